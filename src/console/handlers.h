@@ -1,0 +1,35 @@
+// Event handlers the prompt arms: mouse answers and the function keys.
+#pragma once
+#include "frame/kalvori.h"
+
+namespace kal {
+
+// Left button down, by prompt mode.
+void on_click_default(Kalvori& k);
+void on_click_direction(Kalvori& k);
+void on_click_distance(Kalvori& k);
+void on_click_coordinate_value(Kalvori& k);
+void on_click_coordinate_pick(Kalvori& k);
+void on_click_number(Kalvori& k);
+void on_click_text(Kalvori& k);
+// Other buttons and the wheel.
+void on_left_release(Kalvori& k);
+void on_right_click(Kalvori& k);
+void on_middle_press(Kalvori& k);
+void on_middle_release(Kalvori& k);
+void on_wheel(Kalvori& k);
+
+// Function keys F1..F12.
+void open_manual(Kalvori& k);
+void abort_computation(Kalvori& k);
+void settings_screen(Kalvori& k);
+void toggle_background_picture(Kalvori& k);
+void hard_copy_view(Kalvori& k);
+void toggle_background_colour(Kalvori& k);
+void toggle_grid(Kalvori& k);
+void toggle_point_names(Kalvori& k);
+void toggle_heights(Kalvori& k);
+void toggle_marks(Kalvori& k);
+void toggle_lines(Kalvori& k);
+
+}  // namespace kal

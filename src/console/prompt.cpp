@@ -1,0 +1,394 @@
+#include "console/prompt.h"
+
+#include <cmath>
+
+#include "console/handlers.h"
+#include "console/view.h"
+#include "console/waiting_pass.h"
+#include "frame/help.h"
+#include "platform/number_text.h"
+
+namespace kal {
+
+namespace {
+
+enum class Stage { Start, Mode, Arm };
+
+void print_blanks_at_prompt(Kalvori& k) {
+  Platform& pf = k.pf;
+  pf.locate(static_cast<int>(k.work.prompt_col), static_cast<int>(k.work.prompt_row));
+  pf.print("        ");
+  pf.locate(static_cast<int>(k.work.prompt_col), static_cast<int>(k.work.prompt_row));
+}
+
+void arm_events(Kalvori& k) {
+  Work& w = k.work;
+  Runtime& rt = k.pf.rt;
+  k.pf.be.set_mouse_pointer(Win::View, 3);
+  auto arm_mouse = [&](int n, void (*h)(Kalvori&)) {
+    rt.on_mouse_event(n, [&k, h] { h(k); });
+    rt.mouse_event_switch(n, true);
+  };
+  arm_mouse(2, on_click_default);
+  if (w.direction_prompt_flag == 1) {
+    arm_mouse(2, on_click_direction);
+    w.readout_mode = 0;
+  }
+  if (w.distance_prompt_flag == 1) {
+    arm_mouse(2, on_click_distance);
+    w.readout_mode = 0;
+  }
+  if (w.guide_input_flag == 1) {
+    arm_mouse(2, on_click_coordinate_value);
+    w.readout_mode = 0;
+  }
+  if (w.coordinate_pick_flag == 1) arm_mouse(2, on_click_coordinate_pick);
+  if (w.number_prompt_flag == 1) {
+    arm_mouse(2, on_click_number);
+    w.readout_mode = 0;
+  }
+  if (w.text_prompt_flag == 1) {
+    arm_mouse(2, on_click_text);
+    w.readout_mode = 0;
+  }
+  arm_mouse(3, on_left_release);
+  arm_mouse(4, on_right_click);
+  arm_mouse(6, on_middle_press);
+  arm_mouse(7, on_middle_release);
+  arm_mouse(11, on_wheel);
+
+  static void (*const fkeys[12])(Kalvori&) = {
+      open_manual,       abort_computation,  next_window_layout,   settings_screen,
+      toggle_background_picture, hard_copy_view, toggle_background_colour, toggle_grid,
+      toggle_point_names, toggle_heights,    toggle_marks,         toggle_lines};
+  for (int n = 1; n <= 12; ++n) {
+    auto h = fkeys[n - 1];
+    rt.on_function_key(n, [&k, h] { h(k); });
+    rt.function_key_switch(n, true);
+  }
+
+  w.pan_state = 0;
+  w.answer_ready = 0;
+  w.last_offered_point = static_cast<double>(k.points.point_capacity);
+  Platform& pf = k.pf;
+  pf.color(2);
+  pf.locate(static_cast<int>(w.prompt_col), static_cast<int>(w.prompt_row));
+  pf.print("? ");
+  pf.color(7);
+  w.edit_line.clear();
+  draw_tool_palette(k);
+}
+
+// Prints edit_line from the column after "? " on the current row.
+void show_edit_line(Kalvori& k, const Sjis& tail = "") {
+  Platform& pf = k.pf;
+  int col = static_cast<int>(k.work.prompt_col) + 2;
+  if (col > TextScreen::kCols - 1) col = TextScreen::kCols - 1;
+  pf.locate(col, -1);
+  pf.print(k.work.edit_line + tail);
+}
+
+// Screen editing: a highlight moves over the text on the screen; Enter takes the word.
+void screen_editing(Kalvori& k) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  int c = pf.screen.cursor_column() - 2;
+  if (c < 0) c = 0;
+  pf.locate(c, -1);
+  pf.print("  ");
+  pf.locate(c, -1);
+  for (;;) {
+    c = pf.screen.cursor_column();
+    int row = pf.screen.cursor_row();
+    w.screen_cursor_col = c;
+    w.screen_cursor_row = row;
+    int under = pf.screen.screen_char(c - 1, row);
+    w.edit_cursor_char = Sjis(1, static_cast<char>(under));
+    pf.locate(c - 1 < 0 ? 0 : c - 1, -1);
+    pf.color(14);
+    pf.print(w.edit_cursor_char);
+    pf.locate(c - 1 < 0 ? 0 : c - 1, -1);
+    pf.color(7);
+    int key;
+    for (;;) {
+      pf.pause(1);
+      key = pf.read_key();
+      if (key >= 0) break;
+      pf.be.idle_pass();
+    }
+    w.screen_cursor_key = Sjis(1, static_cast<char>(key));
+    // The highlighted cell is column c - 1; the cursor rests on it.
+    int hl = c - 1 < 0 ? 0 : c - 1;
+    if (key == 28 && c < 62) {
+      pf.print(w.edit_cursor_char);
+      pf.locate(c + 1, -1);
+    } else if (key == 29 && c > 1) {
+      pf.print(w.edit_cursor_char);
+      pf.locate(c - 1, -1);
+    } else if (key == 8 && c > 1) {
+      pf.print(" ");
+      pf.locate(c - 1, -1);
+    } else if (key == 13) {
+      break;
+    } else if (key >= 32 && key != 127) {
+      pf.print(Sjis(1, static_cast<char>(key)));
+      pf.locate(c + 1 > 62 ? 62 : c + 1, -1);
+    } else {
+      pf.locate(c, -1);
+      continue;
+    }
+    (void)hl;
+  }
+  // Take the word in the highlight's row.
+  int row = static_cast<int>(w.screen_cursor_row);
+  int s = static_cast<int>(w.screen_cursor_col);
+  int e = 0;
+  auto cell = [&](int col) { return pf.screen.screen_char(col, row); };
+  while (cell(s) == 32) s = s - 1;
+  while (cell(s + e) != 32 && cell(s + e) != 0 && s + e < 63) e = e + 1;
+  e = e - 1;
+  w.input_text.clear();
+  while (s + e >= 0 && cell(s + e) != 32 && cell(s + e) != 61) {
+    w.input_text.insert(w.input_text.begin(), static_cast<char>(cell(s + e)));
+    e = e - 1;
+  }
+  w.edit_col = e;
+  w.input_copy = w.input_text;
+  w.edit_line = w.input_text;
+}
+
+// Returns true when the prompt ends, false when it must ask again ("M").
+bool end_of_prompt(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  if (sjis_upper(w.input_text) == "M") {
+    w.plain_input_mode = -w.plain_input_mode;
+    return false;
+  }
+  if (k.settings.ZEF == 1 && w.readout_mode >= 1 && w.palette_mode >= 1) {
+    DrawOp a{DrawOp::FilledBox};
+    a.x1 = 0, a.y1 = 20, a.x2 = 80, a.y2 = 890;
+    a.colour = static_cast<int>(k.settings.RG);
+    pf.draw(Win::View, a);
+    a.x1 = 80, a.y1 = 20, a.x2 = 120, a.y2 = 450;
+    pf.draw(Win::View, a);
+  }
+  pf.print(nl);
+  w.input_raw = w.input_text;
+  answer_to_value(k);
+  clear_prompt_mode_flags(k);
+  for (int e : {2, 3, 4, 6, 7, 11}) pf.rt.mouse_event_switch(e, false);
+  return true;
+}
+
+void prompt_body(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  Stage stage = Stage::Start;
+  for (;;) {
+    if (stage == Stage::Start) {
+      show_help(k);
+      w.input_text.clear();
+      w.prompt_col = pf.screen.cursor_column() > 62 ? 62 : pf.screen.cursor_column();
+      w.prompt_row = pf.screen.cursor_row();
+      w.readout_mode = 1;
+      w.marked_point = w.last_point;
+      w.arc_mode = 0;
+      w.offer_list_end_col = 0;
+      w.coordinate_pick_pressed = 0;
+      w.drag_label_shown = 0;
+      w.left_drag_armed = 0;
+      w.intersection_mode = 0;
+      double h = pf.be.client_height(Win::Main);
+      if (h != 729) {
+        // A tall window would ask for more rows than the buffer has.
+        int rows = static_cast<int>(std::floor(h / 18));
+        if (rows > TextScreen::kRows) rows = TextScreen::kRows;
+        if (rows < 1) rows = 1;
+        pf.screen.console_area(0, rows);
+        int row = static_cast<int>(w.prompt_row);
+        if (row >= rows) row = rows - 1;
+        pf.locate(static_cast<int>(w.prompt_col), row);
+        w.prompt_row = row;
+      }
+      stage = Stage::Mode;
+    }
+    if (stage == Stage::Mode) {
+      if (w.plain_input_mode == -1) {
+        print_blanks_at_prompt(k);
+        w.input_raw = line_input(k);
+        w.input_text = w.input_raw;
+        answer_to_value(k);
+        w.input_copy = w.input_text;
+        if (sjis_upper(w.input_raw) == "M") {
+          w.plain_input_mode = -w.plain_input_mode;
+          print_blanks_at_prompt(k);
+          stage = Stage::Start;
+          continue;
+        }
+        clear_prompt_mode_flags(k);
+        for (int e : {2, 3, 4, 6, 7, 11}) pf.rt.mouse_event_switch(e, false);
+        return;
+      }
+      stage = Stage::Arm;
+    }
+    // Arming and the key loop.
+    arm_events(k);
+    bool ended = false;
+    bool rearm = false;
+    while (!ended && !rearm) {
+      pf.pause(1);
+      int key = pf.read_key();
+      pf.be.activate(Win::Main);
+      PassResult r = PassResult::Continue;
+      if (key < 0) {
+        pf.be.idle_pass();
+        r = waiting_pass(k);
+      } else {
+        w.prompt_key = Sjis(1, static_cast<char>(key));
+        w.prompt_key_code = key;
+        w.redraw_request = 1;
+        if (view_key(k, key)) {
+          r = waiting_pass_from_redraw(k);
+        } else {
+          w.redraw_request = 0;
+          if (key == 127) {
+            redraw_view(k);
+            r = waiting_pass_from_redraw(k);
+          } else if (key == 27) {
+            w.edit_line.clear();
+            show_edit_line(k, "               ");
+            pf.locate(static_cast<int>(w.prompt_col) + 2 > 62 ? 62 : static_cast<int>(w.prompt_col) + 2, -1);
+            r = waiting_pass_from_redraw(k);
+          } else if (key == 8 && !w.edit_line.empty()) {
+            w.edit_line.pop_back();
+            show_edit_line(k, " ");
+            pf.locate(pf.screen.cursor_column() - 1, -1);
+            r = waiting_pass_from_redraw(k);
+          } else if (key == 8 && pf.screen.cursor_column() > 5) {
+            screen_editing(k);
+            ended = end_of_prompt(k);
+            if (!ended) stage = Stage::Mode;
+            break;
+          } else if (key == 13) {
+            w.input_text = w.edit_line;
+            w.input_copy = w.input_text;
+            w.edit_line.clear();
+            w.answer_ready = 1;
+            continue;
+          } else if (key == 8) {
+            continue;
+          } else {
+            w.edit_line.push_back(static_cast<char>(key));
+            pf.color(7);
+            show_edit_line(k);
+            continue;
+          }
+        }
+      }
+      if (r == PassResult::EndPrompt) {
+        ended = end_of_prompt(k);
+        if (!ended) {
+          stage = Stage::Mode;
+          break;
+        }
+      } else if (r == PassResult::Rearm) {
+        rearm = true;
+      }
+    }
+    if (ended) return;
+    if (rearm) stage = Stage::Arm;
+  }
+}
+
+}  // namespace
+
+void clear_prompt_mode_flags(Kalvori& k) {
+  Work& w = k.work;
+  w.angle_prompt_flag = w.direction_prompt_flag = w.distance_prompt_flag = 0;
+  w.guide_input_flag = w.coordinate_pick_flag = w.number_prompt_flag = w.text_prompt_flag = 0;
+}
+
+void prompt_angle(Kalvori& k) {
+  k.work.angle_prompt_flag = 1;
+  prompt_direction(k);
+}
+void prompt_direction(Kalvori& k) {
+  k.work.direction_prompt_flag = 1;
+  prompt_body(k);
+}
+void prompt_distance(Kalvori& k) {
+  k.work.distance_prompt_flag = 1;
+  prompt_body(k);
+}
+void prompt_text(Kalvori& k) {
+  k.work.text_prompt_flag = 1;
+  prompt_body(k);
+}
+void prompt_number(Kalvori& k) {
+  k.work.number_prompt_flag = 1;
+  prompt_body(k);
+}
+void prompt_coordinate_value(Kalvori& k) {
+  k.work.guide_input_flag = 1;
+  prompt_body(k);
+}
+void prompt_coordinate_pick(Kalvori& k) {
+  k.work.coordinate_pick_flag = 1;
+  prompt_body(k);
+}
+void prompt_point(Kalvori& k) { prompt_body(k); }
+
+void answer_to_value(Kalvori& k) {
+  Work& w = k.work;
+  Sjis t = sjis_trim(w.input_text);
+  if (w.input_text.find('.') != Sjis::npos)
+    w.input_value = string_to_number(t + "000000");
+  else
+    w.input_value = string_to_number(t + ".000000");
+}
+
+void test_word_answer(Kalvori& k) {
+  Work& w = k.work;
+  int c = w.input_text.empty() ? 0 : static_cast<unsigned char>(w.input_text[0]);
+  w.word_test_result = ((c >= 35 && c <= 90) || (c >= 94 && c <= 122)) ? 1 : 0;
+}
+
+void test_word_character(Kalvori& k) {
+  Work& w = k.work;
+  int c = static_cast<int>(w.cell_code);
+  w.word_test_result = (((c >= 35 && c <= 90) && c != 44) || (c >= 94 && c <= 122)) ? 1 : 0;
+}
+
+Sjis line_input(Kalvori& k) {
+  Platform& pf = k.pf;
+  pf.print("? ");
+  int col = pf.screen.cursor_column();
+  Sjis line;
+  for (;;) {
+    pf.pause(1);
+    int key = pf.read_key();
+    if (key < 0) {
+      pf.be.idle_pass();
+      continue;
+    }
+    if (key == 13) break;
+    if (key == 8) {
+      if (!line.empty()) {
+        line.pop_back();
+        pf.locate(col, -1);
+        pf.print(line, " ");
+        pf.locate(pf.screen.cursor_column() - 1, -1);
+      }
+      continue;
+    }
+    if (key < 32 || key == 127) continue;
+    line.push_back(static_cast<char>(key));
+    pf.locate(col, -1);
+    pf.print(line);
+  }
+  pf.print(nl);
+  return line;
+}
+
+}  // namespace kal

@@ -1,0 +1,25 @@
+// The prompt routine: every question of the program is answered through it.
+#pragma once
+#include "frame/kalvori.h"
+
+namespace kal {
+
+// Entries: each sets its mode flag and runs the common body.
+void prompt_angle(Kalvori& k);
+void prompt_direction(Kalvori& k);
+void prompt_distance(Kalvori& k);
+void prompt_text(Kalvori& k);
+void prompt_number(Kalvori& k);
+void prompt_coordinate_value(Kalvori& k);
+void prompt_coordinate_pick(Kalvori& k);
+void prompt_point(Kalvori& k);
+
+void answer_to_value(Kalvori& k);
+void test_word_answer(Kalvori& k);
+void test_word_character(Kalvori& k);
+void clear_prompt_mode_flags(Kalvori& k);
+
+// The console layer's plain line input: "? ", a typed line up to Enter, line end.
+Sjis line_input(Kalvori& k);
+
+}  // namespace kal

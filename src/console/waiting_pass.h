@@ -1,0 +1,16 @@
+// What a prompt does while it waits for a key.
+#pragma once
+#include "frame/kalvori.h"
+
+namespace kal {
+
+enum class PassResult { Continue, EndPrompt, Rearm };
+
+// One waiting pass (no key was read).
+PassResult waiting_pass(Kalvori& k);
+// From the redraw step on (after a view key).
+PassResult waiting_pass_from_redraw(Kalvori& k);
+// The view keys of the key loop; true when the key was one of them.
+bool view_key(Kalvori& k, int code);
+
+}  // namespace kal

@@ -1,0 +1,37 @@
+// The program frame: start-up, the main loop and its re-entry points, the error handler,
+// quitting.
+#pragma once
+#include "frame/kalvori.h"
+
+namespace kal {
+
+// Runs the program to its end; returns the exit status.
+int run_program(Kalvori& k);
+
+// Start-up, from the first statement to the first jump into the main loop.
+void startup(Kalvori& k);
+// The screen-size rules: from the navigator's client size (0.01 inch) and MOX.
+struct ScreenSizeChoice {
+  double navigator_font = 9, layout_scale = 1, view_font = 7, mouse_y_factor = 1;
+};
+ScreenSizeChoice screen_size_rules(double w, double h, double mox);
+
+// Main loop.
+[[noreturn]] void main_menu(Kalvori& k, bool display_only = false);
+[[noreturn]] void repeat_last_program(Kalvori& k);
+[[noreturn]] void dispatch_program(Kalvori& k, double choice);
+void begin_program(Kalvori& k);
+void show_status_line(Kalvori& k);
+void refresh_navigator_picture(Kalvori& k);
+[[noreturn]] void search_point(Kalvori& k);
+[[noreturn]] void show_all_points(Kalvori& k);
+[[noreturn]] void after_point_file_read(Kalvori& k);
+
+// Errors and quitting.
+[[noreturn]] void main_error_handler(Kalvori& k);
+void close_request(Kalvori& k, Win w);
+[[noreturn]] void quit_program(Kalvori& k);
+void delete_work_files(Kalvori& k);
+void play_sound(Kalvori& k, const Sjis& file_name);
+
+}  // namespace kal

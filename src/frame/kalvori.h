@@ -1,0 +1,39 @@
+// One running program: the platform it stands on, the settings, the shared working
+// variables and the tables of every subsystem. Tests build their own.
+#pragma once
+#include <cstdint>
+
+#include "drawing/line_store.h"
+#include "frame/settings.h"
+#include "frame/work.h"
+#include "platform/platform.h"
+#include "platform/table.h"
+#include "points/point_table.h"
+
+namespace kal {
+
+struct FrameState {
+  Table<Sjis> help_texts;
+  double area_table_capacity = 0;
+};
+
+struct OtherTables {
+  // Tables dimensioned at start-up whose programs come later.
+  Table<Sjis> field_book_notes, field_book_records, instrument_reply;
+  Table<Sjis> profile_item_names, route_labels, survey_csv_fields, print_column_titles;
+  Table<double> route_data, vertical_alignment, print_column_flags, print_column_widths;
+  Table<std::int16_t> calc_points, profile_row_items, profile_row_heights, profile_item_decimals;
+};
+
+struct Kalvori {
+  explicit Kalvori(Platform& platform) : pf(platform) {}
+  Platform& pf;
+  Settings settings;
+  Work work;
+  PointTable points;
+  LineStore lines;
+  OtherTables tables;
+  FrameState frame;
+};
+
+}  // namespace kal

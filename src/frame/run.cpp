@@ -1,0 +1,87 @@
+// The trampoline: every re-entry point is reached by a Jump thrown from any depth and
+// run from here, so the call depth never grows across computations.
+#include <cstdio>
+
+#include "console/prompt.h"
+#include "frame/frame.h"
+#include "platform/number_text.h"
+#include "results/finish.h"
+
+namespace kal {
+
+namespace {
+
+// A prompt left by a jump does not pass its end: its mouse events and mode flags are
+// dropped here so the next routine starts clean.
+void leave_prompt_state(Kalvori& k) {
+  for (int e : {2, 3, 4, 6, 7, 11}) k.pf.rt.mouse_event_switch(e, false);
+  clear_prompt_mode_flags(k);
+}
+
+[[noreturn]] void dispatch(Kalvori& k, const Jump& j) {
+  switch (j.to) {
+    case Entry::FinishComputation: finish_computation(k);
+    case Entry::MainMenu: main_menu(k);
+    case Entry::MainMenuDisplay: main_menu(k, true);
+    case Entry::RepeatLastProgram: repeat_last_program(k);
+    case Entry::Program: dispatch_program(k, j.arg);
+    case Entry::AfterPointFileRead: after_point_file_read(k);
+    case Entry::ShowAllPoints: show_all_points(k);
+    case Entry::ErrorReport: main_error_handler(k);
+    default:
+      // Entries whose programs are not part of this build go back to the main loop.
+      finish_computation(k);
+  }
+}
+
+[[noreturn]] void untrapped(Kalvori& k, const ProgramError& e) {
+  // The platform's own report: a line end, then the module, the line and the number.
+  k.pf.screen.newline();
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s [%u", "Kalvori", static_cast<unsigned>(e.line));
+  Sjis text = Sjis(buf) + "行]:エラー[" + std::to_string(e.number) + "]";
+  k.pf.screen.put(text);
+  k.pf.screen.newline();
+  std::fprintf(stderr, "kalvori: untrapped error %d at %s:%d\n", e.number, e.file, e.line);
+  throw EndProgram{2, true};
+}
+
+}  // namespace
+
+int run_program(Kalvori& k) {
+  Runtime& rt = k.pf.rt;
+  rt.close_procedure = [&k](Win w) { close_request(k, w); };
+  Jump next{Entry::FinishComputation};
+  bool started = false;
+  for (;;) {
+    try {
+      try {
+        if (!started) {
+          started = true;
+          startup(k);
+          go_to(Entry::FinishComputation);
+        }
+        dispatch(k, next);
+      } catch (ProgramError& e) {
+        if (rt.armed() != ErrorHandler::Main || rt.in_handler_state()) untrapped(k, e);
+        k.work.error_number = e.number;
+        k.work.error_line = e.line;
+        rt.set_handler_state(true);
+        next = Jump{Entry::ErrorReport};
+        rt.abandon_handlers();
+        leave_prompt_state(k);
+        continue;
+      }
+    } catch (Jump& j) {
+      next = j;
+      rt.set_handler_state(j.to == Entry::ErrorReport);
+      rt.abandon_handlers();
+      leave_prompt_state(k);
+    } catch (EndProgram& e) {
+      k.pf.files.close_all();
+      return e.status;
+    }
+  }
+}
+
+}  // namespace kal

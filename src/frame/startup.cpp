@@ -1,0 +1,265 @@
+// Start-up: from the first statement to the first prompt.
+#include <cmath>
+
+#include "console/view.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "frame/settings_file.h"
+#include "platform/number_text.h"
+#include "points/point_table.h"
+
+namespace kal {
+
+namespace {
+
+constexpr double f32(float v) { return static_cast<double>(v); }
+
+// Re-creates a file empty: open for append (creates it), close, delete, open for output.
+void recreate_empty(Kalvori& k, const Sjis& path, int channel) {
+  Files& f = k.pf.files;
+  f.open(path, FileMode::Append, channel);
+  f.close({channel});
+  f.kill(path);
+  f.open(path, FileMode::Output, channel);
+}
+
+// The first file of that name in the work folder, else in the program folder.
+Sjis work_or_program_file(Kalvori& k, const char* name) {
+  Sjis in_work = k.work.work_folder + name;
+  if (k.pf.files.exists(in_work)) return in_work;
+  return k.pf.folders.program + name;
+}
+
+void dimension_shared_tables(Kalvori& k) {
+  long cap = k.points.point_capacity;
+  dimension_point_tables(k);
+  OtherTables& t = k.tables;
+  t.field_book_notes.dim(cap);
+  LineStore& l = k.lines;
+  l.line_vertex_name.dim(2 * cap);
+  l.line_vertex_point.dim(2 * cap);
+  l.line_vertex_layer.dim(2 * cap);
+  l.line_vertex_type.dim(2 * cap);
+  l.line_vertex_arc.dim(2 * cap);
+  t.profile_item_names.dim(32);
+  t.route_data.dim(999);
+  t.route_labels.dim(999);
+  t.vertical_alignment.dim(999);
+  t.field_book_records.dim(cap);
+  t.instrument_reply.dim(1);
+  l.layer_flags.dim(15);
+  t.calc_points.dim(2 * cap);
+  t.profile_row_items.dim(32);
+  t.profile_row_heights.dim(32);
+  t.profile_item_decimals.dim(32);
+  t.survey_csv_fields.dim(40);
+  t.print_column_titles.dim(40);
+  t.print_column_flags.dim(40);
+  t.print_column_widths.dim(40);
+}
+
+void set_start_values(Kalvori& k) {
+  Work& w = k.work;
+  w.stake_out_mode = 1;
+  w.last_point = 1;
+  w.view_origin_x = -100;
+  w.view_origin_y = -100;
+  w.view_axis_ratio = 1;
+  w.profile_vertical_scale = 1000;
+  w.profile_horizontal_scale = 1000;
+  w.current_line_type = 9;
+  w.point_mark = 0;
+  w.erase_line_mode = -1;
+  w.background_picture_on = 1;
+  w.route_rounding = 1000;
+  w.grid_scale_factor = 1;
+  w.accent_colour = 13;
+  w.print_font_name = "ＭＳ 明朝";
+  for (int i = 0; i <= 14; ++i) k.lines.layer_flags[i] = 1;
+}
+
+}  // namespace
+
+ScreenSizeChoice screen_size_rules(double w, double h, double mox) {
+  ScreenSizeChoice c;  // navigator font 9, scale 1, view font 7, factor 1
+  auto F = [&](double b) { return std::floor(b + (1239 - w) / 2 + 0.5); };
+  double D = 1050 + 75 * (w - 1239);
+  auto set = [&](double nav, double scale, double view) {
+    c.navigator_font = nav;
+    c.layout_scale = scale;
+    c.view_font = view;
+  };
+  if (w >= 1216 || (w < 1216 && h >= 902)) set(12, w / 650, 10);
+  if (w >= 1233 || (w < 1216 && h >= 904)) set(11, w / 817, 9);
+  if (w >= 1239 || (w < 1216 && h >= 913)) set(10, w / 1050, 8);
+  if (w >= 1241 || (w < 1216 && h >= 917)) set(9, w / 1183, 7);
+  if (w >= 1245 || (w < 1216 && h >= 922)) {
+    set(F(10), w / D, F(8));
+    c.mouse_y_factor = 1;
+  }
+  if (w >= 1247 || (w < 1216 && h >= 925)) set(7, w / 1650, 5);
+  if (w >= 1249 || (w < 1216 && h >= 927)) set(F(10), w / D, F(8));
+  if (w >= 1251 || (w < 1216 && h >= 928)) c.mouse_y_factor = 1;
+  if (h >= 940) {
+    set(8, w / 1317, 6);
+    c.mouse_y_factor = 0.9375;
+  }
+  double ratio = w / h;
+  if (w >= 1273 && ratio > f32(1.4f)) {
+    set(10, w / 1050, 8);
+    c.mouse_y_factor = f32(1.06066f);
+  }
+  if (w >= 1273 && ratio > f32(1.48f)) c.mouse_y_factor = 1.125;
+  if (w >= 1273 && ratio > f32(1.6f)) c.mouse_y_factor = 1.25;
+  if (w >= 1273 && ratio > f32(1.7f)) c.mouse_y_factor = f32(1.285f);
+  if (w < 1216) {
+    set(10, f32(1.18f), 8);
+    c.mouse_y_factor = 1;
+  }
+  if (mox != 0) c.mouse_y_factor = mox;
+  // Rules 5 and 7 give no usable font on wide navigators: keep the sizes readable.
+  if (c.navigator_font < 1) c.navigator_font = 1;
+  if (c.view_font < 1) c.view_font = 1;
+  return c;
+}
+
+void startup(Kalvori& k) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  w.pi = 3.14159265358979;
+  pf.rt.arm(ErrorHandler::Startup);
+
+  // Folders (the windows folder, the program folder and the work folder are fixed by the
+  // platform from KALVORI_HOME).
+  w.sound_command_prefix = " play " + pf.folders.windows + "media/";
+  w.pick_sound_command = w.sound_command_prefix + "start.wav";
+  w.version_text = "Ver6.061";
+  w.old_windows_flag = 0;
+  w.work_folder = pf.folders.work;
+  w.data_folder = pf.files.current_folder();
+  if (w.data_folder.empty() || w.data_folder.back() != '/') w.data_folder += "/";
+
+  // The INI records the work folder at every start without a command line.
+  if (pf.command_line.empty()) {
+    try {
+      Sjis ini = pf.folders.windows + "KALVORI.INI";
+      recreate_empty(k, ini, 4);
+      pf.fprint(4, w.work_folder, nl);
+      pf.files.close({4});
+    } catch (ProgramError&) {
+      pf.files.close({4});
+    }
+  }
+
+  // Settings: a missing file gives the defaults; any other failure keeps what was read.
+  try {
+    pf.files.open(w.work_folder + "KALVORI.DEF", FileMode::Input, 4);
+    read_settings(k);
+  } catch (ProgramError& e) {
+    if (e.number == 63) set_default_settings(k);
+  }
+  pf.files.close({4});
+  k.points.point_capacity = 9999;
+
+  // Help texts.
+  k.frame.help_texts.dim(1100);
+  try {
+    pf.files.open(work_or_program_file(k, "KALVORI.lst"), FileMode::Input, 5);
+    load_help_texts(k);
+  } catch (ProgramError& e) {
+    if (e.number == 63) w.no_help_file = 1;
+  }
+  pf.files.close({5});
+
+  pf.rt.arm(ErrorHandler::Main);
+
+  // Work files, empty.
+  recreate_empty(k, w.work_folder + "PRINTR.DAT", 5);
+  pf.files.close({5});
+  recreate_empty(k, w.work_folder + "K.D", 4);
+  pf.files.close();
+
+  pf.cls();
+  pf.print(pf.command_line, nl);
+  pf.locate(13, 3);
+  pf.color(4);
+  pf.print("測量カルボ2004  Windows 版 ", w.version_text, nl);
+  pf.color(7);
+
+  Sjis file = pf.command_line;
+  if (!file.empty() && file[0] == '"') file = file.size() >= 2 ? file.substr(1, file.size() - 2) : "";
+
+  k.points.point_capacity = 9999;
+  k.frame.area_table_capacity = 2000;
+  pf.locate(20, -1);
+  pf.print("ﾃﾞ-ﾀﾁｮｳ=    ", static_cast<double>(k.points.point_capacity), nl);
+
+  dimension_shared_tables(k);
+  set_start_values(k);
+
+  // The dynamic view.
+  Backend& be = pf.be;
+  be.show_window(Win::View, true);
+  be.set_caption(Win::View, "FORM2");
+  be.maximize(Win::View);
+  w.view_initial_height = be.client_height(Win::View);
+  w.view_initial_width = be.client_width(Win::View);
+  w.view_font_size = 7;
+  w.view_font_offset = 2;
+  w.layout_scale = 1;
+  w.mouse_y_factor = 1;
+
+  if (w.no_help_file != 1) {
+    be.show_window(Win::Nav, true);
+    be.set_caption(Win::Nav, "FORM3");
+    pf.draw(Win::Nav, DrawOp{DrawOp::Clear});
+    DrawOp font{DrawOp::FontSize};
+    font.r = 9;
+    pf.draw(Win::Nav, font);
+    be.maximize(Win::Nav);
+    w.navigator_height = be.client_height(Win::Nav);
+    w.navigator_width = be.client_width(Win::Nav);
+    if (w.old_windows_flag == 0) {
+      ScreenSizeChoice c = screen_size_rules(w.navigator_width, w.navigator_height, k.settings.MOX);
+      font.r = c.navigator_font;
+      pf.draw(Win::Nav, font);
+      DrawOp vfont{DrawOp::FontSize};
+      vfont.r = c.view_font;
+      pf.draw(Win::View, vfont);
+      w.view_font_size = c.view_font;
+      w.layout_scale = c.layout_scale;
+      w.mouse_y_factor = c.mouse_y_factor;
+    }
+    if (2500 * w.layout_scale > w.view_initial_width) k.settings.GAMEN = 1;
+    draw_navigator_picture(k);
+    be.restore(Win::Nav);
+    be.set_caption(Win::Nav, "ナビゲータ");
+  }
+  be.set_pointer_row_scale(w.mouse_y_factor);
+  be.set_caption(Win::View, "ダイナミックビュー");
+  next_window_layout(k);
+
+  for (long i = 1; i <= k.points.point_capacity; ++i)
+    k.points.point_names[i] = number_to_string(static_cast<double>(i));
+  w.name_prefix = "T.";
+  w.view_scale = f32(0.7f);
+  windows_topmost(k);
+
+  // A point or SIMA file named on the command line.
+  std::size_t slash = sjis_rfind_char(file, '/');
+  if (file.empty() || slash == Sjis::npos) go_to(Entry::FinishComputation);
+  w.data_folder = file.substr(0, slash + 1);
+  Sjis name = file.substr(slash + 1);
+  std::size_t dot = name.find('.');
+  k.settings.ZA = dot == Sjis::npos ? name : name.substr(0, dot);
+  w.file_extension = dot == Sjis::npos ? "" : name.substr(dot);
+  w.file_path = file;
+  if (k.settings.ZA.empty()) throw_error(5);
+  if (sjis_upper(w.file_extension) == ".SIM") {
+    k.work.point_index = 1;
+    go_to(Entry::LoadSimaFile);
+  }
+  go_to(Entry::LoadPointFile);
+}
+
+}  // namespace kal

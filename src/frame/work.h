@@ -1,0 +1,146 @@
+// The shared working variables: everything that routines of two subsystems read or set,
+// under the names the routines know them by. Several of them carry different meanings in
+// turn (direction_angle carries menu choices, cur_y a point number between a lookup and
+// its take); they are kept as one member each.
+#pragma once
+#include <cstdint>
+
+#include "platform/sjis.h"
+
+namespace kal {
+
+struct Work {
+  // Constants set at start-up.
+  double pi = 3.14159265358979;
+  double tiny_value = 1e-8;
+  double tiny_value2 = 2e-8;
+  Sjis version_text;
+
+  // Folders and the job file.
+  Sjis work_folder;
+  Sjis data_folder;
+  Sjis file_extension;
+  Sjis file_path;
+  Sjis saved_job_name;
+  double old_windows_flag = 0;
+  Sjis sound_command_prefix;
+  Sjis pick_sound_command;
+
+  // Errors.
+  int error_number = 0;
+  int error_line = 0;
+
+  // Prompt answer variables.
+  Sjis input_text, input_raw, input_copy, edit_line;
+  double input_value = 0;
+  double help_topic = 0;
+  double plain_input_mode = 0;
+  double prompt_col = 0, prompt_row = 0;
+  double angle_prompt_flag = 0, direction_prompt_flag = 0, distance_prompt_flag = 0,
+         guide_input_flag = 0, coordinate_pick_flag = 0, number_prompt_flag = 0,
+         text_prompt_flag = 0;
+  double readout_mode = 0;
+  double answer_ready = 0;
+  double marked_point = 0;
+  Sjis prompt_key;
+  double prompt_key_code = 0;
+  double screen_cursor_col = 0, screen_cursor_row = 0;
+  Sjis screen_cursor_key, edit_cursor_char;
+  double edit_col = 0, cell_code = 0;
+  double word_test_result = 0;
+  double redraw_request = 0;
+  double pan_state = 0;
+  double last_offered_point = 0;
+  double arc_mode = 0, offer_list_end_col = 0, coordinate_pick_pressed = 0,
+         drag_label_shown = 0, left_drag_armed = 0, intersection_mode = 0;
+
+  // Help navigator.
+  double no_help_file = 0;
+  double help_countdown = 0;
+  Sjis help_title;
+  double nav_picture_drawn = 0;
+
+  // Point in hand and selection.
+  double cur_x = 0, cur_y = 0, cur_z = 0;
+  double found_x = 0, found_y = 0, found_z = 0;
+  double prev_x = 0, prev_y = 0, prev_z = 0;
+  double saved_x = 0, saved_y = 0;
+  double last_point = 0;
+  double pick_mode = 0;
+  double selection_last = 0;
+  double selection_pos = 0;
+  double calc_point_count = 0;
+  double point_index = 0;
+  double next_point_no = 0;
+  Sjis name_prefix;
+  double occupied_x = 0, occupied_y = 0, occupied_z = 0;
+  Sjis occupied_name;
+  double lookup_retry = 0;
+  double local_mode = 0;
+
+  // Menus and the main loop.
+  double direction_angle = 0;
+  double last_program = 0;
+  double menu_enter_flag = 0;
+  double start_vertex_count = 0, start_point_count = 0;
+  double search_pending = 0, search_x = 0, search_y = 0;
+  Sjis search_name;
+  double restore_modes_flag = 0, kept_ze = 0, kept_zd = 0;
+  double heights_forced = 0, saved_vv = 0, saved_ze = 0;
+  double profile_pending = 0, profile_drawing_on = 0;
+  double paper_width = 0, paper_height = 0;
+  double distance_decimals = 0;
+  double calculation_mode = 0;
+  double horizontal_distance = 0;
+  double pending_line_flushed = 0;
+
+  // Numeric helpers.
+  double angle_deg = 0;
+  Sjis angle_text;
+  double route_rounding = 0;
+  double grid_scale_factor = 0;
+
+  // View state.
+  double view_scale = 0;
+  double view_origin_x = 0, view_origin_y = 0;
+  double view_axis_ratio = 0;
+  double view_width_px = 0, view_height_px = 0, view_half_width = 0, view_half_height = 0;
+  double view_initial_width = 0, view_initial_height = 0;
+  double navigator_width = 0, navigator_height = 0;
+  double layout_scale = 0, mouse_y_factor = 0;
+  double view_font_size = 0, view_font_offset = 0;
+  double mouse_x = 0, mouse_y = 0;
+  double background_picture_on = 0;
+  double accent_colour = 0;
+  Sjis print_font_name;
+
+  // Drawing state read by the frame.
+  double current_line_type = 0, erase_line_mode = 0, current_layer = 0, point_mark = 0,
+         palette_mode = 0, tool_frame_colour = 0;
+  double drawing_setup_done = 0, printer_chosen = 0, cad_plot_flag = 0, plot_names_flag = 0;
+  double sheet_origin_x = 0, sheet_origin_y = 0, drawing_scale = 0;
+  double char_size = 0, marker_shown = 0;
+
+  // Reset by the frame for other programs.
+  double stake_out_mode = 0;
+  double profile_vertical_scale = 0, profile_horizontal_scale = 0;
+  double cum_slope_distance = 0, total_distance = 0;
+  double saved_target_height = 0, saved_instrument_height = 0, saved_station_z = 0;
+  Sjis angle_prompt;
+  double work_x = 0;
+  double levelling_status = 0, setout_active = 0, instrument_line_height = 0;
+  double reverse_traverse_print_mode = 0, calculation_print_mode = 0, setout_print_off = 0;
+  double division_area_flag = 0, live_area_mode = 0, distance_mode = 0;
+  double recorded_traverse_kind = 0, short_name_mode = 0, station_setup_flag = 0;
+  double simple_print_off = 0, water_surface_mode = 0, area_sheet_form = 0, zero_direction = 0;
+  double route_plot_flag = 0;
+  Sjis print_heading_line;
+  double com_failed = 0;
+  double name_number = 0;  // trailing number of the automatic name series (with name_prefix)
+
+  // Settings rows (each row: label, value, " /") and the navigator's text cursor.
+  Sjis settings_rows;
+  double nav_text_col = 0, nav_text_row = 0;
+};
+
+}  // namespace kal

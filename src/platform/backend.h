@@ -1,0 +1,90 @@
+// What a backend (headless or desktop) supplies to the platform layer.
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/runtime.h"
+#include "platform/sjis.h"
+#include "platform/surface.h"
+
+namespace kal {
+
+class Platform;
+
+struct FileDialogRequest {
+  bool save = false;
+  Sjis title;      // "ﾌｧｲﾙ読込" / "ﾌｧｲﾙ書込"
+  Sjis extension;  // the kind offered first, with its dot (".PRN")
+  Sjis folder;     // where the dialog starts (native path, CP932)
+  Sjis proposed;   // the proposed file name
+};
+
+struct PrintedPage {
+  std::vector<DrawOp> ops;  // in 0.1 mm of the page
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Bound once by the Platform that uses this backend.
+  virtual void attach(Platform& pf) = 0;
+
+  // Process window messages: painting, moving, input (recorded, never dispatched).
+  virtual void pump() = 0;
+  // A prompt found no key and waits one pass (10 ms): the desktop backend sleeps and
+  // pumps, the headless one advances its clock and hands over the next script action.
+  virtual void idle_pass() = 0;
+  // The next key byte typed into the main window, or -1; never waits.
+  virtual int read_key() = 0;
+  // Mouse state by code: 0 x, 1 y (own units, last position over that window),
+  // 14 wheel since the last query (main window).
+  virtual double mouse_state(Win w, int code) = 0;
+
+  // Windows.
+  virtual void set_caption(Win w, const Sjis& text) = 0;
+  virtual Sjis caption(Win w) const = 0;
+  virtual void show_window(Win w, bool on) = 0;
+  virtual void maximize(Win w) = 0;
+  virtual void restore(Win w) = 0;
+  virtual void minimize(Win w) = 0;
+  virtual bool is_minimized(Win w) const = 0;
+  virtual void activate(Win w) = 0;
+  virtual void set_topmost(Win w, bool on) = 0;
+  virtual void move_window(Win w, double left, double top) = 0;
+  virtual void resize_window(Win w, double outer_width, double outer_height) = 0;
+  virtual double client_width(Win w) const = 0;
+  virtual double client_height(Win w) const = 0;
+  virtual double window_width(Win w) const = 0;
+  virtual double window_height(Win w) const = 0;
+  virtual void set_mouse_pointer(Win w, int shape) = 0;
+  // The program's mouse correction: reported view rows are divided by it.
+  virtual void set_pointer_row_scale(double m) = 0;
+
+  // Drawing into the view, the navigator, or (Win::Main) nothing.
+  virtual void draw(Win w, const DrawOp& op) = 0;
+  // The text window buffer changed.
+  virtual void text_changed() {}
+
+  // Modal calls.
+  virtual int message_box(const Sjis& text, const Sjis& title, bool question) = 0;  // 0 OK, 1 Cancel
+  virtual Sjis file_dialog(const FileDialogRequest& rq) = 0;  // "" when cancelled
+  virtual bool print_dialog() = 0;
+
+  // Outside programs: an argument vector, never a shell. 0 started (and ended when
+  // waited for), 63 not found, 27 failed otherwise.
+  virtual int run_program(const std::string& program, const std::vector<std::string>& args,
+                          bool wait) = 0;
+  virtual void sound(const Sjis& file_name) = 0;
+  virtual void print_page(const PrintedPage& page) = 0;
+  virtual void hard_copy(Win w) = 0;
+
+  // Time.
+  virtual void pause(int units_10ms) = 0;  // no window messages
+  virtual std::uint32_t time_of_day_ms() = 0;
+  virtual std::tm local_time() = 0;
+};
+
+}  // namespace kal

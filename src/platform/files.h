@@ -1,0 +1,139 @@
+// Files and channels 1..255.
+//
+// Names are CP932 text; relative names resolve against the current folder kept here
+// (never the process's working directory). A missing name is looked for case-blind in
+// its folder. Names are handed to the operating system as UTF-8; a name with no UTF-8
+// form is a bad file name (55). Failures go through the ErrorSink: when it passes an
+// error over (63 and 64 under the main handler) the operation is skipped and the call
+// returns.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/sjis.h"
+
+namespace kal {
+
+enum class FileMode { Input, Output, Append };
+
+// The error number of an operating-system failure (errno).
+int error_from_errno(int err);
+
+class Files {
+ public:
+  static constexpr int kChannels = 255;
+  static constexpr std::size_t kMaxName = 260;   // longer names are error 55
+  static constexpr std::size_t kMaxLine = 32767; // longer input lines are error 15
+  static constexpr int kZone = 14;               // print zone width
+  using Loc = std::source_location;
+
+  explicit Files(ErrorSink& errors);
+  ~Files();
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+
+  // Opening: channel outside 1..255 is 50, already open 52, a bad name 55, a missing
+  // file for input 63, an existing file for output 64. Append opens at the end, or on
+  // a final Ctrl+Z so that the next write replaces it; a missing file is created.
+  void open(const Sjis& name, FileMode mode, int channel, Loc at = Loc::current());
+  // No channels: close all. A channel that is not open is passed over. Closing writes
+  // no byte of its own.
+  void close(std::initializer_list<int> channels = {}, Loc at = Loc::current());
+  void close_all(Loc at = Loc::current()) { close({}, at); }
+  bool is_open(int channel) const;
+
+  // Print statement pieces (the caller builds the items' text): bytes, the next 14-column
+  // zone, and the line end CR LF. 50 bad channel, 57 not open, 51 open for input.
+  void print(int channel, std::string_view bytes, Loc at = Loc::current());
+  void next_zone(int channel, Loc at = Loc::current());
+  void newline(int channel, Loc at = Loc::current());
+  // The output position: bytes written since the last line end (a tab advances to the
+  // next multiple of 8, a CR sets it to 0).
+  int column(int channel, Loc at = Loc::current());
+  // Blanks up to output position n; past it already: a line end and n blanks. n > 255: 5.
+  void tab(int channel, int n, Loc at = Loc::current());
+
+  // Line input (CR ends a line, an LF right after it is part of the line end; a Ctrl+Z
+  // that is the last byte ends it; NULs dropped). 57, 51 not for input, 54 at the end,
+  // 15 for a line longer than 32767 bytes.
+  Sjis line_input(int channel, Loc at = Loc::current());
+  // Field input: one field as text / as a number (58 when not a number).
+  Sjis input_text_field(int channel, Loc at = Loc::current());
+  double input_number_field(int channel, Loc at = Loc::current());
+  // True at the end, or before a last Ctrl+Z byte. 57, 51 for an output channel.
+  bool eof(int channel, Loc at = Loc::current());
+  long lof(int channel, Loc at = Loc::current());
+
+  // 63 when missing, 52 when open on a channel, 55 for a device or a bad name.
+  void kill(const Sjis& name, Loc at = Loc::current());
+  void copy(const Sjis& from, const Sjis& to, Loc at = Loc::current());  // replaces `to`
+  bool exists(const Sjis& name, Loc at = Loc::current());               // a folder is false
+  bool folder_exists(const Sjis& name) const;
+  long file_size(const Sjis& name) const;  // -1 when missing
+
+  // The current folder (native, CP932, no trailing "/" except the root). A path over
+  // 260 bytes is 5, a missing folder 63.
+  void change_directory(const Sjis& folder, Loc at = Loc::current());
+  const Sjis& current_folder() const { return current_; }
+  // The absolute native path (CP932) a name stands for, case-blind for missing names.
+  Sjis resolve(const Sjis& name) const;
+
+  // Directory listing by slot: open with a pattern ("*" and "?" in the last part,
+  // matched case-blind); the first entry is current at once. done() is true when no
+  // further entry was found. field(slot, 4) is the attribute text: "D" for a folder or
+  // "-", "R" when not writable or "-", and "-" (no archive flag). An open slot opened
+  // again is 52; a slot that is not open is 5.
+  void dir_search_open(int slot, const Sjis& pattern, Loc at = Loc::current());
+  void dir_search_next(int slot, Loc at = Loc::current());
+  bool dir_search_done(int slot, Loc at = Loc::current());
+  Sjis dir_search_field(int slot, int field, Loc at = Loc::current());
+  void dir_search_close(int slot, Loc at = Loc::current());
+
+  // Job files (point, line, route, SIMA and the other exchange files) keep their old
+  // content as NAME~ when killed, until the new file is closed after writes that all
+  // succeeded; a failed write makes the close put the old content back and call
+  // `on_restored` with the name. Extensions are taken with or without the dot.
+  void set_job_file_extensions(std::vector<Sjis> upper_exts);
+  // Files in this folder (the work folder) are never job files.
+  void set_work_folder(const Sjis& folder);
+  std::function<void(const Sjis& name)> on_restored;
+
+ private:
+  struct Channel;
+  struct Listing;
+  struct Backup;
+  struct Native;
+
+  Channel* channel(int n, Loc at);
+  Channel* read_channel(int n, Loc at);
+  Channel* write_channel(int n, Loc at);
+  bool flush(Channel& c);
+  void flush_all();
+  bool write_bytes(Channel& c, std::string_view bytes, Loc at);
+  int close_one(int n);
+  std::optional<Native> native(const Sjis& name) const;
+  bool is_job_file(const Native& n) const;
+  Backup* pending_backup(const Native& n);
+  bool open_on_channel(const std::string& path) const;
+  void restore(Backup& b);
+
+  ErrorSink& rt_;
+  std::vector<std::unique_ptr<Channel>> channels_;
+  std::map<int, std::unique_ptr<Listing>> listings_;
+  std::vector<Backup> backups_;
+  Sjis current_;              // CP932 form of the current folder
+  std::string current_native_;  // UTF-8 form handed to the system
+  std::vector<Sjis> job_exts_;
+  std::string work_native_;
+};
+
+}  // namespace kal

@@ -1,0 +1,398 @@
+#include "platform/headless/headless_backend.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/errors.h"
+#include "platform/platform.h"
+
+namespace kal {
+
+namespace {
+
+std::string trim_ws(const std::string& s) {
+  std::size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  std::size_t b = s.find_last_not_of(" \t\r\n");
+  return s.substr(a, b - a + 1);
+}
+
+int key_code(const std::string& name) {
+  static const std::map<std::string, int> codes = {
+      {"Enter", 13}, {"Esc", 27},    {"Backspace", 8}, {"Tab", 9},    {"Delete", 127},
+      {"Insert", 18}, {"Home", 11},  {"End", 21},      {"PgUp", 19},  {"PgDn", 20},
+      {"Up", 30},    {"Down", 31},   {"Left", 29},     {"Right", 28}};
+  auto it = codes.find(name);
+  return it == codes.end() ? -1 : it->second;
+}
+
+bool parse_window(const std::string& name, Win& w) {
+  if (name == "main") w = Win::Main;
+  else if (name == "view") w = Win::View;
+  else if (name == "nav") w = Win::Nav;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend(std::vector<std::string> script_lines) : script_(std::move(script_lines)) {
+  // The main window starts at the top left with room for the 39 text rows.
+  Window& m = win(Win::Main);
+  m.outer_w = 512;
+  m.outer_h = 39 * 18 + kFrameH;
+  Window& v = win(Win::View);
+  v.left = 512;
+  v.outer_w = kScreenW - 512;
+  v.outer_h = kScreenH;
+  Window& n = win(Win::Nav);
+  n.top = 39 * 18 + kFrameH;
+  n.outer_w = 512;
+  n.outer_h = kScreenH - n.top;
+}
+
+std::vector<std::string> HeadlessBackend::read_script(const std::string& path, bool* ok) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  if (ok) *ok = static_cast<bool>(in);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void HeadlessBackend::attach(Platform& pf) {
+  pf_ = &pf;
+  pf.screen.on_output = [this](std::string_view bytes) { transcript_ += sjis_to_utf8(bytes); };
+}
+
+void HeadlessBackend::note(const std::string& utf8_line) {
+  if (!transcript_.empty() && transcript_.back() != '\n') transcript_ += "\n";
+  transcript_ += "[" + utf8_line + "]\n";
+}
+
+void HeadlessBackend::pump() {}
+
+[[noreturn]] void HeadlessBackend::script_fault(const std::string& why) {
+  std::cerr << "kalvori: script: " << why << "\n";
+  note("script: " + why);
+  throw EndProgram{3, true};
+}
+
+std::string HeadlessBackend::take_modal(const std::string& kind) {
+  auto matches = [&](const std::string& line) {
+    return line.rfind(kind + " ", 0) == 0 || line == kind;
+  };
+  for (auto it = modal_answers_.begin(); it != modal_answers_.end(); ++it) {
+    if (matches(*it)) {
+      std::string a = trim_ws(it->substr(kind.size()));
+      modal_answers_.erase(it);
+      return a;
+    }
+  }
+  // Look ahead past comments for the next action.
+  while (next_line_ < script_.size()) {
+    std::string line = trim_ws(script_[next_line_]);
+    if (line.empty() || line[0] == '#') {
+      ++next_line_;
+      continue;
+    }
+    if (matches(line)) {
+      ++next_line_;
+      return trim_ws(line.substr(kind.size()));
+    }
+    break;
+  }
+  script_fault("the program shows a " + kind + " but the script has no '" + kind + "' line here");
+}
+
+bool HeadlessBackend::next_action() {
+  while (next_line_ < script_.size()) {
+    std::string line = trim_ws(script_[next_line_]);
+    // `answer` and `type` keep the text as written after one blank.
+    std::string raw = script_[next_line_];
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    ++next_line_;
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream in(line);
+    std::string verb;
+    in >> verb;
+    auto text_after_verb = [&]() {
+      std::size_t p = raw.find(verb);
+      std::string t = raw.substr(p + verb.size());
+      if (!t.empty() && t[0] == ' ') t.erase(0, 1);
+      return t;
+    };
+    if (verb == "answer" || verb == "type") {
+      bool ok = true;
+      Sjis bytes = utf8_to_sjis(text_after_verb(), &ok);
+      if (!ok) script_fault("text with no Shift-JIS form: " + line);
+      for (unsigned char c : bytes) keys_.push_back(c);
+      if (verb == "answer") keys_.push_back(13);
+      return true;
+    }
+    if (verb == "key") {
+      std::string name;
+      in >> name;
+      if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1]))) {
+        int n = std::stoi(name.substr(1));
+        if (n < 1 || n > 12) script_fault("no such key: " + name);
+        pf_->rt.record_function_key(n);
+        return true;
+      }
+      int code = key_code(name);
+      if (code < 0) script_fault("no such key: " + name);
+      keys_.push_back(code);
+      return true;
+    }
+    if (verb == "click" || verb == "rclick" || verb == "mclick" || verb == "move" || verb == "press" ||
+        verb == "release" || verb == "wheel") {
+      std::string wname;
+      in >> wname;
+      Win w;
+      if (!parse_window(wname, w)) script_fault("no such window: " + line);
+      std::string button;
+      if (verb == "press" || verb == "release") in >> button;
+      double x = 0, y = 0;
+      if (!(in >> x >> y)) script_fault("a position is missing: " + line);
+      Window& ww = win(w);
+      ww.mouse_x = x;
+      ww.mouse_y = y;
+      if (w == Win::View || w == Win::Main) pf_->rt.record_mouse_event(1);
+      int down = 2;
+      if (verb == "rclick" || button == "right") down = 4;
+      if (verb == "mclick" || button == "middle") down = 6;
+      if (verb == "click" || verb == "rclick" || verb == "mclick") {
+        pending_buttons_ = {down, down + 1};  // after one waiting pass
+      } else if (verb == "press") {
+        pf_->rt.record_mouse_event(down);
+      } else if (verb == "release") {
+        pf_->rt.record_mouse_event(down + 1);
+      } else if (verb == "wheel") {
+        int notches = 0;
+        in >> notches;
+        wheel_ += notches;
+        pf_->rt.record_mouse_event(11);
+      }
+      return true;
+    }
+    if (verb == "close") {
+      std::string wname;
+      in >> wname;
+      Win w;
+      if (!parse_window(wname, w)) script_fault("no such window: " + line);
+      pf_->rt.record_close(w);
+      return true;
+    }
+    if (verb == "dialog" || verb == "msgbox" || verb == "print") {
+      modal_answers_.push_back(line);
+      continue;
+    }
+    if (verb == "edit") {
+      pending_edit_ = trim_ws(line.substr(4));
+      continue;
+    }
+    script_fault("unknown action: " + line);
+  }
+  return false;
+}
+
+void HeadlessBackend::idle_pass() {
+  clock_ms_ += 10;
+  if (!keys_.empty()) return;
+  if (!pending_buttons_.empty()) {
+    for (int e : pending_buttons_) pf_->rt.record_mouse_event(e);
+    pending_buttons_.clear();
+    return;
+  }
+  if (pf_->rt.pending_count() > 0) return;
+  if (!next_action()) throw EndProgram{0, true};
+}
+
+int HeadlessBackend::read_key() {
+  if (keys_.empty()) return -1;
+  int k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+double HeadlessBackend::mouse_state(Win w, int code) {
+  if (code == 0) return win(w).mouse_x;
+  if (code == 1) return w == Win::View ? win(w).mouse_y / row_scale_ : win(w).mouse_y;
+  if (code == 14) {
+    int v = wheel_;
+    wheel_ = 0;
+    return v;
+  }
+  throw_error(5);
+}
+
+double HeadlessBackend::units_per_px(Win w) {
+  switch (w) {
+    case Win::View: return 254.0 / 96.0;   // 0.1 mm
+    case Win::Nav: return 100.0 / 96.0;    // 0.01 inch
+    default: return 1.0;
+  }
+}
+
+void HeadlessBackend::maximize(Win w) {
+  Window& ww = win(w);
+  if (!ww.maximized) {
+    ww.saved_left = ww.left;
+    ww.saved_top = ww.top;
+    ww.saved_w = ww.outer_w;
+    ww.saved_h = ww.outer_h;
+  }
+  ww.maximized = true;
+  ww.minimized = false;
+  ww.left = -kFrameW / 2;
+  ww.top = 0;
+  ww.outer_w = kScreenW + kFrameW;
+  ww.outer_h = kScreenH;
+}
+
+void HeadlessBackend::restore(Win w) {
+  Window& ww = win(w);
+  if (ww.maximized) {
+    ww.left = ww.saved_left;
+    ww.top = ww.saved_top;
+    ww.outer_w = ww.saved_w;
+    ww.outer_h = ww.saved_h;
+  }
+  ww.maximized = false;
+  ww.minimized = false;
+}
+
+void HeadlessBackend::move_window(Win w, double left, double top) {
+  Window& ww = win(w);
+  ww.maximized = false;
+  ww.left = left / units_per_px(w);
+  ww.top = top / units_per_px(w);
+}
+
+void HeadlessBackend::resize_window(Win w, double outer_width, double outer_height) {
+  Window& ww = win(w);
+  ww.maximized = false;
+  ww.outer_w = outer_width / units_per_px(w);
+  ww.outer_h = outer_height / units_per_px(w);
+}
+
+double HeadlessBackend::client_width(Win w) const {
+  const Window& ww = win(w);
+  double px = ww.outer_w - kFrameW;
+  if (px < 0) px = 0;
+  return px * units_per_px(w);
+}
+double HeadlessBackend::client_height(Win w) const {
+  const Window& ww = win(w);
+  double px = ww.outer_h - kFrameH;
+  if (px < 0) px = 0;
+  return px * units_per_px(w);
+}
+double HeadlessBackend::window_width(Win w) const { return win(w).outer_w * units_per_px(w); }
+double HeadlessBackend::window_height(Win w) const { return win(w).outer_h * units_per_px(w); }
+
+void HeadlessBackend::draw(Win w, const DrawOp& op) {
+  Window& ww = win(w);
+  if (op.kind == DrawOp::Clear) ww.ops.clear();
+  if (ww.ops.size() < 200000) ww.ops.push_back(op);
+}
+
+int HeadlessBackend::message_box(const Sjis& text, const Sjis& title, bool question) {
+  note("msgbox " + sjis_to_utf8(title) + ": " + sjis_to_utf8(text) + (question ? " (?)" : ""));
+  std::string a = take_modal("msgbox");
+  if (a == "ok") return 0;
+  if (a == "cancel") return 1;
+  script_fault("msgbox takes ok or cancel, not '" + a + "'");
+}
+
+Sjis HeadlessBackend::file_dialog(const FileDialogRequest& rq) {
+  note("dialog " + sjis_to_utf8(rq.title) + " " + sjis_to_utf8(rq.proposed));
+  std::string a = take_modal("dialog");
+  if (a == "cancel") return "";
+  bool ok = true;
+  Sjis path = utf8_to_sjis(a, &ok);
+  if (!ok) script_fault("a dialog path with no Shift-JIS form: " + a);
+  if (path.empty() || path[0] != '/') {
+    Sjis base = pf_->files.current_folder();
+    if (base.empty() || base.back() != '/') base += "/";
+    path = base + path;
+  }
+  return path;
+}
+
+bool HeadlessBackend::print_dialog() {
+  note("print dialog");
+  std::string a = take_modal("print");
+  if (a == "ok") return true;
+  if (a == "cancel") return false;
+  script_fault("print takes ok or cancel, not '" + a + "'");
+}
+
+int HeadlessBackend::run_program(const std::string& program, const std::vector<std::string>& args, bool wait) {
+  std::string line = "run " + program;
+  for (const auto& a : args) line += " \"" + a + "\"";
+  if (wait) line += " (waited)";
+  note(line);
+  if (wait && !pending_edit_.empty()) {
+    // The user edits the file the program was started on.
+    for (auto it = args.rbegin(); it != args.rend(); ++it) {
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(*it, ec)) {
+        std::filesystem::copy_file(pending_edit_, *it, std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) script_fault("edit fixture cannot be copied: " + pending_edit_);
+        break;
+      }
+    }
+    pending_edit_.clear();
+  }
+  return 0;
+}
+
+void HeadlessBackend::sound(const Sjis& file_name) { note("sound " + sjis_to_utf8(file_name)); }
+
+void HeadlessBackend::print_page(const PrintedPage& page) {
+  ++pages_;
+  std::string line = "page " + std::to_string(pages_);
+  for (const auto& op : page.ops)
+    if (op.kind == DrawOp::Text) line += "\n  " + sjis_to_utf8(op.text);
+  note(line);
+}
+
+void HeadlessBackend::hard_copy(Win w) { note(std::string("hard copy ") + (w == Win::View ? "view" : "window")); }
+
+std::uint32_t HeadlessBackend::time_of_day_ms() {
+  long long ms = 9LL * 3600 * 1000 + clock_ms_;
+  return static_cast<std::uint32_t>(ms % (24LL * 3600 * 1000));
+}
+
+std::tm HeadlessBackend::local_time() {
+  std::tm start{};
+  start.tm_year = 2026 - 1900;
+  start.tm_mon = 0;
+  start.tm_mday = 1;
+  start.tm_hour = 9;
+  std::time_t t = timegm(&start) + static_cast<std::time_t>(clock_ms_ / 1000);
+  std::tm out{};
+  gmtime_r(&t, &out);
+  return out;
+}
+
+std::string HeadlessBackend::screen_dump() const {
+  std::string out;
+  for (int r = 0; r < TextScreen::kRows; ++r) {
+    std::string row = pf_->screen.row_text(r);
+    std::size_t end = row.find_last_not_of(' ');
+    row = end == std::string::npos ? "" : row.substr(0, end + 1);
+    out += sjis_to_utf8(row) + "\n";
+  }
+  return out;
+}
+
+}  // namespace kal

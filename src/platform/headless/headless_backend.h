@@ -1,0 +1,100 @@
+// The scripted backend: a virtual clock and virtual windows, driven by a session script.
+#pragma once
+#include <array>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace kal {
+
+class HeadlessBackend : public Backend {
+ public:
+  // Script lines (UTF-8). An empty script makes every wait end the run.
+  explicit HeadlessBackend(std::vector<std::string> script_lines = {});
+  static std::vector<std::string> read_script(const std::string& path, bool* ok);
+
+  void attach(Platform& pf) override;
+  void pump() override;
+  void idle_pass() override;
+  int read_key() override;
+  double mouse_state(Win w, int code) override;
+
+  void set_caption(Win w, const Sjis& text) override { win(w).caption = text; }
+  Sjis caption(Win w) const override { return win(w).caption; }
+  void show_window(Win w, bool on) override { win(w).shown = on; }
+  void maximize(Win w) override;
+  void restore(Win w) override;
+  void minimize(Win w) override { win(w).minimized = true; }
+  bool is_minimized(Win w) const override { return win(w).minimized; }
+  void activate(Win w) override { active_ = w; }
+  void set_topmost(Win w, bool on) override { win(w).topmost = on; }
+  void move_window(Win w, double left, double top) override;
+  void resize_window(Win w, double outer_width, double outer_height) override;
+  double client_width(Win w) const override;
+  double client_height(Win w) const override;
+  double window_width(Win w) const override;
+  double window_height(Win w) const override;
+  void set_mouse_pointer(Win w, int shape) override { win(w).pointer = shape; }
+  void set_pointer_row_scale(double m) override { row_scale_ = m; }
+
+  void draw(Win w, const DrawOp& op) override;
+
+  int message_box(const Sjis& text, const Sjis& title, bool question) override;
+  Sjis file_dialog(const FileDialogRequest& rq) override;
+  bool print_dialog() override;
+  int run_program(const std::string& program, const std::vector<std::string>& args, bool wait) override;
+  void sound(const Sjis& file_name) override;
+  void print_page(const PrintedPage& page) override;
+  void hard_copy(Win w) override;
+
+  void pause(int units_10ms) override { clock_ms_ += 10LL * units_10ms; }
+  std::uint32_t time_of_day_ms() override;
+  std::tm local_time() override;
+
+  // What the run leaves for people and tests.
+  std::string screen_dump() const;       // 39 rows, UTF-8
+  const std::string& transcript() const { return transcript_; }  // UTF-8
+  const std::vector<DrawOp>& ops(Win w) const { return win(w).ops; }
+  std::size_t pages_printed() const { return pages_; }
+  void note(const std::string& utf8_line);  // a line of its own in the transcript
+
+  // Pixels of the virtual screen; one window frame is 8 px wider and 30 px taller.
+  static constexpr double kScreenW = 1280, kScreenH = 1024, kFrameW = 8, kFrameH = 30;
+  static double units_per_px(Win w);
+
+ private:
+  struct Window {
+    Sjis caption;
+    bool shown = false, minimized = false, maximized = false, topmost = false;
+    double left = 0, top = 0, outer_w = 512, outer_h = 400;  // pixels
+    double saved_left = 0, saved_top = 0, saved_w = 512, saved_h = 400;
+    double mouse_x = 0, mouse_y = 0;                         // own units
+    int pointer = 0;
+    std::vector<DrawOp> ops;
+  };
+  Window& win(Win w) { return windows_[static_cast<int>(w)]; }
+  const Window& win(Win w) const { return windows_[static_cast<int>(w)]; }
+  bool next_action();  // false when the script is used up
+  [[noreturn]] void script_fault(const std::string& why);
+  std::string take_modal(const std::string& kind);
+
+  Platform* pf_ = nullptr;
+  std::vector<std::string> script_;
+  std::size_t next_line_ = 0;
+  std::deque<int> keys_;
+  std::deque<std::string> modal_answers_;
+  std::string pending_edit_;
+  std::vector<int> pending_buttons_;  // events recorded at the next idle pass
+  int wheel_ = 0;
+  Win active_ = Win::Main;
+  std::array<Window, 3> windows_;
+  long long clock_ms_ = 0;
+  double row_scale_ = 1;
+  std::string transcript_;
+  std::size_t pages_ = 0;
+};
+
+}  // namespace kal

@@ -1,0 +1,107 @@
+// Number text: the free-format text of a number, the value of a text, the conversions
+// to whole numbers and the formatted print of numbers and texts into picture fields.
+//
+// Every rounding here works on the exact decimal digits of the binary value and rounds
+// a half up (away from zero on the magnitude); printf-style rounding is never used.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <source_location>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include "platform/sjis.h"
+
+namespace kal {
+
+// Free-format text (15 significant digits, leading blank for values >= 0, no "0" before
+// the point, "D+015" exponent form). A value that is not finite is error 6 (infinite)
+// or 5 (not a number).
+Sjis number_to_string(double v);
+
+// The numeric value of a text. Never fails on text that is not a number (gives 0 or
+// the number at the start); a value beyond the range of its precision is error 6.
+double string_to_number(std::string_view s);
+
+// Nearest whole number, halves away from zero, taken from the value as computed
+// (extended precision). Error 6 outside the 32-bit / 16-bit range.
+std::int32_t float_to_int32(long double v,
+                            std::source_location at = std::source_location::current());
+std::int16_t float_to_int16(long double v,
+                            std::source_location at = std::source_location::current());
+// Nearest whole number, an exact half going to the even neighbour; error 6 outside
+// -32768..32767. This is how a value is stored into a 16-bit table element.
+std::int16_t float_to_int16_nearest_even(
+    long double v, std::source_location at = std::source_location::current());
+inline std::int16_t store_int16(long double v,
+                                std::source_location at = std::source_location::current()) {
+  return float_to_int16_nearest_even(v, at);
+}
+// The largest whole number not above v.
+double float_floor(double v);
+long double float_floor(long double v);
+
+// n blanks; n (rounded half away from zero) outside 0..255 is error 5.
+Sjis string_of_blanks(double n);
+// What a tabulation to output position n writes when the output stands at `position`
+// (bytes since the last line end): the blanks up to n, or a line end (CR LF) and n
+// blanks when the position is already beyond n. n outside 0..255 is error 5.
+Sjis print_tab_text(long position, double n);
+
+// One item of a formatted print: a number or a text.
+class UsingItem {
+ public:
+  template <class N, std::enable_if_t<std::is_arithmetic_v<N>, int> = 0>
+  UsingItem(N v) : value_(static_cast<double>(v)) {}
+  UsingItem(const char* s) : value_(Sjis(s)) {}
+  UsingItem(std::string_view s) : value_(Sjis(s)) {}
+  UsingItem(const Sjis& s) : value_(s) {}
+
+  bool is_number() const { return std::holds_alternative<double>(value_); }
+  double number() const { return std::get<double>(value_); }
+  const Sjis& text() const { return std::get<Sjis>(value_); }
+
+ private:
+  std::variant<double, Sjis> value_;
+};
+
+// A formatted print in progress: one picture and the scan position in it. Each item
+// gives the bytes to write for it: the literal text before its field, the field, and
+// the literal text after it up to the next field (or the picture's end, after which
+// the scan starts again at the beginning).
+//
+// Errors: a number at a text field or a text at a numeric field is 13; a picture
+// without a field, or an "&" field with anything but blanks between its marks, is 5.
+class PictureFormat {
+ public:
+  explicit PictureFormat(std::string_view picture) : picture_(picture) {}
+
+  Sjis number(double v, std::source_location at = std::source_location::current());
+  Sjis text(std::string_view s, std::source_location at = std::source_location::current());
+  Sjis item(const UsingItem& it, std::source_location at = std::source_location::current());
+
+  const Sjis& picture() const { return picture_; }
+
+ private:
+  struct Field;
+  Field next_field(std::source_location at);
+  Sjis finish(Sjis out, std::size_t field_end);
+
+  Sjis picture_;
+  std::size_t pos_ = 0;
+};
+
+// A whole formatted print: the items in the order of the fields. No line end is added.
+Sjis print_using(std::string_view picture, std::initializer_list<UsingItem> items,
+                 std::source_location at = std::source_location::current());
+Sjis print_using(std::string_view picture, std::span<const UsingItem> items,
+                 std::source_location at = std::source_location::current());
+
+// The numeric field of a picture alone: P integer positions (a leading "+" counted as
+// one of them when `plus` is set), Q decimals, a point when `point` is set.
+Sjis format_number_field(double v, int integer_positions, int decimals, bool point, bool plus);
+
+}  // namespace kal

@@ -1,0 +1,92 @@
+// The console-and-window layer as the program sees it: one object per running program.
+#pragma once
+#include <string>
+#include <type_traits>
+
+#include "platform/backend.h"
+#include "platform/files.h"
+#include "platform/runtime.h"
+#include "platform/sjis.h"
+#include "platform/text_screen.h"
+
+namespace kal {
+
+// Separators of a print statement.
+struct Zone {};
+struct Nl {};
+inline constexpr Zone zone{};
+inline constexpr Nl nl{};
+
+// Folders the program works in (native paths, CP932, each ending in "/").
+struct Folders {
+  Sjis home;          // KALVORI_HOME
+  Sjis windows;       // home + "windows/"
+  Sjis work;          // home + "work/" (or work-2/ ... for a second instance)
+  Sjis program;       // the installed data folder
+  Sjis start;         // the process's working directory at launch
+};
+
+Sjis number_to_string(double v);  // free-format number text (number_text.h)
+
+class Platform {
+ public:
+  explicit Platform(Backend& backend);
+  ~Platform();
+
+  Backend& be;
+  Runtime rt;
+  TextScreen screen;
+  Files files;
+  Folders folders;
+  Sjis command_line;  // the raw command-line text (a path, possibly quoted)
+
+  void safe_point() { rt.safe_point(); }
+
+  // Print statements to the main window: text, numbers (number text + one blank),
+  // zone, nl. A statement ends the line only where nl is given.
+  template <class... Items>
+  void print(const Items&... items) {
+    safe_point();
+    (print_item(items), ...);
+  }
+  template <class... Items>
+  void fprint(int channel, const Items&... items) {
+    safe_point();
+    (fprint_item(channel, items), ...);
+  }
+
+  void locate(int col, int row) { safe_point(); screen.locate(col, row); }
+  void color(int text, int back = -1) { screen.set_color(text, back); }
+  void cls() { safe_point(); screen.clear(); }
+
+  // Key byte or -1.
+  int read_key() { safe_point(); return be.read_key(); }
+  void pause(int units_10ms) { be.pause(units_10ms); }
+
+  // Graphics.
+  void draw(Win w, const DrawOp& op) { be.draw(w, op); }
+
+  // Outside programs: the name may be a program of programs.ini or a path.
+  int message_box(const Sjis& text, const Sjis& title, bool question) {
+    return be.message_box(text, title, question);
+  }
+
+ private:
+  void print_item(const char* s) { screen.put(s); }
+  void print_item(const Sjis& s) { screen.put(s); }
+  void print_item(std::string_view s) { screen.put(s); }
+  void print_item(Zone) { screen.next_zone(); }
+  void print_item(Nl) { screen.newline(); }
+  template <class N, std::enable_if_t<std::is_arithmetic_v<N>, int> = 0>
+  void print_item(N v) { screen.put(number_to_string(static_cast<double>(v)) + " "); }
+
+  void fprint_item(int ch, const char* s) { files.print(ch, s); }
+  void fprint_item(int ch, const Sjis& s) { files.print(ch, s); }
+  void fprint_item(int ch, std::string_view s) { files.print(ch, s); }
+  void fprint_item(int ch, Zone) { files.next_zone(ch); }
+  void fprint_item(int ch, Nl) { files.newline(ch); }
+  template <class N, std::enable_if_t<std::is_arithmetic_v<N>, int> = 0>
+  void fprint_item(int ch, N v) { files.print(ch, number_to_string(static_cast<double>(v)) + " "); }
+};
+
+}  // namespace kal

@@ -1,0 +1,96 @@
+// Safe points, events and the armed error handler.
+//
+// The program runs on one thread. Before each statement-level operation the program
+// (or the platform operation itself) calls safe_point(): every eleventh call pumps the
+// window messages, queued close requests run, and at most one pending armed event
+// handler runs as a subroutine.
+#pragma once
+#include <array>
+#include <deque>
+#include <functional>
+#include <source_location>
+
+#include "platform/errors.h"
+
+namespace kal {
+
+enum class Win { Main = 0, View = 1, Nav = 2 };
+
+class Backend;
+
+enum class ErrorHandler { None, Startup, Main };
+
+class Runtime : public ErrorSink {
+ public:
+  using Handler = std::function<void()>;
+  static constexpr int kFunctionKeys = 12;  // events 1..12
+  static constexpr int kMouseEvents = 11;   // events 1..11
+  static constexpr int kMaxPending = 49;
+
+  explicit Runtime(Backend& backend) : backend_(backend) {}
+
+  // The start of a statement: pump (every eleventh call), close requests, one event.
+  void safe_point();
+
+  // Arming leaves the event off; switching turns it on or off.
+  void on_function_key(int n, Handler h);
+  void function_key_switch(int n, bool on);
+  void on_mouse_event(int n, Handler h);
+  void mouse_event_switch(int n, bool on);
+  bool function_key_on(int n) const;
+  bool mouse_event_on(int n) const;
+
+  // Backends record what happened; dispatch happens only at safe points.
+  void record_function_key(int n);
+  void record_mouse_event(int n);
+  void record_close(Win w);
+  void record_break();
+  int pending_count() const { return static_cast<int>(queue_.size()); }
+  void drop_pending() { queue_.clear(); }
+
+  // Close-request procedures of the three windows, installed by the program.
+  std::function<void(Win)> close_procedure;
+
+  // Going to a re-entry point abandons every handler in progress.
+  void abandon_handlers();
+
+  // The armed error handler and the handler state.
+  void arm(ErrorHandler h) { armed_ = h; }
+  ErrorHandler armed() const { return armed_; }
+  bool in_handler_state() const { return in_handler_; }
+  void set_handler_state(bool on) { in_handler_ = on; }
+  int com_failed = 0;  // set when a serial line fails under the main handler
+
+  // A failing platform operation: false when the armed handler passes it over.
+  bool fail(int number, std::source_location at = std::source_location::current()) override;
+
+  long steps() const { return steps_; }
+
+ private:
+  struct Event {
+    Handler handler;
+    bool armed = false;
+    bool on = false;
+    bool pending = false;
+    bool running = false;
+  };
+  struct Pending {
+    bool fkey;
+    int n;
+  };
+  Event& event(bool fkey, int n);
+  void record(bool fkey, int n);
+
+  Backend& backend_;
+  std::array<Event, kFunctionKeys + 1> fkeys_{};
+  std::array<Event, kMouseEvents + 1> mouse_{};
+  std::deque<Pending> queue_;
+  std::deque<Win> closes_;
+  bool in_close_ = false;
+  bool break_ = false;
+  ErrorHandler armed_ = ErrorHandler::None;
+  bool in_handler_ = false;
+  long steps_ = 0;
+};
+
+}  // namespace kal

@@ -1,0 +1,198 @@
+// Shift-JIS (CP932) text helpers and the conversion to and from UTF-8.
+#include "platform/sjis.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "platform/errors.h"
+
+namespace kal {
+
+namespace {
+
+constexpr unsigned char kBlank = 0x20;
+constexpr unsigned char kWideBlankLead = 0x81;
+constexpr unsigned char kWideBlankTrail = 0x40;
+
+// Length of the character that starts at byte i: 2 for a lead byte with a byte after it,
+// else 1 (a lead byte at the very end stands alone).
+std::size_t char_len(std::string_view s, std::size_t i) {
+  return (is_lead_byte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ? 2 : 1;
+}
+
+bool wide_blank_at(std::string_view s, std::size_t i) {
+  return i + 1 < s.size() && static_cast<unsigned char>(s[i]) == kWideBlankLead &&
+         static_cast<unsigned char>(s[i + 1]) == kWideBlankTrail;
+}
+
+// One iconv descriptor per direction, opened once.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
+  }
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts s; an input sequence that has no form in the target set (or is malformed)
+  // is replaced by `substitute`, one input unit at a time (`unit` gives its length).
+  template <class Unit>
+  std::string run(std::string_view s, std::string_view substitute, Unit unit, bool* ok) {
+    bool all = true;
+    std::string out;
+    out.reserve(s.size() * 3 / 2 + 8);
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(s.data());
+    std::size_t in_left = s.size();
+    char buf[1024];
+    while (in_left > 0) {
+      char* o = buf;
+      std::size_t o_left = sizeof buf;
+      std::size_t r = iconv(cd_, &in, &in_left, &o, &o_left);
+      out.append(buf, static_cast<std::size_t>(o - buf));
+      if (r != static_cast<std::size_t>(-1)) continue;
+      if (errno == E2BIG) continue;
+      // EILSEQ or EINVAL (an incomplete sequence at the end): skip one unit.
+      all = false;
+      std::size_t n = unit(std::string_view(in, in_left));
+      in += n;
+      in_left -= n;
+      out += substitute;
+      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    }
+    // Flush any shift state (none for these sets, but harmless).
+    char* o = buf;
+    std::size_t o_left = sizeof buf;
+    iconv(cd_, nullptr, nullptr, &o, &o_left);
+    out.append(buf, static_cast<std::size_t>(o - buf));
+    if (ok) *ok = all;
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+std::size_t sjis_unit(std::string_view rest) { return char_len(rest, 0); }
+
+std::size_t utf8_unit(std::string_view rest) {
+  auto c = static_cast<unsigned char>(rest[0]);
+  std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  // A malformed sequence is skipped only as far as its continuation bytes go.
+  std::size_t i = 1;
+  while (i < n && i < rest.size() && (static_cast<unsigned char>(rest[i]) & 0xC0) == 0x80) ++i;
+  return i;
+}
+
+Converter& to_utf8() {
+  thread_local Converter c("UTF-8", "CP932");
+  return c;
+}
+Converter& to_sjis() {
+  thread_local Converter c("CP932", "UTF-8");
+  return c;
+}
+
+}  // namespace
+
+bool is_trail_position(std::string_view s, std::size_t i) {
+  if (i >= s.size()) return false;
+  std::size_t p = 0;
+  while (p < i) p += char_len(s, p);
+  return p != i;
+}
+
+std::size_t sjis_find(std::string_view s, std::string_view what, std::size_t from) {
+  for (std::size_t p = 0; p < s.size(); p += char_len(s, p)) {
+    if (p < from) continue;
+    if (s.size() - p < what.size()) return std::string_view::npos;
+    if (s.compare(p, what.size(), what) == 0) return p;
+  }
+  if (what.empty() && from <= s.size()) return s.size();
+  return std::string_view::npos;
+}
+
+std::size_t sjis_rfind_char(std::string_view s, char c) {
+  std::size_t found = std::string_view::npos;
+  for (std::size_t p = 0; p < s.size(); p += char_len(s, p)) {
+    if (char_len(s, p) == 1 && s[p] == c) found = p;
+  }
+  return found;
+}
+
+Sjis sjis_upper(std::string_view s) {
+  Sjis out(s);
+  for (std::size_t p = 0; p < out.size(); p += char_len(out, p)) {
+    if (char_len(out, p) == 1 && out[p] >= 'a' && out[p] <= 'z') out[p] = static_cast<char>(out[p] - 'a' + 'A');
+  }
+  return out;
+}
+
+Sjis sjis_ltrim(std::string_view s) {
+  std::size_t p = 0;
+  for (;;) {
+    if (p < s.size() && static_cast<unsigned char>(s[p]) == kBlank) {
+      ++p;
+    } else if (wide_blank_at(s, p)) {
+      p += 2;
+    } else {
+      break;
+    }
+  }
+  return Sjis(s.substr(p));
+}
+
+Sjis sjis_rtrim(std::string_view s) {
+  // Walk the characters from the left, so that a trail byte followed by 0x40 is never
+  // taken for a full-width blank; `keep` is the end of the last character that stays.
+  std::size_t keep = 0;
+  for (std::size_t p = 0; p < s.size();) {
+    std::size_t n = char_len(s, p);
+    bool blank = (n == 1 && static_cast<unsigned char>(s[p]) == kBlank) || (n == 2 && wide_blank_at(s, p));
+    p += n;
+    if (!blank) keep = p;
+  }
+  return Sjis(s.substr(0, keep));
+}
+
+Sjis sjis_trim(std::string_view s) { return sjis_rtrim(sjis_ltrim(s)); }
+
+Sjis left(std::string_view s, long n) {
+  if (n < 0) throw_error(5);
+  return Sjis(s.substr(0, static_cast<std::size_t>(n)));
+}
+
+Sjis right(std::string_view s, long n) {
+  if (n < 0) throw_error(5);
+  std::size_t k = static_cast<std::size_t>(n);
+  return k >= s.size() ? Sjis(s) : Sjis(s.substr(s.size() - k));
+}
+
+Sjis mid(std::string_view s, long start, long n) {
+  // n == -1 (the default) takes the rest of the text; any other negative count is error 5.
+  if (start < 1 || n < -1) throw_error(5);
+  std::size_t from = static_cast<std::size_t>(start - 1);
+  if (from >= s.size()) return Sjis();
+  if (n == -1) return Sjis(s.substr(from));
+  return Sjis(s.substr(from, static_cast<std::size_t>(n)));
+}
+
+long instr(std::string_view s, std::string_view what, long start) {
+  if (start < 1) throw_error(5);
+  std::size_t from = static_cast<std::size_t>(start - 1);
+  if (s.empty() || from >= s.size()) return 0;
+  if (what.empty()) return start;
+  std::size_t p = s.find(what, from);
+  return p == std::string_view::npos ? 0 : static_cast<long>(p) + 1;
+}
+
+std::string sjis_to_utf8(std::string_view s, bool* ok) {
+  return to_utf8().run(s, "\xEF\xBF\xBD", sjis_unit, ok);  // U+FFFD for a byte with no form
+}
+
+Sjis utf8_to_sjis(std::string_view s, bool* ok) { return to_sjis().run(s, "?", utf8_unit, ok); }
+
+}  // namespace kal

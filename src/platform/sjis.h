@@ -1,0 +1,40 @@
+// Shift-JIS (CP932) text. Lengths, positions and cuts count bytes.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kal {
+
+using Sjis = std::string;
+
+inline bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Position of the first byte of `what` in `s` at or after `from`, stepping over
+// double-byte characters so that a trail byte never matches; npos when absent.
+std::size_t sjis_find(std::string_view s, std::string_view what, std::size_t from = 0);
+// Position of the last single-byte character `c` in s (never a trail byte), npos when absent.
+std::size_t sjis_rfind_char(std::string_view s, char c);
+// True when byte position i of s is the trail byte of a double-byte character.
+bool is_trail_position(std::string_view s, std::size_t i);
+
+// a-z to A-Z only; trail bytes are left alone.
+Sjis sjis_upper(std::string_view s);
+// Removes blanks and full-width blanks (0x81 0x40) at both ends / the left / the right.
+Sjis sjis_trim(std::string_view s);
+Sjis sjis_ltrim(std::string_view s);
+Sjis sjis_rtrim(std::string_view s);
+
+// BASIC-style cuts on bytes: left$, right$, mid$ (1-based start; start < 1 is error 5).
+Sjis left(std::string_view s, long n);
+Sjis right(std::string_view s, long n);
+Sjis mid(std::string_view s, long start, long n = -1);
+// 1-based position of `what` in s from 1-based `start` (byte search), 0 when absent.
+long instr(std::string_view s, std::string_view what, long start = 1);
+
+// Conversion at the edge. A text with no form in the target set converts as far as it can;
+// `ok` (when given) says whether everything converted.
+std::string sjis_to_utf8(std::string_view s, bool* ok = nullptr);
+Sjis utf8_to_sjis(std::string_view s, bool* ok = nullptr);
+
+}  // namespace kal

@@ -1,0 +1,107 @@
+#include "platform/text_screen.h"
+
+#include "platform/errors.h"
+
+namespace kal {
+
+void TextScreen::clear() {
+  for (auto& row : cells_)
+    for (auto& c : row) c = Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+  col_ = 0;
+  row_ = area_first_;
+  changed();
+}
+
+void TextScreen::scroll_up() {
+  int first = area_first_;
+  int last = area_first_ + area_rows_ - 1;
+  for (int r = first; r < last; ++r) cells_[r] = cells_[r + 1];
+  for (auto& c : cells_[last]) c = Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+}
+
+void TextScreen::newline() {
+  if (on_output) on_output("\r\n");
+  col_ = 0;
+  int last = area_first_ + area_rows_ - 1;
+  if (row_ >= last) {
+    if (row_ == last) scroll_up();
+    else if (row_ < kRows - 1) ++row_;
+  } else {
+    ++row_;
+  }
+  changed();
+}
+
+void TextScreen::put(std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (on_output) on_output(bytes);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    bool dbcs = is_lead_byte(c) && i + 1 < bytes.size();
+    int width = dbcs ? 2 : 1;
+    if (col_ + width > kCols) {
+      // Runs on to the next row; the transcript already has the text.
+      auto keep = on_output;
+      on_output = nullptr;
+      newline();
+      on_output = keep;
+    }
+    cells_[row_][col_] = Cell{c, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+    ++col_;
+    if (dbcs) {
+      ++i;
+      cells_[row_][col_] =
+          Cell{static_cast<unsigned char>(bytes[i]), static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+      ++col_;
+    }
+  }
+  if (col_ >= kCols) {
+    // The cursor waits at the right edge; the next byte starts a new row.
+    col_ = kCols;
+  }
+  changed();
+}
+
+void TextScreen::next_zone() {
+  int next = (col_ / kZone + 1) * kZone;
+  if (next >= kCols) {
+    newline();
+    return;
+  }
+  std::string pad(static_cast<std::size_t>(next - col_), ' ');
+  put(pad);
+}
+
+void TextScreen::locate(int col, int row) {
+  if (col != -1 && (col < 0 || col >= kCols)) throw_error(5);
+  if (row != -1 && (row < 0 || row >= kRows)) throw_error(5);
+  if (col != -1) col_ = col;
+  if (row != -1) row_ = row;
+  changed();
+}
+
+int TextScreen::screen_char(int col, int row) const {
+  if (col < 0 || col >= kCols || row < 0 || row >= kRows) return 0;
+  return cells_[row][col].ch;
+}
+
+void TextScreen::console_area(int first, int rows) {
+  if (first < 0 || rows < 1 || first + rows > kRows) throw_error(5);
+  area_first_ = first;
+  area_rows_ = rows;
+}
+
+void TextScreen::set_color(int text, int back, int mode) {
+  if (text > 15 || back > 15) throw_error(5);
+  if (text >= 0) fg_ = text;
+  if (back >= 0) bg_ = back;
+  if (mode >= 0) mode_ = mode;
+}
+
+std::string TextScreen::row_text(int row) const {
+  std::string s;
+  for (const auto& c : cells_[row]) s.push_back(static_cast<char>(c.ch));
+  return s;
+}
+
+}  // namespace kal

@@ -1,0 +1,71 @@
+// The main window's text buffer: 63 x 39 one-byte cells with colours, a cursor and a
+// scrolling region. Both backends show this buffer; the headless one dumps it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/sjis.h"
+
+namespace kal {
+
+struct Cell {
+  unsigned char ch = ' ';
+  std::uint8_t fg = 7;  // text colour code 0..15 (8..15 draw reversed)
+  std::uint8_t bg = 0;  // background colour code
+};
+
+class TextScreen {
+ public:
+  static constexpr int kCols = 63;
+  static constexpr int kRows = 39;
+  static constexpr int kZone = 14;
+  static constexpr int kCellW = 8;
+  static constexpr int kCellH = 18;
+
+  TextScreen() { clear(); }
+
+  // Writes the bytes at the cursor; runs on to the next row at the right edge (a
+  // double-byte character never splits across rows) and scrolls the region.
+  void put(std::string_view bytes);
+  void newline();    // CR LF
+  void next_zone();  // to the next 14-column print zone
+  // Error 5 outside 0..62 / 0..38; -1 keeps the coordinate as it is.
+  void locate(int col, int row);
+  int cursor_column() const { return col_; }
+  int cursor_row() const { return row_; }
+  // 0 outside the buffer.
+  int screen_char(int col, int row) const;
+  const Cell& cell(int col, int row) const { return cells_[row][col]; }
+  // Error 5 when the region does not fit the 39 rows.
+  void console_area(int first, int rows);
+  int area_first() const { return area_first_; }
+  int area_rows() const { return area_rows_; }
+  // -1 leaves a value as it is; a code above 15 is error 5.
+  void set_color(int text, int back = -1, int mode = -1);
+  int text_color() const { return fg_; }
+  int back_color() const { return bg_; }
+  int mode() const { return mode_; }
+  void clear();
+
+  // Rows as text (CP932 bytes, trailing blanks kept).
+  std::string row_text(int row) const;
+
+  // Called with every text written (for the transcript); newline passes "\r\n".
+  std::function<void(std::string_view)> on_output;
+  // Called after any change (the desktop backend repaints).
+  std::function<void()> on_change;
+
+ private:
+  void scroll_up();
+  void changed() {
+    if (on_change) on_change();
+  }
+  std::array<std::array<Cell, kCols>, kRows> cells_{};
+  int col_ = 0, row_ = 0;
+  int area_first_ = 0, area_rows_ = kRows;
+  int fg_ = 7, bg_ = 0, mode_ = 4;
+};
+
+}  // namespace kal

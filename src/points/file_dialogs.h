@@ -1,0 +1,26 @@
+// The save and open dialogs of the job files.
+//
+// The caller sets file_extension (the kind, with its dot, or empty for any file) and
+// ZA$ (the proposed name without extension), calls the dialog and tests file_path: empty
+// means cancelled, and then nothing else has changed. After a choice file_path is the
+// chosen file (the file the caller opens), and data_folder (ending in "/"), ZA$ (the file
+// name up to its first ".") and file_extension (the first "." of the file name and the
+// three bytes after it, empty for a name without ".") describe it; data_folder is the
+// current folder.
+#pragma once
+
+namespace kal {
+
+struct Kalvori;
+
+// Save dialog "ﾌｧｲﾙ書込". A chosen name without "." gets file_extension appended; a
+// read-only file is refused with a message and the dialog is shown again; a new file is
+// created empty, an existing one is left as it is.
+void choose_save_file(Kalvori& k);
+// Open dialog "ﾌｧｲﾙ読込". The chosen file is opened for input on channel 1 and closed.
+void choose_open_file(Kalvori& k);
+// Splits file_path into data_folder, ZA$ and file_extension and makes data_folder the
+// current folder. A path without "/" only makes data_folder the current folder.
+void split_file_path(Kalvori& k);
+
+}  // namespace kal

@@ -1,0 +1,53 @@
+// The point table: parallel tables indexed by point number 0..point_capacity. Element 0
+// exists but is no point. An empty slot holds the default name of its number (the number
+// text: a blank and the digits), X = Y = Z = 0 and an empty code text.
+//
+// Code text: byte 1 the line-type digit of the connection line that joins the point
+// ("9" none), byte 2 the mark digit, then the code proper; "NULL" marks a point for
+// deletion.
+#pragma once
+#include <cstdint>
+
+#include "platform/sjis.h"
+#include "platform/table.h"
+
+namespace kal {
+
+struct Kalvori;
+
+struct PointTable {
+  long point_capacity = 9999;
+  double point_count = 0;  // the highest point number in use
+  Table<Sjis> point_names;
+  Table<double> point_x, point_y, point_z;
+  Table<Sjis> point_codes;
+  Table<std::int16_t> point_selection;  // entries 0..selection_last (k.work)
+};
+
+// The default name of point i: the number text of i (" 12" for point 12).
+Sjis default_point_name(double i);
+
+// Start-up: the five point arrays and point_selection with indexes 0..point_capacity,
+// every point with its default name.
+void dimension_point_tables(Kalvori& k);
+// The five point arrays anew (point_selection is kept), every point with its default name.
+void recreate_point_arrays(Kalvori& k);
+// Leaves slot i empty: default name, X = Y = Z = 0, empty code text. Error 9 outside the table.
+void empty_point_slot(Kalvori& k, double i);
+// A slot is used when its X is not 0 or its name differs from the default name of its number.
+bool point_slot_used(const Kalvori& k, double i);
+
+// point_count = the highest used number (0 for none), next_point_no = point_count + 1.
+void recount_points(Kalvori& k);
+// Empties the point arrays, the connection-line store, route_data and vertical_alignment;
+// line_vertex_count = 0. point_count, next_point_no, point_selection and route_labels stay.
+void clear_point_table(Kalvori& k);
+
+// Takes a point name in input_text. Sets name_prefix and name_number so that the next
+// automatic name follows it; leaves input_text without trailing blanks and, when it
+// begins with a digit 1 to 9, with one blank put in front (the form of the default names).
+void split_point_name(Kalvori& k);
+// The same for a name already in its final form (no leading-digit rule).
+void split_trailing_number(Kalvori& k);
+
+}  // namespace kal
