@@ -222,6 +222,7 @@ void startup(Kalvori& k) {
     if (w.old_windows_flag == 0) {
       ScreenSizeChoice c = screen_size_rules(w.navigator_width, w.navigator_height, k.settings.MOX);
       font.r = c.navigator_font;
+      w.navigator_font_size = c.navigator_font;
       pf.draw(Win::Nav, font);
       DrawOp vfont{DrawOp::FontSize};
       vfont.r = c.view_font;

@@ -109,6 +109,7 @@ struct Work {
   double navigator_width = 0, navigator_height = 0;
   double layout_scale = 0, mouse_y_factor = 0;
   double view_font_size = 0, view_font_offset = 0;
+  double navigator_font_size = 9;  // points
   double mouse_x = 0, mouse_y = 0;
   double background_picture_on = 0;
   double accent_colour = 0;

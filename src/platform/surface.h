@@ -26,6 +26,9 @@ struct DrawOp {
     LineWidth,     // width in r
     FontSize,      // size in points in r
   };
+  DrawOp() = default;
+  DrawOp(Kind k) : kind(k) {}  // NOLINT: DrawOp{DrawOp::Line} reads as the operation's name
+
   Kind kind = Clear;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   int colour = 0;

@@ -1,0 +1,30 @@
+// The main error handler: reports a run-time error and goes back to the main loop.
+#include "console/prompt.h"
+#include "frame/frame.h"
+#include "platform/number_text.h"
+
+namespace kal {
+
+[[noreturn]] void main_error_handler(Kalvori& k) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  // 63, 64 and 78 never get here: the platform passes them over as status results.
+  // 75 (a file held elsewhere) is reported like any other error.
+  if (w.no_help_file == 1) {
+    pf.print(print_using("####### ﾃﾞ ##### ﾉ ｴﾗ- ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ",
+                         {static_cast<double>(w.error_line), static_cast<double>(w.error_number)}));
+  } else {
+    double topic = w.error_number < 999 ? w.error_number + 900 : w.error_number;
+    pf.print(static_cast<double>(w.error_line), "行でエラー", static_cast<double>(w.error_number),
+             nl);
+    const Sjis explanation =
+        topic <= k.frame.help_texts.bound() ? k.frame.help_texts.at(topic) : Sjis();
+    pf.print(explanation, nl);
+    pf.print(" メインメニューに戻ります");
+    w.help_topic = 235;
+  }
+  prompt_text(k);
+  go_to(Entry::FinishComputation);
+}
+
+}  // namespace kal

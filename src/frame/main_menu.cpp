@@ -1,0 +1,273 @@
+// The main loop: the main menu, the re-run point, the start of every program and the
+// status line.
+#include <cmath>
+#include <ctime>
+
+#include "console/prompt.h"
+#include "console/view.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "platform/number_text.h"
+#include "points/point_table.h"
+#include "results/finish.h"
+
+namespace kal {
+
+namespace {
+
+constexpr double f32(float v) { return static_cast<double>(v); }
+
+// A number text without its blanks.
+Sjis bare_number(double v) { return sjis_trim(number_to_string(v)); }
+
+Sjis two_digits(int v) {
+  Sjis s = std::to_string(v);
+  return s.size() < 2 ? "0" + s : s;
+}
+
+void print_menu(Kalvori& k) {
+  Platform& pf = k.pf;
+  double h = pf.be.client_height(Win::Main);
+  if (h < 90) {
+    pf.color(5);
+    pf.print(" 1:ﾄﾗ 2:各 3:路 4:機 5:座 6:面 7:変 8:転 9:CAD 10:野 11:END 12", nl);
+    return;
+  }
+  pf.color(13);
+  pf.print("  1：トラバース   2：各種座標    3：路線           4：機械点  ", nl);
+  pf.print("  5：座標管理     6：面積計算    7：座標変換       8：転送    ", nl);
+  pf.print("  9：ＣＡＤ      10：電子野帳   11：END  12:検索   Ent：結線  ");
+  pf.color(2);
+  pf.print(nl);
+  if (h > 126) pf.print(nl);
+}
+
+}  // namespace
+
+[[noreturn]] void main_menu(Kalvori& k, bool display_only) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  Settings& s = k.settings;
+  if (!display_only) {
+    if (w.direction_angle == 7) {
+      pf.files.close({5});
+      pf.files.open(w.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+      pf.fprint(5, "_", nl);
+    } else {
+      reset_results_file(k);
+    }
+  }
+  for (;;) {
+    windows_topmost(k);
+    pf.be.set_caption(Win::Main, "測量カルボプロジェクトウインドウ [" + s.ZA + "]");
+    pf.cls();
+    pf.draw(Win::View, DrawOp{DrawOp::Clear});
+    recount_points(k);
+    w.tiny_value = 1e-8;
+    w.tiny_value2 = 2e-8;
+    k.lines.line_vertex_type.at(1) = 9;
+    w.calc_point_count = 0;
+    w.drawing_setup_done = 0;
+    w.printer_chosen = 0;
+    // T is 10, 100 or 1000; anything else (only a hand-edited file gives it) shows no
+    // decimals rather than failing at every pass.
+    w.distance_decimals = s.T > 0 ? std::log(s.T) / std::log(10.0) : 0;
+    refresh_navigator_picture(k);
+    if (w.restore_modes_flag == 1) {
+      w.restore_modes_flag = 0;
+      s.ZE = w.kept_ze;
+      s.ZD = w.kept_zd;
+    }
+    show_status_line(k);
+    w.cad_plot_flag = 0;
+    redraw_view(k);
+    if (pf.be.client_height(Win::Main) > 144) {
+      pf.color(12);
+      pf.print(w.data_folder);
+      pf.color(15);
+      pf.print(s.ZA);
+      pf.color(14);
+      pf.print(w.file_extension, nl);
+    }
+    DrawOp style{DrawOp::LineStyle};
+    style.colour = 0;
+    pf.draw(Win::View, style);
+    if (w.search_pending == 1) {
+      w.cur_x = w.search_x;
+      w.cur_y = w.search_y;
+      w.input_text = w.search_name;
+      w.search_pending = 0;
+    }
+    if (w.profile_pending == 1) {
+      w.profile_pending = 0;
+      w.profile_drawing_on = 1;
+      w.paper_width = f32(0.841f);
+      w.paper_height = f32(0.594f);
+      go_to(Entry::ProfileDrawingSettings);
+    }
+    print_menu(k);
+    pf.color(2);
+    pf.print("  プログラムＮＯ=");
+    w.help_topic = 2;
+    prompt_number(k);
+    w.direction_angle = w.input_value;
+    w.start_vertex_count = k.lines.line_vertex_count;
+    w.start_point_count = k.points.point_count;
+    w.sheet_origin_x = w.view_origin_x;
+    w.sheet_origin_y = w.view_origin_y;
+    w.drawing_scale = w.view_scale;
+    if (w.input_copy == "ZE=") {
+      s.ZE += 1;
+      if (s.ZE == 5) s.ZE = 0;
+      continue;
+    }
+    break;
+  }
+  w.menu_enter_flag = 0;
+  if (w.direction_angle == 0) {
+    w.direction_angle = 13;
+    w.menu_enter_flag = 1;
+  }
+  w.last_program = w.direction_angle;
+  dispatch_program(k, w.direction_angle);
+}
+
+[[noreturn]] void repeat_last_program(Kalvori& k) { dispatch_program(k, k.work.last_program); }
+
+[[noreturn]] void dispatch_program(Kalvori& k, double choice) {
+  int n = float_to_int16(choice);
+  if (n < 0) throw_error(5);
+  switch (n) {
+    case 11: quit_program(k);
+    case 12: search_point(k);
+    default:
+      // n = 0 or above 13; the programs 1 to 10 and 13 return to the main loop until
+      // they are part of the build.
+      go_to(Entry::FinishComputation);
+  }
+}
+
+void begin_program(Kalvori& k) {
+  Work& w = k.work;
+  w.selection_last = f32(-1e20f);
+  w.plot_names_flag = 0;
+  w.cum_slope_distance = 0;
+  w.total_distance = 0;
+  w.saved_target_height = w.saved_instrument_height;
+  w.cur_x = 0;
+  w.cur_y = 0;
+  w.angle_prompt = "h=";
+  w.work_x = w.tiny_value;
+  w.levelling_status = 1;
+  w.setout_active = 0;
+  w.instrument_line_height = w.saved_instrument_height + w.saved_station_z;
+  w.reverse_traverse_print_mode = 0;
+  w.calculation_print_mode = 0;
+  w.pending_line_flushed = 0;
+  w.setout_print_off = 0;
+  show_status_line(k);
+}
+
+void show_status_line(Kalvori& k) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  Settings& s = k.settings;
+  pf.cls();
+  w.local_mode = 1;
+  w.lookup_retry = 1;
+  w.occupied_y = 1;
+  w.division_area_flag = 0;
+  w.live_area_mode = 0;
+  w.distance_mode = 1;
+  w.point_mark = 1;
+  w.current_line_type = 9;
+  w.palette_mode = 0;
+  w.recorded_traverse_kind = 0;
+  w.short_name_mode = 0;
+  w.station_setup_flag = 0;
+  w.simple_print_off = 0;
+  w.water_surface_mode = 0;
+  w.area_sheet_form = 0;
+  w.zero_direction = 0;
+  w.next_point_no = k.points.point_count + 1;
+  w.route_plot_flag = 0;
+  w.print_heading_line.clear();
+  pf.be.activate(Win::Main);
+  if (w.heights_forced == 1) {
+    s.VV = w.saved_vv;
+    s.ZE = w.saved_ze;
+    w.heights_forced = 0;
+  }
+  if (s.VV != 0) {
+    pf.color(10);
+    pf.print("VV= 90 ﾃﾞｽ", nl);
+  }
+  if (w.grid_scale_factor != 1) {
+    pf.color(10);
+    pf.print("縮尺係数＝", w.grid_scale_factor, nl);
+  }
+  std::tm t = pf.be.local_time();
+  Sjis date = std::to_string(t.tm_year + 1900) + "/" + two_digits(t.tm_mon + 1) + "/" +
+              two_digits(t.tm_mday);
+  Sjis time = two_digits(t.tm_hour) + ":" + two_digits(t.tm_min) + ":" + two_digits(t.tm_sec);
+  pf.color(1);
+  pf.print(w.version_text);
+  pf.color(6);
+  pf.print("      ", date, "  ", time, "  [SEN=", k.lines.line_vertex_count, "/",
+           2.0 * static_cast<double>(k.points.point_capacity), "]", k.lines.line_file_loaded, nl);
+  pf.print("仕事名 =", s.ZA);
+  pf.locate(29, -1);
+  pf.print("ZD=", s.ZD);
+  pf.color(4);
+  pf.print("ZE=");
+  pf.color(6);
+  pf.print(s.ZE, "T=", s.T, "(", bare_number(k.points.point_count), "/",
+           bare_number(static_cast<double>(k.points.point_capacity)), ")  ", nl);
+  pf.color(7);
+  refresh_navigator_picture(k);
+}
+
+void refresh_navigator_picture(Kalvori& k) {
+  Work& w = k.work;
+  if (w.no_help_file == 0 && k.pf.be.window_width(Win::Nav) > 270 && w.nav_picture_drawn == 1) {
+    k.pf.draw(Win::Nav, DrawOp{DrawOp::Clear});
+    draw_navigator_picture(k);
+    w.nav_picture_drawn = 0;
+  }
+}
+
+[[noreturn]] void search_point(Kalvori&) {
+  // The search needs the point pick of the point services; until then it returns.
+  go_to(Entry::FinishComputation);
+}
+
+[[noreturn]] void show_all_points(Kalvori& k) {
+  Work& w = k.work;
+  long n = static_cast<long>(k.points.point_count);
+  long i = 0;
+  do {
+    k.points.point_selection.at(static_cast<double>(i)) = store_int16(static_cast<double>(i + 1));
+    ++i;
+  } while (i < n);
+  w.plot_names_flag = 1;
+  w.selection_last = static_cast<double>(i - 1);
+  go_to(Entry::FinishComputation);
+}
+
+[[noreturn]] void after_point_file_read(Kalvori& k) {
+  Work& w = k.work;
+  for (long i = 1; i <= k.points.point_capacity; ++i) {
+    Sjis& name = k.points.point_names[i];
+    std::size_t b = 0;
+    while (b < name.size() && (name[b] == ' ' || name[b] == '0')) ++b;
+    Sjis rest = sjis_rtrim(name.substr(b));
+    if (string_to_number(rest) != 0) rest = " " + rest;
+    name = rest;
+  }
+  play_sound(k, "chimes.wav");
+  w.input_text = k.points.point_names.at(k.points.point_count);
+  split_point_name(k);
+  show_all_points(k);
+}
+
+}  // namespace kal

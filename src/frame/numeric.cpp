@@ -1,0 +1,145 @@
+#include "frame/numeric.h"
+
+#include <cmath>
+
+#include "frame/kalvori.h"
+#include "platform/number_text.h"
+
+namespace kal {
+
+namespace {
+
+using LD = long double;
+// The program's fifteen-digit constant, as the double it is stored in.
+const LD kPiD = static_cast<LD>(3.14159265358979);
+
+constexpr double f32(float v) { return static_cast<double>(v); }
+
+LD sign(LD v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+// Characters from..to (1-based) of a text read as a whole number; positions past the
+// end count as the digit 0.
+LD digits(const Sjis& text, std::size_t from, std::size_t to) {
+  LD v = 0;
+  for (std::size_t i = from; i <= to; ++i) {
+    char c = i <= text.size() ? text[i - 1] : '0';
+    v = v * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
+  }
+  return v;
+}
+
+double packed_to_degrees(double a, double nudge, std::size_t s_to, LD s_factor) {
+  LD abs_a = std::fabs(static_cast<LD>(a));
+  double v = static_cast<double>(abs_a + 10000 + nudge);
+  Sjis text = number_to_string(v);
+  LD m = digits(text, 8, 9);
+  LD s = digits(text, 10, s_to);
+  LD r = ((std::floor(abs_a) + m * 0.016666666666667L) + s * s_factor) * sign(a);
+  return static_cast<double>(r);
+}
+
+LD radians(LD d) { return (d * kPiD) / 180; }
+
+Sjis trimmed(double v) { return sjis_trim(number_to_string(v)); }
+
+Sjis fixed_decimals(double x, int n, LD half, LD scale) {
+  Sjis sign_char = number_to_string(x).substr(0, 1);
+  LD ax = std::fabs(static_cast<LD>(x));
+  Sjis whole = trimmed(static_cast<double>(std::floor(ax + half)));
+  Sjis dec = trimmed(static_cast<double>(std::floor((ax + 50) * scale + 0.5L)));
+  Sjis last = n <= 0 ? Sjis() : (dec.size() > static_cast<std::size_t>(n) ? dec.substr(dec.size() - n) : dec);
+  return sign_char + whole + "." + last;
+}
+
+}  // namespace
+
+double dms_to_degrees_coarse(double a) {
+  return packed_to_degrees(a, f32(2e-5f), 11, 0.000277777778L);
+}
+
+double dms_to_degrees(double a) { return packed_to_degrees(a, f32(2e-10f), 14, 2.77777778e-07L); }
+
+double degrees_to_dms(double d) {
+  LD ad = std::fabs(static_cast<LD>(d));
+  LD D = std::floor(ad);
+  LD m = (ad - D) * 60;
+  LD fm = std::floor(m);
+  return static_cast<double>(((D + fm / 100) + (m - fm) * static_cast<LD>(f32(0.006f))) * sign(d));
+}
+
+double acos_degrees(double k) {
+  LD kk = k;
+  LD r = (kPiD / 2 - std::atan(kk / std::sqrt(std::fabs(1.00000000001L - kk * kk)))) * 180 / kPiD;
+  return static_cast<double>(r);
+}
+
+double tan_degrees(double d) { return static_cast<double>(std::tan(radians(d))); }
+double sin_degrees(double d) { return static_cast<double>(std::sin(radians(d))); }
+double cos_degrees(double d) { return static_cast<double>(std::cos(radians(d))); }
+
+double round_to_unit(double v, double unit) {
+  if (unit == 0) throw_error(11);
+  LD u = unit;
+  LD r = std::floor((static_cast<LD>(v) + 1e-07L * sign(v)) * u + 0.5L) / u;
+  return static_cast<double>(r);
+}
+
+double round_distance(const Kalvori& k, double v) { return round_to_unit(v, k.settings.T); }
+double round_route_unit(const Kalvori& k, double v) { return round_to_unit(v, k.work.route_rounding); }
+double round_coordinate(const Kalvori& k, double v) { return round_to_unit(v, k.settings.TN); }
+double round_height(const Kalvori& k, double v) { return round_to_unit(v, k.settings.TZ); }
+double round_4_decimals(double v) { return round_to_unit(v, 10000); }
+double round_6_decimals(double v) {
+  return static_cast<double>(std::floor(static_cast<LD>(v) * 1000000 + 0.5L) / 1000000);
+}
+
+Sjis format_decimals(double x, double n) {
+  int d = float_to_int16(n);
+  LD scale = std::pow(10.0L, d);
+  return fixed_decimals(x, d, 0.5L / scale, scale);
+}
+
+Sjis format_decimals_right(double x, double n, double w) {
+  int width = float_to_int16(w);
+  if (width < 0) throw_error(5);
+  Sjis s = Sjis(15, ' ') + format_decimals(x, n);
+  return right(s, width);
+}
+
+Sjis format_3_decimals(double x) { return fixed_decimals(x, 3, f32(0.0005f), 1000); }
+Sjis format_4_decimals(double x) { return fixed_decimals(x, 4, f32(5e-5f), 10000); }
+Sjis format_9_decimals(double x) { return fixed_decimals(x, 9, f32(5e-10f), 1e9L); }
+
+double rotated_x(double x, double y, double t) {
+  LD a = static_cast<LD>(x) * cos_degrees(dms_to_degrees(t));
+  LD b = static_cast<LD>(y) * sin_degrees(dms_to_degrees(t));
+  return static_cast<double>(a - b);
+}
+
+double rotated_y(double x, double y, double t) {
+  LD a = static_cast<LD>(x) * sin_degrees(dms_to_degrees(t));
+  LD b = static_cast<LD>(y) * cos_degrees(dms_to_degrees(t));
+  return static_cast<double>(a + b);
+}
+
+void angle_to_dms_text(Kalvori& k) {
+  Work& w = k.work;
+  double kept = w.angle_deg;
+  LD a;
+  if (w.angle_deg < 0) {
+    w.angle_text = "    -";
+    a = std::fabs(static_cast<LD>(w.angle_deg)) + f32(5e-5f);
+  } else {
+    w.angle_text = "     ";
+    a = static_cast<LD>(w.angle_deg) + f32(1e-7f);
+  }
+  Sjis degrees = right(w.angle_text + number_to_string(static_cast<double>(std::floor(a))), 5);
+  LD m = (a - std::floor(a)) * 60;
+  Sjis minutes = mid(number_to_string(static_cast<double>(std::floor(m) + 500)), 3, 2);
+  LD s = (m - std::floor(m)) * 60;
+  Sjis seconds = mid(number_to_string(static_cast<double>(std::floor(s) + 500)), 3, 2);
+  w.angle_text = degrees + "-" + minutes + "-" + seconds;
+  w.angle_deg = kept;
+}
+
+}  // namespace kal

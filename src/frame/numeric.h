@@ -1,0 +1,39 @@
+// Angle conversions, trigonometry in degrees, rounding to the settings' units and
+// fixed-decimal number text.
+#pragma once
+#include "platform/sjis.h"
+
+namespace kal {
+
+struct Kalvori;
+
+double dms_to_degrees_coarse(double a);
+double dms_to_degrees(double a);
+double degrees_to_dms(double d);
+double acos_degrees(double k);
+double tan_degrees(double d);
+double sin_degrees(double d);
+double cos_degrees(double d);
+
+// Rounding to 1/unit with the 1e-7 nudge away from zero.
+double round_to_unit(double v, double unit);
+double round_distance(const Kalvori& k, double v);
+double round_route_unit(const Kalvori& k, double v);
+double round_coordinate(const Kalvori& k, double v);
+double round_height(const Kalvori& k, double v);
+double round_4_decimals(double v);
+double round_6_decimals(double v);
+
+Sjis format_decimals(double x, double n);
+Sjis format_decimals_right(double x, double n, double w);
+Sjis format_3_decimals(double x);
+Sjis format_4_decimals(double x);
+Sjis format_9_decimals(double x);
+
+double rotated_x(double x, double y, double t);
+double rotated_y(double x, double y, double t);
+
+// angle_deg -> angle_text ("  123-45-30").
+void angle_to_dms_text(Kalvori& k);
+
+}  // namespace kal

@@ -1,0 +1,85 @@
+#include "frame/session.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "frame/frame.h"
+
+namespace kal {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string with_slash(std::string p) {
+  if (p.empty() || p.back() != '/') p += '/';
+  return p;
+}
+
+bool to_sjis(const std::string& utf8, Sjis& out) {
+  bool ok = true;
+  out = utf8_to_sjis(utf8, &ok);
+  return ok;
+}
+
+}  // namespace
+
+FolderSetup prepare_folders(const std::string& home_in, const std::string& program,
+                            const std::string& start) {
+  FolderSetup s;
+  std::error_code ec;
+  std::string home = with_slash(fs::absolute(home_in, ec).lexically_normal().string());
+  std::string windows = home + "windows/";
+  fs::create_directories(windows + "media", ec);
+  if (ec) {
+    s.error = "cannot create " + windows + ": " + ec.message();
+    return s;
+  }
+  std::string work;
+  for (int n = 1; n < 100; ++n) {
+    std::string candidate = home + (n == 1 ? std::string("work/") : "work-" + std::to_string(n) + "/");
+    fs::create_directories(candidate, ec);
+    if (ec) {
+      s.error = "cannot create " + candidate + ": " + ec.message();
+      return s;
+    }
+    int fd = ::open((candidate + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      continue;
+    }
+    s.lock_fd = fd;
+    work = candidate;
+    if (n > 1 && !fs::exists(work + "KALVORI.DEF") && fs::exists(home + "work/KALVORI.DEF"))
+      fs::copy_file(home + "work/KALVORI.DEF", work + "KALVORI.DEF", ec);
+    break;
+  }
+  if (work.empty()) {
+    s.error = "no free work folder in " + home;
+    return s;
+  }
+  bool ok = to_sjis(home, s.folders.home) && to_sjis(windows, s.folders.windows) &&
+            to_sjis(work, s.folders.work) && to_sjis(with_slash(program), s.folders.program) &&
+            to_sjis(with_slash(start), s.folders.start);
+  if (!ok) s.error = "a folder name has no Shift-JIS form; choose another folder";
+  return s;
+}
+
+void release_folders(FolderSetup& setup) {
+  if (setup.lock_fd >= 0) ::close(setup.lock_fd);
+  setup.lock_fd = -1;
+}
+
+int run_kalvori(Platform& pf) {
+  pf.files.set_job_file_extensions(
+      {"PRN", "SEN", "RSN", "SIM", "Y", "SD", "S3P", "DXF", "DD", "CSV"});
+  Kalvori k(pf);
+  return run_program(k);
+}
+
+}  // namespace kal

@@ -1,0 +1,166 @@
+#include "frame/settings_file.h"
+
+#include "platform/number_text.h"
+#include "points/file_dialogs.h"
+
+namespace kal {
+
+namespace {
+
+struct NumberKey {
+  const char* key;
+  double Settings::*value;
+};
+
+const NumberKey kNumberKeys[] = {
+    {"ZD=", &Settings::ZD},       {"ZE=", &Settings::ZE},     {"TN=", &Settings::TN},
+    {"TZ=", &Settings::TZ},       {"T=", &Settings::T},       {"VV=", &Settings::VV},
+    {"ZAKE=", &Settings::ZAKE},   {"GAMEN=", &Settings::GAMEN}, {"RG=", &Settings::RG},
+    {"ZEH=", &Settings::ZEH},     {"ZEE=", &Settings::ZEE},   {"ZEI=", &Settings::ZEI},
+    {"ZEG=", &Settings::ZEG},     {"ZEF=", &Settings::ZEF},   {"COX=", &Settings::COX},
+    {"MOX=", &Settings::MOX},
+};
+
+// The `width` bytes after the first occurrence of `key`, trimmed; empty when absent.
+Sjis field_after(const Sjis& buffer, const char* key, std::size_t width) {
+  std::size_t at = buffer.find(key);
+  if (at == Sjis::npos) return Sjis();
+  return sjis_trim(Sjis(buffer.substr(at + std::char_traits<char>::length(key), width)));
+}
+
+bool is_rounding_unit(double v) { return v == 10 || v == 20 || v == 100 || v == 1000; }
+
+}  // namespace
+
+void read_settings(Kalvori& k) {
+  Files& f = k.pf.files;
+  Settings& s = k.settings;
+  Sjis& buffer = k.work.file_path;
+  buffer.clear();
+  while (!f.eof(4)) {
+    Sjis line = f.line_input(4);
+    // The job-name row is written but never read back: a job name holding a key text
+    // must not set that key.
+    if (line.rfind("仕事名 ZA$=", 0) == 0) line.clear();
+    buffer += line;
+    buffer += Sjis(100, ' ');
+  }
+  for (const NumberKey& nk : kNumberKeys)
+    s.*nk.value = string_to_number(field_after(buffer, nk.key, 30));
+  s.VZ = field_after(buffer, "VZ$=", 99);
+  s.VX = field_after(buffer, "VX$=", 99);
+  // A rounding unit of 0 would make every rounding of its kind a division by zero, and
+  // an unknown layout number leaves the windows unplaced.
+  if (!is_rounding_unit(s.TN)) s.TN = 1000;
+  if (!is_rounding_unit(s.TZ)) s.TZ = 1000;
+  if (!is_rounding_unit(s.T)) s.T = 1000;
+  if (s.GAMEN != 0 && s.GAMEN != 1 && s.GAMEN != 2) s.GAMEN = 0;
+  k.work.plain_input_mode = 1;
+  if (s.COX == 0) s.COX = 1;
+  buffer.clear();
+}
+
+void build_settings_rows(Kalvori& k) {
+  const Settings& s = k.settings;
+  auto num = [](double v) { return number_to_string(v); };
+  Sjis& r = k.work.settings_rows;
+  r.clear();
+  auto row = [&](const char* label, const Sjis& value) { r += Sjis(label) + value + " /"; };
+  row("仕事名 ZA$=", s.ZA);
+  row("ＺＤモード   [ 1 2 3 4 ] ZD=", num(s.ZD));
+  row("ＺＥモード [ 0 1 2 3 4 ] ZE=", num(s.ZE));
+  row("座標丸め [ 10 100 1000 ] TN=", num(s.TN));
+  row("標高丸め [ 10 100 1000 ] TZ=", num(s.TZ));
+  row("距離丸め [ 10 100 1000 ]  T=", num(s.T));
+  row("鉛直角  水平    [ 0 90 ] VV=", num(s.VV));
+  row("座標系  ZAKE=", num(s.ZAKE));
+  row("ウインドウ配置 [ 0 1 2 ] GAMEN=", num(s.GAMEN));
+  row("バックカラー黒白[ 0 15 ] RG=", num(s.RG));
+  row("グラフィック方眼[ 1 -1 ] ZEH=", num(s.ZEH));
+  row("点名標示 [ 1 -1 ] ZEE=", num(s.ZEE));
+  row("標高標示 [ 1 -1 ] ZEI=", num(s.ZEI));
+  row("ﾏｰｸ・ｺｰﾄﾞ[ 1 -1 ] ZEG=", num(s.ZEG));
+  row("結線標示 [ 1 -1 ] ZEF=", num(s.ZEF));
+  row("通信ﾎﾟｰﾄ [ 1 2 3 4 5 ] COX=", num(s.COX));
+  row("使用ｴﾃﾞｨﾀ VZ$=", s.VZ);
+  row("使用CAD VX$=", s.VX);
+}
+
+// Writes the rows one per line as they stand (a "/" inside a value, as in a path, stays
+// in its row), then the mouse correction.
+static void write_settings_file(Kalvori& k, const Sjis& path) {
+  Platform& pf = k.pf;
+  Files& f = pf.files;
+  f.open(path, FileMode::Append, 4);
+  f.close({4});
+  f.kill(path);
+  f.open(path, FileMode::Output, 4);
+  const Sjis& rows = k.work.settings_rows;
+  std::size_t start = 0;
+  while (start < rows.size()) {
+    std::size_t end = rows.find(" /", start);
+    if (end == Sjis::npos) end = rows.size();
+    pf.fprint(4, rows.substr(start, end + 1 - start), nl);  // label, value, one blank
+    start = end + 2;
+  }
+  if (k.settings.MOX != 0 && k.work.old_windows_flag == 0)
+    pf.fprint(4, "MOX=", k.work.mouse_y_factor, nl);
+  f.close({4});
+}
+
+void save_settings(Kalvori& k) {
+  Work& w = k.work;
+  Files& f = k.pf.files;
+  w.saved_job_name = k.settings.ZA;
+  k.settings.ZA = "KALVORI";
+  w.file_extension = ".DEF";
+  f.change_directory(w.work_folder);
+  choose_save_file(k);
+  if (w.file_path.empty()) {
+    k.settings.ZA = w.saved_job_name;
+    return;
+  }
+  Sjis path = w.file_path;
+  k.settings.ZA = w.saved_job_name;
+  build_settings_rows(k);
+  write_settings_file(k, path);
+  f.change_directory(w.data_folder);
+}
+
+void load_settings(Kalvori& k) {
+  Work& w = k.work;
+  Files& f = k.pf.files;
+  w.saved_job_name = k.settings.ZA;
+  k.settings.ZA.clear();
+  w.file_extension = ".DEF";
+  f.change_directory(w.work_folder);
+  choose_open_file(k);
+  if (w.file_path.empty()) {
+    k.settings.ZA = w.saved_job_name;
+    return;
+  }
+  f.open(w.file_path, FileMode::Input, 4);
+  read_settings(k);
+  f.close({4});
+  k.settings.ZA = w.saved_job_name;
+  f.change_directory(w.data_folder);
+}
+
+void set_default_settings(Kalvori& k) {
+  Settings& s = k.settings;
+  s.ZD = 2;
+  s.ZE = 0;
+  s.TN = 1000;
+  s.TZ = 1000;
+  s.T = 1000;
+  s.VZ = "NOTEPAD.EXE";
+  s.ZEE = 1;
+  s.ZEF = 1;
+  s.ZEG = 1;
+  s.ZEH = 1;
+  s.ZEI = -1;
+  s.GAMEN = 0;
+  s.RG = 0;
+}
+
+}  // namespace kal
