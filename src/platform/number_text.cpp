@@ -1,0 +1,604 @@
+// Number text: free-format texts, values of texts, whole-number conversions and the
+// formatted print into picture fields.
+//
+// Decimal digits always come from the exact value of the double (a small big-number
+// expansion below); rounding is done on those digits, a half going away from zero.
+#include "platform/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace kal {
+
+namespace {
+
+// The exact decimal expansion of a magnitude: value = d[0].d[1]d[2]... x 10^e.
+// `d` has no leading and no trailing zeros; it is empty for zero.
+struct Digits {
+  std::string d;
+  int e = 0;
+};
+
+Digits exact_digits(double mag) {
+  Digits out;
+  if (mag == 0) return out;
+  int bexp = 0;
+  const double f = std::frexp(mag, &bexp);
+  auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
+  int e2 = bexp - 53;
+  while ((m & 1u) == 0) {
+    m >>= 1;
+    ++e2;
+  }
+  // m * 2^e2 as a whole number in base 10^9 limbs; for e2 < 0 the value is
+  // m * 5^-e2 / 10^-e2, so the digits are those of m * 5^-e2.
+  constexpr std::uint64_t kBase = 1000000000u;
+  std::vector<std::uint32_t> limbs;
+  while (m != 0) {
+    limbs.push_back(static_cast<std::uint32_t>(m % kBase));
+    m /= kBase;
+  }
+  auto mul = [&limbs](std::uint32_t k) {
+    std::uint64_t carry = 0;
+    for (auto& l : limbs) {
+      const std::uint64_t t = static_cast<std::uint64_t>(l) * k + carry;
+      l = static_cast<std::uint32_t>(t % kBase);
+      carry = t / kBase;
+    }
+    while (carry != 0) {
+      limbs.push_back(static_cast<std::uint32_t>(carry % kBase));
+      carry /= kBase;
+    }
+  };
+  if (e2 >= 0) {
+    int n = e2;
+    for (; n >= 30; n -= 30) mul(1u << 30);
+    if (n > 0) mul(1u << n);
+  } else {
+    int n = -e2;
+    for (; n >= 13; n -= 13) mul(1220703125u);  // 5^13
+    std::uint32_t p = 1;
+    for (; n > 0; --n) p *= 5;
+    if (p > 1) mul(p);
+  }
+  std::string s = std::to_string(limbs.back());
+  for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+    const std::string part = std::to_string(limbs[i]);
+    s.append(9 - part.size(), '0');
+    s += part;
+  }
+  out.e = static_cast<int>(s.size()) - 1 + (e2 < 0 ? e2 : 0);
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  out.d = std::move(s);
+  return out;
+}
+
+// Adds one unit in the last place of a digit string; true when the carry ran out of
+// the front (the string is then all zeros and a "1" belongs in front of it).
+bool increment(std::string& s) {
+  for (std::size_t i = s.size(); i-- > 0;) {
+    if (s[i] != '9') {
+      ++s[i];
+      return false;
+    }
+    s[i] = '0';
+  }
+  return true;
+}
+
+// Keeps `n` significant digits, raising the last when the next digit is 5 or more.
+// Trailing zeros are removed afterwards.
+Digits round_significant(Digits x, int n) {
+  if (static_cast<int>(x.d.size()) > n) {
+    const bool up = x.d[n] >= '5';
+    x.d.resize(n);
+    if (up && increment(x.d)) {
+      x.d = "1";
+      ++x.e;
+    }
+  }
+  while (!x.d.empty() && x.d.back() == '0') x.d.pop_back();
+  return x;
+}
+
+// The magnitude rounded to q decimals (half up on the exact digits): the whole part's
+// digits without leading zeros (empty when below 1) and exactly q decimals.
+void round_fixed(const Digits& x, int q, std::string& whole, std::string& frac) {
+  const int top = std::max(x.e, 0);
+  auto digit_at = [&x](int power) {
+    const int i = x.e - power;
+    return (i >= 0 && i < static_cast<int>(x.d.size())) ? x.d[i] : '0';
+  };
+  std::string buf;
+  buf.reserve(top + q + 2);
+  for (int p = top; p >= -q; --p) buf += digit_at(p);
+  if (digit_at(-(q + 1)) >= '5' && increment(buf)) buf.insert(buf.begin(), '1');
+  whole = buf.substr(0, buf.size() - q);
+  frac = buf.substr(buf.size() - q);
+  const auto nz = whole.find_first_not_of('0');
+  whole = nz == std::string::npos ? std::string() : whole.substr(nz);
+}
+
+void check_finite(double v, std::source_location at) {
+  if (std::isnan(v)) throw_error(5, at);
+  if (std::isinf(v)) throw_error(6, at);
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Free-format text
+
+Sjis number_to_string(double v) {
+  check_finite(v, std::source_location::current());
+  if (v == 0) return " 0";
+  const Digits x = round_significant(exact_digits(std::fabs(v)), 15);
+  const int nd = static_cast<int>(x.d.size());
+  const int e = x.e;
+  Sjis out(1, v < 0 ? '-' : ' ');
+  if (e >= 0 && e <= 14) {
+    if (nd <= e + 1) {
+      out += x.d;
+      out.append(e + 1 - nd, '0');
+    } else {
+      out += x.d.substr(0, e + 1);
+      out += '.';
+      out += x.d.substr(e + 1);
+    }
+  } else if (e < 0 && (-e - 1) + nd <= 15) {
+    out += '.';
+    out.append(-e - 1, '0');
+    out += x.d;
+  } else {
+    out += x.d[0];
+    if (nd > 1) {
+      out += '.';
+      out += x.d.substr(1);
+    }
+    out += 'D';
+    out += e >= 0 ? '+' : '-';
+    const std::string ex = std::to_string(std::abs(e));
+    out.append(ex.size() < 3 ? 3 - ex.size() : 0, '0');
+    out += ex;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------
+// Value of a text
+
+double string_to_number(std::string_view s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return 0;
+  s.remove_prefix(first);
+  if (const auto blank = s.find(' '); blank != std::string_view::npos) s = s.substr(0, blank);
+  const std::size_t n = s.size();
+
+  if (s[0] == '&') {
+    if (n < 2) return 0;
+    const char kind = static_cast<char>(s[1] | 0x20);
+    if (kind != 'h' && kind != 'o') return 0;
+    const int base = kind == 'h' ? 16 : 8;
+    long double v = 0;
+    for (std::size_t i = 2; i < n; ++i) {
+      const char c = s[i];
+      int d = -1;
+      if (is_digit(c))
+        d = c - '0';
+      else if (base == 16 && (c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+        d = (c | 0x20) - 'a' + 10;
+      if (d < 0 || d >= base) break;
+      v = v * base + d;
+    }
+    const double r = static_cast<double>(v);
+    if (std::isinf(r)) throw_error(6);
+    return r;
+  }
+
+  const bool starts = is_digit(s[0]) ||
+                      ((s[0] == '+' || s[0] == '-') && n > 1 && (is_digit(s[1]) || s[1] == '.')) ||
+                      (s[0] == '.' && n > 1 && is_digit(s[1]));
+  if (!starts) return 0;
+
+  std::size_t p = 0;
+  bool negative = false;
+  if (s[p] == '+' || s[p] == '-') negative = s[p++] == '-';
+  std::string whole, frac;
+  while (p < n && is_digit(s[p])) whole += s[p++];
+  bool point = false;
+  if (p < n && s[p] == '.') {
+    point = true;
+    ++p;
+    while (p < n && is_digit(s[p])) frac += s[p++];
+  }
+  char letter = 0;
+  long exponent = 0;
+  if (p < n && (s[p] == 'E' || s[p] == 'e' || s[p] == 'D' || s[p] == 'd')) {
+    letter = static_cast<char>(s[p++] & ~0x20);
+    bool exp_negative = false;
+    if (p < n && (s[p] == '+' || s[p] == '-')) exp_negative = s[p++] == '-';
+    while (p < n && is_digit(s[p])) {
+      if (exponent < 1000000) exponent = exponent * 10 + (s[p] - '0');
+      ++p;
+    }
+    if (exp_negative) exponent = -exponent;
+  }
+  char mark = 0;
+  if (p < n && (s[p] == '!' || s[p] == '#')) mark = s[p];
+
+  const std::string mantissa = whole + frac;
+  const auto nz = mantissa.find_first_not_of('0');
+  if (nz == std::string::npos) return 0;
+
+  bool single;
+  if (mark != 0) {
+    single = mark == '!';
+  } else if (letter == 'E') {
+    single = true;
+  } else if (letter == 'D') {
+    single = false;
+  } else if (!point) {
+    single = false;  // a whole number: exact within the 32-bit range, and long otherwise
+  } else {
+    const auto last = mantissa.size();
+    single = last - nz <= 7;
+  }
+
+  const std::string text =
+      (whole.empty() ? std::string("0") : whole) + "." + frac + "e" + std::to_string(exponent);
+  // Decimal exponent of the first significant digit, to tell overflow from underflow.
+  const long lead_exp = static_cast<long>(whole.size()) - 1 - static_cast<long>(nz) + exponent;
+  double value = 0;
+  std::errc ec;
+  if (single) {
+    float f = 0;
+    ec = std::from_chars(text.data(), text.data() + text.size(), f).ec;
+    value = f;
+  } else {
+    ec = std::from_chars(text.data(), text.data() + text.size(), value).ec;
+  }
+  if (ec == std::errc::result_out_of_range) {
+    if (lead_exp > 0) throw_error(6);
+    return 0;
+  }
+  if (ec != std::errc()) return 0;
+  if (value == 0) return 0;
+  return negative ? -value : value;
+}
+
+// ---------------------------------------------------------------------------------
+// Whole numbers
+
+namespace {
+
+long double round_half_away(long double v) {
+  if (std::isnan(v)) return v;  // fails every range test
+  if (v > 0) return std::trunc(v + 0.5L);
+  if (v < 0) return std::trunc(v - 0.5L);
+  return 0;
+}
+
+}  // namespace
+
+std::int32_t float_to_int32(long double v, std::source_location at) {
+  const long double r = round_half_away(v);
+  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) throw_error(6, at);
+  return static_cast<std::int32_t>(r);
+}
+
+std::int16_t float_to_int16(long double v, std::source_location at) {
+  const long double r = round_half_away(v);
+  if (!(r >= -32768.0L && r <= 32767.0L)) throw_error(6, at);
+  return static_cast<std::int16_t>(r);
+}
+
+std::int16_t float_to_int16_nearest_even(long double v, std::source_location at) {
+  if (!(v > -40000.0L && v < 40000.0L)) throw_error(6, at);
+  const long double f = std::floor(v);
+  const long double d = v - f;  // exact
+  long double r = f;
+  if (d > 0.5L || (d == 0.5L && std::fmod(f, 2.0L) != 0)) r = f + 1;
+  if (!(r >= -32768.0L && r <= 32767.0L)) throw_error(6, at);
+  return static_cast<std::int16_t>(r);
+}
+
+double float_floor(double v) { return std::floor(v); }
+long double float_floor(long double v) { return std::floor(v); }
+
+// ---------------------------------------------------------------------------------
+// Blanks and tabulation
+
+namespace {
+
+int blank_count(double n) {
+  const long double r = round_half_away(n);
+  if (!(r >= 0 && r <= 255)) throw_error(5);
+  return static_cast<int>(r);
+}
+
+}  // namespace
+
+Sjis string_of_blanks(double n) { return Sjis(blank_count(n), ' '); }
+
+Sjis print_tab_text(long position, double n) {
+  const int target = blank_count(n);
+  if (position > target) return "\r\n" + Sjis(target, ' ');
+  return Sjis(target - position, ' ');
+}
+
+// ---------------------------------------------------------------------------------
+// Picture fields
+
+namespace {
+
+enum class Kind { Number, FixedText, FirstChar, WholeText };
+
+// A numeric field as written in a picture.
+struct NumberSpec {
+  int positions = 0;  // integer positions: "#", "," and the prefix marks, "+" included
+  int decimals = 0;
+  bool point = false;
+  bool plus = false;       // leading "+": the sign always takes a position
+  bool star_fill = false;  // "**": the blanks in front are written as "*"
+  bool currency = false;   // "\\" (or "**\"): a "\" written directly before the digits
+  bool grouping = false;   // "," among the integer positions: thousands separated by ","
+  bool exponent = false;   // "^^^^" after the field
+  char trailing = 0;       // "+" or "-" directly after the field
+};
+
+bool at(std::string_view p, std::size_t i, char c) { return i < p.size() && p[i] == c; }
+
+bool field_starts(std::string_view p, std::size_t i) {
+  switch (p[i]) {
+    case '#':
+    case '&':
+    case '@':
+    case '!':
+      return true;
+    case '+':
+      return at(p, i + 1, '#') || (at(p, i + 1, '.') && at(p, i + 2, '#'));
+    case '.':
+      return at(p, i + 1, '#');
+    case '*':
+      return at(p, i + 1, '*');
+    case '\\':
+      return at(p, i + 1, '\\');
+    default:
+      return false;
+  }
+}
+
+// Copies literal text from `i` up to the next field start or the end; "_" writes the
+// character after it as it is. Double-byte characters are stepped over whole.
+std::size_t copy_literal(std::string_view p, std::size_t i, Sjis& out) {
+  while (i < p.size()) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (is_lead_byte(c) && i + 1 < p.size()) {
+      out.append(p.substr(i, 2));
+      i += 2;
+    } else if (c == '_' && i + 1 < p.size()) {
+      const std::size_t len =
+          is_lead_byte(static_cast<unsigned char>(p[i + 1])) && i + 2 < p.size() ? 2 : 1;
+      out.append(p.substr(i + 1, len));
+      i += 1 + len;
+    } else if (field_starts(p, i)) {
+      break;
+    } else {
+      out += static_cast<char>(c);
+      ++i;
+    }
+  }
+  return i;
+}
+
+// Parses the numeric field that starts at `i`; returns its end.
+std::size_t parse_number_field(std::string_view p, std::size_t i, NumberSpec& f) {
+  if (at(p, i, '+')) {
+    f.plus = true;
+    ++f.positions;
+    ++i;
+  }
+  if (at(p, i, '*') && at(p, i + 1, '*')) {
+    f.star_fill = true;
+    f.positions += 2;
+    i += 2;
+    if (at(p, i, '\\')) {
+      f.currency = true;
+      ++f.positions;
+      ++i;
+    }
+  } else if (at(p, i, '\\') && at(p, i + 1, '\\')) {
+    f.currency = true;
+    f.positions += 2;
+    i += 2;
+  }
+  bool digit_seen = false;
+  while (i < p.size() && (p[i] == '#' || (p[i] == ',' && digit_seen))) {
+    if (p[i] == ',') f.grouping = true;
+    digit_seen = true;
+    ++f.positions;
+    ++i;
+  }
+  if (at(p, i, '.')) {
+    f.point = true;
+    ++i;
+    while (at(p, i, '#')) {
+      ++f.decimals;
+      ++i;
+    }
+  }
+  if (p.substr(i, 4) == "^^^^") {
+    f.exponent = true;
+    i += 4;
+  }
+  if (!f.plus && (at(p, i, '-') || at(p, i, '+'))) f.trailing = p[i++];
+  return i;
+}
+
+// The exponent form of a "^^^^" field.
+Sjis format_exponent_field(double v, const NumberSpec& f) {
+  const bool negative = v < 0;
+  const bool lead_sign = f.trailing == 0;  // "+" or a reserved position for "-"
+  const int digits_before = std::max(f.positions - (lead_sign ? 1 : 0), 0);
+  const int significant = std::max(digits_before + f.decimals, 1);
+  Digits x = round_significant(exact_digits(std::fabs(v)), significant);
+  std::string d = x.d;
+  d.resize(significant, '0');
+  const int exp10 = x.d.empty() ? 0 : (digits_before > 0 ? x.e - (digits_before - 1) : x.e + 1);
+  Sjis out;
+  if (lead_sign) out += f.plus ? (negative ? '-' : '+') : (negative ? '-' : ' ');
+  out += d.substr(0, digits_before);
+  if (f.point) out += '.';
+  out += d.substr(digits_before, f.decimals);
+  const std::string ex = std::to_string(std::abs(exp10));
+  out += exp10 < 0 ? "E-" : "E+";
+  if (ex.size() < 2) out += '0';
+  out += ex;
+  if (f.trailing == '-') out += negative ? '-' : ' ';
+  if (f.trailing == '+') out += negative ? '-' : '+';
+  return out;
+}
+
+Sjis format_number(double v, const NumberSpec& f) {
+  if (f.exponent) return format_exponent_field(v, f);
+  const bool negative = v < 0;  // negative zero counts as zero
+  const bool sign_in_front = f.plus || (negative && f.trailing == 0);
+  const int room = f.positions - (sign_in_front ? 1 : 0) - (f.currency ? 1 : 0);
+  const Digits x = exact_digits(std::fabs(v));
+  if (!x.d.empty() && x.e + 1 > room) return "%" + number_to_string(v);
+  std::string whole, frac;
+  round_fixed(x, f.decimals, whole, frac);
+  if (whole.empty()) whole = "0";
+  if (f.grouping) {
+    std::string grouped;
+    for (std::size_t k = 0; k < whole.size(); ++k) {
+      if (k > 0 && (whole.size() - k) % 3 == 0) grouped += ',';
+      grouped += whole[k];
+    }
+    whole = std::move(grouped);
+  }
+  const int used = static_cast<int>(whole.size());
+  if (used > room) return "%" + number_to_string(v);
+  Sjis out(room - used, f.star_fill ? '*' : ' ');
+  if (sign_in_front) out += negative ? '-' : '+';
+  if (f.currency) out += '\\';
+  out += whole;
+  if (f.point) out += '.';
+  out += frac;
+  if (f.trailing == '-') out += negative ? '-' : ' ';
+  if (f.trailing == '+') out += negative ? '-' : '+';
+  return out;
+}
+
+// A text in a field of `width` bytes: padded with blanks, or cut without splitting a
+// double-byte character (a character that would be split gives way to a blank).
+Sjis fit_text(std::string_view s, std::size_t width) {
+  if (s.size() <= width) return Sjis(s) + Sjis(width - s.size(), ' ');
+  Sjis out(s.substr(0, width));
+  const std::size_t last = width - 1;
+  if (is_lead_byte(static_cast<unsigned char>(s[last])) && !is_trail_position(s, last))
+    out[last] = ' ';
+  return out;
+}
+
+}  // namespace
+
+struct PictureFormat::Field {
+  Sjis literal;  // the literal text in front of the field
+  Kind kind = Kind::Number;
+  NumberSpec number;
+  std::size_t width = 0;  // text fields of fixed width
+  std::size_t end = 0;    // the position after the field
+};
+
+PictureFormat::Field PictureFormat::next_field(std::source_location at_) {
+  Field f;
+  std::string_view p = picture_;
+  std::size_t i = copy_literal(p, pos_, f.literal);
+  if (i >= p.size()) throw_error(5, at_);
+  switch (p[i]) {
+    case '&': {
+      std::size_t j = i + 1;
+      while (j < p.size() && p[j] == ' ') ++j;
+      if (j >= p.size() || p[j] != '&') throw_error(5, at_);
+      f.kind = Kind::FixedText;
+      f.width = j - i + 1;
+      f.end = j + 1;
+      break;
+    }
+    case '!':
+      f.kind = Kind::FirstChar;
+      f.width = 1;
+      f.end = i + 1;
+      break;
+    case '@':
+      f.kind = Kind::WholeText;
+      f.end = i + 1;
+      break;
+    default:
+      f.kind = Kind::Number;
+      f.end = parse_number_field(p, i, f.number);
+      break;
+  }
+  return f;
+}
+
+Sjis PictureFormat::finish(Sjis out, std::size_t field_end) {
+  pos_ = copy_literal(picture_, field_end, out);
+  if (pos_ >= picture_.size()) pos_ = 0;
+  return out;
+}
+
+Sjis PictureFormat::number(double v, std::source_location at_) {
+  Field f = next_field(at_);
+  if (f.kind != Kind::Number) throw_error(13, at_);
+  check_finite(v, at_);
+  return finish(f.literal + format_number(v, f.number), f.end);
+}
+
+Sjis PictureFormat::text(std::string_view s, std::source_location at_) {
+  Field f = next_field(at_);
+  if (f.kind == Kind::Number) throw_error(13, at_);
+  Sjis out = std::move(f.literal);
+  if (f.kind == Kind::WholeText)
+    out += s;
+  else
+    out += fit_text(s, f.width);
+  return finish(std::move(out), f.end);
+}
+
+Sjis PictureFormat::item(const UsingItem& it, std::source_location at_) {
+  return it.is_number() ? number(it.number(), at_) : text(it.text(), at_);
+}
+
+Sjis print_using(std::string_view picture, std::span<const UsingItem> items,
+                 std::source_location at) {
+  PictureFormat pf(picture);
+  Sjis out;
+  for (const auto& it : items) out += pf.item(it, at);
+  return out;
+}
+
+Sjis print_using(std::string_view picture, std::initializer_list<UsingItem> items,
+                 std::source_location at) {
+  return print_using(picture, std::span<const UsingItem>(items.begin(), items.size()), at);
+}
+
+Sjis format_number_field(double v, int integer_positions, int decimals, bool point, bool plus) {
+  check_finite(v, std::source_location::current());
+  NumberSpec f;
+  f.positions = integer_positions;
+  f.decimals = decimals;
+  f.point = point;
+  f.plus = plus;
+  return format_number(v, f);
+}
+
+}  // namespace kal

@@ -1,0 +1,266 @@
+// Number text, values of texts, whole-number conversions and picture fields.
+// Expected texts are worked out by hand from the exact binary values.
+#include "platform/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace kal {
+namespace {
+
+int error_of(auto&& f) {
+  try {
+    f();
+  } catch (const ProgramError& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+TEST(NumberText, FreeFormText) {
+  struct Case {
+    double v;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {5, " 5"},
+      {-5, "-5"},
+      {0.5, " .5"},
+      {-0.25, "-.25"},
+      {100, " 100"},
+      {0.0, " 0"},
+      {-0.0, " 0"},
+      {1.0 / 3, " .333333333333333"},
+      {2.0 / 3, " .666666666666667"},
+      {0.1 + 0.2, " .3"},
+      {123.456, " 123.456"},
+      {-0.0004, "-.0004"},
+      {1e-5, " .00001"},
+      {2.5e-14, " .000000000000025"},  // 13 zeros + 2 digits = 15: still fixed
+      {1.5e-15, " 1.5D-015"},          // 14 zeros + 2 digits: exponent form
+      {1e15, " 1D+015"},
+      {1e-16, " 1D-016"},
+      {1e14, " 100000000000000"},
+      {123456789012345.0, " 123456789012345"},
+      {1234567890123456.0, " 1.23456789012346D+015"},
+      {1234567890123445.0, " 1.23456789012345D+015"},  // 16th digit 5 goes up
+      {999999999999999.5, " 1D+015"},                  // carry through the nines
+      {1e300, " 1D+300"},
+      {-1.5e-300, "-1.5D-300"},
+      {double(0.1f), " .100000001490116"},
+      {double(0.3f), " .300000011920929"},
+      {double(1.1f), " 1.10000002384186"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(number_to_string(c.v), c.text) << c.text;
+  EXPECT_EQ(error_of([] { number_to_string(INFINITY); }), 6);
+  EXPECT_EQ(error_of([] { number_to_string(NAN); }), 5);
+}
+
+TEST(NumberText, ValueOfText) {
+  struct Case {
+    const char* text;
+    double v;
+  };
+  const std::vector<Case> cases = {
+      {"", 0},
+      {"   ", 0},
+      {"  -3.5", -3.5},
+      {"- 3", 0},
+      {"1 2", 1},
+      {"&H1F", 31},
+      {"&h1f", 31},
+      {"&O17", 15},
+      {"&HFFFF", 65535},
+      {"abc", 0},
+      {".5", 0.5},
+      {"-.25", -0.25},
+      {"+7", 7},
+      {".", 0},
+      {"　1", 0},  // a full-width blank is not skipped
+      {"12.5m", 12.5},
+      {"1,234", 1},
+      {"1.2.3", double(1.2f)},
+      {"12", 12},
+      {"12e", 12},
+      {"1.5", 1.5},
+      {"1.1", double(1.1f)},
+      {"1.100000", double(1.1f)},   // seven significant digits: single
+      {"1.1000000", 1.1},           // eight: double
+      {"0.1000000", double(0.1f)},  // 0.1 + "000000"
+      {"0.10000000", 0.1},
+      {".05000000", double(0.05f)},
+      {"2.5000000", 2.5},
+      {"0.0000001", double(1e-7f)},
+      {"16777217", 16777217},  // a whole number is exact
+      {"1.1E0", double(1.1f)},
+      {"1.1D0", 1.1},
+      {"1.1#", 1.1},
+      {"1.12345678!", double(1.12345678f)},
+      {"1.5E3", 1500},
+      {"-2.5d-3", -0.0025},
+      {"1e-50", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(string_to_number(c.text), c.v) << c.text;
+  EXPECT_EQ(error_of([] { string_to_number("1e39"); }), 6);
+  EXPECT_EQ(error_of([] { string_to_number("1d309"); }), 6);
+  EXPECT_EQ(error_of([] { string_to_number("1.5e38"); }), 0);
+}
+
+TEST(NumberText, WholeNumbers) {
+  struct Case {
+    long double v;
+    long away;  // halves away from zero (32-bit)
+    long even;  // halves to even (16-bit)
+  };
+  const std::vector<Case> cases = {
+      {2.5, 3, 2},
+      {-2.5, -3, -2},
+      {3.5, 4, 4},
+      {-3.5, -4, -4},
+      {2.4999, 2, 2},
+      {2.6, 3, 3},
+      {0, 0, 0},
+      {0.5, 1, 0},
+      {-0.5, -1, 0},
+      {0.49999999999999994, 0, 0},
+      {32766.5, 32767, 32766},
+      {-32768.4, -32768, -32768},
+      {-32767.5, -32768, -32768},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(float_to_int32(c.v), c.away) << double(c.v);
+    EXPECT_EQ(float_to_int16(c.v), c.away) << double(c.v);
+    EXPECT_EQ(float_to_int16_nearest_even(c.v), c.even) << double(c.v);
+  }
+  EXPECT_EQ(float_to_int32(2147483647.4L), 2147483647);
+  EXPECT_EQ(float_to_int32(-2147483648.4L), -2147483647 - 1);
+  EXPECT_EQ(error_of([] { float_to_int32(2147483647.5L); }), 6);
+  EXPECT_EQ(error_of([] { float_to_int32(-2147483648.5L); }), 6);
+  EXPECT_EQ(error_of([] { float_to_int16(32767.5L); }), 6);
+  EXPECT_EQ(error_of([] { float_to_int16(-32768.5L); }), 6);
+  EXPECT_EQ(error_of([] { float_to_int16_nearest_even(32767.5L); }), 6);
+  EXPECT_EQ(float_to_int16_nearest_even(-32768.5L), -32768);
+  EXPECT_EQ(error_of([] { float_to_int16_nearest_even(1e10L); }), 6);
+  EXPECT_EQ(error_of([] { float_to_int32(NAN); }), 6);
+
+  EXPECT_EQ(float_floor(2.7), 2);
+  EXPECT_EQ(float_floor(-2.5), -3);
+  EXPECT_EQ(float_floor(-2.0), -2);
+  EXPECT_EQ(float_floor(-2.5L), -3);
+}
+
+TEST(NumberText, BlanksAndTab) {
+  EXPECT_EQ(string_of_blanks(3), "   ");
+  EXPECT_EQ(string_of_blanks(0), "");
+  EXPECT_EQ(string_of_blanks(2.5), "   ");
+  EXPECT_EQ(string_of_blanks(255).size(), 255u);
+  EXPECT_EQ(error_of([] { string_of_blanks(256); }), 5);
+  EXPECT_EQ(error_of([] { string_of_blanks(-1); }), 5);
+
+  EXPECT_EQ(print_tab_text(14, 15), " ");
+  EXPECT_EQ(print_tab_text(0, 15), std::string(15, ' '));
+  EXPECT_EQ(print_tab_text(15, 15), "");
+  EXPECT_EQ(print_tab_text(20, 15), "\r\n" + std::string(15, ' '));
+  EXPECT_EQ(error_of([] { print_tab_text(0, 256); }), 5);
+}
+
+TEST(PictureFormat, NumericFields) {
+  struct Case {
+    double v;
+    const char* picture;
+    const char* out;
+  };
+  const std::vector<Case> cases = {
+      {1234.5678, "#######.###", "   1234.568"},
+      {-0.5, "#######.###", "     -0.500"},
+      {0, "#######.###", "      0.000"},
+      {-0.0, "#######.###", "      0.000"},
+      {-0.0004, "#######.###", "     -0.000"},
+      {-999.9, "####.###", "-999.900"},
+      {-9999.9, "####.###", "%-9999.9"},
+      {12345.6, "###.#", "% 12345.6"},
+      {999.96, "###.#", "% 999.96"},
+      {2.5, "####", "   3"},
+      {-2.5, "####", "  -3"},
+      {-0.4, "###", " -0"},
+      {0.9996, "#.###", "1.000"},
+      {0.125, "#.##", "0.13"},
+      {2.675, "#.##", "2.67"},
+      {1.005, "#.##", "1.00"},
+      {12.5, "+#####.###", "   +12.500"},
+      {-12.5, "+#####.###", "   -12.500"},
+      {0, "+#####.###", "    +0.000"},
+      {1e20, "#######.###", "% 1D+020"},
+      // A wide field shows the digits of the double beyond fifteen.
+      {0.1, "#.####################", "0.10000000000000000555"},
+      {123456789012345678.0, "##################", "123456789012345680"},
+      // Marks the system's own pictures do not use.
+      {12.5, "**###.##", "***12.50"},
+      {-12.5, "**###.##", "**-12.50"},
+      {12.5, "\\\\###.##", "  \\12.50"},
+      {1234567.891, "#,###,###.##", "1,234,567.89"},
+      {1234.5, "#,###,###.##", "    1,234.50"},
+      {-1.5, "###.##-", "  1.50-"},
+      {1.5, "###.##-", "  1.50 "},
+      {234.56, "##.##^^^^", " 2.35E+02"},
+      {-0.000123, "##.##^^^^", "-1.23E-04"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(print_using(c.picture, {c.v}), c.out) << c.picture << " " << c.v;
+  }
+  EXPECT_EQ(format_number_field(1234.5678, 7, 3, true, false), "   1234.568");
+  EXPECT_EQ(format_number_field(-12.5, 6, 3, true, true), "   -12.500");
+  EXPECT_EQ(format_number_field(2.5, 4, 0, false, false), "   3");
+}
+
+TEST(PictureFormat, TextFieldsAndLiterals) {
+  struct Case {
+    const char* picture;
+    std::vector<UsingItem> items;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"&      &", {"ABC"}, "ABC     "},
+      {"&      &", {"ABCDEFGHIJ"}, "ABCDEFGH"},
+      {"&      &", {"Xあいうえ"}, "Xあいう "},  // the fourth character would be split
+      {"&      &", {"あいうえお"}, "あいうえ"},
+      {"&&", {"X="}, "X="},
+      {"&&", {"X"}, "X "},
+      {"&&", {"あい"}, "あ"},
+      {"&&", {"Xあ"}, "X "},
+      {"@", {"ABCDEFGHIJ"}, "ABCDEFGHIJ"},
+      {"!", {"ABC"}, "A"},
+      {"#### &      &@ ", {7, "AB", ""}, "   7 AB       "},
+      {"X=##.# m", {1.25}, "X= 1.3 m"},
+      {"####.#　 ####.#　 #######.##", {1.25, 2, 3.14159}, "   1.3　    2.0　       3.14"},
+      {"ｴﾗ-###", {5}, "ｴﾗ-  5"},
+      {"_###", {5}, "# 5"},
+      // The scan starts again at the picture's beginning.
+      {"N=##;", {1, 2}, "N= 1;N= 2;"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(print_using(c.picture, std::span<const UsingItem>(c.items)), c.out) << c.picture;
+  }
+}
+
+TEST(PictureFormat, Errors) {
+  EXPECT_EQ(error_of([] { print_using("&&", {1}); }), 13);
+  EXPECT_EQ(error_of([] { print_using("@", {1}); }), 13);
+  EXPECT_EQ(error_of([] { print_using("###", {"A"}); }), 13);
+  EXPECT_EQ(error_of([] { print_using("no field", {1}); }), 5);
+  EXPECT_EQ(error_of([] { print_using("& x &", {"A"}); }), 5);
+  EXPECT_EQ(error_of([] { print_using("###", {INFINITY}); }), 6);
+
+  // What was formatted before a failing item stays with its caller.
+  PictureFormat pf("A=### B=&&");
+  EXPECT_EQ(pf.number(1), "A=  1 B=");
+  EXPECT_EQ(error_of([&] { pf.number(2); }), 13);
+}
+
+}  // namespace
+}  // namespace kal
