@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -245,12 +246,12 @@ struct Files::Channel {
   std::string path;
   Sjis name;
   int fd = -1;
-  std::string data;      // input: the whole file
-  std::size_t pos = 0;   // input: the next byte
-  std::string out;       // output: bytes not yet handed to the system
+  std::string data;     // input: the whole file
+  std::size_t pos = 0;  // input: the next byte
+  std::string out;      // output: bytes not yet handed to the system
   int column = 0;
-  bool failed = false;   // a write failed
-  bool backup = false;   // a job file whose old content waits as NAME~
+  bool failed = false;  // a write failed
+  bool backup = false;  // a job file whose old content waits as NAME~
 
   bool at_end() const { return pos >= data.size(); }
   // The byte at pos is a Ctrl+Z that is the last byte of the file.
@@ -416,7 +417,7 @@ bool Files::is_open(int channel) const {
 
 // Hands the pending bytes to the system. After a failure errno tells why; the channel
 // keeps no bytes, so a file that lost some is never written on as if whole.
-bool Files::flush(Channel& c) {
+bool Files::flush(Channel& c) const {
   if (c.mode == FileMode::Input || c.out.empty()) return !c.failed;
   std::size_t done = 0;
   while (done < c.out.size()) {
@@ -439,7 +440,7 @@ bool Files::flush(Channel& c) {
   return true;
 }
 
-void Files::flush_all() {
+void Files::flush_all() const {
   for (auto& c : channels_)
     if (c && !c->failed) flush(*c);
 }
@@ -517,7 +518,8 @@ void Files::open(const Sjis& name, FileMode mode, int channel, Loc at) {
   }
 
   Backup* b = pending_backup(*n);
-  int flags = O_WRONLY | O_CLOEXEC | O_CREAT | (mode == FileMode::Output ? O_EXCL : 0);
+  // Append reads the last byte to write over a final Ctrl+Z.
+  int flags = O_CLOEXEC | O_CREAT | (mode == FileMode::Output ? O_WRONLY | O_EXCL : O_RDWR);
   int fd = ::open(n->path.c_str(), flags, 0666);
   if (fd < 0) {
     int err = errno;
@@ -778,8 +780,250 @@ bool Files::eof(int channel, Loc at) {
 }
 
 long Files::lof(int channel, Loc at) {
-  Channel* c = channel_ptr_unused_guard(channel, at);
-  return c ? 0 : 0;
+  Channel* c = this->channel(channel, at);
+  if (!c) return 0;
+  if (c->mode == FileMode::Input) return static_cast<long>(c->data.size());
+  if (!c->failed && !flush(*c)) {
+    rt_.fail(error_from_errno(errno), at);
+    return 0;
+  }
+  struct stat st;
+  if (::fstat(c->fd, &st) != 0) return 0;
+  return static_cast<long>(st.st_size);
+}
+
+// ---- names ----
+
+void Files::kill(const Sjis& name, Loc at) {
+  // A device, such as "COM1:", is never deleted; nor are names with wild cards.
+  if (name.empty() || name.size() > kMaxName || has_wildcard(name) || name.back() == ':') {
+    rt_.fail(55, at);
+    return;
+  }
+  auto n = native(name);
+  if (!n) {
+    rt_.fail(55, at);
+    return;
+  }
+  struct stat st;
+  if (::stat(n->path.c_str(), &st) != 0) {
+    rt_.fail(error_from_errno(errno), at);
+    return;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    rt_.fail(63, at);  // a folder is no file
+    return;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    rt_.fail(55, at);
+    return;
+  }
+  if (open_on_channel(n->path)) {
+    rt_.fail(52, at);
+    return;
+  }
+  if (is_job_file(*n)) {
+    std::string saved = n->path + "~";
+    if (::rename(n->path.c_str(), saved.c_str()) != 0) {
+      rt_.fail(error_from_errno(errno), at);
+      return;
+    }
+    if (Backup* b = pending_backup(*n)) {
+      b->saved = saved;
+    } else {
+      backups_.push_back(Backup{n->path, saved, n->name});
+    }
+    return;
+  }
+  if (::unlink(n->path.c_str()) != 0) rt_.fail(error_from_errno(errno), at);
+}
+
+void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
+  for (const Sjis* s : {&from, &to}) {
+    if (s->empty() || s->size() > kMaxName || has_wildcard(*s)) {
+      rt_.fail(55, at);
+      return;
+    }
+  }
+  auto src = native(from);
+  auto dst = native(to);
+  if (!src || !dst) {
+    rt_.fail(55, at);
+    return;
+  }
+  flush_all();
+  int in = ::open(src->path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    rt_.fail(error_from_errno(errno), at);
+    return;
+  }
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    rt_.fail(63, at);
+    return;
+  }
+  // The copy goes to a new file beside the destination, which then takes its place:
+  // a failed copy leaves the destination as it was.
+  std::string folder = parent_of(dst->path);
+  std::string tmp = join_native(folder, ".kalvori-copy-XXXXXX");
+  int out = ::mkstemp(tmp.data());
+  if (out < 0) {
+    int err = errno;
+    ::close(in);
+    rt_.fail(error_from_errno(err), at);
+    return;
+  }
+  int err = 0;
+  char buf[65536];
+  for (;;) {
+    ssize_t r = ::read(in, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      err = errno == EIO ? -54 : errno;
+      break;
+    }
+    if (r == 0) break;
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(r)) {
+      ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(r) - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        err = w < 0 ? errno : ENOSPC;
+        break;
+      }
+      done += static_cast<std::size_t>(w);
+    }
+    if (err) break;
+  }
+  ::close(in);
+  ::fchmod(out, st.st_mode & 07777);
+  if (::close(out) != 0 && !err) err = errno;
+  if (!err && ::rename(tmp.c_str(), dst->path.c_str()) != 0) err = errno;
+  if (err) {
+    ::unlink(tmp.c_str());
+    rt_.fail(err == -54 ? 54 : error_from_errno(err), at);
+  }
+}
+
+bool Files::exists(const Sjis& name, Loc at) {
+  if (name.size() > kMaxName || has_wildcard(name)) {
+    rt_.fail(55, at);
+    return false;
+  }
+  if (name.empty()) return false;
+  auto n = native(name);
+  if (!n) {
+    rt_.fail(55, at);
+    return false;
+  }
+  flush_all();
+  struct stat st;
+  return ::stat(n->path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool Files::folder_exists(const Sjis& name) const {
+  auto n = native(name);
+  struct stat st;
+  return n && ::stat(n->path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+long Files::file_size(const Sjis& name) const {
+  auto n = native(name);
+  flush_all();
+  struct stat st;
+  if (!n || ::stat(n->path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+  return static_cast<long>(st.st_size);
+}
+
+void Files::change_directory(const Sjis& folder, Loc at) {
+  if (folder.size() > kMaxName) {
+    rt_.fail(5, at);
+    return;
+  }
+  auto n = native(folder);
+  struct stat st;
+  if (!n || ::stat(n->path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    rt_.fail(63, at);
+    return;
+  }
+  current_native_ = normal_folder(n->path);
+  current_ = utf8_to_sjis(current_native_);
+}
+
+// ---- directory listing ----
+
+void Files::dir_search_open(int slot, const Sjis& pattern, Loc at) {
+  if (listings_.count(slot)) {
+    rt_.fail(52, at);
+    return;
+  }
+  auto l = std::make_unique<Listing>();
+  std::size_t slash = sjis_rfind_char(pattern, '/');
+  Sjis folder =
+      slash == Sjis::npos ? Sjis(".") : (slash == 0 ? Sjis("/") : pattern.substr(0, slash));
+  Sjis last = slash == Sjis::npos ? pattern : pattern.substr(slash + 1);
+  flush_all();
+  auto n = native(folder);
+  DIR* d = n ? ::opendir(n->path.c_str()) : nullptr;
+  if (d) {
+    std::vector<std::pair<Sjis, std::string>> found;
+    while (dirent* e = ::readdir(d)) {
+      std::string_view u = e->d_name;
+      if (u == "." || u == "..") continue;
+      bool ok = false;
+      Sjis s = utf8_to_sjis(u, &ok);
+      if (!ok || !wildcard_match(last, s)) continue;  // a name the program cannot hold
+      found.emplace_back(s, join_native(n->path, u));
+    }
+    ::closedir(d);
+    std::sort(found.begin(), found.end());
+    for (auto& [s, path] : found) {
+      struct stat st;
+      if (::stat(path.c_str(), &st) != 0) continue;
+      bool read_only =
+          (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+      Sjis attr;
+      attr += S_ISDIR(st.st_mode) ? 'D' : '-';
+      attr += read_only ? 'R' : '-';
+      attr += '-';
+      l->names.push_back(s);
+      l->attributes.push_back(attr);
+    }
+  }
+  listings_[slot] = std::move(l);
+}
+
+void Files::dir_search_next(int slot, Loc at) {
+  auto it = listings_.find(slot);
+  if (it == listings_.end()) {
+    rt_.fail(5, at);
+    return;
+  }
+  if (it->second->pos < it->second->names.size()) ++it->second->pos;
+}
+
+bool Files::dir_search_done(int slot, Loc at) {
+  auto it = listings_.find(slot);
+  if (it == listings_.end()) {
+    rt_.fail(5, at);
+    return true;
+  }
+  return it->second->pos >= it->second->names.size();
+}
+
+Sjis Files::dir_search_field(int slot, int field, Loc at) {
+  auto it = listings_.find(slot);
+  if (it == listings_.end() || field != 4) {
+    rt_.fail(5, at);
+    return {};
+  }
+  const Listing& l = *it->second;
+  return l.pos < l.attributes.size() ? l.attributes[l.pos] : Sjis();
+}
+
+void Files::dir_search_close(int slot, Loc at) {
+  if (listings_.erase(slot) == 0) rt_.fail(5, at);
 }
 
 }  // namespace kal

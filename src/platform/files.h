@@ -116,8 +116,8 @@ class Files {
   Channel* channel(int n, Loc at);
   Channel* read_channel(int n, Loc at);
   Channel* write_channel(int n, Loc at);
-  bool flush(Channel& c);
-  void flush_all();
+  bool flush(Channel& c) const;
+  void flush_all() const;
   bool write_bytes(Channel& c, std::string_view bytes, Loc at);
   int close_one(int n);
   std::optional<Native> native(const Sjis& name) const;

@@ -1,0 +1,523 @@
+// Files and channels: open modes, line and field input, output positions, names,
+// job-file backups and directory listings, on a scratch folder.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <variant>
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Throws every error, except 63 and 64 when `pass_over` is set (as the main handler).
+struct TestSink : ErrorSink {
+  bool pass_over = false;
+  std::vector<int> passed;
+  bool fail(int number, std::source_location at) override {
+    if (pass_over && (number == 63 || number == 64)) {
+      passed.push_back(number);
+      return false;
+    }
+    throw ProgramError{number, static_cast<int>(at.line()), at.file_name()};
+  }
+};
+
+template <class F>
+int error_of(F&& f) {
+  try {
+    f();
+  } catch (const ProgramError& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+// A UTF-8 file name written in the source (narrow literals here are CP932).
+std::string u8name(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kal-files-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    files.change_directory(dir);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  void write(const std::string& name, std::string_view bytes) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool on_disk(const std::string& name) { return fs::exists(dir + "/" + name); }
+
+  std::string dir;
+  TestSink sink;
+  Files files{sink};
+};
+
+// ---- opening ----
+
+TEST_F(FilesTest, OpenErrors) {
+  write("old.txt", "x");
+  fs::create_directory(dir + "/folder");
+  struct Case {
+    Sjis name;
+    FileMode mode;
+    int channel;
+    int error;
+  };
+  const Case cases[] = {
+      {"old.txt", FileMode::Input, 0, 50},
+      {"old.txt", FileMode::Input, 256, 50},
+      {"a*.txt", FileMode::Output, 1, 55},
+      {"a?.txt", FileMode::Input, 1, 55},
+      {Sjis(261, 'a'), FileMode::Output, 1, 55},
+      {"", FileMode::Input, 1, 55},
+      {"A\x81", FileMode::Output, 1, 55},  // a lone lead byte has no UTF-8 form
+      {"missing.txt", FileMode::Input, 1, 63},
+      {"nofolder/new.txt", FileMode::Output, 1, 63},
+      {"old.txt", FileMode::Output, 1, 64},
+      {"OLD.TXT", FileMode::Output, 1, 64},  // case-blind: never a second file
+      {"folder", FileMode::Input, 1, 75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.substr(0, 20) + " channel " + std::to_string(c.channel));
+    EXPECT_EQ(error_of([&] { files.open(c.name, c.mode, c.channel); }), c.error);
+    EXPECT_FALSE(files.is_open(1));
+  }
+  EXPECT_EQ(read("old.txt"), "x");
+}
+
+TEST_F(FilesTest, ChannelInUseAndWrongDirection) {
+  write("in.txt", "A\r\n");
+  files.open("in.txt", FileMode::Input, 3);
+  files.open("out.txt", FileMode::Output, 255);
+  EXPECT_EQ(error_of([&] { files.open("other.txt", FileMode::Append, 3); }), 52);
+  EXPECT_EQ(error_of([&] { files.print(3, "x"); }), 51);
+  EXPECT_EQ(error_of([&] { files.eof(255); }), 51);
+  EXPECT_EQ(error_of([&] { files.line_input(255); }), 51);
+  EXPECT_EQ(error_of([&] { files.print(4, "x"); }), 57);
+  EXPECT_EQ(error_of([&] { files.print(256, "x"); }), 50);
+  EXPECT_EQ(error_of([&] { files.line_input(0); }), 50);
+  files.close({3, 4, 9});  // channels not open are passed over
+  EXPECT_FALSE(files.is_open(3));
+  EXPECT_TRUE(files.is_open(255));
+  files.close_all();
+  EXPECT_FALSE(files.is_open(255));
+  EXPECT_EQ(error_of([&] { files.print(255, "x"); }), 57);
+}
+
+TEST_F(FilesTest, PassedOverErrorSkipsTheOperation) {
+  sink.pass_over = true;
+  write("job.prn", "OLD");
+  files.open("missing.prn", FileMode::Input, 1);
+  files.open("job.prn", FileMode::Output, 2);
+  files.kill("missing.prn");
+  EXPECT_EQ(sink.passed, (std::vector<int>{63, 64, 63}));
+  EXPECT_FALSE(files.is_open(1));
+  EXPECT_FALSE(files.is_open(2));
+  EXPECT_EQ(read("job.prn"), "OLD");
+  EXPECT_EQ(error_of([&] { files.line_input(1); }), 57);  // not passed over
+}
+
+TEST_F(FilesTest, AppendAndRecreate) {
+  struct Case {
+    const char* before;  // nullptr: no file
+    const char* written;
+    std::string after;
+  };
+  const Case cases[] = {
+      {nullptr, "B", "B\r\n"},
+      {"A\r\n", "B", "A\r\nB\r\n"},
+      {"A\r\n\x1a", "B", "A\r\nB\r\n"},      // the final Ctrl+Z is written over
+      {"A\x1a\r\n", "B", "A\x1a\r\nB\r\n"},  // not the last byte: kept
+      {"A\r\n\x1a", nullptr, "A\r\n\x1a"},   // nothing written: the file is unchanged
+      {"\x1a", "B", "B\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    fs::remove(dir + "/a.txt");
+    if (c.before) write("a.txt", c.before);
+    files.open("a.txt", FileMode::Append, 5);
+    if (c.written) {
+      files.print(5, c.written);
+      files.newline(5);
+    }
+    files.close({5});
+    EXPECT_EQ(read("a.txt"), c.after);
+  }
+  // Re-creation: append (creates), close, kill, output; closing adds no byte.
+  files.open("new.txt", FileMode::Append, 1);
+  files.close({1});
+  EXPECT_EQ(files.file_size("new.txt"), 0);
+  files.kill("new.txt");
+  files.open("new.txt", FileMode::Output, 1);
+  files.print(1, "Z");
+  EXPECT_EQ(files.lof(1), 1);
+  files.close();
+  EXPECT_EQ(read("new.txt"), "Z");
+}
+
+// ---- output positions ----
+
+TEST_F(FilesTest, ZonesTabsAndColumns) {
+  files.open("out.txt", FileMode::Output, 6);
+  files.print(6, "AB");
+  files.next_zone(6);  // to column 14
+  files.print(6, "12345678901234");
+  files.next_zone(6);  // already at 28: a whole zone more
+  EXPECT_EQ(files.column(6), 42);
+  files.newline(6);
+  EXPECT_EQ(files.column(6), 0);
+  files.next_zone(6);  // at the start of a line: a whole zone
+  files.newline(6);
+  files.tab(6, 15);
+  files.print(6, "X");
+  files.tab(6, 16);  // at 16 already: nothing
+  files.tab(6, 3);   // past it: a line end and 3 blanks
+  files.print(6, "\t");
+  EXPECT_EQ(files.column(6), 8);
+  files.print(6, "\x8c\x76");  // one double-byte character: two columns
+  EXPECT_EQ(files.column(6), 10);
+  files.print(6, "ab\r");
+  EXPECT_EQ(files.column(6), 0);
+  EXPECT_EQ(error_of([&] { files.tab(6, 256); }), 5);
+  EXPECT_EQ(error_of([&] { files.tab(6, -1); }), 5);
+  files.close({6});
+  std::string want = "AB" + std::string(12, ' ') + "12345678901234" + std::string(14, ' ') +
+                     "\r\n" + std::string(14, ' ') + "\r\n" + std::string(15, ' ') + "X" + "\r\n" +
+                     std::string(3, ' ') + "\t\x8c\x76" + "ab\r";
+  EXPECT_EQ(read("out.txt"), want);
+}
+
+// ---- line input ----
+
+TEST_F(FilesTest, LineInput) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"A\r\nB\r\n", {"A", "B"}},
+      {"A\r\nB", {"A", "B"}},
+      {"A\nB\n", {"A\nB\n"}},  // LF alone does not end a line
+      {"A\rB\r\r\nC", {"A", "B", "", "C"}},
+      {"\r\n", {""}},
+      {"A\r\n\x1a", {"A"}},                          // a last Ctrl+Z is never read
+      {"A\r\n\x1a\r\n", {"A", "\x1a"}},              // the end line of the point files
+      {"A\x1a", {"A"}},                              // a last Ctrl+Z ends the line
+      {"\x1aX\x1a\r\n", {"\x1aX\x1a"}},              // elsewhere it is data
+      {std::string("A\0B\0\r\n\0", 7), {"AB", ""}},  // NULs dropped
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    write("in.txt", c.bytes);
+    files.open("in.txt", FileMode::Input, 1);
+    EXPECT_EQ(files.lof(1), static_cast<long>(c.bytes.size()));
+    std::vector<std::string> got;
+    while (!files.eof(1) && got.size() < 10) got.push_back(files.line_input(1));
+    EXPECT_EQ(got, c.lines);
+    if (c.bytes.empty() || c.bytes.back() != '\x1a') {
+      EXPECT_EQ(error_of([&] { files.line_input(1); }), 54);
+    }
+    files.close({1});
+  }
+}
+
+TEST_F(FilesTest, LineLengthLimit) {
+  write("in.txt", std::string(32767, 'a') + "\r\n" + std::string(32768, 'b') + "\r\nC");
+  files.open("in.txt", FileMode::Input, 1);
+  EXPECT_EQ(files.line_input(1).size(), 32767u);
+  EXPECT_EQ(error_of([&] { files.line_input(1); }), 15);
+}
+
+// ---- field input ----
+
+TEST_F(FilesTest, FieldInput) {
+  using Want = std::variant<std::string, double, int>;  // int: the error expected
+  struct Case {
+    std::string bytes;
+    std::vector<Want> fields;
+  };
+  const Case cases[] = {
+      {"AB, CD ,EF\r\nG", {"AB", "CD", "EF", "G"}},
+      {"a:b", {"a", "b"}},
+      {"  x y  \r\n\r\nz", {"x y", "", "z"}},  // inner blanks kept, ends dropped
+      {"A\nB,\tC\t", {"A\nB", "\tC\t"}},       // LF and tabs belong to the field
+      {"\"x, y: z\" ,next", {"x, y: z", "next"}},
+      {"\"q\"  zz,r", {"q", "z", "r"}},      // a byte after the quote is lost
+      {"\"open\r\nnext", {"open", "next"}},  // a CR ends a quoted field
+      {std::string("A\0B,C\x1a", 6), {"AB", "C", 54}},
+      {"X\r\n\x1a", {"X", 54}},
+      {"12 34,5\r\n", {12.0, 34.0, 5.0}},  // a blank ends a number
+      {"1.5 ,  -2.25:\"7\"", {1.5, -2.25, 7.0}},
+      {"1 \r\nX", {1.0, "X"}},  // the line end after the blank too
+      {"3 A", {3.0, "A"}},      // another byte starts the next field
+      {"2.5E2,-1D1", {250.0, -10.0}},
+      {"&H1F,&O17", {31.0, 15.0}},
+      {"12a,4", {58}},
+      {",4", {58}},
+      {"4,", {4.0, 54}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    write("in.txt", c.bytes);
+    files.open("in.txt", FileMode::Input, 2);
+    for (const Want& w : c.fields) {
+      if (auto* s = std::get_if<std::string>(&w)) {
+        EXPECT_EQ(files.input_text_field(2), *s);
+      } else if (auto* d = std::get_if<double>(&w)) {
+        EXPECT_EQ(files.input_number_field(2), *d);
+      } else {
+        int e = std::get<int>(w);
+        EXPECT_EQ(error_of([&] {
+                    if (e == 58) {
+                      files.input_number_field(2);
+                    } else {
+                      files.input_text_field(2);
+                    }
+                  }),
+                  e);
+        break;
+      }
+    }
+    files.close({2});
+  }
+}
+
+// ---- names ----
+
+TEST_F(FilesTest, NamesAreCaseBlind) {
+  fs::create_directory(dir + "/Sub");
+  write("Sub/Job.Sen", "L1\r\n");
+  EXPECT_TRUE(files.exists("SUB/JOB.SEN"));
+  EXPECT_TRUE(files.exists(dir + "/sub/job.sen"));
+  EXPECT_FALSE(files.exists("Sub"));  // a folder is no file
+  EXPECT_TRUE(files.folder_exists("sub"));
+  EXPECT_EQ(files.resolve("sub/JOB.SEN"), dir + "/Sub/Job.Sen");
+  EXPECT_EQ(files.resolve("sub/new.sen"), dir + "/Sub/new.sen");
+  EXPECT_EQ(error_of([&] { files.exists("*.SEN"); }), 55);
+
+  files.open("sub/JOB.SEN", FileMode::Append, 1);
+  files.print(1, "L2");
+  files.newline(1);
+  EXPECT_EQ(error_of([&] { files.kill("SUB/job.sen"); }), 52);  // open on a channel
+  files.close({1});
+  EXPECT_EQ(read("Sub/Job.Sen"), "L1\r\nL2\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/Sub"), fs::directory_iterator()), 1);
+
+  files.kill("sub/JOB.sen");
+  EXPECT_FALSE(on_disk("Sub/Job.Sen"));
+  EXPECT_FALSE(files.exists("sub/job.sen"));
+  EXPECT_EQ(files.file_size("sub/job.sen"), -1);
+}
+
+TEST_F(FilesTest, KillErrors) {
+  fs::create_directory(dir + "/folder");
+  EXPECT_EQ(error_of([&] { files.kill("missing.txt"); }), 63);
+  EXPECT_EQ(error_of([&] { files.kill("folder"); }), 63);
+  EXPECT_EQ(error_of([&] { files.kill("COM1:"); }), 55);
+  ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
+  EXPECT_EQ(error_of([&] { files.kill("pipe"); }), 55);  // not a file: a device
+  EXPECT_EQ(error_of([&] { files.kill(Sjis(261, 'k')); }), 55);
+  EXPECT_EQ(error_of([&] { files.kill("*"); }), 55);
+}
+
+TEST_F(FilesTest, JapaneseNamesGoToTheSystemAsUtf8) {
+  files.open("測点.PRN", FileMode::Output, 1);  // CP932 in the program
+  files.close({1});
+  EXPECT_TRUE(on_disk(u8name(u8"測点.PRN")));
+  EXPECT_TRUE(files.exists("測点.prn"));
+}
+
+TEST_F(FilesTest, CopyReplacesTheDestination) {
+  write("a.txt", "NEW\r\n");
+  write("b.txt", "OLD OLD OLD");
+  files.copy("A.TXT", "b.txt");
+  EXPECT_EQ(read("b.txt"), "NEW\r\n");
+  files.copy("a.txt", "c.txt");
+  EXPECT_EQ(read("c.txt"), "NEW\r\n");
+  EXPECT_EQ(error_of([&] { files.copy("none.txt", "b.txt"); }), 63);
+  EXPECT_EQ(read("b.txt"), "NEW\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+}
+
+TEST_F(FilesTest, CurrentFolder) {
+  fs::create_directories(dir + "/d1/d2");
+  write("d1/d2/f.txt", "F");
+  files.change_directory("d1/");
+  EXPECT_EQ(files.current_folder(), dir + "/d1");
+  files.change_directory("D2/../d2");
+  EXPECT_EQ(files.current_folder(), dir + "/d1/d2");
+  EXPECT_TRUE(files.exists("f.txt"));
+  files.change_directory("/");
+  EXPECT_EQ(files.current_folder(), "/");
+  EXPECT_EQ(error_of([&] { files.change_directory(dir + "/none"); }), 63);
+  EXPECT_EQ(error_of([&] { files.change_directory(dir + "/d1/d2/f.txt"); }), 63);
+  EXPECT_EQ(error_of([&] { files.change_directory("/" + Sjis(260, 'd')); }), 5);
+  EXPECT_EQ(files.current_folder(), "/");
+}
+
+// ---- job files ----
+
+class JobFileTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    fs::create_directory(dir + "/work");
+    files.set_job_file_extensions({".PRN", "SEN"});
+    files.set_work_folder(dir + "/work");
+    files.on_restored = [this](const Sjis& name) { restored.push_back(name); };
+    write("job.prn", "OLD\r\n");
+  }
+  // Writes `bytes` as the new job.prn by the re-creation steps.
+  void save(const std::string& bytes) {
+    files.open("job.prn", FileMode::Append, 1);
+    files.close({1});
+    files.kill("job.prn");
+    files.open("job.prn", FileMode::Output, 1);
+    files.print(1, bytes);
+  }
+  std::vector<Sjis> restored;
+};
+
+TEST_F(JobFileTest, OldContentKeptUntilTheSaveIsClosed) {
+  save("NEW\r\n");
+  EXPECT_EQ(read("job.prn~"), "OLD\r\n");
+  files.close({1});
+  EXPECT_EQ(read("job.prn"), "NEW\r\n");
+  EXPECT_FALSE(on_disk("job.prn~"));
+  EXPECT_TRUE(restored.empty());
+}
+
+TEST_F(JobFileTest, OnlyJobFilesOutsideTheWorkFolder) {
+  write("notes.txt", "T");
+  write("work/K.PRN", "W");
+  files.kill("notes.txt");
+  files.kill("work/k.prn");
+  EXPECT_FALSE(on_disk("notes.txt~"));
+  EXPECT_FALSE(on_disk("work/K.PRN~"));
+  EXPECT_FALSE(on_disk("work/K.PRN"));
+  write("line.sen", "S");
+  files.kill("LINE.SEN");
+  EXPECT_EQ(read("line.sen~"), "S");
+}
+
+// Writes beyond a file size limit fail as a full disk does.
+class SizeLimit {
+ public:
+  explicit SizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit r = old_;
+    r.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &r);
+  }
+  ~SizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t old_handler_;
+};
+
+TEST_F(JobFileTest, FailedWriteAtCloseRestoresTheOldContent) {
+  int error = 0;
+  {
+    SizeLimit limit(100);
+    save(std::string(300, 'n'));
+    error = error_of([&] { files.close({1}); });
+  }
+  EXPECT_EQ(error, 67);
+  EXPECT_EQ(read("job.prn"), "OLD\r\n");
+  EXPECT_FALSE(on_disk("job.prn~"));
+  ASSERT_EQ(restored.size(), 1u);
+  EXPECT_EQ(restored[0], dir + "/job.prn");
+}
+
+TEST_F(JobFileTest, FailedWriteDuringPrintRestoresAtCloseAll) {
+  int print_error = 0, close_error = 0;
+  {
+    SizeLimit limit(1000);
+    save("");
+    print_error = error_of([&] { files.print(1, std::string(40000, 'n')); });
+    close_error = error_of([&] { files.close_all(); });
+  }
+  EXPECT_EQ(print_error, 67);
+  EXPECT_EQ(close_error, 0);  // reported once only
+  EXPECT_EQ(read("job.prn"), "OLD\r\n");
+  EXPECT_EQ(restored.size(), 1u);
+}
+
+// ---- directory listing ----
+
+TEST_F(FilesTest, DirectoryListing) {
+  write("a.prn", "");
+  write("B.PRN", "");
+  ::chmod((dir + "/B.PRN").c_str(), 0444);
+  fs::create_directory(dir + "/c.PRN");
+  write("d.txt", "");
+  write("点.PRN", "");  // CP932 bytes on disk: a name the program cannot hold
+  write(u8name(u8"点.prn"), "");
+
+  struct Case {
+    Sjis pattern;
+    std::vector<Sjis> attributes;
+  };
+  const Case cases[] = {
+      {"*.prn", {"-R-", "---", "D--", "---"}},  // B.PRN a.prn c.PRN 点.prn in byte order
+      {dir + "/B.prn", {"-R-"}},
+      {"?.PRN", {"-R-", "---", "D--", "---"}},  // "?" takes a double-byte character whole
+      {"*.TXT", {"---"}},
+      {"none.prn", {}},
+      {"nofolder/*", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    files.dir_search_open(1, c.pattern);
+    std::vector<Sjis> got;
+    while (!files.dir_search_done(1) && got.size() < 10) {
+      got.push_back(files.dir_search_field(1, 4));
+      files.dir_search_next(1);
+    }
+    EXPECT_EQ(got, c.attributes);
+    files.dir_search_close(1);
+  }
+  files.dir_search_open(2, "*");
+  EXPECT_EQ(error_of([&] { files.dir_search_open(2, "*"); }), 52);
+  files.dir_search_close(2);
+  EXPECT_EQ(error_of([&] { files.dir_search_next(2); }), 5);
+  EXPECT_EQ(error_of([&] { files.dir_search_done(3); }), 5);
+}
+
+TEST(ErrorFromErrno, SystemFailures) {
+  const std::pair<int, int> cases[] = {
+      {ENOENT, 63}, {ENOTDIR, 63},    {EEXIST, 64},    {EACCES, 75},       {EPERM, 75},
+      {EMFILE, 66}, {ENOSPC, 67},     {EROFS, 73},     {ENAMETOOLONG, 61}, {ENOMEM, 7},
+      {EINVAL, 5},  {EOPNOTSUPP, 28}, {ENOMEDIUM, 72}, {ENXIO, 60},        {EXDEV, 27},
+  };
+  for (auto [err, number] : cases) EXPECT_EQ(error_from_errno(err), number) << err;
+}
+
+}  // namespace
+}  // namespace kal
