@@ -242,7 +242,8 @@ void prompt_body(Kalvori& k) {
       pf.be.activate(Win::Main);
       PassResult r = PassResult::Continue;
       if (key < 0) {
-        pf.be.idle_pass();
+        // Nothing to wait for when an answer or a redraw is due in this pass.
+        if (w.answer_ready != 1 && w.redraw_request != 1) pf.be.idle_pass();
         r = waiting_pass(k);
       } else {
         w.prompt_key = Sjis(1, static_cast<char>(key));

@@ -1,5 +1,7 @@
 #include "console/view.h"
 
+#include <algorithm>
+
 #include "platform/number_text.h"
 
 namespace kal {
@@ -89,6 +91,52 @@ void draw_navigator_picture(Kalvori& k) {
   p.x2 = k.pf.be.client_width(Win::Nav);
   p.y2 = k.pf.be.client_height(Win::Nav);
   k.pf.draw(Win::Nav, p);
+}
+
+void zoom_view_in(Kalvori& k) {
+  Work& w = k.work;
+  w.view_scale = w.view_scale / 2;
+  w.view_origin_x = w.mouse_x - w.view_half_height * w.view_scale * w.view_axis_ratio;
+  w.view_origin_y = w.mouse_y - w.view_half_width * w.view_scale;
+  w.redraw_request = 1;
+}
+
+void zoom_view_out(Kalvori& k) {
+  Work& w = k.work;
+  double cx = w.view_origin_x + w.view_half_height * w.view_scale * w.view_axis_ratio;
+  double cy = w.view_origin_y + w.view_half_width * w.view_scale;
+  w.view_scale = w.view_scale * 2;
+  w.view_origin_x = cx - w.view_half_height * w.view_scale * w.view_axis_ratio;
+  w.view_origin_y = cy - w.view_half_width * w.view_scale;
+  w.redraw_request = 1;
+}
+
+void fit_view_to_all_points(Kalvori& k) {
+  Work& w = k.work;
+  long n = static_cast<long>(k.points.point_count);
+  bool any = false;
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  for (long i = 1; i <= n; ++i) {
+    double x = k.points.point_x[i], y = k.points.point_y[i];
+    if (x == 0 && y == 0) continue;
+    if (!any) {
+      x0 = x1 = x;
+      y0 = y1 = y;
+      any = true;
+    }
+    x0 = std::min(x0, x);
+    x1 = std::max(x1, x);
+    y0 = std::min(y0, y);
+    y1 = std::max(y1, y);
+  }
+  if (any && w.view_width_px > 0 && w.view_height_px > 0) {
+    double sx = (y1 - y0) / (w.view_width_px * 0.9);
+    double sy = (x1 - x0) / (w.view_height_px * 0.9 * w.view_axis_ratio);
+    w.view_scale = std::max({sx, sy, 0.001});
+    w.view_origin_x = (x0 + x1) / 2 - w.view_half_height * w.view_scale * w.view_axis_ratio;
+    w.view_origin_y = (y0 + y1) / 2 - w.view_half_width * w.view_scale;
+  }
+  w.redraw_request = 1;
 }
 
 void draw_tool_palette(Kalvori&) {}

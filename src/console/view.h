@@ -15,6 +15,11 @@ void draw_navigator_picture(Kalvori& k);
 // World X, Y of a view position and back (view units; rows grow downwards).
 double view_column_of(const Kalvori& k, double y);
 double view_row_of(const Kalvori& k, double x);
+// Zoom by two centred on the pointer's world position, back out by two about the
+// view's centre, and the whole point table in view.
+void zoom_view_in(Kalvori& k);
+void zoom_view_out(Kalvori& k);
+void fit_view_to_all_points(Kalvori& k);
 // Draws the tool palette of the view where it applies (the palette itself comes with
 // the line editor).
 void draw_tool_palette(Kalvori& k);

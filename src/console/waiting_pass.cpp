@@ -72,8 +72,18 @@ bool view_key(Kalvori& k, int code) {
     case 29: w.view_origin_y -= w.view_half_width * w.view_scale / 2; return true;
     case 30: w.view_origin_x += w.view_half_height * w.view_scale * w.view_axis_ratio / 2; return true;
     case 31: w.view_origin_x -= w.view_half_height * w.view_scale * w.view_axis_ratio / 2; return true;
+    case 11:
+    case ':':
+      w.view_scale = w.view_scale / 0.5;
+      zoom_view_in(k);
+      return true;
+    case 19:
+    case '[': zoom_view_in(k); return true;
+    case 20:
+    case ']': zoom_view_out(k); return true;
+    case 21:
+    case ';': fit_view_to_all_points(k); return true;
     default:
-      // The zoom keys come with the view navigation.
       return false;
   }
 }

@@ -89,8 +89,11 @@ double round_route_unit(const Kalvori& k, double v) { return round_to_unit(v, k.
 double round_coordinate(const Kalvori& k, double v) { return round_to_unit(v, k.settings.TN); }
 double round_height(const Kalvori& k, double v) { return round_to_unit(v, k.settings.TZ); }
 double round_4_decimals(double v) { return round_to_unit(v, 10000); }
+// The product is taken as a double: a value written as a half of the last decimal rounds
+// upwards for either sign (-0.0000015 gives -0.000001).
 double round_6_decimals(double v) {
-  return static_cast<double>(std::floor(static_cast<LD>(v) * 1000000 + 0.5L) / 1000000);
+  double scaled = v * 1000000;
+  return std::floor(scaled + 0.5) / 1000000;
 }
 
 Sjis format_decimals(double x, double n) {

@@ -191,8 +191,9 @@ bool HeadlessBackend::next_action() {
       return true;
     }
     if (verb == "dialog" || verb == "msgbox" || verb == "print") {
+      // An answer given ahead of its modal call waits for it.
       modal_answers_.push_back(line);
-      continue;
+      return true;
     }
     if (verb == "edit") {
       pending_edit_ = trim_ws(line.substr(4));

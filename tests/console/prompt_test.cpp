@@ -1,0 +1,153 @@
+// The prompt routine driven by scripted keys: typing, editing, the view keys, the
+// "M" toggle, screen editing and answer_to_value.
+#include "console/prompt.h"
+
+#include <gtest/gtest.h>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+struct Prompt : ::testing::Test {
+  std::unique_ptr<test::TestProgram> p;
+  Kalvori& start(std::vector<std::string> script, double plain_mode = 1) {
+    p = std::make_unique<test::TestProgram>(std::move(script));
+    Kalvori& k = p->k;
+    k.frame.help_texts.dim(1100);
+    k.work.no_help_file = 1;
+    k.work.plain_input_mode = plain_mode;
+    k.work.view_scale = 1;
+    k.work.view_axis_ratio = 1;
+    k.points.point_capacity = 20;
+    k.settings.TN = 1000;
+    return k;
+  }
+};
+
+TEST_F(Prompt, TypedAnswersAndTheirValues) {
+  struct Case {
+    std::vector<std::string> script;
+    const char* text;
+    double value;
+  } cases[] = {
+      {{"answer"}, "", 0},
+      {{"answer 12.3"}, "12.3", 12.3},
+      {{"answer 12"}, "12", 12},
+      {{"answer A"}, "A", 0},
+      {{"answer -5"}, "-5", -5},
+      {{"answer 1 2"}, "1 2", 1},
+      {{"type abc", "key Backspace", "answer"}, "ab", 0},
+      {{"type 12345678901234567890", "key Esc", "answer 7"}, "7", 7},
+      // View keys never enter the line; their redraw drops what was typed before.
+      {{"type 1[", "answer 2"}, "2", 2},
+      {{"type 3:", "type ];", "type \\", "answer 4"}, "4", 4},
+  };
+  for (const Case& c : cases) {
+    Kalvori& k = start(c.script);
+    k.pf.print("Q");
+    prompt_text(k);
+    EXPECT_EQ(k.work.input_text, c.text) << c.script[0];
+    EXPECT_EQ(k.work.input_raw, c.text);
+    EXPECT_EQ(k.work.input_copy, c.text);
+    EXPECT_DOUBLE_EQ(k.work.input_value, c.value) << c.script[0];
+    EXPECT_EQ(k.work.text_prompt_flag, 0);
+    EXPECT_FALSE(k.pf.rt.mouse_event_on(2));
+    EXPECT_TRUE(k.pf.rt.function_key_on(2));
+  }
+}
+
+TEST_F(Prompt, ShortAnswersReadInSinglePrecision) {
+  // A short decimal answer is a single-precision number widened to double.
+  Kalvori& k = start({"answer 0.1"});
+  prompt_number(k);
+  EXPECT_EQ(k.work.input_value, static_cast<double>(0.1f));
+}
+
+TEST_F(Prompt, EscBlanksFifteenColumnsAfterThePrompt) {
+  Kalvori& k = start({"type 12345678901234567890", "key Esc", "answer"});
+  k.pf.print("Q");
+  prompt_text(k);
+  // "Q? " then 20 typed bytes; Esc blanks 15 cells from column 3, the rest stays.
+  EXPECT_EQ(k.pf.screen.row_text(0).substr(0, 23), "Q?" + std::string(16, ' ') + "67890");
+}
+
+TEST_F(Prompt, MTogglesPlainInputAndNeverAnswers) {
+  Kalvori& k = start({"answer m", "answer 5", "answer M", "answer 6"});
+  prompt_number(k);
+  EXPECT_EQ(k.work.input_value, 5);
+  EXPECT_EQ(k.work.plain_input_mode, -1);
+  prompt_number(k);  // "M" in plain input: interactive again
+  EXPECT_EQ(k.work.input_value, 6);
+  EXPECT_EQ(k.work.plain_input_mode, 1);
+}
+
+TEST_F(Prompt, MWithoutASettingsFileAsksAgain) {
+  Kalvori& k = start({"answer M", "answer 4"}, 0);
+  prompt_number(k);
+  EXPECT_EQ(k.work.input_value, 4);
+  EXPECT_EQ(k.work.plain_input_mode, 0);
+}
+
+TEST_F(Prompt, ScreenEditingTakesTheWordUnderTheHighlight) {
+  // "X=123.45 Q? ": Backspace on the empty line starts the screen editing with the
+  // highlight on Q; three steps left put it on the 5; Enter takes 123.45.
+  Kalvori& k = start({"key Backspace", "key Left", "key Left", "key Left", "key Enter"});
+  k.pf.print("X=123.45 Q");
+  prompt_text(k);
+  EXPECT_EQ(k.work.input_text, "123.45");
+  EXPECT_EQ(k.work.input_copy, "123.45");
+  EXPECT_DOUBLE_EQ(k.work.input_value, 123.45);
+}
+
+TEST_F(Prompt, ScreenEditingOvertypesAndStopsAtEquals) {
+  Kalvori& k = start({"key Backspace", "key Left", "key Left", "type Z", "key Enter"});
+  k.pf.print("ﾃﾝﾒｲ=ABC");
+  // The highlight starts on C; two steps left put it on A, Z overtypes A and moves right.
+  prompt_text(k);
+  EXPECT_EQ(k.work.input_text, "ZBC");
+}
+
+TEST_F(Prompt, BackspaceNearTheLeftEdgeDoesNothing) {
+  Kalvori& k = start({"key Backspace", "answer 3"});
+  k.pf.print("Q");
+  prompt_text(k);
+  EXPECT_EQ(k.work.input_text, "3");
+}
+
+TEST_F(Prompt, AbortKeyLeavesThroughTheEndOfComputation) {
+  Kalvori& k = start({"type 12", "key F2"});
+  try {
+    prompt_number(k);
+    FAIL() << "F2 must leave the prompt";
+  } catch (const Jump& j) {
+    EXPECT_EQ(j.to, Entry::FinishComputation);
+  }
+}
+
+TEST(WordTests, FirstByteAndCellCode) {
+  test::TestProgram p;
+  struct Case {
+    const char* text;
+    double result;
+  } cases[] = {{"A1", 1}, {"9", 1}, {"#", 1}, {"a", 1}, {",", 1}, {"", 0},
+               {" A", 0}, {"[", 0}, {"{", 0}, {"\x82\xa0", 0}};
+  for (const Case& c : cases) {
+    p.k.work.input_text = c.text;
+    test_word_answer(p.k);
+    EXPECT_EQ(p.k.work.word_test_result, c.result) << c.text;
+  }
+  for (double code : {35.0, 90.0, 94.0, 122.0}) {
+    p.k.work.cell_code = code;
+    test_word_character(p.k);
+    EXPECT_EQ(p.k.work.word_test_result, 1) << code;
+  }
+  for (double code : {44.0, 32.0, 91.0, 123.0, 0.0}) {
+    p.k.work.cell_code = code;
+    test_word_character(p.k);
+    EXPECT_EQ(p.k.work.word_test_result, 0) << code;
+  }
+}
+
+}  // namespace
+}  // namespace kal

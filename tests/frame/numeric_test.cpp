@@ -1,0 +1,101 @@
+#include "frame/numeric.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/number_text.h"
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+// Results compared through their free-format text (15 significant digits), the form in
+// which they reach the screen and the files.
+Sjis text(double v) { return number_to_string(v); }
+
+TEST(PackedAngles, ReadingAndWriting) {
+  struct Case {
+    double (*f)(double);
+    double in;
+    const char* out;
+  } cases[] = {
+      {dms_to_degrees, 123.4530, " 123.75833333334"},
+      {dms_to_degrees, -0.3, "-.50000000000001"},
+      {dms_to_degrees, 0, " 0"},
+      {dms_to_degrees, 10.75, " 11.25"},
+      {dms_to_degrees, 0.0000005, " .00000138888889"},
+      {dms_to_degrees_coarse, 123.45299, " 123.75833333334"},
+      {dms_to_degrees_coarse, 123.45298, " 123.75833333334"},
+      {dms_to_degrees_coarse, 123.45297, " 123.758055555562"},
+      {degrees_to_dms, 10.5, " 10.3"},
+      {degrees_to_dms, -10.5, "-10.3"},
+      {degrees_to_dms, 0, " 0"},
+      {acos_degrees, 0, " 90"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text(c.f(c.in)), c.out) << c.in;
+}
+
+TEST(Trigonometry, FifteenDigitPiAndGuardedArcCosine) {
+  EXPECT_NEAR(acos_degrees(1), 0.000181, 0.000001);
+  EXPECT_NEAR(acos_degrees(-1), 179.999819, 0.000001);
+  EXPECT_NEAR(acos_degrees(1.000001), 0.081, 0.001);
+  double s = sin_degrees(180);
+  EXPECT_GT(s, 3.0e-15);
+  EXPECT_LT(s, 3.4e-15);
+}
+
+TEST(Rounding, NudgeAwayFromZero) {
+  struct Case {
+    double v, unit, out;
+  } cases[] = {{1.2345, 1000, 1.235}, {-1.2345, 1000, -1.235}, {-1.2344, 1000, -1.234},
+               {1.23449995, 1000, 1.235}, {2.5, 1, 3}, {-2.5, 1, -3}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(round_to_unit(c.v, c.unit), c.out) << c.v;
+  EXPECT_DOUBLE_EQ(round_6_decimals(-0.0000015), -0.000001);
+  try {
+    round_to_unit(1, 0);
+    FAIL() << "a unit of 0 must fail";
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.number, 11);
+  }
+}
+
+TEST(FixedDecimals, SignWholePartAndLeadingZeros) {
+  EXPECT_EQ(format_decimals(-0.0001, 3), "-0.000");
+  EXPECT_EQ(format_decimals(2.9996, 3), " 3.000");
+  EXPECT_EQ(format_decimals(0.05, 2), " 0.05");
+  EXPECT_EQ(format_decimals(12.6, 0), " 13.");
+  EXPECT_EQ(format_3_decimals(0.0001), " 0.000");
+  EXPECT_EQ(format_4_decimals(-1.23456), "-1.2346");
+  EXPECT_EQ(format_9_decimals(1.5), " 1.500000000");
+  EXPECT_EQ(format_decimals_right(-12345.678, 3, 8), "2345.678");
+  EXPECT_EQ(format_decimals_right(1.5, 3, 12), "       1.500");
+}
+
+TEST(AngleText, ElevenCharactersSecondsCut) {
+  test::TestProgram p;
+  struct Case {
+    double deg;
+    const char* out;
+  } cases[] = {{123.758333333333, "  123-45-30"}, {123.7583, "  123-45-29"},
+               {5.5, "    5-30-00"},             {0, "    0-00-00"},
+               {-0.5, "  - 0-30-00"},            {-123.5, "- 123-30-00"},
+               {-10.9999995, " - 11-00-00"},     {359.99999999, "  360-00-00"}};
+  for (const Case& c : cases) {
+    p.k.work.angle_deg = c.deg;
+    angle_to_dms_text(p.k);
+    EXPECT_EQ(p.k.work.angle_text, c.out) << c.deg;
+    EXPECT_EQ(p.k.work.angle_deg, c.deg);
+  }
+}
+
+TEST(Rotation, PackedAngle) {
+  // 90 degrees: (1, 0) turns to (0, 1) up to the fifteen-digit pi.
+  EXPECT_NEAR(rotated_x(1, 0, 90), 0, 1e-14);
+  EXPECT_NEAR(rotated_y(1, 0, 90), 1, 1e-14);
+  // 30 degrees 30 minutes packed as 30.3.
+  EXPECT_NEAR(rotated_x(2, 0, 30.3), 2 * std::cos(30.5 * 3.14159265358979 / 180), 1e-12);
+}
+
+}  // namespace
+}  // namespace kal

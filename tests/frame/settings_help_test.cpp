@@ -1,0 +1,129 @@
+// The settings file and the help file: reading, writing back, and the navigator text.
+#include <gtest/gtest.h>
+
+#include "frame/help.h"
+#include "frame/settings_file.h"
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+
+void read_settings_from(test::TestProgram& p, const std::string& bytes) {
+  test::write_file(p.home.path() / "work" / "KALVORI.DEF", bytes);
+  p.pf.files.open(p.k.work.work_folder + "KALVORI.DEF", FileMode::Input, 4);
+  read_settings(p.k);
+  p.pf.files.close({4});
+}
+
+TEST(SettingsFile, OneKeyLineLeavesTheRestAtZero) {
+  test::TestProgram p;
+  p.k.settings.VZ = "x";
+  read_settings_from(p, "ZD= 3 \r\n");
+  const Settings& s = p.k.settings;
+  EXPECT_EQ(s.ZD, 3);
+  EXPECT_EQ(s.ZE, 0);
+  EXPECT_EQ(s.ZEI, 0);
+  EXPECT_EQ(s.COX, 1);  // at least 1 after every read
+  EXPECT_EQ(s.VZ, "");
+  EXPECT_EQ(s.MOX, 0);
+  EXPECT_EQ(p.k.work.plain_input_mode, 1);
+  EXPECT_EQ(p.k.work.file_path, "");
+  // A missing rounding unit would make every rounding fail: it reads as the millimetre.
+  EXPECT_EQ(s.TN, 1000);
+  EXPECT_EQ(s.T, 1000);
+}
+
+TEST(SettingsFile, SavedRowsReadBackTheSame) {
+  test::TestProgram p;
+  Settings& s = p.k.settings;
+  set_default_settings(p.k);
+  s.ZA = "現場ZD=4";
+  s.ZD = 3;
+  s.ZE = 4;
+  s.TN = 100;
+  s.VV = 90;
+  s.ZAKE = 9;
+  s.COX = 2;
+  s.VZ = "/usr/bin/my editor";
+  s.VX = "";
+  build_settings_rows(p.k);
+  // Each row: label, value, one blank, "/".
+  EXPECT_NE(p.k.work.settings_rows.find("ＺＤモード   [ 1 2 3 4 ] ZD= 3 /"), std::string::npos);
+  EXPECT_NE(p.k.work.settings_rows.find("標高標示 [ 1 -1 ] ZEI=-1 /"), std::string::npos);
+
+  // Written one row a line (the path keeps its "/"), read back: ZA$ is not read back, and
+  // the job name's "ZD=4" does not set ZD.
+  Sjis file;
+  const Sjis& rows = p.k.work.settings_rows;
+  for (std::size_t a = 0; a < rows.size();) {
+    std::size_t e = rows.find(" /", a);
+    file += rows.substr(a, e + 1 - a) + "\r\n";
+    a = e + 2;
+  }
+  Settings before = s;
+  s = Settings{};
+  read_settings_from(p, file);
+  EXPECT_EQ(s.ZD, 3);
+  EXPECT_EQ(s.ZE, 4);
+  EXPECT_EQ(s.TN, 100);
+  EXPECT_EQ(s.TZ, 1000);
+  EXPECT_EQ(s.VV, 90);
+  EXPECT_EQ(s.ZAKE, 9);
+  EXPECT_EQ(s.ZEI, -1);
+  EXPECT_EQ(s.COX, 2);
+  EXPECT_EQ(s.VZ, before.VZ);
+  EXPECT_EQ(s.ZA, "");
+}
+
+TEST(SettingsFile, MoxLineAndFieldWidth) {
+  test::TestProgram p;
+  read_settings_from(p, "GAMEN= 7 \r\nMOX= 1.25 \r\nVX$=" + std::string(120, 'a') + "\r\n");
+  EXPECT_EQ(p.k.settings.MOX, 1.25);
+  EXPECT_EQ(p.k.settings.GAMEN, 0);  // no such layout
+  EXPECT_EQ(p.k.settings.VX, std::string(99, 'a'));
+}
+
+TEST(HelpFile, TopicsCollectTheirLines) {
+  test::TestProgram p;
+  p.k.frame.help_texts.dim(1100);
+  test::write_file(p.home.path() / "h.lst",
+                   "general\r\n/2\r\nmenu one\r\nmenu two\r\n/  3 \r\nthree\r\n/2\r\nmore\r\n");
+  p.pf.files.open(p.home.str() + "h.lst", FileMode::Input, 5);
+  load_help_texts(p.k);
+  p.pf.files.close({5});
+  const Table<Sjis>& t = p.k.frame.help_texts;
+  EXPECT_EQ(t[0], "general\n\r");
+  EXPECT_EQ(t[2], "menu one\n\rmenu two\n\rmore\n\r");
+  EXPECT_EQ(t[3], "three\n\r");
+  EXPECT_EQ(help_first_line(t[2]), "menu one");
+  EXPECT_EQ(help_rest(t[2]), "\rmenu two\n\rmore\n\r");
+}
+
+TEST(HelpNavigator, CaptionNamesThePreviousAndTheCurrentTopic) {
+  test::TestProgram p;
+  Kalvori& k = p.k;
+  k.frame.help_texts.dim(1100);
+  k.frame.help_texts[2] = "menu one\n\rmenu two\n\r";
+  k.frame.help_texts[3] = "three\n\r";
+  k.work.layout_scale = 1;
+  k.work.mouse_y_factor = 1;
+  k.work.help_topic = 2;
+  show_help(k);
+  EXPECT_EQ(p.backend.caption(Win::Main), "   menu one" + Sjis(28, ' ') + " 2");
+  // Framed: the next show_help adds below and its caption starts with the framed title.
+  show_help_framed(k);
+  k.work.help_topic = 3;
+  show_help(k);
+  EXPECT_EQ(p.backend.caption(Win::Main), "menu one\n   three" + Sjis(28, ' ') + " 3");
+  show_help(k);  // the page is used up: a fresh page, its own topic only
+  EXPECT_EQ(p.backend.caption(Win::Main), "   three" + Sjis(28, ' ') + " 3");
+
+  k.work.no_help_file = 1;
+  k.work.help_topic = 2;
+  show_help(k);
+  EXPECT_EQ(p.backend.caption(Win::Main), "   three" + Sjis(28, ' ') + " 3");
+}
+
+}  // namespace
+}  // namespace kal

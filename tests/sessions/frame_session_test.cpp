@@ -1,0 +1,107 @@
+// Whole sessions of the program: start-up, the main menu, errors and quitting, driven by
+// scripts as a surveyor would type them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+using test::run_session;
+
+bool contains(const std::string& hay, const std::string& needle) {
+  return hay.find(needle) != std::string::npos;
+}
+
+struct Session : ::testing::Test {
+  test::TempDir home;
+  fs::path work() const { return home.path() / "work"; }
+  test::SessionResult run(const std::vector<std::string>& script,
+                          const std::vector<std::string>& args = {}) {
+    return run_session(script, home, home.path(), args);
+  }
+};
+
+TEST_F(Session, StartsWithDefaultsAndEndsThroughEnd) {
+  auto r = run({"answer 11", "msgbox ok"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  // The title lines, the status line with the default settings and the thirteen choices.
+  EXPECT_TRUE(contains(r.transcript, "測量カルボ2004  Windows 版 Ver6.061")) << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "ﾃﾞ-ﾀﾁｮｳ=     9999"));
+  EXPECT_TRUE(contains(r.transcript, "仕事名 =")) << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "ZD= 2 ZE= 0 T= 1000 (0/9999)  "));
+  EXPECT_TRUE(contains(r.transcript, "2026/01/01  09:00:"));
+  EXPECT_TRUE(contains(r.transcript, "  1：トラバース   2：各種座標    3：路線           4：機械点  "));
+  EXPECT_TRUE(contains(r.transcript, "  9：ＣＡＤ      10：電子野帳   11：END  12:検索   Ent：結線  "));
+  EXPECT_TRUE(contains(r.transcript, "  プログラムＮＯ="));
+  // END asks, plays its sound and deletes the work files.
+  EXPECT_TRUE(contains(r.transcript, "[msgbox 測量カル: 終了します (?)]")) << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "[sound tada.wav]"));
+  EXPECT_FALSE(fs::exists(work() / "PRINTR.DAT"));
+  EXPECT_FALSE(fs::exists(work() / "K.D"));
+  // The INI records the work folder.
+  EXPECT_EQ(test::read_file(home.path() / "windows" / "KALVORI.INI"), work().string() + "/\r\n");
+}
+
+TEST_F(Session, ScriptUsedUpKeepsTheWorkFiles) {
+  auto r = run({"# nothing typed"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_TRUE(fs::exists(work() / "PRINTR.DAT"));
+  EXPECT_TRUE(fs::exists(work() / "K.D"));
+  EXPECT_TRUE(contains(r.screen, "プログラムＮＯ=")) << r.screen;
+}
+
+TEST_F(Session, SettingsFileIsReadAtStart) {
+  test::write_file(work() / "KALVORI.DEF",
+                   "ＺＤモード   [ 1 2 3 4 ] ZD= 3 \r\n距離丸め [ 10 100 1000 ]  T= 100 \r\n"
+                        "鉛直角  水平    [ 0 90 ] VV= 90 \r\n");
+  auto r = run({});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_TRUE(contains(r.screen, "VV= 90 ﾃﾞｽ")) << r.screen;
+  EXPECT_TRUE(contains(r.screen, "ZD= 3 ZE= 0 T= 100 (0/9999)")) << r.screen;
+}
+
+TEST_F(Session, ZeStepsAndWrapsWithoutLeavingTheMenu) {
+  auto r = run({"answer ZE=", "answer ZE=", "answer ZE=", "answer ZE=", "answer ZE="});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  for (const char* s : {"ZE= 1 T=", "ZE= 2 T=", "ZE= 3 T=", "ZE= 4 T="})
+    EXPECT_TRUE(contains(r.transcript, s)) << s;
+  EXPECT_TRUE(contains(r.screen, "ZE= 0 T=")) << r.screen;
+}
+
+TEST_F(Session, NegativeChoiceIsReportedAndTheMenuComesBack) {
+  auto r = run({"answer -1", "answer", "answer 11", "msgbox ok"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "行でエラー 5 ")) << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "関数の呼び出しか値が正しくありません。"));
+  EXPECT_TRUE(contains(r.transcript, " メインメニューに戻ります"));
+}
+
+TEST_F(Session, EndCancelledAndCloseBoxes) {
+  // END cancelled: the menu again. The view's close box does nothing; the main window's
+  // asks, Cancel keeps it, OK ends without the END sound.
+  auto r = run({"answer 11", "msgbox cancel", "close view", "close nav", "close main", "msgbox cancel",
+                "type 1", "close main", "msgbox ok"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "[msgbox 測量カルボ: 　終了してもいいですか (?)]")) << r.transcript;
+  EXPECT_FALSE(contains(r.transcript, "[sound tada.wav]"));
+  EXPECT_FALSE(fs::exists(work() / "PRINTR.DAT"));
+}
+
+TEST_F(Session, AbortKeyReturnsToTheMenu) {
+  auto r = run({"type 12", "key F2", "answer 11", "msgbox ok"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "[sound tada.wav]"));
+}
+
+TEST_F(Session, MissingModalAnswerFailsTheRun) {
+  auto r = run({"answer 11"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_TRUE(contains(r.stderr_text, "msgbox")) << r.stderr_text;
+}
+
+}  // namespace
+}  // namespace kal

@@ -1,0 +1,90 @@
+#include "support/program.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace kal::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::random_device rd;
+  for (;;) {
+    path_ = fs::temp_directory_path() / ("kalvori-test-" + std::to_string(rd()));
+    if (fs::create_directory(path_)) break;
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+TestProgram::TestProgram(std::vector<std::string> script)
+    : backend(std::move(script)), pf(backend), k(pf) {
+  fs::create_directories(home.path() / "windows");
+  fs::create_directories(home.path() / "work");
+  pf.folders.home = home.str();
+  pf.folders.windows = home.str() + "windows/";
+  pf.folders.work = home.str() + "work/";
+  pf.folders.program = KALVORI_DATA_DIR "/";
+  pf.folders.start = home.str();
+  pf.files.change_directory(home.str());
+  k.work.work_folder = pf.folders.work;
+}
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+std::string sjis(const std::string& u) { return utf8_to_sjis(u); }
+std::string utf8(const std::string& s) { return sjis_to_utf8(s); }
+
+SessionResult run_session(const std::vector<std::string>& script, const TempDir& home,
+                          const fs::path& start, const std::vector<std::string>& args) {
+  SessionResult r;
+  fs::path script_file = home.path() / "session.script";
+  std::string text;
+  for (const std::string& line : script) text += line + "\n";
+  write_file(script_file, text);
+  fs::path screen = home.path() / "screen.out", transcript = home.path() / "transcript.out",
+           err = home.path() / "stderr.out";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(start.c_str()) != 0) _exit(120);
+    FILE* e = std::freopen(err.c_str(), "w", stderr);
+    (void)e;
+    std::vector<std::string> argv_s = {KALVORI_BINARY, "--headless", "--script", script_file.string(),
+                                       "--home", home.path().string(), "--screen", screen.string(),
+                                       "--transcript", transcript.string()};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(KALVORI_BINARY, argv.data());
+    _exit(121);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.screen = sjis(read_file(screen));
+  r.transcript = sjis(read_file(transcript));
+  r.stderr_text = read_file(err);
+  return r;
+}
+
+}  // namespace kal::test

@@ -1,0 +1,53 @@
+// A program object on the headless backend, in a fresh temporary home, for tests that
+// call routines directly; and a runner for whole sessions of the kalvori binary.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/kalvori.h"
+#include "platform/headless/headless_backend.h"
+
+namespace kal::test {
+
+// A fresh empty folder under the system's temporary folder, removed at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string() + "/"; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct TestProgram {
+  explicit TestProgram(std::vector<std::string> script = {});
+  TempDir home;
+  HeadlessBackend backend;
+  Platform pf;
+  Kalvori k;
+};
+
+// Bytes of a file ("" when missing) and writing one.
+std::string read_file(const std::filesystem::path& p);
+void write_file(const std::filesystem::path& p, const std::string& bytes);
+// CP932 <-> UTF-8 for comparing texts in tests.
+std::string sjis(const std::string& utf8);
+std::string utf8(const std::string& sjis_bytes);
+
+struct SessionResult {
+  int status = -1;
+  std::string screen;      // converted to CP932, to compare with the program's literals
+  std::string transcript;  // the same
+  std::string stderr_text;
+};
+
+// Runs the kalvori binary headless on the script lines with `home` as KALVORI_HOME and
+// `start` as the working folder; extra arguments follow (a job file).
+SessionResult run_session(const std::vector<std::string>& script, const TempDir& home,
+                          const std::filesystem::path& start, const std::vector<std::string>& args = {});
+
+}  // namespace kal::test
