@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "frame/frame.h"
 #include "support/program.h"
 
 namespace kal {
@@ -101,6 +102,25 @@ TEST_F(Session, MissingModalAnswerFailsTheRun) {
   auto r = run({"answer 11"});
   EXPECT_EQ(r.status, 3);
   EXPECT_TRUE(contains(r.stderr_text, "msgbox")) << r.stderr_text;
+}
+
+}  // namespace
+}  // namespace kal
+
+namespace kal {
+namespace {
+
+TEST(SessionInProcess, ErrorReportWithoutHelpFileUsesThePicture) {
+  test::TempDir empty_program;
+  test::TestProgram p({"answer 99999", "answer", "answer 11", "msgbox ok"});
+  p.pf.folders.program = empty_program.str();
+  int status = run_program(p.k);
+  EXPECT_EQ(status, 0);
+  const std::string t = test::sjis(p.backend.transcript());
+  // Error 6 (beyond the 16-bit range) at some line: "####### ﾃﾞ ##### ﾉ ｴﾗ- ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ".
+  std::size_t at = t.find(" ﾃﾞ     6 ﾉ ｴﾗ- ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ");
+  ASSERT_NE(at, std::string::npos) << p.backend.transcript();
+  EXPECT_EQ(p.k.work.no_help_file, 1);
 }
 
 }  // namespace
