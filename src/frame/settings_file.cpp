@@ -91,10 +91,7 @@ void build_settings_rows(Kalvori& k) {
 static void write_settings_file(Kalvori& k, const Sjis& path) {
   Platform& pf = k.pf;
   Files& f = pf.files;
-  f.open(path, FileMode::Append, 4);
-  f.close({4});
-  f.kill(path);
-  f.open(path, FileMode::Output, 4);
+  f.recreate(path, 4);
   const Sjis& rows = k.work.settings_rows;
   std::size_t start = 0;
   while (start < rows.size()) {

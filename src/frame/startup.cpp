@@ -14,15 +14,6 @@ namespace {
 
 constexpr double f32(float v) { return static_cast<double>(v); }
 
-// Re-creates a file empty: open for append (creates it), close, delete, open for output.
-void recreate_empty(Kalvori& k, const Sjis& path, int channel) {
-  Files& f = k.pf.files;
-  f.open(path, FileMode::Append, channel);
-  f.close({channel});
-  f.kill(path);
-  f.open(path, FileMode::Output, channel);
-}
-
 // The first file of that name in the work folder, else in the program folder.
 Sjis work_or_program_file(Kalvori& k, const char* name) {
   Sjis in_work = k.work.work_folder + name;
@@ -143,7 +134,7 @@ void startup(Kalvori& k) {
   if (pf.command_line.empty()) {
     try {
       Sjis ini = pf.folders.windows + "KALVORI.INI";
-      recreate_empty(k, ini, 4);
+      pf.files.recreate(ini, 4);
       pf.fprint(4, w.work_folder, nl);
       pf.files.close({4});
     } catch (ProgramError&) {
@@ -174,9 +165,9 @@ void startup(Kalvori& k) {
   pf.rt.arm(ErrorHandler::Main);
 
   // Work files, empty.
-  recreate_empty(k, w.work_folder + "PRINTR.DAT", 5);
+  pf.files.recreate(w.work_folder + "PRINTR.DAT", 5);
   pf.files.close({5});
-  recreate_empty(k, w.work_folder + "K.D", 4);
+  pf.files.recreate(w.work_folder + "K.D", 4);
   pf.files.close();
 
   pf.cls();

@@ -794,6 +794,13 @@ long Files::lof(int channel, Loc at) {
 
 // ---- names ----
 
+void Files::recreate(const Sjis& name, int channel, Loc at) {
+  open(name, FileMode::Append, channel, at);
+  close({channel}, at);
+  kill(name, at);
+  open(name, FileMode::Output, channel, at);
+}
+
 void Files::kill(const Sjis& name, Loc at) {
   // A device, such as "COM1:", is never deleted; nor are names with wild cards.
   if (name.empty() || name.size() > kMaxName || has_wildcard(name) || name.back() == ':') {

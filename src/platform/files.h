@@ -73,6 +73,9 @@ class Files {
   bool eof(int channel, Loc at = Loc::current());
   long lof(int channel, Loc at = Loc::current());
 
+  // A file made anew and empty, open for output on `channel`: opened for append (which
+  // creates it), closed, killed, opened for output.
+  void recreate(const Sjis& name, int channel, Loc at = Loc::current());
   // 63 when missing, 52 when open on a channel, 55 for a device or a bad name.
   void kill(const Sjis& name, Loc at = Loc::current());
   void copy(const Sjis& from, const Sjis& to, Loc at = Loc::current());  // replaces `to`

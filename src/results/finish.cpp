@@ -29,10 +29,7 @@ void reset_results_file(Kalvori& k) {
   Files& f = k.pf.files;
   Sjis results = k.work.work_folder + "PRINTR.DAT";
   f.close({5});
-  f.open(results, FileMode::Append, 5);
-  f.close({5});
-  f.kill(results);
-  f.open(results, FileMode::Output, 5);
+  f.recreate(results, 5);
 }
 
 }  // namespace kal
