@@ -1,0 +1,19 @@
+// The point lookup: turns one answer given at a point prompt (input_text) into a point
+// number, left in cur_y. A number, an exact name, a name prefix ending in "=", or one of
+// the commands L (browser), J (names by hundreds), I (typed point), Q, W, Z.
+#pragma once
+#include "frame/kalvori.h"
+
+namespace kal {
+
+// "P" (either case) sets cur_y = tiny_value and returns; any other answer goes on to
+// find_point_by_name.
+void find_point_or_pick(Kalvori& k);
+// The number test, the prefix listing, then find_point_by_command.
+void find_point_by_name(Kalvori& k);
+// The commands and the exact-name search only.
+void find_point_by_command(Kalvori& k);
+// Key hint of the lookup's own "NO. " prompt: "[M,L,J,I,Q]" at column 44 and the count.
+void show_pick_keys(Kalvori& k);
+
+}  // namespace kal

@@ -1,0 +1,35 @@
+// The point pick service: asks for one point and leaves it as the point in hand
+// (cur_x, cur_y, cur_z, name in input_text); input_raw = "%" after an empty answer.
+#pragma once
+#include "frame/kalvori.h"
+
+namespace kal {
+
+// Keeps the point in hand (prev_*, prev_target_*), found_z = 0, then the coordinate
+// path when pick_mode is 1 and the number path otherwise.
+void get_point(Kalvori& k);
+// The number path: a pending selection entry, or "NO." and the lookup.
+void get_point_by_number(Kalvori& k);
+// Takes the point whose number is in cur_y.
+void take_point(Kalvori& k);
+// The coordinate path: X and Y typed, or a click in the view.
+void get_point_by_coordinates(Kalvori& k);
+// Key hint of both prompts: "[[=],P,M,L,J,I,O,=,Q]" at column 34 and the count;
+// cur_y = last_point.
+void show_point_prompt_keys(Kalvori& k);
+
+// cur_x, cur_y, cur_z = prev_x, prev_y, prev_z (the point in hand get_point kept).
+void restore_current_point(Kalvori& k);
+// get_point, then A becomes the occupied point (occupied_x/y/z, occupied_name).
+void pick_first_point(Kalvori& k);
+
+// The A, B and C picks of the constructions.
+void pick_points_abc(Kalvori& k);
+// "Cﾃﾝ" and the C pick.
+void pick_point_c(Kalvori& k);
+// The C pick without its label.
+void pick_point_c_quiet(Kalvori& k);
+// Measures one point from the instrument station and registers it (the "=" answer).
+void measure_station_point(Kalvori& k);
+
+}  // namespace kal
