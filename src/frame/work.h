@@ -114,6 +114,24 @@ struct Work {
   double background_picture_on = 0;
   double accent_colour = 0;
   Sjis print_font_name;
+  // View interaction shared with the drawing, area, route and point programs.
+  double fg_colour = 0;            // colour the programs draw with on the view (F7)
+  double saved_gamen = 0;          // layout kept while a screen shows layout 0
+  double view_char_size = 0;       // text cell size for labels in the view
+  double click_column = 0, click_row = 0;  // text cell of the last click in the main window
+  double click_x = 0, click_y = 0;         // world X, Y of the last left press in the view
+  double pan_start_x = 0, pan_start_y = 0;
+  double box_x_min = 0, box_x_max = 0, box_y_min = 0, box_y_max = 0;
+  double pick_axis = 0, chainage_td = 0;
+  double object_pick_mode = 0, point_in_lot = 0, shoelace_state = 0, plot_factor = 0;
+  double lot_label_count = 0;
+  double menu_k = 0;
+  double nav_picture_row = 0, nav_picture_col = 0;
+  // The background picture read from a bitmap (its path stands for the picture object).
+  Sjis background_picture;
+  double background_loaded = 0, background_scale = 0;
+  double background_bmp_width = 0;   // receives the picture's height in pixels
+  double background_bmp_height = 0;  // receives its width
 
   // Drawing state read by the frame.
   double current_line_type = 0, erase_line_mode = 0, current_layer = 0, point_mark = 0,
@@ -138,6 +156,26 @@ struct Work {
   Sjis print_heading_line;
   double com_failed = 0;
   double name_number = 0;  // trailing number of the automatic name series (with name_prefix)
+
+  // Point services: the lookup, the pick, the point list, the A, B, C picks.
+  double lookup_failed = 0;
+  Sjis work_text_g;  // the last answer given to a lookup that found a point
+  Sjis work_text_b;  // the screen plot's last key ("\r": the lookup highlights nothing)
+  double pick_box_x_min = 0, pick_box_x_max = 0, pick_box_y_min = 0, pick_box_y_max = 0;
+  double reg_start_no = 0;
+  double prev_target_x = 0, prev_target_y = 0, prev_target_z = 0;
+  double quiet_prompt_flag = 0;
+  Sjis read_line, y_text;  // the X and Y labels of coordinate prompts and lines
+  Sjis replace_from_text;
+  Sjis point_a_name, point_c_name;
+  double station_height = 0, leg_direction = 0;  // B of the A, B, C picks
+  double back_direction = 0, point_c_y = 0;      // C of the A, B, C picks
+  double offset_b_x = 0, offset_b_y = 0;
+  // The local set-out frame of the instrument station.
+  double local_origin_x = 0, local_origin_y = 0, local_origin_z = 0, local_rotation = 0,
+         local_curve_radius = 0, local_chainage_offset = 0;
+  // Plotting of single points into the view.
+  double draw_colour = 0, marker_style = 0, marker_col = 0, marker_row = 0;
 
   // Settings rows (each row: label, value, " /") and the navigator's text cursor.
   Sjis settings_rows;
