@@ -126,6 +126,8 @@ struct Work {
   double object_pick_mode = 0, point_in_lot = 0, shoelace_state = 0, plot_factor = 0;
   double lot_label_count = 0;
   double menu_k = 0;
+  // The first point whose code and the first vertex the connection-line writer saves.
+  double first_attribute_point = 0, first_line_record = 0;
   double nav_picture_row = 0, nav_picture_col = 0;
   // The background picture read from a bitmap (its path stands for the picture object).
   Sjis background_picture;
