@@ -179,6 +179,25 @@ struct Work {
   // Plotting of single points into the view.
   double draw_colour = 0, marker_style = 0, marker_col = 0, marker_row = 0;
 
+  // Registration of computed points, the result line and the observation record.
+  double register_x = 0, register_y = 0, reg_point_no = 0;
+  double registration_offset = 0, height_offset = 0, local_offset_y = 0;
+  double local_radius = 0, local_angle = 0;
+  Sjis point_code_text, line_type_text;
+  Sjis result_point_name, result_line, print_name_field, annotation_text;
+  Sjis mark_char, mark_code_text, horizontal_angle_text, vertical_answer;
+  double print_line_count = 0, print_each_point = 0, field_book_index = 0;
+  double reduced_distance = 0;
+  double station_radial_flag = 0, obs_record_state = 0;
+  double ZJ = 0;  // field-book option: registering also writes the observation record
+  Sjis station_record, station_reference, record_note;
+  // horizontal_angle_text (above) is also the observation's formatted horizontal angle.
+  Sjis slope_distance_text, vertical_angle_text, target_height_text;
+  double field_book_count = 0, field_book_data_type = 0;
+  double instrument_height = 0, target_height = 0;
+  Sjis report_title;
+  double plot_result_text = 0;
+
   // Settings rows (each row: label, value, " /") and the navigator's text cursor.
   Sjis settings_rows;
   double nav_text_col = 0, nav_text_row = 0;
