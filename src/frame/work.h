@@ -125,6 +125,8 @@ struct Work {
   double pick_axis = 0, chainage_td = 0;
   double object_pick_mode = 0, point_in_lot = 0, shoelace_state = 0, plot_factor = 0;
   double lot_label_count = 0;
+  double polygon_first_x = 0, polygon_first_y = 0;  // the running polygon's first point
+  long double polygon_sum = 0;                       // and its shoelace sum so far
   double menu_k = 0;
   // The first point whose code and the first vertex the connection-line writer saves.
   double first_attribute_point = 0, first_line_record = 0;
@@ -201,6 +203,20 @@ struct Work {
   // Settings rows (each row: label, value, " /") and the navigator's text cursor.
   Sjis settings_rows;
   double nav_text_col = 0, nav_text_row = 0;
+
+  // Traverse: the menus, the station set-up, the observation and the leg to a target.
+  double obs_return_mode = 0, return_menu_selector = 0;
+  double station_point_no = 0, instrument_height_set = 0, observed_z = 0;
+  double last_horizontal_angle = 0;
+  Sjis field_command, station_backsight_text, observed_point_name, station_print_name;
+  Sjis saved_angle_text, leg_angle_text;
+  double height_difference = 0, leg_slope_distance = 0, leg_vertical_angle = 0,
+         contour_gradient = 0, section_profile_mode = 0;
+  // The print fields of an observation line.
+  double work_v = 0, obs_slope_distance = 0, obs_vertical_angle = 0;
+  Sjis value_label, observed_angle_text;
+  double mean_earth_radius = 0;  // radius of the zone last computed (grid scale factor)
+  Sjis work_text_d;              // name of a record's point
 };
 
 }  // namespace kal
