@@ -1,35 +1,82 @@
 // The end-of-computation point: every computation, abort and error report ends here.
+// It tidies up and, when there are results, offers the result menu.
 #include "results/finish.h"
 
+#include "console/prompt.h"
 #include "frame/frame.h"
+#include "platform/number_text.h"
+#include "results/results.h"
 
 namespace kal {
+
+namespace {
+
+// The answer to the result menu, handed to the main menu in direction_angle: 7 keeps the
+// results file, anything else empties it.
+[[noreturn]] void to_main_menu(Kalvori& k, double answer) {
+  k.work.direction_angle = answer;
+  go_to(Entry::MainMenu);
+}
+
+}  // namespace
 
 [[noreturn]] void finish_computation(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
-  if (k.settings.ZD == 5) k.settings.ZD = 2;
-  pf.rt.arm(ErrorHandler::Main);
-  DrawOp width{DrawOp::LineWidth};
-  width.r = 1;
-  pf.draw(Win::View, width);
-  pf.files.close_all();
-  Sjis results = w.work_folder + "PRINTR.DAT";
-  if (k.settings.ZD >= 3) go_to(Entry::MainMenu);
-  if (pf.files.file_size(results) < 100) {
-    pf.files.open(results, FileMode::Append, 5);
-    go_to(Entry::MainMenu);
+  for (;;) {
+    if (w.pending_line_flushed == 0) {
+      // Once per program run; the flag is set first so that a failing write is not
+      // tried again on the way back here.
+      w.pending_line_flushed = 1;
+      if (pf.files.is_open(5)) flush_reverse_traverse_line(k);
+    }
+    if (k.settings.ZD == 5) k.settings.ZD = 2;
+    pf.rt.arm(ErrorHandler::Main);
+    DrawOp width{DrawOp::LineWidth};
+    width.r = 1;
+    pf.draw(Win::View, width);
+    pf.files.close_all();
+    if (k.settings.ZD >= 3) to_main_menu(k, 0);
+    pf.files.open(results_file_name(k), FileMode::Append, 5);
+    if (pf.files.lof(5) < 100) to_main_menu(k, 0);
+    pf.files.close_all();
+
+    if (w.calc_point_count > 1) {
+      pf.print(" 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  4:ﾌﾟﾛｯﾄ  5:①+④  6:計算削除", nl);
+      pf.print(" 7:継続   ENT:ﾊﾟｽ");
+      w.help_topic = 14;
+    } else {
+      pf.print(" 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  ENT:ﾊﾟｽ ");
+      w.help_topic = 23;
+    }
+    prompt_number(k);
+    double answer = w.input_value;
+    w.plot_result_text = 0;
+    int item = float_to_int16(answer);
+    if (item < 0) throw_error(5);
+    switch (item) {
+      case 1: print_results_file(k); break;
+      case 2: open_results_in_editor(k); break;
+      // Saving, plotting and deleting a computation (items 3 to 6) come with the
+      // result menu's file and plot items; until then they come back here.
+      case 3: case 4: case 6: break;
+      case 5: w.plot_result_text = 1; break;
+      case 7: to_main_menu(k, 7);
+      default: to_main_menu(k, 0);
+    }
   }
-  // The result menu comes with the result output; until then the results stay in the
-  // results file and the main menu follows.
-  go_to(Entry::MainMenu);
 }
 
-void reset_results_file(Kalvori& k) {
-  Files& f = k.pf.files;
-  Sjis results = k.work.work_folder + "PRINTR.DAT";
-  f.close({5});
-  f.recreate(results, 5);
+void open_results_in_editor(Kalvori& k) {
+  // The editor VZ$ on the results file; the program waits until it ends.
+  Platform& pf = k.pf;
+  pf.be.set_topmost(Win::Main, false);
+  if (k.work.no_help_file != 1) pf.be.set_topmost(Win::Nav, false);
+  std::string path = sjis_to_utf8(pf.files.resolve(results_file_name(k)));
+  int status = pf.be.run_program(sjis_to_utf8(k.settings.VZ), {path}, true);
+  if (status != 0) throw_error(status);
+  pf.be.set_topmost(Win::Main, true);
+  if (k.work.no_help_file != 1) pf.be.set_topmost(Win::Nav, true);
 }
 
 }  // namespace kal

@@ -1,6 +1,7 @@
 // The end-of-computation point and the results file.
 #pragma once
 #include "frame/kalvori.h"
+#include "results/results.h"
 
 namespace kal {
 

@@ -1,0 +1,41 @@
+// The field-book record of a registered point: the observation it came from, its name,
+// the note of a "+" offset and the station (or a reference to the station's first point).
+#include "platform/number_text.h"
+#include "results/results.h"
+
+namespace kal {
+
+void format_observation_fields(Kalvori& k) {
+  Work& w = k.work;
+  // Each text is cut from a four-decimal text: further digits are dropped.
+  w.slope_distance_text = "'" + left(print_using("####.####", {w.drawing_scale}), 8);
+  w.vertical_angle_text = print_using("####.####", {w.char_size});
+  w.horizontal_angle_text = print_using("####.####", {w.sheet_origin_x});
+  Sjis f = print_using("###.####", {w.target_height});
+  w.target_height_text = w.field_book_data_type == 0 ? left(f, 7) : f;
+}
+
+void write_observation_record(Kalvori& k) {
+  Work& w = k.work;
+  double n = w.next_point_no;
+  if (w.field_book_count < n) w.field_book_count = n;
+  format_observation_fields(k);
+  if (w.obs_record_state == 0) {
+    // The reference to the station's first point: its number in at least three
+    // positions, whole (a number of four digits is not cut), and "=".
+    Sjis digits = sjis_trim(number_to_string(n));
+    w.station_reference = (digits.size() >= 3 ? digits : right("   " + number_to_string(n), 3)) + "=";
+  }
+  if (w.obs_record_state == 1) w.station_record = w.station_reference;
+  w.record_note.clear();
+  if (w.registration_offset != 0 || w.height_offset != 0) {
+    double off = float_floor(w.registration_offset * 1000 + 0.5) / 1000;
+    w.record_note = "(" + number_to_string(off) + "/" + number_to_string(w.height_offset) + ")";
+  }
+  w.obs_record_state = 1;
+  k.tables.field_book_records.at(n) = w.slope_distance_text + w.vertical_angle_text + w.horizontal_angle_text +
+                                       w.target_height_text + " " + left(w.input_text + Sjis(9, ' '), 9) +
+                                       w.record_note + w.station_record;
+}
+
+}  // namespace kal

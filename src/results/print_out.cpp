@@ -1,0 +1,216 @@
+// The results print-out: the calculation book in PRINTR.DAT as numbered pages with a
+// header line, written to the page file P.D and sent to the printer page by page.
+#include <cstdio>
+#include <utility>
+
+#include "console/prompt.h"
+#include "platform/number_text.h"
+#include "results/results.h"
+
+namespace kal {
+
+namespace {
+
+constexpr int kResults = 5;
+constexpr int kPages = 6;
+const char* const kFormFeed = "\x0C";
+
+// The printer's printable area in millimetres (device capabilities 4 and 6).
+constexpr double kHorzSize = 190;
+constexpr double kVertSize = 277;
+
+// Pages as the printer receives them: text lines in a fixed-pitch font, positions in
+// 0.1 mm with y growing downwards. One line advance serves the measuring and the print.
+struct Printer {
+  Printer(Kalvori& kal, Sjis font_name, double points) : k(kal), font(std::move(font_name)), size(points) {}
+  Kalvori& k;
+  Sjis font;
+  double size = 11;
+  bool bold = false, italic = false;
+  double y = 0;
+  PrintedPage page;
+
+  double line_advance() const { return size * 254.0 / 72.0 * 1.2; }
+  void start_page() {
+    page = PrintedPage{};
+    y = 0;
+  }
+  void text_line(const Sjis& text) {
+    DrawOp f{DrawOp::FontSize};
+    f.r = size;
+    f.text = font;
+    f.colour = (bold ? 1 : 0) | (italic ? 2 : 0);
+    page.ops.push_back(f);
+    DrawOp t{DrawOp::Text};
+    t.x1 = 0;
+    t.y1 = y;
+    t.colour = 0;
+    t.text = text;
+    page.ops.push_back(t);
+    y += line_advance();
+  }
+  // A page with nothing printed on it is not sent (the blank page after the last
+  // form feed).
+  void end_page() {
+    if (!page.ops.empty()) k.pf.be.print_page(page);
+    page = PrintedPage{};
+  }
+};
+
+bool landscape() { return kHorzSize / kVertSize > 1; }
+
+Sjis today(Kalvori& k) {
+  std::tm t = k.pf.be.local_time();
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+  return buf;
+}
+
+Sjis page_file_name(const Kalvori& k) { return k.work.work_folder + "P.D"; }
+
+// Sends P.D to the printer: a form-feed line ends a page; the header line (the second
+// line, or the fifth in landscape) is printed in bold italic.
+void print_page_file(Kalvori& k, Printer& printer) {
+  Files& f = k.pf.files;
+  f.open(page_file_name(k), FileMode::Input, kPages);
+  printer.start_page();
+  int i = 0;
+  while (!f.eof(kPages)) {
+    Sjis line = f.line_input(kPages);
+    if (line == kFormFeed) {
+      printer.end_page();
+      printer.start_page();
+      i = 0;
+      continue;
+    }
+    bool header = i == 1 || (landscape() && i == 4);
+    printer.bold = printer.italic = header;
+    printer.text_line(line);
+    ++i;
+  }
+  f.close({kPages});
+  printer.end_page();
+}
+
+}  // namespace
+
+void print_results_file(Kalvori& k) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  pf.files.open(results_file_name(k), FileMode::Input, kResults);
+  if (w.report_title.empty()) {
+    pf.print("作業名＝ ");
+    w.help_topic = 253;
+    prompt_text(k);
+    w.report_title = w.input_text;
+  }
+  Sjis date = today(k);
+  pf.print("年月日＝ ", date);
+  w.help_topic = 190;
+  prompt_text(k);
+  if (!w.input_text.empty()) date = w.input_text;
+  pf.print(" _ 毎改ﾍﾟｰｼﾞ[0,1] 0 ");
+  w.help_topic = 191;
+  prompt_text(k);
+  double block_mode = w.input_value;
+  double page_no = 1;
+
+  double size = 11;
+  for (;;) {
+    size = 11;
+    int row = pf.screen.cursor_row();
+    bool mincho = w.print_font_name != "ＭＳ ゴシック";
+    pf.print("ﾌｫﾝﾄ,ｻｲｽﾞ[ ");
+    if (mincho) pf.color(13);
+    pf.print("明");
+    pf.color(7);
+    pf.print(" ");
+    if (!mincho) pf.color(13);
+    pf.print("ｺﾞｼ");
+    pf.color(7);
+    pf.print(" ][ 7 8 9 10 11 12 ] 11 ");
+    w.help_topic = 193;
+    prompt_number(k);
+    if (!w.input_text.empty()) size = w.input_value;
+    if (w.input_copy == "明" || w.input_copy == "ｺﾞｼ") {
+      w.print_font_name = w.input_copy == "明" ? "ＭＳ 明朝" : "ＭＳ ゴシック";
+      pf.locate(0, row);
+      continue;
+    }
+    break;
+  }
+  if (!pf.be.print_dialog()) return;  // cancelled: the printer is released
+
+  // Measuring: the lines of this font that fit on the printable height.
+  Printer printer{k, w.print_font_name, size};
+  double height = kVertSize;
+  if (size == 0) throw_error(11);
+  long margin = float_to_int32(78 / size);
+  if (margin < 0) throw_error(5);
+  long n = 0;
+  do {
+    printer.y += printer.line_advance();
+    ++n;
+  } while (!(printer.y / 10 > height));
+  long lines = 5 * static_cast<long>(float_floor((n - 4) / 5.0));
+
+  // Writing the page file.
+  Files& f = pf.files;
+  f.recreate(page_file_name(k), kPages);
+  Sjis blanks(static_cast<std::size_t>(margin), ' ');
+  Sjis last_printed, line;
+  long count = 0;
+  for (;;) {
+    // A new page.
+    count = 0;
+    pf.fprint(kPages, nl);
+    if (landscape()) {
+      count = 3;
+      pf.fprint(kPages, nl, nl, nl);
+    }
+    pf.fprint(kPages, blanks,
+              print_using("  &                    &現場=&                    &(&        &) Page& &",
+                          {w.report_title, k.settings.ZA, date, number_to_string(page_no)}),
+              nl);
+    pf.fprint(kPages, nl);
+    if (page_no > 1 && !w.print_heading_line.empty() && instr(last_printed, "=") == 0 && line != "_" &&
+        block_mode != 1) {
+      pf.fprint(kPages, blanks, w.print_heading_line, nl);
+      count += 1;
+    }
+    bool finished = false;
+    for (;;) {
+      if (f.eof(kResults)) {
+        pf.fprint(kPages, kFormFeed, nl);
+        finished = true;
+        break;
+      }
+      line = f.line_input(kResults);
+      if (line == "_" && block_mode == 0) {
+        pf.fprint(kPages, nl);
+        count += 1;
+      }
+      if (line != "_") {
+        pf.fprint(kPages, blanks, line, nl);
+        last_printed = line;
+        count += 1;
+      } else if (f.eof(kResults)) {
+        pf.fprint(kPages, kFormFeed, nl);
+        finished = true;
+        break;
+      }
+      if (count == lines || (count == lines - 1 && line.empty()) || (line == "_" && block_mode == 1 && count != 0)) {
+        count = 0;
+        page_no += 1;
+        pf.fprint(kPages, kFormFeed, nl);
+        break;
+      }
+    }
+    if (finished) break;
+  }
+  f.close_all();
+  print_page_file(k, printer);
+}
+
+
+}  // namespace kal

@@ -1,0 +1,304 @@
+// Registering a computed point: the name prompt with its commands, the number prompt,
+// the duplicate check, the connection-vertex pair and the store.
+#include "console/prompt.h"
+#include "console/view.h"
+#include "frame/frame.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/auto_names.h"
+#include "points/point_lookup.h"
+#include "results/finish.h"
+#include "results/results.h"
+
+namespace kal {
+
+namespace {
+
+constexpr const char* kKeyHint = "[[=],P,M,L,/,=,*,+,Q]";
+
+// "+" at the point and the label beside it in the dynamic view.
+void mark_in_view(Kalvori& k, double x, double y, const Sjis& label, int label_colour) {
+  Work& w = k.work;
+  if (w.view_scale == 0 || w.view_axis_ratio == 0) return;  // no view set up yet
+  DrawOp plus{DrawOp::Text};
+  plus.x1 = view_column_of(k, y);
+  plus.y1 = view_row_of(k, x);
+  plus.text = "+";
+  plus.colour = 2;
+  k.pf.draw(Win::View, plus);
+  DrawOp text = plus;
+  text.x1 += 20;
+  text.text = label;
+  text.colour = label_colour;
+  k.pf.draw(Win::View, text);
+}
+
+// The point at cur_x, cur_y with the label input_text, the label in draw_colour.
+void plot_point_at(Kalvori& k) {
+  Work& w = k.work;
+  mark_in_view(k, w.cur_x, w.cur_y, w.input_text, float_to_int32(w.draw_colour));
+}
+
+// The view's pen style for a line-type digit; false for "9" (no line).
+bool set_line_style_for_type(Kalvori& k, const Sjis& type) {
+  int style = 0;
+  switch (type.empty() ? '0' : type[0]) {
+    case '1': case '2': style = 2; break;
+    case '3': case '4': style = 1; break;
+    case '5': case '6': style = 3; break;
+    case '7': case '8': style = 4; break;
+    case '9': return false;
+    default: style = 0;
+  }
+  DrawOp op{DrawOp::LineStyle};
+  op.colour = style;
+  k.pf.draw(Win::View, op);
+  return true;
+}
+
+// A leading "^" typed for a blank.
+void leading_caret_to_blank(Work& w) {
+  if (!w.input_text.empty() && w.input_text[0] == '^') w.input_text = " " + mid(w.input_text, 2, 12);
+}
+
+// The key hint at column 34 of the current row with the point count, cursor back to 0.
+void show_key_hint(Kalvori& k) {
+  Platform& pf = k.pf;
+  int row = pf.screen.cursor_row();
+  pf.locate(34, row);
+  pf.print(kKeyHint);
+  pf.color(5);
+  pf.print(float_floor(k.points.point_count));
+  pf.color(7);
+  pf.locate(0, row);
+}
+
+bool is_whole(double v) { return v == float_floor(v); }
+
+// The connection-vertex pair of a registration from the view's line palette.
+void append_vertex_pair(Kalvori& k) {
+  Work& w = k.work;
+  PointTable& p = k.points;
+  LineStore& l = k.lines;
+  w.line_type_text = sjis_trim(number_to_string(w.current_line_type));
+  w.point_code_text = w.line_type_text + sjis_trim(number_to_string(w.point_mark));
+  bool drawn = set_line_style_for_type(k, w.line_type_text);
+  double last = p.point_count;
+  l.line_vertex_count += 1;
+  l.line_vertex_point.at(l.line_vertex_count) = store_int16(last);
+  l.line_vertex_name.at(l.line_vertex_count) = p.point_names.at(last);
+  l.line_vertex_type.at(l.line_vertex_count) = 9;
+  l.line_vertex_count += 1;
+  l.line_vertex_point.at(l.line_vertex_count) = store_int16(last + 1);
+  l.line_vertex_name.at(l.line_vertex_count) = w.input_text;
+  l.line_vertex_type.at(l.line_vertex_count) = store_int16(w.current_line_type);
+  l.line_vertex_layer.at(l.line_vertex_count) = store_int16(w.current_layer);
+  if (drawn && w.view_scale != 0 && w.view_axis_ratio != 0) {
+    DrawOp line{DrawOp::Line};
+    line.x1 = view_column_of(k, p.point_y.at(last));
+    line.y1 = view_row_of(k, p.point_x.at(last));
+    line.x2 = view_column_of(k, w.cur_y);
+    line.y2 = view_row_of(k, w.cur_x);
+    line.colour = float_to_int32(w.current_layer);
+    k.pf.draw(Win::View, line);
+  }
+}
+
+}  // namespace
+
+void show_point_on_screen(Kalvori& k) {
+  Work& w = k.work;
+  mark_in_view(k, w.cur_x, w.cur_y, w.input_text, 2);
+  show_point_coordinates(k);
+}
+
+void print_distance_and_register(Kalvori& k) {
+  Work& w = k.work;
+  if (w.char_size != 90 + k.settings.VV && w.distance_mode == 0) {
+    double d = round_distance(k, w.horizontal_distance);
+    k.pf.print(print_using("L=######.###", {d}), nl);
+    if (k.settings.ZD <= 2) k.pf.fprint(5, print_using("               L=#######.###", {d}), nl);
+  }
+  register_point(k);
+}
+
+void register_point(Kalvori& k) {
+  Work& w = k.work;
+  PointTable& p = k.points;
+  Platform& pf = k.pf;
+  const double zd = k.settings.ZD;
+  Sjis last_answer, offered, name, answer;
+
+  w.registration_offset = 0;
+  w.height_offset = 0;
+restart:  // step 1; "+" comes back here with its offsets kept
+  w.reg_point_no = 0;
+  w.register_x = w.cur_x;
+  w.register_y = w.cur_y;
+  w.local_offset_y = 0;
+  w.found_x = w.cur_x;
+  w.found_y = w.cur_y;
+frame:  // step 2
+  if (w.local_mode == -1) convert_to_local(k);
+  next_point_name(k);
+  if (zd == 1) {
+    set_coordinate_labels(k);
+    print_point_screen_line(k);
+    print_result_columns(k);
+    registration_closing_steps(k);
+    return;
+  }
+prompt:  // step 5
+  w.point_index = w.next_point_no;
+  if (zd != 4 && last_answer != "=") next_point_name(k);
+  if (k.settings.ZE == 4 && w.local_mode == 1) {
+    Sjis kept_name = w.input_text;
+    convert_to_local(k);
+    w.local_mode = -1;
+    show_point_on_screen(k);
+    if (zd <= 2) print_result_columns(k);
+    w.cur_x = w.register_x;
+    w.cur_y = w.register_y;
+    w.local_mode = 1;
+    w.input_text = kept_name;
+  }
+  show_point_on_screen(k);
+  show_key_hint(k);
+  w.pick_mode = 1;
+  if (w.recorded_traverse_kind == 0) {
+    w.palette_mode = 2;
+    plot_point_at(k);
+  }
+  offered = w.input_text;
+  pf.print(number_to_string(w.point_index), " ﾃﾝﾒｲ= ", offered, " ");
+  w.help_topic = 12;
+  prompt_point(k);
+  if (w.input_text.empty()) w.input_text = offered;
+  leading_caret_to_blank(w);
+  last_answer = w.input_text;
+
+  if (w.recorded_traverse_kind != 0 && w.station_setup_flag != 1) {
+    split_trailing_number(k);
+    play_sound(k, "chord.wav");
+    return;
+  }
+  if (sjis_upper(w.input_text) == "Q" && zd == 4) {
+    w.point_index = w.tiny_value;
+    registration_closing_steps(k);
+    return;
+  }
+
+answer:  // step 12
+  if (w.horizontal_angle_text != "*") {
+    // Duplicate search: every stored point of that exact name.
+    bool found = false;
+    for (double i = 1; i <= p.point_count; ++i) {
+      if (p.point_names.at(i) != w.input_text) continue;
+      pf.screen.set_color(5, -1, 1);
+      pf.print(print_using("##### ﾆ &              & #######.### #######.### #####.### ｱﾘ",
+                           {i, p.point_names.at(i), p.point_x.at(i), p.point_y.at(i), p.point_z.at(i)}));
+      pf.screen.set_color(7, -1, 4);
+      pf.print(nl);
+      if (!found) w.point_index = i;
+      found = true;
+    }
+    if (!found) w.point_index = p.point_count + 1;
+    if (w.reg_point_no != 0) w.point_index = w.reg_point_no;
+
+    // The view: the offered name in the foreground colour, then the answer in red.
+    answer = w.input_text;
+    w.input_text = offered;
+    w.draw_colour = w.fg_colour;
+    plot_point_at(k);
+    w.input_text = answer;
+    w.draw_colour = 2;
+    plot_point_at(k);
+    w.pick_mode = 0;
+
+    Sjis upper = sjis_upper(answer);
+    if (upper == "P") {
+      print_result_by_mode(k);
+      registration_closing_steps(k);
+      return;
+    }
+    if (upper == "L") {
+      double kx = w.cur_x, ky = w.cur_y, kz = w.cur_z;
+      w.cur_y = w.point_index;
+      find_point_by_command(k);
+      w.reg_point_no = w.cur_y;
+      w.next_point_no = w.cur_y;
+      w.cur_x = kx;
+      w.cur_y = ky;
+      w.cur_z = kz;
+      goto prompt;
+    }
+    if (answer == "+") {
+      w.height_offset = 0;
+      pf.print("z=");
+      w.help_topic = 194;
+      prompt_text(k);
+      w.height_offset = w.input_value;
+      w.cur_z = w.cur_z + w.height_offset;
+      offset_point(k);
+      goto restart;
+    }
+    if (answer == "*") {
+      w.local_mode = -w.local_mode;
+      w.cur_x = w.register_x;
+      w.cur_y = w.register_y;
+      goto frame;
+    }
+    if (answer == "=" || answer == "/") {
+      w.cur_x = w.register_x;
+      w.cur_y = w.register_y;
+      w.local_mode = 1;
+      w.stake_out_mode = answer == "=" ? 1 : -1;
+      // The guidance and stake-out displays come with the instrument-station program.
+      next_point_name(k);
+      if (answer == "=") pf.print("ﾓﾄﾞﾘﾏｼﾀ", nl);
+      goto prompt;
+    }
+    if (answer.size() > 1 && answer.back() == '=' && !is_trail_position(answer, answer.size() - 1)) {
+      Sjis prefix = answer.substr(0, answer.size() - 1);
+      for (double i = p.point_count; i >= 1; --i) {
+        if (left(p.point_names.at(i), static_cast<long>(prefix.size())) != prefix) continue;
+        w.input_text = p.point_names.at(i);
+        split_point_name(k);
+        next_point_name(k);
+        goto prompt;
+      }
+      pf.print("ｱﾘﾏｾﾝ", nl);
+      goto prompt;
+    }
+    if (upper == "Q") go_to(Entry::FinishComputation);
+  }
+
+  // Step 16: a name beginning with a digit takes the form of the default names.
+  if (!w.input_text.empty() && w.input_text[0] >= '1' && w.input_text[0] <= '9') w.input_text = " " + w.input_text;
+  name = w.input_text;
+  if (name != number_to_string(w.point_index)) {
+    show_key_hint(k);
+    pf.print(name, " ﾃﾝﾊﾞﾝ=", number_to_string(w.point_index), " ");
+    w.help_topic = 13;
+    prompt_point(k);
+    answer = w.input_text;
+    w.input_text = name;
+    if (!answer.empty()) w.point_index = string_to_number(answer);
+    if (w.point_index == 0) {
+      // Not a number: a new answer to the name prompt.
+      w.input_text = answer;
+      w.point_index = w.next_point_no;
+      last_answer = answer;
+      goto answer;
+    }
+  }
+  if (w.point_index > p.point_capacity || w.point_index < 0 || !is_whole(w.point_index)) {
+    pf.print("点番が許容範囲を超えています", nl);
+    play_sound(k, "chord.wav");
+    goto prompt;
+  }
+  if (w.palette_mode == 2) append_vertex_pair(k);
+  store_point_at(k);
+}
+
+}  // namespace kal

@@ -1,0 +1,183 @@
+// The result line of a computed point in the results file, in its three layouts: the
+// simple line, the reverse-traverse columns and the calculation-book columns.
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "results/results.h"
+
+namespace kal {
+
+namespace {
+
+constexpr int kResults = 5;
+
+Sjis no_blanks(double v) { return sjis_trim(number_to_string(v)); }
+
+double width(const Kalvori& k, int col) { return k.tables.print_column_widths.at(col); }
+bool printed(const Kalvori& k, int col) { return k.tables.print_column_flags.at(col) == 1; }
+long cint(double v) { return float_to_int32(v); }
+
+// format_decimals_right with the column's width and width - c decimals.
+Sjis column_number(const Kalvori& k, int col, double value, double c) {
+  return format_decimals_right(value, width(k, col) - c, width(k, col));
+}
+
+// The mark symbols of the calculation books by mark digit.
+const char* const kMarkCodes[10] = {"0 　", "1 ・", "2 ◇", "3 □", "4 △",
+                                    "5 ○", "6 §", "7 ×", "8 ＋", "9 ＊"};
+
+void reverse_traverse_columns(Kalvori& k) {
+  Work& w = k.work;
+  bool no_name = w.input_text == "F" || w.input_text == "P";
+  w.result_line.clear();
+  if (printed(k, 0))
+    w.result_line = no_name ? Sjis(7, ' ') : right(Sjis(8, ' ') + no_blanks(w.last_point), cint(width(k, 0)));
+  if (printed(k, 1))
+    w.result_line += no_name ? left(Sjis(14, ' '), cint(width(k, 1)))
+                             : "  " + left(w.input_text + Sjis(12, ' '), cint(width(k, 1)) - 2);
+  if (printed(k, 2)) w.result_line += column_number(k, 2, w.cur_x, 9);
+  if (printed(k, 3)) w.result_line += column_number(k, 3, w.cur_y, 9);
+  if (printed(k, 4)) w.result_line += column_number(k, 4, w.cur_z, 7);
+  if (w.print_line_count == 0) {
+    // The first line of a block: the back-sight point, written as it stands.
+    w.print_line_count = 1;
+    k.pf.fprint(kResults, w.result_line);
+    if (w.menu_k == 5) {
+      long blanks = 0;
+      for (int c = 5; c <= 8; ++c)
+        if (printed(k, c)) blanks += cint(width(k, c));
+      k.pf.fprint(kResults, Sjis(static_cast<std::size_t>(blanks), ' '), "   (後視点)");
+    }
+    k.pf.fprint(kResults, nl);
+  }
+  if (printed(k, 5))
+    w.result_line += column_number(k, 5, round_coordinate(k, w.cur_x) - round_coordinate(k, w.occupied_x), 7);
+  if (printed(k, 6))
+    w.result_line += column_number(k, 6, round_coordinate(k, w.cur_y) - round_coordinate(k, w.occupied_y), 7);
+}
+
+void calculation_book_columns(Kalvori& k) {
+  Work& w = k.work;
+  bool radial_of_closed = w.recorded_traverse_kind >= 3 && w.annotation_text == "'";
+  Sjis& line = w.result_line;
+  if (w.recorded_traverse_kind <= 2 || radial_of_closed) {
+    if (printed(k, 7) && radial_of_closed) line += right(Sjis(7, ' '), cint(width(k, 7)));
+    if (printed(k, 8)) {
+      w.angle_deg = w.direction_angle;
+      angle_to_dms_text(k);
+      line += right(Sjis(8, ' ') + w.angle_text, cint(width(k, 8)));
+    }
+    if (printed(k, 9)) line += column_number(k, 9, round_distance(k, w.reduced_distance), 7);
+    if (printed(k, 10)) line += column_number(k, 10, round_distance(k, w.horizontal_distance), 7);
+    if (printed(k, 11))
+      line += column_number(k, 11, round_coordinate(k, w.cur_x) - round_coordinate(k, w.occupied_x), 7);
+    if (printed(k, 12))
+      line += column_number(k, 12, round_coordinate(k, w.cur_y) - round_coordinate(k, w.occupied_y), 7);
+    if (printed(k, 13))
+      line += column_number(k, 13, round_height(k, w.cur_z) - round_height(k, w.station_height), 7);
+    for (int c = 14; c <= 16; ++c)
+      if (printed(k, c) && radial_of_closed) line += right(Sjis(7, ' '), cint(width(k, c)));
+  }
+  if (printed(k, 17)) line += column_number(k, 17, round_coordinate(k, w.cur_x), 9);
+  if (printed(k, 18)) line += column_number(k, 18, round_coordinate(k, w.cur_y), 9);
+  if (printed(k, 19)) line += column_number(k, 19, round_height(k, w.cur_z), 7);
+  if (printed(k, 20)) line += "  " + left(w.print_name_field + Sjis(8, ' '), cint(width(k, 20)) - 2);
+  const Sjis& note = k.tables.field_book_notes.at(w.field_book_index);
+  w.mark_char = mid(note, 2, 1);
+  w.mark_code_text.clear();
+  if (w.mark_char.size() == 1 && w.mark_char[0] >= '0' && w.mark_char[0] <= '9')
+    w.mark_code_text = kMarkCodes[w.mark_char[0] - '0'];
+  if (printed(k, 21)) line += left("  " + w.mark_code_text + Sjis(8, ' '), cint(width(k, 21)));
+  if (printed(k, 22)) line += "  " + mid(note, w.mark_code_text.empty() ? 2 : 3, 99);
+  k.pf.fprint(kResults, line, nl);
+}
+
+}  // namespace
+
+Sjis results_file_name(const Kalvori& k) { return k.work.work_folder + "PRINTR.DAT"; }
+
+void set_coordinate_labels(Kalvori& k) {
+  Work& w = k.work;
+  w.read_line = "X=";
+  w.y_text = "Y=";
+  if (w.local_mode == -1) {
+    w.read_line = "x=";
+    w.y_text = "y=";
+    k.pf.color(5);
+  }
+}
+
+void print_result_line(Kalvori& k) {
+  Work& w = k.work;
+  if (w.simple_print_off == 1) return;
+  if (w.reverse_traverse_print_mode <= 1 && w.input_text != "P" &&
+      (w.calculation_print_mode <= 1 || w.print_each_point == 1)) {
+    // "#### &      &@ ": the number, the name in 8 bytes and the rest of a longer name.
+    // A longer name is written whole, so that a double-byte character across the
+    // eighth byte is never split; every other name gives the same bytes.
+    Sjis name = w.input_text.size() < 8 ? left(w.input_text + Sjis(8, ' '), 8)
+                                        : left(w.input_text, 107);
+    k.pf.fprint(kResults, print_using("#### ", {w.last_point}) + name + " ");
+  }
+  print_result_columns(k);
+}
+
+void print_result_columns(Kalvori& k) {
+  set_coordinate_labels(k);
+  print_result_columns_keep_labels(k);
+}
+
+void print_result_columns_keep_labels(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  w.result_point_name = w.input_text;
+  if (w.reverse_traverse_print_mode > 1) {
+    reverse_traverse_columns(k);
+    return;
+  }
+  if (w.calculation_print_mode > 1 && w.print_each_point == 0) {
+    calculation_book_columns(k);
+    return;
+  }
+  pf.safe_point();
+  if (w.calculation_print_mode <= 1) pf.files.tab(kResults, 15);
+  Sjis line = print_using("&&#######.###  &&#######.###",
+                          {w.read_line, round_coordinate(k, w.cur_x), w.y_text, round_coordinate(k, w.cur_y)});
+  if (w.cur_z != 0) line += print_using("  Z=#######.###", {round_height(k, w.cur_z)});
+  pf.fprint(kResults, line, nl);
+}
+
+void print_result_by_mode(Kalvori& k) {
+  long zd = float_to_int32(k.settings.ZD);
+  if (zd == 1) print_result_columns(k);
+  if (zd == 2) print_result_line(k);
+}
+
+void flush_reverse_traverse_line(Kalvori& k) {
+  Work& w = k.work;
+  if (w.menu_k == 4 && w.reverse_traverse_print_mode > 1 && w.print_line_count > 2 &&
+      k.tables.print_column_flags.at(9) == 1)
+    k.pf.fprint(kResults, w.result_line, nl);
+}
+
+// ---------------------------------------------------------------------------------
+// The point on the screen.
+
+void show_point_on_screen(Kalvori& k);  // register_point.cpp (it marks the point in the view)
+
+void show_point_coordinates(Kalvori& k) {
+  set_coordinate_labels(k);
+  print_point_screen_line(k);
+}
+
+void print_point_screen_line(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  pf.color(6);
+  pf.print(print_using(" &&#######.###  &&#######.###",
+                       {w.read_line, round_coordinate(k, w.cur_x), w.y_text, round_coordinate(k, w.cur_y)}));
+  if (w.cur_z != 0) pf.print(print_using("  Z=######.###", {round_height(k, w.cur_z)}));
+  pf.print(nl);
+  pf.color(7);
+}
+
+}  // namespace kal

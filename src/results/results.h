@@ -1,0 +1,60 @@
+// Result output: the result line and the screen line of a point, the print columns, the
+// local frame, the registration and storing of computed points, the observation record
+// and the results print-out. The end-of-computation point is in finish.h.
+#pragma once
+#include "frame/kalvori.h"
+
+namespace kal {
+
+// The results file PRINTR.DAT in the work folder.
+Sjis results_file_name(const Kalvori& k);
+
+// Result line (channel 5).
+void set_coordinate_labels(Kalvori& k);
+void print_result_line(Kalvori& k);
+void print_result_columns(Kalvori& k);
+void print_result_columns_keep_labels(Kalvori& k);
+// ZD 1: print_result_columns, ZD 2: print_result_line, otherwise nothing.
+void print_result_by_mode(Kalvori& k);
+// An open reverse traverse's pending line (radial items with the distance column).
+void flush_reverse_traverse_line(Kalvori& k);
+
+// The point on the screen.
+void show_point_on_screen(Kalvori& k);
+void show_point_coordinates(Kalvori& k);
+void print_point_screen_line(Kalvori& k);
+
+// Print columns.
+// The reverse traverses' columns 0..17: layout, selection screen, heading, forced
+// heights, scale factor, and the heading (with the factor) to the results file.
+void select_print_columns(Kalvori& k);
+// The selection screen over columns 0..last_column (columns 12 and 14 hidden when
+// hide_running_sums); switches flags until an empty answer.
+void choose_print_columns(Kalvori& k, int last_column, bool hide_running_sums);
+// print_heading_line from the printed columns 0..last_column.
+void build_print_heading(Kalvori& k, int last_column);
+// One heading segment: the title one right of the centre of `width` bytes.
+Sjis heading_segment(const Sjis& title, double width);
+
+// The local set-out frame.
+void convert_to_local(Kalvori& k);
+void offset_point(Kalvori& k);
+
+// The field-book record of a registered point.
+void format_observation_fields(Kalvori& k);
+void write_observation_record(Kalvori& k);
+
+// Storing and registering.
+void store_point_at(Kalvori& k);
+void store_point_at_next(Kalvori& k);
+void registration_closing_steps(Kalvori& k);
+void stake_out_by_mode(Kalvori& k);
+void register_point(Kalvori& k);
+void print_distance_and_register(Kalvori& k);
+
+// Result menu items.
+void print_results_file(Kalvori& k);
+
+void open_results_in_editor(Kalvori& k);
+
+}  // namespace kal

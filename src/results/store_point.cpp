@@ -1,0 +1,59 @@
+// Storing a registered point under a number and name chosen beforehand.
+#include "frame/frame.h"
+#include "platform/number_text.h"
+#include "results/results.h"
+
+namespace kal {
+
+void store_point_at(Kalvori& k) {
+  Work& w = k.work;
+  w.last_point = w.point_index;
+  w.next_point_no = w.point_index;
+  store_point_at_next(k);
+}
+
+void store_point_at_next(Kalvori& k) {
+  Work& w = k.work;
+  PointTable& p = k.points;
+  double zd = k.settings.ZD;
+  if (zd == 1) k.pf.fprint(5, w.input_text, nl);
+  print_result_by_mode(k);
+  if (zd <= 2 && (w.last_program == 2 || w.last_program == 3)) k.pf.fprint(5, nl);
+  if (zd != 1) {
+    k.tables.calc_points.at(w.calc_point_count) = store_int16(w.point_index);
+    w.calc_point_count += 1;
+    double n = w.next_point_no;
+    p.point_names.at(n) = w.input_text;
+    p.point_codes.at(n) = w.point_code_text;
+    p.point_z.at(n) = w.cur_z;
+    p.point_x.at(n) = w.cur_x;
+    p.point_y.at(n) = w.cur_y;
+    w.cur_z = 0;
+    play_sound(k, "ding.wav");
+    if (n > p.point_count) {
+      p.point_count = n;
+      split_trailing_number(k);
+    }
+  }
+  if (w.ZJ == 1 && w.station_radial_flag == 1) write_observation_record(k);
+  if (w.next_point_no < p.point_capacity) w.next_point_no += 1;
+  registration_closing_steps(k);
+}
+
+void registration_closing_steps(Kalvori& k) {
+  Work& w = k.work;
+  w.cur_x = w.register_x;
+  w.cur_y = w.register_y;
+  stake_out_by_mode(k);
+  w.palette_mode = 0;
+}
+
+void stake_out_by_mode(Kalvori& k) {
+  // The stake-out (ZE 1) and guidance (ZE 2) displays belong to the instrument-station
+  // program; here only their mode is chosen.
+  double ze = k.settings.ZE;
+  if (ze == 1) k.work.stake_out_mode = -1;
+  if (ze == 2) k.work.stake_out_mode = 1;
+}
+
+}  // namespace kal
