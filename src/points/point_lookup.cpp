@@ -1,10 +1,295 @@
 #include "points/point_lookup.h"
 
+#include "console/prompt.h"
+#include "drawing/point_plot.h"
+#include "platform/number_text.h"
+#include "points/point_browser.h"
+#include "points/point_list.h"
+#include "points/point_pick.h"
+#include "results/results.h"
+
 namespace kal {
 
-void find_point_or_pick(Kalvori&) {}
-void find_point_by_name(Kalvori&) {}
-void find_point_by_command(Kalvori&) {}
-void show_pick_keys(Kalvori&) {}
+namespace {
+
+// Where a pass of the lookup starts: the full entry, the number test, the commands, or
+// the "Q" test of the command table (after the "J" listing has run out).
+enum class Stage { OrPick, ByName, ByCommand, QTest };
+
+bool is_p(const Sjis& t) { return t == "P" || t == "p"; }
+
+Sjis bare_number_text(double v) {
+  Sjis s = number_to_string(v);
+  if (!s.empty() && s[0] == ' ') s.erase(0, 1);
+  return s;
+}
+
+// A point number as the table reads it: whole, halves away from zero.
+double whole_point_number(double v) { return static_cast<double>(float_to_int32(v)); }
+
+bool in_table(const Kalvori& k, double n) { return n >= 1 && n <= static_cast<double>(k.points.point_capacity); }
+
+// The point numbered cur_y is found.
+void found_point(Kalvori& k) {
+  Work& w = k.work;
+  const PointTable& p = k.points;
+  double n = w.cur_y;
+  w.work_text_g = w.input_text;
+  w.input_text = p.point_names.at(n);
+  w.marked_point = n;
+  w.found_x = p.point_x.at(n);
+  w.found_y = p.point_y.at(n);
+  if (w.work_text_b != "\r") plot_stored_point_highlighted(k);
+}
+
+// "NO. " asked again by the lookup itself.
+void ask_again(Kalvori& k, bool general) {
+  show_pick_keys(k);
+  k.pf.print("NO. ");
+  k.work.help_topic = 206;
+  if (general)
+    prompt_text(k);
+  else
+    prompt_point(k);
+}
+
+// A failed lookup: true when it asks again (lookup_retry 1), false when it returns.
+bool lookup_failure(Kalvori& k) {
+  Work& w = k.work;
+  w.cur_y = w.last_point;
+  w.lookup_failed = w.tiny_value;
+  if (w.lookup_retry == 0) return false;
+  ask_again(k, false);
+  return true;
+}
+
+// The prefix listing of an answer ending in "=".
+void prefix_listing(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  const PointTable& p = k.points;
+  Sjis prefix = w.input_text.substr(0, w.input_text.size() - 1);
+  long n = static_cast<long>(prefix.size());
+  pf.color(3);
+  double count = 0;
+  long last = static_cast<long>(p.point_count);
+  for (long i = 1; i <= last; ++i) {
+    if (left(p.point_names[i], n) == prefix) {
+      w.marked_point = static_cast<double>(i);
+      plot_stored_point_highlighted(k);
+      pf.print(p.point_names[i], ",");
+      count += 1;
+    }
+  }
+  pf.color(7);
+  w.input_text.clear();
+  pf.print("(", count, ")", nl);
+}
+
+// The names by hundreds ("J"). Returns the stage the lookup goes on with; input_text
+// holds the answer to go on with.
+Stage names_by_hundreds(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  const PointTable& p = k.points;
+  double count = p.point_count;
+  double s = float_floor(w.last_point / 100) * 100;
+  if (s + 1 > count) s -= 100;
+  double n = s + 1;
+  // An empty table or a current point below 100 would start outside the table.
+  if (n < 1) n = 1;
+  if (n > p.point_capacity) n = static_cast<double>(p.point_capacity);
+  bool narrow = pf.be.window_height(Win::Main) / 18 < 17;
+  for (;;) {
+    const Sjis& name = p.point_names.at(n);
+    if (narrow)
+      pf.print(name, " ");
+    else
+      pf.print(print_using("&      &@ ", {name, mid(name, 9, 8)}));
+    bool stop = n == count || (n >= 1 && n == float_floor(n / 100) * 100);
+    if (stop && n <= count) {
+      pf.print("(", float_floor((n - 0.1) / 100) * 100 + 1, "～", n, ")", nl);
+      pf.print("[");
+      double top = float_floor((count - 1) / 100);
+      for (double h = 0; h <= top; ++h) pf.print(h);
+      pf.print(" ]*100 ", float_floor(n / 100));
+      w.help_topic = 205;
+      prompt_point(k);
+      if (w.input_text.empty()) {
+        n += 1;
+      } else if (w.input_text == "0") {
+        n = 1;
+      } else if (w.input_value == 0) {
+        return Stage::OrPick;
+      } else {
+        n = whole_point_number(w.input_value) * 100 + 1;
+      }
+    } else {
+      n += 1;
+    }
+    if (n > count || n < 1) return Stage::QTest;
+  }
+}
+
+// The typed point ("I"): coordinates, then the registration. False when the coordinate
+// answer was empty and nothing was registered.
+bool typed_point(Kalvori& k) {
+  Work& w = k.work;
+  Settings& s = k.settings;
+  double palette = w.palette_mode, zef = s.ZEF, line_type = w.current_line_type, zd = s.ZD;
+  w.current_line_type = 9;
+  s.ZD = 3;
+  get_point_by_coordinates(k);
+  bool ended = w.input_raw == "%";
+  double z = w.found_z;
+  w.cur_z = z;
+  if (!ended) register_point(k);
+  w.palette_mode = palette;
+  s.ZEF = zef;
+  w.current_line_type = line_type;
+  s.ZD = zd;
+  w.cur_z = z;
+  if (ended) return false;
+  w.cur_y = w.point_index;
+  w.reg_start_no += 1;
+  return true;
+}
+
+// The exact-name search. Returns true when a point was found (number in cur_y).
+bool exact_name_search(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  const PointTable& p = k.points;
+  blank_leading_caret(k);
+  Sjis answer = w.input_text;
+  double found = 0, count = 0, chosen = 0;
+  long last = static_cast<long>(p.point_count);
+  for (long i = 1; i <= last; ++i) {
+    const Sjis& name = p.point_names[i];
+    if (answer == name) {
+      found = static_cast<double>(i);
+      count += 1;
+      pf.color(1);
+      if (count == 1) chosen = found;
+      if (count == 2) pf.print(number_to_string(chosen));
+      if (count >= 2) pf.print(number_to_string(found));
+    }
+    pf.color(7);
+    if (w.help_topic == 270 && w.pick_box_x_min < p.point_x[i] && p.point_x[i] < w.pick_box_x_max &&
+        w.pick_box_y_min < p.point_y[i] && p.point_y[i] < w.pick_box_y_max && name == answer)
+      chosen = static_cast<double>(i);
+    if (i == last && count >= 2) {
+      pf.print(" の点番に ", answer, " あり No.", bare_number_text(chosen));
+      found = chosen;
+      w.help_topic = 283;
+      prompt_number(k);
+      if (!w.input_text.empty()) {
+        found = whole_point_number(w.input_value);
+        // A number outside the table names no point.
+        if (!in_table(k, found)) found = 0;
+      }
+    }
+  }
+  w.cur_y = found;
+  if (found == 0 && !w.input_text.empty()) pf.print("ｱﾘﾏｾﾝ", nl);
+  return found != 0;
+}
+
+void lookup(Kalvori& k, Stage stage) {
+  Work& w = k.work;
+  for (;;) {
+    if (stage == Stage::OrPick) {
+      if (is_p(w.input_text)) {
+        w.cur_y = w.tiny_value;
+        return;
+      }
+      stage = Stage::ByName;
+    }
+    if (stage == Stage::ByName) {
+      w.lookup_failed = 0;
+      const Sjis& t = w.input_text;
+      if (!t.empty() && t[0] >= '1' && t[0] <= '9') {
+        double v = string_to_number(t);
+        if (v <= static_cast<double>(k.points.point_capacity)) {
+          w.cur_y = whole_point_number(v);
+          found_point(k);
+          return;
+        }
+      }
+      if (!t.empty() && t.back() == '=') {
+        prefix_listing(k);
+        stage = Stage::OrPick;
+        continue;
+      }
+      stage = Stage::ByCommand;
+    }
+    if (stage == Stage::ByCommand) {
+      Sjis u = sjis_upper(w.input_text);
+      if (u == "L") {
+        w.point_index = w.direction_angle;
+        w.direction_angle = w.cur_y;
+        browse_points_from(k);
+        w.cur_y = w.direction_angle;
+        w.direction_angle = w.point_index;
+        if (is_p(w.input_text)) {
+          ask_again(k, true);
+          stage = Stage::OrPick;
+          continue;
+        }
+        found_point(k);
+        return;
+      }
+      if (u == "J") {
+        stage = names_by_hundreds(k);
+        continue;
+      }
+      stage = Stage::QTest;
+    }
+    // Stage::QTest: the rest of the command table, then the exact name.
+    Sjis u = sjis_upper(w.input_text);
+    if (u == "Q") go_to(Entry::RepeatLastProgram);
+    if (u == "W") go_to(Entry::Program, 12);
+    if (u == "Z") go_to(Entry::ShowAllPoints);
+    if (u == "I") {
+      if (typed_point(k)) return;
+      w.input_text.clear();
+      if (lookup_failure(k)) {
+        stage = Stage::OrPick;
+        continue;
+      }
+      return;
+    }
+    if (!exact_name_search(k)) {
+      if (lookup_failure(k)) {
+        stage = Stage::OrPick;
+        continue;
+      }
+      return;
+    }
+    if (is_p(w.input_text)) {
+      ask_again(k, true);
+      stage = Stage::OrPick;
+      continue;
+    }
+    found_point(k);
+    return;
+  }
+}
+
+}  // namespace
+
+void find_point_or_pick(Kalvori& k) { lookup(k, Stage::OrPick); }
+void find_point_by_name(Kalvori& k) { lookup(k, Stage::ByName); }
+void find_point_by_command(Kalvori& k) { lookup(k, Stage::ByCommand); }
+
+void show_pick_keys(Kalvori& k) {
+  Platform& pf = k.pf;
+  pf.locate(44, -1);
+  pf.print("[M,L,J,I,Q]");
+  pf.color(5);
+  pf.print(float_floor(k.points.point_count));
+  pf.color(7);
+  pf.locate(0, -1);
+}
 
 }  // namespace kal

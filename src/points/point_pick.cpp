@@ -1,17 +1,252 @@
 #include "points/point_pick.h"
 
+#include "console/prompt.h"
+#include "drawing/point_plot.h"
+#include "frame/help.h"
+#include "platform/number_text.h"
+#include "points/point_list.h"
+#include "points/point_lookup.h"
+#include "results/results.h"
+
 namespace kal {
 
-void get_point(Kalvori&) {}
-void get_point_by_number(Kalvori&) {}
-void take_point(Kalvori&) {}
-void get_point_by_coordinates(Kalvori&) {}
-void show_point_prompt_keys(Kalvori&) {}
-void restore_current_point(Kalvori&) {}
-void pick_first_point(Kalvori&) {}
-void pick_points_abc(Kalvori&) {}
-void pick_point_c(Kalvori&) {}
-void pick_point_c_quiet(Kalvori&) {}
-void measure_station_point(Kalvori&) {}
+namespace {
+
+// Where the pick goes on: the number prompt, the answer of the number prompt from its
+// "=" test on, or the coordinate prompt.
+enum class Path { Number, NumberAnswer, Coordinates };
+
+// After a taken point or coordinates: the result line of the pick.
+void finish_pick(Kalvori& k) {
+  Work& w = k.work;
+  w.input_raw.clear();
+  if (k.settings.ZD <= 2) {
+    if (w.pick_mode == 0)
+      print_result_line(k);
+    else if (w.pick_mode == 1)
+      print_result_columns(k);
+  }
+}
+
+void end_pick(Kalvori& k) {
+  k.work.input_raw = "%";
+  restore_current_point(k);
+}
+
+void pick(Kalvori& k, Path path) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  for (;;) {
+    if (path == Path::Number) {
+      w.lookup_retry = 0;
+      w.local_mode = 1;
+      if (w.selection_pos <= w.selection_last) {
+        w.cur_y = k.points.point_selection.at(w.selection_pos);
+        w.selection_pos += 1;
+        take_point(k);
+        return;
+      }
+      show_point_prompt_keys(k);
+      pf.print("NO.");
+      w.help_topic = 3;
+      prompt_point(k);
+      if (w.input_text.empty()) {
+        end_pick(k);
+        return;
+      }
+      path = Path::NumberAnswer;
+    }
+    if (path == Path::NumberAnswer) {
+      Sjis u = sjis_upper(w.input_text);
+      if (w.input_text == "=") {
+        measure_station_point(k);
+        w.saved_target_height = w.saved_instrument_height;
+        return;
+      }
+      if (u == "O") {
+        prompt_point_list(k);
+        path = Path::Number;
+        continue;
+      }
+      if (u == "Q") go_to(Entry::FinishComputation);
+      find_point_or_pick(k);
+      if (w.cur_y == w.tiny_value) {
+        w.pick_mode = 1;
+        restore_current_point(k);
+        path = Path::Coordinates;
+        continue;
+      }
+      if (w.lookup_failed == w.tiny_value) {
+        path = Path::Number;
+        continue;
+      }
+      take_point(k);
+      return;
+    }
+    // Path::Coordinates
+    w.lookup_retry = 0;
+    set_coordinate_labels(k);
+    show_point_prompt_keys(k);
+    pf.print(w.read_line);
+    w.help_topic = 4;
+    prompt_coordinate_pick(k);
+    Sjis a = w.input_text;
+    Sjis u = sjis_upper(a);
+    if (a.empty()) {
+      end_pick(k);
+      return;
+    }
+    if (u == "Q") go_to(Entry::FinishComputation);
+    if (u == "P") {
+      w.pick_mode = 0;
+      path = Path::Number;
+      continue;
+    }
+    if (a != "F") {
+      if (a != "0" && w.input_value == 0) {
+        // A name or a command: handled as at the number prompt; the mode stays.
+        w.input_raw = a;
+        path = Path::NumberAnswer;
+        continue;
+      }
+      w.cur_x = w.input_value;
+      pf.print(w.y_text);
+      w.help_topic = 204;
+      prompt_text(k);
+      w.cur_z = 0;
+      w.found_z = 0;
+      w.cur_y = w.input_value;
+      if (w.input_text.empty()) continue;  // the X is asked again
+    } else {
+      w.cur_x = w.mouse_x;
+      w.cur_y = w.mouse_y;
+    }
+    w.input_text.clear();
+    plot_current_point(k);
+    if (k.settings.ZE == 3) {
+      pf.print("Z=");
+      w.help_topic = 57;
+      prompt_text(k);
+      w.found_z = w.input_value;
+      w.cur_z = w.found_z;
+    }
+    finish_pick(k);
+    return;
+  }
+}
+
+}  // namespace
+
+void get_point(Kalvori& k) {
+  Work& w = k.work;
+  w.found_z = 0;
+  w.prev_x = w.cur_x;
+  w.prev_y = w.cur_y;
+  w.prev_target_x = w.cur_x;
+  w.prev_target_y = w.cur_y;
+  w.prev_target_z = w.cur_z;
+  w.prev_z = w.cur_z;
+  pick(k, w.pick_mode == 1 ? Path::Coordinates : Path::Number);
+}
+
+void get_point_by_number(Kalvori& k) { pick(k, Path::Number); }
+
+void get_point_by_coordinates(Kalvori& k) { pick(k, Path::Coordinates); }
+
+void take_point(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  const PointTable& p = k.points;
+  if (w.selection_pos == w.selection_last + 1) w.selection_last = -1;
+  double n = w.cur_y;
+  w.found_z = p.point_z.at(n);
+  w.input_text = p.point_names.at(n);
+  pf.color(6);
+  pf.print("NO.", number_to_string(n), " ----- ", w.input_text, "   ");
+  pf.color(4);
+  pf.print(p.point_codes.at(n), nl);
+  k.tables.calc_points.at(w.calc_point_count) = store_int16(n);
+  w.calc_point_count += 1;
+  w.last_point = n;
+  w.cur_x = p.point_x.at(n);
+  w.cur_y = p.point_y.at(n);
+  w.cur_z = w.found_z;
+  w.found_x = w.cur_x;
+  w.found_y = w.cur_y;
+  show_point_on_screen(k);
+  finish_pick(k);
+}
+
+void show_point_prompt_keys(Kalvori& k) {
+  Platform& pf = k.pf;
+  pf.locate(34, -1);
+  pf.print("[[=],P,M,L,J,I,O,=,Q]");
+  pf.color(5);
+  pf.print(float_floor(k.points.point_count));
+  pf.color(7);
+  pf.locate(0, -1);
+  k.work.cur_y = k.work.last_point;
+}
+
+void restore_current_point(Kalvori& k) {
+  Work& w = k.work;
+  w.cur_x = w.prev_x;
+  w.cur_y = w.prev_y;
+  w.cur_z = w.prev_z;
+}
+
+void pick_first_point(Kalvori& k) {
+  Work& w = k.work;
+  get_point(k);
+  w.occupied_x = w.cur_x;
+  w.occupied_y = w.cur_y;
+  w.occupied_z = w.found_z;
+  w.occupied_name = w.input_text;
+  restore_current_point(k);
+}
+
+void pick_points_abc(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  pf.print("Aﾃﾝ", nl);
+  w.help_topic = 286;
+  show_help_framed(k);
+  pick_first_point(k);
+  w.point_a_name = w.input_text;
+  if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
+  pf.print("Bﾃﾝ", nl);
+  get_point(k);
+  if (w.input_raw == "%") {
+    // B at the offset the last B had from its A.
+    w.cur_x = w.occupied_x + w.offset_b_x;
+    w.cur_y = w.occupied_y + w.offset_b_y;
+  }
+  w.station_height = w.cur_x;
+  w.leg_direction = w.cur_y;
+  w.offset_b_x = w.station_height - w.occupied_x;
+  w.offset_b_y = w.leg_direction - w.occupied_y;
+  restore_current_point(k);
+  pick_point_c(k);
+}
+
+void pick_point_c(Kalvori& k) {
+  k.pf.print("Cﾃﾝ", nl);
+  pick_point_c_quiet(k);
+}
+
+void pick_point_c_quiet(Kalvori& k) {
+  Work& w = k.work;
+  get_point(k);
+  w.point_c_name = w.input_text;
+  w.back_direction = w.cur_x;
+  w.point_c_y = w.cur_y;
+  restore_current_point(k);
+}
+
+void measure_station_point(Kalvori&) {
+  // The measurement from the instrument station comes with the instrument-station
+  // program: until then nothing is measured or registered, as after a "P" at the
+  // distance prompt.
+}
 
 }  // namespace kal

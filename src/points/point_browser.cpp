@@ -1,0 +1,264 @@
+#include "points/point_browser.h"
+
+#include <algorithm>
+
+#include "console/prompt.h"
+#include "drawing/point_plot.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "platform/number_text.h"
+#include "points/point_lookup.h"
+
+namespace kal {
+
+namespace {
+
+constexpr int kLastEditColumn = 61;  // the last column a point row uses
+
+enum class Next { Start, Wait, Return };
+
+struct Browser {
+  Kalvori& k;
+  int bottom = 0;
+
+  Platform& pf() { return k.pf; }
+  Work& w() { return k.work; }
+
+  void arm_buttons() {
+    Runtime& rt = pf().rt;
+    Kalvori* kp = &k;
+    rt.on_mouse_event(2, [kp] { kp->work.input_text = "+"; });
+    rt.on_mouse_event(4, [kp] { kp->work.input_text = "\r"; });
+    rt.mouse_event_switch(2, true);
+    rt.mouse_event_switch(4, true);
+  }
+
+  void disarm_buttons() {
+    pf().rt.mouse_event_switch(2, false);
+    pf().rt.mouse_event_switch(4, false);
+  }
+
+  void show_current() {
+    const PointTable& p = k.points;
+    double n = w().direction_angle;
+    if (n <= 1) n = 1;
+    n = float_floor(n + 0.5);
+    int row = pf().screen.cursor_row();
+    if (row > bottom) bottom = row;
+    plot_stored_point(k);
+    if (n > p.point_capacity) n = static_cast<double>(p.point_capacity);
+    w().direction_angle = n;
+    w().marked_point = n;
+    plot_stored_point_highlighted(k);
+    pf().print(browser_row(k, n), nl);
+  }
+
+  // One pass of a wait loop: the key read, then the activation (a safe point at which a
+  // button handler may run), as the browser's loops do it.
+  int read_pass() {
+    pf().pause(1);
+    int key = pf().read_key();
+    return key;
+  }
+
+  Next wait_keys() {
+    for (;;) {
+      int key = read_pass();
+      w().input_text = key < 0 ? Sjis() : Sjis(1, static_cast<char>(key));
+      if (key < 0) pf().be.idle_pass();
+      pf().be.activate(Win::Main);
+      pf().safe_point();
+      const Sjis& t = w().input_text;
+      if (t == "\x1f" || t == "+") {
+        w().direction_angle += 1;
+        pf().color(7);
+        show_current();
+      } else if (t == "\x1e" || t == "-") {
+        w().direction_angle -= 1;
+        pf().color(2);
+        show_current();
+      } else if (t == "\r" || t == "=" || t == "P" || t == "p") {
+        pf().color(7);
+        pf().locate(0, bottom);
+        disarm_buttons();
+        return Next::Return;
+      } else if (t == "\x1d") {
+        jump_prompt();
+        return Next::Start;
+      } else if (t == "\x1c") {
+        Next n = edit_mode();
+        if (n != Next::Wait) return n;
+      }
+    }
+  }
+
+  void jump_prompt() {
+    pf().locate(48, -1);
+    pf().print("[J,M,Q]");
+    pf().color(5);
+    pf().print(k.points.point_count);
+    pf().color(7);
+    pf().locate(0, -1);
+    pf().print("NO.");
+    w().help_topic = 102;
+    prompt_text(k);
+    find_point_by_name(k);
+    w().direction_angle = w().cur_y;
+  }
+
+  // Edit mode. Returns Start after Esc or an accepted row, Wait after a refused row.
+  Next edit_mode() {
+    Platform& p = pf();
+    int col = 6;
+    int row = std::max(p.screen.cursor_row() - 1, 0);
+    w().help_topic = 238;
+    show_help(k);
+    int under = highlight(col, row);
+    for (;;) {
+      int key = read_pass();
+      if (key < 0) p.be.idle_pass();
+      p.be.activate(Win::Main);
+      p.safe_point();
+      if (key < 0) continue;
+      if (key == 28 && col < kLastEditColumn) {
+        write_back(col, row, under);
+        under = highlight(++col, row);
+      } else if (key == 29 && col > 0) {
+        write_back(col, row, under);
+        under = highlight(--col, row);
+      } else if (key == 31 && row < bottom) {
+        write_back(col, row, under);
+        under = highlight(col, ++row);
+      } else if (key == 30 && row > 0) {
+        write_back(col, row, under);
+        under = highlight(col, --row);
+      } else if (key == 27) {
+        p.locate(0, row);
+        return Next::Start;
+      } else if (key == 13) {
+        return take_edited_row(row);
+      } else if (key >= 32) {
+        p.locate(col, row);
+        p.color(7);
+        p.print(Sjis(1, static_cast<char>(key)));
+        // The highlight stops at the last column a point row uses.
+        if (col < kLastEditColumn) ++col;
+        under = highlight(col, row);
+      }
+    }
+  }
+
+  int highlight(int col, int row) {
+    Platform& p = pf();
+    int c = p.screen.screen_char(col, row);
+    p.locate(col, row);
+    p.color(14);
+    p.print(Sjis(1, static_cast<char>(c)));
+    p.locate(col, row);
+    p.color(7);
+    return c;
+  }
+
+  void write_back(int col, int row, int c) {
+    Platform& p = pf();
+    p.locate(col, row);
+    p.color(7);
+    p.print(Sjis(1, static_cast<char>(c)));
+    p.locate(col, row);
+  }
+
+  // The value of a coordinate field as shown: a decimal is read in full precision.
+  static double field_value(const Sjis& field) {
+    Sjis t = sjis_trim(field);
+    if (t.find('.') != Sjis::npos) t += "000000";
+    return string_to_number(t);
+  }
+
+  Next take_edited_row(int row) {
+    Platform& p = pf();
+    PointTable& pts = k.points;
+    p.locate(0, row);
+    Sjis text = p.screen.row_text(row);
+    double n = string_to_number(text);
+    bool refused = n == 0 || text.find('?') != Sjis::npos || text.find(':') != Sjis::npos ||
+                   sjis_find(text, "：") != Sjis::npos || sjis_rtrim(text).size() < 40;
+    // The number must name a slot of the table.
+    if (n != float_floor(n) || n < 1 || n > pts.point_capacity) refused = true;
+    if (refused) {
+      show_current();
+      return Next::Wait;
+    }
+    int kk = name_overflow(pts.point_names.at(n));
+    Sjis name = sjis_trim(mid(text, 6, 13 + kk));
+    if (string_to_number(name) != 0) name = " " + name;
+    if (name != pts.point_names.at(n)) {
+      pts.point_names.at(n) = name;
+      LineStore& l = k.lines;
+      for (double v = 1; v <= l.line_vertex_count; v += 1)
+        if (l.line_vertex_point.at(v) == n) l.line_vertex_name.at(v) = name;
+    }
+    auto update = [&](Table<double>& t, long start, long len) {
+      double shown = field_value(mid(text, start, len));
+      double stored = t.at(n);
+      if (float_floor(stored * 1000 + 0.5) / 1000 != shown) t.at(n) = shown;
+    };
+    update(pts.point_x, 19 + kk, 12);
+    update(pts.point_y, 31 + kk, 12);
+    update(pts.point_z, 43 + kk, 10);
+    Sjis& code = pts.point_codes.at(n);
+    if (left(code, 9 - kk) != mid(text, 54 + kk, 9 - kk)) code = mid(text, 54 + kk, 10 - kk);
+    play_sound(k, "ding.wav");
+    w().direction_angle = n;
+    p.locate(0, row);
+    return Next::Start;
+  }
+
+  void run() {
+    Next next = Next::Start;
+    for (;;) {
+      if (next == Next::Start) {
+        w().help_topic = 236;
+        show_help(k);
+        bottom = 0;
+        arm_buttons();
+        show_current();
+      } else if (next == Next::Return) {
+        return;
+      }
+      next = wait_keys();
+    }
+  }
+};
+
+Sjis rtrim_blanks(const Sjis& s) {
+  std::size_t e = s.find_last_not_of(' ');
+  return e == Sjis::npos ? Sjis() : s.substr(0, e + 1);
+}
+
+}  // namespace
+
+int name_overflow(const Sjis& name) {
+  long len = static_cast<long>(rtrim_blanks(name).size());
+  return static_cast<int>(std::min(std::max(len - 12, 0L), 4L));
+}
+
+Sjis browser_row(const Kalvori& k, double n) {
+  const PointTable& p = k.points;
+  const Sjis& name = p.point_names.at(n);
+  int kk = name_overflow(name);
+  return print_using("##### &          &@ #######.### #######.### #####.### @",
+                     {n, name, mid(name, 13, kk), p.point_x.at(n), p.point_y.at(n), p.point_z.at(n),
+                      left(p.point_codes.at(n), 9 - kk)});
+}
+
+void browse_points(Kalvori& k) {
+  k.work.direction_angle = k.work.next_point_no;
+  browse_points_from(k);
+}
+
+void browse_points_from(Kalvori& k) {
+  Browser b{k};
+  b.run();
+}
+
+}  // namespace kal

@@ -1,0 +1,341 @@
+#include "points/point_list.h"
+
+#include <utility>
+#include <vector>
+
+#include "console/prompt.h"
+#include "drawing/point_plot.h"
+#include "frame/frame.h"
+#include "platform/number_text.h"
+#include "points/file_dialogs.h"
+#include "points/point_lookup.h"
+
+namespace kal {
+
+namespace {
+
+constexpr double kNoBound = 387420489;  // 9 to the power 9
+constexpr int kListChannel = 1;
+
+bool ends_with(const Sjis& t, char c) { return !t.empty() && t.back() == c; }
+
+// Appends point n to the list, marks it in the view and echoes its name.
+void append_marked(Kalvori& k, double n) {
+  Work& w = k.work;
+  PointTable& p = k.points;
+  double pos = w.selection_last < 0 ? 0 : w.selection_last + 1;
+  std::int16_t stored = store_int16(n);
+  p.point_selection.at(pos) = stored;
+  w.selection_last = pos;
+  w.marked_point = stored;
+  plot_stored_point_highlighted(k);
+  k.pf.print(p.point_names.at(stored), ",");
+}
+
+void append(Kalvori& k, double n) {
+  Work& w = k.work;
+  double pos = w.selection_last < 0 ? 0 : w.selection_last + 1;
+  k.points.point_selection.at(pos) = store_int16(n);
+  w.selection_last = pos;
+}
+
+void end_echo_row(Kalvori& k) { k.pf.print(nl); }
+
+// A range of numbers: the start from the answer before its "-", the end asked.
+void select_range(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  strip_command_character(k);
+  find_point_by_name(k);
+  // A start that names no point ends the command; the lookup has said so.
+  if (w.lookup_failed == w.tiny_value) return;
+  double first = w.cur_y;
+  pf.locate(35, -1);
+  pf.print("END=", k.points.point_count);
+  pf.locate(0, -1);
+  pf.print("   ~ no.");
+  w.help_topic = 129;
+  prompt_point(k);
+  find_point_by_name(k);
+  double last = w.cur_y;
+  if (last >= first) {
+    for (double n = first; n <= last; n += 1) append_marked(k, n);
+  } else {
+    for (double n = first; n >= last; n -= 1) append_marked(k, n);
+  }
+  end_echo_row(k);
+}
+
+// One corner of the rectangle: "F" (a click) or X and Y typed.
+void ask_corner(Kalvori& k, const char* title, double x_topic, double y_topic, double& x, double& y) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  pf.print(title, nl);
+  pf.print("X=");
+  w.help_topic = x_topic;
+  prompt_coordinate_pick(k);
+  if (w.input_text == "F") {
+    x = w.mouse_x;
+    y = w.mouse_y;
+    return;
+  }
+  x = w.input_value;
+  pf.print("Y=");
+  w.help_topic = y_topic;
+  prompt_text(k);
+  y = w.input_value;
+}
+
+void select_rectangle(Kalvori& k) {
+  Work& w = k.work;
+  w.cur_y = 0;
+  w.read_line = "X=";
+  w.y_text = "Y=";
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  ask_corner(k, "領域１点目", 197, 199, x1, y1);
+  ask_corner(k, "領域対角", 198, 200, x2, y2);
+  if (x1 == 0) x1 = -kNoBound;
+  if (y1 == 0) y1 = -kNoBound;
+  if (x2 == 0) x2 = kNoBound;
+  if (y2 == 0) y2 = kNoBound;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  select_points_in_window(k, x1, x2, y1, y2);
+}
+
+void select_square(Kalvori& k) {
+  Work& w = k.work;
+  const PointTable& p = k.points;
+  strip_command_character(k);
+  add_looked_up_point(k);
+  // Without a centre there is no square.
+  if (w.lookup_failed == w.tiny_value) return;
+  double centre = w.cur_y;
+  k.pf.print("[10,20,30,40,50,70,100]ﾊﾝｲ=");
+  w.help_topic = 201;
+  prompt_text(k);
+  double r = w.input_value;
+  double x = p.point_x.at(centre), y = p.point_y.at(centre);
+  w.cur_y = centre;
+  select_points_in_window(k, x - r, x + r, y - r, y + r);
+}
+
+void unmark_all(Kalvori& k) {
+  long last = static_cast<long>(k.points.point_count);
+  for (long i = 1; i <= last; ++i) {
+    k.work.marked_point = static_cast<double>(i);
+    plot_stored_point(k);
+  }
+}
+
+void invert_list(Kalvori& k) {
+  Work& w = k.work;
+  PointTable& p = k.points;
+  long count = static_cast<long>(p.point_count);
+  std::vector<char> listed(static_cast<std::size_t>(count) + 1, 0);
+  for (double e = 0; e <= w.selection_last; e += 1) {
+    long n = p.point_selection.at(e);
+    if (n >= 0 && n <= count) listed[static_cast<std::size_t>(n)] = 1;
+    w.marked_point = n;
+    plot_stored_point(k);
+  }
+  w.selection_last = -1;
+  for (long i = 1; i <= count; ++i)
+    if (!listed[static_cast<std::size_t>(i)]) append_marked(k, static_cast<double>(i));
+  end_echo_row(k);
+}
+
+void read_result_point_file(Kalvori& k) {
+  Work& w = k.work;
+  Files& f = k.pf.files;
+  Sjis job = k.settings.ZA;
+  Sjis extension = w.file_extension;
+  w.file_extension = ".DD";
+  choose_open_file(k);
+  if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
+  // The list is read from the ".DD" file of the chosen name.
+  Sjis path = sjis_upper(w.file_extension) == ".DD" ? w.file_path : w.data_folder + k.settings.ZA + ".DD";
+  f.open(path, FileMode::Input, kListChannel);
+  w.selection_last = -1;
+  k.settings.ZA = job;
+  w.file_extension = extension;
+  while (!f.eof(kListChannel)) {
+    Sjis field = f.input_text_field(kListChannel);
+    append_marked(k, string_to_number(field));
+  }
+  f.close({kListChannel});
+  end_echo_row(k);
+}
+
+// Keys of the entries 0..selection_last; the exchange sort moves them with the entries.
+template <class Key>
+void exchange_sort(Kalvori& k, std::vector<Key> keys, bool descending) {
+  Table<std::int16_t>& sel = k.points.point_selection;
+  long last = static_cast<long>(k.work.selection_last);
+  for (long i = 0; i < last; ++i) {
+    for (long j = i + 1; j <= last; ++j) {
+      const Key& a = keys[static_cast<std::size_t>(i)];
+      const Key& b = keys[static_cast<std::size_t>(j)];
+      bool swap = descending ? !(b < a) /* a <= b */ : !(a < b) /* a >= b */;
+      if (swap) {
+        std::swap(keys[static_cast<std::size_t>(i)], keys[static_cast<std::size_t>(j)]);
+        std::swap(sel[i], sel[j]);
+      }
+    }
+  }
+}
+
+void remove_repeats(Kalvori& k) {
+  Work& w = k.work;
+  Table<std::int16_t>& sel = k.points.point_selection;
+  long last = static_cast<long>(w.selection_last);
+  std::vector<std::int16_t> kept;
+  for (long i = 0; i <= last; ++i) {
+    bool seen = false;
+    for (std::int16_t v : kept)
+      if (v == sel[i]) {
+        seen = true;
+        break;
+      }
+    if (!seen) kept.push_back(sel[i]);
+  }
+  for (std::size_t i = 0; i < kept.size(); ++i) sel[static_cast<long>(i)] = kept[i];
+  w.selection_last = static_cast<double>(kept.size()) - 1;
+}
+
+}  // namespace
+
+void blank_leading_caret(Kalvori& k) {
+  Sjis& t = k.work.input_text;
+  if (!t.empty() && t[0] == '^') t = " " + mid(t, 2, 12);
+}
+
+void strip_command_character(Kalvori& k) {
+  Work& w = k.work;
+  if (!w.input_text.empty()) w.input_text.pop_back();
+  w.replace_from_text = w.input_text;
+}
+
+void add_looked_up_point(Kalvori& k) {
+  find_point_by_name(k);
+  if (k.work.lookup_failed != k.work.tiny_value) append(k, k.work.cur_y);
+}
+
+void select_points_in_window(Kalvori& k, double x_min, double x_max, double y_min, double y_max) {
+  const PointTable& p = k.points;
+  double skip = k.work.cur_y;
+  long last = static_cast<long>(p.point_count);
+  for (long i = 1; i <= last; ++i) {
+    if (static_cast<double>(i) == skip) continue;
+    double x = p.point_x[i], y = p.point_y[i];
+    if (x >= x_min && x <= x_max && y >= y_min && y <= y_max) append_marked(k, static_cast<double>(i));
+  }
+  end_echo_row(k);
+}
+
+void select_points_by_match(Kalvori& k) {
+  const PointTable& p = k.points;
+  Sjis t = k.work.input_text;
+  bool mark = t >= Sjis("0") && t <= Sjis("9");
+  long last = static_cast<long>(p.point_count);
+  for (long i = 1; i <= last; ++i) {
+    bool hit = mark ? mid(p.point_codes[i], 2, 1) == t : left(p.point_names[i], static_cast<long>(t.size())) == t;
+    if (hit) append_marked(k, static_cast<double>(i));
+  }
+  end_echo_row(k);
+}
+
+Sjis build_name_sort_key(const Sjis& name) {
+  long p = 0;
+  for (long pos = 1; pos <= 16; ++pos) {
+    unsigned char c = pos <= static_cast<long>(name.size()) ? static_cast<unsigned char>(name[static_cast<std::size_t>(pos - 1)]) : '0';
+    if (c < 48 || c > 59) p = pos;
+  }
+  Sjis rest = mid(name, p + 1, 16);
+  double number = rest.empty() ? 0 : string_to_number(rest);
+  return left(name, p) + right(Sjis(16, ' ') + number_to_string(number), 16);
+}
+
+void sort_point_selection(Kalvori& k) {
+  Work& w = k.work;
+  const PointTable& p = k.points;
+  k.pf.print("ソート種類  [ a A x X y Y z Z J (a=名,大=昇,小=降)] a ");
+  w.help_topic = 16;
+  prompt_text(k);
+  Sjis a = w.input_text.empty() ? Sjis("a") : w.input_text;
+  if (w.selection_last < 1) return;  // fewer than two entries
+  if (a == "J") {
+    remove_repeats(k);
+    return;
+  }
+  if (a.size() != 1) return;
+  char c = a[0];
+  bool descending = c == 'A' || c == 'X' || c == 'Y' || c == 'Z';
+  char lower = descending ? static_cast<char>(c - 'A' + 'a') : c;
+  long last = static_cast<long>(w.selection_last);
+  if (lower == 'a') {
+    std::vector<Sjis> keys;
+    for (long i = 0; i <= last; ++i) keys.push_back(build_name_sort_key(p.point_names.at(p.point_selection[i])));
+    exchange_sort(k, std::move(keys), descending);
+  } else if (lower == 'x' || lower == 'y' || lower == 'z') {
+    const Table<double>& t = lower == 'x' ? p.point_x : lower == 'y' ? p.point_y : p.point_z;
+    std::vector<double> keys;
+    for (long i = 0; i <= last; ++i) keys.push_back(t.at(p.point_selection[i]));
+    exchange_sort(k, std::move(keys), descending);
+  }
+}
+
+void prompt_point_list(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  for (;;) {  // start over with an empty list
+    w.selection_last = -1;
+    w.cur_y = w.last_point;
+    w.lookup_retry = 0;
+    for (;;) {
+      if (w.quiet_prompt_flag == 0) {
+        pf.locate(26, -1);
+        pf.color(3);
+        pf.print("[[-,+,=],*,/,H,M,L,J,I,S,F,Q]");
+        pf.color(5);
+        pf.print(w.selection_last + 1);
+        pf.color(7);
+        pf.locate(0, -1);
+      }
+      pf.color(7);
+      pf.print("no.");
+      w.help_topic = 15;
+      prompt_point(k);
+      if (w.input_text.empty()) {
+        w.selection_pos = 0;
+        return;
+      }
+      blank_leading_caret(k);
+      const Sjis t = w.input_text;
+      Sjis u = sjis_upper(t);
+      if (ends_with(t, '-')) {
+        select_range(k);
+      } else if (t == "/") {
+        select_rectangle(k);
+      } else if (ends_with(t, '+')) {
+        select_square(k);
+      } else if (t == "*") {
+        unmark_all(k);
+        break;
+      } else if (u == "H") {
+        invert_list(k);
+      } else if (u == "S") {
+        sort_point_selection(k);
+      } else if (ends_with(t, '=')) {
+        strip_command_character(k);
+        select_points_by_match(k);
+      } else if (u == "F") {
+        read_result_point_file(k);
+      } else {
+        add_looked_up_point(k);
+      }
+    }
+  }
+}
+
+}  // namespace kal
