@@ -1,4 +1,5 @@
-// Event handlers the prompt arms: mouse answers and the function keys.
+// Event handlers the prompt arms: mouse answers, the mouse zoom and pan, the tool column
+// and the function keys.
 #pragma once
 #include "frame/kalvori.h"
 
@@ -18,6 +19,15 @@ void on_right_click(Kalvori& k);
 void on_middle_press(Kalvori& k);
 void on_middle_release(Kalvori& k);
 void on_wheel(Kalvori& k);
+
+// The first step of every left-button handler: the press position and the drag.
+void record_left_press(Kalvori& k);
+// The word under the main window's pointer (input_text, edit_line, answer_ready).
+void take_word_under_click(Kalvori& k);
+// A click in the view's tool column: true when it hit a cell.
+bool tool_column_click(Kalvori& k);
+// The "back" cell: removes the last connection vertex (and a run start left behind).
+void remove_last_line_vertex(Kalvori& k);
 
 // Function keys F1..F12.
 void open_manual(Kalvori& k);

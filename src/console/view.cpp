@@ -1,85 +1,230 @@
 #include "console/view.h"
 
-#include <algorithm>
+#include <cmath>
 
+#include "drawing/point_plot.h"
+#include "drawing/view_plot.h"
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 
 namespace kal {
 
-double view_column_of(const Kalvori& k, double y) {
-  return (y - k.work.view_origin_y) / k.work.view_scale;
+namespace {
+
+// A constant of the view held in single precision.
+constexpr double single(float v) { return static_cast<double>(v); }
+
+void view_box(Kalvori& k, double x1, double y1, double x2, double y2, int colour, bool filled) {
+  DrawOp b{filled ? DrawOp::FilledBox : DrawOp::Box};
+  b.x1 = x1;
+  b.y1 = y1;
+  b.x2 = x2;
+  b.y2 = y2;
+  b.colour = colour;
+  k.pf.draw(Win::View, b);
 }
+
+void view_text(Kalvori& k, double x, double y, int colour, const Sjis& text) {
+  DrawOp t{DrawOp::Text};
+  t.x1 = x;
+  t.y1 = y;
+  t.colour = colour;
+  t.text = text;
+  k.pf.draw(Win::View, t);
+}
+
+// Sizes and positions go to the platform in single precision.
+void place(Kalvori& k, Win w, double left, double top) {
+  k.pf.be.move_window(w, static_cast<float>(left), static_cast<float>(top));
+}
+void size(Kalvori& k, Win w, double width, double height) {
+  k.pf.be.resize_window(w, static_cast<float>(width), static_cast<float>(height));
+}
+
+}  // namespace
+
+double view_column_of(const Kalvori& k, double y) { return (y - k.work.view_origin_y) / k.work.view_scale; }
 
 double view_row_of(const Kalvori& k, double x) {
   const Work& w = k.work;
   return w.view_height_px - (x - w.view_origin_x) / (w.view_scale * w.view_axis_ratio);
 }
 
+double world_x_of_pointer(const Kalvori& k, double v) {
+  const Work& w = k.work;
+  return w.view_origin_x + (w.view_height_px - v * w.mouse_y_factor) * w.view_scale * w.view_axis_ratio;
+}
+
+double world_y_of_pointer(const Kalvori& k, double u) { return u * k.work.view_scale + k.work.view_origin_y; }
+
+void centre_view_on(Kalvori& k, double x, double y) {
+  Work& w = k.work;
+  w.view_origin_x = x - w.view_half_height * w.view_scale * w.view_axis_ratio;
+  w.view_origin_y = y - w.view_half_width * w.view_scale;
+}
+
+void reset_view(Kalvori& k) {
+  Work& w = k.work;
+  w.view_scale = 1;
+  w.view_origin_x = w.view_origin_y = 0;
+  w.mouse_x = w.mouse_y = 0;
+}
+
+void draw_background_picture(Kalvori& k) {
+  Work& w = k.work;
+  if (w.background_loaded != 1 || w.background_picture_on != 1) return;
+  DrawOp p{DrawOp::Picture};
+  p.text = w.background_picture;
+  p.x1 = 0;
+  p.y1 = 0;
+  // background_bmp_height holds the picture's width, background_bmp_width its height.
+  p.x2 = w.background_bmp_height * w.background_scale;
+  p.y2 = w.background_bmp_width * w.background_scale;
+  k.pf.draw(Win::View, p);
+}
+
 void redraw_view(Kalvori& k) {
   Work& w = k.work;
   Backend& be = k.pf.be;
-  DrawOp bg{DrawOp::Background};
-  bg.colour = -1;
-  int g = static_cast<int>(k.settings.RG) * 17;
-  bg.rgb = (static_cast<std::uint32_t>(g) << 16) | (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(g);
-  k.pf.draw(Win::View, bg);
+  w.marker_col = 0;
+  w.marker_row = 0;
+  k.pf.draw(Win::View, DrawOp{DrawOp::Clear});
+  draw_background_picture(k);
+  be.set_mouse_pointer(Win::Main, 2);
+  draw_connection_lines(k);
+  draw_view_overlays(k);
+  for (w.marked_point = 1; w.marked_point <= k.points.point_count; w.marked_point += 1) plot_stored_point(k);
+  be.set_mouse_pointer(Win::Main, 0);
+}
+
+void next_window_layout(Kalvori& k) {
+  Settings& st = k.settings;
+  Work& w = k.work;
+  Backend& be = k.pf.be;
+  st.GAMEN = st.GAMEN + 1;
+  if (st.GAMEN == 3) st.GAMEN = 0;
+  const bool nav = w.no_help_file != 1;
+  const double W0 = w.view_initial_width, H0 = w.view_initial_height;
+  const double f396 = single(0.396f), f251 = single(2.51f), f248 = single(2.48f);
+  if (w.old_windows_flag != 0) {
+    if (st.GAMEN == 0) {
+      size(k, Win::Main, 512, f396 * H0);
+      size(k, Win::View, W0 - 1290, H0 + 60);
+      place(k, Win::Main, 0, 0);
+      place(k, Win::View, 1350, 0);
+      if (nav) {
+        size(k, Win::Nav, 239, 185);
+        if (W0 < 2500) place(k, Win::Nav, W0 / f251 - 220, 0);
+        else place(k, Win::Nav, 833, 0);
+      }
+    } else if (st.GAMEN == 1) {
+      size(k, Win::Main, 512, 177);
+      size(k, Win::View, W0 + 100, H0 + 140);
+      place(k, Win::View, 0, 0);
+      place(k, Win::Main, 290, 0);
+      if (nav) {
+        size(k, Win::Nav, 239, 185);
+        if (W0 < 2500) place(k, Win::Nav, W0 / f251 - 220, 183);
+        else place(k, Win::Nav, 833, 0);
+      }
+    } else if (st.GAMEN == 2) {
+      size(k, Win::Main, 512, 177);
+      be.restore(Win::View);
+      size(k, Win::View, W0 + 100, H0 - 350);
+      place(k, Win::View, 0, 465);
+      place(k, Win::Main, 0, 0);
+      if (nav) {
+        place(k, Win::Nav, 532, 0);
+        size(k, Win::Nav, W0 / f248 - 532, 185);
+      }
+    }
+  } else {
+    // Without a navigator start-up leaves the scale and the mouse factor unset: use 1.
+    const double s = w.layout_scale != 0 ? w.layout_scale : 1;
+    const double m = w.mouse_y_factor != 0 ? w.mouse_y_factor : 1;
+    if (st.GAMEN == 0) {
+      size(k, Win::Main, 512, f396 * H0 / s / m);
+      size(k, Win::View, W0 - 1290 * s, H0 + 60 * s * m);
+      place(k, Win::Main, 0, 0);
+      place(k, Win::View, 1350 * s, 0);
+      if (nav) {
+        size(k, Win::Nav, 241 * s, 185 * s * m);
+        if (W0 < 2500 * s) place(k, Win::Nav, W0 / f251 - 220 * s, 0);
+        else place(k, Win::Nav, 833 * s, 0);
+      }
+    } else if (st.GAMEN == 1) {
+      size(k, Win::Main, 512, 177);
+      size(k, Win::View, W0 + 100, H0 + 140 * m);
+      place(k, Win::View, 0, 0);
+      place(k, Win::Main, 290, 0);
+      if (nav) {
+        size(k, Win::Nav, 241 * s, 185 * s * m);
+        if (W0 < 2500 * s) place(k, Win::Nav, W0 / f251 - 220 * s, 183 * s);
+        else place(k, Win::Nav, 833 * s, 0);
+      }
+    } else if (st.GAMEN == 2) {
+      size(k, Win::Main, 512, 177);
+      be.restore(Win::View);
+      size(k, Win::View, W0 + 100, H0 - 350 * s * m);
+      place(k, Win::View, 0, 465 * s * m);
+      place(k, Win::Main, 0, 0);
+      if (nav) {
+        place(k, Win::Nav, 534 * s, 0);
+        size(k, Win::Nav, W0 / 2.5 - 532 * s, 185 * s * m);
+      }
+    }
+  }
+  w.redraw_request = 1;
   w.view_height_px = be.client_height(Win::View);
   w.view_width_px = be.client_width(Win::View);
   w.view_half_height = w.view_height_px / 2;
   w.view_half_width = w.view_width_px / 2;
-  w.answer_ready = 0;
-  w.redraw_request = 0;
-  k.pf.draw(Win::View, DrawOp{DrawOp::Clear});
-  be.set_mouse_pointer(Win::View, 2);
-  int colour = k.settings.RG == 15 ? 0 : 11;
-  for (long i = 1; i <= static_cast<long>(k.points.point_count); ++i) {
-    double col = view_column_of(k, k.points.point_y[i]);
-    double row = view_row_of(k, k.points.point_x[i]);
-    if (col < 0 || row < 0 || col > w.view_width_px || row > w.view_height_px) continue;
-    DrawOp c{DrawOp::Circle};
-    c.x1 = col;
-    c.y1 = row;
-    c.r = 2;
-    c.colour = colour;
-    k.pf.draw(Win::View, c);
-    if (k.settings.ZEE == 1) {
-      DrawOp t{DrawOp::Text};
-      t.x1 = col;
-      t.y1 = row;
-      t.colour = 1;
-      t.text = k.points.point_names[i];
-      k.pf.draw(Win::View, t);
-    }
-  }
-  w.marked_point = w.last_point;
-  be.set_mouse_pointer(Win::View, 0);
 }
 
-void next_window_layout(Kalvori& k) {
-  Settings& s = k.settings;
-  s.GAMEN = s.GAMEN >= 2 ? 0 : s.GAMEN + 1;
-  Backend& be = k.pf.be;
-  // Main window at the top left with its 63 columns; the view beside it; the navigator
-  // under the main window (layout 1 gives the view the whole right side, 2 a wider view).
-  double main_w = 512, main_h = 39 * 18 + 30;
-  double view_px_left = s.GAMEN == 2 ? 256 : 512;
-  constexpr double view_units = 254.0 / 96.0, nav_units = 100.0 / 96.0;
-  be.restore(Win::Main);
-  be.move_window(Win::Main, 0, 0);
-  be.resize_window(Win::Main, main_w, main_h);
-  be.restore(Win::View);
-  be.move_window(Win::View, view_px_left * view_units, 0);
-  be.resize_window(Win::View, (1280 - view_px_left) * view_units, 1024 * view_units);
-  if (k.work.no_help_file != 1) {
-    be.restore(Win::Nav);
-    be.move_window(Win::Nav, 0, main_h * nav_units);
-    be.resize_window(Win::Nav, 512 * nav_units, (1024 - main_h) * nav_units);
+void repaint_navigator(Kalvori& k) {
+  Work& w = k.work;
+  if (w.no_help_file != 0 || k.pf.be.window_width(Win::Nav) <= 270) return;
+  double s = 1, m = 1;
+  if (w.old_windows_flag == 0) {
+    s = w.layout_scale != 0 ? w.layout_scale : 1;
+    m = w.mouse_y_factor != 0 ? w.mouse_y_factor : 1;
   }
-  k.work.redraw_request = 1;
+  DrawOp fill{DrawOp::FilledBox};
+  fill.x1 = 228 * s;
+  fill.y1 = 0;
+  fill.x2 = 501 * s;
+  fill.y2 = 156 * s * m;
+  fill.colour = 15;
+  k.pf.draw(Win::Nav, fill);
+  // The tile is drawn from the navigator picture: its source rectangle travels in
+  // start/end (left, top) and r/aspect (width, height).
+  const double spacing = single(136.79f);
+  DrawOp tile{DrawOp::Picture};
+  tile.text = k.pf.folders.program + "kalvori.png";
+  tile.start = std::floor(230 + spacing * w.nav_picture_row) * s;
+  tile.end = std::floor(22 + spacing * w.nav_picture_col) * s * m;
+  tile.r = 137 * s;
+  tile.aspect = 114 * s * m;
+  tile.x1 = 225 * s;
+  tile.y1 = 0;
+  tile.x2 = tile.x1 + 180 * s;
+  tile.y2 = 157 * s * m;
+  k.pf.draw(Win::Nav, tile);
+  w.nav_picture_drawn = 1;
 }
 
 void windows_topmost(Kalvori& k) {
   k.pf.be.set_topmost(Win::Main, true);
+  if (k.work.no_help_file != 1) k.pf.be.set_topmost(Win::Nav, true);
+}
+
+void windows_not_topmost(Kalvori& k) {
+  k.pf.be.set_topmost(Win::Main, false);
+  if (k.work.no_help_file != 1) k.pf.be.set_topmost(Win::Nav, false);
+}
+
+void main_window_not_topmost(Kalvori& k) {
+  k.pf.be.set_topmost(Win::Main, false);
   if (k.work.no_help_file != 1) k.pf.be.set_topmost(Win::Nav, true);
 }
 
@@ -95,50 +240,150 @@ void draw_navigator_picture(Kalvori& k) {
 
 void zoom_view_in(Kalvori& k) {
   Work& w = k.work;
-  w.view_scale = w.view_scale / 2;
-  w.view_origin_x = w.mouse_x - w.view_half_height * w.view_scale * w.view_axis_ratio;
-  w.view_origin_y = w.mouse_y - w.view_half_width * w.view_scale;
-  w.redraw_request = 1;
+  for (;;) {
+    w.view_scale = w.view_scale * 0.5;
+    centre_view_on(k, w.mouse_x, w.mouse_y);
+    w.redraw_request = 0;
+    if (!(w.view_scale < single(1e-5f))) return;
+    reset_view(k);
+  }
 }
 
 void zoom_view_out(Kalvori& k) {
   Work& w = k.work;
-  double cx = w.view_origin_x + w.view_half_height * w.view_scale * w.view_axis_ratio;
-  double cy = w.view_origin_y + w.view_half_width * w.view_scale;
-  w.view_scale = w.view_scale * 2;
-  w.view_origin_x = cx - w.view_half_height * w.view_scale * w.view_axis_ratio;
-  w.view_origin_y = cy - w.view_half_width * w.view_scale;
-  w.redraw_request = 1;
+  for (int pass = 0; pass < 2; ++pass) {
+    w.view_origin_x = w.view_origin_x - (w.mouse_x - w.view_origin_x) / 2;
+    w.view_origin_y = w.view_origin_y - (w.mouse_y - w.view_origin_y) / 2;
+    w.view_scale = w.view_scale * 2;
+    w.redraw_request = 1;
+    if (!(w.view_scale > 10000) || pass == 1) return;
+    reset_view(k);
+  }
 }
 
 void fit_view_to_all_points(Kalvori& k) {
   Work& w = k.work;
-  long n = static_cast<long>(k.points.point_count);
-  bool any = false;
-  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  for (long i = 1; i <= n; ++i) {
-    double x = k.points.point_x[i], y = k.points.point_y[i];
-    if (x == 0 && y == 0) continue;
-    if (!any) {
-      x0 = x1 = x;
-      y0 = y1 = y;
-      any = true;
-    }
-    x0 = std::min(x0, x);
-    x1 = std::max(x1, x);
-    y0 = std::min(y0, y);
-    y1 = std::max(y1, y);
+  const PointTable& p = k.points;
+  if (p.point_count == 0) return;
+  // A minimised view has no size to fit into.
+  if (!(w.view_height_px > 0) || !(w.view_width_px > 0)) return;
+  double min_x = 9000000, min_y = 9000000, max_x = -9000000, max_y = -9000000;
+  for (long i = 1; i <= static_cast<long>(p.point_count); ++i) {
+    double x = p.point_x[i], y = p.point_y[i];
+    if (x > max_x) max_x = x;
+    if (x < min_x) min_x = x;
+    if (y > max_y) max_y = y;
+    if (y < min_y) min_y = y;
   }
-  if (any && w.view_width_px > 0 && w.view_height_px > 0) {
-    double sx = (y1 - y0) / (w.view_width_px * 0.9);
-    double sy = (x1 - x0) / (w.view_height_px * 0.9 * w.view_axis_ratio);
-    w.view_scale = std::max({sx, sy, 0.001});
-    w.view_origin_x = (x0 + x1) / 2 - w.view_half_height * w.view_scale * w.view_axis_ratio;
-    w.view_origin_y = (y0 + y1) / 2 - w.view_half_width * w.view_scale;
-  }
+  double scale = (max_x - min_x) / w.view_height_px;
+  double width_ratio = (max_y - min_y) / w.view_width_px;
+  if (width_ratio >= scale) scale = width_ratio;
+  if (scale == 0) scale = single(0.2f);
+  w.view_scale = scale * single(1.1f);
   w.redraw_request = 1;
+  w.view_origin_x = min_x - (w.view_height_px * w.view_scale * w.view_axis_ratio - (max_x - min_x)) / 2;
+  w.view_origin_y = min_y - (w.view_width_px * w.view_scale - (max_y - min_y)) / 2;
 }
 
-void draw_tool_palette(Kalvori&) {}
+void fit_view_to_point_list(Kalvori& k) {
+  Work& w = k.work;
+  w.char_size = -1;
+  compute_plot_extents(k);
+  const double min_x = w.sheet_origin_x, max_x = w.calculation_mode;
+  const double min_y = w.sheet_origin_y, max_y = w.horizontal_distance;
+  // A list that names no point leaves the view as it is.
+  if (max_x < min_x || max_y < min_y) return;
+  if (!(w.view_height_px > 0) || !(w.view_width_px > 0)) return;
+  w.leg_direction = (max_x - min_x) / w.view_height_px;
+  w.menu_k = (max_y - min_y) / w.view_width_px;
+  k.pf.draw(Win::View, DrawOp{DrawOp::Clear});
+  if (w.menu_k >= w.leg_direction) w.leg_direction = w.menu_k;
+  if (w.leg_direction == 0) w.leg_direction = single(0.2f);
+  w.leg_direction = w.leg_direction * single(1.1f);
+  w.sheet_origin_x = min_x - (w.view_height_px * w.leg_direction * w.view_axis_ratio - (max_x - min_x)) / 2;
+  w.sheet_origin_y = min_y - (w.view_width_px * w.leg_direction - (max_y - min_y)) / 2;
+  w.station_height = 0;
+  w.view_scale = w.leg_direction;
+  w.view_origin_y = w.sheet_origin_y;
+  w.view_origin_x = w.sheet_origin_x;
+}
+
+void draw_tool_palette(Kalvori& k) {
+  Work& w = k.work;
+  if (!(k.settings.ZEF == 1 && w.readout_mode >= 1 && w.palette_mode >= 1)) return;
+  if (w.current_layer == 0) w.current_layer = 1;
+  w.tool_frame_colour = k.settings.RG == 15 ? 5 : 9;
+  const int frame = static_cast<int>(w.tool_frame_colour);
+  view_box(k, 0, 20, 80, 890, static_cast<int>(k.settings.RG), true);
+  if (w.last_point >= 1 && w.last_point <= static_cast<double>(k.points.point_capacity))
+    view_text(k, 0, 20, frame, k.points.point_names.at(w.last_point));
+  for (int t = 0; t <= 9; ++t) {
+    double top = 50 + 40 * t;
+    view_box(k, 0, top, 80, top + 40, t == w.current_line_type ? 14 : frame, false);
+    view_text(k, 4, top + 4, frame, t == 9 ? Sjis("9 null") : number_to_string(t));
+  }
+  view_box(k, 0, 450, 80, 490, frame, false);
+  view_text(k, 4, 454, frame, "３点円");
+  view_box(k, 0, 490, 80, 530, frame, false);
+  view_text(k, 4, 494, frame, "back");
+  view_box(k, 0, 530, 80, 570, w.erase_line_mode == 1 ? 14 : frame, false);
+  view_text(k, 4, 534, frame, "線潰し");
+  for (int i = 0; i < 8; ++i) {
+    double top = 570 + 40 * i;
+    int layer = 2 * i;
+    bool current = (layer == 0 ? 1 : layer) == w.current_layer;
+    view_box(k, 0, top, 60, top + 40, current ? 14 : frame, false);
+    view_text(k, 4, top + 4, frame, i == 5 ? Sjis("ｺﾝﾀ ") : number_to_string(layer) + "/" + number_to_string(layer + 1));
+    view_box(k, 60, top, 80, top + 40, frame, false);
+    if (k.lines.layer_flags.dimensioned() && k.lines.layer_flags[layer] == -1) view_text(k, 62, top + 4, frame, "×");
+  }
+  if (w.palette_mode == 2) {
+    view_box(k, 80, 50, 120, 450, static_cast<int>(k.settings.RG), true);
+    for (int m = 0; m <= 9; ++m) {
+      double top = 50 + 40 * m;
+      view_box(k, 80, top, 120, top + 40, m == w.point_mark ? 14 : frame, false);
+      view_text(k, 84, top + 4, frame, number_to_string(m));
+    }
+  }
+}
+
+void draw_direction_guide(Kalvori& k) {
+  Work& w = k.work;
+  ConsoleState& c = k.console;
+  DrawOp style{DrawOp::LineStyle};
+  style.colour = 0;
+  k.pf.draw(Win::View, style);
+  const int background = static_cast<int>(k.settings.RG);
+  auto draw_guide = [&](int colour) {
+    if (c.guide_curve != 0) {
+      DrawOp circle{DrawOp::Circle};
+      circle.x1 = c.guide_u;
+      circle.y1 = c.guide_v;
+      circle.r = c.guide_radius;
+      circle.aspect = w.view_axis_ratio != 0 ? 1 / w.view_axis_ratio : 1;
+      circle.colour = colour;
+      k.pf.draw(Win::View, circle);
+    } else {
+      DrawOp line{DrawOp::Line};
+      line.x1 = c.guide_u;
+      line.y1 = c.guide_v;
+      line.x2 = c.guide_u + c.guide_du;
+      line.y2 = c.guide_v + c.guide_dv;
+      line.colour = colour;
+      k.pf.draw(Win::View, line);
+    }
+  };
+  draw_guide(background);
+  c.guide_u = (w.local_origin_y - w.view_origin_y) / w.view_scale;
+  c.guide_v = w.view_height_px - (w.local_origin_x - w.view_origin_x) / (w.view_scale * w.view_axis_ratio);
+  c.guide_curve = w.local_curve_radius;
+  if (w.local_curve_radius != 0) {
+    c.guide_radius = std::fabs(w.local_curve_radius) / w.view_scale;
+  } else {
+    c.guide_du = 300 * sin_degrees(w.local_rotation);
+    c.guide_dv = -300 * cos_degrees(w.local_rotation) / w.view_axis_ratio;
+  }
+  draw_guide(10);
+}
 
 }  // namespace kal

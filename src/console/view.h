@@ -1,27 +1,44 @@
-// The dynamic view's state, redraw and the window arrangement.
+// The dynamic view's state: the mapping between world and view, zooming and fitting,
+// the full redraw, the window layouts and the window order.
 #pragma once
 #include "frame/kalvori.h"
 
 namespace kal {
 
-// Redraws the view from the view state (background, points, overlays).
+// Full redraw: background picture, connection lines, overlays, every stored point.
 void redraw_view(Kalvori& k);
+// The background picture, when one was read and F5 has not hidden it.
+void draw_background_picture(Kalvori& k);
 // Steps GAMEN 0 -> 1 -> 2 -> 0 and arranges the three windows for that layout.
 void next_window_layout(Kalvori& k);
-// Keeps the main window and the navigator above the others.
+// The illustration tile nav_picture_row, nav_picture_col in the navigator.
+void repaint_navigator(Kalvori& k);
+// Window order around outside programs.
 void windows_topmost(Kalvori& k);
+void windows_not_topmost(Kalvori& k);
+void main_window_not_topmost(Kalvori& k);
 // Plays the navigator picture into the navigator.
 void draw_navigator_picture(Kalvori& k);
-// World X, Y of a view position and back (view units; rows grow downwards).
+// View column of a world Y and view row of a world X (view units; rows grow downwards).
 double view_column_of(const Kalvori& k, double y);
 double view_row_of(const Kalvori& k, double x);
-// Zoom by two centred on the pointer's world position, back out by two about the
-// view's centre, and the whole point table in view.
+// World X and Y under a pointer position (u, v) the view reports (v is corrected by
+// mouse_y_factor).
+double world_x_of_pointer(const Kalvori& k, double v);
+double world_y_of_pointer(const Kalvori& k, double u);
+// Centres the view on world (x, y).
+void centre_view_on(Kalvori& k, double x, double y);
+// Scale 1, the world origin at the bottom-left corner, mouse_x = mouse_y = 0.
+void reset_view(Kalvori& k);
+// Zoom in by two about the pointer's world position; zoom out by two.
 void zoom_view_in(Kalvori& k);
 void zoom_view_out(Kalvori& k);
+// Every point of the table in view; the point list in view (for plots).
 void fit_view_to_all_points(Kalvori& k);
-// Draws the tool palette of the view where it applies (the palette itself comes with
-// the line editor).
+void fit_view_to_point_list(Kalvori& k);
+// The tool column at the view's left edge, where it applies.
 void draw_tool_palette(Kalvori& k);
+// The local set-out axis (a line, or the circle of a curved axis).
+void draw_direction_guide(Kalvori& k);
 
 }  // namespace kal

@@ -3,12 +3,14 @@
 #pragma once
 #include <cstdint>
 
+#include "console/console_state.h"
 #include "drawing/line_store.h"
 #include "frame/settings.h"
 #include "frame/work.h"
 #include "platform/platform.h"
 #include "platform/table.h"
 #include "points/point_table.h"
+#include "route/route_tables.h"
 
 namespace kal {
 
@@ -23,6 +25,9 @@ struct OtherTables {
   Table<Sjis> profile_item_names, route_labels, survey_csv_fields, print_column_titles;
   Table<double> route_data, vertical_alignment, print_column_flags, print_column_widths;
   Table<std::int16_t> calc_points, profile_row_items, profile_row_heights, profile_item_decimals;
+  // Labels of the area programs (world X, Y and text), indexes 0..lot_label_count - 1.
+  Table<double> label_x, label_y;
+  Table<Sjis> label_texts;
 };
 
 struct Kalvori {
@@ -33,7 +38,9 @@ struct Kalvori {
   PointTable points;
   LineStore lines;
   OtherTables tables;
+  RouteTables route;
   FrameState frame;
+  ConsoleState console;
 };
 
 }  // namespace kal

@@ -1,0 +1,138 @@
+#include "console/outside_programs.h"
+
+#include "console/handlers.h"
+#include "console/view.h"
+#include "points/file_dialogs.h"
+
+namespace kal {
+
+namespace {
+
+// Words of a programs.ini value: blanks separate, double quotes keep blanks inside one.
+std::vector<std::string> split_words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string cur;
+  bool quoted = false, any = false;
+  for (char ch : text) {
+    if (ch == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if ((ch == ' ' || ch == '\t') && !quoted) {
+      if (any) words.push_back(cur);
+      cur.clear();
+      any = false;
+    } else {
+      cur += ch;
+      any = true;
+    }
+  }
+  if (any) words.push_back(cur);
+  return words;
+}
+
+std::string trim(const std::string& s) {
+  std::size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+// The name a Windows program is known by: its file name after the last "\" or "/", in
+// capitals.
+Sjis program_key(const Sjis& program) {
+  std::size_t cut = sjis_rfind_char(program, '\\');
+  std::size_t slash = sjis_rfind_char(program, '/');
+  if (cut == Sjis::npos || (slash != Sjis::npos && slash > cut)) cut = slash;
+  return sjis_upper(cut == Sjis::npos ? program : program.substr(cut + 1));
+}
+
+// The programs.ini value for `key` ("" when absent). A missing file is written with the
+// defaults first.
+std::string mapping_for(Kalvori& k, const Sjis& key) {
+  Sjis path = k.pf.folders.windows + "programs.ini";
+  Files& f = k.pf.files;
+  if (!f.exists(path)) {
+    f.open(path, FileMode::Output, 255);
+    std::string text = default_programs_ini();
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      k.pf.fprint(255, text.substr(start, end - start), nl);
+      start = end + 1;
+    }
+    f.close({255});
+  }
+  std::string value;
+  f.open(path, FileMode::Input, 255);
+  while (!f.eof(255)) {
+    std::string line = f.line_input(255);
+    std::size_t eq = line.find('=');
+    if (line.empty() || line[0] == ';' || line[0] == '#' || eq == std::string::npos) continue;
+    if (sjis_upper(trim(line.substr(0, eq))) == key) {
+      value = trim(line.substr(eq + 1));
+      break;
+    }
+  }
+  f.close({255});
+  return value;
+}
+
+}  // namespace
+
+const char* default_programs_ini() {
+  return "; Outside programs: NAME=program and its fixed arguments. The file the program is\n"
+         "; started on follows as one more argument. No shell is used. An empty value leaves\n"
+         "; the program unavailable.\n"
+         "NOTEPAD.EXE=gedit --wait\n"
+         "EXPLORER.EXE=xdg-open\n"
+         "EXCEL.EXE=libreoffice --calc\n"
+         "TKY2JGD.EXE=\n";
+}
+
+std::vector<std::string> outside_program_command(Kalvori& k, const Sjis& program, const Sjis& param) {
+  std::vector<std::string> argv;
+  Sjis arg = param;
+  if (program.find('/') != Sjis::npos) {
+    // A program chosen as a file (VZ$, VX$) is run as it is.
+    argv.push_back(sjis_to_utf8(program));
+  } else {
+    Sjis key = program_key(program);
+    argv = split_words(sjis_to_utf8(mapping_for(k, key)));
+    if (argv.empty()) return argv;
+    // The file manager is asked for a folder view with "/n,/e,"; xdg-open takes the folder.
+    if (key == "EXPLORER.EXE" && arg.rfind("/n,/e,", 0) == 0) arg = arg.substr(6);
+  }
+  if (!arg.empty()) argv.push_back(sjis_to_utf8(arg));
+  return argv;
+}
+
+void run_outside_program(Kalvori& k, const Sjis& program, const Sjis& param, bool wait) {
+  k.pf.safe_point();
+  if (program.size() + param.size() > 123) throw_error(5);
+  std::vector<std::string> argv = outside_program_command(k, program, param);
+  if (argv.empty()) {
+    k.pf.rt.fail(63);
+    return;
+  }
+  std::string name = argv.front();
+  argv.erase(argv.begin());
+  int result = k.pf.be.run_program(name, argv, wait);
+  if (result != 0) k.pf.rt.fail(result);
+}
+
+void open_manual(Kalvori& k) {
+  windows_not_topmost(k);
+  Sjis manual = k.work.work_folder + "KALVORI.TXT";
+  if (!k.pf.files.exists(manual)) manual = k.pf.folders.program + "KALVORI.TXT";
+  run_outside_program(k, "EXPLORER.EXE", manual, false);
+}
+
+void edit_job_file(Kalvori& k) {
+  choose_open_file(k);
+  if (k.work.file_path.empty()) return;
+  windows_not_topmost(k);
+  // The chosen file itself, so that a name with two dots opens the file the user chose.
+  run_outside_program(k, k.settings.VZ, k.work.file_path, true);
+  windows_topmost(k);
+}
+
+}  // namespace kal

@@ -1,0 +1,127 @@
+#include "frame/calibration.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/prompt.h"
+#include "points/point_pick.h"
+#include "platform/number_text.h"
+
+namespace kal {
+
+namespace {
+
+void view_line(Kalvori& k, double x1, double y1, double x2, double y2) {
+  DrawOp l{DrawOp::Line};
+  l.x1 = x1;
+  l.y1 = y1;
+  l.x2 = x2;
+  l.y2 = y2;
+  l.colour = 7;
+  k.pf.draw(Win::View, l);
+}
+
+}  // namespace
+
+bool store_mouse_factor(Kalvori& k) {
+  namespace fs = std::filesystem;
+  Files& f = k.pf.files;
+  Sjis def = k.work.work_folder + "KALVORI.DEF";
+  if (!f.exists(def)) {
+    f.open(def, FileMode::Input, 4);  // error 63 as the settings file is missing
+    return false;
+  }
+  fs::path target = sjis_to_utf8(f.resolve(def));
+  std::string old;
+  {
+    std::ifstream in(target, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    old = all.str();
+  }
+  const std::string mox = "MOX=" + number_to_string(k.work.mouse_y_factor) + " ";
+  std::string out;
+  bool replaced = false;
+  std::size_t start = 0;
+  while (start < old.size()) {
+    std::size_t end = old.find("\r\n", start);
+    std::size_t next = end == std::string::npos ? old.size() : end + 2;
+    std::string line = old.substr(start, (end == std::string::npos ? old.size() : end) - start);
+    if (!replaced && line.find("MOX=") != std::string::npos) {
+      out += mox + "\r\n";
+      replaced = true;
+    } else {
+      out += old.substr(start, next - start);
+      // A last line without its line end gets one before the MOX line is added.
+      if (end == std::string::npos && !replaced) out += "\r\n";
+    }
+    start = next;
+  }
+  if (!replaced) {
+    // Before a closing Ctrl+Z, which ends what the reader takes.
+    std::size_t z = out.rfind('\x1a');
+    if (z != std::string::npos && out.find_first_not_of("\x1a\r\n", z) == std::string::npos)
+      out.insert(z, mox + "\r\n");
+    else
+      out += mox + "\r\n";
+  }
+  // A temporary file of this run beside the settings file, then one rename.
+  fs::path temp = target.parent_path() / ("$kl$" + std::to_string(::getpid()));
+  {
+    std::ofstream o(temp, std::ios::binary | std::ios::trunc);
+    o << out;
+    o.flush();
+    if (!o) {
+      std::error_code ec;
+      fs::remove(temp, ec);
+      throw_error(61);
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, target, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    throw_error(75);
+  }
+  return true;
+}
+
+[[noreturn]] void calibrate_mouse(Kalvori& k) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  pf.print(pf.folders.windows, nl);
+  pf.print("ﾋﾞｭｰ横＝", w.view_initial_width, "   ﾋﾞｭｰ縦＝", w.view_initial_height, nl);
+  pf.print(" ﾅﾋﾞ横＝", w.navigator_width, "   ﾅﾋﾞ縦＝", w.navigator_height, nl);
+  pf.print(nl);
+  w.marker_col = 0;
+  w.marker_row = 0;
+  w.view_scale = 1;
+  w.view_origin_x = -1000;
+  w.view_origin_y = -1000;
+  pf.draw(Win::View, DrawOp{DrawOp::Clear});
+  const double r0 = w.view_height_px - 1000;
+  view_line(k, 970, r0, 1030, r0);
+  view_line(k, 1000, r0 - 30, 1000, r0 + 30);
+  pf.print("マウスと座標のズレを修正します", nl);
+  pf.print("マウスポインタを ＋ の中心に合わせてクリックしてください", nl);
+  w.pick_mode = 1;
+  get_point(k);
+  const double v = pf.be.mouse_state(Win::View, 1);
+  pf.print(r0, zone, v, nl);
+  if (v == 0) throw_error(11);
+  const double ratio = r0 / v;
+  pf.print("調整率 ", ratio, " を取得しました");
+  pf.print("調整率を保存しますか[Y,N] Y ");
+  prompt_text(k);
+  if (w.input_text != "N") {
+    w.mouse_y_factor = ratio;
+    pf.be.set_pointer_row_scale(ratio);
+    store_mouse_factor(k);
+  }
+  go_to(Entry::RepeatLastProgram);
+}
+
+}  // namespace kal

@@ -1,0 +1,165 @@
+// The settings screen (F4, and item 10 of coordinate management): every setting on one
+// row of the main window, changed by a click in its row or a typed value, with saving to
+// and loading from settings files. The windows stand in layout 0 while it runs.
+#include <cmath>
+
+#include "console/handlers.h"
+#include "console/prompt.h"
+#include "console/view.h"
+#include "frame/help.h"
+#include "frame/settings_file.h"
+#include "platform/number_text.h"
+#include "points/file_dialogs.h"
+
+namespace kal {
+
+namespace {
+
+// The rows of settings_rows: each ends in " /" (a "/" inside a value, as in a path,
+// stays in its row). Each row keeps its trailing blank.
+std::vector<Sjis> settings_row_list(const Sjis& rows) {
+  std::vector<Sjis> out;
+  std::size_t start = 0;
+  while (start < rows.size()) {
+    std::size_t end = rows.find(" /", start);
+    if (end == Sjis::npos) end = rows.size();
+    out.push_back(rows.substr(start, end + 1 - start));
+    start = end + 2;
+  }
+  return out;
+}
+
+void draw_settings(Kalvori& k) {
+  Platform& pf = k.pf;
+  int rows = static_cast<int>(std::floor(pf.be.client_height(Win::Main) / 18));
+  if (rows > TextScreen::kRows) rows = TextScreen::kRows;
+  if (rows < 1) rows = 1;
+  pf.screen.console_area(0, rows);
+  pf.cls();
+  build_settings_rows(k);
+  pf.print(nl);
+  for (const Sjis& row : settings_row_list(k.work.settings_rows)) {
+    std::size_t eq = row.find('=');
+    Sjis value = eq == Sjis::npos ? Sjis() : sjis_trim(left(row.substr(eq + 1), 100));
+    std::size_t at = value.empty() ? Sjis::npos : row.find(value);
+    if (at == Sjis::npos) {
+      pf.color(7);
+      pf.print(row, nl);
+      continue;
+    }
+    pf.print(row.substr(0, at));
+    pf.color(13);
+    pf.print(value);
+    pf.color(7);
+    pf.print(row.substr(at + value.size()), nl);
+  }
+}
+
+bool nonzero_whole(double v) { return store_int16(v) != 0; }
+
+void take_text_at_row(Kalvori& k, double topic) {
+  Platform& pf = k.pf;
+  k.work.help_topic = topic;
+  pf.color(15);
+  pf.print(Sjis(16, ' '));
+  pf.locate(30, static_cast<int>(k.work.click_row));
+  prompt_text(k);
+}
+
+// A program file for VZ$ or VX$ from the open dialog; "" when cancelled.
+Sjis choose_program(Kalvori& k, double topic) {
+  Work& w = k.work;
+  w.help_topic = topic;
+  show_help(k);
+  w.saved_job_name = k.settings.ZA;
+  k.settings.ZA.clear();
+  w.file_extension = ".EXE";
+  choose_open_file(k);
+  k.settings.ZA = w.saved_job_name;
+  return w.file_path;
+}
+
+void edit_row(Kalvori& k) {
+  Work& w = k.work;
+  Settings& s = k.settings;
+  const double v = w.input_value;
+  const int row = static_cast<int>(w.click_row);
+  if (row < 1 || row > 19) return;
+  k.pf.locate(30, row);
+  switch (row) {
+    case 1:
+      take_text_at_row(k, 115);
+      if (!w.input_text.empty()) s.ZA = w.input_text;
+      break;
+    case 2: if (nonzero_whole(v)) s.ZD = v; break;
+    case 3: s.ZE = v; break;
+    case 4: if (nonzero_whole(v)) s.TN = v; break;
+    case 5: if (nonzero_whole(v)) s.TZ = v; break;
+    case 6: if (nonzero_whole(v)) s.T = v; break;
+    case 7: s.VV = v; break;
+    case 8:
+      take_text_at_row(k, 117);
+      if (!w.input_text.empty()) s.ZAKE = w.input_value;
+      break;
+    case 9:
+      s.GAMEN = v;
+      w.saved_gamen = v;
+      break;
+    case 10: s.RG = v; break;
+    case 11: if (nonzero_whole(v)) s.ZEH = v; break;
+    case 12: if (nonzero_whole(v)) s.ZEE = v; break;
+    case 13: if (nonzero_whole(v)) s.ZEI = v; break;
+    case 14: if (nonzero_whole(v)) s.ZEG = v; break;
+    case 15: if (nonzero_whole(v)) s.ZEF = v; break;
+    case 16: if (nonzero_whole(v)) s.COX = v; break;
+    case 17: {
+      Sjis path = choose_program(k, 118);
+      if (!path.empty()) s.VZ = path;
+      break;
+    }
+    default: {
+      Sjis path = choose_program(k, 119);
+      if (!path.empty()) s.VX = path;
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void settings_screen(Kalvori& k) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  Settings& s = k.settings;
+  w.saved_gamen = s.GAMEN;
+  s.GAMEN = 2;
+  next_window_layout(k);
+  for (;;) {
+    draw_settings(k);
+    double choice = 0;
+    pf.print(nl);
+    pf.print(" 1:設定保存  2:設定読込  3:終了 ");
+    w.help_topic = 120;
+    prompt_number(k);
+    if (!w.input_text.empty() && (w.click_row > 19 || w.plain_input_mode == -1)) choice = w.input_value;
+    int n = float_to_int16(choice);
+    if (n < 0) throw_error(5);
+    if (n == 1) {
+      save_settings(k);
+    } else if (n == 2) {
+      load_settings(k);
+    } else if (n == 3) {
+      break;
+    } else {
+      edit_row(k);
+      pf.cls();
+    }
+  }
+  w.input_text.clear();
+  s.GAMEN = w.saved_gamen - 1;
+  pf.cls();
+  pf.locate(0, 0);
+  next_window_layout(k);
+}
+
+}  // namespace kal
