@@ -1,8 +1,11 @@
 #!/bin/sh
-# Installs the packages the build needs (Debian 12), when they are missing.
+# Installs the packages the build needs (Debian 12), when they are missing: the compiler
+# and test libraries, Qt 6 for the desktop windows, the Japanese font of the text window,
+# and Xvfb for running the windows without a desktop.
 set -eu
 need=""
-for p in cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev; do
+for p in cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev \
+         qt6-base-dev libgl1-mesa-dev fonts-ipafont-gothic xvfb xauth; do
   dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
 done
 if [ -n "$need" ]; then

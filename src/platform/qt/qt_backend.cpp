@@ -1,0 +1,534 @@
+#include "platform/qt/qt_backend.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTime>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "frame/session.h"
+#include "platform/errors.h"
+#include "platform/qt/qt_windows.h"
+
+namespace kal {
+
+namespace {
+
+Sjis from_qstring(const QString& s, bool* ok) { return utf8_to_sjis(s.toStdString(), ok); }
+
+// The key codes of the text window for keys that type no character; 0 for others.
+int special_key(int key) {
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Delete: return 127;
+    case Qt::Key_Insert: return 18;
+    case Qt::Key_Home: return 11;
+    case Qt::Key_End: return 21;
+    case Qt::Key_PageUp: return 19;
+    case Qt::Key_PageDown: return 20;
+    case Qt::Key_Right: return 28;
+    case Qt::Key_Left: return 29;
+    case Qt::Key_Up: return 30;
+    case Qt::Key_Down: return 31;
+    default: return 0;
+  }
+}
+
+void refuse_name(QWidget* parent) {
+  QMessageBox::warning(parent, QStringLiteral(u"ファイル名"),
+                       QStringLiteral(u"このファイル名はシフトJISで表せない文字を含むため使えません。"
+                                      u"別の名前を選んでください。"));
+}
+
+}  // namespace
+
+QtBackend::QtBackend() {
+  main_ = std::make_unique<TextWindow>(*this);
+  view_ = std::make_unique<GraphicsWindow>(*this, Win::View);
+  nav_ = std::make_unique<GraphicsWindow>(*this, Win::Nav);
+  // The start layout: the text window at the top left with its 39 rows, the view beside
+  // it, the navigator under the text window.
+  Window& m = win(Win::Main);
+  m.outer_w = 512;
+  m.outer_h = TextScreen::kRows * TextScreen::kCellH + kFrameH;
+  Window& v = win(Win::View);
+  v.left = 512;
+  v.outer_w = kScreenW - 512;
+  v.outer_h = kScreenH;
+  Window& n = win(Win::Nav);
+  n.top = m.outer_h;
+  n.outer_w = 512;
+  n.outer_h = kScreenH - n.top;
+  for (Win w : {Win::Main, Win::View, Win::Nav}) apply_geometry(w);
+  main_->setWindowTitle(QStringLiteral("KALVORI"));
+}
+
+QtBackend::~QtBackend() = default;
+
+QWidget* QtBackend::widget(Win w) const {
+  switch (w) {
+    case Win::View: return view_.get();
+    case Win::Nav: return nav_.get();
+    default: return main_.get();
+  }
+}
+
+const QImage& QtBackend::picture(Win w) const { return (w == Win::Nav ? nav_ : view_)->picture(); }
+
+double QtBackend::units_per_px(Win w) {
+  switch (w) {
+    case Win::View: return 254.0 / 96.0;  // 0.1 mm at 96 DPI
+    case Win::Nav: return 100.0 / 96.0;   // 0.01 inch
+    default: return 1.0;
+  }
+}
+
+void QtBackend::attach(Platform& pf) {
+  pf_ = &pf;
+  Window& m = win(Win::Main);
+  m.shown = true;
+  main_->show();
+  main_->activateWindow();
+  main_->setFocus();
+}
+
+void QtBackend::apply_geometry(Win w) {
+  const Window& ww = win(w);
+  int cw = static_cast<int>(std::lround(std::max(1.0, ww.outer_w - kFrameW)));
+  int ch = static_cast<int>(std::lround(std::max(1.0, ww.outer_h - kFrameH)));
+  QWidget* wd = widget(w);
+  // The client area sits inside a frame of 4 px at the sides and the bottom and 26 px
+  // at the top (title bar).
+  wd->setGeometry(static_cast<int>(std::lround(ww.left + kFrameW / 2)),
+                  static_cast<int>(std::lround(ww.top + kFrameH - kFrameW / 2)), cw, ch);
+  if (w != Win::Main) static_cast<GraphicsWindow*>(wd)->set_client_size(QSize(cw, ch));
+}
+
+// ---------------------------------------------------------------------------------------
+// Messages and input.
+
+void QtBackend::pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void QtBackend::idle_pass() {
+  // One waiting pass of 10 ms with the windows alive.
+  QEventLoop loop;
+  QTimer::singleShot(10, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+int QtBackend::read_key() {
+  if (keys_.empty()) return -1;
+  int k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+void QtBackend::push_bytes(const Sjis& bytes) {
+  for (unsigned char c : bytes) keys_.push_back(c);
+}
+
+void QtBackend::key_pressed(QKeyEvent* e) {
+  if (!pf_) return;
+  int key = e->key();
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+    pf_->rt.record_function_key(key - Qt::Key_F1 + 1);
+    return;
+  }
+  if (key == Qt::Key_C && (e->modifiers() & Qt::ControlModifier)) {
+    pf_->rt.record_break();
+    return;
+  }
+  if (int code = special_key(key)) {
+    keys_.push_back(code);
+    return;
+  }
+  text_committed(e->text());
+}
+
+void QtBackend::text_committed(const QString& text) {
+  if (text.isEmpty()) return;
+  bool ok = true;
+  Sjis bytes = from_qstring(text, &ok);
+  // A character with no Shift-JIS form cannot be typed: the text is dropped whole.
+  if (!ok) {
+    QApplication::beep();
+    return;
+  }
+  push_bytes(bytes);
+}
+
+void QtBackend::mouse_moved(Win w, double px, double py) {
+  Window& ww = win(w);
+  ww.mouse_x = px;
+  ww.mouse_y = py;
+  if (pf_ && w != Win::Nav) pf_->rt.record_mouse_event(1);
+}
+
+void QtBackend::mouse_button(Win w, int event_number, double px, double py) {
+  Window& ww = win(w);
+  ww.mouse_x = px;
+  ww.mouse_y = py;
+  if (pf_ && event_number > 0) pf_->rt.record_mouse_event(event_number);
+}
+
+void QtBackend::wheel_turned(Win, int delta) {
+  wheel_ += delta;
+  if (pf_) pf_->rt.record_mouse_event(11);
+}
+
+void QtBackend::close_asked(Win w) {
+  if (pf_) pf_->rt.record_close(w);
+}
+
+void QtBackend::state_changed(Win w, bool minimized) { win(w).minimized = minimized; }
+
+double QtBackend::mouse_state(Win w, int code) {
+  const Window& ww = win(w);
+  if (code == 0) return ww.mouse_x * units_per_px(w);
+  if (code == 1) {
+    double y = ww.mouse_y * units_per_px(w);
+    return w == Win::View ? y / row_scale_ : y;
+  }
+  if (code == 14) {
+    int v = wheel_;
+    wheel_ = 0;
+    return static_cast<std::int16_t>(v);
+  }
+  throw_error(5);
+}
+
+// ---------------------------------------------------------------------------------------
+// Windows.
+
+void QtBackend::set_caption(Win w, const Sjis& text) {
+  win(w).caption = text;
+  widget(w)->setWindowTitle(to_qstring(text));
+}
+
+void QtBackend::show_window(Win w, bool on) {
+  win(w).shown = on;
+  widget(w)->setVisible(on);
+}
+
+void QtBackend::maximize(Win w) {
+  Window& ww = win(w);
+  if (!ww.maximized) {
+    ww.saved_left = ww.left;
+    ww.saved_top = ww.top;
+    ww.saved_w = ww.outer_w;
+    ww.saved_h = ww.outer_h;
+  }
+  ww.maximized = true;
+  ww.minimized = false;
+  ww.left = -kFrameW / 2;
+  ww.top = 0;
+  ww.outer_w = kScreenW + kFrameW;
+  ww.outer_h = kScreenH;
+  if (ww.shown) widget(w)->showNormal();
+  apply_geometry(w);
+}
+
+void QtBackend::restore(Win w) {
+  Window& ww = win(w);
+  if (ww.maximized) {
+    ww.left = ww.saved_left;
+    ww.top = ww.saved_top;
+    ww.outer_w = ww.saved_w;
+    ww.outer_h = ww.saved_h;
+  }
+  ww.maximized = false;
+  ww.minimized = false;
+  if (ww.shown) widget(w)->showNormal();
+  apply_geometry(w);
+}
+
+void QtBackend::minimize(Win w) {
+  win(w).minimized = true;
+  widget(w)->showMinimized();
+}
+
+bool QtBackend::is_minimized(Win w) const { return win(w).minimized; }
+
+void QtBackend::activate(Win w) {
+  QWidget* wd = widget(w);
+  if (!wd->isVisible()) return;
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) wd->raise();
+  wd->activateWindow();
+}
+
+void QtBackend::set_topmost(Win w, bool on) {
+  Window& ww = win(w);
+  if (ww.topmost == on) return;
+  ww.topmost = on;
+  QWidget* wd = widget(w);
+  bool visible = wd->isVisible();
+  wd->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  apply_geometry(w);
+  if (visible) wd->show();  // changing the flag hides the window
+}
+
+void QtBackend::move_window(Win w, double left, double top) {
+  Window& ww = win(w);
+  ww.maximized = false;
+  ww.left = left / units_per_px(w);
+  ww.top = top / units_per_px(w);
+  apply_geometry(w);
+}
+
+void QtBackend::resize_window(Win w, double outer_width, double outer_height) {
+  Window& ww = win(w);
+  ww.maximized = false;
+  ww.outer_w = outer_width / units_per_px(w);
+  ww.outer_h = outer_height / units_per_px(w);
+  apply_geometry(w);
+}
+
+double QtBackend::client_width(Win w) const {
+  double px = win(w).outer_w - kFrameW;
+  return std::max(0.0, px) * units_per_px(w);
+}
+double QtBackend::client_height(Win w) const {
+  double px = win(w).outer_h - kFrameH;
+  return std::max(0.0, px) * units_per_px(w);
+}
+double QtBackend::window_width(Win w) const { return win(w).outer_w * units_per_px(w); }
+double QtBackend::window_height(Win w) const { return win(w).outer_h * units_per_px(w); }
+
+void QtBackend::set_mouse_pointer(Win w, int shape) {
+  Qt::CursorShape c = Qt::ArrowCursor;
+  if (shape == 2 || shape == 11) c = Qt::WaitCursor;
+  else if (shape == 3) c = Qt::CrossCursor;
+  widget(w)->setCursor(QCursor(c));
+}
+
+// ---------------------------------------------------------------------------------------
+// Drawing.
+
+void QtBackend::draw(Win w, const DrawOp& op) {
+  if (w == Win::View) view_->draw(op);
+  else if (w == Win::Nav) nav_->draw(op);
+}
+
+void QtBackend::text_changed() { main_->update(); }
+
+// ---------------------------------------------------------------------------------------
+// Modal calls.
+
+int QtBackend::message_box(const Sjis& text, const Sjis& title, bool question) {
+  QMessageBox box(question ? QMessageBox::Question : QMessageBox::Information, to_qstring(title),
+                  to_qstring(text), question ? (QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok,
+                  main_.get());
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(question ? QMessageBox::Cancel : QMessageBox::Ok);
+  return box.exec() == QMessageBox::Ok ? 0 : 1;
+}
+
+Sjis QtBackend::file_dialog(const FileDialogRequest& rq) {
+  QFileDialog dlg(main_.get(), to_qstring(rq.title), to_qstring(rq.folder));
+  dlg.setAcceptMode(rq.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dlg.setFileMode(rq.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  QStringList filters;
+  if (rq.extension.size() > 1 && rq.extension[0] == '.') {
+    // Names are case-blind: "*.[Pp][Rr][Nn]".
+    QString ext = to_qstring(rq.extension.substr(1)), pattern = QStringLiteral("*.");
+    for (QChar c : ext) {
+      if (c.isLetter())
+        pattern += QStringLiteral("[") + c.toUpper() + c.toLower() + QStringLiteral("]");
+      else
+        pattern += c;
+    }
+    filters << ext.toUpper() + QStringLiteral(" (") + pattern + QStringLiteral(")");
+  }
+  filters << QStringLiteral(u"すべてのファイル (*)");
+  dlg.setNameFilters(filters);
+  if (!rq.proposed.empty()) dlg.selectFile(to_qstring(rq.proposed));
+  for (;;) {
+    if (dlg.exec() != QDialog::Accepted) return "";
+    QStringList chosen = dlg.selectedFiles();
+    if (chosen.isEmpty()) return "";
+    bool ok = true;
+    Sjis path = from_qstring(QDir::cleanPath(chosen.first()), &ok);
+    if (ok) return path;
+    refuse_name(main_.get());
+  }
+}
+
+bool QtBackend::print_dialog() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (QPrinterInfo::availablePrinters().isEmpty()) {
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(to_qstring(pdf_file_name()));
+  }
+  QPrintDialog dlg(printer_.get(), main_.get());
+  bool ok = dlg.exec() == QDialog::Accepted;
+  if (ok) printer_chosen_ = true;
+  return ok;
+}
+
+Sjis QtBackend::pdf_file_name() const {
+  Sjis folder = pf_ ? pf_->files.current_folder() : Sjis();
+  if (folder.empty()) folder = pf_ ? pf_->folders.work : Sjis("./");
+  if (folder.back() != '/') folder += "/";
+  std::string stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+  Sjis base = folder + "kalvori-" + stamp;
+  Sjis name = base + ".pdf";
+  for (int n = 2; QFileInfo::exists(to_qstring(name)); ++n) name = base + "-" + std::to_string(n) + ".pdf";
+  return name;
+}
+
+bool QtBackend::ensure_printer() {
+  if (printer_ && printer_chosen_) {
+    // A file chosen in the dialog is not written over by the next job.
+    if (printer_->outputFormat() == QPrinter::PdfFormat)
+      printer_->setOutputFileName(to_qstring(pdf_file_name()));
+    return true;
+  }
+  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  QPrinterInfo def = QPrinterInfo::defaultPrinter();
+  if (def.isNull()) {
+    // No printer is set up: the page goes to a PDF file in the current folder.
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(to_qstring(pdf_file_name()));
+  } else {
+    printer_->setPrinterName(def.printerName());
+  }
+  printer_->setPageSize(QPageSize(QPageSize::A4));
+  return true;
+}
+
+void QtBackend::print_page(const PrintedPage& page) {
+  ensure_printer();
+  QPainter p;
+  if (!p.begin(printer_.get())) throw_error(27);
+  SurfaceState s;
+  double dpi = printer_->resolution();
+  QSize size = printer_->pageLayout().paintRectPixels(printer_->resolution()).size();
+  for (const DrawOp& op : page.ops) paint_op(p, s, op, dpi / 254.0, dpi / 72.0, size);
+  if (!p.end()) throw_error(27);
+}
+
+void QtBackend::hard_copy(Win w) {
+  if (w == Win::Main) return;
+  QImage img = picture(w);
+  ensure_printer();
+  QPainter p;
+  if (!p.begin(printer_.get())) throw_error(27);
+  QRect page = printer_->pageLayout().paintRectPixels(printer_->resolution());
+  QSize fit = img.size().scaled(page.size(), Qt::KeepAspectRatio);
+  p.drawImage(QRect(QPoint(0, 0), fit), img);
+  if (!p.end()) throw_error(27);
+}
+
+int QtBackend::run_program(const std::string& program, const std::vector<std::string>& args, bool wait) {
+  QString prog = to_qstring(program);
+  QStringList qargs;
+  for (const std::string& a : args) qargs << to_qstring(a);
+  auto missing = [&] {
+    if (prog.contains(QLatin1Char('/'))) return !QFileInfo(prog).isFile();
+    return QStandardPaths::findExecutable(prog).isEmpty();
+  };
+  if (missing()) return 63;
+  if (!wait) return QProcess::startDetached(prog, qargs) ? 0 : 27;
+  QProcess proc;
+  proc.setProgram(prog);
+  proc.setArguments(qargs);
+  proc.setProcessChannelMode(QProcess::ForwardedChannels);
+  proc.setInputChannelMode(QProcess::ForwardedInputChannel);
+  proc.start();
+  if (!proc.waitForStarted(10000)) return 27;
+  // The windows keep painting; nothing typed or clicked meanwhile reaches the program.
+  while (proc.state() != QProcess::NotRunning) {
+    if (proc.waitForFinished(20)) break;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  return 0;
+}
+
+void QtBackend::sound(const Sjis& file_name) {
+  // A sound of the media folder (names are case-blind), else the desktop's beep.
+  QString found;
+  if (pf_) {
+    QDir media(to_qstring(pf_->folders.windows + "media"));
+    QString want = to_qstring(file_name).toLower();
+    for (const QString& entry : media.entryList(QDir::Files))
+      if (entry.toLower() == want) found = media.filePath(entry);
+  }
+  if (!found.isEmpty()) {
+    for (const char* player : {"paplay", "pw-play", "aplay"}) {
+      QString exe = QStandardPaths::findExecutable(QString::fromLatin1(player));
+      if (exe.isEmpty()) continue;
+      QStringList a;
+      if (QLatin1String(player) == QLatin1String("aplay")) a << QStringLiteral("-q");
+      a << found;
+      if (QProcess::startDetached(exe, a)) return;
+    }
+  }
+  QApplication::beep();
+}
+
+// ---------------------------------------------------------------------------------------
+// Time.
+
+void QtBackend::pause(int units_10ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(10LL * units_10ms));
+}
+
+std::uint32_t QtBackend::time_of_day_ms() {
+  return static_cast<std::uint32_t>(QTime::currentTime().msecsSinceStartOfDay());
+}
+
+std::tm QtBackend::local_time() {
+  std::time_t t = std::time(nullptr);
+  std::tm out{};
+  localtime_r(&t, &out);
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------
+
+int run_desktop(int argc, char** argv, const Folders& folders, const Sjis& command_line) {
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  if (!(qpa && *qpa) && !(x && *x) && !(wl && *wl)) {
+    std::fprintf(stderr,
+                 "kalvori: no display to open the windows on; start it on a desktop, or run a "
+                 "session script with --headless --script FILE\n");
+    return 1;
+  }
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  if (japanese_face() == QStringLiteral("monospace"))
+    std::fprintf(stderr, "kalvori: the Japanese font IPAGothic (fonts-ipafont-gothic) is missing\n");
+  QtBackend backend;
+  Platform pf(backend);
+  pf.folders = folders;
+  pf.command_line = command_line;
+  pf.files.set_work_folder(folders.work);
+  pf.files.change_directory(folders.start);
+  return run_kalvori(pf);
+}
+
+}  // namespace kal

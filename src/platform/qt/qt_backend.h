@@ -1,0 +1,125 @@
+// The desktop backend: the text window MAINFORM, the dynamic view FORM2 and the
+// navigator FORM3 as three real windows (Qt 6 Widgets).
+//
+// The program runs on the one thread that owns the windows. Window messages are
+// processed only when the program pumps (at its safe points and waiting passes); the
+// windows' event handlers record keys, mouse events and close requests for the program
+// and never call it.
+#pragma once
+#include <array>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+class QWidget;
+class QKeyEvent;
+class QString;
+class QPrinter;
+class QImage;
+
+namespace kal {
+
+class TextWindow;
+class GraphicsWindow;
+
+// Opens the three windows and runs the program in them; the exit status of the run.
+// Without a display it says so and returns 1.
+int run_desktop(int argc, char** argv, const Folders& folders, const Sjis& command_line);
+
+class QtBackend : public Backend {
+ public:
+  // A QApplication must exist.
+  QtBackend();
+  ~QtBackend() override;
+
+  void attach(Platform& pf) override;
+  void pump() override;
+  void idle_pass() override;
+  int read_key() override;
+  double mouse_state(Win w, int code) override;
+
+  void set_caption(Win w, const Sjis& text) override;
+  Sjis caption(Win w) const override { return win(w).caption; }
+  void show_window(Win w, bool on) override;
+  void maximize(Win w) override;
+  void restore(Win w) override;
+  void minimize(Win w) override;
+  bool is_minimized(Win w) const override;
+  void activate(Win w) override;
+  void set_topmost(Win w, bool on) override;
+  void move_window(Win w, double left, double top) override;
+  void resize_window(Win w, double outer_width, double outer_height) override;
+  double client_width(Win w) const override;
+  double client_height(Win w) const override;
+  double window_width(Win w) const override;
+  double window_height(Win w) const override;
+  void set_mouse_pointer(Win w, int shape) override;
+  void set_pointer_row_scale(double m) override { row_scale_ = m; }
+
+  void draw(Win w, const DrawOp& op) override;
+  void text_changed() override;
+
+  int message_box(const Sjis& text, const Sjis& title, bool question) override;
+  Sjis file_dialog(const FileDialogRequest& rq) override;
+  bool print_dialog() override;
+  int run_program(const std::string& program, const std::vector<std::string>& args, bool wait) override;
+  void sound(const Sjis& file_name) override;
+  void print_page(const PrintedPage& page) override;
+  void hard_copy(Win w) override;
+
+  void pause(int units_10ms) override;
+  std::uint32_t time_of_day_ms() override;
+  std::tm local_time() override;
+
+  // The windows (for tests and screenshots).
+  QWidget* widget(Win w) const;
+  // The kept picture of the view or the navigator.
+  const QImage& picture(Win w) const;
+
+  // Pixels of the virtual screen; one window frame is 8 px wider and 30 px taller.
+  static constexpr double kScreenW = 1280, kScreenH = 1024, kFrameW = 8, kFrameH = 30;
+  static double units_per_px(Win w);
+
+  // Called by the windows' event handlers: they only record.
+  void key_pressed(QKeyEvent* e);
+  void text_committed(const QString& text);
+  void mouse_moved(Win w, double px, double py);
+  void mouse_button(Win w, int event_number, double px, double py);
+  void wheel_turned(Win w, int delta);
+  void close_asked(Win w);
+  void state_changed(Win w, bool minimized);
+  // Paints the text buffer (the text window's paint handler).
+  const TextScreen* screen() const { return pf_ ? &pf_->screen : nullptr; }
+
+ private:
+  struct Window {
+    Sjis caption;
+    bool shown = false, minimized = false, maximized = false, topmost = false;
+    double left = 0, top = 0, outer_w = 512, outer_h = 400;  // pixels
+    double saved_left = 0, saved_top = 0, saved_w = 512, saved_h = 400;
+    double mouse_x = 0, mouse_y = 0;  // pixels of the client area
+  };
+  Window& win(Win w) { return windows_[static_cast<int>(w)]; }
+  const Window& win(Win w) const { return windows_[static_cast<int>(w)]; }
+  void apply_geometry(Win w);
+  void push_bytes(const Sjis& bytes);
+  Sjis pdf_file_name() const;
+  bool ensure_printer();  // a device for a print without a dialog
+
+  Platform* pf_ = nullptr;
+  std::array<Window, 3> windows_;
+  std::unique_ptr<TextWindow> main_;
+  std::unique_ptr<GraphicsWindow> view_, nav_;
+  std::unique_ptr<QPrinter> printer_;
+  bool printer_chosen_ = false;  // by the print dialog
+  std::deque<int> keys_;
+  int wheel_ = 0;
+  double row_scale_ = 1;
+};
+
+}  // namespace kal

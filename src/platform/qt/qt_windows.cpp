@@ -1,0 +1,423 @@
+#include "platform/qt/qt_windows.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPolygonF>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/text_screen.h"
+
+namespace kal {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+QColor colour_of(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb | 0xff000000u)); }
+
+QColor drawing_colour(int code, const SurfaceState& s) {
+  return code < 0 ? s.ink : colour_of(drawing_colour_rgb(code));
+}
+
+// The event numbers of the buttons: down, up, double click.
+int press_event(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return 2;
+    case Qt::RightButton: return 4;
+    case Qt::MiddleButton: return 6;
+    default: return 0;
+  }
+}
+int double_click_event(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return 8;
+    case Qt::RightButton: return 9;
+    case Qt::MiddleButton: return 10;
+    default: return 0;
+  }
+}
+
+// Nothing thrown in a window's event handler may reach Qt.
+template <class F>
+void guarded(F&& f) noexcept {
+  try {
+    f();
+  } catch (...) {
+  }
+}
+
+QPen pen_for(const SurfaceState& s, const QColor& c, double dev_per_unit) {
+  static const Qt::PenStyle styles[7] = {Qt::SolidLine,      Qt::DashLine, Qt::DotLine,  Qt::DashDotLine,
+                                         Qt::DashDotDotLine, Qt::NoPen,    Qt::SolidLine};
+  Qt::PenStyle st = s.style >= 0 && s.style <= 6 ? styles[s.style] : Qt::SolidLine;
+  double w = s.width * dev_per_unit;
+  if (w < 1.5) w = 0;  // the thinnest line of the device
+  QPen pen(c, w, st);
+  pen.setCapStyle(Qt::FlatCap);
+  return pen;
+}
+
+// Cuts the segment to the rectangle (Liang-Barsky); false when nothing is left.
+bool clip_segment(QPointF& a, QPointF& b, const QRectF& r) {
+  double t0 = 0, t1 = 1;
+  double dx = b.x() - a.x(), dy = b.y() - a.y();
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    double t = q[i] / p[i];
+    if (p[i] < 0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+  }
+  QPointF a0 = a;
+  a = QPointF(a0.x() + t0 * dx, a0.y() + t0 * dy);
+  b = QPointF(a0.x() + t1 * dx, a0.y() + t1 * dy);
+  return true;
+}
+
+double clamp_to(double v, double lo, double hi) { return std::isnan(v) ? lo : std::clamp(v, lo, hi); }
+
+}  // namespace
+
+QString japanese_face() {
+  static const QString face = [] {
+    const QStringList families = QFontDatabase::families();
+    for (const QString& f : {QStringLiteral("IPAGothic"), QStringLiteral("IPAexGothic"),
+                             QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP")})
+      if (families.contains(f)) return f;
+    return QStringLiteral("monospace");
+  }();
+  return face;
+}
+
+QString to_qstring(const Sjis& s) { return QString::fromStdString(sjis_to_utf8(s)); }
+
+void paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double dev_per_point, QSize size) {
+  // Far coordinates are cut before they reach the painter.
+  const QRectF bounds(-16, -16, size.width() + 32, size.height() + 32);
+  auto pt = [&](double x, double y) { return QPointF(x * k, y * k); };
+  p.setRenderHint(QPainter::Antialiasing, false);
+  switch (op.kind) {
+    case DrawOp::Clear:
+      p.fillRect(QRect(QPoint(0, 0), size), s.back);
+      s.cur_x = s.cur_y = 0;
+      break;
+    case DrawOp::Background:
+      s.back = op.colour >= 0 ? colour_of(drawing_colour_rgb(op.colour)) : colour_of(op.rgb);
+      break;
+    case DrawOp::Point:
+      if (op.colour >= 0) {
+        QPointF a = pt(op.x1, op.y1);
+        if (bounds.contains(a))
+          p.fillRect(QRectF(std::floor(a.x()), std::floor(a.y()), 1, 1), drawing_colour(op.colour, s));
+      }
+      s.cur_x = op.x1;
+      s.cur_y = op.y1;
+      break;
+    case DrawOp::Line: {
+      QPointF a = pt(op.x1, op.y1), b = pt(op.x2, op.y2);
+      if (s.style != 5 && clip_segment(a, b, bounds)) {
+        p.setPen(pen_for(s, drawing_colour(op.colour, s), k));
+        p.drawLine(a, b);
+      }
+      s.cur_x = op.x2;
+      s.cur_y = op.y2;
+      break;
+    }
+    case DrawOp::Box:
+    case DrawOp::FilledBox: {
+      auto cx = [&](double v) { return clamp_to(v * k, bounds.left(), bounds.right()); };
+      auto cy = [&](double v) { return clamp_to(v * k, bounds.top(), bounds.bottom()); };
+      QRectF r = QRectF(QPointF(cx(op.x1), cy(op.y1)), QPointF(cx(op.x2), cy(op.y2))).normalized();
+      QColor c = drawing_colour(op.colour, s);
+      if (op.kind == DrawOp::FilledBox) {
+        // The box with its outline, both in the colour, corners included.
+        p.fillRect(QRectF(std::floor(r.left()), std::floor(r.top()), std::floor(r.right()) - std::floor(r.left()) + 1,
+                          std::floor(r.bottom()) - std::floor(r.top()) + 1),
+                   c);
+      } else if (s.style != 5) {
+        p.setPen(pen_for(s, c, k));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+      }
+      s.cur_x = op.x2;
+      s.cur_y = op.y2;
+      break;
+    }
+    case DrawOp::Circle: {
+      s.cur_x = op.x1;
+      s.cur_y = op.y1;
+      double rx = std::abs(op.r * k), ry = std::abs(op.r * op.aspect * k);
+      QPointF c = pt(op.x1, op.y1);
+      if (s.style == 5 || !std::isfinite(rx) || !std::isfinite(ry)) break;
+      if (c.x() + rx < bounds.left() || c.x() - rx > bounds.right() || c.y() + ry < bounds.top() ||
+          c.y() - ry > bounds.bottom())
+        break;
+      // Fractions of a turn from +x towards +y (clockwise as seen); 1 counts as 0.
+      double start = op.start >= 1 ? 0 : op.start, end = op.end >= 1 ? 0 : op.end;
+      double span = start == end ? 1 : std::fmod(end - start + 1, 1.0);
+      int n = static_cast<int>(std::ceil(span * 2 * kPi * std::max(rx, ry) / 2));
+      n = std::clamp(n, 8, 4000);
+      p.setPen(pen_for(s, drawing_colour(op.colour, s), k));
+      // Parametric angles, so an ellipse arc meets the same points as its chords.
+      QPointF prev;
+      for (int i = 0; i <= n; ++i) {
+        double t = 2 * kPi * (start + span * i / n);
+        QPointF q(c.x() + rx * std::cos(t), c.y() + ry * std::sin(t));
+        if (i > 0) {
+          QPointF a = prev, b = q;
+          if (clip_segment(a, b, bounds)) p.drawLine(a, b);
+        }
+        prev = q;
+      }
+      break;
+    }
+    case DrawOp::Text: {
+      QFont f(japanese_face());
+      f.setPixelSize(std::max(1, static_cast<int>(std::lround(s.font_points * dev_per_point))));
+      p.setFont(f);
+      QFontMetricsF fm(f, p.device());
+      QString t = to_qstring(op.text);
+      QPointF a = pt(op.x1, op.y1);
+      double w = fm.horizontalAdvance(t);
+      if (bounds.intersects(QRectF(a.x(), a.y(), w, fm.height()))) {
+        QColor tc = op.colour < 0 ? s.ink : colour_of(text_colour_rgb(op.colour));
+        if (op.colour >= 8) {
+          // Reversed: cells in the text colour, glyphs in the background colour.
+          p.fillRect(QRectF(a.x(), a.y(), w, fm.height()), tc);
+          p.setPen(s.back);
+        } else {
+          p.setPen(tc);
+        }
+        p.drawText(QPointF(a.x(), a.y() + fm.ascent()), t);
+      }
+      s.cur_x = op.x1 + w / k;
+      s.cur_y = op.y1;
+      break;
+    }
+    case DrawOp::Picture: {
+      static QHash<QString, QImage> cache;
+      QString path = to_qstring(op.text);
+      auto it = cache.find(path);
+      if (it == cache.end()) it = cache.insert(path, QImage(path));
+      if (!it->isNull()) p.drawImage(QRectF(pt(op.x1, op.y1), pt(op.x2, op.y2)).normalized(), *it);
+      break;
+    }
+    case DrawOp::LineStyle:
+      s.style = std::clamp(op.colour, 0, 6);
+      break;
+    case DrawOp::LineWidth:
+      s.width = std::max(0.0, op.r);
+      break;
+    case DrawOp::FontSize:
+      if (op.r > 0) s.font_points = op.r;
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The text window.
+
+TextWindow::TextWindow(QtBackend& be) : be_(be) {
+  font_ = QFont(japanese_face());
+  font_.setPixelSize(16);
+  font_.setStyleHint(QFont::TypeWriter);
+  font_.setKerning(false);
+  QFontMetrics fm(font_);
+  ascent_ = fm.ascent() + std::max(0, (TextScreen::kCellH - fm.height()) / 2);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+}
+
+QString TextWindow::glyph(unsigned char lead, unsigned char trail) {
+  int key = lead << 8 | trail;
+  auto it = glyphs_.find(key);
+  if (it != glyphs_.end()) return *it;
+  Sjis bytes(1, static_cast<char>(lead));
+  if (trail) bytes.push_back(static_cast<char>(trail));
+  bool ok = true;
+  std::string u = sjis_to_utf8(bytes, &ok);
+  QString g = ok ? QString::fromStdString(u) : QString();
+  glyphs_.insert(key, g);
+  return g;
+}
+
+void TextWindow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::black);
+  const TextScreen* s = be_.screen();
+  if (!s) return;
+  p.setFont(font_);
+  constexpr int W = TextScreen::kCellW, H = TextScreen::kCellH;
+  for (int row = 0; row < TextScreen::kRows; ++row) {
+    for (int col = 0; col < TextScreen::kCols; ++col) {
+      const Cell& c = s->cell(col, row);
+      int width = 1;
+      unsigned char trail = 0;
+      if (is_lead_byte(c.ch) && col + 1 < TextScreen::kCols) {
+        trail = s->cell(col + 1, row).ch;
+        width = 2;
+      }
+      // Codes 8 to 15 draw reversed cells.
+      QColor text = colour_of(text_colour_rgb(c.fg));
+      QColor back = colour_of(drawing_colour_rgb(c.bg));
+      bool reversed = c.fg >= 8;
+      p.fillRect(col * W, row * H, width * W, H, reversed ? text : back);
+      if (c.ch != ' ') {
+        QString g = width == 2 ? glyph(c.ch, trail) : glyph(c.ch, 0);
+        if (!g.isEmpty()) {
+          p.setPen(reversed ? back : text);
+          p.drawText(QPointF(col * W, row * H + ascent_), g);
+        }
+      }
+      col += width - 1;
+    }
+  }
+  // The cursor: a bar under the cell where the next byte goes.
+  int col = std::min(s->cursor_column(), TextScreen::kCols - 1);
+  int row = s->cursor_row();
+  p.fillRect(col * W, row * H + H - 2, W, 2, colour_of(text_colour_rgb(s->text_color())));
+}
+
+void TextWindow::keyPressEvent(QKeyEvent* e) {
+  guarded([&] { be_.key_pressed(e); });
+}
+void TextWindow::inputMethodEvent(QInputMethodEvent* e) {
+  guarded([&] { be_.text_committed(e->commitString()); });
+  e->accept();
+}
+QVariant TextWindow::inputMethodQuery(Qt::InputMethodQuery q) const {
+  if (q == Qt::ImCursorRectangle || q == Qt::ImAnchorRectangle) {
+    const TextScreen* s = be_.screen();
+    int col = s ? std::min(s->cursor_column(), TextScreen::kCols - 1) : 0;
+    int row = s ? s->cursor_row() : 0;
+    return QRect(col * TextScreen::kCellW, row * TextScreen::kCellH, TextScreen::kCellW, TextScreen::kCellH);
+  }
+  if (q == Qt::ImEnabled) return true;
+  if (q == Qt::ImFont) return font_;
+  return QWidget::inputMethodQuery(q);
+}
+void TextWindow::mouseMoveEvent(QMouseEvent* e) {
+  guarded([&] { be_.mouse_moved(Win::Main, e->position().x(), e->position().y()); });
+}
+void TextWindow::mousePressEvent(QMouseEvent* e) {
+  guarded([&] { be_.mouse_button(Win::Main, press_event(e->button()), e->position().x(), e->position().y()); });
+}
+void TextWindow::mouseReleaseEvent(QMouseEvent* e) {
+  guarded([&] {
+    int n = press_event(e->button());
+    be_.mouse_button(Win::Main, n ? n + 1 : 0, e->position().x(), e->position().y());
+  });
+}
+void TextWindow::mouseDoubleClickEvent(QMouseEvent* e) {
+  guarded([&] { be_.mouse_button(Win::Main, double_click_event(e->button()), e->position().x(), e->position().y()); });
+}
+void TextWindow::wheelEvent(QWheelEvent* e) {
+  guarded([&] { be_.wheel_turned(Win::Main, e->angleDelta().y()); });
+  e->accept();
+}
+void TextWindow::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  guarded([&] { be_.close_asked(Win::Main); });
+}
+void TextWindow::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::WindowStateChange)
+    guarded([&] { be_.state_changed(Win::Main, windowState() & Qt::WindowMinimized); });
+  QWidget::changeEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------
+// The view and the navigator.
+
+GraphicsWindow::GraphicsWindow(QtBackend& be, Win w) : be_(be), w_(w) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  image_ = QImage(1, 1, QImage::Format_RGB32);
+  image_.fill(state_.back);
+}
+
+void GraphicsWindow::set_client_size(QSize size) {
+  size = size.expandedTo(QSize(1, 1));
+  if (size == image_.size()) return;
+  QImage next(size, QImage::Format_RGB32);
+  next.fill(state_.back);
+  QPainter p(&next);
+  p.drawImage(0, 0, image_);
+  p.end();
+  image_ = next;
+  update();
+}
+
+void GraphicsWindow::draw(const DrawOp& op) {
+  QPainter p(&image_);
+  paint_op(p, state_, op, 1.0 / QtBackend::units_per_px(w_), 96.0 / 72.0, image_.size());
+  p.end();
+  if (op.kind != DrawOp::Background && op.kind != DrawOp::LineStyle && op.kind != DrawOp::LineWidth &&
+      op.kind != DrawOp::FontSize)
+    update();
+}
+
+void GraphicsWindow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), state_.back);
+  p.drawImage(0, 0, image_);
+}
+
+void GraphicsWindow::keyPressEvent(QKeyEvent* e) {
+  guarded([&] { be_.key_pressed(e); });
+}
+void GraphicsWindow::inputMethodEvent(QInputMethodEvent* e) {
+  guarded([&] { be_.text_committed(e->commitString()); });
+  e->accept();
+}
+void GraphicsWindow::mouseMoveEvent(QMouseEvent* e) {
+  guarded([&] { be_.mouse_moved(w_, e->position().x(), e->position().y()); });
+}
+void GraphicsWindow::mousePressEvent(QMouseEvent* e) {
+  guarded([&] { be_.mouse_button(w_, press_event(e->button()), e->position().x(), e->position().y()); });
+}
+void GraphicsWindow::mouseReleaseEvent(QMouseEvent* e) {
+  guarded([&] {
+    int n = press_event(e->button());
+    be_.mouse_button(w_, n ? n + 1 : 0, e->position().x(), e->position().y());
+  });
+}
+void GraphicsWindow::mouseDoubleClickEvent(QMouseEvent* e) {
+  guarded([&] { be_.mouse_button(w_, double_click_event(e->button()), e->position().x(), e->position().y()); });
+}
+void GraphicsWindow::wheelEvent(QWheelEvent* e) {
+  guarded([&] {
+    be_.mouse_moved(w_, e->position().x(), e->position().y());
+    be_.wheel_turned(w_, e->angleDelta().y());
+  });
+  e->accept();
+}
+void GraphicsWindow::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  guarded([&] { be_.close_asked(w_); });
+}
+void GraphicsWindow::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::WindowStateChange)
+    guarded([&] { be_.state_changed(w_, windowState() & Qt::WindowMinimized); });
+  QWidget::changeEvent(e);
+}
+
+}  // namespace kal

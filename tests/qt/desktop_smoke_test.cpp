@@ -1,0 +1,331 @@
+// The desktop windows on Qt's offscreen platform: keys, the input method, clicks and the
+// wheel sent as Qt events, the text buffer and its glyphs, pixels drawn in the view,
+// close requests, and one whole run of the program driven through the real windows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <random>
+
+#include "frame/session.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_windows.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Desktop : ::testing::Test {
+  QtBackend be;
+  Platform pf{be};
+  QWidget* main() const { return be.widget(Win::Main); }
+  QWidget* view() const { return be.widget(Win::View); }
+  std::vector<int> keys() {
+    std::vector<int> out;
+    for (int k; (k = be.read_key()) >= 0;) out.push_back(k);
+    return out;
+  }
+  // The events the handlers saw, in order, after enough safe points to take them all.
+  std::vector<int> seen;
+  void arm_mouse(std::initializer_list<int> events) {
+    for (int e : events) {
+      pf.rt.on_mouse_event(e, [this, e] { seen.push_back(e); });
+      pf.rt.mouse_event_switch(e, true);
+    }
+  }
+  void run_safe_points() {
+    for (int i = 0; i < 60; ++i) pf.safe_point();
+  }
+};
+
+// This file's literals are UTF-8; the program's texts are Shift-JIS.
+std::string sj(const char* utf8) { return utf8_to_sjis(utf8); }
+
+std::vector<int> bytes_of(const std::string& s) {
+  std::vector<int> out;
+  for (unsigned char c : s) out.push_back(c);
+  return out;
+}
+
+bool same_rgb(QRgb a, QColor b) { return qRed(a) == b.red() && qGreen(a) == b.green() && qBlue(a) == b.blue(); }
+
+TEST_F(Desktop, TypedKeysArriveAsShiftJisBytesAndKeyCodes) {
+  QTest::keyClicks(main(), "a1,Z");
+  EXPECT_EQ(keys(), bytes_of("a1,Z"));
+
+  struct Case {
+    Qt::Key key;
+    int code;
+  };
+  const Case cases[] = {{Qt::Key_Return, 13},  {Qt::Key_Enter, 13},  {Qt::Key_Escape, 27},
+                        {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},     {Qt::Key_Delete, 127},
+                        {Qt::Key_Insert, 18},   {Qt::Key_Home, 11},   {Qt::Key_End, 21},
+                        {Qt::Key_PageUp, 19},   {Qt::Key_PageDown, 20}, {Qt::Key_Right, 28},
+                        {Qt::Key_Left, 29},     {Qt::Key_Up, 30},     {Qt::Key_Down, 31}};
+  for (const Case& c : cases) {
+    QTest::keyClick(main(), c.key);
+    EXPECT_EQ(keys(), std::vector<int>{c.code}) << "key " << c.key;
+  }
+
+  // Japanese committed by the input method: lead byte first, then the trail byte.
+  QInputMethodEvent im;
+  im.setCommitString(QStringLiteral(u"測点ｱ"));
+  QCoreApplication::sendEvent(main(), &im);
+  EXPECT_EQ(keys(), bytes_of(sj("測点ｱ")));
+  EXPECT_EQ(keys(), std::vector<int>{});
+
+  // Keys typed while the view has the focus reach the program too.
+  QTest::keyClicks(view(), "7");
+  EXPECT_EQ(keys(), bytes_of("7"));
+}
+
+TEST_F(Desktop, FunctionKeysAreRecordedOnlyWhenOn) {
+  int ran = 0;
+  pf.rt.on_function_key(5, [&] { ++ran; });
+  QTest::keyClick(main(), Qt::Key_F5);
+  EXPECT_EQ(pf.rt.pending_count(), 0);  // armed but off
+  pf.rt.function_key_switch(5, true);
+  QTest::keyClick(main(), Qt::Key_F5);
+  QTest::keyClick(main(), Qt::Key_F5);  // already pending: dropped
+  EXPECT_EQ(pf.rt.pending_count(), 1);
+  run_safe_points();
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(keys(), std::vector<int>{});  // never a key byte
+}
+
+TEST_F(Desktop, TextBufferIsPaintedWithJapaneseGlyphsInItsCells) {
+  pf.screen.put(sj("測量X"));
+  pf.screen.set_color(10);
+  pf.screen.put("A");
+  // The cells hold the bytes: the double-byte characters take two cells each.
+  std::string first = sj("測");
+  EXPECT_EQ(pf.screen.screen_char(0, 0), static_cast<unsigned char>(first[0]));
+  EXPECT_EQ(pf.screen.screen_char(1, 0), static_cast<unsigned char>(first[1]));
+  EXPECT_EQ(pf.screen.screen_char(4, 0), 'X');
+  EXPECT_EQ(pf.screen.screen_char(5, 0), 'A');
+
+  QImage img = main()->grab().toImage();
+  ASSERT_GE(img.width(), 63 * 8);
+  ASSERT_GE(img.height(), 39 * 18);
+  auto lit = [&](int x0, int w) {  // pixels of glyph strokes (white on black) in row 0
+    int n = 0;
+    for (int y = 0; y < 18; ++y)
+      for (int x = x0; x < x0 + w; ++x)
+        if (qGray(img.pixel(x, y)) > 128) ++n;
+    return n;
+  };
+  EXPECT_GT(lit(0, 16), 20);   // 測: a dense glyph over two cells
+  EXPECT_GT(lit(16, 16), 10);  // 量
+  EXPECT_GT(lit(32, 8), 5);    // X
+  EXPECT_EQ(lit(6 * 8, 8), 0); // a blank cell stays black
+  // Code 10: a reversed red cell with the glyph in the background colour.
+  int red = 0;
+  for (int y = 0; y < 18; ++y)
+    for (int x = 40; x < 48; ++x)
+      if (same_rgb(img.pixel(x, y), QColor(255, 0, 0))) ++red;
+  EXPECT_GT(red, 8 * 18 / 2);
+  EXPECT_LT(red, 8 * 18);
+}
+
+TEST_F(Desktop, ViewDrawsInTenthsOfMillimetres) {
+  be.show_window(Win::View, true);
+  be.maximize(Win::View);
+  DrawOp bg{DrawOp::Background};
+  bg.colour = 15;
+  pf.draw(Win::View, bg);
+  pf.draw(Win::View, DrawOp{DrawOp::Clear});
+  // 254 units are 96 px (25.4 mm at 96 DPI).
+  DrawOp line{DrawOp::Line};
+  line.x1 = 0, line.y1 = 254, line.x2 = 2540, line.y2 = 254, line.colour = 5;
+  pf.draw(Win::View, line);
+  DrawOp box{DrawOp::FilledBox};
+  box.x1 = 508, box.y1 = 508, box.x2 = 762, box.y2 = 762, box.colour = 9;
+  pf.draw(Win::View, box);
+  // A quarter arc from straight below the centre, clockwise as seen, to its left.
+  DrawOp arc{DrawOp::Circle};
+  arc.x1 = 2540, arc.y1 = 1270, arc.r = 254, arc.start = 0.25, arc.end = 0.5, arc.colour = 3;
+  pf.draw(Win::View, arc);
+
+  const QImage& img = be.picture(Win::View);
+  EXPECT_EQ(img.width(), 1280);
+  EXPECT_EQ(img.height(), 1024 - 30);
+  EXPECT_TRUE(same_rgb(img.pixel(500, 96), QColor(255, 0, 0)));
+  EXPECT_TRUE(same_rgb(img.pixel(500, 100), QColor(255, 255, 255)));
+  EXPECT_TRUE(same_rgb(img.pixel(240, 240), QColor(0, 255, 0)));
+  EXPECT_TRUE(same_rgb(img.pixel(300, 240), QColor(255, 255, 255)));
+  auto blue_near = [&](double x, double y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (same_rgb(img.pixel(static_cast<int>(x) + dx, static_cast<int>(y) + dy), QColor(0, 0, 255))) return true;
+    return false;
+  };
+  // Centre (960, 480) px, radius 96 px: the arc passes 135 degrees below-left and not
+  // the opposite side.
+  double d = 96 / std::sqrt(2.0);
+  EXPECT_TRUE(blue_near(960 - d, 480 + d));
+  EXPECT_TRUE(blue_near(960, 480 + 96));
+  EXPECT_FALSE(blue_near(960 + d, 480 - d));
+  EXPECT_FALSE(blue_near(960 + d, 480 + d));
+  // The window shows its kept picture.
+  QImage shown = view()->grab().toImage();
+  EXPECT_TRUE(same_rgb(shown.pixel(500, 96), QColor(255, 0, 0)));
+}
+
+TEST_F(Desktop, ClicksAndTheWheelAreRecordedInEachWindowsUnits) {
+  be.show_window(Win::View, true);
+  arm_mouse({2, 3, 4, 5, 11});
+  QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(96, 192));
+  EXPECT_DOUBLE_EQ(be.mouse_state(Win::View, 0), 254);
+  EXPECT_DOUBLE_EQ(be.mouse_state(Win::View, 1), 508);
+  EXPECT_DOUBLE_EQ(be.mouse_state(Win::Main, 0), 0);  // the main window's stays
+  be.set_pointer_row_scale(2);
+  EXPECT_DOUBLE_EQ(be.mouse_state(Win::View, 1), 254);
+  QTest::mouseClick(main(), Qt::RightButton, {}, QPoint(40, 36));
+  EXPECT_DOUBLE_EQ(be.mouse_state(Win::Main, 0), 40);
+  EXPECT_DOUBLE_EQ(be.mouse_state(Win::Main, 1), 36);
+  for (int i = 0; i < 2; ++i) {
+    QWheelEvent wheel(QPointF(10, 10), view()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view(), &wheel);
+  }
+  EXPECT_DOUBLE_EQ(be.mouse_state(Win::Main, 14), 240);
+  EXPECT_DOUBLE_EQ(be.mouse_state(Win::Main, 14), 0);
+  run_safe_points();
+  EXPECT_EQ(seen, (std::vector<int>{2, 3, 4, 5, 11}));
+}
+
+TEST_F(Desktop, CloseBoxesBecomeCloseRequests) {
+  be.show_window(Win::View, true);
+  std::vector<Win> asked;
+  pf.rt.close_procedure = [&](Win w) { asked.push_back(w); };
+  EXPECT_FALSE(view()->close());  // refused by the window; the program decides
+  EXPECT_FALSE(main()->close());
+  EXPECT_TRUE(view()->isVisible());
+  EXPECT_TRUE(main()->isVisible());
+  EXPECT_TRUE(asked.empty());  // nothing runs inside Qt's handler
+  run_safe_points();
+  EXPECT_EQ(asked, (std::vector<Win>{Win::View, Win::Main}));
+}
+
+TEST_F(Desktop, WindowGeometryIsKeptInEachWindowsUnits) {
+  EXPECT_DOUBLE_EQ(be.client_width(Win::Main), 504);
+  EXPECT_DOUBLE_EQ(be.client_height(Win::Main), 39 * 18);
+  be.move_window(Win::Nav, 0, 100);
+  be.resize_window(Win::Nav, 500, 400);  // 0.01 inch: 480 x 384 px
+  EXPECT_DOUBLE_EQ(be.window_width(Win::Nav), 500);
+  EXPECT_NEAR(be.client_width(Win::Nav), (480 - 8) * 100.0 / 96, 1e-9);
+  EXPECT_EQ(be.picture(Win::Nav).size(), QSize(472, 354));
+  be.minimize(Win::Nav);
+  EXPECT_TRUE(be.is_minimized(Win::Nav));
+  be.restore(Win::Nav);
+  EXPECT_FALSE(be.is_minimized(Win::Nav));
+  be.set_caption(Win::View, sj("ダイナミックビュー"));
+  EXPECT_EQ(view()->windowTitle(), QStringLiteral(u"ダイナミックビュー"));
+}
+
+// ---------------------------------------------------------------------------------------
+// One run of the program in the real windows.
+
+struct TempHome {
+  fs::path path;
+  TempHome() {
+    std::random_device rd;
+    do path = fs::temp_directory_path() / ("kalvori-qt-" + std::to_string(rd()));
+    while (!fs::create_directory(path));
+  }
+  ~TempHome() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+bool screen_has(const Platform& pf, const std::string& text) {
+  for (int r = 0; r < TextScreen::kRows; ++r)
+    if (pf.screen.row_text(r).find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
+  TempHome home;
+  FolderSetup setup = prepare_folders(home.path.string(), KALVORI_DATA_DIR, home.path.string());
+  ASSERT_TRUE(setup.error.empty()) << setup.error;
+  QtBackend be;
+  Platform pf(be);
+  pf.folders = setup.folders;
+  pf.files.set_work_folder(setup.folders.work);
+  pf.files.change_directory(setup.folders.start);
+
+  // The user: waits for the menu, clicks the view, closes the main window and thinks
+  // better of it, then chooses END and confirms.
+  int step = 0;
+  QStringList boxes;
+  auto started = std::chrono::steady_clock::now();
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (std::chrono::steady_clock::now() - started > std::chrono::seconds(60)) {
+      pf.rt.record_break();  // a stuck run ends instead of hanging the test
+      return;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxes.push_back(box->text());
+      QTest::keyClick(box, boxes.size() == 1 ? Qt::Key_Escape : Qt::Key_Return);
+      return;
+    }
+    QWidget* m = be.widget(Win::Main);
+    switch (step) {
+      case 0:
+        if (screen_has(pf, sj("プログラムＮＯ="))) ++step;
+        break;
+      case 1:
+        QTest::mouseClick(be.widget(Win::View), Qt::LeftButton, {}, QPoint(200, 300));
+        m->close();
+        ++step;
+        break;
+      case 2:
+        if (boxes.size() == 1) ++step;
+        break;
+      case 3:
+        QTest::keyClicks(m, "11");
+        QTest::keyClick(m, Qt::Key_Return);
+        ++step;
+        break;
+      default:
+        break;
+    }
+  });
+  driver.start(20);
+  int status = run_kalvori(pf);
+  driver.stop();
+  release_folders(setup);
+
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(step, 4);
+  ASSERT_EQ(boxes.size(), 2);
+  EXPECT_TRUE(boxes[0].contains(QStringLiteral(u"終了してもいいですか"))) << boxes[0].toStdString();
+  EXPECT_TRUE(boxes[1].contains(QStringLiteral(u"終了します"))) << boxes[1].toStdString();
+  EXPECT_TRUE(screen_has(pf, "11"));
+  // The view's caption reads out the clicked position.
+  EXPECT_TRUE(be.widget(Win::View)->windowTitle().startsWith(QStringLiteral("X="))) <<
+      be.widget(Win::View)->windowTitle().toStdString();
+  EXPECT_TRUE(be.widget(Win::Nav)->isVisible());
+  EXPECT_DOUBLE_EQ(be.mouse_state(Win::View, 0), 200 * 254.0 / 96);
+}
+
+}  // namespace
+}  // namespace kal
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  return RUN_ALL_TESTS();
+}
