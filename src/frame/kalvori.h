@@ -10,7 +10,6 @@
 #include "platform/platform.h"
 #include "platform/table.h"
 #include "points/point_table.h"
-#include "route/route_tables.h"
 
 namespace kal {
 
@@ -38,7 +37,6 @@ struct Kalvori {
   PointTable points;
   LineStore lines;
   OtherTables tables;
-  RouteTables route;
   FrameState frame;
   ConsoleState console;
 };
