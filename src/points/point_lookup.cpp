@@ -29,12 +29,12 @@ double whole_point_number(double v) { return static_cast<double>(float_to_int32(
 
 bool in_table(const Kalvori& k, double n) { return n >= 1 && n <= static_cast<double>(k.points.point_capacity); }
 
-// The point numbered cur_y is found.
-void found_point(Kalvori& k) {
+// The point numbered cur_y is found; `typed` is the answer as it was given.
+void found_point(Kalvori& k, const Sjis& typed) {
   Work& w = k.work;
   const PointTable& p = k.points;
   double n = w.cur_y;
-  w.work_text_g = w.input_text;
+  w.work_text_g = typed;
   w.input_text = p.point_names.at(n);
   w.marked_point = n;
   w.found_x = p.point_x.at(n);
@@ -197,7 +197,9 @@ bool exact_name_search(Kalvori& k) {
 
 void lookup(Kalvori& k, Stage stage) {
   Work& w = k.work;
+  Sjis typed;
   for (;;) {
+    typed = w.input_text;
     if (stage == Stage::OrPick) {
       if (is_p(w.input_text)) {
         w.cur_y = w.tiny_value;
@@ -212,7 +214,7 @@ void lookup(Kalvori& k, Stage stage) {
         double v = string_to_number(t);
         if (v <= static_cast<double>(k.points.point_capacity)) {
           w.cur_y = whole_point_number(v);
-          found_point(k);
+          found_point(k, typed);
           return;
         }
       }
@@ -236,7 +238,7 @@ void lookup(Kalvori& k, Stage stage) {
           stage = Stage::OrPick;
           continue;
         }
-        found_point(k);
+        found_point(k, typed);
         return;
       }
       if (u == "J") {
@@ -271,7 +273,7 @@ void lookup(Kalvori& k, Stage stage) {
       stage = Stage::OrPick;
       continue;
     }
-    found_point(k);
+    found_point(k, typed);
     return;
   }
 }

@@ -1,0 +1,216 @@
+// The point lookup: numbers, names, prefixes, several matches, the commands.
+#include "points/point_lookup.h"
+
+#include "point_fixture.h"
+
+namespace kal {
+namespace {
+
+struct Lookup : test::PointFixture {
+  // 1 BM1, 2 A1, 3 A2, 4 empty, 5 A1, 6 empty, 7 P, 8 L, 9 9AB, 10 T.10
+  Kalvori& table(std::vector<std::string> script, long capacity = 20) {
+    Kalvori& k = start(std::move(script), capacity);
+    put(k, 1, "BM1", 100, 200, 5.5, "90");
+    put(k, 2, "A1", 110, 230);
+    put(k, 3, "A2", 120, 240);
+    put(k, 5, "A1", 300, 400);
+    put(k, 7, "P", 1, 1);
+    put(k, 8, "L", 2, 2);
+    put(k, 9, "9AB", 3, 3);
+    put(k, 10, "T.10", 4, 4);
+    k.work.last_point = 6;
+    k.work.lookup_retry = 0;
+    return k;
+  }
+};
+
+TEST_F(Lookup, NumbersNamesAndFailures) {
+  struct Case {
+    const char* answer;
+    double point;  // 0: the lookup fails
+    bool says_not_found;
+  } cases[] = {
+      {"12A", 12, false},   // letters after the digits do not matter; an empty slot
+      {"20", 20, false},    // up to the capacity
+      {"21", 0, true},      // above it: a name
+      {"0", 0, true},       {"012", 0, true}, {"+5", 0, true},
+      {"5=", 5, false},     // the number test comes before the prefix
+      {"BM1", 1, false},    {"A2", 3, false},
+      {"^4", 4, false},     // the default name of slot 4
+      {"a2", 0, true},      // letter case counts
+      {"", 0, false},       // empty: fails without a message
+      {"\x82\x50", 0, true},  // a full-width digit is no number
+  };
+  for (const Case& c : cases) {
+    Kalvori& k = table({});
+    k.work.input_text = c.answer;
+    find_point_by_name(k);
+    if (c.point != 0) {
+      EXPECT_EQ(k.work.cur_y, c.point) << c.answer;
+      EXPECT_EQ(k.work.lookup_failed, 0) << c.answer;
+      EXPECT_EQ(k.work.input_text, k.points.point_names.at(c.point)) << c.answer;
+      EXPECT_EQ(k.work.marked_point, c.point);
+      EXPECT_EQ(k.work.found_x, k.points.point_x.at(c.point));
+      EXPECT_EQ(k.work.found_y, k.points.point_y.at(c.point));
+      EXPECT_EQ(k.work.work_text_g, c.answer) << c.answer;
+    } else {
+      EXPECT_EQ(k.work.cur_y, 6) << c.answer;  // the current point
+      EXPECT_EQ(k.work.lookup_failed, k.work.tiny_value) << c.answer;
+    }
+    EXPECT_EQ(contains(transcript(), "ｱﾘﾏｾﾝ"), c.says_not_found) << c.answer;
+  }
+}
+
+TEST_F(Lookup, PAsksForCoordinatesOnlyAtTheFullEntry) {
+  Kalvori& k = table({});
+  k.work.input_text = "p";
+  find_point_or_pick(k);
+  EXPECT_EQ(k.work.cur_y, k.work.tiny_value);
+  // By name, the point named P is found and the lookup asks again.
+  Kalvori& k2 = table({"answer BM1"});
+  k2.work.input_text = "P";
+  find_point_by_name(k2);
+  EXPECT_EQ(k2.work.cur_y, 1);
+  EXPECT_TRUE(contains(transcript(), "[M,L,J,I,Q] 10 ")) << transcript();
+  EXPECT_TRUE(contains(transcript(), "NO. "));
+}
+
+TEST_F(Lookup, SeveralMatchesAskWhichPoint) {
+  struct Case {
+    std::vector<std::string> script;
+    double point;
+  } cases[] = {{{"answer"}, 2}, {{"answer 5"}, 5}, {{"answer Q"}, 0}, {{"answer 99"}, 0}};
+  for (const Case& c : cases) {
+    Kalvori& k = table(c.script);
+    k.work.input_text = "A1";
+    find_point_by_name(k);
+    std::string t = transcript();
+    EXPECT_TRUE(contains(t, " 2 5 の点番に A1 あり No.2")) << t;
+    if (c.point) {
+      EXPECT_EQ(k.work.cur_y, c.point);
+      EXPECT_FALSE(contains(t, "ｱﾘﾏｾﾝ"));
+    } else {
+      EXPECT_EQ(k.work.lookup_failed, k.work.tiny_value);
+      EXPECT_TRUE(contains(t, "ｱﾘﾏｾﾝ")) << t;
+    }
+  }
+}
+
+TEST_F(Lookup, ClickInThePickBoxChoosesTheHighestInside) {
+  Kalvori& k = table({"answer"});
+  put(k, 12, "A1", 305, 405);
+  k.work.help_topic = 270;
+  k.work.pick_box_x_min = 290, k.work.pick_box_x_max = 310;
+  k.work.pick_box_y_min = 390, k.work.pick_box_y_max = 410;
+  k.work.input_text = "A1";
+  find_point_by_name(k);
+  EXPECT_EQ(k.work.cur_y, 12);
+  EXPECT_TRUE(contains(transcript(), " 2 5 12 の点番に A1 あり No.12")) << transcript();
+}
+
+TEST_F(Lookup, PrefixListsAndFailsQuietly) {
+  Kalvori& k = table({});
+  k.work.input_text = "A=";
+  find_point_by_name(k);
+  EXPECT_TRUE(contains(transcript(), "A1,A2,A1,( 3 )")) << transcript();
+  EXPECT_FALSE(contains(transcript(), "ｱﾘﾏｾﾝ"));
+  EXPECT_EQ(k.work.lookup_failed, k.work.tiny_value);
+  EXPECT_EQ(k.work.input_text, "");
+  Kalvori& k2 = table({});
+  k2.work.input_text = "=";
+  find_point_by_name(k2);
+  EXPECT_TRUE(contains(transcript(), "( 10 )")) << transcript();
+}
+
+TEST_F(Lookup, RetryAsksAgainAfterAFailure) {
+  Kalvori& k = table({"answer A2"});
+  k.work.lookup_retry = 1;
+  k.work.input_text = "XX";
+  find_point_by_name(k);
+  EXPECT_EQ(k.work.cur_y, 3);
+  EXPECT_EQ(k.work.lookup_failed, 0);
+  EXPECT_TRUE(contains(transcript(), "ｱﾘﾏｾﾝ"));
+}
+
+TEST_F(Lookup, CommandsThatLeaveTheProgram) {
+  struct Case {
+    const char* answer;
+    Entry to;
+  } cases[] = {{"Q", Entry::RepeatLastProgram}, {"q", Entry::RepeatLastProgram},
+               {"W", Entry::Program}, {"z", Entry::ShowAllPoints}};
+  for (const Case& c : cases) {
+    Kalvori& k = table({});
+    k.work.input_text = c.answer;
+    EXPECT_EQ(test::jump_of([&] { find_point_by_name(k); }), c.to) << c.answer;
+  }
+}
+
+TEST_F(Lookup, NamesByHundreds) {
+  // Current point 200 of 250 lists 201..250; of 200 it lists 101..200.
+  struct Case {
+    long count;
+    const char* footer;
+    const char* hundreds;
+  } cases[] = {{250, "( 201 ～ 250 )", "[ 0  1  2  ]*100  2 "}, {200, "( 101 ～ 200 )", "[ 0  1  ]*100  2 "}};
+  for (const Case& c : cases) {
+    Kalvori& k = start({"answer"}, 300);
+    put(k, c.count, "LAST", 1, 1);
+    k.work.last_point = 200;
+    k.work.input_text = "J";
+    find_point_by_name(k);
+    std::string t = transcript();
+    EXPECT_TRUE(contains(t, c.footer)) << t;
+    EXPECT_TRUE(contains(t, c.hundreds)) << t;
+    // Enter after the last hundred ends as a failed lookup without a message.
+    EXPECT_EQ(k.work.lookup_failed, k.work.tiny_value);
+    EXPECT_FALSE(contains(t, "ｱﾘﾏｾﾝ"));
+  }
+}
+
+TEST_F(Lookup, NamesByHundredsTakesANameTypedAtItsPrompt) {
+  Kalvori& k = table({"answer A2"});
+  k.work.input_text = "j";
+  find_point_by_name(k);
+  EXPECT_TRUE(contains(transcript(), "( 1 ～ 10 )")) << transcript();
+  EXPECT_EQ(k.work.cur_y, 3);
+}
+
+TEST_F(Lookup, NamesByHundredsOnAnEmptyTableStaysInTheTable) {
+  Kalvori& k = start({});
+  k.work.last_point = 1;
+  k.work.lookup_retry = 0;
+  k.work.input_text = "J";
+  find_point_by_name(k);  // must not read outside the table
+  EXPECT_EQ(k.work.lookup_failed, k.work.tiny_value);
+}
+
+TEST_F(Lookup, ScreenPlotLookupLeavesTheViewAlone) {
+  Kalvori& k = table({});
+  k.settings.ZEG = -1;
+  k.work.view_width_px = 1000, k.work.view_height_px = 1000;
+  k.work.input_text = "1";
+  find_point_by_name(k);
+  std::size_t drawn = p->backend.ops(Win::View).size();
+  EXPECT_GT(drawn, 0u);
+  Kalvori& k2 = table({});
+  k2.settings.ZEG = -1;
+  k2.work.view_width_px = 1000, k2.work.view_height_px = 1000;
+  k2.work.work_text_b = "\r";
+  k2.work.input_text = "1";
+  find_point_by_name(k2);
+  EXPECT_EQ(k2.work.cur_y, 1);
+  EXPECT_EQ(p->backend.ops(Win::View).size(), 0u);
+}
+
+TEST_F(Lookup, PickKeysHint) {
+  Kalvori& k = table({});
+  k.pf.print("abc");
+  show_pick_keys(k);
+  EXPECT_EQ(k.pf.screen.cursor_column(), 0);
+  EXPECT_EQ(k.pf.screen.row_text(0).substr(44, 15), "[M,L,J,I,Q] 10 ");
+  EXPECT_EQ(k.pf.screen.cell(56, 0).fg, 5);
+  EXPECT_EQ(k.pf.screen.text_color(), 7);
+}
+
+}  // namespace
+}  // namespace kal
