@@ -10,6 +10,7 @@
 #include "platform/number_text.h"
 #include "points/point_table.h"
 #include "results/finish.h"
+#include "traverse/traverse.h"
 
 namespace kal {
 
@@ -138,6 +139,7 @@ void print_menu(Kalvori& k) {
   int n = float_to_int16(choice);
   if (n < 0) throw_error(5);
   switch (n) {
+    case 1: traverse_menu(k);
     case 11: quit_program(k);
     case 12: search_point(k);
     default:

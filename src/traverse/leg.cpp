@@ -1,0 +1,152 @@
+// The leg from the occupied point to a target: direction angle, horizontal angle from
+// the back direction, distance, and in 3-D mode the height values; station advance.
+#include <cmath>
+
+#include "console/view.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/point_pick.h"
+#include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
+
+namespace kal {
+
+void plot_current_point(Kalvori& k);  // the "+" and label of the point in hand
+
+namespace traverse_detail {
+
+void bearing_and_distance(Kalvori& k) {
+  Work& w = k.work;
+  double dx = w.cur_x - w.occupied_x;
+  double dy = w.cur_y - w.occupied_y;
+  w.horizontal_distance = std::sqrt(dx * dx + dy * dy) + 1e-20;
+  w.direction_angle = acos_degrees(dx / w.horizontal_distance);
+  if (dy < 0) w.direction_angle = 360 - w.direction_angle;
+}
+
+void plot_point_with_line(Kalvori& k) {
+  Work& w = k.work;
+  DrawOp style{DrawOp::LineStyle};
+  style.colour = 0;
+  k.pf.draw(Win::View, style);
+  plot_current_point(k);
+  DrawOp line{DrawOp::Line};
+  line.x1 = view_column_of(k, w.occupied_y);
+  line.y1 = view_row_of(k, w.occupied_x);
+  line.x2 = view_column_of(k, w.cur_y);
+  line.y2 = view_row_of(k, w.cur_x);
+  line.colour = 9;
+  k.pf.draw(Win::View, line);
+}
+
+const Sjis& angle_text_of(Kalvori& k, double a) {
+  k.work.angle_deg = a;
+  angle_to_dms_text(k);
+  return k.work.angle_text;
+}
+
+}  // namespace traverse_detail
+
+using namespace traverse_detail;
+
+namespace {
+
+void compute_leg_to_target(Kalvori& k) {
+  Work& w = k.work;
+  bearing_and_distance(k);
+  plot_point_with_line(k);
+  w.sheet_origin_x = w.direction_angle + 1260 - w.back_direction;
+  normalize_horizontal_angle(k);
+}
+
+// The target as the next point of the profile: chainage as Y, height as X.
+void store_profile_point(Kalvori& k) {
+  Work& w = k.work;
+  PointTable& p = k.points;
+  w.reg_point_no += 1;
+  p.point_names.at(w.reg_point_no) = w.input_text;
+  p.point_x.at(w.reg_point_no) = w.cur_z;
+  p.point_y.at(w.reg_point_no) = w.total_distance;
+  p.point_z.at(w.reg_point_no) = 0;
+  p.point_codes.at(w.reg_point_no) = "05";
+  double before = w.reg_point_no - 1;
+  if (p.point_y.at(before) != w.target_height)
+    p.point_codes.at(before) = "05H=" + sjis_trim(w.leg_angle_text);
+}
+
+}  // namespace
+
+void normalize_horizontal_angle(Kalvori& k) {
+  double h = k.work.sheet_origin_x;
+  for (;;) {
+    if (h >= 360) {
+      h -= 360;
+      continue;
+    }
+    if (h < 0) {
+      h += 360;
+      continue;
+    }
+    break;
+  }
+  k.work.sheet_origin_x = degrees_to_dms(h);
+}
+
+void pick_target_leg(Kalvori& k) {
+  get_point(k);
+  if (k.work.input_raw == "%") {
+    k.pf.color(7);
+    return;
+  }
+  show_leg_to_target(k);
+}
+
+void show_leg_to_target(Kalvori& k) {
+  Work& w = k.work;
+  Settings& s = k.settings;
+  compute_leg_to_target(k);
+  k.pf.color(5);
+  w.saved_angle_text = angle_text_of(k, w.direction_angle);
+  angle_text_of(k, dms_to_degrees(w.sheet_origin_x));
+  k.pf.print(print_using(" A=&         &  H=&         &  L=######.###",
+                         {w.saved_angle_text, w.angle_text, round_distance(k, w.horizontal_distance)}),
+             nl);
+  w.leg_angle_text = w.angle_text;
+  if (s.ZE != 3) {
+    k.pf.color(7);
+    return;
+  }
+  w.cur_z = w.found_z;
+  double z = round_height(k, w.cur_z) - round_height(k, w.occupied_z) - w.saved_instrument_height +
+             w.saved_target_height;
+  w.height_difference = z;
+  double lr = round_distance(k, w.horizontal_distance);
+  w.leg_slope_distance = round_distance(k, std::sqrt(z * z + lr * lr));
+  w.leg_vertical_angle = degrees_to_dms(std::atan(z / (lr + 1e-10)) * 180 / w.pi);
+  if (s.VV == 0) w.leg_vertical_angle = degrees_to_dms(90 - dms_to_degrees(w.leg_vertical_angle));
+  w.contour_gradient = std::floor(z / (lr + 1e-19) * 100 * 100000) / 100000;
+  angle_text_of(k, dms_to_degrees(w.leg_vertical_angle));
+  k.pf.print(print_using(" V=&         &  s=######.###   z=######.###",
+                         {w.angle_text, w.leg_slope_distance, w.height_difference}),
+             nl);
+  if (w.cum_slope_distance != 0) {
+    w.total_distance += lr;
+    w.cum_slope_distance += w.leg_slope_distance;
+    k.pf.print(print_using(" %=&        &   -=#######.###  /=#######.###",
+                           {number_to_string(w.contour_gradient), w.total_distance, w.cum_slope_distance}),
+               nl);
+    if (w.section_profile_mode == 1) store_profile_point(k);
+  }
+  k.pf.color(7);
+}
+
+void advance_station(Kalvori& k) {
+  Work& w = k.work;
+  w.occupied_x = w.cur_x;
+  w.occupied_y = w.cur_y;
+  w.back_direction = w.direction_angle;
+  w.occupied_z = w.found_z;
+  print_setout_leg(k);
+}
+
+}  // namespace kal

@@ -1,0 +1,221 @@
+// One polar observation from the station: the horizontal angle with its commands, a
+// slope distance and vertical reading or a horizontal distance and height difference,
+// the target height; reduced to a horizontal distance, a height and the target point.
+#include <cmath>
+
+#include "console/prompt.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/target_height.h"
+#include "results/finish.h"
+#include "results/results.h"
+#include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
+
+namespace kal {
+
+using namespace traverse_detail;
+
+namespace {
+
+// The direction step of the reduction, then the point.
+void direction_and_point(Kalvori& k) {
+  Work& w = k.work;
+  double h = dms_to_degrees(w.sheet_origin_x);
+  w.leg_direction = w.direction_angle + h;
+  if (w.plot_names_flag == w.tiny_value) w.leg_direction = h;
+  compute_polar_point(k);
+}
+
+// "*": the last point again with another target height.
+void repeat_with_other_target_height(Kalvori& k) {
+  Work& w = k.work;
+  w.sheet_origin_x = w.last_horizontal_angle;
+  double old_height = w.target_height;
+  w.obs_record_state = 2;
+  ask_target_height(k);
+  w.next_point_no -= 1;
+  w.cur_z = k.points.point_z.at(w.next_point_no) + old_height - w.target_height;
+  w.name_number -= 1;
+  register_point(k);
+  w.name_number += 1;
+}
+
+// While a traverse is recorded, a distance must keep its leading digit in the record's
+// eight-character field (four positions before the point).
+bool distance_fits_record(Kalvori& k) {
+  Work& w = k.work;
+  if (w.recorded_traverse_kind == 0 || record_field_fits(w.drawing_scale, 4)) return true;
+  k.pf.print("距離が記録の桁を超えます(9999.999 まで)", nl);
+  return false;
+}
+
+}  // namespace
+
+void input_polar_observation(Kalvori& k) {
+  Work& w = k.work;
+  Settings& s = k.settings;
+  int step = 1;
+  for (;;) {
+    switch (step) {
+      case 1: {
+        if (w.angle_prompt == "h=") k.pf.print("ｶｲﾎｳ ");
+        w.help_topic = w.angle_prompt == "h=" ? 41 : 6;
+        k.pf.print(w.angle_prompt);
+        prompt_angle(k);
+        w.horizontal_angle_text = sjis_upper(w.input_text);
+        const Sjis a = w.horizontal_angle_text;
+        if (a.empty()) {
+          k.pf.fprint(5, nl);
+          k.pf.fprint(5, "_", nl);
+          return;
+        }
+        if (a == "V" && w.recorded_traverse_kind != 0) {
+          double kept = w.direction_angle;
+          edit_observations(k);
+          w.direction_angle = kept;
+          continue;
+        }
+        if (a == "*") {
+          repeat_with_other_target_height(k);
+          continue;
+        }
+        w.sheet_origin_x = w.input_value;
+        if (a == "P") {
+          w.angle_prompt = w.angle_prompt == "H=" ? "h=" : "H=";
+          continue;
+        }
+        if (a == "Q") finish_computation(k);
+        if (a == "@" || a == "S" || a == "^") {
+          w.field_command = a;
+          if (!measure_with_total_station(k)) continue;
+          step = 7;
+          continue;
+        }
+        step = 3;
+        continue;
+      }
+      case 3:
+        w.cur_z = 0;
+        if (w.distance_mode != 1) {
+          k.pf.print("S=");
+          w.help_topic = 8;
+          prompt_distance(k);
+          w.slope_distance_text = w.input_text;
+          w.drawing_scale = w.input_value;
+          if (w.slope_distance_text == "-") {
+            step = 1;
+            continue;
+          }
+          if (!w.slope_distance_text.empty()) {
+            step = distance_fits_record(k) ? 6 : 3;
+            continue;
+          }
+        }
+        step = 4;
+        continue;
+      case 4:
+        k.pf.print("L=");
+        w.help_topic = 7;
+        prompt_distance(k);
+        w.slope_distance_text = w.input_text;
+        w.drawing_scale = w.input_value;
+        if (!w.slope_distance_text.empty()) {
+          w.distance_mode = 1;
+          if (w.slope_distance_text != "-" && !distance_fits_record(k)) continue;
+          step = 5;
+        } else {
+          w.distance_mode = 0;
+          step = 3;
+        }
+        continue;
+      case 5: {
+        if (w.slope_distance_text == "-") {
+          step = 1;
+          continue;
+        }
+        w.char_size = 90;
+        if (w.distance_mode == 1 && w.instrument_height != 0 && w.recorded_traverse_kind == 0) {
+          bool back_to_distance = false;
+          for (;;) {
+            w.char_size = w.tiny_value2;
+            k.pf.print("z=");
+            w.help_topic = 10;
+            prompt_text(k);
+            w.vertical_answer = w.input_text;
+            if (!w.vertical_answer.empty()) w.char_size = w.input_value;
+            if (w.vertical_answer == "-") {
+              back_to_distance = true;
+              break;
+            }
+            if (!w.vertical_answer.empty()) {
+              ask_target_height(k);
+              w.cur_z = w.station_height + w.char_size + w.instrument_height - w.target_height;
+              if (w.input_text == "-") continue;
+            }
+            break;
+          }
+          if (back_to_distance) {
+            step = 3;
+            continue;
+          }
+        }
+        w.horizontal_distance = std::fabs(w.drawing_scale);
+        w.input_text.clear();
+        direction_and_point(k);
+        return;
+      }
+      case 6:
+        w.char_size = 90 + s.VV;
+        k.pf.print("V=");
+        w.help_topic = 9;
+        prompt_text(k);
+        w.vertical_answer = w.input_text;
+        if (!w.vertical_answer.empty()) w.char_size = w.input_value;
+        if (w.vertical_answer == "-") {
+          step = 3;
+          continue;
+        }
+        if (!w.vertical_answer.empty()) {
+          ask_target_height(k);
+          if (w.input_text == "-") continue;
+        }
+        step = 7;
+        continue;
+      case 7:
+        w.input_text.clear();
+        reduce_observation(k);
+        return;
+    }
+  }
+}
+
+void reduce_observation(Kalvori& k) {
+  Work& w = k.work;
+  double vv = k.settings.VV;
+  w.last_horizontal_angle = w.sheet_origin_x;
+  double v = dms_to_degrees(w.char_size);
+  w.reduced_distance = std::fabs(sin_degrees(vv - v) * w.drawing_scale);
+  w.horizontal_distance = w.reduced_distance * w.grid_scale_factor;
+  if (w.instrument_height_set != 0 && !w.vertical_answer.empty()) {
+    w.cur_z = cos_degrees(v - vv) * w.drawing_scale + w.station_height + w.instrument_height -
+              w.target_height;
+    w.observed_z = w.cur_z;
+  }
+  direction_and_point(k);
+}
+
+void compute_polar_point(Kalvori& k) {
+  Work& w = k.work;
+  w.cur_x = w.occupied_x + cos_degrees(w.leg_direction) * w.horizontal_distance;
+  w.cur_y = w.occupied_y + sin_degrees(w.leg_direction) * w.horizontal_distance;
+  plot_point_with_line(k);
+}
+
+bool measure_with_total_station(Kalvori& k) {
+  // The serial link to the total station comes with a later version.
+  k.pf.print("トータルステーションの接続はまだ使えません", nl);
+  return false;
+}
+
+}  // namespace kal

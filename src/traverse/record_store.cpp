@@ -1,0 +1,142 @@
+// The observation record store: fixed-column records of the field book and the
+// routines that take a record apart for the calculation.
+#include <algorithm>
+
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "traverse/traverse.h"
+
+namespace kal {
+
+namespace {
+
+Sjis without_blanks(const Sjis& s) {
+  Sjis out;
+  for (char c : s)
+    if (c != ' ') out += c;
+  return out;
+}
+
+// Leading and trailing blanks off, the full-width blank (0x81 0x40) counted as one.
+Sjis trim_both_blanks(const Sjis& s) {
+  std::size_t a = 0, b = s.size();
+  for (;;) {
+    if (a < b && s[a] == ' ') {
+      ++a;
+    } else if (a + 1 < b && static_cast<unsigned char>(s[a]) == 0x81 &&
+               static_cast<unsigned char>(s[a + 1]) == 0x40) {
+      a += 2;
+    } else {
+      break;
+    }
+  }
+  for (;;) {
+    if (b > a && s[b - 1] == ' ') {
+      --b;
+    } else if (b >= a + 2 && static_cast<unsigned char>(s[b - 2]) == 0x81 &&
+               static_cast<unsigned char>(s[b - 1]) == 0x40 && !is_trail_position(s, b - 2)) {
+      b -= 2;
+    } else {
+      break;
+    }
+  }
+  return s.substr(a, b - a);
+}
+
+}  // namespace
+
+Sjis record_number_field(double v, int k_positions, int decimals) {
+  Sjis text = "   " + format_4_decimals(v);
+  std::size_t p = text.find('.');
+  if (p == Sjis::npos) p = text.size();
+  std::size_t from = p >= static_cast<std::size_t>(k_positions) ? p - k_positions : 0;
+  Sjis field = text.substr(from, p - from) + ".";
+  if (p + 1 <= text.size()) field += text.substr(p + 1, static_cast<std::size_t>(decimals));
+  return field;
+}
+
+bool record_field_fits(double v, int k_positions) {
+  Sjis text = format_4_decimals(v);
+  std::size_t p = text.find('.');
+  Sjis whole = sjis_ltrim(text.substr(0, p == Sjis::npos ? text.size() : p));
+  return static_cast<int>(whole.size()) <= k_positions;
+}
+
+void append_field_book_record(Kalvori& k, const Sjis& record) {
+  Work& w = k.work;
+  w.field_book_count += 1;
+  k.tables.field_book_records.at(w.field_book_count) = record;
+}
+
+void get_record_kind(Kalvori& k) {
+  k.work.annotation_text = left(k.tables.field_book_records.at(k.work.field_book_index), 1);
+}
+
+bool is_long_station_record(const Sjis& record) { return trim_both_blanks(record).size() > 40; }
+
+void parse_station_record(Kalvori& k) {
+  Work& w = k.work;
+  const Sjis rec = k.tables.field_book_records.at(w.field_book_index);
+  if (is_long_station_record(rec)) {
+    w.file_path = mid(rec, 2, 16);
+    w.work_text_b = mid(rec, 19, 16);
+    w.instrument_height = string_to_number(mid(rec, 36, 7));
+  } else {
+    w.file_path = mid(rec, 2, 8);
+    w.work_text_b = mid(rec, 11, 8);
+    w.instrument_height = string_to_number(mid(rec, 20, 7));
+  }
+  w.instrument_height_set = w.instrument_height;
+}
+
+void parse_observation_record(Kalvori& k) {
+  Work& w = k.work;
+  const Sjis rec = k.tables.field_book_records.at(w.field_book_index);
+  w.drawing_scale = string_to_number(without_blanks(mid(rec, 2, 8)) + "0000");
+  w.char_size = string_to_number(without_blanks(mid(rec, 10, 9)) + "00000");
+  w.sheet_origin_x = string_to_number(without_blanks(mid(rec, 19, 9)) + "00000");
+  w.target_height = string_to_number(mid(rec, 28, 7));
+  w.work_text_d = mid(rec, 36, 8);
+  if (w.zero_direction != 0) {
+    double h;
+    if (w.zero_direction == 999) {
+      h = -dms_to_degrees(w.sheet_origin_x);
+    } else {
+      h = dms_to_degrees(w.sheet_origin_x) - dms_to_degrees(w.zero_direction);
+    }
+    if (h < 0) h += 360;
+    w.sheet_origin_x = degrees_to_dms(h);
+  }
+  if (w.annotation_text != "T") w.point_code_text = k.tables.field_book_notes.at(w.field_book_index);
+  trim_trailing_blanks(k);
+  w.input_text = w.work_text_d;
+}
+
+void trim_trailing_blanks(Kalvori& k) {
+  Sjis& s = k.work.work_text_d;
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+}
+
+void find_point_for_record(Kalvori& k) {
+  Work& w = k.work;
+  trim_trailing_blanks(k);
+  w.last_point = 0;
+  double i = 1;
+  do {
+    if (k.points.point_names.at(i) == w.work_text_d) {
+      w.last_point = i;
+      return;
+    }
+    i += 1;
+  } while (i <= k.points.point_count);
+}
+
+void load_point(Kalvori& k) {
+  Work& w = k.work;
+  w.cur_x = k.points.point_x.at(w.last_point);
+  w.cur_y = k.points.point_y.at(w.last_point);
+  w.found_z = k.points.point_z.at(w.last_point);
+  w.input_text = k.points.point_names.at(w.last_point);
+}
+
+}  // namespace kal

@@ -1,0 +1,75 @@
+// The traverse program: its menus, the station set-up, the polar observation, the leg
+// to a target, the print lines of the calculation book, the grid scale factor and the
+// observation record store.
+#pragma once
+#include "frame/kalvori.h"
+
+namespace kal {
+
+// Menus and the traverse run. None of these returns.
+[[noreturn]] void traverse_menu(Kalvori& k);
+[[noreturn]] void various_traverse_menu(Kalvori& k);
+[[noreturn]] void start_traverse_input(Kalvori& k);
+[[noreturn]] void traverse_input(Kalvori& k);
+[[noreturn]] void traverse_observation_loop(Kalvori& k);
+// Hands the record store to the editor and reads it back.
+void edit_observations(Kalvori& k);
+
+// Station set-up.
+void set_up_station(Kalvori& k);
+void set_up_backsight(Kalvori& k);
+void finish_backsight_setup(Kalvori& k);
+void ask_instrument_height(Kalvori& k);
+void input_instrument_height(Kalvori& k);
+void ask_station_height(Kalvori& k);
+void input_point_a(Kalvori& k);
+// The eccentric set-up that ends every backsight step (nothing without a decimal part in
+// menu_k).
+void eccentric_station_correction(Kalvori& k);
+
+// Leg to a target and station advance.
+void pick_target_leg(Kalvori& k);
+void show_leg_to_target(Kalvori& k);
+void normalize_horizontal_angle(Kalvori& k);
+void advance_station(Kalvori& k);
+
+// Polar observation.
+void input_polar_observation(Kalvori& k);
+void reduce_observation(Kalvori& k);
+void compute_polar_point(Kalvori& k);
+// The total-station measurement of the commands "@", "S" and "^"; false when it failed.
+bool measure_with_total_station(Kalvori& k);
+
+// Print lines of the results file.
+void print_station_line(Kalvori& k);
+void print_observation_line(Kalvori& k);
+void print_observation_values(Kalvori& k);
+void print_setout_leg(Kalvori& k);
+
+// Grid scale factor.
+void compute_scale_factor(Kalvori& k);
+// compute_scale_factor, the factor offered at "縮尺係数＝" and written to the results
+// file (the callers run it only while the distance column "球面距離" is on).
+void offer_scale_factor(Kalvori& k);
+// Radius of a zone of the plane rectangular system; 0 for a number outside the table.
+double zone_mean_earth_radius(double zone);
+// The factor at east coordinate y for radius r, rounded to six decimals.
+double grid_scale_factor_at(double y, double r);
+
+// Observation record store.
+// A number cut into a fixed record field: k positions before the point, d decimals.
+Sjis record_number_field(double v, int k_positions, int decimals);
+// Whether a number keeps all its leading digits in such a field.
+bool record_field_fits(double v, int k_positions);
+// Appends one record (and an empty note) at field_book_count + 1.
+void append_field_book_record(Kalvori& k, const Sjis& record);
+void get_record_kind(Kalvori& k);
+void parse_station_record(Kalvori& k);
+void parse_observation_record(Kalvori& k);
+void trim_trailing_blanks(Kalvori& k);
+void find_point_for_record(Kalvori& k);
+void load_point(Kalvori& k);
+// The layout test of a station record: true for the long layout.
+bool is_long_station_record(const Sjis& record);
+
+}  // namespace kal

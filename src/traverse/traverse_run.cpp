@@ -1,0 +1,202 @@
+// The traverse menu, the menu of the various (recorded) traverses and the open and
+// radial traverse run observed point by point.
+#include <cmath>
+
+#include "console/prompt.h"
+#include "console/view.h"
+#include "frame/frame.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "results/finish.h"
+#include "results/results.h"
+#include "traverse/traverse.h"
+
+namespace kal {
+
+namespace {
+
+// The entries of the traverse program that fall into each other; each runs to the
+// point where it hands over to the next.
+enum class Step { Menu, MenuAgain, VariousMenu, StartInput, Input, ObservationLoop };
+
+constexpr const char* kNotYet = "この項目はまだ使えません";
+
+Sjis padded(const Sjis& s, long n) { return left(s + Sjis(static_cast<std::size_t>(n), ' '), n); }
+
+void show_tile(Kalvori& k, double row) {
+  k.work.nav_picture_row = row;
+  k.work.nav_picture_col = 0;
+  repaint_navigator(k);
+}
+
+int menu_item(double v) {
+  int n = float_to_int16(v);
+  if (n < 0) throw_error(5);
+  return n;
+}
+
+Step run_traverse_menu(Kalvori& k, bool again) {
+  Work& w = k.work;
+  if (!again) begin_program(k);
+  w.current_layer = 8;
+  k.pf.print(" 1:開放ﾄﾗﾊﾞｰｽ       2:放射ﾄﾗﾊﾞｰｽ/1,3    3:各種ﾄﾗﾊﾞｰｽ", nl);
+  k.pf.print(" 4:開放逆ﾄﾗﾊﾞｰｽ/ﾋﾟ  5:放射逆ﾄﾗﾊﾞｰｽ/ﾋﾟ   6:結線 ");
+  w.help_topic = 18;
+  prompt_number(k);
+  w.menu_k = w.input_value;
+  w.obs_return_mode = 1;
+  double whole = std::floor(w.menu_k);
+  if (whole == 1) show_tile(k, 0);
+  if (whole == 2) {
+    w.angle_prompt = "H=";
+    show_tile(k, 1);
+  }
+  switch (menu_item(w.menu_k)) {
+    case 1:
+    case 2: return Step::Input;
+    case 3: return Step::VariousMenu;
+    case 7:
+      // The print-column selection returns here; the menu comes again.
+      select_print_columns(k);
+      return Step::MenuAgain;
+    case 4:
+    case 5:
+    case 6:
+      // The reverse traverses and the connection-line input come with later versions.
+      k.pf.print(kNotYet, nl);
+      return Step::MenuAgain;
+    default: finish_computation(k);
+  }
+}
+
+Step run_various_menu(Kalvori& k) {
+  Work& w = k.work;
+  k.pf.print(nl);
+  k.pf.print(" 入力  1:開放   2:放射   3:結合   4:閉合   5:修正", nl);
+  k.pf.print(" 編集  6:新規   7:Yﾌｧｲﾙ  8:ﾃﾞｰﾀ  9:ﾌﾟﾘﾝﾄ  10:計算 ");
+  w.help_topic = 19;
+  prompt_number(k);
+  w.recorded_traverse_kind = w.input_value;
+  w.return_menu_selector = 3;
+  w.obs_return_mode = 3;
+  w.distance_mode = 0;
+  if (w.recorded_traverse_kind == 2) w.angle_prompt = "H=";
+  int item = menu_item(w.recorded_traverse_kind);
+  if (item >= 1 && item <= 4) return Step::StartInput;
+  if (item == 5) {
+    edit_observations(k);
+    return Step::VariousMenu;
+  }
+  if (item >= 6 && item <= 10) {
+    // The field-book items and the calculation of the records come with later versions.
+    k.pf.print(kNotYet, nl);
+    return Step::VariousMenu;
+  }
+  finish_computation(k);
+}
+
+Step run_start_input(Kalvori& k) {
+  Work& w = k.work;
+  append_field_book_record(k, w.input_copy);
+  show_tile(k, w.recorded_traverse_kind - 1);
+  return Step::Input;
+}
+
+Step run_input(Kalvori& k) {
+  Work& w = k.work;
+  w.report_title = w.input_copy;
+  set_up_station(k);
+  w.station_backsight_text = w.input_text;
+  if (w.input_raw == "%") go_to(Entry::RepeatLastProgram);
+  ask_instrument_height(k);
+  return Step::ObservationLoop;
+}
+
+void append_station_record(Kalvori& k) {
+  Work& w = k.work;
+  append_field_book_record(k, "*" + padded(w.occupied_name, 17) + padded(w.station_backsight_text, 17) +
+                                  format_3_decimals(w.instrument_height));
+}
+
+void append_observation_record(Kalvori& k) {
+  Work& w = k.work;
+  format_observation_fields(k);
+  // The traverse layout always carries the seven-character target height.
+  Sjis fields = w.vertical_angle_text + w.horizontal_angle_text +
+                left(print_using("###.####", {w.target_height}), 7) + " " +
+                padded(w.observed_point_name, 9);
+  if (w.angle_prompt == "h=") {
+    Sjis height = w.instrument_height_set == 0 ? Sjis()
+                                               : format_3_decimals(round_height(k, w.instrument_height));
+    append_field_book_record(k, "T" + mid(w.slope_distance_text, 2) + fields + height);
+  } else {
+    append_field_book_record(k, w.slope_distance_text + fields);
+  }
+}
+
+Step run_observation_loop(Kalvori& k) {
+  Work& w = k.work;
+  print_station_line(k);
+  if (w.recorded_traverse_kind != 0) append_station_record(k);
+  for (;;) {
+    k.pf.locate(32, -1);
+    k.pf.print("[H-h= P, @,S,^,M,*,V,Q]");
+    k.pf.locate(0, -1);
+    input_polar_observation(k);
+    if (w.horizontal_angle_text.empty()) {
+      switch (static_cast<int>(w.obs_return_mode)) {
+        case 1: return Step::Input;
+        case 2: go_to(Entry::Program, 4);
+        case 3: return Step::VariousMenu;
+        case 4: go_to(Entry::CoordinateGeometryMenu);
+        default: finish_computation(k);
+      }
+    }
+    print_observation_line(k);
+    w.found_z = w.cur_z;
+    print_distance_and_register(k);
+    w.observed_point_name = w.input_text;
+    if (w.angle_prompt == "h=") {
+      w.direction_angle = w.leg_direction + 540;
+      w.occupied_x = w.cur_x;
+      w.occupied_y = w.cur_y;
+      w.station_height = w.found_z;
+      if (w.instrument_height_set != 0) {
+        k.pf.print("i=");
+        w.help_topic = 5;
+        prompt_text(k);
+        w.instrument_height = w.input_text.empty() ? 0 : w.input_value;
+        if (k.settings.ZD <= 2) k.pf.fprint(5, print_using("    i=##.###", {w.instrument_height}));
+      }
+    }
+    if (w.recorded_traverse_kind != 0) append_observation_record(k);
+  }
+}
+
+[[noreturn]] void run_from(Kalvori& k, Step step) {
+  for (;;) {
+    switch (step) {
+      case Step::Menu: step = run_traverse_menu(k, false); break;
+      case Step::MenuAgain: step = run_traverse_menu(k, true); break;
+      case Step::VariousMenu: step = run_various_menu(k); break;
+      case Step::StartInput: step = run_start_input(k); break;
+      case Step::Input: step = run_input(k); break;
+      case Step::ObservationLoop: step = run_observation_loop(k); break;
+    }
+  }
+}
+
+}  // namespace
+
+[[noreturn]] void traverse_menu(Kalvori& k) { run_from(k, Step::Menu); }
+[[noreturn]] void various_traverse_menu(Kalvori& k) { run_from(k, Step::VariousMenu); }
+[[noreturn]] void start_traverse_input(Kalvori& k) { run_from(k, Step::StartInput); }
+[[noreturn]] void traverse_input(Kalvori& k) { run_from(k, Step::Input); }
+[[noreturn]] void traverse_observation_loop(Kalvori& k) { run_from(k, Step::ObservationLoop); }
+
+void edit_observations(Kalvori& k) {
+  // Editing the records in the text editor comes with the field-book file layout.
+  k.pf.print(kNotYet, nl);
+}
+
+}  // namespace kal

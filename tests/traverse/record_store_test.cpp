@@ -1,0 +1,142 @@
+// The observation record store: number fields cut to their columns, the station and
+// observation layouts read back, the name lookup of a record.
+#include <gtest/gtest.h>
+
+#include "traverse/traverse.h"
+#include "traverse/traverse_fixture.h"
+
+namespace kal {
+namespace {
+
+using test::TraverseFixture;
+
+TEST(RecordFields, CutFromTheFourDecimalText) {
+  struct Case {
+    double v;
+    int k, d;
+    const char* field;
+  } cases[] = {
+      {123.4567, 4, 3, " 123.456"},    // the fourth decimal is dropped, not rounded
+      {12345.678, 4, 3, "2345.678"},   // the leading digit is lost
+      {90, 4, 4, "  90.0000"},
+      {359.5959, 4, 4, " 359.5959"},
+      {1.5, 3, 3, "  1.500"},
+      {-12.5, 4, 4, " -12.5000"},
+      {0, 4, 3, "   0.000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(record_number_field(c.v, c.k, c.d), c.field) << c.v;
+}
+
+TEST(RecordFields, WhetherTheLeadingDigitsFit) {
+  struct Case {
+    double v;
+    bool fits;
+  } cases[] = {{9999.999, true}, {10000, false}, {12345.678, false}, {0.001, true},
+               {-999.9, true},   {-1000, false}, {9999.99996, false}};
+  for (const Case& c : cases) EXPECT_EQ(record_field_fits(c.v, 4), c.fits) << c.v;
+}
+
+TEST(RecordLayout, LongAndShortStationRecords) {
+  // 1 + 17 + 17 + " 0.000" is the shortest long record: 41 characters.
+  Sjis shortest_long = "*P1" + Sjis(15, ' ') + "P2" + Sjis(15, ' ') + " 0.000";
+  ASSERT_EQ(shortest_long.size(), 41u);
+  EXPECT_TRUE(is_long_station_record(shortest_long));
+  EXPECT_FALSE(is_long_station_record("*" + Sjis(39, 'A')));
+  EXPECT_TRUE(is_long_station_record("*" + Sjis(40, 'A')));
+  // Blanks and full-width blanks around the record do not count.
+  EXPECT_FALSE(is_long_station_record("  *" + Sjis(39, 'A') + "　 "));
+}
+
+struct RecordRead : TraverseFixture {};
+
+TEST_F(RecordRead, StationRecordInBothLayouts) {
+  Kalvori& k = start();
+  k.tables.field_book_records.at(1) = "*P1" + Sjis(15, ' ') + "ｵｳﾀﾞﾝ" + Sjis(12, ' ') + " 1.450";
+  k.tables.field_book_records.at(2) = "*ST1" + Sjis(6, ' ') + "BS1" + Sjis(6, ' ') + " 1.450";
+  k.work.field_book_index = 1;
+  parse_station_record(k);
+  EXPECT_EQ(k.work.file_path, "P1" + Sjis(14, ' '));
+  EXPECT_EQ(k.work.work_text_b, "ｵｳﾀﾞﾝ" + Sjis(11, ' '));
+  // A short number text reads in single precision.
+  EXPECT_EQ(k.work.instrument_height, static_cast<double>(1.45f));
+  EXPECT_EQ(k.work.instrument_height_set, k.work.instrument_height);
+  k.work.field_book_index = 2;
+  parse_station_record(k);
+  EXPECT_EQ(k.work.file_path, "ST1     ");
+  EXPECT_EQ(k.work.work_text_b, "BS1     ");
+  EXPECT_EQ(k.work.instrument_height, static_cast<double>(1.45f));
+}
+
+TEST_F(RecordRead, ObservationRecordAndTheZeroDirection) {
+  struct Case {
+    const char* h;
+    double zero, expected;
+  } cases[] = {
+      {"  45.3000", 0, 45.3},    {"  90.0000", 999, 270},  {"   0.0000", 999, 0},
+      {"  45.3000", 45.3, 0},    {"  45.3000", 10, 35.3},  {"  10.0000", 45.3, 324.3},
+  };
+  for (const Case& c : cases) {
+    Kalvori& k = start();
+    k.tables.field_book_records.at(1) = Sjis("' 123.456  89.3000") + c.h + "  1.500 A1       ";
+    k.tables.field_book_notes.at(1) = "95(ﾃｽﾄ)";
+    k.work.field_book_index = 1;
+    k.work.zero_direction = c.zero;
+    get_record_kind(k);
+    EXPECT_EQ(k.work.annotation_text, "'");
+    parse_observation_record(k);
+    EXPECT_DOUBLE_EQ(k.work.drawing_scale, 123.456);
+    EXPECT_DOUBLE_EQ(k.work.char_size, 89.3);
+    EXPECT_NEAR(k.work.sheet_origin_x, c.expected, 1e-9) << c.h << " " << c.zero;
+    EXPECT_DOUBLE_EQ(k.work.target_height, 1.5);
+    EXPECT_EQ(k.work.input_text, "A1");
+    EXPECT_EQ(k.work.point_code_text, "95(ﾃｽﾄ)");
+  }
+}
+
+TEST_F(RecordRead, LegRecordKeepsTheCodeAndCutsTheName) {
+  Kalvori& k = start();
+  k.tables.field_book_records.at(1) = "T 100.000  90.0000 180.0000  0.000 ABCDEFGHI 1.500";
+  k.tables.field_book_notes.at(1) = "91";
+  k.work.point_code_text = "kept";
+  k.work.field_book_index = 1;
+  get_record_kind(k);
+  parse_observation_record(k);
+  EXPECT_EQ(k.work.point_code_text, "kept");
+  EXPECT_EQ(k.work.input_text, "ABCDEFGH");
+  EXPECT_DOUBLE_EQ(k.work.sheet_origin_x, 180);
+}
+
+TEST_F(RecordRead, FindPointForRecord) {
+  Kalvori& k = start();
+  set_point(3, "B", 1, 2, 3);
+  set_point(5, "B", 4, 5, 6);
+  k.work.work_text_d = "B   ";
+  find_point_for_record(k);
+  EXPECT_EQ(k.work.last_point, 3);
+  EXPECT_EQ(k.work.work_text_d, "B");
+  load_point(k);
+  EXPECT_EQ(k.work.cur_x, 1);
+  EXPECT_EQ(k.work.cur_y, 2);
+  EXPECT_EQ(k.work.found_z, 3);
+  EXPECT_EQ(k.work.input_text, "B");
+  k.work.work_text_d = "C";
+  find_point_for_record(k);
+  EXPECT_EQ(k.work.last_point, 0);
+  // Point 1 is compared even in an empty table.
+  k.points.point_count = 0;
+  k.points.point_names.at(1) = "X";
+  k.work.work_text_d = "X";
+  find_point_for_record(k);
+  EXPECT_EQ(k.work.last_point, 1);
+}
+
+TEST_F(RecordRead, AppendRaisesTheCount) {
+  Kalvori& k = start();
+  append_field_book_record(k, "1");
+  append_field_book_record(k, "*A");
+  EXPECT_EQ(k.work.field_book_count, 2);
+  EXPECT_EQ(k.tables.field_book_records.at(2), "*A");
+}
+
+}  // namespace
+}  // namespace kal

@@ -1,0 +1,57 @@
+// A small program object for the traverse tests: a point table of 20, a record store of
+// 20, the results file open on channel 5, millimetre units.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/files.h"
+#include "points/point_table.h"
+#include "support/program.h"
+
+namespace kal::test {
+
+struct TraverseFixture : ::testing::Test {
+  std::unique_ptr<TestProgram> p;
+  Kalvori& start(std::vector<std::string> script = {}) {
+    p = std::make_unique<TestProgram>(std::move(script));
+    Kalvori& k = p->k;
+    k.frame.help_texts.dim(1100);
+    k.work.no_help_file = 1;
+    k.work.plain_input_mode = 1;
+    k.work.view_scale = 1;
+    k.work.view_axis_ratio = 1;
+    k.work.tiny_value = 1e-8;
+    k.work.tiny_value2 = 2e-8;
+    k.work.grid_scale_factor = 1;
+    k.points.point_capacity = 20;
+    dimension_point_tables(k);
+    k.tables.field_book_records.dim(20);
+    k.tables.field_book_notes.dim(20);
+    k.tables.print_column_flags.dim(40);
+    k.tables.print_column_widths.dim(40);
+    k.settings.TN = 1000;
+    k.settings.TZ = 1000;
+    k.settings.T = 1000;
+    k.settings.ZD = 2;
+    k.pf.files.open(k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+    return k;
+  }
+  // The results file as it stands (the channel flushed by closing it).
+  std::string results() {
+    p->k.pf.files.close({5});
+    std::string r = read_file(p->home.path() / "work" / "PRINTR.DAT");
+    p->k.pf.files.open(p->k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+    return r;
+  }
+  void set_point(double i, const std::string& name, double x, double y, double z = 0) {
+    Kalvori& k = p->k;
+    k.points.point_names.at(i) = name;
+    k.points.point_x.at(i) = x;
+    k.points.point_y.at(i) = y;
+    k.points.point_z.at(i) = z;
+    if (i > k.points.point_count) k.points.point_count = i;
+  }
+};
+
+}  // namespace kal::test
