@@ -61,8 +61,9 @@ namespace {
       // result menu's file and plot items; until then they come back here.
       case 3: case 4: case 6: break;
       case 5: w.plot_result_text = 1; break;
-      case 7: to_main_menu(k, 7);
-      default: to_main_menu(k, 0);
+      // 7 continues with the results kept; the main menu tests the answer itself, so
+      // 7.4 (item 7) empties the file like any other answer.
+      default: to_main_menu(k, answer);
     }
   }
 }
