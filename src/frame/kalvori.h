@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "platform/table.h"
 #include "points/point_table.h"
+#include "route/route_tables.h"
 
 namespace kal {
 
@@ -37,6 +38,7 @@ struct Kalvori {
   PointTable points;
   LineStore lines;
   OtherTables tables;
+  RouteTables route;
   FrameState frame;
   ConsoleState console;
 };

@@ -5,7 +5,9 @@
 #include "console/prompt.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "points/point_file_menu.h"
 #include "results/finish.h"
+#include "transfer/sima_file.h"
 
 namespace kal {
 
@@ -28,6 +30,8 @@ void leave_prompt_state(Kalvori& k) {
     case Entry::AfterPointFileRead: after_point_file_read(k);
     case Entry::ShowAllPoints: show_all_points(k);
     case Entry::ErrorReport: main_error_handler(k);
+    case Entry::LoadPointFile: load_point_file(k);
+    case Entry::LoadSimaFile: load_sima_file(k, false);
     default:
       // Entries whose programs are not part of this build go back to the main loop.
       finish_computation(k);

@@ -1,0 +1,360 @@
+#include "drawing/line_file.h"
+
+#include "platform/number_text.h"
+#include "points/point_file.h"
+#include "route/route_tables.h"
+
+namespace kal {
+
+namespace {
+
+constexpr double f32(float v) { return static_cast<double>(v); }
+constexpr long kLastSlot = 999;
+constexpr char kEndMark = 3;
+
+// Blanks (not full-width ones) off both ends, as a field is read.
+Sjis trim_blanks(std::string_view s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && s[a] == ' ') ++a;
+  while (b > a && s[b - 1] == ' ') --b;
+  return Sjis(s.substr(a, b - a));
+}
+
+double slot(const Table<double>& t, long s) { return s <= t.bound() ? t[s] : 0; }
+
+// The last route slot to write: through the end record (the radius slot 7, 11, 15 ...
+// that holds 9999, and its A1 and A2), or, for a route without one, up to the first run
+// of four zero slots.
+long last_route_slot(const Table<double>& r) {
+  for (long s = 7; s <= r.bound(); s += 4)
+    if (r[s] == 9999) return std::min(s + 2, r.bound());
+  for (long s = 0; s <= r.bound(); ++s)
+    if (slot(r, s) == 0 && slot(r, s + 1) == 0 && slot(r, s + 2) == 0 && slot(r, s + 3) == 0)
+      return s - 1;
+  return r.bound();
+}
+
+// The last vertical slot: the vertical-curve length 9999 of the last change point
+// (slots 2, 5, 8 ...), or, without one, up to the first two zero slots in a row.
+long last_vertical_slot(const Table<double>& v) {
+  for (long s = 2; s <= v.bound(); s += 3)
+    if (v[s] == 9999) return s;
+  for (long s = 0; s <= v.bound(); ++s)
+    if (slot(v, s) == 0 && slot(v, s + 1) == 0) return s - 1;
+  return v.bound();
+}
+
+Sjis free_number(double v) { return number_to_string(v) + " "; }
+
+std::vector<Sjis> split_fields(std::string_view line) {
+  std::vector<Sjis> out;
+  TextCursor c(line);
+  do {
+    out.push_back(c.field());
+  } while (!c.ended_line());
+  return out;
+}
+
+}  // namespace
+
+// ---- writing ----
+
+void write_line_file(Kalvori& k) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  LineStore& l = k.lines;
+  PointTable& p = k.points;
+  if (float_floor(w.direction_angle + f32(0.1f)) != 1) return;
+  long count = static_cast<long>(l.line_vertex_count);
+  long saved = static_cast<long>(l.line_count_saved);
+  if (count != saved) {
+    pf.print(nl);
+    pf.print("　保存中　しばらくお待ちください。", nl);
+    long a = 1;
+    do {
+      pf.safe_point();
+      for (long b = saved + 1; b <= count; ++b) {
+        if (l.line_vertex_layer[b] != l.line_vertex_layer[a]) continue;
+        const Sjis& a0 = l.line_vertex_name[a - 1];
+        const Sjis& a1 = l.line_vertex_name[a];
+        const Sjis& b0 = l.line_vertex_name[b - 1];
+        const Sjis& b1 = l.line_vertex_name[b];
+        if (l.line_vertex_type[b] == l.line_vertex_type[a] && a0 == b0 && a1 == b1)
+          l.line_vertex_type[b] = 9;
+        if (l.line_vertex_type[b] == l.line_vertex_type[a] && a1 == b0 && a0 == b1)
+          l.line_vertex_type[b] = 9;
+      }
+      ++a;
+    } while (a <= saved);
+  }
+  pf.files.recreate(companion_file(k, ".SEN"), 1);
+  double q = w.first_attribute_point;
+  do {
+    pf.fprint(1, "*" + p.point_codes.at(q), nl);
+    q += 1;
+  } while (q <= p.point_count);
+  if (count > 1) {
+    for (long v = static_cast<long>(w.first_line_record); v <= count; ++v) {
+      if (v < 1) continue;
+      // A vertex that starts a run and is followed by another start (or by nothing)
+      // draws nothing: a lone vertex.
+      int next = v < count ? l.line_vertex_type[v + 1] : 9;
+      if (l.line_vertex_type[v] == 9 && next == 9) continue;
+      pf.fprint(1,
+                print_using("'#####=&              & # ## ",
+                            {static_cast<double>(l.line_vertex_point[v]), l.line_vertex_name[v],
+                             static_cast<double>(l.line_vertex_type[v]),
+                             static_cast<double>(l.line_vertex_layer[v])}) +
+                    l.line_vertex_arc[v],
+                nl);
+    }
+  }
+  write_line_file_tables(k);
+}
+
+void write_line_file_tables(Kalvori& k) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  OtherTables& t = k.tables;
+  RouteTables& r = k.route;
+  long last = last_route_slot(t.route_data);
+  for (long s = 0; s <= last; ++s) {
+    Sjis value = number_to_string(t.route_data[s]);
+    // The value fills 16 columns; a longer one is written whole with a blank after it.
+    value += value.size() < 16 ? Sjis(16 - value.size(), ' ') : Sjis(" ");
+    pf.fprint(1, "/" + value + t.route_labels.at(static_cast<double>(s)), nl);
+  }
+  last = last_vertical_slot(t.vertical_alignment);
+  for (long s = 0; s <= last; ++s) pf.fprint(1, "^" + free_number(t.vertical_alignment[s]), nl);
+  if (w.profile_pending == 1 || w.profile_drawing_on == 1) {
+    auto record = [&](const char* mark, std::initializer_list<UsingItem> items) {
+      Sjis line = mark;
+      bool first = true;
+      for (const UsingItem& it : items) {
+        if (!first) line += ",";
+        first = false;
+        line += it.is_number() ? free_number(it.number()) : it.text();
+      }
+      pf.fprint(1, line, nl);
+    };
+    record("~1,", {r.profile_datum_level, r.profile_dl_sheet_pos, r.profile_round_step,
+                   r.profile_table_bottom, r.profile_reserved_1, r.profile_setting_b,
+                   r.profile_setting_c, r.profile_setting_d, r.profile_type_name,
+                   w.profile_vertical_scale, w.profile_horizontal_scale, w.view_axis_ratio,
+                   w.profile_drawing_on, r.profile_start_margin, r.profile_end_margin,
+                   r.profile_last_row});
+    record("~2,", {r.profile_settings_initialised, r.profile_start_chainage,
+                   r.profile_end_chainage, r.profile_reserved_2, r.profile_dl_line_spacing,
+                   r.profile_item_spacing, r.profile_setting_e, r.profile_text_size,
+                   r.profile_text_width, r.profile_scale_top, r.profile_setting_f,
+                   r.profile_leader_length, r.profile_aux_interval, r.profile_setting_g,
+                   r.profile_plus_stake_names, r.profile_flag_numbers});
+    const Table<std::int16_t>* rows[3] = {&t.profile_item_decimals, &t.profile_row_heights,
+                                          &t.profile_row_items};
+    const char* marks[3] = {"~3", "~4", "~5"};
+    for (int i = 0; i < 3; ++i) {
+      Sjis line = marks[i];
+      for (long j = 0; j <= 16; ++j) line += "," + free_number((*rows[i])[j]);
+      pf.fprint(1, line, nl);
+    }
+  }
+  pf.fprint(1, Sjis(1, kEndMark), nl);
+  pf.files.close({1});
+}
+
+// ---- reading ----
+
+void read_line_file_on_load(Kalvori& k) {
+  if (k.work.direction_angle == 4) {
+    k.lines.line_file_loaded = 0;
+    return;
+  }
+  read_line_file(k);
+}
+
+void read_line_file(Kalvori& k) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  LineStore& l = k.lines;
+  l.line_file_loaded = 1;
+  w.point_index = w.plot_factor = w.plot_names_flag = w.calculation_mode = 0;
+  Sjis path = companion_file(k, ".SEN");
+  try {
+    pf.files.open(path, FileMode::Input, 1);
+  } catch (ProgramError&) {
+    pf.files.close({1});
+  }
+  if (!pf.files.is_open(1)) {
+    l.line_file_loaded = 0;
+    return;
+  }
+  pf.print(nl);
+  pf.print(" ", k.settings.ZA, w.file_extension, " 結線データ読込中  しばらくお待ちください。", nl);
+  ReadReport report;
+  std::size_t slash = sjis_rfind_char(path, '/');
+  report.file = slash == Sjis::npos ? path : path.substr(slash + 1);
+  LineFileCounts n = read_line_records(k, read_file_bytes(k, path), true, report);
+  pf.files.close({1});
+  l.line_vertex_count = static_cast<double>(n.vertices);
+  l.line_count_saved = static_cast<double>(n.vertices);
+  w.point_index = static_cast<double>(n.vertices);
+  w.plot_factor = static_cast<double>(n.codes);
+  w.plot_names_flag = static_cast<double>(n.route);
+  w.calculation_mode = static_cast<double>(n.vertical);
+  show_read_report(k, report);
+}
+
+LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink,
+                                 ReadReport& report) {
+  PointTable& p = k.points;
+  LineStore& l = k.lines;
+  OtherTables& t = k.tables;
+  RouteTables& r = k.route;
+  Work& w = k.work;
+  LineFileCounts n;
+  TextCursor in(bytes);
+  report.take_ctrl_z(in);
+  long last_line = 0;
+  while (!in.eof()) {
+    Sjis line = trim_blanks(in.line());
+    long at = in.line_number();
+    if (line.empty()) continue;
+    last_line = at;
+    if (line == Sjis(1, kEndMark)) {
+      n.end_line = true;
+      break;
+    }
+    char mark = line[0];
+    if (mark == '*' && relink) {
+      if (n.codes + 1 > p.point_capacity) {
+        report.bad(at, "点数を超える属性を飛ばしました");
+        continue;
+      }
+      ++n.codes;
+      p.point_codes[n.codes] = line.substr(1);
+    } else if (mark == '\'' && relink) {
+      if (n.vertices + 1 > l.line_vertex_point.bound()) {
+        report.bad(at, "結線の数が上限を超えました");
+        continue;
+      }
+      Sjis number = sjis_trim(mid(line, 2, 5));
+      double pt = string_to_number(number);
+      if (!spells_number(number) || pt < -32768 || pt > 32767) {
+        report.bad(at, "点番号が読めない結線を飛ばしました");
+        continue;
+      }
+      char layout = line.size() >= 7 ? line[6] : '\0';
+      Sjis name, type_text, layer_text, arc;
+      if (layout == '=') {
+        name = sjis_trim(mid(line, 8, 16));
+        type_text = sjis_trim(mid(line, 24, 2));
+        layer_text = sjis_trim(mid(line, 27, 3));
+        arc = mid(line, 30);
+      } else if (layout == ' ') {
+        name = sjis_trim(mid(line, 8, 8));
+        type_text = sjis_trim(mid(line, 16, 2));
+        layer_text = sjis_trim(mid(line, 19, 3));
+        arc = mid(line, 22);
+      } else {
+        report.bad(at, "形の分からない結線を飛ばしました");
+        continue;
+      }
+      double type = string_to_number(type_text);
+      if (!spells_number(type_text) || type < 0 || type > 9 || type != float_floor(type)) {
+        report.bad(at, "線種が読めないので 9 (線なし)にしました");
+        type = 9;
+      }
+      bool layer_ok = layer_text.empty() || spells_number(layer_text);
+      double layer = layer_ok ? string_to_number(layer_text) : 0;
+      if (layer_ok && layer == 0) layer = 1;
+      if (!layer_ok || layer < 1 || layer > 15 || layer != float_floor(layer)) {
+        report.bad(at, "レイヤーが読めないので 1 にしました");
+        layer = 1;
+      }
+      long v = ++n.vertices;
+      std::int16_t number_stored = store_int16(pt);
+      if (relink) {
+        bool same = number_stored >= 0 && number_stored <= p.point_capacity &&
+                    sjis_trim(p.point_names[number_stored]) == name;
+        if (!same) {
+          long found = find_point_named(k, name);
+          if (found > 0) number_stored = static_cast<std::int16_t>(found);
+        }
+      }
+      l.line_vertex_point[v] = number_stored;
+      l.line_vertex_name[v] = name;
+      l.line_vertex_type[v] = static_cast<std::int16_t>(type);
+      l.line_vertex_layer[v] = static_cast<std::int16_t>(layer);
+      l.line_vertex_arc[v] = arc;
+    } else if (mark == '/' || mark == '^') {
+      long& count = mark == '/' ? n.route : n.vertical;
+      Table<double>& table = mark == '/' ? t.route_data : t.vertical_alignment;
+      if (count > table.bound()) {
+        report.bad(at, "表の上限を超えた行を飛ばしました");
+        continue;
+      }
+      std::size_t end = number_end(line, 1);
+      if (end == 1) report.bad(at, "数値がないので 0 にしました");
+      double value = end == 1 ? 0 : full_value(line.substr(1, end - 1));
+      long s = count++;
+      table[s] = value;
+      if (mark == '/') {
+        Sjis label = sjis_trim(line.substr(std::min(line.size(), std::max<std::size_t>(end, 17))));
+        t.route_labels[s] = label;
+        std::size_t dollar = sjis_find(label, "$");
+        if (relink && dollar != Sjis::npos) {
+          long found = find_point_named(k, sjis_trim(mid(label, static_cast<long>(dollar) + 3, 8)));
+          if (found > 0) table[s] = static_cast<double>(found);
+        }
+      }
+    } else if (mark == '~' && line.size() >= 2 && line[1] >= '1' && line[1] <= '5') {
+      std::vector<Sjis> f = split_fields(line);
+      std::size_t want = line[1] <= '2' ? 16 : 17;
+      bool ok = f.size() >= want + 1;
+      std::vector<double> v(want + 1, 0);
+      for (std::size_t i = 1; ok && i <= want; ++i) {
+        if (line[1] == '1' && i == 9) continue;  // the type name is text
+        if (!spells_number(f[i])) ok = false;
+        else v[i] = full_value(f[i]);
+        if (ok && line[1] >= '3' && (v[i] < -32768 || v[i] > 32767)) ok = false;
+      }
+      if (!ok) {
+        report.bad(at, "読めない縦断設定を飛ばしました");
+        continue;
+      }
+      if (line[1] == '1') {
+        double* d[16] = {&r.profile_datum_level, &r.profile_dl_sheet_pos, &r.profile_round_step,
+                         &r.profile_table_bottom, &r.profile_reserved_1, &r.profile_setting_b,
+                         &r.profile_setting_c, &r.profile_setting_d, nullptr,
+                         &w.profile_vertical_scale, &w.profile_horizontal_scale,
+                         &w.view_axis_ratio, &w.profile_drawing_on, &r.profile_start_margin,
+                         &r.profile_end_margin, &r.profile_last_row};
+        for (int i = 0; i < 16; ++i)
+          if (d[i]) *d[i] = v[i + 1];
+        r.profile_type_name = f[9];
+      } else if (line[1] == '2') {
+        double* d[16] = {&r.profile_settings_initialised, &r.profile_start_chainage,
+                         &r.profile_end_chainage, &r.profile_reserved_2,
+                         &r.profile_dl_line_spacing, &r.profile_item_spacing,
+                         &r.profile_setting_e, &r.profile_text_size, &r.profile_text_width,
+                         &r.profile_scale_top, &r.profile_setting_f, &r.profile_leader_length,
+                         &r.profile_aux_interval, &r.profile_setting_g,
+                         &r.profile_plus_stake_names, &r.profile_flag_numbers};
+        for (int i = 0; i < 16; ++i) *d[i] = v[i + 1];
+      } else {
+        Table<std::int16_t>& row = line[1] == '3'   ? t.profile_item_decimals
+                                   : line[1] == '4' ? t.profile_row_heights
+                                                    : t.profile_row_items;
+        for (long j = 0; j <= 16; ++j) row[j] = store_int16(v[j + 1]);
+        if (line[1] == '5') load_profile_item_names(k);
+      }
+    } else if (relink || (mark != '*' && mark != '\'')) {
+      report.bad(at, "知らない記録を飛ばしました");
+    }
+  }
+  if (!n.end_line)
+    report.bad(last_line + 1, "終わりの記号がありません(途中で切れているかもしれません)");
+  return n;
+}
+
+}  // namespace kal

@@ -1,0 +1,35 @@
+// The connection-line file ".SEN" beside a job's point file, and the route file ".RSN":
+// point codes ("*"), connection vertices ("'"), route slots ("/"), vertical alignment
+// ("^"), the profile-drawing settings ("~1".."~5") and the end line CHR$(3).
+#pragma once
+#include <string_view>
+
+#include "frame/kalvori.h"
+
+namespace kal {
+
+struct ReadReport;
+
+// Writes the job's ".SEN" when INT(direction_angle + 0.1) = 1; first marks new vertices
+// that repeat an old segment (by name copies, layer and type) with line type 9.
+void write_line_file(Kalvori& k);
+// Route, vertical and profile records and the end line on channel 1 (open for output);
+// closes channel 1.
+void write_line_file_tables(Kalvori& k);
+
+// Reads the job's ".SEN" (line_file_loaded 1), or sets line_file_loaded 0 when there is
+// none. Damaged records are skipped and reported; the rest is kept.
+void read_line_file(Kalvori& k);
+// After a load: an append (direction_angle 4) reads no line file.
+void read_line_file_on_load(Kalvori& k);
+
+// The records of a line or route file's text into the tables. With `relink` the
+// vertices and named route points find their points again by name. Returns the number
+// of vertex records read.
+struct LineFileCounts {
+  long codes = 0, vertices = 0, route = 0, vertical = 0;
+  bool end_line = false;
+};
+LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink, ReadReport& report);
+
+}  // namespace kal

@@ -1,0 +1,363 @@
+#include "points/point_file.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "console/prompt.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+
+namespace kal {
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+constexpr std::size_t kNameField = 16;
+
+// The name without its leading blanks.
+Sjis bare_name(const Sjis& name) { return sjis_ltrim(name); }
+
+Sjis point_file_line(Kalvori& k, long i) {
+  PointTable& p = k.points;
+  Sjis name = bare_name(p.point_names[i]);
+  // A name longer than its field is written whole, so a double-byte character at the
+  // field's edge is never split.
+  if (name.size() < kNameField) name += Sjis(kNameField - name.size(), ' ');
+  Sjis line = name + " ";
+  line += print_using("########.####", {round_4_decimals(p.point_x[i])}) + " ";
+  line += print_using("########.####", {round_4_decimals(p.point_y[i])}) + " ";
+  line += print_using("########.####", {round_4_decimals(p.point_z[i])}) + " ";
+  return line + p.point_codes[i];
+}
+
+Sjis short_list_line(Kalvori& k, long i) {
+  PointTable& p = k.points;
+  Sjis line = print_using("&      &", {bare_name(p.point_names[i])}) + " ";
+  line += print_using("#######.###", {round_coordinate(k, p.point_x[i])}) + " ";
+  line += print_using("#######.###", {round_coordinate(k, p.point_y[i])}) + " ";
+  line += print_using("#######.###", {round_coordinate(k, p.point_z[i])}) + " ";
+  return line + p.point_codes[i];
+}
+
+// The text up to and including the first blank of `rest`; `rest` becomes what follows,
+// trimmed (with a blank appended when `more`).
+Sjis take_word(Sjis& rest, bool more) {
+  std::size_t b = rest.find(' ');
+  if (b == Sjis::npos) b = rest.size() - 1;
+  Sjis word = rest.substr(0, b + 1);
+  rest = sjis_trim(rest.substr(b));
+  if (more) rest += " ";
+  return word;
+}
+
+bool skipped_line(const Sjis& line) {
+  if (line.size() < 2) return true;
+  if (static_cast<unsigned char>(line[0]) < 32) return true;
+  return line.compare(0, 6, "  点名") == 0;
+}
+
+}  // namespace
+
+// ---- writing ----
+
+void write_point_file(Kalvori& k) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  PointTable& p = k.points;
+  long cut = 0;
+  long last = static_cast<long>(w.selection_last);
+  long e = 0;
+  do {
+    long i = p.point_selection.at(static_cast<double>(e));
+    if (w.short_name_mode == 1) {
+      pf.fprint(1, short_list_line(k, i), nl);
+      Sjis name = bare_name(p.point_names.at(i));
+      if (name.size() > 8) {
+        ++cut;
+        pf.fprint(5, print_using("##### の &              & は &      & で送りました。",
+                                 {static_cast<double>(e + 1), name, name}),
+                  nl);
+      }
+    } else {
+      pf.fprint(1, point_file_line(k, i), nl);
+    }
+    ++e;
+  } while (e <= last);
+  pf.fprint(1, Sjis(1, kCtrlZ), nl);
+  if (w.short_name_mode == 1 && cut > 0) {
+    pf.fprint(5, Sjis(99, ' '), nl);
+    pf.print(nl);
+    pf.print("文字数が8桁を超えて,削った測点が ");
+    pf.color(2);
+    pf.print(static_cast<double>(cut));
+    pf.color(7);
+    pf.print(" 点あります。", "プリントして点番で呼び出して下さい。");
+    prompt_text(k);
+  }
+}
+
+void show_loading_message(Kalvori& k) {
+  k.pf.print(nl);
+  k.pf.print(" ", k.settings.ZA, k.work.file_extension,
+             " データ読込中  しばらくお待ちください。", nl);
+}
+
+// ---- reading ----
+
+void read_point_records(Kalvori& k) {
+  Sjis text;
+  while (!k.pf.files.eof(1)) text += k.pf.files.line_input(1) + "\r\n";
+  read_point_text(k, text);
+}
+
+void read_point_text(Kalvori& k, std::string_view bytes) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  PointTable& p = k.points;
+  LineStore& l = k.lines;
+  ReadReport report;
+  report.file = k.settings.ZA + w.file_extension;
+  TextCursor in(bytes);
+  report.take_ctrl_z(in);
+  int mode = 0;  // 0 undecided, 1 blanks, 2 commas and tabs too
+  while (!in.eof()) {
+    Sjis line = in.line();
+    long n = in.line_number();
+    if (skipped_line(line)) continue;
+    if (mode == 0) mode = (line.find(',') != Sjis::npos || line.find('\t') != Sjis::npos) ? 2 : 1;
+    if (mode == 2) {
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        if (is_lead_byte(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) {
+          ++i;
+          continue;
+        }
+        if (line[i] == ',' || line[i] == '\t') line[i] = ' ';
+      }
+    }
+    line = sjis_trim(line);
+    std::size_t b = line.find(' ');
+    if (b == Sjis::npos) {
+      report.bad(n, "座標のない行を飛ばしました");
+      continue;
+    }
+    Sjis name = sjis_rtrim(line.substr(0, b));
+    Sjis rest = sjis_trim(line.substr(b)) + " ";
+    Sjis x_text = take_word(rest, true);
+    Sjis y_text = take_word(rest, true);
+    Sjis z_text = take_word(rest, false);
+    Sjis code = rest;
+    if (sjis_trim(y_text).empty()) report.bad(n, "Yがありません");
+    for (const Sjis* t : {&x_text, &y_text, &z_text}) {
+      Sjis v = sjis_trim(*t);
+      if (!v.empty() && !spells_number(v)) report.bad(n, "数値でない欄を0にしました: " + v);
+    }
+    if (!code.empty() && code[0] == '\'') code = left(code.substr(1), 50);
+    if (w.point_index > p.point_capacity) {
+      report.bad(n, "点数が上限を超えたので、ここから後は読みません");
+      break;
+    }
+    double i = w.point_index;
+    p.point_names.at(i) = name;
+    p.point_x.at(i) = full_value(sjis_trim(x_text));
+    p.point_y.at(i) = full_value(sjis_trim(y_text));
+    p.point_z.at(i) = full_value(sjis_trim(z_text));
+    p.point_codes.at(i) = code;
+    if (l.line_file_loaded == 0 && !code.empty() &&
+        l.line_vertex_count + 1 <= l.line_vertex_point.bound()) {
+      double v = l.line_vertex_count + 1;
+      l.line_vertex_point.at(v) = store_int16(i);
+      l.line_vertex_name.at(v) = name;
+      l.line_vertex_type.at(v) = store_int16(string_to_number(sjis_trim(left(code, 1))));
+      l.line_vertex_layer.at(v) = 1;
+      l.line_vertex_count = v;
+    }
+    w.point_index += 1;
+  }
+  pf.files.close_all();
+  p.point_count = w.point_index - 1;
+  show_read_report(k, report);
+}
+
+// ---- helpers ----
+
+Sjis read_file_bytes(Kalvori& k, const Sjis& path) {
+  bool ok = true;
+  std::string native = sjis_to_utf8(k.pf.files.resolve(path), &ok);
+  if (!ok) return {};
+  std::ifstream in(native, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TextCursor::TextCursor(std::string_view bytes) {
+  text_.reserve(bytes.size());
+  for (char c : bytes)
+    if (c != 0) text_ += c;
+  // A Ctrl+Z followed only by line ends (or other Ctrl+Z) is the end of the file.
+  std::size_t end = text_.size();
+  while (end > 0 && (text_[end - 1] == '\r' || text_[end - 1] == '\n' || text_[end - 1] == kCtrlZ))
+    --end;
+  std::size_t z = text_.find(kCtrlZ, end);
+  if (z != Sjis::npos) text_.resize(z);
+  // Any other Ctrl+Z ends its line.
+  long line = 1;
+  for (std::size_t i = 0; i < text_.size(); ++i) {
+    if (text_[i] == kCtrlZ) {
+      ctrl_z_lines_.push_back(line);
+      text_[i] = '\r';
+    }
+    if (text_[i] == '\n' || (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n')))
+      ++line;
+  }
+}
+
+void TextCursor::take_line_end() {
+  if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
+  if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+  ++line_;
+  ended_line_ = true;
+}
+
+Sjis TextCursor::line() {
+  last_line_ = line_;
+  Sjis out;
+  while (pos_ < text_.size() && text_[pos_] != '\r' && text_[pos_] != '\n') out += text_[pos_++];
+  take_line_end();
+  return out;
+}
+
+Sjis TextCursor::field() {
+  ended_line_ = false;
+  while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+  last_line_ = line_;
+  Sjis out;
+  auto at_line_end = [&] { return pos_ >= text_.size() || text_[pos_] == '\r' || text_[pos_] == '\n'; };
+  if (pos_ < text_.size() && text_[pos_] == '"') {
+    ++pos_;
+    while (!at_line_end() && text_[pos_] != '"') out += text_[pos_++];
+    if (!at_line_end()) ++pos_;  // the closing quote
+    while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+    if (at_line_end()) {
+      take_line_end();
+    } else {
+      ++pos_;  // a separator, or any other byte, which is lost
+    }
+    return out;
+  }
+  while (!at_line_end() && text_[pos_] != ',' && text_[pos_] != ':') out += text_[pos_++];
+  if (at_line_end()) {
+    take_line_end();
+  } else {
+    ++pos_;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+void ReadReport::bad(long line, const Sjis& what) {
+  notes.push_back(" " + sjis_trim(number_to_string(static_cast<double>(line))) + "行目: " + what);
+}
+
+void ReadReport::take_ctrl_z(const TextCursor& c) {
+  for (long n : c.ctrl_z_lines()) bad(n, "途中の Ctrl+Z を行の終わりとしました");
+}
+
+void show_read_report(Kalvori& k, const ReadReport& r) {
+  if (r.notes.empty()) return;
+  Platform& pf = k.pf;
+  constexpr std::size_t kShown = 15;
+  pf.print(nl);
+  pf.color(10);
+  if (r.heading.empty()) {
+    pf.print(" ", r.file, " に読めない所があります", nl);
+  } else {
+    pf.print(r.heading, nl);
+  }
+  pf.color(7);
+  for (std::size_t i = 0; i < r.notes.size() && i < kShown; ++i) pf.print(r.notes[i], nl);
+  if (r.notes.size() > kShown)
+    pf.print(" ほか", static_cast<double>(r.notes.size() - kShown), "件", nl);
+  pf.print(" 読めた所だけ取り込みました [Enter] ");
+  k.work.help_topic = 115;
+  prompt_text(k);
+}
+
+bool spells_number(std::string_view t) {
+  Sjis s = sjis_trim(t);
+  std::size_t end = number_end(s, 0);
+  if (end == 0 || end != s.size()) return false;
+  try {
+    full_value(s);
+    string_to_number(s);
+  } catch (ProgramError&) {
+    return false;
+  }
+  return true;
+}
+
+double value_or_zero(std::string_view t) {
+  try {
+    return string_to_number(t);
+  } catch (ProgramError&) {
+    return 0;
+  }
+}
+
+std::size_t number_end(std::string_view t, std::size_t from) {
+  std::size_t i = from;
+  while (i < t.size() && t[i] == ' ') ++i;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  bool digits = false;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, digits = true;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, digits = true;
+  }
+  if (!digits) return from;
+  if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
+    std::size_t j = i + 1;
+    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+    std::size_t k = j;
+    while (k < t.size() && t[k] >= '0' && t[k] <= '9') ++k;
+    if (k > j) i = k;
+  }
+  return i;
+}
+
+double full_value(std::string_view t) {
+  Sjis s = sjis_trim(t);
+  std::size_t end = number_end(s, 0);
+  s = s.substr(0, end);
+  if (s.empty()) return 0;
+  for (char& c : s) {
+    if (c == 'E' || c == 'e' || c == 'd') c = 'D';
+  }
+  if (s.find('D') == Sjis::npos) s += s.find('.') == Sjis::npos ? ".000000" : "000000";
+  try {
+    return string_to_number(s);
+  } catch (ProgramError&) {
+    return 0;
+  }
+}
+
+Sjis companion_file(const Kalvori& k, const Sjis& ext) {
+  const Sjis& path = k.work.file_path;
+  if (path.empty()) return k.work.data_folder + k.settings.ZA + ext;
+  std::size_t slash = sjis_rfind_char(path, '/');
+  std::size_t start = slash == Sjis::npos ? 0 : slash + 1;
+  std::size_t dot = sjis_rfind_char(path, '.');
+  if (dot == Sjis::npos || dot < start) return path + ext;
+  return path.substr(0, dot) + ext;
+}
+
+long find_point_named(const Kalvori& k, const Sjis& name) {
+  Sjis want = sjis_trim(name);
+  const PointTable& p = k.points;
+  long last = static_cast<long>(p.point_count);
+  for (long i = 1; i <= last && i <= p.point_capacity; ++i)
+    if (sjis_trim(p.point_names[i]) == want) return i;
+  return 0;
+}
+
+}  // namespace kal

@@ -1,0 +1,87 @@
+// The point file ".PRN", the short point list of the D transfer and point text import;
+// and the reading helpers every job-file reader shares.
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "frame/kalvori.h"
+
+namespace kal {
+
+// Writes the points of point_selection 0..selection_last (entry 0 even when the list is
+// empty) to channel 1: point-file lines, or the short point list when short_name_mode is
+// 1; then the Ctrl+Z end line. Channel 1 stays open.
+void write_point_file(Kalvori& k);
+// Reads point lines from channel 1 (open for input) into the table from point_index on;
+// closes every channel and sets point_count = point_index - 1. Damaged lines are skipped
+// and reported; the points read stay.
+void read_point_records(Kalvori& k);
+// The same on the whole text of a file whose channel 1 the caller opened (a file of any
+// size whose lines end in LF alone is read line by line).
+void read_point_text(Kalvori& k, std::string_view bytes);
+// " " + ZA$ + file_extension + " データ読込中 ..." on its own line.
+void show_loading_message(Kalvori& k);
+
+// ---- reading helpers of the job files ----
+
+// The bytes of a job file read through the platform. A file that cannot be read gives "".
+Sjis read_file_bytes(Kalvori& k, const Sjis& path);
+
+// A reading position in the text of a file, by the line and field rules of the channels,
+// with two allowances for files from elsewhere: a lone LF ends a line as CR LF does, and
+// a Ctrl+Z followed by more text ends a line (one followed only by line ends is the end
+// of the file). NULs are dropped.
+class TextCursor {
+ public:
+  explicit TextCursor(std::string_view bytes);
+  bool eof() const { return pos_ >= text_.size(); }
+  // The rest of the current line (error-free: "" at the end).
+  Sjis line();
+  // One field: leading blanks skipped, ends at an unquoted "," or ":", or at the line end
+  // (then ended_line() is true); trailing blanks dropped; "..." quoted.
+  Sjis field();
+  bool ended_line() const { return ended_line_; }
+  // The line number (from 1) of the last line or field read.
+  long line_number() const { return last_line_; }
+  // Line numbers where a Ctrl+Z stood inside the text.
+  const std::vector<long>& ctrl_z_lines() const { return ctrl_z_lines_; }
+
+ private:
+  void take_line_end();
+  Sjis text_;
+  std::size_t pos_ = 0;
+  long line_ = 1, last_line_ = 1;
+  bool ended_line_ = false;
+  std::vector<long> ctrl_z_lines_;
+};
+
+// What a reader found wrong in a file, by line; shown to the user at the end of a read.
+struct ReadReport {
+  Sjis file;
+  Sjis heading;  // the first line shown; by default the file "has parts it could not read"
+  std::vector<Sjis> notes;
+  void bad(long line, const Sjis& what);
+  void take_ctrl_z(const TextCursor& c);
+};
+// Prints the notes and waits for Enter; nothing when there are none.
+void show_read_report(Kalvori& k, const ReadReport& r);
+
+// True when the text (blanks around it allowed) is one whole number.
+bool spells_number(std::string_view t);
+// The value of a number text with every digit it holds: short texts are not taken in
+// single precision. A text that is no number gives its leading number or 0.
+double full_value(std::string_view t);
+// The numeric value of a text (VAL); 0 for a value out of range.
+double value_or_zero(std::string_view t);
+// The position (0-based) just after the number that starts at `from` (blanks before it
+// skipped); `from` itself when there is none.
+std::size_t number_end(std::string_view t, std::size_t from);
+
+// The file beside the job's chosen file (file_path) with another extension: the chosen
+// name from its last "." replaced by `ext`. Without a chosen file: data_folder + ZA$ + ext.
+Sjis companion_file(const Kalvori& k, const Sjis& ext);
+// The lowest point 1..point_count whose name equals `name`, both compared without their
+// leading and trailing blanks; 0 when none.
+long find_point_named(const Kalvori& k, const Sjis& name);
+
+}  // namespace kal

@@ -1,0 +1,107 @@
+#include "points/point_file_menu.h"
+
+#include "area/lot_file.h"
+#include "console/prompt.h"
+#include "drawing/line_file.h"
+#include "platform/number_text.h"
+#include "points/file_dialogs.h"
+#include "points/point_file.h"
+
+namespace kal {
+
+// The point-list input of the point services; when a build leaves it out, a selection
+// cannot be asked and counts as empty.
+[[gnu::weak]] void prompt_point_list(Kalvori& k);
+
+namespace {
+
+int menu_item(double value) {
+  if (value < 0) throw_error(5);
+  return float_to_int16(value);
+}
+
+}  // namespace
+
+[[noreturn]] void back_to_coordinate_menu(Kalvori&) { go_to(Entry::Program, 5); }
+
+[[noreturn]] void prn_file_menu(Kalvori& k) {
+  Work& w = k.work;
+  w.first_line_record = 1;
+  w.first_attribute_point = 1;
+  w.file_extension = ".PRN";
+  k.pf.print(" ﾌｧｲﾙ 1:ｶｷｺﾐ  2:1ﾌﾞｶｷｺﾐ  3:ﾖﾐｺﾐ  4:ﾂｲｶﾖﾐｺﾐ  5:ｴﾃﾞｨﾀ ");
+  w.help_topic = 113;
+  prompt_number(k);
+  w.direction_angle = w.input_value;
+  w.menu_k = w.input_value;
+  switch (menu_item(w.input_value)) {
+    case 1:
+    case 2:
+      choose_save_file(k);
+      if (w.file_path.empty()) back_to_coordinate_menu(k);
+      choose_output_points(k);
+      write_point_file(k);
+      k.pf.files.close({1});
+      write_line_file(k);
+      go_to(Entry::FinishComputation);
+    case 3:
+      choose_open_file(k);
+      if (w.file_path.empty()) back_to_coordinate_menu(k);
+      clear_point_table(k);
+      load_point_file(k, true);
+    case 4:
+      choose_open_file(k);
+      if (w.file_path.empty()) back_to_coordinate_menu(k);
+      load_point_file(k, false);
+    default:
+      // 5 (the editor) is an item of the coordinate-management menu itself.
+      back_to_coordinate_menu(k);
+  }
+}
+
+[[noreturn]] void load_point_file(Kalvori& k, bool empty_parcels) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  if (empty_parcels) empty_lot_file(k);
+  pf.files.open(w.file_path, FileMode::Input, 1);
+  w.point_index = 1;
+  w.grid_scale_factor = 1;
+  if (w.direction_angle != 3) w.point_index = k.points.point_count + 1;
+  pf.files.eof(1);  // a file that could not be opened fails here
+  read_point_text(k, read_file_bytes(k, w.file_path));
+  show_loading_message(k);
+  read_line_file_on_load(k);
+  go_to(Entry::AfterPointFileRead);
+}
+
+void choose_output_points(Kalvori& k) {
+  Work& w = k.work;
+  if (w.menu_k == 2) {
+    select_points_for_output(k);
+    return;
+  }
+  long n = static_cast<long>(k.points.point_count);
+  long i = 1;
+  do {
+    k.points.point_selection.at(static_cast<double>(i - 1)) = store_int16(static_cast<double>(i));
+    ++i;
+  } while (i <= n);
+  w.selection_last = k.points.point_count - 1;
+  if (w.selection_last < 0) w.selection_last = 0;
+  open_output_file(k);
+}
+
+void select_points_for_output(Kalvori& k) {
+  Work& w = k.work;
+  w.selection_last = -1;
+  if (prompt_point_list) prompt_point_list(k);
+  if (w.selection_last == -1) go_to(Entry::FinishComputation);
+  open_output_file(k);
+}
+
+void open_output_file(Kalvori& k) {
+  k.pf.files.close({1});
+  k.pf.files.recreate(k.work.file_path, 1);
+}
+
+}  // namespace kal

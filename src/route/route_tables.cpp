@@ -1,0 +1,52 @@
+#include "route/route_tables.h"
+
+#include "drawing/line_file.h"
+#include "frame/kalvori.h"
+#include "points/file_dialogs.h"
+#include "points/point_file.h"
+
+namespace kal {
+
+void load_profile_item_names(Kalvori& k) {
+  static const char* const names[28] = {
+      "空　　白", "測　　点", "単距離", "追加距離", "地盤高", "斜距離", "斜追加距離",
+      "垂　　直", "傾斜角度", "渓流勾配", "曲　　線", "計画高", "切　　土", "盛　　土",
+      "勾　　配", "施工比較", "短破線", "長破線", "一点鎖線", "二点鎖線", "点　　線",
+      "短破線勾配", "長破線勾配", "一点鎖勾配", "二点鎖勾配", "点線勾配", "擦付片勾配",
+      "擦付拡幅"};
+  for (long i = 0; i < 28; ++i) k.tables.profile_item_names[i] = names[i];
+}
+
+[[noreturn]] void write_route_file(Kalvori& k) {
+  Work& w = k.work;
+  w.saved_job_name = k.settings.ZA;
+  w.file_extension = ".RSN";
+  choose_save_file(k);
+  if (!w.file_path.empty()) {
+    // The chosen file itself is written (a name with two dots included).
+    k.pf.files.recreate(w.file_path, 1);
+    write_line_file_tables(k);
+  }
+  k.settings.ZA = w.saved_job_name;
+  go_to(Entry::RouteMenu);
+}
+
+[[noreturn]] void read_route_file(Kalvori& k) {
+  Work& w = k.work;
+  w.file_extension = ".RSN";
+  choose_open_file(k);
+  if (w.file_path.empty()) go_to(Entry::RouteMenu);
+  OtherTables& t = k.tables;
+  t.route_data.redim(999);
+  t.route_labels.redim(999);
+  t.vertical_alignment.redim(999);
+  k.pf.files.open(w.file_path, FileMode::Input, 1);
+  ReadReport report;
+  report.file = k.settings.ZA + w.file_extension;
+  read_line_records(k, read_file_bytes(k, w.file_path), false, report);
+  k.pf.files.close({1});
+  show_read_report(k, report);
+  go_to(Entry::RouteMenu);
+}
+
+}  // namespace kal

@@ -1,0 +1,270 @@
+#include "transfer/sima_file.h"
+
+#include "area/lot_file.h"
+#include "console/prompt.h"
+#include "drawing/line_file.h"
+#include "platform/number_text.h"
+#include "points/file_dialogs.h"
+#include "points/point_file.h"
+#include "points/point_file_menu.h"
+
+namespace kal {
+
+namespace {
+
+constexpr char kDc2 = 18;
+
+int menu_item(double value) {
+  if (value < 0) throw_error(5);
+  return float_to_int16(value);
+}
+
+// The printed form of a number: its number text and one blank (" 3 ").
+Sjis printed(double v) { return number_to_string(v) + " "; }
+
+}  // namespace
+
+[[noreturn]] void sima_file_menu(Kalvori& k) {
+  Work& w = k.work;
+  w.file_extension = ".SIM";
+  w.first_attribute_point = 1;
+  w.first_line_record = 1;
+  k.pf.print(" 1:座標+画地ｶｷｺﾐ  1.1:座標ｶｷｺﾐ  2:1ﾌﾞｶｷｺﾐ  3:ﾖﾐｺﾐ  4:ﾂｲｶﾖﾐｺﾐ", nl);
+  k.pf.print(" 5:ｴﾃﾞｨﾀ ");
+  w.help_topic = 114;
+  prompt_number(k);
+  w.direction_angle = w.input_value;
+  w.menu_k = w.input_value;
+  switch (menu_item(w.input_value)) {
+    case 1:
+    case 2: write_sima_file(k);
+    case 3:
+    case 4: load_sima_file(k, true);
+    default:
+      // 5 (the editor) is an item of the coordinate-management menu itself.
+      back_to_coordinate_menu(k);
+  }
+}
+
+// ---- writing ----
+
+void write_sima_points(Kalvori& k) {
+  Platform& pf = k.pf;
+  PointTable& p = k.points;
+  pf.fprint(1, "G00,1," + k.settings.ZA + ",", nl);
+  pf.fprint(1, "A00,", nl);
+  long last = static_cast<long>(k.work.selection_last);
+  long e = 0;
+  do {
+    long i = p.point_selection.at(static_cast<double>(e));
+    // A name longer than its 16-byte field is written whole (never split inside a
+    // double-byte character).
+    Sjis name = sjis_ltrim(p.point_names.at(i));
+    if (name.size() < 16) name += Sjis(16 - name.size(), ' ');
+    pf.fprint(1,
+              print_using("A01,##### ,@,########.###### ,########.###### ,#######.#### ,",
+                          {static_cast<double>(e + 1), name, p.point_x[i], p.point_y[i],
+                           p.point_z[i]}),
+              nl);
+    ++e;
+  } while (e <= last);
+  pf.fprint(1, "A99,", nl);
+}
+
+void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unresolved) {
+  Platform& pf = k.pf;
+  TextCursor kd(kd_bytes);
+  double parcel = 1;
+  bool last_empty = false;
+  while (!kd.eof()) {
+    Sjis line = kd.line();
+    if (line.empty() && last_empty) continue;
+    last_empty = line.empty();
+    if (line.compare(0, 3, "D00") != 0) {
+      pf.fprint(1, line, nl);
+      continue;
+    }
+    std::size_t comma = line.size() > 4 ? line.find(',', 4) : Sjis::npos;
+    Sjis parcel_text = comma == Sjis::npos ? Sjis() : left(line.substr(comma), 50);
+    pf.fprint(1, "D00," + printed(parcel) + parcel_text, nl);
+    parcel += 1;
+    // One parcel, field by field.
+    long count = 0;
+    Sjis first, previous, before;
+    auto next_fields = [&](std::size_t n) {
+      std::vector<Sjis> out;
+      while (out.size() < n && !kd.ended_line() && !kd.eof()) out.push_back(kd.field());
+      out.resize(n);
+      return out;
+    };
+    auto unknown = [&](const Sjis& name) {
+      unresolved.bad(kd.line_number(), sjis_trim(parcel_text) + " の点 " + name + " がありません");
+    };
+    while (!kd.eof()) {
+      Sjis f = kd.field();
+      if (f == "B01") {
+        std::vector<Sjis> v = next_fields(3);
+        Sjis name = sjis_trim(v[1]);
+        ++count;
+        if (name == previous || name == first || name == before) {
+          pf.color(7);
+          pf.print(parcel_text, " ", name);
+          pf.color(5);
+          pf.print(" 不具合あり修正します", nl);
+          continue;
+        }
+        if (count == 1) first = name;
+        before = previous;
+        previous = name;
+        long pt = find_point_named(k, name);
+        if (pt == 0) {
+          unknown(name);
+          continue;
+        }
+        pf.fprint(1, "B01," + printed(static_cast<double>(pt)) + "," + name + ",", nl);
+      } else if (f == "E01") {
+        std::vector<Sjis> v = next_fields(7);
+        Sjis out = "E01,";
+        bool whole = true;
+        for (int i = 1; i <= 5; i += 2) {
+          long pt = find_point_named(k, v[i]);
+          if (pt == 0) {
+            unknown(v[i]);
+            whole = false;
+          }
+          out += printed(static_cast<double>(pt)) + "," + v[i] + ",";
+        }
+        if (whole) pf.fprint(1, out, nl);
+      } else {
+        if (!f.empty()) pf.fprint(1, f + ",");
+        if (f.empty() || kd.ended_line()) pf.fprint(1, nl);
+        if (f == "D99") {
+          // A "D99" that ended its line has had its line end; the empty rest of its line
+          // counts as the empty line read after it.
+          if (kd.ended_line()) last_empty = true;
+          else last_empty = false;
+          break;
+        }
+      }
+    }
+  }
+}
+
+[[noreturn]] void write_sima_file(Kalvori& k) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  choose_save_file(k);
+  if (w.file_path.empty()) back_to_coordinate_menu(k);
+  write_line_file(k);
+  choose_output_points(k);
+  write_sima_points(k);
+  double v = w.menu_k;
+  ReadReport unresolved;
+  unresolved.file = k.settings.ZA + w.file_extension;
+  if (!(float_floor(10 * v + 0.5) == 11 || v == 2)) {
+    Sjis kd = lot_file_path(k);
+    if (pf.files.exists(kd)) {
+      pf.files.open(kd, FileMode::Input, 4);
+      write_sima_parcels(k, read_file_bytes(k, kd), unresolved);
+    }
+  }
+  pf.files.close_all();
+  if (pf.files.exists(survey_csv_path(k))) pf.files.copy(survey_csv_path(k), companion_file(k, ".csv"));
+  if (!unresolved.notes.empty()) {
+    unresolved.heading = " 画地の点が見つからないので書かなかった所があります";
+    show_read_report(k, unresolved);
+  }
+  back_to_coordinate_menu(k);
+}
+
+// ---- reading ----
+
+void read_sima_records(Kalvori& k, std::string_view bytes, ReadReport& report) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  PointTable& p = k.points;
+  TextCursor in(bytes);
+  report.take_ctrl_z(in);
+  while (!in.eof()) {
+    Sjis f = in.field();
+    if (f == Sjis(1, kDc2) || in.eof()) break;
+    bool a01 = f == "A01";
+    if (a01 || f == "H01" || f == "I02") {
+      long at = in.line_number();
+      std::size_t want = a01 ? 5 : 4;
+      std::vector<Sjis> v;
+      while (v.size() < want && !in.ended_line() && !in.eof()) v.push_back(in.field());
+      std::size_t name_at = a01 ? 1 : 0;
+      if (v.size() <= name_at) {
+        report.bad(at, "点名のない " + f + " を飛ばしました");
+        continue;
+      }
+      if (v.size() < want) report.bad(at, "欄が足りない " + f + " を 0 で補いました");
+      v.resize(want);
+      if (w.point_index > p.point_capacity) {
+        report.bad(at, "点数が上限を超えたので、ここから後は読みません");
+        break;
+      }
+      const Sjis& x = a01 ? v[2] : v[2];
+      const Sjis& y = a01 ? v[3] : v[1];
+      const Sjis& z = a01 ? v[4] : v[3];
+      for (const Sjis* t : {&x, &y, &z})
+        if (!t->empty() && !spells_number(*t)) report.bad(at, "数値でない欄があります: " + *t);
+      double i = w.point_index;
+      p.point_names.at(i) = v[name_at];
+      p.point_x.at(i) = value_or_zero(x);
+      p.point_y.at(i) = value_or_zero(y);
+      p.point_z.at(i) = value_or_zero(z);
+      w.point_index += 1;
+    } else if (f == "A99" || f == "I99") {
+      if (!in.ended_line()) in.field();
+      if (in.eof()) break;
+      while (!in.eof()) pf.fprint(4, in.line(), nl);
+      break;
+    }
+  }
+}
+
+[[noreturn]] void load_sima_file(Kalvori& k, bool ask_file) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  Sjis kept = k.settings.ZA;
+  if (ask_file) {
+    choose_open_file(k);
+    if (w.file_path.empty()) back_to_coordinate_menu(k);
+  }
+  show_loading_message(k);
+  if (w.direction_angle == 3) {
+    clear_point_table(k);
+    w.point_index = 1;
+    w.lot_label_count = 0;
+    delete_work_file(k, lot_file_path(k));
+    delete_work_file(k, survey_csv_path(k));
+  }
+  pf.files.open(w.file_path, FileMode::Input, 1);
+  pf.files.eof(1);  // a file that could not be opened fails here
+  if (w.direction_angle == 4) {
+    k.settings.ZA = kept;
+    w.point_index = k.points.point_count + 1;
+  } else {
+    // The land-survey table of the job read; an append keeps the job's own.
+    Sjis csv = companion_file(k, ".csv");
+    if (pf.files.exists(csv)) pf.files.copy(csv, survey_csv_path(k));
+  }
+  pf.files.open(lot_file_path(k), FileMode::Append, 4);
+  ReadReport report;
+  report.file = k.settings.ZA + w.file_extension;
+  read_sima_records(k, read_file_bytes(k, w.file_path), report);
+  pf.files.close_all();
+  k.points.point_count = w.point_index - 1;
+  w.grid_scale_factor = 1;
+  show_read_report(k, report);
+  if (w.direction_angle == 4) {
+    k.lines.line_file_loaded = 0;
+  } else {
+    read_line_file(k);
+  }
+  go_to(Entry::AfterPointFileRead);
+}
+
+}  // namespace kal

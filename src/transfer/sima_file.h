@@ -1,0 +1,33 @@
+// The SIMA coordinate file ".SIM": the job's points ("A01" records between "A00," and
+// "A99,") and, on request, the parcels of K.D with their boundary points looked up by
+// name; read back with "A01", "H01" and "I02" points and the parcel lines after "A99" or
+// "I99" appended to K.D. Its companions are the job's ".SEN" and ".csv" (a copy of the
+// land-survey table K.csv).
+#pragma once
+#include "frame/kalvori.h"
+
+namespace kal {
+
+struct ReadReport;
+
+// " 1:座標+画地ｶｷｺﾐ  1.1:座標ｶｷｺﾐ  2:1ﾌﾞｶｷｺﾐ  3:ﾖﾐｺﾐ  4:ﾂｲｶﾖﾐｺﾐ" / " 5:ｴﾃﾞｨﾀ ".
+[[noreturn]] void sima_file_menu(Kalvori& k);
+// Values 1 (points and parcels), 1.1 (points) and 2 (chosen points) in menu_k and
+// direction_angle. Ends at the coordinate-management menu.
+[[noreturn]] void write_sima_file(Kalvori& k);
+// Reads the chosen file: direction_angle 3 in place of the job, 4 after point_count.
+// Without `ask_file` (the start-up) the file in file_path is read from point_index on.
+// Ends in after_point_file_read.
+[[noreturn]] void load_sima_file(Kalvori& k, bool ask_file = true);
+
+// The header, the point records of point_selection 0..selection_last and "A99," on
+// channel 1.
+void write_sima_points(Kalvori& k);
+// The parcel section from K.D (`kd_bytes`) on channel 1. Boundary and triangle points
+// whose names no point bears are left out and listed in `unresolved`.
+void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unresolved);
+// The records of a SIMA file's text, points stored from point_index on; the lines after
+// "A99" / "I99" are appended to channel 4.
+void read_sima_records(Kalvori& k, std::string_view bytes, ReadReport& report);
+
+}  // namespace kal
