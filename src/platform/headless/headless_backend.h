@@ -59,6 +59,10 @@ class HeadlessBackend : public Backend {
   const std::string& transcript() const { return transcript_; }  // UTF-8
   const std::vector<DrawOp>& ops(Win w) const { return win(w).ops; }
   std::size_t pages_printed() const { return pages_; }
+  // Window order and outer position (own units) as the program left them.
+  bool topmost(Win w) const { return win(w).topmost; }
+  double window_left(Win w) const { return win(w).left * units_per_px(w); }
+  double window_top(Win w) const { return win(w).top * units_per_px(w); }
   void note(const std::string& utf8_line);  // a line of its own in the transcript
 
   // Pixels of the virtual screen; one window frame is 8 px wider and 30 px taller.
