@@ -179,6 +179,36 @@ TEST_F(Desktop, ViewDrawsInTenthsOfMillimetres) {
   EXPECT_TRUE(same_rgb(shown.pixel(500, 96), QColor(255, 0, 0)));
 }
 
+TEST_F(Desktop, NavigatorShowsPicturesAndPiecesOfThem) {
+  // A picture of four coloured quarters, laid over the navigator and then one quarter
+  // of it copied into a corner, as the illustration tiles are.
+  fs::path file = fs::temp_directory_path() / ("kalvori-qt-picture-" + std::to_string(std::random_device{}()) + ".png");
+  QImage quarters(2, 2, QImage::Format_RGB32);
+  quarters.setPixel(0, 0, qRgb(255, 0, 0));
+  quarters.setPixel(1, 0, qRgb(0, 255, 0));
+  quarters.setPixel(0, 1, qRgb(0, 0, 255));
+  quarters.setPixel(1, 1, qRgb(255, 255, 255));
+  ASSERT_TRUE(quarters.save(QString::fromStdString(file.string())));
+  be.show_window(Win::Nav, true);
+  DrawOp whole{DrawOp::Picture};
+  whole.text = utf8_to_sjis(file.string());
+  whole.x2 = 400, whole.y2 = 400;  // 0.01 inch: 384 px
+  pf.draw(Win::Nav, whole);
+  const QImage& img = be.picture(Win::Nav);
+  EXPECT_TRUE(same_rgb(img.pixel(10, 10), QColor(255, 0, 0)));
+  EXPECT_TRUE(same_rgb(img.pixel(300, 100), QColor(0, 255, 0)));
+  EXPECT_TRUE(same_rgb(img.pixel(100, 230), QColor(0, 0, 255)));  // the window is 262 px high
+  DrawOp tile{DrawOp::Picture};
+  tile.text = whole.text;
+  tile.start = 200, tile.end = 200, tile.r = 200, tile.aspect = 200;  // the lower right quarter
+  tile.x1 = 0, tile.y1 = 0, tile.x2 = 100, tile.y2 = 100;
+  pf.draw(Win::Nav, tile);
+  EXPECT_TRUE(same_rgb(img.pixel(10, 10), QColor(255, 255, 255)));
+  EXPECT_TRUE(same_rgb(img.pixel(90, 90), QColor(255, 255, 255)));
+  EXPECT_TRUE(same_rgb(img.pixel(110, 10), QColor(255, 0, 0)));
+  fs::remove(file);
+}
+
 TEST_F(Desktop, ClicksAndTheWheelAreRecordedInEachWindowsUnits) {
   be.show_window(Win::View, true);
   arm_mouse({2, 3, 4, 5, 11});

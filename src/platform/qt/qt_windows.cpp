@@ -1,6 +1,8 @@
 #include "platform/qt/qt_windows.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
@@ -210,11 +212,39 @@ void paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double d
       break;
     }
     case DrawOp::Picture: {
-      static QHash<QString, QImage> cache;
+      // Pictures are read again when their file changes.
+      struct Loaded {
+        QImage image;
+        QDateTime modified;
+        double ref_w = 0, ref_h = 0;  // units the whole picture covered first
+      };
+      static QHash<QString, Loaded> cache;
       QString path = to_qstring(op.text);
-      auto it = cache.find(path);
-      if (it == cache.end()) it = cache.insert(path, QImage(path));
-      if (!it->isNull()) p.drawImage(QRectF(pt(op.x1, op.y1), pt(op.x2, op.y2)).normalized(), *it);
+      QDateTime modified = QFileInfo(path).lastModified();
+      Loaded& pic = cache[path];
+      if (pic.image.isNull() || pic.modified != modified) {
+        pic.image = QImage(path);
+        pic.modified = modified;
+      }
+      if (pic.image.isNull()) break;
+      QRectF target = QRectF(pt(op.x1, op.y1), pt(op.x2, op.y2)).normalized();
+      if (op.r > 0 && op.aspect > 0) {
+        // A piece of the picture: its rectangle (left start, top end, width r, height
+        // aspect) is in the units of the picture as it first covered a whole window
+        // (the navigator's copy taken at start-up), else of the maximised navigator.
+        double rw = pic.ref_w > 0 ? pic.ref_w : QtBackend::kScreenW * QtBackend::units_per_px(Win::Nav);
+        double rh = pic.ref_h > 0 ? pic.ref_h
+                                  : (QtBackend::kScreenH - QtBackend::kFrameH) * QtBackend::units_per_px(Win::Nav);
+        double fx = pic.image.width() / rw, fy = pic.image.height() / rh;
+        QRectF source(op.start * fx, op.end * fy, op.r * fx, op.aspect * fy);
+        p.drawImage(target, pic.image, source);
+      } else {
+        if (op.x1 == 0 && op.y1 == 0 && pic.ref_w == 0) {
+          pic.ref_w = std::abs(op.x2);
+          pic.ref_h = std::abs(op.y2);
+        }
+        p.drawImage(target, pic.image);
+      }
       break;
     }
     case DrawOp::LineStyle:
