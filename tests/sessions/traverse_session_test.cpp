@@ -1,0 +1,240 @@
+// Whole traverse runs on a small job, driven by scripts as a surveyor would type them:
+// the registered points and the calculation book are checked against coordinates
+// worked out by hand from bearings and distances.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "frame/frame.h"
+#include "platform/files.h"
+#include "points/point_table.h"
+#include "support/program.h"
+#include "traverse/traverse.h"
+
+namespace kal {
+namespace {
+
+constexpr double kDeg = M_PI / 180;
+
+struct TraverseSession : ::testing::Test {
+  std::unique_ptr<test::TestProgram> p;
+
+  Kalvori& start(std::vector<std::string> script) {
+    p = std::make_unique<test::TestProgram>(std::move(script));
+    Kalvori& k = p->k;
+    long cap = 20;
+    k.frame.help_texts.dim(1100);
+    k.points.point_capacity = cap;
+    dimension_point_tables(k);
+    OtherTables& t = k.tables;
+    t.field_book_records.dim(cap);
+    t.field_book_notes.dim(cap);
+    t.calc_points.dim(2 * cap);
+    t.instrument_reply.dim(1);
+    t.print_column_titles.dim(40);
+    t.print_column_flags.dim(40);
+    t.print_column_widths.dim(40);
+    LineStore& l = k.lines;
+    l.line_vertex_name.dim(2 * cap);
+    l.line_vertex_point.dim(2 * cap);
+    l.line_vertex_layer.dim(2 * cap);
+    l.line_vertex_type.dim(2 * cap);
+    l.line_vertex_arc.dim(2 * cap);
+    l.layer_flags.dim(15);
+    Work& w = k.work;
+    w.no_help_file = 1;
+    w.plain_input_mode = 1;
+    w.view_scale = 1;
+    w.view_axis_ratio = 1;
+    w.view_origin_x = -100;
+    w.view_origin_y = -100;
+    w.tiny_value = 1e-8;
+    w.tiny_value2 = 2e-8;
+    w.grid_scale_factor = 1;
+    w.last_point = 1;
+    w.selection_last = -1;
+    w.current_line_type = 9;
+    Settings& s = k.settings;
+    s.TN = 1000;
+    s.TZ = 1000;
+    s.T = 1000;
+    s.ZD = 2;
+    k.pf.files.open(w.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+    return k;
+  }
+
+  void put(double i, const std::string& name, double x, double y, double z) {
+    Kalvori& k = p->k;
+    k.points.point_names.at(i) = name;
+    k.points.point_x.at(i) = x;
+    k.points.point_y.at(i) = y;
+    k.points.point_z.at(i) = z;
+    if (i > k.points.point_count) k.points.point_count = i;
+  }
+
+  // Runs the traverse program until the script is used up or the program leaves it.
+  Entry run(void (*entry)(Kalvori&)) {
+    Entry left = Entry::MainMenu;
+    try {
+      entry(p->k);
+    } catch (const Jump& j) {
+      left = j.to;
+    } catch (const EndProgram&) {
+    }
+    p->k.pf.files.close_all();
+    return left;
+  }
+
+  std::string results() { return test::read_file(p->home.path() / "work" / "PRINTR.DAT"); }
+  std::string transcript() { return p->backend.transcript(); }
+};
+
+void expect_point(const Kalvori& k, double i, const char* name, double x, double y, double z) {
+  EXPECT_EQ(k.points.point_names.at(i), name) << i;
+  EXPECT_NEAR(k.points.point_x.at(i), x, 1e-6) << name;
+  EXPECT_NEAR(k.points.point_y.at(i), y, 1e-6) << name;
+  EXPECT_NEAR(k.points.point_z.at(i), z, 1e-6) << name;
+}
+
+bool contains(const std::string& hay, const std::string& needle) {
+  return hay.find(needle) != std::string::npos;
+}
+
+TEST_F(TraverseSession, RadialTraverseFromAStationWithABacksight) {
+  // Station A (1000, 1000, 50), backsight B due east: direction angle 90. Horizontal
+  // distances with height differences, instrument and target height 1.5.
+  Kalvori& k = start({
+      "answer 2",            // traverse menu: radial traverse
+      "answer A",            // station
+      "answer B",            // backsight
+      "answer 1.5",          // instrument height
+      // angle, distance, height difference, target height kept, name, number offered
+      "answer 30", "answer 100", "answer 2.5", "answer", "answer P1", "answer",
+      "answer 90", "answer 50", "answer -1", "answer", "answer P2", "answer",
+      "answer",              // end of the series
+      "answer",              // no new station
+  });
+  put(1, "A", 1000, 1000, 50);
+  put(2, "B", 1000, 1100, 0);
+  EXPECT_EQ(run(traverse_menu), Entry::RepeatLastProgram);
+  // P1: bearing 90 + 30 = 120, 100 m; P2: bearing 180, 50 m. The station stays.
+  expect_point(k, 3, "P1", 1000 + 100 * std::cos(120 * kDeg), 1000 + 100 * std::sin(120 * kDeg), 52.5);
+  expect_point(k, 4, "P2", 950, 1000, 49);
+  EXPECT_EQ(k.points.point_count, 4);
+  // (P2 lies 50 m south of A, so it was observed from A, not from P1.)
+  EXPECT_EQ(k.work.field_book_count, 0);  // nothing recorded
+
+  std::string r = results();
+  // The station line, then each observation with its height difference and target
+  // height, and the registered point.
+  EXPECT_TRUE(contains(r, "               A=   90-00-00  Z=     50.000  i=      1.500\r\n")) << r;
+  EXPECT_TRUE(contains(r, "\r\n               H=   30-00-00  L=    100.000  z=      2.500  f= 1.500\r\n")) << r;
+  EXPECT_TRUE(contains(r, "\r\n               H=   90-00-00  L=     50.000  z=     -1.000  f= 1.500\r\n")) << r;
+  EXPECT_TRUE(contains(r, "   3 P1")) << r;
+  EXPECT_TRUE(contains(r, "X=    950.000  Y=   1086.603  Z=     52.500")) << r;
+  EXPECT_TRUE(contains(r, "   4 P2")) << r;
+  EXPECT_TRUE(contains(r, "X=    950.000  Y=   1000.000  Z=     49.000")) << r;
+  // The end of the series.
+  EXPECT_TRUE(contains(r, "\r\n_\r\n")) << r;
+}
+
+TEST_F(TraverseSession, OpenTraverseMovesTheStationToEachPoint) {
+  // Station A (1000, 1000, 10), direction angle typed as 0, instrument height 1.5.
+  Kalvori& k = start({
+      "answer 1",    // open traverse
+      "answer A",    // station
+      "answer",      // no backsight point
+      "answer 0",    // direction angle
+      "answer 1.5",  // instrument height
+      // T1: 90 degrees, 100 m, z = 2, f kept at 1.5; the new station's height 1.6
+      "answer 90", "answer 100", "answer 2", "answer", "answer T1", "answer", "answer 1.6",
+      // T2: 180 degrees at T1 (straight on), 100 m, z = -1, f = 1.2; next height 1.4
+      "answer 180", "answer 100", "answer -1", "answer 1.2", "answer T2", "answer", "answer 1.4",
+      // T3: 90 degrees at T2 turns to the north, 50 m, z = 0.5, f = 1.4 kept
+      "answer 90", "answer 50", "answer 0.5", "answer", "answer T3", "answer", "answer",
+      "answer",  // end of the series
+      "answer",  // no new station
+  });
+  put(1, "A", 1000, 1000, 10);
+  EXPECT_EQ(run(traverse_menu), Entry::RepeatLastProgram);
+  // T1 due east of A; at T1 the zero direction points back to A (630), so 180 goes on
+  // east; at T2 the angle 90 is turned clockwise from the direction back to T1 (west):
+  // north. Heights: 10 + 2 + 1.5 - 1.5; 12 - 1 + 1.6 - 1.2; 11.4 + 0.5 + 1.4 - 1.2.
+  expect_point(k, 2, "T1", 1000, 1100, 12);
+  expect_point(k, 3, "T2", 1000, 1200, 11.4);
+  expect_point(k, 4, "T3", 1050, 1200, 12.1);
+
+  std::string r = results();
+  EXPECT_TRUE(contains(r, "               A=    0-00-00  Z=     10.000  i=      1.500\r\n")) << r;
+  EXPECT_TRUE(contains(r, "\r\n               h=   90-00-00  L=    100.000  z=      2.000  f= 1.500\r\n")) << r;
+  EXPECT_TRUE(contains(r, "X=   1000.000  Y=   1100.000  Z=     12.000")) << r;
+  // The new instrument height continues the point's line; the next observation ends it.
+  EXPECT_TRUE(contains(r, "    i= 1.600\r\n               h=  180-00-00  L=    100.000  z=     -1.000  f= 1.200\r\n"))
+      << r;
+  EXPECT_TRUE(contains(r, "X=   1000.000  Y=   1200.000  Z=     11.400")) << r;
+  EXPECT_TRUE(contains(r, "    i= 1.400\r\n               h=   90-00-00  L=     50.000  z=      0.500  f= 1.200\r\n"))
+      << r;
+  EXPECT_TRUE(contains(r, "X=   1050.000  Y=   1200.000  Z=     12.100")) << r;
+}
+
+TEST_F(TraverseSession, OpenTraverseWithSlopeDistancesAndScaleFactor) {
+  // An empty "L=" leads to "S="; a zenith angle of 60 degrees over 100 m gives
+  // 86.6025 m, which the grid scale factor shortens to 86.5939 m.
+  Kalvori& k = start({
+      "answer 1", "answer A", "answer", "answer 45", "answer",  // direction 45, no heights
+      "answer 0", "answer", "answer 100", "answer 60", "answer U1", "answer",
+      "answer", "answer",
+  });
+  k.work.grid_scale_factor = 0.9999;
+  put(1, "A", 0, 0, 0);
+  run(traverse_menu);
+  // L first (empty), then S = 100 and V = 60: 0.9999 x 100 x sin 60 along 45 degrees.
+  double d = 0.9999 * 100 * std::sin(60 * kDeg);
+  expect_point(k, 2, "U1", d * std::cos(45 * kDeg), d * std::sin(45 * kDeg), 0);
+  std::string r = results();
+  EXPECT_TRUE(contains(r, "\r\n               h=    0-00-00  S=    100.000  V=   60-00-00\r\n")) << r;
+  // The horizontal distance on the grid.
+  EXPECT_TRUE(contains(r, "               L=     86.594\r\n")) << r;
+}
+
+TEST_F(TraverseSession, RecordedOpenTraverseAppendsItsRecords) {
+  Kalvori& k = start({
+      "answer 3",     // various traverses
+      "answer 1",     // record an open traverse
+      "answer A", "answer B", "answer 1.45",
+      // 90 degrees, S = 100, V = 90, f kept; the name only; the next instrument height
+      "answer 90", "answer 100", "answer 90", "answer", "answer T1", "answer 1.5",
+      // a side shot: P switches to H=, then 270 degrees, 20 m level
+      "answer P", "answer 270", "answer 20", "answer 90", "answer", "answer S1",
+      "answer",       // end: back to the various-traverse menu
+      "answer",       // leave
+  });
+  put(1, "A", 1000, 1000, 10);
+  put(2, "B", 1100, 1000, 0);
+  run(traverse_menu);
+  EXPECT_EQ(k.points.point_count, 2);  // nothing stored while recording
+  ASSERT_EQ(k.work.field_book_count, 4);
+  const Table<Sjis>& rec = k.tables.field_book_records;
+  EXPECT_EQ(rec.at(1), "1");
+  EXPECT_EQ(rec.at(2), "*A" + Sjis(16, ' ') + "B" + Sjis(16, ' ') + " 1.450");
+  EXPECT_EQ(rec.at(3), "T 100.000  90.0000  90.0000  1.450 T1        1.500");
+  EXPECT_EQ(rec.at(4), "'  20.000  90.0000 270.0000  1.450 S1       ");
+}
+
+TEST_F(TraverseSession, RecordedDistanceTooLongForItsFieldIsAskedAgain) {
+  Kalvori& k = start({
+      "answer 3", "answer 2", "answer A", "answer B", "answer",
+      "answer 10", "answer 12345.678", "answer 2345.678", "answer 90", "answer R1",
+      "answer", "answer",
+  });
+  put(1, "A", 1000, 1000, 10);
+  put(2, "B", 1100, 1000, 0);
+  run(traverse_menu);
+  ASSERT_EQ(k.work.field_book_count, 3);
+  EXPECT_EQ(k.tables.field_book_records.at(3), "'2345.678  90.0000  10.0000  0.000 R1       ");
+  EXPECT_TRUE(contains(transcript(), test::utf8("距離が記録の桁を超えます"))) << transcript();
+}
+
+}  // namespace
+}  // namespace kal
