@@ -5,6 +5,7 @@
 #include "console/prompt.h"
 #include "platform/number_text.h"
 #include "results/results.h"
+#include "traverse/traverse.h"
 
 namespace kal {
 
@@ -24,18 +25,6 @@ const ColumnLayout kResultColumns[18] = {
 };
 
 double decimals_of(double unit) { return std::log(unit) / std::log(10.0); }
-
-// The coordinate system's zone and the grid scale factor of the traverse computation.
-// Until that computation is part of the program the zone is asked and zone 0 gives 1;
-// other zones keep the factor in hand.
-void ask_scale_factor_zone(Kalvori& k) {
-  Work& w = k.work;
-  k.pf.print("座標系＝", k.settings.ZAKE);
-  w.help_topic = 366;
-  prompt_text(k);
-  if (!w.input_text.empty()) k.settings.ZAKE = w.input_value;
-  if (k.settings.ZAKE == 0) w.grid_scale_factor = 1;
-}
 
 }  // namespace
 
@@ -124,7 +113,7 @@ void select_print_columns(Kalvori& k) {
   }
   bool sphere = t.print_column_flags.at(11) == 1;
   if (sphere) {
-    ask_scale_factor_zone(k);
+    compute_scale_factor(k);
     k.pf.print("縮尺係数＝", w.grid_scale_factor);
     w.help_topic = 306;
     prompt_text(k);

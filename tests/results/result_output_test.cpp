@@ -65,7 +65,9 @@ TEST(ResultMenu, ShownOnlyForHundredBytesAndZdBelowThree) {
     EXPECT_EQ(finish(k), 0);
     std::string t = test::sjis(p->backend.transcript());
     EXPECT_EQ(t.find(" 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  ENT:ﾊﾟｽ ") != std::string::npos, c.menu) << c.zd << " " << c.bytes;
-    if (c.zd == 5) EXPECT_EQ(k.settings.ZD, 2);
+    if (c.zd == 5) {
+      EXPECT_EQ(k.settings.ZD, 2);
+    }
     // A short file leaves the results file open for appending.
     EXPECT_EQ(k.pf.files.is_open(5), !c.menu && c.zd < 3);
   }
