@@ -1,0 +1,242 @@
+// The point-list input: list expressions and the lists they give, and the sort.
+#include "points/point_list.h"
+
+#include "point_fixture.h"
+
+namespace kal {
+namespace {
+
+struct PointList : test::PointFixture {
+  // 1 BM1 (100,200) mark 3, 2 A1 (110,230), 3 A2 (100,200), 4 empty, 5 9AB (105,205) mark 3,
+  // 6..9 empty, 10 T.10 (5,5); count 10, current point 6.
+  Kalvori& table(std::vector<std::string> script) {
+    Kalvori& k = start(std::move(script));
+    put(k, 1, "BM1", 100, 200, 0, "93X");
+    put(k, 2, "A1", 110, 230, 0, "91");
+    put(k, 3, "A2", 100, 200);
+    put(k, 5, "9AB", 105, 205, 0, "93");
+    put(k, 10, "T.10", 5, 5);
+    k.work.last_point = 6;
+    return k;
+  }
+};
+
+TEST_F(PointList, ExpressionsAndTheirLists) {
+  struct Case {
+    std::vector<std::string> answers;
+    std::vector<int> list;
+  } cases[] = {
+      {{}, {}},
+      {{"5-", "2"}, {5, 4, 3, 2}},
+      {{"2-", "5"}, {2, 3, 4, 5}},
+      {{"7-", "7"}, {7}},
+      {{"3-", ""}, {3, 4, 5, 6}},                  // an empty end is the current point
+      {{"BM1-", "A2"}, {1, 2, 3}},                   // names at both ends
+      {{"2-", "4", "2-", "4"}, {2, 3, 4, 2, 3, 4}},
+      {{"2-", "4", "2-", "4", "S", "J"}, {2, 3, 4}},
+      {{"XX-"}, {}},                                 // an unknown start adds nothing
+      {{"="}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {{"^="}, {4, 6, 7, 8, 9}},                     // names still the default
+      {{"3="}, {1, 5}},                              // mark 3
+      {{"12="}, {}},
+      {{"9A="}, {5}},                                // a name prefix
+      {{"A="}, {2, 3}},
+      {{"/", "", "", "", ""}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {{"/", "100", "200", "106", "206"}, {1, 3, 5}},
+      {{"/", "106", "206", "100", "200"}, {1, 3, 5}},  // corners in any order
+      {{"1+", "0"}, {1, 3}},                         // the centre and its twin
+      {{"1+", "10"}, {1, 3, 5}},
+      {{"+"}, {}},                                   // no centre, no square
+      {{"H"}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {{"=", "H"}, {}},
+      {{"2", "5", "H"}, {1, 3, 4, 6, 7, 8, 9, 10}},
+      {{"2", "5", "*"}, {}},
+      {{"2", "5", "*", "7"}, {7}},
+      {{"BM1"}, {1}},
+      {{"^4"}, {4}},
+      {{"XX"}, {}},
+      {{"15"}, {15}},                                // an empty slot above the count
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> script;
+    for (const std::string& a : c.answers) script.push_back("answer " + a);
+    script.push_back("answer");
+    Kalvori& k = table(script);
+    k.work.selection_pos = 3;
+    prompt_point_list(k);
+    std::string what = c.answers.empty() ? "(none)" : c.answers[0] + (c.answers.size() > 1 ? " " + c.answers[1] : "");
+    EXPECT_EQ(list(k), c.list) << what;
+    EXPECT_EQ(k.work.selection_pos, 0) << what;
+    EXPECT_EQ(k.work.input_text, "") << what;
+    EXPECT_EQ(k.work.lookup_retry, 0);
+  }
+}
+
+TEST_F(PointList, EmptyTableSelectsNothing) {
+  for (const char* a : {"*", "H", "=", "+"}) {
+    Kalvori& k = start({std::string("answer ") + a, "answer"});
+    prompt_point_list(k);
+    EXPECT_EQ(list(k), std::vector<int>{}) << a;
+  }
+}
+
+TEST_F(PointList, HintCountsTheEntriesAndEchoesTheNames) {
+  Kalvori& k = table({"answer 1-", "answer 10", "answer"});
+  prompt_point_list(k);
+  std::string t = transcript();
+  EXPECT_TRUE(contains(t, "[[-,+,=],*,/,H,M,L,J,I,S,F,Q] 0 ")) << t;
+  EXPECT_TRUE(contains(t, "END= 10 ")) << t;
+  EXPECT_TRUE(contains(t, "BM1,A1,A2, 4,9AB, 6, 7, 8, 9,T.10,\r\n")) << t;
+  EXPECT_TRUE(contains(t, "[[-,+,=],*,/,H,M,L,J,I,S,F,Q] 10 ")) << t;
+}
+
+TEST_F(PointList, HintStaysHiddenWhileTheFieldBookHoldsARun) {
+  Kalvori& k = table({"answer"});
+  k.work.quiet_prompt_flag = 5;
+  prompt_point_list(k);
+  EXPECT_FALSE(contains(transcript(), "[[-,+,=]"));
+}
+
+TEST_F(PointList, TheListHoldsAtMostCapacityPlusOneEntries) {
+  // Capacity 20: 21 entries fit, the 22nd is error 9.
+  Kalvori& k = table({"answer 1-", "answer 20", "answer 1-", "answer 1", "answer 2", "answer"});
+  try {
+    prompt_point_list(k);
+    ADD_FAILURE() << "no error";
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.number, 9);
+  }
+  EXPECT_EQ(k.work.selection_last, 20);
+}
+
+TEST_F(PointList, ResultPointFile) {
+  Kalvori& k = table({"answer F", "dialog job.DD", "answer"});
+  test::write_file(p->home.path() / "job.DD", " 3            A2\r\n 1            BM1\r\n 10           T.10\r\n");
+  k.settings.ZA = "KEEP";
+  k.work.file_extension = ".PRN";
+  prompt_point_list(k);
+  EXPECT_EQ(list(k), (std::vector<int>{3, 1, 10}));
+  EXPECT_EQ(k.settings.ZA, "KEEP");
+  EXPECT_EQ(k.work.file_extension, ".PRN");
+  EXPECT_TRUE(contains(transcript(), "A2,BM1,T.10,\r\n")) << transcript();
+}
+
+TEST_F(PointList, CancelledFileStartsTheProgramAgain) {
+  Kalvori& k = table({"answer f", "dialog cancel"});
+  EXPECT_EQ(test::jump_of([&] { prompt_point_list(k); }), Entry::RepeatLastProgram);
+}
+
+TEST_F(PointList, CaretStandsForABlank) {
+  Kalvori& k = table({});
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"^12", " 12"}, {"^1234567890123456", " 123456789012"}, {"A^", "A^"}, {"", ""}};
+  for (const Case& c : cases) {
+    k.work.input_text = c.in;
+    blank_leading_caret(k);
+    EXPECT_EQ(k.work.input_text, c.out) << c.in;
+  }
+}
+
+// --- the sort ---
+
+struct Sort : test::PointFixture {
+  Kalvori& with_list(std::vector<std::string> script, std::vector<int> entries, long capacity = 20) {
+    Kalvori& k = start(std::move(script), capacity);
+    for (std::size_t i = 0; i < entries.size(); ++i) k.points.point_selection[static_cast<long>(i)] = static_cast<std::int16_t>(entries[i]);
+    k.work.selection_last = static_cast<double>(entries.size()) - 1;
+    return k;
+  }
+};
+
+TEST_F(Sort, ByCoordinateInEitherDirection) {
+  struct Case {
+    const char* answer;
+    std::vector<int> list;
+  } cases[] = {
+      {"X", {2, 3, 1}}, {"x", {1, 3, 2}},   // X 5, 20, 10
+      {"Y", {1, 2, 3}}, {"y", {3, 2, 1}},   // Y 30, 20, 10
+      {"z", {1, 2, 3}}, {"Z", {3, 2, 1}},   // Z 1, 2, 3
+      {"j", {1, 2, 3}}, {"b", {1, 2, 3}}, {"xx", {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    Kalvori& k = with_list({std::string("answer ") + c.answer}, {1, 2, 3});
+    put(k, 1, "P1", 5, 30, 1);
+    put(k, 2, "P2", 20, 20, 2);
+    put(k, 3, "P3", 10, 10, 3);
+    sort_point_selection(k);
+    EXPECT_EQ(list(k), c.list) << c.answer;
+  }
+}
+
+TEST_F(Sort, EqualKeysComeOutReversed) {
+  for (const char* a : {"x", "X"}) {
+    Kalvori& k = with_list({std::string("answer ") + a}, {4, 7});
+    put(k, 4, "P4", 1, 1);
+    put(k, 7, "P7", 1, 2);
+    sort_point_selection(k);
+    EXPECT_EQ(list(k), (std::vector<int>{7, 4})) << a;
+  }
+  // X 1, 2, 1: the two points at X 1 change places.
+  Kalvori& k = with_list({"answer x"}, {1, 2, 3});
+  put(k, 1, "P1", 1, 0);
+  put(k, 2, "P2", 2, 0);
+  put(k, 3, "P3", 1, 0);
+  sort_point_selection(k);
+  EXPECT_EQ(list(k), (std::vector<int>{3, 1, 2}));
+  Kalvori& k2 = with_list({"answer"}, {1, 2, 3});
+  for (long i = 1; i <= 3; ++i) put(k2, i, "B", 0, 0);
+  sort_point_selection(k2);
+  EXPECT_EQ(list(k2), (std::vector<int>{3, 2, 1}));
+}
+
+TEST_F(Sort, ByNameDefaultAscending) {
+  // Default names of 9, 10 and 100 in numeric order, before A1; A2 before A10, A before A1.
+  Kalvori& k = with_list({"answer"}, {50, 100, 10, 9, 51, 52, 53}, 200);
+  put(k, 50, "A1", 1, 1);
+  put(k, 51, "A10", 1, 1);
+  put(k, 52, "A2", 1, 1);
+  put(k, 53, "A", 1, 1);
+  sort_point_selection(k);
+  EXPECT_EQ(list(k), (std::vector<int>{9, 10, 100, 53, 50, 52, 51}));
+  EXPECT_TRUE(contains(transcript(), "ソート種類  [ a A x X y Y z Z J (a=名,大=昇,小=降)] a ")) << transcript();
+  Kalvori& k2 = with_list({"answer A"}, {50, 100, 10, 9, 51, 52, 53}, 200);
+  put(k2, 50, "A1", 1, 1);
+  put(k2, 51, "A10", 1, 1);
+  put(k2, 52, "A2", 1, 1);
+  put(k2, 53, "A", 1, 1);
+  sort_point_selection(k2);
+  EXPECT_EQ(list(k2), (std::vector<int>{51, 52, 50, 53, 100, 10, 9}));
+}
+
+TEST_F(Sort, NameKeys) {
+  EXPECT_EQ(build_name_sort_key(" 12"), std::string(15, ' ') + "12");
+  EXPECT_EQ(build_name_sort_key("123"), std::string(13, ' ') + "123");
+  EXPECT_EQ(build_name_sort_key("A"), "A" + std::string(15, ' ') + "0");
+  EXPECT_EQ(build_name_sort_key("T.10"), "T." + std::string(14, ' ') + "10");
+  EXPECT_EQ(build_name_sort_key("1A"), "1A" + std::string(15, ' ') + "0");
+  EXPECT_LT(build_name_sort_key("A2"), build_name_sort_key("A10"));
+  EXPECT_LT(build_name_sort_key("A"), build_name_sort_key("A1"));
+}
+
+TEST_F(Sort, RepeatsRemoved) {
+  Kalvori& k = with_list({"answer J"}, {1, 2, 3, 2, 4, 1});
+  sort_point_selection(k);
+  EXPECT_EQ(list(k), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(k.work.selection_last, 3);
+}
+
+TEST_F(Sort, ShortListsStayAsTheyAre) {
+  for (const char* a : {"a", "X", "J"}) {
+    Kalvori& k = with_list({std::string("answer ") + a}, {5});
+    sort_point_selection(k);
+    EXPECT_EQ(list(k), std::vector<int>{5});
+    Kalvori& k2 = with_list({std::string("answer ") + a}, {});
+    sort_point_selection(k2);
+    EXPECT_EQ(k2.work.selection_last, -1);
+  }
+}
+
+}  // namespace
+}  // namespace kal
