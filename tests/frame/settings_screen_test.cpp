@@ -1,0 +1,208 @@
+// The settings screen driven by clicks and typed values, its save and load round trip,
+// and the mouse calibration's rewrite of the settings file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "console/handlers.h"
+#include "console/outside_programs.h"
+#include "frame/calibration.h"
+#include "frame/settings_file.h"
+#include "points/point_table.h"
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A click on text cell (col, row) of the main window.
+std::string click_cell(int col, int row) {
+  return "click main " + std::to_string(col * 8 + 3) + " " + std::to_string(row * 18 + 5);
+}
+const std::string kLeave = click_cell(25, 20);   // "3:終了"
+const std::string kSave = click_cell(1, 20);     // "1:設定保存"
+const std::string kLoad = click_cell(13, 20);    // "2:設定読込"
+
+struct Screen : ::testing::Test {
+  test::TempDir dir;  // files that outlive one program
+  std::unique_ptr<test::TestProgram> p;
+  Kalvori& start(std::vector<std::string> script) {
+    p = std::make_unique<test::TestProgram>(std::move(script));
+    Kalvori& k = p->k;
+    Work& w = k.work;
+    k.points.point_capacity = 20;
+    dimension_point_tables(k);
+    k.frame.help_texts.dim(1100);
+    w.no_help_file = 1;
+    w.plain_input_mode = 1;
+    w.view_scale = 1;
+    w.view_axis_ratio = 1;
+    w.mouse_y_factor = 1;
+    w.layout_scale = 1;
+    w.view_initial_width = 3000;
+    w.view_initial_height = 2000;
+    w.work_folder = p->home.str();
+    w.data_folder = p->home.str();
+    set_default_settings(k);
+    k.settings.COX = 1;
+    return k;
+  }
+};
+
+TEST_F(Screen, ClicksAndTypedValuesChangeTheRows) {
+  Kalvori& k = start({
+      click_cell(11, 4), // "10" in the TN row
+      click_cell(2, 5),  // the label of the TZ row: value 0, TZ unchanged
+      "answer 100",      // goes to the row clicked last: TZ
+      click_cell(2, 3),  // the label of the ZE row sets ZE to 0
+      click_cell(20, 11),  // the "-1" of the ZEH row
+      kLeave,
+  });
+  k.settings.ZE = 3;
+  k.settings.GAMEN = 2;
+  settings_screen(k);
+  EXPECT_EQ(k.settings.TN, 10);
+  EXPECT_EQ(k.settings.TZ, 100);
+  EXPECT_EQ(k.settings.ZE, 0);
+  EXPECT_EQ(k.settings.ZEH, -1);
+  // Layout 0 while the screen ran; layout 2 again afterwards.
+  EXPECT_EQ(k.settings.GAMEN, 2);
+  EXPECT_EQ(k.work.input_text, "");
+}
+
+TEST_F(Screen, RowsShowTheChosenValueInsideTheBrackets) {
+  Kalvori& k = start({kLeave});
+  settings_screen(k);
+  (void)k;
+  // Row 4 before leaving: "座標丸め [ 10 100 1000 ] TN= 1000 " (the screen is cleared on
+  // leaving, so the transcript keeps it).
+  EXPECT_NE(p->backend.transcript().find(test::utf8("座標丸め [ 10 100 1000 ] TN= 1000 ")), std::string::npos);
+  EXPECT_NE(p->backend.transcript().find(test::utf8(" 1:設定保存  2:設定読込  3:終了 ")), std::string::npos);
+}
+
+TEST_F(Screen, TypedNumberGoesToTheRowNotTheMenu) {
+  Kalvori& k = start({click_cell(2, 2), "answer 1", kLeave});
+  k.settings.ZD = 2;
+  settings_screen(k);
+  EXPECT_EQ(k.settings.ZD, 1);  // no save dialog was shown
+}
+
+TEST_F(Screen, SaveAndLoadRoundTripKeepsAPathWithSlashes) {
+  fs::path file = dir.path() / "MINE.DEF";
+  Kalvori& k2 = start({kSave, "dialog " + file.string(), kLoad, "dialog " + file.string(), kLeave});
+  k2.settings.VZ = "/usr/local/bin/my editor";
+  k2.settings.VX = "/opt/cad/bin/cad";
+  k2.settings.ZAKE = 9;
+  k2.settings.ZA = "JOB";
+  settings_screen(k2);
+  std::string text = test::read_file(file);
+  EXPECT_NE(text.find("使用ｴﾃﾞｨﾀ VZ$=/usr/local/bin/my editor \r\n"), std::string::npos) << test::utf8(text);
+  EXPECT_NE(text.find("使用CAD VX$=/opt/cad/bin/cad \r\n"), std::string::npos);
+  EXPECT_NE(text.find("座標系  ZAKE= 9 \r\n"), std::string::npos);
+  EXPECT_EQ(k2.settings.VZ, "/usr/local/bin/my editor");
+  EXPECT_EQ(k2.settings.VX, "/opt/cad/bin/cad");
+  EXPECT_EQ(k2.settings.ZAKE, 9);
+  EXPECT_EQ(k2.settings.ZA, "JOB");
+
+  // Loaded into a program with other settings, the file gives them back.
+  Kalvori& k3 = start({kLoad, "dialog " + file.string(), kLeave});
+  k3.settings.VZ = "x";
+  k3.settings.ZAKE = 1;
+  settings_screen(k3);
+  EXPECT_EQ(k3.settings.VZ, "/usr/local/bin/my editor");
+  EXPECT_EQ(k3.settings.VX, "/opt/cad/bin/cad");
+  EXPECT_EQ(k3.settings.ZAKE, 9);
+}
+
+TEST_F(Screen, CalibrationKeepsEveryLineOfTheSettingsFile) {
+  struct Case {
+    std::string before, after;
+  } cases[] = {
+      {"A= 1 \r\nMOX= 1.25 \r\nB= 2 \r\nC= 3 \r\n", "A= 1 \r\nMOX= 1.0625 \r\nB= 2 \r\nC= 3 \r\n"},
+      {"A= 1 \r\nB= 2 \r\n", "A= 1 \r\nB= 2 \r\nMOX= 1.0625 \r\n"},
+      {"A= 1 \r\nB= 2", "A= 1 \r\nB= 2\r\nMOX= 1.0625 \r\n"},
+  };
+  for (const Case& c : cases) {
+    Kalvori& k = start({});
+    fs::path def = p->home.path() / "KALVORI.DEF";
+    test::write_file(def, c.before);
+    k.work.mouse_y_factor = 1.0625;
+    EXPECT_TRUE(store_mouse_factor(k));
+    EXPECT_EQ(test::read_file(def), c.after);
+    // No temporary file is left behind.
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(p->home.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+  }
+}
+
+TEST_F(Screen, CalibrationMeasuresTheRatioAndStoresIt) {
+  Kalvori& k = start({"click view 1000 470", "answer"});
+  test::write_file(p->home.path() / "KALVORI.DEF", "ZD= 2 \r\n");
+  k.work.view_height_px = 1500;
+  k.work.view_half_height = 750;
+  k.work.view_width_px = 2000;
+  k.work.view_half_width = 1000;
+  k.work.read_line = "X=";
+  k.work.y_text = "Y=";
+  k.pf.files.open(p->home.str() + "PRINTR.DAT", FileMode::Output, 5);  // the results file
+  try {
+    calibrate_mouse(k);
+    FAIL();
+  } catch (const Jump& j) {
+    EXPECT_EQ(j.to, Entry::RepeatLastProgram);
+  }
+  // Row 500 drawn, row 470 reported.
+  EXPECT_DOUBLE_EQ(k.work.mouse_y_factor, 500.0 / 470.0);
+  std::string text = test::read_file(p->home.path() / "KALVORI.DEF");
+  EXPECT_EQ(text.substr(0, 8), "ZD= 2 \r\n");
+  EXPECT_EQ(text.substr(8, 5), "MOX= ");
+  EXPECT_EQ(k.settings.MOX, 0);  // the setting itself is not changed
+}
+
+TEST_F(Screen, OutsideProgramsGetTheFileNameWhole) {
+  Kalvori& k = start({});
+  const Sjis odd = p->home.str() + "a b \"q\" x.y.prn";
+  std::vector<std::string> argv = outside_program_command(k, "NOTEPAD.EXE", odd);
+  ASSERT_EQ(argv.size(), 3u);
+  EXPECT_EQ(argv[0], "gedit");
+  EXPECT_EQ(argv[1], "--wait");
+  EXPECT_EQ(argv[2], odd);
+  // The explorer's folder prefix is dropped; a path is run as it stands.
+  argv = outside_program_command(k, "EXPLORER.EXE", "/n,/e,/data/job/");
+  EXPECT_EQ(argv, (std::vector<std::string>{"xdg-open", "/data/job/"}));
+  argv = outside_program_command(k, "/opt/cad/bin/cad", "/d/x.dxf");
+  EXPECT_EQ(argv, (std::vector<std::string>{"/opt/cad/bin/cad", "/d/x.dxf"}));
+  // Not mapped: error 63; too long: error 5.
+  EXPECT_TRUE(outside_program_command(k, "C:\\Program Files\\TKY2JGD\\tky2jgd.exe", "x").empty());
+  try {
+    run_outside_program(k, "TKY2JGD.EXE", "x", true);
+    FAIL();
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.number, 63);
+  }
+  try {
+    run_outside_program(k, "NOTEPAD.EXE", std::string(113, 'a'), true);
+    FAIL();
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.number, 5);
+  }
+  EXPECT_TRUE(fs::exists(p->home.path() / "windows" / "programs.ini") ||
+              fs::exists(fs::path(k.pf.folders.windows) / "programs.ini"));
+}
+
+TEST_F(Screen, EditJobFileLowersAndRaisesTheWindows) {
+  fs::path job = dir.path() / "a.b c.prn";
+  test::write_file(job, "x\r\n");
+  Kalvori& k2 = start({"dialog " + job.string()});
+  k2.work.file_extension = ".PRN";
+  k2.settings.VZ = "NOTEPAD.EXE";
+  edit_job_file(k2);
+  EXPECT_NE(p->backend.transcript().find("[run gedit \"--wait\" \"" + job.string() + "\" (waited)]"), std::string::npos)
+      << p->backend.transcript();
+  EXPECT_TRUE(p->backend.topmost(Win::Main));
+}
+
+}  // namespace
+}  // namespace kal
