@@ -236,5 +236,62 @@ TEST_F(TraverseSession, RecordedDistanceTooLongForItsFieldIsAskedAgain) {
   EXPECT_TRUE(contains(transcript(), test::utf8("距離が記録の桁を超えます"))) << transcript();
 }
 
+TEST_F(TraverseSession, StationHeightAskedAndStoredForATableStation) {
+  Kalvori& k = start({"answer 1", "answer A", "answer B", "answer 1.5", "answer 12.5", "answer", "answer"});
+  put(1, "A", 1000, 1000, 0);
+  put(2, "B", 1100, 1000, 0);
+  run(traverse_menu);
+  EXPECT_EQ(k.points.point_z.at(1), 12.5);
+  EXPECT_EQ(k.work.station_height, 12.5);
+  EXPECT_EQ(k.work.instrument_height_set, 1.5);
+  EXPECT_EQ(k.work.target_height, 1.5);
+  EXPECT_TRUE(contains(transcript(), "[sound ding.wav]")) << transcript();
+  // Backsight due north: the direction angle carries the arc cosine's guard of 0.65".
+  EXPECT_NEAR(k.work.direction_angle, 0.000181, 0.000001);
+  EXPECT_TRUE(contains(results(), "               A=    0-00-00  Z=     12.500  i=      1.500\r\n"));
+}
+
+TEST_F(TraverseSession, MenuItemIsRoundedWhileTheTileFollowsTheWholePart) {
+  struct Case {
+    const char* answer;
+    const char* prompt;
+    double row;
+    bool various;
+  } cases[] = {{"1.5", "h=", 0, false}, {"2", "H=", 1, false}, {"2.5", "H=", 1, true}};
+  for (const Case& c : cases) {
+    Kalvori& k = start({std::string("answer ") + c.answer, "answer", "answer"});
+    k.work.nav_picture_row = -1;
+    run(traverse_menu);
+    EXPECT_EQ(k.work.angle_prompt, c.prompt) << c.answer;
+    EXPECT_EQ(k.work.nav_picture_row, c.row) << c.answer;
+    EXPECT_EQ(contains(transcript(), test::utf8(" 入力  1:開放")), c.various) << c.answer;
+    EXPECT_TRUE(contains(transcript(), test::utf8("ｷｼﾞｭﾝﾃﾝ")) != c.various) << c.answer;
+  }
+}
+
+TEST_F(TraverseSession, NegativeMenuNumberIsAnError) {
+  start({"answer -2"});
+  try {
+    traverse_menu(p->k);
+    FAIL() << "a negative item must raise an error";
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.number, 5);
+  }
+}
+
+TEST(TraverseProgram, MainMenuOneOpensBothTraverseMenus) {
+  test::TempDir home;
+  auto r = test::run_session({"answer 1", "answer 3", "answer 11", "answer 11", "msgbox ok"}, home,
+                             home.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, " 1:開放ﾄﾗﾊﾞｰｽ       2:放射ﾄﾗﾊﾞｰｽ/1,3    3:各種ﾄﾗﾊﾞｰｽ")) << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, " 4:開放逆ﾄﾗﾊﾞｰｽ/ﾋﾟ  5:放射逆ﾄﾗﾊﾞｰｽ/ﾋﾟ   6:結線 "));
+  EXPECT_TRUE(contains(r.transcript, " 入力  1:開放   2:放射   3:結合   4:閉合   5:修正"));
+  EXPECT_TRUE(contains(r.transcript, " 編集  6:新規   7:Yﾌｧｲﾙ  8:ﾃﾞｰﾀ  9:ﾌﾟﾘﾝﾄ  10:計算 "));
+  // 11 at the various-traverse menu ends the computation; the main menu comes back.
+  std::size_t various = r.transcript.find(" 入力  1:開放");
+  EXPECT_NE(r.transcript.find("  プログラムＮＯ=", various), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kal
