@@ -5,9 +5,11 @@
 
 #include "console/prompt.h"
 #include "console/view.h"
+#include "drawing/point_plot.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "platform/number_text.h"
+#include "points/point_pick.h"
 #include "points/point_table.h"
 #include "results/finish.h"
 #include "traverse/traverse.h"
@@ -238,8 +240,40 @@ void refresh_navigator_picture(Kalvori& k) {
   }
 }
 
-[[noreturn]] void search_point(Kalvori&) {
-  // The search needs the point pick of the point services; until then it returns.
+[[noreturn]] void search_point(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  const PointTable& p = k.points;
+  w.selection_last = -1;
+  w.marked_point = w.last_point;
+  plot_stored_point_highlighted(k);
+  w.prev_x = w.cur_x = p.point_x.at(w.last_point);
+  w.prev_y = w.cur_y = p.point_y.at(w.last_point);
+  pf.color(7);
+  pf.print(nl);
+  pf.print(" 検索点 ");
+  pf.color(6);
+  pf.print(p.point_names.at(w.last_point), nl);
+  pf.color(7);
+  w.saved_x = w.cur_x;
+  w.saved_y = w.cur_y;
+  get_point(k);
+  w.search_name = w.input_text;
+  // The range: the width in metres that 600 view units show.
+  double range = w.view_scale * 600;
+  pf.print("[5,10,20,30,50,100,200,500,1000]", nl);
+  pf.print(" 範囲 ＝", float_floor(range), " (m) ");
+  w.help_topic = 101;
+  prompt_text(k);
+  if (!w.input_text.empty() && w.input_value != 0) range = w.input_value;
+  w.view_scale = range / 600;
+  w.view_origin_x = w.cur_x - w.view_scale * w.view_axis_ratio * w.view_half_height;
+  w.view_origin_y = w.cur_y - w.view_scale * w.view_half_width;
+  w.search_x = w.cur_x;
+  w.search_y = w.cur_y;
+  w.cur_x = w.saved_x;
+  w.cur_y = w.saved_y;
+  w.search_pending = 1;
   go_to(Entry::FinishComputation);
 }
 
@@ -253,6 +287,7 @@ void refresh_navigator_picture(Kalvori& k) {
   } while (i < n);
   w.plot_names_flag = 1;
   w.selection_last = static_cast<double>(i - 1);
+  fit_view_to_point_list(k);
   go_to(Entry::FinishComputation);
 }
 
