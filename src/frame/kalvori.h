@@ -9,6 +9,7 @@
 #include "frame/work.h"
 #include "platform/platform.h"
 #include "platform/table.h"
+#include "points/coordinate_state.h"
 #include "points/point_table.h"
 #include "route/route_tables.h"
 
@@ -41,6 +42,7 @@ struct Kalvori {
   RouteTables route;
   FrameState frame;
   ConsoleState console;
+  CoordinateState coordinates;
 };
 
 }  // namespace kal

@@ -217,6 +217,13 @@ struct Work {
   Sjis value_label, observed_angle_text;
   double mean_earth_radius = 0;  // radius of the zone last computed (grid scale factor)
   Sjis work_text_d;              // name of a record's point
+
+  // Coordinate management: the point input's run state, the parcel reader's block flag,
+  // and the drawing settings the result menu's plot sets before it hands over.
+  double plot_lines_mode = 0;  // 1 once a run of automatic names has shown its prompt
+  double lot_block_flag = 0;
+  double sheet_rotation = 0, print_setup_flag = 0, dxf_plotted = 0, plot_frame_flag = 0;
+  Sjis line_choice_text;
 };
 
 }  // namespace kal
