@@ -50,6 +50,18 @@ Sjis take_word(Sjis& rest, bool more) {
   return word;
 }
 
+// A number field of a point line: the text trimmed with "000000" appended (".000000"
+// without a point), so that its precision follows from the digits it then holds. An
+// exponent is read as written.
+double point_text_value(const Sjis& field) {
+  Sjis t = sjis_trim(field);
+  std::size_t end = number_end(t, 0);
+  if (end < t.size() && end > 0) t = t.substr(0, end);
+  Sjis u = sjis_upper(t);
+  if (u.find('E') != Sjis::npos || u.find('D') != Sjis::npos) return value_or_zero(t);
+  return value_or_zero(t + (t.find('.') == Sjis::npos ? ".000000" : "000000"));
+}
+
 bool skipped_line(const Sjis& line) {
   if (line.size() < 2) return true;
   if (static_cast<unsigned char>(line[0]) < 32) return true;
@@ -158,9 +170,9 @@ void read_point_text(Kalvori& k, std::string_view bytes) {
     }
     double i = w.point_index;
     p.point_names.at(i) = name;
-    p.point_x.at(i) = full_value(sjis_trim(x_text));
-    p.point_y.at(i) = full_value(sjis_trim(y_text));
-    p.point_z.at(i) = full_value(sjis_trim(z_text));
+    p.point_x.at(i) = point_text_value(x_text);
+    p.point_y.at(i) = point_text_value(y_text);
+    p.point_z.at(i) = point_text_value(z_text);
     p.point_codes.at(i) = code;
     if (l.line_file_loaded == 0 && !code.empty() &&
         l.line_vertex_count + 1 <= l.line_vertex_point.bound()) {
@@ -333,7 +345,8 @@ double full_value(std::string_view t) {
   for (char& c : s) {
     if (c == 'E' || c == 'e' || c == 'd') c = 'D';
   }
-  if (s.find('D') == Sjis::npos) s += s.find('.') == Sjis::npos ? ".000000" : "000000";
+  // Ten digits at least: the value is never taken in single precision.
+  if (s.find('D') == Sjis::npos) s += s.find('.') == Sjis::npos ? ".0000000000" : "0000000000";
   try {
     return string_to_number(s);
   } catch (ProgramError&) {

@@ -6,12 +6,9 @@
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
+#include "points/point_list.h"
 
 namespace kal {
-
-// The point-list input of the point services; when a build leaves it out, a selection
-// cannot be asked and counts as empty.
-[[gnu::weak]] void prompt_point_list(Kalvori& k);
 
 namespace {
 
@@ -93,8 +90,7 @@ void choose_output_points(Kalvori& k) {
 
 void select_points_for_output(Kalvori& k) {
   Work& w = k.work;
-  w.selection_last = -1;
-  if (prompt_point_list) prompt_point_list(k);
+  prompt_point_list(k);
   if (w.selection_last == -1) go_to(Entry::FinishComputation);
   open_output_file(k);
 }

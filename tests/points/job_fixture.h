@@ -1,0 +1,104 @@
+// A program with the job tables dimensioned as start-up leaves them, the main error
+// handling armed, and helpers to run routines that end by going to an entry.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "points/point_table.h"
+#include "support/program.h"
+
+namespace kal::test {
+
+struct JobProgram : TestProgram {
+  explicit JobProgram(std::vector<std::string> script = {}) : TestProgram(std::move(script)) {
+    k.frame.help_texts.dim(1100);
+    k.work.no_help_file = 1;
+    k.work.plain_input_mode = 1;
+    k.work.view_scale = 1;
+    k.work.view_axis_ratio = 1;
+    k.settings.TN = 1000;
+    k.settings.ZA = "JOB";
+    k.points.point_capacity = 9999;
+    dimension_point_tables(k);
+    long cap = k.points.point_capacity;
+    LineStore& l = k.lines;
+    l.line_vertex_name.dim(2 * cap);
+    l.line_vertex_point.dim(2 * cap);
+    l.line_vertex_layer.dim(2 * cap);
+    l.line_vertex_type.dim(2 * cap);
+    l.line_vertex_arc.dim(2 * cap);
+    l.layer_flags.dim(15);
+    OtherTables& t = k.tables;
+    t.profile_item_names.dim(32);
+    t.route_data.dim(999);
+    t.route_labels.dim(999);
+    t.vertical_alignment.dim(999);
+    t.profile_row_items.dim(32);
+    t.profile_row_heights.dim(32);
+    t.profile_item_decimals.dim(32);
+    k.work.grid_scale_factor = 1;
+    pf.rt.arm(ErrorHandler::Main);
+  }
+
+  // Runs `f`, which must end by going to an entry; returns that entry.
+  Entry run(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (Jump& j) {
+      jump_arg = j.arg;
+      return j.to;
+    }
+    ADD_FAILURE() << "the routine returned";
+    return Entry::ErrorReport;
+  }
+  int jump_arg = 0;
+
+  void set_point(long i, const std::string& name, double x, double y, double z,
+                 const std::string& code) {
+    k.points.point_names[i] = name;
+    k.points.point_x[i] = x;
+    k.points.point_y[i] = y;
+    k.points.point_z[i] = z;
+    k.points.point_codes[i] = code;
+  }
+  void add_vertex(long point, const std::string& name, int type, int layer,
+                  const std::string& arc = "") {
+    LineStore& l = k.lines;
+    long v = static_cast<long>(l.line_vertex_count) + 1;
+    l.line_vertex_point[v] = static_cast<std::int16_t>(point);
+    l.line_vertex_name[v] = name;
+    l.line_vertex_type[v] = static_cast<std::int16_t>(type);
+    l.line_vertex_layer[v] = static_cast<std::int16_t>(layer);
+    l.line_vertex_arc[v] = arc;
+    l.line_vertex_count = static_cast<double>(v);
+  }
+  // The job's chosen file: file_path, data_folder, ZA$ and the extension.
+  void choose(const std::string& path) {
+    k.work.file_path = path;
+    std::size_t slash = path.rfind('/');
+    k.work.data_folder = path.substr(0, slash + 1);
+    std::string name = path.substr(slash + 1);
+    std::size_t dot = name.find('.');
+    k.settings.ZA = name.substr(0, dot);
+    k.work.file_extension = dot == std::string::npos ? "" : name.substr(dot);
+  }
+  std::string screen_text() { return backend.transcript(); }
+};
+
+// The fixture job: "A1" with a code and no Z, an empty slot 2, "基準点1" with a long code
+// pair; used by the golden files.
+inline void fixture_points(JobProgram& p) {
+  p.set_point(1, "A1", -1234.56789, 98765.4321, 0, "13ABC");
+  p.set_point(3, std::string("基準点1"), 100.00005, 200, 12.3456, "90");
+  p.k.points.point_count = 3;
+}
+
+inline std::string pad(const std::string& s, std::size_t n) {
+  return s.size() >= n ? s : s + std::string(n - s.size(), ' ');
+}
+inline std::string right_in(const std::string& s, std::size_t n) {
+  return s.size() >= n ? s : std::string(n - s.size(), ' ') + s;
+}
+
+}  // namespace kal::test

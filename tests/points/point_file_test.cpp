@@ -1,0 +1,292 @@
+// The point file: golden bytes, the short point list, point text import from other
+// programs, damaged files, and the point-file menu with its dialogs.
+#include "points/point_file.h"
+
+#include <gtest/gtest.h>
+
+#include "drawing/line_file.h"
+#include "frame/frame.h"
+#include "points/job_fixture.h"
+#include "points/point_file_menu.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+using test::JobProgram;
+using test::pad;
+using test::right_in;
+
+const std::string kGolden = KALVORI_TEST_DIR "/points/golden/";
+
+void select_all(Kalvori& k, long n) {
+  for (long i = 0; i < n; ++i) k.points.point_selection[i] = static_cast<std::int16_t>(i + 1);
+  k.work.selection_last = static_cast<double>(n - 1);
+}
+
+TEST(PointFile, WritesTheGoldenFile) {
+  JobProgram p;
+  test::fixture_points(p);
+  select_all(p.k, 3);
+  std::string out = p.home.str() + "out.PRN";
+  p.pf.files.open(out, FileMode::Output, 1);
+  write_point_file(p.k);
+  p.pf.files.close({1});
+  EXPECT_EQ(test::read_file(out), test::read_file(kGolden + "job.PRN"));
+}
+
+TEST(PointFile, LongNamesAreWrittenWholeAndEmptyListWritesPointOne) {
+  JobProgram p;
+  // 15 one-byte characters and a double-byte one straddling the 16-byte field edge.
+  std::string name = "ABCDEFGHIJKLMNO" + std::string("点") + "Z";
+  p.set_point(1, name, 1, 2, 0, "");
+  p.k.work.selection_last = -1;
+  p.k.points.point_selection[0] = 1;
+  std::string out = p.home.str() + "long.PRN";
+  p.pf.files.open(out, FileMode::Output, 1);
+  write_point_file(p.k);
+  p.pf.files.close({1});
+  std::string expect = name + " " + right_in("1.0000", 13) + " " + right_in("2.0000", 13) + " " +
+                       right_in("0.0000", 13) + " \r\n\x1a\r\n";
+  EXPECT_EQ(test::read_file(out), expect);
+}
+
+TEST(PointFile, ShortListCutsNamesAndLogsThem) {
+  JobProgram p({"answer"});
+  test::fixture_points(p);
+  p.set_point(2, "ABCDEFGHIJ", 0.0005, -0.0005, 1.23456, "98");
+  select_all(p.k, 3);
+  p.k.work.short_name_mode = 1;
+  std::string out = p.home.str() + "d.txt", log = p.home.str() + "log.txt";
+  p.pf.files.open(out, FileMode::Output, 1);
+  p.pf.files.open(log, FileMode::Output, 5);
+  write_point_file(p.k);
+  p.pf.files.close();
+  std::string lines = test::read_file(out);
+  // 8-byte name, X Y Z to the coordinate unit in 11 columns.
+  EXPECT_EQ(lines.substr(0, lines.find('\r')), "A1         -1234.568   98765.432       0.000 13ABC");
+  EXPECT_NE(lines.find("ABCDEFGH       0.001      -0.001       1.235 98\r\n"), std::string::npos);
+  EXPECT_EQ(lines.substr(lines.size() - 3), "\x1a\r\n");
+  std::string logged = test::read_file(log);
+  EXPECT_EQ(logged, "    2 の ABCDEFGHIJ       は ABCDEFGH で送りました。\r\n" + std::string(99, ' ') + "\r\n");
+  std::string screen = test::sjis(p.backend.transcript());
+  EXPECT_NE(screen.find("削った測点が  1  点あります。"), std::string::npos);
+}
+
+TEST(PointFile, ReadsTheGoldenFileAndDerivesLinesFromCodes) {
+  JobProgram p;
+  p.k.work.point_index = 1;
+  read_point_text(p.k, test::read_file(kGolden + "job.PRN"));
+  const PointTable& t = p.k.points;
+  EXPECT_EQ(t.point_count, 3);
+  EXPECT_EQ(t.point_names[1], "A1");
+  EXPECT_DOUBLE_EQ(t.point_x[1], -1234.5679);
+  EXPECT_DOUBLE_EQ(t.point_y[1], 98765.4321);
+  EXPECT_EQ(t.point_z[1], 0);
+  EXPECT_EQ(t.point_codes[1], "13ABC");
+  EXPECT_EQ(t.point_names[2], "2");
+  EXPECT_EQ(t.point_codes[2], "");
+  EXPECT_EQ(t.point_names[3], std::string("基準点1"));
+  EXPECT_DOUBLE_EQ(t.point_x[3], 100.0001);
+  EXPECT_DOUBLE_EQ(t.point_z[3], 12.3456);
+  EXPECT_EQ(t.point_codes[3], "90");
+  // Point 2 has no code, so two vertices: type from the code's first byte, layer 1.
+  const LineStore& l = p.k.lines;
+  ASSERT_EQ(l.line_vertex_count, 2);
+  EXPECT_EQ(l.line_vertex_point[1], 1);
+  EXPECT_EQ(l.line_vertex_type[1], 1);
+  EXPECT_EQ(l.line_vertex_point[2], 3);
+  EXPECT_EQ(l.line_vertex_type[2], 9);
+  EXPECT_EQ(l.line_vertex_layer[2], 1);
+  EXPECT_EQ(l.line_vertex_name[2], std::string("基準点1"));
+}
+
+TEST(PointFile, NoLinesDerivedWhileALineFileIsLoaded) {
+  JobProgram p;
+  p.k.lines.line_file_loaded = 1;
+  p.k.work.point_index = 1;
+  read_point_text(p.k, test::read_file(kGolden + "job.PRN"));
+  EXPECT_EQ(p.k.lines.line_vertex_count, 0);
+}
+
+struct Foreign {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> names;
+  std::vector<double> x, y, z;
+  std::vector<std::string> codes;
+};
+
+TEST(PointFile, ForeignPointTexts) {
+  Foreign cases[] = {
+      {"comma separated", "P1,100.5,200.25,3\r\nP2,1,2,3,X Y\r\n", {"P1", "P2"}, {100.5, 1},
+       {200.25, 2}, {3, 3}, {"", "X Y"}},
+      {"tabs", "P1\t10\t20\t30\t91\r\n", {"P1"}, {10}, {20}, {30}, {"91"}},
+      {"first line decides: blanks, later commas stay", "P1 1 2 3\r\nP2,5 6 7 8\r\n",
+       {"P1", "P2,5"}, {1, 6}, {2, 7}, {3, 8}, {"", ""}},
+      {"two separators make no empty field", "N,100,,5\r\n", {"N"}, {100}, {5}, {0}, {""}},
+      {"lines ending in LF alone", "P1 1 2 3\nP2 4 5 6\nP3 7 8 9\n", {"P1", "P2", "P3"},
+       {1, 4, 7}, {2, 5, 8}, {3, 6, 9}, {"", "", ""}},
+      {"a trailing bare Ctrl+Z", "P1 1 2 3\r\n\x1a", {"P1"}, {1}, {2}, {3}, {""}},
+      {"spreadsheet heading and quoted codes",
+       std::string("  点名,   X,   Y,   Z,  属性,,※\r\n") +
+           "A1,   -1234.56789 ,   98765.43210 ,     0.0000 , '13ABC\r\n",
+       {"A1"}, {-1234.56789}, {98765.4321}, {0}, {"13ABC"}},
+      {"a line starting with a tab is skipped", "\tP0 1 2 3\r\nP1 1 2\r\n", {"P1"}, {1}, {2},
+       {0}, {""}},
+      // "0.1" + "000000" holds 7 significant digits: a single-precision value; "0.1234"
+      // + "000000" holds 10: a double.
+      {"short numbers", "P1 0.1 -0.1234 1e3\r\n", {"P1"}, {static_cast<double>(0.1f)},
+       {-0.1234}, {1000}, {""}},
+  };
+  for (const Foreign& c : cases) {
+    JobProgram p({"answer"});
+    p.k.work.point_index = 1;
+    read_point_text(p.k, c.bytes);
+    ASSERT_EQ(p.k.points.point_count, static_cast<double>(c.names.size())) << c.what;
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      long n = static_cast<long>(i) + 1;
+      EXPECT_EQ(p.k.points.point_names[n], c.names[i]) << c.what;
+      EXPECT_DOUBLE_EQ(p.k.points.point_x[n], c.x[i]) << c.what;
+      EXPECT_DOUBLE_EQ(p.k.points.point_y[n], c.y[i]) << c.what;
+      EXPECT_DOUBLE_EQ(p.k.points.point_z[n], c.z[i]) << c.what;
+      EXPECT_EQ(p.k.points.point_codes[n], c.codes[i]) << c.what;
+    }
+  }
+}
+
+struct Damaged {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> names;  // the points kept, in order
+  const char* note;                // a line named in the report
+};
+
+TEST(PointFile, DamagedFilesKeepWhatCanBeReadAndSayWhere) {
+  Damaged cases[] = {
+      {"cut short inside a line", "P1 1 2 3 90\r\nP2 4 5 6 90\r\nP3 7", {"P1", "P2", "P3"}, " 3行目"},
+      {"a single word", "P1 1 2 3\r\nJUNK\r\nP2 4 5 6\r\n", {"P1", "P2"}, " 2行目"},
+      {"a missing field", "P1 1 2 3\r\nP2 4\r\nP3 7 8 9\r\n", {"P1", "P2", "P3"}, " 2行目"},
+      {"a bad number", "P1 1 2 3\r\nP2 4x 5 6\r\n", {"P1", "P2"}, " 2行目"},
+      {"a number out of range", "P1 1 2 3\r\nP2 1E999 5 6\r\n", {"P1", "P2"}, " 2行目"},
+      {"Ctrl+Z in the middle", "P1 1 2 3\r\nP2 4 5 6\x1aP3 7 8 9\r\n", {"P1", "P2", "P3"}, " 2行目"},
+      {"NUL bytes", std::string("P1 1 2 3\r\nP2 4 5\0 6\r\n", 22), {"P1", "P2"}, nullptr},
+  };
+  for (const Damaged& c : cases) {
+    JobProgram p({"answer"});
+    p.k.work.point_index = 1;
+    read_point_text(p.k, c.bytes);
+    ASSERT_EQ(p.k.points.point_count, static_cast<double>(c.names.size())) << c.what;
+    for (std::size_t i = 0; i < c.names.size(); ++i)
+      EXPECT_EQ(p.k.points.point_names[static_cast<long>(i) + 1], c.names[i]) << c.what;
+    std::string screen = test::sjis(p.backend.transcript());
+    if (c.note) {
+      EXPECT_NE(screen.find(std::string(c.note)), std::string::npos)
+          << c.what;
+      EXPECT_NE(screen.find(std::string("に読めない所があります")), std::string::npos) << c.what;
+    } else {
+      EXPECT_EQ(screen.find(std::string("に読めない所があります")), std::string::npos) << c.what;
+    }
+  }
+  // The damaged values themselves: the missing Y reads 0, the bad number its leading digits.
+  JobProgram p({"answer"});
+  p.k.work.point_index = 1;
+  read_point_text(p.k, "P2 4\r\nP3 4x 5 6\r\n");
+  EXPECT_EQ(p.k.points.point_x[1], 4);
+  EXPECT_EQ(p.k.points.point_y[1], 0);
+  EXPECT_EQ(p.k.points.point_x[2], 4);
+  EXPECT_EQ(p.k.points.point_y[2], 5);
+}
+
+TEST(PointFile, TooManyPointsStopAtTheCapacity) {
+  JobProgram p({"answer"});
+  p.k.work.point_index = 9999;
+  read_point_text(p.k, "P1 1 2 3\r\nP2 4 5 6\r\n");
+  EXPECT_EQ(p.k.points.point_count, 9999);
+  EXPECT_EQ(p.k.points.point_names[9999], "P1");
+  EXPECT_NE(test::sjis(p.backend.transcript()).find(std::string(" 2行目")), std::string::npos);
+}
+
+// ---- the menu ----
+
+struct Menu : ::testing::Test {
+  test::TempDir dir;
+  std::string path(const std::string& name) { return dir.str() + name; }
+};
+
+TEST_F(Menu, WriteAllThenReadInPlaceRoundTrip) {
+  std::string prn = path("site.PRN");
+  {
+    JobProgram p({"answer 1", "dialog " + prn});
+    test::fixture_points(p);
+    EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::FinishComputation);
+    EXPECT_EQ(test::read_file(prn), test::read_file(kGolden + "job.PRN"));
+    EXPECT_TRUE(fs::exists(path("site.SEN")));
+  }
+  JobProgram q({"answer 3", "dialog " + prn});
+  q.set_point(7, "OLD", 1, 1, 1, "");
+  q.k.points.point_count = 7;
+  EXPECT_EQ(q.run([&] { prn_file_menu(q.k); }), Entry::AfterPointFileRead);
+  EXPECT_EQ(q.k.points.point_count, 3);
+  EXPECT_EQ(q.k.points.point_names[7], " 7");
+  EXPECT_EQ(q.k.settings.ZA, "site");
+  EXPECT_EQ(q.k.lines.line_file_loaded, 1);
+  EXPECT_EQ(q.k.work.grid_scale_factor, 1);
+  EXPECT_TRUE(fs::exists(q.k.work.work_folder + "K.D"));
+}
+
+TEST_F(Menu, WriteSelectionLeavesTheLineFileAlone) {
+  std::string prn = path("part.PRN");
+  test::write_file(path("part.SEN"), "keep");
+  JobProgram p({"answer 2", "dialog " + prn, "answer 3", "answer 1", "answer"});
+  test::fixture_points(p);
+  EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::FinishComputation);
+  EXPECT_EQ(test::read_file(path("part.SEN")), "keep");
+  std::string golden = test::read_file(kGolden + "job.PRN");
+  std::size_t l2 = golden.find("\r\n") + 2, l3 = golden.find("\r\n", l2) + 2;
+  EXPECT_EQ(test::read_file(prn), golden.substr(l3) .substr(0, golden.size() - l3 - 3) +
+                                      golden.substr(0, l2) + "\x1a\r\n");
+}
+
+TEST_F(Menu, AppendKeepsTheTableAndReadsNoLineFile) {
+  std::string prn = path("more.PRN");
+  test::write_file(prn, "Q1 1 2 3 13\r\nQ2 4 5 6 03\r\n\x1a\r\n");
+  test::write_file(path("more.SEN"), "*77\r\n\x03\r\n");
+  JobProgram p({"answer 4", "dialog " + prn});
+  test::fixture_points(p);
+  p.k.settings.ZA = "JOB";
+  p.add_vertex(1, "A1", 9, 1);
+  std::string kd = p.k.work.work_folder + "K.D";
+  test::write_file(kd, "D00, 1 ,X,Y,\r\n");
+  EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::AfterPointFileRead);
+  EXPECT_EQ(p.k.points.point_count, 5);
+  EXPECT_EQ(p.k.points.point_names[1], "A1");
+  EXPECT_EQ(p.k.points.point_names[4], "Q1");
+  EXPECT_EQ(p.k.points.point_codes[4], "13");
+  EXPECT_EQ(p.k.lines.line_file_loaded, 0);
+  EXPECT_EQ(p.k.lines.line_vertex_count, 3);  // the old one and two from the codes
+  EXPECT_EQ(p.k.lines.line_vertex_point[3], 5);
+  EXPECT_EQ(test::read_file(kd), "D00, 1 ,X,Y,\r\n");
+}
+
+TEST_F(Menu, CancelAndOtherAnswersGoBackToTheCoordinateMenu) {
+  for (std::vector<std::string> script :
+       {std::vector<std::string>{"answer 3", "dialog cancel"}, {"answer 1", "dialog cancel"},
+        {"answer 6"}, {"answer"}, {"answer 5"}}) {
+    JobProgram p(script);
+    test::fixture_points(p);
+    EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::Program) << script[0];
+    EXPECT_EQ(p.jump_arg, 5);
+    EXPECT_EQ(p.k.points.point_count, 3);
+  }
+  JobProgram p({"answer -1"});
+  try {
+    prn_file_menu(p.k);
+    FAIL();
+  } catch (ProgramError& e) {
+    EXPECT_EQ(e.number, 5);
+  }
+}
+
+}  // namespace
+}  // namespace kal
