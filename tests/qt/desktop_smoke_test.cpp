@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "frame/session.h"
@@ -243,6 +245,45 @@ TEST_F(Desktop, CloseBoxesBecomeCloseRequests) {
   EXPECT_TRUE(asked.empty());  // nothing runs inside Qt's handler
   run_safe_points();
   EXPECT_EQ(asked, (std::vector<Win>{Win::View, Win::Main}));
+}
+
+// Runs `answer` on the next modal dialog of type D while `call` waits in it.
+template <class D, class Call, class Answer>
+auto answered(Call call, Answer answer) {
+  QTimer t;
+  QObject::connect(&t, &QTimer::timeout, [&] {
+    if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+      t.stop();
+      answer(d);
+    }
+  });
+  t.start(10);
+  return call();
+}
+
+TEST_F(Desktop, MessageBoxesAndFileDialogsAnswerAsTheProgramExpects) {
+  auto ok = [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); };
+  auto cancel = [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); };
+  EXPECT_EQ(answered<QMessageBox>([&] { return be.message_box(sj("終了します"), "KALVORI", true); }, ok), 0);
+  EXPECT_EQ(answered<QMessageBox>([&] { return be.message_box(sj("終了します"), "KALVORI", true); }, cancel), 1);
+
+  fs::path dir = fs::temp_directory_path() / ("kalvori-qt-dialog-" + std::to_string(std::random_device{}()));
+  fs::create_directories(dir);
+  { std::ofstream(dir / "job.sen") << "x"; }
+  FileDialogRequest rq;
+  rq.title = sj("ﾌｧｲﾙ読込");
+  rq.extension = ".SEN";
+  rq.folder = dir.string();
+  Sjis chosen = answered<QFileDialog>([&] { return be.file_dialog(rq); }, [](QFileDialog* d) {
+    // Offered first: the kind asked for, case-blind.
+    EXPECT_TRUE(d->selectedNameFilter().startsWith(QStringLiteral("SEN ("))) << d->selectedNameFilter().toStdString();
+    d->selectFile(QStringLiteral("job.sen"));
+    static_cast<QDialog*>(d)->accept();  // as the dialog's open button does
+  });
+  EXPECT_EQ(chosen, (dir / "job.sen").string());
+  Sjis none = answered<QFileDialog>([&] { return be.file_dialog(rq); }, [](QFileDialog* d) { d->reject(); });
+  EXPECT_EQ(none, "");
+  fs::remove_all(dir);
 }
 
 TEST_F(Desktop, WindowGeometryIsKeptInEachWindowsUnits) {
