@@ -112,14 +112,7 @@ void select_print_columns(Kalvori& k) {
     s.ZE = 3;
   }
   bool sphere = t.print_column_flags.at(11) == 1;
-  if (sphere) {
-    compute_scale_factor(k);
-    k.pf.print("縮尺係数＝", w.grid_scale_factor);
-    w.help_topic = 306;
-    prompt_text(k);
-    if (!w.input_text.empty()) w.grid_scale_factor = w.input_value;
-    k.pf.fprint(5, "縮尺係数＝", w.grid_scale_factor, nl);
-  }
+  if (sphere) offer_scale_factor(k);
   k.pf.fprint(5, w.print_heading_line, nl);
 }
 
