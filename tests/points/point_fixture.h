@@ -28,6 +28,10 @@ struct PointFixture : ::testing::Test {
     k.tables.calc_points.dim(2 * capacity);
     k.lines.line_vertex_name.dim(2 * capacity);
     k.lines.line_vertex_point.dim(2 * capacity);
+    k.lines.line_vertex_type.dim(2 * capacity);
+    k.lines.line_vertex_layer.dim(2 * capacity);
+    k.lines.line_vertex_arc.dim(2 * capacity);
+    k.lines.layer_flags.dim(15);
     k.settings.TN = 1000;
     k.settings.TZ = 1000;
     k.settings.T = 1000;

@@ -147,6 +147,35 @@ TEST_F(Pick, NoPendingEntryAfterAProgramStart) {
   EXPECT_EQ(k.work.last_point, 2);
 }
 
+TEST_F(Pick, ITypesAPointRegistersItAndTakesIt) {
+  Kalvori& k = table({"answer I", "answer 50", "answer 60", "answer NEW", "answer"});
+  k.settings.ZD = 2;
+  k.work.current_line_type = 4;
+  std::string results = p->home.str() + "PRINTR.DAT";
+  k.pf.files.open(results, FileMode::Output, 5);
+  get_point(k);
+  k.pf.files.close({5});
+  // One result line: that of the taking, none for the typed coordinates.
+  std::string file = test::read_file(results);
+  EXPECT_EQ(file.find("NEW"), file.rfind("NEW")) << file;
+  EXPECT_NE(file.find("NEW"), std::string::npos) << file;
+  long n = static_cast<long>(k.work.last_point);
+  EXPECT_GT(n, 12);
+  EXPECT_EQ(k.points.point_names[n], "NEW");
+  EXPECT_EQ(k.points.point_x[n], 50);
+  EXPECT_EQ(k.points.point_y[n], 60);
+  EXPECT_EQ(k.work.cur_x, 50);
+  EXPECT_EQ(k.work.cur_y, 60);
+  EXPECT_EQ(k.settings.ZD, 2);
+  EXPECT_EQ(k.work.current_line_type, 4);
+  EXPECT_EQ(k.work.pick_mode, 0);
+  // Once from the registration and once from the taking.
+  ASSERT_EQ(k.work.calc_point_count, 2);
+  EXPECT_EQ(k.tables.calc_points[0], n);
+  EXPECT_EQ(k.tables.calc_points[1], n);
+  EXPECT_TRUE(contains(transcript(), "NO. " + std::to_string(n) + " ----- NEW   ")) << transcript();
+}
+
 TEST_F(Pick, QEndsTheComputation) {
   Kalvori& k = table({"answer q"});
   EXPECT_EQ(test::jump_of([&] { get_point(k); }), Entry::FinishComputation);
