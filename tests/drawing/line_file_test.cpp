@@ -1,0 +1,393 @@
+// The connection-line file and the route file: golden bytes, the marking of repeated
+// segments, route and vertical records up to their end marks, the profile settings,
+// re-linking by name, damaged files, and a whole job saved and loaded again.
+#include "drawing/line_file.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/frame.h"
+#include "points/job_fixture.h"
+#include "points/point_file.h"
+#include "points/point_file_menu.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+using test::JobProgram;
+
+const std::string kGolden = KALVORI_TEST_DIR "/points/golden/";
+
+void fixture_job(JobProgram& p) {
+  test::fixture_points(p);
+  p.add_vertex(1, "A1", 9, 1);
+  p.add_vertex(3, "基準点1", 1, 2);
+  p.k.lines.line_count_saved = 2;
+  p.k.tables.route_data[0] = 0;
+  p.k.tables.route_labels[0] = "始点追加距離";
+  p.k.tables.route_data[1] = 20;
+  p.k.tables.route_labels[1] = "測点間隔";
+  p.k.tables.vertical_alignment[1] = 100;
+  p.k.work.direction_angle = 1;
+  p.k.work.first_attribute_point = 1;
+  p.k.work.first_line_record = 1;
+}
+
+TEST(LineFile, WritesTheGoldenFile) {
+  JobProgram p;
+  fixture_job(p);
+  p.choose(p.home.str() + "job.PRN");
+  write_line_file(p.k);
+  EXPECT_EQ(test::read_file(p.home.str() + "job.SEN"), test::read_file(kGolden + "job.SEN"));
+  EXPECT_FALSE(p.pf.files.is_open(1));
+}
+
+TEST(LineFile, ReadsTheGoldenFile) {
+  JobProgram p;
+  test::fixture_points(p);
+  test::write_file(p.home.path() / "job.SEN", test::read_file(kGolden + "job.SEN"));
+  p.choose(p.home.str() + "job.PRN");
+  read_line_file(p.k);
+  const LineStore& l = p.k.lines;
+  EXPECT_EQ(l.line_file_loaded, 1);
+  EXPECT_EQ(l.line_vertex_count, 2);
+  EXPECT_EQ(l.line_count_saved, 2);
+  EXPECT_EQ(p.k.points.point_codes[1], "13ABC");
+  EXPECT_EQ(p.k.points.point_codes[2], "");
+  EXPECT_EQ(p.k.points.point_codes[3], "90");
+  EXPECT_EQ(l.line_vertex_point[2], 3);
+  EXPECT_EQ(l.line_vertex_name[2], "基準点1");
+  EXPECT_EQ(l.line_vertex_type[2], 1);
+  EXPECT_EQ(l.line_vertex_layer[2], 2);
+  EXPECT_EQ(p.k.tables.route_data[1], 20);
+  EXPECT_EQ(p.k.tables.route_labels[1], "測点間隔");
+  EXPECT_EQ(p.k.tables.vertical_alignment[1], 100);
+  EXPECT_EQ(p.k.work.plot_factor, 3);       // point-code records
+  EXPECT_EQ(p.k.work.plot_names_flag, 2);   // route records
+  EXPECT_EQ(p.k.work.calculation_mode, 2);  // vertical records
+}
+
+TEST(LineFile, WrittenOnlyForMenuValueOne) {
+  for (double v : {1.0, static_cast<double>(1.1f), 2.0, 0.0}) {
+    JobProgram p;
+    fixture_job(p);
+    p.k.work.direction_angle = v;
+    p.choose(p.home.str() + "job.PRN");
+    write_line_file(p.k);
+    EXPECT_EQ(fs::exists(p.home.path() / "job.SEN"), v < 2 && v >= 1) << v;
+  }
+}
+
+struct Marking {
+  const char* what;
+  double saved;
+  std::vector<std::tuple<std::string, int, int>> vertices;  // name, type, layer
+  std::vector<int> types_after;
+};
+
+TEST(LineFile, NewSegmentsRepeatingOldOnesArePenUp) {
+  Marking cases[] = {
+      {"same direction", 2, {{"A", 9, 1}, {"B", 0, 1}, {"A", 9, 1}, {"B", 0, 1}}, {9, 0, 9, 9}},
+      {"reverse direction", 2, {{"A", 9, 1}, {"B", 0, 1}, {"B", 9, 1}, {"A", 0, 1}}, {9, 0, 9, 9}},
+      {"other layer", 2, {{"A", 9, 1}, {"B", 0, 1}, {"A", 9, 2}, {"B", 0, 2}}, {9, 0, 9, 0}},
+      {"other type", 2, {{"A", 9, 1}, {"B", 0, 1}, {"A", 9, 1}, {"B", 3, 1}}, {9, 0, 9, 3}},
+      // Nothing read yet: vertex 1 compared with itself becomes a start, nothing else.
+      {"first save", 0, {{"A", 0, 1}, {"B", 0, 1}, {"A", 0, 1}}, {9, 0, 0}},
+      {"fewer than saved", 5, {{"A", 0, 1}, {"B", 0, 1}}, {0, 0}},
+  };
+  for (const Marking& c : cases) {
+    JobProgram p;
+    for (std::size_t i = 0; i < c.vertices.size(); ++i) {
+      auto [name, type, layer] = c.vertices[i];
+      p.add_vertex(static_cast<long>(i) + 1, name, type, layer);
+    }
+    p.k.lines.line_count_saved = c.saved;
+    p.k.work.direction_angle = 1;
+    p.k.work.first_attribute_point = 1;
+    p.k.work.first_line_record = 1;
+    p.choose(p.home.str() + "m.PRN");
+    write_line_file(p.k);
+    for (std::size_t i = 0; i < c.types_after.size(); ++i)
+      EXPECT_EQ(p.k.lines.line_vertex_type[static_cast<long>(i) + 1], c.types_after[i])
+          << c.what << " vertex " << i + 1;
+  }
+}
+
+TEST(LineFile, LoneVerticesAndSmallStoresWriteNoRecord) {
+  JobProgram p;
+  p.add_vertex(1, "A", 9, 1);
+  p.add_vertex(2, "B", 9, 1);  // lone: followed by a start
+  p.add_vertex(3, "C", 9, 1);
+  p.add_vertex(4, "D", 0, 1);
+  p.add_vertex(5, "E", 9, 1);  // the last one, a start of nothing
+  p.k.lines.line_count_saved = 5;
+  p.k.work.direction_angle = 1;
+  p.k.work.first_attribute_point = 1;
+  p.k.work.first_line_record = 1;
+  p.choose(p.home.str() + "lone.PRN");
+  write_line_file(p.k);
+  std::string sen = test::read_file(p.home.path() / "lone.SEN");
+  EXPECT_EQ(sen.find("=A "), std::string::npos);
+  EXPECT_EQ(sen.find("=B "), std::string::npos);
+  EXPECT_NE(sen.find("'    3=C"), std::string::npos);
+  EXPECT_NE(sen.find("'    4=D"), std::string::npos);
+  EXPECT_EQ(sen.find("=E "), std::string::npos);
+  // An empty table still writes one point-code record; one vertex writes none.
+  JobProgram q;
+  q.add_vertex(1, "A", 0, 1);
+  q.k.lines.line_count_saved = 1;
+  q.k.work.direction_angle = 1;
+  q.k.work.first_attribute_point = 1;
+  q.k.work.first_line_record = 1;
+  q.choose(q.home.str() + "one.PRN");
+  write_line_file(q.k);
+  EXPECT_EQ(test::read_file(q.home.path() / "one.SEN"), "*\r\n\x03\r\n");
+}
+
+// A route of two IPs without curves, a header of zeros (start chainage 0, interval 0)
+// and values with many digits; a vertical alignment that starts at chainage 0, height 0.
+void route_job(JobProgram& p) {
+  double route[] = {0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 3, 0, 0, 0, 4, 9999, 0, 0};
+  for (long s = 0; s < 18; ++s) p.k.tables.route_data[s] = route[s];
+  p.k.tables.route_data[7] = 123.456789012345;
+  p.k.tables.route_data[8] = -12345.6789012345;
+  p.k.tables.route_labels[5] = "$ P1          ｽﾀｰﾄ点";
+  p.k.tables.route_labels[7] = "R";
+  double vertical[] = {0, 0, 0, 100.5, 2.125, 60, 200, 3, 9999};
+  for (long s = 0; s < 9; ++s) p.k.tables.vertical_alignment[s] = vertical[s];
+  p.k.tables.vertical_alignment[1] = 0.1;
+}
+
+TEST(LineFile, RouteAndVerticalRecordsGoOnToTheirEndMarks) {
+  JobProgram p;
+  route_job(p);
+  std::string rsn = p.home.str() + "r.RSN";
+  p.pf.files.open(rsn, FileMode::Output, 1);
+  write_line_file_tables(p.k);
+  std::string text = test::read_file(rsn);
+  EXPECT_EQ(text.substr(0, 19), "/ 0              \r\n");
+  EXPECT_NE(text.find("/-12345.6789012345 \r\n"), std::string::npos);  // 16 bytes, then a blank
+  EXPECT_NE(text.find("/ 9999           \r\n/ 0              \r\n/ 0              \r\n^"),
+            std::string::npos);
+  EXPECT_NE(text.find("^ 9999 \r\n\x03\r\n"), std::string::npos);
+
+  JobProgram q;
+  ReadReport report;
+  LineFileCounts n = read_line_records(q.k, text, false, report);
+  EXPECT_TRUE(report.notes.empty());
+  EXPECT_EQ(n.route, 18);
+  EXPECT_EQ(n.vertical, 9);
+  for (long s = 0; s < 18; ++s) EXPECT_EQ(q.k.tables.route_data[s], p.k.tables.route_data[s]) << s;
+  for (long s = 0; s < 9; ++s)
+    EXPECT_EQ(q.k.tables.vertical_alignment[s], p.k.tables.vertical_alignment[s]) << s;
+  EXPECT_EQ(q.k.tables.route_labels[5], "$ P1          ｽﾀｰﾄ点");
+  EXPECT_EQ(q.k.tables.route_labels[7], "R");
+}
+
+TEST(LineFile, ProfileSettingsRoundTrip) {
+  JobProgram p;
+  RouteTables& r = p.k.route;
+  Work& w = p.k.work;
+  w.profile_drawing_on = 1;
+  double* fields[] = {&r.profile_datum_level, &r.profile_dl_sheet_pos, &r.profile_round_step,
+                      &r.profile_table_bottom, &r.profile_reserved_1, &r.profile_setting_b,
+                      &r.profile_setting_c, &r.profile_setting_d, &w.profile_vertical_scale,
+                      &w.profile_horizontal_scale, &w.view_axis_ratio, &r.profile_start_margin,
+                      &r.profile_end_margin, &r.profile_last_row, &r.profile_settings_initialised,
+                      &r.profile_start_chainage, &r.profile_end_chainage, &r.profile_reserved_2,
+                      &r.profile_dl_line_spacing, &r.profile_item_spacing, &r.profile_setting_e,
+                      &r.profile_text_size, &r.profile_text_width, &r.profile_scale_top,
+                      &r.profile_setting_f, &r.profile_leader_length, &r.profile_aux_interval,
+                      &r.profile_setting_g, &r.profile_plus_stake_names, &r.profile_flag_numbers};
+  double v = 0.1;
+  for (double* f : fields) *f = (v += 1.25);
+  r.profile_type_name = "河川";
+  for (long j = 0; j <= 16; ++j) {
+    p.k.tables.profile_item_decimals[j] = static_cast<std::int16_t>(j % 4);
+    p.k.tables.profile_row_heights[j] = static_cast<std::int16_t>(10 + j);
+    p.k.tables.profile_row_items[j] = static_cast<std::int16_t>(27 - j);
+  }
+  std::string rsn = p.home.str() + "p.RSN";
+  p.pf.files.open(rsn, FileMode::Output, 1);
+  write_line_file_tables(p.k);
+  std::string text = test::read_file(rsn);
+  EXPECT_EQ(text.substr(0, 27), "~1, 1.35 , 2.6 , 3.85 , 5.1");
+  EXPECT_NE(text.find(",河川,"), std::string::npos);
+  EXPECT_NE(text.find("~5, 27 , 26 ,"), std::string::npos);
+
+  JobProgram q;
+  ReadReport report;
+  read_line_records(q.k, text, false, report);
+  EXPECT_TRUE(report.notes.empty());
+  v = 0.1;
+  double* qfields[] = {&q.k.route.profile_datum_level, &q.k.route.profile_dl_sheet_pos};
+  (void)qfields;
+  // Compare every field through the same list of members.
+  std::size_t i = 0;
+  for (double* f : fields) {
+    std::ptrdiff_t off_r = reinterpret_cast<char*>(f) - reinterpret_cast<char*>(&p.k.route);
+    std::ptrdiff_t off_w = reinterpret_cast<char*>(f) - reinterpret_cast<char*>(&p.k.work);
+    bool in_route = off_r >= 0 && off_r < static_cast<std::ptrdiff_t>(sizeof(RouteTables));
+    const double* g = in_route
+                          ? reinterpret_cast<const double*>(reinterpret_cast<char*>(&q.k.route) + off_r)
+                          : reinterpret_cast<const double*>(reinterpret_cast<char*>(&q.k.work) + off_w);
+    EXPECT_EQ(*g, (v += 1.25)) << "field " << i++;
+  }
+  EXPECT_EQ(q.k.work.profile_drawing_on, 1);
+  EXPECT_EQ(q.k.route.profile_type_name, "河川");
+  for (long j = 0; j <= 16; ++j) {
+    EXPECT_EQ(q.k.tables.profile_item_decimals[j], j % 4);
+    EXPECT_EQ(q.k.tables.profile_row_heights[j], 10 + j);
+    EXPECT_EQ(q.k.tables.profile_row_items[j], 27 - j);
+  }
+  EXPECT_EQ(q.k.tables.profile_item_names[0], "空　　白");
+  EXPECT_EQ(q.k.tables.profile_item_names[27], "擦付拡幅");
+}
+
+TEST(LineFile, VerticesAndRoutePointsFindTheirPointsByName) {
+  JobProgram p;
+  p.set_point(1, "Q", 1, 1, 0, "");
+  p.set_point(2, "A1", 2, 2, 0, "");
+  p.set_point(12, " 12", 3, 3, 0, "");
+  p.k.points.point_count = 12;
+  std::string text =
+      "'    1=A1               0  1 \r\n"   // point 1 is now "Q": re-linked to 2
+      "'    5=GONE             0  1 \r\n"   // no such name: the number stays
+      "'   40=12               0  1 \r\n"   // a default name, written without its blank
+      "/ 99             $ A1          ｽﾀｰﾄ点\r\n"
+      "/ 98             $ 12        IP.1      IA=\r\n"
+      "/ 97             $ LONGNAME1 IP.2\r\n"
+      "\x03\r\n";
+  ReadReport report;
+  read_line_records(p.k, text, true, report);
+  EXPECT_EQ(p.k.lines.line_vertex_point[1], 2);
+  EXPECT_EQ(p.k.lines.line_vertex_point[2], 5);
+  EXPECT_EQ(p.k.lines.line_vertex_point[3], 12);
+  EXPECT_EQ(p.k.tables.route_data[0], 2);
+  EXPECT_EQ(p.k.tables.route_data[1], 12);
+  EXPECT_EQ(p.k.tables.route_data[2], 97);  // 8 characters compared: not found
+}
+
+struct DamagedSen {
+  const char* what;
+  std::string bytes;
+  long vertices, codes;
+  const char* note;  // "" for a file that is read cleanly
+};
+
+TEST(LineFile, DamagedFilesKeepTheRestAndSayWhere) {
+  const std::string good = "*11\r\n*22\r\n'    1=A                0  1 \r\n'    2=B                1  3 \r\n";
+  DamagedSen cases[] = {
+      {"clean", good + "\x03\r\n", 2, 2, ""},
+      {"cut short: no end line", good, 2, 2, " 5行目"},
+      {"cut inside a record", good + "'    3=C ", 3, 2, " 5行目"},
+      {"unknown record", "*11\r\n#what\r\n" + good.substr(5) + "\x03\r\n", 2, 2, " 2行目"},
+      {"bad point number", "'   x1=A                0  1 \r\n" + good + "\x03\r\n", 2, 2, " 1行目"},
+      {"bad layer", "'    1=A                0 99 \r\n\x03\r\n", 1, 0, " 1行目"},
+      {"bad line type", "'    1=A                x  1 \r\n\x03\r\n", 1, 0, " 1行目"},
+      {"unknown layout", "'    1#A                0  1 \r\n\x03\r\n", 0, 0, " 1行目"},
+      {"LF instead of CR LF", "*11\n*22\n'    1=A                0  1 \n\x03\n", 1, 2, ""},
+      {"Ctrl+Z in the middle", "*11\x1a*22\r\n\x03\r\n", 0, 2, " 1行目"},
+      {"comma in a name and a code", "*1,2:3\r\n'    1=A,B              0  1 \r\n\x03\r\n", 1, 1, ""},
+      {"old layout", "'    1 OLDNAME  1   4ARC\r\n\x03\r\n", 1, 0, ""},
+      {"short profile record", "~1, 1 , 2 \r\n\x03\r\n", 0, 0, " 1行目"},
+      {"bad profile number", "~3,1,2,x,4,5,6,7,8,9,10,11,12,13,14,15,16,17\r\n\x03\r\n", 0, 0, " 1行目"},
+      {"lines after the end line", good + "\x03\r\n*33\r\n", 2, 2, ""},
+  };
+  for (const DamagedSen& c : cases) {
+    JobProgram p;
+    ReadReport report;
+    LineFileCounts n = read_line_records(p.k, c.bytes, true, report);
+    EXPECT_EQ(n.vertices, c.vertices) << c.what;
+    EXPECT_EQ(n.codes, c.codes) << c.what;
+    if (*c.note == 0) {
+      EXPECT_TRUE(report.notes.empty()) << c.what << ": " << (report.notes.empty() ? "" : report.notes[0]);
+    } else {
+      ASSERT_FALSE(report.notes.empty()) << c.what;
+      EXPECT_EQ(report.notes[0].substr(0, std::string(c.note).size()), c.note) << c.what;
+    }
+  }
+  // What the damaged records give.
+  JobProgram p;
+  ReadReport report;
+  read_line_records(p.k,
+                    "*1,2:3\r\n'    1=A,B              0  1 \r\n'    2 OLDNAME  1   4ARC\r\n"
+                    "'    3=C                0 99 \r\n\x03\r\n",
+                    true, report);
+  EXPECT_EQ(p.k.points.point_codes[1], "1,2:3");
+  EXPECT_EQ(p.k.lines.line_vertex_name[1], "A,B");
+  EXPECT_EQ(p.k.lines.line_vertex_name[2], "OLDNAME");
+  EXPECT_EQ(p.k.lines.line_vertex_type[2], 1);
+  EXPECT_EQ(p.k.lines.line_vertex_layer[2], 4);
+  EXPECT_EQ(p.k.lines.line_vertex_arc[2], "ARC");
+  EXPECT_EQ(p.k.lines.line_vertex_layer[3], 1);
+}
+
+TEST(LineFile, AJobWithoutLineFileKeepsItsLines) {
+  JobProgram p;
+  p.add_vertex(1, "A", 0, 1);
+  p.choose(p.home.str() + "none.PRN");
+  read_line_file(p.k);
+  EXPECT_EQ(p.k.lines.line_file_loaded, 0);
+  EXPECT_EQ(p.k.lines.line_vertex_count, 1);
+  p.k.work.direction_angle = 4;
+  p.k.lines.line_file_loaded = 1;
+  read_line_file_on_load(p.k);
+  EXPECT_EQ(p.k.lines.line_file_loaded, 0);
+}
+
+// A whole job saved through the point-file menu and loaded into an empty program.
+TEST(LineFile, AJobRoundTripsThroughThePointFileMenu) {
+  test::TempDir dir;
+  std::string prn = dir.str() + "whole.job.PRN";
+  JobProgram a({"answer 1", "dialog " + prn});
+  a.set_point(1, "A1", -1234.5678, 98765.4321, 0, "13ABC");
+  a.set_point(2, "BM.2", 10.25, -20.5, 3.75, "05");
+  a.set_point(3, " 3", 1, 2, 0, "9");
+  a.set_point(4, "基準点4", 100, 200, 12.3456, "47ﾏｰｸ");
+  a.k.points.point_count = 4;
+  a.add_vertex(1, "A1", 9, 1);
+  a.add_vertex(2, "BM.2", 1, 3, "R=25.5");
+  a.add_vertex(4, "基準点4", 4, 15);
+  a.k.lines.line_count_saved = 3;
+  route_job(a);
+  a.k.route.profile_datum_level = 12.5;
+  a.k.route.profile_type_name = "道路";
+  a.k.work.profile_drawing_on = 1;
+  a.k.tables.profile_row_items[3] = 11;
+  EXPECT_EQ(a.run([&] { prn_file_menu(a.k); }), Entry::FinishComputation);
+  ASSERT_TRUE(fs::exists(dir.str() + "whole.job.SEN"));
+
+  JobProgram b({"answer 3", "dialog " + prn});
+  EXPECT_EQ(b.run([&] { prn_file_menu(b.k); }), Entry::AfterPointFileRead);
+  EXPECT_EQ(b.run([&] { after_point_file_read(b.k); }), Entry::FinishComputation);
+  EXPECT_EQ(b.k.points.point_count, 4);
+  for (long i = 1; i <= 4; ++i) {
+    EXPECT_EQ(b.k.points.point_names[i], a.k.points.point_names[i]) << i;
+    EXPECT_EQ(b.k.points.point_x[i], a.k.points.point_x[i]) << i;
+    EXPECT_EQ(b.k.points.point_y[i], a.k.points.point_y[i]) << i;
+    EXPECT_EQ(b.k.points.point_z[i], a.k.points.point_z[i]) << i;
+    EXPECT_EQ(b.k.points.point_codes[i], a.k.points.point_codes[i]) << i;
+  }
+  ASSERT_EQ(b.k.lines.line_vertex_count, 3);
+  for (long v = 1; v <= 3; ++v) {
+    EXPECT_EQ(b.k.lines.line_vertex_point[v], a.k.lines.line_vertex_point[v]) << v;
+    EXPECT_EQ(b.k.lines.line_vertex_name[v], a.k.lines.line_vertex_name[v]) << v;
+    EXPECT_EQ(b.k.lines.line_vertex_type[v], a.k.lines.line_vertex_type[v]) << v;
+    EXPECT_EQ(b.k.lines.line_vertex_layer[v], a.k.lines.line_vertex_layer[v]) << v;
+    EXPECT_EQ(b.k.lines.line_vertex_arc[v], a.k.lines.line_vertex_arc[v]) << v;
+  }
+  for (long s = 0; s <= 999; ++s) {
+    EXPECT_EQ(b.k.tables.route_data[s], a.k.tables.route_data[s]) << s;
+    EXPECT_EQ(b.k.tables.vertical_alignment[s], a.k.tables.vertical_alignment[s]) << s;
+  }
+  // The start label names point 1 ("P1" is no point here): its slot keeps the file's value.
+  EXPECT_EQ(b.k.tables.route_labels[5], a.k.tables.route_labels[5]);
+  EXPECT_EQ(b.k.route.profile_datum_level, 12.5);
+  EXPECT_EQ(b.k.tables.profile_row_items[3], 11);
+  EXPECT_EQ(b.k.lines.line_count_saved, 3);
+  EXPECT_EQ(b.k.settings.ZA, "whole");
+}
+
+}  // namespace
+}  // namespace kal
