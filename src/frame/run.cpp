@@ -5,6 +5,7 @@
 #include "console/prompt.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "points/coordinate_list.h"
 #include "points/point_file_menu.h"
 #include "results/finish.h"
 #include "transfer/sima_file.h"
@@ -30,6 +31,7 @@ void leave_prompt_state(Kalvori& k) {
     case Entry::AfterPointFileRead: after_point_file_read(k);
     case Entry::ShowAllPoints: show_all_points(k);
     case Entry::ErrorReport: main_error_handler(k);
+    case Entry::ListCoordinatesNext: list_coordinates_next(k);
     case Entry::LoadPointFile: load_point_file(k);
     case Entry::LoadSimaFile: load_sima_file(k, false);
     default:
