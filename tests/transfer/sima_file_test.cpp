@@ -1,0 +1,258 @@
+// The SIMA coordinate file: golden points, the parcel section walked from K.D, the
+// reader with records of other programs, damaged files, the menu round trip and the
+// command-line loads.
+#include "transfer/sima_file.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/frame.h"
+#include "points/job_fixture.h"
+#include "points/point_file.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+using test::JobProgram;
+
+const std::string kGolden = KALVORI_TEST_DIR "/points/golden/";
+
+void select_all(Kalvori& k, long n) {
+  for (long i = 0; i < n; ++i) k.points.point_selection[i] = static_cast<std::int16_t>(i + 1);
+  k.work.selection_last = static_cast<double>(n - 1);
+}
+
+TEST(Sima, WritesTheGoldenPoints) {
+  JobProgram p;
+  test::fixture_points(p);
+  select_all(p.k, 3);
+  std::string out = p.home.str() + "o.SIM";
+  p.pf.files.open(out, FileMode::Output, 1);
+  write_sima_points(p.k);
+  p.pf.files.close({1});
+  EXPECT_EQ(test::read_file(out), test::read_file(kGolden + "job.SIM"));
+}
+
+const std::string kLots =
+    "D00, 7 ,PARCEL-A,宅地,\r\n"
+    "B01, 1 ,A1,\r\n"
+    "B01, 3 ,基準点1,\r\n"
+    "B01, 40 ,12,\r\n"
+    "B01, 1 ,A1,\r\n"
+    "E00,\r\n"
+    "E01, 1 ,A1, 3 ,基準点1, 40 ,12,\r\n"
+    "E99,\r\n"
+    "D99,\r\n"
+    "\r\n"
+    "\r\n"
+    "OUTSIDE LINE\r\n"
+    "D00, 9 ,PARCEL-B,畑,\r\n"
+    "B01, 5 ,NOPE,\r\n"
+    "B01, 3 ,基準点1,\r\n"
+    "D99,\r\n";
+
+const std::string kLotsWritten =
+    "D00, 1 ,PARCEL-A,宅地,\r\n"
+    "B01, 1 ,A1,\r\n"
+    "B01, 3 ,基準点1,\r\n"
+    "B01, 12 ,12,\r\n"
+    "E00,\r\n"
+    "E01, 1 ,A1, 3 ,基準点1, 12 ,12,\r\n"
+    "E99,\r\n"
+    // The empty rest of the "D99," line counts as the empty line read before the two
+    // empty lines of K.D: both are dropped.
+    "D99,\r\n"
+    "OUTSIDE LINE\r\n"
+    "D00, 2 ,PARCEL-B,畑,\r\n"
+    "B01, 3 ,基準点1,\r\n"
+    "D99,\r\n";
+
+void lot_points(JobProgram& p) {
+  test::fixture_points(p);
+  p.set_point(12, " 12", 5, 5, 0, "");
+  p.k.points.point_count = 12;
+}
+
+TEST(Sima, ParcelsAreRenumberedAndLookedUpByTrimmedNames) {
+  JobProgram p;
+  lot_points(p);
+  std::string out = p.home.str() + "lots.SIM";
+  p.pf.files.open(out, FileMode::Output, 1);
+  ReadReport unresolved;
+  write_sima_parcels(p.k, kLots, unresolved);
+  p.pf.files.close({1});
+  EXPECT_EQ(test::read_file(out), kLotsWritten);
+  ASSERT_EQ(unresolved.notes.size(), 1u);
+  EXPECT_NE(unresolved.notes[0].find("NOPE"), std::string::npos);
+  std::string screen = test::sjis(p.backend.transcript());
+  EXPECT_NE(screen.find(",PARCEL-A,宅地, A1 不具合あり修正します"), std::string::npos);
+}
+
+TEST(Sima, ReadsTheGoldenFile) {
+  JobProgram p;
+  p.k.work.point_index = 1;
+  std::string kd = p.home.str() + "kd";
+  p.pf.files.open(kd, FileMode::Append, 4);
+  ReadReport report;
+  read_sima_records(p.k, test::read_file(kGolden + "job.SIM"), report);
+  p.pf.files.close();
+  EXPECT_TRUE(report.notes.empty());
+  EXPECT_EQ(p.k.work.point_index, 4);
+  EXPECT_EQ(p.k.points.point_names[1], "A1");
+  EXPECT_DOUBLE_EQ(p.k.points.point_x[1], -1234.56789);
+  EXPECT_DOUBLE_EQ(p.k.points.point_y[1], 98765.4321);
+  EXPECT_EQ(p.k.points.point_names[3], "基準点1");
+  EXPECT_DOUBLE_EQ(p.k.points.point_x[3], 100.00005);
+  // "12.3456" has 6 significant digits: its value has single precision.
+  EXPECT_EQ(p.k.points.point_z[3], static_cast<double>(12.3456f));
+  EXPECT_EQ(test::read_file(kd), "");
+}
+
+struct SimaCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> names;
+  std::vector<double> x, y;
+  std::string kd;           // lines appended to K.D
+  const char* note;         // "" when read cleanly
+};
+
+TEST(Sima, ForeignAndDamagedFiles) {
+  SimaCase cases[] = {
+      {"H01 and I02: east before north", "H01,P1,20,10,1,\r\nI02,P2,40,30,2,\r\n", {"P1", "P2"},
+       {10, 30}, {20, 40}, "", ""},
+      {"DC2 ends the file", "A01,1,P1,1,2,3,\r\n\x12\r\nA01,2,P2,1,2,3,\r\n", {"P1"}, {1}, {2}, "", ""},
+      {"no trailing comma, the file ends after a value", "A01,1,P1,1,2,3\r\nA01,2,P2,4,5,6", {"P1", "P2"},
+       {1, 4}, {2, 5}, "", ""},
+      {"parcels after A99", "A00,\r\nA01,1,P1,1,2,3,\r\nA99,\r\nD00, 1 ,X,Y,\r\nD99,\r\n", {"P1"}, {1},
+       {2}, "D00, 1 ,X,Y,\r\nD99,\r\n", ""},
+      {"parcels after I99 without its comma", "I02,P1,2,1,0,\r\nI99\r\nD00, 1 ,X,Y,\r\n", {"P1"}, {1},
+       {2}, "D00, 1 ,X,Y,\r\n", ""},
+      {"unknown record codes are passed over", "Z00,what,\r\nA01,1,P1,1,2,3,\r\n", {"P1"}, {1}, {2}, "",
+       ""},
+      {"LF instead of CR LF", "A01,1,P1,1,2,3,\nA01,2,P2,4,5,6,\n", {"P1", "P2"}, {1, 4}, {2, 5}, "", ""},
+      {"cut short inside a record", "A01,1,P1,1,2,3,\r\nA01,2,P2,4", {"P1", "P2"}, {1, 4}, {2, 0}, "",
+       " 2行目"},
+      {"a missing field", "A01,1,P1,1,2\r\nA01,2,P2,4,5,6,\r\n", {"P1", "P2"}, {1, 4}, {2, 5}, "",
+       " 1行目"},
+      {"no name at all", "A01\r\nA01,2,P2,4,5,6,\r\n", {"P2"}, {4}, {5}, "", " 1行目"},
+      {"a bad number", "A01,1,P1,1x,2,3,\r\n", {"P1"}, {1}, {2}, "", " 1行目"},
+      {"Ctrl+Z in the middle", "A01,1,P1,1,2,3,\x1a\r\nA01,2,P2,4,5,6,\r\n", {"P1", "P2"}, {1, 4},
+       {2, 5}, "", " 1行目"},
+  };
+  for (const SimaCase& c : cases) {
+    JobProgram p;
+    p.k.work.point_index = 1;
+    std::string kd = p.home.str() + "kd";
+    p.pf.files.open(kd, FileMode::Append, 4);
+    ReadReport report;
+    read_sima_records(p.k, c.bytes, report);
+    p.pf.files.close();
+    ASSERT_EQ(p.k.work.point_index, static_cast<double>(c.names.size() + 1)) << c.what;
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      long n = static_cast<long>(i) + 1;
+      EXPECT_EQ(p.k.points.point_names[n], c.names[i]) << c.what;
+      EXPECT_EQ(p.k.points.point_x[n], c.x[i]) << c.what;
+      EXPECT_EQ(p.k.points.point_y[n], c.y[i]) << c.what;
+    }
+    EXPECT_EQ(test::read_file(kd), c.kd) << c.what;
+    if (*c.note == 0) {
+      EXPECT_TRUE(report.notes.empty()) << c.what << ": " << (report.notes.empty() ? "" : report.notes[0]);
+    } else {
+      ASSERT_FALSE(report.notes.empty()) << c.what;
+      EXPECT_EQ(report.notes[0].substr(0, std::string(c.note).size()), c.note) << c.what;
+    }
+  }
+}
+
+TEST(Sima, MenuWritesWithParcelsAndReadsBackInPlace) {
+  test::TempDir dir;
+  std::string sim = dir.str() + "lots.SIM";
+  {
+    JobProgram p({"answer 1", "dialog " + sim, "answer"});
+    lot_points(p);
+    p.add_vertex(1, "A1", 9, 1);
+    p.add_vertex(3, "基準点1", 2, 4);
+    p.k.lines.line_count_saved = 2;
+    test::write_file(p.k.work.work_folder + "K.D", kLots);
+    test::write_file(p.k.work.work_folder + "K.csv", "csv bytes\r\n");
+    EXPECT_EQ(p.run([&] { sima_file_menu(p.k); }), Entry::Program);
+    EXPECT_EQ(p.jump_arg, 5);
+    std::string text = test::read_file(sim);
+    EXPECT_EQ(text.substr(0, 16), "G00,1,lots,\r\nA00");
+    EXPECT_NE(text.find("A99,\r\n" + kLotsWritten), std::string::npos);
+    EXPECT_EQ(test::read_file(dir.str() + "lots.csv"), "csv bytes\r\n");
+    EXPECT_TRUE(fs::exists(dir.str() + "lots.SEN"));
+    EXPECT_NE(test::sjis(p.backend.transcript()).find("NOPE"), std::string::npos);
+  }
+  {
+    // 1.1: points only, the line file too; 2 would ask for points.
+    JobProgram p({"answer 1.1", "dialog " + dir.str() + "pts.SIM"});
+    lot_points(p);
+    test::write_file(p.k.work.work_folder + "K.D", kLots);
+    p.run([&] { sima_file_menu(p.k); });
+    std::string text = test::read_file(dir.str() + "pts.SIM");
+    EXPECT_EQ(text.substr(text.size() - 6), "A99,\r\n");
+    EXPECT_TRUE(fs::exists(dir.str() + "pts.SEN"));
+  }
+  JobProgram q({"answer 3", "dialog " + sim});
+  q.set_point(20, "OLD", 1, 1, 1, "");
+  q.k.points.point_count = 20;
+  test::write_file(q.k.work.work_folder + "K.D", "OLD PARCELS\r\n");
+  EXPECT_EQ(q.run([&] { sima_file_menu(q.k); }), Entry::AfterPointFileRead);
+  EXPECT_EQ(q.k.points.point_count, 12);
+  EXPECT_EQ(q.k.points.point_names[20], " 20");
+  EXPECT_EQ(q.k.points.point_names[3], "基準点1");
+  EXPECT_EQ(q.k.points.point_names[12], "12");
+  EXPECT_EQ(q.k.lines.line_file_loaded, 1);
+  EXPECT_EQ(q.k.lines.line_vertex_count, 2);
+  EXPECT_EQ(q.k.lines.line_vertex_layer[2], 4);
+  EXPECT_EQ(test::read_file(q.k.work.work_folder + "K.D"), kLotsWritten);
+  EXPECT_EQ(test::read_file(q.k.work.work_folder + "K.csv"), "csv bytes\r\n");
+  EXPECT_EQ(q.k.settings.ZA, "lots");
+}
+
+TEST(Sima, AppendReadKeepsTheJob) {
+  test::TempDir dir;
+  std::string sim = dir.str() + "more.SIM";
+  test::write_file(sim, "G00,1,more,\r\nA00,\r\nA01,1,M1,1,2,3,\r\nA99,\r\nD00, 1 ,M,Y,\r\nD99,\r\n");
+  JobProgram p({"answer 4", "dialog " + sim});
+  test::fixture_points(p);
+  p.k.settings.ZA = "JOB";
+  p.k.lines.line_file_loaded = 1;
+  test::write_file(p.k.work.work_folder + "K.D", "D00, 1 ,OWN,Y,\r\nD99,\r\n");
+  EXPECT_EQ(p.run([&] { sima_file_menu(p.k); }), Entry::AfterPointFileRead);
+  EXPECT_EQ(p.k.points.point_count, 4);
+  EXPECT_EQ(p.k.points.point_names[4], "M1");
+  EXPECT_EQ(p.k.settings.ZA, "JOB");
+  EXPECT_EQ(p.k.lines.line_file_loaded, 0);
+  EXPECT_EQ(test::read_file(p.k.work.work_folder + "K.D"),
+            "D00, 1 ,OWN,Y,\r\nD99,\r\nD00, 1 ,M,Y,\r\nD99,\r\n");
+}
+
+TEST(Sima, CancelGoesBackToTheCoordinateMenu) {
+  for (const char* a : {"answer 1", "answer 3"}) {
+    JobProgram p({a, "dialog cancel"});
+    test::fixture_points(p);
+    EXPECT_EQ(p.run([&] { sima_file_menu(p.k); }), Entry::Program);
+    EXPECT_EQ(p.k.points.point_count, 3);
+  }
+}
+
+// A point file or a SIMA file named on the command line is loaded at start.
+TEST(JobFileSession, CommandLineLoads) {
+  for (const char* file : {"job.PRN", "job.SIM"}) {
+    test::TempDir home;
+    fs::path dir = home.path() / "jobs.2026";
+    test::write_file(dir / file, test::read_file(kGolden + file));
+    test::write_file(dir / "job.SEN", test::read_file(kGolden + "job.SEN"));
+    test::SessionResult r = test::run_session({}, home, home.path(), {(dir / file).string()});
+    EXPECT_EQ(r.status, 0) << file << r.stderr_text;
+    EXPECT_NE(r.screen.find("仕事名 =job"), std::string::npos) << file;
+    EXPECT_NE(r.screen.find("(3/9999)"), std::string::npos) << file << r.screen;
+    EXPECT_NE(r.screen.find("[SEN= 2 / 19998 ] 1"), std::string::npos) << file;
+  }
+}
+
+}  // namespace
+}  // namespace kal
