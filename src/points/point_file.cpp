@@ -291,7 +291,7 @@ void show_read_report(Kalvori& k, const ReadReport& r) {
   if (r.notes.size() > kShown)
     pf.print(" ほか", static_cast<double>(r.notes.size() - kShown), "件", nl);
   pf.print(" 読めた所だけ取り込みました [Enter] ");
-  k.work.help_topic = 115;
+  k.work.help_topic = 1090;
   prompt_text(k);
 }
 
