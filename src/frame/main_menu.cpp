@@ -10,6 +10,7 @@
 #include "frame/help.h"
 #include "platform/number_text.h"
 #include "points/point_pick.h"
+#include "points/coordinate_menu.h"
 #include "points/point_table.h"
 #include "results/finish.h"
 #include "traverse/traverse.h"
@@ -142,6 +143,7 @@ void print_menu(Kalvori& k) {
   if (n < 0) throw_error(5);
   switch (n) {
     case 1: traverse_menu(k);
+    case 5: coordinate_menu(k);
     case 11: quit_program(k);
     case 12: search_point(k);
     default:

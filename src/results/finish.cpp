@@ -5,6 +5,7 @@
 #include "console/prompt.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "results/computation_actions.h"
 #include "results/results.h"
 
 namespace kal {
@@ -57,10 +58,13 @@ namespace {
     switch (item) {
       case 1: print_results_file(k); break;
       case 2: open_results_in_editor(k); break;
-      // Saving, plotting and deleting a computation (items 3 to 6) come with the
-      // result menu's file and plot items; until then they come back here.
-      case 3: case 4: case 6: break;
-      case 5: w.plot_result_text = 1; break;
+      case 3: save_results(k); break;
+      case 4: plot_results(k); break;
+      case 5:
+        w.plot_result_text = 1;
+        plot_results(k);
+        break;
+      case 6: delete_calculation(k); break;
       // 7 continues with the results kept; the main menu tests the answer itself, so
       // 7.4 (item 7) empties the file like any other answer.
       default: to_main_menu(k, answer);

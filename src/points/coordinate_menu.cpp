@@ -1,0 +1,113 @@
+#include "points/coordinate_menu.h"
+
+#include "console/handlers.h"
+#include "console/outside_programs.h"
+#include "console/prompt.h"
+#include "console/view.h"
+#include "frame/calibration.h"
+#include "frame/frame.h"
+#include "platform/number_text.h"
+#include "points/coordinate_list.h"
+#include "points/coordinate_printout.h"
+#include "points/file_dialogs.h"
+#include "points/point_delete.h"
+#include "points/point_file.h"
+#include "points/point_file_menu.h"
+#include "points/point_input.h"
+#include "results/finish.h"
+#include "transfer/sima_file.h"
+
+namespace kal {
+
+[[noreturn]] void coordinate_menu(Kalvori& k) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  for (;;) {  // the editor, the file manager and the settings come back here
+    show_status_line(k);
+    w.direction_angle = 0;
+    w.lot_block_flag = 0;
+    pf.print(" 1:座標入力  2:座標ﾘｽﾄ  3:座標ﾌﾟﾘﾝﾄ  4:ﾌｧｲﾙ(PRN)  5:ﾌｧｲﾙ(SIMA)", nl);
+    pf.print(" 6:ﾃﾞｰﾀ削除  7:ｴﾃﾞｨﾀ    8:TXT読込    9:ｴｸｽﾌﾟﾛｰﾗ  10:設定 ", nl);
+    if (w.old_windows_flag == 0)
+      pf.print("11:新規     12:ﾏｳｽ調整 ");
+    else
+      pf.print("11:新規 ");
+    w.help_topic = 103;
+    prompt_number(k);
+    w.direction_angle = w.input_value;
+    if (w.input_text.empty()) go_to(Entry::FinishComputation);
+    w.cur_y = 0;
+    w.calculation_mode = 10 * (w.direction_angle - float_floor(w.direction_angle)) + 0.1f;
+    int item = float_to_int16(float_floor(w.direction_angle));
+    if (item < 0) throw_error(5);
+    switch (item) {
+      case 1: point_input_menu(k);
+      case 2: list_coordinates(k);
+      case 3: print_coordinate_list(k);
+      case 4: prn_file_menu(k);
+      case 5: sima_file_menu(k);
+      case 6: delete_selected_points(k);
+      case 7:
+        w.file_extension.clear();
+        open_file_in_editor(k);
+        break;
+      case 8: load_text_into_results(k);
+      case 9: open_data_folder(k); break;
+      case 10: settings_screen(k); break;
+      case 11: clear_job_memory(k);
+      case 12: calibrate_mouse(k);
+      default: list_coordinates_next(k);  // the point numbered by the choice
+    }
+  }
+}
+
+void open_file_in_editor(Kalvori& k) {
+  Work& w = k.work;
+  k.coordinates.kept_job_name = k.settings.ZA;
+  choose_open_file(k);
+  if (!w.file_path.empty()) {
+    windows_not_topmost(k);
+    // The chosen file itself, so that a name with two dots opens the file chosen.
+    run_outside_program(k, k.settings.VZ, w.file_path, false);
+  }
+  k.settings.ZA = k.coordinates.kept_job_name;
+}
+
+void open_data_folder(Kalvori& k) {
+  windows_not_topmost(k);
+  run_outside_program(k, "EXPLORER.EXE", "/n,/e," + k.work.data_folder, false);
+}
+
+[[noreturn]] void load_text_into_results(Kalvori& k) {
+  Work& w = k.work;
+  k.pf.files.close_all();
+  w.work_text_b = k.settings.ZA;
+  w.file_extension = ".TXT";
+  choose_open_file(k);
+  if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
+  // Always the ".TXT" book of the chosen name, whatever kind of file was chosen; a
+  // missing book is passed over and the results file stays as it was.
+  k.pf.files.copy(companion_file(k, ".TXT"), w.work_folder + "PRINTR.DAT");
+  k.settings.ZA = w.work_text_b;
+  w.report_title.clear();
+  go_to(Entry::FinishComputation);
+}
+
+[[noreturn]] void clear_job_memory(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  pf.print("メモリーをクリアします [Y,N] N");
+  w.help_topic = 318;
+  prompt_text(k);
+  if (sjis_upper(w.input_text) != "Y") go_to(Entry::RepeatLastProgram);
+  Sjis parcels = w.work_folder + "K.D";
+  pf.files.close({4});
+  pf.files.kill(parcels);
+  pf.files.open(parcels, FileMode::Append, 4);
+  clear_point_table(k);
+  k.settings.ZA.clear();
+  play_sound(k, "recycle.wav");
+  go_to(Entry::FinishComputation);
+}
+
+}  // namespace kal

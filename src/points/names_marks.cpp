@@ -1,0 +1,92 @@
+#include "points/names_marks.h"
+
+#include "console/prompt.h"
+#include "console/view.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "platform/number_text.h"
+#include "points/point_list.h"
+
+namespace kal {
+
+[[noreturn]] void replace_point_names(Kalvori& k) {
+  Work& w = k.work;
+  for (;;) {
+    w.selection_last = -1;
+    w.replace_from_text.clear();
+    k.pf.print("変更対象", nl);
+    prompt_point_list(k);
+    if (w.selection_last < 0) {
+      copy_point_names_to_lines(k);
+      after_point_file_read(k);
+    }
+    replace_in_selected_names(k);
+  }
+}
+
+void replace_in_selected_names(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  PointTable& p = k.points;
+  if (sjis_upper(w.replace_from_text) == "L") w.replace_from_text.clear();
+  pf.print("置換前文字＝ ", w.replace_from_text, " ");
+  w.help_topic = 239;
+  prompt_text(k);
+  // The two texts are kept here rather than in file_path, which names the job's file.
+  const Sjis find = w.input_text.empty() ? w.replace_from_text : w.input_text;
+  pf.print("置換後文字＝ ");
+  w.help_topic = 240;
+  prompt_text(k);
+  const Sjis replacement = w.input_text;
+  for (double e = w.selection_pos; e <= w.selection_last; ++e) {
+    double n = p.point_selection.at(e);
+    const Sjis old = p.point_names.at(n);
+    pf.print(print_using(" &              & ---> ", {old}));
+    Sjis renamed = old;
+    if (find.empty()) {
+      renamed = replacement + old;
+    } else {
+      long i = instr(old, find);
+      if (i > 0) renamed = left(old, i - 1) + replacement + mid(old, i + static_cast<long>(find.size()), 20);
+    }
+    p.point_names.at(n) = renamed;
+    pf.print(renamed, nl);
+  }
+}
+
+void copy_point_names_to_lines(Kalvori& k) {
+  LineStore& l = k.lines;
+  for (double v = 1; v <= l.line_vertex_count; ++v)
+    l.line_vertex_name.at(v) = k.points.point_names.at(l.line_vertex_point.at(v));
+}
+
+[[noreturn]] void change_point_marks(Kalvori& k) {
+  Work& w = k.work;
+  for (;;) {
+    k.settings.ZEG = 1;
+    w.redraw_request = 1;
+    w.palette_mode = 2;
+    w.selection_last = -1;
+    draw_tool_palette(k);
+    w.help_topic = 111;
+    show_help_framed(k);
+    prompt_point_list(k);
+    if (w.selection_last < 0) go_to(Entry::RepeatLastProgram);
+    set_mark_of_selection(k);
+    w.redraw_request = 1;
+  }
+}
+
+void set_mark_of_selection(Kalvori& k) {
+  Work& w = k.work;
+  PointTable& p = k.points;
+  for (double e = w.selection_pos; e <= w.selection_last; ++e) {
+    double n = p.point_selection.at(e);
+    Sjis& code = p.point_codes.at(n);
+    if (code.empty()) code = "90";
+    code = left(code, 1) + sjis_trim(number_to_string(w.point_mark)) + mid(code, 3, 20);
+    k.pf.print(p.point_names.at(n), zone, w.point_mark, nl);
+  }
+}
+
+}  // namespace kal

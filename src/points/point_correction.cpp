@@ -1,0 +1,84 @@
+#include "points/point_correction.h"
+
+#include "console/prompt.h"
+#include "frame/frame.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/point_lookup.h"
+
+namespace kal {
+
+namespace {
+
+// Replaces `value` by the answer to " <label> <shown>" when the answer is not empty.
+void correct_value(Kalvori& k, const char* label, double shown, double topic, double& value) {
+  Work& w = k.work;
+  k.pf.print(label, shown);
+  w.help_topic = topic;
+  prompt_text(k);
+  if (!w.input_text.empty()) value = w.input_value;
+}
+
+}  // namespace
+
+void correct_point(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  PointTable& p = k.points;
+  if (w.plot_names_flag == 0) {
+    pf.print(nl);
+    pf.print(" 訂正  1:全部  2:点名  3:名XYZ  4:ﾏｰｸ,ｺｰﾄﾞ 1");
+    w.help_topic = 339;
+    prompt_number(k);
+    if (!w.input_text.empty()) w.plot_names_flag = w.input_value;
+  }
+  const double kind = w.plot_names_flag;
+  pf.color(5);
+  pf.print(p.point_names.at(w.cur_y + 1), "   ");
+  pf.color(7);
+  w.work_text_g = mid(number_to_string(w.cur_y + 1), 2, 6);
+  pf.print(" ｲﾝ NO. ", w.work_text_g);
+  w.help_topic = 109;
+  prompt_point(k);
+  if (w.input_text.empty()) w.input_text = w.work_text_g;
+  find_point_by_name(k);
+  const double n = w.cur_y;
+  w.direction_angle = n;
+
+  if (kind != 4) {
+    pf.print(" NO.", n, " ﾃﾝﾒｲ= ", p.point_names.at(n));
+    w.help_topic = 110;
+    prompt_text(k);
+    if (!w.input_text.empty()) p.point_names.at(n) = w.input_text;
+    if (kind == 2) {
+      play_sound(k, "ding.wav");
+      return;
+    }
+    correct_value(k, " X= ", round_coordinate(k, p.point_x.at(n)), 106, p.point_x.at(n));
+    correct_value(k, " Y= ", round_coordinate(k, p.point_y.at(n)), 107, p.point_y.at(n));
+    correct_value(k, " Z= ", round_height(k, p.point_z.at(n)), 108, p.point_z.at(n));
+    if (kind == 3) {
+      play_sound(k, "ding.wav");
+      return;
+    }
+  }
+
+  Sjis& code = p.point_codes.at(n);
+  if (code.empty()) code = "90";
+  // A mark that is no digit (a letter, a sign, a double-byte character) becomes 8.
+  if (code.size() >= 2 && static_cast<unsigned char>(code[1]) > '9') code[1] = '8';
+  pf.locate(34, -1);
+  pf.print("[0,1,2,3,4,5,6,7,8,9]");
+  pf.locate(0, -1);
+  pf.print(" マークNO= ", mid(code, 2, 1));
+  w.help_topic = 337;
+  prompt_text(k);
+  if (!w.input_text.empty()) code = left(code, 1) + w.input_text + mid(code, 3, 99);
+  pf.print(" コード= ", mid(code, 3, 99));
+  w.help_topic = 338;
+  prompt_text(k);
+  if (!w.input_text.empty()) code = left(code, 2) + w.input_text;
+  play_sound(k, "ding.wav");
+}
+
+}  // namespace kal

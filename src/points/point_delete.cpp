@@ -1,0 +1,63 @@
+#include "points/point_delete.h"
+
+#include <set>
+
+#include "frame/frame.h"
+#include "points/point_list.h"
+
+namespace kal {
+
+[[noreturn]] void delete_selected_points(Kalvori& k) {
+  Work& w = k.work;
+  PointTable& p = k.points;
+  prompt_point_list(k);
+  if (w.selection_last < 0) go_to(Entry::RepeatLastProgram);
+  for (double e = w.selection_pos; e <= w.selection_last; ++e) p.point_codes.at(p.point_selection.at(e)) = "NULL";
+  w.station_height = 2;  // either end of a segment listed
+  w.back_direction = 6;  // the segment gets line type 9
+  cut_lines_at_selected_points(k);
+  compact_point_table(k);
+}
+
+void cut_lines_at_selected_points(Kalvori& k) {
+  Work& w = k.work;
+  LineStore& l = k.lines;
+  std::set<long> listed;
+  for (double e = 0; e <= w.selection_last; ++e) listed.insert(k.points.point_selection.at(e));
+  for (double v = 2; v <= l.line_vertex_count; ++v) {
+    if (l.line_vertex_type.at(v) == 9) continue;
+    long layer = l.line_vertex_layer.at(v);
+    long flag_index = layer == 1 ? 0 : layer;  // layer 1 shares the flag of layer 0
+    if (l.layer_flags.dimensioned() && flag_index >= 0 && flag_index <= l.layer_flags.bound() &&
+        l.layer_flags[flag_index] == -1)
+      continue;
+    if (listed.count(l.line_vertex_point.at(v - 1)) || listed.count(l.line_vertex_point.at(v)))
+      l.line_vertex_type.at(v) = 9;
+  }
+  w.redraw_request = 1;
+}
+
+[[noreturn]] void compact_point_table(Kalvori& k) {
+  PointTable& p = k.points;
+  double kept = 0;
+  double d = 1;
+  do {  // slot 1 is visited even when the table is empty
+    if (p.point_codes.at(d) != "NULL") {
+      kept += 1;
+      if (kept != d) {
+        p.point_names.at(kept) = p.point_names.at(d);
+        p.point_x.at(kept) = p.point_x.at(d);
+        p.point_y.at(kept) = p.point_y.at(d);
+        p.point_z.at(kept) = p.point_z.at(d);
+        p.point_codes.at(kept) = p.point_codes.at(d);
+      }
+    }
+    d += 1;
+  } while (d <= p.point_count);
+  for (double s = kept + 1; s < d; ++s) empty_point_slot(k, s);
+  p.point_count = kept;
+  play_sound(k, "recycle.wav");
+  go_to(Entry::RepeatLastProgram);
+}
+
+}  // namespace kal

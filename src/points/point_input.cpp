@@ -1,0 +1,196 @@
+#include "points/point_input.h"
+
+#include "console/prompt.h"
+#include "drawing/point_plot.h"
+#include "frame/frame.h"
+#include "platform/number_text.h"
+#include "points/auto_names.h"
+#include "points/coordinate_list.h"
+#include "points/duplicates.h"
+#include "points/names_marks.h"
+#include "points/point_correction.h"
+#include "points/point_file_menu.h"
+#include "points/point_lookup.h"
+#include "points/simple_input.h"
+#include "points/spreadsheet.h"
+
+namespace kal {
+
+namespace {
+
+void ask_entry_name(Kalvori& k) {
+  Work& w = k.work;
+  k.coordinates.entry_name.clear();
+  k.pf.print(" ﾃﾝﾒｲ=");
+  w.help_topic = 105;
+  prompt_text(k);
+  k.coordinates.entry_name = w.input_text;
+}
+
+// The automatic name of modes 2 and 4, then X and Y. cur_x = tiny_value when X was
+// answered with nothing.
+void ask_entry_xy(Kalvori& k, int mode) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  bool asked = false;
+  if ((mode == 2 || mode == 4) && w.plot_lines_mode == 0) {
+    w.plot_lines_mode = 1;
+    next_point_name(k);
+    pf.print(" ｵｰﾄﾃﾝﾒｲ= ", w.input_text);
+    w.help_topic = 249;
+    prompt_text(k);
+    if (!w.input_text.empty()) {
+      k.coordinates.entry_name = w.input_text;
+      split_point_name(k);
+      asked = true;
+    }
+  }
+  if ((mode == 2 || mode == 4) && !asked && w.plot_lines_mode == 1) {
+    next_point_name(k);
+    pf.print(" ﾃﾝﾒｲ=", w.input_text, nl);
+    k.coordinates.entry_name = w.input_text;
+  }
+  for (;;) {
+    pf.print(" X=");
+    w.help_topic = 106;
+    prompt_text(k);
+    if (w.input_text.empty()) {
+      w.cur_x = w.tiny_value;
+      return;
+    }
+    w.cur_x = w.input_value;
+    pf.print(" Y=");
+    w.help_topic = 107;
+    prompt_text(k);
+    if (w.input_text.empty()) continue;  // X is asked again
+    w.cur_y = w.input_value;
+    return;
+  }
+}
+
+void ask_entry_z(Kalvori& k) {
+  Work& w = k.work;
+  k.pf.print(" Z=");
+  w.help_topic = 108;
+  prompt_text(k);
+  w.cur_z = w.input_value;
+  if (w.input_text.empty()) w.cur_z = w.tiny_value;
+}
+
+}  // namespace
+
+[[noreturn]] void point_input_menu(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  w.plot_lines_mode = 0;
+  w.plot_names_flag = 0;
+  pf.print(nl);
+  pf.print(" 0:名XY      1:名       2:A名XY    3:Z         4:A名XYZ", nl);
+  pf.print(" 5:名XYZ     6:訂正     7:ﾏｰｸ変更  8:点名置換  9:同点編集", nl);
+  pf.print("10:簡易入力 11:ｴｸｾﾙ入力");
+  w.calculation_mode = 12;
+  w.help_topic = 247;
+  prompt_number(k);
+  if (!w.input_text.empty()) w.calculation_mode = w.input_value;
+  int choice = float_to_int16(w.calculation_mode + 1);
+  if (choice < 0) throw_error(5);
+  if (choice >= 1 && choice <= 7) ask_entry_number(k);
+  switch (choice) {
+    case 8: change_point_marks(k);
+    case 9: replace_point_names(k);
+    case 10: edit_duplicate_points(k);
+    case 11: simple_point_input(k);
+    case 12: input_points_by_spreadsheet(k);
+    default: back_to_coordinate_menu(k);
+  }
+}
+
+[[noreturn]] void ask_entry_number(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  for (;;) {
+    pf.locate(39, -1);
+    pf.print("[ENT =ﾘｽﾄ,M,J,Q]");
+    pf.color(5);
+    pf.print(k.points.point_count);
+    pf.color(7);
+    pf.locate(0, -1);
+    if (float_floor(w.calculation_mode) == 6) {
+      correct_point(k);
+      continue;
+    }
+    pf.print(" ｲﾝ NO. ");
+    if (w.plot_names_flag == 0) pf.print(k.points.point_count + 1);
+    w.cur_y = float_floor(w.direction_angle);
+    w.help_topic = 104;
+    prompt_point(k);
+    if (w.input_text.empty()) {
+      if (w.plot_names_flag != 0) list_coordinates_next(k);
+      // The first number of a visit: the first number after the last point.
+      w.input_text = sjis_trim(number_to_string(k.points.point_count + 1));
+    }
+    w.plot_names_flag = 1;
+    find_point_by_name(k);
+    w.point_index = w.cur_y;
+    enter_point_run(k);
+  }
+}
+
+[[noreturn]] void enter_point(Kalvori& k) {
+  enter_point_run(k);
+  ask_entry_number(k);
+}
+
+void enter_point_run(Kalvori& k) {
+  Work& w = k.work;
+  PointTable& p = k.points;
+  Sjis& entry_name = k.coordinates.entry_name;
+  for (;;) {
+    w.direction_angle = w.point_index;
+    show_point_line(k);
+    entry_name = w.input_text;
+    int mode = float_to_int16(w.calculation_mode);
+    if (mode < 0) throw_error(5);
+    if (mode == 6) {
+      correct_point(k);
+      return;
+    }
+    if (mode > 6) mode = 0;
+    const double n = w.direction_angle;
+    if (mode == 0 || mode == 1 || mode == 5) {
+      ask_entry_name(k);
+      if (entry_name.empty()) return;
+    }
+    if (mode != 1) {
+      if (mode != 3) {
+        ask_entry_xy(k, mode);
+        if (w.cur_x == w.tiny_value) {
+          w.plot_lines_mode = 0;
+          return;
+        }
+      }
+      if (mode == 0 || mode == 2) {
+        w.cur_z = 0;
+      } else {
+        ask_entry_z(k);
+        if (mode == 3 && w.input_text.empty()) return;
+      }
+      p.point_x.at(n) = w.cur_x;
+      p.point_y.at(n) = w.cur_y;
+      p.point_z.at(n) = w.cur_z;
+    }
+    p.point_names.at(n) = entry_name;
+    w.input_text = entry_name;
+    split_point_name(k);
+    w.marked_point = n;
+    w.input_text = entry_name;
+    w.draw_colour = 2;
+    plot_current_point(k);
+    w.pick_mode = 0;
+    play_sound(k, "ding.wav");
+    if (n > p.point_count) p.point_count = n;
+    w.point_index = n + 1;
+  }
+}
+
+}  // namespace kal

@@ -1,0 +1,18 @@
+// Point input: the mode menu of the coordinate-management program's item 1, the point
+// number prompt and the entry of points one number after another.
+#pragma once
+#include "frame/kalvori.h"
+
+namespace kal {
+
+// " 0:名XY ... 11:ｴｸｾﾙ入力": chooses the input mode (calculation_mode). Never returns.
+[[noreturn]] void point_input_menu(Kalvori& k);
+// " ｲﾝ NO. ": where a run of points starts; in mode 6 the correction takes over.
+[[noreturn]] void ask_entry_number(Kalvori& k);
+// Entry of the point numbered point_index and the following ones, in the mode chosen;
+// then the number prompt again. Also the coordinate list's "P" command.
+[[noreturn]] void enter_point(Kalvori& k);
+// One run of enter_point: returns when a field is answered with nothing.
+void enter_point_run(Kalvori& k);
+
+}  // namespace kal

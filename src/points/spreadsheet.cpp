@@ -1,0 +1,63 @@
+#include "points/spreadsheet.h"
+
+#include <utility>
+
+#include "console/outside_programs.h"
+#include "console/view.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "platform/number_text.h"
+#include "points/point_file.h"
+
+namespace kal {
+
+Sjis point_sheet_line(const Kalvori& k, double i) {
+  const PointTable& p = k.points;
+  return print_using("@, #######.##### , #######.##### , #####.####",
+                     {p.point_names.at(i), p.point_x.at(i), p.point_y.at(i), p.point_z.at(i)}) +
+         " , '" + p.point_codes.at(i);
+}
+
+[[noreturn]] void input_points_by_spreadsheet(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  PointTable& p = k.points;
+  const Sjis sheet = w.work_folder + "x.csv";
+  w.file_path = sheet;
+  pf.files.recreate(sheet, 2);
+  pf.fprint(2, "  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]", nl);
+  for (double i = 1; i <= p.point_count; ++i) pf.fprint(2, point_sheet_line(k, i), nl);
+  pf.files.close({2});
+
+  windows_not_topmost(k);
+  w.help_topic = 305;
+  show_help(k);
+  run_outside_program(k, "EXCEL.EXE", sheet, true);
+  windows_topmost(k);
+
+  // The edited file is read whole before anything of the table changes: a sheet that
+  // was moved or deleted, or saved empty, leaves the points as they were.
+  Sjis bytes = pf.files.exists(sheet) ? read_file_bytes(k, sheet) : Sjis();
+  if (bytes.empty()) {
+    pf.print(nl);
+    pf.color(2);
+    pf.print(" x.csv が読めません。点データは変更していません。", nl);
+    pf.color(7);
+    go_to(Entry::FinishComputation);
+  }
+  PointTable kept_points = p;
+  LineStore kept_lines = k.lines;
+  recreate_point_arrays(k);
+  w.point_index = 1;
+  try {
+    read_point_text(k, bytes);
+  } catch (ProgramError&) {
+    k.points = std::move(kept_points);
+    k.lines = std::move(kept_lines);
+    throw;
+  }
+  pf.files.kill(sheet);
+  after_point_file_read(k);
+}
+
+}  // namespace kal

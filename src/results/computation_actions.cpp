@@ -1,0 +1,140 @@
+#include "results/computation_actions.h"
+
+#include "console/prompt.h"
+#include "console/view.h"
+#include "frame/frame.h"
+#include "platform/number_text.h"
+#include "points/file_dialogs.h"
+#include "points/point_file.h"
+#include "results/results.h"
+
+namespace kal {
+
+namespace {
+
+constexpr double f32(float v) { return static_cast<double>(v); }
+
+}  // namespace
+
+Sjis result_point_list_line(const Kalvori& k, double point) {
+  Sjis line = number_to_string(point) + " ";
+  if (line.size() < 14) line += Sjis(14 - line.size(), ' ');
+  return line + k.points.point_names.at(point);
+}
+
+void save_results(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  pf.print(" 1:ﾌﾟﾘﾝﾄﾃﾞｰﾀ   2:入力結果ﾃﾞｰﾀ  1 ");
+  w.help_topic = 293;
+  prompt_number(k);
+  const bool point_list = w.input_value == 2;
+  const Sjis kept_job = k.settings.ZA;
+  w.file_extension = point_list ? ".DD" : ".TXT";
+  choose_save_file(k);
+  if (w.file_path.empty()) return;
+  // The file beside the chosen one under its base name, with the extension of its kind.
+  const Sjis target = companion_file(k, point_list ? ".DD" : ".TXT");
+  if (!point_list) {
+    pf.files.copy(results_file_name(k), target);
+  } else {
+    pf.files.kill(target);
+    pf.files.open(target, FileMode::Output, 6);
+    double e = 0;
+    do {  // entry 0 is written even when the computation has no point
+      pf.fprint(6, result_point_list_line(k, k.tables.calc_points.at(e)), nl);
+      e += 1;
+    } while (e < w.calc_point_count);
+    pf.files.close({6});
+  }
+  k.settings.ZA = kept_job;
+}
+
+void plot_results(Kalvori& k) {
+  Work& w = k.work;
+  PointTable& p = k.points;
+  const auto& calc = k.tables.calc_points;
+  if (w.calc_point_count <= 1) return;
+  // The points without repeats, in the order of their first appearance.
+  p.point_selection.at(0) = calc.at(0);
+  double last = 0;
+  for (double e = 1; e < w.calc_point_count; ++e) {
+    bool seen = false;
+    for (double f = 0; f < e && !seen; ++f) seen = calc.at(f) == calc.at(e);
+    if (seen) continue;
+    last += 1;
+    p.point_selection.at(last) = calc.at(e);
+  }
+  w.selection_last = last;
+
+  w.drawing_setup_done = 1;
+  w.paper_height = f32(0.28f);
+  w.paper_width = f32(0.195f);
+  w.sheet_rotation = 0;
+  w.cad_plot_flag = 0;
+  w.current_layer = 1;
+  w.print_setup_flag = 0;
+  w.dxf_plotted = 0;
+  w.plot_names_flag = 1;
+  w.char_size = -1;
+  w.reg_start_no = 1;
+  k.pf.files.open(results_file_name(k), FileMode::Append, 5);
+  w.printer_chosen = 0;
+
+  if (w.plot_result_text == 1) {
+    w.paper_height = f32(0.12f);
+    w.paper_width = f32(0.194f);
+    fit_view_to_point_list(k);
+    // The printed drawing belongs to the drawing program, which is not part of this
+    // build: the view shows the points and the result menu comes back.
+    redraw_view(k);
+    return;
+  }
+  fit_view_to_point_list(k);
+  w.leg_direction = w.leg_direction * f32(1.4f);
+  w.sheet_origin_y = w.sheet_origin_y - w.view_width_px * w.leg_direction / 7;
+  k.pf.draw(Win::View, DrawOp{DrawOp::Clear});
+  k.pf.cls();
+  k.pf.color(7);
+  w.cur_x = w.marker_col;
+  w.cur_y = w.marker_row;
+  // The screen plot: the view at the plot's scale and origin, every point drawn.
+  w.view_scale = w.leg_direction;
+  w.view_origin_x = w.sheet_origin_x;
+  w.view_origin_y = w.sheet_origin_y;
+  redraw_view(k);
+}
+
+void delete_calculation(Kalvori& k) {
+  Work& w = k.work;
+  PointTable& p = k.points;
+  LineStore& l = k.lines;
+  k.pf.print(" 1:結線削除   2:結線＋新点削除  3:ｷｬﾝｾﾙ ");
+  w.help_topic = 248;
+  prompt_number(k);
+  int answer = float_to_int16(w.input_value);
+  if (answer < 0) throw_error(5);
+  if (answer != 1 && answer != 2) return;
+  if (answer == 2) {
+    double last = p.point_count > w.start_point_count ? p.point_count : w.start_point_count + 1;
+    for (double i = w.start_point_count + 1; i <= last && i <= p.point_capacity; ++i) {
+      empty_point_slot(k, i);
+      if (k.tables.field_book_notes.dimensioned() && i <= k.tables.field_book_notes.bound())
+        k.tables.field_book_notes.at(i).clear();
+    }
+    p.point_count = w.start_point_count;
+  }
+  double last = l.line_vertex_count > w.start_vertex_count ? l.line_vertex_count : w.start_vertex_count + 1;
+  for (double i = w.start_vertex_count + 1; i <= last && i <= l.line_vertex_point.bound(); ++i) {
+    l.line_vertex_point.at(i) = 0;
+    l.line_vertex_type.at(i) = 0;
+    l.line_vertex_layer.at(i) = 0;
+    l.line_vertex_name.at(i).clear();
+    l.line_vertex_arc.at(i).clear();
+  }
+  l.line_vertex_count = w.start_vertex_count;
+  play_sound(k, "recycle.wav");
+  show_status_line(k);
+}
+
+}  // namespace kal

@@ -1,0 +1,22 @@
+// The result menu's items on the computation as a whole: save its book or its point
+// list, plot its points, take back what it added.
+#pragma once
+#include "frame/kalvori.h"
+
+namespace kal {
+
+// Item 3: " 1:ﾌﾟﾘﾝﾄﾃﾞｰﾀ   2:入力結果ﾃﾞｰﾀ  1 ": the results file copied to <job>.TXT,
+// or the calculation points written to <job>.DD. The job name stays. Returns.
+void save_results(Kalvori& k);
+// Items 4 and 5 (plot_result_text 1): the calculation points, each once, in the view.
+// Returns at once when there is at most one calculation point.
+void plot_results(Kalvori& k);
+// Item 6: " 1:結線削除   2:結線＋新点削除  3:ｷｬﾝｾﾙ ": the vertices (and with 2 the
+// points) added since the program was chosen are emptied. Returns.
+void delete_calculation(Kalvori& k);
+
+// The ".DD" line of a calculation point: its number, blanks to the 14-column zone, its
+// name.
+Sjis result_point_list_line(const Kalvori& k, double point);
+
+}  // namespace kal
