@@ -4,6 +4,7 @@
 #include "console/prompt.h"
 #include "drawing/line_file.h"
 #include "platform/number_text.h"
+#include "points/coordinate_menu.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "points/point_list.h"
@@ -50,8 +51,11 @@ int menu_item(double value) {
       choose_open_file(k);
       if (w.file_path.empty()) back_to_coordinate_menu(k);
       load_point_file(k, false);
+    case 5:
+      // A chosen file of this kind in the editor.
+      open_file_in_editor(k);
+      back_to_coordinate_menu(k);
     default:
-      // 5 (the editor) is an item of the coordinate-management menu itself.
       back_to_coordinate_menu(k);
   }
 }

@@ -4,6 +4,7 @@
 #include "console/prompt.h"
 #include "drawing/line_file.h"
 #include "platform/number_text.h"
+#include "points/coordinate_menu.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "points/point_file_menu.h"
@@ -40,8 +41,11 @@ Sjis printed(double v) { return number_to_string(v) + " "; }
     case 2: write_sima_file(k);
     case 3:
     case 4: load_sima_file(k, true);
+    case 5:
+      // A chosen file of this kind in the editor.
+      open_file_in_editor(k);
+      back_to_coordinate_menu(k);
     default:
-      // 5 (the editor) is an item of the coordinate-management menu itself.
       back_to_coordinate_menu(k);
   }
 }

@@ -272,7 +272,7 @@ TEST_F(Menu, AppendKeepsTheTableAndReadsNoLineFile) {
 TEST_F(Menu, CancelAndOtherAnswersGoBackToTheCoordinateMenu) {
   for (std::vector<std::string> script :
        {std::vector<std::string>{"answer 3", "dialog cancel"}, {"answer 1", "dialog cancel"},
-        {"answer 6"}, {"answer"}, {"answer 5"}}) {
+        {"answer 6"}, {"answer"}, {"answer 5", "dialog cancel"}}) {
     JobProgram p(script);
     test::fixture_points(p);
     EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::Program) << script[0];
