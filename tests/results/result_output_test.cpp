@@ -80,7 +80,10 @@ TEST(ResultMenu, LongFormContinueAndRoundedAnswers) {
   } cases[] = {{"7", 7}, {"7.4", 7.4}, {"9", 9}, {"", 0}, {"6", -1}};
   for (const Case& c : cases) {
     std::vector<std::string> script = {std::string("answer ") + c.answer};
-    if (c.handed_on < 0) script.push_back("answer 7");  // item 6 comes back to the menu
+    if (c.handed_on < 0) {  // item 6 asks what to delete; 3 cancels and the menu comes back
+      script.push_back("answer 3");
+      script.push_back("answer 7");
+    }
     auto p = program(script);
     Kalvori& k = p->k;
     k.work.calc_point_count = 2;
