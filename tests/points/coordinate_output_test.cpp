@@ -1,0 +1,221 @@
+// Coordinate management's outputs: the print-out against a golden results file, the
+// spreadsheet round trip, and the result menu's save, plot and delete items.
+#include <gtest/gtest.h>
+
+#include "platform/number_text.h"
+#include "points/coordinate_fixture.h"
+#include "points/coordinate_printout.h"
+#include "points/spreadsheet.h"
+#include "results/computation_actions.h"
+
+namespace kal {
+namespace {
+
+using test::CoordinateJob;
+namespace fs = std::filesystem;
+
+struct CoordinatePrint : CoordinateJob {};
+
+TEST_F(CoordinatePrint, ChosenColumnsMatchTheGoldenList) {
+  Kalvori& k = start({"answer 3", "answer 1", "answer 2", "answer 3", "answer",
+                      "answer " + test::utf8("点番"), "answer " + test::utf8("ﾏｰｸ"),
+                      "answer " + test::utf8("ｺｰﾄﾞ"), "answer"});
+  p->set_point(1, "T1", 12345.678, -234.5, 12.3, "90");
+  p->set_point(2, "LONG-NAME-0123456789", 1.25, 2, 1e-8, "5A");
+  p->set_point(3, "P3", -0.5, 100, 0, "93XY");
+  p->set_point(4, "AN-UNLISTED-LONGER-NAME", 0, 0, 0, "90");
+  k.points.point_count = 4;
+  EXPECT_EQ(menu(), "finish");
+  k.pf.files.close_all();
+  EXPECT_EQ(test::read_file(p->home.path() / "work" / "PRINTR.DAT"),
+            test::read_file(KALVORI_TEST_DIR "/points/golden/coordinate_list.txt"));
+  EXPECT_EQ(k.work.report_title, "座標リスト");
+  EXPECT_EQ(k.work.calc_point_count, 3);
+  EXPECT_EQ(k.tables.calc_points[2], 3);
+  EXPECT_EQ(k.work.last_point, 3);
+  EXPECT_EQ(k.work.selection_pos, 3);
+}
+
+TEST_F(CoordinatePrint, DefaultColumnsAndShortNames) {
+  // Names of at most 8 bytes: the name column is 10 wide.
+  Kalvori& k = start({"answer 3", "answer 1", "answer", "answer"});
+  p->set_point(1, "T1", 12345.678, -234.5, 12.3, "90");
+  k.points.point_count = 1;
+  EXPECT_EQ(menu(), "finish");
+  k.pf.files.close_all();
+  std::string heading = "    点名  " "      Ｘ    " "      Ｙ    " "     Ｚ   ";
+  std::string line = "  T1      " "   12345.678" "    -234.500" "    12.300";
+  EXPECT_EQ(test::read_file(p->home.path() / "work" / "PRINTR.DAT"), heading + "\r\n" + line + "\r\n");
+}
+
+TEST_F(CoordinatePrint, MarkTexts) {
+  EXPECT_EQ(mark_text_of("90"), "0 　");
+  EXPECT_EQ(mark_text_of("15X"), "5 ○");
+  EXPECT_EQ(mark_text_of("99"), "9 ＊");
+  EXPECT_EQ(mark_text_of("9A"), "");
+  EXPECT_EQ(mark_text_of("9"), "");
+  EXPECT_EQ(mark_text_of(""), "");
+}
+
+struct Spreadsheet : CoordinateJob {
+  void fixture_job() {
+    p->set_point(1, "A1", -1234.56789, 98765.4321, 1e-8, "13ABC");
+    p->set_point(3, "基準点1", 100.00005, 200, 12.3456, "90");
+    p->k.points.point_count = 3;
+  }
+  fs::path sheet() const { return p->home.path() / "work" / "x.csv"; }
+};
+
+TEST_F(Spreadsheet, PointLines) {
+  start({});
+  fixture_job();
+  EXPECT_EQ(point_sheet_line(p->k, 1), "A1,   -1234.56789 ,   98765.43210 ,     0.0000 , '13ABC");
+  EXPECT_EQ(point_sheet_line(p->k, 2), " 2,       0.00000 ,       0.00000 ,     0.0000 , '");
+}
+
+TEST_F(Spreadsheet, EditedSheetReplacesThePoints) {
+  test::TempDir data;
+  std::string header = "  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]\r\n";
+  // Row 2 deleted, row 3 changed, a row added.
+  test::write_file(data.path() / "edited.csv",
+                   header + "A1,   -1234.56789 ,   98765.43210 ,     0.0000 , '13ABC\r\n" +
+                       "基準点1,       1.50000 ,       2.50000 ,     3.5000 , '95\r\n" +
+                       "NEW, 10 , 20 , 0 , 'x,y\r\n");
+  Kalvori& k = start({"answer 1", "edit " + (data.path() / "edited.csv").string(), "answer 11"});
+  fixture_job();
+  EXPECT_EQ(menu(), "finish");
+  EXPECT_EQ(k.points.point_count, 3);
+  EXPECT_EQ(k.points.point_names[1], "A1");
+  EXPECT_EQ(k.points.point_z[1], 0);
+  EXPECT_EQ(k.points.point_names[2], "基準点1");
+  EXPECT_EQ(k.points.point_x[2], 1.5);
+  EXPECT_EQ(k.points.point_z[2], 3.5);
+  EXPECT_EQ(k.points.point_codes[2], "95");
+  EXPECT_EQ(k.points.point_names[3], "NEW");
+  EXPECT_EQ(k.points.point_y[3], 20);
+  EXPECT_EQ(k.points.point_codes[3], "x y");
+  EXPECT_FALSE(fs::exists(sheet()));
+  std::string t = p->backend.transcript();
+  EXPECT_NE(t.find("x.csv\" (waited)"), std::string::npos) << t;
+}
+
+TEST_F(Spreadsheet, UneditedSheetKeepsPointsUnderTheirNumbers) {
+  Kalvori& k = start({"answer 1", "answer 11"});
+  fixture_job();
+  EXPECT_EQ(menu(), "finish");
+  EXPECT_EQ(k.points.point_count, 3);
+  EXPECT_EQ(k.points.point_x[1], -1234.56789);
+  EXPECT_EQ(k.points.point_y[1], 98765.4321);
+  EXPECT_EQ(k.points.point_z[1], 0);
+  EXPECT_EQ(k.points.point_codes[1], "13ABC");
+  EXPECT_EQ(k.points.point_names[2], " 2");
+  EXPECT_EQ(k.points.point_names[3], "基準点1");
+  EXPECT_EQ(k.points.point_z[3], 12.3456);
+  EXPECT_FALSE(fs::exists(sheet()));
+}
+
+TEST_F(Spreadsheet, SheetLeftEmptyKeepsThePoints) {
+  test::TempDir data;
+  test::write_file(data.path() / "empty.csv", "");
+  Kalvori& k = start({"answer 1", "edit " + (data.path() / "empty.csv").string(), "answer 11"});
+  fixture_job();
+  EXPECT_EQ(menu(), "finish");
+  EXPECT_EQ(k.points.point_count, 3);
+  EXPECT_EQ(k.points.point_names[3], "基準点1");
+  EXPECT_EQ(k.points.point_x[1], -1234.56789);
+  EXPECT_EQ(k.points.point_codes[1], "13ABC");
+}
+
+struct ComputationActions : CoordinateJob {
+  void computation() {
+    p->set_point(5, "A1", 1, 1, 0, "90");
+    p->set_point(7, " 7", 2, 2, 0, "90");
+    p->set_point(9, "基準点", 3, 3, 0, "90");
+    p->k.points.point_count = 9;
+    const int picked[] = {5, 7, 5, 9};
+    for (int i = 0; i < 4; ++i) p->k.tables.calc_points[i] = static_cast<std::int16_t>(picked[i]);
+    p->k.work.calc_point_count = 4;
+  }
+};
+
+TEST_F(ComputationActions, PointListKeepsRepeatsAndTheJobName) {
+  test::TempDir data;
+  Kalvori& k = start({"answer 2", "dialog " + (data.path() / "res.DD").string()});
+  computation();
+  k.settings.ZA = "JOB";
+  save_results(k);
+  std::string pad(11, ' ');
+  EXPECT_EQ(test::read_file(data.path() / "res.DD"),
+            " 5 " + pad + "A1\r\n" + " 7 " + pad + " 7\r\n" + " 5 " + pad + "A1\r\n" + " 9 " + pad + "基準点\r\n");
+  EXPECT_EQ(k.settings.ZA, "JOB");
+}
+
+TEST_F(ComputationActions, BookIsCopiedBesideTheChosenName) {
+  test::TempDir data;
+  Kalvori& k = start({"answer", "dialog " + (data.path() / "book.DAT").string()});
+  k.pf.fprint(5, "a line of results", nl);
+  k.pf.files.close_all();
+  k.settings.ZA = "JOB";
+  save_results(k);
+  EXPECT_EQ(test::read_file(data.path() / "book.TXT"), "a line of results\r\n");
+  EXPECT_EQ(k.settings.ZA, "JOB");
+  // Cancelled: nothing written.
+  Kalvori& k2 = start({"answer 1", "dialog cancel"});
+  k2.settings.ZA = "JOB";
+  save_results(k2);
+  EXPECT_EQ(k2.settings.ZA, "JOB");
+}
+
+TEST_F(ComputationActions, PlotTakesEachPointOnce) {
+  Kalvori& k = start({});
+  computation();
+  k.pf.files.close_all();  // as the result menu leaves them
+  plot_results(k);
+  EXPECT_EQ(k.work.selection_last, 2);
+  EXPECT_EQ(k.points.point_selection[0], 5);
+  EXPECT_EQ(k.points.point_selection[1], 7);
+  EXPECT_EQ(k.points.point_selection[2], 9);
+  Kalvori& k2 = start({});
+  k2.work.calc_point_count = 1;
+  k2.work.selection_last = -1;
+  k2.pf.files.close_all();
+  plot_results(k2);
+  EXPECT_EQ(k2.work.selection_last, -1);
+}
+
+TEST_F(ComputationActions, DeleteTakesBackLinesOrLinesAndPoints) {
+  struct Case {
+    const char* answer;
+    double points, vertices;
+  } cases[] = {{"answer 1", 5, 1}, {"answer 2", 3, 1}, {"answer 3", 5, 3}, {"answer", 5, 3}};
+  for (const Case& c : cases) {
+    Kalvori& k = start({c.answer});
+    for (long i = 1; i <= 5; ++i) p->set_point(i, "P" + std::to_string(i), i, i, i, "90");
+    k.points.point_count = 5;
+    p->add_vertex(1, "P1", 9, 1);
+    p->add_vertex(4, "P4", 9, 1);
+    p->add_vertex(5, "P5", 0, 1);
+    k.tables.field_book_notes[4] = "note";
+    k.work.start_point_count = 3;
+    k.work.start_vertex_count = 1;
+    delete_calculation(k);
+    EXPECT_EQ(k.points.point_count, c.points) << c.answer;
+    EXPECT_EQ(k.lines.line_vertex_count, c.vertices) << c.answer;
+    if (c.points == 3) {
+      EXPECT_EQ(k.points.point_names[4], " 4");
+      EXPECT_EQ(k.points.point_x[5], 0);
+      EXPECT_EQ(k.tables.field_book_notes[4], "");
+      EXPECT_EQ(k.work.next_point_no, 4);
+    }
+    if (c.vertices == 1) {
+      EXPECT_EQ(k.lines.line_vertex_point[2], 0);
+      EXPECT_EQ(k.lines.line_vertex_name[3], "");
+      EXPECT_EQ(k.lines.line_vertex_point[1], 1);
+    }
+  }
+  start({"answer -1"});
+  EXPECT_EQ(run([this] { delete_calculation(p->k); }), "error 5");
+}
+
+}  // namespace
+}  // namespace kal
