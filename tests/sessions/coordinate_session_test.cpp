@@ -1,0 +1,55 @@
+// Whole sessions of coordinate management (program 5 of the main menu): points typed and
+// points edited in the spreadsheet, each job saved as a point file and checked there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+using test::run_session;
+
+struct CoordinateSession : ::testing::Test {
+  test::TempDir home;
+  test::SessionResult run(const std::vector<std::string>& script) {
+    return run_session(script, home, home.path());
+  }
+  std::string prn() const { return (home.path() / "job.PRN").string(); }
+};
+
+TEST_F(CoordinateSession, TypedPointsAreSavedAsAPointFile) {
+  auto r = run({"answer 5", "answer 1", "answer 0", "answer", "answer A1", "answer 100", "answer 200",
+                "answer B2", "answer 110.5", "answer 210.25", "answer", "answer Q", "answer 4", "answer 1",
+                "dialog " + prn()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(test::read_file(prn()),
+            "A1                    100.0000      200.0000        0.0000 \r\n"
+            "B2                    110.5000      210.2500        0.0000 \r\n"
+            "\x1a\r\n");
+}
+
+TEST_F(CoordinateSession, SpreadsheetRoundTrip) {
+  fs::path edited = home.path() / "edited.csv";
+  test::write_file(edited,
+                   std::string("  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]\r\n"
+                              "A1,       1.00000 ,       2.00000 ,     3.0000 , '95\r\n"
+                              "C3,       5.00000 ,       6.00000 ,     0.0000 , '\r\n"));
+  auto r = run({"answer 5", "answer 1", "answer 0", "answer", "answer A1", "answer 100", "answer 200",
+                "answer B2", "answer 110", "answer 210", "answer", "answer Q", "answer 1",
+                "edit " + edited.string(), "answer 11", "answer 5", "answer 4", "answer 1",
+                "dialog " + prn()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(test::read_file(prn()),
+            "A1                      1.0000        2.0000        3.0000 95\r\n"
+            "C3                      5.0000        6.0000        0.0000 \r\n"
+            "\x1a\r\n")
+      << r.transcript;
+  EXPECT_FALSE(fs::exists(home.path() / "work" / "x.csv"));
+  EXPECT_NE(r.transcript.find("x.csv\" (waited)"), std::string::npos) << r.transcript;
+}
+
+}  // namespace
+}  // namespace kal
