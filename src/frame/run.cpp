@@ -7,6 +7,7 @@
 #include "platform/number_text.h"
 #include "points/coordinate_list.h"
 #include "points/point_file_menu.h"
+#include "points/point_input.h"
 #include "results/finish.h"
 #include "transfer/sima_file.h"
 
@@ -32,6 +33,7 @@ void leave_prompt_state(Kalvori& k) {
     case Entry::ShowAllPoints: show_all_points(k);
     case Entry::ErrorReport: main_error_handler(k);
     case Entry::ListCoordinatesNext: list_coordinates_next(k);
+    case Entry::EnterPoint: enter_point(k);
     case Entry::LoadPointFile: load_point_file(k);
     case Entry::LoadSimaFile: load_sima_file(k, false);
     default:
