@@ -22,26 +22,36 @@ Sjis trim_blanks(std::string_view s) {
 
 double slot(const Table<double>& t, long s) { return s <= t.bound() ? t[s] : 0; }
 
-// The last route slot to write: through the end record (the radius slot 7, 11, 15 ...
-// that holds 9999, and its A1 and A2), or, for a route without one, up to the first run
-// of four zero slots.
+// The last route slot to write: up to the first run of four zero slots, but never
+// short of the end record (the radius slot 7, 11, 15 ... that holds 9999), so that a
+// route whose header holds zeros is written whole.
 long last_route_slot(const Table<double>& r) {
+  long last = r.bound();
+  for (long s = 0; s <= r.bound(); ++s) {
+    if (slot(r, s) == 0 && slot(r, s + 1) == 0 && slot(r, s + 2) == 0 && slot(r, s + 3) == 0) {
+      last = s - 1;
+      break;
+    }
+  }
   for (long s = 7; s <= r.bound(); s += 4)
-    if (r[s] == 9999) return std::min(s + 2, r.bound());
-  for (long s = 0; s <= r.bound(); ++s)
-    if (slot(r, s) == 0 && slot(r, s + 1) == 0 && slot(r, s + 2) == 0 && slot(r, s + 3) == 0)
-      return s - 1;
-  return r.bound();
+    if (r[s] == 9999) return std::max(last, s);
+  return last;
 }
 
-// The last vertical slot: the vertical-curve length 9999 of the last change point
-// (slots 2, 5, 8 ...), or, without one, up to the first two zero slots in a row.
+// The last vertical slot: up to the first two zero slots in a row, but never short of
+// the vertical-curve length 9999 of the last change point (slots 2, 5, 8 ...), so that
+// a change point at chainage 0 and height 0 does not end the records.
 long last_vertical_slot(const Table<double>& v) {
+  long last = v.bound();
+  for (long s = 0; s <= v.bound(); ++s) {
+    if (slot(v, s) == 0 && slot(v, s + 1) == 0) {
+      last = s - 1;
+      break;
+    }
+  }
   for (long s = 2; s <= v.bound(); s += 3)
-    if (v[s] == 9999) return s;
-  for (long s = 0; s <= v.bound(); ++s)
-    if (slot(v, s) == 0 && slot(v, s + 1) == 0) return s - 1;
-  return v.bound();
+    if (v[s] == 9999) return std::max(last, s);
+  return last;
 }
 
 Sjis free_number(double v) { return number_to_string(v) + " "; }

@@ -167,15 +167,14 @@ TEST(LineFile, RouteAndVerticalRecordsGoOnToTheirEndMarks) {
   std::string text = test::read_file(rsn);
   EXPECT_EQ(text.substr(0, 19), "/ 0              \r\n");
   EXPECT_NE(text.find("/-12345.6789012345 \r\n"), std::string::npos);  // 16 bytes, then a blank
-  EXPECT_NE(text.find("/ 9999           \r\n/ 0              \r\n/ 0              \r\n^"),
-            std::string::npos);
+  EXPECT_NE(text.find("/ 9999           \r\n^"), std::string::npos);
   EXPECT_NE(text.find("^ 9999 \r\n\x03\r\n"), std::string::npos);
 
   JobProgram q;
   ReadReport report;
   LineFileCounts n = read_line_records(q.k, text, false, report);
   EXPECT_TRUE(report.notes.empty());
-  EXPECT_EQ(n.route, 18);
+  EXPECT_EQ(n.route, 16);
   EXPECT_EQ(n.vertical, 9);
   for (long s = 0; s < 18; ++s) EXPECT_EQ(q.k.tables.route_data[s], p.k.tables.route_data[s]) << s;
   for (long s = 0; s < 9; ++s)
