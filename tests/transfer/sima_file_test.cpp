@@ -254,5 +254,28 @@ TEST(JobFileSession, CommandLineLoads) {
   }
 }
 
+// Loaded from the command line, saved again through the coordinate-management menu:
+// the point file, its line file and the SIMA file come out as the golden files.
+TEST(JobFileSession, SavedThroughTheMenusAsLoaded) {
+  test::TempDir home;
+  fs::path dir = home.path() / "jobs";
+  test::write_file(dir / "job.PRN", test::read_file(kGolden + "job.PRN"));
+  test::write_file(dir / "job.SEN", test::read_file(kGolden + "job.SEN"));
+  std::string out = (dir / "out").string();
+  test::SessionResult r = test::run_session(
+      {"answer 5", "answer 4", "answer 1", "dialog " + out + ".PRN", "answer 5", "answer 5",
+       "answer 1.1", "dialog " + out + ".SIM"},
+      home, home.path(), {(dir / "job.PRN").string()});
+  EXPECT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_EQ(test::read_file(out + ".PRN"), test::read_file(kGolden + "job.PRN"));
+  EXPECT_EQ(test::read_file(out + ".SEN"), test::read_file(kGolden + "job.SEN"));
+  std::string sim = test::read_file(out + ".SIM"), golden = test::read_file(kGolden + "job.SIM");
+  EXPECT_EQ(sim.substr(0, 13), "G00,1,out,\r\nA");
+  // The points came from the point file, to 4 decimals.
+  golden.replace(golden.find("-1234.567890"), 12, "-1234.567900");
+  golden.replace(golden.find("100.000050"), 10, "100.000100");
+  EXPECT_EQ(sim.substr(sim.find("A00,")), golden.substr(golden.find("A00,")));
+}
+
 }  // namespace
 }  // namespace kal
