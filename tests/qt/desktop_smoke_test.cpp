@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -250,11 +251,14 @@ TEST_F(Desktop, CloseBoxesBecomeCloseRequests) {
 // Runs `answer` on the next modal dialog of type D while `call` waits in it.
 template <class D, class Call, class Answer>
 auto answered(Call call, Answer answer) {
+  // Answered again at every tick until the dialog has gone; one that will not go is
+  // cancelled after five seconds, so the test fails instead of hanging.
   QTimer t;
+  int ticks = 0;
   QObject::connect(&t, &QTimer::timeout, [&] {
     if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
-      t.stop();
-      answer(d);
+      if (++ticks > 500) static_cast<QDialog*>(d)->reject();
+      else answer(d);
     }
   });
   t.start(10);
@@ -274,11 +278,16 @@ TEST_F(Desktop, MessageBoxesAndFileDialogsAnswerAsTheProgramExpects) {
   rq.title = sj("ﾌｧｲﾙ読込");
   rq.extension = ".SEN";
   rq.folder = dir.string();
-  Sjis chosen = answered<QFileDialog>([&] { return be.file_dialog(rq); }, [](QFileDialog* d) {
+  int looks = 0;
+  Sjis chosen = answered<QFileDialog>([&] { return be.file_dialog(rq); }, [&](QFileDialog* d) {
     // Offered first: the kind asked for, case-blind.
     EXPECT_TRUE(d->selectedNameFilter().startsWith(QStringLiteral("SEN ("))) << d->selectedNameFilter().toStdString();
-    d->selectFile(QStringLiteral("job.sen"));
-    static_cast<QDialog*>(d)->accept();  // as the dialog's open button does
+    // The user looks at the list for a moment, then types the name and presses Enter.
+    if (++looks < 20) return;
+    auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("job.sen"));
+    QTest::keyClick(edit, Qt::Key_Return);
   });
   EXPECT_EQ(chosen, (dir / "job.sen").string());
   Sjis none = answered<QFileDialog>([&] { return be.file_dialog(rq); }, [](QFileDialog* d) { d->reject(); });
