@@ -59,6 +59,11 @@ void leave_prompt_state(Kalvori& k) {
 int run_program(Kalvori& k) {
   Runtime& rt = k.pf.rt;
   rt.close_procedure = [&k](Win w) { close_request(k, w); };
+  k.pf.files.on_restored = [&k](const Sjis& name) {
+    k.pf.screen.newline();
+    k.pf.screen.put("書込を完了できなかったので元のファイルに戻しました: " + name);
+    k.pf.screen.newline();
+  };
   Jump next{Entry::FinishComputation};
   bool started = false;
   for (;;) {
@@ -71,6 +76,8 @@ int run_program(Kalvori& k) {
         }
         dispatch(k, next);
       } catch (ProgramError& e) {
+        // A job file half written when the error came must not replace the old one.
+        k.pf.files.abandon_job_writes();
         if (rt.armed() != ErrorHandler::Main || rt.in_handler_state()) untrapped(k, e);
         k.work.error_number = e.number;
         k.work.error_line = e.line;

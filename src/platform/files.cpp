@@ -544,6 +544,11 @@ void Files::open(const Sjis& name, FileMode mode, int channel, Loc at) {
   channels_[channel] = std::move(c);
 }
 
+void Files::abandon_job_writes() {
+  for (auto& c : channels_)
+    if (c && c->backup && c->mode != FileMode::Input) c->failed = true;
+}
+
 int Files::close_one(int n) {
   std::unique_ptr<Channel> c = std::move(channels_[n]);
   int err = 0;

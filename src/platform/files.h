@@ -109,6 +109,9 @@ class Files {
   // Files in this folder (the work folder) are never job files.
   void set_work_folder(const Sjis& folder);
   std::function<void(const Sjis& name)> on_restored;
+  // A computation broke off by an error: the job files it was writing are unfinished, so
+  // their closing puts the old content back.
+  void abandon_job_writes();
 
  private:
   struct Channel;

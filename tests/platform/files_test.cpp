@@ -408,6 +408,15 @@ TEST_F(JobFileTest, OldContentKeptUntilTheSaveIsClosed) {
   EXPECT_TRUE(restored.empty());
 }
 
+TEST_F(JobFileTest, SaveBrokenOffByAnErrorKeepsTheOldContent) {
+  save("HALF");
+  files.abandon_job_writes();
+  files.close_all();
+  EXPECT_EQ(read("job.prn"), "OLD\r\n");
+  EXPECT_FALSE(on_disk("job.prn~"));
+  ASSERT_EQ(restored.size(), 1u);
+}
+
 TEST_F(JobFileTest, OnlyJobFilesOutsideTheWorkFolder) {
   write("notes.txt", "T");
   write("work/K.PRN", "W");
