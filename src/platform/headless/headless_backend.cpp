@@ -234,70 +234,16 @@ double HeadlessBackend::mouse_state(Win w, int code) {
   throw_error(5);
 }
 
-double HeadlessBackend::units_per_px(Win w) {
-  switch (w) {
-    case Win::View: return 254.0 / 96.0;   // 0.1 mm
-    case Win::Nav: return 100.0 / 96.0;    // 0.01 inch
-    default: return 1.0;
-  }
-}
-
-void HeadlessBackend::maximize(Win w) {
-  Window& ww = win(w);
-  if (!ww.maximized) {
-    ww.saved_left = ww.left;
-    ww.saved_top = ww.top;
-    ww.saved_w = ww.outer_w;
-    ww.saved_h = ww.outer_h;
-  }
-  ww.maximized = true;
-  ww.minimized = false;
-  ww.left = -kFrameW / 2;
-  ww.top = 0;
-  ww.outer_w = kScreenW + kFrameW;
-  ww.outer_h = kScreenH;
-}
-
-void HeadlessBackend::restore(Win w) {
-  Window& ww = win(w);
-  if (ww.maximized) {
-    ww.left = ww.saved_left;
-    ww.top = ww.saved_top;
-    ww.outer_w = ww.saved_w;
-    ww.outer_h = ww.saved_h;
-  }
-  ww.maximized = false;
-  ww.minimized = false;
-}
-
-void HeadlessBackend::move_window(Win w, double left, double top) {
-  Window& ww = win(w);
-  ww.maximized = false;
-  ww.left = left / units_per_px(w);
-  ww.top = top / units_per_px(w);
-}
-
+void HeadlessBackend::maximize(Win w) { win(w).maximize(); }
+void HeadlessBackend::restore(Win w) { win(w).restore(); }
+void HeadlessBackend::move_window(Win w, double left, double top) { win(w).move(w, left, top); }
 void HeadlessBackend::resize_window(Win w, double outer_width, double outer_height) {
-  Window& ww = win(w);
-  ww.maximized = false;
-  ww.outer_w = outer_width / units_per_px(w);
-  ww.outer_h = outer_height / units_per_px(w);
+  win(w).resize(w, outer_width, outer_height);
 }
-
-double HeadlessBackend::client_width(Win w) const {
-  const Window& ww = win(w);
-  double px = ww.outer_w - kFrameW;
-  if (px < 0) px = 0;
-  return px * units_per_px(w);
-}
-double HeadlessBackend::client_height(Win w) const {
-  const Window& ww = win(w);
-  double px = ww.outer_h - kFrameH;
-  if (px < 0) px = 0;
-  return px * units_per_px(w);
-}
-double HeadlessBackend::window_width(Win w) const { return win(w).outer_w * units_per_px(w); }
-double HeadlessBackend::window_height(Win w) const { return win(w).outer_h * units_per_px(w); }
+double HeadlessBackend::client_width(Win w) const { return win(w).client_width(w); }
+double HeadlessBackend::client_height(Win w) const { return win(w).client_height(w); }
+double HeadlessBackend::window_width(Win w) const { return win(w).window_width(w); }
+double HeadlessBackend::window_height(Win w) const { return win(w).window_height(w); }
 
 void HeadlessBackend::draw(Win w, const DrawOp& op) {
   Window& ww = win(w);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/window_geometry.h"
 
 namespace kal {
 
@@ -66,15 +67,14 @@ class HeadlessBackend : public Backend {
   void note(const std::string& utf8_line);  // a line of its own in the transcript
 
   // Pixels of the virtual screen; one window frame is 8 px wider and 30 px taller.
-  static constexpr double kScreenW = 1280, kScreenH = 1024, kFrameW = 8, kFrameH = 30;
-  static double units_per_px(Win w);
+  static constexpr double kScreenW = WindowGeometry::kScreenW, kScreenH = WindowGeometry::kScreenH,
+                          kFrameW = WindowGeometry::kFrameW, kFrameH = WindowGeometry::kFrameH;
+  static double units_per_px(Win w) { return WindowGeometry::units_per_px(w); }
 
  private:
-  struct Window {
+  struct Window : WindowGeometry {
     Sjis caption;
-    bool shown = false, minimized = false, maximized = false, topmost = false;
-    double left = 0, top = 0, outer_w = 512, outer_h = 400;  // pixels
-    double saved_left = 0, saved_top = 0, saved_w = 512, saved_h = 400;
+    bool shown = false, topmost = false;
     double mouse_x = 0, mouse_y = 0;                         // own units
     int pointer = 0;
     std::vector<DrawOp> ops;

@@ -97,14 +97,6 @@ QWidget* QtBackend::widget(Win w) const {
 
 const QImage& QtBackend::picture(Win w) const { return (w == Win::Nav ? nav_ : view_)->picture(); }
 
-double QtBackend::units_per_px(Win w) {
-  switch (w) {
-    case Win::View: return 254.0 / 96.0;  // 0.1 mm at 96 DPI
-    case Win::Nav: return 100.0 / 96.0;   // 0.01 inch
-    default: return 1.0;
-  }
-}
-
 void QtBackend::attach(Platform& pf) {
   pf_ = &pf;
   Window& m = win(Win::Main);
@@ -234,32 +226,14 @@ void QtBackend::show_window(Win w, bool on) {
 
 void QtBackend::maximize(Win w) {
   Window& ww = win(w);
-  if (!ww.maximized) {
-    ww.saved_left = ww.left;
-    ww.saved_top = ww.top;
-    ww.saved_w = ww.outer_w;
-    ww.saved_h = ww.outer_h;
-  }
-  ww.maximized = true;
-  ww.minimized = false;
-  ww.left = -kFrameW / 2;
-  ww.top = 0;
-  ww.outer_w = kScreenW + kFrameW;
-  ww.outer_h = kScreenH;
+  ww.maximize();
   if (ww.shown) widget(w)->showNormal();
   apply_geometry(w);
 }
 
 void QtBackend::restore(Win w) {
   Window& ww = win(w);
-  if (ww.maximized) {
-    ww.left = ww.saved_left;
-    ww.top = ww.saved_top;
-    ww.outer_w = ww.saved_w;
-    ww.outer_h = ww.saved_h;
-  }
-  ww.maximized = false;
-  ww.minimized = false;
+  ww.restore();
   if (ww.shown) widget(w)->showNormal();
   apply_geometry(w);
 }
@@ -290,31 +264,19 @@ void QtBackend::set_topmost(Win w, bool on) {
 }
 
 void QtBackend::move_window(Win w, double left, double top) {
-  Window& ww = win(w);
-  ww.maximized = false;
-  ww.left = left / units_per_px(w);
-  ww.top = top / units_per_px(w);
+  win(w).move(w, left, top);
   apply_geometry(w);
 }
 
 void QtBackend::resize_window(Win w, double outer_width, double outer_height) {
-  Window& ww = win(w);
-  ww.maximized = false;
-  ww.outer_w = outer_width / units_per_px(w);
-  ww.outer_h = outer_height / units_per_px(w);
+  win(w).resize(w, outer_width, outer_height);
   apply_geometry(w);
 }
 
-double QtBackend::client_width(Win w) const {
-  double px = win(w).outer_w - kFrameW;
-  return std::max(0.0, px) * units_per_px(w);
-}
-double QtBackend::client_height(Win w) const {
-  double px = win(w).outer_h - kFrameH;
-  return std::max(0.0, px) * units_per_px(w);
-}
-double QtBackend::window_width(Win w) const { return win(w).outer_w * units_per_px(w); }
-double QtBackend::window_height(Win w) const { return win(w).outer_h * units_per_px(w); }
+double QtBackend::client_width(Win w) const { return win(w).client_width(w); }
+double QtBackend::client_height(Win w) const { return win(w).client_height(w); }
+double QtBackend::window_width(Win w) const { return win(w).window_width(w); }
+double QtBackend::window_height(Win w) const { return win(w).window_height(w); }
 
 void QtBackend::set_mouse_pointer(Win w, int shape) {
   Qt::CursorShape c = Qt::ArrowCursor;

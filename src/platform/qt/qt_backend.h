@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/window_geometry.h"
 #include "platform/platform.h"
 
 class QWidget;
@@ -82,8 +83,9 @@ class QtBackend : public Backend {
   const QImage& picture(Win w) const;
 
   // Pixels of the virtual screen; one window frame is 8 px wider and 30 px taller.
-  static constexpr double kScreenW = 1280, kScreenH = 1024, kFrameW = 8, kFrameH = 30;
-  static double units_per_px(Win w);
+  static constexpr double kScreenW = WindowGeometry::kScreenW, kScreenH = WindowGeometry::kScreenH,
+                          kFrameW = WindowGeometry::kFrameW, kFrameH = WindowGeometry::kFrameH;
+  static double units_per_px(Win w) { return WindowGeometry::units_per_px(w); }
 
   // Called by the windows' event handlers: they only record.
   void key_pressed(QKeyEvent* e);
@@ -97,11 +99,9 @@ class QtBackend : public Backend {
   const TextScreen* screen() const { return pf_ ? &pf_->screen : nullptr; }
 
  private:
-  struct Window {
+  struct Window : WindowGeometry {
     Sjis caption;
-    bool shown = false, minimized = false, maximized = false, topmost = false;
-    double left = 0, top = 0, outer_w = 512, outer_h = 400;  // pixels
-    double saved_left = 0, saved_top = 0, saved_w = 512, saved_h = 400;
+    bool shown = false, topmost = false;
     double mouse_x = 0, mouse_y = 0;  // pixels of the client area
   };
   Window& win(Win w) { return windows_[static_cast<int>(w)]; }
