@@ -10,6 +10,8 @@ int run_program(Kalvori& k);
 
 // Start-up, from the first statement to the first jump into the main loop.
 void startup(Kalvori& k);
+// Every shared table with the bounds start-up gives it (point_capacity set before).
+void dimension_shared_tables(Kalvori& k);
 // The screen-size rules: from the navigator's client size (0.01 inch) and MOX.
 struct ScreenSizeChoice {
   double navigator_font = 9, layout_scale = 1, view_font = 7, mouse_y_factor = 1;

@@ -21,6 +21,28 @@ Sjis work_or_program_file(Kalvori& k, const char* name) {
   return k.pf.folders.program + name;
 }
 
+void set_start_values(Kalvori& k) {
+  Work& w = k.work;
+  w.stake_out_mode = 1;
+  w.last_point = 1;
+  w.view_origin_x = -100;
+  w.view_origin_y = -100;
+  w.view_axis_ratio = 1;
+  w.profile_vertical_scale = 1000;
+  w.profile_horizontal_scale = 1000;
+  w.current_line_type = 9;
+  w.point_mark = 0;
+  w.erase_line_mode = -1;
+  w.background_picture_on = 1;
+  w.route_rounding = 1000;
+  w.grid_scale_factor = 1;
+  w.accent_colour = 13;
+  w.print_font_name = "ＭＳ 明朝";
+  for (int i = 0; i <= 14; ++i) k.lines.layer_flags[i] = 1;
+}
+
+}  // namespace
+
 void dimension_shared_tables(Kalvori& k) {
   long cap = k.points.point_capacity;
   dimension_point_tables(k);
@@ -48,28 +70,6 @@ void dimension_shared_tables(Kalvori& k) {
   t.print_column_flags.dim(40);
   t.print_column_widths.dim(40);
 }
-
-void set_start_values(Kalvori& k) {
-  Work& w = k.work;
-  w.stake_out_mode = 1;
-  w.last_point = 1;
-  w.view_origin_x = -100;
-  w.view_origin_y = -100;
-  w.view_axis_ratio = 1;
-  w.profile_vertical_scale = 1000;
-  w.profile_horizontal_scale = 1000;
-  w.current_line_type = 9;
-  w.point_mark = 0;
-  w.erase_line_mode = -1;
-  w.background_picture_on = 1;
-  w.route_rounding = 1000;
-  w.grid_scale_factor = 1;
-  w.accent_colour = 13;
-  w.print_font_name = "ＭＳ 明朝";
-  for (int i = 0; i <= 14; ++i) k.lines.layer_flags[i] = 1;
-}
-
-}  // namespace
 
 ScreenSizeChoice screen_size_rules(double w, double h, double mox) {
   ScreenSizeChoice c;  // navigator font 9, scale 1, view font 7, factor 1

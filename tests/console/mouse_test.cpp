@@ -8,6 +8,7 @@
 #include "console/prompt.h"
 #include "console/view.h"
 #include "points/point_table.h"
+#include "frame/frame.h"
 #include "support/program.h"
 
 namespace kal {
@@ -20,13 +21,7 @@ struct Mouse : ::testing::Test {
     Kalvori& k = p->k;
     Work& w = k.work;
     k.points.point_capacity = 20;
-    dimension_point_tables(k);
-    k.lines.line_vertex_point.dim(40);
-    k.lines.line_vertex_name.dim(40);
-    k.lines.line_vertex_type.dim(40);
-    k.lines.line_vertex_layer.dim(40);
-    k.lines.line_vertex_arc.dim(40);
-    k.lines.layer_flags.dim(15);
+    dimension_shared_tables(k);
     for (int i = 0; i <= 15; ++i) k.lines.layer_flags[i] = 1;
     k.frame.help_texts.dim(1100);
     w.no_help_file = 1;

@@ -8,6 +8,7 @@
 
 #include "console/waiting_pass.h"
 #include "points/point_table.h"
+#include "frame/frame.h"
 #include "support/program.h"
 
 namespace kal {
@@ -22,7 +23,7 @@ struct View : ::testing::Test {
   Work& w = k.work;
   void SetUp() override {
     k.points.point_capacity = 20;
-    dimension_point_tables(k);
+    dimension_shared_tables(k);
     k.frame.help_texts.dim(1100);
     w.no_help_file = 1;
     w.view_scale = 1;

@@ -9,6 +9,7 @@
 #include "frame/calibration.h"
 #include "frame/settings_file.h"
 #include "points/point_table.h"
+#include "frame/frame.h"
 #include "support/program.h"
 
 namespace kal {
@@ -32,7 +33,7 @@ struct Screen : ::testing::Test {
     Kalvori& k = p->k;
     Work& w = k.work;
     k.points.point_capacity = 20;
-    dimension_point_tables(k);
+    dimension_shared_tables(k);
     k.frame.help_texts.dim(1100);
     w.no_help_file = 1;
     w.plain_input_mode = 1;

@@ -18,14 +18,6 @@ struct CoordinateJob : ::testing::Test {
   Kalvori& start(std::vector<std::string> script) {
     p = std::make_unique<JobProgram>(std::move(script));
     Kalvori& k = p->k;
-    long cap = k.points.point_capacity;
-    OtherTables& t = k.tables;
-    t.calc_points.dim(2 * cap);
-    t.field_book_notes.dim(cap);
-    t.field_book_records.dim(cap);
-    t.print_column_titles.dim(40);
-    t.print_column_flags.dim(40);
-    t.print_column_widths.dim(40);
     for (int i = 0; i <= 14; ++i) k.lines.layer_flags[i] = 1;
     Work& w = k.work;
     w.tiny_value = 1e-8;

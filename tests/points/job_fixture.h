@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "points/point_table.h"
+#include "frame/frame.h"
 #include "support/program.h"
 
 namespace kal::test {
@@ -20,23 +21,7 @@ struct JobProgram : TestProgram {
     k.settings.TN = 1000;
     k.settings.ZA = "JOB";
     k.points.point_capacity = 9999;
-    dimension_point_tables(k);
-    long cap = k.points.point_capacity;
-    LineStore& l = k.lines;
-    l.line_vertex_name.dim(2 * cap);
-    l.line_vertex_point.dim(2 * cap);
-    l.line_vertex_layer.dim(2 * cap);
-    l.line_vertex_type.dim(2 * cap);
-    l.line_vertex_arc.dim(2 * cap);
-    l.layer_flags.dim(15);
-    OtherTables& t = k.tables;
-    t.profile_item_names.dim(32);
-    t.route_data.dim(999);
-    t.route_labels.dim(999);
-    t.vertical_alignment.dim(999);
-    t.profile_row_items.dim(32);
-    t.profile_row_heights.dim(32);
-    t.profile_item_decimals.dim(32);
+    dimension_shared_tables(k);
     k.work.grid_scale_factor = 1;
     pf.rt.arm(ErrorHandler::Main);
   }

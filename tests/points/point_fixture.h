@@ -8,6 +8,7 @@
 
 #include "platform/number_text.h"
 #include "points/point_table.h"
+#include "frame/frame.h"
 #include "support/program.h"
 
 namespace kal::test {
@@ -24,14 +25,7 @@ struct PointFixture : ::testing::Test {
     k.work.view_scale = 1;
     k.work.view_axis_ratio = 1;
     k.points.point_capacity = capacity;
-    dimension_point_tables(k);
-    k.tables.calc_points.dim(2 * capacity);
-    k.lines.line_vertex_name.dim(2 * capacity);
-    k.lines.line_vertex_point.dim(2 * capacity);
-    k.lines.line_vertex_type.dim(2 * capacity);
-    k.lines.line_vertex_layer.dim(2 * capacity);
-    k.lines.line_vertex_arc.dim(2 * capacity);
-    k.lines.layer_flags.dim(15);
+    dimension_shared_tables(k);
     k.settings.TN = 1000;
     k.settings.TZ = 1000;
     k.settings.T = 1000;

@@ -26,18 +26,7 @@ struct Registration : ::testing::Test {
     k.work.no_help_file = 1;
     k.work.plain_input_mode = 1;
     k.points.point_capacity = capacity;
-    dimension_point_tables(k);
-    OtherTables& t = k.tables;
-    t.calc_points.dim(2 * capacity);
-    t.field_book_notes.dim(capacity);
-    t.field_book_records.dim(capacity);
-    t.print_column_titles.dim(40);
-    t.print_column_flags.dim(40);
-    t.print_column_widths.dim(40);
-    LineStore& l = k.lines;
-    for (auto* tab : {&l.line_vertex_point, &l.line_vertex_type, &l.line_vertex_layer}) tab->dim(2 * capacity);
-    l.line_vertex_name.dim(2 * capacity);
-    l.line_vertex_arc.dim(2 * capacity);
+    dimension_shared_tables(k);
     k.settings.ZD = 2;
     k.settings.TN = k.settings.TZ = k.settings.T = 1000;
     Work& w = k.work;
@@ -281,7 +270,7 @@ TEST(AutomaticNames, StartNumber) {
     k.frame.help_texts.dim(1100);
     k.work.no_help_file = 1;
     k.points.point_capacity = 20;
-    dimension_point_tables(k);
+    dimension_shared_tables(k);
     k.work.plain_input_mode = 1;
     k.settings.TN = k.settings.TZ = k.settings.T = 1000;
     k.points.point_x.at(3) = 1;

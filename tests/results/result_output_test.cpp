@@ -30,9 +30,6 @@ std::unique_ptr<test::TestProgram> program(std::vector<std::string> script) {
   k.settings.ZA = "JOB";
   k.work.print_font_name = "ＭＳ 明朝";
   k.work.pending_line_flushed = 1;
-  k.tables.print_column_titles.dim(40);
-  k.tables.print_column_flags.dim(40);
-  k.tables.print_column_widths.dim(40);
   return p;
 }
 
@@ -214,7 +211,7 @@ TEST(ObservationRecord, StationThenReferencesWholeNumbers) {
   test::TestProgram p;
   Kalvori& k = p.k;
   Work& w = k.work;
-  k.tables.field_book_records.dim(2000);
+  k.tables.field_book_records.redim(2000);
   w.drawing_scale = 123.4567;
   w.char_size = 90.1234;
   w.sheet_origin_x = 45.3;
@@ -272,7 +269,7 @@ TEST(PrintColumns, SelectionScreenSwitchesColumnsAndForcesHeights) {
                     "answer X", "answer"});
   Kalvori& k = p->k;
   k.points.point_capacity = 10;
-  dimension_point_tables(k);
+  dimension_shared_tables(k);
   k.points.point_names.at(1) = "ABCDEFGHIJKLMNOPQRST";  // 20 bytes: name columns 18 wide
   k.points.point_count = 1;
   k.work.reverse_traverse_print_mode = 3;

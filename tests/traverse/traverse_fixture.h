@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "points/point_table.h"
+#include "frame/frame.h"
 #include "support/program.h"
 
 namespace kal::test {
@@ -25,11 +26,7 @@ struct TraverseFixture : ::testing::Test {
     k.work.tiny_value2 = 2e-8;
     k.work.grid_scale_factor = 1;
     k.points.point_capacity = 20;
-    dimension_point_tables(k);
-    k.tables.field_book_records.dim(20);
-    k.tables.field_book_notes.dim(20);
-    k.tables.print_column_flags.dim(40);
-    k.tables.print_column_widths.dim(40);
+    dimension_shared_tables(k);
     k.settings.TN = 1000;
     k.settings.TZ = 1000;
     k.settings.T = 1000;
