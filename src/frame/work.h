@@ -158,7 +158,6 @@ struct Work {
   double simple_print_off = 0, water_surface_mode = 0, area_sheet_form = 0, zero_direction = 0;
   double route_plot_flag = 0;
   Sjis print_heading_line;
-  double com_failed = 0;
   double name_number = 0;  // trailing number of the automatic name series (with name_prefix)
 
   // Point services: the lookup, the pick, the point list, the A, B, C picks.
@@ -203,6 +202,13 @@ struct Work {
   // Settings rows (each row: label, value, " /") and the navigator's text cursor.
   Sjis settings_rows;
   double nav_text_col = 0, nav_text_row = 0;
+
+  // The saved instrument station and one rod reading from it.
+  double saved_station_x = 0, saved_station_y = 0, saved_station_direction = 0;
+  double rod_distance = 0, obs_horizontal_angle = 0;
+  double measured_x = 0, measured_y = 0, measured_z = 0;
+  double second_inst_angle = 0;
+  double setout_length = 0, forward_intersection_mode = 0;
 
   // Traverse: the menus, the station set-up, the observation and the leg to a target.
   double obs_return_mode = 0, return_menu_selector = 0;

@@ -243,10 +243,4 @@ void pick_point_c_quiet(Kalvori& k) {
   restore_current_point(k);
 }
 
-void measure_station_point(Kalvori&) {
-  // The measurement from the instrument station comes with the instrument-station
-  // program: until then nothing is measured or registered, as after a "P" at the
-  // distance prompt.
-}
-
 }  // namespace kal

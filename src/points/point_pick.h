@@ -29,7 +29,12 @@ void pick_points_abc(Kalvori& k);
 void pick_point_c(Kalvori& k);
 // The C pick without its label.
 void pick_point_c_quiet(Kalvori& k);
-// Measures one point from the instrument station and registers it (the "=" answer).
+// Measures one point from the saved instrument station and registers it (the "="
+// answer); returns at once when the distance answer is "P".
 void measure_station_point(Kalvori& k);
+// Registers the rod position measured_x, measured_y, measured_z with its observation.
+void register_measured_point(Kalvori& k);
+// Measurements one after another from the saved station's backsight until "P".
+void repeat_station_measurement(Kalvori& k);
 
 }  // namespace kal

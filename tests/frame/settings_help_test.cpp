@@ -127,3 +127,31 @@ TEST(HelpNavigator, CaptionNamesThePreviousAndTheCurrentTopic) {
 
 }  // namespace
 }  // namespace kal
+
+namespace kal {
+namespace {
+
+TEST(HelpFile, ShippedFileHasOnlyNumberedTopicLines) {
+  // A text line beginning with "/" would start a topic of its own and send the rest of
+  // its topic to the general text.
+  std::string bytes = test::read_file(KALVORI_DATA_DIR "/KALVORI.lst");
+  ASSERT_FALSE(bytes.empty());
+  std::size_t start = 0;
+  int topics = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line[0] == '/') {
+      std::string n = sjis_trim(mid(line, 2, 5));
+      EXPECT_FALSE(n.empty() && line.size() > 1) << line;
+      for (char c : n) EXPECT_TRUE(c >= '0' && c <= '9') << line;
+      ++topics;
+    }
+    start = end + 2;
+  }
+  EXPECT_GT(topics, 100);
+}
+
+}  // namespace
+}  // namespace kal

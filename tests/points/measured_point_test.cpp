@@ -1,0 +1,105 @@
+// A point measured from the saved instrument station: typed readings, the plan-distance
+// mode, the end answer and the intersection with the local x axis.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "frame/frame.h"
+#include "points/point_pick.h"
+#include "results/finish.h"
+#include "station/rod_readings.h"
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+constexpr double kDeg = 3.14159265358979323846 / 180;
+
+struct MeasuredPoint : ::testing::Test {
+  std::unique_ptr<test::TestProgram> p;
+  Kalvori& start(std::vector<std::string> script) {
+    p = std::make_unique<test::TestProgram>(std::move(script));
+    Kalvori& k = p->k;
+    k.frame.help_texts.dim(1100);
+    k.work.no_help_file = 1;
+    k.work.plain_input_mode = 1;
+    k.points.point_capacity = 50;
+    dimension_shared_tables(k);
+    k.settings.ZD = 2;
+    k.settings.TN = k.settings.TZ = k.settings.T = 1000;
+    Work& w = k.work;
+    w.name_prefix = "T.";
+    w.next_point_no = 1;
+    w.local_mode = 1;
+    w.current_line_type = 9;
+    w.grid_scale_factor = 1;
+    w.view_scale = 1;
+    w.view_axis_ratio = 1;
+    w.tiny_value = 1e-8;
+    // Station at X 100, Y 200, height 10, instrument 1.5; backsight bearing 30 degrees.
+    w.saved_station_x = 100;
+    w.saved_station_y = 200;
+    w.saved_station_z = 10;
+    w.saved_instrument_height = 1.5;
+    w.saved_target_height = 1.5;
+    w.saved_station_direction = 30;
+    w.direction_angle = 30;
+    reset_results_file(k);
+    return k;
+  }
+};
+
+TEST_F(MeasuredPoint, SlopeDistanceZenithAngleAndTargetHeight) {
+  Kalvori& k = start({"answer 100", "answer 80", "answer 45", "answer 1.5", "answer R1", "answer"});
+  measure_station_point(k);
+  ASSERT_EQ(k.points.point_count, 1);
+  double plan = 100 * std::sin(80 * kDeg);
+  EXPECT_NEAR(k.points.point_x.at(1), 100 + plan * std::cos(75 * kDeg), 0.0005);
+  EXPECT_NEAR(k.points.point_y.at(1), 200 + plan * std::sin(75 * kDeg), 0.0005);
+  EXPECT_NEAR(k.points.point_z.at(1), 100 * std::cos(80 * kDeg) + 10, 0.0005);  // 27.365
+  EXPECT_EQ(k.points.point_names.at(1), "R1");
+}
+
+TEST_F(MeasuredPoint, PlanDistanceWithHeightDifference) {
+  // "C" switches to the plan distance; "Iz=" gives the height difference; the default
+  // horizontal angle is the backsight itself (0).
+  Kalvori& k = start({"answer C", "answer 50", "answer 2", "answer", "answer 1", "answer R2", "answer"});
+  measure_station_point(k);
+  ASSERT_EQ(k.points.point_count, 1);
+  EXPECT_NEAR(k.points.point_x.at(1), 100 + 50 * std::cos(30 * kDeg), 0.0005);
+  EXPECT_NEAR(k.points.point_y.at(1), 200 + 50 * std::sin(30 * kDeg), 0.0005);
+  EXPECT_NEAR(k.points.point_z.at(1), 2 + 10 + 1.5 - 1, 0.0005);
+  EXPECT_EQ(k.work.distance_mode, 1);  // the mode stays for the next reading
+}
+
+TEST_F(MeasuredPoint, EndAnswerMeasuresNothing) {
+  Kalvori& k = start({"answer P"});
+  k.work.direction_angle = 123;
+  repeat_station_measurement(k);
+  EXPECT_EQ(k.points.point_count, 0);
+  EXPECT_EQ(k.work.direction_angle, 123);
+}
+
+TEST_F(MeasuredPoint, InstrumentReadingIsRefusedAndAskedAgain) {
+  Kalvori& k = start({"answer @", "answer P"});
+  measure_station_point(k);
+  EXPECT_EQ(k.points.point_count, 0);
+  EXPECT_NE(p->backend.transcript().find("IS="), p->backend.transcript().rfind("IS="));
+}
+
+TEST_F(MeasuredPoint, SightMeetsTheLocalXAxis) {
+  // Local origin at X 100, Y 250, x axis due north; from the station (100, 200) a sight at
+  // 60 degrees from the backsight (bearing 90, due east) meets it at (100, 250).
+  Kalvori& k = start({"answer K", "answer", "answer 60", "answer 90", "answer K1", "answer"});
+  k.work.local_origin_x = 100;
+  k.work.local_origin_y = 250;
+  k.work.local_rotation = 0;
+  measure_station_point(k);
+  ASSERT_EQ(k.points.point_count, 1);
+  EXPECT_NEAR(k.points.point_x.at(1), 100, 0.001);
+  EXPECT_NEAR(k.points.point_y.at(1), 250, 0.001);
+  EXPECT_NEAR(k.work.local_radius, 50, 0.001);
+}
+
+}  // namespace
+}  // namespace kal
