@@ -79,6 +79,8 @@ class Backend {
                           bool wait) = 0;
   virtual void sound(const Sjis& file_name) = 0;
   virtual void print_page(const PrintedPage& page) = 0;
+  // The pages sent since the last end form one document (one print job, one PDF file).
+  virtual void end_print_job() {}
   virtual void hard_copy(Win w) = 0;
 
   // Time.

@@ -90,6 +90,7 @@ void print_page_file(Kalvori& k, Printer& printer) {
   }
   f.close({kPages});
   printer.end_page();
+  k.pf.be.end_print_job();
 }
 
 }  // namespace

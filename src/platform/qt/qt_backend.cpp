@@ -85,7 +85,10 @@ QtBackend::QtBackend() {
   main_->setWindowTitle(QStringLiteral("KALVORI"));
 }
 
-QtBackend::~QtBackend() = default;
+QtBackend::~QtBackend() {
+  // A print job left open by an error still goes out with the pages it has.
+  if (job_) job_->end();
+}
 
 QWidget* QtBackend::widget(Win w) const {
   switch (w) {
@@ -381,18 +384,32 @@ bool QtBackend::ensure_printer() {
 }
 
 void QtBackend::print_page(const PrintedPage& page) {
-  ensure_printer();
-  QPainter p;
-  if (!p.begin(printer_.get())) throw_error(27);
+  if (job_) {
+    if (!printer_->newPage()) throw_error(27);
+  } else {
+    ensure_printer();
+    job_ = std::make_unique<QPainter>();
+    if (!job_->begin(printer_.get())) {
+      job_.reset();
+      throw_error(27);
+    }
+  }
   SurfaceState s;
   double dpi = printer_->resolution();
   QSize size = printer_->pageLayout().paintRectPixels(printer_->resolution()).size();
-  for (const DrawOp& op : page.ops) paint_op(p, s, op, dpi / 254.0, dpi / 72.0, size);
-  if (!p.end()) throw_error(27);
+  for (const DrawOp& op : page.ops) paint_op(*job_, s, op, dpi / 254.0, dpi / 72.0, size);
+}
+
+void QtBackend::end_print_job() {
+  if (!job_) return;
+  bool ok = job_->end();
+  job_.reset();
+  if (!ok) throw_error(27);
 }
 
 void QtBackend::hard_copy(Win w) {
   if (w == Win::Main) return;
+  end_print_job();
   QImage img = picture(w);
   ensure_printer();
   QPainter p;

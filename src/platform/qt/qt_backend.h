@@ -21,6 +21,7 @@ class QWidget;
 class QKeyEvent;
 class QString;
 class QPrinter;
+class QPainter;
 class QImage;
 
 namespace kal {
@@ -71,6 +72,7 @@ class QtBackend : public Backend {
   int run_program(const std::string& program, const std::vector<std::string>& args, bool wait) override;
   void sound(const Sjis& file_name) override;
   void print_page(const PrintedPage& page) override;
+  void end_print_job() override;
   void hard_copy(Win w) override;
 
   void pause(int units_10ms) override;
@@ -110,6 +112,7 @@ class QtBackend : public Backend {
   void push_bytes(const Sjis& bytes);
   Sjis pdf_file_name() const;
   bool ensure_printer();  // a device for a print without a dialog
+  std::unique_ptr<QPainter> job_;  // the print job in progress, between its pages
 
   Platform* pf_ = nullptr;
   std::array<Window, 3> windows_;
