@@ -2,7 +2,9 @@
 // It tidies up and, when there are results, offers the result menu.
 #include "results/finish.h"
 
+#include "console/outside_programs.h"
 #include "console/prompt.h"
+#include "console/view.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "results/computation_actions.h"
@@ -74,14 +76,9 @@ namespace {
 
 void open_results_in_editor(Kalvori& k) {
   // The editor VZ$ on the results file; the program waits until it ends.
-  Platform& pf = k.pf;
-  pf.be.set_topmost(Win::Main, false);
-  if (k.work.no_help_file != 1) pf.be.set_topmost(Win::Nav, false);
-  std::string path = sjis_to_utf8(pf.files.resolve(results_file_name(k)));
-  int status = pf.be.run_program(sjis_to_utf8(k.settings.VZ), {path}, true);
-  if (status != 0) throw_error(status);
-  pf.be.set_topmost(Win::Main, true);
-  if (k.work.no_help_file != 1) pf.be.set_topmost(Win::Nav, true);
+  windows_not_topmost(k);
+  run_outside_program(k, k.settings.VZ, k.pf.files.resolve(results_file_name(k)), true);
+  windows_topmost(k);
 }
 
 }  // namespace kal
