@@ -2,6 +2,7 @@
 
 #include "console/prompt.h"
 #include "platform/number_text.h"
+#include "points/point_browser.h"
 #include "points/point_lookup.h"
 
 namespace kal {
@@ -24,13 +25,8 @@ void ask_start_number(Kalvori& k) {
   if (sjis_upper(w.input_text) == "L") {
     // The browser starts at the first free number; the point taken there is the start.
     w.direction_angle = first_free;
-    double kx = w.cur_x, ky = w.cur_y, kz = w.cur_z;
-    w.cur_y = first_free;
-    find_point_by_command(k);
-    w.point_index = w.cur_y;
-    w.cur_x = kx;
-    w.cur_y = ky;
-    w.cur_z = kz;
+    browse_points_from(k);
+    w.point_index = w.direction_angle;
   }
 }
 

@@ -287,3 +287,24 @@ TEST(AutomaticNames, StartNumber) {
 
 }  // namespace
 }  // namespace kal
+
+namespace kal {
+namespace {
+
+TEST(StartNumber, LChoosesInTheBrowserFromTheFirstFreeNumber) {
+  // The browser opens at 4 (after the three points); one step up takes point 3.
+  test::TestProgram p({"answer l", "key Up", "key Enter"});
+  Kalvori& k = p.k;
+  k.frame.help_texts.dim(1100);
+  k.work.no_help_file = 1;
+  k.points.point_capacity = 20;
+  dimension_shared_tables(k);
+  k.work.plain_input_mode = 1;
+  k.settings.TN = k.settings.TZ = k.settings.T = 1000;
+  k.points.point_x.at(3) = 1;
+  ask_start_number(k);
+  EXPECT_EQ(k.work.point_index, 3);
+}
+
+}  // namespace
+}  // namespace kal
