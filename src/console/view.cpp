@@ -201,10 +201,10 @@ void repaint_navigator(Kalvori& k) {
   const double spacing = single(136.79f);
   DrawOp tile{DrawOp::Picture};
   tile.text = k.pf.folders.program + "kalvori.png";
-  tile.start = std::floor(230 + spacing * w.nav_picture_row) * s;
-  tile.end = std::floor(22 + spacing * w.nav_picture_col) * s * m;
-  tile.r = 137 * s;
-  tile.aspect = 114 * s * m;
+  tile.piece_x = std::floor(230 + spacing * w.nav_picture_row) * s;
+  tile.piece_y = std::floor(22 + spacing * w.nav_picture_col) * s * m;
+  tile.piece_w = 137 * s;
+  tile.piece_h = 114 * s * m;
   tile.x1 = 225 * s;
   tile.y1 = 0;
   tile.x2 = tile.x1 + 180 * s;

@@ -21,7 +21,9 @@ struct DrawOp {
     FilledBox,     // filled with the colour
     Circle,        // centre x1,y1, radius r, start/end as fractions of a turn, aspect
     Text,          // text at the drawing position (x1,y1), text colour
-    Picture,       // picture `text` (a path) stretched into x1,y1 .. x2,y2
+    Picture,       // picture `text` (a path) stretched into x1,y1 .. x2,y2; with a piece
+                   // (piece_w, piece_h > 0) only that rectangle of the picture, in the
+                   // units of the window the whole picture first covered
     LineStyle,     // style in `colour` (0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot)
     LineWidth,     // width in r
     FontSize,      // size in points in r
@@ -34,6 +36,7 @@ struct DrawOp {
   int colour = 0;
   double r = 0, start = 0, end = 0, aspect = 1;
   std::uint32_t rgb = 0;
+  double piece_x = 0, piece_y = 0, piece_w = 0, piece_h = 0;
   Sjis text;
 };
 

@@ -203,7 +203,7 @@ TEST_F(Desktop, NavigatorShowsPicturesAndPiecesOfThem) {
   EXPECT_TRUE(same_rgb(img.pixel(100, 230), QColor(0, 0, 255)));  // the window is 262 px high
   DrawOp tile{DrawOp::Picture};
   tile.text = whole.text;
-  tile.start = 200, tile.end = 200, tile.r = 200, tile.aspect = 200;  // the lower right quarter
+  tile.piece_x = 200, tile.piece_y = 200, tile.piece_w = 200, tile.piece_h = 200;  // the lower right quarter
   tile.x1 = 0, tile.y1 = 0, tile.x2 = 100, tile.y2 = 100;
   pf.draw(Win::Nav, tile);
   EXPECT_TRUE(same_rgb(img.pixel(10, 10), QColor(255, 255, 255)));

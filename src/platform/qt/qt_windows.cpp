@@ -228,15 +228,14 @@ void paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double d
       }
       if (pic.image.isNull()) break;
       QRectF target = QRectF(pt(op.x1, op.y1), pt(op.x2, op.y2)).normalized();
-      if (op.r > 0 && op.aspect > 0) {
-        // A piece of the picture: its rectangle (left start, top end, width r, height
-        // aspect) is in the units of the picture as it first covered a whole window
+      if (op.piece_w > 0 && op.piece_h > 0) {
+        // A piece of the picture: its rectangle is in the units of the picture as it first covered a whole window
         // (the navigator's copy taken at start-up), else of the maximised navigator.
         double rw = pic.ref_w > 0 ? pic.ref_w : QtBackend::kScreenW * QtBackend::units_per_px(Win::Nav);
         double rh = pic.ref_h > 0 ? pic.ref_h
                                   : (QtBackend::kScreenH - QtBackend::kFrameH) * QtBackend::units_per_px(Win::Nav);
         double fx = pic.image.width() / rw, fy = pic.image.height() / rh;
-        QRectF source(op.start * fx, op.end * fy, op.r * fx, op.aspect * fy);
+        QRectF source(op.piece_x * fx, op.piece_y * fy, op.piece_w * fx, op.piece_h * fy);
         p.drawImage(target, pic.image, source);
       } else {
         if (op.x1 == 0 && op.y1 == 0 && pic.ref_w == 0) {
