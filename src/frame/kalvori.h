@@ -5,6 +5,7 @@
 
 #include "console/console_state.h"
 #include "drawing/line_store.h"
+#include "fieldbook/fieldbook_state.h"
 #include "frame/settings.h"
 #include "frame/work.h"
 #include "platform/platform.h"
@@ -43,6 +44,7 @@ struct Kalvori {
   FrameState frame;
   ConsoleState console;
   CoordinateState coordinates;
+  FieldBookState fieldbook;
 };
 
 }  // namespace kal

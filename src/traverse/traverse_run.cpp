@@ -4,6 +4,7 @@
 
 #include "console/prompt.h"
 #include "console/view.h"
+#include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -87,10 +88,22 @@ Step run_various_menu(Kalvori& k) {
     edit_observations(k);
     return Step::VariousMenu;
   }
-  if (item >= 6 && item <= 10) {
-    // The field-book items and the calculation of the records come with later versions.
-    k.pf.print(kNotYet, nl);
-    return Step::VariousMenu;
+  switch (item) {
+    case 6:
+      ask_clear_field_book(k);
+      return Step::VariousMenu;
+    case 7:
+      field_book_file_menu(k);
+      return Step::VariousMenu;
+    case 8:
+      browse_raw_data(k);
+      return Step::VariousMenu;
+    case 9: print_raw_data(k);
+    case 10:
+      // The calculation of the records comes with a later version.
+      k.pf.print(kNotYet, nl);
+      return Step::VariousMenu;
+    default: break;
   }
   finish_computation(k);
 }
@@ -193,10 +206,5 @@ Step run_observation_loop(Kalvori& k) {
 [[noreturn]] void start_traverse_input(Kalvori& k) { run_from(k, Step::StartInput); }
 [[noreturn]] void traverse_input(Kalvori& k) { run_from(k, Step::Input); }
 [[noreturn]] void traverse_observation_loop(Kalvori& k) { run_from(k, Step::ObservationLoop); }
-
-void edit_observations(Kalvori& k) {
-  // Editing the records in the text editor comes with the field-book file layout.
-  k.pf.print(kNotYet, nl);
-}
 
 }  // namespace kal

@@ -1,0 +1,198 @@
+// The field-book file: the ".Y" files the user saves and loads, and the edit file "T.D"
+// in the work folder in which the observation fields are moved so that the horizontal
+// angle comes first.
+#include <cmath>
+
+#include "console/outside_programs.h"
+#include "console/prompt.h"
+#include "console/view.h"
+#include "fieldbook/fieldbook.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "points/file_dialogs.h"
+#include "points/point_file.h"
+#include "traverse/traverse.h"
+
+namespace kal {
+
+namespace {
+
+constexpr int kChannel = 2;
+
+Sjis blank_trim(const Sjis& s) {
+  std::size_t a = s.find_first_not_of(' ');
+  if (a == Sjis::npos) return {};
+  std::size_t b = s.find_last_not_of(' ');
+  return s.substr(a, b - a + 1);
+}
+
+bool is_edit_file(const Kalvori& k) { return k.work.file_path == k.work.work_folder + "T.D"; }
+
+bool moves_fields(const Sjis& s) { return !s.empty() && (s[0] == 'T' || s[0] == '\''); }
+
+void write_line(Kalvori& k, const Sjis& line) {
+  k.pf.files.print(kChannel, line);
+  k.pf.files.newline(kChannel);
+}
+
+void write_plain(Kalvori& k, const Sjis& record, const Sjis& note) {
+  if (record.size() < 45) {
+    write_line(k, left(record + "        ", 44) + note);
+  } else {
+    write_line(k, record);
+  }
+}
+
+// The records as the registration of radial observations stores them: a station's
+// first point carries the station, the others refer to it by its number.
+void write_grouped(Kalvori& k) {
+  const Table<Sjis>& records = k.tables.field_book_records;
+  double station = -1;
+  for (double i = 1; i <= k.work.field_book_count; ++i) {
+    const Sjis& r = records.at(i);
+    if (r.empty()) continue;
+    if (r.back() == '=') {
+      Sjis number;
+      for (char c : right(r, 4))
+        if (c != ' ') number += c;
+      double s = value_or_zero(number);
+      if (s != station && s >= 0 && s <= records.bound()) write_line(k, blank_trim(right(records.at(s), 25)));
+      write_line(k, blank_trim(r.substr(0, r.size() >= 4 ? r.size() - 4 : 0)));
+    } else {
+      write_line(k, blank_trim(right(r, 25)));
+      write_line(k, blank_trim(left(r, 43)));
+      station = i;
+    }
+  }
+}
+
+// Fills a short record of the edit file so that its fields can be moved and its note
+// comes back apart from it.
+Sjis filled_for_edit(const Sjis& record) {
+  std::size_t width = record[0] == '\'' ? 36 : 27;
+  return record.size() < width ? record + Sjis(width - record.size(), ' ') : record;
+}
+
+void store_line(Kalvori& k, double index, const Sjis& line) {
+  if (!line.empty() && line[0] == '\'') {
+    k.tables.field_book_records.at(index) = left(line, 44);
+    k.tables.field_book_notes.at(index) = mid(line, 45, 30);
+  } else {
+    k.tables.field_book_records.at(index) = line;
+    k.tables.field_book_notes.at(index).clear();
+  }
+}
+
+}  // namespace
+
+Sjis move_fields_for_edit(const Sjis& record) {
+  return left(record, 1) + mid(record, 19, 9) + mid(record, 2, 17) + mid(record, 28);
+}
+
+Sjis restore_moved_fields(const Sjis& line) {
+  return left(line, 1) + mid(line, 11, 17) + mid(line, 2, 9) + mid(line, 28);
+}
+
+void write_field_book_file(Kalvori& k) {
+  Work& w = k.work;
+  if (w.field_book_count == 0) return;
+  const bool edit = is_edit_file(k);
+  k.pf.files.recreate(w.file_path, kChannel);
+  write_line(k, "");
+  if (w.ZJ != 0) {
+    write_grouped(k);
+  } else {
+    for (double i = 1; i <= w.field_book_count; ++i) {
+      Sjis record = k.tables.field_book_records.at(i);
+      if (edit && moves_fields(record)) record = move_fields_for_edit(filled_for_edit(record));
+      write_plain(k, record, k.tables.field_book_notes.at(i));
+    }
+  }
+  k.pf.files.close({kChannel});
+  play_sound(k, "ding.wav");
+  w.ZJ = 0;
+}
+
+void read_field_book_file(Kalvori& k) {
+  Work& w = k.work;
+  if (!k.pf.files.exists(w.file_path)) throw_error(53);
+  const bool edit = is_edit_file(k);
+  const double start = w.field_book_count;
+  const double last = static_cast<double>(k.tables.field_book_records.bound());
+  TextCursor in(read_file_bytes(k, w.file_path));
+  ReadReport report;
+  std::size_t slash = w.file_path.rfind('/');
+  report.file = slash == Sjis::npos ? w.file_path : w.file_path.substr(slash + 1);
+  double count = start;
+  long left_out = 0, first_left_out = 0;
+  bool first = true;
+  while (!in.eof()) {
+    Sjis line = in.line();
+    if (edit && moves_fields(line)) line = restore_moved_fields(line);
+    k.pf.print(line, nl);
+    if (first) {
+      // The first line stands for the station line; it replaces no record.
+      first = false;
+      if (start == 0) store_line(k, 0, line);
+      continue;
+    }
+    if (count >= last) {
+      if (left_out++ == 0) first_left_out = in.line_number();
+      continue;
+    }
+    count += 1;
+    store_line(k, count, line);
+  }
+  w.field_book_count = count;
+  report.take_ctrl_z(in);
+  if (left_out > 0)
+    report.bad(first_left_out, "ここから後の " + number_to_string(static_cast<double>(left_out)).substr(1) +
+                                   " 行は野帳メモリーに入らないので読みませんでした");
+  play_sound(k, "notify.wav");
+  show_read_report(k, report);
+}
+
+void field_book_file_menu(Kalvori& k) {
+  k.work.file_extension = ".Y";
+  file_menu(k);
+}
+
+void file_menu(Kalvori& k) {
+  Work& w = k.work;
+  k.pf.print(" ﾌｧｲﾙ 1:ｶｷｺﾐ  2:ﾖﾐｺﾐ  3:ﾂｲｶ  4:ｴﾃﾞｨﾀ ");
+  w.help_topic = 24;
+  prompt_number(k);
+  const double choice = std::round(w.input_value);
+  if (choice == 1) {
+    choose_save_file(k);
+    if (w.file_path.empty()) repeat_last_program(k);
+    write_field_book_file(k);
+  } else if (choice == 2 || choice == 3) {
+    choose_open_file(k);
+    if (w.file_path.empty()) repeat_last_program(k);
+    if (choice == 2) clear_field_book(k);
+    read_field_book_file(k);
+  } else if (choice == 4) {
+    edit_job_file(k);
+  }
+}
+
+void edit_observations(Kalvori& k) {
+  Work& w = k.work;
+  w.file_path = w.work_folder + "T.D";
+  // A file left by an earlier edit that broke off is no part of this one.
+  if (k.pf.files.exists(w.file_path)) k.pf.files.kill(w.file_path);
+  write_field_book_file(k);
+  w.help_topic = 251;
+  show_help(k);
+  windows_not_topmost(k);
+  run_outside_program(k, k.settings.VZ, w.file_path, true);
+  windows_topmost(k);
+  // Nothing saved in the editor: the records stay as they were.
+  if (!k.pf.files.exists(w.file_path)) return;
+  clear_field_book(k);
+  read_field_book_file(k);
+  k.pf.files.kill(w.file_path);
+}
+
+}  // namespace kal

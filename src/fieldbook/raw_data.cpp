@@ -1,0 +1,76 @@
+// The raw data of the field book: the record-by-record browse and the print-out to the
+// results file.
+#include "fieldbook/fieldbook.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "platform/number_text.h"
+#include "results/finish.h"
+
+namespace kal {
+
+Sjis compose_raw_line(const Kalvori& k) {
+  double i = k.work.field_book_index;
+  return k.tables.field_book_records.at(i) + "    " + k.tables.field_book_notes.at(i);
+}
+
+Sjis raw_print_line(const Kalvori& k, double i) {
+  const Sjis record = k.tables.field_book_records.at(i) + "    " + k.tables.field_book_notes.at(i);
+  return left(number_to_string(i) + "      ", 7) + record;
+}
+
+namespace {
+
+// The next key; asks every 10 ms and brings the main window to the front meanwhile.
+int wait_key(Kalvori& k) {
+  for (;;) {
+    k.pf.pause(1);
+    int key = k.pf.read_key();
+    if (key < 0) k.pf.be.idle_pass();
+    k.pf.be.activate(Win::Main);
+    k.pf.safe_point();
+    if (key >= 0) return key;
+  }
+}
+
+}  // namespace
+
+void browse_field_book(Kalvori& k) {
+  Work& w = k.work;
+  w.help_topic = 22;
+  show_help(k);
+  // The browse stops at the last element of the table instead of failing past it.
+  const double last = static_cast<double>(k.tables.field_book_records.bound());
+  if (w.field_book_index > last) w.field_book_index = last;
+  for (;;) {
+    const Sjis raw = compose_raw_line(k);
+    k.pf.print(print_using("##### ", {w.field_book_index}), raw, nl);
+    if (!raw.empty() && raw[0] == '*') play_sound(k, "ding.wav");
+    int key = wait_key(k);
+    w.input_text = Sjis(1, static_cast<char>(key));
+    if (key == '+' || key == 31) {
+      k.pf.color(7);
+      if (w.field_book_index < last) w.field_book_index += 1;
+    } else if (key == '-' || key == 30) {
+      k.pf.color(2);
+      if (w.field_book_index > 0) w.field_book_index -= 1;
+    } else if (key == 13 || key == '=') {
+      k.pf.color(7);
+      return;
+    }
+  }
+}
+
+void browse_raw_data(Kalvori& k) {
+  k.work.field_book_index = 1;
+  browse_field_book(k);
+}
+
+void print_raw_data(Kalvori& k) {
+  Work& w = k.work;
+  w.report_title = "ﾅﾏﾃﾞｰﾀ";
+  for (w.field_book_index = 0; w.field_book_index <= w.field_book_count; w.field_book_index += 1)
+    k.pf.fprint(5, raw_print_line(k, w.field_book_index), nl);
+  finish_computation(k);
+}
+
+}  // namespace kal
