@@ -165,11 +165,11 @@ void file_menu(Kalvori& k) {
   const double choice = std::round(w.input_value);
   if (choice == 1) {
     choose_save_file(k);
-    if (w.file_path.empty()) repeat_last_program(k);
+    if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
     write_field_book_file(k);
   } else if (choice == 2 || choice == 3) {
     choose_open_file(k);
-    if (w.file_path.empty()) repeat_last_program(k);
+    if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
     if (choice == 2) clear_field_book(k);
     read_field_book_file(k);
   } else if (choice == 4) {

@@ -39,7 +39,7 @@ void read_field_book_file(Kalvori& k);
 // The field-book file menu with file_extension ".Y".
 void field_book_file_menu(Kalvori& k);
 // " ﾌｧｲﾙ 1:ｶｷｺﾐ  2:ﾖﾐｺﾐ  3:ﾂｲｶ  4:ｴﾃﾞｨﾀ " with the extension in file_extension. A
-// cancelled dialog goes to repeat_last_program; otherwise it returns.
+// cancelled dialog goes to the re-run point (repeat_last_program); otherwise it returns.
 void file_menu(Kalvori& k);
 
 // The record with its fields moved as the edit file holds it, and back.

@@ -213,6 +213,78 @@ TEST_F(FieldBook, VariousItemFiveEditsTheRecordsInTheEditor) {
                     });
 }
 
+const std::vector<Rec> kEdited = {
+    {"' 123.456  90.0000  46.0000  1.500 A1       ", "N9"},
+    {"*ST1              BS1                1.450  ", ""},
+    {"        ", ""},
+    {"'P1         12.345  1.2345" + Sjis(18, ' '), "A"},
+    {"T 123.456  90.0000 180.0000  1.500 B2        1.500", ""},
+};
+
+TEST_F(FieldBook, ObservationCommandVEditsTheRecordsAndKeepsTheDirection) {
+  const std::string fixture = (fs::path(KALVORI_TEST_DIR) / "fieldbook/golden/edited.D").string();
+  Kalvori& k = memory(kSample, {"edit " + fixture, "answer V", "answer"});
+  k.work.recorded_traverse_kind = 1;
+  k.work.angle_prompt = "h=";
+  k.work.direction_angle = 123.5;
+  input_polar_observation(k);
+  expect_records(k, kEdited);
+  EXPECT_EQ(k.work.direction_angle, 123.5);
+  EXPECT_TRUE(k.work.horizontal_angle_text.empty());
+}
+
+TEST_F(FieldBook, VariousItemSevenWritesAndReadsYFiles) {
+  test::TempDir dir;
+  auto file = [&](const char* name) { return dir.path() / name; };
+  test::write_file(file("in.Y"), golden("plain.Y"));
+  Kalvori& k = memory(kSample, {"answer 7", "answer 1", "dialog " + file("out").string(), "answer 7", "answer 2",
+                                "dialog " + file("in.Y").string(), "answer 7", "answer 3",
+                                "dialog " + file("in.Y").string(), "answer 0"});
+  try {
+    various_traverse_menu(k);
+  } catch (...) {
+  }
+  // The name without extension gets ".Y".
+  EXPECT_EQ(test::read_file(file("out.Y")), golden("plain.Y"));
+  // Read (the memory replaced), then appended: the six records twice.
+  ASSERT_EQ(k.work.field_book_count, 12);
+  EXPECT_EQ(k.tables.field_book_records.at(1), k.tables.field_book_records.at(7));
+  EXPECT_EQ(k.tables.field_book_notes.at(1), "N1");
+  EXPECT_EQ(k.tables.field_book_notes.at(7), "N1");
+  EXPECT_EQ(k.tables.field_book_records.at(12), "N ﾃｽﾄ        ");
+}
+
+TEST_F(FieldBook, CancelledDialogChangesNothing) {
+  for (const char* choice : {"answer 2", "answer 3"}) {
+    Kalvori& k = memory(kSample, {"answer 7", choice, "dialog cancel"});
+    bool jumped = false;
+    try {
+      various_traverse_menu(k);
+    } catch (const Jump& j) {
+      jumped = j.to == Entry::RepeatLastProgram;
+    } catch (...) {
+    }
+    EXPECT_TRUE(jumped) << choice;
+    EXPECT_EQ(k.work.field_book_count, 6) << choice;
+    EXPECT_EQ(k.tables.field_book_notes.at(1), "N1");
+  }
+}
+
+TEST_F(FieldBook, VariousItemsSixAndEightComeBackToTheMenu) {
+  Kalvori& k = memory(kSample, {"answer 8", "type =", "answer 6", "answer", "answer 0"});
+  try {
+    various_traverse_menu(k);
+  } catch (...) {
+  }
+  EXPECT_EQ(k.work.field_book_count, 0);
+  const std::string t = transcript();
+  EXPECT_EQ(t.find("この項目はまだ使えません"), std::string::npos) << p->backend.transcript();
+  // The menu was shown three times: at the start and after each item.
+  std::size_t menus = 0;
+  for (std::size_t q = t.find("6:新規"); q != std::string::npos; q = t.find("6:新規", q + 1)) ++menus;
+  EXPECT_EQ(menus, 3u);
+}
+
 TEST_F(FieldBook, EditorLeavingNoFileKeepsTheRecords) {
   // The memory is empty, so no file is written; the editor saves nothing.
   Kalvori& k = memory({});
