@@ -375,3 +375,23 @@ TEST_F(FieldBook, BrowseStepsThroughTheRecords) {
 
 }  // namespace
 }  // namespace kal
+
+namespace kal {
+namespace {
+
+TEST_F(FieldBook, BrowseStopsAtTheEndOfTheTable) {
+  // The memory has room for 20 records; paging past the last element shows it again.
+  Kalvori& k = memory({}, {"key Down", "key Down", "key Enter"});
+  k.tables.field_book_records.at(20) = "'LAST";
+  k.work.field_book_index = 19;
+  browse_field_book(k);
+  EXPECT_EQ(k.work.field_book_index, 20);
+  EXPECT_EQ(k.work.input_text, "\r");
+  const std::string t = transcript();
+  std::size_t first = t.find("   20 'LAST    ");
+  ASSERT_NE(first, std::string::npos) << p->backend.transcript();
+  EXPECT_NE(t.find("   20 'LAST    ", first + 1), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kal
