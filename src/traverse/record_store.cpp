@@ -66,6 +66,8 @@ void append_field_book_record(Kalvori& k, const Sjis& record) {
   Work& w = k.work;
   w.field_book_count += 1;
   k.tables.field_book_records.at(w.field_book_count) = record;
+  // A note left at this index by an earlier, longer store must not stick to the record.
+  k.tables.field_book_notes.at(w.field_book_count).clear();
 }
 
 void get_record_kind(Kalvori& k) {
