@@ -9,8 +9,8 @@
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "platform/number_text.h"
-#include "points/point_pick.h"
 #include "points/coordinate_menu.h"
+#include "points/point_pick.h"
 #include "points/point_table.h"
 #include "results/finish.h"
 #include "traverse/traverse.h"
@@ -147,8 +147,8 @@ void print_menu(Kalvori& k) {
     case 11: quit_program(k);
     case 12: search_point(k);
     default:
-      // n = 0 or above 13; the programs 1 to 10 and 13 return to the main loop until
-      // they are part of the build.
+      // n = 0 or above 13, and the programs not in this version yet (2 to 4, 6 to 10
+      // and 13), go back to the main loop.
       go_to(Entry::FinishComputation);
   }
 }
