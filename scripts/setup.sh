@@ -5,7 +5,7 @@
 set -eu
 need=""
 for p in cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev \
-         qt6-base-dev libgl1-mesa-dev fonts-ipafont-gothic xvfb xauth; do
+         qt6-base-dev libgl1-mesa-dev fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth; do
   dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
 done
 if [ -n "$need" ]; then

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <random>
 
+#include <QPrinterInfo>
+#include <unistd.h>
 #include "frame/session.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_windows.h"
@@ -331,6 +333,36 @@ bool screen_has(const Platform& pf, const std::string& text) {
   for (int r = 0; r < TextScreen::kRows; ++r)
     if (pf.screen.row_text(r).find(text) != std::string::npos) return true;
   return false;
+}
+
+TEST_F(Desktop, PagesOfOnePrintOutFormOneDocument) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
+  // Without a printer the job goes to a PDF file in the current folder.
+  fs::path dir = fs::temp_directory_path() / ("kalvori-print-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  pf.files.change_directory(dir.string());
+  PrintedPage page;
+  DrawOp font{DrawOp::FontSize};
+  font.r = 11;
+  font.text = sj("ＭＳ 明朝");
+  font.colour = 3;  // bold italic
+  DrawOp text{DrawOp::Text};
+  text.x1 = 100;
+  text.y1 = 100;
+  text.colour = 0;
+  text.text = sj("測量 1");
+  page.ops = {font, text};
+  be.print_page(page);
+  be.print_page(page);
+  be.end_print_job();
+  std::vector<fs::path> pdfs;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".pdf") pdfs.push_back(e.path());
+  ASSERT_EQ(pdfs.size(), 1u);
+  std::ifstream in(pdfs[0], std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bytes.find("/Count 2"), std::string::npos);
+  fs::remove_all(dir);
 }
 
 TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {

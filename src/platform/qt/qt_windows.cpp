@@ -106,6 +106,20 @@ QString japanese_face() {
   return face;
 }
 
+QString face_for(const Sjis& name) {
+  // The fonts the program names are the usual Japanese ones: a Mincho name gets the
+  // installed Mincho face, every other name the Gothic one.
+  if (sjis_to_utf8(name).find("明朝") == std::string::npos) return japanese_face();
+  static const QString mincho = [] {
+    const QStringList families = QFontDatabase::families();
+    for (const QString& f : {QStringLiteral("IPAMincho"), QStringLiteral("IPAexMincho"),
+                             QStringLiteral("Noto Serif CJK JP")})
+      if (families.contains(f)) return f;
+    return japanese_face();
+  }();
+  return mincho;
+}
+
 QString to_qstring(const Sjis& s) { return QString::fromStdString(sjis_to_utf8(s)); }
 
 void paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double dev_per_point, QSize size) {
@@ -189,8 +203,10 @@ void paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double d
       break;
     }
     case DrawOp::Text: {
-      QFont f(japanese_face());
+      QFont f(s.face.isEmpty() ? japanese_face() : s.face);
       f.setPixelSize(std::max(1, static_cast<int>(std::lround(s.font_points * dev_per_point))));
+      f.setBold(s.bold);
+      f.setItalic(s.italic);
       p.setFont(f);
       QFontMetricsF fm(f, p.device());
       QString t = to_qstring(op.text);
@@ -254,6 +270,12 @@ void paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double d
       break;
     case DrawOp::FontSize:
       if (op.r > 0) s.font_points = op.r;
+      // A named font (the printer's) also carries bold (bit 1) and italic (bit 2).
+      if (!op.text.empty()) {
+        s.face = face_for(op.text);
+        s.bold = (op.colour & 1) != 0;
+        s.italic = (op.colour & 2) != 0;
+      }
       break;
   }
 }

@@ -15,6 +15,8 @@ namespace kal {
 // The face the text window and the drawings use (Debian's fonts-ipafont-gothic).
 QString japanese_face();
 QString to_qstring(const Sjis& s);
+// The face for a font the program names ("ＭＳ 明朝" and the like).
+QString face_for(const Sjis& name);
 
 // Drawing state of one surface (a window's kept picture or a printer page).
 struct SurfaceState {
@@ -22,6 +24,8 @@ struct SurfaceState {
   int style = 0;                // line style 0..6
   double width = 0;             // logical units
   double font_points = 9;
+  QString face;                 // empty: the Japanese monospace face
+  bool bold = false, italic = false;
   QColor back = Qt::white;      // background colour
   QColor ink = Qt::black;       // the drawing colour of the form
 };
