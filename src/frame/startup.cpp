@@ -142,12 +142,13 @@ void startup(Kalvori& k) {
     }
   }
 
-  // Settings: a missing file gives the defaults; any other failure keeps what was read.
+  // Settings: a file that is missing or cannot be read to its end gives the defaults
+  // (the reader sets nothing before it has read the whole file).
   try {
     pf.files.open(w.work_folder + "KALVORI.DEF", FileMode::Input, 4);
     read_settings(k);
-  } catch (ProgramError& e) {
-    if (e.number == 63) set_default_settings(k);
+  } catch (ProgramError&) {
+    set_default_settings(k);
   }
   pf.files.close({4});
   k.points.point_capacity = 9999;

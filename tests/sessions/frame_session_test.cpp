@@ -65,6 +65,13 @@ TEST_F(Session, SettingsFileIsReadAtStart) {
   EXPECT_TRUE(contains(r.screen, "ZD= 3 ZE= 0 T= 100 (0/9999)")) << r.screen;
 }
 
+TEST_F(Session, UnreadableSettingsFileGivesTheDefaults) {
+  fs::create_directories(work() / "KALVORI.DEF");  // a folder where the file should be
+  auto r = run({});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_TRUE(contains(r.screen, "ZD= 2 ZE= 0 T= 1000 (0/9999)")) << r.screen;
+}
+
 TEST_F(Session, ZeStepsAndWrapsWithoutLeavingTheMenu) {
   auto r = run({"answer ZE=", "answer ZE=", "answer ZE=", "answer ZE=", "answer ZE="});
   ASSERT_EQ(r.status, 0) << r.stderr_text;
