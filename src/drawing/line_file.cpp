@@ -74,7 +74,17 @@ void write_line_file(Kalvori& k) {
   Work& w = k.work;
   LineStore& l = k.lines;
   PointTable& p = k.points;
-  if (float_floor(w.direction_angle + f32(0.1f)) != 1) return;
+  if (float_floor(w.direction_angle + f32(0.1f)) != 1) {
+    // A save of chosen points writes no lines. A line file of the same name left from an
+    // earlier save would give the new points its codes and lines at the next load: it
+    // is put aside as NAME~ (the platform keeps a killed job file's content there).
+    Sjis sen = companion_file(k, ".SEN");
+    if (pf.files.exists(sen)) {
+      pf.files.kill(sen);
+      pf.print(nl, "　古い結線ファイルを ", sen, "~ に移しました", nl);
+    }
+    return;
+  }
   long count = static_cast<long>(l.line_vertex_count);
   long saved = static_cast<long>(l.line_count_saved);
   if (count != saved) {

@@ -76,8 +76,6 @@ void release_folders(FolderSetup& setup) {
 }
 
 int run_kalvori(Platform& pf) {
-  pf.files.set_job_file_extensions(
-      {"PRN", "SEN", "RSN", "SIM", "Y", "SD", "S3P", "DXF", "DD", "CSV"});
   Kalvori k(pf);
   return run_program(k);
 }

@@ -235,13 +235,16 @@ TEST_F(Menu, WriteAllThenReadInPlaceRoundTrip) {
   EXPECT_TRUE(fs::exists(q.k.work.work_folder + "K.D"));
 }
 
-TEST_F(Menu, WriteSelectionLeavesTheLineFileAlone) {
+TEST_F(Menu, WriteSelectionPutsAnOldLineFileAside) {
+  // The chosen points get no line file; an old one of that name would lend them its
+  // codes and lines at the next load, so it is kept as part.SEN~ instead.
   std::string prn = path("part.PRN");
   test::write_file(path("part.SEN"), "keep");
   JobProgram p({"answer 2", "dialog " + prn, "answer 3", "answer 1", "answer"});
   test::fixture_points(p);
   EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::FinishComputation);
-  EXPECT_EQ(test::read_file(path("part.SEN")), "keep");
+  EXPECT_FALSE(fs::exists(path("part.SEN")));
+  EXPECT_EQ(test::read_file(path("part.SEN~")), "keep");
   std::string golden = test::read_file(kGolden + "job.PRN");
   std::size_t l2 = golden.find("\r\n") + 2, l3 = golden.find("\r\n", l2) + 2;
   EXPECT_EQ(test::read_file(prn), golden.substr(l3) .substr(0, golden.size() - l3 - 3) +
