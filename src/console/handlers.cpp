@@ -303,39 +303,34 @@ void on_click_coordinate_value(Kalvori& k) {
   w.edit_line = w.input_text;
 }
 
-void on_click_distance(Kalvori& k) {
-  Work& w = k.work;
+// A value a click answers with: the pick sound, the value over the prompt's field in
+// cyan, and the value as the typed line.
+static void answer_clicked_value(Kalvori& k, const Sjis& value) {
   Platform& pf = k.pf;
-  record_left_press(k);
-  if (word_answers(k)) return;
   pick_sound(k);
   pf.color(6);
   at_prompt_column(k, 2);
   pf.print(Sjis(9, ' '));
+  at_prompt_column(k, 2);
+  pf.print(value);
+  pf.color(7);
+  k.work.input_text = value;
+  k.work.edit_line = value;
+}
+
+void on_click_distance(Kalvori& k) {
+  record_left_press(k);
+  if (word_answers(k)) return;
   double d = std::floor(k.console.readout_distance * 100 + 0.5) / 100;
   k.console.readout_distance = d;
-  at_prompt_column(k, 2);
-  pf.print(d);
-  pf.color(7);
-  w.input_text = number_to_string(d);
-  w.edit_line = w.input_text;
+  answer_clicked_value(k, number_to_string(d));
 }
 
 void on_click_direction(Kalvori& k) {
-  Work& w = k.work;
-  Platform& pf = k.pf;
   record_left_press(k);
   if (word_answers(k)) return;
-  pick_sound(k);
-  pf.color(6);
-  at_prompt_column(k, 2);
-  pf.print(Sjis(9, ' '));
-  long double dms = degrees_to_dms(w.angle_deg);
-  w.input_text = number_to_string(static_cast<double>(std::floor(dms * 10000 + 0.5L) / 10000));
-  at_prompt_column(k, 2);
-  pf.print(w.input_text);
-  pf.color(7);
-  w.edit_line = w.input_text;
+  long double dms = degrees_to_dms(k.work.angle_deg);
+  answer_clicked_value(k, number_to_string(static_cast<double>(std::floor(dms * 10000 + 0.5L) / 10000)));
 }
 
 void on_click_number(Kalvori& k) {

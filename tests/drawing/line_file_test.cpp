@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::JobProgram;
 
-const std::string kGolden = KALVORI_TEST_DIR "/points/golden/";
+using test::kGolden;
 
 void fixture_job(JobProgram& p) {
   test::fixture_points(p);

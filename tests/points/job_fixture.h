@@ -86,4 +86,13 @@ inline std::string right_in(const std::string& s, std::size_t n) {
   return s.size() >= n ? s : std::string(n - s.size(), ' ') + s;
 }
 
+// Golden files of the job formats, written by hand from their record layouts.
+inline const std::string kGolden = KALVORI_TEST_DIR "/points/golden/";
+
+// Points 1..n chosen for output, in order.
+inline void select_all(Kalvori& k, long n) {
+  for (long i = 0; i < n; ++i) k.points.point_selection[i] = static_cast<std::int16_t>(i + 1);
+  k.work.selection_last = static_cast<double>(n - 1);
+}
+
 }  // namespace kal::test

@@ -17,12 +17,8 @@ using test::JobProgram;
 using test::pad;
 using test::right_in;
 
-const std::string kGolden = KALVORI_TEST_DIR "/points/golden/";
-
-void select_all(Kalvori& k, long n) {
-  for (long i = 0; i < n; ++i) k.points.point_selection[i] = static_cast<std::int16_t>(i + 1);
-  k.work.selection_last = static_cast<double>(n - 1);
-}
+using test::kGolden;
+using test::select_all;
 
 TEST(PointFile, WritesTheGoldenFile) {
   JobProgram p;

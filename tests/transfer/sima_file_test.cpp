@@ -15,12 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::JobProgram;
 
-const std::string kGolden = KALVORI_TEST_DIR "/points/golden/";
-
-void select_all(Kalvori& k, long n) {
-  for (long i = 0; i < n; ++i) k.points.point_selection[i] = static_cast<std::int16_t>(i + 1);
-  k.work.selection_last = static_cast<double>(n - 1);
-}
+using test::kGolden;
+using test::select_all;
 
 TEST(Sima, WritesTheGoldenPoints) {
   JobProgram p;
