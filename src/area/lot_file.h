@@ -9,8 +9,8 @@ namespace kal {
 
 struct Kalvori;
 
-Sjis lot_file_path(const Kalvori& k);     // work_folder + "K.D"
-Sjis survey_csv_path(const Kalvori& k);   // work_folder + "K.csv"
+Sjis lot_file_path(const Kalvori& k);    // work_folder + "K.D"
+Sjis survey_csv_path(const Kalvori& k);  // work_folder + "K.csv"
 // Deletes K.D (a missing one is no failure) and opens it anew, empty, for append on
 // channel 4: the parcels of the previous job are dropped.
 void empty_lot_file(Kalvori& k);

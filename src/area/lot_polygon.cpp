@@ -10,7 +10,8 @@ void accumulate_polygon_area(Kalvori& k) {
     w.polygon_sum = 0;
     w.shoelace_state = 1;
   } else {
-    w.polygon_sum += static_cast<long double>(w.occupied_x) * w.cur_y - static_cast<long double>(w.cur_x) * w.occupied_y;
+    w.polygon_sum +=
+        static_cast<long double>(w.occupied_x) * w.cur_y - static_cast<long double>(w.cur_x) * w.occupied_y;
     w.shoelace_state = 2;
   }
   w.occupied_x = w.cur_x;

@@ -188,10 +188,8 @@ void on_click_default(Kalvori& k) {
     if (!strictly_in_box(k, j)) continue;
     if (pf.screen.cursor_column() > 54) continue;
     pf.color(1);
-    if (k.points.point_names.at(j) == name)
-      pf.print(number_to_string(j) + ",");
-    else
-      pf.print(k.points.point_names.at(j) + ",");
+    if (k.points.point_names.at(j) == name) pf.print(number_to_string(j) + ",");
+    else pf.print(k.points.point_names.at(j) + ",");
     w.pick_box_x_min = w.box_x_min;
     w.pick_box_x_max = w.box_x_max;
     w.pick_box_y_min = w.box_y_min;
@@ -503,7 +501,9 @@ bool tool_column_click(Kalvori& k) {
   c.palette_click_x = be.mouse_state(Win::View, 0);
   c.palette_click_y = be.mouse_state(Win::View, 1) * w.mouse_y_factor;
   const double u = c.palette_click_x, v = c.palette_click_y;
-  auto inside = [&](double u0, double u1, double v0, double v1) { return u0 < u && u < u1 && v0 < v && v < v1; };
+  auto inside = [&](double u0, double u1, double v0, double v1) {
+    return u0 < u && u < u1 && v0 < v && v < v1;
+  };
   if (inside(0, 80, 50, 450)) {
     w.current_line_type = std::floor((v - 10) / 40) - 1;
     draw_tool_palette(k);
@@ -567,7 +567,8 @@ void toggle_background_picture(Kalvori& k) {
 }
 
 void hard_copy_view(Kalvori& k) {
-  while (k.pf.message_box("ハードコピーします", "ダイナミックビュー", false) == 0) k.pf.be.hard_copy(Win::View);
+  while (k.pf.message_box("ハードコピーします", "ダイナミックビュー", false) == 0)
+    k.pf.be.hard_copy(Win::View);
 }
 
 void toggle_background_colour(Kalvori& k) {

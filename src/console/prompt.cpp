@@ -57,10 +57,18 @@ void arm_events(Kalvori& k) {
   arm_mouse(7, on_middle_release);
   arm_mouse(11, on_wheel);
 
-  static void (*const fkeys[12])(Kalvori&) = {
-      open_manual,       abort_computation,  next_window_layout,   settings_screen,
-      toggle_background_picture, hard_copy_view, toggle_background_colour, toggle_grid,
-      toggle_point_names, toggle_heights,    toggle_marks,         toggle_lines};
+  static void (*const fkeys[12])(Kalvori&) = {open_manual,
+                                              abort_computation,
+                                              next_window_layout,
+                                              settings_screen,
+                                              toggle_background_picture,
+                                              hard_copy_view,
+                                              toggle_background_colour,
+                                              toggle_grid,
+                                              toggle_point_names,
+                                              toggle_heights,
+                                              toggle_marks,
+                                              toggle_lines};
   for (int n = 1; n <= 12; ++n) {
     auto h = fkeys[n - 1];
     rt.on_function_key(n, [&k, h] { h(k); });
@@ -343,10 +351,8 @@ void prompt_point(Kalvori& k) { prompt_body(k); }
 void answer_to_value(Kalvori& k) {
   Work& w = k.work;
   Sjis t = sjis_trim(w.input_text);
-  if (w.input_text.find('.') != Sjis::npos)
-    w.input_value = string_to_number(t + "000000");
-  else
-    w.input_value = string_to_number(t + ".000000");
+  if (w.input_text.find('.') != Sjis::npos) w.input_value = string_to_number(t + "000000");
+  else w.input_value = string_to_number(t + ".000000");
 }
 
 void test_word_answer(Kalvori& k) {

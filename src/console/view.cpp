@@ -333,9 +333,11 @@ void draw_tool_palette(Kalvori& k) {
     int layer = 2 * i;
     bool current = (layer == 0 ? 1 : layer) == w.current_layer;
     view_box(k, 0, top, 60, top + 40, current ? 14 : frame, false);
-    view_text(k, 4, top + 4, frame, i == 5 ? Sjis("ｺﾝﾀ ") : number_to_string(layer) + "/" + number_to_string(layer + 1));
+    view_text(k, 4, top + 4, frame,
+              i == 5 ? Sjis("ｺﾝﾀ ") : number_to_string(layer) + "/" + number_to_string(layer + 1));
     view_box(k, 60, top, 80, top + 40, frame, false);
-    if (k.lines.layer_flags.dimensioned() && k.lines.layer_flags[layer] == -1) view_text(k, 62, top + 4, frame, "×");
+    if (k.lines.layer_flags.dimensioned() && k.lines.layer_flags[layer] == -1)
+      view_text(k, 62, top + 4, frame, "×");
   }
   if (w.palette_mode == 2) {
     view_box(k, 80, 50, 120, 450, static_cast<int>(k.settings.RG), true);

@@ -75,10 +75,8 @@ void drag_feedback(Kalvori& k, double px, double py) {
   }
   if (d > 1) {
     w.drag_label_shown = 1;
-    if (c.press_view_y - py * w.mouse_y_factor > 0)
-      view_label(k, 12, print_using("拡大=##.#", {d}));
-    else
-      view_label(k, 11, print_using("縮小=##.#", {d}));
+    if (c.press_view_y - py * w.mouse_y_factor > 0) view_label(k, 12, print_using("拡大=##.#", {d}));
+    else view_label(k, 11, print_using("縮小=##.#", {d}));
   }
   if (d < 0.5 && w.drag_label_shown == 1) {
     w.drag_label_shown = 0;
@@ -143,8 +141,8 @@ void local_coordinates(const Kalvori& k, double x, double y, double& lx, double&
   double b = sin_degrees(t) * r;
   if (w.local_curve_radius != 0) {
     double R = w.local_curve_radius;
-    double r2 = static_cast<double>(std::sqrt(static_cast<long double>(a) * a + static_cast<long double>(b) * b) +
-                                    kTinyDistance);
+    double r2 = static_cast<double>(
+        std::sqrt(static_cast<long double>(a) * a + static_cast<long double>(b) * b) + kTinyDistance);
     double t2 = acos_degrees(a / r2) * sign(b);
     a = static_cast<double>(static_cast<long double>(w.pi) * R * t2 / 180);
     b = R - r2 * sign(R);
@@ -157,7 +155,8 @@ void caption_readout(Kalvori& k) {
   Work& w = k.work;
   ConsoleState& c = k.console;
   Sjis& cap = c.view_caption;
-  cap = "X=" + caption_field(round_coordinate(k, w.mouse_x)) + "Y=" + caption_field(round_coordinate(k, w.mouse_y));
+  cap = "X=" + caption_field(round_coordinate(k, w.mouse_x)) +
+        "Y=" + caption_field(round_coordinate(k, w.mouse_y));
   c.last_view_mouse_x = w.mouse_x;
   c.last_view_mouse_y = w.mouse_y;
   c.last_text_mouse_x = c.text_mouse_x;
@@ -185,7 +184,8 @@ void caption_readout(Kalvori& k) {
     if (have_ref) {
       long double dx = static_cast<long double>(w.mouse_x) - c.readout_ref_x;
       long double dy = static_cast<long double>(w.mouse_y) - c.readout_ref_y;
-      cap += "l=" + caption_field(round_distance(k, static_cast<double>(std::sqrt(dx * dx + dy * dy) + kTinyDistance)));
+      cap += "l=" + caption_field(
+                        round_distance(k, static_cast<double>(std::sqrt(dx * dx + dy * dy) + kTinyDistance)));
       if (w.live_area_mode == 1) {
         w.saved_x = w.cur_x;
         w.saved_y = w.cur_y;
@@ -237,7 +237,8 @@ void caption_readout(Kalvori& k) {
     while (w.angle_deg >= 360) w.angle_deg -= 360;
     while (w.angle_deg < 0) w.angle_deg += 360;
     angle_to_dms_text(k);
-    cap += "  L=" + caption_field(round_distance(k, c.readout_distance)) + "  " + c.angle_label + w.angle_text;
+    cap +=
+        "  L=" + caption_field(round_distance(k, c.readout_distance)) + "  " + c.angle_label + w.angle_text;
   }
 }
 
@@ -315,14 +316,27 @@ bool view_key(Kalvori& k, int code) {
       w.redraw_request = 1;
       return true;
     case 20:
-    case ']': zoom_view_out(k); return true;
+    case ']':
+      zoom_view_out(k);
+      return true;
     case 21:
-    case ';': fit_view_to_all_points(k); return true;
-    case 28: w.view_origin_y += w.view_half_width * w.view_scale / 2; return true;
-    case 29: w.view_origin_y -= w.view_half_width * w.view_scale / 2; return true;
-    case 30: w.view_origin_x += w.view_half_height * w.view_scale * w.view_axis_ratio / 2; return true;
-    case 31: w.view_origin_x -= w.view_half_height * w.view_scale * w.view_axis_ratio / 2; return true;
-    default: return false;
+    case ';':
+      fit_view_to_all_points(k);
+      return true;
+    case 28:
+      w.view_origin_y += w.view_half_width * w.view_scale / 2;
+      return true;
+    case 29:
+      w.view_origin_y -= w.view_half_width * w.view_scale / 2;
+      return true;
+    case 30:
+      w.view_origin_x += w.view_half_height * w.view_scale * w.view_axis_ratio / 2;
+      return true;
+    case 31:
+      w.view_origin_x -= w.view_half_height * w.view_scale * w.view_axis_ratio / 2;
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -99,10 +99,8 @@ void write_line_file(Kalvori& k) {
         const Sjis& a1 = l.line_vertex_name[a];
         const Sjis& b0 = l.line_vertex_name[b - 1];
         const Sjis& b1 = l.line_vertex_name[b];
-        if (l.line_vertex_type[b] == l.line_vertex_type[a] && a0 == b0 && a1 == b1)
-          l.line_vertex_type[b] = 9;
-        if (l.line_vertex_type[b] == l.line_vertex_type[a] && a1 == b0 && a0 == b1)
-          l.line_vertex_type[b] = 9;
+        if (l.line_vertex_type[b] == l.line_vertex_type[a] && a0 == b0 && a1 == b1) l.line_vertex_type[b] = 9;
+        if (l.line_vertex_type[b] == l.line_vertex_type[a] && a1 == b0 && a0 == b1) l.line_vertex_type[b] = 9;
       }
       ++a;
     } while (a <= saved);
@@ -157,17 +155,15 @@ void write_line_file_tables(Kalvori& k) {
       }
       pf.fprint(1, line, nl);
     };
-    record("~1,", {r.profile_datum_level, r.profile_dl_sheet_pos, r.profile_round_step,
-                   r.profile_table_bottom, r.profile_reserved_1, r.profile_setting_b,
-                   r.profile_setting_c, r.profile_setting_d, r.profile_type_name,
-                   w.profile_vertical_scale, w.profile_horizontal_scale, w.view_axis_ratio,
-                   w.profile_drawing_on, r.profile_start_margin, r.profile_end_margin,
-                   r.profile_last_row});
-    record("~2,", {r.profile_settings_initialised, r.profile_start_chainage,
-                   r.profile_end_chainage, r.profile_reserved_2, r.profile_dl_line_spacing,
-                   r.profile_item_spacing, r.profile_setting_e, r.profile_text_size,
-                   r.profile_text_width, r.profile_scale_top, r.profile_setting_f,
-                   r.profile_leader_length, r.profile_aux_interval, r.profile_setting_g,
+    record("~1,",
+           {r.profile_datum_level, r.profile_dl_sheet_pos, r.profile_round_step, r.profile_table_bottom,
+            r.profile_reserved_1, r.profile_setting_b, r.profile_setting_c, r.profile_setting_d,
+            r.profile_type_name, w.profile_vertical_scale, w.profile_horizontal_scale, w.view_axis_ratio,
+            w.profile_drawing_on, r.profile_start_margin, r.profile_end_margin, r.profile_last_row});
+    record("~2,", {r.profile_settings_initialised, r.profile_start_chainage, r.profile_end_chainage,
+                   r.profile_reserved_2, r.profile_dl_line_spacing, r.profile_item_spacing,
+                   r.profile_setting_e, r.profile_text_size, r.profile_text_width, r.profile_scale_top,
+                   r.profile_setting_f, r.profile_leader_length, r.profile_aux_interval, r.profile_setting_g,
                    r.profile_plus_stake_names, r.profile_flag_numbers});
     const Table<std::int16_t>* rows[3] = {&t.profile_item_decimals, &t.profile_row_heights,
                                           &t.profile_row_items};
@@ -224,8 +220,7 @@ void read_line_file(Kalvori& k) {
   show_read_report(k, report);
 }
 
-LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink,
-                                 ReadReport& report) {
+LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink, ReadReport& report) {
   PointTable& p = k.points;
   LineStore& l = k.lines;
   OtherTables& t = k.tables;
@@ -343,23 +338,32 @@ LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink
         continue;
       }
       if (line[1] == '1') {
-        double* d[16] = {&r.profile_datum_level, &r.profile_dl_sheet_pos, &r.profile_round_step,
-                         &r.profile_table_bottom, &r.profile_reserved_1, &r.profile_setting_b,
-                         &r.profile_setting_c, &r.profile_setting_d, nullptr,
-                         &w.profile_vertical_scale, &w.profile_horizontal_scale,
-                         &w.view_axis_ratio, &w.profile_drawing_on, &r.profile_start_margin,
-                         &r.profile_end_margin, &r.profile_last_row};
+        double* d[16] = {&r.profile_datum_level,    &r.profile_dl_sheet_pos,     &r.profile_round_step,
+                         &r.profile_table_bottom,   &r.profile_reserved_1,       &r.profile_setting_b,
+                         &r.profile_setting_c,      &r.profile_setting_d,        nullptr,
+                         &w.profile_vertical_scale, &w.profile_horizontal_scale, &w.view_axis_ratio,
+                         &w.profile_drawing_on,     &r.profile_start_margin,     &r.profile_end_margin,
+                         &r.profile_last_row};
         for (int i = 0; i < 16; ++i)
           if (d[i]) *d[i] = v[i + 1];
         r.profile_type_name = f[9];
       } else if (line[1] == '2') {
-        double* d[16] = {&r.profile_settings_initialised, &r.profile_start_chainage,
-                         &r.profile_end_chainage, &r.profile_reserved_2,
-                         &r.profile_dl_line_spacing, &r.profile_item_spacing,
-                         &r.profile_setting_e, &r.profile_text_size, &r.profile_text_width,
-                         &r.profile_scale_top, &r.profile_setting_f, &r.profile_leader_length,
-                         &r.profile_aux_interval, &r.profile_setting_g,
-                         &r.profile_plus_stake_names, &r.profile_flag_numbers};
+        double* d[16] = {&r.profile_settings_initialised,
+                         &r.profile_start_chainage,
+                         &r.profile_end_chainage,
+                         &r.profile_reserved_2,
+                         &r.profile_dl_line_spacing,
+                         &r.profile_item_spacing,
+                         &r.profile_setting_e,
+                         &r.profile_text_size,
+                         &r.profile_text_width,
+                         &r.profile_scale_top,
+                         &r.profile_setting_f,
+                         &r.profile_leader_length,
+                         &r.profile_aux_interval,
+                         &r.profile_setting_g,
+                         &r.profile_plus_stake_names,
+                         &r.profile_flag_numbers};
         for (int i = 0; i < 16; ++i) *d[i] = v[i + 1];
       } else {
         Table<std::int16_t>& row = line[1] == '3'   ? t.profile_item_decimals
@@ -372,8 +376,7 @@ LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink
       report.bad(at, "知らない記録を飛ばしました");
     }
   }
-  if (!n.end_line)
-    report.bad(last_line + 1, "終わりの記号がありません(途中で切れているかもしれません)");
+  if (!n.end_line) report.bad(last_line + 1, "終わりの記号がありません(途中で切れているかもしれません)");
   return n;
 }
 

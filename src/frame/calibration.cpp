@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "console/prompt.h"
-#include "points/point_pick.h"
 #include "platform/number_text.h"
+#include "points/point_pick.h"
 
 namespace kal {
 
@@ -65,8 +65,7 @@ bool store_mouse_factor(Kalvori& k) {
     std::size_t z = out.rfind('\x1a');
     if (z != std::string::npos && out.find_first_not_of("\x1a\r\n", z) == std::string::npos)
       out.insert(z, mox + "\r\n");
-    else
-      out += mox + "\r\n";
+    else out += mox + "\r\n";
   }
   // A temporary file of this run beside the settings file, then one rename.
   fs::path temp = target.parent_path() / ("$kl$" + std::to_string(::getpid()));

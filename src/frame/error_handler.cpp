@@ -15,10 +15,8 @@ namespace kal {
                          {static_cast<double>(w.error_line), static_cast<double>(w.error_number)}));
   } else {
     double topic = w.error_number < 999 ? w.error_number + 900 : w.error_number;
-    pf.print(static_cast<double>(w.error_line), "行でエラー", static_cast<double>(w.error_number),
-             nl);
-    const Sjis explanation =
-        topic <= k.frame.help_texts.bound() ? k.frame.help_texts.at(topic) : Sjis();
+    pf.print(static_cast<double>(w.error_line), "行でエラー", static_cast<double>(w.error_number), nl);
+    const Sjis explanation = topic <= k.frame.help_texts.bound() ? k.frame.help_texts.at(topic) : Sjis();
     pf.print(explanation, nl);
     pf.print(" メインメニューに戻ります");
     w.help_topic = 235;

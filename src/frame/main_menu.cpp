@@ -142,10 +142,14 @@ void print_menu(Kalvori& k) {
   int n = float_to_int16(choice);
   if (n < 0) throw_error(5);
   switch (n) {
-    case 1: traverse_menu(k);
-    case 5: coordinate_menu(k);
-    case 11: quit_program(k);
-    case 12: search_point(k);
+    case 1:
+      traverse_menu(k);
+    case 5:
+      coordinate_menu(k);
+    case 11:
+      quit_program(k);
+    case 12:
+      search_point(k);
     default:
       // n = 0 or above 13, and the programs not in this version yet (2 to 4, 6 to 10
       // and 13), go back to the main loop.
@@ -213,8 +217,7 @@ void show_status_line(Kalvori& k) {
     pf.print("縮尺係数＝", w.grid_scale_factor, nl);
   }
   std::tm t = pf.be.local_time();
-  Sjis date = std::to_string(t.tm_year + 1900) + "/" + two_digits(t.tm_mon + 1) + "/" +
-              two_digits(t.tm_mday);
+  Sjis date = std::to_string(t.tm_year + 1900) + "/" + two_digits(t.tm_mon + 1) + "/" + two_digits(t.tm_mday);
   Sjis time = two_digits(t.tm_hour) + ":" + two_digits(t.tm_min) + ":" + two_digits(t.tm_sec);
   pf.color(1);
   pf.print(w.version_text);

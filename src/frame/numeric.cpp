@@ -53,9 +53,7 @@ Sjis fixed_decimals(double x, int n, LD half, LD scale) {
 
 }  // namespace
 
-double dms_to_degrees_coarse(double a) {
-  return packed_to_degrees(a, f32(2e-5f), 11, 0.000277777778L);
-}
+double dms_to_degrees_coarse(double a) { return packed_to_degrees(a, f32(2e-5f), 11, 0.000277777778L); }
 
 double dms_to_degrees(double a) { return packed_to_degrees(a, f32(2e-10f), 14, 2.77777778e-07L); }
 

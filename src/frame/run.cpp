@@ -24,18 +24,30 @@ void leave_prompt_state(Kalvori& k) {
 
 [[noreturn]] void dispatch(Kalvori& k, const Jump& j) {
   switch (j.to) {
-    case Entry::FinishComputation: finish_computation(k);
-    case Entry::MainMenu: main_menu(k);
-    case Entry::MainMenuDisplay: main_menu(k, true);
-    case Entry::RepeatLastProgram: repeat_last_program(k);
-    case Entry::Program: dispatch_program(k, j.arg);
-    case Entry::AfterPointFileRead: after_point_file_read(k);
-    case Entry::ShowAllPoints: show_all_points(k);
-    case Entry::ErrorReport: main_error_handler(k);
-    case Entry::ListCoordinatesNext: list_coordinates_next(k);
-    case Entry::EnterPoint: enter_point(k);
-    case Entry::LoadPointFile: load_point_file(k);
-    case Entry::LoadSimaFile: load_sima_file(k, false);
+    case Entry::FinishComputation:
+      finish_computation(k);
+    case Entry::MainMenu:
+      main_menu(k);
+    case Entry::MainMenuDisplay:
+      main_menu(k, true);
+    case Entry::RepeatLastProgram:
+      repeat_last_program(k);
+    case Entry::Program:
+      dispatch_program(k, j.arg);
+    case Entry::AfterPointFileRead:
+      after_point_file_read(k);
+    case Entry::ShowAllPoints:
+      show_all_points(k);
+    case Entry::ErrorReport:
+      main_error_handler(k);
+    case Entry::ListCoordinatesNext:
+      list_coordinates_next(k);
+    case Entry::EnterPoint:
+      enter_point(k);
+    case Entry::LoadPointFile:
+      load_point_file(k);
+    case Entry::LoadSimaFile:
+      load_sima_file(k, false);
     default:
       // Entries whose programs are not part of this build go back to the main loop.
       finish_computation(k);

@@ -5,14 +5,14 @@
 namespace kal {
 
 struct Settings {
-  Sjis ZA;         // job name (ZA$)
-  double ZD = 0;   // result mode
-  double ZE = 0;   // entry and output mode
-  double TN = 0;   // rounding unit of X and Y
-  double TZ = 0;   // rounding unit of heights
-  double T = 0;    // rounding unit of distances
-  double VV = 0;   // vertical-angle convention
-  double ZAKE = 0; // plane coordinate zone
+  Sjis ZA;          // job name (ZA$)
+  double ZD = 0;    // result mode
+  double ZE = 0;    // entry and output mode
+  double TN = 0;    // rounding unit of X and Y
+  double TZ = 0;    // rounding unit of heights
+  double T = 0;     // rounding unit of distances
+  double VV = 0;    // vertical-angle convention
+  double ZAKE = 0;  // plane coordinate zone
   double GAMEN = 0;
   double RG = 0;
   double ZEH = 0, ZEE = 0, ZEI = 0, ZEG = 0, ZEF = 0;

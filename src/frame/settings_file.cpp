@@ -13,11 +13,11 @@ struct NumberKey {
 };
 
 const NumberKey kNumberKeys[] = {
-    {"ZD=", &Settings::ZD},       {"ZE=", &Settings::ZE},     {"TN=", &Settings::TN},
-    {"TZ=", &Settings::TZ},       {"T=", &Settings::T},       {"VV=", &Settings::VV},
-    {"ZAKE=", &Settings::ZAKE},   {"GAMEN=", &Settings::GAMEN}, {"RG=", &Settings::RG},
-    {"ZEH=", &Settings::ZEH},     {"ZEE=", &Settings::ZEE},   {"ZEI=", &Settings::ZEI},
-    {"ZEG=", &Settings::ZEG},     {"ZEF=", &Settings::ZEF},   {"COX=", &Settings::COX},
+    {"ZD=", &Settings::ZD},     {"ZE=", &Settings::ZE},       {"TN=", &Settings::TN},
+    {"TZ=", &Settings::TZ},     {"T=", &Settings::T},         {"VV=", &Settings::VV},
+    {"ZAKE=", &Settings::ZAKE}, {"GAMEN=", &Settings::GAMEN}, {"RG=", &Settings::RG},
+    {"ZEH=", &Settings::ZEH},   {"ZEE=", &Settings::ZEE},     {"ZEI=", &Settings::ZEI},
+    {"ZEG=", &Settings::ZEG},   {"ZEF=", &Settings::ZEF},     {"COX=", &Settings::COX},
     {"MOX=", &Settings::MOX},
 };
 
@@ -45,8 +45,7 @@ void read_settings(Kalvori& k) {
     buffer += line;
     buffer += Sjis(100, ' ');
   }
-  for (const NumberKey& nk : kNumberKeys)
-    s.*nk.value = string_to_number(field_after(buffer, nk.key, 30));
+  for (const NumberKey& nk : kNumberKeys) s.*nk.value = string_to_number(field_after(buffer, nk.key, 30));
   s.VZ = field_after(buffer, "VZ$=", 99);
   s.VX = field_after(buffer, "VX$=", 99);
   // A rounding unit of 0 would make every rounding of its kind a division by zero, and
@@ -100,8 +99,7 @@ static void write_settings_file(Kalvori& k, const Sjis& path) {
     pf.fprint(4, rows.substr(start, end + 1 - start), nl);  // label, value, one blank
     start = end + 2;
   }
-  if (k.settings.MOX != 0 && k.work.old_windows_flag == 0)
-    pf.fprint(4, "MOX=", k.work.mouse_y_factor, nl);
+  if (k.settings.MOX != 0 && k.work.old_windows_flag == 0) pf.fprint(4, "MOX=", k.work.mouse_y_factor, nl);
   f.close({4});
 }
 

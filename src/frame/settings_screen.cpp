@@ -91,12 +91,24 @@ void edit_row(Kalvori& k) {
       take_text_at_row(k, 115);
       if (!w.input_text.empty()) s.ZA = w.input_text;
       break;
-    case 2: if (nonzero_whole(v)) s.ZD = v; break;
-    case 3: s.ZE = v; break;
-    case 4: if (nonzero_whole(v)) s.TN = v; break;
-    case 5: if (nonzero_whole(v)) s.TZ = v; break;
-    case 6: if (nonzero_whole(v)) s.T = v; break;
-    case 7: s.VV = v; break;
+    case 2:
+      if (nonzero_whole(v)) s.ZD = v;
+      break;
+    case 3:
+      s.ZE = v;
+      break;
+    case 4:
+      if (nonzero_whole(v)) s.TN = v;
+      break;
+    case 5:
+      if (nonzero_whole(v)) s.TZ = v;
+      break;
+    case 6:
+      if (nonzero_whole(v)) s.T = v;
+      break;
+    case 7:
+      s.VV = v;
+      break;
     case 8:
       take_text_at_row(k, 117);
       if (!w.input_text.empty()) s.ZAKE = w.input_value;
@@ -105,13 +117,27 @@ void edit_row(Kalvori& k) {
       s.GAMEN = v;
       w.saved_gamen = v;
       break;
-    case 10: s.RG = v; break;
-    case 11: if (nonzero_whole(v)) s.ZEH = v; break;
-    case 12: if (nonzero_whole(v)) s.ZEE = v; break;
-    case 13: if (nonzero_whole(v)) s.ZEI = v; break;
-    case 14: if (nonzero_whole(v)) s.ZEG = v; break;
-    case 15: if (nonzero_whole(v)) s.ZEF = v; break;
-    case 16: if (nonzero_whole(v)) s.COX = v; break;
+    case 10:
+      s.RG = v;
+      break;
+    case 11:
+      if (nonzero_whole(v)) s.ZEH = v;
+      break;
+    case 12:
+      if (nonzero_whole(v)) s.ZEE = v;
+      break;
+    case 13:
+      if (nonzero_whole(v)) s.ZEI = v;
+      break;
+    case 14:
+      if (nonzero_whole(v)) s.ZEG = v;
+      break;
+    case 15:
+      if (nonzero_whole(v)) s.ZEF = v;
+      break;
+    case 16:
+      if (nonzero_whole(v)) s.COX = v;
+      break;
     case 17: {
       Sjis path = choose_program(k, 118);
       if (!path.empty()) s.VZ = path;

@@ -36,9 +36,8 @@ struct Work {
   double help_topic = 0;
   double plain_input_mode = 0;
   double prompt_col = 0, prompt_row = 0;
-  double angle_prompt_flag = 0, direction_prompt_flag = 0, distance_prompt_flag = 0,
-         guide_input_flag = 0, coordinate_pick_flag = 0, number_prompt_flag = 0,
-         text_prompt_flag = 0;
+  double angle_prompt_flag = 0, direction_prompt_flag = 0, distance_prompt_flag = 0, guide_input_flag = 0,
+         coordinate_pick_flag = 0, number_prompt_flag = 0, text_prompt_flag = 0;
   double readout_mode = 0;
   double answer_ready = 0;
   double marked_point = 0;
@@ -51,8 +50,8 @@ struct Work {
   double redraw_request = 0;
   double pan_state = 0;
   double last_offered_point = 0;
-  double arc_mode = 0, offer_list_end_col = 0, coordinate_pick_pressed = 0,
-         drag_label_shown = 0, left_drag_armed = 0, intersection_mode = 0;
+  double arc_mode = 0, offer_list_end_col = 0, coordinate_pick_pressed = 0, drag_label_shown = 0,
+         left_drag_armed = 0, intersection_mode = 0;
 
   // Help navigator.
   double no_help_file = 0;
@@ -115,9 +114,9 @@ struct Work {
   double accent_colour = 0;
   Sjis print_font_name;
   // View interaction shared with the drawing, area, route and point programs.
-  double fg_colour = 0;            // colour the programs draw with on the view (F7)
-  double saved_gamen = 0;          // layout kept while a screen shows layout 0
-  double view_char_size = 0;       // text cell size for labels in the view
+  double fg_colour = 0;                    // colour the programs draw with on the view (F7)
+  double saved_gamen = 0;                  // layout kept while a screen shows layout 0
+  double view_char_size = 0;               // text cell size for labels in the view
   double click_column = 0, click_row = 0;  // text cell of the last click in the main window
   double click_x = 0, click_y = 0;         // world X, Y of the last left press in the view
   double pan_start_x = 0, pan_start_y = 0;
@@ -126,7 +125,7 @@ struct Work {
   double object_pick_mode = 0, point_in_lot = 0, shoelace_state = 0, plot_factor = 0;
   double lot_label_count = 0;
   double polygon_first_x = 0, polygon_first_y = 0;  // the running polygon's first point
-  long double polygon_sum = 0;                       // and its shoelace sum so far
+  long double polygon_sum = 0;                      // and its shoelace sum so far
   double menu_k = 0;
   // The first point whose code and the first vertex the connection-line writer saves.
   double first_attribute_point = 0, first_line_record = 0;
@@ -138,8 +137,8 @@ struct Work {
   double background_bmp_height = 0;  // receives its width
 
   // Drawing state read by the frame.
-  double current_line_type = 0, erase_line_mode = 0, current_layer = 0, point_mark = 0,
-         palette_mode = 0, tool_frame_colour = 0;
+  double current_line_type = 0, erase_line_mode = 0, current_layer = 0, point_mark = 0, palette_mode = 0,
+         tool_frame_colour = 0;
   double drawing_setup_done = 0, printer_chosen = 0, cad_plot_flag = 0, plot_names_flag = 0;
   double sheet_origin_x = 0, sheet_origin_y = 0, drawing_scale = 0;
   double char_size = 0, marker_shown = 0;
@@ -216,8 +215,8 @@ struct Work {
   double last_horizontal_angle = 0;
   Sjis field_command, station_backsight_text, observed_point_name, station_print_name;
   Sjis saved_angle_text, leg_angle_text;
-  double height_difference = 0, leg_slope_distance = 0, leg_vertical_angle = 0,
-         contour_gradient = 0, section_profile_mode = 0;
+  double height_difference = 0, leg_slope_distance = 0, leg_vertical_angle = 0, contour_gradient = 0,
+         section_profile_mode = 0;
   // The print fields of an observation line.
   double work_v = 0, obs_slope_distance = 0, obs_vertical_angle = 0;
   Sjis value_label, observed_angle_text;

@@ -70,13 +70,12 @@ class Backend {
 
   // Modal calls.
   virtual int message_box(const Sjis& text, const Sjis& title, bool question) = 0;  // 0 OK, 1 Cancel
-  virtual Sjis file_dialog(const FileDialogRequest& rq) = 0;  // "" when cancelled
+  virtual Sjis file_dialog(const FileDialogRequest& rq) = 0;                        // "" when cancelled
   virtual bool print_dialog() = 0;
 
   // Outside programs: an argument vector, never a shell. 0 started (and ended when
   // waited for), 63 not found, 27 failed otherwise.
-  virtual int run_program(const std::string& program, const std::vector<std::string>& args,
-                          bool wait) = 0;
+  virtual int run_program(const std::string& program, const std::vector<std::string>& args, bool wait) = 0;
   virtual void sound(const Sjis& file_name) = 0;
   virtual void print_page(const PrintedPage& page) = 0;
   // The pages sent since the last end form one document (one print job, one PDF file).

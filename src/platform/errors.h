@@ -19,9 +19,9 @@ struct ProgramError {
 enum class Entry {
   FinishComputation,
   MainMenu,
-  MainMenuDisplay,    // the main menu's second entry (after "ZE=")
+  MainMenuDisplay,  // the main menu's second entry (after "ZE=")
   RepeatLastProgram,
-  Program,            // arg: program number 1..13 of the main menu
+  Program,  // arg: program number 1..13 of the main menu
   AfterPointFileRead,
   ShowAllPoints,
   LoadPointFile,
@@ -31,7 +31,7 @@ enum class Entry {
   ProfileDrawingSettings,
   CoordinateGeometryMenu,
   RouteMenu,
-  ErrorReport,        // run main_error_handler for the error kept by the trampoline
+  ErrorReport,  // run main_error_handler for the error kept by the trampoline
 };
 
 struct Jump {
@@ -45,8 +45,7 @@ struct EndProgram {
   bool keep_work_files = false;
 };
 
-[[noreturn]] inline void throw_error(int number,
-                                     std::source_location at = std::source_location::current()) {
+[[noreturn]] inline void throw_error(int number, std::source_location at = std::source_location::current()) {
   throw ProgramError{number, static_cast<int>(at.line()), at.file_name()};
 }
 

@@ -360,9 +360,9 @@ void Files::restore(Backup& b) {
   ::rename(b.saved.c_str(), b.path.c_str());
   Sjis name = b.name;
   std::string path = b.path;
-  backups_.erase(std::remove_if(backups_.begin(), backups_.end(),
-                                [&](const Backup& x) { return x.path == path; }),
-                 backups_.end());
+  backups_.erase(
+      std::remove_if(backups_.begin(), backups_.end(), [&](const Backup& x) { return x.path == path; }),
+      backups_.end());
   if (on_restored) on_restored(name);
 }
 
@@ -568,9 +568,9 @@ int Files::close_one(int n) {
       } else {
         ::unlink(b.saved.c_str());
         std::string path = b.path;
-        backups_.erase(std::remove_if(backups_.begin(), backups_.end(),
-                                      [&](const Backup& x) { return x.path == path; }),
-                       backups_.end());
+        backups_.erase(
+            std::remove_if(backups_.begin(), backups_.end(), [&](const Backup& x) { return x.path == path; }),
+            backups_.end());
       }
       break;
     }
@@ -972,8 +972,7 @@ void Files::dir_search_open(int slot, const Sjis& pattern, Loc at) {
   }
   auto l = std::make_unique<Listing>();
   std::size_t slash = sjis_rfind_char(pattern, '/');
-  Sjis folder =
-      slash == Sjis::npos ? Sjis(".") : (slash == 0 ? Sjis("/") : pattern.substr(0, slash));
+  Sjis folder = slash == Sjis::npos ? Sjis(".") : (slash == 0 ? Sjis("/") : pattern.substr(0, slash));
   Sjis last = slash == Sjis::npos ? pattern : pattern.substr(slash + 1);
   flush_all();
   auto n = native(folder);
@@ -993,8 +992,7 @@ void Files::dir_search_open(int slot, const Sjis& pattern, Loc at) {
     for (auto& [s, path] : found) {
       struct stat st;
       if (::stat(path.c_str(), &st) != 0) continue;
-      bool read_only =
-          (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+      bool read_only = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
       Sjis attr;
       attr += S_ISDIR(st.st_mode) ? 'D' : '-';
       attr += read_only ? 'R' : '-';

@@ -31,9 +31,9 @@ int error_from_errno(int err);
 class Files {
  public:
   static constexpr int kChannels = 255;
-  static constexpr std::size_t kMaxName = 260;   // longer names are error 55
-  static constexpr std::size_t kMaxLine = 32767; // longer input lines are error 15
-  static constexpr int kZone = 14;               // print zone width
+  static constexpr std::size_t kMaxName = 260;    // longer names are error 55
+  static constexpr std::size_t kMaxLine = 32767;  // longer input lines are error 15
+  static constexpr int kZone = 14;                // print zone width
   using Loc = std::source_location;
 
   explicit Files(ErrorSink& errors);
@@ -79,7 +79,7 @@ class Files {
   // 63 when missing, 52 when open on a channel, 55 for a device or a bad name.
   void kill(const Sjis& name, Loc at = Loc::current());
   void copy(const Sjis& from, const Sjis& to, Loc at = Loc::current());  // replaces `to`
-  bool exists(const Sjis& name, Loc at = Loc::current());               // a folder is false
+  bool exists(const Sjis& name, Loc at = Loc::current());                // a folder is false
   bool folder_exists(const Sjis& name) const;
   long file_size(const Sjis& name) const;  // -1 when missing
 
@@ -136,7 +136,7 @@ class Files {
   std::vector<std::unique_ptr<Channel>> channels_;
   std::map<int, std::unique_ptr<Listing>> listings_;
   std::vector<Backup> backups_;
-  Sjis current_;              // CP932 form of the current folder
+  Sjis current_;                // CP932 form of the current folder
   std::string current_native_;  // UTF-8 form handed to the system
   std::vector<Sjis> job_exts_;
   std::string work_native_;

@@ -190,10 +190,8 @@ double string_to_number(std::string_view s) {
     for (std::size_t i = 2; i < n; ++i) {
       const char c = s[i];
       int d = -1;
-      if (is_digit(c))
-        d = c - '0';
-      else if (base == 16 && (c | 0x20) >= 'a' && (c | 0x20) <= 'f')
-        d = (c | 0x20) - 'a' + 10;
+      if (is_digit(c)) d = c - '0';
+      else if (base == 16 && (c | 0x20) >= 'a' && (c | 0x20) <= 'f') d = (c | 0x20) - 'a' + 10;
       if (d < 0 || d >= base) break;
       v = v * base + d;
     }
@@ -384,8 +382,7 @@ std::size_t copy_literal(std::string_view p, std::size_t i, Sjis& out) {
       out.append(p.substr(i, 2));
       i += 2;
     } else if (c == '_' && i + 1 < p.size()) {
-      const std::size_t len =
-          is_lead_byte(static_cast<unsigned char>(p[i + 1])) && i + 2 < p.size() ? 2 : 1;
+      const std::size_t len = is_lead_byte(static_cast<unsigned char>(p[i + 1])) && i + 2 < p.size() ? 2 : 1;
       out.append(p.substr(i + 1, len));
       i += 1 + len;
     } else if (field_starts(p, i)) {
@@ -503,8 +500,7 @@ Sjis fit_text(std::string_view s, std::size_t width) {
   if (s.size() <= width) return Sjis(s) + Sjis(width - s.size(), ' ');
   Sjis out(s.substr(0, width));
   const std::size_t last = width - 1;
-  if (is_lead_byte(static_cast<unsigned char>(s[last])) && !is_trail_position(s, last))
-    out[last] = ' ';
+  if (is_lead_byte(static_cast<unsigned char>(s[last])) && !is_trail_position(s, last)) out[last] = ' ';
   return out;
 }
 
@@ -567,10 +563,8 @@ Sjis PictureFormat::text(std::string_view s, std::source_location at_) {
   Field f = next_field(at_);
   if (f.kind == Kind::Number) throw_error(13, at_);
   Sjis out = std::move(f.literal);
-  if (f.kind == Kind::WholeText)
-    out += s;
-  else
-    out += fit_text(s, f.width);
+  if (f.kind == Kind::WholeText) out += s;
+  else out += fit_text(s, f.width);
   return finish(std::move(out), f.end);
 }
 
@@ -578,16 +572,14 @@ Sjis PictureFormat::item(const UsingItem& it, std::source_location at_) {
   return it.is_number() ? number(it.number(), at_) : text(it.text(), at_);
 }
 
-Sjis print_using(std::string_view picture, std::span<const UsingItem> items,
-                 std::source_location at) {
+Sjis print_using(std::string_view picture, std::span<const UsingItem> items, std::source_location at) {
   PictureFormat pf(picture);
   Sjis out;
   for (const auto& it : items) out += pf.item(it, at);
   return out;
 }
 
-Sjis print_using(std::string_view picture, std::initializer_list<UsingItem> items,
-                 std::source_location at) {
+Sjis print_using(std::string_view picture, std::initializer_list<UsingItem> items, std::source_location at) {
   return print_using(picture, std::span<const UsingItem>(items.begin(), items.size()), at);
 }
 

@@ -28,16 +28,13 @@ double string_to_number(std::string_view s);
 
 // Nearest whole number, halves away from zero, taken from the value as computed
 // (extended precision). Error 6 outside the 32-bit / 16-bit range.
-std::int32_t float_to_int32(long double v,
-                            std::source_location at = std::source_location::current());
-std::int16_t float_to_int16(long double v,
-                            std::source_location at = std::source_location::current());
+std::int32_t float_to_int32(long double v, std::source_location at = std::source_location::current());
+std::int16_t float_to_int16(long double v, std::source_location at = std::source_location::current());
 // Nearest whole number, an exact half going to the even neighbour; error 6 outside
 // -32768..32767. This is how a value is stored into a 16-bit table element.
-std::int16_t float_to_int16_nearest_even(
-    long double v, std::source_location at = std::source_location::current());
-inline std::int16_t store_int16(long double v,
-                                std::source_location at = std::source_location::current()) {
+std::int16_t float_to_int16_nearest_even(long double v,
+                                         std::source_location at = std::source_location::current());
+inline std::int16_t store_int16(long double v, std::source_location at = std::source_location::current()) {
   return float_to_int16_nearest_even(v, at);
 }
 // The largest whole number not above v.

@@ -19,11 +19,11 @@ inline constexpr Nl nl{};
 
 // Folders the program works in (native paths, CP932, each ending in "/").
 struct Folders {
-  Sjis home;          // KALVORI_HOME
-  Sjis windows;       // home + "windows/"
-  Sjis work;          // home + "work/" (or work-2/ ... for a second instance)
-  Sjis program;       // the installed data folder
-  Sjis start;         // the process's working directory at launch
+  Sjis home;     // KALVORI_HOME
+  Sjis windows;  // home + "windows/"
+  Sjis work;     // home + "work/" (or work-2/ ... for a second instance)
+  Sjis program;  // the installed data folder
+  Sjis start;    // the process's working directory at launch
 };
 
 Sjis number_to_string(double v);  // free-format number text (number_text.h)
@@ -55,12 +55,21 @@ class Platform {
     (fprint_item(channel, items), ...);
   }
 
-  void locate(int col, int row) { safe_point(); screen.locate(col, row); }
+  void locate(int col, int row) {
+    safe_point();
+    screen.locate(col, row);
+  }
   void color(int text, int back = -1) { screen.set_color(text, back); }
-  void cls() { safe_point(); screen.clear(); }
+  void cls() {
+    safe_point();
+    screen.clear();
+  }
 
   // Key byte or -1.
-  int read_key() { safe_point(); return be.read_key(); }
+  int read_key() {
+    safe_point();
+    return be.read_key();
+  }
   void pause(int units_10ms) { be.pause(units_10ms); }
 
   // Graphics.
@@ -78,7 +87,9 @@ class Platform {
   void print_item(Zone) { screen.next_zone(); }
   void print_item(Nl) { screen.newline(); }
   template <class N, std::enable_if_t<std::is_arithmetic_v<N>, int> = 0>
-  void print_item(N v) { screen.put(number_to_string(static_cast<double>(v)) + " "); }
+  void print_item(N v) {
+    screen.put(number_to_string(static_cast<double>(v)) + " ");
+  }
 
   void fprint_item(int ch, const char* s) { files.print(ch, s); }
   void fprint_item(int ch, const Sjis& s) { files.print(ch, s); }
@@ -86,7 +97,9 @@ class Platform {
   void fprint_item(int ch, Zone) { files.next_zone(ch); }
   void fprint_item(int ch, Nl) { files.newline(ch); }
   template <class N, std::enable_if_t<std::is_arithmetic_v<N>, int> = 0>
-  void fprint_item(int ch, N v) { files.print(ch, number_to_string(static_cast<double>(v)) + " "); }
+  void fprint_item(int ch, N v) {
+    files.print(ch, number_to_string(static_cast<double>(v)) + " ");
+  }
 };
 
 }  // namespace kal

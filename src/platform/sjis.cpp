@@ -126,7 +126,8 @@ std::size_t sjis_rfind_char(std::string_view s, char c) {
 Sjis sjis_upper(std::string_view s) {
   Sjis out(s);
   for (std::size_t p = 0; p < out.size(); p += char_len(out, p)) {
-    if (char_len(out, p) == 1 && out[p] >= 'a' && out[p] <= 'z') out[p] = static_cast<char>(out[p] - 'a' + 'A');
+    if (char_len(out, p) == 1 && out[p] >= 'a' && out[p] <= 'z')
+      out[p] = static_cast<char>(out[p] - 'a' + 'A');
   }
   return out;
 }

@@ -11,16 +11,16 @@ constexpr std::uint32_t rgb(int r, int g, int b) {
 
 std::uint32_t drawing_colour_rgb(int code) {
   static const std::uint32_t table[16] = {
-      rgb(0, 0, 0),       rgb(128, 128, 128), rgb(0, 0, 128),   rgb(0, 0, 255),
-      rgb(128, 0, 0),     rgb(255, 0, 0),     rgb(128, 0, 128), rgb(255, 0, 255),
-      rgb(0, 128, 0),     rgb(0, 255, 0),     rgb(0, 128, 128), rgb(0, 255, 255),
-      rgb(128, 128, 0),   rgb(255, 255, 0),   rgb(192, 192, 192), rgb(255, 255, 255)};
+      rgb(0, 0, 0),     rgb(128, 128, 128), rgb(0, 0, 128),     rgb(0, 0, 255),
+      rgb(128, 0, 0),   rgb(255, 0, 0),     rgb(128, 0, 128),   rgb(255, 0, 255),
+      rgb(0, 128, 0),   rgb(0, 255, 0),     rgb(0, 128, 128),   rgb(0, 255, 255),
+      rgb(128, 128, 0), rgb(255, 255, 0),   rgb(192, 192, 192), rgb(255, 255, 255)};
   return table[code & 15];
 }
 
 std::uint32_t text_colour_rgb(int code) {
-  static const std::uint32_t table[8] = {rgb(0, 0, 0),     rgb(0, 0, 255),   rgb(255, 0, 0),
-                                         rgb(255, 0, 255), rgb(0, 255, 0),   rgb(0, 255, 255),
+  static const std::uint32_t table[8] = {rgb(0, 0, 0),     rgb(0, 0, 255),    rgb(255, 0, 0),
+                                         rgb(255, 0, 255), rgb(0, 255, 0),    rgb(0, 255, 255),
                                          rgb(255, 255, 0), rgb(255, 255, 255)};
   return table[code & 7];
 }

@@ -13,20 +13,20 @@ namespace kal {
 
 struct DrawOp {
   enum Kind : std::uint8_t {
-    Clear,         // whole client area in the background colour
-    Background,    // background colour: colour = code, or rgb when colour < 0
-    Point,         // x1,y1; colour -1 moves without drawing
-    Line,          // x1,y1 -> x2,y2
-    Box,           // outlined box x1,y1 .. x2,y2
-    FilledBox,     // filled with the colour
-    Circle,        // centre x1,y1, radius r, start/end as fractions of a turn, aspect
-    Text,          // text at the drawing position (x1,y1), text colour
-    Picture,       // picture `text` (a path) stretched into x1,y1 .. x2,y2; with a piece
-                   // (piece_w, piece_h > 0) only that rectangle of the picture, in the
-                   // units of the window the whole picture first covered
-    LineStyle,     // style in `colour` (0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot)
-    LineWidth,     // width in r
-    FontSize,      // size in points in r
+    Clear,       // whole client area in the background colour
+    Background,  // background colour: colour = code, or rgb when colour < 0
+    Point,       // x1,y1; colour -1 moves without drawing
+    Line,        // x1,y1 -> x2,y2
+    Box,         // outlined box x1,y1 .. x2,y2
+    FilledBox,   // filled with the colour
+    Circle,      // centre x1,y1, radius r, start/end as fractions of a turn, aspect
+    Text,        // text at the drawing position (x1,y1), text colour
+    Picture,     // picture `text` (a path) stretched into x1,y1 .. x2,y2; with a piece
+                 // (piece_w, piece_h > 0) only that rectangle of the picture, in the
+                 // units of the window the whole picture first covered
+    LineStyle,   // style in `colour` (0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot)
+    LineWidth,   // width in r
+    FontSize,    // size in points in r
   };
   DrawOp() = default;
   DrawOp(Kind k) : kind(k) {}  // NOLINT: DrawOp{DrawOp::Line} reads as the operation's name

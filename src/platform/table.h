@@ -24,9 +24,7 @@ class Table {
   long bound() const { return static_cast<long>(data_.size()) - 1; }
   bool dimensioned() const { return dimensioned_; }
 
-  T& at(double i, std::source_location loc = std::source_location::current()) {
-    return data_[index(i, loc)];
-  }
+  T& at(double i, std::source_location loc = std::source_location::current()) { return data_[index(i, loc)]; }
   const T& at(double i, std::source_location loc = std::source_location::current()) const {
     return data_[index(i, loc)];
   }

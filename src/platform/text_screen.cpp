@@ -50,8 +50,8 @@ void TextScreen::put(std::string_view bytes) {
     ++col_;
     if (dbcs) {
       ++i;
-      cells_[row_][col_] =
-          Cell{static_cast<unsigned char>(bytes[i]), static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+      cells_[row_][col_] = Cell{static_cast<unsigned char>(bytes[i]), static_cast<std::uint8_t>(fg_),
+                                static_cast<std::uint8_t>(bg_)};
       ++col_;
     }
   }

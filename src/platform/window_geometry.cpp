@@ -6,9 +6,12 @@ namespace kal {
 
 double WindowGeometry::units_per_px(Win w) {
   switch (w) {
-    case Win::View: return 254.0 / 96.0;  // 0.1 mm
-    case Win::Nav: return 100.0 / 96.0;   // 0.01 inch
-    default: return 1.0;
+    case Win::View:
+      return 254.0 / 96.0;  // 0.1 mm
+    case Win::Nav:
+      return 100.0 / 96.0;  // 0.01 inch
+    default:
+      return 1.0;
   }
 }
 

@@ -28,10 +28,8 @@ namespace kal {
     w.lot_block_flag = 0;
     pf.print(" 1:座標入力  2:座標ﾘｽﾄ  3:座標ﾌﾟﾘﾝﾄ  4:ﾌｧｲﾙ(PRN)  5:ﾌｧｲﾙ(SIMA)", nl);
     pf.print(" 6:ﾃﾞｰﾀ削除  7:ｴﾃﾞｨﾀ    8:TXT読込    9:ｴｸｽﾌﾟﾛｰﾗ  10:設定 ", nl);
-    if (w.old_windows_flag == 0)
-      pf.print("11:新規     12:ﾏｳｽ調整 ");
-    else
-      pf.print("11:新規 ");
+    if (w.old_windows_flag == 0) pf.print("11:新規     12:ﾏｳｽ調整 ");
+    else pf.print("11:新規 ");
     w.help_topic = 103;
     prompt_number(k);
     w.direction_angle = w.input_value;
@@ -41,22 +39,36 @@ namespace kal {
     int item = float_to_int16(float_floor(w.direction_angle));
     if (item < 0) throw_error(5);
     switch (item) {
-      case 1: point_input_menu(k);
-      case 2: list_coordinates(k);
-      case 3: print_coordinate_list(k);
-      case 4: prn_file_menu(k);
-      case 5: sima_file_menu(k);
-      case 6: delete_selected_points(k);
+      case 1:
+        point_input_menu(k);
+      case 2:
+        list_coordinates(k);
+      case 3:
+        print_coordinate_list(k);
+      case 4:
+        prn_file_menu(k);
+      case 5:
+        sima_file_menu(k);
+      case 6:
+        delete_selected_points(k);
       case 7:
         w.file_extension.clear();
         open_file_in_editor(k);
         break;
-      case 8: load_text_into_results(k);
-      case 9: open_data_folder(k); break;
-      case 10: settings_screen(k); break;
-      case 11: clear_job_memory(k);
-      case 12: calibrate_mouse(k);
-      default: list_coordinates_next(k);  // the point numbered by the choice
+      case 8:
+        load_text_into_results(k);
+      case 9:
+        open_data_folder(k);
+        break;
+      case 10:
+        settings_screen(k);
+        break;
+      case 11:
+        clear_job_memory(k);
+      case 12:
+        calibrate_mouse(k);
+      default:
+        list_coordinates_next(k);  // the point numbered by the choice
     }
   }
 }

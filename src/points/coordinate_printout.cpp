@@ -18,8 +18,8 @@ double decimals_of(double unit) { return std::log(unit) / std::log(10.0); }
 }  // namespace
 
 Sjis mark_text_of(const Sjis& code) {
-  static const char* const kMarks[10] = {"0 　", "1 ・", "2 ◇", "3 □", "4 △",
-                                         "5 ○", "6 §", "7 ×", "8 ＋", "9 ＊"};
+  static const char* const kMarks[10] = {"0 　", "1 ・", "2 ◇", "3 □",  "4 △",
+                                         "5 ○",  "6 §",  "7 ×", "8 ＋", "9 ＊"};
   if (code.size() < 2 || code[1] < '0' || code[1] > '9') return {};
   return kMarks[code[1] - '0'];
 }

@@ -39,8 +39,7 @@ bool is_read_only_file(Kalvori& k, const Sjis& path) {
   std::filesystem::file_status st = std::filesystem::status(native, ec);
   if (ec || !std::filesystem::is_regular_file(st)) return false;
   using std::filesystem::perms;
-  if ((st.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) ==
-      perms::none)
+  if ((st.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none)
     return true;
   return ::access(native.c_str(), W_OK) != 0;
 }

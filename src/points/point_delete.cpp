@@ -12,7 +12,8 @@ namespace kal {
   PointTable& p = k.points;
   prompt_point_list(k);
   if (w.selection_last < 0) go_to(Entry::RepeatLastProgram);
-  for (double e = w.selection_pos; e <= w.selection_last; ++e) p.point_codes.at(p.point_selection.at(e)) = "NULL";
+  for (double e = w.selection_pos; e <= w.selection_last; ++e)
+    p.point_codes.at(p.point_selection.at(e)) = "NULL";
   w.station_height = 2;  // either end of a segment listed
   w.back_direction = 6;  // the segment gets line type 9
   cut_lines_at_selected_points(k);

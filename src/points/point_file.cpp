@@ -86,8 +86,9 @@ void write_point_file(Kalvori& k) {
       Sjis name = bare_name(p.point_names.at(i));
       if (name.size() > 8) {
         ++cut;
-        pf.fprint(5, print_using("##### の &              & は &      & で送りました。",
-                                 {static_cast<double>(e + 1), name, name}),
+        pf.fprint(5,
+                  print_using("##### の &              & は &      & で送りました。",
+                              {static_cast<double>(e + 1), name, name}),
                   nl);
       }
     } else {
@@ -110,8 +111,7 @@ void write_point_file(Kalvori& k) {
 
 void show_loading_message(Kalvori& k) {
   k.pf.print(nl);
-  k.pf.print(" ", k.settings.ZA, k.work.file_extension,
-             " データ読込中  しばらくお待ちください。", nl);
+  k.pf.print(" ", k.settings.ZA, k.work.file_extension, " データ読込中  しばらくお待ちください。", nl);
 }
 
 // ---- reading ----
@@ -174,8 +174,7 @@ void read_point_text(Kalvori& k, std::string_view bytes) {
     p.point_y.at(i) = point_text_value(y_text);
     p.point_z.at(i) = point_text_value(z_text);
     p.point_codes.at(i) = code;
-    if (l.line_file_loaded == 0 && !code.empty() &&
-        l.line_vertex_count + 1 <= l.line_vertex_point.bound()) {
+    if (l.line_file_loaded == 0 && !code.empty() && l.line_vertex_count + 1 <= l.line_vertex_point.bound()) {
       double v = l.line_vertex_count + 1;
       l.line_vertex_point.at(v) = store_int16(i);
       l.line_vertex_name.at(v) = name;
@@ -208,8 +207,7 @@ TextCursor::TextCursor(std::string_view bytes) {
     if (c != 0) text_ += c;
   // A Ctrl+Z followed only by line ends (or other Ctrl+Z) is the end of the file.
   std::size_t end = text_.size();
-  while (end > 0 && (text_[end - 1] == '\r' || text_[end - 1] == '\n' || text_[end - 1] == kCtrlZ))
-    --end;
+  while (end > 0 && (text_[end - 1] == '\r' || text_[end - 1] == '\n' || text_[end - 1] == kCtrlZ)) --end;
   std::size_t z = text_.find(kCtrlZ, end);
   if (z != Sjis::npos) text_.resize(z);
   // Any other Ctrl+Z ends its line.
@@ -219,8 +217,7 @@ TextCursor::TextCursor(std::string_view bytes) {
       ctrl_z_lines_.push_back(line);
       text_[i] = '\r';
     }
-    if (text_[i] == '\n' || (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n')))
-      ++line;
+    if (text_[i] == '\n' || (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n'))) ++line;
   }
 }
 
@@ -288,8 +285,7 @@ void show_read_report(Kalvori& k, const ReadReport& r) {
   }
   pf.color(7);
   for (std::size_t i = 0; i < r.notes.size() && i < kShown; ++i) pf.print(r.notes[i], nl);
-  if (r.notes.size() > kShown)
-    pf.print(" ほか", static_cast<double>(r.notes.size() - kShown), "件", nl);
+  if (r.notes.size() > kShown) pf.print(" ほか", static_cast<double>(r.notes.size() - kShown), "件", nl);
   pf.print(" 読めた所だけ取り込みました [Enter] ");
   k.work.help_topic = 1090;
   prompt_text(k);

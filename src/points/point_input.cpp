@@ -96,12 +96,18 @@ void ask_entry_z(Kalvori& k) {
   if (choice < 0) throw_error(5);
   if (choice >= 1 && choice <= 7) ask_entry_number(k);
   switch (choice) {
-    case 8: change_point_marks(k);
-    case 9: replace_point_names(k);
-    case 10: edit_duplicate_points(k);
-    case 11: simple_point_input(k);
-    case 12: input_points_by_spreadsheet(k);
-    default: back_to_coordinate_menu(k);
+    case 8:
+      change_point_marks(k);
+    case 9:
+      replace_point_names(k);
+    case 10:
+      edit_duplicate_points(k);
+    case 11:
+      simple_point_input(k);
+    case 12:
+      input_points_by_spreadsheet(k);
+    default:
+      back_to_coordinate_menu(k);
   }
 }
 

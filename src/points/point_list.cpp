@@ -239,7 +239,8 @@ void select_points_by_match(Kalvori& k) {
   bool mark = t >= Sjis("0") && t <= Sjis("9");
   long last = static_cast<long>(p.point_count);
   for (long i = 1; i <= last; ++i) {
-    bool hit = mark ? mid(p.point_codes[i], 2, 1) == t : left(p.point_names[i], static_cast<long>(t.size())) == t;
+    bool hit =
+        mark ? mid(p.point_codes[i], 2, 1) == t : left(p.point_names[i], static_cast<long>(t.size())) == t;
     if (hit) append_marked(k, static_cast<double>(i));
   }
   end_echo_row(k);
@@ -248,7 +249,9 @@ void select_points_by_match(Kalvori& k) {
 Sjis build_name_sort_key(const Sjis& name) {
   long p = 0;
   for (long pos = 1; pos <= 16; ++pos) {
-    unsigned char c = pos <= static_cast<long>(name.size()) ? static_cast<unsigned char>(name[static_cast<std::size_t>(pos - 1)]) : '0';
+    unsigned char c = pos <= static_cast<long>(name.size())
+                          ? static_cast<unsigned char>(name[static_cast<std::size_t>(pos - 1)])
+                          : '0';
     if (c < 48 || c > 59) p = pos;
   }
   Sjis rest = mid(name, p + 1, 16);
@@ -275,7 +278,8 @@ void sort_point_selection(Kalvori& k) {
   long last = static_cast<long>(w.selection_last);
   if (lower == 'a') {
     std::vector<Sjis> keys;
-    for (long i = 0; i <= last; ++i) keys.push_back(build_name_sort_key(p.point_names.at(p.point_selection[i])));
+    for (long i = 0; i <= last; ++i)
+      keys.push_back(build_name_sort_key(p.point_names.at(p.point_selection[i])));
     exchange_sort(k, std::move(keys), descending);
   } else if (lower == 'x' || lower == 'y' || lower == 'z') {
     const Table<double>& t = lower == 'x' ? p.point_x : lower == 'y' ? p.point_y : p.point_z;

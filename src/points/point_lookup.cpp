@@ -27,7 +27,9 @@ Sjis bare_number_text(double v) {
 // A point number as the table reads it: whole, halves away from zero.
 double whole_point_number(double v) { return static_cast<double>(float_to_int32(v)); }
 
-bool in_table(const Kalvori& k, double n) { return n >= 1 && n <= static_cast<double>(k.points.point_capacity); }
+bool in_table(const Kalvori& k, double n) {
+  return n >= 1 && n <= static_cast<double>(k.points.point_capacity);
+}
 
 // The point numbered cur_y is found; `typed` is the answer as it was given.
 void found_point(Kalvori& k, const Sjis& typed) {
@@ -47,10 +49,8 @@ void ask_again(Kalvori& k, bool general) {
   show_pick_keys(k);
   k.pf.print("NO. ");
   k.work.help_topic = 206;
-  if (general)
-    prompt_text(k);
-  else
-    prompt_point(k);
+  if (general) prompt_text(k);
+  else prompt_point(k);
 }
 
 // A failed lookup: true when it asks again (lookup_retry 1), false when it returns.
@@ -102,10 +102,8 @@ Stage names_by_hundreds(Kalvori& k) {
   bool narrow = pf.be.window_height(Win::Main) / 18 < 17;
   for (;;) {
     const Sjis& name = p.point_names.at(n);
-    if (narrow)
-      pf.print(name, " ");
-    else
-      pf.print(print_using("&      &@ ", {name, mid(name, 9, 8)}));
+    if (narrow) pf.print(name, " ");
+    else pf.print(print_using("&      &@ ", {name, mid(name, 9, 8)}));
     bool stop = n == count || (n >= 1 && n == float_floor(n / 100) * 100);
     if (stop && n <= count) {
       pf.print("(", float_floor((n - 0.1) / 100) * 100 + 1, "～", n, ")", nl);

@@ -21,10 +21,8 @@ void finish_pick(Kalvori& k) {
   Work& w = k.work;
   w.input_raw.clear();
   if (k.settings.ZD <= 2) {
-    if (w.pick_mode == 0)
-      print_result_line(k);
-    else if (w.pick_mode == 1)
-      print_result_columns(k);
+    if (w.pick_mode == 0) print_result_line(k);
+    else if (w.pick_mode == 1) print_result_columns(k);
   }
 }
 

@@ -58,18 +58,29 @@ namespace {
     int item = float_to_int16(answer);
     if (item < 0) throw_error(5);
     switch (item) {
-      case 1: print_results_file(k); break;
-      case 2: open_results_in_editor(k); break;
-      case 3: save_results(k); break;
-      case 4: plot_results(k); break;
+      case 1:
+        print_results_file(k);
+        break;
+      case 2:
+        open_results_in_editor(k);
+        break;
+      case 3:
+        save_results(k);
+        break;
+      case 4:
+        plot_results(k);
+        break;
       case 5:
         w.plot_result_text = 1;
         plot_results(k);
         break;
-      case 6: delete_calculation(k); break;
+      case 6:
+        delete_calculation(k);
+        break;
       // 7 continues with the results kept; the main menu tests the answer itself, so
       // 7.4 (item 7) empties the file like any other answer.
-      default: to_main_menu(k, answer);
+      default:
+        to_main_menu(k, answer);
     }
   }
 }

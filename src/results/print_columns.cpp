@@ -17,11 +17,10 @@ struct ColumnLayout {
 };
 
 const ColumnLayout kResultColumns[18] = {
-    {"点番", false},   {"点名", true},     {"Ｘ", true},       {"Ｙ", true},
-    {"Ｚ", false},     {"ｘ", false},      {"ｙ", false},      {"ｚ", false},
-    {"方向角", true},  {"夾角", true},     {"水平距離", true}, {"球面距離", false},
-    {"追加距離", false}, {"斜距離", false}, {"斜追距", false},  {"斜角", false},
-    {"勾配％", false}, {"点名.", false},
+    {"点番", false},    {"点名", true},      {"Ｘ", true},        {"Ｙ", true},      {"Ｚ", false},
+    {"ｘ", false},      {"ｙ", false},       {"ｚ", false},       {"方向角", true},  {"夾角", true},
+    {"水平距離", true}, {"球面距離", false}, {"追加距離", false}, {"斜距離", false}, {"斜追距", false},
+    {"斜角", false},    {"勾配％", false},   {"点名.", false},
 };
 
 double decimals_of(double unit) { return std::log(unit) / std::log(10.0); }
@@ -45,7 +44,8 @@ void build_print_heading(Kalvori& k, int last_column) {
   Sjis& h = k.work.print_heading_line;
   h.clear();
   for (int c = 0; c <= last_column; ++c)
-    if (t.print_column_flags.at(c) == 1) h += heading_segment(t.print_column_titles.at(c), t.print_column_widths.at(c));
+    if (t.print_column_flags.at(c) == 1)
+      h += heading_segment(t.print_column_titles.at(c), t.print_column_widths.at(c));
 }
 
 void choose_print_columns(Kalvori& k, int last_column, bool hide_running_sums) {
@@ -70,7 +70,8 @@ void choose_print_columns(Kalvori& k, int last_column, bool hide_running_sums) {
     prompt_number(k);
     if (w.input_text.empty()) break;
     for (int c = 0; c <= last_column; ++c)
-      if (t.print_column_titles.at(c) == w.input_copy) t.print_column_flags.at(c) = -t.print_column_flags.at(c);
+      if (t.print_column_titles.at(c) == w.input_copy)
+        t.print_column_flags.at(c) = -t.print_column_flags.at(c);
   }
   w.plain_input_mode = kept_mode;
 }

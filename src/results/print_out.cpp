@@ -200,7 +200,8 @@ void print_results_file(Kalvori& k) {
         finished = true;
         break;
       }
-      if (count == lines || (count == lines - 1 && line.empty()) || (line == "_" && block_mode == 1 && count != 0)) {
+      if (count == lines || (count == lines - 1 && line.empty()) ||
+          (line == "_" && block_mode == 1 && count != 0)) {
         count = 0;
         page_no += 1;
         pf.fprint(kPages, kFormFeed, nl);
@@ -212,6 +213,5 @@ void print_results_file(Kalvori& k) {
   f.close_all();
   print_page_file(k, printer);
 }
-
 
 }  // namespace kal

@@ -43,12 +43,26 @@ void plot_point_at(Kalvori& k) {
 bool set_line_style_for_type(Kalvori& k, const Sjis& type) {
   int style = 0;
   switch (type.empty() ? '0' : type[0]) {
-    case '1': case '2': style = 2; break;
-    case '3': case '4': style = 1; break;
-    case '5': case '6': style = 3; break;
-    case '7': case '8': style = 4; break;
-    case '9': return false;
-    default: style = 0;
+    case '1':
+    case '2':
+      style = 2;
+      break;
+    case '3':
+    case '4':
+      style = 1;
+      break;
+    case '5':
+    case '6':
+      style = 3;
+      break;
+    case '7':
+    case '8':
+      style = 4;
+      break;
+    case '9':
+      return false;
+    default:
+      style = 0;
   }
   DrawOp op{DrawOp::LineStyle};
   op.colour = style;
@@ -274,7 +288,8 @@ answer:  // step 12
   }
 
   // Step 16: a name beginning with a digit takes the form of the default names.
-  if (!w.input_text.empty() && w.input_text[0] >= '1' && w.input_text[0] <= '9') w.input_text = " " + w.input_text;
+  if (!w.input_text.empty() && w.input_text[0] >= '1' && w.input_text[0] <= '9')
+    w.input_text = " " + w.input_text;
   name = w.input_text;
   if (name != number_to_string(w.point_index)) {
     show_key_hint(k);

@@ -22,8 +22,7 @@ Sjis column_number(const Kalvori& k, int col, double value, double c) {
 }
 
 // The mark symbols of the calculation books by mark digit.
-const char* const kMarkCodes[10] = {"0 　", "1 ・", "2 ◇", "3 □", "4 △",
-                                    "5 ○", "6 §", "7 ×", "8 ＋", "9 ＊"};
+const char* const kMarkCodes[10] = {"0 　", "1 ・", "2 ◇", "3 □", "4 △", "5 ○", "6 §", "7 ×", "8 ＋", "9 ＊"};
 
 void reverse_traverse_columns(Kalvori& k) {
   Work& w = k.work;
@@ -114,8 +113,7 @@ void print_result_line(Kalvori& k) {
     // "#### &      &@ ": the number, the name in 8 bytes and the rest of a longer name.
     // A longer name is written whole, so that a double-byte character across the
     // eighth byte is never split; every other name gives the same bytes.
-    Sjis name = w.input_text.size() < 8 ? left(w.input_text + Sjis(8, ' '), 8)
-                                        : left(w.input_text, 107);
+    Sjis name = w.input_text.size() < 8 ? left(w.input_text + Sjis(8, ' '), 8) : left(w.input_text, 107);
     k.pf.fprint(kResults, print_using("#### ", {w.last_point}) + name + " ");
   }
   print_result_columns(k);
@@ -140,8 +138,8 @@ void print_result_columns_keep_labels(Kalvori& k) {
   }
   pf.safe_point();
   if (w.calculation_print_mode <= 1) pf.files.tab(kResults, 15);
-  Sjis line = print_using("&&#######.###  &&#######.###",
-                          {w.read_line, round_coordinate(k, w.cur_x), w.y_text, round_coordinate(k, w.cur_y)});
+  Sjis line = print_using("&&#######.###  &&#######.###", {w.read_line, round_coordinate(k, w.cur_x),
+                                                           w.y_text, round_coordinate(k, w.cur_y)});
   if (w.cur_z != 0) line += print_using("  Z=#######.###", {round_height(k, w.cur_z)});
   pf.fprint(kResults, line, nl);
 }

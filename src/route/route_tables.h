@@ -14,18 +14,15 @@ struct Kalvori;
 // use. profile_vertical_scale, profile_horizontal_scale, view_axis_ratio,
 // profile_drawing_on and profile_pending are shared work variables (k.work).
 struct RouteTables {
-  double profile_datum_level = 0, profile_dl_sheet_pos = 0, profile_round_step = 0,
-         profile_table_bottom = 0;
+  double profile_datum_level = 0, profile_dl_sheet_pos = 0, profile_round_step = 0, profile_table_bottom = 0;
   double profile_reserved_1 = 0, profile_reserved_2 = 0;  // kept from the last file read
   double profile_setting_b = 0, profile_setting_c = 0, profile_setting_d = 0;
   Sjis profile_type_name = "道路";
   double profile_start_margin = 0, profile_end_margin = 0, profile_last_row = 0;
-  double profile_settings_initialised = 0, profile_start_chainage = 0,
-         profile_end_chainage = 0;
+  double profile_settings_initialised = 0, profile_start_chainage = 0, profile_end_chainage = 0;
   double profile_dl_line_spacing = 0, profile_item_spacing = 0, profile_setting_e = 0;
   double profile_text_size = 0, profile_text_width = 0, profile_scale_top = 0;
-  double profile_setting_f = 0, profile_leader_length = 0, profile_aux_interval = 0,
-         profile_setting_g = 0;
+  double profile_setting_f = 0, profile_leader_length = 0, profile_aux_interval = 0, profile_setting_g = 0;
   double profile_plus_stake_names = 0, profile_flag_numbers = 0;
 };
 

@@ -47,8 +47,7 @@ void input_rod_angles(Kalvori& k) {
     double v = dms_to_degrees(w.obs_vertical_angle);
     w.rod_distance = std::fabs(sin_degrees(v)) * w.rod_distance;
     if (w.saved_instrument_height != 0 && !w.vertical_answer.empty())
-      w.measured_z = cos_degrees(v) * w.obs_slope_distance + w.saved_station_z +
-                     w.saved_instrument_height;
+      w.measured_z = cos_degrees(v) * w.obs_slope_distance + w.saved_station_z + w.saved_instrument_height;
   } else {
     w.obs_slope_distance = w.rod_distance;
     if (w.saved_instrument_height != 0) {
@@ -67,8 +66,7 @@ void input_rod_angles(Kalvori& k) {
   prompt_angle(k);
   if (!w.input_text.empty()) w.obs_horizontal_angle = w.input_value;
   ask_target_height_if_inclined(k);
-  if (w.saved_instrument_height != 0 && !w.vertical_answer.empty())
-    w.measured_z -= w.saved_target_height;
+  if (w.saved_instrument_height != 0 && !w.vertical_answer.empty()) w.measured_z -= w.saved_target_height;
   rod_position(k);
 }
 
@@ -76,10 +74,10 @@ void rod_position(Kalvori& k) {
   Work& w = k.work;
   w.work_v = w.obs_horizontal_angle;
   w.obs_horizontal_angle = dms_to_degrees(w.obs_horizontal_angle) + w.saved_station_direction;
-  w.measured_x = w.saved_station_x +
-                 cos_degrees(w.obs_horizontal_angle) * w.rod_distance * w.grid_scale_factor;
-  w.measured_y = w.saved_station_y +
-                 sin_degrees(w.obs_horizontal_angle) * w.rod_distance * w.grid_scale_factor;
+  w.measured_x =
+      w.saved_station_x + cos_degrees(w.obs_horizontal_angle) * w.rod_distance * w.grid_scale_factor;
+  w.measured_y =
+      w.saved_station_y + sin_degrees(w.obs_horizontal_angle) * w.rod_distance * w.grid_scale_factor;
 }
 
 void input_target_height(Kalvori& k) {
@@ -171,8 +169,8 @@ void intersect_sight_rays(Kalvori& k) {
     height = false;
   }
   if (height && w.saved_instrument_height != 0 && iv != 90 && iv != 0) {
-    w.cur_z = cos_degrees(iv_deg) * is + w.saved_station_z + w.saved_instrument_height -
-              w.saved_target_height;
+    w.cur_z =
+        cos_degrees(iv_deg) * is + w.saved_station_z + w.saved_instrument_height - w.saved_target_height;
     w.found_z = w.cur_z;
     pf.print(print_using("  PZ=######.###", {w.cur_z}));
   }

@@ -38,9 +38,11 @@ Sjis printed(double v) { return number_to_string(v) + " "; }
   w.menu_k = w.input_value;
   switch (menu_item(w.input_value)) {
     case 1:
-    case 2: write_sima_file(k);
+    case 2:
+      write_sima_file(k);
     case 3:
-    case 4: load_sima_file(k, true);
+    case 4:
+      load_sima_file(k, true);
     case 5:
       // A chosen file of this kind in the editor.
       open_file_in_editor(k);
@@ -67,8 +69,7 @@ void write_sima_points(Kalvori& k) {
     if (name.size() < 16) name += Sjis(16 - name.size(), ' ');
     pf.fprint(1,
               print_using("A01,##### ,@,########.###### ,########.###### ,#######.#### ,",
-                          {static_cast<double>(e + 1), name, p.point_x[i], p.point_y[i],
-                           p.point_z[i]}),
+                          {static_cast<double>(e + 1), name, p.point_x[i], p.point_y[i], p.point_z[i]}),
               nl);
     ++e;
   } while (e <= last);

@@ -198,8 +198,8 @@ void reduce_observation(Kalvori& k) {
   w.reduced_distance = std::fabs(sin_degrees(vv - v) * w.drawing_scale);
   w.horizontal_distance = w.reduced_distance * w.grid_scale_factor;
   if (w.instrument_height_set != 0 && !w.vertical_answer.empty()) {
-    w.cur_z = cos_degrees(v - vv) * w.drawing_scale + w.station_height + w.instrument_height -
-              w.target_height;
+    w.cur_z =
+        cos_degrees(v - vv) * w.drawing_scale + w.station_height + w.instrument_height - w.target_height;
     w.observed_z = w.cur_z;
   }
   direction_and_point(k);

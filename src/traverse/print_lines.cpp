@@ -86,8 +86,7 @@ void print_observation_values(Kalvori& k) {
     }
     if (!w.vertical_answer.empty() && w.obs_vertical_angle != w.tiny_value) {
       print_vertical_field(k);
-      if (w.saved_target_height != 0 && simple)
-        write(k, print_using("  f=##.###", {w.saved_target_height}));
+      if (w.saved_target_height != 0 && simple) write(k, print_using("  f=##.###", {w.saved_target_height}));
     }
     if (simple) end_line(k);
   }

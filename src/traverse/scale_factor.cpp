@@ -15,12 +15,27 @@ constexpr double f32(float v) { return static_cast<double>(v); }
 double zone_mean_earth_radius(double zone) {
   if (zone != std::floor(zone) || zone < 1 || zone > 19) return 0;
   switch (static_cast<int>(zone)) {
-    case 1: case 2: case 4: return 6368687.889;
-    case 3: case 5: case 6: case 7: case 8: case 9: return 6370769.563;
-    case 10: return 6373655.53;
-    case 11: case 12: case 13: return 6376616.253;
-    case 18: return 6361045.374;
-    default: return 6364241.795;  // 14 to 17 and 19
+    case 1:
+    case 2:
+    case 4:
+      return 6368687.889;
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+      return 6370769.563;
+    case 10:
+      return 6373655.53;
+    case 11:
+    case 12:
+    case 13:
+      return 6376616.253;
+    case 18:
+      return 6361045.374;
+    default:
+      return 6364241.795;  // 14 to 17 and 19
   }
 }
 

@@ -54,8 +54,10 @@ Step run_traverse_menu(Kalvori& k, bool again) {
   }
   switch (menu_item(w.menu_k)) {
     case 1:
-    case 2: return Step::Input;
-    case 3: return Step::VariousMenu;
+    case 2:
+      return Step::Input;
+    case 3:
+      return Step::VariousMenu;
     case 7:
       // The print-column selection returns here; the menu comes again.
       select_print_columns(k);
@@ -66,7 +68,8 @@ Step run_traverse_menu(Kalvori& k, bool again) {
       // The reverse traverses and the connection-line input come with later versions.
       k.pf.print(kNotYet, nl);
       return Step::MenuAgain;
-    default: finish_computation(k);
+    default:
+      finish_computation(k);
   }
 }
 
@@ -98,12 +101,14 @@ Step run_various_menu(Kalvori& k) {
     case 8:
       browse_raw_data(k);
       return Step::VariousMenu;
-    case 9: print_raw_data(k);
+    case 9:
+      print_raw_data(k);
     case 10:
       // The calculation of the records comes with a later version.
       k.pf.print(kNotYet, nl);
       return Step::VariousMenu;
-    default: break;
+    default:
+      break;
   }
   finish_computation(k);
 }
@@ -136,11 +141,10 @@ void append_observation_record(Kalvori& k) {
   format_observation_fields(k);
   // The traverse layout always carries the seven-character target height.
   Sjis fields = w.vertical_angle_text + w.horizontal_angle_text +
-                left(print_using("###.####", {w.target_height}), 7) + " " +
-                padded(w.observed_point_name, 9);
+                left(print_using("###.####", {w.target_height}), 7) + " " + padded(w.observed_point_name, 9);
   if (w.angle_prompt == "h=") {
-    Sjis height = w.instrument_height_set == 0 ? Sjis()
-                                               : format_3_decimals(round_height(k, w.instrument_height));
+    Sjis height =
+        w.instrument_height_set == 0 ? Sjis() : format_3_decimals(round_height(k, w.instrument_height));
     append_field_book_record(k, "T" + mid(w.slope_distance_text, 2) + fields + height);
   } else {
     append_field_book_record(k, w.slope_distance_text + fields);
@@ -158,11 +162,16 @@ Step run_observation_loop(Kalvori& k) {
     input_polar_observation(k);
     if (w.horizontal_angle_text.empty()) {
       switch (static_cast<int>(w.obs_return_mode)) {
-        case 1: return Step::Input;
-        case 2: go_to(Entry::Program, 4);
-        case 3: return Step::VariousMenu;
-        case 4: go_to(Entry::CoordinateGeometryMenu);
-        default: finish_computation(k);
+        case 1:
+          return Step::Input;
+        case 2:
+          go_to(Entry::Program, 4);
+        case 3:
+          return Step::VariousMenu;
+        case 4:
+          go_to(Entry::CoordinateGeometryMenu);
+        default:
+          finish_computation(k);
       }
     }
     print_observation_line(k);
@@ -189,12 +198,24 @@ Step run_observation_loop(Kalvori& k) {
 [[noreturn]] void run_from(Kalvori& k, Step step) {
   for (;;) {
     switch (step) {
-      case Step::Menu: step = run_traverse_menu(k, false); break;
-      case Step::MenuAgain: step = run_traverse_menu(k, true); break;
-      case Step::VariousMenu: step = run_various_menu(k); break;
-      case Step::StartInput: step = run_start_input(k); break;
-      case Step::Input: step = run_input(k); break;
-      case Step::ObservationLoop: step = run_observation_loop(k); break;
+      case Step::Menu:
+        step = run_traverse_menu(k, false);
+        break;
+      case Step::MenuAgain:
+        step = run_traverse_menu(k, true);
+        break;
+      case Step::VariousMenu:
+        step = run_various_menu(k);
+        break;
+      case Step::StartInput:
+        step = run_start_input(k);
+        break;
+      case Step::Input:
+        step = run_input(k);
+        break;
+      case Step::ObservationLoop:
+        step = run_observation_loop(k);
+        break;
     }
   }
 }

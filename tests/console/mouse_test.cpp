@@ -7,8 +7,8 @@
 #include "console/handlers.h"
 #include "console/prompt.h"
 #include "console/view.h"
-#include "points/point_table.h"
 #include "frame/frame.h"
+#include "points/point_table.h"
 #include "support/program.h"
 
 namespace kal {
@@ -50,15 +50,15 @@ struct Mouse : ::testing::Test {
 
 TEST_F(Mouse, LeftDragZoomsOrCentresOnThePressPoint) {
   struct Case {
-    double du, dv;          // pointer movement from the press at (1000, 1000)
-    double scale;           // view_scale afterwards
-    bool centred;           // the press point now in the middle of the view
+    double du, dv;  // pointer movement from the press at (1000, 1000)
+    double scale;   // view_scale afterwards
+    bool centred;   // the press point now in the middle of the view
   } cases[] = {
-      {0, -100, 0.5, true},   // 100 up: zoom in by 2
-      {0, 100, 2, true},      // 100 down: zoom out by 2
-      {40, 0, 1, true},       // 40 aside: centre only
-      {0, -25, 1, false},     // 25 or less: nothing
-      {100, 0, 1, false},     // 100 aside: nothing
+      {0, -100, 0.5, true},  // 100 up: zoom in by 2
+      {0, 100, 2, true},     // 100 down: zoom out by 2
+      {40, 0, 1, true},      // 40 aside: centre only
+      {0, -25, 1, false},    // 25 or less: nothing
+      {100, 0, 1, false},    // 100 aside: nothing
   };
   for (const Case& c : cases) {
     std::string to = std::to_string(1000 + c.du) + " " + std::to_string(1000 + c.dv);
@@ -101,7 +101,8 @@ TEST_F(Mouse, DragFeedbackShowsWhatTheReleaseWillDo) {
 }
 
 TEST_F(Mouse, DragBeyondTheUpperLimitResetsTheView) {
-  Kalvori& k = start({"press view left 1000 1000", "move view 1000 1300", "release view left 1000 1300", "answer"});
+  Kalvori& k =
+      start({"press view left 1000 1000", "move view 1000 1300", "release view left 1000 1300", "answer"});
   k.work.view_scale = 2000;  // x 6 = 12000
   prompt_text(k);
   EXPECT_EQ(k.work.view_scale, 1);
@@ -131,8 +132,9 @@ TEST_F(Mouse, WheelZoomsAboutThePointer) {
 }
 
 TEST_F(Mouse, MiddleDragPansTheAnchorUnderThePointer) {
-  Kalvori& k = start({"press view middle 1000 1000", "move view 1200 800", "release view middle 1200 800",
-                      "press view middle 500 500", "move view 700 700", "release view middle 700 700", "answer"});
+  Kalvori& k =
+      start({"press view middle 1000 1000", "move view 1200 800", "release view middle 1200 800",
+             "press view middle 500 500", "move view 700 700", "release view middle 700 700", "answer"});
   prompt_text(k);
   // Each release redraws and the prompt arms again, so each drag has its own anchor.
   // The first brings world Y 1000 under u 1200 (origin Y -200) and X h - 1000 under v 800
@@ -181,19 +183,15 @@ TEST_F(Mouse, RightClickAcceptsTheLineAsEnterDoes) {
 
 TEST_F(Mouse, WordsAndNumbersClickedInTheTextWindow) {
   struct Case {
-    const char* line;   // printed on row 0
-    int column;         // clicked cell
+    const char* line;  // printed on row 0
+    int column;        // clicked cell
     bool number_mode;
     const char* answer;
   } cases[] = {
-      {"1:結線 ABC", 0, false, "1:"},
-      {"1:結線 ABC", 0, true, " 1"},
-      {"1:結線 ABC", 8, false, "ABC"},
-      {"1:結線 ABC", 10, false, "ABC"},  // the blank right of the word
-      {"X -5 Y", 3, true, "-5"},
-      {"X Q Y", 2, true, "Q"},
-      {"X ABC Y", 3, true, " 0"},
-      {"ab,cd", 1, false, "ab"},
+      {"1:結線 ABC", 0, false, "1:"},  {"1:結線 ABC", 0, true, " 1"},
+      {"1:結線 ABC", 8, false, "ABC"}, {"1:結線 ABC", 10, false, "ABC"},  // the blank right of the word
+      {"X -5 Y", 3, true, "-5"},       {"X Q Y", 2, true, "Q"},
+      {"X ABC Y", 3, true, " 0"},      {"ab,cd", 1, false, "ab"},
   };
   for (const Case& c : cases) {
     int x = c.column * 8 + 3, y = 5;
@@ -253,14 +251,10 @@ TEST_F(Mouse, ToolColumnCells) {
     int flag2;  // layer_flags(2)
     bool offered_point;
   } cases[] = {
-      {30, 100, 1, 1, 0, -1, 1, false},
-      {30, 430, 9, 1, 0, -1, 1, false},
-      {100, 100, 9, 1, 1, -1, 1, false},
-      {100, 300, 9, 1, 6, -1, 1, false},
-      {30, 590, 9, 1, 0, -1, 1, false},
-      {30, 630, 9, 2, 0, -1, 1, false},
-      {70, 630, 9, 1, 0, -1, -1, false},
-      {30, 550, 9, 1, 0, 1, 1, false},
+      {30, 100, 1, 1, 0, -1, 1, false},  {30, 430, 9, 1, 0, -1, 1, false},
+      {100, 100, 9, 1, 1, -1, 1, false}, {100, 300, 9, 1, 6, -1, 1, false},
+      {30, 590, 9, 1, 0, -1, 1, false},  {30, 630, 9, 2, 0, -1, 1, false},
+      {70, 630, 9, 1, 0, -1, -1, false}, {30, 550, 9, 1, 0, 1, 1, false},
       {30, 450, 9, 1, 0, -1, 1, true},  // on a bound: no cell, the point offer follows
       {60, 630, 9, 1, 0, -1, 1, true},
   };
@@ -311,7 +305,8 @@ TEST_F(Mouse, BackRemovesTheLastSegmentAndItsRunStart) {
 }
 
 TEST_F(Mouse, FunctionKeysSwitchTheView) {
-  Kalvori& k = start({"key F7", "key F8", "key F8", "key F9", "key F10", "key F11", "key F12", "key F5", "answer"});
+  Kalvori& k =
+      start({"key F7", "key F8", "key F8", "key F9", "key F10", "key F11", "key F12", "key F5", "answer"});
   Settings& s = k.settings;
   s.RG = 0;
   s.ZEH = 1;

@@ -130,8 +130,8 @@ TEST(WordTests, FirstByteAndCellCode) {
   struct Case {
     const char* text;
     double result;
-  } cases[] = {{"A1", 1}, {"9", 1}, {"#", 1}, {"a", 1}, {",", 1}, {"", 0},
-               {" A", 0}, {"[", 0}, {"{", 0}, {"\x82\xa0", 0}};
+  } cases[] = {{"A1", 1}, {"9", 1},  {"#", 1}, {"a", 1}, {",", 1},
+               {"", 0},   {" A", 0}, {"[", 0}, {"{", 0}, {"\x82\xa0", 0}};
   for (const Case& c : cases) {
     p.k.work.input_text = c.text;
     test_word_answer(p.k);

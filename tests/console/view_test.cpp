@@ -7,15 +7,17 @@
 #include <cmath>
 
 #include "console/waiting_pass.h"
-#include "points/point_table.h"
 #include "frame/frame.h"
+#include "points/point_table.h"
 #include "support/program.h"
 
 namespace kal {
 namespace {
 
 // A caption field worked out by hand: the text, 9 blanks, cut to `width`.
-std::string field(const std::string& text, std::size_t width = 12) { return (text + std::string(9, ' ')).substr(0, width); }
+std::string field(const std::string& text, std::size_t width = 12) {
+  return (text + std::string(9, ' ')).substr(0, width);
+}
 
 struct View : ::testing::Test {
   test::TestProgram p;
@@ -182,11 +184,11 @@ TEST_F(View, LayoutsScaledByScreen) {
     double view_w, view_h, view_l, view_t;
     double nav_w, nav_h, nav_l, nav_t;
   } cases[] = {
-      {0, 512, f(static_cast<double>(0.396f) * H0 / s / m), 0, 0, f(W0 - 1290 * s), f(H0 + 60 * s * m), f(1350 * s), 0,
-       f(241 * s), f(185 * s * m), f(833 * s), 0},
+      {0, 512, f(static_cast<double>(0.396f) * H0 / s / m), 0, 0, f(W0 - 1290 * s), f(H0 + 60 * s * m),
+       f(1350 * s), 0, f(241 * s), f(185 * s * m), f(833 * s), 0},
       {1, 512, 177, 290, 0, W0 + 100, f(H0 + 140 * m), 0, 0, f(241 * s), f(185 * s * m), f(833 * s), 0},
-      {2, 512, 177, 0, 0, W0 + 100, f(H0 - 350 * s * m), 0, f(465 * s * m), f(W0 / 2.5 - 532 * s), f(185 * s * m),
-       f(534 * s), 0},
+      {2, 512, 177, 0, 0, W0 + 100, f(H0 - 350 * s * m), 0, f(465 * s * m), f(W0 / 2.5 - 532 * s),
+       f(185 * s * m), f(534 * s), 0},
   };
   for (const Expect& e : cases) {
     k.settings.GAMEN = e.gamen - 1;
@@ -220,7 +222,8 @@ TEST_F(View, LayoutsCycleAndNarrowViewMovesTheNavigator) {
   k.settings.GAMEN = 0;
   next_window_layout(k);
   EXPECT_EQ(k.settings.GAMEN, 1);
-  EXPECT_NEAR(p.backend.window_left(Win::Nav), static_cast<float>(2000 / static_cast<double>(2.51f) - 220), 1e-4);
+  EXPECT_NEAR(p.backend.window_left(Win::Nav), static_cast<float>(2000 / static_cast<double>(2.51f) - 220),
+              1e-4);
   EXPECT_NEAR(p.backend.window_top(Win::Nav), 183, 1e-4);
   next_window_layout(k);
   next_window_layout(k);
@@ -233,7 +236,8 @@ TEST_F(View, LayoutsCycleAndNarrowViewMovesTheNavigator) {
   k.settings.GAMEN = 2;
   next_window_layout(k);
   EXPECT_NEAR(p.backend.window_width(Win::Nav), 239, 1e-4);
-  EXPECT_NEAR(p.backend.window_height(Win::Main), static_cast<float>(static_cast<double>(0.396f) * 1500), 1e-4);
+  EXPECT_NEAR(p.backend.window_height(Win::Main), static_cast<float>(static_cast<double>(0.396f) * 1500),
+              1e-4);
 }
 
 TEST_F(View, LayoutWithoutNavigatorLeavesItAlone) {
@@ -291,7 +295,8 @@ TEST_F(View, CaptionRunningAreaOfTheEditedParcel) {
   w.mouse_y = 20;
   caption_readout(k);
   EXPECT_EQ(w.readout_mode, 3);
-  EXPECT_NE(k.console.view_caption.find("S=" + field(" 200", 9)), std::string::npos) << k.console.view_caption;
+  EXPECT_NE(k.console.view_caption.find("S=" + field(" 200", 9)), std::string::npos)
+      << k.console.view_caption;
   EXPECT_EQ(w.cur_x, 7);
   EXPECT_EQ(w.cur_y, 8);
   EXPECT_EQ(w.point_in_lot, 1);
@@ -307,7 +312,8 @@ TEST_F(View, CaptionAngleAndLocalValues) {
   w.mouse_y = 130;  // due east
   caption_readout(k);
   EXPECT_DOUBLE_EQ(w.angle_deg, 100);
-  EXPECT_NE(k.console.view_caption.find("  L=" + field(" 30") + "  H="), std::string::npos) << k.console.view_caption;
+  EXPECT_NE(k.console.view_caption.find("  L=" + field(" 30") + "  H="), std::string::npos)
+      << k.console.view_caption;
 
   w.direction_prompt_flag = 0;
   w.angle_prompt_flag = 0;
@@ -321,7 +327,8 @@ TEST_F(View, CaptionAngleAndLocalValues) {
   caption_readout(k);
   EXPECT_NEAR(k.console.readout_local_x, 15, 1e-9);
   EXPECT_NEAR(k.console.readout_local_y, 0, 1e-9);
-  EXPECT_NE(k.console.view_caption.find("x=" + field(" 15") + "y=" + field(" 0")), std::string::npos) << k.console.view_caption;
+  EXPECT_NE(k.console.view_caption.find("x=" + field(" 15") + "y=" + field(" 0")), std::string::npos)
+      << k.console.view_caption;
 }
 
 TEST_F(View, FullRedrawPlotsEveryPointAndLeavesTheCounterPastThem) {

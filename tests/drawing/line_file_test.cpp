@@ -188,16 +188,17 @@ TEST(LineFile, ProfileSettingsRoundTrip) {
   RouteTables& r = p.k.route;
   Work& w = p.k.work;
   w.profile_drawing_on = 1;
-  double* fields[] = {&r.profile_datum_level, &r.profile_dl_sheet_pos, &r.profile_round_step,
-                      &r.profile_table_bottom, &r.profile_reserved_1, &r.profile_setting_b,
-                      &r.profile_setting_c, &r.profile_setting_d, &w.profile_vertical_scale,
-                      &w.profile_horizontal_scale, &w.view_axis_ratio, &r.profile_start_margin,
-                      &r.profile_end_margin, &r.profile_last_row, &r.profile_settings_initialised,
-                      &r.profile_start_chainage, &r.profile_end_chainage, &r.profile_reserved_2,
-                      &r.profile_dl_line_spacing, &r.profile_item_spacing, &r.profile_setting_e,
-                      &r.profile_text_size, &r.profile_text_width, &r.profile_scale_top,
-                      &r.profile_setting_f, &r.profile_leader_length, &r.profile_aux_interval,
-                      &r.profile_setting_g, &r.profile_plus_stake_names, &r.profile_flag_numbers};
+  double* fields[] = {
+      &r.profile_datum_level,      &r.profile_dl_sheet_pos,     &r.profile_round_step,
+      &r.profile_table_bottom,     &r.profile_reserved_1,       &r.profile_setting_b,
+      &r.profile_setting_c,        &r.profile_setting_d,        &w.profile_vertical_scale,
+      &w.profile_horizontal_scale, &w.view_axis_ratio,          &r.profile_start_margin,
+      &r.profile_end_margin,       &r.profile_last_row,         &r.profile_settings_initialised,
+      &r.profile_start_chainage,   &r.profile_end_chainage,     &r.profile_reserved_2,
+      &r.profile_dl_line_spacing,  &r.profile_item_spacing,     &r.profile_setting_e,
+      &r.profile_text_size,        &r.profile_text_width,       &r.profile_scale_top,
+      &r.profile_setting_f,        &r.profile_leader_length,    &r.profile_aux_interval,
+      &r.profile_setting_g,        &r.profile_plus_stake_names, &r.profile_flag_numbers};
   double v = 0.1;
   for (double* f : fields) *f = (v += 1.25);
   r.profile_type_name = "河川";
@@ -227,9 +228,8 @@ TEST(LineFile, ProfileSettingsRoundTrip) {
     std::ptrdiff_t off_r = reinterpret_cast<char*>(f) - reinterpret_cast<char*>(&p.k.route);
     std::ptrdiff_t off_w = reinterpret_cast<char*>(f) - reinterpret_cast<char*>(&p.k.work);
     bool in_route = off_r >= 0 && off_r < static_cast<std::ptrdiff_t>(sizeof(RouteTables));
-    const double* g = in_route
-                          ? reinterpret_cast<const double*>(reinterpret_cast<char*>(&q.k.route) + off_r)
-                          : reinterpret_cast<const double*>(reinterpret_cast<char*>(&q.k.work) + off_w);
+    const double* g = in_route ? reinterpret_cast<const double*>(reinterpret_cast<char*>(&q.k.route) + off_r)
+                               : reinterpret_cast<const double*>(reinterpret_cast<char*>(&q.k.work) + off_w);
     EXPECT_EQ(*g, (v += 1.25)) << "field " << i++;
   }
   EXPECT_EQ(q.k.work.profile_drawing_on, 1);
@@ -250,9 +250,9 @@ TEST(LineFile, VerticesAndRoutePointsFindTheirPointsByName) {
   p.set_point(12, " 12", 3, 3, 0, "");
   p.k.points.point_count = 12;
   std::string text =
-      "'    1=A1               0  1 \r\n"   // point 1 is now "Q": re-linked to 2
-      "'    5=GONE             0  1 \r\n"   // no such name: the number stays
-      "'   40=12               0  1 \r\n"   // a default name, written without its blank
+      "'    1=A1               0  1 \r\n"  // point 1 is now "Q": re-linked to 2
+      "'    5=GONE             0  1 \r\n"  // no such name: the number stays
+      "'   40=12               0  1 \r\n"  // a default name, written without its blank
       "/ 99             $ A1          ｽﾀｰﾄ点\r\n"
       "/ 98             $ 12        IP.1      IA=\r\n"
       "/ 97             $ LONGNAME1 IP.2\r\n"

@@ -32,7 +32,9 @@ const std::vector<Rec> kSample = {
     {"N ﾃｽﾄ", ""},
 };
 
-std::string golden(const char* name) { return test::read_file(fs::path(KALVORI_TEST_DIR) / "fieldbook/golden" / name); }
+std::string golden(const char* name) {
+  return test::read_file(fs::path(KALVORI_TEST_DIR) / "fieldbook/golden" / name);
+}
 
 struct FieldBook : TraverseFixture {
   Kalvori& memory(const std::vector<Rec>& recs, std::vector<std::string> script = {}) {
@@ -155,7 +157,11 @@ TEST_F(FieldBook, GroupedLayoutOfRegisteredPoints) {
   const Sjis st1 = "*ST1      BS1       1.500", st2 = "*ST2      ST1       1.600";
   ASSERT_EQ(obs.size(), 43u);
   ASSERT_EQ(st1.size(), 25u);
-  Kalvori& k = memory({{obs + st1, ""}, {obs + "  1=", ""}, {"", ""}, {obs + "  1=", ""}, {obs + st2, ""},
+  Kalvori& k = memory({{obs + st1, ""},
+                       {obs + "  1=", ""},
+                       {"", ""},
+                       {obs + "  1=", ""},
+                       {obs + st2, ""},
                        {obs + "  1=", ""}});
   k.work.ZJ = 1;
   k.work.file_path = file("g.Y").string();
@@ -237,8 +243,8 @@ TEST_F(FieldBook, VariousItemSevenWritesAndReadsYFiles) {
   test::TempDir dir;
   auto file = [&](const char* name) { return dir.path() / name; };
   test::write_file(file("in.Y"), golden("plain.Y"));
-  Kalvori& k = memory(kSample, {"answer 7", "answer 1", "dialog " + file("out").string(), "answer 7", "answer 2",
-                                "dialog " + file("in.Y").string(), "answer 7", "answer 3",
+  Kalvori& k = memory(kSample, {"answer 7", "answer 1", "dialog " + file("out").string(), "answer 7",
+                                "answer 2", "dialog " + file("in.Y").string(), "answer 7", "answer 3",
                                 "dialog " + file("in.Y").string(), "answer 0"});
   try {
     various_traverse_menu(k);
@@ -359,8 +365,8 @@ TEST_F(FieldBook, BrowseStepsThroughTheRecords) {
   EXPECT_EQ(k.work.input_text, "=");
   const std::string t = transcript();
   // Records 1, 2, 3, 2, 1, 0, 0 and (after x) 0 again.
-  std::vector<std::string> lines = {"    1 *ST1    ", "    2 'A1    N1", "    3     ", "    2 'A1    N1",
-                                    "    1 *ST1    ", "    0 ST    ",   "    0 ST    ", "    0 ST    "};
+  std::vector<std::string> lines = {"    1 *ST1    ", "    2 'A1    N1", "    3     ",   "    2 'A1    N1",
+                                    "    1 *ST1    ", "    0 ST    ",    "    0 ST    ", "    0 ST    "};
   std::size_t at = 0;
   for (const std::string& l : lines) {
     at = t.find(l, at);
@@ -369,7 +375,8 @@ TEST_F(FieldBook, BrowseStepsThroughTheRecords) {
   }
   // The station record sounds each time it is shown.
   std::size_t dings = 0;
-  for (std::size_t q = t.find("sound ding.wav"); q != std::string::npos; q = t.find("sound ding.wav", q + 1)) ++dings;
+  for (std::size_t q = t.find("sound ding.wav"); q != std::string::npos; q = t.find("sound ding.wav", q + 1))
+    ++dings;
   EXPECT_EQ(dings, 2u);
 }
 

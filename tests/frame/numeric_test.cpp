@@ -48,8 +48,12 @@ TEST(Trigonometry, FifteenDigitPiAndGuardedArcCosine) {
 TEST(Rounding, NudgeAwayFromZero) {
   struct Case {
     double v, unit, out;
-  } cases[] = {{1.2345, 1000, 1.235}, {-1.2345, 1000, -1.235}, {-1.2344, 1000, -1.234},
-               {1.23449995, 1000, 1.235}, {2.5, 1, 3}, {-2.5, 1, -3}};
+  } cases[] = {{1.2345, 1000, 1.235},
+               {-1.2345, 1000, -1.235},
+               {-1.2344, 1000, -1.234},
+               {1.23449995, 1000, 1.235},
+               {2.5, 1, 3},
+               {-2.5, 1, -3}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(round_to_unit(c.v, c.unit), c.out) << c.v;
   EXPECT_DOUBLE_EQ(round_6_decimals(-0.0000015), -0.000001);
   try {
@@ -77,10 +81,14 @@ TEST(AngleText, ElevenCharactersSecondsCut) {
   struct Case {
     double deg;
     const char* out;
-  } cases[] = {{123.758333333333, "  123-45-30"}, {123.7583, "  123-45-29"},
-               {5.5, "    5-30-00"},             {0, "    0-00-00"},
-               {-0.5, "  - 0-30-00"},            {-123.5, "- 123-30-00"},
-               {-10.9999995, " - 11-00-00"},     {359.99999999, "  360-00-00"}};
+  } cases[] = {{123.758333333333, "  123-45-30"},
+               {123.7583, "  123-45-29"},
+               {5.5, "    5-30-00"},
+               {0, "    0-00-00"},
+               {-0.5, "  - 0-30-00"},
+               {-123.5, "- 123-30-00"},
+               {-10.9999995, " - 11-00-00"},
+               {359.99999999, "  360-00-00"}};
   for (const Case& c : cases) {
     p.k.work.angle_deg = c.deg;
     angle_to_dms_text(p.k);

@@ -8,7 +8,6 @@
 namespace kal {
 namespace {
 
-
 void read_settings_from(test::TestProgram& p, const std::string& bytes) {
   test::write_file(p.home.path() / "work" / "KALVORI.DEF", bytes);
   p.pf.files.open(p.k.work.work_folder + "KALVORI.DEF", FileMode::Input, 4);

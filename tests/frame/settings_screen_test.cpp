@@ -7,9 +7,9 @@
 #include "console/handlers.h"
 #include "console/outside_programs.h"
 #include "frame/calibration.h"
+#include "frame/frame.h"
 #include "frame/settings_file.h"
 #include "points/point_table.h"
-#include "frame/frame.h"
 #include "support/program.h"
 
 namespace kal {
@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 std::string click_cell(int col, int row) {
   return "click main " + std::to_string(col * 8 + 3) + " " + std::to_string(row * 18 + 5);
 }
-const std::string kLeave = click_cell(25, 20);   // "3:終了"
-const std::string kSave = click_cell(1, 20);     // "1:設定保存"
-const std::string kLoad = click_cell(13, 20);    // "2:設定読込"
+const std::string kLeave = click_cell(25, 20);  // "3:終了"
+const std::string kSave = click_cell(1, 20);    // "1:設定保存"
+const std::string kLoad = click_cell(13, 20);   // "2:設定読込"
 
 struct Screen : ::testing::Test {
   test::TempDir dir;  // files that outlive one program
@@ -53,10 +53,10 @@ struct Screen : ::testing::Test {
 
 TEST_F(Screen, ClicksAndTypedValuesChangeTheRows) {
   Kalvori& k = start({
-      click_cell(11, 4), // "10" in the TN row
-      click_cell(2, 5),  // the label of the TZ row: value 0, TZ unchanged
-      "answer 100",      // goes to the row clicked last: TZ
-      click_cell(2, 3),  // the label of the ZE row sets ZE to 0
+      click_cell(11, 4),   // "10" in the TN row
+      click_cell(2, 5),    // the label of the TZ row: value 0, TZ unchanged
+      "answer 100",        // goes to the row clicked last: TZ
+      click_cell(2, 3),    // the label of the ZE row sets ZE to 0
       click_cell(20, 11),  // the "-1" of the ZEH row
       kLeave,
   });
@@ -78,7 +78,8 @@ TEST_F(Screen, RowsShowTheChosenValueInsideTheBrackets) {
   (void)k;
   // Row 4 before leaving: "座標丸め [ 10 100 1000 ] TN= 1000 " (the screen is cleared on
   // leaving, so the transcript keeps it).
-  EXPECT_NE(p->backend.transcript().find(test::utf8("座標丸め [ 10 100 1000 ] TN= 1000 ")), std::string::npos);
+  EXPECT_NE(p->backend.transcript().find(test::utf8("座標丸め [ 10 100 1000 ] TN= 1000 ")),
+            std::string::npos);
   EXPECT_NE(p->backend.transcript().find(test::utf8(" 1:設定保存  2:設定読込  3:終了 ")), std::string::npos);
 }
 
@@ -200,7 +201,8 @@ TEST_F(Screen, EditJobFileLowersAndRaisesTheWindows) {
   k2.work.file_extension = ".PRN";
   k2.settings.VZ = "NOTEPAD.EXE";
   edit_job_file(k2);
-  EXPECT_NE(p->backend.transcript().find("[run gedit \"--wait\" \"" + job.string() + "\" (waited)]"), std::string::npos)
+  EXPECT_NE(p->backend.transcript().find("[run gedit \"--wait\" \"" + job.string() + "\" (waited)]"),
+            std::string::npos)
       << p->backend.transcript();
   EXPECT_TRUE(p->backend.topmost(Win::Main));
 }

@@ -201,8 +201,8 @@ TEST_F(FilesTest, ZonesTabsAndColumns) {
   EXPECT_EQ(error_of([&] { files.tab(6, 256); }), 5);
   EXPECT_EQ(error_of([&] { files.tab(6, -1); }), 5);
   files.close({6});
-  std::string want = "AB" + std::string(12, ' ') + "12345678901234" + std::string(14, ' ') +
-                     "\r\n" + std::string(14, ' ') + "\r\n" + std::string(15, ' ') + "X" + "\r\n" +
+  std::string want = "AB" + std::string(12, ' ') + "12345678901234" + std::string(14, ' ') + "\r\n" +
+                     std::string(14, ' ') + "\r\n" + std::string(15, ' ') + "X" + "\r\n" +
                      std::string(3, ' ') + "\t\x8c\x76" + "ab\r";
   EXPECT_EQ(read("out.txt"), want);
 }

@@ -38,8 +38,7 @@ struct CoordinateJob : ::testing::Test {
 
   // Five points; P2 and P4 joined to their neighbours by one line on layer 1.
   void five_points() {
-    for (long i = 1; i <= 5; ++i)
-      p->set_point(i, "P" + std::to_string(i), 10.0 * i, 20.0 * i, i, "90");
+    for (long i = 1; i <= 5; ++i) p->set_point(i, "P" + std::to_string(i), 10.0 * i, 20.0 * i, i, "90");
     p->k.points.point_count = 5;
   }
 
@@ -54,11 +53,19 @@ struct CoordinateJob : ::testing::Test {
       } catch (Jump& j) {
         switch (j.to) {
           case Entry::Program:
-          case Entry::RepeatLastProgram: f = [&k] { coordinate_menu(k); }; break;
-          case Entry::EnterPoint: f = [&k] { enter_point(k); }; break;
-          case Entry::AfterPointFileRead: f = [&k] { after_point_file_read(k); }; break;
-          case Entry::FinishComputation: return "finish";
-          default: return "main";
+          case Entry::RepeatLastProgram:
+            f = [&k] { coordinate_menu(k); };
+            break;
+          case Entry::EnterPoint:
+            f = [&k] { enter_point(k); };
+            break;
+          case Entry::AfterPointFileRead:
+            f = [&k] { after_point_file_read(k); };
+            break;
+          case Entry::FinishComputation:
+            return "finish";
+          default:
+            return "main";
         }
       } catch (EndProgram&) {
         return "end";

@@ -2,8 +2,8 @@
 // correction, the simple input, names and marks in bulk, duplicates and deletion.
 #include <gtest/gtest.h>
 
-#include "points/coordinate_fixture.h"
 #include "platform/number_text.h"
+#include "points/coordinate_fixture.h"
 #include "points/point_delete.h"
 
 namespace kal {
@@ -135,8 +135,8 @@ TEST_F(PointInput, ModesOneThreeAndFiveChangeTheirFieldsOnly) {
 }
 
 TEST_F(PointInput, AutomaticNamesFollowATypedName) {
-  Kalvori& k = start({"answer 1", "answer 2", "answer 10", "answer A7", "answer 1", "answer 2",
-                      "answer 3", "answer 4", "answer"});
+  Kalvori& k = start({"answer 1", "answer 2", "answer 10", "answer A7", "answer 1", "answer 2", "answer 3",
+                      "answer 4", "answer"});
   five_points();
   EXPECT_EQ(menu(), "end");
   EXPECT_EQ(k.points.point_names[10], "A7");

@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 struct CoordinatePrint : CoordinateJob {};
 
 TEST_F(CoordinatePrint, ChosenColumnsMatchTheGoldenList) {
-  Kalvori& k = start({"answer 3", "answer 1", "answer 2", "answer 3", "answer",
-                      "answer " + test::utf8("点番"), "answer " + test::utf8("ﾏｰｸ"),
-                      "answer " + test::utf8("ｺｰﾄﾞ"), "answer"});
+  Kalvori& k =
+      start({"answer 3", "answer 1", "answer 2", "answer 3", "answer", "answer " + test::utf8("点番"),
+             "answer " + test::utf8("ﾏｰｸ"), "answer " + test::utf8("ｺｰﾄﾞ"), "answer"});
   p->set_point(1, "T1", 12345.678, -234.5, 12.3, "90");
   p->set_point(2, "LONG-NAME-0123456789", 1.25, 2, 1e-8, "5A");
   p->set_point(3, "P3", -0.5, 100, 0, "93XY");
@@ -43,8 +43,16 @@ TEST_F(CoordinatePrint, DefaultColumnsAndShortNames) {
   k.points.point_count = 1;
   EXPECT_EQ(menu(), "finish");
   k.pf.files.close_all();
-  std::string heading = "    点名  " "      Ｘ    " "      Ｙ    " "     Ｚ   ";
-  std::string line = "  T1      " "   12345.678" "    -234.500" "    12.300";
+  std::string heading =
+      "    点名  "
+      "      Ｘ    "
+      "      Ｙ    "
+      "     Ｚ   ";
+  std::string line =
+      "  T1      "
+      "   12345.678"
+      "    -234.500"
+      "    12.300";
   EXPECT_EQ(test::read_file(p->home.path() / "work" / "PRINTR.DAT"), heading + "\r\n" + line + "\r\n");
 }
 
@@ -145,8 +153,8 @@ TEST_F(ComputationActions, PointListKeepsRepeatsAndTheJobName) {
   k.settings.ZA = "JOB";
   save_results(k);
   std::string pad(11, ' ');
-  EXPECT_EQ(test::read_file(data.path() / "res.DD"),
-            " 5 " + pad + "A1\r\n" + " 7 " + pad + " 7\r\n" + " 5 " + pad + "A1\r\n" + " 9 " + pad + "基準点\r\n");
+  EXPECT_EQ(test::read_file(data.path() / "res.DD"), " 5 " + pad + "A1\r\n" + " 7 " + pad + " 7\r\n" + " 5 " +
+                                                         pad + "A1\r\n" + " 9 " + pad + "基準点\r\n");
   EXPECT_EQ(k.settings.ZA, "JOB");
 }
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "points/point_table.h"
 #include "frame/frame.h"
+#include "points/point_table.h"
 #include "support/program.h"
 
 namespace kal::test {
@@ -39,16 +39,14 @@ struct JobProgram : TestProgram {
   }
   int jump_arg = 0;
 
-  void set_point(long i, const std::string& name, double x, double y, double z,
-                 const std::string& code) {
+  void set_point(long i, const std::string& name, double x, double y, double z, const std::string& code) {
     k.points.point_names[i] = name;
     k.points.point_x[i] = x;
     k.points.point_y[i] = y;
     k.points.point_z[i] = z;
     k.points.point_codes[i] = code;
   }
-  void add_vertex(long point, const std::string& name, int type, int layer,
-                  const std::string& arc = "") {
+  void add_vertex(long point, const std::string& name, int type, int layer, const std::string& arc = "") {
     LineStore& l = k.lines;
     long v = static_cast<long>(l.line_vertex_count) + 1;
     l.line_vertex_point[v] = static_cast<std::int16_t>(point);

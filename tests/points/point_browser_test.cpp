@@ -42,10 +42,10 @@ TEST_F(Browser, LeafsAndTakes) {
   } cases[] = {
       {{"key Down", "key Down", "key Enter"}, 2, 4, "\r"},
       {{"type +", "type -", "type -", "type ="}, 2, 1, "="},
-      {{"key Up", "key Up", "type p"}, 2, 1, "p"},         // up at point 1 stays at 1
-      {{"key Down", "type P"}, 20, 20, "P"},                // down at the capacity stays
-      {{"key Enter"}, 0, 1, "\r"},                          // a start below 1
-      {{"key Enter"}, 25, 20, "\r"},                        // a start above the capacity
+      {{"key Up", "key Up", "type p"}, 2, 1, "p"},  // up at point 1 stays at 1
+      {{"key Down", "type P"}, 20, 20, "P"},        // down at the capacity stays
+      {{"key Enter"}, 0, 1, "\r"},                  // a start below 1
+      {{"key Enter"}, 25, 20, "\r"},                // a start above the capacity
       {{"click main 10 10", "click main 10 10", "rclick main 10 10"}, 2, 4, "\r"},  // buttons
   };
   for (const Case& c : cases) {
@@ -66,7 +66,8 @@ TEST_F(Browser, StepsBackInColour2) {
   browse_points_from(k);
   // Row 0: point 2 (the colour in force), row 1: point 1 after a step back.
   EXPECT_EQ(k.pf.screen.row_text(1).substr(0, 9), "    1 BM1");
-  EXPECT_EQ(k.pf.screen.cell(4, 1).fg, 2) << k.pf.screen.row_text(0) << "|" << k.pf.screen.row_text(1) << "|" << k.pf.screen.row_text(2);
+  EXPECT_EQ(k.pf.screen.cell(4, 1).fg, 2)
+      << k.pf.screen.row_text(0) << "|" << k.pf.screen.row_text(1) << "|" << k.pf.screen.row_text(2);
   EXPECT_EQ(k.pf.screen.cursor_row(), 1);  // the row of the point taken
 }
 

@@ -64,7 +64,8 @@ TEST(PointFile, ShortListCutsNamesAndLogsThem) {
   EXPECT_NE(lines.find("ABCDEFGH       0.001      -0.001       1.235 98\r\n"), std::string::npos);
   EXPECT_EQ(lines.substr(lines.size() - 3), "\x1a\r\n");
   std::string logged = test::read_file(log);
-  EXPECT_EQ(logged, "    2 の ABCDEFGHIJ       は ABCDEFGH で送りました。\r\n" + std::string(99, ' ') + "\r\n");
+  EXPECT_EQ(logged,
+            "    2 の ABCDEFGHIJ       は ABCDEFGH で送りました。\r\n" + std::string(99, ' ') + "\r\n");
   std::string screen = test::sjis(p.backend.transcript());
   EXPECT_NE(screen.find("削った測点が  1  点あります。"), std::string::npos);
 }
@@ -115,25 +116,48 @@ struct Foreign {
 
 TEST(PointFile, ForeignPointTexts) {
   Foreign cases[] = {
-      {"comma separated", "P1,100.5,200.25,3\r\nP2,1,2,3,X Y\r\n", {"P1", "P2"}, {100.5, 1},
-       {200.25, 2}, {3, 3}, {"", "X Y"}},
+      {"comma separated",
+       "P1,100.5,200.25,3\r\nP2,1,2,3,X Y\r\n",
+       {"P1", "P2"},
+       {100.5, 1},
+       {200.25, 2},
+       {3, 3},
+       {"", "X Y"}},
       {"tabs", "P1\t10\t20\t30\t91\r\n", {"P1"}, {10}, {20}, {30}, {"91"}},
-      {"first line decides: blanks, later commas stay", "P1 1 2 3\r\nP2,5 6 7 8\r\n",
-       {"P1", "P2,5"}, {1, 6}, {2, 7}, {3, 8}, {"", ""}},
+      {"first line decides: blanks, later commas stay",
+       "P1 1 2 3\r\nP2,5 6 7 8\r\n",
+       {"P1", "P2,5"},
+       {1, 6},
+       {2, 7},
+       {3, 8},
+       {"", ""}},
       {"two separators make no empty field", "N,100,,5\r\n", {"N"}, {100}, {5}, {0}, {""}},
-      {"lines ending in LF alone", "P1 1 2 3\nP2 4 5 6\nP3 7 8 9\n", {"P1", "P2", "P3"},
-       {1, 4, 7}, {2, 5, 8}, {3, 6, 9}, {"", "", ""}},
+      {"lines ending in LF alone",
+       "P1 1 2 3\nP2 4 5 6\nP3 7 8 9\n",
+       {"P1", "P2", "P3"},
+       {1, 4, 7},
+       {2, 5, 8},
+       {3, 6, 9},
+       {"", "", ""}},
       {"a trailing bare Ctrl+Z", "P1 1 2 3\r\n\x1a", {"P1"}, {1}, {2}, {3}, {""}},
       {"spreadsheet heading and quoted codes",
        std::string("  点名,   X,   Y,   Z,  属性,,※\r\n") +
            "A1,   -1234.56789 ,   98765.43210 ,     0.0000 , '13ABC\r\n",
-       {"A1"}, {-1234.56789}, {98765.4321}, {0}, {"13ABC"}},
-      {"a line starting with a tab is skipped", "\tP0 1 2 3\r\nP1 1 2\r\n", {"P1"}, {1}, {2},
-       {0}, {""}},
+       {"A1"},
+       {-1234.56789},
+       {98765.4321},
+       {0},
+       {"13ABC"}},
+      {"a line starting with a tab is skipped", "\tP0 1 2 3\r\nP1 1 2\r\n", {"P1"}, {1}, {2}, {0}, {""}},
       // "0.1" + "000000" holds 7 significant digits: a single-precision value; "0.1234"
       // + "000000" holds 10: a double.
-      {"short numbers", "P1 0.1 -0.1234 1e3\r\n", {"P1"}, {static_cast<double>(0.1f)},
-       {-0.1234}, {1000}, {""}},
+      {"short numbers",
+       "P1 0.1 -0.1234 1e3\r\n",
+       {"P1"},
+       {static_cast<double>(0.1f)},
+       {-0.1234},
+       {1000},
+       {""}},
   };
   for (const Foreign& c : cases) {
     JobProgram p({"answer"});
@@ -177,8 +201,7 @@ TEST(PointFile, DamagedFilesKeepWhatCanBeReadAndSayWhere) {
       EXPECT_EQ(p.k.points.point_names[static_cast<long>(i) + 1], c.names[i]) << c.what;
     std::string screen = test::sjis(p.backend.transcript());
     if (c.note) {
-      EXPECT_NE(screen.find(std::string(c.note)), std::string::npos)
-          << c.what;
+      EXPECT_NE(screen.find(std::string(c.note)), std::string::npos) << c.what;
       EXPECT_NE(screen.find(std::string("に読めない所があります")), std::string::npos) << c.what;
     } else {
       EXPECT_EQ(screen.find(std::string("に読めない所があります")), std::string::npos) << c.what;
@@ -243,8 +266,8 @@ TEST_F(Menu, WriteSelectionPutsAnOldLineFileAside) {
   EXPECT_EQ(test::read_file(path("part.SEN~")), "keep");
   std::string golden = test::read_file(kGolden + "job.PRN");
   std::size_t l2 = golden.find("\r\n") + 2, l3 = golden.find("\r\n", l2) + 2;
-  EXPECT_EQ(test::read_file(prn), golden.substr(l3) .substr(0, golden.size() - l3 - 3) +
-                                      golden.substr(0, l2) + "\x1a\r\n");
+  EXPECT_EQ(test::read_file(prn),
+            golden.substr(l3).substr(0, golden.size() - l3 - 3) + golden.substr(0, l2) + "\x1a\r\n");
 }
 
 TEST_F(Menu, AppendKeepsTheTableAndReadsNoLineFile) {
@@ -269,9 +292,11 @@ TEST_F(Menu, AppendKeepsTheTableAndReadsNoLineFile) {
 }
 
 TEST_F(Menu, CancelAndOtherAnswersGoBackToTheCoordinateMenu) {
-  for (std::vector<std::string> script :
-       {std::vector<std::string>{"answer 3", "dialog cancel"}, {"answer 1", "dialog cancel"},
-        {"answer 6"}, {"answer"}, {"answer 5", "dialog cancel"}}) {
+  for (std::vector<std::string> script : {std::vector<std::string>{"answer 3", "dialog cancel"},
+                                          {"answer 1", "dialog cancel"},
+                                          {"answer 6"},
+                                          {"answer"},
+                                          {"answer 5", "dialog cancel"}}) {
     JobProgram p(script);
     test::fixture_points(p);
     EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::Program) << script[0];

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/frame.h"
 #include "platform/number_text.h"
 #include "points/point_table.h"
-#include "frame/frame.h"
 #include "support/program.h"
 
 namespace kal::test {
@@ -49,7 +49,8 @@ struct PointFixture : ::testing::Test {
   // The list positions 0..selection_last.
   static std::vector<int> list(const Kalvori& k) {
     std::vector<int> v;
-    for (long i = 0; i <= static_cast<long>(k.work.selection_last); ++i) v.push_back(k.points.point_selection[i]);
+    for (long i = 0; i <= static_cast<long>(k.work.selection_last); ++i)
+      v.push_back(k.points.point_selection[i]);
     return v;
   }
 

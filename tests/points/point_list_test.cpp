@@ -30,23 +30,23 @@ TEST_F(PointList, ExpressionsAndTheirLists) {
       {{"5-", "2"}, {5, 4, 3, 2}},
       {{"2-", "5"}, {2, 3, 4, 5}},
       {{"7-", "7"}, {7}},
-      {{"3-", ""}, {3, 4, 5, 6}},                  // an empty end is the current point
-      {{"BM1-", "A2"}, {1, 2, 3}},                   // names at both ends
+      {{"3-", ""}, {3, 4, 5, 6}},   // an empty end is the current point
+      {{"BM1-", "A2"}, {1, 2, 3}},  // names at both ends
       {{"2-", "4", "2-", "4"}, {2, 3, 4, 2, 3, 4}},
       {{"2-", "4", "2-", "4", "S", "J"}, {2, 3, 4}},
-      {{"XX-"}, {}},                                 // an unknown start adds nothing
+      {{"XX-"}, {}},  // an unknown start adds nothing
       {{"="}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-      {{"^="}, {4, 6, 7, 8, 9}},                     // names still the default
-      {{"3="}, {1, 5}},                              // mark 3
+      {{"^="}, {4, 6, 7, 8, 9}},  // names still the default
+      {{"3="}, {1, 5}},           // mark 3
       {{"12="}, {}},
-      {{"9A="}, {5}},                                // a name prefix
+      {{"9A="}, {5}},  // a name prefix
       {{"A="}, {2, 3}},
       {{"/", "", "", "", ""}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
       {{"/", "100", "200", "106", "206"}, {1, 3, 5}},
       {{"/", "106", "206", "100", "200"}, {1, 3, 5}},  // corners in any order
-      {{"1+", "0"}, {1, 3}},                         // the centre and its twin
+      {{"1+", "0"}, {1, 3}},                           // the centre and its twin
       {{"1+", "10"}, {1, 3, 5}},
-      {{"+"}, {}},                                   // no centre, no square
+      {{"+"}, {}},  // no centre, no square
       {{"H"}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
       {{"=", "H"}, {}},
       {{"2", "5", "H"}, {1, 3, 4, 6, 7, 8, 9, 10}},
@@ -55,7 +55,7 @@ TEST_F(PointList, ExpressionsAndTheirLists) {
       {{"BM1"}, {1}},
       {{"^4"}, {4}},
       {{"XX"}, {}},
-      {{"15"}, {15}},                                // an empty slot above the count
+      {{"15"}, {15}},  // an empty slot above the count
   };
   for (const Case& c : cases) {
     std::vector<std::string> script;
@@ -64,7 +64,8 @@ TEST_F(PointList, ExpressionsAndTheirLists) {
     Kalvori& k = table(script);
     k.work.selection_pos = 3;
     prompt_point_list(k);
-    std::string what = c.answers.empty() ? "(none)" : c.answers[0] + (c.answers.size() > 1 ? " " + c.answers[1] : "");
+    std::string what =
+        c.answers.empty() ? "(none)" : c.answers[0] + (c.answers.size() > 1 ? " " + c.answers[1] : "");
     EXPECT_EQ(list(k), c.list) << what;
     EXPECT_EQ(k.work.selection_pos, 0) << what;
     EXPECT_EQ(k.work.input_text, "") << what;
@@ -111,7 +112,8 @@ TEST_F(PointList, TheListHoldsAtMostCapacityPlusOneEntries) {
 
 TEST_F(PointList, ResultPointFile) {
   Kalvori& k = table({"answer F", "dialog job.DD", "answer"});
-  test::write_file(p->home.path() / "job.DD", " 3            A2\r\n 1            BM1\r\n 10           T.10\r\n");
+  test::write_file(p->home.path() / "job.DD",
+                   " 3            A2\r\n 1            BM1\r\n 10           T.10\r\n");
   k.settings.ZA = "KEEP";
   k.work.file_extension = ".PRN";
   prompt_point_list(k);
@@ -144,7 +146,8 @@ TEST_F(PointList, CaretStandsForABlank) {
 struct Sort : test::PointFixture {
   Kalvori& with_list(std::vector<std::string> script, std::vector<int> entries, long capacity = 20) {
     Kalvori& k = start(std::move(script), capacity);
-    for (std::size_t i = 0; i < entries.size(); ++i) k.points.point_selection[static_cast<long>(i)] = static_cast<std::int16_t>(entries[i]);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      k.points.point_selection[static_cast<long>(i)] = static_cast<std::int16_t>(entries[i]);
     k.work.selection_last = static_cast<double>(entries.size()) - 1;
     return k;
   }
@@ -155,9 +158,9 @@ TEST_F(Sort, ByCoordinateInEitherDirection) {
     const char* answer;
     std::vector<int> list;
   } cases[] = {
-      {"X", {2, 3, 1}}, {"x", {1, 3, 2}},   // X 5, 20, 10
-      {"Y", {1, 2, 3}}, {"y", {3, 2, 1}},   // Y 30, 20, 10
-      {"z", {1, 2, 3}}, {"Z", {3, 2, 1}},   // Z 1, 2, 3
+      {"X", {2, 3, 1}}, {"x", {1, 3, 2}},  // X 5, 20, 10
+      {"Y", {1, 2, 3}}, {"y", {3, 2, 1}},  // Y 30, 20, 10
+      {"z", {1, 2, 3}}, {"Z", {3, 2, 1}},  // Z 1, 2, 3
       {"j", {1, 2, 3}}, {"b", {1, 2, 3}}, {"xx", {1, 2, 3}},
   };
   for (const Case& c : cases) {
@@ -200,7 +203,8 @@ TEST_F(Sort, ByNameDefaultAscending) {
   put(k, 53, "A", 1, 1);
   sort_point_selection(k);
   EXPECT_EQ(list(k), (std::vector<int>{9, 10, 100, 53, 50, 52, 51}));
-  EXPECT_TRUE(contains(transcript(), "ソート種類  [ a A x X y Y z Z J (a=名,大=昇,小=降)] a ")) << transcript();
+  EXPECT_TRUE(contains(transcript(), "ソート種類  [ a A x X y Y z Z J (a=名,大=昇,小=降)] a "))
+      << transcript();
   Kalvori& k2 = with_list({"answer A"}, {50, 100, 10, 9, 51, 52, 53}, 200);
   put(k2, 50, "A1", 1, 1);
   put(k2, 51, "A10", 1, 1);

@@ -30,16 +30,15 @@ TEST_F(Lookup, NumbersNamesAndFailures) {
     double point;  // 0: the lookup fails
     bool says_not_found;
   } cases[] = {
-      {"12A", 12, false},   // letters after the digits do not matter; an empty slot
-      {"20", 20, false},    // up to the capacity
-      {"21", 0, true},      // above it: a name
-      {"0", 0, true},       {"012", 0, true}, {"+5", 0, true},
-      {"5=", 5, false},     // the number test comes before the prefix
-      {"BM1", 1, false},    {"A2", 3, false},
-      {"^4", 4, false},     // the default name of slot 4
-      {"a2", 0, true},      // letter case counts
-      {"", 0, false},       // empty: fails without a message
-      {"\x82\x50", 0, true},  // a full-width digit is no number
+      {"12A", 12, false},  // letters after the digits do not matter; an empty slot
+      {"20", 20, false},   // up to the capacity
+      {"21", 0, true},     // above it: a name
+      {"0", 0, true},        {"012", 0, true}, {"+5", 0, true},
+      {"5=", 5, false},                                           // the number test comes before the prefix
+      {"BM1", 1, false},     {"A2", 3, false}, {"^4", 4, false},  // the default name of slot 4
+      {"a2", 0, true},                                            // letter case counts
+      {"", 0, false},                                             // empty: fails without a message
+      {"\x82\x50", 0, true},                                      // a full-width digit is no number
   };
   for (const Case& c : cases) {
     Kalvori& k = table({});
@@ -136,8 +135,10 @@ TEST_F(Lookup, CommandsThatLeaveTheProgram) {
   struct Case {
     const char* answer;
     Entry to;
-  } cases[] = {{"Q", Entry::RepeatLastProgram}, {"q", Entry::RepeatLastProgram},
-               {"W", Entry::Program}, {"z", Entry::ShowAllPoints}};
+  } cases[] = {{"Q", Entry::RepeatLastProgram},
+               {"q", Entry::RepeatLastProgram},
+               {"W", Entry::Program},
+               {"z", Entry::ShowAllPoints}};
   for (const Case& c : cases) {
     Kalvori& k = table({});
     k.work.input_text = c.answer;

@@ -2,12 +2,14 @@
 // wheel sent as Qt events, the text buffer and its glyphs, pixels drawn in the view,
 // close requests, and one whole run of the program driven through the real windows.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinterInfo>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -17,8 +19,6 @@
 #include <fstream>
 #include <random>
 
-#include <QPrinterInfo>
-#include <unistd.h>
 #include "frame/session.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_windows.h"
@@ -60,7 +60,9 @@ std::vector<int> bytes_of(const std::string& s) {
   return out;
 }
 
-bool same_rgb(QRgb a, QColor b) { return qRed(a) == b.red() && qGreen(a) == b.green() && qBlue(a) == b.blue(); }
+bool same_rgb(QRgb a, QColor b) {
+  return qRed(a) == b.red() && qGreen(a) == b.green() && qBlue(a) == b.blue();
+}
 
 TEST_F(Desktop, TypedKeysArriveAsShiftJisBytesAndKeyCodes) {
   QTest::keyClicks(main(), "a1,Z");
@@ -70,11 +72,11 @@ TEST_F(Desktop, TypedKeysArriveAsShiftJisBytesAndKeyCodes) {
     Qt::Key key;
     int code;
   };
-  const Case cases[] = {{Qt::Key_Return, 13},  {Qt::Key_Enter, 13},  {Qt::Key_Escape, 27},
-                        {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},     {Qt::Key_Delete, 127},
-                        {Qt::Key_Insert, 18},   {Qt::Key_Home, 11},   {Qt::Key_End, 21},
+  const Case cases[] = {{Qt::Key_Return, 13},   {Qt::Key_Enter, 13},    {Qt::Key_Escape, 27},
+                        {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},       {Qt::Key_Delete, 127},
+                        {Qt::Key_Insert, 18},   {Qt::Key_Home, 11},     {Qt::Key_End, 21},
                         {Qt::Key_PageUp, 19},   {Qt::Key_PageDown, 20}, {Qt::Key_Right, 28},
-                        {Qt::Key_Left, 29},     {Qt::Key_Up, 30},     {Qt::Key_Down, 31}};
+                        {Qt::Key_Left, 29},     {Qt::Key_Up, 30},       {Qt::Key_Down, 31}};
   for (const Case& c : cases) {
     QTest::keyClick(main(), c.key);
     EXPECT_EQ(keys(), std::vector<int>{c.code}) << "key " << c.key;
@@ -127,10 +129,10 @@ TEST_F(Desktop, TextBufferIsPaintedWithJapaneseGlyphsInItsCells) {
         if (qGray(img.pixel(x, y)) > 128) ++n;
     return n;
   };
-  EXPECT_GT(lit(0, 16), 20);   // 測: a dense glyph over two cells
-  EXPECT_GT(lit(16, 16), 10);  // 量
-  EXPECT_GT(lit(32, 8), 5);    // X
-  EXPECT_EQ(lit(6 * 8, 8), 0); // a blank cell stays black
+  EXPECT_GT(lit(0, 16), 20);    // 測: a dense glyph over two cells
+  EXPECT_GT(lit(16, 16), 10);   // 量
+  EXPECT_GT(lit(32, 8), 5);     // X
+  EXPECT_EQ(lit(6 * 8, 8), 0);  // a blank cell stays black
   // Code 10: a reversed red cell with the glyph in the background colour.
   int red = 0;
   for (int y = 0; y < 18; ++y)
@@ -169,7 +171,8 @@ TEST_F(Desktop, ViewDrawsInTenthsOfMillimetres) {
   auto blue_near = [&](double x, double y) {
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
-        if (same_rgb(img.pixel(static_cast<int>(x) + dx, static_cast<int>(y) + dy), QColor(0, 0, 255))) return true;
+        if (same_rgb(img.pixel(static_cast<int>(x) + dx, static_cast<int>(y) + dy), QColor(0, 0, 255)))
+          return true;
     return false;
   };
   // Centre (960, 480) px, radius 96 px: the arc passes 135 degrees below-left and not
@@ -187,7 +190,8 @@ TEST_F(Desktop, ViewDrawsInTenthsOfMillimetres) {
 TEST_F(Desktop, NavigatorShowsPicturesAndPiecesOfThem) {
   // A picture of four coloured quarters, laid over the navigator and then one quarter
   // of it copied into a corner, as the illustration tiles are.
-  fs::path file = fs::temp_directory_path() / ("kalvori-qt-picture-" + std::to_string(std::random_device{}()) + ".png");
+  fs::path file =
+      fs::temp_directory_path() / ("kalvori-qt-picture-" + std::to_string(std::random_device{}()) + ".png");
   QImage quarters(2, 2, QImage::Format_RGB32);
   quarters.setPixel(0, 0, qRgb(255, 0, 0));
   quarters.setPixel(1, 0, qRgb(0, 255, 0));
@@ -271,7 +275,8 @@ TEST_F(Desktop, MessageBoxesAndFileDialogsAnswerAsTheProgramExpects) {
   auto ok = [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); };
   auto cancel = [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); };
   EXPECT_EQ(answered<QMessageBox>([&] { return be.message_box(sj("終了します"), "KALVORI", true); }, ok), 0);
-  EXPECT_EQ(answered<QMessageBox>([&] { return be.message_box(sj("終了します"), "KALVORI", true); }, cancel), 1);
+  EXPECT_EQ(answered<QMessageBox>([&] { return be.message_box(sj("終了します"), "KALVORI", true); }, cancel),
+            1);
 
   fs::path dir = fs::temp_directory_path() / ("kalvori-qt-dialog-" + std::to_string(std::random_device{}()));
   fs::create_directories(dir);
@@ -281,16 +286,20 @@ TEST_F(Desktop, MessageBoxesAndFileDialogsAnswerAsTheProgramExpects) {
   rq.extension = ".SEN";
   rq.folder = dir.string();
   int looks = 0;
-  Sjis chosen = answered<QFileDialog>([&] { return be.file_dialog(rq); }, [&](QFileDialog* d) {
-    // Offered first: the kind asked for, case-blind.
-    EXPECT_TRUE(d->selectedNameFilter().startsWith(QStringLiteral("SEN ("))) << d->selectedNameFilter().toStdString();
-    // The user looks at the list for a moment, then types the name and presses Enter.
-    if (++looks < 20) return;
-    auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(edit, nullptr);
-    edit->setText(QStringLiteral("job.sen"));
-    QTest::keyClick(edit, Qt::Key_Return);
-  });
+  Sjis chosen =
+      answered<QFileDialog>([&] { return be.file_dialog(rq); },
+                            [&](QFileDialog* d) {
+                              // Offered first: the kind asked for, case-blind.
+                              EXPECT_TRUE(d->selectedNameFilter().startsWith(QStringLiteral("SEN (")))
+                                  << d->selectedNameFilter().toStdString();
+                              // The user looks at the list for a moment, then types the name and presses
+                              // Enter.
+                              if (++looks < 20) return;
+                              auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                              ASSERT_NE(edit, nullptr);
+                              edit->setText(QStringLiteral("job.sen"));
+                              QTest::keyClick(edit, Qt::Key_Return);
+                            });
   EXPECT_EQ(chosen, (dir / "job.sen").string());
   Sjis none = answered<QFileDialog>([&] { return be.file_dialog(rq); }, [](QFileDialog* d) { d->reject(); });
   EXPECT_EQ(none, "");
@@ -425,8 +434,8 @@ TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
   EXPECT_TRUE(boxes[1].contains(QStringLiteral(u"終了します"))) << boxes[1].toStdString();
   EXPECT_TRUE(screen_has(pf, "11"));
   // The view's caption reads out the clicked position.
-  EXPECT_TRUE(be.widget(Win::View)->windowTitle().startsWith(QStringLiteral("X="))) <<
-      be.widget(Win::View)->windowTitle().toStdString();
+  EXPECT_TRUE(be.widget(Win::View)->windowTitle().startsWith(QStringLiteral("X=")))
+      << be.widget(Win::View)->windowTitle().toStdString();
   EXPECT_TRUE(be.widget(Win::Nav)->isVisible());
   EXPECT_DOUBLE_EQ(be.mouse_state(Win::View, 0), 200 * 254.0 / 96);
 }

@@ -61,11 +61,17 @@ void register_points(Kalvori& k, std::initializer_list<Xyz> pts) {
 
 TEST_F(Registration, ResultsFileInEveryPrintModeMatchesTheGoldenFile) {
   Kalvori& k = start({
-      "answer P1", "answer",          // typed name, proposed number 1
-      "answer", "answer",             // the offered P2
-      "answer LONGNAME10", "answer",  // a name past the tabulation
-      "answer P",                     // print only
-      "answer B1", "answer", "answer B2", "answer",
+      "answer P1",
+      "answer",  // typed name, proposed number 1
+      "answer",
+      "answer",  // the offered P2
+      "answer LONGNAME10",
+      "answer",    // a name past the tabulation
+      "answer P",  // print only
+      "answer B1",
+      "answer",
+      "answer B2",
+      "answer",
   });
   Work& w = k.work;
   // Simple lines.
@@ -113,7 +119,8 @@ TEST_F(Registration, ResultsFileInEveryPrintModeMatchesTheGoldenFile) {
   w.cur_z = 3.0005;
   store_point_at(k);
 
-  EXPECT_EQ(results(), test::read_file(fs::path(KALVORI_TEST_DIR) / "results" / "golden" / "printr_modes.txt"));
+  EXPECT_EQ(results(),
+            test::read_file(fs::path(KALVORI_TEST_DIR) / "results" / "golden" / "printr_modes.txt"));
 
   // The table, the computation's point list and the connection vertices.
   const char* names[] = {"", "P1", "P2", "LONGNAME10", "B1", "B2"};
@@ -137,7 +144,8 @@ TEST_F(Registration, ResultsFileInEveryPrintModeMatchesTheGoldenFile) {
   // A store plays "ding.wav" each time (five registrations and the book's store).
   std::string t = p->backend.transcript();
   std::size_t dings = 0;
-  for (std::size_t at = t.find("sound ding.wav"); at != std::string::npos; at = t.find("sound ding.wav", at + 1))
+  for (std::size_t at = t.find("sound ding.wav"); at != std::string::npos;
+       at = t.find("sound ding.wav", at + 1))
     ++dings;
   EXPECT_EQ(dings, 6u);
 }
@@ -155,8 +163,12 @@ TEST_F(Registration, NumberPromptAndDuplicateCheck) {
       {"12 does not match the default name  12", {"answer 12", "answer"}, 125, " 12", true},
       {"^12 matches point 12", {"answer ^12"}, 12, " 12", false},
       {"the lowest of two equal names", {"answer DUP", "answer"}, 5, "DUP", true},
-      {"bad numbers ask again", {"answer XX", "answer 1.5", "answer XX", "answer -3", "answer XX",
-                                 "answer 10000", "answer XX", "answer 40"}, 40, "XX", true},
+      {"bad numbers ask again",
+       {"answer XX", "answer 1.5", "answer XX", "answer -3", "answer XX", "answer 10000", "answer XX",
+        "answer 40"},
+       40,
+       "XX",
+       true},
       {"a name at the number prompt", {"answer XX", "answer YY", "answer"}, 125, "YY", true},
       {"prefix lookup offers the next name", {"answer A=", "answer", "answer"}, 125, "A8", true},
   };
@@ -242,9 +254,16 @@ TEST(AutomaticNames, NextNameFollowsTheLastName) {
     const char* name;
     const char* next;
   } cases[] = {
-      {"A12", "A13"},   {"P-3", "P-4"},   {"12", " 13"},   {"1A", " 2"},
-      {"12.5", " 12.6"}, {"A1:2", "A2"},  {"ABC", "Q.8"},  {"0123", "Q.8"},
-      {"A5 ", "A6"},    {"ABCDEFGHIJKLMNOP123", "ABCDEFGHIJKLMNOP124"},
+      {"A12", "A13"},
+      {"P-3", "P-4"},
+      {"12", " 13"},
+      {"1A", " 2"},
+      {"12.5", " 12.6"},
+      {"A1:2", "A2"},
+      {"ABC", "Q.8"},
+      {"0123", "Q.8"},
+      {"A5 ", "A6"},
+      {"ABCDEFGHIJKLMNOP123", "ABCDEFGHIJKLMNOP124"},
       {"N123456789", "N12345679"},  // more than 8 digits: the first 8 are kept
   };
   for (const Case& c : cases) {

@@ -61,7 +61,8 @@ TEST(ResultMenu, ShownOnlyForHundredBytesAndZdBelowThree) {
     test::write_file(work_file(*p, "PRINTR.DAT"), std::string(c.bytes, 'x'));
     EXPECT_EQ(finish(k), 0);
     std::string t = test::sjis(p->backend.transcript());
-    EXPECT_EQ(t.find(" 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  ENT:ﾊﾟｽ ") != std::string::npos, c.menu) << c.zd << " " << c.bytes;
+    EXPECT_EQ(t.find(" 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  ENT:ﾊﾟｽ ") != std::string::npos, c.menu)
+        << c.zd << " " << c.bytes;
     if (c.zd == 5) {
       EXPECT_EQ(k.settings.ZD, 2);
     }
@@ -123,7 +124,8 @@ TEST(ResultMenu, EditorRunsOnTheResultsFileAndWaits) {
 
 // 60 lines over two pages of 55 lines, the heading repeated on page 2.
 TEST(ResultPrintOut, TwoPagesWithHeaderAndRepeatedHeading) {
-  auto p = program({"answer 1", "answer " + test::utf8("測量"), "answer", "answer", "answer", "print ok", "answer"});
+  auto p = program(
+      {"answer 1", "answer " + test::utf8("測量"), "answer", "answer", "answer", "print ok", "answer"});
   Kalvori& k = p->k;
   k.work.print_heading_line = "HEAD";
   std::string book;
@@ -134,8 +136,8 @@ TEST(ResultPrintOut, TwoPagesWithHeaderAndRepeatedHeading) {
   // times the size (46.57 in 0.1 mm), so a page holds 5 x INT((60 - 4) / 5) = 55 lines.
   std::string m(7, ' ');
   auto header = [&](const char* page) {
-    return m + "  " + std::string("測量") + std::string(18, ' ') + "現場=" + "JOB" +
-           std::string(19, ' ') + "(2026/01/01) Page" + page + "\r\n";
+    return m + "  " + std::string("測量") + std::string(18, ' ') + "現場=" + "JOB" + std::string(19, ' ') +
+           "(2026/01/01) Page" + page + "\r\n";
   };
   std::string expected = "\r\n" + header(" 1 ") + "\r\n";
   for (int i = 1; i <= 55; ++i) expected += m + "LINE " + std::to_string(i) + "\r\n";
@@ -146,7 +148,7 @@ TEST(ResultPrintOut, TwoPagesWithHeaderAndRepeatedHeading) {
   EXPECT_EQ(p->backend.pages_printed(), 2u);
   EXPECT_EQ(k.work.report_title, std::string("測量"));
   std::string t = p->backend.transcript();
-  EXPECT_NE(t.find("page 2\n  \n       ") , std::string::npos) << t.substr(0, 400);
+  EXPECT_NE(t.find("page 2\n  \n       "), std::string::npos) << t.substr(0, 400);
 }
 
 TEST(ResultPrintOut, BlockModeOneBreaksAtSeparatorsAndCancelPrintsNothing) {
@@ -253,11 +255,12 @@ TEST(PrintColumns, HeadingSegments) {
     const char* title;
     double width;
     std::size_t before, after;
-  } cases[] = {{"点番", 7, 3, 0}, {"点名", 10, 4, 2}, {"Ｘ", 12, 6, 4}, {"方向角", 12, 4, 2},
+  } cases[] = {{"点番", 7, 3, 0},      {"点名", 10, 4, 2},   {"Ｘ", 12, 6, 4},   {"方向角", 12, 4, 2},
                {"水平距離", 10, 2, 0}, {"斜距離", 10, 3, 1}, {"点名.", 10, 4, 1}};
   for (const Case& c : cases) {
     std::string t = c.title;
-    EXPECT_EQ(heading_segment(t, c.width), std::string(c.before, ' ') + t + std::string(c.after, ' ')) << c.width;
+    EXPECT_EQ(heading_segment(t, c.width), std::string(c.before, ' ') + t + std::string(c.after, ' '))
+        << c.width;
   }
   // Width 9: two blanks and the first seven bytes; the lone lead byte becomes a blank.
   std::string d = "水平距離";
@@ -266,8 +269,8 @@ TEST(PrintColumns, HeadingSegments) {
 }
 
 TEST(PrintColumns, SelectionScreenSwitchesColumnsAndForcesHeights) {
-  auto p = program({"answer " + test::utf8("点名"), "answer " + test::utf8("斜距離"), "answer " + test::utf8("点名"),
-                    "answer X", "answer"});
+  auto p = program({"answer " + test::utf8("点名"), "answer " + test::utf8("斜距離"),
+                    "answer " + test::utf8("点名"), "answer X", "answer"});
   Kalvori& k = p->k;
   k.points.point_capacity = 10;
   dimension_shared_tables(k);
@@ -300,7 +303,7 @@ TEST(TargetHeight, AskedOnlyForTraverseDataWithHeightAndAngle) {
     const char* answer;
     double f;
   } cases[] = {{0, 1.5, "90", "2.1", 2.1}, {0, 1.5, "90", "-", 1.23456}, {0, 1.5, "90", "", 1.23456},
-               {0, 1.5, "90", "A", 0},     {1, 1.5, "90", "2", 1.23456},  {0, 0, "90", "2", 1.23456},
+               {0, 1.5, "90", "A", 0},     {1, 1.5, "90", "2", 1.23456}, {0, 0, "90", "2", 1.23456},
                {0, 1.5, "", "2", 1.23456}};
   for (const Case& c : cases) {
     auto p = program({std::string("answer ") + c.answer});

@@ -21,9 +21,9 @@ struct CoordinateSession : ::testing::Test {
 };
 
 TEST_F(CoordinateSession, TypedPointsAreSavedAsAPointFile) {
-  auto r = run({"answer 5", "answer 1", "answer 0", "answer", "answer A1", "answer 100", "answer 200",
-                "answer B2", "answer 110.5", "answer 210.25", "answer", "answer Q", "answer 4", "answer 1",
-                "dialog " + prn()});
+  auto r =
+      run({"answer 5", "answer 1", "answer 0", "answer", "answer A1", "answer 100", "answer 200", "answer B2",
+           "answer 110.5", "answer 210.25", "answer", "answer Q", "answer 4", "answer 1", "dialog " + prn()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   EXPECT_EQ(test::read_file(prn()),
             "A1                    100.0000      200.0000        0.0000 \r\n"
@@ -35,12 +35,12 @@ TEST_F(CoordinateSession, SpreadsheetRoundTrip) {
   fs::path edited = home.path() / "edited.csv";
   test::write_file(edited,
                    std::string("  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]\r\n"
-                              "A1,       1.00000 ,       2.00000 ,     3.0000 , '95\r\n"
-                              "C3,       5.00000 ,       6.00000 ,     0.0000 , '\r\n"));
-  auto r = run({"answer 5", "answer 1", "answer 0", "answer", "answer A1", "answer 100", "answer 200",
-                "answer B2", "answer 110", "answer 210", "answer", "answer Q", "answer 1",
-                "edit " + edited.string(), "answer 11", "answer 5", "answer 4", "answer 1",
-                "dialog " + prn()});
+                               "A1,       1.00000 ,       2.00000 ,     3.0000 , '95\r\n"
+                               "C3,       5.00000 ,       6.00000 ,     0.0000 , '\r\n"));
+  auto r =
+      run({"answer 5", "answer 1", "answer 0", "answer", "answer A1", "answer 100", "answer 200", "answer B2",
+           "answer 110", "answer 210", "answer", "answer Q", "answer 1", "edit " + edited.string(),
+           "answer 11", "answer 5", "answer 4", "answer 1", "dialog " + prn()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   EXPECT_EQ(test::read_file(prn()),
             "A1                      1.0000        2.0000        3.0000 95\r\n"

@@ -20,8 +20,7 @@ bool contains(const std::string& hay, const std::string& needle) {
 struct Session : ::testing::Test {
   test::TempDir home;
   fs::path work() const { return home.path() / "work"; }
-  test::SessionResult run(const std::vector<std::string>& script,
-                          const std::vector<std::string>& args = {}) {
+  test::SessionResult run(const std::vector<std::string>& script, const std::vector<std::string>& args = {}) {
     return run_session(script, home, home.path(), args);
   }
 };
@@ -58,7 +57,7 @@ TEST_F(Session, ScriptUsedUpKeepsTheWorkFiles) {
 TEST_F(Session, SettingsFileIsReadAtStart) {
   test::write_file(work() / "KALVORI.DEF",
                    "ＺＤモード   [ 1 2 3 4 ] ZD= 3 \r\n距離丸め [ 10 100 1000 ]  T= 100 \r\n"
-                        "鉛直角  水平    [ 0 90 ] VV= 90 \r\n");
+                   "鉛直角  水平    [ 0 90 ] VV= 90 \r\n");
   auto r = run({});
   ASSERT_EQ(r.status, 0) << r.stderr_text;
   EXPECT_TRUE(contains(r.screen, "VV= 90 ﾃﾞｽ")) << r.screen;

@@ -6,7 +6,9 @@
 namespace kal {
 namespace {
 
-bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+bool contains(const std::string& hay, const std::string& needle) {
+  return hay.find(needle) != std::string::npos;
+}
 
 struct PointSearch : ::testing::Test {
   test::TempDir home;

@@ -90,15 +90,15 @@ TEST_F(TraverseSession, RadialTraverseFromAStationWithABacksight) {
   // Station A (1000, 1000, 50), backsight B due east: direction angle 90. Horizontal
   // distances with height differences, instrument and target height 1.5.
   Kalvori& k = start({
-      "answer 2",            // traverse menu: radial traverse
-      "answer A",            // station
-      "answer B",            // backsight
-      "answer 1.5",          // instrument height
+      "answer 2",    // traverse menu: radial traverse
+      "answer A",    // station
+      "answer B",    // backsight
+      "answer 1.5",  // instrument height
       // angle, distance, height difference, target height kept, name, number offered
-      "answer 30", "answer 100", "answer 2.5", "answer", "answer P1", "answer",
-      "answer 90", "answer 50", "answer -1", "answer", "answer P2", "answer",
-      "answer",              // end of the series
-      "answer",              // no new station
+      "answer 30", "answer 100", "answer 2.5", "answer", "answer P1", "answer", "answer 90", "answer 50",
+      "answer -1", "answer", "answer P2", "answer",
+      "answer",  // end of the series
+      "answer",  // no new station
   });
   put(1, "A", 1000, 1000, 50);
   put(2, "B", 1000, 1100, 0);
@@ -114,8 +114,10 @@ TEST_F(TraverseSession, RadialTraverseFromAStationWithABacksight) {
   // The station line, then each observation with its height difference and target
   // height, and the registered point.
   EXPECT_TRUE(contains(r, "               A=   90-00-00  Z=     50.000  i=      1.500\r\n")) << r;
-  EXPECT_TRUE(contains(r, "\r\n               H=   30-00-00  L=    100.000  z=      2.500  f= 1.500\r\n")) << r;
-  EXPECT_TRUE(contains(r, "\r\n               H=   90-00-00  L=     50.000  z=     -1.000  f= 1.500\r\n")) << r;
+  EXPECT_TRUE(contains(r, "\r\n               H=   30-00-00  L=    100.000  z=      2.500  f= 1.500\r\n"))
+      << r;
+  EXPECT_TRUE(contains(r, "\r\n               H=   90-00-00  L=     50.000  z=     -1.000  f= 1.500\r\n"))
+      << r;
   EXPECT_TRUE(contains(r, "   3 P1")) << r;
   EXPECT_TRUE(contains(r, "X=    950.000  Y=   1086.603  Z=     52.500")) << r;
   EXPECT_TRUE(contains(r, "   4 P2")) << r;
@@ -152,13 +154,16 @@ TEST_F(TraverseSession, OpenTraverseMovesTheStationToEachPoint) {
 
   std::string r = results();
   EXPECT_TRUE(contains(r, "               A=    0-00-00  Z=     10.000  i=      1.500\r\n")) << r;
-  EXPECT_TRUE(contains(r, "\r\n               h=   90-00-00  L=    100.000  z=      2.000  f= 1.500\r\n")) << r;
+  EXPECT_TRUE(contains(r, "\r\n               h=   90-00-00  L=    100.000  z=      2.000  f= 1.500\r\n"))
+      << r;
   EXPECT_TRUE(contains(r, "X=   1000.000  Y=   1100.000  Z=     12.000")) << r;
   // The new instrument height continues the point's line; the next observation ends it.
-  EXPECT_TRUE(contains(r, "    i= 1.600\r\n               h=  180-00-00  L=    100.000  z=     -1.000  f= 1.200\r\n"))
+  EXPECT_TRUE(
+      contains(r, "    i= 1.600\r\n               h=  180-00-00  L=    100.000  z=     -1.000  f= 1.200\r\n"))
       << r;
   EXPECT_TRUE(contains(r, "X=   1000.000  Y=   1200.000  Z=     11.400")) << r;
-  EXPECT_TRUE(contains(r, "    i= 1.400\r\n               h=   90-00-00  L=     50.000  z=      0.500  f= 1.200\r\n"))
+  EXPECT_TRUE(
+      contains(r, "    i= 1.400\r\n               h=   90-00-00  L=     50.000  z=      0.500  f= 1.200\r\n"))
       << r;
   EXPECT_TRUE(contains(r, "X=   1050.000  Y=   1200.000  Z=     12.100")) << r;
 }
@@ -167,9 +172,19 @@ TEST_F(TraverseSession, OpenTraverseWithSlopeDistancesAndScaleFactor) {
   // An empty "L=" leads to "S="; a zenith angle of 60 degrees over 100 m gives
   // 86.6025 m, which the grid scale factor shortens to 86.5939 m.
   Kalvori& k = start({
-      "answer 1", "answer A", "answer", "answer 45", "answer",  // direction 45, no heights
-      "answer 0", "answer", "answer 100", "answer 60", "answer U1", "answer",
-      "answer", "answer",
+      "answer 1",
+      "answer A",
+      "answer",
+      "answer 45",
+      "answer",  // direction 45, no heights
+      "answer 0",
+      "answer",
+      "answer 100",
+      "answer 60",
+      "answer U1",
+      "answer",
+      "answer",
+      "answer",
   });
   k.work.grid_scale_factor = 0.9999;
   put(1, "A", 0, 0, 0);
@@ -185,15 +200,15 @@ TEST_F(TraverseSession, OpenTraverseWithSlopeDistancesAndScaleFactor) {
 
 TEST_F(TraverseSession, RecordedOpenTraverseAppendsItsRecords) {
   Kalvori& k = start({
-      "answer 3",     // various traverses
-      "answer 1",     // record an open traverse
+      "answer 3",  // various traverses
+      "answer 1",  // record an open traverse
       "answer A", "answer B", "answer 1.45",
       // 90 degrees, S = 100, V = 90, f kept; the name only; the next instrument height
       "answer 90", "answer 100", "answer 90", "answer", "answer T1", "answer 1.5",
       // a side shot: P switches to H=, then 270 degrees, 20 m level
       "answer P", "answer 270", "answer 20", "answer 90", "answer", "answer S1",
-      "answer",       // end: back to the various-traverse menu
-      "answer",       // leave
+      "answer",  // end: back to the various-traverse menu
+      "answer",  // leave
   });
   put(1, "A", 1000, 1000, 10);
   put(2, "B", 1100, 1000, 0);
@@ -209,9 +224,18 @@ TEST_F(TraverseSession, RecordedOpenTraverseAppendsItsRecords) {
 
 TEST_F(TraverseSession, RecordedDistanceTooLongForItsFieldIsAskedAgain) {
   Kalvori& k = start({
-      "answer 3", "answer 2", "answer A", "answer B", "answer",
-      "answer 10", "answer 12345.678", "answer 2345.678", "answer 90", "answer R1",
-      "answer", "answer",
+      "answer 3",
+      "answer 2",
+      "answer A",
+      "answer B",
+      "answer",
+      "answer 10",
+      "answer 12345.678",
+      "answer 2345.678",
+      "answer 90",
+      "answer R1",
+      "answer",
+      "answer",
   });
   put(1, "A", 1000, 1000, 10);
   put(2, "B", 1100, 1000, 0);
@@ -266,8 +290,8 @@ TEST_F(TraverseSession, NegativeMenuNumberIsAnError) {
 
 TEST(TraverseProgram, MainMenuOneOpensBothTraverseMenus) {
   test::TempDir home;
-  auto r = test::run_session({"answer 1", "answer 3", "answer 11", "answer 11", "msgbox ok"}, home,
-                             home.path());
+  auto r =
+      test::run_session({"answer 1", "answer 3", "answer 11", "answer 11", "msgbox ok"}, home, home.path());
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   EXPECT_TRUE(contains(r.transcript, " 1:開放ﾄﾗﾊﾞｰｽ       2:放射ﾄﾗﾊﾞｰｽ/1,3    3:各種ﾄﾗﾊﾞｰｽ")) << r.transcript;
   EXPECT_TRUE(contains(r.transcript, " 4:開放逆ﾄﾗﾊﾞｰｽ/ﾋﾟ  5:放射逆ﾄﾗﾊﾞｰｽ/ﾋﾟ   6:結線 "));

@@ -25,8 +25,7 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
-TestProgram::TestProgram(std::vector<std::string> script)
-    : backend(std::move(script)), pf(backend), k(pf) {
+TestProgram::TestProgram(std::vector<std::string> script) : backend(std::move(script)), pf(backend), k(pf) {
   fs::create_directories(home.path() / "windows");
   fs::create_directories(home.path() / "work");
   pf.folders.home = home.str();
@@ -54,8 +53,8 @@ void write_file(const fs::path& p, const std::string& bytes) {
 std::string sjis(const std::string& u) { return utf8_to_sjis(u); }
 std::string utf8(const std::string& s) { return sjis_to_utf8(s); }
 
-SessionResult run_session(const std::vector<std::string>& script, const TempDir& home,
-                          const fs::path& start, const std::vector<std::string>& args) {
+SessionResult run_session(const std::vector<std::string>& script, const TempDir& home, const fs::path& start,
+                          const std::vector<std::string>& args) {
   SessionResult r;
   fs::path script_file = home.path() / "session.script";
   std::string text;
@@ -68,8 +67,8 @@ SessionResult run_session(const std::vector<std::string>& script, const TempDir&
     if (chdir(start.c_str()) != 0) _exit(120);
     FILE* e = std::freopen(err.c_str(), "w", stderr);
     (void)e;
-    std::vector<std::string> argv_s = {KALVORI_BINARY, "--headless", "--script", script_file.string(),
-                                       "--home", home.path().string(), "--screen", screen.string(),
+    std::vector<std::string> argv_s = {KALVORI_BINARY, "--headless",         "--script", script_file.string(),
+                                       "--home",       home.path().string(), "--screen", screen.string(),
                                        "--transcript", transcript.string()};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
     std::vector<char*> argv;

@@ -109,32 +109,60 @@ struct SimaCase {
   std::string bytes;
   std::vector<std::string> names;
   std::vector<double> x, y;
-  std::string kd;           // lines appended to K.D
-  const char* note;         // "" when read cleanly
+  std::string kd;    // lines appended to K.D
+  const char* note;  // "" when read cleanly
 };
 
 TEST(Sima, ForeignAndDamagedFiles) {
   SimaCase cases[] = {
-      {"H01 and I02: east before north", "H01,P1,20,10,1,\r\nI02,P2,40,30,2,\r\n", {"P1", "P2"},
-       {10, 30}, {20, 40}, "", ""},
-      {"DC2 ends the file", "A01,1,P1,1,2,3,\r\n\x12\r\nA01,2,P2,1,2,3,\r\n", {"P1"}, {1}, {2}, "", ""},
-      {"no trailing comma, the file ends after a value", "A01,1,P1,1,2,3\r\nA01,2,P2,4,5,6", {"P1", "P2"},
-       {1, 4}, {2, 5}, "", ""},
-      {"parcels after A99", "A00,\r\nA01,1,P1,1,2,3,\r\nA99,\r\nD00, 1 ,X,Y,\r\nD99,\r\n", {"P1"}, {1},
-       {2}, "D00, 1 ,X,Y,\r\nD99,\r\n", ""},
-      {"parcels after I99 without its comma", "I02,P1,2,1,0,\r\nI99\r\nD00, 1 ,X,Y,\r\n", {"P1"}, {1},
-       {2}, "D00, 1 ,X,Y,\r\n", ""},
-      {"unknown record codes are passed over", "Z00,what,\r\nA01,1,P1,1,2,3,\r\n", {"P1"}, {1}, {2}, "",
+      {"H01 and I02: east before north",
+       "H01,P1,20,10,1,\r\nI02,P2,40,30,2,\r\n",
+       {"P1", "P2"},
+       {10, 30},
+       {20, 40},
+       "",
        ""},
+      {"DC2 ends the file", "A01,1,P1,1,2,3,\r\n\x12\r\nA01,2,P2,1,2,3,\r\n", {"P1"}, {1}, {2}, "", ""},
+      {"no trailing comma, the file ends after a value",
+       "A01,1,P1,1,2,3\r\nA01,2,P2,4,5,6",
+       {"P1", "P2"},
+       {1, 4},
+       {2, 5},
+       "",
+       ""},
+      {"parcels after A99",
+       "A00,\r\nA01,1,P1,1,2,3,\r\nA99,\r\nD00, 1 ,X,Y,\r\nD99,\r\n",
+       {"P1"},
+       {1},
+       {2},
+       "D00, 1 ,X,Y,\r\nD99,\r\n",
+       ""},
+      {"parcels after I99 without its comma",
+       "I02,P1,2,1,0,\r\nI99\r\nD00, 1 ,X,Y,\r\n",
+       {"P1"},
+       {1},
+       {2},
+       "D00, 1 ,X,Y,\r\n",
+       ""},
+      {"unknown record codes are passed over", "Z00,what,\r\nA01,1,P1,1,2,3,\r\n", {"P1"}, {1}, {2}, "", ""},
       {"LF instead of CR LF", "A01,1,P1,1,2,3,\nA01,2,P2,4,5,6,\n", {"P1", "P2"}, {1, 4}, {2, 5}, "", ""},
-      {"cut short inside a record", "A01,1,P1,1,2,3,\r\nA01,2,P2,4", {"P1", "P2"}, {1, 4}, {2, 0}, "",
+      {"cut short inside a record",
+       "A01,1,P1,1,2,3,\r\nA01,2,P2,4",
+       {"P1", "P2"},
+       {1, 4},
+       {2, 0},
+       "",
        " 2行目"},
-      {"a missing field", "A01,1,P1,1,2\r\nA01,2,P2,4,5,6,\r\n", {"P1", "P2"}, {1, 4}, {2, 5}, "",
-       " 1行目"},
+      {"a missing field", "A01,1,P1,1,2\r\nA01,2,P2,4,5,6,\r\n", {"P1", "P2"}, {1, 4}, {2, 5}, "", " 1行目"},
       {"no name at all", "A01\r\nA01,2,P2,4,5,6,\r\n", {"P2"}, {4}, {5}, "", " 1行目"},
       {"a bad number", "A01,1,P1,1x,2,3,\r\n", {"P1"}, {1}, {2}, "", " 1行目"},
-      {"Ctrl+Z in the middle", "A01,1,P1,1,2,3,\x1a\r\nA01,2,P2,4,5,6,\r\n", {"P1", "P2"}, {1, 4},
-       {2, 5}, "", " 1行目"},
+      {"Ctrl+Z in the middle",
+       "A01,1,P1,1,2,3,\x1a\r\nA01,2,P2,4,5,6,\r\n",
+       {"P1", "P2"},
+       {1, 4},
+       {2, 5},
+       "",
+       " 1行目"},
   };
   for (const SimaCase& c : cases) {
     JobProgram p;
@@ -258,10 +286,9 @@ TEST(JobFileSession, SavedThroughTheMenusAsLoaded) {
   test::write_file(dir / "job.PRN", test::read_file(kGolden + "job.PRN"));
   test::write_file(dir / "job.SEN", test::read_file(kGolden + "job.SEN"));
   std::string out = (dir / "out").string();
-  test::SessionResult r = test::run_session(
-      {"answer 5", "answer 4", "answer 1", "dialog " + out + ".PRN", "answer 5", "answer 5",
-       "answer 1.1", "dialog " + out + ".SIM"},
-      home, home.path(), {(dir / "job.PRN").string()});
+  test::SessionResult r = test::run_session({"answer 5", "answer 4", "answer 1", "dialog " + out + ".PRN",
+                                             "answer 5", "answer 5", "answer 1.1", "dialog " + out + ".SIM"},
+                                            home, home.path(), {(dir / "job.PRN").string()});
   EXPECT_EQ(r.status, 0) << r.stderr_text;
   EXPECT_EQ(test::read_file(out + ".PRN"), test::read_file(kGolden + "job.PRN"));
   EXPECT_EQ(test::read_file(out + ".SEN"), test::read_file(kGolden + "job.SEN"));

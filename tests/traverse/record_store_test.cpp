@@ -16,13 +16,10 @@ TEST(RecordFields, CutFromTheFourDecimalText) {
     int k, d;
     const char* field;
   } cases[] = {
-      {123.4567, 4, 3, " 123.456"},    // the fourth decimal is dropped, not rounded
-      {12345.678, 4, 3, "2345.678"},   // the leading digit is lost
-      {90, 4, 4, "  90.0000"},
-      {359.5959, 4, 4, " 359.5959"},
-      {1.5, 3, 3, "  1.500"},
-      {-12.5, 4, 4, " -12.5000"},
-      {0, 4, 3, "   0.000"},
+      {123.4567, 4, 3, " 123.456"},   // the fourth decimal is dropped, not rounded
+      {12345.678, 4, 3, "2345.678"},  // the leading digit is lost
+      {90, 4, 4, "  90.0000"},       {359.5959, 4, 4, " 359.5959"}, {1.5, 3, 3, "  1.500"},
+      {-12.5, 4, 4, " -12.5000"},    {0, 4, 3, "   0.000"},
   };
   for (const Case& c : cases) EXPECT_EQ(record_number_field(c.v, c.k, c.d), c.field) << c.v;
 }
@@ -72,8 +69,8 @@ TEST_F(RecordRead, ObservationRecordAndTheZeroDirection) {
     const char* h;
     double zero, expected;
   } cases[] = {
-      {"  45.3000", 0, 45.3},    {"  90.0000", 999, 270},  {"   0.0000", 999, 0},
-      {"  45.3000", 45.3, 0},    {"  45.3000", 10, 35.3},  {"  10.0000", 45.3, 324.3},
+      {"  45.3000", 0, 45.3}, {"  90.0000", 999, 270}, {"   0.0000", 999, 0},
+      {"  45.3000", 45.3, 0}, {"  45.3000", 10, 35.3}, {"  10.0000", 45.3, 324.3},
   };
   for (const Case& c : cases) {
     Kalvori& k = start();

@@ -5,9 +5,9 @@
 
 #include <memory>
 
+#include "frame/frame.h"
 #include "platform/files.h"
 #include "points/point_table.h"
-#include "frame/frame.h"
 #include "support/program.h"
 
 namespace kal::test {

@@ -23,9 +23,9 @@ std::string trim_ws(const std::string& s) {
 
 int key_code(const std::string& name) {
   static const std::map<std::string, int> codes = {
-      {"Enter", 13}, {"Esc", 27},    {"Backspace", 8}, {"Tab", 9},    {"Delete", 127},
-      {"Insert", 18}, {"Home", 11},  {"End", 21},      {"PgUp", 19},  {"PgDn", 20},
-      {"Up", 30},    {"Down", 31},   {"Left", 29},     {"Right", 28}};
+      {"Enter", 13},  {"Esc", 27},  {"Backspace", 8}, {"Tab", 9},   {"Delete", 127},
+      {"Insert", 18}, {"Home", 11}, {"End", 21},      {"PgUp", 19}, {"PgDn", 20},
+      {"Up", 30},     {"Down", 31}, {"Left", 29},     {"Right", 28}};
   auto it = codes.find(name);
   return it == codes.end() ? -1 : it->second;
 }
@@ -86,9 +86,7 @@ void HeadlessBackend::pump() {}
 }
 
 std::string HeadlessBackend::take_modal(const std::string& kind) {
-  auto matches = [&](const std::string& line) {
-    return line.rfind(kind + " ", 0) == 0 || line == kind;
-  };
+  auto matches = [&](const std::string& line) { return line.rfind(kind + " ", 0) == 0 || line == kind; };
   for (auto it = modal_answers_.begin(); it != modal_answers_.end(); ++it) {
     if (matches(*it)) {
       std::string a = trim_ws(it->substr(kind.size()));
@@ -282,7 +280,8 @@ bool HeadlessBackend::print_dialog() {
   script_fault("print takes ok or cancel, not '" + a + "'");
 }
 
-int HeadlessBackend::run_program(const std::string& program, const std::vector<std::string>& args, bool wait) {
+int HeadlessBackend::run_program(const std::string& program, const std::vector<std::string>& args,
+                                 bool wait) {
   std::string line = "run " + program;
   for (const auto& a : args) line += " \"" + a + "\"";
   if (wait) line += " (waited)";
@@ -312,7 +311,9 @@ void HeadlessBackend::print_page(const PrintedPage& page) {
   note(line);
 }
 
-void HeadlessBackend::hard_copy(Win w) { note(std::string("hard copy ") + (w == Win::View ? "view" : "window")); }
+void HeadlessBackend::hard_copy(Win w) {
+  note(std::string("hard copy ") + (w == Win::View ? "view" : "window"));
+}
 
 std::uint32_t HeadlessBackend::time_of_day_ms() {
   long long ms = 9LL * 3600 * 1000 + clock_ms_;

@@ -56,7 +56,7 @@ class HeadlessBackend : public Backend {
   std::tm local_time() override;
 
   // What the run leaves for people and tests.
-  std::string screen_dump() const;       // 39 rows, UTF-8
+  std::string screen_dump() const;                               // 39 rows, UTF-8
   const std::string& transcript() const { return transcript_; }  // UTF-8
   const std::vector<DrawOp>& ops(Win w) const { return win(w).ops; }
   std::size_t pages_printed() const { return pages_; }
@@ -75,7 +75,7 @@ class HeadlessBackend : public Backend {
   struct Window : WindowGeometry {
     Sjis caption;
     bool shown = false, topmost = false;
-    double mouse_x = 0, mouse_y = 0;                         // own units
+    double mouse_x = 0, mouse_y = 0;  // own units
     int pointer = 0;
     std::vector<DrawOp> ops;
   };

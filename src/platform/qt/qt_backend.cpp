@@ -37,22 +37,37 @@ Sjis from_qstring(const QString& s, bool* ok) { return utf8_to_sjis(s.toStdStrin
 int special_key(int key) {
   switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Enter:
+      return 13;
+    case Qt::Key_Escape:
+      return 27;
+    case Qt::Key_Backspace:
+      return 8;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Delete: return 127;
-    case Qt::Key_Insert: return 18;
-    case Qt::Key_Home: return 11;
-    case Qt::Key_End: return 21;
-    case Qt::Key_PageUp: return 19;
-    case Qt::Key_PageDown: return 20;
-    case Qt::Key_Right: return 28;
-    case Qt::Key_Left: return 29;
-    case Qt::Key_Up: return 30;
-    case Qt::Key_Down: return 31;
-    default: return 0;
+    case Qt::Key_Backtab:
+      return 9;
+    case Qt::Key_Delete:
+      return 127;
+    case Qt::Key_Insert:
+      return 18;
+    case Qt::Key_Home:
+      return 11;
+    case Qt::Key_End:
+      return 21;
+    case Qt::Key_PageUp:
+      return 19;
+    case Qt::Key_PageDown:
+      return 20;
+    case Qt::Key_Right:
+      return 28;
+    case Qt::Key_Left:
+      return 29;
+    case Qt::Key_Up:
+      return 30;
+    case Qt::Key_Down:
+      return 31;
+    default:
+      return 0;
   }
 }
 
@@ -92,9 +107,12 @@ QtBackend::~QtBackend() {
 
 QWidget* QtBackend::widget(Win w) const {
   switch (w) {
-    case Win::View: return view_.get();
-    case Win::Nav: return nav_.get();
-    default: return main_.get();
+    case Win::View:
+      return view_.get();
+    case Win::Nav:
+      return nav_.get();
+    default:
+      return main_.get();
   }
 }
 
@@ -319,10 +337,8 @@ Sjis QtBackend::file_dialog(const FileDialogRequest& rq) {
     // Names are case-blind: "*.[Pp][Rr][Nn]".
     QString ext = to_qstring(rq.extension.substr(1)), pattern = QStringLiteral("*.");
     for (QChar c : ext) {
-      if (c.isLetter())
-        pattern += QStringLiteral("[") + c.toUpper() + c.toLower() + QStringLiteral("]");
-      else
-        pattern += c;
+      if (c.isLetter()) pattern += QStringLiteral("[") + c.toUpper() + c.toLower() + QStringLiteral("]");
+      else pattern += c;
     }
     filters << ext.toUpper() + QStringLiteral(" (") + pattern + QStringLiteral(")");
   }

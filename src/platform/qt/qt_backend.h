@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/window_geometry.h"
 #include "platform/platform.h"
+#include "platform/window_geometry.h"
 
 class QWidget;
 class QKeyEvent;
@@ -111,7 +111,7 @@ class QtBackend : public Backend {
   void apply_geometry(Win w);
   void push_bytes(const Sjis& bytes);
   Sjis pdf_file_name() const;
-  bool ensure_printer();  // a device for a print without a dialog
+  bool ensure_printer();           // a device for a print without a dialog
   std::unique_ptr<QPainter> job_;  // the print job in progress, between its pages
 
   Platform* pf_ = nullptr;

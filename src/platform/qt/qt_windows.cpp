@@ -30,18 +30,26 @@ QColor drawing_colour(int code, const SurfaceState& s) {
 // The event numbers of the buttons: down, up, double click.
 int press_event(Qt::MouseButton b) {
   switch (b) {
-    case Qt::LeftButton: return 2;
-    case Qt::RightButton: return 4;
-    case Qt::MiddleButton: return 6;
-    default: return 0;
+    case Qt::LeftButton:
+      return 2;
+    case Qt::RightButton:
+      return 4;
+    case Qt::MiddleButton:
+      return 6;
+    default:
+      return 0;
   }
 }
 int double_click_event(Qt::MouseButton b) {
   switch (b) {
-    case Qt::LeftButton: return 8;
-    case Qt::RightButton: return 9;
-    case Qt::MiddleButton: return 10;
-    default: return 0;
+    case Qt::LeftButton:
+      return 8;
+    case Qt::RightButton:
+      return 9;
+    case Qt::MiddleButton:
+      return 10;
+    default:
+      return 0;
   }
 }
 
@@ -112,8 +120,8 @@ QString face_for(const Sjis& name) {
   if (sjis_to_utf8(name).find("明朝") == std::string::npos) return japanese_face();
   static const QString mincho = [] {
     const QStringList families = QFontDatabase::families();
-    for (const QString& f : {QStringLiteral("IPAMincho"), QStringLiteral("IPAexMincho"),
-                             QStringLiteral("Noto Serif CJK JP")})
+    for (const QString& f :
+         {QStringLiteral("IPAMincho"), QStringLiteral("IPAexMincho"), QStringLiteral("Noto Serif CJK JP")})
       if (families.contains(f)) return f;
     return japanese_face();
   }();
@@ -162,7 +170,8 @@ void paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double d
       QColor c = drawing_colour(op.colour, s);
       if (op.kind == DrawOp::FilledBox) {
         // The box with its outline, both in the colour, corners included.
-        p.fillRect(QRectF(std::floor(r.left()), std::floor(r.top()), std::floor(r.right()) - std::floor(r.left()) + 1,
+        p.fillRect(QRectF(std::floor(r.left()), std::floor(r.top()),
+                          std::floor(r.right()) - std::floor(r.left()) + 1,
                           std::floor(r.bottom()) - std::floor(r.top()) + 1),
                    c);
       } else if (s.style != 5) {
@@ -245,11 +254,12 @@ void paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double d
       if (pic.image.isNull()) break;
       QRectF target = QRectF(pt(op.x1, op.y1), pt(op.x2, op.y2)).normalized();
       if (op.piece_w > 0 && op.piece_h > 0) {
-        // A piece of the picture: its rectangle is in the units of the picture as it first covered a whole window
-        // (the navigator's copy taken at start-up), else of the maximised navigator.
+        // A piece of the picture: its rectangle is in the units of the picture as it first covered a whole
+        // window (the navigator's copy taken at start-up), else of the maximised navigator.
         double rw = pic.ref_w > 0 ? pic.ref_w : QtBackend::kScreenW * QtBackend::units_per_px(Win::Nav);
-        double rh = pic.ref_h > 0 ? pic.ref_h
-                                  : (QtBackend::kScreenH - QtBackend::kFrameH) * QtBackend::units_per_px(Win::Nav);
+        double rh = pic.ref_h > 0
+                        ? pic.ref_h
+                        : (QtBackend::kScreenH - QtBackend::kFrameH) * QtBackend::units_per_px(Win::Nav);
         double fx = pic.image.width() / rw, fy = pic.image.height() / rh;
         QRectF source(op.piece_x * fx, op.piece_y * fy, op.piece_w * fx, op.piece_h * fy);
         p.drawImage(target, pic.image, source);
@@ -368,7 +378,8 @@ void TextWindow::mouseMoveEvent(QMouseEvent* e) {
   guarded([&] { be_.mouse_moved(Win::Main, e->position().x(), e->position().y()); });
 }
 void TextWindow::mousePressEvent(QMouseEvent* e) {
-  guarded([&] { be_.mouse_button(Win::Main, press_event(e->button()), e->position().x(), e->position().y()); });
+  guarded(
+      [&] { be_.mouse_button(Win::Main, press_event(e->button()), e->position().x(), e->position().y()); });
 }
 void TextWindow::mouseReleaseEvent(QMouseEvent* e) {
   guarded([&] {
@@ -377,7 +388,9 @@ void TextWindow::mouseReleaseEvent(QMouseEvent* e) {
   });
 }
 void TextWindow::mouseDoubleClickEvent(QMouseEvent* e) {
-  guarded([&] { be_.mouse_button(Win::Main, double_click_event(e->button()), e->position().x(), e->position().y()); });
+  guarded([&] {
+    be_.mouse_button(Win::Main, double_click_event(e->button()), e->position().x(), e->position().y());
+  });
 }
 void TextWindow::wheelEvent(QWheelEvent* e) {
   guarded([&] { be_.wheel_turned(Win::Main, e->angleDelta().y()); });
@@ -452,7 +465,8 @@ void GraphicsWindow::mouseReleaseEvent(QMouseEvent* e) {
   });
 }
 void GraphicsWindow::mouseDoubleClickEvent(QMouseEvent* e) {
-  guarded([&] { be_.mouse_button(w_, double_click_event(e->button()), e->position().x(), e->position().y()); });
+  guarded(
+      [&] { be_.mouse_button(w_, double_click_event(e->button()), e->position().x(), e->position().y()); });
 }
 void GraphicsWindow::wheelEvent(QWheelEvent* e) {
   guarded([&] {

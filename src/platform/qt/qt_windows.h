@@ -24,10 +24,10 @@ struct SurfaceState {
   int style = 0;                // line style 0..6
   double width = 0;             // logical units
   double font_points = 9;
-  QString face;                 // empty: the Japanese monospace face
+  QString face;  // empty: the Japanese monospace face
   bool bold = false, italic = false;
-  QColor back = Qt::white;      // background colour
-  QColor ink = Qt::black;       // the drawing colour of the form
+  QColor back = Qt::white;  // background colour
+  QColor ink = Qt::black;   // the drawing colour of the form
 };
 
 // Paints one operation. dev_per_unit: device pixels per logical unit; dev_per_point:
