@@ -20,8 +20,8 @@ namespace kal {
 
 namespace {
 
-constexpr double kTinyDistance = static_cast<double>(1e-20f);
-constexpr double kScaleFloor = static_cast<double>(1e-5f);
+constexpr double kTinyDistance = f32(1e-20f);
+constexpr double kScaleFloor = f32(1e-5f);
 
 int col_of(double v) { return static_cast<int>(v); }
 

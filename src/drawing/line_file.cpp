@@ -1,5 +1,6 @@
 #include "drawing/line_file.h"
 
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_file.h"
 #include "route/route_tables.h"
@@ -8,7 +9,6 @@ namespace kal {
 
 namespace {
 
-constexpr double f32(float v) { return static_cast<double>(v); }
 constexpr long kLastSlot = 999;
 constexpr char kEndMark = 3;
 

@@ -8,6 +8,7 @@
 #include "drawing/point_plot.h"
 #include "frame/frame.h"
 #include "frame/help.h"
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/coordinate_menu.h"
 #include "points/point_pick.h"
@@ -18,8 +19,6 @@
 namespace kal {
 
 namespace {
-
-constexpr double f32(float v) { return static_cast<double>(v); }
 
 // A number text without its blanks.
 Sjis bare_number(double v) { return sjis_trim(number_to_string(v)); }

@@ -4,6 +4,7 @@
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/help.h"
+#include "frame/numeric.h"
 #include "frame/settings_file.h"
 #include "platform/number_text.h"
 #include "points/point_table.h"
@@ -11,8 +12,6 @@
 namespace kal {
 
 namespace {
-
-constexpr double f32(float v) { return static_cast<double>(v); }
 
 // The first file of that name in the work folder, else in the program folder.
 Sjis work_or_program_file(Kalvori& k, const char* name) {

@@ -3,18 +3,13 @@
 #include "console/prompt.h"
 #include "console/view.h"
 #include "frame/frame.h"
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "results/results.h"
 
 namespace kal {
-
-namespace {
-
-constexpr double f32(float v) { return static_cast<double>(v); }
-
-}  // namespace
 
 Sjis result_point_list_line(const Kalvori& k, double point) {
   Sjis line = number_to_string(point) + " ";
