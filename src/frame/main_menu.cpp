@@ -138,8 +138,7 @@ void print_menu(Kalvori& k) {
 [[noreturn]] void repeat_last_program(Kalvori& k) { dispatch_program(k, k.work.last_program); }
 
 [[noreturn]] void dispatch_program(Kalvori& k, double choice) {
-  int n = float_to_int16(choice);
-  if (n < 0) throw_error(5);
+  int n = menu_number(float_to_int16(choice));
   switch (n) {
     case 1:
       traverse_menu(k);

@@ -168,8 +168,7 @@ void settings_screen(Kalvori& k) {
     w.help_topic = 120;
     prompt_number(k);
     if (!w.input_text.empty() && (w.click_row > 19 || w.plain_input_mode == -1)) choice = w.input_value;
-    int n = float_to_int16(choice);
-    if (n < 0) throw_error(5);
+    int n = menu_number(float_to_int16(choice));
     if (n == 1) {
       save_settings(k);
     } else if (n == 2) {

@@ -36,8 +36,7 @@ namespace kal {
     if (w.input_text.empty()) go_to(Entry::FinishComputation);
     w.cur_y = 0;
     w.calculation_mode = 10 * (w.direction_angle - float_floor(w.direction_angle)) + 0.1f;
-    int item = float_to_int16(float_floor(w.direction_angle));
-    if (item < 0) throw_error(5);
+    int item = menu_number(float_to_int16(float_floor(w.direction_angle)));
     switch (item) {
       case 1:
         point_input_menu(k);

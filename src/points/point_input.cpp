@@ -92,8 +92,7 @@ void ask_entry_z(Kalvori& k) {
   w.help_topic = 247;
   prompt_number(k);
   if (!w.input_text.empty()) w.calculation_mode = w.input_value;
-  int choice = float_to_int16(w.calculation_mode + 1);
-  if (choice < 0) throw_error(5);
+  int choice = menu_number(float_to_int16(w.calculation_mode + 1));
   if (choice >= 1 && choice <= 7) ask_entry_number(k);
   switch (choice) {
     case 8:
@@ -155,8 +154,7 @@ void enter_point_run(Kalvori& k) {
     w.direction_angle = w.point_index;
     show_point_line(k);
     entry_name = w.input_text;
-    int mode = float_to_int16(w.calculation_mode);
-    if (mode < 0) throw_error(5);
+    int mode = menu_number(float_to_int16(w.calculation_mode));
     if (mode == 6) {
       correct_point(k);
       return;

@@ -107,8 +107,7 @@ void delete_calculation(Kalvori& k) {
   k.pf.print(" 1:結線削除   2:結線＋新点削除  3:ｷｬﾝｾﾙ ");
   w.help_topic = 248;
   prompt_number(k);
-  int answer = float_to_int16(w.input_value);
-  if (answer < 0) throw_error(5);
+  int answer = menu_number(float_to_int16(w.input_value));
   if (answer != 1 && answer != 2) return;
   if (answer == 2) {
     double last = p.point_count > w.start_point_count ? p.point_count : w.start_point_count + 1;
