@@ -176,13 +176,7 @@ void take_point(Kalvori& k) {
 }
 
 void show_point_prompt_keys(Kalvori& k) {
-  Platform& pf = k.pf;
-  pf.locate(34, -1);
-  pf.print("[[=],P,M,L,J,I,O,=,Q]");
-  pf.color(5);
-  pf.print(float_floor(k.points.point_count));
-  pf.color(7);
-  pf.locate(0, -1);
+  show_key_hint(k, 34, "[[=],P,M,L,J,I,O,=,Q]");
   k.work.cur_y = k.work.last_point;
 }
 
