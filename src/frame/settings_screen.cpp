@@ -1,9 +1,10 @@
 // The settings screen (F4, and item 10 of coordinate management): every setting on one
 // row of the main window, changed by a click in its row or a typed value, with saving to
 // and loading from settings files. The windows stand in layout 0 while it runs.
+#include "frame/settings_screen.h"
+
 #include <cmath>
 
-#include "console/handlers.h"
 #include "console/prompt.h"
 #include "console/view.h"
 #include "frame/help.h"

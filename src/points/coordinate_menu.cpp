@@ -1,11 +1,11 @@
 #include "points/coordinate_menu.h"
 
-#include "console/handlers.h"
 #include "console/outside_programs.h"
 #include "console/prompt.h"
 #include "console/view.h"
 #include "frame/calibration.h"
 #include "frame/frame.h"
+#include "frame/settings_screen.h"
 #include "platform/number_text.h"
 #include "points/coordinate_list.h"
 #include "points/coordinate_printout.h"

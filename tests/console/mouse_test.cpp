@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-#include "console/handlers.h"
+#include "console/function_keys.h"
+#include "console/mouse_handlers.h"
 #include "console/prompt.h"
 #include "console/view.h"
 #include "frame/frame.h"

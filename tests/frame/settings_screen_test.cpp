@@ -1,10 +1,11 @@
 // The settings screen driven by clicks and typed values, its save and load round trip,
 // and the mouse calibration's rewrite of the settings file.
+#include "frame/settings_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "console/handlers.h"
 #include "console/outside_programs.h"
 #include "frame/calibration.h"
 #include "frame/frame.h"

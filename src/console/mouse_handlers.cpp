@@ -1,8 +1,8 @@
-// The event handlers armed by the prompt: the click answers, the drag zoom, the pan, the
-// wheel, the tool column and the function keys. A handler never ends a prompt itself: it
+// The mouse handlers armed by the prompt: the click answers, the drag zoom, the pan, the
+// wheel and the tool column. A handler never ends a prompt itself: it
 // sets answer_ready (with the answer in input_text and edit_line) or redraw_request, and
 // the prompt acts on them at its next waiting pass.
-#include "console/handlers.h"
+#include "console/mouse_handlers.h"
 
 #include <cmath>
 
@@ -551,60 +551,6 @@ void remove_last_line_vertex(Kalvori& k) {
   b.x1 = 0, b.y1 = 490, b.x2 = 80, b.y2 = 530;
   b.colour = 9;
   k.pf.draw(Win::View, b);
-}
-
-void abort_computation(Kalvori& k) {
-  Platform& pf = k.pf;
-  pf.color(2);
-  pf.print(nl);
-  pf.print(" 強制中止しました", nl);
-  go_to(Entry::FinishComputation);
-}
-
-void toggle_background_picture(Kalvori& k) {
-  k.work.background_picture_on = -k.work.background_picture_on;
-  k.work.redraw_request = 1;
-}
-
-void hard_copy_view(Kalvori& k) {
-  while (k.pf.message_box("ハードコピーします", "ダイナミックビュー", false) == 0)
-    k.pf.be.hard_copy(Win::View);
-}
-
-void toggle_background_colour(Kalvori& k) {
-  Settings& s = k.settings;
-  Work& w = k.work;
-  if (s.RG == 0) {
-    s.RG = 15;
-    w.fg_colour = 7;
-    w.accent_colour = 12;
-  } else {
-    s.RG = 0;
-    w.fg_colour = 0;
-    w.accent_colour = 13;
-  }
-  w.redraw_request = 1;
-}
-
-void toggle_grid(Kalvori& k) {
-  k.settings.ZEH = -k.settings.ZEH;
-  k.work.redraw_request = 1;
-}
-void toggle_point_names(Kalvori& k) {
-  k.settings.ZEE = -k.settings.ZEE;
-  k.work.redraw_request = 1;
-}
-void toggle_heights(Kalvori& k) {
-  k.settings.ZEI = -k.settings.ZEI;
-  k.work.redraw_request = 1;
-}
-void toggle_marks(Kalvori& k) {
-  k.settings.ZEG = -k.settings.ZEG;
-  k.work.redraw_request = 1;
-}
-void toggle_lines(Kalvori& k) {
-  k.settings.ZEF = -k.settings.ZEF;
-  k.work.redraw_request = 1;
 }
 
 }  // namespace kal
