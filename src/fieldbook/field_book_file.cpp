@@ -5,13 +5,10 @@
 
 #include "console/outside_programs.h"
 #include "console/prompt.h"
-#include "console/view.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
-#include "frame/help.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
-#include "traverse/traverse.h"
 
 namespace kal {
 
@@ -175,24 +172,6 @@ void file_menu(Kalvori& k) {
   } else if (choice == 4) {
     edit_job_file(k);
   }
-}
-
-void edit_observations(Kalvori& k) {
-  Work& w = k.work;
-  w.file_path = w.work_folder + "T.D";
-  // A file left by an earlier edit that broke off is no part of this one.
-  if (k.pf.files.exists(w.file_path)) k.pf.files.kill(w.file_path);
-  write_field_book_file(k);
-  w.help_topic = 251;
-  show_help(k);
-  windows_not_topmost(k);
-  run_outside_program(k, k.settings.VZ, w.file_path, true);
-  windows_topmost(k);
-  // Nothing saved in the editor: the records stay as they were.
-  if (!k.pf.files.exists(w.file_path)) return;
-  clear_field_book(k);
-  read_field_book_file(k);
-  k.pf.files.kill(w.file_path);
 }
 
 }  // namespace kal

@@ -158,9 +158,8 @@ void flush_reverse_traverse_line(Kalvori& k) {
 }
 
 // ---------------------------------------------------------------------------------
-// The point on the screen.
-
-void show_point_on_screen(Kalvori& k);  // register_point.cpp (it marks the point in the view)
+// The point on the screen (show_point_on_screen, which also marks it in the view, stands
+// with the registration).
 
 void show_point_coordinates(Kalvori& k) {
   set_coordinate_labels(k);

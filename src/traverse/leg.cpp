@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/view.h"
+#include "drawing/point_plot.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_pick.h"
@@ -10,8 +11,6 @@
 #include "traverse/traverse_internal.h"
 
 namespace kal {
-
-void plot_current_point(Kalvori& k);  // the "+" and label of the point in hand
 
 namespace traverse_detail {
 

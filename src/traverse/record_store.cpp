@@ -2,6 +2,10 @@
 // routines that take a record apart for the calculation.
 #include <algorithm>
 
+#include "console/outside_programs.h"
+#include "console/view.h"
+#include "fieldbook/fieldbook.h"
+#include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "traverse/traverse.h"
@@ -139,6 +143,24 @@ void load_point(Kalvori& k) {
   w.cur_y = k.points.point_y.at(w.last_point);
   w.found_z = k.points.point_z.at(w.last_point);
   w.input_text = k.points.point_names.at(w.last_point);
+}
+
+void edit_observations(Kalvori& k) {
+  Work& w = k.work;
+  w.file_path = w.work_folder + "T.D";
+  // A file left by an earlier edit that broke off is no part of this one.
+  if (k.pf.files.exists(w.file_path)) k.pf.files.kill(w.file_path);
+  write_field_book_file(k);
+  w.help_topic = 251;
+  show_help(k);
+  windows_not_topmost(k);
+  run_outside_program(k, k.settings.VZ, w.file_path, true);
+  windows_topmost(k);
+  // Nothing saved in the editor: the records stay as they were.
+  if (!k.pf.files.exists(w.file_path)) return;
+  clear_field_book(k);
+  read_field_book_file(k);
+  k.pf.files.kill(w.file_path);
 }
 
 }  // namespace kal
