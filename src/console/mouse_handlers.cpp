@@ -392,7 +392,7 @@ void on_click_text(Kalvori& k) {
   pf.color(6);
   pf.print(Sjis(19, ' '));
   bool offered = false;
-  OtherTables& t = k.tables;
+  LotTables& t = k.lots;
   for (long i = 0; i < static_cast<long>(w.lot_label_count); ++i) {
     double x = t.label_x[i], y = t.label_y[i];
     if (!(w.box_x_min <= x && x <= w.box_x_max && w.box_y_min <= y && y <= w.box_y_max)) continue;

@@ -133,7 +133,7 @@ void write_line_file(Kalvori& k) {
 void write_line_file_tables(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
-  OtherTables& t = k.tables;
+  RouteTables& t = k.route;
   RouteTables& r = k.route;
   long last = last_route_slot(t.route_data);
   for (long s = 0; s <= last; ++s) {
@@ -223,7 +223,7 @@ void read_line_file(Kalvori& k) {
 LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink, ReadReport& report) {
   PointTable& p = k.points;
   LineStore& l = k.lines;
-  OtherTables& t = k.tables;
+  RouteTables& t = k.route;
   RouteTables& r = k.route;
   Work& w = k.work;
   LineFileCounts n;

@@ -163,7 +163,7 @@ void take_point(Kalvori& k) {
   pf.print("NO.", number_to_string(n), " ----- ", w.input_text, "   ");
   pf.color(4);
   pf.print(p.point_codes.at(n), nl);
-  k.tables.calc_points.at(w.calc_point_count) = store_int16(n);
+  k.points.calc_points.at(w.calc_point_count) = store_int16(n);
   w.calc_point_count += 1;
   w.last_point = n;
   w.cur_x = p.point_x.at(n);

@@ -37,7 +37,7 @@ void save_results(Kalvori& k) {
     pf.files.open(target, FileMode::Output, 6);
     double e = 0;
     do {  // entry 0 is written even when the computation has no point
-      pf.fprint(6, result_point_list_line(k, k.tables.calc_points.at(e)), nl);
+      pf.fprint(6, result_point_list_line(k, k.points.calc_points.at(e)), nl);
       e += 1;
     } while (e < w.calc_point_count);
     pf.files.close({6});
@@ -48,7 +48,7 @@ void save_results(Kalvori& k) {
 void plot_results(Kalvori& k) {
   Work& w = k.work;
   PointTable& p = k.points;
-  const auto& calc = k.tables.calc_points;
+  const auto& calc = k.points.calc_points;
   if (w.calc_point_count <= 1) return;
   // The points without repeats, in the order of their first appearance.
   p.point_selection.at(0) = calc.at(0);
@@ -113,8 +113,8 @@ void delete_calculation(Kalvori& k) {
     double last = p.point_count > w.start_point_count ? p.point_count : w.start_point_count + 1;
     for (double i = w.start_point_count + 1; i <= last && i <= p.point_capacity; ++i) {
       empty_point_slot(k, i);
-      if (k.tables.field_book_notes.dimensioned() && i <= k.tables.field_book_notes.bound())
-        k.tables.field_book_notes.at(i).clear();
+      if (k.fieldbook.field_book_notes.dimensioned() && i <= k.fieldbook.field_book_notes.bound())
+        k.fieldbook.field_book_notes.at(i).clear();
     }
     p.point_count = w.start_point_count;
   }

@@ -33,9 +33,9 @@ void write_observation_record(Kalvori& k) {
     w.record_note = "(" + number_to_string(off) + "/" + number_to_string(w.height_offset) + ")";
   }
   w.obs_record_state = 1;
-  k.tables.field_book_records.at(n) = w.slope_distance_text + w.vertical_angle_text +
-                                      w.horizontal_angle_text + w.target_height_text + " " +
-                                      left(w.input_text + Sjis(9, ' '), 9) + w.record_note + w.station_record;
+  k.fieldbook.field_book_records.at(n) =
+      w.slope_distance_text + w.vertical_angle_text + w.horizontal_angle_text + w.target_height_text + " " +
+      left(w.input_text + Sjis(9, ' '), 9) + w.record_note + w.station_record;
 }
 
 }  // namespace kal

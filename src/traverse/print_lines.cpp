@@ -19,8 +19,8 @@ const Sjis& angle_text_of(Kalvori& k, double a) {
   return k.work.angle_text;
 }
 
-int column_width(Kalvori& k, int i) { return float_to_int16(k.tables.print_column_widths.at(i)); }
-bool column_on(Kalvori& k, int i) { return k.tables.print_column_flags.at(i) == 1; }
+int column_width(Kalvori& k, int i) { return float_to_int16(k.print_columns.print_column_widths.at(i)); }
+bool column_on(Kalvori& k, int i) { return k.print_columns.print_column_flags.at(i) == 1; }
 
 Sjis padded_name(const Sjis& name, int width) {
   return left(sjis_trim(name) + "        ", width < 0 ? 0 : width);

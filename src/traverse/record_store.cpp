@@ -69,20 +69,20 @@ bool record_field_fits(double v, int k_positions) {
 void append_field_book_record(Kalvori& k, const Sjis& record) {
   Work& w = k.work;
   w.field_book_count += 1;
-  k.tables.field_book_records.at(w.field_book_count) = record;
+  k.fieldbook.field_book_records.at(w.field_book_count) = record;
   // A note left at this index by an earlier, longer store must not stick to the record.
-  k.tables.field_book_notes.at(w.field_book_count).clear();
+  k.fieldbook.field_book_notes.at(w.field_book_count).clear();
 }
 
 void get_record_kind(Kalvori& k) {
-  k.work.annotation_text = left(k.tables.field_book_records.at(k.work.field_book_index), 1);
+  k.work.annotation_text = left(k.fieldbook.field_book_records.at(k.work.field_book_index), 1);
 }
 
 bool is_long_station_record(const Sjis& record) { return trim_both_blanks(record).size() > 40; }
 
 void parse_station_record(Kalvori& k) {
   Work& w = k.work;
-  const Sjis rec = k.tables.field_book_records.at(w.field_book_index);
+  const Sjis rec = k.fieldbook.field_book_records.at(w.field_book_index);
   if (is_long_station_record(rec)) {
     w.file_path = mid(rec, 2, 16);
     w.work_text_b = mid(rec, 19, 16);
@@ -97,7 +97,7 @@ void parse_station_record(Kalvori& k) {
 
 void parse_observation_record(Kalvori& k) {
   Work& w = k.work;
-  const Sjis rec = k.tables.field_book_records.at(w.field_book_index);
+  const Sjis rec = k.fieldbook.field_book_records.at(w.field_book_index);
   w.drawing_scale = string_to_number(without_blanks(mid(rec, 2, 8)) + "0000");
   w.char_size = string_to_number(without_blanks(mid(rec, 10, 9)) + "00000");
   w.sheet_origin_x = string_to_number(without_blanks(mid(rec, 19, 9)) + "00000");
@@ -113,7 +113,7 @@ void parse_observation_record(Kalvori& k) {
     if (h < 0) h += 360;
     w.sheet_origin_x = degrees_to_dms(h);
   }
-  if (w.annotation_text != "T") w.point_code_text = k.tables.field_book_notes.at(w.field_book_index);
+  if (w.annotation_text != "T") w.point_code_text = k.fieldbook.field_book_notes.at(w.field_book_index);
   trim_trailing_blanks(k);
   w.input_text = w.work_text_d;
 }

@@ -105,11 +105,11 @@ TEST_F(Registration, ResultsFileInEveryPrintModeMatchesTheGoldenFile) {
   w.print_each_point = 0;
   w.recorded_traverse_kind = 1;
   const double widths[] = {12, 12, 10, 10, 6, 10};
-  for (int c = 0; c <= 22; ++c) k.tables.print_column_flags.at(c) = c >= 17 ? 1 : -1;
-  for (int c = 17; c <= 22; ++c) k.tables.print_column_widths.at(c) = widths[c - 17];
+  for (int c = 0; c <= 22; ++c) k.print_columns.print_column_flags.at(c) = c >= 17 ? 1 : -1;
+  for (int c = 17; c <= 22; ++c) k.print_columns.print_column_widths.at(c) = widths[c - 17];
   w.print_name_field = "C1";
   w.field_book_index = 3;
-  k.tables.field_book_notes.at(3) = "95ABC";
+  k.fieldbook.field_book_notes.at(3) = "95ABC";
   w.result_line = "R ";
   w.point_index = 10;
   w.input_text = "C1";
@@ -132,7 +132,7 @@ TEST_F(Registration, ResultsFileInEveryPrintModeMatchesTheGoldenFile) {
   EXPECT_EQ(k.points.point_count, 10);
   EXPECT_EQ(w.calc_point_count, 6);
   const int listed[] = {1, 2, 3, 4, 5, 10};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(k.tables.calc_points.at(i), listed[i]);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(k.points.calc_points.at(i), listed[i]);
   // Five registrations from the palette: a pen-up vertex at point_count, then the new one.
   EXPECT_EQ(k.lines.line_vertex_count, 10);
   EXPECT_EQ(k.lines.line_vertex_point.at(3), 1);

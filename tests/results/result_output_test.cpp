@@ -214,7 +214,7 @@ TEST(ObservationRecord, StationThenReferencesWholeNumbers) {
   test::TestProgram p;
   Kalvori& k = p.k;
   Work& w = k.work;
-  k.tables.field_book_records.redim(2000);
+  k.fieldbook.field_book_records.redim(2000);
   w.drawing_scale = 123.4567;
   w.char_size = 90.1234;
   w.sheet_origin_x = 45.3;
@@ -238,8 +238,9 @@ TEST(ObservationRecord, StationThenReferencesWholeNumbers) {
     }
     std::string name1 = "P" + std::to_string(static_cast<int>(c.first));
     std::string name2 = "P" + std::to_string(static_cast<int>(c.first) + 1);
-    EXPECT_EQ(k.tables.field_book_records.at(c.first), obs + (name1 + "         ").substr(0, 9) + station);
-    EXPECT_EQ(k.tables.field_book_records.at(c.first + 1), obs + (name2 + "         ").substr(0, 9) + c.ref);
+    EXPECT_EQ(k.fieldbook.field_book_records.at(c.first), obs + (name1 + "         ").substr(0, 9) + station);
+    EXPECT_EQ(k.fieldbook.field_book_records.at(c.first + 1),
+              obs + (name2 + "         ").substr(0, 9) + c.ref);
     EXPECT_EQ(w.field_book_count, c.first + 1);
   }
   // The note of a "+" offset.
@@ -247,7 +248,7 @@ TEST(ObservationRecord, StationThenReferencesWholeNumbers) {
   w.height_offset = 0.5;
   w.input_text = "LONGERNAME12";
   write_observation_record(k);
-  EXPECT_EQ(k.tables.field_book_records.at(1235), obs + "LONGERNAM" + "( 2.346/ .5)1234=");
+  EXPECT_EQ(k.fieldbook.field_book_records.at(1235), obs + "LONGERNAM" + "( 2.346/ .5)1234=");
 }
 
 TEST(PrintColumns, HeadingSegments) {
@@ -284,11 +285,11 @@ TEST(PrintColumns, SelectionScreenSwitchesColumnsAndForcesHeights) {
   } catch (const ProgramError& e) {
     FAIL() << "error " << e.number << " at " << e.file << ":" << e.line;
   }
-  EXPECT_EQ(k.tables.print_column_widths.at(1), 18);
-  EXPECT_EQ(k.tables.print_column_widths.at(17), 18);
-  EXPECT_EQ(k.tables.print_column_flags.at(1), 1);   // switched twice
-  EXPECT_EQ(k.tables.print_column_flags.at(13), 1);  // 斜距離
-  EXPECT_EQ(k.tables.print_column_flags.at(17), -1);
+  EXPECT_EQ(k.print_columns.print_column_widths.at(1), 18);
+  EXPECT_EQ(k.print_columns.print_column_widths.at(17), 18);
+  EXPECT_EQ(k.print_columns.print_column_flags.at(1), 1);   // switched twice
+  EXPECT_EQ(k.print_columns.print_column_flags.at(13), 1);  // 斜距離
+  EXPECT_EQ(k.print_columns.print_column_flags.at(17), -1);
   EXPECT_EQ(k.settings.VV, 90);
   EXPECT_EQ(k.settings.ZE, 3);
   EXPECT_EQ(k.work.heights_forced, 1);

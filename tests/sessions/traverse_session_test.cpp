@@ -215,7 +215,7 @@ TEST_F(TraverseSession, RecordedOpenTraverseAppendsItsRecords) {
   run(traverse_menu);
   EXPECT_EQ(k.points.point_count, 2);  // nothing stored while recording
   ASSERT_EQ(k.work.field_book_count, 4);
-  const Table<Sjis>& rec = k.tables.field_book_records;
+  const Table<Sjis>& rec = k.fieldbook.field_book_records;
   EXPECT_EQ(rec.at(1), "1");
   EXPECT_EQ(rec.at(2), "*A" + Sjis(16, ' ') + "B" + Sjis(16, ' ') + " 1.450");
   EXPECT_EQ(rec.at(3), "T 100.000  90.0000  90.0000  1.450 T1        1.500");
@@ -241,7 +241,7 @@ TEST_F(TraverseSession, RecordedDistanceTooLongForItsFieldIsAskedAgain) {
   put(2, "B", 1100, 1000, 0);
   run(traverse_menu);
   ASSERT_EQ(k.work.field_book_count, 3);
-  EXPECT_EQ(k.tables.field_book_records.at(3), "'2345.678  90.0000  10.0000  0.000 R1       ");
+  EXPECT_EQ(k.fieldbook.field_book_records.at(3), "'2345.678  90.0000  10.0000  0.000 R1       ");
   EXPECT_TRUE(contains(transcript(), test::utf8("距離が記録の桁を超えます"))) << transcript();
 }
 
