@@ -30,16 +30,9 @@ struct Screen : ::testing::Test {
   test::TempDir dir;  // files that outlive one program
   std::unique_ptr<test::TestProgram> p;
   Kalvori& start(std::vector<std::string> script) {
-    p = std::make_unique<test::TestProgram>(std::move(script));
+    p = test::configured_program(std::move(script));
     Kalvori& k = p->k;
     Work& w = k.work;
-    k.points.point_capacity = 20;
-    dimension_shared_tables(k);
-    k.frame.help_texts.dim(1100);
-    w.no_help_file = 1;
-    w.plain_input_mode = 1;
-    w.view_scale = 1;
-    w.view_axis_ratio = 1;
     w.mouse_y_factor = 1;
     w.layout_scale = 1;
     w.view_initial_width = 3000;

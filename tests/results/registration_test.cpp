@@ -20,15 +20,9 @@ namespace fs = std::filesystem;
 struct Registration : ::testing::Test {
   std::unique_ptr<test::TestProgram> p;
   Kalvori& start(std::vector<std::string> script, long capacity = 50) {
-    p = std::make_unique<test::TestProgram>(std::move(script));
+    p = test::configured_program(std::move(script), capacity);
     Kalvori& k = p->k;
-    k.frame.help_texts.dim(1100);
-    k.work.no_help_file = 1;
-    k.work.plain_input_mode = 1;
-    k.points.point_capacity = capacity;
-    dimension_shared_tables(k);
     k.settings.ZD = 2;
-    k.settings.TN = k.settings.TZ = k.settings.T = 1000;
     Work& w = k.work;
     w.name_prefix = "T.";
     w.name_number = 0;
@@ -36,7 +30,6 @@ struct Registration : ::testing::Test {
     w.local_mode = 1;
     w.current_line_type = 9;
     w.current_layer = 1;
-    w.grid_scale_factor = 1;
     reset_results_file(k);
     return k;
   }
@@ -284,14 +277,8 @@ TEST(AutomaticNames, StartNumber) {
     double index;
   } cases[] = {{"", 4}, {"0", 4}, {"20", 20}, {"X", 4}};
   for (const Case& c : cases) {
-    test::TestProgram p({std::string("answer ") + c.answer});
-    Kalvori& k = p.k;
-    k.frame.help_texts.dim(1100);
-    k.work.no_help_file = 1;
-    k.points.point_capacity = 20;
-    dimension_shared_tables(k);
-    k.work.plain_input_mode = 1;
-    k.settings.TN = k.settings.TZ = k.settings.T = 1000;
+    auto p = test::configured_program({std::string("answer ") + c.answer});
+    Kalvori& k = p->k;
     k.points.point_x.at(3) = 1;
     try {
       ask_start_number(k);
@@ -300,7 +287,7 @@ TEST(AutomaticNames, StartNumber) {
     }
     EXPECT_EQ(k.work.point_index, c.index) << c.answer;
     EXPECT_EQ(k.points.point_count, 3);
-    EXPECT_NE(test::sjis(p.backend.transcript()).find("登録開始[L] No.  4 "), std::string::npos);
+    EXPECT_NE(test::sjis(p->backend.transcript()).find("登録開始[L] No.  4 "), std::string::npos);
   }
 }
 
@@ -312,14 +299,8 @@ namespace {
 
 TEST(StartNumber, LChoosesInTheBrowserFromTheFirstFreeNumber) {
   // The browser opens at 4 (after the three points); one step up takes point 3.
-  test::TestProgram p({"answer l", "key Up", "key Enter"});
-  Kalvori& k = p.k;
-  k.frame.help_texts.dim(1100);
-  k.work.no_help_file = 1;
-  k.points.point_capacity = 20;
-  dimension_shared_tables(k);
-  k.work.plain_input_mode = 1;
-  k.settings.TN = k.settings.TZ = k.settings.T = 1000;
+  auto p = test::configured_program({"answer l", "key Up", "key Enter"});
+  Kalvori& k = p->k;
   k.points.point_x.at(3) = 1;
   ask_start_number(k);
   EXPECT_EQ(k.work.point_index, 3);

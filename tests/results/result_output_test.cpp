@@ -18,14 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::unique_ptr<test::TestProgram> program(std::vector<std::string> script) {
-  auto p = std::make_unique<test::TestProgram>(std::move(script));
+  auto p = test::configured_program(std::move(script), 10);
   Kalvori& k = p->k;
-  k.frame.help_texts.dim(1100);
-  k.work.no_help_file = 1;
-  k.work.plain_input_mode = 1;
-  k.work.view_scale = 1;
-  k.work.view_axis_ratio = 1;
-  k.settings.TN = k.settings.TZ = k.settings.T = 1000;
   k.settings.ZD = 2;
   k.settings.ZA = "JOB";
   k.work.print_font_name = "ＭＳ 明朝";
@@ -273,8 +267,6 @@ TEST(PrintColumns, SelectionScreenSwitchesColumnsAndForcesHeights) {
   auto p = program({"answer " + test::utf8("点名"), "answer " + test::utf8("斜距離"),
                     "answer " + test::utf8("点名"), "answer X", "answer"});
   Kalvori& k = p->k;
-  k.points.point_capacity = 10;
-  dimension_shared_tables(k);
   k.points.point_names.at(1) = "ABCDEFGHIJKLMNOPQRST";  // 20 bytes: name columns 18 wide
   k.points.point_count = 1;
   k.work.reverse_traverse_print_mode = 3;

@@ -21,22 +21,11 @@ struct TraverseSession : ::testing::Test {
   std::unique_ptr<test::TestProgram> p;
 
   Kalvori& start(std::vector<std::string> script) {
-    p = std::make_unique<test::TestProgram>(std::move(script));
+    p = test::configured_program(std::move(script));
     Kalvori& k = p->k;
-    long cap = 20;
-    k.frame.help_texts.dim(1100);
-    k.points.point_capacity = cap;
-    dimension_shared_tables(k);
     Work& w = k.work;
-    w.no_help_file = 1;
-    w.plain_input_mode = 1;
-    w.view_scale = 1;
-    w.view_axis_ratio = 1;
     w.view_origin_x = -100;
     w.view_origin_y = -100;
-    w.tiny_value = 1e-8;
-    w.tiny_value2 = 2e-8;
-    w.grid_scale_factor = 1;
     w.last_point = 1;
     w.selection_last = -1;
     w.current_line_type = 9;
