@@ -9,6 +9,7 @@
 #include "platform/number_text.h"
 #include "points/auto_names.h"
 #include "results/finish.h"
+#include "results/registration_fixture.h"
 #include "results/results.h"
 #include "support/program.h"
 
@@ -17,27 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Registration : ::testing::Test {
-  std::unique_ptr<test::TestProgram> p;
-  Kalvori& start(std::vector<std::string> script, long capacity = 50) {
-    p = test::configured_program(std::move(script), capacity);
-    Kalvori& k = p->k;
-    k.settings.ZD = 2;
-    Work& w = k.work;
-    w.name_prefix = "T.";
-    w.name_number = 0;
-    w.next_point_no = 1;
-    w.local_mode = 1;
-    w.current_line_type = 9;
-    w.current_layer = 1;
-    reset_results_file(k);
-    return k;
-  }
-  std::string results() {
-    p->k.pf.files.close_all();
-    return test::read_file(p->home.path() / "work" / "PRINTR.DAT");
-  }
-};
+using Registration = test::RegistrationFixture;
 
 // The stub computation: each point in turn becomes the point in hand and is registered.
 struct Xyz {
