@@ -4,6 +4,7 @@ namespace kal {
 
 void accumulate_polygon_area(Kalvori& k) {
   Work& w = k.work;
+  double& polygon_area = w.plot_names_flag;
   if (w.shoelace_state == 0) {
     w.polygon_first_x = w.cur_x;
     w.polygon_first_y = w.cur_y;
@@ -18,7 +19,7 @@ void accumulate_polygon_area(Kalvori& k) {
   w.occupied_y = w.cur_y;
   long double closing = static_cast<long double>(w.cur_x) * w.polygon_first_y -
                         static_cast<long double>(w.polygon_first_x) * w.cur_y;
-  w.plot_names_flag = w.shoelace_state == 2 ? static_cast<double>((w.polygon_sum + closing) / 2) : 0;
+  polygon_area = w.shoelace_state == 2 ? static_cast<double>((w.polygon_sum + closing) / 2) : 0;
 }
 
 void next_lot_point_cyclic(Kalvori& k) {

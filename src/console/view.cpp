@@ -285,23 +285,27 @@ void fit_view_to_all_points(Kalvori& k) {
 
 void fit_view_to_point_list(Kalvori& k) {
   Work& w = k.work;
+  double& plot_scale = w.leg_direction;
+  double& scale_by_width = w.menu_k;
+  const double& extent_max_x = w.calculation_mode;
+  const double& extent_max_y = w.horizontal_distance;
   w.char_size = -1;
   compute_plot_extents(k);
-  const double min_x = w.sheet_origin_x, max_x = w.calculation_mode;
-  const double min_y = w.sheet_origin_y, max_y = w.horizontal_distance;
+  const double min_x = w.sheet_origin_x, max_x = extent_max_x;
+  const double min_y = w.sheet_origin_y, max_y = extent_max_y;
   // A list that names no point leaves the view as it is.
   if (max_x < min_x || max_y < min_y) return;
   if (!(w.view_height_px > 0) || !(w.view_width_px > 0)) return;
-  w.leg_direction = (max_x - min_x) / w.view_height_px;
-  w.menu_k = (max_y - min_y) / w.view_width_px;
+  plot_scale = (max_x - min_x) / w.view_height_px;
+  scale_by_width = (max_y - min_y) / w.view_width_px;
   k.pf.draw(Win::View, DrawOp{DrawOp::Clear});
-  if (w.menu_k >= w.leg_direction) w.leg_direction = w.menu_k;
-  if (w.leg_direction == 0) w.leg_direction = f32(0.2f);
-  w.leg_direction = w.leg_direction * f32(1.1f);
-  w.sheet_origin_x = min_x - (w.view_height_px * w.leg_direction * w.view_axis_ratio - (max_x - min_x)) / 2;
-  w.sheet_origin_y = min_y - (w.view_width_px * w.leg_direction - (max_y - min_y)) / 2;
+  if (scale_by_width >= plot_scale) plot_scale = scale_by_width;
+  if (plot_scale == 0) plot_scale = f32(0.2f);
+  plot_scale = plot_scale * f32(1.1f);
+  w.sheet_origin_x = min_x - (w.view_height_px * plot_scale * w.view_axis_ratio - (max_x - min_x)) / 2;
+  w.sheet_origin_y = min_y - (w.view_width_px * plot_scale - (max_y - min_y)) / 2;
   w.station_height = 0;
-  w.view_scale = w.leg_direction;
+  w.view_scale = plot_scale;
   w.view_origin_y = w.sheet_origin_y;
   w.view_origin_x = w.sheet_origin_x;
 }

@@ -153,6 +153,7 @@ void local_coordinates(const Kalvori& k, double x, double y, double& lx, double&
 
 void caption_readout(Kalvori& k) {
   Work& w = k.work;
+  const double& polygon_area = w.plot_names_flag;
   ConsoleState& c = k.console;
   Sjis& cap = c.view_caption;
   cap = "X=" + caption_field(round_coordinate(k, w.mouse_x)) +
@@ -206,7 +207,7 @@ void caption_readout(Kalvori& k) {
         }
       }
       if (w.readout_mode == 3) {
-        cap += "S=" + caption_field(round_coordinate(k, std::fabs(w.plot_names_flag)), 9);
+        cap += "S=" + caption_field(round_coordinate(k, std::fabs(polygon_area)), 9);
         w.cur_x = w.saved_x;
         w.cur_y = w.saved_y;
         w.point_in_lot = 1;

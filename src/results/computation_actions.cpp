@@ -47,6 +47,8 @@ void save_results(Kalvori& k) {
 
 void plot_results(Kalvori& k) {
   Work& w = k.work;
+  double& plan_view = w.plot_names_flag;
+  double& plot_scale = w.leg_direction;
   PointTable& p = k.points;
   const auto& calc = k.points.calc_points;
   if (w.calc_point_count <= 1) return;
@@ -70,7 +72,7 @@ void plot_results(Kalvori& k) {
   w.current_layer = 1;
   w.print_setup_flag = 0;
   w.dxf_plotted = 0;
-  w.plot_names_flag = 1;
+  plan_view = 1;
   w.char_size = -1;
   w.reg_start_no = 1;
   k.pf.files.open(results_file_name(k), FileMode::Append, 5);
@@ -86,15 +88,15 @@ void plot_results(Kalvori& k) {
     return;
   }
   fit_view_to_point_list(k);
-  w.leg_direction = w.leg_direction * f32(1.4f);
-  w.sheet_origin_y = w.sheet_origin_y - w.view_width_px * w.leg_direction / 7;
+  plot_scale = plot_scale * f32(1.4f);
+  w.sheet_origin_y = w.sheet_origin_y - w.view_width_px * plot_scale / 7;
   k.pf.draw(Win::View, DrawOp{DrawOp::Clear});
   k.pf.cls();
   k.pf.color(7);
   w.cur_x = w.marker_col;
   w.cur_y = w.marker_row;
   // The screen plot: the view at the plot's scale and origin, every point drawn.
-  w.view_scale = w.leg_direction;
+  w.view_scale = plot_scale;
   w.view_origin_x = w.sheet_origin_x;
   w.view_origin_y = w.sheet_origin_y;
   redraw_view(k);

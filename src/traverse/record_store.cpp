@@ -97,21 +97,24 @@ void parse_station_record(Kalvori& k) {
 
 void parse_observation_record(Kalvori& k) {
   Work& w = k.work;
+  double& observed_distance = w.drawing_scale;
+  double& vertical_value = w.char_size;
+  double& horizontal_angle = w.sheet_origin_x;
   const Sjis rec = k.fieldbook.field_book_records.at(w.field_book_index);
-  w.drawing_scale = string_to_number(without_blanks(mid(rec, 2, 8)) + "0000");
-  w.char_size = string_to_number(without_blanks(mid(rec, 10, 9)) + "00000");
-  w.sheet_origin_x = string_to_number(without_blanks(mid(rec, 19, 9)) + "00000");
+  observed_distance = string_to_number(without_blanks(mid(rec, 2, 8)) + "0000");
+  vertical_value = string_to_number(without_blanks(mid(rec, 10, 9)) + "00000");
+  horizontal_angle = string_to_number(without_blanks(mid(rec, 19, 9)) + "00000");
   w.target_height = string_to_number(mid(rec, 28, 7));
   w.work_text_d = mid(rec, 36, 8);
   if (w.zero_direction != 0) {
     double h;
     if (w.zero_direction == 999) {
-      h = -dms_to_degrees(w.sheet_origin_x);
+      h = -dms_to_degrees(horizontal_angle);
     } else {
-      h = dms_to_degrees(w.sheet_origin_x) - dms_to_degrees(w.zero_direction);
+      h = dms_to_degrees(horizontal_angle) - dms_to_degrees(w.zero_direction);
     }
     if (h < 0) h += 360;
-    w.sheet_origin_x = degrees_to_dms(h);
+    horizontal_angle = degrees_to_dms(h);
   }
   if (w.annotation_text != "T") w.point_code_text = k.fieldbook.field_book_notes.at(w.field_book_index);
   trim_trailing_blanks(k);
