@@ -75,7 +75,7 @@ struct Work {
   double next_point_no = 0;
   Sjis name_prefix;
   // The occupied point (the instrument station, or A of the A, B, C picks). Also: the
-  // last point of the running polygon (accumulate_polygon_area).
+  // last point of the running polygon (last_x, last_y in accumulate_polygon_area).
   double occupied_x = 0, occupied_y = 0, occupied_z = 0;
   Sjis occupied_name;
   double lookup_retry = 0;
@@ -83,8 +83,9 @@ struct Work {
 
   // Menus and the main loop.
   // The direction angle (degrees clockwise from north; the station's zero direction).
-  // Also: the main menu's choice, the number of the point being entered or listed, the
-  // position in a parcel's point list (next_lot_point_cyclic).
+  // Also: the choice at the main and coordinate menus and the result menu's answer handed
+  // to the main menu (menu_choice), the number of the point being entered or listed, the
+  // position in a parcel's point list (list_position).
   double direction_angle = 0;
   double last_program = 0;
   double menu_enter_flag = 0;
