@@ -83,6 +83,21 @@ void at_prompt(Kalvori& k, int offset) {
 
 void at_prompt_column(Kalvori& k, int offset) { k.pf.locate(col_of(k.work.prompt_col) + offset, -1); }
 
+// Offers what a click found as the answer: the help topic, the text over the prompt's
+// field in cyan and the question after it; Enter takes it.
+void offer_answer(Kalvori& k, const Sjis& text, double topic, const char* question) {
+  Platform& pf = k.pf;
+  pf.color(6);
+  k.work.help_topic = topic;
+  show_help(k);
+  at_prompt(k, 2);
+  pf.print(text);
+  pf.color(4);
+  pf.print(question);
+  k.work.input_text = text;
+  k.work.edit_line = text;
+}
+
 // Left click that found a word: the word is the answer.
 bool word_answers(Kalvori& k) {
   take_word_under_click(k);
@@ -168,15 +183,7 @@ void on_click_default(Kalvori& k) {
   w.drag_label_shown = 0;
   pick_sound(k);
   plot_stored_point_highlighted(k);
-  pf.color(6);
-  w.help_topic = 270;
-  show_help(k);
-  at_prompt(k, 2);
-  pf.print(name);
-  pf.color(4);
-  pf.print(" OK?    ");
-  w.input_text = name;
-  w.edit_line = name;
+  offer_answer(k, name, 270, " OK?    ");
   if (w.last_offered_point != candidate) {
     w.marked_point = w.last_offered_point;
     if (w.marked_point <= static_cast<double>(k.points.point_capacity)) plot_stored_point(k);
@@ -399,15 +406,7 @@ void on_click_text(Kalvori& k) {
     const Sjis& text = t.label_texts[i];
     if (!text.empty() && text[0] == '^') continue;
     pick_sound(k);
-    pf.color(6);
-    w.help_topic = 336;
-    show_help(k);
-    at_prompt(k, 2);
-    pf.print(text);
-    pf.color(4);
-    pf.print("    OK?    ");
-    w.input_text = text;
-    w.edit_line = text;
+    offer_answer(k, text, 336, "    OK?    ");
     w.marked_point = static_cast<double>(i);
     offered = true;
     break;
