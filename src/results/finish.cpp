@@ -7,7 +7,7 @@
 #include "console/view.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
-#include "results/computation_actions.h"
+#include "results/result_menu_items.h"
 #include "results/results.h"
 
 namespace kal {

@@ -6,7 +6,7 @@
 #include "points/coordinate_fixture.h"
 #include "points/coordinate_printout.h"
 #include "points/spreadsheet.h"
-#include "results/computation_actions.h"
+#include "results/result_menu_items.h"
 
 namespace kal {
 namespace {

@@ -1,4 +1,4 @@
-#include "results/computation_actions.h"
+#include "results/result_menu_items.h"
 
 #include "console/prompt.h"
 #include "console/view.h"
