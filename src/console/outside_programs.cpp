@@ -1,6 +1,5 @@
 #include "console/outside_programs.h"
 
-#include "console/handlers.h"
 #include "console/view.h"
 #include "points/file_dialogs.h"
 
@@ -117,13 +116,6 @@ void run_outside_program(Kalvori& k, const Sjis& program, const Sjis& param, boo
   argv.erase(argv.begin());
   int result = k.pf.be.run_program(name, argv, wait);
   if (result != 0) k.pf.rt.fail(result);
-}
-
-void open_manual(Kalvori& k) {
-  windows_not_topmost(k);
-  Sjis manual = k.work.work_folder + "KALVORI.TXT";
-  if (!k.pf.files.exists(manual)) manual = k.pf.folders.program + "KALVORI.TXT";
-  run_outside_program(k, "EXPLORER.EXE", manual, false);
 }
 
 void edit_job_file(Kalvori& k) {

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "console/handlers.h"
+#include "console/function_keys.h"
+#include "console/mouse_handlers.h"
 #include "console/view.h"
 #include "console/waiting_pass.h"
 #include "frame/help.h"
@@ -57,23 +58,7 @@ void arm_events(Kalvori& k) {
   arm_mouse(7, on_middle_release);
   arm_mouse(11, on_wheel);
 
-  static void (*const fkeys[12])(Kalvori&) = {open_manual,
-                                              abort_computation,
-                                              next_window_layout,
-                                              settings_screen,
-                                              toggle_background_picture,
-                                              hard_copy_view,
-                                              toggle_background_colour,
-                                              toggle_grid,
-                                              toggle_point_names,
-                                              toggle_heights,
-                                              toggle_marks,
-                                              toggle_lines};
-  for (int n = 1; n <= 12; ++n) {
-    auto h = fkeys[n - 1];
-    rt.on_function_key(n, [&k, h] { h(k); });
-    rt.function_key_switch(n, true);
-  }
+  arm_function_keys(k);
 
   w.pan_state = 0;
   w.answer_ready = 0;

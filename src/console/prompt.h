@@ -19,6 +19,14 @@ void test_word_answer(Kalvori& k);
 void test_word_character(Kalvori& k);
 void clear_prompt_mode_flags(Kalvori& k);
 
+// A number chosen at a numbered menu: a negative one is error 5, reported at the caller's
+// line. Each menu rounds its answer its own way, before this check or after it.
+template <class N>
+N menu_number(N n, std::source_location at = std::source_location::current()) {
+  if (n < 0) throw_error(5, at);
+  return n;
+}
+
 // The console layer's plain line input: "? ", a typed line up to Enter, line end.
 Sjis line_input(Kalvori& k);
 

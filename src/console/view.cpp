@@ -12,8 +12,6 @@ namespace kal {
 namespace {
 
 // A constant of the view held in single precision.
-constexpr double single(float v) { return static_cast<double>(v); }
-
 void view_box(Kalvori& k, double x1, double y1, double x2, double y2, int colour, bool filled) {
   DrawOp b{filled ? DrawOp::FilledBox : DrawOp::Box};
   b.x1 = x1;
@@ -105,7 +103,7 @@ void next_window_layout(Kalvori& k) {
   if (st.GAMEN == 3) st.GAMEN = 0;
   const bool nav = w.no_help_file != 1;
   const double W0 = w.view_initial_width, H0 = w.view_initial_height;
-  const double f396 = single(0.396f), f251 = single(2.51f), f248 = single(2.48f);
+  const double f396 = f32(0.396f), f251 = f32(2.51f), f248 = f32(2.48f);
   if (w.old_windows_flag != 0) {
     if (st.GAMEN == 0) {
       size(k, Win::Main, 512, f396 * H0);
@@ -198,7 +196,7 @@ void repaint_navigator(Kalvori& k) {
   k.pf.draw(Win::Nav, fill);
   // The tile is drawn from the navigator picture: its source rectangle travels in
   // start/end (left, top) and r/aspect (width, height).
-  const double spacing = single(136.79f);
+  const double spacing = f32(136.79f);
   DrawOp tile{DrawOp::Picture};
   tile.text = k.pf.folders.program + "kalvori.png";
   tile.piece_x = std::floor(230 + spacing * w.nav_picture_row) * s;
@@ -244,7 +242,7 @@ void zoom_view_in(Kalvori& k) {
     w.view_scale = w.view_scale * 0.5;
     centre_view_on(k, w.mouse_x, w.mouse_y);
     w.redraw_request = 0;
-    if (!(w.view_scale < single(1e-5f))) return;
+    if (!(w.view_scale < f32(1e-5f))) return;
     reset_view(k);
   }
 }
@@ -278,8 +276,8 @@ void fit_view_to_all_points(Kalvori& k) {
   double scale = (max_x - min_x) / w.view_height_px;
   double width_ratio = (max_y - min_y) / w.view_width_px;
   if (width_ratio >= scale) scale = width_ratio;
-  if (scale == 0) scale = single(0.2f);
-  w.view_scale = scale * single(1.1f);
+  if (scale == 0) scale = f32(0.2f);
+  w.view_scale = scale * f32(1.1f);
   w.redraw_request = 1;
   w.view_origin_x = min_x - (w.view_height_px * w.view_scale * w.view_axis_ratio - (max_x - min_x)) / 2;
   w.view_origin_y = min_y - (w.view_width_px * w.view_scale - (max_y - min_y)) / 2;
@@ -287,23 +285,27 @@ void fit_view_to_all_points(Kalvori& k) {
 
 void fit_view_to_point_list(Kalvori& k) {
   Work& w = k.work;
+  double& plot_scale = w.leg_direction;
+  double& scale_by_width = w.menu_k;
+  const double& extent_max_x = w.calculation_mode;
+  const double& extent_max_y = w.horizontal_distance;
   w.char_size = -1;
   compute_plot_extents(k);
-  const double min_x = w.sheet_origin_x, max_x = w.calculation_mode;
-  const double min_y = w.sheet_origin_y, max_y = w.horizontal_distance;
+  const double min_x = w.sheet_origin_x, max_x = extent_max_x;
+  const double min_y = w.sheet_origin_y, max_y = extent_max_y;
   // A list that names no point leaves the view as it is.
   if (max_x < min_x || max_y < min_y) return;
   if (!(w.view_height_px > 0) || !(w.view_width_px > 0)) return;
-  w.leg_direction = (max_x - min_x) / w.view_height_px;
-  w.menu_k = (max_y - min_y) / w.view_width_px;
+  plot_scale = (max_x - min_x) / w.view_height_px;
+  scale_by_width = (max_y - min_y) / w.view_width_px;
   k.pf.draw(Win::View, DrawOp{DrawOp::Clear});
-  if (w.menu_k >= w.leg_direction) w.leg_direction = w.menu_k;
-  if (w.leg_direction == 0) w.leg_direction = single(0.2f);
-  w.leg_direction = w.leg_direction * single(1.1f);
-  w.sheet_origin_x = min_x - (w.view_height_px * w.leg_direction * w.view_axis_ratio - (max_x - min_x)) / 2;
-  w.sheet_origin_y = min_y - (w.view_width_px * w.leg_direction - (max_y - min_y)) / 2;
+  if (scale_by_width >= plot_scale) plot_scale = scale_by_width;
+  if (plot_scale == 0) plot_scale = f32(0.2f);
+  plot_scale = plot_scale * f32(1.1f);
+  w.sheet_origin_x = min_x - (w.view_height_px * plot_scale * w.view_axis_ratio - (max_x - min_x)) / 2;
+  w.sheet_origin_y = min_y - (w.view_width_px * plot_scale - (max_y - min_y)) / 2;
   w.station_height = 0;
-  w.view_scale = w.leg_direction;
+  w.view_scale = plot_scale;
   w.view_origin_y = w.sheet_origin_y;
   w.view_origin_x = w.sheet_origin_x;
 }

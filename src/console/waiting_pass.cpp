@@ -17,7 +17,7 @@ namespace kal {
 
 namespace {
 
-constexpr double kTinyDistance = static_cast<double>(1e-20f);
+constexpr double kTinyDistance = f32(1e-20f);
 
 // The free number text padded with 9 blanks and cut to `width` characters.
 Sjis caption_field(double v, int width = 12) { return left(number_to_string(v) + Sjis(9, ' '), width); }
@@ -153,6 +153,7 @@ void local_coordinates(const Kalvori& k, double x, double y, double& lx, double&
 
 void caption_readout(Kalvori& k) {
   Work& w = k.work;
+  const double& polygon_area = w.plot_names_flag;
   ConsoleState& c = k.console;
   Sjis& cap = c.view_caption;
   cap = "X=" + caption_field(round_coordinate(k, w.mouse_x)) +
@@ -206,7 +207,7 @@ void caption_readout(Kalvori& k) {
         }
       }
       if (w.readout_mode == 3) {
-        cap += "S=" + caption_field(round_coordinate(k, std::fabs(w.plot_names_flag)), 9);
+        cap += "S=" + caption_field(round_coordinate(k, std::fabs(polygon_area)), 9);
         w.cur_x = w.saved_x;
         w.cur_y = w.saved_y;
         w.point_in_lot = 1;
@@ -262,7 +263,7 @@ void idle_redraw(Kalvori& k) {
   w.redraw_request = 0;
   k.pf.draw(Win::View, DrawOp{DrawOp::Clear});
   be.set_mouse_pointer(Win::View, 2);
-  w.view_char_size = (w.view_font_size + w.view_font_offset) * static_cast<double>(1.43f);
+  w.view_char_size = (w.view_font_size + w.view_font_offset) * f32(1.43f);
   draw_background_picture(k);
   for (w.marked_point = 1; w.marked_point <= k.points.point_count; w.marked_point += 1) plot_stored_point(k);
   w.marked_point = w.last_point;

@@ -1,5 +1,6 @@
 #include "drawing/line_file.h"
 
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_file.h"
 #include "route/route_tables.h"
@@ -8,7 +9,6 @@ namespace kal {
 
 namespace {
 
-constexpr double f32(float v) { return static_cast<double>(v); }
 constexpr long kLastSlot = 999;
 constexpr char kEndMark = 3;
 
@@ -133,7 +133,7 @@ void write_line_file(Kalvori& k) {
 void write_line_file_tables(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
-  OtherTables& t = k.tables;
+  RouteTables& t = k.route;
   RouteTables& r = k.route;
   long last = last_route_slot(t.route_data);
   for (long s = 0; s <= last; ++s) {
@@ -223,7 +223,7 @@ void read_line_file(Kalvori& k) {
 LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink, ReadReport& report) {
   PointTable& p = k.points;
   LineStore& l = k.lines;
-  OtherTables& t = k.tables;
+  RouteTables& t = k.route;
   RouteTables& r = k.route;
   Work& w = k.work;
   LineFileCounts n;

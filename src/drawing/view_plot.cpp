@@ -65,22 +65,25 @@ void draw_view_overlays(Kalvori& k) {
 
 void compute_plot_extents(Kalvori& k) {
   Work& w = k.work;
+  const double& plan_view = w.plot_names_flag;
+  double& extent_max_x = w.calculation_mode;
+  double& extent_max_y = w.horizontal_distance;
   PointTable& p = k.points;
   double min_x = 99999999999.0, max_x = -99999999999.0, min_y = 99999999999.0, max_y = -99999999999.0;
   for (long i = 0; i <= static_cast<long>(w.selection_last); ++i) {
     double n = p.point_selection[i];
     if (n == 0) continue;
-    double x = w.plot_names_flag == 1 ? p.point_x.at(n) : p.point_z.at(n);
-    double y = w.plot_names_flag == 1 ? p.point_y.at(n) : p.point_x.at(n);
+    double x = plan_view == 1 ? p.point_x.at(n) : p.point_z.at(n);
+    double y = plan_view == 1 ? p.point_y.at(n) : p.point_x.at(n);
     if (x < min_x) min_x = x;
     if (x > max_x) max_x = x;
     if (y < min_y) min_y = y;
     if (y > max_y) max_y = y;
   }
   w.sheet_origin_x = min_x;
-  w.calculation_mode = max_x;
+  extent_max_x = max_x;
   w.sheet_origin_y = min_y;
-  w.horizontal_distance = max_y;
+  extent_max_y = max_y;
 }
 
 }  // namespace kal

@@ -5,13 +5,10 @@
 
 #include "console/outside_programs.h"
 #include "console/prompt.h"
-#include "console/view.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
-#include "frame/help.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
-#include "traverse/traverse.h"
 
 namespace kal {
 
@@ -46,7 +43,7 @@ void write_plain(Kalvori& k, const Sjis& record, const Sjis& note) {
 // The records as the registration of radial observations stores them: a station's
 // first point carries the station, the others refer to it by its number.
 void write_grouped(Kalvori& k) {
-  const Table<Sjis>& records = k.tables.field_book_records;
+  const Table<Sjis>& records = k.fieldbook.field_book_records;
   double station = -1;
   for (double i = 1; i <= k.work.field_book_count; ++i) {
     const Sjis& r = records.at(i);
@@ -75,11 +72,11 @@ Sjis filled_for_edit(const Sjis& record) {
 
 void store_line(Kalvori& k, double index, const Sjis& line) {
   if (!line.empty() && line[0] == '\'') {
-    k.tables.field_book_records.at(index) = left(line, 44);
-    k.tables.field_book_notes.at(index) = mid(line, 45, 30);
+    k.fieldbook.field_book_records.at(index) = left(line, 44);
+    k.fieldbook.field_book_notes.at(index) = mid(line, 45, 30);
   } else {
-    k.tables.field_book_records.at(index) = line;
-    k.tables.field_book_notes.at(index).clear();
+    k.fieldbook.field_book_records.at(index) = line;
+    k.fieldbook.field_book_notes.at(index).clear();
   }
 }
 
@@ -103,9 +100,9 @@ void write_field_book_file(Kalvori& k) {
     write_grouped(k);
   } else {
     for (double i = 1; i <= w.field_book_count; ++i) {
-      Sjis record = k.tables.field_book_records.at(i);
+      Sjis record = k.fieldbook.field_book_records.at(i);
       if (edit && moves_fields(record)) record = move_fields_for_edit(filled_for_edit(record));
-      write_plain(k, record, k.tables.field_book_notes.at(i));
+      write_plain(k, record, k.fieldbook.field_book_notes.at(i));
     }
   }
   k.pf.files.close({kChannel});
@@ -118,7 +115,7 @@ void read_field_book_file(Kalvori& k) {
   if (!k.pf.files.exists(w.file_path)) throw_error(53);
   const bool edit = is_edit_file(k);
   const double start = w.field_book_count;
-  const double last = static_cast<double>(k.tables.field_book_records.bound());
+  const double last = static_cast<double>(k.fieldbook.field_book_records.bound());
   TextCursor in(read_file_bytes(k, w.file_path));
   ReadReport report;
   std::size_t slash = w.file_path.rfind('/');
@@ -175,24 +172,6 @@ void file_menu(Kalvori& k) {
   } else if (choice == 4) {
     edit_job_file(k);
   }
-}
-
-void edit_observations(Kalvori& k) {
-  Work& w = k.work;
-  w.file_path = w.work_folder + "T.D";
-  // A file left by an earlier edit that broke off is no part of this one.
-  if (k.pf.files.exists(w.file_path)) k.pf.files.kill(w.file_path);
-  write_field_book_file(k);
-  w.help_topic = 251;
-  show_help(k);
-  windows_not_topmost(k);
-  run_outside_program(k, k.settings.VZ, w.file_path, true);
-  windows_topmost(k);
-  // Nothing saved in the editor: the records stay as they were.
-  if (!k.pf.files.exists(w.file_path)) return;
-  clear_field_book(k);
-  read_field_book_file(k);
-  k.pf.files.kill(w.file_path);
 }
 
 }  // namespace kal

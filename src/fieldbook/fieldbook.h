@@ -1,7 +1,7 @@
 // The electronic field book: the memory of observation records, its raw-data browse and
 // print-out, and the field-book file (the ".Y" files and the edit file "T.D").
 //
-// The memory is k.tables.field_book_records / field_book_notes with the count
+// The memory is k.fieldbook.field_book_records / field_book_notes with the count
 // k.work.field_book_count; elements 1..count are records, element 0 the current station
 // line of the input.
 #pragma once

@@ -9,8 +9,8 @@ namespace kal {
 void clear_field_book(Kalvori& k) {
   k.fieldbook.field_book_point_total = 0;
   k.work.field_book_count = 0;
-  k.tables.field_book_records.redim(k.points.point_capacity);
-  k.tables.field_book_notes.redim(k.points.point_capacity);
+  k.fieldbook.field_book_records.redim(k.points.point_capacity);
+  k.fieldbook.field_book_notes.redim(k.points.point_capacity);
 }
 
 void ask_clear_field_book(Kalvori& k) {

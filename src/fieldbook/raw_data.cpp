@@ -10,11 +10,11 @@ namespace kal {
 
 Sjis compose_raw_line(const Kalvori& k) {
   double i = k.work.field_book_index;
-  return k.tables.field_book_records.at(i) + "    " + k.tables.field_book_notes.at(i);
+  return k.fieldbook.field_book_records.at(i) + "    " + k.fieldbook.field_book_notes.at(i);
 }
 
 Sjis raw_print_line(const Kalvori& k, double i) {
-  const Sjis record = k.tables.field_book_records.at(i) + "    " + k.tables.field_book_notes.at(i);
+  const Sjis record = k.fieldbook.field_book_records.at(i) + "    " + k.fieldbook.field_book_notes.at(i);
   return left(number_to_string(i) + "      ", 7) + record;
 }
 
@@ -39,7 +39,7 @@ void browse_field_book(Kalvori& k) {
   w.help_topic = 22;
   show_help(k);
   // The browse stops at the last element of the table instead of failing past it.
-  const double last = static_cast<double>(k.tables.field_book_records.bound());
+  const double last = static_cast<double>(k.fieldbook.field_book_records.bound());
   if (w.field_book_index > last) w.field_book_index = last;
   for (;;) {
     const Sjis raw = compose_raw_line(k);

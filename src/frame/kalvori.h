@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "area/lot_tables.h"
 #include "console/console_state.h"
 #include "drawing/line_store.h"
 #include "fieldbook/fieldbook_state.h"
@@ -12,24 +13,15 @@
 #include "platform/table.h"
 #include "points/coordinate_state.h"
 #include "points/point_table.h"
+#include "results/print_column_table.h"
 #include "route/route_tables.h"
+#include "traverse/traverse_state.h"
 
 namespace kal {
 
 struct FrameState {
   Table<Sjis> help_texts;
   double area_table_capacity = 0;
-};
-
-struct OtherTables {
-  // Tables dimensioned at start-up whose programs come later.
-  Table<Sjis> field_book_notes, field_book_records, instrument_reply;
-  Table<Sjis> profile_item_names, route_labels, survey_csv_fields, print_column_titles;
-  Table<double> route_data, vertical_alignment, print_column_flags, print_column_widths;
-  Table<std::int16_t> calc_points, profile_row_items, profile_row_heights, profile_item_decimals;
-  // Labels of the area programs (world X, Y and text), indexes 0..lot_label_count - 1.
-  Table<double> label_x, label_y;
-  Table<Sjis> label_texts;
 };
 
 struct Kalvori {
@@ -42,12 +34,14 @@ struct Kalvori {
   Work work;
   PointTable points;
   LineStore lines;
-  OtherTables tables;
   RouteTables route;
+  LotTables lots;
+  PrintColumnTable print_columns;
+  FieldBookState fieldbook;
+  TraverseState traverse;
   FrameState frame;
   ConsoleState console;
   CoordinateState coordinates;
-  FieldBookState fieldbook;
 };
 
 }  // namespace kal

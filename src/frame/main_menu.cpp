@@ -8,6 +8,7 @@
 #include "drawing/point_plot.h"
 #include "frame/frame.h"
 #include "frame/help.h"
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/coordinate_menu.h"
 #include "points/point_pick.h"
@@ -18,8 +19,6 @@
 namespace kal {
 
 namespace {
-
-constexpr double f32(float v) { return static_cast<double>(v); }
 
 // A number text without its blanks.
 Sjis bare_number(double v) { return sjis_trim(number_to_string(v)); }
@@ -51,9 +50,10 @@ void print_menu(Kalvori& k) {
 [[noreturn]] void main_menu(Kalvori& k, bool display_only) {
   Platform& pf = k.pf;
   Work& w = k.work;
+  double& menu_choice = w.direction_angle;
   Settings& s = k.settings;
   if (!display_only) {
-    if (w.direction_angle == 7) {
+    if (menu_choice == 7) {
       pf.files.close({5});
       pf.files.open(w.work_folder + "PRINTR.DAT", FileMode::Append, 5);
       pf.fprint(5, "_", nl);
@@ -114,7 +114,7 @@ void print_menu(Kalvori& k) {
     pf.print("  プログラムＮＯ=");
     w.help_topic = 2;
     prompt_number(k);
-    w.direction_angle = w.input_value;
+    menu_choice = w.input_value;
     w.start_vertex_count = k.lines.line_vertex_count;
     w.start_point_count = k.points.point_count;
     w.sheet_origin_x = w.view_origin_x;
@@ -128,19 +128,18 @@ void print_menu(Kalvori& k) {
     break;
   }
   w.menu_enter_flag = 0;
-  if (w.direction_angle == 0) {
-    w.direction_angle = 13;
+  if (menu_choice == 0) {
+    menu_choice = 13;
     w.menu_enter_flag = 1;
   }
-  w.last_program = w.direction_angle;
-  dispatch_program(k, w.direction_angle);
+  w.last_program = menu_choice;
+  dispatch_program(k, menu_choice);
 }
 
 [[noreturn]] void repeat_last_program(Kalvori& k) { dispatch_program(k, k.work.last_program); }
 
 [[noreturn]] void dispatch_program(Kalvori& k, double choice) {
-  int n = float_to_int16(choice);
-  if (n < 0) throw_error(5);
+  int n = menu_number(float_to_int16(choice));
   switch (n) {
     case 1:
       traverse_menu(k);

@@ -13,8 +13,6 @@ using LD = long double;
 // The program's fifteen-digit constant, as the double it is stored in.
 const LD kPiD = static_cast<LD>(3.14159265358979);
 
-constexpr double f32(float v) { return static_cast<double>(v); }
-
 LD sign(LD v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 // Characters from..to (1-based) of a text read as a whole number; positions past the

@@ -7,6 +7,10 @@ namespace kal {
 
 struct Kalvori;
 
+// A decimal constant of up to seven significant digits, as the program's arithmetic
+// takes it: single precision, widened to double where it is used (f32(0.19f)).
+constexpr double f32(float v) { return static_cast<double>(v); }
+
 double dms_to_degrees_coarse(double a);
 double dms_to_degrees(double a);
 double degrees_to_dms(double d);

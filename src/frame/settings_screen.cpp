@@ -1,9 +1,10 @@
 // The settings screen (F4, and item 10 of coordinate management): every setting on one
 // row of the main window, changed by a click in its row or a typed value, with saving to
 // and loading from settings files. The windows stand in layout 0 while it runs.
+#include "frame/settings_screen.h"
+
 #include <cmath>
 
-#include "console/handlers.h"
 #include "console/prompt.h"
 #include "console/view.h"
 #include "frame/help.h"
@@ -168,8 +169,7 @@ void settings_screen(Kalvori& k) {
     w.help_topic = 120;
     prompt_number(k);
     if (!w.input_text.empty() && (w.click_row > 19 || w.plain_input_mode == -1)) choice = w.input_value;
-    int n = float_to_int16(choice);
-    if (n < 0) throw_error(5);
+    int n = menu_number(float_to_int16(choice));
     if (n == 1) {
       save_settings(k);
     } else if (n == 2) {

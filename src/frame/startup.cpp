@@ -4,6 +4,7 @@
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/help.h"
+#include "frame/numeric.h"
 #include "frame/settings_file.h"
 #include "platform/number_text.h"
 #include "points/point_table.h"
@@ -11,8 +12,6 @@
 namespace kal {
 
 namespace {
-
-constexpr double f32(float v) { return static_cast<double>(v); }
 
 // The first file of that name in the work folder, else in the program folder.
 Sjis work_or_program_file(Kalvori& k, const char* name) {
@@ -46,29 +45,30 @@ void set_start_values(Kalvori& k) {
 void dimension_shared_tables(Kalvori& k) {
   long cap = k.points.point_capacity;
   dimension_point_tables(k);
-  OtherTables& t = k.tables;
-  t.field_book_notes.dim(cap);
+  k.points.calc_points.dim(2 * cap);
   LineStore& l = k.lines;
   l.line_vertex_name.dim(2 * cap);
   l.line_vertex_point.dim(2 * cap);
   l.line_vertex_layer.dim(2 * cap);
   l.line_vertex_type.dim(2 * cap);
   l.line_vertex_arc.dim(2 * cap);
-  t.profile_item_names.dim(32);
-  t.route_data.dim(999);
-  t.route_labels.dim(999);
-  t.vertical_alignment.dim(999);
-  t.field_book_records.dim(cap);
-  t.instrument_reply.dim(1);
   l.layer_flags.dim(15);
-  t.calc_points.dim(2 * cap);
-  t.profile_row_items.dim(32);
-  t.profile_row_heights.dim(32);
-  t.profile_item_decimals.dim(32);
-  t.survey_csv_fields.dim(40);
-  t.print_column_titles.dim(40);
-  t.print_column_flags.dim(40);
-  t.print_column_widths.dim(40);
+  RouteTables& r = k.route;
+  r.route_data.dim(999);
+  r.route_labels.dim(999);
+  r.vertical_alignment.dim(999);
+  r.profile_item_names.dim(32);
+  r.profile_row_items.dim(32);
+  r.profile_row_heights.dim(32);
+  r.profile_item_decimals.dim(32);
+  k.fieldbook.field_book_records.dim(cap);
+  k.fieldbook.field_book_notes.dim(cap);
+  k.traverse.instrument_reply.dim(1);
+  k.lots.survey_csv_fields.dim(40);
+  PrintColumnTable& c = k.print_columns;
+  c.print_column_titles.dim(40);
+  c.print_column_flags.dim(40);
+  c.print_column_widths.dim(40);
 }
 
 ScreenSizeChoice screen_size_rules(double w, double h, double mox) {

@@ -1,7 +1,8 @@
 // The shared working variables: everything that routines of two subsystems read or set,
 // under the names the routines know them by. Several of them carry different meanings in
-// turn (direction_angle carries menu choices, cur_y a point number between a lookup and
-// its take); they are kept as one member each.
+// turn; they are kept as one member each, their roles listed at the declaration. A
+// routine that uses one in a role other than its name binds a local reference named for
+// the role (double& slope_distance = w.drawing_scale).
 #pragma once
 #include <cstdint>
 
@@ -60,6 +61,7 @@ struct Work {
   double nav_picture_drawn = 0;
 
   // Point in hand and selection.
+  // The point in hand. cur_y also carries a point number from a lookup to its take.
   double cur_x = 0, cur_y = 0, cur_z = 0;
   double found_x = 0, found_y = 0, found_z = 0;
   double prev_x = 0, prev_y = 0, prev_z = 0;
@@ -72,12 +74,18 @@ struct Work {
   double point_index = 0;
   double next_point_no = 0;
   Sjis name_prefix;
+  // The occupied point (the instrument station, or A of the A, B, C picks). Also: the
+  // last point of the running polygon (last_x, last_y in accumulate_polygon_area).
   double occupied_x = 0, occupied_y = 0, occupied_z = 0;
   Sjis occupied_name;
   double lookup_retry = 0;
   double local_mode = 0;
 
   // Menus and the main loop.
+  // The direction angle (degrees clockwise from north; the station's zero direction).
+  // Also: the choice at the main and coordinate menus and the result menu's answer handed
+  // to the main menu (menu_choice), the number of the point being entered or listed, the
+  // position in a parcel's point list (list_position).
   double direction_angle = 0;
   double last_program = 0;
   double menu_enter_flag = 0;
@@ -89,7 +97,11 @@ struct Work {
   double profile_pending = 0, profile_drawing_on = 0;
   double paper_width = 0, paper_height = 0;
   double distance_decimals = 0;
+  // The input mode of the point input (the menu's choice). Also: the largest X of the
+  // plot extents (extent_max_x).
   double calculation_mode = 0;
+  // The horizontal distance of a leg or an observation. Also: the largest Y of the plot
+  // extents (extent_max_y).
   double horizontal_distance = 0;
   double pending_line_flushed = 0;
 
@@ -126,6 +138,8 @@ struct Work {
   double lot_label_count = 0;
   double polygon_first_x = 0, polygon_first_y = 0;  // the running polygon's first point
   long double polygon_sum = 0;                      // and its shoelace sum so far
+  // The number typed at a program's menu, decimal part included. Also: the plot's scale
+  // by the view's width while a plot is fitted (scale_by_width).
   double menu_k = 0;
   // The first point whose code and the first vertex the connection-line writer saves.
   double first_attribute_point = 0, first_line_record = 0;
@@ -139,8 +153,23 @@ struct Work {
   // Drawing state read by the frame.
   double current_line_type = 0, erase_line_mode = 0, current_layer = 0, point_mark = 0, palette_mode = 0,
          tool_frame_colour = 0;
-  double drawing_setup_done = 0, printer_chosen = 0, cad_plot_flag = 0, plot_names_flag = 0;
-  double sheet_origin_x = 0, sheet_origin_y = 0, drawing_scale = 0;
+  double drawing_setup_done = 0, printer_chosen = 0, cad_plot_flag = 0;
+  // Whether the drawing shows point names. Also: 1 for a plan plot, else a profile plot
+  // (plan_view); the signed area of the running polygon (polygon_area); tiny_value when
+  // every horizontal angle is a direction angle (angles_are_directions, traverse);
+  // whether the point input has been given a number (number_given); the point
+  // correction's kind (correction_kind); the route records read from a line file.
+  double plot_names_flag = 0;
+  // The sheet's origin. sheet_origin_x also: the horizontal angle H of an observation,
+  // DDD.MMSS (horizontal_angle); with sheet_origin_y the smallest X and Y of the plot
+  // extents.
+  double sheet_origin_x = 0, sheet_origin_y = 0;
+  // The drawing's scale. Also: the observed distance, slope S or horizontal L
+  // (observed_distance); 1 when the station was given by coordinates
+  // (station_by_coordinates).
+  double drawing_scale = 0;
+  // The drawing's character size. Also: the observation's vertical reading V, DDD.MMSS,
+  // or its height difference z (vertical_value).
   double char_size = 0, marker_shown = 0;
 
   // Reset by the frame for other programs.
@@ -170,8 +199,13 @@ struct Work {
   Sjis read_line, y_text;  // the X and Y labels of coordinate prompts and lines
   Sjis replace_from_text;
   Sjis point_a_name, point_c_name;
-  double station_height = 0, leg_direction = 0;  // B of the A, B, C picks
-  double back_direction = 0, point_c_y = 0;      // C of the A, B, C picks
+  // The station's height and the direction of a leg. Also: X and Y of B of the A, B, C
+  // picks (b_x, b_y); station_height the rule of the line change at deleted points
+  // (segment_rule: 2 = either end listed); leg_direction the plot's scale (plot_scale).
+  double station_height = 0, leg_direction = 0;
+  // The back direction of the station. Also: X of C of the A, B, C picks (c_x), the
+  // action of the line change at deleted points (segment_action: 6 = line type 9).
+  double back_direction = 0, point_c_y = 0;  // point_c_y: Y of C
   double offset_b_x = 0, offset_b_y = 0;
   // The local set-out frame of the instrument station.
   double local_origin_x = 0, local_origin_y = 0, local_origin_z = 0, local_rotation = 0,
@@ -218,6 +252,7 @@ struct Work {
   double height_difference = 0, leg_slope_distance = 0, leg_vertical_angle = 0, contour_gradient = 0,
          section_profile_mode = 0;
   // The print fields of an observation line.
+  // work_v: the observation's horizontal angle (DDD.MMSS).
   double work_v = 0, obs_slope_distance = 0, obs_vertical_angle = 0;
   Sjis value_label, observed_angle_text;
   double mean_earth_radius = 0;  // radius of the zone last computed (grid scale factor)
@@ -225,7 +260,10 @@ struct Work {
 
   // Coordinate management: the point input's run state, the parcel reader's block flag,
   // and the drawing settings the result menu's plot sets before it hands over.
-  double plot_lines_mode = 0;  // 1 once a run of automatic names has shown its prompt
+  // The drawing's connection-line option (0 none, 1 one colour, 2 layer colours). Also:
+  // 1 once a run of automatic names of the point input has shown its prompt
+  // (auto_names_asked).
+  double plot_lines_mode = 0;
   double lot_block_flag = 0;
   double sheet_rotation = 0, print_setup_flag = 0, dxf_plotted = 0, plot_frame_flag = 0;
   Sjis line_choice_text;

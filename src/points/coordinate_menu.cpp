@@ -1,11 +1,11 @@
 #include "points/coordinate_menu.h"
 
-#include "console/handlers.h"
 #include "console/outside_programs.h"
 #include "console/prompt.h"
 #include "console/view.h"
 #include "frame/calibration.h"
 #include "frame/frame.h"
+#include "frame/settings_screen.h"
 #include "platform/number_text.h"
 #include "points/coordinate_list.h"
 #include "points/coordinate_printout.h"
@@ -22,9 +22,10 @@ namespace kal {
 [[noreturn]] void coordinate_menu(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
+  double& menu_choice = w.direction_angle;
   for (;;) {  // the editor, the file manager and the settings come back here
     show_status_line(k);
-    w.direction_angle = 0;
+    menu_choice = 0;
     w.lot_block_flag = 0;
     pf.print(" 1:座標入力  2:座標ﾘｽﾄ  3:座標ﾌﾟﾘﾝﾄ  4:ﾌｧｲﾙ(PRN)  5:ﾌｧｲﾙ(SIMA)", nl);
     pf.print(" 6:ﾃﾞｰﾀ削除  7:ｴﾃﾞｨﾀ    8:TXT読込    9:ｴｸｽﾌﾟﾛｰﾗ  10:設定 ", nl);
@@ -32,12 +33,11 @@ namespace kal {
     else pf.print("11:新規 ");
     w.help_topic = 103;
     prompt_number(k);
-    w.direction_angle = w.input_value;
+    menu_choice = w.input_value;
     if (w.input_text.empty()) go_to(Entry::FinishComputation);
     w.cur_y = 0;
-    w.calculation_mode = 10 * (w.direction_angle - float_floor(w.direction_angle)) + 0.1f;
-    int item = float_to_int16(float_floor(w.direction_angle));
-    if (item < 0) throw_error(5);
+    w.calculation_mode = 10 * (menu_choice - float_floor(menu_choice)) + 0.1f;
+    int item = menu_number(float_to_int16(float_floor(menu_choice)));
     switch (item) {
       case 1:
         point_input_menu(k);

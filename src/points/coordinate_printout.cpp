@@ -28,7 +28,7 @@ Sjis mark_text_of(const Sjis& code) {
   Work& w = k.work;
   Platform& pf = k.pf;
   PointTable& p = k.points;
-  OtherTables& t = k.tables;
+  PrintColumnTable& t = k.print_columns;
   w.report_title = "座標リスト";
   prompt_point_list(k);
   if (w.selection_last < 0) go_to(Entry::FinishComputation);
@@ -80,7 +80,7 @@ Sjis mark_text_of(const Sjis& code) {
     if (on(6)) line += "  " + mid(code, mark.empty() ? 2 : 3, 99);
     pf.fprint(5, line, nl);
     w.last_point = n;
-    k.tables.calc_points.at(e) = store_int16(n);
+    k.points.calc_points.at(e) = store_int16(n);
   }
   w.calc_point_count = w.selection_last + 1;
   w.selection_pos = w.selection_last + 1;

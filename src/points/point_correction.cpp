@@ -23,16 +23,17 @@ void correct_value(Kalvori& k, const char* label, double shown, double topic, do
 
 void correct_point(Kalvori& k) {
   Work& w = k.work;
+  double& correction_kind = w.plot_names_flag;
   Platform& pf = k.pf;
   PointTable& p = k.points;
-  if (w.plot_names_flag == 0) {
+  if (correction_kind == 0) {
     pf.print(nl);
     pf.print(" 訂正  1:全部  2:点名  3:名XYZ  4:ﾏｰｸ,ｺｰﾄﾞ 1");
     w.help_topic = 339;
     prompt_number(k);
-    if (!w.input_text.empty()) w.plot_names_flag = w.input_value;
+    if (!w.input_text.empty()) correction_kind = w.input_value;
   }
-  const double kind = w.plot_names_flag;
+  const double kind = correction_kind;
   pf.color(5);
   pf.print(p.point_names.at(w.cur_y + 1), "   ");
   pf.color(7);

@@ -9,13 +9,15 @@ namespace kal {
 
 [[noreturn]] void delete_selected_points(Kalvori& k) {
   Work& w = k.work;
+  double& segment_rule = w.station_height;
+  double& segment_action = w.back_direction;
   PointTable& p = k.points;
   prompt_point_list(k);
   if (w.selection_last < 0) go_to(Entry::RepeatLastProgram);
   for (double e = w.selection_pos; e <= w.selection_last; ++e)
     p.point_codes.at(p.point_selection.at(e)) = "NULL";
-  w.station_height = 2;  // either end of a segment listed
-  w.back_direction = 6;  // the segment gets line type 9
+  segment_rule = 2;    // either end of a segment listed
+  segment_action = 6;  // the segment gets line type 9
   cut_lines_at_selected_points(k);
   compact_point_table(k);
 }

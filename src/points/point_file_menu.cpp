@@ -11,15 +11,6 @@
 
 namespace kal {
 
-namespace {
-
-int menu_item(double value) {
-  if (value < 0) throw_error(5);
-  return float_to_int16(value);
-}
-
-}  // namespace
-
 [[noreturn]] void back_to_coordinate_menu(Kalvori&) { go_to(Entry::Program, 5); }
 
 [[noreturn]] void prn_file_menu(Kalvori& k) {
@@ -32,7 +23,7 @@ int menu_item(double value) {
   prompt_number(k);
   w.direction_angle = w.input_value;
   w.menu_k = w.input_value;
-  switch (menu_item(w.input_value)) {
+  switch (float_to_int16(menu_number(w.input_value))) {
     case 1:
     case 2:
       choose_save_file(k);

@@ -31,10 +31,11 @@ void ask_entry_name(Kalvori& k) {
 // answered with nothing.
 void ask_entry_xy(Kalvori& k, int mode) {
   Work& w = k.work;
+  double& auto_names_asked = w.plot_lines_mode;
   Platform& pf = k.pf;
   bool asked = false;
-  if ((mode == 2 || mode == 4) && w.plot_lines_mode == 0) {
-    w.plot_lines_mode = 1;
+  if ((mode == 2 || mode == 4) && auto_names_asked == 0) {
+    auto_names_asked = 1;
     next_point_name(k);
     pf.print(" ｵｰﾄﾃﾝﾒｲ= ", w.input_text);
     w.help_topic = 249;
@@ -45,7 +46,7 @@ void ask_entry_xy(Kalvori& k, int mode) {
       asked = true;
     }
   }
-  if ((mode == 2 || mode == 4) && !asked && w.plot_lines_mode == 1) {
+  if ((mode == 2 || mode == 4) && !asked && auto_names_asked == 1) {
     next_point_name(k);
     pf.print(" ﾃﾝﾒｲ=", w.input_text, nl);
     k.coordinates.entry_name = w.input_text;
@@ -81,9 +82,11 @@ void ask_entry_z(Kalvori& k) {
 
 [[noreturn]] void point_input_menu(Kalvori& k) {
   Work& w = k.work;
+  double& number_given = w.plot_names_flag;
+  double& auto_names_asked = w.plot_lines_mode;
   Platform& pf = k.pf;
-  w.plot_lines_mode = 0;
-  w.plot_names_flag = 0;
+  auto_names_asked = 0;
+  number_given = 0;
   pf.print(nl);
   pf.print(" 0:名XY      1:名       2:A名XY    3:Z         4:A名XYZ", nl);
   pf.print(" 5:名XYZ     6:訂正     7:ﾏｰｸ変更  8:点名置換  9:同点編集", nl);
@@ -92,8 +95,7 @@ void ask_entry_z(Kalvori& k) {
   w.help_topic = 247;
   prompt_number(k);
   if (!w.input_text.empty()) w.calculation_mode = w.input_value;
-  int choice = float_to_int16(w.calculation_mode + 1);
-  if (choice < 0) throw_error(5);
+  int choice = menu_number(float_to_int16(w.calculation_mode + 1));
   if (choice >= 1 && choice <= 7) ask_entry_number(k);
   switch (choice) {
     case 8:
@@ -113,29 +115,25 @@ void ask_entry_z(Kalvori& k) {
 
 [[noreturn]] void ask_entry_number(Kalvori& k) {
   Work& w = k.work;
+  double& number_given = w.plot_names_flag;
   Platform& pf = k.pf;
   for (;;) {
-    pf.locate(39, -1);
-    pf.print("[ENT =ﾘｽﾄ,M,J,Q]");
-    pf.color(5);
-    pf.print(k.points.point_count);
-    pf.color(7);
-    pf.locate(0, -1);
+    show_key_hint(k, 39, "[ENT =ﾘｽﾄ,M,J,Q]");
     if (float_floor(w.calculation_mode) == 6) {
       correct_point(k);
       continue;
     }
     pf.print(" ｲﾝ NO. ");
-    if (w.plot_names_flag == 0) pf.print(k.points.point_count + 1);
+    if (number_given == 0) pf.print(k.points.point_count + 1);
     w.cur_y = float_floor(w.direction_angle);
     w.help_topic = 104;
     prompt_point(k);
     if (w.input_text.empty()) {
-      if (w.plot_names_flag != 0) list_coordinates_next(k);
+      if (number_given != 0) list_coordinates_next(k);
       // The first number of a visit: the first number after the last point.
       w.input_text = sjis_trim(number_to_string(k.points.point_count + 1));
     }
-    w.plot_names_flag = 1;
+    number_given = 1;
     find_point_by_name(k);
     w.point_index = w.cur_y;
     enter_point_run(k);
@@ -149,14 +147,14 @@ void ask_entry_z(Kalvori& k) {
 
 void enter_point_run(Kalvori& k) {
   Work& w = k.work;
+  double& auto_names_asked = w.plot_lines_mode;
   PointTable& p = k.points;
   Sjis& entry_name = k.coordinates.entry_name;
   for (;;) {
     w.direction_angle = w.point_index;
     show_point_line(k);
     entry_name = w.input_text;
-    int mode = float_to_int16(w.calculation_mode);
-    if (mode < 0) throw_error(5);
+    int mode = menu_number(float_to_int16(w.calculation_mode));
     if (mode == 6) {
       correct_point(k);
       return;
@@ -171,7 +169,7 @@ void enter_point_run(Kalvori& k) {
       if (mode != 3) {
         ask_entry_xy(k, mode);
         if (w.cur_x == w.tiny_value) {
-          w.plot_lines_mode = 0;
+          auto_names_asked = 0;
           return;
         }
       }

@@ -282,14 +282,16 @@ void find_point_or_pick(Kalvori& k) { lookup(k, Stage::OrPick); }
 void find_point_by_name(Kalvori& k) { lookup(k, Stage::ByName); }
 void find_point_by_command(Kalvori& k) { lookup(k, Stage::ByCommand); }
 
-void show_pick_keys(Kalvori& k) {
+void show_key_hint(Kalvori& k, int column, const char* keys) {
   Platform& pf = k.pf;
-  pf.locate(44, -1);
-  pf.print("[M,L,J,I,Q]");
+  pf.locate(column, -1);
+  pf.print(keys);
   pf.color(5);
   pf.print(float_floor(k.points.point_count));
   pf.color(7);
   pf.locate(0, -1);
 }
+
+void show_pick_keys(Kalvori& k) { show_key_hint(k, 44, "[M,L,J,I,Q]"); }
 
 }  // namespace kal

@@ -13,6 +13,9 @@ void find_point_or_pick(Kalvori& k);
 void find_point_by_name(Kalvori& k);
 // The commands and the exact-name search only.
 void find_point_by_command(Kalvori& k);
+// The key hint of a point prompt on the current row: the keys the lookup takes at
+// `column`, then the point count in green; the cursor goes back to column 0.
+void show_key_hint(Kalvori& k, int column, const char* keys);
 // Key hint of the lookup's own "NO. " prompt: "[M,L,J,I,Q]" at column 44 and the count.
 void show_pick_keys(Kalvori& k);
 

@@ -163,7 +163,7 @@ void take_point(Kalvori& k) {
   pf.print("NO.", number_to_string(n), " ----- ", w.input_text, "   ");
   pf.color(4);
   pf.print(p.point_codes.at(n), nl);
-  k.tables.calc_points.at(w.calc_point_count) = store_int16(n);
+  k.points.calc_points.at(w.calc_point_count) = store_int16(n);
   w.calc_point_count += 1;
   w.last_point = n;
   w.cur_x = p.point_x.at(n);
@@ -176,13 +176,7 @@ void take_point(Kalvori& k) {
 }
 
 void show_point_prompt_keys(Kalvori& k) {
-  Platform& pf = k.pf;
-  pf.locate(34, -1);
-  pf.print("[[=],P,M,L,J,I,O,=,Q]");
-  pf.color(5);
-  pf.print(float_floor(k.points.point_count));
-  pf.color(7);
-  pf.locate(0, -1);
+  show_key_hint(k, 34, "[[=],P,M,L,J,I,O,=,Q]");
   k.work.cur_y = k.work.last_point;
 }
 
@@ -205,6 +199,8 @@ void pick_first_point(Kalvori& k) {
 
 void pick_points_abc(Kalvori& k) {
   Work& w = k.work;
+  double& b_x = w.station_height;
+  double& b_y = w.leg_direction;
   Platform& pf = k.pf;
   pf.print("Aﾃﾝ", nl);
   w.help_topic = 286;
@@ -219,10 +215,10 @@ void pick_points_abc(Kalvori& k) {
     w.cur_x = w.occupied_x + w.offset_b_x;
     w.cur_y = w.occupied_y + w.offset_b_y;
   }
-  w.station_height = w.cur_x;
-  w.leg_direction = w.cur_y;
-  w.offset_b_x = w.station_height - w.occupied_x;
-  w.offset_b_y = w.leg_direction - w.occupied_y;
+  b_x = w.cur_x;
+  b_y = w.cur_y;
+  w.offset_b_x = b_x - w.occupied_x;
+  w.offset_b_y = b_y - w.occupied_y;
   restore_current_point(k);
   pick_point_c(k);
 }
@@ -234,9 +230,10 @@ void pick_point_c(Kalvori& k) {
 
 void pick_point_c_quiet(Kalvori& k) {
   Work& w = k.work;
+  double& c_x = w.back_direction;
   get_point(k);
   w.point_c_name = w.input_text;
-  w.back_direction = w.cur_x;
+  c_x = w.cur_x;
   w.point_c_y = w.cur_y;
   restore_current_point(k);
 }

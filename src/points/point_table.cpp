@@ -73,8 +73,8 @@ void clear_point_table(Kalvori& k) {
   l.line_vertex_type.redim(2 * cap);
   l.line_vertex_layer.redim(2 * cap);
   l.line_vertex_arc.redim(2 * cap);
-  k.tables.route_data.redim(kRouteSlots);
-  k.tables.vertical_alignment.redim(kRouteSlots);
+  k.route.route_data.redim(kRouteSlots);
+  k.route.vertical_alignment.redim(kRouteSlots);
 }
 
 void split_point_name(Kalvori& k) {

@@ -22,6 +22,10 @@ struct PointTable {
   Table<double> point_x, point_y, point_z;
   Table<Sjis> point_codes;
   Table<std::int16_t> point_selection;  // entries 0..selection_last (k.work)
+  // The points the current computation took or made, in order: entries
+  // 0..calc_point_count - 1 (k.work), emptied at every pass of the main menu. Indexes
+  // 0..2 x point_capacity.
+  Table<std::int16_t> calc_points;
 };
 
 // The default name of point i: the number text of i (" 12" for point 12).

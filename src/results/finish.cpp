@@ -7,7 +7,7 @@
 #include "console/view.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
-#include "results/computation_actions.h"
+#include "results/result_menu_items.h"
 #include "results/results.h"
 
 namespace kal {
@@ -55,8 +55,7 @@ namespace {
     prompt_number(k);
     double answer = w.input_value;
     w.plot_result_text = 0;
-    int item = float_to_int16(answer);
-    if (item < 0) throw_error(5);
+    int item = menu_number(float_to_int16(answer));
     switch (item) {
       case 1:
         print_results_file(k);

@@ -7,10 +7,13 @@ namespace kal {
 
 void format_observation_fields(Kalvori& k) {
   Work& w = k.work;
+  const double& observed_distance = w.drawing_scale;
+  const double& vertical_value = w.char_size;
+  const double& horizontal_angle = w.sheet_origin_x;
   // Each text is cut from a four-decimal text: further digits are dropped.
-  w.slope_distance_text = "'" + left(print_using("####.####", {w.drawing_scale}), 8);
-  w.vertical_angle_text = print_using("####.####", {w.char_size});
-  w.horizontal_angle_text = print_using("####.####", {w.sheet_origin_x});
+  w.slope_distance_text = "'" + left(print_using("####.####", {observed_distance}), 8);
+  w.vertical_angle_text = print_using("####.####", {vertical_value});
+  w.horizontal_angle_text = print_using("####.####", {horizontal_angle});
   Sjis f = print_using("###.####", {w.target_height});
   w.target_height_text = w.field_book_data_type == 0 ? left(f, 7) : f;
 }
@@ -33,9 +36,9 @@ void write_observation_record(Kalvori& k) {
     w.record_note = "(" + number_to_string(off) + "/" + number_to_string(w.height_offset) + ")";
   }
   w.obs_record_state = 1;
-  k.tables.field_book_records.at(n) = w.slope_distance_text + w.vertical_angle_text +
-                                      w.horizontal_angle_text + w.target_height_text + " " +
-                                      left(w.input_text + Sjis(9, ' '), 9) + w.record_note + w.station_record;
+  k.fieldbook.field_book_records.at(n) =
+      w.slope_distance_text + w.vertical_angle_text + w.horizontal_angle_text + w.target_height_text + " " +
+      left(w.input_text + Sjis(9, ' '), 9) + w.record_note + w.station_record;
 }
 
 }  // namespace kal

@@ -40,7 +40,7 @@ Sjis heading_segment(const Sjis& title, double width) {
 }
 
 void build_print_heading(Kalvori& k, int last_column) {
-  OtherTables& t = k.tables;
+  PrintColumnTable& t = k.print_columns;
   Sjis& h = k.work.print_heading_line;
   h.clear();
   for (int c = 0; c <= last_column; ++c)
@@ -51,7 +51,7 @@ void build_print_heading(Kalvori& k, int last_column) {
 void choose_print_columns(Kalvori& k, int last_column, bool hide_running_sums) {
   Work& w = k.work;
   Platform& pf = k.pf;
-  OtherTables& t = k.tables;
+  PrintColumnTable& t = k.print_columns;
   double kept_mode = w.plain_input_mode;
   w.plain_input_mode = 1;
   for (;;) {
@@ -79,7 +79,7 @@ void choose_print_columns(Kalvori& k, int last_column, bool hide_running_sums) {
 void select_print_columns(Kalvori& k) {
   Work& w = k.work;
   Settings& s = k.settings;
-  OtherTables& t = k.tables;
+  PrintColumnTable& t = k.print_columns;
   // The longest point name, at least 8 and at most 16 bytes (point 1 is measured even
   // when the table is empty).
   double longest = 8;

@@ -128,7 +128,8 @@ void show_point_on_screen(Kalvori& k) {
 
 void print_distance_and_register(Kalvori& k) {
   Work& w = k.work;
-  if (w.char_size != 90 + k.settings.VV && w.distance_mode == 0) {
+  const double& vertical_value = w.char_size;
+  if (vertical_value != 90 + k.settings.VV && w.distance_mode == 0) {
     double d = round_distance(k, w.horizontal_distance);
     k.pf.print(print_using("L=######.###", {d}), nl);
     if (k.settings.ZD <= 2) k.pf.fprint(5, print_using("               L=#######.###", {d}), nl);

@@ -12,8 +12,8 @@ constexpr int kResults = 5;
 
 Sjis no_blanks(double v) { return sjis_trim(number_to_string(v)); }
 
-double width(const Kalvori& k, int col) { return k.tables.print_column_widths.at(col); }
-bool printed(const Kalvori& k, int col) { return k.tables.print_column_flags.at(col) == 1; }
+double width(const Kalvori& k, int col) { return k.print_columns.print_column_widths.at(col); }
+bool printed(const Kalvori& k, int col) { return k.print_columns.print_column_flags.at(col) == 1; }
 long cint(double v) { return float_to_int32(v); }
 
 // format_decimals_right with the column's width and width - c decimals.
@@ -80,7 +80,7 @@ void calculation_book_columns(Kalvori& k) {
   if (printed(k, 18)) line += column_number(k, 18, round_coordinate(k, w.cur_y), 9);
   if (printed(k, 19)) line += column_number(k, 19, round_height(k, w.cur_z), 7);
   if (printed(k, 20)) line += "  " + left(w.print_name_field + Sjis(8, ' '), cint(width(k, 20)) - 2);
-  const Sjis& note = k.tables.field_book_notes.at(w.field_book_index);
+  const Sjis& note = k.fieldbook.field_book_notes.at(w.field_book_index);
   w.mark_char = mid(note, 2, 1);
   w.mark_code_text.clear();
   if (w.mark_char.size() == 1 && w.mark_char[0] >= '0' && w.mark_char[0] <= '9')
@@ -153,14 +153,13 @@ void print_result_by_mode(Kalvori& k) {
 void flush_reverse_traverse_line(Kalvori& k) {
   Work& w = k.work;
   if (w.menu_k == 4 && w.reverse_traverse_print_mode > 1 && w.print_line_count > 2 &&
-      k.tables.print_column_flags.at(9) == 1)
+      k.print_columns.print_column_flags.at(9) == 1)
     k.pf.fprint(kResults, w.result_line, nl);
 }
 
 // ---------------------------------------------------------------------------------
-// The point on the screen.
-
-void show_point_on_screen(Kalvori& k);  // register_point.cpp (it marks the point in the view)
+// The point on the screen (show_point_on_screen, which also marks it in the view, stands
+// with the registration).
 
 void show_point_coordinates(Kalvori& k) {
   set_coordinate_labels(k);

@@ -20,7 +20,7 @@ void store_point_at_next(Kalvori& k) {
   print_result_by_mode(k);
   if (zd <= 2 && (w.last_program == 2 || w.last_program == 3)) k.pf.fprint(5, nl);
   if (zd != 1) {
-    k.tables.calc_points.at(w.calc_point_count) = store_int16(w.point_index);
+    k.points.calc_points.at(w.calc_point_count) = store_int16(w.point_index);
     w.calc_point_count += 1;
     double n = w.next_point_no;
     p.point_names.at(n) = w.input_text;

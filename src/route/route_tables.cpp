@@ -13,7 +13,7 @@ void load_profile_item_names(Kalvori& k) {
       "垂　　直",   "傾斜角度",   "渓流勾配",   "曲　　線",   "計画高",   "切　　土",   "盛　　土",
       "勾　　配",   "施工比較",   "短破線",     "長破線",     "一点鎖線", "二点鎖線",   "点　　線",
       "短破線勾配", "長破線勾配", "一点鎖勾配", "二点鎖勾配", "点線勾配", "擦付片勾配", "擦付拡幅"};
-  for (long i = 0; i < 28; ++i) k.tables.profile_item_names[i] = names[i];
+  for (long i = 0; i < 28; ++i) k.route.profile_item_names[i] = names[i];
 }
 
 [[noreturn]] void write_route_file(Kalvori& k) {
@@ -35,7 +35,7 @@ void load_profile_item_names(Kalvori& k) {
   w.file_extension = ".RSN";
   choose_open_file(k);
   if (w.file_path.empty()) go_to(Entry::RouteMenu);
-  OtherTables& t = k.tables;
+  RouteTables& t = k.route;
   t.route_data.redim(999);
   t.route_labels.redim(999);
   t.vertical_alignment.redim(999);

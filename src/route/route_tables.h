@@ -1,10 +1,13 @@
 // The route tables and the settings of the longitudinal-profile drawing as the job files
 // carry them: route_data and route_labels (slots 0..999), vertical_alignment (change
 // points of three slots: chainage, height, vertical-curve length, 9999 on the last one),
-// and the profile-drawing variables below. The route program itself comes later; the
-// connection-line and route files store and read back what it leaves here.
+// the profile rows (indexes 0..32) and the profile-drawing variables below. The route program itself comes
+// later; the connection-line and route files store and read back what it leaves here.
 #pragma once
+#include <cstdint>
+
 #include "platform/sjis.h"
+#include "platform/table.h"
 
 namespace kal {
 
@@ -14,6 +17,13 @@ struct Kalvori;
 // use. profile_vertical_scale, profile_horizontal_scale, view_axis_ratio,
 // profile_drawing_on and profile_pending are shared work variables (k.work).
 struct RouteTables {
+  Table<double> route_data;  // header slots 0..4, then the alignment's elements
+  Table<Sjis> route_labels;  // the label of each route_data slot
+  Table<double> vertical_alignment;
+  // The profile rows: the names of the item codes 0..27, and per row (0 directly under
+  // the DL line) its item code, height in millimetres and decimals.
+  Table<Sjis> profile_item_names;
+  Table<std::int16_t> profile_row_items, profile_row_heights, profile_item_decimals;
   double profile_datum_level = 0, profile_dl_sheet_pos = 0, profile_round_step = 0, profile_table_bottom = 0;
   double profile_reserved_1 = 0, profile_reserved_2 = 0;  // kept from the last file read
   double profile_setting_b = 0, profile_setting_c = 0, profile_setting_d = 0;

@@ -15,11 +15,6 @@ namespace {
 
 constexpr char kDc2 = 18;
 
-int menu_item(double value) {
-  if (value < 0) throw_error(5);
-  return float_to_int16(value);
-}
-
 // The printed form of a number: its number text and one blank (" 3 ").
 Sjis printed(double v) { return number_to_string(v) + " "; }
 
@@ -36,7 +31,7 @@ Sjis printed(double v) { return number_to_string(v) + " "; }
   prompt_number(k);
   w.direction_angle = w.input_value;
   w.menu_k = w.input_value;
-  switch (menu_item(w.input_value)) {
+  switch (float_to_int16(menu_number(w.input_value))) {
     case 1:
     case 2:
       write_sima_file(k);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/view.h"
+#include "drawing/point_plot.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_pick.h"
@@ -10,8 +11,6 @@
 #include "traverse/traverse_internal.h"
 
 namespace kal {
-
-void plot_current_point(Kalvori& k);  // the "+" and label of the point in hand
 
 namespace traverse_detail {
 
@@ -53,9 +52,10 @@ namespace {
 
 void compute_leg_to_target(Kalvori& k) {
   Work& w = k.work;
+  double& horizontal_angle = w.sheet_origin_x;
   bearing_and_distance(k);
   plot_point_with_line(k);
-  w.sheet_origin_x = w.direction_angle + 1260 - w.back_direction;
+  horizontal_angle = w.direction_angle + 1260 - w.back_direction;
   normalize_horizontal_angle(k);
 }
 
@@ -77,7 +77,8 @@ void store_profile_point(Kalvori& k) {
 }  // namespace
 
 void normalize_horizontal_angle(Kalvori& k) {
-  double h = k.work.sheet_origin_x;
+  double& horizontal_angle = k.work.sheet_origin_x;
+  double h = horizontal_angle;
   for (;;) {
     if (h >= 360) {
       h -= 360;
@@ -89,7 +90,7 @@ void normalize_horizontal_angle(Kalvori& k) {
     }
     break;
   }
-  k.work.sheet_origin_x = degrees_to_dms(h);
+  horizontal_angle = degrees_to_dms(h);
 }
 
 void pick_target_leg(Kalvori& k) {
@@ -103,11 +104,12 @@ void pick_target_leg(Kalvori& k) {
 
 void show_leg_to_target(Kalvori& k) {
   Work& w = k.work;
+  const double& horizontal_angle = w.sheet_origin_x;
   Settings& s = k.settings;
   compute_leg_to_target(k);
   k.pf.color(5);
   w.saved_angle_text = angle_text_of(k, w.direction_angle);
-  angle_text_of(k, dms_to_degrees(w.sheet_origin_x));
+  angle_text_of(k, dms_to_degrees(horizontal_angle));
   k.pf.print(print_using(" A=&         &  H=&         &  L=######.###",
                          {w.saved_angle_text, w.angle_text, round_distance(k, w.horizontal_distance)}),
              nl);

@@ -21,16 +21,19 @@ namespace {
 // The direction step of the reduction, then the point.
 void direction_and_point(Kalvori& k) {
   Work& w = k.work;
-  double h = dms_to_degrees(w.sheet_origin_x);
+  const double& horizontal_angle = w.sheet_origin_x;
+  const double& angles_are_directions = w.plot_names_flag;
+  double h = dms_to_degrees(horizontal_angle);
   w.leg_direction = w.direction_angle + h;
-  if (w.plot_names_flag == w.tiny_value) w.leg_direction = h;
+  if (angles_are_directions == w.tiny_value) w.leg_direction = h;
   compute_polar_point(k);
 }
 
 // "*": the last point again with another target height.
 void repeat_with_other_target_height(Kalvori& k) {
   Work& w = k.work;
-  w.sheet_origin_x = w.last_horizontal_angle;
+  double& horizontal_angle = w.sheet_origin_x;
+  horizontal_angle = w.last_horizontal_angle;
   double old_height = w.target_height;
   w.obs_record_state = 2;
   ask_target_height(k);
@@ -45,7 +48,8 @@ void repeat_with_other_target_height(Kalvori& k) {
 // eight-character field (four positions before the point).
 bool distance_fits_record(Kalvori& k) {
   Work& w = k.work;
-  if (w.recorded_traverse_kind == 0 || record_field_fits(w.drawing_scale, 4)) return true;
+  const double& observed_distance = w.drawing_scale;
+  if (w.recorded_traverse_kind == 0 || record_field_fits(observed_distance, 4)) return true;
   k.pf.print("距離が記録の桁を超えます(9999.999 まで)", nl);
   return false;
 }
@@ -54,6 +58,9 @@ bool distance_fits_record(Kalvori& k) {
 
 void input_polar_observation(Kalvori& k) {
   Work& w = k.work;
+  double& horizontal_angle = w.sheet_origin_x;
+  double& observed_distance = w.drawing_scale;
+  double& vertical_value = w.char_size;
   Settings& s = k.settings;
   int step = 1;
   for (;;) {
@@ -80,7 +87,7 @@ void input_polar_observation(Kalvori& k) {
           repeat_with_other_target_height(k);
           continue;
         }
-        w.sheet_origin_x = w.input_value;
+        horizontal_angle = w.input_value;
         if (a == "P") {
           w.angle_prompt = w.angle_prompt == "H=" ? "h=" : "H=";
           continue;
@@ -102,7 +109,7 @@ void input_polar_observation(Kalvori& k) {
           w.help_topic = 8;
           prompt_distance(k);
           w.slope_distance_text = w.input_text;
-          w.drawing_scale = w.input_value;
+          observed_distance = w.input_value;
           if (w.slope_distance_text == "-") {
             step = 1;
             continue;
@@ -119,7 +126,7 @@ void input_polar_observation(Kalvori& k) {
         w.help_topic = 7;
         prompt_distance(k);
         w.slope_distance_text = w.input_text;
-        w.drawing_scale = w.input_value;
+        observed_distance = w.input_value;
         if (!w.slope_distance_text.empty()) {
           w.distance_mode = 1;
           if (w.slope_distance_text != "-" && !distance_fits_record(k)) continue;
@@ -134,23 +141,23 @@ void input_polar_observation(Kalvori& k) {
           step = 1;
           continue;
         }
-        w.char_size = 90;
+        vertical_value = 90;
         if (w.distance_mode == 1 && w.instrument_height != 0 && w.recorded_traverse_kind == 0) {
           bool back_to_distance = false;
           for (;;) {
-            w.char_size = w.tiny_value2;
+            vertical_value = w.tiny_value2;
             k.pf.print("z=");
             w.help_topic = 10;
             prompt_text(k);
             w.vertical_answer = w.input_text;
-            if (!w.vertical_answer.empty()) w.char_size = w.input_value;
+            if (!w.vertical_answer.empty()) vertical_value = w.input_value;
             if (w.vertical_answer == "-") {
               back_to_distance = true;
               break;
             }
             if (!w.vertical_answer.empty()) {
               ask_target_height(k);
-              w.cur_z = w.station_height + w.char_size + w.instrument_height - w.target_height;
+              w.cur_z = w.station_height + vertical_value + w.instrument_height - w.target_height;
               if (w.input_text == "-") continue;
             }
             break;
@@ -160,18 +167,18 @@ void input_polar_observation(Kalvori& k) {
             continue;
           }
         }
-        w.horizontal_distance = std::fabs(w.drawing_scale);
+        w.horizontal_distance = std::fabs(observed_distance);
         w.input_text.clear();
         direction_and_point(k);
         return;
       }
       case 6:
-        w.char_size = 90 + s.VV;
+        vertical_value = 90 + s.VV;
         k.pf.print("V=");
         w.help_topic = 9;
         prompt_text(k);
         w.vertical_answer = w.input_text;
-        if (!w.vertical_answer.empty()) w.char_size = w.input_value;
+        if (!w.vertical_answer.empty()) vertical_value = w.input_value;
         if (w.vertical_answer == "-") {
           step = 3;
           continue;
@@ -192,14 +199,17 @@ void input_polar_observation(Kalvori& k) {
 
 void reduce_observation(Kalvori& k) {
   Work& w = k.work;
+  double& horizontal_angle = w.sheet_origin_x;
+  double& observed_distance = w.drawing_scale;
+  double& vertical_value = w.char_size;
   double vv = k.settings.VV;
-  w.last_horizontal_angle = w.sheet_origin_x;
-  double v = dms_to_degrees(w.char_size);
-  w.reduced_distance = std::fabs(sin_degrees(vv - v) * w.drawing_scale);
+  w.last_horizontal_angle = horizontal_angle;
+  double v = dms_to_degrees(vertical_value);
+  w.reduced_distance = std::fabs(sin_degrees(vv - v) * observed_distance);
   w.horizontal_distance = w.reduced_distance * w.grid_scale_factor;
   if (w.instrument_height_set != 0 && !w.vertical_answer.empty()) {
     w.cur_z =
-        cos_degrees(v - vv) * w.drawing_scale + w.station_height + w.instrument_height - w.target_height;
+        cos_degrees(v - vv) * observed_distance + w.station_height + w.instrument_height - w.target_height;
     w.observed_z = w.cur_z;
   }
   direction_and_point(k);

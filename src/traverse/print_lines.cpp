@@ -19,8 +19,8 @@ const Sjis& angle_text_of(Kalvori& k, double a) {
   return k.work.angle_text;
 }
 
-int column_width(Kalvori& k, int i) { return float_to_int16(k.tables.print_column_widths.at(i)); }
-bool column_on(Kalvori& k, int i) { return k.tables.print_column_flags.at(i) == 1; }
+int column_width(Kalvori& k, int i) { return float_to_int16(k.print_columns.print_column_widths.at(i)); }
+bool column_on(Kalvori& k, int i) { return k.print_columns.print_column_flags.at(i) == 1; }
 
 Sjis padded_name(const Sjis& name, int width) {
   return left(sjis_trim(name) + "        ", width < 0 ? 0 : width);
@@ -61,9 +61,12 @@ void print_station_line(Kalvori& k) {
 
 void print_observation_line(Kalvori& k) {
   Work& w = k.work;
-  w.work_v = w.sheet_origin_x;
-  w.obs_slope_distance = w.drawing_scale;
-  w.obs_vertical_angle = w.char_size;
+  const double& horizontal_angle = w.sheet_origin_x;
+  const double& observed_distance = w.drawing_scale;
+  const double& vertical_value = w.char_size;
+  w.work_v = horizontal_angle;
+  w.obs_slope_distance = observed_distance;
+  w.obs_vertical_angle = vertical_value;
   w.saved_target_height = w.target_height;
   print_observation_values(k);
 }
@@ -115,8 +118,9 @@ void print_observation_values(Kalvori& k) {
 
 void print_setout_leg(Kalvori& k) {
   Work& w = k.work;
+  const double& horizontal_angle = w.sheet_origin_x;
   w.saved_angle_text = angle_text_of(k, w.direction_angle);
-  angle_text_of(k, dms_to_degrees(w.sheet_origin_x));
+  angle_text_of(k, dms_to_degrees(horizontal_angle));
   // The column rows of the reverse traverses come with those traverses; their print
   // modes above 1 write nothing here yet.
   bool simple = w.reverse_traverse_print_mode <= 1;

@@ -2,6 +2,10 @@
 // routines that take a record apart for the calculation.
 #include <algorithm>
 
+#include "console/outside_programs.h"
+#include "console/view.h"
+#include "fieldbook/fieldbook.h"
+#include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "traverse/traverse.h"
@@ -65,20 +69,20 @@ bool record_field_fits(double v, int k_positions) {
 void append_field_book_record(Kalvori& k, const Sjis& record) {
   Work& w = k.work;
   w.field_book_count += 1;
-  k.tables.field_book_records.at(w.field_book_count) = record;
+  k.fieldbook.field_book_records.at(w.field_book_count) = record;
   // A note left at this index by an earlier, longer store must not stick to the record.
-  k.tables.field_book_notes.at(w.field_book_count).clear();
+  k.fieldbook.field_book_notes.at(w.field_book_count).clear();
 }
 
 void get_record_kind(Kalvori& k) {
-  k.work.annotation_text = left(k.tables.field_book_records.at(k.work.field_book_index), 1);
+  k.work.annotation_text = left(k.fieldbook.field_book_records.at(k.work.field_book_index), 1);
 }
 
 bool is_long_station_record(const Sjis& record) { return trim_both_blanks(record).size() > 40; }
 
 void parse_station_record(Kalvori& k) {
   Work& w = k.work;
-  const Sjis rec = k.tables.field_book_records.at(w.field_book_index);
+  const Sjis rec = k.fieldbook.field_book_records.at(w.field_book_index);
   if (is_long_station_record(rec)) {
     w.file_path = mid(rec, 2, 16);
     w.work_text_b = mid(rec, 19, 16);
@@ -93,23 +97,26 @@ void parse_station_record(Kalvori& k) {
 
 void parse_observation_record(Kalvori& k) {
   Work& w = k.work;
-  const Sjis rec = k.tables.field_book_records.at(w.field_book_index);
-  w.drawing_scale = string_to_number(without_blanks(mid(rec, 2, 8)) + "0000");
-  w.char_size = string_to_number(without_blanks(mid(rec, 10, 9)) + "00000");
-  w.sheet_origin_x = string_to_number(without_blanks(mid(rec, 19, 9)) + "00000");
+  double& observed_distance = w.drawing_scale;
+  double& vertical_value = w.char_size;
+  double& horizontal_angle = w.sheet_origin_x;
+  const Sjis rec = k.fieldbook.field_book_records.at(w.field_book_index);
+  observed_distance = string_to_number(without_blanks(mid(rec, 2, 8)) + "0000");
+  vertical_value = string_to_number(without_blanks(mid(rec, 10, 9)) + "00000");
+  horizontal_angle = string_to_number(without_blanks(mid(rec, 19, 9)) + "00000");
   w.target_height = string_to_number(mid(rec, 28, 7));
   w.work_text_d = mid(rec, 36, 8);
   if (w.zero_direction != 0) {
     double h;
     if (w.zero_direction == 999) {
-      h = -dms_to_degrees(w.sheet_origin_x);
+      h = -dms_to_degrees(horizontal_angle);
     } else {
-      h = dms_to_degrees(w.sheet_origin_x) - dms_to_degrees(w.zero_direction);
+      h = dms_to_degrees(horizontal_angle) - dms_to_degrees(w.zero_direction);
     }
     if (h < 0) h += 360;
-    w.sheet_origin_x = degrees_to_dms(h);
+    horizontal_angle = degrees_to_dms(h);
   }
-  if (w.annotation_text != "T") w.point_code_text = k.tables.field_book_notes.at(w.field_book_index);
+  if (w.annotation_text != "T") w.point_code_text = k.fieldbook.field_book_notes.at(w.field_book_index);
   trim_trailing_blanks(k);
   w.input_text = w.work_text_d;
 }
@@ -139,6 +146,24 @@ void load_point(Kalvori& k) {
   w.cur_y = k.points.point_y.at(w.last_point);
   w.found_z = k.points.point_z.at(w.last_point);
   w.input_text = k.points.point_names.at(w.last_point);
+}
+
+void edit_observations(Kalvori& k) {
+  Work& w = k.work;
+  w.file_path = w.work_folder + "T.D";
+  // A file left by an earlier edit that broke off is no part of this one.
+  if (k.pf.files.exists(w.file_path)) k.pf.files.kill(w.file_path);
+  write_field_book_file(k);
+  w.help_topic = 251;
+  show_help(k);
+  windows_not_topmost(k);
+  run_outside_program(k, k.settings.VZ, w.file_path, true);
+  windows_topmost(k);
+  // Nothing saved in the editor: the records stay as they were.
+  if (!k.pf.files.exists(w.file_path)) return;
+  clear_field_book(k);
+  read_field_book_file(k);
+  k.pf.files.kill(w.file_path);
 }
 
 }  // namespace kal

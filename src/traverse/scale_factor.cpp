@@ -4,13 +4,10 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "frame/numeric.h"
 #include "traverse/traverse.h"
 
 namespace kal {
-
-namespace {
-constexpr double f32(float v) { return static_cast<double>(v); }
-}  // namespace
 
 double zone_mean_earth_radius(double zone) {
   if (zone != std::floor(zone) || zone < 1 || zone > 19) return 0;

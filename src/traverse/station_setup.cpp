@@ -23,8 +23,9 @@ void set_up_station(Kalvori& k) {
 
 void set_up_backsight(Kalvori& k) {
   Work& w = k.work;
+  double& station_by_coordinates = w.drawing_scale;
   w.station_point_no = w.last_point;
-  w.drawing_scale = w.pick_mode;
+  station_by_coordinates = w.pick_mode;
   w.back_direction = 180;
   w.input_raw = "%";
   k.pf.print("ﾊﾞｯｸ [ﾎｳｺｳｲﾝ= ENT]", nl);
@@ -34,13 +35,15 @@ void set_up_backsight(Kalvori& k) {
 
 void finish_backsight_setup(Kalvori& k) {
   Work& w = k.work;
+  double& vertical_value = w.char_size;
+  double& angles_are_directions = w.plot_names_flag;
   if (w.input_raw == "%") {
-    w.char_size = w.tiny_value;
+    vertical_value = w.tiny_value;
     k.pf.print("ﾎｳｺｳｶｸ=");
     w.help_topic = 185;
     prompt_direction(k);
     w.direction_angle = w.input_value;
-    if (w.input_text.empty()) w.plot_names_flag = w.tiny_value;
+    if (w.input_text.empty()) angles_are_directions = w.tiny_value;
     w.direction_angle = dms_to_degrees(w.direction_angle);
   }
   eccentric_station_correction(k);
@@ -79,12 +82,13 @@ void input_instrument_height(Kalvori& k) {
 
 void ask_station_height(Kalvori& k) {
   Work& w = k.work;
+  const double& station_by_coordinates = w.drawing_scale;
   if (w.occupied_z != 0) return;
   k.pf.print("Z=");
   w.help_topic = 184;
   prompt_text(k);
   w.station_height = w.input_text.empty() ? 0 : w.input_value;
-  if (w.drawing_scale == 0) {
+  if (station_by_coordinates == 0) {
     k.points.point_z.at(w.station_point_no) = w.station_height;
     play_sound(k, "ding.wav");
   }

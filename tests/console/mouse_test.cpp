@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-#include "console/handlers.h"
+#include "console/function_keys.h"
+#include "console/mouse_handlers.h"
 #include "console/prompt.h"
 #include "console/view.h"
 #include "frame/frame.h"
@@ -17,23 +18,15 @@ namespace {
 struct Mouse : ::testing::Test {
   std::unique_ptr<test::TestProgram> p;
   Kalvori& start(std::vector<std::string> script) {
-    p = std::make_unique<test::TestProgram>(std::move(script));
+    p = test::configured_program(std::move(script));
     Kalvori& k = p->k;
     Work& w = k.work;
-    k.points.point_capacity = 20;
-    dimension_shared_tables(k);
     for (int i = 0; i <= 15; ++i) k.lines.layer_flags[i] = 1;
-    k.frame.help_texts.dim(1100);
-    w.no_help_file = 1;
-    w.plain_input_mode = 1;
-    w.view_scale = 1;
-    w.view_axis_ratio = 1;
     w.mouse_y_factor = 1;
     w.view_height_px = k.pf.be.client_height(Win::View);
     w.view_width_px = k.pf.be.client_width(Win::View);
     w.view_half_height = w.view_height_px / 2;
     w.view_half_width = w.view_width_px / 2;
-    k.settings.TN = k.settings.TZ = k.settings.T = 1000;
     return k;
   }
   // World X, Y under view position (u, v) at scale 1 and origin 0.

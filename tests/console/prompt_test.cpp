@@ -12,15 +12,9 @@ namespace {
 struct Prompt : ::testing::Test {
   std::unique_ptr<test::TestProgram> p;
   Kalvori& start(std::vector<std::string> script, double plain_mode = 1) {
-    p = std::make_unique<test::TestProgram>(std::move(script));
+    p = test::configured_program(std::move(script));
     Kalvori& k = p->k;
-    k.frame.help_texts.dim(1100);
-    k.work.no_help_file = 1;
     k.work.plain_input_mode = plain_mode;
-    k.work.view_scale = 1;
-    k.work.view_axis_ratio = 1;
-    k.points.point_capacity = 20;
-    k.settings.TN = 1000;
     return k;
   }
 };

@@ -24,17 +24,10 @@ struct View : ::testing::Test {
   Kalvori& k = p.k;
   Work& w = k.work;
   void SetUp() override {
-    k.points.point_capacity = 20;
-    dimension_shared_tables(k);
-    k.frame.help_texts.dim(1100);
-    w.no_help_file = 1;
-    w.view_scale = 1;
-    w.view_axis_ratio = 1;
+    test::configure(k);
     w.mouse_y_factor = 1;
     w.layout_scale = 1;
     set_size(1000, 2000);
-    k.settings.TN = 1000;
-    k.settings.T = 1000;
   }
   void set_size(double h, double wd) {
     w.view_height_px = h;

@@ -23,11 +23,11 @@ void fixture_job(JobProgram& p) {
   p.add_vertex(1, "A1", 9, 1);
   p.add_vertex(3, "基準点1", 1, 2);
   p.k.lines.line_count_saved = 2;
-  p.k.tables.route_data[0] = 0;
-  p.k.tables.route_labels[0] = "始点追加距離";
-  p.k.tables.route_data[1] = 20;
-  p.k.tables.route_labels[1] = "測点間隔";
-  p.k.tables.vertical_alignment[1] = 100;
+  p.k.route.route_data[0] = 0;
+  p.k.route.route_labels[0] = "始点追加距離";
+  p.k.route.route_data[1] = 20;
+  p.k.route.route_labels[1] = "測点間隔";
+  p.k.route.vertical_alignment[1] = 100;
   p.k.work.direction_angle = 1;
   p.k.work.first_attribute_point = 1;
   p.k.work.first_line_record = 1;
@@ -59,9 +59,9 @@ TEST(LineFile, ReadsTheGoldenFile) {
   EXPECT_EQ(l.line_vertex_name[2], "基準点1");
   EXPECT_EQ(l.line_vertex_type[2], 1);
   EXPECT_EQ(l.line_vertex_layer[2], 2);
-  EXPECT_EQ(p.k.tables.route_data[1], 20);
-  EXPECT_EQ(p.k.tables.route_labels[1], "測点間隔");
-  EXPECT_EQ(p.k.tables.vertical_alignment[1], 100);
+  EXPECT_EQ(p.k.route.route_data[1], 20);
+  EXPECT_EQ(p.k.route.route_labels[1], "測点間隔");
+  EXPECT_EQ(p.k.route.vertical_alignment[1], 100);
   EXPECT_EQ(p.k.work.plot_factor, 3);       // point-code records
   EXPECT_EQ(p.k.work.plot_names_flag, 2);   // route records
   EXPECT_EQ(p.k.work.calculation_mode, 2);  // vertical records
@@ -148,14 +148,14 @@ TEST(LineFile, LoneVerticesAndSmallStoresWriteNoRecord) {
 // and values with many digits; a vertical alignment that starts at chainage 0, height 0.
 void route_job(JobProgram& p) {
   double route[] = {0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 3, 0, 0, 0, 4, 9999, 0, 0};
-  for (long s = 0; s < 18; ++s) p.k.tables.route_data[s] = route[s];
-  p.k.tables.route_data[7] = 123.456789012345;
-  p.k.tables.route_data[8] = -12345.6789012345;
-  p.k.tables.route_labels[5] = "$ P1          ｽﾀｰﾄ点";
-  p.k.tables.route_labels[7] = "R";
+  for (long s = 0; s < 18; ++s) p.k.route.route_data[s] = route[s];
+  p.k.route.route_data[7] = 123.456789012345;
+  p.k.route.route_data[8] = -12345.6789012345;
+  p.k.route.route_labels[5] = "$ P1          ｽﾀｰﾄ点";
+  p.k.route.route_labels[7] = "R";
   double vertical[] = {0, 0, 0, 100.5, 2.125, 60, 200, 3, 9999};
-  for (long s = 0; s < 9; ++s) p.k.tables.vertical_alignment[s] = vertical[s];
-  p.k.tables.vertical_alignment[1] = 0.1;
+  for (long s = 0; s < 9; ++s) p.k.route.vertical_alignment[s] = vertical[s];
+  p.k.route.vertical_alignment[1] = 0.1;
 }
 
 TEST(LineFile, RouteAndVerticalRecordsGoOnToTheirEndMarks) {
@@ -176,11 +176,11 @@ TEST(LineFile, RouteAndVerticalRecordsGoOnToTheirEndMarks) {
   EXPECT_TRUE(report.notes.empty());
   EXPECT_EQ(n.route, 16);
   EXPECT_EQ(n.vertical, 9);
-  for (long s = 0; s < 18; ++s) EXPECT_EQ(q.k.tables.route_data[s], p.k.tables.route_data[s]) << s;
+  for (long s = 0; s < 18; ++s) EXPECT_EQ(q.k.route.route_data[s], p.k.route.route_data[s]) << s;
   for (long s = 0; s < 9; ++s)
-    EXPECT_EQ(q.k.tables.vertical_alignment[s], p.k.tables.vertical_alignment[s]) << s;
-  EXPECT_EQ(q.k.tables.route_labels[5], "$ P1          ｽﾀｰﾄ点");
-  EXPECT_EQ(q.k.tables.route_labels[7], "R");
+    EXPECT_EQ(q.k.route.vertical_alignment[s], p.k.route.vertical_alignment[s]) << s;
+  EXPECT_EQ(q.k.route.route_labels[5], "$ P1          ｽﾀｰﾄ点");
+  EXPECT_EQ(q.k.route.route_labels[7], "R");
 }
 
 TEST(LineFile, ProfileSettingsRoundTrip) {
@@ -203,9 +203,9 @@ TEST(LineFile, ProfileSettingsRoundTrip) {
   for (double* f : fields) *f = (v += 1.25);
   r.profile_type_name = "河川";
   for (long j = 0; j <= 16; ++j) {
-    p.k.tables.profile_item_decimals[j] = static_cast<std::int16_t>(j % 4);
-    p.k.tables.profile_row_heights[j] = static_cast<std::int16_t>(10 + j);
-    p.k.tables.profile_row_items[j] = static_cast<std::int16_t>(27 - j);
+    p.k.route.profile_item_decimals[j] = static_cast<std::int16_t>(j % 4);
+    p.k.route.profile_row_heights[j] = static_cast<std::int16_t>(10 + j);
+    p.k.route.profile_row_items[j] = static_cast<std::int16_t>(27 - j);
   }
   std::string rsn = p.home.str() + "p.RSN";
   p.pf.files.open(rsn, FileMode::Output, 1);
@@ -235,12 +235,12 @@ TEST(LineFile, ProfileSettingsRoundTrip) {
   EXPECT_EQ(q.k.work.profile_drawing_on, 1);
   EXPECT_EQ(q.k.route.profile_type_name, "河川");
   for (long j = 0; j <= 16; ++j) {
-    EXPECT_EQ(q.k.tables.profile_item_decimals[j], j % 4);
-    EXPECT_EQ(q.k.tables.profile_row_heights[j], 10 + j);
-    EXPECT_EQ(q.k.tables.profile_row_items[j], 27 - j);
+    EXPECT_EQ(q.k.route.profile_item_decimals[j], j % 4);
+    EXPECT_EQ(q.k.route.profile_row_heights[j], 10 + j);
+    EXPECT_EQ(q.k.route.profile_row_items[j], 27 - j);
   }
-  EXPECT_EQ(q.k.tables.profile_item_names[0], "空　　白");
-  EXPECT_EQ(q.k.tables.profile_item_names[27], "擦付拡幅");
+  EXPECT_EQ(q.k.route.profile_item_names[0], "空　　白");
+  EXPECT_EQ(q.k.route.profile_item_names[27], "擦付拡幅");
 }
 
 TEST(LineFile, VerticesAndRoutePointsFindTheirPointsByName) {
@@ -262,9 +262,9 @@ TEST(LineFile, VerticesAndRoutePointsFindTheirPointsByName) {
   EXPECT_EQ(p.k.lines.line_vertex_point[1], 2);
   EXPECT_EQ(p.k.lines.line_vertex_point[2], 5);
   EXPECT_EQ(p.k.lines.line_vertex_point[3], 12);
-  EXPECT_EQ(p.k.tables.route_data[0], 2);
-  EXPECT_EQ(p.k.tables.route_data[1], 12);
-  EXPECT_EQ(p.k.tables.route_data[2], 97);  // 8 characters compared: not found
+  EXPECT_EQ(p.k.route.route_data[0], 2);
+  EXPECT_EQ(p.k.route.route_data[1], 12);
+  EXPECT_EQ(p.k.route.route_data[2], 97);  // 8 characters compared: not found
 }
 
 struct DamagedSen {
@@ -353,7 +353,7 @@ TEST(LineFile, AJobRoundTripsThroughThePointFileMenu) {
   a.k.route.profile_datum_level = 12.5;
   a.k.route.profile_type_name = "道路";
   a.k.work.profile_drawing_on = 1;
-  a.k.tables.profile_row_items[3] = 11;
+  a.k.route.profile_row_items[3] = 11;
   EXPECT_EQ(a.run([&] { prn_file_menu(a.k); }), Entry::FinishComputation);
   ASSERT_TRUE(fs::exists(dir.str() + "whole.job.SEN"));
 
@@ -377,13 +377,13 @@ TEST(LineFile, AJobRoundTripsThroughThePointFileMenu) {
     EXPECT_EQ(b.k.lines.line_vertex_arc[v], a.k.lines.line_vertex_arc[v]) << v;
   }
   for (long s = 0; s <= 999; ++s) {
-    EXPECT_EQ(b.k.tables.route_data[s], a.k.tables.route_data[s]) << s;
-    EXPECT_EQ(b.k.tables.vertical_alignment[s], a.k.tables.vertical_alignment[s]) << s;
+    EXPECT_EQ(b.k.route.route_data[s], a.k.route.route_data[s]) << s;
+    EXPECT_EQ(b.k.route.vertical_alignment[s], a.k.route.vertical_alignment[s]) << s;
   }
   // The start label names point 1 ("P1" is no point here): its slot keeps the file's value.
-  EXPECT_EQ(b.k.tables.route_labels[5], a.k.tables.route_labels[5]);
+  EXPECT_EQ(b.k.route.route_labels[5], a.k.route.route_labels[5]);
   EXPECT_EQ(b.k.route.profile_datum_level, 12.5);
-  EXPECT_EQ(b.k.tables.profile_row_items[3], 11);
+  EXPECT_EQ(b.k.route.profile_row_items[3], 11);
   EXPECT_EQ(b.k.lines.line_count_saved, 3);
   EXPECT_EQ(b.k.settings.ZA, "whole");
 }

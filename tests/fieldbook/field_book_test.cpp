@@ -42,8 +42,8 @@ struct FieldBook : TraverseFixture {
     k.settings.VZ = "NOTEPAD.EXE";
     for (const Rec& r : recs) {
       k.work.field_book_count += 1;
-      k.tables.field_book_records.at(k.work.field_book_count) = r.record;
-      k.tables.field_book_notes.at(k.work.field_book_count) = r.note;
+      k.fieldbook.field_book_records.at(k.work.field_book_count) = r.record;
+      k.fieldbook.field_book_notes.at(k.work.field_book_count) = r.note;
     }
     return k;
   }
@@ -51,8 +51,8 @@ struct FieldBook : TraverseFixture {
   void expect_records(const Kalvori& k, const std::vector<Rec>& want) {
     ASSERT_EQ(k.work.field_book_count, static_cast<double>(want.size()));
     for (std::size_t i = 0; i < want.size(); ++i) {
-      EXPECT_EQ(k.tables.field_book_records.at(i + 1.0), want[i].record) << "record " << i + 1;
-      EXPECT_EQ(k.tables.field_book_notes.at(i + 1.0), want[i].note) << "note " << i + 1;
+      EXPECT_EQ(k.fieldbook.field_book_records.at(i + 1.0), want[i].record) << "record " << i + 1;
+      EXPECT_EQ(k.fieldbook.field_book_notes.at(i + 1.0), want[i].note) << "note " << i + 1;
     }
   }
   std::string transcript() { return test::sjis(p->backend.transcript()); }
@@ -81,7 +81,7 @@ TEST_F(FieldBook, PlainFileReadsBackByItsRules) {
                         {"T 123.456  90.0000 180.0000  1.500 B2        1.500", ""},
                         {"N ﾃｽﾄ        ", ""},
                     });
-  EXPECT_EQ(k.tables.field_book_records.at(0), "");
+  EXPECT_EQ(k.fieldbook.field_book_records.at(0), "");
   EXPECT_NE(transcript().find("sound notify.wav"), std::string::npos);
   // Every line read is shown.
   EXPECT_NE(transcript().find("N ﾃｽﾄ"), std::string::npos);
@@ -115,15 +115,15 @@ TEST_F(FieldBook, EmptyMemoryWritesNothing) {
 
 TEST_F(FieldBook, AppendKeepsTheRecordsThere) {
   Kalvori& k = memory({{"1", ""}, {"*A", ""}, {"'B", ""}, {"'C", ""}, {"'D", ""}});
-  k.tables.field_book_records.at(0) = "station line";
+  k.fieldbook.field_book_records.at(0) = "station line";
   test::write_file(file("three.Y"), "\r\n*X\r\n'Y\r\nN Z\r\n");
   k.work.file_path = file("three.Y").string();
   read_field_book_file(k);
   ASSERT_EQ(k.work.field_book_count, 8);
   const char* want[] = {"1", "*A", "'B", "'C", "'D", "*X", "'Y", "N Z"};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(k.tables.field_book_records.at(i + 1), want[i]);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(k.fieldbook.field_book_records.at(i + 1), want[i]);
   // The file's first line replaces neither the last record nor the station line.
-  EXPECT_EQ(k.tables.field_book_records.at(0), "station line");
+  EXPECT_EQ(k.fieldbook.field_book_records.at(0), "station line");
 }
 
 TEST_F(FieldBook, DamagedFilesKeepWhatCanBeRead) {
@@ -136,8 +136,8 @@ TEST_F(FieldBook, DamagedFilesKeepWhatCanBeRead) {
   k.work.file_path = file("big.Y").string();
   read_field_book_file(k);
   ASSERT_EQ(k.work.field_book_count, 20);
-  EXPECT_EQ(k.tables.field_book_records.at(1), "'R1");
-  EXPECT_EQ(k.tables.field_book_records.at(20), "'R20");
+  EXPECT_EQ(k.fieldbook.field_book_records.at(1), "'R1");
+  EXPECT_EQ(k.fieldbook.field_book_records.at(20), "'R20");
   // Line 22 of the file holds the 21st record.
   EXPECT_NE(transcript().find(" 22行目: "), std::string::npos) << p->backend.transcript();
   EXPECT_NE(transcript().find("3 行は野帳メモリーに入らない"), std::string::npos);
@@ -254,10 +254,10 @@ TEST_F(FieldBook, VariousItemSevenWritesAndReadsYFiles) {
   EXPECT_EQ(test::read_file(file("out.Y")), golden("plain.Y"));
   // Read (the memory replaced), then appended: the six records twice.
   ASSERT_EQ(k.work.field_book_count, 12);
-  EXPECT_EQ(k.tables.field_book_records.at(1), k.tables.field_book_records.at(7));
-  EXPECT_EQ(k.tables.field_book_notes.at(1), "N1");
-  EXPECT_EQ(k.tables.field_book_notes.at(7), "N1");
-  EXPECT_EQ(k.tables.field_book_records.at(12), "N ﾃｽﾄ        ");
+  EXPECT_EQ(k.fieldbook.field_book_records.at(1), k.fieldbook.field_book_records.at(7));
+  EXPECT_EQ(k.fieldbook.field_book_notes.at(1), "N1");
+  EXPECT_EQ(k.fieldbook.field_book_notes.at(7), "N1");
+  EXPECT_EQ(k.fieldbook.field_book_records.at(12), "N ﾃｽﾄ        ");
 }
 
 TEST_F(FieldBook, CancelledDialogChangesNothing) {
@@ -272,7 +272,7 @@ TEST_F(FieldBook, CancelledDialogChangesNothing) {
     }
     EXPECT_TRUE(jumped) << choice;
     EXPECT_EQ(k.work.field_book_count, 6) << choice;
-    EXPECT_EQ(k.tables.field_book_notes.at(1), "N1");
+    EXPECT_EQ(k.fieldbook.field_book_notes.at(1), "N1");
   }
 }
 
@@ -294,13 +294,13 @@ TEST_F(FieldBook, VariousItemsSixAndEightComeBackToTheMenu) {
 TEST_F(FieldBook, EditorLeavingNoFileKeepsTheRecords) {
   // The memory is empty, so no file is written; the editor saves nothing.
   Kalvori& k = memory({});
-  k.tables.field_book_records.at(0) = "station line";
+  k.fieldbook.field_book_records.at(0) = "station line";
   test::write_file(p->home.path() / "work" / "T.D", "\r\n'OLD\r\n");
   edit_observations(k);
   EXPECT_EQ(k.work.field_book_count, 0);
-  EXPECT_EQ(k.tables.field_book_records.at(0), "station line");
+  EXPECT_EQ(k.fieldbook.field_book_records.at(0), "station line");
   // A file left by an earlier edit is not read as this one.
-  EXPECT_EQ(k.tables.field_book_records.at(1), "");
+  EXPECT_EQ(k.fieldbook.field_book_records.at(1), "");
 }
 
 TEST_F(FieldBook, ClearAsksFirst) {
@@ -313,21 +313,21 @@ TEST_F(FieldBook, ClearAsksFirst) {
     k.fieldbook.field_book_point_total = 4;
     k.work.field_book_index = 3;
     k.work.field_book_data_type = 2;
-    k.tables.field_book_records.at(0) = "station line";
+    k.fieldbook.field_book_records.at(0) = "station line";
     k.pf.fprint(5, "a result", nl);
     ask_clear_field_book(k);
     if (c.cleared) {
       EXPECT_EQ(k.work.field_book_count, 0) << c.answer;
       EXPECT_EQ(k.fieldbook.field_book_point_total, 0);
-      EXPECT_EQ(k.tables.field_book_records.at(0), "");
-      EXPECT_EQ(k.tables.field_book_records.at(1), "");
-      EXPECT_EQ(k.tables.field_book_notes.at(1), "");
-      EXPECT_EQ(k.tables.field_book_records.bound(), 20);
+      EXPECT_EQ(k.fieldbook.field_book_records.at(0), "");
+      EXPECT_EQ(k.fieldbook.field_book_records.at(1), "");
+      EXPECT_EQ(k.fieldbook.field_book_notes.at(1), "");
+      EXPECT_EQ(k.fieldbook.field_book_records.bound(), 20);
       EXPECT_EQ(results(), "");
       EXPECT_NE(transcript().find("sound recycle.wav"), std::string::npos);
     } else {
       EXPECT_EQ(k.work.field_book_count, 6) << c.answer;
-      EXPECT_EQ(k.tables.field_book_records.at(0), "station line");
+      EXPECT_EQ(k.fieldbook.field_book_records.at(0), "station line");
       EXPECT_EQ(results(), "a result\r\n");
     }
     EXPECT_EQ(k.work.field_book_index, 3);
@@ -337,7 +337,7 @@ TEST_F(FieldBook, ClearAsksFirst) {
 
 TEST_F(FieldBook, PrintOutOfEveryElementFromZero) {
   Kalvori& k = memory({{"*ST1", ""}, {"'A1", "N1"}});
-  k.tables.field_book_records.at(0) = "ST";
+  k.fieldbook.field_book_records.at(0) = "ST";
   try {
     print_raw_data(k);
   } catch (...) {
@@ -359,7 +359,7 @@ TEST_F(FieldBook, BrowseStepsThroughTheRecords) {
   // Down, "+", Up, Up, Up (stays at 0), "=" ends on element 0.
   Kalvori& k = memory({{"*ST1", ""}, {"'A1", "N1"}},
                       {"key Down", "type +", "key Up", "key Up", "key Up", "key Up", "type x", "type ="});
-  k.tables.field_book_records.at(0) = "ST";
+  k.fieldbook.field_book_records.at(0) = "ST";
   browse_raw_data(k);
   EXPECT_EQ(k.work.field_book_index, 0);
   EXPECT_EQ(k.work.input_text, "=");
@@ -389,7 +389,7 @@ namespace {
 TEST_F(FieldBook, BrowseStopsAtTheEndOfTheTable) {
   // The memory has room for 20 records; paging past the last element shows it again.
   Kalvori& k = memory({}, {"key Down", "key Down", "key Enter"});
-  k.tables.field_book_records.at(20) = "'LAST";
+  k.fieldbook.field_book_records.at(20) = "'LAST";
   k.work.field_book_index = 19;
   browse_field_book(k);
   EXPECT_EQ(k.work.field_book_index, 20);

@@ -1,10 +1,11 @@
 // The settings screen driven by clicks and typed values, its save and load round trip,
 // and the mouse calibration's rewrite of the settings file.
+#include "frame/settings_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "console/handlers.h"
 #include "console/outside_programs.h"
 #include "frame/calibration.h"
 #include "frame/frame.h"
@@ -29,16 +30,9 @@ struct Screen : ::testing::Test {
   test::TempDir dir;  // files that outlive one program
   std::unique_ptr<test::TestProgram> p;
   Kalvori& start(std::vector<std::string> script) {
-    p = std::make_unique<test::TestProgram>(std::move(script));
+    p = test::configured_program(std::move(script));
     Kalvori& k = p->k;
     Work& w = k.work;
-    k.points.point_capacity = 20;
-    dimension_shared_tables(k);
-    k.frame.help_texts.dim(1100);
-    w.no_help_file = 1;
-    w.plain_input_mode = 1;
-    w.view_scale = 1;
-    w.view_axis_ratio = 1;
     w.mouse_y_factor = 1;
     w.layout_scale = 1;
     w.view_initial_width = 3000;

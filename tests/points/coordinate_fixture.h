@@ -20,18 +20,12 @@ struct CoordinateJob : ::testing::Test {
     Kalvori& k = p->k;
     for (int i = 0; i <= 14; ++i) k.lines.layer_flags[i] = 1;
     Work& w = k.work;
-    w.tiny_value = 1e-8;
-    w.tiny_value2 = 2e-8;
     w.selection_last = -1;
     w.last_point = 1;
     w.last_program = 5;
     w.view_width_px = 600;
     w.view_height_px = 600;
-    Settings& s = k.settings;
-    s.TN = 1000;
-    s.TZ = 1000;
-    s.T = 1000;
-    s.ZD = 2;
+    k.settings.ZD = 2;
     k.pf.files.open(w.work_folder + "PRINTR.DAT", FileMode::Append, 5);
     return k;
   }

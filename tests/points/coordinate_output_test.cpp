@@ -6,7 +6,7 @@
 #include "points/coordinate_fixture.h"
 #include "points/coordinate_printout.h"
 #include "points/spreadsheet.h"
-#include "results/computation_actions.h"
+#include "results/result_menu_items.h"
 
 namespace kal {
 namespace {
@@ -31,7 +31,7 @@ TEST_F(CoordinatePrint, ChosenColumnsMatchTheGoldenList) {
             test::read_file(KALVORI_TEST_DIR "/points/golden/coordinate_list.txt"));
   EXPECT_EQ(k.work.report_title, "座標リスト");
   EXPECT_EQ(k.work.calc_point_count, 3);
-  EXPECT_EQ(k.tables.calc_points[2], 3);
+  EXPECT_EQ(k.points.calc_points[2], 3);
   EXPECT_EQ(k.work.last_point, 3);
   EXPECT_EQ(k.work.selection_pos, 3);
 }
@@ -141,7 +141,7 @@ struct ComputationActions : CoordinateJob {
     p->set_point(9, "基準点", 3, 3, 0, "90");
     p->k.points.point_count = 9;
     const int picked[] = {5, 7, 5, 9};
-    for (int i = 0; i < 4; ++i) p->k.tables.calc_points[i] = static_cast<std::int16_t>(picked[i]);
+    for (int i = 0; i < 4; ++i) p->k.points.calc_points[i] = static_cast<std::int16_t>(picked[i]);
     p->k.work.calc_point_count = 4;
   }
 };
@@ -203,7 +203,7 @@ TEST_F(ComputationActions, DeleteTakesBackLinesOrLinesAndPoints) {
     p->add_vertex(1, "P1", 9, 1);
     p->add_vertex(4, "P4", 9, 1);
     p->add_vertex(5, "P5", 0, 1);
-    k.tables.field_book_notes[4] = "note";
+    k.fieldbook.field_book_notes[4] = "note";
     k.work.start_point_count = 3;
     k.work.start_vertex_count = 1;
     delete_calculation(k);
@@ -212,7 +212,7 @@ TEST_F(ComputationActions, DeleteTakesBackLinesOrLinesAndPoints) {
     if (c.points == 3) {
       EXPECT_EQ(k.points.point_names[4], " 4");
       EXPECT_EQ(k.points.point_x[5], 0);
-      EXPECT_EQ(k.tables.field_book_notes[4], "");
+      EXPECT_EQ(k.fieldbook.field_book_notes[4], "");
       EXPECT_EQ(k.work.next_point_no, 4);
     }
     if (c.vertices == 1) {

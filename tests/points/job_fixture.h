@@ -13,16 +13,8 @@ namespace kal::test {
 
 struct JobProgram : TestProgram {
   explicit JobProgram(std::vector<std::string> script = {}) : TestProgram(std::move(script)) {
-    k.frame.help_texts.dim(1100);
-    k.work.no_help_file = 1;
-    k.work.plain_input_mode = 1;
-    k.work.view_scale = 1;
-    k.work.view_axis_ratio = 1;
-    k.settings.TN = 1000;
+    configure(k, 9999);
     k.settings.ZA = "JOB";
-    k.points.point_capacity = 9999;
-    dimension_shared_tables(k);
-    k.work.grid_scale_factor = 1;
     pf.rt.arm(ErrorHandler::Main);
   }
 

@@ -6,7 +6,7 @@
 
 #include "frame/frame.h"
 #include "points/point_pick.h"
-#include "results/finish.h"
+#include "results/registration_fixture.h"
 #include "station/rod_readings.h"
 #include "support/program.h"
 
@@ -15,27 +15,10 @@ namespace {
 
 constexpr double kDeg = 3.14159265358979323846 / 180;
 
-struct MeasuredPoint : ::testing::Test {
-  std::unique_ptr<test::TestProgram> p;
+struct MeasuredPoint : test::RegistrationFixture {
   Kalvori& start(std::vector<std::string> script) {
-    p = std::make_unique<test::TestProgram>(std::move(script));
-    Kalvori& k = p->k;
-    k.frame.help_texts.dim(1100);
-    k.work.no_help_file = 1;
-    k.work.plain_input_mode = 1;
-    k.points.point_capacity = 50;
-    dimension_shared_tables(k);
-    k.settings.ZD = 2;
-    k.settings.TN = k.settings.TZ = k.settings.T = 1000;
+    Kalvori& k = RegistrationFixture::start(std::move(script));
     Work& w = k.work;
-    w.name_prefix = "T.";
-    w.next_point_no = 1;
-    w.local_mode = 1;
-    w.current_line_type = 9;
-    w.grid_scale_factor = 1;
-    w.view_scale = 1;
-    w.view_axis_ratio = 1;
-    w.tiny_value = 1e-8;
     // Station at X 100, Y 200, height 10, instrument 1.5; backsight bearing 30 degrees.
     w.saved_station_x = 100;
     w.saved_station_y = 200;
@@ -44,7 +27,6 @@ struct MeasuredPoint : ::testing::Test {
     w.saved_target_height = 1.5;
     w.saved_station_direction = 30;
     w.direction_angle = 30;
-    reset_results_file(k);
     return k;
   }
 };

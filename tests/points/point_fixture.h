@@ -17,22 +17,11 @@ struct PointFixture : ::testing::Test {
   std::unique_ptr<TestProgram> p;
 
   Kalvori& start(std::vector<std::string> script, long capacity = 20) {
-    p = std::make_unique<TestProgram>(std::move(script));
+    p = configured_program(std::move(script), capacity);
     Kalvori& k = p->k;
-    k.frame.help_texts.dim(1100);
-    k.work.no_help_file = 1;
-    k.work.plain_input_mode = 1;
-    k.work.view_scale = 1;
-    k.work.view_axis_ratio = 1;
-    k.points.point_capacity = capacity;
-    dimension_shared_tables(k);
-    k.settings.TN = 1000;
-    k.settings.TZ = 1000;
-    k.settings.T = 1000;
     k.settings.ZD = 3;
     k.work.last_point = 1;
     k.work.selection_last = -1;
-    k.work.tiny_value = 1e-8;
     return k;
   }
 

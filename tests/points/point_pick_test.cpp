@@ -34,7 +34,7 @@ TEST_F(Pick, TakesAPointByNumber) {
   EXPECT_EQ(k.work.found_y, 34.25);
   EXPECT_EQ(k.work.last_point, 12);
   EXPECT_EQ(k.work.calc_point_count, 1);
-  EXPECT_EQ(k.tables.calc_points[0], 12);
+  EXPECT_EQ(k.points.calc_points[0], 12);
   EXPECT_EQ(k.work.prev_x, 7);
   EXPECT_EQ(k.work.prev_target_z, 9);
   // The key hint of the prompt.
@@ -171,8 +171,8 @@ TEST_F(Pick, ITypesAPointRegistersItAndTakesIt) {
   EXPECT_EQ(k.work.pick_mode, 0);
   // Once from the registration and once from the taking.
   ASSERT_EQ(k.work.calc_point_count, 2);
-  EXPECT_EQ(k.tables.calc_points[0], n);
-  EXPECT_EQ(k.tables.calc_points[1], n);
+  EXPECT_EQ(k.points.calc_points[0], n);
+  EXPECT_EQ(k.points.calc_points[1], n);
   EXPECT_TRUE(contains(transcript(), "NO. " + std::to_string(n) + " ----- NEW   ")) << transcript();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/number_text.h"
 #include "points/auto_names.h"
 #include "results/finish.h"
+#include "results/registration_fixture.h"
 #include "results/results.h"
 #include "support/program.h"
 
@@ -17,34 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Registration : ::testing::Test {
-  std::unique_ptr<test::TestProgram> p;
-  Kalvori& start(std::vector<std::string> script, long capacity = 50) {
-    p = std::make_unique<test::TestProgram>(std::move(script));
-    Kalvori& k = p->k;
-    k.frame.help_texts.dim(1100);
-    k.work.no_help_file = 1;
-    k.work.plain_input_mode = 1;
-    k.points.point_capacity = capacity;
-    dimension_shared_tables(k);
-    k.settings.ZD = 2;
-    k.settings.TN = k.settings.TZ = k.settings.T = 1000;
-    Work& w = k.work;
-    w.name_prefix = "T.";
-    w.name_number = 0;
-    w.next_point_no = 1;
-    w.local_mode = 1;
-    w.current_line_type = 9;
-    w.current_layer = 1;
-    w.grid_scale_factor = 1;
-    reset_results_file(k);
-    return k;
-  }
-  std::string results() {
-    p->k.pf.files.close_all();
-    return test::read_file(p->home.path() / "work" / "PRINTR.DAT");
-  }
-};
+using Registration = test::RegistrationFixture;
 
 // The stub computation: each point in turn becomes the point in hand and is registered.
 struct Xyz {
@@ -105,11 +79,11 @@ TEST_F(Registration, ResultsFileInEveryPrintModeMatchesTheGoldenFile) {
   w.print_each_point = 0;
   w.recorded_traverse_kind = 1;
   const double widths[] = {12, 12, 10, 10, 6, 10};
-  for (int c = 0; c <= 22; ++c) k.tables.print_column_flags.at(c) = c >= 17 ? 1 : -1;
-  for (int c = 17; c <= 22; ++c) k.tables.print_column_widths.at(c) = widths[c - 17];
+  for (int c = 0; c <= 22; ++c) k.print_columns.print_column_flags.at(c) = c >= 17 ? 1 : -1;
+  for (int c = 17; c <= 22; ++c) k.print_columns.print_column_widths.at(c) = widths[c - 17];
   w.print_name_field = "C1";
   w.field_book_index = 3;
-  k.tables.field_book_notes.at(3) = "95ABC";
+  k.fieldbook.field_book_notes.at(3) = "95ABC";
   w.result_line = "R ";
   w.point_index = 10;
   w.input_text = "C1";
@@ -132,7 +106,7 @@ TEST_F(Registration, ResultsFileInEveryPrintModeMatchesTheGoldenFile) {
   EXPECT_EQ(k.points.point_count, 10);
   EXPECT_EQ(w.calc_point_count, 6);
   const int listed[] = {1, 2, 3, 4, 5, 10};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(k.tables.calc_points.at(i), listed[i]);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(k.points.calc_points.at(i), listed[i]);
   // Five registrations from the palette: a pen-up vertex at point_count, then the new one.
   EXPECT_EQ(k.lines.line_vertex_count, 10);
   EXPECT_EQ(k.lines.line_vertex_point.at(3), 1);
@@ -284,14 +258,8 @@ TEST(AutomaticNames, StartNumber) {
     double index;
   } cases[] = {{"", 4}, {"0", 4}, {"20", 20}, {"X", 4}};
   for (const Case& c : cases) {
-    test::TestProgram p({std::string("answer ") + c.answer});
-    Kalvori& k = p.k;
-    k.frame.help_texts.dim(1100);
-    k.work.no_help_file = 1;
-    k.points.point_capacity = 20;
-    dimension_shared_tables(k);
-    k.work.plain_input_mode = 1;
-    k.settings.TN = k.settings.TZ = k.settings.T = 1000;
+    auto p = test::configured_program({std::string("answer ") + c.answer});
+    Kalvori& k = p->k;
     k.points.point_x.at(3) = 1;
     try {
       ask_start_number(k);
@@ -300,7 +268,7 @@ TEST(AutomaticNames, StartNumber) {
     }
     EXPECT_EQ(k.work.point_index, c.index) << c.answer;
     EXPECT_EQ(k.points.point_count, 3);
-    EXPECT_NE(test::sjis(p.backend.transcript()).find("登録開始[L] No.  4 "), std::string::npos);
+    EXPECT_NE(test::sjis(p->backend.transcript()).find("登録開始[L] No.  4 "), std::string::npos);
   }
 }
 
@@ -312,14 +280,8 @@ namespace {
 
 TEST(StartNumber, LChoosesInTheBrowserFromTheFirstFreeNumber) {
   // The browser opens at 4 (after the three points); one step up takes point 3.
-  test::TestProgram p({"answer l", "key Up", "key Enter"});
-  Kalvori& k = p.k;
-  k.frame.help_texts.dim(1100);
-  k.work.no_help_file = 1;
-  k.points.point_capacity = 20;
-  dimension_shared_tables(k);
-  k.work.plain_input_mode = 1;
-  k.settings.TN = k.settings.TZ = k.settings.T = 1000;
+  auto p = test::configured_program({"answer l", "key Up", "key Enter"});
+  Kalvori& k = p->k;
   k.points.point_x.at(3) = 1;
   ask_start_number(k);
   EXPECT_EQ(k.work.point_index, 3);

@@ -18,14 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::unique_ptr<test::TestProgram> program(std::vector<std::string> script) {
-  auto p = std::make_unique<test::TestProgram>(std::move(script));
+  auto p = test::configured_program(std::move(script), 10);
   Kalvori& k = p->k;
-  k.frame.help_texts.dim(1100);
-  k.work.no_help_file = 1;
-  k.work.plain_input_mode = 1;
-  k.work.view_scale = 1;
-  k.work.view_axis_ratio = 1;
-  k.settings.TN = k.settings.TZ = k.settings.T = 1000;
   k.settings.ZD = 2;
   k.settings.ZA = "JOB";
   k.work.print_font_name = "ＭＳ 明朝";
@@ -214,7 +208,7 @@ TEST(ObservationRecord, StationThenReferencesWholeNumbers) {
   test::TestProgram p;
   Kalvori& k = p.k;
   Work& w = k.work;
-  k.tables.field_book_records.redim(2000);
+  k.fieldbook.field_book_records.redim(2000);
   w.drawing_scale = 123.4567;
   w.char_size = 90.1234;
   w.sheet_origin_x = 45.3;
@@ -238,8 +232,9 @@ TEST(ObservationRecord, StationThenReferencesWholeNumbers) {
     }
     std::string name1 = "P" + std::to_string(static_cast<int>(c.first));
     std::string name2 = "P" + std::to_string(static_cast<int>(c.first) + 1);
-    EXPECT_EQ(k.tables.field_book_records.at(c.first), obs + (name1 + "         ").substr(0, 9) + station);
-    EXPECT_EQ(k.tables.field_book_records.at(c.first + 1), obs + (name2 + "         ").substr(0, 9) + c.ref);
+    EXPECT_EQ(k.fieldbook.field_book_records.at(c.first), obs + (name1 + "         ").substr(0, 9) + station);
+    EXPECT_EQ(k.fieldbook.field_book_records.at(c.first + 1),
+              obs + (name2 + "         ").substr(0, 9) + c.ref);
     EXPECT_EQ(w.field_book_count, c.first + 1);
   }
   // The note of a "+" offset.
@@ -247,7 +242,7 @@ TEST(ObservationRecord, StationThenReferencesWholeNumbers) {
   w.height_offset = 0.5;
   w.input_text = "LONGERNAME12";
   write_observation_record(k);
-  EXPECT_EQ(k.tables.field_book_records.at(1235), obs + "LONGERNAM" + "( 2.346/ .5)1234=");
+  EXPECT_EQ(k.fieldbook.field_book_records.at(1235), obs + "LONGERNAM" + "( 2.346/ .5)1234=");
 }
 
 TEST(PrintColumns, HeadingSegments) {
@@ -272,8 +267,6 @@ TEST(PrintColumns, SelectionScreenSwitchesColumnsAndForcesHeights) {
   auto p = program({"answer " + test::utf8("点名"), "answer " + test::utf8("斜距離"),
                     "answer " + test::utf8("点名"), "answer X", "answer"});
   Kalvori& k = p->k;
-  k.points.point_capacity = 10;
-  dimension_shared_tables(k);
   k.points.point_names.at(1) = "ABCDEFGHIJKLMNOPQRST";  // 20 bytes: name columns 18 wide
   k.points.point_count = 1;
   k.work.reverse_traverse_print_mode = 3;
@@ -284,11 +277,11 @@ TEST(PrintColumns, SelectionScreenSwitchesColumnsAndForcesHeights) {
   } catch (const ProgramError& e) {
     FAIL() << "error " << e.number << " at " << e.file << ":" << e.line;
   }
-  EXPECT_EQ(k.tables.print_column_widths.at(1), 18);
-  EXPECT_EQ(k.tables.print_column_widths.at(17), 18);
-  EXPECT_EQ(k.tables.print_column_flags.at(1), 1);   // switched twice
-  EXPECT_EQ(k.tables.print_column_flags.at(13), 1);  // 斜距離
-  EXPECT_EQ(k.tables.print_column_flags.at(17), -1);
+  EXPECT_EQ(k.print_columns.print_column_widths.at(1), 18);
+  EXPECT_EQ(k.print_columns.print_column_widths.at(17), 18);
+  EXPECT_EQ(k.print_columns.print_column_flags.at(1), 1);   // switched twice
+  EXPECT_EQ(k.print_columns.print_column_flags.at(13), 1);  // 斜距離
+  EXPECT_EQ(k.print_columns.print_column_flags.at(17), -1);
   EXPECT_EQ(k.settings.VV, 90);
   EXPECT_EQ(k.settings.ZE, 3);
   EXPECT_EQ(k.work.heights_forced, 1);

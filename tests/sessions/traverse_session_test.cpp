@@ -11,51 +11,25 @@
 #include "points/point_table.h"
 #include "support/program.h"
 #include "traverse/traverse.h"
+#include "traverse/traverse_fixture.h"
 
 namespace kal {
 namespace {
 
 constexpr double kDeg = M_PI / 180;
 
-struct TraverseSession : ::testing::Test {
-  std::unique_ptr<test::TestProgram> p;
-
+// The traverse fixture with the view's origin at (-100, -100), point 1 as the last one
+// taken, no selection and no connection line.
+struct TraverseSession : test::TraverseFixture {
   Kalvori& start(std::vector<std::string> script) {
-    p = std::make_unique<test::TestProgram>(std::move(script));
-    Kalvori& k = p->k;
-    long cap = 20;
-    k.frame.help_texts.dim(1100);
-    k.points.point_capacity = cap;
-    dimension_shared_tables(k);
+    Kalvori& k = TraverseFixture::start(std::move(script));
     Work& w = k.work;
-    w.no_help_file = 1;
-    w.plain_input_mode = 1;
-    w.view_scale = 1;
-    w.view_axis_ratio = 1;
     w.view_origin_x = -100;
     w.view_origin_y = -100;
-    w.tiny_value = 1e-8;
-    w.tiny_value2 = 2e-8;
-    w.grid_scale_factor = 1;
     w.last_point = 1;
     w.selection_last = -1;
     w.current_line_type = 9;
-    Settings& s = k.settings;
-    s.TN = 1000;
-    s.TZ = 1000;
-    s.T = 1000;
-    s.ZD = 2;
-    k.pf.files.open(w.work_folder + "PRINTR.DAT", FileMode::Append, 5);
     return k;
-  }
-
-  void put(double i, const std::string& name, double x, double y, double z) {
-    Kalvori& k = p->k;
-    k.points.point_names.at(i) = name;
-    k.points.point_x.at(i) = x;
-    k.points.point_y.at(i) = y;
-    k.points.point_z.at(i) = z;
-    if (i > k.points.point_count) k.points.point_count = i;
   }
 
   // Runs the traverse program until the script is used up or the program leaves it.
@@ -71,6 +45,7 @@ struct TraverseSession : ::testing::Test {
     return left;
   }
 
+  // The results file after the run (which closed every channel).
   std::string results() { return test::read_file(p->home.path() / "work" / "PRINTR.DAT"); }
   std::string transcript() { return p->backend.transcript(); }
 };
@@ -100,8 +75,8 @@ TEST_F(TraverseSession, RadialTraverseFromAStationWithABacksight) {
       "answer",  // end of the series
       "answer",  // no new station
   });
-  put(1, "A", 1000, 1000, 50);
-  put(2, "B", 1000, 1100, 0);
+  set_point(1, "A", 1000, 1000, 50);
+  set_point(2, "B", 1000, 1100, 0);
   EXPECT_EQ(run(traverse_menu), Entry::RepeatLastProgram);
   // P1: bearing 90 + 30 = 120, 100 m; P2: bearing 180, 50 m. The station stays.
   expect_point(k, 3, "P1", 1000 + 100 * std::cos(120 * kDeg), 1000 + 100 * std::sin(120 * kDeg), 52.5);
@@ -143,7 +118,7 @@ TEST_F(TraverseSession, OpenTraverseMovesTheStationToEachPoint) {
       "answer",  // end of the series
       "answer",  // no new station
   });
-  put(1, "A", 1000, 1000, 10);
+  set_point(1, "A", 1000, 1000, 10);
   EXPECT_EQ(run(traverse_menu), Entry::RepeatLastProgram);
   // T1 due east of A; at T1 the zero direction points back to A (630), so 180 goes on
   // east; at T2 the angle 90 is turned clockwise from the direction back to T1 (west):
@@ -187,7 +162,7 @@ TEST_F(TraverseSession, OpenTraverseWithSlopeDistancesAndScaleFactor) {
       "answer",
   });
   k.work.grid_scale_factor = 0.9999;
-  put(1, "A", 0, 0, 0);
+  set_point(1, "A", 0, 0, 0);
   run(traverse_menu);
   // L first (empty), then S = 100 and V = 60: 0.9999 x 100 x sin 60 along 45 degrees.
   double d = 0.9999 * 100 * std::sin(60 * kDeg);
@@ -210,12 +185,12 @@ TEST_F(TraverseSession, RecordedOpenTraverseAppendsItsRecords) {
       "answer",  // end: back to the various-traverse menu
       "answer",  // leave
   });
-  put(1, "A", 1000, 1000, 10);
-  put(2, "B", 1100, 1000, 0);
+  set_point(1, "A", 1000, 1000, 10);
+  set_point(2, "B", 1100, 1000, 0);
   run(traverse_menu);
   EXPECT_EQ(k.points.point_count, 2);  // nothing stored while recording
   ASSERT_EQ(k.work.field_book_count, 4);
-  const Table<Sjis>& rec = k.tables.field_book_records;
+  const Table<Sjis>& rec = k.fieldbook.field_book_records;
   EXPECT_EQ(rec.at(1), "1");
   EXPECT_EQ(rec.at(2), "*A" + Sjis(16, ' ') + "B" + Sjis(16, ' ') + " 1.450");
   EXPECT_EQ(rec.at(3), "T 100.000  90.0000  90.0000  1.450 T1        1.500");
@@ -237,18 +212,18 @@ TEST_F(TraverseSession, RecordedDistanceTooLongForItsFieldIsAskedAgain) {
       "answer",
       "answer",
   });
-  put(1, "A", 1000, 1000, 10);
-  put(2, "B", 1100, 1000, 0);
+  set_point(1, "A", 1000, 1000, 10);
+  set_point(2, "B", 1100, 1000, 0);
   run(traverse_menu);
   ASSERT_EQ(k.work.field_book_count, 3);
-  EXPECT_EQ(k.tables.field_book_records.at(3), "'2345.678  90.0000  10.0000  0.000 R1       ");
+  EXPECT_EQ(k.fieldbook.field_book_records.at(3), "'2345.678  90.0000  10.0000  0.000 R1       ");
   EXPECT_TRUE(contains(transcript(), test::utf8("距離が記録の桁を超えます"))) << transcript();
 }
 
 TEST_F(TraverseSession, StationHeightAskedAndStoredForATableStation) {
   Kalvori& k = start({"answer 1", "answer A", "answer B", "answer 1.5", "answer 12.5", "answer", "answer"});
-  put(1, "A", 1000, 1000, 0);
-  put(2, "B", 1100, 1000, 0);
+  set_point(1, "A", 1000, 1000, 0);
+  set_point(2, "B", 1100, 1000, 0);
   run(traverse_menu);
   EXPECT_EQ(k.points.point_z.at(1), 12.5);
   EXPECT_EQ(k.work.station_height, 12.5);

@@ -8,6 +8,8 @@
 #include <random>
 #include <sstream>
 
+#include "frame/frame.h"
+
 namespace kal::test {
 
 namespace fs = std::filesystem;
@@ -35,6 +37,25 @@ TestProgram::TestProgram(std::vector<std::string> script) : backend(std::move(sc
   pf.folders.start = home.str();
   pf.files.change_directory(home.str());
   k.work.work_folder = pf.folders.work;
+}
+
+void configure(Kalvori& k, long capacity) {
+  k.frame.help_texts.dim(1100);
+  Work& w = k.work;
+  w.no_help_file = 1;
+  w.plain_input_mode = 1;
+  w.view_scale = 1;
+  w.view_axis_ratio = 1;
+  w.grid_scale_factor = 1;
+  k.points.point_capacity = capacity;
+  dimension_shared_tables(k);
+  k.settings.TN = k.settings.TZ = k.settings.T = 1000;
+}
+
+std::unique_ptr<TestProgram> configured_program(std::vector<std::string> script, long capacity) {
+  auto p = std::make_unique<TestProgram>(std::move(script));
+  configure(p->k, capacity);
+  return p;
 }
 
 std::string read_file(const fs::path& p) {

@@ -31,6 +31,14 @@ struct TestProgram {
   Kalvori k;
 };
 
+// Sets a program up for routines called directly: the shared tables dimensioned for
+// `capacity` points, the help table empty with no help file, answers typed as plain
+// lines, view scale, axis ratio and grid scale factor 1, and the millimetre as rounding
+// unit of coordinates, heights and distances (TN, TZ, T 1000).
+void configure(Kalvori& k, long capacity = 20);
+// A program in a fresh home, answering from `script`, set up by configure.
+std::unique_ptr<TestProgram> configured_program(std::vector<std::string> script = {}, long capacity = 20);
+
 // Bytes of a file ("" when missing) and writing one.
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& bytes);

@@ -48,8 +48,8 @@ struct RecordRead : TraverseFixture {};
 
 TEST_F(RecordRead, StationRecordInBothLayouts) {
   Kalvori& k = start();
-  k.tables.field_book_records.at(1) = "*P1" + Sjis(15, ' ') + "ｵｳﾀﾞﾝ" + Sjis(12, ' ') + " 1.450";
-  k.tables.field_book_records.at(2) = "*ST1" + Sjis(6, ' ') + "BS1" + Sjis(6, ' ') + " 1.450";
+  k.fieldbook.field_book_records.at(1) = "*P1" + Sjis(15, ' ') + "ｵｳﾀﾞﾝ" + Sjis(12, ' ') + " 1.450";
+  k.fieldbook.field_book_records.at(2) = "*ST1" + Sjis(6, ' ') + "BS1" + Sjis(6, ' ') + " 1.450";
   k.work.field_book_index = 1;
   parse_station_record(k);
   EXPECT_EQ(k.work.file_path, "P1" + Sjis(14, ' '));
@@ -74,8 +74,8 @@ TEST_F(RecordRead, ObservationRecordAndTheZeroDirection) {
   };
   for (const Case& c : cases) {
     Kalvori& k = start();
-    k.tables.field_book_records.at(1) = Sjis("' 123.456  89.3000") + c.h + "  1.500 A1       ";
-    k.tables.field_book_notes.at(1) = "95(ﾃｽﾄ)";
+    k.fieldbook.field_book_records.at(1) = Sjis("' 123.456  89.3000") + c.h + "  1.500 A1       ";
+    k.fieldbook.field_book_notes.at(1) = "95(ﾃｽﾄ)";
     k.work.field_book_index = 1;
     k.work.zero_direction = c.zero;
     get_record_kind(k);
@@ -92,8 +92,8 @@ TEST_F(RecordRead, ObservationRecordAndTheZeroDirection) {
 
 TEST_F(RecordRead, LegRecordKeepsTheCodeAndCutsTheName) {
   Kalvori& k = start();
-  k.tables.field_book_records.at(1) = "T 100.000  90.0000 180.0000  0.000 ABCDEFGHI 1.500";
-  k.tables.field_book_notes.at(1) = "91";
+  k.fieldbook.field_book_records.at(1) = "T 100.000  90.0000 180.0000  0.000 ABCDEFGHI 1.500";
+  k.fieldbook.field_book_notes.at(1) = "91";
   k.work.point_code_text = "kept";
   k.work.field_book_index = 1;
   get_record_kind(k);
@@ -132,7 +132,7 @@ TEST_F(RecordRead, AppendRaisesTheCount) {
   append_field_book_record(k, "1");
   append_field_book_record(k, "*A");
   EXPECT_EQ(k.work.field_book_count, 2);
-  EXPECT_EQ(k.tables.field_book_records.at(2), "*A");
+  EXPECT_EQ(k.fieldbook.field_book_records.at(2), "*A");
 }
 
 }  // namespace

@@ -15,21 +15,8 @@ namespace kal::test {
 struct TraverseFixture : ::testing::Test {
   std::unique_ptr<TestProgram> p;
   Kalvori& start(std::vector<std::string> script = {}) {
-    p = std::make_unique<TestProgram>(std::move(script));
+    p = configured_program(std::move(script));
     Kalvori& k = p->k;
-    k.frame.help_texts.dim(1100);
-    k.work.no_help_file = 1;
-    k.work.plain_input_mode = 1;
-    k.work.view_scale = 1;
-    k.work.view_axis_ratio = 1;
-    k.work.tiny_value = 1e-8;
-    k.work.tiny_value2 = 2e-8;
-    k.work.grid_scale_factor = 1;
-    k.points.point_capacity = 20;
-    dimension_shared_tables(k);
-    k.settings.TN = 1000;
-    k.settings.TZ = 1000;
-    k.settings.T = 1000;
     k.settings.ZD = 2;
     k.pf.files.open(k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
     return k;

@@ -1,5 +1,5 @@
-// Event handlers the prompt arms: mouse answers, the mouse zoom and pan, the tool column
-// and the function keys.
+// Mouse handlers the prompt arms: the click answers, the mouse zoom and pan, the tool
+// column. The function keys are in function_keys.h.
 #pragma once
 #include "frame/kalvori.h"
 
@@ -28,18 +28,5 @@ void take_word_under_click(Kalvori& k);
 bool tool_column_click(Kalvori& k);
 // The "back" cell: removes the last connection vertex (and a run start left behind).
 void remove_last_line_vertex(Kalvori& k);
-
-// Function keys F1..F12.
-void open_manual(Kalvori& k);
-void abort_computation(Kalvori& k);
-void settings_screen(Kalvori& k);
-void toggle_background_picture(Kalvori& k);
-void hard_copy_view(Kalvori& k);
-void toggle_background_colour(Kalvori& k);
-void toggle_grid(Kalvori& k);
-void toggle_point_names(Kalvori& k);
-void toggle_heights(Kalvori& k);
-void toggle_marks(Kalvori& k);
-void toggle_lines(Kalvori& k);
 
 }  // namespace kal

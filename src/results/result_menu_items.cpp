@@ -1,20 +1,15 @@
-#include "results/computation_actions.h"
+#include "results/result_menu_items.h"
 
 #include "console/prompt.h"
 #include "console/view.h"
 #include "frame/frame.h"
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "results/results.h"
 
 namespace kal {
-
-namespace {
-
-constexpr double f32(float v) { return static_cast<double>(v); }
-
-}  // namespace
 
 Sjis result_point_list_line(const Kalvori& k, double point) {
   Sjis line = number_to_string(point) + " ";
@@ -42,7 +37,7 @@ void save_results(Kalvori& k) {
     pf.files.open(target, FileMode::Output, 6);
     double e = 0;
     do {  // entry 0 is written even when the computation has no point
-      pf.fprint(6, result_point_list_line(k, k.tables.calc_points.at(e)), nl);
+      pf.fprint(6, result_point_list_line(k, k.points.calc_points.at(e)), nl);
       e += 1;
     } while (e < w.calc_point_count);
     pf.files.close({6});
@@ -52,8 +47,10 @@ void save_results(Kalvori& k) {
 
 void plot_results(Kalvori& k) {
   Work& w = k.work;
+  double& plan_view = w.plot_names_flag;
+  double& plot_scale = w.leg_direction;
   PointTable& p = k.points;
-  const auto& calc = k.tables.calc_points;
+  const auto& calc = k.points.calc_points;
   if (w.calc_point_count <= 1) return;
   // The points without repeats, in the order of their first appearance.
   p.point_selection.at(0) = calc.at(0);
@@ -75,7 +72,7 @@ void plot_results(Kalvori& k) {
   w.current_layer = 1;
   w.print_setup_flag = 0;
   w.dxf_plotted = 0;
-  w.plot_names_flag = 1;
+  plan_view = 1;
   w.char_size = -1;
   w.reg_start_no = 1;
   k.pf.files.open(results_file_name(k), FileMode::Append, 5);
@@ -91,15 +88,15 @@ void plot_results(Kalvori& k) {
     return;
   }
   fit_view_to_point_list(k);
-  w.leg_direction = w.leg_direction * f32(1.4f);
-  w.sheet_origin_y = w.sheet_origin_y - w.view_width_px * w.leg_direction / 7;
+  plot_scale = plot_scale * f32(1.4f);
+  w.sheet_origin_y = w.sheet_origin_y - w.view_width_px * plot_scale / 7;
   k.pf.draw(Win::View, DrawOp{DrawOp::Clear});
   k.pf.cls();
   k.pf.color(7);
   w.cur_x = w.marker_col;
   w.cur_y = w.marker_row;
   // The screen plot: the view at the plot's scale and origin, every point drawn.
-  w.view_scale = w.leg_direction;
+  w.view_scale = plot_scale;
   w.view_origin_x = w.sheet_origin_x;
   w.view_origin_y = w.sheet_origin_y;
   redraw_view(k);
@@ -112,15 +109,14 @@ void delete_calculation(Kalvori& k) {
   k.pf.print(" 1:結線削除   2:結線＋新点削除  3:ｷｬﾝｾﾙ ");
   w.help_topic = 248;
   prompt_number(k);
-  int answer = float_to_int16(w.input_value);
-  if (answer < 0) throw_error(5);
+  int answer = menu_number(float_to_int16(w.input_value));
   if (answer != 1 && answer != 2) return;
   if (answer == 2) {
     double last = p.point_count > w.start_point_count ? p.point_count : w.start_point_count + 1;
     for (double i = w.start_point_count + 1; i <= last && i <= p.point_capacity; ++i) {
       empty_point_slot(k, i);
-      if (k.tables.field_book_notes.dimensioned() && i <= k.tables.field_book_notes.bound())
-        k.tables.field_book_notes.at(i).clear();
+      if (k.fieldbook.field_book_notes.dimensioned() && i <= k.fieldbook.field_book_notes.bound())
+        k.fieldbook.field_book_notes.at(i).clear();
     }
     p.point_count = w.start_point_count;
   }

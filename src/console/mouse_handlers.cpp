@@ -1,8 +1,8 @@
-// The event handlers armed by the prompt: the click answers, the drag zoom, the pan, the
-// wheel, the tool column and the function keys. A handler never ends a prompt itself: it
+// The mouse handlers armed by the prompt: the click answers, the drag zoom, the pan, the
+// wheel and the tool column. A handler never ends a prompt itself: it
 // sets answer_ready (with the answer in input_text and edit_line) or redraw_request, and
 // the prompt acts on them at its next waiting pass.
-#include "console/handlers.h"
+#include "console/mouse_handlers.h"
 
 #include <cmath>
 
@@ -20,8 +20,8 @@ namespace kal {
 
 namespace {
 
-constexpr double kTinyDistance = static_cast<double>(1e-20f);
-constexpr double kScaleFloor = static_cast<double>(1e-5f);
+constexpr double kTinyDistance = f32(1e-20f);
+constexpr double kScaleFloor = f32(1e-5f);
 
 int col_of(double v) { return static_cast<int>(v); }
 
@@ -82,6 +82,21 @@ void at_prompt(Kalvori& k, int offset) {
 }
 
 void at_prompt_column(Kalvori& k, int offset) { k.pf.locate(col_of(k.work.prompt_col) + offset, -1); }
+
+// Offers what a click found as the answer: the help topic, the text over the prompt's
+// field in cyan and the question after it; Enter takes it.
+void offer_answer(Kalvori& k, const Sjis& text, double topic, const char* question) {
+  Platform& pf = k.pf;
+  pf.color(6);
+  k.work.help_topic = topic;
+  show_help(k);
+  at_prompt(k, 2);
+  pf.print(text);
+  pf.color(4);
+  pf.print(question);
+  k.work.input_text = text;
+  k.work.edit_line = text;
+}
 
 // Left click that found a word: the word is the answer.
 bool word_answers(Kalvori& k) {
@@ -168,15 +183,7 @@ void on_click_default(Kalvori& k) {
   w.drag_label_shown = 0;
   pick_sound(k);
   plot_stored_point_highlighted(k);
-  pf.color(6);
-  w.help_topic = 270;
-  show_help(k);
-  at_prompt(k, 2);
-  pf.print(name);
-  pf.color(4);
-  pf.print(" OK?    ");
-  w.input_text = name;
-  w.edit_line = name;
+  offer_answer(k, name, 270, " OK?    ");
   if (w.last_offered_point != candidate) {
     w.marked_point = w.last_offered_point;
     if (w.marked_point <= static_cast<double>(k.points.point_capacity)) plot_stored_point(k);
@@ -392,22 +399,14 @@ void on_click_text(Kalvori& k) {
   pf.color(6);
   pf.print(Sjis(19, ' '));
   bool offered = false;
-  OtherTables& t = k.tables;
+  LotTables& t = k.lots;
   for (long i = 0; i < static_cast<long>(w.lot_label_count); ++i) {
     double x = t.label_x[i], y = t.label_y[i];
     if (!(w.box_x_min <= x && x <= w.box_x_max && w.box_y_min <= y && y <= w.box_y_max)) continue;
     const Sjis& text = t.label_texts[i];
     if (!text.empty() && text[0] == '^') continue;
     pick_sound(k);
-    pf.color(6);
-    w.help_topic = 336;
-    show_help(k);
-    at_prompt(k, 2);
-    pf.print(text);
-    pf.color(4);
-    pf.print("    OK?    ");
-    w.input_text = text;
-    w.edit_line = text;
+    offer_answer(k, text, 336, "    OK?    ");
     w.marked_point = static_cast<double>(i);
     offered = true;
     break;
@@ -551,60 +550,6 @@ void remove_last_line_vertex(Kalvori& k) {
   b.x1 = 0, b.y1 = 490, b.x2 = 80, b.y2 = 530;
   b.colour = 9;
   k.pf.draw(Win::View, b);
-}
-
-void abort_computation(Kalvori& k) {
-  Platform& pf = k.pf;
-  pf.color(2);
-  pf.print(nl);
-  pf.print(" 強制中止しました", nl);
-  go_to(Entry::FinishComputation);
-}
-
-void toggle_background_picture(Kalvori& k) {
-  k.work.background_picture_on = -k.work.background_picture_on;
-  k.work.redraw_request = 1;
-}
-
-void hard_copy_view(Kalvori& k) {
-  while (k.pf.message_box("ハードコピーします", "ダイナミックビュー", false) == 0)
-    k.pf.be.hard_copy(Win::View);
-}
-
-void toggle_background_colour(Kalvori& k) {
-  Settings& s = k.settings;
-  Work& w = k.work;
-  if (s.RG == 0) {
-    s.RG = 15;
-    w.fg_colour = 7;
-    w.accent_colour = 12;
-  } else {
-    s.RG = 0;
-    w.fg_colour = 0;
-    w.accent_colour = 13;
-  }
-  w.redraw_request = 1;
-}
-
-void toggle_grid(Kalvori& k) {
-  k.settings.ZEH = -k.settings.ZEH;
-  k.work.redraw_request = 1;
-}
-void toggle_point_names(Kalvori& k) {
-  k.settings.ZEE = -k.settings.ZEE;
-  k.work.redraw_request = 1;
-}
-void toggle_heights(Kalvori& k) {
-  k.settings.ZEI = -k.settings.ZEI;
-  k.work.redraw_request = 1;
-}
-void toggle_marks(Kalvori& k) {
-  k.settings.ZEG = -k.settings.ZEG;
-  k.work.redraw_request = 1;
-}
-void toggle_lines(Kalvori& k) {
-  k.settings.ZEF = -k.settings.ZEF;
-  k.work.redraw_request = 1;
 }
 
 }  // namespace kal

@@ -30,12 +30,6 @@ void show_tile(Kalvori& k, double row) {
   repaint_navigator(k);
 }
 
-int menu_item(double v) {
-  int n = float_to_int16(v);
-  if (n < 0) throw_error(5);
-  return n;
-}
-
 Step run_traverse_menu(Kalvori& k, bool again) {
   Work& w = k.work;
   if (!again) begin_program(k);
@@ -52,7 +46,7 @@ Step run_traverse_menu(Kalvori& k, bool again) {
     w.angle_prompt = "H=";
     show_tile(k, 1);
   }
-  switch (menu_item(w.menu_k)) {
+  switch (menu_number(float_to_int16(w.menu_k))) {
     case 1:
     case 2:
       return Step::Input;
@@ -85,7 +79,7 @@ Step run_various_menu(Kalvori& k) {
   w.obs_return_mode = 3;
   w.distance_mode = 0;
   if (w.recorded_traverse_kind == 2) w.angle_prompt = "H=";
-  int item = menu_item(w.recorded_traverse_kind);
+  int item = menu_number(float_to_int16(w.recorded_traverse_kind));
   if (item >= 1 && item <= 4) return Step::StartInput;
   if (item == 5) {
     edit_observations(k);
