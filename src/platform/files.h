@@ -127,6 +127,9 @@ class Files {
   bool write_bytes(Channel& c, std::string_view bytes, Loc at);
   int close_one(int n);
   std::optional<Native> native(const Sjis& name) const;
+  // The native path of a name a file operation takes: an empty name, one over 260
+  // bytes, one with a wild card or with no native form is 55 (and no path).
+  std::optional<Native> file_name(const Sjis& name, Loc at);
   bool is_job_file(const Native& n) const;
   Backup* pending_backup(const Native& n);
   bool open_on_channel(const std::string& path) const;
