@@ -22,6 +22,8 @@ void close_request(Kalvori& k, Win w) {
   if (w != Win::Main) return;
   int cancel = k.pf.be.message_box("　終了してもいいですか", "測量カルボ", true);
   if (cancel != 0) return;
+  // A save the close request broke into is unfinished: its job file stays as it was.
+  k.pf.files.abandon_job_writes();
   k.pf.files.close_all();
   delete_work_files(k);
   throw EndProgram{0};

@@ -17,19 +17,13 @@ Files::~Files() {
   for (int n = 1; n <= kChannels; ++n) {
     Channel* c = channels_[n].get();
     if (!c) continue;
-    flush(*c);
-    ::close(c->fd);
-    if (c->backup) {
-      for (auto it = backups_.begin(); it != backups_.end(); ++it) {
-        if (it->path != c->path) continue;
-        if (c->failed) {
-          ::rename(it->saved.c_str(), it->path.c_str());
-        } else {
-          ::unlink(it->saved.c_str());
-        }
-        backups_.erase(it);
-        break;
-      }
+    if (c->temp.empty()) {
+      flush(*c);
+      ::close(c->fd);
+    } else {
+      // A save never closed is unfinished: the job file stays as it was.
+      ::close(c->fd);
+      ::unlink(c->temp.c_str());
     }
   }
 }
@@ -80,7 +74,12 @@ bool Files::flush(Channel& c) const {
   if (c.mode == FileMode::Input || c.out.empty()) return !c.failed;
   std::size_t done = 0;
   while (done < c.out.size()) {
-    ssize_t w = ::write(c.fd, c.out.data() + done, c.out.size() - done);
+    ssize_t w = -1;
+    if (int e = injected_fault(Step::Write, c.path)) {
+      errno = e;
+    } else {
+      w = ::write(c.fd, c.out.data() + done, c.out.size() - done);
+    }
     if (w < 0) {
       if (errno == EINTR) continue;
       c.out.clear();
@@ -117,13 +116,17 @@ bool Files::write_bytes(Channel& c, std::string_view bytes, Loc at) {
     }
   }
   if (c.out.size() >= kFlushAt && !flush(c)) {
-    rt_.fail(error_from_errno(errno), at);
+    fail_system(errno, c.path, at);
     return false;
   }
   return true;
 }
 
 void Files::open(const Sjis& name, FileMode mode, int channel, Loc at) {
+  open_channel(name, mode, channel, false, at);
+}
+
+void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool replace, Loc at) {
   if (channel < 1 || channel > kChannels) {
     rt_.fail(50, at);
     return;
@@ -142,13 +145,13 @@ void Files::open(const Sjis& name, FileMode mode, int channel, Loc at) {
   if (mode == FileMode::Input) {
     int fd = ::open(n->path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      rt_.fail(error_from_errno(errno), at);
+      fail_system(errno, n->path, at);
       return;
     }
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
       ::close(fd);
-      rt_.fail(75, at);
+      fail_system(EISDIR, n->path, at);
       return;
     }
     char buf[65536];
@@ -158,7 +161,9 @@ void Files::open(const Sjis& name, FileMode mode, int channel, Loc at) {
       if (r < 0) {
         int err = errno;
         ::close(fd);
-        rt_.fail(err == EIO ? 54 : error_from_errno(err), at);
+        int number = system_failure(err, n->path, at);
+        if (err == EIO) number = last_failure_->number = 54;  // a read fault
+        rt_.fail(number, at);
         return;
       }
       if (r == 0) break;
@@ -169,15 +174,24 @@ void Files::open(const Sjis& name, FileMode mode, int channel, Loc at) {
     return;
   }
 
-  Backup* b = pending_backup(*n);
+  if (mode == FileMode::Output && is_job_file(*n)) {
+    if (!replace && path_exists(n->path)) {
+      fail_system(EEXIST, n->path, at);
+      return;
+    }
+    open_job_file(*n, channel, at);
+    return;
+  }
   // Append reads the last byte to write over a final Ctrl+Z.
   int flags = O_CLOEXEC | O_CREAT | (mode == FileMode::Output ? O_WRONLY | O_EXCL : O_RDWR);
-  int fd = ::open(n->path.c_str(), flags, 0666);
+  int fd = -1;
+  if (int e = injected_fault(Step::Create, n->path)) {
+    errno = e;
+  } else {
+    fd = ::open(n->path.c_str(), flags, 0666);
+  }
   if (fd < 0) {
-    int err = errno;
-    // The save cannot start: the old content of a job file goes back at once.
-    if (b && !path_exists(b->path)) restore(*b);
-    rt_.fail(error_from_errno(err), at);
+    fail_system(errno, n->path, at);
     return;
   }
   if (mode == FileMode::Append) {
@@ -187,41 +201,25 @@ void Files::open(const Sjis& name, FileMode mode, int channel, Loc at) {
     if (end < 0 || ::lseek(fd, end, SEEK_SET) < 0) {
       int err = errno;
       ::close(fd);
-      rt_.fail(error_from_errno(err), at);
+      fail_system(err, n->path, at);
       return;
     }
   }
   c->fd = fd;
-  c->backup = b != nullptr;
   channels_[channel] = std::move(c);
 }
 
-int Files::close_one(int n) {
+int Files::close_one(int n, Loc at) {
   std::unique_ptr<Channel> c = std::move(channels_[n]);
+  if (c->mode == FileMode::Input) return 0;
   int err = 0;
-  if (c->mode != FileMode::Input) {
-    bool reported = c->failed;
-    if (!flush(*c) && !reported) err = error_from_errno(errno);
-    if (::close(c->fd) != 0 && !c->failed) {
-      c->failed = true;
-      err = error_from_errno(errno);
-    }
+  bool reported = c->failed;
+  if (!flush(*c) && !reported) err = system_failure(errno, c->path, at);
+  if (!c->temp.empty()) {
+    int finished = finish_job_file(*c, at);
+    return err ? err : finished;
   }
-  if (c->backup) {
-    for (Backup& b : backups_) {
-      if (b.path != c->path) continue;
-      if (c->failed) {
-        restore(b);
-      } else {
-        ::unlink(b.saved.c_str());
-        std::string path = b.path;
-        backups_.erase(
-            std::remove_if(backups_.begin(), backups_.end(), [&](const Backup& x) { return x.path == path; }),
-            backups_.end());
-      }
-      break;
-    }
-  }
+  if (::close(c->fd) != 0 && !c->failed) err = system_failure(errno, c->path, at);
   return err;
 }
 
@@ -229,7 +227,7 @@ void Files::close(std::initializer_list<int> channels, Loc at) {
   int err = 0;
   auto one = [&](int n) {
     if (n < 1 || n > kChannels || !channels_[n]) return;
-    int e = close_one(n);
+    int e = close_one(n, at);
     if (e && !err) err = e;
   };
   if (channels.size() == 0) {

@@ -212,7 +212,7 @@ long Files::lof(int channel, Loc at) {
   if (!c) return 0;
   if (c->mode == FileMode::Input) return static_cast<long>(c->data.size());
   if (!c->failed && !flush(*c)) {
-    rt_.fail(error_from_errno(errno), at);
+    fail_system(errno, c->path, at);
     return 0;
   }
   struct stat st;

@@ -13,6 +13,11 @@ namespace kal {
 using namespace file_detail;
 
 void Files::recreate(const Sjis& name, int channel, Loc at) {
+  // A job file is replaced only when its new content is whole (job_files.cpp).
+  if (auto n = native(name); n && is_job_file(*n)) {
+    open_channel(name, FileMode::Output, channel, true, at);
+    return;
+  }
   open(name, FileMode::Append, channel, at);
   close({channel}, at);
   kill(name, at);
@@ -29,7 +34,7 @@ void Files::kill(const Sjis& name, Loc at) {
   if (!n) return;
   struct stat st;
   if (::stat(n->path.c_str(), &st) != 0) {
-    rt_.fail(error_from_errno(errno), at);
+    fail_system(errno, n->path, at);
     return;
   }
   if (S_ISDIR(st.st_mode)) {
@@ -44,20 +49,7 @@ void Files::kill(const Sjis& name, Loc at) {
     rt_.fail(52, at);
     return;
   }
-  if (is_job_file(*n)) {
-    std::string saved = n->path + "~";
-    if (::rename(n->path.c_str(), saved.c_str()) != 0) {
-      rt_.fail(error_from_errno(errno), at);
-      return;
-    }
-    if (Backup* b = pending_backup(*n)) {
-      b->saved = saved;
-    } else {
-      backups_.push_back(Backup{n->path, saved, n->name});
-    }
-    return;
-  }
-  if (::unlink(n->path.c_str()) != 0) rt_.fail(error_from_errno(errno), at);
+  if (::unlink(n->path.c_str()) != 0) fail_system(errno, n->path, at);
 }
 
 void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
@@ -68,7 +60,7 @@ void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
   flush_all();
   int in = ::open(src->path.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
-    rt_.fail(error_from_errno(errno), at);
+    fail_system(errno, src->path, at);
     return;
   }
   struct stat st;
@@ -81,26 +73,33 @@ void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
   // a failed copy leaves the destination as it was.
   std::string folder = parent_of(dst->path);
   std::string tmp = join_native(folder, ".kalvori-copy-XXXXXX");
-  int out = ::mkstemp(tmp.data());
+  int out = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (out < 0) {
     int err = errno;
     ::close(in);
-    rt_.fail(error_from_errno(err), at);
+    fail_system(err, dst->path, at);
     return;
   }
   int err = 0;
+  bool read_fault = false;
   char buf[65536];
   for (;;) {
     ssize_t r = ::read(in, buf, sizeof buf);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
-      err = errno == EIO ? -54 : errno;
+      err = errno;
+      read_fault = true;
       break;
     }
     if (r == 0) break;
     std::size_t done = 0;
     while (done < static_cast<std::size_t>(r)) {
-      ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(r) - done);
+      ssize_t w = -1;
+      if (int e = injected_fault(Step::Write, dst->path)) {
+        errno = e;
+      } else {
+        w = ::write(out, buf + done, static_cast<std::size_t>(r) - done);
+      }
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) {
         err = w < 0 ? errno : ENOSPC;
@@ -112,11 +111,14 @@ void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
   }
   ::close(in);
   ::fchmod(out, st.st_mode & 07777);
+  if (!err && ::fsync(out) != 0) err = errno;
   if (::close(out) != 0 && !err) err = errno;
   if (!err && ::rename(tmp.c_str(), dst->path.c_str()) != 0) err = errno;
   if (err) {
     ::unlink(tmp.c_str());
-    rt_.fail(err == -54 ? 54 : error_from_errno(err), at);
+    int number = system_failure(err, read_fault ? src->path : dst->path, at);
+    if (read_fault && err == EIO) number = last_failure_->number = 54;
+    rt_.fail(number, at);
   }
 }
 

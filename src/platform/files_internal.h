@@ -68,7 +68,7 @@ struct Files::Channel {
   std::string out;      // output: bytes not yet handed to the system
   int column = 0;
   bool failed = false;  // a write failed
-  bool backup = false;  // a job file whose old content waits as NAME~
+  std::string temp;     // a job file being saved: the temporary file written instead
 
   bool at_end() const { return pos >= data.size(); }
   // The byte at pos is a Ctrl+Z that is the last byte of the file.
@@ -79,12 +79,6 @@ struct Files::Listing {
   std::vector<Sjis> names;
   std::vector<Sjis> attributes;
   std::size_t pos = 0;
-};
-
-struct Files::Backup {
-  std::string path;   // the job file
-  std::string saved;  // NAME~ holding its old content
-  Sjis name;
 };
 
 }  // namespace kal
