@@ -270,6 +270,24 @@ TEST_F(Menu, WriteSelectionPutsAnOldLineFileAside) {
             golden.substr(l3).substr(0, golden.size() - l3 - 3) + golden.substr(0, l2) + "\x1a\r\n");
 }
 
+TEST_F(Menu, ChoosingThePointsByASavedListWritesTheChosenFile) {
+  // The list is read through the open dialog; the save still goes to the file chosen
+  // for it, and the list stays as it was.
+  std::string out = path("out.PRN"), list = path("list.DD");
+  test::write_file(list, "3\r\n1\r\n");
+  JobProgram p({"answer 2", "dialog " + out, "answer F", "dialog " + list, "answer"});
+  test::fixture_points(p);
+  EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::FinishComputation);
+  EXPECT_EQ(test::read_file(list), "3\r\n1\r\n");
+  EXPECT_FALSE(fs::exists(list + "~"));
+  std::string golden = test::read_file(kGolden + "job.PRN");
+  std::size_t l2 = golden.find("\r\n") + 2, l3 = golden.find("\r\n", l2) + 2;
+  EXPECT_EQ(test::read_file(out),
+            golden.substr(l3).substr(0, golden.size() - l3 - 3) + golden.substr(0, l2) + "\x1a\r\n");
+  EXPECT_EQ(p.k.work.file_path, out);
+  EXPECT_EQ(p.k.settings.ZA, "out");
+}
+
 TEST_F(Menu, AppendKeepsTheTableAndReadsNoLineFile) {
   std::string prn = path("more.PRN");
   test::write_file(prn, "Q1 1 2 3 13\r\nQ2 4 5 6 03\r\n\x1a\r\n");
