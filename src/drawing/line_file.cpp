@@ -377,7 +377,7 @@ LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink
       report.bad(at, "知らない記録を飛ばしました");
     }
   }
-  if (!n.end_line) report.bad(last_line + 1, "終わりの記号がありません(途中で切れているかもしれません)");
+  if (!n.end_line) report.cut_short(last_line);
   return n;
 }
 

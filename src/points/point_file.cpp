@@ -132,9 +132,11 @@ void read_point_text(Kalvori& k, std::string_view bytes) {
   TextCursor in(bytes);
   report.take_ctrl_z(in);
   int mode = 0;  // 0 undecided, 1 blanks, 2 commas and tabs too
+  long last_line = 0;
+  bool stopped = false;
   while (!in.eof()) {
     Sjis line = in.line();
-    long n = in.line_number();
+    long n = last_line = in.line_number();
     if (skipped_line(line)) continue;
     if (mode == 0) mode = (line.find(',') != Sjis::npos || line.find('\t') != Sjis::npos) ? 2 : 1;
     if (mode == 2) {
@@ -166,6 +168,7 @@ void read_point_text(Kalvori& k, std::string_view bytes) {
     if (!code.empty() && code[0] == '\'') code = left(code.substr(1), 50);
     if (w.point_index > p.point_capacity) {
       report.bad(n, "点数が上限を超えたので、ここから後は読みません");
+      stopped = true;
       break;
     }
     double i = w.point_index;
@@ -184,6 +187,10 @@ void read_point_text(Kalvori& k, std::string_view bytes) {
     }
     w.point_index += 1;
   }
+  // A point file this program wrote ends with its Ctrl+Z line; point text of other
+  // programs has no end mark.
+  if (!stopped && !in.ended_by_ctrl_z() && sjis_upper(w.file_extension) == ".PRN")
+    report.cut_short(last_line);
   pf.files.close_all();
   p.point_count = w.point_index - 1;
   show_read_report(k, report);
@@ -209,7 +216,8 @@ TextCursor::TextCursor(std::string_view bytes) {
   std::size_t end = text_.size();
   while (end > 0 && (text_[end - 1] == '\r' || text_[end - 1] == '\n' || text_[end - 1] == kCtrlZ)) --end;
   std::size_t z = text_.find(kCtrlZ, end);
-  if (z != Sjis::npos) text_.resize(z);
+  ended_by_ctrl_z_ = z != Sjis::npos;
+  if (ended_by_ctrl_z_) text_.resize(z);
   // Any other Ctrl+Z ends its line.
   long line = 1;
   for (std::size_t i = 0; i < text_.size(); ++i) {
@@ -266,6 +274,10 @@ Sjis TextCursor::field() {
 
 void ReadReport::bad(long line, const Sjis& what) {
   notes.push_back(" " + sjis_trim(number_to_string(static_cast<double>(line))) + "行目: " + what);
+}
+
+void ReadReport::cut_short(long last) {
+  bad(last + 1, "終わりの印がありません。ファイルはここで途切れています（その前までを読みました）");
 }
 
 void ReadReport::take_ctrl_z(const TextCursor& c) {

@@ -45,6 +45,8 @@ class TextCursor {
   long line_number() const { return last_line_; }
   // Line numbers where a Ctrl+Z stood inside the text.
   const std::vector<long>& ctrl_z_lines() const { return ctrl_z_lines_; }
+  // The text ended with a Ctrl+Z followed only by line ends (the point file's end line).
+  bool ended_by_ctrl_z() const { return ended_by_ctrl_z_; }
 
  private:
   void take_line_end();
@@ -52,6 +54,7 @@ class TextCursor {
   std::size_t pos_ = 0;
   long line_ = 1, last_line_ = 1;
   bool ended_line_ = false;
+  bool ended_by_ctrl_z_ = false;
   std::vector<long> ctrl_z_lines_;
 };
 
@@ -62,6 +65,8 @@ struct ReadReport {
   std::vector<Sjis> notes;
   void bad(long line, const Sjis& what);
   void take_ctrl_z(const TextCursor& c);
+  // The file ended after line `last` without its end mark: it was cut short there.
+  void cut_short(long last);
 };
 // Prints the notes and waits for Enter; nothing when there are none.
 void show_read_report(Kalvori& k, const ReadReport& r);

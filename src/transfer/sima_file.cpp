@@ -190,9 +190,15 @@ void read_sima_records(Kalvori& k, std::string_view bytes, ReadReport& report) {
   PointTable& p = k.points;
   TextCursor in(bytes);
   report.take_ctrl_z(in);
+  bool ended = false;  // the end record of the points was met
+  long last_line = 0;
   while (!in.eof()) {
     Sjis f = in.field();
-    if (f == Sjis(1, kDc2) || in.eof()) break;
+    last_line = in.line_number();
+    if (f == Sjis(1, kDc2) || in.eof()) {
+      ended = f == Sjis(1, kDc2) || f == "A99" || f == "I99";
+      break;
+    }
     bool a01 = f == "A01";
     if (a01 || f == "H01" || f == "I02") {
       long at = in.line_number();
@@ -208,6 +214,7 @@ void read_sima_records(Kalvori& k, std::string_view bytes, ReadReport& report) {
       v.resize(want);
       if (w.point_index > p.point_capacity) {
         report.bad(at, "点数が上限を超えたので、ここから後は読みません");
+        ended = true;
         break;
       }
       const Sjis& x = a01 ? v[2] : v[2];
@@ -222,12 +229,14 @@ void read_sima_records(Kalvori& k, std::string_view bytes, ReadReport& report) {
       p.point_z.at(i) = value_or_zero(z);
       w.point_index += 1;
     } else if (f == "A99" || f == "I99") {
+      ended = true;
       if (!in.ended_line()) in.field();
       if (in.eof()) break;
       while (!in.eof()) pf.fprint(4, in.line(), nl);
       break;
     }
   }
+  if (!ended) report.cut_short(last_line);
 }
 
 [[noreturn]] void load_sima_file(Kalvori& k, bool ask_file) {

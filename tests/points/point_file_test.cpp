@@ -217,6 +217,24 @@ TEST(PointFile, DamagedFilesKeepWhatCanBeReadAndSayWhere) {
   EXPECT_EQ(p.k.points.point_y[2], 5);
 }
 
+TEST(PointFile, APointFileWithoutItsEndLineIsCutShort) {
+  const std::string whole = "P1 1 2 3\r\nP2 4 5 6\r\n\x1a\r\n";
+  for (std::size_t cut : {whole.size(), whole.size() - 3, std::size_t{10}}) {
+    JobProgram p({"answer"});
+    p.k.work.point_index = 1;
+    p.k.work.file_extension = ".PRN";
+    read_point_text(p.k, whole.substr(0, cut));
+    std::string screen = test::sjis(p.backend.transcript());
+    bool told = screen.find(std::string("終わりの印がありません")) != std::string::npos;
+    EXPECT_EQ(told, cut != whole.size()) << cut;
+    if (cut == whole.size() - 3) {
+      EXPECT_EQ(p.k.points.point_count, 2);
+      EXPECT_NE(screen.find(std::string(" 3行目: 終わりの印がありません")), std::string::npos);
+    }
+    if (cut == 10) EXPECT_EQ(p.k.points.point_count, 1);
+  }
+}
+
 TEST(PointFile, TooManyPointsStopAtTheCapacity) {
   JobProgram p({"answer"});
   p.k.work.point_index = 9999;
