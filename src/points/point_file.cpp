@@ -72,10 +72,49 @@ bool skipped_line(const Sjis& line) {
 
 // ---- writing ----
 
+void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields) {
+  PointTable& p = k.points;
+  std::vector<Sjis> refused;
+  long last = static_cast<long>(k.work.selection_last);
+  long e = 0;
+  do {
+    long i = p.point_selection.at(static_cast<double>(e));
+    Sjis values;
+    const std::pair<const char*, double> xyz[] = {
+        {"X", p.point_x.at(i)}, {"Y", p.point_y.at(i)}, {"Z", p.point_z.at(i)}};
+    for (const auto& [axis, v] : xyz) {
+      const char* picture = *axis == 'Z' ? fields.z_picture : fields.xy_picture;
+      if (print_using(picture, {fields.round(k, v)}).find('%') != Sjis::npos)
+        values += Sjis(" ") + axis + "=" + sjis_trim(number_to_string(v));
+    }
+    if (!values.empty()) refused.push_back(" " + sjis_trim(p.point_names.at(i)) + values);
+    ++e;
+  } while (e <= last);
+  if (refused.empty()) return;
+  Platform& pf = k.pf;
+  constexpr std::size_t kShown = 10;
+  pf.print(nl);
+  pf.color(10);
+  pf.print(" 座標の桁数が多すぎてファイルに書けない点があります", nl);
+  pf.color(7);
+  for (std::size_t j = 0; j < refused.size() && j < kShown; ++j) pf.print(refused[j], nl);
+  if (refused.size() > kShown) pf.print(" ほか", static_cast<double>(refused.size() - kShown), "点", nl);
+  pf.print(" 保存しませんでした。座標を直してから保存してください [Enter] ");
+  prompt_text(k);
+  pf.files.abandon_job_writes();
+  go_to(Entry::FinishComputation);
+}
+
 void write_point_file(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
   PointTable& p = k.points;
+  if (w.short_name_mode == 1) {
+    refuse_points_not_fitting(k, {"#######.###", "#######.###", round_coordinate});
+  } else {
+    refuse_points_not_fitting(
+        k, {"########.####", "########.####", [](const Kalvori&, double v) { return round_4_decimals(v); }});
+  }
   long cut = 0;
   long last = static_cast<long>(w.selection_last);
   long e = 0;

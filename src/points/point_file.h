@@ -19,6 +19,18 @@ void read_point_records(Kalvori& k);
 // The same on the whole text of a file whose channel 1 the caller opened (a file of any
 // size whose lines end in LF alone is read line by line).
 void read_point_text(Kalvori& k, std::string_view bytes);
+// The fields one point line writes X, Y and Z in: their pictures and the rounding
+// applied before.
+struct CoordinateFields {
+  const char* xy_picture;
+  const char* z_picture;
+  double (*round)(const Kalvori& k, double v);
+};
+// A value too long for its field would shift the columns of its line and read back as
+// other values. When a point of point_selection 0..selection_last has one, the points
+// are named, the save is refused (the job files being written are abandoned, so the
+// old files stay) and the program goes back to the end of the computation.
+void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields);
 // " " + ZA$ + file_extension + " データ読込中 ..." on its own line.
 void show_loading_message(Kalvori& k);
 

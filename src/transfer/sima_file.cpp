@@ -57,6 +57,8 @@ Sjis printed(double v) { return number_to_string(v) + " "; }
 void write_sima_points(Kalvori& k) {
   Platform& pf = k.pf;
   PointTable& p = k.points;
+  refuse_points_not_fitting(k,
+                            {"########.######", "#######.####", [](const Kalvori&, double v) { return v; }});
   pf.fprint(1, "G00,1," + k.settings.ZA + ",", nl);
   pf.fprint(1, "A00,", nl);
   long last = static_cast<long>(k.work.selection_last);
