@@ -166,6 +166,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
   choose_output_points(k);
   write_sima_points(k);
   double v = w.menu_k;
+  const bool every_point = float_floor(v) == 1;
   ReadReport unresolved;
   unresolved.file = k.settings.ZA + w.file_extension;
   if (!(float_floor(10 * v + 0.5) == 11 || v == 2)) {
@@ -181,6 +182,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
     unresolved.heading = " 画地の点が見つからないので書かなかった所があります";
     show_read_report(k, unresolved);
   }
+  if (every_point) mark_points_saved(k);
   back_to_coordinate_menu(k);
 }
 
@@ -245,6 +247,8 @@ void read_sima_records(Kalvori& k, std::string_view bytes, ReadReport& report) {
   Platform& pf = k.pf;
   Work& w = k.work;
   Sjis kept = k.settings.ZA;
+  // Read in place of the table, or into an empty one: the table is then the file's.
+  const bool whole = w.direction_angle == 3 || (k.points.point_count < 1 && k.lines.line_vertex_count < 1);
   if (ask_file) {
     choose_open_file(k);
     if (w.file_path.empty()) back_to_coordinate_menu(k);
@@ -280,6 +284,7 @@ void read_sima_records(Kalvori& k, std::string_view bytes, ReadReport& report) {
   } else {
     read_line_file(k);
   }
+  if (whole) mark_points_saved(k);
   go_to(Entry::AfterPointFileRead);
 }
 
