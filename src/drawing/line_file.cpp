@@ -77,9 +77,10 @@ void write_line_file(Kalvori& k) {
   if (float_floor(w.direction_angle + f32(0.1f)) != 1) {
     // A save of chosen points writes no lines. A line file of the same name left from an
     // earlier save would give the new points its codes and lines at the next load: it
-    // is put aside as NAME~ (the platform keeps a killed job file's content there).
+    // is put aside as NAME~.
     Sjis sen = companion_file(k, ".SEN");
     if (pf.files.exists(sen)) {
+      pf.files.copy(sen, sen + "~");
       pf.files.kill(sen);
       pf.print(nl, "　古い結線ファイルを ", sen, "~ に移しました", nl);
     }
@@ -376,7 +377,7 @@ LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink
       report.bad(at, "知らない記録を飛ばしました");
     }
   }
-  if (!n.end_line) report.bad(last_line + 1, "終わりの記号がありません(途中で切れているかもしれません)");
+  if (!n.end_line) report.cut_short(last_line);
   return n;
 }
 

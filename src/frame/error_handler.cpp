@@ -9,7 +9,7 @@ namespace kal {
   Platform& pf = k.pf;
   Work& w = k.work;
   // 63, 64 and 78 never get here: the platform passes them over as status results.
-  // 75 (a file held elsewhere) is reported like any other error.
+  // 75 (access denied, or a file held elsewhere) is reported like any other error.
   if (w.no_help_file == 1) {
     pf.print(print_using("####### ﾃﾞ ##### ﾉ ｴﾗ- ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ",
                          {static_cast<double>(w.error_line), static_cast<double>(w.error_number)}));
@@ -18,6 +18,11 @@ namespace kal {
     pf.print(static_cast<double>(w.error_line), "行でエラー", static_cast<double>(w.error_number), nl);
     const Sjis explanation = topic <= k.frame.help_texts.bound() ? k.frame.help_texts.at(topic) : Sjis();
     pf.print(explanation, nl);
+    // A failure of the system names its reason and the file.
+    const auto& failure = pf.files.last_failure();
+    if (failure && failure->number == w.error_number && failure->line == w.error_line)
+      pf.print(" ", failure->reason, ": ", failure->name, nl);
+    pf.files.clear_last_failure();
     pf.print(" メインメニューに戻ります");
     w.help_topic = 235;
   }

@@ -1,11 +1,29 @@
 // Close requests of the three windows and the END item.
 #include "frame/frame.h"
+#include "points/point_file_menu.h"
 
 namespace kal {
 
 namespace {
 
 const char* const kWorkFiles[] = {"PRINTR.DAT", "K.D", "K.csv"};
+
+// The question before the program ends. With points registered or changed since the job
+// was last saved or read, it says so and offers to save them first (the point-file save
+// of every point). True when the program may end.
+bool may_end(Kalvori& k, const Sjis& question, const Sjis& title) {
+  Backend& be = k.pf.be;
+  if (!points_unsaved(k)) return be.message_box(question, title, true) == 0;
+  if (be.message_box("登録・変更した点が保存されていません。保存してから終了しますか", title, true) == 0) {
+    Work& w = k.work;
+    w.file_extension = ".PRN";
+    w.first_line_record = 1;
+    w.first_attribute_point = 1;
+    w.direction_angle = w.menu_k = 1;
+    return save_point_file(k);
+  }
+  return be.message_box("保存しないで終了しますか", title, true) == 0;
+}
 
 }  // namespace
 
@@ -20,16 +38,16 @@ void delete_work_files(Kalvori& k) {
 void close_request(Kalvori& k, Win w) {
   // The dynamic view and the navigator live as long as the program.
   if (w != Win::Main) return;
-  int cancel = k.pf.be.message_box("　終了してもいいですか", "測量カルボ", true);
-  if (cancel != 0) return;
+  if (!may_end(k, "　終了してもいいですか", "測量カルボ")) return;
+  // A save the close request broke into is unfinished: its job file stays as it was.
+  k.pf.files.abandon_job_writes();
   k.pf.files.close_all();
   delete_work_files(k);
   throw EndProgram{0};
 }
 
 [[noreturn]] void quit_program(Kalvori& k) {
-  int cancel = k.pf.be.message_box("終了します", "測量カル", true);
-  if (cancel != 0) go_to(Entry::FinishComputation);
+  if (!may_end(k, "終了します", "測量カル")) go_to(Entry::FinishComputation);
   k.pf.files.close_all();
   // A missing work file is passed over by the main handler.
   for (const char* name : kWorkFiles) k.pf.files.kill(k.work.work_folder + name);

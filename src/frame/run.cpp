@@ -71,9 +71,9 @@ void leave_prompt_state(Kalvori& k) {
 int run_program(Kalvori& k) {
   Runtime& rt = k.pf.rt;
   rt.close_procedure = [&k](Win w) { close_request(k, w); };
-  k.pf.files.on_restored = [&k](const Sjis& name) {
+  k.pf.files.on_save_discarded = [&k](const Sjis& name) {
     k.pf.screen.newline();
-    k.pf.screen.put("書込を完了できなかったので元のファイルに戻しました: " + name);
+    k.pf.screen.put("書込を完了できなかったので元のファイルのままです: " + name);
     k.pf.screen.newline();
   };
   Jump next{Entry::FinishComputation};

@@ -101,22 +101,40 @@ class Files {
   Sjis dir_search_field(int slot, int field, Loc at = Loc::current());
   void dir_search_close(int slot, Loc at = Loc::current());
 
-  // Job files (point, line, route, SIMA and the other exchange files) keep their old
-  // content as NAME~ when killed, until the new file is closed after writes that all
-  // succeeded; a failed write makes the close put the old content back and call
-  // `on_restored` with the name. Extensions are taken with or without the dot.
+  // Job files (point, line, route, SIMA and the other exchange files) are never written
+  // in place. Re-creating one, or opening a new one for output, writes a temporary file
+  // beside it; closing the channel after writes that all succeeded flushes that file to
+  // the disk and renames it over the job file, so that the job file is at every moment
+  // the old one or the new one, whole. A failed write, or a save abandoned by an error,
+  // removes the temporary file and leaves the old one; `on_save_discarded` is called
+  // with the name. Extensions are taken with or without the dot.
   void set_job_file_extensions(std::vector<Sjis> upper_exts);
   // Files in this folder (the work folder) are never job files.
   void set_work_folder(const Sjis& folder);
-  std::function<void(const Sjis& name)> on_restored;
+  std::function<void(const Sjis& name)> on_save_discarded;
   // A computation broke off by an error: the job files it was writing are unfinished, so
-  // their closing puts the old content back.
+  // their closing keeps the old files.
   void abandon_job_writes();
+
+  // The last failure of the system this layer raised: its error number, the source line
+  // of the failing statement, the reason in words and the name of the file.
+  struct Failure {
+    int number = 0;
+    int line = 0;
+    Sjis reason;
+    Sjis name;
+  };
+  const std::optional<Failure>& last_failure() const { return last_failure_; }
+  void clear_last_failure() { last_failure_.reset(); }
+
+  // For tests: called before each step of writing a file with the file's native path; a
+  // result other than 0 makes the step fail with that errno.
+  enum class Step { Create, Write, Sync, Rename };
+  std::function<int(Step step, const std::string& path)> fault_for_test;
 
  private:
   struct Channel;
   struct Listing;
-  struct Backup;
   struct Native;
 
   Channel* channel(int n, Loc at);
@@ -125,17 +143,25 @@ class Files {
   bool flush(Channel& c) const;
   void flush_all() const;
   bool write_bytes(Channel& c, std::string_view bytes, Loc at);
-  int close_one(int n);
+  int close_one(int n, Loc at);
+  void open_channel(const Sjis& name, FileMode mode, int channel, bool replace, Loc at);
   std::optional<Native> native(const Sjis& name) const;
+  // The native path of a name a file operation takes: an empty name, one over 260
+  // bytes, one with a wild card or with no native form is 55 (and no path).
+  std::optional<Native> file_name(const Sjis& name, Loc at);
   bool is_job_file(const Native& n) const;
-  Backup* pending_backup(const Native& n);
   bool open_on_channel(const std::string& path) const;
-  void restore(Backup& b);
+  void open_job_file(const Native& n, int channel, Loc at);
+  int finish_job_file(Channel& c, Loc at);
+  int injected_fault(Step step, const std::string& path) const;
+  // Keeps the failure (errno `err` on `path`) as last_failure() and gives its number.
+  int system_failure(int err, const std::string& path, Loc at);
+  void fail_system(int err, const std::string& path, Loc at);
 
   ErrorSink& rt_;
   std::vector<std::unique_ptr<Channel>> channels_;
   std::map<int, std::unique_ptr<Listing>> listings_;
-  std::vector<Backup> backups_;
+  std::optional<Failure> last_failure_;
   Sjis current_;                // CP932 form of the current folder
   std::string current_native_;  // UTF-8 form handed to the system
   std::vector<Sjis> job_exts_;

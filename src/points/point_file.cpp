@@ -72,10 +72,49 @@ bool skipped_line(const Sjis& line) {
 
 // ---- writing ----
 
+void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields) {
+  PointTable& p = k.points;
+  std::vector<Sjis> refused;
+  long last = static_cast<long>(k.work.selection_last);
+  long e = 0;
+  do {
+    long i = p.point_selection.at(static_cast<double>(e));
+    Sjis values;
+    const std::pair<const char*, double> xyz[] = {
+        {"X", p.point_x.at(i)}, {"Y", p.point_y.at(i)}, {"Z", p.point_z.at(i)}};
+    for (const auto& [axis, v] : xyz) {
+      const char* picture = *axis == 'Z' ? fields.z_picture : fields.xy_picture;
+      if (print_using(picture, {fields.round(k, v)}).find('%') != Sjis::npos)
+        values += Sjis(" ") + axis + "=" + sjis_trim(number_to_string(v));
+    }
+    if (!values.empty()) refused.push_back(" " + sjis_trim(p.point_names.at(i)) + values);
+    ++e;
+  } while (e <= last);
+  if (refused.empty()) return;
+  Platform& pf = k.pf;
+  constexpr std::size_t kShown = 10;
+  pf.print(nl);
+  pf.color(10);
+  pf.print(" 座標の桁数が多すぎてファイルに書けない点があります", nl);
+  pf.color(7);
+  for (std::size_t j = 0; j < refused.size() && j < kShown; ++j) pf.print(refused[j], nl);
+  if (refused.size() > kShown) pf.print(" ほか", static_cast<double>(refused.size() - kShown), "点", nl);
+  pf.print(" 保存しませんでした。座標を直してから保存してください [Enter] ");
+  prompt_text(k);
+  pf.files.abandon_job_writes();
+  go_to(Entry::FinishComputation);
+}
+
 void write_point_file(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
   PointTable& p = k.points;
+  if (w.short_name_mode == 1) {
+    refuse_points_not_fitting(k, {"#######.###", "#######.###", round_coordinate});
+  } else {
+    refuse_points_not_fitting(
+        k, {"########.####", "########.####", [](const Kalvori&, double v) { return round_4_decimals(v); }});
+  }
   long cut = 0;
   long last = static_cast<long>(w.selection_last);
   long e = 0;
@@ -132,9 +171,11 @@ void read_point_text(Kalvori& k, std::string_view bytes) {
   TextCursor in(bytes);
   report.take_ctrl_z(in);
   int mode = 0;  // 0 undecided, 1 blanks, 2 commas and tabs too
+  long last_line = 0;
+  bool stopped = false;
   while (!in.eof()) {
     Sjis line = in.line();
-    long n = in.line_number();
+    long n = last_line = in.line_number();
     if (skipped_line(line)) continue;
     if (mode == 0) mode = (line.find(',') != Sjis::npos || line.find('\t') != Sjis::npos) ? 2 : 1;
     if (mode == 2) {
@@ -166,6 +207,7 @@ void read_point_text(Kalvori& k, std::string_view bytes) {
     if (!code.empty() && code[0] == '\'') code = left(code.substr(1), 50);
     if (w.point_index > p.point_capacity) {
       report.bad(n, "点数が上限を超えたので、ここから後は読みません");
+      stopped = true;
       break;
     }
     double i = w.point_index;
@@ -184,6 +226,10 @@ void read_point_text(Kalvori& k, std::string_view bytes) {
     }
     w.point_index += 1;
   }
+  // A point file this program wrote ends with its Ctrl+Z line; point text of other
+  // programs has no end mark.
+  if (!stopped && !in.ended_by_ctrl_z() && sjis_upper(w.file_extension) == ".PRN")
+    report.cut_short(last_line);
   pf.files.close_all();
   p.point_count = w.point_index - 1;
   show_read_report(k, report);
@@ -209,7 +255,8 @@ TextCursor::TextCursor(std::string_view bytes) {
   std::size_t end = text_.size();
   while (end > 0 && (text_[end - 1] == '\r' || text_[end - 1] == '\n' || text_[end - 1] == kCtrlZ)) --end;
   std::size_t z = text_.find(kCtrlZ, end);
-  if (z != Sjis::npos) text_.resize(z);
+  ended_by_ctrl_z_ = z != Sjis::npos;
+  if (ended_by_ctrl_z_) text_.resize(z);
   // Any other Ctrl+Z ends its line.
   long line = 1;
   for (std::size_t i = 0; i < text_.size(); ++i) {
@@ -266,6 +313,10 @@ Sjis TextCursor::field() {
 
 void ReadReport::bad(long line, const Sjis& what) {
   notes.push_back(" " + sjis_trim(number_to_string(static_cast<double>(line))) + "行目: " + what);
+}
+
+void ReadReport::cut_short(long last) {
+  bad(last + 1, "終わりの印がありません。ファイルはここで途切れています（その前までを読みました）");
 }
 
 void ReadReport::take_ctrl_z(const TextCursor& c) {

@@ -19,6 +19,18 @@ void read_point_records(Kalvori& k);
 // The same on the whole text of a file whose channel 1 the caller opened (a file of any
 // size whose lines end in LF alone is read line by line).
 void read_point_text(Kalvori& k, std::string_view bytes);
+// The fields one point line writes X, Y and Z in: their pictures and the rounding
+// applied before.
+struct CoordinateFields {
+  const char* xy_picture;
+  const char* z_picture;
+  double (*round)(const Kalvori& k, double v);
+};
+// A value too long for its field would shift the columns of its line and read back as
+// other values. When a point of point_selection 0..selection_last has one, the points
+// are named, the save is refused (the job files being written are abandoned, so the
+// old files stay) and the program goes back to the end of the computation.
+void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields);
 // " " + ZA$ + file_extension + " データ読込中 ..." on its own line.
 void show_loading_message(Kalvori& k);
 
@@ -45,6 +57,8 @@ class TextCursor {
   long line_number() const { return last_line_; }
   // Line numbers where a Ctrl+Z stood inside the text.
   const std::vector<long>& ctrl_z_lines() const { return ctrl_z_lines_; }
+  // The text ended with a Ctrl+Z followed only by line ends (the point file's end line).
+  bool ended_by_ctrl_z() const { return ended_by_ctrl_z_; }
 
  private:
   void take_line_end();
@@ -52,6 +66,7 @@ class TextCursor {
   std::size_t pos_ = 0;
   long line_ = 1, last_line_ = 1;
   bool ended_line_ = false;
+  bool ended_by_ctrl_z_ = false;
   std::vector<long> ctrl_z_lines_;
 };
 
@@ -62,6 +77,8 @@ struct ReadReport {
   std::vector<Sjis> notes;
   void bad(long line, const Sjis& what);
   void take_ctrl_z(const TextCursor& c);
+  // The file ended after line `last` without its end mark: it was cut short there.
+  void cut_short(long last);
 };
 // Prints the notes and waits for Enter; nothing when there are none.
 void show_read_report(Kalvori& k, const ReadReport& r);

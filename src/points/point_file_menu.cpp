@@ -26,12 +26,7 @@ namespace kal {
   switch (float_to_int16(menu_number(w.input_value))) {
     case 1:
     case 2:
-      choose_save_file(k);
-      if (w.file_path.empty()) back_to_coordinate_menu(k);
-      choose_output_points(k);
-      write_point_file(k);
-      k.pf.files.close({1});
-      write_line_file(k);
+      if (!save_point_file(k)) back_to_coordinate_menu(k);
       go_to(Entry::FinishComputation);
     case 3:
       choose_open_file(k);
@@ -51,9 +46,23 @@ namespace kal {
   }
 }
 
+bool save_point_file(Kalvori& k) {
+  Work& w = k.work;
+  choose_save_file(k);
+  if (w.file_path.empty()) return false;
+  choose_output_points(k);
+  write_point_file(k);
+  k.pf.files.close({1});
+  write_line_file(k);
+  if (w.menu_k == 1) mark_points_saved(k);
+  return true;
+}
+
 [[noreturn]] void load_point_file(Kalvori& k, bool empty_parcels) {
   Platform& pf = k.pf;
   Work& w = k.work;
+  // Read in place of the table, or into an empty one: the table is then the file's.
+  const bool whole = w.direction_angle == 3 || (k.points.point_count < 1 && k.lines.line_vertex_count < 1);
   if (empty_parcels) empty_lot_file(k);
   pf.files.open(w.file_path, FileMode::Input, 1);
   w.point_index = 1;
@@ -63,6 +72,7 @@ namespace kal {
   read_point_text(k, read_file_bytes(k, w.file_path));
   show_loading_message(k);
   read_line_file_on_load(k);
+  if (whole) mark_points_saved(k);
   go_to(Entry::AfterPointFileRead);
 }
 

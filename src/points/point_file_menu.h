@@ -9,6 +9,10 @@ namespace kal {
 // direction_angle and menu_k. Ends at the coordinate-management menu, the
 // end-of-computation point or, after a load, after_point_file_read.
 [[noreturn]] void prn_file_menu(Kalvori& k);
+// Items 1 and 2 (menu_k): asks for the file, writes every point (or the points asked for)
+// and the line file. False when the dialog was cancelled. A save of every point marks
+// the job saved.
+bool save_point_file(Kalvori& k);
 // Loads the chosen point file (file_path): direction_angle 3 reads from point 1 into a
 // table the caller emptied, any other value appends after point_count. With
 // `empty_parcels` K.D is emptied first (an append keeps it). Then the job's ".SEN"

@@ -148,17 +148,31 @@ void invert_list(Kalvori& k) {
 void read_result_point_file(Kalvori& k) {
   Work& w = k.work;
   Files& f = k.pf.files;
-  Sjis job = k.settings.ZA;
-  Sjis extension = w.file_extension;
+  // Choosing the list changes none of the job's names: a save that asks for the points
+  // by a list still writes the file chosen for it.
+  const Sjis job = k.settings.ZA;
+  const Sjis extension = w.file_extension;
+  const Sjis job_file = w.file_path;
+  const Sjis job_folder = w.data_folder;
+  const Sjis current = f.current_folder();
+  auto restore_job = [&] {
+    k.settings.ZA = job;
+    w.file_extension = extension;
+    w.file_path = job_file;
+    w.data_folder = job_folder;
+    f.change_directory(current);
+  };
   w.file_extension = ".DD";
   choose_open_file(k);
-  if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
+  if (w.file_path.empty()) {
+    restore_job();
+    go_to(Entry::RepeatLastProgram);
+  }
   // The list is read from the ".DD" file of the chosen name.
   Sjis path = sjis_upper(w.file_extension) == ".DD" ? w.file_path : w.data_folder + k.settings.ZA + ".DD";
+  restore_job();
   f.open(path, FileMode::Input, kListChannel);
   w.selection_last = -1;
-  k.settings.ZA = job;
-  w.file_extension = extension;
   while (!f.eof(kListChannel)) {
     Sjis field = f.input_text_field(kListChannel);
     append_marked(k, string_to_number(field));

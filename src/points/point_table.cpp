@@ -63,6 +63,49 @@ void recount_points(Kalvori& k) {
   k.work.next_point_no = p.point_count + 1;
 }
 
+namespace {
+
+// FNV-1a over every field of the used points and of the connection-line vertices.
+std::uint64_t points_digest(const Kalvori& k) {
+  std::uint64_t h = 14695981039346656037ull;
+  auto bytes = [&h](const void* p, std::size_t n) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  auto text = [&](const Sjis& s) {
+    std::size_t n = s.size();
+    bytes(&n, sizeof n);
+    bytes(s.data(), n);
+  };
+  const PointTable& p = k.points;
+  long count = static_cast<long>(p.point_count);
+  bytes(&count, sizeof count);
+  for (long i = 1; i <= count && i <= p.point_capacity; ++i) {
+    text(p.point_names[i]);
+    text(p.point_codes[i]);
+    for (double v : {p.point_x[i], p.point_y[i], p.point_z[i]}) bytes(&v, sizeof v);
+  }
+  const LineStore& l = k.lines;
+  long vertices = static_cast<long>(l.line_vertex_count);
+  bytes(&vertices, sizeof vertices);
+  for (long v = 1; v <= vertices && v <= l.line_vertex_point.bound(); ++v) {
+    for (std::int16_t n : {l.line_vertex_point[v], l.line_vertex_type[v], l.line_vertex_layer[v]})
+      bytes(&n, sizeof n);
+    text(l.line_vertex_name[v]);
+    text(l.line_vertex_arc[v]);
+  }
+  return h;
+}
+
+}  // namespace
+
+void mark_points_saved(Kalvori& k) { k.points.saved_digest = points_digest(k); }
+
+bool points_unsaved(const Kalvori& k) {
+  if (k.points.point_count < 1 && k.lines.line_vertex_count < 1) return false;
+  return points_digest(k) != k.points.saved_digest;
+}
+
 void clear_point_table(Kalvori& k) {
   recreate_point_arrays(k);
   long cap = k.points.point_capacity;

@@ -26,6 +26,8 @@ struct PointTable {
   // 0..calc_point_count - 1 (k.work), emptied at every pass of the main menu. Indexes
   // 0..2 x point_capacity.
   Table<std::int16_t> calc_points;
+  // A digest of the points and connection lines as the job's file last held them.
+  std::uint64_t saved_digest = 0;
 };
 
 // The default name of point i: the number text of i (" 12" for point 12).
@@ -46,6 +48,12 @@ void recount_points(Kalvori& k);
 // Empties the point arrays, the connection-line store, route_data and vertical_alignment;
 // line_vertex_count = 0. point_count, next_point_no, point_selection and route_labels stay.
 void clear_point_table(Kalvori& k);
+
+// The job's points and lines were just saved whole, or read in place of the table.
+void mark_points_saved(Kalvori& k);
+// Points or connection lines were registered, changed or deleted since the job was last
+// saved or read (an empty table has nothing to lose).
+bool points_unsaved(const Kalvori& k);
 
 // Takes a point name in input_text. Sets name_prefix and name_number so that the next
 // automatic name follows it; leaves input_text without trailing blanks and, when it

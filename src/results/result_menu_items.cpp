@@ -33,8 +33,7 @@ void save_results(Kalvori& k) {
   if (!point_list) {
     pf.files.copy(results_file_name(k), target);
   } else {
-    pf.files.kill(target);
-    pf.files.open(target, FileMode::Output, 6);
+    pf.files.recreate(target, 6);
     double e = 0;
     do {  // entry 0 is written even when the computation has no point
       pf.fprint(6, result_point_list_line(k, k.points.calc_points.at(e)), nl);

@@ -52,6 +52,8 @@ Sjis printed(double v) { return number_to_string(v) + " "; }
 void write_sima_points(Kalvori& k) {
   Platform& pf = k.pf;
   PointTable& p = k.points;
+  refuse_points_not_fitting(k,
+                            {"########.######", "#######.####", [](const Kalvori&, double v) { return v; }});
   pf.fprint(1, "G00,1," + k.settings.ZA + ",", nl);
   pf.fprint(1, "A00,", nl);
   long last = static_cast<long>(k.work.selection_last);
@@ -159,6 +161,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
   choose_output_points(k);
   write_sima_points(k);
   double v = w.menu_k;
+  const bool every_point = float_floor(v) == 1;
   ReadReport unresolved;
   unresolved.file = k.settings.ZA + w.file_extension;
   if (!(float_floor(10 * v + 0.5) == 11 || v == 2)) {
@@ -174,6 +177,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
     unresolved.heading = " 画地の点が見つからないので書かなかった所があります";
     show_read_report(k, unresolved);
   }
+  if (every_point) mark_points_saved(k);
   back_to_coordinate_menu(k);
 }
 
@@ -185,9 +189,15 @@ void read_sima_records(Kalvori& k, std::string_view bytes, ReadReport& report) {
   PointTable& p = k.points;
   TextCursor in(bytes);
   report.take_ctrl_z(in);
+  bool ended = false;  // the end record of the points was met
+  long last_line = 0;
   while (!in.eof()) {
     Sjis f = in.field();
-    if (f == Sjis(1, kDc2) || in.eof()) break;
+    last_line = in.line_number();
+    if (f == Sjis(1, kDc2) || in.eof()) {
+      ended = f == Sjis(1, kDc2) || f == "A99" || f == "I99";
+      break;
+    }
     bool a01 = f == "A01";
     if (a01 || f == "H01" || f == "I02") {
       long at = in.line_number();
@@ -203,6 +213,7 @@ void read_sima_records(Kalvori& k, std::string_view bytes, ReadReport& report) {
       v.resize(want);
       if (w.point_index > p.point_capacity) {
         report.bad(at, "点数が上限を超えたので、ここから後は読みません");
+        ended = true;
         break;
       }
       const Sjis& x = a01 ? v[2] : v[2];
@@ -217,18 +228,22 @@ void read_sima_records(Kalvori& k, std::string_view bytes, ReadReport& report) {
       p.point_z.at(i) = value_or_zero(z);
       w.point_index += 1;
     } else if (f == "A99" || f == "I99") {
+      ended = true;
       if (!in.ended_line()) in.field();
       if (in.eof()) break;
       while (!in.eof()) pf.fprint(4, in.line(), nl);
       break;
     }
   }
+  if (!ended) report.cut_short(last_line);
 }
 
 [[noreturn]] void load_sima_file(Kalvori& k, bool ask_file) {
   Platform& pf = k.pf;
   Work& w = k.work;
   Sjis kept = k.settings.ZA;
+  // Read in place of the table, or into an empty one: the table is then the file's.
+  const bool whole = w.direction_angle == 3 || (k.points.point_count < 1 && k.lines.line_vertex_count < 1);
   if (ask_file) {
     choose_open_file(k);
     if (w.file_path.empty()) back_to_coordinate_menu(k);
@@ -264,6 +279,7 @@ void read_sima_records(Kalvori& k, std::string_view bytes, ReadReport& report) {
   } else {
     read_line_file(k);
   }
+  if (whole) mark_points_saved(k);
   go_to(Entry::AfterPointFileRead);
 }
 

@@ -1,8 +1,13 @@
 // The settings file and the help file: reading, writing back, and the navigator text.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
+#include <set>
+
 #include "frame/help.h"
 #include "frame/settings_file.h"
+#include "platform/files.h"
 #include "support/program.h"
 
 namespace kal {
@@ -150,6 +155,39 @@ TEST(HelpFile, ShippedFileHasOnlyNumberedTopicLines) {
     start = end + 2;
   }
   EXPECT_GT(topics, 100);
+}
+
+}  // namespace
+}  // namespace kal
+
+namespace kal {
+namespace {
+
+TEST(HelpFile, EveryErrorOfTheFileLayerHasItsExplanation) {
+  std::string bytes = test::read_file(KALVORI_DATA_DIR "/KALVORI.lst");
+  std::map<int, std::vector<std::string>> topics;
+  std::vector<std::string>* topic = nullptr;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line[0] == '/') {
+      topic = &topics[std::atoi(line.c_str() + 1)];
+    } else if (topic) {
+      topic->push_back(line);
+    }
+    start = end + 2;
+  }
+  std::set<int> numbers = {5, 15, 50, 51, 52, 54, 55, 57, 58};  // the channel rules' own
+  for (int err = 1; err < 134; ++err) numbers.insert(error_from_errno(err));
+  for (int n : numbers) {
+    auto it = topics.find(900 + n);
+    ASSERT_NE(it, topics.end()) << n;
+    ASSERT_EQ(it->second.size(), 2u) << n;
+    EXPECT_EQ(it->second[0], "エラー " + std::to_string(n));
+    EXPECT_FALSE(sjis_trim(it->second[1]).empty()) << n;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -385,27 +386,39 @@ class JobFileTest : public FilesTest {
     fs::create_directory(dir + "/work");
     files.set_job_file_extensions({".PRN", "SEN"});
     files.set_work_folder(dir + "/work");
-    files.on_restored = [this](const Sjis& name) { restored.push_back(name); };
+    files.on_save_discarded = [this](const Sjis& name) { discarded.push_back(name); };
     write("job.prn", "OLD\r\n");
   }
-  // Writes `bytes` as the new job.prn by the re-creation steps.
+  // Starts writing `bytes` as the new job.prn.
   void save(const std::string& bytes) {
-    files.open("job.prn", FileMode::Append, 1);
-    files.close({1});
-    files.kill("job.prn");
-    files.open("job.prn", FileMode::Output, 1);
+    files.recreate("job.prn", 1);
     files.print(1, bytes);
   }
-  std::vector<Sjis> restored;
+  // The folder's entries but the work folder.
+  std::vector<std::string> entries() {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename() != "work") out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::vector<Sjis> discarded;
 };
 
-TEST_F(JobFileTest, OldContentKeptUntilTheSaveIsClosed) {
+TEST_F(JobFileTest, OldContentStaysUntilTheSaveIsClosed) {
   save("NEW\r\n");
-  EXPECT_EQ(read("job.prn~"), "OLD\r\n");
+  EXPECT_EQ(read("job.prn"), "OLD\r\n");
   files.close({1});
   EXPECT_EQ(read("job.prn"), "NEW\r\n");
-  EXPECT_FALSE(on_disk("job.prn~"));
-  EXPECT_TRUE(restored.empty());
+  EXPECT_EQ(entries(), std::vector<std::string>{"job.prn"});  // no temporary file, no job.prn~
+  EXPECT_TRUE(discarded.empty());
+  // A new job file appears only when closed; output onto an existing one is still 64.
+  files.open("new.sen", FileMode::Output, 2);
+  files.print(2, "S");
+  EXPECT_FALSE(on_disk("new.sen"));
+  files.close({2});
+  EXPECT_EQ(read("new.sen"), "S");
+  EXPECT_EQ(error_of([&] { files.open("NEW.SEN", FileMode::Output, 2); }), 64);
 }
 
 TEST_F(JobFileTest, SaveBrokenOffByAnErrorKeepsTheOldContent) {
@@ -413,21 +426,21 @@ TEST_F(JobFileTest, SaveBrokenOffByAnErrorKeepsTheOldContent) {
   files.abandon_job_writes();
   files.close_all();
   EXPECT_EQ(read("job.prn"), "OLD\r\n");
-  EXPECT_FALSE(on_disk("job.prn~"));
-  ASSERT_EQ(restored.size(), 1u);
+  EXPECT_EQ(entries(), std::vector<std::string>{"job.prn"});
+  ASSERT_EQ(discarded.size(), 1u);
+  EXPECT_EQ(discarded[0], dir + "/job.prn");
 }
 
-TEST_F(JobFileTest, OnlyJobFilesOutsideTheWorkFolder) {
+TEST_F(JobFileTest, OtherFilesAreWrittenInPlace) {
   write("notes.txt", "T");
   write("work/K.PRN", "W");
-  files.kill("notes.txt");
-  files.kill("work/k.prn");
-  EXPECT_FALSE(on_disk("notes.txt~"));
-  EXPECT_FALSE(on_disk("work/K.PRN~"));
-  EXPECT_FALSE(on_disk("work/K.PRN"));
-  write("line.sen", "S");
-  files.kill("LINE.SEN");
-  EXPECT_EQ(read("line.sen~"), "S");
+  files.recreate("notes.txt", 1);
+  files.recreate("work/k.prn", 2);
+  EXPECT_EQ(read("notes.txt"), "");
+  EXPECT_EQ(read("work/K.PRN"), "");
+  files.close_all();
+  files.kill("job.prn");  // a job file is killed as any other
+  EXPECT_EQ(entries(), std::vector<std::string>{"notes.txt"});
 }
 
 // Writes beyond a file size limit fail as a full disk does.
@@ -450,7 +463,7 @@ class SizeLimit {
   sighandler_t old_handler_;
 };
 
-TEST_F(JobFileTest, FailedWriteAtCloseRestoresTheOldContent) {
+TEST_F(JobFileTest, FailedWriteAtCloseKeepsTheOldContent) {
   int error = 0;
   {
     SizeLimit limit(100);
@@ -459,12 +472,11 @@ TEST_F(JobFileTest, FailedWriteAtCloseRestoresTheOldContent) {
   }
   EXPECT_EQ(error, 67);
   EXPECT_EQ(read("job.prn"), "OLD\r\n");
-  EXPECT_FALSE(on_disk("job.prn~"));
-  ASSERT_EQ(restored.size(), 1u);
-  EXPECT_EQ(restored[0], dir + "/job.prn");
+  EXPECT_EQ(entries(), std::vector<std::string>{"job.prn"});
+  ASSERT_EQ(discarded.size(), 1u);
 }
 
-TEST_F(JobFileTest, FailedWriteDuringPrintRestoresAtCloseAll) {
+TEST_F(JobFileTest, FailedWriteDuringPrintKeepsTheOldContentAtCloseAll) {
   int print_error = 0, close_error = 0;
   {
     SizeLimit limit(1000);
@@ -475,7 +487,44 @@ TEST_F(JobFileTest, FailedWriteDuringPrintRestoresAtCloseAll) {
   EXPECT_EQ(print_error, 67);
   EXPECT_EQ(close_error, 0);  // reported once only
   EXPECT_EQ(read("job.prn"), "OLD\r\n");
-  EXPECT_EQ(restored.size(), 1u);
+  EXPECT_EQ(discarded.size(), 1u);
+}
+
+// Each step of a save failing as the system would fail it: the old file stays, no
+// temporary file is left, and the failure names its reason and the file.
+TEST_F(JobFileTest, InjectedFailuresKeepTheOldFileAndTellWhy) {
+  struct Case {
+    Files::Step step;
+    int err;
+    int number;
+    Sjis reason;
+  };
+  const Case cases[] = {
+      {Files::Step::Create, EACCES, 75, "使う権限がありません（書込か読込が許されていません）"},
+      {Files::Step::Write, ENOSPC, 67, "ディスクがいっぱいです"},
+      {Files::Step::Sync, EIO, 67, "ディスクの読み書きに失敗しました"},
+      {Files::Step::Rename, EROFS, 73, "書込のできないディスクです"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.step));
+    files.fault_for_test = [&](Files::Step step, const std::string&) { return step == c.step ? c.err : 0; };
+    int error = error_of([&] {
+      save("NEW\r\n");
+      files.close({1});
+    });
+    files.close_all();
+    EXPECT_EQ(error, c.number);
+    EXPECT_EQ(read("job.prn"), "OLD\r\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"job.prn"});
+    ASSERT_TRUE(files.last_failure().has_value());
+    EXPECT_EQ(files.last_failure()->number, c.number);
+    EXPECT_EQ(files.last_failure()->reason, c.reason);
+    EXPECT_EQ(files.last_failure()->name, dir + "/job.prn");
+  }
+  files.fault_for_test = nullptr;
+  save("NEW\r\n");
+  files.close({1});
+  EXPECT_EQ(read("job.prn"), "NEW\r\n");
 }
 
 // ---- directory listing ----

@@ -217,6 +217,26 @@ TEST(PointFile, DamagedFilesKeepWhatCanBeReadAndSayWhere) {
   EXPECT_EQ(p.k.points.point_y[2], 5);
 }
 
+TEST(PointFile, APointFileWithoutItsEndLineIsCutShort) {
+  const std::string whole = "P1 1 2 3\r\nP2 4 5 6\r\n\x1a\r\n";
+  for (std::size_t cut : {whole.size(), whole.size() - 3, std::size_t{10}}) {
+    JobProgram p({"answer"});
+    p.k.work.point_index = 1;
+    p.k.work.file_extension = ".PRN";
+    read_point_text(p.k, whole.substr(0, cut));
+    std::string screen = test::sjis(p.backend.transcript());
+    bool told = screen.find(std::string("終わりの印がありません")) != std::string::npos;
+    EXPECT_EQ(told, cut != whole.size()) << cut;
+    if (cut == whole.size() - 3) {
+      EXPECT_EQ(p.k.points.point_count, 2);
+      EXPECT_NE(screen.find(std::string(" 3行目: 終わりの印がありません")), std::string::npos);
+    }
+    if (cut == 10) {
+      EXPECT_EQ(p.k.points.point_count, 1);
+    }
+  }
+}
+
 TEST(PointFile, TooManyPointsStopAtTheCapacity) {
   JobProgram p({"answer"});
   p.k.work.point_index = 9999;
@@ -268,6 +288,66 @@ TEST_F(Menu, WriteSelectionPutsAnOldLineFileAside) {
   std::size_t l2 = golden.find("\r\n") + 2, l3 = golden.find("\r\n", l2) + 2;
   EXPECT_EQ(test::read_file(prn),
             golden.substr(l3).substr(0, golden.size() - l3 - 3) + golden.substr(0, l2) + "\x1a\r\n");
+}
+
+TEST_F(Menu, ChoosingThePointsByASavedListWritesTheChosenFile) {
+  // The list is read through the open dialog; the save still goes to the file chosen
+  // for it, and the list stays as it was.
+  std::string out = path("out.PRN"), list = path("list.DD");
+  test::write_file(list, "3\r\n1\r\n");
+  JobProgram p({"answer 2", "dialog " + out, "answer F", "dialog " + list, "answer"});
+  test::fixture_points(p);
+  EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::FinishComputation);
+  EXPECT_EQ(test::read_file(list), "3\r\n1\r\n");
+  EXPECT_FALSE(fs::exists(list + "~"));
+  std::string golden = test::read_file(kGolden + "job.PRN");
+  std::size_t l2 = golden.find("\r\n") + 2, l3 = golden.find("\r\n", l2) + 2;
+  EXPECT_EQ(test::read_file(out),
+            golden.substr(l3).substr(0, golden.size() - l3 - 3) + golden.substr(0, l2) + "\x1a\r\n");
+  EXPECT_EQ(p.k.work.file_path, out);
+  EXPECT_EQ(p.k.settings.ZA, "out");
+}
+
+TEST_F(Menu, ValuesThatDoNotFitTheirFieldsAreRefusedAndEveryOtherReadsBackAsSaved) {
+  struct Case {
+    double x, y, z;
+    bool fits;
+  };
+  const Case cases[] = {
+      {123456789.5, 2, 200, false}, {99999999.9999, -9999999.9999, 0.5, true},
+      {-10000000, 1, 1, false},     {99999999.99996, 1, 1, false},  // rounds to 100000000
+      {1, 2, -12345678.25, false},  {0.00004, -1.23456, 12345.67891, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    std::string prn = path("site.PRN");
+    test::write_file(prn, "OLD 1 2 3\r\n\x1a\r\n");
+    JobProgram p({"answer 1", "dialog " + prn, "answer"});
+    p.set_point(1, "K1", 10, 20, 30, "");
+    p.set_point(2, "BIG", c.x, c.y, c.z, "");
+    p.k.points.point_count = 2;
+    EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::FinishComputation);
+    p.pf.files.close_all();
+    std::string screen = test::sjis(p.backend.transcript());
+    if (!c.fits) {
+      EXPECT_EQ(test::read_file(prn), "OLD 1 2 3\r\n\x1a\r\n");
+      EXPECT_NE(screen.find(std::string("書けない点があります")), std::string::npos);
+      EXPECT_NE(screen.find(" BIG "), std::string::npos);
+      EXPECT_EQ(screen.find(" K1 "), std::string::npos);
+      continue;
+    }
+    JobProgram q;
+    q.k.work.point_index = 1;
+    read_point_text(q.k, test::read_file(prn));
+    ASSERT_EQ(q.k.points.point_count, 2);
+    EXPECT_EQ(q.k.points.point_names[2], "BIG");
+    // Half-up to 4 decimals, worked out by hand.
+    const double want[3][3] = {{99999999.9999, -9999999.9999, 0.5}, {0.0000, -1.2346, 12345.6789}};
+    const double* w = want[c.x > 1 ? 0 : 1];
+    EXPECT_DOUBLE_EQ(q.k.points.point_x[2], w[0]);
+    EXPECT_DOUBLE_EQ(q.k.points.point_y[2], w[1]);
+    EXPECT_DOUBLE_EQ(q.k.points.point_z[2], w[2]);
+  }
 }
 
 TEST_F(Menu, AppendKeepsTheTableAndReadsNoLineFile) {

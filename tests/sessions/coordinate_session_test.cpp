@@ -51,5 +51,49 @@ TEST_F(CoordinateSession, SpreadsheetRoundTrip) {
   EXPECT_NE(r.transcript.find("x.csv\" (waited)"), std::string::npos) << r.transcript;
 }
 
+// Typing two points, then the coordinate menu left for the main menu.
+const std::vector<std::string> kTwoPoints = {
+    "answer 5",  "answer 1",   "answer 0",   "answer", "answer A1", "answer 100", "answer 200",
+    "answer B2", "answer 110", "answer 210", "answer", "answer Q",  "answer"};
+
+std::vector<std::string> then(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST_F(CoordinateSession, EndingWithPointsNotSavedSaysSoAndOffersTheSave) {
+  const std::string kNotSaved = ": 登録・変更した点が保存されていません。保存してから終了しますか (?)]";
+  const std::string kPlain = "[msgbox 測量カル: 終了します (?)]";
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+    bool asked_not_saved, plain, saved;
+  };
+  const Case cases[] = {
+      {"nothing typed", {"answer 11", "msgbox ok"}, false, true, false},
+      {"saved first at the question", then(kTwoPoints, {"answer 11", "msgbox ok", "dialog " + prn()}), true,
+       false, true},
+      {"ended without saving", then(kTwoPoints, {"answer 11", "msgbox cancel", "msgbox ok"}), true, false,
+       false},
+      {"saved before",
+       then(kTwoPoints, {"answer 5", "answer 4", "answer 1", "dialog " + prn(), "answer 11", "msgbox ok"}),
+       false, true, true},
+      {"close box: back, then ended without saving",
+       then(kTwoPoints,
+            {"close main", "msgbox cancel", "msgbox cancel", "close main", "msgbox cancel", "msgbox ok"}),
+       true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(prn());
+    auto r = run(c.script);
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_EQ(r.transcript.find(kNotSaved) != std::string::npos, c.asked_not_saved) << r.transcript;
+    EXPECT_EQ(r.transcript.find(kPlain) != std::string::npos, c.plain) << r.transcript;
+    EXPECT_EQ(test::read_file(prn()).rfind("A1                    100.0000      200.0000", 0) == 0, c.saved)
+        << r.transcript;
+  }
+}
+
 }  // namespace
 }  // namespace kal

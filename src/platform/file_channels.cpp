@@ -1,0 +1,275 @@
+// Channels: opening and closing files, and the print statements' output.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/files_internal.h"
+
+namespace kal {
+
+using namespace file_detail;
+
+Files::~Files() {
+  for (int n = 1; n <= kChannels; ++n) {
+    Channel* c = channels_[n].get();
+    if (!c) continue;
+    if (c->temp.empty()) {
+      flush(*c);
+      ::close(c->fd);
+    } else {
+      // A save never closed is unfinished: the job file stays as it was.
+      ::close(c->fd);
+      ::unlink(c->temp.c_str());
+    }
+  }
+}
+
+bool Files::open_on_channel(const std::string& path) const {
+  for (const auto& c : channels_)
+    if (c && c->path == path) return true;
+  return false;
+}
+
+Files::Channel* Files::channel(int n, Loc at) {
+  if (n < 1 || n > kChannels) {
+    rt_.fail(50, at);
+    return nullptr;
+  }
+  if (!channels_[n]) {
+    rt_.fail(57, at);
+    return nullptr;
+  }
+  return channels_[n].get();
+}
+
+Files::Channel* Files::read_channel(int n, Loc at) {
+  Channel* c = channel(n, at);
+  if (c && c->mode != FileMode::Input) {
+    rt_.fail(51, at);
+    return nullptr;
+  }
+  return c;
+}
+
+Files::Channel* Files::write_channel(int n, Loc at) {
+  Channel* c = channel(n, at);
+  if (c && c->mode == FileMode::Input) {
+    rt_.fail(51, at);
+    return nullptr;
+  }
+  return c;
+}
+
+bool Files::is_open(int channel) const {
+  return channel >= 1 && channel <= kChannels && channels_[channel] != nullptr;
+}
+
+// Hands the pending bytes to the system. After a failure errno tells why; the channel
+// keeps no bytes, so a file that lost some is never written on as if whole.
+bool Files::flush(Channel& c) const {
+  if (c.mode == FileMode::Input || c.out.empty()) return !c.failed;
+  std::size_t done = 0;
+  while (done < c.out.size()) {
+    ssize_t w = -1;
+    if (int e = injected_fault(Step::Write, c.path)) {
+      errno = e;
+    } else {
+      w = ::write(c.fd, c.out.data() + done, c.out.size() - done);
+    }
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      c.out.clear();
+      c.failed = true;
+      return false;
+    }
+    if (w == 0) {
+      errno = ENOSPC;
+      c.out.clear();
+      c.failed = true;
+      return false;
+    }
+    done += static_cast<std::size_t>(w);
+  }
+  c.out.clear();
+  return true;
+}
+
+void Files::flush_all() const {
+  for (auto& c : channels_)
+    if (c && !c->failed) flush(*c);
+}
+
+bool Files::write_bytes(Channel& c, std::string_view bytes, Loc at) {
+  if (c.failed) return false;  // already reported; the rest of the file is not written
+  c.out.append(bytes);
+  for (char b : bytes) {
+    if (b == kCr) {
+      c.column = 0;
+    } else if (b == '\t') {
+      c.column = (c.column / 8 + 1) * 8;
+    } else if (b != kLf) {
+      ++c.column;
+    }
+  }
+  if (c.out.size() >= kFlushAt && !flush(c)) {
+    fail_system(errno, c.path, at);
+    return false;
+  }
+  return true;
+}
+
+void Files::open(const Sjis& name, FileMode mode, int channel, Loc at) {
+  open_channel(name, mode, channel, false, at);
+}
+
+void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool replace, Loc at) {
+  if (channel < 1 || channel > kChannels) {
+    rt_.fail(50, at);
+    return;
+  }
+  if (channels_[channel]) {
+    rt_.fail(52, at);
+    return;
+  }
+  auto n = file_name(name, at);
+  if (!n) return;
+  flush_all();
+  auto c = std::make_unique<Channel>();
+  c->mode = mode;
+  c->path = n->path;
+  c->name = n->name;
+  if (mode == FileMode::Input) {
+    int fd = ::open(n->path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      fail_system(errno, n->path, at);
+      return;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      fail_system(EISDIR, n->path, at);
+      return;
+    }
+    char buf[65536];
+    for (;;) {
+      ssize_t r = ::read(fd, buf, sizeof buf);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) {
+        int err = errno;
+        ::close(fd);
+        int number = system_failure(err, n->path, at);
+        if (err == EIO) number = last_failure_->number = 54;  // a read fault
+        rt_.fail(number, at);
+        return;
+      }
+      if (r == 0) break;
+      c->data.append(buf, static_cast<std::size_t>(r));
+    }
+    ::close(fd);
+    channels_[channel] = std::move(c);
+    return;
+  }
+
+  if (mode == FileMode::Output && is_job_file(*n)) {
+    if (!replace && path_exists(n->path)) {
+      fail_system(EEXIST, n->path, at);
+      return;
+    }
+    open_job_file(*n, channel, at);
+    return;
+  }
+  // Append reads the last byte to write over a final Ctrl+Z.
+  int flags = O_CLOEXEC | O_CREAT | (mode == FileMode::Output ? O_WRONLY | O_EXCL : O_RDWR);
+  int fd = -1;
+  if (int e = injected_fault(Step::Create, n->path)) {
+    errno = e;
+  } else {
+    fd = ::open(n->path.c_str(), flags, 0666);
+  }
+  if (fd < 0) {
+    fail_system(errno, n->path, at);
+    return;
+  }
+  if (mode == FileMode::Append) {
+    off_t end = ::lseek(fd, 0, SEEK_END);
+    char last = 0;
+    if (end > 0 && ::pread(fd, &last, 1, end - 1) == 1 && last == kCtrlZ) --end;
+    if (end < 0 || ::lseek(fd, end, SEEK_SET) < 0) {
+      int err = errno;
+      ::close(fd);
+      fail_system(err, n->path, at);
+      return;
+    }
+  }
+  c->fd = fd;
+  channels_[channel] = std::move(c);
+}
+
+int Files::close_one(int n, Loc at) {
+  std::unique_ptr<Channel> c = std::move(channels_[n]);
+  if (c->mode == FileMode::Input) return 0;
+  int err = 0;
+  bool reported = c->failed;
+  if (!flush(*c) && !reported) err = system_failure(errno, c->path, at);
+  if (!c->temp.empty()) {
+    int finished = finish_job_file(*c, at);
+    return err ? err : finished;
+  }
+  if (::close(c->fd) != 0 && !c->failed) err = system_failure(errno, c->path, at);
+  return err;
+}
+
+void Files::close(std::initializer_list<int> channels, Loc at) {
+  int err = 0;
+  auto one = [&](int n) {
+    if (n < 1 || n > kChannels || !channels_[n]) return;
+    int e = close_one(n, at);
+    if (e && !err) err = e;
+  };
+  if (channels.size() == 0) {
+    for (int n = 1; n <= kChannels; ++n) one(n);
+  } else {
+    for (int n : channels) one(n);
+  }
+  if (err) rt_.fail(err, at);
+}
+
+// ---- output ----
+
+void Files::print(int channel, std::string_view bytes, Loc at) {
+  if (Channel* c = write_channel(channel, at)) write_bytes(*c, bytes, at);
+}
+
+void Files::next_zone(int channel, Loc at) {
+  if (Channel* c = write_channel(channel, at))
+    write_bytes(*c, std::string(static_cast<std::size_t>(kZone - c->column % kZone), ' '), at);
+}
+
+void Files::newline(int channel, Loc at) {
+  if (Channel* c = write_channel(channel, at)) write_bytes(*c, "\r\n", at);
+}
+
+int Files::column(int channel, Loc at) {
+  Channel* c = write_channel(channel, at);
+  return c ? c->column : 0;
+}
+
+void Files::tab(int channel, int n, Loc at) {
+  Channel* c = write_channel(channel, at);
+  if (!c) return;
+  if (n < 0 || n > 255) {
+    rt_.fail(5, at);
+    return;
+  }
+  if (c->column <= n) {
+    write_bytes(*c, std::string(static_cast<std::size_t>(n - c->column), ' '), at);
+  } else {
+    write_bytes(*c, "\r\n" + std::string(static_cast<std::size_t>(n), ' '), at);
+  }
+}
+
+}  // namespace kal

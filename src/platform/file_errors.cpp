@@ -1,0 +1,123 @@
+// Failures of the system: their error numbers, and the reason in words that the error
+// report shows with the file's name.
+#include <cerrno>
+#include <string>
+
+#include "platform/files_internal.h"
+
+namespace kal {
+
+int error_from_errno(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return 63;
+    case EEXIST:
+    case ENOTEMPTY:
+      return 64;
+    case EACCES:
+    case EPERM:
+    case EBUSY:
+    case ETXTBSY:
+    case EISDIR:
+    case EAGAIN:
+      return 75;
+    case EMFILE:
+    case ENFILE:
+      return 66;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EIO:
+      return 67;
+    case ENOMEDIUM:
+    case ENOTCONN:
+    case ESTALE:
+      return 72;
+    case EROFS:
+      return 73;
+    case EILSEQ:
+    case ELOOP:
+      return 55;
+    case ENAMETOOLONG:
+      return 61;
+    case ENODEV:
+    case ENXIO:
+      return 60;
+    case EMEDIUMTYPE:
+      return 71;
+    case EDEADLK:
+    case ENOLCK:
+      return 59;
+    case ENOTSUP:
+    case ENOSYS:
+      return 28;
+    case EINVAL:
+      return 5;
+    case ENOMEM:
+      return 7;
+    default:
+      return 27;
+  }
+}
+
+namespace {
+
+Sjis failure_reason(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+      return "使う権限がありません（書込か読込が許されていません）";
+    case ENOSPC:
+    case EDQUOT:
+      return "ディスクがいっぱいです";
+    case EFBIG:
+      return "ファイルが大きすぎます";
+    case EIO:
+      return "ディスクの読み書きに失敗しました";
+    case EROFS:
+      return "書込のできないディスクです";
+    case ENOENT:
+    case ENOTDIR:
+      return "ファイルかフォルダがありません";
+    case EEXIST:
+    case ENOTEMPTY:
+      return "同じ名前のファイルがあります";
+    case EISDIR:
+      return "フォルダなのでファイルとして使えません";
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
+      return "他のプログラムが使用中です";
+    case EMFILE:
+    case ENFILE:
+      return "開いているファイルが多すぎます";
+    case ENAMETOOLONG:
+      return "名前が長すぎます";
+    case EILSEQ:
+    case ELOOP:
+      return "使えない名前です";
+    case ENOMEM:
+      return "メモリが足りません";
+    default:
+      return "システムのエラーです（番号 " + std::to_string(err) + "）";
+  }
+}
+
+}  // namespace
+
+int Files::system_failure(int err, const std::string& path, Loc at) {
+  Failure f;
+  f.number = error_from_errno(err);
+  f.line = static_cast<int>(at.line());
+  f.reason = failure_reason(err);
+  f.name = utf8_to_sjis(path);
+  last_failure_ = f;
+  return f.number;
+}
+
+void Files::fail_system(int err, const std::string& path, Loc at) {
+  rt_.fail(system_failure(err, path, at), at);
+}
+
+}  // namespace kal

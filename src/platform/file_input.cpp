@@ -1,0 +1,223 @@
+// Channel input: the line and field rules, the end of a file and its length.
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+
+#include "platform/files_internal.h"
+#include "platform/number_text.h"
+
+namespace kal {
+
+using namespace file_detail;
+
+namespace {
+
+// Field input: is the text a number as a field must spell it (sign, digits with one
+// point, an exponent "E" or "D"; or "&H" hex, "&O" or "&" octal)?
+bool spells_number(std::string_view t) {
+  std::size_t i = 0;
+  if (!t.empty() && t[0] == '&') {
+    i = 1;
+    bool hex = false;
+    if (i < t.size() && (t[i] == 'H' || t[i] == 'h')) {
+      hex = true;
+      ++i;
+    } else if (i < t.size() && (t[i] == 'O' || t[i] == 'o')) {
+      ++i;
+    }
+    if (i == t.size()) return false;
+    for (; i < t.size(); ++i) {
+      char c = t[i];
+      bool ok = hex ? std::isxdigit(static_cast<unsigned char>(c)) != 0 : (c >= '0' && c <= '7');
+      if (!ok) return false;
+    }
+    return true;
+  }
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  bool digits = false, point = false;
+  for (; i < t.size(); ++i) {
+    if (t[i] >= '0' && t[i] <= '9') {
+      digits = true;
+    } else if (t[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return false;
+  if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  }
+  return i == t.size();
+}
+
+// Reads one field at c.pos (the channel is for input and not at its end). `numeric`
+// applies the number rule: a blank after the number ends it.
+struct FieldReader {
+  std::string& d;
+  std::size_t& pos;
+
+  bool end() const { return pos >= d.size(); }
+  bool final_ctrl_z() const { return pos + 1 == d.size() && d[pos] == kCtrlZ; }
+  void skip_nuls() {
+    while (!end() && d[pos] == 0) ++pos;
+  }
+  void skip_blanks() {
+    while (!end() && (d[pos] == ' ' || d[pos] == 0)) ++pos;
+  }
+  // Consumes a CR and an LF right after it.
+  void take_line_end() {
+    ++pos;
+    if (!end() && d[pos] == kLf) ++pos;
+  }
+  bool separator(char b) const { return b == ',' || b == ':'; }
+
+  // false: the field is missing (error 54).
+  bool read(bool numeric, Sjis& text) {
+    skip_blanks();
+    if (end() || final_ctrl_z()) return false;
+    if (d[pos] == '"') {
+      ++pos;
+      while (!end()) {
+        char b = d[pos];
+        if (b == '"') {
+          ++pos;
+          break;
+        }
+        if (b == kCr || final_ctrl_z()) break;  // the line end below closes the field
+        ++pos;
+        if (b != 0) text += b;
+      }
+      skip_blanks();
+      if (end()) return true;
+      if (final_ctrl_z()) {
+        ++pos;
+      } else if (d[pos] == kCr) {
+        take_line_end();
+      } else {
+        ++pos;  // a separator, or any other byte, which is lost
+      }
+      return true;
+    }
+    while (!end()) {
+      char b = d[pos];
+      if (separator(b)) {
+        ++pos;
+        break;
+      }
+      if (b == kCr) {
+        take_line_end();
+        break;
+      }
+      if (final_ctrl_z()) {
+        ++pos;
+        break;
+      }
+      if (numeric && b == ' ') {
+        skip_blanks();
+        if (end()) break;
+        if (separator(d[pos])) {
+          ++pos;
+        } else if (d[pos] == kCr) {
+          take_line_end();
+        } else if (final_ctrl_z()) {
+          ++pos;
+        }
+        break;
+      }
+      ++pos;
+      if (b != 0) text += b;
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return true;
+  }
+};
+
+}  // namespace
+
+Sjis Files::line_input(int channel, Loc at) {
+  Channel* c = read_channel(channel, at);
+  if (!c) return {};
+  if (c->at_end()) {
+    rt_.fail(54, at);
+    return {};
+  }
+  Sjis line;
+  bool too_long = false;
+  while (!c->at_end()) {
+    char b = c->data[c->pos];
+    if (b == kCr) {
+      ++c->pos;
+      if (!c->at_end() && c->data[c->pos] == kLf) ++c->pos;
+      break;
+    }
+    if (c->at_final_ctrl_z()) {
+      ++c->pos;
+      break;
+    }
+    ++c->pos;
+    if (b == 0) continue;
+    if (line.size() >= kMaxLine) {
+      too_long = true;
+      continue;
+    }
+    line += b;
+  }
+  if (too_long) {
+    rt_.fail(15, at);
+    return {};
+  }
+  return line;
+}
+
+Sjis Files::input_text_field(int channel, Loc at) {
+  Channel* c = read_channel(channel, at);
+  if (!c) return {};
+  Sjis text;
+  FieldReader r{c->data, c->pos};
+  if (c->at_end() || !r.read(false, text)) {
+    rt_.fail(54, at);
+    return {};
+  }
+  return text;
+}
+
+double Files::input_number_field(int channel, Loc at) {
+  Channel* c = read_channel(channel, at);
+  if (!c) return 0;
+  Sjis text;
+  FieldReader r{c->data, c->pos};
+  if (c->at_end() || !r.read(true, text)) {
+    rt_.fail(54, at);
+    return 0;
+  }
+  if (!spells_number(text)) {
+    rt_.fail(58, at);
+    return 0;
+  }
+  return string_to_number(text);
+}
+
+bool Files::eof(int channel, Loc at) {
+  Channel* c = read_channel(channel, at);
+  if (!c) return false;
+  return c->at_end() || c->at_final_ctrl_z();
+}
+
+long Files::lof(int channel, Loc at) {
+  Channel* c = this->channel(channel, at);
+  if (!c) return 0;
+  if (c->mode == FileMode::Input) return static_cast<long>(c->data.size());
+  if (!c->failed && !flush(*c)) {
+    fail_system(errno, c->path, at);
+    return 0;
+  }
+  struct stat st;
+  if (::fstat(c->fd, &st) != 0) return 0;
+  return static_cast<long>(st.st_size);
+}
+
+}  // namespace kal

@@ -1,0 +1,148 @@
+// Files by name: re-creating, killing, copying, testing and sizing.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/files_internal.h"
+
+namespace kal {
+
+using namespace file_detail;
+
+void Files::recreate(const Sjis& name, int channel, Loc at) {
+  // A job file is replaced only when its new content is whole (job_files.cpp).
+  if (auto n = native(name); n && is_job_file(*n)) {
+    open_channel(name, FileMode::Output, channel, true, at);
+    return;
+  }
+  open(name, FileMode::Append, channel, at);
+  close({channel}, at);
+  kill(name, at);
+  open(name, FileMode::Output, channel, at);
+}
+
+void Files::kill(const Sjis& name, Loc at) {
+  // A device, such as "COM1:", is never deleted; nor are names with wild cards.
+  if (!name.empty() && name.back() == ':') {
+    rt_.fail(55, at);
+    return;
+  }
+  auto n = file_name(name, at);
+  if (!n) return;
+  struct stat st;
+  if (::stat(n->path.c_str(), &st) != 0) {
+    fail_system(errno, n->path, at);
+    return;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    rt_.fail(63, at);  // a folder is no file
+    return;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    rt_.fail(55, at);
+    return;
+  }
+  if (open_on_channel(n->path)) {
+    rt_.fail(52, at);
+    return;
+  }
+  if (::unlink(n->path.c_str()) != 0) fail_system(errno, n->path, at);
+}
+
+void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
+  auto src = file_name(from, at);
+  if (!src) return;
+  auto dst = file_name(to, at);
+  if (!dst) return;
+  flush_all();
+  int in = ::open(src->path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    fail_system(errno, src->path, at);
+    return;
+  }
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    rt_.fail(63, at);
+    return;
+  }
+  // The copy goes to a new file beside the destination, which then takes its place:
+  // a failed copy leaves the destination as it was.
+  std::string folder = parent_of(dst->path);
+  std::string tmp = join_native(folder, ".kalvori-copy-XXXXXX");
+  int out = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (out < 0) {
+    int err = errno;
+    ::close(in);
+    fail_system(err, dst->path, at);
+    return;
+  }
+  int err = 0;
+  bool read_fault = false;
+  char buf[65536];
+  for (;;) {
+    ssize_t r = ::read(in, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      err = errno;
+      read_fault = true;
+      break;
+    }
+    if (r == 0) break;
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(r)) {
+      ssize_t w = -1;
+      if (int e = injected_fault(Step::Write, dst->path)) {
+        errno = e;
+      } else {
+        w = ::write(out, buf + done, static_cast<std::size_t>(r) - done);
+      }
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        err = w < 0 ? errno : ENOSPC;
+        break;
+      }
+      done += static_cast<std::size_t>(w);
+    }
+    if (err) break;
+  }
+  ::close(in);
+  ::fchmod(out, st.st_mode & 07777);
+  if (!err && ::fsync(out) != 0) err = errno;
+  if (::close(out) != 0 && !err) err = errno;
+  if (!err && ::rename(tmp.c_str(), dst->path.c_str()) != 0) err = errno;
+  if (err) {
+    ::unlink(tmp.c_str());
+    int number = system_failure(err, read_fault ? src->path : dst->path, at);
+    if (read_fault && err == EIO) number = last_failure_->number = 54;
+    rt_.fail(number, at);
+  }
+}
+
+bool Files::exists(const Sjis& name, Loc at) {
+  if (name.empty()) return false;
+  auto n = file_name(name, at);
+  if (!n) return false;
+  flush_all();
+  struct stat st;
+  return ::stat(n->path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool Files::folder_exists(const Sjis& name) const {
+  auto n = native(name);
+  struct stat st;
+  return n && ::stat(n->path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+long Files::file_size(const Sjis& name) const {
+  auto n = native(name);
+  flush_all();
+  struct stat st;
+  if (!n || ::stat(n->path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+  return static_cast<long>(st.st_size);
+}
+
+}  // namespace kal

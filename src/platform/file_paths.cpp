@@ -1,0 +1,133 @@
+// Names: the current folder, native paths and the case-blind search for missing names.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/files_internal.h"
+
+namespace kal {
+
+using namespace file_detail;
+
+namespace {
+
+// The entry of `folder` whose name equals `name` but for the case of a-z (the first
+// in byte order when there are several); empty when none.
+std::string find_entry_case_blind(const std::string& folder, std::string_view name) {
+  DIR* d = ::opendir(folder.empty() ? "/" : folder.c_str());
+  if (!d) return {};
+  std::string best;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (equal_case_blind(n, name) && (best.empty() || n < best)) best = n;
+  }
+  ::closedir(d);
+  return best;
+}
+
+// The path as it stands when it exists; else each missing part is looked for case-blind
+// in its folder, as far as a folder is found.
+std::string find_case_blind(const std::string& abs) {
+  if (path_exists(abs)) return abs;
+  std::string cur;
+  std::size_t i = 0;
+  bool searching = true;
+  while (i <= abs.size()) {
+    std::size_t slash = abs.find('/', i);
+    if (slash == std::string::npos) slash = abs.size();
+    std::string part = abs.substr(i, slash - i);
+    i = slash + 1;
+    if (part.empty()) continue;
+    std::string cand = cur + "/" + part;
+    if (searching && part != "." && part != ".." && !path_exists(cand)) {
+      std::string found = find_entry_case_blind(cur, part);
+      if (!found.empty()) {
+        cand = cur + "/" + found;
+      } else {
+        searching = false;
+      }
+    }
+    cur = cand;
+  }
+  return cur.empty() ? "/" : cur;
+}
+
+}  // namespace
+
+namespace file_detail {
+
+// Lexical clean-up of an absolute path: no ".", "..", doubled or trailing "/".
+std::string normal_folder(const std::string& p) {
+  std::string n = std::filesystem::path(p).lexically_normal().string();
+  while (n.size() > 1 && n.back() == '/') n.pop_back();
+  return n.empty() ? "/" : n;
+}
+
+}  // namespace file_detail
+
+Files::Files(ErrorSink& errors) : rt_(errors), channels_(kChannels + 1) {
+  std::string start;
+  if (char* cwd = ::getcwd(nullptr, 0)) {
+    start = cwd;
+    std::free(cwd);
+  }
+  bool ok = false;
+  Sjis s = utf8_to_sjis(start, &ok);
+  if (start.empty() || start[0] != '/' || !ok) {
+    // A working folder with no CP932 name cannot be named by the program.
+    const char* home = std::getenv("HOME");
+    start = home && home[0] == '/' ? home : "/";
+    s = utf8_to_sjis(start, &ok);
+    if (!ok) {
+      start = "/";
+      s = "/";
+    }
+  }
+  current_native_ = normal_folder(start);
+  current_ = utf8_to_sjis(current_native_);
+}
+
+std::optional<Files::Native> Files::native(const Sjis& name) const {
+  bool ok = false;
+  std::string u = sjis_to_utf8(name, &ok);
+  if (!ok || u.find('\0') != std::string::npos) return std::nullopt;
+  std::string abs = (!u.empty() && u[0] == '/') ? u : join_native(current_native_, u);
+  Native n;
+  n.path = find_case_blind(abs);
+  n.name = utf8_to_sjis(n.path);
+  return n;
+}
+
+std::optional<Files::Native> Files::file_name(const Sjis& name, Loc at) {
+  std::optional<Native> n;
+  if (!name.empty() && name.size() <= kMaxName && !has_wildcard(name)) n = native(name);
+  if (!n) rt_.fail(55, at);
+  return n;
+}
+
+Sjis Files::resolve(const Sjis& name) const {
+  if (auto n = native(name)) return n->name;
+  if (!name.empty() && name[0] == '/') return name;
+  return current_ == "/" ? "/" + name : current_ + "/" + name;
+}
+
+void Files::change_directory(const Sjis& folder, Loc at) {
+  if (folder.size() > kMaxName) {
+    rt_.fail(5, at);
+    return;
+  }
+  auto n = native(folder);
+  struct stat st;
+  if (!n || ::stat(n->path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    rt_.fail(63, at);
+    return;
+  }
+  current_native_ = normal_folder(n->path);
+  current_ = utf8_to_sjis(current_native_);
+}
+
+}  // namespace kal

@@ -1,0 +1,84 @@
+// What the parts of the file layer share: the channel, name and listing records and
+// the small helpers for native paths. Only the file layer's own sources include this.
+#pragma once
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace kal {
+
+namespace file_detail {
+
+constexpr char kCr = 13;
+constexpr char kLf = 10;
+constexpr char kCtrlZ = 26;
+constexpr std::size_t kFlushAt = 16 * 1024;
+
+inline bool has_wildcard(std::string_view name) {
+  // "*" and "?" are never trail bytes of a double-byte character.
+  return name.find_first_of("*?") != std::string_view::npos;
+}
+
+inline char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+inline bool equal_case_blind(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
+  return true;
+}
+
+inline bool path_exists(const std::string& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+inline std::string join_native(const std::string& folder, std::string_view name) {
+  if (folder.empty() || folder.back() == '/') return folder + std::string(name);
+  return folder + "/" + std::string(name);
+}
+
+inline std::string parent_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Lexical clean-up of an absolute path: no ".", "..", doubled or trailing "/".
+std::string normal_folder(const std::string& p);
+
+}  // namespace file_detail
+
+struct Files::Native {
+  std::string path;  // absolute, UTF-8, as handed to the system
+  Sjis name;         // the same in CP932
+};
+
+struct Files::Channel {
+  FileMode mode = FileMode::Input;
+  std::string path;
+  Sjis name;
+  int fd = -1;
+  std::string data;     // input: the whole file
+  std::size_t pos = 0;  // input: the next byte
+  std::string out;      // output: bytes not yet handed to the system
+  int column = 0;
+  bool failed = false;  // a write failed
+  std::string temp;     // a job file being saved: the temporary file written instead
+
+  bool at_end() const { return pos >= data.size(); }
+  // The byte at pos is a Ctrl+Z that is the last byte of the file.
+  bool at_final_ctrl_z() const { return pos + 1 == data.size() && data[pos] == file_detail::kCtrlZ; }
+};
+
+struct Files::Listing {
+  std::vector<Sjis> names;
+  std::vector<Sjis> attributes;
+  std::size_t pos = 0;
+};
+
+}  // namespace kal
