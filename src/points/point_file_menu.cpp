@@ -82,6 +82,12 @@ void choose_output_points(Kalvori& k) {
     select_points_for_output(k);
     return;
   }
+  select_every_point(k);
+  open_output_file(k);
+}
+
+void select_every_point(Kalvori& k) {
+  Work& w = k.work;
   long n = static_cast<long>(k.points.point_count);
   long i = 1;
   do {
@@ -90,7 +96,6 @@ void choose_output_points(Kalvori& k) {
   } while (i <= n);
   w.selection_last = k.points.point_count - 1;
   if (w.selection_last < 0) w.selection_last = 0;
-  open_output_file(k);
 }
 
 void select_points_for_output(Kalvori& k) {

@@ -21,6 +21,8 @@ bool save_point_file(Kalvori& k);
 // Fills point_selection with every point (or, for menu_k 2, the points asked for) and
 // opens the chosen file anew for output on channel 1.
 void choose_output_points(Kalvori& k);
+// Every point of the table, 1..point_count, as the selection (entry 0 alone when empty).
+void select_every_point(Kalvori& k);
 // Asks for the points with the point-list input; an empty list goes to the
 // end-of-computation point. Then open_output_file.
 void select_points_for_output(Kalvori& k);

@@ -49,11 +49,17 @@ Sjis printed(double v) { return number_to_string(v) + " "; }
 
 // ---- writing ----
 
+// Refuses the save (and goes to the end of the computation) when a selected point's
+// coordinate does not fit its SIMA field.
+void refuse_sima_points_not_fitting(Kalvori& k) {
+  refuse_points_not_fitting(k,
+                            {"########.######", "#######.####", [](const Kalvori&, double v) { return v; }});
+}
+
 void write_sima_points(Kalvori& k) {
   Platform& pf = k.pf;
   PointTable& p = k.points;
-  refuse_points_not_fitting(k,
-                            {"########.######", "#######.####", [](const Kalvori&, double v) { return v; }});
+  refuse_sima_points_not_fitting(k);
   pf.fprint(1, "G00,1," + k.settings.ZA + ",", nl);
   pf.fprint(1, "A00,", nl);
   long last = static_cast<long>(k.work.selection_last);
@@ -157,6 +163,12 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
   Work& w = k.work;
   choose_save_file(k);
   if (w.file_path.empty()) back_to_coordinate_menu(k);
+  // A save of every point is checked before the line file is written, so that a refused
+  // save leaves the job's .SEN as it was too.
+  if (w.menu_k != 2) {
+    select_every_point(k);
+    refuse_sima_points_not_fitting(k);
+  }
   write_line_file(k);
   choose_output_points(k);
   write_sima_points(k);

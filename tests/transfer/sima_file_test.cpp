@@ -248,6 +248,24 @@ TEST(Sima, MenuWritesWithParcelsAndReadsBackInPlace) {
   EXPECT_EQ(q.k.settings.ZA, "lots");
 }
 
+TEST(Sima, ARefusedSaveLeavesTheSimaAndLineFilesAsTheyWere) {
+  // A coordinate too long for its field refuses the save before anything is written:
+  // the old .SIM and its .SEN stay byte for byte.
+  test::TempDir dir;
+  std::string sim = dir.str() + "job.SIM", sen = dir.str() + "job.SEN";
+  test::write_file(sim, "OLD SIM\r\n");
+  test::write_file(sen, "*OLD SEN\r\n\x03\r\n");
+  JobProgram p({"answer 1.1", "dialog " + sim, "answer"});
+  p.set_point(1, "K1", 10, 20, 30, "");
+  p.set_point(2, "BIG", 123456789.5, 2, 200, "");
+  p.k.points.point_count = 2;
+  EXPECT_EQ(p.run([&] { sima_file_menu(p.k); }), Entry::FinishComputation);
+  p.pf.files.close_all();
+  EXPECT_EQ(test::read_file(sim), "OLD SIM\r\n");
+  EXPECT_EQ(test::read_file(sen), "*OLD SEN\r\n\x03\r\n");
+  EXPECT_NE(test::sjis(p.backend.transcript()).find(" BIG "), std::string::npos);
+}
+
 TEST(Sima, AppendReadKeepsTheJob) {
   test::TempDir dir;
   std::string sim = dir.str() + "more.SIM";
