@@ -57,8 +57,7 @@ double point_text_value(const Sjis& field) {
   Sjis t = sjis_trim(field);
   std::size_t end = number_end(t, 0);
   if (end < t.size() && end > 0) t = t.substr(0, end);
-  Sjis u = sjis_upper(t);
-  if (u.find('E') != Sjis::npos || u.find('D') != Sjis::npos) return value_or_zero(t);
+  if (t.find_first_of("EeDd") != Sjis::npos) return value_or_zero(t);
   return value_or_zero(t + (t.find('.') == Sjis::npos ? ".000000" : "000000"));
 }
 
@@ -230,8 +229,10 @@ void TextCursor::take_line_end() {
 
 Sjis TextCursor::line() {
   last_line_ = line_;
-  Sjis out;
-  while (pos_ < text_.size() && text_[pos_] != '\r' && text_[pos_] != '\n') out += text_[pos_++];
+  std::size_t end = text_.find_first_of("\r\n", pos_);
+  if (end == Sjis::npos) end = text_.size();
+  Sjis out = text_.substr(pos_, end - pos_);
+  pos_ = end;
   take_line_end();
   return out;
 }
@@ -254,7 +255,10 @@ Sjis TextCursor::field() {
     }
     return out;
   }
-  while (!at_line_end() && text_[pos_] != ',' && text_[pos_] != ':') out += text_[pos_++];
+  std::size_t end = text_.find_first_of("\r\n,:", pos_);
+  if (end == Sjis::npos) end = text_.size();
+  out.assign(text_, pos_, end - pos_);
+  pos_ = end;
   if (at_line_end()) {
     take_line_end();
   } else {
@@ -296,7 +300,6 @@ bool spells_number(std::string_view t) {
   std::size_t end = number_end(s, 0);
   if (end == 0 || end != s.size()) return false;
   try {
-    full_value(s);
     string_to_number(s);
   } catch (ProgramError&) {
     return false;
