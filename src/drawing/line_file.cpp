@@ -289,8 +289,9 @@ LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink
       long v = ++n.vertices;
       std::int16_t number_stored = store_int16(pt);
       if (relink) {
+        const PointTable& points = p;
         bool same = number_stored >= 0 && number_stored <= p.point_capacity &&
-                    sjis_trim(p.point_names[number_stored]) == name;
+                    sjis_trim(points.point_names[number_stored]) == name;
         if (!same) {
           long found = find_point_named(k, name);
           if (found > 0) number_stored = static_cast<std::int16_t>(found);

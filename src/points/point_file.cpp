@@ -1,5 +1,6 @@
 #include "points/point_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -364,12 +365,9 @@ Sjis companion_file(const Kalvori& k, const Sjis& ext) {
 }
 
 long find_point_named(const Kalvori& k, const Sjis& name) {
-  Sjis want = sjis_trim(name);
   const PointTable& p = k.points;
-  long last = static_cast<long>(p.point_count);
-  for (long i = 1; i <= last && i <= p.point_capacity; ++i)
-    if (sjis_trim(p.point_names[i]) == want) return i;
-  return 0;
+  long last = std::min(static_cast<long>(p.point_count), p.point_capacity);
+  return p.point_names.first_bare(name, last);
 }
 
 }  // namespace kal
