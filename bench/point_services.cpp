@@ -4,6 +4,8 @@
 // numbers no longer match the points (every vertex found again by name) and the save
 // of a line file with as many new vertices as old ones. Each op should grow about
 // linearly with the table (n log n for the sort).
+#include <utility>
+
 #include "console/prompt.h"
 #include "drawing/line_file.h"
 #include "job_bench.h"
@@ -39,7 +41,7 @@ void LookupByName(benchmark::State& state) {
   for (long j = 0; j < 1000; ++j) pts.push_back(1 + j * n / 1000);
   for (auto _ : state) {
     for (long i : pts) {
-      w.input_text = b.k.points.point_names[i];
+      w.input_text = std::as_const(b.k.points).point_names[i];
       find_point_by_name(b.k);
       if (w.cur_y != i) state.SkipWithError("wrong point found");
     }
@@ -71,7 +73,7 @@ void PrefixListing(benchmark::State& state) {
   std::vector<long> pts = lettered_points(n, 100);
   for (auto _ : state) {
     for (long i : pts) {
-      w.input_text = b.k.points.point_names[i] + "=";
+      w.input_text = std::as_const(b.k.points).point_names[i] + "=";
       find_point_by_name(b.k);
     }
   }

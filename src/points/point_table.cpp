@@ -135,20 +135,23 @@ bool text_below(const NameEntry& e, std::string_view t) { return std::string_vie
 
 }  // namespace
 
-const std::vector<NameEntry>& NameTable::exact() const {
+// An index is built at the second lookup after a change; a first lookup scans.
+const std::vector<NameEntry>* NameTable::exact() const {
+  if (!exact_.current && ++exact_.lookups < 2) return nullptr;
   if (!exact_.current) {
     exact_.entries = sorted_entries(names_.raw(), false);
     exact_.current = true;
   }
-  return exact_.entries;
+  return &exact_.entries;
 }
 
-const std::vector<NameEntry>& NameTable::bare() const {
+const std::vector<NameEntry>* NameTable::bare() const {
+  if (!bare_.current && ++bare_.lookups < 2) return nullptr;
   if (!bare_.current) {
     bare_.entries = sorted_entries(names_.raw(), true);
     bare_.current = true;
   }
-  return bare_.entries;
+  return &bare_.entries;
 }
 
 void NameTable::set(long i, const Sjis& name) {
@@ -166,27 +169,47 @@ void NameTable::set(long i, const Sjis& name) {
 }
 
 std::vector<long> NameTable::named(std::string_view name, long last) const {
-  const auto& e = exact();
-  auto from = std::lower_bound(e.begin(), e.end(), name, text_below);
+  const auto* e = exact();
+  if (!e) {
+    std::vector<long> out;
+    const auto& n = names_.raw();
+    for (long i = 1; i <= last && i < static_cast<long>(n.size()); ++i)
+      if (n[static_cast<std::size_t>(i)] == name) out.push_back(i);
+    return out;
+  }
+  auto from = std::lower_bound(e->begin(), e->end(), name, text_below);
   auto to = from;
-  while (to != e.end() && to->first == name) ++to;
+  while (to != e->end() && to->first == name) ++to;
   return numbers_up_to(from, to, last);
 }
 
 std::vector<long> NameTable::with_prefix(std::string_view prefix, long last) const {
-  const auto& e = exact();
-  auto from = std::lower_bound(e.begin(), e.end(), prefix, text_below);
+  const auto* e = exact();
+  if (!e) {
+    std::vector<long> out;
+    const auto& n = names_.raw();
+    for (long i = 1; i <= last && i < static_cast<long>(n.size()); ++i)
+      if (n[static_cast<std::size_t>(i)].starts_with(prefix)) out.push_back(i);
+    return out;
+  }
+  auto from = std::lower_bound(e->begin(), e->end(), prefix, text_below);
   auto to = from;
-  while (to != e.end() && std::string_view(to->first).substr(0, prefix.size()) == prefix) ++to;
+  while (to != e->end() && to->first.starts_with(prefix)) ++to;
   return numbers_up_to(from, to, last);
 }
 
 long NameTable::first_bare(std::string_view bare_name, long last) const {
-  const auto& e = bare();
-  Sjis want = sjis_trim(bare_name);
-  auto it = std::lower_bound(e.begin(), e.end(), std::string_view(want), text_below);
+  const Sjis want = sjis_trim(bare_name);
+  const auto* e = bare();
+  if (!e) {
+    const auto& n = names_.raw();
+    for (long i = 1; i <= last && i < static_cast<long>(n.size()); ++i)
+      if (sjis_trim(n[static_cast<std::size_t>(i)]) == want) return i;
+    return 0;
+  }
+  auto it = std::lower_bound(e->begin(), e->end(), std::string_view(want), text_below);
   // Entries of one text are sorted by number: the first is the lowest.
-  if (it != e.end() && it->first == want && it->second <= last) return it->second;
+  if (it != e->end() && it->first == want && it->second <= last) return it->second;
   return 0;
 }
 

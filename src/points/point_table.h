@@ -21,7 +21,9 @@ struct Kalvori;
 
 // The point names, with sorted indexes for the lookups by name. Any access that could
 // change a name (a reference that is not const, a new dimension) marks the indexes out
-// of date; they are built again at the next lookup. set() keeps a current index current.
+// of date. The first lookup after that scans the table; a second one before any change
+// builds the index again, so that runs of lookups take it. set() keeps a current index
+// current.
 class NameTable {
  public:
   using Loc = std::source_location;
@@ -55,10 +57,15 @@ class NameTable {
   struct Index {
     std::vector<Entry> entries;  // sorted by text, then number
     bool current = false;
+    int lookups = 0;  // lookups since the last change
   };
-  void changed() { exact_.current = bare_.current = false; }
-  const std::vector<Entry>& exact() const;
-  const std::vector<Entry>& bare() const;
+  void changed() {
+    exact_.current = bare_.current = false;
+    exact_.lookups = bare_.lookups = 0;
+  }
+  // The index, or null when this lookup is to scan the table.
+  const std::vector<Entry>* exact() const;
+  const std::vector<Entry>* bare() const;
 
   Table<Sjis> names_;
   mutable Index exact_, bare_;

@@ -59,7 +59,9 @@ TEST_F(Duplicates, EveryAnswerMatchesThePairwiseWalk) {
     std::string echo = pairwise(pts, v, removed);
     EXPECT_EQ(test::jump_of([&] { edit_duplicate_points(k); }), Entry::RepeatLastProgram);
     EXPECT_EQ(k.work.selection_last, removed) << round;
-    if (!echo.empty()) EXPECT_TRUE(contains(transcript(), "\n" + echo + "\n")) << round << " " << echo;
+    if (!echo.empty()) {
+      EXPECT_TRUE(contains(transcript(), "\n" + echo + "\n")) << round << " " << echo;
+    }
     std::vector<std::string> kept;
     for (const Point& q : pts)
       if (q.code != "NULL") kept.push_back(q.name);
