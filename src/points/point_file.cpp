@@ -230,8 +230,8 @@ void TextCursor::take_line_end() {
 
 Sjis TextCursor::line() {
   last_line_ = line_;
-  std::size_t end = text_.find_first_of("\r\n", pos_);
-  if (end == Sjis::npos) end = text_.size();
+  std::size_t end = pos_;
+  while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
   Sjis out = text_.substr(pos_, end - pos_);
   pos_ = end;
   take_line_end();
@@ -256,8 +256,10 @@ Sjis TextCursor::field() {
     }
     return out;
   }
-  std::size_t end = text_.find_first_of("\r\n,:", pos_);
-  if (end == Sjis::npos) end = text_.size();
+  std::size_t end = pos_;
+  while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n' && text_[end] != ',' &&
+         text_[end] != ':')
+    ++end;
   out.assign(text_, pos_, end - pos_);
   pos_ = end;
   if (at_line_end()) {
