@@ -12,43 +12,16 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "points/job_fixture.h"
 #include "points/point_table.h"
-#include "support/program.h"
 
 namespace kal::bench {
 
-struct BenchProgram : test::TestProgram {
-  explicit BenchProgram(std::vector<std::string> script = {}) : TestProgram(std::move(script)) {
-    k.frame.help_texts.dim(1100);
-    k.work.no_help_file = 1;
-    k.work.plain_input_mode = 1;
-    k.work.view_scale = 1;
-    k.work.view_axis_ratio = 1;
-    k.settings.TN = k.settings.TZ = k.settings.T = 1000;
-    k.settings.ZA = "JOB";
-    k.points.point_capacity = 9999;
-    dimension_shared_tables(k);
-    k.work.grid_scale_factor = 1;
-    pf.rt.arm(ErrorHandler::Main);
-  }
-
-  // Runs a routine that ends by going to an entry.
-  void run(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (Jump&) {
-    }
-  }
-
-  // The job's chosen file: file_path, data_folder, ZA$ and the extension.
-  void choose(const std::string& path) {
-    k.work.file_path = path;
-    std::size_t slash = path.rfind('/');
-    k.work.data_folder = path.substr(0, slash + 1);
-    std::string name = path.substr(slash + 1);
-    std::size_t dot = name.find('.');
-    k.settings.ZA = name.substr(0, dot);
-    k.work.file_extension = dot == std::string::npos ? "" : name.substr(dot);
+// The job tables as start-up leaves them (the tests' job program), with the page
+// lengths the registrations print with.
+struct BenchProgram : test::JobProgram {
+  explicit BenchProgram(std::vector<std::string> script = {}) : JobProgram(std::move(script)) {
+    k.settings.TZ = k.settings.T = 1000;
   }
 };
 

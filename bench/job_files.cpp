@@ -13,39 +13,39 @@ namespace {
 
 constexpr long kPoints = 9999;
 
-// The whole-job save as the file menus make it once the file is chosen.
-void save_prn(BenchProgram& b, const std::string& path) {
+// A whole-job save once the file is chosen.
+void choose_whole_job(BenchProgram& b, const std::string& path) {
   Work& w = b.k.work;
   w.direction_angle = 1;
   w.menu_k = 1;
   b.choose(path);
   w.first_line_record = 1;
   w.first_attribute_point = 1;
+}
+
+void save_prn(BenchProgram& b, const std::string& path) {
+  choose_whole_job(b, path);
   choose_output_points(b.k);
   write_point_file(b.k);
   b.pf.files.close({1});
   write_line_file(b.k);
 }
 
+void save_sim(BenchProgram& b, const std::string& path) {
+  choose_whole_job(b, path);
+  write_line_file(b.k);
+  choose_output_points(b.k);
+  write_sima_points(b.k);
+  b.pf.files.close_all();
+}
+
+// A load as the file menus make it: the table emptied, the file read, the line file beside it.
 void load_prn(BenchProgram& b, const std::string& path) {
   b.k.lines.line_file_loaded = 0;  // as start-up leaves it
   b.k.work.direction_angle = 3;
   b.choose(path);
   clear_point_table(b.k);
   b.run([&] { load_point_file(b.k, true); });
-}
-
-void save_sim(BenchProgram& b, const std::string& path) {
-  Work& w = b.k.work;
-  w.direction_angle = 1;
-  w.menu_k = 1;
-  b.choose(path);
-  w.first_line_record = 1;
-  w.first_attribute_point = 1;
-  write_line_file(b.k);
-  choose_output_points(b.k);
-  write_sima_points(b.k);
-  b.pf.files.close_all();
 }
 
 void load_sim(BenchProgram& b, const std::string& path) {
