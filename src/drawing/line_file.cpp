@@ -1,5 +1,9 @@
 #include "drawing/line_file.h"
 
+#include <set>
+#include <string_view>
+#include <tuple>
+
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_file.h"
@@ -65,6 +69,27 @@ std::vector<Sjis> split_fields(std::string_view line) {
   return out;
 }
 
+// New vertices b (saved + 1 .. count) whose segment from b - 1 repeats an old segment
+// (a - 1 to a, a = 1 .. saved) in either direction, with the same layer and line type,
+// get line type 9. A vertex once marked stays so, so each new segment is looked up
+// among the old ones by its layer, type and the two names.
+void mark_repeated_segments(Kalvori& k, long saved, long count) {
+  LineStore& l = k.lines;
+  using Segment = std::tuple<std::int16_t, std::int16_t, std::string_view, std::string_view>;
+  std::set<Segment> old;
+  for (long a = 1; a <= saved; ++a) {
+    k.pf.safe_point();
+    old.emplace(l.line_vertex_layer[a], l.line_vertex_type[a], l.line_vertex_name[a - 1],
+                l.line_vertex_name[a]);
+  }
+  for (long b = saved + 1; b <= count; ++b) {
+    const std::int16_t layer = l.line_vertex_layer[b], type = l.line_vertex_type[b];
+    const Sjis &b0 = l.line_vertex_name[b - 1], &b1 = l.line_vertex_name[b];
+    if (old.count(Segment(layer, type, b0, b1)) || old.count(Segment(layer, type, b1, b0)))
+      l.line_vertex_type[b] = 9;
+  }
+}
+
 }  // namespace
 
 // ---- writing ----
@@ -91,8 +116,11 @@ void write_line_file(Kalvori& k) {
   if (count != saved) {
     pf.print(nl);
     pf.print("　保存中　しばらくお待ちください。", nl);
-    long a = 1;
-    do {
+    if (saved >= 1) {
+      mark_repeated_segments(k, saved, count);
+    } else {
+      // No old vertex: vertex 1 is compared with every vertex from itself on.
+      long a = 1;
       pf.safe_point();
       for (long b = saved + 1; b <= count; ++b) {
         if (l.line_vertex_layer[b] != l.line_vertex_layer[a]) continue;
@@ -103,8 +131,7 @@ void write_line_file(Kalvori& k) {
         if (l.line_vertex_type[b] == l.line_vertex_type[a] && a0 == b0 && a1 == b1) l.line_vertex_type[b] = 9;
         if (l.line_vertex_type[b] == l.line_vertex_type[a] && a1 == b0 && a0 == b1) l.line_vertex_type[b] = 9;
       }
-      ++a;
-    } while (a <= saved);
+    }
   }
   pf.files.recreate(companion_file(k, ".SEN"), 1);
   double q = w.first_attribute_point;
@@ -290,8 +317,9 @@ LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink
       long v = ++n.vertices;
       std::int16_t number_stored = store_int16(pt);
       if (relink) {
+        const PointTable& points = p;
         bool same = number_stored >= 0 && number_stored <= p.point_capacity &&
-                    sjis_trim(p.point_names[number_stored]) == name;
+                    sjis_trim(points.point_names[number_stored]) == name;
         if (!same) {
           long found = find_point_named(k, name);
           if (found > 0) number_stored = static_cast<std::int16_t>(found);

@@ -78,6 +78,88 @@ Digits exact_digits(double mag) {
   return out;
 }
 
+constexpr std::uint64_t kPow10u[] = {1u,
+                                     10u,
+                                     100u,
+                                     1000u,
+                                     10000u,
+                                     100000u,
+                                     1000000u,
+                                     10000000u,
+                                     100000000u,
+                                     1000000000u,
+                                     10000000000u,
+                                     100000000000u,
+                                     1000000000000u,
+                                     10000000000000u,
+                                     100000000000000u,
+                                     1000000000000000u,
+                                     10000000000000000u,
+                                     100000000000000000u,
+                                     1000000000000000000u,
+                                     10000000000000000000u};
+
+int decimal_length(std::uint64_t v) {
+  int n = 1;
+  while (n < 20 && v >= kPow10u[n]) ++n;
+  return n;
+}
+
+// The short road to the same digits: mag x 10^q (q <= 19) rounded to a whole number,
+// a half going up, computed exactly in 128 bits from the binary value; and the whole
+// part of mag. False when either does not fit in 64 bits (the caller then expands the
+// value digit by digit).
+bool scaled_half_up(double mag, int q, std::uint64_t& scaled, std::uint64_t& whole) {
+  if (mag == 0) {
+    scaled = whole = 0;
+    return true;
+  }
+  int bexp = 0;
+  const double f = std::frexp(mag, &bexp);
+  const auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
+  const int e2 = bexp - 53;
+  unsigned __int128 p = static_cast<unsigned __int128>(m) * kPow10u[q];  // below 2^117
+  unsigned __int128 n;
+  if (e2 >= 0) {
+    if (e2 > 10) return false;
+    n = p << e2;
+    whole = m << e2;
+  } else {
+    const int k = -e2;
+    if (k >= 120) {
+      n = 0;  // below a half of the last unit
+    } else {
+      n = p >> k;
+      const unsigned __int128 rest = p - (n << k);
+      if (rest >= (static_cast<unsigned __int128>(1) << (k - 1))) ++n;
+    }
+    whole = k >= 64 ? 0 : m >> k;
+  }
+  if (n > std::numeric_limits<std::uint64_t>::max()) return false;
+  scaled = static_cast<std::uint64_t>(n);
+  return true;
+}
+
+// round_significant(exact_digits(mag), n) for values from 1 up to 10^15 (the others
+// give false).
+bool fast_significant(double mag, int n, Digits& out) {
+  if (!(mag >= 1 && mag < 1e15) || n > 19) return false;
+  std::uint64_t whole = 0, scaled = 0;
+  if (!scaled_half_up(mag, 0, scaled, whole)) return false;
+  const int int_digits = decimal_length(whole);
+  const int q = n - int_digits;
+  if (q < 0) return false;
+  if (!scaled_half_up(mag, q, scaled, whole)) return false;
+  out.e = int_digits - 1;
+  if (scaled >= kPow10u[n]) ++out.e;  // 9.99...5 carried to 10.0...
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, scaled);
+  std::size_t len = static_cast<std::size_t>(r.ptr - buf);
+  while (len > 0 && buf[len - 1] == '0') --len;
+  out.d.assign(buf, len);
+  return true;
+}
+
 // Adds one unit in the last place of a digit string; true when the carry ran out of
 // the front (the string is then all zeros and a "1" belongs in front of it).
 bool increment(std::string& s) {
@@ -139,7 +221,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 Sjis number_to_string(double v) {
   check_finite(v, std::source_location::current());
   if (v == 0) return " 0";
-  const Digits x = round_significant(exact_digits(std::fabs(v)), 15);
+  Digits x;
+  if (!fast_significant(std::fabs(v), 15, x)) x = round_significant(exact_digits(std::fabs(v)), 15);
   const int nd = static_cast<int>(x.d.size());
   const int e = x.e;
   Sjis out(1, v < 0 ? '-' : ' ');
@@ -208,13 +291,16 @@ double string_to_number(std::string_view s) {
   std::size_t p = 0;
   bool negative = false;
   if (s[p] == '+' || s[p] == '-') negative = s[p++] == '-';
-  std::string whole, frac;
-  while (p < n && is_digit(s[p])) whole += s[p++];
+  const std::size_t whole_at = p;
+  while (p < n && is_digit(s[p])) ++p;
+  const std::string_view whole = s.substr(whole_at, p - whole_at);
   bool point = false;
+  std::string_view frac;
   if (p < n && s[p] == '.') {
     point = true;
-    ++p;
-    while (p < n && is_digit(s[p])) frac += s[p++];
+    const std::size_t frac_at = ++p;
+    while (p < n && is_digit(s[p])) ++p;
+    frac = s.substr(frac_at, p - frac_at);
   }
   char letter = 0;
   long exponent = 0;
@@ -231,9 +317,13 @@ double string_to_number(std::string_view s) {
   char mark = 0;
   if (p < n && (s[p] == '!' || s[p] == '#')) mark = s[p];
 
-  const std::string mantissa = whole + frac;
-  const auto nz = mantissa.find_first_not_of('0');
-  if (nz == std::string::npos) return 0;
+  // The mantissa is the whole digits followed by the decimals; nz is the position of
+  // its first significant digit.
+  const std::size_t mantissa_size = whole.size() + frac.size();
+  auto mantissa_digit = [&](std::size_t i) { return i < whole.size() ? whole[i] : frac[i - whole.size()]; };
+  std::size_t nz = 0;
+  while (nz < mantissa_size && mantissa_digit(nz) == '0') ++nz;
+  if (nz == mantissa_size) return 0;
 
   bool single;
   if (mark != 0) {
@@ -245,12 +335,45 @@ double string_to_number(std::string_view s) {
   } else if (!point) {
     single = false;  // a whole number: exact within the 32-bit range, and long otherwise
   } else {
-    const auto last = mantissa.size();
-    single = last - nz <= 7;
+    single = mantissa_size - nz <= 7;
   }
 
-  const std::string text =
-      (whole.empty() ? std::string("0") : whole) + "." + frac + "e" + std::to_string(exponent);
+  // Short texts: the significant digits as a whole number M and the value M x 10^e.
+  // When M and 10^|e| are both exact in the precision, one multiplication or division
+  // is correctly rounded, which is what the full conversion below gives as well.
+  {
+    std::size_t last = mantissa_size;
+    while (last > nz && mantissa_digit(last - 1) == '0') --last;
+    if (last - nz <= 19) {
+      std::uint64_t m = 0;
+      for (std::size_t i = nz; i < last; ++i)
+        m = m * 10 + static_cast<std::uint64_t>(mantissa_digit(i) - '0');
+      const long e = exponent - static_cast<long>(frac.size()) + static_cast<long>(mantissa_size - last);
+      static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+      if (single && m <= (1u << 24) && e >= -10 && e <= 10) {
+        const float fm = static_cast<float>(m);
+        const float scale = static_cast<float>(kPow10[e < 0 ? -e : e]);
+        const float f = e < 0 ? fm / scale : fm * scale;
+        return negative ? -static_cast<double>(f) : static_cast<double>(f);
+      }
+      if (!single && m <= (std::uint64_t{1} << 53) && e >= -22 && e <= 22) {
+        const double dm = static_cast<double>(m);
+        const double v = e < 0 ? dm / kPow10[-e] : dm * kPow10[e];
+        return negative ? -v : v;
+      }
+    }
+  }
+
+  std::string text;
+  text.reserve(mantissa_size + 16);
+  if (whole.empty()) text += '0';
+  else text += whole;
+  text += '.';
+  text += frac;
+  text += 'e';
+  text += std::to_string(exponent);
   // Decimal exponent of the first significant digit, to tell overflow from underflow.
   const long lead_exp = static_cast<long>(whole.size()) - 1 - static_cast<long>(nz) + exponent;
   double value = 0;
@@ -468,10 +591,22 @@ Sjis format_number(double v, const NumberSpec& f) {
   const bool negative = v < 0;  // negative zero counts as zero
   const bool sign_in_front = f.plus || (negative && f.trailing == 0);
   const int room = f.positions - (sign_in_front ? 1 : 0) - (f.currency ? 1 : 0);
-  const Digits x = exact_digits(std::fabs(v));
-  if (!x.d.empty() && x.e + 1 > room) return "%" + number_to_string(v);
   std::string whole, frac;
-  round_fixed(x, f.decimals, whole, frac);
+  std::uint64_t scaled = 0, whole_part = 0;
+  if (room >= 1 && f.decimals <= 19 && scaled_half_up(std::fabs(v), f.decimals, scaled, whole_part)) {
+    // A magnitude below 1 always has room; above, its whole digits must fit.
+    if (whole_part != 0 && decimal_length(whole_part) > room) return "%" + number_to_string(v);
+    const std::uint64_t unit = kPow10u[f.decimals];
+    if (scaled / unit != 0) whole = std::to_string(scaled / unit);
+    if (f.decimals > 0) {
+      frac = std::to_string(scaled % unit);
+      frac.insert(0, static_cast<std::size_t>(f.decimals) - frac.size(), '0');
+    }
+  } else {
+    const Digits x = exact_digits(std::fabs(v));
+    if (!x.d.empty() && x.e + 1 > room) return "%" + number_to_string(v);
+    round_fixed(x, f.decimals, whole, frac);
+  }
   if (whole.empty()) whole = "0";
   if (f.grouping) {
     std::string grouped;

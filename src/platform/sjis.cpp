@@ -146,7 +146,26 @@ Sjis sjis_ltrim(std::string_view s) {
   return Sjis(s.substr(p));
 }
 
+namespace {
+
+bool all_single_byte(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Blanks off the ends of a text without double-byte characters.
+std::string_view strip_blanks(std::string_view s, bool front, bool back) {
+  std::size_t a = 0, b = s.size();
+  while (front && a < b && s[a] == ' ') ++a;
+  while (back && b > a && s[b - 1] == ' ') --b;
+  return s.substr(a, b - a);
+}
+
+}  // namespace
+
 Sjis sjis_rtrim(std::string_view s) {
+  if (all_single_byte(s)) return Sjis(strip_blanks(s, false, true));
   // Walk the characters from the left, so that a trail byte followed by 0x40 is never
   // taken for a full-width blank; `keep` is the end of the last character that stays.
   std::size_t keep = 0;
@@ -159,7 +178,10 @@ Sjis sjis_rtrim(std::string_view s) {
   return Sjis(s.substr(0, keep));
 }
 
-Sjis sjis_trim(std::string_view s) { return sjis_rtrim(sjis_ltrim(s)); }
+Sjis sjis_trim(std::string_view s) {
+  if (all_single_byte(s)) return Sjis(strip_blanks(s, true, true));
+  return sjis_rtrim(sjis_ltrim(s));
+}
 
 Sjis left(std::string_view s, long n) {
   if (n < 0) throw_error(5);

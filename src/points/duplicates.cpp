@@ -1,9 +1,74 @@
 #include "points/duplicates.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "console/prompt.h"
+#include "platform/number_text.h"
 #include "points/point_delete.h"
 
 namespace kal {
+
+namespace {
+
+// Every pair i < j of points of one name is looked at in the order of i, then j. A
+// renaming ("*" in front) takes j out of the name of i at once, and may give it the
+// name of a later i; so the points are kept by their current names.
+void rename_and_remove(Kalvori& k, long last, bool remove) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  PointTable& p = k.points;
+  std::map<Sjis, std::set<long>> by_name;
+  for (long i = 1; i <= last; ++i) by_name[p.point_names[i]].insert(i);
+  for (long i = 1; i <= last; ++i) {
+    const Sjis name = p.point_names[i];
+    std::set<long>& same = by_name[name];
+    std::vector<long> later(same.upper_bound(i), same.end());
+    same.erase(same.upper_bound(i), same.end());
+    std::set<long>& starred = by_name["*" + name];
+    for (long j : later) {
+      p.point_names[j] = "*" + name;
+      starred.insert(j);
+      pf.print(p.point_names[j], ",");
+      if (remove && p.point_x[i] == p.point_x[j] && p.point_y[i] == p.point_y[j] &&
+          p.point_z[i] == p.point_z[j] && p.point_codes[j] != "NULL") {
+        p.point_codes[j] = "NULL";
+        w.selection_last += 1;
+        pf.print(p.point_names[i], ",");
+      }
+    }
+  }
+}
+
+// Without renaming the names stay as they are: point j is removed by the first point
+// before it of the same name and coordinates (unless already marked), and the marks are
+// made in the order of that first point, then j.
+void remove_copies(Kalvori& k, long last) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  PointTable& p = k.points;
+  auto plain = [](double v) { return v == 0 ? 0.0 : v; };  // -0 equals 0
+  std::map<std::tuple<Sjis, double, double, double>, long> first;
+  std::vector<std::pair<long, long>> copies;
+  for (long j = 1; j <= last; ++j) {
+    double x = p.point_x[j], y = p.point_y[j], z = p.point_z[j];
+    if (x != x || y != y || z != z) continue;  // a NaN equals nothing
+    auto [it, added] = first.try_emplace({p.point_names[j], plain(x), plain(y), plain(z)}, j);
+    if (!added && p.point_codes[j] != "NULL") copies.emplace_back(it->second, j);
+  }
+  std::sort(copies.begin(), copies.end());
+  for (auto [i, j] : copies) {
+    p.point_codes[j] = "NULL";
+    w.selection_last += 1;
+    pf.print(p.point_names[i], ",");
+  }
+}
+
+}  // namespace
 
 [[noreturn]] void edit_duplicate_points(Kalvori& k) {
   Work& w = k.work;
@@ -14,21 +79,9 @@ namespace kal {
   prompt_number(k);
   const double v = w.input_value;
   w.selection_last = 0;
-  for (double i = 1; i <= p.point_count; ++i) {
-    for (double j = i + 1; j <= p.point_count; ++j) {
-      if (p.point_names.at(i) != p.point_names.at(j)) continue;
-      if (v >= 2) {
-        p.point_names.at(j) = "*" + p.point_names.at(j);
-        pf.print(p.point_names.at(j), ",");
-      }
-      if (v != 2 && p.point_x.at(i) == p.point_x.at(j) && p.point_y.at(i) == p.point_y.at(j) &&
-          p.point_z.at(i) == p.point_z.at(j) && p.point_codes.at(j) != "NULL") {
-        p.point_codes.at(j) = "NULL";
-        w.selection_last += 1;
-        pf.print(p.point_names.at(i), ",");
-      }
-    }
-  }
+  const long last = static_cast<long>(float_floor(p.point_count));
+  if (v >= 2) rename_and_remove(k, last, v != 2);
+  else remove_copies(k, last);
   compact_point_table(k);
 }
 

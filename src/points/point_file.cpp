@@ -1,5 +1,6 @@
 #include "points/point_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -57,8 +58,7 @@ double point_text_value(const Sjis& field) {
   Sjis t = sjis_trim(field);
   std::size_t end = number_end(t, 0);
   if (end < t.size() && end > 0) t = t.substr(0, end);
-  Sjis u = sjis_upper(t);
-  if (u.find('E') != Sjis::npos || u.find('D') != Sjis::npos) return value_or_zero(t);
+  if (t.find_first_of("EeDd") != Sjis::npos) return value_or_zero(t);
   return value_or_zero(t + (t.find('.') == Sjis::npos ? ".000000" : "000000"));
 }
 
@@ -277,8 +277,10 @@ void TextCursor::take_line_end() {
 
 Sjis TextCursor::line() {
   last_line_ = line_;
-  Sjis out;
-  while (pos_ < text_.size() && text_[pos_] != '\r' && text_[pos_] != '\n') out += text_[pos_++];
+  std::size_t end = pos_;
+  while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
+  Sjis out = text_.substr(pos_, end - pos_);
+  pos_ = end;
   take_line_end();
   return out;
 }
@@ -301,7 +303,12 @@ Sjis TextCursor::field() {
     }
     return out;
   }
-  while (!at_line_end() && text_[pos_] != ',' && text_[pos_] != ':') out += text_[pos_++];
+  std::size_t end = pos_;
+  while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n' && text_[end] != ',' &&
+         text_[end] != ':')
+    ++end;
+  out.assign(text_, pos_, end - pos_);
+  pos_ = end;
   if (at_line_end()) {
     take_line_end();
   } else {
@@ -347,7 +354,6 @@ bool spells_number(std::string_view t) {
   std::size_t end = number_end(s, 0);
   if (end == 0 || end != s.size()) return false;
   try {
-    full_value(s);
     string_to_number(s);
   } catch (ProgramError&) {
     return false;
@@ -412,12 +418,9 @@ Sjis companion_file(const Kalvori& k, const Sjis& ext) {
 }
 
 long find_point_named(const Kalvori& k, const Sjis& name) {
-  Sjis want = sjis_trim(name);
   const PointTable& p = k.points;
-  long last = static_cast<long>(p.point_count);
-  for (long i = 1; i <= last && i <= p.point_capacity; ++i)
-    if (sjis_trim(p.point_names[i]) == want) return i;
-  return 0;
+  long last = std::min(static_cast<long>(p.point_count), p.point_capacity);
+  return p.point_names.first_bare(name, last);
 }
 
 }  // namespace kal

@@ -1,5 +1,8 @@
 #include "points/point_list.h"
 
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -181,22 +184,41 @@ void read_result_point_file(Kalvori& k) {
   end_echo_row(k);
 }
 
-// Keys of the entries 0..selection_last; the exchange sort moves them with the entries.
+// Keys of the entries 0..selection_last. The order is that of an exchange sort that
+// swaps an entry with every later one whose key is not beyond it (below it for a
+// descending sort): sorted by key, and entries of equal keys in the reverse of the order
+// they had. A stable sort of the reversed list gives it in n log n; keys that do not
+// order (a NaN coordinate) take the exchange itself.
 template <class Key>
 void exchange_sort(Kalvori& k, std::vector<Key> keys, bool descending) {
   Table<std::int16_t>& sel = k.points.point_selection;
   long last = static_cast<long>(k.work.selection_last);
-  for (long i = 0; i < last; ++i) {
-    for (long j = i + 1; j <= last; ++j) {
-      const Key& a = keys[static_cast<std::size_t>(i)];
-      const Key& b = keys[static_cast<std::size_t>(j)];
-      bool swap = descending ? !(b < a) /* a <= b */ : !(a < b) /* a >= b */;
-      if (swap) {
-        std::swap(keys[static_cast<std::size_t>(i)], keys[static_cast<std::size_t>(j)]);
-        std::swap(sel[i], sel[j]);
+  if (last < 1) return;
+  bool ordered = true;
+  if constexpr (std::is_floating_point_v<Key>)
+    for (const Key& key : keys) ordered = ordered && !std::isnan(key);
+  if (!ordered) {
+    for (long i = 0; i < last; ++i) {
+      for (long j = i + 1; j <= last; ++j) {
+        const Key& a = keys[static_cast<std::size_t>(i)];
+        const Key& b = keys[static_cast<std::size_t>(j)];
+        bool swap = descending ? !(b < a) /* a <= b */ : !(a < b) /* a >= b */;
+        if (swap) {
+          std::swap(keys[static_cast<std::size_t>(i)], keys[static_cast<std::size_t>(j)]);
+          std::swap(sel[i], sel[j]);
+        }
       }
     }
+    return;
   }
+  std::vector<std::size_t> order(static_cast<std::size_t>(last) + 1);
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = order.size() - 1 - i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return descending ? keys[b] < keys[a] : keys[a] < keys[b];
+  });
+  std::vector<std::int16_t> entries(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) entries[i] = sel[static_cast<long>(order[i])];
+  for (std::size_t i = 0; i < order.size(); ++i) sel[static_cast<long>(i)] = entries[i];
 }
 
 void remove_repeats(Kalvori& k) {
@@ -204,14 +226,11 @@ void remove_repeats(Kalvori& k) {
   Table<std::int16_t>& sel = k.points.point_selection;
   long last = static_cast<long>(w.selection_last);
   std::vector<std::int16_t> kept;
+  std::vector<char> seen(65536, 0);
   for (long i = 0; i <= last; ++i) {
-    bool seen = false;
-    for (std::int16_t v : kept)
-      if (v == sel[i]) {
-        seen = true;
-        break;
-      }
-    if (!seen) kept.push_back(sel[i]);
+    char& s = seen[static_cast<std::uint16_t>(sel[i])];
+    if (!s) kept.push_back(sel[i]);
+    s = 1;
   }
   for (std::size_t i = 0; i < kept.size(); ++i) sel[static_cast<long>(i)] = kept[i];
   w.selection_last = static_cast<double>(kept.size()) - 1;

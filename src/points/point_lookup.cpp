@@ -69,17 +69,13 @@ void prefix_listing(Kalvori& k) {
   Platform& pf = k.pf;
   const PointTable& p = k.points;
   Sjis prefix = w.input_text.substr(0, w.input_text.size() - 1);
-  long n = static_cast<long>(prefix.size());
   pf.color(3);
   double count = 0;
-  long last = static_cast<long>(p.point_count);
-  for (long i = 1; i <= last; ++i) {
-    if (left(p.point_names[i], n) == prefix) {
-      w.marked_point = static_cast<double>(i);
-      plot_stored_point_highlighted(k);
-      pf.print(p.point_names[i], ",");
-      count += 1;
-    }
+  for (long i : p.point_names.with_prefix(prefix, static_cast<long>(p.point_count))) {
+    w.marked_point = static_cast<double>(i);
+    plot_stored_point_highlighted(k);
+    pf.print(p.point_names[i], ",");
+    count += 1;
   }
   pf.color(7);
   w.input_text.clear();
@@ -162,30 +158,29 @@ bool exact_name_search(Kalvori& k) {
   Sjis answer = w.input_text;
   double found = 0, count = 0, chosen = 0;
   long last = static_cast<long>(p.point_count);
-  for (long i = 1; i <= last; ++i) {
-    const Sjis& name = p.point_names[i];
-    if (answer == name) {
-      found = static_cast<double>(i);
-      count += 1;
-      pf.color(1);
-      if (count == 1) chosen = found;
-      if (count == 2) pf.print(number_to_string(chosen));
-      if (count >= 2) pf.print(number_to_string(found));
-    }
+  // Every point of that name in ascending order; the colour goes back to 7 after each.
+  for (long i : p.point_names.named(answer, last)) {
+    found = static_cast<double>(i);
+    count += 1;
+    pf.color(1);
+    if (count == 1) chosen = found;
+    if (count == 2) pf.print(number_to_string(chosen));
+    if (count >= 2) pf.print(number_to_string(found));
     pf.color(7);
     if (w.help_topic == 270 && w.pick_box_x_min < p.point_x[i] && p.point_x[i] < w.pick_box_x_max &&
-        w.pick_box_y_min < p.point_y[i] && p.point_y[i] < w.pick_box_y_max && name == answer)
+        w.pick_box_y_min < p.point_y[i] && p.point_y[i] < w.pick_box_y_max)
       chosen = static_cast<double>(i);
-    if (i == last && count >= 2) {
-      pf.print(" の点番に ", answer, " あり No.", bare_number_text(chosen));
-      found = chosen;
-      w.help_topic = 283;
-      prompt_number(k);
-      if (!w.input_text.empty()) {
-        found = whole_point_number(w.input_value);
-        // A number outside the table names no point.
-        if (!in_table(k, found)) found = 0;
-      }
+  }
+  if (last >= 1) pf.color(7);
+  if (count >= 2) {
+    pf.print(" の点番に ", answer, " あり No.", bare_number_text(chosen));
+    found = chosen;
+    w.help_topic = 283;
+    prompt_number(k);
+    if (!w.input_text.empty()) {
+      found = whole_point_number(w.input_value);
+      // A number outside the table names no point.
+      if (!in_table(k, found)) found = 0;
     }
   }
   w.cur_y = found;

@@ -1,5 +1,7 @@
 #include "points/point_table.h"
 
+#include <algorithm>
+
 #include "frame/kalvori.h"
 #include "platform/number_text.h"
 
@@ -145,6 +147,113 @@ void split_trailing_number(Kalvori& k) {
     }
   }
   // All digits (a name such as 0123): the series goes on as it was.
+}
+
+// ---- the name indexes ----
+
+namespace {
+
+using NameEntry = std::pair<Sjis, long>;
+
+std::vector<NameEntry> sorted_entries(const std::vector<Sjis>& names, bool bare) {
+  std::vector<NameEntry> out;
+  out.reserve(names.size());
+  for (std::size_t i = 1; i < names.size(); ++i)
+    out.emplace_back(bare ? sjis_trim(names[i]) : names[i], static_cast<long>(i));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The numbers of the entries [from, to) up to `last`, ascending.
+std::vector<long> numbers_up_to(std::vector<NameEntry>::const_iterator from,
+                                std::vector<NameEntry>::const_iterator to, long last) {
+  std::vector<long> out;
+  for (auto it = from; it != to; ++it)
+    if (it->second <= last) out.push_back(it->second);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool text_below(const NameEntry& e, std::string_view t) { return std::string_view(e.first) < t; }
+
+}  // namespace
+
+// An index is built at the second lookup after a change; a first lookup scans.
+const std::vector<NameEntry>* NameTable::exact() const {
+  if (!exact_.current && ++exact_.lookups < 2) return nullptr;
+  if (!exact_.current) {
+    exact_.entries = sorted_entries(names_.raw(), false);
+    exact_.current = true;
+  }
+  return &exact_.entries;
+}
+
+const std::vector<NameEntry>* NameTable::bare() const {
+  if (!bare_.current && ++bare_.lookups < 2) return nullptr;
+  if (!bare_.current) {
+    bare_.entries = sorted_entries(names_.raw(), true);
+    bare_.current = true;
+  }
+  return &bare_.entries;
+}
+
+void NameTable::set(long i, const Sjis& name) {
+  Sjis& slot = names_[i];
+  auto move_entry = [i](Index& x, const Sjis& from, const Sjis& to) {
+    if (!x.current || i < 1) return;
+    auto old = std::lower_bound(x.entries.begin(), x.entries.end(), NameEntry(from, i));
+    if (old != x.entries.end() && *old == NameEntry(from, i)) x.entries.erase(old);
+    NameEntry e(to, i);
+    x.entries.insert(std::lower_bound(x.entries.begin(), x.entries.end(), e), e);
+  };
+  move_entry(exact_, slot, name);
+  if (bare_.current) move_entry(bare_, sjis_trim(slot), sjis_trim(name));
+  slot = name;
+}
+
+std::vector<long> NameTable::named(std::string_view name, long last) const {
+  const auto* e = exact();
+  if (!e) {
+    std::vector<long> out;
+    const auto& n = names_.raw();
+    for (long i = 1; i <= last && i < static_cast<long>(n.size()); ++i)
+      if (n[static_cast<std::size_t>(i)] == name) out.push_back(i);
+    return out;
+  }
+  auto from = std::lower_bound(e->begin(), e->end(), name, text_below);
+  auto to = from;
+  while (to != e->end() && to->first == name) ++to;
+  return numbers_up_to(from, to, last);
+}
+
+std::vector<long> NameTable::with_prefix(std::string_view prefix, long last) const {
+  const auto* e = exact();
+  if (!e) {
+    std::vector<long> out;
+    const auto& n = names_.raw();
+    for (long i = 1; i <= last && i < static_cast<long>(n.size()); ++i)
+      if (n[static_cast<std::size_t>(i)].starts_with(prefix)) out.push_back(i);
+    return out;
+  }
+  auto from = std::lower_bound(e->begin(), e->end(), prefix, text_below);
+  auto to = from;
+  while (to != e->end() && to->first.starts_with(prefix)) ++to;
+  return numbers_up_to(from, to, last);
+}
+
+long NameTable::first_bare(std::string_view bare_name, long last) const {
+  const Sjis want = sjis_trim(bare_name);
+  const auto* e = bare();
+  if (!e) {
+    const auto& n = names_.raw();
+    for (long i = 1; i <= last && i < static_cast<long>(n.size()); ++i)
+      if (sjis_trim(n[static_cast<std::size_t>(i)]) == want) return i;
+    return 0;
+  }
+  auto it = std::lower_bound(e->begin(), e->end(), std::string_view(want), text_below);
+  // Entries of one text are sorted by number: the first is the lowest.
+  if (it != e->end() && it->first == want && it->second <= last) return it->second;
+  return 0;
 }
 
 }  // namespace kal

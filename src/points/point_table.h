@@ -7,6 +7,10 @@
 // deletion.
 #pragma once
 #include <cstdint>
+#include <source_location>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/sjis.h"
 #include "platform/table.h"
@@ -15,10 +19,62 @@ namespace kal {
 
 struct Kalvori;
 
+// The point names, with sorted indexes for the lookups by name. Any access that could
+// change a name (a reference that is not const, a new dimension) marks the indexes out
+// of date. The first lookup after that scans the table; a second one before any change
+// builds the index again, so that runs of lookups take it. set() keeps a current index
+// current.
+class NameTable {
+ public:
+  using Loc = std::source_location;
+  void redim(long bound) {
+    names_.redim(bound);
+    changed();
+  }
+  long bound() const { return names_.bound(); }
+  bool dimensioned() const { return names_.dimensioned(); }
+  Sjis& at(double i, Loc loc = Loc::current()) {
+    changed();
+    return names_.at(i, loc);
+  }
+  const Sjis& at(double i, Loc loc = Loc::current()) const { return names_.at(i, loc); }
+  Sjis& operator[](long i) { return at(static_cast<double>(i)); }
+  const Sjis& operator[](long i) const { return at(static_cast<double>(i)); }
+  const std::vector<Sjis>& raw() const { return names_.raw(); }
+  // Names the point i, keeping the indexes.
+  void set(long i, const Sjis& name);
+
+  // The points 1..last named exactly `name`, in ascending order.
+  std::vector<long> named(std::string_view name, long last) const;
+  // The points 1..last whose names begin with `prefix`, in ascending order.
+  std::vector<long> with_prefix(std::string_view prefix, long last) const;
+  // The lowest point 1..last whose name without its blanks at either end is `bare`
+  // (itself without them); 0 when none.
+  long first_bare(std::string_view bare, long last) const;
+
+ private:
+  using Entry = std::pair<Sjis, long>;
+  struct Index {
+    std::vector<Entry> entries;  // sorted by text, then number
+    bool current = false;
+    int lookups = 0;  // lookups since the last change
+  };
+  void changed() {
+    exact_.current = bare_.current = false;
+    exact_.lookups = bare_.lookups = 0;
+  }
+  // The index, or null when this lookup is to scan the table.
+  const std::vector<Entry>* exact() const;
+  const std::vector<Entry>* bare() const;
+
+  Table<Sjis> names_;
+  mutable Index exact_, bare_;
+};
+
 struct PointTable {
   long point_capacity = 9999;
   double point_count = 0;  // the highest point number in use
-  Table<Sjis> point_names;
+  NameTable point_names;
   Table<double> point_x, point_y, point_z;
   Table<Sjis> point_codes;
   Table<std::int16_t> point_selection;  // entries 0..selection_last (k.work)

@@ -207,11 +207,13 @@ answer:  // step 12
   if (w.horizontal_angle_text != "*") {
     // Duplicate search: every stored point of that exact name.
     bool found = false;
-    for (double i = 1; i <= p.point_count; ++i) {
-      if (p.point_names.at(i) != w.input_text) continue;
+    const PointTable& stored = p;
+    for (long n : stored.point_names.named(w.input_text, static_cast<long>(float_floor(p.point_count)))) {
+      const double i = static_cast<double>(n);
       pf.screen.set_color(5, -1, 1);
-      pf.print(print_using("##### ﾆ &              & #######.### #######.### #####.### ｱﾘ",
-                           {i, p.point_names.at(i), p.point_x.at(i), p.point_y.at(i), p.point_z.at(i)}));
+      pf.print(print_using(
+          "##### ﾆ &              & #######.### #######.### #####.### ｱﾘ",
+          {i, stored.point_names.at(i), stored.point_x.at(i), stored.point_y.at(i), stored.point_z.at(i)}));
       pf.screen.set_color(7, -1, 4);
       pf.print(nl);
       if (!found) w.point_index = i;
@@ -275,9 +277,11 @@ answer:  // step 12
     }
     if (answer.size() > 1 && answer.back() == '=' && !is_trail_position(answer, answer.size() - 1)) {
       Sjis prefix = answer.substr(0, answer.size() - 1);
-      for (double i = p.point_count; i >= 1; --i) {
-        if (left(p.point_names.at(i), static_cast<long>(prefix.size())) != prefix) continue;
-        w.input_text = p.point_names.at(i);
+      const PointTable& stored = p;
+      std::vector<long> hits =
+          stored.point_names.with_prefix(prefix, static_cast<long>(float_floor(p.point_count)));
+      if (!hits.empty()) {
+        w.input_text = stored.point_names.at(static_cast<double>(hits.back()));
         split_point_name(k);
         next_point_name(k);
         goto prompt;

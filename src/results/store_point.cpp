@@ -23,7 +23,7 @@ void store_point_at_next(Kalvori& k) {
     k.points.calc_points.at(w.calc_point_count) = store_int16(w.point_index);
     w.calc_point_count += 1;
     double n = w.next_point_no;
-    p.point_names.at(n) = w.input_text;
+    p.point_names.set(static_cast<long>(n), w.input_text);
     p.point_codes.at(n) = w.point_code_text;
     p.point_z.at(n) = w.cur_z;
     p.point_x.at(n) = w.cur_x;

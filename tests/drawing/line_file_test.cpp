@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "frame/frame.h"
 #include "points/job_fixture.h"
 #include "points/point_file.h"
@@ -40,6 +42,45 @@ TEST(LineFile, WritesTheGoldenFile) {
   write_line_file(p.k);
   EXPECT_EQ(test::read_file(p.home.str() + "job.SEN"), test::read_file(kGolden + "job.SEN"));
   EXPECT_FALSE(p.pf.files.is_open(1));
+}
+
+// The old segments against every new vertex, as each pair was once compared.
+std::vector<int> marked_by_pairs(std::vector<std::string> names, std::vector<int> types,
+                                 std::vector<int> layers, long saved) {
+  long count = static_cast<long>(names.size()) - 1;
+  for (long a = 1; a <= saved; ++a)
+    for (long b = saved + 1; b <= count; ++b) {
+      if (layers[b] != layers[a]) continue;
+      if (types[b] == types[a] && names[a - 1] == names[b - 1] && names[a] == names[b]) types[b] = 9;
+      if (types[b] == types[a] && names[a] == names[b - 1] && names[a - 1] == names[b]) types[b] = 9;
+    }
+  return types;
+}
+
+TEST(LineFile, RepeatedSegmentsAsEveryPairGivesThem) {
+  std::mt19937 rng(17);
+  const char* pool[] = {"A", "B", "C", "D"};
+  for (int round = 0; round < 40; ++round) {
+    JobProgram p;
+    test::fixture_points(p);
+    long count = 2 + static_cast<long>(rng() % 30), saved = 1 + static_cast<long>(rng() % (count - 1));
+    std::vector<std::string> names(1, "");
+    std::vector<int> types(1, 0), layers(1, 0);
+    for (long v = 1; v <= count; ++v) {
+      names.push_back(pool[rng() % 4]);
+      types.push_back(rng() % 3 == 0 ? 9 : 1 + static_cast<int>(rng() % 2));
+      layers.push_back(1 + static_cast<int>(rng() % 2));
+      p.add_vertex(1, names.back(), types.back(), layers.back());
+    }
+    p.k.lines.line_count_saved = static_cast<double>(saved);
+    p.k.work.direction_angle = 1;
+    p.k.work.first_attribute_point = 1;
+    p.k.work.first_line_record = 1;
+    p.choose(p.home.str() + "job.PRN");
+    write_line_file(p.k);
+    std::vector<int> want = marked_by_pairs(names, types, layers, saved);
+    for (long v = 1; v <= count; ++v) ASSERT_EQ(p.k.lines.line_vertex_type[v], want[v]) << round << " " << v;
+  }
 }
 
 TEST(LineFile, ReadsTheGoldenFile) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -109,6 +112,132 @@ TEST(NumberText, ValueOfText) {
   EXPECT_EQ(error_of([] { string_to_number("1e39"); }), 6);
   EXPECT_EQ(error_of([] { string_to_number("1d309"); }), 6);
   EXPECT_EQ(error_of([] { string_to_number("1.5e38"); }), 0);
+}
+
+// The exact decimal expansion of a magnitude from 1e-6 to 1e15 (printf prints every
+// digit exactly when asked for enough of them): digits without the point, and the
+// position of the point in them.
+struct Expansion {
+  std::string digits;
+  int point = 0;
+};
+Expansion expand(double mag) {
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "%.90f", mag);
+  std::string t = buf;
+  std::size_t dot = t.find('.');
+  Expansion x;
+  x.digits = t.substr(0, dot) + t.substr(dot + 1);
+  x.point = static_cast<int>(dot);
+  return x;
+}
+// Digits 0..n-1 of `d`, raised by one when digit n is 5 or more; "1" and a carry when
+// every digit was 9.
+std::string round_half_up(std::string d, std::size_t n, bool& carry) {
+  bool up = d.size() > n && d[n] >= '5';
+  d.resize(n, '0');
+  carry = false;
+  for (std::size_t i = n; up && i-- > 0;) {
+    if (d[i] == '9') {
+      d[i] = '0';
+    } else {
+      ++d[i];
+      up = false;
+    }
+  }
+  if (up) {
+    d.insert(d.begin(), '1');
+    carry = true;
+  }
+  return d;
+}
+// "####.####"-style field of the value worked out from its exact expansion.
+std::string fixed_reference(double v, int integer_positions, int decimals) {
+  Expansion x = expand(std::fabs(v));
+  bool carry = false;
+  std::string d = round_half_up(x.digits, static_cast<std::size_t>(x.point + decimals), carry);
+  std::string whole = d.substr(0, d.size() - static_cast<std::size_t>(decimals));
+  std::string frac = d.substr(d.size() - static_cast<std::size_t>(decimals));
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+  if (whole.empty()) whole = "0";
+  if (v < 0) whole = "-" + whole;
+  if (static_cast<int>(whole.size()) > integer_positions) return "%" + number_to_string(v);
+  return std::string(integer_positions - whole.size(), ' ') + whole + (decimals > 0 ? "." + frac : "");
+}
+// The free-format text of a value from 1 to 1e15 worked out from its exact expansion.
+std::string free_reference(double v) {
+  Expansion x = expand(std::fabs(v));
+  std::size_t lead = x.digits.find_first_not_of('0');
+  int e = x.point - 1 - static_cast<int>(lead);
+  bool carry = false;
+  std::string d = round_half_up(x.digits.substr(lead), 15, carry);
+  if (carry) {
+    ++e;
+    d.pop_back();
+  }
+  while (!d.empty() && d.back() == '0') d.pop_back();
+  std::string out(1, v < 0 ? '-' : ' ');
+  if (static_cast<int>(d.size()) <= e + 1) return out + d + std::string(e + 1 - d.size(), '0');
+  return out + d.substr(0, e + 1) + "." + d.substr(e + 1);
+}
+
+TEST(NumberText, DigitsAgreeWithTheExactExpansion) {
+  std::mt19937_64 rng(20240601);
+  std::vector<double> values;
+  for (int i = 0; i < 20000; ++i) {
+    // Coordinates to 4 decimals, exact binary fractions (halves at every decimal), and
+    // arbitrary bit patterns over the range of surveying values.
+    values.push_back(static_cast<double>(static_cast<long>(rng() % 2000000000000) - 1000000000000) / 10000);
+    values.push_back(std::ldexp(static_cast<double>(rng() % 100000000), -static_cast<int>(rng() % 30)));
+    values.push_back(std::ldexp(static_cast<double>(rng() >> 11), -static_cast<int>(40 + rng() % 50)));
+  }
+  for (double half : {0.00005, 0.5, 2.5, 0.125, 1.0 / 1024, 12345.67895, 99999999.99995, 0.99995})
+    values.push_back(half);
+  for (double v : values) {
+    if (std::fabs(v) >= 1e15 || std::fabs(v) < 1e-6) continue;
+    ASSERT_EQ(print_using("########.####", {v}), fixed_reference(v, 8, 4)) << v;
+    ASSERT_EQ(print_using("####.######", {v}), fixed_reference(v, 4, 6)) << v;
+    ASSERT_EQ(print_using("#####", {v}), fixed_reference(v, 5, 0)) << v;
+    if (std::fabs(v) >= 1) {
+      ASSERT_EQ(number_to_string(v), free_reference(v)) << v;
+    }
+  }
+}
+
+TEST(NumberText, ValuesAgreeWithCorrectRounding) {
+  // Texts of up to 19 digits with a point anywhere and an exponent or not; the value is
+  // the text correctly rounded in the precision its form asks for: single for up to 7
+  // digits with a point or for an E exponent.
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 100000; ++i) {
+    int digits = 1 + static_cast<int>(rng() % 19);
+    std::string d;
+    for (int j = 0; j < digits; ++j) d += static_cast<char>('0' + rng() % 10);
+    int point = static_cast<int>(rng() % (digits + 2)) - 1;  // -1: no point
+    std::string text = point < 0 ? d : d.substr(0, point) + "." + d.substr(point);
+    int kind = static_cast<int>(rng() % 3);
+    int exponent = static_cast<int>(rng() % 41) - 20;
+    if (kind == 1) text += "E" + std::to_string(exponent);
+    if (kind == 2) text += "D" + std::to_string(exponent);
+    std::size_t nz = d.find_first_not_of('0');
+    if (nz == std::string::npos) continue;
+    bool single = kind == 1 || (kind == 0 && point >= 0 && digits - static_cast<int>(nz) <= 7);
+    std::string plain = text;
+    for (char& c : plain)
+      if (c == 'D') c = 'e';
+    double want = 0;
+    std::errc ec;
+    if (single) {
+      float f = 0;
+      ec = std::from_chars(plain.data(), plain.data() + plain.size(), f).ec;
+      want = f;
+    } else {
+      ec = std::from_chars(plain.data(), plain.data() + plain.size(), want).ec;
+    }
+    if (ec != std::errc()) continue;  // beyond the range: error 6, tested above
+    ASSERT_EQ(string_to_number(text), want) << text;
+    ASSERT_EQ(string_to_number("-" + text), -want) << text;
+  }
 }
 
 TEST(NumberText, WholeNumbers) {

@@ -1,6 +1,8 @@
 // The point-list input: list expressions and the lists they give, and the sort.
 #include "points/point_list.h"
 
+#include <random>
+
 #include "point_fixture.h"
 
 namespace kal {
@@ -192,6 +194,36 @@ TEST_F(Sort, EqualKeysComeOutReversed) {
   for (long i = 1; i <= 3; ++i) put(k2, i, "B", 0, 0);
   sort_point_selection(k2);
   EXPECT_EQ(list(k2), (std::vector<int>{3, 2, 1}));
+}
+
+// The order of the exchange sort the list sort has always given: each entry swapped
+// with every later one whose key is not beyond it.
+std::vector<int> exchange_sorted(std::vector<int> list, std::vector<double> keys, bool descending) {
+  for (std::size_t i = 0; i + 1 < list.size(); ++i)
+    for (std::size_t j = i + 1; j < list.size(); ++j)
+      if (descending ? keys[i] <= keys[j] : keys[i] >= keys[j]) {
+        std::swap(keys[i], keys[j]);
+        std::swap(list[i], list[j]);
+      }
+  return list;
+}
+
+TEST_F(Sort, ManyTiesInTheOrderOfTheExchangeSort) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 60; ++round) {
+    std::size_t n = 2 + rng() % 40;
+    std::vector<int> entries;
+    for (std::size_t i = 0; i < n; ++i) entries.push_back(1 + static_cast<int>(rng() % 50));  // repeats too
+    std::vector<double> x(51);
+    for (double& v : x) v = static_cast<double>(rng() % 4);  // many equal keys
+    const bool descending = round % 2 == 1;
+    Kalvori& k = with_list({descending ? "answer X" : "answer x"}, entries, 60);
+    for (long i = 1; i <= 50; ++i) put(k, i, "P" + std::to_string(i), x[static_cast<std::size_t>(i)], 0);
+    std::vector<double> keys;
+    for (int e : entries) keys.push_back(x[static_cast<std::size_t>(e)]);
+    sort_point_selection(k);
+    ASSERT_EQ(list(k), exchange_sorted(entries, keys, descending)) << round;
+  }
 }
 
 TEST_F(Sort, ByNameDefaultAscending) {

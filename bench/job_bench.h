@@ -1,0 +1,115 @@
+// Shared set-up of the job benchmarks: a headless program with the job tables as
+// start-up leaves them, a generated job of n points with connection lines, and the
+// timing helpers that turn iteration times into medians and ratios.
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/frame.h"
+#include "points/job_fixture.h"
+#include "points/point_table.h"
+
+namespace kal::bench {
+
+// The job tables as start-up leaves them (the tests' job program), with the page
+// lengths the registrations print with.
+struct BenchProgram : test::JobProgram {
+  explicit BenchProgram(std::vector<std::string> script = {}) : JobProgram(std::move(script)) {
+    k.settings.TZ = k.settings.T = 1000;
+  }
+};
+
+// The name of generated point i: mostly "T<i>", every 50th a Japanese name, every 7th
+// a plain number (as such names read back from a point file).
+inline std::string point_name(long i) {
+  if (i % 50 == 0) return std::string("基準点") + std::to_string(i);
+  if (i % 7 == 0) return std::to_string(i);
+  return "T" + std::to_string(i);
+}
+
+// Fills points 1..n (coordinates with up to 4 decimals, codes on two points of three)
+// and n / 2 connection lines of two vertices each, all marked as read from a file.
+inline void fill_job(Kalvori& k, long n) {
+  PointTable& p = k.points;
+  unsigned seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<long>((seed >> 8) % 1000000000u);
+  };
+  for (long i = 1; i <= n; ++i) {
+    p.point_names[i] = point_name(i);
+    p.point_x[i] = -50000 + static_cast<double>(next() % 1000000000) / 10000;
+    p.point_y[i] = static_cast<double>(next() % 1000000000) / 10000;
+    p.point_z[i] = static_cast<double>(next() % 10000000) / 10000;
+    p.point_codes[i] = i % 3 == 0 ? "" : std::to_string(1 + i % 8) + std::to_string(i % 10) + "CODE";
+  }
+  p.point_count = static_cast<double>(n);
+  LineStore& l = k.lines;
+  long v = 0;
+  for (long j = 1; j + 1 <= n; j += 2) {
+    long a = j, b = 1 + (j * 7919 + 13) % n;
+    for (int end = 0; end < 2; ++end) {
+      long pt = end == 0 ? a : b;
+      ++v;
+      l.line_vertex_point[v] = static_cast<std::int16_t>(pt);
+      l.line_vertex_name[v] = p.point_names[pt];
+      l.line_vertex_type[v] = static_cast<std::int16_t>(end == 0 ? 9 : 1 + pt % 8);
+      l.line_vertex_layer[v] = static_cast<std::int16_t>(1 + pt % 15);
+    }
+  }
+  l.line_vertex_count = l.line_count_saved = static_cast<double>(v);
+  k.work.first_attribute_point = 1;
+  k.work.first_line_record = 1;
+}
+
+// Every point chosen for output, as the whole-job save chooses them.
+inline void select_all(Kalvori& k) {
+  long n = static_cast<long>(k.points.point_count);
+  for (long i = 0; i < n; ++i) k.points.point_selection[i] = static_cast<std::int16_t>(i + 1);
+  k.work.selection_last = static_cast<double>(std::max(n - 1, 0L));
+}
+
+// <chrono> cannot be compiled with Shift-JIS literals; the monotonic clock is read directly.
+inline double now_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+inline double seconds_of(const std::function<void()>& f) {
+  double t0 = now_seconds();
+  f();
+  return now_seconds() - t0;
+}
+
+inline double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// A plain copy of files: each read whole and written whole to its copy.
+inline void copy_files(const std::vector<std::pair<std::string, std::string>>& from_to) {
+  std::vector<char> buf;
+  for (const auto& [from, to] : from_to) {
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) continue;
+    std::fseek(in, 0, SEEK_END);
+    buf.resize(static_cast<std::size_t>(std::ftell(in)));
+    std::fseek(in, 0, SEEK_SET);
+    std::size_t got = std::fread(buf.data(), 1, buf.size(), in);
+    std::fclose(in);
+    std::FILE* out = std::fopen(to.c_str(), "wb");
+    if (!out) continue;
+    std::fwrite(buf.data(), 1, got, out);
+    std::fclose(out);
+  }
+}
+
+}  // namespace kal::bench

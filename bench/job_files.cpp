@@ -1,0 +1,102 @@
+// Loading and saving a whole job of 9,999 points and 5,000 connection lines through the
+// program's own routines, against a plain copy of the same bytes measured in the same
+// run. Counters: load_save_ms and copy_ms (medians of the iterations) and x_copy, the
+// load and save taken together as a multiple of the copy.
+#include "drawing/line_file.h"
+#include "job_bench.h"
+#include "points/point_file.h"
+#include "points/point_file_menu.h"
+#include "transfer/sima_file.h"
+
+namespace kal::bench {
+namespace {
+
+constexpr long kPoints = 9999;
+
+// A whole-job save once the file is chosen.
+void choose_whole_job(BenchProgram& b, const std::string& path) {
+  Work& w = b.k.work;
+  w.direction_angle = 1;
+  w.menu_k = 1;
+  b.choose(path);
+  w.first_line_record = 1;
+  w.first_attribute_point = 1;
+}
+
+void save_prn(BenchProgram& b, const std::string& path) {
+  choose_whole_job(b, path);
+  choose_output_points(b.k);
+  write_point_file(b.k);
+  b.pf.files.close({1});
+  write_line_file(b.k);
+}
+
+void save_sim(BenchProgram& b, const std::string& path) {
+  choose_whole_job(b, path);
+  write_line_file(b.k);
+  choose_output_points(b.k);
+  write_sima_points(b.k);
+  b.pf.files.close_all();
+}
+
+// A load as the file menus make it: the table emptied, the file read, the line file beside it.
+void load_prn(BenchProgram& b, const std::string& path) {
+  b.k.lines.line_file_loaded = 0;  // as start-up leaves it
+  b.k.work.direction_angle = 3;
+  b.choose(path);
+  clear_point_table(b.k);
+  b.run([&] { load_point_file(b.k, true); });
+}
+
+void load_sim(BenchProgram& b, const std::string& path) {
+  b.k.lines.line_file_loaded = 0;
+  b.k.work.direction_angle = 3;
+  b.choose(path);
+  b.run([&] { load_sima_file(b.k, false); });
+}
+
+using Step = void (*)(BenchProgram&, const std::string&);
+
+void load_and_save(benchmark::State& state, const char* ext, Step save, Step load) {
+  BenchProgram b;
+  fill_job(b.k, kPoints);
+  const std::string home = b.home.str();
+  const std::string job = home + "job" + ext, out = home + "out" + ext;
+  save(b, job);
+  const std::vector<std::pair<std::string, std::string>> copies = {{job, home + "copy" + ext},
+                                                                   {home + "job.SEN", home + "copy.SEN"}};
+  std::vector<double> work, copy;
+  for (auto _ : state) {
+    double t = seconds_of([&] {
+      load(b, job);
+      save(b, out);
+    });
+    state.SetIterationTime(t);
+    work.push_back(t);
+    copy.push_back(seconds_of([&] { copy_files(copies); }));
+  }
+  // The saved files equal the loaded ones but for the job name in a SIMA file's header.
+  auto body = [](const std::string& path) {
+    std::string t = test::read_file(path);
+    return t.substr(std::min(t.find('\n'), t.size()));
+  };
+  if (b.k.points.point_count != kPoints || body(out) != body(job) ||
+      test::read_file(home + "out.SEN") != test::read_file(home + "job.SEN"))
+    state.SkipWithError("the saved job differs from the loaded one");
+  state.counters["bytes"] =
+      static_cast<double>(test::read_file(job).size() + test::read_file(home + "job.SEN").size());
+  state.counters["load_save_ms"] = median(work) * 1e3;
+  state.counters["copy_ms"] = median(copy) * 1e3;
+  state.counters["x_copy"] = median(work) / median(copy);
+}
+
+void PrnJobLoadSave(benchmark::State& state) { load_and_save(state, ".PRN", save_prn, load_prn); }
+void SimJobLoadSave(benchmark::State& state) { load_and_save(state, ".SIM", save_sim, load_sim); }
+
+BENCHMARK(PrnJobLoadSave)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(SimJobLoadSave)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+}  // namespace kal::bench
+
+BENCHMARK_MAIN();

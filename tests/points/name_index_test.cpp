@@ -1,0 +1,52 @@
+// The name indexes of the point table: after names changed in every way the program
+// changes them, each lookup gives what a scan of the table gives.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/sjis.h"
+#include "points/point_table.h"
+
+namespace kal {
+namespace {
+
+TEST(NameIndex, LookupsAgreeWithAScanWhateverChangedTheNames) {
+  NameTable t;
+  t.redim(60);
+  std::mt19937 rng(11);
+  const char* pool[] = {"A1", " A1", "A1 ", "A10", "A", "B", "", " 12", "12", "基準点1", "基準点1　", "AB"};
+  auto pick = [&] { return Sjis(pool[rng() % std::size(pool)]); };
+  const NameTable& c = t;
+  for (int step = 0; step < 3000; ++step) {
+    long i = 1 + static_cast<long>(rng() % 60);
+    switch (rng() % 4) {
+      case 0:
+        t.set(i, pick());
+        break;
+      case 1:
+        t[i] = pick();
+        break;
+      case 2:
+        t.at(static_cast<double>(i)) += "*";
+        break;
+      default:
+        if (step % 500 == 0) t.redim(60);
+        break;
+    }
+    Sjis want = pick();
+    long last = static_cast<long>(rng() % 61);
+    std::vector<long> named, prefixed;
+    long bare = 0;
+    for (long j = 1; j <= last; ++j) {
+      if (c[j] == want) named.push_back(j);
+      if (c[j].compare(0, want.size(), want) == 0) prefixed.push_back(j);
+      if (bare == 0 && sjis_trim(c[j]) == sjis_trim(want)) bare = j;
+    }
+    ASSERT_EQ(c.named(want, last), named) << step;
+    ASSERT_EQ(c.with_prefix(want, last), prefixed) << step;
+    ASSERT_EQ(c.first_bare(want, last), bare) << step;
+  }
+}
+
+}  // namespace
+}  // namespace kal
