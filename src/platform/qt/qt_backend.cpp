@@ -1,5 +1,8 @@
 #include "platform/qt/qt_backend.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
@@ -8,6 +11,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -17,6 +22,8 @@
 #include <QStandardPaths>
 #include <QTime>
 #include <QTimer>
+#include <QTranslator>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -116,7 +123,7 @@ QWidget* QtBackend::widget(Win w) const {
   }
 }
 
-const QImage& QtBackend::picture(Win w) const { return (w == Win::Nav ? nav_ : view_)->picture(); }
+QImage QtBackend::picture(Win w) const { return (w == Win::Nav ? nav_ : view_)->picture(); }
 
 void QtBackend::attach(Platform& pf) {
   pf_ = &pf;
@@ -236,7 +243,12 @@ double QtBackend::mouse_state(Win w, int code) {
 // Windows.
 
 void QtBackend::set_caption(Win w, const Sjis& text) {
-  win(w).caption = text;
+  // The readout sets the view's caption at every waiting pass: the window manager
+  // hears of it only when it changes.
+  Window& ww = win(w);
+  if (ww.caption == text && !ww.caption_unset) return;
+  ww.caption = text;
+  ww.caption_unset = false;
   widget(w)->setWindowTitle(to_qstring(text));
 }
 
@@ -266,9 +278,18 @@ void QtBackend::minimize(Win w) {
 
 bool QtBackend::is_minimized(Win w) const { return win(w).minimized; }
 
+bool QtBackend::may_take_focus(bool application_active, bool already_active) {
+  return application_active && !already_active;
+}
+
 void QtBackend::activate(Win w) {
+  // Prompts ask for the main window at every pass. While the user works in another
+  // application the keyboard stays there; a click in the view or the navigator makes
+  // this application active again, and the keys go back to the main window.
   QWidget* wd = widget(w);
   if (!wd->isVisible()) return;
+  bool app_active = QApplication::activeWindow() != nullptr;
+  if (!may_take_focus(app_active, wd->isActiveWindow())) return;
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) wd->raise();
   wd->activateWindow();
 }
@@ -364,8 +385,17 @@ bool QtBackend::print_dialog() {
   }
   QPrintDialog dlg(printer_.get(), main_.get());
   bool ok = dlg.exec() == QDialog::Accepted;
-  if (ok) printer_chosen_ = true;
+  if (ok) {
+    printer_chosen_ = true;
+    // The next job writes the file the dialog showed, or the one the user chose there.
+    dialog_file_pending_ = printer_->outputFormat() == QPrinter::PdfFormat;
+  }
   return ok;
+}
+
+QString QtBackend::pending_pdf_file() const {
+  if (!printer_ || printer_->outputFormat() != QPrinter::PdfFormat) return {};
+  return printer_->outputFileName();
 }
 
 Sjis QtBackend::pdf_file_name() const {
@@ -381,9 +411,12 @@ Sjis QtBackend::pdf_file_name() const {
 
 bool QtBackend::ensure_printer() {
   if (printer_ && printer_chosen_) {
-    // A file chosen in the dialog is not written over by the next job.
-    if (printer_->outputFormat() == QPrinter::PdfFormat)
-      printer_->setOutputFileName(to_qstring(pdf_file_name()));
+    // The first job after the dialog writes the file it named; later jobs get new
+    // names, so that none is written over.
+    if (printer_->outputFormat() == QPrinter::PdfFormat) {
+      if (dialog_file_pending_) dialog_file_pending_ = false;
+      else printer_->setOutputFileName(to_qstring(pdf_file_name()));
+    }
     return true;
   }
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -503,6 +536,32 @@ std::tm QtBackend::local_time() {
 
 // ---------------------------------------------------------------------------------------
 
+bool load_japanese_translations() {
+  static QTranslator* qt_ja = nullptr;
+  if (qt_ja) return true;
+  auto* t = new QTranslator(QCoreApplication::instance());
+  if (!t->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete t;
+    return false;
+  }
+  QCoreApplication::installTranslator(t);
+  qt_ja = t;
+  return true;
+}
+
+void ensure_runtime_folder() {
+  const char* have = std::getenv("XDG_RUNTIME_DIR");
+  if (have && *have) return;
+  std::string dir = "/tmp/runtime-" + std::to_string(::getuid());
+  struct stat st {};
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return;
+  // Only a folder of this user that nobody else may enter will do.
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return;
+  if ((st.st_mode & 0077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return;
+  ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+}
+
 int run_desktop(int argc, char** argv, const Folders& folders, const Sjis& command_line) {
   const char* qpa = std::getenv("QT_QPA_PLATFORM");
   const char* x = std::getenv("DISPLAY");
@@ -513,8 +572,11 @@ int run_desktop(int argc, char** argv, const Folders& folders, const Sjis& comma
                  "session script with --headless --script FILE\n");
     return 1;
   }
+  ensure_runtime_folder();
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
+  if (!load_japanese_translations())
+    std::fprintf(stderr, "kalvori: Qt's Japanese translations (qt6-translations-l10n) are missing\n");
   if (japanese_face() == QStringLiteral("monospace"))
     std::fprintf(stderr, "kalvori: the Japanese font IPAGothic (fonts-ipafont-gothic) is missing\n");
   QtBackend backend;

@@ -32,6 +32,12 @@ class GraphicsWindow;
 // Opens the three windows and runs the program in them; the exit status of the run.
 // Without a display it says so and returns 1.
 int run_desktop(int argc, char** argv, const Folders& folders, const Sjis& command_line);
+// Qt's own dialogs in Japanese (Debian's qt6-translations-l10n); false when missing.
+// A QApplication must exist.
+bool load_japanese_translations();
+// Gives the run a private runtime folder when the session has none, as a desktop
+// session would, so that Qt has no reason to complain at start.
+void ensure_runtime_folder();
 
 class QtBackend : public Backend {
  public:
@@ -81,8 +87,13 @@ class QtBackend : public Backend {
 
   // The windows (for tests and screenshots).
   QWidget* widget(Win w) const;
-  // The kept picture of the view or the navigator.
-  const QImage& picture(Win w) const;
+  // What the view or the navigator shows: the client part of its kept picture.
+  QImage picture(Win w) const;
+  // The rule of activate(Win::Main): the program takes the keyboard back only from its
+  // own windows, never from another application the user works in.
+  static bool may_take_focus(bool application_active, bool already_active);
+  // The file the next print job writes when no printer is set up ("" for a printer).
+  QString pending_pdf_file() const;
 
   // Pixels of the virtual screen; one window frame is 8 px wider and 30 px taller.
   static constexpr double kScreenW = WindowGeometry::kScreenW, kScreenH = WindowGeometry::kScreenH,
@@ -103,6 +114,7 @@ class QtBackend : public Backend {
  private:
   struct Window : WindowGeometry {
     Sjis caption;
+    bool caption_unset = true;
     bool shown = false, topmost = false;
     double mouse_x = 0, mouse_y = 0;  // pixels of the client area
   };
@@ -119,7 +131,8 @@ class QtBackend : public Backend {
   std::unique_ptr<TextWindow> main_;
   std::unique_ptr<GraphicsWindow> view_, nav_;
   std::unique_ptr<QPrinter> printer_;
-  bool printer_chosen_ = false;  // by the print dialog
+  bool printer_chosen_ = false;       // by the print dialog
+  bool dialog_file_pending_ = false;  // the file the dialog showed is still to be written
   std::deque<int> keys_;
   int wheel_ = 0;
   double row_scale_ = 1;
