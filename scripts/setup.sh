@@ -5,7 +5,7 @@
 # desktop.
 set -eu
 need=""
-for p in cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-translations-l10n openbox \
+for p in cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-translations-l10n openbox x11-utils \
          qt6-base-dev libgl1-mesa-dev fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth; do
   dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
 done
