@@ -29,6 +29,15 @@ TEST_F(PointSearch, AsksThePointAndTheRangeAndComesBackToTheMenu) {
   EXPECT_TRUE(contains(r.transcript, "[msgbox 測量カル: 終了します (?)]")) << r.transcript;
 }
 
+TEST_F(PointSearch, TranscriptHoldsEachAnswerOnceAsItWasEntered) {
+  // Typed key by key, with a mistake taken back: the transcript reads like the session.
+  auto r = run({"answer 12", "answer 3", "type 5", "key Backspace", "answer 100.000"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, " (m) ? 100.000\r\n")) << r.transcript;
+  EXPECT_FALSE(contains(r.transcript, "? 5")) << r.transcript;
+  EXPECT_FALSE(contains(r.transcript, "110")) << r.transcript;
+}
+
 TEST_F(PointSearch, WAtAPointPromptStartsTheSearch) {
   auto r = run({"answer 12", "answer W", "answer", "answer", "answer 11", "msgbox ok"});
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
