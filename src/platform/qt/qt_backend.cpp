@@ -447,6 +447,7 @@ void QtBackend::print_page(const PrintedPage& page) {
   double dpi = printer_->resolution();
   QSize size = printer_->pageLayout().paintRectPixels(printer_->resolution()).size();
   for (const DrawOp& op : page.ops) paint_op(*job_, s, op, dpi / 254.0, dpi / 72.0, size);
+  finish_ops(*job_, s);
 }
 
 void QtBackend::end_print_job() {

@@ -63,15 +63,39 @@ void guarded(F&& f) noexcept {
   }
 }
 
-QPen pen_for(const SurfaceState& s, const QColor& c, double dev_per_unit) {
+// Sets the pen of the line style and width in the colour; a pen is made only when one of
+// them changed since the last operation (thousands of lines share one).
+const QPen& use_pen(QPainter& p, SurfaceState& s, const QColor& c, double dev_per_unit) {
   static const Qt::PenStyle styles[7] = {Qt::SolidLine,      Qt::DashLine, Qt::DotLine,  Qt::DashDotLine,
                                          Qt::DashDotDotLine, Qt::NoPen,    Qt::SolidLine};
   Qt::PenStyle st = s.style >= 0 && s.style <= 6 ? styles[s.style] : Qt::SolidLine;
   double w = s.width * dev_per_unit;
   if (w < 1.5) w = 0;  // the thinnest line of the device
-  QPen pen(c, w, st);
-  pen.setCapStyle(Qt::FlatCap);
-  return pen;
+  SurfaceState::PenCache& pc = s.pen_cache;
+  if (!pc.valid || pc.rgb != c.rgba() || pc.style != st || pc.width != w) {
+    pc.pen = QPen(c, w, st);
+    pc.pen.setCapStyle(Qt::FlatCap);
+    pc.rgb = c.rgba();
+    pc.style = st;
+    pc.width = w;
+    pc.valid = true;
+  }
+  if (p.pen() != pc.pen) p.setPen(pc.pen);
+  return pc.pen;
+}
+
+// The pen of text: the colour alone.
+void use_text_pen(QPainter& p, SurfaceState& s, const QColor& c) {
+  SurfaceState::PenCache& pc = s.pen_cache;
+  if (!pc.valid || pc.rgb != c.rgba() || pc.style != Qt::SolidLine || pc.width != 0) {
+    pc.pen = QPen(c, 0, Qt::SolidLine);
+    pc.pen.setCapStyle(Qt::FlatCap);
+    pc.rgb = c.rgba();
+    pc.style = Qt::SolidLine;
+    pc.width = 0;
+    pc.valid = true;
+  }
+  if (p.pen() != pc.pen) p.setPen(pc.pen);
 }
 
 // Cuts the segment to the rectangle (Liang-Barsky); false when nothing is left.
@@ -131,16 +155,10 @@ QString face_for(const Sjis& name) {
 
 QString to_qstring(const Sjis& s) { return QString::fromStdString(sjis_to_utf8(s)); }
 
-QString cached_qstring(const Sjis& s) {
-  // Names and labels come back at every redraw: each is converted once.
-  static QHash<QByteArray, QString> cache;
-  QByteArray key(s.data(), static_cast<qsizetype>(s.size()));
-  auto it = cache.constFind(key);
-  if (it != cache.constEnd()) return *it;
-  if (cache.size() >= 65536) cache.clear();
-  QString q = to_qstring(s);
-  cache.insert(key, q);
-  return q;
+void finish_ops(QPainter& p, SurfaceState& s) {
+  if (s.lines.isEmpty()) return;
+  p.drawLines(s.lines);
+  s.lines.clear();
 }
 
 QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double dev_per_point, QSize size) {
@@ -148,6 +166,7 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
   const QRectF bounds(-16, -16, size.width() + 32, size.height() + 32);
   auto pt = [&](double x, double y) { return QPointF(x * k, y * k); };
   // What an operation touched, widened by the pen.
+  if (op.kind != DrawOp::Line) finish_ops(p, s);
   if (p.testRenderHint(QPainter::Antialiasing)) p.setRenderHint(QPainter::Antialiasing, false);
   auto touched = [&](QRectF r, double pen) {
     double m = std::max(1.0, pen) + 1;
@@ -179,9 +198,13 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
       QPointF a = pt(op.x1, op.y1), b = pt(op.x2, op.y2);
       QRect dirty;
       if (s.style != 5 && clip_segment(a, b, bounds)) {
-        QPen pen = pen_for(s, drawing_colour(op.colour, s), k);
-        p.setPen(pen);
-        p.drawLine(a, b);
+        // Lines of one pen are drawn together.
+        QColor c = drawing_colour(op.colour, s);
+        SurfaceState::PenCache& pc = s.pen_cache;
+        if (!s.lines.isEmpty() && (pc.rgb != c.rgba() || pc.pen != p.pen())) finish_ops(p, s);
+        const QPen& pen = use_pen(p, s, c, k);
+        s.lines.append(QLineF(a, b));
+        if (s.lines.size() >= 4096) finish_ops(p, s);
         dirty = touched(QRectF(a, b), pen.widthF());
       }
       s.cur_x = op.x2;
@@ -202,8 +225,7 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
         p.fillRect(f, c);
         dirty = touched(f, 0);
       } else if (s.style != 5) {
-        QPen pen = pen_for(s, c, k);
-        p.setPen(pen);
+        const QPen& pen = use_pen(p, s, c, k);
         p.setBrush(Qt::NoBrush);
         p.drawRect(r);
         dirty = touched(r, pen.widthF());
@@ -226,8 +248,7 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
       double span = start == end ? 1 : std::fmod(end - start + 1, 1.0);
       int n = static_cast<int>(std::ceil(span * 2 * kPi * std::max(rx, ry) / 2));
       n = std::clamp(n, 8, 4000);
-      QPen pen = pen_for(s, drawing_colour(op.colour, s), k);
-      p.setPen(pen);
+      const QPen& pen = use_pen(p, s, drawing_colour(op.colour, s), k);
       // Parametric angles, so an ellipse arc meets the same points as its chords.
       QPointF prev;
       for (int i = 0; i <= n; ++i) {
@@ -257,20 +278,23 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
         QFontMetricsF fm(fc.font, p.device());
         fc.ascent = fm.ascent();
         fc.height = fm.height();
-        fc.widths.clear();
+        fc.laid.clear();
       }
       if (p.font() != fc.font) p.setFont(fc.font);
-      QString t = cached_qstring(op.text);
       QPointF a = pt(op.x1, op.y1);
-      auto wit = fc.widths.constFind(t);
-      double w;
-      if (wit != fc.widths.constEnd()) {
-        w = *wit;
-      } else {
-        w = QFontMetricsF(fc.font, p.device()).horizontalAdvance(t);
-        if (fc.widths.size() >= 65536) fc.widths.clear();
-        fc.widths.insert(t, w);
+      auto lit = fc.laid.find(op.text);
+      if (lit == fc.laid.end()) {
+        // Names and labels come back at every redraw: each is converted and laid out once.
+        if (fc.laid.size() >= 65536) fc.laid.clear();
+        QString t = to_qstring(op.text);
+        SurfaceState::FontCache::Laid l;
+        l.width = QFontMetricsF(fc.font, p.device()).horizontalAdvance(t);
+        l.text = QStaticText(t);
+        l.text.setTextFormat(Qt::PlainText);
+        l.text.prepare(p.transform(), fc.font);
+        lit = fc.laid.emplace(op.text, std::move(l)).first;
       }
+      const double w = lit->second.width;
       QRectF cells(a.x(), a.y(), w, fc.height);
       QRect dirty;
       if (bounds.intersects(cells)) {
@@ -278,11 +302,11 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
         if (op.colour >= 8) {
           // Reversed: cells in the text colour, glyphs in the background colour.
           p.fillRect(cells, tc);
-          p.setPen(s.back);
+          use_text_pen(p, s, s.back);
         } else {
-          p.setPen(tc);
+          use_text_pen(p, s, tc);
         }
-        p.drawText(QPointF(a.x(), a.y() + fc.ascent), t);
+        p.drawStaticText(a, lit->second.text);
         dirty = touched(cells, 0);
       }
       s.cur_x = op.x1 + w / k;
@@ -477,7 +501,9 @@ GraphicsWindow::GraphicsWindow(QtBackend& be, Win w) : be_(be), w_(w) {
 GraphicsWindow::~GraphicsWindow() { end_painting(); }
 
 void GraphicsWindow::end_painting() {
-  if (painter_.isActive()) painter_.end();
+  if (!painter_.isActive()) return;
+  finish_ops(painter_, state_);
+  painter_.end();
 }
 
 void GraphicsWindow::set_client_size(QSize size) {
@@ -504,13 +530,22 @@ QImage GraphicsWindow::picture() {
 void GraphicsWindow::draw(const DrawOp& op) {
   // One painter stays open on the kept picture while the program draws: a redraw of
   // thousands of points and names is one painting, not thousands.
-  if (!painter_.isActive()) {
-    painter_.begin(&image_);
-    state_.font_cache.pixels = 0;  // a new painter has the default font
-  }
+  if (!painter_.isActive()) painter_.begin(&image_);
   QRect dirty = paint_op(painter_, state_, op, 1.0 / QtBackend::units_per_px(w_), 96.0 / 72.0, image_.size());
   dirty &= QRect(QPoint(0, 0), client_);
-  if (!dirty.isEmpty()) update(dirty);
+  if (dirty.isEmpty()) return;
+  // One repaint of the rectangle round everything drawn since the last one, asked for
+  // when the program next lets the windows paint: a region of thousands of small
+  // rectangles costs more than the drawing itself.
+  if (pending_.isEmpty())
+    QMetaObject::invokeMethod(
+        this, [this] { flush_pending(); }, Qt::QueuedConnection);
+  pending_ |= dirty;
+}
+
+void GraphicsWindow::flush_pending() {
+  if (!pending_.isEmpty()) update(pending_);
+  pending_ = QRect();
 }
 
 void GraphicsWindow::paintEvent(QPaintEvent* e) {

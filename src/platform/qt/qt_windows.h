@@ -4,8 +4,13 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
+#include <QPen>
+#include <QStaticText>
+#include <QVector>
 #include <QWidget>
+#include <unordered_map>
 
 #include "platform/qt/qt_backend.h"
 #include "platform/surface.h"
@@ -27,8 +32,12 @@ struct SurfaceState {
     bool bold = false, italic = false;
     QFont font;
     double ascent = 0, height = 0;
-    // Half-width and full-width advances: the Japanese faces are monospace.
-    QHash<QString, double> widths;
+    // Each text laid out once: its advance and its glyphs, ready to draw.
+    struct Laid {
+      double width = 0;
+      QStaticText text;
+    };
+    std::unordered_map<Sjis, Laid> laid;  // by the program's bytes
   };
   double cur_x = 0, cur_y = 0;  // logical units
   int style = 0;                // line style 0..6
@@ -39,6 +48,16 @@ struct SurfaceState {
   QColor back = Qt::white;  // background colour
   QColor ink = Qt::black;   // the drawing colour of the form
   FontCache font_cache;
+  // The pen last made.
+  struct PenCache {
+    bool valid = false;
+    QRgb rgb = 0;
+    Qt::PenStyle style = Qt::SolidLine;
+    double width = 0;
+    QPen pen;
+  };
+  PenCache pen_cache;
+  QVector<QLineF> lines;  // drawn at the next other operation or finish_ops
 };
 
 // Paints one operation. dev_per_unit: device pixels per logical unit; dev_per_point:
@@ -46,6 +65,8 @@ struct SurfaceState {
 // Returns the device rectangle the operation may have changed (empty when none).
 QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double dev_per_unit, double dev_per_point,
                QSize size);
+// Draws what paint_op has kept back (lines are drawn together); before the painter ends.
+void finish_ops(QPainter& p, SurfaceState& s);
 
 class TextWindow : public QWidget {
  public:
@@ -102,11 +123,13 @@ class GraphicsWindow : public QWidget {
 
  private:
   void end_painting();
+  void flush_pending();
 
   QtBackend& be_;
   Win w_;
   QImage image_;
   QSize client_;
+  QRect pending_;     // drawn, not yet repainted
   QPainter painter_;  // open on image_ between operations; ended before the image is read
   SurfaceState state_;
 };
