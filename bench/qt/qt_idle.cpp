@@ -2,6 +2,7 @@
 // for 20 s (KALVORI_IDLE_SECONDS sets another time): the processor time it takes, as a
 // share of the wall time, against a reference of 1 % of that wall time.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QTimer>
@@ -20,6 +21,13 @@ double cpu_seconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The part of it spent in the kernel (waking up, waiting).
+double system_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_stime.tv_sec) + static_cast<double>(u.ru_stime.tv_usec) * 1e-6;
 }
 
 bool at_main_menu(const Platform& pf) {
@@ -41,7 +49,7 @@ void BM_DesktopIdleAtMainMenu(benchmark::State& state) {
     pf.folders = setup.folders;
     pf.files.set_work_folder(setup.folders.work);
     pf.files.change_directory(setup.folders.start);
-    double cpu0 = 0, cpu1 = 0;
+    double cpu0 = 0, cpu1 = 0, sys0 = 0, sys1 = 0;
     clock::time_point wall0, wall1;
     // Looks for the menu until it is there, then only waits.
     QTimer look;
@@ -49,9 +57,11 @@ void BM_DesktopIdleAtMainMenu(benchmark::State& state) {
       if (!at_main_menu(pf)) return;
       look.stop();
       cpu0 = cpu_seconds();
+      sys0 = system_seconds();
       wall0 = clock::now();
       QTimer::singleShot(static_cast<int>(seconds * 1000), [&] {
         cpu1 = cpu_seconds();
+        sys1 = system_seconds();
         wall1 = clock::now();
         pf.rt.record_break();
       });
@@ -64,6 +74,7 @@ void BM_DesktopIdleAtMainMenu(benchmark::State& state) {
     state.counters["cpu_percent"] = share;
     state.counters["per_1_percent"] = share / 1.0;  // the reference: 1 % of the wall time
     state.counters["wall_s"] = wall;
+    state.counters["kernel_percent"] = wall > 0 ? 100 * (sys1 - sys0) / wall : 0;
   }
 }
 BENCHMARK(BM_DesktopIdleAtMainMenu)->Iterations(1)->Unit(benchmark::kSecond);

@@ -152,10 +152,25 @@ void QtBackend::apply_geometry(Win w) {
 void QtBackend::pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void QtBackend::idle_pass() {
-  // One waiting pass of 10 ms with the windows alive.
+  // One waiting pass with the windows alive: 10 ms, or less when the user types or
+  // moves the mouse. After a while with no input nothing the pass shows can change, so
+  // it waits up to 100 ms: a program left at a prompt takes next to no processor time,
+  // and any key or movement still ends the wait at once.
+  constexpr int kQuietPasses = 100;
+  const int ms = quiet_passes_ >= kQuietPasses ? 100 : 10;
   QEventLoop loop;
-  QTimer::singleShot(10, &loop, &QEventLoop::quit);
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  input_seen_ = false;
+  wait_loop_ = &loop;
   loop.exec();
+  wait_loop_ = nullptr;
+  quiet_passes_ = input_seen_ ? 0 : quiet_passes_ + 1;
+}
+
+void QtBackend::note_input() {
+  input_seen_ = true;
+  quiet_passes_ = 0;
+  if (wait_loop_) wait_loop_->quit();
 }
 
 int QtBackend::read_key() {
@@ -170,6 +185,7 @@ void QtBackend::push_bytes(const Sjis& bytes) {
 }
 
 void QtBackend::key_pressed(QKeyEvent* e) {
+  note_input();
   if (!pf_) return;
   int key = e->key();
   if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
@@ -188,6 +204,7 @@ void QtBackend::key_pressed(QKeyEvent* e) {
 }
 
 void QtBackend::text_committed(const QString& text) {
+  note_input();
   if (text.isEmpty()) return;
   bool ok = true;
   Sjis bytes = from_qstring(text, &ok);
@@ -200,6 +217,7 @@ void QtBackend::text_committed(const QString& text) {
 }
 
 void QtBackend::mouse_moved(Win w, double px, double py) {
+  note_input();
   Window& ww = win(w);
   ww.mouse_x = px;
   ww.mouse_y = py;
@@ -207,6 +225,7 @@ void QtBackend::mouse_moved(Win w, double px, double py) {
 }
 
 void QtBackend::mouse_button(Win w, int event_number, double px, double py) {
+  note_input();
   Window& ww = win(w);
   ww.mouse_x = px;
   ww.mouse_y = py;
@@ -214,15 +233,20 @@ void QtBackend::mouse_button(Win w, int event_number, double px, double py) {
 }
 
 void QtBackend::wheel_turned(Win, int delta) {
+  note_input();
   wheel_ += delta;
   if (pf_) pf_->rt.record_mouse_event(11);
 }
 
 void QtBackend::close_asked(Win w) {
+  note_input();
   if (pf_) pf_->rt.record_close(w);
 }
 
-void QtBackend::state_changed(Win w, bool minimized) { win(w).minimized = minimized; }
+void QtBackend::state_changed(Win w, bool minimized) {
+  note_input();
+  win(w).minimized = minimized;
+}
 
 double QtBackend::mouse_state(Win w, int code) {
   const Window& ww = win(w);
@@ -447,7 +471,6 @@ void QtBackend::print_page(const PrintedPage& page) {
   double dpi = printer_->resolution();
   QSize size = printer_->pageLayout().paintRectPixels(printer_->resolution()).size();
   for (const DrawOp& op : page.ops) paint_op(*job_, s, op, dpi / 254.0, dpi / 72.0, size);
-  finish_ops(*job_, s);
 }
 
 void QtBackend::end_print_job() {

@@ -23,6 +23,7 @@ class QString;
 class QPrinter;
 class QPainter;
 class QImage;
+class QEventLoop;
 
 namespace kal {
 
@@ -121,6 +122,7 @@ class QtBackend : public Backend {
   Window& win(Win w) { return windows_[static_cast<int>(w)]; }
   const Window& win(Win w) const { return windows_[static_cast<int>(w)]; }
   void apply_geometry(Win w);
+  void note_input();  // a key, click, movement or close request: a waiting pass ends
   void push_bytes(const Sjis& bytes);
   Sjis pdf_file_name() const;
   bool ensure_printer();           // a device for a print without a dialog
@@ -136,6 +138,9 @@ class QtBackend : public Backend {
   std::deque<int> keys_;
   int wheel_ = 0;
   double row_scale_ = 1;
+  QEventLoop* wait_loop_ = nullptr;  // the waiting pass in progress
+  bool input_seen_ = false;
+  int quiet_passes_ = 0;  // waiting passes in a row without input
 };
 
 }  // namespace kal

@@ -84,6 +84,45 @@ const QPen& use_pen(QPainter& p, SurfaceState& s, const QColor& c, double dev_pe
   return pc.pen;
 }
 
+// The picture a painter paints on when it may be written directly: a 32-bit image
+// without transformation or clipping (the view and the navigator); else null.
+QImage* direct_image(QPainter& p) {
+  QPaintDevice* d = p.device();
+  if (!d || d->devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(d);
+  if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32) return nullptr;
+  if (p.hasClipping() || !p.transform().isIdentity()) return nullptr;
+  return image;
+}
+
+// A one-pixel line from a to b (Bresenham on the pixels the end points fall in); the
+// rectangle of pixels it may have changed.
+QRect plot_thin_line(QImage& image, QPointF a, QPointF b, QRgb colour) {
+  int x0 = static_cast<int>(std::floor(a.x())), y0 = static_cast<int>(std::floor(a.y()));
+  int x1 = static_cast<int>(std::floor(b.x())), y1 = static_cast<int>(std::floor(b.y()));
+  const int w = image.width(), h = image.height();
+  const qsizetype stride = image.bytesPerLine() / 4;
+  auto* bits = reinterpret_cast<QRgb*>(image.bits());
+  const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  QRect dirty = QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1)));
+  for (;;) {
+    if (x0 >= 0 && y0 >= 0 && x0 < w && y0 < h) bits[y0 * stride + x0] = colour;
+    if (x0 == x1 && y0 == y1) break;
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+  return dirty;
+}
+
 // The pen of text: the colour alone.
 void use_text_pen(QPainter& p, SurfaceState& s, const QColor& c) {
   SurfaceState::PenCache& pc = s.pen_cache;
@@ -155,18 +194,11 @@ QString face_for(const Sjis& name) {
 
 QString to_qstring(const Sjis& s) { return QString::fromStdString(sjis_to_utf8(s)); }
 
-void finish_ops(QPainter& p, SurfaceState& s) {
-  if (s.lines.isEmpty()) return;
-  p.drawLines(s.lines);
-  s.lines.clear();
-}
-
 QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double dev_per_point, QSize size) {
   // Far coordinates are cut before they reach the painter.
   const QRectF bounds(-16, -16, size.width() + 32, size.height() + 32);
   auto pt = [&](double x, double y) { return QPointF(x * k, y * k); };
   // What an operation touched, widened by the pen.
-  if (op.kind != DrawOp::Line) finish_ops(p, s);
   if (p.testRenderHint(QPainter::Antialiasing)) p.setRenderHint(QPainter::Antialiasing, false);
   auto touched = [&](QRectF r, double pen) {
     double m = std::max(1.0, pen) + 1;
@@ -198,14 +230,16 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
       QPointF a = pt(op.x1, op.y1), b = pt(op.x2, op.y2);
       QRect dirty;
       if (s.style != 5 && clip_segment(a, b, bounds)) {
-        // Lines of one pen are drawn together.
         QColor c = drawing_colour(op.colour, s);
-        SurfaceState::PenCache& pc = s.pen_cache;
-        if (!s.lines.isEmpty() && (pc.rgb != c.rgba() || pc.pen != p.pen())) finish_ops(p, s);
-        const QPen& pen = use_pen(p, s, c, k);
-        s.lines.append(QLineF(a, b));
-        if (s.lines.size() >= 4096) finish_ops(p, s);
-        dirty = touched(QRectF(a, b), pen.widthF());
+        QImage* image = direct_image(p);
+        if (image && s.style != 1 && s.style != 2 && s.style != 3 && s.style != 4 && s.width * k < 1.5) {
+          // The thinnest solid line, straight into the picture's pixels.
+          dirty = plot_thin_line(*image, a, b, c.rgb());
+        } else {
+          const QPen& pen = use_pen(p, s, c, k);
+          p.drawLine(a, b);
+          dirty = touched(QRectF(a, b), pen.widthF());
+        }
       }
       s.cur_x = op.x2;
       s.cur_y = op.y2;
@@ -501,9 +535,7 @@ GraphicsWindow::GraphicsWindow(QtBackend& be, Win w) : be_(be), w_(w) {
 GraphicsWindow::~GraphicsWindow() { end_painting(); }
 
 void GraphicsWindow::end_painting() {
-  if (!painter_.isActive()) return;
-  finish_ops(painter_, state_);
-  painter_.end();
+  if (painter_.isActive()) painter_.end();
 }
 
 void GraphicsWindow::set_client_size(QSize size) {

@@ -57,7 +57,6 @@ struct SurfaceState {
     QPen pen;
   };
   PenCache pen_cache;
-  QVector<QLineF> lines;  // drawn at the next other operation or finish_ops
 };
 
 // Paints one operation. dev_per_unit: device pixels per logical unit; dev_per_point:
@@ -65,8 +64,6 @@ struct SurfaceState {
 // Returns the device rectangle the operation may have changed (empty when none).
 QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double dev_per_unit, double dev_per_point,
                QSize size);
-// Draws what paint_op has kept back (lines are drawn together); before the painter ends.
-void finish_ops(QPainter& p, SurfaceState& s);
 
 class TextWindow : public QWidget {
  public:
