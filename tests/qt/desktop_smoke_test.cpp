@@ -335,12 +335,16 @@ TEST_F(Desktop, MainWindowTakesTheKeysBackOnlyFromThisApplication) {
   EXPECT_FALSE(QtBackend::may_take_focus(true, true));  // already active: nothing to do
   EXPECT_TRUE(QtBackend::may_take_focus(true, false));
 
+  auto becomes_active = [](QWidget* w) {
+    for (int i = 0; i < 200 && !w->isActiveWindow(); ++i) QTest::qWait(10);
+    return w->isActiveWindow();
+  };
   be.attach(pf);
   be.show_window(Win::View, true);
-  view()->activateWindow();
-  QTRY_VERIFY(view()->isActiveWindow());
+  view()->activateWindow();  // the user clicks in the view
+  ASSERT_TRUE(becomes_active(view()));
   be.activate(Win::Main);
-  QTRY_VERIFY(main()->isActiveWindow());
+  EXPECT_TRUE(becomes_active(main()));
 }
 
 TEST_F(Desktop, QtsOwnDialogsSpeakJapanese) {
