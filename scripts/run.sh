@@ -1,8 +1,14 @@
 #!/bin/sh
-# Installs what is missing, builds, and starts the program. Arguments go to kalvori.
+# Installs what is missing, builds the program (and nothing else) and starts it in the
+# folder it was started from, so that relative names (a script, a job file) mean what
+# they say there. Arguments go to kalvori. KALVORI_BUILD_DIR picks another build folder.
 set -eu
-cd "$(dirname "$0")/.."
-./scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
-exec ./build/kalvori "$@"
+checkout=$(cd "$(dirname "$0")/.." && pwd)
+build=${KALVORI_BUILD_DIR:-$checkout/build}
+(
+  cd "$checkout"
+  ./scripts/setup.sh
+  [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+  cmake --build "$build" --target kalvori -j"$(nproc)" >&2
+)
+exec "$build/kalvori" "$@"

@@ -78,6 +78,7 @@ void show_edit_line(Kalvori& k, const Sjis& tail = "") {
   int col = static_cast<int>(k.work.prompt_col) + 2;
   if (col > TextScreen::kCols - 1) col = TextScreen::kCols - 1;
   pf.locate(col, -1);
+  TextScreen::EchoScope echo(pf.screen);
   pf.print(k.work.edit_line + tail);
 }
 
@@ -88,6 +89,7 @@ void screen_editing(Kalvori& k) {
   int c = pf.screen.cursor_column() - 2;
   if (c < 0) c = 0;
   pf.locate(c, -1);
+  TextScreen::EchoScope echo(pf.screen);
   pf.print("  ");
   pf.locate(c, -1);
   for (;;) {
@@ -357,6 +359,7 @@ Sjis line_input(Kalvori& k) {
   pf.print("? ");
   int col = pf.screen.cursor_column();
   Sjis line;
+  TextScreen::EchoScope echo(pf.screen);
   for (;;) {
     pf.pause(1);
     int key = pf.read_key();

@@ -1,5 +1,6 @@
 #include "console/view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "drawing/point_plot.h"
@@ -11,7 +12,9 @@ namespace kal {
 
 namespace {
 
-// A constant of the view held in single precision.
+// The navigator measures in 0.01 inch, the main window in pixels of a 96 DPI screen.
+constexpr double kNavUnitsPerPixel = 100.0 / 96.0;
+
 void view_box(Kalvori& k, double x1, double y1, double x2, double y2, int colour, bool filled) {
   DrawOp b{filled ? DrawOp::FilledBox : DrawOp::Box};
   b.x1 = x1;
@@ -167,8 +170,16 @@ void next_window_layout(Kalvori& k) {
       place(k, Win::View, 0, 465 * s * m);
       place(k, Win::Main, 0, 0);
       if (nav) {
-        place(k, Win::Nav, 534 * s, 0);
-        size(k, Win::Nav, W0 / 2.5 - 532 * s, 185 * s * m);
+        // The navigator stands right of the main window and ends at the screen's right
+        // edge (the maximised navigator's width): a window reaching past the screen is
+        // pushed back by the window manager, and under the main window, which stays on
+        // top, the first characters of every help line would be hidden.
+        const double main_right = 512 * kNavUnitsPerPixel;
+        const double left = std::max(534 * s, main_right);
+        double width = W0 / 2.5 - 532 * s - (left - 534 * s);
+        if (w.navigator_width > 0) width = std::min(width, w.navigator_width - left);
+        place(k, Win::Nav, left, 0);
+        size(k, Win::Nav, width, 185 * s * m);
       }
     }
   }
@@ -227,12 +238,16 @@ void main_window_not_topmost(Kalvori& k) {
 }
 
 void draw_navigator_picture(Kalvori& k) {
+  // Always at the size of the maximised navigator, as at start-up: the text strip,
+  // the illustration beside it and the tiles copied from the picture then stand where
+  // the layouts put them, whatever size the navigator has now.
+  const Work& w = k.work;
   DrawOp p{DrawOp::Picture};
   p.text = k.pf.folders.program + "kalvori.png";
   p.x1 = 0;
   p.y1 = 0;
-  p.x2 = k.pf.be.client_width(Win::Nav);
-  p.y2 = k.pf.be.client_height(Win::Nav);
+  p.x2 = w.navigator_width > 0 ? w.navigator_width : k.pf.be.client_width(Win::Nav);
+  p.y2 = w.navigator_height > 0 ? w.navigator_height : k.pf.be.client_height(Win::Nav);
   k.pf.draw(Win::Nav, p);
 }
 

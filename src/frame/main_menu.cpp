@@ -100,6 +100,7 @@ void print_menu(Kalvori& k) {
       w.cur_x = w.search_x;
       w.cur_y = w.search_y;
       w.input_text = w.search_name;
+      plot_current_point(k);
       w.search_pending = 0;
     }
     if (w.profile_pending == 1) {

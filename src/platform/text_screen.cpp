@@ -1,10 +1,13 @@
 #include "platform/text_screen.h"
 
+#include <algorithm>
+
 #include "platform/errors.h"
 
 namespace kal {
 
 void TextScreen::clear() {
+  flush_echo();
   for (auto& row : cells_)
     for (auto& c : row) c = Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
   col_ = 0;
@@ -19,7 +22,18 @@ void TextScreen::scroll_up() {
   for (auto& c : cells_[last]) c = Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
 }
 
+void TextScreen::flush_echo() {
+  if (echo_row_ < 0) return;
+  int row = echo_row_;
+  echo_row_ = -1;
+  if (!on_output) return;
+  std::string text = row_text(row).substr(static_cast<std::size_t>(echo_col_));
+  std::size_t end = text.find_last_not_of(' ');
+  if (end != std::string::npos) on_output(std::string_view(text).substr(0, end + 1));
+}
+
 void TextScreen::newline() {
+  flush_echo();
   if (on_output) on_output("\r\n");
   col_ = 0;
   int last = area_first_ + area_rows_ - 1;
@@ -34,7 +48,16 @@ void TextScreen::newline() {
 
 void TextScreen::put(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (on_output) on_output(bytes);
+  if (echo_) {
+    if (echo_row_ != row_) {
+      flush_echo();
+      echo_row_ = row_;
+      echo_col_ = std::min(col_, kCols - 1);
+    }
+    echo_col_ = std::min(echo_col_, std::min(col_, kCols - 1));
+  } else if (on_output) {
+    on_output(bytes);
+  }
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
     bool dbcs = is_lead_byte(c) && i + 1 < bytes.size();
@@ -43,7 +66,9 @@ void TextScreen::put(std::string_view bytes) {
       // Runs on to the next row; the transcript already has the text.
       auto keep = on_output;
       on_output = nullptr;
+      int echoed = echo_row_;
       newline();
+      echo_row_ = echoed;
       on_output = keep;
     }
     cells_[row_][col_] = Cell{c, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
@@ -75,6 +100,7 @@ void TextScreen::next_zone() {
 void TextScreen::locate(int col, int row) {
   if (col != -1 && (col < 0 || col >= kCols)) throw_error(5);
   if (row != -1 && (row < 0 || row >= kRows)) throw_error(5);
+  if (row != -1 && row != row_) flush_echo();
   if (col != -1) col_ = col;
   if (row != -1) row_ = row;
   changed();

@@ -54,11 +54,27 @@ class TextScreen {
 
   // Called with every text written (for the transcript); newline passes "\r\n".
   std::function<void(std::string_view)> on_output;
+
+  // While a line is edited its text is written again at every key. Written in an echo
+  // scope, it reaches on_output once: the edited part of the row as it stands when the
+  // line ends (or the cursor leaves the row, or the screen is cleared).
+  class EchoScope {
+   public:
+    explicit EchoScope(TextScreen& s) : s_(s), keep_(s.echo_) { s.echo_ = true; }
+    ~EchoScope() { s_.echo_ = keep_; }
+    EchoScope(const EchoScope&) = delete;
+    EchoScope& operator=(const EchoScope&) = delete;
+
+   private:
+    TextScreen& s_;
+    bool keep_;
+  };
   // Called after any change (the desktop backend repaints).
   std::function<void()> on_change;
 
  private:
   void scroll_up();
+  void flush_echo();
   void changed() {
     if (on_change) on_change();
   }
@@ -66,6 +82,8 @@ class TextScreen {
   int col_ = 0, row_ = 0;
   int area_first_ = 0, area_rows_ = kRows;
   int fg_ = 7, bg_ = 0, mode_ = 4;
+  bool echo_ = false;
+  int echo_row_ = -1, echo_col_ = 0;  // the row and first column echoed since the last flush
 };
 
 }  // namespace kal

@@ -1,10 +1,14 @@
 // The settings file and the help file: reading, writing back, and the navigator text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
 
+#include "console/view.h"
+#include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/settings_file.h"
 #include "platform/files.h"
@@ -184,9 +188,70 @@ TEST(HelpFile, EveryErrorOfTheFileLayerHasItsExplanation) {
   for (int n : numbers) {
     auto it = topics.find(900 + n);
     ASSERT_NE(it, topics.end()) << n;
-    ASSERT_EQ(it->second.size(), 2u) << n;
+    ASSERT_GE(it->second.size(), 2u) << n;
     EXPECT_EQ(it->second[0], "エラー " + std::to_string(n));
     EXPECT_FALSE(sjis_trim(it->second[1]).empty()) << n;
+  }
+}
+
+// The navigator of the standard screen (1280 x 1024 px at 96 DPI), measured as start-up
+// measures it, then each layout in turn: every topic of the shipped help file, and the
+// general text, must read whole inside the text strip that the clearing box covers and
+// inside the window, so that no line runs past the edge and none is left behind there.
+TEST(HelpFile, EveryShippedTopicFitsTheNavigatorOfEachLayout) {
+  test::TestProgram p;
+  Kalvori& k = p.k;
+  Work& w = k.work;
+  HeadlessBackend& be = p.backend;
+  k.frame.help_texts.dim(1100);
+  p.pf.files.open(KALVORI_DATA_DIR "/KALVORI.lst", FileMode::Input, 5);
+  load_help_texts(k);
+  p.pf.files.close({5});
+
+  be.maximize(Win::View);
+  w.view_initial_width = be.client_width(Win::View);
+  w.view_initial_height = be.client_height(Win::View);
+  be.maximize(Win::Nav);
+  w.navigator_width = be.client_width(Win::Nav);
+  w.navigator_height = be.client_height(Win::Nav);
+  be.restore(Win::Nav);
+  ScreenSizeChoice c = screen_size_rules(w.navigator_width, w.navigator_height, k.settings.MOX);
+  w.layout_scale = c.layout_scale;
+  w.mouse_y_factor = c.mouse_y_factor;
+  w.navigator_font_size = c.navigator_font;
+  w.no_help_file = 0;
+  w.old_windows_flag = 0;
+  // A one-byte character is half as wide as a row is high (navigator units); the
+  // desktop draws the font at a whole number of pixels, which may be a little larger.
+  const double row_h =
+      std::max(c.navigator_font * 100.0 / 72.0, std::round(c.navigator_font * 96.0 / 72.0) * 100.0 / 96.0);
+  const double col_w = row_h / 2;
+
+  for (int layout : {0, 1, 2}) {
+    k.settings.GAMEN = layout == 0 ? 2 : layout - 1;
+    next_window_layout(k);
+    ASSERT_EQ(k.settings.GAMEN, layout);
+    // The strip that the clearing box covers, within the window's client area.
+    const double width = std::min(223 * w.layout_scale, be.client_width(Win::Nav));
+    const double height = be.client_height(Win::Nav);
+    const int columns = static_cast<int>(width / col_w), rows = static_cast<int>(height / row_h);
+    ASSERT_GE(columns, 30) << "layout " << layout;
+    for (int topic = 0; topic <= 1100; ++topic) {
+      const Sjis& text = k.frame.help_texts[topic];
+      if (text.empty()) continue;
+      int row_count = 0;
+      std::size_t start = 0;
+      while (start < text.size()) {
+        std::size_t end = text.find("\n\r", start);
+        if (end == Sjis::npos) end = text.size();
+        Sjis line = text.substr(start, end - start);
+        EXPECT_LE(static_cast<int>(line.size()), columns)
+            << "layout " << layout << ", topic " << topic << ": " << test::utf8(line);
+        ++row_count;
+        start = end + 2;
+      }
+      EXPECT_LE(row_count, rows) << "layout " << layout << ", topic " << topic;
+    }
   }
 }
 

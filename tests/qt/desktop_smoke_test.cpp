@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -161,7 +165,7 @@ TEST_F(Desktop, ViewDrawsInTenthsOfMillimetres) {
   arc.x1 = 2540, arc.y1 = 1270, arc.r = 254, arc.start = 0.25, arc.end = 0.5, arc.colour = 3;
   pf.draw(Win::View, arc);
 
-  const QImage& img = be.picture(Win::View);
+  QImage img = be.picture(Win::View);
   EXPECT_EQ(img.width(), 1280);
   EXPECT_EQ(img.height(), 1024 - 30);
   EXPECT_TRUE(same_rgb(img.pixel(500, 96), QColor(255, 0, 0)));
@@ -203,7 +207,7 @@ TEST_F(Desktop, NavigatorShowsPicturesAndPiecesOfThem) {
   whole.text = utf8_to_sjis(file.string());
   whole.x2 = 400, whole.y2 = 400;  // 0.01 inch: 384 px
   pf.draw(Win::Nav, whole);
-  const QImage& img = be.picture(Win::Nav);
+  QImage img = be.picture(Win::Nav);
   EXPECT_TRUE(same_rgb(img.pixel(10, 10), QColor(255, 0, 0)));
   EXPECT_TRUE(same_rgb(img.pixel(300, 100), QColor(0, 255, 0)));
   EXPECT_TRUE(same_rgb(img.pixel(100, 230), QColor(0, 0, 255)));  // the window is 262 px high
@@ -212,6 +216,7 @@ TEST_F(Desktop, NavigatorShowsPicturesAndPiecesOfThem) {
   tile.piece_x = 200, tile.piece_y = 200, tile.piece_w = 200, tile.piece_h = 200;  // the lower right quarter
   tile.x1 = 0, tile.y1 = 0, tile.x2 = 100, tile.y2 = 100;
   pf.draw(Win::Nav, tile);
+  img = be.picture(Win::Nav);
   EXPECT_TRUE(same_rgb(img.pixel(10, 10), QColor(255, 255, 255)));
   EXPECT_TRUE(same_rgb(img.pixel(90, 90), QColor(255, 255, 255)));
   EXPECT_TRUE(same_rgb(img.pixel(110, 10), QColor(255, 0, 0)));
@@ -322,6 +327,72 @@ TEST_F(Desktop, WindowGeometryIsKeptInEachWindowsUnits) {
   EXPECT_EQ(view()->windowTitle(), QStringLiteral(u"ダイナミックビュー"));
 }
 
+TEST_F(Desktop, MainWindowTakesTheKeysBackOnlyFromThisApplication) {
+  // While another application is active the keyboard stays there; once this one is
+  // active again (a click in the view or the navigator), the main window takes it.
+  EXPECT_FALSE(QtBackend::may_take_focus(false, false));
+  EXPECT_FALSE(QtBackend::may_take_focus(false, true));
+  EXPECT_FALSE(QtBackend::may_take_focus(true, true));  // already active: nothing to do
+  EXPECT_TRUE(QtBackend::may_take_focus(true, false));
+
+  auto becomes_active = [](QWidget* w) {
+    for (int i = 0; i < 200 && !w->isActiveWindow(); ++i) QTest::qWait(10);
+    return w->isActiveWindow();
+  };
+  be.attach(pf);
+  be.show_window(Win::View, true);
+  view()->activateWindow();  // the user clicks in the view
+  ASSERT_TRUE(becomes_active(view()));
+  be.activate(Win::Main);
+  EXPECT_TRUE(becomes_active(main()));
+}
+
+TEST_F(Desktop, QtsOwnDialogsSpeakJapanese) {
+  ASSERT_TRUE(load_japanese_translations()) << "qt6-translations-l10n is missing";
+  QMessageBox box(QMessageBox::Question, QStringLiteral("KALVORI"), QStringLiteral("?"),
+                  QMessageBox::Ok | QMessageBox::Cancel);
+  EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral(u"キャンセル"));
+  QFileDialog dlg;
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  auto* buttons = dlg.findChild<QDialogButtonBox*>();
+  ASSERT_NE(buttons, nullptr);
+  EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral(u"キャンセル"));
+}
+
+TEST_F(Desktop, RuntimeFolderIsMadeWhenTheSessionHasNone) {
+  QByteArray kept = qgetenv("XDG_RUNTIME_DIR");
+  qunsetenv("XDG_RUNTIME_DIR");
+  ensure_runtime_folder();
+  std::string dir = qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all);
+  static QStringList warnings;
+  warnings.clear();
+  QtMessageHandler old =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { warnings << m; });
+  QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  qInstallMessageHandler(old);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QStringLiteral("; ")).toStdString();
+  if (kept.isEmpty()) qunsetenv("XDG_RUNTIME_DIR");
+  else qputenv("XDG_RUNTIME_DIR", kept);
+}
+
+TEST_F(Desktop, NavigatorKeepsItsPictureWhenMadeSmallerAndLargerAgain) {
+  be.show_window(Win::Nav, true);
+  be.resize_window(Win::Nav, 800, 400);
+  DrawOp box{DrawOp::FilledBox};
+  box.x1 = 600, box.y1 = 100, box.x2 = 700, box.y2 = 200, box.colour = 9;  // 576..672 px
+  pf.draw(Win::Nav, box);
+  be.resize_window(Win::Nav, 250, 400);  // a layout with a narrow navigator
+  EXPECT_EQ(be.picture(Win::Nav).width(), 240 - 8);
+  be.resize_window(Win::Nav, 800, 400);
+  QImage img = be.picture(Win::Nav);
+  EXPECT_TRUE(same_rgb(img.pixel(620, 140), QColor(0, 255, 0)));
+  // The window shows it too.
+  QImage shown = be.widget(Win::Nav)->grab().toImage();
+  EXPECT_TRUE(same_rgb(shown.pixel(620, 140), QColor(0, 255, 0)));
+}
+
 // ---------------------------------------------------------------------------------------
 // One run of the program in the real windows.
 
@@ -371,6 +442,34 @@ TEST_F(Desktop, PagesOfOnePrintOutFormOneDocument) {
   std::ifstream in(pdfs[0], std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(bytes.find("/Count 2"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+TEST_F(Desktop, PrintWritesTheFileTheDialogShowed) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
+  fs::path dir = fs::temp_directory_path() / ("kalvori-dialog-print-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  pf.files.change_directory(dir.string());
+  QString shown;
+  bool ok = answered<QPrintDialog>([&] { return be.print_dialog(); },
+                                   [&](QPrintDialog* d) {
+                                     shown = be.pending_pdf_file();
+                                     d->accept();
+                                   });
+  ASSERT_TRUE(ok);
+  ASSERT_FALSE(shown.isEmpty());
+  // The user reads the dialog for a while: the page is printed a second later.
+  QTest::qWait(1100);
+  PrintedPage page;
+  DrawOp text{DrawOp::Text};
+  text.x1 = 100, text.y1 = 100, text.text = "1";
+  page.ops = {text};
+  be.print_page(page);
+  be.end_print_job();
+  EXPECT_TRUE(fs::exists(shown.toStdString())) << shown.toStdString();
+  int pdfs = 0;
+  for (const auto& e : fs::directory_iterator(dir)) pdfs += e.path().extension() == ".pdf";
+  EXPECT_EQ(pdfs, 1);
   fs::remove_all(dir);
 }
 

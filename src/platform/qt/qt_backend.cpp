@@ -1,5 +1,8 @@
 #include "platform/qt/qt_backend.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
@@ -8,6 +11,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -17,6 +22,8 @@
 #include <QStandardPaths>
 #include <QTime>
 #include <QTimer>
+#include <QTranslator>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -116,7 +123,7 @@ QWidget* QtBackend::widget(Win w) const {
   }
 }
 
-const QImage& QtBackend::picture(Win w) const { return (w == Win::Nav ? nav_ : view_)->picture(); }
+QImage QtBackend::picture(Win w) const { return (w == Win::Nav ? nav_ : view_)->picture(); }
 
 void QtBackend::attach(Platform& pf) {
   pf_ = &pf;
@@ -145,10 +152,25 @@ void QtBackend::apply_geometry(Win w) {
 void QtBackend::pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void QtBackend::idle_pass() {
-  // One waiting pass of 10 ms with the windows alive.
+  // One waiting pass with the windows alive: 10 ms, or less when the user types or
+  // moves the mouse. After a while with no input nothing the pass shows can change, so
+  // it waits up to 100 ms: a program left at a prompt takes next to no processor time,
+  // and any key or movement still ends the wait at once.
+  constexpr int kQuietPasses = 100;
+  const int ms = quiet_passes_ >= kQuietPasses ? 100 : 10;
   QEventLoop loop;
-  QTimer::singleShot(10, &loop, &QEventLoop::quit);
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  input_seen_ = false;
+  wait_loop_ = &loop;
   loop.exec();
+  wait_loop_ = nullptr;
+  quiet_passes_ = input_seen_ ? 0 : quiet_passes_ + 1;
+}
+
+void QtBackend::note_input() {
+  input_seen_ = true;
+  quiet_passes_ = 0;
+  if (wait_loop_) wait_loop_->quit();
 }
 
 int QtBackend::read_key() {
@@ -163,6 +185,7 @@ void QtBackend::push_bytes(const Sjis& bytes) {
 }
 
 void QtBackend::key_pressed(QKeyEvent* e) {
+  note_input();
   if (!pf_) return;
   int key = e->key();
   if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
@@ -181,6 +204,7 @@ void QtBackend::key_pressed(QKeyEvent* e) {
 }
 
 void QtBackend::text_committed(const QString& text) {
+  note_input();
   if (text.isEmpty()) return;
   bool ok = true;
   Sjis bytes = from_qstring(text, &ok);
@@ -193,6 +217,7 @@ void QtBackend::text_committed(const QString& text) {
 }
 
 void QtBackend::mouse_moved(Win w, double px, double py) {
+  note_input();
   Window& ww = win(w);
   ww.mouse_x = px;
   ww.mouse_y = py;
@@ -200,6 +225,7 @@ void QtBackend::mouse_moved(Win w, double px, double py) {
 }
 
 void QtBackend::mouse_button(Win w, int event_number, double px, double py) {
+  note_input();
   Window& ww = win(w);
   ww.mouse_x = px;
   ww.mouse_y = py;
@@ -207,15 +233,20 @@ void QtBackend::mouse_button(Win w, int event_number, double px, double py) {
 }
 
 void QtBackend::wheel_turned(Win, int delta) {
+  note_input();
   wheel_ += delta;
   if (pf_) pf_->rt.record_mouse_event(11);
 }
 
 void QtBackend::close_asked(Win w) {
+  note_input();
   if (pf_) pf_->rt.record_close(w);
 }
 
-void QtBackend::state_changed(Win w, bool minimized) { win(w).minimized = minimized; }
+void QtBackend::state_changed(Win w, bool minimized) {
+  note_input();
+  win(w).minimized = minimized;
+}
 
 double QtBackend::mouse_state(Win w, int code) {
   const Window& ww = win(w);
@@ -236,7 +267,12 @@ double QtBackend::mouse_state(Win w, int code) {
 // Windows.
 
 void QtBackend::set_caption(Win w, const Sjis& text) {
-  win(w).caption = text;
+  // The readout sets the view's caption at every waiting pass: the window manager
+  // hears of it only when it changes.
+  Window& ww = win(w);
+  if (ww.caption == text && !ww.caption_unset) return;
+  ww.caption = text;
+  ww.caption_unset = false;
   widget(w)->setWindowTitle(to_qstring(text));
 }
 
@@ -266,9 +302,18 @@ void QtBackend::minimize(Win w) {
 
 bool QtBackend::is_minimized(Win w) const { return win(w).minimized; }
 
+bool QtBackend::may_take_focus(bool application_active, bool already_active) {
+  return application_active && !already_active;
+}
+
 void QtBackend::activate(Win w) {
+  // Prompts ask for the main window at every pass. While the user works in another
+  // application the keyboard stays there; a click in the view or the navigator makes
+  // this application active again, and the keys go back to the main window.
   QWidget* wd = widget(w);
   if (!wd->isVisible()) return;
+  bool app_active = QApplication::activeWindow() != nullptr;
+  if (!may_take_focus(app_active, wd->isActiveWindow())) return;
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) wd->raise();
   wd->activateWindow();
 }
@@ -364,8 +409,17 @@ bool QtBackend::print_dialog() {
   }
   QPrintDialog dlg(printer_.get(), main_.get());
   bool ok = dlg.exec() == QDialog::Accepted;
-  if (ok) printer_chosen_ = true;
+  if (ok) {
+    printer_chosen_ = true;
+    // The next job writes the file the dialog showed, or the one the user chose there.
+    dialog_file_pending_ = printer_->outputFormat() == QPrinter::PdfFormat;
+  }
   return ok;
+}
+
+QString QtBackend::pending_pdf_file() const {
+  if (!printer_ || printer_->outputFormat() != QPrinter::PdfFormat) return {};
+  return printer_->outputFileName();
 }
 
 Sjis QtBackend::pdf_file_name() const {
@@ -381,9 +435,12 @@ Sjis QtBackend::pdf_file_name() const {
 
 bool QtBackend::ensure_printer() {
   if (printer_ && printer_chosen_) {
-    // A file chosen in the dialog is not written over by the next job.
-    if (printer_->outputFormat() == QPrinter::PdfFormat)
-      printer_->setOutputFileName(to_qstring(pdf_file_name()));
+    // The first job after the dialog writes the file it named; later jobs get new
+    // names, so that none is written over.
+    if (printer_->outputFormat() == QPrinter::PdfFormat) {
+      if (dialog_file_pending_) dialog_file_pending_ = false;
+      else printer_->setOutputFileName(to_qstring(pdf_file_name()));
+    }
     return true;
   }
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -503,6 +560,32 @@ std::tm QtBackend::local_time() {
 
 // ---------------------------------------------------------------------------------------
 
+bool load_japanese_translations() {
+  static QTranslator* qt_ja = nullptr;
+  if (qt_ja) return true;
+  auto* t = new QTranslator(QCoreApplication::instance());
+  if (!t->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete t;
+    return false;
+  }
+  QCoreApplication::installTranslator(t);
+  qt_ja = t;
+  return true;
+}
+
+void ensure_runtime_folder() {
+  const char* have = std::getenv("XDG_RUNTIME_DIR");
+  if (have && *have) return;
+  std::string dir = "/tmp/runtime-" + std::to_string(::getuid());
+  struct stat st {};
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return;
+  // Only a folder of this user that nobody else may enter will do.
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return;
+  if ((st.st_mode & 0077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return;
+  ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+}
+
 int run_desktop(int argc, char** argv, const Folders& folders, const Sjis& command_line) {
   const char* qpa = std::getenv("QT_QPA_PLATFORM");
   const char* x = std::getenv("DISPLAY");
@@ -513,8 +596,11 @@ int run_desktop(int argc, char** argv, const Folders& folders, const Sjis& comma
                  "session script with --headless --script FILE\n");
     return 1;
   }
+  ensure_runtime_folder();
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
+  if (!load_japanese_translations())
+    std::fprintf(stderr, "kalvori: Qt's Japanese translations (qt6-translations-l10n) are missing\n");
   if (japanese_face() == QStringLiteral("monospace"))
     std::fprintf(stderr, "kalvori: the Japanese font IPAGothic (fonts-ipafont-gothic) is missing\n");
   QtBackend backend;

@@ -23,6 +23,7 @@ class QString;
 class QPrinter;
 class QPainter;
 class QImage;
+class QEventLoop;
 
 namespace kal {
 
@@ -32,6 +33,12 @@ class GraphicsWindow;
 // Opens the three windows and runs the program in them; the exit status of the run.
 // Without a display it says so and returns 1.
 int run_desktop(int argc, char** argv, const Folders& folders, const Sjis& command_line);
+// Qt's own dialogs in Japanese (Debian's qt6-translations-l10n); false when missing.
+// A QApplication must exist.
+bool load_japanese_translations();
+// Gives the run a private runtime folder when the session has none, as a desktop
+// session would, so that Qt has no reason to complain at start.
+void ensure_runtime_folder();
 
 class QtBackend : public Backend {
  public:
@@ -81,8 +88,13 @@ class QtBackend : public Backend {
 
   // The windows (for tests and screenshots).
   QWidget* widget(Win w) const;
-  // The kept picture of the view or the navigator.
-  const QImage& picture(Win w) const;
+  // What the view or the navigator shows: the client part of its kept picture.
+  QImage picture(Win w) const;
+  // The rule of activate(Win::Main): the program takes the keyboard back only from its
+  // own windows, never from another application the user works in.
+  static bool may_take_focus(bool application_active, bool already_active);
+  // The file the next print job writes when no printer is set up ("" for a printer).
+  QString pending_pdf_file() const;
 
   // Pixels of the virtual screen; one window frame is 8 px wider and 30 px taller.
   static constexpr double kScreenW = WindowGeometry::kScreenW, kScreenH = WindowGeometry::kScreenH,
@@ -103,12 +115,14 @@ class QtBackend : public Backend {
  private:
   struct Window : WindowGeometry {
     Sjis caption;
+    bool caption_unset = true;
     bool shown = false, topmost = false;
     double mouse_x = 0, mouse_y = 0;  // pixels of the client area
   };
   Window& win(Win w) { return windows_[static_cast<int>(w)]; }
   const Window& win(Win w) const { return windows_[static_cast<int>(w)]; }
   void apply_geometry(Win w);
+  void note_input();  // a key, click, movement or close request: a waiting pass ends
   void push_bytes(const Sjis& bytes);
   Sjis pdf_file_name() const;
   bool ensure_printer();           // a device for a print without a dialog
@@ -119,10 +133,14 @@ class QtBackend : public Backend {
   std::unique_ptr<TextWindow> main_;
   std::unique_ptr<GraphicsWindow> view_, nav_;
   std::unique_ptr<QPrinter> printer_;
-  bool printer_chosen_ = false;  // by the print dialog
+  bool printer_chosen_ = false;       // by the print dialog
+  bool dialog_file_pending_ = false;  // the file the dialog showed is still to be written
   std::deque<int> keys_;
   int wheel_ = 0;
   double row_scale_ = 1;
+  QEventLoop* wait_loop_ = nullptr;  // the waiting pass in progress
+  bool input_seen_ = false;
+  int quiet_passes_ = 0;  // waiting passes in a row without input
 };
 
 }  // namespace kal

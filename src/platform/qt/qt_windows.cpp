@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPolygonF>
 #include <QWheelEvent>
 #include <algorithm>
@@ -62,15 +63,78 @@ void guarded(F&& f) noexcept {
   }
 }
 
-QPen pen_for(const SurfaceState& s, const QColor& c, double dev_per_unit) {
+// Sets the pen of the line style and width in the colour; a pen is made only when one of
+// them changed since the last operation (thousands of lines share one).
+const QPen& use_pen(QPainter& p, SurfaceState& s, const QColor& c, double dev_per_unit) {
   static const Qt::PenStyle styles[7] = {Qt::SolidLine,      Qt::DashLine, Qt::DotLine,  Qt::DashDotLine,
                                          Qt::DashDotDotLine, Qt::NoPen,    Qt::SolidLine};
   Qt::PenStyle st = s.style >= 0 && s.style <= 6 ? styles[s.style] : Qt::SolidLine;
   double w = s.width * dev_per_unit;
   if (w < 1.5) w = 0;  // the thinnest line of the device
-  QPen pen(c, w, st);
-  pen.setCapStyle(Qt::FlatCap);
-  return pen;
+  SurfaceState::PenCache& pc = s.pen_cache;
+  if (!pc.valid || pc.rgb != c.rgba() || pc.style != st || pc.width != w) {
+    pc.pen = QPen(c, w, st);
+    pc.pen.setCapStyle(Qt::FlatCap);
+    pc.rgb = c.rgba();
+    pc.style = st;
+    pc.width = w;
+    pc.valid = true;
+  }
+  if (p.pen() != pc.pen) p.setPen(pc.pen);
+  return pc.pen;
+}
+
+// The picture a painter paints on when it may be written directly: a 32-bit image
+// without transformation or clipping (the view and the navigator); else null.
+QImage* direct_image(QPainter& p) {
+  QPaintDevice* d = p.device();
+  if (!d || d->devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(d);
+  if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32) return nullptr;
+  if (p.hasClipping() || !p.transform().isIdentity()) return nullptr;
+  return image;
+}
+
+// A one-pixel line from a to b (Bresenham on the pixels the end points fall in); the
+// rectangle of pixels it may have changed.
+QRect plot_thin_line(QImage& image, QPointF a, QPointF b, QRgb colour) {
+  int x0 = static_cast<int>(std::floor(a.x())), y0 = static_cast<int>(std::floor(a.y()));
+  int x1 = static_cast<int>(std::floor(b.x())), y1 = static_cast<int>(std::floor(b.y()));
+  const int w = image.width(), h = image.height();
+  const qsizetype stride = image.bytesPerLine() / 4;
+  auto* bits = reinterpret_cast<QRgb*>(image.bits());
+  const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  QRect dirty = QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1)));
+  for (;;) {
+    if (x0 >= 0 && y0 >= 0 && x0 < w && y0 < h) bits[y0 * stride + x0] = colour;
+    if (x0 == x1 && y0 == y1) break;
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+  return dirty;
+}
+
+// The pen of text: the colour alone.
+void use_text_pen(QPainter& p, SurfaceState& s, const QColor& c) {
+  SurfaceState::PenCache& pc = s.pen_cache;
+  if (!pc.valid || pc.rgb != c.rgba() || pc.style != Qt::SolidLine || pc.width != 0) {
+    pc.pen = QPen(c, 0, Qt::SolidLine);
+    pc.pen.setCapStyle(Qt::FlatCap);
+    pc.rgb = c.rgba();
+    pc.style = Qt::SolidLine;
+    pc.width = 0;
+    pc.valid = true;
+  }
+  if (p.pen() != pc.pen) p.setPen(pc.pen);
 }
 
 // Cuts the segment to the rectangle (Liang-Barsky); false when nothing is left.
@@ -130,37 +194,56 @@ QString face_for(const Sjis& name) {
 
 QString to_qstring(const Sjis& s) { return QString::fromStdString(sjis_to_utf8(s)); }
 
-void paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double dev_per_point, QSize size) {
+QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double dev_per_point, QSize size) {
   // Far coordinates are cut before they reach the painter.
   const QRectF bounds(-16, -16, size.width() + 32, size.height() + 32);
   auto pt = [&](double x, double y) { return QPointF(x * k, y * k); };
-  p.setRenderHint(QPainter::Antialiasing, false);
+  // What an operation touched, widened by the pen.
+  if (p.testRenderHint(QPainter::Antialiasing)) p.setRenderHint(QPainter::Antialiasing, false);
+  auto touched = [&](QRectF r, double pen) {
+    double m = std::max(1.0, pen) + 1;
+    return r.normalized().adjusted(-m, -m, m, m).toAlignedRect();
+  };
   switch (op.kind) {
     case DrawOp::Clear:
       p.fillRect(QRect(QPoint(0, 0), size), s.back);
       s.cur_x = s.cur_y = 0;
-      break;
+      return QRect(QPoint(0, 0), size);
     case DrawOp::Background:
       s.back = op.colour >= 0 ? colour_of(drawing_colour_rgb(op.colour)) : colour_of(op.rgb);
-      break;
-    case DrawOp::Point:
+      return {};
+    case DrawOp::Point: {
+      QRect dirty;
       if (op.colour >= 0) {
         QPointF a = pt(op.x1, op.y1);
-        if (bounds.contains(a))
-          p.fillRect(QRectF(std::floor(a.x()), std::floor(a.y()), 1, 1), drawing_colour(op.colour, s));
+        if (bounds.contains(a)) {
+          QRectF r(std::floor(a.x()), std::floor(a.y()), 1, 1);
+          p.fillRect(r, drawing_colour(op.colour, s));
+          dirty = r.toAlignedRect();
+        }
       }
       s.cur_x = op.x1;
       s.cur_y = op.y1;
-      break;
+      return dirty;
+    }
     case DrawOp::Line: {
       QPointF a = pt(op.x1, op.y1), b = pt(op.x2, op.y2);
+      QRect dirty;
       if (s.style != 5 && clip_segment(a, b, bounds)) {
-        p.setPen(pen_for(s, drawing_colour(op.colour, s), k));
-        p.drawLine(a, b);
+        QColor c = drawing_colour(op.colour, s);
+        QImage* image = direct_image(p);
+        if (image && s.style != 1 && s.style != 2 && s.style != 3 && s.style != 4 && s.width * k < 1.5) {
+          // The thinnest solid line, straight into the picture's pixels.
+          dirty = plot_thin_line(*image, a, b, c.rgb());
+        } else {
+          const QPen& pen = use_pen(p, s, c, k);
+          p.drawLine(a, b);
+          dirty = touched(QRectF(a, b), pen.widthF());
+        }
       }
       s.cur_x = op.x2;
       s.cur_y = op.y2;
-      break;
+      return dirty;
     }
     case DrawOp::Box:
     case DrawOp::FilledBox: {
@@ -168,36 +251,38 @@ void paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double d
       auto cy = [&](double v) { return clamp_to(v * k, bounds.top(), bounds.bottom()); };
       QRectF r = QRectF(QPointF(cx(op.x1), cy(op.y1)), QPointF(cx(op.x2), cy(op.y2))).normalized();
       QColor c = drawing_colour(op.colour, s);
+      QRect dirty;
       if (op.kind == DrawOp::FilledBox) {
         // The box with its outline, both in the colour, corners included.
-        p.fillRect(QRectF(std::floor(r.left()), std::floor(r.top()),
-                          std::floor(r.right()) - std::floor(r.left()) + 1,
-                          std::floor(r.bottom()) - std::floor(r.top()) + 1),
-                   c);
+        QRectF f(std::floor(r.left()), std::floor(r.top()), std::floor(r.right()) - std::floor(r.left()) + 1,
+                 std::floor(r.bottom()) - std::floor(r.top()) + 1);
+        p.fillRect(f, c);
+        dirty = touched(f, 0);
       } else if (s.style != 5) {
-        p.setPen(pen_for(s, c, k));
+        const QPen& pen = use_pen(p, s, c, k);
         p.setBrush(Qt::NoBrush);
         p.drawRect(r);
+        dirty = touched(r, pen.widthF());
       }
       s.cur_x = op.x2;
       s.cur_y = op.y2;
-      break;
+      return dirty;
     }
     case DrawOp::Circle: {
       s.cur_x = op.x1;
       s.cur_y = op.y1;
       double rx = std::abs(op.r * k), ry = std::abs(op.r * op.aspect * k);
       QPointF c = pt(op.x1, op.y1);
-      if (s.style == 5 || !std::isfinite(rx) || !std::isfinite(ry)) break;
+      if (s.style == 5 || !std::isfinite(rx) || !std::isfinite(ry)) return {};
       if (c.x() + rx < bounds.left() || c.x() - rx > bounds.right() || c.y() + ry < bounds.top() ||
           c.y() - ry > bounds.bottom())
-        break;
+        return {};
       // Fractions of a turn from +x towards +y (clockwise as seen); 1 counts as 0.
       double start = op.start >= 1 ? 0 : op.start, end = op.end >= 1 ? 0 : op.end;
       double span = start == end ? 1 : std::fmod(end - start + 1, 1.0);
       int n = static_cast<int>(std::ceil(span * 2 * kPi * std::max(rx, ry) / 2));
       n = std::clamp(n, 8, 4000);
-      p.setPen(pen_for(s, drawing_colour(op.colour, s), k));
+      const QPen& pen = use_pen(p, s, drawing_colour(op.colour, s), k);
       // Parametric angles, so an ellipse arc meets the same points as its chords.
       QPointF prev;
       for (int i = 0; i <= n; ++i) {
@@ -209,32 +294,58 @@ void paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double d
         }
         prev = q;
       }
-      break;
+      return touched(QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry).intersected(bounds), pen.widthF());
     }
     case DrawOp::Text: {
-      QFont f(s.face.isEmpty() ? japanese_face() : s.face);
-      f.setPixelSize(std::max(1, static_cast<int>(std::lround(s.font_points * dev_per_point))));
-      f.setBold(s.bold);
-      f.setItalic(s.italic);
-      p.setFont(f);
-      QFontMetricsF fm(f, p.device());
-      QString t = to_qstring(op.text);
+      SurfaceState::FontCache& fc = s.font_cache;
+      QString face = s.face.isEmpty() ? japanese_face() : s.face;
+      int pixels = std::max(1, static_cast<int>(std::lround(s.font_points * dev_per_point)));
+      if (fc.pixels != pixels || fc.face != face || fc.bold != s.bold || fc.italic != s.italic) {
+        fc.face = face;
+        fc.pixels = pixels;
+        fc.bold = s.bold;
+        fc.italic = s.italic;
+        fc.font = QFont(face);
+        fc.font.setPixelSize(pixels);
+        fc.font.setBold(s.bold);
+        fc.font.setItalic(s.italic);
+        QFontMetricsF fm(fc.font, p.device());
+        fc.ascent = fm.ascent();
+        fc.height = fm.height();
+        fc.laid.clear();
+      }
+      if (p.font() != fc.font) p.setFont(fc.font);
       QPointF a = pt(op.x1, op.y1);
-      double w = fm.horizontalAdvance(t);
-      if (bounds.intersects(QRectF(a.x(), a.y(), w, fm.height()))) {
+      auto lit = fc.laid.find(op.text);
+      if (lit == fc.laid.end()) {
+        // Names and labels come back at every redraw: each is converted and laid out once.
+        if (fc.laid.size() >= 65536) fc.laid.clear();
+        QString t = to_qstring(op.text);
+        SurfaceState::FontCache::Laid l;
+        l.width = QFontMetricsF(fc.font, p.device()).horizontalAdvance(t);
+        l.text = QStaticText(t);
+        l.text.setTextFormat(Qt::PlainText);
+        l.text.prepare(p.transform(), fc.font);
+        lit = fc.laid.emplace(op.text, std::move(l)).first;
+      }
+      const double w = lit->second.width;
+      QRectF cells(a.x(), a.y(), w, fc.height);
+      QRect dirty;
+      if (bounds.intersects(cells)) {
         QColor tc = op.colour < 0 ? s.ink : colour_of(text_colour_rgb(op.colour));
         if (op.colour >= 8) {
           // Reversed: cells in the text colour, glyphs in the background colour.
-          p.fillRect(QRectF(a.x(), a.y(), w, fm.height()), tc);
-          p.setPen(s.back);
+          p.fillRect(cells, tc);
+          use_text_pen(p, s, s.back);
         } else {
-          p.setPen(tc);
+          use_text_pen(p, s, tc);
         }
-        p.drawText(QPointF(a.x(), a.y() + fm.ascent()), t);
+        p.drawStaticText(a, lit->second.text);
+        dirty = touched(cells, 0);
       }
       s.cur_x = op.x1 + w / k;
       s.cur_y = op.y1;
-      break;
+      return dirty;
     }
     case DrawOp::Picture: {
       // Pictures are read again when their file changes.
@@ -251,7 +362,7 @@ void paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double d
         pic.image = QImage(path);
         pic.modified = modified;
       }
-      if (pic.image.isNull()) break;
+      if (pic.image.isNull()) return {};
       QRectF target = QRectF(pt(op.x1, op.y1), pt(op.x2, op.y2)).normalized();
       if (op.piece_w > 0 && op.piece_h > 0) {
         // A piece of the picture: its rectangle is in the units of the picture as it first covered a whole
@@ -270,14 +381,14 @@ void paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double d
         }
         p.drawImage(target, pic.image);
       }
-      break;
+      return touched(target.intersected(bounds), 0);
     }
     case DrawOp::LineStyle:
       s.style = std::clamp(op.colour, 0, 6);
-      break;
+      return {};
     case DrawOp::LineWidth:
       s.width = std::max(0.0, op.r);
-      break;
+      return {};
     case DrawOp::FontSize:
       if (op.r > 0) s.font_points = op.r;
       // A named font (the printer's) also carries bold (bit 1) and italic (bit 2).
@@ -286,8 +397,9 @@ void paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double d
         s.bold = (op.colour & 1) != 0;
         s.italic = (op.colour & 2) != 0;
       }
-      break;
+      return {};
   }
+  return {};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -414,35 +526,64 @@ GraphicsWindow::GraphicsWindow(QtBackend& be, Win w) : be_(be), w_(w) {
   setAttribute(Qt::WA_InputMethodEnabled);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
-  image_ = QImage(1, 1, QImage::Format_RGB32);
+  image_ = QImage(static_cast<int>(QtBackend::kScreenW), static_cast<int>(QtBackend::kScreenH),
+                  QImage::Format_RGB32);
   image_.fill(state_.back);
+  client_ = QSize(1, 1);
+}
+
+GraphicsWindow::~GraphicsWindow() { end_painting(); }
+
+void GraphicsWindow::end_painting() {
+  if (painter_.isActive()) painter_.end();
 }
 
 void GraphicsWindow::set_client_size(QSize size) {
   size = size.expandedTo(QSize(1, 1));
-  if (size == image_.size()) return;
-  QImage next(size, QImage::Format_RGB32);
-  next.fill(state_.back);
-  QPainter p(&next);
-  p.drawImage(0, 0, image_);
-  p.end();
-  image_ = next;
+  if (size == client_) return;
+  client_ = size;
+  if (image_.width() < size.width() || image_.height() < size.height()) {
+    end_painting();
+    QImage next(image_.size().expandedTo(size), QImage::Format_RGB32);
+    next.fill(state_.back);
+    QPainter p(&next);
+    p.drawImage(0, 0, image_);
+    p.end();
+    image_ = next;
+  }
   update();
 }
 
-void GraphicsWindow::draw(const DrawOp& op) {
-  QPainter p(&image_);
-  paint_op(p, state_, op, 1.0 / QtBackend::units_per_px(w_), 96.0 / 72.0, image_.size());
-  p.end();
-  if (op.kind != DrawOp::Background && op.kind != DrawOp::LineStyle && op.kind != DrawOp::LineWidth &&
-      op.kind != DrawOp::FontSize)
-    update();
+QImage GraphicsWindow::picture() {
+  end_painting();
+  return image_.copy(QRect(QPoint(0, 0), client_));
 }
 
-void GraphicsWindow::paintEvent(QPaintEvent*) {
+void GraphicsWindow::draw(const DrawOp& op) {
+  // One painter stays open on the kept picture while the program draws: a redraw of
+  // thousands of points and names is one painting, not thousands.
+  if (!painter_.isActive()) painter_.begin(&image_);
+  QRect dirty = paint_op(painter_, state_, op, 1.0 / QtBackend::units_per_px(w_), 96.0 / 72.0, image_.size());
+  dirty &= QRect(QPoint(0, 0), client_);
+  if (dirty.isEmpty()) return;
+  // One repaint of the rectangle round everything drawn since the last one, asked for
+  // when the program next lets the windows paint: a region of thousands of small
+  // rectangles costs more than the drawing itself.
+  if (pending_.isEmpty())
+    QMetaObject::invokeMethod(
+        this, [this] { flush_pending(); }, Qt::QueuedConnection);
+  pending_ |= dirty;
+}
+
+void GraphicsWindow::flush_pending() {
+  if (!pending_.isEmpty()) update(pending_);
+  pending_ = QRect();
+}
+
+void GraphicsWindow::paintEvent(QPaintEvent* e) {
+  end_painting();
   QPainter p(this);
-  p.fillRect(rect(), state_.back);
-  p.drawImage(0, 0, image_);
+  p.drawImage(e->rect(), image_, e->rect());
 }
 
 void GraphicsWindow::keyPressEvent(QKeyEvent* e) {

@@ -4,8 +4,13 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
+#include <QPen>
+#include <QStaticText>
+#include <QVector>
 #include <QWidget>
+#include <unordered_map>
 
 #include "platform/qt/qt_backend.h"
 #include "platform/surface.h"
@@ -20,6 +25,20 @@ QString face_for(const Sjis& name);
 
 // Drawing state of one surface (a window's kept picture or a printer page).
 struct SurfaceState {
+  // The font of the text operations, made again only when the size or face changes.
+  struct FontCache {
+    QString face;
+    int pixels = 0;
+    bool bold = false, italic = false;
+    QFont font;
+    double ascent = 0, height = 0;
+    // Each text laid out once: its advance and its glyphs, ready to draw.
+    struct Laid {
+      double width = 0;
+      QStaticText text;
+    };
+    std::unordered_map<Sjis, Laid> laid;  // by the program's bytes
+  };
   double cur_x = 0, cur_y = 0;  // logical units
   int style = 0;                // line style 0..6
   double width = 0;             // logical units
@@ -28,12 +47,23 @@ struct SurfaceState {
   bool bold = false, italic = false;
   QColor back = Qt::white;  // background colour
   QColor ink = Qt::black;   // the drawing colour of the form
+  FontCache font_cache;
+  // The pen last made.
+  struct PenCache {
+    bool valid = false;
+    QRgb rgb = 0;
+    Qt::PenStyle style = Qt::SolidLine;
+    double width = 0;
+    QPen pen;
+  };
+  PenCache pen_cache;
 };
 
 // Paints one operation. dev_per_unit: device pixels per logical unit; dev_per_point:
 // device pixels per typographic point; size: the device in pixels (for clipping).
-void paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double dev_per_unit, double dev_per_point,
-              QSize size);
+// Returns the device rectangle the operation may have changed (empty when none).
+QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double dev_per_unit, double dev_per_point,
+               QSize size);
 
 class TextWindow : public QWidget {
  public:
@@ -61,14 +91,19 @@ class TextWindow : public QWidget {
   QHash<int, QString> glyphs_;
 };
 
+// The view and the navigator. Each keeps a picture as large as the screen (larger when
+// the window reaches past it), so what was drawn survives when the window is made
+// smaller and larger again; the window shows its top left part.
 class GraphicsWindow : public QWidget {
  public:
   GraphicsWindow(QtBackend& be, Win w);
-  // Paints an operation into the kept picture and schedules a repaint.
+  ~GraphicsWindow() override;
+  // Paints an operation into the kept picture and schedules a repaint of what changed.
   void draw(const DrawOp& op);
-  // Resizes the kept picture to the client size, keeping what it holds.
+  // The client size; the kept picture grows to hold it and never shrinks.
   void set_client_size(QSize size);
-  const QImage& picture() const { return image_; }
+  // The part of the kept picture the client area shows.
+  QImage picture();
   const SurfaceState& state() const { return state_; }
 
  protected:
@@ -84,9 +119,15 @@ class GraphicsWindow : public QWidget {
   void changeEvent(QEvent* e) override;
 
  private:
+  void end_painting();
+  void flush_pending();
+
   QtBackend& be_;
   Win w_;
   QImage image_;
+  QSize client_;
+  QRect pending_;     // drawn, not yet repainted
+  QPainter painter_;  // open on image_ between operations; ended before the image is read
   SurfaceState state_;
 };
 
