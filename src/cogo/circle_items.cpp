@@ -180,7 +180,7 @@ void solid_lines(Kalvori& k) {
         step = Step::Foot;
         break;
       case 4:
-        repeat_last_program(k);
+        go_to(Entry::RepeatLastProgram);
       default:
         step = Step::NewLine;
     }

@@ -4,7 +4,6 @@
 #include "console/view.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
-#include "results/finish.h"
 
 namespace kal {
 
@@ -74,7 +73,7 @@ void show_tile(Kalvori& k, double column, double row) {
         pf.print("この項目はまだ使えません", nl);
         continue;
       default:
-        finish_computation(k);
+        go_to(Entry::FinishComputation);
     }
   }
 }
