@@ -48,18 +48,20 @@ void input_next_offset(Kalvori& k, double& offset) {
 
 }  // namespace
 
-[[noreturn]] void foot_of_perpendicular(Kalvori& k) {
+namespace {
+
+// Items 3 and 4: A and B, then one construction for each C until an empty C, which
+// asks A and B again. `construct` gives P and its distances; then its height, the
+// result line and the registration.
+[[noreturn]] void for_each_point_c(Kalvori& k, void (*construct)(Kalvori&)) {
   Work& w = k.work;
-  Frame f(w);
   for (;;) {
     pick_points_abc(k);
     for (;;) {
+      // Also C's height into occupied_z.
       slope_ab_and_normal(k);
       if (w.input_raw == "%") break;  // an empty C: new A, B and C
-      intersect_two_lines(k);
-      // The side of C comes with the mark, which only the item's own number gives; with
-      // a decimal part the distance is given without a side.
-      if (w.menu_k != 3) f.distance_c = std::fabs(f.distance_c);
+      construct(k);
       height_on_line_cd(k);
       print_intersection_result(k);
       pick_point_c(k);
@@ -67,38 +69,44 @@ void input_next_offset(Kalvori& k, double& offset) {
   }
 }
 
-[[noreturn]] void four_point_intersection(Kalvori& k) {
+void foot_from_c(Kalvori& k) {
   Work& w = k.work;
   Frame f(w);
-  for (;;) {
-    pick_points_abc(k);
-    for (;;) {
-      // What this leaves is C's height in occupied_z; the slopes come afresh below.
-      slope_ab_and_normal(k);
-      if (w.input_raw == "%") break;
-      if (w.offset_d_x != 0 && w.offset_d_y != 0) {
-        w.help_topic = 285;
-        show_help_framed(k);
-      }
-      k.pf.print("Dﾃﾝ", nl);
-      get_point(k);
-      if (w.input_raw == "%") {
-        w.cur_x = f.c_x + w.offset_d_x;
-        w.cur_y = f.c_y + w.offset_d_y;
-      }
-      f.d_x = w.cur_x;
-      f.d_y = w.cur_y;
-      w.offset_d_x = f.d_x - f.c_x;
-      w.offset_d_y = f.d_y - f.c_y;
-      restore_current_point(k);
-      line_slope_cd(k);
-      intersect_two_lines(k);
-      height_on_line_cd(k);
-      print_intersection_result(k);
-      pick_point_c(k);
-    }
-  }
+  intersect_two_lines(k);
+  // The side of C comes with the mark, which only the item's own number gives; with a
+  // decimal part the distance is given without a side.
+  if (w.menu_k != 3) f.distance_c = std::fabs(f.distance_c);
 }
+
+// The slopes of A-B and C-D come afresh here, with D picked (an empty D lies off C as
+// the last D lay off its C).
+void intersection_with_cd(Kalvori& k) {
+  Work& w = k.work;
+  Frame f(w);
+  if (w.offset_d_x != 0 && w.offset_d_y != 0) {
+    w.help_topic = 285;
+    show_help_framed(k);
+  }
+  k.pf.print("Dﾃﾝ", nl);
+  get_point(k);
+  if (w.input_raw == "%") {
+    w.cur_x = f.c_x + w.offset_d_x;
+    w.cur_y = f.c_y + w.offset_d_y;
+  }
+  f.d_x = w.cur_x;
+  f.d_y = w.cur_y;
+  w.offset_d_x = f.d_x - f.c_x;
+  w.offset_d_y = f.d_y - f.c_y;
+  restore_current_point(k);
+  line_slope_cd(k);
+  intersect_two_lines(k);
+}
+
+}  // namespace
+
+[[noreturn]] void foot_of_perpendicular(Kalvori& k) { for_each_point_c(k, foot_from_c); }
+
+[[noreturn]] void four_point_intersection(Kalvori& k) { for_each_point_c(k, intersection_with_cd); }
 
 [[noreturn]] void four_point_parallel(Kalvori& k) {
   Work& w = k.work;

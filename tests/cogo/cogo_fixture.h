@@ -86,4 +86,17 @@ inline std::string field_mm(double v) {
 // The result line of a registered point: its coordinates.
 inline std::string xy_line(double x, double y) { return "X=" + field_mm(x) + "  Y=" + field_mm(y); }
 
+// Plane geometry for the expected points: X north, Y east, bearings clockwise.
+struct Xy {
+  double x, y;
+};
+inline Xy operator+(Xy a, Xy b) { return {a.x + b.x, a.y + b.y}; }
+inline Xy operator-(Xy a, Xy b) { return {a.x - b.x, a.y - b.y}; }
+inline Xy operator*(double s, Xy a) { return {s * a.x, s * a.y}; }
+inline double dot(Xy a, Xy b) { return a.x * b.x + a.y * b.y; }
+inline double length(Xy a) { return std::sqrt(dot(a, a)); }
+inline Xy unit(Xy a) { return (1 / length(a)) * a; }
+// At right angles to the right of a direction.
+inline Xy right_of(Xy d) { return unit(Xy{-d.y, d.x}); }
+
 }  // namespace kal::test

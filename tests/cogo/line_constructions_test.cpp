@@ -8,23 +8,17 @@ namespace kal {
 namespace {
 
 using test::contains;
+using test::dot;
 using test::free_mm;
+using test::length;
 using test::name_answers;
+using test::right_of;
 using test::script;
+using test::unit;
+using test::Xy;
 using test::xy_line;
 
-struct Xy {
-  double x, y;
-};
-Xy operator+(Xy a, Xy b) { return {a.x + b.x, a.y + b.y}; }
-Xy operator-(Xy a, Xy b) { return {a.x - b.x, a.y - b.y}; }
-Xy operator*(double s, Xy a) { return {s * a.x, s * a.y}; }
-double dot(Xy a, Xy b) { return a.x * b.x + a.y * b.y; }
 double cross(Xy a, Xy b) { return a.x * b.y - a.y * b.x; }
-double length(Xy a) { return std::sqrt(dot(a, a)); }
-Xy unit(Xy a) { return (1 / length(a)) * a; }
-// At right angles to the right of a direction (X north, Y east, bearings clockwise).
-Xy right_of(Xy d) { return unit(Xy{-d.y, d.x}); }
 
 // Where the line p + t·u meets the line q + s·v: the point and t, s.
 struct Meeting {

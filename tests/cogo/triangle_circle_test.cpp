@@ -10,22 +10,17 @@ namespace kal {
 namespace {
 
 using test::contains;
+using test::dot;
+using test::length;
 using test::name_answers;
+using test::right_of;
 using test::script;
+using test::unit;
+using test::Xy;
 using test::xy_line;
 
 constexpr double kPi = 3.14159265358979;
 
-struct Xy {
-  double x, y;
-};
-Xy operator+(Xy a, Xy b) { return {a.x + b.x, a.y + b.y}; }
-Xy operator-(Xy a, Xy b) { return {a.x - b.x, a.y - b.y}; }
-Xy operator*(double s, Xy a) { return {s * a.x, s * a.y}; }
-double dot(Xy a, Xy b) { return a.x * b.x + a.y * b.y; }
-double length(Xy a) { return std::sqrt(dot(a, a)); }
-Xy unit(Xy a) { return (1 / length(a)) * a; }
-Xy right_of(Xy d) { return unit(Xy{-d.y, d.x}); }
 double bearing(Xy from, Xy to) {
   double a = std::atan2(to.y - from.y, to.x - from.x) * 180 / kPi;
   return a < 0 ? a + 360 : a;
