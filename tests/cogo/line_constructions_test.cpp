@@ -193,5 +193,29 @@ TEST_F(CogoMenu, OffsetPolylineRegistersStartCornersAndEnd) {
   EXPECT_TRUE(contains(screen(), "W=-2 ? \r\n")) << screen();
 }
 
+TEST_F(CogoMenu, OffsetAnsweredByClickingAPointBesideTheSegment) {
+  // The offset prompt measures across the segment V1-V2: a click on T, which lies 50
+  // along it and 5 to its right, answers 5.
+  const Xy v1{100, 100}, v2{180, 160};
+  const Xy t = v1 + 50 * unit(v2 - v1) + 5 * right_of(v2 - v1);  // (137, 134)
+  Kalvori& k = start(script({{"answer 8", "answer V1", "answer V2", "click view 134 500", "answer"},
+                             name_answers("S1"),
+                             {"answer"},
+                             name_answers("S2"),
+                             {"answer"}}));
+  // The view's origin puts T at view column 134, row 500.
+  k.work.mouse_y_factor = 1;
+  k.work.view_height_px = k.pf.be.client_height(Win::View);
+  k.work.view_origin_x = t.x - (k.work.view_height_px - 500);
+  set_point(1, "V1", v1.x, v1.y);
+  set_point(2, "V2", v2.x, v2.y);
+  set_point(3, "T", t.x, t.y);
+  EXPECT_EQ(run(), Entry::CoordinateGeometryMenu);
+  Xy s1 = v1 + 5 * right_of(v2 - v1), s2 = v2 + 5 * right_of(v2 - v1);
+  expect_point(4, "S1", s1.x, s1.y);
+  expect_point(5, "S2", s2.x, s2.y);
+  EXPECT_TRUE(contains(results(), "  W=      5.000\r\n")) << results();
+}
+
 }  // namespace
 }  // namespace kal
