@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "cogo/cogo.h"
 #include "console/prompt.h"
 #include "console/view.h"
 #include "drawing/point_plot.h"
@@ -144,6 +145,8 @@ void print_menu(Kalvori& k) {
   switch (n) {
     case 1:
       traverse_menu(k);
+    case 2:
+      coordinate_geometry_menu(k);
     case 5:
       coordinate_menu(k);
     case 11:
@@ -151,7 +154,7 @@ void print_menu(Kalvori& k) {
     case 12:
       search_point(k);
     default:
-      // n = 0 or above 13, and the programs not in this version yet (2 to 4, 6 to 10
+      // n = 0 or above 13, and the programs not in this version yet (3, 4, 6 to 10
       // and 13), go back to the main loop.
       go_to(Entry::FinishComputation);
   }

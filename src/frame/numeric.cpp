@@ -51,6 +51,11 @@ Sjis fixed_decimals(double x, int n, LD half, LD scale) {
 
 }  // namespace
 
+double divide(double a, double b, std::source_location at) {
+  if (b == 0) throw_error(a == 0 ? 5 : 11, at);
+  return a / b;
+}
+
 double dms_to_degrees_coarse(double a) { return packed_to_degrees(a, f32(2e-5f), 11, 0.000277777778L); }
 
 double dms_to_degrees(double a) { return packed_to_degrees(a, f32(2e-10f), 14, 2.77777778e-07L); }

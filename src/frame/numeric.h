@@ -1,6 +1,8 @@
 // Angle conversions, trigonometry in degrees, rounding to the settings' units and
 // fixed-decimal number text.
 #pragma once
+#include <source_location>
+
 #include "platform/sjis.h"
 
 namespace kal {
@@ -10,6 +12,9 @@ struct Kalvori;
 // A decimal constant of up to seven significant digits, as the program's arithmetic
 // takes it: single precision, widened to double where it is used (f32(0.19f)).
 constexpr double f32(float v) { return static_cast<double>(v); }
+
+// a / b as the program's arithmetic divides: by zero is error 11, and 0 / 0 error 5.
+double divide(double a, double b, std::source_location at = std::source_location::current());
 
 double dms_to_degrees_coarse(double a);
 double dms_to_degrees(double a);

@@ -2,6 +2,7 @@
 // run from here, so the call depth never grows across computations.
 #include <cstdio>
 
+#include "cogo/cogo.h"
 #include "console/prompt.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
@@ -48,6 +49,8 @@ void leave_prompt_state(Kalvori& k) {
       load_point_file(k);
     case Entry::LoadSimaFile:
       load_sima_file(k, false);
+    case Entry::CoordinateGeometryMenu:
+      coordinate_geometry_menu(k);
     default:
       // Entries whose programs are not part of this build go back to the main loop.
       finish_computation(k);

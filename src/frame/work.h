@@ -267,6 +267,14 @@ struct Work {
   double lot_block_flag = 0;
   double sheet_rotation = 0, print_setup_flag = 0, dxf_plotted = 0, plot_frame_flag = 0;
   Sjis line_choice_text;
+
+  // Coordinate geometry. The C-to-D offset of the last D of the four-point intersection
+  // (an empty D answer repeats it; the menu clears it). The intersection angle IA at a
+  // corner, DDD.MMSS, never negative. The half perimeter of a triangle given by its
+  // sides (triangle_half_perimeter; its longest side goes to target_height).
+  double offset_d_x = 0, offset_d_y = 0;
+  double intersection_angle = 0;
+  double work_w = 0;
 };
 
 }  // namespace kal

@@ -198,6 +198,11 @@ void pick_first_point(Kalvori& k) {
 }
 
 void pick_points_abc(Kalvori& k) {
+  pick_points_ab(k);
+  pick_point_c(k);
+}
+
+void pick_points_ab(Kalvori& k) {
   Work& w = k.work;
   double& b_x = w.station_height;
   double& b_y = w.leg_direction;
@@ -220,7 +225,6 @@ void pick_points_abc(Kalvori& k) {
   w.offset_b_x = b_x - w.occupied_x;
   w.offset_b_y = b_y - w.occupied_y;
   restore_current_point(k);
-  pick_point_c(k);
 }
 
 void pick_point_c(Kalvori& k) {

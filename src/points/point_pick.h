@@ -25,6 +25,9 @@ void pick_first_point(Kalvori& k);
 
 // The A, B and C picks of the constructions.
 void pick_points_abc(Kalvori& k);
+// "Aﾃﾝ" as the occupied point (empty: the coordinate-geometry menu) and "Bﾃﾝ" (empty: at
+// the offset the last B had from its A).
+void pick_points_ab(Kalvori& k);
 // "Cﾃﾝ" and the C pick.
 void pick_point_c(Kalvori& k);
 // The C pick without its label.

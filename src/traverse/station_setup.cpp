@@ -102,4 +102,14 @@ void input_point_a(Kalvori& k) {
   k.pf.print("Bﾃﾝ", nl);
 }
 
+void start_reverse_traverse(Kalvori& k) {
+  Work& w = k.work;
+  w.cur_z = 0;
+  input_point_a(k);
+  w.back_direction = 180;
+  w.cur_x = w.occupied_x;
+  w.cur_y = w.occupied_y;
+  if (k.settings.ZE == 3) w.cur_z = w.found_z;
+}
+
 }  // namespace kal

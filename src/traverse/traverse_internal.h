@@ -1,4 +1,4 @@
-// Helpers shared by the traverse sources only.
+// Helpers shared by the traverse and coordinate-geometry sources.
 #pragma once
 #include "frame/kalvori.h"
 

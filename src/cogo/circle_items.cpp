@@ -1,0 +1,240 @@
+// Circles and corners: the intersection of two circles laid out as a chain of
+// triangles, the circle cutting a line or its parallel, the angle at a corner and the
+// corner cut by a chord or an arc.
+#include <cmath>
+
+#include "area/triangle_sides.h"
+#include "cogo/cogo.h"
+#include "cogo/cogo_internal.h"
+#include "console/prompt.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/point_pick.h"
+#include "results/results.h"
+#include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
+
+namespace kal {
+
+using namespace cogo_detail;
+using traverse_detail::bearing_and_distance;
+using traverse_detail::plot_point_with_line;
+
+namespace {
+
+double sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+void solid_lines(Kalvori& k) {
+  DrawOp style{DrawOp::LineStyle};
+  style.colour = 0;
+  k.pf.draw(Win::View, style);
+}
+
+}  // namespace
+
+[[noreturn]] void circle_circle_intersection(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  double& radius_a = w.plot_factor;
+  double& radius_b = w.point_index;
+  for (;;) {
+    // A new chain.
+    Sjis side = "C";
+    input_point_a(k);
+    if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
+    w.back_direction = 180;
+    pick_target_leg(k);
+    if (w.input_raw == "%") continue;  // no B: a new A
+    solid_lines(k);
+    for (;;) {
+      pf.print("[AR 右側= +R   左側= -R ][ﾍﾝ A=A-R , B=B-R , C=A-B ]", nl);
+      pf.print("AR=");
+      w.help_topic = 36;
+      prompt_text(k);
+      if (w.input_text.empty()) break;
+      radius_a = w.input_value;
+      draw_world_circle(k, w.occupied_x, w.occupied_y, radius_a);
+      pf.print("BR=");
+      w.help_topic = 37;
+      prompt_text(k);
+      radius_b = w.input_value;
+      draw_world_circle(k, w.cur_x, w.cur_y, radius_b);
+      pf.fprint(5, print_using("ﾍﾝ=& &   AR=#######.###  BR=#######.###", {side, radius_a, radius_b}), nl);
+      triangle_half_perimeter(k);
+      const double& longest = w.target_height;
+      if (longest > w.work_w) {
+        play_sound(k, "chord.wav");
+        pf.color(10);
+        pf.print("データミス");
+        pf.color(7);
+        pf.print("!", nl);
+        continue;
+      }
+      const double base = w.horizontal_distance;
+      double cosine = divide((radius_a * radius_a + base * base - radius_b * radius_b) / 2, radius_a) / base;
+      double bearing = w.direction_angle + acos_degrees(cosine);
+      const double saved_b_x = w.cur_x, saved_b_y = w.cur_y;
+      w.cur_z = 0;
+      w.cur_x = w.occupied_x + radius_a * cos_degrees(bearing);
+      w.cur_y = w.occupied_y + radius_a * sin_degrees(bearing);
+      const double r_x = w.cur_x, r_y = w.cur_y;
+      register_point(k);
+      pf.print("ﾍﾝ A B C =");
+      w.help_topic = 38;
+      prompt_text(k);
+      side = w.input_text;
+      if (side.empty()) break;
+      if (side == "B") {
+        w.occupied_x = r_x;
+        w.occupied_y = r_y;
+        w.cur_x = saved_b_x;
+        w.cur_y = saved_b_y;
+      } else if (side == "C") {
+        w.cur_x = saved_b_x;
+        w.cur_y = saved_b_y;
+      } else {
+        w.cur_x = r_x;
+        w.cur_y = r_y;
+      }
+      w.cur_z = 0;
+      bearing_and_distance(k);
+      plot_point_with_line(k);
+    }
+  }
+}
+
+[[noreturn]] void circle_line_intersection(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  Frame f(w);
+  enum class Step { Points, Foot, NewLine };
+  Step step = Step::Points;
+  double offset = 0, radius = 0, choice = 1;
+  for (;;) {
+    if (step == Step::Points) {
+      offset = 0;
+      radius = 0;
+      choice = 1;
+      w.help_topic = 40;
+      show_help_framed(k);
+      pick_points_abc(k);
+    } else if (step == Step::NewLine) {
+      pick_points_ab(k);
+    }
+    // The foot P of the perpendicular from the centre C onto A-B, and the centre's
+    // offset s from the line, positive to the right of the direction from A to P.
+    line_slope_ab(k);
+    f.slope_cd = divide(-1, f.slope_ab);
+    intersect_two_lines(k);
+    const double foot_x = w.cur_x, foot_y = w.cur_y;
+    w.cur_x = foot_x;
+    w.cur_y = foot_y;
+    bearing_and_distance(k);
+    const double bearing_ap = w.direction_angle, length_ap = w.horizontal_distance;
+    const double across =
+        -(f.c_x - foot_x) * sin_degrees(bearing_ap) + (f.c_y - foot_y) * cos_degrees(bearing_ap);
+    const double centre_offset = std::fabs(f.distance_c) * sign(across);
+
+    pf.print("W=", offset);
+    w.help_topic = 284;
+    prompt_text(k);
+    if (!w.input_text.empty()) offset = w.input_value;
+    const double reach = std::fabs(centre_offset - offset);
+    pf.print(reach, "< R  [Ａ側＝＋,Ｂ側＝－]", nl);
+    pf.print("R= ", radius, " ");
+    w.help_topic = 43;
+    prompt_text(k);
+    if (!w.input_text.empty()) radius = w.input_value;
+    solid_lines(k);
+    w.input_text.clear();
+    draw_world_circle(k, f.c_x, f.c_y, radius);
+    if (std::fabs(radius) < reach) {
+      pf.color(2);
+      pf.print("  距離が足りません", nl);
+      pf.color(7);
+      play_sound(k, "chord.wav");
+      step = Step::Foot;
+      continue;
+    }
+    pf.fprint(5, print_using("R=#######.###", {radius}), nl);
+    const double half_chord = std::sqrt(std::fabs(radius * radius - reach * reach)) * sign(radius);
+    plot_point_with_line(k);
+    w.cur_z = 0;
+    const double t = length_ap - half_chord;
+    w.cur_x = w.occupied_x + t * cos_degrees(bearing_ap) + offset * cos_degrees(bearing_ap + 90);
+    w.cur_y = w.occupied_y + t * sin_degrees(bearing_ap) + offset * sin_degrees(bearing_ap + 90);
+    print_distance_and_register(k);
+
+    pf.print(nl);
+    pf.print(" 1:ＡＢ点変更  2:すべて変更  3:ＷとＲ変更  4:終了 ", choice, " ");
+    w.help_topic = 378;
+    prompt_number(k);
+    if (!w.input_text.empty()) choice = w.input_value;
+    switch (menu_number(float_to_int16(choice))) {
+      case 2:
+        step = Step::Points;
+        break;
+      case 3:
+        step = Step::Foot;
+        break;
+      case 4:
+        go_to(Entry::RepeatLastProgram);
+      default:
+        step = Step::NewLine;
+    }
+  }
+}
+
+void measure_intersection_angle(Kalvori& k) {
+  Work& w = k.work;
+  double& angle_h = w.sheet_origin_x;
+  for (;;) {
+    start_reverse_traverse(k);
+    if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
+    pick_target_leg(k);
+    if (w.input_raw == "%") continue;  // no corner: a new A
+    advance_station(k);
+    k.pf.print("Cﾃﾝ", nl);
+    pick_target_leg(k);
+    if (w.input_raw == "%") continue;
+    break;
+  }
+  w.intersection_angle = std::fabs(degrees_to_dms(180 - dms_to_degrees(angle_h)));
+}
+
+[[noreturn]] void corner_cut(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  const double& angle_h = w.sheet_origin_x;
+  for (;;) {
+    measure_intersection_angle(k);
+    const double bearing_ab = w.back_direction, bearing_bc = w.direction_angle;
+    const double turn = dms_to_degrees(angle_h), deflection = dms_to_degrees(w.intersection_angle);
+    for (;;) {
+      pf.print("[直線＝＋L，円＝－L] L= ");
+      w.help_topic = 44;
+      prompt_distance(k);
+      w.input_text.clear();
+      double chord = w.input_value;
+      if (chord == 0) break;  // a new corner
+      pf.fprint(5, print_using(" L=#######.###", {chord}), nl);
+      // Minus the radius of an arc: the chord between its two tangent points.
+      if (chord < 0) chord = 2 * -chord * sin_degrees(deflection / 2);
+      w.cur_z = 0;
+      const double t = divide(chord / 2, sin_degrees(turn / 2));
+      w.leg_direction = bearing_ab + 180;
+      w.horizontal_distance = t;
+      compute_polar_point(k);
+      print_distance_and_register(k);
+      w.leg_direction = bearing_bc;
+      w.horizontal_distance = t;
+      w.input_text.clear();
+      compute_polar_point(k);
+      register_point(k);
+    }
+  }
+}
+
+}  // namespace kal

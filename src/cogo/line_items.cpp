@@ -1,0 +1,204 @@
+// The constructions where straight lines meet: the foot of a perpendicular, the
+// intersection of two lines through four points, two offset lines and the offset
+// polyline.
+#include <cmath>
+
+#include "cogo/cogo.h"
+#include "cogo/cogo_internal.h"
+#include "console/prompt.h"
+#include "frame/help.h"
+#include "frame/numeric.h"
+#include "points/point_pick.h"
+#include "results/results.h"
+#include "traverse/traverse.h"
+
+namespace kal {
+
+using namespace cogo_detail;
+
+namespace {
+
+// One end of an offset line.
+struct End {
+  double x = 0, y = 0;
+};
+
+// The line set up by the station set-up, shifted by the offset asked for it. A typed
+// bearing leaves no backsight point: a point further along the bearing stands for it.
+void offset_station_line(Kalvori& k) {
+  Work& w = k.work;
+  if (w.horizontal_distance == 0) {
+    w.cur_x = w.occupied_x + 100 * cos_degrees(w.direction_angle);
+    w.cur_y = w.occupied_y + 100 * sin_degrees(w.direction_angle);
+  }
+  input_offset_on_line(k);
+  offset_line_ends(k);
+}
+
+// The offset of the next segment of the polyline, its last value as the default.
+void input_next_offset(Kalvori& k, double& offset) {
+  Work& w = k.work;
+  set_frame_on_line(k);
+  k.pf.print("W=", round_4_decimals(offset));
+  w.help_topic = 35;
+  prompt_coordinate_value(k);
+  w.pick_axis = 0;
+  if (!w.input_text.empty()) offset = w.input_value;
+}
+
+}  // namespace
+
+namespace {
+
+// Items 3 and 4: A and B, then one construction for each C until an empty C, which
+// asks A and B again. `construct` gives P and its distances; then its height, the
+// result line and the registration.
+[[noreturn]] void for_each_point_c(Kalvori& k, void (*construct)(Kalvori&)) {
+  Work& w = k.work;
+  for (;;) {
+    pick_points_abc(k);
+    for (;;) {
+      // Also C's height into occupied_z.
+      slope_ab_and_normal(k);
+      if (w.input_raw == "%") break;  // an empty C: new A, B and C
+      construct(k);
+      height_on_line_cd(k);
+      print_intersection_result(k);
+      pick_point_c(k);
+    }
+  }
+}
+
+void foot_from_c(Kalvori& k) {
+  Work& w = k.work;
+  Frame f(w);
+  intersect_two_lines(k);
+  // The side of C comes with the mark, which only the item's own number gives; with a
+  // decimal part the distance is given without a side.
+  if (w.menu_k != 3) f.distance_c = std::fabs(f.distance_c);
+}
+
+// The slopes of A-B and C-D come afresh here, with D picked (an empty D lies off C as
+// the last D lay off its C).
+void intersection_with_cd(Kalvori& k) {
+  Work& w = k.work;
+  Frame f(w);
+  if (w.offset_d_x != 0 && w.offset_d_y != 0) {
+    w.help_topic = 285;
+    show_help_framed(k);
+  }
+  k.pf.print("Dﾃﾝ", nl);
+  get_point(k);
+  if (w.input_raw == "%") {
+    w.cur_x = f.c_x + w.offset_d_x;
+    w.cur_y = f.c_y + w.offset_d_y;
+  }
+  f.d_x = w.cur_x;
+  f.d_y = w.cur_y;
+  w.offset_d_x = f.d_x - f.c_x;
+  w.offset_d_y = f.d_y - f.c_y;
+  restore_current_point(k);
+  line_slope_cd(k);
+  intersect_two_lines(k);
+}
+
+}  // namespace
+
+[[noreturn]] void foot_of_perpendicular(Kalvori& k) { for_each_point_c(k, foot_from_c); }
+
+[[noreturn]] void four_point_intersection(Kalvori& k) { for_each_point_c(k, intersection_with_cd); }
+
+[[noreturn]] void four_point_parallel(Kalvori& k) {
+  Work& w = k.work;
+  Frame f(w);
+  for (;;) {
+    k.pf.print("Aﾛｾﾝ ");
+    set_up_station(k);
+    if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
+    offset_station_line(k);
+    const End a1{f.c_x, f.c_y}, a2{f.d_x, f.d_y};
+    k.pf.print("Bﾛｾﾝ ");
+    set_up_station(k);
+    if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
+    offset_station_line(k);
+    f.a_x = f.c_x;
+    f.a_y = f.c_y;
+    f.b_x = f.d_x;
+    f.b_y = f.d_y;
+    f.c_x = a1.x;
+    f.c_y = a1.y;
+    f.d_x = a2.x;
+    f.d_y = a2.y;
+    restore_current_point(k);
+    line_slope_cd(k);
+    intersect_two_lines(k);
+    w.cur_z = 0;
+    register_point(k);
+  }
+}
+
+[[noreturn]] void continuous_parallel(Kalvori& k) {
+  Work& w = k.work;
+  Frame f(w);
+  const bool three_d = k.settings.ZE == 3;
+  for (;;) {
+    input_point_a(k);
+    if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
+    const double first_z = w.occupied_z;
+    w.back_direction = 180;
+    pick_target_leg(k);
+    if (w.input_raw == "%") continue;  // no second point: a new polyline
+    double vertex_z = w.found_z;
+    input_offset_on_line(k);
+    // The registrations use point_index: the segment's offset is kept here.
+    double offset = f.offset_w;
+    offset_line_ends(k);
+    w.cur_z = 0;
+    w.occupied_x = w.cur_x;
+    w.occupied_y = w.cur_y;
+    w.occupied_z = vertex_z;
+    End kept1{f.c_x, f.c_y}, kept2{f.d_x, f.d_y};
+    if (offset != 0) {
+      w.cur_x = kept1.x;
+      w.cur_y = kept1.y;
+      if (three_d) w.cur_z = first_z;
+      register_point(k);
+    }
+    for (;;) {
+      w.back_direction = w.direction_angle;
+      pick_target_leg(k);
+      if (w.input_raw == "%") {
+        if (offset != 0) {
+          w.cur_x = kept2.x;
+          w.cur_y = kept2.y;
+          w.cur_z = 0;
+          if (three_d) w.cur_z = vertex_z;
+          register_point(k);
+        }
+        break;
+      }
+      const End next{w.cur_x, w.cur_y};
+      const double next_z = w.found_z;
+      input_next_offset(k, offset);
+      f.offset_w = offset;
+      offset_line_ends(k);
+      f.a_x = kept1.x;
+      f.a_y = kept1.y;
+      f.b_x = kept2.x;
+      f.b_y = kept2.y;
+      line_slope_cd(k);
+      intersect_two_lines(k);
+      kept1 = {f.c_x, f.c_y};
+      kept2 = {f.d_x, f.d_y};
+      w.cur_z = 0;
+      if (three_d) w.cur_z = vertex_z;
+      register_point(k);
+      vertex_z = next_z;
+      w.occupied_x = next.x;
+      w.occupied_y = next.y;
+      w.occupied_z = next_z;
+    }
+  }
+}
+
+}  // namespace kal

@@ -1,0 +1,167 @@
+// Triangle constructions: a point from one side and one angle, and the resection of an
+// instrument station from three known points and the two angles observed at it.
+#include <algorithm>
+#include <cmath>
+
+#include "cogo/cogo.h"
+#include "cogo/cogo_internal.h"
+#include "console/prompt.h"
+#include "drawing/point_plot.h"
+#include "frame/help.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/point_pick.h"
+#include "results/results.h"
+#include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
+
+namespace kal {
+
+using namespace cogo_detail;
+using traverse_detail::angle_text_of;
+using traverse_detail::bearing_and_distance;
+using traverse_detail::plot_point_with_line;
+
+namespace {
+
+using LD = long double;
+
+// The clockwise angle at (x, y) from the direction to (x1, y1) to the direction to
+// (x2, y2), in 0..360 degrees.
+double angle_between(double pi, double x, double y, double x1, double y1, double x2, double y2) {
+  double a = std::atan2(y2 - y, x2 - x) - std::atan2(y1 - y, x1 - x);
+  a = a * 180 / pi;
+  while (a < 0) a += 360;
+  while (a >= 360) a -= 360;
+  return a;
+}
+
+// How far apart two angles are, with 0 and 360 as the same direction.
+double angle_gap(double a, double b) {
+  double d = std::fmod(std::fabs(a - b), 360.0);
+  return std::min(d, 360 - d);
+}
+
+}  // namespace
+
+[[noreturn]] void one_side_one_angle(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  for (;;) {
+    w.help_topic = 49;
+    show_help_framed(k);
+    input_point_a(k);
+    if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
+    w.back_direction = 180;
+    w.help_topic = 32;
+    show_help_framed(k);
+    pick_target_leg(k);
+    if (w.input_raw == "%") continue;  // no B: a new A
+    const double bearing_ab = w.direction_angle;
+    const double length_ab = w.horizontal_distance;
+    pf.print("A-C L=");
+    w.help_topic = 33;
+    prompt_distance(k);
+    const double length_ac = w.input_value;
+    pf.print("<ACB H=");
+    w.help_topic = 34;
+    prompt_angle(k);
+    const double angle_c = w.input_value;
+    // The sine rule gives the angle at B; a side A-C too long for the angle at C makes
+    // no triangle.
+    double sine_b = sin_degrees(dms_to_degrees(std::fabs(angle_c))) / length_ab * length_ac;
+    if (std::fabs(sine_b) > 1 + 1e-9) {
+      report_no_solution(k);
+      continue;
+    }
+    double angle_b = 90 - acos_degrees(sine_b);
+    double angle_a = 180 - dms_to_degrees(angle_c) - angle_b;
+    pf.fprint(5,
+              print_using("A-C L=#######.###   <ACB H=&         &",
+                          {length_ac, angle_text_of(k, dms_to_degrees(angle_c))}),
+              nl);
+    w.cur_z = 0;
+    w.cur_x = w.occupied_x + length_ac * cos_degrees(bearing_ab + angle_a);
+    w.cur_y = w.occupied_y + length_ac * sin_degrees(bearing_ab + angle_a);
+    register_point(k);
+  }
+}
+
+[[noreturn]] void resection_three_points(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  Frame f(w);
+  for (;;) {
+    w.help_topic = 31;
+    show_help_framed(k);
+    pick_points_abc(k);
+    if (w.input_raw == "%") continue;  // no C: the three points again
+    const double xa = f.a_x, ya = f.a_y, xb = f.b_x, yb = f.b_y, xc = f.c_x, yc = f.c_y;
+    w.cur_x = xb;
+    w.cur_y = yb;
+    bearing_and_distance(k);
+    plot_point_with_line(k);
+    const double bearing_ab = w.direction_angle, length_ab = w.horizontal_distance;
+    w.occupied_x = xb;
+    w.occupied_y = yb;
+    w.cur_x = xc;
+    w.cur_y = yc;
+    bearing_and_distance(k);
+    plot_point_with_line(k);
+    const double bearing_bc = w.direction_angle, length_bc = w.horizontal_distance;
+    double angle_b = bearing_ab + 540 - bearing_bc;
+    while (angle_b > 360) angle_b -= 360;
+    w.target_height = 0;
+
+    pf.print("<ADB H=");
+    w.help_topic = 195;
+    prompt_text(k);
+    const double adb = w.input_value;
+    pf.fprint(5, "<ADB H=", angle_text_of(k, dms_to_degrees(adb)));
+    pf.print("<ADC H=");
+    w.help_topic = 196;
+    prompt_text(k);
+    const double adc = w.input_value;
+    pf.fprint(5, "   <ADC H=", angle_text_of(k, dms_to_degrees(adc)), nl);
+
+    const double alpha = dms_to_degrees(adb);
+    const double beta = dms_to_degrees(adc) - dms_to_degrees(adb);
+    const double half_sum = 180 - (alpha + beta + angle_b) / 2;
+    const double sin_alpha = sin_degrees(alpha);
+    const double phi = std::atan(divide(length_ab * sin_degrees(beta) / length_bc, sin_alpha)) * 180 / w.pi;
+    // On the circle through A, B and C the angles do not fix the station: the half sum
+    // of the angles at A and C is then a right angle.
+    if (std::fabs(cos_degrees(half_sum)) < sin_degrees(1.0 / 3600)) {
+      report_no_solution(k);
+      continue;
+    }
+    const double half_difference =
+        std::atan(divide(tan_degrees(half_sum), tan_degrees(45 + phi))) * 180 / w.pi;
+    double angle_at_a = half_sum + half_difference;
+    const double length_ad = std::fabs(divide(length_ab * sin_degrees(180 - angle_at_a - alpha), sin_alpha));
+    auto station_x = [&](double x) { return xa + length_ad * cos_degrees(bearing_ab + x); };
+    auto station_y = [&](double x) { return ya + length_ad * sin_degrees(bearing_ab + x); };
+    // The tangent formula gives half the difference of those angles only up to a half
+    // turn; when the angles seen from the station found disagree with the observed ones,
+    // the station is the other solution, reflected through A.
+    auto fits = [&](double x) {
+      double xd = station_x(x), yd = station_y(x);
+      const double tolerance = 1.0 / 3600;
+      return angle_gap(angle_between(w.pi, xd, yd, xa, ya, xb, yb), alpha) < tolerance &&
+             angle_gap(angle_between(w.pi, xd, yd, xa, ya, xc, yc), alpha + beta) < tolerance;
+    };
+    if (!fits(angle_at_a)) {
+      if (!fits(angle_at_a + 180)) {
+        report_no_solution(k);
+        continue;
+      }
+      angle_at_a += 180;
+    }
+    w.cur_z = 0;
+    w.cur_x = station_x(angle_at_a);
+    w.cur_y = station_y(angle_at_a);
+    register_point(k);
+  }
+}
+
+}  // namespace kal

@@ -1,0 +1,71 @@
+#include "station/local_axes.h"
+
+#include "console/prompt.h"
+#include "frame/numeric.h"
+#include "points/point_pick.h"
+#include "results/results.h"
+#include "traverse/traverse.h"
+
+namespace kal {
+
+void set_local_axes(Kalvori& k) {
+  Work& w = k.work;
+  k.pf.print("ｶｲﾃﾝｶｸ= 0 ");
+  w.help_topic = 92;
+  prompt_angle(k);
+  w.local_rotation = w.direction_angle + dms_to_degrees(w.input_value);
+  w.local_origin_x = w.occupied_x;
+  w.local_origin_y = w.occupied_y;
+  w.local_origin_z = w.occupied_z;
+  w.found_z = w.occupied_z;
+  w.cur_y = 0;
+  w.local_chainage_offset = 0;
+}
+
+void ask_chainage_offset(Kalvori& k) {
+  Work& w = k.work;
+  k.pf.print("ﾆｹﾞ W=", round_distance(k, w.local_chainage_offset));
+  w.help_topic = 93;
+  prompt_coordinate_value(k);
+  if (!w.input_text.empty()) w.local_chainage_offset = w.input_value;
+}
+
+void local_xy_setup(Kalvori& k) {
+  Work& w = k.work;
+  set_up_station(k);
+  w.sheet_origin_x = 0;
+  w.found_z = w.occupied_z;
+  w.menu_k = 0;
+  k.pf.print("[ 0:直線, 1:円右曲, -1:円左曲] 0  ");
+  w.help_topic = 91;
+  prompt_number(k);
+  w.local_curve_radius = w.horizontal_distance * w.input_value;
+  set_local_axes(k);
+  ask_chainage_offset(k);
+}
+
+void pick_local_origin(Kalvori& k) {
+  Work& w = k.work;
+  double& held_x = w.saved_x;
+  double& held_y = w.saved_y;
+  get_point_by_number(k);
+  w.found_z = round_height(k, w.cur_z);
+  held_x = w.cur_x;
+  held_y = w.cur_y;
+  convert_to_local(k);
+  w.local_chainage_offset = w.cur_x;
+}
+
+void local_xy_move(Kalvori& k) {
+  Work& w = k.work;
+  const double& held_x = w.saved_x;
+  const double& held_y = w.saved_y;
+  pick_local_origin(k);
+  w.local_origin_x = held_x;
+  w.local_origin_y = held_y;
+  w.local_origin_z = w.found_z;
+  k.pf.print("ｸｶﾝ L=", -round_distance(k, w.cur_y));
+  ask_chainage_offset(k);
+}
+
+}  // namespace kal

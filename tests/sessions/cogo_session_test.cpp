@@ -1,0 +1,77 @@
+// A whole session of the coordinate-geometry program (program 2 of the main menu) on a
+// job read at start: feet of perpendiculars and a four-point intersection, the
+// calculation book saved from the result menu and the points saved as a point file.
+// The expected numbers are worked out by hand in the comments.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+TEST(CogoSession, PerpendicularFeetAndAnIntersectionAreBookedAndSaved) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job,
+                   "A                     100.0000      200.0000        0.0000 \r\n"
+                   "B                     180.0000      260.0000        0.0000 \r\n"
+                   "C                     110.0000      290.0000        0.0000 \r\n"
+                   "D                     190.0000      190.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  const std::string book = (home.path() / "calc.TXT").string();
+  const std::string points = (home.path() / "out.PRN").string();
+  auto r = test::run_session(
+      {
+          "answer 2", "answer 3",  "answer A",       "answer B",
+          "answer C", "answer F1", "answer",  // foot of C
+          "answer D", "answer F2", "answer",  // foot of D
+          "answer",   "answer",               // back to the menu
+          "answer 4", "answer A",  "answer B",       "answer C",
+          "answer D", "answer P1", "answer",                              // A-B meets C-D
+          "answer",   "answer",    "answer Q",                            // to the result menu
+          "answer 3", "answer",    "dialog " + book, "answer",            // book saved
+          "answer 5", "answer 4",  "answer 1",       "dialog " + points,  // points saved
+      },
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  // A-B runs along u = (0.8, 0.6) from A; its right is n = (-0.6, 0.8). C - A = (10, 90):
+  // 62 along u and 66 along n, to the right; D - A = (90, -10): 66 along, 62 to the
+  // left. The feet: A + 62 u and A + 66 u.
+  // A + t (80, 60) = C + s (80, -100) gives t = 0.640625, s = 0.515625: P (151.25,
+  // 238.4375), 64.0625 from A and 0.515625 * 128.0625 = 66.032 from C.
+  EXPECT_EQ(test::read_file(book),
+            "3\r\n"
+            "   1 A         X=    100.000  Y=    200.000\r\n"
+            "   2 B         X=    180.000  Y=    260.000\r\n"
+            "   3 C         X=    110.000  Y=    290.000\r\n"
+            "A ->  62  C -> +66\r\n"
+            "   5 F1        X=    149.600  Y=    237.200\r\n"
+            "\r\n"
+            "   4 D         X=    190.000  Y=    190.000\r\n"
+            "A ->  66  D -> -62\r\n"
+            "   6 F2        X=    152.800  Y=    239.600\r\n"
+            "\r\n"
+            "4\r\n"
+            "   1 A         X=    100.000  Y=    200.000\r\n"
+            "   2 B         X=    180.000  Y=    260.000\r\n"
+            "   3 C         X=    110.000  Y=    290.000\r\n"
+            "   4 D         X=    190.000  Y=    190.000\r\n"
+            "A ->  64.063  C -> 66.032\r\n"
+            "   7 P1        X=    151.250  Y=    238.438\r\n"
+            "\r\n"
+            "Q\r\n");
+  EXPECT_EQ(test::read_file(points),
+            "A                     100.0000      200.0000        0.0000 \r\n"
+            "B                     180.0000      260.0000        0.0000 \r\n"
+            "C                     110.0000      290.0000        0.0000 \r\n"
+            "D                     190.0000      190.0000        0.0000 \r\n"
+            "F1                    149.6000      237.2000        0.0000 91\r\n"
+            "F2                    152.8000      239.6000        0.0000 91\r\n"
+            "P1                    151.2500      238.4375        0.0000 91\r\n"
+            "\x1a\r\n");
+}
+
+}  // namespace
+}  // namespace kal
