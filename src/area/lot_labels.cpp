@@ -54,15 +54,6 @@ void ensure_survey_row(Kalvori& k, const Sjis& text) {
   a.land_survey_row_count = a.land_survey_row_count + 1;
 }
 
-void draw_text(Kalvori& k, double col, double row, int colour, const Sjis& text) {
-  DrawOp op{DrawOp::Text};
-  op.x1 = col;
-  op.y1 = row;
-  op.colour = colour;
-  op.text = text;
-  k.pf.draw(Win::View, op);
-}
-
 }  // namespace
 
 void load_lot_file(Kalvori& k) {
@@ -125,7 +116,7 @@ void plot_lot_labels(Kalvori& k) {
     const Sjis& text = a.label_texts[i];
     if (!text.empty() && text[0] == '^') {
       Sjis caption = mid(text, 2, 3);
-      draw_text(k, c - 5 * static_cast<double>(caption.size()), r - 9, 8, caption);
+      view_text(k, c - 5 * static_cast<double>(caption.size()), r - 9, 8, caption);
       DrawOp circle{DrawOp::Circle};
       circle.x1 = c;
       circle.y1 = r;
@@ -135,7 +126,7 @@ void plot_lot_labels(Kalvori& k) {
       continue;
     }
     ensure_survey_row(k, text);
-    draw_text(k, c - 5 * static_cast<double>(text.size()), r - 2, static_cast<int>(w.accent_colour), text);
+    view_text(k, c - 5 * static_cast<double>(text.size()), r - 2, static_cast<int>(w.accent_colour), text);
   }
 }
 

@@ -116,5 +116,57 @@ TEST(AreaLines, ABoundaryIsOneRunInLayer6ClosedUnlessOpen) {
   EXPECT_EQ(k.lines.line_vertex_point[11], 4);
 }
 
+TEST(LotLabels, LabelsStandAtTheMeanOfTheBoundaryPoints) {
+  auto p = test::configured_program();
+  Kalvori& k = p->k;
+  LotTables& a = k.lots;
+  a.label_x.redim(2000);
+  a.label_y.redim(2000);
+  a.label_texts.redim(4000);
+  for (auto& column : a.survey_table) column.redim(2000);
+  const double xy[][2] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+  for (int i = 1; i <= 4; ++i) {
+    k.points.point_x[i] = xy[i - 1][0];
+    k.points.point_y[i] = xy[i - 1][1];
+  }
+  k.points.point_names[2] = " K-2";  // a name typed through the point input
+  k.points.point_count = 4;
+  // The second block names its points by names that now belong to other numbers, and
+  // repeats its first point; the third has no name; the fourth has no points.
+  test::write_file(
+      p->home.path() / "work" / "K.D",
+      "D00, 1 ,SQ,1,\r\nB01, 1 ,1,\r\nB01, 2 ,K-2,\r\nB01, 3 ,3,\r\nB01, 4 ,4,\r\nD99,\r\n"
+      "D00, 2 ,REP,1,\r\nB01, 9 ,1,\r\nB01, 9 ,K-2,\r\nB01, 3 ,3,\r\nB01, 4 ,4,\r\nB01, 1 ,1,\r\n"
+      "D99,\r\nD00, 3 ,,1,\r\nB01, 1 ,1,\r\nD99,\r\nD00, 4 ,EMPTY,1,\r\nD99,\r\n");
+  k.work.work_folder = p->home.str() + "work/";
+  k.work.lot_block_flag = 0;
+  load_lot_file(k);
+  ASSERT_EQ(k.work.lot_label_count, 3);
+  EXPECT_EQ(a.label_texts[0], "SQ");
+  EXPECT_EQ(a.label_x[0], 5);
+  EXPECT_EQ(a.label_y[0], 5);
+  EXPECT_EQ(a.label_texts[1], "REP");
+  EXPECT_EQ(a.label_x[1], 4);
+  EXPECT_EQ(a.label_y[1], 4);
+  EXPECT_EQ(a.label_texts[2], "*3");
+  EXPECT_EQ(k.work.lot_block_flag, 1);
+  EXPECT_EQ(a.listed_parcel_count, 5);
+  // The plot gave every parcel label a row of the land-survey table.
+  ASSERT_EQ(a.land_survey_row_count, 3);
+  EXPECT_EQ(a.survey_table[4][1], "REP");
+  EXPECT_EQ(a.survey_table[9][1], "元地");
+  EXPECT_EQ(a.survey_table[16][1], "aa-3");
+  // A parcel 12(1) whose table holds 12 takes a copy of that row.
+  a.survey_table[4][3] = "12";
+  a.survey_table[7][3] = "250";
+  a.land_survey_row_count = 4;
+  a.label_texts[2] = "12(1)";
+  plot_lot_labels(k);
+  ASSERT_EQ(a.land_survey_row_count, 5);
+  EXPECT_EQ(a.survey_table[4][4], "12(1)");
+  EXPECT_EQ(a.survey_table[7][4], "250");
+  EXPECT_EQ(a.survey_table[9][4], "用地");
+}
+
 }  // namespace
 }  // namespace kal
