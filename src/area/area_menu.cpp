@@ -30,6 +30,9 @@ void reset_run_state(Kalvori& k) {
   a.parcel_delete_mode = 0;
   w.work_text_f.clear();
   a.parcel_rows_print_mode = 0;
+  // A listing left by an abort does not carry over into the next run.
+  a.parcel_listing_mode = 0;
+  a.parcel_listing_position = 0;
 }
 
 void create_area_tables(Kalvori& k) {

@@ -134,8 +134,11 @@ bool select_lot(Kalvori& k) {
       if (a.parcel_delete_mode == 0 && !w.input_text.empty() && w.input_text.back() == '=') {
         strip_command_character(k);
         w.file_path = w.input_text;
-        a.parcel_listing_mode = 1;
-        a.parcel_listing_prefix = w.file_path;
+        // Only parcels of the file are listed; "12=" names the parcel 12, not recorded.
+        if (!w.file_path.empty() && w.file_path[0] == '@') {
+          a.parcel_listing_mode = 1;
+          a.parcel_listing_prefix = w.file_path;
+        }
       }
     }
 

@@ -258,7 +258,9 @@ TEST_F(AreaSession, ParcelFileBlocksAndPrompt) {
                         // A parcel that is not recorded.
                         "answer N1", "answer 4", "answer 5", "answer 6", "answer",
                         // The parcels whose names begin with A, one after another.
-                        "answer @A=", "answer Q"});
+                        "answer @A=",
+                        // "12=" is the parcel 12, not a listing: the prompt asks again after it.
+                        "answer 12=", "answer", "answer Q"});
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   std::string results = test::read_file(work("PRINTR.DAT"));
   EXPECT_EQ(values_after(results, "               S="),
@@ -270,6 +272,8 @@ TEST_F(AreaSession, ParcelFileBlocksAndPrompt) {
   // The open parcel counts for nothing; the parcel listed last is counted once.
   EXPECT_NE(r.transcript.find("累積=    1350.00㎡   4筆"), std::string::npos) << r.transcript;
   EXPECT_EQ(r.transcript.find("累積=    1950.00㎡"), std::string::npos) << r.transcript;
+  EXPECT_NE(results.find("\r\n 地番  12\r\n"), std::string::npos) << results;
+  EXPECT_NE(r.screen.find(" 7:面積結線削除 8:直線延長  9:土地調査 ?"), std::string::npos) << r.screen;
 }
 
 }  // namespace
