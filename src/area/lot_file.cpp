@@ -1,6 +1,8 @@
 #include "area/lot_file.h"
 
 #include "frame/kalvori.h"
+#include "platform/number_text.h"
+#include "points/point_file.h"
 
 namespace kal {
 
@@ -15,6 +17,78 @@ void empty_lot_file(Kalvori& k) {
   k.pf.files.close({4});
   delete_work_file(k, lot_file_path(k));
   k.pf.files.open(lot_file_path(k), FileMode::Append, 4);
+}
+
+std::vector<LotBlock> parse_lot_blocks(std::string_view bytes) {
+  std::vector<LotBlock> blocks;
+  TextCursor in(bytes);
+  bool open = false;
+  auto number_of = [](const Sjis& t) { return value_or_zero(t); };
+  while (!in.eof()) {
+    Sjis code = in.field();
+    std::vector<Sjis> f;
+    while (!in.ended_line() && !in.eof()) f.push_back(in.field());
+    f.resize(std::max<std::size_t>(f.size(), 6));
+    if (code == "D00") {
+      LotBlock b;
+      b.serial = number_of(f[0]);
+      b.name = f[1];
+      b.type = f[2];
+      blocks.push_back(std::move(b));
+      open = true;
+      continue;
+    }
+    if (!open) continue;
+    LotBlock& b = blocks.back();
+    if (code == "B01") {
+      b.boundary.push_back({number_of(f[0]), f[1]});
+    } else if (code == "E00") {
+      b.has_triangles = true;
+    } else if (code == "E01") {
+      b.triangles.push_back({LotPointRef{number_of(f[0]), f[1]}, LotPointRef{number_of(f[2]), f[3]},
+                             LotPointRef{number_of(f[4]), f[5]}});
+    } else if (code == "D99") {
+      b.ended = true;
+      open = false;
+    }
+  }
+  return blocks;
+}
+
+std::vector<LotBlock> read_lot_blocks(Kalvori& k) {
+  k.pf.files.close({4});
+  Sjis path = lot_file_path(k);
+  if (!k.pf.files.exists(path)) return {};
+  return parse_lot_blocks(read_file_bytes(k, path));
+}
+
+Sjis lot_name_of_answer(const Sjis& answer) {
+  Sjis rest = mid(answer, 2);
+  if (rest.size() > 20 && is_trail_position(rest, 20)) return left(rest, 19);
+  return left(rest, 20);
+}
+
+void start_lot_block(Kalvori& k, double serial, const Sjis& name, const Sjis& type) {
+  k.pf.files.open(lot_file_path(k), FileMode::Append, 4);
+  k.lots.pending_lot_header = "D00," + number_to_string(serial) + " ," + name + "," + type + ",";
+}
+
+void write_boundary_record(Kalvori& k) {
+  if (k.lots.lot_file_mode != 1) return;
+  Platform& pf = k.pf;
+  Sjis& header = k.lots.pending_lot_header;
+  if (!header.empty()) {
+    pf.fprint(4, header, nl);
+    header.clear();
+  }
+  double n = k.work.last_point;
+  pf.fprint(4, "B01,", n, ",", sjis_ltrim(k.points.point_names.at(n)), ",", nl);
+}
+
+void end_lot_block(Kalvori& k) {
+  if (k.lots.pending_lot_header.empty()) k.pf.fprint(4, "D99,", nl);
+  k.lots.pending_lot_header.clear();
+  k.pf.files.close({4});
 }
 
 }  // namespace kal

@@ -1,8 +1,10 @@
-// The parcel work file "K.D" and the land-survey table "K.csv" in the work folder, as
-// the job files move them. A parcel block of K.D: "D00, N ,name,type," / one
-// "B01, N ,name," per boundary point / optionally "E00,", "E01," triangles and "E99," /
-// "D99,".
+// The parcel work file "K.D" and the land-survey table "K.csv" in the work folder. A
+// parcel block of K.D: "D00, N ,name,type," / one "B01, N ,name," per boundary point /
+// optionally "E00,", "E01," triangles and "E99," / "D99,". Every line ends with a comma.
 #pragma once
+#include <array>
+#include <vector>
+
 #include "platform/sjis.h"
 
 namespace kal {
@@ -16,5 +18,38 @@ Sjis survey_csv_path(const Kalvori& k);  // work_folder + "K.csv"
 void empty_lot_file(Kalvori& k);
 // Deletes a work file when it is there.
 void delete_work_file(Kalvori& k, const Sjis& path);
+
+// A point of a block: the number and the name its record holds.
+struct LotPointRef {
+  double number = 0;
+  Sjis name;
+};
+struct LotBlock {
+  double serial = 0;
+  Sjis name, type;
+  std::vector<LotPointRef> boundary;
+  bool has_triangles = false;  // an E00 record stood in the block
+  std::vector<std::array<LotPointRef, 3>> triangles;
+  bool ended = false;  // closed by its D99 record
+};
+// Closes channel 4 and reads the blocks of K.D in file order. Records are recognised by
+// their code at the start of a line only, so a point named D99 or D00 ends nothing; a
+// block left without its D99 ends at the next D00 line or at the end of the file. Lines
+// of any other form are passed over.
+std::vector<LotBlock> read_lot_blocks(Kalvori& k);
+// The blocks of a parcel file's text.
+std::vector<LotBlock> parse_lot_blocks(std::string_view bytes);
+
+// The parcel name a parcel prompt answer ("@" + name) stands for: its bytes 2 to 21, a
+// double-byte character cut at the end dropped whole.
+Sjis lot_name_of_answer(const Sjis& answer);
+
+// Starts a new block of K.D (channel 4 opened for appending); its D00 record is written
+// with the first boundary record.
+void start_lot_block(Kalvori& k, double serial, const Sjis& name, const Sjis& type);
+// The B01 record of point last_point when a parcel is being recorded (lot_file_mode 1).
+void write_boundary_record(Kalvori& k);
+// "D99," and channel 4 closed, for a block whose D00 record was written.
+void end_lot_block(Kalvori& k);
 
 }  // namespace kal

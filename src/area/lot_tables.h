@@ -1,8 +1,10 @@
-// The tables of the area programs: the labels they put on the view (a parcel's name, or
-// "*" and a number, at the mean of its boundary points; "^" and a number at a triangle's
-// centroid), indexes 0..lot_label_count - 1 (k.work), and the record of the land-survey
-// table being read.
+// The tables and the state of the area programs: the labels they put on the view (a
+// parcel's name, or "*" and a number, at the mean of its boundary points; "^" and a
+// number at a triangle's centroid), indexes 0..lot_label_count - 1 (k.work); the
+// land-survey table; the running total of parcel areas and the parcel prompt's state.
 #pragma once
+#include <array>
+
 #include "platform/sjis.h"
 #include "platform/table.h"
 
@@ -12,6 +14,34 @@ struct LotTables {
   Table<double> label_x, label_y;  // world X (north) and Y (east) of each label
   Table<Sjis> label_texts;
   Table<Sjis> survey_csv_fields;  // the fields of one K.csv record, slot 0 its head
+  // The land-survey table: 17 columns, rows 0..area_table_capacity; rows 0..3 are its
+  // head, rows 0..land_survey_row_count - 1 are held.
+  std::array<Table<Sjis>, 17> survey_table;
+  double land_survey_row_count = 0;
+  double area_tables_ready = 0;  // 1 once the tables above exist
+
+  // Per run of the area menu.
+  double division_mode = 0;       // 1 while the parcel division drives the coordinate area
+  double parcel_area_total = 0;   // running total of parcel areas ("累積")
+  double last_lot_area = 0;       // area of the parcel just computed, 0 for an open one
+  double parcel_count_total = 0;  // parcels counted into the total ("筆")
+  double parcel_delete_mode = 0;  // 1 while the parcel prompt asks for a parcel to delete
+  double parcel_rows_print_mode = 0;
+
+  // The current parcel.
+  double lot_file_mode = 0;  // 0 not recorded, 1 being recorded into K.D, 2 taken from K.D
+  // What follows the boundary: 0 the coordinate area, 1 / 2 the coordinate triangles.
+  double coordinate_triangle_state = 0;
+  double perimeter_last = 0, triangle_list_end = 0;
+  // The D00 record of a parcel being recorded, written with its first boundary point so
+  // that a recording left before any point leaves no empty block behind.
+  Sjis pending_lot_header;
+
+  // The parcel prompt and the label reading.
+  double listed_parcel_count = 0;
+  double parcel_listing_mode = 0, parcel_listing_position = 0;
+  Sjis parcel_listing_prefix;
+  Sjis heading_parcel_name;
 };
 
 }  // namespace kal

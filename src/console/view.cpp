@@ -25,15 +25,6 @@ void view_box(Kalvori& k, double x1, double y1, double x2, double y2, int colour
   k.pf.draw(Win::View, b);
 }
 
-void view_text(Kalvori& k, double x, double y, int colour, const Sjis& text) {
-  DrawOp t{DrawOp::Text};
-  t.x1 = x;
-  t.y1 = y;
-  t.colour = colour;
-  t.text = text;
-  k.pf.draw(Win::View, t);
-}
-
 // Sizes and positions go to the platform in single precision.
 void place(Kalvori& k, Win w, double left, double top) {
   k.pf.be.move_window(w, static_cast<float>(left), static_cast<float>(top));
@@ -43,6 +34,15 @@ void size(Kalvori& k, Win w, double width, double height) {
 }
 
 }  // namespace
+
+void view_text(Kalvori& k, double x, double y, int colour, const Sjis& text) {
+  DrawOp t{DrawOp::Text};
+  t.x1 = x;
+  t.y1 = y;
+  t.colour = colour;
+  t.text = text;
+  k.pf.draw(Win::View, t);
+}
 
 double view_column_of(const Kalvori& k, double y) { return (y - k.work.view_origin_y) / k.work.view_scale; }
 

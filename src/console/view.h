@@ -26,6 +26,8 @@ double view_row_of(const Kalvori& k, double x);
 // mouse_y_factor).
 double world_x_of_pointer(const Kalvori& k, double v);
 double world_y_of_pointer(const Kalvori& k, double u);
+// A text at view position (x, y) in a colour.
+void view_text(Kalvori& k, double x, double y, int colour, const Sjis& text);
 // Centres the view on world (x, y).
 void centre_view_on(Kalvori& k, double x, double y);
 // Scale 1, the world origin at the bottom-left corner, mouse_x = mouse_y = 0.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "area/area.h"
 #include "console/view.h"
 #include "platform/number_text.h"
 
@@ -61,6 +62,7 @@ void draw_view_overlays(Kalvori& k) {
   }
   draw_tool_palette(k);
   if (k.settings.ZE == 4 || w.guide_input_flag == 1) draw_direction_guide(k);
+  plot_lot_labels(k);
 }
 
 void compute_plot_extents(Kalvori& k) {

@@ -98,7 +98,7 @@ struct Work {
   double paper_width = 0, paper_height = 0;
   double distance_decimals = 0;
   // The input mode of the point input (the menu's choice). Also: the largest X of the
-  // plot extents (extent_max_x).
+  // plot extents (extent_max_x); Y of the running polygon's first point (first_y).
   double calculation_mode = 0;
   // The horizontal distance of a leg or an observation. Also: the largest Y of the plot
   // extents (extent_max_y).
@@ -136,8 +136,10 @@ struct Work {
   double pick_axis = 0, chainage_td = 0;
   double object_pick_mode = 0, point_in_lot = 0, shoelace_state = 0, plot_factor = 0;
   double lot_label_count = 0;
-  double polygon_first_x = 0, polygon_first_y = 0;  // the running polygon's first point
-  long double polygon_sum = 0;                      // and its shoelace sum so far
+  // The parcel in hand: "1" closed, "2" open (no closing side), empty when none was named.
+  Sjis lot_type;
+  // The name shown at the point marked last in the view.
+  Sjis marked_point_label;
   // The number typed at a program's menu, decimal part included. Also: the plot's scale
   // by the view's width while a plot is fitted (scale_by_width).
   double menu_k = 0;
@@ -162,11 +164,12 @@ struct Work {
   double plot_names_flag = 0;
   // The sheet's origin. sheet_origin_x also: the horizontal angle H of an observation,
   // DDD.MMSS (horizontal_angle); with sheet_origin_y the smallest X and Y of the plot
-  // extents.
+  // extents; X of the running polygon's second point (second_x), and sheet_origin_y its
+  // running sum of middle terms (middle_sum).
   double sheet_origin_x = 0, sheet_origin_y = 0;
   // The drawing's scale. Also: the observed distance, slope S or horizontal L
   // (observed_distance); 1 when the station was given by coordinates
-  // (station_by_coordinates).
+  // (station_by_coordinates); the area a parcel division aims at (division_target).
   double drawing_scale = 0;
   // The drawing's character size. Also: the observation's vertical reading V, DDD.MMSS,
   // or its height difference z (vertical_value).
@@ -203,8 +206,14 @@ struct Work {
   // picks (b_x, b_y); station_height the rule of the line change at deleted points
   // (segment_rule: 2 = either end listed); leg_direction the plot's scale (plot_scale).
   double station_height = 0, leg_direction = 0;
+  // The counter of a parcel's boundary input: the entry being filled.
+  double work_n = 0;
+  // The straight-line extension's "W" mode; the area menu empties it. Also: the name of
+  // the parcel the division registers.
+  Sjis work_text_f;
   // The back direction of the station. Also: X of C of the A, B, C picks (c_x), the
-  // action of the line change at deleted points (segment_action: 6 = line type 9).
+  // action of the line change at deleted points (segment_action: 6 = line type 9); with
+  // point_c_y the point before the last of the running polygon (before_x, before_y).
   double back_direction = 0, point_c_y = 0;  // point_c_y: Y of C
   double offset_b_x = 0, offset_b_y = 0;
   // The local set-out frame of the instrument station.
@@ -228,6 +237,7 @@ struct Work {
   // horizontal_angle_text (above) is also the observation's formatted horizontal angle.
   Sjis slope_distance_text, vertical_angle_text, target_height_text;
   double field_book_count = 0, field_book_data_type = 0;
+  // instrument_height also: X of the running polygon's first point (first_x).
   double instrument_height = 0, target_height = 0;
   Sjis report_title;
   double plot_result_text = 0;

@@ -1,0 +1,209 @@
+// The area menu, its per-run state, the area lines, and the coordinate area run parcel
+// after parcel.
+#include <cmath>
+
+#include "area/area.h"
+#include "console/prompt.h"
+#include "console/view.h"
+#include "frame/frame.h"
+#include "platform/number_text.h"
+#include "results/finish.h"
+
+namespace kal {
+
+namespace {
+
+// Where the area program goes on: its menu (afresh, or shown again under a message),
+// the coordinate area's form prompt, or the next parcel of the coordinate area.
+enum class Step { Menu, MenuAgain, CoordinateArea, NextLot };
+
+constexpr const char* kNotYet = "この項目はまだ使えません";
+
+void reset_run_state(Kalvori& k) {
+  Work& w = k.work;
+  LotTables& a = k.lots;
+  a.division_mode = 0;
+  w.current_layer = 6;
+  a.parcel_area_total = 0;
+  a.last_lot_area = 0;
+  a.parcel_count_total = 0;
+  a.parcel_delete_mode = 0;
+  w.work_text_f.clear();
+  a.parcel_rows_print_mode = 0;
+  // A listing left by an abort does not carry over into the next run.
+  a.parcel_listing_mode = 0;
+  a.parcel_listing_position = 0;
+}
+
+void create_area_tables(Kalvori& k) {
+  LotTables& a = k.lots;
+  if (a.area_tables_ready != 0) return;
+  long bound = static_cast<long>(k.frame.area_table_capacity);
+  a.label_x.redim(bound);
+  a.label_y.redim(bound);
+  a.label_texts.redim(2 * bound);
+  for (Table<Sjis>& column : a.survey_table) column.redim(bound);
+  a.area_tables_ready = 1;
+}
+
+void show_tile(Kalvori& k, double row) {
+  k.work.nav_picture_row = row;
+  k.work.nav_picture_col = 4;
+  repaint_navigator(k);
+}
+
+Step run_menu(Kalvori& k, bool again) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  if (!again) begin_program(k);
+  reset_run_state(k);
+  create_area_tables(k);
+  pf.print(" 1:ﾍﾛﾝ  2:三斜  3:座標三斜  4:座標面積  5:分割編集  6:結線 ", nl);
+  pf.print(" 7:面積結線削除 8:直線延長  9:土地調査 ");
+  w.help_topic = 122;
+  prompt_number(k);
+  w.menu_k = w.input_value;
+  if (w.menu_k == 3) show_tile(k, 0);
+  if (w.menu_k == 5) show_tile(k, 1);
+  switch (menu_number(float_to_int16(w.menu_k))) {
+    case 4:
+      return Step::CoordinateArea;
+    case 7: {
+      pf.print("本当にすべての面積結線を削除しますか？[Y,N]Y ");
+      w.help_topic = 17;
+      prompt_text(k);
+      if (sjis_upper(w.input_text) == "N") return Step::Menu;
+      LineStore& l = k.lines;
+      for (long i = 1; i <= static_cast<long>(l.line_vertex_count); ++i)
+        if (l.line_vertex_layer[i] == w.current_layer) l.line_vertex_type[i] = 9;
+      w.redraw_request = 1;
+      play_sound(k, "recycle.wav");
+      return Step::Menu;
+    }
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+      // Heron and triangle tables, coordinate triangles, division, connection lines,
+      // straight-line extension and the land-survey table come with later versions.
+      pf.print(nl, kNotYet, nl);
+      return Step::MenuAgain;
+    default:
+      finish_computation(k);
+  }
+}
+
+Step run_form_prompt(Kalvori& k) {
+  Work& w = k.work;
+  k.pf.print(" 様式  0:簡易  1:直角  2:直角距離  3:倍横距  4:倍横距距離 0");
+  w.help_topic = 268;
+  prompt_number(k);
+  w.area_sheet_form = w.input_value;
+  return Step::NextLot;
+}
+
+// The area, the sheet and the area lines of a complete boundary.
+void complete_coordinate_area(Kalvori& k) {
+  Work& w = k.work;
+  LotTables& a = k.lots;
+  Platform& pf = k.pf;
+  const double area = w.plot_names_flag;
+  const bool open = w.lot_type == "2";
+  a.last_lot_area = area;
+  if (open) {
+    pf.color(2);
+    pf.print("※ 開放画地");
+    pf.color(7);
+    pf.print("   参考");
+    a.last_lot_area = 0;
+  }
+  pf.print(print_using("S=##########.####### ㎡", {area}), nl);
+  if (w.simple_print_off == 0) {
+    if (!open && w.area_sheet_form == 0) {
+      pf.fprint(5, nl);
+      pf.fprint(5, print_using("               S=##########.####### ㎡", {area}), nl);
+    }
+    if (open) pf.fprint(5, "(開放画地)", nl);
+  }
+  if (a.lot_file_mode != 2) w.selection_pos = w.work_n;
+  if (w.area_sheet_form >= 1) {
+    long form = float_to_int32(w.area_sheet_form);
+    if (form == 1 || form == 2) print_area_sheet_rectangular(k);
+    if (form == 3 || form == 4) print_area_sheet_dmd(k);
+  }
+  append_lot_boundary_lines(k);
+}
+
+Step run_next_lot(Kalvori& k) {
+  Work& w = k.work;
+  double& division_target = w.drawing_scale;
+  w.report_title = "座標面積計算書";
+  k.lots.coordinate_triangle_state = 0;
+  division_target = 1e19;
+  w.plot_factor = 2;
+  w.char_size = 1;
+  w.distance_mode = 0;
+  if (!select_lot(k)) return Step::Menu;
+  if (w.area_sheet_form >= 1) {
+    w.simple_print_off = 1;
+    w.pick_mode = 0;
+  }
+  if (!input_lot_boundary(k)) return Step::NextLot;
+  complete_coordinate_area(k);
+  return Step::NextLot;
+}
+
+[[noreturn]] void run_from(Kalvori& k, Step step) {
+  for (;;) {
+    switch (step) {
+      case Step::Menu:
+        step = run_menu(k, false);
+        break;
+      case Step::MenuAgain:
+        step = run_menu(k, true);
+        break;
+      case Step::CoordinateArea:
+        step = run_form_prompt(k);
+        break;
+      case Step::NextLot:
+        step = run_next_lot(k);
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+[[noreturn]] void area_menu(Kalvori& k) { run_from(k, Step::Menu); }
+
+void append_lot_boundary_lines(Kalvori& k) {
+  Work& w = k.work;
+  LineStore& l = k.lines;
+  PointTable& p = k.points;
+  long n = static_cast<long>(w.selection_pos);
+  bool closed = w.lot_type != "2";
+  long needed = n + (closed ? 1 : 0);
+  if (n < 1) return;
+  if (l.line_vertex_count + needed > l.line_vertex_point.bound()) {
+    k.pf.print("結線が一杯なので面積結線に加えられません", nl);
+    return;
+  }
+  auto append = [&](double point) {
+    l.line_vertex_count += 1;
+    double v = l.line_vertex_count;
+    l.line_vertex_point.at(v) = store_int16(point);
+    l.line_vertex_name.at(v) = p.point_names.at(point);
+    l.line_vertex_type.at(v) = store_int16(w.current_line_type);
+    l.line_vertex_layer.at(v) = 6;
+    l.line_vertex_arc.at(v).clear();
+    w.current_line_type = 0;
+  };
+  w.current_line_type = 9;
+  for (long i = 0; i < n; ++i) append(p.point_selection[i]);
+  if (closed) append(p.point_selection[0]);
+}
+
+}  // namespace kal

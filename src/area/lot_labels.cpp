@@ -1,0 +1,133 @@
+// The parcel labels: the parcel list read from K.D, the labels at the middle of each
+// parcel, and their plot into the view.
+#include "area/area.h"
+#include "area/lot_file.h"
+#include "console/view.h"
+#include "platform/number_text.h"
+
+namespace kal {
+
+namespace {
+
+// The point a boundary record names for its label: the recorded number when that point
+// still has the name, else the first point with the name, else the recorded number.
+// Names are compared without their leading blanks (records are written without them).
+double label_point(const Kalvori& k, const LotPointRef& ref) {
+  const PointTable& p = k.points;
+  Sjis want = sjis_trim(ref.name);
+  if (sjis_ltrim(p.point_names.at(ref.number)) == want) return ref.number;
+  for (long i = 1; i <= static_cast<long>(p.point_count); ++i)
+    if (sjis_ltrim(p.point_names[i]) == want) return static_cast<double>(i);
+  return ref.number;
+}
+
+// The land-survey row of a parcel label; one is added when the table has none.
+void ensure_survey_row(Kalvori& k, const Sjis& text) {
+  LotTables& a = k.lots;
+  auto& t = a.survey_table;
+  if (!t[4].dimensioned()) return;
+  long rows = static_cast<long>(a.land_survey_row_count);
+  for (long r = 0; r < rows; ++r)
+    if (t[4][r] == text) return;
+  double row = a.land_survey_row_count;
+  long paren = instr(text, "(");
+  long source = -1;
+  if (paren > 0) {
+    Sjis base = left(text, paren - 1);
+    for (long r = 0; r < rows && source < 0; ++r) {
+      Sjis cell = t[4][r];
+      Sjis bare;
+      for (char c : cell)
+        if (c != ' ') bare += c;
+      if (bare == base) source = r;
+    }
+  }
+  if (source >= 0) {
+    for (auto& column : t) column.at(row) = column[source];
+    t[4].at(row) = text;
+    t[9].at(row) = "用地";
+  } else {
+    t[4].at(row) = text;
+    t[9].at(row) = "元地";
+    t[16].at(row) = "aa" + sjis_trim(number_to_string(a.land_survey_row_count - 4));
+  }
+  a.land_survey_row_count = a.land_survey_row_count + 1;
+}
+
+}  // namespace
+
+void load_lot_file(Kalvori& k) {
+  Work& w = k.work;
+  LotTables& a = k.lots;
+  Platform& pf = k.pf;
+  const PointTable& p = k.points;
+  std::vector<LotBlock> blocks = read_lot_blocks(k);
+  w.plot_lines_mode = 1;
+  const bool rebuild = w.lot_block_flag == 0;
+  if (rebuild) w.lot_label_count = 0;
+  const bool run_on = pf.be.window_height(Win::Main) / 18 - 4 < a.listed_parcel_count / 4;
+  for (const LotBlock& b : blocks) {
+    Sjis name = b.name;
+    if (name.empty()) name = "*" + sjis_trim(number_to_string(w.plot_lines_mode));
+    w.plot_lines_mode = w.plot_lines_mode + 1;
+    if (run_on) {
+      pf.print(name, ",");
+    } else {
+      pf.print(name, zone);
+    }
+    // A block without boundary points has no middle to put a label at.
+    if (!rebuild || b.boundary.empty()) continue;
+    long double sum_x = 0, sum_y = 0;
+    for (const LotPointRef& ref : b.boundary) {
+      double n = label_point(k, ref);
+      sum_x += p.point_x.at(n);
+      sum_y += p.point_y.at(n);
+    }
+    double i = w.lot_label_count;
+    double count = static_cast<double>(b.boundary.size());
+    a.label_x.at(i) = static_cast<double>(sum_x / count);
+    a.label_y.at(i) = static_cast<double>(sum_y / count);
+    a.label_texts.at(i) = name;
+    w.lot_label_count = w.lot_label_count + 1;
+  }
+  a.listed_parcel_count = w.plot_lines_mode;
+  if (pf.screen.cursor_column() != 0) pf.print(nl);
+  plot_lot_labels(k);
+  w.lot_block_flag = 1;
+  if (a.parcel_area_total == 0 || a.parcel_delete_mode != 0) return;
+  pf.color(5);
+  pf.print(print_using("地番＝&          &面積=########.##㎡  累積=########.##㎡####筆",
+                       {mid(w.file_path, 2, 20), a.last_lot_area, a.parcel_area_total, a.parcel_count_total}),
+           nl);
+  pf.color(7);
+  a.last_lot_area = 0;
+}
+
+void plot_lot_labels(Kalvori& k) {
+  Work& w = k.work;
+  LotTables& a = k.lots;
+  if (w.lot_label_count == 0) return;
+  DrawOp style{DrawOp::LineStyle};
+  style.colour = 0;
+  k.pf.draw(Win::View, style);
+  for (long i = 0; i < static_cast<long>(w.lot_label_count); ++i) {
+    double c = view_column_of(k, a.label_y[i]);
+    double r = view_row_of(k, a.label_x[i]);
+    const Sjis& text = a.label_texts[i];
+    if (!text.empty() && text[0] == '^') {
+      Sjis caption = mid(text, 2, 3);
+      view_text(k, c - 5 * static_cast<double>(caption.size()), r - 9, 8, caption);
+      DrawOp circle{DrawOp::Circle};
+      circle.x1 = c;
+      circle.y1 = r;
+      circle.r = 15;
+      circle.colour = 8;
+      k.pf.draw(Win::View, circle);
+      continue;
+    }
+    ensure_survey_row(k, text);
+    view_text(k, c - 5 * static_cast<double>(text.size()), r - 2, static_cast<int>(w.accent_colour), text);
+  }
+}
+
+}  // namespace kal

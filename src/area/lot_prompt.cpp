@@ -1,0 +1,207 @@
+// The parcel prompt: the running total, the parcel list, and the answer that names a
+// parcel of K.D, a new parcel to record, or a parcel not recorded; the listing of the
+// parcels of K.D one after another.
+#include <cmath>
+
+#include "area/area.h"
+#include "area/lot_file.h"
+#include "console/outside_programs.h"
+#include "console/prompt.h"
+#include "console/view.h"
+#include "frame/help.h"
+#include "platform/number_text.h"
+#include "points/point_list.h"
+
+namespace kal {
+
+namespace {
+
+constexpr double kTyped = 99;  // edit_col while the answer was typed
+
+// The point a record names: the last point whose name, without its leading blanks,
+// equals the recorded name (which is written without them), so that a block follows its
+// points when they are renumbered; the recorded number when no point has the name.
+double recorded_point(const Kalvori& k, const LotPointRef& ref) {
+  const PointTable& p = k.points;
+  Sjis want = sjis_trim(ref.name);
+  for (long i = static_cast<long>(p.point_count); i >= 1 && !want.empty(); --i)
+    if (sjis_ltrim(p.point_names[i]) == want) return static_cast<double>(i);
+  return ref.number;
+}
+
+// The points of a block into the pending point list, entries 0 .. selection_last.
+void take_block_points(Kalvori& k, const LotBlock& b) {
+  Work& w = k.work;
+  for (const LotPointRef& ref : b.boundary) {
+    w.selection_last = w.selection_last + 1;
+    k.points.point_selection.at(w.selection_last) = store_int16(recorded_point(k, ref));
+  }
+}
+
+enum class Search { Taken, NotFound };
+
+// Looks for the parcel file_path names (or, in a listing, the next parcel whose name
+// begins with the listing's text). lot_type := the type of every block passed.
+Search search_lot_file(Kalvori& k) {
+  Work& w = k.work;
+  LotTables& a = k.lots;
+  Platform& pf = k.pf;
+  std::vector<LotBlock> blocks = read_lot_blocks(k);
+  w.selection_last = -1;
+  a.lot_file_mode = 2;
+  w.plot_lines_mode = 1;
+  for (const LotBlock& b : blocks) {
+    Sjis name = b.name;
+    w.lot_type = b.type;
+    if (name.empty()) name = "*" + sjis_trim(number_to_string(w.plot_lines_mode));
+    w.plot_lines_mode = w.plot_lines_mode + 1;
+    if (a.parcel_listing_mode == 1) {
+      Sjis prefix = mid(w.file_path, 2, 20);
+      if (w.plot_lines_mode <= a.parcel_listing_position ||
+          prefix != left(name, static_cast<long>(w.file_path.size()) - 1))
+        continue;
+      a.parcel_listing_position = w.plot_lines_mode;
+      w.work_x = 0;
+      w.file_path = a.parcel_listing_prefix;
+      if (name != "V") {
+        pf.print(nl, " 地番  ", name, nl);
+        a.heading_parcel_name = name;
+        print_lot_heading(k);
+      }
+    } else if (lot_name_of_answer(w.file_path) != name) {
+      continue;
+    }
+    take_block_points(k, b);
+    pf.print(nl);
+    return Search::Taken;
+  }
+  return Search::NotFound;
+}
+
+}  // namespace
+
+bool select_lot(Kalvori& k) {
+  Work& w = k.work;
+  LotTables& a = k.lots;
+  Platform& pf = k.pf;
+  for (;;) {
+    // The parcel just computed goes into the running total.
+    w.lot_type.clear();
+    w.selection_pos = 0;
+    a.pending_lot_header.clear();
+    a.last_lot_area = float_floor(a.last_lot_area * 100) / 100;
+    a.parcel_area_total = a.parcel_area_total + a.last_lot_area;
+    a.parcel_count_total = a.parcel_count_total + (a.last_lot_area > 0) - (a.last_lot_area < 0);
+
+    if (a.parcel_listing_mode == 0) {
+      pf.print(nl);
+      w.edit_col = kTyped;
+      load_lot_file(k);
+      if (a.parcel_delete_mode == 0) {
+        pf.locate(38, -1);
+        pf.print("[[=],Q,V,M,K,@･･]");
+        pf.locate(0, -1);
+        pf.print("地番= ");
+        w.help_topic = 123;
+      } else {
+        pf.locate(49, -1);
+        pf.print("[V,M]");
+        pf.locate(0, -1);
+        pf.color(4);
+        pf.print("削除地番= ");
+        w.help_topic = 294;
+      }
+      w.object_pick_mode = 1;
+      prompt_text(k);
+      w.object_pick_mode = 0;
+      Sjis upper = sjis_upper(w.input_text);
+      if (a.parcel_delete_mode == 1 && w.edit_col == kTyped && upper != "V")
+        w.input_text = "@" + w.input_text;
+      if (upper == "K") {
+        // Deleting parcels comes with a later version.
+        pf.print("この項目はまだ使えません", nl);
+        w.lot_block_flag = 0;
+        continue;
+      }
+      if (w.input_text == "=") {
+        w.input_text = "@=";
+        w.edit_col = kTyped;
+      } else {
+        w.file_path = w.input_text;
+        pf.fprint(5, nl);
+        if (upper == "Q") return false;
+      }
+      if (a.parcel_delete_mode == 0 && !w.input_text.empty() && w.input_text.back() == '=') {
+        strip_command_character(k);
+        w.file_path = w.input_text;
+        // Only parcels of the file are listed; "12=" names the parcel 12, not recorded.
+        if (!w.file_path.empty() && w.file_path[0] == '@') {
+          a.parcel_listing_mode = 1;
+          a.parcel_listing_prefix = w.file_path;
+        }
+      }
+    }
+
+    if (w.work_x != w.tiny_value) {
+      pf.fprint(5, "_", nl);
+      pf.fprint(5, nl);
+    }
+    if (a.parcel_listing_mode == 0) {
+      w.work_x = 0;
+      a.lot_file_mode = 0;
+      a.heading_parcel_name = w.file_path;
+      print_lot_heading(k);
+    }
+    if (sjis_upper(w.file_path) == "V") {
+      w.help_topic = 250;
+      show_help(k);
+      windows_not_topmost(k);
+      pf.files.close({4});
+      run_outside_program(k, k.settings.VZ, lot_file_path(k), true);
+      w.lot_block_flag = 0;
+      windows_topmost(k);
+      continue;
+    }
+    if (w.file_path.empty()) return true;
+    if (w.edit_col != kTyped && w.file_path[0] != '@') w.file_path = "@" + w.file_path;
+    if (w.file_path[0] != '@') {
+      pf.files.close({4});
+      pf.print(nl);
+      return true;
+    }
+    if (search_lot_file(k) == Search::Taken) return true;
+
+    pf.files.close({4});
+    if (a.parcel_delete_mode == 1) return true;
+    pf.print(nl);
+    if (a.parcel_listing_mode == 1) {
+      // The listing is over. Its last parcel is already in the total.
+      a.parcel_listing_position = 0;
+      a.parcel_listing_mode = 0;
+      a.lot_file_mode = 0;
+      a.last_lot_area = 0;
+      w.input_text.clear();
+      w.file_path.clear();
+      continue;
+    }
+    pf.print("新規 [Y,W,N]Y ");
+    w.help_topic = 323;
+    prompt_text(k);
+    Sjis answer = sjis_upper(w.input_text);
+    w.lot_type = answer == "W" ? "2" : "1";
+    if (left(w.file_path, 2) == "@@") w.file_path = mid(w.file_path, 2);
+    if (answer == "N") continue;
+    a.lot_file_mode = 1;
+    w.lot_block_flag = 0;
+    start_lot_block(k, w.plot_lines_mode, lot_name_of_answer(w.file_path), w.lot_type);
+    return true;
+  }
+}
+
+void print_lot_heading(Kalvori& k) {
+  // Without items of the land-survey table shown in sheets the heading is the parcel
+  // number alone.
+  k.pf.fprint(5, " 地番  ", k.lots.heading_parcel_name, nl);
+}
+
+}  // namespace kal

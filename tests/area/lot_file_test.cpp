@@ -1,0 +1,172 @@
+// The parcel file's blocks as its readers see them, the running polygon, and the area
+// lines a boundary adds to the connection lines.
+#include "area/lot_file.h"
+
+#include <gtest/gtest.h>
+
+#include "area/area.h"
+#include "area/lot_polygon.h"
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+struct BlockCase {
+  const char* what;
+  std::string file;
+  // Per block: name, type, boundary names joined by "|", whether D99 closed it.
+  std::vector<std::tuple<std::string, std::string, std::string, bool>> blocks;
+};
+
+std::string joined(const LotBlock& b) {
+  std::string s;
+  for (const LotPointRef& p : b.boundary) s += (s.empty() ? "" : "|") + p.name;
+  return s;
+}
+
+TEST(LotFile, BlocksEndAtTheirD99TheNextD00OrTheEndOfTheFile) {
+  const std::vector<BlockCase> cases = {
+      {"two closed blocks, a line between them",
+       "D00, 1 ,12-1,1,\r\nB01, 5 ,K-5,\r\nB01, 6 ,6,\r\nD99,\r\nnote,\r\nD00, 2 ,13,2,\r\nB01, 7 "
+       ",7,\r\nD99,\r\n",
+       {{"12-1", "1", "K-5|6", true}, {"13", "2", "7", true}}},
+      {"a block left open does not take the next one's points",
+       "D00, 1 ,A,1,\r\nB01, 1 ,P1,\r\nD00, 2 ,B,1,\r\nB01, 2 ,P2,\r\nD99,\r\n",
+       {{"A", "1", "P1", false}, {"B", "1", "P2", true}}},
+      {"a block open at the end of the file",
+       "D00, 1 ,A,1,\r\nB01, 1 ,P1,\r\nB01, 2 ,P2,\r\n",
+       {{"A", "1", "P1|P2", false}}},
+      {"a point named D99 or D00 ends nothing",
+       "D00, 1 ,A,1,\r\nB01, 1 ,D99,\r\nB01, 2 ,D00,\r\nB01, 3 ,P3,\r\nD99,\r\n",
+       {{"A", "1", "D99|D00|P3", true}}},
+      {"numbers without blanks, LF line ends, no final comma",
+       "D00,1,X,1\nB01,5,K-5\nD99\n",
+       {{"X", "1", "K-5", true}}},
+      {"records before the first D00 are passed over",
+       "B01, 1 ,P1,\r\nD99,\r\nD00, 1 ,,1,\r\nD99,\r\n",
+       {{"", "1", "", true}}},
+  };
+  for (const BlockCase& c : cases) {
+    std::vector<LotBlock> got = parse_lot_blocks(c.file);
+    ASSERT_EQ(got.size(), c.blocks.size()) << c.what;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].name, std::get<0>(c.blocks[i])) << c.what;
+      EXPECT_EQ(got[i].type, std::get<1>(c.blocks[i])) << c.what;
+      EXPECT_EQ(joined(got[i]), std::get<2>(c.blocks[i])) << c.what;
+      EXPECT_EQ(got[i].ended, std::get<3>(c.blocks[i])) << c.what;
+    }
+  }
+  std::vector<LotBlock> t =
+      parse_lot_blocks("D00, 1 ,T,1,\r\nB01, 5 ,A,\r\nE00,\r\nE01, 5 ,A, 6 ,B, 7 ,C,\r\nE99,\r\nD99,\r\n");
+  ASSERT_EQ(t.size(), 1u);
+  ASSERT_EQ(t[0].triangles.size(), 1u);
+  EXPECT_EQ(t[0].triangles[0][2].number, 7);
+  EXPECT_EQ(t[0].triangles[0][2].name, "C");
+  EXPECT_EQ(parse_lot_blocks("D00, 1 ,X,1,\r\nB01,5,K-5,\r\n")[0].boundary[0].number, 5);
+}
+
+TEST(LotFile, ParcelNamesFromAnswersAreCutAt20BytesOnACharacterBoundary) {
+  EXPECT_EQ(lot_name_of_answer("@12-1"), "12-1");
+  EXPECT_EQ(lot_name_of_answer("@123456789012345678901234"), "12345678901234567890");
+  // 19 one-byte characters and a double-byte one across the 20th byte.
+  EXPECT_EQ(lot_name_of_answer("@1234567890123456789地番"), "1234567890123456789");
+}
+
+TEST(RunningPolygon, SignedAreaAfterEveryPoint) {
+  auto p = test::configured_program();
+  Kalvori& k = p->k;
+  auto feed = [&k](std::vector<std::pair<double, double>> pts) {
+    std::vector<double> areas;
+    k.work.shoelace_state = 0;
+    for (auto [x, y] : pts) {
+      k.work.cur_x = x;
+      k.work.cur_y = y;
+      accumulate_polygon_area(k);
+      areas.push_back(k.work.plot_names_flag);
+    }
+    return areas;
+  };
+  EXPECT_EQ(feed({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), (std::vector<double>{0, 0, 50, 100}));
+  EXPECT_EQ(feed({{0, 10}, {10, 10}, {10, 0}, {0, 0}}), (std::vector<double>{0, 0, -50, -100}));
+  // A repeated point adds nothing.
+  EXPECT_EQ(feed({{0, 0}, {10, 0}, {10, 10}, {10, 10}, {0, 10}}).back(), 100);
+}
+
+TEST(AreaLines, ABoundaryIsOneRunInLayer6ClosedUnlessOpen) {
+  auto p = test::configured_program();
+  Kalvori& k = p->k;
+  for (int i = 1; i <= 4; ++i) k.points.point_selection[i - 1] = static_cast<std::int16_t>(i);
+  k.points.point_names[3] = "K-3";
+  k.work.selection_pos = 4;
+  k.lines.line_vertex_count = 2;
+  k.work.lot_type = "1";
+  append_lot_boundary_lines(k);
+  ASSERT_EQ(k.lines.line_vertex_count, 7);
+  const int points[] = {1, 2, 3, 4, 1}, types[] = {9, 0, 0, 0, 0};
+  for (int v = 3; v <= 7; ++v) {
+    EXPECT_EQ(k.lines.line_vertex_point[v], points[v - 3]);
+    EXPECT_EQ(k.lines.line_vertex_type[v], types[v - 3]);
+    EXPECT_EQ(k.lines.line_vertex_layer[v], 6);
+  }
+  EXPECT_EQ(k.lines.line_vertex_name[5], "K-3");
+  k.work.lot_type = "2";
+  append_lot_boundary_lines(k);
+  EXPECT_EQ(k.lines.line_vertex_count, 11);
+  EXPECT_EQ(k.lines.line_vertex_type[8], 9);
+  EXPECT_EQ(k.lines.line_vertex_point[11], 4);
+}
+
+TEST(LotLabels, LabelsStandAtTheMeanOfTheBoundaryPoints) {
+  auto p = test::configured_program();
+  Kalvori& k = p->k;
+  LotTables& a = k.lots;
+  a.label_x.redim(2000);
+  a.label_y.redim(2000);
+  a.label_texts.redim(4000);
+  for (auto& column : a.survey_table) column.redim(2000);
+  const double xy[][2] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+  for (int i = 1; i <= 4; ++i) {
+    k.points.point_x[i] = xy[i - 1][0];
+    k.points.point_y[i] = xy[i - 1][1];
+  }
+  k.points.point_names[2] = " K-2";  // a name typed through the point input
+  k.points.point_count = 4;
+  // The second block names its points by names that now belong to other numbers, and
+  // repeats its first point; the third has no name; the fourth has no points.
+  test::write_file(
+      p->home.path() / "work" / "K.D",
+      "D00, 1 ,SQ,1,\r\nB01, 1 ,1,\r\nB01, 2 ,K-2,\r\nB01, 3 ,3,\r\nB01, 4 ,4,\r\nD99,\r\n"
+      "D00, 2 ,REP,1,\r\nB01, 9 ,1,\r\nB01, 9 ,K-2,\r\nB01, 3 ,3,\r\nB01, 4 ,4,\r\nB01, 1 ,1,\r\n"
+      "D99,\r\nD00, 3 ,,1,\r\nB01, 1 ,1,\r\nD99,\r\nD00, 4 ,EMPTY,1,\r\nD99,\r\n");
+  k.work.work_folder = p->home.str() + "work/";
+  k.work.lot_block_flag = 0;
+  load_lot_file(k);
+  ASSERT_EQ(k.work.lot_label_count, 3);
+  EXPECT_EQ(a.label_texts[0], "SQ");
+  EXPECT_EQ(a.label_x[0], 5);
+  EXPECT_EQ(a.label_y[0], 5);
+  EXPECT_EQ(a.label_texts[1], "REP");
+  EXPECT_EQ(a.label_x[1], 4);
+  EXPECT_EQ(a.label_y[1], 4);
+  EXPECT_EQ(a.label_texts[2], "*3");
+  EXPECT_EQ(k.work.lot_block_flag, 1);
+  EXPECT_EQ(a.listed_parcel_count, 5);
+  // The plot gave every parcel label a row of the land-survey table.
+  ASSERT_EQ(a.land_survey_row_count, 3);
+  EXPECT_EQ(a.survey_table[4][1], "REP");
+  EXPECT_EQ(a.survey_table[9][1], "元地");
+  EXPECT_EQ(a.survey_table[16][1], "aa-3");
+  // A parcel 12(1) whose table holds 12 takes a copy of that row.
+  a.survey_table[4][3] = "12";
+  a.survey_table[7][3] = "250";
+  a.land_survey_row_count = 4;
+  a.label_texts[2] = "12(1)";
+  plot_lot_labels(k);
+  ASSERT_EQ(a.land_survey_row_count, 5);
+  EXPECT_EQ(a.survey_table[4][4], "12(1)");
+  EXPECT_EQ(a.survey_table[7][4], "250");
+  EXPECT_EQ(a.survey_table[9][4], "用地");
+}
+
+}  // namespace
+}  // namespace kal

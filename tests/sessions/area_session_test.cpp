@@ -1,0 +1,280 @@
+// Whole sessions of the area program (program 6 of the main menu): parcel boundaries
+// typed point by point, recorded in the parcel file K.D and computed again from it; the
+// results file's sheets compared with areas worked out here by the shoelace formula on
+// whole millimetres.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <sstream>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+using test::run_session;
+
+struct Pt {
+  std::string name;
+  std::int64_t x, y;  // millimetres
+};
+
+// A value held in units of 10^-decimals, written with that many decimals.
+std::string fixed(std::int64_t units, int decimals) {
+  std::int64_t scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  std::int64_t a = units < 0 ? -units : units;
+  std::string frac = std::to_string(a % scale);
+  frac = std::string(static_cast<std::size_t>(decimals) - frac.size(), '0') + frac;
+  return (units < 0 ? "-" : "") + std::to_string(a / scale) + "." + frac;
+}
+std::string rjust(const std::string& s, std::size_t w) {
+  return s.size() >= w ? s : std::string(w - s.size(), ' ') + s;
+}
+std::string mm(std::int64_t v, std::size_t w) { return rjust(fixed(v, 3), w); }
+std::string length(const Pt& a, const Pt& b) {
+  double dx = static_cast<double>(a.x - b.x), dy = static_cast<double>(a.y - b.y);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%9.3f", std::sqrt(dx * dx + dy * dy) / 1000);
+  return buf;
+}
+// The name columns of a sheet row: 10 bytes, or up to 16 when longer.
+std::string name_columns(const std::string& n) {
+  return n.size() < 10 ? n + std::string(10 - n.size(), ' ') : n;
+}
+
+// Twice the area by the shoelace formula, in square millimetres (10^-6 m²), positive
+// when the points run clockwise on the map (X north, Y east).
+std::int64_t twice_area(const std::vector<Pt>& p) {
+  std::int64_t s = 0;
+  std::size_t n = p.size();
+  for (std::size_t i = 0; i < n; ++i) s += p[i].x * p[(i + 1) % n].y - p[(i + 1) % n].x * p[i].y;
+  return s;
+}
+
+std::string totals(int column, std::int64_t sum) {
+  std::string pad(static_cast<std::size_t>(column), ' ');
+  std::int64_t area = (sum < 0 ? -sum : sum) * 5;  // |sum| / 2 in 10^-7 m²
+  return pad + "合計     " + rjust(fixed(sum, 6), 20) + "\r\n" + pad + "面積     " +
+         rjust(fixed(area, 7), 21) + " ㎡\r\n";
+}
+
+std::string rectangular_sheet(const std::vector<Pt>& p, bool lengths) {
+  std::string out = std::string("  測点          Ｘ           Ｙ       Yn+1-Yn-1      Xn･(Yn+1-Yn-1)") +
+                    (lengths ? "   距離" : "") + "\r\n";
+  std::size_t n = p.size();
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Pt &a = p[(i + n - 1) % n], &c = p[i], &b = p[(i + 1) % n];
+    std::int64_t d = b.y - a.y, t = c.x * d;
+    sum += t;
+    out += name_columns(c.name) + mm(c.x, 12) + " " + mm(c.y, 12) + " " + mm(d, 12) + " " +
+           rjust(fixed(t, 6), 18);
+    if (lengths) out += length(a, c);
+    out += "\r\n";
+  }
+  EXPECT_EQ(sum, twice_area(p));
+  return out + totals(38, sum);
+}
+
+std::string dmd_sheet(const std::vector<Pt>& p, bool lengths) {
+  std::string out = std::string("   測点         Ｘ           Ｙ         X-X       倍横距          倍面積") +
+                    (lengths ? "       距離" : "") + "\r\n";
+  std::size_t n = p.size();
+  std::int64_t sum = 0, dmd = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Pt &a = p[(i + n - 1) % n], &c = p[i];
+    const Pt& b = p[i < 2 ? n - 1 : i - 2];
+    std::int64_t dx = c.x - a.x;
+    dmd += c.y - b.y;
+    std::int64_t e = dmd * dx;
+    sum += e;
+    out += name_columns(c.name) + mm(c.x, 12) + " " + mm(c.y, 12) + " " + mm(dx, 10) + " " + mm(dmd, 10) +
+           " " + rjust(fixed(e, 6), 18);
+    if (lengths) out += length(a, c);
+    out += "\r\n";
+  }
+  EXPECT_EQ(sum, -twice_area(p));
+  return out + totals(47, sum);
+}
+
+std::string prn_line(const Pt& p) {
+  return p.name + " " + fixed(p.x, 3) + " " + fixed(p.y, 3) + " 0.000 \r\n";
+}
+
+struct AreaSession : ::testing::Test {
+  test::TempDir home;
+  fs::path job() const { return home.path() / "job.PRN"; }
+  fs::path work(const char* f) const { return home.path() / "work" / f; }
+  test::SessionResult run(const std::vector<Pt>& points, const std::vector<std::string>& script) {
+    std::string prn;
+    for (const Pt& p : points) prn += prn_line(p);
+    test::write_file(job(), prn + "\x1a\r\n");
+    return run_session(script, home, home.path(), {job().string()});
+  }
+};
+
+// The five-point lot, clockwise, with a name longer than 10 bytes and one whose 16th
+// byte is the first half of a double-byte character (that character is left out).
+const std::vector<Pt> kLot = {{"K-1", 1000000, 2000000},
+                              {"K-2", 1045321, 2010456},
+                              {"K-3", 1060789, 2055012},
+                              {"KUI-1234567890", 1020555, 2080333},
+                              {"A境界点１２３４５６７", 990111, 2040999}};
+
+TEST_F(AreaSession, FivePointLotThroughBothSheets) {
+  auto r = run(kLot, {"answer 6", "answer 4", "answer 2", "answer @LOT-5", "answer", "answer 1", "answer 2",
+                      "answer 3", "answer 4", "answer 5", "answer", "answer Q",
+                      // The same parcel again, from the parcel file: its points come by themselves.
+                      "answer 4", "answer 4", "answer @LOT-5", "answer Q"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(twice_area(kLot), 7247327627);  // 3623.6638135 m²
+  std::vector<Pt> shown = kLot;
+  shown[4].name = "A境界点１２３４ ";
+  std::string heading = "\r\n 地番  @LOT-5\r\n";
+  EXPECT_EQ(test::read_file(work("PRINTR.DAT")),
+            heading + rectangular_sheet(shown, true) + "\r\n" + heading + dmd_sheet(shown, true) + "\r\n");
+  EXPECT_EQ(test::read_file(work("K.D")),
+            "D00, 1 ,LOT-5,1,\r\nB01, 1 ,K-1,\r\nB01, 2 ,K-2,\r\nB01, 3 ,K-3,\r\nB01, 4 ,KUI-1234567890,\r\n"
+            "B01, 5 ,A境界点１２３４５６７,\r\nD99,\r\n");
+  EXPECT_NE(r.transcript.find("S=      3623.6638135 ㎡"), std::string::npos) << r.transcript;
+  // The status line counts the area lines: five points and the closing vertex, twice.
+  EXPECT_NE(r.screen.find("[SEN= 12 / "), std::string::npos) << r.screen;
+}
+
+// Random star-shaped (hence simple) polygons, typed in one direction or the other.
+std::vector<std::vector<Pt>> random_polygons(int count) {
+  std::mt19937 gen(20260101);
+  std::vector<std::vector<Pt>> out;
+  for (int i = 1; i <= count; ++i) {
+    int n = std::uniform_int_distribution<int>(3, 12)(gen);
+    std::int64_t cx = std::uniform_int_distribution<std::int64_t>(-9000000, 9000000)(gen);
+    std::int64_t cy = std::uniform_int_distribution<std::int64_t>(-9000000, 9000000)(gen);
+    std::vector<double> angles;
+    for (int j = 0; j < n; ++j)
+      angles.push_back(std::uniform_real_distribution<double>(0, 2 * 3.14159265358979)(gen));
+    std::sort(angles.begin(), angles.end());
+    if (gen() % 2) std::reverse(angles.begin(), angles.end());
+    std::vector<Pt> poly;
+    for (int j = 0; j < n; ++j) {
+      double radius = std::uniform_real_distribution<double>(5000, 250000)(gen);
+      poly.push_back({"R" + std::to_string(i) + "-" + std::to_string(j + 1),
+                      cx + static_cast<std::int64_t>(std::llround(radius * std::cos(angles[j]))),
+                      cy + static_cast<std::int64_t>(std::llround(radius * std::sin(angles[j])))});
+    }
+    out.push_back(poly);
+  }
+  return out;
+}
+
+// The numbers after `label` in the lines that hold it, in file order.
+std::vector<std::string> values_after(const std::string& text, const std::string& label) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::size_t at = line.find(label);
+    if (at == std::string::npos) continue;
+    std::istringstream rest(line.substr(at + label.size()));
+    std::string v;
+    rest >> v;
+    out.push_back(v);
+  }
+  return out;
+}
+
+TEST_F(AreaSession, RandomPolygonsAgreeWithTheShoelaceFormula) {
+  const int count = 15;
+  std::vector<std::vector<Pt>> polys = random_polygons(count);
+  std::vector<Pt> points;
+  std::vector<std::string> script = {"answer 6", "answer 4", "answer 3"};
+  for (int i = 0; i < count; ++i) {
+    script.push_back("answer @P" + std::to_string(i + 1));
+    script.push_back("answer");
+    for (const Pt& p : polys[static_cast<std::size_t>(i)]) {
+      points.push_back(p);
+      script.push_back("answer " + std::to_string(points.size()));
+    }
+    script.push_back("answer");
+  }
+  // Every parcel again from the parcel file, in the coordinate method, then in the
+  // simple form; the last one listed twice in a row.
+  for (const char* form : {"1", "0"}) {
+    script.insert(script.end(), {"answer Q", "answer 4", std::string("answer ") + form});
+    for (int i = 0; i < count; ++i) script.push_back("answer @P" + std::to_string(i + 1));
+  }
+  script.push_back("answer Q");
+  auto r = run(points, script);
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+
+  std::string results = test::read_file(work("PRINTR.DAT"));
+  std::vector<std::string> sums = values_after(results, "合計"), areas = values_after(results, "面積     ");
+  std::vector<std::string> simple = values_after(results, "               S=");
+  ASSERT_EQ(sums.size(), 2u * count);
+  ASSERT_EQ(areas.size(), 2u * count);
+  ASSERT_EQ(simple.size(), static_cast<std::size_t>(count));
+  std::int64_t total = 0;
+  for (int i = 0; i < count; ++i) {
+    std::int64_t s = twice_area(polys[static_cast<std::size_t>(i)]);
+    std::string area = fixed((s < 0 ? -s : s) * 5, 7);
+    EXPECT_EQ(sums[static_cast<std::size_t>(i)], fixed(-s, 6))
+        << "double meridian distances, polygon " << i + 1;
+    EXPECT_EQ(sums[static_cast<std::size_t>(count + i)], fixed(s, 6))
+        << "coordinate method, polygon " << i + 1;
+    EXPECT_EQ(areas[static_cast<std::size_t>(i)], area);
+    EXPECT_EQ(areas[static_cast<std::size_t>(count + i)], area);
+    EXPECT_EQ(simple[static_cast<std::size_t>(i)], area);
+    total += (s < 0 ? -s : s) / 20000;  // the area cut to whole hundredths
+  }
+  // The running total of the last pass, shown with the last parcel.
+  EXPECT_NE(r.transcript.find("累積=" + rjust(fixed(total, 2), 11) + "㎡  " + std::to_string(count) + "筆"),
+            std::string::npos)
+      << r.transcript;
+}
+
+// The parcel file as the editor left it: block A lost its D99 and holds a point named
+// D99; block B follows it.
+TEST_F(AreaSession, ParcelFileBlocksAndPrompt) {
+  const std::vector<Pt> points = {{"P1", 0, 0},           {"D99", 0, 30000},      {"P3", 40000, 0},
+                                  {"Q1", 100000, 100000}, {"Q2", 100000, 110000}, {"Q3", 110000, 110000},
+                                  {"Q4", 110000, 100000}};
+  const std::string edited =
+      "D00, 1 ,A,1,\r\nB01, 1 ,P1,\r\nB01, 2 ,D99,\r\nB01, 3 ,P3,\r\n"
+      "D00, 2 ,B,1,\r\nB01, 4 ,Q1,\r\nB01, 5 ,Q2,\r\nB01, 6 ,Q3,\r\nB01, 7 ,Q4,\r\nD99,\r\n";
+  fs::path fixture = home.path() / "edited.D";
+  test::write_file(fixture, edited);
+  auto r = run(points, {"answer 6", "answer 4", "answer 0", "edit " + fixture.string(), "answer V",
+                        // Both blocks come from the file with their own points.
+                        "answer @A", "answer @B",
+                        // A new parcel left at its first point leaves nothing in the file.
+                        "answer @C", "answer", "answer",
+                        // An open parcel, recorded.
+                        "answer @O", "answer W", "answer 1", "answer 2", "answer 3", "answer",
+                        // A parcel that is not recorded.
+                        "answer N1", "answer 4", "answer 5", "answer 6", "answer",
+                        // The parcels whose names begin with A, one after another.
+                        "answer @A=",
+                        // "12=" is the parcel 12, not a listing: the prompt asks again after it.
+                        "answer 12=", "answer", "answer Q"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  std::string results = test::read_file(work("PRINTR.DAT"));
+  EXPECT_EQ(values_after(results, "               S="),
+            (std::vector<std::string>{"600.0000000", "100.0000000", "50.0000000", "600.0000000"}))
+      << results;
+  EXPECT_NE(results.find("(開放画地)"), std::string::npos);
+  EXPECT_EQ(test::read_file(work("K.D")),
+            edited + "D00, 3 ,O,2,\r\nB01, 1 ,P1,\r\nB01, 2 ,D99,\r\nB01, 3 ,P3,\r\nD99,\r\n");
+  // The open parcel counts for nothing; the parcel listed last is counted once.
+  EXPECT_NE(r.transcript.find("累積=    1350.00㎡   4筆"), std::string::npos) << r.transcript;
+  EXPECT_EQ(r.transcript.find("累積=    1950.00㎡"), std::string::npos) << r.transcript;
+  EXPECT_NE(results.find("\r\n 地番  12\r\n"), std::string::npos) << results;
+  EXPECT_NE(r.screen.find(" 7:面積結線削除 8:直線延長  9:土地調査 ?"), std::string::npos) << r.screen;
+}
+
+}  // namespace
+}  // namespace kal
