@@ -84,32 +84,52 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
   TextCursor kd(kd_bytes);
   double parcel = 1;
   bool last_empty = false;
+  // A parcel block runs from a line starting "D00" to a line starting "D99". A block left
+  // open (a break while it was recorded) ends at the next "D00" line or at the end of the
+  // file, and is closed here so that it does not take in the next parcel.
+  bool in_block = false;
+  long count = 0;
+  Sjis parcel_text, first, previous, before;
+  auto starts_with = [](const Sjis& line, const char* code) { return line.compare(0, 3, code) == 0; };
+  auto close_block = [&] {
+    pf.fprint(1, "D99,", nl);
+    in_block = false;
+  };
+  auto unknown = [&](const Sjis& name) {
+    unresolved.bad(kd.line_number(), sjis_trim(parcel_text) + " の点 " + name + " がありません");
+  };
   while (!kd.eof()) {
     Sjis line = kd.line();
-    if (line.empty() && last_empty) continue;
-    last_empty = line.empty();
-    if (line.compare(0, 3, "D00") != 0) {
-      pf.fprint(1, line, nl);
+    if (in_block && starts_with(line, "D00")) close_block();
+    if (!in_block) {
+      if (line.empty() && last_empty) continue;
+      last_empty = line.empty();
+      if (!starts_with(line, "D00")) {
+        pf.fprint(1, line, nl);
+        continue;
+      }
+      std::size_t comma = line.size() > 4 ? line.find(',', 4) : Sjis::npos;
+      parcel_text = comma == Sjis::npos ? Sjis() : left(line.substr(comma), 50);
+      pf.fprint(1, "D00," + printed(parcel) + parcel_text, nl);
+      parcel += 1;
+      in_block = true;
+      count = 0;
+      first.clear();
+      previous.clear();
+      before.clear();
       continue;
     }
-    std::size_t comma = line.size() > 4 ? line.find(',', 4) : Sjis::npos;
-    Sjis parcel_text = comma == Sjis::npos ? Sjis() : left(line.substr(comma), 50);
-    pf.fprint(1, "D00," + printed(parcel) + parcel_text, nl);
-    parcel += 1;
-    // One parcel, field by field.
-    long count = 0;
-    Sjis first, previous, before;
+    // One record of the parcel, field by field.
+    TextCursor rec(line);
     auto next_fields = [&](std::size_t n) {
       std::vector<Sjis> out;
-      while (out.size() < n && !kd.ended_line() && !kd.eof()) out.push_back(kd.field());
+      while (out.size() < n && !rec.ended_line()) out.push_back(rec.field());
       out.resize(n);
       return out;
     };
-    auto unknown = [&](const Sjis& name) {
-      unresolved.bad(kd.line_number(), sjis_trim(parcel_text) + " の点 " + name + " がありません");
-    };
-    while (!kd.eof()) {
-      Sjis f = kd.field();
+    bool first_field = true;
+    do {
+      Sjis f = rec.field();
       if (f == "B01") {
         std::vector<Sjis> v = next_fields(3);
         Sjis name = sjis_trim(v[1]);
@@ -119,17 +139,17 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
           pf.print(parcel_text, " ", name);
           pf.color(5);
           pf.print(" 不具合あり修正します", nl);
-          continue;
+        } else {
+          if (count == 1) first = name;
+          before = previous;
+          previous = name;
+          long pt = find_point_named(k, name);
+          if (pt == 0) {
+            unknown(name);
+          } else {
+            pf.fprint(1, "B01," + printed(static_cast<double>(pt)) + "," + name + ",", nl);
+          }
         }
-        if (count == 1) first = name;
-        before = previous;
-        previous = name;
-        long pt = find_point_named(k, name);
-        if (pt == 0) {
-          unknown(name);
-          continue;
-        }
-        pf.fprint(1, "B01," + printed(static_cast<double>(pt)) + "," + name + ",", nl);
       } else if (f == "E01") {
         std::vector<Sjis> v = next_fields(7);
         Sjis out = "E01,";
@@ -143,19 +163,18 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
           out += printed(static_cast<double>(pt)) + "," + v[i] + ",";
         }
         if (whole) pf.fprint(1, out, nl);
+      } else if (f == "D99" && first_field) {
+        close_block();
+        last_empty = true;
+        break;
       } else {
         if (!f.empty()) pf.fprint(1, f + ",");
-        if (f.empty() || kd.ended_line()) pf.fprint(1, nl);
-        if (f == "D99") {
-          // A "D99" that ended its line has had its line end; the empty rest of its line
-          // counts as the empty line read after it.
-          if (kd.ended_line()) last_empty = true;
-          else last_empty = false;
-          break;
-        }
+        if (f.empty() || rec.ended_line()) pf.fprint(1, nl);
       }
-    }
+      first_field = false;
+    } while (!rec.ended_line());
   }
+  if (in_block) close_block();
 }
 
 [[noreturn]] void write_sima_file(Kalvori& k) {

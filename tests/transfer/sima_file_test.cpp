@@ -84,6 +84,33 @@ TEST(Sima, ParcelsAreRenumberedAndLookedUpByTrimmedNames) {
   EXPECT_NE(screen.find(",PARCEL-A,宅地, A1 不具合あり修正します"), std::string::npos);
 }
 
+TEST(Sima, AParcelLeftOpenEndsAtTheNextParcelOrTheEndOfTheFile) {
+  // The first block has no D99 (a break while it was recorded); a point named D99 ends
+  // nothing; the last block runs to the end of the file. Each block is closed on its own.
+  JobProgram p;
+  lot_points(p);
+  p.set_point(4, "D99", 7, 7, 0, "");
+  std::string out = p.k.work.work_folder + "parcels.SIM";
+  p.pf.files.recreate(out, 1);
+  const std::string kd =
+      "D00, 1 ,OPEN,,\r\n"
+      "B01, 1 ,A1,\r\n"
+      "D00, 2 ,NEXT,,\r\n"
+      "B01, 4 ,D99,\r\n"
+      "B01, 3 ,基準点1,\r\n"
+      "D99,\r\n"
+      "D00, 3 ,LAST,,\r\n"
+      "B01, 12 ,12,\r\n";
+  ReadReport unresolved;
+  write_sima_parcels(p.k, kd, unresolved);
+  p.pf.files.close({1});
+  EXPECT_EQ(test::read_file(out),
+            "D00, 1 ,OPEN,,\r\nB01, 1 ,A1,\r\nD99,\r\n"
+            "D00, 2 ,NEXT,,\r\nB01, 4 ,D99,\r\nB01, 3 ,基準点1,\r\nD99,\r\n"
+            "D00, 3 ,LAST,,\r\nB01, 12 ,12,\r\nD99,\r\n");
+  EXPECT_TRUE(unresolved.notes.empty());
+}
+
 TEST(Sima, ReadsTheGoldenFile) {
   JobProgram p;
   p.k.work.point_index = 1;
