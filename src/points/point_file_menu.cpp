@@ -13,17 +13,22 @@ namespace kal {
 
 [[noreturn]] void back_to_coordinate_menu(Kalvori&) { go_to(Entry::Program, 5); }
 
+int ask_file_menu_item(Kalvori& k, double help_topic) {
+  Work& w = k.work;
+  w.help_topic = help_topic;
+  prompt_number(k);
+  w.direction_angle = w.input_value;
+  w.menu_k = w.input_value;
+  return float_to_int16(menu_number(w.input_value));
+}
+
 [[noreturn]] void prn_file_menu(Kalvori& k) {
   Work& w = k.work;
   w.first_line_record = 1;
   w.first_attribute_point = 1;
   w.file_extension = ".PRN";
   k.pf.print(" ﾌｧｲﾙ 1:ｶｷｺﾐ  2:1ﾌﾞｶｷｺﾐ  3:ﾖﾐｺﾐ  4:ﾂｲｶﾖﾐｺﾐ  5:ｴﾃﾞｨﾀ ");
-  w.help_topic = 113;
-  prompt_number(k);
-  w.direction_angle = w.input_value;
-  w.menu_k = w.input_value;
-  switch (float_to_int16(menu_number(w.input_value))) {
+  switch (ask_file_menu_item(k, 113)) {
     case 1:
     case 2:
       if (!save_point_file(k)) back_to_coordinate_menu(k);

@@ -21,6 +21,10 @@ bool save_point_file(Kalvori& k);
 // Fills point_selection with every point (or, for menu_k 2, the points asked for) and
 // opens the chosen file anew for output on channel 1.
 void choose_output_points(Kalvori& k);
+// Asks for the item of the file menu shown above the prompt (help topic `help_topic`):
+// direction_angle and menu_k keep the answer as typed; returns the item number (error 5
+// when negative).
+int ask_file_menu_item(Kalvori& k, double help_topic);
 // Every point of the table, 1..point_count, as the selection (entry 0 alone when empty).
 void select_every_point(Kalvori& k);
 // Asks for the points with the point-list input; an empty list goes to the

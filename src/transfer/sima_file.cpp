@@ -27,11 +27,7 @@ Sjis printed(double v) { return number_to_string(v) + " "; }
   w.first_line_record = 1;
   k.pf.print(" 1:座標+画地ｶｷｺﾐ  1.1:座標ｶｷｺﾐ  2:1ﾌﾞｶｷｺﾐ  3:ﾖﾐｺﾐ  4:ﾂｲｶﾖﾐｺﾐ", nl);
   k.pf.print(" 5:ｴﾃﾞｨﾀ ");
-  w.help_topic = 114;
-  prompt_number(k);
-  w.direction_angle = w.input_value;
-  w.menu_k = w.input_value;
-  switch (float_to_int16(menu_number(w.input_value))) {
+  switch (ask_file_menu_item(k, 114)) {
     case 1:
     case 2:
       write_sima_file(k);
