@@ -250,8 +250,9 @@ struct Files::Channel {
   std::size_t pos = 0;  // input: the next byte
   std::string out;      // output: bytes not yet handed to the system
   int column = 0;
-  bool failed = false;  // a write failed
-  bool backup = false;  // a job file whose old content waits as NAME~
+  bool failed = false;                    // a write failed
+  bool backup = false;                    // a job file whose old content waits as NAME~
+  std::unique_ptr<ChannelDevice> device;  // a serial port instead of a file
 
   bool at_end() const { return pos >= data.size(); }
   // The byte at pos is a Ctrl+Z that is the last byte of the file.
@@ -395,7 +396,7 @@ Files::Channel* Files::channel(int n, Loc at) {
 
 Files::Channel* Files::read_channel(int n, Loc at) {
   Channel* c = channel(n, at);
-  if (c && c->mode != FileMode::Input) {
+  if (c && c->mode != FileMode::Input && !c->device) {
     rt_.fail(51, at);
     return nullptr;
   }
@@ -404,7 +405,7 @@ Files::Channel* Files::read_channel(int n, Loc at) {
 
 Files::Channel* Files::write_channel(int n, Loc at) {
   Channel* c = channel(n, at);
-  if (c && c->mode == FileMode::Input) {
+  if (c && c->mode == FileMode::Input && !c->device) {
     rt_.fail(51, at);
     return nullptr;
   }
@@ -418,7 +419,7 @@ bool Files::is_open(int channel) const {
 // Hands the pending bytes to the system. After a failure errno tells why; the channel
 // keeps no bytes, so a file that lost some is never written on as if whole.
 bool Files::flush(Channel& c) const {
-  if (c.mode == FileMode::Input || c.out.empty()) return !c.failed;
+  if (c.device || c.mode == FileMode::Input || c.out.empty()) return !c.failed;
   std::size_t done = 0;
   while (done < c.out.size()) {
     ssize_t w = ::write(c.fd, c.out.data() + done, c.out.size() - done);
@@ -447,7 +448,7 @@ void Files::flush_all() const {
 
 bool Files::write_bytes(Channel& c, std::string_view bytes, Loc at) {
   if (c.failed) return false;  // already reported; the rest of the file is not written
-  c.out.append(bytes);
+  if (!c.device) c.out.append(bytes);
   for (char b : bytes) {
     if (b == kCr) {
       c.column = 0;
@@ -456,6 +457,10 @@ bool Files::write_bytes(Channel& c, std::string_view bytes, Loc at) {
     } else if (b != kLf) {
       ++c.column;
     }
+  }
+  if (c.device) {
+    c.device->write(bytes, at);
+    return true;
   }
   if (c.out.size() >= kFlushAt && !flush(c)) {
     rt_.fail(error_from_errno(errno), at);
@@ -471,6 +476,16 @@ void Files::open(const Sjis& name, FileMode mode, int channel, Loc at) {
   }
   if (channels_[channel]) {
     rt_.fail(52, at);
+    return;
+  }
+  if (open_device && is_serial_device_name(name)) {
+    std::unique_ptr<ChannelDevice> d = open_device(name, at);
+    if (!d) return;
+    auto c = std::make_unique<Channel>();
+    c->mode = FileMode::Append;
+    c->name = name;
+    c->device = std::move(d);
+    channels_[channel] = std::move(c);
     return;
   }
   if (name.empty() || name.size() > kMaxName || has_wildcard(name)) {
@@ -551,6 +566,7 @@ void Files::abandon_job_writes() {
 
 int Files::close_one(int n) {
   std::unique_ptr<Channel> c = std::move(channels_[n]);
+  if (c->device) return 0;
   int err = 0;
   if (c->mode != FileMode::Input) {
     bool reported = c->failed;
@@ -632,6 +648,7 @@ void Files::tab(int channel, int n, Loc at) {
 Sjis Files::line_input(int channel, Loc at) {
   Channel* c = read_channel(channel, at);
   if (!c) return {};
+  if (c->device) return c->device->read_line(at).value_or(Sjis());
   if (c->at_end()) {
     rt_.fail(54, at);
     return {};
@@ -753,6 +770,7 @@ struct FieldReader {
 Sjis Files::input_text_field(int channel, Loc at) {
   Channel* c = read_channel(channel, at);
   if (!c) return {};
+  if (c->device) return c->device->read_field(at).value_or(Sjis());
   Sjis text;
   FieldReader r{c->data, c->pos};
   if (c->at_end() || !r.read(false, text)) {
@@ -765,6 +783,7 @@ Sjis Files::input_text_field(int channel, Loc at) {
 double Files::input_number_field(int channel, Loc at) {
   Channel* c = read_channel(channel, at);
   if (!c) return 0;
+  if (c->device) return string_to_number(c->device->read_field(at).value_or(Sjis()));
   Sjis text;
   FieldReader r{c->data, c->pos};
   if (c->at_end() || !r.read(true, text)) {
@@ -781,12 +800,31 @@ double Files::input_number_field(int channel, Loc at) {
 bool Files::eof(int channel, Loc at) {
   Channel* c = read_channel(channel, at);
   if (!c) return false;
+  if (c->device) return c->device->waiting() == 0;
   return c->at_end() || c->at_final_ctrl_z();
+}
+
+Sjis Files::input_chars(int n, int channel, Loc at) {
+  Channel* c = read_channel(channel, at);
+  if (!c) return {};
+  if (n < 0) {
+    rt_.fail(5, at);
+    return {};
+  }
+  if (c->device) return c->device->read_chars(static_cast<std::size_t>(n), at).value_or(Sjis());
+  if (c->data.size() - c->pos < static_cast<std::size_t>(n)) {
+    rt_.fail(54, at);
+    return {};
+  }
+  Sjis s = c->data.substr(c->pos, static_cast<std::size_t>(n));
+  c->pos += static_cast<std::size_t>(n);
+  return s;
 }
 
 long Files::lof(int channel, Loc at) {
   Channel* c = this->channel(channel, at);
   if (!c) return 0;
+  if (c->device) return static_cast<long>(c->device->waiting());
   if (c->mode == FileMode::Input) return static_cast<long>(c->data.size());
   if (!c->failed && !flush(*c)) {
     rt_.fail(error_from_errno(errno), at);
