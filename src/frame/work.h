@@ -220,6 +220,7 @@ struct Work {
   Sjis point_code_text, line_type_text;
   Sjis result_point_name, result_line, print_name_field, annotation_text;
   Sjis mark_char, mark_code_text, horizontal_angle_text, vertical_answer;
+  Sjis name_scan_text;  // the instrument link's stop code (mark_code_text its request code)
   double print_line_count = 0, print_each_point = 0, field_book_index = 0;
   double reduced_distance = 0;
   double station_radial_flag = 0, obs_record_state = 0;

@@ -467,8 +467,10 @@ std::unique_ptr<ChannelDevice> SerialPorts::open(const Sjis& name, Loc at) {
       if (keep_painted) keep_painted();
     }
   }
-  // What arrived before the opening is lost.
-  ::tcflush(fd, TCIOFLUSH);
+  // What arrived before the opening is lost. Nothing waits to be sent: every write
+  // ends when the port has passed its bytes on (and on a pseudo-terminal flushing the
+  // output would throw away what the far end has not read yet).
+  ::tcflush(fd, TCIFLUSH);
   return std::make_unique<Port>(*this, port, fd, o);
 }
 
