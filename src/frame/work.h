@@ -177,6 +177,9 @@ struct Work {
   double profile_vertical_scale = 0, profile_horizontal_scale = 0;
   double cum_slope_distance = 0, total_distance = 0;
   double saved_target_height = 0, saved_instrument_height = 0, saved_station_z = 0;
+  // The saved station of the instrument-station program (store_station).
+  Sjis saved_station_name, saved_backsight_name;
+  double hold_x = 0, hold_y = 0;  // a point held between two observations (eccentric set-up)
   Sjis angle_prompt;
   double work_x = 0;
   double levelling_status = 0, setout_active = 0, instrument_line_height = 0;
