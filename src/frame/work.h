@@ -255,6 +255,8 @@ struct Work {
   Sjis saved_angle_text, leg_angle_text;
   double height_difference = 0, leg_slope_distance = 0, leg_vertical_angle = 0, contour_gradient = 0,
          section_profile_mode = 0;
+  // The contour crossings of a leg: the pitch, the level listed and its distance.
+  double sheet_u2 = 0, contour_level = 0, contour_distance = 0;
   // The print fields of an observation line.
   // work_v: the observation's horizontal angle (DDD.MMSS).
   double work_v = 0, obs_slope_distance = 0, obs_vertical_angle = 0;

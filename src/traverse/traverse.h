@@ -27,6 +27,18 @@ void input_point_a(Kalvori& k);
 // menu_k).
 void eccentric_station_correction(Kalvori& k);
 
+// Reverse traverses (traverse items 4 and 5). The open run is also entered by other
+// programs: for the multi-angle section with section_profile_mode 1, reg_point_no and
+// first_attribute_point the profile's start number and saved_ze the ZE to restore.
+[[noreturn]] void radial_reverse_traverse(Kalvori& k);
+[[noreturn]] void open_reverse_traverse_entry(Kalvori& k);
+[[noreturn]] void open_reverse_traverse(Kalvori& k);
+// The first point A as the occupied point (input_raw "%" when the answer was empty).
+void start_reverse_traverse(Kalvori& k);
+// The levels of the pitch (ten times the decimal part of menu_k) the leg crosses, shown
+// on the screen.
+void contour_crossings(Kalvori& k);
+
 // Leg to a target and station advance.
 void pick_target_leg(Kalvori& k);
 void show_leg_to_target(Kalvori& k);

@@ -57,9 +57,11 @@ Step run_traverse_menu(Kalvori& k, bool again) {
       select_print_columns(k);
       return Step::MenuAgain;
     case 4:
+      open_reverse_traverse_entry(k);
     case 5:
+      radial_reverse_traverse(k);
     case 6:
-      // The reverse traverses and the connection-line input come with later versions.
+      // The connection-line input comes with a later version.
       k.pf.print(kNotYet, nl);
       return Step::MenuAgain;
     default:
