@@ -165,7 +165,9 @@ Step run_observation_loop(Kalvori& k) {
         case 3:
           return Step::VariousMenu;
         case 4:
-          go_to(Entry::CoordinateGeometryMenu);
+          // The coordinate-geometry program (main-menu program 2) started the radial
+          // observation: back to its menu.
+          go_to(Entry::Program, 2);
         default:
           finish_computation(k);
       }

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "support/instrument_simulator.h"
 #include "support/program.h"
+#include "transfer/com_port.h"
 
 namespace kal {
 namespace {
@@ -184,6 +185,71 @@ TEST_F(SerialChannel, OpeningErrors) {
   EXPECT_EQ(p->pf.serial.speed(4), 1234);
   try {
     p->pf.serial.set_speed(5, 1200);
+    ADD_FAILURE();
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.number, 5);
+  }
+}
+
+}  // namespace
+}  // namespace kal
+
+namespace kal {
+namespace {
+
+TEST(TransferPort, SpeedQuestionOpensChannelOne) {
+  // An empty speed answer gives 9600; 1234 is set as it stands; "n" refuses.
+  test::InstrumentSimulator sim;
+  auto p =
+      test::configured_program({"answer", "answer", "answer 1234", "answer Y", "answer 2400", "answer n"});
+  sim.map_port(p->home.path(), 0);
+  Kalvori& k = p->k;
+  k.settings.COX = 1;
+  open_com_port(k);
+  EXPECT_EQ(k.pf.serial.speed(0), 9600);
+  EXPECT_TRUE(k.pf.files.is_open(1));
+  k.pf.files.close({1});
+  open_com_port(k);
+  EXPECT_EQ(k.pf.serial.speed(0), 1234);
+  EXPECT_EQ(k.work.drawing_scale, 1234);
+  k.pf.files.close({1});
+  try {
+    open_com_port(k);
+    ADD_FAILURE();
+  } catch (const Jump& j) {
+    EXPECT_EQ(j.to, Entry::Program);
+    EXPECT_EQ(j.arg, 8);
+  }
+  EXPECT_FALSE(k.pf.files.is_open(1));
+  EXPECT_NE(test::sjis(p->backend.transcript()).find("ｽﾋﾟ-ﾄﾞ [300,600,1200,2400,4800,9600] 9600  "),
+            std::string::npos);
+}
+
+TEST(TransferPort, FailureReportClosesTheChannel) {
+  test::InstrumentSimulator sim;
+  auto p = test::configured_program();
+  sim.map_port(p->home.path(), 0);
+  Kalvori& k = p->k;
+  handle_com_failure(k);  // nothing failed: nothing shown
+  EXPECT_EQ(p->backend.transcript().find("通信"), std::string::npos);
+  k.pf.files.open("COM0:(F8N1X8,RB4096,RD15000)", FileMode::Append, 1);
+  k.pf.rt.com_failed = 1;
+  try {
+    handle_com_failure(k);
+    ADD_FAILURE();
+  } catch (const Jump& j) {
+    EXPECT_EQ(j.to, Entry::RepeatLastProgram);
+  }
+  EXPECT_FALSE(k.pf.files.is_open(1));
+  EXPECT_EQ(k.pf.rt.com_failed, 0);
+  EXPECT_NE(test::sjis(p->backend.transcript()).find("  通信に失敗しました"), std::string::npos);
+}
+
+TEST(TransferPort, NoPortSettingIsError5AfterBothQuestions) {
+  auto p = test::configured_program({"answer", "answer"});
+  p->k.settings.COX = 0;
+  try {
+    open_com_port(p->k);
     ADD_FAILURE();
   } catch (const ProgramError& e) {
     EXPECT_EQ(e.number, 5);

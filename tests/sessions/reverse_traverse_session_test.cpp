@@ -177,5 +177,21 @@ TEST_F(ReverseSession, MultiAngleSectionKeepsTheJobWhenTheLoadIsRefused) {
   EXPECT_EQ(k.settings.ZA, "JOB");
 }
 
+TEST_F(ReverseSession, ObservationsStartedByTheCoordinateGeometryGoBackToItsMenu) {
+  // The radial observation handed over by the coordinate-geometry program (return mode 4)
+  // ends with an empty answer in that program, not silently at the end of the computation.
+  Kalvori& k = begin({"answer"});
+  Work& w = k.work;
+  w.obs_return_mode = 4;
+  w.angle_prompt = "H=";
+  try {
+    traverse_observation_loop(k);
+    ADD_FAILURE();
+  } catch (const Jump& j) {
+    EXPECT_EQ(j.to, Entry::Program);
+    EXPECT_EQ(j.arg, 2);
+  }
+}
+
 }  // namespace
 }  // namespace kal
