@@ -15,18 +15,15 @@
 #include "points/point_table.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
 
 namespace kal {
+
+using namespace traverse_detail;
 
 namespace {
 
 constexpr int kResults = 5;
-
-void show_tile(Kalvori& k, double row) {
-  k.work.nav_picture_row = row;
-  k.work.nav_picture_col = 0;
-  repaint_navigator(k);
-}
 
 void framed_help(Kalvori& k, double topic) {
   k.work.help_topic = topic;
@@ -127,7 +124,7 @@ void start_reverse_traverse(Kalvori& k) {
   for (;;) {
     w.print_line_count = 0;
     w.report_title = "放射逆ﾄﾗﾊﾞｰｽ";
-    show_tile(k, 5);
+    show_navigator_tile(k, 5);
     framed_help(k, 368);
     start_reverse_traverse(k);
     if (w.input_raw == "%") go_to(Entry::RepeatLastProgram);
@@ -163,7 +160,7 @@ void start_reverse_traverse(Kalvori& k) {
   for (;;) {
     w.print_line_count = 0;
     w.report_title = "開放逆ﾄﾗﾊﾞｰｽ";
-    show_tile(k, 4);
+    show_navigator_tile(k, 4);
     start_reverse_traverse(k);
     w.cum_slope_distance = 1e-19;
     if (w.input_raw == "%") go_to(Entry::RepeatLastProgram);

@@ -59,19 +59,12 @@ struct EccentricSession : test::TraverseFixture {
          {"answer 90", "answer 20", "answer 0", "answer", "answer P1", "answer", "answer", "answer"})
       s.push_back(a);
     Kalvori& k = start(s);
+    prepare_run();
     Work& w = k.work;
-    w.view_origin_x = w.view_origin_y = -100;
-    w.last_point = 1;
-    w.selection_last = -1;
-    w.current_line_type = 9;
     w.calculation_mode = 1;  // a registration mode that the set-up must leave alone
     set_point(1, "S", sx, sy, 50);
     set_point(2, "B", bx, by, 60);
-    try {
-      traverse_menu(k);
-    } catch (const Jump&) {
-    } catch (const EndProgram&) {
-    }
+    run_until_jump(traverse_menu);
     EXPECT_EQ(w.calculation_mode, 1);
     return k;
   }

@@ -37,22 +37,12 @@ struct InstrumentSession : test::TraverseFixture {
     sim.map_port(p->home.path(), 0);
     p->pf.serial.timeout_scale = 0.01;  // the 20 s time-out takes 200 ms
     k.pf.rt.arm(ErrorHandler::Main);
-    Work& w = k.work;
-    w.view_origin_x = w.view_origin_y = -100;
-    w.last_point = 1;
-    w.selection_last = -1;
-    w.current_line_type = 9;
+    prepare_run();
     set_point(1, "A", 1000, 1000, 50);
     set_point(2, "B", 1000, 1100, 0);
     return k;
   }
-  void run() {
-    try {
-      traverse_menu(p->k);
-    } catch (const Jump&) {
-    } catch (const EndProgram&) {
-    }
-  }
+  void run() { run_until_jump(traverse_menu); }
   // The main window's text, in the program's own bytes.
   std::string transcript() { return test::sjis(p->backend.transcript()); }
 };

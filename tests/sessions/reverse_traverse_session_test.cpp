@@ -17,26 +17,22 @@ struct ReverseSession : test::TraverseFixture {
   // A (0, 0, 10), B 100 m east (15), C 100 m north of B (12).
   Kalvori& begin(std::vector<std::string> script, double ze = 0) {
     Kalvori& k = start(std::move(script));
-    Work& w = k.work;
-    w.view_origin_x = w.view_origin_y = -100;
-    w.last_point = 1;
-    w.selection_last = -1;
-    w.current_line_type = 9;
+    prepare_run();
     k.settings.ZE = ze;
     set_point(1, "A", 0, 0, 10);
     set_point(2, "B", 0, 100, 15);
     set_point(3, "C", 100, 100, 12);
     return k;
   }
-  Entry run(void (*entry)(Kalvori&)) {
-    Entry left = Entry::MainMenu;
-    try {
-      entry(p->k);
-    } catch (const Jump& j) {
-      left = j.to;
-    } catch (const EndProgram&) {
-    }
-    return left;
+  Entry run(void (*entry)(Kalvori&)) { return run_until_jump(entry); }
+  // As the transformation program hands the open run over for the multi-angle section:
+  // profile points from 11 on, ZE 3 to restore, the job "JOB".
+  void hand_over_profile() {
+    Work& w = p->k.work;
+    w.section_profile_mode = 1;
+    w.reg_point_no = w.first_attribute_point = 11;
+    w.saved_ze = 3;
+    p->k.settings.ZA = "JOB";
   }
   std::string screen_text() { return test::sjis(p->backend.transcript()); }
 };
@@ -136,12 +132,7 @@ TEST_F(ReverseSession, MultiAngleSectionSavesAndLoadsItsProfile) {
   test::write_file(data.path() / test::utf8("JOB縦断.SEN"), "old lines\r\n");
   Kalvori& k =
       begin({"answer A", "answer B", "answer C", "answer", "dialog " + test::utf8(prn), "answer Y"}, 3);
-  Work& w = k.work;
-  // As the transformation program hands the run over: profile points from 11 on.
-  w.section_profile_mode = 1;
-  w.reg_point_no = w.first_attribute_point = 11;
-  w.saved_ze = 3;
-  k.settings.ZA = "JOB";
+  hand_over_profile();
   EXPECT_EQ(run(open_reverse_traverse), Entry::AfterPointFileRead);
   // The profile: A at chainage 0 and height 10, B at 100 (15), C at 200 (12); the angle
   // turned at B goes into its code.
@@ -164,11 +155,7 @@ TEST_F(ReverseSession, MultiAngleSectionKeepsTheJobWhenTheLoadIsRefused) {
   std::string prn = data.str() + "P.PRN";
   test::write_file(data.path() / "P.SEN", "old lines\r\n");
   Kalvori& k = begin({"answer A", "answer B", "answer", "dialog " + prn, "answer N"}, 3);
-  Work& w = k.work;
-  w.section_profile_mode = 1;
-  w.reg_point_no = w.first_attribute_point = 11;
-  w.saved_ze = 3;
-  k.settings.ZA = "JOB";
+  hand_over_profile();
   EXPECT_EQ(run(open_reverse_traverse), Entry::RepeatLastProgram);
   EXPECT_TRUE(std::filesystem::exists(data.path() / "P.SEN"));
   EXPECT_TRUE(std::filesystem::exists(prn));
