@@ -180,6 +180,9 @@ struct Work {
   double profile_vertical_scale = 0, profile_horizontal_scale = 0;
   double cum_slope_distance = 0, total_distance = 0;
   double saved_target_height = 0, saved_instrument_height = 0, saved_station_z = 0;
+  // The saved station of the instrument-station program (store_station).
+  Sjis saved_station_name, saved_backsight_name;
+  double hold_x = 0, hold_y = 0;  // a point held between two observations (eccentric set-up)
   Sjis angle_prompt;
   double work_x = 0;
   double levelling_status = 0, setout_active = 0, instrument_line_height = 0;
@@ -229,6 +232,7 @@ struct Work {
   Sjis point_code_text, line_type_text;
   Sjis result_point_name, result_line, print_name_field, annotation_text;
   Sjis mark_char, mark_code_text, horizontal_angle_text, vertical_answer;
+  Sjis name_scan_text;  // the instrument link's stop code (mark_code_text its request code)
   double print_line_count = 0, print_each_point = 0, field_book_index = 0;
   double reduced_distance = 0;
   double station_radial_flag = 0, obs_record_state = 0;
@@ -261,6 +265,8 @@ struct Work {
   Sjis saved_angle_text, leg_angle_text;
   double height_difference = 0, leg_slope_distance = 0, leg_vertical_angle = 0, contour_gradient = 0,
          section_profile_mode = 0;
+  // The contour crossings of a leg: the pitch, the level listed and its distance.
+  double sheet_u2 = 0, contour_level = 0, contour_distance = 0;
   // The print fields of an observation line.
   // work_v: the observation's horizontal angle (DDD.MMSS).
   double work_v = 0, obs_slope_distance = 0, obs_vertical_angle = 0;

@@ -48,7 +48,7 @@ Files::Channel* Files::channel(int n, Loc at) {
 
 Files::Channel* Files::read_channel(int n, Loc at) {
   Channel* c = channel(n, at);
-  if (c && c->mode != FileMode::Input) {
+  if (c && c->mode != FileMode::Input && !c->device) {
     rt_.fail(51, at);
     return nullptr;
   }
@@ -57,7 +57,7 @@ Files::Channel* Files::read_channel(int n, Loc at) {
 
 Files::Channel* Files::write_channel(int n, Loc at) {
   Channel* c = channel(n, at);
-  if (c && c->mode == FileMode::Input) {
+  if (c && c->mode == FileMode::Input && !c->device) {
     rt_.fail(51, at);
     return nullptr;
   }
@@ -71,7 +71,7 @@ bool Files::is_open(int channel) const {
 // Hands the pending bytes to the system. After a failure errno tells why; the channel
 // keeps no bytes, so a file that lost some is never written on as if whole.
 bool Files::flush(Channel& c) const {
-  if (c.mode == FileMode::Input || c.out.empty()) return !c.failed;
+  if (c.device || c.mode == FileMode::Input || c.out.empty()) return !c.failed;
   std::size_t done = 0;
   while (done < c.out.size()) {
     ssize_t w = -1;
@@ -105,7 +105,7 @@ void Files::flush_all() const {
 
 bool Files::write_bytes(Channel& c, std::string_view bytes, Loc at) {
   if (c.failed) return false;  // already reported; the rest of the file is not written
-  c.out.append(bytes);
+  if (!c.device) c.out.append(bytes);
   for (char b : bytes) {
     if (b == kCr) {
       c.column = 0;
@@ -114,6 +114,10 @@ bool Files::write_bytes(Channel& c, std::string_view bytes, Loc at) {
     } else if (b != kLf) {
       ++c.column;
     }
+  }
+  if (c.device) {
+    c.device->write(bytes, at);
+    return true;
   }
   if (c.out.size() >= kFlushAt && !flush(c)) {
     fail_system(errno, c.path, at);
@@ -133,6 +137,16 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
   }
   if (channels_[channel]) {
     rt_.fail(52, at);
+    return;
+  }
+  if (open_device && is_serial_device_name(name)) {
+    std::unique_ptr<ChannelDevice> d = open_device(name, at);
+    if (!d) return;
+    auto c = std::make_unique<Channel>();
+    c->mode = FileMode::Append;
+    c->name = name;
+    c->device = std::move(d);
+    channels_[channel] = std::move(c);
     return;
   }
   auto n = file_name(name, at);
@@ -211,7 +225,7 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
 
 int Files::close_one(int n, Loc at) {
   std::unique_ptr<Channel> c = std::move(channels_[n]);
-  if (c->mode == FileMode::Input) return 0;
+  if (c->device || c->mode == FileMode::Input) return 0;
   int err = 0;
   bool reported = c->failed;
   if (!flush(*c) && !reported) err = system_failure(errno, c->path, at);

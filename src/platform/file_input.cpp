@@ -141,6 +141,7 @@ struct FieldReader {
 Sjis Files::line_input(int channel, Loc at) {
   Channel* c = read_channel(channel, at);
   if (!c) return {};
+  if (c->device) return c->device->read_line(at).value_or(Sjis());
   if (c->at_end()) {
     rt_.fail(54, at);
     return {};
@@ -176,6 +177,7 @@ Sjis Files::line_input(int channel, Loc at) {
 Sjis Files::input_text_field(int channel, Loc at) {
   Channel* c = read_channel(channel, at);
   if (!c) return {};
+  if (c->device) return c->device->read_field(at).value_or(Sjis());
   Sjis text;
   FieldReader r{c->data, c->pos};
   if (c->at_end() || !r.read(false, text)) {
@@ -188,6 +190,7 @@ Sjis Files::input_text_field(int channel, Loc at) {
 double Files::input_number_field(int channel, Loc at) {
   Channel* c = read_channel(channel, at);
   if (!c) return 0;
+  if (c->device) return string_to_number(c->device->read_field(at).value_or(Sjis()));
   Sjis text;
   FieldReader r{c->data, c->pos};
   if (c->at_end() || !r.read(true, text)) {
@@ -204,12 +207,31 @@ double Files::input_number_field(int channel, Loc at) {
 bool Files::eof(int channel, Loc at) {
   Channel* c = read_channel(channel, at);
   if (!c) return false;
+  if (c->device) return c->device->waiting() == 0;
   return c->at_end() || c->at_final_ctrl_z();
+}
+
+Sjis Files::input_chars(int n, int channel, Loc at) {
+  Channel* c = read_channel(channel, at);
+  if (!c) return {};
+  if (n < 0) {
+    rt_.fail(5, at);
+    return {};
+  }
+  if (c->device) return c->device->read_chars(static_cast<std::size_t>(n), at).value_or(Sjis());
+  if (c->data.size() - c->pos < static_cast<std::size_t>(n)) {
+    rt_.fail(54, at);
+    return {};
+  }
+  Sjis s = c->data.substr(c->pos, static_cast<std::size_t>(n));
+  c->pos += static_cast<std::size_t>(n);
+  return s;
 }
 
 long Files::lof(int channel, Loc at) {
   Channel* c = this->channel(channel, at);
   if (!c) return 0;
+  if (c->device) return static_cast<long>(c->device->waiting());
   if (c->mode == FileMode::Input) return static_cast<long>(c->data.size());
   if (!c->failed && !flush(*c)) {
     fail_system(errno, c->path, at);

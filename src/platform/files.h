@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/channel_device.h"
 #include "platform/errors.h"
 #include "platform/sjis.h"
 
@@ -72,6 +73,13 @@ class Files {
   // True at the end, or before a last Ctrl+Z byte. 57, 51 for an output channel.
   bool eof(int channel, Loc at = Loc::current());
   long lof(int channel, Loc at = Loc::current());
+  // Exactly n bytes, none special (54 past the end of a file).
+  Sjis input_chars(int n, int channel, Loc at = Loc::current());
+
+  // Devices ("COMn:..." names) open through this hook and then share the channel table:
+  // prints write to them, line and field input read from them, eof is true while no
+  // received byte waits. A device channel is open for reading and writing.
+  std::function<std::unique_ptr<ChannelDevice>(const Sjis& name, Loc at)> open_device;
 
   // A file made anew and empty, open for output on `channel`: opened for append (which
   // creates it), closed, killed, opened for output.

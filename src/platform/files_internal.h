@@ -69,6 +69,7 @@ struct Files::Channel {
   int column = 0;
   bool failed = false;  // a write failed
   std::string temp;     // a job file being saved: the temporary file written instead
+  std::unique_ptr<ChannelDevice> device;  // a serial port instead of a file
 
   bool at_end() const { return pos >= data.size(); }
   // The byte at pos is a Ctrl+Z that is the last byte of the file.

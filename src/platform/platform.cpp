@@ -2,8 +2,11 @@
 
 namespace kal {
 
-Platform::Platform(Backend& backend) : be(backend), rt(backend), files(rt) {
+Platform::Platform(Backend& backend) : be(backend), rt(backend), serial(rt), files(rt) {
   screen.on_change = [this] { be.text_changed(); };
+  serial.config_folder = [this] { return folders.windows; };
+  serial.keep_painted = [this] { be.pump(); };
+  files.open_device = [this](const Sjis& name, std::source_location at) { return serial.open(name, at); };
   be.attach(*this);
 }
 

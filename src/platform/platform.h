@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
+#include "platform/serial_port.h"
 #include "platform/sjis.h"
 #include "platform/text_screen.h"
 
@@ -36,6 +37,7 @@ class Platform {
   Backend& be;
   Runtime rt;
   TextScreen screen;
+  SerialPorts serial;  // before files: device channels close into it
   Files files;
   Folders folders;
   Sjis command_line;  // the raw command-line text (a path, possibly quoted)

@@ -100,7 +100,7 @@ void select_print_columns(Kalvori& k) {
   if (s.ZE == 3)
     for (int c : {4, 13, 15}) t.print_column_flags.at(c) = 1;
 
-  if (w.reverse_traverse_print_mode != 2) choose_print_columns(k, 17, w.menu_k == 5);
+  if (w.reverse_traverse_print_mode != 2) choose_print_columns(k, 17, std::lround(w.menu_k) == 5);
   build_print_heading(k, 17);
 
   bool heights = false;

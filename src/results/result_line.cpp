@@ -1,5 +1,7 @@
 // The result line of a computed point in the results file, in its three layouts: the
 // simple line, the reverse-traverse columns and the calculation-book columns.
+#include <cmath>
+
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "results/results.h"
@@ -40,7 +42,7 @@ void reverse_traverse_columns(Kalvori& k) {
     // The first line of a block: the back-sight point, written as it stands.
     w.print_line_count = 1;
     k.pf.fprint(kResults, w.result_line);
-    if (w.menu_k == 5) {
+    if (std::lround(w.menu_k) == 5) {
       long blanks = 0;
       for (int c = 5; c <= 8; ++c)
         if (printed(k, c)) blanks += cint(width(k, c));
@@ -152,7 +154,9 @@ void print_result_by_mode(Kalvori& k) {
 
 void flush_reverse_traverse_line(Kalvori& k) {
   Work& w = k.work;
-  if (w.menu_k == 4 && w.reverse_traverse_print_mode > 1 && w.print_line_count > 2 &&
+  // Item 4 of the traverse menu, a contour pitch after it included; at least one leg
+  // after the run's first point.
+  if (std::lround(w.menu_k) == 4 && w.reverse_traverse_print_mode > 1 && w.print_line_count > 1 &&
       k.print_columns.print_column_flags.at(9) == 1)
     k.pf.fprint(kResults, w.result_line, nl);
 }

@@ -38,6 +38,12 @@ void plot_point_with_line(Kalvori& k) {
   k.pf.draw(Win::View, line);
 }
 
+void show_navigator_tile(Kalvori& k, double row) {
+  k.work.nav_picture_row = row;
+  k.work.nav_picture_col = 0;
+  repaint_navigator(k);
+}
+
 const Sjis& angle_text_of(Kalvori& k, double a) {
   k.work.angle_deg = a;
   angle_to_dms_text(k);

@@ -222,10 +222,4 @@ void compute_polar_point(Kalvori& k) {
   plot_point_with_line(k);
 }
 
-bool measure_with_total_station(Kalvori& k) {
-  // The serial link to the total station comes with a later version.
-  k.pf.print("トータルステーションの接続はまだ使えません", nl);
-  return false;
-}
-
 }  // namespace kal

@@ -1,4 +1,6 @@
 // The station, observation and set-out leg lines of the results file (channel 5).
+#include <cmath>
+
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "traverse/traverse.h"
@@ -27,6 +29,12 @@ Sjis padded_name(const Sjis& name, int width) {
 }
 
 Sjis angle_column(const Sjis& text, int width) { return right("      " + text, width < 0 ? 0 : width); }
+
+// A number column: width w(i), w(i) - c decimals.
+Sjis decimals_column(Kalvori& k, int i, double v, int c) {
+  int wd = column_width(k, i);
+  return format_decimals_right(v, wd - c, wd);
+}
 
 // The vertical part of an observation line: the angle text of V, or z as a number.
 void print_vertical_field(Kalvori& k) {
@@ -118,16 +126,35 @@ void print_observation_values(Kalvori& k) {
 
 void print_setout_leg(Kalvori& k) {
   Work& w = k.work;
+  TraverseState& t = k.traverse;
   const double& horizontal_angle = w.sheet_origin_x;
   w.saved_angle_text = angle_text_of(k, w.direction_angle);
-  angle_text_of(k, dms_to_degrees(horizontal_angle));
-  // The column rows of the reverse traverses come with those traverses; their print
-  // modes above 1 write nothing here yet.
+  const Sjis h_text = angle_text_of(k, dms_to_degrees(horizontal_angle));
   bool simple = w.reverse_traverse_print_mode <= 1;
+  Sjis& row = w.result_line;
+  // Item 5 of the traverse menu is the radial reverse traverse (a contour pitch typed
+  // after the item does not change which).
+  bool radial = std::lround(w.menu_k) == 5;
   if (simple) {
     write(k, print_using("               A=&         &  H=&         &  L=#######.###",
-                         {w.saved_angle_text, w.angle_text, round_distance(k, w.horizontal_distance)}));
+                         {w.saved_angle_text, h_text, round_distance(k, w.horizontal_distance)}));
     end_line(k);
+  } else {
+    if (column_on(k, 7)) row += decimals_column(k, 7, w.height_difference, 7);
+    if (column_on(k, 8)) row += angle_column(w.saved_angle_text, column_width(k, 8));
+    if (column_on(k, 9)) {
+      t.angle_column_position = static_cast<long>(row.size());
+      if (w.print_line_count == 1) {
+        row += radial ? "   (基準点) " : Sjis(12, ' ');
+      } else if (radial) {
+        row += angle_column(h_text, column_width(k, 9));
+      } else {
+        row += Sjis(12, ' ');
+        t.pending_included_angle = h_text;
+      }
+    }
+    if (column_on(k, 10)) row += decimals_column(k, 10, w.horizontal_distance, 7);
+    if (column_on(k, 11)) row += decimals_column(k, 11, w.horizontal_distance / w.grid_scale_factor, 7);
   }
   if (k.settings.ZE == 3) {
     angle_text_of(k, dms_to_degrees(w.leg_vertical_angle));
@@ -139,9 +166,35 @@ void print_setout_leg(Kalvori& k) {
       if (w.cum_slope_distance != 0)
         write(k, print_using("  -=#######.###  /=#######.###", {w.total_distance, w.cum_slope_distance}));
       end_line(k);
+    } else {
+      if (column_on(k, 12)) row += decimals_column(k, 12, w.total_distance, 7);
+      if (column_on(k, 13)) row += decimals_column(k, 13, w.leg_slope_distance, 7);
+      if (column_on(k, 14)) row += decimals_column(k, 14, w.cum_slope_distance, 7);
+      if (column_on(k, 15)) row += angle_column(w.angle_text, column_width(k, 15));
+      if (column_on(k, 16)) row += decimals_column(k, 16, w.contour_gradient, 6);
     }
   }
-  if (simple) end_line(k);
+  if (simple) {
+    end_line(k);
+    return;
+  }
+  if (column_on(k, 17)) row += "  " + w.result_point_name;
+  if (radial || !column_on(k, 9)) {
+    write(k, row);
+    end_line(k);
+    w.print_line_count += 1;
+  } else {
+    // Each row waits for the next leg, whose horizontal angle is its included angle.
+    w.print_line_count += 1;
+    if (w.print_line_count > 2) {
+      const Sjis& held = t.pending_result_line;
+      long pos = t.angle_column_position;
+      int w9 = column_width(k, 9);
+      write(k, left(held, pos) + angle_column(t.pending_included_angle, w9) + mid(held, pos + w9 + 1, 99));
+      end_line(k);
+    }
+  }
+  t.pending_result_line = row;
 }
 
 }  // namespace kal

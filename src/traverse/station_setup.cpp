@@ -4,8 +4,11 @@
 
 #include "console/prompt.h"
 #include "frame/frame.h"
+#include "frame/help.h"
 #include "frame/numeric.h"
 #include "points/point_pick.h"
+#include "results/results.h"
+#include "station/saved_station.h"
 #include "traverse/traverse.h"
 
 namespace kal {
@@ -52,11 +55,85 @@ void finish_backsight_setup(Kalvori& k) {
 
 void eccentric_station_correction(Kalvori& k) {
   Work& w = k.work;
-  if (w.menu_k - std::floor(w.menu_k) == 0) return;
-  // The eccentric station and the saved station come with a later version: the set-up
-  // goes on as an ordinary one, with the instrument height asked here.
-  k.pf.print("偏心･機械点の保存はまだ使えません", nl);
+  const double f = w.menu_k - std::floor(w.menu_k);
+  if (f == 0) return;
+  double& theta1 = w.sheet_origin_y;
+  double& e = w.point_c_y;
+  double& observed_sb = w.shoelace_state;
+  double& height_of_b = w.point_index;
+  double& alpha = w.sheet_origin_x;
+  const double& beta = w.local_rotation;
+  // The distance reference-backsight stays in a variable of its own: the registration
+  // mode of a running calculation must not change under the set-up.
+  const double lsb = w.horizontal_distance;
+  const double known_b_height = w.found_z;
+  const Sjis backsight_answer = w.input_text;
+  w.instrument_height = 0;
+  w.local_rotation = w.direction_angle;
+  w.local_origin_x = w.occupied_x;
+  w.local_origin_y = w.occupied_y;
   input_instrument_height(k);
+  const double reference_height = w.station_height;
+  if (f < f32(0.29f)) {
+    // The reference point observed from the eccentric point.
+    k.pf.print("ﾍﾝｼﾝ ｷｼﾞｭﾝﾃﾝ", nl);
+    w.help_topic = 371;
+    show_help_framed(k);
+    input_polar_observation(k);
+    if (w.horizontal_angle_text.empty()) go_to(Entry::RepeatLastProgram);
+    print_observation_line(k);
+    const double& observed_distance = w.drawing_scale;
+    const double& vertical_value = w.char_size;
+    theta1 = dms_to_degrees(w.sheet_origin_x);
+    double ze = w.cur_z;
+    if (w.instrument_height != 0 && !w.vertical_answer.empty()) {
+      double lowered = w.distance_mode == 1
+                           ? vertical_value
+                           : observed_distance * cos_degrees(dms_to_degrees(vertical_value) - k.settings.VV);
+      ze = w.station_height - lowered - w.instrument_height + w.target_height;
+    }
+    w.cur_z = ze;
+    e = w.horizontal_distance;
+    w.station_height = ze;
+    // The backsight observed from the eccentric point.
+    k.pf.print("ﾍﾝｼﾝ ﾊﾞｯｸ", nl);
+    w.hold_x = w.cur_x;
+    w.hold_y = w.cur_y;
+    input_polar_observation(k);
+    if (w.horizontal_angle_text.empty()) go_to(Entry::RepeatLastProgram);
+    height_of_b = w.cur_z;
+    print_observation_line(k);
+    // P1 and P2 are the observed positions of the reference point and the backsight
+    // turned and shifted alike: the distance between them, the direction P1->P2, and
+    // from them the direction reference -> eccentric point.
+    double dx = w.hold_x - w.cur_x, dy = w.hold_y - w.cur_y;
+    observed_sb = std::sqrt(dx * dx + dy * dy) + 1e-20;
+    double sign = (w.cur_y - w.hold_y + 1e-8) > 0 ? 1 : -1;
+    double phi = acos_degrees((w.cur_x - w.hold_x) / observed_sb) * sign;
+    alpha = 2 * beta + theta1 + 540 - phi;
+    w.direction_angle = beta - theta1;
+    w.cur_x = w.local_origin_x + e * cos_degrees(alpha);
+    w.cur_y = w.local_origin_y + e * sin_degrees(alpha);
+    w.cur_z = w.station_height;
+    k.pf.print(" ｻ L=", round_distance(k, observed_sb - lsb));
+    if (w.instrument_height != 0) k.pf.print("  Z=", round_height(k, height_of_b - known_b_height));
+    k.pf.print(nl);
+    register_point(k);
+    w.occupied_x = w.cur_x;
+    w.occupied_y = w.cur_y;
+    w.direction_angle = alpha + 180;
+  } else {
+    w.input_text = backsight_answer;
+  }
+  if (f >= f32(0.19f)) {
+    store_station(k);
+    w.direction_angle = beta;
+    w.occupied_x = w.local_origin_x;
+    w.occupied_y = w.local_origin_y;
+    w.horizontal_distance = lsb;
+    // Back on the reference point, heights are reckoned from its own height.
+    w.station_height = reference_height;
+  }
 }
 
 void ask_instrument_height(Kalvori& k) {
@@ -100,16 +177,6 @@ void input_point_a(Kalvori& k) {
   k.pf.print("Aﾃﾝ", nl);
   pick_first_point(k);
   k.pf.print("Bﾃﾝ", nl);
-}
-
-void start_reverse_traverse(Kalvori& k) {
-  Work& w = k.work;
-  w.cur_z = 0;
-  input_point_a(k);
-  w.back_direction = 180;
-  w.cur_x = w.occupied_x;
-  w.cur_y = w.occupied_y;
-  if (k.settings.ZE == 3) w.cur_z = w.found_z;
 }
 
 }  // namespace kal

@@ -30,6 +30,16 @@ void start_reverse_traverse(Kalvori& k);
 // menu_k).
 void eccentric_station_correction(Kalvori& k);
 
+// Reverse traverses (traverse items 4 and 5). The open run is also entered by other
+// programs: for the multi-angle section with section_profile_mode 1, reg_point_no and
+// first_attribute_point the profile's start number and saved_ze the ZE to restore.
+[[noreturn]] void radial_reverse_traverse(Kalvori& k);
+[[noreturn]] void open_reverse_traverse_entry(Kalvori& k);
+[[noreturn]] void open_reverse_traverse(Kalvori& k);
+// The levels of the pitch (ten times the decimal part of menu_k) the leg crosses, shown
+// on the screen.
+void contour_crossings(Kalvori& k);
+
 // Leg to a target and station advance.
 void pick_target_leg(Kalvori& k);
 void show_leg_to_target(Kalvori& k);
@@ -40,8 +50,21 @@ void advance_station(Kalvori& k);
 void input_polar_observation(Kalvori& k);
 void reduce_observation(Kalvori& k);
 void compute_polar_point(Kalvori& k);
-// The total-station measurement of the commands "@", "S" and "^"; false when it failed.
+
+// Instrument link (channel 3, the port of the setting COX). The total-station
+// measurement of the commands "@", "S" and "^": false when it failed (the failure is
+// shown; S, V and H are left in drawing_scale, char_size and sheet_origin_x).
 bool measure_with_total_station(Kalvori& k);
+// Clears com_failed and opens the port for the total station, leaving the stop code in
+// name_scan_text and the request code in mark_code_text; the port stays open.
+void open_total_station_link(Kalvori& k);
+// The same without clearing com_failed.
+void reopen_total_station_link(Kalvori& k);
+// One reading of the digital level: read_line, the staff reading in target_height, the
+// distance in drawing_scale.
+void read_digital_level(Kalvori& k);
+// The same with its wait message and failure report; false when it failed.
+bool read_barcode_level(Kalvori& k);
 
 // Print lines of the results file.
 void print_station_line(Kalvori& k);

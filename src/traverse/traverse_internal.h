@@ -9,6 +9,8 @@ namespace kal::traverse_detail {
 void bearing_and_distance(Kalvori& k);
 // The point in hand marked in the view and the line from the occupied point to it.
 void plot_point_with_line(Kalvori& k);
+// The navigator's illustration tile of a traverse item: row `row`, column 0.
+void show_navigator_tile(Kalvori& k, double row);
 // angle_deg := a, angle_text := its degrees-minutes-seconds text.
 const Sjis& angle_text_of(Kalvori& k, double a);
 

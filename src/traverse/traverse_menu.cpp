@@ -11,8 +11,11 @@
 #include "results/finish.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
 
 namespace kal {
+
+using namespace traverse_detail;
 
 namespace {
 
@@ -23,12 +26,6 @@ enum class Step { Menu, MenuAgain, VariousMenu, StartInput, Input, ObservationLo
 constexpr const char* kNotYet = "この項目はまだ使えません";
 
 Sjis padded(const Sjis& s, long n) { return left(s + Sjis(static_cast<std::size_t>(n), ' '), n); }
-
-void show_tile(Kalvori& k, double row) {
-  k.work.nav_picture_row = row;
-  k.work.nav_picture_col = 0;
-  repaint_navigator(k);
-}
 
 Step run_traverse_menu(Kalvori& k, bool again) {
   Work& w = k.work;
@@ -41,10 +38,10 @@ Step run_traverse_menu(Kalvori& k, bool again) {
   w.menu_k = w.input_value;
   w.obs_return_mode = 1;
   double whole = std::floor(w.menu_k);
-  if (whole == 1) show_tile(k, 0);
+  if (whole == 1) show_navigator_tile(k, 0);
   if (whole == 2) {
     w.angle_prompt = "H=";
-    show_tile(k, 1);
+    show_navigator_tile(k, 1);
   }
   switch (menu_number(float_to_int16(w.menu_k))) {
     case 1:
@@ -57,9 +54,11 @@ Step run_traverse_menu(Kalvori& k, bool again) {
       select_print_columns(k);
       return Step::MenuAgain;
     case 4:
+      open_reverse_traverse_entry(k);
     case 5:
+      radial_reverse_traverse(k);
     case 6:
-      // The reverse traverses and the connection-line input come with later versions.
+      // The connection-line input comes with a later version.
       k.pf.print(kNotYet, nl);
       return Step::MenuAgain;
     default:
@@ -110,7 +109,7 @@ Step run_various_menu(Kalvori& k) {
 Step run_start_input(Kalvori& k) {
   Work& w = k.work;
   append_field_book_record(k, w.input_copy);
-  show_tile(k, w.recorded_traverse_kind - 1);
+  show_navigator_tile(k, w.recorded_traverse_kind - 1);
   return Step::Input;
 }
 
@@ -163,7 +162,9 @@ Step run_observation_loop(Kalvori& k) {
         case 3:
           return Step::VariousMenu;
         case 4:
-          go_to(Entry::CoordinateGeometryMenu);
+          // The coordinate-geometry program (main-menu program 2) started the radial
+          // observation: back to its menu.
+          go_to(Entry::Program, 2);
         default:
           finish_computation(k);
       }

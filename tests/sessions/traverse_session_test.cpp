@@ -23,24 +23,13 @@ constexpr double kDeg = M_PI / 180;
 struct TraverseSession : test::TraverseFixture {
   Kalvori& start(std::vector<std::string> script) {
     Kalvori& k = TraverseFixture::start(std::move(script));
-    Work& w = k.work;
-    w.view_origin_x = -100;
-    w.view_origin_y = -100;
-    w.last_point = 1;
-    w.selection_last = -1;
-    w.current_line_type = 9;
+    prepare_run();
     return k;
   }
 
   // Runs the traverse program until the script is used up or the program leaves it.
   Entry run(void (*entry)(Kalvori&)) {
-    Entry left = Entry::MainMenu;
-    try {
-      entry(p->k);
-    } catch (const Jump& j) {
-      left = j.to;
-    } catch (const EndProgram&) {
-    }
+    Entry left = run_until_jump(entry);
     p->k.pf.files.close_all();
     return left;
   }

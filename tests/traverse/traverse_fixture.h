@@ -28,6 +28,28 @@ struct TraverseFixture : ::testing::Test {
     p->k.pf.files.open(p->k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
     return r;
   }
+  // The view's origin at (-100, -100), point 1 as the last one taken, no selection and
+  // no connection line: the state a run starts from in the session tests.
+  void prepare_run() {
+    Work& w = p->k.work;
+    w.view_origin_x = -100;
+    w.view_origin_y = -100;
+    w.last_point = 1;
+    w.selection_last = -1;
+    w.current_line_type = 9;
+  }
+  // Runs a program entry until the script is used up or the program leaves it: the
+  // entry it left for (MainMenu when the script ended it).
+  Entry run_until_jump(void (*entry)(Kalvori&)) {
+    Entry left = Entry::MainMenu;
+    try {
+      entry(p->k);
+    } catch (const Jump& j) {
+      left = j.to;
+    } catch (const EndProgram&) {
+    }
+    return left;
+  }
   void set_point(double i, const std::string& name, double x, double y, double z = 0) {
     Kalvori& k = p->k;
     k.points.point_names.at(i) = name;

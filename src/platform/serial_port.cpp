@@ -1,0 +1,477 @@
+// Serial ports: the option text, the raw termios line, and the byte, line and field reads
+// with their time-outs on the real clock.
+#include "platform/serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <ctime>
+#include <fstream>
+
+namespace kal {
+
+namespace {
+
+// Milliseconds of the monotonic clock (<chrono> cannot be compiled for CP932 literals).
+long long now_ms() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+constexpr long long kForever = LLONG_MAX;
+
+constexpr char kCr = 13;
+constexpr char kLf = 10;
+constexpr char kXon = 17;
+constexpr char kXoff = 19;
+constexpr std::size_t kMaxLine = 32767;
+constexpr int kSliceMs = 10;
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool accepts(int position, char c) {
+  auto one_of = [c](std::string_view set) { return set.find(c) != std::string_view::npos; };
+  switch (position) {
+    case 1:
+      return one_of("FSX");
+    case 2:
+      return c >= '4' && c <= '8';
+    case 3:
+      return one_of("NEOMS");
+    case 4:
+      return one_of("1.2");
+    case 5:
+      return one_of("NX");
+    case 6:
+      return one_of("78");
+    case 7:
+    case 8:
+      return one_of("NE");
+    default:
+      return true;  // 9: the replacement character; 10 and 11 have no effect
+  }
+}
+
+speed_t speed_constant(long bps) {
+  struct Entry {
+    long bps;
+    speed_t c;
+  };
+  static constexpr Entry kSpeeds[] = {
+      {50, B50},     {75, B75},       {110, B110},     {134, B134},     {150, B150},       {200, B200},
+      {300, B300},   {600, B600},     {1200, B1200},   {1800, B1800},   {2400, B2400},     {4800, B4800},
+      {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}, {230400, B230400}};
+  // A speed the line has no setting for runs at the nearest one it has.
+  const Entry* best = &kSpeeds[0];
+  for (const Entry& e : kSpeeds)
+    if (std::labs(e.bps - bps) < std::labs(best->bps - bps)) best = &e;
+  return best->c;
+}
+
+long scaled(long ms, double scale) {
+  double v = static_cast<double>(ms) * scale;
+  return v < 1 ? 1 : static_cast<long>(v);
+}
+
+}  // namespace
+
+bool parse_com_options(std::string_view text, ComPortOptions& out) {
+  ComPortOptions o;
+  std::string t;
+  for (char c : text) t += upper(c);
+  std::size_t comma = t.find(',');
+  std::string block = t.substr(0, comma);
+  if (block.size() > 11) return false;
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    char c = block[i];
+    int pos = static_cast<int>(i) + 1;
+    if (!accepts(pos, c)) return false;
+    switch (pos) {
+      case 2:
+        o.data_bits = c - '0';
+        break;
+      case 3:
+        o.parity = c;
+        break;
+      case 4:
+        o.stop_bits = c;
+        break;
+      case 5:
+        o.flow = c;
+        break;
+      case 6:
+        o.char_width = c - '0';
+        break;
+      case 7:
+        o.rts_cts = c == 'E';
+        break;
+      case 8:
+        o.dtr_dsr = c == 'E';
+        break;
+      case 9:
+        o.parity_replacement = c;
+        break;
+      default:
+        break;
+    }
+  }
+  while (comma != std::string::npos) {
+    std::size_t next = t.find(',', comma + 1);
+    std::string kw = t.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
+    comma = next;
+    if (kw.size() < 3) return false;
+    std::string key = kw.substr(0, 2), digits = kw.substr(2);
+    if (digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return false;
+    long v = std::stol(digits);
+    if (key == "RB") {
+      o.receive_buffer = v;
+    } else if (key == "SB") {
+      o.send_buffer = v;
+    } else if (key == "RD") {
+      o.receive_timeout_ms = v;
+    } else if (key == "SD") {
+      o.send_timeout_ms = v;
+    } else if (key == "CS") {
+      o.cts_wait_ms = v;
+    } else if (key == "DS") {
+      o.dsr_wait_ms = v;
+    } else {
+      return false;
+    }
+  }
+  if (o.receive_buffer < 1) return false;
+  out = o;
+  return true;
+}
+
+// One open port.
+class SerialPorts::Port : public ChannelDevice {
+ public:
+  Port(SerialPorts& owner, int number, int fd, const ComPortOptions& o)
+      : owner_(owner), number_(number), fd_(fd), o_(o) {
+    owner_.open_[static_cast<std::size_t>(number_)] = this;
+  }
+  ~Port() override {
+    // Unread input is discarded; DTR drops with the last close (HUPCL).
+    ::tcflush(fd_, TCIFLUSH);
+    int dtr = TIOCM_DTR;
+    ::ioctl(fd_, TIOCMBIC, &dtr);
+    ::close(fd_);
+    owner_.open_[static_cast<std::size_t>(number_)] = nullptr;
+  }
+
+  void apply_speed(long bps) {
+    termios t{};
+    if (::tcgetattr(fd_, &t) != 0) return;
+    ::cfsetispeed(&t, speed_constant(bps));
+    ::cfsetospeed(&t, speed_constant(bps));
+    ::tcsetattr(fd_, TCSANOW, &t);
+  }
+
+  void write(std::string_view bytes, Loc at) override {
+    auto deadline = deadline_of(o_.send_timeout_ms);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t w = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (w > 0) {
+        done += static_cast<std::size_t>(w);
+        continue;
+      }
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0 && errno != EAGAIN) {
+        owner_.rt_.fail(78, at);  // the line is gone
+        return;
+      }
+      if (!wait_slice(POLLOUT, deadline)) {
+        owner_.rt_.fail(78, at);
+        return;
+      }
+    }
+    // The write ends when the port has passed every byte on.
+    for (;;) {
+      int queued = 0;
+      if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) return;
+      if (now_ms() >= deadline) {
+        owner_.rt_.fail(78, at);
+        return;
+      }
+      pause_slice();
+    }
+  }
+
+  std::optional<Sjis> read_line(Loc at) override {
+    Sjis line;
+    for (;;) {
+      std::optional<char> b = next_byte(at);
+      if (!b) return std::nullopt;
+      if (*b == kCr) return line;
+      if (*b == kLf) continue;
+      line += *b;
+      if (line.size() >= kMaxLine) return line;
+    }
+  }
+
+  std::optional<Sjis> read_field(Loc at) override {
+    std::optional<Sjis> line = read_line(at);
+    if (!line) return std::nullopt;
+    const Sjis& s = *line;
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    Sjis field;
+    if (i < s.size() && s[i] == '"') {
+      std::size_t end = s.find('"', i + 1);
+      return s.substr(i + 1, end == Sjis::npos ? Sjis::npos : end - i - 1);
+    }
+    std::size_t end = s.find_first_of(",:", i);
+    field = s.substr(i, end == Sjis::npos ? Sjis::npos : end - i);
+    while (!field.empty() && field.back() == ' ') field.pop_back();
+    return field;
+  }
+
+  std::optional<Sjis> read_chars(std::size_t n, Loc at) override {
+    Sjis s;
+    while (s.size() < n) {
+      std::optional<char> b = next_byte(at);
+      if (!b) return std::nullopt;
+      s += *b;
+    }
+    return s;
+  }
+
+  std::size_t waiting() override {
+    drain();
+    return buffered() + kernel_waiting();
+  }
+
+ private:
+  long long deadline_of(long ms) const {
+    if (ms < 0) return kForever;
+    return now_ms() + scaled(ms, owner_.timeout_scale);
+  }
+
+  std::size_t buffered() const { return cache_.size() - pos_; }
+  std::size_t kernel_waiting() const {
+    int n = 0;
+    if (::ioctl(fd_, FIONREAD, &n) != 0 || n < 0) return 0;
+    return static_cast<std::size_t>(n);
+  }
+
+  // Takes what the port holds now into the cache.
+  void drain() {
+    if (pos_ > 0 && pos_ == cache_.size()) {
+      cache_.clear();
+      pos_ = 0;
+    }
+    char buf[512];
+    for (;;) {
+      ssize_t r = ::read(fd_, buf, sizeof buf);
+      if (r > 0) {
+        cache_.append(buf, static_cast<std::size_t>(r));
+        continue;
+      }
+      if (r < 0 && errno == EINTR) continue;
+      // No byte reads as 0 (the line has no minimum); a line that has gone fails.
+      if (r < 0 && errno != EAGAIN) dropped_ = true;
+      return;
+    }
+  }
+
+  void pause_slice() {
+    ::poll(nullptr, 0, kSliceMs);
+    if (owner_.keep_painted) owner_.keep_painted();
+  }
+
+  // One slice of waiting for the port; false when the deadline has passed.
+  bool wait_slice(short events, long long deadline) {
+    long long now = now_ms();
+    if (now >= deadline) return false;
+    long long left = deadline - now;
+    pollfd p{fd_, events, 0};
+    ::poll(&p, 1, static_cast<int>(std::clamp<long long>(left, 1, kSliceMs)));
+    if (p.revents & (POLLHUP | POLLERR)) dropped_ = true;
+    if (owner_.keep_painted) owner_.keep_painted();
+    return true;
+  }
+
+  // XON/XOFF from our side, and the receive buffer's overflow. False after error 61.
+  bool check_buffer(Loc at) {
+    std::size_t fill = buffered() + kernel_waiting();
+    auto size = static_cast<std::size_t>(o_.receive_buffer);
+    if (fill > size) {
+      cache_.clear();
+      pos_ = 0;
+      ::tcflush(fd_, TCIFLUSH);
+      owner_.rt_.fail(61, at);
+      return false;
+    }
+    if (o_.flow == 'X') {
+      if (!xoff_sent_ && fill * 4 > size * 3) {
+        char c = kXoff;
+        if (::write(fd_, &c, 1) == 1) xoff_sent_ = true;
+      } else if (xoff_sent_ && fill * 4 <= size) {
+        char c = kXon;
+        if (::write(fd_, &c, 1) == 1) xoff_sent_ = false;
+      }
+    }
+    return true;
+  }
+
+  std::optional<char> next_byte(Loc at) {
+    auto deadline = deadline_of(o_.receive_timeout_ms);
+    for (;;) {
+      if (pos_ == cache_.size()) drain();
+      if (!check_buffer(at)) return std::nullopt;
+      if (pos_ < cache_.size()) return cache_[pos_++];
+      // A line that has gone (the far end hung up) never brings another byte.
+      if (dropped_ || !wait_slice(POLLIN, deadline)) {
+        owner_.rt_.fail(78, at);
+        return std::nullopt;
+      }
+    }
+  }
+
+  SerialPorts& owner_;
+  int number_;
+  int fd_;
+  ComPortOptions o_;
+  std::string cache_;
+  std::size_t pos_ = 0;
+  bool xoff_sent_ = false;
+  bool dropped_ = false;
+};
+
+SerialPorts::SerialPorts(ErrorSink& errors) : rt_(errors) {}
+SerialPorts::~SerialPorts() = default;
+
+std::string SerialPorts::device_path(int port) const {
+  std::string fallback = "/dev/ttyS" + std::to_string(port);
+  if (!config_folder) return fallback;
+  bool ok = false;
+  std::string folder = sjis_to_utf8(config_folder(), &ok);
+  if (!ok) return fallback;
+  std::ifstream in(folder + "ports.ini");
+  std::string key = "COM" + std::to_string(port + 1) + "=";
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    std::string head = line.substr(0, key.size());
+    for (char& c : head) c = upper(c);
+    if (head == key && line.size() > key.size()) return line.substr(key.size());
+  }
+  return fallback;
+}
+
+void SerialPorts::set_speed(int port, long speed, Loc at) {
+  if (port < 0 || port >= kPorts || speed <= 0) {
+    rt_.fail(5, at);
+    return;
+  }
+  speeds_[static_cast<std::size_t>(port)] = speed;
+  if (Port* p = open_[static_cast<std::size_t>(port)]) p->apply_speed(speed);
+}
+
+std::unique_ptr<ChannelDevice> SerialPorts::open(const Sjis& name, Loc at) {
+  std::size_t colon = name.find(':');
+  std::string digits = name.substr(3, colon - 3);
+  int port = digits.size() == 1 ? digits[0] - '0' : -1;
+  if (port < 0 || port >= kPorts || open_[static_cast<std::size_t>(port)]) {
+    rt_.fail(60, at);
+    return nullptr;
+  }
+  std::string path = device_path(port);
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    rt_.fail(60, at);
+    return nullptr;
+  }
+  termios t{};
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::tcgetattr(fd, &t) != 0) {
+    ::close(fd);
+    rt_.fail(60, at);
+    return nullptr;
+  }
+  std::string rest = name.substr(colon + 1);
+  ComPortOptions o;
+  bool ok = rest.empty() || (rest.front() == '(' && rest.back() == ')');
+  if (ok && !rest.empty()) ok = parse_com_options(std::string_view(rest).substr(1, rest.size() - 2), o);
+  if (!ok) {
+    ::close(fd);
+    rt_.fail(5, at);
+    return nullptr;
+  }
+
+  ::cfmakeraw(&t);
+  t.c_cflag |= CREAD | CLOCAL | HUPCL;
+  if (o.data_bits) {
+    static constexpr tcflag_t kSize[] = {CS5, CS5, CS6, CS7, CS8};
+    t.c_cflag = (t.c_cflag & ~CSIZE) | kSize[std::max(o.data_bits - 4, 0)];
+  }
+  if (o.parity) {
+    t.c_cflag &= ~(PARENB | PARODD | CMSPAR);
+    if (o.parity == 'E') t.c_cflag |= PARENB;
+    if (o.parity == 'O') t.c_cflag |= PARENB | PARODD;
+    if (o.parity == 'M') t.c_cflag |= PARENB | PARODD | CMSPAR;
+    if (o.parity == 'S') t.c_cflag |= PARENB | CMSPAR;
+  }
+  if (o.stop_bits == '1') t.c_cflag &= ~CSTOPB;
+  if (o.stop_bits == '2' || o.stop_bits == '.') t.c_cflag |= CSTOPB;
+  if (o.flow == 'X') {
+    t.c_iflag |= IXON;
+    t.c_cc[VSTART] = kXon;
+    t.c_cc[VSTOP] = kXoff;
+  } else if (o.flow == 'N') {
+    t.c_iflag &= ~(IXON | IXOFF);
+  }
+  if (o.rts_cts) t.c_cflag |= CRTSCTS;
+  else t.c_cflag &= ~CRTSCTS;
+  if (o.parity_replacement && o.parity_replacement != 'N') t.c_iflag |= INPCK;
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+  ::cfsetispeed(&t, speed_constant(speed(port)));
+  ::cfsetospeed(&t, speed_constant(speed(port)));
+  ::tcsetattr(fd, TCSANOW, &t);
+  int lines = TIOCM_DTR | TIOCM_RTS;
+  ::ioctl(fd, TIOCMBIS, &lines);
+
+  // Handshake signals awaited at the opening, at most the shorter of the given times.
+  long wait_ms = -1;
+  int wanted = 0;
+  if (o.cts_wait_ms >= 0) {
+    wait_ms = o.cts_wait_ms;
+    wanted |= TIOCM_CTS;
+  }
+  if (o.dsr_wait_ms >= 0) {
+    wait_ms = wait_ms < 0 ? o.dsr_wait_ms : std::min(wait_ms, o.dsr_wait_ms);
+    wanted |= TIOCM_DSR;
+  }
+  if (wanted) {
+    long long deadline = now_ms() + scaled(wait_ms, timeout_scale);
+    for (;;) {
+      int status = 0;
+      if (::ioctl(fd, TIOCMGET, &status) == 0 && (status & wanted) == wanted) break;
+      if (now_ms() >= deadline) {
+        ::close(fd);
+        rt_.fail(78, at);
+        return nullptr;
+      }
+      ::poll(nullptr, 0, kSliceMs);
+      if (keep_painted) keep_painted();
+    }
+  }
+  // What arrived before the opening is lost. Nothing waits to be sent: every write
+  // ends when the port has passed its bytes on (and on a pseudo-terminal flushing the
+  // output would throw away what the far end has not read yet).
+  ::tcflush(fd, TCIFLUSH);
+  return std::make_unique<Port>(*this, port, fd, o);
+}
+
+}  // namespace kal

@@ -1,0 +1,138 @@
+// The serial link to the instruments on channel 3 at 1200 bit/s: the digital level
+// ("LM", one line back) and the total station (DC1 or NUL, one field back, DC2 to stop).
+#include "console/prompt.h"
+#include "frame/frame.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/target_height.h"
+#include "traverse/traverse.h"
+
+namespace kal {
+
+namespace {
+
+constexpr int kInstrument = 3;
+const Sjis kDc1 = "\x11";
+const Sjis kDc2 = "\x12";
+const Sjis kNul = Sjis(1, '\0');
+
+// Speed 1200 for the port of the setting COX, then the port opened on channel 3.
+void open_instrument_port(Kalvori& k, const char* options) {
+  int port = float_to_int16(k.settings.COX) - 1;
+  k.pf.serial.set_speed(port, 1200);
+  k.pf.files.open("COM" + std::to_string(port) + options, FileMode::Append, kInstrument);
+}
+
+// The number at the start of a piece of the reply.
+double number_of(const Sjis& text) { return string_to_number(text); }
+
+// Character n (from 1) of a text, or nothing.
+bool char_is(const Sjis& s, std::size_t n, char c) { return s.size() >= n && s[n - 1] == c; }
+
+void send_line(Kalvori& k, const Sjis& code) { k.pf.fprint(kInstrument, code, nl); }
+
+}  // namespace
+
+void read_digital_level(Kalvori& k) {
+  Work& w = k.work;
+  double& level_distance = w.drawing_scale;
+  k.pf.rt.com_failed = 0;
+  open_instrument_port(k, ":(f8n2X8,RD15000)");
+  send_line(k, "LM");
+  // A reply that never came must not pass for this reading.
+  w.read_line.clear();
+  k.pf.safe_point();
+  w.read_line = k.pf.files.line_input(kInstrument);
+  k.pf.color(4);
+  k.pf.print(w.read_line, nl);
+  k.pf.color(7);
+  w.target_height = number_of(mid(w.read_line, 4, 9));
+  std::size_t comma = w.read_line.find(',');
+  Sjis distance =
+      comma == Sjis::npos ? left(w.read_line, 9) : mid(w.read_line, static_cast<long>(comma) + 2, 9);
+  level_distance = round_6_decimals(number_of(distance));
+  if (w.field_book_data_type == 1) level_distance = 0;
+  k.pf.files.close({kInstrument});
+}
+
+bool read_barcode_level(Kalvori& k) {
+  Work& w = k.work;
+  k.pf.print("  ﾊﾞ-ｺ-ﾄﾞｶﾝｿｸﾁｭｳ (=_*)  ");
+  w.distance_mode = 0;
+  read_digital_level(k);
+  if (char_is(w.read_line, 4, 'E') || k.pf.rt.com_failed == 1) {
+    k.pf.color(2);
+    k.pf.print(" 　　ｼｯﾊﾟｲｼﾏｼﾀ(^o~;)>", nl);
+    play_sound(k, "chord.wav");
+    k.pf.color(7);
+    return false;
+  }
+  return true;
+}
+
+void open_total_station_link(Kalvori& k) {
+  k.pf.rt.com_failed = 0;
+  reopen_total_station_link(k);
+}
+
+void reopen_total_station_link(Kalvori& k) {
+  Work& w = k.work;
+  open_instrument_port(k, ":(f8n2X8,RD20000)");
+  w.name_scan_text = kDc2;
+  w.mark_code_text = w.field_command == "S" ? kNul : kDc1;
+}
+
+bool measure_with_total_station(Kalvori& k) {
+  Work& w = k.work;
+  double& slope_distance = w.drawing_scale;
+  double& vertical_angle = w.char_size;
+  double& horizontal_angle = w.sheet_origin_x;
+  Sjis& reply = k.traverse.instrument_reply.at(0);
+  k.pf.print("  ｺｳﾊ ﾊｯｼﾝﾁｭｳ (*_*)");
+  if (w.field_command == "^") {
+    k.pf.color(6);
+    k.pf.print("          定数 0mm で観測(-30mmのとき)", nl);
+    k.pf.color(7);
+  } else {
+    k.pf.print(nl);
+  }
+  w.distance_mode = 0;
+  open_total_station_link(k);
+  send_line(k, w.mark_code_text);
+  // A reply that never came must not pass for this measurement.
+  reply.clear();
+  k.pf.safe_point();
+  reply = k.pf.files.input_text_field(kInstrument);
+  send_line(k, w.name_scan_text);
+  k.pf.files.close({kInstrument});
+  k.pf.print(reply, nl);
+  slope_distance = number_of(left(reply, 8)) / 1000;
+  vertical_angle = number_of(mid(reply, 9, 8)) / 10000;
+  horizontal_angle = number_of(mid(reply, 17, 8)) / 10000;
+  w.vertical_answer = mid(reply, 9, 8);
+  if (w.field_command == "^") slope_distance += 0.03f;
+  if (vertical_angle == 0 || char_is(reply, 1, 'E') || char_is(reply, 17, 'E') || k.pf.rt.com_failed == 1) {
+    k.pf.color(2);
+    k.pf.print("ｼｯﾊﾟｲｼﾏｼﾀ (^o^;)", nl);
+    k.pf.color(7);
+    // The stop code once more, so that an instrument still measuring stops.
+    reopen_total_station_link(k);
+    send_line(k, w.name_scan_text);
+    k.pf.files.close({kInstrument});
+    play_sound(k, "chord.wav");
+    return false;
+  }
+  if (w.field_command == "S") {
+    k.pf.print("[ﾔﾒﾙ=P] S=");
+    prompt_text(k);
+    slope_distance = w.input_value;
+    if (sjis_upper(w.input_text) == "P") {
+      vertical_angle = 0;
+      return false;
+    }
+  }
+  ask_target_height(k);
+  return true;
+}
+
+}  // namespace kal

@@ -1,0 +1,223 @@
+// Reverse traverses: from picked points to what an instrument would observe, as an open
+// chain (each point the next station) or radially from one station; the contour
+// crossings of each leg; and the profile of the multi-angle section run.
+#include <cmath>
+
+#include "console/prompt.h"
+#include "console/view.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/file_dialogs.h"
+#include "points/point_file.h"
+#include "points/point_file_menu.h"
+#include "points/point_table.h"
+#include "results/results.h"
+#include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
+
+namespace kal {
+
+using namespace traverse_detail;
+
+namespace {
+
+constexpr int kResults = 5;
+
+void framed_help(Kalvori& k, double topic) {
+  k.work.help_topic = topic;
+  show_help_framed(k);
+}
+
+void end_block(Kalvori& k) { k.pf.fprint(kResults, "_", nl); }
+
+// " 印刷ﾓｰﾄﾞ選択": 2 standard columns, 3 columns chosen; anything else keeps the mode.
+void ask_print_mode(Kalvori& k) {
+  Work& w = k.work;
+  k.pf.print(nl);
+  k.pf.print(" 印刷ﾓｰﾄﾞ選択   1:簡易   2:標準   3:項目変更  1");
+  w.help_topic = 365;
+  prompt_number(k);
+  if (w.input_value > 1) {
+    w.reverse_traverse_print_mode = w.input_value;
+    select_print_columns(k);
+  }
+}
+
+// The point just picked as the start of the profile.
+void store_profile_start(Kalvori& k) {
+  Work& w = k.work;
+  PointTable& p = k.points;
+  p.point_names.at(w.reg_point_no) = w.input_text;
+  p.point_x.at(w.reg_point_no) = w.cur_z;
+  p.point_y.at(w.reg_point_no) = 0;
+  p.point_z.at(w.reg_point_no) = 0;
+  p.point_codes.at(w.reg_point_no) = "95";
+}
+
+// Asks before the profile replaces the job: its points are dropped and the connection
+// lines of the chosen name, which belong to another drawing, are deleted.
+bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
+  Work& w = k.work;
+  k.pf.print(nl, "縦断ﾌｧｲﾙを読込みます(現在の座標は破棄されます)", nl);
+  if (k.pf.files.exists(line_file)) k.pf.print(line_file, " は削除されます", nl);
+  k.pf.print("OK=[Y,N]Y ");
+  w.help_topic = 17;
+  prompt_text(k);
+  return sjis_upper(w.input_text) != "N";
+}
+
+[[noreturn]] void write_profile_point_file(Kalvori& k) {
+  Work& w = k.work;
+  Settings& s = k.settings;
+  s.ZEG = -s.ZEG;
+  w.work_text_g = s.ZA;
+  s.ZA = s.ZA + "縦断";
+  w.file_extension = ".PRN";
+  choose_save_file(k);
+  if (w.file_path.empty()) {
+    s.ZA = w.work_text_g;
+    go_to(Entry::RepeatLastProgram);
+  }
+  double n = 0;
+  for (double i = w.first_attribute_point;; ++i) {
+    k.points.point_selection.at(n) = store_int16(i);
+    n += 1;
+    if (i + 1 > w.reg_point_no) break;
+  }
+  w.selection_last = n - 1;
+  open_output_file(k);
+  write_point_file(k);
+  k.pf.files.close({1});
+  Sjis line_file = companion_file(k, ".SEN");
+  if (!profile_may_replace_job(k, line_file)) {
+    // The profile is saved; the job stays, with the profile points after its own.
+    s.ZA = w.work_text_g;
+    go_to(Entry::RepeatLastProgram);
+  }
+  w.direction_angle = 3;
+  clear_point_table(k);
+  if (k.pf.files.exists(line_file)) k.pf.files.kill(line_file);
+  k.lines.line_file_loaded = 0;
+  w.profile_pending = 1;
+  w.profile_vertical_scale = 1000;
+  w.profile_horizontal_scale = 1000;
+  load_point_file(k);
+}
+
+}  // namespace
+
+void start_reverse_traverse(Kalvori& k) {
+  Work& w = k.work;
+  w.cur_z = 0;
+  input_point_a(k);
+  w.back_direction = 180;
+  w.cur_x = w.occupied_x;
+  w.cur_y = w.occupied_y;
+  if (k.settings.ZE == 3) w.cur_z = w.found_z;
+}
+
+[[noreturn]] void radial_reverse_traverse(Kalvori& k) {
+  Work& w = k.work;
+  ask_print_mode(k);
+  for (;;) {
+    w.print_line_count = 0;
+    w.report_title = "放射逆ﾄﾗﾊﾞｰｽ";
+    show_navigator_tile(k, 5);
+    framed_help(k, 368);
+    start_reverse_traverse(k);
+    if (w.input_raw == "%") go_to(Entry::RepeatLastProgram);
+    framed_help(k, 369);
+    // The station; without one the group ends.
+    pick_target_leg(k);
+    if (w.input_raw == "%") {
+      end_block(k);
+      continue;
+    }
+    contour_crossings(k);
+    advance_station(k);
+    for (;;) {
+      pick_target_leg(k);
+      if (w.input_raw == "%") {
+        end_block(k);
+        break;
+      }
+      contour_crossings(k);
+      print_setout_leg(k);
+    }
+  }
+}
+
+[[noreturn]] void open_reverse_traverse_entry(Kalvori& k) {
+  k.work.section_profile_mode = 0;
+  ask_print_mode(k);
+  open_reverse_traverse(k);
+}
+
+[[noreturn]] void open_reverse_traverse(Kalvori& k) {
+  Work& w = k.work;
+  for (;;) {
+    w.print_line_count = 0;
+    w.report_title = "開放逆ﾄﾗﾊﾞｰｽ";
+    show_navigator_tile(k, 4);
+    start_reverse_traverse(k);
+    w.cum_slope_distance = 1e-19;
+    if (w.input_raw == "%") go_to(Entry::RepeatLastProgram);
+    if (w.section_profile_mode == 1) store_profile_start(k);
+    for (;;) {
+      pick_target_leg(k);
+      if (w.input_raw == "%") break;
+      contour_crossings(k);
+      advance_station(k);
+    }
+    flush_reverse_traverse_line(k);
+    if (w.section_profile_mode == 1) {
+      k.points.point_count = w.reg_point_no;
+      k.settings.ZE = w.saved_ze;
+      write_profile_point_file(k);
+    }
+    end_block(k);
+  }
+}
+
+void contour_crossings(Kalvori& k) {
+  Work& w = k.work;
+  double& pitch = w.sheet_u2;
+  // Horizontal distance per unit of rise. It stays apart from contour_gradient, which
+  // holds the leg's grade until the leg is printed.
+  double g = 0;
+  double& c = w.contour_level;
+  double& d = w.contour_distance;
+  pitch = (w.menu_k - std::floor(w.menu_k)) * 10;
+  if (pitch == 0) return;
+  const double z0 = w.occupied_z, z1 = w.cur_z;
+  k.pf.print(print_using("Z=#####.##  ---  Z=####.##  ", {z0, z1}), nl);
+  k.pf.print(print_using(" L=####.# ", {round_distance(k, w.horizontal_distance)}));
+  w.help_topic = 186;
+  prompt_distance(k);
+  if (!w.input_text.empty()) w.horizontal_distance = w.input_value;
+  const double l = w.horizontal_distance;
+  double rise = z1 - z0 + f32(0.001f);
+  // A leg without length (or a rise that cancels the allowance) crosses nothing.
+  if (l <= 0 || rise == 0) {
+    k.pf.print(nl);
+    return;
+  }
+  g = l / rise;
+  c = std::floor(z0 / pitch) * pitch;
+  if (g >= 0) c += pitch;
+  d = (c - z0) * g;
+  for (;;) {
+    if (l < d) {
+      k.pf.print(nl);
+      return;
+    }
+    if (std::floor(c / 5 / pitch) * 5 * pitch == c) k.pf.print(nl);
+    k.pf.print(print_using("###.# --####.#  ", {std::floor(d * 10) / 10, c}));
+    c += pitch * (g > 0 ? 1 : -1);
+    d += std::fabs(pitch * g);
+  }
+}
+
+}  // namespace kal

@@ -1,0 +1,133 @@
+// Radial traverses measured through the total station on the serial port: the
+// instrument is the simulator on a pseudo-terminal, answering each request with a
+// scripted reply, garbage, an error reply or silence.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "frame/frame.h"
+#include "support/instrument_simulator.h"
+#include "traverse/traverse.h"
+#include "traverse/traverse_fixture.h"
+
+namespace kal {
+namespace {
+
+using Sim = test::InstrumentSimulator;
+constexpr double kDeg = M_PI / 180;
+
+// The reply field: slope distance in mm, zenith angle and horizontal angle as DDD.MMSS
+// times 10000, eight characters each.
+std::string reply(const char* s_mm, const char* v, const char* h) {
+  return std::string(s_mm) + v + h + "\r\n";
+}
+
+struct InstrumentSession : test::TraverseFixture {
+  Sim sim;
+
+  // Station A (1000, 1000, 50) with the backsight B due east (direction 90), instrument
+  // height 1.5, radial traverse; then the given observation answers.
+  Kalvori& start_radial(std::vector<std::string> observations) {
+    std::vector<std::string> script = {"answer 2", "answer A", "answer B", "answer 1.5"};
+    script.insert(script.end(), observations.begin(), observations.end());
+    script.push_back("answer");  // end of the series
+    script.push_back("answer");  // no new station
+    Kalvori& k = start(script);
+    k.settings.COX = 1;  // the first port: "COM0:"
+    sim.map_port(p->home.path(), 0);
+    p->pf.serial.timeout_scale = 0.01;  // the 20 s time-out takes 200 ms
+    k.pf.rt.arm(ErrorHandler::Main);
+    prepare_run();
+    set_point(1, "A", 1000, 1000, 50);
+    set_point(2, "B", 1000, 1100, 0);
+    return k;
+  }
+  void run() { run_until_jump(traverse_menu); }
+  // The main window's text, in the program's own bytes.
+  std::string transcript() { return test::sjis(p->backend.transcript()); }
+};
+
+bool contains(const std::string& hay, const std::string& needle) {
+  return hay.find(needle) != std::string::npos;
+}
+
+TEST_F(InstrumentSession, MeasuredPointsAreRegistered) {
+  // "@": 100 m at zenith 80 and H = 30; "^": the prism constant adds 0.03 m; "S": the
+  // angles from the instrument (request NUL) and the distance typed.
+  sim.run({Sim::expect("\x11\r\n"), Sim::send(reply("00100000", "00800000", "00300000")),
+           Sim::expect("\x12\r\n"), Sim::expect("\x11\r\n"),
+           Sim::send(reply("00049970", "00900000", "01800000"), 1), Sim::expect("\x12\r\n"),
+           Sim::expect(std::string(1, '\0') + "\r\n"), Sim::send(reply("00000000", "00900000", "02700000")),
+           Sim::expect("\x12\r\n")});
+  Kalvori& k = start_radial({"answer @", "answer 1.2", "answer P1", "answer",  // f = 1.2
+                             "answer ^", "answer", "answer P2", "answer",      // f kept
+                             "answer S", "answer 20", "answer", "answer P3", "answer"});
+  run();
+  EXPECT_EQ(sim.fault(), "");
+  // P1: bearing 90 + 30, horizontal 100 sin 80, height 50 + 100 cos 80 + 1.5 - 1.2.
+  double l1 = 100 * std::sin(80 * kDeg);
+  EXPECT_EQ(k.points.point_names.at(3), "P1");
+  EXPECT_NEAR(k.points.point_x.at(3), 1000 + l1 * std::cos(120 * kDeg), 1e-6);
+  EXPECT_NEAR(k.points.point_y.at(3), 1000 + l1 * std::sin(120 * kDeg), 1e-6);
+  EXPECT_NEAR(k.points.point_z.at(3), 50 + 100 * std::cos(80 * kDeg) + 0.3, 1e-6);
+  // P2: 49.97 + 0.03 = 50 m level, bearing 270.
+  EXPECT_NEAR(k.points.point_x.at(4), 1000, 1e-6);
+  EXPECT_NEAR(k.points.point_y.at(4), 950, 1e-4);
+  // P3: the typed 20 m at bearing 360.
+  EXPECT_NEAR(k.points.point_x.at(5), 1020, 1e-6);
+  EXPECT_NEAR(k.points.point_y.at(5), 1000, 1e-6);
+  EXPECT_EQ(k.points.point_count, 5);
+  std::string t = transcript();
+  EXPECT_TRUE(contains(t, "定数 0mm で観測(-30mmのとき)")) << t;
+  EXPECT_TRUE(contains(t, "[ﾔﾒﾙ=P] S=")) << t;
+}
+
+TEST_F(InstrumentSession, FailedMeasurementsAskTheAngleAgain) {
+  // A good measurement, then silence (time-out), an error reply and garbage: each
+  // failure shows its message, repeats the stop code and registers nothing; the stale
+  // reply of the first measurement is not taken again.
+  sim.run({Sim::expect("\x11\r\n"), Sim::send(reply("00100000", "00900000", "00300000")),
+           Sim::expect("\x12\r\n"), Sim::expect("\x11\r\n"), Sim::delay(300),
+           Sim::expect("\x12\r\n\x12\r\n"),                                                      // silence
+           Sim::expect("\x11\r\n"), Sim::send("E0000123\r\n"), Sim::expect("\x12\r\n\x12\r\n"),  // error
+           Sim::expect("\x11\r\n"), Sim::send("#$%&\r\n"), Sim::expect("\x12\r\n\x12\r\n")});    // garbage
+  Kalvori& k =
+      start_radial({"answer @", "answer", "answer P1", "answer", "answer @", "answer @", "answer @"});
+  run();
+  EXPECT_EQ(sim.fault(), "");
+  EXPECT_EQ(k.points.point_count, 3);  // P1 only
+  std::string t = transcript();
+  std::size_t n = 0;
+  for (std::size_t at = t.find("ｼｯﾊﾟｲｼﾏｼﾀ (^o^;)"); at != std::string::npos;
+       at = t.find("ｼｯﾊﾟｲｼﾏｼﾀ (^o^;)", at + 1))
+    ++n;
+  EXPECT_EQ(n, 3u) << t;
+}
+
+TEST_F(InstrumentSession, DigitalLevelReadings) {
+  // "LM" asks for one line: the staff reading from character 4, the distance after the
+  // first comma (or from the first nine characters), "E" at character 4 an error.
+  sim.run({Sim::expect("LM\r\n"), Sim::send("xxx  1.2345,12.345\r\n"), Sim::expect("LM\r\n"),
+           Sim::send("xxx  0.875,9.9\r\n"), Sim::expect("LM\r\n"), Sim::send("003.1234\r\n"),
+           Sim::expect("LM\r\n"), Sim::send("xxxE12\r\n"), Sim::expect("LM\r\n")});
+  Kalvori& k = start_radial({});
+  Work& w = k.work;
+  EXPECT_TRUE(read_barcode_level(k));
+  EXPECT_DOUBLE_EQ(w.target_height, 1.2345f);  // short number texts read in single precision
+  EXPECT_DOUBLE_EQ(w.drawing_scale, 12.345);
+  w.field_book_data_type = 1;  // level without distance
+  EXPECT_TRUE(read_barcode_level(k));
+  EXPECT_DOUBLE_EQ(w.target_height, 0.875f);
+  EXPECT_EQ(w.drawing_scale, 0);
+  w.field_book_data_type = 0;
+  read_digital_level(k);
+  EXPECT_DOUBLE_EQ(w.target_height, 0.1234f);
+  EXPECT_DOUBLE_EQ(w.drawing_scale, 3.1234);  // no comma: the first nine characters
+  EXPECT_FALSE(read_barcode_level(k));        // "E" at character 4
+  EXPECT_FALSE(read_barcode_level(k));        // silence
+  EXPECT_EQ(k.pf.rt.com_failed, 1);
+  EXPECT_EQ(sim.fault(), "");
+}
+
+}  // namespace
+}  // namespace kal

@@ -1,0 +1,184 @@
+// Reverse traverses typed as a surveyor would: points picked in order, the legs and rows
+// of the calculation book compared with bearings and distances worked out by hand, the
+// contour crossings of a leg, and the profile file of the multi-angle section.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "frame/frame.h"
+#include "platform/number_text.h"
+#include "traverse/traverse.h"
+#include "traverse/traverse_fixture.h"
+
+namespace kal {
+namespace {
+
+struct ReverseSession : test::TraverseFixture {
+  // A (0, 0, 10), B 100 m east (15), C 100 m north of B (12).
+  Kalvori& begin(std::vector<std::string> script, double ze = 0) {
+    Kalvori& k = start(std::move(script));
+    prepare_run();
+    k.settings.ZE = ze;
+    set_point(1, "A", 0, 0, 10);
+    set_point(2, "B", 0, 100, 15);
+    set_point(3, "C", 100, 100, 12);
+    return k;
+  }
+  Entry run(void (*entry)(Kalvori&)) { return run_until_jump(entry); }
+  // As the transformation program hands the open run over for the multi-angle section:
+  // profile points from 11 on, ZE 3 to restore, the job "JOB".
+  void hand_over_profile() {
+    Work& w = p->k.work;
+    w.section_profile_mode = 1;
+    w.reg_point_no = w.first_attribute_point = 11;
+    w.saved_ze = 3;
+    p->k.settings.ZA = "JOB";
+  }
+  std::string screen_text() { return test::sjis(p->backend.transcript()); }
+};
+
+bool contains(const std::string& hay, const std::string& needle) {
+  return hay.find(needle) != std::string::npos;
+}
+
+TEST_F(ReverseSession, OpenRunInThreeDimensionsWithRunningSums) {
+  Kalvori& k = begin({"answer 4", "answer", "answer A", "answer B", "answer C", "answer", "answer"}, 3);
+  EXPECT_EQ(run(traverse_menu), Entry::RepeatLastProgram);
+  std::string r = results();
+  // A -> B: due east, 100 m, 5 m up: slope sqrt(10025) = 100.125, zenith 90 - atan(0.05)
+  // = 87-08-15, grade 5 %.
+  EXPECT_TRUE(contains(r,
+                       "               A=   90-00-00  H=   90-00-00  L=    100.000\r\n"
+                       "               z=      5.000  s=    100.125  V=   87-08-15\r\n"
+                       "               %=      5.000  -=    100.000  /=    100.125\r\n\r\n"))
+      << r;
+  // B -> C: due north, turned 90 at B (from A's direction); 3 m down: slope 100.045,
+  // zenith 90 + atan(0.03) = 91-43-06, grade -3 %; the sums grow.
+  EXPECT_TRUE(contains(r,
+                       "               A=    0-00-00  H=   90-00-00  L=    100.000\r\n"
+                       "               z=     -3.000  s=    100.045  V=   91-43-06\r\n"
+                       "               %=     -3.000  -=    200.000  /=    200.170\r\n\r\n"))
+      << r;
+  EXPECT_TRUE(contains(r, "\r\n_\r\n")) << r;
+  EXPECT_EQ(k.work.report_title, "開放逆ﾄﾗﾊﾞｰｽ");
+}
+
+TEST_F(ReverseSession, ContourCrossingsOfALeg) {
+  // 4.1: pitch 1. A leg from 12.34 up to 17.80 over 50 m: g = 50 / 5.461; the levels 13
+  // and 14 on the first line, 15 (a multiple of five pitches) starts the next.
+  Kalvori& k = begin(
+      {"answer 4.1", "answer", "answer A", "answer B", "answer", "answer D", "answer 0", "answer", "answer"},
+      3);
+  k.points.point_z.at(1) = 12.34;
+  k.points.point_y.at(2) = 50;
+  k.points.point_z.at(2) = 17.80;
+  set_point(4, "D", 0, 50, 20);  // D on B: a leg of no length, its distance typed as 0
+  run(traverse_menu);
+  std::string s = screen_text();
+  double g = 50 / (17.80 - 12.34 + 0.001);
+  auto at = [&](double level) { return std::floor((level - 12.34) * g * 10) / 10; };
+  EXPECT_EQ(at(13), 6.0);
+  EXPECT_TRUE(contains(s, "Z=   12.34  ---  Z=  17.80  \r\n L=  50.0 ? \r\n")) << s;
+  EXPECT_TRUE(
+      contains(s, "  6.0 --  13.0   15.1 --  14.0  \r\n 24.3 --  15.0   33.5 --  16.0   42.6 --  17.0  \r\n"))
+      << s;
+  // The leg of no length lists nothing and the run goes on.
+  EXPECT_TRUE(contains(s, "Z=   17.80  ---  Z=  20.00  \r\n L=   0.0 ? 0\r\n\r\n")) << s;
+}
+
+TEST_F(ReverseSession, OpenRunInColumnsHoldsEachRowForItsIncludedAngle) {
+  Kalvori& k = begin({"answer 4", "answer 2", "answer A", "answer B", "answer C", "answer", "answer"});
+  run(traverse_menu);
+  (void)k;
+  std::string r = results();
+  // A at once; B when the leg to C has given the angle at B; C at the end, column 9 blank.
+  std::string a = "  A       " + std::string("       0.000       0.000") + "\r\n";
+  std::string b = "  B       " + std::string("       0.000     100.000") + "    90-00-00" + "    90-00-00" +
+                  "   100.000\r\n";
+  std::string c = "  C       " + std::string("     100.000     100.000") + "     0-00-00" +
+                  std::string(12, ' ') + "   100.000\r\n";
+  EXPECT_TRUE(contains(r, a + b + c + "_\r\n")) << r;
+}
+
+TEST_F(ReverseSession, RadialGroupsInColumnsAndSimpleLines) {
+  // Backsight A, station B, targets C and A again: C lies 90 degrees right of A seen
+  // from B... measured clockwise from the direction B -> A (west): north is 90.
+  Kalvori& k = begin({"answer 5", "answer 2", "answer A", "answer B", "answer C", "answer", "answer"});
+  run(traverse_menu);
+  (void)k;
+  std::string r = results();
+  std::string a = "  A       " + std::string("       0.000       0.000");
+  EXPECT_TRUE(contains(r, a + std::string(12, ' ') + "   (後視点)\r\n")) << r;  // blanks for column 8
+  EXPECT_TRUE(contains(r, "  B       " + std::string("       0.000     100.000") + "    90-00-00" +
+                              "   (基準点) " + "   100.000\r\n"))
+      << r;
+  EXPECT_TRUE(contains(r, "  C       " + std::string("     100.000     100.000") + "     0-00-00" +
+                              "    90-00-00" + "   100.000\r\n_\r\n"))
+      << r;
+}
+
+TEST_F(ReverseSession, RadialSimpleAnglesCountFromTheBacksight) {
+  begin({"answer 5", "answer", "answer A", "answer B", "answer C", "answer A", "answer", "answer"});
+  run(traverse_menu);
+  std::string r = results();
+  // At B, from the backsight A (west): C (north) at 90, A itself at 0.
+  EXPECT_TRUE(contains(r, "               A=    0-00-00  H=   90-00-00  L=    100.000\r\n\r\n")) << r;
+  EXPECT_TRUE(contains(r, "               A=  270-00-00  H=    0-00-00  L=    100.000\r\n\r\n")) << r;
+}
+
+TEST_F(ReverseSession, MultiAngleSectionSavesAndLoadsItsProfile) {
+  test::TempDir data;
+  std::string prn = data.str() + "JOB縦断.PRN";
+  test::write_file(data.path() / test::utf8("JOB縦断.SEN"), "old lines\r\n");
+  Kalvori& k =
+      begin({"answer A", "answer B", "answer C", "answer", "dialog " + test::utf8(prn), "answer Y"}, 3);
+  hand_over_profile();
+  EXPECT_EQ(run(open_reverse_traverse), Entry::AfterPointFileRead);
+  // The profile: A at chainage 0 and height 10, B at 100 (15), C at 200 (12); the angle
+  // turned at B goes into its code.
+  EXPECT_EQ(k.points.point_names.at(1), "A");
+  EXPECT_NEAR(k.points.point_x.at(1), 10, 1e-9);
+  EXPECT_NEAR(k.points.point_y.at(1), 0, 1e-9);
+  EXPECT_NEAR(k.points.point_x.at(2), 15, 1e-9);
+  EXPECT_NEAR(k.points.point_y.at(2), 100, 1e-9);
+  EXPECT_NEAR(k.points.point_x.at(3), 12, 1e-9);
+  EXPECT_NEAR(k.points.point_y.at(3), 200, 1e-9);
+  EXPECT_EQ(k.points.point_codes.at(2), "05H=90-00-00");
+  EXPECT_EQ(k.points.point_codes.at(3), "05");
+  EXPECT_EQ(k.points.point_count, 3);
+  EXPECT_FALSE(std::filesystem::exists(data.path() / test::utf8("JOB縦断.SEN")));
+  EXPECT_NE(test::read_file(test::utf8(prn)).find("A"), std::string::npos);
+}
+
+TEST_F(ReverseSession, MultiAngleSectionKeepsTheJobWhenTheLoadIsRefused) {
+  test::TempDir data;
+  std::string prn = data.str() + "P.PRN";
+  test::write_file(data.path() / "P.SEN", "old lines\r\n");
+  Kalvori& k = begin({"answer A", "answer B", "answer", "dialog " + prn, "answer N"}, 3);
+  hand_over_profile();
+  EXPECT_EQ(run(open_reverse_traverse), Entry::RepeatLastProgram);
+  EXPECT_TRUE(std::filesystem::exists(data.path() / "P.SEN"));
+  EXPECT_TRUE(std::filesystem::exists(prn));
+  EXPECT_EQ(k.points.point_names.at(1), "A");  // the job's own points are still there
+  EXPECT_EQ(k.points.point_count, 12);         // with the profile after them
+  EXPECT_EQ(k.settings.ZA, "JOB");
+}
+
+TEST_F(ReverseSession, ObservationsStartedByTheCoordinateGeometryGoBackToItsMenu) {
+  // The radial observation handed over by the coordinate-geometry program (return mode 4)
+  // ends with an empty answer in that program, not silently at the end of the computation.
+  Kalvori& k = begin({"answer"});
+  Work& w = k.work;
+  w.obs_return_mode = 4;
+  w.angle_prompt = "H=";
+  try {
+    traverse_observation_loop(k);
+    ADD_FAILURE();
+  } catch (const Jump& j) {
+    EXPECT_EQ(j.to, Entry::Program);
+    EXPECT_EQ(j.arg, 2);
+  }
+}
+
+}  // namespace
+}  // namespace kal

@@ -1,0 +1,129 @@
+#include "support/instrument_simulator.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <stdexcept>
+
+namespace kal::test {
+
+namespace {
+
+long long now_ms() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void sleep_ms(int ms) {
+  if (ms > 0) ::poll(nullptr, 0, ms);
+}
+
+}  // namespace
+
+InstrumentSimulator::InstrumentSimulator() {
+  char name[256] = {};
+  termios raw{};
+  ::cfmakeraw(&raw);
+  if (::openpty(&master_, &holder_, name, &raw, nullptr) != 0) throw std::runtime_error("openpty failed");
+  device_ = name;
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(holder_, F_SETFD, FD_CLOEXEC);
+}
+
+InstrumentSimulator::~InstrumentSimulator() {
+  if (thread_.joinable()) thread_.join();
+  if (master_ >= 0) ::close(master_);
+  if (holder_ >= 0) ::close(holder_);
+}
+
+void InstrumentSimulator::map_port(const std::filesystem::path& home, int n) const {
+  std::filesystem::create_directories(home / "windows");
+  std::ofstream out(home / "windows" / "ports.ini", std::ios::binary);
+  out << "COM" << n + 1 << "=" << device_ << "\r\n";
+}
+
+void InstrumentSimulator::run(std::vector<Step> steps) {
+  if (thread_.joinable()) thread_.join();
+  thread_ = std::thread([this, s = std::move(steps)]() mutable { work(std::move(s)); });
+}
+
+void InstrumentSimulator::take_available(int wait_ms) {
+  if (master_ < 0) return;
+  pollfd p{master_, POLLIN, 0};
+  ::poll(&p, 1, wait_ms);
+  char buf[512];
+  for (;;) {
+    ssize_t r = ::read(master_, buf, sizeof buf);
+    if (r <= 0) return;
+    std::lock_guard<std::mutex> lock(mu_);
+    log_.append(buf, static_cast<std::size_t>(r));
+  }
+}
+
+void InstrumentSimulator::work(std::vector<Step> steps) {
+  std::size_t seen = 0;  // the log up to here satisfied earlier expectations
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    seen = log_.size();
+  }
+  for (const Step& s : steps) {
+    switch (s.kind) {
+      case Step::Expect: {
+        long long until = now_ms() + 10000;
+        for (;;) {
+          take_available(10);
+          std::lock_guard<std::mutex> lock(mu_);
+          std::size_t at = log_.find(s.bytes, seen);
+          if (at != std::string::npos) {
+            seen = at + s.bytes.size();
+            break;
+          }
+          if (now_ms() > until) {
+            fault_ += "expected bytes did not arrive; ";
+            return;
+          }
+        }
+        break;
+      }
+      case Step::Send:
+        for (char c : s.bytes) {
+          sleep_ms(s.ms);
+          while (::write(master_, &c, 1) != 1) sleep_ms(1);
+        }
+        break;
+      case Step::Delay: {
+        long long until = now_ms() + s.ms;
+        while (now_ms() < until) take_available(5);
+        break;
+      }
+      case Step::HangUp:
+        take_available(0);
+        ::close(master_);
+        master_ = -1;
+        ::close(holder_);
+        holder_ = -1;
+        return;
+    }
+  }
+}
+
+std::string InstrumentSimulator::received() {
+  if (thread_.joinable()) thread_.join();
+  take_available(0);
+  std::lock_guard<std::mutex> lock(mu_);
+  return log_;
+}
+
+std::string InstrumentSimulator::fault() {
+  if (thread_.joinable()) thread_.join();
+  return fault_;
+}
+
+}  // namespace kal::test
