@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "cogo/cogo.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "traverse/traverse.h"
@@ -61,6 +62,16 @@ TEST_F(ReverseSession, OpenRunInThreeDimensionsWithRunningSums) {
       << r;
   EXPECT_TRUE(contains(r, "\r\n_\r\n")) << r;
   EXPECT_EQ(k.work.report_title, "開放逆ﾄﾗﾊﾞｰｽ");
+}
+
+TEST_F(ReverseSession, CoordinateGeometryItemTenRunsTheOpenRun) {
+  // The coordinate-geometry menu's "ＳＴ計算" goes straight into the open run (no
+  // print-mode question): A -> B due east, 100 m.
+  begin({"answer 10", "answer A", "answer B", "answer", "answer"});
+  EXPECT_EQ(run(coordinate_geometry_menu), Entry::RepeatLastProgram);
+  std::string r = results();
+  EXPECT_TRUE(contains(r, "               A=   90-00-00  H=   90-00-00  L=    100.000\r\n")) << r;
+  EXPECT_EQ(p->k.work.report_title, "開放逆ﾄﾗﾊﾞｰｽ");
 }
 
 TEST_F(ReverseSession, ContourCrossingsOfALeg) {
