@@ -128,8 +128,8 @@ TEST_F(SerialChannel, SilenceTimesOutAsError78) {
 TEST_F(SerialChannel, GarbageIsReadAsItComesAndADroppedLineFailsAtOnce) {
   // Bytes that make no reply still make lines; then the far end hangs up, which fails
   // the next read at once even without a receive time-out.
-  sim.run({Sim::send("\xff\xfe\x80garbage\r"), Sim::delay(50), Sim::hang_up()});
   files().open("COM2:(f8n2X8)", FileMode::Input, 3);
+  sim.run({Sim::send("\xff\xfe\x80garbage\r"), Sim::delay(50), Sim::hang_up()});
   EXPECT_EQ(files().line_input(3), "\xff\xfe\x80garbage");
   EXPECT_EQ(sim.fault(), "");
   rt().arm(ErrorHandler::Main);
@@ -138,21 +138,28 @@ TEST_F(SerialChannel, GarbageIsReadAsItComesAndADroppedLineFailsAtOnce) {
 }
 
 TEST_F(SerialChannel, AWriteWaitsWhileTheDeviceHoldsXoff) {
+  // Until the simulator has sent its XOFF, then a little for the terminal to take it.
+  auto wait_for_xoff = [&] {
+    long long until = monotonic_ms() + 10000;
+    while (sim.steps_done() < 1 && monotonic_ms() < until) ::poll(nullptr, 0, 1);
+    ::poll(nullptr, 0, 50);
+  };
   // Wide margins: the machine may be busy with other tests.
-  sim.run({Sim::send("\x13"), Sim::delay(600), Sim::send("\x11"), Sim::expect("held\r\n")});
+  // The port is open (and its input emptied) before the XOFF is sent.
   files().open("COM2:(f8n2X8)", FileMode::Input, 3);
+  sim.run({Sim::send("\x13"), Sim::delay(600), Sim::send("\x11"), Sim::expect("held\r\n")});
   p->pf.pause(1);
-  ::poll(nullptr, 0, 150);  // the XOFF has arrived
+  wait_for_xoff();
   long long t0 = monotonic_ms();
   files().print(3, "held");
   files().newline(3);
   EXPECT_GE(monotonic_ms() - t0, 200);
   EXPECT_EQ(sim.fault(), "");
   // With a send time-out the held write fails instead.
-  sim.run({Sim::send("\x13"), Sim::delay(1000), Sim::send("\x11")});
   files().close({3});
   files().open("COM2:(f8n2X8,SD5000)", FileMode::Input, 3);
-  ::poll(nullptr, 0, 150);
+  sim.run({Sim::send("\x13"), Sim::delay(1000), Sim::send("\x11")});
+  wait_for_xoff();
   try {
     files().print(3, "blocked");
     ADD_FAILURE() << "no send time-out";

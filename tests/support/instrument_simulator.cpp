@@ -51,6 +51,7 @@ void InstrumentSimulator::map_port(const std::filesystem::path& home, int n) con
 
 void InstrumentSimulator::run(std::vector<Step> steps) {
   if (thread_.joinable()) thread_.join();
+  steps_done_ = 0;
   thread_ = std::thread([this, s = std::move(steps)]() mutable { work(std::move(s)); });
 }
 
@@ -111,6 +112,7 @@ void InstrumentSimulator::work(std::vector<Step> steps) {
         holder_ = -1;
         return;
     }
+    ++steps_done_;
   }
 }
 

@@ -42,6 +42,8 @@ class InstrumentSimulator {
   std::string received();
   // Empty when every Expect was met; else what went wrong.
   std::string fault();
+  // How many steps of the last run have ended (for tests that must act between steps).
+  int steps_done() const { return steps_done_.load(); }
 
  private:
   void work(std::vector<Step> steps);
@@ -54,6 +56,7 @@ class InstrumentSimulator {
   std::mutex mu_;
   std::string log_;
   std::string fault_;
+  std::atomic<int> steps_done_{0};
 };
 
 }  // namespace kal::test
