@@ -132,7 +132,7 @@ Sjis sjis_upper(std::string_view s) {
   return out;
 }
 
-Sjis sjis_ltrim(std::string_view s) {
+std::string_view sjis_ltrim_view(std::string_view s) {
   std::size_t p = 0;
   for (;;) {
     if (p < s.size() && static_cast<unsigned char>(s[p]) == kBlank) {
@@ -143,7 +143,7 @@ Sjis sjis_ltrim(std::string_view s) {
       break;
     }
   }
-  return Sjis(s.substr(p));
+  return s.substr(p);
 }
 
 namespace {
@@ -164,8 +164,8 @@ std::string_view strip_blanks(std::string_view s, bool front, bool back) {
 
 }  // namespace
 
-Sjis sjis_rtrim(std::string_view s) {
-  if (all_single_byte(s)) return Sjis(strip_blanks(s, false, true));
+std::string_view sjis_rtrim_view(std::string_view s) {
+  if (all_single_byte(s)) return strip_blanks(s, false, true);
   // Walk the characters from the left, so that a trail byte followed by 0x40 is never
   // taken for a full-width blank; `keep` is the end of the last character that stays.
   std::size_t keep = 0;
@@ -175,13 +175,17 @@ Sjis sjis_rtrim(std::string_view s) {
     p += n;
     if (!blank) keep = p;
   }
-  return Sjis(s.substr(0, keep));
+  return s.substr(0, keep);
 }
 
-Sjis sjis_trim(std::string_view s) {
-  if (all_single_byte(s)) return Sjis(strip_blanks(s, true, true));
-  return sjis_rtrim(sjis_ltrim(s));
+std::string_view sjis_trim_view(std::string_view s) {
+  if (all_single_byte(s)) return strip_blanks(s, true, true);
+  return sjis_rtrim_view(sjis_ltrim_view(s));
 }
+
+Sjis sjis_ltrim(std::string_view s) { return Sjis(sjis_ltrim_view(s)); }
+Sjis sjis_rtrim(std::string_view s) { return Sjis(sjis_rtrim_view(s)); }
+Sjis sjis_trim(std::string_view s) { return Sjis(sjis_trim_view(s)); }
 
 Sjis left(std::string_view s, long n) {
   if (n < 0) throw_error(5);

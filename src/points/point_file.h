@@ -49,6 +49,8 @@ class TextCursor {
   bool eof() const { return pos_ >= text_.size(); }
   // The rest of the current line (error-free: "" at the end).
   Sjis line();
+  // The same as a view, valid while the cursor lives.
+  std::string_view line_view();
   // One field: leading blanks skipped, ends at an unquoted "," or ":", or at the line end
   // (then ended_line() is true); trailing blanks dropped; "..." quoted.
   Sjis field();
