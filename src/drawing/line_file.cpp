@@ -136,23 +136,26 @@ void write_line_file(Kalvori& k) {
   pf.files.recreate(companion_file(k, ".SEN"), 1);
   double q = w.first_attribute_point;
   do {
-    pf.fprint(1, "*" + p.point_codes.at(q), nl);
+    pf.fprint(1, "*", p.point_codes.at(q), nl);
     q += 1;
   } while (q <= p.point_count);
   if (count > 1) {
+    // Four fields, four items a line: each line starts the picture again.
+    PictureFormat vertex("'#####=&              & # ## ");
+    Sjis line;
     for (long v = static_cast<long>(w.first_line_record); v <= count; ++v) {
       if (v < 1) continue;
       // A vertex that starts a run and is followed by another start (or by nothing)
       // draws nothing: a lone vertex.
       int next = v < count ? l.line_vertex_type[v + 1] : 9;
       if (l.line_vertex_type[v] == 9 && next == 9) continue;
-      pf.fprint(1,
-                print_using("'#####=&              & # ## ",
-                            {static_cast<double>(l.line_vertex_point[v]), l.line_vertex_name[v],
-                             static_cast<double>(l.line_vertex_type[v]),
-                             static_cast<double>(l.line_vertex_layer[v])}) +
-                    l.line_vertex_arc[v],
-                nl);
+      line.clear();
+      vertex.append_number(line, static_cast<double>(l.line_vertex_point[v]));
+      vertex.append_text(line, l.line_vertex_name[v]);
+      vertex.append_number(line, static_cast<double>(l.line_vertex_type[v]));
+      vertex.append_number(line, static_cast<double>(l.line_vertex_layer[v]));
+      line += l.line_vertex_arc[v];
+      pf.fprint(1, line, nl);
     }
   }
   write_line_file_tables(k);

@@ -5,6 +5,7 @@
 // expansion below); rounding is done on those digits, a half going away from zero.
 #include "platform/number_text.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -115,10 +116,15 @@ bool scaled_half_up(double mag, int q, std::uint64_t& scaled, std::uint64_t& who
     scaled = whole = 0;
     return true;
   }
-  int bexp = 0;
-  const double f = std::frexp(mag, &bexp);
-  const auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
-  const int e2 = bexp - 53;
+  // mag = m x 2^e2 with m the 53-bit significand (read from the bits of the double).
+  const auto bits = std::bit_cast<std::uint64_t>(mag);
+  const int biased = static_cast<int>(bits >> 52) & 0x7FF;
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  int e2 = -1074;
+  if (biased != 0) {
+    m |= std::uint64_t{1} << 52;
+    e2 = biased - 1075;
+  }
   unsigned __int128 p = static_cast<unsigned __int128>(m) * kPow10u[q];  // below 2^117
   unsigned __int128 n;
   if (e2 >= 0) {
@@ -222,6 +228,13 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 Sjis number_to_string(double v) {
   check_finite(v, std::source_location::current());
   if (v == 0) return " 0";
+  // A whole number below 10^15 is written with all its digits.
+  if (std::fabs(v) < 1e15 && v == std::trunc(v)) {
+    char buf[24];
+    buf[0] = v < 0 ? '-' : ' ';
+    const auto r = std::to_chars(buf + 1, buf + sizeof buf, static_cast<std::uint64_t>(std::fabs(v)));
+    return Sjis(buf, static_cast<std::size_t>(r.ptr - buf));
+  }
   Digits x;
   if (!fast_significant(std::fabs(v), 15, x)) x = round_significant(exact_digits(std::fabs(v)), 15);
   const int nd = static_cast<int>(x.d.size());
@@ -807,6 +820,7 @@ Sjis PictureFormat::item(const UsingItem& it, std::source_location at_) {
 Sjis print_using(std::string_view picture, std::span<const UsingItem> items, std::source_location at) {
   PictureFormat pf(picture);
   Sjis out;
+  out.reserve(picture.size() + 32);
   for (const auto& it : items) pf.append_item(out, it, at);
   return out;
 }

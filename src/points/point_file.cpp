@@ -21,17 +21,20 @@ constexpr std::size_t kNameField = 16;
 // The name without its leading blanks.
 Sjis bare_name(const Sjis& name) { return sjis_ltrim(name); }
 
-Sjis point_file_line(Kalvori& k, long i) {
+// The point file's line of point i, built in `line`.
+void point_file_line(Kalvori& k, long i, Sjis& line) {
   PointTable& p = k.points;
-  Sjis name = bare_name(p.point_names[i]);
+  line.assign(sjis_ltrim_view(p.point_names[i]));
   // A name longer than its field is written whole, so a double-byte character at the
   // field's edge is never split.
-  if (name.size() < kNameField) name += Sjis(kNameField - name.size(), ' ');
-  Sjis line = name + " ";
-  line += print_using("########.####", {round_4_decimals(p.point_x[i])}) + " ";
-  line += print_using("########.####", {round_4_decimals(p.point_y[i])}) + " ";
-  line += print_using("########.####", {round_4_decimals(p.point_z[i])}) + " ";
-  return line + p.point_codes[i];
+  if (line.size() < kNameField) line.append(kNameField - line.size(), ' ');
+  line += ' ';
+  PictureFormat field("########.####");
+  for (double v : {p.point_x[i], p.point_y[i], p.point_z[i]}) {
+    field.append_number(line, round_4_decimals(v));
+    line += ' ';
+  }
+  line += p.point_codes[i];
 }
 
 Sjis short_list_line(Kalvori& k, long i) {
@@ -88,15 +91,18 @@ void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields) {
   std::vector<Sjis> refused;
   long last = static_cast<long>(k.work.selection_last);
   long e = 0;
+  // Each picture holds one field, so a value printed with it is printed as alone.
+  PictureFormat xy_field(fields.xy_picture), z_field(fields.z_picture);
+  Sjis printed;
   do {
     long i = p.point_selection.at(static_cast<double>(e));
     Sjis values;
     const std::pair<const char*, double> xyz[] = {
         {"X", p.point_x.at(i)}, {"Y", p.point_y.at(i)}, {"Z", p.point_z.at(i)}};
     for (const auto& [axis, v] : xyz) {
-      const char* picture = *axis == 'Z' ? fields.z_picture : fields.xy_picture;
-      if (print_using(picture, {fields.round(k, v)}).find('%') != Sjis::npos)
-        values += Sjis(" ") + axis + "=" + sjis_trim(number_to_string(v));
+      printed.clear();
+      (*axis == 'Z' ? z_field : xy_field).append_number(printed, fields.round(k, v));
+      if (printed.find('%') != Sjis::npos) values += Sjis(" ") + axis + "=" + sjis_trim(number_to_string(v));
     }
     if (!values.empty()) refused.push_back(" " + sjis_trim(p.point_names.at(i)) + values);
     ++e;
@@ -127,6 +133,7 @@ void write_point_file(Kalvori& k) {
         k, {"########.####", "########.####", [](const Kalvori&, double v) { return round_4_decimals(v); }});
   }
   long cut = 0;
+  Sjis line;
   long last = static_cast<long>(w.selection_last);
   long e = 0;
   do {
@@ -142,7 +149,8 @@ void write_point_file(Kalvori& k) {
                   nl);
       }
     } else {
-      pf.fprint(1, point_file_line(k, i), nl);
+      point_file_line(k, i, line);
+      pf.fprint(1, line, nl);
     }
     ++e;
   } while (e <= last);
