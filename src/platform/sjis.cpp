@@ -154,18 +154,20 @@ bool all_single_byte(std::string_view s) {
   return true;
 }
 
-// Blanks off the ends of a text without double-byte characters.
-std::string_view strip_blanks(std::string_view s, bool front, bool back) {
-  std::size_t a = 0, b = s.size();
-  while (front && a < b && s[a] == ' ') ++a;
-  while (back && b > a && s[b - 1] == ' ') --b;
-  return s.substr(a, b - a);
+// Blanks off the end of a text without double-byte characters.
+std::string_view strip_trailing_blanks(std::string_view s) {
+  std::size_t b = s.size();
+  while (b > 0 && s[b - 1] == ' ') --b;
+  return s.substr(0, b);
 }
 
 }  // namespace
 
 std::string_view sjis_rtrim_view(std::string_view s) {
-  if (all_single_byte(s)) return strip_blanks(s, false, true);
+  // A last byte that is neither a blank nor the second byte of a full-width blank ends a
+  // character that stays.
+  if (s.empty() || (s.back() != ' ' && static_cast<unsigned char>(s.back()) != kWideBlankTrail)) return s;
+  if (all_single_byte(s)) return strip_trailing_blanks(s);
   // Walk the characters from the left, so that a trail byte followed by 0x40 is never
   // taken for a full-width blank; `keep` is the end of the last character that stays.
   std::size_t keep = 0;
@@ -178,10 +180,7 @@ std::string_view sjis_rtrim_view(std::string_view s) {
   return s.substr(0, keep);
 }
 
-std::string_view sjis_trim_view(std::string_view s) {
-  if (all_single_byte(s)) return strip_blanks(s, true, true);
-  return sjis_rtrim_view(sjis_ltrim_view(s));
-}
+std::string_view sjis_trim_view(std::string_view s) { return sjis_rtrim_view(sjis_ltrim_view(s)); }
 
 Sjis sjis_ltrim(std::string_view s) { return Sjis(sjis_ltrim_view(s)); }
 Sjis sjis_rtrim(std::string_view s) { return Sjis(sjis_rtrim_view(s)); }
@@ -198,14 +197,16 @@ Sjis right(std::string_view s, long n) {
   return k >= s.size() ? Sjis(s) : Sjis(s.substr(s.size() - k));
 }
 
-Sjis mid(std::string_view s, long start, long n) {
+std::string_view mid_view(std::string_view s, long start, long n) {
   // n == -1 (the default) takes the rest of the text; any other negative count is error 5.
   if (start < 1 || n < -1) throw_error(5);
   std::size_t from = static_cast<std::size_t>(start - 1);
-  if (from >= s.size()) return Sjis();
-  if (n == -1) return Sjis(s.substr(from));
-  return Sjis(s.substr(from, static_cast<std::size_t>(n)));
+  if (from >= s.size()) return {};
+  if (n == -1) return s.substr(from);
+  return s.substr(from, static_cast<std::size_t>(n));
 }
+
+Sjis mid(std::string_view s, long start, long n) { return Sjis(mid_view(s, start, n)); }
 
 long instr(std::string_view s, std::string_view what, long start) {
   if (start < 1) throw_error(5);

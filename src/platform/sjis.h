@@ -33,6 +33,8 @@ std::string_view sjis_rtrim_view(std::string_view s);
 Sjis left(std::string_view s, long n);
 Sjis right(std::string_view s, long n);
 Sjis mid(std::string_view s, long start, long n = -1);
+// mid$ as a view into s.
+std::string_view mid_view(std::string_view s, long start, long n = -1);
 // 1-based position of `what` in s from 1-based `start` (byte search), 0 when absent.
 long instr(std::string_view s, std::string_view what, long start = 1);
 

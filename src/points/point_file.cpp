@@ -406,6 +406,9 @@ bool spells_number(std::string_view t) {
   std::string_view s = sjis_trim_view(t);
   std::size_t end = number_end(s, 0);
   if (end == 0 || end != s.size()) return false;
+  // Digits with a point and no exponent, 30 bytes at most, stay below 10^30: such a
+  // value is never out of range.
+  if (s.size() <= 30 && s.find_first_of("EeDd") == std::string_view::npos) return true;
   try {
     string_to_number(s);
   } catch (ProgramError&) {
