@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/files_internal.h"
 
@@ -109,9 +110,9 @@ bool Files::write_bytes(Channel& c, std::string_view bytes, Loc at) {
   // The column counts from the last CR; a tab moves it to the next multiple of 8 and an
   // LF leaves it as it is.
   std::string_view tail = bytes;
-  if (const auto cr = tail.rfind(kCr); cr != std::string_view::npos) {
+  if (const void* cr = ::memrchr(tail.data(), kCr, tail.size())) {
     c.column = 0;
-    tail.remove_prefix(cr + 1);
+    tail.remove_prefix(static_cast<std::size_t>(static_cast<const char*>(cr) - tail.data()) + 1);
   }
   if (tail.find('\t') == std::string_view::npos && tail.find(kLf) == std::string_view::npos) {
     c.column += static_cast<int>(tail.size());

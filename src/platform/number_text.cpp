@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -102,9 +103,11 @@ constexpr std::uint64_t kPow10u[] = {1u,
                                      10000000000000000000u};
 
 int decimal_length(std::uint64_t v) {
-  int n = 1;
-  while (n < 20 && v >= kPow10u[n]) ++n;
-  return n;
+  // From the binary length: 1233 / 4096 is just above log10(2), so t is the number of
+  // digits or one less. v | 1 has as many digits as v.
+  const std::uint64_t u = v | 1;
+  const int t = ((64 - std::countl_zero(u)) * 1233) >> 12;
+  return t + 1 - (u < kPow10u[t] ? 1 : 0);
 }
 
 // The short road to the same digits: mag x 10^q (q <= 19) rounded to a whole number,
@@ -334,7 +337,16 @@ double string_to_number(std::string_view s) {
   // The mantissa is the whole digits followed by the decimals; nz is the position of
   // its first significant digit.
   const std::size_t mantissa_size = whole.size() + frac.size();
-  auto mantissa_digit = [&](std::size_t i) { return i < whole.size() ? whole[i] : frac[i - whole.size()]; };
+  char mantissa_buf[64];
+  std::string mantissa_long;
+  char* mantissa = mantissa_buf;
+  if (mantissa_size > sizeof mantissa_buf) {
+    mantissa_long.resize(mantissa_size);
+    mantissa = mantissa_long.data();
+  }
+  whole.copy(mantissa, whole.size());
+  frac.copy(mantissa + whole.size(), frac.size());
+  auto mantissa_digit = [mantissa](std::size_t i) { return mantissa[i]; };
   std::size_t nz = 0;
   while (nz < mantissa_size && mantissa_digit(nz) == '0') ++nz;
   if (nz == mantissa_size) return 0;
@@ -627,13 +639,14 @@ void append_number_field(Sjis& out, double v, const NumberSpec& f) {
     if (scaled / unit != 0) w1 = std::to_chars(w0, w0 + 24, scaled / unit).ptr;
     whole = std::string_view(w0, static_cast<std::size_t>(w1 - w0));
     if (f.decimals > 0) {
+      // The decimals with the zeros in front that make them f.decimals long.
       char* const f0 = digits + 24;
-      std::uint64_t rest = scaled % unit;
-      for (int i = f.decimals; i-- > 0;) {
-        f0[i] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-      }
-      frac = std::string_view(f0, static_cast<std::size_t>(f.decimals));
+      const std::size_t width = static_cast<std::size_t>(f.decimals);
+      char* const f1 = std::to_chars(f0, f0 + 24, scaled % unit).ptr;
+      const std::size_t got = static_cast<std::size_t>(f1 - f0);
+      std::memmove(f0 + (width - got), f0, got);
+      std::memset(f0, '0', width - got);
+      frac = std::string_view(f0, width);
     }
   } else {
     const Digits x = exact_digits(std::fabs(v));
@@ -653,14 +666,21 @@ void append_number_field(Sjis& out, double v, const NumberSpec& f) {
   }
   const int used = static_cast<int>(whole.size());
   if (used > room) return overflow();
-  out.append(static_cast<std::size_t>(room - used), f.star_fill ? '*' : ' ');
-  if (sign_in_front) out += negative ? '-' : '+';
-  if (f.currency) out += '\\';
-  out += whole;
-  if (f.point) out += '.';
-  out += frac;
-  if (f.trailing == '-') out += negative ? '-' : ' ';
-  if (f.trailing == '+') out += negative ? '-' : '+';
+  // The field is written in place after one growth of `out`.
+  const std::size_t pad = static_cast<std::size_t>(room - used);
+  const std::size_t at = out.size();
+  out.resize(at + pad + (sign_in_front ? 1 : 0) + (f.currency ? 1 : 0) + whole.size() + (f.point ? 1 : 0) +
+             frac.size() + (f.trailing != 0 ? 1 : 0));
+  char* d = out.data() + at;
+  std::memset(d, f.star_fill ? '*' : ' ', pad);
+  d += pad;
+  if (sign_in_front) *d++ = negative ? '-' : '+';
+  if (f.currency) *d++ = '\\';
+  d = std::copy(whole.begin(), whole.end(), d);
+  if (f.point) *d++ = '.';
+  d = std::copy(frac.begin(), frac.end(), d);
+  if (f.trailing == '-') *d++ = negative ? '-' : ' ';
+  if (f.trailing == '+') *d++ = negative ? '-' : '+';
 }
 
 // Appends a text in a field of `width` bytes: padded with blanks, or cut without

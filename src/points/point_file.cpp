@@ -60,6 +60,13 @@ void take_word(Sjis& rest, bool more, Sjis& word) {
   if (more) rest += ' ';
 }
 
+// The text holds an exponent letter.
+bool has_exponent(std::string_view t) {
+  for (char c : t)
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') return true;
+  return false;
+}
+
 // A number field of a point line: the text trimmed with "000000" appended (".000000"
 // without a point), so that its precision follows from the digits it then holds. An
 // exponent is read as written.
@@ -67,7 +74,7 @@ double point_text_value(std::string_view field) {
   std::string_view t = sjis_trim_view(field);
   std::size_t end = number_end(t, 0);
   if (end < t.size() && end > 0) t = t.substr(0, end);
-  if (t.find_first_of("EeDd") != std::string_view::npos) return value_or_zero(t);
+  if (has_exponent(t)) return value_or_zero(t);
   const std::string_view more = t.find('.') == std::string_view::npos ? ".000000" : "000000";
   char buf[64];
   if (t.size() + more.size() > sizeof buf) return value_or_zero(Sjis(t) + Sjis(more));
@@ -326,11 +333,12 @@ void TextCursor::take_line_end() {
 
 std::string_view TextCursor::line_view() {
   last_line_ = line_;
-  const char* const text = text_.data();
-  std::size_t end = pos_;
-  const std::size_t size = text_.size();
-  while (end < size && text[end] != '\r' && text[end] != '\n') ++end;
-  std::string_view out(text + pos_, end - pos_);
+  // The next CR and the next LF are each looked for once and kept until passed.
+  const std::string_view text = text_;
+  if (next_cr_ == Sjis::npos || next_cr_ < pos_) next_cr_ = std::min(text.find('\r', pos_), text.size());
+  if (next_lf_ == Sjis::npos || next_lf_ < pos_) next_lf_ = std::min(text.find('\n', pos_), text.size());
+  const std::size_t end = std::min(next_cr_, next_lf_);
+  std::string_view out = text.substr(pos_, end - pos_);
   pos_ = end;
   take_line_end();
   return out;
@@ -408,7 +416,7 @@ bool spells_number(std::string_view t) {
   if (end == 0 || end != s.size()) return false;
   // Digits with a point and no exponent, 30 bytes at most, stay below 10^30: such a
   // value is never out of range.
-  if (s.size() <= 30 && s.find_first_of("EeDd") == std::string_view::npos) return true;
+  if (s.size() <= 30 && !has_exponent(s)) return true;
   try {
     string_to_number(s);
   } catch (ProgramError&) {
