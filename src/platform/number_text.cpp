@@ -610,6 +610,13 @@ void append_exponent_field(Sjis& out, double v, const NumberSpec& f) {
   if (f.trailing == '+') out += negative ? '-' : '+';
 }
 
+// The positions of a numeric field left for the digits of v (and its grouping commas):
+// the sign in front and the currency mark take theirs.
+int digit_room(double v, const NumberSpec& f) {
+  const bool sign_in_front = f.plus || (v < 0 && f.trailing == 0);
+  return f.positions - (sign_in_front ? 1 : 0) - (f.currency ? 1 : 0);
+}
+
 // Appends the numeric field for v to `out`: the digits right-aligned in the field, or
 // "%" and the free-format text when the whole part does not fit.
 void append_number_field(Sjis& out, double v, const NumberSpec& f) {
@@ -619,7 +626,7 @@ void append_number_field(Sjis& out, double v, const NumberSpec& f) {
   }
   const bool negative = v < 0;  // negative zero counts as zero
   const bool sign_in_front = f.plus || (negative && f.trailing == 0);
-  const int room = f.positions - (sign_in_front ? 1 : 0) - (f.currency ? 1 : 0);
+  const int room = digit_room(v, f);
   auto overflow = [&] {
     out += '%';
     out += number_to_string(v);
@@ -633,21 +640,18 @@ void append_number_field(Sjis& out, double v, const NumberSpec& f) {
   if (room >= 1 && f.decimals <= 19 && scaled_half_up(std::fabs(v), f.decimals, scaled, whole_part)) {
     // A magnitude below 1 always has room; above, its whole digits must fit.
     if (whole_part != 0 && decimal_length(whole_part) > room) return overflow();
-    const std::uint64_t unit = kPow10u[f.decimals];
-    char* const w0 = digits;
-    char* w1 = w0;
-    if (scaled / unit != 0) w1 = std::to_chars(w0, w0 + 24, scaled / unit).ptr;
-    whole = std::string_view(w0, static_cast<std::size_t>(w1 - w0));
-    if (f.decimals > 0) {
-      // The decimals with the zeros in front that make them f.decimals long.
-      char* const f0 = digits + 24;
-      const std::size_t width = static_cast<std::size_t>(f.decimals);
-      char* const f1 = std::to_chars(f0, f0 + 24, scaled % unit).ptr;
-      const std::size_t got = static_cast<std::size_t>(f1 - f0);
-      std::memmove(f0 + (width - got), f0, got);
-      std::memset(f0, '0', width - got);
-      frac = std::string_view(f0, width);
+    // The digits of the scaled value, with zeros in front up to f.decimals digits: the
+    // last f.decimals of them are the decimals, the ones before the whole part.
+    const std::size_t width = static_cast<std::size_t>(f.decimals);
+    char* d0 = digits + 24;
+    std::size_t len = static_cast<std::size_t>(std::to_chars(d0, digits + sizeof digits, scaled).ptr - d0);
+    if (len < width) {
+      d0 -= width - len;
+      std::memset(d0, '0', width - len);
+      len = width;
     }
+    whole = std::string_view(d0, len - width);
+    frac = std::string_view(d0 + len - width, width);
   } else {
     const Digits x = exact_digits(std::fabs(v));
     if (!x.d.empty() && x.e + 1 > room) return overflow();
@@ -792,7 +796,7 @@ void PictureFormat::append_lead(Sjis& out) const {
 
 void PictureFormat::advance(Sjis& out) {
   const Layout& l = *layout_;
-  out += l.fields[next_].after;
+  if (const Sjis& after = l.fields[next_].after; !after.empty()) out += after;
   if (++next_ == l.fields.size() && !l.broken) next_ = 0;
 }
 
@@ -817,6 +821,27 @@ void PictureFormat::append_text(Sjis& out, std::string_view s, std::source_locat
 void PictureFormat::append_item(Sjis& out, const UsingItem& it, std::source_location at_) {
   if (it.is_number()) append_number(out, it.number(), at_);
   else append_text(out, it.text(), at_);
+}
+
+bool PictureFormat::fits_number(double v, std::source_location at_) {
+  const Field& f = next_field(at_);
+  if (f.kind != Kind::Number) throw_error(13, at_);
+  check_finite(v, at_);
+  // A magnitude below 10^(room - 1) has room - 1 whole digits at most, and as many
+  // after rounding up; other values are written to see.
+  const NumberSpec& n = f.number;
+  const int room = digit_room(v, n);
+  bool fits = false;
+  if (!n.exponent && !n.grouping && room >= 1 && room <= 19 &&
+      std::fabs(v) < static_cast<double>(kPow10u[room - 1])) {
+    fits = true;
+  } else {
+    Sjis field;
+    append_number_field(field, v, n);
+    fits = field.find('%') == Sjis::npos;
+  }
+  if (++next_ == layout_->fields.size() && !layout_->broken) next_ = 0;
+  return fits;
 }
 
 Sjis PictureFormat::number(double v, std::source_location at_) {

@@ -87,6 +87,10 @@ class PictureFormat {
   void append_text(Sjis& out, std::string_view s, std::source_location at = std::source_location::current());
   void append_item(Sjis& out, const UsingItem& it, std::source_location at = std::source_location::current());
 
+  // Whether the next field, a numeric one, holds v without the mark of a number too
+  // long for it ("%"); moves on as number() does, with the same errors.
+  bool fits_number(double v, std::source_location at = std::source_location::current());
+
   const Sjis& picture() const;
 
   struct Field;

@@ -100,16 +100,14 @@ void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields) {
   long e = 0;
   // Each picture holds one field, so a value printed with it is printed as alone.
   PictureFormat xy_field(fields.xy_picture), z_field(fields.z_picture);
-  Sjis printed;
   do {
     long i = p.point_selection.at(static_cast<double>(e));
     Sjis values;
     const std::pair<const char*, double> xyz[] = {
         {"X", p.point_x.at(i)}, {"Y", p.point_y.at(i)}, {"Z", p.point_z.at(i)}};
     for (const auto& [axis, v] : xyz) {
-      printed.clear();
-      (*axis == 'Z' ? z_field : xy_field).append_number(printed, fields.round(k, v));
-      if (printed.find('%') != Sjis::npos) values += Sjis(" ") + axis + "=" + sjis_trim(number_to_string(v));
+      if (!(*axis == 'Z' ? z_field : xy_field).fits_number(fields.round(k, v)))
+        values += Sjis(" ") + axis + "=" + sjis_trim(number_to_string(v));
     }
     if (!values.empty()) refused.push_back(" " + sjis_trim(p.point_names.at(i)) + values);
     ++e;

@@ -19,8 +19,8 @@ void read_point_records(Kalvori& k);
 // The same on the whole text of a file whose channel 1 the caller opened (a file of any
 // size whose lines end in LF alone is read line by line).
 void read_point_text(Kalvori& k, std::string_view bytes);
-// The fields one point line writes X, Y and Z in: their pictures and the rounding
-// applied before.
+// The fields one point line writes X, Y and Z in: their pictures (one numeric field
+// each) and the rounding applied before.
 struct CoordinateFields {
   const char* xy_picture;
   const char* z_picture;
