@@ -285,8 +285,16 @@ std::vector<std::string> lines_by_bytes(const std::string& d) {
 }
 
 TEST_F(FilesTest, LineInputMatchesTheByteRules) {
-  const std::string pieces[] = {"A",  "xyz", "\r", "\n",     "\r\n", "\x1a", std::string(1, '\0'),
-                                "\x82\xa0", std::string(32766, 'L'), std::string(32767, 'M')};
+  const std::string pieces[] = {"A",
+                                "xyz",
+                                "\r",
+                                "\n",
+                                "\r\n",
+                                "\x1a",
+                                std::string(1, '\0'),
+                                "\x82\xa0",
+                                std::string(32766, 'L'),
+                                std::string(32767, 'M')};
   std::mt19937 random(7);
   for (int round = 0; round < 300; ++round) {
     std::string bytes;
