@@ -3,6 +3,9 @@
 // timing helpers that turn iteration times into medians and ratios.
 #pragma once
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -94,21 +97,43 @@ inline double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// A plain copy of files: each read whole and written whole to its copy.
+// A copy of files made the way a save reaches the disk: each read whole, written whole to
+// a temporary file beside its copy, put on the disk (fsync), renamed over the copy, and
+// the folder's entry put on the disk too. A save pays for the same steps, so the ratio
+// against this copy measures the program's own work.
 inline void copy_files(const std::vector<std::pair<std::string, std::string>>& from_to) {
   std::vector<char> buf;
   for (const auto& [from, to] : from_to) {
-    std::FILE* in = std::fopen(from.c_str(), "rb");
-    if (!in) continue;
-    std::fseek(in, 0, SEEK_END);
-    buf.resize(static_cast<std::size_t>(std::ftell(in)));
-    std::fseek(in, 0, SEEK_SET);
-    std::size_t got = std::fread(buf.data(), 1, buf.size(), in);
-    std::fclose(in);
-    std::FILE* out = std::fopen(to.c_str(), "wb");
-    if (!out) continue;
-    std::fwrite(buf.data(), 1, got, out);
-    std::fclose(out);
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) continue;
+    struct stat st {};
+    ::fstat(in, &st);
+    buf.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < buf.size()) {
+      ssize_t r = ::read(in, buf.data() + got, buf.size() - got);
+      if (r <= 0) break;
+      got += static_cast<std::size_t>(r);
+    }
+    ::close(in);
+    std::string temp = to + "~XXXXXX";
+    int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) continue;
+    std::size_t put = 0;
+    while (put < got) {
+      ssize_t w = ::write(out, buf.data() + put, got - put);
+      if (w <= 0) break;
+      put += static_cast<std::size_t>(w);
+    }
+    ::fsync(out);
+    ::close(out);
+    ::rename(temp.c_str(), to.c_str());
+    std::string folder = to.substr(0, to.rfind('/'));
+    int dir = ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 // Loading and saving a whole job of 9,999 points and 5,000 connection lines through the
 // program's own routines, against a plain copy of the same bytes measured in the same
-// run. Counters: load_save_ms and copy_ms (medians of the iterations) and x_copy, the
-// load and save taken together as a multiple of the copy.
+// run. Counters: load_ms, save_ms, load_save_ms and copy_ms (medians of the iterations)
+// and x_copy, the load and save taken together as a multiple of the copy.
 #include "drawing/line_file.h"
 #include "job_bench.h"
 #include "points/point_file.h"
@@ -65,14 +65,15 @@ void load_and_save(benchmark::State& state, const char* ext, Step save, Step loa
   save(b, job);
   const std::vector<std::pair<std::string, std::string>> copies = {{job, home + "copy" + ext},
                                                                    {home + "job.SEN", home + "copy.SEN"}};
-  std::vector<double> work, copy;
+  std::vector<double> work, loads, saves, copy;
   for (auto _ : state) {
-    double t = seconds_of([&] {
-      load(b, job);
-      save(b, out);
-    });
+    double t_load = seconds_of([&] { load(b, job); });
+    double t_save = seconds_of([&] { save(b, out); });
+    double t = t_load + t_save;
     state.SetIterationTime(t);
     work.push_back(t);
+    loads.push_back(t_load);
+    saves.push_back(t_save);
     copy.push_back(seconds_of([&] { copy_files(copies); }));
   }
   // The saved files equal the loaded ones but for the job name in a SIMA file's header.
@@ -85,6 +86,8 @@ void load_and_save(benchmark::State& state, const char* ext, Step save, Step loa
     state.SkipWithError("the saved job differs from the loaded one");
   state.counters["bytes"] =
       static_cast<double>(test::read_file(job).size() + test::read_file(home + "job.SEN").size());
+  state.counters["load_ms"] = median(loads) * 1e3;
+  state.counters["save_ms"] = median(saves) * 1e3;
   state.counters["load_save_ms"] = median(work) * 1e3;
   state.counters["copy_ms"] = median(copy) * 1e3;
   state.counters["x_copy"] = median(work) / median(copy);

@@ -17,11 +17,11 @@ constexpr long kLastSlot = 999;
 constexpr char kEndMark = 3;
 
 // Blanks (not full-width ones) off both ends, as a field is read.
-Sjis trim_blanks(std::string_view s) {
+std::string_view trim_blanks(std::string_view s) {
   std::size_t a = 0, b = s.size();
   while (a < b && s[a] == ' ') ++a;
   while (b > a && s[b - 1] == ' ') --b;
-  return Sjis(s.substr(a, b - a));
+  return s.substr(a, b - a);
 }
 
 double slot(const Table<double>& t, long s) { return s <= t.bound() ? t[s] : 0; }
@@ -136,23 +136,26 @@ void write_line_file(Kalvori& k) {
   pf.files.recreate(companion_file(k, ".SEN"), 1);
   double q = w.first_attribute_point;
   do {
-    pf.fprint(1, "*" + p.point_codes.at(q), nl);
+    pf.fprint(1, "*", p.point_codes.at(q), nl);
     q += 1;
   } while (q <= p.point_count);
   if (count > 1) {
+    // Four fields, four items a line: each line starts the picture again.
+    PictureFormat vertex("'#####=&              & # ## ");
+    Sjis line;
     for (long v = static_cast<long>(w.first_line_record); v <= count; ++v) {
       if (v < 1) continue;
       // A vertex that starts a run and is followed by another start (or by nothing)
       // draws nothing: a lone vertex.
       int next = v < count ? l.line_vertex_type[v + 1] : 9;
       if (l.line_vertex_type[v] == 9 && next == 9) continue;
-      pf.fprint(1,
-                print_using("'#####=&              & # ## ",
-                            {static_cast<double>(l.line_vertex_point[v]), l.line_vertex_name[v],
-                             static_cast<double>(l.line_vertex_type[v]),
-                             static_cast<double>(l.line_vertex_layer[v])}) +
-                    l.line_vertex_arc[v],
-                nl);
+      line.clear();
+      vertex.append_number(line, static_cast<double>(l.line_vertex_point[v]));
+      vertex.append_text(line, l.line_vertex_name[v]);
+      vertex.append_number(line, static_cast<double>(l.line_vertex_type[v]));
+      vertex.append_number(line, static_cast<double>(l.line_vertex_layer[v]));
+      line += l.line_vertex_arc[v];
+      pf.fprint(1, line, nl);
     }
   }
   write_line_file_tables(k);
@@ -259,11 +262,11 @@ LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink
   report.take_ctrl_z(in);
   long last_line = 0;
   while (!in.eof()) {
-    Sjis line = trim_blanks(in.line());
+    std::string_view line = trim_blanks(in.line_view());
     long at = in.line_number();
     if (line.empty()) continue;
     last_line = at;
-    if (line == Sjis(1, kEndMark)) {
+    if (line.size() == 1 && line[0] == kEndMark) {
       n.end_line = true;
       break;
     }
@@ -280,24 +283,24 @@ LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink
         report.bad(at, "結線の数が上限を超えました");
         continue;
       }
-      Sjis number = sjis_trim(mid(line, 2, 5));
+      std::string_view number = sjis_trim_view(mid_view(line, 2, 5));
       double pt = string_to_number(number);
       if (!spells_number(number) || pt < -32768 || pt > 32767) {
         report.bad(at, "点番号が読めない結線を飛ばしました");
         continue;
       }
       char layout = line.size() >= 7 ? line[6] : '\0';
-      Sjis name, type_text, layer_text, arc;
+      std::string_view name, type_text, layer_text, arc;
       if (layout == '=') {
-        name = sjis_trim(mid(line, 8, 16));
-        type_text = sjis_trim(mid(line, 24, 2));
-        layer_text = sjis_trim(mid(line, 27, 3));
-        arc = mid(line, 30);
+        name = sjis_trim_view(mid_view(line, 8, 16));
+        type_text = sjis_trim_view(mid_view(line, 24, 2));
+        layer_text = sjis_trim_view(mid_view(line, 27, 3));
+        arc = mid_view(line, 30);
       } else if (layout == ' ') {
-        name = sjis_trim(mid(line, 8, 8));
-        type_text = sjis_trim(mid(line, 16, 2));
-        layer_text = sjis_trim(mid(line, 19, 3));
-        arc = mid(line, 22);
+        name = sjis_trim_view(mid_view(line, 8, 8));
+        type_text = sjis_trim_view(mid_view(line, 16, 2));
+        layer_text = sjis_trim_view(mid_view(line, 19, 3));
+        arc = mid_view(line, 22);
       } else {
         report.bad(at, "形の分からない結線を飛ばしました");
         continue;
@@ -319,9 +322,9 @@ LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink
       if (relink) {
         const PointTable& points = p;
         bool same = number_stored >= 0 && number_stored <= p.point_capacity &&
-                    sjis_trim(points.point_names[number_stored]) == name;
+                    sjis_trim_view(points.point_names[number_stored]) == name;
         if (!same) {
-          long found = find_point_named(k, name);
+          long found = find_point_named(k, Sjis(name));
           if (found > 0) number_stored = static_cast<std::int16_t>(found);
         }
       }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/files_internal.h"
 
@@ -106,13 +107,22 @@ void Files::flush_all() const {
 bool Files::write_bytes(Channel& c, std::string_view bytes, Loc at) {
   if (c.failed) return false;  // already reported; the rest of the file is not written
   if (!c.device) c.out.append(bytes);
-  for (char b : bytes) {
-    if (b == kCr) {
-      c.column = 0;
-    } else if (b == '\t') {
-      c.column = (c.column / 8 + 1) * 8;
-    } else if (b != kLf) {
-      ++c.column;
+  // The column counts from the last CR; a tab moves it to the next multiple of 8 and an
+  // LF leaves it as it is.
+  std::string_view tail = bytes;
+  if (const void* cr = ::memrchr(tail.data(), kCr, tail.size())) {
+    c.column = 0;
+    tail.remove_prefix(static_cast<std::size_t>(static_cast<const char*>(cr) - tail.data()) + 1);
+  }
+  if (tail.find('\t') == std::string_view::npos && tail.find(kLf) == std::string_view::npos) {
+    c.column += static_cast<int>(tail.size());
+  } else {
+    for (char b : tail) {
+      if (b == '\t') {
+        c.column = (c.column / 8 + 1) * 8;
+      } else if (b != kLf) {
+        ++c.column;
+      }
     }
   }
   if (c.device) {

@@ -1,6 +1,7 @@
 // Channel input: the line and field rules, the end of a file and its length.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 
@@ -146,26 +147,33 @@ Sjis Files::line_input(int channel, Loc at) {
     rt_.fail(54, at);
     return {};
   }
+  // The line runs to the next CR (a CR LF pair ends it as one), or to the end of the
+  // file, where a last Ctrl+Z is not part of it. NULs are dropped.
+  const std::string_view d = c->data;
+  const std::size_t from = c->pos;
+  const std::size_t cr = d.find(kCr, from);
+  std::size_t end = cr == std::string_view::npos ? d.size() : cr;
+  if (cr == std::string_view::npos) {
+    c->pos = d.size();
+    if (end > from && d[end - 1] == kCtrlZ) --end;
+  } else {
+    c->pos = cr + 1 < d.size() && d[cr + 1] == kLf ? cr + 2 : cr + 1;
+  }
+  const std::string_view bytes = d.substr(from, end - from);
   Sjis line;
-  bool too_long = false;
-  while (!c->at_end()) {
-    char b = c->data[c->pos];
-    if (b == kCr) {
-      ++c->pos;
-      if (!c->at_end() && c->data[c->pos] == kLf) ++c->pos;
-      break;
+  bool too_long = false;  // more than kMaxLine bytes besides NULs
+  if (bytes.find('\0') == std::string_view::npos) {
+    too_long = bytes.size() > kMaxLine;
+    if (!too_long) line.assign(bytes);
+  } else {
+    for (char b : bytes) {
+      if (b == 0) continue;
+      if (line.size() == kMaxLine) {
+        too_long = true;
+        break;
+      }
+      line += b;
     }
-    if (c->at_final_ctrl_z()) {
-      ++c->pos;
-      break;
-    }
-    ++c->pos;
-    if (b == 0) continue;
-    if (line.size() >= kMaxLine) {
-      too_long = true;
-      continue;
-    }
-    line += b;
   }
   if (too_long) {
     rt_.fail(15, at);

@@ -5,10 +5,13 @@
 // expansion below); rounding is done on those digits, a half going away from zero.
 #include "platform/number_text.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "platform/errors.h"
@@ -100,9 +103,11 @@ constexpr std::uint64_t kPow10u[] = {1u,
                                      10000000000000000000u};
 
 int decimal_length(std::uint64_t v) {
-  int n = 1;
-  while (n < 20 && v >= kPow10u[n]) ++n;
-  return n;
+  // From the binary length: 1233 / 4096 is just above log10(2), so t is the number of
+  // digits or one less. v | 1 has as many digits as v.
+  const std::uint64_t u = v | 1;
+  const int t = ((64 - std::countl_zero(u)) * 1233) >> 12;
+  return t + 1 - (u < kPow10u[t] ? 1 : 0);
 }
 
 // The short road to the same digits: mag x 10^q (q <= 19) rounded to a whole number,
@@ -114,10 +119,15 @@ bool scaled_half_up(double mag, int q, std::uint64_t& scaled, std::uint64_t& who
     scaled = whole = 0;
     return true;
   }
-  int bexp = 0;
-  const double f = std::frexp(mag, &bexp);
-  const auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
-  const int e2 = bexp - 53;
+  // mag = m x 2^e2 with m the 53-bit significand (read from the bits of the double).
+  const auto bits = std::bit_cast<std::uint64_t>(mag);
+  const int biased = static_cast<int>(bits >> 52) & 0x7FF;
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  int e2 = -1074;
+  if (biased != 0) {
+    m |= std::uint64_t{1} << 52;
+    e2 = biased - 1075;
+  }
   unsigned __int128 p = static_cast<unsigned __int128>(m) * kPow10u[q];  // below 2^117
   unsigned __int128 n;
   if (e2 >= 0) {
@@ -221,6 +231,13 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 Sjis number_to_string(double v) {
   check_finite(v, std::source_location::current());
   if (v == 0) return " 0";
+  // A whole number below 10^15 is written with all its digits.
+  if (std::fabs(v) < 1e15 && v == std::trunc(v)) {
+    char buf[24];
+    buf[0] = v < 0 ? '-' : ' ';
+    const auto r = std::to_chars(buf + 1, buf + sizeof buf, static_cast<std::uint64_t>(std::fabs(v)));
+    return Sjis(buf, static_cast<std::size_t>(r.ptr - buf));
+  }
   Digits x;
   if (!fast_significant(std::fabs(v), 15, x)) x = round_significant(exact_digits(std::fabs(v)), 15);
   const int nd = static_cast<int>(x.d.size());
@@ -320,7 +337,16 @@ double string_to_number(std::string_view s) {
   // The mantissa is the whole digits followed by the decimals; nz is the position of
   // its first significant digit.
   const std::size_t mantissa_size = whole.size() + frac.size();
-  auto mantissa_digit = [&](std::size_t i) { return i < whole.size() ? whole[i] : frac[i - whole.size()]; };
+  char mantissa_buf[64];
+  std::string mantissa_long;
+  char* mantissa = mantissa_buf;
+  if (mantissa_size > sizeof mantissa_buf) {
+    mantissa_long.resize(mantissa_size);
+    mantissa = mantissa_long.data();
+  }
+  whole.copy(mantissa, whole.size());
+  frac.copy(mantissa + whole.size(), frac.size());
+  auto mantissa_digit = [mantissa](std::size_t i) { return mantissa[i]; };
   std::size_t nz = 0;
   while (nz < mantissa_size && mantissa_digit(nz) == '0') ++nz;
   if (nz == mantissa_size) return 0;
@@ -563,7 +589,7 @@ std::size_t parse_number_field(std::string_view p, std::size_t i, NumberSpec& f)
 }
 
 // The exponent form of a "^^^^" field.
-Sjis format_exponent_field(double v, const NumberSpec& f) {
+void append_exponent_field(Sjis& out, double v, const NumberSpec& f) {
   const bool negative = v < 0;
   const bool lead_sign = f.trailing == 0;  // "+" or a reserved position for "-"
   const int digits_before = std::max(f.positions - (lead_sign ? 1 : 0), 0);
@@ -572,7 +598,6 @@ Sjis format_exponent_field(double v, const NumberSpec& f) {
   std::string d = x.d;
   d.resize(significant, '0');
   const int exp10 = x.d.empty() ? 0 : (digits_before > 0 ? x.e - (digits_before - 1) : x.e + 1);
-  Sjis out;
   if (lead_sign) out += f.plus ? (negative ? '-' : '+') : (negative ? '-' : ' ');
   out += d.substr(0, digits_before);
   if (f.point) out += '.';
@@ -583,134 +608,265 @@ Sjis format_exponent_field(double v, const NumberSpec& f) {
   out += ex;
   if (f.trailing == '-') out += negative ? '-' : ' ';
   if (f.trailing == '+') out += negative ? '-' : '+';
-  return out;
 }
 
-Sjis format_number(double v, const NumberSpec& f) {
-  if (f.exponent) return format_exponent_field(v, f);
+// The positions of a numeric field left for the digits of v (and its grouping commas):
+// the sign in front and the currency mark take theirs.
+int digit_room(double v, const NumberSpec& f) {
+  const bool sign_in_front = f.plus || (v < 0 && f.trailing == 0);
+  return f.positions - (sign_in_front ? 1 : 0) - (f.currency ? 1 : 0);
+}
+
+// Appends the numeric field for v to `out`: the digits right-aligned in the field, or
+// "%" and the free-format text when the whole part does not fit.
+void append_number_field(Sjis& out, double v, const NumberSpec& f) {
+  if (f.exponent) {
+    append_exponent_field(out, v, f);
+    return;
+  }
   const bool negative = v < 0;  // negative zero counts as zero
   const bool sign_in_front = f.plus || (negative && f.trailing == 0);
-  const int room = f.positions - (sign_in_front ? 1 : 0) - (f.currency ? 1 : 0);
-  std::string whole, frac;
+  const int room = digit_room(v, f);
+  auto overflow = [&] {
+    out += '%';
+    out += number_to_string(v);
+  };
+  // The whole part's digits and the decimals, as views into `digits` (the usual case)
+  // or into `slow_whole` and `slow_frac` (values beyond 64 bits of scaled digits).
+  char digits[48];
+  std::string slow_whole, slow_frac;
+  std::string_view whole, frac;
   std::uint64_t scaled = 0, whole_part = 0;
   if (room >= 1 && f.decimals <= 19 && scaled_half_up(std::fabs(v), f.decimals, scaled, whole_part)) {
     // A magnitude below 1 always has room; above, its whole digits must fit.
-    if (whole_part != 0 && decimal_length(whole_part) > room) return "%" + number_to_string(v);
-    const std::uint64_t unit = kPow10u[f.decimals];
-    if (scaled / unit != 0) whole = std::to_string(scaled / unit);
-    if (f.decimals > 0) {
-      frac = std::to_string(scaled % unit);
-      frac.insert(0, static_cast<std::size_t>(f.decimals) - frac.size(), '0');
+    if (whole_part != 0 && decimal_length(whole_part) > room) return overflow();
+    // The digits of the scaled value, with zeros in front up to f.decimals digits: the
+    // last f.decimals of them are the decimals, the ones before the whole part.
+    const std::size_t width = static_cast<std::size_t>(f.decimals);
+    char* d0 = digits + 24;
+    std::size_t len = static_cast<std::size_t>(std::to_chars(d0, digits + sizeof digits, scaled).ptr - d0);
+    if (len < width) {
+      d0 -= width - len;
+      std::memset(d0, '0', width - len);
+      len = width;
     }
+    whole = std::string_view(d0, len - width);
+    frac = std::string_view(d0 + len - width, width);
   } else {
     const Digits x = exact_digits(std::fabs(v));
-    if (!x.d.empty() && x.e + 1 > room) return "%" + number_to_string(v);
-    round_fixed(x, f.decimals, whole, frac);
+    if (!x.d.empty() && x.e + 1 > room) return overflow();
+    round_fixed(x, f.decimals, slow_whole, slow_frac);
+    whole = slow_whole;
+    frac = slow_frac;
   }
   if (whole.empty()) whole = "0";
+  std::string grouped;
   if (f.grouping) {
-    std::string grouped;
     for (std::size_t k = 0; k < whole.size(); ++k) {
       if (k > 0 && (whole.size() - k) % 3 == 0) grouped += ',';
       grouped += whole[k];
     }
-    whole = std::move(grouped);
+    whole = grouped;
   }
   const int used = static_cast<int>(whole.size());
-  if (used > room) return "%" + number_to_string(v);
-  Sjis out(room - used, f.star_fill ? '*' : ' ');
-  if (sign_in_front) out += negative ? '-' : '+';
-  if (f.currency) out += '\\';
-  out += whole;
-  if (f.point) out += '.';
-  out += frac;
-  if (f.trailing == '-') out += negative ? '-' : ' ';
-  if (f.trailing == '+') out += negative ? '-' : '+';
-  return out;
+  if (used > room) return overflow();
+  // The field is written in place after one growth of `out`.
+  const std::size_t pad = static_cast<std::size_t>(room - used);
+  const std::size_t at = out.size();
+  out.resize(at + pad + (sign_in_front ? 1 : 0) + (f.currency ? 1 : 0) + whole.size() + (f.point ? 1 : 0) +
+             frac.size() + (f.trailing != 0 ? 1 : 0));
+  char* d = out.data() + at;
+  std::memset(d, f.star_fill ? '*' : ' ', pad);
+  d += pad;
+  if (sign_in_front) *d++ = negative ? '-' : '+';
+  if (f.currency) *d++ = '\\';
+  d = std::copy(whole.begin(), whole.end(), d);
+  if (f.point) *d++ = '.';
+  d = std::copy(frac.begin(), frac.end(), d);
+  if (f.trailing == '-') *d++ = negative ? '-' : ' ';
+  if (f.trailing == '+') *d++ = negative ? '-' : '+';
 }
 
-// A text in a field of `width` bytes: padded with blanks, or cut without splitting a
-// double-byte character (a character that would be split gives way to a blank).
-Sjis fit_text(std::string_view s, std::size_t width) {
-  if (s.size() <= width) return Sjis(s) + Sjis(width - s.size(), ' ');
-  Sjis out(s.substr(0, width));
+// Appends a text in a field of `width` bytes: padded with blanks, or cut without
+// splitting a double-byte character (a character that would be split gives way to a
+// blank).
+void append_fitted_text(Sjis& out, std::string_view s, std::size_t width) {
+  if (s.size() <= width) {
+    out += s;
+    out.append(width - s.size(), ' ');
+    return;
+  }
   const std::size_t last = width - 1;
-  if (is_lead_byte(static_cast<unsigned char>(s[last])) && !is_trail_position(s, last)) out[last] = ' ';
-  return out;
+  const bool split = is_lead_byte(static_cast<unsigned char>(s[last])) && !is_trail_position(s, last);
+  out += s.substr(0, split ? last : width);
+  if (split) out += ' ';
 }
 
 }  // namespace
 
+// A picture taken apart once: the literal text in front of the first field, and each
+// field with the literal text after it up to the next field (or the picture's end, after
+// which the scan starts again at the first field). When the scan meets a place where a
+// field cannot be taken (no field at all, or an "&" field with anything but blanks
+// between its marks) the list ends there and `broken` is set: an item that reaches that
+// place is error 5.
 struct PictureFormat::Field {
-  Sjis literal;  // the literal text in front of the field
   Kind kind = Kind::Number;
   NumberSpec number;
   std::size_t width = 0;  // text fields of fixed width
-  std::size_t end = 0;    // the position after the field
+  Sjis after;             // the literal text after the field
 };
 
-PictureFormat::Field PictureFormat::next_field(std::source_location at_) {
-  Field f;
-  std::string_view p = picture_;
-  std::size_t i = copy_literal(p, pos_, f.literal);
-  if (i >= p.size()) throw_error(5, at_);
-  switch (p[i]) {
-    case '&': {
-      std::size_t j = i + 1;
-      while (j < p.size() && p[j] == ' ') ++j;
-      if (j >= p.size() || p[j] != '&') throw_error(5, at_);
-      f.kind = Kind::FixedText;
-      f.width = j - i + 1;
-      f.end = j + 1;
-      break;
+struct PictureFormat::Layout {
+  Sjis picture;
+  Sjis lead;
+  std::vector<Field> fields;
+  bool broken = false;
+
+  explicit Layout(std::string_view p) : picture(p) {
+    std::size_t i = copy_literal(p, 0, lead);
+    while (i < p.size()) {
+      Field f;
+      std::size_t end = 0;
+      switch (p[i]) {
+        case '&': {
+          std::size_t j = i + 1;
+          while (j < p.size() && p[j] == ' ') ++j;
+          if (j >= p.size() || p[j] != '&') {
+            broken = true;
+            return;
+          }
+          f.kind = Kind::FixedText;
+          f.width = j - i + 1;
+          end = j + 1;
+          break;
+        }
+        case '!':
+          f.kind = Kind::FirstChar;
+          f.width = 1;
+          end = i + 1;
+          break;
+        case '@':
+          f.kind = Kind::WholeText;
+          end = i + 1;
+          break;
+        default:
+          f.kind = Kind::Number;
+          end = parse_number_field(p, i, f.number);
+          break;
+      }
+      i = copy_literal(p, end, f.after);
+      fields.push_back(std::move(f));
     }
-    case '!':
-      f.kind = Kind::FirstChar;
-      f.width = 1;
-      f.end = i + 1;
-      break;
-    case '@':
-      f.kind = Kind::WholeText;
-      f.end = i + 1;
-      break;
-    default:
-      f.kind = Kind::Number;
-      f.end = parse_number_field(p, i, f.number);
-      break;
+    if (fields.empty()) broken = true;
   }
-  return f;
+};
+
+namespace {
+
+// The layouts of the pictures printed last, so that a picture printed line after line
+// is taken apart once. Each thread keeps its own.
+const std::shared_ptr<const PictureFormat::Layout>& layout_of(std::string_view picture) {
+  constexpr std::size_t kKept = 8;
+  thread_local std::shared_ptr<const PictureFormat::Layout> kept[kKept];
+  thread_local std::size_t next = 0;
+  for (const auto& l : kept)
+    if (l && l->picture == picture) return l;
+  auto& slot = kept[next];
+  next = (next + 1) % kKept;
+  slot = std::make_shared<const PictureFormat::Layout>(picture);
+  return slot;
 }
 
-Sjis PictureFormat::finish(Sjis out, std::size_t field_end) {
-  pos_ = copy_literal(picture_, field_end, out);
-  if (pos_ >= picture_.size()) pos_ = 0;
-  return out;
+}  // namespace
+
+PictureFormat::PictureFormat(std::string_view picture) : layout_(layout_of(picture)) {}
+
+const Sjis& PictureFormat::picture() const { return layout_->picture; }
+
+// The field the next item goes to, or error 5 where the scan cannot take one.
+const PictureFormat::Field& PictureFormat::next_field(std::source_location at_) const {
+  if (next_ >= layout_->fields.size()) throw_error(5, at_);
+  return layout_->fields[next_];
+}
+
+void PictureFormat::append_lead(Sjis& out) const {
+  if (next_ == 0) out += layout_->lead;
+}
+
+void PictureFormat::advance(Sjis& out) {
+  const Layout& l = *layout_;
+  if (const Sjis& after = l.fields[next_].after; !after.empty()) out += after;
+  if (++next_ == l.fields.size() && !l.broken) next_ = 0;
+}
+
+void PictureFormat::append_number(Sjis& out, double v, std::source_location at_) {
+  const Field& f = next_field(at_);
+  if (f.kind != Kind::Number) throw_error(13, at_);
+  check_finite(v, at_);
+  append_lead(out);
+  append_number_field(out, v, f.number);
+  advance(out);
+}
+
+void PictureFormat::append_text(Sjis& out, std::string_view s, std::source_location at_) {
+  const Field& f = next_field(at_);
+  if (f.kind == Kind::Number) throw_error(13, at_);
+  append_lead(out);
+  if (f.kind == Kind::WholeText) out += s;
+  else append_fitted_text(out, s, f.width);
+  advance(out);
+}
+
+void PictureFormat::append_item(Sjis& out, const UsingItem& it, std::source_location at_) {
+  if (it.is_number()) append_number(out, it.number(), at_);
+  else append_text(out, it.text(), at_);
+}
+
+bool PictureFormat::fits_number(double v, std::source_location at_) {
+  const Field& f = next_field(at_);
+  if (f.kind != Kind::Number) throw_error(13, at_);
+  check_finite(v, at_);
+  // A magnitude below 10^(room - 1) has room - 1 whole digits at most, and as many
+  // after rounding up; other values are written to see.
+  const NumberSpec& n = f.number;
+  const int room = digit_room(v, n);
+  bool fits = false;
+  if (!n.exponent && !n.grouping && room >= 1 && room <= 19 &&
+      std::fabs(v) < static_cast<double>(kPow10u[room - 1])) {
+    fits = true;
+  } else {
+    Sjis field;
+    append_number_field(field, v, n);
+    fits = field.find('%') == Sjis::npos;
+  }
+  if (++next_ == layout_->fields.size() && !layout_->broken) next_ = 0;
+  return fits;
 }
 
 Sjis PictureFormat::number(double v, std::source_location at_) {
-  Field f = next_field(at_);
-  if (f.kind != Kind::Number) throw_error(13, at_);
-  check_finite(v, at_);
-  return finish(f.literal + format_number(v, f.number), f.end);
+  Sjis out;
+  append_number(out, v, at_);
+  return out;
 }
 
 Sjis PictureFormat::text(std::string_view s, std::source_location at_) {
-  Field f = next_field(at_);
-  if (f.kind == Kind::Number) throw_error(13, at_);
-  Sjis out = std::move(f.literal);
-  if (f.kind == Kind::WholeText) out += s;
-  else out += fit_text(s, f.width);
-  return finish(std::move(out), f.end);
+  Sjis out;
+  append_text(out, s, at_);
+  return out;
 }
 
 Sjis PictureFormat::item(const UsingItem& it, std::source_location at_) {
-  return it.is_number() ? number(it.number(), at_) : text(it.text(), at_);
+  Sjis out;
+  append_item(out, it, at_);
+  return out;
 }
 
 Sjis print_using(std::string_view picture, std::span<const UsingItem> items, std::source_location at) {
   PictureFormat pf(picture);
   Sjis out;
-  for (const auto& it : items) out += pf.item(it, at);
+  out.reserve(picture.size() + 32);
+  for (const auto& it : items) pf.append_item(out, it, at);
   return out;
 }
 
@@ -725,7 +881,9 @@ Sjis format_number_field(double v, int integer_positions, int decimals, bool poi
   f.decimals = decimals;
   f.point = point;
   f.plus = plus;
-  return format_number(v, f);
+  Sjis out;
+  append_number_field(out, v, f);
+  return out;
 }
 
 }  // namespace kal

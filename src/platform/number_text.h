@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <source_location>
 #include <span>
 #include <string>
@@ -74,21 +75,34 @@ class UsingItem {
 // without a field, or an "&" field with anything but blanks between its marks, is 5.
 class PictureFormat {
  public:
-  explicit PictureFormat(std::string_view picture) : picture_(picture) {}
+  // The picture is taken apart once; the last pictures used are kept taken apart, so
+  // that a picture printed line after line costs its scan only once.
+  explicit PictureFormat(std::string_view picture);
 
   Sjis number(double v, std::source_location at = std::source_location::current());
   Sjis text(std::string_view s, std::source_location at = std::source_location::current());
   Sjis item(const UsingItem& it, std::source_location at = std::source_location::current());
+  // The same, appending to `out`. After an error `out` holds what it held before.
+  void append_number(Sjis& out, double v, std::source_location at = std::source_location::current());
+  void append_text(Sjis& out, std::string_view s, std::source_location at = std::source_location::current());
+  void append_item(Sjis& out, const UsingItem& it, std::source_location at = std::source_location::current());
 
-  const Sjis& picture() const { return picture_; }
+  // Whether the next field, a numeric one, holds v without the mark of a number too
+  // long for it ("%"); moves on as number() does, with the same errors.
+  bool fits_number(double v, std::source_location at = std::source_location::current());
+
+  const Sjis& picture() const;
+
+  struct Field;
+  struct Layout;
 
  private:
-  struct Field;
-  Field next_field(std::source_location at);
-  Sjis finish(Sjis out, std::size_t field_end);
+  const Field& next_field(std::source_location at) const;
+  void append_lead(Sjis& out) const;
+  void advance(Sjis& out);
 
-  Sjis picture_;
-  std::size_t pos_ = 0;
+  std::shared_ptr<const Layout> layout_;
+  std::size_t next_ = 0;  // the field the next item goes to
 };
 
 // A whole formatted print: the items in the order of the fields. No line end is added.

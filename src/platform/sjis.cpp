@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/errors.h"
@@ -132,7 +133,7 @@ Sjis sjis_upper(std::string_view s) {
   return out;
 }
 
-Sjis sjis_ltrim(std::string_view s) {
+std::string_view sjis_ltrim_view(std::string_view s) {
   std::size_t p = 0;
   for (;;) {
     if (p < s.size() && static_cast<unsigned char>(s[p]) == kBlank) {
@@ -143,29 +144,38 @@ Sjis sjis_ltrim(std::string_view s) {
       break;
     }
   }
-  return Sjis(s.substr(p));
+  return s.substr(p);
 }
 
 namespace {
 
 bool all_single_byte(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  // Eight bytes at a time: a byte from 0x80 up has its top bit set.
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (w & 0x8080808080808080ull) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
   return true;
 }
 
-// Blanks off the ends of a text without double-byte characters.
-std::string_view strip_blanks(std::string_view s, bool front, bool back) {
-  std::size_t a = 0, b = s.size();
-  while (front && a < b && s[a] == ' ') ++a;
-  while (back && b > a && s[b - 1] == ' ') --b;
-  return s.substr(a, b - a);
+// Blanks off the end of a text without double-byte characters.
+std::string_view strip_trailing_blanks(std::string_view s) {
+  std::size_t b = s.size();
+  while (b > 0 && s[b - 1] == ' ') --b;
+  return s.substr(0, b);
 }
 
 }  // namespace
 
-Sjis sjis_rtrim(std::string_view s) {
-  if (all_single_byte(s)) return Sjis(strip_blanks(s, false, true));
+std::string_view sjis_rtrim_view(std::string_view s) {
+  // A last byte that is neither a blank nor the second byte of a full-width blank ends a
+  // character that stays.
+  if (s.empty() || (s.back() != ' ' && static_cast<unsigned char>(s.back()) != kWideBlankTrail)) return s;
+  if (all_single_byte(s)) return strip_trailing_blanks(s);
   // Walk the characters from the left, so that a trail byte followed by 0x40 is never
   // taken for a full-width blank; `keep` is the end of the last character that stays.
   std::size_t keep = 0;
@@ -175,13 +185,14 @@ Sjis sjis_rtrim(std::string_view s) {
     p += n;
     if (!blank) keep = p;
   }
-  return Sjis(s.substr(0, keep));
+  return s.substr(0, keep);
 }
 
-Sjis sjis_trim(std::string_view s) {
-  if (all_single_byte(s)) return Sjis(strip_blanks(s, true, true));
-  return sjis_rtrim(sjis_ltrim(s));
-}
+std::string_view sjis_trim_view(std::string_view s) { return sjis_rtrim_view(sjis_ltrim_view(s)); }
+
+Sjis sjis_ltrim(std::string_view s) { return Sjis(sjis_ltrim_view(s)); }
+Sjis sjis_rtrim(std::string_view s) { return Sjis(sjis_rtrim_view(s)); }
+Sjis sjis_trim(std::string_view s) { return Sjis(sjis_trim_view(s)); }
 
 Sjis left(std::string_view s, long n) {
   if (n < 0) throw_error(5);
@@ -194,14 +205,16 @@ Sjis right(std::string_view s, long n) {
   return k >= s.size() ? Sjis(s) : Sjis(s.substr(s.size() - k));
 }
 
-Sjis mid(std::string_view s, long start, long n) {
+std::string_view mid_view(std::string_view s, long start, long n) {
   // n == -1 (the default) takes the rest of the text; any other negative count is error 5.
   if (start < 1 || n < -1) throw_error(5);
   std::size_t from = static_cast<std::size_t>(start - 1);
-  if (from >= s.size()) return Sjis();
-  if (n == -1) return Sjis(s.substr(from));
-  return Sjis(s.substr(from, static_cast<std::size_t>(n)));
+  if (from >= s.size()) return {};
+  if (n == -1) return s.substr(from);
+  return s.substr(from, static_cast<std::size_t>(n));
 }
+
+Sjis mid(std::string_view s, long start, long n) { return Sjis(mid_view(s, start, n)); }
 
 long instr(std::string_view s, std::string_view what, long start) {
   if (start < 1) throw_error(5);

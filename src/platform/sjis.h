@@ -24,11 +24,17 @@ Sjis sjis_upper(std::string_view s);
 Sjis sjis_trim(std::string_view s);
 Sjis sjis_ltrim(std::string_view s);
 Sjis sjis_rtrim(std::string_view s);
+// The same cuts as views into `s`, for readers that only look at the text.
+std::string_view sjis_trim_view(std::string_view s);
+std::string_view sjis_ltrim_view(std::string_view s);
+std::string_view sjis_rtrim_view(std::string_view s);
 
 // BASIC-style cuts on bytes: left$, right$, mid$ (1-based start; start < 1 is error 5).
 Sjis left(std::string_view s, long n);
 Sjis right(std::string_view s, long n);
 Sjis mid(std::string_view s, long start, long n = -1);
+// mid$ as a view into s.
+std::string_view mid_view(std::string_view s, long start, long n = -1);
 // 1-based position of `what` in s from 1-based `start` (byte search), 0 when absent.
 long instr(std::string_view s, std::string_view what, long start = 1);
 

@@ -1,8 +1,11 @@
 #include "points/point_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 
 #include "console/prompt.h"
 #include "frame/numeric.h"
@@ -18,17 +21,20 @@ constexpr std::size_t kNameField = 16;
 // The name without its leading blanks.
 Sjis bare_name(const Sjis& name) { return sjis_ltrim(name); }
 
-Sjis point_file_line(Kalvori& k, long i) {
+// The point file's line of point i, built in `line`.
+void point_file_line(Kalvori& k, long i, Sjis& line) {
   PointTable& p = k.points;
-  Sjis name = bare_name(p.point_names[i]);
+  line.assign(sjis_ltrim_view(p.point_names[i]));
   // A name longer than its field is written whole, so a double-byte character at the
   // field's edge is never split.
-  if (name.size() < kNameField) name += Sjis(kNameField - name.size(), ' ');
-  Sjis line = name + " ";
-  line += print_using("########.####", {round_4_decimals(p.point_x[i])}) + " ";
-  line += print_using("########.####", {round_4_decimals(p.point_y[i])}) + " ";
-  line += print_using("########.####", {round_4_decimals(p.point_z[i])}) + " ";
-  return line + p.point_codes[i];
+  if (line.size() < kNameField) line.append(kNameField - line.size(), ' ');
+  line += ' ';
+  PictureFormat field("########.####");
+  for (double v : {p.point_x[i], p.point_y[i], p.point_z[i]}) {
+    field.append_number(line, round_4_decimals(v));
+    line += ' ';
+  }
+  line += p.point_codes[i];
 }
 
 Sjis short_list_line(Kalvori& k, long i) {
@@ -40,32 +46,47 @@ Sjis short_list_line(Kalvori& k, long i) {
   return line + p.point_codes[i];
 }
 
-// The text up to and including the first blank of `rest`; `rest` becomes what follows,
-// trimmed (with a blank appended when `more`).
-Sjis take_word(Sjis& rest, bool more) {
+// Sets `word` to the text up to and including the first blank of `rest`; `rest` becomes
+// what follows, trimmed (with a blank appended when `more`). The buffers keep their room
+// from line to line.
+void take_word(Sjis& rest, bool more, Sjis& word) {
   std::size_t b = rest.find(' ');
   if (b == Sjis::npos) b = rest.size() - 1;
-  Sjis word = rest.substr(0, b + 1);
-  rest = sjis_trim(rest.substr(b));
-  if (more) rest += " ";
-  return word;
+  word.assign(rest, 0, b + 1);
+  const std::string_view kept = sjis_trim_view(std::string_view(rest).substr(b));
+  const std::size_t from = static_cast<std::size_t>(kept.data() - rest.data());
+  rest.erase(from + kept.size());
+  rest.erase(0, from);
+  if (more) rest += ' ';
+}
+
+// The text holds an exponent letter.
+bool has_exponent(std::string_view t) {
+  for (char c : t)
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') return true;
+  return false;
 }
 
 // A number field of a point line: the text trimmed with "000000" appended (".000000"
 // without a point), so that its precision follows from the digits it then holds. An
 // exponent is read as written.
-double point_text_value(const Sjis& field) {
-  Sjis t = sjis_trim(field);
+double point_text_value(std::string_view field) {
+  std::string_view t = sjis_trim_view(field);
   std::size_t end = number_end(t, 0);
   if (end < t.size() && end > 0) t = t.substr(0, end);
-  if (t.find_first_of("EeDd") != Sjis::npos) return value_or_zero(t);
-  return value_or_zero(t + (t.find('.') == Sjis::npos ? ".000000" : "000000"));
+  if (has_exponent(t)) return value_or_zero(t);
+  const std::string_view more = t.find('.') == std::string_view::npos ? ".000000" : "000000";
+  char buf[64];
+  if (t.size() + more.size() > sizeof buf) return value_or_zero(Sjis(t) + Sjis(more));
+  t.copy(buf, t.size());
+  more.copy(buf + t.size(), more.size());
+  return value_or_zero(std::string_view(buf, t.size() + more.size()));
 }
 
-bool skipped_line(const Sjis& line) {
+bool skipped_line(std::string_view line) {
   if (line.size() < 2) return true;
   if (static_cast<unsigned char>(line[0]) < 32) return true;
-  return line.compare(0, 6, "  点名") == 0;
+  return line.substr(0, 6) == "  点名";
 }
 
 }  // namespace
@@ -77,14 +98,15 @@ void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields) {
   std::vector<Sjis> refused;
   long last = static_cast<long>(k.work.selection_last);
   long e = 0;
+  // Each picture holds one field, so a value printed with it is printed as alone.
+  PictureFormat xy_field(fields.xy_picture), z_field(fields.z_picture);
   do {
     long i = p.point_selection.at(static_cast<double>(e));
     Sjis values;
     const std::pair<const char*, double> xyz[] = {
         {"X", p.point_x.at(i)}, {"Y", p.point_y.at(i)}, {"Z", p.point_z.at(i)}};
     for (const auto& [axis, v] : xyz) {
-      const char* picture = *axis == 'Z' ? fields.z_picture : fields.xy_picture;
-      if (print_using(picture, {fields.round(k, v)}).find('%') != Sjis::npos)
+      if (!(*axis == 'Z' ? z_field : xy_field).fits_number(fields.round(k, v)))
         values += Sjis(" ") + axis + "=" + sjis_trim(number_to_string(v));
     }
     if (!values.empty()) refused.push_back(" " + sjis_trim(p.point_names.at(i)) + values);
@@ -116,6 +138,7 @@ void write_point_file(Kalvori& k) {
         k, {"########.####", "########.####", [](const Kalvori&, double v) { return round_4_decimals(v); }});
   }
   long cut = 0;
+  Sjis line;
   long last = static_cast<long>(w.selection_last);
   long e = 0;
   do {
@@ -131,7 +154,8 @@ void write_point_file(Kalvori& k) {
                   nl);
       }
     } else {
-      pf.fprint(1, point_file_line(k, i), nl);
+      point_file_line(k, i, line);
+      pf.fprint(1, line, nl);
     }
     ++e;
   } while (e <= last);
@@ -173,38 +197,44 @@ void read_point_text(Kalvori& k, std::string_view bytes) {
   int mode = 0;  // 0 undecided, 1 blanks, 2 commas and tabs too
   long last_line = 0;
   bool stopped = false;
+  // Buffers kept from line to line: a line with its commas and tabs made blanks, what
+  // follows the name, and the three coordinate words.
+  Sjis converted, rest, x_text, y_text, z_text;
   while (!in.eof()) {
-    Sjis line = in.line();
+    std::string_view line = in.line_view();
     long n = last_line = in.line_number();
     if (skipped_line(line)) continue;
-    if (mode == 0) mode = (line.find(',') != Sjis::npos || line.find('\t') != Sjis::npos) ? 2 : 1;
+    if (mode == 0)
+      mode = (line.find(',') != std::string_view::npos || line.find('\t') != std::string_view::npos) ? 2 : 1;
     if (mode == 2) {
-      for (std::size_t i = 0; i < line.size(); ++i) {
-        if (is_lead_byte(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) {
+      converted.assign(line);
+      for (std::size_t i = 0; i < converted.size(); ++i) {
+        if (is_lead_byte(static_cast<unsigned char>(converted[i])) && i + 1 < converted.size()) {
           ++i;
           continue;
         }
-        if (line[i] == ',' || line[i] == '\t') line[i] = ' ';
+        if (converted[i] == ',' || converted[i] == '\t') converted[i] = ' ';
       }
+      line = converted;
     }
-    line = sjis_trim(line);
+    line = sjis_trim_view(line);
     std::size_t b = line.find(' ');
-    if (b == Sjis::npos) {
+    if (b == std::string_view::npos) {
       report.bad(n, "座標のない行を飛ばしました");
       continue;
     }
-    Sjis name = sjis_rtrim(line.substr(0, b));
-    Sjis rest = sjis_trim(line.substr(b)) + " ";
-    Sjis x_text = take_word(rest, true);
-    Sjis y_text = take_word(rest, true);
-    Sjis z_text = take_word(rest, false);
-    Sjis code = rest;
-    if (sjis_trim(y_text).empty()) report.bad(n, "Yがありません");
+    std::string_view name = sjis_rtrim_view(line.substr(0, b));
+    rest.assign(sjis_trim_view(line.substr(b)));
+    rest += ' ';
+    take_word(rest, true, x_text);
+    take_word(rest, true, y_text);
+    take_word(rest, false, z_text);
+    const Sjis& code = rest;
+    if (sjis_trim_view(y_text).empty()) report.bad(n, "Yがありません");
     for (const Sjis* t : {&x_text, &y_text, &z_text}) {
-      Sjis v = sjis_trim(*t);
-      if (!v.empty() && !spells_number(v)) report.bad(n, "数値でない欄を0にしました: " + v);
+      std::string_view v = sjis_trim_view(*t);
+      if (!v.empty() && !spells_number(v)) report.bad(n, "数値でない欄を0にしました: " + Sjis(v));
     }
-    if (!code.empty() && code[0] == '\'') code = left(code.substr(1), 50);
     if (w.point_index > p.point_capacity) {
       report.bad(n, "点数が上限を超えたので、ここから後は読みません");
       stopped = true;
@@ -215,12 +245,15 @@ void read_point_text(Kalvori& k, std::string_view bytes) {
     p.point_x.at(i) = point_text_value(x_text);
     p.point_y.at(i) = point_text_value(y_text);
     p.point_z.at(i) = point_text_value(z_text);
-    p.point_codes.at(i) = code;
-    if (l.line_file_loaded == 0 && !code.empty() && l.line_vertex_count + 1 <= l.line_vertex_point.bound()) {
+    Sjis& stored_code = p.point_codes.at(i);
+    if (!code.empty() && code[0] == '\'') stored_code.assign(code, 1, 50);
+    else stored_code.assign(code);
+    if (l.line_file_loaded == 0 && !stored_code.empty() &&
+        l.line_vertex_count + 1 <= l.line_vertex_point.bound()) {
       double v = l.line_vertex_count + 1;
       l.line_vertex_point.at(v) = store_int16(i);
       l.line_vertex_name.at(v) = name;
-      l.line_vertex_type.at(v) = store_int16(string_to_number(sjis_trim(left(code, 1))));
+      l.line_vertex_type.at(v) = store_int16(string_to_number(sjis_trim_view(left(stored_code, 1))));
       l.line_vertex_layer.at(v) = 1;
       l.line_vertex_count = v;
     }
@@ -241,22 +274,43 @@ Sjis read_file_bytes(Kalvori& k, const Sjis& path) {
   bool ok = true;
   std::string native = sjis_to_utf8(k.pf.files.resolve(path), &ok);
   if (!ok) return {};
-  std::ifstream in(native, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  // Read in one piece when the size is known; a file that grows meanwhile is read on.
+  Sjis bytes;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  char more[65536];
+  for (;;) {
+    const bool in_place = got < bytes.size();
+    ssize_t r = in_place ? ::read(fd, bytes.data() + got, bytes.size() - got) : ::read(fd, more, sizeof more);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    if (!in_place) bytes.append(more, static_cast<std::size_t>(r));
+    got += static_cast<std::size_t>(r);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return bytes;
 }
 
 TextCursor::TextCursor(std::string_view bytes) {
+  // NUL bytes are dropped.
   text_.reserve(bytes.size());
-  for (char c : bytes)
-    if (c != 0) text_ += c;
+  for (std::size_t from = 0; from < bytes.size();) {
+    std::size_t nul = bytes.find('\0', from);
+    if (nul == std::string_view::npos) nul = bytes.size();
+    text_.append(bytes.substr(from, nul - from));
+    from = nul + 1;
+  }
   // A Ctrl+Z followed only by line ends (or other Ctrl+Z) is the end of the file.
   std::size_t end = text_.size();
   while (end > 0 && (text_[end - 1] == '\r' || text_[end - 1] == '\n' || text_[end - 1] == kCtrlZ)) --end;
   std::size_t z = text_.find(kCtrlZ, end);
   ended_by_ctrl_z_ = z != Sjis::npos;
   if (ended_by_ctrl_z_) text_.resize(z);
+  if (text_.find(kCtrlZ) == Sjis::npos) return;
   // Any other Ctrl+Z ends its line.
   long line = 1;
   for (std::size_t i = 0; i < text_.size(); ++i) {
@@ -275,15 +329,20 @@ void TextCursor::take_line_end() {
   ended_line_ = true;
 }
 
-Sjis TextCursor::line() {
+std::string_view TextCursor::line_view() {
   last_line_ = line_;
-  std::size_t end = pos_;
-  while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
-  Sjis out = text_.substr(pos_, end - pos_);
+  // The next CR and the next LF are each looked for once and kept until passed.
+  const std::string_view text = text_;
+  if (next_cr_ == Sjis::npos || next_cr_ < pos_) next_cr_ = std::min(text.find('\r', pos_), text.size());
+  if (next_lf_ == Sjis::npos || next_lf_ < pos_) next_lf_ = std::min(text.find('\n', pos_), text.size());
+  const std::size_t end = std::min(next_cr_, next_lf_);
+  std::string_view out = text.substr(pos_, end - pos_);
   pos_ = end;
   take_line_end();
   return out;
 }
+
+Sjis TextCursor::line() { return Sjis(line_view()); }
 
 Sjis TextCursor::field() {
   ended_line_ = false;
@@ -350,9 +409,12 @@ void show_read_report(Kalvori& k, const ReadReport& r) {
 }
 
 bool spells_number(std::string_view t) {
-  Sjis s = sjis_trim(t);
+  std::string_view s = sjis_trim_view(t);
   std::size_t end = number_end(s, 0);
   if (end == 0 || end != s.size()) return false;
+  // Digits with a point and no exponent, 30 bytes at most, stay below 10^30: such a
+  // value is never out of range.
+  if (s.size() <= 30 && !has_exponent(s)) return true;
   try {
     string_to_number(s);
   } catch (ProgramError&) {

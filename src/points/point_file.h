@@ -19,8 +19,8 @@ void read_point_records(Kalvori& k);
 // The same on the whole text of a file whose channel 1 the caller opened (a file of any
 // size whose lines end in LF alone is read line by line).
 void read_point_text(Kalvori& k, std::string_view bytes);
-// The fields one point line writes X, Y and Z in: their pictures and the rounding
-// applied before.
+// The fields one point line writes X, Y and Z in: their pictures (one numeric field
+// each) and the rounding applied before.
 struct CoordinateFields {
   const char* xy_picture;
   const char* z_picture;
@@ -49,6 +49,8 @@ class TextCursor {
   bool eof() const { return pos_ >= text_.size(); }
   // The rest of the current line (error-free: "" at the end).
   Sjis line();
+  // The same as a view, valid while the cursor lives.
+  std::string_view line_view();
   // One field: leading blanks skipped, ends at an unquoted "," or ":", or at the line end
   // (then ended_line() is true); trailing blanks dropped; "..." quoted.
   Sjis field();
@@ -64,6 +66,8 @@ class TextCursor {
   void take_line_end();
   Sjis text_;
   std::size_t pos_ = 0;
+  // The next CR and LF at or after pos_ as line_view() found them (npos: not yet looked for).
+  std::size_t next_cr_ = Sjis::npos, next_lf_ = Sjis::npos;
   long line_ = 1, last_line_ = 1;
   bool ended_line_ = false;
   bool ended_by_ctrl_z_ = false;

@@ -60,16 +60,22 @@ void write_sima_points(Kalvori& k) {
   pf.fprint(1, "A00,", nl);
   long last = static_cast<long>(k.work.selection_last);
   long e = 0;
+  // Five fields, five items a line: each line starts the picture again.
+  PictureFormat record("A01,##### ,@,########.###### ,########.###### ,#######.#### ,");
+  Sjis name, line;
   do {
     long i = p.point_selection.at(static_cast<double>(e));
     // A name longer than its 16-byte field is written whole (never split inside a
     // double-byte character).
-    Sjis name = sjis_ltrim(p.point_names.at(i));
-    if (name.size() < 16) name += Sjis(16 - name.size(), ' ');
-    pf.fprint(1,
-              print_using("A01,##### ,@,########.###### ,########.###### ,#######.#### ,",
-                          {static_cast<double>(e + 1), name, p.point_x[i], p.point_y[i], p.point_z[i]}),
-              nl);
+    name.assign(sjis_ltrim_view(p.point_names.at(i)));
+    if (name.size() < 16) name.append(16 - name.size(), ' ');
+    line.clear();
+    record.append_number(line, static_cast<double>(e + 1));
+    record.append_text(line, name);
+    record.append_number(line, p.point_x[i]);
+    record.append_number(line, p.point_y[i]);
+    record.append_number(line, p.point_z[i]);
+    pf.fprint(1, line, nl);
     ++e;
   } while (e <= last);
   pf.fprint(1, "A99,", nl);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <variant>
 
@@ -248,6 +249,70 @@ TEST_F(FilesTest, LineLengthLimit) {
   files.open("in.txt", FileMode::Input, 1);
   EXPECT_EQ(files.line_input(1).size(), 32767u);
   EXPECT_EQ(error_of([&] { files.line_input(1); }), 15);
+}
+
+// The line rules byte by byte, the reference for the reader: each line, or "#15" for a
+// line too long, up to the end of the file.
+std::vector<std::string> lines_by_bytes(const std::string& d) {
+  std::vector<std::string> out;
+  std::size_t pos = 0;
+  auto final_ctrl_z = [&] { return pos + 1 == d.size() && d[pos] == '\x1a'; };
+  while (pos < d.size() && !final_ctrl_z()) {
+    std::string line;
+    bool too_long = false;
+    while (pos < d.size()) {
+      char b = d[pos];
+      if (b == '\r') {
+        ++pos;
+        if (pos < d.size() && d[pos] == '\n') ++pos;
+        break;
+      }
+      if (final_ctrl_z()) {
+        ++pos;
+        break;
+      }
+      ++pos;
+      if (b == 0) continue;
+      if (line.size() >= Files::kMaxLine) {
+        too_long = true;
+        continue;
+      }
+      line += b;
+    }
+    out.push_back(too_long ? "#15" : line);
+  }
+  return out;
+}
+
+TEST_F(FilesTest, LineInputMatchesTheByteRules) {
+  const std::string pieces[] = {"A",
+                                "xyz",
+                                "\r",
+                                "\n",
+                                "\r\n",
+                                "\x1a",
+                                std::string(1, '\0'),
+                                "\x82\xa0",
+                                std::string(32766, 'L'),
+                                std::string(32767, 'M')};
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    const int n = static_cast<int>(random() % 10);
+    for (int i = 0; i < n; ++i) bytes += pieces[random() % std::size(pieces)];
+    SCOPED_TRACE(::testing::PrintToString(bytes.size() < 80 ? bytes : std::to_string(bytes.size())));
+    write("in.txt", bytes);
+    files.open("in.txt", FileMode::Input, 1);
+    std::vector<std::string> got;
+    while (!files.eof(1)) {
+      std::string line;
+      int e = error_of([&] { line = files.line_input(1); });
+      got.push_back(e == 15 ? "#15" : line);
+      if (e != 0 && e != 15) break;
+    }
+    EXPECT_EQ(got, lines_by_bytes(bytes));
+    files.close({1});
+  }
 }
 
 // ---- field input ----

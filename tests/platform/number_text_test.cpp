@@ -193,6 +193,11 @@ TEST(NumberText, DigitsAgreeWithTheExactExpansion) {
   }
   for (double half : {0.00005, 0.5, 2.5, 0.125, 1.0 / 1024, 12345.67895, 99999999.99995, 0.99995})
     values.push_back(half);
+  // Whole numbers, and the neighbours of the powers of ten, where the digit counts change.
+  for (int i = 0; i < 2000; ++i)
+    values.push_back(static_cast<double>(static_cast<long>(rng() % 2000000) - 1000000));
+  for (double p = 1; p < 1e15; p *= 10)
+    for (double v : {p - 1, p, p + 1, p - 0.00005, p - 0.5, -p, -(p - 1)}) values.push_back(v);
   for (double v : values) {
     if (std::fabs(v) >= 1e15 || std::fabs(v) < 1e-6) continue;
     ASSERT_EQ(print_using("########.####", {v}), fixed_reference(v, 8, 4)) << v;
@@ -375,6 +380,58 @@ TEST(PictureFormat, TextFieldsAndLiterals) {
   for (const auto& c : cases) {
     EXPECT_EQ(print_using(c.picture, std::span<const UsingItem>(c.items)), c.out) << c.picture;
   }
+}
+
+TEST(PictureFormat, FitsAsThePrintShows) {
+  // A value fits its field exactly when its print holds no "%".
+  std::mt19937_64 rng(11);
+  std::vector<double> values = {
+      0,   -0.0, 0.5, -0.5,      9999999.9995, 9999999.9994, -999999.9995, 99999999.99995,
+      1e7, -1e7, 1e8, 123456789, -12345678.5,  1e19,         1e20,         5e-324};
+  for (double p = 1; p < 1e20; p *= 10)
+    for (double v : {p, -p, p - 0.0005, p - 0.00005, -(p - 0.0005)}) values.push_back(v);
+  for (int i = 0; i < 5000; ++i)
+    values.push_back(std::ldexp(static_cast<double>(static_cast<long>(rng() >> 12) - (1L << 51)),
+                                -static_cast<int>(rng() % 60)));
+  for (const char* picture :
+       {"########.####", "#######.###", "########.######", "#######.####", "+###.#", "#", "###.##-",
+        "**###.##", "\\\\##.#", "#,###.##", "##.##^^^^", "####################"}) {
+    PictureFormat field(picture);
+    for (double v : values)
+      ASSERT_EQ(field.fits_number(v), print_using(picture, {v}).find('%') == std::string::npos)
+          << picture << " " << v;
+  }
+  PictureFormat two("A=### B=&&");
+  EXPECT_TRUE(two.fits_number(1));
+  EXPECT_EQ(error_of([&] { two.fits_number(2); }), 13);
+  EXPECT_EQ(error_of([] { PictureFormat("###").fits_number(INFINITY); }), 6);
+  EXPECT_EQ(error_of([] { PictureFormat("###").fits_number(NAN); }), 5);
+}
+
+TEST(PictureFormat, PicturesKeptApartGiveTheSamePrints) {
+  // More pictures than are kept taken apart, printed in turn: every print is the one the
+  // first gave, and a print in progress keeps its picture while others push it out.
+  const std::vector<std::string> pictures = {"X=#.##", "##,",     "&  &|", "@=@;",     "!#",
+                                             "_##.#",  "+##.# m", "(###)", "Aあ###い", "#.#^^^^",
+                                             "###-",   "** ##.#", "&&",    "N=##;M=&&"};
+  const std::vector<UsingItem> items = {1.25, "AB", -3, "あいう", 12.5, "Z"};
+  auto print = [&](const std::string& p) {
+    std::string out;
+    PictureFormat f(p);
+    for (const UsingItem& it : items) {
+      int e = error_of([&] { out += f.item(it); });
+      if (e != 0) out += "#" + std::to_string(e);
+    }
+    return out;
+  };
+  std::vector<std::string> first;
+  for (const auto& p : pictures) first.push_back(print(p));
+  PictureFormat kept("N=##;M=&&");
+  EXPECT_EQ(kept.number(7), "N= 7;M=");
+  for (int round = 0; round < 3; ++round)
+    for (std::size_t i = 0; i < pictures.size(); ++i) ASSERT_EQ(print(pictures[i]), first[i]) << pictures[i];
+  EXPECT_EQ(kept.text("Q"), "Q ");
+  EXPECT_EQ(kept.number(8), "N= 8;M=");
 }
 
 TEST(PictureFormat, Errors) {
