@@ -48,8 +48,9 @@ void swap_axes(Kalvori& k) {
       }
       const Sjis& name = p.point_names.at(w.point_index);
       pf.print(name, nl);
-      pf.fprint(5, print_using("#####  &          &@ ######.###  --->  ",
-                               {w.point_index, left(name, 12), mid(name, 13, 4), p.point_z.at(w.point_index)}));
+      pf.fprint(5,
+                print_using("#####  &          &@ ######.###  --->  ",
+                            {w.point_index, left(name, 12), mid(name, 13, 4), p.point_z.at(w.point_index)}));
       w.cur_z = p.point_z.at(w.point_index) - shift;
       if (k.settings.ZD != 1) p.point_z.at(w.point_index) = w.cur_z;
       pf.fprint(5, print_using("######.###", {w.cur_z}), nl);

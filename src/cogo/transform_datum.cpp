@@ -34,7 +34,9 @@ void write_datum_input(Kalvori& k, const Sjis& in_path) {
     pf.fprint(1, "#実用成果  日本測地系，ベッセル楕円体", nl);
     pf.fprint(1, "#  X(m)       Y(m)       点名", nl);
     for (double n = 1; n <= p.point_count; ++n)
-      pf.fprint(1, print_using("#######.##### #######.##### @", {p.point_x.at(n), p.point_y.at(n), p.point_names.at(n)}),
+      pf.fprint(1,
+                print_using("#######.##### #######.##### @",
+                            {p.point_x.at(n), p.point_y.at(n), p.point_names.at(n)}),
                 nl);
   }
   pf.files.close({1});
@@ -112,8 +114,9 @@ void convert_datum_external(Kalvori& k) {
   const bool whole = read_datum_output(k, out_path, xy);
   if (!whole || static_cast<double>(xy.size()) != p.point_count) {
     pf.color(10);
-    pf.print(" 変換結果の点数が合いません (出力 ", sjis_trim(number_to_string(static_cast<double>(xy.size()))),
-             " 点、登録 ", sjis_trim(number_to_string(p.point_count)), " 点)", nl);
+    pf.print(" 変換結果の点数が合いません (出力 ",
+             sjis_trim(number_to_string(static_cast<double>(xy.size()))), " 点、登録 ",
+             sjis_trim(number_to_string(p.point_count)), " 点)", nl);
     pf.print(" 座標は変更しません。", nl);
     pf.color(7);
     play_sound(k, "chord.wav");

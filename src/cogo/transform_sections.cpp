@@ -114,7 +114,9 @@ void transform_cross_sections(Kalvori& k) {
             nl);
   w.angle_deg = w.local_rotation;
   angle_to_dms_text(k);
-  pf.fprint(5, print_using("               A=&         &  H=#######.###", {w.angle_text, p.point_z.at(w.station_point_no)}),
+  pf.fprint(5,
+            print_using("               A=&         &  H=#######.###",
+                        {w.angle_text, p.point_z.at(w.station_point_no)}),
             nl);
   for (;;) {
     draw_direction_guide(k);

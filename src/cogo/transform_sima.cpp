@@ -61,12 +61,15 @@ void write_cross_section_part(Kalvori& k) {
     if (w.selection_last == -1) break;
     const double centre = p.point_selection.at(0);
     pf.fprint(1,
-              print_using("I01,&              &,######.### ,######.### ,######.### ,",
-                          {record_name(k, centre), p.point_y.at(centre), p.point_x.at(centre), p.point_z.at(centre)}),
+              print_using(
+                  "I01,&              &,######.### ,######.### ,######.### ,",
+                  {record_name(k, centre), p.point_y.at(centre), p.point_x.at(centre), p.point_z.at(centre)}),
               nl);
     for (double e = 1; e <= w.selection_last; ++e) {
       const double n = p.point_selection.at(e);
-      pf.fprint(1, print_using("I02,&              &,######.### ,######.### ,", {record_name(k, n), p.point_y.at(n), p.point_x.at(n)}),
+      pf.fprint(1,
+                print_using("I02,&              &,######.### ,######.### ,",
+                            {record_name(k, n), p.point_y.at(n), p.point_x.at(n)}),
                 nl);
     }
   }

@@ -19,8 +19,8 @@ using Z = std::complex<double>;  // X (north) + i Y (east): bearings turn clockw
 // A point-file line: the name in 16 columns, X, Y, Z with four decimals, the code.
 std::string prn_line(const std::string& name, Z p, double z, const std::string& code = "") {
   char buf[128];
-  std::snprintf(buf, sizeof buf, "%-16s%14.4f%14.4f%14.4f %s\r\n", name.c_str(), p.real(), p.imag(),
-                z, code.c_str());
+  std::snprintf(buf, sizeof buf, "%-16s%14.4f%14.4f%14.4f %s\r\n", name.c_str(), p.real(), p.imag(), z,
+                code.c_str());
   return buf;
 }
 
@@ -29,7 +29,9 @@ struct TransformSession : ::testing::Test {
   fs::path job = home.path() / "job.PRN";
   std::string saved = (home.path() / "out.PRN").string();
   // Saving every point as out.PRN from the main menu.
-  std::vector<std::string> save_points() const { return {"answer 5", "answer 4", "answer 1", "dialog " + saved}; }
+  std::vector<std::string> save_points() const {
+    return {"answer 5", "answer 4", "answer 1", "dialog " + saved};
+  }
   test::SessionResult run(std::vector<std::string> script) {
     return test::run_session(script, home, home.path(), {job.string()});
   }
@@ -37,8 +39,9 @@ struct TransformSession : ::testing::Test {
 
 TEST_F(TransformSession, SimilarityAndMirrorFollowTheFourParameterFormula) {
   const Z a{100, 200}, b{180, 260}, c{50, 50}, d{50, 250}, k1{130, 210}, k2{90, 300};
-  test::write_file(job, prn_line("A1", a, 0) + prn_line("B1", b, 0) + prn_line("C1", c, 0) + prn_line("D1", d, 0) +
-                            prn_line("K1", k1, 0) + prn_line("K2", k2, 5) + "\x1a\r\n");
+  test::write_file(job, prn_line("A1", a, 0) + prn_line("B1", b, 0) + prn_line("C1", c, 0) +
+                            prn_line("D1", d, 0) + prn_line("K1", k1, 0) + prn_line("K2", k2, 5) +
+                            "\x1a\r\n");
   std::vector<std::string> s = {
       // Similarity, A1-B1 (100 m) onto C1-D1 (200 m): the proposed scale 2 taken; the
       // list stored from the proposed number 7.
@@ -62,11 +65,10 @@ TEST_F(TransformSession, SimilarityAndMirrorFollowTheFourParameterFormula) {
   auto similar = [&](Z p) { return rot * p + shift; };
   const Z mrot = (d - c) / std::conj(b - a);
   auto mirrored = [&](Z p) { return c + mrot * std::conj(p - a); };
-  EXPECT_EQ(test::read_file(saved), prn_line("A1", a, 0) + prn_line("B1", b, 0) + prn_line("C1", c, 0) +
-                                        prn_line("D1", d, 0) + prn_line("K1", k1, 0) +
-                                        prn_line("K2", mirrored(k2), 5) + prn_line("K1", similar(k1), 0) +
-                                        prn_line("K2", similar(k2), 5) + prn_line("M1", mirrored(k1), 0, "91") +
-                                        "\x1a\r\n")
+  EXPECT_EQ(test::read_file(saved),
+            prn_line("A1", a, 0) + prn_line("B1", b, 0) + prn_line("C1", c, 0) + prn_line("D1", d, 0) +
+                prn_line("K1", k1, 0) + prn_line("K2", mirrored(k2), 5) + prn_line("K1", similar(k1), 0) +
+                prn_line("K2", similar(k2), 5) + prn_line("M1", mirrored(k1), 0, "91") + "\x1a\r\n")
       << r.transcript;
   EXPECT_NE(r.transcript.find("ﾊﾞｲﾘﾂ= 2  "), std::string::npos) << r.transcript;
 }
@@ -79,7 +81,8 @@ TEST_F(TransformSession, DatumConversionThroughTheOutsideTool) {
     Z xy;
     double z;
   };
-  const P points[] = {{"A1", {-1234.5678, 2000.25}, 3}, {"測点2", {10, -20.5}, 0}, {"C1", {0.5, 0.1235}, 7.5}};
+  const P points[] = {
+      {"A1", {-1234.5678, 2000.25}, 3}, {"測点2", {10, -20.5}, 0}, {"C1", {0.5, 0.1235}, 7.5}};
   std::string original, converted,
       in_expected = "#実用成果  日本測地系，ベッセル楕円体\r\n#  X(m)       Y(m)       点名\r\n";
   for (const P& p : points) {
@@ -109,14 +112,27 @@ TEST_F(TransformSession, DatumConversionThroughTheOutsideTool) {
        "TKY2JGD.EXE=" + tool,
        {"answer 7", "execute", "answer 11", "answer n", "answer 5", "answer C1", "answer A1", "answer",
         "answer 8.5", "answer", "answer", "answer"},
-       converted, "", true},
-      {"tool missing, an old output left from before", "TKY2JGD.EXE=",
-       {"answer 7", "answer 11", "key Enter", "answer"}, original, " tky2jgd.exe が見つかりません。", false},
-      {"tool leaves a point out", "TKY2JGD.EXE=" + tool + " --drop-last",
-       {"answer 7", "execute", "answer 11", "answer n", "answer"}, original,
-       " 変換結果の点数が合いません (出力 2 点、登録 3 点)", true},
-      {"tool writes nothing", "TKY2JGD.EXE=" + tool + " --none", {"answer 7", "execute", "answer 11", "answer"},
-       original, "行でエラー", false},
+       converted,
+       "",
+       true},
+      {"tool missing, an old output left from before",
+       "TKY2JGD.EXE=",
+       {"answer 7", "answer 11", "key Enter", "answer"},
+       original,
+       " tky2jgd.exe が見つかりません。",
+       false},
+      {"tool leaves a point out",
+       "TKY2JGD.EXE=" + tool + " --drop-last",
+       {"answer 7", "execute", "answer 11", "answer n", "answer"},
+       original,
+       " 変換結果の点数が合いません (出力 2 点、登録 3 点)",
+       true},
+      {"tool writes nothing",
+       "TKY2JGD.EXE=" + tool + " --none",
+       {"answer 7", "execute", "answer 11", "answer"},
+       original,
+       "行でエラー",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

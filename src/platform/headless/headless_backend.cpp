@@ -1,8 +1,8 @@
 #include "platform/headless/headless_backend.h"
 
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>

@@ -92,7 +92,7 @@ class HeadlessBackend : public Backend {
   std::deque<int> keys_;
   std::deque<std::string> modal_answers_;
   std::string pending_edit_;
-  bool execute_next_ = false;  // the next waited outside program really runs
+  bool execute_next_ = false;         // the next waited outside program really runs
   std::vector<int> pending_buttons_;  // events recorded at the next idle pass
   int wheel_ = 0;
   Win active_ = Win::Main;
