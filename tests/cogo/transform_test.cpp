@@ -30,6 +30,42 @@ struct Transform : test::CogoFixture {
   }
 };
 
+// A line along X from (0, 0) onto the same line moved to (100, 100): a pure shift, so the
+// mirror about the line shows plainly; with 3-D entry the heights follow the base points.
+TEST_F(Transform, ReferenceLinesMirrorOnlyForSixAndCarryHeightsIn3D) {
+  struct Case {
+    const char* item;
+    double ze;
+    double x, y, z;
+  };
+  const Case cases[] = {
+      {"1", 3, 105, 105, 5.5},
+      {"6", 0, 105, 95, 3},
+      // 6.2 runs item 6 (with the eccentric step of each set-up) but does not mirror.
+      {"6.2", 0, 105, 105, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const bool eccentric = std::string(c.item).find('.') != std::string::npos;
+    std::vector<std::string> s = {"answer " + std::string(c.item), "answer 1", "answer 2"};
+    if (eccentric) s.push_back("answer");  // the instrument height
+    s.insert(s.end(), {"answer 3", "answer 4"});
+    if (eccentric) s.push_back("answer");
+    s.insert(s.end(), {"answer", "answer 3", "answer", "answer 5", "answer", "answer"});
+    Kalvori& k = start(s);
+    k.settings.ZE = c.ze;
+    set_point(1, "A1", 0, 0, 10);
+    set_point(2, "B1", 10, 0, 0);
+    set_point(3, "C1", 100, 100, 12.5);
+    set_point(4, "D1", 110, 100, 0);
+    set_point(5, "K1", 5, 5, 3);
+    EXPECT_EQ(run(), Entry::FinishComputation);
+    // A bearing along an axis carries the arc cosine's 0.65 seconds, which the mirror
+    // doubles: 7 m from the base point that is 0.05 mm.
+    expect_point(6, "K1", c.x, c.y, c.z, 1e-4);
+  }
+}
+
 TEST_F(Transform, AxisSwapsTurnTheListedPointsInPlace) {
   struct Case {
     const char* what;
