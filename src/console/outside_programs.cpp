@@ -1,5 +1,10 @@
 #include "console/outside_programs.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 #include "console/view.h"
 #include "points/file_dialogs.h"
 
@@ -102,6 +107,26 @@ std::vector<std::string> outside_program_command(Kalvori& k, const Sjis& program
   }
   if (!arg.empty()) argv.push_back(sjis_to_utf8(arg));
   return argv;
+}
+
+bool outside_program_installed(Kalvori& k, const Sjis& program) {
+  std::vector<std::string> argv = outside_program_command(k, program, "");
+  if (argv.empty()) return false;
+  auto runnable = [](const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+  };
+  if (argv.front().find('/') != std::string::npos) return runnable(argv.front());
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = dirs.find(':', start);
+    std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!dir.empty() && runnable(std::filesystem::path(dir) / argv.front())) return true;
+    if (end == std::string::npos) return false;
+    start = end + 1;
+  }
 }
 
 void run_outside_program(Kalvori& k, const Sjis& program, const Sjis& param, bool wait) {

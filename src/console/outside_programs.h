@@ -20,6 +20,10 @@ void run_outside_program(Kalvori& k, const Sjis& program, const Sjis& param, boo
 // not mapped. Reads (and on first use writes) windows/programs.ini.
 std::vector<std::string> outside_program_command(Kalvori& k, const Sjis& program, const Sjis& param);
 
+// Whether `program` is mapped to a program file that exists on this machine (a path, or
+// a name found on PATH).
+bool outside_program_installed(Kalvori& k, const Sjis& program);
+
 // programs.ini as written at first use.
 const char* default_programs_ini();
 

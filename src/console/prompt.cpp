@@ -354,6 +354,17 @@ void test_word_character(Kalvori& k) {
   w.word_test_result = (((c >= 35 && c <= 90) && c != 44) || (c >= 94 && c <= 122)) ? 1 : 0;
 }
 
+void stop_and_wait_key(Kalvori& k) {
+  Platform& pf = k.pf;
+  pf.print("中断しました", nl);
+  pf.print("任意のキーを押してください", nl);
+  for (;;) {
+    pf.pause(1);
+    if (pf.read_key() >= 0) return;
+    pf.be.idle_pass();
+  }
+}
+
 Sjis line_input(Kalvori& k) {
   Platform& pf = k.pf;
   pf.print("? ");

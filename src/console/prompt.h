@@ -30,4 +30,8 @@ N menu_number(N n, std::source_location at = std::source_location::current()) {
 // The console layer's plain line input: "? ", a typed line up to Enter, line end.
 Sjis line_input(Kalvori& k);
 
+// The console layer's pause: "中断しました" and "任意のキーを押してください", then it
+// waits for any key.
+void stop_and_wait_key(Kalvori& k);
+
 }  // namespace kal

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "area/lot_tables.h"
+#include "cogo/transform_state.h"
 #include "console/console_state.h"
 #include "drawing/line_store.h"
 #include "fieldbook/fieldbook_state.h"
@@ -42,6 +43,7 @@ struct Kalvori {
   FrameState frame;
   ConsoleState console;
   CoordinateState coordinates;
+  TransformState transform;
 };
 
 }  // namespace kal

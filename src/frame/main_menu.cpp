@@ -5,6 +5,7 @@
 
 #include "area/area.h"
 #include "cogo/cogo.h"
+#include "cogo/transform.h"
 #include "console/prompt.h"
 #include "console/view.h"
 #include "drawing/point_plot.h"
@@ -152,12 +153,14 @@ void print_menu(Kalvori& k) {
       coordinate_menu(k);
     case 6:
       area_menu(k);
+    case 7:
+      coordinate_transformation_menu(k);
     case 11:
       quit_program(k);
     case 12:
       search_point(k);
     default:
-      // n = 0 or above 13, and the programs not in this version yet (3, 4, 7 to 10
+      // n = 0 or above 13, and the programs not in this version yet (3, 4, 8 to 10
       // and 13), go back to the main loop.
       go_to(Entry::FinishComputation);
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cogo/cogo.h"
+#include "cogo/transform.h"
 #include "console/prompt.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
@@ -51,6 +52,8 @@ void leave_prompt_state(Kalvori& k) {
       load_sima_file(k, false);
     case Entry::CoordinateGeometryMenu:
       coordinate_geometry_menu(k);
+    case Entry::CrossSectionMenu:
+      cross_section_transform_menu(k);
     default:
       // Entries whose programs are not part of this build go back to the main loop.
       finish_computation(k);

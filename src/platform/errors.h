@@ -30,6 +30,7 @@ enum class Entry {
   ListCoordinatesNext,
   ProfileDrawingSettings,
   CoordinateGeometryMenu,
+  CrossSectionMenu,  // the cross-section transformation menu, its settings kept
   RouteMenu,
   ErrorReport,  // run main_error_handler for the error kept by the trampoline
 };

@@ -26,6 +26,13 @@ namespace {
 [[noreturn]] void finish_computation(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
+  // A section surveyed as a profile forces 3-D entry; a computation left before the
+  // profile's end gives the user's ZE back here, so it is never kept (or saved) by
+  // accident.
+  if (w.section_profile_mode == 1) {
+    w.section_profile_mode = 0;
+    k.settings.ZE = w.saved_ze;
+  }
   for (;;) {
     if (w.pending_line_flushed == 0) {
       // Once per program run; the flag is set first so that a failing write is not

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "cogo/cogo.h"
+#include "cogo/transform.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "traverse/traverse.h"
@@ -159,6 +160,25 @@ TEST_F(ReverseSession, MultiAngleSectionSavesAndLoadsItsProfile) {
   EXPECT_EQ(k.points.point_count, 3);
   EXPECT_FALSE(std::filesystem::exists(data.path() / test::utf8("JOB縦断.SEN")));
   EXPECT_NE(test::read_file(test::utf8(prn)).find("A"), std::string::npos);
+}
+
+TEST_F(ReverseSession, TransformationItemFourRunsTheSectionFromItsStartNumber) {
+  // Menu 7, item 4: 3-D entry forced, the profile stored from point 11: A at chainage 0
+  // (height 10), B at 100 (15), C at 200 (12); saved and loaded as the job.
+  test::TempDir data;
+  std::string prn = data.str() + "SEC.PRN";
+  Kalvori& k = begin(
+      {"answer 4", "answer 11", "answer A", "answer B", "answer C", "answer", "dialog " + prn, "answer Y"},
+      0);
+  EXPECT_EQ(run(coordinate_transformation_menu), Entry::AfterPointFileRead);
+  ASSERT_EQ(k.points.point_count, 3);
+  const double want[3][2] = {{10, 0}, {15, 100}, {12, 200}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(k.points.point_x.at(i + 1), want[i][0], 1e-9) << i;
+    EXPECT_NEAR(k.points.point_y.at(i + 1), want[i][1], 1e-9) << i;
+  }
+  EXPECT_EQ(k.points.point_names.at(2), "B");
+  EXPECT_EQ(k.settings.ZE, 0);  // given back when the section ended
 }
 
 TEST_F(ReverseSession, MultiAngleSectionKeepsTheJobWhenTheLoadIsRefused) {

@@ -1,5 +1,9 @@
 #include "platform/headless/headless_backend.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -197,6 +201,10 @@ bool HeadlessBackend::next_action() {
       pending_edit_ = trim_ws(line.substr(4));
       continue;
     }
+    if (verb == "execute") {
+      execute_next_ = true;
+      continue;
+    }
     script_fault("unknown action: " + line);
   }
   return false;
@@ -286,6 +294,12 @@ int HeadlessBackend::run_program(const std::string& program, const std::vector<s
   for (const auto& a : args) line += " \"" + a + "\"";
   if (wait) line += " (waited)";
   note(line);
+  if (wait && execute_next_) {
+    // The program really runs (an argument vector, no shell) in the current folder, and
+    // the run waits for it.
+    execute_next_ = false;
+    return run_for_real(program, args);
+  }
   if (wait && !pending_edit_.empty()) {
     // The user edits the file the program was started on.
     for (auto it = args.rbegin(); it != args.rend(); ++it) {
@@ -298,6 +312,25 @@ int HeadlessBackend::run_program(const std::string& program, const std::vector<s
     }
     pending_edit_.clear();
   }
+  return 0;
+}
+
+int HeadlessBackend::run_for_real(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> argv_s = {program};
+  argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  std::string folder = pf_ ? sjis_to_utf8(pf_->files.current_folder()) : "";
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  pid_t pid = 0;
+  int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return 63;
+  int status = 0;
+  waitpid(pid, &status, 0);
   return 0;
 }
 

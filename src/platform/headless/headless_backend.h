@@ -84,6 +84,7 @@ class HeadlessBackend : public Backend {
   bool next_action();  // false when the script is used up
   [[noreturn]] void script_fault(const std::string& why);
   std::string take_modal(const std::string& kind);
+  int run_for_real(const std::string& program, const std::vector<std::string>& args);
 
   Platform* pf_ = nullptr;
   std::vector<std::string> script_;
@@ -91,6 +92,7 @@ class HeadlessBackend : public Backend {
   std::deque<int> keys_;
   std::deque<std::string> modal_answers_;
   std::string pending_edit_;
+  bool execute_next_ = false;         // the next waited outside program really runs
   std::vector<int> pending_buttons_;  // events recorded at the next idle pass
   int wheel_ = 0;
   Win active_ = Win::Main;

@@ -502,10 +502,13 @@ int QtBackend::run_program(const std::string& program, const std::vector<std::st
     return QStandardPaths::findExecutable(prog).isEmpty();
   };
   if (missing()) return 63;
-  if (!wait) return QProcess::startDetached(prog, qargs) ? 0 : 27;
+  // Outside programs run in the program's current folder.
+  QString folder = pf_ ? to_qstring(pf_->files.current_folder()) : QString();
+  if (!wait) return QProcess::startDetached(prog, qargs, folder) ? 0 : 27;
   QProcess proc;
   proc.setProgram(prog);
   proc.setArguments(qargs);
+  if (!folder.isEmpty()) proc.setWorkingDirectory(folder);
   proc.setProcessChannelMode(QProcess::ForwardedChannels);
   proc.setInputChannelMode(QProcess::ForwardedInputChannel);
   proc.start();

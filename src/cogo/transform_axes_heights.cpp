@@ -1,0 +1,61 @@
+// Points of a list changed in place: their axes turned (a vertical plane shown in plan)
+// and their heights shifted by one amount.
+#include "cogo/transform.h"
+#include "console/prompt.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "platform/number_text.h"
+#include "points/point_list.h"
+
+namespace kal {
+
+void swap_axes(Kalvori& k) {
+  Work& w = k.work;
+  PointTable& p = k.points;
+  prompt_point_list(k);
+  const bool keep_y_as_z = float_to_int16(w.menu_k) == 3;  // "ZXY->XYZ"; "Z,X->X,Y" drops Y
+  for (double e = 0; e <= w.selection_last; ++e) {
+    const double n = p.point_selection.at(e);
+    const double x = p.point_x.at(n), y = p.point_y.at(n), z = p.point_z.at(n);
+    p.point_x.at(n) = z;
+    p.point_y.at(n) = x;
+    p.point_z.at(n) = keep_y_as_z ? y : 0;
+    k.pf.print(p.point_names.at(n), zone, n, nl);
+  }
+}
+
+[[noreturn]] void transform_heights(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  PointTable& p = k.points;
+  for (;;) {
+    pf.print("ﾍﾝｶﾝﾏｴﾉﾃﾝ+ｿｸﾃﾝ IN", nl);
+    prompt_point_list(k);
+    if (w.selection_last == -1) repeat_last_program(k);
+    double reference = p.point_selection.at(0);
+    const Sjis& reference_name = p.point_names.at(reference);
+    pf.print(print_using("&        &@Z=######.###   ﾍﾝｶﾝｺﾞ Z=",
+                         {left(reference_name, 10), mid(reference_name, 11, 6), p.point_z.at(reference)}));
+    w.help_topic = 234;
+    show_help(k);
+    w.cur_z = string_to_number(line_input(k));
+    const double shift = p.point_z.at(reference) - w.cur_z;
+    for (double e = 0; e <= w.selection_last; ++e) {
+      w.point_index = p.point_selection.at(e);
+      if (w.point_index == reference) {
+        reference = 0;  // passed over once; a later entry of it moves like the others
+        continue;
+      }
+      const Sjis& name = p.point_names.at(w.point_index);
+      pf.print(name, nl);
+      pf.fprint(5,
+                print_using("#####  &          &@ ######.###  --->  ",
+                            {w.point_index, left(name, 12), mid(name, 13, 4), p.point_z.at(w.point_index)}));
+      w.cur_z = p.point_z.at(w.point_index) - shift;
+      if (k.settings.ZD != 1) p.point_z.at(w.point_index) = w.cur_z;
+      pf.fprint(5, print_using("######.###", {w.cur_z}), nl);
+    }
+  }
+}
+
+}  // namespace kal

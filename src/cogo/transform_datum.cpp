@@ -1,0 +1,150 @@
+// The datum conversion through the outside tool: every point written to the job's
+// ".in" file, the tool run on it (or the user asked to run it by hand), its ".out" file
+// read back into X and Y and kept as the calculation book.
+//
+// The output is applied only when it was written by this run (an old ".out" is
+// deleted before the tool starts) and holds exactly one data line per point; otherwise
+// no point changes.
+#include <utility>
+#include <vector>
+
+#include "cogo/transform.h"
+#include "console/outside_programs.h"
+#include "console/prompt.h"
+#include "console/view.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "platform/number_text.h"
+#include "results/results.h"
+
+namespace kal {
+
+namespace {
+
+// The tool as programs.ini knows it.
+constexpr const char* kDatumTool = "tky2jgd.exe";
+
+void write_datum_input(Kalvori& k, const Sjis& in_path) {
+  Platform& pf = k.pf;
+  const PointTable& p = k.points;
+  pf.files.close({1});
+  if (pf.files.exists(in_path)) pf.files.kill(in_path);
+  pf.files.open(in_path, FileMode::Output, 1);
+  if (p.point_count != 0) {
+    pf.fprint(1, "#実用成果  日本測地系，ベッセル楕円体", nl);
+    pf.fprint(1, "#  X(m)       Y(m)       点名", nl);
+    for (double n = 1; n <= p.point_count; ++n)
+      pf.fprint(1,
+                print_using("#######.##### #######.##### @",
+                            {p.point_x.at(n), p.point_y.at(n), p.point_names.at(n)}),
+                nl);
+  }
+  pf.files.close({1});
+}
+
+// The text of `s` from `from` up to the next blank (or its end), and the position after it.
+Sjis word_at(const Sjis& s, std::size_t& from) {
+  std::size_t end = s.find(' ', from);
+  if (end == Sjis::npos) end = s.size();
+  Sjis word = s.substr(from, end - from);
+  from = end;
+  return word;
+}
+
+// The data lines of the tool's output, X and Y each. A line that does not begin with a
+// number other than 0 (a header or comment) is passed over. False when a data line has
+// no Y.
+bool read_datum_output(Kalvori& k, const Sjis& out_path, std::vector<std::pair<double, double>>& xy) {
+  Files& f = k.pf.files;
+  Work& w = k.work;
+  bool whole = true;
+  f.open(out_path, FileMode::Input, 1);
+  while (!f.eof(1)) {
+    w.read_line = f.line_input(1);
+    const Sjis line = sjis_ltrim(w.read_line);
+    if (string_to_number(line) == 0) continue;
+    std::size_t at = 0;
+    const double x = string_to_number(word_at(line, at));
+    while (at < line.size() && line[at] == ' ') ++at;
+    const Sjis y_text = word_at(line, at);
+    if (y_text.empty()) whole = false;
+    xy.emplace_back(x, string_to_number(y_text));
+  }
+  f.close({1});
+  return whole;
+}
+
+}  // namespace
+
+void convert_datum_external(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  PointTable& p = k.points;
+  Files& f = pf.files;
+  const Sjis base = w.data_folder + k.settings.ZA;
+  w.file_path = base;
+  f.change_directory(w.data_folder);
+  const Sjis in_path = base + ".in", out_path = base + ".out";
+  write_datum_input(k, in_path);
+  // An output left from an earlier run must never be read as this run's.
+  if (f.exists(out_path)) f.kill(out_path);
+
+  w.help_topic = 376;
+  if (!outside_program_installed(k, kDatumTool)) {
+    show_help(k);
+    pf.color(10);
+    pf.print(nl);
+    pf.print(" tky2jgd.exe が見つかりません。", nl);
+    pf.color(5);
+    pf.print("手動で立ち上げて計算してください。", nl);
+    pf.print("計算が終わったらこのｳｨﾝﾄﾞｳをｱｸﾃｨﾌﾞにしてEnterを押してください。", nl);
+    pf.color(7);
+    stop_and_wait_key(k);
+  } else {
+    windows_not_topmost(k);
+    show_help(k);
+    run_outside_program(k, kDatumTool, base, true);
+    windows_topmost(k);
+  }
+
+  // A missing output (the tool failed, or was not run) is the error of reading a file
+  // that is not open: reported, and no point has changed.
+  if (!f.exists(out_path)) throw_error(57);
+  std::vector<std::pair<double, double>> xy;
+  const bool whole = read_datum_output(k, out_path, xy);
+  if (!whole || static_cast<double>(xy.size()) != p.point_count) {
+    pf.color(10);
+    pf.print(" 変換結果の点数が合いません (出力 ",
+             sjis_trim(number_to_string(static_cast<double>(xy.size()))), " 点、登録 ",
+             sjis_trim(number_to_string(p.point_count)), " 点)", nl);
+    pf.print(" 座標は変更しません。", nl);
+    pf.color(7);
+    play_sound(k, "chord.wav");
+  } else {
+    for (std::size_t i = 0; i < xy.size(); ++i) {
+      w.point_index = static_cast<double>(i + 1);
+      p.point_x.at(w.point_index) = xy[i].first;
+      p.point_y.at(w.point_index) = xy[i].second;
+    }
+    // The tool's output becomes the calculation book; the results file stays open for
+    // the items that follow.
+    f.close({5});
+    f.copy(out_path, results_file_name(k));
+    fit_view_to_all_points(k);
+  }
+  if (!f.is_open(5)) f.open(results_file_name(k), FileMode::Append, 5);
+
+  pf.print(nl);
+  pf.print(in_path, nl);
+  pf.print(out_path, nl);
+  pf.print(" このﾌｧｲﾙを消しますか[Y,N]Y");
+  w.help_topic = 377;
+  prompt_text(k);
+  if (sjis_upper(w.input_text) != "N") {
+    f.kill(in_path);
+    f.kill(out_path);
+    play_sound(k, "recycle.wav");
+  }
+}
+
+}  // namespace kal

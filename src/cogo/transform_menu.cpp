@@ -1,0 +1,239 @@
+// The coordinate-transformation menu, the transformation between two reference lines
+// (similarity or mirror, points picked one by one or given as a list) and the start of
+// the polygonal section.
+#include "cogo/transform.h"
+#include "console/prompt.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/point_browser.h"
+#include "points/point_list.h"
+#include "points/point_pick.h"
+#include "results/results.h"
+#include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
+
+namespace kal {
+
+namespace {
+
+int menu_choice(double value) { return menu_number(float_to_int16(value)); }
+
+}  // namespace
+
+[[noreturn]] void coordinate_transformation_menu(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  // Items 2, 3, 7, 8 and 11 come back here and enter the menu anew.
+  for (;;) {
+    if (w.section_profile_mode == 1) {
+      w.section_profile_mode = 0;
+      k.settings.ZE = w.saved_ze;
+    }
+    begin_program(k);
+    pf.print(" 1:ﾉ-ﾏﾙ変換  2:Z,X->X,Y  3:ZXY->XYZ  4:多角断面  5:Ｚ変換 ", nl);
+    pf.print(" 6:ﾐﾗｰ変換   7:SIMA縦断  8:SIMA横断  9:横断変換 10:横断配置", nl);
+    pf.print("11:日本測地2000 ");
+    w.help_topic = 140;
+    prompt_number(k);
+    w.menu_k = w.input_value;
+    // A click on a menu word names the work ("1:ﾉ-ﾏﾙ変換" gives "ﾉ-ﾏﾙ変換").
+    if (!w.input_text.empty()) w.report_title = mid(w.input_copy, 3);
+    switch (menu_choice(w.menu_k)) {
+      case 1:
+      case 6:
+        transform_by_reference_lines(k);
+      case 2:
+      case 3:
+        swap_axes(k);
+        break;
+      case 4:
+        polygonal_section(k);
+      case 5:
+        transform_heights(k);
+      case 7:
+        write_sima_profile(k);
+        break;
+      case 8:
+        write_sima_cross_sections(k);
+        break;
+      case 9:
+        start_cross_section_transform(k);
+      case 10:
+        place_cross_sections(k);
+      case 11:
+        convert_datum_external(k);
+        break;
+      default:
+        go_to(Entry::FinishComputation);
+    }
+  }
+}
+
+void transform_point_plane(Kalvori& k, const ReferenceLines& l) {
+  Work& w = k.work;
+  traverse_detail::bearing_and_distance(k);
+  traverse_detail::plot_point_with_line(k);
+  double theta = w.direction_angle - l.alpha;
+  // Only the item typed as exactly 6 mirrors.
+  if (w.menu_k == 6) theta = -theta;
+  const double d = w.horizontal_distance;
+  w.cur_x = l.a2_x + l.s * d * cos_degrees(l.alpha2 + theta);
+  w.cur_y = l.a2_y + l.s * d * sin_degrees(l.alpha2 + theta);
+}
+
+void transform_point_height(Kalvori& k, const ReferenceLines& l) {
+  Work& w = k.work;
+  w.cur_z = w.found_z;
+  // In 3-D entry the heights move with the base point.
+  if (k.settings.ZE == 3) w.cur_z = round_height(k, l.a2_z + w.found_z - l.a_z);
+}
+
+namespace {
+
+// One reference line through the station set-up: base point, then a second point or a
+// typed direction (length 0).
+void ask_reference_line(Kalvori& k, const char* label, double& x, double& y, double& z, double& alpha,
+                        double& length) {
+  Work& w = k.work;
+  k.pf.print(label);
+  set_up_station(k);
+  x = w.occupied_x;
+  y = w.occupied_y;
+  z = w.occupied_z;
+  alpha = w.direction_angle;
+  length = w.horizontal_distance;
+}
+
+void transform_picked_points(Kalvori& k, const ReferenceLines& l) {
+  Work& w = k.work;
+  for (;;) {
+    get_point(k);
+    if (w.input_raw == "%") return;
+    const double kept_pick_mode = w.pick_mode;
+    transform_point_plane(k, l);
+    transform_point_height(k, l);
+    register_point(k);
+    w.pick_mode = kept_pick_mode;
+  }
+}
+
+// The list mode; `list_reply` is the last answer at the first-number prompt.
+void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  PointTable& p = k.points;
+  if (list_reply == "U") w.next_point_no = p.point_count + 1;
+  Sjis reply;
+  if (k.settings.ZD != 1) {
+    const double proposal = w.next_point_no;
+    pf.print("ｼｮﾃﾝﾄｳﾛｸ[U,L,N] No. ", proposal);
+    w.help_topic = 309;
+    prompt_text(k);
+    reply = sjis_upper(w.input_text);
+    if (reply == "N") {
+      list_reply = reply;
+      return;
+    }
+    if (reply == "L") {
+      browse_points(k);
+      w.next_point_no = w.direction_angle;
+    } else if (!reply.empty() && reply != "U") {
+      w.next_point_no = w.input_value;
+    }
+    // A number outside the table would store into no point (or into slot 0).
+    if (reply != "U" && (w.next_point_no < 1 || w.next_point_no > p.point_capacity)) throw_error(9);
+  }
+  list_reply = reply;
+  pf.print(nl);
+  prompt_point_list(k);
+  for (double e = 0; e <= w.selection_last; ++e) {
+    w.point_index = p.point_selection.at(e);
+    w.found_z = p.point_z.at(w.point_index);
+    w.cur_x = p.point_x.at(w.point_index);
+    w.cur_y = p.point_y.at(w.point_index);
+    w.input_text = p.point_names.at(w.point_index);
+    w.point_code_text = p.point_codes.at(w.point_index);
+    transform_point_plane(k, l);
+    transform_point_height(k, l);
+    if (list_reply == "U") w.next_point_no = w.point_index;
+    w.last_point = w.next_point_no;
+    pf.print(w.next_point_no, w.input_text, nl);
+    show_point_on_screen(k);
+    store_point_at_next(k);
+  }
+}
+
+}  // namespace
+
+[[noreturn]] void transform_by_reference_lines(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  ReferenceLines l;
+  Sjis list_reply;
+  for (;;) {
+    ask_reference_line(k, "ﾍﾝｶﾝﾏｴ ", l.a_x, l.a_y, l.a_z, l.alpha, l.length);
+    w.field_book_index = 1;
+    ask_reference_line(k, "ﾍﾝｶﾝｺﾞ ", l.a2_x, l.a2_y, l.a2_z, l.alpha2, l.length2);
+    w.occupied_x = l.a_x;
+    w.occupied_y = l.a_y;
+    l.s = l.length != 0 ? l.length2 / l.length : 1;
+    pf.print("ﾊﾞｲﾘﾂ=", l.s, " ");
+    w.help_topic = 141;
+    prompt_text(k);
+    if (!w.input_text.empty()) l.s = w.input_value;
+    bool new_lines = false;
+    while (!new_lines) {
+      pf.print(" 1:ﾚﾝｿﾞｸ  2:ｷﾘｶｴ  3:ﾀﾝﾄﾞｸ  ENT:END ");
+      w.help_topic = 142;
+      prompt_number(k);
+      switch (menu_choice(w.input_value)) {
+        case 1:
+          transform_picked_points(k, l);
+          break;
+        case 2:
+          new_lines = true;
+          break;
+        case 3:
+          transform_point_list(k, l, list_reply);
+          break;
+        default:
+          repeat_last_program(k);
+      }
+    }
+  }
+}
+
+void ask_start_point_number(Kalvori& k) {
+  Work& w = k.work;
+  if (k.settings.ZD == 1) return;
+  w.reg_start_no = w.next_point_no;
+  k.pf.print("始点登録[L,N] No. ", w.next_point_no);
+  w.help_topic = 21;
+  prompt_text(k);
+  Sjis answer = sjis_upper(w.input_text);
+  if (answer == "N") repeat_last_program(k);
+  if (answer == "L") {
+    browse_points(k);
+    w.reg_start_no = w.direction_angle;
+  } else if (!answer.empty()) {
+    w.reg_start_no = w.input_value;
+  }
+  if (w.reg_start_no < 1 || w.reg_start_no > k.points.point_capacity) throw_error(9);
+}
+
+[[noreturn]] void polygonal_section(Kalvori& k) {
+  Work& w = k.work;
+  w.saved_ze = k.settings.ZE;
+  k.settings.ZE = 3;
+  w.section_profile_mode = 1;
+  ask_start_point_number(k);
+  w.reg_point_no = w.reg_start_no;
+  w.first_attribute_point = w.reg_start_no;
+  w.first_line_record = k.lines.line_vertex_count;
+  // The open reverse traverse in profile mode takes the section from here.
+  open_reverse_traverse(k);
+}
+
+}  // namespace kal

@@ -1,0 +1,244 @@
+// Cross sections: surveyed points measured along and across a base line and stored as
+// section points (height as X, distance along as Y), each section placed above the
+// last; converted sections moved by a stepped amount; the base line itself and the
+// return to the menu that called a base-line operation.
+#include "cogo/transform.h"
+#include "console/prompt.h"
+#include "console/view.h"
+#include "frame/frame.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/auto_names.h"
+#include "points/point_list.h"
+#include "points/point_pick.h"
+#include "results/results.h"
+#include "station/local_axes.h"
+#include "traverse/traverse.h"
+
+namespace kal {
+
+[[noreturn]] void start_cross_section_transform(Kalvori& k) {
+  TransformState& t = k.transform;
+  t.section_zx_to_xy = 1;
+  t.section_pitch = 0;
+  t.section_dh = 0;
+  cross_section_transform_menu(k);
+}
+
+[[noreturn]] void cross_section_transform_menu(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  for (;;) {
+    w.return_menu_selector = 1;
+    w.guide_input_flag = 1;
+    w.occupied_x = w.local_origin_x;
+    w.occupied_y = w.local_origin_y;
+    w.local_chainage_offset = 0;
+    w.local_curve_radius = 0;
+    draw_direction_guide(k);
+    k.settings.ZD = 3;
+    pf.print(nl);
+    pf.print(" 1:基準設定  2:方向変更  3:基点移動  4:属性変更  5:変換開始 ");
+    w.help_topic = 146;
+    prompt_number(k);
+    w.menu_k = w.input_value;
+    switch (menu_number(float_to_int16(w.menu_k))) {
+      case 1:
+        set_base_line(k);
+      case 2:
+        rotate_base_line(k);
+      case 3:
+        move_base_point(k);
+      case 4:
+        set_section_attributes(k);
+        break;
+      case 5:
+        transform_cross_sections(k);
+        break;
+      default:
+        k.settings.ZD = 2;
+        go_to(Entry::FinishComputation);
+    }
+  }
+}
+
+void set_section_attributes(Kalvori& k) {
+  Work& w = k.work;
+  TransformState& t = k.transform;
+  k.pf.print("ZX->XY[0,1]", t.section_zx_to_xy);
+  w.help_topic = 147;
+  prompt_number(k);
+  if (!w.input_text.empty()) t.section_zx_to_xy = w.input_value;
+  if (t.section_zx_to_xy == 0) return;
+  k.pf.print("配置ﾋﾟｯﾁ= ", t.section_pitch);
+  w.help_topic = 143;
+  prompt_number(k);
+  if (!w.input_text.empty()) t.section_pitch = w.input_value;
+}
+
+namespace {
+
+// The point in hand stored as point n with the name and code text of point `source`.
+void store_section_point(Kalvori& k, double n, double source, double x, double y, double z) {
+  PointTable& p = k.points;
+  const Sjis name = p.point_names.at(source);
+  const Sjis code = p.point_codes.at(source);
+  p.point_names.set(static_cast<long>(n), name);
+  p.point_x.at(n) = x;
+  p.point_y.at(n) = y;
+  p.point_z.at(n) = z;
+  p.point_codes.at(n) = code;
+  if (n > p.point_count) p.point_count = n;
+}
+
+// "&      &@": a name in 8 columns, then its characters 9 to 16.
+Sjis name_field(const Sjis& name) { return print_using("&      &@", {left(name, 8), mid(name, 9, 8)}); }
+
+}  // namespace
+
+void transform_cross_sections(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  PointTable& p = k.points;
+  TransformState& t = k.transform;
+  if (t.section_dh != 0) {
+    pf.print("配置 DH=", t.section_dh);
+    w.help_topic = 143;
+    prompt_number(k);
+    if (!w.input_text.empty()) t.section_dh = w.input_value;
+  }
+  const Sjis& base_name = p.point_names.at(w.station_point_no);
+  pf.fprint(5,
+            print_using("     &      &@  X=#######.###  Y=#######.###",
+                        {left(base_name, 8), mid(base_name, 9, 8), w.local_origin_x, w.local_origin_y}),
+            nl);
+  w.angle_deg = w.local_rotation;
+  angle_to_dms_text(k);
+  pf.fprint(5,
+            print_using("               A=&         &  H=#######.###",
+                        {w.angle_text, p.point_z.at(w.station_point_no)}),
+            nl);
+  for (;;) {
+    draw_direction_guide(k);
+    prompt_point_list(k);
+    if (w.selection_last == -1) {
+      pf.fprint(5, "_", nl);
+      t.section_dh += t.section_pitch;
+      return;
+    }
+    ask_start_number(k);
+    w.next_point_no = w.point_index;
+    if (w.next_point_no < 1) throw_error(9);
+    pf.fprint(5, nl);
+    for (double e = 0; e <= w.selection_last; ++e) {
+      const double source = p.point_selection.at(e);
+      w.last_point = source;
+      w.cur_x = p.point_x.at(source);
+      w.cur_y = p.point_y.at(source);
+      w.cur_z = p.point_z.at(source);
+      w.input_text = p.point_names.at(source);
+      convert_to_local(k);  // cur_x along the base line, cur_y to its right
+      const double n = w.next_point_no;
+      store_section_point(k, n, source, w.cur_x, w.cur_y, w.cur_z);
+      play_sound(k, "start.wav");
+      if (t.section_zx_to_xy == 1) {
+        store_section_point(k, n, source, w.cur_z, w.cur_x, 0);
+        w.cur_y = w.cur_z;
+        w.cur_z = 0;
+        w.read_line = "L=";
+        w.y_text = "H=";
+        pf.fprint(5, "     " + name_field(w.input_text));
+        print_result_columns_keep_labels(k);
+      } else {
+        print_result_line(k);
+        set_coordinate_labels(k);
+      }
+      pf.print(name_field(w.input_text), " ");
+      print_point_screen_line(k);
+      p.point_x.at(n) += t.section_dh;
+      w.next_point_no = n + 1;
+    }
+  }
+}
+
+[[noreturn]] void place_cross_sections(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  PointTable& p = k.points;
+  pf.print("ｲﾄﾞｳﾋﾟｯﾁ=");
+  w.help_topic = 143;
+  prompt_number(k);
+  const double pitch = w.input_value;
+  double shift = pitch;
+  for (;;) {
+    pf.print("ｲﾄﾞｳDH=", shift);
+    w.help_topic = 145;
+    prompt_number(k);
+    if (!w.input_text.empty()) shift = w.input_value;
+    prompt_point_list(k);
+    if (w.selection_last == -1) go_to(Entry::FinishComputation);
+    for (double e = 0; e <= w.selection_last; ++e) {
+      const double n = p.point_selection.at(e);
+      p.point_x.at(n) += shift;
+      pf.print(p.point_names.at(n), zone, n, nl);
+    }
+    shift += pitch;
+  }
+}
+
+[[noreturn]] void set_base_line(Kalvori& k) {
+  Work& w = k.work;
+  set_up_station(k);
+  w.local_origin_x = w.occupied_x;
+  w.local_origin_y = w.occupied_y;
+  w.local_rotation = w.direction_angle;
+  k.pf.print("ｼﾌﾄ L= 0 ");
+  w.help_topic = 134;
+  prompt_coordinate_value(k);
+  w.horizontal_distance = w.input_value;
+  w.leg_direction = w.direction_angle;
+  compute_polar_point(k);
+  w.occupied_x = w.cur_x;
+  w.occupied_y = w.cur_y;
+  set_local_axes(k);
+  return_to_calling_menu(k);
+}
+
+[[noreturn]] void rotate_base_line(Kalvori& k) {
+  Work& w = k.work;
+  w.direction_angle = w.local_rotation;
+  k.pf.print("ｶｲﾃﾝｶｸ= ");
+  w.help_topic = 135;
+  prompt_angle(k);
+  w.local_rotation = w.direction_angle + dms_to_degrees(w.input_value);
+  return_to_calling_menu(k);
+}
+
+[[noreturn]] void move_base_point(Kalvori& k) {
+  Work& w = k.work;
+  w.live_area_mode = 1;
+  k.pf.print("移動基準", nl);
+  get_point(k);
+  w.local_origin_x = w.cur_x;
+  w.local_origin_y = w.cur_y;
+  w.station_point_no = w.last_point;
+  redraw_view(k);
+  w.live_area_mode = 0;
+  return_to_calling_menu(k);
+}
+
+[[noreturn]] void return_to_calling_menu(Kalvori& k) {
+  switch (float_to_int16(k.work.return_menu_selector)) {
+    case 1:
+      go_to(Entry::CrossSectionMenu);
+    case 3:
+      various_traverse_menu(k);
+    case 4:
+      go_to(Entry::RepeatLastProgram);
+    default:
+      // 2, the parcel division, comes with the area program's later version.
+      go_to(Entry::FinishComputation);
+  }
+}
+
+}  // namespace kal

@@ -1,0 +1,123 @@
+// The SIMA longitudinal-profile and cross-section files: listed points written as
+// profile records (H01) and, section by section, as a centre point (I01) and its
+// section points (I02), each list sorted by Y unless the user says not to.
+#include "cogo/transform.h"
+#include "console/prompt.h"
+#include "frame/frame.h"
+#include "platform/number_text.h"
+#include "points/file_dialogs.h"
+#include "points/point_file_menu.h"
+#include "points/point_list.h"
+#include "results/results.h"
+
+namespace kal {
+
+void sort_list_by_y(Kalvori& k, double from) {
+  PointTable& p = k.points;
+  const double last = k.work.selection_last;
+  if (sjis_upper(k.transform.sima_sort_answer) == "N") return;
+  auto& list = p.point_selection;
+  for (double i = from; i <= last - 1; ++i) {
+    for (double j = i + 1; j <= last; ++j) {
+      // Equal Y exchanges too: the order of equal points follows from this procedure.
+      if (p.point_y.at(list.at(i)) >= p.point_y.at(list.at(j))) std::swap(list.at(i), list.at(j));
+    }
+  }
+}
+
+namespace {
+
+// The name field of a record: the name without its leading blanks.
+Sjis record_name(const Kalvori& k, double n) { return sjis_ltrim(k.points.point_names.at(n)); }
+
+void ask_sort(Kalvori& k) {
+  k.pf.print("ソートしますか[Y,N]Y ");
+  k.work.help_topic = 17;
+  prompt_text(k);
+  k.transform.sima_sort_answer = k.work.input_text;
+}
+
+// The file written, closed, and the results file open again for the items that follow
+// (the menu's other items write result lines).
+void close_sima_file(Kalvori& k) {
+  Files& f = k.pf.files;
+  f.close({1});
+  if (!f.is_open(5)) f.open(results_file_name(k), FileMode::Append, 5);
+}
+
+// The cross-section part, from the sort question on, into the open channel 1.
+void write_cross_section_part(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  PointTable& p = k.points;
+  ask_sort(k);
+  pf.print("横断入力", nl);
+  pf.fprint(1, "Z00,/  横断面  /", nl);
+  pf.fprint(1, "I00,,,", nl);
+  for (;;) {
+    pf.print("中心測点＋横断測点", nl);
+    prompt_point_list(k);
+    sort_list_by_y(k, 1);
+    if (w.selection_last == -1) break;
+    const double centre = p.point_selection.at(0);
+    pf.fprint(1,
+              print_using(
+                  "I01,&              &,######.### ,######.### ,######.### ,",
+                  {record_name(k, centre), p.point_y.at(centre), p.point_x.at(centre), p.point_z.at(centre)}),
+              nl);
+    for (double e = 1; e <= w.selection_last; ++e) {
+      const double n = p.point_selection.at(e);
+      pf.fprint(1,
+                print_using("I02,&              &,######.### ,######.### ,",
+                            {record_name(k, n), p.point_y.at(n), p.point_x.at(n)}),
+                nl);
+    }
+  }
+  pf.fprint(1, "I99,", nl);
+  close_sima_file(k);
+}
+
+}  // namespace
+
+void write_sima_profile(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  PointTable& p = k.points;
+  w.file_extension = ".SIM";
+  choose_save_file(k);
+  if (w.file_path.empty()) repeat_last_program(k);
+  pf.print("縦断入力", nl);
+  ask_sort(k);
+  select_points_for_output(k);
+  sort_list_by_y(k, 0);
+  pf.fprint(1, "G00,02,", k.settings.ZA, ",", nl);
+  pf.fprint(1, "Z00,/  縦断面  /", nl);
+  pf.fprint(1, "H00,,,", nl);
+  for (double e = 0; e <= w.selection_last; ++e) {
+    const double n = p.point_selection.at(e);
+    pf.fprint(1,
+              print_using("H01,&              &,######.### ,######.### ,#####.### ,1,",
+                          {record_name(k, n), p.point_y.at(n), p.point_x.at(n), p.point_z.at(n)}),
+              nl);
+  }
+  pf.fprint(1, "H99,", nl);
+  pf.print("横断面SIMAへ行きますか[Y,N]Y ");
+  w.help_topic = 17;
+  prompt_text(k);
+  if (sjis_upper(w.input_text) == "N") {
+    close_sima_file(k);
+    return;
+  }
+  write_cross_section_part(k);
+}
+
+void write_sima_cross_sections(Kalvori& k) {
+  Work& w = k.work;
+  w.file_extension = ".SIM";
+  choose_save_file(k);
+  if (w.file_path.empty()) repeat_last_program(k);
+  open_output_file(k);
+  write_cross_section_part(k);
+}
+
+}  // namespace kal

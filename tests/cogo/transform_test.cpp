@@ -1,0 +1,262 @@
+// The coordinate-transformation menu's items that change points in place or write
+// files: axis swaps, the height shift, the cross sections along a base line and their
+// placing, the SIMA section files and the 3-D entry forced by the polygonal section.
+#include "cogo/transform.h"
+
+#include "cogo/cogo_fixture.h"
+#include "results/finish.h"
+
+namespace kal {
+namespace {
+
+using test::contains;
+
+struct Transform : test::CogoFixture {
+  // Runs the menu, entering the cross-section menu again when a base-line operation
+  // goes back to it; returns the re-entry point it left for.
+  Entry run() {
+    bool cross_sections = false;
+    for (;;) {
+      try {
+        if (cross_sections) cross_section_transform_menu(p->k);
+        else coordinate_transformation_menu(p->k);
+      } catch (const Jump& j) {
+        if (j.to != Entry::CrossSectionMenu) return j.to;
+        cross_sections = true;
+      } catch (const EndProgram&) {
+        return Entry::MainMenu;
+      }
+    }
+  }
+};
+
+// A line along X from (0, 0) onto the same line moved to (100, 100): a pure shift, so the
+// mirror about the line shows plainly; with 3-D entry the heights follow the base points.
+TEST_F(Transform, ReferenceLinesMirrorOnlyForSixAndCarryHeightsIn3D) {
+  struct Case {
+    const char* item;
+    double ze;
+    double x, y, z;
+  };
+  const Case cases[] = {
+      {"1", 3, 105, 105, 5.5},
+      {"6", 0, 105, 95, 3},
+      // 6.3 runs item 6 (each set-up storing itself as the saved station) but does not
+      // mirror.
+      {"6.3", 0, 105, 105, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const bool eccentric = std::string(c.item).find('.') != std::string::npos;
+    std::vector<std::string> s = {"answer " + std::string(c.item), "answer 1", "answer 2"};
+    if (eccentric) s.push_back("answer");  // the instrument height
+    s.insert(s.end(), {"answer 3", "answer 4"});
+    if (eccentric) s.push_back("answer");
+    s.insert(s.end(), {"answer", "answer 3", "answer", "answer 5", "answer", "answer"});
+    Kalvori& k = start(s);
+    k.settings.ZE = c.ze;
+    set_point(1, "A1", 0, 0, 10);
+    set_point(2, "B1", 10, 0, 0);
+    set_point(3, "C1", 100, 100, 12.5);
+    set_point(4, "D1", 110, 100, 0);
+    set_point(5, "K1", 5, 5, 3);
+    EXPECT_EQ(run(), Entry::FinishComputation);
+    // A bearing along an axis carries the arc cosine's 0.65 seconds, which the mirror
+    // doubles: 7 m from the base point that is 0.05 mm.
+    expect_point(6, "K1", c.x, c.y, c.z, 1e-4);
+  }
+}
+
+TEST_F(Transform, AxisSwapsTurnTheListedPointsInPlace) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+    double x, y, z;
+  };
+  const Case cases[] = {
+      {"Z,X->X,Y", {"answer 2", "answer 1", "answer"}, 3, 1, 0},
+      {"ZXY->XYZ", {"answer 3", "answer 1", "answer"}, 3, 1, 2},
+      {"listed twice", {"answer 3", "answer 1", "answer 1", "answer"}, 2, 3, 1},
+      {"three times over",
+       {"answer 3", "answer 1", "answer", "answer 3", "answer 1", "answer", "answer 3", "answer 1", "answer"},
+       1,
+       2,
+       3},
+      {"empty list", {"answer 3", "answer"}, 1, 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto s = c.script;
+    s.push_back("answer");
+    start(s);
+    set_point(1, "P1", 1, 2, 3);
+    EXPECT_EQ(run(), Entry::FinishComputation);
+    expect_point(1, "P1", c.x, c.y, c.z);
+  }
+}
+
+TEST_F(Transform, HeightShiftMovesTheOthersByTheReferencePointsChange) {
+  for (double zd : {2, 1}) {
+    SCOPED_TRACE(zd);
+    // H5 is to read 12.5: the others rise by 2.5; H5 itself stays where it is first
+    // listed and moves like the others where it is listed again; H8 is not listed.
+    Kalvori& k = start(
+        {"answer 5", "answer 5", "answer 6", "answer 7", "answer 5", "answer", "answer 12.5", "answer"});
+    k.settings.ZD = zd;
+    set_point(5, "H5", 0, 0, 10);
+    set_point(6, "H6", 0, 0, 11);
+    set_point(7, "H7", 0, 0, 12);
+    set_point(8, "H8", 0, 0, 13);
+    // The empty list restarts the program chosen last (none here).
+    EXPECT_EQ(run(), Entry::FinishComputation);
+    const bool stored = zd != 1;
+    expect_point(5, "H5", 0, 0, stored ? 12.5 : 10);
+    expect_point(6, "H6", 0, 0, stored ? 13.5 : 11);
+    expect_point(7, "H7", 0, 0, stored ? 14.5 : 12);
+    expect_point(8, "H8", 0, 0, 13);
+    EXPECT_TRUE(contains(screen(), "H5        Z=    10.000   ﾍﾝｶﾝｺﾞ Z=? 12.5")) << screen();
+    // Number, name in 12 columns, old and new height.
+    EXPECT_EQ(results(),
+              "    6  H6               11.000  --->      13.500\r\n"
+              "    7  H7               12.000  --->      14.500\r\n"
+              "    5  H5               10.000  --->      12.500\r\n");
+  }
+}
+
+TEST_F(Transform, CrossSectionsAlongABaseLineAreStoredAsHeightAndDistance) {
+  Kalvori& k = start({
+      "answer 9",
+      // Base point 1 with a typed direction of 90 degrees (east), no shift, no turn.
+      "answer 1",
+      "answer 1",
+      "answer",
+      "answer 90",
+      "answer",
+      "answer",
+      // Height as X: point 2 stored as point 3.
+      "answer 5",
+      "answer 2",
+      "answer",
+      "answer",
+      "answer",
+      // Pitch 20: the next section (point 4) is still at 0, the one after it 20 higher.
+      "answer 4",
+      "answer",
+      "answer 20",
+      "answer 5",
+      "answer 2",
+      "answer",
+      "answer",
+      "answer",
+      // Distance along as X: point 5 at 20 + 30, 5 to the right, its height kept.
+      "answer 4",
+      "answer 0",
+      "answer 5",
+      "answer",
+      "answer 2",
+      "answer",
+      "answer",
+      "answer",
+      // Leaving the menu.
+      "answer",
+  });
+  set_point(1, "BS", 100, 100, 7);
+  set_point(2, "S1", 95, 130, 12);
+  EXPECT_EQ(run(), Entry::FinishComputation);
+  expect_point(3, "S1", 12, 30, 0);
+  expect_point(4, "S1", 12, 30, 0);
+  expect_point(5, "S1", 50, 5, 12);
+  EXPECT_EQ(k.settings.ZD, 2);
+  EXPECT_TRUE(contains(screen(), "配置 DH= 20 ? ")) << screen();
+  std::string r = results();
+  EXPECT_TRUE(contains(r,
+                       "     BS        X=    100.000  Y=    100.000\r\n"
+                       "               A=   90-00-00  H=      7.000\r\n"
+                       "\r\n"
+                       "     S1        L=     30.000  H=     12.000\r\n"
+                       "_\r\n"))
+      << r;
+  // The distance-along layout prints the usual result line in local coordinates.
+  EXPECT_TRUE(contains(r, "   2 S1        X=     30.000  Y=      5.000  Z=     12.000\r\n_\r\n")) << r;
+}
+
+TEST_F(Transform, PlacingSectionsStepsTheShift) {
+  start({"answer 10", "answer 10", "answer", "answer 1", "answer", "answer", "answer 1", "answer", "answer",
+         "answer 1", "answer", "answer", "answer"});
+  set_point(1, "S1", 5, 0, 0);
+  EXPECT_EQ(run(), Entry::FinishComputation);
+  expect_point(1, "S1", 5 + 10 + 20 + 30, 0, 0);
+}
+
+// The SIMA section file: profile records sorted by Y, then the cross sections.
+TEST_F(Transform, SimaProfileAndCrossSections) {
+  struct Case {
+    const char* sort;
+    std::string profile;
+  };
+  const Case cases[] = {
+      {"",
+       "H01,N1              ,    10.000 ,     1.000 ,    0.100 ,1,\r\n"
+       "H01,N2              ,    20.000 ,     2.000 ,    0.200 ,1,\r\n"
+       "H01,N3              ,    30.000 ,     3.000 ,    0.300 ,1,\r\n"},
+      {"n",
+       "H01,N3              ,    30.000 ,     3.000 ,    0.300 ,1,\r\n"
+       "H01,N1              ,    10.000 ,     1.000 ,    0.100 ,1,\r\n"
+       "H01,N2              ,    20.000 ,     2.000 ,    0.200 ,1,\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sort);
+    const std::string sort = std::string("answer ") + c.sort;
+    Kalvori& k = start({"answer 7", "dialog sec.SIM", sort, "answer 3", "answer 1", "answer 2", "answer",
+                        // On to the cross sections: a centre alone, then a centre with two points.
+                        "answer", sort, "answer 4", "answer", "answer 1", "answer 3", "answer 5", "answer",
+                        "answer", "answer"});
+    set_point(1, "N1", 1, 10, 0.1);
+    set_point(2, "N2", 2, 20, 0.2);
+    set_point(3, "N3", 3, 30, 0.3);
+    set_point(4, " 4", 4, 40, 0.4);
+    set_point(5, "N5", 5, -5, 0.5);
+    EXPECT_EQ(run(), Entry::FinishComputation);
+    const auto path = p->home.path() / "sec.SIM";
+    EXPECT_EQ(test::read_file(path),
+              "G00,02,sec,\r\n"
+              "Z00,/  縦断面  /\r\n"
+              "H00,,,\r\n" +
+                  c.profile +
+                  "H99,\r\n"
+                  "Z00,/  横断面  /\r\n"
+                  "I00,,,\r\n"
+                  "I01,4               ,    40.000 ,     4.000 ,     0.400 ,\r\n"
+                  "I01,N1              ,    10.000 ,     1.000 ,     0.100 ,\r\n" +
+                  (c.sort[0] ? std::string("I02,N3              ,    30.000 ,     3.000 ,\r\n"
+                                           "I02,N5              ,    -5.000 ,     5.000 ,\r\n")
+                             : std::string("I02,N5              ,    -5.000 ,     5.000 ,\r\n"
+                                           "I02,N3              ,    30.000 ,     3.000 ,\r\n")) +
+                  "I99,\r\n");
+    // The results file is open again for the items that follow.
+    EXPECT_TRUE(k.pf.files.is_open(5));
+  }
+}
+
+TEST_F(Transform, ThreeDimensionalEntryForcedByThePolygonalSectionIsGivenBack) {
+  // Broken off at its first point, then left at the end-of-computation point.
+  Kalvori& k = start({"answer 4", "answer", "answer"});
+  k.settings.ZE = 2;
+  EXPECT_EQ(run(), Entry::RepeatLastProgram);
+  EXPECT_EQ(k.settings.ZE, 3);
+  try {
+    finish_computation(k);
+  } catch (const Jump&) {
+  } catch (const EndProgram&) {
+  }
+  EXPECT_EQ(k.settings.ZE, 2);
+  // "N" at the start number starts the program again, whose menu gives it back.
+  Kalvori& k2 = start({"answer 4", "answer N", "answer"});
+  k2.settings.ZE = 1;
+  k2.work.last_program = 7;
+  EXPECT_EQ(run(), Entry::FinishComputation);
+  EXPECT_EQ(k2.settings.ZE, 1);
+}
+
+}  // namespace
+}  // namespace kal

@@ -1,0 +1,159 @@
+// Whole sessions of the coordinate-transformation program (program 7 of the main menu)
+// on a job read at start: the similarity and mirror transformations between two
+// reference lines, checked against the four-parameter formula worked out here, and the
+// datum conversion through a stand-in tool that the session really runs.
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <cstdio>
+#include <filesystem>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+using Z = std::complex<double>;  // X (north) + i Y (east): bearings turn clockwise as arguments
+
+// A point-file line: the name in 16 columns, X, Y, Z with four decimals, the code.
+std::string prn_line(const std::string& name, Z p, double z, const std::string& code = "") {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%-16s%14.4f%14.4f%14.4f %s\r\n", name.c_str(), p.real(), p.imag(), z,
+                code.c_str());
+  return buf;
+}
+
+struct TransformSession : ::testing::Test {
+  test::TempDir home;
+  fs::path job = home.path() / "job.PRN";
+  std::string saved = (home.path() / "out.PRN").string();
+  // Saving every point as out.PRN from the main menu.
+  std::vector<std::string> save_points() const {
+    return {"answer 5", "answer 4", "answer 1", "dialog " + saved};
+  }
+  test::SessionResult run(std::vector<std::string> script) {
+    return test::run_session(script, home, home.path(), {job.string()});
+  }
+};
+
+TEST_F(TransformSession, SimilarityAndMirrorFollowTheFourParameterFormula) {
+  const Z a{100, 200}, b{180, 260}, c{50, 50}, d{50, 250}, k1{130, 210}, k2{90, 300};
+  test::write_file(job, prn_line("A1", a, 0) + prn_line("B1", b, 0) + prn_line("C1", c, 0) +
+                            prn_line("D1", d, 0) + prn_line("K1", k1, 0) + prn_line("K2", k2, 5) +
+                            "\x1a\r\n");
+  std::vector<std::string> s = {
+      // Similarity, A1-B1 (100 m) onto C1-D1 (200 m): the proposed scale 2 taken; the
+      // list stored from the proposed number 7.
+      "answer 7", "answer 1", "answer A1", "answer B1", "answer C1", "answer D1", "answer", "answer 3",
+      "answer", "answer K1", "answer K2", "answer", "answer",
+      // Mirror: the same lines, K1 (point 5, its name now taken twice) picked and
+      // registered as M1 at number 9.
+      "answer 6", "answer A1", "answer B1", "answer C1", "answer D1", "answer", "answer 1", "answer 5",
+      "answer M1", "answer", "answer", "answer",
+      // Mirror again as a list stored back under the points' own numbers.
+      "answer 6", "answer A1", "answer B1", "answer C1", "answer D1", "answer", "answer 3", "answer U",
+      "answer 6", "answer", "answer", "answer", "answer"};
+  auto save = save_points();
+  s.insert(s.end(), save.begin(), save.end());
+  auto r = run(s);
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  // Four parameters from the two lines: X' + iY' = (a + ib)(X + iY) + (c + id) with
+  // a + ib = (D - C) / (B - A); the mirror takes the conjugate of the point and
+  // (D - C) / conj(B - A).
+  const Z rot = (d - c) / (b - a), shift = c - rot * a;
+  auto similar = [&](Z p) { return rot * p + shift; };
+  const Z mrot = (d - c) / std::conj(b - a);
+  auto mirrored = [&](Z p) { return c + mrot * std::conj(p - a); };
+  EXPECT_EQ(test::read_file(saved),
+            prn_line("A1", a, 0) + prn_line("B1", b, 0) + prn_line("C1", c, 0) + prn_line("D1", d, 0) +
+                prn_line("K1", k1, 0) + prn_line("K2", mirrored(k2), 5) + prn_line("K1", similar(k1), 0) +
+                prn_line("K2", similar(k2), 5) + prn_line("M1", mirrored(k1), 0, "91") + "\x1a\r\n")
+      << r.transcript;
+  EXPECT_NE(r.transcript.find("ﾊﾞｲﾘﾂ= 2  "), std::string::npos) << r.transcript;
+}
+
+// The datum conversion: the job's ".in" file, the tool, and its ".out" applied only when
+// it is this run's and holds one line per point.
+TEST_F(TransformSession, DatumConversionThroughTheOutsideTool) {
+  struct P {
+    const char* name;
+    Z xy;
+    double z;
+  };
+  const P points[] = {
+      {"A1", {-1234.5678, 2000.25}, 3}, {"測点2", {10, -20.5}, 0}, {"C1", {0.5, 0.1235}, 7.5}};
+  std::string original, converted,
+      in_expected = "#実用成果  日本測地系，ベッセル楕円体\r\n#  X(m)       Y(m)       点名\r\n";
+  for (const P& p : points) {
+    original += prn_line(p.name, p.xy, p.z);
+    // The stand-in adds 0.5 to X and takes 0.25 from Y; the height moves in the first
+    // case only, where A1 is raised by 1 afterwards.
+    converted += prn_line(p.name, p.xy + Z{0.5, -0.25}, p.z + (p.name == std::string("A1") ? 1 : 0));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%13.5f %13.5f ", p.xy.real(), p.xy.imag());
+    in_expected += buf + std::string(p.name) + "\r\n";
+  }
+  original += "\x1a\r\n";
+  converted += "\x1a\r\n";
+  const std::string tool = KALVORI_FAKE_DATUM_TOOL;
+  struct Case {
+    const char* what;
+    std::string programs_ini;  // the TKY2JGD.EXE line
+    std::vector<std::string> script;
+    const std::string& expected_points;
+    std::string expected_text;
+    bool out_left;
+  };
+  const Case cases[] = {
+      // After the conversion the results file takes the next item's lines: A1 raised by
+      // the height shift that makes C1 8.5.
+      {"converted, files kept",
+       "TKY2JGD.EXE=" + tool,
+       {"answer 7", "execute", "answer 11", "answer n", "answer 5", "answer C1", "answer A1", "answer",
+        "answer 8.5", "answer", "answer", "answer"},
+       converted,
+       "",
+       true},
+      {"tool missing, an old output left from before",
+       "TKY2JGD.EXE=",
+       {"answer 7", "answer 11", "key Enter", "answer"},
+       original,
+       " tky2jgd.exe が見つかりません。",
+       false},
+      {"tool leaves a point out",
+       "TKY2JGD.EXE=" + tool + " --drop-last",
+       {"answer 7", "execute", "answer 11", "answer n", "answer"},
+       original,
+       " 変換結果の点数が合いません (出力 2 点、登録 3 点)",
+       true},
+      {"tool writes nothing",
+       "TKY2JGD.EXE=" + tool + " --none",
+       {"answer 7", "execute", "answer 11", "answer"},
+       original,
+       "行でエラー",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::write_file(job, original);
+    test::write_file(home.path() / "windows" / "programs.ini", c.programs_ini + "\n");
+    // An output of an earlier run with numbers that must never reach the points.
+    test::write_file(home.path() / "job.out", "1.0 2.0 A1\r\n3.0 4.0 B1\r\n5.0 6.0 C1\r\n");
+    fs::remove(saved);
+    auto script = c.script;
+    auto save = save_points();
+    script.insert(script.end(), save.begin(), save.end());
+    auto r = run(script);
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_EQ(test::read_file(saved), c.expected_points) << r.transcript;
+    if (!c.expected_text.empty()) {
+      EXPECT_NE(r.transcript.find(c.expected_text), std::string::npos) << r.transcript;
+    }
+    EXPECT_EQ(test::read_file(home.path() / "job.in"), in_expected);
+    EXPECT_EQ(fs::exists(home.path() / "job.out"), c.out_left);
+  }
+}
+
+}  // namespace
+}  // namespace kal

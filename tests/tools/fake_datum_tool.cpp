@@ -1,0 +1,39 @@
+// A stand-in for the datum-conversion tool, for the tests: reads BASE.in and writes
+// BASE.out with every point shifted by a fixed amount (X + 0.5, Y - 0.25), after two
+// comment lines. Options before BASE: --drop-last leaves the last point out, --none
+// writes no output at all.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+int main(int argc, char** argv) {
+  bool drop_last = false;
+  std::string base;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--none") return 0;
+    if (a == "--drop-last") {
+      drop_last = true;
+    } else {
+      base = a;
+    }
+  }
+  std::ifstream in(base + ".in", std::ios::binary);
+  if (!in) return 1;
+  std::string out_text = "# stand-in datum conversion\r\n#  X(m)  Y(m)  name\r\n";
+  std::string line, last;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    double x = 0, y = 0;
+    int used = 0;
+    if (std::sscanf(line.c_str(), "%lf %lf %n", &x, &y, &used) < 2) continue;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.5f %.5f ", x + 0.5, y - 0.25);
+    out_text += last;
+    last = std::string(buf) + line.substr(static_cast<std::size_t>(used)) + "\r\n";
+  }
+  if (!drop_last) out_text += last;
+  std::ofstream(base + ".out", std::ios::binary) << out_text;
+  return 0;
+}
