@@ -66,18 +66,21 @@ Sjis csv_cell(const Sjis& text) {
   return text;
 }
 
-}  // namespace
-
-void say_no_survey_file(Kalvori& k) {
+// A message of the table on a line of its own from column 5, and an answer waited for.
+void say_and_wait(Kalvori& k, const char* message) {
   Platform& pf = k.pf;
   pf.print(nl);
   pf.locate(5, -1);
   pf.color(10);
-  pf.print("土地調査表 K.csv がありません");
+  pf.print(message);
   pf.color(7);
   k.work.help_topic = 333;
   prompt_number(k);
 }
+
+}  // namespace
+
+void say_no_survey_file(Kalvori& k) { say_and_wait(k, "土地調査表 K.csv がありません"); }
 
 namespace {
 
@@ -154,13 +157,7 @@ bool write_land_survey_table(Kalvori& k) {
   LotTables& a = k.lots;
   Platform& pf = k.pf;
   if (cell(k, 0, 0).empty()) {
-    pf.print(nl);
-    pf.locate(5, -1);
-    pf.color(10);
-    pf.print("土地調査表が読込まれていません");
-    pf.color(7);
-    k.work.help_topic = 333;
-    prompt_number(k);
+    say_and_wait(k, "土地調査表が読込まれていません");
     return false;
   }
   pf.files.recreate(survey_csv_path(k), kCsvChannel);
