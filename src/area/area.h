@@ -12,6 +12,10 @@ namespace kal {
 // The boundary point_selection(0 .. selection_pos - 1) appended to the connection lines
 // as one run in layer 6, closed back to its first point unless lot_type is "2".
 void append_lot_boundary_lines(Kalvori& k);
+// Whether the connection lines take `vertices` more; when not, says so.
+bool area_lines_have_room(Kalvori& k, long vertices);
+// One vertex of an area line (layer 6): the point, a copy of its name, the line type.
+void append_area_line_vertex(Kalvori& k, double point, double line_type);
 
 // The parcel prompt. Accounts for the parcel just computed, lists the parcels of K.D
 // and asks for one: a parcel of the file (lot_file_mode 2, its points pending in
@@ -34,5 +38,46 @@ void print_area_sheet_dmd(Kalvori& k);
 void load_lot_file(Kalvori& k);
 // Every label into the view (called by the view's redraws).
 void plot_lot_labels(Kalvori& k);
+
+// Item 1, the Heron table: triangles by their three sides, parcel after parcel. Leaves
+// only through "Q" at the parcel number, for the end-of-computation point.
+[[noreturn]] void heron_area_table(Kalvori& k);
+// Item 2, the triangle table: bases and heights measured on a plan.
+[[noreturn]] void triangle_area_table(Kalvori& k);
+// Item 3, the coordinate triangles. Returns when the parcel prompt answers "Q".
+void coordinate_triangles(Kalvori& k);
+
+// The plain line input of the short value prompts: the prompt text, "? " and a line.
+Sjis short_answer(Kalvori& k, const char* prompt);
+// "[Q] 地番＝" and the heading line " 地番  " + the answer; "Q" leaves for the
+// end-of-computation point. A "_" line first when rows stand under the last heading.
+void input_lot_number_heading(Kalvori& k);
+// Heron's formula over the sides plot_factor, point_index, horizontal_distance with the
+// half perimeter work_w (triangle_half_perimeter): the area into point_c_y.
+void heron_area(Kalvori& k);
+// "三斜丸め" T (0 gives 100); distance_decimals := log10 T.
+void input_triangle_rounding(Kalvori& k);
+// One base x height row: base in target_height, height in occupied_x. The caller has
+// written the start of the row.
+void add_triangle_row(Kalvori& k);
+// The double area and the area of the parcel, at column totals_tab_column.
+void print_triangle_totals(Kalvori& k);
+
+// Item 9, the land-survey table K.csv. Returns to go on at the area menu.
+void land_survey_menu(Kalvori& k);
+// Item 5 of the land-survey menu: rows of K.csv by a column's value, or every parcel's
+// row in the order of the parcel file. Returns to go on at the area menu.
+void extract_land_survey_rows(Kalvori& k);
+// K.csv missing: said, and an answer waited for.
+void say_no_survey_file(Kalvori& k);
+// Switches where the table's items are shown and for which parcels.
+void land_survey_display_switch(Kalvori& k);
+// The area just computed into the measured-area cell of its parcel's row.
+void store_lot_measured_area(Kalvori& k);
+// The rows of a parcel's land-survey row into the results file, while the extraction
+// print walks the parcel file (parcel_rows_print_mode 1).
+void print_lot_table_rows(Kalvori& k, const Sjis& parcel);
+// Whether a row of the land-survey table passes the filter of lot_display_mode.
+bool survey_row_shown(const Kalvori& k, long row);
 
 }  // namespace kal

@@ -81,14 +81,20 @@ Step run_menu(Kalvori& k, bool again) {
       return Step::Menu;
     }
     case 1:
+      heron_area_table(k);
     case 2:
+      triangle_area_table(k);
     case 3:
+      coordinate_triangles(k);
+      return Step::Menu;
+    case 9:
+      land_survey_menu(k);
+      return Step::Menu;
     case 5:
     case 6:
     case 8:
-    case 9:
-      // Heron and triangle tables, coordinate triangles, division, connection lines,
-      // straight-line extension and the land-survey table come with later versions.
+      // Division, connection lines and the straight-line extension come with later
+      // versions.
       pf.print(nl, kNotYet, nl);
       return Step::MenuAgain;
     default:
@@ -179,26 +185,32 @@ Step run_next_lot(Kalvori& k) {
 
 [[noreturn]] void area_menu(Kalvori& k) { run_from(k, Step::Menu); }
 
+bool area_lines_have_room(Kalvori& k, long vertices) {
+  const LineStore& l = k.lines;
+  if (l.line_vertex_count + static_cast<double>(vertices) <= l.line_vertex_point.bound()) return true;
+  k.pf.print("結線が一杯なので面積結線に加えられません", nl);
+  return false;
+}
+
+void append_area_line_vertex(Kalvori& k, double point, double line_type) {
+  LineStore& l = k.lines;
+  l.line_vertex_count += 1;
+  double v = l.line_vertex_count;
+  l.line_vertex_point.at(v) = store_int16(point);
+  l.line_vertex_name.at(v) = k.points.point_names.at(point);
+  l.line_vertex_type.at(v) = store_int16(line_type);
+  l.line_vertex_layer.at(v) = 6;
+  l.line_vertex_arc.at(v).clear();
+}
+
 void append_lot_boundary_lines(Kalvori& k) {
   Work& w = k.work;
-  LineStore& l = k.lines;
   PointTable& p = k.points;
   long n = static_cast<long>(w.selection_pos);
   bool closed = w.lot_type != "2";
-  long needed = n + (closed ? 1 : 0);
-  if (n < 1) return;
-  if (l.line_vertex_count + needed > l.line_vertex_point.bound()) {
-    k.pf.print("結線が一杯なので面積結線に加えられません", nl);
-    return;
-  }
+  if (n < 1 || !area_lines_have_room(k, n + (closed ? 1 : 0))) return;
   auto append = [&](double point) {
-    l.line_vertex_count += 1;
-    double v = l.line_vertex_count;
-    l.line_vertex_point.at(v) = store_int16(point);
-    l.line_vertex_name.at(v) = p.point_names.at(point);
-    l.line_vertex_type.at(v) = store_int16(w.current_line_type);
-    l.line_vertex_layer.at(v) = 6;
-    l.line_vertex_arc.at(v).clear();
+    append_area_line_vertex(k, point, w.current_line_type);
     w.current_line_type = 0;
   };
   w.current_line_type = 9;

@@ -30,6 +30,8 @@ void ensure_survey_row(Kalvori& k, const Sjis& text) {
   for (long r = 0; r < rows; ++r)
     if (t[4][r] == text) return;
   double row = a.land_survey_row_count;
+  // A full table takes no more rows.
+  if (row > t[4].bound()) return;
   long paren = instr(text, "(");
   long source = -1;
   if (paren > 0) {
@@ -54,6 +56,28 @@ void ensure_survey_row(Kalvori& k, const Sjis& text) {
   a.land_survey_row_count = a.land_survey_row_count + 1;
 }
 
+// The items of a parcel's land-survey row under its label: the columns marked "*" in row
+// 0 (the parcel number, which is the label itself, left out), one line each, from the
+// first row of the parcel that the display mode shows.
+void plot_label_items(Kalvori& k, const Sjis& text, double c, double r, int colour) {
+  const Work& w = k.work;
+  const auto& t = k.lots.survey_table;
+  if (!t[4].dimensioned()) return;
+  const long rows = static_cast<long>(k.lots.land_survey_row_count);
+  long row = -1;
+  for (long i = 0; i < rows && row < 0; ++i)
+    if (t[4][i] == text && survey_row_shown(k, i)) row = i;
+  if (row < 0) return;
+  const double step = w.lot_display_mode == 2 ? 20 : 2 * w.view_char_size;
+  double offset = 0;
+  for (long column = 0; column <= 15; ++column) {
+    if (column == 4 || t[column][0] != "*") continue;
+    offset += step;
+    const Sjis& item = t[column][row];
+    view_text(k, c - 5 * static_cast<double>(item.size()), r - 2 + offset, colour, item);
+  }
+}
+
 }  // namespace
 
 void load_lot_file(Kalvori& k) {
@@ -75,6 +99,7 @@ void load_lot_file(Kalvori& k) {
     } else {
       pf.print(name, zone);
     }
+    print_lot_table_rows(k, name);
     // A block without boundary points has no middle to put a label at.
     if (!rebuild || b.boundary.empty()) continue;
     long double sum_x = 0, sum_y = 0;
@@ -126,7 +151,9 @@ void plot_lot_labels(Kalvori& k) {
       continue;
     }
     ensure_survey_row(k, text);
-    view_text(k, c - 5 * static_cast<double>(text.size()), r - 2, static_cast<int>(w.accent_colour), text);
+    const int colour = static_cast<int>(w.accent_colour);
+    view_text(k, c - 5 * static_cast<double>(text.size()), r - 2, colour, text);
+    if (w.lot_display_mode != 0 && w.show_items_on_screen == 0) plot_label_items(k, text, c, r, colour);
   }
 }
 

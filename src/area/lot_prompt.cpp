@@ -29,13 +29,30 @@ double recorded_point(const Kalvori& k, const LotPointRef& ref) {
   return ref.number;
 }
 
-// The points of a block into the pending point list, entries 0 .. selection_last.
+// The points of a block into the pending point list, entries 0 .. selection_last. For
+// the coordinate triangles (menu choice 3) its triangles follow, three entries each:
+// perimeter_last is then the last perimeter entry and triangle_list_end one less than
+// the last triangle entry (perimeter_last - 1 for an empty list); a block without
+// triangles leaves triangle_list_end = perimeter_last.
 void take_block_points(Kalvori& k, const LotBlock& b) {
   Work& w = k.work;
-  for (const LotPointRef& ref : b.boundary) {
+  LotTables& a = k.lots;
+  auto take = [&](const LotPointRef& ref) {
     w.selection_last = w.selection_last + 1;
     k.points.point_selection.at(w.selection_last) = store_int16(recorded_point(k, ref));
+  };
+  for (const LotPointRef& ref : b.boundary) take(ref);
+  if (w.menu_k != 3) return;
+  if (!b.has_triangles) {
+    a.triangle_list_end = a.perimeter_last;
+    return;
   }
+  a.perimeter_last = w.selection_last;
+  a.coordinate_triangle_state = 2;
+  for (const auto& triangle : b.triangles)
+    for (const LotPointRef& ref : triangle) take(ref);
+  w.selection_pos = w.selection_last - 1;
+  a.triangle_list_end = w.selection_pos;
 }
 
 enum class Search { Taken, NotFound };
@@ -92,6 +109,7 @@ bool select_lot(Kalvori& k) {
     a.last_lot_area = float_floor(a.last_lot_area * 100) / 100;
     a.parcel_area_total = a.parcel_area_total + a.last_lot_area;
     a.parcel_count_total = a.parcel_count_total + (a.last_lot_area > 0) - (a.last_lot_area < 0);
+    store_lot_measured_area(k);
 
     if (a.parcel_listing_mode == 0) {
       pf.print(nl);
@@ -196,12 +214,6 @@ bool select_lot(Kalvori& k) {
     start_lot_block(k, w.plot_lines_mode, lot_name_of_answer(w.file_path), w.lot_type);
     return true;
   }
-}
-
-void print_lot_heading(Kalvori& k) {
-  // Without items of the land-survey table shown in sheets the heading is the parcel
-  // number alone.
-  k.pf.fprint(5, " 地番  ", k.lots.heading_parcel_name, nl);
 }
 
 }  // namespace kal

@@ -42,6 +42,20 @@ struct LotTables {
   double parcel_listing_mode = 0, parcel_listing_position = 0;
   Sjis parcel_listing_prefix;
   Sjis heading_parcel_name;
+
+  // The triangle sheets: the rounding unit T (units per metre; it also picks the
+  // decimals printed), the parcel's sum of base x height, the column of the results
+  // file's totals lines, the coordinate triangles' form (0 coordinates, sides and
+  // triangles; 1 sides and triangles; 2 triangles only) and, while a stored parcel is
+  // computed again, the entry of point_selection where its next triangle begins.
+  double triangle_rounding = 0;
+  double triangle_double_area = 0;
+  double totals_tab_column = 0;
+  double triangle_sheet_form = 0;
+  double triangle_read_index = 0;
+
+  // The extraction print's separator: 1 a blank, 2 a tab, 3 a comma.
+  double extraction_separator = 0;
 };
 
 }  // namespace kal

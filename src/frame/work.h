@@ -136,6 +136,12 @@ struct Work {
   double pick_axis = 0, chainage_td = 0;
   double object_pick_mode = 0, point_in_lot = 0, shoelace_state = 0, plot_factor = 0;
   double lot_label_count = 0;
+  // Where the items of the land-survey table stand beside the parcel numbers: 0 when the
+  // view's labels / the printed and DXF drawings / the sheet headings show them, -9 when
+  // they do not; and for which parcels' rows (0 none, 1 all, 2 rows marked "*", 3 元地,
+  // 4 用地, 5 用地 and 残地).
+  double show_items_on_screen = 0, show_items_in_drawings = 0, show_items_in_tables = 0;
+  double lot_display_mode = 0;
   // The parcel in hand: "1" closed, "2" open (no closing side), empty when none was named.
   Sjis lot_type;
   // The name shown at the point marked last in the view.

@@ -168,5 +168,67 @@ TEST(LotLabels, LabelsStandAtTheMeanOfTheBoundaryPoints) {
   EXPECT_EQ(a.survey_table[9][4], "用地");
 }
 
+TEST(LotLabels, TableItemsUnderALabelByTheDisplayMode) {
+  auto p = test::configured_program();
+  Kalvori& k = p->k;
+  LotTables& a = k.lots;
+  Work& w = k.work;
+  a.label_x.redim(2000);
+  a.label_y.redim(2000);
+  a.label_texts.redim(4000);
+  for (auto& column : a.survey_table) column.redim(2000);
+  auto& t = a.survey_table;
+  // Shown on the screen: the parcel number (the label itself, never repeated), the
+  // current category and the owner.
+  t[4][0] = "*";
+  t[6][0] = "*";
+  t[11][0] = "*";
+  // Two rows of parcel 7, the first of them a 用地 row not chosen, the second chosen.
+  const char* rows[][4] = {{"", "7", "畑", "用地"}, {"*", "7", "田", "元地"}};
+  for (int r = 0; r < 2; ++r) {
+    t[0][4 + r] = rows[r][0];
+    t[4][4 + r] = rows[r][1];
+    t[6][4 + r] = rows[r][2];
+    t[9][4 + r] = rows[r][3];
+    t[11][4 + r] = "OWNER" + std::to_string(r);
+  }
+  a.land_survey_row_count = 6;
+  a.label_texts[0] = "7";
+  w.lot_label_count = 1;
+  w.view_char_size = 7;
+  struct Case {
+    double mode, on_screen;
+    std::vector<std::string> items;  // after the label, in order
+    double step;                     // rows between the lines
+  };
+  const std::vector<Case> cases = {{0, 0, {}, 0},
+                                   {1, 0, {"畑", "OWNER0"}, 14},
+                                   {1, -9, {}, 0},
+                                   {2, 0, {"田", "OWNER1"}, 20},
+                                   {3, 0, {"田", "OWNER1"}, 14},
+                                   {4, 0, {"畑", "OWNER0"}, 14},
+                                   {5, 0, {"畑", "OWNER0"}, 14},
+                                   {6, 0, {}, 0}};
+  for (const Case& c : cases) {
+    w.lot_display_mode = c.mode;
+    w.show_items_on_screen = c.on_screen;
+    std::size_t before = p->backend.ops(Win::View).size();
+    plot_lot_labels(k);
+    std::vector<DrawOp> texts;
+    const std::vector<DrawOp>& ops = p->backend.ops(Win::View);
+    for (std::size_t i = before; i < ops.size(); ++i)
+      if (ops[i].kind == DrawOp::Text) texts.push_back(ops[i]);
+    ASSERT_EQ(texts.size(), c.items.size() + 1) << "mode " << c.mode;
+    EXPECT_EQ(texts[0].text, "7");
+    for (std::size_t i = 0; i < c.items.size(); ++i) {
+      EXPECT_EQ(texts[i + 1].text, c.items[i]) << "mode " << c.mode;
+      EXPECT_EQ(texts[i + 1].y1 - texts[0].y1, c.step * static_cast<double>(i + 1)) << "mode " << c.mode;
+      // Centred on the label's column at 5 units per byte.
+      EXPECT_EQ(texts[i + 1].x1 + 5 * static_cast<double>(c.items[i].size()), texts[0].x1 + 5) << c.mode;
+    }
+  }
+  EXPECT_EQ(a.land_survey_row_count, 6);  // the parcel has its rows: none added
+}
+
 }  // namespace
 }  // namespace kal

@@ -11,12 +11,15 @@
 #include <random>
 #include <sstream>
 
+#include "support/fixed_text.h"
 #include "support/program.h"
 
 namespace kal {
 namespace {
 
 namespace fs = std::filesystem;
+using test::fixed;
+using test::rjust;
 using test::run_session;
 
 struct Pt {
@@ -24,18 +27,6 @@ struct Pt {
   std::int64_t x, y;  // millimetres
 };
 
-// A value held in units of 10^-decimals, written with that many decimals.
-std::string fixed(std::int64_t units, int decimals) {
-  std::int64_t scale = 1;
-  for (int i = 0; i < decimals; ++i) scale *= 10;
-  std::int64_t a = units < 0 ? -units : units;
-  std::string frac = std::to_string(a % scale);
-  frac = std::string(static_cast<std::size_t>(decimals) - frac.size(), '0') + frac;
-  return (units < 0 ? "-" : "") + std::to_string(a / scale) + "." + frac;
-}
-std::string rjust(const std::string& s, std::size_t w) {
-  return s.size() >= w ? s : std::string(w - s.size(), ' ') + s;
-}
 std::string mm(std::int64_t v, std::size_t w) { return rjust(fixed(v, 3), w); }
 std::string length(const Pt& a, const Pt& b) {
   double dx = static_cast<double>(a.x - b.x), dy = static_cast<double>(a.y - b.y);

@@ -1,0 +1,382 @@
+// The land-survey table: the file K.csv that the user fills in with the spreadsheet
+// program, its menu, reading, writing and sorting; the display switch that decides where
+// the table's items stand beside the parcel numbers; the measured area stored into a
+// parcel's row and the heading of a parcel's sheet.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "area/area.h"
+#include "area/lot_file.h"
+#include "console/outside_programs.h"
+#include "console/prompt.h"
+#include "console/view.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+
+namespace kal {
+
+namespace {
+
+constexpr int kCsvChannel = 2;
+constexpr int kColumns = 17;
+
+Sjis& cell(Kalvori& k, long column, double row) { return k.lots.survey_table[column].at(row); }
+
+long menu_choice(double v) { return static_cast<long>(std::floor(v + 0.5)); }
+
+// The template of a new table: the display flags, the column names (with an empty 17th
+// field, so that the rows after it are read in their columns), ten parcel rows and the
+// instructions for the user.
+std::vector<Sjis> survey_template(const Sjis& path) {
+  std::vector<Sjis> lines = {
+      "ｸﾞﾗﾌｨｯｸ,,,,*,,,,,,,*,,,,,'",
+      "出力図中,,,,*,,*,,*,,,*,,,,,'",
+      "出力表中,,,*,*,*,*,*,,,*,*,,,,,'",
+      "出有＼項,町村,大字,字,地番,公簿地目,現況地目,公簿面積,実測面積,用途,住所,所有者,備考１,立会者住所,"
+      "立会者,備考２,",
+  };
+  for (int i = 1; i <= 10; ++i) lines.push_back("*,,,,,,,,,元地,,,,,,,aa" + std::to_string(i));
+  lines.insert(
+      lines.end(),
+      {
+          "  ********  入力値から下は、読んだ後、速やかに消してください ********",
+          "",
+          " 各データの最後の Ｑ列 に aa+番号 を付けてください。番号は順番でなくてもよい",
+          " 項目に * "
+          "を付けるとその場面で出力します,,,,,書込終了は、右上の[×]で[はい][保存][はい][はい]"
+          "で終了保存します",
+          " Ａ列に * を入れると *行 だけ出力,,,,,ﾌｧｲﾙは必ず " + path + " で保存して下さい",
+          " 実測面積は計算のあと3:読込&書込で書込,,,,,3:読込&書込で読み込まないと反映しません",
+          " 用地は地番の後に (A)(B)･･･を付ける,,,,,用途は元地，用地，残地の何れかを入れてください",
+          " 地番に枝番がある時は、頭にスペースを付けてください。(付けないと日付になる時がある）",
+          " 地番順に並び替えは、3:読込&書込 のソートで出来ます。（読込んでソートした後は書込んでください）",
+      });
+  return lines;
+}
+
+// A cell as written to K.csv: one holding "," or ":" is quoted, so that the next read
+// takes it as one field (a quoted value cannot hold a double quote, and none that the
+// reader gave can hold both).
+Sjis csv_cell(const Sjis& text) {
+  bool separator = text.find_first_of(",:") != Sjis::npos;
+  if (separator && text.find('"') == Sjis::npos) return "\"" + text + "\"";
+  return text;
+}
+
+// A message of the table on a line of its own from column 5, and an answer waited for.
+void say_and_wait(Kalvori& k, const char* message) {
+  Platform& pf = k.pf;
+  pf.print(nl);
+  pf.locate(5, -1);
+  pf.color(10);
+  pf.print(message);
+  pf.color(7);
+  k.work.help_topic = 333;
+  prompt_number(k);
+}
+
+}  // namespace
+
+void say_no_survey_file(Kalvori& k) { say_and_wait(k, "土地調査表 K.csv がありません"); }
+
+namespace {
+
+void edit_land_survey_table(Kalvori& k) {
+  Work& w = k.work;
+  main_window_not_topmost(k);
+  w.help_topic = 332;
+  show_help(k);
+  if (k.pf.be.is_minimized(Win::Nav)) k.pf.be.restore(Win::Nav);
+  run_outside_program(k, "EXCEL.EXE", survey_csv_path(k), true);
+  windows_topmost(k);
+}
+
+// Writes the template; false when the user keeps the table there is.
+bool new_land_survey_table(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  const Sjis path = survey_csv_path(k);
+  if (pf.files.exists(path)) {
+    pf.print("前のデータがあります。削除しますか [Y,N]Y");
+    w.help_topic = 17;
+    prompt_text(k);
+    if (sjis_upper(w.input_text) == "N") return false;
+  }
+  pf.files.recreate(path, kCsvChannel);
+  play_sound(k, "recycle.wav");
+  for (const Sjis& line : survey_template(path)) pf.fprint(kCsvChannel, line, nl);
+  pf.files.close({kCsvChannel});
+  return true;
+}
+
+// The two-decimal text of a cell's value.
+Sjis two_decimals(const Sjis& text) { return format_decimals(string_to_number(text), 2); }
+
+// Reads K.csv into the table. False when there is no K.csv, or when the table is full
+// before the file ends (the rows read stay).
+bool read_land_survey_table(Kalvori& k) {
+  LotTables& a = k.lots;
+  Files& f = k.pf.files;
+  const Sjis path = survey_csv_path(k);
+  if (!f.exists(path)) {
+    say_no_survey_file(k);
+    return false;
+  }
+  const long bound = static_cast<long>(k.frame.area_table_capacity);
+  for (Table<Sjis>& column : a.survey_table) column.redim(bound);
+  a.land_survey_row_count = 0;
+  f.open(path, FileMode::Input, kCsvChannel);
+  for (double r = 0;; r = r + 1) {
+    if (r > bound) {
+      // The table is full: the rest of the file is not read.
+      f.close({kCsvChannel});
+      a.land_survey_row_count = r;
+      return false;
+    }
+    for (long c = 0; c < kColumns; ++c) {
+      if (f.eof(kCsvChannel)) {
+        // A row cut short by the end of the file stays in the table but is not counted.
+        f.close({kCsvChannel});
+        a.land_survey_row_count = r;
+        return true;
+      }
+      Sjis& t = cell(k, c, r);
+      t = f.input_text_field(kCsvChannel);
+      if (r < 4 || t.empty()) continue;
+      if (c == 7 && (string_to_number(t) < 10 || cell(k, 5, r) == "宅地")) t = two_decimals(t);
+      if (c == 8) t = two_decimals(t);
+    }
+  }
+}
+
+// Writes the table to K.csv; false when no table has been read.
+bool write_land_survey_table(Kalvori& k) {
+  LotTables& a = k.lots;
+  Platform& pf = k.pf;
+  if (cell(k, 0, 0).empty()) {
+    say_and_wait(k, "土地調査表が読込まれていません");
+    return false;
+  }
+  pf.files.recreate(survey_csv_path(k), kCsvChannel);
+  for (double r = 0; r < a.land_survey_row_count; r = r + 1) {
+    Sjis line;
+    for (long c = 0; c < kColumns; ++c) {
+      if (c > 0) line += ",";
+      if (c == 4) line += " ";
+      line += csv_cell(cell(k, c, r));
+    }
+    pf.fprint(kCsvChannel, line, nl);
+  }
+  pf.files.close({kCsvChannel});
+  return true;
+}
+
+// The parcel number's part of a row's sort key: each part between "-" right-aligned in
+// 20 places (its last 20 bytes when longer), so that numbers order by value and a
+// number comes before its branches.
+Sjis parcel_number_key(const Sjis& number) {
+  Sjis key;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t dash = number.find('-', start);
+    Sjis part = number.substr(start, dash == Sjis::npos ? Sjis::npos : dash - start);
+    key += part.size() >= 20 ? part.substr(part.size() - 20) : Sjis(20 - part.size(), ' ') + part;
+    if (dash == Sjis::npos) break;
+    start = dash + 1;
+  }
+  return key;
+}
+
+// The parcel rows ordered by use, town, 大字, 字 and parcel number, bytes compared
+// unsigned. An exchange sort: rows with equal keys change places too.
+void sort_land_survey_table(Kalvori& k) {
+  LotTables& a = k.lots;
+  const long rows = static_cast<long>(a.land_survey_row_count);
+  auto key_of = [&](long r) {
+    return cell(k, 9, r) + cell(k, 1, r) + cell(k, 2, r) + cell(k, 3, r) + parcel_number_key(cell(k, 4, r));
+  };
+  std::vector<Sjis> keys(static_cast<std::size_t>(std::max(rows, 0L)));
+  for (long r = 4; r < rows; ++r) keys[static_cast<std::size_t>(r)] = key_of(r);
+  for (long i = 4; i < rows; ++i) {
+    k.pf.print(static_cast<double>(i - 3), nl);
+    for (long j = i + 1; j < rows; ++j) {
+      Sjis& ki = keys[static_cast<std::size_t>(i)];
+      Sjis& kj = keys[static_cast<std::size_t>(j)];
+      if (ki.compare(kj) < 0) continue;
+      std::swap(ki, kj);
+      for (Table<Sjis>& column : a.survey_table) std::swap(column[i], column[j]);
+    }
+  }
+}
+
+// Item 3: read, write or sort. False to go back to the area menu after a read.
+bool land_survey_file_menu(Kalvori& k) {
+  Work& w = k.work;
+  for (;;) {
+    k.pf.print(nl, " 1:土地調査を読込  2:土地調査へ書込  3:ソート ");
+    w.help_topic = 326;
+    prompt_number(k);
+    switch (menu_choice(w.input_value)) {
+      case 1:
+        if (!read_land_survey_table(k)) return true;
+        load_lot_file(k);
+        land_survey_display_switch(k);
+        return false;
+      case 2:
+        if (!write_land_survey_table(k)) continue;
+        return true;
+      case 3:
+        sort_land_survey_table(k);
+        return true;
+      default:
+        return true;
+    }
+  }
+}
+
+}  // namespace
+
+void land_survey_menu(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  for (;;) {
+    pf.cls();
+    pf.print(nl, " 土地調査表", nl);
+    pf.print(" 1:新規   2:編集  3:読込&書込  4:標示切替  5:抽出印刷 ");
+    w.help_topic = 330;
+    prompt_number(k);
+    if (w.input_text.empty()) return;
+    switch (menu_choice(w.input_value)) {
+      case 1:
+        if (!new_land_survey_table(k)) break;
+        [[fallthrough]];
+      case 2:
+        edit_land_survey_table(k);
+        if (!read_land_survey_table(k)) break;
+        load_lot_file(k);
+        land_survey_display_switch(k);
+        return;
+      case 3:
+        if (!land_survey_file_menu(k)) return;
+        break;
+      case 4:
+        land_survey_display_switch(k);
+        return;
+      case 5:
+        extract_land_survey_rows(k);
+        return;
+      default:
+        return;
+    }
+  }
+}
+
+bool survey_row_shown(const Kalvori& k, long row) {
+  const auto& t = k.lots.survey_table;
+  const double mode = k.work.lot_display_mode;
+  if (mode == 1) return true;
+  if (mode == 2) return t[0][row] == "*";
+  Sjis use = sjis_trim(t[9][row]);
+  if (mode == 3) return use == "元地";
+  if (mode == 4) return use == "用地";
+  if (mode == 5) return use == "残地" || use == "用地";
+  return false;
+}
+
+void land_survey_display_switch(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  for (;;) {
+    pf.cls();
+    pf.print(nl, "地番以外項目有効場面選択", nl);
+    pf.color(static_cast<int>(w.show_items_on_screen + 13));
+    pf.print("1:ｸﾞﾗﾌｨｯｸ");
+    pf.color(7);
+    pf.print("  ");
+    pf.color(static_cast<int>(w.show_items_in_drawings + 13));
+    pf.print("2:出力図中");
+    pf.color(7);
+    pf.print("  ");
+    pf.color(static_cast<int>(w.show_items_in_tables + 13));
+    pf.print("3:出力表中");
+    pf.color(7);
+    pf.print("  Ent:次へ");
+    w.help_topic = 325;
+    prompt_number(k);
+    const double choice = w.input_value;
+    if (choice == 0) break;
+    double* flag = choice == 1   ? &w.show_items_on_screen
+                   : choice == 2 ? &w.show_items_in_drawings
+                   : choice == 3 ? &w.show_items_in_tables
+                                 : nullptr;
+    if (flag) *flag = *flag == 0 ? -9 : 0;
+  }
+  pf.print(nl, " 標示する画地", nl);
+  pf.print(" 0:無し 1:全画地  2:指定画地  3:元地  4:用地  5:用残地 ", w.lot_display_mode, " ");
+  w.help_topic = 324;
+  prompt_number(k);
+  if (!w.input_text.empty()) w.lot_display_mode = w.input_value;
+  w.redraw_request = 1;
+}
+
+void store_lot_measured_area(Kalvori& k) {
+  Work& w = k.work;
+  LotTables& a = k.lots;
+  if (w.lot_display_mode == 0 || w.file_path.empty()) return;
+  Sjis& name = a.heading_parcel_name;
+  if (!name.empty() && name[0] == '@') name.erase(0, 1);
+  if (!a.survey_table[4].dimensioned()) return;
+  for (double r = 0; r < a.land_survey_row_count; r = r + 1) {
+    if (sjis_trim(cell(k, 4, r)) != name) continue;
+    cell(k, 8, r) = sjis_trim(format_decimals(a.last_lot_area, 2));
+    return;
+  }
+}
+
+void print_lot_heading(Kalvori& k) {
+  Work& w = k.work;
+  LotTables& a = k.lots;
+  Platform& pf = k.pf;
+  const Sjis& name = a.heading_parcel_name;
+  auto number_only = [&] { pf.fprint(5, " 地番  ", name, nl); };
+  if (w.lot_label_count == 0 || w.lot_display_mode == 0 || w.show_items_in_tables != 0 ||
+      !a.survey_table[4].dimensioned()) {
+    number_only();
+    return;
+  }
+  for (long c = 0; c < kColumns; ++c) {
+    if (c == 8) pf.fprint(5, nl);
+    if (cell(k, c, 2) != "*") continue;
+    long row = -1;
+    for (long r = 0; r < static_cast<long>(a.land_survey_row_count) && row < 0; ++r)
+      if (cell(k, 4, r) == name && survey_row_shown(k, r)) row = r;
+    if (row < 0) {
+      number_only();
+      return;
+    }
+    Sjis item = cell(k, c, row);
+    if (c == 7 || c == 8) item = sjis_trim(item) + " ㎡";
+    pf.fprint(5, cell(k, c, 3), " ", item, "    ");
+  }
+  pf.fprint(5, nl);
+}
+
+void print_lot_table_rows(Kalvori& k, const Sjis& parcel) {
+  LotTables& a = k.lots;
+  Platform& pf = k.pf;
+  if (a.parcel_rows_print_mode == 0) return;
+  const Sjis name = sjis_trim(parcel);
+  const double separator = a.extraction_separator;
+  const char* after = separator == 1 ? " " : separator == 2 ? "\t" : separator == 3 ? "," : "";
+  for (double r = 4; r < a.land_survey_row_count; r = r + 1) {
+    if (name != sjis_trim(cell(k, 4, r))) continue;
+    for (long c = 0; c < kColumns; ++c) pf.fprint(5, c == 4 ? " " : "", cell(k, c, r), after);
+    pf.fprint(5, nl);
+    return;
+  }
+}
+
+}  // namespace kal

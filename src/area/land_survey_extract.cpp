@@ -1,0 +1,173 @@
+// The extraction print of the land-survey table: the rows of K.csv that hold a chosen
+// value in a chosen column, read field by field from the file; or every parcel's row of
+// the table in the order of the parcel file.
+#include <vector>
+
+#include "area/area.h"
+#include "area/lot_file.h"
+#include "console/prompt.h"
+#include "frame/frame.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "results/finish.h"
+
+namespace kal {
+
+namespace {
+
+constexpr int kCsvChannel = 2;
+constexpr double kLastSlot = 40;
+
+// Walks K.csv field by field as records of the parcel rows: the head is read into slot 0
+// until it holds the last column name "備考２"; then column k of a row goes into slot
+// k + 1, and a field holding "aa" (a row's tag) from slot 3 on ends the record. For every
+// field `visit(field, slot)` is called with the slot it went into, after the tag test
+// (slot 0 then).
+template <class Visit>
+void walk_survey_records(Kalvori& k, Visit visit) {
+  Table<Sjis>& fields = k.lots.survey_csv_fields;
+  Files& f = k.pf.files;
+  double state = 0, slot = 0;
+  fields.at(0).clear();
+  f.open(survey_csv_path(k), FileMode::Input, kCsvChannel);
+  while (!f.eof(kCsvChannel)) {
+    if (fields.at(0) == "備考２") {
+      state = 1;
+      slot = 0;
+    }
+    Sjis field = f.input_text_field(kCsvChannel);
+    fields.at(slot) = field;
+    const bool tag = instr(field, "aa") > 0 && slot > 2;
+    if (tag) slot = 0;
+    visit(field, slot, tag, state);
+    if (state != 0 && slot < kLastSlot) slot = slot + 1;
+  }
+  f.close({kCsvChannel});
+}
+
+// The distinct values of column `column` (blanks trimmed, the empty one left out), each
+// shown as read after a blank.
+std::vector<Sjis> list_column_values(Kalvori& k, double column) {
+  std::vector<Sjis> values;
+  k.pf.color(4);
+  walk_survey_records(k, [&](const Sjis& field, double slot, bool, double&) {
+    if (slot - 1 != column) return;
+    Sjis value = sjis_trim(field);
+    if (value.empty()) return;
+    for (const Sjis& v : values)
+      if (v == value) return;
+    values.push_back(value);
+    k.pf.print(" ", field);
+  });
+  return values;
+}
+
+// One record, slots 1 to 16 (columns 0 to 15), to the screen and the results file.
+void print_survey_record(Kalvori& k) {
+  Table<Sjis>& fields = k.lots.survey_csv_fields;
+  Platform& pf = k.pf;
+  const double separator = k.lots.extraction_separator;
+  Sjis category;
+  for (long s = 1; s <= 16; ++s) {
+    Sjis t = fields[s];
+    if (s == 5) t = " " + t;
+    if (s == 6) category = t;
+    if (s == 8 && (string_to_number(t) < 10 || category == "宅地"))
+      t = format_decimals(string_to_number(t), 2);
+    if (separator == 2) t += t.size() <= 10 ? Sjis(10 - t.size(), ' ') : Sjis("  ");
+    if (separator == 1) {
+      pf.print(t, " ");
+      pf.fprint(5, t, " ");
+    } else if (separator == 2) {
+      pf.print(t, " ");
+      pf.fprint(5, t, "\t");
+    } else if (separator == 3) {
+      pf.print(t, ",");
+      pf.fprint(5, t, ",");
+    }
+  }
+  pf.print(nl);
+  pf.fprint(5, nl);
+}
+
+void print_matching_records(Kalvori& k, double column, const Sjis& value) {
+  Table<Sjis>& fields = k.lots.survey_csv_fields;
+  const Sjis wanted = sjis_trim(value);
+  walk_survey_records(k, [&](const Sjis& field, double slot, bool tag, double& state) {
+    if (tag && state == 2) {
+      print_survey_record(k);
+      state = 1;
+      for (long s = 0; s <= 17; ++s) fields[s].clear();
+    }
+    if (slot - 1 == column && sjis_trim(field) == wanted) state = 2;
+  });
+}
+
+}  // namespace
+
+void extract_land_survey_rows(Kalvori& k) {
+  Work& w = k.work;
+  LotTables& a = k.lots;
+  Platform& pf = k.pf;
+  w.report_title = "土地調査表　抽出";
+  pf.print(" 出力方法選択　 1:スペース区切  2:Ｔａｂ区切  3:カンマ区切 ");
+  w.help_topic = 331;
+  prompt_number(k);
+  if (w.input_text.empty()) return;
+  a.extraction_separator = w.input_value;
+  bool clear = true;
+  for (;;) {
+    if (clear) pf.cls();
+    pf.color(7);
+    pf.print(nl, "抽出項目選択", nl);
+    pf.print(" 1:町村      2:大字     3:字    4:地番  5:公簿地目 6:現況地目", nl);
+    pf.print(" 7:公簿面積  8:実測面積 9:用途 10:住所 11:所有者  12:備考１", nl);
+    pf.print("13:立者住所 14:立会者  15:備考２       16:SIMA順 ");
+    w.help_topic = 327;
+    prompt_number(k);
+    if (w.input_text.empty()) return;
+    const double column = w.input_value;
+    if (column == 16) {
+      a.parcel_rows_print_mode = 1;
+      load_lot_file(k);
+      a.parcel_rows_print_mode = 0;
+      finish_computation(k);
+    }
+    if (!pf.files.exists(survey_csv_path(k))) {
+      say_no_survey_file(k);
+      return;
+    }
+    for (;;) {
+      std::vector<Sjis> values = list_column_values(k, column);
+      if (values.empty()) {
+        pf.print("何もありません", nl);
+        play_sound(k, "chord.wav");
+        clear = false;
+        break;
+      }
+      pf.print(" 無し", nl);
+      pf.color(7);
+      pf.print(nl, "抽出文字＝");
+      Sjis value;
+      if (column == 4) {
+        w.object_pick_mode = 1;
+        w.help_topic = 329;
+        prompt_text(k);
+        value = w.input_text;
+        w.object_pick_mode = 0;
+      } else {
+        w.help_topic = 328;
+        prompt_number(k);
+        value = w.input_copy;
+      }
+      if (value.empty()) {
+        clear = true;
+        break;
+      }
+      if (value == "無し") value.clear();
+      print_matching_records(k, column, value);
+    }
+  }
+}
+
+}  // namespace kal

@@ -1,0 +1,211 @@
+// The Heron table (triangles by their three sides) and the triangle table (bases and
+// heights measured on a plan), and the sheet routines the coordinate triangles share
+// with them: the parcel-number heading, the rounding T, a base x height row and the
+// parcel's totals.
+#include <cmath>
+
+#include "area/area.h"
+#include "area/triangle_sides.h"
+#include "console/prompt.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "results/finish.h"
+
+namespace kal {
+
+namespace {
+
+// The decimals T calls for: 3 above 100, 2 above 10, else 1.
+int triangle_decimals(const Kalvori& k) {
+  double t = k.lots.triangle_rounding;
+  if (t > 100) return 3;
+  if (t > 10) return 2;
+  return 1;
+}
+
+// A side typed at "a=", "b=" or "c=" (empty: no value).
+bool ask_side(Kalvori& k, double topic, const char* prompt, double& side) {
+  k.work.help_topic = topic;
+  show_help(k);
+  Sjis answer = short_answer(k, prompt);
+  if (answer.empty()) return false;
+  side = round_4_decimals(string_to_number(answer));
+  return true;
+}
+
+// The three sides of one row into plot_factor, point_index, horizontal_distance. An
+// empty "a=" ends the parcel (false); an empty "b=" or "c=" asks the side before again.
+bool input_heron_row(Kalvori& k) {
+  Work& w = k.work;
+  int side = 0;
+  while (side < 3) {
+    if (side == 0) {
+      if (!ask_side(k, 124, "a=", w.plot_factor)) return false;
+      side = 1;
+    } else if (side == 1) {
+      side = ask_side(k, 125, "b=", w.point_index) ? 2 : 0;
+    } else {
+      side = ask_side(k, 126, "c=", w.horizontal_distance) ? 3 : 1;
+    }
+  }
+  return true;
+}
+
+void cannot_compute(Kalvori& k) {
+  play_sound(k, "chord.wav");
+  k.pf.color(2);
+  k.pf.print("計算出来ません", nl);
+  k.pf.color(7);
+}
+
+}  // namespace
+
+Sjis short_answer(Kalvori& k, const char* prompt) {
+  k.pf.print(prompt);
+  return line_input(k);
+}
+
+void input_lot_number_heading(Kalvori& k) {
+  Work& w = k.work;
+  if (w.calculation_mode != 0) k.pf.fprint(5, "_", nl);
+  w.help_topic = 65;
+  show_help(k);
+  Sjis answer = short_answer(k, "[Q] 地番＝");
+  if (sjis_upper(answer) == "Q") finish_computation(k);
+  k.pf.fprint(5, " 地番  ", answer, nl);
+}
+
+void heron_area(Kalvori& k) {
+  Work& w = k.work;
+  const long double s = w.work_w;
+  long double product = (s - w.plot_factor) * (s - w.point_index) * (s - w.horizontal_distance) * s;
+  // Corners on one line give a product of rounding noise, either side of 0.
+  if (product < 0) product = 0;
+  w.point_c_y = static_cast<double>(std::sqrt(product));
+}
+
+[[noreturn]] void heron_area_table(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  double& row_count = w.calculation_mode;
+  double& triangle_area = w.point_c_y;
+  w.report_title = "ﾍﾛﾝ面積計算";
+  double total = 0;
+  row_count = 0;
+  for (;;) {
+    input_lot_number_heading(k);
+    row_count = 0;
+    pf.fprint(5, "番号    A-B       B-C       C-A          面積", nl);
+    while (input_heron_row(k)) {
+      triangle_half_perimeter(k);
+      // Sides that make no triangle; a negative side makes none either.
+      if (w.target_height > w.work_w || w.plot_factor < 0 || w.point_index < 0 || w.horizontal_distance < 0) {
+        cannot_compute(k);
+        continue;
+      }
+      row_count = row_count + 1;
+      pf.fprint(5, print_using("###  ####.###  ####.###  ####.### ",
+                               {row_count, w.plot_factor, w.point_index, w.horizontal_distance}));
+      heron_area(k);
+      triangle_area = round_6_decimals(triangle_area);
+      pf.fprint(5, print_using("  #######.######", {triangle_area}), nl);
+      pf.print("s=", triangle_area, nl);
+      total = total + triangle_area;
+    }
+    pf.print(print_using("合計＝###########.###### ㎡", {total}), nl);
+    pf.fprint(5, print_using("                           合計  ##########.###### ㎡", {total}), nl);
+  }
+}
+
+void input_triangle_rounding(Kalvori& k) {
+  Work& w = k.work;
+  double& t = k.lots.triangle_rounding;
+  for (;;) {
+    k.pf.print("  三斜丸め[ 10 20 100 1000 ] T=100");
+    w.help_topic = 78;
+    prompt_number(k);
+    t = w.input_value;
+    if (t == 0) t = 100;
+    if (t > 0) break;
+    // A unit below 0 rounds nothing sensibly: asked again.
+  }
+  w.distance_decimals = std::log(t) / std::log(10.0);
+}
+
+void add_triangle_row(Kalvori& k) {
+  Work& w = k.work;
+  LotTables& a = k.lots;
+  const double base = w.target_height;
+  const double height = w.occupied_x;
+  const double product = base * height;
+  a.triangle_double_area = a.triangle_double_area + product;
+  k.pf.print(print_using(" ####.### × ####.### ＝ ########.######", {base, height, product}), nl);
+  static const char* const kRows[] = {"####.#　 ####.#　 #######.##", "####.##　####.##　#######.####",
+                                      "####.### ####.### #######.######"};
+  k.pf.fprint(5, print_using(kRows[triangle_decimals(k) - 1], {base, height, product}), nl);
+  k.pf.color(7);
+  a.last_lot_area = a.triangle_double_area / 2;
+}
+
+void print_triangle_totals(Kalvori& k) {
+  LotTables& a = k.lots;
+  Platform& pf = k.pf;
+  static const char* const kDouble[] = {"倍面積              ##########.##",
+                                        "倍面積              ##########.####",
+                                        "倍面積              ##########.######"};
+  static const char* const kArea[] = {"面積　              ##########.###㎡",
+                                      "面積　              ##########.#####㎡",
+                                      "面積　              ##########.#######㎡"};
+  const int range = triangle_decimals(k) - 1;
+  const int column = static_cast<int>(a.totals_tab_column);
+  const double twice = a.triangle_double_area;
+  pf.files.tab(5, column);
+  pf.fprint(5, print_using(kDouble[range], {twice}), nl);
+  pf.files.tab(5, column);
+  pf.fprint(5, print_using(kArea[range], {twice / 2}), nl);
+  pf.print(print_using("倍面積＝###########.######  面積＝###########.####### ㎡", {twice, twice / 2}), nl);
+}
+
+[[noreturn]] void triangle_area_table(Kalvori& k) {
+  Work& w = k.work;
+  LotTables& a = k.lots;
+  Platform& pf = k.pf;
+  double& row_count = w.calculation_mode;
+  double& base = w.target_height;
+  double& height = w.occupied_x;
+  input_triangle_rounding(k);
+  w.report_title = "三斜面積計算";
+  row_count = 0;
+  for (;;) {
+    a.triangle_double_area = 0;
+    a.totals_tab_column = 0;
+    input_lot_number_heading(k);
+    row_count = 0;
+    pf.fprint(5, " 番号   底辺     高さ         積", nl);
+    bool dropped = false;
+    for (;;) {
+      w.help_topic = 127;
+      show_help(k);
+      Sjis answer = short_answer(k, "底辺＝");
+      if (answer.empty()) break;
+      base = round_4_decimals(string_to_number(answer));
+      w.help_topic = 128;
+      show_help(k);
+      answer = short_answer(k, "高さ＝");
+      if (answer.empty()) {
+        // The parcel is dropped without totals; its rows stay in the results file.
+        dropped = true;
+        break;
+      }
+      height = round_4_decimals(string_to_number(answer));
+      row_count = row_count + 1;
+      pf.fprint(5, print_using("#### ", {row_count}));
+      add_triangle_row(k);
+    }
+    if (!dropped) print_triangle_totals(k);
+  }
+}
+
+}  // namespace kal

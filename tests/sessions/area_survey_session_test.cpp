@@ -1,0 +1,200 @@
+// Whole sessions of the land-survey table K.csv: the template, the round trip through a
+// scripted stand-in for the spreadsheet program (the `edit` line replaces the file while
+// the program waits for the spreadsheet), the sort, the measured areas and the sheet
+// headings of the coordinate area, and the extraction print.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string lines(const std::vector<std::string>& rows) {
+  std::string out;
+  for (const std::string& r : rows) out += r + "\r\n";
+  return out;
+}
+
+// The head rows as the spreadsheet program saves them: 17 fields on every line.
+const std::vector<std::string> kHead = {
+    "ｸﾞﾗﾌｨｯｸ,,,,*,,,,,,,*,,,,,'",
+    "出力図中,,,,*,,*,,*,,,*,,,,,'",
+    "出力表中,,,*,*,*,*,*,,,*,*,,,,,'",
+    "出有＼項,町村,大字,字,地番,公簿地目,現況地目,公簿面積,実測面積,用途,住所,所有者,備考１,立会者住所,"
+    "立会者,備考２,",
+};
+// The same as the program writes them: the parcel number's column after a blank.
+const std::vector<std::string> kHeadWritten = {
+    "ｸﾞﾗﾌｨｯｸ,,,, *,,,,,,,*,,,,,'",
+    "出力図中,,,, *,,*,,*,,,*,,,,,'",
+    "出力表中,,,*, *,*,*,*,,,*,*,,,,,'",
+    "出有＼項,町村,大字,字, "
+    "地番,公簿地目,現況地目,公簿面積,実測面積,用途,住所,所有者,備考１,立会者住所,立会者,備考２,",
+};
+
+struct SurveySession : ::testing::Test {
+  test::TempDir home;
+  fs::path work(const char* f) const { return home.path() / "work" / f; }
+  fs::path fixture(const std::string& bytes) const {
+    fs::path f = home.path() / "edited.csv";
+    test::write_file(f, bytes);
+    return f;
+  }
+  test::SessionResult run(const std::vector<std::string>& script, const std::string& prn = "") {
+    if (prn.empty()) return test::run_session(script, home, home.path());
+    fs::path job = home.path() / "job.PRN";
+    test::write_file(job, prn + "\x1a\r\n");
+    return test::run_session(script, home, home.path(), {job.string()});
+  }
+};
+
+TEST_F(SurveySession, TemplateHeaderHasAsManyFieldsAsItsRows) {
+  auto r = run({"answer 6", "answer 9", "answer 1", "answer", "answer"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  std::vector<std::string> rows = kHead;
+  for (int i = 1; i <= 10; ++i) rows.push_back("*,,,,,,,,,元地,,,,,,,aa" + std::to_string(i));
+  const std::string path = test::sjis((home.path() / "work" / "K.csv").string());
+  rows.insert(
+      rows.end(),
+      {"  ********  入力値から下は、読んだ後、速やかに消してください ********", "",
+       " 各データの最後の Ｑ列 に aa+番号 を付けてください。番号は順番でなくてもよい",
+       " 項目に * "
+       "を付けるとその場面で出力します,,,,,書込終了は、右上の[×]で[はい][保存][はい][はい]で終了保存します",
+       " Ａ列に * を入れると *行 だけ出力,,,,,ﾌｧｲﾙは必ず " + path + " で保存して下さい",
+       " 実測面積は計算のあと3:読込&書込で書込,,,,,3:読込&書込で読み込まないと反映しません",
+       " 用地は地番の後に (A)(B)･･･を付ける,,,,,用途は元地，用地，残地の何れかを入れてください",
+       " 地番に枝番がある時は、頭にスペースを付けてください。(付けないと日付になる時がある）",
+       " 地番順に並び替えは、3:読込&書込 のソートで出来ます。（読込んでソートした後は書込んでください）"});
+  EXPECT_EQ(test::read_file(work("K.csv")), lines(rows));
+  EXPECT_TRUE(contains(r.transcript, "地番以外項目有効場面選択")) << r.transcript;
+
+  // Read back unchanged and written: every parcel row stays in its columns.
+  auto w = run({"answer 6", "answer 9", "answer 3", "answer 1", "answer", "answer", "answer 9", "answer 3",
+                "answer 2"});
+  ASSERT_EQ(w.status, 0) << w.stderr_text << w.transcript;
+  std::vector<std::string> written = kHeadWritten;
+  for (int i = 1; i <= 10; ++i) written.push_back("*,,,, ,,,,,元地,,,,,,,aa" + std::to_string(i));
+  std::string file = test::read_file(work("K.csv"));
+  EXPECT_EQ(file.substr(0, lines(written).size()), lines(written)) << file;
+}
+
+TEST_F(SurveySession, RoundTripThroughTheSpreadsheetKeepsEveryCellInItsColumn) {
+  // As the spreadsheet saves them: a cell with a comma and one with a colon quoted.
+  std::vector<std::string> rows = kHead;
+  rows.insert(rows.end(),
+              {
+                  "*,町,大字A,字B, 12-10,宅地,宅地,12.5,99.999,元地,\"東京都1-2,3\",山田,\"10:30\",,,,aa1",
+                  ",町,大字A,字B, 9,田,田,8,,元地,,佐藤,,,,,aa2",
+                  ",町,大字A,字B, 12,畑,畑,1234,,元地,,鈴木,,,,,aa3",
+                  ",町,大字A,字B, 12-3,山林,山林,１２,,残地,,高橋,,,,,aa4",
+                  ",町,大字A,字B, 12(A),宅地,宅地,50,,用地,,伊藤,,,,,aa5",
+                  ",町,大字A,字A, 30,,,,,,,,,,,,aa6",
+              });
+  fs::path edited = fixture(lines(rows) + "\x1a");
+  auto r = run({"answer 6", "edit " + edited.string(), "answer 9", "answer 1", "answer", "answer",
+                // Sorted, then written.
+                "answer 9", "answer 3", "answer 3", "answer 3", "answer 2"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "EXCEL") || contains(r.transcript, "libreoffice")) << r.transcript;
+  // By the bytes of use, town, 大字, 字 and the parcel number by value: 元地 (8C B3), 残地
+  // (8E 63), then no use before the town 町 (92 AC), then 用地 (97 70). The registered area
+  // gets two decimals under 10 or for 宅地 (full-width digits read as 0); the measured
+  // area always.
+  std::vector<std::string> sorted = kHeadWritten;
+  sorted.insert(
+      sorted.end(),
+      {
+          ",町,大字A,字B, 9,田,田, 8.00,,元地,,佐藤,,,,,aa2",
+          ",町,大字A,字B, 12,畑,畑,1234,,元地,,鈴木,,,,,aa3",
+          "*,町,大字A,字B, 12-10,宅地,宅地, 12.50, 100.00,元地,\"東京都1-2,3\",山田,\"10:30\",,,,aa1",
+          ",町,大字A,字B, 12-3,山林,山林, 0.00,,残地,,高橋,,,,,aa4",
+          ",町,大字A,字A, 30,,,,,,,,,,,,aa6",
+          ",町,大字A,字B, 12(A),宅地,宅地, 50.00,,用地,,伊藤,,,,,aa5",
+      });
+  const std::string first = test::read_file(work("K.csv"));
+  EXPECT_EQ(first, lines(sorted));
+
+  // Read again and written again: the same file, no cell shifted.
+  auto again = run({"answer 6", "answer 9", "answer 3", "answer 1", "answer", "answer", "answer 9",
+                    "answer 3", "answer 2"});
+  ASSERT_EQ(again.status, 0) << again.stderr_text << again.transcript;
+  EXPECT_EQ(test::read_file(work("K.csv")), first);
+}
+
+TEST_F(SurveySession, MissingOrUnreadTableIsSaidNotAnError) {
+  auto r = run({"answer 6", "answer 9",
+                // Written before any read.
+                "answer 3", "answer 2", "answer",
+                // Read without K.csv.
+                "answer 1", "answer",
+                // The extraction without K.csv.
+                "answer 5", "answer 1", "answer 9", "answer", "answer 9", "answer 3"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "土地調査表が読込まれていません")) << r.transcript;
+  std::size_t missing = r.transcript.find("土地調査表 K.csv がありません");
+  ASSERT_NE(missing, std::string::npos) << r.transcript;
+  EXPECT_NE(r.transcript.find("土地調査表 K.csv がありません", missing + 1), std::string::npos)
+      << r.transcript;
+  EXPECT_FALSE(contains(r.transcript, "ｴﾗ-")) << r.transcript;
+  EXPECT_FALSE(fs::exists(work("K.csv")));
+  // The menus go on: the area menu after the extraction, the land-survey menu again.
+  EXPECT_TRUE(contains(r.screen, " 1:土地調査を読込  2:土地調査へ書込  3:ソート ?")) << r.screen;
+}
+
+TEST_F(SurveySession, MeasuredAreasSheetHeadingsAndExtraction) {
+  std::vector<std::string> rows = kHead;
+  rows.insert(rows.end(), {
+                              "*,町,大字A,字B, P1,宅地,宅地,123.4,,元地,住所1,山田,,,,,aa1",
+                              "*,町,大字A,字B, P2,田,田,8,,元地,住所2,佐藤,,,,,aa2",
+                              "*,町,大字A,字B, P2(A),田,田,3,,用地,住所2,佐藤,,,,,aa3",
+                          });
+  fs::path edited = fixture(lines(rows));
+  // P2 a 10 m square, P1 a 3-4-5 triangle.
+  const std::string prn =
+      "1 0.000 0.000 0.000 \r\n2 0.000 10.000 0.000 \r\n3 10.000 10.000 0.000 \r\n4 10.000 0.000 0.000 \r\n"
+      "5 20.000 0.000 0.000 \r\n6 20.000 3.000 0.000 \r\n7 24.000 0.000 0.000 \r\n";
+  auto r = run({"answer 6", "edit " + edited.string(), "answer 9", "answer 1",
+                // Items for every parcel.
+                "answer", "answer 1",
+                // P2 recorded; P1 not recorded; back to the area menu.
+                "answer 4", "answer 0", "answer @P2", "answer", "answer 1", "answer 2", "answer 3",
+                "answer 4", "answer", "answer P1", "answer 5", "answer 6", "answer 7", "answer", "answer Q",
+                // The areas written to K.csv.
+                "answer 9", "answer 3", "answer 2",
+                // Rows of 用地, separated by blanks; then every parcel in parcel-file order.
+                "answer 5", "answer 1", "answer 9", "answer " + test::utf8("用地"), "answer", "answer 16"},
+               prn);
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  std::string csv = test::read_file(work("K.csv"));
+  EXPECT_TRUE(contains(csv, "\r\n*,町,大字A,字B, P1,宅地,宅地, 123.40,6.00,元地,住所1,山田,,,,,aa1\r\n"))
+      << csv;
+  EXPECT_TRUE(contains(csv, "\r\n*,町,大字A,字B, P2,田,田, 8.00,100.00,元地,住所2,佐藤,,,,,aa2\r\n")) << csv;
+  EXPECT_TRUE(contains(csv, "\r\n*,町,大字A,字B, P2(A),田,田, 3.00,,用地,住所2,佐藤,,,,,aa3\r\n")) << csv;
+
+  std::string results = test::read_file(work("PRINTR.DAT"));
+  // A parcel named with "@" is looked up with it in the table, and has no items; the
+  // parcel P1 has its row: the columns flagged for sheets, 0 to 7 on the first line.
+  EXPECT_TRUE(contains(results, "\r\n 地番  @P2\r\n")) << results;
+  EXPECT_TRUE(contains(results,
+                       "\r\n字 字B    地番 P1    公簿地目 宅地    現況地目 宅地    公簿面積 123.40 ㎡    \r\n"
+                       "住所 住所1    所有者 山田    \r\n"))
+      << results;
+  // The extraction reads K.csv as written.
+  EXPECT_TRUE(contains(results, "* 町 大字A 字B  P2(A) 田 田  3.00  用地 住所2 佐藤     \r\n")) << results;
+  EXPECT_FALSE(contains(results, "\r\n* 町 大字A 字B  P1 ")) << results;
+  // Parcel-file order, from the table in memory, with the tag.
+  EXPECT_TRUE(contains(results, "* 町 大字A 字B  P2 田 田  8.00 100.00 元地 住所2 佐藤     aa2 \r\n"))
+      << results;
+  EXPECT_TRUE(contains(r.transcript, " 元地 用地 無し")) << r.transcript;
+}
+
+}  // namespace
+}  // namespace kal
