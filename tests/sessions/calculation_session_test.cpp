@@ -355,6 +355,33 @@ TEST_F(CalculationSession, StartNumberOutsideTheTableIsAskedAgainAndNothingIsSto
   EXPECT_EQ(n, 3u) << t;
 }
 
+TEST_F(CalculationSession, UnknownStationAndBacksightArePickedAndRegisterOnlyWritesNothing) {
+  Kalvori& k = start({
+      "answer 3",
+      "answer 10",
+      "answer 1",
+      "answer",
+      "answer A",   // the station Q is no stored point: A picked
+      "answer",     // the backsight W neither: none picked
+      "answer 45",  // the direction angle typed instead
+      "answer",
+  });
+  k.settings.ZD = 3;
+  add("1");
+  add("*Q                W                 1.500");
+  add(kOpenBlock[2]);
+  run();
+  expect_point(4, "T1", OpenTraverse().t1);
+  const std::string t = transcript();
+  // The names are shown as the record holds them.
+  EXPECT_NE(t.find(test::utf8("ｷｼﾞｭﾝﾃﾝ=Q") + std::string(15, ' ') + test::utf8(" ｱﾘﾏｾﾝ ")), std::string::npos)
+      << t;
+  EXPECT_NE(t.find(test::utf8("ﾊﾞｯｸ=W") + std::string(15, ' ') + test::utf8(" ｱﾘﾏｾﾝ ")), std::string::npos)
+      << t;
+  EXPECT_EQ(t.find(test::utf8("印刷ﾓｰﾄﾞ")), std::string::npos) << t;
+  EXPECT_EQ(book(), "");
+}
+
 TEST_F(CalculationSession, EmptyStoreEndsWithTheEndMessageAlone) {
   start({"answer 3", "answer 10", "answer 1", "answer", "answer"});
   run();
