@@ -6,6 +6,7 @@
 #include "points/point_pick.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
 
 namespace kal {
 
@@ -26,12 +27,9 @@ void ask_print_mode(Kalvori& k) {
   Work& w = k.work;
   k.traverse.print_mode_asked = 1;
   w.calculation_print_mode = 0;
-  k.pf.print(nl);
-  k.pf.print(" 印刷ﾓｰﾄﾞ選択   1:簡易   2:標準   3:項目変更  1");
-  w.help_topic = 365;
-  prompt_number(k);
-  if (w.input_value > 1) {
-    w.calculation_print_mode = w.input_value;
+  const double mode = traverse_detail::ask_print_mode_answer(k);
+  if (mode > 1) {
+    w.calculation_print_mode = mode;
     set_up_calculation_items(k);
   }
 }

@@ -10,19 +10,15 @@
 #include "platform/number_text.h"
 #include "results/finish.h"
 #include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
 
 namespace kal {
+
+using traverse_detail::without_blanks;
 
 namespace {
 
 constexpr int kResults = 5;
-
-Sjis without_blanks(const Sjis& s) {
-  Sjis out;
-  for (char c : s)
-    if (c != ' ') out += c;
-  return out;
-}
 
 // The questions of a levelling run's start record.
 void ask_level_run(Kalvori& k) {

@@ -382,6 +382,19 @@ TEST_F(CalculationSession, UnknownStationAndBacksightArePickedAndRegisterOnlyWri
   EXPECT_EQ(book(), "");
 }
 
+TEST_F(CalculationSession, PrintOnlyWritesTheBookAndStoresNothing) {
+  Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer"});
+  k.settings.ZD = 1;
+  add_open_block();
+  run();
+  EXPECT_EQ(k.points.point_count, 3);
+  OpenTraverse o;
+  const std::string r = book();
+  EXPECT_TRUE(contains(r, "\r\nT1\r\n               L=" + f3(100 * std::sin(80 * kDeg), 11) + "\r\n")) << r;
+  EXPECT_TRUE(contains(r, xyz(o.t1))) << r;
+  EXPECT_TRUE(contains(r, xyz(o.s1))) << r;
+}
+
 TEST_F(CalculationSession, EmptyStoreEndsWithTheEndMessageAlone) {
   start({"answer 3", "answer 10", "answer 1", "answer", "answer"});
   run();
