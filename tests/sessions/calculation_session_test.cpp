@@ -216,6 +216,7 @@ TEST_F(CalculationSession, ChosenItemsWithTheGridScaleFactor) {
       "answer DY",
       "answer " + test::utf8("高度角"),
       "answer " + test::utf8("球面距離"),
+      "answer " + test::utf8("方向角"),
       "answer X",       // a half-width X is no title
       "answer",         // end of the selection
       "answer",         // zone 0 kept
@@ -230,15 +231,18 @@ TEST_F(CalculationSession, ChosenItemsWithTheGridScaleFactor) {
   expect_point(6, "S1", o.s1);
   const std::string r = book();
   EXPECT_EQ(r.rfind("_\r\n縮尺係数＝ .9999 \r\n基準点  ", 0), 0u) << r;
-  EXPECT_TRUE(
-      contains(r, std::string("   斜距離 ") + "  球面距離" + "     DX   " + "     DY   " + "      Ｘ    "))
+  EXPECT_TRUE(contains(r, std::string("   斜距離 ") + "    方向角 " + "  球面距離" + "     DX   " +
+                              "     DY   " + "      Ｘ    "))
       << r;
   EXPECT_FALSE(contains(r, "高度角")) << r;
   // Item 10 is the horizontal distance on the grid; DX and DY from the station.
   const double d1 = std::round(100 * std::sin(80 * kDeg) * 0.9999 * 1000) / 1000;
   const double dx = std::round(o.t1.x * 1000) / 1000 - kA.x, dy = std::round(o.t1.y * 1000) / 1000 - kA.y;
-  const std::string t1_row = "   100.000" + f3(d1, 10) + f3(dx, 10) + f3(dy, 10) + f3(o.t1.x, 12);
+  // Item 8: the bearing of the sight (135), not the station's zero direction (45).
+  const std::string t1_row = "   100.000  135-00-00" + f3(d1, 10) + f3(dx, 10) + f3(dy, 10) + f3(o.t1.x, 12);
   EXPECT_TRUE(contains(r, t1_row)) << r;
+  // At T1 the bearing 315 + 270 is printed within the circle.
+  EXPECT_TRUE(contains(r, "    50.000  225-00-00")) << r;
   EXPECT_TRUE(contains(transcript(), test::utf8("ﾌﾟﾘﾝﾄ出力項目選択"))) << transcript();
 }
 
