@@ -42,6 +42,10 @@ void field_book_file_menu(Kalvori& k);
 // cancelled dialog goes to the re-run point (repeat_last_program); otherwise it returns.
 void file_menu(Kalvori& k);
 
+// Registers the point in hand computed from a record: with ZD 1 its name on a line of
+// its own in the results file; then the distance line and the registration prompts.
+void register_field_book_point(Kalvori& k);
+
 // The record with its fields moved as the edit file holds it, and back.
 Sjis move_fields_for_edit(const Sjis& record);
 Sjis restore_moved_fields(const Sjis& line);

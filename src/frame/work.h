@@ -98,7 +98,9 @@ struct Work {
   double paper_width = 0, paper_height = 0;
   double distance_decimals = 0;
   // The input mode of the point input (the menu's choice). Also: the largest X of the
-  // plot extents (extent_max_x); Y of the running polygon's first point (first_y).
+  // plot extents (extent_max_x); Y of the running polygon's first point (first_y); the
+  // mode of the field-book calculation (1 continuous, 2 single, 3 manual), which the
+  // record reduction reads to choose how a computed point is registered.
   double calculation_mode = 0;
   // The horizontal distance of a leg or an observation. Also: the largest Y of the plot
   // extents (extent_max_y).
@@ -279,6 +281,12 @@ struct Work {
   Sjis value_label, observed_angle_text;
   double mean_earth_radius = 0;  // radius of the zone last computed (grid scale factor)
   Sjis work_text_d;              // name of a record's point
+  // The backsight field of the last station record the single and manual calculations
+  // met, with one blank after it (the field-book input asks no angle after "ｵｳﾀﾞﾝ    ").
+  Sjis backsight_name;
+  // The levelling dispatch of the calculation: the staff reading of the record in hand
+  // and the height of the line of sight.
+  double work_s = 0, work_p = 0;
 
   // Coordinate management: the point input's run state, the parcel reader's block flag,
   // and the drawing settings the result menu's plot sets before it hands over.

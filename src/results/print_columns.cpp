@@ -1,6 +1,7 @@
 // The print-column table: the reverse traverses' column layout, the selection screen
 // and the heading line above the columns.
 #include <cmath>
+#include <functional>
 
 #include "console/prompt.h"
 #include "platform/number_text.h"
@@ -48,7 +49,8 @@ void build_print_heading(Kalvori& k, int last_column) {
       h += heading_segment(t.print_column_titles.at(c), t.print_column_widths.at(c));
 }
 
-void choose_print_columns(Kalvori& k, int last_column, bool hide_running_sums) {
+void choose_print_columns(Kalvori& k, int last_column, const std::function<bool(int)>& listed,
+                          bool blank_line_after_title) {
   Work& w = k.work;
   Platform& pf = k.pf;
   PrintColumnTable& t = k.print_columns;
@@ -57,9 +59,9 @@ void choose_print_columns(Kalvori& k, int last_column, bool hide_running_sums) {
   for (;;) {
     pf.cls();
     pf.print("ﾌﾟﾘﾝﾄ出力項目選択", nl);
-    pf.print(nl);
+    if (blank_line_after_title) pf.print(nl);
     for (int c = 0; c <= last_column; ++c) {
-      if (hide_running_sums && (c == 12 || c == 14)) continue;
+      if (!listed(c)) continue;
       pf.print(" ");
       pf.color(float_to_int32(3 * t.print_column_flags.at(c) + 10));
       pf.print(t.print_column_titles.at(c));
@@ -69,11 +71,18 @@ void choose_print_columns(Kalvori& k, int last_column, bool hide_running_sums) {
     w.help_topic = 179;
     prompt_number(k);
     if (w.input_text.empty()) break;
+    // Every title is compared, also those not listed.
     for (int c = 0; c <= last_column; ++c)
       if (t.print_column_titles.at(c) == w.input_copy)
         t.print_column_flags.at(c) = -t.print_column_flags.at(c);
   }
   w.plain_input_mode = kept_mode;
+}
+
+void choose_print_columns(Kalvori& k, int last_column, bool hide_running_sums) {
+  choose_print_columns(
+      k, last_column, [hide_running_sums](int c) { return !(hide_running_sums && (c == 12 || c == 14)); },
+      true);
 }
 
 void select_print_columns(Kalvori& k) {

@@ -63,7 +63,12 @@ void calculation_book_columns(Kalvori& k) {
   if (w.recorded_traverse_kind <= 2 || radial_of_closed) {
     if (printed(k, 7) && radial_of_closed) line += right(Sjis(7, ' '), cint(width(k, 7)));
     if (printed(k, 8)) {
-      w.angle_deg = w.direction_angle;
+      // The direction of the sight itself (the station's zero direction would print
+      // the same angle on every row of the station), within 0 to 360.
+      double a = w.leg_direction;
+      while (a >= 360) a -= 360;
+      while (a < 0) a += 360;
+      w.angle_deg = a;
       angle_to_dms_text(k);
       line += right(Sjis(8, ' ') + w.angle_text, cint(width(k, 8)));
     }

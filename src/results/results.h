@@ -2,6 +2,8 @@
 // local frame, the registration and storing of computed points, the observation record
 // and the results print-out. The end-of-computation point is in finish.h.
 #pragma once
+#include <functional>
+
 #include "frame/kalvori.h"
 
 namespace kal {
@@ -31,6 +33,10 @@ void select_print_columns(Kalvori& k);
 // The selection screen over columns 0..last_column (columns 12 and 14 hidden when
 // hide_running_sums); switches flags until an empty answer.
 void choose_print_columns(Kalvori& k, int last_column, bool hide_running_sums);
+// The same screen listing the columns for which `listed` is true, with an empty line
+// under the title when blank_line_after_title.
+void choose_print_columns(Kalvori& k, int last_column, const std::function<bool(int)>& listed,
+                          bool blank_line_after_title);
 // print_heading_line from the printed columns 0..last_column.
 void build_print_heading(Kalvori& k, int last_column);
 // One heading segment: the title one right of the centre of `width` bytes.

@@ -1,11 +1,15 @@
 // The station, observation and set-out leg lines of the results file (channel 5).
 #include <cmath>
 
+#include "console/prompt.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
 
 namespace kal {
+
+using traverse_detail::angle_text_of;
 
 namespace {
 
@@ -13,13 +17,6 @@ constexpr int kResults = 5;
 
 void write(Kalvori& k, const Sjis& text) { k.pf.fprint(kResults, text); }
 void end_line(Kalvori& k) { k.pf.fprint(kResults, nl); }
-
-// angle_deg := a (decimal degrees), angle_text := its text.
-const Sjis& angle_text_of(Kalvori& k, double a) {
-  k.work.angle_deg = a;
-  angle_to_dms_text(k);
-  return k.work.angle_text;
-}
 
 int column_width(Kalvori& k, int i) { return float_to_int16(k.print_columns.print_column_widths.at(i)); }
 bool column_on(Kalvori& k, int i) { return k.print_columns.print_column_flags.at(i) == 1; }
@@ -49,6 +46,14 @@ void print_vertical_field(Kalvori& k) {
 }
 
 }  // namespace
+
+double traverse_detail::ask_print_mode_answer(Kalvori& k) {
+  k.pf.print(nl);
+  k.pf.print(" 印刷ﾓｰﾄﾞ選択   1:簡易   2:標準   3:項目変更  1");
+  k.work.help_topic = 365;
+  prompt_number(k);
+  return k.work.input_value;
+}
 
 void print_station_line(Kalvori& k) {
   Work& w = k.work;

@@ -9,17 +9,20 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
 
 namespace kal {
 
-namespace {
-
-Sjis without_blanks(const Sjis& s) {
+Sjis traverse_detail::without_blanks(const Sjis& s) {
   Sjis out;
   for (char c : s)
     if (c != ' ') out += c;
   return out;
 }
+
+using traverse_detail::without_blanks;
+
+namespace {
 
 // Leading and trailing blanks off, the full-width blank (0x81 0x40) counted as one.
 Sjis trim_both_blanks(const Sjis& s) {

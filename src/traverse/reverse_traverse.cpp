@@ -34,13 +34,9 @@ void end_block(Kalvori& k) { k.pf.fprint(kResults, "_", nl); }
 
 // " 印刷ﾓｰﾄﾞ選択": 2 standard columns, 3 columns chosen; anything else keeps the mode.
 void ask_print_mode(Kalvori& k) {
-  Work& w = k.work;
-  k.pf.print(nl);
-  k.pf.print(" 印刷ﾓｰﾄﾞ選択   1:簡易   2:標準   3:項目変更  1");
-  w.help_topic = 365;
-  prompt_number(k);
-  if (w.input_value > 1) {
-    w.reverse_traverse_print_mode = w.input_value;
+  const double mode = ask_print_mode_answer(k);
+  if (mode > 1) {
+    k.work.reverse_traverse_print_mode = mode;
     select_print_columns(k);
   }
 }

@@ -82,6 +82,34 @@ double zone_mean_earth_radius(double zone);
 // The factor at east coordinate y for radius r, rounded to six decimals.
 double grid_scale_factor_at(double y, double r);
 
+// Calculation books of the record store.
+// The station and level-start records on the screen as the calculation meets them.
+void show_record_heading(Kalvori& k);
+// The 23 calculation items: report title, default flags, widths, the selection screen
+// (not for calculation_print_mode 2), the heading line and the scale-factor step.
+void set_up_calculation_items(Kalvori& k);
+// The head of a station record: print mode (first head), station and backsight looked
+// up by name, station line and heading line.
+void print_calculation_head(Kalvori& k);
+// Its last steps alone, after a station set up by hand.
+void finish_calculation_head(Kalvori& k);
+// "始点登録[L,N] No. ": reg_start_no, start_no_point_count, discard_from_no. "N" goes to
+// the re-run point; a number outside the point table is asked again.
+void ask_start_point_number(Kalvori& k);
+// One "'" or "T" record reduced, printed, registered; a "T" moves the station on.
+void reduce_record_observation(Kalvori& k);
+// Adjusts a connecting or closed traverse from its station record on.
+void adjust_traverse(Kalvori& k);
+// A levelling run's start record and its backsight and foresight records.
+void start_level_block(Kalvori& k);
+void process_level_record(Kalvori& k);
+// The mode question and the pass over the whole store; returns to the calling menu's
+// loop (after "N" at a start number the program starts again).
+void compute_field_book_records(Kalvori& k);
+// The same from the field-book menu (report title "電子野帳計算"); the program starts
+// again afterwards.
+[[noreturn]] void field_book_calculation(Kalvori& k);
+
 // Observation record store.
 // A number cut into a fixed record field: k positions before the point, d decimals.
 Sjis record_number_field(double v, int k_positions, int decimals);

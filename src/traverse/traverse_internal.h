@@ -11,6 +11,11 @@ void bearing_and_distance(Kalvori& k);
 void plot_point_with_line(Kalvori& k);
 // The navigator's illustration tile of a traverse item: row `row`, column 0.
 void show_navigator_tile(Kalvori& k, double row);
+// " 印刷ﾓｰﾄﾞ選択   1:簡易   2:標準   3:項目変更  1" asked: the answer's value (above 1 a
+// column layout: 2 standard, 3 items chosen).
+double ask_print_mode_answer(Kalvori& k);
+// The text with every half-width blank taken out (the numeric fields of the records).
+Sjis without_blanks(const Sjis& s);
 // angle_deg := a, angle_text := its degrees-minutes-seconds text.
 const Sjis& angle_text_of(Kalvori& k, double a);
 

@@ -97,8 +97,7 @@ Step run_various_menu(Kalvori& k) {
     case 9:
       print_raw_data(k);
     case 10:
-      // The calculation of the records comes with a later version.
-      k.pf.print(kNotYet, nl);
+      compute_field_book_records(k);
       return Step::VariousMenu;
     default:
       break;

@@ -1,0 +1,207 @@
+// The calculation of the whole observation record store in one pass: continuous, single
+// or manual; every station set up, connecting and closed traverses adjusted, the sights
+// and legs reduced and registered, levelling runs handed to the levelling, and the
+// calculation book written to the results file.
+#include <cmath>
+
+#include "console/prompt.h"
+#include "fieldbook/fieldbook.h"
+#include "frame/frame.h"
+#include "platform/number_text.h"
+#include "results/finish.h"
+#include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
+
+namespace kal {
+
+using traverse_detail::without_blanks;
+
+namespace {
+
+constexpr int kResults = 5;
+
+// The questions of a levelling run's start record.
+void ask_level_run(Kalvori& k) {
+  Work& w = k.work;
+  TraverseState& t = k.traverse;
+  double& choice = t.level_registration_choice;
+  t.level_rounding_factor = 1000;
+  t.level_even_factor = 500;
+  w.field_book_data_type = 1;
+  t.level_step = 0;
+  t.level_pass = 0;
+  t.level_leg_label = "往路";
+  if (w.calculation_mode == 1 && choice == 1) {
+    // Asked at the first run of a continuous pass only (1 is kept as 1.1).
+    k.pf.print("計算  1:登録無し  2:ｲﾝﾎﾟｰﾄ  3:XY登録  4:XZ登録 1");
+    w.help_topic = 304;
+    prompt_number(k);
+    if (!w.input_text.empty()) choice = w.input_value;
+    if (choice == 1) choice = 1.1;
+  }
+  if (w.calculation_mode >= 2) {
+    choice = 0;
+    k.pf.print("計算  1:ｽﾙ  2:ｲﾝﾎﾟｰﾄ  3:XY登録  4:XZ登録  ENT:ﾊﾟｽ ");
+    w.help_topic = 322;
+    prompt_number(k);
+    choice = w.input_value;
+    if (choice >= 3) ask_start_point_number(k);
+  }
+}
+
+// The question of a traverse station in the single and manual modes.
+void ask_traverse_station(Kalvori& k) {
+  Work& w = k.work;
+  TraverseState& t = k.traverse;
+  t.level_registration_choice = 0;
+  w.zero_direction = 0;
+  w.field_book_data_type = 0;
+  k.pf.print("計算  1:ｽﾙ  2:H-h  ENT:ﾊﾟｽ ");
+  w.help_topic = 208;
+  prompt_number(k);
+  t.level_registration_choice = w.input_value;
+  w.backsight_name = w.work_text_b + " ";
+}
+
+// The station record of a computed block, set up by the mode.
+void set_up_block_station(Kalvori& k) {
+  Work& w = k.work;
+  switch (std::lround(w.calculation_mode)) {
+    case 1:
+      print_calculation_head(k);
+      adjust_traverse(k);
+      break;
+    case 2:
+      print_calculation_head(k);
+      ask_start_point_number(k);
+      adjust_traverse(k);
+      break;
+    case 3:
+      set_up_station(k);
+      if (w.input_raw == "%") {
+        // No station given: the block is passed over rather than computed from the
+        // point that happened to be in hand.
+        k.traverse.level_registration_choice = 0;
+        break;
+      }
+      input_instrument_height(k);
+      finish_calculation_head(k);
+      break;
+    default:
+      break;
+  }
+}
+
+// The steps of one record of the pass.
+void compute_record(Kalvori& k) {
+  Work& w = k.work;
+  TraverseState& t = k.traverse;
+  const Sjis record = k.fieldbook.field_book_records.at(w.field_book_index);
+  get_record_kind(k);
+  show_record_heading(k);
+  const Sjis& kind = w.annotation_text;
+
+  const double traverse_kind = kind.size() == 1 && kind[0] >= '0' && kind[0] <= '9' ? kind[0] - '0' : 0;
+  if (traverse_kind >= 1) t.traverse_type = traverse_kind;
+  if (traverse_kind == 1 || traverse_kind == 2) w.recorded_traverse_kind = 0;
+  if (traverse_kind >= 3) {
+    w.recorded_traverse_kind = traverse_kind;
+    return;
+  }
+
+  const bool level_start = left(record, 2) == "*_";
+  if (kind == "*") {
+    if (level_start) {
+      ask_level_run(k);
+    } else if (w.calculation_mode == 2 || w.calculation_mode == 3) {
+      ask_traverse_station(k);
+    } else {
+      // A traverse station ends any levelling run before it: its sights are traverse
+      // sights, whatever mode the pass runs in.
+      w.field_book_data_type = 0;
+    }
+  }
+  if (t.level_registration_choice == 0) return;
+  if (t.level_registration_choice == 2 && w.field_book_data_type == 0 && w.calculation_mode != 1) {
+    // "H-h": the horizontal angles are reckoned from a typed zero.
+    k.pf.print("0°方向角度＝");
+    w.help_topic = 269;
+    prompt_text(k);
+    w.zero_direction = w.input_value;
+    t.level_registration_choice = 1;
+  }
+  if (level_start) {
+    start_level_block(k);
+    return;
+  }
+  if (kind == "*") {
+    set_up_block_station(k);
+    return;
+  }
+  if (kind == "N") {
+    k.pf.fprint(kResults, record, nl);
+    return;
+  }
+  if (w.field_book_data_type == 1) {
+    w.work_s = string_to_number(without_blanks(mid(record, 20, 8)));
+    if (kind == "^") {
+      w.work_p = w.cur_z + w.work_s;
+      process_level_record(k);
+      return;
+    }
+    if (kind == "'") {
+      w.cur_z = w.work_p - w.work_s;
+      process_level_record(k);
+      return;
+    }
+  }
+  if (kind == "'") {
+    w.angle_prompt = "H=";
+    reduce_record_observation(k);
+  } else if (kind == "T") {
+    w.angle_prompt = "h=";
+    reduce_record_observation(k);
+  }
+}
+
+}  // namespace
+
+[[noreturn]] void field_book_calculation(Kalvori& k) {
+  k.work.report_title = "電子野帳計算";
+  compute_field_book_records(k);
+  // The field-book menu is the program's own menu: the program starts again.
+  go_to(Entry::RepeatLastProgram);
+}
+
+void compute_field_book_records(Kalvori& k) {
+  Work& w = k.work;
+  TraverseState& t = k.traverse;
+  t.level_registration_choice = 0;
+  w.calculation_mode = 0;
+  t.print_mode_asked = 0;
+  w.recorded_traverse_kind = 0;
+  t.traverse_type = 0;
+  t.adjustment_pass = 0;
+  w.vertical_answer = " ";
+  reset_results_file(k);
+  k.pf.print("計算 1:連続  2:単独  3:手動 ");
+  w.help_topic = 20;
+  prompt_number(k);
+  w.calculation_mode = w.input_value;
+  if (w.calculation_mode == 1) {
+    ask_start_point_number(k);
+    t.level_registration_choice = 1;
+  }
+  if (w.calculation_mode == 0) return;
+  w.distance_mode = 0;
+  const double count = w.field_book_count;
+  w.field_book_index = 1;
+  do {
+    compute_record(k);
+    w.field_book_index += 1;
+  } while (w.field_book_index <= count);
+  k.pf.print("ｹｲｻﾝ ｵﾜﾘ", nl);
+  play_sound(k, "chimes.wav");
+}
+
+}  // namespace kal

@@ -1,0 +1,45 @@
+// The registration start number: the first point number of a series of points stored
+// without asking for each one.
+#include "console/prompt.h"
+#include "frame/frame.h"
+#include "platform/number_text.h"
+#include "points/point_browser.h"
+#include "traverse/traverse.h"
+
+namespace kal {
+
+void ask_start_point_number(Kalvori& k) {
+  Work& w = k.work;
+  TraverseState& t = k.traverse;
+  const double capacity = k.points.point_capacity;
+  double& proposed = w.work_x;
+  if (k.settings.ZD != 1) {
+    for (;;) {
+      proposed = w.next_point_no;
+      k.pf.print("始点登録[L,N] No. ", w.next_point_no);
+      w.reg_start_no = w.next_point_no;
+      w.help_topic = 21;
+      prompt_text(k);
+      w.input_text = sjis_upper(w.input_text);
+      if (w.input_text.empty() || w.input_text == "N" || w.input_text == "L") break;
+      w.reg_start_no = w.input_value;
+      // The points are stored from this number on: it must be a number of the table.
+      if (w.reg_start_no >= 1 && w.reg_start_no <= capacity && w.reg_start_no == float_floor(w.reg_start_no))
+        break;
+      k.pf.print("点番が許容範囲を超えています", nl);
+      play_sound(k, "chord.wav");
+    }
+  }
+  if (w.input_text == "N") go_to(Entry::RepeatLastProgram);
+  if (w.input_text == "L") {
+    w.next_point_no = proposed;
+    const double kept_direction = w.direction_angle;
+    browse_points(k);
+    w.reg_start_no = w.direction_angle;
+    w.direction_angle = kept_direction;
+  }
+  t.start_no_point_count = k.points.point_count;
+  t.discard_from_no = w.reg_start_no;
+}
+
+}  // namespace kal
