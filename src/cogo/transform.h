@@ -25,8 +25,6 @@ void transform_point_height(Kalvori& k, const ReferenceLines& lines);
 // Item 4: the section surveyed as a longitudinal profile (3-D entry forced, ZE kept in
 // saved_ze; the menu's entry and the end-of-computation point give it back).
 [[noreturn]] void polygonal_section(Kalvori& k);
-// "始点登録[L,N] No. ": reg_start_no, the number from which profile points are stored.
-void ask_start_point_number(Kalvori& k);
 
 // Items 2 "Z,X->X,Y" and 3 "ZXY->XYZ" by menu_k: the listed points' axes turned in place.
 void swap_axes(Kalvori& k);

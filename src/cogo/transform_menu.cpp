@@ -205,24 +205,6 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
   }
 }
 
-void ask_start_point_number(Kalvori& k) {
-  Work& w = k.work;
-  if (k.settings.ZD == 1) return;
-  w.reg_start_no = w.next_point_no;
-  k.pf.print("始点登録[L,N] No. ", w.next_point_no);
-  w.help_topic = 21;
-  prompt_text(k);
-  Sjis answer = sjis_upper(w.input_text);
-  if (answer == "N") repeat_last_program(k);
-  if (answer == "L") {
-    browse_points(k);
-    w.reg_start_no = w.direction_angle;
-  } else if (!answer.empty()) {
-    w.reg_start_no = w.input_value;
-  }
-  if (w.reg_start_no < 1 || w.reg_start_no > k.points.point_capacity) throw_error(9);
-}
-
 [[noreturn]] void polygonal_section(Kalvori& k) {
   Work& w = k.work;
   w.saved_ze = k.settings.ZE;

@@ -254,7 +254,8 @@ TEST_F(Transform, ThreeDimensionalEntryForcedByThePolygonalSectionIsGivenBack) {
   Kalvori& k2 = start({"answer 4", "answer N", "answer"});
   k2.settings.ZE = 1;
   k2.work.last_program = 7;
-  EXPECT_EQ(run(), Entry::FinishComputation);
+  EXPECT_EQ(run(), Entry::RepeatLastProgram);
+  EXPECT_EQ(run(), Entry::FinishComputation);  // the menu shown again
   EXPECT_EQ(k2.settings.ZE, 1);
 }
 
