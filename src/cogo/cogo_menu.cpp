@@ -4,6 +4,7 @@
 #include "console/view.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "station/station.h"
 
 namespace kal {
 
@@ -63,13 +64,14 @@ void show_tile(Kalvori& k, double column, double row) {
         continuous_parallel(k);
       case 9:
         corner_cut(k);
+      case 13:
+        station_radial(k);
       case 10:
       case 11:
       case 12:
-      case 13:
       case 14:
-        // The reverse traverse, the arc and line extensions, the radial observation
-        // from the station and the connection lines come with later versions.
+        // The reverse traverse, the arc and line extensions and the connection lines
+        // come with later versions.
         pf.print("この項目はまだ使えません", nl);
         continue;
       default:
