@@ -271,6 +271,10 @@ answer:  // step 12
       w.cur_y = w.register_y;
       w.local_mode = 1;
       w.stake_out_mode = answer == "=" ? 1 : -1;
+      // The target is the point being registered, under the name offered; it has no
+      // number in the table yet, so a height taken by the guidance stays with it.
+      w.input_text = offered;
+      w.pick_mode = 1;
       stake_out_point(k);
       next_point_name(k);
       if (answer == "=") pf.print("ﾓﾄﾞﾘﾏｼﾀ", nl);

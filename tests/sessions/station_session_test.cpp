@@ -338,6 +338,37 @@ TEST_F(ForwardIntersection, AnglesReadFromTheInstrument) {
   EXPECT_EQ(k.points.point_count, 5);
 }
 
+TEST_F(ForwardIntersection, GuidanceFromTheRegistrationPromptKeepsTheHeightWithThePoint) {
+  // "=" at the name prompt guides the rod onto the point before it is stored; choice 2
+  // gives the point the rod's height (and 0.05 more) and changes no stored point.
+  std::vector<std::string> s = set_up_a();
+  for (const char* a : {"answer 3", "answer", "answer 1.2", "answer 250", "answer 88.3",
+                        "answer =", "answer C", "answer 40", "answer 85.3", "answer 15", "answer 1.3",
+                        "answer 2", "answer 0.05", "answer P1", "answer", "answer", "answer", "answer"})
+    s.push_back(a);
+  Kalvori& k = start_frame(s);
+  EXPECT_EQ(run_station(), Entry::FinishComputation);
+  Crossing c = cross(ax, ay, dir() + 250, ox, oy, rotation);
+  Rod rd = rod(40, 85.5, 15, 1.3);
+  EXPECT_EQ(k.points.point_names.at(4), "P1");
+  EXPECT_NEAR(k.points.point_x.at(4), c.x, 1e-4);
+  EXPECT_NEAR(k.points.point_z.at(4), rd.z + 0.05, 1e-6);
+  EXPECT_EQ(k.points.point_z.at(1), az);
+  EXPECT_EQ(k.points.point_z.at(2), 0);
+  EXPECT_EQ(k.points.point_z.at(3), tz);
+  std::string t = transcript();
+  EXPECT_NE(t.find("ﾓﾄﾞﾘﾏｼﾀ"), std::string::npos) << t;
+  // The guidance towards P1 itself.
+  double turn = 0, d = 0;
+  double a = bearing(rd.x, rd.y, c.x, c.y);
+  turn = std::fmod(a - (rd.bearing + 180) + 720, 360);
+  d = std::hypot(c.x - rd.x, c.y - rd.y);
+  std::size_t at = t.find("ﾏﾃﾞ");
+  ASSERT_NE(at, std::string::npos) << t;
+  EXPECT_NEAR(dms_text_degrees(value_after(t, "H=", at)), turn, 1.0 / 3600) << t;
+  EXPECT_NEAR(std::stod(value_after(t, "l=", at)), d, 0.0005);
+}
+
 TEST_F(ForwardIntersection, HeightSightingMeetsTheWaterSurface) {
   // The plane at 45.5: a sight at zenith 95 (downwards) meets it 6 / tan 5 away; one at
   // zenith 85 never does and is asked again.
@@ -356,6 +387,20 @@ TEST_F(ForwardIntersection, HeightSightingMeetsTheWaterSurface) {
   EXPECT_NEAR(k.points.point_z.at(4), 45.5, 1e-9);
   EXPECT_EQ(k.points.point_count, 4);
   EXPECT_NE(p->backend.transcript().find("start.wav"), std::string::npos);
+}
+
+TEST_F(StationSession, HalfAngleFrameAlongTheReversedBisector) {
+  // Item 7 at the corner B between A and T: the local x axis along the bisector of the
+  // angle A-B-T, turned back by 180 degrees, with its origin at B.
+  Kalvori& k = start_station({"answer 7", "answer A", "answer B", "answer T", "answer", "answer", "answer"});
+  EXPECT_EQ(run_station(), Entry::FinishComputation);
+  double to_a = bearing(bx, by, ax, ay), to_t = bearing(bx, by, tx, ty);
+  double h = std::fmod(to_t - to_a + 360, 360);
+  EXPECT_NEAR(dms_text_degrees(value_after(transcript(), "H/2=")), h / 2, 1.0 / 3600);
+  EXPECT_NEAR(std::fmod(k.work.local_rotation + 720, 360), std::fmod(to_t - h / 2 + 180 + 720, 360), 1e-6);
+  EXPECT_EQ(k.work.local_origin_x, bx);
+  EXPECT_EQ(k.work.local_origin_y, by);
+  EXPECT_EQ(k.work.local_chainage_offset, 0);
 }
 
 TEST_F(StationSession, MenuNumbersTitlesAndFractions) {
