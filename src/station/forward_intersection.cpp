@@ -18,8 +18,6 @@ namespace kal {
 
 namespace {
 
-double sign_of(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
-
 // Prints the wait line of the instrument readings, clears com_failed and sets the stop
 // code (the port is closed again at once).
 void prepare_port(Kalvori& k) {

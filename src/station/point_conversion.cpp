@@ -16,8 +16,6 @@ namespace kal {
 
 namespace {
 
-double sign_of(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
-
 // Whether the pending point list still has entries to take.
 bool entries_remain(const Work& w) { return w.selection_pos < w.selection_last + 1; }
 

@@ -24,8 +24,6 @@ namespace {
 
 [[noreturn]] void back_to_station_menu() { go_to(Entry::Program, 4); }
 
-double sign_of(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
-
 }  // namespace
 
 [[noreturn]] void station_menu(Kalvori& k) {
