@@ -413,5 +413,41 @@ TEST_F(StationSession, MenuNumbersTitlesAndFractions) {
   EXPECT_TRUE(contains(transcript(), "ｸｲｳﾁ ﾕｳﾄﾞｳ"));
 }
 
+TEST(StationProgram, MainMenuFourMeasuresFromTheSavedStationAndStakesOut) {
+  // The program itself: ZE stepped to 1, program 4, the station A set up on the
+  // backsight B with instrument height 1.5, one radial point measured by the total
+  // station (100 m at zenith 80, 30 degrees from the backsight, target 1.2), whose
+  // set-out data follow its registration; the book keeps both.
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job,
+                   "A                    1000.0000     1000.0000       50.0000 \r\n"
+                   "B                    1080.0000     1060.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  Sim sim;
+  sim.map_port(home.path(), 0);
+  sim.run({Sim::expect("\x11\r\n"), Sim::send("001000000080000000300000\r\n"), Sim::expect("\x12\r\n")});
+  auto r =
+      test::run_session({"answer ZE=", "answer 4", "answer 1", "answer A", "answer B", "answer 1.5",
+                         "answer 2", "answer @", "answer 1.2", "answer R1", "answer", "answer", "answer"},
+                        home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(sim.fault(), "") << test::utf8(r.transcript);
+  const double dir = bearing(1000, 1000, 1080, 1060), b = dir + 30;
+  const double plan = 100 * std::sin(80 * kDeg);
+  const double x = 1000 + plan * std::cos(b * kDeg), y = 1000 + plan * std::sin(b * kDeg);
+  const std::string book = test::read_file(home.path() / "work" / "PRINTR.DAT");
+  std::size_t at = book.find(" R1 ");
+  ASSERT_NE(at, std::string::npos) << book;
+  EXPECT_NEAR(std::stod(test::StationFixture::value_after(book, "X=", at)), x, 0.0005) << book;
+  EXPECT_NEAR(std::stod(test::StationFixture::value_after(book, "Y=", at)), y, 0.0005);
+  EXPECT_NEAR(std::stod(test::StationFixture::value_after(book, "Z=", at)),
+              50 + 100 * std::cos(80 * kDeg) + 1.5 - 1.2, 0.0005);
+  at = book.find("B        ---A        -->R1", at);
+  ASSERT_NE(at, std::string::npos) << book;
+  EXPECT_NEAR(dms_text_degrees(test::StationFixture::value_after(book, "H=", at)), 30, 1.0 / 3600);
+  EXPECT_NEAR(std::stod(test::StationFixture::value_after(book, "L=", at)), plan, 0.0005);
+}
+
 }  // namespace
 }  // namespace kal
