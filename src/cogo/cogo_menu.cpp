@@ -4,6 +4,7 @@
 #include "console/view.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "station/station.h"
 #include "traverse/traverse.h"
 
 namespace kal {
@@ -66,12 +67,12 @@ void show_tile(Kalvori& k, double column, double row) {
         corner_cut(k);
       case 10:
         open_reverse_traverse(k);
+      case 13:
+        station_radial(k);
       case 11:
       case 12:
-      case 13:
       case 14:
-        // The arc and line extensions, the radial observation from the station and the
-        // connection lines come with later versions.
+        // The arc and line extensions and the connection lines come with later versions.
         pf.print("この項目はまだ使えません", nl);
         continue;
       default:

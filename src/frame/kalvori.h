@@ -16,6 +16,7 @@
 #include "points/point_table.h"
 #include "results/print_column_table.h"
 #include "route/route_tables.h"
+#include "station/station_state.h"
 #include "traverse/traverse_state.h"
 
 namespace kal {
@@ -40,6 +41,7 @@ struct Kalvori {
   PrintColumnTable print_columns;
   FieldBookState fieldbook;
   TraverseState traverse;
+  StationState station;
   FrameState frame;
   ConsoleState console;
   CoordinateState coordinates;

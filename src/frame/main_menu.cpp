@@ -17,6 +17,7 @@
 #include "points/point_pick.h"
 #include "points/point_table.h"
 #include "results/finish.h"
+#include "station/station.h"
 #include "traverse/traverse.h"
 
 namespace kal {
@@ -149,6 +150,8 @@ void print_menu(Kalvori& k) {
       traverse_menu(k);
     case 2:
       coordinate_geometry_menu(k);
+    case 4:
+      station_menu(k);
     case 5:
       coordinate_menu(k);
     case 6:
@@ -160,8 +163,8 @@ void print_menu(Kalvori& k) {
     case 12:
       search_point(k);
     default:
-      // n = 0 or above 13, and the programs not in this version yet (3, 4, 8 to 10
-      // and 13), go back to the main loop.
+      // n = 0 or above 13, and the programs not in this version yet (3, 8 to 10 and
+      // 13), go back to the main loop.
       go_to(Entry::FinishComputation);
   }
 }
@@ -184,6 +187,7 @@ void begin_program(Kalvori& k) {
   w.calculation_print_mode = 0;
   w.pending_line_flushed = 0;
   w.setout_print_off = 0;
+  w.forward_intersection_mode = 0;
   show_status_line(k);
 }
 

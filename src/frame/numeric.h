@@ -24,6 +24,8 @@ double tan_degrees(double d);
 double sin_degrees(double d);
 double cos_degrees(double d);
 
+// The sign of v: 1, -1, or 0 for 0.
+constexpr double sign_of(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 // Rounding to 1/unit with the 1e-7 nudge away from zero.
 double round_to_unit(double v, double unit);
 double round_distance(const Kalvori& k, double v);

@@ -156,6 +156,8 @@ void set_default_settings(Kalvori& k) {
   s.ZEI = -1;
   s.GAMEN = 0;
   s.RG = 0;
+  // The instruments' port: the first one, as after reading a settings file without it.
+  s.COX = 1;
 }
 
 }  // namespace kal

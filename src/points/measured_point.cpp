@@ -29,11 +29,7 @@ void measure_station_point(Kalvori& k) {
       return;
     }
     if (c == "@" || c == "S" || c == "^") {
-      // A failed exchange is known only from this reading: a flag left from an earlier
-      // one must not make every typed reading start over.
-      pf.rt.com_failed = 0;
-      read_total_station_reading(k);
-      if (pf.rt.com_failed == 1) continue;
+      if (!read_total_station_reading(k)) continue;
     } else {
       input_rod_angles(k);
       if (w.obs_vertical_angle == w.tiny_value || w.work_v == w.tiny_value ||

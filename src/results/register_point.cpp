@@ -9,6 +9,7 @@
 #include "points/point_lookup.h"
 #include "results/finish.h"
 #include "results/results.h"
+#include "station/stake_out.h"
 
 namespace kal {
 
@@ -270,7 +271,11 @@ answer:  // step 12
       w.cur_y = w.register_y;
       w.local_mode = 1;
       w.stake_out_mode = answer == "=" ? 1 : -1;
-      // The guidance and stake-out displays come with the instrument-station program.
+      // The target is the point being registered, under the name offered; it has no
+      // number in the table yet, so a height taken by the guidance stays with it.
+      w.input_text = offered;
+      w.pick_mode = 1;
+      stake_out_point(k);
       next_point_name(k);
       if (answer == "=") pf.print("ﾓﾄﾞﾘﾏｼﾀ", nl);
       goto prompt;

@@ -2,6 +2,7 @@
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "results/results.h"
+#include "station/stake_out.h"
 
 namespace kal {
 
@@ -49,11 +50,10 @@ void registration_closing_steps(Kalvori& k) {
 }
 
 void stake_out_by_mode(Kalvori& k) {
-  // The stake-out (ZE 1) and guidance (ZE 2) displays belong to the instrument-station
-  // program; here only their mode is chosen.
   double ze = k.settings.ZE;
-  if (ze == 1) k.work.stake_out_mode = -1;
-  if (ze == 2) k.work.stake_out_mode = 1;
+  if (ze != 1 && ze != 2) return;
+  k.work.stake_out_mode = ze == 1 ? -1 : 1;
+  stake_out_point(k);
 }
 
 }  // namespace kal

@@ -4,8 +4,11 @@
 
 #include "console/prompt.h"
 #include "console/view.h"
+#include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
 
 namespace kal {
 
@@ -93,89 +96,125 @@ void ask_target_height_if_inclined(Kalvori& k) {
   if (k.work.obs_vertical_angle != 90) input_target_height(k);
 }
 
-void read_total_station_reading(Kalvori& k) {
-  // The serial link to the total station is not part of this build: the reading counts
-  // as a failed exchange, and the caller asks again.
-  k.pf.print(nl, "測定器との通信はまだ使えません", nl);
-  k.pf.rt.com_failed = 1;
+bool read_total_station_reading(Kalvori& k) {
+  Work& w = k.work;
+  const double& slope_distance = w.drawing_scale;
+  const double& vertical_angle = w.char_size;
+  const double& horizontal_angle = w.sheet_origin_x;
+  const double kept_instrument = w.instrument_height, kept_target = w.target_height,
+               kept_h = w.sheet_origin_x, kept_v = w.char_size, kept_s = w.drawing_scale;
+  w.instrument_height = w.saved_instrument_height;
+  w.target_height = w.saved_target_height;
+  const bool ok = measure_with_total_station(k);
+  if (ok) {
+    const double v = dms_to_degrees(vertical_angle);
+    w.obs_vertical_angle = vertical_angle;
+    w.obs_slope_distance = slope_distance;
+    w.rod_distance = std::fabs(sin_degrees(v)) * slope_distance;
+    w.measured_z =
+        cos_degrees(v) * slope_distance + w.saved_station_z + w.instrument_height - w.target_height;
+    w.obs_horizontal_angle = horizontal_angle;
+    w.saved_target_height = w.target_height;
+  }
+  w.instrument_height = kept_instrument;
+  w.target_height = kept_target;
+  w.sheet_origin_x = kept_h;
+  w.char_size = kept_v;
+  w.drawing_scale = kept_s;
+  if (ok) rod_position(k);
+  return ok;
 }
 
-namespace {
+bool read_instrument_angles(Kalvori& k) {
+  Work& w = k.work;
+  Sjis& reply = k.traverse.instrument_reply.at(0);
+  k.pf.rt.com_failed = 0;
+  open_instrument_port(k, ":(f8n2X8,RD5000)");
+  send_instrument_line(k, Sjis(1, '\0'));
+  // A reply that never came must not pass for this reading.
+  reply.clear();
+  reply = k.pf.files.input_text_field(kInstrumentChannel);
+  k.pf.files.close({kInstrumentChannel});
+  if (k.pf.rt.com_failed == 1 || reply.find('E') != Sjis::npos) return false;
+  const double v = string_to_number(mid(reply, 9, 8)) / 10000;
+  const double h = string_to_number(mid(reply, 17, 8)) / 10000;
+  // A zenith angle of 0 is no sighting: a reply without digits reads so.
+  if (v == 0) return false;
+  w.obs_vertical_angle = v;
+  w.obs_horizontal_angle = h;
+  return true;
+}
 
-double sign_of(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+void report_reading_failure(Kalvori& k) {
+  k.pf.color(2);
+  k.pf.print("ｼｯﾊﾟｲｼﾏｼﾀ (^o^;)", nl);
+  k.pf.color(7);
+  play_sound(k, "chord.wav");
+}
 
-}  // namespace
-
-void intersect_sight_rays(Kalvori& k) {
+bool read_angles_continuously(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
-  double b2 = dms_to_degrees(w.second_inst_angle) + w.local_rotation;
-  double f2x = w.local_origin_x + 99 * cos_degrees(b2) + 0.00001;
-  double f2y = w.local_origin_y + 99 * sin_degrees(b2) + 0.00001;
-  w.cur_z = 0;
-  w.work_text_d.clear();
-  pf.locate(40, -1);
-  pf.print("[ｷｶｲ= @,ﾚﾝ= P ]");
-  pf.locate(0, -1);
-  pf.print("IH=");
-  w.help_topic = 87;
-  prompt_text(k);
-  draw_direction_guide(k);
-  w.work_text_d = sjis_upper(w.input_text);
-  double ih = w.input_value;
-  if (w.work_text_d == "P" || w.work_text_d == "@") {
-    // Readings from the instrument need the serial link, which this build does not have.
-    read_total_station_reading(k);
-    w.work_text_d.clear();
-    return;
+  input_target_height(k);
+  pf.cls();
+  pf.locate(5, 0);
+  pf.print("ｿｯｶｸﾁｭｳ  (@_-)    [ﾃﾞﾙ= Esc]");
+  open_total_station_link(k);
+  pf.files.close({kInstrumentChannel});
+  pf.print(nl);
+  bool any_reading = false;
+  for (;;) {
+    const bool ok = read_instrument_angles(k);
+    pf.locate(0, 1);
+    pf.print(k.traverse.instrument_reply.at(0), nl);
+    if (ok) {
+      any_reading = true;
+      show_continuous_reading(k);
+    }
+    pf.pause(1);
+    const int key = pf.read_key();
+    if (key == 27) break;
+    if (key < 0) pf.be.idle_pass();
   }
-  if (w.work_text_d.empty()) {
-    if (w.forward_intersection_mode == 1) go_to(Entry::RepeatLastProgram);
-    return;
+  open_instrument_port(k, ":(f8n2X8,RD5000)");
+  send_instrument_line(k, "\x13");
+  send_instrument_line(k, w.name_scan_text);
+  pf.files.close({kInstrumentChannel});
+  if (!any_reading) {
+    report_reading_failure(k);
+    return false;
   }
-  pf.print("IV=");
-  w.help_topic = 88;
-  prompt_text(k);
-  double iv = w.input_value == 0 ? 90 : w.input_value;
-  w.obs_horizontal_angle = ih;
-  w.obs_vertical_angle = iv;
+  w.rod_distance = w.horizontal_distance;
+  rod_position(k);
+  return true;
+}
 
-  double b1 = dms_to_degrees(ih) + w.saved_station_direction;
-  double sx = w.saved_station_x, sy = w.saved_station_y;
-  double ox = w.local_origin_x, oy = w.local_origin_y;
-  double f1x = sx + 99 * cos_degrees(b1) - 0.00001;
-  double f1y = sy + 99 * sin_degrees(b1) - 0.00001;
-  double m1 = (f1y - sy) / (f1x - sx);
-  double m2 = (f2y - oy) / (f2x - ox);
-  w.local_angle = m2;
-  w.cur_x = (oy - sy + m1 * sx - m2 * ox) / (m1 - m2);
-  w.cur_y = (w.cur_x - ox) * m2 + oy;
-  w.setout_length = std::hypot(w.cur_x - ox, w.cur_y - oy) * sign_of((f2x - ox + 1e-8) * (w.cur_x - ox));
-  w.local_radius = std::hypot(w.cur_x - sx, w.cur_y - sy) * sign_of((f1x - sx + 1e-8) * (w.cur_x - sx));
-  double iv_deg = dms_to_degrees(iv);
-  double is = std::fabs(w.local_radius / sin_degrees(iv_deg));
+void show_continuous_reading(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  const double& distance_to_target = w.horizontal_distance;
+  const double& setout_angle = w.sheet_origin_x;
+  double& angle_off = w.measured_z;
+  const double v = dms_to_degrees(w.obs_vertical_angle);
+  const double h = dms_to_degrees(w.obs_horizontal_angle);
+  const double slope = std::fabs(distance_to_target / sin_degrees(v + 1e-16));
+  pf.locate(0, 2);
   pf.color(5);
-  w.angle_deg = dms_to_degrees(ih);
-  angle_to_dms_text(k);
-  Sjis ih_text = w.angle_text;
-  w.angle_deg = iv_deg;
-  angle_to_dms_text(k);
-  pf.print(print_using("IH=&         & IV=&         &", {ih_text, w.angle_text}));
-  bool height = true;
-  if (w.setout_length > -9999 && w.setout_length < 9999) {
-    pf.print(print_using(" Is=######.###", {is}), nl);
-    pf.print(print_using("IL=######.###  PL=######.###", {w.local_radius, w.setout_length}));
-  } else if (w.setout_length >= 9999) {
-    height = false;
-  }
-  if (height && w.saved_instrument_height != 0 && iv != 90 && iv != 0) {
-    w.cur_z =
-        cos_degrees(iv_deg) * is + w.saved_station_z + w.saved_instrument_height - w.saved_target_height;
-    w.found_z = w.cur_z;
-    pf.print(print_using("  PZ=######.###", {w.cur_z}));
+  const Sjis h_text = traverse_detail::angle_text_of(k, h);
+  const Sjis v_text = traverse_detail::angle_text_of(k, v);
+  pf.print(print_using("H=&          &  V=&          &  Is=#######.###", {h_text, v_text, slope}), nl);
+  angle_off = h - dms_to_degrees(setout_angle);
+  if (angle_off > 180) angle_off -= 360;
+  if (angle_off < -180) angle_off += 360;
+  const double sideways = distance_to_target * w.pi * angle_off / 180;
+  pf.print(
+      print_using("h=&          &  l=######.###", {traverse_detail::angle_text_of(k, angle_off), sideways}));
+  if (w.saved_instrument_height != 0 && w.obs_vertical_angle != 0) {
+    w.measured_z =
+        cos_degrees(v) * slope + w.saved_station_z + w.saved_instrument_height - w.saved_target_height;
+    pf.print(print_using("    z=#######.###", {w.measured_z - w.found_z}));
   }
   pf.print(nl);
-  pf.locate(0, -1);
   pf.color(7);
 }
 

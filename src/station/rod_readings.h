@@ -15,8 +15,22 @@ void rod_position(Kalvori& k);
 // "f=" when an instrument height is set.
 void input_target_height(Kalvori& k);
 void ask_target_height_if_inclined(Kalvori& k);
-// A measurement through the total station ("@", "S", "^").
-void read_total_station_reading(Kalvori& k);
+// A measurement through the total station ("@", "S", "^"): the rod's position and
+// height. False when it failed (the failure is shown; the results are left as they were).
+bool read_total_station_reading(Kalvori& k);
+// One angle reading from the total station: instrument_reply, and obs_vertical_angle
+// and obs_horizontal_angle (DDD.MMSS). False when the line failed or timed out, or the
+// reply holds an error or no zenith angle; the angles are then left as they were.
+bool read_instrument_angles(Kalvori& k);
+// "ｼｯﾊﾟｲｼﾏｼﾀ (^o^;)" in red, and the failure sound.
+void report_reading_failure(Kalvori& k);
+// Angle readings shown one after another until Esc, the sideways distance and height
+// at the target's distance (horizontal_distance) from its set-out angle (sheet_origin_x)
+// and height (found_z); then the rod placed at the target's distance along the last
+// reading. False when no reading came before Esc.
+bool read_angles_continuously(Kalvori& k);
+// One screen update of the continuous readings (rows 2 and 3).
+void show_continuous_reading(Kalvori& k);
 // The sight "IH=" (and "IV=") from the saved station meets the line from the local
 // origin at second_inst_angle from the local x axis: the point in cur_x, cur_y, its
 // height in cur_z (0 when not computed). An empty answer leaves work_text_d empty.

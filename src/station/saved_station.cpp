@@ -2,12 +2,81 @@
 
 #include <cmath>
 
+#include "console/prompt.h"
+#include "frame/frame.h"
 #include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/point_pick.h"
+#include "station/stake_out.h"
 
 namespace kal {
 
+namespace {
+
+// A text padded with blanks and cut to n bytes.
+Sjis fixed_field(const Sjis& text, long n) { return left(text + Sjis(static_cast<std::size_t>(n), ' '), n); }
+
+// The instrument height from a benchmark: its height, and the height difference from the
+// instrument to the target on it, typed or measured by the guidance.
+void instrument_height_from_benchmark(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  StationState& st = k.station;
+  double& benchmark_z = w.found_z;
+  st.benchmark_marker = "BM ";
+  pf.print("機械高を取得するＢＭ", nl);
+  // Heights are computed during the measurement only with an instrument height.
+  const double provisional = f32(0.000001f);
+  w.saved_instrument_height = provisional;
+  w.pick_mode = 0;
+  get_point(k);
+  if (w.input_raw == "%") {
+    pf.print("Z=");
+    w.help_topic = 263;
+    prompt_text(k);
+    benchmark_z = w.input_value;
+  }
+  pf.print("z=");
+  w.help_topic = 264;
+  prompt_text(k);
+  if (!w.input_text.empty()) {
+    const double z = w.input_value;
+    pf.print("f=");
+    w.help_topic = 265;
+    prompt_text(k);
+    w.saved_instrument_height = benchmark_z - z + w.input_value - w.saved_station_z;
+    return;
+  }
+  // Measured: the guidance on the benchmark until an empty rod distance. Only a
+  // measurement made now counts.
+  const double bz = benchmark_z;
+  st.benchmark_measured = false;
+  const double kept_ze = k.settings.ZE;
+  k.settings.ZE = 2;
+  w.cur_z = bz;
+  w.stake_out_mode = 1;
+  stake_out_point(k);
+  k.settings.ZE = kept_ze;
+  if (!st.benchmark_measured) {
+    pf.print("計算出来ません", nl);
+    st.benchmark_marker.clear();
+    w.saved_instrument_height = 0;
+    return;
+  }
+  // The rod height was reckoned with the provisional instrument height: the height
+  // difference instrument -> target it shows gives the height as the typed one does.
+  const double z = st.benchmark_rod_height - w.saved_station_z - provisional + st.benchmark_target_height;
+  w.saved_instrument_height = bz - z + st.benchmark_target_height - w.saved_station_z;
+}
+
+}  // namespace
+
 void store_station(Kalvori& k) {
   Work& w = k.work;
+  Platform& pf = k.pf;
+  // The set-up's pick mode: 0 when the station is a stored point.
+  const double station_by_coordinates = w.drawing_scale;
+  const double station_no = w.station_point_no;
   w.saved_station_name = w.occupied_name;
   w.saved_station_direction = w.direction_angle;
   while (w.saved_station_direction >= 360) w.saved_station_direction -= 360;
@@ -17,17 +86,38 @@ void store_station(Kalvori& k) {
   w.saved_station_z = w.occupied_z;
   w.saved_instrument_height = 0;
   double f = w.menu_k - std::floor(w.menu_k);
-  if (f == 0) {
-    // The instrument-height dialogue of the station program's own set-up item is not
-    // part of this build; the set-up is stored without heights.
+  if (f != 0) {
+    w.saved_station_z = w.station_height;
+    if (f < f32(0.29f)) {
+      w.saved_backsight_name = w.occupied_name;
+      w.saved_station_name = w.input_text;
+    }
+    w.saved_instrument_height = w.instrument_height;
     return;
   }
-  w.saved_station_z = w.station_height;
-  if (f < f32(0.29f)) {
-    w.saved_backsight_name = w.occupied_name;
-    w.saved_station_name = w.input_text;
+  // The instrument-height dialogue.
+  k.station.benchmark_marker.clear();
+  pf.locate(48, -1);
+  pf.print("[B]");
+  pf.locate(0, -1);
+  pf.print("ｷｶｲﾀﾞｶ=", w.saved_instrument_height);
+  w.help_topic = 263;
+  prompt_text(k);
+  if (!w.input_text.empty()) w.saved_instrument_height = w.input_value;
+  if (sjis_upper(w.input_text) == "B") instrument_height_from_benchmark(k);
+  if (w.saved_station_z == 0 && w.saved_instrument_height != 0) {
+    pf.print("Z=");
+    w.help_topic = 184;
+    prompt_text(k);
+    w.saved_station_z = w.input_value;
+    if (station_by_coordinates == 0) {
+      k.points.point_z.at(station_no) = w.saved_station_z;
+      play_sound(k, "ding.wav");
+    }
   }
-  w.saved_instrument_height = w.instrument_height;
+  w.station_record = "*" + fixed_field(w.saved_station_name, 9) + fixed_field(w.saved_backsight_name, 9) +
+                     fixed_field(format_3_decimals(w.saved_instrument_height), 6);
+  w.obs_record_state = 0;
 }
 
 }  // namespace kal

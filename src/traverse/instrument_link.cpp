@@ -11,17 +11,10 @@ namespace kal {
 
 namespace {
 
-constexpr int kInstrument = 3;
+constexpr int kInstrument = kInstrumentChannel;
 const Sjis kDc1 = "\x11";
 const Sjis kDc2 = "\x12";
 const Sjis kNul = Sjis(1, '\0');
-
-// Speed 1200 for the port of the setting COX, then the port opened on channel 3.
-void open_instrument_port(Kalvori& k, const char* options) {
-  int port = float_to_int16(k.settings.COX) - 1;
-  k.pf.serial.set_speed(port, 1200);
-  k.pf.files.open("COM" + std::to_string(port) + options, FileMode::Append, kInstrument);
-}
 
 // The number at the start of a piece of the reply.
 double number_of(const Sjis& text) { return string_to_number(text); }
@@ -29,9 +22,17 @@ double number_of(const Sjis& text) { return string_to_number(text); }
 // Character n (from 1) of a text, or nothing.
 bool char_is(const Sjis& s, std::size_t n, char c) { return s.size() >= n && s[n - 1] == c; }
 
-void send_line(Kalvori& k, const Sjis& code) { k.pf.fprint(kInstrument, code, nl); }
+void send_line(Kalvori& k, const Sjis& code) { send_instrument_line(k, code); }
 
 }  // namespace
+
+void open_instrument_port(Kalvori& k, const char* options) {
+  int port = float_to_int16(k.settings.COX) - 1;
+  k.pf.serial.set_speed(port, 1200);
+  k.pf.files.open("COM" + std::to_string(port) + options, FileMode::Append, kInstrument);
+}
+
+void send_instrument_line(Kalvori& k, const Sjis& code) { k.pf.fprint(kInstrument, code, nl); }
 
 void read_digital_level(Kalvori& k) {
   Work& w = k.work;

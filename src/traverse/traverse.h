@@ -51,8 +51,14 @@ void input_polar_observation(Kalvori& k);
 void reduce_observation(Kalvori& k);
 void compute_polar_point(Kalvori& k);
 
-// Instrument link (channel 3, the port of the setting COX). The total-station
-// measurement of the commands "@", "S" and "^": false when it failed (the failure is
+// Instrument link (channel 3, the port of the setting COX).
+constexpr int kInstrumentChannel = 3;
+// Speed 1200 for the port of the setting COX, then the port opened on channel 3 with the
+// option text given (":(f8n2X8,RD5000)").
+void open_instrument_port(Kalvori& k, const char* options);
+// A code sent to the instrument as one line.
+void send_instrument_line(Kalvori& k, const Sjis& code);
+// The total-station measurement of the commands "@", "S" and "^": false when it failed (the failure is
 // shown; S, V and H are left in drawing_scale, char_size and sheet_origin_x).
 bool measure_with_total_station(Kalvori& k);
 // Clears com_failed and opens the port for the total station, leaving the stop code in

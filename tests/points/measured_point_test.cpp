@@ -8,6 +8,7 @@
 #include "points/point_pick.h"
 #include "results/registration_fixture.h"
 #include "station/rod_readings.h"
+#include "support/instrument_simulator.h"
 #include "support/program.h"
 
 namespace kal {
@@ -62,9 +63,18 @@ TEST_F(MeasuredPoint, EndAnswerMeasuresNothing) {
   EXPECT_EQ(k.work.direction_angle, 123);
 }
 
-TEST_F(MeasuredPoint, InstrumentReadingIsRefusedAndAskedAgain) {
+TEST_F(MeasuredPoint, FailedInstrumentReadingIsAskedAgain) {
+  // The instrument answers with an error: nothing is registered and the distance is
+  // asked again.
+  using Sim = test::InstrumentSimulator;
+  Sim sim;
+  sim.run({Sim::expect("\x11\r\n"), Sim::send("E0000123\r\n"), Sim::expect("\x12\r\n\x12\r\n")});
   Kalvori& k = start({"answer @", "answer P"});
+  k.settings.COX = 1;
+  sim.map_port(p->home.path(), 0);
+  k.pf.rt.arm(ErrorHandler::Main);
   measure_station_point(k);
+  EXPECT_EQ(sim.fault(), "");
   EXPECT_EQ(k.points.point_count, 0);
   EXPECT_NE(p->backend.transcript().find("IS="), p->backend.transcript().rfind("IS="));
 }

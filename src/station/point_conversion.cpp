@@ -1,0 +1,112 @@
+// Converting stored points between the global frame and the local xy frame.
+#include "station/point_conversion.h"
+
+#include <cmath>
+
+#include "console/prompt.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/point_pick.h"
+#include "points/point_table.h"
+#include "results/results.h"
+
+namespace kal {
+
+namespace {
+
+// Whether the pending point list still has entries to take.
+bool entries_remain(const Work& w) { return w.selection_pos < w.selection_last + 1; }
+
+}  // namespace
+
+void local_to_global(Kalvori& k) {
+  Work& w = k.work;
+  const double x = w.cur_x, y = w.cur_y;
+  const double r = std::sqrt(x * x + y * y);
+  w.local_radius = r;
+  const double a = acos_degrees(x / (r + 1e-20)) * sign_of(y + f32(1e-8f)) + w.local_rotation;
+  w.local_angle = a;
+  w.cur_x = w.local_origin_x + r * cos_degrees(a);
+  w.cur_y = w.local_origin_y + r * sin_degrees(a);
+}
+
+void global_to_local_points(Kalvori& k) {
+  Work& w = k.work;
+  k.pf.print("X,Y-->x,y", nl);
+  w.help_topic = 289;
+  show_help_framed(k);
+  get_point_by_number(k);
+  if (w.input_raw == "%") return;
+  w.cur_z = w.found_z;
+  w.local_mode = -1;
+  if (w.selection_last < 0) {
+    register_point(k);
+  } else {
+    for (;;) {
+      convert_to_local(k);
+      register_converted_point(k);
+      if (!entries_remain(w)) break;
+      get_point_by_number(k);
+      w.local_mode = -1;
+    }
+  }
+  w.local_mode = 1;
+  recount_points(k);
+}
+
+void local_to_global_points(Kalvori& k) {
+  Work& w = k.work;
+  get_point_by_number(k);
+  if (w.input_raw == "%") return;
+  if (w.selection_last < 0) {
+    w.local_mode = 1;
+    w.cur_z = w.found_z;
+    local_to_global(k);
+    register_point(k);
+    return;
+  }
+  for (;;) {
+    local_to_global(k);
+    w.local_mode = 1;
+    register_converted_point(k);
+    if (!entries_remain(w)) break;
+    get_point_by_number(k);
+  }
+  recount_points(k);
+}
+
+void register_converted_point(Kalvori& k) {
+  Work& w = k.work;
+  PointTable& p = k.points;
+  Sjis& mode = k.station.conversion_mode;
+  if (w.selection_pos == 1) {
+    k.pf.print("ｼｮﾃﾝﾄｳﾛｸ[U] No. ", w.next_point_no);
+    w.help_topic = 310;
+    prompt_text(k);
+    mode = sjis_upper(w.input_text);
+    if (!w.input_text.empty()) w.next_point_no = w.input_value;
+  }
+  print_result_columns(k);
+  show_point_on_screen(k);
+  const double source = p.point_selection.at(w.selection_pos - 1);
+  if (mode == "U") {
+    p.point_x.at(source) = w.cur_x;
+    p.point_y.at(source) = w.cur_y;
+    w.cur_z = w.found_z;
+  } else {
+    const double n = std::nearbyint(w.next_point_no);
+    // Slot 0 holds no point: a start number below 1 is as far out as one past the end.
+    if (n < 1) throw_error(9);
+    p.point_x.at(n) = w.cur_x;
+    p.point_names.set(static_cast<long>(n), p.point_names.at(source));
+    p.point_y.at(n) = w.cur_y;
+    p.point_z.at(n) = w.found_z;
+    p.point_codes.at(n) = p.point_codes.at(source);
+    w.next_point_no += 1;
+  }
+  play_sound(k, "start.wav");
+}
+
+}  // namespace kal

@@ -1,0 +1,247 @@
+// Stake-out and guidance: the set-out data of a target from the saved station, and the
+// rod guided onto it from measured rod positions.
+#include "station/stake_out.h"
+
+#include <cmath>
+
+#include "console/prompt.h"
+#include "drawing/point_plot.h"
+#include "frame/frame.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "results/results.h"
+#include "station/rod_readings.h"
+#include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
+
+namespace kal {
+
+namespace {
+
+// The working values the display borrows for the leg from the station to the target.
+struct Borrowed {
+  double cur_x, cur_y, cur_z, sheet_origin_x, char_size, direction_angle, occupied_x, occupied_y, occupied_z,
+      found_z, horizontal_distance, back_direction, station_height, leg_direction, point_c_y;
+};
+
+// Keeps the borrowed values and sets up the leg from the saved station.
+Borrowed stake_out_begin(Kalvori& k) {
+  Work& w = k.work;
+  Borrowed kept{w.cur_x,
+                w.cur_y,
+                w.cur_z,
+                w.sheet_origin_x,
+                w.char_size,
+                w.direction_angle,
+                w.occupied_x,
+                w.occupied_y,
+                w.occupied_z,
+                w.found_z,
+                w.horizontal_distance,
+                w.back_direction,
+                w.station_height,
+                w.leg_direction,
+                w.point_c_y};
+  w.back_direction = w.saved_station_direction + 180;
+  w.occupied_z = w.saved_station_z;
+  w.saved_target_height = w.saved_instrument_height;
+  w.found_z = w.cur_z;
+  w.direction_angle = w.saved_station_direction;
+  w.occupied_x = w.saved_station_x;
+  w.occupied_y = w.saved_station_y;
+  return kept;
+}
+
+void stake_out_end(Kalvori& k, const Borrowed& kept) {
+  Work& w = k.work;
+  w.cur_x = kept.cur_x;
+  w.cur_y = kept.cur_y;
+  w.cur_z = kept.cur_z;
+  w.sheet_origin_x = kept.sheet_origin_x;
+  w.char_size = kept.char_size;
+  w.direction_angle = kept.direction_angle;
+  w.occupied_x = kept.occupied_x;
+  w.occupied_y = kept.occupied_y;
+  w.occupied_z = kept.occupied_z;
+  w.found_z = kept.found_z;
+  w.horizontal_distance = kept.horizontal_distance;
+  w.back_direction = kept.back_direction;
+  w.station_height = kept.station_height;
+  w.leg_direction = kept.leg_direction;
+  w.point_c_y = kept.point_c_y;
+  w.saved_target_height = w.saved_instrument_height;
+}
+
+// The measured rod position marked in the view without a label; the target stays the
+// point in hand.
+void mark_rod_position(Kalvori& k) {
+  Work& w = k.work;
+  const double x = w.cur_x, y = w.cur_y;
+  const Sjis name = w.input_text;
+  w.cur_x = w.measured_x;
+  w.cur_y = w.measured_y;
+  w.input_text.clear();
+  plot_current_point(k);
+  w.cur_x = x;
+  w.cur_y = y;
+  w.input_text = name;
+}
+
+// The clockwise angle at the rod from the direction towards the instrument to the
+// direction towards the target (obs_horizontal_angle holds the bearing station -> rod),
+// 0 up to 360.
+double turn_angle_at_rod(double bearing_to_target, double bearing_station_to_rod) {
+  double t = bearing_to_target + 900 - bearing_station_to_rod;
+  while (t >= 360) t -= 360;
+  while (t < 0) t += 360;
+  return t;
+}
+
+}  // namespace
+
+void stake_out_point(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  const Settings& s = k.settings;
+  StationState& st = k.station;
+  // How the target was taken: a target typed as coordinates has no slot of its own.
+  const bool target_stored = w.pick_mode == 0;
+  const Borrowed kept = stake_out_begin(k);
+  const double target_x = w.cur_x, target_y = w.cur_y, target_z = kept.cur_z;
+  const double target_no = w.last_point;
+  const Sjis target_name = w.input_text;
+  for (;;) {
+    // Step 2: the header and the height and distance from the point set out before.
+    pf.print(" ", w.saved_backsight_name, " --[", w.saved_station_name, "]--> ", target_name, nl);
+    pf.color(4);
+    if (target_z != 0 && w.saved_instrument_height != 0) {
+      const double fs = w.saved_station_z + w.saved_instrument_height - target_z;
+      pf.print(nl, print_using("fs=#####.###    z=######.###", {fs, w.prev_target_z - target_z}));
+    }
+    const double l = std::hypot(target_x - w.prev_target_x, target_y - w.prev_target_y);
+    if (l < 999) {
+      pf.locate(34, -1);
+      pf.print(print_using("l=######.###", {l}));
+    }
+    pf.print(nl);
+    pf.color(7);
+    if (s.ZD < 3) {
+      const Sjis& b = w.saved_backsight_name;
+      const Sjis& st_name = w.saved_station_name;
+      pf.fprint(5,
+                print_using("&      &@ ---&      &@ -->@",
+                            {b, mid(b, 9, 8), st_name, mid(st_name, 9, 8), target_name}),
+                nl);
+    }
+    if (s.ZE == 3 && w.saved_instrument_height != 0) {
+      pf.print("f=", w.saved_target_height);
+      w.help_topic = 11;
+      prompt_text(k);
+      if (!w.input_text.empty()) w.saved_target_height = w.input_value;
+    }
+    show_leg_to_target(k);
+    print_setout_leg(k);
+    if (w.stake_out_mode == -1) {
+      stake_out_end(k, kept);
+      return;
+    }
+
+    // Guidance: the rod's position, measured or typed.
+    bool height_by_vertical_angle = false;
+    for (;;) {
+      w.measured_z = 0;
+      w.field_command = "E";
+      pf.locate(42, -1);
+      pf.print("[C,U,V,@,S,^]");
+      pf.locate(0, -1);
+      input_rod_distance(k);
+      const Sjis& c = w.field_command;
+      if (c == "@" || c == "S" || c == "^") {
+        // A failed reading leaves no rod position: the rod is asked for again.
+        if (!read_total_station_reading(k)) continue;
+      } else if (c == "U") {
+        if (!read_angles_continuously(k)) continue;
+      } else if (c == "V") {
+        const double& distance_to_target = w.horizontal_distance;
+        pf.print("IV=");
+        w.help_topic = 88;
+        prompt_text(k);
+        w.obs_vertical_angle = w.input_value;
+        const double v = dms_to_degrees(w.obs_vertical_angle);
+        w.measured_z = w.saved_station_z + w.saved_instrument_height +
+                       cos_degrees(v) * std::fabs(divide(distance_to_target, sin_degrees(v)));
+        pf.print("Z=", round_height(k, w.measured_z), "   z=", round_height(k, w.measured_z - target_z), nl);
+        w.measured_x = target_x;
+        w.measured_y = target_y;
+        height_by_vertical_angle = true;
+      } else if (c.empty()) {
+        stake_out_end(k, kept);
+        return;
+      } else {
+        input_rod_angles(k);
+      }
+      break;
+    }
+    if (height_by_vertical_angle) break;
+
+    // Where the target lies from the rod.
+    const double d = std::hypot(target_x - w.measured_x, target_y - w.measured_y) + 1e-20;
+    double a = acos_degrees((target_x - w.measured_x) / d);
+    if (target_y - w.measured_y < 0) a = 360 - a;
+    const double t = turn_angle_at_rod(a, w.obs_horizontal_angle);
+    pf.color(4);
+    pf.print(number_to_string(target_no), target_name, " ﾏﾃﾞ");
+    pf.color(5);
+    mark_rod_position(k);
+    pf.locate(18, -1);
+    const Sjis& t_text = traverse_detail::angle_text_of(k, t);
+    pf.print(print_using("H=&         &  l=######.###", {t_text, round_distance(k, d)}), nl);
+    if (w.saved_instrument_height != 0 && !w.vertical_answer.empty()) {
+      pf.print(print_using("    Z=######.###", {round_height(k, w.measured_z)}));
+      if (target_z != 0) {
+        const double fill = target_z - w.measured_z;
+        pf.print(print_using("  z=######.###   s=######.###",
+                             {round_height(k, fill), round_distance(k, std::sqrt(d * d + fill * fill))}));
+        st.benchmark_rod_height = w.measured_z;
+        st.benchmark_target_height = w.saved_target_height;
+        st.benchmark_measured = true;
+      }
+    }
+    pf.color(7);
+    if (s.ZE != 2) break;
+    pf.print(nl);
+  }
+
+  // One measurement: register it, store its height as the target's, or neither.
+  pf.print(nl);
+  if (s.ZE == 2) return;
+  pf.print(" 1:ﾄｳﾛｸｽﾙ  2:Zﾀﾞｹ  ENT:ｼﾅｲ ");
+  w.help_topic = 100;
+  prompt_number(k);
+  const double choice = w.input_value;
+  print_observation_values(k);
+  if (choice == 1) {
+    w.cur_x = w.measured_x;
+    w.cur_y = w.measured_y;
+    w.found_z = w.measured_z;
+    w.cur_z = w.measured_z;
+    register_point(k);
+    w.cur_z = target_z;
+    w.input_text = "P";
+    stake_out_end(k, kept);
+    return;
+  }
+  if (choice == 2) {
+    pf.print("補正 z=");
+    w.help_topic = 262;
+    prompt_text(k);
+    w.cur_z = w.measured_z + (w.input_text.empty() ? 0 : w.input_value);
+    // A target typed as coordinates is no stored point: its height stays in hand only.
+    if (target_stored) {
+      k.points.point_z.at(target_no) = w.cur_z;
+      play_sound(k, "ding.wav");
+    }
+  }
+}
+
+}  // namespace kal

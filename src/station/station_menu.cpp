@@ -1,0 +1,210 @@
+// The instrument-station program: its menu, the set-up of the saved station, the radial
+// observation from it, stake-out targets, the height sighting and the half angle.
+#include <cmath>
+
+#include "cogo/cogo.h"
+#include "console/prompt.h"
+#include "console/view.h"
+#include "frame/frame.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/point_pick.h"
+#include "results/results.h"
+#include "station/local_axes.h"
+#include "station/rod_readings.h"
+#include "station/saved_station.h"
+#include "station/stake_out.h"
+#include "station/station.h"
+#include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
+
+namespace kal {
+
+namespace {
+
+[[noreturn]] void back_to_station_menu() { go_to(Entry::Program, 4); }
+
+}  // namespace
+
+[[noreturn]] void station_menu(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  begin_program(k);
+  w.angle_prompt = "H=";
+  w.saved_target_height = w.saved_instrument_height;
+  pf.color(5);
+  pf.print("  ", w.saved_station_name, " --> ", w.saved_backsight_name);
+  pf.locate(24, -1);
+  pf.print(k.station.benchmark_marker);
+  pf.print(print_using("Z=######.###   I=####.###", {w.saved_station_z, w.saved_instrument_height}), nl);
+  pf.color(7);
+  for (;;) {
+    pf.print(" 1:機械点設  1.1:機+偏心  2:放射    3:前方交会  4:杭打誘導", nl);
+    pf.print(" 5:xy設/2,3    6:xy移動   7:1/2角   8:杭打 ");
+    w.help_topic = 84;
+    prompt_number(k);
+    w.menu_k = w.input_value;
+    if (!w.input_text.empty()) {
+      w.report_title = w.input_copy;
+      pf.fprint(5, w.input_copy, nl);
+    }
+    if (w.menu_k >= 2 && w.menu_k <= 4) {
+      w.nav_picture_row = w.menu_k + 1;
+      w.nav_picture_col = 3;
+      repaint_navigator(k);
+    }
+    switch (menu_number(float_to_int16(w.menu_k))) {
+      case 1:
+        set_station(k);
+      case 2:
+        w.obs_return_mode = 2;
+        station_radial(k);
+      case 3:
+        forward_intersection(k);
+      case 4:
+      case 8:
+        stake_out_item(k);
+        continue;
+      case 5:
+        local_xy_setup(k);
+        back_to_station_menu();
+      case 6:
+        local_xy_move(k);
+        back_to_station_menu();
+      case 7:
+        half_angle(k);
+      default:
+        go_to(Entry::FinishComputation);
+    }
+  }
+}
+
+[[noreturn]] void set_station(Kalvori& k) {
+  k.pf.print("ｷｶｲ ");
+  set_up_station(k);
+  store_station(k);
+  back_to_station_menu();
+}
+
+[[noreturn]] void station_radial(Kalvori& k) {
+  Work& w = k.work;
+  w.station_radial_flag = 1;
+  w.direction_angle = w.saved_station_direction;
+  w.occupied_x = w.saved_station_x;
+  w.occupied_y = w.saved_station_y;
+  w.instrument_height = w.saved_instrument_height;
+  w.station_height = w.saved_station_z;
+  w.target_height = w.instrument_height;
+  w.instrument_height_set = w.instrument_height;
+  w.distance_mode = 0;
+  traverse_observation_loop(k);
+}
+
+void stake_out_item(Kalvori& k) {
+  Work& w = k.work;
+  for (;;) {
+    w.stake_out_mode = w.menu_k == 8 ? -1 : 1;
+    k.pf.print("ｸｲｳﾁ ");
+    if (w.stake_out_mode == 1) k.pf.print("ﾕｳﾄﾞｳ");
+    k.pf.print(nl);
+    w.input_raw = "%";
+    get_point(k);
+    if (w.input_raw == "%") return;
+    stake_out_point(k);
+    w.cur_z = w.found_z;
+  }
+}
+
+[[noreturn]] void half_angle(Kalvori& k) {
+  Work& w = k.work;
+  double& angle_h = w.sheet_origin_x;
+  measure_intersection_angle(k);
+  const double half = dms_to_degrees(angle_h) / 2;
+  k.pf.print(print_using("H/2=&         &  ", {traverse_detail::angle_text_of(k, half)}));
+  w.local_chainage_offset = 0;
+  w.direction_angle = w.direction_angle - half + 180;
+  angle_h = 0;
+  set_local_axes(k);
+  ask_chainage_offset(k);
+  back_to_station_menu();
+}
+
+[[noreturn]] void height_sighting(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  const double& plane_z = w.found_z;
+  for (;;) {
+    pf.locate(46, -1);
+    pf.print("[ｷｶｲ= @ ]");
+    pf.locate(0, -1);
+    pf.print("IH=");
+    w.help_topic = 90;
+    prompt_angle(k);
+    w.obs_horizontal_angle = w.input_value;
+    const Sjis answer = sjis_upper(w.input_text);
+    if (answer.empty()) go_to(Entry::RepeatLastProgram);
+    if (answer == "@") {
+      pf.print("(@_@)", nl);
+      if (!read_instrument_angles(k)) {
+        report_reading_failure(k);
+        continue;
+      }
+    } else {
+      pf.print("IV=");
+      w.help_topic = 88;
+      prompt_text(k);
+      w.obs_vertical_angle = w.input_value;
+    }
+    input_target_height(k);
+    // How far the instrument axis lies above the target sighted on the plane.
+    const double dz = w.saved_station_z + w.saved_instrument_height - plane_z - w.saved_target_height;
+    const double v = dms_to_degrees(w.obs_vertical_angle);
+    const double c = cos_degrees(v);
+    if (sign_of(dz) == sign_of(c)) {
+      // The sight points away from the plane.
+      play_sound(k, "start.wav");
+      continue;
+    }
+    w.obs_slope_distance = std::fabs(divide(dz, c));
+    w.rod_distance = std::fabs(sin_degrees(v)) * w.obs_slope_distance;
+    rod_position(k);
+    w.measured_z = plane_z;
+    register_measured_point(k);
+  }
+}
+
+[[noreturn]] void forward_intersection(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  double variant = 0;
+  w.forward_intersection_mode = 1;
+  pf.print(" 1:水面交会  2:機械２台  ENT:壁面交会 ");
+  w.help_topic = 85;
+  prompt_number(k);
+  if (!w.input_text.empty()) {
+    variant = w.input_value;
+    pf.fprint(5, "  ", w.input_copy, nl);
+  }
+  if (variant == 1) {
+    pf.print("Z=", round_height(k, w.found_z));
+    w.help_topic = 86;
+    prompt_text(k);
+    if (!w.input_text.empty()) w.found_z = w.input_value;
+    height_sighting(k);
+  }
+  w.second_inst_angle = 0;
+  for (;;) {
+    input_target_height(k);
+    if (variant == 2) {
+      pf.print("PH=", w.second_inst_angle);
+      draw_direction_guide(k);
+      w.help_topic = 89;
+      prompt_text(k);
+      if (!w.input_text.empty()) w.second_inst_angle = w.input_value;
+    }
+    intersect_sight_rays(k);
+    register_point(k);
+  }
+}
+
+}  // namespace kal

@@ -1,0 +1,138 @@
+// Points converted between the global frame and the local xy frame: a single point
+// registered as usual, a point list stored from a number or put back into its points,
+// the way back, and a start number outside the table.
+#include "station/point_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "frame/frame.h"
+#include "traverse/traverse_fixture.h"
+
+namespace kal {
+namespace {
+
+constexpr double kDeg = M_PI / 180;
+
+struct PointConversion : test::TraverseFixture {
+  // The frame: origin (100, 200), x axis at the bearing 30.
+  Kalvori& start_frame(std::vector<std::string> script) {
+    Kalvori& k = start(std::move(script));
+    prepare_run();
+    k.work.local_origin_x = 100;
+    k.work.local_origin_y = 200;
+    k.work.local_rotation = 30;
+    k.work.local_mode = 1;
+    set_point(1, "P1", 130, 240, 5);
+    set_point(2, "P2", 90, 260, 6);
+    set_point(3, "P3", 40, 170, 7);
+    k.points.point_codes.at(2) = "93";
+    return k;
+  }
+  // The points 1, 2 and 3 as the pending point list.
+  void list_of_three() {
+    Work& w = p->k.work;
+    for (int i = 0; i < 3; ++i) p->k.points.point_selection.at(i) = i + 1;
+    w.selection_pos = 0;
+    w.selection_last = 2;
+  }
+  // Local x, y of a global point in the frame.
+  static void local_of(double x, double y, double& lx, double& ly) {
+    double dx = x - 100, dy = y - 200;
+    lx = dx * std::cos(30 * kDeg) + dy * std::sin(30 * kDeg);
+    ly = -dx * std::sin(30 * kDeg) + dy * std::cos(30 * kDeg);
+  }
+};
+
+TEST_F(PointConversion, LocalToGlobalPlacesTheAxes) {
+  Kalvori& k = start_frame({});
+  Work& w = k.work;
+  struct Case {
+    double x, y, gx, gy;
+  } cases[] = {
+      {10, 0, 100 + 10 * std::cos(30 * kDeg), 200 + 10 * std::sin(30 * kDeg)},    // along the axis
+      {0, 10, 100 + 10 * std::cos(120 * kDeg), 200 + 10 * std::sin(120 * kDeg)},  // to its right
+      {-7, -4, 100 - 7 * std::cos(30 * kDeg) + 4 * std::sin(30 * kDeg),
+       200 - 7 * std::sin(30 * kDeg) - 4 * std::cos(30 * kDeg)},
+      {0, 0, 100, 200},  // the origin itself
+  };
+  for (const Case& c : cases) {
+    w.cur_x = c.x;
+    w.cur_y = c.y;
+    local_to_global(k);
+    // The arc cosine of the angle helpers is 0.000181 degrees off at 1 (along the axis).
+    EXPECT_NEAR(w.cur_x, c.gx, 4e-6 * std::hypot(c.x, c.y) + 1e-9) << c.x << "," << c.y;
+    EXPECT_NEAR(w.cur_y, c.gy, 4e-6 * std::hypot(c.x, c.y) + 1e-9) << c.x << "," << c.y;
+    EXPECT_NEAR(w.local_radius, std::hypot(c.x, c.y), 1e-12);
+  }
+  // A curved frame still maps back as a straight one.
+  w.local_curve_radius = 50;
+  w.cur_x = 0;
+  w.cur_y = 10;
+  local_to_global(k);
+  EXPECT_NEAR(w.cur_x, cases[1].gx, 1e-5);
+}
+
+TEST_F(PointConversion, ListStoredFromANumberAndBackInPlace) {
+  // "+" stores the three points in local coordinates at 10, 11, 12 with their names,
+  // heights and codes; "-" with "U" puts the copies back into global coordinates.
+  Kalvori& k = start_frame({"answer 10", "answer U"});
+  Work& w = k.work;
+  list_of_three();
+  global_to_local_points(k);
+  const PointTable& p = k.points;
+  for (int i = 0; i < 3; ++i) {
+    double lx = 0, ly = 0;
+    local_of(p.point_x.at(i + 1), p.point_y.at(i + 1), lx, ly);
+    EXPECT_NEAR(p.point_x.at(10 + i), lx, 1e-6) << i;
+    EXPECT_NEAR(p.point_y.at(10 + i), ly, 1e-6) << i;
+    EXPECT_EQ(p.point_z.at(10 + i), p.point_z.at(i + 1));
+    EXPECT_EQ(p.point_names.at(10 + i), p.point_names.at(i + 1));
+  }
+  EXPECT_EQ(p.point_codes.at(11), "93");
+  EXPECT_EQ(p.point_count, 12);
+  EXPECT_EQ(w.next_point_no, 13);
+  EXPECT_EQ(w.local_mode, 1);
+
+  for (int i = 0; i < 3; ++i) k.points.point_selection.at(i) = 10 + i;
+  w.selection_pos = 0;
+  w.selection_last = 2;
+  local_to_global_points(k);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(p.point_x.at(10 + i), p.point_x.at(i + 1), 1e-6) << i;
+    EXPECT_NEAR(p.point_y.at(10 + i), p.point_y.at(i + 1), 1e-6) << i;
+  }
+  EXPECT_EQ(p.point_count, 12);
+  std::string r = results();
+  EXPECT_NE(r.find("x="), std::string::npos) << r;
+  EXPECT_NE(r.find("X="), std::string::npos) << r;
+}
+
+TEST_F(PointConversion, SinglePointIsRegisteredInLocalCoordinates) {
+  Kalvori& k = start_frame({"answer P2", "answer L2", "answer"});
+  global_to_local_points(k);
+  double lx = 0, ly = 0;
+  local_of(90, 260, lx, ly);
+  ASSERT_EQ(k.points.point_count, 4);
+  EXPECT_EQ(k.points.point_names.at(4), "L2");
+  EXPECT_NEAR(k.points.point_x.at(4), lx, 1e-6);
+  EXPECT_NEAR(k.points.point_y.at(4), ly, 1e-6);
+  EXPECT_EQ(k.points.point_z.at(4), 6);
+}
+
+TEST_F(PointConversion, StartNumberZeroIsOutsideTheTable) {
+  Kalvori& k = start_frame({"answer 0"});
+  list_of_three();
+  try {
+    global_to_local_points(k);
+    FAIL() << "no error";
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.number, 9);
+  }
+  EXPECT_EQ(k.points.point_x.at(0), 0);
+  EXPECT_EQ(k.points.point_z.at(0), 0);
+}
+
+}  // namespace
+}  // namespace kal
