@@ -8,6 +8,7 @@
 
 #include "area/lot_polygon.h"
 #include "console/view.h"
+#include "drawing/line_view.h"
 #include "drawing/point_plot.h"
 #include "drawing/view_plot.h"
 #include "frame/numeric.h"

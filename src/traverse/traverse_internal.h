@@ -7,8 +7,6 @@ namespace kal::traverse_detail {
 // From (occupied_x, occupied_y) to (cur_x, cur_y): horizontal_distance (+1e-20) and
 // direction_angle, clockwise from north, 0 up to 360.
 void bearing_and_distance(Kalvori& k);
-// The point in hand marked in the view and the line from the occupied point to it.
-void plot_point_with_line(Kalvori& k);
 // angle_deg := a, angle_text := its degrees-minutes-seconds text.
 const Sjis& angle_text_of(Kalvori& k, double a);
 

@@ -165,6 +165,30 @@ bool clip_segment(QPointF& a, QPointF& b, const QRectF& r) {
 
 double clamp_to(double v, double lo, double hi) { return std::isnan(v) ? lo : std::clamp(v, lo, hi); }
 
+// Graphic text turned by quarter turns (clockwise as seen) about its top-left corner a,
+// its height and average width scaled by the factors; the font is the surface's.
+QRect paint_turned_text(QPainter& p, SurfaceState& s, const DrawOp& op, QPointF a, double k, QSize size) {
+  const SurfaceState::FontCache& fc = s.font_cache;
+  const QRectF bounds(-16, -16, size.width() + 32, size.height() + 32);
+  QString t = to_qstring(op.text);
+  double w = QFontMetricsF(fc.font, p.device()).horizontalAdvance(t);
+  p.save();
+  p.translate(a);
+  p.rotate(90.0 * (op.turn & 3));
+  p.scale(op.wfac, op.hfac);
+  p.setPen(drawing_colour(op.colour, s));
+  p.drawText(QPointF(0, fc.ascent), t);
+  QRectF cells = p.transform().mapRect(QRectF(0, 0, w, fc.height));
+  p.restore();
+  s.pen_cache.valid = false;
+  double adv = w * op.wfac / k;
+  static const double dx[4] = {1, 0, -1, 0}, dy[4] = {0, 1, 0, -1};
+  s.cur_x = op.x1 + adv * dx[op.turn & 3];
+  s.cur_y = op.y1 + adv * dy[op.turn & 3];
+  if (!bounds.intersects(cells)) return {};
+  return cells.adjusted(-2, -2, 2, 2).toAlignedRect();
+}
+
 }  // namespace
 
 QString japanese_face() {
@@ -214,7 +238,7 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
       return {};
     case DrawOp::Point: {
       QRect dirty;
-      if (op.colour >= 0) {
+      if (op.colour != -1) {
         QPointF a = pt(op.x1, op.y1);
         if (bounds.contains(a)) {
           QRectF r(std::floor(a.x()), std::floor(a.y()), 1, 1);
@@ -227,7 +251,7 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
       return dirty;
     }
     case DrawOp::Line: {
-      QPointF a = pt(op.x1, op.y1), b = pt(op.x2, op.y2);
+      QPointF a = op.follow ? pt(s.cur_x, s.cur_y) : pt(op.x1, op.y1), b = pt(op.x2, op.y2);
       QRect dirty;
       if (s.style != 5 && clip_segment(a, b, bounds)) {
         QColor c = drawing_colour(op.colour, s);
@@ -283,6 +307,19 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
       int n = static_cast<int>(std::ceil(span * 2 * kPi * std::max(rx, ry) / 2));
       n = std::clamp(n, 8, 4000);
       const QPen& pen = use_pen(p, s, drawing_colour(op.colour, s), k);
+      if (op.filled) {
+        // The ellipse, or the sector from the centre, filled and outlined in the colour.
+        QPolygonF shape;
+        if (span < 1) shape << c;
+        for (int i = 0; i <= n; ++i) {
+          double t = 2 * kPi * (start + span * i / n);
+          shape << QPointF(c.x() + rx * std::cos(t), c.y() + ry * std::sin(t));
+        }
+        p.setBrush(pen.color());
+        p.drawPolygon(shape);
+        p.setBrush(Qt::NoBrush);
+        return touched(QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry).intersected(bounds), pen.widthF());
+      }
       // Parametric angles, so an ellipse arc meets the same points as its chords.
       QPointF prev;
       for (int i = 0; i <= n; ++i) {
@@ -296,7 +333,8 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
       }
       return touched(QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry).intersected(bounds), pen.widthF());
     }
-    case DrawOp::Text: {
+    case DrawOp::Text:
+    case DrawOp::GraphicText: {
       SurfaceState::FontCache& fc = s.font_cache;
       QString face = s.face.isEmpty() ? japanese_face() : s.face;
       int pixels = std::max(1, static_cast<int>(std::lround(s.font_points * dev_per_point)));
@@ -315,7 +353,15 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
         fc.laid.clear();
       }
       if (p.font() != fc.font) p.setFont(fc.font);
-      QPointF a = pt(op.x1, op.y1);
+      const double x1 = op.follow ? s.cur_x : op.x1, y1 = op.follow ? s.cur_y : op.y1;
+      QPointF a = pt(x1, y1);
+      if (op.text.empty()) {
+        s.cur_x = x1;
+        s.cur_y = y1;
+        return {};
+      }
+      if (op.kind == DrawOp::GraphicText && (op.turn != 0 || op.wfac != 1 || op.hfac != 1))
+        return paint_turned_text(p, s, op, a, k, size);
       auto lit = fc.laid.find(op.text);
       if (lit == fc.laid.end()) {
         // Names and labels come back at every redraw: each is converted and laid out once.
@@ -332,8 +378,10 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
       QRectF cells(a.x(), a.y(), w, fc.height);
       QRect dirty;
       if (bounds.intersects(cells)) {
-        QColor tc = op.colour < 0 ? s.ink : colour_of(text_colour_rgb(op.colour));
-        if (op.colour >= 8) {
+        QColor tc = op.kind == DrawOp::GraphicText ? drawing_colour(op.colour, s)
+                    : op.colour < 0                ? s.ink
+                                                   : colour_of(text_colour_rgb(op.colour, op.mode));
+        if (op.kind == DrawOp::Text && text_reversed(op.colour, op.mode)) {
           // Reversed: cells in the text colour, glyphs in the background colour.
           p.fillRect(cells, tc);
           use_text_pen(p, s, s.back);
@@ -343,8 +391,8 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
         p.drawStaticText(a, lit->second.text);
         dirty = touched(cells, 0);
       }
-      s.cur_x = op.x1 + w / k;
-      s.cur_y = op.y1;
+      s.cur_x = x1 + w / k;
+      s.cur_y = y1;
       return dirty;
     }
     case DrawOp::Picture: {
