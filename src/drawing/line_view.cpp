@@ -174,12 +174,27 @@ bool compute_arc_geometry(Kalvori& k) {
   return true;
 }
 
+bool set_radius_arc(Kalvori& k, double radius, double flag) {
+  LineStore& l = k.lines;
+  if (radius == 0 || l.line_vertex_count < 1) {
+    k.pf.print("計算出来ません", nl);
+    return false;
+  }
+  if (flag != 0) radius = -radius;
+  l.line_vertex_arc.at(l.line_vertex_count) =
+      number_to_string(round_6_decimals(radius)) + number_to_string(round_6_decimals(flag));
+  return true;
+}
+
 bool set_three_point_arc(Kalvori& k) {
   Work& w = k.work;
   LineStore& l = k.lines;
   const PointTable& p = k.points;
   const double last = l.line_vertex_count;
-  if (last < 1) return false;
+  if (last < 1) {
+    k.pf.print("計算出来ません", nl);
+    return false;
+  }
   const double a = l.line_vertex_point.at(last - 1), b = l.line_vertex_point.at(last);
   const double xa = p.point_x.at(a), ya = p.point_y.at(a), xb = p.point_x.at(b), yb = p.point_y.at(b);
   const double xp = w.cur_x, yp = w.cur_y;
@@ -192,7 +207,10 @@ bool set_three_point_arc(Kalvori& k) {
   // P on the line through A and B (ahead of B or behind it), or A on B: no circle.
   const double d_ap = std::sqrt((xa - xp) * (xa - xp) + (ya - yp) * (ya - yp));
   const double cross = (xb - xa) * (yp - ya) - (yb - ya) * (xp - xa);
-  if (s == 0 || std::fabs(cross) <= 1e-12 * (c * c + d_ap * d_ap) || c < 1e-9 || d_bp < 1e-9) return false;
+  if (s == 0 || std::fabs(cross) <= 1e-12 * (c * c + d_ap * d_ap) || c < 1e-9 || d_bp < 1e-9) {
+    k.pf.print("計算出来ません", nl);
+    return false;
+  }
   const double radius = d_ap / s / -2;
   const double xm = cos_degrees(beta0) * c / 2 + xa, ym = sin_degrees(beta0) * c / 2 + ya;
   const double d_pm = std::sqrt((xp - xm) * (xp - xm) + (yp - ym) * (yp - ym));

@@ -23,10 +23,15 @@ void compute_segment_geometry(Kalvori& k);
 // and end angles from east towards south. False, with nothing computed beyond the chord,
 // when arc_radius is 0.
 bool compute_arc_geometry(Kalvori& k);
+// The arc of a typed radius on the last segment: the last vertex's arc text becomes the
+// radius (negated for the longer arc, flag not 0) and the flag, each rounded to 6
+// decimals. A radius of 0 stores nothing and shows "計算出来ません"; false then.
+bool set_radius_arc(Kalvori& k, double radius, double flag);
 // The arc through three points on the last segment (A = the point of the vertex before
 // the last, B = the last vertex's point, P = (cur_x, cur_y)): the last vertex's arc text
-// becomes the radius text and " 0" (P on the shorter arc) or " 1". False, and nothing
-// changed, when P lies on the line through A and B or A and B coincide.
+// becomes the radius text and " 0" (P on the shorter arc) or " 1". When P lies on the
+// line through A and B (or on A or B) no circle passes through them: nothing changes,
+// "計算出来ません" is shown and false returned.
 bool set_three_point_arc(Kalvori& k);
 
 }  // namespace kal
