@@ -7,10 +7,6 @@
 
 namespace kal {
 
-bool valid_layer(double layer) { return layer >= 0 && layer <= 15 && layer == float_floor(layer); }
-
-bool valid_line_type(double type) { return type >= 0 && type <= 9 && type == float_floor(type); }
-
 bool append_line_vertex(Kalvori& k) {
   Work& w = k.work;
   LineStore& l = k.lines;

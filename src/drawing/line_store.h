@@ -29,8 +29,5 @@ struct Kalvori;
 // vertex becomes pen-up, is wiped from the view and loses its arc. A full store takes
 // nothing: the message "結線の数が上限を超えました" is shown and false returned.
 bool append_line_vertex(Kalvori& k);
-// Whether a value may stand as a layer (0..15) or as a stored line type (0..9).
-bool valid_layer(double layer);
-bool valid_line_type(double type);
 
 }  // namespace kal
