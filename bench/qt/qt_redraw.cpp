@@ -34,6 +34,8 @@ std::vector<DrawOp> redraw_ops() {
   k.frame.help_texts.dim(1100);
   w.no_help_file = 1;
   w.view_scale = 1;
+  w.view_font_size = 7;  // as at start-up: names in 9 points
+  w.view_font_offset = 2;
   w.view_axis_ratio = 1;
   w.mouse_y_factor = 1;
   w.layout_scale = 1;

@@ -352,14 +352,13 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
       if (op.colour != -1) {
         QPointF a = pt(op.x1, op.y1);
         if (bounds.contains(a)) {
-          QRectF r(std::floor(a.x()), std::floor(a.y()), 1, 1);
-          const QColor c = drawing_colour(op.colour, s);
+          const int x = static_cast<int>(std::floor(a.x())), y = static_cast<int>(std::floor(a.y()));
+          const QRgb c = op.colour < 0 ? s.ink.rgb() : drawing_colour_rgb(op.colour) | 0xff000000u;
           QImage* image = direct_image(p);
-          const int x = static_cast<int>(r.x()), y = static_cast<int>(r.y());
           if (image && x >= 0 && y >= 0 && x < image->width() && y < image->height())
-            reinterpret_cast<QRgb*>(image->scanLine(y))[x] = c.rgb();
-          else if (!image) p.fillRect(r, c);
-          dirty = r.toAlignedRect();
+            reinterpret_cast<QRgb*>(image->bits())[y * (image->bytesPerLine() / 4) + x] = c;
+          else if (!image) p.fillRect(QRect(x, y, 1, 1), QColor::fromRgb(c));
+          dirty = QRect(x, y, 1, 1);
         }
       }
       s.cur_x = op.x1;
@@ -480,7 +479,10 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
       static const QString gothic = japanese_face();
       const QString& face = s.face.isEmpty() ? gothic : s.face;
       int pixels = std::max(1, static_cast<int>(std::lround(s.font_points * dev_per_point)));
-      if (fc.pixels != pixels || fc.face != face || fc.bold != s.bold || fc.italic != s.italic) {
+      // The same face is nearly always the same string: compared by its characters once.
+      const bool same_face =
+          fc.face.constData() == face.constData() || (fc.face == face && (fc.face = face, true));
+      if (fc.pixels != pixels || !same_face || fc.bold != s.bold || fc.italic != s.italic) {
         fc.face = face;
         fc.pixels = pixels;
         fc.bold = s.bold;
@@ -518,24 +520,25 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
       QRectF cells(a.x(), a.y(), w, fc.height);
       QRect dirty;
       if (bounds.intersects(cells)) {
-        QColor tc = op.kind == DrawOp::GraphicText ? drawing_colour(op.colour, s)
-                    : op.colour < 0                ? s.ink
-                                                   : colour_of(text_colour_rgb(op.colour, op.mode));
+        const QRgb tc = op.kind == DrawOp::GraphicText
+                            ? (op.colour < 0 ? s.ink.rgb() : drawing_colour_rgb(op.colour))
+                        : op.colour < 0 ? s.ink.rgb()
+                                        : text_colour_rgb(op.colour, op.mode);
         const bool reversed = op.kind == DrawOp::Text && text_reversed(op.colour, op.mode);
         if (reversed) {
           // Reversed: cells in the text colour, glyphs in the background colour.
-          p.fillRect(cells, tc);
+          p.fillRect(cells, colour_of(tc));
         }
-        const QColor ink = reversed ? s.back : tc;
-        if (QImage* image = direct_image(p)) {
-          // Thousands of names, marks and heights at every redraw: their pixels are
-          // blended straight into the picture.
+        const QRgb ink = reversed ? s.back.rgb() : tc;
+        if (QImage* image = s.pixel_text ? direct_image(p) : nullptr) {
+          // Thousands of names, marks and heights at every redraw: their pixels are set
+          // straight into the picture.
           SurfaceState::FontCache::Laid& l = *laid;
           if (!l.masked) make_text_mask(fc, l, to_qstring(op.text));
-          dirty = blit_text_mask(*image, l, a, ink.rgb());
+          dirty = blit_text_mask(*image, l, a, ink);
         } else {
           if (p.font() != fc.font) p.setFont(fc.font);
-          use_text_pen(p, s, ink);
+          use_text_pen(p, s, colour_of(ink));
           SurfaceState::FontCache::Laid& l = *laid;
           if (!l.text) {
             l.text = std::make_unique<QStaticText>(to_qstring(op.text));
@@ -733,6 +736,7 @@ GraphicsWindow::GraphicsWindow(QtBackend& be, Win w) : be_(be), w_(w) {
                   QImage::Format_RGB32);
   image_.fill(state_.back);
   client_ = QSize(1, 1);
+  state_.pixel_text = w == Win::View;
 }
 
 GraphicsWindow::~GraphicsWindow() { end_painting(); }

@@ -69,8 +69,11 @@ struct SurfaceState {
     LaidTable laid;
   };
   double cur_x = 0, cur_y = 0;  // logical units
-  int style = 0;                // line style 0..6
-  double width = 0;             // logical units
+  // Texts are set as whole pixels straight into the picture (the dynamic view, where
+  // thousands of names and marks come at every redraw); otherwise drawn smoothed.
+  bool pixel_text = false;
+  int style = 0;     // line style 0..6
+  double width = 0;  // logical units
   double font_points = 9;
   QString face;  // empty: the Japanese monospace face
   bool bold = false, italic = false;
