@@ -1,6 +1,7 @@
 // A full redraw of the dynamic view on the desktop backend (Qt's offscreen platform):
-// a job of 9,999 named points and 19,998 connection-line vertices, as the program draws
-// it, painted into the view and shown. The figure is a ratio against a reference
+// a job of 9,999 named points with marks, code texts and heights and 19,998
+// connection-line vertices, some of them arcs, as the program draws it, painted into the
+// view and shown. The figure is a ratio against a reference
 // measured in the same run: one QPainter fill of a picture of the same size.
 #include <benchmark/benchmark.h>
 
@@ -33,11 +34,15 @@ std::vector<DrawOp> redraw_ops() {
   k.frame.help_texts.dim(1100);
   w.no_help_file = 1;
   w.view_scale = 1;
+  w.view_font_size = 7;  // as at start-up: names in 9 points
+  w.view_font_offset = 2;
   w.view_axis_ratio = 1;
   w.mouse_y_factor = 1;
   w.layout_scale = 1;
   k.settings.TN = k.settings.TZ = k.settings.T = 1000;
   k.settings.ZEE = 1;  // names shown
+  k.settings.ZEG = 1;  // marks and code texts
+  k.settings.ZEI = 1;  // heights
   k.points.point_capacity = kPoints;
   dimension_shared_tables(k);
   // A site of 100 x 100 points, 10 m apart, named as a surveyor would.
@@ -46,6 +51,9 @@ std::vector<DrawOp> redraw_ops() {
     k.points.point_y[i] = 10.0 * static_cast<double>((i - 1) % 100);
     k.points.point_names[i] =
         utf8_to_sjis(i % 50 == 0 ? "基準点" + std::to_string(i) : "T" + std::to_string(i));
+    // Every mark, a code text on every fifth point, and a height on every point.
+    k.points.point_codes[i] = "9" + std::to_string(i % 10) + (i % 5 == 0 ? utf8_to_sjis("境界杭") : "");
+    k.points.point_z[i] = 12.345 + static_cast<double>(i % 97) / 10;
   }
   k.points.point_count = kPoints;
   LineStore& l = k.lines;
@@ -55,8 +63,11 @@ std::vector<DrawOp> redraw_ops() {
     long n = (i - 1) % kPoints;
     long point = i <= kPoints ? n + 1 : (n % 100) * 100 + n / 100 + 1;
     l.line_vertex_point[i] = static_cast<std::int16_t>(std::min(point, kPoints));
-    l.line_vertex_type[i] = static_cast<std::int16_t>(i % 40 == 1 ? 9 : 1);
+    // Solid lines, every fourth line dashed.
+    l.line_vertex_type[i] = static_cast<std::int16_t>(i % 40 == 1 ? 9 : (i / 40) % 4 == 3 ? 3 : 0);
     l.line_vertex_layer[i] = static_cast<std::int16_t>((i / 40) % 8);
+    // Every tenth segment an arc over its 10 m chord, the shorter or the longer one.
+    if (i % 10 == 5) l.line_vertex_arc[i] = i % 20 == 5 ? " 7.5 0" : "-6 1";
   }
   l.line_vertex_count = kVertices;
   p.backend.maximize(Win::View);
@@ -103,17 +114,20 @@ void BM_DesktopFullRedraw(benchmark::State& state) {
     benchmark::DoNotOptimize(image.constBits());
     fill.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
   }
-  long names = 0, lines = 0;
+  long texts = 0, lines = 0, arcs = 0;
   for (const DrawOp& op : ops) {
-    names += op.kind == DrawOp::Text;
+    texts += op.kind == DrawOp::Text || op.kind == DrawOp::GraphicText;
     lines += op.kind == DrawOp::Line;
+    arcs += op.kind == DrawOp::Circle;
   }
   double r = median_ms(redraw), f = median_ms(fill);
   state.counters["redraw_ms"] = r;
   state.counters["fill_ms"] = f;
   state.counters["redraw_per_fill"] = f > 0 ? r / f : 0;
-  state.counters["names"] = static_cast<double>(names);
+  state.counters["texts"] = static_cast<double>(texts);
   state.counters["lines"] = static_cast<double>(lines);
+  state.counters["arcs"] = static_cast<double>(arcs);
+  state.counters["ops"] = static_cast<double>(ops.size());
 }
 BENCHMARK(BM_DesktopFullRedraw)->Unit(benchmark::kMillisecond)->MinTime(2);
 

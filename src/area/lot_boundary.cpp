@@ -4,6 +4,7 @@
 
 #include "area/area.h"
 #include "area/lot_file.h"
+#include "drawing/point_plot.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -26,7 +27,7 @@ void plot_side(Kalvori& k, Spot from, Spot to) {
   w.occupied_y = from.y;
   w.cur_x = to.x;
   w.cur_y = to.y;
-  traverse_detail::plot_point_with_line(k);
+  plot_point_with_line(k);
 }
 
 }  // namespace

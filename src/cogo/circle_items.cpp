@@ -7,6 +7,7 @@
 #include "cogo/cogo.h"
 #include "cogo/cogo_internal.h"
 #include "console/prompt.h"
+#include "drawing/point_plot.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
@@ -20,7 +21,6 @@ namespace kal {
 
 using namespace cogo_detail;
 using traverse_detail::bearing_and_distance;
-using traverse_detail::plot_point_with_line;
 
 namespace {
 

@@ -3,6 +3,7 @@
 // the polygonal section.
 #include "cogo/transform.h"
 #include "console/prompt.h"
+#include "drawing/point_plot.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
@@ -74,7 +75,7 @@ int menu_choice(double value) { return menu_number(float_to_int16(value)); }
 void transform_point_plane(Kalvori& k, const ReferenceLines& l) {
   Work& w = k.work;
   traverse_detail::bearing_and_distance(k);
-  traverse_detail::plot_point_with_line(k);
+  plot_point_with_line(k);
   double theta = w.direction_angle - l.alpha;
   // Only the item typed as exactly 6 mirrors.
   if (w.menu_k == 6) theta = -theta;

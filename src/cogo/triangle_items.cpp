@@ -20,7 +20,6 @@ namespace kal {
 using namespace cogo_detail;
 using traverse_detail::angle_text_of;
 using traverse_detail::bearing_and_distance;
-using traverse_detail::plot_point_with_line;
 
 namespace {
 

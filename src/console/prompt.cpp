@@ -5,6 +5,7 @@
 #include "console/function_keys.h"
 #include "console/mouse_handlers.h"
 #include "console/view.h"
+#include "drawing/tool_palette.h"
 #include "console/waiting_pass.h"
 #include "frame/help.h"
 #include "platform/number_text.h"

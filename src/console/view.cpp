@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawing/line_view.h"
 #include "drawing/point_plot.h"
 #include "drawing/view_plot.h"
 #include "frame/numeric.h"
@@ -14,16 +15,6 @@ namespace {
 
 // The navigator measures in 0.01 inch, the main window in pixels of a 96 DPI screen.
 constexpr double kNavUnitsPerPixel = 100.0 / 96.0;
-
-void view_box(Kalvori& k, double x1, double y1, double x2, double y2, int colour, bool filled) {
-  DrawOp b{filled ? DrawOp::FilledBox : DrawOp::Box};
-  b.x1 = x1;
-  b.y1 = y1;
-  b.x2 = x2;
-  b.y2 = y2;
-  b.colour = colour;
-  k.pf.draw(Win::View, b);
-}
 
 // Sizes and positions go to the platform in single precision.
 void place(Kalvori& k, Win w, double left, double top) {
@@ -323,47 +314,6 @@ void fit_view_to_point_list(Kalvori& k) {
   w.view_scale = plot_scale;
   w.view_origin_y = w.sheet_origin_y;
   w.view_origin_x = w.sheet_origin_x;
-}
-
-void draw_tool_palette(Kalvori& k) {
-  Work& w = k.work;
-  if (!(k.settings.ZEF == 1 && w.readout_mode >= 1 && w.palette_mode >= 1)) return;
-  if (w.current_layer == 0) w.current_layer = 1;
-  w.tool_frame_colour = k.settings.RG == 15 ? 5 : 9;
-  const int frame = static_cast<int>(w.tool_frame_colour);
-  view_box(k, 0, 20, 80, 890, static_cast<int>(k.settings.RG), true);
-  if (w.last_point >= 1 && w.last_point <= static_cast<double>(k.points.point_capacity))
-    view_text(k, 0, 20, frame, k.points.point_names.at(w.last_point));
-  for (int t = 0; t <= 9; ++t) {
-    double top = 50 + 40 * t;
-    view_box(k, 0, top, 80, top + 40, t == w.current_line_type ? 14 : frame, false);
-    view_text(k, 4, top + 4, frame, t == 9 ? Sjis("9 null") : number_to_string(t));
-  }
-  view_box(k, 0, 450, 80, 490, frame, false);
-  view_text(k, 4, 454, frame, "３点円");
-  view_box(k, 0, 490, 80, 530, frame, false);
-  view_text(k, 4, 494, frame, "back");
-  view_box(k, 0, 530, 80, 570, w.erase_line_mode == 1 ? 14 : frame, false);
-  view_text(k, 4, 534, frame, "線潰し");
-  for (int i = 0; i < 8; ++i) {
-    double top = 570 + 40 * i;
-    int layer = 2 * i;
-    bool current = (layer == 0 ? 1 : layer) == w.current_layer;
-    view_box(k, 0, top, 60, top + 40, current ? 14 : frame, false);
-    view_text(k, 4, top + 4, frame,
-              i == 5 ? Sjis("ｺﾝﾀ ") : number_to_string(layer) + "/" + number_to_string(layer + 1));
-    view_box(k, 60, top, 80, top + 40, frame, false);
-    if (k.lines.layer_flags.dimensioned() && k.lines.layer_flags[layer] == -1)
-      view_text(k, 62, top + 4, frame, "×");
-  }
-  if (w.palette_mode == 2) {
-    view_box(k, 80, 50, 120, 450, static_cast<int>(k.settings.RG), true);
-    for (int m = 0; m <= 9; ++m) {
-      double top = 50 + 40 * m;
-      view_box(k, 80, top, 120, top + 40, m == w.point_mark ? 14 : frame, false);
-      view_text(k, 84, top + 4, frame, number_to_string(m));
-    }
-  }
 }
 
 void draw_direction_guide(Kalvori& k) {

@@ -38,8 +38,6 @@ void zoom_view_out(Kalvori& k);
 // Every point of the table in view; the point list in view (for plots).
 void fit_view_to_all_points(Kalvori& k);
 void fit_view_to_point_list(Kalvori& k);
-// The tool column at the view's left edge, where it applies.
-void draw_tool_palette(Kalvori& k);
 // The local set-out axis (a line, or the circle of a curved axis).
 void draw_direction_guide(Kalvori& k);
 

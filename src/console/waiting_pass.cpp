@@ -8,7 +8,9 @@
 
 #include "area/lot_polygon.h"
 #include "console/view.h"
+#include "drawing/line_view.h"
 #include "drawing/point_plot.h"
+#include "drawing/view_graphics.h"
 #include "drawing/view_plot.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -24,25 +26,8 @@ Sjis caption_field(double v, int width = 12) { return left(number_to_string(v) +
 
 double sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
-void view_circle(Kalvori& k, double x, double y, double r, int colour, double start = 0, double end = 0) {
-  DrawOp c{DrawOp::Circle};
-  c.x1 = x;
-  c.y1 = y;
-  c.r = r;
-  c.colour = colour;
-  c.start = start;
-  c.end = end;
-  c.aspect = 1;
-  k.pf.draw(Win::View, c);
-}
-
 void view_label(Kalvori& k, int colour, const Sjis& text) {
-  DrawOp t{DrawOp::Text};
-  t.x1 = k.console.press_view_x;
-  t.y1 = k.console.press_view_y;
-  t.colour = colour;
-  t.text = text;
-  k.pf.draw(Win::View, t);
+  view_text_at(k, k.console.press_view_x, k.console.press_view_y, colour, text, -1);
 }
 
 void drag_feedback(Kalvori& k, double px, double py) {
@@ -60,8 +45,8 @@ void drag_feedback(Kalvori& k, double px, double py) {
     // The arcs are drawn by fractions of a turn: 0.5 radian is 0.5 / (2 pi) of one.
     double cut = 0.5 / (2 * w.pi);
     view_circle(k, c.press_view_x, c.press_view_y, 26, 11);
-    view_circle(k, c.press_view_x, c.press_view_y, 52, 9, cut, 1);
-    view_circle(k, c.press_view_x, c.press_view_y, 52, 7, 0, cut);
+    view_circle(k, c.press_view_x, c.press_view_y, 52, 9, 1, cut, 1);
+    view_circle(k, c.press_view_x, c.press_view_y, 52, 7, 1, 0, cut);
   }
   if (c.drag_circles_shown == 1 && d < 0.5) {
     int bg = static_cast<int>(k.settings.RG);

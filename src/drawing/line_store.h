@@ -21,4 +21,13 @@ struct LineStore {
   Table<std::int16_t> layer_flags;
 };
 
+struct Kalvori;
+
+// Appends point last_point with current_line_type and current_layer. In line input
+// (palette_mode 1) with the lines shown, every segment already joining the same two
+// points (on the current layer, or on any with erase_line_mode 1) is cut first: its
+// vertex becomes pen-up, is wiped from the view and loses its arc. A full store takes
+// nothing: the message "結線の数が上限を超えました" is shown and false returned.
+bool append_line_vertex(Kalvori& k);
+
 }  // namespace kal

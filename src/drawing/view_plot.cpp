@@ -4,31 +4,10 @@
 
 #include "area/area.h"
 #include "console/view.h"
+#include "drawing/tool_palette.h"
 #include "platform/number_text.h"
 
 namespace kal {
-
-void draw_connection_lines(Kalvori& k) {
-  if (k.settings.ZEF == -1) return;
-  LineStore& l = k.lines;
-  if (!l.line_vertex_point.dimensioned()) return;
-  for (long i = 2; i <= static_cast<long>(l.line_vertex_count); ++i) {
-    int type = l.line_vertex_type[i];
-    if (type == 9) continue;
-    int layer = l.line_vertex_layer[i];
-    if (l.layer_flags.dimensioned() && layer >= 0 && layer <= l.layer_flags.bound() &&
-        l.layer_flags[layer] == -1)
-      continue;
-    double a = l.line_vertex_point[i - 1], b = l.line_vertex_point[i];
-    DrawOp op{DrawOp::Line};
-    op.x1 = view_column_of(k, k.points.point_y.at(a));
-    op.y1 = view_row_of(k, k.points.point_x.at(a));
-    op.x2 = view_column_of(k, k.points.point_y.at(b));
-    op.y2 = view_row_of(k, k.points.point_x.at(b));
-    op.colour = 7 + layer % 8;
-    k.pf.draw(Win::View, op);
-  }
-}
 
 void draw_view_overlays(Kalvori& k) {
   Work& w = k.work;

@@ -1,13 +1,9 @@
-// The connection lines and the view's overlays in the dynamic view, and the extents of a
-// point list for plots. These are the plain forms the view's redraw calls; the line
-// editor and the plot programs build on them.
+// The view's overlays in the dynamic view, and the extents of a point list for plots.
 #pragma once
 #include "frame/kalvori.h"
 
 namespace kal {
 
-// The segments of the connection-line store in the view (nothing when ZEF = -1).
-void draw_connection_lines(Kalvori& k);
 // What follows the points and lines: the grid (ZEH = 1), the tool column and the
 // direction guide.
 void draw_view_overlays(Kalvori& k);

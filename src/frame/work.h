@@ -146,8 +146,6 @@ struct Work {
   double lot_display_mode = 0;
   // The parcel in hand: "1" closed, "2" open (no closing side), empty when none was named.
   Sjis lot_type;
-  // The name shown at the point marked last in the view.
-  Sjis marked_point_label;
   // The number typed at a program's menu, decimal part included. Also: the plot's scale
   // by the view's width while a plot is fitted (scale_by_width).
   double menu_k = 0;
@@ -163,6 +161,9 @@ struct Work {
   // Drawing state read by the frame.
   double current_line_type = 0, erase_line_mode = 0, current_layer = 0, point_mark = 0, palette_mode = 0,
          tool_frame_colour = 0;
+  double palette_fill_colour = 0;
+  // The layer row being drawn in the tool palette (left at 16 after it).
+  double layer_input = 0;
   double drawing_setup_done = 0, printer_chosen = 0, cad_plot_flag = 0;
   // Whether the drawing shows point names. Also: 1 for a plan plot, else a profile plot
   // (plan_view); the signed area of the running polygon (polygon_area); tiny_value when
@@ -181,7 +182,10 @@ struct Work {
   double drawing_scale = 0;
   // The drawing's character size. Also: the observation's vertical reading V, DDD.MMSS,
   // or its height difference z (vertical_value).
-  double char_size = 0, marker_shown = 0;
+  double char_size = 0;
+  // 1 once the prompt's full redraw has cleared the view since the last marker of the
+  // point in hand (also known as marker_cleared).
+  double marker_shown = 0;
 
   // Reset by the frame for other programs.
   double stake_out_mode = 0;
@@ -230,8 +234,22 @@ struct Work {
   // The local set-out frame of the instrument station.
   double local_origin_x = 0, local_origin_y = 0, local_origin_z = 0, local_rotation = 0,
          local_curve_radius = 0, local_chainage_offset = 0;
-  // Plotting of single points into the view.
-  double draw_colour = 0, marker_style = 0, marker_col = 0, marker_row = 0;
+  // Plotting of single points into the view. marker_style is the text colour of the
+  // point name (also known as name_colour); leg_colour the colour of the leg line from the
+  // occupied point; marked_point_label the label last written beside the marker.
+  double draw_colour = 0, marker_style = 0, marker_col = 0, marker_row = 0, leg_colour = 0;
+  Sjis marked_point_label;
+  // The layer (graphics colour) of a chain of selected points.
+  double vertex_layer = 0;
+
+  // Connection-line segments on the view, on the print and in the DXF file: the vertex
+  // whose segment is drawn (plot_index), its start and end points (work_m,
+  // segment_end_point), its layer and colour (segment_style), the signed radius of its
+  // arc; the chord (seg_from_point, seg_to_point, seg_length and its bearing work_aa), the
+  // arc's centre X, Y (work_ab, work_b) and its start and end angles (east 0, south 90).
+  double plot_index = 0, work_m = 0, segment_end_point = 0, segment_style = 0, arc_radius = 0;
+  double seg_from_point = 0, seg_to_point = 0, seg_length = 0, work_aa = 0, work_ab = 0, work_b = 0;
+  double arc_start_angle = 0, arc_end_angle = 0;
 
   // Registration of computed points, the result line and the observation record.
   double register_x = 0, register_y = 0, reg_point_no = 0;

@@ -18,7 +18,11 @@ std::uint32_t drawing_colour_rgb(int code) {
   return table[code & 15];
 }
 
-std::uint32_t text_colour_rgb(int code) {
+std::uint32_t text_colour_rgb(int code, int mode) {
+  if (mode == 0 || mode == 1) {
+    const int c = code & 7;
+    return drawing_colour_rgb(c == 0 ? 1 : 2 * c);
+  }
   static const std::uint32_t table[8] = {rgb(0, 0, 0),     rgb(0, 0, 255),    rgb(255, 0, 0),
                                          rgb(255, 0, 255), rgb(0, 255, 0),    rgb(0, 255, 255),
                                          rgb(255, 255, 0), rgb(255, 255, 255)};

@@ -2,6 +2,7 @@
 
 #include "console/prompt.h"
 #include "console/view.h"
+#include "drawing/tool_palette.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "platform/number_text.h"

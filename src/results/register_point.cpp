@@ -2,6 +2,8 @@
 // the duplicate check, the connection-vertex pair and the store.
 #include "console/prompt.h"
 #include "console/view.h"
+#include "drawing/point_plot.h"
+#include "drawing/view_graphics.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -16,60 +18,6 @@ namespace kal {
 namespace {
 
 constexpr const char* kKeyHint = "[[=],P,M,L,/,=,*,+,Q]";
-
-// "+" at the point and the label beside it in the dynamic view.
-void mark_in_view(Kalvori& k, double x, double y, const Sjis& label, int label_colour) {
-  Work& w = k.work;
-  if (w.view_scale == 0 || w.view_axis_ratio == 0) return;  // no view set up yet
-  DrawOp plus{DrawOp::Text};
-  plus.x1 = view_column_of(k, y);
-  plus.y1 = view_row_of(k, x);
-  plus.text = "+";
-  plus.colour = 2;
-  k.pf.draw(Win::View, plus);
-  DrawOp text = plus;
-  text.x1 += 20;
-  text.text = label;
-  text.colour = label_colour;
-  k.pf.draw(Win::View, text);
-}
-
-// The point at cur_x, cur_y with the label input_text, the label in draw_colour.
-void plot_point_at(Kalvori& k) {
-  Work& w = k.work;
-  mark_in_view(k, w.cur_x, w.cur_y, w.input_text, float_to_int32(w.draw_colour));
-}
-
-// The view's pen style for a line-type digit; false for "9" (no line).
-bool set_line_style_for_type(Kalvori& k, const Sjis& type) {
-  int style = 0;
-  switch (type.empty() ? '0' : type[0]) {
-    case '1':
-    case '2':
-      style = 2;
-      break;
-    case '3':
-    case '4':
-      style = 1;
-      break;
-    case '5':
-    case '6':
-      style = 3;
-      break;
-    case '7':
-    case '8':
-      style = 4;
-      break;
-    case '9':
-      return false;
-    default:
-      style = 0;
-  }
-  DrawOp op{DrawOp::LineStyle};
-  op.colour = style;
-  k.pf.draw(Win::View, op);
-  return true;
-}
 
 // A leading "^" typed for a blank.
 void leading_caret_to_blank(Work& w) {
@@ -97,7 +45,7 @@ void append_vertex_pair(Kalvori& k) {
   LineStore& l = k.lines;
   w.line_type_text = sjis_trim(number_to_string(w.current_line_type));
   w.point_code_text = w.line_type_text + sjis_trim(number_to_string(w.point_mark));
-  bool drawn = set_line_style_for_type(k, w.line_type_text);
+  set_line_style_for_type(k);
   double last = p.point_count;
   l.line_vertex_count += 1;
   l.line_vertex_point.at(l.line_vertex_count) = store_int16(last);
@@ -108,22 +56,15 @@ void append_vertex_pair(Kalvori& k) {
   l.line_vertex_name.at(l.line_vertex_count) = w.input_text;
   l.line_vertex_type.at(l.line_vertex_count) = store_int16(w.current_line_type);
   l.line_vertex_layer.at(l.line_vertex_count) = store_int16(w.current_layer);
-  if (drawn && w.view_scale != 0 && w.view_axis_ratio != 0) {
-    DrawOp line{DrawOp::Line};
-    line.x1 = view_column_of(k, p.point_y.at(last));
-    line.y1 = view_row_of(k, p.point_x.at(last));
-    line.x2 = view_column_of(k, w.cur_y);
-    line.y2 = view_row_of(k, w.cur_x);
-    line.colour = float_to_int32(w.current_layer);
-    k.pf.draw(Win::View, line);
-  }
+  if (w.view_scale != 0 && w.view_axis_ratio != 0)
+    view_line(k, view_column_of(k, p.point_y.at(last)), view_row_of(k, p.point_x.at(last)),
+              view_column_of(k, w.cur_y), view_row_of(k, w.cur_x), float_to_int32(w.current_layer));
 }
 
 }  // namespace
 
 void show_point_on_screen(Kalvori& k) {
-  Work& w = k.work;
-  mark_in_view(k, w.cur_x, w.cur_y, w.input_text, 2);
+  plot_current_point(k);
   show_point_coordinates(k);
 }
 

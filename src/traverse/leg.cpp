@@ -23,21 +23,6 @@ void bearing_and_distance(Kalvori& k) {
   if (dy < 0) w.direction_angle = 360 - w.direction_angle;
 }
 
-void plot_point_with_line(Kalvori& k) {
-  Work& w = k.work;
-  DrawOp style{DrawOp::LineStyle};
-  style.colour = 0;
-  k.pf.draw(Win::View, style);
-  plot_current_point(k);
-  DrawOp line{DrawOp::Line};
-  line.x1 = view_column_of(k, w.occupied_y);
-  line.y1 = view_row_of(k, w.occupied_x);
-  line.x2 = view_column_of(k, w.cur_y);
-  line.y2 = view_row_of(k, w.cur_x);
-  line.colour = 9;
-  k.pf.draw(Win::View, line);
-}
-
 void show_navigator_tile(Kalvori& k, double row) {
   k.work.nav_picture_row = row;
   k.work.nav_picture_col = 0;

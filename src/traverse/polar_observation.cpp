@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "drawing/point_plot.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/target_height.h"

@@ -7,8 +7,6 @@ namespace kal::traverse_detail {
 // From (occupied_x, occupied_y) to (cur_x, cur_y): horizontal_distance (+1e-20) and
 // direction_angle, clockwise from north, 0 up to 360.
 void bearing_and_distance(Kalvori& k);
-// The point in hand marked in the view and the line from the occupied point to it.
-void plot_point_with_line(Kalvori& k);
 // The navigator's illustration tile of a traverse item: row `row`, column 0.
 void show_navigator_tile(Kalvori& k, double row);
 // " 印刷ﾓｰﾄﾞ選択   1:簡易   2:標準   3:項目変更  1" asked: the answer's value (above 1 a

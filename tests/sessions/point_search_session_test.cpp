@@ -56,19 +56,28 @@ TEST(PointSearchView, FoundPointIsMarkedAsThePointInHand) {
   test::TestProgram p({"answer 12", "answer 3", "answer 50"});
   EXPECT_EQ(run_kalvori(p.pf), 0);
   // Back at the main menu the view shows the found point with the mark of the point in
-  // hand: a "+" and its name in colour 2 at the centre of the view.
+  // hand: a red "+" set half a text cell left and a cell up from the centre of the view,
+  // and its name in red right after it.
   const std::vector<DrawOp>& ops = p.backend.ops(Win::View);
+  const DrawOp* plus = nullptr;
   const DrawOp* name = nullptr;
-  int arms = 0;
-  for (const DrawOp& op : ops) {
-    if (op.kind == DrawOp::Text && op.colour == 2) name = &op;
-    if (op.kind == DrawOp::Line && op.colour == 2) ++arms;
+  for (std::size_t i = 0; i + 1 < ops.size(); ++i) {
+    if (ops[i].kind == DrawOp::Text && ops[i].colour == 2 && ops[i].text == "+" &&
+        ops[i + 1].kind == DrawOp::Text) {
+      plus = &ops[i];
+      name = &ops[i + 1];
+    }
   }
-  ASSERT_NE(name, nullptr);
+  ASSERT_NE(plus, nullptr);
   EXPECT_EQ(name->text, " 3");  // the name as the lookup gave it
-  EXPECT_GE(arms, 2);
-  EXPECT_NEAR(name->x1, p.backend.client_width(Win::View) / 2, 1);
-  EXPECT_NEAR(name->y1, p.backend.client_height(Win::View) / 2, 1);
+  EXPECT_EQ(name->colour, 2);
+  EXPECT_EQ(name->y1, plus->y1);
+  EXPECT_GT(name->x1, plus->x1);
+  // The marker stands at the centre: the "+" starts a text cell cs up and 0.3 cs left of
+  // it, cs = (font size 8 + offset 0) x 1.43 view units.
+  const double cs = 8 * static_cast<double>(1.43f);
+  EXPECT_NEAR(plus->x1, p.backend.client_width(Win::View) / 2 - 0.3 * cs, 1e-3);
+  EXPECT_NEAR(plus->y1, p.backend.client_height(Win::View) / 2 - cs, 1e-3);
 }
 
 }  // namespace

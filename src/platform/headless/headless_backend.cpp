@@ -253,8 +253,49 @@ double HeadlessBackend::window_height(Win w) const { return win(w).window_height
 
 void HeadlessBackend::draw(Win w, const DrawOp& op) {
   Window& ww = win(w);
-  if (op.kind == DrawOp::Clear) ww.ops.clear();
-  if (ww.ops.size() < 200000) ww.ops.push_back(op);
+  if (op.kind == DrawOp::Clear) {
+    ww.ops.clear();
+    ww.cur_x = ww.cur_y = 0;
+  }
+  DrawOp rec = op;
+  if (op.follow) {
+    rec.x1 = ww.cur_x;
+    rec.y1 = ww.cur_y;
+    rec.follow = false;
+  }
+  // One point of the font in the window's units (0.1 mm, 0.01 inch or a pixel).
+  const double unit_per_point = w == Win::View ? 254.0 / 72 : w == Win::Nav ? 100.0 / 72 : 96.0 / 72;
+  switch (op.kind) {
+    case DrawOp::Point:
+    case DrawOp::Circle:
+      ww.cur_x = rec.x1;
+      ww.cur_y = rec.y1;
+      break;
+    case DrawOp::Line:
+    case DrawOp::Box:
+    case DrawOp::FilledBox:
+      ww.cur_x = rec.x2;
+      ww.cur_y = rec.y2;
+      break;
+    case DrawOp::Text:
+    case DrawOp::GraphicText: {
+      double em = ww.font_points * unit_per_point, width = 0;
+      for (std::size_t i = 0; i < op.text.size(); ++i) {
+        bool wide = is_lead_byte(static_cast<unsigned char>(op.text[i])) && i + 1 < op.text.size();
+        width += wide ? em : em / 2;
+        if (wide) ++i;
+      }
+      ww.cur_x = rec.x1 + width;
+      ww.cur_y = rec.y1;
+      break;
+    }
+    case DrawOp::FontSize:
+      if (op.r > 0) ww.font_points = op.r;
+      break;
+    default:
+      break;
+  }
+  if (ww.ops.size() < 400000) ww.ops.push_back(std::move(rec));
 }
 
 int HeadlessBackend::message_box(const Sjis& text, const Sjis& title, bool question) {

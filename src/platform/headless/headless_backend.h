@@ -41,6 +41,9 @@ class HeadlessBackend : public Backend {
   void set_mouse_pointer(Win w, int shape) override { win(w).pointer = shape; }
   void set_pointer_row_scale(double m) override { row_scale_ = m; }
 
+  // Records the operation. One that starts at the current graphics point is recorded with
+  // that point in x1, y1; texts advance it by a fixed metric (a one-byte character half
+  // the font size wide, a double-byte one the whole size), so layouts are reproducible.
   void draw(Win w, const DrawOp& op) override;
 
   int message_box(const Sjis& text, const Sjis& title, bool question) override;
@@ -78,6 +81,8 @@ class HeadlessBackend : public Backend {
     double mouse_x = 0, mouse_y = 0;  // own units
     int pointer = 0;
     std::vector<DrawOp> ops;
+    double cur_x = 0, cur_y = 0;  // the current graphics point
+    double font_points = 9;
   };
   Window& win(Win w) { return windows_[static_cast<int>(w)]; }
   const Window& win(Win w) const { return windows_[static_cast<int>(w)]; }

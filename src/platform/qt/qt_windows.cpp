@@ -95,9 +95,20 @@ QImage* direct_image(QPainter& p) {
   return image;
 }
 
-// A one-pixel line from a to b (Bresenham on the pixels the end points fall in); the
+// The on/off pattern of the thin line styles in pixels (solid, dashed, dotted, dash-dot,
+// dash-dot-dot), as masks of `length` bits taken from the lowest.
+struct ThinPattern {
+  std::uint32_t bits;
+  int length;
+};
+constexpr ThinPattern kThinPatterns[5] = {{0x1, 1}, {0x0f, 6}, {0x1, 3}, {0x10f, 12}, {0x210f, 15}};
+
+// A one-pixel line from a to b (Bresenham on the pixels the end points fall in) in the
+// line style's pattern, which runs on from `phase` (and is left where it ended); the
 // rectangle of pixels it may have changed.
-QRect plot_thin_line(QImage& image, QPointF a, QPointF b, QRgb colour) {
+QRect plot_thin_line(QImage& image, QPointF a, QPointF b, QRgb colour, int style = 0, int* phase = nullptr) {
+  const ThinPattern pat = kThinPatterns[style >= 1 && style <= 4 ? style : 0];
+  int ph = phase ? *phase : 0;
   int x0 = static_cast<int>(std::floor(a.x())), y0 = static_cast<int>(std::floor(a.y()));
   int x1 = static_cast<int>(std::floor(b.x())), y1 = static_cast<int>(std::floor(b.y()));
   const int w = image.width(), h = image.height();
@@ -108,7 +119,8 @@ QRect plot_thin_line(QImage& image, QPointF a, QPointF b, QRgb colour) {
   int err = dx + dy;
   QRect dirty = QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1)));
   for (;;) {
-    if (x0 >= 0 && y0 >= 0 && x0 < w && y0 < h) bits[y0 * stride + x0] = colour;
+    if (((pat.bits >> ph) & 1) && x0 >= 0 && y0 >= 0 && x0 < w && y0 < h) bits[y0 * stride + x0] = colour;
+    if (++ph == pat.length) ph = 0;
     if (x0 == x1 && y0 == y1) break;
     int e2 = 2 * err;
     if (e2 >= dy) {
@@ -120,7 +132,63 @@ QRect plot_thin_line(QImage& image, QPointF a, QPointF b, QRgb colour) {
       y0 += sy;
     }
   }
+  if (phase) *phase = ph;
   return dirty;
+}
+
+// The pixels of a laid-out text, drawn once in the font, as runs.
+void make_text_mask(SurfaceState::FontCache& fc, SurfaceState::FontCache::Laid& l, const QString& t) {
+  l.mask_w = std::min(4095, static_cast<int>(std::ceil(l.width)) + 2);
+  l.mask_h = std::min(255, static_cast<int>(std::ceil(fc.height)) + 1);
+  QImage m(l.mask_w, l.mask_h, QImage::Format_ARGB32_Premultiplied);
+  m.fill(Qt::transparent);
+  {
+    // Plain pixels, as every line of the view is drawn: a glyph is a set of whole pixels.
+    QFont f = fc.font;
+    f.setStyleStrategy(QFont::NoAntialias);
+    QPainter q(&m);
+    q.setFont(f);
+    q.setPen(Qt::black);
+    q.drawText(QPointF(0, fc.ascent), t);
+  }
+  for (int y = 0; y < l.mask_h; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(m.constScanLine(y));
+    for (int x = 0; x < l.mask_w;) {
+      if (qAlpha(row[x]) < 128) {
+        ++x;
+        continue;
+      }
+      int x0 = x;
+      while (x < l.mask_w && qAlpha(row[x]) >= 128) ++x;
+      l.runs.push_back(static_cast<std::uint32_t>(x0) | static_cast<std::uint32_t>(y) << 12 |
+                       static_cast<std::uint32_t>(x - x0) << 20);
+    }
+  }
+  l.runs.shrink_to_fit();
+  l.masked = true;
+}
+
+// The text's pixels set in the colour, its top-left corner at a; the rectangle changed.
+QRect blit_text_mask(QImage& image, const SurfaceState::FontCache::Laid& l, QPointF a, QRgb colour) {
+  const int x0 = static_cast<int>(std::floor(a.x() + 0.5)), y0 = static_cast<int>(std::floor(a.y() + 0.5));
+  const int w = image.width(), h = image.height();
+  if (x0 >= w || y0 >= h || x0 + l.mask_w <= 0 || y0 + l.mask_h <= 0) return {};
+  const QRgb solid = colour | 0xff000000u;
+  const qsizetype stride = image.bytesPerLine() / 4;
+  auto* bits = reinterpret_cast<QRgb*>(image.bits());
+  const bool inside = x0 >= 0 && y0 >= 0 && x0 + l.mask_w <= w && y0 + l.mask_h <= h;
+  for (std::uint32_t r : l.runs) {
+    const int dx = static_cast<int>(r & 0xfff), y = y0 + static_cast<int>((r >> 12) & 0xff);
+    int from = 0, to = static_cast<int>(r >> 20);
+    if (!inside) {
+      if (y < 0 || y >= h) continue;
+      from = std::max(0, -(x0 + dx));
+      to = std::min(to, w - (x0 + dx));
+    }
+    QRgb* d = bits + y * stride + x0 + dx;
+    for (int i = from; i < to; ++i) d[i] = solid;
+  }
+  return QRect(x0 - 1, y0 - 1, l.mask_w + 2, l.mask_h + 2);
 }
 
 // The pen of text: the colour alone.
@@ -165,7 +233,74 @@ bool clip_segment(QPointF& a, QPointF& b, const QRectF& r) {
 
 double clamp_to(double v, double lo, double hi) { return std::isnan(v) ? lo : std::clamp(v, lo, hi); }
 
+// Graphic text turned by quarter turns (clockwise as seen) about its top-left corner a,
+// its height and average width scaled by the factors; the font is the surface's.
+QRect paint_turned_text(QPainter& p, SurfaceState& s, const DrawOp& op, QPointF a, double k, QSize size) {
+  const SurfaceState::FontCache& fc = s.font_cache;
+  const QRectF bounds(-16, -16, size.width() + 32, size.height() + 32);
+  QString t = to_qstring(op.text);
+  double w = QFontMetricsF(fc.font, p.device()).horizontalAdvance(t);
+  p.save();
+  p.translate(a);
+  p.rotate(90.0 * (op.turn & 3));
+  p.scale(op.wfac, op.hfac);
+  p.setPen(drawing_colour(op.colour, s));
+  p.drawText(QPointF(0, fc.ascent), t);
+  QRectF cells = p.transform().mapRect(QRectF(0, 0, w, fc.height));
+  p.restore();
+  s.pen_cache.valid = false;
+  double adv = w * op.wfac / k;
+  static const double dx[4] = {1, 0, -1, 0}, dy[4] = {0, 1, 0, -1};
+  s.cur_x = op.x1 + adv * dx[op.turn & 3];
+  s.cur_y = op.y1 + adv * dy[op.turn & 3];
+  if (!bounds.intersects(cells)) return {};
+  return cells.adjusted(-2, -2, 2, 2).toAlignedRect();
+}
+
 }  // namespace
+
+std::uint64_t SurfaceState::FontCache::LaidTable::hash_of(const Sjis& text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+SurfaceState::FontCache::Laid* SurfaceState::FontCache::LaidTable::find(const Sjis& text,
+                                                                        std::uint64_t hash) {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::uint32_t e = slots_[i];
+    if (e == 0) return nullptr;
+    Entry& entry = entries_[e - 1];
+    if (entry.hash == hash && entry.text == text) return &entry.laid;
+  }
+}
+
+SurfaceState::FontCache::Laid& SurfaceState::FontCache::LaidTable::insert(const Sjis& text,
+                                                                          std::uint64_t hash, Laid laid) {
+  if ((entries_.size() + 1) * 2 > slots_.size()) {
+    // Twice as many slots as entries at least: probes stay short.
+    slots_.assign(std::max<std::size_t>(1024, slots_.size() * 2), 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t n = 0; n < entries_.size(); ++n) {
+      std::size_t i = entries_[n].hash & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = static_cast<std::uint32_t>(n + 1);
+    }
+  }
+  entries_.push_back(Entry{hash, text, std::move(laid)});
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash & mask;
+  while (slots_[i] != 0) i = (i + 1) & mask;
+  slots_[i] = static_cast<std::uint32_t>(entries_.size());
+  return entries_.back().laid;
+}
+
+void SurfaceState::FontCache::LaidTable::clear() {
+  entries_.clear();
+  slots_.clear();
+}
 
 QString japanese_face() {
   static const QString face = [] {
@@ -214,12 +349,16 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
       return {};
     case DrawOp::Point: {
       QRect dirty;
-      if (op.colour >= 0) {
+      if (op.colour != -1) {
         QPointF a = pt(op.x1, op.y1);
         if (bounds.contains(a)) {
-          QRectF r(std::floor(a.x()), std::floor(a.y()), 1, 1);
-          p.fillRect(r, drawing_colour(op.colour, s));
-          dirty = r.toAlignedRect();
+          const int x = static_cast<int>(std::floor(a.x())), y = static_cast<int>(std::floor(a.y()));
+          const QRgb c = op.colour < 0 ? s.ink.rgb() : drawing_colour_rgb(op.colour) | 0xff000000u;
+          QImage* image = direct_image(p);
+          if (image && x >= 0 && y >= 0 && x < image->width() && y < image->height())
+            reinterpret_cast<QRgb*>(image->bits())[y * (image->bytesPerLine() / 4) + x] = c;
+          else if (!image) p.fillRect(QRect(x, y, 1, 1), QColor::fromRgb(c));
+          dirty = QRect(x, y, 1, 1);
         }
       }
       s.cur_x = op.x1;
@@ -227,14 +366,14 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
       return dirty;
     }
     case DrawOp::Line: {
-      QPointF a = pt(op.x1, op.y1), b = pt(op.x2, op.y2);
+      QPointF a = op.follow ? pt(s.cur_x, s.cur_y) : pt(op.x1, op.y1), b = pt(op.x2, op.y2);
       QRect dirty;
       if (s.style != 5 && clip_segment(a, b, bounds)) {
         QColor c = drawing_colour(op.colour, s);
         QImage* image = direct_image(p);
-        if (image && s.style != 1 && s.style != 2 && s.style != 3 && s.style != 4 && s.width * k < 1.5) {
-          // The thinnest solid line, straight into the picture's pixels.
-          dirty = plot_thin_line(*image, a, b, c.rgb());
+        if (image && s.width * k < 1.5) {
+          // The thinnest line, straight into the picture's pixels.
+          dirty = plot_thin_line(*image, a, b, c.rgb(), s.style);
         } else {
           const QPen& pen = use_pen(p, s, c, k);
           p.drawLine(a, b);
@@ -283,24 +422,67 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
       int n = static_cast<int>(std::ceil(span * 2 * kPi * std::max(rx, ry) / 2));
       n = std::clamp(n, 8, 4000);
       const QPen& pen = use_pen(p, s, drawing_colour(op.colour, s), k);
-      // Parametric angles, so an ellipse arc meets the same points as its chords.
+      if (op.filled) {
+        // The ellipse, or the sector from the centre, filled and outlined in the colour.
+        QPolygonF shape;
+        if (span < 1) shape << c;
+        for (int i = 0; i <= n; ++i) {
+          double t = 2 * kPi * (start + span * i / n);
+          shape << QPointF(c.x() + rx * std::cos(t), c.y() + ry * std::sin(t));
+        }
+        p.setBrush(pen.color());
+        p.drawPolygon(shape);
+        p.setBrush(Qt::NoBrush);
+        return touched(QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry).intersected(bounds), pen.widthF());
+      }
+      // Parametric angles, so an ellipse arc meets the same points as its chords. A circle
+      // of the size the view draws goes to the painter as one polyline (its pattern runs
+      // on round it); a huge one in clipped pieces.
+      const bool near = std::abs(c.x()) + rx < 1e5 && std::abs(c.y()) + ry < 1e5;
+      QImage* image = direct_image(p);
+      const bool thin = image && s.width * k < 1.5;
+      QPolygonF arc;
+      if (near && !thin) arc.reserve(n + 1);
+      // The points turn by one step each: a rotation instead of a sine and cosine each.
+      const double t0 = 2 * kPi * start, dt = 2 * kPi * span / n;
+      const double cd = std::cos(dt), sd = std::sin(dt);
+      double u = std::cos(t0), v = std::sin(t0);
+      int phase = 0;
+      const QRgb rgb = pen.color().rgb();
       QPointF prev;
       for (int i = 0; i <= n; ++i) {
-        double t = 2 * kPi * (start + span * i / n);
-        QPointF q(c.x() + rx * std::cos(t), c.y() + ry * std::sin(t));
-        if (i > 0) {
+        if (i == n) {
+          u = std::cos(t0 + 2 * kPi * span);
+          v = std::sin(t0 + 2 * kPi * span);
+        }
+        QPointF q(c.x() + rx * u, c.y() + ry * v);
+        if (thin) {
+          QPointF a = prev, b = q;
+          if (i > 0 && clip_segment(a, b, bounds)) plot_thin_line(*image, a, b, rgb, s.style, &phase);
+        } else if (near) {
+          arc << q;
+        } else if (i > 0) {
           QPointF a = prev, b = q;
           if (clip_segment(a, b, bounds)) p.drawLine(a, b);
         }
         prev = q;
+        const double nu = u * cd - v * sd;
+        v = u * sd + v * cd;
+        u = nu;
       }
+      if (near && !thin) p.drawPolyline(arc);
       return touched(QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry).intersected(bounds), pen.widthF());
     }
-    case DrawOp::Text: {
+    case DrawOp::Text:
+    case DrawOp::GraphicText: {
       SurfaceState::FontCache& fc = s.font_cache;
-      QString face = s.face.isEmpty() ? japanese_face() : s.face;
+      static const QString gothic = japanese_face();
+      const QString& face = s.face.isEmpty() ? gothic : s.face;
       int pixels = std::max(1, static_cast<int>(std::lround(s.font_points * dev_per_point)));
-      if (fc.pixels != pixels || fc.face != face || fc.bold != s.bold || fc.italic != s.italic) {
+      // The same face is nearly always the same string: compared by its characters once.
+      const bool same_face =
+          fc.face.constData() == face.constData() || (fc.face == face && (fc.face = face, true));
+      if (fc.pixels != pixels || !same_face || fc.bold != s.bold || fc.italic != s.italic) {
         fc.face = face;
         fc.pixels = pixels;
         fc.bold = s.bold;
@@ -314,37 +496,61 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
         fc.height = fm.height();
         fc.laid.clear();
       }
-      if (p.font() != fc.font) p.setFont(fc.font);
-      QPointF a = pt(op.x1, op.y1);
-      auto lit = fc.laid.find(op.text);
-      if (lit == fc.laid.end()) {
+      const double x1 = op.follow ? s.cur_x : op.x1, y1 = op.follow ? s.cur_y : op.y1;
+      QPointF a = pt(x1, y1);
+      if (op.text.empty()) {
+        s.cur_x = x1;
+        s.cur_y = y1;
+        return {};
+      }
+      if (op.kind == DrawOp::GraphicText && (op.turn != 0 || op.wfac != 1 || op.hfac != 1)) {
+        if (p.font() != fc.font) p.setFont(fc.font);
+        return paint_turned_text(p, s, op, a, k, size);
+      }
+      const std::uint64_t hash = SurfaceState::FontCache::LaidTable::hash_of(op.text);
+      SurfaceState::FontCache::Laid* laid = fc.laid.find(op.text, hash);
+      if (!laid) {
         // Names and labels come back at every redraw: each is converted and laid out once.
         if (fc.laid.size() >= 65536) fc.laid.clear();
-        QString t = to_qstring(op.text);
         SurfaceState::FontCache::Laid l;
-        l.width = QFontMetricsF(fc.font, p.device()).horizontalAdvance(t);
-        l.text = QStaticText(t);
-        l.text.setTextFormat(Qt::PlainText);
-        l.text.prepare(p.transform(), fc.font);
-        lit = fc.laid.emplace(op.text, std::move(l)).first;
+        l.width = QFontMetricsF(fc.font, p.device()).horizontalAdvance(to_qstring(op.text));
+        laid = &fc.laid.insert(op.text, hash, std::move(l));
       }
-      const double w = lit->second.width;
+      const double w = laid->width;
       QRectF cells(a.x(), a.y(), w, fc.height);
       QRect dirty;
       if (bounds.intersects(cells)) {
-        QColor tc = op.colour < 0 ? s.ink : colour_of(text_colour_rgb(op.colour));
-        if (op.colour >= 8) {
+        const QRgb tc = op.kind == DrawOp::GraphicText
+                            ? (op.colour < 0 ? s.ink.rgb() : drawing_colour_rgb(op.colour))
+                        : op.colour < 0 ? s.ink.rgb()
+                                        : text_colour_rgb(op.colour, op.mode);
+        const bool reversed = op.kind == DrawOp::Text && text_reversed(op.colour, op.mode);
+        if (reversed) {
           // Reversed: cells in the text colour, glyphs in the background colour.
-          p.fillRect(cells, tc);
-          use_text_pen(p, s, s.back);
-        } else {
-          use_text_pen(p, s, tc);
+          p.fillRect(cells, colour_of(tc));
         }
-        p.drawStaticText(a, lit->second.text);
-        dirty = touched(cells, 0);
+        const QRgb ink = reversed ? s.back.rgb() : tc;
+        if (QImage* image = s.pixel_text ? direct_image(p) : nullptr) {
+          // Thousands of names, marks and heights at every redraw: their pixels are set
+          // straight into the picture.
+          SurfaceState::FontCache::Laid& l = *laid;
+          if (!l.masked) make_text_mask(fc, l, to_qstring(op.text));
+          dirty = blit_text_mask(*image, l, a, ink);
+        } else {
+          if (p.font() != fc.font) p.setFont(fc.font);
+          use_text_pen(p, s, colour_of(ink));
+          SurfaceState::FontCache::Laid& l = *laid;
+          if (!l.text) {
+            l.text = std::make_unique<QStaticText>(to_qstring(op.text));
+            l.text->setTextFormat(Qt::PlainText);
+            l.text->prepare(p.transform(), fc.font);
+          }
+          p.drawStaticText(a, *l.text);
+          dirty = touched(cells, 0);
+        }
       }
-      s.cur_x = op.x1 + w / k;
-      s.cur_y = op.y1;
+      s.cur_x = x1 + w / k;
+      s.cur_y = y1;
       return dirty;
     }
     case DrawOp::Picture: {
@@ -530,6 +736,7 @@ GraphicsWindow::GraphicsWindow(QtBackend& be, Win w) : be_(be), w_(w) {
                   QImage::Format_RGB32);
   image_.fill(state_.back);
   client_ = QSize(1, 1);
+  state_.pixel_text = w == Win::View;
 }
 
 GraphicsWindow::~GraphicsWindow() { end_painting(); }

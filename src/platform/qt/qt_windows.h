@@ -10,7 +10,10 @@
 #include <QStaticText>
 #include <QVector>
 #include <QWidget>
+#include <cstdint>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/qt/qt_backend.h"
 #include "platform/surface.h"
@@ -32,16 +35,45 @@ struct SurfaceState {
     bool bold = false, italic = false;
     QFont font;
     double ascent = 0, height = 0;
-    // Each text laid out once: its advance and its glyphs, ready to draw.
+    // Each text laid out once: its advance; its glyphs ready for a painter, or as runs
+    // of whole pixels (x 0..4095 in bits 0-11, y 0..255 in bits 12-19, length 0..4095 in
+    // bits 20-31, from the text's top-left corner) for a picture painted directly. Both
+    // are made at the text's first drawing of that kind.
     struct Laid {
       double width = 0;
-      QStaticText text;
+      std::unique_ptr<QStaticText> text;
+      std::vector<std::uint32_t> runs;
+      bool masked = false;
+      int mask_w = 0, mask_h = 0;
     };
-    std::unordered_map<Sjis, Laid> laid;  // by the program's bytes
+    // The texts laid out, by the program's bytes, kept in the order they first came: a
+    // redraw asks for them in much the same order every time, so its lookups walk the
+    // table from start to end rather than jump about the memory.
+    class LaidTable {
+     public:
+      Laid* find(const Sjis& text, std::uint64_t hash);
+      Laid& insert(const Sjis& text, std::uint64_t hash, Laid laid);
+      std::size_t size() const { return entries_.size(); }
+      void clear();
+      static std::uint64_t hash_of(const Sjis& text);
+
+     private:
+      struct Entry {
+        std::uint64_t hash;
+        Sjis text;
+        Laid laid;
+      };
+      std::vector<Entry> entries_;
+      std::vector<std::uint32_t> slots_;  // entry index + 1; 0 free
+    };
+    LaidTable laid;
   };
   double cur_x = 0, cur_y = 0;  // logical units
-  int style = 0;                // line style 0..6
-  double width = 0;             // logical units
+  // Texts are set as whole pixels straight into the picture (the dynamic view, where
+  // thousands of names and marks come at every redraw); otherwise drawn smoothed.
+  bool pixel_text = false;
+  int style = 0;     // line style 0..6
+  double width = 0;  // logical units
   double font_points = 9;
   QString face;  // empty: the Japanese monospace face
   bool bold = false, italic = false;
