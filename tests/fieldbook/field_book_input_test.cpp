@@ -1,0 +1,124 @@
+// Main-menu program 10 driven as a surveyor types it: traverse and level observations
+// entered record by record with the loop's commands, the autosave, the field-book file
+// and the computation of what was typed, checked against coordinates and heights worked
+// out here from bearings, distances and staff readings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "fieldbook/fieldbook.h"
+#include "traverse/traverse.h"
+#include "traverse/traverse_fixture.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kDeg = M_PI / 180;
+
+struct Pt {
+  double x, y, z;
+};
+
+// The target of a sight with slope distance s, zenith angle v, instrument height i and
+// target height f.
+Pt sight(Pt from, double bearing, double s, double v, double i, double f) {
+  double d = s * std::sin(v * kDeg);
+  return {from.x + d * std::cos(bearing * kDeg), from.y + d * std::sin(bearing * kDeg),
+          from.z + s * std::cos(v * kDeg) + i - f};
+}
+
+struct FieldBookInput : test::TraverseFixture {
+  // The field-book program run as the main loop runs it: its own re-entries (the re-run
+  // point and program 10) enter it again; any other entry ends the run.
+  Kalvori& begin(std::vector<std::string> script) {
+    Kalvori& k = start(std::move(script));
+    prepare_run();
+    k.work.last_program = 10;
+    k.pf.rt.arm(ErrorHandler::Main);
+    return k;
+  }
+  Entry rerun() {
+    for (;;) {
+      try {
+        field_book_menu(p->k);
+      } catch (const Jump& j) {
+        if (j.to == Entry::RepeatLastProgram || (j.to == Entry::Program && j.arg == 10)) continue;
+        return j.to;
+      } catch (const EndProgram&) {
+        return Entry::MainMenu;
+      }
+    }
+  }
+  const Sjis& record(double i) { return p->k.fieldbook.field_book_records.at(i); }
+  const Sjis& note(double i) { return p->k.fieldbook.field_book_notes.at(i); }
+  std::string transcript() { return p->backend.transcript(); }
+  fs::path work(const char* name) { return p->home.path() / "work" / name; }
+};
+
+// Station A with backsight B, instrument height 1.5: T1 at H 90, 100 m at zenith 80,
+// target 1.45; turning point (1.55); T2 at H 270, 50 m at zenith 95-30, target 1.6;
+// turning point (1.4); the side shot S1 at H 45, 30 m level, target 1.4.
+const std::vector<std::string> kTraverseEntry = {
+    "answer 3",   "answer 0",                                               // data input, traverse
+    "answer A",   "answer B",    "answer 1.5",                              // station
+    "answer 100", "answer 80",   "answer 90",  "answer 1.45", "answer T1",  // sight
+    "answer P",   "answer 1.55",                                            // turning point
+    "answer 50",  "answer 95.3", "answer 270", "answer 1.6",  "answer T2",  //
+    "answer P",   "answer 1.4",                                             //
+    "answer 30",  "answer 90",   "answer 45",  "answer",      "answer S1",  // f kept at 1.4
+    "answer",                                                               // back to the menu
+};
+
+const char* const kTraverseRecords[] = {
+    "*A                B                 1.500 ",
+    "T 100.000  80.0000  90.0000  1.450 T1        1.550",
+    "T  50.000  95.3000 270.0000  1.600 T2        1.400",
+    "'  30.000  90.0000  45.0000  1.400 S1",
+};
+
+TEST_F(FieldBookInput, TypedTraverseIsSavedReadBackAndComputed) {
+  test::TempDir dir;
+  const std::string job = (dir.path() / "job.Y").string();
+  std::vector<std::string> script = kTraverseEntry;
+  script.insert(script.end(), {
+                                  "answer 6", "answer 1", "dialog " + job,     // saved
+                                  "answer 1", "answer",                        // cleared
+                                  "answer 6", "answer 2", "dialog " + job,     // read back
+                                  "answer 2", "answer 1", "answer", "answer",  // computed: continuous
+                              });
+  Kalvori& k = begin(script);
+  const Pt a{1000, 1000, 10};
+  set_point(1, "A", a.x, a.y, a.z);
+  set_point(2, "B", 1100, 1100, 0);
+  rerun();
+
+  // The file: an empty line, then each record (filled to 44 characters when shorter).
+  std::string want = "\r\n";
+  for (const char* r : kTraverseRecords)
+    want += (std::string(r) + Sjis(44, ' ')).substr(0, std::max<std::size_t>(44, std::strlen(r))) + "\r\n";
+  EXPECT_EQ(test::read_file(job), want);
+  // The autosave of the last pass holds the same, in the work folder.
+  EXPECT_EQ(test::read_file(work("klvb.y")), want);
+  EXPECT_FALSE(fs::exists(dir.path() / "klvb.y"));
+  ASSERT_EQ(k.work.field_book_count, 4);
+
+  // Zero direction 45 (B from A); T1 at 135, T2 at 315 + 270 = 225, S1 at 45 + 45.
+  const Pt t1 = sight(a, 135, 100, 80, 1.5, 1.45);
+  const Pt t2 = sight(t1, 225, 50, 95.5, 1.55, 1.6);
+  const Pt s1 = sight(t2, 90, 30, 90, 1.4, 1.4);
+  const Pt want_points[] = {t1, t2, s1};
+  const char* names[] = {"T1", "T2", "S1"};
+  ASSERT_EQ(k.points.point_count, 5);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(k.points.point_names.at(3 + i), names[i]);
+    EXPECT_NEAR(k.points.point_x.at(3 + i), want_points[i].x, 1e-3) << names[i];
+    EXPECT_NEAR(k.points.point_y.at(3 + i), want_points[i].y, 1e-3) << names[i];
+    EXPECT_NEAR(k.points.point_z.at(3 + i), want_points[i].z, 1e-3) << names[i];
+  }
+}
+
+}  // namespace
+}  // namespace kal
