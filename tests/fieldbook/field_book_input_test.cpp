@@ -120,5 +120,55 @@ TEST_F(FieldBookInput, TypedTraverseIsSavedReadBackAndComputed) {
   }
 }
 
+TEST_F(FieldBookInput, LevelRunWithTurningPointAndEnd) {
+  // BM1 at 12.5 in the point table; backsight 1.2345, X9 1.111; turning point on X9
+  // (1.5), X10 0.8; the run closed on X10 (backsight 0.9).
+  Kalvori& k = begin({"answer 3", "answer 1", "answer BM1", "answer", "answer 1.2345",  //
+                      "answer 1.111", "answer X9", "answer P", "answer 1.5",            //
+                      "answer 0.8", "answer X10", "answer E", "answer 0.9", "answer"});
+  set_point(1, "BM1", 0, 0, 12.5);
+  rerun();
+  ASSERT_EQ(k.work.field_book_count, 6);
+  EXPECT_EQ(record(1), "*_BM1     -->X10        H=  12.5000");
+  EXPECT_EQ(record(2), "^BM1         0.000  1.2345");
+  EXPECT_EQ(record(3), "'X9          0.000  1.1110");
+  EXPECT_EQ(record(4), "^X9          0.000  1.5000");
+  EXPECT_EQ(record(5), "'X10         0.000  0.8000");
+  EXPECT_EQ(record(6), "^X10         0.000  0.9000");
+  // Without note prompts each foresight gets its elevation as note: 12.5 + 1.2345 -
+  // 1.111 and then + 1.5 - 0.8.
+  EXPECT_EQ(note(3), "A   12.6235");
+  EXPECT_EQ(note(5), "A   13.3235");
+  EXPECT_EQ(k.fieldbook.field_book_point_total, 4);
+  EXPECT_NE(transcript().find("[R]         12.6235"), std::string::npos) << transcript();
+}
+
+TEST_F(FieldBookInput, LoopCommandsAtACrossSectionStation) {
+  Kalvori& k = begin({
+      "answer 8",         "answer",     "answer 2",  // ZN 2: point information and line kind
+      "answer 3",         "answer 0",   "answer 12", "answer",   "answer 0",  // cross-section station 12
+      "answer -5.2",      "answer 1.6",                           // left of the line; V < 10 is the target
+      "answer ABCDEFGHI", "answer K3",  "answer",    "answer 1",  // nine letters refused; note 18
+      "answer N",         "answer ABC",                           // a note record
+      "answer -",                                                 // removed again
+      "answer C",         "answer 7",   "answer",    "answer",   "answer",  // L= 7 under the offered name
+      "answer C",                                                           // S= again
+      "answer *",         "answer P",                                       // correction given up: K3 removed
+      "answer",
+  });
+  rerun();
+  ASSERT_EQ(k.work.field_book_count, 2);
+  EXPECT_EQ(record(1), "*12               ｵｳﾀﾞﾝ             0.000 ");
+  EXPECT_EQ(record(2), "'   5.200  90.0001 180.0000  1.600 K3");
+  EXPECT_EQ(note(2), "18");
+  // The removed records stay above the count: the note, then the horizontal sight that
+  // took the name K3 again after the "-".
+  EXPECT_EQ(record(3), "'   7.000  90.0000   0.0000  1.600 K3");
+  EXPECT_EQ(note(3), "18");
+  const std::string t = transcript();
+  for (const char* shown : {"文字数を8文字以内にして下さい", "ﾏｴﾉﾃﾝｹｼﾏｼﾀ", "ﾃｲｾｲ ", "L="})
+    EXPECT_NE(t.find(test::utf8(shown)), std::string::npos) << test::utf8(shown);
+}
+
 }  // namespace
 }  // namespace kal
