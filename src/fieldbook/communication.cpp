@@ -26,9 +26,11 @@ Sjis capped(const Sjis& line) {
   return line.substr(0, n);
 }
 
+// In the field-book mode a sight carries its note from column 45, as in a field-book
+// file; other records (a leg with its instrument height from column 45) stay whole.
 void store_received(Kalvori& k, double index, const Sjis& line, bool whole_line) {
   FieldBookState& fb = k.fieldbook;
-  if (whole_line) {
+  if (whole_line || line[0] != '\'') {
     fb.field_book_records.at(index) = line;
     fb.field_book_notes.at(index).clear();
   } else {

@@ -170,5 +170,19 @@ TEST_F(FieldBookInput, LoopCommandsAtACrossSectionStation) {
     EXPECT_NE(t.find(test::utf8(shown)), std::string::npos) << test::utf8(shown);
 }
 
+TEST_F(FieldBookInput, AFailedAutosaveIsReportedAndLosesNothing) {
+  // The autosave's name is taken by a folder: every pass reports it, the input goes on.
+  Kalvori& k = begin({"answer 3", "answer 0", "answer A", "answer B", "answer 0",  //
+                      "answer 10", "answer", "answer 30", "answer P1",             //
+                      "answer 20", "answer", "answer 60", "answer", "answer"});
+  fs::create_directory(work("klvb.y"));
+  EXPECT_EQ(rerun(), Entry::MainMenu);  // the script ran to its end
+  ASSERT_EQ(k.work.field_book_count, 3);
+  EXPECT_EQ(record(2), "'  10.000  90.0000  30.0000  0.000 P1");
+  EXPECT_EQ(record(3), "'  20.000  90.0000  60.0000  0.000 P2");
+  EXPECT_NE(transcript().find(test::utf8("自動保存できませんでした")), std::string::npos) << transcript();
+  EXPECT_FALSE(k.pf.files.is_open(2));
+}
+
 }  // namespace
 }  // namespace kal
