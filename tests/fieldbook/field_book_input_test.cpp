@@ -8,14 +8,16 @@
 #include <cstring>
 #include <filesystem>
 
+#include "fieldbook/field_book_fixture.h"
 #include "fieldbook/fieldbook.h"
+#include "support/instrument_simulator.h"
 #include "traverse/traverse.h"
-#include "traverse/traverse_fixture.h"
 
 namespace kal {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FieldBookInput;
 constexpr double kDeg = M_PI / 180;
 
 struct Pt {
@@ -29,34 +31,6 @@ Pt sight(Pt from, double bearing, double s, double v, double i, double f) {
   return {from.x + d * std::cos(bearing * kDeg), from.y + d * std::sin(bearing * kDeg),
           from.z + s * std::cos(v * kDeg) + i - f};
 }
-
-struct FieldBookInput : test::TraverseFixture {
-  // The field-book program run as the main loop runs it: its own re-entries (the re-run
-  // point and program 10) enter it again; any other entry ends the run.
-  Kalvori& begin(std::vector<std::string> script) {
-    Kalvori& k = start(std::move(script));
-    prepare_run();
-    k.work.last_program = 10;
-    k.pf.rt.arm(ErrorHandler::Main);
-    return k;
-  }
-  Entry rerun() {
-    for (;;) {
-      try {
-        field_book_menu(p->k);
-      } catch (const Jump& j) {
-        if (j.to == Entry::RepeatLastProgram || (j.to == Entry::Program && j.arg == 10)) continue;
-        return j.to;
-      } catch (const EndProgram&) {
-        return Entry::MainMenu;
-      }
-    }
-  }
-  const Sjis& record(double i) { return p->k.fieldbook.field_book_records.at(i); }
-  const Sjis& note(double i) { return p->k.fieldbook.field_book_notes.at(i); }
-  std::string transcript() { return p->backend.transcript(); }
-  fs::path work(const char* name) { return p->home.path() / "work" / name; }
-};
 
 // Station A with backsight B, instrument height 1.5: T1 at H 90, 100 m at zenith 80,
 // target 1.45; turning point (1.55); T2 at H 270, 50 m at zenith 95-30, target 1.6;
@@ -182,6 +156,30 @@ TEST_F(FieldBookInput, AFailedAutosaveIsReportedAndLosesNothing) {
   EXPECT_EQ(record(3), "'  20.000  90.0000  60.0000  0.000 P2");
   EXPECT_NE(transcript().find(test::utf8("自動保存できませんでした")), std::string::npos) << transcript();
   EXPECT_FALSE(k.pf.files.is_open(2));
+}
+
+TEST_F(FieldBookInput, MeasuredWithTheTotalStationAndTheDigitalLevel) {
+  using Sim = test::InstrumentSimulator;
+  Sim sim;
+  // "@": 100 m at zenith 80 and H 30, target 1.2; then an error reply: nothing stored,
+  // no name asked. A level run read from the digital level: backsight and foresight.
+  sim.run({Sim::expect("\x11\r\n"), Sim::send("001000000080000000300000\r\n"), Sim::expect("\x12\r\n"),
+           Sim::expect("\x11\r\n"), Sim::send("E0000123\r\n"), Sim::expect("\x12\r\n\x12\r\n"),
+           Sim::expect("LM\r\n"), Sim::send("xxx  1.4000,5.0\r\n"), Sim::expect("LM\r\n"),
+           Sim::send("xxx  0.9000,5.0\r\n")});
+  Kalvori& k = begin({"answer 3", "answer 0", "answer A", "answer B", "answer 1.5",  //
+                      "answer @", "answer 1.2", "answer P1", "answer @", "answer",   //
+                      "answer 3", "answer 1", "answer BM", "answer 10", "answer @", "answer @", "answer F1",
+                      "answer"});
+  k.settings.COX = 1;
+  sim.map_port(p->home.path(), 0);
+  p->pf.serial.timeout_scale = 0.2;
+  rerun();
+  EXPECT_EQ(sim.fault(), "");
+  ASSERT_EQ(k.work.field_book_count, 5);
+  EXPECT_EQ(record(2), "' 100.000  80.0000  30.0000  1.200 P1");
+  EXPECT_EQ(record(4), "^BM          0.000  1.4000");
+  EXPECT_EQ(record(5), "'F1          0.000  0.9000");
 }
 
 }  // namespace
