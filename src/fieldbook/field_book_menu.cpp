@@ -11,13 +11,6 @@
 
 namespace kal {
 
-namespace {
-
-// Halves away from zero.
-double whole_choice(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
-
-}  // namespace
-
 [[noreturn]] void field_book_menu(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
@@ -35,7 +28,7 @@ double whole_choice(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floo
     k.pf.print(" 6:野帳ﾌｧｲﾙ  7:SD変換  8:ｵﾌﾟｼｮﾝ    9:追加入力 ");
     w.help_topic = 219;
     prompt_number(k);
-    const double choice = menu_number(whole_choice(w.input_value));
+    const double choice = menu_number(std::round(w.input_value));
     switch (choice > 9 ? 0 : static_cast<int>(choice)) {
       case 1:
         ask_clear_field_book(k);

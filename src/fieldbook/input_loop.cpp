@@ -3,6 +3,7 @@
 // answer: a command, a name search, or a number that starts an observation.
 #include "console/prompt.h"
 #include "fieldbook/fieldbook.h"
+#include "fieldbook/fieldbook_internal.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "points/auto_names.h"
@@ -13,22 +14,12 @@
 
 namespace kal {
 
-namespace {
+using namespace fieldbook_detail;
 
-constexpr int kFieldBookProgram = 10;
+namespace {
 
 double room_left(const Kalvori& k) {
   return static_cast<double>(k.fieldbook.field_book_records.bound()) - k.work.field_book_count;
-}
-
-// A record beyond the memory's room is refused with a message.
-bool memory_has_room(Kalvori& k, double records = 1) {
-  if (room_left(k) >= records) return true;
-  k.pf.color(2);
-  k.pf.print("野帳メモリーが一杯です", nl);
-  k.pf.color(7);
-  play_sound(k, "chord.wav");
-  return false;
 }
 
 bool level_data(const Kalvori& k) { return k.work.field_book_data_type >= 1; }
@@ -195,6 +186,29 @@ void act_on_command(Kalvori& k) {
 }
 
 }  // namespace
+
+namespace fieldbook_detail {
+
+// A record beyond the memory's room is refused with a message.
+bool memory_has_room(Kalvori& k, double records) {
+  if (room_left(k) >= records) return true;
+  k.pf.color(2);
+  k.pf.print("野帳メモリーが一杯です", nl);
+  k.pf.color(7);
+  play_sound(k, "chord.wav");
+  return false;
+}
+
+void write_setup_record(Kalvori& k, const Sjis& record) {
+  FieldBookState& fb = k.fieldbook;
+  const double next = k.work.field_book_index + 1;
+  fb.field_book_records.at(0) = record;
+  fb.field_book_records.at(next) = record;
+  fb.field_book_notes.at(next).clear();
+  play_sound(k, "ding.wav");
+}
+
+}  // namespace fieldbook_detail
 
 void autosave_field_book(Kalvori& k) {
   Work& w = k.work;

@@ -5,6 +5,7 @@
 
 #include "console/prompt.h"
 #include "fieldbook/fieldbook.h"
+#include "fieldbook/fieldbook_internal.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -13,9 +14,9 @@
 
 namespace kal {
 
-namespace {
+using namespace fieldbook_detail;
 
-Sjis padded(const Sjis& s, long n) { return left(s + Sjis(static_cast<std::size_t>(n), ' '), n); }
+namespace {
 
 bool is_backsight(const Sjis& r) { return !r.empty() && r[0] == '^'; }
 
@@ -76,20 +77,13 @@ void input_backsight_reading(Kalvori& k) {
   format_observation_fields(k);
   const Sjis record =
       "^" + padded(fb.level_backsight_name, 10) + right(w.slope_distance_text, 7) + w.target_height_text;
-  fb.field_book_records.at(0) = record;
-  fb.field_book_records.at(w.field_book_index + 1) = record;
-  fb.field_book_notes.at(w.field_book_index + 1).clear();
-  play_sound(k, "ding.wav");
+  write_setup_record(k, record);
 }
 
 void end_level_run(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
-  if (w.field_book_count >= static_cast<double>(fb.field_book_records.bound())) {
-    k.pf.print("野帳メモリーが一杯です", nl);
-    play_sound(k, "chord.wav");
-    return;
-  }
+  if (!memory_has_room(k)) return;
   const bool close_run = w.field_command == "E";
   fb.level_backsight_name = fb.field_book_last_name;
   k.pf.print(fb.level_backsight_name);

@@ -5,6 +5,7 @@
 
 #include "console/prompt.h"
 #include "fieldbook/fieldbook.h"
+#include "fieldbook/fieldbook_internal.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -14,14 +15,11 @@
 
 namespace kal {
 
+using namespace fieldbook_detail;
+
 namespace {
 
-constexpr int kFieldBookProgram = 10;
 const Sjis kCrossSection = "ｵｳﾀﾞﾝ";
-
-Sjis padded(const Sjis& s, long n) { return left(s + Sjis(static_cast<std::size_t>(n), ' '), n); }
-
-double whole_choice(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
 
 // The note prompts by ZN.
 void ask_note(Kalvori& k) {
@@ -61,7 +59,7 @@ void choose_field_book_data_type(Kalvori& k) {
   w.help_topic = 300;
   prompt_number(k);
   if (!w.input_text.empty()) w.field_book_data_type = w.input_value;
-  const double choice = menu_number(whole_choice(w.field_book_data_type + 1));
+  const double choice = menu_number(std::round(w.field_book_data_type + 1));
   if (choice == 1 || choice == 2 || choice == 3) {
     // The routines that follow compare the type with 0, 1 and 2 only.
     w.field_book_data_type = choice - 1;
@@ -98,10 +96,7 @@ void set_up_field_book_station(Kalvori& k) {
   fb.station_backsight = padded(backsight, 17);
   const Sjis record = "*" + fb.field_book_station_name + fb.station_backsight +
                       padded(format_3_decimals(fb.field_book_instrument_height), 7);
-  fb.field_book_records.at(0) = record;
-  fb.field_book_records.at(w.field_book_index + 1) = record;
-  fb.field_book_notes.at(w.field_book_index + 1).clear();
-  play_sound(k, "ding.wav");
+  write_setup_record(k, record);
 }
 
 void input_field_book_observation(Kalvori& k) {
