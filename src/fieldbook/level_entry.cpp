@@ -94,7 +94,8 @@ void end_level_run(Kalvori& k) {
   w.field_book_index = w.field_book_count;
   if (close_run) {
     const double start = w.quiet_prompt_flag - 1;
-    if (start >= 1 && start < w.field_book_count) {
+    // Only a run's start record is closed (the memory may have been read anew since).
+    if (start >= 1 && start < w.field_book_count && left(fb.field_book_records.at(start), 2) == "*_") {
       Sjis& s = fb.field_book_records.at(start);
       s = left(s, 10) + "-->" + mid(fb.field_book_records.at(w.field_book_count - 1), 2, 8) + mid(s, 20, 20);
     }
