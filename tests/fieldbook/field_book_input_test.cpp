@@ -182,5 +182,18 @@ TEST_F(FieldBookInput, MeasuredWithTheTotalStationAndTheDigitalLevel) {
   EXPECT_EQ(record(5), "'F1          0.000  0.9000");
 }
 
+TEST_F(FieldBookInput, CorrectionStoresTheLastSightAgainWithANewTargetHeight) {
+  Kalvori& k = begin({"answer 3", "answer 0", "answer A", "answer B", "answer 1.5",      //
+                      "answer 10", "answer 80", "answer 30", "answer 1.2", "answer P1",  //
+                      "answer *", "answer 1.3", "answer",                                // f again, same name
+                      "answer"});
+  rerun();
+  ASSERT_EQ(k.work.field_book_count, 2);
+  EXPECT_EQ(record(2), "'  10.000  80.0000  30.0000  1.300 P1");
+  EXPECT_EQ(k.fieldbook.field_book_point_total, 1);
+  EXPECT_EQ(k.fieldbook.field_book_setup_points, 1);
+  EXPECT_NE(transcript().find(test::utf8("ﾃｲｾｲ [P,L,=]ﾃﾝﾒｲ=P1 ")), std::string::npos) << transcript();
+}
+
 }  // namespace
 }  // namespace kal
