@@ -9,6 +9,7 @@
 #include "console/prompt.h"
 #include "console/view.h"
 #include "drawing/point_plot.h"
+#include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
@@ -158,13 +159,15 @@ void print_menu(Kalvori& k) {
       area_menu(k);
     case 7:
       coordinate_transformation_menu(k);
+    case 10:
+      field_book_menu(k);
     case 11:
       quit_program(k);
     case 12:
       search_point(k);
     default:
-      // n = 0 or above 13, and the programs not in this version yet (3, 8 to 10 and
-      // 13), go back to the main loop.
+      // n = 0 or above 13, and the programs not in this version yet (3, 8, 9 and 13),
+      // go back to the main loop.
       go_to(Entry::FinishComputation);
   }
 }
