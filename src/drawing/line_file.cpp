@@ -284,8 +284,10 @@ LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink
         continue;
       }
       std::string_view number = sjis_trim_view(mid_view(line, 2, 5));
-      double pt = string_to_number(number);
-      if (!spells_number(number) || pt < -32768 || pt > 32767) {
+      // Plain decimals are read in one pass; other texts are checked and read as written.
+      const auto quick_pt = plain_decimal_value(number);
+      double pt = quick_pt ? *quick_pt : string_to_number(number);
+      if (!(quick_pt || spells_number(number)) || pt < -32768 || pt > 32767) {
         report.bad(at, "点番号が読めない結線を飛ばしました");
         continue;
       }
@@ -305,13 +307,15 @@ LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink
         report.bad(at, "形の分からない結線を飛ばしました");
         continue;
       }
-      double type = string_to_number(type_text);
-      if (!spells_number(type_text) || type < 0 || type > 9 || type != float_floor(type)) {
+      const auto quick_type = plain_decimal_value(type_text);
+      double type = quick_type ? *quick_type : string_to_number(type_text);
+      if (!(quick_type || spells_number(type_text)) || type < 0 || type > 9 || type != float_floor(type)) {
         report.bad(at, "線種が読めないので 9 (線なし)にしました");
         type = 9;
       }
-      bool layer_ok = layer_text.empty() || spells_number(layer_text);
-      double layer = layer_ok ? string_to_number(layer_text) : 0;
+      const auto quick_layer = plain_decimal_value(layer_text);
+      bool layer_ok = quick_layer || layer_text.empty() || spells_number(layer_text);
+      double layer = quick_layer ? *quick_layer : layer_ok ? string_to_number(layer_text) : 0;
       if (layer_ok && layer == 0) layer = 1;
       if (!layer_ok || layer < 1 || layer > 15 || layer != float_floor(layer)) {
         report.bad(at, "レイヤーが読めないので 1 にしました");

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/errors.h"
@@ -274,6 +275,74 @@ Sjis number_to_string(double v) {
 // ---------------------------------------------------------------------------------
 // Value of a text
 
+namespace {
+
+// M x 10^e (M without trailing zeros) in single or double precision when M and 10^|e|
+// are both exact in that precision: one multiplication or division is then correctly
+// rounded, which is what the full conversion of the text gives as well. False when the
+// operands are not exact.
+bool exact_product(std::uint64_t m, long e, bool single, bool negative, double& out) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (single && m <= (1u << 24) && e >= -10 && e <= 10) {
+    const float fm = static_cast<float>(m);
+    const float scale = static_cast<float>(kPow10[e < 0 ? -e : e]);
+    const float f = e < 0 ? fm / scale : fm * scale;
+    out = negative ? -static_cast<double>(f) : static_cast<double>(f);
+    return true;
+  }
+  if (!single && m <= (std::uint64_t{1} << 53) && e >= -22 && e <= 22) {
+    const double dm = static_cast<double>(m);
+    const double v = e < 0 ? dm / kPow10[-e] : dm * kPow10[e];
+    out = negative ? -v : v;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<double> plain_decimal_value(std::string_view s, int zeros) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  if (p == end) return std::nullopt;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  std::uint64_t m = 0;  // the digits from the first significant one, trailing zeros included
+  int significant = 0, decimals = 0;
+  bool point = false, digit = false;
+  for (; p != end; ++p) {
+    const unsigned d = static_cast<unsigned char>(*p) - '0';
+    if (d <= 9) {
+      digit = true;
+      decimals += point;
+      if (significant == 0 && d == 0) continue;
+      if (++significant > 19) return std::nullopt;
+      m = m * 10 + d;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digit) return std::nullopt;
+  if (m == 0) return 0.0;
+  // Zeros written after the decimals add to the digits the precision is chosen by.
+  if (zeros > 0) {
+    point = true;
+    significant += zeros;
+  }
+  const bool single = point && significant <= 7;
+  long e = -decimals;
+  while (m % 10 == 0) {
+    m /= 10;
+    ++e;
+  }
+  double v = 0;
+  if (!exact_product(m, e, single, negative, v)) return std::nullopt;
+  return v;
+}
+
 double string_to_number(std::string_view s) {
   const auto first = s.find_first_not_of(' ');
   if (first == std::string_view::npos) return 0;
@@ -365,8 +434,6 @@ double string_to_number(std::string_view s) {
   }
 
   // Short texts: the significant digits as a whole number M and the value M x 10^e.
-  // When M and 10^|e| are both exact in the precision, one multiplication or division
-  // is correctly rounded, which is what the full conversion below gives as well.
   {
     std::size_t last = mantissa_size;
     while (last > nz && mantissa_digit(last - 1) == '0') --last;
@@ -375,20 +442,8 @@ double string_to_number(std::string_view s) {
       for (std::size_t i = nz; i < last; ++i)
         m = m * 10 + static_cast<std::uint64_t>(mantissa_digit(i) - '0');
       const long e = exponent - static_cast<long>(frac.size()) + static_cast<long>(mantissa_size - last);
-      static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-      if (single && m <= (1u << 24) && e >= -10 && e <= 10) {
-        const float fm = static_cast<float>(m);
-        const float scale = static_cast<float>(kPow10[e < 0 ? -e : e]);
-        const float f = e < 0 ? fm / scale : fm * scale;
-        return negative ? -static_cast<double>(f) : static_cast<double>(f);
-      }
-      if (!single && m <= (std::uint64_t{1} << 53) && e >= -22 && e <= 22) {
-        const double dm = static_cast<double>(m);
-        const double v = e < 0 ? dm / kPow10[-e] : dm * kPow10[e];
-        return negative ? -v : v;
-      }
+      double v = 0;
+      if (exact_product(m, e, single, negative, v)) return v;
     }
   }
 

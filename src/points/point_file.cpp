@@ -231,9 +231,17 @@ void read_point_text(Kalvori& k, std::string_view bytes) {
     take_word(rest, false, z_text);
     const Sjis& code = rest;
     if (sjis_trim_view(y_text).empty()) report.bad(n, "Yがありません");
-    for (const Sjis* t : {&x_text, &y_text, &z_text}) {
-      std::string_view v = sjis_trim_view(*t);
+    // A plain decimal is read in one pass; other texts are checked and read as written.
+    double xyz[3];
+    const Sjis* texts[3] = {&x_text, &y_text, &z_text};
+    for (int j = 0; j < 3; ++j) {
+      std::string_view v = sjis_trim_view(*texts[j]);
+      if (const auto quick = plain_decimal_value(v, 6)) {
+        xyz[j] = *quick;
+        continue;
+      }
       if (!v.empty() && !spells_number(v)) report.bad(n, "数値でない欄を0にしました: " + Sjis(v));
+      xyz[j] = point_text_value(v);
     }
     if (w.point_index > p.point_capacity) {
       report.bad(n, "点数が上限を超えたので、ここから後は読みません");
@@ -242,9 +250,9 @@ void read_point_text(Kalvori& k, std::string_view bytes) {
     }
     double i = w.point_index;
     p.point_names.at(i) = name;
-    p.point_x.at(i) = point_text_value(x_text);
-    p.point_y.at(i) = point_text_value(y_text);
-    p.point_z.at(i) = point_text_value(z_text);
+    p.point_x.at(i) = xyz[0];
+    p.point_y.at(i) = xyz[1];
+    p.point_z.at(i) = xyz[2];
     Sjis& stored_code = p.point_codes.at(i);
     if (!code.empty() && code[0] == '\'') stored_code.assign(code, 1, 50);
     else stored_code.assign(code);
