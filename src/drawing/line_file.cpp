@@ -135,14 +135,18 @@ void write_line_file(Kalvori& k) {
   }
   pf.files.recreate(companion_file(k, ".SEN"), 1);
   double q = w.first_attribute_point;
+  // Each line is handed over with its line end: one write a line.
+  Sjis line;
   do {
-    pf.fprint(1, "*", p.point_codes.at(q), nl);
+    line.assign(1, '*');
+    line += p.point_codes.at(q);
+    line += "\r\n";
+    pf.fprint(1, line);
     q += 1;
   } while (q <= p.point_count);
   if (count > 1) {
     // Four fields, four items a line: each line starts the picture again.
     PictureFormat vertex("'#####=&              & # ## ");
-    Sjis line;
     for (long v = static_cast<long>(w.first_line_record); v <= count; ++v) {
       if (v < 1) continue;
       // A vertex that starts a run and is followed by another start (or by nothing)
@@ -155,7 +159,8 @@ void write_line_file(Kalvori& k) {
       vertex.append_number(line, static_cast<double>(l.line_vertex_type[v]));
       vertex.append_number(line, static_cast<double>(l.line_vertex_layer[v]));
       line += l.line_vertex_arc[v];
-      pf.fprint(1, line, nl);
+      line += "\r\n";
+      pf.fprint(1, line);
     }
   }
   write_line_file_tables(k);

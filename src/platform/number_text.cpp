@@ -140,9 +140,7 @@ bool scaled_half_up(double mag, int q, std::uint64_t& scaled, std::uint64_t& who
     if (k >= 120) {
       n = 0;  // below a half of the last unit
     } else {
-      n = p >> k;
-      const unsigned __int128 rest = p - (n << k);
-      if (rest >= (static_cast<unsigned __int128>(1) << (k - 1))) ++n;
+      n = (p + (static_cast<unsigned __int128>(1) << (k - 1))) >> k;  // a half rounds up
     }
     whole = k >= 64 ? 0 : m >> k;
   }
@@ -672,6 +670,67 @@ int digit_room(double v, const NumberSpec& f) {
   return f.positions - (sign_in_front ? 1 : 0) - (f.currency ? 1 : 0);
 }
 
+// Writes the last n decimal digits of x (zeros in front when it has fewer) to end - n .. end:
+// eight digits at a time taken off in 64 bits, each eight written in 32.
+void put_digits(std::uint64_t x, int n, char* end) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (n > 0) {
+    int k = std::min(n, 8);
+    n -= k;
+    auto part = static_cast<std::uint32_t>(x % 100000000u);
+    x /= 100000000u;
+    for (; k >= 2; k -= 2) {
+      const std::uint32_t pair = part % 100;
+      part /= 100;
+      end -= 2;
+      std::memcpy(end, kPairs + 2 * pair, 2);
+    }
+    if (k == 1) *--end = static_cast<char>('0' + part % 10);
+  }
+}
+
+// The usual field (no grouping, no exponent, up to 19 decimals, 64 bytes at most) built
+// in one buffer and appended once; false when the field is not such a field or its value
+// needs more than 64 bits of scaled digits (nothing is appended then).
+bool append_short_number_field(Sjis& out, double v, const NumberSpec& f, int room) {
+  constexpr int kMax = 64;
+  if (f.grouping || room < 1 || f.decimals > 19 || f.positions + f.decimals + 2 > kMax) return false;
+  std::uint64_t scaled = 0, whole_part = 0;
+  if (!scaled_half_up(std::fabs(v), f.decimals, scaled, whole_part)) return false;
+  // The scaled digits with zeros in front up to one whole digit: the last f.decimals of
+  // them are the decimals, the ones before the whole part.
+  const int digits = std::max(decimal_length(scaled), f.decimals + 1);
+  const int used = digits - f.decimals;
+  if (used > room) {
+    out += '%';
+    out += number_to_string(v);
+    return true;
+  }
+  const bool negative = v < 0;  // negative zero counts as zero
+  const bool sign_in_front = f.plus || (negative && f.trailing == 0);
+  char buf[kMax];
+  std::memset(buf, f.star_fill ? '*' : ' ', kMax);  // the blanks in front, among others
+  char* d = buf + (room - used);
+  if (sign_in_front) *d++ = negative ? '-' : '+';
+  if (f.currency) *d++ = '\\';
+  if (f.point) {
+    put_digits(scaled, f.decimals, d + used + 1 + f.decimals);
+    put_digits(scaled / kPow10u[f.decimals], used, d + used);
+    d[used] = '.';
+    d += used + 1 + f.decimals;
+  } else {
+    put_digits(scaled, used + f.decimals, d + used + f.decimals);
+    d += used + f.decimals;
+  }
+  if (f.trailing == '-') *d++ = negative ? '-' : ' ';
+  if (f.trailing == '+') *d++ = negative ? '-' : '+';
+  out.append(buf, static_cast<std::size_t>(d - buf));
+  return true;
+}
+
 // Appends the numeric field for v to `out`: the digits right-aligned in the field, or
 // "%" and the free-format text when the whole part does not fit.
 void append_number_field(Sjis& out, double v, const NumberSpec& f) {
@@ -679,6 +738,7 @@ void append_number_field(Sjis& out, double v, const NumberSpec& f) {
     append_exponent_field(out, v, f);
     return;
   }
+  if (append_short_number_field(out, v, f, digit_room(v, f))) return;
   const bool negative = v < 0;  // negative zero counts as zero
   const bool sign_in_front = f.plus || (negative && f.trailing == 0);
   const int room = digit_room(v, f);

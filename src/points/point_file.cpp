@@ -155,7 +155,8 @@ void write_point_file(Kalvori& k) {
       }
     } else {
       point_file_line(k, i, line);
-      pf.fprint(1, line, nl);
+      line += "\r\n";  // the line end handed over with the line: one write a line
+      pf.fprint(1, line);
     }
     ++e;
   } while (e <= last);

@@ -75,7 +75,8 @@ void write_sima_points(Kalvori& k) {
     record.append_number(line, p.point_x[i]);
     record.append_number(line, p.point_y[i]);
     record.append_number(line, p.point_z[i]);
-    pf.fprint(1, line, nl);
+    line += "\r\n";  // the line end handed over with the line: one write a line
+    pf.fprint(1, line);
     ++e;
   } while (e <= last);
   pf.fprint(1, "A99,", nl);

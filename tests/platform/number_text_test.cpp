@@ -204,6 +204,9 @@ TEST(NumberText, DigitsAgreeWithTheExactExpansion) {
     ASSERT_EQ(print_using("########.####", {v}), fixed_reference(v, 8, 4)) << v;
     ASSERT_EQ(print_using("####.######", {v}), fixed_reference(v, 4, 6)) << v;
     ASSERT_EQ(print_using("#####", {v}), fixed_reference(v, 5, 0)) << v;
+    // Scaled digits beyond 64 bits, and a field of one whole position.
+    ASSERT_EQ(print_using("###.################", {v}), fixed_reference(v, 3, 16)) << v;
+    ASSERT_EQ(print_using("#.#########", {v}), fixed_reference(v, 1, 9)) << v;
     if (std::fabs(v) >= 1) {
       ASSERT_EQ(number_to_string(v), free_reference(v)) << v;
     }
