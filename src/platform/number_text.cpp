@@ -306,25 +306,25 @@ std::optional<double> plain_decimal_value(std::string_view s, int zeros) {
   if (p == end) return std::nullopt;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
-  std::uint64_t m = 0;  // the digits from the first significant one, trailing zeros included
-  int significant = 0, decimals = 0;
-  bool point = false, digit = false;
-  for (; p != end; ++p) {
-    const unsigned d = static_cast<unsigned char>(*p) - '0';
-    if (d <= 9) {
-      digit = true;
-      decimals += point;
-      if (significant == 0 && d == 0) continue;
-      if (++significant > 19) return std::nullopt;
-      m = m * 10 + d;
-    } else if (*p == '.' && !point) {
-      point = true;
-    } else {
-      return std::nullopt;
-    }
+  // Every digit goes into m; more than 19 of them are left to the general road (m may
+  // then have wrapped, and is not used).
+  auto is_digit_at = [&end](const char* q) { return q != end && static_cast<unsigned char>(*q - '0') <= 9; };
+  std::uint64_t m = 0;
+  const char* q = p;
+  for (; is_digit_at(q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+  const auto whole_digits = static_cast<int>(q - p);
+  bool point = false;
+  int decimals = 0;
+  if (q != end && *q == '.') {
+    point = true;
+    const char* first = ++q;
+    for (; is_digit_at(q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+    decimals = static_cast<int>(q - first);
   }
-  if (!digit) return std::nullopt;
+  if (q != end || whole_digits + decimals == 0 || whole_digits + decimals > 19) return std::nullopt;
   if (m == 0) return 0.0;
+  // The digits from the first significant one, trailing zeros included.
+  int significant = decimal_length(m);
   // Zeros written after the decimals add to the digits the precision is chosen by.
   if (zeros > 0) {
     point = true;

@@ -225,18 +225,34 @@ void read_point_text(Kalvori& k, std::string_view bytes) {
       continue;
     }
     std::string_view name = sjis_rtrim_view(line.substr(0, b));
-    rest.assign(sjis_trim_view(line.substr(b)));
-    rest += ' ';
-    take_word(rest, true, x_text);
-    take_word(rest, true, y_text);
-    take_word(rest, false, z_text);
-    const Sjis& code = rest;
-    if (sjis_trim_view(y_text).empty()) report.bad(n, "Yがありません");
+    // X, Y, Z and the code. Words of single bytes are looked at in place, where only a
+    // blank separates and trims; others go through the buffers.
+    const std::string_view after = sjis_trim_view(line.substr(b));
+    std::string_view texts[3], code;
+    if (all_single_byte(after)) {
+      std::string_view r = after;
+      for (std::string_view& word : texts) {
+        const std::size_t end = std::min(r.find(' '), r.size());
+        word = r.substr(0, end);
+        r = sjis_ltrim_view(r.substr(end));
+      }
+      code = r;
+    } else {
+      rest.assign(after);
+      rest += ' ';
+      take_word(rest, true, x_text);
+      take_word(rest, true, y_text);
+      take_word(rest, false, z_text);
+      texts[0] = x_text;
+      texts[1] = y_text;
+      texts[2] = z_text;
+      code = rest;
+    }
+    if (sjis_trim_view(texts[1]).empty()) report.bad(n, "Yがありません");
     // A plain decimal is read in one pass; other texts are checked and read as written.
     double xyz[3];
-    const Sjis* texts[3] = {&x_text, &y_text, &z_text};
     for (int j = 0; j < 3; ++j) {
-      std::string_view v = sjis_trim_view(*texts[j]);
+      std::string_view v = sjis_trim_view(texts[j]);
       if (const auto quick = plain_decimal_value(v, 6)) {
         xyz[j] = *quick;
         continue;
@@ -255,7 +271,7 @@ void read_point_text(Kalvori& k, std::string_view bytes) {
     p.point_y.at(i) = xyz[1];
     p.point_z.at(i) = xyz[2];
     Sjis& stored_code = p.point_codes.at(i);
-    if (!code.empty() && code[0] == '\'') stored_code.assign(code, 1, 50);
+    if (!code.empty() && code[0] == '\'') stored_code.assign(code.substr(1, 50));
     else stored_code.assign(code);
     if (l.line_file_loaded == 0 && !stored_code.empty() &&
         l.line_vertex_count + 1 <= l.line_vertex_point.bound()) {
