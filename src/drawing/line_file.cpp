@@ -245,7 +245,7 @@ void read_line_file(Kalvori& k) {
   ReadReport report;
   std::size_t slash = sjis_rfind_char(path, '/');
   report.file = slash == Sjis::npos ? path : path.substr(slash + 1);
-  LineFileCounts n = read_line_records(k, read_file_bytes(k, path), true, report);
+  LineFileCounts n = read_line_records(k, pf.files.take_input(1), true, report);
   pf.files.close({1});
   l.line_vertex_count = static_cast<double>(n.vertices);
   l.line_count_saved = static_cast<double>(n.vertices);
@@ -256,14 +256,14 @@ void read_line_file(Kalvori& k) {
   show_read_report(k, report);
 }
 
-LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink, ReadReport& report) {
+LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport& report) {
   PointTable& p = k.points;
   LineStore& l = k.lines;
   RouteTables& t = k.route;
   RouteTables& r = k.route;
   Work& w = k.work;
   LineFileCounts n;
-  TextCursor in(bytes);
+  TextCursor in(std::move(bytes));
   report.take_ctrl_z(in);
   long last_line = 0;
   while (!in.eof()) {

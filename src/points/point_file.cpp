@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include "console/prompt.h"
@@ -186,14 +187,14 @@ void read_point_records(Kalvori& k) {
   read_point_text(k, text);
 }
 
-void read_point_text(Kalvori& k, std::string_view bytes) {
+void read_point_text(Kalvori& k, Sjis bytes) {
   Platform& pf = k.pf;
   Work& w = k.work;
   PointTable& p = k.points;
   LineStore& l = k.lines;
   ReadReport report;
   report.file = k.settings.ZA + w.file_extension;
-  TextCursor in(bytes);
+  TextCursor in(std::move(bytes));
   report.take_ctrl_z(in);
   int mode = 0;  // 0 undecided, 1 blanks, 2 commas and tabs too
   long last_line = 0;
@@ -329,6 +330,19 @@ TextCursor::TextCursor(std::string_view bytes) {
     text_.append(bytes.substr(from, nul - from));
     from = nul + 1;
   }
+  take_ends();
+}
+
+TextCursor::TextCursor(Sjis&& bytes) {
+  if (bytes.find('\0') != Sjis::npos) {
+    *this = TextCursor(std::string_view(bytes));
+    return;
+  }
+  text_ = std::move(bytes);
+  take_ends();
+}
+
+void TextCursor::take_ends() {
   // A Ctrl+Z followed only by line ends (or other Ctrl+Z) is the end of the file.
   std::size_t end = text_.size();
   while (end > 0 && (text_[end - 1] == '\r' || text_[end - 1] == '\n' || text_[end - 1] == kCtrlZ)) --end;
@@ -387,18 +401,25 @@ Sjis TextCursor::field() {
     }
     return out;
   }
+  // The field ends at the first CR, LF, "," or ":" (looked up in a table of those bytes).
+  static constexpr auto kEnds = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {'\r', '\n', ',', ':'}) t[c] = true;
+    return t;
+  }();
+  const char* const text = text_.data();
   std::size_t end = pos_;
-  while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n' && text_[end] != ',' &&
-         text_[end] != ':')
-    ++end;
-  out.assign(text_, pos_, end - pos_);
+  const std::size_t size = text_.size();
+  while (end < size && !kEnds[static_cast<unsigned char>(text[end])]) ++end;
+  std::size_t last = end;  // trailing blanks dropped
+  while (last > pos_ && text[last - 1] == ' ') --last;
+  out.assign(text + pos_, last - pos_);
   pos_ = end;
   if (at_line_end()) {
     take_line_end();
   } else {
     ++pos_;
   }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
 

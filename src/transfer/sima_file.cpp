@@ -217,11 +217,11 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
 
 // ---- reading ----
 
-void read_sima_records(Kalvori& k, std::string_view bytes, ReadReport& report) {
+void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report) {
   Platform& pf = k.pf;
   Work& w = k.work;
   PointTable& p = k.points;
-  TextCursor in(bytes);
+  TextCursor in(std::move(bytes));
   report.take_ctrl_z(in);
   bool ended = false;  // the end record of the points was met
   long last_line = 0;
@@ -315,7 +315,7 @@ void read_sima_records(Kalvori& k, std::string_view bytes, ReadReport& report) {
   pf.files.open(lot_file_path(k), FileMode::Append, 4);
   ReadReport report;
   report.file = k.settings.ZA + w.file_extension;
-  read_sima_records(k, read_file_bytes(k, w.file_path), report);
+  read_sima_records(k, pf.files.take_input(1), report);
   pf.files.close_all();
   k.points.point_count = w.point_index - 1;
   w.grid_scale_factor = 1;
