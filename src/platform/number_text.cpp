@@ -671,25 +671,29 @@ int digit_room(double v, const NumberSpec& f) {
 }
 
 // Writes the last n decimal digits of x (zeros in front when it has fewer) to end - n .. end:
-// eight digits at a time taken off in 64 bits, each eight written in 32.
+// eight digits at a time taken off in 64 bits, each eight written in pairs in 32.
 void put_digits(std::uint64_t x, int n, char* end) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  while (n > 0) {
-    int k = std::min(n, 8);
-    n -= k;
+  auto pair = [&end](std::uint32_t& part) {
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * (part % 100), 2);
+    part /= 100;
+  };
+  for (; n >= 8; n -= 8) {
     auto part = static_cast<std::uint32_t>(x % 100000000u);
     x /= 100000000u;
-    for (; k >= 2; k -= 2) {
-      const std::uint32_t pair = part % 100;
-      part /= 100;
-      end -= 2;
-      std::memcpy(end, kPairs + 2 * pair, 2);
-    }
-    if (k == 1) *--end = static_cast<char>('0' + part % 10);
+    pair(part);
+    pair(part);
+    pair(part);
+    pair(part);
   }
+  if (n == 0) return;
+  auto part = static_cast<std::uint32_t>(x % 100000000u);
+  for (; n >= 2; n -= 2) pair(part);
+  if (n == 1) *--end = static_cast<char>('0' + part % 10);
 }
 
 // The usual field (no grouping, no exponent, up to 19 decimals, 64 bytes at most) built
@@ -717,8 +721,9 @@ bool append_short_number_field(Sjis& out, double v, const NumberSpec& f, int roo
   if (sign_in_front) *d++ = negative ? '-' : '+';
   if (f.currency) *d++ = '\\';
   if (f.point) {
-    put_digits(scaled, f.decimals, d + used + 1 + f.decimals);
-    put_digits(scaled / kPow10u[f.decimals], used, d + used);
+    // All the digits one place to the right, then the whole part moved back before the point.
+    put_digits(scaled, used + f.decimals, d + 1 + used + f.decimals);
+    for (int i = 0; i < used; ++i) d[i] = d[i + 1];
     d[used] = '.';
     d += used + 1 + f.decimals;
   } else {
