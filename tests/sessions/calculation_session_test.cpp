@@ -779,5 +779,41 @@ TEST_F(AdjustmentSession, RoundTripLevellingMeansAndImportsHeights) {
   EXPECT_TRUE(contains(r, "  E       \r\n")) << r;
 }
 
+TEST_F(AdjustmentSession, StandardBookShowsEachLegsCorrections) {
+  start({"answer 3", "answer 10", "answer 1", "answer", "answer 2", "answer", "answer"});
+  ConnectingTraverse c;
+  add_points(c);
+  add_records(c.records());
+  run();
+  const Compass& e = c.expected;
+  const std::string r = book();
+  // The closing data on the lines of their labels, the heading after the direction.
+  EXPECT_TRUE(contains(r, "\r\n結合点     4 K        X=")) << r;
+  EXPECT_TRUE(contains(r, "                      A=    0-00-10\r\n  機械点")) << r;
+  // Every angle turned by 5 seconds ("ea" the correction with its sign turned), the
+  // closing angle included.
+  std::size_t rows = 0;
+  for (std::size_t at = r.find("90-00-00   -5 "); at != std::string::npos;
+       at = r.find("90-00-00   -5 ", at + 1))
+    ++rows;
+  EXPECT_EQ(rows, 3u) << r;
+  EXPECT_TRUE(contains(r, "K                L                359-59-55                       -5")) << r;
+  // The corrections as printed add up to the closure.
+  EXPECT_TRUE(contains(r, "   n-1=  3   dx=" + f3(-e.ex, 10) + "   dy=" + f3(-e.ey, 10))) << r;
+  EXPECT_TRUE(contains(r, "\r\n             dz=" + f3(-e.ez, 10) + "\r\n")) << r;
+}
+
+TEST_F(AdjustmentSession, UnclosedRunKeepsANegativeStartHeight) {
+  // Before the run is closed in the field book the sign stands in column 26.
+  start({"answer 3", "answer 10", "answer 1", "answer", "answer", "answer", "answer", "answer"});
+  add("*_BM1                 H= -5.0000");
+  add(level('^', "BM1", 0, 1.0));
+  add(level('\'', "P1", 0, 0.5));
+  run();
+  EXPECT_TRUE(contains(transcript(), test::utf8("     出発点    H=    -5.000 "))) << transcript();
+  EXPECT_TRUE(contains(book(), "     -4.5000\r\n")) << book();
+  EXPECT_TRUE(contains(book(), "閉合差  0.000")) << book();
+}
+
 }  // namespace
 }  // namespace kal
