@@ -283,6 +283,20 @@ void confirm_or_discard(Kalvori& k) {
   k.pf.print(" 破棄しました", nl);
 }
 
+// The user's result mode and no adjustment pass once the adjustment is left, also when
+// an abort or a run-time error leaves it.
+struct AdjustmentScope {
+  Kalvori& k;
+  double user_zd;
+  explicit AdjustmentScope(Kalvori& kal) : k(kal), user_zd(kal.settings.ZD) {}
+  AdjustmentScope(const AdjustmentScope&) = delete;
+  AdjustmentScope& operator=(const AdjustmentScope&) = delete;
+  ~AdjustmentScope() {
+    k.settings.ZD = user_zd;
+    k.traverse.adjustment_pass = 0;
+  }
+};
+
 }  // namespace
 
 void adjust_traverse(Kalvori& k) {
@@ -291,9 +305,9 @@ void adjust_traverse(Kalvori& k) {
   // Open and radial traverses are computed record by record by the calculation.
   if (w.recorded_traverse_kind < 3) return;
   const bool closed = w.recorded_traverse_kind == 4;
-  const double user_zd = k.settings.ZD;
+  const AdjustmentScope scope(k);
   // Print only stays print only; everything else prints and registers.
-  const double pass_mode = user_zd == 1 ? 1 : 2;
+  const double pass_mode = scope.user_zd == 1 ? 1 : 2;
 
   t.first_record_index = w.field_book_index + 1;
   t.traverse_leg_count = 0;
@@ -337,7 +351,6 @@ void adjust_traverse(Kalvori& k) {
   confirm_or_discard(k);
   t.start_no_point_count = k.points.point_count;
   t.discard_from_no = w.reg_start_no;
-  k.settings.ZD = user_zd;
 }
 
 }  // namespace kal

@@ -815,5 +815,21 @@ TEST_F(AdjustmentSession, UnclosedRunKeepsANegativeStartHeight) {
   EXPECT_TRUE(contains(book(), "閉合差  0.000")) << book();
 }
 
+TEST_F(AdjustmentSession, ClosedTraverseOfOneLegIsAnErrorAndGivesZdBack) {
+  Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer"});
+  k.settings.ZD = 3;
+  add("4");
+  add("*A                B                 0.000");
+  add(obs('T', 100, 90, 55, 0, "Q1", "0.000"));
+  try {
+    run();
+    FAIL() << "no angle to share the misclosure among";
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.number, 5);
+  }
+  EXPECT_EQ(k.settings.ZD, 3);
+  EXPECT_EQ(k.traverse.adjustment_pass, 0);
+}
+
 }  // namespace
 }  // namespace kal
