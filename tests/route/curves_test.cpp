@@ -1,13 +1,15 @@
 // The clothoid series against the Fresnel integrals, the clothoid set-out's key points,
 // and the elements of a simple and a symmetric clothoid curve.
+#include "route/curves.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "frame/numeric.h"
 #include "platform/files.h"
-#include "route/curves.h"
 #include "support/program.h"
+#include "traverse/traverse_fixture.h"
 
 namespace kal {
 namespace {
@@ -37,7 +39,8 @@ TEST(ClothoidSeries, AgreesWithTheFresnelIntegralsWithinTheSeriesOwnTruncation) 
     double a, length;
   };
   // l = L / A from 0.1 to 1.5, both sides.
-  for (const Case c : {Case{100, 10}, Case{100, 50}, Case{-100, 50}, Case{60, 60}, Case{80, 120}, Case{-250, 300}}) {
+  for (const Case c :
+       {Case{100, 10}, Case{100, 50}, Case{-100, 50}, Case{60, 60}, Case{80, 120}, Case{-250, 300}}) {
     w.clothoid_parameter = c.a;
     w.clothoid_distance = c.length;
     w.direction_angle = 30;
@@ -128,10 +131,43 @@ TEST_F(CurveElements, SymmetricClothoidCurve) {
       "A1=    100.000   R=    200.000   X=     49.922  Y=      2.081\r\n"
       "dR=      0.521  τ=    7-09-43  σ=    2-23-13  L=     50.000\r\n";
   EXPECT_EQ(r.substr(0, clothoid.size()), clothoid) << r;
-  EXPECT_NE(r.find("IA=   40-00-00  T1=     97.971  T2=     97.971  cL=   189.626\r\n"), std::string::npos) << r;
+  EXPECT_NE(r.find("IA=   40-00-00  T1=     97.971  T2=     97.971  cL=   189.626\r\n"), std::string::npos)
+      << r;
   EXPECT_NE(r.find("θ=   25-40-33   R="), std::string::npos) << r;
-  EXPECT_NE(r.find("TL=     45.578  CL=     89.626  SL=      5.128\r\n  Nc=    13.390\r\n"), std::string::npos) << r;
+  EXPECT_NE(r.find("TL=     45.578  CL=     89.626  SL=      5.128\r\n  Nc=    13.390\r\n"),
+            std::string::npos)
+      << r;
   EXPECT_NE(r.find("\r\nA2=    100.000"), std::string::npos) << r;
+}
+
+struct ClothoidSetout : test::TraverseFixture {};
+
+TEST_F(ClothoidSetout, KeyPointsACentreLinePointAndAnOffsetAcrossTheClothoid) {
+  // A = 100, R = 200 from (0, 0) along the bearing 0: KE (49.922, 2.081) and M at (XM,
+  // R + dR) = (24.987, 200.521). At L = 25: l = 0.25, x = 25 (1 - l^4 / 40 + ...),
+  // y = 25 l^2 / 6 (1 - l^4 / 56 + ...), tau = l^2 / 2 rad; the offset 2 is across the
+  // tangent there.
+  Kalvori& k = start({"answer A", "answer", "answer 0", "answer 100", "answer 200", "answer KE", "answer",
+                      "answer CM", "answer", "answer 25", "answer", "answer C1", "answer", "answer 2",
+                      "answer W1", "answer", "answer", "answer", "answer"});
+  prepare_run();
+  set_point(1, "A", 0, 0);
+  EXPECT_EQ(run_until_jump(clothoid_setout), Entry::FinishComputation);
+  auto expect = [&](double i, const char* name, double x, double y, double tol) {
+    EXPECT_EQ(k.points.point_names.at(i), name);
+    EXPECT_NEAR(k.points.point_x.at(i), x, tol) << name;
+    EXPECT_NEAR(k.points.point_y.at(i), y, tol) << name;
+  };
+  expect(2, "KE", 49.9219, 2.0810, 1e-4);
+  expect(3, "CM", 24.987, 200.521, 1e-3);
+  const double l = 0.25, x = 25 * (1 - std::pow(l, 4) / 40), y = 25 * l * l / 6 * (1 - std::pow(l, 4) / 56);
+  const double tau = l * l / 2;
+  expect(4, "C1", x, y, 1e-6);
+  expect(5, "W1", x - 2 * std::sin(tau), y + 2 * std::cos(tau), 1e-6);
+  EXPECT_EQ(k.points.point_count, 5);
+  const std::string s = test::sjis(p->backend.transcript());
+  EXPECT_NE(s.find("CL= 50  dR= .521  XM= 24.987 \r\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("ﾀｳ= 7.0943 \r\n"), std::string::npos) << s;
 }
 
 }  // namespace
