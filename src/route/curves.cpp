@@ -4,8 +4,10 @@
 
 #include <cmath>
 
+#include "cogo/cogo.h"
 #include "cogo/cogo_internal.h"
 #include "console/prompt.h"
+#include "console/view.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
@@ -251,6 +253,128 @@ void compute_curve_elements(Kalvori& k) {
   circular_arc_elements(k);
   if (w.clothoid_a2 != 0) write_clothoid_elements(k, "A2");
   w.intersection_angle = w.saved_intersection_angle;
+}
+
+namespace {
+
+// The legend of the stepping keys for the mode (1 coarse, -1 fine) and the key line.
+void show_calculator_legend(Kalvori& k, double step_mode) {
+  Platform& pf = k.pf;
+  static const char* const coarse[] = {"[A][Z]IA=1分  ", "[S][X]R=1m   ", "[D][C]A1=1m   ", "[F][V]A2=1m "};
+  static const char* const fine[] = {"[A][Z]IA=1秒  ", "[S][X]R=1cm  ", "[D][C]A1=1cm  ", "[F][V]A2=1cm"};
+  static const int colours[] = {5, 6, 4, 3};
+  pf.locate(0, 0);
+  for (int i = 0; i < 4; ++i) {
+    pf.color(colours[i]);
+    pf.print(step_mode == 1 ? coarse[i] : fine[i]);
+  }
+  k.work.help_topic = 266;
+  show_help(k);
+  pf.color(7);
+  pf.print("[Spaec]=単位切替  [ENT]=再入力  [Q]=END", nl);
+}
+
+// One typed value: the prompt with its default, a non-empty answer replacing it.
+void ask_curve_value(Kalvori& k, const char* label, double shown, double topic, double& value) {
+  Work& w = k.work;
+  k.pf.print(label, shown);
+  w.help_topic = topic;
+  prompt_text(k);
+  if (!w.input_text.empty()) value = w.input_value;
+}
+
+}  // namespace
+
+void curve_element_calculator(Kalvori& k) {
+  Work& w = k.work;
+  Settings& st = k.settings;
+  Platform& pf = k.pf;
+  double& ia = w.intersection_angle;
+  w.intersection_angle = 0;
+  w.curve_radius = 0;
+  const double saved_gamen = st.GAMEN;
+  st.GAMEN = 2;
+  next_window_layout(k);
+  for (;;) {
+    // The input pass.
+    pf.color(3);
+    w.curve_screen_layout = 1;
+    double step_mode = 1;
+    pf.locate(0, 17);
+    pf.print(string_of_blanks(42), "[3点入力= P ]");
+    pf.color(7);
+    w.input_text.clear();
+    pf.locate(0, 17);
+    pf.print("IA=", round_4_decimals(ia));
+    w.help_topic = 70;
+    prompt_text(k);
+    if (!w.input_text.empty()) ia = w.input_value;
+    if (sjis_upper(w.input_text) == "P") measure_intersection_angle(k);
+    ask_curve_value(k, "R =", round_6_decimals(w.curve_radius), 67, w.curve_radius);
+    ask_curve_value(k, "A1=", round_6_decimals(w.clothoid_a1), 280, w.clothoid_a1);
+    ask_curve_value(k, "A2=", round_6_decimals(w.clothoid_a2), 281, w.clothoid_a2);
+    pf.cls();
+    pf.locate(0, 16);
+    pf.print(nl, "   上のキーを押せば数値が変わります");
+    int key = 0;
+    bool legend = true;
+    for (;;) {
+      if (legend) show_calculator_legend(k, step_mode);
+      if (key != ' ') {
+        pf.fprint(5, string_of_blanks(80), nl);
+        ia = dms_to_degrees(ia);
+        compute_curve_elements(k);
+      }
+      do {
+        pf.pause(1);
+        key = pf.read_key();
+        if (key < 0) pf.be.idle_pass();
+      } while (key < 0);
+      if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+      pf.be.activate(Win::Main);
+      const double fine = step_mode == 1 ? 1 : f32(0.01f);
+      legend = key == ' ';
+      switch (key) {
+        case ' ':
+          step_mode = -step_mode;
+          continue;
+        case 'A':
+          ia += dms_to_degrees(step_mode == 1 ? f32(0.0100001f) : f32(0.0001001f));
+          break;
+        case 'Z':
+          ia -= dms_to_degrees(step_mode == 1 ? f32(0.01f) : f32(0.0001f));
+          break;
+        case 'S':
+          w.curve_radius += fine;
+          break;
+        case 'X':
+          w.curve_radius -= fine;
+          break;
+        case 'D':
+          w.clothoid_a1 += fine;
+          break;
+        case 'C':
+          w.clothoid_a1 -= fine;
+          break;
+        case 'F':
+          w.clothoid_a2 += fine;
+          break;
+        case 'V':
+          w.clothoid_a2 -= fine;
+          break;
+        case 'Q':
+        case 27:
+          pf.locate(0, 25);
+          st.GAMEN = saved_gamen == 0 ? 2 : saved_gamen - 1;
+          next_window_layout(k);
+          return;
+        default:
+          break;
+      }
+      ia = degrees_to_dms(ia);
+      if (key == 13) break;
+    }
+  }
 }
 
 void simple_curve_elements(Kalvori& k) {

@@ -25,6 +25,10 @@ void write_clothoid_elements(Kalvori& k, const char* label);
 void compute_curve_elements(Kalvori& k);
 void simple_curve_elements(Kalvori& k);
 void circular_arc_elements(Kalvori& k);
+// The curve-element calculator: IA, R, A1 and A2 typed, then stepped key by key while
+// the elements are recomputed, shown at fixed rows and logged. Q or Esc restores the
+// window layout and returns.
+void curve_element_calculator(Kalvori& k);
 // With curve_screen_layout 1: the cursor to column 0 of `row`.
 void place_curve_line(Kalvori& k, int row);
 

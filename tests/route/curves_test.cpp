@@ -140,6 +140,28 @@ TEST_F(CurveElements, SymmetricClothoidCurve) {
   EXPECT_NE(r.find("\r\nA2=    100.000"), std::string::npos) << r;
 }
 
+TEST_F(CurveElements, CalculatorStepsTheRadiusCoarseAndFineAndLogsEachComputation) {
+  p = test::configured_program(
+      {"answer 90", "answer 100", "answer", "answer", "type s", "type  ", "type S", "type q"});
+  p->k.work.route_rounding = 1000;
+  p->k.pf.files.open(p->k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+  Work& w = p->k.work;
+  curve_element_calculator(p->k);
+  // 100, then 1 up, then (fine, after the space that logs nothing) 0.01 up in single
+  // precision.
+  EXPECT_EQ(w.curve_radius, 101 + static_cast<double>(0.01f));
+  EXPECT_EQ(p->k.settings.GAMEN, 0);
+  const std::string r = results();
+  const std::string blank_line = std::string(80, ' ') + "\r\n";
+  std::size_t blocks = 0;
+  for (std::size_t at = r.find(blank_line); at != std::string::npos; at = r.find(blank_line, at + 1))
+    ++blocks;
+  EXPECT_EQ(blocks, 3u) << r;
+  EXPECT_NE(r.find("R=    100.000   L=    141.421"), std::string::npos) << r;
+  EXPECT_NE(r.find("R=    101.000   L=    142.836"), std::string::npos) << r;
+  EXPECT_NE(r.find("TL=    101.010  CL=    158.666"), std::string::npos) << r;
+}
+
 struct ClothoidSetout : test::TraverseFixture {};
 
 TEST_F(ClothoidSetout, KeyPointsACentreLinePointAndAnOffsetAcrossTheClothoid) {
