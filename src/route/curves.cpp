@@ -274,15 +274,6 @@ void show_calculator_legend(Kalvori& k, double step_mode) {
   pf.print("[Spaec]=単位切替  [ENT]=再入力  [Q]=END", nl);
 }
 
-// One typed value: the prompt with its default, a non-empty answer replacing it.
-void ask_curve_value(Kalvori& k, const char* label, double shown, double topic, double& value) {
-  Work& w = k.work;
-  k.pf.print(label, shown);
-  w.help_topic = topic;
-  prompt_text(k);
-  if (!w.input_text.empty()) value = w.input_value;
-}
-
 }  // namespace
 
 void curve_element_calculator(Kalvori& k) {
@@ -310,9 +301,9 @@ void curve_element_calculator(Kalvori& k) {
     prompt_text(k);
     if (!w.input_text.empty()) ia = w.input_value;
     if (sjis_upper(w.input_text) == "P") measure_intersection_angle(k);
-    ask_curve_value(k, "R =", round_6_decimals(w.curve_radius), 67, w.curve_radius);
-    ask_curve_value(k, "A1=", round_6_decimals(w.clothoid_a1), 280, w.clothoid_a1);
-    ask_curve_value(k, "A2=", round_6_decimals(w.clothoid_a2), 281, w.clothoid_a2);
+    prompt_value_with_default(k, "R =", round_6_decimals(w.curve_radius), 67, w.curve_radius);
+    prompt_value_with_default(k, "A1=", round_6_decimals(w.clothoid_a1), 280, w.clothoid_a1);
+    prompt_value_with_default(k, "A2=", round_6_decimals(w.clothoid_a2), 281, w.clothoid_a2);
     pf.cls();
     pf.locate(0, 16);
     pf.print(nl, "   上のキーを押せば数値が変わります");
