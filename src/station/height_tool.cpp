@@ -24,7 +24,7 @@ Sjis plain_line(Kalvori& k, const char* text, double topic) {
 }
 
 double plain_number(Kalvori& k, const char* text, double topic) {
-  return string_to_number(plain_line(k, text, topic));
+  return setout_value(plain_line(k, text, topic));
 }
 
 }  // namespace
@@ -49,27 +49,27 @@ void input_slope_ratio_and_height(Kalvori& k) {
   for (;;) {
     k.pf.print("ﾜﾘ=", ratio);
     const Sjis r = plain_line(k, "", 55);
-    if (!r.empty()) ratio = string_to_number(r);
+    if (!r.empty()) ratio = setout_value(r);
     const Sjis dz = plain_line(k, "z=", 56);
     if (!dz.empty()) {
-      const double d = string_to_number(dz);
+      const double d = setout_value(dz);
       w.setout_length = w.setout_length + std::fabs(d) * ratio;
       w.cur_z = w.cur_z + d;
       return;
     }
     const Sjis z = plain_line(k, "Z=", 57);
     if (!z.empty()) {
-      w.cur_z = string_to_number(z);
+      w.cur_z = setout_value(z);
       break;
     }
     const Sjis fs = plain_line(k, "F.S=", 58);
     if (!fs.empty()) {
-      w.cur_z = w.instrument_line_height - string_to_number(fs);
+      w.cur_z = w.instrument_line_height - setout_value(fs);
       break;
     }
     const Sjis iz = plain_line(k, "Iz=", 59);
     if (!iz.empty()) {
-      const double i = string_to_number(iz);
+      const double i = setout_value(iz);
       w.cur_z = plain_number(k, "f=", 61);
       w.cur_z = w.instrument_line_height + i - w.cur_z;
       break;
@@ -90,7 +90,7 @@ void height_tool(Kalvori& k) {
     pf.locate(0, row);
     w.setout_command = plain_line(k, "Tool=", 50);
     if (w.setout_command.empty()) break;
-    const double value = string_to_number(w.setout_command);
+    const double value = setout_value(w.setout_command);
     w.setout_turn_angle = value;
     w.instrument_height = value;
     const char c = sjis_upper(w.setout_command.substr(w.setout_command.size() - 1))[0];

@@ -6,6 +6,8 @@
 
 namespace kal {
 
+// The number at the start of an answer in full precision (0 when there is none).
+double setout_value(const Sjis& text);
 // setout_grade := 0, setout_start_z := found_z, then input_setout_command.
 void begin_setout_commands(Kalvori& k);
 // The straight local frame, the hint "[P,*,/,+,-,=,K,Q]", the label "W=" and the answer

@@ -59,7 +59,7 @@ void divide_reference_length(Kalvori& k) {
     k.pf.print(n, "ﾌﾞﾝﾉ ");
     w.help_topic = 48;
     show_help(k);
-    w.setout_turn_angle = string_to_number(line_input(k));
+    w.setout_turn_angle = setout_value(line_input(k));
     distance = w.work_u / n * w.setout_turn_angle;
   }
   k.pf.print("L=", distance, nl);
@@ -82,6 +82,24 @@ void intersect_with_sight(Kalvori& k) {
 }
 
 }  // namespace
+
+// The number at the start of a set-out answer, in full precision: read as the prompt
+// reads its answers, so that "45.30A" turns by 45 degrees 30 minutes and "10.2S" is 10.2
+// (the plain reading of a short number text is single precision).
+double setout_value(const Sjis& text) {
+  std::size_t p = text.find_first_not_of(' ');
+  if (p == Sjis::npos) return 0;
+  const std::size_t start = p;
+  if (text[p] == '+' || text[p] == '-') ++p;
+  bool point = false;
+  while (p < text.size() && ((text[p] >= '0' && text[p] <= '9') || (text[p] == '.' && !point))) {
+    if (text[p] == '.') point = true;
+    ++p;
+  }
+  if (p < text.size() && (text[p] == 'E' || text[p] == 'e' || text[p] == 'D' || text[p] == 'd'))
+    return string_to_number(text);  // an exponent form keeps the plain reading
+  return string_to_number(text.substr(start, p - start) + (point ? "000000" : ".000000"));
+}
 
 void begin_setout_commands(Kalvori& k) {
   Work& w = k.work;
@@ -119,7 +137,7 @@ void execute_setout_command_again(Kalvori& k) {
   double& distance = w.instrument_height;
   w.setout_cmd_handled = 0;
   w.turning_point_length = 0;
-  const double value = string_to_number(w.setout_command);
+  const double value = setout_value(w.setout_command);
   w.setout_turn_angle = value;
   distance = value;
   w.setout_command =
