@@ -98,7 +98,7 @@ double setout_value(const Sjis& text) {
   }
   if (p < text.size() && (text[p] == 'E' || text[p] == 'e' || text[p] == 'D' || text[p] == 'd'))
     return string_to_number(text);  // an exponent form keeps the plain reading
-  return string_to_number(text.substr(start, p - start) + (point ? "000000" : ".000000"));
+  return string_to_number(text.substr(start, p - start) + (point ? "0000000000" : ".0000000000"));
 }
 
 void begin_setout_commands(Kalvori& k) {

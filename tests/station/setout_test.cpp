@@ -94,5 +94,27 @@ TEST(SetoutCommands, TheLengthLineFollowsTheResultMode) {
   EXPECT_EQ(test::read_file(p->home.path() / "work" / "PRINTR.DAT"), "  L=     12.346\r\n");
 }
 
+TEST(HeightTool, LevellingChangePointAndSlopeRatio) {
+  // From the height 5 under a line of sight at 10: the levelling line shown, a change
+  // point (foresight 1.2 gives the point 8.8, backsight 0.8 the new line 9.6), then 2 m
+  // down at a ratio of 1.5, which walks 3.
+  auto p = test::configured_program(
+      {"answer h", "answer F", "answer 1.2", "answer 0.8", "answer W", "answer 1.5", "answer -2", "answer"});
+  Kalvori& k = p->k;
+  Work& w = k.work;
+  k.settings.ZD = 4;
+  w.levelling_status = 1;
+  w.instrument_line_height = 10;
+  w.cur_z = 5;
+  height_tool(k);
+  EXPECT_DOUBLE_EQ(w.instrument_line_height, 9.6);
+  EXPECT_DOUBLE_EQ(w.cur_z, 3);
+  EXPECT_DOUBLE_EQ(w.setout_start_z, 3);
+  EXPECT_DOUBLE_EQ(w.instrument_height, 3);
+  const std::string s = test::sjis(p->backend.transcript());
+  EXPECT_NE(s.find("Z= 8.8 \r\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("IH= 9.6  FS= 6.6   tp= 3 \r\n(Z= 3   L= 3 )\r\n"), std::string::npos) << s;
+}
+
 }  // namespace
 }  // namespace kal
