@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "area/area.h"
+#include "cogo/cogo.h"
 #include "console/prompt.h"
 #include "console/view.h"
 #include "frame/frame.h"
@@ -90,11 +91,11 @@ Step run_menu(Kalvori& k, bool again) {
     case 9:
       land_survey_menu(k);
       return Step::Menu;
+    case 8:
+      extend_straight_line(k);
     case 5:
     case 6:
-    case 8:
-      // Division, connection lines and the straight-line extension come with later
-      // versions.
+      // Division and connection lines come with later versions.
       pf.print(nl, kNotYet, nl);
       return Step::MenuAgain;
     default:

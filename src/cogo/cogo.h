@@ -20,6 +20,15 @@ namespace kal {
 [[noreturn]] void continuous_parallel(Kalvori& k);
 [[noreturn]] void corner_cut(Kalvori& k);
 
+// The straight-line extension (coordinate-geometry item 12, area item 8) and the arc
+// extension (item 11). Neither returns: an empty start point restarts the calling
+// program.
+[[noreturn]] void extend_straight_line(Kalvori& k);
+[[noreturn]] void extend_arc(Kalvori& k);
+// "(", the grade in three-dimensional mode, the direction and "ﾟ)"; the set-out grade
+// and start height from the line, x_text from the offset mode.
+void show_line_status(Kalvori& k);
+
 // A, the corner B and C picked: sheet_origin_x := the angle H at B from B->A clockwise
 // to B->C (DDD.MMSS), intersection_angle := IA = |180 - H| (DDD.MMSS); B is the occupied
 // point, back_direction the bearing A->B, direction_angle and horizontal_distance the

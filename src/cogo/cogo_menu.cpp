@@ -70,9 +70,11 @@ void show_tile(Kalvori& k, double column, double row) {
       case 13:
         station_radial(k);
       case 11:
+        extend_arc(k);
       case 12:
+        extend_straight_line(k);
       case 14:
-        // The arc and line extensions and the connection lines come with later versions.
+        // The connection lines come with a later version.
         pf.print("この項目はまだ使えません", nl);
         continue;
       default:

@@ -5,8 +5,8 @@
 #include "console/function_keys.h"
 #include "console/mouse_handlers.h"
 #include "console/view.h"
-#include "drawing/tool_palette.h"
 #include "console/waiting_pass.h"
+#include "drawing/tool_palette.h"
 #include "frame/help.h"
 #include "platform/number_text.h"
 
@@ -335,6 +335,14 @@ void prompt_coordinate_pick(Kalvori& k) {
   prompt_body(k);
 }
 void prompt_point(Kalvori& k) { prompt_body(k); }
+
+void prompt_value_with_default(Kalvori& k, const char* label, double shown, double topic, double& value) {
+  Work& w = k.work;
+  k.pf.print(label, shown);
+  w.help_topic = topic;
+  prompt_text(k);
+  if (!w.input_text.empty()) value = w.input_value;
+}
 
 void answer_to_value(Kalvori& k) {
   Work& w = k.work;

@@ -14,6 +14,10 @@ void prompt_coordinate_value(Kalvori& k);
 void prompt_coordinate_pick(Kalvori& k);
 void prompt_point(Kalvori& k);
 
+// `label` and `shown` printed, help topic `topic`, the text prompt: a non-empty answer
+// replaces `value`.
+void prompt_value_with_default(Kalvori& k, const char* label, double shown, double topic, double& value);
+
 void answer_to_value(Kalvori& k);
 void test_word_answer(Kalvori& k);
 void test_word_character(Kalvori& k);

@@ -323,6 +323,42 @@ struct Work {
   double offset_d_x = 0, offset_d_y = 0;
   double intersection_angle = 0;
   double work_w = 0;
+
+  // Set-out commands and the line, arc and clothoid extensions.
+  Sjis setout_command;              // the answer at a set-out prompt; its command character after the split
+  Sjis x_text;                      // the label of a set-out prompt ("L=", "WL=", "W=")
+  double setout_turn_angle = 0;     // the value typed in front of a set-out command
+  double setout_cmd_handled = 0;    // 1 when the answer was a command already carried out
+  double setout_grade = 0;          // grade in percent from which a set-out height is counted
+  double setout_start_z = 0;        // height from which a set-out height is counted
+  double turning_point_length = 0;  // the height tool's length at its last turning point
+  double line_grade = 0;            // grade in percent of the line or arc being extended
+  double work_u = 0;                // reference length that the set-out command "V" divides
+  double slope_ratio = 0;           // the height tool's horizontal length per unit of height
+
+  // Clothoids and curve elements.
+  double clothoid_parameter = 0;            // A, positive curving right
+  double clothoid_distance = 0;             // length along the clothoid from its start
+  double clothoid_chord = 0;                // chord from the clothoid's start to the point
+  double clothoid_tau = 0;                  // tangent angle at the point, degrees, signed like A
+  double chord_bearing = 0;                 // bearing of that chord
+  double curve_radius = 0;                  // R of the circular arc
+  double clothoid_a1 = 0, clothoid_a2 = 0;  // entry and exit clothoid parameters (0 = none)
+  double element_bearing = 0;               // bearing of the incoming tangent
+  double curve_screen_layout = 0;           // 1 while the curve lines go to fixed rows
+  // The clothoid in hand: shift, centre abscissa and ordinate, long and short tangents,
+  // normal abscissa and length, and its angle texts.
+  double clothoid_shift = 0, clothoid_xm = 0, clothoid_ym = 0, clothoid_long_tangent = 0,
+         clothoid_short_tangent = 0, clothoid_normal_x = 0, clothoid_normal_length = 0;
+  Sjis clothoid_tau_text, clothoid_sigma_text;
+  // The entry clothoid kept by the curve computation.
+  double entry_tau = 0, entry_clothoid_shift = 0, entry_clothoid_xm = 0, entry_clothoid_length = 0,
+         entry_clothoid_chord = 0, entry_chord_bearing = 0;
+  // The curve's results: tangent lengths, total length and the circular arc's elements.
+  double entry_tangent_length = 0, exit_tangent_length = 0, curve_total_length = 0;
+  double tangent_length = 0, arc_length = 0, secant_length = 0, arc_central_angle = 0;
+  Sjis curve_kind;                      // "IA" for a simple curve, "θ" with clothoids
+  double saved_intersection_angle = 0;  // IA as the curve computation received it
 };
 
 }  // namespace kal

@@ -8,19 +8,6 @@
 
 namespace kal {
 
-namespace {
-
-// Replaces `value` by the answer to " <label> <shown>" when the answer is not empty.
-void correct_value(Kalvori& k, const char* label, double shown, double topic, double& value) {
-  Work& w = k.work;
-  k.pf.print(label, shown);
-  w.help_topic = topic;
-  prompt_text(k);
-  if (!w.input_text.empty()) value = w.input_value;
-}
-
-}  // namespace
-
 void correct_point(Kalvori& k) {
   Work& w = k.work;
   double& correction_kind = w.plot_names_flag;
@@ -55,9 +42,9 @@ void correct_point(Kalvori& k) {
       play_sound(k, "ding.wav");
       return;
     }
-    correct_value(k, " X= ", round_coordinate(k, p.point_x.at(n)), 106, p.point_x.at(n));
-    correct_value(k, " Y= ", round_coordinate(k, p.point_y.at(n)), 107, p.point_y.at(n));
-    correct_value(k, " Z= ", round_height(k, p.point_z.at(n)), 108, p.point_z.at(n));
+    prompt_value_with_default(k, " X= ", round_coordinate(k, p.point_x.at(n)), 106, p.point_x.at(n));
+    prompt_value_with_default(k, " Y= ", round_coordinate(k, p.point_y.at(n)), 107, p.point_y.at(n));
+    prompt_value_with_default(k, " Z= ", round_height(k, p.point_z.at(n)), 108, p.point_z.at(n));
     if (kind == 3) {
       play_sound(k, "ding.wav");
       return;

@@ -1,0 +1,419 @@
+// The clothoid series, the clothoid set-out and the elements of simple and clothoid
+// curves.
+#include "route/curves.h"
+
+#include <cmath>
+
+#include "cogo/cogo.h"
+#include "cogo/cogo_internal.h"
+#include "console/prompt.h"
+#include "console/view.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "results/results.h"
+#include "station/setout.h"
+#include "traverse/traverse.h"
+
+namespace kal {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+// The angle text of a value in degrees, rounded to whole seconds by the caller's nudge.
+Sjis angle_text(Kalvori& k, double degrees) {
+  k.work.angle_deg = degrees;
+  angle_to_dms_text(k);
+  return k.work.angle_text;
+}
+
+constexpr double kSecondNudge = f32(5e-5f);
+
+// The point at clothoid_distance on the clothoid from (occupied_x, occupied_y), moved
+// `offset` across its tangent there (positive to the right), registered.
+void register_clothoid_point(Kalvori& k, double offset, double& x, double& y) {
+  Work& w = k.work;
+  clothoid_series(k);
+  x = w.occupied_x + w.clothoid_chord * cos_degrees(w.chord_bearing) +
+      offset * cos_degrees(w.direction_angle + 90 + w.clothoid_tau);
+  y = w.occupied_y + w.clothoid_chord * sin_degrees(w.chord_bearing) +
+      offset * sin_degrees(w.direction_angle + 90 + w.clothoid_tau);
+  w.cur_x = x;
+  w.cur_y = y;
+  register_point(k);
+}
+
+}  // namespace
+
+void clothoid_series(Kalvori& k) {
+  Work& w = k.work;
+  const double a = w.clothoid_parameter;
+  const double length = w.clothoid_distance;
+  const double l = divide(length, a);
+  const double l4 = l * l * l * l;
+  const double l8 = l4 * l4;
+  const double l12 = l8 * l4;
+  const double x = a * l * (1 - l4 / 40 + l8 / 3456 - l12 / 599040);
+  const double y = (a * l * l * l / 6) * (1 - l4 / 56 + l8 / 7040 - l12 / 1612800) * sign_of(a);
+  w.cur_x = x;
+  w.cur_y = y;
+  w.clothoid_chord = std::sqrt(x * x + y * y);
+  w.clothoid_tau = length * length / (2 * a * a) * 180 / kPi * sign_of(a);
+  w.chord_bearing = std::atan(divide(y, x)) * 180 / kPi + w.direction_angle;
+}
+
+[[noreturn]] void clothoid_setout(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  double& offset = w.instrument_height;
+  for (;;) {
+    w.help_topic = 64;
+    show_help_framed(k);
+    set_up_station(k);
+    if (w.input_raw == "%") repeat_last_program(k);
+    w.cur_z = 0;
+    pf.print("[右＋,左－] ﾊﾟﾗﾒ-ﾀ=");
+    w.help_topic = 66;
+    prompt_text(k);
+    w.clothoid_parameter = w.input_value;
+    pf.print("R=");
+    w.help_topic = 67;
+    prompt_text(k);
+    w.help_topic = 68;
+    show_help_framed(k);
+    w.curve_radius = w.input_value;
+    const double a = w.clothoid_parameter, r = w.curve_radius;
+    w.clothoid_distance = divide(a * a, r);
+    pf.print("CL=", round_distance(k, w.clothoid_distance));
+    clothoid_series(k);
+    pf.print(" dR=", round_distance(k, r * cos_degrees(w.clothoid_tau) + std::fabs(w.cur_y) - r));
+    pf.print(" XM=", round_coordinate(k, w.cur_x - r * sin_degrees(std::fabs(w.clothoid_tau))), nl);
+    show_point_on_screen(k);
+    pf.print("ﾀｳ=", std::floor(degrees_to_dms(w.clothoid_tau) * 10000 + 0.5) / 10000, nl);
+    double px = 0, py = 0;
+    offset = 0;
+    pf.print("ｿｸﾃﾝ KE", nl);
+    register_clothoid_point(k, offset, px, py);
+    offset = r * sign_of(a);
+    pf.print("M ﾃﾝ", nl);
+    w.help_topic = 54;
+    show_help_framed(k);
+    register_clothoid_point(k, offset, px, py);
+    cogo_detail::draw_world_circle(k, px, py, r);
+    for (;;) {
+      w.x_text = "L=";
+      pf.print(w.x_text);
+      w.help_topic = 69;
+      prompt_distance(k);
+      if (w.input_text.empty()) break;
+      offset = w.input_value;
+      print_label_and_length(k);
+      w.clothoid_distance = w.input_value;
+      offset = 0;
+      register_clothoid_point(k, offset, px, py);
+      w.local_origin_x = px;
+      w.local_origin_y = py;
+      w.local_rotation = w.direction_angle + 90 + w.clothoid_tau;
+      for (;;) {
+        w.setout_grade = 0;
+        w.setout_start_z = 0;
+        input_setout_command(k);
+        if (w.setout_command.empty()) break;
+        execute_setout_command(k);
+        if (w.setout_cmd_handled == 1) continue;
+        register_clothoid_point(k, offset, px, py);
+      }
+    }
+  }
+}
+
+void place_curve_line(Kalvori& k, int row) {
+  if (k.work.curve_screen_layout == 1) k.pf.locate(0, row);
+}
+
+void clothoid_elements(Kalvori& k, const char* label) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  const double r = w.curve_radius;
+  w.clothoid_distance = divide(w.clothoid_parameter * w.clothoid_parameter, r);
+  clothoid_series(k);
+  const double x = w.cur_x, y = w.cur_y, tau = w.clothoid_tau;
+  w.clothoid_shift = round_distance(k, r * cos_degrees(tau) + std::fabs(y) - r);
+  w.clothoid_xm = round_coordinate(k, x - r * sin_degrees(std::fabs(tau)));
+  w.clothoid_ym = r + w.clothoid_shift;
+  const double cot_part = y * tan_degrees(90 - tau);
+  w.clothoid_long_tangent = x - cot_part;
+  w.clothoid_short_tangent = std::sqrt(cot_part * cot_part + y * y);
+  w.clothoid_tau_text = angle_text(k, std::fabs(tau) + kSecondNudge);
+  w.clothoid_sigma_text = angle_text(k, acos_degrees(x / w.clothoid_chord) + kSecondNudge);
+  const double tan_part = y * tan_degrees(tau);
+  w.clothoid_normal_x = x + tan_part;
+  w.clothoid_normal_length = std::sqrt(tan_part * tan_part + y * y);
+  pf.print(print_using("&&=#######.###", {label, std::fabs(w.clothoid_parameter)}));
+  pf.color(7);
+  pf.print(print_using("   R=#######.###   X=#######.###  Y=#######.###", {r, x, std::fabs(y)}), nl);
+  pf.print(print_using("dR=#######.###  τ=&         &  σ=&         &  L=#######.###",
+                       {w.clothoid_shift, w.clothoid_tau_text, w.clothoid_sigma_text, w.clothoid_distance}),
+           nl);
+  pf.print(
+      print_using("TK=#######.###  TL=#######.###  So=#######.###  T=#######.###",
+                  {w.clothoid_short_tangent, w.clothoid_long_tangent, w.clothoid_chord, w.clothoid_normal_x}),
+      nl);
+  pf.print(print_using("XM=#######.###  YM=#######.###   N=#######.###",
+                       {w.clothoid_xm, w.clothoid_ym, w.clothoid_normal_length}),
+           nl);
+}
+
+void write_clothoid_elements(Kalvori& k, const char* label) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  pf.fprint(5, nl);
+  pf.fprint(
+      5,
+      print_using("&&=#######.###   R=#######.###   X=#######.###  Y=#######.###",
+                  {label, std::fabs(w.clothoid_parameter), w.curve_radius, w.cur_x, std::fabs(w.cur_y)}),
+      nl);
+  pf.fprint(5,
+            print_using("dR=#######.###  τ=&         &  σ=&         &  L=#######.###",
+                        {w.clothoid_shift, w.clothoid_tau_text, w.clothoid_sigma_text, w.clothoid_distance}),
+            nl);
+  pf.fprint(
+      5,
+      print_using("TK=#######.###  TL=#######.###  So=#######.###  T=#######.###",
+                  {w.clothoid_short_tangent, w.clothoid_long_tangent, w.clothoid_chord, w.clothoid_normal_x}),
+      nl);
+  pf.fprint(5,
+            print_using("XM=#######.###  YM=#######.###   N=#######.###",
+                        {w.clothoid_xm, w.clothoid_ym, w.clothoid_normal_length}),
+            nl);
+}
+
+void compute_curve_elements(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  const double& ip_angle = w.sheet_origin_x;
+  const double tiny = f32(1e-8f);
+  w.saved_intersection_angle = w.intersection_angle;
+  w.curve_kind = "IA";
+  if (w.clothoid_a1 != 0) {
+    w.clothoid_parameter = w.clothoid_a1 * sign_of(ip_angle - 180 + tiny);
+    pf.color(4);
+    place_curve_line(k, 3);
+    std::swap(w.element_bearing, w.direction_angle);
+    clothoid_elements(k, "A1");
+    std::swap(w.element_bearing, w.direction_angle);
+    write_clothoid_elements(k, "A1");
+    w.entry_tau = w.clothoid_tau;
+    w.entry_clothoid_shift = w.clothoid_shift;
+    w.entry_clothoid_xm = w.clothoid_xm;
+    w.entry_clothoid_length = w.clothoid_distance;
+    w.entry_clothoid_chord = w.clothoid_chord;
+    w.entry_chord_bearing = w.chord_bearing;
+  } else {
+    w.entry_tau = w.entry_clothoid_shift = w.entry_clothoid_xm = 0;
+    w.entry_clothoid_length = w.entry_clothoid_chord = w.entry_chord_bearing = 0;
+  }
+  if (w.clothoid_a2 != 0) {
+    w.clothoid_parameter = w.clothoid_a2 * sign_of(180 - ip_angle + tiny);
+    pf.color(3);
+    place_curve_line(k, 12);
+    clothoid_elements(k, "A2");
+  } else {
+    w.clothoid_tau = w.clothoid_shift = w.clothoid_xm = 0;
+    w.clothoid_distance = w.clothoid_chord = w.chord_bearing = 0;
+  }
+  if (w.clothoid_a1 != 0 || w.clothoid_a2 != 0) {
+    w.curve_kind = "θ";
+    const double ia = w.intersection_angle;
+    const Sjis ia_text = angle_text(k, ia + kSecondNudge);
+    const double r = w.curve_radius;
+    const double shift_difference = w.entry_clothoid_shift - w.clothoid_shift;
+    const double wide = (r + w.clothoid_shift) * tan_degrees(ia / 2);
+    w.entry_tangent_length = w.entry_clothoid_xm + wide - divide(shift_difference, tan_degrees(ia));
+    w.exit_tangent_length = w.clothoid_xm + wide + divide(shift_difference, sin_degrees(ia));
+    w.intersection_angle = ia - std::fabs(w.entry_tau) - std::fabs(w.clothoid_tau);
+    w.curve_total_length =
+        w.entry_clothoid_length + w.clothoid_distance + w.intersection_angle * kPi * r / 180;
+    place_curve_line(k, 8);
+    pf.color(5);
+    pf.print(print_using("IA=&         &", {ia_text}));
+    pf.color(7);
+    pf.print(print_using("  T1=#######.###  T2=#######.###  cL=######.###",
+                         {w.entry_tangent_length, w.exit_tangent_length, w.curve_total_length}),
+             nl);
+    pf.fprint(5, nl);
+    pf.fprint(5,
+              print_using("IA=&         &  T1=#######.###  T2=#######.###  cL=######.###",
+                          {ia_text, w.entry_tangent_length, w.exit_tangent_length, w.curve_total_length}),
+              nl);
+  }
+  place_curve_line(k, 9);
+  circular_arc_elements(k);
+  if (w.clothoid_a2 != 0) write_clothoid_elements(k, "A2");
+  w.intersection_angle = w.saved_intersection_angle;
+}
+
+namespace {
+
+// The legend of the stepping keys for the mode (1 coarse, -1 fine) and the key line.
+void show_calculator_legend(Kalvori& k, double step_mode) {
+  Platform& pf = k.pf;
+  static const char* const coarse[] = {"[A][Z]IA=1分  ", "[S][X]R=1m   ", "[D][C]A1=1m   ", "[F][V]A2=1m "};
+  static const char* const fine[] = {"[A][Z]IA=1秒  ", "[S][X]R=1cm  ", "[D][C]A1=1cm  ", "[F][V]A2=1cm"};
+  static const int colours[] = {5, 6, 4, 3};
+  pf.locate(0, 0);
+  for (int i = 0; i < 4; ++i) {
+    pf.color(colours[i]);
+    pf.print(step_mode == 1 ? coarse[i] : fine[i]);
+  }
+  k.work.help_topic = 266;
+  show_help(k);
+  pf.color(7);
+  pf.print("[Spaec]=単位切替  [ENT]=再入力  [Q]=END", nl);
+}
+
+}  // namespace
+
+void curve_element_calculator(Kalvori& k) {
+  Work& w = k.work;
+  Settings& st = k.settings;
+  Platform& pf = k.pf;
+  double& ia = w.intersection_angle;
+  w.intersection_angle = 0;
+  w.curve_radius = 0;
+  const double saved_gamen = st.GAMEN;
+  st.GAMEN = 2;
+  next_window_layout(k);
+  for (;;) {
+    // The input pass.
+    pf.color(3);
+    w.curve_screen_layout = 1;
+    double step_mode = 1;
+    pf.locate(0, 17);
+    pf.print(string_of_blanks(42), "[3点入力= P ]");
+    pf.color(7);
+    w.input_text.clear();
+    pf.locate(0, 17);
+    pf.print("IA=", round_4_decimals(ia));
+    w.help_topic = 70;
+    prompt_text(k);
+    if (!w.input_text.empty()) ia = w.input_value;
+    if (sjis_upper(w.input_text) == "P") measure_intersection_angle(k);
+    prompt_value_with_default(k, "R =", round_6_decimals(w.curve_radius), 67, w.curve_radius);
+    prompt_value_with_default(k, "A1=", round_6_decimals(w.clothoid_a1), 280, w.clothoid_a1);
+    prompt_value_with_default(k, "A2=", round_6_decimals(w.clothoid_a2), 281, w.clothoid_a2);
+    pf.cls();
+    pf.locate(0, 16);
+    pf.print(nl, "   上のキーを押せば数値が変わります");
+    int key = 0;
+    bool legend = true;
+    for (;;) {
+      if (legend) show_calculator_legend(k, step_mode);
+      if (key != ' ') {
+        pf.fprint(5, string_of_blanks(80), nl);
+        ia = dms_to_degrees(ia);
+        compute_curve_elements(k);
+      }
+      do {
+        pf.pause(1);
+        key = pf.read_key();
+        if (key < 0) pf.be.idle_pass();
+      } while (key < 0);
+      if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+      pf.be.activate(Win::Main);
+      const double fine = step_mode == 1 ? 1 : f32(0.01f);
+      legend = key == ' ';
+      switch (key) {
+        case ' ':
+          step_mode = -step_mode;
+          continue;
+        case 'A':
+          ia += dms_to_degrees(step_mode == 1 ? f32(0.0100001f) : f32(0.0001001f));
+          break;
+        case 'Z':
+          ia -= dms_to_degrees(step_mode == 1 ? f32(0.01f) : f32(0.0001f));
+          break;
+        case 'S':
+          w.curve_radius += fine;
+          break;
+        case 'X':
+          w.curve_radius -= fine;
+          break;
+        case 'D':
+          w.clothoid_a1 += fine;
+          break;
+        case 'C':
+          w.clothoid_a1 -= fine;
+          break;
+        case 'F':
+          w.clothoid_a2 += fine;
+          break;
+        case 'V':
+          w.clothoid_a2 -= fine;
+          break;
+        case 'Q':
+        case 27:
+          pf.locate(0, 25);
+          st.GAMEN = saved_gamen == 0 ? 2 : saved_gamen - 1;
+          next_window_layout(k);
+          return;
+        default:
+          break;
+      }
+      ia = degrees_to_dms(ia);
+      if (key == 13) break;
+    }
+  }
+}
+
+void simple_curve_elements(Kalvori& k) {
+  k.work.curve_kind = "IA";
+  circular_arc_elements(k);
+}
+
+void circular_arc_elements(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  const double alpha = w.intersection_angle;
+  const double r = w.curve_radius;
+  w.tangent_length = tan_degrees(alpha / 2) * r;
+  w.arc_length = alpha * kPi * r / 180;
+  w.secant_length = (1 / cos_degrees(alpha / 2) - 1) * r;
+  w.arc_central_angle = alpha;
+  const Sjis text = angle_text(k, alpha + kSecondNudge);
+  const double chord = 2 * r * sin_degrees(alpha / 2);
+  const double middle = r - r * cos_degrees(alpha / 2);
+  const bool simple = w.curve_kind == "IA";
+  if (simple) pf.color(5);
+  pf.print(print_using("&&=&         &", {w.curve_kind, text}));
+  pf.color(6);
+  pf.print(print_using("   R=#######.###", {r}));
+  pf.color(7);
+  pf.print(print_using("   L=#######.###   M=######.###", {chord, middle}), nl);
+  if (w.tangent_length < 0) pf.color(10);
+  const Sjis lengths = print_using("TL=#######.###  CL=#######.###  SL=#######.###",
+                                   {round_route_unit(k, w.tangent_length), round_route_unit(k, w.arc_length),
+                                    round_route_unit(k, w.secant_length)});
+  pf.print(lengths, nl);
+  pf.color(7);
+  pf.fprint(5, print_using("&&=&          &", {w.curve_kind, text}));
+  if (r == 0) {
+    pf.fprint(5, nl);
+    return;
+  }
+  pf.fprint(5, print_using("  R=#######.###   L=#######.###   M=######.###", {r, chord, middle}), nl);
+  pf.fprint(5, lengths, nl);
+  if (!simple && w.clothoid_a1 == w.clothoid_a2) {
+    const Sjis nc = print_using("  Nc=######.###",
+                                {(r + w.clothoid_shift) / cos_degrees(w.saved_intersection_angle / 2) - r});
+    pf.print(nc, nl);
+    pf.fprint(5, nc, nl);
+  } else {
+    pf.print(string_of_blanks(16), nl);
+    pf.fprint(5, nl);
+  }
+}
+
+}  // namespace kal

@@ -1,0 +1,35 @@
+// Clothoids and the elements of horizontal curves: the clothoid series, the clothoid
+// set-out, and the elements of simple and clothoid curves at an intersection point.
+#pragma once
+#include "frame/kalvori.h"
+
+namespace kal {
+
+// From clothoid_parameter (A, positive curving right), clothoid_distance (L) and
+// direction_angle (the start tangent): cur_x, cur_y (the point in the clothoid's own
+// frame, y signed like A), clothoid_chord, clothoid_tau (degrees, signed like A) and
+// chord_bearing. A = 0 or L = 0 is error 5.
+void clothoid_series(Kalvori& k);
+
+// The clothoid set-out from a start point and tangent: KE, the centre M and points at
+// typed lengths with set-out commands across the clothoid. Never returns.
+[[noreturn]] void clothoid_setout(Kalvori& k);
+
+// The elements of one clothoid for clothoid_parameter and curve_radius, labelled
+// `label` ("A1", "A2"); shown on the screen.
+void clothoid_elements(Kalvori& k, const char* label);
+// The clothoid in hand's four element lines to the results file, after an empty line.
+void write_clothoid_elements(Kalvori& k, const char* label);
+// A curve with clothoids A1, A2 (either may be 0) at IA (intersection_angle, degrees)
+// with radius curve_radius; the side from ip_angle (sheet_origin_x, DDD.MMSS).
+void compute_curve_elements(Kalvori& k);
+void simple_curve_elements(Kalvori& k);
+void circular_arc_elements(Kalvori& k);
+// The curve-element calculator: IA, R, A1 and A2 typed, then stepped key by key while
+// the elements are recomputed, shown at fixed rows and logged. Q or Esc restores the
+// window layout and returns.
+void curve_element_calculator(Kalvori& k);
+// With curve_screen_layout 1: the cursor to column 0 of `row`.
+void place_curve_line(Kalvori& k, int row);
+
+}  // namespace kal

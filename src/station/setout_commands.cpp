@@ -1,0 +1,227 @@
+// The set-out command interpreter: an answer at a length or offset prompt is either a
+// length (the caller registers a point there) or a short command carried out here.
+#include <cmath>
+
+#include "console/prompt.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/point_pick.h"
+#include "results/results.h"
+#include "station/point_conversion.h"
+#include "station/rod_readings.h"
+#include "station/setout.h"
+#include "station/stake_out.h"
+#include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
+
+namespace kal {
+
+namespace {
+
+// Points picked one after another, each shown in the local coordinates of the current
+// frame, until an empty answer.
+void show_picks_in_local_frame(Kalvori& k) {
+  Work& w = k.work;
+  for (;;) {
+    get_point(k);
+    if (w.input_raw == "%") return;
+    show_point_on_screen(k);
+  }
+}
+
+// The new backsight from the occupied point ("B" and "H").
+void backsight_again(Kalvori& k) { set_up_backsight(k); }
+
+void half_angle_command(Kalvori& k) {
+  Work& w = k.work;
+  double& horizontal_angle = w.sheet_origin_x;
+  const double d0 = w.direction_angle;
+  const double kept_angle = horizontal_angle;
+  k.pf.print("H/2 ");
+  backsight_again(k);
+  horizontal_angle = w.direction_angle - d0;
+  normalize_horizontal_angle(k);
+  const double half = dms_to_degrees(horizontal_angle) / 2;
+  k.pf.print("H/2=", traverse_detail::angle_text_of(k, half), nl);
+  w.direction_angle = d0 + half;
+  horizontal_angle = kept_angle;
+}
+
+void divide_reference_length(Kalvori& k) {
+  Work& w = k.work;
+  double& distance = w.instrument_height;
+  if (w.setout_turn_angle == 0) {
+    distance = w.work_u / 2;
+  } else {
+    const double n = w.setout_turn_angle;
+    k.pf.print(n, "ﾌﾞﾝﾉ ");
+    w.help_topic = 48;
+    show_help(k);
+    w.setout_turn_angle = setout_value(line_input(k));
+    distance = w.work_u / n * w.setout_turn_angle;
+  }
+  k.pf.print("L=", distance, nl);
+}
+
+void take_target_and_stake_out(Kalvori& k, const char* title, double mode) {
+  Work& w = k.work;
+  k.pf.print(title, nl);
+  get_point_by_number(k);
+  w.stake_out_mode = mode;
+  stake_out_point(k);
+}
+
+void intersect_with_sight(Kalvori& k) {
+  Work& w = k.work;
+  k.pf.print("ｺｳｶｲ", nl);
+  input_target_height(k);
+  intersect_sight_rays(k);
+  if (!w.work_text_d.empty()) register_point(k);
+}
+
+}  // namespace
+
+// The number at the start of a set-out answer, in full precision: read as the prompt
+// reads its answers, so that "45.30A" turns by 45 degrees 30 minutes and "10.2S" is 10.2
+// (the plain reading of a short number text is single precision).
+double setout_value(const Sjis& text) {
+  std::size_t p = text.find_first_not_of(' ');
+  if (p == Sjis::npos) return 0;
+  const std::size_t start = p;
+  if (text[p] == '+' || text[p] == '-') ++p;
+  bool point = false;
+  while (p < text.size() && ((text[p] >= '0' && text[p] <= '9') || (text[p] == '.' && !point))) {
+    if (text[p] == '.') point = true;
+    ++p;
+  }
+  if (p < text.size() && (text[p] == 'E' || text[p] == 'e' || text[p] == 'D' || text[p] == 'd'))
+    return string_to_number(text);  // an exponent form keeps the plain reading
+  return string_to_number(text.substr(start, p - start) + (point ? "0000000000" : ".0000000000"));
+}
+
+void begin_setout_commands(Kalvori& k) {
+  Work& w = k.work;
+  w.setout_grade = 0;
+  w.setout_start_z = w.found_z;
+  input_setout_command(k);
+}
+
+void input_setout_command(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  w.local_curve_radius = 0;
+  w.local_chainage_offset = 0;
+  const int row = pf.screen.cursor_row();
+  pf.locate(38, row);
+  pf.print("[P,*,/,+,-,=,K,Q]");
+  pf.locate(0, row);
+  w.x_text = "W=";
+  pf.print(w.x_text);
+  w.help_topic = 187;
+  prompt_coordinate_value(k);
+  w.setout_command = w.input_text;
+}
+
+void execute_setout_command(Kalvori& k) {
+  Work& w = k.work;
+  w.cur_z = 0;
+  w.setout_active = 1;
+  execute_setout_command_again(k);
+}
+
+void execute_setout_command_again(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  double& distance = w.instrument_height;
+  w.setout_cmd_handled = 0;
+  w.turning_point_length = 0;
+  const double value = setout_value(w.setout_command);
+  w.setout_turn_angle = value;
+  distance = value;
+  w.setout_command =
+      w.setout_command.empty() ? Sjis() : sjis_upper(w.setout_command.substr(w.setout_command.size() - 1));
+  w.setout_length = 0;
+  const char c = w.setout_command.empty() ? '\0' : w.setout_command[0];
+  auto handled = [&] { w.setout_cmd_handled = 1; };
+  switch (c) {
+    case 'P':
+      w.cur_z = w.setout_start_z;
+      height_tool(k);
+      return;
+    case 'Q':
+      repeat_last_program(k);
+    case 'B':
+      backsight_again(k);
+      w.line_grade = w.contour_gradient;
+      w.work_u = w.horizontal_distance;
+      return handled();
+    case 'H':
+      half_angle_command(k);
+      return handled();
+    case '/':
+      take_target_and_stake_out(k, "ﾜﾘｺﾐｷﾞｬｸﾄﾗ", -1);
+      return handled();
+    case 'K':
+      intersect_with_sight(k);
+      return handled();
+    case '+':
+      global_to_local_points(k);
+      return handled();
+    case 'C':
+      w.work_text_f = w.work_text_f.empty() ? Sjis("W") : Sjis();
+      return handled();
+    case '-':
+      pf.print("x,y-->X,Y", nl);
+      w.help_topic = 289;
+      show_help_framed(k);
+      local_to_global_points(k);
+      return handled();
+    case '=':
+      take_target_and_stake_out(k, "ﾕｳﾄﾞｳｷﾞｬｸﾄﾗ", 1);
+      return handled();
+    case 'V':
+      divide_reference_length(k);
+      break;
+    case '*':
+      w.local_mode = -1;
+      pf.print("ﾎｳｼｬｵｳﾀﾞﾝ", nl);
+      show_picks_in_local_frame(k);
+      w.local_mode = 1;
+      pf.print("ﾓﾄﾞﾘﾏｼﾀ", nl);
+      return handled();
+    case 'S':
+      distance = value * std::cos(std::atan(w.line_grade / 100));
+      break;
+    case '%':
+      w.line_grade = value;
+      k.settings.ZE = 3;
+      return handled();
+    case 'A':
+      if (w.setout_turn_angle == 0) w.setout_turn_angle = 90;
+      w.direction_angle = w.direction_angle + dms_to_degrees(w.setout_turn_angle);
+      while (w.direction_angle >= 360) w.direction_angle -= 360;
+      while (w.direction_angle < 0) w.direction_angle += 360;
+      return handled();
+    default:
+      break;
+  }
+  // A length: a plain number gets a height from the grade only in three-dimensional
+  // mode; a number ending in a point or a letter always gets one.
+  const unsigned char code = static_cast<unsigned char>(c);
+  if (w.setout_active == 1 && (k.settings.ZE == 3 || code > 58 || code < 47)) {
+    w.cur_z = distance * w.setout_grade / 100 + w.setout_start_z;
+    w.setout_start_z = w.cur_z;
+  }
+  print_label_and_length(k);
+}
+
+void print_label_and_length(Kalvori& k) {
+  Work& w = k.work;
+  if (k.settings.ZD >= 3 || w.setout_print_off != 0) return;
+  const Sjis label = w.x_text.size() >= 2 ? w.x_text.substr(w.x_text.size() - 2) : w.x_text;
+  k.pf.fprint(5, print_using("  &&#######.###", {label, round_distance(k, w.instrument_height)}), nl);
+}
+
+}  // namespace kal

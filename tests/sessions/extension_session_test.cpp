@@ -1,0 +1,47 @@
+// A whole session of the straight-line extension (program 2, item 12): lengths along a
+// line and offsets across it, the calculation book saved from the result menu. The
+// expected numbers are worked out by hand in the comments.
+#include <gtest/gtest.h>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+TEST(ExtensionSession, LineLengthsAndOffsetsAreBookedAndRegistered) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  // B lies 50 from A along (0.6, 0.8).
+  test::write_file(job,
+                   "A                     100.0000      200.0000        0.0000 \r\n"
+                   "B                     130.0000      240.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  const std::string book = (home.path() / "calc.TXT").string();
+  const std::string points = (home.path() / "out.PRN").string();
+  auto r = test::run_session(
+      {
+          "answer 2",  "answer 12", "answer A",       "answer B",         "answer c", "answer 25",
+          "answer E1", "answer",    "answer 4",       "answer W1",        "answer",    // 4 to the right
+          "answer",    "answer",    "answer",         "answer",           "answer Q",  // to the result menu
+          "answer 3",  "answer",    "dialog " + book, "answer",                        // book saved
+          "answer 5",  "answer 4",  "answer 1",       "dialog " + points,              // points saved
+      },
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  // E1 = A + 25 (0.6, 0.8) = (115, 220); W1 = E1 + 4 (-0.8, 0.6) = (111.8, 222.4).
+  const std::string saved = test::read_file(points);
+  EXPECT_NE(saved.find("E1                    115.0000      220.0000        0.0000 91\r\n"),
+            std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find("W1                    111.8000      222.4000        0.0000 91\r\n"),
+            std::string::npos)
+      << saved;
+  const std::string b = test::read_file(book);
+  EXPECT_NE(b.find("  L=     25.000\r\n   3 E1        X=    115.000  Y=    220.000\r\n"), std::string::npos)
+      << b;
+  EXPECT_NE(b.find("  W=      4.000\r\n   4 W1        X=    111.800  Y=    222.400\r\n"), std::string::npos)
+      << b;
+}
+
+}  // namespace
+}  // namespace kal
