@@ -5,6 +5,7 @@
 #include "area/area.h"
 #include "console/prompt.h"
 #include "console/view.h"
+#include "drawing/line_editor.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "results/finish.h"
@@ -90,11 +91,11 @@ Step run_menu(Kalvori& k, bool again) {
     case 9:
       land_survey_menu(k);
       return Step::Menu;
-    case 5:
     case 6:
+      connect_lines(k);
+    case 5:
     case 8:
-      // Division, connection lines and the straight-line extension come with later
-      // versions.
+      // Division and the straight-line extension come with later versions.
       pf.print(nl, kNotYet, nl);
       return Step::MenuAgain;
     default:

@@ -2,6 +2,7 @@
 #include "cogo/cogo.h"
 #include "console/prompt.h"
 #include "console/view.h"
+#include "drawing/line_editor.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "station/station.h"
@@ -69,10 +70,11 @@ void show_tile(Kalvori& k, double column, double row) {
         open_reverse_traverse(k);
       case 13:
         station_radial(k);
+      case 14:
+        connect_lines(k);
       case 11:
       case 12:
-      case 14:
-        // The arc and line extensions and the connection lines come with later versions.
+        // The arc and line extensions come with later versions.
         pf.print("この項目はまだ使えません", nl);
         continue;
       default:

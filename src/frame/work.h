@@ -323,6 +323,16 @@ struct Work {
   double offset_d_x = 0, offset_d_y = 0;
   double intersection_angle = 0;
   double work_w = 0;
+
+  // The drawing's print and DXF output, as the CAD program leaves them.
+  // 1 once a drawing was added to the print of the work results (additional_plot).
+  double additional_plot = 0;
+  // 1 once the DXF output closed its file (dxf_closed).
+  double dxf_closed = 0;
+  // The point-name abbreviation: names are written from after its first occurrence.
+  Sjis omitted_name_prefix;
+  // The grid spacing of the print and the DXF drawing in metres (0 = no grid).
+  double grid_interval = 0;
 };
 
 }  // namespace kal
