@@ -333,6 +333,10 @@ struct Work {
   Sjis omitted_name_prefix;
   // The grid spacing of the print and the DXF drawing in metres (0 = no grid).
   double grid_interval = 0;
+  // The mesh being drawn on the view: its spacing in metres and its colour.
+  double view_grid_spacing = 0, view_grid_colour = 0;
+  // The chainage interval of the numbered stations of a route (20 when not set).
+  double station_interval = 0;
 };
 
 }  // namespace kal
