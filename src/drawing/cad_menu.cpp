@@ -26,8 +26,10 @@ void origin_at_click(Kalvori& k) {
   erase_sheet_frame(k);
 }
 
-// The number typed, or `otherwise` for an empty answer.
-double answer_or(const Kalvori& k, double otherwise) {
+// The number typed as text under help topic `topic`, or `otherwise` for an empty answer.
+double ask_value(Kalvori& k, double topic, double otherwise) {
+  k.work.help_topic = topic;
+  prompt_text(k);
   return k.work.input_text.empty() ? otherwise : k.work.input_value;
 }
 
@@ -152,13 +154,9 @@ void choose_paper_size(Kalvori& k) {
   }
   pf.print("印刷範囲 (m)", nl);
   pf.print("ﾀﾃ=", round_6_decimals(w.paper_height));
-  w.help_topic = 162;
-  prompt_text(k);
-  w.paper_height = answer_or(k, w.paper_height);
+  w.paper_height = ask_value(k, 162, w.paper_height);
   pf.print("ﾖｺ=", round_6_decimals(w.paper_width));
-  w.help_topic = 163;
-  prompt_text(k);
-  w.paper_width = answer_or(k, w.paper_width);
+  w.paper_width = ask_value(k, 163, w.paper_width);
   erase_sheet_frame(k);
 }
 
@@ -192,11 +190,9 @@ void change_drawing_scale(Kalvori& k) {
     origin_at_click(k);
     return;
   }
-  w.sheet_origin_x = answer_or(k, w.sheet_origin_x);
+  if (!w.input_text.empty()) w.sheet_origin_x = w.input_value;
   pf.print("Y0=", w.sheet_origin_y);
-  w.help_topic = 166;
-  prompt_text(k);
-  w.sheet_origin_y = answer_or(k, w.sheet_origin_y);
+  w.sheet_origin_y = ask_value(k, 166, w.sheet_origin_y);
   erase_sheet_frame(k);
 }
 
@@ -214,9 +210,7 @@ void move_sheet_origin(Kalvori& k) {
     if (!w.input_text.empty()) {
       const double dx = w.input_value;
       pf.print("ｲﾄﾞｳ y=");
-      w.help_topic = 215;
-      prompt_text(k);
-      const double dy = answer_or(k, 0);
+      const double dy = ask_value(k, 215, 0);
       erase_sheet_frame(k);
       w.sheet_origin_y += dy;
       w.sheet_origin_x += dx;
@@ -232,9 +226,7 @@ void move_sheet_origin(Kalvori& k) {
     }
     const double x = w.input_value;
     pf.print("原点 Y=");
-    w.help_topic = 364;
-    prompt_text(k);
-    const double y = answer_or(k, 0);
+    const double y = ask_value(k, 364, 0);
     erase_sheet_frame(k);
     w.sheet_origin_y = y;
     w.sheet_origin_x = x;

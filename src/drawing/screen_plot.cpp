@@ -207,14 +207,10 @@ void redraw_plot(Kalvori& k) {
   play_sound(k, "ding.wav");
 }
 
-// The current point after a redraw or a move: its position and its information line.
-void show_current_point(Kalvori& k) {
-  Work& w = k.work;
+// The position of point occupied_y and its information line with the key hint.
+void print_plot_point_line(Kalvori& k) {
+  const Work& w = k.work;
   const PointTable& p = k.points;
-  const Sjis& key = w.work_text_b;
-  if (!(key == "*" || key == "/" || key == "Z" || key == "S"))
-    w.occupied_y = p.point_selection.at(k.drawing.browse_pos);
-  else w.occupied_y = w.point_index;
   compute_plot_position(k);
   const double n = w.occupied_y;
   const Sjis& name = p.point_names.at(n);
@@ -223,6 +219,17 @@ void show_current_point(Kalvori& k) {
                   {n, left(name, 8), mid(name, 9, 8), p.point_x.at(n), p.point_y.at(n), p.point_z.at(n)}));
   k.pf.color(3);
   k.pf.print(" [+-/ZHQPM]", nl);
+}
+
+// The current point after a redraw or a move: its position and its information line.
+void show_current_point(Kalvori& k) {
+  Work& w = k.work;
+  const PointTable& p = k.points;
+  const Sjis& key = w.work_text_b;
+  if (!(key == "*" || key == "/" || key == "Z" || key == "S"))
+    w.occupied_y = p.point_selection.at(k.drawing.browse_pos);
+  else w.occupied_y = w.point_index;
+  print_plot_point_line(k);
 }
 
 void refit_plot(Kalvori& k) {
@@ -256,14 +263,7 @@ void look_up_point(Kalvori& k) {
   w.selection_last += 1;
   p.point_selection.at(w.selection_last) = store_int16(w.occupied_y);
   k.drawing.lookup_pending = true;
-  compute_plot_position(k);
-  const double n = w.occupied_y;
-  const Sjis& found = p.point_names.at(n);
-  k.pf.print(
-      print_using("##### &      &@ #######.### #######.### ######.###",
-                  {n, left(found, 8), mid(found, 9, 8), p.point_x.at(n), p.point_y.at(n), p.point_z.at(n)}));
-  k.pf.color(3);
-  k.pf.print(" [+-/ZHQPM]", nl);
+  print_plot_point_line(k);
 }
 
 void leave_plot(Kalvori& k) {

@@ -48,7 +48,8 @@ TEST(DrawingSheet, FittedToTheSelectedPoints) {
 
 TEST(DrawingSheet, GridIntervalOfTheScale) {
   JobProgram p;
-  const std::pair<double, double> cases[] = {{0.5, 0}, {1, 0.1}, {249, 10}, {250, 25}, {999, 50}, {1000, 100}, {20000, 1000}};
+  const std::pair<double, double> cases[] = {{0.5, 0},  {1, 0.1},    {249, 10},    {250, 25},
+                                             {999, 50}, {1000, 100}, {20000, 1000}};
   for (auto [s, grid] : cases) {
     p.k.work.drawing_scale = s;
     set_grid_interval_from_scale(p.k);

@@ -29,7 +29,8 @@ void fixture(JobProgram& p) {
 
 std::vector<int> types(const JobProgram& p) {
   std::vector<int> t;
-  for (long i = 1; i <= static_cast<long>(p.k.lines.line_vertex_count); ++i) t.push_back(p.k.lines.line_vertex_type[i]);
+  for (long i = 1; i <= static_cast<long>(p.k.lines.line_vertex_count); ++i)
+    t.push_back(p.k.lines.line_vertex_type[i]);
   return t;
 }
 std::vector<int> layers(const JobProgram& p) {

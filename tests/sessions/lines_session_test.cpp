@@ -36,16 +36,30 @@ TEST(LinesSession, RunsTypedWithTypesAndArcsChosenOnTheToolColumn) {
   const std::string out = (home.path() / "out.PRN").string();
   auto r = test::run_session(
       {
-          "answer", "answer 1",                         // Enter: the line editor; 1: connection lines
-          "answer A", "answer B", "answer C",           // A-B-C solid
-          "click view 40 110", "answer D",              // line type 1 for C-D
-          "click view 40 470", "answer", "answer 12.5", "answer",  // R 12.5 on C-D, small arc
-          "answer",                                     // the run ends
-          "answer A", "answer D",                       // A-D (type 1 stays chosen)
-          "click view 40 470", "answer E",              // the arc through E
-          "answer", "answer",                           // the run ends; the editor's menu
-          "answer", "answer",                           // end; the result menu passed
-          "answer 5", "answer 4", "answer 1", "dialog " + out,
+          "answer",
+          "answer 1",  // Enter: the line editor; 1: connection lines
+          "answer A",
+          "answer B",
+          "answer C",  // A-B-C solid
+          "click view 40 110",
+          "answer D",  // line type 1 for C-D
+          "click view 40 470",
+          "answer",
+          "answer 12.5",
+          "answer",  // R 12.5 on C-D, small arc
+          "answer",  // the run ends
+          "answer A",
+          "answer D",  // A-D (type 1 stays chosen)
+          "click view 40 470",
+          "answer E",  // the arc through E
+          "answer",
+          "answer",  // the run ends; the editor's menu
+          "answer",
+          "answer",  // end; the result menu passed
+          "answer 5",
+          "answer 4",
+          "answer 1",
+          "dialog " + out,
       },
       home, home.path(), {job.string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
