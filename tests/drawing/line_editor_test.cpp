@@ -139,3 +139,48 @@ TEST(LineEditor, DuplicatesInEitherDirectionAndArcsDeleted) {
 
 }  // namespace
 }  // namespace kal
+
+namespace kal {
+namespace {
+
+TEST(ConnectLines, PointsClickedInTheView) {
+  const double h = JobProgram().backend.client_height(Win::View);
+  auto at = [&](double x, double y) {
+    // Scale 0.1 m per view unit, origin (90, 190).
+    return "click view " + std::to_string((y - 190) / 0.1) + " " + std::to_string(h - (x - 90) / 0.1);
+  };
+  // Each click offers the point under it; Enter takes it.
+  JobProgram q(
+      {at(100, 200), "key Enter", at(110, 230), "key Enter", at(100, 230), "key Enter", "answer", "answer"});
+  fixture(q);
+  q.set_point(1, "A", 100, 200, 0, "90");
+  q.set_point(2, "B", 110, 230, 0, "90");
+  q.set_point(3, "C", 100, 230, 0, "90");
+  q.k.points.point_count = 3;
+  q.k.lines.line_vertex_count = 0;
+  q.k.work.view_scale = 0.1;
+  q.k.work.view_origin_x = 90;
+  q.k.work.view_origin_y = 190;
+  q.k.work.view_height_px = h;
+  q.k.work.view_width_px = q.backend.client_width(Win::View);
+  q.k.work.current_layer = 4;
+  q.k.work.plain_input_mode = 0;
+  q.k.work.mouse_y_factor = 1;
+  q.pf.files.open(q.home.str() + "PRINTR.DAT", FileMode::Append, 5);
+  EXPECT_EQ(q.run([&] { connect_lines(q.k); }), Entry::RepeatLastProgram);
+  q.pf.files.close({5});
+  // The results file: each point taken, then the pen-up 9 or the segment's type; an empty
+  // line ends the run.
+  EXPECT_EQ(test::read_file(q.home.str() + "PRINTR.DAT"),
+            "   1 A         X=    100.000  Y=    200.000\r\n 9 \r\n"
+            "   2 B         X=    110.000  Y=    230.000\r\n 0 \r\n"
+            "   3 C         X=    100.000  Y=    230.000\r\n 0 \r\n\r\n");
+  EXPECT_EQ(types(q), (std::vector<int>{9, 0, 0}));
+  EXPECT_EQ(layers(q), (std::vector<int>{4, 4, 4}));
+  std::vector<int> points;
+  for (long i = 1; i <= 3; ++i) points.push_back(q.k.lines.line_vertex_point[i]);
+  EXPECT_EQ(points, (std::vector<int>{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace kal
