@@ -99,3 +99,63 @@ TEST(ViewOverlays, SheetFrameTurnedAndWiped) {
 
 }  // namespace
 }  // namespace kal
+
+namespace kal {
+namespace {
+
+TEST(ViewOverlays, RoutePolygonWithItsIpNumbers) {
+  JobProgram p;
+  set_view(p, 1, 0);
+  for (long i = 1; i <= 4; ++i) p.set_point(i, "R" + std::to_string(i), 10.0 * i, 20.0 * i, 0, "90");
+  p.k.points.point_count = 4;
+  Table<double>& rd = p.k.route.route_data;
+  rd[2] = 1;   // the first IP number
+  rd[5] = 1;   // the start point
+  rd[6] = 2;   // IP 1
+  rd[10] = 3;  // IP 2
+  rd[14] = 4;  // the end point
+  rd[15] = 9999;
+  p.k.work.cur_y = 1;
+  draw_route_polygon(p.k);
+  EXPECT_TRUE(lines_in(p, 7).empty());  // nothing without a computed route
+  p.k.work.route_plot_flag = 1;
+  draw_route_polygon(p.k);
+  EXPECT_EQ(lines_in(p, 7).size(), 3u);
+  std::vector<std::pair<std::string, int>> labels;
+  for (const DrawOp& op : p.backend.ops(Win::View))
+    if (op.kind == DrawOp::Text) labels.push_back({op.text, op.colour});
+  // The label at the first IP is red (text colour 2) while the start point is in hand.
+  EXPECT_EQ(labels, (std::vector<std::pair<std::string, int>>{{" 1 ", 2}, {" 2 ", 4}, {" 3 ", 4}}));
+}
+
+TEST(ViewOverlays, ProfileHeightScaleTicks) {
+  JobProgram p;
+  set_view(p, 1, 0);
+  Work& w = p.k.work;
+  RouteTables& r = p.k.route;
+  w.profile_horizontal_scale = 1000;  // one sheet millimetre is one metre
+  r.profile_datum_level = 100;
+  r.profile_scale_top = 112.5;
+  r.profile_last_row = -1;
+  draw_profile_on_view(p.k);
+  EXPECT_TRUE(lines_in(p, 8).empty());  // nothing while the profile drawing is off
+  w.profile_drawing_on = 1;
+  draw_profile_on_view(p.k);
+  // The scale at C1 = L + 30 with L = -30: ticks at 101 ... 113, 15 long at 105 and 110,
+  // 5 long elsewhere; the spine from the datum (100) to 113.
+  int major = 0, minor = 0;
+  bool spine = false;
+  for (const DrawOp& op : lines_in(p, 8)) {
+    if (op.x1 != 0) continue;
+    if (op.y1 == op.y2 && op.x2 == -15) ++major;
+    if (op.y1 == op.y2 && op.x2 == -5) ++minor;
+    if (op.x2 == 0 && op.y1 == 1000 - 100 && op.y2 == 1000 - 113) spine = true;
+  }
+  EXPECT_EQ(major, 2);
+  EXPECT_EQ(minor, 11);
+  EXPECT_TRUE(spine);
+  EXPECT_EQ(w.station_interval, 20);
+}
+
+}  // namespace
+}  // namespace kal
