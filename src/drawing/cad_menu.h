@@ -36,6 +36,14 @@ void plot_coordinates_of_point(Kalvori& k);
 // last drawn wiped in the background colour.
 void draw_sheet_frame(Kalvori& k);
 void erase_sheet_frame(Kalvori& k);
+// A world point (X north, Y east) on the sheet: u to the right and v upward from the
+// sheet origin, `factor` sheet units per world metre (10000 / S on the printer, 1000 / S
+// in the DXF drawing, which also divides the northing by view_axis_ratio), the drawing
+// turned by sheet_rotation (DDD.MMSS) counter-clockwise on the paper.
+struct SheetPoint {
+  double u = 0, v = 0;
+};
+SheetPoint sheet_coordinates(const Kalvori& k, double x, double y, double factor, bool divide_by_ratio);
 // grid_interval from drawing_scale.
 void set_grid_interval_from_scale(Kalvori& k);
 

@@ -130,6 +130,14 @@ void erase_sheet_frame(Kalvori& k) {
              static_cast<int>(d.sheet_frame_colour));
 }
 
+SheetPoint sheet_coordinates(const Kalvori& k, double x, double y, double factor, bool divide_by_ratio) {
+  const Work& w = k.work;
+  const double e = (y - w.sheet_origin_y) * factor;
+  double n = (x - w.sheet_origin_x) * factor;
+  if (divide_by_ratio) n = n / w.view_axis_ratio;
+  return SheetPoint{rotated_x(e, n, w.sheet_rotation), rotated_y(e, n, w.sheet_rotation)};
+}
+
 void set_grid_interval_from_scale(Kalvori& k) {
   Work& w = k.work;
   struct Row {

@@ -2,6 +2,8 @@
 // a scale and the point-name abbreviation.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "drawing/cad_menu.h"
 #include "frame/numeric.h"
 #include "points/job_fixture.h"
@@ -44,6 +46,25 @@ TEST(DrawingSheet, FittedToTheSelectedPoints) {
   set_up_plot_view(p.k);
   EXPECT_EQ(w.sheet_origin_x, 12);
   EXPECT_EQ(w.sheet_origin_y, -4);
+}
+
+TEST(DrawingSheet, WorldToSheetTurnedBy30Degrees30Minutes) {
+  JobProgram p;
+  Work& w = p.k.work;
+  w.sheet_origin_x = 1000;
+  w.sheet_origin_y = 2000;
+  w.sheet_rotation = 30.30;  // 30.5 degrees
+  w.view_axis_ratio = 2;
+  // 10 m east and 20 m north of the origin at 1:500 on the printer (k = 20 units per m):
+  // e = 200, n = 400; u = 200 cos 30.5 - 400 sin 30.5, v = 200 sin 30.5 + 400 cos 30.5.
+  const double c = std::cos(30.5 * M_PI / 180), s = std::sin(30.5 * M_PI / 180);
+  SheetPoint q = sheet_coordinates(p.k, 1020, 2010, 20, false);
+  EXPECT_NEAR(q.u, 200 * c - 400 * s, 1e-9);
+  EXPECT_NEAR(q.v, 200 * s + 400 * c, 1e-9);
+  // The DXF drawing divides the northing by the axis ratio.
+  q = sheet_coordinates(p.k, 1020, 2010, 20, true);
+  EXPECT_NEAR(q.u, 200 * c - 200 * s, 1e-9);
+  EXPECT_NEAR(q.v, 200 * s + 200 * c, 1e-9);
 }
 
 TEST(DrawingSheet, GridIntervalOfTheScale) {
