@@ -81,6 +81,37 @@ TEST(LinesSession, RunsTypedWithTypesAndArcsChosenOnTheToolColumn) {
   EXPECT_NE(r.transcript.find("R= 85"), std::string::npos);
 }
 
+TEST(LinesSession, ConnectionLinesFromTheTraverseAreaAndCoordinateMenusOnTheirLayers) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job, kJob);
+  const std::string out = (home.path() / "out.PRN").string();
+  // In each program: item "結線", two points, the run and the input ended, back in the
+  // program's menu, which is left; the result menu passed.
+  auto run = [](const char* program, const char* item, const char* a, const char* b) {
+    return std::vector<std::string>{std::string("answer ") + program,
+                                    std::string("answer ") + item,
+                                    std::string("answer ") + a,
+                                    std::string("answer ") + b,
+                                    "answer",
+                                    "answer",
+                                    "answer",
+                                    "answer"};
+  };
+  std::vector<std::string> script;
+  for (const auto& part : {run("1", "6", "A", "B"), run("6", "6", "C", "D"), run("2", "14", "A", "E")})
+    script.insert(script.end(), part.begin(), part.end());
+  for (const std::string& line :
+       {std::string("answer 5"), std::string("answer 4"), std::string("answer 1"), "dialog " + out})
+    script.push_back(line);
+  auto r = test::run_session(script, home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_EQ(vertex_lines(test::read_file(home.path() / "out.SEN")),
+            (std::vector<std::string>{"'    1=A                9  8 ", "'    2=B                0  8 ",
+                                      "'    3=C                9  6 ", "'    4=D                0  6 ",
+                                      "'    1=A                9  1 ", "'    5=E                0  1 "}));
+}
+
 TEST(LinesSession, BatchChangeAndTheLineFileSavedBeforeTheEditor) {
   test::TempDir home;
   const auto job = home.path() / "job.PRN";
