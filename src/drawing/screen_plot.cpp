@@ -328,10 +328,12 @@ void run_plot(Kalvori& k) {
     };
     if (key == "+" || code == 31) {
       if (d.browse_pos < w.selection_last) d.browse_pos += 1;
+      w.station_height = d.browse_pos;  // kept by the redraws that do not refit
       pf.color(7);
       move();
     } else if (key == "-" || code == 30) {
       if (d.browse_pos > 0) d.browse_pos -= 1;
+      w.station_height = d.browse_pos;
       pf.color(2);
       move();
     } else if (key == "Z" || key == "S") {

@@ -147,7 +147,7 @@ TEST(LinesSession, CadMenuFitsTheSheetAndTheScreenPlotBrowses) {
           "answer", "answer", "answer",        // scale kept, origin proposed and kept
           "answer", "answer 3",                // back to the CAD menu; screen plot
           "answer 1", "answer 3", "answer",    // points 1 and 3
-          "type +", "type Q",                  // next point, leave
+          "type +", "type M", "type Q",        // next point, names off (a redraw), leave
       },
       home, home.path(), {job.string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
@@ -159,10 +159,13 @@ TEST(LinesSession, CadMenuFitsTheSheetAndTheScreenPlotBrowses) {
   EXPECT_NE(r.transcript.find("minX= 68   minY= 196"), std::string::npos);
   EXPECT_NE(r.transcript.find("X0= 52"), std::string::npos);
   EXPECT_NE(r.transcript.find("Y0= 194"), std::string::npos);
-  // The plot's information lines: point 1, then point 3 after "+".
+  // The plot's information lines: point 1, then point 3 after "+", and point 3 again
+  // after the redraw of "M".
   const std::string hint = " [+-/ZHQPM]";
   EXPECT_NE(r.transcript.find("    1 P1           100.000     200.000      0.000" + hint), std::string::npos);
-  EXPECT_NE(r.transcript.find("    3 P3           130.000     240.000      1.500" + hint), std::string::npos);
+  const std::string third = "    3 P3           130.000     240.000      1.500" + hint;
+  ASSERT_NE(r.transcript.find(third), std::string::npos);
+  EXPECT_NE(r.transcript.find(third, r.transcript.find(third) + 1), std::string::npos);
   // Leaving returns to the CAD menu.
   const std::string menu = " 1:線編集  2:縦断設定  3:ﾌﾟﾛｯﾄ  4:図面設定  5:ﾌﾟﾘﾝﾄ  6:DXF ";
   EXPECT_NE(r.transcript.rfind(menu), std::string::npos);
