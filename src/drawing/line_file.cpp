@@ -135,14 +135,18 @@ void write_line_file(Kalvori& k) {
   }
   pf.files.recreate(companion_file(k, ".SEN"), 1);
   double q = w.first_attribute_point;
+  // Each line is handed over with its line end: one write a line.
+  Sjis line;
   do {
-    pf.fprint(1, "*", p.point_codes.at(q), nl);
+    line.assign(1, '*');
+    line += p.point_codes.at(q);
+    line += "\r\n";
+    pf.fprint(1, line);
     q += 1;
   } while (q <= p.point_count);
   if (count > 1) {
     // Four fields, four items a line: each line starts the picture again.
     PictureFormat vertex("'#####=&              & # ## ");
-    Sjis line;
     for (long v = static_cast<long>(w.first_line_record); v <= count; ++v) {
       if (v < 1) continue;
       // A vertex that starts a run and is followed by another start (or by nothing)
@@ -155,7 +159,8 @@ void write_line_file(Kalvori& k) {
       vertex.append_number(line, static_cast<double>(l.line_vertex_type[v]));
       vertex.append_number(line, static_cast<double>(l.line_vertex_layer[v]));
       line += l.line_vertex_arc[v];
-      pf.fprint(1, line, nl);
+      line += "\r\n";
+      pf.fprint(1, line);
     }
   }
   write_line_file_tables(k);
@@ -240,7 +245,7 @@ void read_line_file(Kalvori& k) {
   ReadReport report;
   std::size_t slash = sjis_rfind_char(path, '/');
   report.file = slash == Sjis::npos ? path : path.substr(slash + 1);
-  LineFileCounts n = read_line_records(k, read_file_bytes(k, path), true, report);
+  LineFileCounts n = read_line_records(k, pf.files.take_input(1), true, report);
   pf.files.close({1});
   l.line_vertex_count = static_cast<double>(n.vertices);
   l.line_count_saved = static_cast<double>(n.vertices);
@@ -251,14 +256,14 @@ void read_line_file(Kalvori& k) {
   show_read_report(k, report);
 }
 
-LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink, ReadReport& report) {
+LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport& report) {
   PointTable& p = k.points;
   LineStore& l = k.lines;
   RouteTables& t = k.route;
   RouteTables& r = k.route;
   Work& w = k.work;
   LineFileCounts n;
-  TextCursor in(bytes);
+  TextCursor in(std::move(bytes));
   report.take_ctrl_z(in);
   long last_line = 0;
   while (!in.eof()) {
@@ -284,8 +289,10 @@ LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink
         continue;
       }
       std::string_view number = sjis_trim_view(mid_view(line, 2, 5));
-      double pt = string_to_number(number);
-      if (!spells_number(number) || pt < -32768 || pt > 32767) {
+      // Plain decimals are read in one pass; other texts are checked and read as written.
+      const auto quick_pt = plain_decimal_value(number);
+      double pt = quick_pt ? *quick_pt : string_to_number(number);
+      if (!(quick_pt || spells_number(number)) || pt < -32768 || pt > 32767) {
         report.bad(at, "点番号が読めない結線を飛ばしました");
         continue;
       }
@@ -305,13 +312,15 @@ LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink
         report.bad(at, "形の分からない結線を飛ばしました");
         continue;
       }
-      double type = string_to_number(type_text);
-      if (!spells_number(type_text) || type < 0 || type > 9 || type != float_floor(type)) {
+      const auto quick_type = plain_decimal_value(type_text);
+      double type = quick_type ? *quick_type : string_to_number(type_text);
+      if (!(quick_type || spells_number(type_text)) || type < 0 || type > 9 || type != float_floor(type)) {
         report.bad(at, "線種が読めないので 9 (線なし)にしました");
         type = 9;
       }
-      bool layer_ok = layer_text.empty() || spells_number(layer_text);
-      double layer = layer_ok ? string_to_number(layer_text) : 0;
+      const auto quick_layer = plain_decimal_value(layer_text);
+      bool layer_ok = quick_layer || layer_text.empty() || spells_number(layer_text);
+      double layer = quick_layer ? *quick_layer : layer_ok ? string_to_number(layer_text) : 0;
       if (layer_ok && layer == 0) layer = 1;
       if (!layer_ok || layer < 1 || layer > 15 || layer != float_floor(layer)) {
         report.bad(at, "レイヤーが読めないので 1 にしました");

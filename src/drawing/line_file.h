@@ -30,6 +30,6 @@ struct LineFileCounts {
   long codes = 0, vertices = 0, route = 0, vertical = 0;
   bool end_line = false;
 };
-LineFileCounts read_line_records(Kalvori& k, std::string_view bytes, bool relink, ReadReport& report);
+LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport& report);
 
 }  // namespace kal

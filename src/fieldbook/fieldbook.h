@@ -46,6 +46,61 @@ void file_menu(Kalvori& k);
 // its own in the results file; then the distance line and the registration prompts.
 void register_field_book_point(Kalvori& k);
 
+// Main-menu program 10: the field-book menu. Never returns.
+[[noreturn]] void field_book_menu(Kalvori& k);
+// Item 8: the options ZJ and ZN.
+void field_book_options(Kalvori& k);
+
+// Raw-data search by the name in field_command (the text before its "="), from the last
+// record back: the next automatic name in input_text, or "ｱﾘﾏｾﾝ".
+void find_record_by_name(Kalvori& k);
+// "L": browses from the last record; the next default name in input_text.
+void list_field_book(Kalvori& k);
+
+// The input: item 3 chooses the data type and sets up a station or starts a level run;
+// item 9 goes on with the current ones. "Q" leaves for the field-book menu.
+[[noreturn]] void field_book_data_input(Kalvori& k);
+[[noreturn]] void field_book_input_loop(Kalvori& k);
+// The whole memory written to the autosave file "klvb.y" in the work folder; a failed
+// write is reported and the memory kept.
+void autosave_field_book(Kalvori& k);
+// Removes the last record (refused on an empty memory): the count, the name number and
+// both point counters one lower.
+bool delete_last_record(Kalvori& k);
+
+// Traverse entry. The data-type choice runs the set-up of its type and returns; a type
+// outside 0 to 2 leaves for the field-book menu.
+void choose_field_book_data_type(Kalvori& k);
+void set_up_field_book_station(Kalvori& k);
+// Completes a typed observation (V, H, target height; the distance in level data with
+// distances), then the side rule and the record fields.
+void input_field_book_observation(Kalvori& k);
+// The side rule and the record fields alone (after a digital-level reading).
+void finish_field_book_observation(Kalvori& k);
+// The point name ("P" when given up) in input_text, the note in field_book_note_text.
+void input_field_book_point(Kalvori& k);
+// The observation record and its note at field_book_index.
+void store_field_book_record(Kalvori& k);
+// "P"/"E" in traverse data: the last observation becomes the leg to the next station.
+void turning_point(Kalvori& k);
+
+// Level entry.
+void start_level_run(Kalvori& k);
+void input_backsight_reading(Kalvori& k);
+// "P"/"E" in level data: a backsight on the last foresight point; "E" also closes the run.
+void end_level_run(Kalvori& k);
+// The elevation reached in the current level run, in value_label; may propose another
+// name in input_text.
+void show_running_elevation(Kalvori& k);
+
+// Serial exchange of the memory: " 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞｭｼﾝ  2:Yｿｳｼﾝ ".
+[[noreturn]] void field_book_communication(Kalvori& k);
+// Receives records behind the memory's records (the choice kept in menu_k: 1.1 the
+// whole line as record, otherwise record and note as in a field-book file).
+[[noreturn]] void receive_field_book(Kalvori& k);
+// Sends element 0 and the records, then a line of byte 26; closes only its channel.
+[[noreturn]] void send_field_book(Kalvori& k);
+
 // The record with its fields moved as the edit file holds it, and back.
 Sjis move_fields_for_edit(const Sjis& record);
 Sjis restore_moved_fields(const Sjis& line);

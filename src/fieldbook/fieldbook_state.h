@@ -1,6 +1,6 @@
 // State of the electronic field book: the memory of observation records and their notes
 // (elements 1..field_book_count of k.work are records, element 0 the current station
-// line of the input), indexes 0..point_capacity.
+// line of the input), indexes 0..point_capacity, and the state of the input.
 #pragma once
 #include "platform/sjis.h"
 #include "platform/table.h"
@@ -13,6 +13,37 @@ struct FieldBookState {
   Table<Sjis> field_book_notes;
   // Observations entered since the memory was last cleared.
   double field_book_point_total = 0;
+  // Observations entered since the last data input (station set-up or level start).
+  double field_book_setup_points = 0;
+  // The note prompts: 0 none, above 0 point information, above 1 also the line kind,
+  // above 2 also the supplement; 1 puts "9" before the note.
+  double ZN = 0;
+  // The instrument height of the current traverse station (0: none given).
+  double field_book_instrument_height = 0;
+  // Defaults of the note prompts: the line kind and the point information (mark digit).
+  Sjis field_book_line_kind = "9", field_book_point_info = "8";
+  // The column where names begin in the records of the current data type.
+  double field_book_name_column = 36;
+  // The side marker of level data, "[R]" or "[L]" (a distance on the left is stored
+  // negative).
+  Sjis field_book_side = "[R]";
+  // The name of the last observation stored, the name offered by the next name prompt,
+  // and the current station's name (17 characters).
+  Sjis field_book_last_name, field_book_default_name, field_book_station_name;
+  // The backsight of the current traverse station as written into its record (17
+  // characters; "ｵｳﾀﾞﾝ" for a cross-section station).
+  Sjis station_backsight;
+  // The note built by the note prompts for the observation being stored.
+  Sjis field_book_note_text;
+  // The name of the last observation stored, offered again by the correction "*".
+  Sjis saved_answer;
+  // The level run: the provisional height of its first backsight point and the name the
+  // next backsight record carries.
+  double level_provisional_height = 0;
+  Sjis level_backsight_name;
+  // The running elevation's name history: the name proposed by the last display and the
+  // two before it.
+  Sjis backsight_name, y_text, x_text;
 };
 
 }  // namespace kal

@@ -4,6 +4,8 @@
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "platform/number_text.h"
+#include "points/auto_names.h"
+#include "points/point_table.h"
 #include "results/finish.h"
 
 namespace kal {
@@ -63,6 +65,43 @@ void browse_field_book(Kalvori& k) {
 void browse_raw_data(Kalvori& k) {
   k.work.field_book_index = 1;
   browse_field_book(k);
+}
+
+namespace {
+
+// The name of a record at the name column, as the next automatic name's base.
+void continue_names_after(Kalvori& k, double index) {
+  const long column = static_cast<long>(k.fieldbook.field_book_name_column);
+  k.work.input_text = mid(k.fieldbook.field_book_records.at(index), column, 8);
+  split_point_name(k);
+  next_point_name(k);
+}
+
+}  // namespace
+
+void find_record_by_name(Kalvori& k) {
+  Work& w = k.work;
+  const Sjis typed = left(w.field_command, static_cast<long>(w.field_command.size()) - 1);
+  const long column = static_cast<long>(k.fieldbook.field_book_name_column);
+  for (double i = w.field_book_count; i >= 1; --i) {
+    if (mid(k.fieldbook.field_book_records.at(i), column, static_cast<long>(typed.size())) == typed) {
+      continue_names_after(k, i);
+      return;
+    }
+  }
+  k.pf.print("ｱﾘﾏｾﾝ", nl);
+  play_sound(k, "chord.wav");
+}
+
+void list_field_book(Kalvori& k) {
+  Work& w = k.work;
+  w.field_book_index = w.field_book_count;
+  browse_field_book(k);
+  if (w.input_text == "=") {
+    continue_names_after(k, w.field_book_index);
+  } else {
+    next_point_name(k);
+  }
 }
 
 void print_raw_data(Kalvori& k) {

@@ -11,6 +11,7 @@
 #include "drawing/cad_menu.h"
 #include "drawing/line_editor.h"
 #include "drawing/point_plot.h"
+#include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
@@ -162,6 +163,8 @@ void print_menu(Kalvori& k) {
       coordinate_transformation_menu(k);
     case 9:
       cad_menu(k);
+    case 10:
+      field_book_menu(k);
     case 11:
       quit_program(k);
     case 12:
@@ -169,8 +172,8 @@ void print_menu(Kalvori& k) {
     case 13:
       line_editor_menu(k);
     default:
-      // n = 0 or above 13, and the programs not in this version yet (3, 8 and 10), go
-      // back to the main loop.
+      // n = 0 or above 13, and the programs not in this version yet (3 and 8), go back
+      // to the main loop.
       go_to(Entry::FinishComputation);
   }
 }

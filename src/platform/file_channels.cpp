@@ -173,14 +173,20 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
       return;
     }
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
       ::close(fd);
       fail_system(EISDIR, n->path, at);
       return;
     }
+    // Read in one piece when the size is known; a file that grows meanwhile is read on.
+    if (known && S_ISREG(st.st_mode)) c->data.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
     char buf[65536];
     for (;;) {
-      ssize_t r = ::read(fd, buf, sizeof buf);
+      const bool in_place = got < c->data.size();
+      ssize_t r =
+          in_place ? ::read(fd, c->data.data() + got, c->data.size() - got) : ::read(fd, buf, sizeof buf);
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) {
         int err = errno;
@@ -191,9 +197,11 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
         return;
       }
       if (r == 0) break;
-      c->data.append(buf, static_cast<std::size_t>(r));
+      if (!in_place) c->data.append(buf, static_cast<std::size_t>(r));
+      got += static_cast<std::size_t>(r);
     }
     ::close(fd);
+    c->data.resize(got);
     channels_[channel] = std::move(c);
     return;
   }

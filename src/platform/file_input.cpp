@@ -236,6 +236,15 @@ Sjis Files::input_chars(int n, int channel, Loc at) {
   return s;
 }
 
+Sjis Files::take_input(int channel, Loc at) {
+  Channel* c = read_channel(channel, at);
+  if (!c || c->device) return {};
+  Sjis bytes = c->pos == 0 ? std::move(c->data) : c->data.substr(c->pos);
+  c->data.clear();
+  c->pos = 0;
+  return bytes;
+}
+
 long Files::lof(int channel, Loc at) {
   Channel* c = this->channel(channel, at);
   if (!c) return 0;

@@ -75,6 +75,10 @@ class Files {
   long lof(int channel, Loc at = Loc::current());
   // Exactly n bytes, none special (54 past the end of a file).
   Sjis input_chars(int n, int channel, Loc at = Loc::current());
+  // The unread bytes of a file open for input, taken over whole, so that a reader of the
+  // whole file needs no second read of it. The channel then reads as an empty file. 57,
+  // 51 as for the other input; a device gives "".
+  Sjis take_input(int channel, Loc at = Loc::current());
 
   // Devices ("COMn:..." names) open through this hook and then share the channel table:
   // prints write to them, line and field input read from them, eof is true while no

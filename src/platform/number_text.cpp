@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/errors.h"
@@ -139,9 +140,7 @@ bool scaled_half_up(double mag, int q, std::uint64_t& scaled, std::uint64_t& who
     if (k >= 120) {
       n = 0;  // below a half of the last unit
     } else {
-      n = p >> k;
-      const unsigned __int128 rest = p - (n << k);
-      if (rest >= (static_cast<unsigned __int128>(1) << (k - 1))) ++n;
+      n = (p + (static_cast<unsigned __int128>(1) << (k - 1))) >> k;  // a half rounds up
     }
     whole = k >= 64 ? 0 : m >> k;
   }
@@ -274,6 +273,74 @@ Sjis number_to_string(double v) {
 // ---------------------------------------------------------------------------------
 // Value of a text
 
+namespace {
+
+// M x 10^e (M without trailing zeros) in single or double precision when M and 10^|e|
+// are both exact in that precision: one multiplication or division is then correctly
+// rounded, which is what the full conversion of the text gives as well. False when the
+// operands are not exact.
+bool exact_product(std::uint64_t m, long e, bool single, bool negative, double& out) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (single && m <= (1u << 24) && e >= -10 && e <= 10) {
+    const float fm = static_cast<float>(m);
+    const float scale = static_cast<float>(kPow10[e < 0 ? -e : e]);
+    const float f = e < 0 ? fm / scale : fm * scale;
+    out = negative ? -static_cast<double>(f) : static_cast<double>(f);
+    return true;
+  }
+  if (!single && m <= (std::uint64_t{1} << 53) && e >= -22 && e <= 22) {
+    const double dm = static_cast<double>(m);
+    const double v = e < 0 ? dm / kPow10[-e] : dm * kPow10[e];
+    out = negative ? -v : v;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<double> plain_decimal_value(std::string_view s, int zeros) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  if (p == end) return std::nullopt;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  // Every digit goes into m; more than 19 of them are left to the general road (m may
+  // then have wrapped, and is not used).
+  auto is_digit_at = [&end](const char* q) { return q != end && static_cast<unsigned char>(*q - '0') <= 9; };
+  std::uint64_t m = 0;
+  const char* q = p;
+  for (; is_digit_at(q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+  const auto whole_digits = static_cast<int>(q - p);
+  bool point = false;
+  int decimals = 0;
+  if (q != end && *q == '.') {
+    point = true;
+    const char* first = ++q;
+    for (; is_digit_at(q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+    decimals = static_cast<int>(q - first);
+  }
+  if (q != end || whole_digits + decimals == 0 || whole_digits + decimals > 19) return std::nullopt;
+  if (m == 0) return 0.0;
+  // The digits from the first significant one, trailing zeros included.
+  int significant = decimal_length(m);
+  // Zeros written after the decimals add to the digits the precision is chosen by.
+  if (zeros > 0) {
+    point = true;
+    significant += zeros;
+  }
+  const bool single = point && significant <= 7;
+  long e = -decimals;
+  while (m % 10 == 0) {
+    m /= 10;
+    ++e;
+  }
+  double v = 0;
+  if (!exact_product(m, e, single, negative, v)) return std::nullopt;
+  return v;
+}
+
 double string_to_number(std::string_view s) {
   const auto first = s.find_first_not_of(' ');
   if (first == std::string_view::npos) return 0;
@@ -365,8 +432,6 @@ double string_to_number(std::string_view s) {
   }
 
   // Short texts: the significant digits as a whole number M and the value M x 10^e.
-  // When M and 10^|e| are both exact in the precision, one multiplication or division
-  // is correctly rounded, which is what the full conversion below gives as well.
   {
     std::size_t last = mantissa_size;
     while (last > nz && mantissa_digit(last - 1) == '0') --last;
@@ -375,20 +440,8 @@ double string_to_number(std::string_view s) {
       for (std::size_t i = nz; i < last; ++i)
         m = m * 10 + static_cast<std::uint64_t>(mantissa_digit(i) - '0');
       const long e = exponent - static_cast<long>(frac.size()) + static_cast<long>(mantissa_size - last);
-      static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-      if (single && m <= (1u << 24) && e >= -10 && e <= 10) {
-        const float fm = static_cast<float>(m);
-        const float scale = static_cast<float>(kPow10[e < 0 ? -e : e]);
-        const float f = e < 0 ? fm / scale : fm * scale;
-        return negative ? -static_cast<double>(f) : static_cast<double>(f);
-      }
-      if (!single && m <= (std::uint64_t{1} << 53) && e >= -22 && e <= 22) {
-        const double dm = static_cast<double>(m);
-        const double v = e < 0 ? dm / kPow10[-e] : dm * kPow10[e];
-        return negative ? -v : v;
-      }
+      double v = 0;
+      if (exact_product(m, e, single, negative, v)) return v;
     }
   }
 
@@ -617,6 +670,72 @@ int digit_room(double v, const NumberSpec& f) {
   return f.positions - (sign_in_front ? 1 : 0) - (f.currency ? 1 : 0);
 }
 
+// Writes the last n decimal digits of x (zeros in front when it has fewer) to end - n .. end:
+// eight digits at a time taken off in 64 bits, each eight written in pairs in 32.
+void put_digits(std::uint64_t x, int n, char* end) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  auto pair = [&end](std::uint32_t& part) {
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * (part % 100), 2);
+    part /= 100;
+  };
+  for (; n >= 8; n -= 8) {
+    auto part = static_cast<std::uint32_t>(x % 100000000u);
+    x /= 100000000u;
+    pair(part);
+    pair(part);
+    pair(part);
+    pair(part);
+  }
+  if (n == 0) return;
+  auto part = static_cast<std::uint32_t>(x % 100000000u);
+  for (; n >= 2; n -= 2) pair(part);
+  if (n == 1) *--end = static_cast<char>('0' + part % 10);
+}
+
+// The usual field (no grouping, no exponent, up to 19 decimals, 64 bytes at most) built
+// in one buffer and appended once; false when the field is not such a field or its value
+// needs more than 64 bits of scaled digits (nothing is appended then).
+bool append_short_number_field(Sjis& out, double v, const NumberSpec& f, int room) {
+  constexpr int kMax = 64;
+  if (f.grouping || room < 1 || f.decimals > 19 || f.positions + f.decimals + 2 > kMax) return false;
+  std::uint64_t scaled = 0, whole_part = 0;
+  if (!scaled_half_up(std::fabs(v), f.decimals, scaled, whole_part)) return false;
+  // The scaled digits with zeros in front up to one whole digit: the last f.decimals of
+  // them are the decimals, the ones before the whole part.
+  const int digits = std::max(decimal_length(scaled), f.decimals + 1);
+  const int used = digits - f.decimals;
+  if (used > room) {
+    out += '%';
+    out += number_to_string(v);
+    return true;
+  }
+  const bool negative = v < 0;  // negative zero counts as zero
+  const bool sign_in_front = f.plus || (negative && f.trailing == 0);
+  char buf[kMax];
+  std::memset(buf, f.star_fill ? '*' : ' ', kMax);  // the blanks in front, among others
+  char* d = buf + (room - used);
+  if (sign_in_front) *d++ = negative ? '-' : '+';
+  if (f.currency) *d++ = '\\';
+  if (f.point) {
+    // All the digits one place to the right, then the whole part moved back before the point.
+    put_digits(scaled, used + f.decimals, d + 1 + used + f.decimals);
+    for (int i = 0; i < used; ++i) d[i] = d[i + 1];
+    d[used] = '.';
+    d += used + 1 + f.decimals;
+  } else {
+    put_digits(scaled, used + f.decimals, d + used + f.decimals);
+    d += used + f.decimals;
+  }
+  if (f.trailing == '-') *d++ = negative ? '-' : ' ';
+  if (f.trailing == '+') *d++ = negative ? '-' : '+';
+  out.append(buf, static_cast<std::size_t>(d - buf));
+  return true;
+}
+
 // Appends the numeric field for v to `out`: the digits right-aligned in the field, or
 // "%" and the free-format text when the whole part does not fit.
 void append_number_field(Sjis& out, double v, const NumberSpec& f) {
@@ -624,6 +743,7 @@ void append_number_field(Sjis& out, double v, const NumberSpec& f) {
     append_exponent_field(out, v, f);
     return;
   }
+  if (append_short_number_field(out, v, f, digit_room(v, f))) return;
   const bool negative = v < 0;  // negative zero counts as zero
   const bool sign_in_front = f.plus || (negative && f.trailing == 0);
   const int room = digit_room(v, f);

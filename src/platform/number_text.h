@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <source_location>
 #include <span>
 #include <string>
@@ -26,6 +27,13 @@ Sjis number_to_string(double v);
 // The numeric value of a text. Never fails on text that is not a number (gives 0 or
 // the number at the start); a value beyond the range of its precision is error 6.
 double string_to_number(std::string_view s);
+// The same for a plain decimal text (a sign or none, then digits with one point at most,
+// and nothing else: no blank, no exponent, no mark), read in one pass; with `zeros`, the
+// value of the text followed by that many zeros after its decimals (a point first when
+// it has none). Empty for any other text and for texts of more than 19 significant digits
+// or far from 1: the caller takes string_to_number then. A text that has a value here
+// also spells a number (finite, in range).
+std::optional<double> plain_decimal_value(std::string_view s, int zeros = 0);
 
 // Nearest whole number, halves away from zero, taken from the value as computed
 // (extended precision). Error 6 outside the 32-bit / 16-bit range.

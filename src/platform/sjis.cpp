@@ -147,8 +147,6 @@ std::string_view sjis_ltrim_view(std::string_view s) {
   return s.substr(p);
 }
 
-namespace {
-
 bool all_single_byte(std::string_view s) {
   // Eight bytes at a time: a byte from 0x80 up has its top bit set.
   std::size_t i = 0;
@@ -161,6 +159,8 @@ bool all_single_byte(std::string_view s) {
     if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
   return true;
 }
+
+namespace {
 
 // Blanks off the end of a text without double-byte characters.
 std::string_view strip_trailing_blanks(std::string_view s) {

@@ -15,6 +15,8 @@ inline bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (
 std::size_t sjis_find(std::string_view s, std::string_view what, std::size_t from = 0);
 // Position of the last single-byte character `c` in s (never a trail byte), npos when absent.
 std::size_t sjis_rfind_char(std::string_view s, char c);
+// True when every byte is below 0x80: no double-byte character, no half-width kana.
+bool all_single_byte(std::string_view s);
 // True when byte position i of s is the trail byte of a double-byte character.
 bool is_trail_position(std::string_view s, std::size_t i);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include "console/prompt.h"
@@ -155,7 +156,8 @@ void write_point_file(Kalvori& k) {
       }
     } else {
       point_file_line(k, i, line);
-      pf.fprint(1, line, nl);
+      line += "\r\n";  // the line end handed over with the line: one write a line
+      pf.fprint(1, line);
     }
     ++e;
   } while (e <= last);
@@ -185,14 +187,14 @@ void read_point_records(Kalvori& k) {
   read_point_text(k, text);
 }
 
-void read_point_text(Kalvori& k, std::string_view bytes) {
+void read_point_text(Kalvori& k, Sjis bytes) {
   Platform& pf = k.pf;
   Work& w = k.work;
   PointTable& p = k.points;
   LineStore& l = k.lines;
   ReadReport report;
   report.file = k.settings.ZA + w.file_extension;
-  TextCursor in(bytes);
+  TextCursor in(std::move(bytes));
   report.take_ctrl_z(in);
   int mode = 0;  // 0 undecided, 1 blanks, 2 commas and tabs too
   long last_line = 0;
@@ -224,16 +226,40 @@ void read_point_text(Kalvori& k, std::string_view bytes) {
       continue;
     }
     std::string_view name = sjis_rtrim_view(line.substr(0, b));
-    rest.assign(sjis_trim_view(line.substr(b)));
-    rest += ' ';
-    take_word(rest, true, x_text);
-    take_word(rest, true, y_text);
-    take_word(rest, false, z_text);
-    const Sjis& code = rest;
-    if (sjis_trim_view(y_text).empty()) report.bad(n, "Yがありません");
-    for (const Sjis* t : {&x_text, &y_text, &z_text}) {
-      std::string_view v = sjis_trim_view(*t);
+    // X, Y, Z and the code. Words of single bytes are looked at in place, where only a
+    // blank separates and trims; others go through the buffers.
+    const std::string_view after = sjis_trim_view(line.substr(b));
+    std::string_view texts[3], code;
+    if (all_single_byte(after)) {
+      std::string_view r = after;
+      for (std::string_view& word : texts) {
+        const std::size_t end = std::min(r.find(' '), r.size());
+        word = r.substr(0, end);
+        r = sjis_ltrim_view(r.substr(end));
+      }
+      code = r;
+    } else {
+      rest.assign(after);
+      rest += ' ';
+      take_word(rest, true, x_text);
+      take_word(rest, true, y_text);
+      take_word(rest, false, z_text);
+      texts[0] = x_text;
+      texts[1] = y_text;
+      texts[2] = z_text;
+      code = rest;
+    }
+    if (sjis_trim_view(texts[1]).empty()) report.bad(n, "Yがありません");
+    // A plain decimal is read in one pass; other texts are checked and read as written.
+    double xyz[3];
+    for (int j = 0; j < 3; ++j) {
+      std::string_view v = sjis_trim_view(texts[j]);
+      if (const auto quick = plain_decimal_value(v, 6)) {
+        xyz[j] = *quick;
+        continue;
+      }
       if (!v.empty() && !spells_number(v)) report.bad(n, "数値でない欄を0にしました: " + Sjis(v));
+      xyz[j] = point_text_value(v);
     }
     if (w.point_index > p.point_capacity) {
       report.bad(n, "点数が上限を超えたので、ここから後は読みません");
@@ -242,11 +268,11 @@ void read_point_text(Kalvori& k, std::string_view bytes) {
     }
     double i = w.point_index;
     p.point_names.at(i) = name;
-    p.point_x.at(i) = point_text_value(x_text);
-    p.point_y.at(i) = point_text_value(y_text);
-    p.point_z.at(i) = point_text_value(z_text);
+    p.point_x.at(i) = xyz[0];
+    p.point_y.at(i) = xyz[1];
+    p.point_z.at(i) = xyz[2];
     Sjis& stored_code = p.point_codes.at(i);
-    if (!code.empty() && code[0] == '\'') stored_code.assign(code, 1, 50);
+    if (!code.empty() && code[0] == '\'') stored_code.assign(code.substr(1, 50));
     else stored_code.assign(code);
     if (l.line_file_loaded == 0 && !stored_code.empty() &&
         l.line_vertex_count + 1 <= l.line_vertex_point.bound()) {
@@ -304,6 +330,19 @@ TextCursor::TextCursor(std::string_view bytes) {
     text_.append(bytes.substr(from, nul - from));
     from = nul + 1;
   }
+  take_ends();
+}
+
+TextCursor::TextCursor(Sjis&& bytes) {
+  if (bytes.find('\0') != Sjis::npos) {
+    *this = TextCursor(std::string_view(bytes));
+    return;
+  }
+  text_ = std::move(bytes);
+  take_ends();
+}
+
+void TextCursor::take_ends() {
   // A Ctrl+Z followed only by line ends (or other Ctrl+Z) is the end of the file.
   std::size_t end = text_.size();
   while (end > 0 && (text_[end - 1] == '\r' || text_[end - 1] == '\n' || text_[end - 1] == kCtrlZ)) --end;
@@ -362,18 +401,25 @@ Sjis TextCursor::field() {
     }
     return out;
   }
+  // The field ends at the first CR, LF, "," or ":" (looked up in a table of those bytes).
+  static constexpr auto kEnds = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {'\r', '\n', ',', ':'}) t[c] = true;
+    return t;
+  }();
+  const char* const text = text_.data();
   std::size_t end = pos_;
-  while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n' && text_[end] != ',' &&
-         text_[end] != ':')
-    ++end;
-  out.assign(text_, pos_, end - pos_);
+  const std::size_t size = text_.size();
+  while (end < size && !kEnds[static_cast<unsigned char>(text[end])]) ++end;
+  std::size_t last = end;  // trailing blanks dropped
+  while (last > pos_ && text[last - 1] == ' ') --last;
+  out.assign(text + pos_, last - pos_);
   pos_ = end;
   if (at_line_end()) {
     take_line_end();
   } else {
     ++pos_;
   }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
 

@@ -18,7 +18,7 @@ void write_point_file(Kalvori& k);
 void read_point_records(Kalvori& k);
 // The same on the whole text of a file whose channel 1 the caller opened (a file of any
 // size whose lines end in LF alone is read line by line).
-void read_point_text(Kalvori& k, std::string_view bytes);
+void read_point_text(Kalvori& k, Sjis bytes);
 // The fields one point line writes X, Y and Z in: their pictures (one numeric field
 // each) and the rounding applied before.
 struct CoordinateFields {
@@ -46,6 +46,8 @@ Sjis read_file_bytes(Kalvori& k, const Sjis& path);
 class TextCursor {
  public:
   explicit TextCursor(std::string_view bytes);
+  // The same taking the bytes over (copied only when they hold NULs).
+  explicit TextCursor(Sjis&& bytes);
   bool eof() const { return pos_ >= text_.size(); }
   // The rest of the current line (error-free: "" at the end).
   Sjis line();
@@ -64,6 +66,8 @@ class TextCursor {
 
  private:
   void take_line_end();
+  // The end of the file and the Ctrl+Z inside the text, once text_ holds it.
+  void take_ends();
   Sjis text_;
   std::size_t pos_ = 0;
   // The next CR and LF at or after pos_ as line_view() found them (npos: not yet looked for).

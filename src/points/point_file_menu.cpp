@@ -74,7 +74,7 @@ bool save_point_file(Kalvori& k) {
   w.grid_scale_factor = 1;
   if (w.direction_angle != 3) w.point_index = k.points.point_count + 1;
   pf.files.eof(1);  // a file that could not be opened fails here
-  read_point_text(k, read_file_bytes(k, w.file_path));
+  read_point_text(k, pf.files.take_input(1));
   show_loading_message(k);
   read_line_file_on_load(k);
   if (whole) mark_points_saved(k);

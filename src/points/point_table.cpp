@@ -1,6 +1,8 @@
 #include "points/point_table.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "frame/kalvori.h"
 #include "platform/number_text.h"
@@ -67,32 +69,43 @@ void recount_points(Kalvori& k) {
 
 namespace {
 
-// FNV-1a over every field of the used points and of the connection-line vertices.
+// A digest of every field of the used points and of the connection-line vertices, taken
+// eight bytes at a time: each word is mixed in with a multiply and a rotation.
 std::uint64_t points_digest(const Kalvori& k) {
   std::uint64_t h = 14695981039346656037ull;
-  auto bytes = [&h](const void* p, std::size_t n) {
+  auto word = [&h](std::uint64_t w) { h = (std::rotl(h, 29) ^ w) * 0x9E3779B97F4A7C15ull; };
+  auto bytes = [&word](const void* p, std::size_t n) {
     const unsigned char* b = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, b + i, 8);
+      word(w);
+    }
+    if (i == n) return;
+    std::uint64_t w = 0;
+    for (std::size_t j = 0; i + j < n; ++j) w |= static_cast<std::uint64_t>(b[i + j]) << (8 * j);
+    word(w);
   };
   auto text = [&](const Sjis& s) {
-    std::size_t n = s.size();
-    bytes(&n, sizeof n);
-    bytes(s.data(), n);
+    word(s.size());
+    bytes(s.data(), s.size());
   };
   const PointTable& p = k.points;
   long count = static_cast<long>(p.point_count);
-  bytes(&count, sizeof count);
+  word(static_cast<std::uint64_t>(count));
   for (long i = 1; i <= count && i <= p.point_capacity; ++i) {
     text(p.point_names[i]);
     text(p.point_codes[i]);
-    for (double v : {p.point_x[i], p.point_y[i], p.point_z[i]}) bytes(&v, sizeof v);
+    for (double v : {p.point_x[i], p.point_y[i], p.point_z[i]}) word(std::bit_cast<std::uint64_t>(v));
   }
   const LineStore& l = k.lines;
   long vertices = static_cast<long>(l.line_vertex_count);
-  bytes(&vertices, sizeof vertices);
+  word(static_cast<std::uint64_t>(vertices));
   for (long v = 1; v <= vertices && v <= l.line_vertex_point.bound(); ++v) {
-    for (std::int16_t n : {l.line_vertex_point[v], l.line_vertex_type[v], l.line_vertex_layer[v]})
-      bytes(&n, sizeof n);
+    word(static_cast<std::uint16_t>(l.line_vertex_point[v]) |
+         static_cast<std::uint64_t>(static_cast<std::uint16_t>(l.line_vertex_type[v])) << 16 |
+         static_cast<std::uint64_t>(static_cast<std::uint16_t>(l.line_vertex_layer[v])) << 32);
     text(l.line_vertex_name[v]);
     text(l.line_vertex_arc[v]);
   }

@@ -75,7 +75,8 @@ void write_sima_points(Kalvori& k) {
     record.append_number(line, p.point_x[i]);
     record.append_number(line, p.point_y[i]);
     record.append_number(line, p.point_z[i]);
-    pf.fprint(1, line, nl);
+    line += "\r\n";  // the line end handed over with the line: one write a line
+    pf.fprint(1, line);
     ++e;
   } while (e <= last);
   pf.fprint(1, "A99,", nl);
@@ -216,26 +217,28 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
 
 // ---- reading ----
 
-void read_sima_records(Kalvori& k, std::string_view bytes, ReadReport& report) {
+void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report) {
   Platform& pf = k.pf;
   Work& w = k.work;
   PointTable& p = k.points;
-  TextCursor in(bytes);
+  TextCursor in(std::move(bytes));
   report.take_ctrl_z(in);
   bool ended = false;  // the end record of the points was met
   long last_line = 0;
+  std::vector<Sjis> v;  // the fields of a point record, kept from record to record
   while (!in.eof()) {
     Sjis f = in.field();
     last_line = in.line_number();
-    if (f == Sjis(1, kDc2) || in.eof()) {
-      ended = f == Sjis(1, kDc2) || f == "A99" || f == "I99";
+    const bool dc2 = f.size() == 1 && f[0] == kDc2;
+    if (dc2 || in.eof()) {
+      ended = dc2 || f == "A99" || f == "I99";
       break;
     }
     bool a01 = f == "A01";
     if (a01 || f == "H01" || f == "I02") {
       long at = in.line_number();
       std::size_t want = a01 ? 5 : 4;
-      std::vector<Sjis> v;
+      v.clear();
       while (v.size() < want && !in.ended_line() && !in.eof()) v.push_back(in.field());
       std::size_t name_at = a01 ? 1 : 0;
       if (v.size() <= name_at) {
@@ -252,13 +255,23 @@ void read_sima_records(Kalvori& k, std::string_view bytes, ReadReport& report) {
       const Sjis& x = a01 ? v[2] : v[2];
       const Sjis& y = a01 ? v[3] : v[1];
       const Sjis& z = a01 ? v[4] : v[3];
-      for (const Sjis* t : {&x, &y, &z})
-        if (!t->empty() && !spells_number(*t)) report.bad(at, "数値でない欄があります: " + *t);
+      // A plain decimal is read in one pass; other texts are checked and read as written.
+      double xyz[3];
+      const Sjis* texts[3] = {&x, &y, &z};
+      for (int j = 0; j < 3; ++j) {
+        const Sjis& t = *texts[j];
+        if (const auto quick = plain_decimal_value(t)) {
+          xyz[j] = *quick;
+          continue;
+        }
+        if (!t.empty() && !spells_number(t)) report.bad(at, "数値でない欄があります: " + t);
+        xyz[j] = value_or_zero(t);
+      }
       double i = w.point_index;
       p.point_names.at(i) = v[name_at];
-      p.point_x.at(i) = value_or_zero(x);
-      p.point_y.at(i) = value_or_zero(y);
-      p.point_z.at(i) = value_or_zero(z);
+      p.point_x.at(i) = xyz[0];
+      p.point_y.at(i) = xyz[1];
+      p.point_z.at(i) = xyz[2];
       w.point_index += 1;
     } else if (f == "A99" || f == "I99") {
       ended = true;
@@ -302,7 +315,7 @@ void read_sima_records(Kalvori& k, std::string_view bytes, ReadReport& report) {
   pf.files.open(lot_file_path(k), FileMode::Append, 4);
   ReadReport report;
   report.file = k.settings.ZA + w.file_extension;
-  read_sima_records(k, read_file_bytes(k, w.file_path), report);
+  read_sima_records(k, pf.files.take_input(1), report);
   pf.files.close_all();
   k.points.point_count = w.point_index - 1;
   w.grid_scale_factor = 1;

@@ -28,6 +28,6 @@ void write_sima_points(Kalvori& k);
 void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unresolved);
 // The records of a SIMA file's text, points stored from point_index on; the lines after
 // "A99" / "I99" are appended to channel 4.
-void read_sima_records(Kalvori& k, std::string_view bytes, ReadReport& report);
+void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report);
 
 }  // namespace kal

@@ -2,6 +2,7 @@
 // or manual; every station set up, connecting and closed traverses adjusted, the sights
 // and legs reduced and registered, levelling runs handed to the levelling, and the
 // calculation book written to the results file.
+#include <algorithm>
 #include <cmath>
 
 #include "console/prompt.h"
@@ -9,6 +10,7 @@
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "results/finish.h"
+#include "results/results.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_internal.h"
 
@@ -66,6 +68,8 @@ void ask_traverse_station(Kalvori& k) {
 // The station record of a computed block, set up by the mode.
 void set_up_block_station(Kalvori& k) {
   Work& w = k.work;
+  // Where the station's block begins: a discarded adjustment cuts the file back to it.
+  k.traverse.results_block_start = std::max(0L, k.pf.files.file_size(results_file_name(k)));
   switch (std::lround(w.calculation_mode)) {
     case 1:
       print_calculation_head(k);
@@ -105,7 +109,9 @@ void compute_record(Kalvori& k) {
   if (traverse_kind >= 1) t.traverse_type = traverse_kind;
   if (traverse_kind == 1 || traverse_kind == 2) w.recorded_traverse_kind = 0;
   if (traverse_kind >= 3) {
-    w.recorded_traverse_kind = traverse_kind;
+    // The manual mode does not adjust: its legs are reduced and registered one by one
+    // as those of an open traverse.
+    w.recorded_traverse_kind = w.calculation_mode == 3 ? 0 : traverse_kind;
     return;
   }
 

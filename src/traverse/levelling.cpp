@@ -1,11 +1,518 @@
-// The levelling runs of the record store in the field-book calculation.
+// The levelling runs of the record store in the field-book calculation. A run is swept
+// three times: the field table (height of instrument), the observation book (rise and
+// fall) and the calculation book, which shares the misclosure equally among the
+// sections and registers the decided heights. The driver's record index is set back to
+// the run's start record between the sweeps.
+#include <cmath>
+
+#include "console/prompt.h"
+#include "frame/frame.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/point_table.h"
 #include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
 
 namespace kal {
 
-// The levelling books are not part of this version: a run's start record and its sights
-// are passed over by the calculation.
-void start_level_block(Kalvori&) {}
-void process_level_record(Kalvori&) {}
+using traverse_detail::without_blanks;
+
+namespace {
+
+constexpr int kResults = 5;
+
+const Sjis& record_at(const Kalvori& k, double i) { return k.fieldbook.field_book_records.at(i); }
+
+// A record's point name: columns 2-9 as they stand.
+Sjis name_field(const Sjis& record) { return left(mid(record, 2, 8) + Sjis(8, ' '), 8); }
+double reading_of(const Sjis& record) { return string_to_number(without_blanks(mid(record, 20, 8))); }
+bool is_sight(const Sjis& record) { return left(record, 1) == "^" || left(record, 1) == "'"; }
+
+// The end point name of the start record (written there when the run was closed in the
+// field book).
+Sjis end_name(const Kalvori& k) {
+  return left(mid(record_at(k, k.traverse.level.run_start), 14, 8) + Sjis(8, ' '), 8);
+}
+
+// Whether the record is the run's last sight: no backsight or foresight follows before
+// the next station or the end of the store (a note after it does not prolong the run).
+bool run_ends_after(const Kalvori& k, double i) {
+  for (double j = i + 1; j <= k.work.field_book_count; j += 1) {
+    const Sjis& r = record_at(k, j);
+    if (left(r, 1) == "*") return true;
+    if (is_sight(r)) return false;
+  }
+  return true;
+}
+
+// A decided height: rounded to the millimetre.
+double decided(const TraverseState& t, double x) {
+  return float_floor(x * t.level_rounding_factor + 0.5) / t.level_rounding_factor;
+}
+
+// A mean lying on half a millimetre goes to the even millimetre; others stay unrounded.
+double even_millimetre(const TraverseState& t, double v) {
+  const double scaled = v * t.level_rounding_factor;
+  const double fraction = scaled - float_floor(scaled);
+  if (fraction > 0.49 && fraction < 0.51)
+    return float_floor(v * t.level_even_factor + 0.5) / t.level_even_factor;
+  return v;
+}
+
+// Every stored point of the benchmark's name with its height; the last one's height
+// becomes the closing height.
+void find_closing_benchmark(Kalvori& k) {
+  LevelRun& r = k.traverse.level;
+  const PointTable& p = k.points;
+  for (long n : p.point_names.named(r.benchmark_name, static_cast<long>(float_floor(p.point_count)))) {
+    const double i = static_cast<double>(n);
+    const Sjis& name = p.point_names.at(i);
+    k.pf.print(print_using("##### &      &@ H= #####.### ",
+                           {i, left(name + Sjis(8, ' '), 8), mid(name, 9), p.point_z.at(i)}),
+               nl);
+    r.closing_height = p.point_z.at(i);
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Pass 1: the field table.
+
+void field_table_line(Kalvori& k, const Sjis& name) {
+  Work& w = k.work;
+  TraverseState& t = k.traverse;
+  LevelRun& r = t.level;
+  if (w.annotation_text == "^") {
+    if (name == end_name(k)) {
+      // The backsight on the end point opens the return leg.
+      r.return_leg_index = w.field_book_index + 1;
+      r.end_point_height = w.cur_z;
+      r.round_trip = 1;
+      k.pf.fprint(kResults, nl);
+    }
+    k.pf.fprint(kResults, print_using(" &      & &      & ###.####            #####.####  ",
+                                      {name, r.distance_text, r.record_reading, w.work_p}));
+    t.level_step += 1;
+    if (t.level_step == 1) k.pf.fprint(kResults, print_using("#####.####", {w.cur_z}));
+    k.pf.fprint(kResults, nl);
+  } else if (w.annotation_text == "'") {
+    r.foresight_count += 1;
+    k.pf.fprint(kResults,
+                print_using(" &      & &      &           ###.####              #####.####",
+                            {name, r.distance_text, r.record_reading, w.cur_z}),
+                nl);
+    k.pf.print(print_using("&      &  #####.####", {name, w.cur_z}), nl);
+  }
+  if (!run_ends_after(k, w.field_book_index)) return;
+  k.pf.fprint(kResults, "_", nl);
+  r.run_end = w.field_book_index;
+  t.level_pass = 1;
+  t.level_step = 0;
+  w.field_book_index = r.run_start;
+}
+
+// ---------------------------------------------------------------------------------
+// Closing the run: the height of the end point and the confirmed closing height.
+
+void close_run(Kalvori& k) {
+  Work& w = k.work;
+  TraverseState& t = k.traverse;
+  LevelRun& r = t.level;
+  if (r.round_trip == 1) {
+    const double outward = r.end_point_height - r.start_height;
+    const double back = w.cur_z - r.end_point_height;
+    k.pf.color(6);
+    k.pf.print(print_using("往路差＝####.####  復路差＝####.####", {outward, back}), "  誤差＝",
+               number_to_string(float_floor((outward + back) * 100000 + 0.5) / 100000), nl);
+    k.pf.color(7);
+    r.end_point_height = even_millimetre(t, (outward - back) / 2 + r.start_height);
+    k.pf.print("   平均");
+    r.benchmark_name = sjis_trim(end_name(k));
+  } else {
+    k.pf.print("   片道");
+    r.end_point_height = w.cur_z;
+    // A one-way run closes on its last point.
+    r.benchmark_name = sjis_trim(name_field(record_at(k, r.run_end)));
+  }
+  k.pf.print(print_using("閉合点  H= #####.###  ", {r.end_point_height}));
+  r.closing_height = r.end_point_height;
+  find_closing_benchmark(k);
+  k.pf.print(print_using("   決定閉合点  H= #####.###  ", {r.closing_height}));
+  w.help_topic = 303;
+  prompt_number(k);
+  if (!w.input_text.empty()) r.closing_height = w.input_value;
+}
+
+// ---------------------------------------------------------------------------------
+// Pass 2: the observation book.
+
+// The reading difference to the record before, ending the line: a rise or a fall.
+void rise_or_fall(Kalvori& k) {
+  LevelRun& r = k.traverse.level;
+  const double d = r.previous_reading - r.record_reading;
+  if (d >= 0) {
+    k.pf.fprint(kResults, print_using("  ###.### ", {d}), nl);
+    r.rise_sum += d;
+  } else {
+    k.pf.fprint(kResults, print_using("            ###.### ", {-d}), nl);
+    r.fall_sum -= d;
+  }
+}
+
+void print_level_sums(Kalvori& k) {
+  LevelRun& r = k.traverse.level;
+  r.distance_text = r.distance_sum == 0 ? Sjis(8, ' ') : format_decimals_right(r.distance_sum, 2, 8);
+  r.foresight_sum += r.record_reading;
+  k.pf.fprint(kResults, nl);
+  k.pf.fprint(kResults,
+              print_using("              [和] ###.###   ###.###   ###.###   ###.### ",
+                          {r.backsight_sum, r.foresight_sum, r.rise_sum, r.fall_sum}),
+              nl);
+  k.pf.fprint(kResults,
+              print_using("[距離和]  &      &           ###.###   ###.### ",
+                          {r.distance_text, r.backsight_sum, r.fall_sum}),
+              nl);
+  k.pf.fprint(kResults,
+              print_using("                     [fn-bn] ###.###   ###.### ",
+                          {r.backsight_sum - r.foresight_sum, r.rise_sum - r.fall_sum}),
+              nl);
+  k.pf.fprint(kResults, "_", nl);
+}
+
+void observation_book_line(Kalvori& k, const Sjis& name) {
+  Work& w = k.work;
+  TraverseState& t = k.traverse;
+  LevelRun& r = t.level;
+  const bool foresight = w.annotation_text == "'";
+  const bool on_end_point = name == end_name(k);
+  if (t.level_step == 0 || (w.annotation_text == "^" && on_end_point)) {
+    r.backsight_sum = r.record_reading;
+    r.foresight_sum = r.rise_sum = r.fall_sum = r.distance_sum = 0;
+    k.pf.fprint(kResults, "直接水準測量観測簿", nl);
+    k.pf.fprint(kResults, "路線＝ ", r.route_name, t.level_leg_label, nl, nl);
+    k.pf.fprint(kResults, "   地点    距離     後視      前視      水準差＋   水準差－", nl);
+    k.pf.fprint(kResults, print_using(" &      &          ###.### ", {name, r.record_reading}), nl);
+    t.level_step = 1;
+    return;
+  }
+  const Sjis next =
+      w.field_book_index < w.field_book_count ? left(record_at(k, w.field_book_index + 1), 1) : Sjis();
+  const bool last = run_ends_after(k, w.field_book_index);
+  // Only a run observed out and back has an outward leg that ends at the end point.
+  const bool outward_end = on_end_point && r.round_trip == 1;
+  if ((foresight && next == "'") || last || outward_end) {
+    k.pf.fprint(kResults, print_using(" &      &&      &            ###.### ",
+                                      {name, r.distance_text, r.record_reading}));
+    r.distance_sum += r.record_distance;
+    rise_or_fall(k);
+    if (outward_end) {
+      print_level_sums(k);
+      r.outward_difference = r.backsight_sum - r.foresight_sum;
+      t.level_leg_label = "復路";
+    }
+    if (last) {
+      w.field_book_index = r.run_start;
+      t.level_step = 0;
+      t.level_pass = 2;
+      w.cur_z = r.start_height;
+      r.distribution_ready = 0;
+      print_level_sums(k);
+      r.return_difference = r.backsight_sum - r.foresight_sum;
+    }
+    return;
+  }
+  if (foresight && next == "^") {
+    // A turning point: its foresight and the next backsight on one line.
+    w.field_book_index += 1;
+    r.backsight_sum += r.next_reading;
+    r.foresight_sum += r.record_reading;
+    k.pf.fprint(kResults, print_using(" &      &&      &  ###.###   ###.### ",
+                                      {name, r.distance_text, r.next_reading, r.record_reading}));
+    r.distance_sum += r.record_distance;
+    rise_or_fall(k);
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Pass 3: the calculation book.
+
+void register_level_heights(Kalvori& k);
+
+void calculation_book_heading(Kalvori& k, const Sjis& name) {
+  TraverseState& t = k.traverse;
+  LevelRun& r = t.level;
+  k.pf.fprint(kResults, "直接水準測量計算簿", nl, "路線＝ ", r.route_name, nl, nl);
+  k.pf.fprint(kResults, "   地点      往        復       平均＋    平均－    補正値   決定水準差  決定地盤高",
+              nl);
+  t.level_step = 1;
+  r.previous_outward_height = r.start_height;
+  r.previous_return_height = r.return_difference;
+  r.known_difference = r.closing_height - r.start_height;
+  r.corrected_height = r.start_height;
+  r.previous_corrected_height = r.start_height;
+  r.point_name = name;
+  r.positive_mean_sum = r.negative_mean_sum = r.mean_sum = 0;
+  r.section_count = 1;
+  k.pf.fprint(kResults,
+              print_using("&      &@" + std::string(64, ' ') + "#####.### ", {name, Sjis(), r.start_height}));
+  register_level_heights(k);
+  if (r.round_trip != 0) return;
+  // A one-way run: the closure is the height difference of its only block.
+  r.return_leg_index = r.run_end + 1;
+  r.outward_difference = r.return_difference;
+  r.return_difference = 0;
+  r.observed_difference = r.outward_difference;
+  r.misclosure = r.observed_difference - r.known_difference;
+  r.section_count = r.foresight_count;
+  r.section_correction = divide(r.misclosure, r.section_count);
+}
+
+// The section ending at the current point: the running adjusted height and the decided
+// difference.
+void adjust_section(Kalvori& k) {
+  const TraverseState& t = k.traverse;
+  LevelRun& r = k.traverse.level;
+  r.corrected_height += r.section_mean - r.section_correction;
+  r.decided_difference = decided(t, r.corrected_height) - decided(t, r.previous_corrected_height);
+  r.previous_corrected_height = r.corrected_height;
+}
+
+void calculation_book_line(Kalvori& k) {
+  const TraverseState& t = k.traverse;
+  LevelRun& r = k.traverse.level;
+  k.pf.fprint(kResults, print_using("&      &@  ###.###   ###.### ",
+                                    {r.point_name, Sjis(), r.section_outward, r.section_return}));
+  if (r.section_mean >= 0) {
+    k.pf.fprint(kResults, print_using("  ###.###           ", {r.section_mean}));
+    r.positive_mean_sum += r.section_mean;
+  } else {
+    k.pf.fprint(kResults, print_using("            ###.### ", {r.section_mean}));
+    r.negative_mean_sum += r.section_mean;
+  }
+  k.pf.fprint(kResults,
+              print_using("  ###.###   #####.###   #####.### ",
+                          {float_floor((r.decided_difference - r.section_mean) * 10000 + 0.5) / 10000,
+                           r.decided_difference, decided(t, r.corrected_height)}));
+  register_level_heights(k);
+}
+
+// A foresight of a round trip: its section out and back. False when the point is not
+// found again on the return leg (no line, no share).
+bool round_trip_section(Kalvori& k, const Sjis& name) {
+  Work& w = k.work;
+  TraverseState& t = k.traverse;
+  LevelRun& r = t.level;
+  r.return_height = 0;
+  if (w.field_book_index == r.return_leg_index - 2) {
+    r.point_name = name;
+  } else {
+    double carry = 0;
+    bool found = false;
+    for (double j = r.return_leg_index - 1; j <= r.run_end; j += 1) {
+      const Sjis& rec = record_at(k, j);
+      const double reading = reading_of(rec);
+      if (left(rec, 1) == "^") {
+        carry = r.return_height + reading;
+        continue;
+      }
+      if (left(rec, 1) == "'") r.return_height = carry - reading;
+      if (name_field(rec) == name) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) return false;
+    r.point_name = name;
+    r.section_count += 1;
+  }
+  r.section_outward = w.cur_z - r.previous_outward_height;
+  r.previous_outward_height = w.cur_z;
+  r.section_return = r.return_height - r.previous_return_height;
+  r.previous_return_height = r.return_height;
+  r.section_mean = even_millimetre(t, (r.section_outward + r.section_return) / 2);
+  adjust_section(k);
+  return true;
+}
+
+void calculation_book_step(Kalvori& k, const Sjis& name) {
+  Work& w = k.work;
+  TraverseState& t = k.traverse;
+  LevelRun& r = t.level;
+  if (t.level_step == 0) calculation_book_heading(k, name);
+  if (w.annotation_text == "'") {
+    if (r.round_trip == 0) {
+      r.point_name = name;
+      r.section_outward = w.cur_z - r.previous_outward_height;
+      r.previous_outward_height = w.cur_z;
+      r.section_return = 0;
+      r.section_mean = r.section_outward;
+      adjust_section(k);
+      calculation_book_line(k);
+    } else {
+      if (!round_trip_section(k, name)) return;
+      if (r.distribution_ready == 0) {
+        // The first sweep only sums the means; at the end point the closure is settled
+        // and the sweep starts again.
+        r.mean_sum += r.section_mean;
+        if (w.field_book_index == r.return_leg_index - 2) {
+          r.distribution_ready = 1;
+          r.observed_difference = r.mean_sum;
+          r.known_difference = r.closing_height - r.start_height;
+          r.misclosure = r.observed_difference - r.known_difference;
+          r.section_correction = divide(r.misclosure, r.section_count);
+          w.cur_z = r.start_height;
+          r.previous_outward_height = r.start_height;
+          r.previous_return_height = r.return_difference;
+          r.corrected_height = r.start_height;
+          r.previous_corrected_height = r.start_height;
+          r.positive_mean_sum = r.negative_mean_sum = 0;
+          r.section_count = 1;
+          w.field_book_index = r.run_start;
+        }
+        return;
+      }
+      calculation_book_line(k);
+    }
+  }
+  if (w.field_book_index != r.return_leg_index - 1) return;
+  k.pf.fprint(kResults, nl);
+  k.pf.fprint(
+      kResults,
+      print_using("                              ###.###   ###.###                   閉合点#####.### ",
+                  {r.positive_mean_sum, r.negative_mean_sum, r.closing_height}),
+      nl);
+  k.pf.fprint(
+      kResults,
+      print_using("                              ###.###                             出発点#####.### ",
+                  {r.observed_difference, r.start_height}),
+      nl);
+  k.pf.fprint(
+      kResults,
+      print_using("      往 ####.###             ###.###    辺数###                    差  #####.### ",
+                  {r.outward_difference, r.known_difference, r.section_count, r.known_difference}),
+      nl);
+  k.pf.fprint(kResults,
+              print_using("      復 ####.###       閉合差###.###   平均補正 ##.########",
+                          {r.return_difference, r.misclosure,
+                           float_floor(r.section_correction * 100000000 + 0.5) / 100000000}),
+              nl);
+  k.pf.fprint(kResults, "_", nl);
+  w.field_book_index = r.run_end;
+}
+
+// The decided height of the book line carried into the point store by the run's
+// choice (2 onto the stored point of the name, 3 a new point X = height, 4 a new point
+// Z = height); the book line is ended in every case.
+void register_level_heights(Kalvori& k) {
+  Work& w = k.work;
+  TraverseState& t = k.traverse;
+  LevelRun& r = t.level;
+  PointTable& p = k.points;
+  const double choice = t.level_registration_choice;
+  const double height = decided(t, r.corrected_height);
+  const Sjis bare_name = sjis_trim(r.point_name);
+  const Sjis record = record_at(k, w.field_book_index);
+  if (choice == 2) {
+    k.pf.print(print_using(" &      &@ #####.### ", {r.point_name, Sjis(), height}));
+    const std::vector<long> hits =
+        p.point_names.named(bare_name, static_cast<long>(float_floor(p.point_count)));
+    if (hits.empty()) {
+      k.pf.fprint(kResults, print_using("  &      &@", {r.point_name, Sjis()}));
+    } else {
+      const double i = static_cast<double>(hits.front());
+      const Sjis& stored = p.point_names.at(i);
+      k.pf.print(print_using("  --->  ##### &      &@ H= #####.### ",
+                             {i, left(stored + Sjis(8, ' '), 8), mid(stored, 9), p.point_z.at(i)}));
+      k.pf.fprint(kResults, print_using(" (&      &@)", {r.point_name, Sjis()}));
+      p.point_z.at(i) = height;
+      play_sound(k, "ding.wav");
+    }
+    k.pf.print(nl);
+  }
+  if (choice == 3 || choice == 4) {
+    const double n = w.reg_start_no;
+    if (n < 1 || n > p.point_capacity) throw_error(9);
+    const double distance = string_to_number(without_blanks(r.distance_text));
+    p.point_names.set(static_cast<long>(n), bare_name);
+    p.point_x.at(n) = choice == 3 ? height : distance;
+    p.point_y.at(n) = choice == 3 ? distance : 0;
+    p.point_z.at(n) = choice == 3 ? 0 : height;
+    const Sjis code_field = mid(record, 35, 99);
+    p.point_codes.at(n) = code_field;
+    // A point below the highest number keeps the points above it in view.
+    if (n > p.point_count) p.point_count = n;
+    p.calc_points.at(w.calc_point_count) = store_int16(n);
+    w.calc_point_count += 1;
+    w.reg_start_no = n + 1;
+    w.next_point_no = n + 1;
+    const Sjis first = left(code_field, 1);
+    if (first == "A") {
+      // A levelling note, not a point code: no code, no line.
+      p.point_codes.at(n).clear();
+    } else {
+      LineStore& l = k.lines;
+      l.line_vertex_count += 1;
+      l.line_vertex_point.at(l.line_vertex_count) = store_int16(n);
+      l.line_vertex_name.at(l.line_vertex_count) = bare_name;
+      double type = 9;
+      if (!first.empty() && first != " ") type = first[0] >= '0' && first[0] <= '9' ? first[0] - '0' : 0;
+      l.line_vertex_type.at(l.line_vertex_count) = store_int16(type);
+      l.line_vertex_layer.at(l.line_vertex_count) = 1;
+    }
+  }
+  k.pf.fprint(kResults, nl);
+}
+
+}  // namespace
+
+void start_level_block(Kalvori& k) {
+  Work& w = k.work;
+  LevelRun& r = k.traverse.level;
+  const Sjis record = record_at(k, w.field_book_index);
+  double start = string_to_number(without_blanks(mid(record, 27, 10)));
+  // Until the run is closed in the field book the height's sign stands in column 26.
+  if (mid(record, 11, 3) != "-->" && mid(record, 26, 1) == "-") start = -start;
+  w.cur_z = start;
+  r.route_name = mid(record, 3, 20);
+  k.pf.print("路線＝ ", r.route_name, nl);
+  r.run_start = w.field_book_index;
+  r.run_end = 0;
+  r.benchmark_name = w.field_book_index < w.field_book_count
+                         ? sjis_trim(name_field(record_at(k, w.field_book_index + 1)))
+                         : Sjis();
+  find_closing_benchmark(k);
+  k.pf.print(print_using("     出発点    H= #####.### ", {w.cur_z}));
+  w.help_topic = 302;
+  prompt_number(k);
+  if (!w.input_text.empty()) w.cur_z = w.input_value;
+  r.start_height = w.cur_z;
+  r.round_trip = 0;
+  r.foresight_count = 0;
+  k.pf.fprint(kResults, "路線＝ ", r.route_name, nl, nl);
+  k.pf.fprint(kResults, "   地点    距離     後視      前視       器械標高      標高", nl);
+}
+
+void process_level_record(Kalvori& k) {
+  Work& w = k.work;
+  TraverseState& t = k.traverse;
+  LevelRun& r = t.level;
+  const double i = w.field_book_index;
+  const Sjis& record = record_at(k, i);
+  const Sjis name = name_field(record);
+  r.record_distance = string_to_number(without_blanks(mid(record, 12, 8)));
+  r.record_reading = reading_of(record);
+  r.previous_reading = i > 1 ? reading_of(record_at(k, i - 1)) : 0;
+  r.next_reading = i < w.field_book_count ? reading_of(record_at(k, i + 1)) : 0;
+  r.distance_text = r.record_distance == 0
+                        ? Sjis(8, ' ')
+                        : format_decimals_right(r.record_distance, t.level_pass == 0 ? 3 : 2, 8);
+  if (t.level_pass == 0) {
+    field_table_line(k, name);
+  } else if (t.level_pass == 1) {
+    if (t.level_step == 0) close_run(k);
+    observation_book_line(k, name);
+  } else {
+    calculation_book_step(k, name);
+  }
+}
 
 }  // namespace kal

@@ -1,11 +1,14 @@
 // One sight or leg record of the store turned into a computed point during the
 // calculation: parsed, printed, reduced, registered by the calculation mode, given a
 // connection vertex when it is new, and for a leg the instrument moved on to it.
+#include <cmath>
+
 #include "fieldbook/fieldbook.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
+#include "traverse/traverse_internal.h"
 
 namespace kal {
 
@@ -50,6 +53,88 @@ void store_at_start_number(Kalvori& k) {
   w.reg_start_no = w.point_index >= capacity ? capacity + 1 : w.next_point_no;
 }
 
+double column_width(const Kalvori& k, int c) { return std::round(k.print_columns.print_column_widths.at(c)); }
+bool column_on(const Kalvori& k, int c) { return k.print_columns.print_column_flags.at(c) == 1; }
+
+// A right-cut column: the text with blanks before it, its last w characters.
+Sjis right_cut(const Kalvori& k, int c, const Sjis& text) {
+  return right(text, std::lround(column_width(k, c)));
+}
+
+// A decimal column: w characters with w - 7 decimals.
+Sjis decimal_column(const Kalvori& k, int c, double v) {
+  return format_decimals_right(v, column_width(k, c) - 7, column_width(k, c));
+}
+
+// A correction in whole millimetres: the rounded value after the share less before.
+double correction_mm(double after, double before) { return float_floor((after - before) * 1000 + 0.5); }
+
+// A leg of an adjusted traverse in its last pass: turned by the share of the angular
+// misclosure, reduced, its corrections printed, then moved by its share of the
+// coordinate misclosure in proportion to its length (compass rule).
+void distribute_to_leg(Kalvori& k) {
+  Work& w = k.work;
+  TraverseState& t = k.traverse;
+  // The correction as the printed directions show it, in whole seconds.
+  const double shown_correction =
+      dms_to_degrees_coarse(degrees_to_dms(w.direction_angle + t.angle_correction)) -
+      dms_to_degrees_coarse(degrees_to_dms(w.direction_angle));
+  const Sjis correction_text = traverse_detail::angle_text_of(k, shown_correction);
+  w.direction_angle += t.angle_correction;
+  reduce_observation(k);
+  while (w.leg_direction >= 360) w.leg_direction -= 360;
+  while (w.leg_direction < 0) w.leg_direction += 360;
+
+  const double length = w.horizontal_distance;
+  const double share_x = divide(t.closure_dx, w.total_distance) * length;
+  const double share_y = divide(t.closure_dy, w.total_distance) * length;
+  const double share_z = divide(t.closure_dz, w.total_distance) * length;
+  const double mm_x = correction_mm(round_coordinate(k, w.cur_x + share_x), round_coordinate(k, w.cur_x));
+  const double mm_y = correction_mm(round_coordinate(k, w.cur_y + share_y), round_coordinate(k, w.cur_y));
+  const double mm_z = correction_mm(round_height(k, w.cur_z + share_z), round_height(k, w.cur_z));
+  if (k.settings.ZD <= 2) {
+    if (w.calculation_print_mode <= 1) {
+      Sjis line = print_using(
+          "m=&         &  x=#######.###  y=#######.###",
+          {correction_text,
+           round_coordinate(k, t.distributed_dx + share_x) - round_coordinate(k, t.distributed_dx),
+           round_coordinate(k, t.distributed_dy + share_y) - round_coordinate(k, t.distributed_dy)});
+      if (w.instrument_height_set != 0)
+        line +=
+            print_using("  z=#######.###", {round_height(k, w.cur_z + share_z) - round_height(k, w.cur_z)});
+      k.pf.fprint(kResults, line, nl);
+    } else {
+      Sjis& row = w.result_line;
+      if (column_on(k, 7))
+        row += right_cut(k, 7, "     " + number_to_string(float_floor(-shown_correction * 3600 + 0.5)));
+      if (column_on(k, 8))
+        row += right_cut(k, 8, "      " + traverse_detail::angle_text_of(k, w.leg_direction));
+      if (column_on(k, 9)) row += decimal_column(k, 9, round_distance(k, w.reduced_distance));
+      if (column_on(k, 10)) row += decimal_column(k, 10, round_distance(k, w.horizontal_distance));
+      if (column_on(k, 11))
+        row += decimal_column(k, 11, round_coordinate(k, w.cur_x) - round_coordinate(k, w.occupied_x));
+      if (column_on(k, 12))
+        row += decimal_column(k, 12, round_coordinate(k, w.cur_y) - round_coordinate(k, w.occupied_y));
+      if (column_on(k, 13))
+        row += decimal_column(k, 13, round_height(k, w.cur_z) - round_height(k, w.station_height));
+      if (column_on(k, 14)) row += right_cut(k, 14, "     " + number_to_string(mm_x));
+      if (column_on(k, 15)) row += right_cut(k, 15, "     " + number_to_string(mm_y));
+      if (column_on(k, 16)) row += right_cut(k, 16, "     " + number_to_string(mm_z));
+    }
+  }
+  t.correction_sum_dx_mm += mm_x;
+  t.correction_sum_dy_mm += mm_y;
+  t.correction_sum_dz_mm += mm_z;
+
+  w.cur_x += share_x;
+  w.cur_y += share_y;
+  w.cur_z += share_z;
+  w.observed_z = w.cur_z;
+  t.applied_angle_correction += t.angle_correction;
+  t.distributed_dx += share_x;
+  t.distributed_dy += share_y;
+}
+
 void register_record_point(Kalvori& k, bool closing_record) {
   Work& w = k.work;
   Settings& s = k.settings;
@@ -72,6 +157,8 @@ void register_record_point(Kalvori& k, bool closing_record) {
   }
   if (w.calculation_mode == 1 || w.calculation_mode == 2) {
     store_at_start_number(k);
+    // Kept so that a discarded adjustment empties these numbers and no others.
+    if (t.adjustment_pass == 3) t.adjusted_points.push_back(w.last_point);
   } else {
     if (w.calculation_mode == 3) register_field_book_point(k);
     w.reg_start_no = w.next_point_no;
@@ -115,8 +202,14 @@ void reduce_record_observation(Kalvori& k) {
   if (w.instrument_height_set == 0) w.cur_z = 0;
   // The adjustment's passes 2 and 3 give the legs of connecting and closed traverses
   // their angle and coordinate corrections here; every other record is reduced as it
-  // was observed.
-  reduce_observation(k);
+  // was observed (a side shot follows its corrected station without a share of its own).
+  const bool adjusted_leg = w.recorded_traverse_kind >= 3 && w.annotation_text == "T";
+  if (adjusted_leg && t.adjustment_pass == 3) {
+    distribute_to_leg(k);
+  } else {
+    if (adjusted_leg && t.adjustment_pass == 2) w.direction_angle += t.angle_correction;
+    reduce_observation(k);
+  }
   const bool closing_record = w.recorded_traverse_kind >= 3 && w.field_book_index == t.closing_record_index;
   register_record_point(k, closing_record);
   if (w.annotation_text == "T") turn_to_next_station(k, closing_record);

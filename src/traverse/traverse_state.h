@@ -1,9 +1,43 @@
 // State of the traverse and levelling programs that no other subsystem keeps.
 #pragma once
+#include <vector>
+
 #include "platform/sjis.h"
 #include "platform/table.h"
 
 namespace kal {
+
+// A levelling run of the record store as its three passes compute it: the field table,
+// the observation book (rise and fall) and the calculation book with the distribution
+// of the misclosure.
+struct LevelRun {
+  // The run: its start and last record, one past the backsight that opens the return
+  // leg, 1 for an out-and-back run; the route name and the name the closing point is
+  // looked up by.
+  double run_start = 0, run_end = 0, return_leg_index = 0, round_trip = 0;
+  Sjis route_name, benchmark_name;
+  // The start height, the height reached at the end point (then the proposed closing
+  // height), the confirmed closing height and the number of foresights.
+  double start_height = 0, end_point_height = 0, closing_height = 0, foresight_count = 0;
+  // The record in hand: distance, staff reading, the readings of the records just
+  // before and after it, and its distance as printed (blank without one).
+  double record_distance = 0, record_reading = 0, previous_reading = 0, next_reading = 0;
+  Sjis distance_text;
+  // The sums of the block of the observation book in hand, and the height differences
+  // of the outward and of the last block.
+  double backsight_sum = 0, foresight_sum = 0, rise_sum = 0, fall_sum = 0, distance_sum = 0;
+  double outward_difference = 0, return_difference = 0;
+  // The calculation book: the name of the line's point; the heights of the previous
+  // point out and back; the section in hand; the closure and its share per section; the
+  // running adjusted height (unrounded); the sums of the means by sign; 1 once a round
+  // trip's first sweep has settled the closure.
+  Sjis point_name;
+  double previous_outward_height = 0, previous_return_height = 0, return_height = 0, section_count = 0;
+  double section_outward = 0, section_return = 0, section_mean = 0, mean_sum = 0;
+  double observed_difference = 0, known_difference = 0, misclosure = 0, section_correction = 0;
+  double corrected_height = 0, previous_corrected_height = 0, decided_difference = 0;
+  double positive_mean_sum = 0, negative_mean_sum = 0, distribution_ready = 0;
+};
 
 struct TraverseState {
   // The raw field of the last total-station reply: characters 1-8 the slope distance in
@@ -29,9 +63,27 @@ struct TraverseState {
   double adjustment_pass = 0, closing_record_index = 0;
   Sjis closing_point_name;
   double closing_known_x = 0, closing_known_y = 0, closing_known_z = 0, closing_row_direction = 0;
+  // The run of the adjusted traverse: its first record after the station record, the
+  // number of its legs (less one for a closed traverse after the first pass) and the
+  // count printed after the label; the closing backsight's name.
+  double first_record_index = 0, traverse_leg_count = 0, shown_leg_count = 0;
+  Sjis leg_count_label, closing_backsight_name;
+  // The known closing direction (connecting), the first leg's direction (closed), the
+  // angular misclosure (known less carried, within -180..180) and the share per angle.
+  double closing_direction = 0, closed_reference_direction = 0, angle_misclosure = 0, angle_correction = 0;
+  // The coordinate misclosure (known less carried, rounded), what pass 3 has given of it
+  // so far and the sums of the corrections as printed, in whole millimetres.
+  double closure_dx = 0, closure_dy = 0, closure_dz = 0;
+  double applied_angle_correction = 0, distributed_dx = 0, distributed_dy = 0;
+  double correction_sum_dx_mm = 0, correction_sum_dy_mm = 0, correction_sum_dz_mm = 0;
+  // Where the station's block of the results file begins, and the points the adjustment
+  // in hand has stored: what a discarded result takes back.
+  long results_block_start = 0;
+  std::vector<double> adjusted_points;
   // The start values of a levelling run, set at its start record.
   double level_rounding_factor = 0, level_even_factor = 0, level_step = 0, level_pass = 0;
   Sjis level_leg_label;
+  LevelRun level;
 };
 
 }  // namespace kal

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -203,6 +204,9 @@ TEST(NumberText, DigitsAgreeWithTheExactExpansion) {
     ASSERT_EQ(print_using("########.####", {v}), fixed_reference(v, 8, 4)) << v;
     ASSERT_EQ(print_using("####.######", {v}), fixed_reference(v, 4, 6)) << v;
     ASSERT_EQ(print_using("#####", {v}), fixed_reference(v, 5, 0)) << v;
+    // Scaled digits beyond 64 bits, and a field of one whole position.
+    ASSERT_EQ(print_using("###.################", {v}), fixed_reference(v, 3, 16)) << v;
+    ASSERT_EQ(print_using("#.#########", {v}), fixed_reference(v, 1, 9)) << v;
     if (std::fabs(v) >= 1) {
       ASSERT_EQ(number_to_string(v), free_reference(v)) << v;
     }
@@ -243,6 +247,97 @@ TEST(NumberText, ValuesAgreeWithCorrectRounding) {
     ASSERT_EQ(string_to_number(text), want) << text;
     ASSERT_EQ(string_to_number("-" + text), -want) << text;
   }
+}
+
+// The one-pass reader of plain decimals against the general road, bit for bit, on
+// random texts of every shape a coordinate takes and on their edges: halves at the last
+// digit, 7 and 8 significant digits (where single precision ends), trailing and leading
+// zeros, long texts without exponent; and as padded with six zeros the way a point file's
+// fields are read. Texts that are not plain decimals are left to the general road.
+TEST(NumberText, PlainDecimalsReadInOnePassAsTheGeneralRoad) {
+  auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  auto padded = [](const std::string& t) {
+    return t + (t.find('.') == std::string::npos ? ".000000" : "000000");
+  };
+  long quick = 0;
+  auto check = [&](const std::string& t) {
+    const auto v = plain_decimal_value(t);
+    if (v) {
+      ++quick;
+      ASSERT_EQ(bits(*v), bits(string_to_number(t))) << t;
+    }
+    if (const auto w = plain_decimal_value(t, 6)) {
+      ASSERT_EQ(bits(*w), bits(string_to_number(padded(t)))) << t;
+    }
+  };
+  std::mt19937_64 rng(31);
+  auto digits = [&rng](int n, bool nonzero_first) {
+    std::string d;
+    for (int j = 0; j < n; ++j)
+      d += static_cast<char>('0' + (j == 0 && nonzero_first ? 1 + rng() % 9 : rng() % 10));
+    return d;
+  };
+  for (int i = 0; i < 1000000; ++i) {
+    const char* sign = i % 5 == 0 ? "-" : i % 17 == 0 ? "+" : "";
+    // Whole digits (none, or leading zeros at times), a point or none, decimals.
+    std::string whole = digits(static_cast<int>(rng() % 11), rng() % 4 != 0);
+    std::string frac = digits(static_cast<int>(rng() % 10), false);
+    if (rng() % 4 == 0) frac += std::string(rng() % 4, '0');  // trailing zeros
+    if (rng() % 8 == 0 && !frac.empty()) frac.back() = '5';   // a half at the last digit
+    const int form = static_cast<int>(rng() % 8);
+    std::string t = sign + whole;
+    if (form != 0 || whole.empty()) t += "." + frac;
+    if (form == 1) t = sign + ("." + frac);
+    ASSERT_NO_FATAL_FAILURE(check(t));
+  }
+  EXPECT_GT(quick, 900000);  // the quick road is the usual one
+  // 7 and 8 significant digits with the point anywhere and zeros in front.
+  for (int i = 0; i < 200000; ++i) {
+    const int n = 7 + static_cast<int>(rng() % 2);
+    std::string d = std::string(rng() % 3, '0') + digits(n, true);
+    const std::size_t at = rng() % (d.size() + 1);
+    ASSERT_NO_FATAL_FAILURE(check(d.substr(0, at) + "." + d.substr(at)));
+    ASSERT_NO_FATAL_FAILURE(check("-" + d.substr(0, at) + "." + d.substr(at)));
+  }
+  // Long texts without exponent, up to 30 digits, whole or with a point.
+  for (int i = 0; i < 100000; ++i) {
+    std::string d = digits(1 + static_cast<int>(rng() % 30), rng() % 2 == 0);
+    const std::size_t at = rng() % (d.size() + 2);
+    ASSERT_NO_FATAL_FAILURE(check(at > d.size() ? d : d.substr(0, at) + "." + d.substr(at)));
+  }
+  for (const char* t : {"0",
+                        "-0",
+                        "-0.000",
+                        ".0",
+                        "0.",
+                        "5",
+                        "5.",
+                        ".5",
+                        "-.5",
+                        "+.5",
+                        "0.1",
+                        ".1",
+                        "1.1",
+                        "16777216",
+                        "16777217.",
+                        "1.6777217",
+                        "9007199254740993",
+                        "9007199254740992.5",
+                        "0.30000000000000004",
+                        "1234567.5",
+                        "12345678.5",
+                        "99999999.99995",
+                        "0.00000000001",
+                        "0.000000000000000000001",
+                        "1000000000000000000000",
+                        "9999999999999999999",
+                        "10000000000000000000",
+                        "123456789012345678901234567890"})
+    ASSERT_NO_FATAL_FAILURE(check(t));
+  // Not plain: blanks, exponents, marks, signs alone, two points, other bytes.
+  for (const char* t : {"",    " 1",  "1 ",  "1 2", "+",  "-",    ".",   "-.",  "+-1", "1.2.3",
+                        "1E5", "1D5", "1e5", "1!",  "1#", "&H10", "12a", "1,5", "--1", "１"})
+    EXPECT_FALSE(plain_decimal_value(t)) << t;
 }
 
 TEST(NumberText, WholeNumbers) {

@@ -107,12 +107,12 @@ struct CalculationSession : test::TraverseFixture {
   }
   std::string book() { return test::read_file(p->home.path() / "work" / "PRINTR.DAT"); }
   std::string transcript() { return p->backend.transcript(); }
-  void expect_point(double i, const char* name, Pt e) {
+  void expect_point(double i, const char* name, Pt e, double tolerance = 1e-6) {
     const PointTable& t = p->k.points;
     EXPECT_EQ(t.point_names.at(i), name) << i;
-    EXPECT_NEAR(t.point_x.at(i), e.x, 1e-6) << name;
-    EXPECT_NEAR(t.point_y.at(i), e.y, 1e-6) << name;
-    EXPECT_NEAR(t.point_z.at(i), e.z, 1e-6) << name;
+    EXPECT_NEAR(t.point_x.at(i), e.x, tolerance) << name;
+    EXPECT_NEAR(t.point_y.at(i), e.y, tolerance) << name;
+    EXPECT_NEAR(t.point_z.at(i), e.z, tolerance) << name;
   }
   // A simple result line's coordinates.
   static std::string xyz(Pt e) {
@@ -321,6 +321,8 @@ TEST_F(CalculationSession, ContinuousTraverseAfterALevellingRunIsATraverseAgain)
       "answer 1",
       "answer",
       "answer",  // levelling run: no registration
+      "answer",  // start height kept
+      "answer",  // closing height kept
       "answer",  // print mode
       "answer",
   });
@@ -404,6 +406,429 @@ TEST_F(CalculationSession, EmptyStoreEndsWithTheEndMessageAlone) {
   run();
   EXPECT_EQ(book(), "");
   EXPECT_TRUE(contains(transcript(), test::utf8("ｹｲｻﾝ ｵﾜﾘ"))) << transcript();
+}
+
+// ---------------------------------------------------------------------------------
+// Connecting and closed traverses, adjusted. The expected points come from the
+// textbook compass rule worked out here from the recorded observations: bearings
+// carried from the backsight, the angular misclosure in equal shares (one more share
+// for each later angle), then the coordinate closure, rounded to the millimetre, shared
+// over the legs in proportion to their lengths.
+
+// A record of a sight or leg in the store's columns.
+std::string obs(char kind, double s, double v_dms, double h_dms, double f, const std::string& name,
+                const std::string& next_i = "") {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%c%8.3f%9.4f%9.4f%7.3f %-9s%s", kind, s, v_dms, h_dms, f, name.c_str(),
+                next_i.c_str());
+  return buf;
+}
+
+double dms(double d, double m, double sec) { return d + m / 60 + sec / 3600; }
+double bearing_of(Pt from, Pt to) {
+  double b = std::atan2(to.y - from.y, to.x - from.x) / kDeg;
+  return b < 0 ? b + 360 : b;
+}
+double mm(double v) { return std::round(v * 1000) / 1000; }
+Pt along(Pt from, double bearing, double d) {
+  return {from.x + d * std::cos(bearing * kDeg), from.y + d * std::sin(bearing * kDeg), from.z};
+}
+
+struct Compass {
+  std::vector<Pt> points;       // the adjusted stations after the start
+  std::vector<double> bearing;  // the corrected bearings of the legs
+  double angle_misclosure = 0, ex = 0, ey = 0, ez = 0, total = 0;
+};
+
+// h: the horizontal angles (degrees) of every leg record, the closing-direction one last;
+// l: the lengths of the legs onto the closing point; known_bearing < 0: a closed
+// traverse (its first leg's direction is the reference and one angle fewer is counted).
+Compass compass_rule(Pt start, double back_bearing, const std::vector<double>& h,
+                     const std::vector<double>& l, Pt known_end, double known_bearing) {
+  Compass c;
+  std::vector<double> carried;
+  double b = back_bearing - 180;
+  for (double a : h) {
+    b = std::fmod(b + 180 + a, 360.0);
+    carried.push_back(b);
+  }
+  const bool closed = known_bearing < 0;
+  const double reference = closed ? carried.front() : known_bearing;
+  double w = reference - carried.back();
+  while (w > 180) w -= 360;
+  while (w <= -180) w += 360;
+  c.angle_misclosure = w;
+  const double n = closed ? h.size() - 1.0 : h.size();
+  Pt end = start;
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    c.bearing.push_back(carried[i] + (i + 1) * w / n);
+    end = along(end, c.bearing[i], l[i]);
+    c.total += l[i];
+  }
+  c.ex = mm(known_end.x - end.x);
+  c.ey = mm(known_end.y - end.y);
+  c.ez = mm(known_end.z - start.z);
+  Pt p = start;
+  double run = 0;
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    p = along(p, c.bearing[i], l[i]);
+    run += l[i];
+    c.points.push_back(
+        {p.x + c.ex * run / c.total, p.y + c.ey * run / c.total, start.z + c.ez * run / c.total});
+  }
+  return c;
+}
+
+// A connecting traverse A - P1 - P2 - K observed toward L at K. The directions are
+// carried to 719-59-50 (bearings 80, 130, 179-59-55 and 359-59-50 at K) against a known
+// 0-00-10: the misclosure is +20 seconds, 5 seconds per angle. K lies 12 mm north and
+// 5 mm west of where the corrected legs end, 30 mm above.
+struct ConnectingTraverse {
+  std::vector<double> h{35, 230, dms(229, 59, 55), dms(359, 59, 55)};
+  std::vector<double> l{120, 150, 100};
+  Pt k_point, l_point;
+  Compass expected;
+  ConnectingTraverse() {
+    Pt end = kA;
+    const double b[] = {80 + 5.0 / 3600, 130 + 10.0 / 3600, 180 - 5.0 / 3600 + 15.0 / 3600};
+    for (int i = 0; i < 3; ++i) end = along(end, b[i], l[i]);
+    k_point = {mm(end.x + 0.012), mm(end.y - 0.005), 10.030};
+    l_point = {mm(k_point.x + 200 * std::cos(dms(0, 0, 10) * kDeg)),
+               mm(k_point.y + 200 * std::sin(dms(0, 0, 10) * kDeg)), 0};
+    expected = compass_rule(kA, 45, h, l, k_point, bearing_of(k_point, l_point));
+  }
+  std::vector<std::string> records() const {
+    return {"3",
+            "*A                B                 1.500",
+            obs('T', 120, 90, 35, 1.5, "P1", "1.500"),
+            obs('T', 150, 90, 230, 1.5, "P2", "1.500"),
+            obs('T', 100, 90, 229.5955, 1.5, "K", "1.500"),
+            obs('T', 200, 90, 359.5955, 1.5, "L", "1.500")};
+  }
+};
+
+struct AdjustmentSession : CalculationSession {
+  void add_points(const ConnectingTraverse& c) {
+    set_point(4, "K", c.k_point.x, c.k_point.y, c.k_point.z);
+    set_point(5, "L", c.l_point.x, c.l_point.y, 0);
+  }
+  void add_records(const std::vector<std::string>& records) {
+    for (const std::string& r : records) add(r);
+  }
+};
+
+TEST_F(AdjustmentSession, ConnectingTraverseFollowsTheCompassRule) {
+  Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer", "answer", "answer"});
+  ConnectingTraverse c;
+  add_points(c);
+  add_records(c.records());
+  run();
+
+  const Compass& e = c.expected;
+  // The wrap: +20 seconds, not -359-59-40.
+  EXPECT_NEAR(e.angle_misclosure * 3600, 20, 0.5);
+  // A known direction this close to north is read to a few hundredths of a second (the
+  // arc cosine of the bearing routine): a tenth of a millimetre covers it.
+  expect_point(6, "P1", e.points[0], 1e-4);
+  expect_point(7, "P2", e.points[1], 1e-4);
+  // The closing point is printed, not stored again; the corrected legs reach it.
+  EXPECT_EQ(k.points.point_count, 7);
+  EXPECT_NEAR(e.points[2].x, c.k_point.x, 5e-4);
+  EXPECT_NEAR(e.points[2].y, c.k_point.y, 5e-4);
+  EXPECT_EQ(k.settings.ZD, 2);
+
+  // The window's summary: carried less known, from the rounded closure.
+  const std::string t = transcript();
+  EXPECT_TRUE(contains(t, "     n=  4  dm=  - 0-00-20")) << t;
+  EXPECT_TRUE(contains(t, "   n-1=  3  dx=" + f3(-e.ex, 10) + "  dy=" + f3(-e.ey, 10))) << t;
+  EXPECT_TRUE(contains(t, "            dz=" + f3(-e.ez, 10))) << t;
+  char ratio[64];
+  std::snprintf(ratio, sizeof ratio, "1/ %.0f", std::floor(370 / std::hypot(e.ex, e.ey)));
+  EXPECT_TRUE(contains(t, test::utf8("       精度＝") + ratio)) << t;
+
+  // The book: the closing data, the corrections per leg (each the difference of rounded
+  // running sums, so they add up to the closure) and the closing row.
+  const std::string r = book();
+  EXPECT_TRUE(contains(r, "\r\n結合点  \r\n   4 K       ")) << r;
+  EXPECT_TRUE(contains(r, "\r\nﾊﾞｯｸ点  \r\n   5 L       ")) << r;
+  double sum_x = 0, sum_y = 0;
+  int legs = 0;
+  for (std::size_t at = r.find("\r\nm="); at != std::string::npos; at = r.find("\r\nm=", at + 1)) {
+    const std::string line = r.substr(at + 2, r.find("\r\n", at + 2) - at - 2);
+    if (line.find("x=") == std::string::npos) continue;
+    EXPECT_EQ(line.substr(0, 13), "m=    0-00-05") << line;
+    sum_x += std::stod(line.substr(line.find("x=") + 2, 12));
+    sum_y += std::stod(line.substr(line.find("y=") + 2, 12));
+    ++legs;
+  }
+  EXPECT_EQ(legs, 3) << r;
+  EXPECT_NEAR(sum_x, e.ex, 1e-9);
+  EXPECT_NEAR(sum_y, e.ey, 1e-9);
+  EXPECT_TRUE(contains(r, "m=    0-00-05  h=  359-59-55\r\n     L\r\n")) << r;
+  EXPECT_TRUE(contains(r, "  総距離＝   370.000\r\n")) << r;
+  EXPECT_TRUE(contains(r, "     n=  4   dm=  - 0-00-20\r\n   n-1=  3   dx=")) << r;
+}
+
+TEST_F(AdjustmentSession, ClosedTraverseClosesOnItsFirstLegAndKeepsSideShotsOutOfTheReference) {
+  // A - Q1 - Q2 - A without heights, Q1 observed again at the end; a side shot S at Q1
+  // between the legs must not become the reference direction.
+  start({"answer 3", "answer 10", "answer 1", "answer", "answer", "answer", "answer"});
+  // Nearly equilateral: bearings 100, 220, 340, each angle 300 degrees at the stations.
+  const std::vector<double> h{55, dms(300, 0, 7), dms(299, 59, 50), 300};
+  const std::vector<double> l{100.004, 99.995, 100.003};
+  add("4");
+  add("*A                B                 0.000");
+  add(obs('T', l[0], 90, 55, 0, "Q1", "0.000"));
+  add(obs('\'', 30, 90, 10, 0, "S"));
+  add(obs('T', l[1], 90, 300.0007, 0, "Q2", "0.000"));
+  add(obs('T', l[2], 90, 299.5950, 0, "A", "0.000"));
+  add(obs('T', 100, 90, 300, 0, "Q1", "0.000"));
+  run();
+  const Pt a_flat{kA.x, kA.y, 0};
+  const Compass e = compass_rule(a_flat, 45, h, l, a_flat, -1);
+  EXPECT_NEAR(e.angle_misclosure * 3600, 3, 1e-6);
+  expect_point(4, "Q1", e.points[0]);
+  expect_point(5, "S", along(e.points[0], e.bearing[0] + 180 + 10, 30));
+  expect_point(6, "Q2", e.points[1]);
+  EXPECT_EQ(p->k.points.point_count, 6);
+  const std::string t = transcript();
+  EXPECT_TRUE(contains(t, "     n=  3")) << t;
+  EXPECT_TRUE(contains(t, "     n=  3  dx=")) << t;
+  EXPECT_FALSE(contains(t, "dz=")) << t;
+  // The closing row of a closed traverse has no angle correction.
+  EXPECT_TRUE(contains(book(), "\r\n" + std::string(13, ' ') + "  h=  300-00-00\r\n     Q1\r\n")) << book();
+}
+
+TEST_F(AdjustmentSession, PerfectClosureHasNoPrecisionRatio) {
+  start({"answer 3", "answer 10", "answer 1", "answer", "answer", "answer", "answer"});
+  ConnectingTraverse c;
+  // K and L where the observations put them (L far off, so that K's rounding to the
+  // millimetre leaves no closure).
+  Pt k_point = kA;
+  double b = 45 - 180;
+  for (int i = 0; i < 3; ++i) {
+    b = std::fmod(b + 180 + c.h[i], 360.0);
+    k_point = along(k_point, b, c.l[i]);
+  }
+  k_point = {mm(k_point.x), mm(k_point.y), 10};
+  b = std::fmod(b + 180 + c.h[3], 360.0);
+  const Pt l_point = along(k_point, b, 1000);
+  set_point(4, "K", k_point.x, k_point.y, k_point.z);
+  set_point(5, "L", l_point.x, l_point.y, 0);
+  add_records(c.records());
+  run();
+  const std::string t = transcript();
+  EXPECT_TRUE(contains(t, test::utf8("       精度＝1/∞"))) << t;
+  EXPECT_TRUE(contains(t, test::utf8(" 結果ＯＫ [Y,N]Y"))) << t;
+  EXPECT_TRUE(contains(book(), "       精度＝1/∞\r\n")) << book();
+}
+
+TEST_F(AdjustmentSession, DiscardTakesBackOnlyThisTraverse) {
+  // An open traverse first, then the connecting one, discarded.
+  Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer", "answer N", "answer"});
+  ConnectingTraverse c;
+  add_points(c);
+  add_open_block();
+  add_records(c.records());
+  run();
+  OpenTraverse o;
+  expect_point(6, "T1", o.t1);
+  expect_point(8, "S1", o.s1);
+  EXPECT_EQ(k.points.point_names.at(9), " 9");
+  EXPECT_EQ(k.points.point_x.at(9), 0);
+  EXPECT_EQ(k.points.point_names.at(10), " 10");
+  EXPECT_EQ(k.points.point_names.at(4), "K");
+  const std::string r = book();
+  EXPECT_TRUE(contains(r, xyz(o.s1))) << r;
+  EXPECT_FALSE(contains(r, "結合点")) << r;
+  // The open block ends where the connecting one began.
+  EXPECT_EQ(r.substr(r.size() - 2), "\r\n") << r;
+  EXPECT_EQ(r.find("\r\n_\r\n"), std::string::npos) << r;
+  EXPECT_TRUE(contains(transcript(), test::utf8(" 破棄しました"))) << transcript();
+}
+
+TEST_F(AdjustmentSession, PrintOnlyStaysPrintOnlyAndZdComesBack) {
+  Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer", "answer"});
+  k.settings.ZD = 1;
+  ConnectingTraverse c;
+  add_points(c);
+  add_records(c.records());
+  run();
+  EXPECT_EQ(k.points.point_count, 5);
+  EXPECT_EQ(k.settings.ZD, 1);
+  const std::string r = book();
+  EXPECT_TRUE(contains(r, "\r\nP1\r\n")) << r;
+  EXPECT_TRUE(contains(r, xyz(c.expected.points[0]))) << r;
+}
+
+TEST_F(AdjustmentSession, ManualModeComputesAConnectingTraverseLegByLeg) {
+  start({"answer 3", "answer 10", "answer 3",           // manual
+         "answer 1", "answer A", "answer B", "answer",  // station, backsight, instrument height
+         "answer P1", "answer", "answer P2", "answer", "answer K2", "answer", "answer L2", "answer",
+         "answer"});
+  ConnectingTraverse c;
+  add_points(c);
+  add_records(c.records());
+  run();
+  // Not adjusted: the legs as observed.
+  Pt p1 = along(kA, 80, 120);
+  p1.z = 10;
+  expect_point(6, "P1", p1);
+  EXPECT_EQ(p->k.points.point_names.at(7), "P2");
+  EXPECT_EQ(p->k.points.point_names.at(9), "L2");
+  EXPECT_FALSE(contains(transcript(), test::utf8("結果ＯＫ"))) << transcript();
+}
+
+// ---------------------------------------------------------------------------------
+// Levelling runs.
+
+// A level record: kind, name in 10, distance in 7, staff reading in 8.
+std::string level(char kind, const std::string& name, double distance, double reading) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%c%-10s%7.3f%8.4f", kind, name.c_str(), distance, reading);
+  return buf;
+}
+
+TEST_F(AdjustmentSession, OneWayLevellingSharesTheMisclosureEqually) {
+  // Start 10.000; foresight heights 10.512, 11.003, 12.006; BM2 stored at 12.001.
+  Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer",  // continuous, start number 5
+                      "answer 4",                                     // XZ registration
+                      "answer",                                       // start height 10.000 kept
+                      "answer",                                       // closing height: BM2's
+                      "answer"});
+  set_point(4, "BM2", 500, 600, 12.001);
+  add("*_BM1                 H=  10.0000");
+  add(level('^', "BM1", 30, 1.5));
+  add(level('\'', "P1", 30, 0.988));
+  add(level('^', "P1", 25, 1.491));
+  add(level('\'', "P2", 25, 1.0));
+  add(level('^', "P2", 0, 2.0));
+  add(level('\'', "BM2", 0, 0.997));
+  add("N end of run");
+  run();
+
+  const std::string t = transcript();
+  EXPECT_TRUE(contains(t, test::utf8("   片道閉合点  H=    12.006  "))) << t;
+  EXPECT_TRUE(contains(t, "    4 BM2      H=    12.001 ")) << t;
+  const std::string r = book();
+  // The field table: the first backsight with the ground height.
+  EXPECT_TRUE(contains(r, " BM1        30.000   1.5000               11.5000     10.0000\r\n")) << r;
+  // The observation book: a turning point on one line, rise and fall, the sums.
+  EXPECT_TRUE(contains(r, " P1         30.00    1.491     0.988     0.512 \r\n")) << r;
+  EXPECT_TRUE(contains(r, "              [和]   4.991     2.985     2.006     0.000 \r\n")) << r;
+  // The calculation book: corrections, decided differences and heights of the worked case.
+  const char* rows[][2] = {{"P1      ", "   -0.002       0.510      10.510 "},
+                           {"P2      ", "   -0.001       0.490      11.000 "},
+                           {"BM2     ", "   -0.002       1.001      12.001 "}};
+  for (auto& row : rows)
+    EXPECT_TRUE(contains(r, std::string(row[0]) + "  ") && contains(r, row[1])) << row[1] << r;
+  // The staff readings are read in single precision: the share per section shows
+  // 0.0016667 where the readings' decimal values give 0.00166667.
+  const std::size_t share_at = r.find("閉合差  0.005   平均補正  0.0016");
+  ASSERT_NE(share_at, std::string::npos) << r;
+  EXPECT_NEAR(std::stod(r.substr(share_at + std::string("閉合差  0.005   平均補正 ").size(), 11)), 0.005 / 3,
+              1e-6);
+  // The note after the last foresight is copied, and did not keep the run open.
+  EXPECT_TRUE(contains(r, "N end of run\r\n")) << r;
+  // XZ registration from the start number: X the distance, Z the decided height.
+  expect_point(5, "BM1", {30, 0, 10});
+  expect_point(6, "P1", {30, 0, 10.51});
+  expect_point(7, "P2", {25, 0, 11});
+  expect_point(8, "BM2", {0, 0, 12.001});
+  EXPECT_EQ(k.lines.line_vertex_type.at(k.lines.line_vertex_count), 9);
+}
+
+TEST_F(AdjustmentSession, RoundTripLevellingMeansAndImportsHeights) {
+  // Out BM1 - P1 - E and back E - P1 - BM1 from -5.000; the start record closed on E.
+  // The outward differences +0.502 and +1.000, the return ones -1.001 and -0.504.
+  Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer",
+                      "answer 2",       // import onto stored points
+                      "answer",         // start height as recorded (negative kept)
+                      "answer -3.495",  // closing height typed
+                      "answer"});
+  set_point(4, "P1", 10, 20, 0);
+  add(std::string("*_BM1     -->E          ") + "H= -5.0000");
+  add(level('^', "BM1", 0, 1.5));
+  add(level('\'', "P1", 0, 0.998));
+  add(level('^', "P1", 0, 1.2));
+  add(level('\'', "E", 0, 0.2));
+  add(level('^', "E", 0, 0.3));
+  add(level('\'', "P1", 0, 1.301));
+  add(level('^', "P1", 0, 0.9));
+  add(level('\'', "BM1", 0, 1.404));
+  run();
+  const std::string t = transcript();
+  EXPECT_TRUE(contains(t, test::utf8("     出発点    H=    -5.000 "))) << t;
+  // Out +1.502, back -1.505: the end point's mean -3.4965 goes to the even -3.496.
+  EXPECT_TRUE(contains(t, test::utf8("往路差＝   1.5020  復路差＝  -1.5050  誤差＝-.003"))) << t;
+  EXPECT_TRUE(contains(t, test::utf8("   平均閉合点  H=    -3.496  "))) << t;
+  const std::string r = book();
+  // Section means 0.503 and 1.0005 (to the even 1.000): observed 1.503 against the
+  // known 1.505, so each section gets +0.001.
+  EXPECT_TRUE(
+      contains(r, "P1          0.502     0.504     0.503               0.001       0.504      -4.496 "))
+      << r;
+  EXPECT_TRUE(
+      contains(r, "E           1.000     1.001     1.000               0.001       1.001      -3.495 "))
+      << r;
+  EXPECT_TRUE(contains(r, "辺数  2")) << r;
+  EXPECT_TRUE(contains(r, "閉合差 -0.002")) << r;
+  // P1 gets its decided height; E is no stored point.
+  EXPECT_NEAR(k.points.point_z.at(4), -4.496, 1e-9);
+  EXPECT_TRUE(contains(r, " (P1      )\r\n")) << r;
+  EXPECT_TRUE(contains(r, "  E       \r\n")) << r;
+}
+
+TEST_F(AdjustmentSession, StandardBookShowsEachLegsCorrections) {
+  start({"answer 3", "answer 10", "answer 1", "answer", "answer 2", "answer", "answer"});
+  ConnectingTraverse c;
+  add_points(c);
+  add_records(c.records());
+  run();
+  const Compass& e = c.expected;
+  const std::string r = book();
+  // The closing data on the lines of their labels, the heading after the direction.
+  EXPECT_TRUE(contains(r, "\r\n結合点     4 K        X=")) << r;
+  EXPECT_TRUE(contains(r, "                      A=    0-00-10\r\n  機械点")) << r;
+  // Every angle turned by 5 seconds ("ea" the correction with its sign turned), the
+  // closing angle included.
+  std::size_t rows = 0;
+  for (std::size_t at = r.find("90-00-00   -5 "); at != std::string::npos;
+       at = r.find("90-00-00   -5 ", at + 1))
+    ++rows;
+  EXPECT_EQ(rows, 3u) << r;
+  EXPECT_TRUE(contains(r, "K                L                359-59-55                       -5")) << r;
+  // The corrections as printed add up to the closure.
+  EXPECT_TRUE(contains(r, "   n-1=  3   dx=" + f3(-e.ex, 10) + "   dy=" + f3(-e.ey, 10))) << r;
+  EXPECT_TRUE(contains(r, "\r\n             dz=" + f3(-e.ez, 10) + "\r\n")) << r;
+}
+
+TEST_F(AdjustmentSession, UnclosedRunKeepsANegativeStartHeight) {
+  // Before the run is closed in the field book the sign stands in column 26.
+  start({"answer 3", "answer 10", "answer 1", "answer", "answer", "answer", "answer", "answer"});
+  add("*_BM1                 H= -5.0000");
+  add(level('^', "BM1", 0, 1.0));
+  add(level('\'', "P1", 0, 0.5));
+  run();
+  EXPECT_TRUE(contains(transcript(), test::utf8("     出発点    H=    -5.000 "))) << transcript();
+  EXPECT_TRUE(contains(book(), "     -4.5000\r\n")) << book();
+  EXPECT_TRUE(contains(book(), "閉合差  0.000")) << book();
+}
+
+TEST_F(AdjustmentSession, ClosedTraverseOfOneLegIsAnErrorAndGivesZdBack) {
+  Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer"});
+  k.settings.ZD = 3;
+  add("4");
+  add("*A                B                 0.000");
+  add(obs('T', 100, 90, 55, 0, "Q1", "0.000"));
+  try {
+    run();
+    FAIL() << "no angle to share the misclosure among";
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.number, 5);
+  }
+  EXPECT_EQ(k.settings.ZD, 3);
+  EXPECT_EQ(k.traverse.adjustment_pass, 0);
 }
 
 }  // namespace

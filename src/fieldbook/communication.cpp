@@ -1,0 +1,114 @@
+// The field book over the serial port (channel 1): receiving records line by line into
+// the memory, and sending the memory line by line.
+#include <cmath>
+
+#include "console/prompt.h"
+#include "fieldbook/fieldbook.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "platform/number_text.h"
+#include "points/coordinate_menu.h"
+#include "transfer/com_port.h"
+
+namespace kal {
+
+namespace {
+
+constexpr int kChannel = 1;
+constexpr int kTransferProgram = 8;
+// A received line longer than any record is cut here (at a character boundary).
+constexpr std::size_t kMaxReceivedLine = 250;
+
+Sjis capped(const Sjis& line) {
+  if (line.size() <= kMaxReceivedLine) return line;
+  std::size_t n = kMaxReceivedLine;
+  if (is_trail_position(line, n)) --n;
+  return line.substr(0, n);
+}
+
+// In the field-book mode a sight carries its note from column 45, as in a field-book
+// file; other records (a leg with its instrument height from column 45) stay whole.
+void store_received(Kalvori& k, double index, const Sjis& line, bool whole_line) {
+  FieldBookState& fb = k.fieldbook;
+  if (whole_line || line[0] != '\'') {
+    fb.field_book_records.at(index) = line;
+    fb.field_book_notes.at(index).clear();
+  } else {
+    fb.field_book_records.at(index) = left(line, 44);
+    fb.field_book_notes.at(index) = mid(line, 45, 20);
+  }
+}
+
+}  // namespace
+
+[[noreturn]] void field_book_communication(Kalvori& k) {
+  Work& w = k.work;
+  k.pf.print(" 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞｭｼﾝ  2:Yｿｳｼﾝ ");
+  w.help_topic = 151;
+  prompt_number(k);
+  w.menu_k = w.input_value;
+  const double choice = w.input_text.empty() ? 0 : std::floor(w.menu_k + 0.5);
+  if (choice == 1) receive_field_book(k);
+  if (choice == 2) send_field_book(k);
+  go_to(Entry::RepeatLastProgram);
+}
+
+[[noreturn]] void receive_field_book(Kalvori& k) {
+  Work& w = k.work;
+  FieldBookState& fb = k.fieldbook;
+  const bool whole_line = std::floor(10 * w.menu_k + 0.5) == 11;
+  const bool was_empty = w.field_book_count == 0;
+  const double last = static_cast<double>(fb.field_book_records.bound());
+  open_com_port(k);
+  k.pf.print("ｼﾞｭｼﾝOK", nl);
+  w.help_topic = 213;
+  show_help(k);
+  bool start_line_seen = false;
+  long refused = 0;
+  for (;;) {
+    Sjis line = k.pf.files.line_input(kChannel);
+    handle_com_failure(k);
+    // The end line of another device (byte 18 or 3), and the one this program sends
+    // (byte 26).
+    if (!line.empty() && (line[0] == 18 || line[0] == 3 || line[0] == 26)) break;
+    line = capped(line);
+    k.pf.print(line, nl);
+    if (line.empty()) continue;
+    if (!start_line_seen) {
+      start_line_seen = true;
+      if (was_empty) store_received(k, 0, line, whole_line);
+      continue;
+    }
+    if (w.field_book_count >= last) {
+      ++refused;
+      continue;
+    }
+    w.field_book_count += 1;
+    store_received(k, w.field_book_count, line, whole_line);
+  }
+  k.pf.files.close({kChannel});
+  if (refused > 0) {
+    k.pf.color(2);
+    k.pf.print(number_to_string(static_cast<double>(refused)).substr(1) +
+                   " 件は野帳メモリーに入らないので受け取りませんでした",
+               nl);
+    k.pf.color(7);
+    play_sound(k, "chord.wav");
+  }
+  go_to(Entry::Program, kTransferProgram);
+}
+
+[[noreturn]] void send_field_book(Kalvori& k) {
+  Work& w = k.work;
+  FieldBookState& fb = k.fieldbook;
+  open_com_port(k);
+  for (double i = 0; i <= w.field_book_count; ++i) {
+    k.pf.fprint(kChannel, fb.field_book_records.at(i), nl);
+  }
+  k.pf.fprint(kChannel, Sjis(1, '\x1a'), nl);
+  // Only the port is closed: the results file stays open for the program.
+  k.pf.files.close({kChannel});
+  coordinate_menu(k);
+}
+
+}  // namespace kal

@@ -1,0 +1,76 @@
+// Main-menu program 10, the electronic field book: its menu and its options.
+#include <cmath>
+
+#include "cogo/transform.h"
+#include "console/prompt.h"
+#include "fieldbook/fieldbook.h"
+#include "frame/frame.h"
+#include "platform/number_text.h"
+#include "results/finish.h"
+#include "traverse/traverse.h"
+
+namespace kal {
+
+[[noreturn]] void field_book_menu(Kalvori& k) {
+  Work& w = k.work;
+  FieldBookState& fb = k.fieldbook;
+  for (;;) {
+    begin_program(k);
+    w.target_height = fb.field_book_instrument_height;
+    w.distance_mode = 0;
+    w.return_menu_selector = 4;
+    fb.field_book_line_kind = "9";
+    fb.field_book_point_info = "8";
+    k.pf.color(5);
+    k.pf.print(" トランシット＆レベル電子野帳", nl);
+    k.pf.color(7);
+    k.pf.print(" 1:ﾃﾞｰﾀｸﾘｱ   2:計算    3:ﾃﾞｰﾀ入力  4:ﾅﾏﾃﾞｰﾀ    5:ﾅﾏﾌﾟﾘﾝﾄ", nl);
+    k.pf.print(" 6:野帳ﾌｧｲﾙ  7:SD変換  8:ｵﾌﾟｼｮﾝ    9:追加入力 ");
+    w.help_topic = 219;
+    prompt_number(k);
+    const double choice = menu_number(std::round(w.input_value));
+    switch (choice > 9 ? 0 : static_cast<int>(choice)) {
+      case 1:
+        ask_clear_field_book(k);
+        return_to_calling_menu(k);
+      case 2:
+        field_book_calculation(k);
+      case 3:
+        field_book_data_input(k);
+      case 4:
+        browse_raw_data(k);
+        return_to_calling_menu(k);
+      case 5:
+        print_raw_data(k);
+      case 6:
+        field_book_file_menu(k);
+        continue;
+      case 7:
+        // The data-collector conversions come with a later version.
+        k.pf.print("この項目はまだ使えません", nl);
+        continue;
+      case 8:
+        field_book_options(k);
+        continue;
+      case 9:
+        field_book_input_loop(k);
+      default:
+        finish_computation(k);
+    }
+  }
+}
+
+void field_book_options(Kalvori& k) {
+  Work& w = k.work;
+  FieldBookState& fb = k.fieldbook;
+  k.pf.print("ﾎｳｼｬﾃﾞ-ﾀﾞﾄｳﾛｸ [0,1] ZJ=" + number_to_string(w.ZJ));
+  w.help_topic = 217;
+  prompt_text(k);
+  if (!w.input_text.empty()) w.ZJ = w.input_value;
+  k.pf.print("Y ﾊﾟﾗﾒ-ﾀ  [0,1,2,3] ZN=" + number_to_string(fb.ZN));
+  w.help_topic = 218;
+  prompt_text(k);
+  if (!w.input_text.empty()) fb.ZN = w.input_value;
+}
+
+}  // namespace kal

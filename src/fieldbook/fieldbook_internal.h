@@ -1,0 +1,20 @@
+// Helpers shared by the field-book input's files.
+#pragma once
+#include "frame/kalvori.h"
+
+namespace kal::fieldbook_detail {
+
+// The field-book program's number in the main menu (its own re-entry).
+constexpr int kFieldBookProgram = 10;
+
+// A text filled with blanks or cut to n bytes: a fixed-width record field.
+inline Sjis padded(const Sjis& s, long n) { return left(s + Sjis(static_cast<std::size_t>(n), ' '), n); }
+
+// True when the memory has room for `records` more; otherwise says that it is full.
+bool memory_has_room(Kalvori& k, double records = 1);
+
+// A set-up record (station or backsight) as the station line (element 0) and as the
+// record after field_book_index, with no note.
+void write_setup_record(Kalvori& k, const Sjis& record);
+
+}  // namespace kal::fieldbook_detail

@@ -1,0 +1,160 @@
+// Level observations in the field book: the start of a run with its provisional
+// height, the backsight readings, the foresight record, turning points and the end of
+// the run, and the elevation reached so far shown during the input.
+#include <vector>
+
+#include "console/prompt.h"
+#include "fieldbook/fieldbook.h"
+#include "fieldbook/fieldbook_internal.h"
+#include "frame/frame.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "results/results.h"
+#include "traverse/traverse.h"
+
+namespace kal {
+
+using namespace fieldbook_detail;
+
+namespace {
+
+bool is_backsight(const Sjis& r) { return !r.empty() && r[0] == '^'; }
+
+}  // namespace
+
+void start_level_run(Kalvori& k) {
+  Work& w = k.work;
+  FieldBookState& fb = k.fieldbook;
+  fb.field_book_name_column = 2;
+  fb.level_provisional_height = 0;
+  k.pf.print("BSﾃﾝﾒｲ=");
+  w.help_topic = 296;
+  prompt_point(k);
+  if (w.input_text.empty()) go_to(Entry::RepeatLastProgram);
+  const Sjis name = w.input_text;
+  fb.level_backsight_name = name;
+  for (double i = 1; i <= k.points.point_count; ++i) {
+    if (k.points.point_names.at(i) == name) {
+      fb.level_provisional_height = round_4_decimals(k.points.point_z.at(i));
+      break;
+    }
+  }
+  k.pf.print("仮標高=" + number_to_string(fb.level_provisional_height) + " ");
+  w.help_topic = 297;
+  prompt_text(k);
+  if (!w.input_text.empty()) fb.level_provisional_height = w.input_value;
+  w.quiet_prompt_flag = w.field_book_count + 2;
+  w.field_book_count += 1;
+  w.field_book_index = w.field_book_count;
+  fb.field_book_records.at(w.field_book_index) =
+      "*_" + padded(name, 20) + "H= " + format_4_decimals(fb.level_provisional_height);
+  fb.field_book_notes.at(w.field_book_index).clear();
+  k.pf.print(name);
+  input_backsight_reading(k);
+}
+
+void input_backsight_reading(Kalvori& k) {
+  Work& w = k.work;
+  FieldBookState& fb = k.fieldbook;
+  for (;;) {
+    w.drawing_scale = 0;
+    k.pf.locate(27, -1);
+    k.pf.print("[ﾊﾞ-ｺ-ﾄﾞ= @ ]");
+    k.pf.locate(10, -1);
+    k.pf.print("BS=");
+    w.help_topic = 298;
+    prompt_text(k);
+    w.target_height = w.input_text.empty() ? 0 : w.input_value;
+    if (w.input_text == "@" && !read_barcode_level(k)) continue;
+    break;
+  }
+  if (w.field_book_data_type == 2) {
+    k.pf.print("S=" + number_to_string(w.drawing_scale) + " ");
+    w.help_topic = 299;
+    prompt_text(k);
+    if (!w.input_text.empty()) w.drawing_scale = w.input_value;
+  }
+  format_observation_fields(k);
+  const Sjis record =
+      "^" + padded(fb.level_backsight_name, 10) + right(w.slope_distance_text, 7) + w.target_height_text;
+  write_setup_record(k, record);
+}
+
+void end_level_run(Kalvori& k) {
+  Work& w = k.work;
+  FieldBookState& fb = k.fieldbook;
+  if (!memory_has_room(k)) return;
+  const bool close_run = w.field_command == "E";
+  fb.level_backsight_name = fb.field_book_last_name;
+  k.pf.print(fb.level_backsight_name);
+  input_backsight_reading(k);
+  w.field_book_count += 1;
+  fb.field_book_point_total += 1;
+  fb.field_book_setup_points += 1;
+  w.field_book_index = w.field_book_count;
+  if (close_run) {
+    const double start = w.quiet_prompt_flag - 1;
+    // Only a run's start record is closed (the memory may have been read anew since).
+    if (start >= 1 && start < w.field_book_count && left(fb.field_book_records.at(start), 2) == "*_") {
+      Sjis& s = fb.field_book_records.at(start);
+      s = left(s, 10) + "-->" + mid(fb.field_book_records.at(w.field_book_count - 1), 2, 8) + mid(s, 20, 20);
+    }
+    fb.backsight_name = fb.x_text;
+  }
+}
+
+void show_running_elevation(Kalvori& k) {
+  Work& w = k.work;
+  FieldBookState& fb = k.fieldbook;
+  if (w.field_book_data_type == 0) return;
+  const Table<Sjis>& records = fb.field_book_records;
+  const double first = w.quiet_prompt_flag, last = w.field_book_count;
+  if (first < 1 || first > last) return;
+  auto reading = [&](double i) { return string_to_number(mid(records.at(i), 20, 8)); };
+  auto name = [&](double i) { return mid(records.at(i), 2, 8); };
+  // The elevation of the point of each record: a backsight's point carries the height
+  // reached before it and raises the instrument line by its reading; a foresight's
+  // point lies its reading below the instrument line.
+  std::vector<double> point_height;
+  double line = 0, reached = fb.level_provisional_height;
+  for (double i = first; i <= last; ++i) {
+    if (is_backsight(records.at(i))) {
+      point_height.push_back(reached);
+      line = reached + reading(i);
+      if (i < last || i == first) reached = line;
+    } else {
+      point_height.push_back(line - reading(i));
+      reached = point_height.back();
+      if (i < last && !is_backsight(records.at(i + 1))) reached = line;
+    }
+  }
+  const double elevation = reached;
+  const Sjis last_record = records.at(last);
+  // The last point levelled before, at a foresight or at the run's first backsight.
+  double earlier = -1;
+  for (double j = last - 1; j >= first; --j) {
+    if ((j == first || !is_backsight(records.at(j))) && name(j) == name(last)) {
+      earlier = j;
+      break;
+    }
+  }
+  w.value_label = "       " + number_to_string(round_4_decimals(elevation));
+  if (earlier >= 0) {
+    const double earlier_height = point_height[static_cast<std::size_t>(earlier - first)];
+    double before = earlier - 1;
+    if (before > first && is_backsight(records.at(before))) before -= 1;
+    w.input_text = before < first ? Sjis() : sjis_rtrim(name(before));
+    if (mid(records.at(first - 1), 12, 1) == "-")
+      w.value_label = number_to_string(earlier_height - elevation) + " " + number_to_string(elevation);
+  }
+  if (is_backsight(last_record)) {
+    w.input_text = fb.backsight_name;
+  } else if (fb.ZN == 0) {
+    fb.field_book_notes.at(last) = "A" + print_using("#####.####", {elevation});
+  }
+  fb.x_text = fb.y_text;
+  fb.y_text = fb.backsight_name;
+  fb.backsight_name = w.input_text;
+}
+
+}  // namespace kal

@@ -1,0 +1,127 @@
+// The field book over the serial port, against the instrument simulator on a
+// pseudo-terminal: receiving in both modes, the end lines, a time-out, a memory that is
+// full, and a send received back into an empty memory.
+#include <gtest/gtest.h>
+
+#include "fieldbook/fieldbook.h"
+#include "support/instrument_simulator.h"
+#include "traverse/traverse_fixture.h"
+
+namespace kal {
+namespace {
+
+using Sim = test::InstrumentSimulator;
+
+struct FieldBookLink : test::TraverseFixture {
+  Sim sim;
+  // The first port on the simulator; the 15 s receive time-out shortened to 3 s.
+  Kalvori& begin(std::vector<std::string> script) {
+    Kalvori& k = start(std::move(script));
+    k.settings.COX = 1;
+    sim.map_port(p->home.path(), 0);
+    p->pf.serial.timeout_scale = 0.2;
+    k.pf.rt.arm(ErrorHandler::Main);
+    return k;
+  }
+  void fill(const std::vector<Sjis>& records) {
+    for (const Sjis& r : records) {
+      p->k.work.field_book_count += 1;
+      p->k.fieldbook.field_book_records.at(p->k.work.field_book_count) = r;
+      p->k.fieldbook.field_book_notes.at(p->k.work.field_book_count) = "note";
+    }
+  }
+  // Lines sent by the simulator once the program has had time to open its port (the
+  // open empties the input buffer).
+  void peer_sends(const std::string& bytes) { sim.run({Sim::delay(300), Sim::send(bytes)}); }
+  const Sjis& record(double i) { return p->k.fieldbook.field_book_records.at(i); }
+  const Sjis& note(double i) { return p->k.fieldbook.field_book_notes.at(i); }
+  std::string transcript() { return p->backend.transcript(); }
+};
+
+// "1" receives in the field-book mode, "1.1" from another device; speed and confirmation.
+std::vector<std::string> receive(const char* choice) {
+  return {std::string("answer ") + choice, "answer", "answer"};
+}
+
+const std::string kSeventy = "'" + std::string(43, 'r') + std::string(26, 'n');
+
+TEST_F(FieldBookLink, OtherDeviceLinesAreRecordsWhole) {
+  Kalvori& k = begin(receive("1.1"));
+  peer_sends("START\r\nA\r\n\r\nB\r\n" + kSeventy + "\r\n" + std::string(300, 'x') + "\r\n\x12\r\n");
+  EXPECT_EQ(run_until_jump(field_book_communication), Entry::Program);  // the transfer program
+  EXPECT_EQ(sim.fault(), "");
+  ASSERT_EQ(k.work.field_book_count, 4);
+  EXPECT_EQ(record(0), "START");
+  EXPECT_EQ(record(1), "A");
+  EXPECT_EQ(record(2), "B");
+  EXPECT_EQ(record(3), kSeventy);
+  EXPECT_EQ(note(3), "");
+  // A line longer than any record is cut.
+  EXPECT_EQ(record(4), std::string(250, 'x'));
+  EXPECT_FALSE(k.pf.files.is_open(1));
+}
+
+TEST_F(FieldBookLink, FieldBookModeSplitsRecordAndNoteAndRefusesBeyondTheMemory) {
+  // 18 of the 20 records in use: the start line replaces no record, two records fit.
+  Kalvori& k = begin(receive("1"));
+  fill(std::vector<Sjis>(18, "old"));
+  k.fieldbook.field_book_records.at(0) = "station";
+  peer_sends("START\r\n" + kSeventy + "\r\nC\r\nD\r\nE\r\n\x03\r\n");
+  run_until_jump(field_book_communication);
+  ASSERT_EQ(k.work.field_book_count, 20);
+  EXPECT_EQ(record(0), "station");
+  EXPECT_EQ(record(18), "old");
+  EXPECT_EQ(record(19), kSeventy.substr(0, 44));
+  EXPECT_EQ(note(19), kSeventy.substr(44, 20));
+  EXPECT_EQ(record(20), "C");
+  EXPECT_NE(transcript().find(test::utf8("2 件は野帳メモリーに入らないので受け取りませんでした")),
+            std::string::npos)
+      << transcript();
+}
+
+TEST_F(FieldBookLink, ATimeOutKeepsWhatCameAndReports) {
+  Kalvori& k = begin(receive("1"));
+  peer_sends("START\r\nA\r\nB\r\n");
+  EXPECT_EQ(run_until_jump(field_book_communication), Entry::RepeatLastProgram);
+  EXPECT_EQ(k.work.field_book_count, 2);
+  EXPECT_EQ(record(2), "B");
+  EXPECT_NE(transcript().find(test::utf8("通信に失敗しました")), std::string::npos);
+}
+
+// What a send of the memory below puts on the line.
+const std::string kSent =
+    "*ST1              BS1                1.450 \r\n"
+    "' 100.000  90.0000  45.3000  1.500 A1\r\n"
+    "T  50.000  95.3000 270.0000  1.600 T2        1.400\r\n"
+    "N ﾃｽﾄ\r\n\x1a\r\n";
+
+TEST_F(FieldBookLink, SendWritesStationLineRecordsAndEndLine) {
+  // Element 0, the records without notes, the end line of byte 26; the results file
+  // stays open.
+  Kalvori& k = begin({"answer 2", "answer", "answer"});
+  k.fieldbook.field_book_records.at(0) = "*ST1              BS1                1.450 ";
+  fill({"' 100.000  90.0000  45.3000  1.500 A1", "T  50.000  95.3000 270.0000  1.600 T2        1.400",
+        "N ﾃｽﾄ"});
+  sim.run({Sim::expect(kSent)});
+  run_until_jump(field_book_communication);
+  EXPECT_EQ(sim.fault(), "");
+  EXPECT_EQ(sim.received(), kSent);
+  EXPECT_TRUE(k.pf.files.is_open(5));
+  EXPECT_FALSE(k.pf.files.is_open(1));
+}
+
+TEST_F(FieldBookLink, OwnSendIsReceivedUpToItsEndLine) {
+  // The receive ends at the line of byte 26 at once, storing nothing for it.
+  Kalvori& k = begin(receive("1"));
+  peer_sends(kSent);
+  EXPECT_EQ(run_until_jump(field_book_communication), Entry::Program);
+  EXPECT_EQ(sim.fault(), "");
+  ASSERT_EQ(k.work.field_book_count, 3);
+  EXPECT_EQ(record(0), "*ST1              BS1                1.450 ");
+  EXPECT_EQ(record(1), "' 100.000  90.0000  45.3000  1.500 A1");
+  EXPECT_EQ(record(2), "T  50.000  95.3000 270.0000  1.600 T2        1.400");
+  EXPECT_EQ(record(3), "N ﾃｽﾄ");
+}
+
+}  // namespace
+}  // namespace kal

@@ -1,0 +1,199 @@
+// Main-menu program 10 driven as a surveyor types it: traverse and level observations
+// entered record by record with the loop's commands, the autosave, the field-book file
+// and the computation of what was typed, checked against coordinates and heights worked
+// out here from bearings, distances and staff readings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "fieldbook/field_book_fixture.h"
+#include "fieldbook/fieldbook.h"
+#include "support/instrument_simulator.h"
+#include "traverse/traverse.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FieldBookInput;
+constexpr double kDeg = M_PI / 180;
+
+struct Pt {
+  double x, y, z;
+};
+
+// The target of a sight with slope distance s, zenith angle v, instrument height i and
+// target height f.
+Pt sight(Pt from, double bearing, double s, double v, double i, double f) {
+  double d = s * std::sin(v * kDeg);
+  return {from.x + d * std::cos(bearing * kDeg), from.y + d * std::sin(bearing * kDeg),
+          from.z + s * std::cos(v * kDeg) + i - f};
+}
+
+// Station A with backsight B, instrument height 1.5: T1 at H 90, 100 m at zenith 80,
+// target 1.45; turning point (1.55); T2 at H 270, 50 m at zenith 95-30, target 1.6;
+// turning point (1.4); the side shot S1 at H 45, 30 m level, target 1.4.
+const std::vector<std::string> kTraverseEntry = {
+    "answer 3",   "answer 0",                                               // data input, traverse
+    "answer A",   "answer B",    "answer 1.5",                              // station
+    "answer 100", "answer 80",   "answer 90",  "answer 1.45", "answer T1",  // sight
+    "answer P",   "answer 1.55",                                            // turning point
+    "answer 50",  "answer 95.3", "answer 270", "answer 1.6",  "answer T2",  //
+    "answer P",   "answer 1.4",                                             //
+    "answer 30",  "answer 90",   "answer 45",  "answer",      "answer S1",  // f kept at 1.4
+    "answer",                                                               // back to the menu
+};
+
+const char* const kTraverseRecords[] = {
+    "*A                B                 1.500 ",
+    "T 100.000  80.0000  90.0000  1.450 T1        1.550",
+    "T  50.000  95.3000 270.0000  1.600 T2        1.400",
+    "'  30.000  90.0000  45.0000  1.400 S1",
+};
+
+TEST_F(FieldBookInput, TypedTraverseIsSavedReadBackAndComputed) {
+  test::TempDir dir;
+  const std::string job = (dir.path() / "job.Y").string();
+  std::vector<std::string> script = kTraverseEntry;
+  script.insert(script.end(), {
+                                  "answer 6", "answer 1", "dialog " + job,     // saved
+                                  "answer 1", "answer",                        // cleared
+                                  "answer 6", "answer 2", "dialog " + job,     // read back
+                                  "answer 2", "answer 1", "answer", "answer",  // computed: continuous
+                              });
+  Kalvori& k = begin(script);
+  const Pt a{1000, 1000, 10};
+  set_point(1, "A", a.x, a.y, a.z);
+  set_point(2, "B", 1100, 1100, 0);
+  rerun();
+
+  // The file: an empty line, then each record (filled to 44 characters when shorter).
+  std::string want = "\r\n";
+  for (const char* r : kTraverseRecords)
+    want += (std::string(r) + Sjis(44, ' ')).substr(0, std::max<std::size_t>(44, std::strlen(r))) + "\r\n";
+  EXPECT_EQ(test::read_file(job), want);
+  // The autosave of the last pass holds the same, in the work folder.
+  EXPECT_EQ(test::read_file(work("klvb.y")), want);
+  EXPECT_FALSE(fs::exists(dir.path() / "klvb.y"));
+  ASSERT_EQ(k.work.field_book_count, 4);
+
+  // Zero direction 45 (B from A); T1 at 135, T2 at 315 + 270 = 225, S1 at 45 + 45.
+  const Pt t1 = sight(a, 135, 100, 80, 1.5, 1.45);
+  const Pt t2 = sight(t1, 225, 50, 95.5, 1.55, 1.6);
+  const Pt s1 = sight(t2, 90, 30, 90, 1.4, 1.4);
+  const Pt want_points[] = {t1, t2, s1};
+  const char* names[] = {"T1", "T2", "S1"};
+  ASSERT_EQ(k.points.point_count, 5);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(k.points.point_names.at(3 + i), names[i]);
+    EXPECT_NEAR(k.points.point_x.at(3 + i), want_points[i].x, 1e-3) << names[i];
+    EXPECT_NEAR(k.points.point_y.at(3 + i), want_points[i].y, 1e-3) << names[i];
+    EXPECT_NEAR(k.points.point_z.at(3 + i), want_points[i].z, 1e-3) << names[i];
+  }
+}
+
+TEST_F(FieldBookInput, LevelRunWithTurningPointAndEnd) {
+  // BM1 at 12.5 in the point table; backsight 1.2345, X9 1.111; turning point on X9
+  // (1.5), X10 0.8; the run closed on X10 (backsight 0.9).
+  Kalvori& k = begin({"answer 3", "answer 1", "answer BM1", "answer", "answer 1.2345",  //
+                      "answer 1.111", "answer X9", "answer P", "answer 1.5",            //
+                      "answer 0.8", "answer X10", "answer E", "answer 0.9", "answer"});
+  set_point(1, "BM1", 0, 0, 12.5);
+  rerun();
+  ASSERT_EQ(k.work.field_book_count, 6);
+  EXPECT_EQ(record(1), "*_BM1     -->X10        H=  12.5000");
+  EXPECT_EQ(record(2), "^BM1         0.000  1.2345");
+  EXPECT_EQ(record(3), "'X9          0.000  1.1110");
+  EXPECT_EQ(record(4), "^X9          0.000  1.5000");
+  EXPECT_EQ(record(5), "'X10         0.000  0.8000");
+  EXPECT_EQ(record(6), "^X10         0.000  0.9000");
+  // Without note prompts each foresight gets its elevation as note: 12.5 + 1.2345 -
+  // 1.111 and then + 1.5 - 0.8.
+  EXPECT_EQ(note(3), "A   12.6235");
+  EXPECT_EQ(note(5), "A   13.3235");
+  EXPECT_EQ(k.fieldbook.field_book_point_total, 4);
+  EXPECT_NE(transcript().find("[R]         12.6235"), std::string::npos) << transcript();
+}
+
+TEST_F(FieldBookInput, LoopCommandsAtACrossSectionStation) {
+  Kalvori& k = begin({
+      "answer 8",         "answer",     "answer 2",  // ZN 2: point information and line kind
+      "answer 3",         "answer 0",   "answer 12", "answer",   "answer 0",  // cross-section station 12
+      "answer -5.2",      "answer 1.6",                           // left of the line; V < 10 is the target
+      "answer ABCDEFGHI", "answer K3",  "answer",    "answer 1",  // nine letters refused; note 18
+      "answer N",         "answer ABC",                           // a note record
+      "answer -",                                                 // removed again
+      "answer C",         "answer 7",   "answer",    "answer",   "answer",  // L= 7 under the offered name
+      "answer C",                                                           // S= again
+      "answer *",         "answer P",                                       // correction given up: K3 removed
+      "answer",
+  });
+  rerun();
+  ASSERT_EQ(k.work.field_book_count, 2);
+  EXPECT_EQ(record(1), "*12               ｵｳﾀﾞﾝ             0.000 ");
+  EXPECT_EQ(record(2), "'   5.200  90.0001 180.0000  1.600 K3");
+  EXPECT_EQ(note(2), "18");
+  // The removed records stay above the count: the note, then the horizontal sight that
+  // took the name K3 again after the "-".
+  EXPECT_EQ(record(3), "'   7.000  90.0000   0.0000  1.600 K3");
+  EXPECT_EQ(note(3), "18");
+  const std::string t = transcript();
+  for (const char* shown : {"文字数を8文字以内にして下さい", "ﾏｴﾉﾃﾝｹｼﾏｼﾀ", "ﾃｲｾｲ ", "L="})
+    EXPECT_NE(t.find(test::utf8(shown)), std::string::npos) << test::utf8(shown);
+}
+
+TEST_F(FieldBookInput, AFailedAutosaveIsReportedAndLosesNothing) {
+  // The autosave's name is taken by a folder: every pass reports it, the input goes on.
+  Kalvori& k = begin({"answer 3", "answer 0", "answer A", "answer B", "answer 0",  //
+                      "answer 10", "answer", "answer 30", "answer P1",             //
+                      "answer 20", "answer", "answer 60", "answer", "answer"});
+  fs::create_directory(work("klvb.y"));
+  EXPECT_EQ(rerun(), Entry::MainMenu);  // the script ran to its end
+  ASSERT_EQ(k.work.field_book_count, 3);
+  EXPECT_EQ(record(2), "'  10.000  90.0000  30.0000  0.000 P1");
+  EXPECT_EQ(record(3), "'  20.000  90.0000  60.0000  0.000 P2");
+  EXPECT_NE(transcript().find(test::utf8("自動保存できませんでした")), std::string::npos) << transcript();
+  EXPECT_FALSE(k.pf.files.is_open(2));
+}
+
+TEST_F(FieldBookInput, MeasuredWithTheTotalStationAndTheDigitalLevel) {
+  using Sim = test::InstrumentSimulator;
+  Sim sim;
+  // "@": 100 m at zenith 80 and H 30, target 1.2; then an error reply: nothing stored,
+  // no name asked. A level run read from the digital level: backsight and foresight.
+  sim.run({Sim::expect("\x11\r\n"), Sim::send("001000000080000000300000\r\n"), Sim::expect("\x12\r\n"),
+           Sim::expect("\x11\r\n"), Sim::send("E0000123\r\n"), Sim::expect("\x12\r\n\x12\r\n"),
+           Sim::expect("LM\r\n"), Sim::send("xxx  1.4000,5.0\r\n"), Sim::expect("LM\r\n"),
+           Sim::send("xxx  0.9000,5.0\r\n")});
+  Kalvori& k = begin({"answer 3", "answer 0", "answer A", "answer B", "answer 1.5",  //
+                      "answer @", "answer 1.2", "answer P1", "answer @", "answer",   //
+                      "answer 3", "answer 1", "answer BM", "answer 10", "answer @", "answer @", "answer F1",
+                      "answer"});
+  k.settings.COX = 1;
+  sim.map_port(p->home.path(), 0);
+  p->pf.serial.timeout_scale = 0.2;
+  rerun();
+  EXPECT_EQ(sim.fault(), "");
+  ASSERT_EQ(k.work.field_book_count, 5);
+  EXPECT_EQ(record(2), "' 100.000  80.0000  30.0000  1.200 P1");
+  EXPECT_EQ(record(4), "^BM          0.000  1.4000");
+  EXPECT_EQ(record(5), "'F1          0.000  0.9000");
+}
+
+TEST_F(FieldBookInput, CorrectionStoresTheLastSightAgainWithANewTargetHeight) {
+  Kalvori& k = begin({"answer 3", "answer 0", "answer A", "answer B", "answer 1.5",      //
+                      "answer 10", "answer 80", "answer 30", "answer 1.2", "answer P1",  //
+                      "answer *", "answer 1.3", "answer",                                // f again, same name
+                      "answer"});
+  rerun();
+  ASSERT_EQ(k.work.field_book_count, 2);
+  EXPECT_EQ(record(2), "'  10.000  80.0000  30.0000  1.300 P1");
+  EXPECT_EQ(k.fieldbook.field_book_point_total, 1);
+  EXPECT_EQ(k.fieldbook.field_book_setup_points, 1);
+  EXPECT_NE(transcript().find(test::utf8("ﾃｲｾｲ [P,L,=]ﾃﾝﾒｲ=P1 ")), std::string::npos) << transcript();
+}
+
+}  // namespace
+}  // namespace kal
