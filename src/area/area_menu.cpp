@@ -6,6 +6,7 @@
 #include "cogo/cogo.h"
 #include "console/prompt.h"
 #include "console/view.h"
+#include "drawing/line_editor.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "results/finish.h"
@@ -93,9 +94,10 @@ Step run_menu(Kalvori& k, bool again) {
       return Step::Menu;
     case 8:
       extend_straight_line(k);
-    case 5:
     case 6:
-      // Division and connection lines come with later versions.
+      connect_lines(k);
+    case 5:
+      // The parcel division comes with a later version.
       pf.print(nl, kNotYet, nl);
       return Step::MenuAgain;
     default:

@@ -2,6 +2,7 @@
 #include "cogo/cogo.h"
 #include "console/prompt.h"
 #include "console/view.h"
+#include "drawing/line_editor.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "station/station.h"
@@ -67,16 +68,14 @@ void show_tile(Kalvori& k, double column, double row) {
         corner_cut(k);
       case 10:
         open_reverse_traverse(k);
-      case 13:
-        station_radial(k);
       case 11:
         extend_arc(k);
       case 12:
         extend_straight_line(k);
+      case 13:
+        station_radial(k);
       case 14:
-        // The connection lines come with a later version.
-        pf.print("この項目はまだ使えません", nl);
-        continue;
+        connect_lines(k);
       default:
         go_to(Entry::FinishComputation);
     }

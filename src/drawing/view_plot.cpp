@@ -4,44 +4,79 @@
 
 #include "area/area.h"
 #include "console/view.h"
+#include "drawing/cad_menu.h"
+#include "drawing/point_plot.h"
 #include "drawing/tool_palette.h"
+#include "drawing/view_graphics.h"
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 
 namespace kal {
 
+void draw_view_grid_lines(Kalvori& k) {
+  Work& w = k.work;
+  const double sp = w.view_grid_spacing, s = w.view_scale, r = w.view_axis_ratio, h = w.view_height_px;
+  const double width = w.view_width_px;
+  const int colour = static_cast<int>(w.view_grid_colour);
+  const double tolerance = f32(1e-9f);
+  const double x0 = (std::floor(w.view_origin_y / sp + tolerance) * sp - w.view_origin_y) / s;
+  for (double x = x0; x <= width; x += sp / s) view_line(k, x, 0, x, h, colour);
+  // The rows lie one view_scale (taken as view units) below the multiples of the spacing.
+  const double y0 = h - (std::floor(w.view_origin_x / sp + tolerance) * sp - w.view_origin_x) / (s * r) + s;
+  for (double y = y0; y >= 0; y -= sp / (s * r)) view_line(k, 0, y, width, y, colour);
+}
+
 void draw_view_overlays(Kalvori& k) {
   Work& w = k.work;
-  if (k.settings.ZEH == 1 && w.view_scale > 0) {
-    struct Grid {
+  const PointTable& p = k.points;
+  if (k.settings.ZEH == 1) {
+    view_line_style(k, 2);
+    struct Mesh {
       double spacing, below;
       int colour;
     };
-    static const Grid grids[] = {{0.1, 0.001, 12}, {1, 0.01, 6}, {10, 0.1, 2}, {100, 1, 8}, {1000, 10, 4}};
-    double x_top = w.view_origin_x + w.view_height_px * w.view_scale * w.view_axis_ratio;
-    double y_right = w.view_origin_y + w.view_width_px * w.view_scale;
-    for (const Grid& g : grids) {
-      if (!(w.view_scale < g.below)) continue;
-      for (double y = std::ceil(w.view_origin_y / g.spacing) * g.spacing; y <= y_right; y += g.spacing) {
-        DrawOp op{DrawOp::Line};
-        op.x1 = op.x2 = view_column_of(k, y);
-        op.y1 = 0;
-        op.y2 = w.view_height_px;
-        op.colour = g.colour;
-        k.pf.draw(Win::View, op);
-      }
-      for (double x = std::ceil(w.view_origin_x / g.spacing) * g.spacing; x <= x_top; x += g.spacing) {
-        DrawOp op{DrawOp::Line};
-        op.y1 = op.y2 = view_row_of(k, x);
-        op.x1 = 0;
-        op.x2 = w.view_width_px;
-        op.colour = g.colour;
-        k.pf.draw(Win::View, op);
-      }
+    static const Mesh meshes[] = {
+        {f32(0.1f), f32(0.001f), 12}, {1, f32(0.01f), 6}, {10, f32(0.1f), 2}, {100, 1, 8}, {1000, 10, 4}};
+    for (const Mesh& m : meshes) {
+      w.view_grid_spacing = m.spacing;
+      if (!(w.view_scale < m.below) || !(w.view_scale > 0)) continue;
+      w.view_grid_colour = m.colour;
+      draw_view_grid_lines(k);
     }
   }
   draw_tool_palette(k);
   if (k.settings.ZE == 4 || w.guide_input_flag == 1) draw_direction_guide(k);
+  if (w.saved_station_y != 0) {
+    view_line_style(k, 0);
+    const double col = view_column_of(k, w.saved_station_y), row = view_row_of(k, w.saved_station_x);
+    view_text_at(k, col, row, 4, w.saved_station_name);
+    const double d = w.saved_station_direction;
+    view_line(k, col, row, col + 200 * sin_degrees(d), row - 200 * cos_degrees(d), 6);
+  }
+  if (w.division_area_flag == 1) {
+    view_line_style(k, 0);
+    const double last = w.selection_pos;
+    const double cs = w.view_char_size;
+    for (double i = 0; i <= last; i += 1) {
+      const double j = i == last ? 0 : i + 1;
+      const double a = p.point_selection.at(i), b = p.point_selection.at(j);
+      const double x2 = view_column_of(k, p.point_y.at(b)), y2 = view_row_of(k, p.point_x.at(b));
+      view_line(k, view_column_of(k, p.point_y.at(a)), view_row_of(k, p.point_x.at(a)), x2, y2, 9);
+      view_graphic_text(k, x2 + cs, y2 - cs, p.point_names.at(b), 9);
+      if (w.lot_type == "2" && i == last - 2) break;
+    }
+  }
+  if (w.cad_plot_flag == 1) draw_sheet_frame(k);
+  if (w.calc_point_count != 0) {
+    const Sjis answer = w.input_text;
+    w.draw_colour = 2;
+    w.input_text = w.marked_point_label;
+    plot_point_at(k);
+    w.input_text = answer;
+  }
   plot_lot_labels(k);
+  draw_profile_on_view(k);
+  draw_route_polygon(k);
 }
 
 void compute_plot_extents(Kalvori& k) {

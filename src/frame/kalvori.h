@@ -6,6 +6,7 @@
 #include "area/lot_tables.h"
 #include "cogo/transform_state.h"
 #include "console/console_state.h"
+#include "drawing/drawing_state.h"
 #include "drawing/line_store.h"
 #include "fieldbook/fieldbook_state.h"
 #include "frame/settings.h"
@@ -46,6 +47,7 @@ struct Kalvori {
   ConsoleState console;
   CoordinateState coordinates;
   TransformState transform;
+  DrawingState drawing;
 };
 
 }  // namespace kal

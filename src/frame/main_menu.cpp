@@ -8,6 +8,8 @@
 #include "cogo/transform.h"
 #include "console/prompt.h"
 #include "console/view.h"
+#include "drawing/cad_menu.h"
+#include "drawing/line_editor.h"
 #include "drawing/point_plot.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
@@ -159,15 +161,19 @@ void print_menu(Kalvori& k) {
       area_menu(k);
     case 7:
       coordinate_transformation_menu(k);
+    case 9:
+      cad_menu(k);
     case 10:
       field_book_menu(k);
     case 11:
       quit_program(k);
     case 12:
       search_point(k);
+    case 13:
+      line_editor_menu(k);
     default:
-      // n = 0 or above 13, and the programs not in this version yet (3, 8, 9 and 13),
-      // go back to the main loop.
+      // n = 0 or above 13, and the programs not in this version yet (3 and 8), go back
+      // to the main loop.
       go_to(Entry::FinishComputation);
   }
 }

@@ -359,6 +359,20 @@ struct Work {
   double tangent_length = 0, arc_length = 0, secant_length = 0, arc_central_angle = 0;
   Sjis curve_kind;                      // "IA" for a simple curve, "θ" with clothoids
   double saved_intersection_angle = 0;  // IA as the curve computation received it
+
+  // The drawing's print and DXF output, as the CAD program leaves them.
+  // 1 once a drawing was added to the print of the work results (additional_plot).
+  double additional_plot = 0;
+  // 1 once the DXF output closed its file (dxf_closed).
+  double dxf_closed = 0;
+  // The point-name abbreviation: names are written from after its first occurrence.
+  Sjis omitted_name_prefix;
+  // The grid spacing of the print and the DXF drawing in metres (0 = no grid).
+  double grid_interval = 0;
+  // The mesh being drawn on the view: its spacing in metres and its colour.
+  double view_grid_spacing = 0, view_grid_colour = 0;
+  // The chainage interval of the numbered stations of a route (20 when not set).
+  double station_interval = 0;
 };
 
 }  // namespace kal

@@ -72,6 +72,11 @@ class Backend {
   virtual int message_box(const Sjis& text, const Sjis& title, bool question) = 0;  // 0 OK, 1 Cancel
   virtual Sjis file_dialog(const FileDialogRequest& rq) = 0;                        // "" when cancelled
   virtual bool print_dialog() = 0;
+  // The printable area of the chosen printer's page in millimetres (A4 by default).
+  virtual void printable_area_mm(double& width, double& height) {
+    width = 190;
+    height = 277;
+  }
 
   // Outside programs: an argument vector, never a shell. 0 started (and ended when
   // waited for), 63 not found, 27 failed otherwise.

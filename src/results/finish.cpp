@@ -26,6 +26,10 @@ namespace {
 [[noreturn]] void finish_computation(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
+  // Only the screen plot binds the double clicks; an abort (F2) leaves it without its own
+  // exit, so they end here with every computation.
+  pf.rt.mouse_event_switch(8, false);
+  pf.rt.mouse_event_switch(9, false);
   // A section surveyed as a profile forces 3-D entry; a computation left before the
   // profile's end gives the user's ZE back here, so it is never kept (or saved) by
   // accident.

@@ -4,6 +4,7 @@
 
 #include "console/prompt.h"
 #include "console/view.h"
+#include "drawing/line_editor.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
@@ -22,8 +23,6 @@ namespace {
 // The entries of the traverse program that fall into each other; each runs to the
 // point where it hands over to the next.
 enum class Step { Menu, MenuAgain, VariousMenu, StartInput, Input, ObservationLoop };
-
-constexpr const char* kNotYet = "この項目はまだ使えません";
 
 Sjis padded(const Sjis& s, long n) { return left(s + Sjis(static_cast<std::size_t>(n), ' '), n); }
 
@@ -58,9 +57,7 @@ Step run_traverse_menu(Kalvori& k, bool again) {
     case 5:
       radial_reverse_traverse(k);
     case 6:
-      // The connection-line input comes with a later version.
-      k.pf.print(kNotYet, nl);
-      return Step::MenuAgain;
+      connect_lines(k);
     default:
       finish_computation(k);
   }

@@ -34,14 +34,14 @@ Meeting meet(Xy p, Xy u, Xy q, Xy v) {
 struct CogoMenu : test::CogoFixture {};
 
 TEST_F(CogoMenu, ShowsItsItemsAndLeavesOnANumberOutsideThem) {
-  start({"answer 14", "answer 15"});
+  start({"answer 15"});
   EXPECT_EQ(run(), Entry::FinishComputation);
   std::string s = screen();
   EXPECT_TRUE(contains(s, " 1:一辺一角  2:三点二角  3:垂線の足  4:四点交点  5:四点平行\r\n")) << s;
   EXPECT_TRUE(contains(s, " 6:円と円    7:円と直線  8:連続平行  9:角きり   10:ＳＴ計算\r\n")) << s;
   EXPECT_TRUE(contains(s, "11:円の延長 12:直線延長 13:機械放射 14:結線 ? ")) << s;
   // Each answer is the results file's own line.
-  EXPECT_EQ(results(), "14\r\n15\r\n");
+  EXPECT_EQ(results(), "15\r\n");
 }
 
 TEST_F(CogoMenu, NegativeChoiceIsABadArgument) {

@@ -1,0 +1,55 @@
+// The CAD program (main-menu program 9): its menu, the drawing settings, the drawing
+// sheet (paper, scale, origin and rotation) with its frame on the view, and the screen
+// plot.
+#pragma once
+#include "frame/kalvori.h"
+
+namespace kal {
+
+[[noreturn]] void cad_menu(Kalvori& k);
+
+// The drawing settings (CAD item 4): paper, size, scale, origin, rotation, abbreviation.
+void drawing_settings_menu(Kalvori& k);
+// Paper from the print dialog, then the scale fitted to the sheet's selection.
+void set_up_sheet(Kalvori& k);
+void choose_paper_size(Kalvori& k);
+void change_drawing_scale(Kalvori& k);
+void move_sheet_origin(Kalvori& k);
+void rotate_sheet(Kalvori& k);
+void set_name_abbreviation(Kalvori& k);
+// A point's name as the printed and DXF drawings write it: from after the first
+// occurrence of omitted_name_prefix, or whole.
+Sjis abbreviated_point_name(const Kalvori& k, const Sjis& name);
+
+// The extents of the selection, the scale fitted to the paper and the origin that
+// centres the points on the sheet. An empty selection (or one naming no point) keeps
+// the sheet as it was.
+void set_up_plot_view(Kalvori& k);
+// drawing_scale = 1.1 x the larger of the vertical range over paper_height and the
+// horizontal range over paper_width, rounded down; a paper side of 0 keeps the scale
+// and says "計算出来ません".
+void fit_drawing_scale(Kalvori& k);
+// back_direction, point_c_y = the horizontal and vertical plot values of point
+// occupied_y (Y and X in plan, X and Z in profile).
+void plot_coordinates_of_point(Kalvori& k);
+// The sheet's frame on the view in sheet_frame_colour with its two captions; the frame
+// last drawn wiped in the background colour.
+void draw_sheet_frame(Kalvori& k);
+void erase_sheet_frame(Kalvori& k);
+// A world point (X north, Y east) on the sheet: u to the right and v upward from the
+// sheet origin, `factor` sheet units per world metre (10000 / S on the printer, 1000 / S
+// in the DXF drawing, which also divides the northing by view_axis_ratio), the drawing
+// turned by sheet_rotation (DDD.MMSS) counter-clockwise on the paper.
+struct SheetPoint {
+  double u = 0, v = 0;
+};
+SheetPoint sheet_coordinates(const Kalvori& k, double x, double y, double factor, bool divide_by_ratio);
+// grid_interval from drawing_scale.
+void set_grid_interval_from_scale(Kalvori& k);
+
+// The screen plot (CAD item 3; returns to the CAD menu) and its loop (also the result
+// menu's plot), which ends in the CAD menu.
+void screen_plot(Kalvori& k);
+[[noreturn]] void screen_plot_loop(Kalvori& k);
+
+}  // namespace kal

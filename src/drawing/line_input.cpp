@@ -1,0 +1,128 @@
+// Connection-line input: runs of points joined one after another, the last segment
+// turned into an arc by a typed radius or through a third point.
+#include "console/prompt.h"
+#include "drawing/line_editor.h"
+#include "drawing/line_store.h"
+#include "drawing/line_view.h"
+#include "drawing/point_plot.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "platform/number_text.h"
+#include "points/point_pick.h"
+
+namespace kal {
+
+namespace {
+
+// The pen-up vertex that starts a run at last_point.
+bool append_run_start(Kalvori& k) {
+  Work& w = k.work;
+  LineStore& l = k.lines;
+  if (l.line_vertex_count + 1 > l.line_vertex_point.bound()) {
+    k.pf.print("結線の数が上限を超えました", nl);
+    return false;
+  }
+  l.line_vertex_count = l.line_vertex_count + 1;
+  const double v = l.line_vertex_count;
+  l.line_vertex_point.at(v) = store_int16(w.last_point);
+  l.line_vertex_name.at(v) = k.points.point_names.at(w.last_point);
+  l.line_vertex_type.at(v) = 9;
+  l.line_vertex_layer.at(v) = store_int16(w.current_layer);
+  l.line_vertex_arc.at(v).clear();
+  return true;
+}
+
+// The straight segment of the last vertex wiped before its arc is drawn.
+void wipe_last_segment(Kalvori& k) {
+  Work& w = k.work;
+  LineStore& l = k.lines;
+  const double last = l.line_vertex_count;
+  w.work_m = l.line_vertex_point.at(last - 1);
+  w.segment_end_point = l.line_vertex_point.at(last);
+  erase_straight_segment(k);
+  w.segment_style = w.current_layer;
+}
+
+// The arc of a typed radius on the last segment ("R=", then small or large).
+void ask_radius_arc(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  LineStore& l = k.lines;
+  const double last = l.line_vertex_count;
+  // A click answers with the distance from the last point to the click.
+  w.occupied_x = k.points.point_x.at(w.last_point);
+  w.occupied_y = k.points.point_y.at(w.last_point);
+  pf.print("R=");
+  w.help_topic = 29;
+  show_help_framed(k);
+  prompt_distance(k);
+  const double radius = w.input_value;
+  double flag = 0;
+  if (l.line_vertex_point.at(last) != l.line_vertex_point.at(last - 1)) {
+    pf.print("[ 0:小 1:大 ] 0 ");
+    w.help_topic = 30;
+    show_help_framed(k);
+    prompt_number(k);
+    flag = w.input_value;
+  }
+  if (set_radius_arc(k, radius, flag)) wipe_last_segment(k);
+}
+
+// The segment of the last vertex drawn with the pen of its line type.
+void draw_last_segment(Kalvori& k) {
+  Work& w = k.work;
+  LineStore& l = k.lines;
+  const double last = l.line_vertex_count;
+  w.segment_style = w.current_layer;
+  w.line_type_text = sjis_trim(number_to_string(l.line_vertex_type.at(last)));
+  set_line_style_for_type(k);
+  w.plot_index = last;
+  w.work_m = l.line_vertex_point.at(last - 1);
+  w.segment_end_point = l.line_vertex_point.at(last);
+  draw_line_segment(k);
+}
+
+}  // namespace
+
+[[noreturn]] void connect_lines(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  begin_program(k);
+  w.current_line_type = 0;
+  for (;;) {
+    // The first point of a run.
+    w.palette_mode = 1;
+    w.help_topic = 26;
+    show_help_framed(k);
+    get_point_by_number(k);
+    if (w.input_raw == "%") go_to(Entry::RepeatLastProgram);
+    if (!append_run_start(k)) continue;
+    pf.fprint(5, 9, nl);
+    // The next points, until an empty answer without an arc.
+    for (;;) {
+      w.help_topic = 27;
+      show_help_framed(k);
+      get_point_by_number(k);
+      const bool empty = w.input_raw == "%";
+      if (empty && w.arc_mode != 1) {
+        pf.print(nl);
+        pf.fprint(5, nl);
+        break;
+      }
+      if (empty) {
+        ask_radius_arc(k);
+      } else if (w.arc_mode == 1) {
+        if (set_three_point_arc(k)) {
+          pf.print("R=", k.lines.line_vertex_arc.at(k.lines.line_vertex_count), nl);
+          wipe_last_segment(k);
+        }
+      } else if (!append_line_vertex(k)) {
+        continue;
+      }
+      draw_last_segment(k);
+      pf.fprint(5, w.current_line_type, nl);
+    }
+  }
+}
+
+}  // namespace kal

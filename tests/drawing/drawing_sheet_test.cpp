@@ -1,0 +1,92 @@
+// The drawing sheet: the scale and origin fitted to the selection, the grid interval of
+// a scale and the point-name abbreviation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "drawing/cad_menu.h"
+#include "frame/numeric.h"
+#include "points/job_fixture.h"
+
+namespace kal {
+namespace {
+
+using test::JobProgram;
+
+TEST(DrawingSheet, FittedToTheSelectedPoints) {
+  JobProgram p;
+  p.set_point(1, "1", 100, 200, 0, "90");
+  p.set_point(2, "2", 160, 280, 0, "90");
+  p.set_point(3, "3", 130, 240, 0, "90");
+  p.k.points.point_count = 3;
+  Work& w = p.k.work;
+  w.paper_height = f32(0.279f);
+  w.paper_width = f32(0.198f);
+  w.plot_names_flag = 1;
+  test::select_all(p.k, 3);
+  set_up_plot_view(p.k);
+  // S = floor(1.1 x max(60 / 0.279, 80 / 0.198)) = floor(444.4); X0 = floor(100 - (0.279 x
+  // 444 - 60) / 2) = floor(68.06); Y0 = floor(200 - (0.198 x 444 - 80) / 2) = floor(196.04).
+  EXPECT_EQ(w.drawing_scale, 444);
+  EXPECT_EQ(w.sheet_origin_x, 68);
+  EXPECT_EQ(w.sheet_origin_y, 196);
+  EXPECT_EQ(p.k.drawing.sheet_selection_last, 2);
+
+  // One point: scale 0 and the origin at the point, rounded down.
+  p.set_point(4, "4", 12.7, -3.2, 0, "90");
+  p.k.points.point_selection[0] = 4;
+  w.selection_last = 0;
+  set_up_plot_view(p.k);
+  EXPECT_EQ(w.drawing_scale, 0);
+  EXPECT_EQ(w.sheet_origin_x, 12);
+  EXPECT_EQ(w.sheet_origin_y, -4);
+
+  // A selection naming no point keeps the sheet.
+  p.k.points.point_selection[0] = 0;
+  set_up_plot_view(p.k);
+  EXPECT_EQ(w.sheet_origin_x, 12);
+  EXPECT_EQ(w.sheet_origin_y, -4);
+}
+
+TEST(DrawingSheet, WorldToSheetTurnedBy30Degrees30Minutes) {
+  JobProgram p;
+  Work& w = p.k.work;
+  w.sheet_origin_x = 1000;
+  w.sheet_origin_y = 2000;
+  w.sheet_rotation = 30.30;  // 30.5 degrees
+  w.view_axis_ratio = 2;
+  // 10 m east and 20 m north of the origin at 1:500 on the printer (k = 20 units per m):
+  // e = 200, n = 400; u = 200 cos 30.5 - 400 sin 30.5, v = 200 sin 30.5 + 400 cos 30.5.
+  const double c = std::cos(30.5 * M_PI / 180), s = std::sin(30.5 * M_PI / 180);
+  SheetPoint q = sheet_coordinates(p.k, 1020, 2010, 20, false);
+  EXPECT_NEAR(q.u, 200 * c - 400 * s, 1e-9);
+  EXPECT_NEAR(q.v, 200 * s + 400 * c, 1e-9);
+  // The DXF drawing divides the northing by the axis ratio.
+  q = sheet_coordinates(p.k, 1020, 2010, 20, true);
+  EXPECT_NEAR(q.u, 200 * c - 200 * s, 1e-9);
+  EXPECT_NEAR(q.v, 200 * s + 200 * c, 1e-9);
+}
+
+TEST(DrawingSheet, GridIntervalOfTheScale) {
+  JobProgram p;
+  const std::pair<double, double> cases[] = {{0.5, 0},  {1, 0.1},    {249, 10},    {250, 25},
+                                             {999, 50}, {1000, 100}, {20000, 1000}};
+  for (auto [s, grid] : cases) {
+    p.k.work.drawing_scale = s;
+    set_grid_interval_from_scale(p.k);
+    EXPECT_EQ(p.k.work.grid_interval, grid) << s;
+  }
+}
+
+TEST(DrawingSheet, NameAbbreviation) {
+  JobProgram p;
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"-", "N25-15", "15"}, {"-", "N2515", "N2515"}, {"2", "N25-15", "5-15"}, {"", "N25-15", "N25-15"}};
+  for (const auto& [cut, name, shown] : cases) {
+    p.k.work.omitted_name_prefix = cut;
+    EXPECT_EQ(abbreviated_point_name(p.k, name), shown) << cut << " " << name;
+  }
+}
+
+}  // namespace
+}  // namespace kal

@@ -1,0 +1,186 @@
+// The line editor's bulk operations on a small store: the batch change and deletion by
+// layer and line type, the change and deletion at selected points, duplicate removal,
+// and the layer and line-type prompts refusing values without a meaning.
+#include "drawing/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include "points/job_fixture.h"
+
+namespace kal {
+namespace {
+
+using test::JobProgram;
+
+// Points A, B, C, D and the runs A-B-C (layer 1, types 0 and 3) and C-D (layer 2, type 0).
+void fixture(JobProgram& p) {
+  p.set_point(1, "A", 0, 0, 0, "90");
+  p.set_point(2, "B", 10, 0, 0, "90");
+  p.set_point(3, "C", 10, 10, 0, "90");
+  p.set_point(4, "D", 0, 10, 0, "90");
+  p.k.points.point_count = 4;
+  for (int i = 0; i <= 14; ++i) p.k.lines.layer_flags[i] = 1;
+  p.add_vertex(1, "A", 9, 1);
+  p.add_vertex(2, "B", 0, 1);
+  p.add_vertex(3, "C", 3, 1);
+  p.add_vertex(3, "C", 9, 2);
+  p.add_vertex(4, "D", 0, 2);
+}
+
+std::vector<int> types(const JobProgram& p) {
+  std::vector<int> t;
+  for (long i = 1; i <= static_cast<long>(p.k.lines.line_vertex_count); ++i)
+    t.push_back(p.k.lines.line_vertex_type[i]);
+  return t;
+}
+std::vector<int> layers(const JobProgram& p) {
+  std::vector<int> t;
+  for (long i = 1; i <= static_cast<long>(p.k.lines.line_vertex_count); ++i)
+    t.push_back(p.k.lines.line_vertex_layer[i]);
+  return t;
+}
+
+TEST(LineEditor, BatchChangeByLayerAndType) {
+  struct Case {
+    std::vector<std::string> answers;  // old layer, old type, new layer, new type
+    std::vector<int> types, layers;
+  };
+  const Case cases[] = {
+      // Every vertex of layer 1 moves, pen-up included, each keeping its type.
+      {{"1", "10", "3", "10"}, {9, 0, 3, 9, 0}, {3, 3, 3, 2, 2}},
+      // The drawn segments of layer 1 get layer 3 and type 5; the pen-up vertex stays.
+      {{"1", "10", "3", "5"}, {9, 5, 5, 9, 0}, {1, 3, 3, 2, 2}},
+      // Type 9 as the new type changes only the layer of the matching segments.
+      {{"2", "0", "4", "9"}, {9, 0, 3, 9, 0}, {1, 1, 1, 2, 4}},
+      // Type 3 of layer 1 only.
+      {{"1", "3", "7", "1"}, {9, 0, 1, 9, 0}, {1, 1, 7, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> script;
+    for (const std::string& a : c.answers) script.push_back("answer " + a);
+    JobProgram p(script);
+    fixture(p);
+    batch_change_lines(p.k);
+    EXPECT_EQ(types(p), c.types) << c.answers[0] << c.answers[1] << c.answers[2] << c.answers[3];
+    EXPECT_EQ(layers(p), c.layers) << c.answers[0] << c.answers[1] << c.answers[2] << c.answers[3];
+  }
+}
+
+TEST(LineEditor, BatchDeleteAndLayersOrTypesOutsideTheirRangeAskedAgain) {
+  // 16 and -1 are no layers, 11 no line type: each is asked again.
+  JobProgram p({"answer 16", "answer -1", "answer 2", "answer 11", "answer"});
+  fixture(p);
+  batch_delete_lines(p.k);
+  EXPECT_EQ(types(p), (std::vector<int>{9, 0, 3, 9, 9}));
+  EXPECT_EQ(p.k.work.layer_input, 2);
+  EXPECT_NE(p.screen_text().find("recycle.wav"), std::string::npos);
+}
+
+TEST(LineEditor, ChangeAtSelectedPoints) {
+  struct Case {
+    double rule, action;
+    std::vector<long> selected;
+    bool hide_layer_1;
+    std::vector<int> types, layers;
+  };
+  const Case cases[] = {
+      // Either end at B: both segments at B go.
+      {2, 6, {2}, false, {9, 9, 9, 9, 0}, {1, 1, 1, 2, 2}},
+      // Both ends required and only B selected: nothing.
+      {1, 6, {2}, false, {9, 0, 3, 9, 0}, {1, 1, 1, 2, 2}},
+      // Both ends A and B: the segment A-B only.
+      {1, 6, {1, 2}, false, {9, 9, 3, 9, 0}, {1, 1, 1, 2, 2}},
+      // Layer change of the segments at D to layer 5.
+      {2, 5, {4}, false, {9, 0, 3, 9, 0}, {1, 1, 1, 2, 5}},
+      // Layer 1 hidden (its visibility is entry 0): its segments stay.
+      {2, 6, {2}, true, {9, 0, 3, 9, 0}, {1, 1, 1, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    JobProgram p;
+    fixture(p);
+    for (std::size_t i = 0; i < c.selected.size(); ++i)
+      p.k.points.point_selection[static_cast<long>(i)] = static_cast<std::int16_t>(c.selected[i]);
+    p.k.work.selection_last = static_cast<double>(c.selected.size()) - 1;
+    if (c.hide_layer_1) p.k.lines.layer_flags[0] = -1;
+    p.k.drawing.line_change_rule = c.rule;
+    p.k.drawing.line_change_action = c.action;
+    p.k.work.layer_input = 5;
+    change_lines_at_selected_points(p.k);
+    EXPECT_EQ(types(p), c.types) << c.rule << " " << c.action;
+    EXPECT_EQ(layers(p), c.layers) << c.rule << " " << c.action;
+  }
+}
+
+TEST(LineEditor, SegmentsOnLayer15AreNeverChangedAtSelectedPoints) {
+  JobProgram p;
+  fixture(p);
+  p.k.lines.line_vertex_layer[4] = 15;
+  p.k.lines.line_vertex_layer[5] = 15;
+  p.k.points.point_selection[0] = 4;
+  p.k.work.selection_last = 0;
+  p.k.drawing.line_change_rule = 2;
+  p.k.drawing.line_change_action = 6;
+  change_lines_at_selected_points(p.k);
+  EXPECT_EQ(types(p), (std::vector<int>{9, 0, 3, 9, 0}));
+}
+
+TEST(LineEditor, DuplicatesInEitherDirectionAndArcsDeleted) {
+  JobProgram p;
+  fixture(p);
+  // B-A on layer 1 type 0 repeats A-B; A-B as an arc repeats it too; A-B of type 1 does not.
+  p.add_vertex(2, "B", 9, 1);
+  p.add_vertex(1, "A", 0, 1);
+  p.add_vertex(2, "B", 0, 1, " 5 0");
+  p.add_vertex(1, "A", 1, 1);
+  // Found counts 3: vertex 7, once deleted, still repeats vertex 8 (both now pen-up).
+  EXPECT_EQ(delete_duplicate_lines(p.k), 3);
+  EXPECT_EQ(types(p), (std::vector<int>{9, 0, 3, 9, 0, 9, 9, 9, 1}));
+}
+
+}  // namespace
+}  // namespace kal
+
+namespace kal {
+namespace {
+
+TEST(ConnectLines, PointsClickedInTheView) {
+  const double h = JobProgram().backend.client_height(Win::View);
+  auto at = [&](double x, double y) {
+    // Scale 0.1 m per view unit, origin (90, 190).
+    return "click view " + std::to_string((y - 190) / 0.1) + " " + std::to_string(h - (x - 90) / 0.1);
+  };
+  // Each click offers the point under it; Enter takes it.
+  JobProgram q(
+      {at(100, 200), "key Enter", at(110, 230), "key Enter", at(100, 230), "key Enter", "answer", "answer"});
+  fixture(q);
+  q.set_point(1, "A", 100, 200, 0, "90");
+  q.set_point(2, "B", 110, 230, 0, "90");
+  q.set_point(3, "C", 100, 230, 0, "90");
+  q.k.points.point_count = 3;
+  q.k.lines.line_vertex_count = 0;
+  q.k.work.view_scale = 0.1;
+  q.k.work.view_origin_x = 90;
+  q.k.work.view_origin_y = 190;
+  q.k.work.view_height_px = h;
+  q.k.work.view_width_px = q.backend.client_width(Win::View);
+  q.k.work.current_layer = 4;
+  q.k.work.plain_input_mode = 0;
+  q.k.work.mouse_y_factor = 1;
+  q.pf.files.open(q.home.str() + "PRINTR.DAT", FileMode::Append, 5);
+  EXPECT_EQ(q.run([&] { connect_lines(q.k); }), Entry::RepeatLastProgram);
+  q.pf.files.close({5});
+  // The results file: each point taken, then the pen-up 9 or the segment's type; an empty
+  // line ends the run.
+  EXPECT_EQ(test::read_file(q.home.str() + "PRINTR.DAT"),
+            "   1 A         X=    100.000  Y=    200.000\r\n 9 \r\n"
+            "   2 B         X=    110.000  Y=    230.000\r\n 0 \r\n"
+            "   3 C         X=    100.000  Y=    230.000\r\n 0 \r\n\r\n");
+  EXPECT_EQ(types(q), (std::vector<int>{9, 0, 0}));
+  EXPECT_EQ(layers(q), (std::vector<int>{4, 4, 4}));
+  std::vector<int> points;
+  for (long i = 1; i <= 3; ++i) points.push_back(q.k.lines.line_vertex_point[i]);
+  EXPECT_EQ(points, (std::vector<int>{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace kal

@@ -1,0 +1,176 @@
+// Whole sessions of the connection lines and the CAD program: runs typed and chosen by
+// clicks on the tool column, arcs by radius and through a third point, the line file
+// saved before the outside editor, a batch change from the editor's menu, and the CAD
+// menu's drawing sheet and screen plot.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+const char* const kJob =
+    "A                     100.0000      200.0000        0.0000 \r\n"
+    "B                     160.0000      280.0000        0.0000 \r\n"
+    "C                     130.0000      240.0000        0.0000 \r\n"
+    "D                     100.0000      280.0000        0.0000 \r\n"
+    "E                     110.0000      240.0000        0.0000 \r\n"
+    "\x1a\r\n";
+
+std::vector<std::string> vertex_lines(const std::string& sen) {
+  std::vector<std::string> out;
+  std::istringstream in(sen);
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] == '\'') out.push_back(line.substr(0, line.size() - 1));  // CR dropped
+  return out;
+}
+
+TEST(LinesSession, RunsTypedWithTypesAndArcsChosenOnTheToolColumn) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job, kJob);
+  const std::string out = (home.path() / "out.PRN").string();
+  auto r = test::run_session(
+      {
+          "answer",
+          "answer 1",  // Enter: the line editor; 1: connection lines
+          "answer A",
+          "answer B",
+          "answer C",  // A-B-C solid
+          "click view 40 110",
+          "answer D",  // line type 1 for C-D
+          "click view 40 470",
+          "answer",
+          "answer 12.5",
+          "answer",  // R 12.5 on C-D, small arc
+          "answer",  // the run ends
+          "answer A",
+          "answer D",  // A-D (type 1 stays chosen)
+          "click view 40 470",
+          "answer E",  // the arc through E
+          "answer",
+          "answer",  // the run ends; the editor's menu
+          "answer",
+          "answer",  // end; the result menu passed
+          "answer 5",
+          "answer 4",
+          "answer 1",
+          "dialog " + out,
+      },
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  std::vector<std::string> v = vertex_lines(test::read_file(home.path() / "out.SEN"));
+  ASSERT_EQ(v.size(), 6u) << test::utf8(test::read_file(home.path() / "out.SEN"));
+  EXPECT_EQ(v[0], "'    1=A                9  1 ");
+  EXPECT_EQ(v[1], "'    2=B                0  1 ");
+  EXPECT_EQ(v[2], "'    3=C                0  1 ");
+  EXPECT_EQ(v[3], "'    4=D                1  1  12.5 0");
+  EXPECT_EQ(v[4], "'    1=A                9  1 ");
+  // The circle through A (100, 200), D (100, 280) and E (110, 240) has its centre at
+  // (25, 240): (x - 100)^2 + 40^2 = (110 - x)^2 gives x = 25, r = sqrt(75^2 + 40^2) = 85;
+  // the centre lies right of A->D (east), so r is positive, and E on the shorter arc: 0.
+  const std::string head = "'    4=D                1  1 ";
+  ASSERT_EQ(v[5].substr(0, head.size()), head);
+  const std::string arc = v[5].substr(head.size());
+  EXPECT_NEAR(std::stod(arc), 85.0, 1e-9) << arc;
+  EXPECT_EQ(arc.substr(arc.size() - 2), " 0");
+  EXPECT_NE(r.transcript.find("R= 85"), std::string::npos);
+}
+
+TEST(LinesSession, ConnectionLinesFromTheTraverseAreaAndCoordinateMenusOnTheirLayers) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job, kJob);
+  const std::string out = (home.path() / "out.PRN").string();
+  // In each program: item "結線", two points, the run and the input ended, back in the
+  // program's menu, which is left; the result menu passed.
+  auto run = [](const char* program, const char* item, const char* a, const char* b) {
+    return std::vector<std::string>{std::string("answer ") + program,
+                                    std::string("answer ") + item,
+                                    std::string("answer ") + a,
+                                    std::string("answer ") + b,
+                                    "answer",
+                                    "answer",
+                                    "answer",
+                                    "answer"};
+  };
+  std::vector<std::string> script;
+  for (const auto& part : {run("1", "6", "A", "B"), run("6", "6", "C", "D"), run("2", "14", "A", "E")})
+    script.insert(script.end(), part.begin(), part.end());
+  for (const std::string& line :
+       {std::string("answer 5"), std::string("answer 4"), std::string("answer 1"), "dialog " + out})
+    script.push_back(line);
+  auto r = test::run_session(script, home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_EQ(vertex_lines(test::read_file(home.path() / "out.SEN")),
+            (std::vector<std::string>{"'    1=A                9  8 ", "'    2=B                0  8 ",
+                                      "'    3=C                9  6 ", "'    4=D                0  6 ",
+                                      "'    1=A                9  1 ", "'    5=E                0  1 "}));
+}
+
+TEST(LinesSession, BatchChangeAndTheLineFileSavedBeforeTheEditor) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job, kJob);
+  auto r = test::run_session(
+      {
+          "answer 13", "answer 1", "answer A", "answer B", "answer", "answer",  // A-B, back to the menu
+          "answer 3", "answer 1", "answer", "answer 16", "answer 3", "answer",  // layer 1 -> 3 (16 refused)
+          "answer 9", "answer",                                                 // saved, then edited
+      },
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("結線を保存してから編集しますか？[Y,N]Y"), std::string::npos);
+  std::vector<std::string> v = vertex_lines(test::read_file(home.path() / "job.SEN"));
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[0], "'    1=A                9  3 ");
+  EXPECT_EQ(v[1], "'    2=B                0  3 ");
+  // The reload kept them: the status line counts two vertices.
+  EXPECT_NE(r.screen.find("[SEN= 2 / "), std::string::npos) << test::utf8(r.screen);
+}
+
+TEST(LinesSession, CadMenuFitsTheSheetAndTheScreenPlotBrowses) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job,
+                   "P1                    100.0000      200.0000        0.0000 \r\n"
+                   "P2                    160.0000      280.0000        0.0000 \r\n"
+                   "P3                    130.0000      240.0000        1.5000 \r\n"
+                   "\x1a\r\n");
+  auto r = test::run_session(
+      {
+          "answer 9", "answer 4", "answer 3",  // CAD, drawing settings, scale
+          "answer", "answer", "answer",        // scale kept, origin proposed and kept
+          "answer", "answer 3",                // back to the CAD menu; screen plot
+          "answer 1", "answer 3", "answer",    // points 1 and 3
+          "type +", "type M", "type Q",        // next point, names off (a redraw), leave
+      },
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  // The first entry fits the sheet (0.279 x 0.198 m) to all points: S = floor(1.1 x
+  // max(60 / 0.279, 80 / 0.198)) = 444, origin floor(100 - (0.279 x 444 - 60) / 2) = 68,
+  // floor(200 - (0.198 x 444 - 80) / 2) = 196. Item 3 proposes from that origin with the
+  // extents' maxima: floor(68 - (123.876 - 92) / 2) = 52, floor(196 - (87.912 - 84) / 2) = 194.
+  EXPECT_NE(r.transcript.find("縮尺= 444 ﾏﾃﾞ"), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("minX= 68   minY= 196"), std::string::npos);
+  EXPECT_NE(r.transcript.find("X0= 52"), std::string::npos);
+  EXPECT_NE(r.transcript.find("Y0= 194"), std::string::npos);
+  // The plot's information lines: point 1, then point 3 after "+", and point 3 again
+  // after the redraw of "M".
+  const std::string hint = " [+-/ZHQPM]";
+  EXPECT_NE(r.transcript.find("    1 P1           100.000     200.000      0.000" + hint), std::string::npos);
+  const std::string third = "    3 P3           130.000     240.000      1.500" + hint;
+  ASSERT_NE(r.transcript.find(third), std::string::npos);
+  EXPECT_NE(r.transcript.find(third, r.transcript.find(third) + 1), std::string::npos);
+  // Leaving returns to the CAD menu.
+  const std::string menu = " 1:線編集  2:縦断設定  3:ﾌﾟﾛｯﾄ  4:図面設定  5:ﾌﾟﾘﾝﾄ  6:DXF ";
+  EXPECT_NE(r.transcript.rfind(menu), std::string::npos);
+  EXPECT_GT(r.transcript.rfind(menu), r.transcript.rfind(hint));
+}
+
+}  // namespace
+}  // namespace kal
