@@ -413,6 +413,12 @@ TEST(NumberText, WholeNumbers) {
   EXPECT_EQ(error_of([] { float_to_int16_nearest_even(32767.5L); }), 6);
   EXPECT_EQ(float_to_int16_nearest_even(-32768.5L), -32768);
   EXPECT_EQ(error_of([] { float_to_int16_nearest_even(1e10L); }), 6);
+  // Whole numbers: the bounds themselves, one beyond, negative zero.
+  EXPECT_EQ(float_to_int16_nearest_even(32767.0L), 32767);
+  EXPECT_EQ(float_to_int16_nearest_even(-32768.0L), -32768);
+  EXPECT_EQ(float_to_int16_nearest_even(-0.0L), 0);
+  EXPECT_EQ(error_of([] { float_to_int16_nearest_even(32768.0L); }), 6);
+  EXPECT_EQ(error_of([] { float_to_int16_nearest_even(-32769.0L); }), 6);
   EXPECT_EQ(error_of([] { float_to_int32(NAN); }), 6);
 
   EXPECT_EQ(float_floor(2.7), 2);
