@@ -501,6 +501,11 @@ std::int16_t float_to_int16(long double v, std::source_location at) {
 
 std::int16_t float_to_int16_nearest_even(long double v, std::source_location at) {
   if (!(v > -40000.0L && v < 40000.0L)) throw_error(6, at);
+  // A whole number is its own nearest.
+  if (const int whole = static_cast<int>(v); static_cast<long double>(whole) == v) {
+    if (whole < -32768 || whole > 32767) throw_error(6, at);
+    return static_cast<std::int16_t>(whole);
+  }
   const long double f = std::floor(v);
   const long double d = v - f;  // exact
   long double r = f;

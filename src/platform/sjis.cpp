@@ -3,7 +3,9 @@
 
 #include <iconv.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -133,17 +135,30 @@ Sjis sjis_upper(std::string_view s) {
   return out;
 }
 
-std::string_view sjis_ltrim_view(std::string_view s) {
-  std::size_t p = 0;
-  for (;;) {
-    if (p < s.size() && static_cast<unsigned char>(s[p]) == kBlank) {
-      ++p;
-    } else if (wide_blank_at(s, p)) {
-      p += 2;
-    } else {
-      break;
+namespace {
+
+// The first position from p on that holds no blank byte (the size when none): eight bytes
+// at a time, a blank giving a zero byte once xor'ed with blanks.
+std::size_t skip_blank_bytes(std::string_view s, std::size_t p) {
+  const std::size_t n = s.size();
+  for (; p + 8 <= n; p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + p, 8);
+    w ^= 0x2020202020202020ull;
+    if (w != 0) {
+      if constexpr (std::endian::native == std::endian::little) return p + std::countr_zero(w) / 8;
+      else return p + std::countl_zero(w) / 8;
     }
   }
+  while (p < n && static_cast<unsigned char>(s[p]) == kBlank) ++p;
+  return p;
+}
+
+}  // namespace
+
+std::string_view sjis_ltrim_view(std::string_view s) {
+  std::size_t p = skip_blank_bytes(s, 0);
+  while (wide_blank_at(s, p)) p = skip_blank_bytes(s, p + 2);
   return s.substr(p);
 }
 
@@ -175,7 +190,14 @@ std::string_view sjis_rtrim_view(std::string_view s) {
   // A last byte that is neither a blank nor the second byte of a full-width blank ends a
   // character that stays.
   if (s.empty() || (s.back() != ' ' && static_cast<unsigned char>(s.back()) != kWideBlankTrail)) return s;
-  if (all_single_byte(s)) return strip_trailing_blanks(s);
+  // A blank is never a trail byte after a byte below 0x80 (which ends a character of its
+  // own or a double-byte one): trailing blanks after such a byte, other than the 0x40 of a
+  // possible full-width blank, all go, and that byte stays.
+  const std::string_view stripped = strip_trailing_blanks(s);
+  if (!stripped.empty() && static_cast<unsigned char>(stripped.back()) < 0x80 &&
+      static_cast<unsigned char>(stripped.back()) != kWideBlankTrail)
+    return stripped;
+  if (all_single_byte(s)) return stripped;
   // Walk the characters from the left, so that a trail byte followed by 0x40 is never
   // taken for a full-width blank; `keep` is the end of the last character that stays.
   std::size_t keep = 0;

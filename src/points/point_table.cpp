@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "frame/kalvori.h"
 #include "platform/number_text.h"
@@ -13,9 +14,37 @@ namespace {
 
 constexpr long kRouteSlots = 999;
 
+// Every slot named by its number as default_point_name writes it (a blank and the digits),
+// the digits counted up in place rather than converted for each slot.
 void name_every_point(Kalvori& k) {
   PointTable& p = k.points;
-  for (long i = 1; i <= p.point_capacity; ++i) p.point_names[i] = default_point_name(static_cast<double>(i));
+  char name[24] = {' ', '0'};
+  std::size_t len = 2;
+  for (long i = 1; i <= p.point_capacity; ++i) {
+    std::size_t j = len;
+    while (j > 1 && name[j - 1] == '9') name[--j] = '0';
+    if (j == 1) {
+      name[1] = '1';
+      name[len++] = '0';
+    } else {
+      ++name[j - 1];
+    }
+    p.point_names[i].assign(name, len);
+  }
+}
+
+// A table emptied to `bound`: reused when already of that bound (its texts keep their
+// storage), made anew otherwise.
+template <class T>
+void empty_table(Table<T>& t, long bound) {
+  if (t.bound() != bound) {
+    t.redim(bound);
+    return;
+  }
+  for (T& x : t.raw()) {
+    if constexpr (std::is_same_v<T, Sjis>) x.clear();
+    else x = T{};
+  }
 }
 
 bool is_scan_digit(unsigned char c) { return c >= '0' && c <= ';'; }  // 0-9 and ":" ";"
@@ -32,11 +61,12 @@ void dimension_point_tables(Kalvori& k) {
 void recreate_point_arrays(Kalvori& k) {
   PointTable& p = k.points;
   long cap = p.point_capacity;
-  p.point_names.redim(cap);
-  p.point_x.redim(cap);
-  p.point_y.redim(cap);
-  p.point_z.redim(cap);
-  p.point_codes.redim(cap);
+  if (p.point_names.bound() == cap) p.point_names[0].clear();  // the others are named below
+  else p.point_names.redim(cap);
+  empty_table(p.point_x, cap);
+  empty_table(p.point_y, cap);
+  empty_table(p.point_z, cap);
+  empty_table(p.point_codes, cap);
   name_every_point(k);
 }
 
@@ -126,11 +156,11 @@ void clear_point_table(Kalvori& k) {
   long cap = k.points.point_capacity;
   LineStore& l = k.lines;
   l.line_vertex_count = 0;
-  l.line_vertex_name.redim(2 * cap);
-  l.line_vertex_point.redim(2 * cap);
-  l.line_vertex_type.redim(2 * cap);
-  l.line_vertex_layer.redim(2 * cap);
-  l.line_vertex_arc.redim(2 * cap);
+  empty_table(l.line_vertex_name, 2 * cap);
+  empty_table(l.line_vertex_point, 2 * cap);
+  empty_table(l.line_vertex_type, 2 * cap);
+  empty_table(l.line_vertex_layer, 2 * cap);
+  empty_table(l.line_vertex_arc, 2 * cap);
   k.route.route_data.redim(kRouteSlots);
   k.route.vertical_alignment.redim(kRouteSlots);
 }

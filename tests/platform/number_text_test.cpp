@@ -340,6 +340,44 @@ TEST(NumberText, PlainDecimalsReadInOnePassAsTheGeneralRoad) {
     EXPECT_FALSE(plain_decimal_value(t)) << t;
 }
 
+// The digits are taken eight bytes at a time: texts of any bytes, cut out of a line with
+// digits on both sides, are read as plain decimals exactly when they are written so, and
+// then as the general road reads them. The bytes next to '0' and '9', with the top bit set
+// and zero stand beside digits at every place in the word.
+TEST(NumberText, PlainDecimalsAnyBytesInALine) {
+  auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  const std::string alphabet = std::string("0123456789.+-/: eE\x00\xb0\xb9\x80\xff", 23);
+  std::mt19937_64 rng(47);
+  long quick = 0;
+  for (int i = 0; i < 400000; ++i) {
+    const std::size_t n = rng() % 26;
+    std::string t;
+    for (std::size_t j = 0; j < n; ++j) {
+      const auto pick = rng() % 100;
+      t += pick < 85 ? static_cast<char>('0' + rng() % 10) : alphabet[rng() % alphabet.size()];
+    }
+    if (rng() % 2 == 0 && n > 2) t[rng() % n] = '.';
+    const std::string line = std::string(rng() % 9, '7') + t + "12345678";
+    const std::string_view view = std::string_view(line).substr(line.size() - 8 - t.size(), t.size());
+    // Written as a plain decimal: a sign, digits, a point, digits; 1 to 19 digits.
+    std::size_t k = 0, digits = 0, decimals = 0;
+    if (k < t.size() && (t[k] == '+' || t[k] == '-')) ++k;
+    for (; k < t.size() && t[k] >= '0' && t[k] <= '9'; ++k) ++digits;
+    if (k < t.size() && t[k] == '.')
+      for (++k; k < t.size() && t[k] >= '0' && t[k] <= '9'; ++k) ++decimals;
+    const bool plain = k == t.size() && digits + decimals >= 1 && digits + decimals <= 19;
+    const auto v = plain_decimal_value(view);
+    if (v) {
+      ++quick;
+      ASSERT_TRUE(plain) << t;
+      ASSERT_EQ(bits(*v), bits(string_to_number(t))) << t;
+    } else {
+      ASSERT_FALSE(plain && digits + decimals <= 15 && decimals <= 10) << t;
+    }
+  }
+  EXPECT_GT(quick, 50000);
+}
+
 TEST(NumberText, WholeNumbers) {
   struct Case {
     long double v;
@@ -375,6 +413,12 @@ TEST(NumberText, WholeNumbers) {
   EXPECT_EQ(error_of([] { float_to_int16_nearest_even(32767.5L); }), 6);
   EXPECT_EQ(float_to_int16_nearest_even(-32768.5L), -32768);
   EXPECT_EQ(error_of([] { float_to_int16_nearest_even(1e10L); }), 6);
+  // Whole numbers: the bounds themselves, one beyond, negative zero.
+  EXPECT_EQ(float_to_int16_nearest_even(32767.0L), 32767);
+  EXPECT_EQ(float_to_int16_nearest_even(-32768.0L), -32768);
+  EXPECT_EQ(float_to_int16_nearest_even(-0.0L), 0);
+  EXPECT_EQ(error_of([] { float_to_int16_nearest_even(32768.0L); }), 6);
+  EXPECT_EQ(error_of([] { float_to_int16_nearest_even(-32769.0L); }), 6);
   EXPECT_EQ(error_of([] { float_to_int32(NAN); }), 6);
 
   EXPECT_EQ(float_floor(2.7), 2);

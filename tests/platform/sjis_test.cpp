@@ -1,0 +1,55 @@
+// Trimming blanks off Shift-JIS texts: the blank and the full-width blank go at either end,
+// character by character, so that a trail byte is never taken for a blank. Checked against
+// a walk over the characters on random texts of the bytes that matter.
+#include "platform/sjis.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace kal {
+namespace {
+
+// The characters of s as (start, length), walked from the left.
+std::vector<std::pair<std::size_t, std::size_t>> characters(std::string_view s) {
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  for (std::size_t p = 0; p < s.size();) {
+    const auto c = static_cast<unsigned char>(s[p]);
+    const std::size_t n = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && p + 1 < s.size() ? 2 : 1;
+    out.emplace_back(p, n);
+    p += n;
+  }
+  return out;
+}
+
+bool is_blank(std::string_view s, std::pair<std::size_t, std::size_t> c) {
+  const std::string_view t = s.substr(c.first, c.second);
+  return t == " " || t == "\x81\x40";
+}
+
+TEST(Sjis, TrimsBlanksCharacterByCharacter) {
+  const std::string bytes = std::string(" \x81\x40@A0\x82\xE0\xFC\x7F\x80", 11);
+  std::mt19937 rng(5);
+  for (int i = 0; i < 300000; ++i) {
+    std::string s;
+    const int n = static_cast<int>(rng() % 40);
+    for (int j = 0; j < n; ++j) s += rng() % 3 == 0 ? bytes[rng() % bytes.size()] : ' ';
+    if (rng() % 4 == 0) s = "A" + s + "\x81\x40";
+    const auto chars = characters(s);
+    std::size_t from = 0, to = 0;
+    for (const auto& c : chars) {
+      if (!is_blank(s, c)) break;
+      from = c.first + c.second;
+    }
+    for (const auto& c : chars)
+      if (!is_blank(s, c)) to = c.first + c.second;
+    const std::string_view left = sjis_ltrim_view(s), right = sjis_rtrim_view(s);
+    ASSERT_EQ(left, std::string_view(s).substr(from)) << s;
+    ASSERT_EQ(right, std::string_view(s).substr(0, to)) << s;
+    ASSERT_EQ(sjis_trim_view(s), sjis_rtrim_view(left)) << s;
+  }
+}
+
+}  // namespace
+}  // namespace kal

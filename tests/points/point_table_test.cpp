@@ -1,0 +1,47 @@
+// Emptying the point table: every slot as start-up leaves it, whatever it held and
+// whether the capacity changed since.
+#include "points/point_fixture.h"
+
+namespace kal::test {
+namespace {
+
+struct PointTableClear : PointFixture {};
+
+TEST_F(PointTableClear, EverySlotEmptyWithItsDefaultName) {
+  Kalvori& k = start({}, 1200);
+  PointTable& p = k.points;
+  LineStore& l = k.lines;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (long i = 0; i <= p.point_capacity; i += 7) put(k, i, "P" + std::to_string(i), 1.5, -2, 3, "12CODE");
+    l.line_vertex_count = 3;
+    l.line_vertex_name[2 * p.point_capacity] = "P1";
+    l.line_vertex_arc[1] = "A";
+    l.line_vertex_type[5] = 9;
+    // The last pass after a change of capacity (9 to 10, 99 to 100 and 999 to 1000 inside).
+    if (pass == 2) p.point_capacity = 1500;
+    for (int look = 0; look < 2; ++look) ASSERT_EQ(p.point_names.named("P700", 1200), std::vector<long>{700});
+    clear_point_table(k);
+    ASSERT_EQ(p.point_names.bound(), p.point_capacity);
+    ASSERT_EQ(l.line_vertex_name.bound(), 2 * p.point_capacity);
+    EXPECT_EQ(p.point_names[0], "");
+    for (long i = 1; i <= p.point_capacity; ++i) ASSERT_EQ(p.point_names[i], number_to_string(i)) << i;
+    for (long i = 0; i <= p.point_capacity; ++i) {
+      ASSERT_EQ(p.point_x[i], 0);
+      ASSERT_EQ(p.point_y[i], 0);
+      ASSERT_EQ(p.point_z[i], 0);
+      ASSERT_EQ(p.point_codes[i], "");
+    }
+    EXPECT_EQ(l.line_vertex_count, 0);
+    for (long v = 0; v <= 2 * p.point_capacity; ++v) {
+      ASSERT_EQ(l.line_vertex_name[v], "");
+      ASSERT_EQ(l.line_vertex_arc[v], "");
+      ASSERT_EQ(l.line_vertex_type[v], 0);
+    }
+    // The lookups by name see the new names.
+    EXPECT_EQ(p.point_names.named(" 700", p.point_capacity), std::vector<long>{700});
+    EXPECT_TRUE(p.point_names.named("P700", p.point_capacity).empty());
+  }
+}
+
+}  // namespace
+}  // namespace kal::test

@@ -1,0 +1,46 @@
+// Fields of a comma-separated line: each ends at the first ",", ":", CR or LF, whatever
+// bytes stand before it (the neighbours of those bytes, blanks, bytes with the top bit
+// set), and loses its blanks at either end. Checked on random lines against a plain split.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "points/point_file.h"
+
+namespace kal {
+namespace {
+
+TEST(TextCursor, FieldsEndAtTheFirstSeparatorOrLineEnd) {
+  const std::string bytes =
+      std::string("ab  09+-;<\x09\x0b\x0c\x0e\x2b\x2d\x39\x3b\x80\xff\x8d\x8a\xac\xba", 24);
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  std::mt19937 rng(3);
+  for (int i = 0; i < 100000; ++i) {
+    std::string line;
+    std::vector<std::string> want;
+    const int fields = 1 + static_cast<int>(rng() % 5);
+    for (int f = 0; f < fields; ++f) {
+      std::string word;
+      const int n = static_cast<int>(rng() % 20);
+      for (int j = 0; j < n; ++j) word += bytes[rng() % bytes.size()];
+      if (f > 0) line += rng() % 2 ? ',' : ':';
+      line += word;
+      const auto first = word.find_first_not_of(' ');
+      want.push_back(first == std::string::npos ? ""
+                                                : word.substr(first, word.find_last_not_of(' ') + 1 - first));
+    }
+    const std::string text = line + ends[rng() % 3] + "next";
+    TextCursor in{std::string_view(text)};
+    for (int f = 0; f < fields; ++f) {
+      ASSERT_EQ(in.field(), want[static_cast<std::size_t>(f)]) << text;
+      ASSERT_EQ(in.ended_line(), f + 1 == fields) << text;
+    }
+    ASSERT_EQ(in.field(), "next") << text;
+    ASSERT_EQ(in.line_number(), 2) << text;
+  }
+}
+
+}  // namespace
+}  // namespace kal
