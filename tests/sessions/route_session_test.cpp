@@ -75,5 +75,27 @@ TEST(RouteSession, CurveElementsOfASymmetricClothoidCurveThenTheMenuAgain) {
   EXPECT_NE(s.find(kMenuLine1 + kMenuLine2, calc), std::string::npos) << s;
 }
 
+TEST(RouteSession, ClothoidSetoutFromTheMenuGivesItsElementsAndEndPoint) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job,
+                   "A                       0.0000        0.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  // From A along the bearing 0 with A = 100, R = 200 (L = 50, tau = 0.125 rad): KE at
+  // x = L (1 - tau^2/10 + tau^4/216) = 49.922, y = L (tau/3 - tau^3/42) = 2.081.
+  auto r = test::run_session(
+      {"answer 3", "answer 3", "answer A", "answer", "answer 0", "answer 100", "answer 200", "answer KE",
+       "answer", "answer CM", "answer", "answer", "answer", "answer", "answer"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const double len = 50, tau = 0.125;
+  const double x = len * (1 - tau * tau / 10 + std::pow(tau, 4) / 216);
+  const double y = len * (tau / 3 - std::pow(tau, 3) / 42);
+  EXPECT_EQ(three_decimals(x), "49.922");
+  EXPECT_EQ(three_decimals(y), "2.081");
+  EXPECT_NE(r.transcript.find("CL= 50  dR= .521  XM= 24.987 \r\n"), std::string::npos) << r.transcript;
+  EXPECT_NE(r.transcript.find(three_decimals(x)), std::string::npos) << r.transcript;
+}
+
 }  // namespace
 }  // namespace kal
