@@ -6,8 +6,14 @@
 #include "console/prompt.h"
 #include "console/view.h"
 #include "drawing/line_editor.h"
+#include "drawing/line_file.h"
 #include "frame/frame.h"
+#include "frame/help.h"
 #include "platform/number_text.h"
+#include "points/file_dialogs.h"
+#include "points/point_file.h"
+#include "points/point_file_menu.h"
+#include "points/point_table.h"
 #include "route/curves.h"
 
 namespace kal {
@@ -20,11 +26,52 @@ constexpr const char* kNotYet = "この項目はまだ使えません";
 constexpr double kTileColumn[6] = {2, 2, 2, 3, 3, 3};
 constexpr double kTileRow[6] = {4, 3, 5, 0, 1, 2};
 
+// The points a longitudinal or centre conversion registered, from first_attribute_point
+// to point_index - 1, saved as a point file of their own under a name the surveyor
+// confirms, which then becomes the job. Returns when the save dialog is cancelled.
+void hand_over_converted_points(Kalvori& k) {
+  Work& w = k.work;
+  Settings& s = k.settings;
+  const Sjis kept_job_name = s.ZA;
+  s.ZA += w.conversion_mode <= 2 ? "縦断" : "中心";
+  w.file_extension = ".PRN";
+  w.help_topic = 367;
+  show_help(k);
+  choose_save_file(k);
+  if (w.file_path.empty()) {
+    s.ZA = kept_job_name;
+    w.conversion_mode = 0;
+    return;
+  }
+  // Entry 0 is written even when the conversion registered nothing.
+  double n = 0;
+  for (double i = w.first_attribute_point; n == 0 || i <= w.point_index; i += 1, n += 1)
+    k.points.point_selection.at(n) = store_int16(i);
+  w.selection_last = n - 2;
+  double& file_menu_item = w.direction_angle;
+  file_menu_item = 1;
+  open_output_file(k);
+  write_point_file(k);
+  k.pf.files.close({1});
+  write_line_file(k);
+  file_menu_item = 3;
+  clear_point_table(k);
+  if (w.conversion_mode <= 2) {
+    w.profile_pending = 1;
+    w.view_axis_ratio = 0.2;
+    w.profile_vertical_scale = 100;
+    w.profile_horizontal_scale = 500;
+  }
+  w.conversion_mode = 0;
+  load_point_file(k);
+}
+
 }  // namespace
 
 [[noreturn]] void route_menu(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
+  if (w.conversion_mode >= 1) hand_over_converted_points(k);
   bool fresh = true;
   for (;;) {
     // After an item not in this version the menu is shown again under its notice.
