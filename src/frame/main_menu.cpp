@@ -20,6 +20,7 @@
 #include "points/point_pick.h"
 #include "points/point_table.h"
 #include "results/finish.h"
+#include "route/route_menu.h"
 #include "station/station.h"
 #include "traverse/traverse.h"
 
@@ -153,6 +154,8 @@ void print_menu(Kalvori& k) {
       traverse_menu(k);
     case 2:
       coordinate_geometry_menu(k);
+    case 3:
+      route_menu(k);
     case 4:
       station_menu(k);
     case 5:
@@ -172,7 +175,7 @@ void print_menu(Kalvori& k) {
     case 13:
       line_editor_menu(k);
     default:
-      // n = 0 or above 13, and the programs not in this version yet (3 and 8), go back
+      // n = 0 or above 13, and the program not in this version yet (8), go back
       // to the main loop.
       go_to(Entry::FinishComputation);
   }

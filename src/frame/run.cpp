@@ -11,6 +11,7 @@
 #include "points/point_file_menu.h"
 #include "points/point_input.h"
 #include "results/finish.h"
+#include "route/route_menu.h"
 #include "transfer/sima_file.h"
 
 namespace kal {
@@ -54,6 +55,8 @@ void leave_prompt_state(Kalvori& k) {
       coordinate_geometry_menu(k);
     case Entry::CrossSectionMenu:
       cross_section_transform_menu(k);
+    case Entry::RouteMenu:
+      route_menu(k);
     default:
       // Entries whose programs are not part of this build go back to the main loop.
       finish_computation(k);

@@ -373,6 +373,10 @@ struct Work {
   double view_grid_spacing = 0, view_grid_colour = 0;
   // The chainage interval of the numbered stations of a route (20 when not set).
   double station_interval = 0;
+  // The conversion the series route computation left for the route menu to hand over:
+  // 0 none, 1 ground profile, 2 planned profile, 3 centre with ground height, 4 centre
+  // with planned height.
+  double conversion_mode = 0;
 };
 
 }  // namespace kal

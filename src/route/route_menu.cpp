@@ -1,0 +1,123 @@
+// The route program's menu: the line and arc extensions, the clothoid set-out, the
+// curve-element calculator and the connection lines.
+#include "route/route_menu.h"
+
+#include "cogo/cogo.h"
+#include "console/prompt.h"
+#include "console/view.h"
+#include "drawing/line_editor.h"
+#include "drawing/line_file.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "platform/number_text.h"
+#include "points/file_dialogs.h"
+#include "points/point_file.h"
+#include "points/point_file_menu.h"
+#include "points/point_table.h"
+#include "route/curves.h"
+
+namespace kal {
+
+namespace {
+
+constexpr const char* kNotYet = "この項目はまだ使えません";
+
+// The navigator tile of each whole item 1..6 (column, row).
+constexpr double kTileColumn[6] = {2, 2, 2, 3, 3, 3};
+constexpr double kTileRow[6] = {4, 3, 5, 0, 1, 2};
+
+// The points a longitudinal or centre conversion registered, from first_attribute_point
+// to point_index - 1, saved as a point file of their own under a name the surveyor
+// confirms, which then becomes the job. Returns when the save dialog is cancelled.
+void hand_over_converted_points(Kalvori& k) {
+  Work& w = k.work;
+  Settings& s = k.settings;
+  const Sjis kept_job_name = s.ZA;
+  s.ZA += w.conversion_mode <= 2 ? "縦断" : "中心";
+  w.file_extension = ".PRN";
+  w.help_topic = 367;
+  show_help(k);
+  choose_save_file(k);
+  if (w.file_path.empty()) {
+    s.ZA = kept_job_name;
+    w.conversion_mode = 0;
+    return;
+  }
+  // Entry 0 is written even when the conversion registered nothing.
+  double n = 0;
+  for (double i = w.first_attribute_point; n == 0 || i <= w.point_index; i += 1, n += 1)
+    k.points.point_selection.at(n) = store_int16(i);
+  w.selection_last = n - 2;
+  double& file_menu_item = w.direction_angle;
+  file_menu_item = 1;
+  open_output_file(k);
+  write_point_file(k);
+  k.pf.files.close({1});
+  write_line_file(k);
+  file_menu_item = 3;
+  clear_point_table(k);
+  if (w.conversion_mode <= 2) {
+    w.profile_pending = 1;
+    w.view_axis_ratio = 0.2;
+    w.profile_vertical_scale = 100;
+    w.profile_horizontal_scale = 500;
+  }
+  w.conversion_mode = 0;
+  load_point_file(k);
+}
+
+}  // namespace
+
+[[noreturn]] void route_menu(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  if (w.conversion_mode >= 1) hand_over_converted_points(k);
+  bool fresh = true;
+  for (;;) {
+    // After an item not in this version the menu is shown again under its notice.
+    if (fresh) begin_program(k);
+    fresh = true;
+    w.angle_prompt = "H=";
+    w.current_layer = 4;  // new connection segments of the route items
+    pf.print(" 1:直線延長/2,3   2:円の延長/2,3   3:ｸﾛｿｲﾄﾞ延長   4:ｶ-ﾌﾞ要素", nl);
+    pf.print(" 5:縦断勾配計算   6:一連路線計算   7:線形ﾌｧｲﾙ     8:結線 ");
+    w.help_topic = 63;
+    prompt_number(k);
+    // The number as typed: the extensions read its decimal part for the station set-up.
+    w.menu_k = w.input_value;
+    // A click on a menu word names the work ("3:ｸﾛｿｲﾄﾞ延長" gives "ｸﾛｿｲﾄﾞ延長").
+    if (!w.input_text.empty()) w.report_title = mid(w.input_copy, 3, 20);
+    const double kk = w.menu_k;
+    const int whole = static_cast<int>(kk);
+    if (kk == whole && whole >= 1 && whole <= 6) {
+      w.nav_picture_col = kTileColumn[whole - 1];
+      w.nav_picture_row = kTileRow[whole - 1];
+    } else {
+      w.nav_picture_col = 2;
+    }
+    if (kk >= 1 && kk <= 6) repaint_navigator(k);
+    switch (menu_number(float_to_int16(kk))) {
+      case 1:
+        extend_straight_line(k);
+      case 2:
+        extend_arc(k);
+      case 3:
+        clothoid_setout(k);
+      case 4:
+        curve_element_calculator(k);
+        continue;
+      case 5:
+      case 6:
+      case 7:
+        pf.print(nl, kNotYet, nl);
+        fresh = false;
+        continue;
+      case 8:
+        connect_lines(k);
+      default:
+        go_to(Entry::FinishComputation);
+    }
+  }
+}
+
+}  // namespace kal

@@ -1,0 +1,101 @@
+// Sessions through the route program (main-menu program 3): its menu and dispatch, and
+// the curve-element calculator reached from it, checked against the curve worked out
+// here from the clothoid's series.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+std::size_t count_of(const std::string& s, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::string three_decimals(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3f", v);
+  return buf;
+}
+
+const std::string kMenuLine1 = " 1:直線延長/2,3   2:円の延長/2,3   3:ｸﾛｿｲﾄﾞ延長   4:ｶ-ﾌﾞ要素\r\n";
+const std::string kMenuLine2 = " 5:縦断勾配計算   6:一連路線計算   7:線形ﾌｧｲﾙ     8:結線 ? ";
+
+TEST(RouteSession, MenuShowsEightItemsAndItemsNotYetBuiltSaySoAndShowTheMenuAgain) {
+  test::TempDir home;
+  // 5, 6 and 7 are not in this version; 9 ends the computation; 8 opens the connection
+  // lines, whose empty answer comes back to the route menu by the re-run point.
+  auto r = test::run_session(
+      {"answer 3", "answer 5", "answer 6", "answer 7", "answer 8", "answer", "answer 9"}, home, home.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const std::string& s = r.transcript;
+  EXPECT_EQ(count_of(s, "この項目はまだ使えません"), 3u) << s;
+  // The first pass, one after each notice and one after the connection lines.
+  EXPECT_EQ(count_of(s, kMenuLine1 + kMenuLine2), 5u) << s;
+  EXPECT_NE(s.find(kMenuLine2 + "5\r\n\r\n" + "この項目はまだ使えません" + "\r\n" + kMenuLine1),
+            std::string::npos)
+      << s;
+}
+
+TEST(RouteSession, CurveElementsOfASymmetricClothoidCurveThenTheMenuAgain) {
+  test::TempDir home;
+  auto r = test::run_session(
+      {"answer 3", "answer 4", "answer 40", "answer 200", "answer 100", "answer 100", "type q", "answer"},
+      home, home.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  // A = 100, R = 200: L = A^2 / R = 50, l = L / A, tau = L / 2R. The clothoid's end in its
+  // own frame: x = L (1 - tau^2/10 + tau^4/216), y = L (tau/3 - tau^3/42 + tau^5/1320);
+  // shift dR = y + R cos tau - R, XM = x - R sin tau, both taken to the millimetre as the
+  // element table gives them (0.521, 24.987). For IA = 40 degrees both tangents are
+  // (R + dR) tan(IA/2) + XM and the curve is 2L + R (IA - 2 tau) long.
+  const double pi = std::acos(-1.0);
+  const double a = 100, radius = 200, ia = 40 * pi / 180;
+  const double len = a * a / radius, tau = len / (2 * radius);
+  const double x = len * (1 - std::pow(tau, 2) / 10 + std::pow(tau, 4) / 216);
+  const double y = len * (tau / 3 - std::pow(tau, 3) / 42 + std::pow(tau, 5) / 1320);
+  const double shift = std::round((y + radius * std::cos(tau) - radius) * 1000) / 1000;
+  const double xm = std::round((x - radius * std::sin(tau)) * 1000) / 1000;
+  const double tangent = (radius + shift) * std::tan(ia / 2) + xm;
+  const double total = 2 * len + radius * (ia - 2 * tau);
+  ASSERT_EQ(three_decimals(tangent), "97.971");
+  ASSERT_EQ(three_decimals(total), "189.626");
+  const std::string& s = r.transcript;
+  EXPECT_NE(s.find("T1=     " + three_decimals(tangent) + "  T2=     " + three_decimals(tangent) +
+                   "  cL=   " + three_decimals(total)),
+            std::string::npos)
+      << s;
+  // Leaving the calculator shows the route menu again.
+  const std::size_t calc = s.find("cL=");
+  ASSERT_NE(calc, std::string::npos);
+  EXPECT_NE(s.find(kMenuLine1 + kMenuLine2, calc), std::string::npos) << s;
+}
+
+TEST(RouteSession, ClothoidSetoutFromTheMenuGivesItsElementsAndEndPoint) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job,
+                   "A                       0.0000        0.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  // From A along the bearing 0 with A = 100, R = 200 (L = 50, tau = 0.125 rad): KE at
+  // x = L (1 - tau^2/10 + tau^4/216) = 49.922, y = L (tau/3 - tau^3/42) = 2.081.
+  auto r = test::run_session(
+      {"answer 3", "answer 3", "answer A", "answer", "answer 0", "answer 100", "answer 200", "answer KE",
+       "answer", "answer CM", "answer", "answer", "answer", "answer", "answer"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const double len = 50, tau = 0.125;
+  const double x = len * (1 - tau * tau / 10 + std::pow(tau, 4) / 216);
+  const double y = len * (tau / 3 - std::pow(tau, 3) / 42);
+  EXPECT_EQ(three_decimals(x), "49.922");
+  EXPECT_EQ(three_decimals(y), "2.081");
+  EXPECT_NE(r.transcript.find("CL= 50  dR= .521  XM= 24.987 \r\n"), std::string::npos) << r.transcript;
+  EXPECT_NE(r.transcript.find(three_decimals(x)), std::string::npos) << r.transcript;
+}
+
+}  // namespace
+}  // namespace kal
