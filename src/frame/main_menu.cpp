@@ -21,6 +21,7 @@
 #include "points/point_table.h"
 #include "results/finish.h"
 #include "station/station.h"
+#include "transfer/transfer_menu.h"
 #include "traverse/traverse.h"
 
 namespace kal {
@@ -161,6 +162,8 @@ void print_menu(Kalvori& k) {
       area_menu(k);
     case 7:
       coordinate_transformation_menu(k);
+    case 8:
+      transfer_menu(k);
     case 9:
       cad_menu(k);
     case 10:
@@ -172,7 +175,7 @@ void print_menu(Kalvori& k) {
     case 13:
       line_editor_menu(k);
     default:
-      // n = 0 or above 13, and the programs not in this version yet (3 and 8), go back
+      // n = 0 or above 13, and the program not in this version yet (3), go back
       // to the main loop.
       go_to(Entry::FinishComputation);
   }
