@@ -3,23 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "frame/frame.h"
-#include "support/instrument_simulator.h"
-#include "traverse/traverse_fixture.h"
+#include "support/serial_link.h"
 
 namespace kal {
 namespace {
 
 using Sim = test::InstrumentSimulator;
 
-struct TransferProgram : test::TraverseFixture {
-  Sim sim;
+struct TransferProgram : test::SerialLinkFixture {
   Kalvori& begin(std::vector<std::string> script) {
-    Kalvori& k = start(std::move(script));
-    k.settings.COX = 1;
-    sim.map_port(p->home.path(), 0);
-    // The 15 s receive time-out shortened to 3 s.
-    p->pf.serial.timeout_scale = 0.2;
-    k.pf.rt.arm(ErrorHandler::Main);
+    Kalvori& k = SerialLinkFixture::begin(std::move(script));
     k.work.last_program = 8;
     return k;
   }
@@ -36,7 +29,6 @@ struct TransferProgram : test::TraverseFixture {
       return {Entry::ErrorReport, e.number};
     }
   }
-  std::string transcript() { return p->backend.transcript(); }
   std::size_t count(const std::string& text) {
     std::string t = transcript();
     std::size_t n = 0;
