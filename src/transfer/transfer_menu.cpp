@@ -4,6 +4,7 @@
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "transfer/coordinate_transfer.h"
 
 namespace kal {
 
@@ -27,11 +28,12 @@ constexpr const char* kNotYet = "この項目はまだ使えません";
     switch (menu_number(float_to_int16(w.menu_k))) {
       case 1:
         after_point_file_read(k);
+      case 2:
+        coordinate_comm_menu(k);
       case 4:
         transfer_field_book_file(k);
       case 5:
         field_book_communication(k);
-      case 2:
       case 3:
       case 6:
       case 7:

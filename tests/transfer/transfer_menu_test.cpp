@@ -54,7 +54,9 @@ TEST_F(TransferProgram, MenuAnswersLeadWhereTheyShould) {
       {{"answer 0.4"}, Entry::FinishComputation, 0, 1, 0},
       {{"answer 11"}, Entry::FinishComputation, 0, 1, 0},
       // Items not built yet: refused, the menu again (until the script ends).
-      {{"answer 2", "answer 9.5", "answer 3"}, Entry::MainMenu, 0, 4, 3},
+      {{"answer 9.5", "answer 3"}, Entry::MainMenu, 0, 3, 2},
+      // The D menu left with an answer outside it: the transfer program again.
+      {{"answer 2", "answer 3"}, Entry::RepeatLastProgram, 0, 1, 0},
       {{"answer 6", "answer 7", "answer 8", "answer 9"}, Entry::MainMenu, 0, 5, 4},
       // A negative item is the bad-argument error.
       {{"answer -1"}, Entry::ErrorReport, 5, 1, 0},
@@ -121,6 +123,50 @@ TEST_F(TransferProgram, FieldBookReceivedThroughTheMenuEndsInTheTransferProgram)
   EXPECT_EQ(k.fieldbook.field_book_records.at(1), "' 12.345 A2");
   EXPECT_EQ(k.fieldbook.field_book_records.at(2), "N B3");
   EXPECT_EQ(k.work.drawing_scale, 4800);
+  EXPECT_FALSE(k.pf.files.is_open(1));
+}
+
+// A point as the D send writes it: name in 8 columns, X, Y, Z as "#######.###" each
+// after one blank, a blank and the code.
+const std::string kDLine = "P1         12345.678      -0.500      10.000 01\r\n";
+
+TEST_F(TransferProgram, CoordinatesSentInTheDLayout) {
+  Kalvori& k =
+      begin({"answer 2", "answer 1", "answer 1-", "answer 2", "answer", "answer", "answer", "answer"});
+  set_point(1, "P1", 12345.678, -0.5, 10);
+  k.points.point_codes.at(1) = "01";
+  set_point(2, "LONGNAME9", 1, 2, 3);
+  const std::string sent = kDLine + "LONGNAME       1.000       2.000       3.000 \r\n\x1a\r\n";
+  sim.run({Sim::expect(sent)});
+  EXPECT_EQ(run_program_8().to, Entry::RepeatLastProgram);
+  EXPECT_EQ(sim.fault(), "");
+  EXPECT_EQ(sim.received(), sent);
+  EXPECT_FALSE(k.pf.files.is_open(1));
+  // The cut name is kept in the results file with its place in the list.
+  EXPECT_NE(results().find("    2 の LONGNAME9        は LONGNAME で送りました。"), std::string::npos)
+      << results();
+}
+
+TEST_F(TransferProgram, CoordinatesReceivedInTheDLayout) {
+  // Start number 3; a line in the send layout loses the third decimals (one column off);
+  // leading blanks move the columns; a comma cuts the line; the own end line ends it.
+  Kalvori& k = begin({"answer 2", "answer 2", "answer 3", "answer", "answer"});
+  set_point(5, "OLD", 9, 9, 9);
+  sim.run({Sim::delay(1500), Sim::send(kDLine + "   Q7      1234        -5.25\r\nB,7 1 2\r\n\x1a\r\n")});
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  EXPECT_EQ(sim.fault(), "");
+  const PointTable& t = k.points;
+  EXPECT_EQ(t.point_count, 5);
+  EXPECT_EQ(t.point_names.at(3), "P1");
+  EXPECT_DOUBLE_EQ(t.point_x.at(3), 12345.67);
+  EXPECT_DOUBLE_EQ(t.point_y.at(3), -0.5);
+  EXPECT_DOUBLE_EQ(t.point_z.at(3), 10);
+  EXPECT_EQ(t.point_codes.at(3), "98");
+  EXPECT_EQ(t.point_names.at(4), "Q7");
+  EXPECT_DOUBLE_EQ(t.point_x.at(4), 1234);
+  EXPECT_DOUBLE_EQ(t.point_y.at(4), -5.25);
+  EXPECT_EQ(t.point_names.at(5), "B");
+  EXPECT_EQ(t.point_x.at(5), 0);
   EXPECT_FALSE(k.pf.files.is_open(1));
 }
 
