@@ -38,6 +38,8 @@ double column_value(Kalvori& k, const Sjis& line, long start) {
 
 [[noreturn]] void send_coordinates_d(Kalvori& k) {
   prompt_point_list(k);
+  // Nothing chosen sends nothing: the point list would otherwise send an empty point.
+  if (k.work.selection_last < 0) go_to(Entry::RepeatLastProgram);
   open_com_port(k);
   k.work.short_name_mode = 1;
   write_point_file(k);
