@@ -22,6 +22,7 @@
 #include "results/finish.h"
 #include "route/route_menu.h"
 #include "station/station.h"
+#include "transfer/transfer_menu.h"
 #include "traverse/traverse.h"
 
 namespace kal {
@@ -164,6 +165,8 @@ void print_menu(Kalvori& k) {
       area_menu(k);
     case 7:
       coordinate_transformation_menu(k);
+    case 8:
+      transfer_menu(k);
     case 9:
       cad_menu(k);
     case 10:
@@ -175,8 +178,7 @@ void print_menu(Kalvori& k) {
     case 13:
       line_editor_menu(k);
     default:
-      // n = 0 or above 13, and the program not in this version yet (8), go back
-      // to the main loop.
+      // n = 0 or above 13 goes back to the main loop.
       go_to(Entry::FinishComputation);
   }
 }

@@ -4,25 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "fieldbook/fieldbook.h"
-#include "support/instrument_simulator.h"
-#include "traverse/traverse_fixture.h"
+#include "support/serial_link.h"
 
 namespace kal {
 namespace {
 
 using Sim = test::InstrumentSimulator;
 
-struct FieldBookLink : test::TraverseFixture {
-  Sim sim;
-  // The first port on the simulator; the 15 s receive time-out shortened to 3 s.
-  Kalvori& begin(std::vector<std::string> script) {
-    Kalvori& k = start(std::move(script));
-    k.settings.COX = 1;
-    sim.map_port(p->home.path(), 0);
-    p->pf.serial.timeout_scale = 0.2;
-    k.pf.rt.arm(ErrorHandler::Main);
-    return k;
-  }
+struct FieldBookLink : test::SerialLinkFixture {
   void fill(const std::vector<Sjis>& records) {
     for (const Sjis& r : records) {
       p->k.work.field_book_count += 1;
@@ -35,7 +24,6 @@ struct FieldBookLink : test::TraverseFixture {
   void peer_sends(const std::string& bytes) { sim.run({Sim::delay(300), Sim::send(bytes)}); }
   const Sjis& record(double i) { return p->k.fieldbook.field_book_records.at(i); }
   const Sjis& note(double i) { return p->k.fieldbook.field_book_notes.at(i); }
-  std::string transcript() { return p->backend.transcript(); }
 };
 
 // "1" receives in the field-book mode, "1.1" from another device; speed and confirmation.

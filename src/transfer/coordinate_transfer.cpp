@@ -1,0 +1,83 @@
+#include "transfer/coordinate_transfer.h"
+
+#include "console/prompt.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "platform/number_text.h"
+#include "points/auto_names.h"
+#include "points/point_file.h"
+#include "points/point_list.h"
+#include "transfer/com_port.h"
+
+namespace kal {
+
+namespace {
+
+constexpr int kChannel = 1;
+
+// A coordinate column of a received line, read as a typed answer is read.
+double column_value(Kalvori& k, const Sjis& line, long start) {
+  Work& w = k.work;
+  w.input_text = mid(line, start, 11);
+  answer_to_value(k);
+  return w.input_value;
+}
+
+}  // namespace
+
+[[noreturn]] void coordinate_comm_menu(Kalvori& k) {
+  Work& w = k.work;
+  k.pf.print(" 1:Dｿｳｼﾝ  2:Dｼﾞｭｼﾝ ");
+  w.help_topic = 149;
+  prompt_number(k);
+  int choice = menu_number(float_to_int16(w.input_value));
+  if (choice == 1) send_coordinates_d(k);
+  if (choice == 2) receive_coordinates_d(k);
+  go_to(Entry::RepeatLastProgram);
+}
+
+[[noreturn]] void send_coordinates_d(Kalvori& k) {
+  prompt_point_list(k);
+  // Nothing chosen sends nothing: the point list would otherwise send an empty point.
+  if (k.work.selection_last < 0) go_to(Entry::RepeatLastProgram);
+  open_com_port(k);
+  k.work.short_name_mode = 1;
+  write_point_file(k);
+  // Only the port is closed: the results file stays open for the program.
+  k.pf.files.close({kChannel});
+  go_to(Entry::RepeatLastProgram);
+}
+
+[[noreturn]] void receive_coordinates_d(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  PointTable& p = k.points;
+  ask_start_number(k);
+  open_com_port(k);
+  pf.print("ｼﾞｭﾝﾋﾞ OK", nl);
+  w.help_topic = 213;
+  show_help(k);
+  for (;;) {
+    Sjis field = pf.files.input_text_field(kChannel);
+    // A failed read leaves the line read before.
+    if (pf.rt.com_failed != 1) w.read_line = field;
+    pf.print(w.read_line, nl);
+    handle_com_failure(k);
+    // The end line of a data collector (byte 18) and the one this program sends (26).
+    const bool end_line = w.read_line.size() == 1 && (w.read_line[0] == 18 || w.read_line[0] == 26);
+    if (end_line || pf.files.eof(kChannel)) {
+      pf.files.close({kChannel});
+      p.point_count = w.point_index - 1;
+      after_point_file_read(k);
+    }
+    const double i = w.point_index;
+    p.point_names.at(i) = left(w.read_line, 8);
+    p.point_x.at(i) = column_value(k, w.read_line, 9);
+    p.point_y.at(i) = column_value(k, w.read_line, 21);
+    p.point_z.at(i) = column_value(k, w.read_line, 33);
+    p.point_codes.at(i) = "98";
+    w.point_index += 1;
+  }
+}
+
+}  // namespace kal

@@ -1,0 +1,57 @@
+#include "transfer/transfer_menu.h"
+
+#include "console/prompt.h"
+#include "fieldbook/fieldbook.h"
+#include "frame/frame.h"
+#include "platform/number_text.h"
+#include "transfer/coordinate_transfer.h"
+
+namespace kal {
+
+namespace {
+
+constexpr const char* kNotYet = "この項目はまだ使えません";
+
+}  // namespace
+
+[[noreturn]] void transfer_menu(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  w.menu_k = 0;
+  begin_program(k);
+  for (;;) {
+    pf.print(" 1:名処理  2:座標通信  3:SIMA通信  4:野帳ﾌｧｲﾙ  5:野帳通信", nl);
+    pf.print(" 6:SD通信  7:デジ読取  8:BMP読取   9:DXF読込  10:BAS通信");
+    w.help_topic = 148;
+    prompt_number(k);
+    w.menu_k = w.input_value;
+    switch (menu_number(float_to_int16(w.menu_k))) {
+      case 1:
+        after_point_file_read(k);
+      case 2:
+        coordinate_comm_menu(k);
+      case 4:
+        transfer_field_book_file(k);
+      case 5:
+        field_book_communication(k);
+      case 3:
+      case 6:
+      case 7:
+      case 8:
+      case 9:
+      case 10:
+        // These transfers come with a later version: the menu stays on screen.
+        pf.print(nl, kNotYet, nl);
+        break;
+      default:
+        go_to(Entry::FinishComputation);
+    }
+  }
+}
+
+[[noreturn]] void transfer_field_book_file(Kalvori& k) {
+  field_book_file_menu(k);
+  transfer_menu(k);
+}
+
+}  // namespace kal

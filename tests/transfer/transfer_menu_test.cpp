@@ -1,0 +1,176 @@
+// The transfer program (main-menu program 8): its menu, where each answer leads, and the
+// field book sent and received through it against the instrument simulator.
+#include <gtest/gtest.h>
+
+#include "frame/frame.h"
+#include "support/serial_link.h"
+
+namespace kal {
+namespace {
+
+using Sim = test::InstrumentSimulator;
+
+struct TransferProgram : test::SerialLinkFixture {
+  Kalvori& begin(std::vector<std::string> script) {
+    Kalvori& k = SerialLinkFixture::begin(std::move(script));
+    k.work.last_program = 8;
+    return k;
+  }
+  // Starts main-menu program 8 and runs it until it leaves (MainMenu when the script
+  // ran out, ErrorReport for a run-time error).
+  Jump run_program_8() {
+    try {
+      dispatch_program(p->k, 8);
+    } catch (const Jump& j) {
+      return j;
+    } catch (const EndProgram&) {
+      return {Entry::MainMenu};
+    } catch (const ProgramError& e) {
+      return {Entry::ErrorReport, e.number};
+    }
+  }
+  std::size_t count(const std::string& text) {
+    std::string t = transcript();
+    std::size_t n = 0;
+    for (std::size_t at = t.find(text); at != std::string::npos; at = t.find(text, at + 1)) ++n;
+    return n;
+  }
+};
+
+const std::string kLine1 = test::utf8(" 1:名処理  2:座標通信  3:SIMA通信  4:野帳ﾌｧｲﾙ  5:野帳通信");
+const std::string kLine2 = test::utf8(" 6:SD通信  7:デジ読取  8:BMP読取   9:DXF読込  10:BAS通信");
+const std::string kNotYet = test::utf8("この項目はまだ使えません");
+
+TEST_F(TransferProgram, MenuAnswersLeadWhereTheyShould) {
+  struct Case {
+    std::vector<std::string> script;
+    Entry left;
+    int arg;
+    std::size_t menus;    // how many times the menu was shown
+    std::size_t not_yet;  // how many times the item was refused
+  };
+  const Case cases[] = {
+      {{"answer"}, Entry::FinishComputation, 0, 1, 0},
+      {{"answer 0.4"}, Entry::FinishComputation, 0, 1, 0},
+      {{"answer 11"}, Entry::FinishComputation, 0, 1, 0},
+      // Items not built yet: refused, the menu again (until the script ends).
+      {{"answer 9.5", "answer 3"}, Entry::MainMenu, 0, 3, 2},
+      // The D menu left with an answer outside it: the transfer program again.
+      {{"answer 2", "answer 3"}, Entry::RepeatLastProgram, 0, 1, 0},
+      // A D send with no point chosen: no speed question, the transfer program again.
+      {{"answer 2", "answer 1", "answer"}, Entry::RepeatLastProgram, 0, 1, 0},
+      {{"answer 6", "answer 7", "answer 8", "answer 9"}, Entry::MainMenu, 0, 5, 4},
+      // A negative item is the bad-argument error.
+      {{"answer -1"}, Entry::ErrorReport, 5, 1, 0},
+      // The field-book file menu left with 0: the transfer menu again.
+      {{"answer 4", "answer 0"}, Entry::MainMenu, 0, 2, 0},
+      // The field-book exchange: an answer outside its menu re-runs the program.
+      {{"answer 5", "answer 3"}, Entry::RepeatLastProgram, 0, 1, 0},
+      // The port settings refused: back to the transfer program.
+      {{"answer 5", "answer 1", "answer", "answer n"}, Entry::Program, 8, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script.front() + (c.script.size() > 1 ? " " + c.script[1] : ""));
+    begin(c.script);
+    Jump left = run_program_8();
+    EXPECT_EQ(left.to, c.left) << transcript();
+    EXPECT_EQ(left.arg, c.arg);
+    EXPECT_EQ(count(kLine1), c.menus);
+    EXPECT_EQ(count(kLine2), c.menus);
+    EXPECT_EQ(count(kNotYet), c.not_yet);
+  }
+}
+
+TEST_F(TransferProgram, NameProcessingNormalisesEveryNameAndSelectsAllPoints) {
+  // 0.5 rounds to item 1.
+  Kalvori& k = begin({"answer 0.5"});
+  set_point(1, "  007 ", 1, 1);
+  set_point(2, "0A1", 2, 2);
+  set_point(3, "000", 3, 3);
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  EXPECT_EQ(k.points.point_names.at(1), " 7");
+  EXPECT_EQ(k.points.point_names.at(2), "A1");
+  EXPECT_EQ(k.points.point_names.at(3), "");
+  EXPECT_EQ(k.work.selection_last, 2);
+  EXPECT_EQ(k.work.menu_k, 0.5);
+}
+
+TEST_F(TransferProgram, FieldBookSentThroughTheMenu) {
+  Kalvori& k = begin({"answer 5", "answer 2", "answer", "answer"});
+  k.fieldbook.field_book_records.at(0) = "*ST1              BS1                1.450 ";
+  k.work.field_book_count = 1;
+  k.fieldbook.field_book_records.at(1) = "' 100.000  90.0000  45.3000  1.500 A1";
+  const std::string sent =
+      "*ST1              BS1                1.450 \r\n"
+      "' 100.000  90.0000  45.3000  1.500 A1\r\n\x1a\r\n";
+  sim.run({Sim::expect(sent)});
+  run_program_8();
+  EXPECT_EQ(sim.fault(), "");
+  EXPECT_EQ(sim.received(), sent);
+  EXPECT_FALSE(k.pf.files.is_open(1));
+  // The speed question took the default.
+  EXPECT_EQ(k.work.drawing_scale, 9600);
+}
+
+TEST_F(TransferProgram, FieldBookReceivedThroughTheMenuEndsInTheTransferProgram) {
+  Kalvori& k = begin({"answer 5", "answer 1", "answer 4800", "answer"});
+  // Sent well after the program has opened its port (opening empties the buffer).
+  sim.run({Sim::delay(1500), Sim::send("*ST9\r\n' 12.345 A2\r\nN B3\r\n\x03\r\n")});
+  Jump left = run_program_8();
+  EXPECT_EQ(sim.fault(), "");
+  EXPECT_EQ(left.to, Entry::Program);
+  EXPECT_EQ(left.arg, 8);
+  ASSERT_EQ(k.work.field_book_count, 2);
+  EXPECT_EQ(k.fieldbook.field_book_records.at(0), "*ST9");
+  EXPECT_EQ(k.fieldbook.field_book_records.at(1), "' 12.345 A2");
+  EXPECT_EQ(k.fieldbook.field_book_records.at(2), "N B3");
+  EXPECT_EQ(k.work.drawing_scale, 4800);
+  EXPECT_FALSE(k.pf.files.is_open(1));
+}
+
+// A point as the D send writes it: name in 8 columns, X, Y, Z as "#######.###" each
+// after one blank, a blank and the code.
+const std::string kDLine = "P1         12345.678      -0.500      10.000 01\r\n";
+
+TEST_F(TransferProgram, CoordinatesSentInTheDLayout) {
+  Kalvori& k =
+      begin({"answer 2", "answer 1", "answer 1-", "answer 2", "answer", "answer", "answer", "answer"});
+  set_point(1, "P1", 12345.678, -0.5, 10);
+  k.points.point_codes.at(1) = "01";
+  set_point(2, "LONGNAME9", 1, 2, 3);
+  const std::string sent = kDLine + "LONGNAME       1.000       2.000       3.000 \r\n\x1a\r\n";
+  sim.run({Sim::expect(sent)});
+  EXPECT_EQ(run_program_8().to, Entry::RepeatLastProgram);
+  EXPECT_EQ(sim.fault(), "");
+  EXPECT_EQ(sim.received(), sent);
+  EXPECT_FALSE(k.pf.files.is_open(1));
+  // The cut name is kept in the results file with its place in the list.
+  EXPECT_NE(results().find("    2 の LONGNAME9        は LONGNAME で送りました。"), std::string::npos)
+      << results();
+}
+
+TEST_F(TransferProgram, CoordinatesReceivedInTheDLayout) {
+  // Start number 3; a line in the send layout loses the third decimals (one column off);
+  // leading blanks move the columns; a comma cuts the line; the own end line ends it.
+  Kalvori& k = begin({"answer 2", "answer 2", "answer 3", "answer", "answer"});
+  set_point(5, "OLD", 9, 9, 9);
+  sim.run({Sim::delay(1500), Sim::send(kDLine + "   Q7      1234        -5.25\r\nB,7 1 2\r\n\x1a\r\n")});
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  EXPECT_EQ(sim.fault(), "");
+  const PointTable& t = k.points;
+  EXPECT_EQ(t.point_count, 5);
+  EXPECT_EQ(t.point_names.at(3), "P1");
+  EXPECT_DOUBLE_EQ(t.point_x.at(3), 12345.67);
+  EXPECT_DOUBLE_EQ(t.point_y.at(3), -0.5);
+  EXPECT_DOUBLE_EQ(t.point_z.at(3), 10);
+  EXPECT_EQ(t.point_codes.at(3), "98");
+  EXPECT_EQ(t.point_names.at(4), "Q7");
+  EXPECT_DOUBLE_EQ(t.point_x.at(4), 1234);
+  EXPECT_DOUBLE_EQ(t.point_y.at(4), -5.25);
+  EXPECT_EQ(t.point_names.at(5), "B");
+  EXPECT_EQ(t.point_x.at(5), 0);
+  EXPECT_FALSE(k.pf.files.is_open(1));
+}
+
+}  // namespace
+}  // namespace kal
