@@ -57,15 +57,20 @@ double column_value(Kalvori& k, const Sjis& line, long start) {
   pf.print("ｼﾞｭﾝﾋﾞ OK", nl);
   w.help_topic = 213;
   show_help(k);
+  const double first = w.point_index;
   for (;;) {
     Sjis field = pf.files.input_text_field(kChannel);
     // A failed read leaves the line read before.
     if (pf.rt.com_failed != 1) w.read_line = field;
     pf.print(w.read_line, nl);
+    // A device that ends without an end line times out after its last point: once points
+    // have come, that is the end of its data, and they are kept.
+    const bool timed_out_after_points = pf.rt.com_failed == 1 && w.point_index > first;
+    if (timed_out_after_points) pf.rt.com_failed = 0;
     handle_com_failure(k);
     // The end line of a data collector (byte 18) and the one this program sends (26).
     const bool end_line = w.read_line.size() == 1 && (w.read_line[0] == 18 || w.read_line[0] == 26);
-    if (end_line || pf.files.eof(kChannel)) {
+    if (end_line || timed_out_after_points || pf.files.eof(kChannel)) {
       pf.files.close({kChannel});
       p.point_count = w.point_index - 1;
       after_point_file_read(k);

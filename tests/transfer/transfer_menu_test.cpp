@@ -149,6 +149,19 @@ TEST_F(TransferProgram, CoordinatesSentInTheDLayout) {
       << results();
 }
 
+TEST_F(TransferProgram, PointsReceivedBeforeATimeOutStayInTheJob) {
+  // A device that sends its points and no end line: the read after the last point times
+  // out, which ends its data; the points already stored are the job's.
+  Kalvori& k = begin({"answer 2", "answer 2", "answer 3", "answer", "answer"});
+  k.points.point_count = 2;
+  sim.run({Sim::delay(1500), Sim::send(kDLine)});
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  EXPECT_EQ(k.points.point_count, 3);
+  EXPECT_EQ(k.points.point_names.at(3), "P1");
+  EXPECT_DOUBLE_EQ(k.points.point_x.at(3), 12345.67);
+  EXPECT_FALSE(k.pf.files.is_open(1));
+}
+
 TEST_F(TransferProgram, CoordinatesReceivedInTheDLayout) {
   // Start number 3; a line in the send layout loses the third decimals (one column off);
   // leading blanks move the columns; a comma cuts the line; the own end line ends it.
