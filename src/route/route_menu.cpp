@@ -15,6 +15,7 @@
 #include "points/point_file_menu.h"
 #include "points/point_table.h"
 #include "route/curves.h"
+#include "route/series_route.h"
 
 namespace kal {
 
@@ -32,6 +33,21 @@ constexpr double kTileRow[6] = {4, 3, 5, 0, 1, 2};
 void hand_over_converted_points(Kalvori& k) {
   Work& w = k.work;
   Settings& s = k.settings;
+  // The converted points replace the job in memory: changes the job had before the
+  // conversion are offered a save first, and the job stays when that is declined.
+  if (k.route.unsaved_before_conversion) {
+    const double first_point = w.first_attribute_point, first_line = w.first_line_record;
+    const bool go_on = save_before_leaving_job(
+        k, "登録・変更した点が保存されていません。保存してから変換した点のファイルに切り替えますか",
+        "保存しないで切り替えますか", "測量カルボ");
+    w.first_attribute_point = first_point;
+    w.first_line_record = first_line;
+    if (!go_on) {
+      w.conversion_mode = 0;
+      return;
+    }
+  }
+  k.route.unsaved_before_conversion = false;
   const Sjis kept_job_name = s.ZA;
   s.ZA += w.conversion_mode <= 2 ? "縦断" : "中心";
   w.file_extension = ".PRN";
@@ -78,6 +94,8 @@ void hand_over_converted_points(Kalvori& k) {
     if (fresh) begin_program(k);
     fresh = true;
     w.angle_prompt = "H=";
+    k.route.width_stake_mode = 0;
+    k.route.stake_restart_flag = 0;
     w.current_layer = 4;  // new connection segments of the route items
     pf.print(" 1:直線延長/2,3   2:円の延長/2,3   3:ｸﾛｿｲﾄﾞ延長   4:ｶ-ﾌﾞ要素", nl);
     pf.print(" 5:縦断勾配計算   6:一連路線計算   7:線形ﾌｧｲﾙ     8:結線 ");
@@ -107,11 +125,13 @@ void hand_over_converted_points(Kalvori& k) {
         curve_element_calculator(k);
         continue;
       case 5:
-      case 6:
-      case 7:
         pf.print(nl, kNotYet, nl);
         fresh = false;
         continue;
+      case 6:
+        series_route_menu(k);
+      case 7:
+        alignment_file_menu(k);
       case 8:
         connect_lines(k);
       default:

@@ -32,19 +32,34 @@ void load_profile_item_names(Kalvori& k) {
 
 [[noreturn]] void read_route_file(Kalvori& k) {
   Work& w = k.work;
+  w.saved_job_name = k.settings.ZA;
   w.file_extension = ".RSN";
   choose_open_file(k);
-  if (w.file_path.empty()) go_to(Entry::RouteMenu);
+  if (w.file_path.empty()) {
+    k.settings.ZA = w.saved_job_name;
+    go_to(Entry::RouteMenu);
+  }
+  // The file is opened and read whole before the tables are emptied: a file that cannot
+  // be opened or read leaves the route as it was.
+  k.pf.files.open(w.file_path, FileMode::Input, 1);
+  k.pf.files.eof(1);
+  Sjis bytes = read_file_bytes(k, w.file_path);
   RouteTables& t = k.route;
+  RouteTables before = t;
   t.route_data.redim(999);
   t.route_labels.redim(999);
   t.vertical_alignment.redim(999);
-  k.pf.files.open(w.file_path, FileMode::Input, 1);
   ReadReport report;
   report.file = k.settings.ZA + w.file_extension;
-  read_line_records(k, read_file_bytes(k, w.file_path), false, report);
+  try {
+    read_line_records(k, std::move(bytes), false, report);
+  } catch (const ProgramError&) {
+    t = std::move(before);
+    throw;
+  }
   k.pf.files.close({1});
   show_read_report(k, report);
+  k.settings.ZA = w.saved_job_name;
   go_to(Entry::RouteMenu);
 }
 
