@@ -1,0 +1,316 @@
+// Whole sessions through the series route (route item 6) and the alignment file (route
+// item 7): routes typed point by point, computed station by station, and the station
+// tables of the results file compared with curves worked out here independently.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+const double kPi = std::acos(-1.0);
+
+struct JobPoint {
+  std::string name;
+  double x, y, z = 0;
+};
+
+// A point file as the program writes them: the name in 16 bytes, X, Y and Z in 14.
+void write_job(const fs::path& path, const std::vector<JobPoint>& points) {
+  std::string text;
+  for (const JobPoint& p : points) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%-16s%14.4f%14.4f%14.4f \r\n", p.name.c_str(), p.x, p.y, p.z);
+    text += line;
+  }
+  text += "\x1a\r\n";
+  test::write_file(path, text);
+}
+
+struct Station {
+  std::string name;
+  double single = 0, chainage = 0, x = 0, y = 0, chord = 0;
+};
+using StationTable = std::vector<Station>;
+
+// The station tables of the results file, one per heading: a line of a name in ten
+// bytes followed by the single distance, chainage, X, Y and chord.
+std::vector<StationTable> station_tables(const fs::path& results) {
+  std::vector<StationTable> tables;
+  std::istringstream in(test::read_file(results));
+  std::string line;
+  const std::string heading = "  点名     単距離";
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(heading, 0) == 0) {
+      tables.emplace_back();
+      continue;
+    }
+    if (tables.empty() || line.size() < 11 || line[0] == ' ') continue;
+    Station s;
+    std::istringstream name(line.substr(0, 10));
+    name >> s.name;
+    std::istringstream values(line.substr(10));
+    if (values >> s.single >> s.chainage >> s.x >> s.y >> s.chord) tables.back().push_back(s);
+  }
+  return tables;
+}
+
+// Every station of a table by name (the first one of a name).
+std::map<std::string, Station> by_name(const StationTable& t) {
+  std::map<std::string, Station> m;
+  for (const Station& s : t) m.emplace(s.name, s);
+  return m;
+}
+
+std::vector<std::string> names_of(const StationTable& t, std::size_t n) {
+  std::vector<std::string> v;
+  for (std::size_t i = 0; i < t.size() && i < n; ++i) v.push_back(t[i].name);
+  return v;
+}
+
+fs::path results_file(const test::TempDir& home) { return home.path() / "work" / "PRINTR.DAT"; }
+
+// The answers that type a route at the series route menu (item 1): the start point,
+// then per IP its point, R, A1 and A2, and the end point with R 9999.
+struct Ip {
+  std::string point;
+  double r, a1, a2;
+};
+std::vector<std::string> route_input(const std::string& start, const std::vector<Ip>& ips,
+                                     const std::string& end) {
+  std::vector<std::string> s = {"answer 1", "answer", "answer " + start};
+  auto number = [](double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return std::string(buf);
+  };
+  for (const Ip& ip : ips) {
+    s.insert(s.end(), {"answer", "answer " + ip.point, "answer " + number(ip.r), "answer " + number(ip.a1),
+                       "answer " + number(ip.a2)});
+  }
+  s.insert(s.end(), {"answer", "answer " + end, "answer 9999"});
+  return s;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The worked routes: one IP at (100, 0) or (200, 0), the start at the origin, the end far
+// along the outgoing bearing, stations every 20 from chainage 0.
+struct WorkedCase {
+  const char* title;
+  double ip_x, out_bearing, r, a;
+  std::vector<std::string> order;                    // the first names of the station table
+  std::map<std::string, std::vector<double>> known;  // name: chainage, X, Y
+};
+
+TEST(SeriesRouteSession, WorkedRoutesGiveTheirKeyPointsAndStationsInOrder) {
+  const std::vector<WorkedCase> cases = {
+      {"simple curve to the right",
+       100,
+       30,
+       100,
+       0,
+       {"NO.0", "NO.1", "NO.2", "NO.3", "BC.1", "NO.4", "SP.1", "NO.5", "NO.6", "EC.1", "NO.7"},
+       {{"BC.1", {73.205, 73.205, 0}},
+        {"NO.4", {80, 79.995, 0.231}},
+        {"SP.1", {99.385, 99.087, 3.407}},
+        {"EC.1", {125.565, 123.205, 13.397}}}},
+      {"clothoid curve to the right",
+       200,
+       40,
+       100,
+       60,
+       {"NO.0", "NO.1", "NO.2", "NO.3", "NO.4", "NO.5", "NO.6", "NO.7", "KA1-1", "NO.8", "NO.9", "KE1-1",
+        "NO.10", "KE1-2", "NO.11", "NO.12", "KA1-2", "NO.13"},
+       {{"KA1-1", {145.426, 145.426, 0}},
+        {"KE1-1", {181.426, 181.310, 2.155}},
+        {"KE1-2", {215.239, 212.933, 13.665}},
+        {"KA1-2", {251.239, 241.806, 35.080}}}},
+      {"clothoid curve to the left",
+       200,
+       -40,
+       100,
+       60,
+       {"NO.0", "NO.1", "NO.2", "NO.3", "NO.4", "NO.5", "NO.6", "NO.7", "KA1-1", "NO.8", "NO.9", "KE1-1",
+        "NO.10", "KE1-2", "NO.11", "NO.12", "KA1-2", "NO.13"},
+       {{"KA1-1", {145.426, 145.426, 0}},
+        {"KE1-1", {181.426, 181.310, -2.155}},
+        {"KE1-2", {215.239, 212.933, -13.665}},
+        {"KA1-2", {251.239, 241.806, -35.080}}}},
+  };
+  for (const WorkedCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    const double b = c.out_bearing * kPi / 180;
+    write_job(job, {{"S", 0, 0}, {"P1", c.ip_x, 0}, {"E", c.ip_x + 1000 * std::cos(b), 1000 * std::sin(b)}});
+    auto r = test::run_session(std::vector<std::string>{"answer 3", "answer 6"} +
+                                   route_input("S", {{"P1", c.r, c.a, c.a}}, "E") +
+                                   std::vector<std::string>{"answer 3", "answer"},
+                               home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    const auto tables = station_tables(results_file(home));
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(names_of(tables[0], c.order.size()), c.order);
+    const auto stations = by_name(tables[0]);
+    for (const auto& [name, v] : c.known) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(stations.count(name));
+      const Station& s = stations.at(name);
+      EXPECT_NEAR(s.chainage, v[0], 0.0005);
+      EXPECT_NEAR(s.x, v[1], 0.0005);
+      EXPECT_NEAR(s.y, v[2], 0.0005);
+    }
+    // The route ends at its end point, named by its own name, at its chainage.
+    EXPECT_EQ(tables[0].back().name, "E");
+  }
+}
+
+// ---- the alignment worked out by integrating its curvature ----
+
+// A piece of the centre line whose curvature runs linearly from k0 to k1 (1/m, positive
+// turning right, bearings clockwise from north, X north and Y east).
+struct Piece {
+  double length, k0, k1;
+};
+
+struct Pose {
+  double x, y, bearing;  // bearing in radians
+};
+
+// The pose `s` metres into a piece, by Simpson's rule on the tangent's direction.
+Pose advance(Pose p, const Piece& c, double s) {
+  if (s <= 0) return p;
+  const int n = 2000;
+  const double h = s / n;
+  auto heading = [&](double t) { return p.bearing + c.k0 * t + (c.k1 - c.k0) * t * t / (2 * c.length); };
+  double sx = 0, sy = 0;
+  for (int i = 0; i <= n; ++i) {
+    const double w = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2);
+    sx += w * std::cos(heading(i * h));
+    sy += w * std::sin(heading(i * h));
+  }
+  return {p.x + sx * h / 3, p.y + sy * h / 3, heading(s)};
+}
+
+struct Alignment {
+  Pose start;
+  double start_chainage;
+  std::vector<Piece> pieces;
+  Pose at(double chainage) const {
+    Pose p = start;
+    double left = chainage - start_chainage;
+    for (const Piece& c : pieces) {
+      if (left <= c.length) return advance(p, c, left);
+      p = advance(p, c, c.length);
+      left -= c.length;
+    }
+    return p;
+  }
+};
+
+TEST(SeriesRouteSession, TwoCurvesMatchTheAlignmentIntegratedFromItsCurvature) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  // A right-hand circular curve at P1 and a left-hand curve with unequal clothoids at P2.
+  const std::vector<JobPoint> points = {{"S", 0, 0}, {"P1", 200, 50}, {"P2", 300, 300}, {"E", 550, 350}};
+  write_job(job, points);
+  const double start_chainage = 10, interval = 25;
+  struct Curve {
+    double r, a1, a2;
+  };
+  const Curve curves[2] = {{120, 0, 0}, {150, 80, 90}};
+  auto r = test::run_session(std::vector<std::string>{"answer 3", "answer 6", "answer 2", "answer 10",
+                                                      "answer 25", "answer", "answer"} +
+                                 route_input("S", {{"P1", 120, 0, 0}, {"P2", 150, 80, 90}}, "E") +
+                                 std::vector<std::string>{"answer 3", "answer"},
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+
+  // Each curve turns through the deflection at its IP: clothoids of L = A^2 / R on either
+  // side of an arc of the remaining angle. Integrated from its first key point along the
+  // incoming tangent, its end must lie on the outgoing tangent: the two tangent lengths
+  // T1, T2 solve T1 u_in + T2 u_out = (the curve's end - its start).
+  std::vector<double> bearings, legs;
+  for (int i = 0; i < 3; ++i) {
+    const double dx = points[i + 1].x - points[i].x, dy = points[i + 1].y - points[i].y;
+    bearings.push_back(std::atan2(dy, dx));
+    legs.push_back(std::hypot(dx, dy));
+  }
+  Alignment line{{0, 0, bearings[0]}, start_chainage, {}};
+  std::vector<std::pair<std::string, double>> keys;  // name, chainage
+  double ip_chainage = start_chainage + legs[0];     // the IP's chainage as its legs give it
+  double straight_before = legs[0];
+  for (int i = 0; i < 2; ++i) {
+    const Curve& c = curves[i];
+    const double b_in = bearings[i], b_out = bearings[i + 1];
+    const double deflection = b_out - b_in, side = deflection > 0 ? 1 : -1;
+    const double l1 = c.a1 * c.a1 / c.r, l2 = c.a2 * c.a2 / c.r;
+    const double arc = c.r * (std::fabs(deflection) - l1 / (2 * c.r) - l2 / (2 * c.r));
+    std::vector<Piece> curve;
+    if (l1 > 0) curve.push_back({l1, 0, side / c.r});
+    curve.push_back({arc, side / c.r, side / c.r});
+    if (l2 > 0) curve.push_back({l2, side / c.r, 0});
+    Pose end{0, 0, b_in};
+    for (const Piece& p : curve) end = advance(end, p, p.length);
+    const double det = std::cos(b_in) * std::sin(b_out) - std::sin(b_in) * std::cos(b_out);
+    const double t1 = (end.x * std::sin(b_out) - end.y * std::cos(b_out)) / det;
+    const double t2 = (std::cos(b_in) * end.y - std::sin(b_in) * end.x) / det;
+    line.pieces.push_back({straight_before - t1, 0, 0});
+    const double first = ip_chainage - t1;
+    const std::string k = std::to_string(i + 1);
+    if (l1 == 0 && l2 == 0) {
+      keys.insert(keys.end(), {{"BC." + k, first}, {"SP." + k, first + arc / 2}, {"EC." + k, first + arc}});
+    } else {
+      keys.insert(keys.end(), {{"KA" + k + "-1", first},
+                               {"KE" + k + "-1", first + l1},
+                               {"KE" + k + "-2", first + l1 + arc},
+                               {"KA" + k + "-2", first + l1 + arc + l2}});
+    }
+    line.pieces.insert(line.pieces.end(), curve.begin(), curve.end());
+    // The next IP's chainage counts on from the curve's end less the exit tangent.
+    ip_chainage = first + l1 + arc + l2 - t2 + legs[i + 1];
+    straight_before = legs[i + 1] - t2;
+  }
+  line.pieces.push_back({straight_before, 0, 0});
+  const double end_chainage = ip_chainage;
+  keys.push_back({"E", end_chainage});
+  for (double c = interval; c <= end_chainage; c += interval) {
+    if (c >= start_chainage) keys.push_back({"NO." + std::to_string(static_cast<int>(c / interval)), c});
+  }
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.second < b.second; });
+
+  const auto tables = station_tables(results_file(home));
+  ASSERT_EQ(tables.size(), 2u);  // one heading per IP
+  StationTable all = tables[0];
+  all.insert(all.end(), tables[1].begin(), tables[1].end());
+  ASSERT_EQ(all.size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const auto& [name, chainage] = keys[i];
+    SCOPED_TRACE(name);
+    EXPECT_EQ(all[i].name, name);
+    EXPECT_NEAR(all[i].chainage, chainage, 0.002);
+    const Pose p = line.at(chainage);
+    EXPECT_NEAR(all[i].x, p.x, 0.003);
+    EXPECT_NEAR(all[i].y, p.y, 0.003);
+    if (i > 0) {
+      EXPECT_NEAR(all[i].single, chainage - keys[i - 1].second, 0.002);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kal
