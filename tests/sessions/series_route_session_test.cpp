@@ -312,5 +312,50 @@ TEST(SeriesRouteSession, TwoCurvesMatchTheAlignmentIntegratedFromItsCurvature) {
   }
 }
 
+TEST(SeriesRouteSession, AlignmentFileRoundTripAndAFailedReadKeepsTheRoute) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 1000 * std::cos(kPi / 6), 500}});
+  const std::vector<std::string> compute = {"answer 6", "answer 3", "answer"};
+  auto r = test::run_session(
+      std::vector<std::string>{"answer 3", "answer 6"} + route_input("S", {{"P1", 100, 0, 0}}, "E") +
+          std::vector<std::string>{"answer 3", "answer",
+                                   // write the alignment file, then read one that is not there
+                                   "answer 7", "answer 1", "dialog route.RSN", "answer 7", "answer 2",
+                                   "dialog missing.RSN", "answer", "answer", "answer 3"} +
+          compute +
+          std::vector<std::string>{
+              // clear the route memory and read the file back
+              "answer 6", "answer 6", "answer", "answer", "answer 7", "answer 2", "dialog route.RSN"} +
+          compute,
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  // The labels the computation wrote are in the file: the IP's name, "IP." at byte 13 and
+  // its deflection angle at byte 26.
+  const std::string rsn = test::read_file(home.path() / "route.RSN");
+  EXPECT_NE(rsn.find("/ 2              $ P1        IP.1      IA= "), std::string::npos) << rsn;
+  EXPECT_NE(rsn.find("/ 3              $ E        \r\n/ 9999           終了コード\r\n"), std::string::npos)
+      << rsn;
+  // The failed read went through the error handling and the result menu, which starts a
+  // new results file: the tables left are those computed after the failed read and after
+  // the file was read back into the cleared memory. Both are the worked route's.
+  const auto tables = station_tables(results_file(home));
+  ASSERT_EQ(tables.size(), 2u);
+  for (const StationTable& t : tables) {
+    const auto stations = by_name(t);
+    ASSERT_TRUE(stations.count("NO.4") && stations.count("SP.1") && stations.count("EC.1"));
+    EXPECT_EQ(stations.at("NO.4").y, 0.231);
+    EXPECT_EQ(stations.at("SP.1").x, 99.087);
+    EXPECT_EQ(stations.at("EC.1").chainage, 125.565);
+  }
+  ASSERT_EQ(tables[1].size(), tables[0].size());
+  for (std::size_t i = 0; i < tables[0].size(); ++i) {
+    EXPECT_EQ(tables[1][i].name, tables[0][i].name);
+    EXPECT_EQ(tables[1][i].chainage, tables[0][i].chainage);
+    EXPECT_EQ(tables[1][i].x, tables[0][i].x);
+    EXPECT_EQ(tables[1][i].y, tables[0][i].y);
+  }
+}
+
 }  // namespace
 }  // namespace kal
