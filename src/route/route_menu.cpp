@@ -36,10 +36,21 @@ void hand_over_converted_points(Kalvori& k) {
   // The converted points replace the job in memory: changes the job had before the
   // conversion are offered a save first, and the job stays when that is declined.
   if (k.route.unsaved_before_conversion) {
+    // The save holds the job as it was before the conversion when the converted points
+    // were stored after its last point; otherwise every point as memory holds it.
+    PointTable& p = k.points;
+    LineStore& l = k.lines;
     const double first_point = w.first_attribute_point, first_line = w.first_line_record;
+    const double all_points = p.point_count, all_vertices = l.line_vertex_count;
+    if (first_point > k.route.points_before_conversion) {
+      p.point_count = k.route.points_before_conversion;
+      l.line_vertex_count = k.route.vertices_before_conversion;
+    }
     const bool go_on = save_before_leaving_job(
         k, "登録・変更した点が保存されていません。保存してから変換した点のファイルに切り替えますか",
         "保存しないで切り替えますか", "測量カルボ");
+    p.point_count = all_points;
+    l.line_vertex_count = all_vertices;
     w.first_attribute_point = first_point;
     w.first_line_record = first_line;
     if (!go_on) {

@@ -82,6 +82,8 @@ struct RouteTables {
   // Whether the job had changes not saved when a conversion pass began (the hand-over
   // then offers to save them before the converted points become the job).
   bool unsaved_before_conversion = false;
+  // The number of points and of connection vertices when that pass began.
+  double points_before_conversion = 0, vertices_before_conversion = 0;
 };
 
 // profile_item_names 0..27: the names of the profile row items.

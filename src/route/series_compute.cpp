@@ -155,6 +155,8 @@ void compute_series_route(Kalvori& k) {
     w.first_attribute_point = w.point_index;
     w.first_line_record = k.lines.line_vertex_count + 2;
     r.unsaved_before_conversion = w.conversion_mode >= 1 && points_unsaved(k);
+    r.points_before_conversion = k.points.point_count;
+    r.vertices_before_conversion = k.lines.line_vertex_count;
   }
   // The start point.
   take_record_point(k, 5);

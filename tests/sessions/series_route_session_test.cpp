@@ -357,5 +357,126 @@ TEST(SeriesRouteSession, AlignmentFileRoundTripAndAFailedReadKeepsTheRoute) {
   }
 }
 
+struct StoredPoint {
+  std::string name;
+  double x = 0, y = 0, z = 0;
+};
+
+// The points of a point file: name in 16 bytes, then X, Y and Z.
+std::vector<StoredPoint> point_file(const fs::path& path) {
+  std::vector<StoredPoint> v;
+  std::istringstream in(test::read_file(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.size() < 30) continue;
+    StoredPoint p;
+    std::istringstream name(line.substr(0, 16));
+    name >> p.name;
+    std::istringstream values(line.substr(16));
+    if (values >> p.x >> p.y >> p.z) v.push_back(p);
+  }
+  return v;
+}
+
+const StoredPoint* find_point(const std::vector<StoredPoint>& v, const std::string& name) {
+  for (const StoredPoint& p : v)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+TEST(SeriesRouteSession, HandingConvertedPointsOverOffersToSaveTheJobFirst) {
+  struct Case {
+    const char* title;
+    bool changed_first;  // a plain pass stored its stations before the conversion
+    int mode;
+    std::vector<std::string> answers;  // the question's answers and dialogs
+    bool saved, handed_over;
+  };
+  const std::vector<Case> cases = {
+      {"job unchanged: no question", false, 1, {"dialog prof.PRN"}, false, true},
+      {"saved first", true, 3, {"msgbox ok", "dialog saved.PRN", "dialog prof.PRN"}, true, true},
+      {"not saved, going on", true, 1, {"msgbox cancel", "msgbox ok", "dialog prof.PRN"}, false, true},
+      {"not saved, staying", true, 1, {"msgbox cancel", "msgbox cancel"}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    // The point named NO.4 gives that station its ground height.
+    write_job(
+        job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 1000 * std::cos(kPi / 6), 500}, {"NO.4", 5, 5, 12.5}});
+    std::vector<std::string> script =
+        std::vector<std::string>{"answer 3", "answer 6"} + route_input("S", {{"P1", 100, 0, 0}}, "E");
+    if (c.changed_first) script = script + std::vector<std::string>{"answer 3", "answer", "answer 6"};
+    script = script + std::vector<std::string>{"answer 4", "answer " + std::to_string(c.mode), "answer"} +
+             c.answers;
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_EQ(r.transcript.find("保存してから変換した点のファイルに切り替えますか") != std::string::npos,
+              c.changed_first);
+    const auto saved = point_file(home.path() / "saved.PRN");
+    const auto profile = point_file(home.path() / "prof.PRN");
+    EXPECT_EQ(!saved.empty(), c.saved);
+    EXPECT_EQ(!profile.empty(), c.handed_over);
+    if (c.saved) {
+      // The job as it was before the conversion: its own points and the plain pass's
+      // stations, none of the converted ones (X = chainage, Y = 0).
+      ASSERT_EQ(saved.size(), 4u + 59u);
+      ASSERT_TRUE(find_point(saved, "NO.4"));
+      EXPECT_EQ(find_point(saved, "NO.4")->z, 12.5);
+      ASSERT_TRUE(find_point(saved, "EC.1"));
+      EXPECT_NEAR(find_point(saved, "EC.1")->x, 123.205, 0.0005);
+    }
+    if (c.handed_over) {
+      // Every station of the pass and nothing else.
+      ASSERT_EQ(profile.size(), 59u);
+      const StoredPoint* no4 = find_point(profile, "NO.4");
+      ASSERT_TRUE(no4);
+      if (c.mode == 1) {
+        EXPECT_EQ(no4->x, 12.5);  // ground height as X, chainage as Y
+        EXPECT_EQ(no4->y, 80);
+      } else {
+        EXPECT_EQ(no4->x, 80);  // chainage as X, ground height as Z
+        EXPECT_EQ(no4->y, 0);
+        EXPECT_EQ(no4->z, 12.5);
+      }
+      EXPECT_EQ(find_point(profile, "EC.1")->x, c.mode == 1 ? 0 : 125.565);
+    }
+  }
+}
+
+TEST(SeriesRouteSession, AStationIntervalOfZeroOrLessIsRefused) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 1000 * std::cos(kPi / 6), 500}});
+  // An alignment file whose interval is negative, as a hand edit could leave it.
+  test::write_file(home.path() / "neg.RSN",
+                   "/ 0              \r\n/-20             \r\n/ 1              \r\n/ 0              \r\n"
+                   "/ 1000           \r\n/ 1              S\r\n/ 2              P1\r\n/ 100            R\r\n"
+                   "/ 0              A1\r\n/ 0              A2\r\n/ 3              E\r\n/ 9999           \r\n"
+                   "\x03\r\n");
+  auto r = test::run_session(
+      std::vector<std::string>{"answer 3", "answer 6", "answer 2", "answer", "answer 0", "answer -5",
+                               "answer 25", "answer", "answer"} +
+          route_input("S", {{"P1", 100, 0, 0}}, "E") +
+          std::vector<std::string>{"answer 3", "answer",
+                                   // the file's interval
+                                   "answer 7", "answer 2", "dialog neg.RSN", "answer 6", "answer 3"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const std::string refused = " 測点間隔は 0 より大きくして下さい";
+  std::size_t n = 0;
+  for (std::size_t at = r.transcript.find(refused); at != std::string::npos;
+       at = r.transcript.find(refused, at + 1))
+    ++n;
+  EXPECT_EQ(n, 3u) << r.transcript;
+  // The typed interval 25 was taken; the file's refused the pass before any station.
+  const auto tables = station_tables(results_file(home));
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0][1].name, "NO.1");
+  EXPECT_EQ(tables[0][1].chainage, 25);
+  EXPECT_EQ(r.transcript.find("始点登録", r.transcript.rfind("neg.RSN")), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kal
