@@ -20,17 +20,23 @@ void next_full_station(Kalvori& k) {
   r.station_chainage = r.station_distance + c;
 }
 
-void append_route_line_node(Kalvori& k) {
-  const RouteTables& r = k.route;
-  if (k.settings.ZD == 1 || r.width_stake_mode != 0 || k.work.conversion_mode != 0) return;
+void append_route_vertex(Kalvori& k, double point, const Sjis& name, double line_type, double layer,
+                         const Sjis& arc_text) {
   LineStore& l = k.lines;
   l.line_vertex_count += 1;
   const double v = l.line_vertex_count;
-  l.line_vertex_point.at(v) = store_int16(r.node_point);
-  l.line_vertex_name.at(v) = k.points.point_names.at(r.node_point);
-  l.line_vertex_type.at(v) = store_int16(r.node_line_type);
-  l.line_vertex_layer.at(v) = 4;
-  l.line_vertex_arc.at(v) = r.node_arc_text;
+  l.line_vertex_point.at(v) = store_int16(point);
+  l.line_vertex_name.at(v) = name;
+  l.line_vertex_type.at(v) = store_int16(line_type);
+  l.line_vertex_layer.at(v) = store_int16(layer);
+  l.line_vertex_arc.at(v) = arc_text;
+}
+
+void append_route_line_node(Kalvori& k) {
+  const RouteTables& r = k.route;
+  if (k.settings.ZD == 1 || r.width_stake_mode != 0 || k.work.conversion_mode != 0) return;
+  append_route_vertex(k, r.node_point, k.points.point_names.at(r.node_point), r.node_line_type, 4,
+                      r.node_arc_text);
 }
 
 void width_stakes(Kalvori& k) {

@@ -103,17 +103,7 @@ void route_clothoid_series(Kalvori& k) {
     return;
   }
   // The small addition keeps the chord's direction defined at the section's start.
-  const double l = (length + f32(0.00001f)) / a;
-  const double l4 = l * l * l * l;
-  const double l8 = l4 * l4;
-  const double l12 = l8 * l4;
-  const double x = a * l * (1 - l4 / 40 + l8 / 3456 - l12 / 599040);
-  const double y = (a * l * l * l / 6) * (1 - l4 / 56 + l8 / 7040 - l12 / 1612800) * sign_of(a);
-  w.cur_x = x;
-  w.cur_y = y;
-  w.clothoid_chord = std::sqrt(x * x + y * y);
-  w.clothoid_tau = length * length / (2 * a * a) * 180 / kPi * sign_of(a);
-  w.chord_bearing = std::atan(divide(y, x)) * 180 / kPi + k.route.clothoid_base_bearing;
+  clothoid_series_at(k, (length + f32(0.00001f)) / a, k.route.clothoid_base_bearing);
 }
 
 void point_on_clothoid_section(Kalvori& k) {

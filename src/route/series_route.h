@@ -55,6 +55,9 @@ void station_planned_height(Kalvori& k);
 
 // The first full station after straight_start_chainage at the interval station_step.
 void next_full_station(Kalvori& k);
+// Appends one connection vertex (point, name, line type, layer, arc text).
+void append_route_vertex(Kalvori& k, double point, const Sjis& name, double line_type, double layer,
+                         const Sjis& arc_text);
 // One vertex of the route's line (node_point, node_line_type, node_arc_text, layer 4),
 // only in a plain pass that stores (ZD not 1, no width stakes, no conversion).
 void append_route_line_node(Kalvori& k);

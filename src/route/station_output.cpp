@@ -28,16 +28,9 @@ Sjis lower_name(const Sjis& s) {
   return out;
 }
 
-// A vertex of the profile line at the station just stored under point_index.
+// A vertex of the profile line at the station stored under point_index.
 void add_profile_vertex(Kalvori& k, double line_type, double layer) {
-  LineStore& l = k.lines;
-  l.line_vertex_count += 1;
-  const double v = l.line_vertex_count;
-  l.line_vertex_point.at(v) = store_int16(k.work.point_index);
-  l.line_vertex_name.at(v) = k.work.input_text;
-  l.line_vertex_type.at(v) = store_int16(line_type);
-  l.line_vertex_layer.at(v) = store_int16(layer);
-  l.line_vertex_arc.at(v).clear();
+  append_route_vertex(k, k.work.point_index, k.work.input_text, line_type, layer, {});
 }
 
 // The picture of a station line by the route's rounding and the planned-height column;
