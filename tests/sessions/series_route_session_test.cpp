@@ -485,5 +485,50 @@ TEST(SeriesRouteSession, AStationIntervalOfZeroOrLessIsRefused) {
   EXPECT_EQ(r.transcript.find("始点登録", r.transcript.rfind("neg.RSN")), std::string::npos);
 }
 
+// The route slots of an alignment file: the values of its "/" lines in order.
+std::vector<double> route_slots(const fs::path& path) {
+  std::vector<double> v;
+  std::istringstream in(test::read_file(path));
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] == '/') v.push_back(std::stod(line.substr(1, 15)));
+  return v;
+}
+
+TEST(SeriesRouteSession, RouteInputInsertsDeletesAndJumpsToRecords) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  // Points 1 to 5.
+  write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"P2", 200, 100}, {"P3", 300, 0}, {"E", 400, 100}});
+  const std::vector<std::string> write_to = {"answer 7", "answer 1"};
+  auto r = test::run_session(
+      std::vector<std::string>{"answer 3", "answer 6"} +
+          route_input("S", {{"P1", 100, 0, 0}, {"P2", 200, 0, 0}, {"P3", 300, 0, 0}}, "E") +
+          std::vector<std::string>{"answer"} + write_to + std::vector<std::string>{"dialog a.RSN"} +
+          // record 2 deleted: the command prompt comes back for record 2, now P3
+          std::vector<std::string>{"answer 6", "answer 1", "answer", "answer", "answer 2", "answer K",
+                                   "answer Q", "answer"} +
+          write_to + std::vector<std::string>{"dialog b.RSN"} +
+          // a record inserted at 2 (a copy of P3) and given P2
+          std::vector<std::string>{"answer 6", "answer 1", "answer", "answer", "answer 2", "answer s",
+                                   "answer P2", "answer", "answer", "answer", "answer q", "answer"} +
+          write_to + std::vector<std::string>{"dialog c.RSN"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const std::vector<double> typed = {2, 100, 0, 0, 3, 200, 0, 0, 4, 300, 0, 0, 5, 9999};
+  const std::vector<double> deleted = {2, 100, 0, 0, 4, 300, 0, 0, 5, 9999};
+  const std::vector<double> inserted = {2, 100, 0, 0, 3, 300, 0, 0, 4, 300, 0, 0, 5, 9999};
+  auto records = [&](const char* file, std::size_t n) {
+    std::vector<double> v = route_slots(home.path() / file);
+    EXPECT_GE(v.size(), 6 + n) << file;
+    EXPECT_EQ(v[5], 1) << file;  // the start point
+    return std::vector<double>(v.begin() + 6, v.begin() + static_cast<long>(std::min(v.size(), 6 + n)));
+  };
+  EXPECT_EQ(records("a.RSN", typed.size()), typed);
+  EXPECT_EQ(records("b.RSN", deleted.size()), deleted);
+  EXPECT_EQ(records("c.RSN", inserted.size()), inserted);
+  EXPECT_NE(r.transcript.find("挿入変化点を入力して下さい"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kal
