@@ -1,0 +1,119 @@
+// The profile's position proposed from the profile points (with its single-precision
+// factors), the table bottom from the rows, and the type presets.
+#include "route/profile_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/program.h"
+#include "traverse/traverse_fixture.h"
+
+namespace kal {
+namespace {
+
+struct ProfileSettings : test::TraverseFixture {
+  // Profile points (code "05": height in X, chainage in Y) and one plan point that must
+  // not count.
+  void profile_points(const std::vector<std::pair<double, double>>& height_chainage) {
+    double i = 1;
+    set_point(i, "BM", 9000, -5000);
+    p->k.points.point_codes.at(i) = "90";
+    for (const auto& [h, c] : height_chainage) {
+      i += 1;
+      set_point(i, "P", h, c);
+      p->k.points.point_codes.at(i) = "05";
+    }
+  }
+};
+
+TEST_F(ProfileSettings, DatumLevelAndScaleTopOnFiveOrTenMetres) {
+  start();
+  RouteTables& r = p->k.route;
+  struct Case {
+    double low, high, dl, top;
+  };
+  for (const Case c : {Case{100.3, 112.7, 94.99999850988391, 119.9999983608723},
+                       Case{100.3, 118.0, 94.99999850988391, 124.99999828636649},
+                       Case{100.3, 123.0, 89.99999850988391, 139.99999821186069}}) {
+    p->k.points.point_count = 0;
+    profile_points({{c.high, 120}, {c.low, 245.6}, {(c.low + c.high) / 2, 0}});
+    profile_extents(p->k);
+    EXPECT_DOUBLE_EQ(r.profile_datum_level, c.dl) << c.low << " " << c.high;
+    EXPECT_DOUBLE_EQ(r.profile_scale_top, c.top) << c.low << " " << c.high;
+    EXPECT_EQ(r.profile_start_chainage, 0);
+    EXPECT_EQ(r.profile_end_chainage, 245.6);
+  }
+  // Below zero: the multiple of 5 m at or below -3.2 less 5, a little above -10.
+  p->k.points.point_count = 0;
+  profile_points({{-3.2, 10}, {4, 20}});
+  profile_extents(p->k);
+  EXPECT_GT(r.profile_datum_level, -10);
+  EXPECT_NEAR(r.profile_datum_level, -10, 1e-6);
+}
+
+TEST_F(ProfileSettings, JobWithoutProfilePointsKeepsThePosition) {
+  start();
+  RouteTables& r = p->k.route;
+  profile_points({});
+  r.profile_datum_level = 40;
+  r.profile_scale_top = 60;
+  r.profile_start_chainage = 100;
+  r.profile_end_chainage = 300;
+  apply_default_profile_rows(p->k);
+  profile_extents(p->k);
+  EXPECT_EQ(r.profile_datum_level, 40);
+  EXPECT_EQ(r.profile_scale_top, 60);
+  EXPECT_EQ(r.profile_start_chainage, 100);
+  EXPECT_EQ(r.profile_end_chainage, 300);
+  // The table bottom is still worked out, and the item names loaded.
+  EXPECT_EQ(r.profile_table_bottom, -(126 + 8 + 10));
+  EXPECT_EQ(r.profile_item_names.at(11), "計画高");
+}
+
+TEST_F(ProfileSettings, TableBottomFromRowsGapsAndTheDatumLineSpacing) {
+  start();
+  RouteTables& r = p->k.route;
+  apply_default_profile_rows(p->k);
+  // Road rows 15, 12, 12, 15, 15, 15, 12, 15, 15 (126 mm), eight gaps of 1 mm, the DL
+  // line 5 mm above, 10 mm below.
+  r.profile_dl_line_spacing = 5;
+  compute_profile_table_bottom(p->k);
+  EXPECT_EQ(r.profile_table_bottom, -(126 + 5 + 8 + 10));
+  r.profile_dl_sheet_pos = 30;
+  compute_profile_table_bottom(p->k);
+  EXPECT_EQ(r.profile_table_bottom, 30 - (126 + 5 + 8 + 10));
+  // A list ended at its first row still counts row 0, and one gap the other way.
+  r.profile_dl_sheet_pos = 0;
+  r.profile_last_row = -1;
+  compute_profile_table_bottom(p->k);
+  EXPECT_EQ(r.profile_table_bottom, -15 - 5 + 1 - 10);
+}
+
+TEST_F(ProfileSettings, RoadPresetFillsEveryRowAndCode) {
+  start();
+  RouteTables& r = p->k.route;
+  for (long i = 0; i <= 32; ++i) {
+    r.profile_item_decimals[i] = 7;
+    r.profile_row_heights[i] = 7;
+  }
+  apply_default_profile_rows(p->k);
+  const std::vector<int> items = {14, 13, 12, 11, 4, 3, 2, 1, 10};
+  const std::vector<int> heights = {15, 12, 12, 15, 15, 15, 12, 15, 15};
+  for (long row = 0; row < 9; ++row) {
+    EXPECT_EQ(r.profile_row_items[row], items[row]) << row;
+    EXPECT_EQ(r.profile_row_heights[row], heights[row]) << row;
+  }
+  for (long row = 9; row <= 20; ++row) EXPECT_EQ(r.profile_row_heights[row], 15) << row;
+  EXPECT_EQ(r.profile_row_heights[21], 7);
+  for (long code = 0; code <= 20; ++code) {
+    const bool two = code == 4 || code == 3 || code == 2 || code == 10;
+    EXPECT_EQ(r.profile_item_decimals[code], two ? 2 : 3) << code;
+  }
+  EXPECT_EQ(r.profile_item_decimals[21], 7);
+  EXPECT_EQ(r.profile_item_spacing, 1);
+  EXPECT_EQ(r.profile_last_row, 8);
+}
+
+}  // namespace
+}  // namespace kal
