@@ -115,5 +115,27 @@ TEST_F(ProfileSettings, RoadPresetFillsEveryRowAndCode) {
   EXPECT_EQ(r.profile_last_row, 8);
 }
 
+TEST_F(ProfileSettings, RowEditorGivenEveryRowHoldsTwentyOneRows) {
+  // The road rows 1 to 9 kept, then a code typed for each of the rows 10 to 21.
+  std::vector<std::string> script;
+  for (int row = 0; row <= 8; ++row)
+    for (int i = 0; i < 3; ++i) script.push_back("answer");
+  for (int row = 9; row <= 20; ++row)
+    for (const char* line : {"answer 7", "answer 12", "answer"}) script.push_back(line);
+  start(script);
+  RouteTables& r = p->k.route;
+  load_profile_item_names(p->k);
+  apply_default_profile_rows(p->k);
+  run_until_jump(edit_profile_rows);
+  EXPECT_EQ(r.profile_last_row, 20);
+  EXPECT_EQ(r.profile_row_items[20], 7);
+  EXPECT_EQ(r.profile_row_heights[20], 12);
+  EXPECT_EQ(r.profile_row_items[8], 10);
+  // The names are whole again after the editor's scratch use of code 0.
+  EXPECT_EQ(r.profile_item_names.at(0), "空　　白");
+  // 126 mm of road rows, twelve of 12 mm, twenty gaps of 1 mm, 10 mm below.
+  EXPECT_EQ(r.profile_table_bottom, -(126 + 144 + 20 + 10));
+}
+
 }  // namespace
 }  // namespace kal
