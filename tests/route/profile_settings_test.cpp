@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "drawing/view_plot.h"
 #include "support/program.h"
 #include "traverse/traverse_fixture.h"
 
@@ -113,6 +115,28 @@ TEST_F(ProfileSettings, RoadPresetFillsEveryRowAndCode) {
   EXPECT_EQ(r.profile_item_decimals[21], 7);
   EXPECT_EQ(r.profile_item_spacing, 1);
   EXPECT_EQ(r.profile_last_row, 8);
+}
+
+TEST_F(ProfileSettings, SwitchedOnFromTheMenuTheViewDrawsTheRoadRowsAndTheDatum) {
+  // The drawing switched on at the settings menu, then the menu left.
+  start({"answer 1", "answer"});
+  profile_points({{100.3, 0}, {112.7, 120}, {104, 245.6}});
+  Work& w = p->k.work;
+  w.view_height_px = w.view_width_px = 1000;
+  w.profile_vertical_scale = w.profile_horizontal_scale = 1000;  // as the program starts
+  // No program chosen before: leaving goes to the end of the computation.
+  EXPECT_EQ(run_until_jump([](Kalvori& k) { profile_drawing_settings(k); }), Entry::FinishComputation);
+  EXPECT_EQ(w.profile_drawing_on, 1);
+  EXPECT_EQ(p->k.settings.ZEG, 1);
+  draw_profile_on_view(p->k);
+  std::vector<std::string> texts;
+  for (const DrawOp& op : p->backend.ops(Win::View))
+    if (op.kind == DrawOp::GraphicText) texts.push_back(op.text);
+  auto shown = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+  // The road rows, the datum 95 with the two decimals of the ground heights, both scales.
+  for (const char* label : {"勾　　配", "盛　　土", "切　　土", "計画高", "地盤高", "追加距離", "単距離",
+                            "測　　点", "曲　　線", "DL=95.00", "1:1000"})
+    EXPECT_TRUE(shown(label)) << test::utf8(label);
 }
 
 TEST_F(ProfileSettings, RowEditorGivenEveryRowHoldsTwentyOneRows) {
