@@ -10,6 +10,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "route/profile_settings.h"
 
 namespace kal {
 
@@ -80,9 +81,10 @@ double ask_value(Kalvori& k, double topic, double otherwise) {
         drawing_settings_menu(k);
         continue;
       case 2:
+        profile_drawing_settings(k);
       case 5:
       case 6:
-        // The profile settings, the print and the DXF output come with later versions.
+        // The print and the DXF output come with later versions.
         pf.print(nl, kNotYet, nl);
         pf.be.pause(100);
         continue;

@@ -377,6 +377,15 @@ struct Work {
   // 0 none, 1 ground profile, 2 planned profile, 3 centre with ground height, 4 centre
   // with planned height.
   double conversion_mode = 0;
+  // The planned-height evaluation of the vertical alignment: the slot of the chainage of
+  // the change point whose grade line or curve gave the last height.
+  double sheet_v2 = 0;
+  // That change point's start of vertical curve BVC (1e99 for the last change point).
+  double work_o = 0;
+  // That change point's grade into it, g1 (height per unit of length).
+  double work_t = 0;
+  // That change point's grade out of it, g2.
+  double work_r = 0;
 };
 
 }  // namespace kal
