@@ -48,6 +48,7 @@ const char* const kPython = "/usr/bin/python3";
 
 const char* const kEzdxfScript = R"(
 import sys, collections, ezdxf
+sys.stdout.reconfigure(encoding='utf-8')
 with open(sys.argv[1], encoding='cp932') as f:
     doc = ezdxf.read(f)
 auditor = doc.audit()
