@@ -75,5 +75,7 @@ void write_dxf_grid_line(Kalvori& k);
 void dxf_line(Kalvori& k, const Sjis& text);
 void dxf_number(Kalvori& k, double v);
 void dxf_number_unrounded(Kalvori& k, double v);
+// A group: its code line, then the number rounded to 6 decimals.
+void dxf_group(Kalvori& k, const char* code, double v);
 
 }  // namespace kal

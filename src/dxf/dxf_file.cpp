@@ -29,27 +29,20 @@ void write_header_section(Kalvori& k) {
   dxf_lines(k, {"  9", "$PDMODE", "70", " 3"});
   dxf_lines(k, {"9", "$PDSIZE", " 40", "0.1"});
   dxf_lines(k, {"  9", "$EXTMIN", " 10", "0.0", " 20", "0.0", " 30", "0.0"});
-  dxf_lines(k, {"  9", "$EXTMAX", " 10"});
-  dxf_number(k, width);
-  dxf_line(k, " 20");
-  dxf_number(k, height);
-  dxf_lines(k, {" 30", "0.0"});
+  // The upper-right corners: the paper's width and height in millimetres.
+  auto corner = [&](const char* name, bool with_z) {
+    dxf_lines(k, {"  9", name});
+    dxf_group(k, " 10", width);
+    dxf_group(k, " 20", height);
+    if (with_z) dxf_lines(k, {" 30", "0.0"});
+  };
+  corner("$EXTMAX", true);
   dxf_lines(k, {"  9", "$PEXTMIN", " 10", "0.0", " 20", "0.0", " 30", "0.0"});
-  dxf_lines(k, {"  9", "$PEXTMAX", " 10"});
-  dxf_number(k, width);
-  dxf_line(k, " 20");
-  dxf_number(k, height);
-  dxf_lines(k, {" 30", "0.0"});
+  corner("$PEXTMAX", true);
   dxf_lines(k, {"  9", "$PLIMMIN", " 10", "0.0", " 20", "0.0"});
-  dxf_lines(k, {"  9", "$PLIMMAX", " 10"});
-  dxf_number(k, width);
-  dxf_line(k, " 20");
-  dxf_number(k, height);
+  corner("$PLIMMAX", false);
   dxf_lines(k, {"  9", "$LIMMIN", " 10", "0", " 20", "0"});
-  dxf_lines(k, {"  9", "$LIMMAX", " 10"});
-  dxf_number(k, width);
-  dxf_line(k, " 20");
-  dxf_number(k, height);
+  corner("$LIMMAX", false);
   dxf_lines(k, {"9", "$LTSCALE", " 40", "0.1"});
   dxf_lines(k, {"  9", "$TEXTSTYLE", "  7", "STANDARD"});
   dxf_lines(k, {"  0", "ENDSEC"});
@@ -214,6 +207,11 @@ void dxf_line(Kalvori& k, const Sjis& text) { k.pf.fprint(kDxf, text, nl); }
 void dxf_number(Kalvori& k, double v) { k.pf.fprint(kDxf, round_6_decimals(v), nl); }
 
 void dxf_number_unrounded(Kalvori& k, double v) { k.pf.fprint(kDxf, v, nl); }
+
+void dxf_group(Kalvori& k, const char* code, double v) {
+  dxf_line(k, code);
+  dxf_number(k, v);
+}
 
 void create_dxf_file(Kalvori& k) {
   Work& w = k.work;

@@ -80,14 +80,17 @@ void clip_grid_line_to_sheet(Kalvori& k) {
   count = 0;
   side = 0;
   int crossings = 0;
-  double v = (vb - va) / (ub - ua + kEpsilon) * (0 - ua) + va;
+  // Where the turned line meets a vertical edge u = e, and a horizontal edge v = e.
+  auto v_at = [&](double e) { return (vb - va) / (ub - ua + kEpsilon) * (e - ua) + va; };
+  auto u_at = [&](double e) { return (ub - ua) / (vb - va + kEpsilon) * (e - va) + ua; };
+  double v = v_at(0);
   if (0 < v && v < height) {
     u1 = 0;
     v1 = v;
     count = 1;
     ++crossings;
   }
-  double u = (ub - ua) / (vb - va + kEpsilon) * (height - va) + ua;
+  double u = u_at(height);
   if (0 < u && u < width) {
     ++crossings;
     if (count == 1) {
@@ -101,7 +104,7 @@ void clip_grid_line_to_sheet(Kalvori& k) {
       side = 2;
     }
   }
-  v = (vb - va) / (ub - ua + kEpsilon) * (width - ua) + va;
+  v = v_at(width);
   if (0 < v && v < height) {
     ++crossings;
     if (count == 1) {
@@ -115,7 +118,7 @@ void clip_grid_line_to_sheet(Kalvori& k) {
       side = 1;
     }
   }
-  u = (ub - ua) / (vb - va + kEpsilon) * (0 - va) + ua;
+  u = u_at(0);
   if (0 < u && u < width) {
     ++crossings;
     u2 = u;
@@ -140,20 +143,16 @@ void write_dxf_grid_line(Kalvori& k) {
   const double u1 = w.sheet_u2, v1 = w.sheet_v2, u2 = w.contour_level, v2 = w.work_o;
   const double a = w.angle_deg;
   const Sjis& label = w.file_path;
-  auto number = [&](const char* code, double value) {
-    dxf_line(k, code);
-    dxf_number(k, value);
-  };
   dxf_line(k, "  0");
   dxf_line(k, "LINE");
   dxf_line(k, "  8");
   dxf_line(k, "方眼");
-  number(" 10", u1);
-  number(" 20", v1);
-  number(" 30", 0);
-  number(" 11", u2);
-  number(" 21", v2);
-  number(" 31", 0);
+  dxf_group(k, " 10", u1);
+  dxf_group(k, " 20", v1);
+  dxf_group(k, " 30", 0);
+  dxf_group(k, " 11", u2);
+  dxf_group(k, " 21", v2);
+  dxf_group(k, " 31", 0);
   // One label ends at its end of the line instead of starting there: shifted back along
   // the reading direction by its width.
   const double bytes = static_cast<double>(string_to_fullwidth(sjis_trim(label)).size());
@@ -165,9 +164,9 @@ void write_dxf_grid_line(Kalvori& k) {
     dxf_line(k, "TEXT");
     dxf_line(k, "  8");
     dxf_line(k, "方眼");
-    number(" 10", u);
-    number(" 20", v);
-    number(" 40", w.char_size);
+    dxf_group(k, " 10", u);
+    dxf_group(k, " 20", v);
+    dxf_group(k, " 40", w.char_size);
     dxf_line(k, " 41");
     dxf_line(k, ".7");
     dxf_line(k, " 50");

@@ -58,16 +58,10 @@ void text_entity(Kalvori& k, const char* layer, double x, double y, double z, do
   dxf_line(k, "TEXT");
   dxf_line(k, "  8");
   dxf_line(k, layer);
-  dxf_line(k, " 10");
-  dxf_number(k, x);
-  dxf_line(k, " 20");
-  dxf_number(k, y);
-  if (w.dxf_3d == 1) {
-    dxf_line(k, " 30");
-    dxf_number(k, z);
-  }
-  dxf_line(k, " 40");
-  dxf_number(k, w.char_size);
+  dxf_group(k, " 10", x);
+  dxf_group(k, " 20", y);
+  if (w.dxf_3d == 1) dxf_group(k, " 30", z);
+  dxf_group(k, " 40", w.char_size);
   dxf_line(k, " 41");
   dxf_line(k, "0.6");
   dxf_line(k, " 50");
@@ -134,22 +128,12 @@ void write_segment(Kalvori& k, double a, double b, bool labels) {
   dxf_line(k, sjis_trim(number_to_string(w.vertex_layer)));
   dxf_line(k, " 6");
   dxf_line(k, w.dxf_linetype_name);
-  dxf_line(k, " 10");
-  dxf_number(k, rotated_x(u1, v1, turn));
-  dxf_line(k, " 20");
-  dxf_number(k, rotated_y(u1, v1, turn));
-  if (w.dxf_3d == 1) {
-    dxf_line(k, " 30");
-    dxf_number(k, z1);
-  }
-  dxf_line(k, " 11");
-  dxf_number(k, rotated_x(u2, v2, turn));
-  dxf_line(k, " 21");
-  dxf_number(k, rotated_y(u2, v2, turn));
-  if (w.dxf_3d == 1) {
-    dxf_line(k, " 31");
-    dxf_number(k, z2);
-  }
+  dxf_group(k, " 10", rotated_x(u1, v1, turn));
+  dxf_group(k, " 20", rotated_y(u1, v1, turn));
+  if (w.dxf_3d == 1) dxf_group(k, " 30", z1);
+  dxf_group(k, " 11", rotated_x(u2, v2, turn));
+  dxf_group(k, " 21", rotated_y(u2, v2, turn));
+  if (w.dxf_3d == 1) dxf_group(k, " 31", z2);
 
   if (!labels || (w.vertex_layer != 8 && w.vertex_layer != 6)) return;
   const bool distance_text = w.distance_decimals != 0;
