@@ -71,6 +71,14 @@ void expect_readers_find(const fs::path& file, const Expected& expected) {
   }
 }
 
+// The default plot of the job at 1:500 from the origin: the line A-B on the traverse layer
+// with its two texts, the grid of 50 m (X = 50 and 100 at v = 100 and 200 mm, Y = 50 at
+// u = 100 mm, each line with two labels), and the title.
+Expected default_plot() {
+  return {{"8", "LINE", 1},    {"距離", "TEXT", 1}, {"方向角", "TEXT", 1},
+          {"方眼", "LINE", 3}, {"方眼", "TEXT", 6}, {"タイトル", "TEXT", 1}};
+}
+
 int count_of(const std::string& bytes, const std::string& line) {
   int n = 0;
   for (const std::string& l : test::dxf_lines_of(bytes)) n += l == line;
@@ -91,9 +99,7 @@ TEST(DxfSession, LeftAtOnceTheDrawingHoldsTheDefaultPlotAndItsTitle) {
   auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
   const std::string bytes = test::read_file(home.path() / "job.DXF");
-  // The fixed beginning, then the default plot: the grid of the scale (50 m at 1:500:
-  // X = 50 and 100 at v = 100 and 200 mm, Y = 50 at u = 100 mm), the line A-B with its
-  // texts, and the title.
+  // The fixed beginning, then the default plot and the title.
   const std::string start = test::read_file(std::string(KALVORI_TEST_DIR) + "/dxf/golden/fixed_start.dxf");
   ASSERT_EQ(bytes.substr(0, start.size()), start);
   EXPECT_EQ(bytes.substr(bytes.size() - 5), "EOF\r\n");
@@ -116,12 +122,7 @@ TEST(DxfSession, LeftAtOnceTheDrawingHoldsTheDefaultPlotAndItsTitle) {
   EXPECT_EQ(distance->text(1), "５．０００");
   EXPECT_EQ(direction->text(1), "５３－０７－４８");
   EXPECT_NEAR(distance->number(50), std::atan2(3.0, 4.0) * 180 / M_PI, 1e-9);
-  expect_readers_find(home.path() / "job.DXF", {{"8", "LINE", 1},
-                                                {"距離", "TEXT", 1},
-                                                {"方向角", "TEXT", 1},
-                                                {"方眼", "LINE", 3},
-                                                {"方眼", "TEXT", 6},
-                                                {"タイトル", "TEXT", 1}});
+  expect_readers_find(home.path() / "job.DXF", default_plot());
   EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
 }
 
@@ -167,13 +168,9 @@ TEST(DxfSession, LinesAddedAndTheCadProgramsSaveKeptUnderAnotherName) {
   EXPECT_EQ(e[0].text(6), "CONTINUOUS");
   EXPECT_EQ(e[1].text(11), " 8 ");  // C (0, 4): 8 mm east, 0 north
   EXPECT_EQ(e[1].text(21), " 0 ");
-  expect_readers_find(home.path() / "job.dxf", {{"1", "LINE", 2},
-                                                {"8", "LINE", 1},
-                                                {"距離", "TEXT", 1},
-                                                {"方向角", "TEXT", 1},
-                                                {"方眼", "LINE", 3},
-                                                {"方眼", "TEXT", 6},
-                                                {"タイトル", "TEXT", 1}});
+  Expected expected = default_plot();
+  expected.emplace_back("1", "LINE", 2);
+  expect_readers_find(home.path() / "job.dxf", expected);
   EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
 }
 
