@@ -32,13 +32,30 @@ void dxf_plot_settings(Kalvori& k);
 void add_dxf_plot(Kalvori& k);
 void plot_dxf_with_defaults(Kalvori& k);
 
-// The plot into the drawing: the plotted-point flags, the grid and the registered
-// connection lines; leaves channel 6 open for appending.
+// The plot into the drawing: the selected points (flagged as plotted) with their
+// entities, the parcel labels (not in an additional plot), the grid, the registered
+// connection lines and the work-results text; leaves channel 6 open for appending.
 void write_dxf_plot(Kalvori& k);
-// The registered connection lines of the plot (straight segments).
+// plot_mark_text for the point in hand (point_index): the chosen mark, or in the mode
+// "10" the symbols of the point's mark digit.
+void choose_point_mark(Kalvori& k);
+// The mark's symbols centred on (cur_x, cur_y, cur_z) on the layer "マ-ク".
+void write_dxf_point_mark(Kalvori& k);
+// The registered connection lines: later copies of drawn traverse and area segments made
+// pen-up, straight segments, circles and arcs (polylines on a stretched sheet).
 void write_dxf_connection_lines(Kalvori& k);
-// The straight segment that ends at vertex point_index, through write_dxf_line.
+// The straight segment that ends at vertex point_index: a LINE through write_dxf_line,
+// or on the contour layer 10 marks at its whole metres of height.
 void write_dxf_segment(Kalvori& k);
+// A circle or arc of centre (marked_point, sheet_v1) and radius arc_radius, from
+// arc_end_angle to arc_start_angle (degrees counter-clockwise from east), as a POLYLINE of
+// 21 vertices, north offsets divided by view_axis_ratio.
+void write_dxf_polyline(Kalvori& k);
+// The labels of the area program's parcels and triangles, with the lot fields of the
+// land-survey table marked for drawings.
+void write_dxf_lot_labels(Kalvori& k);
+// The lines of the results file as a column of texts right of the paper; asks their size.
+void write_dxf_results_text(Kalvori& k);
 
 // Point `point` on the sheet in millimetres before the turn: u east, v north (divided by
 // view_axis_ratio) and its height z.

@@ -15,6 +15,8 @@ struct DxfState {
   double dxf_trim_length = 0, dxf_trim_asked = 0, dxf_trim_off = 0;
   // 1 once a grid interval was typed in this visit of the DXF output.
   double dxf_grid_chosen = 0;
+  // The height of the circle or arc being written, in sheet mm.
+  double figure_z = 0;
 };
 
 }  // namespace kal

@@ -394,6 +394,8 @@ struct Work {
   // work_p, the second contour_level, work_o, work_s (sheet_v2 and work_o here). The
   // written distance text's midpoint: marked_point (u) and sheet_v1 (v).
   double sheet_v2 = 0, work_o = 0, sheet_v1 = 0;
+  // The point name the drawings write: without the omitted prefix and what stands before it.
+  Sjis drawn_point_name;
 };
 
 }  // namespace kal

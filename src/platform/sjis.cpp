@@ -282,7 +282,7 @@ Sjis string_to_fullwidth(std::string_view s) {
   out.reserve(s.size() * 2);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (is_lead_byte(c) && i + 1 < s.size()) {
+    if (is_lead_byte(c) && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x40) {
       out.append(s.substr(i, 2));
       ++i;
       continue;
@@ -292,7 +292,8 @@ Sjis string_to_fullwidth(std::string_view s) {
       continue;
     }
     if (c < 0xA1 || c > 0xDF) {
-      out.push_back(static_cast<char>(c));
+      // Control bytes and the single bytes that stand for no character.
+      out.append("■");
       continue;
     }
     const unsigned char next = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;

@@ -45,7 +45,7 @@ long instr(std::string_view s, std::string_view what, long start = 1);
 // full-width overline, the quotes the closing quotation marks), half-width katakana
 // full-width katakana with a following voiced or semi-voiced mark merged into the letter
 // where the letter takes it (a mark that cannot merge becomes the full-width mark).
-// Double-byte characters and control bytes are kept.
+// Double-byte characters are kept; control bytes and every other single byte become "■".
 Sjis string_to_fullwidth(std::string_view s);
 
 // Conversion at the edge. A text with no form in the target set converts as far as it can;

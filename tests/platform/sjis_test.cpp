@@ -66,7 +66,7 @@ TEST(Sjis, FullWidthFormsOfSingleByteCharacters) {
       {"\xB6\xDE\xCA\xDF\xB3\xDE\xBB\xDE", "ガパヴザ"},
       {"\xBB\xDF\xDE\xA5", "サ゜゛・"},
       {"○・A", "○・Ａ"},
-      {"\x1A", "\x1A"},
+      {"\x1A\x7F\x80\xFD", "■■■■"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(string_to_fullwidth(c.in), c.out) << c.in;

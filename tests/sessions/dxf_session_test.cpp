@@ -48,12 +48,12 @@ std::vector<std::string> up_to_the_dxf_menu(const fs::path& drawing) {
 using Expected = std::vector<std::tuple<std::string, std::string, int>>;
 
 // Both readers find exactly the expected entities (ezdxf by entity kind, ogrinfo by
-// geometry: lines as LINESTRING, texts as POINT), and ezdxf's audit finds no error.
+// geometry: lines and polylines as LINESTRING, texts as POINT), and ezdxf's audit finds no error.
 void expect_readers_find(const fs::path& file, const Expected& expected) {
   test::EntityCounts by_kind, by_geometry;
   for (const auto& [layer, kind, n] : expected) {
     by_kind[{test::utf8(layer), kind}] += n;
-    by_geometry[{test::utf8(layer), kind == "LINE" ? "LINESTRING" : "POINT"}] += n;
+    by_geometry[{test::utf8(layer), kind == "LINE" || kind == "POLYLINE" ? "LINESTRING" : "POINT"}] += n;
   }
   if (test::ezdxf_available()) {
     const auto r = test::read_with_ezdxf(file);
@@ -71,12 +71,15 @@ void expect_readers_find(const fs::path& file, const Expected& expected) {
   }
 }
 
-// The default plot of the job at 1:500 from the origin: the line A-B on the traverse layer
-// with its two texts, the grid of 50 m (X = 50 and 100 at v = 100 and 200 mm, Y = 50 at
-// u = 100 mm, each line with two labels), and the title.
+// The default plot of the job at 1:500 from the origin: each of the three points with its
+// name, its code text (empty) and the cross of the default mark (a polyline; no
+// elevation, the heights being 0), the line A-B on the traverse layer with its two
+// texts, the grid of 50 m (X = 50 and 100 at v = 100 and 200 mm, Y = 50 at u = 100 mm,
+// each line with two labels), and the title.
 Expected default_plot() {
-  return {{"8", "LINE", 1},    {"距離", "TEXT", 1}, {"方向角", "TEXT", 1},
-          {"方眼", "LINE", 3}, {"方眼", "TEXT", 6}, {"タイトル", "TEXT", 1}};
+  return {{"点名", "TEXT", 3}, {"コ-ド", "TEXT", 3}, {"マ-ク", "POLYLINE", 3},
+          {"8", "LINE", 1},    {"距離", "TEXT", 1},  {"方向角", "TEXT", 1},
+          {"方眼", "LINE", 3}, {"方眼", "TEXT", 6},  {"タイトル", "TEXT", 1}};
 }
 
 int count_of(const std::string& bytes, const std::string& line) {
@@ -113,6 +116,13 @@ TEST(DxfSession, LeftAtOnceTheDrawingHoldsTheDefaultPlotAndItsTitle) {
     if (x.text(8) == "方向角") direction = &x;
   }
   ASSERT_TRUE(line && distance && direction);
+  // B's name 0.8 text heights right of it and centred on its height: (8 + 1.44, 6 - 0.9).
+  const DxfEntity* name_b = nullptr;
+  for (const DxfEntity& x : e)
+    if (x.text(8) == "点名" && x.text(1) == "Ｂ") name_b = &x;
+  ASSERT_TRUE(name_b);
+  EXPECT_EQ(name_b->text(10), " 9.44 ");
+  EXPECT_EQ(name_b->text(20), " 5.1 ");
   // A at the origin, B 4 m east and 3 m north: (8, 6) mm at 1:500.
   EXPECT_EQ(line->text(10), " 0 ");
   EXPECT_EQ(line->text(20), " 0 ");
@@ -187,15 +197,17 @@ TEST(DxfSession, SettingsAskedOneByOneWithANegativeGridInterval) {
   auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
   const std::string bytes = test::read_file(home.path() / "job.DXF");
-  std::vector<DxfEntity> e = test::dxf_entities(bytes);
-  ASSERT_EQ(e.size(), 4u) << test::utf8(bytes);
-  EXPECT_FALSE(e[0].has(30));  // 2-D
-  EXPECT_EQ(e[1].text(40), " 2 ");
-  EXPECT_EQ(e[3].text(8), "タイトル");
-  EXPECT_EQ(e[3].text(40), " 2 ");
-  expect_readers_find(
-      home.path() / "job.DXF",
-      {{"8", "LINE", 1}, {"距離", "TEXT", 1}, {"方向角", "TEXT", 1}, {"タイトル", "TEXT", 1}});
+  // In 2-D, texts 2 mm high, the chosen cross at every point, no grid.
+  for (const DxfEntity& x : test::dxf_entities(bytes)) {
+    EXPECT_FALSE(x.has(30) || x.has(31)) << x.type;
+    if (x.type == "TEXT") EXPECT_EQ(x.text(40), " 2 ") << x.text(8);
+  }
+  expect_readers_find(home.path() / "job.DXF", {{"点名", "TEXT", 3},
+                                                {"マ-ク", "POLYLINE", 3},
+                                                {"8", "LINE", 1},
+                                                {"距離", "TEXT", 1},
+                                                {"方向角", "TEXT", 1},
+                                                {"タイトル", "TEXT", 1}});
 }
 
 }  // namespace
