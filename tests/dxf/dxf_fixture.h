@@ -9,7 +9,7 @@
 namespace kal::test {
 
 struct DxfProgram : JobProgram {
-  DxfProgram() {
+  explicit DxfProgram(std::vector<std::string> script = {}) : JobProgram(std::move(script)) {
     Work& w = k.work;
     w.work_folder = home.str();
     w.paper_width = f32(0.198f);
