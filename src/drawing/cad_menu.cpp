@@ -6,6 +6,7 @@
 #include "console/prompt.h"
 #include "drawing/line_editor.h"
 #include "drawing/view_plot.h"
+#include "dxf/dxf.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
@@ -80,11 +81,14 @@ double ask_value(Kalvori& k, double topic, double otherwise) {
       case 4:
         drawing_settings_menu(k);
         continue;
+      case 6:
+        dxf_output_menu(k);
+        continue;
       case 2:
         profile_drawing_settings(k);
+        continue;
       case 5:
-      case 6:
-        // The print and the DXF output come with later versions.
+        // The print comes with a later version.
         pf.print(nl, kNotYet, nl);
         pf.be.pause(100);
         continue;
