@@ -23,7 +23,9 @@ constexpr int kChannel = 2;
 // The end line of both files: the byte 3 and "00000".
 const Sjis kEndLine = Sjis("\x03") + "00000";
 
-Sjis two_digits(int n) { return Sjis(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10); }
+Sjis two_digits(int n) {
+  return Sjis(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10);
+}
 
 // "YY/MM/DD" and "HH:MM:SS" of the clock as the line is written.
 Sjis date_text(Kalvori& k) {
@@ -92,7 +94,8 @@ void report_stop(Kalvori& k, long line, const Sjis& what) {
 }
 
 Sjis room_message(const Kalvori& k) {
-  return "野帳メモリーが一杯(" + sjis_trim(number_to_string(static_cast<double>(k.fieldbook.field_book_records.bound()))) +
+  return "野帳メモリーが一杯(" +
+         sjis_trim(number_to_string(static_cast<double>(k.fieldbook.field_book_records.bound()))) +
          ")なので、ここから後は読みませんでした";
 }
 
@@ -128,9 +131,10 @@ void write_sd_file(Kalvori& k) {
       write_line(k, "E10NM," + station + "," + backsight + ",,,");
       write_line(k, "D00TP," + station + "," + backsight + ",0.0000,0.0000");
     } else if (left(r, 1) == "'") {
-      write_line(k, "E00TP," + station + "," + sjis_trim(mid(r, 36, 8)) + "," + (is_left_face(r) ? "L" : "R") + "," +
-                        sjis_trim(mid(r, 20, 9)) + "," + sjis_trim(mid(r, 11, 9)) + "," + sjis_trim(mid(r, 2, 9)) +
-                        "," + sjis_trim(mid(r, 29, 6)) + "," + sjis_trim(fb.field_book_notes.at(i)) + ",");
+      write_line(k, "E00TP," + station + "," + sjis_trim(mid(r, 36, 8)) + "," +
+                        (is_left_face(r) ? "L" : "R") + "," + sjis_trim(mid(r, 20, 9)) + "," +
+                        sjis_trim(mid(r, 11, 9)) + "," + sjis_trim(mid(r, 2, 9)) + "," +
+                        sjis_trim(mid(r, 29, 6)) + "," + sjis_trim(fb.field_book_notes.at(i)) + ",");
     }
   }
   write_line(k, kEndLine);
@@ -162,8 +166,9 @@ void write_sd_file(Kalvori& k) {
   // A station record is kept at its C00TP and written at its D00TP with the backsight.
   bool station_open = false;
   auto put_station = [&](const Sjis& backsight) {
-    fb.field_book_records.at(w.field_book_count) =
-        "*" + left(station + Sjis(9, ' '), 9) + left(backsight + Sjis(9, ' '), 10) + left(height + Sjis(8, ' '), 7);
+    fb.field_book_records.at(w.field_book_count) = "*" + left(station + Sjis(9, ' '), 9) +
+                                                   left(backsight + Sjis(9, ' '), 10) +
+                                                   left(height + Sjis(8, ' '), 7);
     fb.field_book_notes.at(w.field_book_count).clear();
     station_open = false;
   };
@@ -203,8 +208,8 @@ void write_sd_file(Kalvori& k) {
         }
         w.field_book_count += 1;
         fb.field_book_records.at(w.field_book_count) = "'" + right_aligned(s, 8) + right_aligned(v, 9) +
-                                                        right_aligned(h, 9) + right_aligned(target, 7) + " " +
-                                                        left(name + Sjis(9, ' '), 9);
+                                                       right_aligned(h, 9) + right_aligned(target, 7) + " " +
+                                                       left(name + Sjis(9, ' '), 9);
         fb.field_book_notes.at(w.field_book_count) = mode == 0 ? "9" + note : note;
       }
     }
@@ -247,9 +252,9 @@ void write_sdr3p_file(Kalvori& k) {
       write_line(k, "D27R" + digits + "   " + s.backsight +
                         "         0.000     0.0000    90.0000      0.000             ");
     } else if (left(r, 1) == "'") {
-      write_line(k, Sjis(is_left_face(r) ? "D27L" : "D27R") + digits + "   " + left(mid(r, 36, 8) + Sjis(8, ' '), 8) +
-                        Sjis(8, ' ') + mid(r, 29, 6) + "   " + mid(r, 20, 9) + "  " + mid(r, 11, 9) + "  " +
-                        mid(r, 2, 9) + Sjis(12, ' '));
+      write_line(k, Sjis(is_left_face(r) ? "D27L" : "D27R") + digits + "   " +
+                        left(mid(r, 36, 8) + Sjis(8, ' '), 8) + Sjis(8, ' ') + mid(r, 29, 6) + "   " +
+                        mid(r, 20, 9) + "  " + mid(r, 11, 9) + "  " + mid(r, 2, 9) + Sjis(12, ' '));
     }
     if (i < w.field_book_count && left(fb.field_book_records.at(i + 1), 1) == "*") write_line(k, closing);
   }

@@ -30,7 +30,8 @@ void load_background_picture(Kalvori& k) {
   double bw = 0, bh = 0;
   if (!bitmap_size(read_file_bytes(k, w.file_path), bw, bh)) {
     std::size_t slash = w.file_path.rfind('/');
-    refuse(k, " " + w.file_path.substr(slash == Sjis::npos ? 0 : slash + 1) + " はビットマップ(BMP)ファイルではありません");
+    refuse(k, " " + w.file_path.substr(slash == Sjis::npos ? 0 : slash + 1) +
+                  " はビットマップ(BMP)ファイルではありません");
     go_to(Entry::RepeatLastProgram);
   }
   const double h = k.pf.be.window_height(Win::View) - 100;

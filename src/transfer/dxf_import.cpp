@@ -32,7 +32,7 @@ constexpr long kLeftOutFirst = 17;
 constexpr long kTableLast = 32;
 
 // The (colour, mode) pairs the layer names are listed in, in turn; then (1, 1).
-constexpr int kListColours[16][2] = {{0, 1}, {7, 4}, {1, 1}, {9, 4}, {2, 1},  {10, 4}, {3, 1}, {11, 4},
+constexpr int kListColours[16][2] = {{0, 1}, {7, 4},  {1, 1}, {9, 4},  {2, 1}, {10, 4}, {3, 1}, {11, 4},
                                      {4, 1}, {12, 4}, {5, 1}, {13, 4}, {6, 1}, {14, 4}, {7, 1}, {15, 4}};
 
 // Line types by the names of their DXF line types (any other name is 0, continuous).
@@ -42,10 +42,10 @@ int line_type_of(const Sjis& name) {
     int type;
   };
   static constexpr Entry kTypes[] = {
-      {"DOT", 1},       {"DOT2", 1},      {"DOTX2", 1},    {"HIDDEN2", 2},   {"DASHED2", 2},   {"HIDDEN", 3},
-      {"DASHED", 3},    {"HIDDENX2", 4},  {"DASHEDX2", 4}, {"DASHDOT", 5},   {"BORDER", 5},    {"BORDER2", 5},
-      {"CENTER2", 5},   {"DASHDOT2", 5},  {"CENTER", 6},   {"BORDERX2", 6},  {"CENTERX2", 6},  {"DASHDOTX2", 6},
-      {"DIVIDE", 7},    {"DIVIDE2", 7},   {"DIVIDEX2", 8}, {"PHANTOM", 8},   {"PHANTOM2", 8},  {"PHANTOMX2", 8},
+      {"DOT", 1},     {"DOT2", 1},     {"DOTX2", 1},    {"HIDDEN2", 2},  {"DASHED2", 2},  {"HIDDEN", 3},
+      {"DASHED", 3},  {"HIDDENX2", 4}, {"DASHEDX2", 4}, {"DASHDOT", 5},  {"BORDER", 5},   {"BORDER2", 5},
+      {"CENTER2", 5}, {"DASHDOT2", 5}, {"CENTER", 6},   {"BORDERX2", 6}, {"CENTERX2", 6}, {"DASHDOTX2", 6},
+      {"DIVIDE", 7},  {"DIVIDE2", 7},  {"DIVIDEX2", 8}, {"PHANTOM", 8},  {"PHANTOM2", 8}, {"PHANTOMX2", 8},
   };
   for (const Entry& e : kTypes)
     if (name == e.name) return e.type;
@@ -268,7 +268,8 @@ void DxfImport::store_dxf_point() {
 void DxfImport::room_for_vertices(double n) {
   const LineStore& l = k_.lines;
   if (l.line_vertex_count + n > static_cast<double>(l.line_vertex_point.bound()))
-    throw TableFull{"結線の数が上限の " + sjis_trim(number_to_string(static_cast<double>(l.line_vertex_point.bound()))) +
+    throw TableFull{"結線の数が上限の " +
+                    sjis_trim(number_to_string(static_cast<double>(l.line_vertex_point.bound()))) +
                     " に達しました"};
 }
 
@@ -338,7 +339,8 @@ A:
       saw_group_ = true;
       entity_type_ = value();
       if (entity_type_ == "EOF") saw_eof_ = true;
-      if (entity_type_ == "LINE" || entity_type_ == "POINT" || entity_type_ == "CIRCLE" || entity_type_ == "ARC") {
+      if (entity_type_ == "LINE" || entity_type_ == "POINT" || entity_type_ == "CIRCLE" ||
+          entity_type_ == "ARC") {
         in_entity = true;
         pf.locate(8, -1);
         pf.print(entity_type_ + "   ", zone, w_.point_index);
