@@ -85,6 +85,18 @@ void choose_file_to_write(Kalvori& k, const char* extension, double topic) {
   if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
 }
 
+// The open dialog for the file kind; a cancelled dialog goes to the re-run point, a
+// chosen file empties the memory.
+void choose_file_to_read(Kalvori& k, const char* extension, double topic) {
+  Work& w = k.work;
+  w.file_extension = extension;
+  w.help_topic = topic;
+  show_help(k);
+  choose_open_file(k);
+  if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
+  clear_field_book(k);
+}
+
 // A read that stopped early: why, shown until Enter.
 void report_stop(Kalvori& k, long line, const Sjis& what) {
   ReadReport report;
@@ -146,12 +158,7 @@ void write_sd_file(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   Platform& pf = k.pf;
-  w.file_extension = ".SD";
-  w.help_topic = 275;
-  show_help(k);
-  choose_open_file(k);
-  if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
-  clear_field_book(k);
+  choose_file_to_read(k, ".SD", 275);
   pf.print(" 0:結線データ無し  1:結線データ有り  0");
   w.help_topic = 295;
   prompt_number(k);
@@ -267,12 +274,7 @@ void write_sdr3p_file(Kalvori& k) {
 void load_sdr3p_file(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
-  w.file_extension = ".S3P";
-  w.help_topic = 256;
-  show_help(k);
-  choose_open_file(k);
-  if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
-  clear_field_book(k);
+  choose_file_to_read(k, ".S3P", 256);
   TextCursor in(read_file_bytes(k, w.file_path));
   const double last = static_cast<double>(fb.field_book_records.bound());
   if (in.eof()) {

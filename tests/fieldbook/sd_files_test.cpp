@@ -218,36 +218,15 @@ TEST_F(SdFiles, Sdr3pClosesEachStationBeforeTheNext) {
     codes.push_back(text.substr(at, std::min<std::size_t>(4, end - at)));
     at = end + 2;
   }
-  const std::vector<std::string> want = {"H01 ",
-                                         "J01 ",
-                                         "J02 ",
-                                         "J03 ",
-                                         "D00 ",
-                                         "K01 ",
-                                         "K02 ",
-                                         "K03 ",
-                                         "K04 ",
-                                         "K05 ",
-                                         "K06 ",
-                                         "K07 ",
-                                         "K08 ",
-                                         "K09 ",
-                                         "D27R",
-                                         "D27R",
-                                         "D00 ",
-                                         "K01 ",
-                                         "K02 ",
-                                         "K03 ",
-                                         "K04 ",
-                                         "K05 ",
-                                         "K06 ",
-                                         "K07 ",
-                                         "K08 ",
-                                         "K09 ",
-                                         "D27R",
-                                         "D00 ",
-                                         "\x03"
-                                         "000"};
+  const std::vector<std::string> station = {"K01 ", "K02 ", "K03 ", "K04 ", "K05 ",
+                                            "K06 ", "K07 ", "K08 ", "K09 ", "D27R"};
+  std::vector<std::string> want = {"H01 ", "J01 ", "J02 ", "J03 ", "D00 "};
+  want.insert(want.end(), station.begin(), station.end());
+  want.insert(want.end(), {"D27R", "D00 "});
+  want.insert(want.end(), station.begin(), station.end());
+  want.insert(want.end(), {"D00 ",
+                           "\x03"
+                           "000"});
   EXPECT_EQ(codes, want);
   EXPECT_NE(text.find("K01        ST2              1.234 B=P=C"), std::string::npos) << text;
   EXPECT_NE(text.find("D27R0002   BS2              0.000"), std::string::npos) << text;
