@@ -12,6 +12,7 @@
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
+#include "transfer/import_report.h"
 
 namespace kal {
 
@@ -43,11 +44,6 @@ void write_line(Kalvori& k, const Sjis& line) {
   k.pf.files.newline(kChannel);
 }
 
-Sjis file_name_of(const Sjis& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == Sjis::npos ? path : path.substr(slash + 1);
-}
-
 // A text right-aligned in n columns; a longer one keeps its last characters.
 Sjis right_aligned(const Sjis& s, long n) { return right(Sjis(static_cast<std::size_t>(n), ' ') + s, n); }
 
@@ -65,13 +61,10 @@ StationFields station_fields(const Sjis& record) {
 
 bool is_left_face(const Sjis& record) { return string_to_number(mid(record, 11, 9)) > 180; }
 
-// A memory without records writes no file; the file chosen is left as it was.
+// A memory without records writes no file (and asks for none).
 bool memory_has_records(Kalvori& k) {
   if (k.work.field_book_count > 0) return true;
-  k.pf.color(2);
-  k.pf.print("野帳メモリーにデータがありません。ファイルは書きません", nl);
-  k.pf.color(7);
-  play_sound(k, "chord.wav");
+  report_and_wait(k, "野帳メモリーにデータがありません。ファイルは書きません");
   return false;
 }
 

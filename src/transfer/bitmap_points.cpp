@@ -11,27 +11,18 @@
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "points/point_table.h"
+#include "transfer/import_report.h"
 
 namespace kal {
 
 namespace {
-
-void refuse(Kalvori& k, const Sjis& what) {
-  k.pf.print(nl);
-  k.pf.color(2);
-  k.pf.print(what, nl);
-  k.pf.color(7);
-  play_sound(k, "chord.wav");
-}
 
 // The picture as the view's background, fitted into the view less its margins.
 void load_background_picture(Kalvori& k) {
   Work& w = k.work;
   double bw = 0, bh = 0;
   if (!bitmap_size(read_file_bytes(k, w.file_path), bw, bh)) {
-    std::size_t slash = w.file_path.rfind('/');
-    refuse(k, " " + w.file_path.substr(slash == Sjis::npos ? 0 : slash + 1) +
-                  " はビットマップ(BMP)ファイルではありません");
+    report_and_wait(k, " " + file_name_of(w.file_path) + " はビットマップ(BMP)ファイルではありません");
     go_to(Entry::RepeatLastProgram);
   }
   const double h = k.pf.be.window_height(Win::View) - 100;
@@ -78,8 +69,9 @@ void load_background_picture(Kalvori& k) {
       if (w.input_text != "F") break;
       if (w.point_index < 1 || w.point_index > static_cast<double>(p.point_capacity)) {
         // The points read so far stay.
-        refuse(k, " 点番号は 1 から " + sjis_trim(number_to_string(static_cast<double>(p.point_capacity))) +
-                      " までです。読取りを終わります");
+        report_and_wait(k, " 点番号は 1 から " +
+                               sjis_trim(number_to_string(static_cast<double>(p.point_capacity))) +
+                               " までです。読取りを終わります");
         go_to(Entry::FinishComputation);
       }
       const double i = w.point_index;

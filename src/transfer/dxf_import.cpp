@@ -13,6 +13,7 @@
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "points/point_table.h"
+#include "transfer/import_report.h"
 #include "transfer/transfer_menu.h"
 
 namespace kal {
@@ -98,11 +99,6 @@ class DxfImport {
   void make_circle();
   void make_arc();
   [[noreturn]] void finish(long cut_after_line, const Sjis& stopped);
-
-  Sjis file_name() const {
-    std::size_t slash = w_.file_path.rfind('/');
-    return slash == Sjis::npos ? w_.file_path : w_.file_path.substr(slash + 1);
-  }
 
   Kalvori& k_;
   Work& w_;
@@ -437,16 +433,10 @@ A:
   // Points beyond the last one read stay counted: a start number inside the job does not
   // hide the points after it.
   p.point_count = std::max(p.point_count, w_.point_index - 1);
-  if (!stopped.empty()) {
-    k_.pf.print(nl);
-    k_.pf.color(2);
-    k_.pf.print(stopped + "。ここまでで読込みを止めました", nl);
-    k_.pf.color(7);
-    play_sound(k_, "chord.wav");
-  }
+  if (!stopped.empty()) report_and_wait(k_, stopped + "。ここまでで読込みを止めました");
   if (cut_after_line > 0) {
     ReadReport report;
-    report.file = file_name();
+    report.file = file_name_of(w_.file_path);
     report.cut_short(cut_after_line);
     show_read_report(k_, report);
   }
@@ -468,11 +458,7 @@ A:
   list_dxf_layers(true);
   if (!saw_group_) {
     // Nothing in the file reads as a group code: it is not a drawing this import reads.
-    pf.print(nl);
-    pf.color(2);
-    pf.print(" " + file_name() + " はDXFファイルではありません", nl);
-    pf.color(7);
-    play_sound(k_, "chord.wav");
+    report_and_wait(k_, " " + file_name_of(w_.file_path) + " はDXFファイルではありません");
     transfer_menu(k_);
   }
   pf.color(7);

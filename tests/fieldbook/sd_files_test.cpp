@@ -158,7 +158,7 @@ TEST_F(SdFiles, EmptyMemoryWritesNoFileAndKeepsTheOldOne) {
   for (const char* item : {"1", "4"}) {
     test::write_file(file("job.SD"), "OLD\r\n");
     // No dialog is asked: the script has no answer for one.
-    with_memory({}, {"answer 7", std::string("answer ") + item});
+    with_memory({}, {"answer 7", std::string("answer ") + item, "answer"});
     EXPECT_EQ(rerun(), Entry::MainMenu);
     EXPECT_EQ(test::read_file(file("job.SD")), "OLD\r\n");
     EXPECT_NE(transcript().find(test::utf8("野帳メモリーにデータがありません")), std::string::npos);

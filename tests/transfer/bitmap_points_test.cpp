@@ -139,7 +139,7 @@ TEST_F(BitmapReading, ClicksStorePointsUnderTheMouse) {
 
 TEST_F(BitmapReading, AFileThatIsNoBitmapIsReported) {
   for (const std::string& bytes : {std::string("  0\nSECTION\n"), std::string(), std::string("BM")}) {
-    EXPECT_EQ(read(bytes, {}), Entry::RepeatLastProgram);
+    EXPECT_EQ(read(bytes, {"answer"}), Entry::RepeatLastProgram);
     EXPECT_EQ(p->k.work.background_loaded, 0);
     EXPECT_NE(p->backend.transcript().find(test::utf8("plan.bmp はビットマップ(BMP)ファイルではありません")),
               std::string::npos)
@@ -149,7 +149,7 @@ TEST_F(BitmapReading, AFileThatIsNoBitmapIsReported) {
 
 TEST_F(BitmapReading, APointNumberPastTheTableEndsTheReadingKeepingThePoints) {
   // The table holds 20 points; from number 20 on, the second click is refused.
-  EXPECT_EQ(read(bmp(40, 30), {"answer", "answer 20", "click view 100 200", "click view 300 450"}),
+  EXPECT_EQ(read(bmp(40, 30), {"answer", "answer 20", "click view 100 200", "click view 300 450", "answer"}),
             Entry::FinishComputation);
   EXPECT_EQ(p->k.points.point_count, 20);
   EXPECT_EQ(p->k.points.point_names.at(20), "P7");

@@ -216,8 +216,8 @@ TEST_F(DxfImport, AFileThatIsNoDrawingIsReported) {
   for (const std::string& bytes :
        {std::string("BM\x36\0\0\0", 6), std::string("just some text\r\n"), std::string()}) {
     test::write_file(drawing, bytes);
-    // The transfer menu comes back (and the script then runs out at it).
-    EXPECT_EQ(import({}), Entry::MainMenu);
+    // Shown until Enter; the transfer menu comes back (and the script runs out at it).
+    EXPECT_EQ(import({"answer"}), Entry::MainMenu);
     EXPECT_NE(transcript().find(test::utf8("site.dxf はDXFファイルではありません")), std::string::npos)
         << transcript();
     EXPECT_NE(transcript().find(test::utf8("9:DXF読込")), std::string::npos);
@@ -239,7 +239,7 @@ TEST_F(DxfImport, ADrawingCutShortKeepsWhatItRead) {
 TEST_F(DxfImport, FullTablesStopTheReadAndKeepWhatWasStored) {
   // 30 points into a table of 20.
   ezdxf_drawing(drawing, "for i in range(30): msp.add_point((i, 0, 0))\n");
-  EXPECT_EQ(import({"answer 1", "answer", "answer", "answer"}, 20), Entry::FinishComputation);
+  EXPECT_EQ(import({"answer 1", "answer", "answer", "answer", "answer"}, 20), Entry::FinishComputation);
   EXPECT_EQ(p->k.points.point_count, 20);
   EXPECT_EQ(p->k.points.point_y.at(20), 19);
   EXPECT_NE(transcript().find(test::utf8("点の数が上限の 20 点に達しました")), std::string::npos)
@@ -247,7 +247,7 @@ TEST_F(DxfImport, FullTablesStopTheReadAndKeepWhatWasStored) {
 
   // 25 lines between the same two points into a store of 40 vertices: 20 lines.
   ezdxf_drawing(drawing, "for i in range(25): msp.add_line((0, 0, 0), (5, 5, 0))\n");
-  EXPECT_EQ(import({"answer 1", "answer", "answer", "answer"}, 20), Entry::FinishComputation);
+  EXPECT_EQ(import({"answer 1", "answer", "answer", "answer", "answer"}, 20), Entry::FinishComputation);
   EXPECT_EQ(p->k.points.point_count, 2);
   EXPECT_EQ(p->k.lines.line_vertex_count, 40);
   EXPECT_NE(transcript().find(test::utf8("結線の数が上限の 40 に達しました")), std::string::npos)
