@@ -204,6 +204,21 @@ TEST_F(SdFiles, MemoryWrittenAsAnSdr3pFileAndLoadedBack) {
   for (std::size_t i = 1; i < kSdr3p.size(); ++i) EXPECT_EQ(record(static_cast<double>(i)), kSdr3p[i]);
 }
 
+TEST_F(SdFiles, Sdr3pLoadBringsTheLevellingStatusUpToDateOnlyForLevelData) {
+  std::string lines;
+  for (const std::string& line : kSdr3p) lines += line + "\r\n";
+  test::write_file(file("in.S3P"), lines);
+  for (double type : {0.0, 1.0}) {
+    Kalvori& k = with_memory({}, {"answer 7", "answer 5", "dialog " + file("in.S3P")});
+    k.work.field_book_data_type = type;
+    k.work.quiet_prompt_flag = 2;
+    k.work.value_label = "KEEP";
+    EXPECT_EQ(rerun(), Entry::MainMenu);
+    EXPECT_EQ(k.work.field_book_count, 17);
+    EXPECT_EQ(k.work.value_label == "KEEP", type == 0) << k.work.value_label;
+  }
+}
+
 TEST_F(SdFiles, Sdr3pClosesEachStationBeforeTheNext) {
   // A first record that is no station writes D00 before the first K01; a station that
   // follows a sight closes the station before it; the short layout gives the same lines

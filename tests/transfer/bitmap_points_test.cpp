@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "console/view.h"
 #include "frame/frame.h"
@@ -154,6 +155,41 @@ TEST_F(BitmapReading, APointNumberPastTheTableEndsTheReadingKeepingThePoints) {
   EXPECT_EQ(p->k.points.point_count, 20);
   EXPECT_EQ(p->k.points.point_names.at(20), "P7");
   EXPECT_NE(p->backend.transcript().find(test::utf8("点番号は 1 から 20 までです")), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kal
+
+namespace kal {
+namespace {
+
+// A whole session: program 8, item 8, two clicks on the picture, the job saved.
+TEST(BitmapSession, ClickedPointsAreSavedWithTheJob) {
+  test::TempDir home;
+  const std::string picture = home.str() + "plan.bmp", prn = home.str() + "job.PRN";
+  test::write_file(picture, bmp(64, 48));
+  test::SessionResult r = test::run_session(
+      {"answer 8", "answer 8", "dialog " + picture, "answer B1", "answer", "click view 2000 1500",
+       "click view 2500 1500", "answer", "answer Q", "answer 5", "answer 4", "answer 1", "dialog " + prn},
+      home, home.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const std::string text = test::read_file(prn);
+  // Two lines and the end line: B1 and B2 on one row of the view (the same X), B2 east
+  // of B1, both at Z 0.
+  const std::size_t end1 = text.find("\r\n"), end2 = text.find("\r\n", end1 + 2);
+  ASSERT_NE(end2, std::string::npos) << text;
+  EXPECT_EQ(text.substr(end2), "\r\n\x1a\r\n");
+  std::istringstream l1(text.substr(0, end1)), l2(text.substr(end1 + 2, end2 - end1 - 2));
+  std::string n1, n2;
+  double x1, y1, z1, x2, y2, z2;
+  l1 >> n1 >> x1 >> y1 >> z1;
+  l2 >> n2 >> x2 >> y2 >> z2;
+  EXPECT_EQ(n1, "B1");
+  EXPECT_EQ(n2, "B2");
+  EXPECT_EQ(x1, x2);
+  EXPECT_LT(y1, y2);
+  EXPECT_EQ(z1, 0);
+  EXPECT_EQ(z2, 0);
 }
 
 }  // namespace
