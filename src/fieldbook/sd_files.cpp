@@ -68,26 +68,19 @@ bool memory_has_records(Kalvori& k) {
   return false;
 }
 
-// The save dialog for the file kind; a cancelled dialog goes to the re-run point.
-void choose_file_to_write(Kalvori& k, const char* extension, double topic) {
+// The save or open dialog for the file kind, with its help topic; a cancelled dialog
+// goes to the re-run point.
+void choose_file(Kalvori& k, const char* extension, double topic, bool save) {
   Work& w = k.work;
   w.file_extension = extension;
   w.help_topic = topic;
   show_help(k);
-  choose_save_file(k);
+  if (save) {
+    choose_save_file(k);
+  } else {
+    choose_open_file(k);
+  }
   if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
-}
-
-// The open dialog for the file kind; a cancelled dialog goes to the re-run point, a
-// chosen file empties the memory.
-void choose_file_to_read(Kalvori& k, const char* extension, double topic) {
-  Work& w = k.work;
-  w.file_extension = extension;
-  w.help_topic = topic;
-  show_help(k);
-  choose_open_file(k);
-  if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
-  clear_field_book(k);
 }
 
 // A read that stopped early: why, shown until Enter.
@@ -113,7 +106,7 @@ void write_sd_file(Kalvori& k) {
   Work& w = k.work;
   const FieldBookState& fb = k.fieldbook;
   if (!memory_has_records(k)) return;
-  choose_file_to_write(k, ".SD", 274);
+  choose_file(k, ".SD", 274, true);
   const Sjis date = date_text(k), time = time_text(k);
   k.pf.files.recreate(w.file_path, kChannel);
   write_line(k, "A00NM,1,SET3000 Ver 01-10," + date + "," + time + ",11311," +
@@ -151,7 +144,8 @@ void write_sd_file(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   Platform& pf = k.pf;
-  choose_file_to_read(k, ".SD", 275);
+  choose_file(k, ".SD", 275, false);
+  clear_field_book(k);
   pf.print(" 0:結線データ無し  1:結線データ有り  0");
   w.help_topic = 295;
   prompt_number(k);
@@ -225,7 +219,7 @@ void write_sdr3p_file(Kalvori& k) {
   Work& w = k.work;
   const FieldBookState& fb = k.fieldbook;
   if (!memory_has_records(k)) return;
-  choose_file_to_write(k, ".S3P", 259);
+  choose_file(k, ".S3P", 259, true);
   k.pf.files.recreate(w.file_path, kChannel);
   write_line(k, "H01        SET3000    Ver 01-10  " + date_text(k) + "   " + time_text(k) + "   ");
   write_line(k, left("J01        " + k.settings.ZA + Sjis(22, ' '), 22));
@@ -267,7 +261,8 @@ void write_sdr3p_file(Kalvori& k) {
 void load_sdr3p_file(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
-  choose_file_to_read(k, ".S3P", 256);
+  choose_file(k, ".S3P", 256, false);
+  clear_field_book(k);
   TextCursor in(read_file_bytes(k, w.file_path));
   const double last = static_cast<double>(fb.field_book_records.bound());
   if (in.eof()) {
