@@ -6,8 +6,8 @@
 namespace kal {
 
 // The planned height at chainage_td, left in cur_z; false (cur_z untouched) when the
-// vertical alignment gives none. This version has no vertical alignment to read and
-// always answers false.
+// vertical alignment gives none, because it holds no change point list closed by its
+// end marker (VCL 9999).
 bool route_planned_height(Kalvori& k);
 
 }  // namespace kal

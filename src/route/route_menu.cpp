@@ -1,5 +1,5 @@
 // The route program's menu: the line and arc extensions, the clothoid set-out, the
-// curve-element calculator and the connection lines.
+// curve-element calculator, the vertical grade and the connection lines.
 #include "route/route_menu.h"
 
 #include "cogo/cogo.h"
@@ -9,6 +9,7 @@
 #include "drawing/line_file.h"
 #include "frame/frame.h"
 #include "frame/help.h"
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
@@ -16,12 +17,11 @@
 #include "points/point_table.h"
 #include "route/curves.h"
 #include "route/series_route.h"
+#include "route/vertical_alignment.h"
 
 namespace kal {
 
 namespace {
-
-constexpr const char* kNotYet = "この項目はまだ使えません";
 
 // The navigator tile of each whole item 1..6 (column, row).
 constexpr double kTileColumn[6] = {2, 2, 2, 3, 3, 3};
@@ -85,7 +85,7 @@ void hand_over_converted_points(Kalvori& k) {
   clear_point_table(k);
   if (w.conversion_mode <= 2) {
     w.profile_pending = 1;
-    w.view_axis_ratio = 0.2;
+    w.view_axis_ratio = f32(0.2f);
     w.profile_vertical_scale = 100;
     w.profile_horizontal_scale = 500;
   }
@@ -99,11 +99,8 @@ void hand_over_converted_points(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   if (w.conversion_mode >= 1) hand_over_converted_points(k);
-  bool fresh = true;
   for (;;) {
-    // After an item not in this version the menu is shown again under its notice.
-    if (fresh) begin_program(k);
-    fresh = true;
+    begin_program(k);
     w.angle_prompt = "H=";
     k.route.width_stake_mode = 0;
     k.route.stake_restart_flag = 0;
@@ -136,9 +133,7 @@ void hand_over_converted_points(Kalvori& k) {
         curve_element_calculator(k);
         continue;
       case 5:
-        pf.print(nl, kNotYet, nl);
-        fresh = false;
-        continue;
+        vertical_grade_menu(k);
       case 6:
         series_route_menu(k);
       case 7:
