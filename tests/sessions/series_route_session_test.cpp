@@ -530,5 +530,42 @@ TEST(SeriesRouteSession, RouteInputInsertsDeletesAndJumpsToRecords) {
   EXPECT_NE(r.transcript.find("挿入変化点を入力して下さい"), std::string::npos);
 }
 
+TEST(SeriesRouteSession, PlannedProfileTakesTheHeightsOfTheVerticalAlignment) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 1000 * std::cos(kPi / 6), 500}});
+  // The worked route and a vertical alignment: (TD 0, Z 10), (100, 12, VCL 40), (200, 8,
+  // last). Grades +0.02 and -0.04, the curve from 80 to 120: FH(80) = 11.6, FH(100) =
+  // 12 - 40 * 0.02 / 2 + 0.02 * 20 - 0.06 / 80 * 400 = 11.7, FH(120) = 11.2, then the
+  // second grade: FH(140) = 10.4.
+  test::write_file(
+      home.path() / "v.RSN",
+      "/ 0              \r\n/ 20             \r\n/ 1              \r\n/ 0              \r\n"
+      "/ 1000           \r\n/ 1              S\r\n/ 2              P1\r\n/ 100            R\r\n"
+      "/ 0              A1\r\n/ 0              A2\r\n/ 3              E\r\n/ 9999           \r\n"
+      "^ 0 \r\n^ 10 \r\n^ 0 \r\n^ 100 \r\n^ 12 \r\n^ 40 \r\n^ 200 \r\n^ 8 \r\n^ 9999 \r\n\x03\r\n");
+  auto r = test::run_session({"answer 3", "answer 7", "answer 2", "dialog v.RSN", "answer 6", "answer 4",
+                              "answer 2", "answer", "dialog prof.PRN"},
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const std::map<std::string, double> heights = {
+      {"no.4", 11.6}, {"no.5", 11.7}, {"no.6", 11.2}, {"no.7", 10.4}};
+  const auto profile = point_file(home.path() / "prof.PRN");
+  for (const auto& [name, fh] : heights) {
+    SCOPED_TRACE(name);
+    const StoredPoint* p = find_point(profile, name);
+    ASSERT_TRUE(p);
+    EXPECT_NEAR(p->x, fh, 1e-9);  // planned height as X, chainage as Y
+    EXPECT_EQ(p->y, 20 * std::stod(name.substr(3)));
+  }
+  // The station table has the planned-height column.
+  const std::string results = test::read_file(results_file(home));
+  EXPECT_NE(results.find("  点名     単距離   追加距離      Ｘ          Ｙ       計画高      弦長"),
+            std::string::npos);
+  EXPECT_NE(results.find("NO.5         0.615   100.000      99.681       3.568    11.700     0.615"),
+            std::string::npos)
+      << results;
+}
+
 }  // namespace
 }  // namespace kal
