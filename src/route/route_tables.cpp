@@ -1,5 +1,6 @@
 #include "route/route_tables.h"
 
+#include "console/prompt.h"
 #include "drawing/line_file.h"
 #include "frame/kalvori.h"
 #include "points/file_dialogs.h"
@@ -14,6 +15,14 @@ void load_profile_item_names(Kalvori& k) {
       "勾　　配",   "施工比較",   "短破線",     "長破線",     "一点鎖線", "二点鎖線",   "点　　線",
       "短破線勾配", "長破線勾配", "一点鎖勾配", "二点鎖勾配", "点線勾配", "擦付片勾配", "擦付拡幅"};
   for (long i = 0; i < 28; ++i) k.route.profile_item_names[i] = names[i];
+}
+
+bool confirm_route_memory_clear(Kalvori& k) {
+  Work& w = k.work;
+  k.pf.print("メモリーをクリアします[Y,N]Y ");
+  w.help_topic = 17;
+  prompt_text(k);
+  return sjis_upper(w.input_text) != "N";
 }
 
 [[noreturn]] void write_route_file(Kalvori& k) {

@@ -89,6 +89,9 @@ struct RouteTables {
 // profile_item_names 0..27: the names of the profile row items.
 void load_profile_item_names(Kalvori& k);
 
+// "メモリーをクリアします[Y,N]Y ": true unless the answer is N (either case).
+bool confirm_route_memory_clear(Kalvori& k);
+
 // The alignment file: item 1 writes the route, vertical and profile records to a chosen
 // ".RSN" file; item 2 reads the route and vertical records (and the profile settings)
 // back. Both end at the route menu.

@@ -118,11 +118,7 @@ void mark_record_point(Kalvori& k, long slot, double shown) {
 }
 
 void clear_route_memory(Kalvori& k) {
-  Work& w = k.work;
-  k.pf.print("メモリーをクリアします[Y,N]Y ");
-  w.help_topic = 17;
-  prompt_text(k);
-  if (sjis_upper(w.input_text) == "N") return;
+  if (!confirm_route_memory_clear(k)) return;
   k.route.route_data.redim(999);
   k.route.route_labels.redim(999);
   play_sound(k, "recycle.wav");
