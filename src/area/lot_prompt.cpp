@@ -133,11 +133,13 @@ bool select_lot(Kalvori& k) {
       prompt_text(k);
       w.object_pick_mode = 0;
       Sjis upper = sjis_upper(w.input_text);
-      if (a.parcel_delete_mode == 1 && w.edit_col == kTyped && upper != "V")
+      if (a.parcel_delete_mode == 1 && w.edit_col == kTyped && upper != "V") {
         w.input_text = "@" + w.input_text;
-      if (upper == "K") {
-        // Deleting parcels comes with a later version.
-        pf.print("この項目はまだ使えません", nl);
+        upper = sjis_upper(w.input_text);
+      }
+      if (upper == "K" && a.parcel_delete_mode == 0) {
+        if (!delete_lot(k)) return false;
+        a.parcel_delete_mode = 0;
         w.lot_block_flag = 0;
         continue;
       }

@@ -56,6 +56,13 @@ struct LotTables {
 
   // The extraction print's separator: 1 a blank, 2 a tab, 3 a comma.
   double extraction_separator = 0;
+
+  // The parcel division: the absolute area of the division parcel, the parcel number
+  // shown with it (kept from one showing to the next), and the position in the parcel
+  // list of the point the last membership test found.
+  double division_parcel_area = 0;
+  Sjis division_parcel_number;
+  double parcel_point_index = 0;
 };
 
 }  // namespace kal

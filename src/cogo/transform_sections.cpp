@@ -189,6 +189,12 @@ void transform_cross_sections(Kalvori& k) {
 [[noreturn]] void set_base_line(Kalvori& k) {
   Work& w = k.work;
   set_up_station(k);
+  if (w.station_setup_flag == 1) {
+    // No base point was given (the set-up stopped before its backsight): the base line
+    // stays as it was.
+    w.station_setup_flag = 0;
+    return_to_calling_menu(k);
+  }
   w.local_origin_x = w.occupied_x;
   w.local_origin_y = w.occupied_y;
   w.local_rotation = w.direction_angle;
@@ -233,10 +239,11 @@ void transform_cross_sections(Kalvori& k) {
       go_to(Entry::CrossSectionMenu);
     case 3:
       various_traverse_menu(k);
+    case 2:
+      go_to(Entry::ParcelDivisionMenu);
     case 4:
       go_to(Entry::RepeatLastProgram);
     default:
-      // 2, the parcel division, comes with the area program's later version.
       go_to(Entry::FinishComputation);
   }
 }
