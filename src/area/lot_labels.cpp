@@ -80,6 +80,12 @@ void plot_label_items(Kalvori& k, const Sjis& text, double c, double r, int colo
 
 }  // namespace
 
+bool label_has_room(Kalvori& k) {
+  if (k.work.lot_label_count <= k.lots.label_x.bound()) return true;
+  k.pf.print(nl, "ラベルが一杯なので地番を表示できません", nl);
+  return false;
+}
+
 void load_lot_file(Kalvori& k) {
   Work& w = k.work;
   LotTables& a = k.lots;
@@ -101,7 +107,7 @@ void load_lot_file(Kalvori& k) {
     }
     print_lot_table_rows(k, name);
     // A block without boundary points has no middle to put a label at.
-    if (!rebuild || b.boundary.empty()) continue;
+    if (!rebuild || b.boundary.empty() || !label_has_room(k)) continue;
     long double sum_x = 0, sum_y = 0;
     for (const LotPointRef& ref : b.boundary) {
       double n = label_point(k, ref);

@@ -37,7 +37,14 @@ double recorded_point(const Kalvori& k, const LotPointRef& ref) {
 void take_block_points(Kalvori& k, const LotBlock& b) {
   Work& w = k.work;
   LotTables& a = k.lots;
+  bool full = false;
   auto take = [&](const LotPointRef& ref) {
+    // One entry stays free for the closing entry of a division.
+    if (w.selection_last + 2 > k.points.point_selection.bound()) {
+      if (!full) k.pf.print(nl, "点が一杯なので画地の点を全部は読み込めません", nl);
+      full = true;
+      return;
+    }
     w.selection_last = w.selection_last + 1;
     k.points.point_selection.at(w.selection_last) = store_int16(recorded_point(k, ref));
   };
