@@ -250,5 +250,80 @@ TEST_F(DivisionSession, OnePointAndVertexDivisions) {
   EXPECT_NE(results().find("               L=     10.000\r\n"), std::string::npos) << results();
 }
 
+const std::vector<std::pair<std::string, P>> kSquare = {
+    {"P1", {0, 0}}, {"P2", {40, 0}}, {"P3", {40, 20}}, {"P4", {0, 20}}, {"B", {20, -10}}};
+
+// The parcel corrected point by point and registered: the older block of its number
+// goes, the new one stays.
+TEST_F(DivisionSession, CorrectedParcelIsRegisteredInPlaceOfTheOldOne) {
+  auto r = run(kSquare, {"answer 6", "answer 5", "answer @R", "answer", "answer 1", "answer 2", "answer 3",
+                         "answer 4", "answer", "answer 8",
+                         // P4 out, a name that is no point, then P4 back after P3.
+                         "answer 3", "answer P4", "answer", "answer 2", "answer P3", "answer P4", "answer",
+                         // B is no point of the parcel; P1 changed to B.
+                         "answer 1", "answer B", "answer P1", "answer B", "answer",
+                         // Registered under R: the block recorded on entry is the older one.
+                         "answer 4", "answer R", "answer", "answer", "answer 0", "answer 0"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_NE(r.transcript.find("分割対象  地番＝ R    面積＝ 400 ㎡"), std::string::npos) << r.transcript;
+  EXPECT_EQ(count_of(r.transcript, "画地の点ではありません"), 1u) << r.transcript;
+  EXPECT_NE(r.transcript.find(" B        P2       P3       P4      \r\n"), std::string::npos) << r.transcript;
+  EXPECT_EQ(count_of(r.transcript, "同じ地番があります。前画地削除 [Y,N]Y"), 1u) << r.transcript;
+  EXPECT_EQ(test::read_file(work("K.D")),
+            "D00, 1 ,R,1,\r\nB01, 5 ,B,\r\nB01, 2 ,P2,\r\nB01, 3 ,P3,\r\nB01, 4 ,P4,\r\nD99,\r\n");
+}
+
+// Two older blocks of R in the file, then two registrations under R without the file
+// being read in between: each registration asks once per older block as the file then
+// stands, so neither removes the block it has just written.
+TEST_F(DivisionSession, RegistrationNeverRemovesItsOwnBlock) {
+  const std::string older =
+      "D00, 1 ,R,1,\r\nB01, 1 ,P1,\r\nB01, 2 ,P2,\r\nB01, 3 ,P3,\r\nB01, 4 ,P4,\r\nD99,\r\n"
+      "D00, 2 ,R,1,\r\nB01, 1 ,P1,\r\nB01, 2 ,P2,\r\nB01, 3 ,P3,\r\nD99,\r\n"
+      "D00, 3 ,S,2,\r\nB01, 5 ,B,\r\nD99,\r\n";
+  const fs::path fixture = home.path() / "older.D";
+  test::write_file(fixture, older);
+  auto r = run(kSquare, {"answer 6", "answer 5", "edit " + fixture.string(), "answer V", "answer @R",
+                         "answer 8", "answer 4", "answer R", "answer", "answer", "answer",
+                         // P4 out, registered again as an open parcel.
+                         "answer 3", "answer P4", "answer", "answer 4", "answer R", "answer 2", "answer",
+                         "answer 0", "answer 0"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(count_of(r.transcript, "同じ地番があります。前画地削除 [Y,N]Y"), 3u) << r.transcript;
+  EXPECT_EQ(count_of(r.transcript, "Rを削除しました"), 3u) << r.transcript;
+  EXPECT_EQ(test::read_file(work("K.D")),
+            "D00, 3 ,S,2,\r\nB01, 5 ,B,\r\nD99,\r\n"
+            "D00, 3 ,R,2,\r\nB01, 1 ,P1,\r\nB01, 2 ,P2,\r\nB01, 3 ,P3,\r\nD99,\r\n");
+}
+
+// "K" at the parcel prompt deletes parcels one after another: only the block of the
+// very number, not one whose number begins with it nor one whose type is that number;
+// a block whose D99 was lost ends at the next block.
+TEST_F(DivisionSession, ParcelsDeletedFromThePrompt) {
+  const std::string file =
+      "D00, 1 ,1,1,\r\nB01, 1 ,P1,\r\nD99,\r\n"
+      "D00, 2 ,12,1,\r\nB01, 2 ,P2,\r\nD99,\r\n"
+      "D00, 3 ,X,2,\r\nB01, 3 ,P3,\r\nD99,\r\n"
+      "D00, 4 ,2,1,\r\nB01, 1 ,P1,\r\nB01, 2 ,P2,\r\nB01, 3 ,P3,\r\nD99,\r\n"
+      "D00, 5 ,7,1,\r\nB01, 4 ,P4,\r\n"
+      "D00, 6 ,8,1,\r\nB01, 5 ,B,\r\nD99,\r\n";
+  const fs::path fixture = home.path() / "lots.D";
+  test::write_file(fixture, file);
+  auto r = run(kSquare, {"answer 6", "answer 4", "answer", "edit " + fixture.string(), "answer V", "answer K",
+                         "answer 2", "answer 7", "answer 9", "answer", "answer Q"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(test::read_file(work("K.D")),
+            "D00, 1 ,1,1,\r\nB01, 1 ,P1,\r\nD99,\r\n"
+            "D00, 2 ,12,1,\r\nB01, 2 ,P2,\r\nD99,\r\n"
+            "D00, 3 ,X,2,\r\nB01, 3 ,P3,\r\nD99,\r\n"
+            "D00, 6 ,8,1,\r\nB01, 5 ,B,\r\nD99,\r\n");
+  EXPECT_NE(r.transcript.find(" 1            P1\r\n 2            P2\r\n 3            P3\r\n2を削除しました"),
+            std::string::npos)
+      << r.transcript;
+  EXPECT_NE(r.transcript.find("7を削除しました"), std::string::npos);
+  EXPECT_EQ(r.transcript.find("9を削除しました"), std::string::npos);
+  EXPECT_NE(r.transcript.find("削除地番= "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kal
