@@ -325,5 +325,44 @@ TEST_F(DivisionSession, ParcelsDeletedFromThePrompt) {
   EXPECT_NE(r.transcript.find("削除地番= "), std::string::npos);
 }
 
+// A parcel of 1,200 points, a regular polygon about C, cut twice through C along the
+// north direction: the boundary list keeps all its points, so both cuts keep the same
+// western half and the parcel's area stays the same.
+TEST_F(DivisionSession, ParcelOfMoreThanAThousandPoints) {
+  const int n = 1200;
+  std::vector<std::pair<std::string, P>> points;
+  std::vector<P> lot;
+  std::string block = "D00, 1 ,BIG,1,\r\n";
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * 3.14159265358979 * i / n;
+    // Rounded to the tenth of a millimetre, as the point file holds them.
+    P p{std::round(100 * std::cos(a) * 10000) / 10000, std::round(100 * std::sin(a) * 10000) / 10000};
+    lot.push_back(p);
+    points.push_back({"V" + std::to_string(i + 1), p});
+    block += "B01, " + std::to_string(i + 1) + " ,V" + std::to_string(i + 1) + ",\r\n";
+  }
+  points.push_back({"C", {0, 0}});
+  const fs::path fixture = home.path() / "big.D";
+  test::write_file(fixture, block + "D99,\r\n");
+  auto r = run(points, {"answer 6", "answer 5", "edit " + fixture.string(), "answer V", "answer @BIG",
+                        // Base point C, direction 0 typed.
+                        "answer 1", "answer C", "answer", "answer 0", "answer", "answer", "answer 6",
+                        "answer 0", "answer W1", "answer", "answer W2", "answer", "answer 0", "answer W3",
+                        "answer", "answer W4", "answer", "answer"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  const double whole = std::fabs(shoelace(lot));
+  const double west = std::fabs(shoelace(clip(lot, {0, 0}, 0, true)));
+  std::vector<double> cuts = division_areas(r.transcript);
+  ASSERT_EQ(cuts.size(), 2u);
+  EXPECT_NEAR(cuts[0], west, 0.001);
+  EXPECT_EQ(cuts[0], cuts[1]);
+  std::vector<double> shown = numbers_after(r.transcript, "分割対象  地番＝ BIG    面積＝");
+  ASSERT_EQ(shown.size(), 3u);
+  for (double a : shown) EXPECT_NEAR(a, whole, 1e-6);
+  expect_point("W1", {100, 0});
+  expect_point("W2", {-100, 0});
+  expect_point("W3", {100, 0});
+}
+
 }  // namespace
 }  // namespace kal
