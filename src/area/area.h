@@ -38,8 +38,8 @@ void print_area_sheet_dmd(Kalvori& k);
 void load_lot_file(Kalvori& k);
 // Every label into the view (called by the view's redraws).
 void plot_lot_labels(Kalvori& k);
-// Whether the label table takes one more label; when not, says so.
-bool label_has_room(Kalvori& k);
+// Whether the label table takes one more label; when not, says so if `say`.
+bool label_has_room(Kalvori& k, bool say = true);
 
 // Item 1, the Heron table: triangles by their three sides, parcel after parcel. Leaves
 // only through "Q" at the parcel number, for the end-of-computation point.

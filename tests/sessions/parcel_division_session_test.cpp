@@ -364,5 +364,20 @@ TEST_F(DivisionSession, ParcelOfMoreThanAThousandPoints) {
   expect_point("W3", {100, 0});
 }
 
+// A parcel file of more parcels than the label table holds: the labels that fit are
+// made, the rest refused with a message, and the prompt goes on.
+TEST_F(DivisionSession, MoreParcelsThanLabels) {
+  std::string file;
+  for (int i = 1; i <= 2003; ++i)
+    file += "D00, " + std::to_string(i) + " ,N" + std::to_string(i) + ",1,\r\nB01, 1 ,P1,\r\nD99,\r\n";
+  const fs::path fixture = home.path() / "many.D";
+  test::write_file(fixture, file);
+  auto r = run(kSquare, {"answer 6", "answer 4", "answer", "edit " + fixture.string(), "answer V",
+                         "answer @N2003", "answer", "answer Q"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_EQ(count_of(r.transcript, "ラベルが一杯なので地番を表示できません"), 1u);
+  EXPECT_NE(r.transcript.find("N2003"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kal
