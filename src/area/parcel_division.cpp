@@ -93,13 +93,8 @@ DivisionExit run_division_menu(Kalvori& k) {
   w.menu_k = w.input_value;
   pf.print(nl);
   const long item = menu_number(float_to_int16(w.menu_k));
+  run_base_line_item(k, item);
   switch (item) {
-    case 1:
-      set_base_line(k);
-    case 2:
-      rotate_base_line(k);
-    case 3:
-      move_base_point(k);
     case 4:
       return DivisionExit::TakeParcel;
     case 5:

@@ -42,13 +42,9 @@ namespace kal {
     w.help_topic = 146;
     prompt_number(k);
     w.menu_k = w.input_value;
-    switch (menu_number(float_to_int16(w.menu_k))) {
-      case 1:
-        set_base_line(k);
-      case 2:
-        rotate_base_line(k);
-      case 3:
-        move_base_point(k);
+    const long item = menu_number(float_to_int16(w.menu_k));
+    run_base_line_item(k, item);
+    switch (item) {
       case 4:
         set_section_attributes(k);
         break;
@@ -184,6 +180,12 @@ void transform_cross_sections(Kalvori& k) {
     }
     shift += pitch;
   }
+}
+
+void run_base_line_item(Kalvori& k, long item) {
+  if (item == 1) set_base_line(k);
+  if (item == 2) rotate_base_line(k);
+  if (item == 3) move_base_point(k);
 }
 
 [[noreturn]] void set_base_line(Kalvori& k) {
