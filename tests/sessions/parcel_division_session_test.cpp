@@ -140,7 +140,8 @@ void append(std::vector<std::string>& a, const std::vector<std::string>& b) {
 TEST_F(DivisionSession, RectangleCutByAreaAndAtDistances) {
   std::vector<std::string> s = rectangle_division();
   append(s, kBaseLineP1P2);
-  append(s, {"answer 5",
+  // 4.5 is item 5.
+  append(s, {"answer 4.5",
              // 200 from the strip next to the base line; -200 leaves 200 on the far side.
              "answer 200", "answer A1", "answer", "answer A2", "answer", "answer -200", "answer B1", "answer",
              "answer B2", "answer",
@@ -257,14 +258,17 @@ const std::vector<std::pair<std::string, P>> kSquare = {
 // goes, the new one stays.
 TEST_F(DivisionSession, CorrectedParcelIsRegisteredInPlaceOfTheOldOne) {
   auto r = run(kSquare, {"answer 6", "answer 5", "answer @R", "answer", "answer 1", "answer 2", "answer 3",
-                         "answer 4", "answer", "answer 8",
+                         "answer 4", "answer", "answer 8.4",
                          // P4 out, a name that is no point, then P4 back after P3.
                          "answer 3", "answer P4", "answer", "answer 2", "answer P3", "answer P4", "answer",
                          // B is no point of the parcel; P1 changed to B.
                          "answer 1", "answer B", "answer P1", "answer B", "answer",
                          // Registered under R: the block recorded on entry is the older one.
-                         "answer 4", "answer R", "answer", "answer", "answer 0", "answer 0"});
+                         "answer 4", "answer R", "answer", "answer",
+                         // 8.6 at the division menu is no item: back to the area menu.
+                         "answer 0", "answer 8.6"});
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_NE(r.screen.find(" 7:面積結線削除 8:直線延長  9:土地調査 ?"), std::string::npos) << r.screen;
   EXPECT_NE(r.transcript.find("分割対象  地番＝ R    面積＝ 400 ㎡"), std::string::npos) << r.transcript;
   EXPECT_EQ(count_of(r.transcript, "画地の点ではありません"), 1u) << r.transcript;
   EXPECT_NE(r.transcript.find(" B        P2       P3       P4      \r\n"), std::string::npos) << r.transcript;
