@@ -216,12 +216,17 @@ TEST_F(DivisionSession, PentagonPartsAgreeWithTheShoelaceFormula) {
 TEST_F(DivisionSession, LShapedLotAtADistance) {
   const std::vector<std::pair<std::string, P>> points = {{"L1", {0, 0}},   {"L2", {40, 0}},  {"L3", {40, 10}},
                                                          {"L4", {10, 10}}, {"L5", {10, 30}}, {"L6", {0, 30}}};
-  auto r = run(points, {"answer 6", "answer 5", "answer L", "answer 1", "answer 2", "answer 3", "answer 4",
-                        "answer 5", "answer 6", "answer",
+  // Typed counter-clockwise: the showing turns the list round.
+  auto r = run(points, {"answer 6", "answer 5", "answer L", "answer 6", "answer 5", "answer 4", "answer 3",
+                        "answer 2", "answer 1", "answer",
                         // Base point L1, no backsight point: the direction typed.
                         "answer 1", "answer L1", "answer", "answer 135", "answer", "answer", "answer 6",
                         "answer -21.213", "answer G1", "answer", "answer G2", "answer", "answer"});
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_NE(r.transcript.find(" L1       L2       L3       L4       L5       L6      \r\n"),
+            std::string::npos)
+      << r.transcript;
+  EXPECT_NE(r.transcript.find("分割対象  地番＝     面積＝ 600 ㎡"), std::string::npos) << r.transcript;
   std::vector<double> shown = division_areas(r.transcript);
   ASSERT_EQ(shown.size(), 1u) << r.transcript;
   EXPECT_NEAR(shown[0], 150, 0.02);
