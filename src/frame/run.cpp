@@ -12,6 +12,7 @@
 #include "points/point_file_menu.h"
 #include "points/point_input.h"
 #include "results/finish.h"
+#include "route/profile_settings.h"
 #include "route/route_menu.h"
 #include "transfer/sima_file.h"
 
@@ -58,6 +59,8 @@ void leave_prompt_state(Kalvori& k) {
       cross_section_transform_menu(k);
     case Entry::RouteMenu:
       route_menu(k);
+    case Entry::ProfileDrawingSettings:
+      profile_drawing_settings(k);
     case Entry::ParcelDivisionMenu:
       parcel_division_menu(k);
     default:
