@@ -270,6 +270,9 @@ TEST_F(DivisionSession, CorrectedParcelIsRegisteredInPlaceOfTheOldOne) {
                          "answer 1", "answer B", "answer P1", "answer B", "answer",
                          // Registered under R: the block recorded on entry is the older one.
                          "answer 4", "answer R", "answer", "answer",
+                         // A number longer than 20 bytes is registered as its first 20,
+                         // under which it can be found again.
+                         "answer 4", "answer 12345678901234567890XY", "answer 2",
                          // 8.6 at the division menu is no item: back to the area menu.
                          "answer 0", "answer 8.6"});
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
@@ -279,7 +282,9 @@ TEST_F(DivisionSession, CorrectedParcelIsRegisteredInPlaceOfTheOldOne) {
   EXPECT_NE(r.transcript.find(" B        P2       P3       P4      \r\n"), std::string::npos) << r.transcript;
   EXPECT_EQ(count_of(r.transcript, "同じ地番があります。前画地削除 [Y,N]Y"), 1u) << r.transcript;
   EXPECT_EQ(test::read_file(work("K.D")),
-            "D00, 1 ,R,1,\r\nB01, 5 ,B,\r\nB01, 2 ,P2,\r\nB01, 3 ,P3,\r\nB01, 4 ,P4,\r\nD99,\r\n");
+            "D00, 1 ,R,1,\r\nB01, 5 ,B,\r\nB01, 2 ,P2,\r\nB01, 3 ,P3,\r\nB01, 4 ,P4,\r\nD99,\r\n"
+            "D00, 2 ,12345678901234567890,2,\r\nB01, 5 ,B,\r\nB01, 2 ,P2,\r\nB01, 3 ,P3,\r\nB01, 4 "
+            ",P4,\r\nD99,\r\n");
 }
 
 // Two older blocks of R in the file, then two registrations under R without the file
