@@ -11,6 +11,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "route/profile_settings.h"
 
 namespace kal {
 
@@ -82,9 +83,12 @@ double ask_value(Kalvori& k, double topic, double otherwise) {
         continue;
       case 6:
         dxf_output_menu(k);
+        continue;
       case 2:
+        profile_drawing_settings(k);
+        continue;
       case 5:
-        // The profile settings and the print come with later versions.
+        // The print comes with a later version.
         pf.print(nl, kNotYet, nl);
         pf.be.pause(100);
         continue;
