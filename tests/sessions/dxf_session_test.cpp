@@ -200,7 +200,9 @@ TEST(DxfSession, SettingsAskedOneByOneWithANegativeGridInterval) {
   // In 2-D, texts 2 mm high, the chosen cross at every point, no grid.
   for (const DxfEntity& x : test::dxf_entities(bytes)) {
     EXPECT_FALSE(x.has(30) || x.has(31)) << x.type;
-    if (x.type == "TEXT") EXPECT_EQ(x.text(40), " 2 ") << x.text(8);
+    if (x.type == "TEXT") {
+      EXPECT_EQ(x.text(40), " 2 ") << x.text(8);
+    }
   }
   expect_readers_find(home.path() / "job.DXF", {{"点名", "TEXT", 3},
                                                 {"マ-ク", "POLYLINE", 3},
