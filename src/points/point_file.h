@@ -12,6 +12,9 @@ namespace kal {
 // empty) to channel 1: point-file lines, or the short point list when short_name_mode is
 // 1; then the Ctrl+Z end line. Channel 1 stays open.
 void write_point_file(Kalvori& k);
+// After a send of 8-byte names: when `cut` names were cut, a line of 99 blanks in the
+// results file, the count in red on the screen, and a wait for any answer.
+void tell_cut_names(Kalvori& k, long cut);
 // Reads point lines from channel 1 (open for input) into the table from point_index on;
 // closes every channel and sets point_count = point_index - 1. Damaged lines are skipped
 // and reported; the points read stay.
@@ -90,6 +93,11 @@ struct ReadReport {
 };
 // Prints the notes and waits for Enter; nothing when there are none.
 void show_read_report(Kalvori& k, const ReadReport& r);
+
+// A number field of a point line or of a received line: the text trimmed with "000000"
+// appended (".000000" without a point), so that its precision follows from the digits it
+// then holds. An exponent is read as written; a text without a number gives 0.
+double point_text_value(std::string_view field);
 
 // True when the text (blanks around it allowed) is one whole number.
 bool spells_number(std::string_view t);

@@ -11,4 +11,11 @@ void open_com_port(Kalvori& k);
 // transfer program again. Returns at once otherwise.
 void handle_com_failure(Kalvori& k);
 
+// The point table is full: the message in yellow and a wait for Enter.
+void tell_table_full(Kalvori& k);
+// A receive whose next point would lie beyond the point table: channel 1 closed, the
+// message, a wait for Enter, then the points stored up to point_index - 1 become the
+// job's (point_count) through after_point_file_read.
+[[noreturn]] void end_receive_at_capacity(Kalvori& k);
+
 }  // namespace kal

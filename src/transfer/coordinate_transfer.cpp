@@ -15,13 +15,9 @@ namespace {
 
 constexpr int kChannel = 1;
 
-// A coordinate column of a received line, read as a typed answer is read.
-double column_value(Kalvori& k, const Sjis& line, long start) {
-  Work& w = k.work;
-  w.input_text = mid(line, start, 11);
-  answer_to_value(k);
-  return w.input_value;
-}
+// A coordinate column of a received line, read as a typed answer is read (an exponent as
+// written).
+double column_value(const Sjis& line, long start) { return point_text_value(mid_view(line, start, 11)); }
 
 }  // namespace
 
@@ -75,11 +71,12 @@ double column_value(Kalvori& k, const Sjis& line, long start) {
       p.point_count = w.point_index - 1;
       after_point_file_read(k);
     }
+    if (w.point_index > p.point_capacity) end_receive_at_capacity(k);
     const double i = w.point_index;
     p.point_names.at(i) = left(w.read_line, 8);
-    p.point_x.at(i) = column_value(k, w.read_line, 9);
-    p.point_y.at(i) = column_value(k, w.read_line, 21);
-    p.point_z.at(i) = column_value(k, w.read_line, 33);
+    p.point_x.at(i) = column_value(w.read_line, 9);
+    p.point_y.at(i) = column_value(w.read_line, 21);
+    p.point_z.at(i) = column_value(w.read_line, 33);
     p.point_codes.at(i) = "98";
     w.point_index += 1;
   }

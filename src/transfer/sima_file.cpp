@@ -45,33 +45,53 @@ Sjis printed(double v) { return number_to_string(v) + " "; }
 
 // ---- writing ----
 
-// Refuses the save (and goes to the end of the computation) when a selected point's
-// coordinate does not fit its SIMA field.
-void refuse_sima_points_not_fitting(Kalvori& k) {
+void refuse_sima_points_not_fitting(Kalvori& k, SimaRecords records) {
+  if (records == SimaRecords::Line) {
+    refuse_points_not_fitting(k,
+                              {"########.####", "#######.####", [](const Kalvori&, double v) { return v; }});
+    return;
+  }
   refuse_points_not_fitting(k,
                             {"########.######", "#######.####", [](const Kalvori&, double v) { return v; }});
 }
 
-void write_sima_points(Kalvori& k) {
+long write_sima_points(Kalvori& k, SimaRecords records) {
   Platform& pf = k.pf;
   PointTable& p = k.points;
-  refuse_sima_points_not_fitting(k);
+  const bool on_line = records == SimaRecords::Line;
+  refuse_sima_points_not_fitting(k, records);
   pf.fprint(1, "G00,1," + k.settings.ZA + ",", nl);
   pf.fprint(1, "A00,", nl);
   long last = static_cast<long>(k.work.selection_last);
   long e = 0;
+  long cut = 0;
   // Five fields, five items a line: each line starts the picture again.
-  PictureFormat record("A01,##### ,@,########.###### ,########.###### ,#######.#### ,");
+  PictureFormat record(on_line ? "A01,##### ,&      &,########.#### ,########.#### ,#######.#### ,"
+                               : "A01,##### ,@,########.###### ,########.###### ,#######.#### ,");
   Sjis name, line;
   do {
     long i = p.point_selection.at(static_cast<double>(e));
-    // A name longer than its 16-byte field is written whole (never split inside a
-    // double-byte character).
     name.assign(sjis_ltrim_view(p.point_names.at(i)));
-    if (name.size() < 16) name.append(16 - name.size(), ' ');
     line.clear();
-    record.append_number(line, static_cast<double>(e + 1));
-    record.append_text(line, name);
+    if (on_line) {
+      // Cut to 8 bytes at a character boundary; the cut name is logged.
+      record.append_number(line, static_cast<double>(i));
+      record.append_text(line, left_whole_chars(name, 8));
+      if (name.size() > 8) {
+        ++cut;
+        pf.fprint(
+            5,
+            print_using("##### の &              & は &      & で送りました",
+                        {static_cast<double>(e + 1), left_whole_chars(name, 16), left_whole_chars(name, 8)}),
+            nl);
+      }
+    } else {
+      // A name longer than its 16-byte field is written whole (never split inside a
+      // double-byte character).
+      if (name.size() < 16) name.append(16 - name.size(), ' ');
+      record.append_number(line, static_cast<double>(e + 1));
+      record.append_text(line, name);
+    }
     record.append_number(line, p.point_x[i]);
     record.append_number(line, p.point_y[i]);
     record.append_number(line, p.point_z[i]);
@@ -80,6 +100,7 @@ void write_sima_points(Kalvori& k) {
     ++e;
   } while (e <= last);
   pf.fprint(1, "A99,", nl);
+  return cut;
 }
 
 void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unresolved) {

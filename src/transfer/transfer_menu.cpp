@@ -5,6 +5,10 @@
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "transfer/coordinate_transfer.h"
+#include "transfer/digitizer.h"
+#include "transfer/program_transfer.h"
+#include "transfer/sd_transfer.h"
+#include "transfer/sima_transfer.h"
 
 namespace kal {
 
@@ -32,14 +36,18 @@ constexpr const char* kNotYet = "この項目はまだ使えません";
         coordinate_comm_menu(k);
       case 4:
         transfer_field_book_file(k);
+      case 3:
+        sima_comm_menu(k);
       case 5:
         field_book_communication(k);
-      case 3:
       case 6:
+        sd_comm_menu(k);
       case 7:
+        read_digitizer(k);
+      case 10:
+        bas_comm_menu(k);
       case 8:
       case 9:
-      case 10:
         // These transfers come with a later version: the menu stays on screen.
         pf.print(nl, kNotYet, nl);
         break;

@@ -54,12 +54,17 @@ TEST_F(TransferProgram, MenuAnswersLeadWhereTheyShould) {
       {{"answer 0.4"}, Entry::FinishComputation, 0, 1, 0},
       {{"answer 11"}, Entry::FinishComputation, 0, 1, 0},
       // Items not built yet: refused, the menu again (until the script ends).
-      {{"answer 9.5", "answer 3"}, Entry::MainMenu, 0, 3, 2},
+      {{"answer 8", "answer 9"}, Entry::MainMenu, 0, 3, 2},
+      // 9.5 is item 10, the program-file menu; 3 is outside it.
+      {{"answer 9.5", "answer 3"}, Entry::RepeatLastProgram, 0, 1, 0},
+      {{"answer 3", "answer 0"}, Entry::RepeatLastProgram, 0, 1, 0},
+      {{"answer 6", "answer 6"}, Entry::RepeatLastProgram, 0, 1, 0},
+      // The digitizer refused before its port is opened.
+      {{"answer 7", "answer n"}, Entry::FinishComputation, 0, 1, 0},
       // The D menu left with an answer outside it: the transfer program again.
       {{"answer 2", "answer 3"}, Entry::RepeatLastProgram, 0, 1, 0},
       // A D send with no point chosen: no speed question, the transfer program again.
       {{"answer 2", "answer 1", "answer"}, Entry::RepeatLastProgram, 0, 1, 0},
-      {{"answer 6", "answer 7", "answer 8", "answer 9"}, Entry::MainMenu, 0, 5, 4},
       // A negative item is the bad-argument error.
       {{"answer -1"}, Entry::ErrorReport, 5, 1, 0},
       // The field-book file menu left with 0: the transfer menu again.
