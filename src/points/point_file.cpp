@@ -69,8 +69,9 @@ bool has_exponent(std::string_view t) {
   return false;
 }
 
-}  // namespace
-
+// A number field of a point line: the text trimmed with "000000" appended (".000000"
+// without a point), so that its precision follows from the digits it then holds. An
+// exponent is read as written.
 double point_text_value(std::string_view field) {
   std::string_view t = sjis_trim_view(field);
   std::size_t end = number_end(t, 0);
@@ -83,8 +84,6 @@ double point_text_value(std::string_view field) {
   more.copy(buf + t.size(), more.size());
   return value_or_zero(std::string_view(buf, t.size() + more.size()));
 }
-
-namespace {
 
 bool skipped_line(std::string_view line) {
   if (line.size() < 2) return true;

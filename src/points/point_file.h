@@ -94,11 +94,6 @@ struct ReadReport {
 // Prints the notes and waits for Enter; nothing when there are none.
 void show_read_report(Kalvori& k, const ReadReport& r);
 
-// A number field of a point line or of a received line: the text trimmed with "000000"
-// appended (".000000" without a point), so that its precision follows from the digits it
-// then holds. An exponent is read as written; a text without a number gives 0.
-double point_text_value(std::string_view field);
-
 // True when the text (blanks around it allowed) is one whole number.
 bool spells_number(std::string_view t);
 // The value of a number text with every digit it holds: short texts are not taken in

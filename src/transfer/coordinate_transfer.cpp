@@ -15,9 +15,9 @@ namespace {
 
 constexpr int kChannel = 1;
 
-// A coordinate column of a received line, read as a typed answer is read (an exponent as
-// written).
-double column_value(const Sjis& line, long start) { return point_text_value(mid_view(line, start, 11)); }
+// A coordinate column of a received line: the number at its start with every digit it
+// holds (an exponent as written, a short text not taken in single precision).
+double column_value(const Sjis& line, long start) { return full_value(mid_view(line, start, 11)); }
 
 }  // namespace
 

@@ -92,7 +92,7 @@ void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i) {
   p.point_names.at(i) = Sjis(before_comma(rest));
   for (auto* axis : {&p.point_x, &p.point_y, &p.point_z}) {
     rest = after_comma(rest);
-    axis->at(i) = point_text_value(before_comma(rest));
+    axis->at(i) = full_value(before_comma(rest));
   }
   Sjis code = after_comma(rest);
   // The comma the send writes after the code is not part of it.

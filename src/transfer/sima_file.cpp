@@ -238,7 +238,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
 
 // ---- reading ----
 
-void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report) {
+void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords records) {
   Platform& pf = k.pf;
   Work& w = k.work;
   PointTable& p = k.points;
@@ -281,6 +281,10 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report) {
       const Sjis* texts[3] = {&x, &y, &z};
       for (int j = 0; j < 3; ++j) {
         const Sjis& t = *texts[j];
+        if (records == SimaRecords::Line) {
+          xyz[j] = full_value(t);
+          continue;
+        }
         if (const auto quick = plain_decimal_value(t)) {
           xyz[j] = *quick;
           continue;

@@ -32,7 +32,7 @@ ReadReport store_sima_points(Kalvori& k, Sjis stream, double first) {
   ReadReport report;
   report.file = "SIMA";
   w.point_index = first;
-  read_sima_records(k, std::move(stream), report);
+  read_sima_records(k, std::move(stream), report, SimaRecords::Line);
   for (double i = first; i < w.point_index; ++i) k.points.point_codes.at(i) = "98";
   return report;
 }

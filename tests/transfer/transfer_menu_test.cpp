@@ -2,40 +2,13 @@
 // field book sent and received through it against the instrument simulator.
 #include <gtest/gtest.h>
 
-#include "frame/frame.h"
-#include "support/serial_link.h"
+#include "transfer/transfer_fixture.h"
 
 namespace kal {
 namespace {
 
 using Sim = test::InstrumentSimulator;
-
-struct TransferProgram : test::SerialLinkFixture {
-  Kalvori& begin(std::vector<std::string> script) {
-    Kalvori& k = SerialLinkFixture::begin(std::move(script));
-    k.work.last_program = 8;
-    return k;
-  }
-  // Starts main-menu program 8 and runs it until it leaves (MainMenu when the script
-  // ran out, ErrorReport for a run-time error).
-  Jump run_program_8() {
-    try {
-      dispatch_program(p->k, 8);
-    } catch (const Jump& j) {
-      return j;
-    } catch (const EndProgram&) {
-      return {Entry::MainMenu};
-    } catch (const ProgramError& e) {
-      return {Entry::ErrorReport, e.number};
-    }
-  }
-  std::size_t count(const std::string& text) {
-    std::string t = transcript();
-    std::size_t n = 0;
-    for (std::size_t at = t.find(text); at != std::string::npos; at = t.find(text, at + 1)) ++n;
-    return n;
-  }
-};
+using test::TransferProgram;
 
 const std::string kLine1 = test::utf8(" 1:名処理  2:座標通信  3:SIMA通信  4:野帳ﾌｧｲﾙ  5:野帳通信");
 const std::string kLine2 = test::utf8(" 6:SD通信  7:デジ読取  8:BMP読取   9:DXF読込  10:BAS通信");
