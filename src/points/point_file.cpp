@@ -150,11 +150,7 @@ void write_point_file(Kalvori& k) {
       Sjis name = bare_name(p.point_names.at(i));
       if (name.size() > 8) {
         ++cut;
-        pf.fprint(
-            5,
-            print_using("##### の &              & は &      & で送りました。",
-                        {static_cast<double>(e + 1), left_whole_chars(name, 16), left_whole_chars(name, 8)}),
-            nl);
+        log_cut_name(k, e + 1, name, true);
       }
     } else {
       point_file_line(k, i, line);
@@ -165,6 +161,16 @@ void write_point_file(Kalvori& k) {
   } while (e <= last);
   pf.fprint(1, Sjis(1, kCtrlZ), nl);
   if (w.short_name_mode == 1) tell_cut_names(k, cut);
+}
+
+void log_cut_name(Kalvori& k, long position, const Sjis& name, bool full_stop) {
+  // Both names cut at a character boundary.
+  k.pf.fprint(
+      5,
+      print_using(full_stop ? "##### の &              & は &      & で送りました。"
+                            : "##### の &              & は &      & で送りました",
+                  {static_cast<double>(position), left_whole_chars(name, 16), left_whole_chars(name, 8)}),
+      nl);
 }
 
 void tell_cut_names(Kalvori& k, long cut) {

@@ -49,6 +49,18 @@ void handle_com_failure(Kalvori& k) {
   go_to(Entry::RepeatLastProgram);
 }
 
+[[noreturn]] void two_item_menu(Kalvori& k, const char* items, double topic, void (*first)(Kalvori&),
+                                void (*second)(Kalvori&)) {
+  Work& w = k.work;
+  k.pf.print(items);
+  w.help_topic = topic;
+  prompt_number(k);
+  int choice = menu_number(float_to_int16(w.input_value));
+  if (choice == 1) first(k);
+  if (choice == 2) second(k);
+  go_to(Entry::RepeatLastProgram);
+}
+
 void tell_table_full(Kalvori& k) {
   Platform& pf = k.pf;
   play_sound(k, "chord.wav");

@@ -21,14 +21,7 @@ const Sjis kEndLine(1, '\x1a');
 }  // namespace
 
 [[noreturn]] void bas_comm_menu(Kalvori& k) {
-  Work& w = k.work;
-  k.pf.print(" 1:ﾌﾟﾛｸﾞﾗﾑ受信  2:ﾌﾟﾛｸﾞﾗﾑ送信 ");
-  w.help_topic = 375;
-  prompt_number(k);
-  int choice = menu_number(float_to_int16(w.input_value));
-  if (choice == 1) receive_bas_program(k);
-  if (choice == 2) send_bas_program(k);
-  go_to(Entry::RepeatLastProgram);
+  two_item_menu(k, " 1:ﾌﾟﾛｸﾞﾗﾑ受信  2:ﾌﾟﾛｸﾞﾗﾑ送信 ", 375, receive_bas_program, send_bas_program);
 }
 
 [[noreturn]] void receive_bas_program(Kalvori& k) {

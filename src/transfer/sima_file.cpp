@@ -79,11 +79,7 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
       record.append_text(line, left_whole_chars(name, 8));
       if (name.size() > 8) {
         ++cut;
-        pf.fprint(
-            5,
-            print_using("##### の &              & は &      & で送りました",
-                        {static_cast<double>(e + 1), left_whole_chars(name, 16), left_whole_chars(name, 8)}),
-            nl);
+        log_cut_name(k, e + 1, name, false);
       }
     } else {
       // A name longer than its 16-byte field is written whole (never split inside a

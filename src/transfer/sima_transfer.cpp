@@ -40,14 +40,7 @@ ReadReport store_sima_points(Kalvori& k, Sjis stream, double first) {
 }  // namespace
 
 [[noreturn]] void sima_comm_menu(Kalvori& k) {
-  Work& w = k.work;
-  k.pf.print(" 1:SIMAｿｳｼﾝ  2:SIMAｼﾞｭｼﾝ ");
-  w.help_topic = 149;
-  prompt_number(k);
-  int choice = menu_number(float_to_int16(w.input_value));
-  if (choice == 1) send_sima(k);
-  if (choice == 2) receive_sima(k);
-  go_to(Entry::RepeatLastProgram);
+  two_item_menu(k, " 1:SIMAｿｳｼﾝ  2:SIMAｼﾞｭｼﾝ ", 149, send_sima, receive_sima);
 }
 
 [[noreturn]] void send_sima(Kalvori& k) {
