@@ -205,9 +205,11 @@ TEST_F(SerialTransfer, SdDataSendFramesTheFieldBookMemory) {
 }
 
 TEST_F(SerialTransfer, SdDataReceiveStoresWholeLinesInTheFieldBook) {
-  Kalvori& k = begin({"answer 6", "answer 1", "answer", "answer"});
+  // The port runs at the speed chosen.
+  Kalvori& k = begin({"answer 6", "answer 1", "answer 2400", "answer"});
   device_sends("\x02\r\n*ST9  A\r\n' 12.345  note\r\n\x03\r\n");
   Jump left = run_program_8();
+  EXPECT_EQ(k.pf.serial.speed(0), 2400);
   EXPECT_EQ(left.to, Entry::Program);
   EXPECT_EQ(left.arg, 8);
   // Into an empty memory the first line (the STX line) is the station line.
