@@ -6,10 +6,12 @@
 #include "console/prompt.h"
 #include "drawing/line_editor.h"
 #include "drawing/view_plot.h"
+#include "dxf/dxf.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "route/profile_settings.h"
 
 namespace kal {
 
@@ -79,10 +81,14 @@ double ask_value(Kalvori& k, double topic, double otherwise) {
       case 4:
         drawing_settings_menu(k);
         continue;
-      case 2:
-      case 5:
       case 6:
-        // The profile settings, the print and the DXF output come with later versions.
+        dxf_output_menu(k);
+        continue;
+      case 2:
+        profile_drawing_settings(k);
+        continue;
+      case 5:
+        // The print comes with a later version.
         pf.print(nl, kNotYet, nl);
         pf.be.pause(100);
         continue;

@@ -259,3 +259,65 @@ std::string sjis_to_utf8(std::string_view s, bool* ok) {
 Sjis utf8_to_sjis(std::string_view s, bool* ok) { return to_sjis().run(s, "?", utf8_unit, ok); }
 
 }  // namespace kal
+
+namespace kal {
+
+namespace {
+
+// The full-width forms of 0x20..0x7E and of the half-width katakana 0xA1..0xDF, two
+// bytes each.
+constexpr std::string_view kWideAscii =
+    "　！”＃＄％＆’（）＊＋，－．／０１２３４５６７８９：；＜＝＞？＠ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯ"
+    "ＰＱＲＳＴＵＶＷＸＹＺ［￥］＾＿‘ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ｛｜｝￣";
+constexpr std::string_view kWideKana =
+    "。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホ"
+    "マミムメモヤユヨラリルレロワン゛゜";
+// Letters that take the voiced mark (ｶ..ﾄ, ﾊ..ﾎ) and their voiced forms; ﾊ..ﾎ with the
+// semi-voiced mark; ｳ with the voiced mark.
+constexpr std::string_view kVoicedKa = "ガギグゲゴザジズゼゾダヂヅデド";
+constexpr std::string_view kVoicedHa = "バビブベボ";
+constexpr std::string_view kSemiVoicedHa = "パピプペポ";
+constexpr std::string_view kVoicedU = "ヴ";
+
+}  // namespace
+
+Sjis string_to_fullwidth(std::string_view s) {
+  static_assert(kWideAscii.size() == 95 * 2 && kWideKana.size() == 63 * 2);
+  Sjis out;
+  out.reserve(s.size() * 2);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (is_lead_byte(c) && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x40) {
+      out.append(s.substr(i, 2));
+      ++i;
+      continue;
+    }
+    if (c >= 0x20 && c <= 0x7E) {
+      out.append(kWideAscii.substr((c - 0x20) * 2, 2));
+      continue;
+    }
+    if (c < 0xA1 || c > 0xDF) {
+      // Control bytes and the single bytes that stand for no character.
+      out.append("■");
+      continue;
+    }
+    const unsigned char next = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
+    std::string_view merged;
+    if (next == 0xDE) {
+      if (c >= 0xB6 && c <= 0xC4) merged = kVoicedKa.substr((c - 0xB6) * 2, 2);
+      if (c >= 0xCA && c <= 0xCE) merged = kVoicedHa.substr((c - 0xCA) * 2, 2);
+      if (c == 0xB3) merged = kVoicedU;
+    } else if (next == 0xDF && c >= 0xCA && c <= 0xCE) {
+      merged = kSemiVoicedHa.substr((c - 0xCA) * 2, 2);
+    }
+    if (!merged.empty()) {
+      out.append(merged);
+      ++i;
+    } else {
+      out.append(kWideKana.substr((c - 0xA1) * 2, 2));
+    }
+  }
+  return out;
+}
+
+}  // namespace kal

@@ -81,16 +81,38 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
         ++cut;
         log_cut_name(k, e + 1, name, false);
       }
+      record.append_number(line, p.point_x[i]);
+      record.append_number(line, p.point_y[i]);
+      record.append_number(line, p.point_z[i]);
     } else {
       // A name longer than its 16-byte field is written whole (never split inside a
       // double-byte character).
       if (name.size() < 16) name.append(16 - name.size(), ' ');
-      record.append_number(line, static_cast<double>(e + 1));
-      record.append_text(line, name);
+      // The record written field by field as the picture lays it out; a value outside
+      // its field (or at a half of its last decimal) goes through the picture.
+      auto plain_record = [&](Sjis& out) {
+        out.assign("A01,");
+        if (!append_plain_field(out, static_cast<double>(e + 1), 5, 0)) return false;
+        out += " ,";
+        out += name;
+        out += ',';
+        if (!append_plain_field(out, p.point_x[i], 8, 6)) return false;
+        out += " ,";
+        if (!append_plain_field(out, p.point_y[i], 8, 6)) return false;
+        out += " ,";
+        if (!append_plain_field(out, p.point_z[i], 7, 4)) return false;
+        out += " ,";
+        return true;
+      };
+      if (!plain_record(line)) {
+        line.clear();
+        record.append_number(line, static_cast<double>(e + 1));
+        record.append_text(line, name);
+        record.append_number(line, p.point_x[i]);
+        record.append_number(line, p.point_y[i]);
+        record.append_number(line, p.point_z[i]);
+      }
     }
-    record.append_number(line, p.point_x[i]);
-    record.append_number(line, p.point_y[i]);
-    record.append_number(line, p.point_z[i]);
     line += "\r\n";  // the line end handed over with the line: one write a line
     pf.fprint(1, line);
     ++e;

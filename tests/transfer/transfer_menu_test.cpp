@@ -26,8 +26,6 @@ TEST_F(TransferProgram, MenuAnswersLeadWhereTheyShould) {
       {{"answer"}, Entry::FinishComputation, 0, 1, 0},
       {{"answer 0.4"}, Entry::FinishComputation, 0, 1, 0},
       {{"answer 11"}, Entry::FinishComputation, 0, 1, 0},
-      // Items not built yet: refused, the menu again (until the script ends).
-      {{"answer 8", "answer 9"}, Entry::MainMenu, 0, 3, 2},
       // 9.5 is item 10, the program-file menu; 3 is outside it.
       {{"answer 9.5", "answer 3"}, Entry::RepeatLastProgram, 0, 1, 0},
       {{"answer 3", "answer 0"}, Entry::RepeatLastProgram, 0, 1, 0},
