@@ -3,13 +3,13 @@
 #include <string>
 
 #include "console/prompt.h"
-#include "drawing/point_plot.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "points/auto_names.h"
 #include "points/point_file.h"
 #include "points/point_table.h"
 #include "transfer/com_port.h"
+#include "transfer/read_points.h"
 
 namespace kal {
 
@@ -65,25 +65,11 @@ double item_value(const Sjis& item) { return full_value(mid_view(item, 3, 13)); 
         tell_table_full(k);
         go_to(Entry::FinishComputation);
       }
-      p.point_x.at(i) = item_value(item);
-      p.point_y.at(i) = item_value(y_item);
-      w.cur_x = p.point_x.at(i);
-      w.cur_y = p.point_y.at(i);
-      w.input_text = pending;
-      plot_current_point(k);
-      p.point_names.at(i) = pending;
-      p.point_z.at(i) = 0;
-      play_sound(k, "ding.wav");
-      if (i > p.point_count) p.point_count = i;
+      store_read_point(k, item_value(item), item_value(y_item), pending);
       pf.print(print_using("#####  &        &X=#######.###  Y=#######.###",
                            {i, pending, p.point_x.at(i), p.point_y.at(i)}),
                nl);
-      // The next point: the number after, the name after.
-      w.point_index += 1;
-      w.input_text = pending;
-      split_point_name(k);
-      next_point_name(k);
-      pending = w.input_text;
+      advance_read_point(k, pending);
     }
   }
 }
