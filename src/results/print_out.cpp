@@ -21,8 +21,9 @@ constexpr double kVertSize = 277;
 
 // Pages as the printer receives them: text lines in a fixed-pitch font, positions in
 // 0.1 mm with y growing downwards. One line advance serves the measuring and the print.
-struct Printer {
-  Printer(Kalvori& kal, Sjis font_name, double points) : k(kal), font(std::move(font_name)), size(points) {}
+struct BookPrinter {
+  BookPrinter(Kalvori& kal, Sjis font_name, double points)
+      : k(kal), font(std::move(font_name)), size(points) {}
   Kalvori& k;
   Sjis font;
   double size = 11;
@@ -70,7 +71,7 @@ Sjis page_file_name(const Kalvori& k) { return k.work.work_folder + "P.D"; }
 
 // Sends P.D to the printer: a form-feed line ends a page; the header line (the second
 // line, or the fifth in landscape) is printed in bold italic.
-void print_page_file(Kalvori& k, Printer& printer) {
+void print_page_file(Kalvori& k, BookPrinter& printer) {
   Files& f = k.pf.files;
   f.open(page_file_name(k), FileMode::Input, kPages);
   printer.start_page();
@@ -143,7 +144,7 @@ void print_results_file(Kalvori& k) {
   if (!pf.be.print_dialog()) return;  // cancelled: the printer is released
 
   // Measuring: the lines of this font that fit on the printable height.
-  Printer printer{k, w.print_font_name, size};
+  BookPrinter printer{k, w.print_font_name, size};
   double height = kVertSize;
   if (size == 0) throw_error(11);
   long margin = float_to_int32(78 / size);
