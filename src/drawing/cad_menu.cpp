@@ -5,6 +5,7 @@
 
 #include "console/prompt.h"
 #include "drawing/line_editor.h"
+#include "drawing/print.h"
 #include "drawing/view_plot.h"
 #include "frame/frame.h"
 #include "frame/help.h"
@@ -79,10 +80,12 @@ double ask_value(Kalvori& k, double topic, double otherwise) {
       case 4:
         drawing_settings_menu(k);
         continue;
-      case 2:
       case 5:
+        print_menu(k);
+        continue;
+      case 2:
       case 6:
-        // The profile settings, the print and the DXF output come with later versions.
+        // The profile settings and the DXF output come with later versions.
         pf.print(nl, kNotYet, nl);
         pf.be.pause(100);
         continue;

@@ -377,6 +377,18 @@ struct Work {
   // 0 none, 1 ground profile, 2 planned profile, 3 centre with ground height, 4 centre
   // with planned height.
   double conversion_mode = 0;
+
+  // The drawing's print settings, shared with the DXF output.
+  double plot_height_decimals = 0;  // decimals of the elevations written beside points (0 none)
+  double plot_codes_flag = 0;       // 1: each point's code text written beside it
+  Sjis plot_mark_mode;              // the mark answer; "10" = each point's own mark
+  Sjis plot_mark_text;              // the mark written at every point ("" none)
+  double sheet_v1 = 0;              // v of a segment's first end on the sheet (u in marked_point)
+  double sheet_v2 = 0;              // v of its second end, or of a grid line's first point
+  double work_o = 0;                // v of a grid line's second point before and after clipping
+  Sjis drawn_point_name;            // a point's name as the drawing writes it
+  Sjis label_caption;               // the number of a triangle label
+  Sjis lot_area_label;              // one land-survey field of a lot written in the drawing
 };
 
 }  // namespace kal

@@ -17,6 +17,8 @@ class Printer {
   bool dialog();
   // The system's default printer; a device already held is error 1001.
   void select_default();
+  // The printer last chosen in the print dialog again (the default one when none was).
+  void select_chosen() { device_ = true; }
   // Frees the device; a job still open is abandoned. Harmless when none is held.
   void release();
   bool has_device() const { return device_; }

@@ -254,3 +254,59 @@ std::string sjis_to_utf8(std::string_view s, bool* ok) {
 Sjis utf8_to_sjis(std::string_view s, bool* ok) { return to_sjis().run(s, "?", utf8_unit, ok); }
 
 }  // namespace kal
+
+namespace kal {
+
+Sjis sjis_double_byte(std::string_view s) {
+  // The literals of this file are Shift-JIS: each full-width character is two bytes.
+  // Half-width katakana 0xA1..0xDF in order.
+  static const char* const kana[] = {
+      "。", "「", "」", "、", "・", "ヲ", "ァ", "ィ", "ゥ", "ェ", "ォ", "ャ", "ュ", "ョ", "ッ", "ー",
+      "ア", "イ", "ウ", "エ", "オ", "カ", "キ", "ク", "ケ", "コ", "サ", "シ", "ス", "セ", "ソ", "タ",
+      "チ", "ツ", "テ", "ト", "ナ", "ニ", "ヌ", "ネ", "ノ", "ハ", "ヒ", "フ", "ヘ", "ホ", "マ", "ミ",
+      "ム", "メ", "モ", "ヤ", "ユ", "ヨ", "ラ", "リ", "ル", "レ", "ロ", "ワ", "ン", "゛", "゜"};
+  // Kana that take the voiced mark (カ..ト, ハ..ホ, ウ) or the semi-voiced one (ハ..ホ).
+  static const std::string_view voiced_from = "カキクケコサシスセソタチツテトハヒフヘホウ";
+  static const std::string_view voiced_to = "ガギグゲゴザジズゼゾダヂヅデドバビブベボヴ";
+  static const std::string_view semi_from = "ハヒフヘホ", semi_to = "パピプペポ";
+  auto join = [](std::string_view from, std::string_view to, std::string_view k) {
+    for (std::size_t i = 0; i + 2 <= from.size(); i += 2)
+      if (from.substr(i, 2) == k) return Sjis(to.substr(i, 2));
+    return Sjis();
+  };
+  Sjis out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (is_lead_byte(c) && i + 1 < s.size()) {
+      out += s.substr(i, 2);
+      ++i;
+    } else if (c == ' ') {
+      out += "　";
+    } else if (c > 0x20 && c < 0x7F) {
+      // The full-width forms U+FF01..U+FF5E, through UTF-8.
+      const unsigned wide = 0xFF00 + (c - 0x20);
+      const std::string u = {static_cast<char>(0xE0 | (wide >> 12)),
+                             static_cast<char>(0x80 | ((wide >> 6) & 0x3F)),
+                             static_cast<char>(0x80 | (wide & 0x3F))};
+      bool ok = true;
+      Sjis w = utf8_to_sjis(u, &ok);
+      out += ok ? w : Sjis(1, static_cast<char>(c));
+    } else if (c >= 0xA1 && c <= 0xDF) {
+      Sjis k = kana[c - 0xA1];
+      const unsigned char next = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
+      Sjis joined;
+      if (next == 0xDE) joined = join(voiced_from, voiced_to, k);
+      if (next == 0xDF) joined = join(semi_from, semi_to, k);
+      if (!joined.empty()) {
+        k = joined;
+        ++i;
+      }
+      out += k;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace kal

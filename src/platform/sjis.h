@@ -40,6 +40,11 @@ std::string_view mid_view(std::string_view s, long start, long n = -1);
 // 1-based position of `what` in s from 1-based `start` (byte search), 0 when absent.
 long instr(std::string_view s, std::string_view what, long start = 1);
 
+// Every single-byte character (ASCII and half-width katakana, with a following voiced
+// or semi-voiced mark joined to its kana) replaced by its double-byte form: "+" becomes
+// "＋", "ｶﾞ" becomes "ガ". Bytes without one are kept.
+Sjis sjis_double_byte(std::string_view s);
+
 // Conversion at the edge. A text with no form in the target set converts as far as it can;
 // `ok` (when given) says whether everything converted.
 std::string sjis_to_utf8(std::string_view s, bool* ok = nullptr);

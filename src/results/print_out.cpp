@@ -60,13 +60,6 @@ struct BookPrinter {
 
 bool landscape() { return kHorzSize / kVertSize > 1; }
 
-Sjis today(Kalvori& k) {
-  std::tm t = k.pf.be.local_time();
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-  return buf;
-}
-
 Sjis page_file_name(const Kalvori& k) { return k.work.work_folder + "P.D"; }
 
 // Sends P.D to the printer: a form-feed line ends a page; the header line (the second
@@ -96,6 +89,13 @@ void print_page_file(Kalvori& k, BookPrinter& printer) {
 
 }  // namespace
 
+Sjis date_string(Kalvori& k) {
+  std::tm t = k.pf.be.local_time();
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+  return buf;
+}
+
 void print_results_file(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
@@ -106,7 +106,7 @@ void print_results_file(Kalvori& k) {
     prompt_text(k);
     w.report_title = w.input_text;
   }
-  Sjis date = today(k);
+  Sjis date = date_string(k);
   pf.print("年月日＝ ", date);
   w.help_topic = 190;
   prompt_text(k);
