@@ -9,6 +9,7 @@
 
 #include "frame/numeric.h"
 #include "points/job_fixture.h"
+#include "results/result_menu_items.h"
 #include "results/results.h"
 
 namespace kal {
@@ -136,6 +137,33 @@ TEST(PrintOutput, TitleOnlyWithoutWorkResultsAndNoCoverOnATallSheet) {
   EXPECT_NEAR(title->y1, 9970, 1e-3);
   EXPECT_TRUE(ops_of(page, DrawOp::FilledBox).empty());
   EXPECT_EQ(test::read_file(p.results_path()).size(), 202u);
+}
+
+TEST(PrintOutput, PrintAndPlotOfTheResultMenuPrintsThePointsAndTheResults) {
+  PrintJob p({"answer", "answer"});
+  Kalvori& k = p.k;
+  p.set_point(1, "A", 100, 200, 0, "90");
+  p.set_point(2, "B", 160, 280, 0, "90");
+  p.set_point(3, "C", 130, 240, 0, "90");
+  k.points.point_count = 3;
+  const double calc[] = {1, 2, 2, 3};
+  for (int i = 0; i < 4; ++i) k.points.calc_points[i] = calc[i];
+  k.work.calc_point_count = 4;
+  test::write_file(p.results_path(), "RESULT 1\r\n" + std::string(120, 'x') + "\r\n");
+  k.work.plot_result_text = 1;
+  EXPECT_EQ(p.run([&] { plot_results(k); }), Entry::RepeatLastProgram);
+  ASSERT_EQ(p.pages().size(), 1u);
+  const PrintedPage& page = p.pages()[0];
+  // Paper 0.12 m by 0.194 m: S = floor(1.1 x max(60 / 0.12, 80 / 0.194)) = 550, then
+  // floor(550 x 1.1) = 605.
+  EXPECT_NE(text_op(page, "JOB   S=1/ 605    2026/01/01"), nullptr);
+  for (const char* name : {"A", "B", "C"}) EXPECT_NE(text_op(page, name), nullptr) << name;
+  const DrawOp* first = text_op(page, "RESULT 1");
+  ASSERT_NE(first, nullptr);
+  EXPECT_NEAR(first->x1, 140, 1e-3);
+  EXPECT_NEAR(first->y1, 1250, 1e-3);
+  EXPECT_EQ(test::read_file(p.results_path()), "");
+  EXPECT_EQ(k.work.calc_point_count, 0);
 }
 
 TEST(PrintOutput, TextSizeZeroAbandonsTheJobAndKeepsTheResults) {
