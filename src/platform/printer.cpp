@@ -56,10 +56,7 @@ void Printer::start_page() {
   in_page_ = true;
   cur_x_ = cur_y_ = 0;
   // The page keeps the font of the job so far.
-  DrawOp f{DrawOp::FontSize};
-  f.r = points_;
-  f.text = face_;
-  page_.ops.push_back(f);
+  add_font();
 }
 
 void Printer::end_page() {
@@ -105,18 +102,17 @@ void Printer::add(DrawOp op) {
 void Printer::font_name(const Sjis& face) {
   if (face.size() > 31) throw_error(5);
   face_ = face;
-  if (!in_page_) return;
-  DrawOp f{DrawOp::FontSize};
-  f.r = points_;
-  f.text = face_;
-  add(f);
+  if (in_page_) add_font();
 }
 
 void Printer::font_size(double points) {
   points_ = points;
-  if (!in_page_) return;
+  if (in_page_) add_font();
+}
+
+void Printer::add_font() {
   DrawOp f{DrawOp::FontSize};
-  f.r = points;
+  f.r = points_;
   f.text = face_;
   add(f);
 }

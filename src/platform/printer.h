@@ -64,6 +64,7 @@ class Printer {
  private:
   void need_page();
   void add(DrawOp op);
+  void add_font();  // the current face and size as one operation
 
   Backend& be_;
   bool device_ = false, in_doc_ = false, in_page_ = false;
