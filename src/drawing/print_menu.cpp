@@ -111,7 +111,7 @@ void open_printer(Kalvori& k) {
     // (by the end of an earlier job) is that printer again.
     printer.select_chosen();
   }
-  printer.start_doc(left(k.settings.ZA, 30));
+  printer.start_doc(Printer::document_name(k.settings.ZA));
   printer.start_page();
   printer.font_name("ＭＳ 明朝");
 }

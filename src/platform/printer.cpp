@@ -39,6 +39,11 @@ void Printer::release() {
   device_ = false;
 }
 
+Sjis Printer::document_name(const Sjis& job) {
+  if (job.size() <= 30) return job;
+  return job.substr(0, is_trail_position(job, 30) ? 29 : 30);
+}
+
 void Printer::start_doc(const Sjis& name) {
   if (name.size() > 31) throw_error(5);
   if (!device_) throw_error(1000);
@@ -47,6 +52,7 @@ void Printer::start_doc(const Sjis& name) {
   in_page_ = false;
   page_ = PrintedPage{};
   points_ = 10;
+  bold_ = italic_ = false;
   face_.clear();
 }
 
@@ -110,10 +116,19 @@ void Printer::font_size(double points) {
   if (in_page_) add_font();
 }
 
+void Printer::font_style(bool bold, bool italic) {
+  if (bold == bold_ && italic == italic_) return;
+  bold_ = bold;
+  italic_ = italic;
+  if (in_page_) add_font();
+}
+
 void Printer::add_font() {
   DrawOp f{DrawOp::FontSize};
   f.r = points_;
   f.text = face_;
+  // A named face also carries bold (bit 1) and italic (bit 2).
+  f.colour = (bold_ ? 1 : 0) | (italic_ ? 2 : 0);
   add(f);
 }
 

@@ -23,6 +23,9 @@ class Printer {
   void release();
   bool has_device() const { return device_; }
 
+  // The document name of a job: the first 30 bytes of the job name, never ending in
+  // half a double-byte character.
+  static Sjis document_name(const Sjis& job);
   // A job named `name` (over 31 bytes is error 5; no device is error 1000).
   void start_doc(const Sjis& name);
   void start_page();  // the current point goes back to (0, 0)
@@ -38,6 +41,7 @@ class Printer {
   // State.
   void font_name(const Sjis& face);
   void font_size(double points);
+  void font_style(bool bold, bool italic);
   double font_points() const { return points_; }
   void line_style(int style);  // 0 solid .. 5 invisible; outside 0..6 is error 6
   void line_width(double width);
@@ -71,6 +75,7 @@ class Printer {
   PrintedPage page_;
   Sjis face_;
   double points_ = 10;
+  bool bold_ = false, italic_ = false;
   double cur_x_ = 0, cur_y_ = 0;
 };
 
