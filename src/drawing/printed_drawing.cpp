@@ -268,6 +268,7 @@ void print_lots(Kalvori& k) {
   Printer& printer = k.pf.printer;
   const double c = w.char_size;
   const double height = area_height(w), width = area_width(w);
+  if (!a.label_x.dimensioned()) return;
   printer.font_size(size_rounded(c / 1.3));
   for (double i = 0; i < w.lot_label_count; i += 1) {
     SheetPoint s = sheet_coordinates(k, a.label_x.at(i), a.label_y.at(i), w.plot_factor, false);

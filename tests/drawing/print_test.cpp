@@ -291,5 +291,154 @@ TEST(PrintedDrawing, ContourTextsAtTheWholeMetresOfALayer10Segment) {
   }
 }
 
+const DrawOp* graphic_text_op(const std::vector<DrawOp>& ops, const std::string& text) {
+  for (const DrawOp& op : ops)
+    if (op.kind == DrawOp::GraphicText && op.text == text) return &op;
+  return nullptr;
+}
+
+TEST(PrintedDrawing, LotNamesTriangleNumbersAndTheirSurveyFields) {
+  PrintJob p({});
+  Kalvori& k = p.k;
+  LotTables& a = k.lots;
+  a.label_x.redim(10);
+  a.label_y.redim(10);
+  a.label_texts.redim(20);
+  for (Table<Sjis>& column : a.survey_table) column.redim(10);
+  // Parcel "12-3" at 50 m, 50 m: (1000, 1200 - 1000) on the page; a triangle at 20 m,
+  // 20 m; one parcel just above the sheet (skipped) and one on its top edge (printed).
+  const struct {
+    double x, y;
+    const char* text;
+  } labels[] = {{50, 50, "12-3"}, {20, 20, "^12"}, {60.5, 50, "OUT"}, {60, 80, "EDGE"}};
+  for (int i = 0; i < 4; ++i) {
+    a.label_x[i] = labels[i].x;
+    a.label_y[i] = labels[i].y;
+    a.label_texts[i] = labels[i].text;
+  }
+  k.work.lot_label_count = 4;
+  // Its land-survey row: the columns starred in row 1 ("出力図中") are written.
+  for (int c : {5, 7, 8}) a.survey_table[c][1] = "*";
+  a.survey_table[4][4] = "12-3";
+  a.survey_table[5][4] = " 宅地 ";
+  a.survey_table[6][4] = "not starred";
+  a.survey_table[7][4] = " 123.45 ";
+  a.survey_table[8][4] = " 120.00 ";
+  a.land_survey_row_count = 5;
+  k.work.lot_display_mode = 1;
+  std::vector<DrawOp> ops = drawn(p);
+  struct Expected {
+    std::string text;
+    double x, y;
+    int colour;
+  };
+  // c = 12: a lot name at (x - 6n, y - 12), its fields 2c further down each at
+  // (x - 6n, ...) in red (2); a triangle number at (x - 5n, y - 9).
+  const Expected expected[] = {{"12-3", 1000 - 24, 200 - 12, 0},
+                               {"( 宅地 )", 1000 - 48, 200 - 12 + 24, 2},
+                               {"(123.45㎡)", 1000 - 60, 200 - 12 + 48, 2},
+                               {"120.00㎡", 1000 - 48, 200 - 12 + 72, 2},
+                               {"12", 400 - 10, 800 - 9, 0},
+                               {"EDGE", 1600 - 24, 0 - 12, 0}};
+  PrintedPage page;
+  page.ops = ops;
+  for (const Expected& e : expected) {
+    const DrawOp* op = text_op(page, e.text);
+    ASSERT_NE(op, nullptr) << e.text;
+    EXPECT_NEAR(op->x1, e.x, 1e-3) << e.text;
+    EXPECT_NEAR(op->y1, e.y, 1e-3) << e.text;
+    EXPECT_EQ(op->colour, e.colour) << e.text;
+  }
+  EXPECT_EQ(text_op(page, "OUT"), nullptr);
+  EXPECT_EQ(text_op(page, "not starred"), nullptr);
+  std::vector<DrawOp> circles = ops_of(page, DrawOp::Circle);
+  ASSERT_EQ(circles.size(), 1u);
+  EXPECT_NEAR(circles[0].x1, 400, 1e-3);
+  EXPECT_NEAR(circles[0].y1, 800, 1e-3);
+  EXPECT_NEAR(circles[0].r, 13.2, 1e-3);
+  // After an additional plot the lots are left out.
+  PrintJob q({});
+  q.k.work.additional_plot = 1;
+  q.k.work.lot_label_count = 0;
+  EXPECT_TRUE(ops_of(PrintedPage{drawn(q)}, DrawOp::Text).empty());
+}
+
+TEST(PrintedDrawing, GridLinesThatCrossTheSheetWithALabelAtEachEnd) {
+  // G = 100, S = 1000, W = 0.2, H = 0.28, X0 = 1000: of the lines of constant X from
+  // -300 to 2400 only 1100 and 1200 cross the sheet (1000 lies on its foot); of constant
+  // Y (Y0 = 0) 100 only.
+  PrintJob p({});
+  Work& w = p.k.work;
+  w.drawing_scale = 1000;
+  w.plot_factor = 10;
+  w.paper_width = 0.2;
+  w.paper_height = 0.28;
+  w.sheet_origin_x = 1000;
+  w.grid_interval = 100;
+  std::vector<DrawOp> ops = drawn(p);
+  std::vector<DrawOp> lines;
+  for (const DrawOp& op : ops)
+    if (op.kind == DrawOp::Line) lines.push_back(op);
+  ASSERT_EQ(lines.size(), 3u);
+  // X = 1100 is 100 mm above the foot: from the left edge to the right one.
+  EXPECT_NEAR(lines[0].x1, 0, 1e-3);
+  EXPECT_NEAR(lines[0].y1, 2800 - 1000, 1e-3);
+  EXPECT_NEAR(lines[0].x2, 2000, 1e-3);
+  EXPECT_NEAR(lines[1].y1, 2800 - 2000, 1e-3);
+  // Y = 100: from the top edge to the foot, 100 mm from the left.
+  EXPECT_NEAR(lines[2].x1, 1000, 1e-3);
+  EXPECT_NEAR(lines[2].y1, 0, 1e-3);
+  EXPECT_NEAR(lines[2].y2, 2800, 1e-3);
+  // Labels turned on the side edges, level on the top and the foot.
+  const DrawOp* x_label = graphic_text_op(ops, " X= 1100");
+  ASSERT_NE(x_label, nullptr);
+  EXPECT_EQ(x_label->turn, 1);
+  const DrawOp* y_label = graphic_text_op(ops, " Y= 100");
+  ASSERT_NE(y_label, nullptr);
+  EXPECT_EQ(y_label->turn, 0);
+}
+
+TEST(PrintedDrawing, InkColoursLayerColoursHiddenLayersAndMissingPoints) {
+  struct Case {
+    double ink, lines_mode, layer_input;
+    int line_colour, name_colour;
+  };
+  // Colour ink with layer colours: each segment in its layer (3); with one colour the
+  // chosen one (6); black ink: everything 0; any other ink value: texts black, lines in
+  // the chosen colour.
+  const Case cases[] = {{1, 2, 6, 3, 3}, {1, 1, 6, 6, 3}, {0, 2, 6, 0, 0}, {2, 2, 6, 6, 0}};
+  for (const Case& c : cases) {
+    PrintJob p({});
+    Kalvori& k = p.k;
+    p.set_point(1, "A", 10, 10, 0, "90");
+    p.set_point(2, "B", 10, 60, 0, "90");
+    p.set_point(3, "C", 40, 60, 0, "90");
+    k.points.point_count = 3;
+    p.add_vertex(1, "A", 9, 3);
+    p.add_vertex(2, "B", 0, 3);
+    p.add_vertex(3, "C", 0, 4);  // a hidden layer: not printed
+    p.add_vertex(5, "E", 0, 3);  // beyond point_count: neither C-E nor E-A
+    p.add_vertex(1, "A", 0, 3);
+    k.lines.layer_flags[4] = -1;
+    test::select_all(k, 1);
+    k.drawing.print_ink_mode = c.ink;
+    k.work.layer_input = c.layer_input;
+    k.work.plot_names_flag = 1;
+    k.work.mark_char = "+";
+    p.k.work.print_setup_flag = 1;
+    open_printer(k);
+    k.work.plot_lines_mode = c.lines_mode;
+    print_drawing(k);
+    k.pf.printer.end_doc();
+    PrintedPage page = p.pages().at(0);
+    std::vector<DrawOp> lines = ops_of(page, DrawOp::Line);
+    ASSERT_EQ(lines.size(), 1u) << c.ink << " " << c.lines_mode;  // A-B only
+    EXPECT_EQ(lines[0].colour, c.line_colour) << c.ink << " " << c.lines_mode;
+    ASSERT_NE(text_op(page, "A"), nullptr);
+    EXPECT_EQ(text_op(page, "A")->colour, c.name_colour) << c.ink;
+    ASSERT_NE(text_op(page, "＋"), nullptr);  // "+" printed in its double-byte form
+  }
+}
+
 }  // namespace
 }  // namespace kal
