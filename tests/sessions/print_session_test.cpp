@@ -139,5 +139,42 @@ TEST_F(PrintSession, AnEmptyAnswerAbandonsTheJob) {
   EXPECT_NE(r.screen.find(" 1:線編集  2:縦断設定  3:ﾌﾟﾛｯﾄ"), std::string::npos) << test::utf8(r.screen);
 }
 
+TEST_F(PrintSession, AdditionalPlotDrawsTheDefaultsThenTheListedPoints) {
+  auto r = run({
+      "answer 9", "answer 5",
+      "answer 2",               // additional plot: the drawing with the defaults first
+      "answer",                 // black ink
+      "answer 3", "answer",     // the points to add: C
+      "answer",   "answer 1",   // text size 12, elevations with 1 decimal
+      "answer",   "answer",     // no names (item 2), no code texts
+      "answer",                 // the mark "＋"
+      "answer N",               // again, from the connection lines
+      "answer",   "answer 20",  // no lines; text size 20
+      "answer 1", "answer 1",   // 1 decimal, names
+      "answer",   "answer",     //
+      "answer",                 // OK
+      "answer 4",               // print output
+  });
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  // "N" asks the connection lines, which the additional plot itself skips.
+  std::size_t n = r.transcript.find("OK=[Y,N]Y ? N");
+  ASSERT_NE(n, std::string::npos) << test::utf8(r.transcript);
+  std::size_t lines_prompt = r.transcript.find("登録結線[0:なし 1:一色 2:ﾚｲﾔｰ色] 0 ");
+  EXPECT_GT(lines_prompt, n);
+  EXPECT_EQ(r.transcript.find("登録結線"), lines_prompt);
+  // The defaults draw the connection lines and every name; then C alone at size 20:
+  // round(20 / 2.5) = 8 points, its name at (x + 2 x 20 / 1.5, y - 20 / 1.25) and its
+  // elevation at (x + 20 / 1.5, y + 0.5 x 20 / 1.25).
+  const Page c = at(130, 240);
+  expect_in_order(r.pages, {
+                               line_of(at(100, 200), at(160, 280), 0),
+                               fmt("text %.2f %.2f c0 A\n", at(100, 200).x + 1.6, at(100, 200).y - 0.96),
+                               "font 8 ",
+                               fmt("text %.2f %.2f c0 C\n", c.x + 40.0 / 15, c.y - 1.6),
+                               fmt("text %.2f %.2f c0 12.5\n", c.x + 20.0 / 15, c.y + 0.8),
+                               "text 10.00 276.00 c0 job   S=1/ 444    2026/01/01\n",
+                           });
+}
+
 }  // namespace
 }  // namespace kal
