@@ -147,17 +147,36 @@ void write_line_file(Kalvori& k) {
   if (count > 1) {
     // Four fields, four items a line: each line starts the picture again.
     PictureFormat vertex("'#####=&              & # ## ");
+    constexpr std::size_t kVertexNameField = 16;
     for (long v = static_cast<long>(w.first_line_record); v <= count; ++v) {
       if (v < 1) continue;
       // A vertex that starts a run and is followed by another start (or by nothing)
       // draws nothing: a lone vertex.
       int next = v < count ? l.line_vertex_type[v + 1] : 9;
       if (l.line_vertex_type[v] == 9 && next == 9) continue;
-      line.clear();
-      vertex.append_number(line, static_cast<double>(l.line_vertex_point[v]));
-      vertex.append_text(line, l.line_vertex_name[v]);
-      vertex.append_number(line, static_cast<double>(l.line_vertex_type[v]));
-      vertex.append_number(line, static_cast<double>(l.line_vertex_layer[v]));
+      const Sjis& name = l.line_vertex_name[v];
+      // The usual vertex written field by field as the picture lays it out; a name
+      // longer than its field, or a number outside its own, goes through the picture.
+      auto plain_vertex = [&](Sjis& out) {
+        if (name.size() > kVertexNameField) return false;
+        out.assign(1, '\'');
+        if (!append_plain_field(out, static_cast<double>(l.line_vertex_point[v]), 5, 0)) return false;
+        out += '=';
+        out += name;
+        out.append(kVertexNameField - name.size() + 1, ' ');
+        if (!append_plain_field(out, static_cast<double>(l.line_vertex_type[v]), 1, 0)) return false;
+        out += ' ';
+        if (!append_plain_field(out, static_cast<double>(l.line_vertex_layer[v]), 2, 0)) return false;
+        out += ' ';
+        return true;
+      };
+      if (!plain_vertex(line)) {
+        line.clear();
+        vertex.append_number(line, static_cast<double>(l.line_vertex_point[v]));
+        vertex.append_text(line, name);
+        vertex.append_number(line, static_cast<double>(l.line_vertex_type[v]));
+        vertex.append_number(line, static_cast<double>(l.line_vertex_layer[v]));
+      }
       line += l.line_vertex_arc[v];
       line += "\r\n";
       pf.fprint(1, line);

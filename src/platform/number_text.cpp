@@ -304,6 +304,14 @@ std::optional<double> plain_decimal_value(std::string_view s, int zeros) {
   const char* p = s.data();
   const char* const end = p + s.size();
   if (p == end) return std::nullopt;
+  // A short whole number (a point number, a line type, a layer) is exact as it stands.
+  if (zeros == 0 && s.size() <= 9) {
+    std::uint32_t whole = 0;
+    const char* q = p;
+    for (; q != end && static_cast<unsigned char>(*q - '0') <= 9; ++q)
+      whole = whole * 10 + static_cast<unsigned>(*q - '0');
+    if (q == end) return static_cast<double>(whole);
+  }
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   // Every digit goes into m; more than 19 of them are left to the general road (m may
@@ -1009,6 +1017,41 @@ Sjis format_number_field(double v, int integer_positions, int decimals, bool poi
   Sjis out;
   append_number_field(out, v, f);
   return out;
+}
+
+bool append_plain_field(Sjis& out, double v, int positions, int decimals) {
+  static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (decimals < 0 || decimals > 9 || positions < 1 || positions + decimals > 40) return false;
+  // The scaled magnitude in a double: below 2^40 it is within 2^-14 of the exact
+  // product, so when its fraction keeps clear of a half the exact rounding (a half
+  // going up) gives the same whole number. A NaN fails the first test.
+  const double scaled_mag = std::fabs(v) * kScale[decimals];
+  if (!(scaled_mag < 0x1p40)) return false;
+  const auto truncated = static_cast<std::uint64_t>(scaled_mag);
+  const double fraction = scaled_mag - static_cast<double>(truncated);
+  if (fraction > 0.5 - 0x1p-9 && fraction < 0.5 + 0x1p-9) return false;
+  const std::uint64_t scaled = truncated + (fraction > 0.5 ? 1 : 0);
+  const bool negative = v < 0;  // negative zero counts as zero
+  const int room = positions - (negative ? 1 : 0);
+  const int whole_digits = std::max(decimal_length(scaled) - decimals, 1);
+  if (whole_digits > room) return false;  // the overflow form is the picture's to write
+  // The field in one buffer: the blanks, the sign, the whole digits, the point, the decimals.
+  char buf[64];
+  const int width = positions + (decimals > 0 ? 1 + decimals : 0);
+  char* d = buf;
+  for (int pad = room - whole_digits; pad > 0; --pad) *d++ = ' ';
+  if (negative) *d++ = '-';
+  const int total = whole_digits + decimals;
+  if (decimals > 0) {
+    // All the digits one place to the right, then the whole part moved back before the point.
+    put_digits(scaled, total, d + 1 + total);
+    for (int i = 0; i < whole_digits; ++i) d[i] = d[i + 1];
+    d[whole_digits] = '.';
+  } else {
+    put_digits(scaled, total, d + total);
+  }
+  out.append(buf, static_cast<std::size_t>(width));
+  return true;
 }
 
 }  // namespace kal

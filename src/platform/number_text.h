@@ -123,4 +123,11 @@ Sjis print_using(std::string_view picture, std::span<const UsingItem> items,
 // one of them when `plus` is set), Q decimals, a point when `point` is set.
 Sjis format_number_field(double v, int integer_positions, int decimals, bool point, bool plus);
 
+// The plain numeric field of `positions` "#" followed, when decimals > 0, by a point and
+// `decimals` "#", written straight after `out` as a picture holding only that field
+// prints v. It covers what job files hold (a rounding clear of a half, digits within
+// the field); for any other value nothing is appended and the answer is false: print
+// that value through a PictureFormat.
+bool append_plain_field(Sjis& out, double v, int positions, int decimals);
+
 }  // namespace kal

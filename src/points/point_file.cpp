@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 
 #include "console/prompt.h"
 #include "frame/numeric.h"
@@ -30,9 +31,9 @@ void point_file_line(Kalvori& k, long i, Sjis& line) {
   // field's edge is never split.
   if (line.size() < kNameField) line.append(kNameField - line.size(), ' ');
   line += ' ';
-  PictureFormat field("########.####");
   for (double v : {p.point_x[i], p.point_y[i], p.point_z[i]}) {
-    field.append_number(line, round_4_decimals(v));
+    const double value = round_4_decimals(v);
+    if (!append_plain_field(line, value, 8, 4)) PictureFormat("########.####").append_number(line, value);
     line += ' ';
   }
   line += p.point_codes[i];
@@ -107,6 +108,8 @@ void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields) {
     const std::pair<const char*, double> xyz[] = {
         {"X", p.point_x.at(i)}, {"Y", p.point_y.at(i)}, {"Z", p.point_z.at(i)}};
     for (const auto& [axis, v] : xyz) {
+      // Both pictures hold six whole digits and a sign: a smaller value always fits.
+      if (std::fabs(v) < 99999) continue;
       if (!(*axis == 'Z' ? z_field : xy_field).fits_number(fields.round(k, v)))
         values += Sjis(" ") + axis + "=" + sjis_trim(number_to_string(v));
     }
@@ -230,7 +233,9 @@ void read_point_text(Kalvori& k, Sjis bytes) {
     // blank separates and trims; others go through the buffers.
     const std::string_view after = sjis_trim_view(line.substr(b));
     std::string_view texts[3], code;
-    if (all_single_byte(after)) {
+    // Words cut at blanks from single-byte text hold no blank: they need no trimming.
+    const bool single_bytes = all_single_byte(after);
+    if (single_bytes) {
       std::string_view r = after;
       for (std::string_view& word : texts) {
         const std::size_t end = std::min(r.find(' '), r.size());
@@ -249,11 +254,13 @@ void read_point_text(Kalvori& k, Sjis bytes) {
       texts[2] = z_text;
       code = rest;
     }
-    if (sjis_trim_view(texts[1]).empty()) report.bad(n, "Yがありません");
+    if (!single_bytes)
+      for (std::string_view& word : texts) word = sjis_trim_view(word);
+    if (texts[1].empty()) report.bad(n, "Yがありません");
     // A plain decimal is read in one pass; other texts are checked and read as written.
     double xyz[3];
     for (int j = 0; j < 3; ++j) {
-      std::string_view v = sjis_trim_view(texts[j]);
+      const std::string_view v = texts[j];
       if (const auto quick = plain_decimal_value(v, 6)) {
         xyz[j] = *quick;
         continue;

@@ -100,10 +100,15 @@ void recount_points(Kalvori& k) {
 namespace {
 
 // A digest of every field of the used points and of the connection-line vertices, taken
-// eight bytes at a time: each word is mixed in with a multiply and a rotation.
+// eight bytes at a time: each word is mixed into one of two running states in turn (with
+// a multiply and a rotation), so that the two chains of multiplies overlap.
 std::uint64_t points_digest(const Kalvori& k) {
-  std::uint64_t h = 14695981039346656037ull;
-  auto word = [&h](std::uint64_t w) { h = (std::rotl(h, 29) ^ w) * 0x9E3779B97F4A7C15ull; };
+  std::uint64_t h[2] = {14695981039346656037ull, 0x243F6A8885A308D3ull};
+  unsigned lane = 0;
+  auto word = [&h, &lane](std::uint64_t w) {
+    std::uint64_t& s = h[lane++ & 1];
+    s = (std::rotl(s, 29) ^ w) * 0x9E3779B97F4A7C15ull;
+  };
   auto bytes = [&word](const void* p, std::size_t n) {
     const unsigned char* b = static_cast<const unsigned char*>(p);
     std::size_t i = 0;
@@ -121,25 +126,44 @@ std::uint64_t points_digest(const Kalvori& k) {
     word(s.size());
     bytes(s.data(), s.size());
   };
+  // The tables are walked directly: every index below is within their bounds.
   const PointTable& p = k.points;
-  long count = static_cast<long>(p.point_count);
-  word(static_cast<std::uint64_t>(count));
-  for (long i = 1; i <= count && i <= p.point_capacity; ++i) {
-    text(p.point_names[i]);
-    text(p.point_codes[i]);
-    for (double v : {p.point_x[i], p.point_y[i], p.point_z[i]}) word(std::bit_cast<std::uint64_t>(v));
+  const long count = std::min(static_cast<long>(p.point_count), static_cast<long>(p.point_capacity));
+  word(static_cast<std::uint64_t>(static_cast<long>(p.point_count)));
+  const auto& names = p.point_names.raw();
+  const auto& codes = p.point_codes.raw();
+  const auto& xs = p.point_x.raw();
+  const auto& ys = p.point_y.raw();
+  const auto& zs = p.point_z.raw();
+  const long points = std::min<long>(
+      count, static_cast<long>(std::min({names.size(), codes.size(), xs.size(), ys.size(), zs.size()})) - 1);
+  for (long i = 1; i <= points; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    text(names[at]);
+    text(codes[at]);
+    for (double v : {xs[at], ys[at], zs[at]}) word(std::bit_cast<std::uint64_t>(v));
   }
   const LineStore& l = k.lines;
-  long vertices = static_cast<long>(l.line_vertex_count);
-  word(static_cast<std::uint64_t>(vertices));
-  for (long v = 1; v <= vertices && v <= l.line_vertex_point.bound(); ++v) {
-    word(static_cast<std::uint16_t>(l.line_vertex_point[v]) |
-         static_cast<std::uint64_t>(static_cast<std::uint16_t>(l.line_vertex_type[v])) << 16 |
-         static_cast<std::uint64_t>(static_cast<std::uint16_t>(l.line_vertex_layer[v])) << 32);
-    text(l.line_vertex_name[v]);
-    text(l.line_vertex_arc[v]);
+  word(static_cast<std::uint64_t>(static_cast<long>(l.line_vertex_count)));
+  const auto& vertex_point = l.line_vertex_point.raw();
+  const auto& vertex_type = l.line_vertex_type.raw();
+  const auto& vertex_layer = l.line_vertex_layer.raw();
+  const auto& vertex_name = l.line_vertex_name.raw();
+  const auto& vertex_arc = l.line_vertex_arc.raw();
+  const long vertices =
+      std::min<long>(static_cast<long>(l.line_vertex_count),
+                     static_cast<long>(std::min({vertex_point.size(), vertex_type.size(), vertex_layer.size(),
+                                                 vertex_name.size(), vertex_arc.size()})) -
+                         1);
+  for (long v = 1; v <= vertices; ++v) {
+    const auto at = static_cast<std::size_t>(v);
+    word(static_cast<std::uint16_t>(vertex_point[at]) |
+         static_cast<std::uint64_t>(static_cast<std::uint16_t>(vertex_type[at])) << 16 |
+         static_cast<std::uint64_t>(static_cast<std::uint16_t>(vertex_layer[at])) << 32);
+    text(vertex_name[at]);
+    text(vertex_arc[at]);
   }
-  return h;
+  return h[0] ^ std::rotl(h[1], 17);
 }
 
 }  // namespace

@@ -69,12 +69,30 @@ void write_sima_points(Kalvori& k) {
     // double-byte character).
     name.assign(sjis_ltrim_view(p.point_names.at(i)));
     if (name.size() < 16) name.append(16 - name.size(), ' ');
-    line.clear();
-    record.append_number(line, static_cast<double>(e + 1));
-    record.append_text(line, name);
-    record.append_number(line, p.point_x[i]);
-    record.append_number(line, p.point_y[i]);
-    record.append_number(line, p.point_z[i]);
+    // The record written field by field as the picture lays it out; a value outside
+    // its field (or at a half of its last decimal) goes through the picture.
+    auto plain_record = [&](Sjis& out) {
+      out.assign("A01,");
+      if (!append_plain_field(out, static_cast<double>(e + 1), 5, 0)) return false;
+      out += " ,";
+      out += name;
+      out += ',';
+      if (!append_plain_field(out, p.point_x[i], 8, 6)) return false;
+      out += " ,";
+      if (!append_plain_field(out, p.point_y[i], 8, 6)) return false;
+      out += " ,";
+      if (!append_plain_field(out, p.point_z[i], 7, 4)) return false;
+      out += " ,";
+      return true;
+    };
+    if (!plain_record(line)) {
+      line.clear();
+      record.append_number(line, static_cast<double>(e + 1));
+      record.append_text(line, name);
+      record.append_number(line, p.point_x[i]);
+      record.append_number(line, p.point_y[i]);
+      record.append_number(line, p.point_z[i]);
+    }
     line += "\r\n";  // the line end handed over with the line: one write a line
     pf.fprint(1, line);
     ++e;

@@ -213,6 +213,45 @@ TEST(NumberText, DigitsAgreeWithTheExactExpansion) {
   }
 }
 
+// The job files' direct field writer prints what the picture prints whenever it takes
+// a value, and takes the values job files hold.
+TEST(NumberText, PlainFieldsAsThePicturePrints) {
+  std::mt19937_64 rng(20261212);
+  std::vector<double> values = {0.0,    -0.0, -1e-7, 1e-7,          0.00005,       -0.00005,
+                                0.5,    -0.5, 2.5,   9999999.99995, -999999.99995, 99999,
+                                -99999, 1e7,  -1e7,  12345.67895,   0.125};
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(static_cast<double>(static_cast<long>(rng() % 2000000000000) - 1000000000000) / 10000);
+    values.push_back(static_cast<double>(static_cast<long>(rng() % 200000000000) - 100000000000) / 1000000);
+    values.push_back(std::ldexp(static_cast<double>(rng() % 100000000), -static_cast<int>(rng() % 30)));
+    values.push_back(static_cast<double>(static_cast<long>(rng() % 200000) - 100000));
+  }
+  const std::pair<int, int> fields[] = {{8, 4}, {8, 6}, {7, 4}, {7, 3}, {5, 0}, {1, 0}, {2, 0}, {3, 9}};
+  long taken = 0, coordinates = 0;
+  for (double v : values) {
+    for (auto [positions, decimals] : fields) {
+      Sjis plain = "x";
+      const Sjis picture = Sjis(static_cast<std::size_t>(positions), '#') +
+                           (decimals > 0 ? "." + Sjis(static_cast<std::size_t>(decimals), '#') : "");
+      if (append_plain_field(plain, v, positions, decimals)) {
+        ASSERT_EQ(plain, "x" + print_using(picture, {v})) << v << " " << picture;
+        ++taken;
+      } else {
+        ASSERT_EQ(plain, "x") << v;
+      }
+    }
+    // A coordinate to 4 decimals within the field always takes the short road.
+    const double c = std::round(v * 10000) / 10000;
+    if (std::fabs(c) < 1e6) {
+      Sjis plain;
+      ASSERT_TRUE(append_plain_field(plain, c, 8, 4)) << c;
+      ++coordinates;
+    }
+  }
+  EXPECT_GT(taken, 100000);
+  EXPECT_GT(coordinates, 20000);
+}
+
 TEST(NumberText, ValuesAgreeWithCorrectRounding) {
   // Texts of up to 19 digits with a point anywhere and an exponent or not; the value is
   // the text correctly rounded in the precision its form asks for: single for up to 7
