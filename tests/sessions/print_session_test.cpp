@@ -176,5 +176,38 @@ TEST_F(PrintSession, AdditionalPlotDrawsTheDefaultsThenTheListedPoints) {
                            });
 }
 
+TEST_F(PrintSession, TheMarkAnswerChoosesTheMarkOfEveryPoint) {
+  // Empty or any number: "＋"; a click on the list's "0:ﾅｼ" (row 7, columns 3 to 6 of
+  // the text window): none; a glyph of the list: itself; "10": each point's own mark,
+  // "＋" where it has none.
+  const struct {
+    const char* action;
+    const char* mark_of_a;  // "" for none
+  } cases[] = {{"answer", "＋"},
+               {"answer 5", "＋"},
+               {"click main 28 117", ""},
+               {"answer ◎", "◎"},
+               {"answer 10", "＋"}};
+  for (const auto& c : cases) {
+    test::TempDir fresh;
+    test::write_file(fresh.path() / "job.PRN", kJob);
+    test::write_file(fresh.path() / "job.SEN", kLines);
+    auto r = test::run_session(
+        {"answer 9", "answer 5", "answer 1", "answer", "answer", "answer", "answer", "answer",
+         test::utf8(c.action), "answer", "answer", "answer", "answer", "answer 4"},
+        fresh, fresh.path(), {(fresh.path() / "job.PRN").string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const Page a = at(100, 200);
+    const std::string mark_at_a = fmt("text %.2f %.2f c0 ", a.x - 0.8, a.y - 0.96);
+    const std::size_t found = r.pages.find(mark_at_a);
+    if (*c.mark_of_a == 0) {
+      EXPECT_EQ(found, std::string::npos) << c.action << "\n" << test::utf8(r.pages);
+    } else {
+      EXPECT_NE(r.pages.find(mark_at_a + c.mark_of_a + "\n"), std::string::npos) << c.action << "\n"
+                                                                                 << test::utf8(r.pages);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kal
