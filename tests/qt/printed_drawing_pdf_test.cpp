@@ -147,5 +147,34 @@ TEST(PrintedDrawingPdf, LinesAtOneTo500MeasureTrueOnThePage) {
   fs::remove_all(dir);
 }
 
+TEST(PrintedDrawingPdf, PrintableAreaAndAnAbandonedJobLeaveNoFile) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
+  fs::path dir = fs::temp_directory_path() / ("kalvori-abandoned-pdf-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  QtBackend be;
+  Platform pf(be);
+  pf.files.change_directory(dir.string() + "/");
+  // Without a printer: A4 with 10 mm margins.
+  EXPECT_NEAR(pf.printer.device_caps(4), 190, 0.01);
+  EXPECT_NEAR(pf.printer.device_caps(6), 277, 0.01);
+  // A job of two pages abandoned after the first went out: no file stays.
+  pf.printer.select_default();
+  pf.printer.start_doc("JOB");
+  pf.printer.start_page();
+  pf.printer.line(0, 0, 1000, 1000, 0);
+  pf.printer.end_page();
+  auto pdfs = [&] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir)) n += e.path().extension() == ".pdf";
+    return n;
+  };
+  EXPECT_EQ(pdfs(), 1);  // being written
+  pf.printer.line(0, 0, 1000, 1000, 0);
+  pf.printer.abort_doc();
+  EXPECT_EQ(pdfs(), 0);
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace kal
