@@ -162,23 +162,18 @@ void Printer::point(double x, double y, int colour) {
 }
 
 void Printer::line(double x1, double y1, double x2, double y2, int colour) {
-  if (colour > 15) throw_error(5);
-  DrawOp op{DrawOp::Line};
-  op.x1 = single(x1);
-  op.y1 = single(y1);
-  op.x2 = single(x2);
-  op.y2 = single(y2);
-  op.colour = colour;
-  add(op);
-  cur_x_ = op.x2;
-  cur_y_ = op.y2;
+  add_two_point(DrawOp::Line, x1, y1, x2, y2, colour);
 }
 
 void Printer::line_to(double x2, double y2, int colour) { line(cur_x_, cur_y_, x2, y2, colour); }
 
 void Printer::box(double x1, double y1, double x2, double y2, int colour, bool filled) {
+  add_two_point(filled ? DrawOp::FilledBox : DrawOp::Box, x1, y1, x2, y2, colour);
+}
+
+void Printer::add_two_point(DrawOp::Kind kind, double x1, double y1, double x2, double y2, int colour) {
   if (colour > 15) throw_error(5);
-  DrawOp op{filled ? DrawOp::FilledBox : DrawOp::Box};
+  DrawOp op{kind};
   op.x1 = single(x1);
   op.y1 = single(y1);
   op.x2 = single(x2);

@@ -69,6 +69,8 @@ class Printer {
   void need_page();
   void add(DrawOp op);
   void add_font();  // the current face and size as one operation
+  // A line or a box from (x1, y1) to (x2, y2), which becomes the current point.
+  void add_two_point(DrawOp::Kind kind, double x1, double y1, double x2, double y2, int colour);
 
   Backend& be_;
   bool device_ = false, in_doc_ = false, in_page_ = false;

@@ -46,9 +46,9 @@ const DrawOp* text_op(const PrintedPage& page, const std::string& text) {
   return nullptr;
 }
 
-std::vector<DrawOp> ops_of(const PrintedPage& page, DrawOp::Kind kind) {
+std::vector<DrawOp> ops_of(const std::vector<DrawOp>& ops, DrawOp::Kind kind) {
   std::vector<DrawOp> out;
-  for (const DrawOp& op : page.ops)
+  for (const DrawOp& op : ops)
     if (op.kind == kind) out.push_back(op);
   return out;
 }
@@ -92,10 +92,10 @@ TEST(PrintOutput, WorkResultsFillColumnsThenANewPage) {
   }
   // The second column has its own heading at its top.
   std::size_t headings = 0;
-  for (const DrawOp& op : ops_of(p.pages()[0], DrawOp::Text)) headings += op.text == "HEAD";
+  for (const DrawOp& op : ops_of(p.pages()[0].ops, DrawOp::Text)) headings += op.text == "HEAD";
   EXPECT_EQ(headings, 8u);
   // Everything under the sheet is covered down to the foot of the page.
-  std::vector<DrawOp> fills = ops_of(p.pages()[0], DrawOp::FilledBox);
+  std::vector<DrawOp> fills = ops_of(p.pages()[0].ops, DrawOp::FilledBox);
   ASSERT_EQ(fills.size(), 1u);
   EXPECT_EQ(fills[0].colour, 15);
   EXPECT_NEAR(fills[0].y1, 1200, 1e-3);
@@ -135,7 +135,7 @@ TEST(PrintOutput, TitleOnlyWithoutWorkResultsAndNoCoverOnATallSheet) {
   ASSERT_NE(title, nullptr);
   EXPECT_NEAR(title->x1, 100, 1e-3);
   EXPECT_NEAR(title->y1, 9970, 1e-3);
-  EXPECT_TRUE(ops_of(page, DrawOp::FilledBox).empty());
+  EXPECT_TRUE(ops_of(page.ops, DrawOp::FilledBox).empty());
   EXPECT_EQ(test::read_file(p.results_path()).size(), 202u);
 }
 
@@ -203,10 +203,7 @@ TEST(PrintedDrawing, ArcsArePrintedWhereverTheyReachThePage) {
     PrintJob p({});
     p.k.work.paper_height = 0.277;
     circle_about(p, 50, 425, "350");
-    std::vector<DrawOp> ops = drawn(p);
-    std::vector<DrawOp> circles;
-    for (const DrawOp& op : ops)
-      if (op.kind == DrawOp::Circle) circles.push_back(op);
+    std::vector<DrawOp> circles = ops_of(drawn(p), DrawOp::Circle);
     ASSERT_EQ(circles.size(), 1u);
     EXPECT_NEAR(circles[0].x1, 8500, 1e-3);
     EXPECT_NEAR(circles[0].y1, 2770 - 1000, 1e-3);
@@ -351,7 +348,7 @@ TEST(PrintedDrawing, LotNamesTriangleNumbersAndTheirSurveyFields) {
   }
   EXPECT_EQ(text_op(page, "OUT"), nullptr);
   EXPECT_EQ(text_op(page, "not starred"), nullptr);
-  std::vector<DrawOp> circles = ops_of(page, DrawOp::Circle);
+  std::vector<DrawOp> circles = ops_of(page.ops, DrawOp::Circle);
   ASSERT_EQ(circles.size(), 1u);
   EXPECT_NEAR(circles[0].x1, 400, 1e-3);
   EXPECT_NEAR(circles[0].y1, 800, 1e-3);
@@ -360,7 +357,7 @@ TEST(PrintedDrawing, LotNamesTriangleNumbersAndTheirSurveyFields) {
   PrintJob q({});
   q.k.work.additional_plot = 1;
   q.k.work.lot_label_count = 0;
-  EXPECT_TRUE(ops_of(PrintedPage{drawn(q)}, DrawOp::Text).empty());
+  EXPECT_TRUE(ops_of(drawn(q), DrawOp::Text).empty());
 }
 
 TEST(PrintedDrawing, GridLinesThatCrossTheSheetWithALabelAtEachEnd) {
@@ -376,9 +373,7 @@ TEST(PrintedDrawing, GridLinesThatCrossTheSheetWithALabelAtEachEnd) {
   w.sheet_origin_x = 1000;
   w.grid_interval = 100;
   std::vector<DrawOp> ops = drawn(p);
-  std::vector<DrawOp> lines;
-  for (const DrawOp& op : ops)
-    if (op.kind == DrawOp::Line) lines.push_back(op);
+  std::vector<DrawOp> lines = ops_of(ops, DrawOp::Line);
   ASSERT_EQ(lines.size(), 3u);
   // X = 1100 is 100 mm above the foot: from the left edge to the right one.
   EXPECT_NEAR(lines[0].x1, 0, 1e-3);
@@ -431,7 +426,7 @@ TEST(PrintedDrawing, InkColoursLayerColoursHiddenLayersAndMissingPoints) {
     print_drawing(k);
     k.pf.printer.end_doc();
     PrintedPage page = p.pages().at(0);
-    std::vector<DrawOp> lines = ops_of(page, DrawOp::Line);
+    std::vector<DrawOp> lines = ops_of(page.ops, DrawOp::Line);
     ASSERT_EQ(lines.size(), 1u) << c.ink << " " << c.lines_mode;  // A-B only
     EXPECT_EQ(lines[0].colour, c.line_colour) << c.ink << " " << c.lines_mode;
     ASSERT_NE(text_op(page, "A"), nullptr);
