@@ -435,5 +435,32 @@ TEST(PrintedDrawing, InkColoursLayerColoursHiddenLayersAndMissingPoints) {
   }
 }
 
+TEST(PrintMenu, NotesForProfileAndRatioThenTheMenuAndAnEmptyAnswerAbandons) {
+  PrintJob p({"answer"});
+  p.k.work.profile_drawing_on = 1;
+  p.k.work.view_axis_ratio = 10;
+  print_menu(p.k);
+  const std::string t = test::sjis(p.backend.transcript());
+  const std::size_t profile = t.find("縦断面図のプリント出力はＤＸＦでしてください");
+  const std::size_t ratio = t.find("縦横異縮尺のプリント出力はＤＸＦでしてください");
+  const std::size_t menu = t.find(" 1:設定  2:追加ﾌﾟﾛｯﾄ  3:追加結線  4:ﾌﾟﾘﾝﾄ出力 ");
+  ASSERT_NE(profile, std::string::npos) << p.backend.transcript();
+  EXPECT_LT(profile, ratio);
+  EXPECT_LT(ratio, menu);
+  EXPECT_NE(menu, std::string::npos);
+  EXPECT_NE(t.find("print job abandoned"), std::string::npos);
+  EXPECT_TRUE(p.pages().empty());
+  EXPECT_FALSE(p.pf.printer.has_device());
+  // A scale of 0 has no printer units per metre: error 11 when the menu is shown.
+  PrintJob q({"answer"});
+  q.k.work.drawing_scale = 0;
+  try {
+    print_menu(q.k);
+    ADD_FAILURE() << "the menu was shown";
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.number, 11);
+  }
+}
+
 }  // namespace
 }  // namespace kal
