@@ -7,16 +7,16 @@
 #include "drawing/line_editor.h"
 #include "drawing/print.h"
 #include "drawing/view_plot.h"
+#include "dxf/dxf.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "route/profile_settings.h"
 
 namespace kal {
 
 namespace {
-
-constexpr const char* kNotYet = "この項目はまだ使えません";
 
 bool clicked(const Kalvori& k) { return sjis_upper(k.work.input_text) == "F"; }
 
@@ -83,11 +83,11 @@ double ask_value(Kalvori& k, double topic, double otherwise) {
       case 5:
         print_menu(k);
         continue;
-      case 2:
       case 6:
-        // The profile settings and the DXF output come with later versions.
-        pf.print(nl, kNotYet, nl);
-        pf.be.pause(100);
+        dxf_output_menu(k);
+        continue;
+      case 2:
+        profile_drawing_settings(k);
         continue;
       default:
         go_to(Entry::FinishComputation);

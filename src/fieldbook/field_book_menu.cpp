@@ -46,8 +46,7 @@ namespace kal {
         field_book_file_menu(k);
         continue;
       case 7:
-        // The data-collector conversions come with a later version.
-        k.pf.print("この項目はまだ使えません", nl);
+        sd_conversion_menu(k);
         continue;
       case 8:
         field_book_options(k);

@@ -101,6 +101,21 @@ void show_running_elevation(Kalvori& k);
 // Sends element 0 and the records, then a line of byte 26; closes only its channel.
 [[noreturn]] void send_field_book(Kalvori& k);
 
+// Field-book item 7, the data-collector conversions: " 1:Yﾃﾞｰﾀ-->SDﾌｧｲﾙ ..."; returns
+// to the field-book menu, or goes to the re-run point.
+void sd_conversion_menu(Kalvori& k);
+// The memory's stations and observations as an SD file chosen in the save dialog. An
+// empty memory writes nothing (and asks no file).
+void write_sd_file(Kalvori& k);
+// An SD file's stations and observations in place of the memory (mode 0: "9" before
+// each note); ends at the re-run point.
+[[noreturn]] void read_sd_file(Kalvori& k);
+// The memory as an SDR3P file chosen in the save dialog. An empty memory writes nothing.
+void write_sdr3p_file(Kalvori& k);
+// The lines of an SDR3P file in place of the memory as raw records (the first line in
+// element 0), then the running elevation.
+void load_sdr3p_file(Kalvori& k);
+
 // The record with its fields moved as the edit file holds it, and back.
 Sjis move_fields_for_edit(const Sjis& record);
 Sjis restore_moved_fields(const Sjis& line);

@@ -8,6 +8,7 @@
 #include "console/console_state.h"
 #include "drawing/drawing_state.h"
 #include "drawing/line_store.h"
+#include "dxf/dxf_state.h"
 #include "fieldbook/fieldbook_state.h"
 #include "frame/settings.h"
 #include "frame/work.h"
@@ -48,6 +49,7 @@ struct Kalvori {
   CoordinateState coordinates;
   TransformState transform;
   DrawingState drawing;
+  DxfState dxf;
 };
 
 }  // namespace kal

@@ -6,7 +6,7 @@ namespace kal {
 
 namespace {
 
-const char* const kWorkFiles[] = {"PRINTR.DAT", "K.D", "K.csv"};
+const char* const kWorkFiles[] = {"PRINTR.DAT", "K.D", "K.csv", "K.DXF"};
 
 // The question before the program ends. With points registered or changed since the job
 // was last saved or read, it says so and offers to save them first (the point-file save

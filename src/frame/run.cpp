@@ -2,6 +2,7 @@
 // run from here, so the call depth never grows across computations.
 #include <cstdio>
 
+#include "area/area.h"
 #include "cogo/cogo.h"
 #include "cogo/transform.h"
 #include "console/prompt.h"
@@ -11,6 +12,7 @@
 #include "points/point_file_menu.h"
 #include "points/point_input.h"
 #include "results/finish.h"
+#include "route/profile_settings.h"
 #include "route/route_menu.h"
 #include "transfer/sima_file.h"
 
@@ -57,6 +59,10 @@ void leave_prompt_state(Kalvori& k) {
       cross_section_transform_menu(k);
     case Entry::RouteMenu:
       route_menu(k);
+    case Entry::ProfileDrawingSettings:
+      profile_drawing_settings(k);
+    case Entry::ParcelDivisionMenu:
+      parcel_division_menu(k);
     default:
       // Entries whose programs are not part of this build go back to the main loop.
       finish_computation(k);

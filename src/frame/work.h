@@ -377,18 +377,44 @@ struct Work {
   // 0 none, 1 ground profile, 2 planned profile, 3 centre with ground height, 4 centre
   // with planned height.
   double conversion_mode = 0;
-
-  // The drawing's print settings, shared with the DXF output.
+  // The planned-height evaluation of the vertical alignment: the slot of the chainage of
+  // the change point whose grade line or curve gave the last height. In a DXF plot: a
+  // segment's first end, v in sheet mm (see sheet_v1 below).
+  double sheet_v2 = 0;
+  // That change point's start of vertical curve BVC (1e99 for the last change point).
+  // In a DXF plot: a segment's second end, v in sheet mm.
+  double work_o = 0;
+  // That change point's grade into it, g1 (height per unit of length).
+  double work_t = 0;
+  // That change point's grade out of it, g2.
+  double work_r = 0;
+  // The DXF plot settings the frame asks and the content writer reads. menu_k holds the
+  // elevation decimals (plot_height_decimals) and target_height the code-text switch
+  // (plot_codes_flag) while a DXF plot runs.
+  double dxf_3d = 0;              // exactly 1: the z groups (30, 31) are written
+  double dxf_point_entities = 0;  // exactly 1: a POINT entity for every plotted point
+  double dxf_mark_size = 0;       // the width of a whole mark in sheet millimetres
+  Sjis work_text_c;               // the mark mode: "10" each point's own mark (plot_mark_mode)
+  Sjis work_text_h;               // the mark drawn at every point, "" none (plot_mark_choice)
+  Sjis plot_mark_text;            // the full-width mark text drawn at the point in hand
+  // The connection-line type of the segment being written (0-8 drawn, 9 pen up) and its
+  // DXF line-type name.
+  double dxf_line_type = 0;
+  Sjis dxf_linetype_name;
+  // A segment's ends in sheet mm before the turn: the first end is sheet_u2, sheet_v2,
+  // work_p, the second contour_level, work_o, work_s (sheet_v2 and work_o are declared
+  // above with their vertical-alignment roles). The written distance text's midpoint:
+  // marked_point (u) and sheet_v1 (v).
+  double sheet_v1 = 0;
+  // The point name the drawings write: without the omitted prefix and what stands before it.
+  Sjis drawn_point_name;
+  // The print's settings (the DXF plot keeps its own: menu_k, target_height and
+  // work_text_c there).
   double plot_height_decimals = 0;  // decimals of the elevations written beside points (0 none)
   double plot_codes_flag = 0;       // 1: each point's code text written beside it
   Sjis plot_mark_mode;              // the mark answer; "10" = each point's own mark
-  Sjis plot_mark_text;              // the mark written at every point ("" none)
-  double sheet_v1 = 0;              // v of a segment's first end on the sheet (u in marked_point)
-  double sheet_v2 = 0;              // v of its second end, or of a grid line's first point
-  double work_o = 0;                // v of a grid line's second point before and after clipping
-  Sjis drawn_point_name;            // a point's name as the drawing writes it
-  Sjis label_caption;               // the number of a triangle label
-  Sjis lot_area_label;              // one land-survey field of a lot written in the drawing
+  Sjis label_caption;               // the number of a triangle label in the printed drawing
+  Sjis lot_area_label;              // one land-survey field of a lot in the printed drawing
 };
 
 }  // namespace kal

@@ -257,53 +257,59 @@ Sjis utf8_to_sjis(std::string_view s, bool* ok) { return to_sjis().run(s, "?", u
 
 namespace kal {
 
-Sjis sjis_double_byte(std::string_view s) {
-  // The literals of this file are Shift-JIS: each full-width character is two bytes.
-  // Half-width katakana 0xA1..0xDF in order.
-  static const char* const kana[] = {
-      "。", "「", "」", "、", "・", "ヲ", "ァ", "ィ", "ゥ", "ェ", "ォ", "ャ", "ュ", "ョ", "ッ", "ー",
-      "ア", "イ", "ウ", "エ", "オ", "カ", "キ", "ク", "ケ", "コ", "サ", "シ", "ス", "セ", "ソ", "タ",
-      "チ", "ツ", "テ", "ト", "ナ", "ニ", "ヌ", "ネ", "ノ", "ハ", "ヒ", "フ", "ヘ", "ホ", "マ", "ミ",
-      "ム", "メ", "モ", "ヤ", "ユ", "ヨ", "ラ", "リ", "ル", "レ", "ロ", "ワ", "ン", "゛", "゜"};
-  // Kana that take the voiced mark (カ..ト, ハ..ホ, ウ) or the semi-voiced one (ハ..ホ).
-  static const std::string_view voiced_from = "カキクケコサシスセソタチツテトハヒフヘホウ";
-  static const std::string_view voiced_to = "ガギグゲゴザジズゼゾダヂヅデドバビブベボヴ";
-  static const std::string_view semi_from = "ハヒフヘホ", semi_to = "パピプペポ";
-  auto join = [](std::string_view from, std::string_view to, std::string_view k) {
-    for (std::size_t i = 0; i + 2 <= from.size(); i += 2)
-      if (from.substr(i, 2) == k) return Sjis(to.substr(i, 2));
-    return Sjis();
-  };
+namespace {
+
+// The full-width forms of 0x20..0x7E and of the half-width katakana 0xA1..0xDF, two
+// bytes each.
+constexpr std::string_view kWideAscii =
+    "　！”＃＄％＆’（）＊＋，－．／０１２３４５６７８９：；＜＝＞？＠ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯ"
+    "ＰＱＲＳＴＵＶＷＸＹＺ［￥］＾＿‘ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ｛｜｝￣";
+constexpr std::string_view kWideKana =
+    "。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホ"
+    "マミムメモヤユヨラリルレロワン゛゜";
+// Letters that take the voiced mark (ｶ..ﾄ, ﾊ..ﾎ) and their voiced forms; ﾊ..ﾎ with the
+// semi-voiced mark; ｳ with the voiced mark.
+constexpr std::string_view kVoicedKa = "ガギグゲゴザジズゼゾダヂヅデド";
+constexpr std::string_view kVoicedHa = "バビブベボ";
+constexpr std::string_view kSemiVoicedHa = "パピプペポ";
+constexpr std::string_view kVoicedU = "ヴ";
+
+}  // namespace
+
+Sjis string_to_fullwidth(std::string_view s) {
+  static_assert(kWideAscii.size() == 95 * 2 && kWideKana.size() == 63 * 2);
   Sjis out;
+  out.reserve(s.size() * 2);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (is_lead_byte(c) && i + 1 < s.size()) {
-      out += s.substr(i, 2);
+    if (is_lead_byte(c) && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x40) {
+      out.append(s.substr(i, 2));
       ++i;
-    } else if (c == ' ') {
-      out += "　";
-    } else if (c > 0x20 && c < 0x7F) {
-      // The full-width forms U+FF01..U+FF5E, through UTF-8.
-      const unsigned wide = 0xFF00 + (c - 0x20);
-      const std::string u = {static_cast<char>(0xE0 | (wide >> 12)),
-                             static_cast<char>(0x80 | ((wide >> 6) & 0x3F)),
-                             static_cast<char>(0x80 | (wide & 0x3F))};
-      bool ok = true;
-      Sjis w = utf8_to_sjis(u, &ok);
-      out += ok ? w : Sjis(1, static_cast<char>(c));
-    } else if (c >= 0xA1 && c <= 0xDF) {
-      Sjis k = kana[c - 0xA1];
-      const unsigned char next = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
-      Sjis joined;
-      if (next == 0xDE) joined = join(voiced_from, voiced_to, k);
-      if (next == 0xDF) joined = join(semi_from, semi_to, k);
-      if (!joined.empty()) {
-        k = joined;
-        ++i;
-      }
-      out += k;
+      continue;
+    }
+    if (c >= 0x20 && c <= 0x7E) {
+      out.append(kWideAscii.substr((c - 0x20) * 2, 2));
+      continue;
+    }
+    if (c < 0xA1 || c > 0xDF) {
+      // Control bytes and the single bytes that stand for no character.
+      out.append("■");
+      continue;
+    }
+    const unsigned char next = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
+    std::string_view merged;
+    if (next == 0xDE) {
+      if (c >= 0xB6 && c <= 0xC4) merged = kVoicedKa.substr((c - 0xB6) * 2, 2);
+      if (c >= 0xCA && c <= 0xCE) merged = kVoicedHa.substr((c - 0xCA) * 2, 2);
+      if (c == 0xB3) merged = kVoicedU;
+    } else if (next == 0xDF && c >= 0xCA && c <= 0xCE) {
+      merged = kSemiVoicedHa.substr((c - 0xCA) * 2, 2);
+    }
+    if (!merged.empty()) {
+      out.append(merged);
+      ++i;
     } else {
-      out += static_cast<char>(c);
+      out.append(kWideKana.substr((c - 0xA1) * 2, 2));
     }
   }
   return out;

@@ -40,10 +40,13 @@ std::string_view mid_view(std::string_view s, long start, long n = -1);
 // 1-based position of `what` in s from 1-based `start` (byte search), 0 when absent.
 long instr(std::string_view s, std::string_view what, long start = 1);
 
-// Every single-byte character (ASCII and half-width katakana, with a following voiced
-// or semi-voiced mark joined to its kana) replaced by its double-byte form: "+" becomes
-// "＋", "ｶﾞ" becomes "ガ". Bytes without one are kept.
-Sjis sjis_double_byte(std::string_view s);
+// Every single-byte character in its double-byte form: the blank and the printable ASCII
+// characters become their full-width forms ("\\" the full-width yen sign, "~" the
+// full-width overline, the quotes the closing quotation marks), half-width katakana
+// full-width katakana with a following voiced or semi-voiced mark merged into the letter
+// where the letter takes it (a mark that cannot merge becomes the full-width mark).
+// Double-byte characters are kept; control bytes and every other single byte become "■".
+Sjis string_to_fullwidth(std::string_view s);
 
 // Conversion at the edge. A text with no form in the target set converts as far as it can;
 // `ok` (when given) says whether everything converted.

@@ -9,15 +9,14 @@
 
 namespace kal {
 
-namespace {
-
-constexpr std::size_t kMaxProposedName = 260;
-
-// The file name part of a native path: the bytes after its last "/".
 Sjis file_name_of(const Sjis& path) {
   std::size_t slash = sjis_rfind_char(path, '/');
   return slash == Sjis::npos ? path : path.substr(slash + 1);
 }
+
+namespace {
+
+constexpr std::size_t kMaxProposedName = 260;
 
 Sjis show_dialog(Kalvori& k, bool save, const char* title) {
   FileDialogRequest rq;

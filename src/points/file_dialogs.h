@@ -8,10 +8,14 @@
 // three bytes after it, empty for a name without ".") describe it; data_folder is the
 // current folder.
 #pragma once
+#include "platform/sjis.h"
 
 namespace kal {
 
 struct Kalvori;
+
+// The file name part of a native path: the bytes after its last "/".
+Sjis file_name_of(const Sjis& path);
 
 // Save dialog "ﾌｧｲﾙ書込". A chosen name without "." gets file_extension appended; a
 // read-only file is refused with a message and the dialog is shown again; a new file is

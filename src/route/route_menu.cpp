@@ -1,5 +1,5 @@
 // The route program's menu: the line and arc extensions, the clothoid set-out, the
-// curve-element calculator and the connection lines.
+// curve-element calculator, the vertical grade and the connection lines.
 #include "route/route_menu.h"
 
 #include "cogo/cogo.h"
@@ -9,12 +9,14 @@
 #include "drawing/line_file.h"
 #include "frame/frame.h"
 #include "frame/help.h"
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "points/point_file_menu.h"
 #include "points/point_table.h"
 #include "route/curves.h"
+#include "route/vertical_alignment.h"
 
 namespace kal {
 
@@ -58,7 +60,7 @@ void hand_over_converted_points(Kalvori& k) {
   clear_point_table(k);
   if (w.conversion_mode <= 2) {
     w.profile_pending = 1;
-    w.view_axis_ratio = 0.2;
+    w.view_axis_ratio = f32(0.2f);
     w.profile_vertical_scale = 100;
     w.profile_horizontal_scale = 500;
   }
@@ -107,6 +109,7 @@ void hand_over_converted_points(Kalvori& k) {
         curve_element_calculator(k);
         continue;
       case 5:
+        vertical_grade_menu(k);
       case 6:
       case 7:
         pf.print(nl, kNotYet, nl);

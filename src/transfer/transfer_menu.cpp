@@ -4,7 +4,9 @@
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "transfer/bitmap_points.h"
 #include "transfer/coordinate_transfer.h"
+#include "transfer/dxf_import.h"
 
 namespace kal {
 
@@ -34,11 +36,13 @@ constexpr const char* kNotYet = "この項目はまだ使えません";
         transfer_field_book_file(k);
       case 5:
         field_book_communication(k);
+      case 8:
+        read_bmp_points(k);
+      case 9:
+        read_dxf_file(k);
       case 3:
       case 6:
       case 7:
-      case 8:
-      case 9:
       case 10:
         // These transfers come with a later version: the menu stays on screen.
         pf.print(nl, kNotYet, nl);

@@ -51,5 +51,27 @@ TEST(Sjis, TrimsBlanksCharacterByCharacter) {
   }
 }
 
+TEST(Sjis, FullWidthFormsOfSingleByteCharacters) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  // Literals are Shift-JIS bytes; "\xB6\xDE" is half-width ｶﾞ, "\xCA\xDF" ﾊﾟ, "\xB3\xDE" ｳﾞ,
+  // "\xBB" ｻ, "\xDE" a lone ﾞ, "\xA5" ･.
+  const Case cases[] = {
+      {" X= 1010", "　Ｘ＝　１０１０"},
+      {"-12.345", "－１２．３４５"},
+      {"53-07-48", "５３－０７－４８"},
+      {"\\~'\"`", "￥￣’”‘"},
+      {"\xB6\xDE\xCA\xDF\xB3\xDE\xBB\xDE", "ガパヴザ"},
+      {"\xBB\xDF\xDE\xA5", "サ゜゛・"},
+      {"○・A", "○・Ａ"},
+      {"\x1A\x7F\x80\xFD", "■■■■"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(string_to_fullwidth(c.in), c.out) << c.in;
+  EXPECT_EQ(string_to_fullwidth("-"), "\x81\x7C");
+}
+
 }  // namespace
 }  // namespace kal

@@ -36,7 +36,8 @@ TEST_F(RouteHandOver, ProfilePointsBecomeTheJobWithTheProfileScalesPreset) {
   EXPECT_NE(saved.find("NO.1"), std::string::npos) << saved;
   EXPECT_EQ(k.work.conversion_mode, 0);
   EXPECT_EQ(k.work.profile_pending, 1);
-  EXPECT_EQ(k.work.view_axis_ratio, 0.2);
+  // The profile's ratio 0.2 is the single-precision value, as the saved settings show it.
+  EXPECT_EQ(k.work.view_axis_ratio, 0.20000000298023224);
   EXPECT_EQ(k.work.profile_vertical_scale, 100);
   EXPECT_EQ(k.work.profile_horizontal_scale, 500);
   // The job is now the new file: its two points from number 1.

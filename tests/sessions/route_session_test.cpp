@@ -28,16 +28,20 @@ const std::string kMenuLine2 = " 5:縦断勾配計算   6:一連路線計算   7
 
 TEST(RouteSession, MenuShowsEightItemsAndItemsNotYetBuiltSaySoAndShowTheMenuAgain) {
   test::TempDir home;
-  // 5, 6 and 7 are not in this version; 9 ends the computation; 8 opens the connection
-  // lines, whose empty answer comes back to the route menu by the re-run point.
+  // 6 and 7 are not in this version; 9 ends the computation; 5 opens the vertical grade
+  // menu and 8 the connection lines, whose empty answers come back to the route menu by
+  // the re-run point.
   auto r = test::run_session(
-      {"answer 3", "answer 5", "answer 6", "answer 7", "answer 8", "answer", "answer 9"}, home, home.path());
+      {"answer 3", "answer 5", "answer", "answer 6", "answer 7", "answer 8", "answer", "answer 9"}, home,
+      home.path());
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   const std::string& s = r.transcript;
-  EXPECT_EQ(count_of(s, "この項目はまだ使えません"), 3u) << s;
-  // The first pass, one after each notice and one after the connection lines.
+  EXPECT_EQ(count_of(s, "この項目はまだ使えません"), 2u) << s;
+  EXPECT_NE(s.find(kMenuLine2 + "5\r\n 1:データ入力  2:計算  3:クリア "), std::string::npos) << s;
+  // The first pass, one after the vertical grade menu, one after each notice and one
+  // after the connection lines.
   EXPECT_EQ(count_of(s, kMenuLine1 + kMenuLine2), 5u) << s;
-  EXPECT_NE(s.find(kMenuLine2 + "5\r\n\r\n" + "この項目はまだ使えません" + "\r\n" + kMenuLine1),
+  EXPECT_NE(s.find(kMenuLine2 + "6\r\n\r\n" + "この項目はまだ使えません" + "\r\n" + kMenuLine1),
             std::string::npos)
       << s;
 }

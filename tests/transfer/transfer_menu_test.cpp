@@ -59,7 +59,7 @@ TEST_F(TransferProgram, MenuAnswersLeadWhereTheyShould) {
       {{"answer 2", "answer 3"}, Entry::RepeatLastProgram, 0, 1, 0},
       // A D send with no point chosen: no speed question, the transfer program again.
       {{"answer 2", "answer 1", "answer"}, Entry::RepeatLastProgram, 0, 1, 0},
-      {{"answer 6", "answer 7", "answer 8", "answer 9"}, Entry::MainMenu, 0, 5, 4},
+      {{"answer 6", "answer 7"}, Entry::MainMenu, 0, 3, 2},
       // A negative item is the bad-argument error.
       {{"answer -1"}, Entry::ErrorReport, 5, 1, 0},
       // The field-book file menu left with 0: the transfer menu again.

@@ -1,0 +1,98 @@
+// The DXF output of the CAD program (its menu item 6): the drawing file with its fixed
+// header and tables, the DXF menu, the plot settings, line entities with their distance
+// and direction texts, the line add, the grid, the completion of the file and the CAD
+// program started on it. Everything is written through channel 6.
+#pragma once
+#include "frame/kalvori.h"
+
+namespace kal {
+
+// CAD item 6: the save dialog, the file begun, the menu. Leaves by a jump.
+[[noreturn]] void dxf_output_menu(Kalvori& k);
+// The save dialog for ".DXF" and the file begun; a cancelled dialog goes to the re-run
+// point.
+void create_dxf_file(Kalvori& k);
+// Re-creates the drawing and writes it up to the head of its ENTITIES section; leaves
+// channel 6 closed.
+void write_dxf_header_tables(Kalvori& k);
+// Closes channel 6 and opens the drawing again for appending on it.
+void reopen_dxf_for_append(Kalvori& k);
+// Completes the drawing: the default plot when nothing was plotted, the work copy, the
+// title text and the closing records; leaves channel 6 closed.
+void close_dxf_file(Kalvori& k);
+// Menu item 4: the drawing completed and shown in the CAD program VX$, then restored
+// from the work copy and open for appending again.
+void start_cad_program(Kalvori& k);
+// The work copy of the drawing without its closing records (in the work folder).
+Sjis dxf_work_copy_path(const Kalvori& k);
+
+// Menu items 1 and 2, and the plot with the default settings (only while nothing has
+// been plotted into the file). Items 1 and 2 go to the CAD menu on the answer "N".
+void dxf_plot_settings(Kalvori& k);
+void add_dxf_plot(Kalvori& k);
+void plot_dxf_with_defaults(Kalvori& k);
+
+// The plot into the drawing: the selected points (flagged as plotted) with their
+// entities, the parcel labels (not in an additional plot), the grid, the registered
+// connection lines and the work-results text; leaves channel 6 open for appending.
+void write_dxf_plot(Kalvori& k);
+// plot_mark_text for the point in hand (point_index): the chosen mark, or in the mode
+// "10" the symbols of the point's mark digit.
+void choose_point_mark(Kalvori& k);
+// The mark's symbols centred on (cur_x, cur_y, cur_z) on the layer "マ-ク".
+void write_dxf_point_mark(Kalvori& k);
+// The registered connection lines: later copies of drawn traverse and area segments made
+// pen-up, straight segments, circles and arcs (polylines on a stretched sheet).
+void write_dxf_connection_lines(Kalvori& k);
+// The straight segment that ends at vertex point_index: a LINE through write_dxf_line,
+// or on the contour layer 10 marks at its whole metres of height.
+void write_dxf_segment(Kalvori& k);
+// A circle or arc of centre (marked_point, sheet_v1) and radius arc_radius, from
+// arc_end_angle to arc_start_angle (degrees counter-clockwise from east), as a POLYLINE of
+// 21 vertices, north offsets divided by view_axis_ratio.
+void write_dxf_polyline(Kalvori& k);
+// The labels of the area program's parcels and triangles, with the lot fields of the
+// land-survey table marked for drawings.
+void write_dxf_lot_labels(Kalvori& k);
+// The lines of the results file as a column of texts right of the paper; asks their size.
+void write_dxf_results_text(Kalvori& k);
+
+// Point `point` on the sheet in millimetres before the turn: u east, v north (divided by
+// view_axis_ratio) and its height z.
+void dxf_sheet_end(Kalvori& k, double point, double& u, double& v, double& z);
+// dxf_linetype_name from dxf_line_type (0-8; any other value keeps the name).
+void set_dxf_linetype_name(Kalvori& k);
+// One segment as a LINE, its ends trimmed at plotted marks, with its distance and
+// direction texts on layers 8 and 6. The ends come in sheet_u2, sheet_v2, work_p and
+// contour_level, work_o, work_s; the end points are the points of vertices
+// point_index - 1 and point_index, or, for the line add, the two points given.
+void write_dxf_line(Kalvori& k);
+void write_dxf_line_between(Kalvori& k, double first_point, double second_point);
+// dxf_trim_length for the end at point occupied_x (occupied_y 0 first, 1 second end),
+// angle_deg being the bearing from the second end to the first.
+void shorten_line_in_mark(Kalvori& k);
+// Menu item 3: lines between selected points.
+void add_dxf_lines(Kalvori& k);
+// The view pen of the line type in direction_angle as the line add shows it.
+void set_line_style_for_dxf_type(Kalvori& k);
+
+// The grid of grid_interval across the paper, lines of constant X first.
+void write_dxf_grid(Kalvori& k);
+// The grid line through (sheet_u2, sheet_v2) and (contour_level, work_o), unturned,
+// turned and clipped to the paper: the ends in the same variables, the crossing count
+// in occupied_x, the label side in direction_angle.
+void clip_grid_line_to_sheet(Kalvori& k);
+// angle_deg brought into 0..360 so that a text turned by -angle_deg reads upright.
+void normalise_label_angle(Kalvori& k);
+// The LINE and two labels (file_path) of one clipped grid line.
+void write_dxf_grid_line(Kalvori& k);
+
+// One line of the drawing: a fixed text, or a number rounded to 6 decimals (or as it
+// stands) written as a number item (free-format text and one blank).
+void dxf_line(Kalvori& k, const Sjis& text);
+void dxf_number(Kalvori& k, double v);
+void dxf_number_unrounded(Kalvori& k, double v);
+// A group: its code line, then the number rounded to 6 decimals.
+void dxf_group(Kalvori& k, const char* code, double v);
+
+}  // namespace kal

@@ -1,0 +1,266 @@
+// The drawing file: its fixed beginning (header, line types, text style, layers, empty
+// blocks, the head of the entities), its re-creation and reopening on channel 6, and its
+// completion with the title text and the closing records.
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+
+#include "dxf/dxf.h"
+#include "frame/frame.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/file_dialogs.h"
+
+namespace kal {
+
+namespace {
+
+constexpr int kDxf = 6;
+
+void dxf_lines(Kalvori& k, std::initializer_list<const char*> lines) {
+  for (const char* s : lines) dxf_line(k, s);
+}
+
+void write_header_section(Kalvori& k) {
+  const Work& w = k.work;
+  const double width = w.paper_width * 1000;
+  const double height = w.paper_height * 1000;
+  dxf_lines(k, {"  0", "SECTION", "  2", "HEADER"});
+  dxf_lines(k, {"  9", "$PDMODE", "70", " 3"});
+  dxf_lines(k, {"9", "$PDSIZE", " 40", "0.1"});
+  dxf_lines(k, {"  9", "$EXTMIN", " 10", "0.0", " 20", "0.0", " 30", "0.0"});
+  // The upper-right corners: the paper's width and height in millimetres.
+  auto corner = [&](const char* name, bool with_z) {
+    dxf_lines(k, {"  9", name});
+    dxf_group(k, " 10", width);
+    dxf_group(k, " 20", height);
+    if (with_z) dxf_lines(k, {" 30", "0.0"});
+  };
+  corner("$EXTMAX", true);
+  dxf_lines(k, {"  9", "$PEXTMIN", " 10", "0.0", " 20", "0.0", " 30", "0.0"});
+  corner("$PEXTMAX", true);
+  dxf_lines(k, {"  9", "$PLIMMIN", " 10", "0.0", " 20", "0.0"});
+  corner("$PLIMMAX", false);
+  dxf_lines(k, {"  9", "$LIMMIN", " 10", "0", " 20", "0"});
+  corner("$LIMMAX", false);
+  dxf_lines(k, {"9", "$LTSCALE", " 40", "0.1"});
+  dxf_lines(k, {"  9", "$TEXTSTYLE", "  7", "STANDARD"});
+  dxf_lines(k, {"  0", "ENDSEC"});
+}
+
+// The nine line types, in the order of the table (not of the line types), with the
+// widths of their code and value lines as the drawing has always had them.
+void write_linetype_table(Kalvori& k) {
+  dxf_lines(k, {"  0", "TABLE", "  2", "LTYPE", " 70", "     5"});
+  struct Entry {
+    const char* name;
+    const char* flags_code;
+    const char* flags;
+    const char* description;
+    const char* align_code;
+    const char* align;
+    const char* count_code;
+    const char* count;
+    const char* total;
+    std::initializer_list<const char*> elements;
+  };
+  const Entry entries[] = {
+      {"CONTINUOUS", " 70", "    64", "Solid line", " 72", "    65", " 73", "     0", "0.0", {}},
+      {"HIDDEN",
+       " 70",
+       "    64",
+       "-- -- -- -- -- -- --",
+       " 72",
+       "    65",
+       " 73",
+       "     2",
+       "20.0",
+       {"15.0", "-5.0"}},
+      {"HIDDEN2",
+       " 70",
+       "    64",
+       "- - - - - - - -",
+       " 72",
+       "    65",
+       " 73",
+       "     2",
+       "10.0",
+       {"6.0", "-4.0"}},
+      {"HIDDENX2",
+       " 70",
+       "    64",
+       "----- ----- ----- -----",
+       " 72",
+       "    65",
+       " 73",
+       "     2",
+       "40.0",
+       {"34.0", "-6.0"}},
+      {"DOT",
+       " 70",
+       "   64",
+       "\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5",
+       "72",
+       "   65",
+       "73",
+       "     2",
+       "30",
+       {"3.0", "-27.0"}},
+      {"DASHDOT",
+       " 70",
+       "    64",
+       "--\xA5--\xA5--\xA5--\xA5--\xA5--\xA5--\xA5--",
+       " 72",
+       "    65",
+       " 73",
+       "     4",
+       "35.0",
+       {"20.0", "-6.0", "3.0", "-6.0"}},
+      {"CENTER",
+       " 70",
+       "    64",
+       "--- - --- - --- - ---",
+       " 72",
+       "    65",
+       " 73",
+       "     4",
+       "70.0",
+       {"50.0", "-8.0", "4.0", "-8.0"}},
+      {"DIVIDE",
+       "70",
+       "   64",
+       "--\xA5\xA5--\xA5\xA5--\xA5\xA5--\xA5\xA5--\xA5\xA5--",
+       " 72",
+       "   65",
+       "73",
+       "    6",
+       "41.0",
+       {"20.0", "-5.0", "3.0", "-5.0", "3.0", "-5.0"}},
+      {"DIVIDEX2",
+       "70",
+       "   64",
+       "--- - - ---- - - ----",
+       " 72",
+       "   65",
+       "73",
+       "    6",
+       "81.0",
+       {"50.0", "-8.0", "5.0", "-5.0", "5.0", "-8.0"}},
+  };
+  for (const Entry& e : entries) {
+    dxf_lines(k, {"  0", "LTYPE", "  2", e.name, e.flags_code, e.flags, "  3", e.description, e.align_code,
+                  e.align, e.count_code, e.count, " 40", e.total});
+    for (const char* length : e.elements) dxf_lines(k, {" 49", length});
+  }
+  dxf_lines(k, {"  0", "ENDTAB"});
+}
+
+void write_layer(Kalvori& k, const Sjis& name, const Sjis& colour) {
+  dxf_lines(k, {"  0", "LAYER", "  2"});
+  dxf_line(k, name);
+  dxf_lines(k, {" 70", "   0", " 62"});
+  dxf_line(k, colour);
+  dxf_lines(k, {"  6", "CONTINUOUS"});
+}
+
+// The text style KANJI, the 30 layers (16 numbered, 14 named; four named ones serve the
+// profile drawing while it is on), the end of the tables, the empty blocks and the head
+// of the entities.
+void write_style_and_layer_tables(Kalvori& k) {
+  dxf_lines(k, {"  0", "TABLE",  "  2", "STYLE", " 70", "     2",  "  0", "STYLE", "  2", "KANJI",
+                " 70", "    64", " 40", "0.0",   " 41", "1.0",     " 50", "0.0",   " 71", "     0",
+                " 42", "0.2",    "  3", "TXT",   "  4", "BIGFONT", "  0", "ENDTAB"});
+  dxf_lines(k, {"  0", "TABLE", "  2", "LAYER", " 70", "  10"});
+  for (int n = 1; n <= 16; ++n) {
+    const Sjis colour = n == 1 ? Sjis("252") : std::to_string(static_cast<int>(std::floor(1.5 * n))) + "2";
+    write_layer(k, std::to_string(n), colour);
+  }
+  const bool profile = k.work.profile_drawing_on != 0;
+  write_layer(k, "ポイント", "40");
+  write_layer(k, "マ-ク", "232");
+  write_layer(k, "点名", "122");
+  write_layer(k, "標高", "6");
+  write_layer(k, "距離", "5");
+  write_layer(k, "方向角", "2");
+  write_layer(k, "コ-ド", "3");
+  write_layer(k, "方眼", "4");
+  write_layer(k, "タイトル", "7");
+  write_layer(k, profile ? "縦断枠" : "コンタ", "122");
+  write_layer(k, "結果", "13");
+  write_layer(k, profile ? "縦断値" : "地番", "210");
+  write_layer(k, profile ? "縦断線" : "地番外", "232");
+  write_layer(k, profile ? "計画線" : "三斜番号", number_to_string(profile ? 170 : 90) + " ");
+  dxf_lines(k, {"  0", "ENDTAB", "  0", "ENDSEC", "  0", "SECTION", "  2", "BLOCKS", "  0", "ENDSEC", "  0",
+                "SECTION", "  2", "ENTITIES"});
+}
+
+Sjis two_digits(int v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", v % 100);
+  return buf;
+}
+
+}  // namespace
+
+void dxf_line(Kalvori& k, const Sjis& text) { k.pf.fprint(kDxf, text, nl); }
+
+void dxf_number(Kalvori& k, double v) { k.pf.fprint(kDxf, round_6_decimals(v), nl); }
+
+void dxf_number_unrounded(Kalvori& k, double v) { k.pf.fprint(kDxf, v, nl); }
+
+void dxf_group(Kalvori& k, const char* code, double v) {
+  dxf_line(k, code);
+  dxf_number(k, v);
+}
+
+void create_dxf_file(Kalvori& k) {
+  Work& w = k.work;
+  w.file_extension = ".DXF";
+  choose_save_file(k);
+  if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
+  // The chosen file itself is the drawing from now on.
+  k.dxf.drawing_path = w.file_path;
+  write_dxf_header_tables(k);
+}
+
+void write_dxf_header_tables(Kalvori& k) {
+  k.pf.files.recreate(k.dxf.drawing_path, kDxf);
+  write_header_section(k);
+  dxf_lines(k, {"  0", "SECTION", "  2", "TABLES"});
+  write_linetype_table(k);
+  write_style_and_layer_tables(k);
+  k.pf.files.close({kDxf});
+}
+
+void reopen_dxf_for_append(Kalvori& k) {
+  Files& f = k.pf.files;
+  f.close({kDxf});
+  f.open(k.dxf.drawing_path, FileMode::Append, kDxf);
+}
+
+Sjis dxf_work_copy_path(const Kalvori& k) { return k.work.work_folder + "K.DXF"; }
+
+void close_dxf_file(Kalvori& k) {
+  Work& w = k.work;
+  Files& f = k.pf.files;
+  plot_dxf_with_defaults(k);
+  f.close({kDxf});
+  f.copy(k.dxf.drawing_path, dxf_work_copy_path(k));
+  f.open(k.dxf.drawing_path, FileMode::Append, kDxf);
+  const std::tm t = k.pf.be.local_time();
+  Sjis head = two_digits(t.tm_year) + "/" + two_digits(t.tm_mon + 1) + "/" + two_digits(t.tm_mday);
+  head += " Job=" + k.settings.ZA + "  S=1/" + number_to_string(float_floor(w.drawing_scale));
+  w.angle_deg = dms_to_degrees(w.sheet_rotation);
+  angle_to_dms_text(k);
+  Sjis& title = w.work_text_g;
+  title = string_to_fullwidth(head) + "  原点  X=" + format_decimals(w.sheet_origin_x, 3) +
+          " Y=" + format_decimals(w.sheet_origin_y, 3) + "  回転角=" + sjis_ltrim(w.angle_text);
+  dxf_lines(k, {"  0", "TEXT", "  8", "タイトル", " 10", "0", " 20", "5", " 40"});
+  dxf_number(k, w.char_size);
+  dxf_line(k, "  1");
+  dxf_line(k, title);
+  dxf_lines(k, {"  7", "KANJI", "  0", "ENDSEC", "  0", "EOF"});
+  f.close({kDxf});
+}
+
+}  // namespace kal

@@ -1,0 +1,126 @@
+// The DXF menu, the work copy of the drawing and the CAD program started on it.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "console/outside_programs.h"
+#include "console/prompt.h"
+#include "console/view.h"
+#include "dxf/dxf.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "platform/number_text.h"
+#include "points/file_dialogs.h"
+
+namespace kal {
+
+namespace {
+
+constexpr int kDxf = 6;
+
+// The bytes of a file (empty when it cannot be read), to tell whether the CAD program
+// changed the drawing.
+std::string file_bytes(Kalvori& k, const Sjis& name) {
+  std::ifstream in(std::filesystem::path(sjis_to_utf8(k.pf.files.resolve(name))), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A name beside the drawing that no file has yet: the job name, "_CAD" and a number.
+Sjis free_name_for_cad_save(Kalvori& k, const Sjis& drawing) {
+  Sjis stem = drawing, ext;
+  const std::size_t slash = sjis_rfind_char(drawing, '/');
+  const std::size_t dot = sjis_rfind_char(drawing, '.');
+  if (dot != Sjis::npos && (slash == Sjis::npos || dot > slash)) {
+    stem = drawing.substr(0, dot);
+    ext = drawing.substr(dot);
+  }
+  for (int n = 1;; ++n) {
+    Sjis candidate = stem + "_CAD" + std::to_string(n) + ext;
+    if (!k.pf.files.exists(candidate)) return candidate;
+  }
+}
+
+}  // namespace
+
+[[noreturn]] void dxf_output_menu(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  DxfState& d = k.dxf;
+  create_dxf_file(k);
+  w.plot_lines_mode = 1;
+  d.dxf_grid_chosen = 0;
+  for (;;) {
+    d.dxf_trim_length = 0;
+    d.dxf_trim_asked = 0;
+    d.dxf_trim_off = 0;
+    pf.print(" 1:初期設定  2:ﾌﾟﾛｯﾄ追加  3:線追加  4:CAD起動 ");
+    w.help_topic = 180;
+    prompt_number(k);
+    const int choice = w.input_text.empty() ? 0 : menu_number(float_to_int16(w.input_value));
+    switch (choice) {
+      case 1:
+        dxf_plot_settings(k);
+        continue;
+      case 2:
+        add_dxf_plot(k);
+        continue;
+      case 3:
+        add_dxf_lines(k);
+        continue;
+      case 4:
+        start_cad_program(k);
+        continue;
+      default:
+        break;
+    }
+    close_dxf_file(k);
+    // A work copy that is not there is no failure.
+    if (pf.files.exists(dxf_work_copy_path(k))) pf.files.kill(dxf_work_copy_path(k));
+    go_to(Entry::FinishComputation);
+  }
+}
+
+void start_cad_program(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  DxfState& d = k.dxf;
+  Settings& s = k.settings;
+  if (!outside_program_installed(k, s.VX)) {
+    play_sound(k, "ding.wav");
+    w.help_topic = 121;
+    show_help(k);
+    const Sjis job = s.ZA, folder = w.data_folder, extension = w.file_extension;
+    s.ZA.clear();
+    w.file_extension = ".EXE";
+    choose_open_file(k);
+    s.ZA = job;
+    w.data_folder = folder;
+    w.file_extension = extension;
+    if (w.file_path.empty()) return;
+    s.VX = w.file_path;
+  }
+  if (w.dxf_closed == 0) {
+    w.dxf_closed = 1;
+    close_dxf_file(k);
+  }
+  w.help_topic = 312;
+  show_help_framed(k);
+  pf.print(s.VX, " ", d.drawing_path, nl);
+  // What the CAD program is shown, to tell afterwards whether it saved into the file.
+  const std::string shown = file_bytes(k, d.drawing_path);
+  windows_not_topmost(k);
+  run_outside_program(k, s.VX, d.drawing_path, true);
+  windows_topmost(k);
+  // The drawing goes back to its state before the closing records. Whatever the CAD
+  // program saved into it is kept under another name first, and the user is told.
+  if (pf.files.exists(d.drawing_path) && file_bytes(k, d.drawing_path) != shown) {
+    const Sjis kept = free_name_for_cad_save(k, d.drawing_path);
+    pf.files.copy(d.drawing_path, kept);
+    pf.print(" CADで保存された図面は ", kept, " に残しました", nl);
+  }
+  pf.files.copy(dxf_work_copy_path(k), d.drawing_path);
+  pf.files.open(d.drawing_path, FileMode::Append, kDxf);
+  w.dxf_closed = 0;
+}
+
+}  // namespace kal

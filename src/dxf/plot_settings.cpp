@@ -1,0 +1,133 @@
+// The DXF plot settings: asked one by one (menu items 1 and 2) or set all at once by the
+// default plot, which runs only while nothing has been plotted into the file.
+#include "console/prompt.h"
+#include "drawing/cad_menu.h"
+#include "dxf/dxf.h"
+#include "frame/help.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/point_list.h"
+
+namespace kal {
+
+namespace {
+
+constexpr int kDxf = 6;
+
+// `label` printed, help topic `topic`, the text prompt; a non-empty answer's value
+// replaces `value`.
+void ask(Kalvori& k, const Sjis& label, double topic, double& value) {
+  Work& w = k.work;
+  k.pf.print(label);
+  w.help_topic = topic;
+  prompt_text(k);
+  if (!w.input_text.empty()) value = w.input_value;
+}
+
+void ask_mark(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  pf.print("[ 0:ﾅｼ 10:登録 ・ ＊ ◎ ● ■ × ○・ △・ □＋ □・ ○＋ ]", nl);
+  pf.print("マーク = ＋");
+  w.help_topic = 174;
+  prompt_number(k);
+  pf.locate(static_cast<int>(w.prompt_col), static_cast<int>(w.prompt_row));
+  pf.print(w.input_copy, nl);
+  w.work_text_c = sjis_trim(w.input_text);
+  Sjis mark = w.input_value == 0 ? w.input_copy : Sjis("10");
+  if (w.work_text_c.empty() || mark == "10") mark = "＋";
+  if (mark == "0:ﾅｼ") mark.clear();
+  w.work_text_h = mark;
+}
+
+// Questions 2 to 12 (1 and 9 only while the lines are on); false when the answer to the
+// last one is "N".
+bool ask_settings(Kalvori& k, bool lines_question) {
+  Work& w = k.work;
+  DxfState& d = k.dxf;
+  if (lines_question && w.plot_lines_mode == 1) {
+    ask(k, "登録結線[0,1]" + number_to_string(w.plot_lines_mode) + " ", 314, w.plot_lines_mode);
+  }
+  w.char_size = f32(1.8f);
+  ask(k, "ﾓｼﾞｻｲｽﾞ[1.4,1.6,1.8,2.0,2.2,2.4,2.6] 1.8 ", 170, w.char_size);
+  double& elevation_decimals = w.menu_k;
+  elevation_decimals = 0;
+  ask(k, "Z[0,1,2,3] 0 ", 171, elevation_decimals);
+  w.plot_names_flag = 1;
+  ask(k, "ﾒｲ[0,1] 1 ", 172, w.plot_names_flag);
+  double& codes_flag = w.target_height;
+  codes_flag = 0;
+  ask(k, "ｺｰﾄﾞ[0,1] 0 ", 173, codes_flag);
+  w.dxf_point_entities = 0;
+  ask(k, "ﾎﾟｲﾝﾄ[0,1] 0 ", 334, w.dxf_point_entities);
+  w.grid_interval = 0;
+  ask_mark(k);
+  w.dxf_mark_size = f32(1.5f);
+  ask(k, "ﾏｰｸｻｲｽﾞ[0.8,1.0,1.2,1.5,1.7,2.0,2.5,3.0] 1.5 ", 362, w.dxf_mark_size);
+  if (w.plot_lines_mode == 1) {
+    ask(k, "距離丸め[0,1,2,3] " + number_to_string(w.distance_decimals) + " ", 373, w.distance_decimals);
+  }
+  if (d.dxf_grid_chosen == 0) {
+    k.pf.print("ﾏｽﾒ[5,10,25,50,100,200] ");
+    w.help_topic = 176;
+    prompt_text(k);
+    if (!w.input_text.empty()) {
+      w.grid_interval = w.input_value;
+      d.dxf_grid_chosen = 1;
+    }
+  }
+  w.dxf_3d = 1;
+  ask(k, "３次元出力[0,1] 1 ", 307, w.dxf_3d);
+  k.pf.print("OK=[Y,N]Ｙ");
+  w.help_topic = 209;
+  prompt_text(k);
+  return sjis_upper(w.input_text) != "N";
+}
+
+}  // namespace
+
+void dxf_plot_settings(Kalvori& k) {
+  k.pf.files.close({kDxf});
+  write_dxf_header_tables(k);
+  if (!ask_settings(k, true)) go_to(Entry::Program, 9);
+  write_dxf_plot(k);
+}
+
+void add_dxf_plot(Kalvori& k) {
+  Work& w = k.work;
+  plot_dxf_with_defaults(k);
+  prompt_point_list(k);
+  w.plot_lines_mode = 0;
+  w.additional_plot = 1;
+  if (!ask_settings(k, false)) go_to(Entry::Program, 9);
+  write_dxf_plot(k);
+}
+
+void plot_dxf_with_defaults(Kalvori& k) {
+  Work& w = k.work;
+  if (w.dxf_plotted != 0) return;
+  double& elevation_decimals = w.menu_k;
+  double& codes_flag = w.target_height;
+  w.plot_lines_mode = 1;
+  w.char_size = f32(1.8f);
+  elevation_decimals = 2;
+  w.plot_names_flag = 1;
+  codes_flag = 1;
+  w.work_text_c = "10";
+  w.work_text_h = "＋";
+  w.dxf_3d = 1;
+  w.dxf_point_entities = 0;
+  w.dxf_mark_size = 1;
+  set_grid_interval_from_scale(k);
+  if (w.profile_drawing_on == 1) {
+    w.plot_names_flag = 0;
+    codes_flag = 0;
+    w.work_text_c = "0";
+    w.work_text_h.clear();
+    w.dxf_3d = 0;
+    w.grid_interval = 0;
+  }
+  write_dxf_plot(k);
+}
+
+}  // namespace kal

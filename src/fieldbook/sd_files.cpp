@@ -1,0 +1,318 @@
+// The data-collector files of the field book: the comma-separated SD file (written from
+// the memory and read back into it) and the fixed-column SDR3P file (written from the
+// memory, loaded back as raw lines), with the conversion menu of field-book item 7.
+#include <cmath>
+#include <ctime>
+
+#include "console/prompt.h"
+#include "fieldbook/fieldbook.h"
+#include "fieldbook/fieldbook_internal.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "platform/number_text.h"
+#include "points/file_dialogs.h"
+#include "points/point_file.h"
+#include "transfer/import_report.h"
+
+namespace kal {
+
+using namespace fieldbook_detail;
+
+namespace {
+
+constexpr int kChannel = 2;
+// The end line of both files: the byte 3 and "00000".
+const Sjis kEndLine = Sjis("\x03") + "00000";
+
+Sjis two_digits(int n) {
+  return Sjis(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10);
+}
+
+// "YY/MM/DD" and "HH:MM:SS" of the clock as the line is written.
+Sjis date_text(Kalvori& k) {
+  std::tm t = k.pf.be.local_time();
+  return two_digits(t.tm_year % 100) + "/" + two_digits(t.tm_mon + 1) + "/" + two_digits(t.tm_mday);
+}
+
+Sjis time_text(Kalvori& k) {
+  std::tm t = k.pf.be.local_time();
+  return two_digits(t.tm_hour) + ":" + two_digits(t.tm_min) + ":" + two_digits(t.tm_sec);
+}
+
+void write_line(Kalvori& k, const Sjis& line) {
+  k.pf.files.print(kChannel, line);
+  k.pf.files.newline(kChannel);
+}
+
+// A text right-aligned in n columns; a longer one keeps its last characters.
+Sjis right_aligned(const Sjis& s, long n) { return right(Sjis(static_cast<std::size_t>(n), ' ') + s, n); }
+
+// The fields of a station record: the long layout of the field-book and traverse input
+// (over 40 characters without blanks around it) or a short one (registered points, the
+// SD reader), whose height is filled with zeros when the record ends before it.
+struct StationFields {
+  Sjis station, backsight, height;
+};
+
+StationFields station_fields(const Sjis& record) {
+  if (sjis_trim(record).size() > 40) return {mid(record, 2, 9), mid(record, 19, 8), mid(record, 36, 6)};
+  return {mid(record, 2, 9), mid(record, 11, 8), mid(record + "00000", 20, 6)};
+}
+
+bool is_left_face(const Sjis& record) { return string_to_number(mid(record, 11, 9)) > 180; }
+
+// A memory without records writes no file (and asks for none).
+bool memory_has_records(Kalvori& k) {
+  if (k.work.field_book_count > 0) return true;
+  report_and_wait(k, "野帳メモリーにデータがありません。ファイルは書きません");
+  return false;
+}
+
+// The save or open dialog for the file kind, with its help topic; a cancelled dialog
+// goes to the re-run point.
+void choose_file(Kalvori& k, const char* extension, double topic, bool save) {
+  Work& w = k.work;
+  w.file_extension = extension;
+  w.help_topic = topic;
+  show_help(k);
+  if (save) {
+    choose_save_file(k);
+  } else {
+    choose_open_file(k);
+  }
+  if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
+}
+
+// A read that stopped early: why, shown until Enter.
+void report_stop(Kalvori& k, long line, const Sjis& what) {
+  ReadReport report;
+  report.file = file_name_of(k.work.file_path);
+  report.bad(line, what);
+  show_read_report(k, report);
+}
+
+Sjis room_message(const Kalvori& k) {
+  return "野帳メモリーが一杯(" +
+         sjis_trim(number_to_string(static_cast<double>(k.fieldbook.field_book_records.bound()))) +
+         ")なので、ここから後は読みませんでした";
+}
+
+// The SD file ended inside a record.
+struct CutShort {};
+
+}  // namespace
+
+void write_sd_file(Kalvori& k) {
+  Work& w = k.work;
+  const FieldBookState& fb = k.fieldbook;
+  if (!memory_has_records(k)) return;
+  choose_file(k, ".SD", 274, true);
+  const Sjis date = date_text(k), time = time_text(k);
+  k.pf.files.recreate(w.file_path, kChannel);
+  write_line(k, "A00NM,1,SET3000 Ver 01-10," + date + "," + time + ",11311," +
+                    sjis_trim(number_to_string(w.field_book_count + 100)));
+  write_line(k, "B00NM," + k.settings.ZA + ",3,2111,");
+  write_line(k, "B10NM,1.00000000,0");
+  write_line(k, "G00TS," + date_text(k) + "," + time_text(k));
+  write_line(k, "B20NM,:,SET3000,022222,1,0");
+  Sjis station;
+  for (double i = 1; i <= w.field_book_count; ++i) {
+    const Sjis& r = fb.field_book_records.at(i);
+    if (left(r, 1) == "*") {
+      StationFields s = station_fields(r);
+      station = sjis_trim(s.station);
+      const Sjis backsight = sjis_trim(s.backsight);
+      write_line(k, "C00TP," + station + ",0.000,0.000,0.000," + s.height + ",");
+      write_line(k, "C10NM,,,,0");
+      write_line(k, "C20NM,1,1,");
+      for (int twice = 0; twice < 2; ++twice) write_line(k, "G00TS," + date_text(k) + "," + time_text(k));
+      write_line(k, "E10NM," + station + "," + backsight + ",,,");
+      write_line(k, "D00TP," + station + "," + backsight + ",0.0000,0.0000");
+    } else if (left(r, 1) == "'") {
+      write_line(k, "E00TP," + station + "," + sjis_trim(mid(r, 36, 8)) + "," +
+                        (is_left_face(r) ? "L" : "R") + "," + sjis_trim(mid(r, 20, 9)) + "," +
+                        sjis_trim(mid(r, 11, 9)) + "," + sjis_trim(mid(r, 2, 9)) + "," +
+                        sjis_trim(mid(r, 29, 6)) + "," + sjis_trim(fb.field_book_notes.at(i)) + ",");
+    }
+  }
+  write_line(k, kEndLine);
+  k.pf.files.close({kChannel});
+  play_sound(k, "ding.wav");
+}
+
+[[noreturn]] void read_sd_file(Kalvori& k) {
+  Work& w = k.work;
+  FieldBookState& fb = k.fieldbook;
+  Platform& pf = k.pf;
+  choose_file(k, ".SD", 275, false);
+  clear_field_book(k);
+  pf.print(" 0:結線データ無し  1:結線データ有り  0");
+  w.help_topic = 295;
+  prompt_number(k);
+  const double mode = w.input_text.empty() ? 0 : w.input_value;
+  TextCursor in(read_file_bytes(k, w.file_path));
+  const double last = static_cast<double>(fb.field_book_records.bound());
+  auto field = [&] {
+    if (in.eof()) throw CutShort{};
+    return in.field();
+  };
+  Sjis station, height;
+  // A station record is kept at its C00TP and written at its D00TP with the backsight.
+  bool station_open = false;
+  auto put_station = [&](const Sjis& backsight) {
+    fb.field_book_records.at(w.field_book_count) = "*" + left(station + Sjis(9, ' '), 9) +
+                                                   left(backsight + Sjis(9, ' '), 10) +
+                                                   left(height + Sjis(8, ' '), 7);
+    fb.field_book_notes.at(w.field_book_count).clear();
+    station_open = false;
+  };
+  try {
+    for (;;) {
+      const Sjis code = field();
+      pf.print(code, nl);
+      if (in.eof()) break;
+      if (code == "A00NM") {
+        fb.field_book_records.at(0) = w.file_path;
+      } else if (code == "C00TP") {
+        if (station_open) put_station("");
+        station = field();
+        for (int ignored = 0; ignored < 3; ++ignored) field();
+        height = field();
+        if (w.field_book_count >= last) {
+          report_stop(k, in.line_number(), room_message(k));
+          break;
+        }
+        w.field_book_count += 1;
+        station_open = true;
+      } else if (code == "D00TP") {
+        field();
+        const Sjis backsight = field();
+        // A D00TP without its own C00TP has no record kept for it.
+        if (station_open) put_station(backsight);
+      } else if (code == "E00TP") {
+        if (station_open) put_station("");
+        field();
+        const Sjis name = field();
+        field();
+        const Sjis h = field(), v = field(), s = field(), target = field(), note = field();
+        if (string_to_number(s) == 0) continue;
+        if (w.field_book_count >= last) {
+          report_stop(k, in.line_number(), room_message(k));
+          break;
+        }
+        w.field_book_count += 1;
+        fb.field_book_records.at(w.field_book_count) = "'" + right_aligned(s, 8) + right_aligned(v, 9) +
+                                                       right_aligned(h, 9) + right_aligned(target, 7) + " " +
+                                                       left(name + Sjis(9, ' '), 9);
+        fb.field_book_notes.at(w.field_book_count) = mode == 0 ? "9" + note : note;
+      }
+    }
+  } catch (const CutShort&) {
+    report_stop(k, in.line_number(), "ファイルが記録の途中で終わっています。その前までを読みました");
+  }
+  // A station whose D00TP never came keeps its name and height.
+  if (station_open) put_station("");
+  go_to(Entry::RepeatLastProgram);
+}
+
+void write_sdr3p_file(Kalvori& k) {
+  Work& w = k.work;
+  const FieldBookState& fb = k.fieldbook;
+  if (!memory_has_records(k)) return;
+  choose_file(k, ".S3P", 259, true);
+  k.pf.files.recreate(w.file_path, kChannel);
+  write_line(k, "H01        SET3000    Ver 01-10  " + date_text(k) + "   " + time_text(k) + "   ");
+  write_line(k, left("J01        " + k.settings.ZA + Sjis(22, ' '), 22));
+  write_line(k, "J02        00                    ");
+  write_line(k, "J03                    ");
+  const Sjis closing = "D00        000";
+  for (double i = 1; i <= w.field_book_count; ++i) {
+    const Sjis& r = fb.field_book_records.at(i);
+    const Sjis number = print_using("####", {i});
+    Sjis digits = number;
+    for (char& c : digits)
+      if (c == ' ') c = '0';
+    if (left(r, 1) == "*") {
+      StationFields s = station_fields(r);
+      write_line(k, "K01        " + s.station + "       " + s.height + " B=P=C                ");
+      write_line(k, "K02        SET3000    014406     ");
+      write_line(k, "K03                  0      0 . 0  0 . 0 . 0          1");
+      write_line(k, "K04        " + date_text(k) + Sjis(25, ' '));
+      write_line(k, "K05        ﾊﾚ         ﾑﾌｳ               15.0       1013          0");
+      write_line(k, "K06        00:00:00   00:00:00   00:00:00   " + time_text(k) + "   ");
+      write_line(k, "K07        00:00:00   00:00:00   00:00:00   " + time_text(k) + "   ");
+      write_line(k, "K08                    ");
+      write_line(k, "K09                  0          0          0          0          0");
+      write_line(k, "D27R" + digits + "   " + s.backsight +
+                        "         0.000     0.0000    90.0000      0.000             ");
+    } else if (left(r, 1) == "'") {
+      write_line(k, Sjis(is_left_face(r) ? "D27L" : "D27R") + digits + "   " +
+                        left(mid(r, 36, 8) + Sjis(8, ' '), 8) + Sjis(8, ' ') + mid(r, 29, 6) + "   " +
+                        mid(r, 20, 9) + "  " + mid(r, 11, 9) + "  " + mid(r, 2, 9) + Sjis(12, ' '));
+    }
+    if (i < w.field_book_count && left(fb.field_book_records.at(i + 1), 1) == "*") write_line(k, closing);
+  }
+  write_line(k, closing);
+  write_line(k, kEndLine);
+  k.pf.files.close({kChannel});
+  play_sound(k, "ding.wav");
+}
+
+void load_sdr3p_file(Kalvori& k) {
+  Work& w = k.work;
+  FieldBookState& fb = k.fieldbook;
+  choose_file(k, ".S3P", 256, false);
+  clear_field_book(k);
+  TextCursor in(read_file_bytes(k, w.file_path));
+  const double last = static_cast<double>(fb.field_book_records.bound());
+  if (in.eof()) {
+    report_stop(k, 1, "ファイルが空です");
+  } else {
+    for (;;) {
+      const Sjis line = in.line();
+      fb.field_book_records.at(w.field_book_count) = line;
+      k.pf.print(line, nl);
+      if (in.eof()) break;
+      if (w.field_book_count >= last) {
+        report_stop(k, in.line_number() + 1, room_message(k));
+        break;
+      }
+      w.field_book_count += 1;
+    }
+  }
+  show_running_elevation(k);
+}
+
+void sd_conversion_menu(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  for (;;) {
+    pf.print(nl);
+    pf.print(" 1:Yﾃﾞｰﾀ-->SDﾌｧｲﾙ     2:SDﾌｧｲﾙ-->Yﾃﾞｰﾀ  3:SDﾌｧｲﾙ", nl);
+    pf.print(" 4:Yﾃﾞｰﾀ-->SDR3Pﾌｧｲﾙ  5:SDR3Pﾌｧｲﾙ計算 ");
+    w.help_topic = 258;
+    prompt_number(k);
+    w.menu_k = w.input_text.empty() ? 0 : w.input_value;
+    switch (static_cast<int>(std::min(6.0, menu_number(std::round(w.menu_k))))) {
+      case 1:
+        write_sd_file(k);
+        return;
+      case 2:
+        read_sd_file(k);
+      case 3:
+        w.file_extension = ".SD";
+        file_menu(k);
+        continue;
+      case 4:
+        write_sdr3p_file(k);
+        return;
+      case 5:
+        load_sdr3p_file(k);
+        return;
+      default:
+        go_to(Entry::RepeatLastProgram);
+    }
+  }
+}
+
+}  // namespace kal

@@ -1,0 +1,421 @@
+// The settings of the longitudinal-profile drawing and their screens.
+#include "route/profile_settings.h"
+
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+#include "console/prompt.h"
+#include "console/view.h"
+#include "drawing/cad_menu.h"
+#include "frame/frame.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "route/route_tables.h"
+#include "route/vertical_alignment.h"
+
+namespace kal {
+
+namespace {
+
+// Row and code entries of the tables that the type presets and the row editor reach.
+constexpr long kEditorLastRow = 20;
+constexpr long kListedCodes = 20;
+
+// The number of a menu answer, halves away from zero; an empty answer is 0 and a
+// negative one error 5.
+int menu_choice(Kalvori& k, std::source_location at = std::source_location::current()) {
+  if (k.work.input_text.empty()) return 0;
+  return menu_number(float_to_int16(k.work.input_value, at), at);
+}
+
+// One type preset: item codes and heights of rows 0 to last_row, the decimals of the
+// codes it names, the gap between rows.
+struct ProfileTypePreset {
+  std::initializer_list<int> items;
+  std::initializer_list<int> heights;
+  std::initializer_list<std::pair<int, int>> decimals;  // code, decimals
+  double item_spacing;
+  double last_row;
+};
+
+const ProfileTypePreset kPresets[6] = {
+    // 1 道路
+    {{14, 13, 12, 11, 4, 3, 2, 1, 10},
+     {15, 12, 12, 15, 15, 15, 12, 15, 15},
+     {{14, 3}, {13, 3}, {12, 3}, {11, 3}, {4, 2}, {3, 2}, {2, 2}, {10, 2}},
+     1,
+     8},
+    // 2 道路mm
+    {{14, 13, 12, 11, 4, 3, 2, 1, 10},
+     {15, 15, 15, 15, 15, 15, 15, 15, 15},
+     {{14, 3}, {13, 3}, {12, 3}, {11, 3}, {4, 3}, {3, 3}, {2, 3}, {10, 3}},
+     1,
+     8},
+    // 3 簡易
+    {{4, 3, 2, 1}, {15, 15, 15, 15}, {{4, 2}, {3, 2}, {2, 2}}, 2, 3},
+    // 4 渓流
+    {{9, 4, 7, 3, 2, 1}, {12, 12, 12, 12, 12, 12}, {{9, 1}, {4, 2}, {7, 2}, {3, 1}, {2, 1}}, 0, 5},
+    // 5 山腹
+    {{8, 4, 7, 6, 5, 3, 2, 1},
+     {12, 12, 12, 12, 12, 12, 12, 12},
+     {{8, 1}, {4, 1}, {7, 1}, {6, 1}, {5, 1}, {3, 1}, {2, 1}},
+     0,
+     7},
+    // 6 多線種
+    {{19, 18, 17, 16, 4, 3, 2, 1},
+     {15, 15, 15, 15, 15, 15, 15, 15},
+     {{19, 3}, {18, 3}, {17, 3}, {16, 3}, {4, 3}, {3, 3}, {2, 3}},
+     1,
+     7},
+};
+
+void apply_preset(Kalvori& k, const ProfileTypePreset& preset) {
+  RouteTables& r = k.route;
+  long row = 0;
+  for (int code : preset.items) r.profile_row_items[row++] = store_int16(code);
+  row = 0;
+  for (int height : preset.heights) r.profile_row_heights[row++] = store_int16(height);
+  for (const auto& [code, decimals] : preset.decimals) r.profile_item_decimals[code] = store_int16(decimals);
+  r.profile_item_spacing = preset.item_spacing;
+  r.profile_last_row = preset.last_row;
+}
+
+// A number's free-format text without its blanks.
+Sjis bare_number(double v) { return sjis_trim(number_to_string(v)); }
+
+// The free-format text of n in full-width characters (its leading blank a full-width one).
+Sjis full_width_number(double n) {
+  static const char* const digits[10] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+  Sjis out;
+  for (char c : number_to_string(n)) {
+    if (c >= '0' && c <= '9') out += digits[c - '0'];
+    else if (c == ' ') out += "　";
+    else if (c == '-') out += "－";
+    else if (c == '.') out += "．";
+    else out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- the settings program ----
+
+[[noreturn]] void profile_drawing_settings(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  RouteTables& r = k.route;
+  bool clear = true;
+  for (;;) {
+    if (clear) pf.cls();
+    clear = true;
+    if (r.profile_settings_initialised == 0) {
+      r.profile_settings_initialised = 1;
+      apply_default_profile_rows(k);
+      profile_extents(k);
+      r.profile_start_margin = 20;
+      r.profile_end_margin = 20;
+      r.profile_dl_line_spacing = 5;
+      r.profile_setting_e = 2;
+      r.profile_text_size = f32(2.4f);
+      r.profile_text_width = f32(0.7f);
+      r.profile_type_name = "道路";
+      r.profile_leader_length = 60;
+      r.profile_flag_numbers = 1;
+    }
+    w.redraw_request = 1;
+    show_profile_status(k);
+    pf.color(7);
+    pf.print(nl);
+    pf.print(" 1:描画ON,OFF  2:縮尺  3:位置設定  4:項目変更  5:縦断勾配 ");
+    w.help_topic = 340;
+    prompt_number(k);
+    switch (menu_choice(k)) {
+      case 1:
+        pf.cls();
+        if (w.profile_drawing_on == 0) {
+          w.profile_drawing_on = 1;
+          k.settings.ZEG = 1;
+          set_up_plot_view(k);
+          w.redraw_request = 1;
+        } else {
+          w.profile_drawing_on = 0;
+        }
+        clear = false;
+        break;
+      case 2:
+        profile_scale_settings(k);
+        break;
+      case 3:
+        profile_position_settings(k);
+        break;
+      case 4:
+        profile_item_menu(k);
+        break;
+      case 5:
+        vertical_grade_menu(k);
+      default:
+        repeat_last_program(k);
+    }
+  }
+}
+
+void show_profile_status(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  pf.color(7);
+  pf.print("   縦断描画");
+  if (w.profile_drawing_on == 0) {
+    pf.print("  ON ");
+    pf.color(13);
+    pf.print("OFF");
+  } else {
+    pf.color(13);
+    pf.print("  ON");
+    pf.color(7);
+    pf.print(" OFF");
+  }
+  pf.color(7);
+  pf.print("   ﾀｲﾌﾟ=");
+  pf.color(13);
+  pf.print(k.route.profile_type_name);
+  pf.locate(36, -1);
+  pf.color(7);
+  pf.print("縦比率＝");
+  pf.color(13);
+  // A ratio of 0 (only a file can bring one) is shown as it is rather than divided by.
+  const double ratio = w.view_axis_ratio;
+  pf.print(ratio == 0 ? 0.0 : round_4_decimals(1 / ratio), nl);
+  pf.color(7);
+}
+
+void profile_scale_settings(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  double& v = w.profile_vertical_scale;
+  double& h = w.profile_horizontal_scale;
+  const double old_v = v, old_h = h;
+  pf.print(nl);
+  prompt_value_with_default(k, " 縮尺 縦 [20,50,100,200,400,500,1000,2000]=", v, 313, v);
+  // The horizontal scale proposed from the new vertical one and the ratio in force.
+  if (w.view_axis_ratio != 0) h = float_floor(v / w.view_axis_ratio * 1000 + 0.5) / 1000;
+  prompt_value_with_default(k, " 縮尺 横 [20,50,100,200,400,500,1000,2000]=", h, 341, h);
+  const double ratio = h == 0 ? 0 : float_floor(v / h * 1000 + 0.5) / 1000;
+  if (ratio == 0) {
+    // Every drawing divides by the ratio: such scales are not taken.
+    v = old_v;
+    h = old_h;
+    pf.print(" 縦横の比が０になる縮尺は使えません", nl);
+    play_sound(k, "chord.wav");
+    pf.pause(100);
+    return;
+  }
+  w.view_axis_ratio = ratio;
+  profile_extents(k);
+  set_up_plot_view(k);
+  fit_view_to_all_points(k);
+  w.redraw_request = 1;
+}
+
+void profile_position_settings(Kalvori& k) {
+  RouteTables& r = k.route;
+  k.pf.print("位置変更(m)", nl);
+  prompt_value_with_default(k, "ＤＬ＝", round_4_decimals(r.profile_datum_level), 342, r.profile_datum_level);
+  prompt_value_with_default(k, "ＤＬｽｹｰﾙ天高＝", round_4_decimals(r.profile_scale_top), 343,
+                            r.profile_scale_top);
+  prompt_value_with_default(k, "始点追加距離＝", round_4_decimals(r.profile_start_chainage), 344,
+                            r.profile_start_chainage);
+  prompt_value_with_default(k, "終点追加距離＝", round_4_decimals(r.profile_end_chainage), 345,
+                            r.profile_end_chainage);
+  compute_profile_table_bottom(k);
+}
+
+// ---- rows and types ----
+
+void profile_item_menu(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  for (;;) {
+    pf.cls();
+    show_profile_status(k);
+    pf.print(nl);
+    pf.print(" 1:タイプ  2:項目間隔  3:文字設定 ");
+    w.help_topic = 346;
+    prompt_number(k);
+    switch (menu_choice(k)) {
+      case 1:
+        choose_profile_type(k);
+        break;
+      case 2:
+        profile_spacing_settings(k);
+        break;
+      case 3:
+        profile_text_settings(k);
+        break;
+      default:
+        return;
+    }
+  }
+}
+
+void choose_profile_type(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  pf.print(nl);
+  pf.print(" 1:道路  2:道路mm  3:簡易  4:渓流  5:山腹  6:多線種  7:修正 ");
+  w.help_topic = 347;
+  prompt_number(k);
+  // A click on an entry names the type ("3:簡易" gives "簡易"); a typed number leaves
+  // the name empty.
+  if (!w.input_text.empty()) k.route.profile_type_name = mid(w.input_copy, 3, 10);
+  const int choice = menu_choice(k);
+  if (choice == 1) {
+    apply_default_profile_rows(k);
+  } else if (choice >= 2 && choice <= 6) {
+    apply_preset(k, kPresets[choice - 1]);
+  } else if (choice == 7) {
+    edit_profile_rows(k);
+  } else {
+    return;
+  }
+  compute_profile_table_bottom(k);
+}
+
+void apply_default_profile_rows(Kalvori& k) {
+  RouteTables& r = k.route;
+  for (long i = 0; i <= kListedCodes; ++i) r.profile_item_decimals[i] = 3;
+  for (long i = 0; i <= kEditorLastRow; ++i) r.profile_row_heights[i] = 15;
+  apply_preset(k, kPresets[0]);
+}
+
+void edit_profile_rows(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  RouteTables& r = k.route;
+  Table<Sjis>& names = r.profile_item_names;
+  for (long row = 0; row <= kEditorLastRow; ++row) {
+    pf.cls();
+    names[0] = "空白";
+    pf.color(5);
+    pf.print(" 項目一覧", nl);
+    Sjis list;
+    for (long code = 0; code <= kListedCodes; ++code)
+      list += right("   " + bare_number(static_cast<double>(code)), 3) + ":" +
+              left(names[code] + Sjis(10, ' '), 10);
+    pf.print(list, nl);
+    pf.color(7);
+
+    pf.locate(50, -1);
+    pf.print("[ Q  E ]");
+    pf.locate(0, -1);
+    pf.print("上から");
+    pf.color(6);
+    pf.print(full_width_number(static_cast<double>(row + 1)));
+    pf.color(7);
+    pf.print(" 行目の項目＝ ");
+    const double code_before = r.profile_row_items[row];
+    // A row past the list shows "E": an empty answer (or "E") ends the list there, a
+    // code typed there adds the row.
+    const bool past_list = static_cast<double>(row) > r.profile_last_row;
+    if (!past_list) pf.print(bare_number(code_before), ":", names.at(code_before));
+    else pf.print("E");
+    w.help_topic = 348;
+    prompt_number(k);
+    const Sjis answer = sjis_upper(w.input_text);
+    // "Q" leaves the editor with the row as it was.
+    if (answer == "Q") break;
+    if (!w.input_text.empty()) r.profile_row_items[row] = store_int16(w.input_value);
+    if (w.input_text.substr(0, 1) != "0" && (answer == "E" || (past_list && answer.empty()))) {
+      r.profile_last_row = static_cast<double>(row) - 1;
+      break;
+    }
+    const double code = r.profile_row_items[row];
+    (void)names.at(code);  // a code outside the tables is error 9 before its row is asked
+    pf.print("項目幅 [10,12,15,17,18,20]＝", static_cast<double>(r.profile_row_heights[row]), "mm ");
+    w.help_topic = 349;
+    prompt_text(k);
+    if (!w.input_text.empty()) r.profile_row_heights[row] = store_int16(w.input_value);
+    pf.print("数値丸め [1,2,3]＝", static_cast<double>(r.profile_item_decimals.at(code)), "桁 ");
+    w.help_topic = 350;
+    prompt_text(k);
+    if (!w.input_text.empty()) r.profile_item_decimals.at(code) = store_int16(w.input_value);
+    // Every row given: the list holds all of them.
+    if (row == kEditorLastRow && r.profile_last_row < kEditorLastRow) r.profile_last_row = kEditorLastRow;
+  }
+  load_profile_item_names(k);
+  compute_profile_table_bottom(k);
+}
+
+// ---- extents, spacing and text ----
+
+void profile_extents(Kalvori& k) {
+  RouteTables& r = k.route;
+  const PointTable& p = k.points;
+  load_profile_item_names(k);
+  double low_h = 99999999999.0, high_h = -99999999999.0, low_c = 99999999999.0, high_c = -99999999999.0;
+  bool any = false;
+  for (double i = 1; i <= p.point_count; i += 1) {
+    if (mid(p.point_codes.at(i), 2, 1) != "5") continue;
+    any = true;
+    const double h = p.point_x.at(i), c = p.point_y.at(i);
+    if (h > high_h) high_h = h;
+    if (h < low_h) low_h = h;
+    if (c > high_c) high_c = c;
+    if (c < low_c) low_c = c;
+  }
+  if (any) {
+    // Multiples of 5 m (of 10 m when that range reaches 30 m); the factors are the
+    // single-precision 0.2 and 0.1, in the products and the divisions alike.
+    const double five = f32(0.2f), ten = f32(0.1f);
+    r.profile_datum_level = std::floor(low_h * five) / five - 5;
+    r.profile_scale_top = std::floor(high_h * five) / five + 10;
+    if (r.profile_scale_top - r.profile_datum_level >= 30) {
+      r.profile_datum_level = std::floor(low_h * ten) / ten - 10;
+      r.profile_scale_top = std::floor(high_h * ten) / ten + 20;
+    }
+    r.profile_start_chainage = low_c;
+    r.profile_end_chainage = high_c;
+  }
+  compute_profile_table_bottom(k);
+}
+
+void compute_profile_table_bottom(Kalvori& k) {
+  RouteTables& r = k.route;
+  // Row 0 counts even when the list ended before it.
+  double rows = r.profile_row_heights[0];
+  for (double i = 1; i <= r.profile_last_row; i += 1) rows += r.profile_row_heights.at(i);
+  r.profile_table_bottom = r.profile_dl_sheet_pos - rows - r.profile_dl_line_spacing -
+                           r.profile_last_row * r.profile_item_spacing - 10;
+}
+
+void profile_spacing_settings(Kalvori& k) {
+  RouteTables& r = k.route;
+  prompt_value_with_default(k, "始点空間mm ＝", r.profile_start_margin, 351, r.profile_start_margin);
+  prompt_value_with_default(k, "終点空間mm ＝", r.profile_end_margin, 352, r.profile_end_margin);
+  prompt_value_with_default(k, "ＤＬﾗｲﾝ間mm＝", r.profile_dl_line_spacing, 353, r.profile_dl_line_spacing);
+  prompt_value_with_default(k, "項目間隔mm ＝", r.profile_item_spacing, 354, r.profile_item_spacing);
+  prompt_value_with_default(k, "ﾊﾞｰﾁｶﾙ y値引出長mm＝", round_4_decimals(r.profile_leader_length), 355,
+                            r.profile_leader_length);
+  prompt_value_with_default(k, "ﾊﾞｰﾁｶﾙ補助点間隔m[0,5,10]＝", round_4_decimals(r.profile_aux_interval), 356,
+                            r.profile_aux_interval);
+  compute_profile_table_bottom(k);
+}
+
+void profile_text_settings(Kalvori& k) {
+  Work& w = k.work;
+  RouteTables& r = k.route;
+  prompt_value_with_default(k, "値文字ｻｲｽﾞmm [1.8  2  2.2  2.5  3]＝", round_4_decimals(r.profile_text_size),
+                            357, r.profile_text_size);
+  k.pf.print("値文字幅％[50,60,70,80,90,100]＝", round_4_decimals(r.profile_text_width * 100));
+  w.help_topic = 358;
+  prompt_text(k);
+  if (!w.input_text.empty()) r.profile_text_width = w.input_value / 100;
+  prompt_value_with_default(k, "点名プラス杭に置換[0,1]＝ ", r.profile_plus_stake_names, 359,
+                            r.profile_plus_stake_names);
+  prompt_value_with_default(k, "旗揚げ NO. 付き[0,1]＝ ", r.profile_flag_numbers, 360,
+                            r.profile_flag_numbers);
+}
+
+}  // namespace kal

@@ -1,0 +1,42 @@
+// The settings of the longitudinal-profile drawing: the settings program (on/off, scales
+// and axis ratio, position), the item rows with their seven types, the proposal of the
+// datum level, scale top and chainage range from the profile points, the table bottom,
+// and the spacing and text screens. The fields live in k.route (RouteTables) and, for
+// the scales, the axis ratio and the switches, in k.work.
+#pragma once
+#include "frame/kalvori.h"
+
+namespace kal {
+
+// The settings program: entered from the main menu after a profile conversion and from
+// the CAD menu. Leaves by starting the last main-menu program again or into the
+// vertical grade menu.
+[[noreturn]] void profile_drawing_settings(Kalvori& k);
+// "   縦断描画  ON OFF   ﾀｲﾌﾟ=..." with the vertical exaggeration at column 36.
+void show_profile_status(Kalvori& k);
+// Menu item 2: vertical and horizontal scale, the axis ratio V / H, then the position
+// proposed anew from the points and the view fitted. Scales whose ratio would be 0 (a
+// scale of 0, or V below H / 2000) are refused and the old ones kept.
+void profile_scale_settings(Kalvori& k);
+// Menu item 3: datum level, scale top and chainage range typed, then the table bottom.
+void profile_position_settings(Kalvori& k);
+
+// Menu item 4: types, spacings and texts; returns to the settings menu.
+void profile_item_menu(Kalvori& k);
+// The seven types: six presets of rows, heights and decimals, and the row editor.
+void choose_profile_type(Kalvori& k);
+// The road type, also the rows of the first use.
+void apply_default_profile_rows(Kalvori& k);
+// Rows 0 to 20 one by one: item code, row height and the code's decimals.
+void edit_profile_rows(Kalvori& k);
+
+// DL, scale top and chainage range proposed from the profile points (code with "5" as
+// its second character: height in X, chainage in Y), then the table bottom. A job
+// without profile points keeps the values it had.
+void profile_extents(Kalvori& k);
+// The lower edge of the row table below the DL line, in sheet millimetres.
+void compute_profile_table_bottom(Kalvori& k);
+void profile_spacing_settings(Kalvori& k);
+void profile_text_settings(Kalvori& k);
+
+}  // namespace kal

@@ -1,0 +1,224 @@
+// The vertical alignment: planned heights on grade lines and parabolic vertical curves,
+// and the vertical grade menu with its data input, planned heights and clearing.
+#include "route/vertical_alignment.h"
+
+#include "console/prompt.h"
+#include "frame/frame.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "station/setout.h"
+
+namespace kal {
+
+namespace {
+
+constexpr double kEndMarker = 9999;
+// Change point k occupies the slots 3k (TD), 3k + 1 (Z) and 3k + 2 (VCL).
+constexpr long kSlotsPerPoint = 3;
+
+long last_change_point(const Table<double>& v) { return (v.bound() + 1) / kSlotsPerPoint - 1; }
+
+// The results-file line of one change point as entered.
+void write_change_point_line(Kalvori& k, double number, double td, double z, double vcl) {
+  k.pf.fprint(5,
+              print_using("変化点NO. ####   追加距離 TD=######.###    標高  Z=######.###    曲長 L=#####.###",
+                          {number, td, z, vcl}),
+              nl);
+}
+
+// Whether the last change point of the table holds anything: an insertion would push it
+// out of the table.
+bool last_change_point_in_use(const Table<double>& v) {
+  const long s = kSlotsPerPoint * last_change_point(v);
+  return v[s] != 0 || v[s + 1] != 0 || v[s + 2] != 0;
+}
+
+}  // namespace
+
+long vertical_alignment_end(const Kalvori& k) {
+  const Table<double>& v = k.route.vertical_alignment;
+  // The grades of the change point that ends the list read the triple after it, so the
+  // marker must stand before the table's last change point.
+  const long last = last_change_point(v);
+  for (long i = 1; i < last; ++i)
+    if (v[kSlotsPerPoint * i + 2] == kEndMarker) return i;
+  return -1;
+}
+
+void vertical_grades(Kalvori& k) {
+  Work& w = k.work;
+  const Table<double>& v = k.route.vertical_alignment;
+  const double s = w.sheet_v2;
+  w.work_t = divide(v.at(s + 1) - v.at(s - 2), v.at(s) - v.at(s - 3));
+  w.work_r = divide(v.at(s + 4) - v.at(s + 1), v.at(s + 3) - v.at(s));
+}
+
+bool planned_height_at_chainage(Kalvori& k) {
+  Work& w = k.work;
+  if (vertical_alignment_end(k) < 0) {
+    k.pf.print(" 計算出来ません", nl);
+    return false;
+  }
+  const Table<double>& v = k.route.vertical_alignment;
+  const double td = w.chainage_td;
+  // The end marker stops the search: its change point has no curve and a BVC beyond
+  // every chainage, so a chainage past the last change point lies on the last grade line.
+  for (long i = 1;; ++i) {
+    const long s = kSlotsPerPoint * i;
+    double vcl = v[s + 2];
+    double bvc = v[s] - vcl / 2;
+    const double evc = bvc + vcl;
+    if (vcl == kEndMarker) {
+      vcl = 0;
+      bvc = 1e99;
+    }
+    if (td < bvc) {
+      w.sheet_v2 = static_cast<double>(s);
+      w.work_o = bvc;
+      vertical_grades(k);
+      w.cur_z = v[s - 2] + w.work_t * (td - v[s - kSlotsPerPoint]);
+      return true;
+    }
+    if (td < evc) {
+      // BVC belongs to the curve, EVC to the next grade line; vcl is not 0 here.
+      w.sheet_v2 = static_cast<double>(s);
+      w.work_o = bvc;
+      vertical_grades(k);
+      const double g1 = w.work_t, g2 = w.work_r;
+      const double x = td - bvc;
+      w.instrument_height = x;
+      w.cur_z = v[s + 1] - vcl * g1 / 2 + g1 * x - (g1 - g2) / (2 * vcl) * x * x;
+      return true;
+    }
+  }
+}
+
+[[noreturn]] void vertical_grade_menu(Kalvori& k) {
+  Work& w = k.work;
+  for (;;) {
+    w.menu_k = 0;
+    k.pf.print(" 1:データ入力  2:計算  3:クリア ");
+    w.help_topic = 317;
+    prompt_number(k);
+    if (!w.input_text.empty()) w.menu_k = w.input_value;
+    switch (menu_number(float_to_int16(w.menu_k))) {
+      case 1:
+        input_vertical_alignment(k);
+        break;
+      case 2:
+        compute_planned_heights(k);
+        break;
+      case 3:
+        clear_vertical_alignment(k);
+        break;
+      default:
+        repeat_last_program(k);
+    }
+  }
+}
+
+void clear_vertical_alignment(Kalvori& k) {
+  Work& w = k.work;
+  k.pf.print("メモリーをクリアします[Y,N]Y ");
+  w.help_topic = 17;
+  prompt_text(k);
+  if (sjis_upper(w.input_text) == "N") return;
+  k.route.vertical_alignment.redim(k.route.vertical_alignment.bound());
+  // The grade line of the profile drawing goes with it.
+  w.redraw_request = 1;
+  play_sound(k, "recycle.wav");
+}
+
+void input_vertical_alignment(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  Table<double>& v = k.route.vertical_alignment;
+  const long top = v.bound() - kSlotsPerPoint;  // the highest slot that moves up by one triple
+  double n = 0;                                 // the change point's number as shown
+  double s = 0;                                 // the slot of its TD
+  for (;;) {
+    pf.print(nl);
+    pf.locate(40, -1);
+    pf.print("[Q,S,K]");
+    pf.locate(0, -1);
+    pf.color(6);
+    pf.print("変化点NO.", n);
+    w.help_topic = 335;
+    prompt_text(k);
+    pf.color(7);
+    const Sjis answer = sjis_upper(w.input_text);
+    if (answer == "Q") return;
+    if (answer == "S") {
+      // Insertion moves every later change point up by one; the last change point of the
+      // table would fall out of it, so a full table takes no insertion.
+      (void)v.at(s);  // a slot outside the table is error 9 before anything moves
+      if (last_change_point_in_use(v)) {
+        pf.print(" 変化点が一杯なので挿入出来ません", nl);
+        play_sound(k, "chord.wav");
+        continue;
+      }
+      for (double j = static_cast<double>(top); j >= s; j -= 1) v.at(j + kSlotsPerPoint) = v.at(j);
+      w.redraw_request = 1;
+      pf.print("挿入変化点を入力して下さい", nl);
+    } else if (answer == "K") {
+      for (double j = s; j <= static_cast<double>(top); j += 1) v.at(j) = v.at(j + kSlotsPerPoint);
+      w.redraw_request = 1;
+      continue;
+    } else if (!answer.empty()) {
+      n = w.input_value;
+      s = float_floor(kSlotsPerPoint * n + 0.5);
+      continue;
+    }
+
+    // The change point: its chainage and height, then the length of its vertical curve.
+    pf.color(7);
+    prompt_value_with_default(k, "追加距離      TD=", v.at(s), 72, v.at(s));
+    prompt_value_with_default(k, "標高           Z=", v.at(s + 1), 73, v.at(s + 1));
+    const double shown = n, td = v.at(s), z = v.at(s + 1);
+    s += kSlotsPerPoint;
+    n += 1;
+    if (s == kSlotsPerPoint) {
+      // The first change point has no vertical curve.
+      write_change_point_line(k, shown, td, z, v.at(s - 1));
+      continue;
+    }
+    pf.locate(40, -1);
+    pf.print("[END= 9999]");
+    pf.locate(0, -1);
+    if (w.profile_drawing_on == 1) w.redraw_request = 1;
+    prompt_value_with_default(k, "曲長         VCL=", v.at(s - 1), 74, v.at(s - 1));
+    write_change_point_line(k, shown, td, z, v.at(s - 1));
+    if (v.at(s - 1) > kEndMarker - 1) {
+      pf.fprint(5, nl);
+      return;
+    }
+  }
+}
+
+void compute_planned_heights(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  w.chainage_td = 0;
+  for (;;) {
+    // The running lengths of the cross-section entry start afresh at each chainage.
+    w.setout_length = 0;
+    w.turning_point_length = 0;
+    pf.print(nl);
+    pf.print("追加距離 TD=");
+    w.help_topic = 72;
+    prompt_text(k);
+    if (w.input_text.empty()) return;
+    w.chainage_td = w.input_value;
+    if (!planned_height_at_chainage(k)) return;
+    const double fh = w.cur_z;
+    w.setout_start_z = fh;
+    w.x_text = "L=";
+    pf.fprint(5, print_using("追加距離 TD= ######.###   中心計画高 FH= ######.###    横断点 ",
+                             {w.chainage_td, fh}));
+    // A cross-section point built from FH; its length line ends the line above.
+    height_tool(k);
+    pf.fprint(5, Sjis(64, ' '), print_using("Z= ######.###", {w.cur_z}), nl);
+  }
+}
+
+}  // namespace kal

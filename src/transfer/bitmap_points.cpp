@@ -1,0 +1,97 @@
+// Bitmap reading: the picture is not georeferenced; a click stores the world position
+// under the mouse in the view as it stands.
+#include "transfer/bitmap_points.h"
+
+#include "console/prompt.h"
+#include "drawing/point_plot.h"
+#include "frame/frame.h"
+#include "platform/bitmap_header.h"
+#include "platform/number_text.h"
+#include "points/auto_names.h"
+#include "points/file_dialogs.h"
+#include "points/point_file.h"
+#include "points/point_table.h"
+#include "transfer/import_report.h"
+
+namespace kal {
+
+namespace {
+
+// The picture as the view's background, fitted into the view less its margins.
+void load_background_picture(Kalvori& k) {
+  Work& w = k.work;
+  double bw = 0, bh = 0;
+  if (!bitmap_size(read_file_bytes(k, w.file_path), bw, bh)) {
+    report_and_wait(k, " " + file_name_of(w.file_path) + " はビットマップ(BMP)ファイルではありません");
+    go_to(Entry::RepeatLastProgram);
+  }
+  const double h = k.pf.be.window_height(Win::View) - 100;
+  const double wd = k.pf.be.window_width(Win::View) - 30;
+  w.background_scale = h / wd > bh / bw ? wd / bw : h / bh;
+  w.background_picture = w.file_path;
+  // As the view's redraw reads them: the width in background_bmp_height, the height in
+  // background_bmp_width.
+  w.background_bmp_height = bw;
+  w.background_bmp_width = bh;
+  w.redraw_request = 1;
+  w.background_loaded = 1;
+}
+
+}  // namespace
+
+[[noreturn]] void read_bmp_points(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  PointTable& p = k.points;
+  w.file_extension = ".BMP";
+  w.background_loaded = 0;
+  w.background_picture.clear();
+  w.redraw_request = 1;
+  choose_open_file(k);
+  if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
+  load_background_picture(k);
+  for (;;) {
+    next_point_name(k);
+    Sjis pending = w.input_text;
+    w.read_line = "X=";
+    w.y_text = "Y=";
+    pf.print("読取り自動点名[Q]= " + pending);
+    w.help_topic = 154;
+    prompt_text(k);
+    if (!w.input_text.empty()) pending = w.input_text;
+    if (sjis_upper(w.input_text) == "Q") go_to(Entry::FinishComputation);
+    ask_start_number(k);
+    for (;;) {
+      pf.print(print_using("##### &              &", {w.point_index, pending}), nl);
+      pf.print(" 読取り ＯＫ");
+      w.help_topic = 245;
+      prompt_coordinate_pick(k);
+      if (w.input_text != "F") break;
+      if (w.point_index < 1 || w.point_index > static_cast<double>(p.point_capacity)) {
+        // The points read so far stay.
+        report_and_wait(k, " 点番号は 1 から " +
+                               sjis_trim(number_to_string(static_cast<double>(p.point_capacity))) +
+                               " までです。読取りを終わります");
+        go_to(Entry::FinishComputation);
+      }
+      const double i = w.point_index;
+      p.point_x.at(i) = w.mouse_x;
+      p.point_y.at(i) = w.mouse_y;
+      w.cur_x = w.mouse_x;
+      w.cur_y = w.mouse_y;
+      w.input_text = pending;
+      plot_current_point(k);
+      p.point_names.at(i) = pending;
+      p.point_z.at(i) = 0;
+      play_sound(k, "ding.wav");
+      if (i > p.point_count) p.point_count = i;
+      w.point_index += 1;
+      w.input_text = pending;
+      split_point_name(k);
+      next_point_name(k);
+      pending = w.input_text;
+    }
+  }
+}
+
+}  // namespace kal

@@ -1,0 +1,516 @@
+// The DXF import: the layer list and read modes, then the entities into points and
+// connection lines.
+#include "transfer/dxf_import.h"
+
+#include <cmath>
+
+#include "console/prompt.h"
+#include "drawing/line_editor.h"
+#include "frame/frame.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/auto_names.h"
+#include "points/file_dialogs.h"
+#include "points/point_file.h"
+#include "points/point_table.h"
+#include "transfer/import_report.h"
+#include "transfer/transfer_menu.h"
+
+namespace kal {
+
+namespace {
+
+// The drawing ended where a value or a line was still to come.
+struct CutShort {};
+// A table is full: the read stops there, keeping what it stored.
+struct TableFull {
+  Sjis message;
+};
+
+// Places of the layer table: 1..16 the listed or chosen layers, 17..31 the layers left out.
+constexpr long kListLast = 16;
+constexpr long kLeftOutFirst = 17;
+constexpr long kTableLast = 32;
+
+// The (colour, mode) pairs the layer names are listed in, in turn; then (1, 1).
+constexpr int kListColours[16][2] = {{0, 1}, {7, 4},  {1, 1}, {9, 4},  {2, 1}, {10, 4}, {3, 1}, {11, 4},
+                                     {4, 1}, {12, 4}, {5, 1}, {13, 4}, {6, 1}, {14, 4}, {7, 1}, {15, 4}};
+
+// Line types by the names of their DXF line types (any other name is 0, continuous).
+int line_type_of(const Sjis& name) {
+  struct Entry {
+    const char* name;
+    int type;
+  };
+  static constexpr Entry kTypes[] = {
+      {"DOT", 1},     {"DOT2", 1},     {"DOTX2", 1},    {"HIDDEN2", 2},  {"DASHED2", 2},  {"HIDDEN", 3},
+      {"DASHED", 3},  {"HIDDENX2", 4}, {"DASHEDX2", 4}, {"DASHDOT", 5},  {"BORDER", 5},   {"BORDER2", 5},
+      {"CENTER2", 5}, {"DASHDOT2", 5}, {"CENTER", 6},   {"BORDERX2", 6}, {"CENTERX2", 6}, {"DASHDOTX2", 6},
+      {"DIVIDE", 7},  {"DIVIDE2", 7},  {"DIVIDEX2", 8}, {"PHANTOM", 8},  {"PHANTOM2", 8}, {"PHANTOMX2", 8},
+  };
+  for (const Entry& e : kTypes)
+    if (name == e.name) return e.type;
+  return 0;
+}
+
+bool has(std::string_view line, std::string_view pattern) {
+  return sjis_rtrim_view(line).find(pattern) != std::string_view::npos;
+}
+
+// The drawing's text read line by line, or one value (a field) at a time.
+class DxfText {
+ public:
+  explicit DxfText(std::string_view bytes) : in_(bytes) {}
+  bool eof() const { return in_.eof(); }
+  long line_number() const { return in_.line_number(); }
+  Sjis line() {
+    if (in_.eof()) throw CutShort{};
+    return in_.line();
+  }
+  Sjis value() {
+    if (in_.eof()) throw CutShort{};
+    return in_.field();
+  }
+
+ private:
+  TextCursor in_;
+};
+
+class DxfImport {
+ public:
+  explicit DxfImport(Kalvori& k) : k_(k), w_(k.work), names_(k.route.profile_item_names) {}
+  [[noreturn]] void run();
+
+ private:
+  // The first pass: the layer names of the LAYER table, listed (and kept) as the mode
+  // says. `full` empties the layer table first.
+  void list_dxf_layers(bool full);
+  // Modes 3 and 4: the layers to read, or to leave out, by name.
+  void select_dxf_layers();
+  // The layer of an entity on the named layer; false when the entity is dropped.
+  bool layer_rule(const Sjis& name);
+  void next_list_colour();
+  // The second pass.
+  void read_entities(DxfText& in);
+  void store_dxf_point();
+  void store_dxf_segment();
+  void append_vertex(double point, int type, double layer, const Sjis& arc);
+  void room_for_vertices(double n);
+  void make_circle();
+  void make_arc();
+  [[noreturn]] void finish(long cut_after_line, const Sjis& stopped);
+
+  Kalvori& k_;
+  Work& w_;
+  Table<Sjis>& names_;
+  Sjis bytes_;
+  double mode_ = 0;
+  Sjis entity_type_, last_line_;
+  bool layer_flag_ = false;
+  bool saw_group_ = false;
+  bool saw_eof_ = false;
+  int colour_ = 0;
+  // The second pass.
+  double x_ = 0, y_ = 0, z_ = 0, radius_ = 0, start_angle_ = 0, end_angle_ = 0;
+  double coordinate_stage_ = 0;
+  int circle_stage_ = 0;
+  int line_type_ = 0;
+  Sjis line_type_name_;
+  double layer_ = 1;
+  double previous_point_ = 0, current_point_ = 0;
+  double first_number_ = 0;
+  Sjis auto_name_;
+};
+
+void DxfImport::next_list_colour() {
+  if (colour_ < 16) {
+    k_.pf.screen.set_color(kListColours[colour_][0], -1, kListColours[colour_][1]);
+    ++colour_;
+  } else {
+    k_.pf.screen.set_color(1, -1, 1);
+  }
+}
+
+void DxfImport::list_dxf_layers(bool full) {
+  Platform& pf = k_.pf;
+  DxfText in(bytes_);
+  if (full)
+    for (long i = 0; i <= kTableLast; ++i) names_.at(i).clear();
+  pf.print("レイヤー 一覧", nl);
+  long slot = 1;
+  for (;;) {
+    if (entity_type_ == "EOF" || last_line_ == "ENTITIES") {
+      last_line_.clear();
+      return;
+    }
+    Sjis line;
+    try {
+      line = in.line();
+    } catch (const CutShort&) {
+      return;
+    }
+    if (in.eof()) return;
+    last_line_ = line;
+    try {
+      if (has(line, "  0")) {
+        saw_group_ = true;
+        entity_type_ = in.value();
+        if (entity_type_ == "LAYER") layer_flag_ = true;
+      }
+      if (layer_flag_ && has(line, " 2")) {
+        Sjis name = in.value();
+        layer_flag_ = false;
+        if (mode_ == 5) {
+          bool left_out = false;
+          for (long i = kLeftOutFirst; i <= kTableLast; ++i) left_out = left_out || names_.at(i) == name;
+          if (left_out) continue;
+        }
+        if (mode_ == 3 || mode_ == 4) continue;
+        names_.at(slot) = name;
+        if (slot < kListLast) ++slot;
+        next_list_colour();
+        pf.print(" " + name + " ");
+        pf.screen.set_color(7, -1, 4);
+        pf.print(" ");
+      }
+    } catch (const CutShort&) {
+      return;
+    }
+  }
+}
+
+void DxfImport::select_dxf_layers() {
+  Platform& pf = k_.pf;
+  auto up_one_row = [&] { pf.locate(-1, std::max(0, pf.screen.cursor_row() - 1)); };
+  up_one_row();
+  entity_type_.clear();
+  list_dxf_layers(true);
+  long slot = mode_ == 3 ? 1 : kLeftOutFirst;
+  up_one_row();
+  pf.print(Sjis(52, ' '));
+  up_one_row();
+  for (;;) {
+    if (mode_ == 3) {
+      pf.print("抜き出しレイヤー番号", static_cast<double>(slot), "  ");
+    } else {
+      pf.print("間引きレイヤー");
+    }
+    w_.help_topic = 321;
+    prompt_number(k_);
+    if (w_.input_text.empty() || slot == kListLast || slot == kTableLast) break;
+    names_.at(slot) = w_.input_copy;
+    ++slot;
+    up_one_row();
+  }
+  if (mode_ == 3) {
+    for (long i = 1; i <= kListLast; ++i) pf.print(names_.at(i) + ",");
+    return;
+  }
+  mode_ = 5;
+  colour_ = 0;
+  entity_type_.clear();
+  pf.cls();
+  list_dxf_layers(false);
+}
+
+bool DxfImport::layer_rule(const Sjis& name) {
+  if (mode_ == 2) {
+    layer_ = w_.layer_input;
+    return true;
+  }
+  long place = kListLast;
+  for (long i = 0; i < kListLast; ++i) {
+    if (names_.at(i) == name) {
+      place = i;
+      break;
+    }
+  }
+  if ((mode_ == 3 || mode_ == 5) && place == kListLast) return false;
+  layer_ = place == kListLast ? 2 : place == 0 ? 1 : static_cast<double>(place);
+  return true;
+}
+
+void DxfImport::store_dxf_point() {
+  PointTable& p = k_.points;
+  const double& factor = w_.drawing_scale;
+  const double x = x_ * factor, y = y_ * factor, z = z_ * factor;
+  const double rx = round_4_decimals(x), ry = round_4_decimals(y), rz = round_4_decimals(z);
+  for (double i = first_number_; i < w_.point_index; ++i) {
+    if (round_4_decimals(p.point_x.at(i)) == rx && round_4_decimals(p.point_y.at(i)) == ry &&
+        round_4_decimals(p.point_z.at(i)) == rz) {
+      previous_point_ = current_point_;
+      current_point_ = i;
+      return;
+    }
+  }
+  if (w_.point_index > static_cast<double>(p.point_capacity))
+    throw TableFull{"点の数が上限の " + sjis_trim(number_to_string(static_cast<double>(p.point_capacity))) +
+                    " 点に達しました"};
+  const double i = w_.point_index;
+  p.point_names.at(i) = auto_name_;
+  p.point_x.at(i) = x;
+  p.point_y.at(i) = y;
+  p.point_z.at(i) = z;
+  p.point_codes.at(i).clear();
+  previous_point_ = current_point_;
+  current_point_ = i;
+  w_.point_index += 1;
+  w_.input_text = auto_name_;
+  split_point_name(k_);
+  next_point_name(k_);
+  auto_name_ = w_.input_text;
+}
+
+void DxfImport::room_for_vertices(double n) {
+  const LineStore& l = k_.lines;
+  if (l.line_vertex_count + n > static_cast<double>(l.line_vertex_point.bound()))
+    throw TableFull{"結線の数が上限の " +
+                    sjis_trim(number_to_string(static_cast<double>(l.line_vertex_point.bound()))) +
+                    " に達しました"};
+}
+
+void DxfImport::append_vertex(double point, int type, double layer, const Sjis& arc) {
+  LineStore& l = k_.lines;
+  l.line_vertex_count += 1;
+  const double v = l.line_vertex_count;
+  l.line_vertex_point.at(v) = store_int16(point);
+  l.line_vertex_name.at(v) = k_.points.point_names.at(point);
+  l.line_vertex_type.at(v) = static_cast<std::int16_t>(type);
+  l.line_vertex_layer.at(v) = store_int16(layer);
+  l.line_vertex_arc.at(v) = arc;
+}
+
+void DxfImport::store_dxf_segment() {
+  store_dxf_point();
+  room_for_vertices(2);
+  append_vertex(previous_point_, 9, 1, "");
+  append_vertex(current_point_, line_type_, layer_, "");
+  coordinate_stage_ = 0;
+}
+
+void DxfImport::make_circle() {
+  room_for_vertices(2);
+  append_vertex(current_point_, 9, 1, "");
+  append_vertex(current_point_, line_type_, layer_, format_9_decimals(radius_ * w_.drawing_scale));
+}
+
+void DxfImport::make_arc() {
+  const double cx = x_, cy = y_;
+  const double start_bearing = 90 - start_angle_, end_bearing = 90 - end_angle_;
+  x_ = cx + radius_ * cos_degrees(start_bearing);
+  y_ = cy + radius_ * sin_degrees(start_bearing);
+  store_dxf_point();
+  x_ = cx + radius_ * cos_degrees(end_bearing);
+  y_ = cy + radius_ * sin_degrees(end_bearing);
+  store_dxf_point();
+  double sweep = end_angle_ - start_angle_;
+  if (sweep < 0) sweep += 360;
+  const Sjis arc = number_to_string(-radius_ * w_.drawing_scale) + (sweep > 180 ? " 1" : " 0");
+  room_for_vertices(2);
+  append_vertex(previous_point_, 9, 1, "");
+  append_vertex(current_point_, line_type_, layer_, arc);
+}
+
+// The cycle of the second pass: each group-code line read, the values it announces
+// read, and a point, segment, circle or arc stored once its entity has all it needs.
+void DxfImport::read_entities(DxfText& in) {
+  Platform& pf = k_.pf;
+  Sjis line;
+  bool in_entity = false;
+  auto value = [&] {
+    line = in.value();
+    return line;
+  };
+A:
+  if (entity_type_ == "EOF") goto C;
+  in_entity = false;
+  circle_stage_ = 0;
+  entity_type_.clear();
+  {
+  B:
+    line = in.line();
+  C:
+    if (in.eof()) return;
+    if (has(line, "  0")) {
+      saw_group_ = true;
+      entity_type_ = value();
+      if (entity_type_ == "EOF") saw_eof_ = true;
+      if (entity_type_ == "LINE" || entity_type_ == "POINT" || entity_type_ == "CIRCLE" ||
+          entity_type_ == "ARC") {
+        in_entity = true;
+        pf.locate(8, -1);
+        pf.print(entity_type_ + "   ", zone, w_.point_index);
+      } else {
+        in_entity = false;
+        goto A;
+      }
+    }
+    if (!in_entity) goto B;
+    if (has(line, " 6")) {
+      line_type_name_ = sjis_trim(value());
+      line_type_ = line_type_of(line_type_name_);
+    }
+    if (has(line, " 8")) {
+      if (!layer_rule(value())) goto A;
+    }
+    if (has(line, " 10")) {
+      y_ = string_to_number(value());
+      coordinate_stage_ = 1;
+    }
+    if (has(line, " 20")) {
+      x_ = string_to_number(value());
+      coordinate_stage_ = 1.5;
+    }
+    if (has(line, " 30")) {
+      z_ = string_to_number(value());
+      coordinate_stage_ = 3;
+    } else if (coordinate_stage_ == 2) {
+      z_ = 0;
+      coordinate_stage_ = 3;
+    }
+    if (coordinate_stage_ == 1.5) coordinate_stage_ = 2;
+    if (coordinate_stage_ == 3 && entity_type_ == "POINT") {
+      coordinate_stage_ = 0;
+      store_dxf_point();
+      goto A;
+    }
+    if (entity_type_ == "POINT") goto B;
+    if (has(line, " 40")) {
+      radius_ = string_to_number(value());
+      circle_stage_ = 1;
+    }
+    if (has(line, " 50")) {
+      start_angle_ = string_to_number(value());
+      circle_stage_ = 2;
+    }
+    if (has(line, " 51")) {
+      end_angle_ = string_to_number(value());
+      circle_stage_ = 3;
+    }
+    if (coordinate_stage_ == 3 && entity_type_ != "ARC") store_dxf_point();
+    if (coordinate_stage_ == 3 && entity_type_ == "CIRCLE") {
+      store_dxf_point();
+      coordinate_stage_ = 0;
+    }
+    if (entity_type_ == "CIRCLE" && circle_stage_ == 1) {
+      make_circle();
+      coordinate_stage_ = 0;
+      goto A;
+    }
+    if (entity_type_ == "CIRCLE") goto B;
+    if (entity_type_ == "ARC" && circle_stage_ == 3) {
+      make_arc();
+      coordinate_stage_ = 0;
+      goto A;
+    }
+    if (entity_type_ == "ARC") goto B;
+    if (has(line, " 11")) {
+      y_ = string_to_number(value());
+      coordinate_stage_ = 4;
+    }
+    if (has(line, " 21")) {
+      x_ = string_to_number(value());
+      line = in.line();
+      if (has(line, "  0")) {
+        store_dxf_segment();
+        goto C;
+      }
+    }
+    if (has(line, " 31")) {
+      z_ = string_to_number(value());
+      store_dxf_segment();
+      goto A;
+    }
+    goto B;
+  }
+}
+
+[[noreturn]] void DxfImport::finish(long cut_after_line, const Sjis& stopped) {
+  PointTable& p = k_.points;
+  w_.cur_x = x_;
+  w_.cur_y = y_;
+  w_.cur_z = z_;
+  // Points beyond the last one read stay counted: a start number inside the job does not
+  // hide the points after it.
+  p.point_count = std::max(p.point_count, w_.point_index - 1);
+  if (!stopped.empty()) report_and_wait(k_, stopped + "。ここまでで読込みを止めました");
+  if (cut_after_line > 0) {
+    ReadReport report;
+    report.file = file_name_of(w_.file_path);
+    report.cut_short(cut_after_line);
+    show_read_report(k_, report);
+  }
+  after_point_file_read(k_);
+}
+
+[[noreturn]] void DxfImport::run() {
+  Platform& pf = k_.pf;
+  mode_ = 0;
+  w_.file_extension = ".DXF";
+  choose_open_file(k_);
+  if (w_.file_path.empty()) transfer_menu(k_);
+  bytes_ = read_file_bytes(k_, w_.file_path);
+  layer_flag_ = false;
+  colour_ = 0;
+  entity_type_.clear();
+  w_.layer_input = 1;
+  pf.cls();
+  list_dxf_layers(true);
+  if (!saw_group_) {
+    // Nothing in the file reads as a group code: it is not a drawing this import reads.
+    report_and_wait(k_, " " + file_name_of(w_.file_path) + " はDXFファイルではありません");
+    transfer_menu(k_);
+  }
+  pf.color(7);
+  pf.print(nl);
+  pf.print(" 1:普通読込  2:1ﾚｲﾔｰ  3:ﾚｲﾔｰ選抜  4:ﾚｲﾔｰ間引き ");
+  w_.help_topic = 320;
+  prompt_number(k_);
+  if (!w_.input_text.empty()) mode_ = menu_number(std::round(w_.input_value));
+  if (mode_ == 2) {
+    pf.print("読込レイヤーを選択してください", nl);
+    w_.help_topic = 0;
+    input_layer_number(k_);
+  } else if (mode_ == 3 || mode_ == 4) {
+    select_dxf_layers();
+  } else if (mode_ != 1) {
+    go_to(Entry::RepeatLastProgram);
+  }
+  pf.print("[1,10,20,30,50,100,200,250,300,400,500,600,1200,2000,5000] ", nl);
+  pf.print("縮尺＝1/1000 ");
+  w_.help_topic = 316;
+  prompt_text(k_);
+  double& scale_factor = w_.drawing_scale;
+  scale_factor = (w_.input_text.empty() ? 1000 : w_.input_value) / 1000;
+  w_.name_prefix = "D";
+  w_.name_number = k_.points.point_count;
+  next_point_name(k_);
+  Sjis first_name = w_.input_text;
+  pf.print("自動点名[Q]= " + first_name);
+  w_.help_topic = 154;
+  prompt_text(k_);
+  if (!w_.input_text.empty()) first_name = w_.input_text;
+  if (sjis_upper(w_.input_text) == "Q") go_to(Entry::FinishComputation);
+  ask_start_number(k_);
+  auto_name_ = first_name;
+  first_number_ = w_.point_index;
+  entity_type_.clear();
+  pf.print(nl);
+  DxfText in(bytes_);
+  long cut_after_line = 0;
+  Sjis stopped;
+  try {
+    read_entities(in);
+  } catch (const CutShort&) {
+  } catch (const TableFull& full) {
+    stopped = full.message;
+  }
+  if (!saw_eof_ && stopped.empty()) cut_after_line = in.line_number();
+  finish(cut_after_line, stopped);
+}
+
+}  // namespace
+
+[[noreturn]] void read_dxf_file(Kalvori& k) { DxfImport(k).run(); }
+
+}  // namespace kal

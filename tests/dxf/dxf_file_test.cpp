@@ -1,0 +1,98 @@
+// The drawing's fixed beginning against a file worked out from the tables, the layer
+// names of the profile drawing, and the completion with its title and closing records.
+#include <gtest/gtest.h>
+
+#include "dxf/dxf_fixture.h"
+
+namespace kal {
+namespace {
+
+using test::DxfProgram;
+
+std::string golden(const char* name) {
+  return test::read_file(std::string(KALVORI_TEST_DIR) + "/dxf/golden/" + name);
+}
+
+TEST(DxfFile, FixedBeginningAsTheTablesGiveIt) {
+  DxfProgram p;
+  write_dxf_header_tables(p.k);
+  // Paper 0.198 x 0.279 m in single precision: W 197.999999, H 279.000014; the irregular
+  // code lines, widths and the 0xA5 dots as the tables spell them.
+  const std::string start = golden("fixed_start.dxf");
+  EXPECT_EQ(test::read_file(p.path()), start);
+
+  // Ezdxf takes the beginning as a whole drawing with its nine line types and 30 layers.
+  if (test::ezdxf_available()) {
+    test::write_file(p.home.path() / "start.dxf", start + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+    const auto r = test::read_with_ezdxf(p.home.path() / "start.dxf");
+    EXPECT_EQ(r.audit_errors, 0) << r.output;
+  }
+
+  // The profile drawing renames four layers and gives the last one colour 170; nothing
+  // else changes.
+  p.k.work.profile_drawing_on = 1;
+  write_dxf_header_tables(p.k);
+  std::vector<std::string> plan = test::dxf_lines_of(start),
+                           profile = test::dxf_lines_of(test::read_file(p.path()));
+  ASSERT_EQ(plan.size(), profile.size());
+  std::vector<std::pair<std::string, std::string>> changed;
+  for (std::size_t i = 0; i < plan.size(); ++i)
+    if (plan[i] != profile[i]) changed.emplace_back(plan[i], profile[i]);
+  EXPECT_EQ(changed, (std::vector<std::pair<std::string, std::string>>{{"コンタ", "縦断枠"},
+                                                                       {"地番", "縦断値"},
+                                                                       {"地番外", "縦断線"},
+                                                                       {"三斜番号", "計画線"},
+                                                                       {" 90 ", " 170 "}}));
+
+  // A paper of exactly 0.2 x 0.28 m and one of 0.2105 m wide.
+  p.k.work.profile_drawing_on = 0;
+  p.k.work.paper_width = 0.2;
+  p.k.work.paper_height = 0.28;
+  write_dxf_header_tables(p.k);
+  std::vector<std::string> lines = test::dxf_lines_of(test::read_file(p.path()));
+  EXPECT_EQ(lines[23], " 200 ");  // $EXTMAX 10
+  EXPECT_EQ(lines[25], " 280 ");  // $EXTMAX 20
+  p.k.work.paper_width = 0.2105;
+  write_dxf_header_tables(p.k);
+  EXPECT_EQ(test::dxf_lines_of(test::read_file(p.path()))[23], " 210.5 ");
+}
+
+struct TitleCase {
+  const char* job;
+  double scale, origin_x, origin_y, rotation;
+  const char* title;  // UTF-8
+};
+
+TEST(DxfFile, CompletionAddsTheTitleAndClosingRecordsAfterTheWorkCopy) {
+  // The headless clock's date is 2026-01-01.
+  const TitleCase cases[] = {
+      {"A1", 500, 100, 200, 0,
+       "２６／０１／０１　Ｊｏｂ＝Ａ１　　Ｓ＝１／　５００  原点  X= 100.000 Y= 200.000  回転角=0-00-00"},
+      {"A1", 1000.7, -12.5, 3, 30.1520,
+       "２６／０１／０１　Ｊｏｂ＝Ａ１　　Ｓ＝１／　１０００  原点  X=-12.500 Y= 3.000  回転角=30-15-20"},
+  };
+  for (const TitleCase& c : cases) {
+    DxfProgram p;
+    Work& w = p.k.work;
+    p.k.settings.ZA = c.job;
+    w.drawing_scale = c.scale;
+    w.sheet_origin_x = c.origin_x;
+    w.sheet_origin_y = c.origin_y;
+    w.sheet_rotation = c.rotation;
+    w.dxf_plotted = 1;
+    write_dxf_header_tables(p.k);
+    const std::string begun = test::read_file(p.path());
+    close_dxf_file(p.k);
+    EXPECT_FALSE(p.k.pf.files.is_open(6));
+    EXPECT_EQ(test::read_file(p.home.path() / "K.DXF"), begun);
+    const std::string done = test::read_file(p.path());
+    ASSERT_EQ(done.substr(0, begun.size()), begun);
+    EXPECT_EQ(
+        done.substr(begun.size()),
+        std::string("  0\r\nTEXT\r\n  8\r\nタイトル\r\n 10\r\n0\r\n 20\r\n5\r\n 40\r\n 1.8 \r\n  1\r\n") +
+            c.title + "\r\n  7\r\nKANJI\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace kal

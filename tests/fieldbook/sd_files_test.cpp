@@ -1,0 +1,270 @@
+// The data-collector files of field-book item 7: SD files written from the memory and
+// read back, SDR3P files written and loaded as raw lines, through the conversion menu as
+// the field-book program runs it; empty memories, full memories and files cut short.
+#include <gtest/gtest.h>
+
+#include "fieldbook/field_book_fixture.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::string pad(const std::string& s, std::size_t n) {
+  return s.size() < n ? s + std::string(n - s.size(), ' ') : s;
+}
+
+// A station as the field-book input writes it (names in 17 columns, the height with three
+// decimals after a sign column), and one in the short layout of registered points.
+const std::string kLongStation = "*" + pad("ST1", 17) + pad("BS1", 17) + " 1.500   ";
+const std::string kShortStation = "*" + pad("ST2", 9) + pad("BS2", 10) + pad("1.234", 7);
+// Observations: S in cols 2-9, V 10-18, H 19-27, target height 28-34, name from 36.
+const std::string kSight1 = "'  25.500  90.0000 120.0000  1.500 P1       ";
+const std::string kSight2 = "' 100.000 270.0000  45.3000  1.600 P2       ";
+const std::string kSight3 = "'   5.500 180.0000   0.0000  0.000 P3       ";
+
+struct SdFiles : test::FieldBookInput {
+  Kalvori& with_memory(const std::vector<std::pair<std::string, std::string>>& records,
+                       std::vector<std::string> script) {
+    Kalvori& k = begin(std::move(script));
+    clear_field_book(k);
+    for (const auto& [record, note] : records) {
+      k.work.field_book_count += 1;
+      k.fieldbook.field_book_records.at(k.work.field_book_count) = record;
+      k.fieldbook.field_book_notes.at(k.work.field_book_count) = note;
+    }
+    return k;
+  }
+  // The job's files, in a folder of their own (the program is made by each run).
+  test::TempDir folder;
+  std::string file(const char* name) { return (folder.path() / name).string(); }
+};
+
+const std::vector<std::pair<std::string, std::string>> kMemory = {
+    {"1", ""},  // a traverse-kind record: nothing in either file
+    {kLongStation, ""}, {kSight1, "95"},     {kSight2, ""},
+    {"N ﾉｰﾄ", ""},      {kShortStation, ""}, {kSight3, "  X1 "},
+};
+
+// The clock of the headless run stands at 2026-01-01 09:00:00.
+const std::string kSd =
+    "A00NM,1,SET3000 Ver 01-10,26/01/01,09:00:00,11311,107\r\n"
+    "B00NM,job,3,2111,\r\n"
+    "B10NM,1.00000000,0\r\n"
+    "G00TS,26/01/01,09:00:00\r\n"
+    "B20NM,:,SET3000,022222,1,0\r\n"
+    "C00TP,ST1,0.000,0.000,0.000, 1.500,\r\n"
+    "C10NM,,,,0\r\n"
+    "C20NM,1,1,\r\n"
+    "G00TS,26/01/01,09:00:00\r\n"
+    "G00TS,26/01/01,09:00:00\r\n"
+    "E10NM,ST1,BS1,,,\r\n"
+    "D00TP,ST1,BS1,0.0000,0.0000\r\n"
+    "E00TP,ST1,P1,R,120.0000,90.0000,25.500,1.500,95,\r\n"
+    "E00TP,ST1,P2,L,45.3000,270.0000,100.000,1.600,,\r\n"
+    "C00TP,ST2,0.000,0.000,0.000, 1.234,\r\n"
+    "C10NM,,,,0\r\n"
+    "C20NM,1,1,\r\n"
+    "G00TS,26/01/01,09:00:00\r\n"
+    "G00TS,26/01/01,09:00:00\r\n"
+    "E10NM,ST2,BS2,,,\r\n"
+    "D00TP,ST2,BS2,0.0000,0.0000\r\n"
+    "E00TP,ST2,P3,R,0.0000,180.0000,5.500,0.000,X1,\r\n"
+    "\x03"
+    "00000\r\n";
+
+TEST_F(SdFiles, MemoryWrittenAsAnSdFile) {
+  with_memory(kMemory, {"answer 7", "answer 1", "dialog " + file("job.SD")});
+  EXPECT_EQ(rerun(), Entry::MainMenu);
+  EXPECT_EQ(test::read_file(file("job.SD")), kSd);
+}
+
+TEST_F(SdFiles, SdFileReadBackGivesTheStationsAndObservations) {
+  test::write_file(file("job.SD"), kSd);
+  for (const char* mode : {"1", "0"}) {
+    SCOPED_TRACE(mode);
+    with_memory({{"OLD", ""}},
+                {"answer 7", "answer 2", "dialog " + file("job.SD"), std::string("answer ") + mode,
+                 "answer 7", "answer 1", "dialog " + file("again.SD")});
+    EXPECT_EQ(rerun(), Entry::MainMenu);
+    Kalvori& k = p->k;
+    ASSERT_EQ(k.work.field_book_count, 5) << transcript();
+    EXPECT_EQ(record(0), file("job.SD"));
+    EXPECT_EQ(record(1), "*" + pad("ST1", 9) + pad("BS1", 10) + pad("1.500", 7));
+    EXPECT_EQ(record(2), kSight1);
+    EXPECT_EQ(record(3), kSight2);
+    EXPECT_EQ(record(4), kShortStation);
+    EXPECT_EQ(record(5), kSight3);
+    const std::string nine = std::string(mode) == "0" ? "9" : "";
+    EXPECT_EQ(note(2), nine + "95");
+    EXPECT_EQ(note(3), nine);
+    // Written again: the same file but for the count of records (5 + 100) and the job
+    // name, which the save dialog took from the file chosen.
+    std::string again = kSd;
+    again.replace(again.find(",107\r\n"), 6, ",105\r\n");
+    again.replace(again.find(",job,"), 5, ",again,");
+    if (nine == "9") {
+      again.replace(again.find(",95,\r\n"), 6, ",995,\r\n");
+      again.replace(again.find(",1.600,,\r\n"), 10, ",1.600,9,\r\n");
+      again.replace(again.find(",X1,\r\n"), 6, ",9X1,\r\n");
+    }
+    EXPECT_EQ(test::read_file(file("again.SD")), again);
+  }
+}
+
+TEST_F(SdFiles, SdReaderDropsZeroDistancesAndStopsWhereTheFileOrTheMemoryEnds) {
+  struct Case {
+    const char* what;
+    std::string text;
+    double records;
+    std::string shown;
+  };
+  std::string many = "C00TP,S,0,0,0,1.5,\r\nD00TP,S,B,0,0\r\n";
+  for (int i = 0; i < 25; ++i) many += "E00TP,S,Q" + std::to_string(i) + ",R,1,90,10,0,,\r\n";
+  const Case cases[] = {
+      {"zero distance",
+       "C00TP,S,0,0,0,1.5,\r\nD00TP,S,B,0,0\r\nE00TP,S,Z,R,1,90,0.000,0,,\r\nE00TP,S,Y,R,1,90,,0,,\r\n\x03"
+       "00000\r\n",
+       1, ""},
+      {"cut short", "C00TP,S,0,0,0,1.5,\r\nD00TP,S,B,0,0\r\nE00TP,S,Z,R,1,90,2.5,0,,\r\nE00TP,S,Y,R,1", 2,
+       "ファイルが記録の途中で終わっています"},
+      {"D00TP alone",
+       "D00TP,S,B,0,0\r\nE00TP,S,Z,R,1,90,2.5,0,,\r\n\x03"
+       "00000\r\n",
+       1, ""},
+      // The memory holds 20 records: the station and 19 observations.
+      {"full memory", many + "\x03" + "00000\r\n", 20, "野帳メモリーが一杯(20)なので"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::write_file(file("in.SD"), c.text);
+    with_memory({}, {"answer 7", "answer 2", "dialog " + file("in.SD"), "answer 1", "answer"});
+    rerun();
+    EXPECT_EQ(p->k.work.field_book_count, c.records) << transcript();
+    if (!c.shown.empty()) {
+      EXPECT_NE(transcript().find(test::utf8(c.shown)), std::string::npos) << transcript();
+    }
+  }
+  EXPECT_EQ(record(20), "'      10       90        1      0 Q18      ");
+}
+
+TEST_F(SdFiles, EmptyMemoryWritesNoFileAndKeepsTheOldOne) {
+  for (const char* item : {"1", "4"}) {
+    test::write_file(file("job.SD"), "OLD\r\n");
+    // No dialog is asked: the script has no answer for one.
+    with_memory({}, {"answer 7", std::string("answer ") + item, "answer"});
+    EXPECT_EQ(rerun(), Entry::MainMenu);
+    EXPECT_EQ(test::read_file(file("job.SD")), "OLD\r\n");
+    EXPECT_NE(transcript().find(test::utf8("野帳メモリーにデータがありません")), std::string::npos);
+    EXPECT_EQ(transcript().find("[dialog"), std::string::npos) << transcript();
+  }
+}
+
+// One station and two sights: H01, J01 to J03, K01 to K09, the backsight line, two
+// sight lines (the second on the left face), D00 and the end line: 18 lines.
+const std::vector<std::string> kSdr3p = {
+    "H01        SET3000    Ver 01-10  26/01/01   09:00:00   ",
+    "J01        job        ",
+    "J02        00                    ",
+    "J03                    ",
+    "K01        ST1              1.500 B=P=C                ",
+    "K02        SET3000    014406     ",
+    "K03                  0      0 . 0  0 . 0 . 0          1",
+    "K04        26/01/01                         ",
+    "K05        ﾊﾚ         ﾑﾌｳ               15.0       1013          0",
+    "K06        00:00:00   00:00:00   00:00:00   09:00:00   ",
+    "K07        00:00:00   00:00:00   00:00:00   09:00:00   ",
+    "K08                    ",
+    "K09                  0          0          0          0          0",
+    "D27R0001   BS1              0.000     0.0000    90.0000      0.000             ",
+    "D27R0002   P1               1.500   120.0000    90.0000     25.500             ",
+    "D27L0003   P2               1.600    45.3000   270.0000    100.000             ",
+    "D00        000",
+    "\x03"
+    "00000",
+};
+
+TEST_F(SdFiles, MemoryWrittenAsAnSdr3pFileAndLoadedBack) {
+  with_memory({{kLongStation, ""}, {kSight1, ""}, {kSight2, ""}},
+              {"answer 7", "answer 4", "dialog " + file("job.S3P"), "answer 7", "answer 5",
+               "dialog " + file("job.S3P")});
+  EXPECT_EQ(rerun(), Entry::MainMenu);
+  std::string want;
+  for (const std::string& line : kSdr3p) want += line + "\r\n";
+  EXPECT_EQ(test::read_file(file("job.S3P")), want);
+  // Loaded: the H01 line as the station line, the other 17 lines as records.
+  ASSERT_EQ(p->k.work.field_book_count, 17);
+  EXPECT_EQ(record(0), kSdr3p[0]);
+  for (std::size_t i = 1; i < kSdr3p.size(); ++i) EXPECT_EQ(record(static_cast<double>(i)), kSdr3p[i]);
+}
+
+TEST_F(SdFiles, Sdr3pLoadBringsTheLevellingStatusUpToDateOnlyForLevelData) {
+  std::string lines;
+  for (const std::string& line : kSdr3p) lines += line + "\r\n";
+  test::write_file(file("in.S3P"), lines);
+  for (double type : {0.0, 1.0}) {
+    Kalvori& k = with_memory({}, {"answer 7", "answer 5", "dialog " + file("in.S3P")});
+    k.work.field_book_data_type = type;
+    k.work.quiet_prompt_flag = 2;
+    k.work.value_label = "KEEP";
+    EXPECT_EQ(rerun(), Entry::MainMenu);
+    EXPECT_EQ(k.work.field_book_count, 17);
+    EXPECT_EQ(k.work.value_label == "KEEP", type == 0) << k.work.value_label;
+  }
+}
+
+TEST_F(SdFiles, Sdr3pClosesEachStationBeforeTheNext) {
+  // A first record that is no station writes D00 before the first K01; a station that
+  // follows a sight closes the station before it; the short layout gives the same lines
+  // as the long one.
+  with_memory({{"1", ""}, {kShortStation, ""}, {kSight3, ""}, {kLongStation, ""}},
+              {"answer 7", "answer 4", "dialog " + file("job.S3P")});
+  EXPECT_EQ(rerun(), Entry::MainMenu);
+  std::string text = test::read_file(file("job.S3P"));
+  std::vector<std::string> codes;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find("\r\n", at);
+    codes.push_back(text.substr(at, std::min<std::size_t>(4, end - at)));
+    at = end + 2;
+  }
+  const std::vector<std::string> station = {"K01 ", "K02 ", "K03 ", "K04 ", "K05 ",
+                                            "K06 ", "K07 ", "K08 ", "K09 ", "D27R"};
+  std::vector<std::string> want = {"H01 ", "J01 ", "J02 ", "J03 ", "D00 "};
+  want.insert(want.end(), station.begin(), station.end());
+  want.insert(want.end(), {"D27R", "D00 "});
+  want.insert(want.end(), station.begin(), station.end());
+  want.insert(want.end(), {"D00 ",
+                           "\x03"
+                           "000"});
+  EXPECT_EQ(codes, want);
+  EXPECT_NE(text.find("K01        ST2              1.234 B=P=C"), std::string::npos) << text;
+  EXPECT_NE(text.find("D27R0002   BS2              0.000"), std::string::npos) << text;
+  EXPECT_NE(text.find("D27R0003   P3               0.000     0.0000   180.0000      5.500             \r\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(SdFiles, MenuAnswersLeadWhereTheyShould) {
+  // Empty, 0 and 6 leave through the re-run point (the field-book menu again); item 3 is
+  // the field-book file menu for ".SD" files, left back to this menu.
+  for (const char* answer : {"", "0", "6"}) {
+    with_memory({}, {"answer 7", std::string("answer ") + answer});
+    EXPECT_EQ(rerun(), Entry::MainMenu);
+    const std::string t = transcript();
+    EXPECT_EQ(t.find(test::utf8("この項目はまだ使えません")), std::string::npos);
+    EXPECT_EQ(count(t, test::utf8("7:SD変換")), 2u) << t;
+  }
+  with_memory({{kSight1, ""}}, {"answer 7", "answer 3", "answer 1", "dialog " + file("copy.SD")});
+  EXPECT_EQ(rerun(), Entry::MainMenu);
+  EXPECT_EQ(test::read_file(file("copy.SD")), "\r\n" + kSight1 + "\r\n");
+  EXPECT_EQ(count(transcript(), test::utf8("5:SDR3Pﾌｧｲﾙ計算")), 2u) << transcript();
+}
+
+}  // namespace
+}  // namespace kal

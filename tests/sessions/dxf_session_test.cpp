@@ -1,0 +1,214 @@
+// Whole sessions of the DXF output: the CAD menu's item 6 writes the job's drawing, and
+// every drawing written is read back by ezdxf (with its audit) and by GDAL's ogrinfo,
+// which must find the entities layer by layer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "dxf/dxf_readers.h"
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+using test::DxfEntity;
+
+// A (0, 0), B (3, 4) and C (0, 4): B lies 5 m from A at the bearing 53-07-48.
+const char* const kJob =
+    "A                       0.0000        0.0000        0.0000 \r\n"
+    "B                       3.0000        4.0000        0.0000 \r\n"
+    "C                       0.0000        4.0000        0.0000 \r\n"
+    "\x1a\r\n";
+
+// The traverse program's connection line A-B (layer 8), then the CAD program with the
+// sheet at 1:500 from the origin 0, 0, and its item 6 on `drawing`.
+std::vector<std::string> up_to_the_dxf_menu(const fs::path& drawing) {
+  return {"answer 1",
+          "answer 6",
+          "answer A",
+          "answer B",
+          "answer",
+          "answer",
+          "answer",
+          "answer",
+          "answer 9",
+          "answer 4",
+          "answer 3",
+          "answer 500",
+          "answer 0",
+          "answer 0",
+          "answer",
+          "answer 6",
+          "dialog " + drawing.string()};
+}
+
+// Expected entities as (layer, kind) -> count, the layer written as the program writes it.
+using Expected = std::vector<std::tuple<std::string, std::string, int>>;
+
+// Both readers find exactly the expected entities (ezdxf by entity kind, ogrinfo by
+// geometry: lines and polylines as LINESTRING, texts as POINT), and ezdxf's audit finds no error.
+void expect_readers_find(const fs::path& file, const Expected& expected) {
+  test::EntityCounts by_kind, by_geometry;
+  for (const auto& [layer, kind, n] : expected) {
+    by_kind[{test::utf8(layer), kind}] += n;
+    by_geometry[{test::utf8(layer), kind == "LINE" || kind == "POLYLINE" ? "LINESTRING" : "POINT"}] += n;
+  }
+  if (test::ezdxf_available()) {
+    const auto r = test::read_with_ezdxf(file);
+    EXPECT_EQ(r.audit_errors, 0) << r.output;
+    EXPECT_EQ(r.counts, by_kind) << r.output;
+  } else {
+    GTEST_SKIP() << "python3-ezdxf is not installed (scripts/setup.sh installs it)";
+  }
+  if (test::ogrinfo_available()) {
+    const auto r = test::read_with_ogrinfo(file);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.counts, by_geometry) << r.output;
+  } else {
+    GTEST_SKIP() << "gdal-bin (ogrinfo) is not installed (scripts/setup.sh installs it)";
+  }
+}
+
+// The default plot of the job at 1:500 from the origin: each of the three points with its
+// name, its code text (empty) and the cross of the default mark (a polyline; no
+// elevation, the heights being 0), the line A-B on the traverse layer with its two
+// texts, the grid of 50 m (X = 50 and 100 at v = 100 and 200 mm, Y = 50 at u = 100 mm,
+// each line with two labels), and the title.
+Expected default_plot() {
+  return {{"点名", "TEXT", 3}, {"コ-ド", "TEXT", 3}, {"マ-ク", "POLYLINE", 3},
+          {"8", "LINE", 1},    {"距離", "TEXT", 1},  {"方向角", "TEXT", 1},
+          {"方眼", "LINE", 3}, {"方眼", "TEXT", 6},  {"タイトル", "TEXT", 1}};
+}
+
+int count_of(const std::string& bytes, const std::string& line) {
+  int n = 0;
+  for (const std::string& l : test::dxf_lines_of(bytes)) n += l == line;
+  return n;
+}
+
+bool any_file_named(const fs::path& folder, const std::string& name) {
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.path().filename() == name) return true;
+  return false;
+}
+
+TEST(DxfSession, LeftAtOnceTheDrawingHoldsTheDefaultPlotAndItsTitle) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN", kJob);
+  auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+  script.push_back("answer");  // the DXF menu left: the drawing completed
+  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string bytes = test::read_file(home.path() / "job.DXF");
+  // The fixed beginning, then the default plot and the title.
+  const std::string start = test::read_file(std::string(KALVORI_TEST_DIR) + "/dxf/golden/fixed_start.dxf");
+  ASSERT_EQ(bytes.substr(0, start.size()), start);
+  EXPECT_EQ(bytes.substr(bytes.size() - 5), "EOF\r\n");
+  std::vector<DxfEntity> e = test::dxf_entities(bytes);
+  const DxfEntity* line = nullptr;
+  const DxfEntity* distance = nullptr;
+  const DxfEntity* direction = nullptr;
+  for (const DxfEntity& x : e) {
+    if (x.type == "LINE" && x.text(8) == "8") line = &x;
+    if (x.text(8) == "距離") distance = &x;
+    if (x.text(8) == "方向角") direction = &x;
+  }
+  ASSERT_TRUE(line && distance && direction);
+  // B's name 0.8 text heights right of it and centred on its height: (8 + 1.44, 6 - 0.9).
+  const DxfEntity* name_b = nullptr;
+  for (const DxfEntity& x : e)
+    if (x.text(8) == "点名" && x.text(1) == "Ｂ") name_b = &x;
+  ASSERT_TRUE(name_b);
+  EXPECT_EQ(name_b->text(10), " 9.44 ");
+  EXPECT_EQ(name_b->text(20), " 5.1 ");
+  // A at the origin, B 4 m east and 3 m north: (8, 6) mm at 1:500.
+  EXPECT_EQ(line->text(10), " 0 ");
+  EXPECT_EQ(line->text(20), " 0 ");
+  EXPECT_EQ(line->text(11), " 8 ");
+  EXPECT_EQ(line->text(21), " 6 ");
+  EXPECT_EQ(line->text(6), "CONTINUOUS");
+  EXPECT_EQ(distance->text(1), "５．０００");
+  EXPECT_EQ(direction->text(1), "５３－０７－４８");
+  EXPECT_NEAR(distance->number(50), std::atan2(3.0, 4.0) * 180 / M_PI, 1e-9);
+  expect_readers_find(home.path() / "job.DXF", default_plot());
+  EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
+}
+
+TEST(DxfSession, LinesAddedAndTheCadProgramsSaveKeptUnderAnotherName) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN", kJob);
+  const fs::path cad = home.path() / "cad";
+  test::write_file(cad, "#!/bin/sh\nexit 0\n");
+  fs::permissions(cad, fs::perms::owner_all);
+  const std::string edited = "  0\r\nEOF\r\n";
+  test::write_file(home.path() / "edited.dxf", edited);
+  // The drawing named in small letters: it stays the one file of the drawing.
+  auto script = up_to_the_dxf_menu(home.path() / "job.dxf");
+  for (const std::string& line :
+       std::vector<std::string>{"answer 3", "answer 0", "answer 1", "answer A", "answer B", "answer C",
+                                "answer", "answer",  // A-B-C
+                                "answer 9",          // back
+                                "edit " + (home.path() / "edited.dxf").string(), "answer 4",
+                                "dialog " + cad.string(),  // saved in CAD
+                                "answer 4",                // shown again
+                                "answer"})
+    script.push_back(line);
+  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  // The CAD program was started twice on the drawing, waited for.
+  const std::string run = "run " + cad.string() + " \"" + (home.path() / "job.dxf").string() + "\" (waited)";
+  std::size_t first = r.transcript.find(run);
+  ASSERT_NE(first, std::string::npos) << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find(run, first + 1), std::string::npos);
+  // What the CAD program saved is kept beside the drawing, and the user is told.
+  EXPECT_EQ(test::read_file(home.path() / "job_CAD1.dxf"), edited);
+  EXPECT_NE(r.transcript.find("job_CAD1.dxf に残しました"), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_FALSE(fs::exists(home.path() / "job_CAD2.dxf"));
+  EXPECT_FALSE(fs::exists(home.path() / "job.DXF"));
+  // The drawing: the two added lines (before the default plot that the first CAD start
+  // made), the grid, and one title and end.
+  const std::string bytes = test::read_file(home.path() / "job.dxf");
+  EXPECT_EQ(count_of(bytes, "EOF"), 1);
+  EXPECT_EQ(count_of(bytes, "タイトル"), 2);  // the layer table's entry and the title
+  std::vector<DxfEntity> e = test::dxf_entities(bytes);
+  ASSERT_GE(e.size(), 2u);
+  EXPECT_EQ(e[0].text(8), "1");
+  EXPECT_EQ(e[0].text(6), "CONTINUOUS");
+  EXPECT_EQ(e[1].text(11), " 8 ");  // C (0, 4): 8 mm east, 0 north
+  EXPECT_EQ(e[1].text(21), " 0 ");
+  Expected expected = default_plot();
+  expected.emplace_back("1", "LINE", 2);
+  expect_readers_find(home.path() / "job.dxf", expected);
+  EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
+}
+
+TEST(DxfSession, SettingsAskedOneByOneWithANegativeGridInterval) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN", kJob);
+  auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+  // Item 1: lines kept, text size 2.0, the next answers empty, the grid interval -10,
+  // 2-D, then OK; the menu left.
+  for (const std::string& line :
+       std::vector<std::string>{"answer 1", "answer", "answer 2.0", "answer", "answer", "answer", "answer",
+                                "answer", "answer", "answer", "answer -10", "answer 0", "answer", "answer"})
+    script.push_back(line);
+  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string bytes = test::read_file(home.path() / "job.DXF");
+  // In 2-D, texts 2 mm high, the chosen cross at every point, no grid.
+  for (const DxfEntity& x : test::dxf_entities(bytes)) {
+    EXPECT_FALSE(x.has(30) || x.has(31)) << x.type;
+    if (x.type == "TEXT") EXPECT_EQ(x.text(40), " 2 ") << x.text(8);
+  }
+  expect_readers_find(home.path() / "job.DXF", {{"点名", "TEXT", 3},
+                                                {"マ-ク", "POLYLINE", 3},
+                                                {"8", "LINE", 1},
+                                                {"距離", "TEXT", 1},
+                                                {"方向角", "TEXT", 1},
+                                                {"タイトル", "TEXT", 1}});
+}
+
+}  // namespace
+}  // namespace kal

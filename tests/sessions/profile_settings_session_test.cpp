@@ -1,0 +1,196 @@
+// Whole sessions of the profile drawing settings: reached from the CAD menu and after a
+// multi-angle section, the first-use defaults, the position proposed from the profile
+// points, scales and the ratio (a ratio of 0 refused), a type chosen by a click, the
+// spacing and text screens, the row editor, and every value saved with the job in the
+// settings records of the line file.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+// Profile points (code "05"): the ground height in X, the chainage in Y. Heights 100.3 to
+// 112.7, chainages 0 to 245.6.
+const char* const kProfileJob =
+    "NO.0                  100.3000        0.0000        0.0000 05\r\n"
+    "NO.1                  106.5000       20.0000        0.0000 05\r\n"
+    "NO.2                  112.7000       40.0000        0.0000 05\r\n"
+    "+5                    108.0000       45.5000        0.0000 05\r\n"
+    "END                   104.0000      245.6000        0.0000 05\r\n"
+    "\x1a\r\n";
+
+// The fields of a settings record "~n," of a line file, blanks trimmed.
+std::vector<std::string> settings_record(const std::string& sen, char n) {
+  std::istringstream in(sen);
+  std::string line;
+  const std::string mark = std::string("~") + n + ",";
+  while (std::getline(in, line)) {
+    if (line.rfind(mark, 0) != 0) continue;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    std::istringstream f(line.substr(3));
+    std::string field;
+    while (std::getline(f, field, ',')) {
+      const auto a = field.find_first_not_of(' '), b = field.find_last_not_of(' ');
+      fields.push_back(a == std::string::npos ? "" : field.substr(a, b - a + 1));
+    }
+    return fields;
+  }
+  return {};
+}
+
+std::size_t count_of(const std::string& s, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+// From the CAD program's item 2 to the end: the program left with Enter at the settings
+// and CAD menus, and the job saved through the coordinate management as out.PRN.
+std::vector<std::string> with_save(std::vector<std::string> script, const std::string& out) {
+  for (const std::string& line : {std::string("answer"), std::string("answer"), std::string("answer 5"),
+                                  std::string("answer 4"), std::string("answer 1"), "dialog " + out})
+    script.push_back(line);
+  return script;
+}
+
+TEST(ProfileSettingsSession, FirstUseScalesTypeSpacingAndTextSavedWithTheJob) {
+  test::TempDir home;
+  const auto job = home.path() / "prof.PRN";
+  test::write_file(job, kProfileJob);
+  const std::string out = (home.path() / "out.PRN").string();
+  // The type menu stands on row 4 after the item menu's choice; "3:簡易" from column 19.
+  auto r = test::run_session(with_save({"answer 9",  "answer 2",  // CAD menu, profile settings
+                                        "answer 3",  "answer",     "answer",
+                                        "answer",    "answer",                           // position
+                                        "answer 2",  "answer 100", "answer 500",         // V 100, H 500
+                                        "answer 2",  "answer 0",   "answer",             // ratio 0
+                                        "answer 4",  "answer 1",   "click main 172 81",  // type 簡易
+                                        "answer 2",  "answer 25",  "answer",
+                                        "answer 6",  "answer",     "answer",
+                                        "answer 10",  // spacings
+                                        "answer 3",  "answer 2.5", "answer 80",
+                                        "answer 1",  "answer",     // texts
+                                        "answer",    "answer 1"},  // back, the drawing on
+                                       out),
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string& t = r.transcript;
+  // First use: road type, the axis ratio 1; the position proposed on 5 m from the points.
+  EXPECT_NE(t.find("   縦断描画  ON OFF   ﾀｲﾌﾟ=道路縦比率＝ 1 \r\n"), std::string::npos) << test::utf8(t);
+  EXPECT_NE(t.find("ＤＬ＝ 95 ? \r\nＤＬｽｹｰﾙ天高＝ 120 ? \r\n始点追加距離＝ 0 ? \r\n終点追加距離＝ 245.6 ? "),
+            std::string::npos)
+      << test::utf8(t);
+  // 1:100 over 1:500: the ratio 0.2 shows as the exaggeration 5; then the horizontal
+  // scale proposed from a vertical 0 is 0, which is refused.
+  EXPECT_NE(t.find(" 縮尺 横 [20,50,100,200,400,500,1000,2000]= 100 ? 500"), std::string::npos);
+  EXPECT_NE(t.find(" 縮尺 横 [20,50,100,200,400,500,1000,2000]= 0 ? \r\n 縦横の比が０になる縮尺は使えません"),
+            std::string::npos)
+      << test::utf8(t);
+  EXPECT_GE(count_of(t, "縦比率＝ 5 \r\n"), 3u);
+  EXPECT_NE(t.find(" 縮尺 縦 [20,50,100,200,400,500,1000,2000]= 100 ? 0"), std::string::npos);
+  // The text width is asked in percent.
+  EXPECT_NE(t.find("値文字幅％[50,60,70,80,90,100]＝ 70 ? 80"), std::string::npos) << test::utf8(t);
+  // The switch from the CAD menu turns the drawing on.
+  EXPECT_NE(t.find("   縦断描画  ON OFF   ﾀｲﾌﾟ=簡易"), std::string::npos);
+
+  const std::string sen = test::read_file(home.path() / "out.SEN");
+  // DL and scale top on 5 m from heights 100.3 to 112.7, with the single-precision
+  // factor 0.2: 94.99999850988391 and 119.9999983608723. The table of the simple type:
+  // four rows of 15 mm, three gaps of 2 mm, the DL line 6 mm above and 10 mm below.
+  EXPECT_EQ(settings_record(sen, '1'),
+            (std::vector<std::string>{"94.9999985098839", "0", "0", "-82", "0", "0", "0", "0", "簡易", "100",
+                                      "500", ".2", "1", "25", "20", "3"}))
+      << test::utf8(sen);
+  EXPECT_EQ(settings_record(sen, '2'),
+            (std::vector<std::string>{"1", "0", "245.6", "0", "6", "2", "2", "2.5", ".8", "119.999998360872",
+                                      "0", "60", "10", "0", "1", "1"}))
+      << test::utf8(sen);
+  // The road rows of the first use under the simple type's four.
+  EXPECT_EQ(settings_record(sen, '3'), (std::vector<std::string>{"3", "3", "2", "2", "2", "3", "3", "3", "3",
+                                                                 "3", "2", "3", "3", "3", "3", "3", "3"}));
+  EXPECT_EQ(settings_record(sen, '4'),
+            (std::vector<std::string>{"15", "15", "15", "15", "15", "15", "12", "15", "15", "15", "15", "15",
+                                      "15", "15", "15", "15", "15"}));
+  EXPECT_EQ(settings_record(sen, '5'), (std::vector<std::string>{"4", "3", "2", "1", "4", "3", "2", "1", "10",
+                                                                 "0", "0", "0", "0", "0", "0", "0", "0"}));
+}
+
+TEST(ProfileSettingsSession, RowEditorAddsARowPastTheListAndQuitsKeepingTheRow) {
+  test::TempDir home;
+  const auto job = home.path() / "prof.PRN";
+  test::write_file(job, kProfileJob);
+  const std::string out = (home.path() / "out.PRN").string();
+  std::vector<std::string> script = {"answer 9", "answer 2", "answer 4",
+                                     "answer 1", "answer 3",   // simple type
+                                     "answer 1", "answer 7"};  // editor
+  for (int row = 0; row < 4; ++row)
+    for (int i = 0; i < 3; ++i) script.push_back("answer");    // rows 1 to 4 kept
+  for (const char* line : {"answer 0", "answer 10", "answer",  // row 5: an empty row of 10 mm
+                           "answer",                           // row 6 shown "E": the list ends
+                           "answer 1", "answer 7", "answer 9", "answer", "answer",  // row 1: code 9
+                           "answer q",                                              // quit at row 2
+                           "answer", "answer 1"})
+    script.push_back(line);
+  auto r = test::run_session(with_save(script, out), home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string& t = r.transcript;
+  EXPECT_NE(t.find("  0:空白        1:測　　点    2:単距離      3:追加距離    4:地盤高  "), std::string::npos)
+      << test::utf8(t);
+  EXPECT_NE(t.find("上から　１ 行目の項目＝ 4:地盤高? "), std::string::npos) << test::utf8(t);
+  EXPECT_NE(t.find("上から　５ 行目の項目＝ E? 0"), std::string::npos) << test::utf8(t);
+  EXPECT_NE(t.find("項目幅 [10,12,15,17,18,20]＝ 15 mm ? 10\r\n数値丸め [1,2,3]＝ 3 桁 ? \r\n"),
+            std::string::npos)
+      << test::utf8(t);
+  EXPECT_NE(t.find("上から　６ 行目の項目＝ E? \r\n"), std::string::npos) << test::utf8(t);
+  // The second run: code 9 on the first row, then "Q" at the second, which stays.
+  EXPECT_NE(t.find("上から　１ 行目の項目＝ 4:地盤高? 9"), std::string::npos) << test::utf8(t);
+  EXPECT_NE(t.find("上から　２ 行目の項目＝ 3:追加距離? q"), std::string::npos) << test::utf8(t);
+
+  const std::string sen = test::read_file(home.path() / "out.SEN");
+  const std::vector<std::string> one = settings_record(sen, '1');
+  ASSERT_EQ(one.size(), 16u) << test::utf8(sen);
+  // Rows 15, 15, 15, 15, 10 (70 mm), four gaps of 2 mm, the DL line 5 mm, 10 mm below.
+  EXPECT_EQ(one[3], "-93");
+  EXPECT_EQ(one[8], "");  // the type chosen by a typed number has no name
+  EXPECT_EQ(one[15], "4");
+  EXPECT_EQ(settings_record(sen, '5'), (std::vector<std::string>{"9", "3", "2", "1", "0", "3", "2", "1", "10",
+                                                                 "0", "0", "0", "0", "0", "0", "0", "0"}));
+  EXPECT_EQ(settings_record(sen, '4')[4], "10");
+}
+
+TEST(ProfileSettingsSession, MultiAngleSectionLeadsToTheSettingsWithItsProfileProposed) {
+  test::TempDir home;
+  const auto job = home.path() / "sec.PRN";
+  test::write_file(job,
+                   "A                       0.0000        0.0000       10.0000 \r\n"
+                   "B                       0.0000      100.0000       15.0000 \r\n"
+                   "C                     100.0000      100.0000       12.0000 \r\n"
+                   "\x1a\r\n");
+  const std::string profile = (home.path() / "SECP.PRN").string();
+  // Transformation item 4 from point 11 over A, B, C; the profile saved and loaded as the
+  // job; the result menu passed; the settings, their position, the vertical grade menu
+  // and back to the transformation menu.
+  auto r = test::run_session(
+      {"answer 7", "answer 4", "answer 11", "answer A", "answer B", "answer C", "answer", "dialog " + profile,
+       "answer Y", "answer", "answer 3", "answer", "answer", "answer", "answer", "answer 5", "answer"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string& t = r.transcript;
+  // On, as the main menu turned it; heights 10 to 15 over chainages 0 to 200.
+  EXPECT_NE(t.find("   縦断描画  ON OFF   ﾀｲﾌﾟ=道路縦比率＝ 1 \r\n"), std::string::npos) << test::utf8(t);
+  EXPECT_NE(t.find("ＤＬ＝ 5 ? \r\nＤＬｽｹｰﾙ天高＝ 25 ? \r\n始点追加距離＝ 0 ? \r\n終点追加距離＝ 200 ? "),
+            std::string::npos)
+      << test::utf8(t);
+  // Item 5 is the vertical grade menu, whose Enter starts the transformation program again.
+  const std::size_t left = t.find("5:縦断勾配 ? ? 5\r\n 1:データ入力  2:計算  3:クリア ");
+  ASSERT_NE(left, std::string::npos) << test::utf8(t);
+  EXPECT_NE(t.find("4:多角断面", left), std::string::npos) << test::utf8(t);
+}
+
+}  // namespace
+}  // namespace kal

@@ -1,0 +1,283 @@
+// The DXF import against drawings written by python3-ezdxf (another program's writer,
+// not ours): every POINT, LINE, CIRCLE and ARC compared with the points and connection
+// vertices worked out by hand, in each read mode; files that are no drawing, drawings cut
+// short and full tables.
+#include "transfer/dxf_import.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "frame/frame.h"
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The Debian interpreter, which has python3-ezdxf (scripts/setup.sh installs it).
+constexpr const char* kPython = "/usr/bin/python3";
+
+// Writes the drawing made by the ezdxf statements `body` (with `doc` and `msp` at hand)
+// as DXF version `version` to `out`.
+void ezdxf_drawing(const fs::path& out, const std::string& body, const std::string& version = "R12") {
+  fs::path script = out.parent_path() / (out.filename().string() + ".py");
+  test::write_file(script,
+                   "import sys, ezdxf\n"
+                   "doc = ezdxf.new('" +
+                       version +
+                       "')\n"
+                       "msp = doc.modelspace()\n" +
+                       body + "\ndoc.saveas(sys.argv[1])\n");
+  std::string command = std::string(kPython) + " '" + script.string() + "' '" + out.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << "python3-ezdxf is needed: " << command;
+}
+
+// Layers 0, Defpoints (made by ezdxf), WALL and ROAD; two lines end to end, a point, a
+// circle, an arc that starts on the end of the first line, and a text (not read).
+const std::string kSample =
+    "doc.layers.add('WALL'); doc.layers.add('ROAD')\n"
+    "if 'DASHED' not in doc.linetypes: doc.linetypes.add('DASHED', pattern=[0.6, 0.5, -0.1])\n"
+    "msp.add_line((0, 0, 0), (10, 0, 0), dxfattribs={'layer': 'WALL'})\n"
+    "msp.add_line((10, 0, 0), (10, 5, 1.5), dxfattribs={'layer': 'ROAD', 'linetype': 'DASHED'})\n"
+    "msp.add_point((3, 4, 2), dxfattribs={'layer': '0'})\n"
+    "msp.add_circle((20, 20), 2.5, dxfattribs={'layer': 'WALL'})\n"
+    "msp.add_arc((0, 0), 10, 0, 90, dxfattribs={'layer': 'ROAD'})\n"
+    "msp.add_text('A', dxfattribs={'layer': 'WALL'})\n";
+
+struct Point {
+  std::string name;
+  double x, y, z;
+};
+struct Vertex {
+  int point, type, layer;
+  std::string arc;
+};
+
+struct DxfImport : ::testing::Test {
+  std::unique_ptr<test::TestProgram> p;
+  fs::path drawing;
+
+  // Imports `drawing` answering the open dialog, then `answers` (the mode and what
+  // follows); gives where the import left.
+  Entry import(const std::vector<std::string>& answers, long capacity = 50) {
+    std::vector<std::string> script = {"dialog " + drawing.string()};
+    script.insert(script.end(), answers.begin(), answers.end());
+    p = test::configured_program(script, capacity);
+    try {
+      read_dxf_file(p->k);
+    } catch (const Jump& j) {
+      return j.to;
+    } catch (const EndProgram&) {
+      return Entry::MainMenu;
+    }
+  }
+  std::string transcript() { return p->backend.transcript(); }
+  void expect_points(const std::vector<Point>& want) {
+    const PointTable& t = p->k.points;
+    ASSERT_EQ(t.point_count, static_cast<double>(want.size())) << transcript();
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE("point " + std::to_string(i + 1));
+      const double n = static_cast<double>(i + 1);
+      EXPECT_EQ(t.point_names.at(n), want[i].name);
+      EXPECT_NEAR(t.point_x.at(n), want[i].x, 1e-9);
+      EXPECT_NEAR(t.point_y.at(n), want[i].y, 1e-9);
+      EXPECT_NEAR(t.point_z.at(n), want[i].z, 1e-9);
+      EXPECT_EQ(t.point_codes.at(n), "");
+    }
+  }
+  void expect_vertices(const std::vector<Vertex>& want) {
+    const LineStore& l = p->k.lines;
+    ASSERT_EQ(l.line_vertex_count, static_cast<double>(want.size())) << transcript();
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE("vertex " + std::to_string(i + 1));
+      const double v = static_cast<double>(i + 1);
+      EXPECT_EQ(l.line_vertex_point.at(v), want[i].point);
+      EXPECT_EQ(l.line_vertex_name.at(v), p->k.points.point_names.at(want[i].point));
+      EXPECT_EQ(l.line_vertex_type.at(v), want[i].type);
+      EXPECT_EQ(l.line_vertex_layer.at(v), want[i].layer);
+      EXPECT_EQ(l.line_vertex_arc.at(v), want[i].arc);
+    }
+  }
+  void SetUp() override { drawing = fs::path(home.str()) / "site.dxf"; }
+  test::TempDir home;
+};
+
+// The sample at scale 1:1000 (factor 1), DXF x as Y and y as X. Layers by their place in
+// the LAYER table: 0 = 1, Defpoints = 2, WALL = 3, ROAD = 4. The first LINE has no line
+// type (0); the second is DASHED (3), which every later entity without a " 6" group keeps.
+// The second LINE starts on D2, and the ARC's start (bearing 0°, radius 10 about the
+// origin: X 0, Y 10) is D2 again; its sweep of 90° is the small arc, the negated radius
+// putting the centre on the DXF side.
+const std::vector<Point> kSamplePoints = {{"D1", 0, 0, 0}, {"D2", 0, 10, 0},  {"D3", 5, 10, 1.5},
+                                          {"D4", 4, 3, 2}, {"D5", 20, 20, 0}, {"D6", 10, 0, 0}};
+
+TEST_F(DxfImport, EveryEntityOfAnEzdxfDrawingInBothVersions) {
+  for (const char* version : {"R12", "R2000"}) {
+    SCOPED_TRACE(version);
+    ezdxf_drawing(drawing, kSample, version);
+    EXPECT_EQ(import({"answer 1", "answer", "answer", "answer"}), Entry::FinishComputation);
+    expect_points(kSamplePoints);
+    expect_vertices({{1, 9, 1, ""},
+                     {2, 0, 3, ""},
+                     {2, 9, 1, ""},
+                     {3, 3, 4, ""},
+                     {5, 9, 1, ""},
+                     {5, 3, 3, " 2.500000000"},
+                     {2, 9, 1, ""},
+                     {6, 3, 4, "-10 0"}});
+    const std::string t = transcript();
+    EXPECT_NE(t.find(test::utf8(" 0   Defpoints   WALL   ROAD ")), std::string::npos) << t;
+  }
+}
+
+TEST_F(DxfImport, ReadModesChooseLayersAndNumberThem) {
+  ezdxf_drawing(drawing, kSample);
+  struct Case {
+    const char* what;
+    std::vector<std::string> answers;
+    std::vector<Vertex> vertices;
+    std::size_t points;
+  };
+  const Case cases[] = {
+      // One layer for everything.
+      {"mode 2, layer 7",
+       {"answer 2", "answer 7", "answer", "answer", "answer"},
+       {{1, 9, 1, ""},
+        {2, 0, 7, ""},
+        {2, 9, 1, ""},
+        {3, 3, 7, ""},
+        {5, 9, 1, ""},
+        {5, 3, 7, " 2.500000000"},
+        {2, 9, 1, ""},
+        {6, 3, 7, "-10 0"}},
+       6},
+      // Only ROAD, numbered 1 as the first name typed: the second LINE and the ARC, which
+      // keeps the line's DASHED.
+      {"mode 3, ROAD",
+       {"answer 3", "answer ROAD", "answer", "answer", "answer", "answer"},
+       {{1, 9, 1, ""}, {2, 3, 1, ""}, {1, 9, 1, ""}, {3, 3, 1, "-10 0"}},
+       3},
+      // WALL left out: 0 = 1, Defpoints = 2, ROAD = 3; the POINT on 0 stays.
+      {"mode 4, without WALL",
+       {"answer 4", "answer WALL", "answer", "answer", "answer", "answer"},
+       {{1, 9, 1, ""}, {2, 3, 3, ""}, {1, 9, 1, ""}, {4, 3, 3, "-10 0"}},
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(import(c.answers), Entry::FinishComputation);
+    expect_vertices(c.vertices);
+    EXPECT_EQ(p->k.points.point_count, static_cast<double>(c.points));
+  }
+  // Mode 3: the ROAD line from (10,0,0) to (10,5,1.5), then the arc's start X 0 Y 10
+  // (equal to D1) and its end X 10 Y 0.
+  EXPECT_EQ(import(cases[1].answers), Entry::FinishComputation);
+  expect_points({{"D1", 0, 10, 0}, {"D2", 5, 10, 1.5}, {"D3", 10, 0, 0}});
+}
+
+TEST_F(DxfImport, ScaleFirstNameAndStartNumber) {
+  ezdxf_drawing(drawing, "msp.add_line((0, 0, 0), (10, 0, 0))\nmsp.add_point((4, 2, 1))\n");
+  // 1:500 halves every coordinate; the points go from number 3 on, named P7, P8, P9.
+  EXPECT_EQ(import({"answer 1", "answer 500", "answer P7", "answer 3"}), Entry::FinishComputation);
+  const PointTable& t = p->k.points;
+  EXPECT_EQ(t.point_count, 5);
+  EXPECT_EQ(t.point_names.at(3), "P7");
+  EXPECT_EQ(t.point_names.at(4), "P8");
+  EXPECT_EQ(t.point_names.at(5), "P9");
+  EXPECT_DOUBLE_EQ(t.point_y.at(4), 5);
+  EXPECT_DOUBLE_EQ(t.point_x.at(5), 1);
+  EXPECT_DOUBLE_EQ(t.point_y.at(5), 2);
+  EXPECT_DOUBLE_EQ(t.point_z.at(5), 0.5);
+  EXPECT_DOUBLE_EQ(p->k.work.drawing_scale, 0.5);
+}
+
+TEST_F(DxfImport, LeavingEarlyChangesNoPoint) {
+  ezdxf_drawing(drawing, kSample);
+  struct Case {
+    std::vector<std::string> answers;
+    Entry left;
+  };
+  const Case cases[] = {
+      {{"answer"}, Entry::RepeatLastProgram},
+      {{"answer 5"}, Entry::RepeatLastProgram},
+      {{"answer 1", "answer", "answer q"}, Entry::FinishComputation},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(import(c.answers), c.left);
+    EXPECT_EQ(p->k.points.point_count, 0);
+    EXPECT_EQ(p->k.lines.line_vertex_count, 0);
+  }
+}
+
+TEST_F(DxfImport, AFileThatIsNoDrawingIsReported) {
+  for (const std::string& bytes :
+       {std::string("BM\x36\0\0\0", 6), std::string("just some text\r\n"), std::string()}) {
+    test::write_file(drawing, bytes);
+    // Shown until Enter; the transfer menu comes back (and the script runs out at it).
+    EXPECT_EQ(import({"answer"}), Entry::MainMenu);
+    EXPECT_NE(transcript().find(test::utf8("site.dxf はDXFファイルではありません")), std::string::npos)
+        << transcript();
+    EXPECT_NE(transcript().find(test::utf8("9:DXF読込")), std::string::npos);
+  }
+}
+
+TEST_F(DxfImport, ADrawingCutShortKeepsWhatItRead) {
+  ezdxf_drawing(drawing, kSample);
+  std::string bytes = test::read_file(drawing);
+  // Cut after the first LINE's end x: its end Y is never read.
+  bytes = bytes.substr(0, bytes.find(" 11\n10.0\n") + 9);
+  test::write_file(drawing, bytes);
+  EXPECT_EQ(import({"answer 1", "answer", "answer", "answer", "answer"}), Entry::FinishComputation);
+  expect_points({{"D1", 0, 0, 0}});
+  expect_vertices({});
+  EXPECT_NE(transcript().find(test::utf8("終わりの印がありません")), std::string::npos) << transcript();
+}
+
+TEST_F(DxfImport, FullTablesStopTheReadAndKeepWhatWasStored) {
+  // 30 points into a table of 20.
+  ezdxf_drawing(drawing, "for i in range(30): msp.add_point((i, 0, 0))\n");
+  EXPECT_EQ(import({"answer 1", "answer", "answer", "answer", "answer"}, 20), Entry::FinishComputation);
+  EXPECT_EQ(p->k.points.point_count, 20);
+  EXPECT_EQ(p->k.points.point_y.at(20), 19);
+  EXPECT_NE(transcript().find(test::utf8("点の数が上限の 20 点に達しました")), std::string::npos)
+      << transcript();
+
+  // 25 lines between the same two points into a store of 40 vertices: 20 lines.
+  ezdxf_drawing(drawing, "for i in range(25): msp.add_line((0, 0, 0), (5, 5, 0))\n");
+  EXPECT_EQ(import({"answer 1", "answer", "answer", "answer", "answer"}, 20), Entry::FinishComputation);
+  EXPECT_EQ(p->k.points.point_count, 2);
+  EXPECT_EQ(p->k.lines.line_vertex_count, 40);
+  EXPECT_NE(transcript().find(test::utf8("結線の数が上限の 40 に達しました")), std::string::npos)
+      << transcript();
+}
+
+// A whole session: program 8, item 9, the drawing read, then the job saved as a point
+// file with its connection lines.
+TEST(DxfImportSession, ImportedDrawingIsSavedAsTheJob) {
+  test::TempDir home;
+  fs::path dxf = fs::path(home.str()) / "site.dxf";
+  ezdxf_drawing(dxf, kSample);
+  std::string prn = home.str() + "job.PRN";
+  test::SessionResult r =
+      test::run_session({"answer 8", "answer 9", "dialog " + dxf.string(), "answer 1", "answer", "answer",
+                         "answer", "answer 5", "answer 4", "answer 1", "dialog " + prn},
+                        home, home.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(test::read_file(prn),
+            "D1                      0.0000        0.0000        0.0000 \r\n"
+            "D2                      0.0000       10.0000        0.0000 \r\n"
+            "D3                      5.0000       10.0000        1.5000 \r\n"
+            "D4                      4.0000        3.0000        2.0000 \r\n"
+            "D5                     20.0000       20.0000        0.0000 \r\n"
+            "D6                     10.0000        0.0000        0.0000 \r\n"
+            "\x1a\r\n");
+  const std::string sen = test::read_file(home.str() + "job.SEN");
+  EXPECT_NE(sen.find("'    5=D5               3  3  2.500000000\r\n"), std::string::npos) << sen;
+  EXPECT_NE(sen.find("'    6=D6               3  4 -10 0\r\n"), std::string::npos) << sen;
+}
+
+}  // namespace
+}  // namespace kal
