@@ -129,7 +129,8 @@ void print_extra_lines(Kalvori& k) {
     w.plot_names_flag = 0;
     w.plot_codes_flag = 0;
     w.grid_interval = 0;
-    w.plot_mark_mode.clear();
+    Sjis& plot_mark_mode = w.work_text_c;
+    plot_mark_mode.clear();
     w.plot_mark_text.clear();
     // The preview on the view in green, the print pen of the type (a type without a
     // pen, 9 included, draws nothing on the print).

@@ -206,6 +206,7 @@ void print_points(Kalvori& k) {
   const PointTable& p = k.points;
   const DrawingState& d = k.drawing;
   Printer& printer = k.pf.printer;
+  const Sjis& plot_mark_mode = w.work_text_c;
   const double c = w.char_size;
   printer.font_size(size_rounded(c / 2.5));
   for (double j = 0; j <= w.selection_last; j += 1) {
@@ -213,7 +214,7 @@ void print_points(Kalvori& k) {
     const PagePoint at = page_point(k, p.point_x.at(n), p.point_y.at(n));
     const Sjis& code = p.point_codes.at(n);
     Sjis mark = w.mark_char;
-    if (w.plot_mark_mode == "10" && code.size() >= 2 && code[1] >= '1' && code[1] <= '9')
+    if (plot_mark_mode == "10" && code.size() >= 2 && code[1] >= '1' && code[1] <= '9')
       mark = print_mark_glyph(code[1]);
     // Each character of the mark at the same place: "□＋" is a square with a cross in it.
     const Sjis wide = string_to_fullwidth(mark);
@@ -368,7 +369,8 @@ void print_drawing_with_defaults(Kalvori& k) {
     w.plot_height_decimals = 0;
     w.plot_names_flag = 1;
     w.plot_codes_flag = 0;
-    w.plot_mark_mode = "10";
+    Sjis& plot_mark_mode = w.work_text_c;
+    plot_mark_mode = "10";
     w.plot_mark_text = "+";
     w.mark_char = "+";
     set_grid_interval_from_scale(k);

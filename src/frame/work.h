@@ -408,11 +408,10 @@ struct Work {
   double sheet_v1 = 0;
   // The point name the drawings write: without the omitted prefix and what stands before it.
   Sjis drawn_point_name;
-  // The print's settings (the DXF plot keeps its own: menu_k, target_height and
-  // work_text_c there).
+  // The print's settings (the DXF plot keeps its own in menu_k and target_height; the
+  // mark mode of both is work_text_c).
   double plot_height_decimals = 0;  // decimals of the elevations written beside points (0 none)
   double plot_codes_flag = 0;       // 1: each point's code text written beside it
-  Sjis plot_mark_mode;              // the mark answer; "10" = each point's own mark
   Sjis label_caption;               // the number of a triangle label in the printed drawing
   Sjis lot_area_label;              // one land-survey field of a lot in the printed drawing
 };
