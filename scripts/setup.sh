@@ -2,9 +2,9 @@
 # Installs the packages the build needs (Debian 12), when they are missing: the compiler
 # and test libraries, Qt 6 for the desktop windows, the Japanese font of the text window,
 # Qt's Japanese translations, Xvfb and openbox for running the windows without a
-# desktop, two DXF readers the tests read every written drawing with (ezdxf, GDAL);
-# ezdxf also writes the drawings the import tests read; and poppler-utils (pdftoppm) for
-# the tests that look at printed PDF pages.
+# desktop, and two DXF readers the tests read every written drawing with (ezdxf, GDAL);
+# ezdxf also writes the drawings the import tests read; poppler-utils (pdftoppm)
+# for the tests that look at printed PDF pages.
 set -eu
 need=""
 for p in cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-translations-l10n openbox x11-utils \

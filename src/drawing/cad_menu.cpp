@@ -18,6 +18,8 @@ namespace kal {
 
 namespace {
 
+constexpr const char* kNotYet = "この項目はまだ使えません";
+
 bool clicked(const Kalvori& k) { return sjis_upper(k.work.input_text) == "F"; }
 
 void origin_at_click(Kalvori& k) {
@@ -80,14 +82,17 @@ double ask_value(Kalvori& k, double topic, double otherwise) {
       case 4:
         drawing_settings_menu(k);
         continue;
-      case 5:
-        print_menu(k);
-        continue;
       case 6:
         dxf_output_menu(k);
         continue;
       case 2:
         profile_drawing_settings(k);
+        continue;
+      case 5:
+        print_menu(k);
+        continue;
+        pf.print(nl, kNotYet, nl);
+        pf.be.pause(100);
         continue;
       default:
         go_to(Entry::FinishComputation);

@@ -42,7 +42,7 @@ void ask_settings_and_print(Kalvori& k, int item, bool from_size) {
     pf.print("標高  [0,1,2,3] 0 ");
     w.help_topic = 171;
     prompt_text(k);
-    w.plot_height_decimals = w.input_value;
+    w.plot_height_decimals() = w.input_value;
     const double names = item == 1 ? 1 : 0;
     pf.print("点名  [0,1]", names);
     w.help_topic = 172;
@@ -51,11 +51,12 @@ void ask_settings_and_print(Kalvori& k, int item, bool from_size) {
     pf.print("点情報[0,1] 0 ");
     w.help_topic = 173;
     prompt_text(k);
-    w.plot_codes_flag = w.input_value;
+    w.plot_codes_flag() = w.input_value;
     w.grid_interval = 0;
+    // The mark question of the DXF plot: the mode and the chosen mark into the same
+    // storage.
     ask_plot_mark(k);
-    w.plot_mark_text = w.work_text_h;
-    w.mark_char = w.plot_mark_text;
+    w.mark_char = w.plot_mark_choice();
     if (item != 1) {
       w.grid_interval = 0;
       w.plot_frame_flag = 0;

@@ -125,13 +125,12 @@ void print_extra_lines(Kalvori& k) {
     if (sjis_upper(sjis_trim(w.input_text)) == "Q") return;
     if (!w.input_text.empty()) w.line_choice_text = sjis_trim(w.input_text);
     prompt_point_list(k);
-    w.plot_height_decimals = 0;
+    w.plot_height_decimals() = 0;
     w.plot_names_flag = 0;
-    w.plot_codes_flag = 0;
+    w.plot_codes_flag() = 0;
     w.grid_interval = 0;
-    Sjis& plot_mark_mode = w.work_text_c;
-    plot_mark_mode.clear();
-    w.plot_mark_text.clear();
+    w.plot_mark_mode().clear();
+    w.plot_mark_choice().clear();
     // The preview on the view in green, the print pen of the type (a type without a
     // pen, 9 included, draws nothing on the print).
     w.vertex_layer = 9;

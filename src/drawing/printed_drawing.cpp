@@ -206,7 +206,6 @@ void print_points(Kalvori& k) {
   const PointTable& p = k.points;
   const DrawingState& d = k.drawing;
   Printer& printer = k.pf.printer;
-  const Sjis& plot_mark_mode = w.work_text_c;
   const double c = w.char_size;
   printer.font_size(size_rounded(c / 2.5));
   for (double j = 0; j <= w.selection_last; j += 1) {
@@ -214,7 +213,7 @@ void print_points(Kalvori& k) {
     const PagePoint at = page_point(k, p.point_x.at(n), p.point_y.at(n));
     const Sjis& code = p.point_codes.at(n);
     Sjis mark = w.mark_char;
-    if (plot_mark_mode == "10" && code.size() >= 2 && code[1] >= '1' && code[1] <= '9')
+    if (w.plot_mark_mode() == "10" && code.size() >= 2 && code[1] >= '1' && code[1] <= '9')
       mark = print_mark_glyph(code[1]);
     // Each character of the mark at the same place: "□＋" is a square with a cross in it.
     const Sjis wide = string_to_fullwidth(mark);
@@ -225,10 +224,10 @@ void print_points(Kalvori& k) {
       text_at(printer, at.x + 2 * c / 1.5, at.y - c / 1.25, d.print_name_colour, w.drawn_point_name);
     }
     const double z = p.point_z.at(n);
-    if (w.plot_height_decimals != 0 && z != 0)
+    if (w.plot_height_decimals() != 0 && z != 0)
       text_at(printer, at.x + c / 1.5, at.y + 0.5 * c / 1.25, d.print_height_colour,
-              sjis_trim(format_decimals(z, w.plot_height_decimals)));
-    if (w.plot_codes_flag == 1) {
+              sjis_trim(format_decimals(z, w.plot_height_decimals())));
+    if (w.plot_codes_flag() == 1) {
       const bool digit = code.size() >= 2 && code[1] >= '0' && code[1] <= '9';
       const Sjis info = left(mid(code, digit ? 3 : 2), 99);
       text_at(printer, at.x + c / 1.5, at.y - 2.5 * c / 1.25, d.print_info_colour, info);
@@ -366,12 +365,11 @@ void print_drawing_with_defaults(Kalvori& k) {
   if (w.print_setup_flag == 0) {
     w.plot_lines_mode = 2;
     w.char_size = 12;
-    w.plot_height_decimals = 0;
+    w.plot_height_decimals() = 0;
     w.plot_names_flag = 1;
-    w.plot_codes_flag = 0;
-    Sjis& plot_mark_mode = w.work_text_c;
-    plot_mark_mode = "10";
-    w.plot_mark_text = "+";
+    w.plot_codes_flag() = 0;
+    w.plot_mark_mode() = "10";
+    w.plot_mark_choice() = "+";
     w.mark_char = "+";
     set_grid_interval_from_scale(k);
     w.plot_frame_flag = 0;

@@ -408,12 +408,15 @@ struct Work {
   double sheet_v1 = 0;
   // The point name the drawings write: without the omitted prefix and what stands before it.
   Sjis drawn_point_name;
-  // The print's settings (the DXF plot keeps its own in menu_k and target_height; the
-  // mark mode of both is work_text_c).
-  double plot_height_decimals = 0;  // decimals of the elevations written beside points (0 none)
-  double plot_codes_flag = 0;       // 1: each point's code text written beside it
-  Sjis label_caption;               // the number of a triangle label in the printed drawing
-  Sjis lot_area_label;              // one land-survey field of a lot in the printed drawing
+  // The print settings keep their values in the DXF plot settings above, under the
+  // print's own names.
+  double& plot_height_decimals() { return menu_k; }
+  double& plot_codes_flag() { return target_height; }
+  Sjis& plot_mark_mode() { return work_text_c; }
+  Sjis& plot_mark_choice() { return work_text_h; }
+  // The number of a triangle label, and one land-survey field of a lot, as a drawing writes them.
+  Sjis label_caption;
+  Sjis lot_area_label;
 };
 
 }  // namespace kal
