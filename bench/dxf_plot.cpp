@@ -6,17 +6,13 @@
 // of each kind on each layer (polylines with the same vertex counts) into a CP932 drawing,
 // run as its own process and timed whole, from the start of the interpreter to its end.
 // Counters: ours_ms, ezdxf_ms (medians), x_faster (ezdxf over ours), entities, bytes.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <map>
 #include <tuple>
 
 #include "dxf/dxf.h"
+#include "dxf/dxf_readers.h"
 #include "frame/numeric.h"
 #include "job_bench.h"
-
-extern char** environ;
 
 namespace kal::bench {
 namespace {
@@ -61,36 +57,6 @@ doc.saveas(out, encoding='cp932')
 print(len(msp))
 )";
 
-// Runs argv without a shell and gives its exit status and what it printed.
-int run_program(const std::vector<std::string>& args, std::string& out) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  std::vector<std::string> copy = args;
-  std::vector<char*> argv;
-  for (std::string& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (failed != 0) {
-    close(fds[0]);
-    return -1;
-  }
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The job: fill_job's points, and 9,999 segments of two vertices each from every point to
 // another one, on the layers 1 to 9 and 11 to 15 (the contour layer 10 would turn a
 // segment into a mark at every metre of its height difference), every line type.
@@ -124,46 +90,23 @@ struct Census {
 
 Census census_of(const std::string& bytes) {
   Census c;
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t end = bytes.find("\r\n", at);
-    if (end == std::string::npos) end = bytes.size();
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
-  }
-  std::string kind, layer, polyline_layer;
+  std::string polyline_layer;
   int vertices = 0;
-  bool in_entities = false, in_polyline = false;  // a polyline is counted at its end
-  auto done = [&] {
-    if (kind.empty() || kind == "POLYLINE" || kind == "VERTEX" || kind == "SEQEND") return;
-    ++c.counts[{kind, sjis_to_utf8(layer), 0}];
-    ++c.entities;
-  };
-  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-    const int code = std::atoi(lines[i].c_str());
-    const std::string& value = lines[i + 1];
-    if (!in_entities) {
-      in_entities = code == 2 && value == "ENTITIES";
-      continue;
-    }
-    if (code == 8) layer = value;
-    if (code == 1 && kind == "TEXT") c.samples.emplace(sjis_to_utf8(layer), sjis_to_utf8(value));
-    if (code != 0) continue;
-    done();
-    if (kind == "POLYLINE") {
-      in_polyline = true;
+  for (const test::DxfEntity& e : test::dxf_entities(bytes)) {
+    const std::string layer = sjis_to_utf8(e.text(8));
+    if (e.type == "POLYLINE") {
       polyline_layer = layer;
       vertices = 0;
-    }
-    kind = value;
-    layer.clear();
-    if (kind == "VERTEX") ++vertices;
-    if (kind == "SEQEND" && in_polyline) {
-      ++c.counts[{"POLYLINE", sjis_to_utf8(polyline_layer), vertices}];
+    } else if (e.type == "VERTEX") {
+      ++vertices;
+    } else if (e.type == "SEQEND") {
+      ++c.counts[{"POLYLINE", polyline_layer, vertices}];
       ++c.entities;
-      in_polyline = false;
+    } else {
+      ++c.counts[{e.type, layer, 0}];
+      ++c.entities;
+      if (e.type == "TEXT") c.samples.emplace(layer, sjis_to_utf8(e.text(1)));
     }
-    if (kind == "ENDSEC") break;
   }
   return c;
 }
@@ -216,7 +159,7 @@ void DxfPlotOfAWholeJob(benchmark::State& state) {
     mine.push_back(t);
     std::string printed;
     int status = 0;
-    reference.push_back(seconds_of([&] { status = run_program(python, printed); }));
+    reference.push_back(seconds_of([&] { status = test::run_capture(python, printed); }));
     if (status != 0 || std::atol(printed.c_str()) != ours.entities) {
       state.SkipWithError(("the ezdxf writer failed: " + printed).c_str());
       return;
