@@ -20,6 +20,15 @@ void reopen_dxf_for_append(Kalvori& k);
 // Completes the drawing: the default plot when nothing was plotted, the work copy, the
 // title text and the closing records; leaves channel 6 closed.
 void close_dxf_file(Kalvori& k);
+// The title text, the end of the entities and the end of file, appended on channel 6.
+void write_dxf_closing_records(Kalvori& k);
+// The drawing's length in bytes where appending to it starts.
+long dxf_drawing_length(Kalvori& k);
+// A plot broken off by an error, F2 or the end of the program: the drawing is cut back to
+// `kept_length` bytes (what it held before the plot) and completed with its closing
+// records, so that no half-written entity section is left behind; leaves channel 6
+// closed.
+void complete_broken_off_dxf(Kalvori& k, long kept_length);
 // Menu item 4: the drawing completed and shown in the CAD program VX$, then restored
 // from the work copy and open for appending again.
 void start_cad_program(Kalvori& k);

@@ -3,6 +3,8 @@
 // a sheet whose north scale is stretched.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_set>
 
 #include "console/prompt.h"
 #include "drawing/line_view.h"
@@ -26,20 +28,31 @@ void figure_head(Kalvori& k, const char* kind) {
 }
 
 // Later copies of drawn segments on the traverse and area layers (the same two names,
-// either way round, on the same layer) become pen-up vertices.
+// either way round, on the same layer) become pen-up vertices. A segment is a later copy
+// when an earlier segment from `first` on with its layer and names is still drawn, so
+// one pass that remembers the drawn segments finds them all.
 void cancel_duplicate_segments(Kalvori& k) {
   const Work& w = k.work;
   LineStore& l = k.lines;
   const double count = l.line_vertex_count;
   const double first = w.plot_result_text == 1 ? 1 : w.start_vertex_count;
-  for (double a = first; a <= count - 1; a += 1) {
-    const double layer = l.line_vertex_layer.at(a);
+  std::unordered_set<std::string> drawn;
+  std::string key;
+  for (double v = first; v <= count; v += 1) {
+    const double layer = l.line_vertex_layer.at(v);
     if (layer != 6 && layer != 8) continue;
-    for (double b = a + 1; b <= count; b += 1) {
-      if (l.line_vertex_layer.at(b) != layer || l.line_vertex_type.at(a) == 9) continue;
-      const Sjis &a0 = l.line_vertex_name.at(a - 1), &a1 = l.line_vertex_name.at(a);
-      const Sjis &b0 = l.line_vertex_name.at(b - 1), &b1 = l.line_vertex_name.at(b);
-      if ((a0 == b0 && a1 == b1) || (a1 == b0 && a0 == b1)) l.line_vertex_type.at(b) = 9;
+    const Sjis &n0 = l.line_vertex_name.at(v - 1), &n1 = l.line_vertex_name.at(v);
+    const bool ordered = n0 <= n1;
+    const Sjis &low = ordered ? n0 : n1, &high = ordered ? n1 : n0;
+    key.assign(1, layer == 6 ? '6' : '8');
+    key += std::to_string(low.size());
+    key += ':';
+    key += low;
+    key += high;
+    if (drawn.count(key) != 0) {
+      l.line_vertex_type.at(v) = 9;
+    } else if (l.line_vertex_type.at(v) != 9) {
+      drawn.insert(key);
     }
   }
 }

@@ -1,8 +1,11 @@
 // The drawing file: its fixed beginning (header, line types, text style, layers, empty
 // blocks, the head of the entities), its re-creation and reopening on channel 6, and its
 // completion with the title text and the closing records.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 
 #include "dxf/dxf.h"
@@ -202,7 +205,29 @@ Sjis two_digits(int v) {
 
 }  // namespace
 
-void dxf_line(Kalvori& k, const Sjis& text) { k.pf.fprint(kDxf, text, nl); }
+void dxf_line(Kalvori& k, const Sjis& text) {
+  // A control byte inside a value would break the drawing's line pairs (a CR or LF starts
+  // a new line, a Ctrl+Z ends the file for some readers), and point codes, names and the
+  // results file's lines come from outside: each such byte is written as "■". The trail
+  // byte of a double-byte character is never a control byte.
+  auto control = [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+  };
+  if (std::none_of(text.begin(), text.end(), control)) {
+    k.pf.fprint(kDxf, text, nl);
+    return;
+  }
+  Sjis safe;
+  for (char c : text) {
+    if (control(c)) {
+      safe += "■";
+    } else {
+      safe.push_back(c);
+    }
+  }
+  k.pf.fprint(kDxf, safe, nl);
+}
 
 void dxf_number(Kalvori& k, double v) { k.pf.fprint(kDxf, round_6_decimals(v), nl); }
 
@@ -241,12 +266,17 @@ void reopen_dxf_for_append(Kalvori& k) {
 Sjis dxf_work_copy_path(const Kalvori& k) { return k.work.work_folder + "K.DXF"; }
 
 void close_dxf_file(Kalvori& k) {
-  Work& w = k.work;
   Files& f = k.pf.files;
   plot_dxf_with_defaults(k);
   f.close({kDxf});
   f.copy(k.dxf.drawing_path, dxf_work_copy_path(k));
   f.open(k.dxf.drawing_path, FileMode::Append, kDxf);
+  write_dxf_closing_records(k);
+  f.close({kDxf});
+}
+
+void write_dxf_closing_records(Kalvori& k) {
+  Work& w = k.work;
   const std::tm t = k.pf.be.local_time();
   Sjis head = two_digits(t.tm_year) + "/" + two_digits(t.tm_mon + 1) + "/" + two_digits(t.tm_mday);
   head += " Job=" + k.settings.ZA + "  S=1/" + number_to_string(float_floor(w.drawing_scale));
@@ -260,7 +290,39 @@ void close_dxf_file(Kalvori& k) {
   dxf_line(k, "  1");
   dxf_line(k, title);
   dxf_lines(k, {"  7", "KANJI", "  0", "ENDSEC", "  0", "EOF"});
-  f.close({kDxf});
+}
+
+long dxf_drawing_length(Kalvori& k) {
+  // Appending writes over a final Ctrl+Z, so such a byte does not count.
+  std::ifstream in(std::filesystem::path(sjis_to_utf8(k.pf.files.resolve(k.dxf.drawing_path))),
+                   std::ios::binary | std::ios::ate);
+  if (!in) return 0;
+  long length = static_cast<long>(in.tellg());
+  if (length > 0) {
+    in.seekg(length - 1);
+    if (in.get() == 26) --length;
+  }
+  return length;
+}
+
+void complete_broken_off_dxf(Kalvori& k, long kept_length) {
+  Files& f = k.pf.files;
+  // Whatever fails here too (the disk that failed the plot, say) leaves the file as it
+  // is; the failure that broke the plot off is the one reported.
+  try {
+    f.close({kDxf});
+  } catch (...) {
+  }
+  std::error_code failed;
+  std::filesystem::resize_file(std::filesystem::path(sjis_to_utf8(f.resolve(k.dxf.drawing_path))),
+                               static_cast<std::uintmax_t>(kept_length), failed);
+  if (failed) return;
+  try {
+    f.open(k.dxf.drawing_path, FileMode::Append, kDxf);
+    write_dxf_closing_records(k);
+    f.close({kDxf});
+  } catch (...) {
+  }
 }
 
 }  // namespace kal

@@ -121,12 +121,10 @@ void write_point(Kalvori& k) {
   }
 }
 
-}  // namespace
-
-void write_dxf_plot(Kalvori& k) {
+// The plot proper, in the order of its sections.
+void write_plot_sections(Kalvori& k) {
   Work& w = k.work;
   PointTable& p = k.points;
-  reopen_dxf_for_append(k);
   w.dxf_plotted = 1;
   k.pf.print(nl);
   k.pf.print(k.dxf.drawing_path, " 出力しています", nl);
@@ -142,6 +140,23 @@ void write_dxf_plot(Kalvori& k) {
   if (w.grid_interval != 0) write_dxf_grid(k);
   if (w.plot_lines_mode == 1) write_dxf_connection_lines(k);
   if (w.plot_result_text == 0) write_dxf_results_text(k);
+}
+
+}  // namespace
+
+void write_dxf_plot(Kalvori& k) {
+  reopen_dxf_for_append(k);
+  const long before = dxf_drawing_length(k);
+  // A plot that does not come to its end (a run-time error, F2 at one of its questions,
+  // the program closed there) is taken out of the drawing again, and the drawing is
+  // completed: it is never left with half an entity section. The error or jump goes on
+  // to the main loop as it came.
+  try {
+    write_plot_sections(k);
+  } catch (...) {
+    complete_broken_off_dxf(k, before);
+    throw;
+  }
 }
 
 void choose_point_mark(Kalvori& k) {

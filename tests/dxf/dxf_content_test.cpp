@@ -277,6 +277,48 @@ TEST(DxfContent, LaterCopiesOfTraverseAndAreaSegmentsAreDropped) {
   EXPECT_EQ(l.k.lines.line_vertex_type[3], 9);
 }
 
+TEST(DxfContent, DuplicateSegmentsOfAMixedStoreAsThePairwiseRuleGivesThem) {
+  // 400 vertices among four points on the layers 5, 6 and 8, some pen-up, against the
+  // rule checked pair by pair: vertex b becomes pen-up when an earlier vertex a on its
+  // layer, still drawn when its turn came, joins the same two names either way round.
+  Lines l;
+  const char* const names[] = {"A", "B", "C", "D"};
+  for (int i = 0; i < 4; ++i) l.set_point(i + 1, names[i], 0, 10 * i, 0, "90");
+  l.k.points.point_count = 4;
+  unsigned seed = 7;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  const int layers[] = {5, 6, 8};
+  for (int v = 0; v < 400; ++v) {
+    const int point = static_cast<int>(next(4));
+    l.add_vertex(point + 1, names[point], next(4) == 0 ? 9 : static_cast<int>(next(9)), layers[next(3)]);
+  }
+  const LineStore& s = l.k.lines;
+  std::vector<int> type(401), layer(401);
+  std::vector<std::string> name(401);
+  for (int v = 0; v <= 400; ++v) {
+    type[v] = s.line_vertex_type[v];
+    layer[v] = s.line_vertex_layer[v];
+    name[v] = s.line_vertex_name[v];
+  }
+  for (int a = 1; a <= 399; ++a) {
+    if ((layer[a] != 6 && layer[a] != 8) || type[a] == 9) continue;
+    for (int b = a + 1; b <= 400; ++b)
+      if (layer[b] == layer[a] && ((name[a - 1] == name[b - 1] && name[a] == name[b]) ||
+                                   (name[a] == name[b - 1] && name[a - 1] == name[b])))
+        type[b] = 9;
+  }
+  l.write();
+  int cancelled = 0;
+  for (int v = 1; v <= 400; ++v) {
+    EXPECT_EQ(s.line_vertex_type[v], type[v]) << v;
+    cancelled += type[v] == 9;
+  }
+  EXPECT_GT(cancelled, 100);
+}
+
 TEST(DxfContent, ParcelLabelsWithTheirMarkedFields) {
   DxfProgram p;
   Work& w = p.k.work;

@@ -11,9 +11,6 @@ extern char** environ;
 
 namespace kal::test {
 
-namespace {
-
-// Runs argv (no shell) and gives its exit status and what it wrote to stdout and stderr.
 int run_capture(const std::vector<std::string>& args, std::string& out) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
@@ -42,6 +39,8 @@ int run_capture(const std::vector<std::string>& args, std::string& out) {
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+namespace {
 
 // The Debian package installs ezdxf for the system's python.
 const char* const kPython = "/usr/bin/python3";

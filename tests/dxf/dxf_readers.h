@@ -10,6 +10,9 @@
 
 namespace kal::test {
 
+// Runs argv (no shell) and gives its exit status and what it wrote to stdout and stderr.
+int run_capture(const std::vector<std::string>& args, std::string& out);
+
 // One entity of the ENTITIES section: its kind and its groups in order (values CP932,
 // code lines read as numbers).
 struct DxfEntity {

@@ -234,6 +234,31 @@ TEST(DxfSession, MenuAnswersAndSettingsDeclinedLeaveTheFixedBeginning) {
             test::read_file(std::string(KALVORI_TEST_DIR) + "/dxf/golden/fixed_start.dxf"));
 }
 
+TEST(DxfSession, F2InsideThePlotLeavesTheBegunDrawingCompleted) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN", kJob);
+  auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+  // Item 1 with the mark ○ at every point: the line A-B has ends to pull out of the
+  // marks, so the plot asks about it, and F2 breaks the plot off there.
+  for (const std::string& line : std::vector<std::string>{
+           "answer 1", "answer", "answer", "answer", "answer", "answer", "answer",
+           "answer " + test::utf8("○"), "answer", "answer", "answer", "answer", "answer", "key F2"})
+    script.push_back(line);
+  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::size_t asked = r.transcript.find("マーク内の線を抜く[Y,N]Y");
+  ASSERT_NE(asked, std::string::npos) << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("強制中止しました", asked), std::string::npos) << test::utf8(r.transcript);
+  // The drawing as item 1 began it, without the points plotted before F2, and completed.
+  const std::string bytes = test::read_file(home.path() / "job.DXF");
+  const std::string start = test::read_file(std::string(KALVORI_TEST_DIR) + "/dxf/golden/fixed_start.dxf");
+  ASSERT_EQ(bytes.substr(0, start.size()), start);
+  EXPECT_EQ(bytes.substr(bytes.size() - 23), "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  EXPECT_EQ(count_of(bytes, "EOF"), 1);
+  expect_readers_find(home.path() / "job.DXF", {{"タイトル", "TEXT", 1}});
+  EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
+}
+
 TEST(DxfSession, AdditionalPlotAfterTheDefaultOne) {
   test::TempDir home;
   test::write_file(home.path() / "job.PRN", kJob);

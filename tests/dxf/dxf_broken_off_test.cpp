@@ -1,0 +1,139 @@
+// Drawings that outside text or a broken-off plot could spoil: control bytes in codes and
+// results lines never split a group from its value, and a plot stopped by an error leaves
+// the drawing as it was before the plot, completed with its closing records.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "dxf/dxf_fixture.h"
+
+namespace kal {
+namespace {
+
+using test::DxfEntity;
+using test::DxfProgram;
+
+// Points 1..n at 1:500, each with its name, elevation and code text and no mark; no grid,
+// no lines, no results text.
+struct BigPlot : DxfProgram {
+  explicit BigPlot(long n, std::vector<std::string> script = {}) : DxfProgram(std::move(script)) {
+    Work& w = k.work;
+    for (long i = 1; i <= n; ++i) {
+      set_point(i, "P" + std::to_string(i), 1000 + i, 2000 + i, 10 + i, "90CODE");
+      k.points.point_selection[i - 1] = static_cast<std::int16_t>(i);
+    }
+    k.points.point_count = static_cast<double>(n);
+    w.selection_last = static_cast<double>(n - 1);
+    w.sheet_origin_x = 1000;
+    w.sheet_origin_y = 2000;
+    w.view_axis_ratio = 1;
+    w.dxf_3d = 1;
+    w.plot_names_flag = 1;
+    w.menu_k = 2;         // elevation decimals
+    w.target_height = 1;  // code texts
+    w.work_text_c = "0";
+    w.work_text_h = "";
+    w.plot_lines_mode = 0;
+    w.plot_result_text = 1;
+    w.additional_plot = 1;
+    k.settings.ZA = "JOB";
+  }
+};
+
+const std::string kClosing = "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// What ezdxf makes of a drawing: no audit error and exactly these (layer, kind) counts.
+void expect_ezdxf_reads(const std::filesystem::path& file, const test::EntityCounts& written) {
+  if (!test::ezdxf_available())
+    GTEST_SKIP() << "python3-ezdxf is not installed (scripts/setup.sh installs it)";
+  test::EntityCounts expected;  // layers as the reader gives them, in UTF-8
+  for (const auto& [key, n] : written) expected[{test::utf8(key.first), key.second}] = n;
+  const auto r = test::read_with_ezdxf(file);
+  EXPECT_EQ(r.audit_errors, 0) << r.output;
+  EXPECT_EQ(r.counts, expected) << r.output;
+}
+
+TEST(DxfBrokenOff, ControlBytesInCodesAndResultsLinesKeepTheLinePairs) {
+  // Enter at both questions of the results text: 3 mm, each line after a full-width blank.
+  BigPlot p(2, {"answer", "answer"});
+  Work& w = p.k.work;
+  p.set_point(1, "P1", 1001, 2001, 11, "95A\r\nB\tC");
+  p.set_point(2, "P\x1a", 1002, 2002, 12, std::string("90X\0Y\x7f", 6));
+  w.plot_result_text = 0;
+  test::write_file(p.home.path() / "PRINTR.DAT",
+                   "AB\x01"
+                   "C\r\nD\nE\r\n_\r\n");
+  write_dxf_header_tables(p.k);
+  write_dxf_plot(p.k);
+  close_dxf_file(p.k);
+  const std::string bytes = test::read_file(p.path());
+  ASSERT_TRUE(ends_with(bytes, kClosing));
+  std::vector<std::string> codes, results;
+  for (const DxfEntity& e : test::dxf_entities(bytes)) {
+    if (e.text(8) == "コ-ド") codes.push_back(e.text(1));
+    if (e.text(8) == "結果") results.push_back(e.text(1));
+  }
+  // Each control byte one "■"; the lone LF of a results line (kept in the line read) too.
+  EXPECT_EQ(codes, (std::vector<std::string>{"A■■B■C", "X■Y■"}));
+  EXPECT_EQ(results, (std::vector<std::string>{"　AB■C", "　D■E", ""}));
+  // No byte below 0x20 but the line ends in the whole drawing.
+  for (const std::string& line : test::dxf_lines_of(bytes))
+    for (char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20) << line;
+  expect_ezdxf_reads(p.path(), {{{"点名", "TEXT"}, 2},
+                                {{"標高", "TEXT"}, 2},
+                                {{"コ-ド", "TEXT"}, 2},
+                                {{"結果", "TEXT"}, 3},
+                                {{"タイトル", "TEXT"}, 1}});
+}
+
+TEST(DxfBrokenOff, AnErrorInThePlotLeavesTheDrawingBeforeItCompleted) {
+  // A first plot of one point is kept; the second, stopped by a failed write once its
+  // entities have filled the file's buffer, is taken out again.
+  BigPlot p(400);
+  Work& w = p.k.work;
+  write_dxf_header_tables(p.k);
+  w.selection_last = 0;
+  write_dxf_plot(p.k);
+  p.k.pf.files.close({6});
+  const std::string first = test::read_file(p.path());
+  w.selection_last = 399;
+  bool failed_once = false;
+  p.k.pf.files.fault_for_test = [&](Files::Step step, const std::string&) {
+    if (step != Files::Step::Write || failed_once) return 0;
+    failed_once = true;
+    return ENOSPC;
+  };
+  EXPECT_THROW(write_dxf_plot(p.k), ProgramError);
+  EXPECT_TRUE(failed_once);
+  EXPECT_FALSE(p.k.pf.files.is_open(6));
+  std::string bytes = test::read_file(p.path());
+  ASSERT_EQ(bytes.substr(0, first.size()), first);
+  EXPECT_TRUE(ends_with(bytes, kClosing));
+  EXPECT_EQ(test::dxf_entities(bytes.substr(first.size())).size(), 0u);
+  expect_ezdxf_reads(
+      p.path(),
+      {{{"点名", "TEXT"}, 1}, {{"標高", "TEXT"}, 1}, {{"コ-ド", "TEXT"}, 1}, {{"タイトル", "TEXT"}, 1}});
+
+  // A scale of 0 stops the plot at its first point (error 11).
+  p.k.pf.files.fault_for_test = nullptr;
+  write_dxf_header_tables(p.k);
+  const std::string begun = test::read_file(p.path());
+  w.drawing_scale = 0;
+  try {
+    write_dxf_plot(p.k);
+    ADD_FAILURE() << "the plot ended";
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.number, 11);
+  }
+  bytes = test::read_file(p.path());
+  ASSERT_EQ(bytes.substr(0, begun.size()), begun);
+  EXPECT_TRUE(ends_with(bytes, kClosing));
+  expect_ezdxf_reads(p.path(), {{{"タイトル", "TEXT"}, 1}});
+}
+
+}  // namespace
+}  // namespace kal
