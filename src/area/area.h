@@ -38,6 +38,8 @@ void print_area_sheet_dmd(Kalvori& k);
 void load_lot_file(Kalvori& k);
 // Every label into the view (called by the view's redraws).
 void plot_lot_labels(Kalvori& k);
+// Whether the label table takes one more label; when not, says so if `say`.
+bool label_has_room(Kalvori& k, bool say = true);
 
 // Item 1, the Heron table: triangles by their three sides, parcel after parcel. Leaves
 // only through "Q" at the parcel number, for the end-of-computation point.
@@ -79,5 +81,33 @@ void store_lot_measured_area(Kalvori& k);
 void print_lot_table_rows(Kalvori& k, const Sjis& parcel);
 // Whether a row of the land-survey table passes the filter of lot_display_mode.
 bool survey_row_shown(const Kalvori& k, long row);
+
+// The parcel division (item 5). Where an operation of the division goes on.
+enum class DivisionExit { DivisionMenu, AreaMenu, TakeParcel };
+// The division menu, entered by the jump that ends a base-line operation.
+[[noreturn]] void parcel_division_menu(Kalvori& k);
+// One showing of the division menu and the item chosen (the base-line items end in
+// return_to_calling_menu and do not return).
+DivisionExit run_division_menu(Kalvori& k);
+// The parcel list point_selection(0 .. selection_pos - 1) shown with its names and area,
+// turned clockwise, with its closing entry; division_parcel_area, division_parcel_number.
+void show_division_target(Kalvori& k);
+// Whether last_point is in the parcel list: point_in_lot, parcel_point_index.
+void is_lot_point(Kalvori& k);
+// The signed area of the parcel list into the running polygon (plot_names_flag).
+void lot_area_of_list(Kalvori& k);
+// Items 5 and 7 (by `item`): divisions by area, until an empty answer.
+DivisionExit divide_by_area(Kalvori& k, long item);
+// Item 6: divisions at a distance from the base line, until an empty answer.
+DivisionExit divide_at_distance(Kalvori& k);
+// Item 8: the parcel list changed, points inserted and excluded, the parcel registered.
+DivisionExit lot_correction_menu(Kalvori& k);
+
+// The "K" command of the parcel prompt: parcels deleted one after another until an
+// empty number. False when the prompt answered "Q" (back to the area menu).
+bool delete_lot(Kalvori& k);
+// The first block of K.D whose parcel number file_path holds removed with its area
+// lines; file_path := "\" when one was.
+void delete_lot_block(Kalvori& k);
 
 }  // namespace kal

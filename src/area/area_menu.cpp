@@ -17,9 +17,9 @@ namespace {
 
 // Where the area program goes on: its menu (afresh, or shown again under a message),
 // the coordinate area's form prompt, or the next parcel of the coordinate area.
-enum class Step { Menu, MenuAgain, CoordinateArea, NextLot };
-
-constexpr const char* kNotYet = "この項目はまだ使えません";
+// The parcel division takes its parcel through the coordinate area (Division) and then
+// works from its own menu (DivisionMenu).
+enum class Step { Menu, CoordinateArea, NextLot, Division, DivisionMenu };
 
 void reset_run_state(Kalvori& k) {
   Work& w = k.work;
@@ -54,10 +54,10 @@ void show_tile(Kalvori& k, double row) {
   repaint_navigator(k);
 }
 
-Step run_menu(Kalvori& k, bool again) {
+Step run_menu(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
-  if (!again) begin_program(k);
+  begin_program(k);
   reset_run_state(k);
   create_area_tables(k);
   pf.print(" 1:ﾍﾛﾝ  2:三斜  3:座標三斜  4:座標面積  5:分割編集  6:結線 ", nl);
@@ -97,9 +97,7 @@ Step run_menu(Kalvori& k, bool again) {
     case 6:
       connect_lines(k);
     case 5:
-      // The parcel division comes with a later version.
-      pf.print(nl, kNotYet, nl);
-      return Step::MenuAgain;
+      return Step::Division;
     default:
       finish_computation(k);
   }
@@ -114,8 +112,9 @@ Step run_form_prompt(Kalvori& k) {
   return Step::NextLot;
 }
 
-// The area, the sheet and the area lines of a complete boundary.
-void complete_coordinate_area(Kalvori& k) {
+// The area, the sheet and the area lines of a complete boundary. False when the parcel
+// division takes the boundary over.
+bool complete_coordinate_area(Kalvori& k) {
   Work& w = k.work;
   LotTables& a = k.lots;
   Platform& pf = k.pf;
@@ -136,6 +135,13 @@ void complete_coordinate_area(Kalvori& k) {
       pf.fprint(5, print_using("               S=##########.####### ㎡", {area}), nl);
     }
     if (open) pf.fprint(5, "(開放画地)", nl);
+    if (a.division_mode == 1) {
+      // The division takes the boundary as it stands; its corrections keep the length
+      // they give the list from then on.
+      if (a.lot_file_mode != 2) w.selection_pos = w.work_n;
+      pf.cls();
+      return false;
+    }
   }
   if (a.lot_file_mode != 2) w.selection_pos = w.work_n;
   if (w.area_sheet_form >= 1) {
@@ -144,6 +150,7 @@ void complete_coordinate_area(Kalvori& k) {
     if (form == 3 || form == 4) print_area_sheet_dmd(k);
   }
   append_lot_boundary_lines(k);
+  return true;
 }
 
 Step run_next_lot(Kalvori& k) {
@@ -161,18 +168,42 @@ Step run_next_lot(Kalvori& k) {
     w.pick_mode = 0;
   }
   if (!input_lot_boundary(k)) return Step::NextLot;
-  complete_coordinate_area(k);
+  return complete_coordinate_area(k) ? Step::NextLot : Step::DivisionMenu;
+}
+
+// Area item 5, and division item 4 for another parcel: the coordinate area takes the
+// parcel and hands it to the division menu.
+Step start_division(Kalvori& k) {
+  Work& w = k.work;
+  w.division_area_flag = 1;
+  k.lots.division_mode = 1;
+  w.pick_mode = 0;
   return Step::NextLot;
+}
+
+Step run_division_step(Kalvori& k) {
+  switch (run_division_menu(k)) {
+    case DivisionExit::DivisionMenu:
+      return Step::DivisionMenu;
+    case DivisionExit::TakeParcel:
+      return Step::Division;
+    case DivisionExit::AreaMenu:
+      break;
+  }
+  return Step::Menu;
 }
 
 [[noreturn]] void run_from(Kalvori& k, Step step) {
   for (;;) {
     switch (step) {
       case Step::Menu:
-        step = run_menu(k, false);
+        step = run_menu(k);
         break;
-      case Step::MenuAgain:
-        step = run_menu(k, true);
+      case Step::Division:
+        step = start_division(k);
+        break;
+      case Step::DivisionMenu:
+        step = run_division_step(k);
         break;
       case Step::CoordinateArea:
         step = run_form_prompt(k);
@@ -187,6 +218,8 @@ Step run_next_lot(Kalvori& k) {
 }  // namespace
 
 [[noreturn]] void area_menu(Kalvori& k) { run_from(k, Step::Menu); }
+
+[[noreturn]] void parcel_division_menu(Kalvori& k) { run_from(k, Step::DivisionMenu); }
 
 bool area_lines_have_room(Kalvori& k, long vertices) {
   const LineStore& l = k.lines;

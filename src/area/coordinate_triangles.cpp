@@ -140,11 +140,13 @@ void compute_triangle(Kalvori& k, double a_point, double b_point, double c_point
     pf.fprint(5, print_using("#### ", {number}));
   }
 
-  double label = w.lot_label_count;
-  lots.label_x.at(label) = (p.point_x.at(a_point) + p.point_x.at(b_point) + p.point_x.at(c_point)) / 3;
-  lots.label_y.at(label) = (p.point_y.at(a_point) + p.point_y.at(b_point) + p.point_y.at(c_point)) / 3;
-  lots.label_texts.at(label) = "^" + sjis_trim(number_to_string(number));
-  w.lot_label_count = w.lot_label_count + 1;
+  if (label_has_room(k)) {
+    double label = w.lot_label_count;
+    lots.label_x.at(label) = (p.point_x.at(a_point) + p.point_x.at(b_point) + p.point_x.at(c_point)) / 3;
+    lots.label_y.at(label) = (p.point_y.at(a_point) + p.point_y.at(b_point) + p.point_y.at(c_point)) / 3;
+    lots.label_texts.at(label) = "^" + sjis_trim(number_to_string(number));
+    w.lot_label_count = w.lot_label_count + 1;
+  }
   for (double n : {a_point, b_point, c_point}) {
     p.calc_points.at(w.calc_point_count) = store_int16(n);
     w.calc_point_count += 1;

@@ -128,11 +128,13 @@ bool read_land_survey_table(Kalvori& k) {
   const long bound = static_cast<long>(k.frame.area_table_capacity);
   for (Table<Sjis>& column : a.survey_table) column.redim(bound);
   a.land_survey_row_count = 0;
+  a.survey_table_full_said = 0;
   f.open(path, FileMode::Input, kCsvChannel);
   for (double r = 0;; r = r + 1) {
     if (r > bound) {
       // The table is full: the rest of the file is not read.
       f.close({kCsvChannel});
+      k.pf.print(nl, "土地調査表が一杯なので残りの行は読み込めません", nl);
       a.land_survey_row_count = r;
       return false;
     }

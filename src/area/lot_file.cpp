@@ -68,9 +68,22 @@ Sjis lot_name_of_answer(const Sjis& answer) {
   return left(rest, 20);
 }
 
+namespace {
+
+Sjis head_record(double serial, const Sjis& name, const Sjis& type) {
+  return "D00," + number_to_string(serial) + " ," + name + "," + type + ",";
+}
+
+// The B01 record of point n on channel 4: its number and its name without leading blanks.
+void print_boundary_record(Kalvori& k, double n) {
+  k.pf.fprint(4, "B01,", n, ",", sjis_ltrim(k.points.point_names.at(n)), ",", nl);
+}
+
+}  // namespace
+
 void start_lot_block(Kalvori& k, double serial, const Sjis& name, const Sjis& type) {
   k.pf.files.open(lot_file_path(k), FileMode::Append, 4);
-  k.lots.pending_lot_header = "D00," + number_to_string(serial) + " ," + name + "," + type + ",";
+  k.lots.pending_lot_header = head_record(serial, name, type);
 }
 
 void write_boundary_record(Kalvori& k) {
@@ -81,8 +94,18 @@ void write_boundary_record(Kalvori& k) {
     pf.fprint(4, header, nl);
     header.clear();
   }
-  double n = k.work.last_point;
-  pf.fprint(4, "B01,", n, ",", sjis_ltrim(k.points.point_names.at(n)), ",", nl);
+  print_boundary_record(k, k.work.last_point);
+}
+
+void append_lot_block(Kalvori& k, double serial, const Sjis& name, const Sjis& type,
+                      const std::vector<double>& points) {
+  Platform& pf = k.pf;
+  pf.files.close({4});
+  pf.files.open(lot_file_path(k), FileMode::Append, 4);
+  pf.fprint(4, head_record(serial, name, type), nl);
+  for (double n : points) print_boundary_record(k, n);
+  pf.fprint(4, "D99,", nl);
+  pf.files.close({4});
 }
 
 void end_lot_block(Kalvori& k) {

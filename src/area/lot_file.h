@@ -51,5 +51,8 @@ void start_lot_block(Kalvori& k, double serial, const Sjis& name, const Sjis& ty
 void write_boundary_record(Kalvori& k);
 // "D99," and channel 4 closed, for a block whose D00 record was written.
 void end_lot_block(Kalvori& k);
+// A whole block appended to K.D: its D00 record, one B01 record per point, D99.
+void append_lot_block(Kalvori& k, double serial, const Sjis& name, const Sjis& type,
+                      const std::vector<double>& points);
 
 }  // namespace kal

@@ -30,8 +30,12 @@ void ensure_survey_row(Kalvori& k, const Sjis& text) {
   for (long r = 0; r < rows; ++r)
     if (t[4][r] == text) return;
   double row = a.land_survey_row_count;
-  // A full table takes no more rows.
-  if (row > t[4].bound()) return;
+  // A full table takes no more rows; that is said once until the table is read again.
+  if (row > t[4].bound()) {
+    if (a.survey_table_full_said == 0) k.pf.print(nl, "土地調査表が一杯なので地番の行を加えられません", nl);
+    a.survey_table_full_said = 1;
+    return;
+  }
   long paren = instr(text, "(");
   long source = -1;
   if (paren > 0) {
@@ -80,6 +84,12 @@ void plot_label_items(Kalvori& k, const Sjis& text, double c, double r, int colo
 
 }  // namespace
 
+bool label_has_room(Kalvori& k, bool say) {
+  if (k.work.lot_label_count <= k.lots.label_x.bound()) return true;
+  if (say) k.pf.print(nl, "ラベルが一杯なので地番を表示できません", nl);
+  return false;
+}
+
 void load_lot_file(Kalvori& k) {
   Work& w = k.work;
   LotTables& a = k.lots;
@@ -89,6 +99,7 @@ void load_lot_file(Kalvori& k) {
   w.plot_lines_mode = 1;
   const bool rebuild = w.lot_block_flag == 0;
   if (rebuild) w.lot_label_count = 0;
+  bool labels_full = false;
   const bool run_on = pf.be.window_height(Win::Main) / 18 - 4 < a.listed_parcel_count / 4;
   for (const LotBlock& b : blocks) {
     Sjis name = b.name;
@@ -102,6 +113,10 @@ void load_lot_file(Kalvori& k) {
     print_lot_table_rows(k, name);
     // A block without boundary points has no middle to put a label at.
     if (!rebuild || b.boundary.empty()) continue;
+    if (!label_has_room(k, !labels_full)) {
+      labels_full = true;
+      continue;
+    }
     long double sum_x = 0, sum_y = 0;
     for (const LotPointRef& ref : b.boundary) {
       double n = label_point(k, ref);

@@ -37,7 +37,14 @@ double recorded_point(const Kalvori& k, const LotPointRef& ref) {
 void take_block_points(Kalvori& k, const LotBlock& b) {
   Work& w = k.work;
   LotTables& a = k.lots;
+  bool full = false;
   auto take = [&](const LotPointRef& ref) {
+    // One entry stays free for the closing entry of a division.
+    if (w.selection_last + 2 > k.points.point_selection.bound()) {
+      if (!full) k.pf.print(nl, "点が一杯なので画地の点を全部は読み込めません", nl);
+      full = true;
+      return;
+    }
     w.selection_last = w.selection_last + 1;
     k.points.point_selection.at(w.selection_last) = store_int16(recorded_point(k, ref));
   };
@@ -133,11 +140,13 @@ bool select_lot(Kalvori& k) {
       prompt_text(k);
       w.object_pick_mode = 0;
       Sjis upper = sjis_upper(w.input_text);
-      if (a.parcel_delete_mode == 1 && w.edit_col == kTyped && upper != "V")
+      if (a.parcel_delete_mode == 1 && w.edit_col == kTyped && upper != "V") {
         w.input_text = "@" + w.input_text;
-      if (upper == "K") {
-        // Deleting parcels comes with a later version.
-        pf.print("この項目はまだ使えません", nl);
+        upper = sjis_upper(w.input_text);
+      }
+      if (upper == "K" && a.parcel_delete_mode == 0) {
+        if (!delete_lot(k)) return false;
+        a.parcel_delete_mode = 0;
         w.lot_block_flag = 0;
         continue;
       }

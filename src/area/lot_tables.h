@@ -18,7 +18,8 @@ struct LotTables {
   // head, rows 0..land_survey_row_count - 1 are held.
   std::array<Table<Sjis>, 17> survey_table;
   double land_survey_row_count = 0;
-  double area_tables_ready = 0;  // 1 once the tables above exist
+  double survey_table_full_said = 0;  // 1 once a full table has refused a parcel's row
+  double area_tables_ready = 0;       // 1 once the tables above exist
 
   // Per run of the area menu.
   double division_mode = 0;       // 1 while the parcel division drives the coordinate area
@@ -56,6 +57,13 @@ struct LotTables {
 
   // The extraction print's separator: 1 a blank, 2 a tab, 3 a comma.
   double extraction_separator = 0;
+
+  // The parcel division: the absolute area of the division parcel, the parcel number
+  // shown with it (kept from one showing to the next), and the position in the parcel
+  // list of the point the last membership test found.
+  double division_parcel_area = 0;
+  Sjis division_parcel_number;
+  double parcel_point_index = 0;
 };
 
 }  // namespace kal

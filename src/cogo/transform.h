@@ -44,6 +44,9 @@ void transform_cross_sections(Kalvori& k);
 [[noreturn]] void set_base_line(Kalvori& k);
 [[noreturn]] void rotate_base_line(Kalvori& k);
 [[noreturn]] void move_base_point(Kalvori& k);
+// Items 1, 2 and 3 of a menu of the base line: the three operations above, which do not
+// return; any other item returns at once.
+void run_base_line_item(Kalvori& k, long item);
 // Back to the menu named by return_menu_selector: 1 cross sections, 2 parcel division,
 // 3 the various traverses, 4 the program chosen last.
 [[noreturn]] void return_to_calling_menu(Kalvori& k);

@@ -42,13 +42,9 @@ namespace kal {
     w.help_topic = 146;
     prompt_number(k);
     w.menu_k = w.input_value;
-    switch (menu_number(float_to_int16(w.menu_k))) {
-      case 1:
-        set_base_line(k);
-      case 2:
-        rotate_base_line(k);
-      case 3:
-        move_base_point(k);
+    const long item = menu_number(float_to_int16(w.menu_k));
+    run_base_line_item(k, item);
+    switch (item) {
       case 4:
         set_section_attributes(k);
         break;
@@ -186,9 +182,21 @@ void transform_cross_sections(Kalvori& k) {
   }
 }
 
+void run_base_line_item(Kalvori& k, long item) {
+  if (item == 1) set_base_line(k);
+  if (item == 2) rotate_base_line(k);
+  if (item == 3) move_base_point(k);
+}
+
 [[noreturn]] void set_base_line(Kalvori& k) {
   Work& w = k.work;
   set_up_station(k);
+  if (w.station_setup_flag == 1) {
+    // No base point was given (the set-up stopped before its backsight): the base line
+    // stays as it was.
+    w.station_setup_flag = 0;
+    return_to_calling_menu(k);
+  }
   w.local_origin_x = w.occupied_x;
   w.local_origin_y = w.occupied_y;
   w.local_rotation = w.direction_angle;
@@ -233,10 +241,11 @@ void transform_cross_sections(Kalvori& k) {
       go_to(Entry::CrossSectionMenu);
     case 3:
       various_traverse_menu(k);
+    case 2:
+      go_to(Entry::ParcelDivisionMenu);
     case 4:
       go_to(Entry::RepeatLastProgram);
     default:
-      // 2, the parcel division, comes with the area program's later version.
       go_to(Entry::FinishComputation);
   }
 }

@@ -2,6 +2,7 @@
 // run from here, so the call depth never grows across computations.
 #include <cstdio>
 
+#include "area/area.h"
 #include "cogo/cogo.h"
 #include "cogo/transform.h"
 #include "console/prompt.h"
@@ -60,6 +61,8 @@ void leave_prompt_state(Kalvori& k) {
       route_menu(k);
     case Entry::ProfileDrawingSettings:
       profile_drawing_settings(k);
+    case Entry::ParcelDivisionMenu:
+      parcel_division_menu(k);
     default:
       // Entries whose programs are not part of this build go back to the main loop.
       finish_computation(k);

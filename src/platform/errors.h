@@ -32,7 +32,8 @@ enum class Entry {
   CoordinateGeometryMenu,
   CrossSectionMenu,  // the cross-section transformation menu, its settings kept
   RouteMenu,
-  ErrorReport,  // run main_error_handler for the error kept by the trampoline
+  ErrorReport,         // run main_error_handler for the error kept by the trampoline
+  ParcelDivisionMenu,  // the area program's parcel division menu, its parcel kept
 };
 
 struct Jump {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "area/area.h"
 #include "area/lot_polygon.h"
 #include "support/program.h"
@@ -228,6 +230,48 @@ TEST(LotLabels, TableItemsUnderALabelByTheDisplayMode) {
     }
   }
   EXPECT_EQ(a.land_survey_row_count, 6);  // the parcel has its rows: none added
+}
+
+}  // namespace
+}  // namespace kal
+
+namespace kal {
+namespace {
+
+// Deleting parcel 7 (points 10, 11, 12 by their default names) switches off its three
+// area lines and leaves lines between the same points in the other direction, in
+// another layer or of another line type; the lines around the block are copied as
+// they were.
+TEST(LotDeletion, TheParcelsAreaLinesAreSwitchedOff) {
+  auto p = test::configured_program();
+  Kalvori& k = p->k;
+  for (int i = 1; i <= 12; ++i) k.points.point_names[i] = " " + std::to_string(i);
+  k.points.point_count = 12;
+  LineStore& l = k.lines;
+  // v: point, type, layer. 1-3 the other direction; 4-5 layer 3; 6-7 type 1; 8-11 the parcel.
+  const int store[][3] = {{12, 9, 6}, {11, 0, 6}, {10, 0, 6}, {10, 9, 3}, {11, 0, 3}, {11, 9, 6},
+                          {12, 1, 6}, {10, 9, 6}, {11, 0, 6}, {12, 0, 6}, {10, 0, 6}};
+  l.line_vertex_count = 11;
+  for (int v = 1; v <= 11; ++v) {
+    l.line_vertex_point[v] = static_cast<std::int16_t>(store[v - 1][0]);
+    l.line_vertex_type[v] = static_cast<std::int16_t>(store[v - 1][1]);
+    l.line_vertex_layer[v] = static_cast<std::int16_t>(store[v - 1][2]);
+  }
+  const std::string before = "note,\r\nD00, 1 ,7,1,\r\nB01, 10 ,10,\r\nB01, 11 ,11,\r\nB01, 12 ,12,\r\n";
+  const std::string after = "E00,\r\nD99,\r\nD00, 2 ,70,1,\r\nB01, 10 ,10,\r\nD99,\r\n";
+  test::write_file(p->home.path() / "work" / "K.D", before + after);
+  k.work.file_path = "7";
+  delete_lot_block(k);
+  EXPECT_EQ(test::read_file(p->home.path() / "work" / "K.D"),
+            "note,\r\nD00, 2 ,70,1,\r\nB01, 10 ,10,\r\nD99,\r\n");
+  EXPECT_FALSE(std::filesystem::exists(p->home.path() / "work" / "K.DD"));
+  EXPECT_EQ(k.work.file_path, "\\");
+  const int types[] = {9, 0, 0, 9, 0, 9, 1, 9, 9, 9, 9};
+  for (int v = 1; v <= 11; ++v) EXPECT_EQ(l.line_vertex_type[v], types[v - 1]) << "vertex " << v;
+  // A second pass finds nothing more to remove.
+  delete_lot_block(k);
+  EXPECT_EQ(test::read_file(p->home.path() / "work" / "K.D"),
+            "note,\r\nD00, 2 ,70,1,\r\nB01, 10 ,10,\r\nD99,\r\n");
 }
 
 }  // namespace

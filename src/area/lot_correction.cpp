@@ -1,0 +1,203 @@
+// The correction of the division parcel: boundary points changed, inserted and
+// excluded while the view's readout shows the area the parcel would have with the
+// cursor as the new point; the corrected parcel registered in K.D with its area lines,
+// an older block of its number removed on request; K.D opened in the editor.
+#include <cstdint>
+#include <vector>
+
+#include "area/area.h"
+#include "area/lot_file.h"
+#include "console/outside_programs.h"
+#include "console/prompt.h"
+#include "console/view.h"
+#include "frame/frame.h"
+#include "frame/help.h"
+#include "platform/number_text.h"
+#include "points/point_pick.h"
+
+namespace kal {
+
+namespace {
+
+std::int16_t& entry(Kalvori& k, double i) { return k.points.point_selection.at(i); }
+
+// A point of the parcel picked after `label`; its position in the list, or nothing for
+// an empty answer. Points outside the parcel are refused and the question is asked
+// again.
+bool pick_lot_point(Kalvori& k, const char* label, double topic, long& position) {
+  Work& w = k.work;
+  for (;;) {
+    w.live_area_mode = 1;
+    if (topic != 0) {
+      w.help_topic = topic;
+      show_help_framed(k);
+    }
+    k.pf.print(label, nl);
+    get_point(k);
+    if (w.input_raw == "%") return false;
+    is_lot_point(k);
+    if (w.point_in_lot == 1) {
+      position = static_cast<long>(k.lots.parcel_point_index);
+      return true;
+    }
+    k.pf.print("画地の点ではありません", nl);
+    play_sound(k, "chord.wav");
+  }
+}
+
+// The new point of a change or an insertion; false for an empty answer.
+bool pick_new_point(Kalvori& k, const char* label, double topic) {
+  Work& w = k.work;
+  k.pf.print(label, nl);
+  w.help_topic = topic;
+  show_help_framed(k);
+  get_point(k);
+  return w.input_raw != "%";
+}
+
+void show_corrected(Kalvori& k) {
+  show_division_target(k);
+  redraw_view(k);
+}
+
+void change_parcel_point(Kalvori& k) {
+  Work& w = k.work;
+  long p = 0;
+  while (pick_lot_point(k, "変更点", 288, p)) {
+    const double n = w.selection_pos;
+    // The closing entry must not repeat the point being replaced while the live area
+    // puts the cursor in its place.
+    if (p == 0) entry(k, n) = entry(k, n - 1);
+    if (!pick_new_point(k, "変更後", 272)) return;
+    entry(k, static_cast<double>(p)) = store_int16(w.last_point);
+    show_corrected(k);
+  }
+}
+
+void insert_parcel_point(Kalvori& k) {
+  Work& w = k.work;
+  long p = 0;
+  while (pick_lot_point(k, "挿入位置", 0, p)) {
+    const long n = static_cast<long>(w.selection_pos);
+    if (n + 1 > k.points.point_selection.bound()) {
+      k.pf.print("画地の点が一杯なので挿入できません", nl);
+      play_sound(k, "chord.wav");
+      return;
+    }
+    for (long i = n - 1; i > p; --i) entry(k, static_cast<double>(i + 1)) = entry(k, static_cast<double>(i));
+    w.selection_pos = static_cast<double>(n + 1);
+    entry(k, static_cast<double>(p + 1)) = entry(k, static_cast<double>(p));
+    entry(k, static_cast<double>(n + 1)) = p == 0 ? entry(k, static_cast<double>(n)) : entry(k, 0);
+    if (!pick_new_point(k, "挿入点", 271)) return;
+    entry(k, static_cast<double>(p + 1)) = store_int16(w.last_point);
+    show_corrected(k);
+  }
+}
+
+void exclude_parcel_point(Kalvori& k) {
+  Work& w = k.work;
+  long p = 0;
+  while (pick_lot_point(k, "除外点", 0, p)) {
+    const long n = static_cast<long>(w.selection_pos);
+    for (long i = p; i < n; ++i) entry(k, static_cast<double>(i)) = entry(k, static_cast<double>(i + 1));
+    w.selection_pos = static_cast<double>(n - 1);
+    show_corrected(k);
+  }
+}
+
+// The blocks of K.D named `name`, the last block (the one just written) left out.
+long older_blocks_named(Kalvori& k, const Sjis& name) {
+  std::vector<LotBlock> blocks = read_lot_blocks(k);
+  long count = 0;
+  for (std::size_t i = 0; i + 1 < blocks.size(); ++i)
+    if (blocks[i].name == name) ++count;
+  return count;
+}
+
+void register_parcel(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  pf.print("地番= ");
+  w.help_topic = 139;
+  w.object_pick_mode = 1;
+  prompt_text(k);
+  w.object_pick_mode = 0;
+  w.file_path = w.input_text;
+  if (w.input_text.empty()) return;
+  // Parcel numbers are found by their first 20 bytes only: a longer one is cut so that
+  // the registered parcel can be found again.
+  const Sjis number = lot_name_of_answer("@" + w.input_text);
+  w.file_path = number;
+  pf.print(" 画地の種類選択    1:閉合  2:開放  ", w.lot_type);
+  w.help_topic = 0;
+  prompt_number(k);
+  if (!w.input_text.empty()) w.lot_type = sjis_trim(w.input_text);
+  w.lot_block_flag = 0;
+  std::vector<double> points;
+  for (long i = 0; i < static_cast<long>(w.selection_pos); ++i) points.push_back(k.points.point_selection[i]);
+  append_lot_block(k, w.plot_lines_mode, number, w.lot_type, points);
+  w.plot_lines_mode = w.plot_lines_mode + 1;
+  append_lot_boundary_lines(k);
+  // Older blocks of the same number, counted in the file as it now stands: the new
+  // block stands last and is never counted, so a deletion can only remove an older one.
+  for (long older = older_blocks_named(k, number); older > 0; --older) {
+    play_sound(k, "chord.wav");
+    pf.print("同じ地番があります。前画地削除 [Y,N]Y");
+    w.help_topic = 17;
+    prompt_text(k);
+    if (w.input_text == "N") continue;
+    delete_lot_block(k);
+    w.lot_block_flag = 0;
+    w.file_path = number;
+    play_sound(k, "recycle.wav");
+  }
+}
+
+void edit_parcel_file(Kalvori& k) {
+  Work& w = k.work;
+  windows_not_topmost(k);
+  w.help_topic = 250;
+  show_help(k);
+  k.pf.files.close({4});
+  run_outside_program(k, k.settings.VZ, lot_file_path(k), true);
+  w.lot_block_flag = 0;
+  windows_topmost(k);
+}
+
+}  // namespace
+
+DivisionExit lot_correction_menu(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  for (;;) {
+    w.live_area_mode = 0;
+    show_division_target(k);
+    w.point_in_lot = 0;
+    pf.print(" 1:点変更  2:点挿入  3:点除外  4:画地登録  5:ｴﾃﾞｨﾀ ");
+    w.help_topic = 138;
+    prompt_number(k);
+    pf.print(nl);
+    switch (menu_number(float_to_int16(w.input_value))) {
+      case 1:
+        change_parcel_point(k);
+        break;
+      case 2:
+        insert_parcel_point(k);
+        break;
+      case 3:
+        exclude_parcel_point(k);
+        break;
+      case 4:
+        register_parcel(k);
+        break;
+      case 5:
+        edit_parcel_file(k);
+        break;
+      default:
+        w.live_area_mode = 0;
+        return DivisionExit::DivisionMenu;
+    }
+  }
+}
+
+}  // namespace kal

@@ -1,0 +1,125 @@
+// Parcels removed from K.D: the file copied through K.DD without the parcel's block,
+// and the parcel's area lines switched off in the connection lines.
+#include <vector>
+
+#include "area/area.h"
+#include "area/lot_file.h"
+#include "frame/frame.h"
+#include "platform/number_text.h"
+
+namespace kal {
+
+namespace {
+
+constexpr int kLotChannel = 4;
+constexpr int kCopyChannel = 7;
+
+bool starts_with(const Sjis& line, const char* code) { return line.rfind(code, 0) == 0; }
+
+// The first point whose name, without leading blanks, is the recorded name; 0 for none.
+double point_named(const Kalvori& k, const Sjis& recorded) {
+  const PointTable& p = k.points;
+  const Sjis want = sjis_trim(recorded);
+  if (want.empty()) return 0;
+  for (long i = 1; i <= static_cast<long>(p.point_count); ++i)
+    if (sjis_ltrim(p.point_names[i]) == want) return static_cast<double>(i);
+  return 0;
+}
+
+// Switches off the first area line (layer 6, line type 0) that runs from point `from`
+// to point `to`.
+void switch_off_segment(Kalvori& k, double from, double to) {
+  LineStore& l = k.lines;
+  for (long v = 2; v <= static_cast<long>(l.line_vertex_count); ++v) {
+    if (l.line_vertex_point[v - 1] != from || l.line_vertex_point[v] != to) continue;
+    if (l.line_vertex_type[v] != 0 || l.line_vertex_layer[v] != 6) continue;
+    l.line_vertex_type[v] = 9;
+    return;
+  }
+}
+
+// The lines of a block after its head line up to its end: the area lines of its
+// boundary switched off, each point found shown with its count. The block ends at its
+// D99 record, or at the next head line or the end of the file when that is missing;
+// returns the index of the first line after the block.
+std::size_t drop_block(Kalvori& k, const std::vector<Sjis>& lines, std::size_t i) {
+  Platform& pf = k.pf;
+  double count = 0, first = 0, previous = 0, point = 0;
+  for (; i < lines.size(); ++i) {
+    const Sjis& line = lines[i];
+    if (starts_with(line, "D00,")) break;
+    if (starts_with(line, "D99,")) {
+      if (first != 0 && point != 0) switch_off_segment(k, point, first);
+      return i + 1;
+    }
+    if (!starts_with(line, "B01,")) continue;
+    std::vector<LotBlock> b = parse_lot_blocks("D00,0,,,\r\n" + line + "\r\n");
+    const Sjis name = b.empty() || b[0].boundary.empty() ? Sjis() : b[0].boundary[0].name;
+    count += 1;
+    point = point_named(k, name);
+    if (point != 0) pf.print(count, zone, name, nl);
+    if (count == 1) first = point;
+    if (count > 1 && previous != 0 && point != 0) switch_off_segment(k, previous, point);
+    previous = point;
+  }
+  if (first != 0 && point != 0) switch_off_segment(k, point, first);
+  return i;
+}
+
+}  // namespace
+
+void delete_lot_block(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  Files& f = pf.files;
+  const Sjis lot = lot_file_path(k), copy = w.work_folder + "K.DD";
+  std::vector<Sjis> lines;
+  f.close({kLotChannel});
+  if (f.exists(lot)) {
+    f.open(lot, FileMode::Input, kLotChannel);
+    while (!f.eof(kLotChannel)) lines.push_back(f.line_input(kLotChannel));
+    f.close({kLotChannel});
+  }
+  f.close({kCopyChannel});
+  delete_work_file(k, copy);
+  f.open(copy, FileMode::Output, kCopyChannel);
+  for (std::size_t i = 0; i < lines.size();) {
+    const Sjis& line = lines[i];
+    // Head and end records are known by their code at the start of a line only, and the
+    // parcel number is compared with the head record's name field as a whole.
+    if (starts_with(line, "D00,")) {
+      std::vector<LotBlock> head = parse_lot_blocks(line + "\r\n");
+      if (!head.empty() && head[0].name == w.file_path) {
+        const Sjis number = w.file_path;
+        i = drop_block(k, lines, i + 1);
+        pf.color(5);
+        pf.print(number, "を削除しました", nl);
+        pf.color(7);
+        w.file_path = "\\";
+        w.redraw_request = 1;
+        play_sound(k, "recycle.wav");
+        continue;
+      }
+    }
+    pf.fprint(kCopyChannel, line, nl);
+    ++i;
+  }
+  f.close({kCopyChannel});
+  delete_work_file(k, lot);
+  f.copy(copy, lot);
+  delete_work_file(k, copy);
+}
+
+bool delete_lot(Kalvori& k) {
+  Work& w = k.work;
+  LotTables& a = k.lots;
+  for (;;) {
+    a.parcel_delete_mode = 1;
+    if (!select_lot(k)) return false;
+    w.file_path = sjis_trim(lot_name_of_answer(w.file_path));
+    if (w.file_path.empty()) return true;
+    delete_lot_block(k);
+  }
+}
+
+}  // namespace kal
