@@ -114,7 +114,8 @@ void grade_diagram(Kalvori& k, const ChangePoint& before, const ChangePoint& at,
   plan_line(k, xa, m, xa, ya);
   plan_line(k, xa, ya, xb, yb);
   const double dx = xb - xa, dy = yb - ya;
-  double turn = acos_degrees(divide(dx, std::sqrt(dy * dy + dx * dx)) + f32(1e-10f)) * sign_of(dy);
+  const double span = std::sqrt(dy * dy + dx * dx);
+  double turn = span == 0 ? 0 : acos_degrees(dx / span + f32(1e-10f)) * sign_of(dy);
   const double decimals14 = k.route.profile_item_decimals.at(14);
   const Sjis grade =
       rise == 0 ? Sjis("Level")
