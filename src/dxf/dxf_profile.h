@@ -28,6 +28,12 @@ void write_plan_line(Kalvori& k);
 void write_vertical_line(Kalvori& k);
 void write_frame_text(Kalvori& k);
 void write_value_text(Kalvori& k);
+// The line's ends set for `writer` (write_frame_line or write_plan_line), which then runs.
+void profile_line(Kalvori& k, void (*writer)(Kalvori&), double x1, double y1, double x2, double y2);
+// The text's place, height, width factor, turn and text set for `writer`
+// (write_frame_text or write_value_text), which then runs.
+void profile_text(Kalvori& k, void (*writer)(Kalvori&), double x, double y, double height, double width,
+                  double turn, const Sjis& text);
 // The grade-line piece from (grade_from_chainage, grade_from_height) to
 // (grade_to_chainage, grade_to_height), a LINE on "計画線".
 void write_grade_segment(Kalvori& k);

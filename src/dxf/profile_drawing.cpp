@@ -39,24 +39,11 @@ double character_count(const Sjis& s) {
 }
 
 void frame_line(Kalvori& k, double x1, double y1, double x2, double y2) {
-  Work& w = k.work;
-  w.sheet_u2 = x1;
-  w.sheet_v2 = y1;
-  w.contour_level = x2;
-  w.work_o = y2;
-  write_frame_line(k);
+  profile_line(k, write_frame_line, x1, y1, x2, y2);
 }
 
 void frame_text(Kalvori& k, double x, double y, double height, double width, double turn, const Sjis& text) {
-  Work& w = k.work;
-  DxfState& d = k.dxf;
-  w.cur_x = x;
-  w.cur_y = y;
-  d.profile_text_h = height;
-  d.profile_text_w = width;
-  d.profile_text_turn = turn;
-  w.annotation_text = text;
-  write_frame_text(k);
+  profile_text(k, write_frame_text, x, y, height, width, turn, text);
 }
 
 // Whether the change points up to `last` can be drawn: no two of them at one chainage.

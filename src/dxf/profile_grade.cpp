@@ -68,33 +68,15 @@ void grade_to(Kalvori& k, double chainage) {
 }
 
 void plan_line(Kalvori& k, double x1, double y1, double x2, double y2) {
-  Work& w = k.work;
-  w.sheet_u2 = x1;
-  w.sheet_v2 = y1;
-  w.contour_level = x2;
-  w.work_o = y2;
-  write_plan_line(k);
+  profile_line(k, write_plan_line, x1, y1, x2, y2);
 }
 
 void frame_line(Kalvori& k, double x1, double y1, double x2, double y2) {
-  Work& w = k.work;
-  w.sheet_u2 = x1;
-  w.sheet_v2 = y1;
-  w.contour_level = x2;
-  w.work_o = y2;
-  write_frame_line(k);
+  profile_line(k, write_frame_line, x1, y1, x2, y2);
 }
 
 void value_text(Kalvori& k, double x, double y, double turn, const Sjis& text) {
-  Work& w = k.work;
-  DxfState& d = k.dxf;
-  w.cur_x = x;
-  w.cur_y = y;
-  d.profile_text_h = kTextHeight;
-  d.profile_text_w = kTextWidth;
-  d.profile_text_turn = turn;
-  w.annotation_text = text;
-  write_value_text(k);
+  profile_text(k, write_value_text, x, y, kTextHeight, kTextWidth, turn, text);
 }
 
 // The diagram of the grade into change point i in the grade row, from the pen (x, m):

@@ -97,6 +97,28 @@ void write_vertical_line(Kalvori& k) {
 void write_frame_text(Kalvori& k) { text_entity(k, "縦断枠"); }
 void write_value_text(Kalvori& k) { text_entity(k, "縦断値"); }
 
+void profile_line(Kalvori& k, void (*writer)(Kalvori&), double x1, double y1, double x2, double y2) {
+  Work& w = k.work;
+  w.sheet_u2 = x1;
+  w.sheet_v2 = y1;
+  w.contour_level = x2;
+  w.work_o = y2;
+  writer(k);
+}
+
+void profile_text(Kalvori& k, void (*writer)(Kalvori&), double x, double y, double height, double width,
+                  double turn, const Sjis& text) {
+  Work& w = k.work;
+  DxfState& d = k.dxf;
+  w.cur_x = x;
+  w.cur_y = y;
+  d.profile_text_h = height;
+  d.profile_text_w = width;
+  d.profile_text_turn = turn;
+  w.annotation_text = text;
+  writer(k);
+}
+
 void write_grade_segment(Kalvori& k) {
   Work& w = k.work;
   const DxfState& d = k.dxf;
