@@ -588,9 +588,12 @@ void write_profile_frame(Kalvori& k) {
 }
 
 void write_dxf_route(Kalvori& k) {
-  // Rows whose item has no name cannot be drawn; the drawing is left out whole rather
-  // than broken off half-way.
-  if (!profile_rows_valid(k)) {
+  // Rows whose item has no name, a text of no size or width or a sheet of no scale cannot
+  // be drawn; the drawing is left out whole rather than broken off half-way.
+  const RouteTables& r = k.route;
+  const Work& w = k.work;
+  if (!profile_rows_valid(k) || !(r.profile_text_size > 0) || !(r.profile_text_width > 0) ||
+      w.drawing_scale == 0 || w.view_axis_ratio == 0) {
     k.pf.print(nl, " データミス", nl);
     return;
   }

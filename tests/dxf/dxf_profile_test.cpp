@@ -355,6 +355,12 @@ TEST(DxfProfile, RowsWithoutANamedItemDrawNoProfile) {
   p.k.route.profile_row_items[3] = 28;  // a code past the name table, read from a file
   const std::vector<DxfEntity> e = p.plot();
   for (const char* layer : {"縦断枠", "縦断値", "縦断線", "計画線"}) EXPECT_TRUE(on_layer(e, layer).empty());
+  EXPECT_NE(test::sjis(p.backend.transcript()).find(" データミス"), std::string::npos);
+  // A value text of width 0 (typed as 0 %) likewise.
+  ProfilePlot q(std::vector<std::string>{});
+  q.k.route.profile_text_width = 0;
+  const std::vector<DxfEntity> e2 = q.plot();
+  for (const char* layer : {"縦断枠", "縦断値", "縦断線", "計画線"}) EXPECT_TRUE(on_layer(e2, layer).empty());
 }
 
 }  // namespace
