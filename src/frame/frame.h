@@ -33,6 +33,11 @@ void refresh_navigator_picture(Kalvori& k);
 [[noreturn]] void main_error_handler(Kalvori& k);
 void close_request(Kalvori& k, Win w);
 [[noreturn]] void quit_program(Kalvori& k);
+// For a job with points registered or changed since it was last saved or read: asks
+// `save_question` and saves every point (the point-file save), or else asks
+// `go_on_question`. True when the caller may go on: saved, or going on without saving.
+bool save_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& go_on_question,
+                             const Sjis& title);
 void delete_work_files(Kalvori& k);
 void play_sound(Kalvori& k, const Sjis& file_name);
 

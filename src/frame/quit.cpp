@@ -14,7 +14,16 @@ const char* const kWorkFiles[] = {"PRINTR.DAT", "K.D", "K.csv", "K.DXF"};
 bool may_end(Kalvori& k, const Sjis& question, const Sjis& title) {
   Backend& be = k.pf.be;
   if (!points_unsaved(k)) return be.message_box(question, title, true) == 0;
-  if (be.message_box("登録・変更した点が保存されていません。保存してから終了しますか", title, true) == 0) {
+  return save_before_leaving_job(k, "登録・変更した点が保存されていません。保存してから終了しますか",
+                                 "保存しないで終了しますか", title);
+}
+
+}  // namespace
+
+bool save_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& go_on_question,
+                             const Sjis& title) {
+  Backend& be = k.pf.be;
+  if (be.message_box(save_question, title, true) == 0) {
     Work& w = k.work;
     w.file_extension = ".PRN";
     w.first_line_record = 1;
@@ -22,10 +31,8 @@ bool may_end(Kalvori& k, const Sjis& question, const Sjis& title) {
     w.direction_angle = w.menu_k = 1;
     return save_point_file(k);
   }
-  return be.message_box("保存しないで終了しますか", title, true) == 0;
+  return be.message_box(go_on_question, title, true) == 0;
 }
-
-}  // namespace
 
 void delete_work_files(Kalvori& k) {
   Files& f = k.pf.files;

@@ -37,6 +37,10 @@ class Backend {
   // A prompt found no key and waits one pass (10 ms): the desktop backend sleeps and
   // pumps, the headless one advances its clock and hands over the next script action.
   virtual void idle_pass() = 0;
+  // The program waits on a device (a serial line): window messages are processed. The
+  // headless backend hands over its next script action here only when it is a function
+  // key or a close request, the events that may break into such a wait.
+  virtual void device_wait_pass() { pump(); }
   // The next key byte typed into the main window, or -1; never waits.
   virtual int read_key() = 0;
   // Mouse state by code: 0 x, 1 y (own units, last position over that window),

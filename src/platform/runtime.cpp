@@ -89,6 +89,28 @@ void Runtime::safe_point() {
   }
 }
 
+void Runtime::take_interrupts() {
+  if (in_close_) return;
+  if (!closes_.empty() && close_procedure) {
+    Win w = closes_.front();
+    closes_.pop_front();
+    RunningMark mark(in_close_);
+    close_procedure(w);
+    return;
+  }
+  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+    if (!it->fkey || it->n != interrupt_key) continue;
+    Event& e = fkeys_[it->n];
+    if (!e.armed || !e.on || e.running) return;
+    queue_.erase(it);
+    e.pending = false;
+    Handler h = e.handler;
+    RunningMark mark(e.running);
+    h();
+    return;
+  }
+}
+
 bool Runtime::fail(int number, std::source_location at) {
   if (armed_ == ErrorHandler::Main && !in_handler_) {
     if (number == 63 || number == 64) return false;

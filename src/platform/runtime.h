@@ -51,6 +51,12 @@ class Runtime : public ErrorSink {
   // Close-request procedures of the three windows, installed by the program.
   std::function<void(Win)> close_procedure;
 
+  // While the program waits on a device: a queued close request runs, or the handler of
+  // the function key `interrupt_key` (the abort key) when it is pending, at once instead
+  // of after the wait. Other pending events wait for the next safe point.
+  void take_interrupts();
+  int interrupt_key = 2;
+
   // Going to a re-entry point abandons every handler in progress.
   void abandon_handlers();
 

@@ -108,6 +108,11 @@ bool is_trail_position(std::string_view s, std::size_t i) {
   return p != i;
 }
 
+Sjis left_whole_chars(std::string_view s, std::size_t n) {
+  if (n >= s.size()) return Sjis(s);
+  return Sjis(s.substr(0, is_trail_position(s, n) ? n - 1 : n));
+}
+
 std::size_t sjis_find(std::string_view s, std::string_view what, std::size_t from) {
   for (std::size_t p = 0; p < s.size(); p += char_len(s, p)) {
     if (p < from) continue;

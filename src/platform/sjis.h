@@ -19,6 +19,8 @@ std::size_t sjis_rfind_char(std::string_view s, char c);
 bool all_single_byte(std::string_view s);
 // True when byte position i of s is the trail byte of a double-byte character.
 bool is_trail_position(std::string_view s, std::size_t i);
+// The first n bytes of s, one byte fewer when the cut would split a double-byte character.
+Sjis left_whole_chars(std::string_view s, std::size_t n);
 
 // a-z to A-Z only; trail bytes are left alone.
 Sjis sjis_upper(std::string_view s);

@@ -41,7 +41,8 @@ void point_file_line(Kalvori& k, long i, Sjis& line) {
 
 Sjis short_list_line(Kalvori& k, long i) {
   PointTable& p = k.points;
-  Sjis line = print_using("&      &", {bare_name(p.point_names[i])}) + " ";
+  // Cut to 8 bytes at a character boundary.
+  Sjis line = print_using("&      &", {left_whole_chars(bare_name(p.point_names[i]), 8)}) + " ";
   line += print_using("#######.###", {round_coordinate(k, p.point_x[i])}) + " ";
   line += print_using("#######.###", {round_coordinate(k, p.point_y[i])}) + " ";
   line += print_using("#######.###", {round_coordinate(k, p.point_z[i])}) + " ";
@@ -152,10 +153,7 @@ void write_point_file(Kalvori& k) {
       Sjis name = bare_name(p.point_names.at(i));
       if (name.size() > 8) {
         ++cut;
-        pf.fprint(5,
-                  print_using("##### の &              & は &      & で送りました。",
-                              {static_cast<double>(e + 1), name, name}),
-                  nl);
+        log_cut_name(k, e + 1, name, true);
       }
     } else {
       point_file_line(k, i, line);
@@ -165,16 +163,30 @@ void write_point_file(Kalvori& k) {
     ++e;
   } while (e <= last);
   pf.fprint(1, Sjis(1, kCtrlZ), nl);
-  if (w.short_name_mode == 1 && cut > 0) {
-    pf.fprint(5, Sjis(99, ' '), nl);
-    pf.print(nl);
-    pf.print("文字数が8桁を超えて,削った測点が ");
-    pf.color(2);
-    pf.print(static_cast<double>(cut));
-    pf.color(7);
-    pf.print(" 点あります。", "プリントして点番で呼び出して下さい。");
-    prompt_text(k);
-  }
+  if (w.short_name_mode == 1) tell_cut_names(k, cut);
+}
+
+void log_cut_name(Kalvori& k, long position, const Sjis& name, bool full_stop) {
+  // Both names cut at a character boundary.
+  k.pf.fprint(
+      5,
+      print_using(full_stop ? "##### の &              & は &      & で送りました。"
+                            : "##### の &              & は &      & で送りました",
+                  {static_cast<double>(position), left_whole_chars(name, 16), left_whole_chars(name, 8)}),
+      nl);
+}
+
+void tell_cut_names(Kalvori& k, long cut) {
+  if (cut <= 0) return;
+  Platform& pf = k.pf;
+  pf.fprint(5, Sjis(99, ' '), nl);
+  pf.print(nl);
+  pf.print("文字数が8桁を超えて,削った測点が ");
+  pf.color(2);
+  pf.print(static_cast<double>(cut));
+  pf.color(7);
+  pf.print(" 点あります。", "プリントして点番で呼び出して下さい。");
+  prompt_text(k);
 }
 
 void show_loading_message(Kalvori& k) {

@@ -12,6 +12,12 @@ namespace kal {
 // empty) to channel 1: point-file lines, or the short point list when short_name_mode is
 // 1; then the Ctrl+Z end line. Channel 1 stays open.
 void write_point_file(Kalvori& k);
+// The results-file line of a name cut to 8 bytes in a send: its place in the list, the
+// name and the name as sent, "で送りました" with a full stop when `full_stop`.
+void log_cut_name(Kalvori& k, long position, const Sjis& name, bool full_stop);
+// After a send of 8-byte names: when `cut` names were cut, a line of 99 blanks in the
+// results file, the count in red on the screen, and a wait for any answer.
+void tell_cut_names(Kalvori& k, long cut);
 // Reads point lines from channel 1 (open for input) into the table from point_index on;
 // closes every channel and sets point_count = point_index - 1. Damaged lines are skipped
 // and reported; the points read stay.

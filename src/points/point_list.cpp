@@ -135,16 +135,19 @@ void invert_list(Kalvori& k) {
   Work& w = k.work;
   PointTable& p = k.points;
   long count = static_cast<long>(p.point_count);
-  std::vector<char> listed(static_cast<std::size_t>(count) + 1, 0);
+  // The flags are the DXF plotted-point flags: after "H" the points of the list before
+  // the inversion count as plotted, so that the DXF line add trims lines at their marks.
+  const double base = static_cast<double>(p.point_capacity);
+  for (long i = 0; i <= count; ++i) p.calc_points.at(base + static_cast<double>(i)) = 0;
   for (double e = 0; e <= w.selection_last; e += 1) {
     long n = p.point_selection.at(e);
-    if (n >= 0 && n <= count) listed[static_cast<std::size_t>(n)] = 1;
+    if (n >= 0 && n <= count) p.calc_points.at(base + static_cast<double>(n)) = 1;
     w.marked_point = n;
     plot_stored_point(k);
   }
   w.selection_last = -1;
   for (long i = 1; i <= count; ++i)
-    if (!listed[static_cast<std::size_t>(i)]) append_marked(k, static_cast<double>(i));
+    if (p.calc_points.at(base + static_cast<double>(i)) != 1) append_marked(k, static_cast<double>(i));
   end_echo_row(k);
 }
 

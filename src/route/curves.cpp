@@ -49,9 +49,13 @@ void register_clothoid_point(Kalvori& k, double offset, double& x, double& y) {
 
 void clothoid_series(Kalvori& k) {
   Work& w = k.work;
+  clothoid_series_at(k, divide(w.clothoid_distance, w.clothoid_parameter), w.direction_angle);
+}
+
+void clothoid_series_at(Kalvori& k, double l, double start_bearing) {
+  Work& w = k.work;
   const double a = w.clothoid_parameter;
   const double length = w.clothoid_distance;
-  const double l = divide(length, a);
   const double l4 = l * l * l * l;
   const double l8 = l4 * l4;
   const double l12 = l8 * l4;
@@ -61,7 +65,7 @@ void clothoid_series(Kalvori& k) {
   w.cur_y = y;
   w.clothoid_chord = std::sqrt(x * x + y * y);
   w.clothoid_tau = length * length / (2 * a * a) * 180 / kPi * sign_of(a);
-  w.chord_bearing = std::atan(divide(y, x)) * 180 / kPi + w.direction_angle;
+  w.chord_bearing = std::atan(divide(y, x)) * 180 / kPi + start_bearing;
 }
 
 [[noreturn]] void clothoid_setout(Kalvori& k) {

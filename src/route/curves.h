@@ -10,6 +10,9 @@ namespace kal {
 // frame, y signed like A), clothoid_chord, clothoid_tau (degrees, signed like A) and
 // chord_bearing. A = 0 or L = 0 is error 5.
 void clothoid_series(Kalvori& k);
+// The same series at l (the length over A, as the caller takes it) with tau from
+// clothoid_distance, the chord bearing counted from `start_bearing`.
+void clothoid_series_at(Kalvori& k, double l, double start_bearing);
 
 // The clothoid set-out from a start point and tangent: KE, the centre M and points at
 // typed lengths with set-out commands across the clothoid. Never returns.

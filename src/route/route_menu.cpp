@@ -16,13 +16,12 @@
 #include "points/point_file_menu.h"
 #include "points/point_table.h"
 #include "route/curves.h"
+#include "route/series_route.h"
 #include "route/vertical_alignment.h"
 
 namespace kal {
 
 namespace {
-
-constexpr const char* kNotYet = "この項目はまだ使えません";
 
 // The navigator tile of each whole item 1..6 (column, row).
 constexpr double kTileColumn[6] = {2, 2, 2, 3, 3, 3};
@@ -34,6 +33,32 @@ constexpr double kTileRow[6] = {4, 3, 5, 0, 1, 2};
 void hand_over_converted_points(Kalvori& k) {
   Work& w = k.work;
   Settings& s = k.settings;
+  // The converted points replace the job in memory: changes the job had before the
+  // conversion are offered a save first, and the job stays when that is declined.
+  if (k.route.unsaved_before_conversion) {
+    // The save holds the job as it was before the conversion when the converted points
+    // were stored after its last point; otherwise every point as memory holds it.
+    PointTable& p = k.points;
+    LineStore& l = k.lines;
+    const double first_point = w.first_attribute_point, first_line = w.first_line_record;
+    const double all_points = p.point_count, all_vertices = l.line_vertex_count;
+    if (first_point > k.route.points_before_conversion) {
+      p.point_count = k.route.points_before_conversion;
+      l.line_vertex_count = k.route.vertices_before_conversion;
+    }
+    const bool go_on = save_before_leaving_job(
+        k, "登録・変更した点が保存されていません。保存してから変換した点のファイルに切り替えますか",
+        "保存しないで切り替えますか", "測量カルボ");
+    p.point_count = all_points;
+    l.line_vertex_count = all_vertices;
+    w.first_attribute_point = first_point;
+    w.first_line_record = first_line;
+    if (!go_on) {
+      w.conversion_mode = 0;
+      return;
+    }
+  }
+  k.route.unsaved_before_conversion = false;
   const Sjis kept_job_name = s.ZA;
   s.ZA += w.conversion_mode <= 2 ? "縦断" : "中心";
   w.file_extension = ".PRN";
@@ -74,12 +99,11 @@ void hand_over_converted_points(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   if (w.conversion_mode >= 1) hand_over_converted_points(k);
-  bool fresh = true;
   for (;;) {
-    // After an item not in this version the menu is shown again under its notice.
-    if (fresh) begin_program(k);
-    fresh = true;
+    begin_program(k);
     w.angle_prompt = "H=";
+    k.route.width_stake_mode = 0;
+    k.route.stake_restart_flag = 0;
     w.current_layer = 4;  // new connection segments of the route items
     pf.print(" 1:直線延長/2,3   2:円の延長/2,3   3:ｸﾛｿｲﾄﾞ延長   4:ｶ-ﾌﾞ要素", nl);
     pf.print(" 5:縦断勾配計算   6:一連路線計算   7:線形ﾌｧｲﾙ     8:結線 ");
@@ -111,10 +135,9 @@ void hand_over_converted_points(Kalvori& k) {
       case 5:
         vertical_grade_menu(k);
       case 6:
+        series_route_menu(k);
       case 7:
-        pf.print(nl, kNotYet, nl);
-        fresh = false;
-        continue;
+        alignment_file_menu(k);
       case 8:
         connect_lines(k);
       default:

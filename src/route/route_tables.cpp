@@ -1,5 +1,6 @@
 #include "route/route_tables.h"
 
+#include "console/prompt.h"
 #include "drawing/line_file.h"
 #include "frame/kalvori.h"
 #include "points/file_dialogs.h"
@@ -14,6 +15,14 @@ void load_profile_item_names(Kalvori& k) {
       "勾　　配",   "施工比較",   "短破線",     "長破線",     "一点鎖線", "二点鎖線",   "点　　線",
       "短破線勾配", "長破線勾配", "一点鎖勾配", "二点鎖勾配", "点線勾配", "擦付片勾配", "擦付拡幅"};
   for (long i = 0; i < 28; ++i) k.route.profile_item_names[i] = names[i];
+}
+
+bool confirm_route_memory_clear(Kalvori& k) {
+  Work& w = k.work;
+  k.pf.print("メモリーをクリアします[Y,N]Y ");
+  w.help_topic = 17;
+  prompt_text(k);
+  return sjis_upper(w.input_text) != "N";
 }
 
 [[noreturn]] void write_route_file(Kalvori& k) {
@@ -32,19 +41,34 @@ void load_profile_item_names(Kalvori& k) {
 
 [[noreturn]] void read_route_file(Kalvori& k) {
   Work& w = k.work;
+  w.saved_job_name = k.settings.ZA;
   w.file_extension = ".RSN";
   choose_open_file(k);
-  if (w.file_path.empty()) go_to(Entry::RouteMenu);
+  if (w.file_path.empty()) {
+    k.settings.ZA = w.saved_job_name;
+    go_to(Entry::RouteMenu);
+  }
+  // The file is opened and read whole before the tables are emptied: a file that cannot
+  // be opened or read leaves the route as it was.
+  k.pf.files.open(w.file_path, FileMode::Input, 1);
+  k.pf.files.eof(1);
+  Sjis bytes = read_file_bytes(k, w.file_path);
   RouteTables& t = k.route;
+  RouteTables before = t;
   t.route_data.redim(999);
   t.route_labels.redim(999);
   t.vertical_alignment.redim(999);
-  k.pf.files.open(w.file_path, FileMode::Input, 1);
   ReadReport report;
   report.file = k.settings.ZA + w.file_extension;
-  read_line_records(k, read_file_bytes(k, w.file_path), false, report);
+  try {
+    read_line_records(k, std::move(bytes), false, report);
+  } catch (const ProgramError&) {
+    t = std::move(before);
+    throw;
+  }
   k.pf.files.close({1});
   show_read_report(k, report);
+  k.settings.ZA = w.saved_job_name;
   go_to(Entry::RouteMenu);
 }
 

@@ -6,6 +6,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "route/route_tables.h"
 #include "station/setout.h"
 
 namespace kal {
@@ -119,10 +120,7 @@ bool planned_height_at_chainage(Kalvori& k) {
 
 void clear_vertical_alignment(Kalvori& k) {
   Work& w = k.work;
-  k.pf.print("メモリーをクリアします[Y,N]Y ");
-  w.help_topic = 17;
-  prompt_text(k);
-  if (sjis_upper(w.input_text) == "N") return;
+  if (!confirm_route_memory_clear(k)) return;
   k.route.vertical_alignment.redim(k.route.vertical_alignment.bound());
   // The grade line of the profile drawing goes with it.
   w.redraw_request = 1;

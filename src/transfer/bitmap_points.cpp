@@ -12,6 +12,7 @@
 #include "points/point_file.h"
 #include "points/point_table.h"
 #include "transfer/import_report.h"
+#include "transfer/read_points.h"
 
 namespace kal {
 
@@ -74,22 +75,8 @@ void load_background_picture(Kalvori& k) {
                                " までです。読取りを終わります");
         go_to(Entry::FinishComputation);
       }
-      const double i = w.point_index;
-      p.point_x.at(i) = w.mouse_x;
-      p.point_y.at(i) = w.mouse_y;
-      w.cur_x = w.mouse_x;
-      w.cur_y = w.mouse_y;
-      w.input_text = pending;
-      plot_current_point(k);
-      p.point_names.at(i) = pending;
-      p.point_z.at(i) = 0;
-      play_sound(k, "ding.wav");
-      if (i > p.point_count) p.point_count = i;
-      w.point_index += 1;
-      w.input_text = pending;
-      split_point_name(k);
-      next_point_name(k);
-      pending = w.input_text;
+      store_read_point(k, w.mouse_x, w.mouse_y, pending);
+      advance_read_point(k, pending);
     }
   }
 }

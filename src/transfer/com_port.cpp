@@ -5,6 +5,7 @@
 #include "console/prompt.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "points/point_table.h"
 
 namespace kal {
 
@@ -27,6 +28,9 @@ void open_com_port(Kalvori& k) {
   int port = float_to_int16(k.settings.COX) - 1;
   // Halves away from zero: 9600.5 runs at 9601.
   k.pf.serial.set_speed(port, static_cast<long>(std::round(line_speed)));
+  // A failure left over from an earlier opening (a time-out after the end of a SIMA
+  // receive) must not end the next receive at its first line.
+  k.pf.rt.com_failed = 0;
   k.pf.files.open("COM" + std::to_string(port) + ":(F8N1X8,RB4096,RD15000)", FileMode::Append, 1);
 }
 
@@ -43,6 +47,37 @@ void handle_com_failure(Kalvori& k) {
   pf.rt.com_failed = 0;
   pf.rt.arm(ErrorHandler::Main);
   go_to(Entry::RepeatLastProgram);
+}
+
+[[noreturn]] void two_item_menu(Kalvori& k, const char* items, double topic, void (*first)(Kalvori&),
+                                void (*second)(Kalvori&)) {
+  Work& w = k.work;
+  k.pf.print(items);
+  w.help_topic = topic;
+  prompt_number(k);
+  int choice = menu_number(float_to_int16(w.input_value));
+  if (choice == 1) first(k);
+  if (choice == 2) second(k);
+  go_to(Entry::RepeatLastProgram);
+}
+
+void tell_table_full(Kalvori& k) {
+  Platform& pf = k.pf;
+  play_sound(k, "chord.wav");
+  pf.color(6);
+  pf.print(nl, " 点の数が上限の", k.points.point_capacity, "点に達したので、受信をここで終えました", nl);
+  pf.color(7);
+  pf.print(" 受け取った点は登録しました [Enter] ");
+  prompt_text(k);
+}
+
+[[noreturn]] void end_receive_at_capacity(Kalvori& k) {
+  k.pf.files.close({1});
+  tell_table_full(k);
+  // A start number beyond the table stored nothing: the count is what the table holds.
+  if (k.work.point_index - 1 > k.points.point_capacity) recount_points(k);
+  else k.points.point_count = k.work.point_index - 1;
+  after_point_file_read(k);
 }
 
 }  // namespace kal

@@ -11,4 +11,15 @@ void open_com_port(Kalvori& k);
 // transfer program again. Returns at once otherwise.
 void handle_com_failure(Kalvori& k);
 
+// A transfer menu of two items: `items` shown, the number prompt with help `topic`; 1
+// runs `first`, 2 runs `second`, any other answer re-runs the transfer program.
+[[noreturn]] void two_item_menu(Kalvori& k, const char* items, double topic, void (*first)(Kalvori&),
+                                void (*second)(Kalvori&));
+// The point table is full: the message in yellow and a wait for Enter.
+void tell_table_full(Kalvori& k);
+// A receive whose next point would lie beyond the point table: channel 1 closed, the
+// message, a wait for Enter, then the points stored up to point_index - 1 become the
+// job's (point_count) through after_point_file_read.
+[[noreturn]] void end_receive_at_capacity(Kalvori& k);
+
 }  // namespace kal

@@ -15,25 +15,14 @@ namespace {
 
 constexpr int kChannel = 1;
 
-// A coordinate column of a received line, read as a typed answer is read.
-double column_value(Kalvori& k, const Sjis& line, long start) {
-  Work& w = k.work;
-  w.input_text = mid(line, start, 11);
-  answer_to_value(k);
-  return w.input_value;
-}
+// A coordinate column of a received line: the number at its start with every digit it
+// holds (an exponent as written, a short text not taken in single precision).
+double column_value(const Sjis& line, long start) { return full_value(mid_view(line, start, 11)); }
 
 }  // namespace
 
 [[noreturn]] void coordinate_comm_menu(Kalvori& k) {
-  Work& w = k.work;
-  k.pf.print(" 1:Dｿｳｼﾝ  2:Dｼﾞｭｼﾝ ");
-  w.help_topic = 149;
-  prompt_number(k);
-  int choice = menu_number(float_to_int16(w.input_value));
-  if (choice == 1) send_coordinates_d(k);
-  if (choice == 2) receive_coordinates_d(k);
-  go_to(Entry::RepeatLastProgram);
+  two_item_menu(k, " 1:Dｿｳｼﾝ  2:Dｼﾞｭｼﾝ ", 149, send_coordinates_d, receive_coordinates_d);
 }
 
 [[noreturn]] void send_coordinates_d(Kalvori& k) {
@@ -69,17 +58,20 @@ double column_value(Kalvori& k, const Sjis& line, long start) {
     if (timed_out_after_points) pf.rt.com_failed = 0;
     handle_com_failure(k);
     // The end line of a data collector (byte 18) and the one this program sends (26).
+    // An empty receive buffer after a line is no end: a device that sends slowly may not
+    // have sent the rest yet, and the line just read would be lost.
     const bool end_line = w.read_line.size() == 1 && (w.read_line[0] == 18 || w.read_line[0] == 26);
-    if (end_line || timed_out_after_points || pf.files.eof(kChannel)) {
+    if (end_line || timed_out_after_points) {
       pf.files.close({kChannel});
       p.point_count = w.point_index - 1;
       after_point_file_read(k);
     }
+    if (w.point_index > p.point_capacity) end_receive_at_capacity(k);
     const double i = w.point_index;
     p.point_names.at(i) = left(w.read_line, 8);
-    p.point_x.at(i) = column_value(k, w.read_line, 9);
-    p.point_y.at(i) = column_value(k, w.read_line, 21);
-    p.point_z.at(i) = column_value(k, w.read_line, 33);
+    p.point_x.at(i) = column_value(w.read_line, 9);
+    p.point_y.at(i) = column_value(w.read_line, 21);
+    p.point_z.at(i) = column_value(w.read_line, 33);
     p.point_codes.at(i) = "98";
     w.point_index += 1;
   }

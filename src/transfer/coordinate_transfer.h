@@ -10,8 +10,8 @@ namespace kal {
 // Sends the points chosen in the point-list input, then the transfer program again.
 [[noreturn]] void send_coordinates_d(Kalvori& k);
 // Stores the received lines as points from the start number on (code "98") up to a line
-// of byte 18 or 26 or until nothing more is waiting; then the names are normalised and
-// all points selected.
+// of byte 18 or 26, or until the line times out after the last point; then the names are
+// normalised and all points selected.
 [[noreturn]] void receive_coordinates_d(Kalvori& k);
 
 }  // namespace kal

@@ -45,59 +45,80 @@ Sjis printed(double v) { return number_to_string(v) + " "; }
 
 // ---- writing ----
 
-// Refuses the save (and goes to the end of the computation) when a selected point's
-// coordinate does not fit its SIMA field.
-void refuse_sima_points_not_fitting(Kalvori& k) {
+void refuse_sima_points_not_fitting(Kalvori& k, SimaRecords records) {
+  if (records == SimaRecords::Line) {
+    refuse_points_not_fitting(k,
+                              {"########.####", "#######.####", [](const Kalvori&, double v) { return v; }});
+    return;
+  }
   refuse_points_not_fitting(k,
                             {"########.######", "#######.####", [](const Kalvori&, double v) { return v; }});
 }
 
-void write_sima_points(Kalvori& k) {
+long write_sima_points(Kalvori& k, SimaRecords records) {
   Platform& pf = k.pf;
   PointTable& p = k.points;
-  refuse_sima_points_not_fitting(k);
+  const bool on_line = records == SimaRecords::Line;
+  refuse_sima_points_not_fitting(k, records);
   pf.fprint(1, "G00,1," + k.settings.ZA + ",", nl);
   pf.fprint(1, "A00,", nl);
   long last = static_cast<long>(k.work.selection_last);
   long e = 0;
+  long cut = 0;
   // Five fields, five items a line: each line starts the picture again.
-  PictureFormat record("A01,##### ,@,########.###### ,########.###### ,#######.#### ,");
+  PictureFormat record(on_line ? "A01,##### ,&      &,########.#### ,########.#### ,#######.#### ,"
+                               : "A01,##### ,@,########.###### ,########.###### ,#######.#### ,");
   Sjis name, line;
   do {
     long i = p.point_selection.at(static_cast<double>(e));
-    // A name longer than its 16-byte field is written whole (never split inside a
-    // double-byte character).
     name.assign(sjis_ltrim_view(p.point_names.at(i)));
-    if (name.size() < 16) name.append(16 - name.size(), ' ');
-    // The record written field by field as the picture lays it out; a value outside
-    // its field (or at a half of its last decimal) goes through the picture.
-    auto plain_record = [&](Sjis& out) {
-      out.assign("A01,");
-      if (!append_plain_field(out, static_cast<double>(e + 1), 5, 0)) return false;
-      out += " ,";
-      out += name;
-      out += ',';
-      if (!append_plain_field(out, p.point_x[i], 8, 6)) return false;
-      out += " ,";
-      if (!append_plain_field(out, p.point_y[i], 8, 6)) return false;
-      out += " ,";
-      if (!append_plain_field(out, p.point_z[i], 7, 4)) return false;
-      out += " ,";
-      return true;
-    };
-    if (!plain_record(line)) {
-      line.clear();
-      record.append_number(line, static_cast<double>(e + 1));
-      record.append_text(line, name);
+    line.clear();
+    if (on_line) {
+      // Cut to 8 bytes at a character boundary; the cut name is logged.
+      record.append_number(line, static_cast<double>(i));
+      record.append_text(line, left_whole_chars(name, 8));
+      if (name.size() > 8) {
+        ++cut;
+        log_cut_name(k, e + 1, name, false);
+      }
       record.append_number(line, p.point_x[i]);
       record.append_number(line, p.point_y[i]);
       record.append_number(line, p.point_z[i]);
+    } else {
+      // A name longer than its 16-byte field is written whole (never split inside a
+      // double-byte character).
+      if (name.size() < 16) name.append(16 - name.size(), ' ');
+      // The record written field by field as the picture lays it out; a value outside
+      // its field (or at a half of its last decimal) goes through the picture.
+      auto plain_record = [&](Sjis& out) {
+        out.assign("A01,");
+        if (!append_plain_field(out, static_cast<double>(e + 1), 5, 0)) return false;
+        out += " ,";
+        out += name;
+        out += ',';
+        if (!append_plain_field(out, p.point_x[i], 8, 6)) return false;
+        out += " ,";
+        if (!append_plain_field(out, p.point_y[i], 8, 6)) return false;
+        out += " ,";
+        if (!append_plain_field(out, p.point_z[i], 7, 4)) return false;
+        out += " ,";
+        return true;
+      };
+      if (!plain_record(line)) {
+        line.clear();
+        record.append_number(line, static_cast<double>(e + 1));
+        record.append_text(line, name);
+        record.append_number(line, p.point_x[i]);
+        record.append_number(line, p.point_y[i]);
+        record.append_number(line, p.point_z[i]);
+      }
     }
     line += "\r\n";  // the line end handed over with the line: one write a line
     pf.fprint(1, line);
     ++e;
   } while (e <= last);
   pf.fprint(1, "A99,", nl);
+  return cut;
 }
 
 void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unresolved) {
@@ -235,7 +256,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
 
 // ---- reading ----
 
-void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report) {
+void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords records) {
   Platform& pf = k.pf;
   Work& w = k.work;
   PointTable& p = k.points;
@@ -278,6 +299,10 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report) {
       const Sjis* texts[3] = {&x, &y, &z};
       for (int j = 0; j < 3; ++j) {
         const Sjis& t = *texts[j];
+        if (records == SimaRecords::Line) {
+          xyz[j] = full_value(t);
+          continue;
+        }
         if (const auto quick = plain_decimal_value(t)) {
           xyz[j] = *quick;
           continue;

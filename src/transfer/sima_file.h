@@ -20,14 +20,23 @@ struct ReadReport;
 // Ends in after_point_file_read.
 [[noreturn]] void load_sima_file(Kalvori& k, bool ask_file = true);
 
+// The point records: those of the file (the place in the list, the whole name, 6
+// decimals) or those sent over the serial line (the point's number, the name cut to 8
+// bytes, 4 decimals).
+enum class SimaRecords { File, Line };
+// Refuses (and goes to the end of the computation) when a selected point's coordinate
+// does not fit its field of the records.
+void refuse_sima_points_not_fitting(Kalvori& k, SimaRecords records = SimaRecords::File);
 // The header, the point records of point_selection 0..selection_last and "A99," on
-// channel 1.
-void write_sima_points(Kalvori& k);
+// channel 1. Returns how many names were cut (always 0 for the file); each cut name is
+// logged in the results file with its place in the list.
+long write_sima_points(Kalvori& k, SimaRecords records = SimaRecords::File);
 // The parcel section from K.D (`kd_bytes`) on channel 1. Boundary and triangle points
 // whose names no point bears are left out and listed in `unresolved`.
 void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unresolved);
 // The records of a SIMA file's text, points stored from point_index on; the lines after
-// "A99" / "I99" are appended to channel 4.
-void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report);
+// "A99" / "I99" are appended to channel 4. Received records (SimaRecords::Line) read
+// their coordinates as typed answers are read, with every digit they hold.
+void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords records = SimaRecords::File);
 
 }  // namespace kal

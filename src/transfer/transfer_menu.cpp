@@ -6,15 +6,13 @@
 #include "platform/number_text.h"
 #include "transfer/bitmap_points.h"
 #include "transfer/coordinate_transfer.h"
+#include "transfer/digitizer.h"
 #include "transfer/dxf_import.h"
+#include "transfer/program_transfer.h"
+#include "transfer/sd_transfer.h"
+#include "transfer/sima_transfer.h"
 
 namespace kal {
-
-namespace {
-
-constexpr const char* kNotYet = "この項目はまだ使えません";
-
-}  // namespace
 
 [[noreturn]] void transfer_menu(Kalvori& k) {
   Work& w = k.work;
@@ -32,21 +30,22 @@ constexpr const char* kNotYet = "この項目はまだ使えません";
         after_point_file_read(k);
       case 2:
         coordinate_comm_menu(k);
+      case 3:
+        sima_comm_menu(k);
       case 4:
         transfer_field_book_file(k);
       case 5:
         field_book_communication(k);
+      case 6:
+        sd_comm_menu(k);
+      case 7:
+        read_digitizer(k);
       case 8:
         read_bmp_points(k);
       case 9:
         read_dxf_file(k);
-      case 3:
-      case 6:
-      case 7:
       case 10:
-        // These transfers come with a later version: the menu stays on screen.
-        pf.print(nl, kNotYet, nl);
-        break;
+        bas_comm_menu(k);
       default:
         go_to(Entry::FinishComputation);
     }

@@ -20,6 +20,9 @@ std::vector<const DxfEntity*> on_layer(const std::vector<DxfEntity>& e, const st
     if (x.text(8) == layer && (type.empty() || x.type == type)) out.push_back(&x);
   return out;
 }
+// The pointers point into the entities: never into a temporary.
+std::vector<const DxfEntity*> on_layer(std::vector<DxfEntity>&&, const std::string&,
+                                       const std::string& = "") = delete;
 
 // A plot of point 1 alone with every text and the POINT entity, marks as `mode` and
 // `choice` say, no grid, no lines and no results text.
@@ -119,7 +122,8 @@ TEST(DxfContent, MarkSymbols) {
     p.k.work.work_text_h = c.choice;
     p.set_point(1, "P1", 1050, 2030, 12.345, c.code);
     std::vector<std::string> kinds;
-    for (const DxfEntity* x : on_layer(p.plot(), "マ-ク")) kinds.push_back(x->type);
+    const auto e = p.plot();
+    for (const DxfEntity* x : on_layer(e, "マ-ク")) kinds.push_back(x->type);
     // SEQEND has no layer: count it from the file.
     const std::string bytes = test::read_file(p.path());
     if (bytes.find("SEQEND") != std::string::npos) kinds.push_back("SEQEND");
@@ -128,14 +132,16 @@ TEST(DxfContent, MarkSymbols) {
   // ○・ at size 1.5: radii 0.75 and 0.075 about the point.
   PointPlot p;
   p.k.work.work_text_c = "10";
-  auto circles = on_layer(p.plot(), "マ-ク");
+  auto e = p.plot();
+  auto circles = on_layer(e, "マ-ク");
   ASSERT_EQ(circles.size(), 2u);
   EXPECT_EQ(circles[0]->text(40), " .75 ");
   EXPECT_EQ(circles[1]->text(40), " .075 ");
   EXPECT_EQ(circles[0]->text(10), " 60 ");
   // § as a text half a mark size left of and below the point, as high as the mark.
   p.set_point(1, "P1", 1050, 2030, 12.345, "96");
-  auto text = on_layer(p.plot(), "マ-ク");
+  e = p.plot();
+  auto text = on_layer(e, "マ-ク");
   ASSERT_EQ(text.size(), 1u);
   EXPECT_EQ(text[0]->text(10), " 59.25 ");
   EXPECT_EQ(text[0]->text(20), " 99.25 ");
@@ -144,7 +150,8 @@ TEST(DxfContent, MarkSymbols) {
   // ■: six nested squares in one polyline; the sixth pass on the point itself.
   p.k.work.work_text_c = "0";
   p.k.work.work_text_h = "■";
-  auto square = on_layer(p.plot(), "マ-ク", "VERTEX");
+  e = p.plot();
+  auto square = on_layer(e, "マ-ク", "VERTEX");
   ASSERT_EQ(square.size(), 30u);
   EXPECT_EQ(square[0]->text(10), " 60.75 ");
   EXPECT_EQ(square[0]->text(20), " 100.75 ");
@@ -197,7 +204,8 @@ TEST(DxfContent, ContourMarksAtWholeMetres) {
   f.add_vertex(1, "A", 9, 10);
   f.add_vertex(2, "B", 0, 10);
   labels.clear();
-  for (const DxfEntity* x : on_layer(f.write(), "コンタ")) labels.push_back(x->text(1));
+  e = f.write();
+  for (const DxfEntity* x : on_layer(e, "コンタ")) labels.push_back(x->text(1));
   EXPECT_EQ(labels, (std::vector<std::string>{"15", "4", "3"}));
 }
 
@@ -231,7 +239,8 @@ TEST(DxfContent, CirclesArcsAndPolylines) {
   l.k.work.plot_mark_text = "○・";
   l.k.points.calc_points[l.k.points.point_capacity + 2] = 1;
   l.k.points.calc_points[l.k.points.point_capacity + 3] = 1;
-  arc = on_layer(l.write(), "1", "ARC");
+  e = l.write();
+  arc = on_layer(e, "1", "ARC");
   ASSERT_EQ(arc.size(), 1u);
   EXPECT_NEAR(arc[0]->number(50), 270 + 2.1485917, 1e-6);
   EXPECT_NEAR(arc[0]->number(51), 360 - 2.1485917, 2e-4);

@@ -15,7 +15,8 @@ using test::DxfProgram;
 // Two points at the given X, Y and the segment between them on `layer`, at 1:1000 with
 // the sheet origin at 0, 0 (so sheet mm equal ground metres).
 struct Segment : DxfProgram {
-  Segment(double x2, double y2, double layer) {
+  Segment(double x2, double y2, double layer, std::vector<std::string> script = {})
+      : DxfProgram(std::move(script)) {
     Work& w = k.work;
     set_point(1, "P1", 0, 0, 0, "90");
     set_point(2, "P2", x2, y2, 0, "90");
@@ -150,6 +151,26 @@ TEST(DxfLine, EndsTrimmedAtPlottedMarks) {
   // reversed.
   EXPECT_NEAR(trimmed_start("○・", 30, 1.2, true), 0, 1e-9);
   EXPECT_NEAR(trimmed_start("○・", 30, 1.6, true), 0.75, 1e-6);
+}
+
+TEST(DxfLine, TheTrimmingQuestionIsAskedOnceAndNStopsIt) {
+  for (const char* answer : {"answer N", "answer"}) {
+    // Point 1 plotted with a circle mark; the segment written twice.
+    Segment s(10, 0, 1, {answer});
+    Work& w = s.k.work;
+    w.work_text_c = "0";
+    w.plot_mark_text = "○・";
+    w.dxf_mark_size = 1.5;
+    s.k.points.calc_points[s.k.points.point_capacity + 1] = 1;
+    const bool trimmed = std::string(answer) == "answer";
+    for (int pass = 0; pass < 2; ++pass) {
+      const auto e = s.write();
+      ASSERT_EQ(e.size(), 1u);
+      EXPECT_NEAR(e[0].number(20), trimmed ? 0.75 : 0, 1e-5) << answer << pass;
+    }
+    EXPECT_EQ(s.k.dxf.dxf_trim_asked, 1);
+    EXPECT_EQ(s.k.dxf.dxf_trim_off, trimmed ? 0 : 1);
+  }
 }
 
 }  // namespace

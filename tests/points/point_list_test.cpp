@@ -75,6 +75,15 @@ TEST_F(PointList, ExpressionsAndTheirLists) {
   }
 }
 
+TEST_F(PointList, InvertingFlagsTheListBeforeItAsPlotted) {
+  // The DXF line add trims lines at the marks of the points "H" inverted from.
+  Kalvori& k = table({"answer 2", "answer 5", "answer H", "answer"});
+  const long base = k.points.point_capacity;
+  k.points.calc_points[base + 7] = 1;
+  prompt_point_list(k);
+  for (long i = 1; i <= 10; ++i) EXPECT_EQ(k.points.calc_points[base + i], i == 2 || i == 5 ? 1 : 0) << i;
+}
+
 TEST_F(PointList, EmptyTableSelectsNothing) {
   for (const char* a : {"*", "H", "=", "+"}) {
     Kalvori& k = start({std::string("answer ") + a, "answer"});

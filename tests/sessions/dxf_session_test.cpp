@@ -200,7 +200,9 @@ TEST(DxfSession, SettingsAskedOneByOneWithANegativeGridInterval) {
   // In 2-D, texts 2 mm high, the chosen cross at every point, no grid.
   for (const DxfEntity& x : test::dxf_entities(bytes)) {
     EXPECT_FALSE(x.has(30) || x.has(31)) << x.type;
-    if (x.type == "TEXT") EXPECT_EQ(x.text(40), " 2 ") << x.text(8);
+    if (x.type == "TEXT") {
+      EXPECT_EQ(x.text(40), " 2 ") << x.text(8);
+    }
   }
   expect_readers_find(home.path() / "job.DXF", {{"点名", "TEXT", 3},
                                                 {"マ-ク", "POLYLINE", 3},
@@ -208,6 +210,48 @@ TEST(DxfSession, SettingsAskedOneByOneWithANegativeGridInterval) {
                                                 {"距離", "TEXT", 1},
                                                 {"方向角", "TEXT", 1},
                                                 {"タイトル", "TEXT", 1}});
+}
+
+TEST(DxfSession, MenuAnswersAndSettingsDeclinedLeaveTheFixedBeginning) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN", kJob);
+  auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+  // 2.5 rounds to item 3 (the line add, left with 9); item 1 starts the drawing over and,
+  // declined with "n", goes to the CAD menu, which is left.
+  for (const std::string& line : std::vector<std::string>{"answer 2.5", "answer 9", "answer 1"})
+    script.push_back(line);
+  for (int i = 0; i < 11; ++i) script.push_back("answer");
+  script.push_back("answer n");
+  script.push_back("answer");
+  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("[EXIT= 9 ] ｾﾝｼｭ="), std::string::npos);
+  const std::size_t declined = r.transcript.find("OK=[Y,N]Ｙ");
+  ASSERT_NE(declined, std::string::npos);
+  EXPECT_NE(r.transcript.find(" 1:線編集  2:縦断設定", declined), std::string::npos);
+  // Nothing plotted and no closing records: the fixed beginning alone.
+  EXPECT_EQ(test::read_file(home.path() / "job.DXF"),
+            test::read_file(std::string(KALVORI_TEST_DIR) + "/dxf/golden/fixed_start.dxf"));
+}
+
+TEST(DxfSession, AdditionalPlotAfterTheDefaultOne) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN", kJob);
+  auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+  // Item 2: the default plot first, then C again with the questions from the text size on
+  // (no lines question), all answered with Enter; then the menu left.
+  for (const std::string& line : std::vector<std::string>{"answer 2", "answer C", "answer"})
+    script.push_back(line);
+  for (int i = 0; i < 10; ++i) script.push_back("answer");
+  script.push_back("answer");
+  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_EQ(r.transcript.find("登録結線[0,1]"), std::string::npos);
+  // C's name a second time, with the chosen cross; the lines and the grid only once.
+  Expected expected = default_plot();
+  expected.emplace_back("点名", "TEXT", 1);
+  expected.emplace_back("マ-ク", "POLYLINE", 1);
+  expect_readers_find(home.path() / "job.DXF", expected);
 }
 
 }  // namespace

@@ -26,24 +26,25 @@ std::string three_decimals(double v) {
 const std::string kMenuLine1 = " 1:直線延長/2,3   2:円の延長/2,3   3:ｸﾛｿｲﾄﾞ延長   4:ｶ-ﾌﾞ要素\r\n";
 const std::string kMenuLine2 = " 5:縦断勾配計算   6:一連路線計算   7:線形ﾌｧｲﾙ     8:結線 ? ";
 
-TEST(RouteSession, MenuShowsEightItemsAndItemsNotYetBuiltSaySoAndShowTheMenuAgain) {
+TEST(RouteSession, MenuShowsEightItemsAndEachItemComesBackToTheMenu) {
   test::TempDir home;
-  // 6 and 7 are not in this version; 9 ends the computation; 5 opens the vertical grade
-  // menu and 8 the connection lines, whose empty answers come back to the route menu by
-  // the re-run point.
-  auto r = test::run_session(
-      {"answer 3", "answer 5", "answer", "answer 6", "answer 7", "answer 8", "answer", "answer 9"}, home,
-      home.path());
+  // 5 opens the vertical grade menu, 6 the series route menu, 7 the alignment-file menu
+  // and 8 the connection lines; their empty answers come back to the route menu. 9 ends
+  // the computation.
+  auto r = test::run_session({"answer 3", "answer 5", "answer", "answer 6", "answer", "answer 7", "answer",
+                              "answer 8", "answer", "answer 9"},
+                             home, home.path());
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   const std::string& s = r.transcript;
-  EXPECT_EQ(count_of(s, "この項目はまだ使えません"), 2u) << s;
+  EXPECT_EQ(count_of(s, "この項目はまだ使えません"), 0u) << s;
   EXPECT_NE(s.find(kMenuLine2 + "5\r\n 1:データ入力  2:計算  3:クリア "), std::string::npos) << s;
-  // The first pass, one after the vertical grade menu, one after each notice and one
-  // after the connection lines.
-  EXPECT_EQ(count_of(s, kMenuLine1 + kMenuLine2), 5u) << s;
-  EXPECT_NE(s.find(kMenuLine2 + "6\r\n\r\n" + "この項目はまだ使えません" + "\r\n" + kMenuLine1),
+  EXPECT_NE(s.find(kMenuLine2 +
+                   "6\r\n\r\n 1:路線入力  2:路線設定  3:計算ｽﾀｰﾄ  4:縦断変換  5:巾杭計算\r\n 6:クリア ? "),
             std::string::npos)
       << s;
+  EXPECT_NE(s.find(kMenuLine2 + "7\r\n 線形ﾌｧｲﾙ 1:ｶｷｺﾐ  2:ﾖﾐｺﾐ  3:ｴﾃﾞｨﾀ ? "), std::string::npos) << s;
+  // The first pass and one after each of the four items.
+  EXPECT_EQ(count_of(s, kMenuLine1 + kMenuLine2), 5u) << s;
 }
 
 TEST(RouteSession, CurveElementsOfASymmetricClothoidCurveThenTheMenuAgain) {

@@ -2,40 +2,13 @@
 // field book sent and received through it against the instrument simulator.
 #include <gtest/gtest.h>
 
-#include "frame/frame.h"
-#include "support/serial_link.h"
+#include "transfer/transfer_fixture.h"
 
 namespace kal {
 namespace {
 
 using Sim = test::InstrumentSimulator;
-
-struct TransferProgram : test::SerialLinkFixture {
-  Kalvori& begin(std::vector<std::string> script) {
-    Kalvori& k = SerialLinkFixture::begin(std::move(script));
-    k.work.last_program = 8;
-    return k;
-  }
-  // Starts main-menu program 8 and runs it until it leaves (MainMenu when the script
-  // ran out, ErrorReport for a run-time error).
-  Jump run_program_8() {
-    try {
-      dispatch_program(p->k, 8);
-    } catch (const Jump& j) {
-      return j;
-    } catch (const EndProgram&) {
-      return {Entry::MainMenu};
-    } catch (const ProgramError& e) {
-      return {Entry::ErrorReport, e.number};
-    }
-  }
-  std::size_t count(const std::string& text) {
-    std::string t = transcript();
-    std::size_t n = 0;
-    for (std::size_t at = t.find(text); at != std::string::npos; at = t.find(text, at + 1)) ++n;
-    return n;
-  }
-};
+using test::TransferProgram;
 
 const std::string kLine1 = test::utf8(" 1:名処理  2:座標通信  3:SIMA通信  4:野帳ﾌｧｲﾙ  5:野帳通信");
 const std::string kLine2 = test::utf8(" 6:SD通信  7:デジ読取  8:BMP読取   9:DXF読込  10:BAS通信");
@@ -53,13 +26,16 @@ TEST_F(TransferProgram, MenuAnswersLeadWhereTheyShould) {
       {{"answer"}, Entry::FinishComputation, 0, 1, 0},
       {{"answer 0.4"}, Entry::FinishComputation, 0, 1, 0},
       {{"answer 11"}, Entry::FinishComputation, 0, 1, 0},
-      // Items not built yet: refused, the menu again (until the script ends).
-      {{"answer 9.5", "answer 3"}, Entry::MainMenu, 0, 3, 2},
+      // 9.5 is item 10, the program-file menu; 3 is outside it.
+      {{"answer 9.5", "answer 3"}, Entry::RepeatLastProgram, 0, 1, 0},
+      {{"answer 3", "answer 0"}, Entry::RepeatLastProgram, 0, 1, 0},
+      {{"answer 6", "answer 6"}, Entry::RepeatLastProgram, 0, 1, 0},
+      // The digitizer refused before its port is opened.
+      {{"answer 7", "answer n"}, Entry::FinishComputation, 0, 1, 0},
       // The D menu left with an answer outside it: the transfer program again.
       {{"answer 2", "answer 3"}, Entry::RepeatLastProgram, 0, 1, 0},
       // A D send with no point chosen: no speed question, the transfer program again.
       {{"answer 2", "answer 1", "answer"}, Entry::RepeatLastProgram, 0, 1, 0},
-      {{"answer 6", "answer 7"}, Entry::MainMenu, 0, 3, 2},
       // A negative item is the bad-argument error.
       {{"answer -1"}, Entry::ErrorReport, 5, 1, 0},
       // The field-book file menu left with 0: the transfer menu again.

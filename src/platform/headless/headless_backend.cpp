@@ -222,6 +222,16 @@ void HeadlessBackend::idle_pass() {
   if (!next_action()) throw EndProgram{0, true};
 }
 
+void HeadlessBackend::device_wait_pass() {
+  if (!keys_.empty() || pf_->rt.pending_count() > 0) return;
+  for (std::size_t i = next_line_; i < script_.size(); ++i) {
+    std::string line = trim_ws(script_[i]);
+    if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("key F", 0) == 0 || line.rfind("close ", 0) == 0) next_action();
+    return;
+  }
+}
+
 int HeadlessBackend::read_key() {
   if (keys_.empty()) return -1;
   int k = keys_.front();

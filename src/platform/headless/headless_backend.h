@@ -20,6 +20,7 @@ class HeadlessBackend : public Backend {
   void attach(Platform& pf) override;
   void pump() override;
   void idle_pass() override;
+  void device_wait_pass() override;
   int read_key() override;
   double mouse_state(Win w, int code) override;
 

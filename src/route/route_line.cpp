@@ -1,0 +1,101 @@
+// The full-station step, the vertices of the route's line, the last straight of the
+// series route and the place where the width stakes are set out at each station.
+#include <cmath>
+
+#include "frame/frame.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "results/results.h"
+#include "route/route_tables.h"
+#include "route/series_route.h"
+
+namespace kal {
+
+void next_full_station(Kalvori& k) {
+  RouteTables& r = k.route;
+  const double c = r.straight_start_chainage;
+  const double step = r.station_step;
+  r.station_distance = std::floor(divide(c, step)) * step - c + step;
+  r.station_number = std::floor(c / step + 1);
+  r.station_chainage = r.station_distance + c;
+}
+
+void append_route_vertex(Kalvori& k, double point, const Sjis& name, double line_type, double layer,
+                         const Sjis& arc_text) {
+  LineStore& l = k.lines;
+  l.line_vertex_count += 1;
+  const double v = l.line_vertex_count;
+  l.line_vertex_point.at(v) = store_int16(point);
+  l.line_vertex_name.at(v) = name;
+  l.line_vertex_type.at(v) = store_int16(line_type);
+  l.line_vertex_layer.at(v) = store_int16(layer);
+  l.line_vertex_arc.at(v) = arc_text;
+}
+
+void append_route_line_node(Kalvori& k) {
+  const RouteTables& r = k.route;
+  if (k.settings.ZD == 1 || r.width_stake_mode != 0 || k.work.conversion_mode != 0) return;
+  append_route_vertex(k, r.node_point, k.points.point_names.at(r.node_point), r.node_line_type, 4,
+                      r.node_arc_text);
+}
+
+void width_stakes(Kalvori& k) {
+  RouteTables& r = k.route;
+  if (!r.stake_start_name.empty() && r.stake_start_name != r.station_name) return;
+  r.stake_base_x = k.work.cur_x;
+  r.stake_base_y = k.work.cur_y;
+  r.stake_start_name.clear();
+  // The offsets of a width-stake pass (series item 5) are set out from here.
+}
+
+[[noreturn]] void final_straight(Kalvori& k) {
+  Work& w = k.work;
+  RouteTables& r = k.route;
+  const long end_slot = static_cast<long>(r.record_cursor);
+  const double end_point = r.route_data.at(end_slot);
+  const Sjis end_name = k.points.point_names.at(end_point);
+  r.node_point = end_point;
+  r.node_line_type = 6;
+  r.node_arc_text.clear();
+  append_route_line_node(k);
+  r.route_labels.at(end_slot) = left("$ " + end_name + Sjis(8, ' '), 12);
+  r.route_labels.at(end_slot + 1) = "終了コード";
+  // The last straight runs from the last IP along the outgoing bearing.
+  const double start_x = w.occupied_x, start_y = w.occupied_y;
+  const double bearing = w.element_bearing;
+  const bool simple = w.clothoid_a1 == 0 && w.clothoid_a2 == 0;
+  const double curve_end = simple ? r.ec_chainage : r.ka2_chainage;
+  r.straight_start_chainage =
+      simple ? r.ec_chainage - w.tangent_length : r.ka2_chainage - w.exit_tangent_length;
+  next_full_station(k);
+  const double end_chainage = r.straight_start_chainage + w.horizontal_distance;
+  for (;;) {
+    k.pf.safe_point();
+    if (!(r.station_chainage < curve_end)) {
+      if (r.station_chainage > end_chainage) {
+        if (r.end_point_flag == 1) break;
+        r.end_point_flag = 1;
+        r.station_distance += end_chainage - r.station_chainage;
+        r.station_chainage = end_chainage;
+      }
+      w.cur_x = start_x + r.station_distance * cos_degrees(bearing);
+      w.cur_y = start_y + r.station_distance * sin_degrees(bearing);
+      output_station(k);
+      r.section_type = 1;
+      width_stakes(k);
+    }
+    r.station_number += 1;
+    r.station_distance += r.station_step;
+    r.station_chainage = r.straight_start_chainage + r.station_distance;
+  }
+  r.end_point_flag = 0;
+  w.last_point = end_point;
+  w.input_text = end_name;
+  w.cur_x = k.points.point_x.at(end_point);
+  w.cur_y = k.points.point_y.at(end_point);
+  k.pf.fprint(5, nl);
+  print_result_line(k);
+  go_to(Entry::RouteMenu);
+}
+
+}  // namespace kal

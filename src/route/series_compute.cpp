@@ -1,0 +1,220 @@
+// The series route computation: the pass over the route table from the start point
+// through every IP to the end record, and the station table's heading.
+#include <cmath>
+
+#include "console/prompt.h"
+#include "frame/frame.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/point_browser.h"
+#include "points/point_file.h"
+#include "points/point_lookup.h"
+#include "points/point_table.h"
+#include "results/results.h"
+#include "route/route_tables.h"
+#include "route/series_route.h"
+#include "traverse/traverse.h"
+
+namespace kal {
+
+namespace {
+
+// The point of the record at slot s taken as the point in hand: its name, X and Y, and
+// its number as last_point and in the computation's point list.
+void take_record_point(Kalvori& k, long slot) {
+  Work& w = k.work;
+  PointTable& p = k.points;
+  const double n = k.route.route_data.at(slot);
+  w.cur_x = p.point_x.at(n);
+  w.cur_y = p.point_y.at(n);
+  w.input_text = p.point_names.at(n);
+  w.last_point = n;
+  p.calc_points.at(w.calc_point_count) = store_int16(n);
+  w.calc_point_count += 1;
+}
+
+// The table can be computed: a start point, at least one IP and an end record (R 9999)
+// after it, every record with a stored point.
+bool route_table_computable(Kalvori& k) {
+  const RouteTables& r = k.route;
+  auto stored = [&](double n) { return n >= 1 && n <= k.points.point_capacity; };
+  if (!stored(r.route_data.at(5))) return false;
+  for (long s = 6; s + 3 <= r.route_data.bound(); s += 4) {
+    if (!stored(r.route_data.at(s))) return false;
+    if (r.route_data.at(s + 1) == 9999) return s >= 10;
+  }
+  return false;
+}
+
+// The leg lines of the results file use the route's rounding in place of T.
+void print_route_leg(Kalvori& k) {
+  Settings& st = k.settings;
+  const double kept_t = st.T;
+  st.T = k.work.route_rounding;
+  print_setout_leg(k);
+  st.T = kept_t;
+}
+
+}  // namespace
+
+void print_station_table_heading(Kalvori& k) {
+  const RouteTables& r = k.route;
+  if (r.width_stake_mode == 1) return;
+  Sjis heading = "  点名     単距離   追加距離      Ｘ          Ｙ    ";
+  if (r.centre_grade_flag == 1) heading += "   計画高";
+  heading += "      弦長";
+  k.pf.fprint(5, nl);
+  k.pf.fprint(5, heading, nl);
+}
+
+void compute_series_route(Kalvori& k) {
+  Work& w = k.work;
+  RouteTables& r = k.route;
+  Platform& pf = k.pf;
+  const long item = std::lround(w.menu_k);
+  w.back_direction = 180;
+  // The width stakes' set-out command "K" intersects along the local x axis.
+  w.second_inst_angle = 0;
+  r.station_step = w.station_interval;
+  r.stake_start_name.clear();
+  r.previous_curve_end = -9999;
+  r.record_cursor = 6;
+  r.straight_start_chainage = r.route_start_chainage - f32(0.0001f);
+  r.end_point_flag = 0;
+  // The station loops count forward: an interval of 0 or less would never reach a curve.
+  if (r.station_step <= 0) {
+    pf.print(nl, " 測点間隔は 0 より大きくして下さい", nl);
+    return;
+  }
+  if (!route_table_computable(k)) {
+    pf.print(nl, "データミス", nl);
+    return;
+  }
+  if (item == 5) r.width_stake_mode = 1;
+  if (item == 4) {
+    for (;;) {
+      pf.print(" 1:地盤縦断化 2:計画縦断化 3:中心座標地盤  4:中心座標計画 ");
+      w.help_topic = 319;
+      prompt_number(k);
+      if (w.input_text.empty()) repeat_last_program(k);
+      const long mode = std::lround(w.input_value);
+      if (mode >= 0 && mode <= 4) {
+        w.conversion_mode = static_cast<double>(mode);
+        break;
+      }
+    }
+  }
+  if (w.conversion_mode == 2 || w.conversion_mode == 4) r.centre_grade_flag = 1;
+  if (r.width_stake_mode == 1) {
+    r.stake_chainage_state = 0;
+    r.stake_restart_flag = 0;
+    pf.print(nl);
+    pf.locate(52, -1);
+    pf.print("[Q]");
+    pf.locate(0, -1);
+    pf.print(" スタート点名 or 追加距離 ");
+    w.help_topic = 83;
+    prompt_point(k);
+    if (sjis_upper(w.input_text) == "Q") repeat_last_program(k);
+    r.stake_start_name = w.input_text;
+    if (!w.input_text.empty() && spells_number(w.input_text) && w.input_value != 0) {
+      r.station_step = w.input_value;
+      r.stake_start_name = "NO.1";
+      r.stake_chainage_state = 1;
+      r.stake_restart_flag = 1;
+    }
+  } else {
+    w.point_index = w.next_point_no;
+    r.station_count = 1;
+    if (k.settings.ZD != 1) {
+      for (;;) {
+        pf.print("始点登録 [L,N] No. ", w.point_index);
+        w.help_topic = 21;
+        prompt_text(k);
+        const Sjis answer = sjis_upper(w.input_text);
+        double start = w.point_index;
+        if (answer == "N") {
+          // Nothing was computed: no conversion is left for the route menu.
+          w.conversion_mode = 0;
+          return;
+        }
+        if (answer == "L") {
+          w.direction_angle = w.point_index;
+          browse_points_from(k);
+          start = w.direction_angle;
+        } else if (!answer.empty()) {
+          start = w.input_value;
+        }
+        // The stations are stored from this number on.
+        if (start >= 1 && start <= k.points.point_capacity && start == std::floor(start)) {
+          w.point_index = start;
+          break;
+        }
+      }
+    }
+    w.first_attribute_point = w.point_index;
+    w.first_line_record = k.lines.line_vertex_count + 2;
+    r.unsaved_before_conversion = w.conversion_mode >= 1 && points_unsaved(k);
+    r.points_before_conversion = k.points.point_count;
+    r.vertices_before_conversion = k.lines.line_vertex_count;
+  }
+  // The start point.
+  take_record_point(k, 5);
+  print_result_line(k);
+  r.ip_number = r.first_ip_number;
+  w.occupied_x = w.cur_x;
+  w.occupied_y = w.cur_y;
+  w.pick_mode = 0;
+  r.node_point = w.last_point;
+  r.node_line_type = 9;
+  r.node_arc_text.clear();
+  append_route_line_node(k);
+  static const char* const header_labels[5] = {"始点追加距離", "測点間隔", "最初のIP番号", "中心+縦勾",
+                                               "距離丸め"};
+  for (long i = 0; i < 5; ++i) r.route_labels.at(i) = header_labels[i];
+  r.route_labels.at(5) = left("$ " + w.input_text + Sjis(8, ' '), 12) + " ｽﾀｰﾄ点";
+  for (long s = 6;; s += 4) {
+    r.record_cursor = static_cast<double>(s);
+    take_record_point(k, s);
+    const double point_x = w.cur_x, point_y = w.cur_y;
+    const double point_no = w.last_point;
+    const Sjis point_name = w.input_text;
+    show_leg_to_target(k);
+    print_route_leg(k);
+    const double leg_bearing = w.direction_angle, leg_length = w.horizontal_distance;
+    if (s == 6) {
+      print_result_line(k);
+    } else {
+      compute_ip(k);
+      w.direction_angle = leg_bearing;
+      w.horizontal_distance = leg_length;
+      if (r.route_data.at(s + 1) == 9999) final_straight(k);
+      if (w.curve_kind == "IA") {
+        r.straight_start_chainage = r.ec_chainage - w.tangent_length;
+        r.previous_curve_end = r.ec_chainage;
+      } else {
+        r.straight_start_chainage = r.ka2_chainage - w.exit_tangent_length;
+        r.previous_curve_end = r.ka2_chainage;
+      }
+      r.ip_number += 1;
+    }
+    // The leg just shown is the incoming leg of the next IP.
+    r.incoming_tangent_length = w.horizontal_distance;
+    r.straight_start_x = w.occupied_x;
+    r.straight_start_y = w.occupied_y;
+    w.element_bearing = w.direction_angle;
+    w.occupied_x = point_x;
+    w.occupied_y = point_y;
+    w.back_direction = w.direction_angle;
+    if (s != 6) {
+      pf.fprint(5, nl);
+      w.last_point = point_no;
+      w.input_text = point_name;
+      w.cur_x = point_x;
+      w.cur_y = point_y;
+      print_result_line(k);
+    }
+  }
+}
+
+}  // namespace kal

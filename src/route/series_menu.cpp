@@ -1,0 +1,265 @@
+// The series route menu, the route input and settings, the clearing of the route memory
+// and the alignment-file menu.
+#include <cmath>
+
+#include "console/outside_programs.h"
+#include "console/prompt.h"
+#include "console/view.h"
+#include "frame/frame.h"
+#include "platform/number_text.h"
+#include "points/point_lookup.h"
+#include "route/route_tables.h"
+#include "route/series_route.h"
+
+namespace kal {
+
+namespace {
+
+constexpr const char* kNotYet = "この項目はまだ使えません";
+
+// The number chosen at a menu, rounded half away from zero (error 5 below -0.5).
+long menu_item(double answer) { return menu_number(std::lround(answer)); }
+
+// The name of the point whose number a route slot holds.
+Sjis route_point_name(Kalvori& k, long slot) { return k.points.point_names.at(k.route.route_data.at(slot)); }
+
+// The text of a number without blanks ("7" for the shown IP number 7).
+Sjis plain_number(double v) { return sjis_trim(number_to_string(v)); }
+
+// A point answer: an empty answer takes `default_name`; the lookup leaves the number in
+// cur_y, which goes into the slot with the point's name as its label. True when the slot
+// now holds another point than before.
+bool take_route_point(Kalvori& k, long slot, const Sjis& default_name) {
+  Work& w = k.work;
+  RouteTables& r = k.route;
+  if (w.input_text.empty()) w.input_text = default_name;
+  find_point_by_name(k);
+  const double before = r.route_data.at(slot);
+  r.route_data.at(slot) = w.cur_y;
+  r.route_labels.at(slot) = k.points.point_names.at(w.cur_y);
+  return before != w.cur_y;
+}
+
+// One numeric route slot asked with its current value shown at column 17: a non-empty
+// answer replaces it.
+void ask_route_value(Kalvori& k, const char* label, long slot, double topic) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  pf.locate(0, -1);
+  pf.print(label);
+  pf.locate(17, -1);
+  pf.print(k.route.route_data.at(slot));
+  w.help_topic = topic;
+  prompt_text(k);
+  if (w.input_text.empty()) return;
+  k.route.route_data.at(slot) = w.input_value;
+  play_sound(k, "ding.wav");
+}
+
+// The point of a record marked in the view with a dot and the IP number shown.
+void mark_record_point(Kalvori& k, long slot, double shown) {
+  const double n = k.route.route_data.at(slot);
+  if (n < 1 || n > k.points.point_count) return;
+  const double c = view_column_of(k, k.points.point_y.at(n));
+  const double r = view_row_of(k, k.points.point_x.at(n));
+  DrawOp dot{DrawOp::Point};
+  dot.x1 = c;
+  dot.y1 = r;
+  dot.colour = 2;
+  k.pf.draw(Win::View, dot);
+  view_text(k, c, r, 2, plain_number(shown));
+}
+
+}  // namespace
+
+[[noreturn]] void series_route_menu(Kalvori& k) {
+  Work& w = k.work;
+  RouteTables& r = k.route;
+  Platform& pf = k.pf;
+  for (;;) {
+    w.route_plot_flag = 0;
+    w.curve_screen_layout = 0;
+    r.route_start_chainage = r.route_data.at(0);
+    w.station_interval = r.route_data.at(1);
+    r.first_ip_number = r.route_data.at(2);
+    r.centre_grade_flag = r.route_data.at(3);
+    w.route_rounding = r.route_data.at(4);
+    if (w.station_interval == 0) {
+      w.station_interval = r.route_data.at(1) = 20;
+      r.first_ip_number = r.route_data.at(2) = 1;
+      w.route_rounding = r.route_data.at(4) = 1000;
+      w.conversion_mode = 0;
+    }
+    pf.print(nl, " 1:路線入力  2:路線設定  3:計算ｽﾀｰﾄ  4:縦断変換  5:巾杭計算", nl, " 6:クリア ");
+    w.help_topic = 246;
+    prompt_number(k);
+    w.menu_k = w.input_value;
+    switch (menu_item(w.menu_k)) {
+      case 1:
+        input_route(k);
+        break;
+      case 2:
+        input_route_settings(k);
+        break;
+      case 3:
+      case 4:
+        compute_series_route(k);
+        break;
+      case 5:
+        pf.print(nl, kNotYet, nl);
+        break;
+      case 6:
+        clear_route_memory(k);
+        break;
+      default:
+        repeat_last_program(k);
+    }
+  }
+}
+
+void clear_route_memory(Kalvori& k) {
+  if (!confirm_route_memory_clear(k)) return;
+  k.route.route_data.redim(999);
+  k.route.route_labels.redim(999);
+  play_sound(k, "recycle.wav");
+}
+
+void input_route_settings(Kalvori& k) {
+  Work& w = k.work;
+  RouteTables& r = k.route;
+  Platform& pf = k.pf;
+  struct Setting {
+    const char* label;
+    double topic;
+    double* copy;
+    long slot;
+  };
+  const Setting settings[] = {{"始点追加距離=  ", 75, &r.route_start_chainage, 0},
+                              {"測点間隔    =  ", 76, &w.station_interval, 1},
+                              {"中心+縦勾[0,1] ", 77, &r.centre_grade_flag, 3},
+                              {"距離丸[1000,100,10] ", 78, &w.route_rounding, 4}};
+  for (const Setting& s : settings) {
+    for (;;) {
+      pf.print(s.label, *s.copy);
+      w.help_topic = s.topic;
+      prompt_text(k);
+      if (w.input_text.empty()) break;
+      // Stations are counted forward from the start: an interval must be positive.
+      if (s.slot == 1 && w.input_value <= 0) {
+        pf.print(" 測点間隔は 0 より大きくして下さい", nl);
+        continue;
+      }
+      *s.copy = r.route_data.at(s.slot) = w.input_value;
+      break;
+    }
+  }
+}
+
+void input_route(Kalvori& k) {
+  Work& w = k.work;
+  RouteTables& r = k.route;
+  Platform& pf = k.pf;
+  w.route_plot_flag = 1;
+  w.redraw_request = 1;
+  pf.print("最初の IP 番号＝ ", r.first_ip_number);
+  w.help_topic = 79;
+  prompt_text(k);
+  if (!w.input_text.empty()) r.first_ip_number = r.route_data.at(2) = w.input_value;
+  Sjis default_name = route_point_name(k, 5);
+  for (;;) {
+    // The start point, then the records from the first.
+    double shown = r.first_ip_number;
+    pf.print(nl);
+    show_pick_keys(k);
+    pf.print("ｽﾀｰﾄ点＝");
+    pf.locate(18, -1);
+    pf.print(default_name);
+    w.help_topic = 80;
+    prompt_point(k);
+    take_route_point(k, 5, default_name);
+    long s = 6;
+    default_name = route_point_name(k, s);
+    bool back_to_start = false;
+    while (!back_to_start) {
+      mark_record_point(k, s, shown);
+      pf.print(nl);
+      pf.locate(48, -1);
+      pf.print("[S,K,Q]");
+      pf.locate(0, -1);
+      pf.color(5);
+      pf.print(" 入力 IP 番号  ", plain_number(shown), " ");
+      w.help_topic = 361;
+      prompt_text(k);
+      pf.color(7);
+      const Sjis command = sjis_upper(w.input_text);
+      if (command == "Q") return;
+      if (command == "S") {
+        for (long i = 995; i >= s; --i) r.route_data.at(i + 4) = r.route_data.at(i);
+        pf.print("挿入変化点を入力して下さい", nl);
+      } else if (command == "K") {
+        for (long i = s; i <= 995; ++i) r.route_data.at(i) = r.route_data.at(i + 4);
+        w.redraw_request = 1;
+        default_name = route_point_name(k, s);
+        continue;
+      } else if (command == "0") {
+        default_name = route_point_name(k, 5);
+        back_to_start = true;
+        continue;
+      } else if (!command.empty()) {
+        // A jump to record n (1..248, the records that fit the table); other answers
+        // show the command prompt again.
+        const double n = w.input_value;
+        if (n >= 1 && n <= 248 && n == std::floor(n)) {
+          s = static_cast<long>(4 * n + 2);
+          shown = n;
+          default_name = route_point_name(k, s);
+        }
+        continue;
+      }
+      // The record's point, radius and clothoid parameters.
+      show_pick_keys(k);
+      pf.print("IP.", plain_number(shown), " の点＝");
+      pf.locate(18, -1);
+      pf.print(default_name);
+      w.help_topic = 81;
+      prompt_point(k);
+      if (take_route_point(k, s, default_name)) w.redraw_request = 1;
+      play_sound(k, "ding.wav");
+      pf.locate(44, -1);
+      pf.print("[END= 9999]");
+      ask_route_value(k, "半径   Ｒ＝", s + 1, 82);
+      shown += 1;
+      if (r.route_data.at(s + 1) == 9999) return;
+      ask_route_value(k, "ﾊﾟﾗﾒｰﾀ  Ａ１＝", s + 2, 280);
+      ask_route_value(k, "ﾊﾟﾗﾒｰﾀ  Ａ２＝", s + 3, 281);
+      s += 4;
+      if (s > 333) return;
+      default_name = route_point_name(k, s);
+    }
+  }
+}
+
+[[noreturn]] void alignment_file_menu(Kalvori& k) {
+  Work& w = k.work;
+  for (;;) {
+    w.file_extension = ".RSN";
+    w.saved_job_name = k.settings.ZA;
+    k.pf.print(" 線形ﾌｧｲﾙ 1:ｶｷｺﾐ  2:ﾖﾐｺﾐ  3:ｴﾃﾞｨﾀ ");
+    w.help_topic = 282;
+    prompt_number(k);
+    switch (menu_item(w.input_value)) {
+      case 1:
+        write_route_file(k);
+      case 2:
+        read_route_file(k);
+      case 3:
+        edit_job_file(k);
+        k.settings.ZA = w.saved_job_name;
+        continue;
+      default:
+        go_to(Entry::RouteMenu);
+    }
+  }
+}
+
+}  // namespace kal

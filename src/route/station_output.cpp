@@ -1,0 +1,168 @@
+// The output of one station of the series route: its name, planned height, screen line,
+// the point stored by the conversion mode, the profile line's vertex and the line of
+// the station table.
+#include <cmath>
+
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "results/results.h"
+#include "route/planned_height_link.h"
+#include "route/route_tables.h"
+#include "route/series_route.h"
+
+namespace kal {
+
+namespace {
+
+// A-Z to a-z; the trail bytes of double-byte characters are left alone.
+Sjis lower_name(const Sjis& s) {
+  Sjis out = s;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(out[i]);
+    if (is_lead_byte(c)) {
+      ++i;
+      continue;
+    }
+    if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// A vertex of the profile line at the station stored under point_index.
+void add_profile_vertex(Kalvori& k, double line_type, double layer) {
+  append_route_vertex(k, k.work.point_index, k.work.input_text, line_type, layer, {});
+}
+
+// The picture of a station line by the route's rounding and the planned-height column;
+// empty for a rounding other than 1000, 100 or 10.
+const char* station_picture(double rounding, bool with_height) {
+  if (rounding == 1000)
+    return with_height ? "&        &@####.### #####.### #######.### #######.### #####.### #####.###"
+                       : "&        &@####.### #####.### #######.### #######.### #####.###";
+  if (rounding == 100)
+    return with_height ? "&        &@####.##  #####.##  #######.### #######.### #####.### #####.##"
+                       : "&        &@####.##  #####.##  #######.### #######.### #####.##";
+  if (rounding == 10)
+    return with_height ? "&        &@####.#   #####.#   #######.### #######.### #####.### #####.#"
+                       : "&        &@####.#   #####.#   #######.### #######.### #####.#";
+  return nullptr;
+}
+
+}  // namespace
+
+void output_station(Kalvori& k) {
+  Work& w = k.work;
+  RouteTables& r = k.route;
+  if (r.end_point_flag == 1) w.input_text = k.points.point_names.at(r.route_data.at(r.record_cursor));
+  else w.input_text = "NO." + number_to_string(r.station_number);
+  w.chainage_td = r.station_chainage;
+  output_key_point(k);
+}
+
+void output_key_point(Kalvori& k) {
+  Work& w = k.work;
+  RouteTables& r = k.route;
+  Settings& st = k.settings;
+  Platform& pf = k.pf;
+  // "NO. 5" is named "NO.5" and "BC. 12" "BC.12".
+  r.station_name = w.input_text;
+  if (r.station_name.size() >= 4 && r.station_name[3] == ' ')
+    r.station_name = left(r.station_name, 3) + mid(r.station_name, 5, 4);
+  w.input_text = r.station_name;
+  r.station_base_name = r.station_name;
+  if (r.width_stake_mode != 0) return;
+  const Sjis head = left(r.station_name, 2);
+  // An angle point has no BC and EC, a clothoid of length 0 no KA at its end.
+  if (w.curve_radius == 0 && (head == "BC" || head == "EC")) return;
+  if (w.clothoid_distance == 0 && head == "KA") return;
+  station_planned_height(k);
+  pf.print(nl);
+  pf.print(w.point_index, r.station_name, nl);
+  show_point_on_screen(k);
+  w.register_x = w.cur_x;
+  w.register_y = w.cur_y;
+  const double kept_zd = st.ZD;
+  st.ZD = 4;
+  r.station_z = w.cur_z;
+  const double mode = w.conversion_mode;
+  const double layer = mode == 1 ? 14 : 13;
+  if (w.chainage_td == r.route_start_chainage && (mode == 1 || mode == 2)) {
+    // The profile line starts here.
+    if (mode == 2) w.input_text = lower_name(w.input_text);
+    add_profile_vertex(k, 9, layer);
+    w.input_text = r.station_name;
+  }
+  if (mode == 0) {
+    store_point_at(k);
+  } else {
+    const double station_x = w.cur_x, station_y = w.cur_y;
+    double ground = 0;
+    if (mode == 1 || mode == 3) {
+      ground_height_by_name(k);
+      ground = w.cur_z;
+    }
+    const double height = mode == 1 || mode == 3 ? ground : r.station_z;
+    if (mode == 1 || mode == 2) {
+      w.cur_x = height;
+      w.cur_y = w.chainage_td;
+      w.cur_z = 0;
+    } else {
+      w.cur_x = w.chainage_td;
+      w.cur_y = 0;
+      w.cur_z = height;
+    }
+    if (mode == 2 || mode == 4) w.input_text = lower_name(w.input_text);
+    store_point_at(k);
+    w.cur_x = station_x;
+    w.cur_y = station_y;
+    if (mode == 1 || mode == 2) add_profile_vertex(k, 0, layer);
+  }
+  st.ZD = kept_zd;
+  if (st.ZD != 1) k.points.point_codes.at(w.point_index) = mode == 2 || mode == 4 ? "92" : "95";
+  // The single distance and the chord from the station output before.
+  r.single_distance = w.chainage_td - r.previous_station_chainage;
+  const double dx = w.cur_x - r.previous_station_x, dy = w.cur_y - r.previous_station_y;
+  r.chord_length = round_route_unit(k, std::sqrt(dx * dx + dy * dy));
+  if (r.chord_length > r.single_distance) r.chord_length = r.single_distance;
+  r.previous_station_x = w.cur_x;
+  r.previous_station_y = w.cur_y;
+  r.previous_station_chainage = w.chainage_td;
+  if (r.station_count == 1) r.single_distance = r.chord_length = 0;
+  const bool with_height = r.centre_grade_flag == 1;
+  if (const char* picture = station_picture(w.route_rounding, with_height)) {
+    std::vector<UsingItem> items{r.station_name,    mid(r.station_name, 11, 6),
+                                 r.single_distance, round_route_unit(k, w.chainage_td),
+                                 w.cur_x,           w.cur_y};
+    if (with_height) items.emplace_back(r.station_z);
+    items.emplace_back(r.chord_length);
+    pf.fprint(5, print_using(picture, std::span<const UsingItem>(items)), nl);
+  }
+  w.point_index += 1;
+  r.station_count += 1;
+}
+
+void ground_height_by_name(Kalvori& k) {
+  Work& w = k.work;
+  const PointTable& p = k.points;
+  const Sjis& name = k.route.station_name;
+  w.cur_z = 0;
+  const double last = std::max(1.0, p.point_count);
+  for (double i = 1; i <= last; i += 1) {
+    if (p.point_names.at(i) == name) {
+      w.cur_z = p.point_z.at(i);
+      return;
+    }
+  }
+}
+
+void station_planned_height(Kalvori& k) {
+  Work& w = k.work;
+  w.cur_z = 0;
+  if (k.route.centre_grade_flag != 1) return;
+  w.turning_point_length = 0;
+  w.setout_length = 0;
+  if (!route_planned_height(k)) w.cur_z = 0;
+  w.setout_start_z = w.cur_z;
+}
+
+}  // namespace kal

@@ -1,0 +1,77 @@
+#include "transfer/digitizer.h"
+
+#include <string>
+
+#include "console/prompt.h"
+#include "frame/frame.h"
+#include "platform/number_text.h"
+#include "points/auto_names.h"
+#include "points/point_file.h"
+#include "points/point_table.h"
+#include "transfer/com_port.h"
+#include "transfer/read_points.h"
+
+namespace kal {
+
+namespace {
+
+constexpr int kChannel = 1;
+
+// The value of a coordinate item: the number at the start of its bytes 3 to 15.
+double item_value(const Sjis& item) { return full_value(mid_view(item, 3, 13)); }
+
+}  // namespace
+
+[[noreturn]] void read_digitizer(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  PointTable& p = k.points;
+  pf.print("読みとり機をつないでいますか。[Y,N]Y ");
+  w.help_topic = 153;
+  prompt_text(k);
+  if (sjis_upper(w.input_text) == "N") go_to(Entry::FinishComputation);
+  begin_program(k);
+  const int port = float_to_int16(k.settings.COX) - 1;
+  pf.serial.set_speed(port, 1200);
+  pf.files.open("COM" + std::to_string(port) + ":(f8n2X8)", FileMode::Append, kChannel);
+  for (;;) {
+    // The naming step: the first name and the start number of a series.
+    next_point_name(k);
+    Sjis pending = w.input_text;
+    pf.print("読取り自動点名[Q]=", pending);
+    w.help_topic = 154;
+    prompt_text(k);
+    if (sjis_upper(w.input_text) == "Q") {
+      pf.files.close_all();
+      go_to(Entry::FinishComputation);
+    }
+    if (!w.input_text.empty()) pending = w.input_text;
+    ask_start_number(k);
+    pf.print("読取り可能（EXIT=F0)", nl);
+    for (;;) {
+      Sjis item = pf.files.input_text_field(kChannel);
+      // A line that has gone (the device unplugged) is reported, not read again and again.
+      handle_com_failure(k);
+      if (item == "F0") break;
+      if (item.empty() || item[0] != 'X') {
+        pf.print(item, nl);
+        continue;
+      }
+      Sjis y_item = pf.files.input_text_field(kChannel);
+      handle_com_failure(k);
+      const double i = w.point_index;
+      if (i > p.point_capacity) {
+        pf.files.close({kChannel});
+        tell_table_full(k);
+        go_to(Entry::FinishComputation);
+      }
+      store_read_point(k, item_value(item), item_value(y_item), pending);
+      pf.print(print_using("#####  &        &X=#######.###  Y=#######.###",
+                           {i, pending, p.point_x.at(i), p.point_y.at(i)}),
+               nl);
+      advance_read_point(k, pending);
+    }
+  }
+}
+
+}  // namespace kal

@@ -1,0 +1,35 @@
+#include "transfer/read_points.h"
+
+#include "drawing/point_plot.h"
+#include "frame/frame.h"
+#include "points/auto_names.h"
+#include "points/point_table.h"
+
+namespace kal {
+
+void store_read_point(Kalvori& k, double x, double y, const Sjis& pending) {
+  Work& w = k.work;
+  PointTable& p = k.points;
+  const double i = w.point_index;
+  p.point_x.at(i) = x;
+  p.point_y.at(i) = y;
+  w.cur_x = x;
+  w.cur_y = y;
+  w.input_text = pending;
+  plot_current_point(k);
+  p.point_names.at(i) = pending;
+  p.point_z.at(i) = 0;
+  play_sound(k, "ding.wav");
+  if (i > p.point_count) p.point_count = i;
+}
+
+void advance_read_point(Kalvori& k, Sjis& pending) {
+  Work& w = k.work;
+  w.point_index += 1;
+  w.input_text = pending;
+  split_point_name(k);
+  next_point_name(k);
+  pending = w.input_text;
+}
+
+}  // namespace kal

@@ -1,0 +1,28 @@
+// The exchange with an SD data collector over the transfer port: the field-book memory
+// in the data frame (a line of STX, the elements, a line of ETX), and points as "E30"
+// coordinate lines in the same frame.
+#pragma once
+#include "frame/kalvori.h"
+
+namespace kal {
+
+// " 1:ﾃﾞｰﾀ受信  2:ﾃﾞｰﾀ送信  3:座標受信  4:座標送信  5:SDﾌｧｲﾙ ".
+[[noreturn]] void sd_comm_menu(Kalvori& k);
+// Sends elements 0..field_book_count of the field-book memory in the data frame, then
+// the coordinate-management menu.
+[[noreturn]] void send_sd_data(Kalvori& k);
+// Stores the received "E30" lines as points from the start number on, up to a line
+// starting with byte 18 or 3.
+[[noreturn]] void receive_sd_coordinates(Kalvori& k);
+// Sends the points chosen in the point-list input as "E30" lines in the frame.
+[[noreturn]] void send_sd_coordinates(Kalvori& k);
+
+// The "E30" coordinate line of point i: "E30SO," name, X, Y, Z in free format and the
+// code text, each followed by a comma.
+Sjis sd_coordinate_line(const Kalvori& k, double i);
+// Reads an "E30" line into point i: the name, X, Y, Z and the code text (one trailing
+// comma taken off, so that a sent code comes back as it was). A line without a comma
+// after the name is error 5.
+void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i);
+
+}  // namespace kal

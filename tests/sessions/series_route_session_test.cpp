@@ -1,0 +1,571 @@
+// Whole sessions through the series route (route item 6) and the alignment file (route
+// item 7): routes typed point by point, computed station by station, and the station
+// tables of the results file compared with curves worked out here independently.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+const double kPi = std::acos(-1.0);
+
+struct JobPoint {
+  std::string name;
+  double x, y, z = 0;
+};
+
+// A point file as the program writes them: the name in 16 bytes, X, Y and Z in 14.
+void write_job(const fs::path& path, const std::vector<JobPoint>& points) {
+  std::string text;
+  for (const JobPoint& p : points) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%-16s%14.4f%14.4f%14.4f \r\n", p.name.c_str(), p.x, p.y, p.z);
+    text += line;
+  }
+  text += "\x1a\r\n";
+  test::write_file(path, text);
+}
+
+struct Station {
+  std::string name;
+  double single = 0, chainage = 0, x = 0, y = 0, chord = 0;
+};
+using StationTable = std::vector<Station>;
+
+// The station tables of the results file, one per heading: a line of a name in ten
+// bytes followed by the single distance, chainage, X, Y and chord.
+std::vector<StationTable> station_tables(const fs::path& results) {
+  std::vector<StationTable> tables;
+  std::istringstream in(test::read_file(results));
+  std::string line;
+  const std::string heading = "  点名     単距離";
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(heading, 0) == 0) {
+      tables.emplace_back();
+      continue;
+    }
+    if (tables.empty() || line.size() < 11 || line[0] == ' ') continue;
+    Station s;
+    std::istringstream name(line.substr(0, 10));
+    name >> s.name;
+    std::istringstream values(line.substr(10));
+    if (values >> s.single >> s.chainage >> s.x >> s.y >> s.chord) tables.back().push_back(s);
+  }
+  return tables;
+}
+
+// Every station of a table by name (the first one of a name).
+std::map<std::string, Station> by_name(const StationTable& t) {
+  std::map<std::string, Station> m;
+  for (const Station& s : t) m.emplace(s.name, s);
+  return m;
+}
+
+std::vector<std::string> names_of(const StationTable& t, std::size_t n) {
+  std::vector<std::string> v;
+  for (std::size_t i = 0; i < t.size() && i < n; ++i) v.push_back(t[i].name);
+  return v;
+}
+
+fs::path results_file(const test::TempDir& home) { return home.path() / "work" / "PRINTR.DAT"; }
+
+// The answers that type a route at the series route menu (item 1): the start point,
+// then per IP its point, R, A1 and A2, and the end point with R 9999.
+struct Ip {
+  std::string point;
+  double r, a1, a2;
+};
+std::vector<std::string> route_input(const std::string& start, const std::vector<Ip>& ips,
+                                     const std::string& end) {
+  std::vector<std::string> s = {"answer 1", "answer", "answer " + start};
+  auto number = [](double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return std::string(buf);
+  };
+  for (const Ip& ip : ips) {
+    s.insert(s.end(), {"answer", "answer " + ip.point, "answer " + number(ip.r), "answer " + number(ip.a1),
+                       "answer " + number(ip.a2)});
+  }
+  s.insert(s.end(), {"answer", "answer " + end, "answer 9999"});
+  return s;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The worked routes: one IP at (100, 0) or (200, 0), the start at the origin, the end far
+// along the outgoing bearing, stations every 20 from chainage 0.
+struct WorkedCase {
+  const char* title;
+  double ip_x, out_bearing, r, a;
+  std::vector<std::string> order;                    // the first names of the station table
+  std::map<std::string, std::vector<double>> known;  // name: chainage, X, Y
+};
+
+TEST(SeriesRouteSession, WorkedRoutesGiveTheirKeyPointsAndStationsInOrder) {
+  const std::vector<WorkedCase> cases = {
+      {"simple curve to the right",
+       100,
+       30,
+       100,
+       0,
+       {"NO.0", "NO.1", "NO.2", "NO.3", "BC.1", "NO.4", "SP.1", "NO.5", "NO.6", "EC.1", "NO.7"},
+       {{"BC.1", {73.205, 73.205, 0}},
+        {"NO.4", {80, 79.995, 0.231}},
+        {"SP.1", {99.385, 99.087, 3.407}},
+        {"EC.1", {125.565, 123.205, 13.397}}}},
+      {"angle point (R = 0): only the IP, at its own chainage",
+       100,
+       30,
+       0,
+       0,
+       {"NO.0", "NO.1", "NO.2", "NO.3", "NO.4", "IP.1", "NO.5", "NO.6"},
+       {{"IP.1", {100, 100, 0}}, {"NO.5", {100, 100, 0}}, {"NO.6", {120, 117.321, 10}}}},
+      {"clothoid curve to the right",
+       200,
+       40,
+       100,
+       60,
+       {"NO.0", "NO.1", "NO.2", "NO.3", "NO.4", "NO.5", "NO.6", "NO.7", "KA1-1", "NO.8", "NO.9", "KE1-1",
+        "NO.10", "KE1-2", "NO.11", "NO.12", "KA1-2", "NO.13"},
+       {{"KA1-1", {145.426, 145.426, 0}},
+        {"KE1-1", {181.426, 181.310, 2.155}},
+        {"KE1-2", {215.239, 212.933, 13.665}},
+        {"KA1-2", {251.239, 241.806, 35.080}}}},
+      {"clothoid curve to the left",
+       200,
+       -40,
+       100,
+       60,
+       {"NO.0", "NO.1", "NO.2", "NO.3", "NO.4", "NO.5", "NO.6", "NO.7", "KA1-1", "NO.8", "NO.9", "KE1-1",
+        "NO.10", "KE1-2", "NO.11", "NO.12", "KA1-2", "NO.13"},
+       {{"KA1-1", {145.426, 145.426, 0}},
+        {"KE1-1", {181.426, 181.310, -2.155}},
+        {"KE1-2", {215.239, 212.933, -13.665}},
+        {"KA1-2", {251.239, 241.806, -35.080}}}},
+  };
+  for (const WorkedCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    const double b = c.out_bearing * kPi / 180;
+    write_job(job, {{"S", 0, 0}, {"P1", c.ip_x, 0}, {"E", c.ip_x + 1000 * std::cos(b), 1000 * std::sin(b)}});
+    auto r = test::run_session(std::vector<std::string>{"answer 3", "answer 6"} +
+                                   route_input("S", {{"P1", c.r, c.a, c.a}}, "E") +
+                                   std::vector<std::string>{"answer 3", "answer"},
+                               home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    const auto tables = station_tables(results_file(home));
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(names_of(tables[0], c.order.size()), c.order);
+    const auto stations = by_name(tables[0]);
+    for (const auto& [name, v] : c.known) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(stations.count(name));
+      const Station& s = stations.at(name);
+      EXPECT_NEAR(s.chainage, v[0], 0.0005);
+      EXPECT_NEAR(s.x, v[1], 0.0005);
+      EXPECT_NEAR(s.y, v[2], 0.0005);
+    }
+    // The route ends at its end point, named by its own name, at its chainage.
+    EXPECT_EQ(tables[0].back().name, "E");
+  }
+}
+
+// ---- the alignment worked out by integrating its curvature ----
+
+// A piece of the centre line whose curvature runs linearly from k0 to k1 (1/m, positive
+// turning right, bearings clockwise from north, X north and Y east).
+struct Piece {
+  double length, k0, k1;
+};
+
+struct Pose {
+  double x, y, bearing;  // bearing in radians
+};
+
+// The pose `s` metres into a piece, by Simpson's rule on the tangent's direction.
+Pose advance(Pose p, const Piece& c, double s) {
+  if (s <= 0) return p;
+  const int n = 2000;
+  const double h = s / n;
+  auto heading = [&](double t) { return p.bearing + c.k0 * t + (c.k1 - c.k0) * t * t / (2 * c.length); };
+  double sx = 0, sy = 0;
+  for (int i = 0; i <= n; ++i) {
+    const double w = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2);
+    sx += w * std::cos(heading(i * h));
+    sy += w * std::sin(heading(i * h));
+  }
+  return {p.x + sx * h / 3, p.y + sy * h / 3, heading(s)};
+}
+
+struct Alignment {
+  Pose start;
+  double start_chainage;
+  std::vector<Piece> pieces;
+  Pose at(double chainage) const {
+    Pose p = start;
+    double left = chainage - start_chainage;
+    for (const Piece& c : pieces) {
+      if (left <= c.length) return advance(p, c, left);
+      p = advance(p, c, c.length);
+      left -= c.length;
+    }
+    return p;
+  }
+};
+
+TEST(SeriesRouteSession, TwoCurvesMatchTheAlignmentIntegratedFromItsCurvature) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  // A right-hand circular curve at P1 and a left-hand curve with unequal clothoids at P2.
+  const std::vector<JobPoint> points = {{"S", 0, 0}, {"P1", 200, 50}, {"P2", 300, 300}, {"E", 550, 350}};
+  write_job(job, points);
+  const double start_chainage = 10, interval = 25;
+  struct Curve {
+    double r, a1, a2;
+  };
+  const Curve curves[2] = {{120, 0, 0}, {150, 80, 90}};
+  auto r = test::run_session(std::vector<std::string>{"answer 3", "answer 6", "answer 2", "answer 10",
+                                                      "answer 25", "answer", "answer"} +
+                                 route_input("S", {{"P1", 120, 0, 0}, {"P2", 150, 80, 90}}, "E") +
+                                 std::vector<std::string>{"answer 3", "answer"},
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+
+  // Each curve turns through the deflection at its IP: clothoids of L = A^2 / R on either
+  // side of an arc of the remaining angle. Integrated from its first key point along the
+  // incoming tangent, its end must lie on the outgoing tangent: the two tangent lengths
+  // T1, T2 solve T1 u_in + T2 u_out = (the curve's end - its start).
+  std::vector<double> bearings, legs;
+  for (int i = 0; i < 3; ++i) {
+    const double dx = points[i + 1].x - points[i].x, dy = points[i + 1].y - points[i].y;
+    bearings.push_back(std::atan2(dy, dx));
+    legs.push_back(std::hypot(dx, dy));
+  }
+  Alignment line{{0, 0, bearings[0]}, start_chainage, {}};
+  std::vector<std::pair<std::string, double>> keys;  // name, chainage
+  double ip_chainage = start_chainage + legs[0];     // the IP's chainage as its legs give it
+  double straight_before = legs[0];
+  for (int i = 0; i < 2; ++i) {
+    const Curve& c = curves[i];
+    const double b_in = bearings[i], b_out = bearings[i + 1];
+    const double deflection = b_out - b_in, side = deflection > 0 ? 1 : -1;
+    const double l1 = c.a1 * c.a1 / c.r, l2 = c.a2 * c.a2 / c.r;
+    const double arc = c.r * (std::fabs(deflection) - l1 / (2 * c.r) - l2 / (2 * c.r));
+    std::vector<Piece> curve;
+    if (l1 > 0) curve.push_back({l1, 0, side / c.r});
+    curve.push_back({arc, side / c.r, side / c.r});
+    if (l2 > 0) curve.push_back({l2, side / c.r, 0});
+    Pose end{0, 0, b_in};
+    for (const Piece& p : curve) end = advance(end, p, p.length);
+    const double det = std::cos(b_in) * std::sin(b_out) - std::sin(b_in) * std::cos(b_out);
+    const double t1 = (end.x * std::sin(b_out) - end.y * std::cos(b_out)) / det;
+    const double t2 = (std::cos(b_in) * end.y - std::sin(b_in) * end.x) / det;
+    line.pieces.push_back({straight_before - t1, 0, 0});
+    const double first = ip_chainage - t1;
+    const std::string k = std::to_string(i + 1);
+    if (l1 == 0 && l2 == 0) {
+      keys.insert(keys.end(), {{"BC." + k, first}, {"SP." + k, first + arc / 2}, {"EC." + k, first + arc}});
+    } else {
+      keys.insert(keys.end(), {{"KA" + k + "-1", first},
+                               {"KE" + k + "-1", first + l1},
+                               {"KE" + k + "-2", first + l1 + arc},
+                               {"KA" + k + "-2", first + l1 + arc + l2}});
+    }
+    line.pieces.insert(line.pieces.end(), curve.begin(), curve.end());
+    // The next IP's chainage counts on from the curve's end less the exit tangent.
+    ip_chainage = first + l1 + arc + l2 - t2 + legs[i + 1];
+    straight_before = legs[i + 1] - t2;
+  }
+  line.pieces.push_back({straight_before, 0, 0});
+  const double end_chainage = ip_chainage;
+  keys.push_back({"E", end_chainage});
+  for (double c = interval; c <= end_chainage; c += interval) {
+    if (c >= start_chainage) keys.push_back({"NO." + std::to_string(static_cast<int>(c / interval)), c});
+  }
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.second < b.second; });
+
+  const auto tables = station_tables(results_file(home));
+  ASSERT_EQ(tables.size(), 2u);  // one heading per IP
+  StationTable all = tables[0];
+  all.insert(all.end(), tables[1].begin(), tables[1].end());
+  ASSERT_EQ(all.size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const auto& [name, chainage] = keys[i];
+    SCOPED_TRACE(name);
+    EXPECT_EQ(all[i].name, name);
+    EXPECT_NEAR(all[i].chainage, chainage, 0.002);
+    const Pose p = line.at(chainage);
+    EXPECT_NEAR(all[i].x, p.x, 0.003);
+    EXPECT_NEAR(all[i].y, p.y, 0.003);
+    if (i > 0) {
+      EXPECT_NEAR(all[i].single, chainage - keys[i - 1].second, 0.002);
+    }
+  }
+}
+
+TEST(SeriesRouteSession, AlignmentFileRoundTripAndAFailedReadKeepsTheRoute) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 1000 * std::cos(kPi / 6), 500}});
+  const std::vector<std::string> compute = {"answer 6", "answer 3", "answer"};
+  auto r = test::run_session(
+      std::vector<std::string>{"answer 3", "answer 6"} + route_input("S", {{"P1", 100, 0, 0}}, "E") +
+          std::vector<std::string>{"answer 3", "answer",
+                                   // write the alignment file, then read one that is not there
+                                   "answer 7", "answer 1", "dialog route.RSN", "answer 7", "answer 2",
+                                   "dialog missing.RSN", "answer", "answer", "answer 3"} +
+          compute +
+          std::vector<std::string>{
+              // clear the route memory and read the file back
+              "answer 6", "answer 6", "answer", "answer", "answer 7", "answer 2", "dialog route.RSN"} +
+          compute,
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  // The labels the computation wrote are in the file: the IP's name, "IP." at byte 13 and
+  // its deflection angle at byte 26.
+  const std::string rsn = test::read_file(home.path() / "route.RSN");
+  EXPECT_NE(rsn.find("/ 2              $ P1        IP.1      IA= "), std::string::npos) << rsn;
+  EXPECT_NE(rsn.find("/ 3              $ E        \r\n/ 9999           終了コード\r\n"), std::string::npos)
+      << rsn;
+  // The failed read went through the error handling and the result menu, which starts a
+  // new results file: the tables left are those computed after the failed read and after
+  // the file was read back into the cleared memory. Both are the worked route's.
+  const auto tables = station_tables(results_file(home));
+  ASSERT_EQ(tables.size(), 2u);
+  for (const StationTable& t : tables) {
+    const auto stations = by_name(t);
+    ASSERT_TRUE(stations.count("NO.4") && stations.count("SP.1") && stations.count("EC.1"));
+    EXPECT_EQ(stations.at("NO.4").y, 0.231);
+    EXPECT_EQ(stations.at("SP.1").x, 99.087);
+    EXPECT_EQ(stations.at("EC.1").chainage, 125.565);
+  }
+  ASSERT_EQ(tables[1].size(), tables[0].size());
+  for (std::size_t i = 0; i < tables[0].size(); ++i) {
+    EXPECT_EQ(tables[1][i].name, tables[0][i].name);
+    EXPECT_EQ(tables[1][i].chainage, tables[0][i].chainage);
+    EXPECT_EQ(tables[1][i].x, tables[0][i].x);
+    EXPECT_EQ(tables[1][i].y, tables[0][i].y);
+  }
+}
+
+struct StoredPoint {
+  std::string name;
+  double x = 0, y = 0, z = 0;
+};
+
+// The points of a point file: name in 16 bytes, then X, Y and Z.
+std::vector<StoredPoint> point_file(const fs::path& path) {
+  std::vector<StoredPoint> v;
+  std::istringstream in(test::read_file(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.size() < 30) continue;
+    StoredPoint p;
+    std::istringstream name(line.substr(0, 16));
+    name >> p.name;
+    std::istringstream values(line.substr(16));
+    if (values >> p.x >> p.y >> p.z) v.push_back(p);
+  }
+  return v;
+}
+
+const StoredPoint* find_point(const std::vector<StoredPoint>& v, const std::string& name) {
+  for (const StoredPoint& p : v)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+TEST(SeriesRouteSession, HandingConvertedPointsOverOffersToSaveTheJobFirst) {
+  struct Case {
+    const char* title;
+    bool changed_first;  // a plain pass stored its stations before the conversion
+    int mode;
+    std::vector<std::string> answers;  // the question's answers and dialogs
+    bool saved, handed_over;
+  };
+  const std::vector<Case> cases = {
+      {"job unchanged: no question", false, 1, {"dialog prof.PRN"}, false, true},
+      {"saved first", true, 3, {"msgbox ok", "dialog saved.PRN", "dialog prof.PRN"}, true, true},
+      {"not saved, going on", true, 1, {"msgbox cancel", "msgbox ok", "dialog prof.PRN"}, false, true},
+      {"not saved, staying", true, 1, {"msgbox cancel", "msgbox cancel"}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    // The point named NO.4 gives that station its ground height.
+    write_job(
+        job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 1000 * std::cos(kPi / 6), 500}, {"NO.4", 5, 5, 12.5}});
+    std::vector<std::string> script =
+        std::vector<std::string>{"answer 3", "answer 6"} + route_input("S", {{"P1", 100, 0, 0}}, "E");
+    if (c.changed_first) script = script + std::vector<std::string>{"answer 3", "answer", "answer 6"};
+    script = script + std::vector<std::string>{"answer 4", "answer " + std::to_string(c.mode), "answer"} +
+             c.answers;
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_EQ(r.transcript.find("保存してから変換した点のファイルに切り替えますか") != std::string::npos,
+              c.changed_first);
+    const auto saved = point_file(home.path() / "saved.PRN");
+    const auto profile = point_file(home.path() / "prof.PRN");
+    EXPECT_EQ(!saved.empty(), c.saved);
+    EXPECT_EQ(!profile.empty(), c.handed_over);
+    if (c.saved) {
+      // The job as it was before the conversion: its own points and the plain pass's
+      // stations, none of the converted ones (X = chainage, Y = 0).
+      ASSERT_EQ(saved.size(), 4u + 59u);
+      ASSERT_TRUE(find_point(saved, "NO.4"));
+      EXPECT_EQ(find_point(saved, "NO.4")->z, 12.5);
+      ASSERT_TRUE(find_point(saved, "EC.1"));
+      EXPECT_NEAR(find_point(saved, "EC.1")->x, 123.205, 0.0005);
+    }
+    if (c.handed_over) {
+      // Every station of the pass and nothing else.
+      ASSERT_EQ(profile.size(), 59u);
+      const StoredPoint* no4 = find_point(profile, "NO.4");
+      ASSERT_TRUE(no4);
+      if (c.mode == 1) {
+        EXPECT_EQ(no4->x, 12.5);  // ground height as X, chainage as Y
+        EXPECT_EQ(no4->y, 80);
+      } else {
+        EXPECT_EQ(no4->x, 80);  // chainage as X, ground height as Z
+        EXPECT_EQ(no4->y, 0);
+        EXPECT_EQ(no4->z, 12.5);
+      }
+      EXPECT_EQ(find_point(profile, "EC.1")->x, c.mode == 1 ? 0 : 125.565);
+    }
+  }
+}
+
+TEST(SeriesRouteSession, AStationIntervalOfZeroOrLessIsRefused) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 1000 * std::cos(kPi / 6), 500}});
+  // An alignment file whose interval is negative, as a hand edit could leave it.
+  test::write_file(home.path() / "neg.RSN",
+                   "/ 0              \r\n/-20             \r\n/ 1              \r\n/ 0              \r\n"
+                   "/ 1000           \r\n/ 1              S\r\n/ 2              P1\r\n/ 100            R\r\n"
+                   "/ 0              A1\r\n/ 0              A2\r\n/ 3              E\r\n/ 9999           \r\n"
+                   "\x03\r\n");
+  auto r = test::run_session(
+      std::vector<std::string>{"answer 3", "answer 6", "answer 2", "answer", "answer 0", "answer -5",
+                               "answer 25", "answer", "answer"} +
+          route_input("S", {{"P1", 100, 0, 0}}, "E") +
+          std::vector<std::string>{"answer 3", "answer",
+                                   // the file's interval
+                                   "answer 7", "answer 2", "dialog neg.RSN", "answer 6", "answer 3"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const std::string refused = " 測点間隔は 0 より大きくして下さい";
+  std::size_t n = 0;
+  for (std::size_t at = r.transcript.find(refused); at != std::string::npos;
+       at = r.transcript.find(refused, at + 1))
+    ++n;
+  EXPECT_EQ(n, 3u) << r.transcript;
+  // The typed interval 25 was taken; the file's refused the pass before any station.
+  const auto tables = station_tables(results_file(home));
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0][1].name, "NO.1");
+  EXPECT_EQ(tables[0][1].chainage, 25);
+  EXPECT_EQ(r.transcript.find("始点登録", r.transcript.rfind("neg.RSN")), std::string::npos);
+}
+
+// The route slots of an alignment file: the values of its "/" lines in order.
+std::vector<double> route_slots(const fs::path& path) {
+  std::vector<double> v;
+  std::istringstream in(test::read_file(path));
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] == '/') v.push_back(std::stod(line.substr(1, 15)));
+  return v;
+}
+
+TEST(SeriesRouteSession, RouteInputInsertsDeletesAndJumpsToRecords) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  // Points 1 to 5.
+  write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"P2", 200, 100}, {"P3", 300, 0}, {"E", 400, 100}});
+  const std::vector<std::string> write_to = {"answer 7", "answer 1"};
+  auto r = test::run_session(
+      std::vector<std::string>{"answer 3", "answer 6"} +
+          route_input("S", {{"P1", 100, 0, 0}, {"P2", 200, 0, 0}, {"P3", 300, 0, 0}}, "E") +
+          std::vector<std::string>{"answer"} + write_to + std::vector<std::string>{"dialog a.RSN"} +
+          // record 2 deleted: the command prompt comes back for record 2, now P3
+          std::vector<std::string>{"answer 6", "answer 1", "answer", "answer", "answer 2", "answer K",
+                                   "answer Q", "answer"} +
+          write_to + std::vector<std::string>{"dialog b.RSN"} +
+          // a record inserted at 2 (a copy of P3) and given P2
+          std::vector<std::string>{"answer 6", "answer 1", "answer", "answer", "answer 2", "answer s",
+                                   "answer P2", "answer", "answer", "answer", "answer q", "answer"} +
+          write_to + std::vector<std::string>{"dialog c.RSN"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const std::vector<double> typed = {2, 100, 0, 0, 3, 200, 0, 0, 4, 300, 0, 0, 5, 9999};
+  const std::vector<double> deleted = {2, 100, 0, 0, 4, 300, 0, 0, 5, 9999};
+  const std::vector<double> inserted = {2, 100, 0, 0, 3, 300, 0, 0, 4, 300, 0, 0, 5, 9999};
+  auto records = [&](const char* file, std::size_t n) {
+    std::vector<double> v = route_slots(home.path() / file);
+    EXPECT_GE(v.size(), 6 + n) << file;
+    EXPECT_EQ(v[5], 1) << file;  // the start point
+    return std::vector<double>(v.begin() + 6, v.begin() + static_cast<long>(std::min(v.size(), 6 + n)));
+  };
+  EXPECT_EQ(records("a.RSN", typed.size()), typed);
+  EXPECT_EQ(records("b.RSN", deleted.size()), deleted);
+  EXPECT_EQ(records("c.RSN", inserted.size()), inserted);
+  EXPECT_NE(r.transcript.find("挿入変化点を入力して下さい"), std::string::npos);
+}
+
+TEST(SeriesRouteSession, PlannedProfileTakesTheHeightsOfTheVerticalAlignment) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 1000 * std::cos(kPi / 6), 500}});
+  // The worked route and a vertical alignment: (TD 0, Z 10), (100, 12, VCL 40), (200, 8,
+  // last). Grades +0.02 and -0.04, the curve from 80 to 120: FH(80) = 11.6, FH(100) =
+  // 12 - 40 * 0.02 / 2 + 0.02 * 20 - 0.06 / 80 * 400 = 11.7, FH(120) = 11.2, then the
+  // second grade: FH(140) = 10.4.
+  test::write_file(
+      home.path() / "v.RSN",
+      "/ 0              \r\n/ 20             \r\n/ 1              \r\n/ 0              \r\n"
+      "/ 1000           \r\n/ 1              S\r\n/ 2              P1\r\n/ 100            R\r\n"
+      "/ 0              A1\r\n/ 0              A2\r\n/ 3              E\r\n/ 9999           \r\n"
+      "^ 0 \r\n^ 10 \r\n^ 0 \r\n^ 100 \r\n^ 12 \r\n^ 40 \r\n^ 200 \r\n^ 8 \r\n^ 9999 \r\n\x03\r\n");
+  auto r = test::run_session({"answer 3", "answer 7", "answer 2", "dialog v.RSN", "answer 6", "answer 4",
+                              "answer 2", "answer", "dialog prof.PRN"},
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const std::map<std::string, double> heights = {
+      {"no.4", 11.6}, {"no.5", 11.7}, {"no.6", 11.2}, {"no.7", 10.4}};
+  const auto profile = point_file(home.path() / "prof.PRN");
+  for (const auto& [name, fh] : heights) {
+    SCOPED_TRACE(name);
+    const StoredPoint* p = find_point(profile, name);
+    ASSERT_TRUE(p);
+    EXPECT_NEAR(p->x, fh, 1e-9);  // planned height as X, chainage as Y
+    EXPECT_EQ(p->y, 20 * std::stod(name.substr(3)));
+  }
+  // The station table has the planned-height column.
+  const std::string results = test::read_file(results_file(home));
+  EXPECT_NE(results.find("  点名     単距離   追加距離      Ｘ          Ｙ       計画高      弦長"),
+            std::string::npos);
+  EXPECT_NE(results.find("NO.5         0.615   100.000      99.681       3.568    11.700     0.615"),
+            std::string::npos)
+      << results;
+}
+
+}  // namespace
+}  // namespace kal

@@ -1,0 +1,470 @@
+// The serial transfers of the transfer program against the instrument simulator: SIMA
+// records, the SD frame and its "E30" lines, program files and the digitizer; each
+// send and receive both ways, failed lines, the table's end, and the abort key and a
+// close request breaking into a wait.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <tuple>
+
+#include "transfer/transfer_fixture.h"
+
+namespace kal {
+namespace {
+
+using Sim = test::InstrumentSimulator;
+using test::TransferProgram;
+
+constexpr const char* kFailed = "通信に失敗しました";
+
+struct SerialTransfer : TransferProgram {
+  Kalvori& begin(std::vector<std::string> script) {
+    Kalvori& k = TransferProgram::begin(std::move(script));
+    k.pf.rt.close_procedure = [&k](Win w) { close_request(k, w); };
+    return k;
+  }
+  bool shown(const std::string& sjis_text) { return count(test::utf8(sjis_text)) > 0; }
+  // The device starts sending once the program has opened its port.
+  void device_sends(const std::string& bytes, bool then_hang_up = false) {
+    std::vector<Sim::Step> steps{Sim::delay(1500), Sim::send(bytes)};
+    // The line drops once the program has taken what came.
+    if (then_hang_up) steps.insert(steps.end(), {Sim::delay(300), Sim::hang_up()});
+    sim.run(std::move(steps));
+  }
+};
+
+// ---- SIMA ----
+
+TEST_F(SerialTransfer, SimaSendWritesTheLineRecordsAndLogsTheCutNames) {
+  Kalvori& k =
+      begin({"answer 3", "answer 1", "answer 1-", "answer 3", "answer", "answer", "answer", "answer"});
+  k.settings.ZA = "JOB";
+  set_point(1, "P1", 12345.6789, -0.5, 10.25);
+  set_point(2, "ABCDEFGHIJ", 1, 2, 3);
+  // 9 bytes: the eighth is the first half of the last character, which is left out whole.
+  set_point(3, "A測点基準", -100.12344, 200, 0);
+  const std::string sent =
+      "G00,1,JOB,\r\nA00,\r\n"
+      "A01,    1 ,P1      ,   12345.6789 ,      -0.5000 ,     10.2500 ,\r\n"
+      "A01,    2 ,ABCDEFGH,       1.0000 ,       2.0000 ,      3.0000 ,\r\n"
+      "A01,    3 ,A測点基 ,    -100.1234 ,     200.0000 ,      0.0000 ,\r\n"
+      "A99,\r\n";
+  sim.run({Sim::expect(sent)});
+  EXPECT_EQ(run_program_8().to, Entry::RepeatLastProgram);
+  EXPECT_EQ(sim.fault(), "");
+  EXPECT_EQ(sim.received(), sent);
+  EXPECT_FALSE(k.pf.files.is_open(1));
+  const std::string r = results();
+  EXPECT_NE(r.find("    2 の ABCDEFGHIJ       は ABCDEFGH で送りました\r\n"), std::string::npos)
+      << test::utf8(r);
+  EXPECT_NE(r.find("    3 の A測点基準        は A測点基  で送りました\r\n" + std::string(99, ' ')),
+            std::string::npos)
+      << test::utf8(r);
+  EXPECT_TRUE(shown("文字数が8桁を超えて,削った測点が  2  点あります。"));
+}
+
+TEST_F(SerialTransfer, SimaReceiveStoresTheRecordsFromTheStartNumber) {
+  // Blanks are dropped wherever they stand; an exponent is read as a number; the Ctrl+Z
+  // after the end record ends the receive.
+  Kalvori& k = begin({"answer 3", "answer 2", "answer 3", "answer", "answer"});
+  set_point(1, "OLD", 9, 9, 9);
+  device_sends(
+      "G00,1,JOB,\r\nA00,\r\nA01,    7 ,P 1,100.5,-20,1.5E2,\r\nA01,8,Q2,1234,5678.12345,0,\r\n"
+      "A99,\r\n\x1a");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  EXPECT_EQ(sim.fault(), "");
+  const PointTable& t = k.points;
+  EXPECT_EQ(t.point_count, 4);
+  EXPECT_EQ(t.point_names.at(3), "P1");
+  EXPECT_DOUBLE_EQ(t.point_x.at(3), 100.5);
+  EXPECT_DOUBLE_EQ(t.point_y.at(3), -20);
+  EXPECT_DOUBLE_EQ(t.point_z.at(3), 150);
+  EXPECT_EQ(t.point_codes.at(3), "98");
+  EXPECT_EQ(t.point_names.at(4), "Q2");
+  EXPECT_EQ(t.point_x.at(4), 1234);
+  EXPECT_EQ(t.point_y.at(4), 5678.12345);
+  EXPECT_EQ(t.point_codes.at(4), "98");
+  EXPECT_EQ(t.point_names.at(1), "OLD");
+  EXPECT_FALSE(k.pf.files.is_open(1));
+}
+
+TEST_F(SerialTransfer, SimaReceiveEndsAfterTheEndRecordWhenTheDeviceFallsSilent) {
+  // Nothing after "A99,": the wait for one more character times out, which ends the
+  // receive normally and leaves no failure behind for the next receive.
+  Kalvori& k = begin({"answer 3", "answer 2", "answer", "answer", "answer"});
+  device_sends("A00,\r\nA01,1,P1,1,2,3,\r\nA99,");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  EXPECT_EQ(k.points.point_count, 1);
+  EXPECT_EQ(k.points.point_names.at(1), "P1");
+  EXPECT_EQ(k.pf.rt.com_failed, 0);
+}
+
+TEST_F(SerialTransfer, AStaleLineFailureDoesNotFailTheNextReceive) {
+  // A failure flag left set before the port is opened (as a time-out after a SIMA end
+  // record left it) is cleared by the opening.
+  Kalvori& k = begin({"answer 2", "answer 2", "answer", "answer", "answer"});
+  k.pf.rt.com_failed = 1;
+  device_sends("P1         1.000       2.000       3.000\r\n\x1a\r\n");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  EXPECT_FALSE(shown(kFailed));
+  EXPECT_EQ(k.points.point_count, 1);
+  EXPECT_EQ(k.points.point_names.at(1), "P1");
+}
+
+TEST_F(SerialTransfer, OwnSimaSendReceivedGivesThePointsBack) {
+  begin({"answer 3", "answer 1", "answer 1-", "answer 2", "answer", "answer", "answer"});
+  set_point(1, "T-1", 1234.5678, -98765.4321, 12.3456);
+  set_point(2, "境界12", 0.0001, 0, -7.5);
+  sim.run({Sim::expect("A99,\r\n")});
+  run_program_8();
+  const std::string sent = sim.received();
+  ASSERT_EQ(sim.fault(), "");
+
+  Kalvori& k = begin({"answer 3", "answer 2", "answer 5", "answer", "answer"});
+  device_sends(sent);
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  const PointTable& t = k.points;
+  EXPECT_EQ(t.point_count, 6);
+  EXPECT_EQ(t.point_names.at(5), "T-1");
+  EXPECT_DOUBLE_EQ(t.point_x.at(5), 1234.5678);
+  EXPECT_DOUBLE_EQ(t.point_y.at(5), -98765.4321);
+  EXPECT_DOUBLE_EQ(t.point_z.at(5), 12.3456);
+  EXPECT_EQ(t.point_names.at(6), "境界12");
+  EXPECT_DOUBLE_EQ(t.point_x.at(6), 0.0001);
+  EXPECT_DOUBLE_EQ(t.point_y.at(6), 0);
+  EXPECT_DOUBLE_EQ(t.point_z.at(6), -7.5);
+}
+
+// ---- failed lines in every receive ----
+
+// A receive whose line fails (the device hangs up, or falls silent for longer than the
+// time-out) reports the failure and keeps what came whole before it.
+struct FailedLine : SerialTransfer, ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(FailedLine, KeepsWhatCameBefore) {
+  const auto [protocol, hang_up] = GetParam();
+  test::TempDir folder;
+  const std::string bas = folder.str() + "PART.BAS";
+  struct Case {
+    std::vector<std::string> script;
+    std::string bytes;  // the device's data before the line fails
+  };
+  const Case cases[] = {
+      // A SIMA record cut off inside: only the whole lines before it are points.
+      {{"answer 3", "answer 2", "answer 3", "answer", "answer"}, "A00,\r\nA01,1,P1,1,2,3,\r\nA01,2,P2,4,"},
+      {{"answer 6", "answer 3", "answer 3", "answer", "answer"}, "\x02\r\nE30SO,P1,1,2,3,90,\r\nE30SO,P2,4"},
+      {{"answer 6", "answer 1", "answer", "answer"}, "\x02\r\n*ST1\r\n' 1.000"},
+      {{"answer 10", "answer 1", "dialog " + bas, "answer", "answer"}, "10 A\r\n20 B\r\n30 C"},
+  };
+  const Case& c = cases[protocol];
+  Kalvori& k = begin(c.script);
+  set_point(1, "OLD", 9, 9, 9);
+  device_sends(c.bytes, hang_up);
+  Jump left = run_program_8();
+  EXPECT_EQ(left.to, Entry::RepeatLastProgram);
+  EXPECT_TRUE(shown(kFailed));
+  EXPECT_FALSE(k.pf.files.is_open(1));
+  EXPECT_FALSE(k.pf.files.is_open(2));
+  EXPECT_EQ(k.pf.rt.com_failed, 0);
+  if (protocol <= 1) {
+    // The points stored stay; the count is the one from before.
+    EXPECT_EQ(k.points.point_count, 1);
+    EXPECT_EQ(k.points.point_names.at(3), "P1");
+    EXPECT_DOUBLE_EQ(k.points.point_x.at(3), 1);
+    EXPECT_DOUBLE_EQ(k.points.point_z.at(3), 3);
+    EXPECT_EQ(k.points.point_x.at(4), 0);
+  } else if (protocol == 2) {
+    ASSERT_EQ(k.work.field_book_count, 1);
+    EXPECT_EQ(k.fieldbook.field_book_records.at(1), "*ST1");
+  } else {
+    EXPECT_EQ(test::read_file(bas), "10 A\r\n20 B\r\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SimaSdFieldBookProgramFile, FailedLine,
+                         ::testing::Combine(::testing::Range(0, 4), ::testing::Bool()));
+
+// ---- SD ----
+
+TEST_F(SerialTransfer, SdDataSendFramesTheFieldBookMemory) {
+  Kalvori& k = begin({"answer 6", "answer 2", "answer", "answer"});
+  k.fieldbook.field_book_records.at(0) = "*ST1              BS1                1.450 ";
+  k.fieldbook.field_book_records.at(1) = "' 100.000  90.0000  45.3000  1.500 A1";
+  k.fieldbook.field_book_records.at(2) = "T 50.000";
+  k.work.field_book_count = 2;
+  const std::string sent =
+      "\x02\r\n*ST1              BS1                1.450 \r\n' 100.000  90.0000  45.3000  1.500 A1\r\n"
+      "T 50.000\r\n\x03\r\n";
+  sim.run({Sim::expect(sent)});
+  run_program_8();
+  EXPECT_EQ(sim.fault(), "");
+  EXPECT_EQ(sim.received(), sent);
+  EXPECT_FALSE(k.pf.files.is_open(1));
+  // The coordinate-management menu follows.
+  EXPECT_TRUE(shown(" 1:座標入力"));
+}
+
+TEST_F(SerialTransfer, SdDataReceiveStoresWholeLinesInTheFieldBook) {
+  // The port runs at the speed chosen.
+  Kalvori& k = begin({"answer 6", "answer 1", "answer 2400", "answer"});
+  device_sends("\x02\r\n*ST9  A\r\n' 12.345  note\r\n\x03\r\n");
+  Jump left = run_program_8();
+  EXPECT_EQ(k.pf.serial.speed(0), 2400);
+  EXPECT_EQ(left.to, Entry::Program);
+  EXPECT_EQ(left.arg, 8);
+  // Into an empty memory the first line (the STX line) is the station line.
+  EXPECT_EQ(k.fieldbook.field_book_records.at(0), "\x02");
+  ASSERT_EQ(k.work.field_book_count, 2);
+  EXPECT_EQ(k.fieldbook.field_book_records.at(1), "*ST9  A");
+  EXPECT_EQ(k.fieldbook.field_book_records.at(2), "' 12.345  note");
+}
+
+const std::string kSdCoordinates =
+    "\x02\r\n"
+    "E30SO, 1, .5,-12.25, 0,90,\r\n"
+    "E30SO,P2, 12345.678, 2, 3,01TREE,\r\n"
+    "\x03\r\n";
+
+TEST_F(SerialTransfer, SdCoordinateSendWritesE30LinesInFreeFormat) {
+  Kalvori& k = begin({"answer 6", "answer 4", "answer 1-", "answer 2", "answer", "answer", "answer"});
+  set_point(1, " 1", 0.5, -12.25, 0);
+  k.points.point_codes.at(1) = "90";
+  set_point(2, "P2", 12345.678, 2, 3);
+  k.points.point_codes.at(2) = "01TREE";
+  sim.run({Sim::expect(kSdCoordinates)});
+  EXPECT_EQ(run_program_8().to, Entry::RepeatLastProgram);
+  EXPECT_EQ(sim.fault(), "");
+  EXPECT_EQ(sim.received(), kSdCoordinates);
+  EXPECT_TRUE(count("[sound notify.wav]") == 1) << transcript();
+  EXPECT_FALSE(k.pf.files.is_open(1));
+}
+
+TEST_F(SerialTransfer, SdCoordinateReceiveReadsE30LinesUpToDc2) {
+  Kalvori& k = begin({"answer 6", "answer 3", "answer 3", "answer", "answer"});
+  device_sends(kSdCoordinates.substr(0, kSdCoordinates.size() - 3) +
+               "E30,,1.5E1,-2D-1,7,\r\nXX other\r\nE30SO,Q,1,2\r\n\x12 and more\r\nE30SO,LATE,1,1,1,,\r\n");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  const PointTable& t = k.points;
+  EXPECT_EQ(t.point_count, 6);
+  // The default name is normalised with the others; the code comes back without the
+  // comma the send put after it.
+  EXPECT_EQ(t.point_names.at(3), " 1");
+  EXPECT_DOUBLE_EQ(t.point_x.at(3), 0.5);
+  EXPECT_DOUBLE_EQ(t.point_y.at(3), -12.25);
+  EXPECT_EQ(t.point_codes.at(3), "90");
+  EXPECT_EQ(t.point_names.at(4), "P2");
+  EXPECT_DOUBLE_EQ(t.point_x.at(4), 12345.678);
+  EXPECT_EQ(t.point_codes.at(4), "01TREE");
+  // An empty name; numbers with exponents.
+  EXPECT_EQ(t.point_names.at(5), "");
+  EXPECT_DOUBLE_EQ(t.point_x.at(5), 15);
+  EXPECT_DOUBLE_EQ(t.point_y.at(5), -0.2);
+  EXPECT_DOUBLE_EQ(t.point_z.at(5), 7);
+  // Fields missing at the end read as nothing.
+  EXPECT_EQ(t.point_names.at(6), "Q");
+  EXPECT_DOUBLE_EQ(t.point_y.at(6), 2);
+  EXPECT_DOUBLE_EQ(t.point_z.at(6), 0);
+  EXPECT_NE(t.point_names.at(7), "LATE");
+}
+
+TEST_F(SerialTransfer, SdCoordinateLineWithoutANameCommaIsAnError) {
+  begin({"answer 6", "answer 3", "answer", "answer", "answer"});
+  device_sends("E30SO,NOCOMMA\r\n\x03\r\n");
+  Jump left = run_program_8();
+  EXPECT_EQ(left.to, Entry::ErrorReport);
+  EXPECT_EQ(left.arg, 5);
+}
+
+TEST_F(SerialTransfer, ReceivesStopAtTheEndOfThePointTable) {
+  // The test table has 20 numbers: from 19 on, two points fit; the rest is refused with
+  // a message and the two stored are the job's.
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+    std::string bytes;
+  };
+  const std::string d_line = "P1         1.000       2.000       3.000\r\n";
+  const Case cases[] = {
+      {"D",
+       {"answer 2", "answer 2", "answer 19", "answer", "answer", "answer"},
+       d_line + d_line + d_line + "\x12\r\n"},
+      {"SD",
+       {"answer 6", "answer 3", "answer 19", "answer", "answer", "answer"},
+       "E30,P1,1,2,3,,\r\nE30,P1,1,2,3,,\r\nE30,P1,1,2,3,,\r\n\x03\r\n"},
+      {"SIMA",
+       {"answer 3", "answer 2", "answer 19", "answer", "answer", "answer"},
+       "A00,\r\nA01,1,P1,1,2,3,\r\nA01,1,P1,1,2,3,\r\nA01,1,P1,1,2,3,\r\nA99,\x1a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kalvori& k = begin(c.script);
+    device_sends(c.bytes);
+    EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+    EXPECT_EQ(k.points.point_count, 20);
+    EXPECT_EQ(k.points.point_names.at(19), "P1");
+    EXPECT_EQ(k.points.point_names.at(20), "P1");
+    EXPECT_DOUBLE_EQ(k.points.point_z.at(20), 3);
+    EXPECT_TRUE(shown("上限")) << transcript();
+  }
+}
+
+TEST_F(SerialTransfer, OwnSdCoordinateSendReceivedGivesThePointsBack) {
+  begin({"answer 6", "answer 4", "answer 1-", "answer 3", "answer", "answer", "answer"});
+  set_point(1, " 1", 1234.567, -0.001, 98.76);
+  p->k.points.point_codes.at(1) = "90";
+  set_point(2, "杭A", -45678.9012, 0.5, 0);
+  p->k.points.point_codes.at(2) = "12道路";
+  set_point(3, "X", 1e-7, 123456789.123, -5);
+  p->k.points.point_codes.at(3) = "";
+  sim.run({Sim::expect("\x03\r\n")});
+  run_program_8();
+  const std::string sent = sim.received();
+  ASSERT_EQ(sim.fault(), "");
+
+  Kalvori& k = begin({"answer 6", "answer 3", "answer", "answer", "answer"});
+  device_sends(sent);
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  const PointTable& t = k.points;
+  EXPECT_EQ(t.point_count, 3);
+  const struct {
+    std::string name, code;
+    double x, y, z;
+  } want[] = {{" 1", "90", 1234.567, -0.001, 98.76},
+              {"杭A", "12道路", -45678.9012, 0.5, 0},
+              {"X", "", 1e-7, 123456789.123, -5}};
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(t.point_names.at(i), want[i - 1].name);
+    EXPECT_EQ(t.point_codes.at(i), want[i - 1].code);
+    EXPECT_EQ(t.point_x.at(i), want[i - 1].x);
+    EXPECT_EQ(t.point_y.at(i), want[i - 1].y);
+    EXPECT_EQ(t.point_z.at(i), want[i - 1].z);
+  }
+}
+
+// ---- program files ----
+
+TEST_F(SerialTransfer, ProgramFileReceivedIntoTheChosenFileOnly) {
+  test::TempDir folder;
+  const std::string file = folder.str() + "PROG.BAS";
+  Kalvori& k = begin({"answer 10", "answer 1", "dialog " + file, "answer", "answer"});
+  k.work.file_extension = ".PRN";
+  // LF bytes are dropped; a line of byte 26 and a blank is no end line; lines that look
+  // like paths are program text and name no file.
+  device_sends("10 PRINT \"A\"\r\n20 GO\nTO 10\r\n\x1a \r\n../../EVIL.BAS\r\n/tmp/x\r\n\x1a\r\n");
+  EXPECT_EQ(run_program_8().to, Entry::RepeatLastProgram);
+  EXPECT_EQ(test::read_file(file),
+            "10 PRINT \"A\"\r\n20 GOTO 10\r\n\x1a \r\n../../EVIL.BAS\r\n/tmp/x\r\n\x1a\r\n");
+  std::size_t files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder.path()))
+    files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);
+  EXPECT_FALSE(std::filesystem::exists(folder.path().parent_path().parent_path() / "EVIL.BAS"));
+  EXPECT_EQ(k.work.file_extension, ".PRN");
+  EXPECT_FALSE(k.pf.files.is_open(1));
+  EXPECT_FALSE(k.pf.files.is_open(2));
+}
+
+TEST_F(SerialTransfer, ProgramFileSentLineByLineWithTheEndLine) {
+  test::TempDir folder;
+  struct Case {
+    std::string file, sent;
+  };
+  // A received file sends its own end line as an ordinary line, then the end line.
+  const Case cases[] = {{"10 A\r\n20 B\r\n\x1a\r\n", "10 A\r\n20 B\r\n\x1a\r\n\x1a\r\n"}, {"", "\x1a\r\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    test::write_file(folder.path() / "SEND.BAS", c.file);
+    Kalvori& k = begin({"answer 10", "answer 2", "dialog " + folder.str() + "SEND.BAS", "answer", "answer"});
+    k.work.file_extension = ".Y";
+    const std::size_t before = sim.received().size();
+    sim.run({Sim::expect(c.sent)});
+    EXPECT_EQ(run_program_8().to, Entry::RepeatLastProgram);
+    EXPECT_EQ(sim.fault(), "");
+    EXPECT_EQ(sim.received().substr(before), c.sent);
+    EXPECT_EQ(k.work.file_extension, ".Y");
+    EXPECT_FALSE(k.pf.files.is_open(1));
+  }
+}
+
+// ---- digitizer ----
+
+TEST_F(SerialTransfer, DigitizerStoresEachXLineAndTheLineAfterIt) {
+  Kalvori& k = begin({"answer 7", "answer", "answer", "answer 3", "answer q"});
+  k.work.name_prefix = "D";
+  k.work.name_number = 0;
+  set_point(1, "OLD", 9, 9, 9);
+  // A line of the device that is no X line is shown and skipped; a comma ends an item.
+  device_sends("X=  1234.567\r\nY= -987.654\r\nhello\r\nx=5\r\nX=10,5\r\nY=20\r\n F0 \r\n");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  EXPECT_EQ(sim.fault(), "");
+  const PointTable& t = k.points;
+  EXPECT_EQ(t.point_count, 4);
+  EXPECT_EQ(t.point_names.at(3), "D1");
+  EXPECT_EQ(t.point_x.at(3), 1234.567);
+  EXPECT_EQ(t.point_y.at(3), -987.654);
+  EXPECT_EQ(t.point_z.at(3), 0);
+  EXPECT_EQ(t.point_names.at(4), "D2");
+  EXPECT_EQ(t.point_x.at(4), 10);
+  EXPECT_EQ(t.point_y.at(4), 20);
+  EXPECT_TRUE(shown("    3  D1        X=   1234.567  Y=   -987.654"));
+  EXPECT_TRUE(shown("hello"));
+  // After F0 the name proposed is the one after the last point.
+  EXPECT_TRUE(shown("読取り自動点名[Q]=D3"));
+  EXPECT_FALSE(k.pf.files.is_open(1));
+}
+
+// ---- breaking into a wait ----
+
+TEST_F(SerialTransfer, AbortKeyBreaksIntoAWaitOnTheLine) {
+  // The digitizer has no time-out and the D receive waits 3 s here: the abort key ends
+  // either wait at once.
+  const std::vector<std::string> scripts[] = {
+      {"answer 7", "answer", "answer", "answer", "key F2"},
+      {"answer 2", "answer 2", "answer", "answer", "answer", "key F2"},
+  };
+  for (const auto& script : scripts) {
+    SCOPED_TRACE(script.front());
+    Kalvori& k = begin(script);
+    EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+    // The wait had begun.
+    EXPECT_TRUE(shown("読取り可能（EXIT=F0)") || shown("ｼﾞｭﾝﾋﾞ OK"));
+    EXPECT_TRUE(shown("強制中止しました"));
+    EXPECT_FALSE(shown(kFailed));
+    EXPECT_EQ(k.points.point_count, 0);
+  }
+}
+
+TEST_F(SerialTransfer, CloseRequestDuringAWaitAsksAndTheReceiveGoesOnWhenRefused) {
+  Kalvori& k = begin({"answer 2", "answer 2", "answer", "answer", "answer", "close main", "msgbox cancel"});
+  device_sends("P1         1.000       2.000       3.000\r\n\x1a\r\n");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  EXPECT_TRUE(count("[msgbox") == 1) << transcript();
+  EXPECT_EQ(k.points.point_count, 1);
+
+  begin({"answer 7", "answer", "answer", "answer", "close main", "msgbox ok"});
+  EXPECT_EQ(run_program_8().to, Entry::MainMenu);
+  EXPECT_TRUE(count("[msgbox") == 1) << transcript();
+}
+
+// ---- the D layout's mended cuts and numbers ----
+
+TEST_F(SerialTransfer, DLayoutCutsNamesOnACharacterBoundaryAndReadsExponents) {
+  begin({"answer 2", "answer 1", "answer 1", "answer", "answer", "answer", "answer"});
+  set_point(1, "A測点基準", 1, 2, 3);
+  const std::string sent = "A測点基        1.000       2.000       3.000 \r\n\x1a\r\n";
+  sim.run({Sim::expect(sent)});
+  run_program_8();
+  EXPECT_EQ(sim.received(), sent);
+
+  begin({"answer 2", "answer 2", "answer", "answer", "answer"});
+  device_sends("P9            1.5E2       2.5D1       -1E-1\r\n\x12\r\n");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  EXPECT_EQ(p->k.points.point_names.at(1), "P9");
+  EXPECT_DOUBLE_EQ(p->k.points.point_x.at(1), 150);
+  EXPECT_DOUBLE_EQ(p->k.points.point_y.at(1), 25);
+  EXPECT_DOUBLE_EQ(p->k.points.point_z.at(1), -0.1);
+}
+
+}  // namespace
+}  // namespace kal
