@@ -1,6 +1,9 @@
 // kalvori: picks the backend, sets up the folders and runs the program.
 //
-//   kalvori [--headless --script FILE] [--home DIR] [--screen OUT] [--transcript OUT] [JOBFILE]
+//   kalvori [--headless --script FILE] [--home DIR] [--screen OUT] [--transcript OUT]
+//           [--pages OUT] [JOBFILE]
+//
+// --pages writes the printed pages of a headless run: one line per drawing call, in mm.
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,13 +27,13 @@ namespace {
 
 struct Options {
   bool headless = false;
-  std::string script, home, screen, transcript, job_file;
+  std::string script, home, screen, transcript, pages, job_file;
 };
 
 void usage() {
   std::fprintf(stderr,
                "usage: kalvori [--headless --script FILE] [--home DIR] [--screen OUT] "
-               "[--transcript OUT] [JOBFILE]\n");
+               "[--transcript OUT] [--pages OUT] [JOBFILE]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -51,6 +54,8 @@ bool parse(int argc, char** argv, Options& o) {
       if (!value(o.screen)) return false;
     } else if (a == "--transcript") {
       if (!value(o.transcript)) return false;
+    } else if (a == "--pages") {
+      if (!value(o.pages)) return false;
     } else if (!a.empty() && a[0] == '-') {
       return false;
     } else if (o.job_file.empty()) {
@@ -127,6 +132,7 @@ int main(int argc, char** argv) {
     status = kal::run_kalvori(pf);
     if (!o.screen.empty() && !write_utf8(o.screen, backend.screen_dump())) status = 1;
     if (!o.transcript.empty() && !write_utf8(o.transcript, backend.transcript())) status = 1;
+    if (!o.pages.empty() && !write_utf8(o.pages, backend.page_log())) status = 1;
   } else {
 #ifdef KALVORI_HAVE_QT
     status = kal::run_desktop(argc, argv, setup.folders, command_line);

@@ -5,6 +5,7 @@
 
 #include "console/prompt.h"
 #include "drawing/line_editor.h"
+#include "drawing/print.h"
 #include "drawing/view_plot.h"
 #include "dxf/dxf.h"
 #include "frame/frame.h"
@@ -88,7 +89,8 @@ double ask_value(Kalvori& k, double topic, double otherwise) {
         profile_drawing_settings(k);
         continue;
       case 5:
-        // The print comes with a later version.
+        print_menu(k);
+        continue;
         pf.print(nl, kNotYet, nl);
         pf.be.pause(100);
         continue;

@@ -26,6 +26,13 @@ struct DrawingState {
   bool lookup_pending = false;
   bool chain_started = false;
   double chain_col = 0, chain_row = 0;
+
+  // The print's ink (0 black, 1 colour) and the colours each printed drawing derives
+  // from it: elevations, code texts and names, marks and contour texts (text colours),
+  // the grid and the lines (graphics colours).
+  double print_ink_mode = 0;
+  int print_height_colour = 0, print_info_colour = 0, print_name_colour = 0, print_mark_colour = 0;
+  int print_grid_colour = 0, print_line_colour = 0;
 };
 
 }  // namespace kal

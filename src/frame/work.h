@@ -408,6 +408,15 @@ struct Work {
   double sheet_v1 = 0;
   // The point name the drawings write: without the omitted prefix and what stands before it.
   Sjis drawn_point_name;
+  // The print settings keep their values in the DXF plot settings above, under the
+  // print's own names.
+  double& plot_height_decimals() { return menu_k; }
+  double& plot_codes_flag() { return target_height; }
+  Sjis& plot_mark_mode() { return work_text_c; }
+  Sjis& plot_mark_choice() { return work_text_h; }
+  // The number of a triangle label, and one land-survey field of a lot, as a drawing writes them.
+  Sjis label_caption;
+  Sjis lot_area_label;
 };
 
 }  // namespace kal

@@ -89,6 +89,15 @@ class Backend {
   virtual void print_page(const PrintedPage& page) = 0;
   // The pages sent since the last end form one document (one print job, one PDF file).
   virtual void end_print_job() {}
+  // The job in progress is abandoned: what was sent of it is not printed.
+  virtual void abort_print_job() {}
+  // The next job goes to the system's default printer, not to the one last chosen in the
+  // print dialog.
+  virtual void use_default_printer() {}
+  // Width of a text on the printer in 0.1 mm, in the face and size given. The default is
+  // a fixed metric (a one-byte character half the size wide, a double-byte one the whole
+  // size), so that layouts do not depend on installed fonts.
+  virtual double printer_text_width(const Sjis& face, double points, const Sjis& text);
   virtual void hard_copy(Win w) = 0;
 
   // Time.

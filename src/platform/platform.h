@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/files.h"
+#include "platform/printer.h"
 #include "platform/runtime.h"
 #include "platform/serial_port.h"
 #include "platform/sjis.h"
@@ -39,6 +40,7 @@ class Platform {
   TextScreen screen;
   SerialPorts serial;  // before files: device channels close into it
   Files files;
+  Printer printer{be};  // the printer object, with no device until one is chosen
   Folders folders;
   Sjis command_line;  // the raw command-line text (a path, possibly quoted)
 

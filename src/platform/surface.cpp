@@ -9,6 +9,16 @@ constexpr std::uint32_t rgb(int r, int g, int b) {
 }
 }  // namespace
 
+double fixed_text_width(double em, const Sjis& text) {
+  double width = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bool wide = is_lead_byte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
+    width += wide ? em : em / 2;
+    if (wide) ++i;
+  }
+  return width;
+}
+
 std::uint32_t drawing_colour_rgb(int code) {
   static const std::uint32_t table[16] = {
       rgb(0, 0, 0),     rgb(128, 128, 128), rgb(0, 0, 128),     rgb(0, 0, 255),

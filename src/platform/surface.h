@@ -60,6 +60,10 @@ std::uint32_t drawing_colour_rgb(int code);
 // RGB of the text colour codes: the colour of code mod 8 from the bright set (modes 4
 // and 5) or the dim set (modes 0 and 1), whose colour k is drawing colour 2k (1 for 0).
 std::uint32_t text_colour_rgb(int code, int mode = 4);
+// Width of a text by the fixed metric of the headless backend: a one-byte character half
+// an em wide, a double-byte one a whole em.
+double fixed_text_width(double em, const Sjis& text);
+
 // Whether text in that code and mode draws reversed cells.
 inline bool text_reversed(int code, int mode) { return code >= 8 || mode == 1 || mode == 5; }
 

@@ -49,6 +49,7 @@ namespace {
     DrawOp width{DrawOp::LineWidth};
     width.r = 1;
     pf.draw(Win::View, width);
+    pf.printer.release();
     pf.files.close_all();
     if (k.settings.ZD >= 3) to_main_menu(k, 0);
     pf.files.open(results_file_name(k), FileMode::Append, 5);

@@ -1,7 +1,6 @@
 // The results print-out: the calculation book in PRINTR.DAT as numbered pages with a
 // header line, written to the page file P.D and sent to the printer page by page.
 #include <cstdio>
-#include <utility>
 
 #include "console/prompt.h"
 #include "platform/number_text.h"
@@ -15,85 +14,61 @@ constexpr int kResults = 5;
 constexpr int kPages = 6;
 const char* const kFormFeed = "\x0C";
 
-// The printer's printable area in millimetres (device capabilities 4 and 6).
-constexpr double kHorzSize = 190;
-constexpr double kVertSize = 277;
+// One line advance of a text line in the print-out's font, in 0.1 mm: it serves the
+// measuring and the print.
+double line_advance(double size) { return size * 254.0 / 72.0 * 1.2; }
 
-// Pages as the printer receives them: text lines in a fixed-pitch font, positions in
-// 0.1 mm with y growing downwards. One line advance serves the measuring and the print.
-struct Printer {
-  Printer(Kalvori& kal, Sjis font_name, double points) : k(kal), font(std::move(font_name)), size(points) {}
-  Kalvori& k;
-  Sjis font;
-  double size = 11;
-  bool bold = false, italic = false;
+// Whether the printer's page is wider than high.
+bool landscape(Printer& printer) { return printer.device_caps(4) / printer.device_caps(6) > 1; }
+
+Sjis page_file_name(const Kalvori& k) { return k.work.work_folder + "P.D"; }
+
+// Sends P.D to the printer as one job: a form-feed line ends a page; the header line
+// (the second line, or the fifth in landscape) is printed in bold italic. A page with
+// nothing printed on it is not started (the blank page after the last form feed).
+void print_page_file(Kalvori& k, double size) {
+  Files& f = k.pf.files;
+  Printer& printer = k.pf.printer;
+  printer.start_doc(Printer::document_name(k.settings.ZA));
+  printer.font_name(k.work.print_font_name);
+  printer.font_size(size);
+  const bool wide = landscape(printer);
+  f.open(page_file_name(k), FileMode::Input, kPages);
+  bool page_open = false;
   double y = 0;
-  PrintedPage page;
-
-  double line_advance() const { return size * 254.0 / 72.0 * 1.2; }
-  void start_page() {
-    page = PrintedPage{};
-    y = 0;
+  int i = 0;
+  while (!f.eof(kPages)) {
+    Sjis line = f.line_input(kPages);
+    if (line == kFormFeed) {
+      if (page_open) printer.end_page();
+      page_open = false;
+      y = 0;
+      i = 0;
+      continue;
+    }
+    if (!page_open) printer.start_page();
+    page_open = true;
+    bool header = i == 1 || (wide && i == 4);
+    printer.font_style(header, header);
+    printer.move_to(0, y);
+    printer.text(0, line);
+    y += line_advance(size);
+    ++i;
   }
-  void text_line(const Sjis& text) {
-    DrawOp f{DrawOp::FontSize};
-    f.r = size;
-    f.text = font;
-    f.colour = (bold ? 1 : 0) | (italic ? 2 : 0);
-    page.ops.push_back(f);
-    DrawOp t{DrawOp::Text};
-    t.x1 = 0;
-    t.y1 = y;
-    t.colour = 0;
-    t.text = text;
-    page.ops.push_back(t);
-    y += line_advance();
-  }
-  // A page with nothing printed on it is not sent (the blank page after the last
-  // form feed).
-  void end_page() {
-    if (!page.ops.empty()) k.pf.be.print_page(page);
-    page = PrintedPage{};
-  }
-};
+  f.close({kPages});
+  if (page_open) printer.end_page();
+  printer.end_doc();
+  printer.release();
+}
 
-bool landscape() { return kHorzSize / kVertSize > 1; }
+}  // namespace
 
-Sjis today(Kalvori& k) {
+Sjis date_string(Kalvori& k) {
   std::tm t = k.pf.be.local_time();
   char buf[40];
   std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
   return buf;
 }
-
-Sjis page_file_name(const Kalvori& k) { return k.work.work_folder + "P.D"; }
-
-// Sends P.D to the printer: a form-feed line ends a page; the header line (the second
-// line, or the fifth in landscape) is printed in bold italic.
-void print_page_file(Kalvori& k, Printer& printer) {
-  Files& f = k.pf.files;
-  f.open(page_file_name(k), FileMode::Input, kPages);
-  printer.start_page();
-  int i = 0;
-  while (!f.eof(kPages)) {
-    Sjis line = f.line_input(kPages);
-    if (line == kFormFeed) {
-      printer.end_page();
-      printer.start_page();
-      i = 0;
-      continue;
-    }
-    bool header = i == 1 || (landscape() && i == 4);
-    printer.bold = printer.italic = header;
-    printer.text_line(line);
-    ++i;
-  }
-  f.close({kPages});
-  printer.end_page();
-  k.pf.be.end_print_job();
-}
-
-}  // namespace
 
 void print_results_file(Kalvori& k) {
   Platform& pf = k.pf;
@@ -105,7 +80,7 @@ void print_results_file(Kalvori& k) {
     prompt_text(k);
     w.report_title = w.input_text;
   }
-  Sjis date = today(k);
+  Sjis date = date_string(k);
   pf.print("年月日＝ ", date);
   w.help_topic = 190;
   prompt_text(k);
@@ -140,19 +115,21 @@ void print_results_file(Kalvori& k) {
     }
     break;
   }
-  if (!pf.be.print_dialog()) return;  // cancelled: the printer is released
+  Printer& printer = pf.printer;
+  printer.release();
+  if (!printer.dialog()) return;  // cancelled: nothing is printed
 
   // Measuring: the lines of this font that fit on the printable height.
-  Printer printer{k, w.print_font_name, size};
-  double height = kVertSize;
+  const double height = printer.device_caps(6);
   if (size == 0) throw_error(11);
   long margin = float_to_int32(78 / size);
   if (margin < 0) throw_error(5);
   long n = 0;
+  double y = 0;
   do {
-    printer.y += printer.line_advance();
+    y += line_advance(size);
     ++n;
-  } while (!(printer.y / 10 > height));
+  } while (!(y / 10 > height));
   long lines = 5 * static_cast<long>(float_floor((n - 4) / 5.0));
 
   // Writing the page file.
@@ -165,7 +142,7 @@ void print_results_file(Kalvori& k) {
     // A new page.
     count = 0;
     pf.fprint(kPages, nl);
-    if (landscape()) {
+    if (landscape(printer)) {
       count = 3;
       pf.fprint(kPages, nl, nl, nl);
     }
@@ -211,7 +188,7 @@ void print_results_file(Kalvori& k) {
     if (finished) break;
   }
   f.close_all();
-  print_page_file(k, printer);
+  print_page_file(k, size);
 }
 
 }  // namespace kal

@@ -1,7 +1,11 @@
 #include "results/result_menu_items.h"
 
+#include <cmath>
+
 #include "console/prompt.h"
 #include "console/view.h"
+#include "drawing/cad_menu.h"
+#include "drawing/print.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -78,13 +82,19 @@ void plot_results(Kalvori& k) {
   w.printer_chosen = 0;
 
   if (w.plot_result_text == 1) {
+    // The drawing of the calculation points printed with the work results under it.
     w.paper_height = f32(0.12f);
     w.paper_width = f32(0.194f);
     fit_view_to_point_list(k);
-    // The printed drawing belongs to the drawing program, which is not part of this
-    // build: the view shows the points and the result menu comes back.
-    redraw_view(k);
-    return;
+    set_up_plot_view(k);
+    w.drawing_scale = std::floor(w.drawing_scale * f32(1.1f));
+    w.plot_frame_flag = 1;
+    w.cur_z = 0;
+    w.plot_factor = divide(10000, w.drawing_scale);
+    w.line_choice_text = "0";
+    open_printer(k);
+    w.redraw_request = 1;
+    print_drawing_output(k);
   }
   fit_view_to_point_list(k);
   plot_scale = plot_scale * f32(1.4f);

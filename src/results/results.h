@@ -60,6 +60,8 @@ void print_distance_and_register(Kalvori& k);
 
 // Result menu items.
 void print_results_file(Kalvori& k);
+// Today's date as "YYYY/MM/DD".
+Sjis date_string(Kalvori& k);
 
 void open_results_in_editor(Kalvori& k);
 

@@ -319,7 +319,8 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
     } else if (f == "A99" || f == "I99") {
       ended = true;
       if (!in.ended_line()) in.field();
-      if (in.eof()) break;
+      // Received records end here: no parcel lines are taken from the serial line.
+      if (in.eof() || records == SimaRecords::Line) break;
       while (!in.eof()) pf.fprint(4, in.line(), nl);
       break;
     }

@@ -35,8 +35,8 @@ long write_sima_points(Kalvori& k, SimaRecords records = SimaRecords::File);
 // whose names no point bears are left out and listed in `unresolved`.
 void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unresolved);
 // The records of a SIMA file's text, points stored from point_index on; the lines after
-// "A99" / "I99" are appended to channel 4. Received records (SimaRecords::Line) read
-// their coordinates as typed answers are read, with every digit they hold.
+// "A99" / "I99" are appended to channel 4 (not those of received records). Received records
+// (SimaRecords::Line) read their coordinates as typed answers are read, with every digit they hold.
 void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords records = SimaRecords::File);
 
 }  // namespace kal

@@ -35,7 +35,10 @@ TEST_F(PointSearch, TranscriptHoldsEachAnswerOnceAsItWasEntered) {
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   EXPECT_TRUE(contains(r.transcript, " (m) ? 100.000\r\n")) << r.transcript;
   EXPECT_FALSE(contains(r.transcript, "? 5")) << r.transcript;
-  EXPECT_FALSE(contains(r.transcript, "110")) << r.transcript;
+  // No keystrokes run together into an answer (the folder names in the transcript may
+  // hold any digits, so only answers are looked at).
+  EXPECT_FALSE(contains(r.transcript, "? 110")) << r.transcript;
+  EXPECT_FALSE(contains(r.transcript, "? 5100")) << r.transcript;
 }
 
 TEST_F(PointSearch, WAtAPointPromptStartsTheSearch) {

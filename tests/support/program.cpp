@@ -82,7 +82,7 @@ SessionResult run_session(const std::vector<std::string>& script, const TempDir&
   for (const std::string& line : script) text += line + "\n";
   write_file(script_file, text);
   fs::path screen = home.path() / "screen.out", transcript = home.path() / "transcript.out",
-           err = home.path() / "stderr.out";
+           err = home.path() / "stderr.out", pages = home.path() / "pages.out";
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(start.c_str()) != 0) _exit(120);
@@ -90,7 +90,7 @@ SessionResult run_session(const std::vector<std::string>& script, const TempDir&
     (void)e;
     std::vector<std::string> argv_s = {KALVORI_BINARY, "--headless",         "--script", script_file.string(),
                                        "--home",       home.path().string(), "--screen", screen.string(),
-                                       "--transcript", transcript.string()};
+                                       "--transcript", transcript.string(),  "--pages",  pages.string()};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argv_s) argv.push_back(a.data());
@@ -104,6 +104,7 @@ SessionResult run_session(const std::vector<std::string>& script, const TempDir&
   r.screen = sjis(read_file(screen));
   r.transcript = sjis(read_file(transcript));
   r.stderr_text = read_file(err);
+  r.pages = sjis(read_file(pages));
   return r;
 }
 

@@ -50,6 +50,7 @@ struct SessionResult {
   int status = -1;
   std::string screen;      // converted to CP932, to compare with the program's literals
   std::string transcript;  // the same
+  std::string pages;       // the printed pages, one drawing call a line in mm; the same
   std::string stderr_text;
 };
 

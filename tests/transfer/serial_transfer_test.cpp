@@ -88,6 +88,17 @@ TEST_F(SerialTransfer, SimaReceiveStoresTheRecordsFromTheStartNumber) {
   EXPECT_FALSE(k.pf.files.is_open(1));
 }
 
+TEST_F(SerialTransfer, SimaReceiveTakesNoParcelLinesFromTheLine) {
+  // An "I99" end record before the points' end: the points before it are stored and the
+  // lines after it are not written anywhere.
+  Kalvori& k = begin({"answer 3", "answer 2", "answer", "answer", "answer"});
+  device_sends("A00,\r\nA01,1,P1,1,2,3,\r\nI99,\r\nB01,1,P1,\r\nA01,2,P2,4,5,6,\r\nA99,\x1a");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  EXPECT_EQ(k.points.point_count, 1);
+  EXPECT_EQ(k.points.point_names.at(1), "P1");
+  EXPECT_FALSE(k.pf.files.is_open(4));
+}
+
 TEST_F(SerialTransfer, SimaReceiveEndsAfterTheEndRecordWhenTheDeviceFallsSilent) {
   // Nothing after "A99,": the wait for one more character times out, which ends the
   // receive normally and leaves no failure behind for the next receive.

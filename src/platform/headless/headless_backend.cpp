@@ -289,13 +289,7 @@ void HeadlessBackend::draw(Win w, const DrawOp& op) {
       break;
     case DrawOp::Text:
     case DrawOp::GraphicText: {
-      double em = ww.font_points * unit_per_point, width = 0;
-      for (std::size_t i = 0; i < op.text.size(); ++i) {
-        bool wide = is_lead_byte(static_cast<unsigned char>(op.text[i])) && i + 1 < op.text.size();
-        width += wide ? em : em / 2;
-        if (wide) ++i;
-      }
-      ww.cur_x = rec.x1 + width;
+      ww.cur_x = rec.x1 + fixed_text_width(ww.font_points * unit_per_point, op.text);
       ww.cur_y = rec.y1;
       break;
     }
@@ -393,6 +387,71 @@ void HeadlessBackend::print_page(const PrintedPage& page) {
   for (const auto& op : page.ops)
     if (op.kind == DrawOp::Text) line += "\n  " + sjis_to_utf8(op.text);
   note(line);
+  printed_.push_back(page);
+}
+
+void HeadlessBackend::end_print_job() {
+  note("print job ended");
+  job_first_page_ = printed_.size();
+}
+
+void HeadlessBackend::abort_print_job() {
+  note("print job abandoned");
+  printed_.resize(job_first_page_);
+}
+
+std::string HeadlessBackend::page_log() const {
+  std::string out;
+  char buf[160];
+  auto mm = [](double v) { return v / 10; };
+  for (std::size_t n = 0; n < printed_.size(); ++n) {
+    out += "page " + std::to_string(n + 1) + "\n";
+    for (const DrawOp& op : printed_[n].ops) {
+      switch (op.kind) {
+        case DrawOp::Point:
+          std::snprintf(buf, sizeof buf, "point %.2f %.2f c%d", mm(op.x1), mm(op.y1), op.colour);
+          break;
+        case DrawOp::Line:
+          std::snprintf(buf, sizeof buf, "line %.2f %.2f %.2f %.2f c%d", mm(op.x1), mm(op.y1), mm(op.x2),
+                        mm(op.y2), op.colour);
+          break;
+        case DrawOp::Box:
+        case DrawOp::FilledBox:
+          std::snprintf(buf, sizeof buf, "%s %.2f %.2f %.2f %.2f c%d",
+                        op.kind == DrawOp::Box ? "box" : "fill", mm(op.x1), mm(op.y1), mm(op.x2), mm(op.y2),
+                        op.colour);
+          break;
+        case DrawOp::Circle:
+          std::snprintf(buf, sizeof buf, "circle %.2f %.2f r%.2f %.4f %.4f c%d", mm(op.x1), mm(op.y1),
+                        mm(op.r), op.start, op.end, op.colour);
+          break;
+        case DrawOp::Text:
+          std::snprintf(buf, sizeof buf, "text %.2f %.2f c%d ", mm(op.x1), mm(op.y1), op.colour);
+          break;
+        case DrawOp::GraphicText:
+          std::snprintf(buf, sizeof buf, "gtext %.2f %.2f c%d t%d ", mm(op.x1), mm(op.y1), op.colour,
+                        op.turn);
+          break;
+        case DrawOp::LineStyle:
+          std::snprintf(buf, sizeof buf, "style %d", op.colour);
+          break;
+        case DrawOp::LineWidth:
+          std::snprintf(buf, sizeof buf, "width %g", op.r);
+          break;
+        case DrawOp::FontSize:
+          std::snprintf(buf, sizeof buf, "font %g ", op.r);
+          break;
+        default:
+          std::snprintf(buf, sizeof buf, "op %d", static_cast<int>(op.kind));
+          break;
+      }
+      out += buf;
+      if (op.kind == DrawOp::Text || op.kind == DrawOp::GraphicText || op.kind == DrawOp::FontSize)
+        out += sjis_to_utf8(op.text);
+      out += "\n";
+    }
+  }
+  return out;
 }
 
 void HeadlessBackend::hard_copy(Win w) {

@@ -53,6 +53,8 @@ class HeadlessBackend : public Backend {
   int run_program(const std::string& program, const std::vector<std::string>& args, bool wait) override;
   void sound(const Sjis& file_name) override;
   void print_page(const PrintedPage& page) override;
+  void end_print_job() override;
+  void abort_print_job() override;
   void hard_copy(Win w) override;
 
   void pause(int units_10ms) override { clock_ms_ += 10LL * units_10ms; }
@@ -64,6 +66,11 @@ class HeadlessBackend : public Backend {
   const std::string& transcript() const { return transcript_; }  // UTF-8
   const std::vector<DrawOp>& ops(Win w) const { return win(w).ops; }
   std::size_t pages_printed() const { return pages_; }
+  // The pages of the jobs that went to the printer (an abandoned job's pages are
+  // dropped), and the same as text: one line per page and one per drawing call, with
+  // positions and sizes in millimetres.
+  const std::vector<PrintedPage>& printed_pages() const { return printed_; }
+  std::string page_log() const;
   // Window order and outer position (own units) as the program left them.
   bool topmost(Win w) const { return win(w).topmost; }
   double window_left(Win w) const { return win(w).left * units_per_px(w); }
@@ -107,6 +114,8 @@ class HeadlessBackend : public Backend {
   double row_scale_ = 1;
   std::string transcript_;
   std::size_t pages_ = 0;
+  std::vector<PrintedPage> printed_;
+  std::size_t job_first_page_ = 0;  // index in printed_ of the open job's first page
 };
 
 }  // namespace kal

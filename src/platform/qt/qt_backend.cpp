@@ -8,8 +8,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -23,8 +26,10 @@
 #include <QTime>
 #include <QTimer>
 #include <QTranslator>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -402,7 +407,7 @@ Sjis QtBackend::file_dialog(const FileDialogRequest& rq) {
 }
 
 bool QtBackend::print_dialog() {
-  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!printer_) printer_ = default_printer();
   if (QPrinterInfo::availablePrinters().isEmpty()) {
     printer_->setOutputFormat(QPrinter::PdfFormat);
     printer_->setOutputFileName(to_qstring(pdf_file_name()));
@@ -443,17 +448,54 @@ bool QtBackend::ensure_printer() {
     }
     return true;
   }
-  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer_ = default_printer();
+  // No printer is set up: the page goes to a PDF file in the current folder.
+  if (printer_->outputFormat() == QPrinter::PdfFormat)
+    printer_->setOutputFileName(to_qstring(pdf_file_name()));
+  return true;
+}
+
+std::unique_ptr<QPrinter> QtBackend::default_printer() const {
+  auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
   QPrinterInfo def = QPrinterInfo::defaultPrinter();
   if (def.isNull()) {
-    // No printer is set up: the page goes to a PDF file in the current folder.
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(to_qstring(pdf_file_name()));
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setPageSize(QPageSize(QPageSize::A4));
+    p->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
   } else {
-    printer_->setPrinterName(def.printerName());
+    p->setPrinterName(def.printerName());
+    p->setPageSize(QPageSize(QPageSize::A4));
   }
-  printer_->setPageSize(QPageSize(QPageSize::A4));
-  return true;
+  return p;
+}
+
+void QtBackend::printable_area_mm(double& width, double& height) {
+  std::unique_ptr<QPrinter> fallback;
+  QPrinter* p = printer_.get();
+  if (!p || !printer_chosen_) {
+    fallback = default_printer();
+    p = fallback.get();
+  }
+  QRectF r = p->pageLayout().paintRect(QPageLayout::Millimeter);
+  width = r.width();
+  height = r.height();
+}
+
+double QtBackend::printer_text_width(const Sjis& face, double points, const Sjis& text) {
+  // Measured at 1200 dots per inch, the resolution the pages are painted at.
+  constexpr double kDpi = 1200;
+  QFont font(face_for(face));
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * kDpi / 72))));
+  return QFontMetricsF(font).horizontalAdvance(to_qstring(text)) / kDpi * 254;
+}
+
+void QtBackend::abort_print_job() {
+  if (!job_) return;
+  printer_->abort();
+  job_->end();
+  job_.reset();
+  // What was written of an abandoned PDF file is removed.
+  if (printer_->outputFormat() == QPrinter::PdfFormat) QFile::remove(printer_->outputFileName());
 }
 
 void QtBackend::print_page(const PrintedPage& page) {

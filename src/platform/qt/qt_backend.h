@@ -80,6 +80,10 @@ class QtBackend : public Backend {
   void sound(const Sjis& file_name) override;
   void print_page(const PrintedPage& page) override;
   void end_print_job() override;
+  void abort_print_job() override;
+  void use_default_printer() override { printer_chosen_ = false; }
+  void printable_area_mm(double& width, double& height) override;
+  double printer_text_width(const Sjis& face, double points, const Sjis& text) override;
   void hard_copy(Win w) override;
 
   void pause(int units_10ms) override;
@@ -125,7 +129,10 @@ class QtBackend : public Backend {
   void note_input();  // a key, click, movement or close request: a waiting pass ends
   void push_bytes(const Sjis& bytes);
   Sjis pdf_file_name() const;
-  bool ensure_printer();           // a device for a print without a dialog
+  bool ensure_printer();  // a device for a print without a dialog
+  // The printer a job without a dialog goes to: the default one, else a PDF file on A4
+  // with 10 mm margins.
+  std::unique_ptr<QPrinter> default_printer() const;
   std::unique_ptr<QPainter> job_;  // the print job in progress, between its pages
 
   Platform* pf_ = nullptr;

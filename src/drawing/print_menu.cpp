@@ -1,0 +1,162 @@
+// The print job of the CAD program: opening it, the print menu and the print settings.
+#include "console/prompt.h"
+#include "drawing/line_editor.h"
+#include "drawing/print.h"
+#include "frame/numeric.h"
+#include "platform/number_text.h"
+#include "points/point_list.h"
+
+namespace kal {
+
+namespace {
+
+// The text size: an answer of 0 (or none) gives 12.
+void ask_char_size(Kalvori& k) {
+  Work& w = k.work;
+  k.pf.print("ﾓｼﾞｻｲｽﾞ[10,12,15,17,20] 12 ");
+  w.help_topic = 170;
+  prompt_text(k);
+  w.char_size = w.input_value == 0 ? 12 : w.input_value;
+}
+
+// The mark answer: empty, "10" (each point's own) or any number gives "＋", the list's
+// "0:ﾅｼ" none, any other text (a glyph of the list) is drawn as it is.
+void ask_mark(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  pf.print("[ 0:ﾅｼ 10:登録 ・ ＊ ◎ ● ■ × ○・ △・ □＋ □・ ○＋ ]", nl);
+  pf.print("マーク = ＋");
+  w.help_topic = 174;
+  prompt_number(k);
+  w.plot_mark_mode() = sjis_trim(w.input_text);
+  w.plot_mark_choice() = w.input_value == 0 ? w.input_copy : Sjis("10");
+  if (w.input_text.empty() || w.plot_mark_choice() == "10") w.plot_mark_choice() = "＋";
+  if (w.plot_mark_choice() == "0:ﾅｼ") w.plot_mark_choice().clear();
+  w.mark_char = w.plot_mark_choice();
+}
+
+// The settings of item 1 (from the connection lines on) or of the additional plot
+// (`from_size`: from the text size on), then the drawing onto the page. "N" at the
+// end asks again from the connection lines, whichever item started.
+void ask_settings_and_print(Kalvori& k, int item, bool from_size) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  for (;;) {
+    if (!from_size) {
+      pf.print("登録結線[0:なし 1:一色 2:ﾚｲﾔｰ色] 0 ");
+      w.help_topic = 169;
+      prompt_number(k);
+      w.plot_lines_mode = w.input_value;
+      if (w.plot_lines_mode == 1) {
+        pf.print("色選択");
+        input_layer_number(k);
+      }
+    }
+    from_size = false;
+    ask_char_size(k);
+    pf.print("標高  [0,1,2,3] 0 ");
+    w.help_topic = 171;
+    prompt_text(k);
+    w.plot_height_decimals() = w.input_value;
+    const double names = item == 1 ? 1 : 0;
+    pf.print("点名  [0,1]", names);
+    w.help_topic = 172;
+    prompt_text(k);
+    w.plot_names_flag = w.input_text.empty() ? names : w.input_value;
+    pf.print("点情報[0,1] 0 ");
+    w.help_topic = 173;
+    prompt_text(k);
+    w.plot_codes_flag() = w.input_value;
+    w.grid_interval = 0;
+    ask_mark(k);
+    if (item != 1) {
+      w.grid_interval = 0;
+      w.plot_frame_flag = 0;
+    } else {
+      pf.print("マスメ[5,10,20,25,50,100,200]");
+      w.help_topic = 176;
+      prompt_text(k);
+      if (!w.input_text.empty()) w.grid_interval = w.input_value;
+      pf.print("枠線  [0,1] 0 ");
+      w.help_topic = 252;
+      prompt_text(k);
+      w.plot_frame_flag = w.input_value;
+    }
+    pf.print("OK=[Y,N]Y ");
+    w.help_topic = 209;
+    prompt_text(k);
+    if (sjis_upper(w.input_text) == "N") continue;
+    print_drawing(k);
+    w.print_setup_flag = 1;
+    return;
+  }
+}
+
+void print_additional_plot(Kalvori& k) {
+  print_drawing_with_defaults(k);
+  k.work.additional_plot = 1;
+  prompt_point_list(k);
+  ask_settings_and_print(k, 2, true);
+}
+
+}  // namespace
+
+void open_printer(Kalvori& k) {
+  Printer& printer = k.pf.printer;
+  if (k.work.printer_chosen == 0) {
+    printer.release();
+    printer.select_default();
+  } else if (!printer.has_device()) {
+    // The drawing settings chose the printer in the dialog; a device released since
+    // (by the end of an earlier job) is that printer again.
+    printer.select_chosen();
+  }
+  printer.start_doc(Printer::document_name(k.settings.ZA));
+  printer.start_page();
+  printer.font_name("ＭＳ 明朝");
+}
+
+void print_menu(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  if (w.profile_drawing_on == 1) {
+    pf.color(10);
+    pf.print("縦断面図のプリント出力はＤＸＦでしてください", nl);
+  }
+  if (w.view_axis_ratio != 1) {
+    pf.color(10);
+    pf.print("縦横異縮尺のプリント出力はＤＸＦでしてください", nl);
+  }
+  pf.color(7);
+  open_printer(k);
+  double& menu_choice = w.direction_angle;
+  for (;;) {
+    menu_choice = 0;
+    w.plot_lines_mode = 0;
+    w.plot_factor = divide(10000, w.drawing_scale);
+    w.line_choice_text = "0";
+    pf.print(" 1:設定  2:追加ﾌﾟﾛｯﾄ  3:追加結線  4:ﾌﾟﾘﾝﾄ出力 ");
+    w.help_topic = 168;
+    prompt_number(k);
+    menu_choice = w.input_value;
+    switch (menu_number(float_to_int16(menu_choice))) {
+      case 1:
+        ask_settings_and_print(k, 1, false);
+        break;
+      case 2:
+        print_additional_plot(k);
+        break;
+      case 3:
+        print_extra_lines(k);
+        break;
+      case 4:
+        print_drawing_output(k);
+      default:
+        pf.printer.abort_doc();
+        pf.printer.release();
+        return;
+    }
+  }
+}
+
+}  // namespace kal

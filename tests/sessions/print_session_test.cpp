@@ -1,0 +1,213 @@
+// Whole sessions of the CAD program's print: the settings asked and the drawing put on
+// the page to scale (lines, marks, names, elevations, grid and frame), extra lines, the
+// title line, and a job abandoned from the menu. The pages are those the headless
+// printer recorded, one drawing call a line in millimetres.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+const char* const kJob =
+    "A                     100.0000      200.0000        0.0000 \r\n"
+    "B                     160.0000      280.0000        0.0000 \r\n"
+    "C                     130.0000      240.0000       12.5000 93\r\n"
+    "\x1a\r\n";
+const char* const kLines =
+    "'    1=A                9  1 \r\n"
+    "'    2=B                0  1 \r\n"
+    "'    3=C                0  1 \r\n"
+    "\x03\r\n";
+
+// The CAD program fits the sheet to the three points on its first entry: paper 0.279 m
+// by 0.198 m, S = floor(1.1 x max(60 / 0.279, 80 / 0.198)) = 444, origin X0 =
+// floor(100 - (0.279 x 444 - 60) / 2) = 68, Y0 = floor(200 - (0.198 x 444 - 80) / 2) = 196.
+// A world point is at x = (Y - Y0) / S m and y = 279 mm - (X - X0) / S m on the page.
+struct Page {
+  double x, y;
+};
+Page at(double north, double east) { return {(east - 196) / 444 * 1000, 279 - (north - 68) / 444 * 1000}; }
+
+std::string fmt(const char* f, double a, double b) {
+  char buf[120];
+  std::snprintf(buf, sizeof buf, f, a, b);
+  return buf;
+}
+std::string line_of(Page a, Page b, int colour) {
+  return fmt("line %.2f %.2f ", a.x, a.y) + fmt("%.2f %.2f", b.x, b.y) + " c" + std::to_string(colour) + "\n";
+}
+
+// Each expected line in the page log, in this order.
+void expect_in_order(const std::string& log, const std::vector<std::string>& lines) {
+  std::size_t from = 0;
+  for (const std::string& l : lines) {
+    std::size_t p = log.find(l, from);
+    ASSERT_NE(p, std::string::npos) << "missing after " << from << ": " << test::utf8(l) << "\n"
+                                    << test::utf8(log);
+    from = p + l.size();
+  }
+}
+
+struct PrintSession : ::testing::Test {
+  test::TempDir home;
+  test::SessionResult run(const std::vector<std::string>& script) {
+    test::write_file(home.path() / "job.PRN", kJob);
+    test::write_file(home.path() / "job.SEN", kLines);
+    return test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  }
+};
+
+TEST_F(PrintSession, SettingsDrawTheJobToScaleThenExtraLinesAndTheTitle) {
+  auto r = run({
+      "answer 9",   "answer 5",            // CAD, print
+      "answer 1",                          // settings
+      "answer 2",                          // lines in their layer colours
+      "answer 12",                         // text size
+      "answer 2",                          // elevations with 2 decimals
+      "answer",                            // names (item 1: yes)
+      "answer",                            // no code texts
+      "answer 10",                         // each point's own mark
+      "answer 100",                        // grid of 100 m
+      "answer 1",                          // frame
+      "answer",                            // OK
+      "answer",                            // black ink
+      "answer 3",                          // extra lines
+      "answer 3",                          // line type 3: dashed
+      "answer 1",   "answer 2", "answer",  // A, B
+      "answer",                            // OK
+      "answer",                            // the same type again
+      "answer 1",   "answer",              // one point only: nothing on the page
+      "answer",                            // OK
+      "answer Q",                          //
+      "answer 4",                          // print output
+  });
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const Page a = at(100, 200), b = at(160, 280), c = at(130, 240);
+  // Text size 12: marks and names at round(12 / 2.5) = 5 points; the mark's corner at
+  // (x - 12 / 1.5, y - 12 / 1.25) in 0.1 mm, the name's at (x + 2 x 12 / 1.5, ...), the
+  // elevation's at (x + 12 / 1.5, y + 0.5 x 12 / 1.25).
+  auto text = [](Page p, double dx, double dy, const std::string& s) {
+    return fmt("text %.2f %.2f c0 ", p.x + dx, p.y + dy) + s + "\n";
+  };
+  expect_in_order(r.pages, {
+                               "page 1\n",
+                               "style 0\n",
+                               line_of(a, b, 0),
+                               line_of(b, c, 0),
+                               "font 5 ",
+                               text(a, -0.8, -0.96, "＋"),
+                               text(a, 1.6, -0.96, "A"),
+                               text(c, -0.8, -0.96, "□"),
+                               text(c, -0.8, -0.96, "＋"),
+                               text(c, 1.6, -0.96, "C"),
+                               text(c, 0.8, 0.48, "12.50"),
+                               // The grid: X = 100 runs through A's row from edge to edge,
+                               // labelled turned at both ends; Y = 200 through A's column.
+                               "style 2\n",
+                               "font 6 ",
+                               fmt("gtext 0.00 %.2f c0 t1  X= 100\n", a.y, 0),
+                               fmt("line 0.00 %.2f 198.00 ", a.y, 0) + fmt("%.2f c0\n", a.y, 0),
+                               fmt("gtext %.2f 0.00 c0 t0  Y= 200\n", a.x, 0),
+                               "style 0\n",
+                               "box 0.00 0.00 198.00 279.00 c0\n",
+                               // The extra line A-B, dashed.
+                               "style 1\n",
+                               line_of(a, b, 0),
+                               // The print output draws the points again and writes the title.
+                               "font 8 ",
+                               "text 10.00 276.00 c0 job   S=1/ 444    2026/01/01\n",
+                           });
+  // Only the X = 100 and Y = 200 grid lines cross the sheet, and the one-point extra line
+  // drew nothing: the lines of the page are A-B, B-C, two grid lines and A-B again.
+  std::size_t lines = 0;
+  for (std::size_t p = 0; (p = r.pages.find("\nline ", p)) != std::string::npos; ++p) ++lines;
+  EXPECT_EQ(lines, 5u) << test::utf8(r.pages);
+  EXPECT_NE(r.transcript.find("print job ended"), std::string::npos);
+  // The results file was too short for work results; the CAD menu comes back.
+  EXPECT_NE(r.screen.find(" 1:線編集  2:縦断設定  3:ﾌﾟﾛｯﾄ"), std::string::npos) << test::utf8(r.screen);
+}
+
+TEST_F(PrintSession, AnEmptyAnswerAbandonsTheJob) {
+  auto r = run({"answer 9", "answer 5", "answer 1", "answer", "answer", "answer", "answer", "answer",
+                "answer", "answer", "answer", "answer", "answer", "answer"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("print job abandoned"), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_EQ(r.pages, "");
+  EXPECT_NE(r.screen.find(" 1:線編集  2:縦断設定  3:ﾌﾟﾛｯﾄ"), std::string::npos) << test::utf8(r.screen);
+}
+
+TEST_F(PrintSession, AdditionalPlotDrawsTheDefaultsThenTheListedPoints) {
+  auto r = run({
+      "answer 9", "answer 5",
+      "answer 2",               // additional plot: the drawing with the defaults first
+      "answer",                 // black ink
+      "answer 3", "answer",     // the points to add: C
+      "answer",   "answer 1",   // text size 12, elevations with 1 decimal
+      "answer",   "answer",     // no names (item 2), no code texts
+      "answer",                 // the mark "＋"
+      "answer N",               // again, from the connection lines
+      "answer",   "answer 20",  // no lines; text size 20
+      "answer 1", "answer 1",   // 1 decimal, names
+      "answer",   "answer",     //
+      "answer",                 // OK
+      "answer 4",               // print output
+  });
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  // "N" asks the connection lines, which the additional plot itself skips.
+  std::size_t n = r.transcript.find("OK=[Y,N]Y ? N");
+  ASSERT_NE(n, std::string::npos) << test::utf8(r.transcript);
+  std::size_t lines_prompt = r.transcript.find("登録結線[0:なし 1:一色 2:ﾚｲﾔｰ色] 0 ");
+  EXPECT_GT(lines_prompt, n);
+  EXPECT_EQ(r.transcript.find("登録結線"), lines_prompt);
+  // The defaults draw the connection lines and every name; then C alone at size 20:
+  // round(20 / 2.5) = 8 points, its name at (x + 2 x 20 / 1.5, y - 20 / 1.25) and its
+  // elevation at (x + 20 / 1.5, y + 0.5 x 20 / 1.25).
+  const Page c = at(130, 240);
+  expect_in_order(r.pages, {
+                               line_of(at(100, 200), at(160, 280), 0),
+                               fmt("text %.2f %.2f c0 A\n", at(100, 200).x + 1.6, at(100, 200).y - 0.96),
+                               "font 8 ",
+                               fmt("text %.2f %.2f c0 C\n", c.x + 40.0 / 15, c.y - 1.6),
+                               fmt("text %.2f %.2f c0 12.5\n", c.x + 20.0 / 15, c.y + 0.8),
+                               "text 10.00 276.00 c0 job   S=1/ 444    2026/01/01\n",
+                           });
+}
+
+TEST_F(PrintSession, TheMarkAnswerChoosesTheMarkOfEveryPoint) {
+  // Empty or any number: "＋"; a click on the list's "0:ﾅｼ" (row 7, columns 3 to 6 of
+  // the text window): none; a glyph of the list: itself; "10": each point's own mark,
+  // "＋" where it has none.
+  const struct {
+    const char* action;
+    const char* mark_of_a;  // "" for none
+  } cases[] = {{"answer", "＋"},
+               {"answer 5", "＋"},
+               {"click main 28 117", ""},
+               {"answer ◎", "◎"},
+               {"answer 10", "＋"}};
+  for (const auto& c : cases) {
+    test::TempDir fresh;
+    test::write_file(fresh.path() / "job.PRN", kJob);
+    test::write_file(fresh.path() / "job.SEN", kLines);
+    auto r = test::run_session(
+        {"answer 9", "answer 5", "answer 1", "answer", "answer", "answer", "answer", "answer",
+         test::utf8(c.action), "answer", "answer", "answer", "answer", "answer 4"},
+        fresh, fresh.path(), {(fresh.path() / "job.PRN").string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const Page a = at(100, 200);
+    const std::string mark_at_a = fmt("text %.2f %.2f c0 ", a.x - 0.8, a.y - 0.96);
+    const std::size_t found = r.pages.find(mark_at_a);
+    if (*c.mark_of_a == 0) {
+      EXPECT_EQ(found, std::string::npos) << c.action << "\n" << test::utf8(r.pages);
+    } else {
+      EXPECT_NE(r.pages.find(mark_at_a + c.mark_of_a + "\n"), std::string::npos) << c.action << "\n"
+                                                                                 << test::utf8(r.pages);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kal
