@@ -9,6 +9,7 @@
 #include "drawing/view_plot.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "route/profile_settings.h"
 
 namespace kal {
 
@@ -93,10 +94,10 @@ void draw_profile_on_view(Kalvori& k) {
   }
 
   // The height scale.
-  const double step = w.view_scale * ratio >= 400 ? f32(0.1f) : f32(0.2f);
+  const double step = profile_scale_step(w.view_scale * ratio);
   double last_tick = dl;
   for (double h = dl + 1, n = 0; n < 100000; h += 1, n += 1) {
-    if (round_height(k, h * step - std::floor(h * step + f32(0.1f))) == 0) {
+    if (height_scale_label_tick(k, h, step)) {
       sh.line(c1, h / ratio, c1 - 15 * u, h / ratio);
       sh.text_offset(c1 - 15 * u, h / ratio, sjis_trim(format_decimals_right(h, height_decimals, 10)));
       last_tick = h;
@@ -117,7 +118,6 @@ void draw_profile_on_view(Kalvori& k) {
 
   // The station flags.
   if (w.station_interval == 0) w.station_interval = 20;
-  const double interval = w.station_interval;
   double previous_t = 9999999, previous_top = 9999999;
   for (double i = p.point_count; i >= 1; i -= 1) {
     const Sjis& code = p.point_codes.at(i);
@@ -127,15 +127,7 @@ void draw_profile_on_view(Kalvori& k) {
     double top = b + 50 * u;
     if (std::fabs(t - previous_t) < 20 * u) top = previous_top + 5 * u;
     sh.line(t, b, t, top);
-    Sjis label;
-    if (r.profile_flag_numbers == 1) {
-      const double number = std::floor(t / interval);
-      label = "NO." + bare(number);
-      const double rest = t - number * interval;
-      if (rest != 0)
-        label += "+" + sjis_trim(format_decimals_right(rest, r.profile_item_decimals.at(3), 10)) + "  ";
-    }
-    label += mid(code, 3);
+    const Sjis label = station_flag_text(k, t, code, 10, -1);
     sh.line(t + 20 * u * cos_degrees(20), top + 20 * u * sin_degrees(20), t, top);
     sh.text(t, top + 3 * sh.f * u, label);
     previous_t = t;

@@ -5,6 +5,7 @@
 
 #include "drawing/cad_menu.h"
 #include "dxf/dxf.h"
+#include "dxf/dxf_profile.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 
@@ -136,6 +137,7 @@ void write_plot_sections(Kalvori& k) {
     p.calc_points.at(base + w.point_index) = 1;
     write_point(k);
   }
+  if (w.profile_drawing_on == 1) write_dxf_route(k);
   if (w.additional_plot == 0) write_dxf_lot_labels(k);
   if (w.grid_interval != 0) write_dxf_grid(k);
   if (w.plot_lines_mode == 1) write_dxf_connection_lines(k);

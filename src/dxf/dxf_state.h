@@ -17,6 +17,37 @@ struct DxfState {
   double dxf_grid_chosen = 0;
   // The height of the circle or arc being written, in sheet mm.
   double figure_z = 0;
+
+  // The longitudinal-profile drawing. A text's height, width factor and rotation.
+  double profile_text_h = 0, profile_text_w = 0, profile_text_turn = 0;
+  // A grade-line piece in world terms: chainage and height of its two ends.
+  double grade_from_chainage = 0, grade_from_height = 0, grade_to_chainage = 0, grade_to_height = 0;
+  // Width factor of the row values, and 1 or 0.8 (general-CAD text mode) for the others.
+  double row_value_width_factor = 0, text_width_mode_factor = 1;
+  // Millimetres of a row not used for text; the row in hand; the distance from the DL
+  // line down to the bottom of the gap below it; what fits along it.
+  double row_text_inset = 0, profile_row_index = 0, profile_row_offset = 0;
+  double row_text_capacity = 0, row_text_pad = 0;
+  // Two stations at one chainage: the second one's column moves one character right and
+  // leaves out its single distance, chainage and planned height.
+  double value_text_shift = 0, same_chainage_found = 0, skip_value_text = 0;
+  // The station's differences to the point before it, and its planned height.
+  double height_step = 0, chainage_step = 0, slope_distance = 0, cumulative_slope_distance = 0;
+  double inclination_angle = 0, stream_gradient = 0, single_distance = 0;
+  double planned_height_known = 0, station_planned_height = 0, planned_minus_ground = 0;
+  // The pen of the curve diagram, the end of its next piece and the last key point's
+  // chainage; the x of the last length label.
+  double curve_row_x = 0, curve_row_y = 0, curve_row_next_x = 0, curve_row_next_y = 0;
+  double curve_row_chainage = 0, curve_label_x = 0;
+  Sjis ip_number_text;
+  // The last row circle: half its row's height and the lower edge it was given.
+  double circle_row_half_height = 0, circle_row_base = 0;
+  // The change point in hand: its height and the kind of column (0 change point, -2 start
+  // or end of a vertical curve, else a curve point).
+  double change_point_height = 0, vc_point_kind = 0;
+  // The connection-line type a typed-line row reads; 1 once its circles were drawn in
+  // this drawing.
+  double profile_line_type = 0, grade_circles_drawn = 0;
 };
 
 }  // namespace kal

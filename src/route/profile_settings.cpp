@@ -22,6 +22,7 @@ namespace {
 // Row and code entries of the tables that the type presets and the row editor reach.
 constexpr long kEditorLastRow = 20;
 constexpr long kListedCodes = 20;
+constexpr double kHighestItem = 27;  // the item codes that have names: 0 to 27
 
 // The number of a menu answer, halves away from zero; an empty answer is 0 and a
 // negative one error 5.
@@ -295,8 +296,11 @@ void edit_profile_rows(Kalvori& k) {
   Platform& pf = k.pf;
   RouteTables& r = k.route;
   Table<Sjis>& names = r.profile_item_names;
+  bool refused = false;
   for (long row = 0; row <= kEditorLastRow; ++row) {
     pf.cls();
+    if (refused) pf.print(" データミス", nl);
+    refused = false;
     names[0] = "空白";
     pf.color(5);
     pf.print(" 項目一覧", nl);
@@ -326,6 +330,14 @@ void edit_profile_rows(Kalvori& k) {
     const Sjis answer = sjis_upper(w.input_text);
     // "Q" leaves the editor with the row as it was.
     if (answer == "Q") break;
+    // Only the items that have a name can stand in a row: any other code is refused here
+    // and the row asked again, so that no drawing meets it half-way.
+    const bool ends_list = answer == "E" || (past_list && answer.empty());
+    if (!w.input_text.empty() && !ends_list && !(w.input_value >= 0 && w.input_value <= kHighestItem)) {
+      refused = true;
+      --row;
+      continue;
+    }
     if (!w.input_text.empty()) r.profile_row_items[row] = store_int16(w.input_value);
     if (w.input_text.substr(0, 1) != "0" && (answer == "E" || (past_list && answer.empty()))) {
       r.profile_last_row = static_cast<double>(row) - 1;
@@ -416,6 +428,32 @@ void profile_text_settings(Kalvori& k) {
                             r.profile_plus_stake_names);
   prompt_value_with_default(k, "旗揚げ NO. 付き[0,1]＝ ", r.profile_flag_numbers, 360,
                             r.profile_flag_numbers);
+}
+
+}  // namespace kal
+
+namespace kal {
+
+double profile_scale_step(double vertical_scale_denominator) {
+  return vertical_scale_denominator >= 400 ? f32(0.1f) : f32(0.2f);
+}
+
+bool height_scale_label_tick(const Kalvori& k, double h, double step) {
+  return round_height(k, h * step - std::floor(h * step + f32(0.1f))) == 0;
+}
+
+Sjis station_flag_text(const Kalvori& k, double chainage, const Sjis& code, double width, long code_bytes) {
+  const RouteTables& r = k.route;
+  const double interval = k.work.station_interval;
+  Sjis label;
+  if (r.profile_flag_numbers == 1) {
+    const double number = std::floor(divide(chainage, interval));
+    label = "NO." + sjis_trim(number_to_string(number));
+    const double rest = chainage - number * interval;
+    if (rest != 0)
+      label += "+" + sjis_trim(format_decimals_right(rest, r.profile_item_decimals.at(3), width)) + "  ";
+  }
+  return label + mid(code, 3, code_bytes);
 }
 
 }  // namespace kal

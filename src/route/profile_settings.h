@@ -40,3 +40,17 @@ void profile_spacing_settings(Kalvori& k);
 void profile_text_settings(Kalvori& k);
 
 }  // namespace kal
+
+namespace kal {
+
+// The step of the height scale's tick test: 0.2 (a label every 5 m, short ticks between)
+// or, for a vertical scale denominator of 400 or more, 0.1 (a label every 10 m only).
+double profile_scale_step(double vertical_scale_denominator);
+// Whether the tick of the height scale at the whole height h is a labelled one.
+bool height_scale_label_tick(const Kalvori& k, double h, double step);
+// The text of a station flag at `chainage`: "NO." with the station number and the plus
+// distance (decimals of item 3, in `width` characters) when flags are numbered, then the
+// code text from its third character (at most `code_bytes` bytes, -1 for all).
+Sjis station_flag_text(const Kalvori& k, double chainage, const Sjis& code, double width, long code_bytes);
+
+}  // namespace kal

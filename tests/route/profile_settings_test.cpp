@@ -163,3 +163,22 @@ TEST_F(ProfileSettings, RowEditorGivenEveryRowHoldsTwentyOneRows) {
 
 }  // namespace
 }  // namespace kal
+
+namespace kal {
+namespace {
+
+TEST_F(ProfileSettings, RowEditorRefusesItemsThatHaveNoName) {
+  // Row 1: 28 (past the names), then -1, refused and asked again; 3 taken; the list ends
+  // at row 2.
+  start({"answer 28", "answer -1", "answer 3", "answer", "answer", "answer E"});
+  RouteTables& r = p->k.route;
+  load_profile_item_names(p->k);
+  apply_default_profile_rows(p->k);
+  run_until_jump(edit_profile_rows);
+  EXPECT_EQ(r.profile_row_items[0], 3);
+  EXPECT_EQ(r.profile_last_row, 0);
+  EXPECT_NE(test::sjis(p->backend.transcript()).find(" データミス"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kal
