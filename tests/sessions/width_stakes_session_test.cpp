@@ -1,0 +1,155 @@
+// Whole sessions of the series route's width stakes (series item 5) and of the route's
+// line vertices: stakes set out square to a straight and to an arc, plus points along
+// them, and the connection-line vertices a plain pass appends. Every coordinate is
+// worked out here from the route's plain geometry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+const double kPi = std::acos(-1.0);
+
+// A job of three points: the start S at the origin, the IP P1 at (100, 0) and the end E
+// 1000 along the outgoing bearing (degrees, clockwise from north; X north, Y east).
+void write_route_job(const fs::path& path, double out_bearing) {
+  const double b = out_bearing * kPi / 180;
+  char text[512];
+  std::snprintf(
+      text, sizeof text,
+      "%-16s%14.4f%14.4f%14.4f \r\n%-16s%14.4f%14.4f%14.4f \r\n%-16s%14.4f%14.4f%14.4f \r\n\x1a\r\n", "S",
+      0.0, 0.0, 0.0, "P1", 100.0, 0.0, 0.0, "E", 100 + 1000 * std::cos(b), 1000 * std::sin(b), 0.0);
+  test::write_file(path, text);
+}
+
+// Main menu 3 (route), series route menu (6), the route S - P1 (R, no clothoids) - E.
+std::vector<std::string> typed_route(double radius) {
+  char r[32];
+  std::snprintf(r, sizeof r, "answer %g", radius);
+  return {"answer 3", "answer 6", "answer 1", "answer", "answer S", "answer",     "answer P1",
+          r,          "answer 0", "answer 0", "answer", "answer E", "answer 9999"};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct Xy {
+  double x = 0, y = 0;
+};
+
+// The registered points of the results file: "<number> <name>  X= <x>  Y= <y>".
+std::map<std::string, Xy> registered(const fs::path& results) {
+  std::map<std::string, Xy> m;
+  std::istringstream in(test::read_file(results));
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto xat = line.find("X=");
+    const auto yat = line.find("Y=");
+    if (xat == std::string::npos || yat == std::string::npos || yat < xat) continue;
+    std::istringstream head(line.substr(0, xat));
+    double number;
+    std::string name;
+    if (!(head >> number >> name)) continue;
+    m[name] = {std::stod(line.substr(xat + 2, yat - xat - 2)), std::stod(line.substr(yat + 2))};
+  }
+  return m;
+}
+
+fs::path results_file(const test::TempDir& home) { return home.path() / "work" / "PRINTR.DAT"; }
+
+void expect_at(const std::map<std::string, Xy>& points, const std::string& name, Xy want) {
+  SCOPED_TRACE(name);
+  ASSERT_TRUE(points.count(name));
+  // The results file shows millimetres.
+  EXPECT_NEAR(points.at(name).x, want.x, 0.001);
+  EXPECT_NEAR(points.at(name).y, want.y, 0.001);
+}
+
+TEST(WidthStakesSession, OffsetsAndPlusPointsOnTheStraight) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  write_route_job(job, 30);
+  // From NO.2 (chainage 40 on the first straight, bearing 0): 3 to the right, 2.5 to the
+  // left, then the plus point 5 ahead with 1.5 to its right, and 4 behind the station.
+  auto r = test::run_session(
+      typed_route(100) + std::vector<std::string>{"answer 5",   "answer NO.2", "answer 3",   "answer R3",
+                                                  "answer",     "answer -2.5", "answer L25", "answer",
+                                                  "answer",     "answer 5",    "answer P5",  "answer",
+                                                  "answer 1.5", "answer P5R",  "answer",     "answer",
+                                                  "answer -4",  "answer M4",   "answer",     "answer",
+                                                  "answer",     "answer"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const auto points = registered(results_file(home));
+  if (getenv("DUMP"))
+    std::cerr << test::utf8(r.transcript) << test::utf8(test::read_file(results_file(home)));
+  // Each point's name, then Enter at its number. The station is (40, 0); the right-hand
+  // normal of bearing 0 is (0, 1).
+  expect_at(points, "R3", {40, 3});
+  expect_at(points, "L25", {40, -2.5});
+  expect_at(points, "P5", {45, 0});
+  expect_at(points, "P5R", {45, 1.5});
+  expect_at(points, "M4", {36, 0});
+  const std::string results = test::read_file(results_file(home));
+  EXPECT_NE(results.find("NO.2                         TD=     40.000    W=     3.000\r\n"),
+            std::string::npos)
+      << results;
+  EXPECT_NE(results.find("NO.2        +5.000    TD=   45.000\r\n"), std::string::npos) << results;
+  EXPECT_NE(results.find("NO.2        -4.000    TD=   36.000\r\n"), std::string::npos) << results;
+  // The offsets at the plus point are written under its own label.
+  EXPECT_NE(results.find("NO.2 L= 5                    TD=     45.000    W=     1.500\r\n"),
+            std::string::npos)
+      << results;
+  // No station of a width-stake pass is stored as a point of its own.
+  EXPECT_EQ(points.count("NO.2"), 0u);
+}
+
+TEST(WidthStakesSession, OffsetsLieOnTheRadiusOfRightAndLeftCurves) {
+  for (const double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side > 0 ? "right-hand curve" : "left-hand curve");
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_route_job(job, 30 * side);
+    auto r = test::run_session(
+        typed_route(100) + std::vector<std::string>{"answer 5", "answer NO.4", "answer 2", "answer A2R",
+                                                    "answer", "answer -2", "answer A2L", "answer", "answer",
+                                                    "answer 10", "answer Q10", "answer", "answer 2",
+                                                    "answer Q10R", "answer", "answer", "answer", "answer"},
+        home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    const auto points = registered(results_file(home));
+    // The curve turns through 30 degrees with R 100: the tangent length is
+    // 100 tan 15°, so BC lies at chainage 100 - TL on the first straight. A point phi
+    // radians into the arc lies at BC + R (sin phi, side (1 - cos phi)); the travel
+    // there has the bearing side * phi and the right-hand normal (-sin, cos) of it.
+    const double radius = 100, bc = 100 - radius * std::tan(15 * kPi / 180);
+    auto stake = [&](double chainage, double w) {
+      const double phi = (chainage - bc) / radius, theta = side * phi;
+      return Xy{bc + radius * std::sin(phi) - w * std::sin(theta),
+                side * radius * (1 - std::cos(phi)) + w * std::cos(theta)};
+    };
+    expect_at(points, "A2R", stake(80, 2));
+    expect_at(points, "A2L", stake(80, -2));
+    expect_at(points, "Q10", stake(90, 0));
+    expect_at(points, "Q10R", stake(90, 2));
+    // On the right-hand curve an offset to the right goes towards the centre, on the
+    // left-hand one away from it.
+    const Xy centre{bc, side * radius};
+    const double to_centre = std::hypot(points.at("A2R").x - centre.x, points.at("A2R").y - centre.y);
+    EXPECT_NEAR(to_centre, side > 0 ? 98 : 102, 0.002);
+  }
+}
+
+}  // namespace
+}  // namespace kal
