@@ -19,24 +19,25 @@ namespace fs = std::filesystem;
 
 const double kPi = std::acos(-1.0);
 
-// A job of three points: the start S at the origin, the IP P1 at (100, 0) and the end E
+// A job of three points: the start S at the origin, the IP P1 at (ip_x, 0) and the end E
 // 1000 along the outgoing bearing (degrees, clockwise from north; X north, Y east).
-void write_route_job(const fs::path& path, double out_bearing) {
+void write_route_job(const fs::path& path, double out_bearing, double ip_x = 100) {
   const double b = out_bearing * kPi / 180;
   char text[512];
   std::snprintf(
       text, sizeof text,
       "%-16s%14.4f%14.4f%14.4f \r\n%-16s%14.4f%14.4f%14.4f \r\n%-16s%14.4f%14.4f%14.4f \r\n\x1a\r\n", "S",
-      0.0, 0.0, 0.0, "P1", 100.0, 0.0, 0.0, "E", 100 + 1000 * std::cos(b), 1000 * std::sin(b), 0.0);
+      0.0, 0.0, 0.0, "P1", ip_x, 0.0, 0.0, "E", ip_x + 1000 * std::cos(b), 1000 * std::sin(b), 0.0);
   test::write_file(path, text);
 }
 
-// Main menu 3 (route), series route menu (6), the route S - P1 (R, no clothoids) - E.
-std::vector<std::string> typed_route(double radius) {
-  char r[32];
+// Main menu 3 (route), series route menu (6), the route S - P1 (R, A1 = A2 = a) - E.
+std::vector<std::string> typed_route(double radius, double a = 0) {
+  char r[32], aa[32];
   std::snprintf(r, sizeof r, "answer %g", radius);
+  std::snprintf(aa, sizeof aa, "answer %g", a);
   return {"answer 3", "answer 6", "answer 1", "answer", "answer S", "answer",     "answer P1",
-          r,          "answer 0", "answer 0", "answer", "answer E", "answer 9999"};
+          r,          aa,         aa,         "answer", "answer E", "answer 9999"};
 }
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -148,6 +149,79 @@ TEST(WidthStakesSession, OffsetsLieOnTheRadiusOfRightAndLeftCurves) {
     const Xy centre{bc, side * radius};
     const double to_centre = std::hypot(points.at("A2R").x - centre.x, points.at("A2R").y - centre.y);
     EXPECT_NEAR(to_centre, side > 0 ? 98 : 102, 0.002);
+  }
+}
+
+// The vertices of the connection-line file: name, line type, layer and arc text.
+std::vector<std::string> route_vertices(const fs::path& sen) {
+  std::vector<std::string> v;
+  std::istringstream in(test::read_file(sen));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] != '\'') continue;
+    if (line.back() == '\r') line.pop_back();
+    std::istringstream fields(line.substr(line.find('=') + 1));
+    std::string name, arc, word;
+    int type = 0, layer = 0;
+    fields >> name >> type >> layer;
+    while (fields >> word) arc += (arc.empty() ? "" : " ") + word;
+    v.push_back(name + " " + std::to_string(type) + " " + std::to_string(layer) +
+                (arc.empty() ? "" : " " + arc));
+  }
+  return v;
+}
+
+TEST(WidthStakesSession, APlainPassAppendsTheRouteLineOnLayerFour) {
+  struct Case {
+    const char* title;
+    double out_bearing, r, a;
+    std::vector<std::string> pass;  // the pass's answers after the series menu
+    std::vector<std::string> vertices;
+  };
+  // The start opens the run; the curve's first key point and its last close the centre
+  // line (the arc's radius, signed by its turn, on the vertex that closes it); then the
+  // tangent lines through the IP as a run of their own, and the end point continues the
+  // centre line. Stations on clothoids are vertices of the centre line; those on the
+  // arc are not.
+  const std::vector<Case> cases = {
+      {"right-hand circular curve",
+       30,
+       100,
+       0,
+       {"answer 3", "answer"},
+       {"S 9 4", "BC.1 6 4", "EC.1 6 4 100 0", "BC.1 9 4", "P1 0 4", "EC.1 0 4", "E 6 4"}},
+      {"left-hand circular curve",
+       -30,
+       100,
+       0,
+       {"answer 3", "answer"},
+       {"S 9 4", "BC.1 6 4", "EC.1 6 4 -100 0", "BC.1 9 4", "P1 0 4", "EC.1 0 4", "E 6 4"}},
+      {"clothoid curve",
+       40,
+       100,
+       60,
+       {"answer 3", "answer"},
+       {"S 9 4", "KA1-1 6 4", "NO.8 6 4", "NO.9 6 4", "KE1-1 6 4", "KE1-2 6 4 100 0", "NO.11 6 4",
+        "NO.12 6 4", "KA1-2 6 4", "KA1-1 9 4", "P1 0 4", "KA1-2 0 4", "E 6 4"}},
+      // A width-stake pass from a station the route does not have stakes nothing and
+      // draws nothing.
+      {"width-stake pass", 30, 100, 0, {"answer 5", "answer NO.99"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_route_job(job, c.out_bearing, c.out_bearing == 40 ? 200 : 100);
+    const std::string saved = (home.path() / "out.PRN").string();
+    // After the pass: the route menu and the result menu passed, the job saved from the
+    // coordinate management.
+    auto r = test::run_session(typed_route(c.r, c.a) + c.pass +
+                                   std::vector<std::string>{"answer", "answer", "answer 5", "answer 4",
+                                                            "answer 1", "dialog " + saved},
+                               home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(route_vertices(home.path() / "out.SEN"), c.vertices);
   }
 }
 
