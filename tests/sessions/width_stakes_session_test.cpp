@@ -152,6 +152,60 @@ TEST(WidthStakesSession, OffsetsLieOnTheRadiusOfRightAndLeftCurves) {
   }
 }
 
+TEST(WidthStakesSession, OnBothClothoidsAPositiveOffsetLiesSquareToTheRightOfTravel) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  write_route_job(job, 40, 200);
+  // A = 60, R = 100 turning right: NO.8 lies on the entry clothoid, NO.11 on the exit
+  // clothoid. At each: 2 right (nR), 2 left (nL), plus points 0.5 ahead (nF) and behind
+  // (nB) on the centre line.
+  auto station = [](const std::string& n) {
+    return std::vector<std::string>{"answer 2",
+                                    "answer " + n + "R",
+                                    "answer",
+                                    "answer -2",
+                                    "answer " + n + "L",
+                                    "answer",
+                                    "answer",
+                                    "answer 0.5",
+                                    "answer " + n + "F",
+                                    "answer",
+                                    "answer",
+                                    "answer -0.5",
+                                    "answer " + n + "B",
+                                    "answer",
+                                    "answer",
+                                    "answer"};
+  };
+  const std::vector<std::string> pass_over = {"answer", "answer"};  // W= and L= of a full station
+  auto r = test::run_session(typed_route(100, 60) + std::vector<std::string>{"answer 5", "answer NO.8"} +
+                                 station("C8") + pass_over +           // NO.9
+                                 std::vector<std::string>{"answer"} +  // KE1-1
+                                 pass_over +                           // NO.10
+                                 std::vector<std::string>{"answer"} +  // KE1-2
+                                 station("C11"),
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const auto points = registered(results_file(home));
+  for (const std::string n : {"C8", "C11"}) {
+    SCOPED_TRACE(n);
+    for (const char* suffix : {"R", "L", "F", "B"}) ASSERT_TRUE(points.count(n + suffix)) << suffix;
+    const Xy right = points.at(n + "R"), left = points.at(n + "L");
+    const Xy ahead = points.at(n + "F"), behind = points.at(n + "B");
+    // The tangent by the chord of the two plus points, its right-hand normal (-ty, tx).
+    const double tx = (ahead.x - behind.x), ty = (ahead.y - behind.y), t = std::hypot(tx, ty);
+    EXPECT_NEAR(t, 1, 0.002);
+    const Xy mid{(right.x + left.x) / 2, (right.y + left.y) / 2};
+    const Xy centre{(ahead.x + behind.x) / 2, (ahead.y + behind.y) / 2};
+    // The chord's middle lies off the curve by its sagitta, 0.5^2 / 2R, about 1.3 mm.
+    EXPECT_NEAR(mid.x, centre.x, 0.003);
+    EXPECT_NEAR(mid.y, centre.y, 0.003);
+    const double dx = right.x - mid.x, dy = right.y - mid.y;
+    EXPECT_NEAR((dx * tx + dy * ty) / t, 0, 0.002);   // square to the route
+    EXPECT_NEAR((-dx * ty + dy * tx) / t, 2, 0.002);  // 2 to the right of travel
+  }
+}
+
 // The vertices of the connection-line file: name, line type, layer and arc text.
 std::vector<std::string> route_vertices(const fs::path& sen) {
   std::vector<std::string> v;
