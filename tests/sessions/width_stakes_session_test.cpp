@@ -206,6 +206,34 @@ TEST(WidthStakesSession, OnBothClothoidsAPositiveOffsetLiesSquareToTheRightOfTra
   }
 }
 
+TEST(WidthStakesSession, ATypedChainageStakesThatCrossSectionAndAsksForTheStartAgain) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  write_route_job(job, 30);
+  // Chainage 150 lies on the outgoing straight; 3 to its right, then Q at the start
+  // question that comes back.
+  auto r = test::run_session(
+      typed_route(100) + std::vector<std::string>{"answer 5", "answer 150", "answer 3", "answer X3", "answer",
+                                                  "answer", "answer Q"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  // EC lies TL = 100 tan 15° beyond the IP on the outgoing bearing 30, at chainage
+  // BC + R pi / 6 with BC = 100 - TL.
+  const double tl = 100 * std::tan(15 * kPi / 180), ec = 100 - tl + 100 * kPi / 6, b = kPi / 6;
+  const double along = tl + 150 - ec;
+  const Xy want{100 + along * std::cos(b) - 3 * std::sin(b), along * std::sin(b) + 3 * std::cos(b)};
+  expect_at(registered(results_file(home)), "X3", want);
+  // The cross-section is named by its full station and the distance beyond it.
+  const std::string results = test::read_file(results_file(home));
+  EXPECT_NE(results.find("NO. 7+ 10                    TD=    150.000    W=     3.000\r\n"),
+            std::string::npos)
+      << results;
+  const std::string start = " スタート点名 or 追加距離 ";
+  const auto first = r.transcript.find(start);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(r.transcript.find(start, first + 1), std::string::npos);
+}
+
 // The vertices of the connection-line file: name, line type, layer and arc text.
 std::vector<std::string> route_vertices(const fs::path& sen) {
   std::vector<std::string> v;
