@@ -187,9 +187,9 @@ TEST(SeriesRouteSession, WorkedRoutesGiveTheirKeyPointsAndStationsInOrder) {
 
 // ---- the alignment worked out by integrating its curvature ----
 
-// A piece of the centre line whose curvature runs linearly from k0 to k1 (1/m, positive
+// A stretch of the centre line whose curvature runs linearly from k0 to k1 (1/m, positive
 // turning right, bearings clockwise from north, X north and Y east).
-struct Piece {
+struct Stretch {
   double length, k0, k1;
 };
 
@@ -197,8 +197,8 @@ struct Pose {
   double x, y, bearing;  // bearing in radians
 };
 
-// The pose `s` metres into a piece, by Simpson's rule on the tangent's direction.
-Pose advance(Pose p, const Piece& c, double s) {
+// The pose `s` metres into a stretch, by Simpson's rule on the tangent's direction.
+Pose advance(Pose p, const Stretch& c, double s) {
   if (s <= 0) return p;
   const int n = 2000;
   const double h = s / n;
@@ -215,11 +215,11 @@ Pose advance(Pose p, const Piece& c, double s) {
 struct Alignment {
   Pose start;
   double start_chainage;
-  std::vector<Piece> pieces;
+  std::vector<Stretch> stretches;
   Pose at(double chainage) const {
     Pose p = start;
     double left = chainage - start_chainage;
-    for (const Piece& c : pieces) {
+    for (const Stretch& c : stretches) {
       if (left <= c.length) return advance(p, c, left);
       p = advance(p, c, c.length);
       left -= c.length;
@@ -266,16 +266,16 @@ TEST(SeriesRouteSession, TwoCurvesMatchTheAlignmentIntegratedFromItsCurvature) {
     const double deflection = b_out - b_in, side = deflection > 0 ? 1 : -1;
     const double l1 = c.a1 * c.a1 / c.r, l2 = c.a2 * c.a2 / c.r;
     const double arc = c.r * (std::fabs(deflection) - l1 / (2 * c.r) - l2 / (2 * c.r));
-    std::vector<Piece> curve;
+    std::vector<Stretch> curve;
     if (l1 > 0) curve.push_back({l1, 0, side / c.r});
     curve.push_back({arc, side / c.r, side / c.r});
     if (l2 > 0) curve.push_back({l2, side / c.r, 0});
     Pose end{0, 0, b_in};
-    for (const Piece& p : curve) end = advance(end, p, p.length);
+    for (const Stretch& p : curve) end = advance(end, p, p.length);
     const double det = std::cos(b_in) * std::sin(b_out) - std::sin(b_in) * std::cos(b_out);
     const double t1 = (end.x * std::sin(b_out) - end.y * std::cos(b_out)) / det;
     const double t2 = (std::cos(b_in) * end.y - std::sin(b_in) * end.x) / det;
-    line.pieces.push_back({straight_before - t1, 0, 0});
+    line.stretches.push_back({straight_before - t1, 0, 0});
     const double first = ip_chainage - t1;
     const std::string k = std::to_string(i + 1);
     if (l1 == 0 && l2 == 0) {
@@ -286,12 +286,12 @@ TEST(SeriesRouteSession, TwoCurvesMatchTheAlignmentIntegratedFromItsCurvature) {
                                {"KE" + k + "-2", first + l1 + arc},
                                {"KA" + k + "-2", first + l1 + arc + l2}});
     }
-    line.pieces.insert(line.pieces.end(), curve.begin(), curve.end());
+    line.stretches.insert(line.stretches.end(), curve.begin(), curve.end());
     // The next IP's chainage counts on from the curve's end less the exit tangent.
     ip_chainage = first + l1 + arc + l2 - t2 + legs[i + 1];
     straight_before = legs[i + 1] - t2;
   }
-  line.pieces.push_back({straight_before, 0, 0});
+  line.stretches.push_back({straight_before, 0, 0});
   const double end_chainage = ip_chainage;
   keys.push_back({"E", end_chainage});
   for (double c = interval; c <= end_chainage; c += interval) {
