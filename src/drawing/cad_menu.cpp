@@ -18,8 +18,6 @@ namespace kal {
 
 namespace {
 
-constexpr const char* kNotYet = "この項目はまだ使えません";
-
 bool clicked(const Kalvori& k) { return sjis_upper(k.work.input_text) == "F"; }
 
 void origin_at_click(Kalvori& k) {
@@ -90,9 +88,6 @@ double ask_value(Kalvori& k, double topic, double otherwise) {
         continue;
       case 5:
         print_menu(k);
-        continue;
-        pf.print(nl, kNotYet, nl);
-        pf.be.pause(100);
         continue;
       default:
         go_to(Entry::FinishComputation);

@@ -2,6 +2,7 @@
 #include "console/prompt.h"
 #include "drawing/line_editor.h"
 #include "drawing/print.h"
+#include "dxf/dxf.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_list.h"
@@ -17,22 +18,6 @@ void ask_char_size(Kalvori& k) {
   w.help_topic = 170;
   prompt_text(k);
   w.char_size = w.input_value == 0 ? 12 : w.input_value;
-}
-
-// The mark answer: empty, "10" (each point's own) or any number gives "＋", the list's
-// "0:ﾅｼ" none, any other text (a glyph of the list) is drawn as it is.
-void ask_mark(Kalvori& k) {
-  Work& w = k.work;
-  Platform& pf = k.pf;
-  pf.print("[ 0:ﾅｼ 10:登録 ・ ＊ ◎ ● ■ × ○・ △・ □＋ □・ ○＋ ]", nl);
-  pf.print("マーク = ＋");
-  w.help_topic = 174;
-  prompt_number(k);
-  w.plot_mark_mode() = sjis_trim(w.input_text);
-  w.plot_mark_choice() = w.input_value == 0 ? w.input_copy : Sjis("10");
-  if (w.input_text.empty() || w.plot_mark_choice() == "10") w.plot_mark_choice() = "＋";
-  if (w.plot_mark_choice() == "0:ﾅｼ") w.plot_mark_choice().clear();
-  w.mark_char = w.plot_mark_choice();
 }
 
 // The settings of item 1 (from the connection lines on) or of the additional plot
@@ -68,7 +53,10 @@ void ask_settings_and_print(Kalvori& k, int item, bool from_size) {
     prompt_text(k);
     w.plot_codes_flag() = w.input_value;
     w.grid_interval = 0;
-    ask_mark(k);
+    // The mark question of the DXF plot: the mode and the chosen mark into the same
+    // storage.
+    ask_plot_mark(k);
+    w.mark_char = w.plot_mark_choice();
     if (item != 1) {
       w.grid_interval = 0;
       w.plot_frame_flag = 0;

@@ -8,6 +8,7 @@
 #include "drawing/cad_menu.h"
 #include "drawing/line_view.h"
 #include "drawing/print.h"
+#include "dxf/dxf.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 
@@ -286,52 +287,6 @@ void print_lots(Kalvori& k) {
     printer.font_size(size_rounded(c / 1.3));
     text_at(printer, x - 6 * static_cast<double>(text.size()), y - c, 0, text);
     if (w.lot_display_mode != 0 && w.show_items_in_drawings == 0) print_lot_fields(k, text, x, y);
-  }
-}
-
-// The grid line through the unrotated sheet points (sheet_u2, sheet_v2) and
-// (contour_level, work_o), in millimetres, turned as the sheet is and cut by the
-// sheet's edges (left, top, right, bottom; a crossing counts strictly inside an edge):
-// the first crossing into the first point, the second into the second. The number of
-// crossings in occupied_x (0 when the line misses the sheet); the side of the first
-// crossing in direction_angle (1 left, 2 top, 3 right, 4 bottom).
-void clip_grid_line_to_sheet(Kalvori& k) {
-  Work& w = k.work;
-  double& u2 = w.contour_level;
-  double& v2 = w.work_o;
-  const double t = w.sheet_rotation;
-  const double ua = rotated_x(w.sheet_u2, w.sheet_v2, t), va = rotated_y(w.sheet_u2, w.sheet_v2, t);
-  const double ub = rotated_x(u2, v2, t), vb = rotated_y(u2, v2, t);
-  const double width = w.paper_width * 1000, height = w.paper_height * 1000;
-  const double du = ub - ua, dv = vb - va;
-  struct Crossing {
-    double u, v;
-    int side;
-  };
-  Crossing found[4];
-  int n = 0;
-  auto at_u = [&](double u, int side) {
-    if (du == 0) return;
-    const double v = va + (u - ua) / du * dv;
-    if (v > 0 && v < height) found[n++] = {u, v, side};
-  };
-  auto at_v = [&](double v, int side) {
-    if (dv == 0) return;
-    const double u = ua + (v - va) / dv * du;
-    if (u > 0 && u < width) found[n++] = {u, v, side};
-  };
-  at_u(0, 1);
-  at_v(height, 2);
-  at_u(width, 3);
-  at_v(0, 4);
-  w.occupied_x = n;
-  if (n == 0) return;
-  w.sheet_u2 = found[0].u;
-  w.sheet_v2 = found[0].v;
-  w.direction_angle = found[0].side;
-  if (n >= 2) {
-    u2 = found[1].u;
-    v2 = found[1].v;
   }
 }
 

@@ -24,22 +24,6 @@ void ask(Kalvori& k, const Sjis& label, double topic, double& value) {
   if (!w.input_text.empty()) value = w.input_value;
 }
 
-void ask_mark(Kalvori& k) {
-  Work& w = k.work;
-  Platform& pf = k.pf;
-  pf.print("[ 0:ﾅｼ 10:登録 ・ ＊ ◎ ● ■ × ○・ △・ □＋ □・ ○＋ ]", nl);
-  pf.print("マーク = ＋");
-  w.help_topic = 174;
-  prompt_number(k);
-  pf.locate(static_cast<int>(w.prompt_col), static_cast<int>(w.prompt_row));
-  pf.print(w.input_copy, nl);
-  w.work_text_c = sjis_trim(w.input_text);
-  Sjis mark = w.input_value == 0 ? w.input_copy : Sjis("10");
-  if (w.work_text_c.empty() || mark == "10") mark = "＋";
-  if (mark == "0:ﾅｼ") mark.clear();
-  w.work_text_h = mark;
-}
-
 // Questions 2 to 12 (1 and 9 only while the lines are on); false when the answer to the
 // last one is "N".
 bool ask_settings(Kalvori& k, bool lines_question) {
@@ -61,7 +45,7 @@ bool ask_settings(Kalvori& k, bool lines_question) {
   w.dxf_point_entities = 0;
   ask(k, "ﾎﾟｲﾝﾄ[0,1] 0 ", 334, w.dxf_point_entities);
   w.grid_interval = 0;
-  ask_mark(k);
+  ask_plot_mark(k);
   w.dxf_mark_size = f32(1.5f);
   ask(k, "ﾏｰｸｻｲｽﾞ[0.8,1.0,1.2,1.5,1.7,2.0,2.5,3.0] 1.5 ", 362, w.dxf_mark_size);
   if (w.plot_lines_mode == 1) {
@@ -85,6 +69,22 @@ bool ask_settings(Kalvori& k, bool lines_question) {
 }
 
 }  // namespace
+
+void ask_plot_mark(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  pf.print("[ 0:ﾅｼ 10:登録 ・ ＊ ◎ ● ■ × ○・ △・ □＋ □・ ○＋ ]", nl);
+  pf.print("マーク = ＋");
+  w.help_topic = 174;
+  prompt_number(k);
+  pf.locate(static_cast<int>(w.prompt_col), static_cast<int>(w.prompt_row));
+  pf.print(w.input_copy, nl);
+  w.work_text_c = sjis_trim(w.input_text);
+  Sjis mark = w.input_value == 0 ? w.input_copy : Sjis("10");
+  if (w.work_text_c.empty() || mark == "10") mark = "＋";
+  if (mark == "0:ﾅｼ") mark.clear();
+  w.work_text_h = mark;
+}
 
 void dxf_plot_settings(Kalvori& k) {
   k.pf.files.close({kDxf});
