@@ -14,6 +14,7 @@
 #include "results/finish.h"
 #include "route/profile_settings.h"
 #include "route/route_menu.h"
+#include "route/series_route.h"
 #include "transfer/sima_file.h"
 
 namespace kal {
@@ -63,6 +64,8 @@ void leave_prompt_state(Kalvori& k) {
       profile_drawing_settings(k);
     case Entry::ParcelDivisionMenu:
       parcel_division_menu(k);
+    case Entry::WidthStakePass:
+      restart_width_stake_pass(k);
     default:
       // Entries whose programs are not part of this build go back to the main loop.
       finish_computation(k);

@@ -34,6 +34,7 @@ enum class Entry {
   RouteMenu,
   ErrorReport,         // run main_error_handler for the error kept by the trampoline
   ParcelDivisionMenu,  // the area program's parcel division menu, its parcel kept
+  WidthStakePass,      // the series route's width stakes again from their start question
 };
 
 struct Jump {

@@ -1,5 +1,5 @@
-// The full-station step, the vertices of the route's line, the last straight of the
-// series route and the place where the width stakes are set out at each station.
+// The full-station step, the vertices of the route's line and the last straight of the
+// series route.
 #include <cmath>
 
 #include "frame/frame.h"
@@ -39,15 +39,6 @@ void append_route_line_node(Kalvori& k) {
                       r.node_arc_text);
 }
 
-void width_stakes(Kalvori& k) {
-  RouteTables& r = k.route;
-  if (!r.stake_start_name.empty() && r.stake_start_name != r.station_name) return;
-  r.stake_base_x = k.work.cur_x;
-  r.stake_base_y = k.work.cur_y;
-  r.stake_start_name.clear();
-  // The offsets of a width-stake pass (series item 5) are set out from here.
-}
-
 [[noreturn]] void final_straight(Kalvori& k) {
   Work& w = k.work;
   RouteTables& r = k.route;
@@ -62,6 +53,9 @@ void width_stakes(Kalvori& k) {
   r.route_labels.at(end_slot + 1) = "終了コード";
   // The last straight runs from the last IP along the outgoing bearing.
   const double start_x = w.occupied_x, start_y = w.occupied_y;
+  // The plus points of the width stakes measure from it too.
+  r.straight_start_x = start_x;
+  r.straight_start_y = start_y;
   const double bearing = w.element_bearing;
   const bool simple = w.clothoid_a1 == 0 && w.clothoid_a2 == 0;
   const double curve_end = simple ? r.ec_chainage : r.ka2_chainage;

@@ -15,8 +15,6 @@ namespace kal {
 
 namespace {
 
-constexpr const char* kNotYet = "この項目はまだ使えません";
-
 // The number chosen at a menu, rounded half away from zero (error 5 below -0.5).
 long menu_item(double answer) { return menu_number(std::lround(answer)); }
 
@@ -72,6 +70,22 @@ void mark_record_point(Kalvori& k, long slot, double shown) {
 
 }  // namespace
 
+void load_route_header(Kalvori& k) {
+  Work& w = k.work;
+  RouteTables& r = k.route;
+  r.route_start_chainage = r.route_data.at(0);
+  w.station_interval = r.route_data.at(1);
+  r.first_ip_number = r.route_data.at(2);
+  r.centre_grade_flag = r.route_data.at(3);
+  w.route_rounding = r.route_data.at(4);
+  if (w.station_interval == 0) {
+    w.station_interval = r.route_data.at(1) = 20;
+    r.first_ip_number = r.route_data.at(2) = 1;
+    w.route_rounding = r.route_data.at(4) = 1000;
+    w.conversion_mode = 0;
+  }
+}
+
 [[noreturn]] void series_route_menu(Kalvori& k) {
   Work& w = k.work;
   RouteTables& r = k.route;
@@ -79,17 +93,7 @@ void mark_record_point(Kalvori& k, long slot, double shown) {
   for (;;) {
     w.route_plot_flag = 0;
     w.curve_screen_layout = 0;
-    r.route_start_chainage = r.route_data.at(0);
-    w.station_interval = r.route_data.at(1);
-    r.first_ip_number = r.route_data.at(2);
-    r.centre_grade_flag = r.route_data.at(3);
-    w.route_rounding = r.route_data.at(4);
-    if (w.station_interval == 0) {
-      w.station_interval = r.route_data.at(1) = 20;
-      r.first_ip_number = r.route_data.at(2) = 1;
-      w.route_rounding = r.route_data.at(4) = 1000;
-      w.conversion_mode = 0;
-    }
+    load_route_header(k);
     pf.print(nl, " 1:路線入力  2:路線設定  3:計算ｽﾀｰﾄ  4:縦断変換  5:巾杭計算", nl, " 6:クリア ");
     w.help_topic = 246;
     prompt_number(k);
@@ -103,10 +107,8 @@ void mark_record_point(Kalvori& k, long slot, double shown) {
         break;
       case 3:
       case 4:
-        compute_series_route(k);
-        break;
       case 5:
-        pf.print(nl, kNotYet, nl);
+        compute_series_route(k);
         break;
       case 6:
         clear_route_memory(k);

@@ -64,7 +64,14 @@ void append_route_line_node(Kalvori& k);
 // The last straight from the last curve's end to the end point, then the route menu.
 [[noreturn]] void final_straight(Kalvori& k);
 // Called at every station and key point of a pass: keeps the station as the base of
-// the width stakes. The stakes themselves are set out only in a width-stake pass.
+// the width stakes. The stakes themselves are set out only in a width-stake pass: the
+// offsets ("W=") at every station and key point, and at full stations the plus points
+// ("L=") along the route, each registered as a point.
 void width_stakes(Kalvori& k);
+// After the cross-section at a typed start chainage: the header loaded again, a new
+// width-stake pass from its start question, then the series route menu.
+[[noreturn]] void restart_width_stake_pass(Kalvori& k);
+// The header's working copies from route_data slots 0..4 (defaults for an empty table).
+void load_route_header(Kalvori& k);
 
 }  // namespace kal

@@ -1,0 +1,311 @@
+// Whole sessions of the series route's width stakes (series item 5) and of the route's
+// line vertices: stakes set out square to a straight and to an arc, plus points along
+// them, and the connection-line vertices a plain pass appends. Every coordinate is
+// worked out here from the route's plain geometry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+const double kPi = std::acos(-1.0);
+
+// A job of three points: the start S at the origin, the IP P1 at (ip_x, 0) and the end E
+// 1000 along the outgoing bearing (degrees, clockwise from north; X north, Y east).
+void write_route_job(const fs::path& path, double out_bearing, double ip_x = 100) {
+  const double b = out_bearing * kPi / 180;
+  char text[512];
+  std::snprintf(
+      text, sizeof text,
+      "%-16s%14.4f%14.4f%14.4f \r\n%-16s%14.4f%14.4f%14.4f \r\n%-16s%14.4f%14.4f%14.4f \r\n\x1a\r\n", "S",
+      0.0, 0.0, 0.0, "P1", ip_x, 0.0, 0.0, "E", ip_x + 1000 * std::cos(b), 1000 * std::sin(b), 0.0);
+  test::write_file(path, text);
+}
+
+// Main menu 3 (route), series route menu (6), the route S - P1 (R, A1 = A2 = a) - E.
+std::vector<std::string> typed_route(double radius, double a = 0) {
+  char r[32], aa[32];
+  std::snprintf(r, sizeof r, "answer %g", radius);
+  std::snprintf(aa, sizeof aa, "answer %g", a);
+  return {"answer 3", "answer 6", "answer 1", "answer", "answer S", "answer",     "answer P1",
+          r,          aa,         aa,         "answer", "answer E", "answer 9999"};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct Xy {
+  double x = 0, y = 0;
+};
+
+// The registered points of the results file: "<number> <name>  X= <x>  Y= <y>".
+std::map<std::string, Xy> registered(const fs::path& results) {
+  std::map<std::string, Xy> m;
+  std::istringstream in(test::read_file(results));
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto xat = line.find("X=");
+    const auto yat = line.find("Y=");
+    if (xat == std::string::npos || yat == std::string::npos || yat < xat) continue;
+    std::istringstream head(line.substr(0, xat));
+    double number;
+    std::string name;
+    if (!(head >> number >> name)) continue;
+    m[name] = {std::stod(line.substr(xat + 2, yat - xat - 2)), std::stod(line.substr(yat + 2))};
+  }
+  return m;
+}
+
+fs::path results_file(const test::TempDir& home) { return home.path() / "work" / "PRINTR.DAT"; }
+
+void expect_at(const std::map<std::string, Xy>& points, const std::string& name, Xy want) {
+  SCOPED_TRACE(name);
+  ASSERT_TRUE(points.count(name));
+  // The results file shows millimetres.
+  EXPECT_NEAR(points.at(name).x, want.x, 0.001);
+  EXPECT_NEAR(points.at(name).y, want.y, 0.001);
+}
+
+TEST(WidthStakesSession, OffsetsAndPlusPointsOnTheStraight) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  write_route_job(job, 30);
+  // From NO.2 (chainage 40 on the first straight, bearing 0): 3 to the right, 2.5 to the
+  // left, then the plus point 5 ahead with 1.5 to its right, and 4 behind the station.
+  auto r = test::run_session(
+      typed_route(100) + std::vector<std::string>{"answer 5",   "answer NO.2", "answer 3",   "answer R3",
+                                                  "answer",     "answer -2.5", "answer L25", "answer",
+                                                  "answer",     "answer 5",    "answer P5",  "answer",
+                                                  "answer 1.5", "answer P5R",  "answer",     "answer",
+                                                  "answer -4",  "answer M4",   "answer",     "answer",
+                                                  "answer",     "answer"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const auto points = registered(results_file(home));
+  if (getenv("DUMP"))
+    std::cerr << test::utf8(r.transcript) << test::utf8(test::read_file(results_file(home)));
+  // Each point's name, then Enter at its number. The station is (40, 0); the right-hand
+  // normal of bearing 0 is (0, 1).
+  expect_at(points, "R3", {40, 3});
+  expect_at(points, "L25", {40, -2.5});
+  expect_at(points, "P5", {45, 0});
+  expect_at(points, "P5R", {45, 1.5});
+  expect_at(points, "M4", {36, 0});
+  const std::string results = test::read_file(results_file(home));
+  EXPECT_NE(results.find("NO.2                         TD=     40.000    W=     3.000\r\n"),
+            std::string::npos)
+      << results;
+  EXPECT_NE(results.find("NO.2        +5.000    TD=   45.000\r\n"), std::string::npos) << results;
+  EXPECT_NE(results.find("NO.2        -4.000    TD=   36.000\r\n"), std::string::npos) << results;
+  // The offsets at the plus point are written under its own label.
+  EXPECT_NE(results.find("NO.2 L= 5                    TD=     45.000    W=     1.500\r\n"),
+            std::string::npos)
+      << results;
+  // No station of a width-stake pass is stored as a point of its own.
+  EXPECT_EQ(points.count("NO.2"), 0u);
+}
+
+TEST(WidthStakesSession, OffsetsLieOnTheRadiusOfRightAndLeftCurves) {
+  for (const double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side > 0 ? "right-hand curve" : "left-hand curve");
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_route_job(job, 30 * side);
+    auto r = test::run_session(
+        typed_route(100) + std::vector<std::string>{"answer 5", "answer NO.4", "answer 2", "answer A2R",
+                                                    "answer", "answer -2", "answer A2L", "answer", "answer",
+                                                    "answer 10", "answer Q10", "answer", "answer 2",
+                                                    "answer Q10R", "answer", "answer", "answer", "answer"},
+        home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    const auto points = registered(results_file(home));
+    // The curve turns through 30 degrees with R 100: the tangent length is
+    // 100 tan 15°, so BC lies at chainage 100 - TL on the first straight. A point phi
+    // radians into the arc lies at BC + R (sin phi, side (1 - cos phi)); the travel
+    // there has the bearing side * phi and the right-hand normal (-sin, cos) of it.
+    const double radius = 100, bc = 100 - radius * std::tan(15 * kPi / 180);
+    auto stake = [&](double chainage, double w) {
+      const double phi = (chainage - bc) / radius, theta = side * phi;
+      return Xy{bc + radius * std::sin(phi) - w * std::sin(theta),
+                side * radius * (1 - std::cos(phi)) + w * std::cos(theta)};
+    };
+    expect_at(points, "A2R", stake(80, 2));
+    expect_at(points, "A2L", stake(80, -2));
+    expect_at(points, "Q10", stake(90, 0));
+    expect_at(points, "Q10R", stake(90, 2));
+    // On the right-hand curve an offset to the right goes towards the centre, on the
+    // left-hand one away from it.
+    const Xy centre{bc, side * radius};
+    const double to_centre = std::hypot(points.at("A2R").x - centre.x, points.at("A2R").y - centre.y);
+    EXPECT_NEAR(to_centre, side > 0 ? 98 : 102, 0.002);
+  }
+}
+
+TEST(WidthStakesSession, OnBothClothoidsAPositiveOffsetLiesSquareToTheRightOfTravel) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  write_route_job(job, 40, 200);
+  // A = 60, R = 100 turning right: NO.8 lies on the entry clothoid, NO.11 on the exit
+  // clothoid. At each: 2 right (nR), 2 left (nL), plus points 0.5 ahead (nF) and behind
+  // (nB) on the centre line.
+  auto station = [](const std::string& n) {
+    return std::vector<std::string>{"answer 2",
+                                    "answer " + n + "R",
+                                    "answer",
+                                    "answer -2",
+                                    "answer " + n + "L",
+                                    "answer",
+                                    "answer",
+                                    "answer 0.5",
+                                    "answer " + n + "F",
+                                    "answer",
+                                    "answer",
+                                    "answer -0.5",
+                                    "answer " + n + "B",
+                                    "answer",
+                                    "answer",
+                                    "answer"};
+  };
+  const std::vector<std::string> pass_over = {"answer", "answer"};  // W= and L= of a full station
+  auto r = test::run_session(typed_route(100, 60) + std::vector<std::string>{"answer 5", "answer NO.8"} +
+                                 station("C8") + pass_over +           // NO.9
+                                 std::vector<std::string>{"answer"} +  // KE1-1
+                                 pass_over +                           // NO.10
+                                 std::vector<std::string>{"answer"} +  // KE1-2
+                                 station("C11"),
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const auto points = registered(results_file(home));
+  for (const std::string n : {"C8", "C11"}) {
+    SCOPED_TRACE(n);
+    for (const char* suffix : {"R", "L", "F", "B"}) ASSERT_TRUE(points.count(n + suffix)) << suffix;
+    const Xy right = points.at(n + "R"), left = points.at(n + "L");
+    const Xy ahead = points.at(n + "F"), behind = points.at(n + "B");
+    // The tangent by the chord of the two plus points, its right-hand normal (-ty, tx).
+    const double tx = (ahead.x - behind.x), ty = (ahead.y - behind.y), t = std::hypot(tx, ty);
+    EXPECT_NEAR(t, 1, 0.002);
+    const Xy mid{(right.x + left.x) / 2, (right.y + left.y) / 2};
+    const Xy centre{(ahead.x + behind.x) / 2, (ahead.y + behind.y) / 2};
+    // The chord's middle lies off the curve by its sagitta, 0.5^2 / 2R, about 1.3 mm.
+    EXPECT_NEAR(mid.x, centre.x, 0.003);
+    EXPECT_NEAR(mid.y, centre.y, 0.003);
+    const double dx = right.x - mid.x, dy = right.y - mid.y;
+    EXPECT_NEAR((dx * tx + dy * ty) / t, 0, 0.002);   // square to the route
+    EXPECT_NEAR((-dx * ty + dy * tx) / t, 2, 0.002);  // 2 to the right of travel
+  }
+}
+
+TEST(WidthStakesSession, ATypedChainageStakesThatCrossSectionAndAsksForTheStartAgain) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  write_route_job(job, 30);
+  // Chainage 150 lies on the outgoing straight; 3 to its right, then Q at the start
+  // question that comes back.
+  auto r = test::run_session(
+      typed_route(100) + std::vector<std::string>{"answer 5", "answer 150", "answer 3", "answer X3", "answer",
+                                                  "answer", "answer Q"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  // EC lies TL = 100 tan 15° beyond the IP on the outgoing bearing 30, at chainage
+  // BC + R pi / 6 with BC = 100 - TL.
+  const double tl = 100 * std::tan(15 * kPi / 180), ec = 100 - tl + 100 * kPi / 6, b = kPi / 6;
+  const double along = tl + 150 - ec;
+  const Xy want{100 + along * std::cos(b) - 3 * std::sin(b), along * std::sin(b) + 3 * std::cos(b)};
+  expect_at(registered(results_file(home)), "X3", want);
+  // The cross-section is named by its full station and the distance beyond it.
+  const std::string results = test::read_file(results_file(home));
+  EXPECT_NE(results.find("NO. 7+ 10                    TD=    150.000    W=     3.000\r\n"),
+            std::string::npos)
+      << results;
+  const std::string start = " スタート点名 or 追加距離 ";
+  const auto first = r.transcript.find(start);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(r.transcript.find(start, first + 1), std::string::npos);
+}
+
+// The vertices of the connection-line file: name, line type, layer and arc text.
+std::vector<std::string> route_vertices(const fs::path& sen) {
+  std::vector<std::string> v;
+  std::istringstream in(test::read_file(sen));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] != '\'') continue;
+    if (line.back() == '\r') line.pop_back();
+    std::istringstream fields(line.substr(line.find('=') + 1));
+    std::string name, arc, word;
+    int type = 0, layer = 0;
+    fields >> name >> type >> layer;
+    while (fields >> word) arc += (arc.empty() ? "" : " ") + word;
+    v.push_back(name + " " + std::to_string(type) + " " + std::to_string(layer) +
+                (arc.empty() ? "" : " " + arc));
+  }
+  return v;
+}
+
+TEST(WidthStakesSession, APlainPassAppendsTheRouteLineOnLayerFour) {
+  struct Case {
+    const char* title;
+    double out_bearing, r, a;
+    std::vector<std::string> pass;  // the pass's answers after the series menu
+    std::vector<std::string> vertices;
+  };
+  // The start opens the run; the curve's first key point and its last close the centre
+  // line (the arc's radius, signed by its turn, on the vertex that closes it); then the
+  // tangent lines through the IP as a run of their own, and the end point continues the
+  // centre line. Stations on clothoids are vertices of the centre line; those on the
+  // arc are not.
+  const std::vector<Case> cases = {
+      {"right-hand circular curve",
+       30,
+       100,
+       0,
+       {"answer 3", "answer"},
+       {"S 9 4", "BC.1 6 4", "EC.1 6 4 100 0", "BC.1 9 4", "P1 0 4", "EC.1 0 4", "E 6 4"}},
+      {"left-hand circular curve",
+       -30,
+       100,
+       0,
+       {"answer 3", "answer"},
+       {"S 9 4", "BC.1 6 4", "EC.1 6 4 -100 0", "BC.1 9 4", "P1 0 4", "EC.1 0 4", "E 6 4"}},
+      {"clothoid curve",
+       40,
+       100,
+       60,
+       {"answer 3", "answer"},
+       {"S 9 4", "KA1-1 6 4", "NO.8 6 4", "NO.9 6 4", "KE1-1 6 4", "KE1-2 6 4 100 0", "NO.11 6 4",
+        "NO.12 6 4", "KA1-2 6 4", "KA1-1 9 4", "P1 0 4", "KA1-2 0 4", "E 6 4"}},
+      // A width-stake pass from a station the route does not have stakes nothing and
+      // draws nothing.
+      {"width-stake pass", 30, 100, 0, {"answer 5", "answer NO.99"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_route_job(job, c.out_bearing, c.out_bearing == 40 ? 200 : 100);
+    const std::string saved = (home.path() / "out.PRN").string();
+    // After the pass: the route menu and the result menu passed, the job saved from the
+    // coordinate management.
+    auto r = test::run_session(typed_route(c.r, c.a) + c.pass +
+                                   std::vector<std::string>{"answer", "answer", "answer 5", "answer 4",
+                                                            "answer 1", "dialog " + saved},
+                               home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(route_vertices(home.path() / "out.SEN"), c.vertices);
+  }
+}
+
+}  // namespace
+}  // namespace kal
