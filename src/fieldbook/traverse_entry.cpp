@@ -67,8 +67,8 @@ void choose_field_book_data_type(Kalvori& k) {
     else start_level_run(k);
     return;
   }
-  // The data-collector conversions come with a later version.
-  k.pf.print("この項目はまだ使えません", nl);
+  // Any other type leads to the data-collector conversions, then back to the menu.
+  sd_conversion_menu(k);
   go_to(Entry::Program, kFieldBookProgram);
 }
 

@@ -250,6 +250,18 @@ TEST_F(SdFiles, Sdr3pClosesEachStationBeforeTheNext) {
       << text;
 }
 
+TEST_F(SdFiles, DataTypeBeyondTheLevelsAtTheInputLeadsToTheConversions) {
+  // Data input (item 3) with type 3: the conversion menu, whose item 1 writes the memory.
+  with_memory({{kSight1, ""}}, {"answer 3", "answer 3", "answer 1", "dialog " + file("typed.SD")});
+  EXPECT_EQ(rerun(), Entry::MainMenu);
+  const std::string t = transcript();
+  EXPECT_EQ(t.find(test::utf8("この項目はまだ使えません")), std::string::npos) << t;
+  EXPECT_NE(t.find(test::utf8("1:Yﾃﾞｰﾀ-->SDﾌｧｲﾙ")), std::string::npos) << t;
+  // The sight's distance, angles and target height as an SD observation line.
+  EXPECT_NE(test::read_file(file("typed.SD")).find("E00TP,,P1,R,120.0000,90.0000,25.500,1.500,"),
+            std::string::npos);
+}
+
 TEST_F(SdFiles, MenuAnswersLeadWhereTheyShould) {
   // Empty, 0 and 6 leave through the re-run point (the field-book menu again); item 3 is
   // the field-book file menu for ".SD" files, left back to this menu.
