@@ -19,17 +19,17 @@ namespace {
 
 constexpr long kPoints = 9999;
 
-// The reference writer: the entities listed in the spec file (kind, layer, vertices per
+// The reference writer: the entities listed in the entity list (kind, layer, vertices per
 // polyline, count, a sample text; tab separated, UTF-8), written and saved as CP932.
 // Prints the number of entities of the model space.
 const char* const kEzdxfWriter = R"(
 import sys, ezdxf
-spec, out = sys.argv[1], sys.argv[2]
+listing, out = sys.argv[1], sys.argv[2]
 doc = ezdxf.new('R12')
 doc.styles.new('KANJI')
 msp = doc.modelspace()
 i = 0
-for row in open(spec, encoding='utf-8'):
+for row in open(listing, encoding='utf-8'):
     kind, layer, n, count, sample = row.rstrip('\n').split('\t')
     n, count = int(n), int(count)
     if layer not in doc.layers:
@@ -141,16 +141,16 @@ void DxfPlotOfAWholeJob(benchmark::State& state) {
   const std::string drawing = test::read_file(home + "job.DXF");
   const Census ours = census_of(drawing);
   {
-    std::string spec;
+    std::string listing;
     for (const auto& [key, n] : ours.counts) {
       const auto& [kind, layer, vertices] = key;
       auto sample = ours.samples.find(layer);
-      spec += kind + "\t" + layer + "\t" + std::to_string(vertices) + "\t" + std::to_string(n) + "\t" +
+      listing += kind + "\t" + layer + "\t" + std::to_string(vertices) + "\t" + std::to_string(n) + "\t" +
               (sample == ours.samples.end() ? std::string("x") : sample->second) + "\n";
     }
-    test::write_file(home + "spec.txt", spec);
+    test::write_file(home + "entities.txt", listing);
   }
-  const std::vector<std::string> python = {"/usr/bin/python3", "-c", kEzdxfWriter, home + "spec.txt",
+  const std::vector<std::string> python = {"/usr/bin/python3", "-c", kEzdxfWriter, home + "entities.txt",
                                            home + "ezdxf.dxf"};
   std::vector<double> mine, reference;
   for (auto _ : state) {
