@@ -109,5 +109,9 @@ void dxf_number(Kalvori& k, double v);
 void dxf_number_unrounded(Kalvori& k, double v);
 // A group: its code line, then the number rounded to 6 decimals.
 void dxf_group(Kalvori& k, const char* code, double v);
+// A TEXT entity's start (its kind, layer and insertion point x, y) and its end (the text
+// and the KANJI style); the groups between are each writer's own.
+void dxf_text_head(Kalvori& k, const Sjis& layer, double x, double y);
+void dxf_text_tail(Kalvori& k, const Sjis& text);
 
 }  // namespace kal

@@ -24,19 +24,11 @@ double character_count(const Sjis& s) {
 
 void text_entity(Kalvori& k, const char* layer, double x, double y, double height, const char* width,
                  const Sjis& text) {
-  dxf_line(k, "  0");
-  dxf_line(k, "TEXT");
-  dxf_line(k, "  8");
-  dxf_line(k, layer);
-  dxf_group(k, " 10", x);
-  dxf_group(k, " 20", y);
+  dxf_text_head(k, layer, x, y);
   dxf_group(k, " 40", height);
   dxf_line(k, " 41");
   dxf_line(k, width);
-  dxf_line(k, "  1");
-  dxf_line(k, text);
-  dxf_line(k, "  7");
-  dxf_line(k, "KANJI");
+  dxf_text_tail(k, text);
 }
 
 bool row_shown(const Kalvori& k, double row) {

@@ -233,6 +233,22 @@ void dxf_number(Kalvori& k, double v) { k.pf.fprint(kDxf, round_6_decimals(v), n
 
 void dxf_number_unrounded(Kalvori& k, double v) { k.pf.fprint(kDxf, v, nl); }
 
+void dxf_text_head(Kalvori& k, const Sjis& layer, double x, double y) {
+  dxf_line(k, "  0");
+  dxf_line(k, "TEXT");
+  dxf_line(k, "  8");
+  dxf_line(k, layer);
+  dxf_group(k, " 10", x);
+  dxf_group(k, " 20", y);
+}
+
+void dxf_text_tail(Kalvori& k, const Sjis& text) {
+  dxf_line(k, "  1");
+  dxf_line(k, text);
+  dxf_line(k, "  7");
+  dxf_line(k, "KANJI");
+}
+
 void dxf_group(Kalvori& k, const char* code, double v) {
   dxf_line(k, code);
   dxf_number(k, v);

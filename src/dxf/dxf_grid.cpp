@@ -160,21 +160,13 @@ void write_dxf_grid_line(Kalvori& k) {
   const bool first_shifted = w.direction_angle == 1;
   const Sjis text = string_to_fullwidth(label);
   auto label_at = [&](double u, double v) {
-    dxf_line(k, "  0");
-    dxf_line(k, "TEXT");
-    dxf_line(k, "  8");
-    dxf_line(k, "方眼");
-    dxf_group(k, " 10", u);
-    dxf_group(k, " 20", v);
+    dxf_text_head(k, "方眼", u, v);
     dxf_group(k, " 40", w.char_size);
     dxf_line(k, " 41");
     dxf_line(k, ".7");
     dxf_line(k, " 50");
     dxf_number_unrounded(k, -a);
-    dxf_line(k, "  1");
-    dxf_line(k, text);
-    dxf_line(k, "  7");
-    dxf_line(k, "KANJI");
+    dxf_text_tail(k, text);
   };
   if (first_shifted) {
     label_at(u1 - du, v1 - dv);

@@ -54,22 +54,14 @@ bool plotted(const Kalvori& k, double point) {
 void text_entity(Kalvori& k, const char* layer, double x, double y, double z, double rotation,
                  const Sjis& text) {
   const Work& w = k.work;
-  dxf_line(k, "  0");
-  dxf_line(k, "TEXT");
-  dxf_line(k, "  8");
-  dxf_line(k, layer);
-  dxf_group(k, " 10", x);
-  dxf_group(k, " 20", y);
+  dxf_text_head(k, layer, x, y);
   if (w.dxf_3d == 1) dxf_group(k, " 30", z);
   dxf_group(k, " 40", w.char_size);
   dxf_line(k, " 41");
   dxf_line(k, "0.6");
   dxf_line(k, " 50");
   dxf_number_unrounded(k, rotation);
-  dxf_line(k, "  1");
-  dxf_line(k, text);
-  dxf_line(k, "  7");
-  dxf_line(k, "KANJI");
+  dxf_text_tail(k, text);
 }
 
 // The segment from point `a` to point `b`; `labels` says whether its texts are due.

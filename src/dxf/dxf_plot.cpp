@@ -60,20 +60,12 @@ void mark_entity_head(Kalvori& k, const char* kind) {
 // A TEXT of the point in hand at (cur_x, cur_y, cur_z), its height char_size.
 void point_text(Kalvori& k, const char* layer, const char* width, const Sjis& text) {
   const Work& w = k.work;
-  dxf_line(k, "  0");
-  dxf_line(k, "TEXT");
-  dxf_line(k, "  8");
-  dxf_line(k, layer);
-  dxf_group(k, " 10", w.cur_x);
-  dxf_group(k, " 20", w.cur_y);
+  dxf_text_head(k, layer, w.cur_x, w.cur_y);
   z_group(k, w.cur_z);
   dxf_group(k, " 40", w.char_size);
   dxf_line(k, " 41");
   dxf_line(k, width);
-  dxf_line(k, "  1");
-  dxf_line(k, text);
-  dxf_line(k, "  7");
-  dxf_line(k, "KANJI");
+  dxf_text_tail(k, text);
 }
 
 // The entities of the point in hand, point_index.

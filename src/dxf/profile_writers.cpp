@@ -31,19 +31,11 @@ void line_entity(Kalvori& k, const char* layer, double x1, double y1, double x2,
 void text_entity(Kalvori& k, const char* layer) {
   const Work& w = k.work;
   const DxfState& d = k.dxf;
-  dxf_line(k, "  0");
-  dxf_line(k, "TEXT");
-  dxf_line(k, "  8");
-  dxf_line(k, layer);
-  dxf_group(k, " 10", w.cur_x);
-  dxf_group(k, " 20", w.cur_y);
+  dxf_text_head(k, layer, w.cur_x, w.cur_y);
   dxf_group(k, " 40", d.profile_text_h);
   dxf_group(k, " 41", d.profile_text_w);
   dxf_group(k, " 50", d.profile_text_turn);
-  dxf_line(k, "  1");
-  dxf_line(k, string_to_fullwidth(w.annotation_text));
-  dxf_line(k, "  7");
-  dxf_line(k, "KANJI");
+  dxf_text_tail(k, string_to_fullwidth(w.annotation_text));
 }
 
 bool is_station_code(const Sjis& code) {
@@ -135,21 +127,14 @@ void write_row_value_text(Kalvori& k) {
   const RouteTables& r = k.route;
   const double width = w.char_size * r.profile_text_width;
   const double base = r.profile_dl_sheet_pos - d.profile_row_offset;
-  dxf_line(k, "  0");
-  dxf_line(k, "TEXT");
-  dxf_line(k, "  8");
-  dxf_line(k, "縦断値");
-  dxf_group(k, " 10", w.cur_x + width / 2 + d.value_text_shift * width);
-  if (r.profile_item_spacing != 0) dxf_group(k, " 20", base + r.profile_item_spacing + d.row_text_pad);
-  else dxf_group(k, " 20", base + d.row_text_pad + kTick);
+  const double y = r.profile_item_spacing != 0 ? base + r.profile_item_spacing + d.row_text_pad
+                                               : base + d.row_text_pad + kTick;
+  dxf_text_head(k, "縦断値", w.cur_x + width / 2 + d.value_text_shift * width, y);
   dxf_group(k, " 40", w.char_size);
   dxf_group(k, " 41", d.row_value_width_factor);
   dxf_line(k, " 50");
   dxf_line(k, "90");
-  dxf_line(k, "  1");
-  dxf_line(k, string_to_fullwidth(w.annotation_text));
-  dxf_line(k, "  7");
-  dxf_line(k, "KANJI");
+  dxf_text_tail(k, string_to_fullwidth(w.annotation_text));
 }
 
 void write_row_circle(Kalvori& k) {
