@@ -135,13 +135,13 @@ void write_line_file(Kalvori& k) {
   }
   pf.files.recreate(companion_file(k, ".SEN"), 1);
   double q = w.first_attribute_point;
-  // Each line is handed over with its line end: one write a line.
   Sjis line;
+  OutputBlock block(pf, 1);
   do {
     line.assign(1, '*');
     line += p.point_codes.at(q);
     line += "\r\n";
-    pf.fprint(1, line);
+    block.add(line);
     q += 1;
   } while (q <= p.point_count);
   if (count > 1) {
@@ -179,9 +179,10 @@ void write_line_file(Kalvori& k) {
       }
       line += l.line_vertex_arc[v];
       line += "\r\n";
-      pf.fprint(1, line);
+      block.add(line);
     }
   }
+  block.flush();
   write_line_file_tables(k);
 }
 

@@ -81,7 +81,7 @@ double cos_degrees(double d) { return static_cast<double>(std::cos(radians(d)));
 double round_to_unit(double v, double unit) {
   if (unit == 0) throw_error(11);
   LD u = unit;
-  LD r = std::floor((static_cast<LD>(v) + 1e-07L * sign(v)) * u + 0.5L) / u;
+  LD r = float_floor((static_cast<LD>(v) + 1e-07L * sign(v)) * u + 0.5L) / u;
   return static_cast<double>(r);
 }
 

@@ -300,18 +300,9 @@ bool exact_product(std::uint64_t m, long e, bool single, bool negative, double& 
 
 }  // namespace
 
-std::optional<double> plain_decimal_value(std::string_view s, int zeros) {
-  const char* p = s.data();
-  const char* const end = p + s.size();
+std::optional<double> leading_plain_decimal(const char* p, const char* const end, const char*& stop, int zeros) {
+  stop = p;
   if (p == end) return std::nullopt;
-  // A short whole number (a point number, a line type, a layer) is exact as it stands.
-  if (zeros == 0 && s.size() <= 9) {
-    std::uint32_t whole = 0;
-    const char* q = p;
-    for (; q != end && static_cast<unsigned char>(*q - '0') <= 9; ++q)
-      whole = whole * 10 + static_cast<unsigned>(*q - '0');
-    if (q == end) return static_cast<double>(whole);
-  }
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   // Every digit goes into m; more than 19 of them are left to the general road (m may
@@ -329,7 +320,8 @@ std::optional<double> plain_decimal_value(std::string_view s, int zeros) {
     for (; is_digit_at(q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
     decimals = static_cast<int>(q - first);
   }
-  if (q != end || whole_digits + decimals == 0 || whole_digits + decimals > 19) return std::nullopt;
+  stop = q;
+  if (whole_digits + decimals == 0 || whole_digits + decimals > 19) return std::nullopt;
   if (m == 0) return 0.0;
   // The digits from the first significant one, trailing zeros included.
   int significant = decimal_length(m);
@@ -346,6 +338,24 @@ std::optional<double> plain_decimal_value(std::string_view s, int zeros) {
   }
   double v = 0;
   if (!exact_product(m, e, single, negative, v)) return std::nullopt;
+  return v;
+}
+
+std::optional<double> plain_decimal_value(std::string_view s, int zeros) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  if (p == end) return std::nullopt;
+  // A short whole number (a point number, a line type, a layer) is exact as it stands.
+  if (zeros == 0 && s.size() <= 9) {
+    std::uint32_t whole = 0;
+    const char* q = p;
+    for (; q != end && static_cast<unsigned char>(*q - '0') <= 9; ++q)
+      whole = whole * 10 + static_cast<unsigned>(*q - '0');
+    if (q == end) return static_cast<double>(whole);
+  }
+  const char* stop = nullptr;
+  const auto v = leading_plain_decimal(p, end, stop, zeros);
+  if (stop != end) return std::nullopt;
   return v;
 }
 
@@ -488,8 +498,9 @@ namespace {
 
 long double round_half_away(long double v) {
   if (std::isnan(v)) return v;  // fails every range test
-  if (v > 0) return std::trunc(v + 0.5L);
-  if (v < 0) return std::trunc(v - 0.5L);
+  // Below zero the whole part towards zero of v - 0.5 is minus the floor of 0.5 - v.
+  if (v > 0) return float_floor(v + 0.5L);
+  if (v < 0) return -float_floor(0.5L - v);
   return 0;
 }
 
@@ -498,32 +509,32 @@ long double round_half_away(long double v) {
 std::int32_t float_to_int32(long double v, std::source_location at) {
   const long double r = round_half_away(v);
   if (!(r >= -2147483648.0L && r <= 2147483647.0L)) throw_error(6, at);
-  return static_cast<std::int32_t>(r);
+  return static_cast<std::int32_t>(static_cast<double>(r));  // whole: exact as a double
 }
 
 std::int16_t float_to_int16(long double v, std::source_location at) {
   const long double r = round_half_away(v);
   if (!(r >= -32768.0L && r <= 32767.0L)) throw_error(6, at);
-  return static_cast<std::int16_t>(r);
+  return static_cast<std::int16_t>(static_cast<double>(r));
 }
 
 std::int16_t float_to_int16_nearest_even(long double v, std::source_location at) {
   if (!(v > -40000.0L && v < 40000.0L)) throw_error(6, at);
-  // A whole number is its own nearest.
-  if (const int whole = static_cast<int>(v); static_cast<long double>(whole) == v) {
+  // A whole number is its own nearest (taken through a double: within the range above
+  // it is one exactly).
+  const long double f = float_floor(v);
+  if (f == v) {
+    const int whole = static_cast<int>(static_cast<double>(v));
     if (whole < -32768 || whole > 32767) throw_error(6, at);
     return static_cast<std::int16_t>(whole);
   }
-  const long double f = std::floor(v);
   const long double d = v - f;  // exact
   long double r = f;
   if (d > 0.5L || (d == 0.5L && std::fmod(f, 2.0L) != 0)) r = f + 1;
   if (!(r >= -32768.0L && r <= 32767.0L)) throw_error(6, at);
-  return static_cast<std::int16_t>(r);
+  return static_cast<std::int16_t>(static_cast<double>(r));
 }
 
-double float_floor(double v) { return std::floor(v); }
-long double float_floor(long double v) { return std::floor(v); }
 
 // ---------------------------------------------------------------------------------
 // Blanks and tabulation
@@ -1019,6 +1030,53 @@ Sjis format_number_field(double v, int integer_positions, int decimals, bool poi
   return out;
 }
 
+namespace {
+
+// The decimal digits of x written right to left, two at a time, ending at `end`: gives
+// the first of them (one "0" for zero).
+char* digits_before(std::uint64_t x, char* end) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (x >= 100) {
+    const std::uint64_t q = x / 100;
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * (x - q * 100), 2);
+    x = q;
+  }
+  if (x >= 10) {
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * x, 2);
+  } else {
+    *--end = static_cast<char>('0' + x);
+  }
+  return end;
+}
+
+// The whole part of scaled / 10^d, with the divisor a constant for every d (a multiply).
+template <int D>
+std::uint64_t whole_of(std::uint64_t scaled) {
+  return scaled / kPow10u[D];
+}
+
+std::uint64_t whole_of(std::uint64_t scaled, int d) {
+  switch (d) {
+    case 0: return scaled;
+    case 1: return whole_of<1>(scaled);
+    case 2: return whole_of<2>(scaled);
+    case 3: return whole_of<3>(scaled);
+    case 4: return whole_of<4>(scaled);
+    case 5: return whole_of<5>(scaled);
+    case 6: return whole_of<6>(scaled);
+    case 7: return whole_of<7>(scaled);
+    case 8: return whole_of<8>(scaled);
+    default: return whole_of<9>(scaled);
+  }
+}
+
+}  // namespace
+
 bool append_plain_field(Sjis& out, double v, int positions, int decimals) {
   static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   if (decimals < 0 || decimals > 9 || positions < 1 || positions + decimals > 40) return false;
@@ -1033,24 +1091,25 @@ bool append_plain_field(Sjis& out, double v, int positions, int decimals) {
   const std::uint64_t scaled = truncated + (fraction > 0.5 ? 1 : 0);
   const bool negative = v < 0;  // negative zero counts as zero
   const int room = positions - (negative ? 1 : 0);
-  const int whole_digits = std::max(decimal_length(scaled) - decimals, 1);
-  if (whole_digits > room) return false;  // the overflow form is the picture's to write
-  // The field in one buffer: the blanks, the sign, the whole digits, the point, the decimals.
-  char buf[64];
+  // The field built from its right end in a buffer of blanks with room in front for
+  // a whole part that turns out too long: the decimals, the point, the whole digits,
+  // the sign.
+  constexpr int kFront = 24;
+  char buf[kFront + 48];
+  std::memset(buf, ' ', sizeof buf);
   const int width = positions + (decimals > 0 ? 1 + decimals : 0);
-  char* d = buf;
-  for (int pad = room - whole_digits; pad > 0; --pad) *d++ = ' ';
-  if (negative) *d++ = '-';
-  const int total = whole_digits + decimals;
+  char* const field = buf + kFront;
+  char* d = field + width;
+  const std::uint64_t whole = whole_of(scaled, decimals);
   if (decimals > 0) {
-    // All the digits one place to the right, then the whole part moved back before the point.
-    put_digits(scaled, total, d + 1 + total);
-    for (int i = 0; i < whole_digits; ++i) d[i] = d[i + 1];
-    d[whole_digits] = '.';
-  } else {
-    put_digits(scaled, total, d + total);
+    d -= decimals;
+    put_digits(scaled - whole * kPow10u[decimals], decimals, d + decimals);
+    *--d = '.';
   }
-  out.append(buf, static_cast<std::size_t>(width));
+  char* const first = digits_before(whole, d);
+  if (d - first > room) return false;  // the overflow form is the picture's to write
+  if (negative) first[-1] = '-';
+  out.append(field, static_cast<std::size_t>(width));
   return true;
 }
 

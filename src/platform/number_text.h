@@ -34,6 +34,10 @@ double string_to_number(std::string_view s);
 // or far from 1: the caller takes string_to_number then. A text that has a value here
 // also spells a number (finite, in range).
 std::optional<double> plain_decimal_value(std::string_view s, int zeros = 0);
+// The same for the plain decimal that starts at p and ends at the first byte that cannot
+// continue it (`stop` is set there): the value plain_decimal_value gives the text from p
+// to stop.
+std::optional<double> leading_plain_decimal(const char* p, const char* end, const char*& stop, int zeros = 0);
 
 // Nearest whole number, halves away from zero, taken from the value as computed
 // (extended precision). Error 6 outside the 32-bit / 16-bit range.
@@ -47,8 +51,19 @@ inline std::int16_t store_int16(long double v, std::source_location at = std::so
   return float_to_int16_nearest_even(v, at);
 }
 // The largest whole number not above v.
-double float_floor(double v);
-long double float_floor(long double v);
+inline double float_floor(double v) { return __builtin_floor(v); }
+inline long double float_floor(long double v) {
+  // Below 2^62 the nearest whole number comes from adding and taking away 1.5 x 2^63,
+  // where extended precision keeps no fraction; one less when it lies above v. This
+  // avoids switching the rounding mode for every call. Zero keeps its sign.
+#if __LDBL_MANT_DIG__ == 64
+  if (v == 0 || !(__builtin_fabsl(v) < 0x1p62L)) return __builtin_floorl(v);
+  const long double nearest = (v + 0x1.8p63L) - 0x1.8p63L;
+  return nearest > v ? nearest - 1 : nearest;
+#else
+  return __builtin_floorl(v);
+#endif
+}
 
 // n blanks; n (rounded half away from zero) outside 0..255 is error 5.
 Sjis string_of_blanks(double n);

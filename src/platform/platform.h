@@ -106,4 +106,28 @@ class Platform {
   }
 };
 
+// Lines of a long file gathered and handed to their channel a block at a time, so that
+// a job of thousands of lines is not written line by line. What is gathered goes out at
+// flush(); a program error in between abandons the job file anyway.
+class OutputBlock {
+ public:
+  OutputBlock(Platform& pf, int channel) : pf_(pf), channel_(channel) { bytes_.reserve(kBlock + 256); }
+  // A line with its line end (or any bytes).
+  void add(std::string_view bytes) {
+    bytes_ += bytes;
+    if (bytes_.size() >= kBlock) flush();
+  }
+  void flush() {
+    if (bytes_.empty()) return;
+    pf_.fprint(channel_, bytes_);
+    bytes_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 16384;
+  Platform& pf_;
+  int channel_;
+  Sjis bytes_;
+};
+
 }  // namespace kal

@@ -28,8 +28,9 @@ class Table {
   const T& at(double i, std::source_location loc = std::source_location::current()) const {
     return data_[index(i, loc)];
   }
-  T& operator[](long i) { return at(static_cast<double>(i)); }
-  const T& operator[](long i) const { return at(static_cast<double>(i)); }
+  // A whole-number subscript needs no rounding.
+  T& operator[](long i) { return data_[index(i)]; }
+  const T& operator[](long i) const { return data_[index(i)]; }
   std::vector<T>& raw() { return data_; }
   const std::vector<T>& raw() const { return data_; }
 
@@ -39,6 +40,10 @@ class Table {
     double r = __builtin_nearbyint(i);
     if (!(r >= 0) || r >= static_cast<double>(data_.size())) throw_error(9, loc);
     return static_cast<std::size_t>(r);
+  }
+  std::size_t index(long i, std::source_location loc = std::source_location::current()) const {
+    if (i < 0 || static_cast<std::size_t>(i) >= data_.size()) throw_error(9, loc);
+    return static_cast<std::size_t>(i);
   }
   std::vector<T> data_;
   bool dimensioned_ = false;

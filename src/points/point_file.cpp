@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "console/prompt.h"
 #include "frame/numeric.h"
@@ -86,10 +87,98 @@ double point_text_value(std::string_view field) {
   return value_or_zero(std::string_view(buf, t.size() + more.size()));
 }
 
+// A point line of plain words (as this program writes them): the name from the first
+// byte up to a blank, then three plain decimals separated by blanks, then the code. Gives
+// the same name, values and code as the general reading below; false for anything it is
+// not sure of (a line starting or a name ending in a blank of either width, a word that
+// is not a plain decimal, fewer than three words), which the general reading then takes.
+bool plain_point_line(std::string_view line, std::string_view& name, double (&xyz)[3], std::string_view& code) {
+  constexpr unsigned char kWideBlankLead = 0x81, kWideBlankTrail = 0x40;
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  if (begin == end || *begin == ' ' || static_cast<unsigned char>(*begin) == kWideBlankLead) return false;
+  const auto* blank = static_cast<const char*>(std::memchr(begin, ' ', line.size()));
+  if (!blank) return false;
+  if (blank - begin >= 2 && static_cast<unsigned char>(blank[-2]) == kWideBlankLead &&
+      static_cast<unsigned char>(blank[-1]) == kWideBlankTrail)
+    return false;
+  name = std::string_view(begin, static_cast<std::size_t>(blank - begin));
+  const char* q = blank;
+  for (double& value : xyz) {
+    while (q != end && *q == ' ') ++q;
+    const char* stop = nullptr;
+    const auto v = leading_plain_decimal(q, end, stop, 6);
+    if (!v || (stop != end && *stop != ' ')) return false;
+    value = *v;
+    q = stop;
+  }
+  code = sjis_trim_view(std::string_view(q, static_cast<std::size_t>(end - q)));
+  return true;
+}
+
 bool skipped_line(std::string_view line) {
   if (line.size() < 2) return true;
   if (static_cast<unsigned char>(line[0]) < 32) return true;
   return line.substr(0, 6) == "  点名";
+}
+
+// Buffers of the general reading of a point line, kept from line to line: what follows
+// the name, and the three coordinate words.
+struct PointWords {
+  Sjis rest, x_text, y_text, z_text;
+};
+
+// Any point line: the name up to the first blank, X, Y and Z (read with the point
+// file's precision rule, a field that is no number read as 0 and reported) and the
+// code. False for a line without a blank (reported).
+bool general_point_line(std::string_view line, long n, ReadReport& report, PointWords& words,
+                        std::string_view& name, double (&xyz)[3], std::string_view& code) {
+  line = sjis_trim_view(line);
+  std::size_t b = line.find(' ');
+  if (b == std::string_view::npos) {
+    report.bad(n, "座標のない行を飛ばしました");
+    return false;
+  }
+  name = sjis_rtrim_view(line.substr(0, b));
+  // X, Y, Z and the code. Words of single bytes are looked at in place, where only a
+  // blank separates and trims; others go through the buffers.
+  const std::string_view after = sjis_trim_view(line.substr(b));
+  std::string_view texts[3];
+  // Words cut at blanks from single-byte text hold no blank: they need no trimming.
+  const bool single_bytes = all_single_byte(after);
+  if (single_bytes) {
+    std::string_view r = after;
+    for (std::string_view& word : texts) {
+      const std::size_t end = std::min(r.find(' '), r.size());
+      word = r.substr(0, end);
+      r = sjis_ltrim_view(r.substr(end));
+    }
+    code = r;
+  } else {
+    Sjis& rest = words.rest;
+    rest.assign(after);
+    rest += ' ';
+    take_word(rest, true, words.x_text);
+    take_word(rest, true, words.y_text);
+    take_word(rest, false, words.z_text);
+    texts[0] = words.x_text;
+    texts[1] = words.y_text;
+    texts[2] = words.z_text;
+    code = rest;
+    for (std::string_view& word : texts) word = sjis_trim_view(word);
+  }
+  if (texts[1].empty()) report.bad(n, "Yがありません");
+  // A plain decimal is read in one pass; other texts are checked and read as written.
+  for (int j = 0; j < 3; ++j) {
+    const std::string_view v = texts[j];
+    if (const auto quick = plain_decimal_value(v, 6)) {
+      xyz[j] = *quick;
+      continue;
+    }
+    if (!v.empty() && !spells_number(v)) report.bad(n, "数値でない欄を0にしました: " + Sjis(v));
+    xyz[j] = point_text_value(v);
+  }
+  return true;
 }
 
 }  // namespace
@@ -144,6 +233,7 @@ void write_point_file(Kalvori& k) {
   }
   long cut = 0;
   Sjis line;
+  OutputBlock block(pf, 1);
   long last = static_cast<long>(w.selection_last);
   long e = 0;
   do {
@@ -157,11 +247,12 @@ void write_point_file(Kalvori& k) {
       }
     } else {
       point_file_line(k, i, line);
-      line += "\r\n";  // the line end handed over with the line: one write a line
-      pf.fprint(1, line);
+      line += "\r\n";
+      block.add(line);
     }
     ++e;
   } while (e <= last);
+  block.flush();
   pf.fprint(1, Sjis(1, kCtrlZ), nl);
   if (w.short_name_mode == 1) tell_cut_names(k, cut);
 }
@@ -214,9 +305,10 @@ void read_point_text(Kalvori& k, Sjis bytes) {
   int mode = 0;  // 0 undecided, 1 blanks, 2 commas and tabs too
   long last_line = 0;
   bool stopped = false;
-  // Buffers kept from line to line: a line with its commas and tabs made blanks, what
-  // follows the name, and the three coordinate words.
-  Sjis converted, rest, x_text, y_text, z_text;
+  // Buffers kept from line to line: a line with its commas and tabs made blanks, and
+  // the words of the general reading.
+  Sjis converted;
+  PointWords words;
   while (!in.eof()) {
     std::string_view line = in.line_view();
     long n = last_line = in.line_number();
@@ -234,71 +326,33 @@ void read_point_text(Kalvori& k, Sjis bytes) {
       }
       line = converted;
     }
-    line = sjis_trim_view(line);
-    std::size_t b = line.find(' ');
-    if (b == std::string_view::npos) {
-      report.bad(n, "座標のない行を飛ばしました");
-      continue;
-    }
-    std::string_view name = sjis_rtrim_view(line.substr(0, b));
-    // X, Y, Z and the code. Words of single bytes are looked at in place, where only a
-    // blank separates and trims; others go through the buffers.
-    const std::string_view after = sjis_trim_view(line.substr(b));
-    std::string_view texts[3], code;
-    // Words cut at blanks from single-byte text hold no blank: they need no trimming.
-    const bool single_bytes = all_single_byte(after);
-    if (single_bytes) {
-      std::string_view r = after;
-      for (std::string_view& word : texts) {
-        const std::size_t end = std::min(r.find(' '), r.size());
-        word = r.substr(0, end);
-        r = sjis_ltrim_view(r.substr(end));
-      }
-      code = r;
-    } else {
-      rest.assign(after);
-      rest += ' ';
-      take_word(rest, true, x_text);
-      take_word(rest, true, y_text);
-      take_word(rest, false, z_text);
-      texts[0] = x_text;
-      texts[1] = y_text;
-      texts[2] = z_text;
-      code = rest;
-    }
-    if (!single_bytes)
-      for (std::string_view& word : texts) word = sjis_trim_view(word);
-    if (texts[1].empty()) report.bad(n, "Yがありません");
-    // A plain decimal is read in one pass; other texts are checked and read as written.
+    std::string_view name, code;
     double xyz[3];
-    for (int j = 0; j < 3; ++j) {
-      const std::string_view v = texts[j];
-      if (const auto quick = plain_decimal_value(v, 6)) {
-        xyz[j] = *quick;
-        continue;
-      }
-      if (!v.empty() && !spells_number(v)) report.bad(n, "数値でない欄を0にしました: " + Sjis(v));
-      xyz[j] = point_text_value(v);
-    }
+    if (!plain_point_line(line, name, xyz, code) && !general_point_line(line, n, report, words, name, xyz, code))
+      continue;
     if (w.point_index > p.point_capacity) {
       report.bad(n, "点数が上限を超えたので、ここから後は読みません");
       stopped = true;
       break;
     }
-    double i = w.point_index;
-    p.point_names.at(i) = name;
-    p.point_x.at(i) = xyz[0];
-    p.point_y.at(i) = xyz[1];
-    p.point_z.at(i) = xyz[2];
-    Sjis& stored_code = p.point_codes.at(i);
+    const double i = w.point_index;
+    const auto slot = static_cast<long>(std::nearbyint(i));  // as a subscript is rounded
+    p.point_names[slot] = name;
+    p.point_x[slot] = xyz[0];
+    p.point_y[slot] = xyz[1];
+    p.point_z[slot] = xyz[2];
+    Sjis& stored_code = p.point_codes[slot];
     if (!code.empty() && code[0] == '\'') stored_code.assign(code.substr(1, 50));
     else stored_code.assign(code);
     if (l.line_file_loaded == 0 && !stored_code.empty() &&
         l.line_vertex_count + 1 <= l.line_vertex_point.bound()) {
       double v = l.line_vertex_count + 1;
+      // The line type is the code's first byte read as a number.
+      const std::string_view type_text = sjis_trim_view(std::string_view(stored_code).substr(0, 1));
+      const auto quick_type = plain_decimal_value(type_text);
       l.line_vertex_point.at(v) = store_int16(i);
       l.line_vertex_name.at(v) = name;
-      l.line_vertex_type.at(v) = store_int16(string_to_number(sjis_trim_view(left(stored_code, 1))));
+      l.line_vertex_type.at(v) = store_int16(quick_type ? *quick_type : string_to_number(type_text));
       l.line_vertex_layer.at(v) = 1;
       l.line_vertex_count = v;
     }

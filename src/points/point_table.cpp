@@ -100,13 +100,14 @@ void recount_points(Kalvori& k) {
 namespace {
 
 // A digest of every field of the used points and of the connection-line vertices, taken
-// eight bytes at a time: each word is mixed into one of two running states in turn (with
-// a multiply and a rotation), so that the two chains of multiplies overlap.
+// eight bytes at a time: each word is mixed into one of four running states in turn (with
+// a multiply and a rotation), so that the chains of multiplies overlap.
 std::uint64_t points_digest(const Kalvori& k) {
-  std::uint64_t h[2] = {14695981039346656037ull, 0x243F6A8885A308D3ull};
+  std::uint64_t h[4] = {14695981039346656037ull, 0x243F6A8885A308D3ull, 0x13198A2E03707344ull,
+                        0xA4093822299F31D0ull};
   unsigned lane = 0;
   auto word = [&h, &lane](std::uint64_t w) {
-    std::uint64_t& s = h[lane++ & 1];
+    std::uint64_t& s = h[lane++ & 3];
     s = (std::rotl(s, 29) ^ w) * 0x9E3779B97F4A7C15ull;
   };
   auto bytes = [&word](const void* p, std::size_t n) {
@@ -163,7 +164,7 @@ std::uint64_t points_digest(const Kalvori& k) {
     text(vertex_name[at]);
     text(vertex_arc[at]);
   }
-  return h[0] ^ std::rotl(h[1], 17);
+  return h[0] ^ std::rotl(h[1], 17) ^ std::rotl(h[2], 34) ^ std::rotl(h[3], 51);
 }
 
 }  // namespace

@@ -69,6 +69,8 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
   PictureFormat record(on_line ? "A01,##### ,&      &,########.#### ,########.#### ,#######.#### ,"
                                : "A01,##### ,@,########.###### ,########.###### ,#######.#### ,");
   Sjis name, line;
+  // A file takes the records a block at a time; the serial line one record a write.
+  OutputBlock block(pf, 1);
   do {
     long i = p.point_selection.at(static_cast<double>(e));
     name.assign(sjis_ltrim_view(p.point_names.at(i)));
@@ -114,9 +116,14 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
       }
     }
     line += "\r\n";  // the line end handed over with the line: one write a line
-    pf.fprint(1, line);
+    if (on_line) {
+      pf.fprint(1, line);
+    } else {
+      block.add(line);
+    }
     ++e;
   } while (e <= last);
+  block.flush();
   pf.fprint(1, "A99,", nl);
   return cut;
 }

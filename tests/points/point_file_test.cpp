@@ -151,6 +151,16 @@ TEST(PointFile, ForeignPointTexts) {
       {"a line starting with a tab is skipped", "\tP0 1 2 3\r\nP1 1 2\r\n", {"P1"}, {1}, {2}, {0}, {""}},
       // "0.1" + "000000" holds 7 significant digits: a single-precision value; "0.1234"
       // + "000000" holds 10: a double.
+      // Blanks of either width at the edges of names and codes, signs, a point without
+      // decimals, a negative zero.
+      {"blanks and signs at the edges",
+       "P1\x81\x40 1 2 3\r\n\x81\x40P2 4 5 6 \x82\x60\r\nP3 7 8 9 \x81\x40\x83\x52\x81\x40\r\n"
+       "P4 1 2 3   \r\nP5 +1 -0.0000 2. 'Q\r\nP6  -12345678.1234   99999999.9999  -.5  A  B\r\n",
+       {"P1", "P2", "P3", "P4", "P5", "P6"},
+       {1, 4, 7, 1, 1, -12345678.1234},
+       {2, 5, 8, 2, 0, 99999999.9999},
+       {3, 6, 9, 3, 2, -0.5},
+       {"", "\x82\x60", "\x83\x52", "", "Q", "A  B"}},
       {"short numbers",
        "P1 0.1 -0.1234 1e3\r\n",
        {"P1"},
