@@ -135,13 +135,13 @@ void write_line_file(Kalvori& k) {
   }
   pf.files.recreate(companion_file(k, ".SEN"), 1);
   double q = w.first_attribute_point;
-  Sjis line;
   OutputBlock block(pf, 1);
+  Sjis& line = block.text();  // each line built at the end of the block
   do {
-    line.assign(1, '*');
+    line += '*';
     line += p.point_codes.at(q);
     line += "\r\n";
-    block.add(line);
+    block.added();
     q += 1;
   } while (q <= p.point_count);
   if (count > 1) {
@@ -159,7 +159,7 @@ void write_line_file(Kalvori& k) {
       // longer than its field, or a number outside its own, goes through the picture.
       auto plain_vertex = [&](Sjis& out) {
         if (name.size() > kVertexNameField) return false;
-        out.assign(1, '\'');
+        out += '\'';
         if (!append_plain_field(out, static_cast<double>(l.line_vertex_point[v]), 5, 0)) return false;
         out += '=';
         out += name;
@@ -170,8 +170,9 @@ void write_line_file(Kalvori& k) {
         out += ' ';
         return true;
       };
+      const std::size_t start = line.size();
       if (!plain_vertex(line)) {
-        line.clear();
+        line.resize(start);
         vertex.append_number(line, static_cast<double>(l.line_vertex_point[v]));
         vertex.append_text(line, name);
         vertex.append_number(line, static_cast<double>(l.line_vertex_type[v]));
@@ -179,7 +180,7 @@ void write_line_file(Kalvori& k) {
       }
       line += l.line_vertex_arc[v];
       line += "\r\n";
-      block.add(line);
+      block.added();
     }
   }
   block.flush();

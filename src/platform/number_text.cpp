@@ -300,6 +300,37 @@ bool exact_product(std::uint64_t m, long e, bool single, bool negative, double& 
 
 }  // namespace
 
+namespace {
+
+// The digits from q on, as long as they last, appended to m (which wraps beyond 19
+// digits); q is moved past them. Where eight bytes remain they are taken eight at a time:
+// the first byte that is no digit found from the bits of the word, the digits before it
+// combined pairwise in three multiplies.
+void take_digits(const char*& q, const char* end, std::uint64_t& m) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - q >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, q, 8);
+      // A byte below "0" borrows its top bit, one above "9" carries into it; a borrow or
+      // carry moves only into later bytes, so the first one marked is exact.
+      const std::uint64_t d = w - 0x3030303030303030ull;
+      const std::uint64_t no_digit = (d | (w + 0x4646464646464646ull)) & 0x8080808080808080ull;
+      const int n = no_digit == 0 ? 8 : std::countr_zero(no_digit) / 8;
+      if (n == 0) return;
+      std::uint64_t v = d << (8 * (8 - n));  // the n digits last, zeros before them
+      v = ((v & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+      v = ((v & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+      v = ((v & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
+      m = m * kPow10u[n] + v;
+      q += n;
+      if (n < 8) return;
+    }
+  }
+  for (; q != end && static_cast<unsigned char>(*q - '0') <= 9; ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+}
+
+}  // namespace
+
 std::optional<double> leading_plain_decimal(const char* p, const char* const end, const char*& stop, int zeros) {
   stop = p;
   if (p == end) return std::nullopt;
@@ -307,17 +338,16 @@ std::optional<double> leading_plain_decimal(const char* p, const char* const end
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   // Every digit goes into m; more than 19 of them are left to the general road (m may
   // then have wrapped, and is not used).
-  auto is_digit_at = [&end](const char* q) { return q != end && static_cast<unsigned char>(*q - '0') <= 9; };
   std::uint64_t m = 0;
   const char* q = p;
-  for (; is_digit_at(q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+  take_digits(q, end, m);
   const auto whole_digits = static_cast<int>(q - p);
   bool point = false;
   int decimals = 0;
   if (q != end && *q == '.') {
     point = true;
     const char* first = ++q;
-    for (; is_digit_at(q); ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+    take_digits(q, end, m);
     decimals = static_cast<int>(q - first);
   }
   stop = q;
@@ -1091,25 +1121,22 @@ bool append_plain_field(Sjis& out, double v, int positions, int decimals) {
   const std::uint64_t scaled = truncated + (fraction > 0.5 ? 1 : 0);
   const bool negative = v < 0;  // negative zero counts as zero
   const int room = positions - (negative ? 1 : 0);
-  // The field built from its right end in a buffer of blanks with room in front for
-  // a whole part that turns out too long: the decimals, the point, the whole digits,
-  // the sign.
-  constexpr int kFront = 24;
-  char buf[kFront + 48];
-  std::memset(buf, ' ', sizeof buf);
-  const int width = positions + (decimals > 0 ? 1 + decimals : 0);
-  char* const field = buf + kFront;
-  char* d = field + width;
   const std::uint64_t whole = whole_of(scaled, decimals);
+  const int whole_digits = decimal_length(whole);
+  if (whole_digits > room) return false;  // the overflow form is the picture's to write
+  // The field's blanks appended, then written over in place from the right end: the
+  // decimals, the point, the whole digits, the sign.
+  const int width = positions + (decimals > 0 ? 1 + decimals : 0);
+  const std::size_t at = out.size();
+  out.append(static_cast<std::size_t>(width), ' ');
+  char* d = out.data() + at + width;
   if (decimals > 0) {
     d -= decimals;
     put_digits(scaled - whole * kPow10u[decimals], decimals, d + decimals);
     *--d = '.';
   }
   char* const first = digits_before(whole, d);
-  if (d - first > room) return false;  // the overflow form is the picture's to write
   if (negative) first[-1] = '-';
-  out.append(field, static_cast<std::size_t>(width));
   return true;
 }
 

@@ -115,6 +115,11 @@ class OutputBlock {
   // A line with its line end (or any bytes).
   void add(std::string_view bytes) {
     bytes_ += bytes;
+    added();
+  }
+  // The gathered bytes, for a line to be built at their end; added() once it is whole.
+  Sjis& text() { return bytes_; }
+  void added() {
     if (bytes_.size() >= kBlock) flush();
   }
   void flush() {

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "console/prompt.h"
@@ -24,13 +26,14 @@ constexpr std::size_t kNameField = 16;
 // The name without its leading blanks.
 Sjis bare_name(const Sjis& name) { return sjis_ltrim(name); }
 
-// The point file's line of point i, built in `line`.
-void point_file_line(Kalvori& k, long i, Sjis& line) {
+// The point file's line of point i with its line end, appended to `line`.
+void append_point_file_line(Kalvori& k, long i, Sjis& line) {
   PointTable& p = k.points;
-  line.assign(sjis_ltrim_view(p.point_names[i]));
+  const std::string_view name = sjis_ltrim_view(p.point_names[i]);
+  line += name;
   // A name longer than its field is written whole, so a double-byte character at the
   // field's edge is never split.
-  if (line.size() < kNameField) line.append(kNameField - line.size(), ' ');
+  if (name.size() < kNameField) line.append(kNameField - name.size(), ' ');
   line += ' ';
   for (double v : {p.point_x[i], p.point_y[i], p.point_z[i]}) {
     const double value = round_4_decimals(v);
@@ -38,6 +41,7 @@ void point_file_line(Kalvori& k, long i, Sjis& line) {
     line += ' ';
   }
   line += p.point_codes[i];
+  line += "\r\n";
 }
 
 Sjis short_list_line(Kalvori& k, long i) {
@@ -232,7 +236,6 @@ void write_point_file(Kalvori& k) {
         k, {"########.####", "########.####", [](const Kalvori&, double v) { return round_4_decimals(v); }});
   }
   long cut = 0;
-  Sjis line;
   OutputBlock block(pf, 1);
   long last = static_cast<long>(w.selection_last);
   long e = 0;
@@ -246,9 +249,8 @@ void write_point_file(Kalvori& k) {
         log_cut_name(k, e + 1, name, true);
       }
     } else {
-      point_file_line(k, i, line);
-      line += "\r\n";
-      block.add(line);
+      append_point_file_line(k, i, block.text());
+      block.added();
     }
     ++e;
   } while (e <= last);
@@ -456,17 +458,52 @@ std::string_view TextCursor::line_view() {
 
 Sjis TextCursor::line() { return Sjis(line_view()); }
 
-Sjis TextCursor::field() {
+Sjis TextCursor::field() { return Sjis(field_view()); }
+
+namespace {
+
+// The first position from p on whose byte is a CR, an LF, a "," or a ":" (the size when
+// none): eight bytes at a time where eight remain, each of the four bytes found as a zero
+// byte once xor'ed with it (the lowest such byte is exact).
+std::size_t field_end(std::string_view text, std::size_t p) {
+  static constexpr auto kEnds = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {'\r', '\n', ',', ':'}) t[c] = true;
+    return t;
+  }();
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  auto zero_bytes = [](std::uint64_t x, unsigned char c) {
+    const std::uint64_t y = x ^ (kOnes * c);
+    return (y - kOnes) & ~y & kHighs;
+  };
+  const std::size_t n = text.size();
+  for (; p + 8 <= n; p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + p, 8);
+    const std::uint64_t found = zero_bytes(w, '\r') | zero_bytes(w, '\n') | zero_bytes(w, ',') | zero_bytes(w, ':');
+    if (found != 0) {
+      if constexpr (std::endian::native == std::endian::little) return p + std::countr_zero(found) / 8;
+      else break;  // the byte loop below finds it
+    }
+  }
+  while (p < n && !kEnds[static_cast<unsigned char>(text[p])]) ++p;
+  return p;
+}
+
+}  // namespace
+
+std::string_view TextCursor::field_view() {
   ended_line_ = false;
   while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
   last_line_ = line_;
-  Sjis out;
-  auto at_line_end = [&] { return pos_ >= text_.size() || text_[pos_] == '\r' || text_[pos_] == '\n'; };
-  if (pos_ < text_.size() && text_[pos_] == '"') {
-    ++pos_;
-    while (!at_line_end() && text_[pos_] != '"') out += text_[pos_++];
+  const std::string_view text = text_;
+  auto at_line_end = [&] { return pos_ >= text.size() || text[pos_] == '\r' || text[pos_] == '\n'; };
+  if (pos_ < text.size() && text[pos_] == '"') {
+    const std::size_t first = ++pos_;
+    while (!at_line_end() && text[pos_] != '"') ++pos_;
+    const std::string_view out = text.substr(first, pos_ - first);
     if (!at_line_end()) ++pos_;  // the closing quote
-    while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+    while (pos_ < text.size() && text[pos_] == ' ') ++pos_;
     if (at_line_end()) {
       take_line_end();
     } else {
@@ -474,19 +511,11 @@ Sjis TextCursor::field() {
     }
     return out;
   }
-  // The field ends at the first CR, LF, "," or ":" (looked up in a table of those bytes).
-  static constexpr auto kEnds = [] {
-    std::array<bool, 256> t{};
-    for (unsigned char c : {'\r', '\n', ',', ':'}) t[c] = true;
-    return t;
-  }();
-  const char* const text = text_.data();
-  std::size_t end = pos_;
-  const std::size_t size = text_.size();
-  while (end < size && !kEnds[static_cast<unsigned char>(text[end])]) ++end;
-  std::size_t last = end;  // trailing blanks dropped
+  // The field ends at the first CR, LF, "," or ":"; trailing blanks dropped.
+  const std::size_t end = field_end(text, pos_);
+  std::size_t last = end;
   while (last > pos_ && text[last - 1] == ' ') --last;
-  out.assign(text + pos_, last - pos_);
+  const std::string_view out = text.substr(pos_, last - pos_);
   pos_ = end;
   if (at_line_end()) {
     take_line_end();

@@ -62,6 +62,8 @@ class TextCursor {
   // One field: leading blanks skipped, ends at an unquoted "," or ":", or at the line end
   // (then ended_line() is true); trailing blanks dropped; "..." quoted.
   Sjis field();
+  // The same as a view, valid while the cursor lives.
+  std::string_view field_view();
   bool ended_line() const { return ended_line_; }
   // The line number (from 1) of the last line or field read.
   long line_number() const { return last_line_; }

@@ -74,7 +74,10 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
   do {
     long i = p.point_selection.at(static_cast<double>(e));
     name.assign(sjis_ltrim_view(p.point_names.at(i)));
+    // A file's record is built at the end of the block; the serial line's on its own.
     line.clear();
+    Sjis& out = on_line ? line : block.text();
+    const std::size_t start = out.size();
     if (on_line) {
       // Cut to 8 bytes at a character boundary; the cut name is logged.
       record.append_number(line, static_cast<double>(i));
@@ -92,8 +95,8 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
       if (name.size() < 16) name.append(16 - name.size(), ' ');
       // The record written field by field as the picture lays it out; a value outside
       // its field (or at a half of its last decimal) goes through the picture.
-      auto plain_record = [&](Sjis& out) {
-        out.assign("A01,");
+      auto plain_record = [&] {
+        out += "A01,";
         if (!append_plain_field(out, static_cast<double>(e + 1), 5, 0)) return false;
         out += " ,";
         out += name;
@@ -106,20 +109,20 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
         out += " ,";
         return true;
       };
-      if (!plain_record(line)) {
-        line.clear();
-        record.append_number(line, static_cast<double>(e + 1));
-        record.append_text(line, name);
-        record.append_number(line, p.point_x[i]);
-        record.append_number(line, p.point_y[i]);
-        record.append_number(line, p.point_z[i]);
+      if (!plain_record()) {
+        out.resize(start);
+        record.append_number(out, static_cast<double>(e + 1));
+        record.append_text(out, name);
+        record.append_number(out, p.point_x[i]);
+        record.append_number(out, p.point_y[i]);
+        record.append_number(out, p.point_z[i]);
       }
     }
-    line += "\r\n";  // the line end handed over with the line: one write a line
+    out += "\r\n";
     if (on_line) {
       pf.fprint(1, line);
     } else {
-      block.add(line);
+      block.added();
     }
     ++e;
   } while (e <= last);
@@ -271,9 +274,9 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   report.take_ctrl_z(in);
   bool ended = false;  // the end record of the points was met
   long last_line = 0;
-  std::vector<Sjis> v;  // the fields of a point record, kept from record to record
+  std::vector<std::string_view> v;  // the fields of a point record, kept from record to record
   while (!in.eof()) {
-    Sjis f = in.field();
+    const std::string_view f = in.field_view();
     last_line = in.line_number();
     const bool dc2 = f.size() == 1 && f[0] == kDc2;
     if (dc2 || in.eof()) {
@@ -285,27 +288,24 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       long at = in.line_number();
       std::size_t want = a01 ? 5 : 4;
       v.clear();
-      while (v.size() < want && !in.ended_line() && !in.eof()) v.push_back(in.field());
+      while (v.size() < want && !in.ended_line() && !in.eof()) v.push_back(in.field_view());
       std::size_t name_at = a01 ? 1 : 0;
       if (v.size() <= name_at) {
-        report.bad(at, "点名のない " + f + " を飛ばしました");
+        report.bad(at, "点名のない " + Sjis(f) + " を飛ばしました");
         continue;
       }
-      if (v.size() < want) report.bad(at, "欄が足りない " + f + " を 0 で補いました");
+      if (v.size() < want) report.bad(at, "欄が足りない " + Sjis(f) + " を 0 で補いました");
       v.resize(want);
       if (w.point_index > p.point_capacity) {
         report.bad(at, "点数が上限を超えたので、ここから後は読みません");
         ended = true;
         break;
       }
-      const Sjis& x = a01 ? v[2] : v[2];
-      const Sjis& y = a01 ? v[3] : v[1];
-      const Sjis& z = a01 ? v[4] : v[3];
       // A plain decimal is read in one pass; other texts are checked and read as written.
       double xyz[3];
-      const Sjis* texts[3] = {&x, &y, &z};
+      const std::string_view texts[3] = {v[2], a01 ? v[3] : v[1], a01 ? v[4] : v[3]};
       for (int j = 0; j < 3; ++j) {
-        const Sjis& t = *texts[j];
+        const std::string_view t = texts[j];
         if (records == SimaRecords::Line) {
           xyz[j] = full_value(t);
           continue;
@@ -314,7 +314,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
           xyz[j] = *quick;
           continue;
         }
-        if (!t.empty() && !spells_number(t)) report.bad(at, "数値でない欄があります: " + t);
+        if (!t.empty() && !spells_number(t)) report.bad(at, "数値でない欄があります: " + Sjis(t));
         xyz[j] = value_or_zero(t);
       }
       double i = w.point_index;
