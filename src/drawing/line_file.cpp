@@ -1,5 +1,6 @@
 #include "drawing/line_file.h"
 
+#include <optional>
 #include <set>
 #include <string_view>
 #include <tuple>
@@ -22,6 +23,24 @@ std::string_view trim_blanks(std::string_view s) {
   while (a < b && s[a] == ' ') ++a;
   while (b > a && s[b - 1] == ' ') --b;
   return s.substr(a, b - a);
+}
+
+// A short whole-number field as this program writes it: blanks, a sign or none, up to
+// nine digits, blanks. Its value (as the field trimmed reads), or nothing for any other
+// field, which is then read the general way.
+std::optional<double> whole_field(std::string_view f) {
+  const char* p = f.data();
+  const char* const end = p + f.size();
+  while (p != end && *p == ' ') ++p;
+  bool negative = false;
+  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  long v = 0;
+  const char* const first = p;
+  for (; p != end && static_cast<unsigned char>(*p - '0') <= 9; ++p) v = v * 10 + (*p - '0');
+  if (p == first || p - first > 9) return std::nullopt;
+  while (p != end && *p == ' ') ++p;
+  if (p != end) return std::nullopt;
+  return static_cast<double>(negative ? -v : v);  // "-0" reads as 0
 }
 
 double slot(const Table<double>& t, long s) { return s <= t.bound() ? t[s] : 0; }
@@ -157,16 +176,19 @@ void write_line_file(Kalvori& k) {
       const Sjis& name = l.line_vertex_name[v];
       // The usual vertex written field by field as the picture lays it out; a name
       // longer than its field, or a number outside its own, goes through the picture.
+      auto whole = [](Sjis& out, std::int16_t n, int positions) {
+        return append_scaled_field(out, static_cast<std::uint64_t>(n < 0 ? -n : n), n < 0, positions, 0);
+      };
       auto plain_vertex = [&](Sjis& out) {
         if (name.size() > kVertexNameField) return false;
         out += '\'';
-        if (!append_plain_field(out, static_cast<double>(l.line_vertex_point[v]), 5, 0)) return false;
+        if (!whole(out, l.line_vertex_point[v], 5)) return false;
         out += '=';
         out += name;
         out.append(kVertexNameField - name.size() + 1, ' ');
-        if (!append_plain_field(out, static_cast<double>(l.line_vertex_type[v]), 1, 0)) return false;
+        if (!whole(out, l.line_vertex_type[v], 1)) return false;
         out += ' ';
-        if (!append_plain_field(out, static_cast<double>(l.line_vertex_layer[v]), 2, 0)) return false;
+        if (!whole(out, l.line_vertex_layer[v], 2)) return false;
         out += ' ';
         return true;
       };
@@ -309,9 +331,14 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         report.bad(at, "結線の数が上限を超えました");
         continue;
       }
-      std::string_view number = sjis_trim_view(mid_view(line, 2, 5));
-      // Plain decimals are read in one pass; other texts are checked and read as written.
-      const auto quick_pt = plain_decimal_value(number);
+      // Whole numbers and plain decimals are read in one pass; other texts are checked
+      // and read as written.
+      std::string_view number;
+      auto quick_pt = whole_field(mid_view(line, 2, 5));
+      if (!quick_pt) {
+        number = sjis_trim_view(mid_view(line, 2, 5));
+        quick_pt = plain_decimal_value(number);
+      }
       double pt = quick_pt ? *quick_pt : string_to_number(number);
       if (!(quick_pt || spells_number(number)) || pt < -32768 || pt > 32767) {
         report.bad(at, "点番号が読めない結線を飛ばしました");
@@ -321,25 +348,33 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       std::string_view name, type_text, layer_text, arc;
       if (layout == '=') {
         name = sjis_trim_view(mid_view(line, 8, 16));
-        type_text = sjis_trim_view(mid_view(line, 24, 2));
-        layer_text = sjis_trim_view(mid_view(line, 27, 3));
+        type_text = mid_view(line, 24, 2);
+        layer_text = mid_view(line, 27, 3);
         arc = mid_view(line, 30);
       } else if (layout == ' ') {
         name = sjis_trim_view(mid_view(line, 8, 8));
-        type_text = sjis_trim_view(mid_view(line, 16, 2));
-        layer_text = sjis_trim_view(mid_view(line, 19, 3));
+        type_text = mid_view(line, 16, 2);
+        layer_text = mid_view(line, 19, 3);
         arc = mid_view(line, 22);
       } else {
         report.bad(at, "形の分からない結線を飛ばしました");
         continue;
       }
-      const auto quick_type = plain_decimal_value(type_text);
+      auto quick_type = whole_field(type_text);
+      if (!quick_type) {
+        type_text = sjis_trim_view(type_text);
+        quick_type = plain_decimal_value(type_text);
+      }
       double type = quick_type ? *quick_type : string_to_number(type_text);
       if (!(quick_type || spells_number(type_text)) || type < 0 || type > 9 || type != float_floor(type)) {
         report.bad(at, "線種が読めないので 9 (線なし)にしました");
         type = 9;
       }
-      const auto quick_layer = plain_decimal_value(layer_text);
+      auto quick_layer = whole_field(layer_text);
+      if (!quick_layer) {
+        layer_text = sjis_trim_view(layer_text);
+        quick_layer = plain_decimal_value(layer_text);
+      }
       bool layer_ok = quick_layer || layer_text.empty() || spells_number(layer_text);
       double layer = quick_layer ? *quick_layer : layer_ok ? string_to_number(layer_text) : 0;
       if (layer_ok && layer == 0) layer = 1;

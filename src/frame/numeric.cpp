@@ -78,11 +78,25 @@ double tan_degrees(double d) { return static_cast<double>(std::tan(radians(d)));
 double sin_degrees(double d) { return static_cast<double>(std::sin(radians(d))); }
 double cos_degrees(double d) { return static_cast<double>(std::cos(radians(d))); }
 
+namespace {
+
+// The number of units round_to_unit gives: whole, in extended precision.
+LD units_of(double v, LD u) { return float_floor((static_cast<LD>(v) + 1e-07L * sign(v)) * u + 0.5L); }
+
+}  // namespace
+
 double round_to_unit(double v, double unit) {
   if (unit == 0) throw_error(11);
   LD u = unit;
-  LD r = float_floor((static_cast<LD>(v) + 1e-07L * sign(v)) * u + 0.5L) / u;
+  LD r = units_of(v, u) / u;
   return static_cast<double>(r);
+}
+
+bool round_4_decimals_scaled(double v, std::int64_t& units) {
+  const LD n = units_of(v, 10000);
+  if (!(n > -0x1p53L && n < 0x1p53L)) return false;
+  units = static_cast<std::int64_t>(static_cast<double>(n));  // whole and exact as a double
+  return true;
 }
 
 double round_distance(const Kalvori& k, double v) { return round_to_unit(v, k.settings.T); }

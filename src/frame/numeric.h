@@ -1,6 +1,7 @@
 // Angle conversions, trigonometry in degrees, rounding to the settings' units and
 // fixed-decimal number text.
 #pragma once
+#include <cstdint>
 #include <source_location>
 
 #include "platform/sjis.h"
@@ -33,6 +34,8 @@ double round_route_unit(const Kalvori& k, double v);
 double round_coordinate(const Kalvori& k, double v);
 double round_height(const Kalvori& k, double v);
 double round_4_decimals(double v);
+// round_4_decimals(v) as a whole number of ten-thousandths, exact (false beyond 2^53).
+bool round_4_decimals_scaled(double v, std::int64_t& units);
 double round_6_decimals(double v);
 
 Sjis format_decimals(double x, double n);

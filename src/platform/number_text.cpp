@@ -1107,23 +1107,11 @@ std::uint64_t whole_of(std::uint64_t scaled, int d) {
 
 }  // namespace
 
-bool append_plain_field(Sjis& out, double v, int positions, int decimals) {
-  static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+bool append_scaled_field(Sjis& out, std::uint64_t scaled, bool negative, int positions, int decimals) {
   if (decimals < 0 || decimals > 9 || positions < 1 || positions + decimals > 40) return false;
-  // The scaled magnitude in a double: below 2^40 it is within 2^-14 of the exact
-  // product, so when its fraction keeps clear of a half the exact rounding (a half
-  // going up) gives the same whole number. A NaN fails the first test.
-  const double scaled_mag = std::fabs(v) * kScale[decimals];
-  if (!(scaled_mag < 0x1p40)) return false;
-  const auto truncated = static_cast<std::uint64_t>(scaled_mag);
-  const double fraction = scaled_mag - static_cast<double>(truncated);
-  if (fraction > 0.5 - 0x1p-9 && fraction < 0.5 + 0x1p-9) return false;
-  const std::uint64_t scaled = truncated + (fraction > 0.5 ? 1 : 0);
-  const bool negative = v < 0;  // negative zero counts as zero
   const int room = positions - (negative ? 1 : 0);
   const std::uint64_t whole = whole_of(scaled, decimals);
-  const int whole_digits = decimal_length(whole);
-  if (whole_digits > room) return false;  // the overflow form is the picture's to write
+  if (decimal_length(whole) > room) return false;  // the overflow form is the picture's to write
   // The field's blanks appended, then written over in place from the right end: the
   // decimals, the point, the whole digits, the sign.
   const int width = positions + (decimals > 0 ? 1 + decimals : 0);
@@ -1138,6 +1126,21 @@ bool append_plain_field(Sjis& out, double v, int positions, int decimals) {
   char* const first = digits_before(whole, d);
   if (negative) first[-1] = '-';
   return true;
+}
+
+bool append_plain_field(Sjis& out, double v, int positions, int decimals) {
+  static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (decimals < 0 || decimals > 9) return false;
+  // The scaled magnitude in a double: below 2^40 it is within 2^-14 of the exact
+  // product, so when its fraction keeps clear of a half the exact rounding (a half
+  // going up) gives the same whole number. A NaN fails the first test.
+  const double scaled_mag = std::fabs(v) * kScale[decimals];
+  if (!(scaled_mag < 0x1p40)) return false;
+  const auto truncated = static_cast<std::uint64_t>(scaled_mag);
+  const double fraction = scaled_mag - static_cast<double>(truncated);
+  if (fraction > 0.5 - 0x1p-9 && fraction < 0.5 + 0x1p-9) return false;
+  // Negative zero counts as zero.
+  return append_scaled_field(out, truncated + (fraction > 0.5 ? 1 : 0), v < 0, positions, decimals);
 }
 
 }  // namespace kal

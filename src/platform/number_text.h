@@ -144,5 +144,8 @@ Sjis format_number_field(double v, int integer_positions, int decimals, bool poi
 // the field); for any other value nothing is appended and the answer is false: print
 // that value through a PictureFormat.
 bool append_plain_field(Sjis& out, double v, int positions, int decimals);
+// The same field for the value given exactly by its scaled digits (scaled / 10^decimals,
+// negative or not): false when it does not fit the field.
+bool append_scaled_field(Sjis& out, std::uint64_t scaled, bool negative, int positions, int decimals);
 
 }  // namespace kal

@@ -36,8 +36,13 @@ void append_point_file_line(Kalvori& k, long i, Sjis& line) {
   if (name.size() < kNameField) line.append(kNameField - name.size(), ' ');
   line += ' ';
   for (double v : {p.point_x[i], p.point_y[i], p.point_z[i]}) {
-    const double value = round_4_decimals(v);
-    if (!append_plain_field(line, value, 8, 4)) PictureFormat("########.####").append_number(line, value);
+    // The value rounded to 4 decimals, written from its whole number of ten-thousandths.
+    std::int64_t units = 0;
+    if (!round_4_decimals_scaled(v, units) ||
+        !append_scaled_field(line, static_cast<std::uint64_t>(units < 0 ? -units : units), units < 0, 8, 4)) {
+      const double value = round_4_decimals(v);
+      if (!append_plain_field(line, value, 8, 4)) PictureFormat("########.####").append_number(line, value);
+    }
     line += ' ';
   }
   line += p.point_codes[i];

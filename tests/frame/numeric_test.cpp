@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "platform/number_text.h"
 #include "support/program.h"
@@ -103,6 +105,34 @@ TEST(Rotation, PackedAngle) {
   EXPECT_NEAR(rotated_y(1, 0, 90), 1, 1e-14);
   // 30 degrees 30 minutes packed as 30.3.
   EXPECT_NEAR(rotated_x(2, 0, 30.3), 2 * std::cos(30.5 * 3.14159265358979 / 180), 1e-12);
+}
+
+// A coordinate written to 4 decimals from its whole number of ten-thousandths reads the
+// same as the rounded value printed through the picture: random coordinates, halves of
+// the last decimal either side of zero, the nudge, values beyond the field and far beyond.
+TEST(Rounding, FourDecimalsWrittenFromTheirUnits) {
+  std::mt19937_64 rng(1212);
+  std::vector<double> values = {0,      -0.0,     0.00005, -0.00005,  0.000049, -0.000049, 1.23455,
+                                -1.23455, 99999999.99994, -9999999.99994, 99999999.99995, 1e8, -1e8,
+                                1e15,   1e300,    -123456.78905};
+  for (int i = 0; i < 200000; ++i) {
+    values.push_back(static_cast<double>(static_cast<long>(rng() % 4000000000000) - 2000000000000) / 100000);
+    values.push_back(std::ldexp(static_cast<double>(rng() % 1000000000), -static_cast<int>(rng() % 40)) *
+                     (rng() % 2 ? 1 : -1));
+  }
+  long written = 0;
+  for (double v : values) {
+    std::int64_t units = 0;
+    Sjis field;
+    if (round_4_decimals_scaled(v, units) &&
+        append_scaled_field(field, static_cast<std::uint64_t>(units < 0 ? -units : units), units < 0, 8, 4)) {
+      ++written;
+      ASSERT_EQ(field, print_using("########.####", {round_4_decimals(v)})) << v;
+    } else {
+      ASSERT_GE(std::fabs(v), 9999999.9999) << v;  // only values beyond the field go the long way
+    }
+  }
+  EXPECT_GT(written, 300000);
 }
 
 }  // namespace
