@@ -306,7 +306,7 @@ namespace {
 // digits); q is moved past them. Where eight bytes remain they are taken eight at a time:
 // the first byte that is no digit found from the bits of the word, the digits before it
 // combined pairwise in three multiplies.
-void take_digits(const char*& q, const char* end, std::uint64_t& m) {
+[[gnu::always_inline]] inline void take_digits(const char*& q, const char* end, std::uint64_t& m) {
   if constexpr (std::endian::native == std::endian::little) {
     while (end - q >= 8) {
       std::uint64_t w;
@@ -361,6 +361,14 @@ std::optional<double> leading_plain_decimal(const char* p, const char* const end
     significant += zeros;
   }
   const bool single = point && significant <= 7;
+  // In double precision the digits and the power of ten are exact as they stand (trailing
+  // zeros or not): one correctly rounded division.
+  if (!single && m <= (std::uint64_t{1} << 53) && decimals <= 22) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double v = static_cast<double>(m) / kPow10[decimals];
+    return negative ? -v : v;
+  }
   long e = -decimals;
   while (m % 10 == 0) {
     m /= 10;
