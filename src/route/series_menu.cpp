@@ -88,7 +88,6 @@ void load_route_header(Kalvori& k) {
 
 [[noreturn]] void series_route_menu(Kalvori& k) {
   Work& w = k.work;
-  RouteTables& r = k.route;
   Platform& pf = k.pf;
   for (;;) {
     w.route_plot_flag = 0;
