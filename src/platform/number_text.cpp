@@ -382,15 +382,6 @@ std::optional<double> leading_plain_decimal(const char* p, const char* const end
 std::optional<double> plain_decimal_value(std::string_view s, int zeros) {
   const char* p = s.data();
   const char* const end = p + s.size();
-  if (p == end) return std::nullopt;
-  // A short whole number (a point number, a line type, a layer) is exact as it stands.
-  if (zeros == 0 && s.size() <= 9) {
-    std::uint32_t whole = 0;
-    const char* q = p;
-    for (; q != end && static_cast<unsigned char>(*q - '0') <= 9; ++q)
-      whole = whole * 10 + static_cast<unsigned>(*q - '0');
-    if (q == end) return static_cast<double>(whole);
-  }
   const char* stop = nullptr;
   const auto v = leading_plain_decimal(p, end, stop, zeros);
   if (stop != end) return std::nullopt;
