@@ -25,22 +25,18 @@ std::string_view trim_blanks(std::string_view s) {
   return s.substr(a, b - a);
 }
 
-// A short whole-number field as this program writes it: blanks, a sign or none, up to
-// nine digits, blanks. Its value (as the field trimmed reads), or nothing for any other
-// field, which is then read the general way.
-std::optional<double> whole_field(std::string_view f) {
+// A number field with only blanks (not full-width ones) around a plain decimal, as this
+// program writes it: its value, the same plain_decimal_value gives the field trimmed; or
+// nothing for any other field, which is then trimmed and read the general way.
+std::optional<double> plain_field(std::string_view f) {
   const char* p = f.data();
   const char* const end = p + f.size();
   while (p != end && *p == ' ') ++p;
-  bool negative = false;
-  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  long v = 0;
-  const char* const first = p;
-  for (; p != end && static_cast<unsigned char>(*p - '0') <= 9; ++p) v = v * 10 + (*p - '0');
-  if (p == first || p - first > 9) return std::nullopt;
-  while (p != end && *p == ' ') ++p;
-  if (p != end) return std::nullopt;
-  return static_cast<double>(negative ? -v : v);  // "-0" reads as 0
+  const char* stop = nullptr;
+  const auto v = leading_plain_decimal(p, end, stop);
+  while (stop != end && *stop == ' ') ++stop;
+  if (stop != end) return std::nullopt;
+  return v;
 }
 
 double slot(const Table<double>& t, long s) { return s <= t.bound() ? t[s] : 0; }
@@ -331,10 +327,9 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         report.bad(at, "結線の数が上限を超えました");
         continue;
       }
-      // Whole numbers and plain decimals are read in one pass; other texts are checked
-      // and read as written.
+      // Plain decimals are read in one pass; other texts are checked and read as written.
       std::string_view number;
-      auto quick_pt = whole_field(mid_view(line, 2, 5));
+      auto quick_pt = plain_field(mid_view(line, 2, 5));
       if (!quick_pt) {
         number = sjis_trim_view(mid_view(line, 2, 5));
         quick_pt = plain_decimal_value(number);
@@ -360,7 +355,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         report.bad(at, "形の分からない結線を飛ばしました");
         continue;
       }
-      auto quick_type = whole_field(type_text);
+      auto quick_type = plain_field(type_text);
       if (!quick_type) {
         type_text = sjis_trim_view(type_text);
         quick_type = plain_decimal_value(type_text);
@@ -370,7 +365,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         report.bad(at, "線種が読めないので 9 (線なし)にしました");
         type = 9;
       }
-      auto quick_layer = whole_field(layer_text);
+      auto quick_layer = plain_field(layer_text);
       if (!quick_layer) {
         layer_text = sjis_trim_view(layer_text);
         quick_layer = plain_decimal_value(layer_text);

@@ -82,6 +82,12 @@ Digits exact_digits(double mag) {
   return out;
 }
 
+// The two digits of 0..99, in pairs.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 constexpr std::uint64_t kPow10u[] = {1u,
                                      10u,
                                      100u,
@@ -726,13 +732,9 @@ int digit_room(double v, const NumberSpec& f) {
 // Writes the last n decimal digits of x (zeros in front when it has fewer) to end - n .. end:
 // eight digits at a time taken off in 64 bits, each eight written in pairs in 32.
 void put_digits(std::uint64_t x, int n, char* end) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   auto pair = [&end](std::uint32_t& part) {
     end -= 2;
-    std::memcpy(end, kPairs + 2 * (part % 100), 2);
+    std::memcpy(end, kDigitPairs + 2 * (part % 100), 2);
     part /= 100;
   };
   for (; n >= 8; n -= 8) {
@@ -1064,19 +1066,15 @@ namespace {
 // The decimal digits of x written right to left, two at a time, ending at `end`: gives
 // the first of them (one "0" for zero).
 char* digits_before(std::uint64_t x, char* end) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   while (x >= 100) {
     const std::uint64_t q = x / 100;
     end -= 2;
-    std::memcpy(end, kPairs + 2 * (x - q * 100), 2);
+    std::memcpy(end, kDigitPairs + 2 * (x - q * 100), 2);
     x = q;
   }
   if (x >= 10) {
     end -= 2;
-    std::memcpy(end, kPairs + 2 * x, 2);
+    std::memcpy(end, kDigitPairs + 2 * x, 2);
   } else {
     *--end = static_cast<char>('0' + x);
   }

@@ -102,16 +102,13 @@ double point_text_value(std::string_view field) {
 // not sure of (a line starting or a name ending in a blank of either width, a word that
 // is not a plain decimal, fewer than three words), which the general reading then takes.
 bool plain_point_line(std::string_view line, std::string_view& name, double (&xyz)[3], std::string_view& code) {
-  constexpr unsigned char kWideBlankLead = 0x81, kWideBlankTrail = 0x40;
   const char* const begin = line.data();
   const char* const end = begin + line.size();
-  if (begin == end || *begin == ' ' || static_cast<unsigned char>(*begin) == kWideBlankLead) return false;
+  if (line.empty() || sjis_ltrim_view(line).size() != line.size()) return false;
   const auto* blank = static_cast<const char*>(std::memchr(begin, ' ', line.size()));
   if (!blank) return false;
-  if (blank - begin >= 2 && static_cast<unsigned char>(blank[-2]) == kWideBlankLead &&
-      static_cast<unsigned char>(blank[-1]) == kWideBlankTrail)
-    return false;
   name = std::string_view(begin, static_cast<std::size_t>(blank - begin));
+  if (sjis_rtrim_view(name).size() != name.size()) return false;
   const char* q = blank;
   for (double& value : xyz) {
     while (q != end && *q == ' ') ++q;
