@@ -51,18 +51,25 @@ double ask_value(Kalvori& k, double topic, double otherwise) {
     w.char_size = -1;
     w.additional_plot = 0;
     w.dxf_closed = 0;
-    if (w.drawing_setup_done == 0) {
-      w.paper_height = f32(0.279f);
-      w.paper_width = f32(0.198f);
-      w.sheet_rotation = 0;
+    const auto select_every_point = [&] {
       const long n = static_cast<long>(p.point_count);
       for (long i = 0; i < n; ++i)
         p.point_selection.at(static_cast<double>(i)) = store_int16(static_cast<double>(i + 1));
       w.selection_last = static_cast<double>(n - 1);
+    };
+    if (w.drawing_setup_done == 0) {
+      w.paper_height = f32(0.279f);
+      w.paper_width = f32(0.198f);
+      w.sheet_rotation = 0;
+      select_every_point();
       set_up_plot_view(k);
       w.drawing_setup_done = 1;
       w.plot_result_text = 1;
       w.redraw_request = 1;
+    } else if (w.selection_last < 0) {
+      // The line editor starts as a program of its own and so empties the selection:
+      // the drawings made after it draw every point again, on the sheet as it was set.
+      select_every_point();
     }
     w.current_layer = 1;
     w.print_setup_flag = 0;

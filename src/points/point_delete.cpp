@@ -1,7 +1,6 @@
 #include "points/point_delete.h"
 
-#include <set>
-
+#include "drawing/line_editor.h"
 #include "frame/frame.h"
 #include "points/point_list.h"
 
@@ -9,8 +8,10 @@ namespace kal {
 
 [[noreturn]] void delete_selected_points(Kalvori& k) {
   Work& w = k.work;
-  double& segment_rule = w.station_height;
-  double& segment_action = w.back_direction;
+  // The rule and action of the line editor's change at selected points (named
+  // station_height and back_direction where the point store hands them over).
+  double& segment_rule = k.drawing.line_change_rule;
+  double& segment_action = k.drawing.line_change_action;
   PointTable& p = k.points;
   prompt_point_list(k);
   if (w.selection_last < 0) go_to(Entry::RepeatLastProgram);
@@ -18,26 +19,8 @@ namespace kal {
     p.point_codes.at(p.point_selection.at(e)) = "NULL";
   segment_rule = 2;    // either end of a segment listed
   segment_action = 6;  // the segment gets line type 9
-  cut_lines_at_selected_points(k);
+  change_lines_at_selected_points(k);
   compact_point_table(k);
-}
-
-void cut_lines_at_selected_points(Kalvori& k) {
-  Work& w = k.work;
-  LineStore& l = k.lines;
-  std::set<long> listed;
-  for (double e = 0; e <= w.selection_last; ++e) listed.insert(k.points.point_selection.at(e));
-  for (double v = 2; v <= l.line_vertex_count; ++v) {
-    if (l.line_vertex_type.at(v) == 9) continue;
-    long layer = l.line_vertex_layer.at(v);
-    long flag_index = layer == 1 ? 0 : layer;  // layer 1 shares the flag of layer 0
-    if (l.layer_flags.dimensioned() && flag_index >= 0 && flag_index <= l.layer_flags.bound() &&
-        l.layer_flags[flag_index] == -1)
-      continue;
-    if (listed.count(l.line_vertex_point.at(v - 1)) || listed.count(l.line_vertex_point.at(v)))
-      l.line_vertex_type.at(v) = 9;
-  }
-  w.redraw_request = 1;
 }
 
 [[noreturn]] void compact_point_table(Kalvori& k) {

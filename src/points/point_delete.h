@@ -10,8 +10,5 @@ namespace kal {
 // Removes every point whose code text is "NULL" and moves the others down; ends in
 // repeat_last_program.
 [[noreturn]] void compact_point_table(Kalvori& k);
-// Every connection segment on a shown layer with an end at a point of the selection
-// 0..selection_last gets line type 9 (the vertices stay).
-void cut_lines_at_selected_points(Kalvori& k);
 
 }  // namespace kal

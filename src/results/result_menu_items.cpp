@@ -102,13 +102,13 @@ void plot_results(Kalvori& k) {
   k.pf.draw(Win::View, DrawOp{DrawOp::Clear});
   k.pf.cls();
   k.pf.color(7);
+  DrawOp white{DrawOp::Background};
+  white.colour = 15;
+  k.pf.draw(Win::View, white);
   w.cur_x = w.marker_col;
   w.cur_y = w.marker_row;
-  // The screen plot: the view at the plot's scale and origin, every point drawn.
-  w.view_scale = plot_scale;
-  w.view_origin_x = w.sheet_origin_x;
-  w.view_origin_y = w.sheet_origin_y;
-  redraw_view(k);
+  // The screen plot of the calculation points, left to the CAD menu.
+  screen_plot_loop(k);
 }
 
 void delete_calculation(Kalvori& k) {

@@ -8,8 +8,10 @@ namespace kal {
 // Item 3: " 1:ﾌﾟﾘﾝﾄﾃﾞｰﾀ   2:入力結果ﾃﾞｰﾀ  1 ": the results file copied to <job>.TXT,
 // or the calculation points written to <job>.DD. The job name stays. Returns.
 void save_results(Kalvori& k);
-// Items 4 and 5 (plot_result_text 1): the calculation points, each once, in the view.
-// Returns at once when there is at most one calculation point.
+// Items 4 and 5 (plot_result_text 1): the calculation points, each once, browsed in the
+// screen plot, which leaves to the CAD menu (item 4), or printed as a drawing with the
+// work results beside it (item 5). Returns at once when there is at most one
+// calculation point.
 void plot_results(Kalvori& k);
 // Item 6: " 1:結線削除   2:結線＋新点削除  3:ｷｬﾝｾﾙ ": the vertices (and with 2 the
 // points) added since the program was chosen are emptied. Returns.

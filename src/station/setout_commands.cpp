@@ -20,17 +20,6 @@ namespace kal {
 
 namespace {
 
-// Points picked one after another, each shown in the local coordinates of the current
-// frame, until an empty answer.
-void show_picks_in_local_frame(Kalvori& k) {
-  Work& w = k.work;
-  for (;;) {
-    get_point(k);
-    if (w.input_raw == "%") return;
-    show_point_on_screen(k);
-  }
-}
-
 // The new backsight from the occupied point ("B" and "H").
 void backsight_again(Kalvori& k) { set_up_backsight(k); }
 
@@ -187,7 +176,7 @@ void execute_setout_command_again(Kalvori& k) {
     case '*':
       w.local_mode = -1;
       pf.print("ﾎｳｼｬｵｳﾀﾞﾝ", nl);
-      show_picks_in_local_frame(k);
+      repeat_station_measurement(k);  // each point shown in the local frame
       w.local_mode = 1;
       pf.print("ﾓﾄﾞﾘﾏｼﾀ", nl);
       return handled();

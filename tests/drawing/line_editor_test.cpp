@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "points/job_fixture.h"
+#include "points/point_delete.h"
 
 namespace kal {
 namespace {
@@ -111,7 +112,9 @@ TEST(LineEditor, ChangeAtSelectedPoints) {
   }
 }
 
-TEST(LineEditor, SegmentsOnLayer15AreNeverChangedAtSelectedPoints) {
+TEST(LineEditor, SegmentsOnLayer15AreChangedAtSelectedPointsLikeShownOnes) {
+  // Layer 15 is drawn in the view (only a hidden layer is not), so its segments at a
+  // selected point go like those of any shown layer.
   JobProgram p;
   fixture(p);
   p.k.lines.line_vertex_layer[4] = 15;
@@ -121,7 +124,65 @@ TEST(LineEditor, SegmentsOnLayer15AreNeverChangedAtSelectedPoints) {
   p.k.drawing.line_change_rule = 2;
   p.k.drawing.line_change_action = 6;
   change_lines_at_selected_points(p.k);
-  EXPECT_EQ(types(p), (std::vector<int>{9, 0, 3, 9, 0}));
+  EXPECT_EQ(types(p), (std::vector<int>{9, 0, 3, 9, 9}));
+}
+
+// A-B-C on layer 1 and C-B-D on layer 15; with `hidden_run` also B-D on layer 2, hidden.
+void two_layers(JobProgram& p, bool hidden_run) {
+  p.set_point(1, "A", 0, 0, 0, "90");
+  p.set_point(2, "B", 10, 0, 0, "90");
+  p.set_point(3, "C", 10, 10, 0, "90");
+  p.set_point(4, "D", 0, 10, 0, "90");
+  p.k.points.point_count = 4;
+  for (int i = 0; i <= 14; ++i) p.k.lines.layer_flags[i] = 1;
+  p.k.lines.layer_flags[2] = -1;
+  for (auto [n, name, type, layer] : std::vector<std::tuple<long, const char*, int, int>>{
+           {1, "A", 9, 1}, {2, "B", 0, 1}, {3, "C", 0, 1}, {3, "C", 9, 15}, {2, "B", 0, 15}, {4, "D", 0, 15}})
+    p.add_vertex(n, name, type, layer);
+  if (hidden_run) {
+    p.add_vertex(2, "B", 9, 2);
+    p.add_vertex(4, "D", 0, 2);
+  }
+}
+
+TEST(LineEditor, PointDeletionCutsWhatThePartialDeleteCutsAndLeavesNoSegmentToAMissingPoint) {
+  struct Case {
+    bool hidden_run;
+    std::vector<int> edited, deleted;
+  } cases[] = {
+      // Both routes give the same store: every segment at B goes, layer 15 included.
+      {false, {9, 9, 9, 9, 9, 9}, {9, 9, 9, 9, 9, 9}},
+      // The partial delete leaves the hidden layer alone; the deleted point takes its
+      // segment B-D with it, which would otherwise be drawn from C after the compaction.
+      {true, {9, 9, 9, 9, 9, 9, 9, 0}, {9, 9, 9, 9, 9, 9, 9, 9}},
+  };
+  for (const Case& c : cases) {
+    JobProgram edited;
+    two_layers(edited, c.hidden_run);
+    edited.k.points.point_selection[0] = 2;
+    edited.k.work.selection_last = 0;
+    edited.k.drawing.line_change_rule = 2;
+    edited.k.drawing.line_change_action = 6;
+    change_lines_at_selected_points(edited.k);
+    EXPECT_EQ(types(edited), c.edited) << c.hidden_run;
+
+    JobProgram deleted({"answer B", "answer"});
+    two_layers(deleted, c.hidden_run);
+    EXPECT_EQ(deleted.run([&] { delete_selected_points(deleted.k); }), Entry::RepeatLastProgram);
+    EXPECT_EQ(deleted.k.points.point_count, 3);
+    EXPECT_EQ(types(deleted), c.deleted) << c.hidden_run;
+    EXPECT_EQ(layers(deleted), layers(edited));
+    // No drawn segment ends at a name the compacted table no longer holds.
+    const LineStore& l = deleted.k.lines;
+    for (long i = 2; i <= static_cast<long>(l.line_vertex_count); ++i) {
+      if (l.line_vertex_type[i] == 9) continue;
+      for (long v : {i - 1, i}) {
+        bool found = false;
+        for (long n = 1; n <= 3; ++n) found = found || deleted.k.points.point_names[n] == l.line_vertex_name[v];
+        EXPECT_TRUE(found) << "vertex " << v << " " << l.line_vertex_name[v];
+      }
+    }
+  }
 }
 
 TEST(LineEditor, DuplicatesInEitherDirectionAndArcsDeleted) {

@@ -59,6 +59,17 @@ for (layer, kind), n in sorted(counts.items()):
     print('COUNT', layer, kind, n, sep='\t')
 )";
 
+const char* const kEzdxfTexts = R"(
+import sys, ezdxf
+sys.stdout.reconfigure(encoding='utf-8')
+with open(sys.argv[1], encoding='cp932') as f:
+    doc = ezdxf.read(f)
+for e in doc.modelspace().query('TEXT'):
+    if e.dxf.layer == sys.argv[2]:
+        p = e.dxf.insert
+        print('TEXT', repr(p.x), repr(p.y), repr(e.dxf.height), repr(e.dxf.width), e.dxf.text, sep='\t')
+)";
+
 }  // namespace
 
 std::string DxfEntity::text(int code) const {
@@ -134,6 +145,31 @@ EzdxfResult read_with_ezdxf(const std::filesystem::path& file) {
     }
   }
   return r;
+}
+
+std::vector<EzdxfText> texts_with_ezdxf(const std::filesystem::path& file, const std::string& layer) {
+  std::string out;
+  run_capture({kPython, "-c", kEzdxfTexts, file.string(), layer}, out);
+  std::vector<EzdxfText> texts;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("TEXT\t", 0) != 0) continue;
+    std::istringstream fields(line.substr(5));
+    std::string x, y, h, w;
+    EzdxfText t;
+    std::getline(fields, x, '\t');
+    std::getline(fields, y, '\t');
+    std::getline(fields, h, '\t');
+    std::getline(fields, w, '\t');
+    std::getline(fields, t.text);
+    t.x = std::strtod(x.c_str(), nullptr);
+    t.y = std::strtod(y.c_str(), nullptr);
+    t.height = std::strtod(h.c_str(), nullptr);
+    t.width = std::strtod(w.c_str(), nullptr);
+    texts.push_back(t);
+  }
+  return texts;
 }
 
 bool ogrinfo_available() {

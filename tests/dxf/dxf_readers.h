@@ -40,6 +40,14 @@ struct EzdxfResult {
 };
 EzdxfResult read_with_ezdxf(const std::filesystem::path& file);
 
+// The TEXT entities of one layer (named in UTF-8) as ezdxf reads them, in file order:
+// their texts in UTF-8, insertion points, heights and width factors.
+struct EzdxfText {
+  std::string text;
+  double x = 0, y = 0, height = 0, width = 0;
+};
+std::vector<EzdxfText> texts_with_ezdxf(const std::filesystem::path& file, const std::string& layer);
+
 // ogrinfo with the DXF encoding CP932: features counted by (layer, geometry kind:
 // LINESTRING for lines, POINT for texts and points). False when ogrinfo is not installed.
 bool ogrinfo_available();

@@ -305,7 +305,7 @@ TEST_F(PointDelete, ListedPointsLeaveAndTheRestCloseUp) {
   EXPECT_TRUE(shown("[sound recycle.wav]"));
 }
 
-TEST_F(PointDelete, SegmentsOnHiddenLayersStayAndAnEmptyListChangesNothing) {
+TEST_F(PointDelete, SegmentsGoWithTheirPointOnHiddenLayersTooAndAnEmptyListChangesNothing) {
   Kalvori& k = start({"answer 6", "answer 5", "answer"});
   five_points();
   p->add_vertex(1, "P1", 9, 2);
@@ -316,7 +316,7 @@ TEST_F(PointDelete, SegmentsOnHiddenLayersStayAndAnEmptyListChangesNothing) {
   EXPECT_EQ(menu(), "end");
   EXPECT_EQ(k.points.point_count, 4);
   EXPECT_EQ(k.lines.line_vertex_type[2], 0);
-  EXPECT_EQ(k.lines.line_vertex_type[4], 0);
+  EXPECT_EQ(k.lines.line_vertex_type[4], 9);  // P4-P5 on the hidden layer goes with P5
 
   Kalvori& k2 = start({"answer 6", "answer"});
   five_points();

@@ -174,20 +174,28 @@ TEST_F(ComputationActions, BookIsCopiedBesideTheChosenName) {
   EXPECT_EQ(k2.settings.ZA, "JOB");
 }
 
-TEST_F(ComputationActions, PlotTakesEachPointOnce) {
-  Kalvori& k = start({});
+TEST_F(ComputationActions, PlotBrowsesEachPointOnceAndLeavesToTheCadMenu) {
+  Kalvori& k = start({"type +", "type q"});
   computation();
   k.pf.files.close_all();  // as the result menu leaves them
-  plot_results(k);
+  EXPECT_EQ(run([&k] { plot_results(k); }), "end");
   EXPECT_EQ(k.work.selection_last, 2);
   EXPECT_EQ(k.points.point_selection[0], 5);
   EXPECT_EQ(k.points.point_selection[1], 7);
   EXPECT_EQ(k.points.point_selection[2], 9);
+  // Browsed from A1 to the next point, then left to the CAD menu with the sheet set up.
+  const std::string t = screen();
+  const std::size_t first = t.find("    5 A1");
+  ASSERT_NE(first, std::string::npos) << test::utf8(t);
+  EXPECT_NE(t.find("    7  7", first), std::string::npos) << test::utf8(t);
+  EXPECT_NE(t.find(" 1:線編集  2:縦断設定  3:ﾌﾟﾛｯﾄ"), std::string::npos) << test::utf8(t);
+  EXPECT_EQ(k.work.drawing_setup_done, 1);
+  // One calculation point: nothing to plot, straight back.
   Kalvori& k2 = start({});
   k2.work.calc_point_count = 1;
   k2.work.selection_last = -1;
   k2.pf.files.close_all();
-  plot_results(k2);
+  EXPECT_EQ(run([&k2] { plot_results(k2); }), "returned");
   EXPECT_EQ(k2.work.selection_last, -1);
 }
 

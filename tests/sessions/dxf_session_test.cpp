@@ -279,5 +279,27 @@ TEST(DxfSession, AdditionalPlotAfterTheDefaultOne) {
   expect_readers_find(home.path() / "job.DXF", expected);
 }
 
+TEST(DxfSession, LinesJoinedInTheCadLineEditorAreDrawnWithTheirPoints) {
+  // The CAD program, its line editor joining A-B-C, back to the CAD menu, and the DXF
+  // drawing left at once: the points are drawn with the new lines.
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN", kJob);
+  const fs::path drawing = home.path() / "job.DXF";
+  auto r = test::run_session({"answer 9", "answer 1", "answer 1", "answer A", "answer B", "answer C", "answer",
+                              "answer", "answer 6", "dialog " + drawing.string(), "answer"},
+                             home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  if (!test::ezdxf_available()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const auto read = test::read_with_ezdxf(drawing);
+  EXPECT_EQ(read.audit_errors, 0) << read.output;
+  const auto count = [&](const char* layer, const char* kind) {
+    auto it = read.counts.find({test::utf8(layer), kind});
+    return it == read.counts.end() ? 0 : it->second;
+  };
+  EXPECT_EQ(count("1", "LINE"), 2) << read.output;
+  EXPECT_EQ(count("点名", "TEXT"), 3) << read.output;
+  EXPECT_EQ(count("マ-ク", "POLYLINE"), 3) << read.output;
+}
+
 }  // namespace
 }  // namespace kal
