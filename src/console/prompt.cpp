@@ -344,12 +344,12 @@ void prompt_value_with_default(Kalvori& k, const char* label, double shown, doub
   if (!w.input_text.empty()) value = w.input_value;
 }
 
-void answer_to_value(Kalvori& k) {
-  Work& w = k.work;
-  Sjis t = sjis_trim(w.input_text);
-  if (w.input_text.find('.') != Sjis::npos) w.input_value = string_to_number(t + "000000");
-  else w.input_value = string_to_number(t + ".000000");
+double answer_number(const Sjis& text) {
+  const Sjis t = sjis_trim(text);
+  return string_to_number(t + (text.find('.') != Sjis::npos ? "000000" : ".000000"));
 }
+
+void answer_to_value(Kalvori& k) { k.work.input_value = answer_number(k.work.input_text); }
 
 void test_word_answer(Kalvori& k) {
   Work& w = k.work;

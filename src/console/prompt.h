@@ -19,6 +19,11 @@ void prompt_point(Kalvori& k);
 void prompt_value_with_default(Kalvori& k, const char* label, double shown, double topic, double& value);
 
 void answer_to_value(Kalvori& k);
+// The value of a number text read as a typed answer is read: blanks trimmed and the
+// decimals extended, so that a number of two or more significant digits is taken in
+// full (double) precision rather than as a short single-precision text. Staff
+// readings, heights and distances kept as record text are read back this way.
+double answer_number(const Sjis& text);
 void test_word_answer(Kalvori& k);
 void test_word_character(Kalvori& k);
 void clear_prompt_mode_flags(Kalvori& k);

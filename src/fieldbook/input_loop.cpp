@@ -175,10 +175,10 @@ void act_on_command(Kalvori& k) {
     go_to(Entry::Program, kFieldBookProgram);
   } else {
     if (level) {
-      w.target_height = string_to_number(c);
+      w.target_height = answer_number(c);
       w.drawing_scale = 0;
     } else {
-      w.drawing_scale = string_to_number(c);
+      w.drawing_scale = answer_number(c);
     }
     input_field_book_observation(k);
     name_and_store(k);

@@ -110,7 +110,7 @@ void show_running_elevation(Kalvori& k) {
   const Table<Sjis>& records = fb.field_book_records;
   const double first = w.quiet_prompt_flag, last = w.field_book_count;
   if (first < 1 || first > last) return;
-  auto reading = [&](double i) { return string_to_number(mid(records.at(i), 20, 8)); };
+  auto reading = [&](double i) { return answer_number(mid(records.at(i), 20, 8)); };
   auto name = [&](double i) { return mid(records.at(i), 2, 8); };
   // The elevation of the point of each record: a backsight's point carries the height
   // reached before it and raises the instrument line by its reading; a foresight's

@@ -1,5 +1,6 @@
 #include "frame/numeric.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frame/kalvori.h"
@@ -68,10 +69,13 @@ double degrees_to_dms(double d) {
   return static_cast<double>(((D + fm / 100) + (m - fm) * static_cast<LD>(f32(0.006f))) * sign(d));
 }
 
+// The arc cosine in degrees, exact at 0, 90 and 180: a due-north or due-south direction
+// must read as a whole bearing. A cosine a hair beyond +-1, as rounding of a ratio of
+// lengths makes it, is taken as +-1, so the function never fails.
 double acos_degrees(double k) {
-  LD kk = k;
-  LD r = (kPiD / 2 - std::atan(kk / std::sqrt(std::fabs(1.00000000001L - kk * kk)))) * 180 / kPiD;
-  return static_cast<double>(r);
+  const LD kk = std::clamp(static_cast<LD>(k), -1.0L, 1.0L);
+  const LD half_turn = std::acos(-1.0L);
+  return static_cast<double>(std::acos(kk) / half_turn * 180);
 }
 
 double tan_degrees(double d) { return static_cast<double>(std::tan(radians(d))); }

@@ -149,7 +149,7 @@ void compute_record(Kalvori& k) {
     return;
   }
   if (w.field_book_data_type == 1) {
-    w.work_s = string_to_number(without_blanks(mid(record, 20, 8)));
+    w.work_s = answer_number(without_blanks(mid(record, 20, 8)));
     if (kind == "^") {
       w.work_p = w.cur_z + w.work_s;
       process_level_record(k);

@@ -16,8 +16,16 @@ const Sjis kDc1 = "\x11";
 const Sjis kDc2 = "\x12";
 const Sjis kNul = Sjis(1, '\0');
 
-// The number at the start of a piece of the reply.
-double number_of(const Sjis& text) { return string_to_number(text); }
+// The number at the start of a piece of the reply, read as a typed reading is read (the
+// piece may run on into a comma and the next field).
+double number_of(const Sjis& text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == Sjis::npos) return 0;
+  std::size_t end = start;
+  if (text[end] == '+' || text[end] == '-') ++end;
+  while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.')) ++end;
+  return answer_number(text.substr(start, end - start));
+}
 
 // Character n (from 1) of a text, or nothing.
 bool char_is(const Sjis& s, std::size_t n, char c) { return s.size() >= n && s[n - 1] == c; }

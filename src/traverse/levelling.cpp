@@ -25,7 +25,7 @@ const Sjis& record_at(const Kalvori& k, double i) { return k.fieldbook.field_boo
 
 // A record's point name: columns 2-9 as they stand.
 Sjis name_field(const Sjis& record) { return left(mid(record, 2, 8) + Sjis(8, ' '), 8); }
-double reading_of(const Sjis& record) { return string_to_number(without_blanks(mid(record, 20, 8))); }
+double reading_of(const Sjis& record) { return answer_number(without_blanks(mid(record, 20, 8))); }
 bool is_sight(const Sjis& record) { return left(record, 1) == "^" || left(record, 1) == "'"; }
 
 // The end point name of the start record (written there when the run was closed in the
@@ -431,7 +431,7 @@ void register_level_heights(Kalvori& k) {
   if (choice == 3 || choice == 4) {
     const double n = w.reg_start_no;
     if (n < 1 || n > p.point_capacity) throw_error(9);
-    const double distance = string_to_number(without_blanks(r.distance_text));
+    const double distance = answer_number(without_blanks(r.distance_text));
     p.point_names.set(static_cast<long>(n), bare_name);
     p.point_x.at(n) = choice == 3 ? height : distance;
     p.point_y.at(n) = choice == 3 ? distance : 0;
@@ -468,7 +468,7 @@ void start_level_block(Kalvori& k) {
   Work& w = k.work;
   LevelRun& r = k.traverse.level;
   const Sjis record = record_at(k, w.field_book_index);
-  double start = string_to_number(without_blanks(mid(record, 27, 10)));
+  double start = answer_number(without_blanks(mid(record, 27, 10)));
   // Until the run is closed in the field book the height's sign stands in column 26.
   if (mid(record, 11, 3) != "-->" && mid(record, 26, 1) == "-") start = -start;
   w.cur_z = start;
@@ -498,7 +498,7 @@ void process_level_record(Kalvori& k) {
   const double i = w.field_book_index;
   const Sjis& record = record_at(k, i);
   const Sjis name = name_field(record);
-  r.record_distance = string_to_number(without_blanks(mid(record, 12, 8)));
+  r.record_distance = answer_number(without_blanks(mid(record, 12, 8)));
   r.record_reading = reading_of(record);
   r.previous_reading = i > 1 ? reading_of(record_at(k, i - 1)) : 0;
   r.next_reading = i < w.field_book_count ? reading_of(record_at(k, i + 1)) : 0;

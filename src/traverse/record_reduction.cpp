@@ -3,6 +3,7 @@
 // connection vertex when it is new, and for a leg the instrument moved on to it.
 #include <cmath>
 
+#include "console/prompt.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -177,7 +178,7 @@ void turn_to_next_station(Kalvori& k, bool closing_record) {
   w.occupied_y = w.cur_y;
   w.station_height = w.observed_z;
   w.station_print_name = point_name;
-  w.instrument_height = string_to_number(mid(k.fieldbook.field_book_records.at(w.field_book_index), 45, 7));
+  w.instrument_height = answer_number(mid(k.fieldbook.field_book_records.at(w.field_book_index), 45, 7));
   k.pf.print("ﾀ-ﾝ  ");
   if (k.settings.ZD > 2 || closing_record) return;
   const bool simple = w.calculation_print_mode <= 1;

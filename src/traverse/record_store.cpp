@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/outside_programs.h"
+#include "console/prompt.h"
 #include "console/view.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/help.h"
@@ -89,11 +90,11 @@ void parse_station_record(Kalvori& k) {
   if (is_long_station_record(rec)) {
     w.file_path = mid(rec, 2, 16);
     w.work_text_b = mid(rec, 19, 16);
-    w.instrument_height = string_to_number(mid(rec, 36, 7));
+    w.instrument_height = answer_number(mid(rec, 36, 7));
   } else {
     w.file_path = mid(rec, 2, 8);
     w.work_text_b = mid(rec, 11, 8);
-    w.instrument_height = string_to_number(mid(rec, 20, 7));
+    w.instrument_height = answer_number(mid(rec, 20, 7));
   }
   w.instrument_height_set = w.instrument_height;
 }
@@ -107,7 +108,7 @@ void parse_observation_record(Kalvori& k) {
   observed_distance = string_to_number(without_blanks(mid(rec, 2, 8)) + "0000");
   vertical_value = string_to_number(without_blanks(mid(rec, 10, 9)) + "00000");
   horizontal_angle = string_to_number(without_blanks(mid(rec, 19, 9)) + "00000");
-  w.target_height = string_to_number(mid(rec, 28, 7));
+  w.target_height = answer_number(mid(rec, 28, 7));
   w.work_text_d = mid(rec, 36, 8);
   if (w.zero_direction != 0) {
     double h;

@@ -230,9 +230,10 @@ TEST(DxfContent, CirclesArcsAndPolylines) {
   ASSERT_EQ(arc.size(), 1u);
   EXPECT_NEAR(arc[0]->number(10), 0, 1e-6);
   EXPECT_NEAR(arc[0]->number(20), 0, 1e-6);
-  // The angle of E comes out 0.00018 degrees off east: the arc cosine's 1.00000000001.
-  EXPECT_NEAR(arc[0]->number(50), 270, 1e-6);
-  EXPECT_NEAR(arc[0]->number(51), 360, 2e-4);
+  // Angles compared as directions: an end angle of 0 and one of 360 are the same east.
+  auto off = [](double angle, double expected) { return std::remainder(angle - expected, 360.0); };
+  EXPECT_NEAR(off(arc[0]->number(50), 270), 0, 1e-6);
+  EXPECT_NEAR(off(arc[0]->number(51), 360), 0, 1e-6);
   // Both ends at points plotted with "○・": each pulled in by 180 x 1.5 x 500 /
   // (2000 x pi x 10) = 2.1485917 degrees.
   l.k.work.work_text_c = "0";
@@ -242,8 +243,8 @@ TEST(DxfContent, CirclesArcsAndPolylines) {
   e = l.write();
   arc = on_layer(e, "1", "ARC");
   ASSERT_EQ(arc.size(), 1u);
-  EXPECT_NEAR(arc[0]->number(50), 270 + 2.1485917, 1e-6);
-  EXPECT_NEAR(arc[0]->number(51), 360 - 2.1485917, 2e-4);
+  EXPECT_NEAR(off(arc[0]->number(50), 270 + 2.1485917), 0, 1e-6);
+  EXPECT_NEAR(off(arc[0]->number(51), 360 - 2.1485917), 0, 1e-6);
 
   // On a sheet stretched two to one the circle is a polyline of 21 vertices, half as
   // tall as wide: radius 12.5 m is 25 mm east, 12.5 mm north.

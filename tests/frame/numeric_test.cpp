@@ -38,10 +38,18 @@ TEST(PackedAngles, ReadingAndWriting) {
   for (const Case& c : cases) EXPECT_EQ(text(c.f(c.in)), c.out) << c.in;
 }
 
-TEST(Trigonometry, FifteenDigitPiAndGuardedArcCosine) {
-  EXPECT_NEAR(acos_degrees(1), 0.000181, 0.000001);
-  EXPECT_NEAR(acos_degrees(-1), 179.999819, 0.000001);
-  EXPECT_NEAR(acos_degrees(1.000001), 0.081, 0.001);
+TEST(Trigonometry, FifteenDigitPiAndExactArcCosine) {
+  // Due north, south and east are whole degrees; a cosine a hair beyond +-1, as rounding
+  // makes it, is taken as +-1 and never fails.
+  struct Case {
+    double k, degrees;
+  } cases[] = {{1, 0},           {-1, 180},          {0, 90},       {1.000001, 0},
+               {-1.000001, 180}, {0.5, 60},          {-0.5, 120},   {std::sqrt(0.5), 45},
+               {std::sqrt(3) / 2, 30}, {-std::sqrt(3) / 2, 150}};
+  for (const Case& c : cases) EXPECT_NEAR(acos_degrees(c.k), c.degrees, 1e-12) << c.k;
+  EXPECT_EQ(acos_degrees(1), 0);
+  EXPECT_EQ(acos_degrees(-1), 180);
+  EXPECT_EQ(text(acos_degrees(0)), " 90");
   double s = sin_degrees(180);
   EXPECT_GT(s, 3.0e-15);
   EXPECT_LT(s, 3.4e-15);

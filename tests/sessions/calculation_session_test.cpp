@@ -722,12 +722,8 @@ TEST_F(AdjustmentSession, OneWayLevellingSharesTheMisclosureEqually) {
                            {"BM2     ", "   -0.002       1.001      12.001 "}};
   for (auto& row : rows)
     EXPECT_TRUE(contains(r, std::string(row[0]) + "  ") && contains(r, row[1])) << row[1] << r;
-  // The staff readings are read in single precision: the share per section shows
-  // 0.0016667 where the readings' decimal values give 0.00166667.
-  const std::size_t share_at = r.find("閉合差  0.005   平均補正  0.0016");
-  ASSERT_NE(share_at, std::string::npos) << r;
-  EXPECT_NEAR(std::stod(r.substr(share_at + std::string("閉合差  0.005   平均補正 ").size(), 11)), 0.005 / 3,
-              1e-6);
+  // The share per section: 0.005 / 3 to eight decimals.
+  EXPECT_TRUE(contains(r, "閉合差  0.005   平均補正  0.00166667")) << r;
   // The note after the last foresight is copied, and did not keep the run open.
   EXPECT_TRUE(contains(r, "N end of run\r\n")) << r;
   // XZ registration from the start number: X the distance, Z the decided height.
@@ -777,6 +773,30 @@ TEST_F(AdjustmentSession, RoundTripLevellingMeansAndImportsHeights) {
   EXPECT_NEAR(k.points.point_z.at(4), -4.496, 1e-9);
   EXPECT_TRUE(contains(r, " (P1      )\r\n")) << r;
   EXPECT_TRUE(contains(r, "  E       \r\n")) << r;
+}
+
+TEST_F(AdjustmentSession, RoundTripDecidesAHalfMillimetreByTheReadingsAsWritten) {
+  // Out BM1 - P1 - E and back, from 10.000: section means 0.5027 and 1.0000 against a
+  // known 1.5023, so each section gives up 0.0002. P1's running height is then
+  // 10 + 0.5027 - 0.0002 = 10.5025, which the millimetre rounding takes up to 10.503;
+  // E closes on 11.5023, decided 11.502.
+  start({"answer 3", "answer 10", "answer 1", "answer", "answer", "answer", "answer 11.5023", "answer"});
+  add(std::string("*_BM1     -->E          ") + "H=  10.0000");
+  add(level('^', "BM1", 0, 1.5));
+  add(level('\'', "P1", 0, 0.9973));
+  add(level('^', "P1", 0, 1.2));
+  add(level('\'', "E", 0, 0.2));
+  add(level('^', "E", 0, 0.3));
+  add(level('\'', "P1", 0, 1.3));
+  add(level('^', "P1", 0, 0.9));
+  add(level('\'', "BM1", 0, 1.4027));
+  run();
+  const std::string r = book();
+  EXPECT_TRUE(contains(r, "P1          0.503     0.503     0.503               0.000       0.503      10.503 "))
+      << r;
+  EXPECT_TRUE(contains(r, "E           1.000     1.000     1.000              -0.001       0.999      11.502 "))
+      << r;
+  EXPECT_TRUE(contains(r, "平均補正  0.00020000")) << r;
 }
 
 TEST_F(AdjustmentSession, StandardBookShowsEachLegsCorrections) {

@@ -113,15 +113,15 @@ TEST_F(InstrumentSession, DigitalLevelReadings) {
   Kalvori& k = start_radial({});
   Work& w = k.work;
   EXPECT_TRUE(read_barcode_level(k));
-  EXPECT_DOUBLE_EQ(w.target_height, 1.2345f);  // short number texts read in single precision
+  EXPECT_EQ(w.target_height, 1.2345);  // received readings taken in full precision
   EXPECT_DOUBLE_EQ(w.drawing_scale, 12.345);
   w.field_book_data_type = 1;  // level without distance
   EXPECT_TRUE(read_barcode_level(k));
-  EXPECT_DOUBLE_EQ(w.target_height, 0.875f);
+  EXPECT_EQ(w.target_height, 0.875);
   EXPECT_EQ(w.drawing_scale, 0);
   w.field_book_data_type = 0;
   read_digital_level(k);
-  EXPECT_DOUBLE_EQ(w.target_height, 0.1234f);
+  EXPECT_EQ(w.target_height, 0.1234);
   EXPECT_DOUBLE_EQ(w.drawing_scale, 3.1234);  // no comma: the first nine characters
   EXPECT_FALSE(read_barcode_level(k));        // "E" at character 4
   EXPECT_FALSE(read_barcode_level(k));        // silence

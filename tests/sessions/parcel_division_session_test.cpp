@@ -167,7 +167,9 @@ TEST_F(DivisionSession, RectangleCutByAreaAndAtDistances) {
   std::vector<double> trials = numbers_after(r.transcript, "分割面積=? 200\r\n");
   ASSERT_EQ(trials.size(), 1u);
   EXPECT_NEAR(trials[0], 10, 1e-6);
-  EXPECT_NE(r.transcript.find(" 4.99999"), std::string::npos) << r.transcript;
+  // 200 m2 of a 40 m wide parcel lies 200 / 40 = 5 m from the base line, exactly.
+  EXPECT_NE(r.transcript.find("\r\n 5             400 \r\n"), std::string::npos) << r.transcript;
+  EXPECT_NE(r.transcript.find("距離＝ 5    面積＝ 200 ㎡"), std::string::npos) << r.transcript;
   std::vector<double> cuts = division_areas(r.transcript);
   ASSERT_EQ(cuts.size(), 3u);
   EXPECT_GE(cuts[0], 200);

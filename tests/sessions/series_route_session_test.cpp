@@ -185,6 +185,30 @@ TEST(SeriesRouteSession, WorkedRoutesGiveTheirKeyPointsAndStationsInOrder) {
   }
 }
 
+TEST(SeriesRouteSession, StationsOfADueNorthStraightStayOnItsAxis) {
+  // A straight 300 m due north before a curve: every station on it lies at Y = 0 and at
+  // X equal to its chainage, to the printed millimetre.
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  write_job(job, {{"S", 0, 0}, {"P1", 300, 0}, {"E", 300, 1000}});
+  auto r = test::run_session(std::vector<std::string>{"answer 3", "answer 6"} +
+                                 route_input("S", {{"P1", 100, 0, 0}}, "E") +
+                                 std::vector<std::string>{"answer 3", "answer"},
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const auto tables = station_tables(results_file(home));
+  ASSERT_EQ(tables.size(), 1u);
+  int on_straight = 0;
+  for (const Station& s : tables[0]) {
+    if (s.chainage > 200) break;  // the curve begins at 300 - 100 (T = R tan 45)
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(s.y, 0);
+    EXPECT_NEAR(s.x, s.chainage, 1e-9);
+    ++on_straight;
+  }
+  EXPECT_GE(on_straight, 11);  // NO.0 .. NO.10 at least
+}
+
 // ---- the alignment worked out by integrating its curvature ----
 
 // A stretch of the centre line whose curvature runs linearly from k0 to k1 (1/m, positive

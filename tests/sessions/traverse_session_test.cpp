@@ -90,6 +90,29 @@ TEST_F(TraverseSession, RadialTraverseFromAStationWithABacksight) {
   EXPECT_TRUE(contains(r, "\r\n_\r\n")) << r;
 }
 
+TEST_F(TraverseSession, BacksightsOnTheAxesGiveWholeBearings) {
+  // From A (1000, 1000) a backsight due north, east, south and west is 0, 90, 180 and
+  // 270 degrees exactly; 30 degrees turned from it lands 100 m along the bearing A + 30.
+  struct Case {
+    double bx, by, bearing;
+    const char* line;
+  } cases[] = {{1100, 1000, 0, "A=    0-00-00"},
+               {1000, 1100, 90, "A=   90-00-00"},
+               {900, 1000, 180, "A=  180-00-00"},
+               {1000, 900, 270, "A=  270-00-00"}};
+  for (const Case& c : cases) {
+    Kalvori& k = start({"answer 2", "answer A", "answer B", "answer", "answer 30", "answer 100", "answer R1",
+                        "answer", "answer", "answer"});
+    set_point(1, "A", 1000, 1000);
+    set_point(2, "B", c.bx, c.by);
+    run(traverse_menu);
+    const double a = (c.bearing + 30) * kDeg;
+    EXPECT_NEAR(k.points.point_x.at(3), 1000 + 100 * std::cos(a), 1e-9) << c.bearing;
+    EXPECT_NEAR(k.points.point_y.at(3), 1000 + 100 * std::sin(a), 1e-9) << c.bearing;
+    EXPECT_TRUE(contains(results(), c.line)) << results();
+  }
+}
+
 TEST_F(TraverseSession, OpenTraverseMovesTheStationToEachPoint) {
   // Station A (1000, 1000, 10), direction angle typed as 0, instrument height 1.5.
   Kalvori& k = start({
@@ -219,8 +242,8 @@ TEST_F(TraverseSession, StationHeightAskedAndStoredForATableStation) {
   EXPECT_EQ(k.work.instrument_height_set, 1.5);
   EXPECT_EQ(k.work.target_height, 1.5);
   EXPECT_TRUE(contains(transcript(), "[sound ding.wav]")) << transcript();
-  // Backsight due north: the direction angle carries the arc cosine's guard of 0.65".
-  EXPECT_NEAR(k.work.direction_angle, 0.000181, 0.000001);
+  // Backsight due north: the direction angle is 0 exactly.
+  EXPECT_EQ(k.work.direction_angle, 0);
   EXPECT_TRUE(contains(results(), "               A=    0-00-00  Z=     12.500  i=      1.500\r\n"));
 }
 

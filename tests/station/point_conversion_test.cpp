@@ -61,9 +61,8 @@ TEST_F(PointConversion, LocalToGlobalPlacesTheAxes) {
     w.cur_x = c.x;
     w.cur_y = c.y;
     local_to_global(k);
-    // The arc cosine of the angle helpers is 0.000181 degrees off at 1 (along the axis).
-    EXPECT_NEAR(w.cur_x, c.gx, 4e-6 * std::hypot(c.x, c.y) + 1e-9) << c.x << "," << c.y;
-    EXPECT_NEAR(w.cur_y, c.gy, 4e-6 * std::hypot(c.x, c.y) + 1e-9) << c.x << "," << c.y;
+    EXPECT_NEAR(w.cur_x, c.gx, 1e-9) << c.x << "," << c.y;
+    EXPECT_NEAR(w.cur_y, c.gy, 1e-9) << c.x << "," << c.y;
     EXPECT_NEAR(w.local_radius, std::hypot(c.x, c.y), 1e-12);
   }
   // A curved frame still maps back as a straight one.

@@ -60,8 +60,7 @@ TEST_F(Leg, AnglesTurnedFromTheIncomingLeg) {
     Kalvori& k = leg(0, 100, 0, c.tx, c.ty, 0, 90);
     show_leg_to_target(k);
     double h = dms_to_degrees(k.work.sheet_origin_x);
-    if (h > 359.9999) h -= 360;  // the due-north bearing carries the arc cosine's guard
-    EXPECT_NEAR(h, c.h, 1e-3) << c.tx << "," << c.ty;
+    EXPECT_NEAR(h, c.h, 1e-9) << c.tx << "," << c.ty;
   }
 }
 

@@ -54,14 +54,14 @@ TEST_F(RecordRead, StationRecordInBothLayouts) {
   parse_station_record(k);
   EXPECT_EQ(k.work.file_path, "P1" + Sjis(14, ' '));
   EXPECT_EQ(k.work.work_text_b, "ｵｳﾀﾞﾝ" + Sjis(11, ' '));
-  // A short number text reads in single precision.
-  EXPECT_EQ(k.work.instrument_height, static_cast<double>(1.45f));
+  // The recorded height reads as the typed one did.
+  EXPECT_EQ(k.work.instrument_height, 1.45);
   EXPECT_EQ(k.work.instrument_height_set, k.work.instrument_height);
   k.work.field_book_index = 2;
   parse_station_record(k);
   EXPECT_EQ(k.work.file_path, "ST1     ");
   EXPECT_EQ(k.work.work_text_b, "BS1     ");
-  EXPECT_EQ(k.work.instrument_height, static_cast<double>(1.45f));
+  EXPECT_EQ(k.work.instrument_height, 1.45);
 }
 
 TEST_F(RecordRead, ObservationRecordAndTheZeroDirection) {
