@@ -58,14 +58,16 @@ void print_work_results(Kalvori& k) {
     if (!seen && line == "_") continue;
     seen = true;
     widest = std::max(widest, printer.text_width(line));
-    if (y + 7 * size > page_height) {
+    const auto no_room_below = [&] { return y + 7 * size > page_height; };
+    if (no_room_below()) {
       x = x + margin + widest;
       y = top;
       margin = 100;
     }
     // A line wider than the page starts a page only when it is not the page's first
-    // column, so that one wide line does not cost a page for every line after it.
-    if (x > 0 && x + margin + widest > page_width) {
+    // column, so that one wide line does not cost a page for every line after it. A
+    // sheet that leaves no room under it on this page sends the results to the next.
+    if (x > 0 && (x + margin + widest > page_width || no_room_below())) {
       printer.end_page();
       printer.start_page();
       printer.font_size(size);
