@@ -26,8 +26,10 @@ void print_work_results(Kalvori& k) {
   Files& f = pf.files;
   const double sheet_bottom = w.paper_height * 10000;
   const double page_width = printer.device_caps(4) * 10, page_height = printer.device_caps(6) * 10;
-  // Everything of the drawing below the sheet is covered, down to the page's foot.
-  if (sheet_bottom < page_height) printer.box(0, sheet_bottom, page_width, page_height, 15, true);
+  // Everything of the drawing below the sheet is covered, down to the page's foot; the
+  // cover starts one line width (0.1 mm) down, so that the sheet's frame stays whole.
+  const double cover_top = sheet_bottom + 1;
+  if (cover_top < page_height) printer.box(0, cover_top, page_width, page_height, 15, true);
 
   double size = 9;
   pf.print("作業結果文字サイズ(ﾎﾟｲﾝﾄ)", nl);

@@ -94,11 +94,12 @@ TEST(PrintOutput, WorkResultsFillColumnsThenANewPage) {
   std::size_t headings = 0;
   for (const DrawOp& op : ops_of(p.pages()[0].ops, DrawOp::Text)) headings += op.text == "HEAD";
   EXPECT_EQ(headings, 8u);
-  // Everything under the sheet is covered down to the foot of the page.
+  // Everything under the sheet is covered down to the foot of the page, from one line
+  // width under the sheet's foot (its frame stays whole).
   std::vector<DrawOp> fills = ops_of(p.pages()[0].ops, DrawOp::FilledBox);
   ASSERT_EQ(fills.size(), 1u);
   EXPECT_EQ(fills[0].colour, 15);
-  EXPECT_NEAR(fills[0].y1, 1200, 1e-3);
+  EXPECT_NEAR(fills[0].y1, 1201, 1e-3);
   EXPECT_NEAR(fills[0].x2, 1900, 1e-3);
   EXPECT_NEAR(fills[0].y2, 2770, 1e-3);
   // The results file is emptied.
