@@ -82,7 +82,10 @@ void fit_drawing_scale(Kalvori& k) {
   const double s1 = (extent_max_x - w.sheet_origin_x) / w.paper_height;
   const double s2 = (extent_max_y - w.sheet_origin_y) / w.paper_width;
   const double s = s2 >= s1 ? s2 : s1;
-  w.drawing_scale = std::floor(s * f32(1.1f));
+  // One point, or points closer than a whole scale can spread over the paper, fit no
+  // scale: the old one stays, so that the print never divides by 0.
+  const double fitted = std::floor(s * f32(1.1f));
+  if (fitted > 0) w.drawing_scale = fitted;
 }
 
 void set_up_plot_view(Kalvori& k) {

@@ -1,4 +1,7 @@
 // The print job of the CAD program: opening it, the print menu and the print settings.
+#include <cmath>
+#include <string>
+
 #include "console/prompt.h"
 #include "drawing/line_editor.h"
 #include "drawing/print.h"
@@ -80,6 +83,27 @@ void ask_settings_and_print(Kalvori& k, int item, bool from_size) {
   }
 }
 
+// A sheet larger than the printable area of the page is cut at the page's edges: said
+// before anything is drawn, with both sizes in whole millimetres.
+void warn_if_sheet_exceeds_page(Kalvori& k) {
+  const Work& w = k.work;
+  Printer& printer = k.pf.printer;
+  const double sheet_width = w.paper_width * 1000, sheet_height = w.paper_height * 1000;
+  const double page_width = printer.device_caps(4), page_height = printer.device_caps(6);
+  // The single-precision sheet sizes may pass a whole millimetre by a hair.
+  constexpr double kHair = 0.01;
+  if (sheet_width <= page_width + kHair && sheet_height <= page_height + kHair) return;
+  auto mm = [](double a, double b) {
+    return "(" + std::to_string(std::lround(a)) + "×" + std::to_string(std::lround(b)) + "mm)";
+  };
+  Platform& pf = k.pf;
+  pf.color(10);
+  pf.print("図面" + mm(sheet_width, sheet_height) + "が印刷範囲" + mm(page_width, page_height) + "より大きいので",
+           nl);
+  pf.print("はみ出た所は印刷されません：図面設定で用紙を選んでください", nl);
+  pf.color(7);
+}
+
 void print_additional_plot(Kalvori& k) {
   print_drawing_with_defaults(k);
   k.work.additional_plot = 1;
@@ -99,6 +123,7 @@ void open_printer(Kalvori& k) {
     // (by the end of an earlier job) is that printer again.
     printer.select_chosen();
   }
+  warn_if_sheet_exceeds_page(k);
   printer.start_doc(Printer::document_name(k.settings.ZA));
   printer.start_page();
   printer.font_name("ＭＳ 明朝");

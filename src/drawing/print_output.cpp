@@ -26,8 +26,10 @@ void print_work_results(Kalvori& k) {
   Files& f = pf.files;
   const double sheet_bottom = w.paper_height * 10000;
   const double page_width = printer.device_caps(4) * 10, page_height = printer.device_caps(6) * 10;
-  // Everything of the drawing below the sheet is covered, down to the page's foot.
-  if (sheet_bottom < page_height) printer.box(0, sheet_bottom, page_width, page_height, 15, true);
+  // Everything of the drawing below the sheet is covered, down to the page's foot; the
+  // cover starts one line width (0.1 mm) down, so that the sheet's frame stays whole.
+  const double cover_top = sheet_bottom + 1;
+  if (cover_top < page_height) printer.box(0, cover_top, page_width, page_height, 15, true);
 
   double size = 9;
   pf.print("作業結果文字サイズ(ﾎﾟｲﾝﾄ)", nl);
@@ -58,14 +60,16 @@ void print_work_results(Kalvori& k) {
     if (!seen && line == "_") continue;
     seen = true;
     widest = std::max(widest, printer.text_width(line));
-    if (y + 7 * size > page_height) {
+    const auto no_room_below = [&] { return y + 7 * size > page_height; };
+    if (no_room_below()) {
       x = x + margin + widest;
       y = top;
       margin = 100;
     }
     // A line wider than the page starts a page only when it is not the page's first
-    // column, so that one wide line does not cost a page for every line after it.
-    if (x > 0 && x + margin + widest > page_width) {
+    // column, so that one wide line does not cost a page for every line after it. A
+    // sheet that leaves no room under it on this page sends the results to the next.
+    if (x > 0 && (x + margin + widest > page_width || no_room_below())) {
       printer.end_page();
       printer.start_page();
       printer.font_size(size);

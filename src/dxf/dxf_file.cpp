@@ -29,6 +29,8 @@ void write_header_section(Kalvori& k) {
   const double width = w.paper_width * 1000;
   const double height = w.paper_height * 1000;
   dxf_lines(k, {"  0", "SECTION", "  2", "HEADER"});
+  // The texts are Shift-JIS: said here, so that CAD programs read the names without being told.
+  dxf_lines(k, {"  9", "$DWGCODEPAGE", "  3", "ANSI_932"});
   dxf_lines(k, {"  9", "$PDMODE", "70", " 3"});
   dxf_lines(k, {"9", "$PDSIZE", " 40", "0.1"});
   dxf_lines(k, {"  9", "$EXTMIN", " 10", "0.0", " 20", "0.0", " 30", "0.0"});

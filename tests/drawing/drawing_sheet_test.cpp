@@ -32,20 +32,30 @@ TEST(DrawingSheet, FittedToTheSelectedPoints) {
   EXPECT_EQ(w.sheet_origin_y, 196);
   EXPECT_EQ(p.k.drawing.sheet_selection_last, 2);
 
-  // One point: scale 0 and the origin at the point, rounded down.
+  // One point has no extent to fit: the scale 1:444 stays and the point is centred,
+  // X0 = floor(12.7 - 0.279 x 444 / 2) = floor(-49.24), Y0 = floor(-3.2 - 0.198 x 444 / 2)
+  // = floor(-47.16).
   p.set_point(4, "4", 12.7, -3.2, 0, "90");
   p.k.points.point_selection[0] = 4;
   w.selection_last = 0;
   set_up_plot_view(p.k);
-  EXPECT_EQ(w.drawing_scale, 0);
-  EXPECT_EQ(w.sheet_origin_x, 12);
-  EXPECT_EQ(w.sheet_origin_y, -4);
+  EXPECT_EQ(w.drawing_scale, 444);
+  EXPECT_EQ(w.sheet_origin_x, -50);
+  EXPECT_EQ(w.sheet_origin_y, -48);
+  // Two points 5 cm apart fit no whole scale either.
+  p.set_point(5, "5", 12.75, -3.2, 0, "90");
+  p.k.points.point_selection[1] = 5;
+  w.selection_last = 1;
+  set_up_plot_view(p.k);
+  EXPECT_EQ(w.drawing_scale, 444);
+  w.selection_last = 0;
 
   // A selection naming no point keeps the sheet.
   p.k.points.point_selection[0] = 0;
   set_up_plot_view(p.k);
-  EXPECT_EQ(w.sheet_origin_x, 12);
-  EXPECT_EQ(w.sheet_origin_y, -4);
+  EXPECT_EQ(w.drawing_scale, 444);
+  EXPECT_EQ(w.sheet_origin_x, -50);
+  EXPECT_EQ(w.sheet_origin_y, -48);
 }
 
 TEST(DrawingSheet, WorldToSheetTurnedBy30Degrees30Minutes) {

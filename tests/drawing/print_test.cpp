@@ -94,15 +94,54 @@ TEST(PrintOutput, WorkResultsFillColumnsThenANewPage) {
   std::size_t headings = 0;
   for (const DrawOp& op : ops_of(p.pages()[0].ops, DrawOp::Text)) headings += op.text == "HEAD";
   EXPECT_EQ(headings, 8u);
-  // Everything under the sheet is covered down to the foot of the page.
+  // Everything under the sheet is covered down to the foot of the page, from one line
+  // width under the sheet's foot (its frame stays whole).
   std::vector<DrawOp> fills = ops_of(p.pages()[0].ops, DrawOp::FilledBox);
   ASSERT_EQ(fills.size(), 1u);
   EXPECT_EQ(fills[0].colour, 15);
-  EXPECT_NEAR(fills[0].y1, 1200, 1e-3);
+  EXPECT_NEAR(fills[0].y1, 1201, 1e-3);
   EXPECT_NEAR(fills[0].x2, 1900, 1e-3);
   EXPECT_NEAR(fills[0].y2, 2770, 1e-3);
   // The results file is emptied.
   EXPECT_EQ(test::read_file(p.results_path()), "");
+}
+
+TEST(PrintOutput, ResultsUnderASheetThatFillsThePageBeginOnTheNext) {
+  // The sheet's foot at 279 mm (and at 272 mm, leaving less than two line pitches) on a
+  // page of 277 mm: no line fits under it, so the results begin page 2 with the heading at
+  // (140, 100); one at 250 mm takes the heading and 4 lines of 3.15 mm in each of 8
+  // columns under 255 mm, and the last 8 lines go to page 2.
+  const struct {
+    double paper_height;
+    std::size_t pages;
+    int first_page;
+    double first_y;
+  } cases[] = {{0.279, 2, 1, 131.5}, {0.272, 2, 1, 131.5}, {0.25, 2, 0, 2581.5}};
+  for (const auto& c : cases) {
+    PrintJob p({"answer", "answer"});
+    std::string book;
+    for (int i = 1; i <= 40; ++i) book += numbered(i) + "\r\n";
+    test::write_file(p.results_path(), book);
+    p.k.work.print_heading_line = "HEAD";
+    p.k.work.plot_result_text = 1;
+    p.k.work.paper_height = c.paper_height;
+    p.print_output();
+    ASSERT_EQ(p.pages().size(), c.pages) << c.paper_height;
+    const DrawOp* first = text_op(p.pages()[c.first_page], numbered(1));
+    ASSERT_NE(first, nullptr) << c.paper_height;
+    EXPECT_NEAR(first->x1, 140, 1e-3) << c.paper_height;
+    EXPECT_NEAR(first->y1, c.first_y, 1e-3) << c.paper_height;
+    // Every line of the results lies whole on its page.
+    int lines = 0;
+    for (const PrintedPage& page : p.pages())
+      for (const DrawOp& op : ops_of(page.ops, DrawOp::Text))
+        if (op.text.rfind("LINE ", 0) == 0) {
+          ++lines;
+          EXPECT_LE(op.y1 + 31.5, 2770) << op.text << " at " << c.paper_height;
+          EXPECT_LE(op.x1 + 127, 1900) << op.text << " at " << c.paper_height;
+        }
+    EXPECT_EQ(lines, 40) << c.paper_height;
+  }
 }
 
 TEST(PrintOutput, SeparatorsLeaveALineAndRepeatTheHeading) {

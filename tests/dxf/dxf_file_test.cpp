@@ -2,6 +2,8 @@
 // names of the profile drawing, and the completion with its title and closing records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dxf/dxf_fixture.h"
 
 namespace kal {
@@ -49,12 +51,18 @@ TEST(DxfFile, FixedBeginningAsTheTablesGiveIt) {
   p.k.work.paper_width = 0.2;
   p.k.work.paper_height = 0.28;
   write_dxf_header_tables(p.k);
-  std::vector<std::string> lines = test::dxf_lines_of(test::read_file(p.path()));
-  EXPECT_EQ(lines[23], " 200 ");  // $EXTMAX 10
-  EXPECT_EQ(lines[25], " 280 ");  // $EXTMAX 20
+  // The values of $EXTMAX's groups 10 and 20.
+  auto extmax = [&](int group) {
+    std::vector<std::string> lines = test::dxf_lines_of(test::read_file(p.path()));
+    auto at = std::find(lines.begin(), lines.end(), "$EXTMAX");
+    const long after = group == 10 ? 2 : 4;  // "$EXTMAX", " 10", x, " 20", y
+    return lines.end() - at > after ? *(at + after) : std::string();
+  };
+  EXPECT_EQ(extmax(10), " 200 ");
+  EXPECT_EQ(extmax(20), " 280 ");
   p.k.work.paper_width = 0.2105;
   write_dxf_header_tables(p.k);
-  EXPECT_EQ(test::dxf_lines_of(test::read_file(p.path()))[23], " 210.5 ");
+  EXPECT_EQ(extmax(10), " 210.5 ");
 }
 
 struct TitleCase {

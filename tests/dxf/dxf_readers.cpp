@@ -48,8 +48,7 @@ const char* const kPython = "/usr/bin/python3";
 const char* const kEzdxfScript = R"(
 import sys, collections, ezdxf
 sys.stdout.reconfigure(encoding='utf-8')
-with open(sys.argv[1], encoding='cp932') as f:
-    doc = ezdxf.read(f)
+doc = ezdxf.readfile(sys.argv[1])
 auditor = doc.audit()
 print('AUDIT', len(auditor.errors))
 for e in auditor.errors:
@@ -57,6 +56,8 @@ for e in auditor.errors:
 counts = collections.Counter((e.dxf.layer, e.dxftype()) for e in doc.modelspace())
 for (layer, kind), n in sorted(counts.items()):
     print('COUNT', layer, kind, n, sep='\t')
+for e in doc.modelspace().query('TEXT'):
+    print('TEXT', e.dxf.text, sep='\t')
 )";
 
 const char* const kEzdxfTexts = R"(
@@ -143,6 +144,7 @@ EzdxfResult read_with_ezdxf(const std::filesystem::path& file) {
       std::getline(fields, n, '\t');
       r.counts[{layer, kind}] = std::atoi(n.c_str());
     }
+    if (line.rfind("TEXT\t", 0) == 0) r.texts.push_back(line.substr(5));
   }
   return r;
 }
@@ -179,14 +181,14 @@ bool ogrinfo_available() {
 
 OgrResult read_with_ogrinfo(const std::filesystem::path& file) {
   OgrResult r;
-  r.status = run_capture({"ogrinfo", "--config", "DXF_ENCODING", "CP932", "-ro", "-al", "-q", file.string()},
-                         r.output);
+  r.status = run_capture({"ogrinfo", "-ro", "-al", "-q", file.string()}, r.output);
   std::istringstream in(r.output);
   std::string line, layer;
-  const std::string key = "  Layer (String) = ";
+  const std::string key = "  Layer (String) = ", text_key = "  Text (String) = ";
   while (std::getline(in, line)) {
     if (line.rfind("OGRFeature", 0) == 0) layer.clear();
     if (line.rfind(key, 0) == 0) layer = line.substr(key.size());
+    if (line.rfind(text_key, 0) == 0) r.texts.push_back(line.substr(text_key.size()));
     for (const char* kind : {"LINESTRING", "POINT"}) {
       const std::string prefix = std::string("  ") + kind;
       if (line.rfind(prefix, 0) == 0 && (line.size() == prefix.size() || line[prefix.size()] == ' '))

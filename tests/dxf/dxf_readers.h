@@ -30,12 +30,13 @@ std::vector<std::string> dxf_lines_of(const std::string& bytes);
 // Entities counted by (layer in UTF-8, kind).
 using EntityCounts = std::map<std::pair<std::string, std::string>, int>;
 
-// ezdxf reads the file as CP932 text and audits it: the counts by layer and entity kind,
-// and the number of audit errors. False when python3 with ezdxf is not installed.
+// ezdxf reads the file in the code page its header declares and audits it: the counts by
+// layer and entity kind, the texts, and the number of audit errors. False when python3 with ezdxf is not installed.
 bool ezdxf_available();
 struct EzdxfResult {
   EntityCounts counts;
   int audit_errors = -1;
+  std::vector<std::string> texts;  // of the TEXT entities, in UTF-8
   std::string output;  // what the reader printed, for failure messages
 };
 EzdxfResult read_with_ezdxf(const std::filesystem::path& file);
@@ -48,12 +49,13 @@ struct EzdxfText {
 };
 std::vector<EzdxfText> texts_with_ezdxf(const std::filesystem::path& file, const std::string& layer);
 
-// ogrinfo with the DXF encoding CP932: features counted by (layer, geometry kind:
+// ogrinfo, with no encoding option (the header names the code page): features counted by (layer, geometry kind:
 // LINESTRING for lines, POINT for texts and points). False when ogrinfo is not installed.
 bool ogrinfo_available();
 struct OgrResult {
   EntityCounts counts;
   int status = -1;
+  std::vector<std::string> texts;  // the Text field of every feature, in UTF-8
   std::string output;
 };
 OgrResult read_with_ogrinfo(const std::filesystem::path& file);

@@ -5,13 +5,19 @@
 #include <unistd.h>
 
 #include <QPrinterInfo>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "drawing/print.h"
+#include "drawing/cad_menu.h"
 #include "frame/frame.h"
+#include "frame/numeric.h"
 #include "platform/qt/qt_backend.h"
 
 namespace kal {
@@ -38,14 +44,15 @@ Gray read_pgm(const fs::path& p) {
   return g;
 }
 
-// The longest run of dark pixels along any row (or column), with where it starts.
+// The longest run of dark pixels along any row (or column) from `from` to `to`, with
+// where it starts.
 struct DarkRun {
   int length = 0, along = 0, at = 0;  // at: the row (or column) it lies in
 };
-DarkRun longest_run(const Gray& g, bool rows) {
+DarkRun longest_run(const Gray& g, bool rows, int from = 0, int to = 1 << 30) {
   DarkRun best;
   const int lines = rows ? g.height : g.width, cells = rows ? g.width : g.height;
-  for (int l = 0; l < lines; ++l) {
+  for (int l = std::max(0, from); l < std::min(lines, to + 1); ++l) {
     int start = 0, n = 0;
     for (int c = 0; c <= cells; ++c) {
       bool d = c < cells && (rows ? g.dark(c, l) : g.dark(l, c));
@@ -134,16 +141,142 @@ TEST(PrintedDrawingPdf, LinesAtOneTo500MeasureTrueOnThePage) {
   // A4 at 254 dpi: 2100 x 2970 pixels of 0.1 mm.
   EXPECT_NEAR(g.width, 2100, 2);
   EXPECT_NEAR(g.height, 2970, 2);
-  // The printable area starts 10 mm from the page's edges: A at (10 + 40, 10 + 277 - 100)
-  // mm, B 100 mm right of it, C 60 mm above B.
+  // The printable area of a PDF page is the whole page: A at (40, 277 - 100) mm, B 100 mm
+  // right of it, C 60 mm above B.
   DarkRun across = longest_run(g, true);
   EXPECT_NEAR(across.length, 1000, 3);
-  EXPECT_NEAR(across.along, 500, 3);
-  EXPECT_NEAR(across.at, 1870, 3);
+  EXPECT_NEAR(across.along, 400, 3);
+  EXPECT_NEAR(across.at, 1770, 3);
   DarkRun up = longest_run(g, false);
   EXPECT_NEAR(up.length, 600, 3);
-  EXPECT_NEAR(up.along, 1270, 3);
-  EXPECT_NEAR(up.at, 1500, 3);
+  EXPECT_NEAR(up.along, 1170, 3);
+  EXPECT_NEAR(up.at, 1400, 3);
+  fs::remove_all(dir);
+}
+
+// Dark pixels in the box from (x1, y1) to (x2, y2), ends included, clipped to the page.
+int dark_in(const Gray& g, int x1, int y1, int x2, int y2) {
+  int n = 0;
+  for (int y = std::max(0, y1); y <= std::min(g.height - 1, y2); ++y)
+    for (int x = std::max(0, x1); x <= std::min(g.width - 1, x2); ++x) n += g.dark(x, y);
+  return n;
+}
+
+// A plain lot of four corners, 100 m east-west and 60 m north-south, on the sheet the
+// CAD program starts with (198 x 279 mm), its frame on, and the work results under it.
+TEST(PrintedDrawingPdf, DefaultSheetWholeOnThePageAndTheResultsBeginOnIt) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
+  if (std::system("command -v pdftoppm > /dev/null 2>&1 && command -v pdftotext > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "pdftoppm or pdftotext (poppler-utils) is missing";
+  fs::path dir = fs::temp_directory_path() / ("kalvori-sheet-pdf-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "work");
+  QtBackend be;
+  Platform pf(be);
+  Kalvori k(pf);
+  pf.files.change_directory(dir.string() + "/");
+  k.work.data_folder = dir.string() + "/";
+  k.work.work_folder = dir.string() + "/work/";
+  k.frame.help_texts.dim(1100);
+  k.points.point_capacity = 20;
+  dimension_shared_tables(k);
+  k.settings.ZA = "LOT";
+
+  const struct {
+    const char* name;
+    double x, y;
+  } corners[] = {{"K1", 0, 0}, {"K2", 0, 100}, {"K3", 60, 100}, {"K4", 60, 0}};
+  LineStore& l = k.lines;
+  for (int i = 1; i <= 4; ++i) {
+    k.points.point_names[i] = corners[i - 1].name;
+    k.points.point_x[i] = corners[i - 1].x;
+    k.points.point_y[i] = corners[i - 1].y;
+    k.points.point_codes[i] = "90";
+    k.points.point_selection[i - 1] = static_cast<std::int16_t>(i);
+  }
+  k.points.point_count = 4;
+  for (int v = 1; v <= 5; ++v) {  // K1-K2-K3-K4-K1
+    const int p = v == 5 ? 1 : v;
+    l.line_vertex_point[v] = static_cast<std::int16_t>(p);
+    l.line_vertex_name[v] = k.points.point_names[p];
+    l.line_vertex_type[v] = static_cast<std::int16_t>(v == 1 ? 9 : 0);
+    l.line_vertex_layer[v] = 1;
+  }
+  l.line_vertex_count = 5;
+
+  // The CAD program's first entry: S = floor(1.1 x max(60 / 0.279, 100 / 0.198)) = 555,
+  // X0 = floor(-(0.279 x 555 - 60) / 2) = -48, Y0 = floor(-(0.198 x 555 - 100) / 2) = -5.
+  Work& w = k.work;
+  w.paper_height = f32(0.279f);
+  w.paper_width = f32(0.198f);
+  w.sheet_rotation = 0;
+  w.view_axis_ratio = 1;
+  w.selection_last = 3;
+  w.plot_names_flag = 1;
+  set_up_plot_view(k);
+  ASSERT_EQ(w.drawing_scale, 555);
+  ASSERT_EQ(w.sheet_origin_x, -48);
+  ASSERT_EQ(w.sheet_origin_y, -5);
+  w.plot_factor = 10000 / w.drawing_scale;
+  w.print_setup_flag = 1;
+  w.plot_lines_mode = 1;
+  w.layer_input = 0;
+  w.char_size = 12;
+  w.plot_mark_mode() = "10";
+  w.mark_char = "+";
+  w.plot_frame_flag = 1;
+  w.plot_result_text = 1;
+  std::string results = "FIRST RESULTS LINE\r\n";
+  for (int i = 0; i < 20; ++i) results += "MORE RESULTS " + std::to_string(i) + "\r\n";
+  std::ofstream(dir / "work" / "PRINTR.DAT", std::ios::binary) << results;
+
+  QTest::keyClick(be.widget(Win::Main), Qt::Key_Return);  // results text size 9
+  open_printer(k);
+  try {
+    print_drawing_output(k);
+  } catch (const Jump&) {
+  }
+
+  std::vector<fs::path> pdfs;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".pdf") pdfs.push_back(e.path());
+  ASSERT_EQ(pdfs.size(), 1u);
+  const fs::path out = dir / "page";
+  std::string cmd = "pdftoppm -r 254 -gray -f 1 -l 1 '" + pdfs[0].string() + "' '" + out.string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  fs::path pgm;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".pgm") pgm = e.path();
+  ASSERT_FALSE(pgm.empty());
+  Gray g = read_pgm(pgm);
+  EXPECT_NEAR(g.width, 2100, 2);
+  EXPECT_NEAR(g.height, 2970, 2);
+  // The frame's foot runs 198 mm along 279 mm down, its right edge 279 mm down at 198 mm:
+  // nothing of the sheet is cut.
+  DarkRun foot = longest_run(g, true, 2000);
+  EXPECT_NEAR(foot.length, 1980, 4);
+  EXPECT_NEAR(foot.at, 2790, 3);
+  DarkRun right = longest_run(g, false, 1000);
+  EXPECT_NEAR(right.length, 2790, 4);
+  EXPECT_NEAR(right.at, 1980, 3);
+  // Every corner: its mark "＋" (5 points, its corner 0.8 mm left of and 0.96 mm above the
+  // point) and its name 1.6 mm right of it. A world point lies at x = (Y + 5) / 555 m and
+  // y = 279 mm - (X + 48) / 555 m.
+  for (const auto& c : corners) {
+    const int x = static_cast<int>(std::lround((c.y + 5) / 555 * 10000));
+    const int y = static_cast<int>(std::lround(2790 - (c.x + 48) / 555 * 10000));
+    EXPECT_GT(dark_in(g, x - 8, y - 10, x + 8, y + 8), 20) << c.name << " mark at " << x << ", " << y;
+    EXPECT_GT(dark_in(g, x + 16, y - 10, x + 60, y + 10), 20) << c.name << " name at " << x << ", " << y;
+  }
+  // The first line of the results stands on the first page.
+  std::string text;
+  cmd = "pdftotext -f 1 -l 1 '" + pdfs[0].string() + "' -";
+  FILE* pipe = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, n);
+  ::pclose(pipe);
+  EXPECT_NE(text.find("FIRST RESULTS LINE"), std::string::npos) << text;
   fs::remove_all(dir);
 }
 
@@ -155,9 +288,9 @@ TEST(PrintedDrawingPdf, PrintableAreaAndAnAbandonedJobLeaveNoFile) {
   QtBackend be;
   Platform pf(be);
   pf.files.change_directory(dir.string() + "/");
-  // Without a printer: A4 with 10 mm margins.
-  EXPECT_NEAR(pf.printer.device_caps(4), 190, 0.01);
-  EXPECT_NEAR(pf.printer.device_caps(6), 277, 0.01);
+  // Without a printer: a PDF file of A4 pages, printable to their edges.
+  EXPECT_NEAR(pf.printer.device_caps(4), 210, 0.01);
+  EXPECT_NEAR(pf.printer.device_caps(6), 297, 0.01);
   // A job of two pages abandoned after the first went out: no file stays.
   pf.printer.select_default();
   pf.printer.start_doc("JOB");

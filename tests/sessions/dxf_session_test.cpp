@@ -3,6 +3,7 @@
 // which must find the entities layer by layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -134,6 +135,39 @@ TEST(DxfSession, LeftAtOnceTheDrawingHoldsTheDefaultPlotAndItsTitle) {
   EXPECT_NEAR(distance->number(50), std::atan2(3.0, 4.0) * 180 / M_PI, 1e-9);
   expect_readers_find(home.path() / "job.DXF", default_plot());
   EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
+}
+
+// Point names in Japanese: both readers take the drawing's texts as Shift-JIS from its
+// header alone and give the names the job holds.
+TEST(DxfSession, JapaneseNamesReadAsTheJobHoldsThem) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN",
+                   "境界                    0.0000        0.0000        0.0000 \r\n"
+                   "測点                    3.0000        4.0000        0.0000 \r\n"
+                   "杭                      0.0000        4.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+  script[2] = "answer 1";  // the traverse leg by point numbers
+  script[3] = "answer 2";
+  script.push_back("answer");
+  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const fs::path file = home.path() / "job.DXF";
+  expect_readers_find(file, default_plot());
+  const std::vector<std::string> names = {test::utf8("境界"), test::utf8("測点"), test::utf8("杭")};
+  auto holds_names = [&](const std::vector<std::string>& texts) {
+    for (const std::string& n : names)
+      if (std::find(texts.begin(), texts.end(), n) == texts.end()) return false;
+    return true;
+  };
+  if (test::ezdxf_available()) {
+    const auto e = test::read_with_ezdxf(file);
+    EXPECT_TRUE(holds_names(e.texts)) << e.output;
+  }
+  if (test::ogrinfo_available()) {
+    const auto o = test::read_with_ogrinfo(file);
+    EXPECT_TRUE(holds_names(o.texts)) << o.output;
+  }
 }
 
 TEST(DxfSession, LinesAddedAndTheCadProgramsSaveKeptUnderAnotherName) {

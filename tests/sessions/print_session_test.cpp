@@ -139,6 +139,38 @@ TEST_F(PrintSession, AnEmptyAnswerAbandonsTheJob) {
   EXPECT_NE(r.screen.find(" 1:線編集  2:縦断設定  3:ﾌﾟﾛｯﾄ"), std::string::npos) << test::utf8(r.screen);
 }
 
+TEST_F(PrintSession, ASheetLargerThanThePrintableAreaIsToldBeforePrinting) {
+  const std::string note = "図面(198×279mm)が印刷範囲(190×277mm)より大きいので";
+  // The CAD program's sheet of 198 x 279 mm on the printable 190 x 277 mm of the page.
+  auto r = run({"answer 9", "answer 5", "answer"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::size_t told = r.transcript.find(note);
+  ASSERT_NE(told, std::string::npos) << test::utf8(r.transcript);
+  EXPECT_LT(told, r.transcript.find(" 1:設定  2:追加ﾌﾟﾛｯﾄ"));
+  // The paper taken from the printer in the drawing settings (the printable area less
+  // 3 mm each way) fits: nothing to tell.
+  r = run({"answer 9", "answer 4", "answer 2", "print ok", "answer", "answer", "answer", "answer 5", "answer"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("ﾀﾃ= .274"), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find(" 1:設定  2:追加ﾌﾟﾛｯﾄ"), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_EQ(r.transcript.find("印刷範囲("), std::string::npos) << test::utf8(r.transcript);
+}
+
+TEST(PrintSessionOnePoint, AJobOfOnePointPrints) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN",
+                   "A                     100.0000      200.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  // The CAD program fits its sheet to the one point, then print and print output.
+  auto r = test::run_session({"answer 9", "answer 5", "answer 4", "answer"}, home, home.path(),
+                             {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_EQ(r.transcript.find("ｴﾗ-"), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("print job ended"), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_NE(r.pages.find(" c0 A\n"), std::string::npos) << test::utf8(r.pages);
+  EXPECT_NE(r.pages.find(" c0 job   S=1/"), std::string::npos) << test::utf8(r.pages);
+}
+
 TEST_F(PrintSession, AdditionalPlotDrawsTheDefaultsThenTheListedPoints) {
   auto r = run({
       "answer 9", "answer 5",

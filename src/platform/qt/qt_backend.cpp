@@ -406,15 +406,28 @@ Sjis QtBackend::file_dialog(const FileDialogRequest& rq) {
   }
 }
 
+namespace {
+
+// A PDF page has no edge a printer cannot reach: the whole sheet is the printable area.
+void pdf_full_page(QPrinter& p) {
+  if (p.outputFormat() != QPrinter::PdfFormat) return;
+  p.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  p.setFullPage(true);
+}
+
+}  // namespace
+
 bool QtBackend::print_dialog() {
   if (!printer_) printer_ = default_printer();
   if (QPrinterInfo::availablePrinters().isEmpty()) {
     printer_->setOutputFormat(QPrinter::PdfFormat);
     printer_->setOutputFileName(to_qstring(pdf_file_name()));
   }
+  pdf_full_page(*printer_);
   QPrintDialog dlg(printer_.get(), main_.get());
   bool ok = dlg.exec() == QDialog::Accepted;
   if (ok) {
+    pdf_full_page(*printer_);
     printer_chosen_ = true;
     // The next job writes the file the dialog showed, or the one the user chose there.
     dialog_file_pending_ = printer_->outputFormat() == QPrinter::PdfFormat;
@@ -461,7 +474,7 @@ std::unique_ptr<QPrinter> QtBackend::default_printer() const {
   if (def.isNull()) {
     p->setOutputFormat(QPrinter::PdfFormat);
     p->setPageSize(QPageSize(QPageSize::A4));
-    p->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    pdf_full_page(*p);
   } else {
     p->setPrinterName(def.printerName());
     p->setPageSize(QPageSize(QPageSize::A4));
