@@ -89,15 +89,9 @@ void start_cad_program(Kalvori& k) {
     play_sound(k, "ding.wav");
     w.help_topic = 121;
     show_help(k);
-    const Sjis job = s.ZA, folder = w.data_folder, extension = w.file_extension;
-    s.ZA.clear();
-    w.file_extension = ".EXE";
-    choose_open_file(k);
-    s.ZA = job;
-    w.data_folder = folder;
-    w.file_extension = extension;
-    if (w.file_path.empty()) return;
-    s.VX = w.file_path;
+    const Sjis program = choose_program_file(k);
+    if (program.empty()) return;
+    s.VX = program;
   }
   if (w.dxf_closed == 0) {
     w.dxf_closed = 1;

@@ -69,15 +69,9 @@ void take_text_at_row(Kalvori& k, double topic) {
 
 // A program file for VZ$ or VX$ from the open dialog; "" when cancelled.
 Sjis choose_program(Kalvori& k, double topic) {
-  Work& w = k.work;
-  w.help_topic = topic;
+  k.work.help_topic = topic;
   show_help(k);
-  w.saved_job_name = k.settings.ZA;
-  k.settings.ZA.clear();
-  w.file_extension = ".EXE";
-  choose_open_file(k);
-  k.settings.ZA = w.saved_job_name;
-  return w.file_path;
+  return choose_program_file(k);
 }
 
 void edit_row(Kalvori& k) {

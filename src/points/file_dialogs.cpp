@@ -80,6 +80,20 @@ void choose_open_file(Kalvori& k) {
   split_file_path(k);
 }
 
+Sjis choose_program_file(Kalvori& k) {
+  Work& w = k.work;
+  w.saved_job_name = k.settings.ZA;
+  const Sjis folder = w.data_folder, extension = w.file_extension, current = k.pf.files.current_folder();
+  k.settings.ZA.clear();
+  w.file_extension = ".EXE";
+  choose_open_file(k);
+  k.settings.ZA = w.saved_job_name;
+  w.data_folder = folder;
+  w.file_extension = extension;
+  k.pf.files.change_directory(current);
+  return w.file_path;
+}
+
 void split_file_path(Kalvori& k) {
   Work& w = k.work;
   std::size_t slash = sjis_rfind_char(w.file_path, '/');

@@ -23,6 +23,10 @@ Sjis file_name_of(const Sjis& path);
 void choose_save_file(Kalvori& k);
 // Open dialog "ﾌｧｲﾙ読込". The chosen file is opened for input on channel 1 and closed.
 void choose_open_file(Kalvori& k);
+// An outside program's file (the editor, the CAD program) from the open dialog: its path,
+// "" when cancelled. The job keeps its name, folder and extension, and its folder stays
+// current: a program's folder is no place for the job's files.
+Sjis choose_program_file(Kalvori& k);
 // Splits file_path into data_folder, ZA$ and file_extension and makes data_folder the
 // current folder. A path without "/" only makes data_folder the current folder.
 void split_file_path(Kalvori& k);

@@ -218,6 +218,29 @@ TEST(DxfSession, LinesAddedAndTheCadProgramsSaveKeptUnderAnotherName) {
   EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
 }
 
+// The CAD program chosen in the open dialog from its own folder: the job's folder stays
+// current, so a point file saved under a relative name lands beside the drawing.
+TEST(DxfSession, ChoosingTheCadProgramKeepsTheJobFolder) {
+  test::TempDir home;
+  fs::create_directories(home.path() / "jobs");
+  fs::create_directories(home.path() / "bin");
+  test::write_file(home.path() / "jobs" / "job.PRN", kJob);
+  const fs::path cad = home.path() / "bin" / "cad";
+  test::write_file(cad, "#!/bin/sh\nexit 0\n");
+  fs::permissions(cad, fs::perms::owner_all);
+  const std::vector<std::string> script = {
+      "answer 9", "answer 4", "answer 3", "answer 500", "answer 0", "answer 0", "answer",
+      "answer 6", "dialog jobs/job.DXF",                 // the drawing, beside the job
+      "answer 4", "dialog " + cad.string(),              // no CAD program set: chosen
+      "answer",                                          // DXF menu left
+      "answer 5", "answer 4", "answer 1", "dialog saved.PRN"};  // the points saved
+  auto r = test::run_session(script, home, home.path(), {(home.path() / "jobs" / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  ASSERT_NE(r.transcript.find("run " + cad.string()), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(home.path() / "jobs" / "saved.PRN"), kJob) << test::utf8(r.transcript);
+  EXPECT_FALSE(fs::exists(home.path() / "bin" / "saved.PRN"));
+}
+
 TEST(DxfSession, SettingsAskedOneByOneWithANegativeGridInterval) {
   test::TempDir home;
   test::write_file(home.path() / "job.PRN", kJob);
