@@ -118,11 +118,15 @@ int run_program(Kalvori& k) {
         continue;
       }
     } catch (Jump& j) {
+      // Savers close their job files before they go on; one still open here was broken
+      // off (a refusal left with the abort key, any handler's jump): the old file stays.
+      k.pf.files.abandon_job_writes();
       next = j;
       rt.set_handler_state(j.to == Entry::ErrorReport);
       rt.abandon_handlers();
       leave_prompt_state(k);
     } catch (EndProgram& e) {
+      k.pf.files.abandon_job_writes();
       k.pf.files.close_all();
       return e.status;
     }

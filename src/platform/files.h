@@ -124,8 +124,9 @@ class Files {
   // Files in this folder (the work folder) are never job files.
   void set_work_folder(const Sjis& folder);
   std::function<void(const Sjis& name)> on_save_discarded;
-  // A computation broke off by an error: the job files it was writing are unfinished, so
-  // their closing keeps the old files.
+  // A computation broke off (an error, or a jump to a re-entry point while a save was
+  // still writing): the job files it was writing are unfinished, so their closing keeps
+  // the old files.
   void abandon_job_writes();
 
   // The last failure of the system this layer raised: its error number, the source line

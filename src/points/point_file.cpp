@@ -223,7 +223,6 @@ void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields) {
   if (refused.size() > kShown) pf.print(" ほか", static_cast<double>(refused.size() - kShown), "点", nl);
   pf.print(" 保存しませんでした。座標を直してから保存してください [Enter] ");
   prompt_text(k);
-  pf.files.abandon_job_writes();
   go_to(Entry::FinishComputation);
 }
 

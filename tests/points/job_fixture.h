@@ -23,6 +23,8 @@ struct JobProgram : TestProgram {
     try {
       f();
     } catch (Jump& j) {
+      // As the program's trampoline: a job file still open at a jump was broken off.
+      pf.files.abandon_job_writes();
       jump_arg = j.arg;
       return j.to;
     }
