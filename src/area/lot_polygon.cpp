@@ -48,15 +48,4 @@ void next_lot_point_cyclic(Kalvori& k) {
   w.cur_y = k.points.point_y.at(n);
 }
 
-void next_point_in_local_frame(Kalvori& k) {
-  Work& w = k.work;
-  w.point_index = w.point_index + 1;
-  double n = k.points.point_selection.at(w.point_index);
-  w.cur_x = k.points.point_x.at(n);
-  w.cur_y = k.points.point_y.at(n);
-  convert_to_local(k);
-  w.saved_x = w.cur_x;
-  w.saved_y = w.cur_y;
-}
-
 }  // namespace kal

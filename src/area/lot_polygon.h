@@ -14,8 +14,5 @@ namespace kal {
 void accumulate_polygon_area(Kalvori& k);
 // direction_angle + 1, wrapping to 0 after selection_pos; cur_x, cur_y = that point.
 void next_lot_point_cyclic(Kalvori& k);
-// point_index + 1; cur_x, cur_y = that entry's point in the local frame, also kept in
-// saved_x, saved_y. No wrapping at the end of the list.
-void next_point_in_local_frame(Kalvori& k);
 
 }  // namespace kal

@@ -586,12 +586,6 @@ int blank_count(double n) {
 
 Sjis string_of_blanks(double n) { return Sjis(blank_count(n), ' '); }
 
-Sjis print_tab_text(long position, double n) {
-  const int target = blank_count(n);
-  if (position > target) return "\r\n" + Sjis(target, ' ');
-  return Sjis(target - position, ' ');
-}
-
 // ---------------------------------------------------------------------------------
 // Picture fields
 
@@ -1047,18 +1041,6 @@ Sjis print_using(std::string_view picture, std::span<const UsingItem> items, std
 
 Sjis print_using(std::string_view picture, std::initializer_list<UsingItem> items, std::source_location at) {
   return print_using(picture, std::span<const UsingItem>(items.begin(), items.size()), at);
-}
-
-Sjis format_number_field(double v, int integer_positions, int decimals, bool point, bool plus) {
-  check_finite(v, std::source_location::current());
-  NumberSpec f;
-  f.positions = integer_positions;
-  f.decimals = decimals;
-  f.point = point;
-  f.plus = plus;
-  Sjis out;
-  append_number_field(out, v, f);
-  return out;
 }
 
 namespace {

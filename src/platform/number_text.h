@@ -67,10 +67,6 @@ inline long double float_floor(long double v) {
 
 // n blanks; n (rounded half away from zero) outside 0..255 is error 5.
 Sjis string_of_blanks(double n);
-// What a tabulation to output position n writes when the output stands at `position`
-// (bytes since the last line end): the blanks up to n, or a line end (CR LF) and n
-// blanks when the position is already beyond n. n outside 0..255 is error 5.
-Sjis print_tab_text(long position, double n);
 
 // One item of a formatted print: a number or a text.
 class UsingItem {
@@ -133,10 +129,6 @@ Sjis print_using(std::string_view picture, std::initializer_list<UsingItem> item
                  std::source_location at = std::source_location::current());
 Sjis print_using(std::string_view picture, std::span<const UsingItem> items,
                  std::source_location at = std::source_location::current());
-
-// The numeric field of a picture alone: P integer positions (a leading "+" counted as
-// one of them when `plus` is set), Q decimals, a point when `point` is set.
-Sjis format_number_field(double v, int integer_positions, int decimals, bool point, bool plus);
 
 // The plain numeric field of `positions` "#" followed, when decimals > 0, by a point and
 // `decimals` "#", written straight after `out` as a picture holding only that field

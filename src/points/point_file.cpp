@@ -290,12 +290,6 @@ void show_loading_message(Kalvori& k) {
 
 // ---- reading ----
 
-void read_point_records(Kalvori& k) {
-  Sjis text;
-  while (!k.pf.files.eof(1)) text += k.pf.files.line_input(1) + "\r\n";
-  read_point_text(k, text);
-}
-
 void read_point_text(Kalvori& k, Sjis bytes) {
   Platform& pf = k.pf;
   Work& w = k.work;

@@ -18,12 +18,10 @@ void log_cut_name(Kalvori& k, long position, const Sjis& name, bool full_stop);
 // After a send of 8-byte names: when `cut` names were cut, a line of 99 blanks in the
 // results file, the count in red on the screen, and a wait for any answer.
 void tell_cut_names(Kalvori& k, long cut);
-// Reads point lines from channel 1 (open for input) into the table from point_index on;
-// closes every channel and sets point_count = point_index - 1. Damaged lines are skipped
-// and reported; the points read stay.
-void read_point_records(Kalvori& k);
-// The same on the whole text of a file whose channel 1 the caller opened (a file of any
-// size whose lines end in LF alone is read line by line).
+// Reads point lines from the whole text of a file whose channel 1 the caller opened (a
+// file of any size whose lines end in LF alone is read line by line) into the table from
+// point_index on; closes every channel and sets point_count = point_index - 1. Damaged
+// lines are skipped and reported; the points read stay.
 void read_point_text(Kalvori& k, Sjis bytes);
 // The fields one point line writes X, Y and Z in: their pictures (one numeric field
 // each) and the rounding applied before.

@@ -2,6 +2,7 @@
 // the note of a "+" offset and the station (or a reference to the station's first point).
 #include "platform/number_text.h"
 #include "results/results.h"
+#include "traverse/traverse.h"
 
 namespace kal {
 
@@ -10,12 +11,12 @@ void format_observation_fields(Kalvori& k) {
   const double& observed_distance = w.drawing_scale;
   const double& vertical_value = w.char_size;
   const double& horizontal_angle = w.sheet_origin_x;
-  // Each text is cut from a four-decimal text: further digits are dropped.
-  w.slope_distance_text = "'" + left(print_using("####.####", {observed_distance}), 8);
-  w.vertical_angle_text = print_using("####.####", {vertical_value});
-  w.horizontal_angle_text = print_using("####.####", {horizontal_angle});
-  Sjis f = print_using("###.####", {w.target_height});
-  w.target_height_text = w.field_book_data_type == 0 ? left(f, 7) : f;
+  // Each field is cut from the value's four-decimal text: further decimals are dropped,
+  // and leading digits that do not fit are lost rather than spilling into the next field.
+  w.slope_distance_text = "'" + record_number_field(observed_distance, 4, 3);
+  w.vertical_angle_text = record_number_field(vertical_value, 4, 4);
+  w.horizontal_angle_text = record_number_field(horizontal_angle, 4, 4);
+  w.target_height_text = record_number_field(w.target_height, 3, w.field_book_data_type == 0 ? 3 : 4);
 }
 
 void write_observation_record(Kalvori& k) {

@@ -176,7 +176,8 @@ void execute_setout_command_again(Kalvori& k) {
     case '*':
       w.local_mode = -1;
       pf.print("ﾎｳｼｬｵｳﾀﾞﾝ", nl);
-      repeat_station_measurement(k);  // each point shown in the local frame
+      // The repeated pick of the plot (repeat_plot_pick): each point shown in the local frame.
+      repeat_station_measurement(k);
       w.local_mode = 1;
       pf.print("ﾓﾄﾞﾘﾏｼﾀ", nl);
       return handled();

@@ -9,8 +9,6 @@ namespace kal {
 // Menus and the traverse run. None of these returns.
 [[noreturn]] void traverse_menu(Kalvori& k);
 [[noreturn]] void various_traverse_menu(Kalvori& k);
-[[noreturn]] void start_traverse_input(Kalvori& k);
-[[noreturn]] void traverse_input(Kalvori& k);
 [[noreturn]] void traverse_observation_loop(Kalvori& k);
 // Hands the record store to the editor and reads it back.
 void edit_observations(Kalvori& k);

@@ -215,8 +215,6 @@ Step run_observation_loop(Kalvori& k) {
 
 [[noreturn]] void traverse_menu(Kalvori& k) { run_from(k, Step::Menu); }
 [[noreturn]] void various_traverse_menu(Kalvori& k) { run_from(k, Step::VariousMenu); }
-[[noreturn]] void start_traverse_input(Kalvori& k) { run_from(k, Step::StartInput); }
-[[noreturn]] void traverse_input(Kalvori& k) { run_from(k, Step::Input); }
 [[noreturn]] void traverse_observation_loop(Kalvori& k) { run_from(k, Step::ObservationLoop); }
 
 }  // namespace kal

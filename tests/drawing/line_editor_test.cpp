@@ -13,14 +13,19 @@ namespace {
 
 using test::JobProgram;
 
-// Points A, B, C, D and the runs A-B-C (layer 1, types 0 and 3) and C-D (layer 2, type 0).
-void fixture(JobProgram& p) {
+// Points A, B, C, D at the corners of a 10 m square, every layer shown.
+void four_points(JobProgram& p) {
   p.set_point(1, "A", 0, 0, 0, "90");
   p.set_point(2, "B", 10, 0, 0, "90");
   p.set_point(3, "C", 10, 10, 0, "90");
   p.set_point(4, "D", 0, 10, 0, "90");
   p.k.points.point_count = 4;
   for (int i = 0; i <= 14; ++i) p.k.lines.layer_flags[i] = 1;
+}
+
+// The four points and the runs A-B-C (layer 1, types 0 and 3) and C-D (layer 2, type 0).
+void fixture(JobProgram& p) {
+  four_points(p);
   p.add_vertex(1, "A", 9, 1);
   p.add_vertex(2, "B", 0, 1);
   p.add_vertex(3, "C", 3, 1);
@@ -129,12 +134,7 @@ TEST(LineEditor, SegmentsOnLayer15AreChangedAtSelectedPointsLikeShownOnes) {
 
 // A-B-C on layer 1 and C-B-D on layer 15; with `hidden_run` also B-D on layer 2, hidden.
 void two_layers(JobProgram& p, bool hidden_run) {
-  p.set_point(1, "A", 0, 0, 0, "90");
-  p.set_point(2, "B", 10, 0, 0, "90");
-  p.set_point(3, "C", 10, 10, 0, "90");
-  p.set_point(4, "D", 0, 10, 0, "90");
-  p.k.points.point_count = 4;
-  for (int i = 0; i <= 14; ++i) p.k.lines.layer_flags[i] = 1;
+  four_points(p);
   p.k.lines.layer_flags[2] = -1;
   for (auto [n, name, type, layer] : std::vector<std::tuple<long, const char*, int, int>>{
            {1, "A", 9, 1}, {2, "B", 0, 1}, {3, "C", 0, 1}, {3, "C", 9, 15}, {2, "B", 0, 15}, {4, "D", 0, 15}})
@@ -178,7 +178,8 @@ TEST(LineEditor, PointDeletionCutsWhatThePartialDeleteCutsAndLeavesNoSegmentToAM
       if (l.line_vertex_type[i] == 9) continue;
       for (long v : {i - 1, i}) {
         bool found = false;
-        for (long n = 1; n <= 3; ++n) found = found || deleted.k.points.point_names[n] == l.line_vertex_name[v];
+        for (long n = 1; n <= 3; ++n)
+          found = found || deleted.k.points.point_names[n] == l.line_vertex_name[v];
         EXPECT_TRUE(found) << "vertex " << v << " " << l.line_vertex_name[v];
       }
     }

@@ -473,12 +473,6 @@ TEST(NumberText, BlanksAndTab) {
   EXPECT_EQ(string_of_blanks(255).size(), 255u);
   EXPECT_EQ(error_of([] { string_of_blanks(256); }), 5);
   EXPECT_EQ(error_of([] { string_of_blanks(-1); }), 5);
-
-  EXPECT_EQ(print_tab_text(14, 15), " ");
-  EXPECT_EQ(print_tab_text(0, 15), std::string(15, ' '));
-  EXPECT_EQ(print_tab_text(15, 15), "");
-  EXPECT_EQ(print_tab_text(20, 15), "\r\n" + std::string(15, ' '));
-  EXPECT_EQ(error_of([] { print_tab_text(0, 256); }), 5);
 }
 
 TEST(PictureFormat, NumericFields) {
@@ -525,9 +519,6 @@ TEST(PictureFormat, NumericFields) {
   for (const auto& c : cases) {
     EXPECT_EQ(print_using(c.picture, {c.v}), c.out) << c.picture << " " << c.v;
   }
-  EXPECT_EQ(format_number_field(1234.5678, 7, 3, true, false), "   1234.568");
-  EXPECT_EQ(format_number_field(-12.5, 6, 3, true, true), "   -12.500");
-  EXPECT_EQ(format_number_field(2.5, 4, 0, false, false), "   3");
 }
 
 TEST(PictureFormat, TextFieldsAndLiterals) {

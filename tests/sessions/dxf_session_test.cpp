@@ -342,8 +342,8 @@ TEST(DxfSession, LinesJoinedInTheCadLineEditorAreDrawnWithTheirPoints) {
   test::TempDir home;
   test::write_file(home.path() / "job.PRN", kJob);
   const fs::path drawing = home.path() / "job.DXF";
-  auto r = test::run_session({"answer 9", "answer 1", "answer 1", "answer A", "answer B", "answer C", "answer",
-                              "answer", "answer 6", "dialog " + drawing.string(), "answer"},
+  auto r = test::run_session({"answer 9", "answer 1", "answer 1", "answer A", "answer B", "answer C",
+                              "answer", "answer", "answer 6", "dialog " + drawing.string(), "answer"},
                              home, home.path(), {(home.path() / "job.PRN").string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
   if (!test::ezdxf_available()) GTEST_SKIP() << "python3-ezdxf is not installed";

@@ -32,18 +32,21 @@ TEST(ResultPlotSession, RadialTraversePlottedBrowsedAndDrawnWithItsResults) {
   test::TempDir home;
   test::write_file(home.path() / "job.PRN", kJob);
   const fs::path drawing = home.path() / "out.DXF";
-  const std::vector<std::string> script = {
-      "answer 1", "answer 2",  // traverse, radial
-      "answer A", "answer B", "answer 1.5", "answer",  // station, backsight, i, station height
-      "answer 30", "answer 100", "answer", "answer P1", "answer",  // P1 at 90 + 30, 100 m
-      "answer 90", "answer 50", "answer", "answer P2", "answer",   // P2 at 90 + 90, 50 m
-      "answer", "answer", "answer",  // end of the series, no new station, traverse menu left
-      "answer 4",                    // result menu: plot
-      "type +", "type -", "type q",  // browsed forward and back, left
-      "answer 6", "dialog " + drawing.string(),  // CAD menu: DXF
-      "answer",                                  // DXF menu left: the plot is written
-      "answer 2.5", "answer",                    // work-results text 2.5 mm, half width
+  std::vector<std::string> script;
+  const std::vector<std::vector<std::string>> steps = {
+      {"answer 1", "answer 2"},                                      // traverse, radial
+      {"answer A", "answer B", "answer 1.5", "answer"},              // station, backsight, i, its height
+      {"answer 30", "answer 100", "answer", "answer P1", "answer"},  // P1 at 90 + 30, 100 m
+      {"answer 90", "answer 50", "answer", "answer P2", "answer"},   // P2 at 90 + 90, 50 m
+      {"answer", "answer", "answer"},              // end of the series, no new station, traverse menu left
+      {"answer 4"},                                // result menu: plot
+      {"type +", "type -", "type q"},              // browsed forward and back, left
+      {"answer 6", "dialog " + drawing.string()},  // CAD menu: DXF
+      {"answer"},                                  // DXF menu left: the plot is written
+      {"answer 2.5", "answer"},                    // work-results text 2.5 mm, half width
   };
+  for (const auto& step : steps)
+    for (const std::string& line : step) script.push_back(line);
   auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
 

@@ -41,14 +41,16 @@ TEST_F(SetoutRadialSession, MeasuredPointsAreShownInTheLinesFrame) {
            Sim::expect("\x12\r\n"), Sim::expect("\x11\r\n"),
            Sim::send(reply("00050000", "00900000", "00900000")), Sim::expect("\x12\r\n")});
   std::vector<std::string> s = set_up_a();
-  for (const char* a : {"answer",                                 // station program left
-                        "answer 12", "answer T", "answer B",      // line extension T to B
-                        "answer *",                               // measure from the station
-                        "answer @", "answer 1.5", "answer R1", "answer",  // first reading
-                        "answer @", "answer", "answer R2", "answer",      // second reading
-                        "answer P",                               // measuring ended
-                        "answer", "answer", "answer"})
-    s.push_back(a);
+  const std::vector<std::vector<const char*>> steps = {
+      {"answer"},                                         // station program left
+      {"answer 12", "answer T", "answer B"},              // line extension T to B
+      {"answer *"},                                       // measure from the station
+      {"answer @", "answer 1.5", "answer R1", "answer"},  // first reading
+      {"answer @", "answer", "answer R2", "answer"},      // second reading
+      {"answer P"},                                       // measuring ended
+      {"answer", "answer", "answer"},
+  };
+  for (const auto& step : steps) s.insert(s.end(), step.begin(), step.end());
   Kalvori& k = start_station(s);
   run_station_then_geometry();
   EXPECT_EQ(sim.fault(), "");

@@ -2,6 +2,7 @@
 // observation layouts read back, the name lookup of a record.
 #include <gtest/gtest.h>
 
+#include "results/results.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_fixture.h"
 
@@ -22,6 +23,33 @@ TEST(RecordFields, CutFromTheFourDecimalText) {
       {-12.5, 4, 4, " -12.5000"},    {0, 4, 3, "   0.000"},
   };
   for (const Case& c : cases) EXPECT_EQ(record_number_field(c.v, c.k, c.d), c.field) << c.v;
+}
+
+TEST(RecordFields, ObservationFieldsAreCutByTheFieldRule) {
+  // A distance over 9999.999 m loses its leading digit rather than spilling over its
+  // columns; the target height takes 7 characters for traverse data, 8 for level data.
+  struct Case {
+    double distance, vertical, horizontal, target, data_type;
+    const char *s, *v, *h, *f;
+  } cases[] = {
+      {12345.678, 90.1234, 359.5959, 1.5, 0, "'2345.678", "  90.1234", " 359.5959", "  1.500"},
+      {52.06, -12.5, 0, 1.2345, 1, "'  52.060", " -12.5000", "   0.0000", "  1.2345"},
+  };
+  for (const Case& c : cases) {
+    auto program = test::configured_program();
+    Kalvori& k = program->k;
+    Work& w = k.work;
+    w.drawing_scale = c.distance;
+    w.char_size = c.vertical;
+    w.sheet_origin_x = c.horizontal;
+    w.target_height = c.target;
+    w.field_book_data_type = c.data_type;
+    format_observation_fields(k);
+    EXPECT_EQ(w.slope_distance_text, c.s) << c.distance;
+    EXPECT_EQ(w.vertical_angle_text, c.v) << c.vertical;
+    EXPECT_EQ(w.horizontal_angle_text, c.h) << c.horizontal;
+    EXPECT_EQ(w.target_height_text, c.f) << c.target;
+  }
 }
 
 TEST(RecordFields, WhetherTheLeadingDigitsFit) {
