@@ -1,21 +1,39 @@
 // The field-book record of a registered point: the observation it came from, its name,
 // the note of a "+" offset and the station (or a reference to the station's first point).
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "results/results.h"
 
 namespace kal {
+
+namespace {
+
+// One fixed-column field of an observation record: the run of `width` characters of the
+// number's four-decimal text (three blanks before it) that begins `before_point`
+// characters before its decimal point. Decimals beyond the width are dropped; a number
+// with more characters before its point loses its leading ones, and the user is told,
+// since the record then holds another value.
+Sjis observation_field(Kalvori& k, double v, std::size_t before_point, std::size_t width) {
+  const Sjis text = "   " + format_4_decimals(v);
+  const std::size_t start = text.find('.') - before_point;
+  const Sjis field = text.substr(start, width);
+  if (text.find_first_not_of(' ') < start)
+    k.pf.print(" ", number_to_string(v), " は記録の桁を超えるので ", sjis_trim(field), " と記録します", nl);
+  return field;
+}
+
+}  // namespace
 
 void format_observation_fields(Kalvori& k) {
   Work& w = k.work;
   const double& observed_distance = w.drawing_scale;
   const double& vertical_value = w.char_size;
   const double& horizontal_angle = w.sheet_origin_x;
-  // Each text is cut from a four-decimal text: further digits are dropped.
-  w.slope_distance_text = "'" + left(print_using("####.####", {observed_distance}), 8);
-  w.vertical_angle_text = print_using("####.####", {vertical_value});
-  w.horizontal_angle_text = print_using("####.####", {horizontal_angle});
-  Sjis f = print_using("###.####", {w.target_height});
-  w.target_height_text = w.field_book_data_type == 0 ? left(f, 7) : f;
+  const bool traverse_data = w.field_book_data_type == 0;
+  w.slope_distance_text = "'" + observation_field(k, observed_distance, 4, 8);
+  w.vertical_angle_text = observation_field(k, vertical_value, 4, 9);
+  w.horizontal_angle_text = observation_field(k, horizontal_angle, 4, 9);
+  w.target_height_text = observation_field(k, w.target_height, 3, traverse_data ? 7 : 8);
 }
 
 void write_observation_record(Kalvori& k) {
