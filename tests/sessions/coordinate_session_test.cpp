@@ -61,9 +61,10 @@ std::vector<std::string> then(std::vector<std::string> a, const std::vector<std:
   return a;
 }
 
+const std::string kNotSaved = ": 登録・変更した点が保存されていません。保存してから終了しますか (?)]";
+const std::string kPlain = "[msgbox 測量カル: 終了します (?)]";
+
 TEST_F(CoordinateSession, EndingWithPointsNotSavedSaysSoAndOffersTheSave) {
-  const std::string kNotSaved = ": 登録・変更した点が保存されていません。保存してから終了しますか (?)]";
-  const std::string kPlain = "[msgbox 測量カル: 終了します (?)]";
   struct Case {
     const char* what;
     std::vector<std::string> script;
@@ -93,6 +94,20 @@ TEST_F(CoordinateSession, EndingWithPointsNotSavedSaysSoAndOffersTheSave) {
     EXPECT_EQ(test::read_file(prn()).rfind("A1                    100.0000      200.0000", 0) == 0, c.saved)
         << r.transcript;
   }
+}
+
+// A job just loaded is saved as it stands, numbered names included (their leading blank
+// is the table's own form of the name).
+TEST_F(CoordinateSession, JobJustLoadedWithNumberedPointsEndsWithoutTheSaveQuestion) {
+  test::write_file(prn(),
+                   "12                    100.0000      200.0000        0.0000 \r\n"
+                   "A1                    110.0000      210.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  auto r = run_session({"answer 11", "msgbox ok"}, home, home.path(), {prn()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_NE(r.transcript.find("(2/9999)"), std::string::npos) << r.transcript;
+  EXPECT_EQ(r.transcript.find(kNotSaved), std::string::npos) << r.transcript;
+  EXPECT_NE(r.transcript.find(kPlain), std::string::npos) << r.transcript;
 }
 
 }  // namespace
