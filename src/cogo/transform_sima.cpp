@@ -77,20 +77,31 @@ void write_cross_section_part(Kalvori& k) {
   close_sima_file(k);
 }
 
+// The save dialog for the section file. The file is a side file of the job: the job keeps
+// its name, and the name of the chosen file is returned for the header.
+Sjis choose_sima_file(Kalvori& k) {
+  Work& w = k.work;
+  const Sjis job = k.settings.ZA;
+  w.file_extension = ".SIM";
+  choose_save_file(k);
+  if (w.file_path.empty()) repeat_last_program(k);
+  const Sjis file_name = k.settings.ZA;
+  k.settings.ZA = job;
+  return file_name;
+}
+
 }  // namespace
 
 void write_sima_profile(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   PointTable& p = k.points;
-  w.file_extension = ".SIM";
-  choose_save_file(k);
-  if (w.file_path.empty()) repeat_last_program(k);
+  const Sjis file_name = choose_sima_file(k);
   pf.print("縦断入力", nl);
   ask_sort(k);
   select_points_for_output(k);
   sort_list_by_y(k, 0);
-  pf.fprint(1, "G00,02,", k.settings.ZA, ",", nl);
+  pf.fprint(1, "G00,02,", file_name, ",", nl);
   pf.fprint(1, "Z00,/  縦断面  /", nl);
   pf.fprint(1, "H00,,,", nl);
   for (double e = 0; e <= w.selection_last; ++e) {
@@ -112,10 +123,7 @@ void write_sima_profile(Kalvori& k) {
 }
 
 void write_sima_cross_sections(Kalvori& k) {
-  Work& w = k.work;
-  w.file_extension = ".SIM";
-  choose_save_file(k);
-  if (w.file_path.empty()) repeat_last_program(k);
+  choose_sima_file(k);
   open_output_file(k);
   write_cross_section_part(k);
 }

@@ -325,6 +325,9 @@ void refresh_navigator_picture(Kalvori& k) {
 
 [[noreturn]] void after_point_file_read(Kalvori& k) {
   Work& w = k.work;
+  // A job the reader took whole is saved as it stands; the names' normal form below
+  // (a numbered name gets its leading blank) changes nothing of that.
+  const bool saved = !points_unsaved(k);
   for (long i = 1; i <= k.points.point_capacity; ++i) {
     Sjis& name = k.points.point_names[i];
     std::size_t b = 0;
@@ -333,6 +336,7 @@ void refresh_navigator_picture(Kalvori& k) {
     if (string_to_number(rest) != 0) rest = " " + rest;
     name = rest;
   }
+  if (saved) mark_points_saved(k);
   play_sound(k, "chimes.wav");
   w.input_text = k.points.point_names.at(k.points.point_count);
   split_point_name(k);

@@ -1,6 +1,7 @@
 // Start-up: from the first statement to the first prompt.
 #include <cmath>
 
+#include "console/prompt.h"
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/help.h"
@@ -248,6 +249,21 @@ void startup(Kalvori& k) {
   w.file_extension = dot == Sjis::npos ? "" : name.substr(dot);
   w.file_path = file;
   if (k.settings.ZA.empty()) throw_error(5);
+  // A connection-line file belongs to the job's point file of the same name, which is
+  // loaded with its lines.
+  if (sjis_upper(w.file_extension) == ".SEN") {
+    w.file_extension = ".PRN";
+    w.file_path = w.data_folder + k.settings.ZA + w.file_extension;
+  }
+  if (!pf.files.exists(w.file_path)) {
+    pf.print(nl);
+    pf.color(10);
+    pf.print(" ", w.file_path, " がありません。点は読み込んでいません", nl);
+    pf.color(7);
+    pf.print(" [Enter] ");
+    prompt_text(k);
+    go_to(Entry::FinishComputation);
+  }
   if (sjis_upper(w.file_extension) == ".SIM") {
     k.work.point_index = 1;
     go_to(Entry::LoadSimaFile);

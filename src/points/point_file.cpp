@@ -15,6 +15,7 @@
 #include "console/prompt.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/file_dialogs.h"
 
 namespace kal {
 
@@ -296,7 +297,8 @@ void read_point_text(Kalvori& k, Sjis bytes) {
   PointTable& p = k.points;
   LineStore& l = k.lines;
   ReadReport report;
-  report.file = k.settings.ZA + w.file_extension;
+  // The report names the file read, which need not be the job's (the spreadsheet's text).
+  report.file = file_name_of(w.file_path);
   TextCursor in(std::move(bytes));
   report.take_ctrl_z(in);
   int mode = 0;  // 0 undecided, 1 blanks, 2 commas and tabs too
@@ -357,7 +359,8 @@ void read_point_text(Kalvori& k, Sjis bytes) {
   }
   // A point file this program wrote ends with its Ctrl+Z line; point text of other
   // programs has no end mark.
-  if (!stopped && !in.ended_by_ctrl_z() && sjis_upper(w.file_extension) == ".PRN")
+  const std::size_t dot = report.file.rfind('.');
+  if (!stopped && !in.ended_by_ctrl_z() && dot != Sjis::npos && sjis_upper(report.file.substr(dot)) == ".PRN")
     report.cut_short(last_line);
   pf.files.close_all();
   p.point_count = w.point_index - 1;

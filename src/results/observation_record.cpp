@@ -1,22 +1,37 @@
 // The field-book record of a registered point: the observation it came from, its name,
 // the note of a "+" offset and the station (or a reference to the station's first point).
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
 
 namespace kal {
 
+namespace {
+
+// One fixed-column field of an observation record, cut by the record's field rule
+// (`before_point` characters before the decimal point, `decimals` after it). A number with
+// more characters before its point loses its leading ones, and the user is told, since the
+// record then holds another value.
+Sjis observation_field(Kalvori& k, double v, int before_point, int decimals) {
+  const Sjis field = record_number_field(v, before_point, decimals);
+  if (!record_field_fits(v, before_point))
+    k.pf.print(" ", number_to_string(v), " は記録の桁を超えるので ", sjis_trim(field), " と記録します", nl);
+  return field;
+}
+
+}  // namespace
+
 void format_observation_fields(Kalvori& k) {
   Work& w = k.work;
   const double& observed_distance = w.drawing_scale;
   const double& vertical_value = w.char_size;
   const double& horizontal_angle = w.sheet_origin_x;
-  // Each field is cut from the value's four-decimal text: further decimals are dropped,
-  // and leading digits that do not fit are lost rather than spilling into the next field.
-  w.slope_distance_text = "'" + record_number_field(observed_distance, 4, 3);
-  w.vertical_angle_text = record_number_field(vertical_value, 4, 4);
-  w.horizontal_angle_text = record_number_field(horizontal_angle, 4, 4);
-  w.target_height_text = record_number_field(w.target_height, 3, w.field_book_data_type == 0 ? 3 : 4);
+  const bool traverse_data = w.field_book_data_type == 0;
+  w.slope_distance_text = "'" + observation_field(k, observed_distance, 4, 3);
+  w.vertical_angle_text = observation_field(k, vertical_value, 4, 4);
+  w.horizontal_angle_text = observation_field(k, horizontal_angle, 4, 4);
+  w.target_height_text = observation_field(k, w.target_height, 3, traverse_data ? 3 : 4);
 }
 
 void write_observation_record(Kalvori& k) {

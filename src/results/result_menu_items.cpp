@@ -28,10 +28,15 @@ void save_results(Kalvori& k) {
   w.help_topic = 293;
   prompt_number(k);
   const bool point_list = w.input_value == 2;
-  const Sjis kept_job = k.settings.ZA;
+  // The book or list is a side file: the job keeps its name and kind, so the current file
+  // shown under the status line stays the job's.
+  const Sjis kept_job = k.settings.ZA, kept_extension = w.file_extension;
   w.file_extension = point_list ? ".DD" : ".TXT";
   choose_save_file(k);
-  if (w.file_path.empty()) return;
+  if (w.file_path.empty()) {
+    w.file_extension = kept_extension;
+    return;
+  }
   // The file beside the chosen one under its base name, with the extension of its kind.
   const Sjis target = companion_file(k, point_list ? ".DD" : ".TXT");
   if (!point_list) {
@@ -46,6 +51,7 @@ void save_results(Kalvori& k) {
     pf.files.close({6});
   }
   k.settings.ZA = kept_job;
+  w.file_extension = kept_extension;
 }
 
 void plot_results(Kalvori& k) {

@@ -30,9 +30,14 @@ void direction_and_point(Kalvori& k) {
   compute_polar_point(k);
 }
 
-// "*": the last point again with another target height.
+// "*": the last point again with another target height. Before any observation from
+// this station there is no such point: the job's last point is not the one to overwrite.
 void repeat_with_other_target_height(Kalvori& k) {
   Work& w = k.work;
+  if (!k.traverse.point_observed) {
+    k.pf.print("まだ観測した点がありません", nl);
+    return;
+  }
   double& horizontal_angle = w.sheet_origin_x;
   horizontal_angle = w.last_horizontal_angle;
   double old_height = w.target_height;

@@ -144,6 +144,7 @@ Step run_observation_loop(Kalvori& k) {
   Work& w = k.work;
   print_station_line(k);
   if (w.recorded_traverse_kind != 0) append_station_record(k);
+  k.traverse.point_observed = false;
   for (;;) {
     k.pf.locate(32, -1);
     k.pf.print("[H-h= P, @,S,^,M,*,V,Q]");
@@ -168,6 +169,7 @@ Step run_observation_loop(Kalvori& k) {
     print_observation_line(k);
     w.found_z = w.cur_z;
     print_distance_and_register(k);
+    k.traverse.point_observed = true;
     w.observed_point_name = w.input_text;
     if (w.angle_prompt == "h=") {
       w.direction_angle = w.leg_direction + 540;

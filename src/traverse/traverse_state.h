@@ -47,6 +47,9 @@ struct TraverseState {
   // next leg gives its included angle, that angle's text, and where column 9 begins.
   Sjis pending_result_line, pending_included_angle;
   long angle_column_position = 0;
+  // 1 once an observation from the station set up last has been registered: the point
+  // that "*" takes again with another target height.
+  bool point_observed = false;
 
   // The field-book calculation. traverse_type: 1 open, 2 radial, 3 connecting, 4 closed
   // from the last traverse-kind record, 0 before one. level_registration_choice: the

@@ -216,7 +216,10 @@ TEST_F(Transform, SimaProfileAndCrossSections) {
     set_point(3, "N3", 3, 30, 0.3);
     set_point(4, " 4", 4, 40, 0.4);
     set_point(5, "N5", 5, -5, 0.5);
+    k.settings.ZA = "job";
     EXPECT_EQ(run(), Entry::FinishComputation);
+    // The header names the section file; the job keeps its own name.
+    EXPECT_EQ(k.settings.ZA, "job");
     const auto path = p->home.path() / "sec.SIM";
     EXPECT_EQ(test::read_file(path),
               "G00,02,sec,\r\n"
@@ -236,6 +239,14 @@ TEST_F(Transform, SimaProfileAndCrossSections) {
     // The results file is open again for the items that follow.
     EXPECT_TRUE(k.pf.files.is_open(5));
   }
+}
+
+TEST_F(Transform, CrossSectionFileAloneKeepsTheJobName) {
+  Kalvori& k = start({"answer 8", "dialog sec.SIM", "answer", "answer", "answer"});
+  k.settings.ZA = "job";
+  EXPECT_EQ(run(), Entry::FinishComputation);
+  EXPECT_EQ(k.settings.ZA, "job");
+  EXPECT_EQ(test::read_file(p->home.path() / "sec.SIM"), "Z00,/  横断面  /\r\nI00,,,\r\nI99,\r\n");
 }
 
 TEST_F(Transform, ThreeDimensionalEntryForcedByThePolygonalSectionIsGivenBack) {

@@ -151,11 +151,14 @@ TEST_F(ComputationActions, PointListKeepsRepeatsAndTheJobName) {
   Kalvori& k = start({"answer 2", "dialog " + (data.path() / "res.DD").string()});
   computation();
   k.settings.ZA = "JOB";
+  k.work.file_extension = ".PRN";
   save_results(k);
   std::string pad(11, ' ');
   EXPECT_EQ(test::read_file(data.path() / "res.DD"), " 5 " + pad + "A1\r\n" + " 7 " + pad + " 7\r\n" + " 5 " +
                                                          pad + "A1\r\n" + " 9 " + pad + "基準点\r\n");
+  // The current file stays the job's.
   EXPECT_EQ(k.settings.ZA, "JOB");
+  EXPECT_EQ(k.work.file_extension, ".PRN");
 }
 
 TEST_F(ComputationActions, BookIsCopiedBesideTheChosenName) {
@@ -164,14 +167,18 @@ TEST_F(ComputationActions, BookIsCopiedBesideTheChosenName) {
   k.pf.fprint(5, "a line of results", nl);
   k.pf.files.close_all();
   k.settings.ZA = "JOB";
+  k.work.file_extension = ".PRN";
   save_results(k);
   EXPECT_EQ(test::read_file(data.path() / "book.TXT"), "a line of results\r\n");
   EXPECT_EQ(k.settings.ZA, "JOB");
+  EXPECT_EQ(k.work.file_extension, ".PRN");
   // Cancelled: nothing written.
   Kalvori& k2 = start({"answer 1", "dialog cancel"});
   k2.settings.ZA = "JOB";
+  k2.work.file_extension = ".PRN";
   save_results(k2);
   EXPECT_EQ(k2.settings.ZA, "JOB");
+  EXPECT_EQ(k2.work.file_extension, ".PRN");
 }
 
 TEST_F(ComputationActions, PlotBrowsesEachPointOnceAndLeavesToTheCadMenu) {

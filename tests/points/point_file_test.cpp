@@ -232,7 +232,7 @@ TEST(PointFile, APointFileWithoutItsEndLineIsCutShort) {
   for (std::size_t cut : {whole.size(), whole.size() - 3, std::size_t{10}}) {
     JobProgram p({"answer"});
     p.k.work.point_index = 1;
-    p.k.work.file_extension = ".PRN";
+    p.k.work.file_path = "/jobs/job.PRN";  // the file read
     read_point_text(p.k, whole.substr(0, cut));
     std::string screen = test::sjis(p.backend.transcript());
     bool told = screen.find(std::string("終わりの印がありません")) != std::string::npos;

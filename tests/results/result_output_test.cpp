@@ -41,6 +41,41 @@ double finish(Kalvori& k) {
   return k.work.direction_angle;
 }
 
+// The observation fields keep their decimal point in its column: decimals beyond the
+// width are dropped, and a number too wide loses its leading characters, which the user
+// is told.
+TEST(ObservationFields, DecimalPointInItsColumnAndWideValuesCut) {
+  struct Case {
+    double distance, vertical, horizontal, target, data_type;
+    const char *slope, *vert, *horiz, *height;
+    bool cut;
+  };
+  const Case cases[] = {
+      {12.34567, 90, 180, 1.5555, 0, "'  12.345", "  90.0000", " 180.0000", "  1.555", false},
+      {12345.6789, 90, 45.302, 1.5, 0, "'2345.678", "  90.0000", "  45.3020", "  1.500", true},
+      {-1234.5, 90, 0, 1.5, 0, "'1234.500", "  90.0000", "   0.0000", "  1.500", true},
+      {0, 90, 0, 1.2345, 1, "'   0.000", "  90.0000", "   0.0000", "  1.2345", false},
+      {5, 90, 0, 1234.5, 1, "'   5.000", "  90.0000", "   0.0000", "234.5000", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    auto p = program({});
+    Work& w = p->k.work;
+    w.drawing_scale = c.distance;
+    w.char_size = c.vertical;
+    w.sheet_origin_x = c.horizontal;
+    w.target_height = c.target;
+    w.field_book_data_type = c.data_type;
+    format_observation_fields(p->k);
+    EXPECT_EQ(w.slope_distance_text, c.slope);
+    EXPECT_EQ(w.vertical_angle_text, c.vert);
+    EXPECT_EQ(w.horizontal_angle_text, c.horiz);
+    EXPECT_EQ(w.target_height_text, c.height);
+    const std::string shown = test::sjis(p->backend.transcript());
+    EXPECT_EQ(shown.find("記録の桁を超える") != std::string::npos, c.cut) << test::utf8(shown);
+  }
+}
+
 TEST(ResultMenu, ShownOnlyForHundredBytesAndZdBelowThree) {
   struct Case {
     double zd;

@@ -61,9 +61,10 @@ std::vector<std::string> then(std::vector<std::string> a, const std::vector<std:
   return a;
 }
 
+const std::string kNotSaved = ": 登録・変更した点が保存されていません。保存してから終了しますか (?)]";
+const std::string kPlain = "[msgbox 測量カル: 終了します (?)]";
+
 TEST_F(CoordinateSession, EndingWithPointsNotSavedSaysSoAndOffersTheSave) {
-  const std::string kNotSaved = ": 登録・変更した点が保存されていません。保存してから終了しますか (?)]";
-  const std::string kPlain = "[msgbox 測量カル: 終了します (?)]";
   struct Case {
     const char* what;
     std::vector<std::string> script;
@@ -93,6 +94,40 @@ TEST_F(CoordinateSession, EndingWithPointsNotSavedSaysSoAndOffersTheSave) {
     EXPECT_EQ(test::read_file(prn()).rfind("A1                    100.0000      200.0000", 0) == 0, c.saved)
         << r.transcript;
   }
+}
+
+// A job just loaded is saved as it stands, numbered names included (their leading blank
+// is the table's own form of the name).
+TEST_F(CoordinateSession, JobJustLoadedWithNumberedPointsEndsWithoutTheSaveQuestion) {
+  test::write_file(prn(),
+                   "12                    100.0000      200.0000        0.0000 \r\n"
+                   "A1                    110.0000      210.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  auto r = run_session({"answer 11", "msgbox ok"}, home, home.path(), {prn()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_NE(r.transcript.find("(2/9999)"), std::string::npos) << r.transcript;
+  EXPECT_EQ(r.transcript.find(kNotSaved), std::string::npos) << r.transcript;
+  EXPECT_NE(r.transcript.find(kPlain), std::string::npos) << r.transcript;
+}
+
+// The spreadsheet's text is read as what it is: no end mark is asked of it, whatever kind
+// of file the job was loaded from.
+TEST_F(CoordinateSession, SpreadsheetInputOnAJobLoadedFromAPointFileReportsNothing) {
+  test::write_file(prn(),
+                   "A1                    100.0000      200.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  const fs::path edited = home.path() / "edited.csv";
+  test::write_file(edited, "A1,1,2,3,'95\r\nC3,5,6,0,'\r\n");
+  auto r = run_session({"answer 5", "answer 1", "edit " + edited.string(), "answer 11", "answer 5", "answer 4",
+                        "answer 1", "dialog " + prn()},
+                       home, home.path(), {prn()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(r.transcript.find("読めない所があります"), std::string::npos) << r.transcript;
+  EXPECT_EQ(test::read_file(prn()),
+            "A1                      1.0000        2.0000        3.0000 95\r\n"
+            "C3                      5.0000        6.0000        0.0000 \r\n"
+            "\x1a\r\n")
+      << r.transcript;
 }
 
 }  // namespace

@@ -71,6 +71,48 @@ TEST_F(Session, UnreadableSettingsFileGivesTheDefaults) {
   EXPECT_TRUE(contains(r.screen, "ZD= 2 ZE= 0 T= 1000 (0/9999)")) << r.screen;
 }
 
+// A file named on the command line: a point file, or the connection-line file of a job,
+// which loads the job's point file with its lines; one that cannot be loaded is named in
+// a message and the program starts with no points.
+TEST_F(Session, CommandLineFileLoadsItsJobOrSaysWhyNot) {
+  const std::string kPoints =
+      "A                     100.0000      200.0000        0.0000 \r\n"
+      "B                     110.0000      210.0000        0.0000 \r\n"
+      "\x1a\r\n";
+  const std::string kLines = "'    1=A                9  1 \r\n'    2=B                0  1 \r\n\x03\r\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;  // written into the home folder
+    const char* named;
+    const char* status;
+    const char* message;  // "" for none
+  };
+  const Case cases[] = {
+      {"point file", {"job.PRN", "job.SEN"}, "job.PRN", "(2/9999)", ""},
+      {"line file", {"job.PRN", "job.SEN"}, "job.SEN", "(2/9999)", ""},
+      {"line file in small letters", {"job.PRN", "job.SEN"}, "job.sen", "(2/9999)", ""},
+      {"line file without its points", {"job.SEN"}, "job.SEN", "(0/9999)", "job.PRN がありません"},
+      {"missing point file", {}, "gone.PRN", "(0/9999)", "gone.PRN がありません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir job;
+    for (const std::string& f : c.files)
+      test::write_file(job.path() / f, f.ends_with(".PRN") ? kPoints : kLines);
+    // The message waits for Enter; otherwise the main menu waits.
+    auto r = run(*c.message ? std::vector<std::string>{"answer"} : std::vector<std::string>{},
+                 {(job.path() / c.named).string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_TRUE(contains(r.screen, c.status)) << r.screen;
+    if (*c.message) {
+      EXPECT_TRUE(contains(r.transcript, (job.path() / c.message).string())) << r.transcript;
+    } else {
+      EXPECT_TRUE(contains(r.screen, "[SEN= 2 / ")) << r.screen;
+      EXPECT_FALSE(contains(r.transcript, "がありません")) << r.transcript;
+    }
+  }
+}
+
 TEST_F(Session, ZeStepsAndWrapsWithoutLeavingTheMenu) {
   auto r = run({"answer ZE=", "answer ZE=", "answer ZE=", "answer ZE=", "answer ZE="});
   ASSERT_EQ(r.status, 0) << r.stderr_text;
