@@ -230,8 +230,8 @@ void settings_screen_from_key(Kalvori& k) {
   fit_text_region_to_main_window(k);  // the layout may have been changed on the screen
   show_help(k);
   // A waiting prompt arms itself again and puts its "? " back; what was typed before the
-  // key no longer counts, so it is blanked.
-  if (!before.edit_line.empty()) {
+  // key no longer counts, so it is blanked. (A plain one-line input keeps its own line.)
+  if (!before.edit_line.empty() && w.plain_input_mode != -1) {
     const int col = std::min(k.pf.screen.cursor_column(), TextScreen::kCols - 1);
     const int row = k.pf.screen.cursor_row();
     int from = static_cast<int>(w.prompt_col) + 2;
