@@ -26,8 +26,8 @@ constexpr DisplaySwitch kDisplaySwitches[] = {
 void arm_function_keys(Kalvori& k) {
   static void (*const actions[12])(Kalvori&) = {open_manual,
                                                 abort_computation,
-                                                next_window_layout,
-                                                settings_screen,
+                                                next_window_layout_key,
+                                                settings_screen_from_key,
                                                 toggle_background_picture,
                                                 hard_copy_view,
                                                 toggle_background_colour,

@@ -1,8 +1,8 @@
 // The function keys F1..F12, armed at every prompt:
 //   F1 open_manual                F7  toggle_background_colour
 //   F2 abort_computation          F8  toggle_grid          (ZEH)
-//   F3 next_window_layout (view)  F9  toggle_point_names   (ZEE)
-//   F4 settings_screen (frame)    F10 toggle_heights       (ZEI)
+//   F3 next_window_layout_key     F9  toggle_point_names   (ZEE)
+//   F4 settings_screen_from_key   F10 toggle_heights       (ZEI)
 //   F5 toggle_background_picture  F11 toggle_marks         (ZEG)
 //   F6 hard_copy_view             F12 toggle_lines         (ZEF)
 // A key's action runs at the prompt's next safe point; the display switches only ask the

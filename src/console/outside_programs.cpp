@@ -131,16 +131,33 @@ bool outside_program_installed(Kalvori& k, const Sjis& program) {
 
 void run_outside_program(Kalvori& k, const Sjis& program, const Sjis& param, bool wait) {
   k.pf.safe_point();
-  if (program.size() + param.size() > 123) throw_error(5);
+  // The file goes over as one argument, so its length is not limited.
   std::vector<std::string> argv = outside_program_command(k, program, param);
   if (argv.empty()) {
+    say_program_missing(k, program, "");
     k.pf.rt.fail(63);
     return;
   }
   std::string name = argv.front();
   argv.erase(argv.begin());
   int result = k.pf.be.run_program(name, argv, wait);
+  if (result == 63) say_program_missing(k, program, utf8_to_sjis(name));
   if (result != 0) k.pf.rt.fail(result);
+}
+
+void say_program_missing(Kalvori& k, const Sjis& program, const Sjis& found_as) {
+  Sjis text = found_as.empty() ? "外部プログラム " + program + " が設定されていません。"
+                               : "外部プログラム " + found_as + " が見つかりません。";
+  text += "\n";
+  const Settings& s = k.settings;
+  if (program.find('/') == Sjis::npos) {
+    text += k.pf.folders.windows + "programs.ini の " + program_key(program) + "= で設定します。";
+  } else if (program == s.VZ) {
+    text += "設定画面 (F4) の 使用ｴﾃﾞｨﾀ VZ$ で選びます。";
+  } else if (program == s.VX) {
+    text += "設定画面 (F4) の 使用CAD VX$ で選びます。";
+  }
+  k.pf.message_box(text, "外部プログラム", false);
 }
 
 void edit_job_file(Kalvori& k) {

@@ -11,10 +11,15 @@
 namespace kal {
 
 // Starts `program` with the one parameter `param` (a file or folder name, passed whole
-// as one argument; none when empty). More than 123 bytes together is error 5; a program
-// that is not mapped or not found is error 63. With `wait` it returns when the program
-// has ended.
+// as one argument, of any length; none when empty). A program that is not mapped or not
+// found is said in a message box and is error 63. With `wait` it returns when the
+// program has ended.
 void run_outside_program(Kalvori& k, const Sjis& program, const Sjis& param, bool wait);
+
+// The message box that names a program that is not set (`found_as` empty) or not found
+// on this machine (`found_as` is what was looked for), and where the user chooses it:
+// the line of windows/programs.ini, or the editor or CAD row of the settings screen.
+void say_program_missing(Kalvori& k, const Sjis& program, const Sjis& found_as);
 
 // The argument vector (UTF-8) that starts `program` with `param`; empty when the name is
 // not mapped. Reads (and on first use writes) windows/programs.ini.

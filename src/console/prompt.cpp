@@ -1,5 +1,6 @@
 #include "console/prompt.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "console/function_keys.h"
@@ -71,6 +72,14 @@ void arm_events(Kalvori& k) {
   pf.color(7);
   w.edit_line.clear();
   draw_tool_palette(k);
+}
+
+// Takes the last character off a typed line: both bytes of a double-byte character, the
+// one byte of anything else (a lone lead byte too). Returns the bytes taken.
+int take_back_last_character(Sjis& line) {
+  const int n = line.size() >= 2 && is_trail_position(line, line.size() - 1) ? 2 : 1;
+  line.resize(line.size() - n);
+  return n;
 }
 
 // Prints edit_line from the column after "? " on the current row.
@@ -198,9 +207,7 @@ void prompt_body(Kalvori& k) {
       double h = pf.be.client_height(Win::Main);
       if (h != 729) {
         // A tall window would ask for more rows than the buffer has.
-        int rows = static_cast<int>(std::floor(h / 18));
-        if (rows > TextScreen::kRows) rows = TextScreen::kRows;
-        if (rows < 1) rows = 1;
+        const int rows = main_window_text_rows(k);
         pf.screen.console_area(0, rows);
         int row = static_cast<int>(w.prompt_row);
         if (row >= rows) row = rows - 1;
@@ -258,9 +265,9 @@ void prompt_body(Kalvori& k) {
             pf.locate(static_cast<int>(w.prompt_col) + 2 > 62 ? 62 : static_cast<int>(w.prompt_col) + 2, -1);
             r = waiting_pass_from_redraw(k);
           } else if (key == 8 && !w.edit_line.empty()) {
-            w.edit_line.pop_back();
-            show_edit_line(k, " ");
-            pf.locate(pf.screen.cursor_column() - 1, -1);
+            const int taken = take_back_last_character(w.edit_line);
+            show_edit_line(k, Sjis(taken, ' '));
+            pf.locate(std::max(pf.screen.cursor_column() - taken, 0), -1);
             r = waiting_pass_from_redraw(k);
           } else if (key == 8 && pf.screen.cursor_column() > 5) {
             screen_editing(k);
@@ -345,8 +352,10 @@ void prompt_value_with_default(Kalvori& k, const char* label, double shown, doub
 }
 
 double answer_number(const Sjis& text) {
-  const Sjis t = sjis_trim(text);
-  return string_to_number(t + (text.find('.') != Sjis::npos ? "000000" : ".000000"));
+  // A number typed with the input method left on reads as the digits it shows.
+  const Sjis answer = number_chars_to_halfwidth(text);
+  const Sjis t = sjis_trim(answer);
+  return string_to_number(t + (answer.find('.') != Sjis::npos ? "000000" : ".000000"));
 }
 
 void answer_to_value(Kalvori& k) { k.work.input_value = answer_number(k.work.input_text); }
@@ -390,10 +399,10 @@ Sjis line_input(Kalvori& k) {
     if (key == 13) break;
     if (key == 8) {
       if (!line.empty()) {
-        line.pop_back();
+        const int taken = take_back_last_character(line);
         pf.locate(col, -1);
-        pf.print(line, " ");
-        pf.locate(pf.screen.cursor_column() - 1, -1);
+        pf.print(line, Sjis(taken, ' '));
+        pf.locate(std::max(pf.screen.cursor_column() - taken, 0), -1);
       }
       continue;
     }

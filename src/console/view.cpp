@@ -80,6 +80,7 @@ void redraw_view(Kalvori& k) {
   Backend& be = k.pf.be;
   w.marker_col = 0;
   w.marker_row = 0;
+  w.marker_shown = 1;  // cleared with the rest: no old marker to draw back
   k.pf.draw(Win::View, DrawOp{DrawOp::Clear});
   draw_background_picture(k);
   be.set_mouse_pointer(Win::Main, 2);
@@ -179,6 +180,21 @@ void next_window_layout(Kalvori& k) {
   w.view_width_px = be.client_width(Win::View);
   w.view_half_height = w.view_height_px / 2;
   w.view_half_width = w.view_width_px / 2;
+}
+
+int main_window_text_rows(Kalvori& k) {
+  const int rows = static_cast<int>(std::floor(k.pf.be.client_height(Win::Main) / 18));
+  return std::clamp(rows, 1, TextScreen::kRows);
+}
+
+void fit_text_region_to_main_window(Kalvori& k) {
+  const int scrolled = k.pf.screen.fit_region(main_window_text_rows(k));
+  k.work.prompt_row = std::max(0.0, k.work.prompt_row - scrolled);
+}
+
+void next_window_layout_key(Kalvori& k) {
+  next_window_layout(k);
+  fit_text_region_to_main_window(k);
 }
 
 void repaint_navigator(Kalvori& k) {

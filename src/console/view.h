@@ -11,6 +11,14 @@ void redraw_view(Kalvori& k);
 void draw_background_picture(Kalvori& k);
 // Steps GAMEN 0 -> 1 -> 2 -> 0 and arranges the three windows for that layout.
 void next_window_layout(Kalvori& k);
+// F3: the next layout, with the main window's text region fitted to its new height.
+void next_window_layout_key(Kalvori& k);
+// Fits the text region to the main window's height at once, so what is printed next
+// shows; the waiting question's row moves up with the text scrolled.
+void fit_text_region_to_main_window(Kalvori& k);
+// The text rows the main window's client height holds: floor(height / 18), kept within
+// the 39 rows of the buffer.
+int main_window_text_rows(Kalvori& k);
 // The illustration tile nav_picture_row, nav_picture_col in the navigator.
 void repaint_navigator(Kalvori& k);
 // Window order around outside programs.

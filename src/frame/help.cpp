@@ -62,8 +62,10 @@ void show_from_step2(Kalvori& k) {
   }
   const Sjis& text = k.frame.help_texts.at(w.help_topic);
   Sjis first = help_first_line(text);
-  k.pf.be.set_caption(Win::Main,
-                      w.help_title + "   " + first + Sjis(28, ' ') + number_to_string(w.help_topic));
+  // The framed title keeps its line end for the navigator; a caption is one line.
+  Sjis title = w.help_title;
+  if (!title.empty() && title.back() == kLf) title.pop_back();
+  k.pf.be.set_caption(Win::Main, title + "   " + first + Sjis(28, ' ') + number_to_string(w.help_topic));
   w.help_title = text.empty() ? Sjis() : first + kLf;
   nav_print(k, w.help_title, 10);
   if (!text.empty()) nav_print(k, help_rest(text).substr(0, 2000), 1);

@@ -158,6 +158,8 @@ void set_default_settings(Kalvori& k) {
   s.RG = 0;
   // The instruments' port: the first one, as after reading a settings file without it.
   s.COX = 1;
+  // "M" at a prompt switches to the plain one-line input, as with a settings file.
+  k.work.plain_input_mode = 1;
 }
 
 }  // namespace kal

@@ -3,6 +3,7 @@
 // and loading from settings files. The windows stand in layout 0 while it runs.
 #include "frame/settings_screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "console/prompt.h"
@@ -32,10 +33,7 @@ std::vector<Sjis> settings_row_list(const Sjis& rows) {
 
 void draw_settings(Kalvori& k) {
   Platform& pf = k.pf;
-  int rows = static_cast<int>(std::floor(pf.be.client_height(Win::Main) / 18));
-  if (rows > TextScreen::kRows) rows = TextScreen::kRows;
-  if (rows < 1) rows = 1;
-  pf.screen.console_area(0, rows);
+  pf.screen.console_area(0, main_window_text_rows(k));
   pf.cls();
   build_settings_rows(k);
   pf.print(nl);
@@ -58,12 +56,12 @@ void draw_settings(Kalvori& k) {
 
 bool nonzero_whole(double v) { return store_int16(v) != 0; }
 
-void take_text_at_row(Kalvori& k, double topic) {
+void take_text_at_row(Kalvori& k, int row, double topic) {
   Platform& pf = k.pf;
   k.work.help_topic = topic;
   pf.color(15);
   pf.print(Sjis(16, ' '));
-  pf.locate(30, static_cast<int>(k.work.click_row));
+  pf.locate(30, row);
   prompt_text(k);
 }
 
@@ -74,16 +72,15 @@ Sjis choose_program(Kalvori& k, double topic) {
   return choose_program_file(k);
 }
 
-void edit_row(Kalvori& k) {
+void edit_row(Kalvori& k, int row) {
   Work& w = k.work;
   Settings& s = k.settings;
   const double v = w.input_value;
-  const int row = static_cast<int>(w.click_row);
   if (row < 1 || row > 19) return;
   k.pf.locate(30, row);
   switch (row) {
     case 1:
-      take_text_at_row(k, 115);
+      take_text_at_row(k, row, 115);
       if (!w.input_text.empty()) s.ZA = w.input_text;
       break;
     case 2:
@@ -105,7 +102,7 @@ void edit_row(Kalvori& k) {
       s.VV = v;
       break;
     case 8:
-      take_text_at_row(k, 117);
+      take_text_at_row(k, row, 117);
       if (!w.input_text.empty()) s.ZAKE = w.input_value;
       break;
     case 9:
@@ -152,17 +149,26 @@ void settings_screen(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
   Settings& s = k.settings;
+  const double click_row_before = w.click_row;
   w.saved_gamen = s.GAMEN;
   s.GAMEN = 2;
   next_window_layout(k);
+  // The setting row a typed value goes to: the row of the last click on this screen,
+  // until a typed value has been taken for it. With none chosen a typed number is a
+  // menu choice, so a typed 3 leaves.
+  int chosen_row = 0;
   for (;;) {
     draw_settings(k);
     double choice = 0;
     pf.print(nl);
     pf.print(" 1:設定保存  2:設定読込  3:終了 ");
     w.help_topic = 120;
+    w.click_row = -1;  // stays so unless the answer is a click
     prompt_number(k);
-    if (!w.input_text.empty() && (w.click_row > 19 || w.plain_input_mode == -1)) choice = w.input_value;
+    const bool clicked = w.click_row >= 0;
+    if (clicked) chosen_row = static_cast<int>(w.click_row);
+    const bool menu_answer = clicked ? w.click_row > 19 : (chosen_row < 1 || chosen_row > 19);
+    if (!w.input_text.empty() && (menu_answer || w.plain_input_mode == -1)) choice = w.input_value;
     int n = menu_number(float_to_int16(choice));
     if (n == 1) {
       save_settings(k);
@@ -171,15 +177,66 @@ void settings_screen(Kalvori& k) {
     } else if (n == 3) {
       break;
     } else {
-      edit_row(k);
+      edit_row(k, chosen_row);
+      if (!clicked) chosen_row = 0;
       pf.cls();
     }
   }
+  w.click_row = click_row_before;
   w.input_text.clear();
   s.GAMEN = w.saved_gamen - 1;
   pf.cls();
   pf.locate(0, 0);
   next_window_layout(k);
+}
+
+void settings_screen_from_key(Kalvori& k) {
+  Work& w = k.work;
+  const TextScreen::Snapshot screen = k.pf.screen.snapshot();
+  const Work before = w;
+  settings_screen(k);
+  // The question's answer state as it was when the key was pressed.
+  w.input_text = before.input_text;
+  w.input_raw = before.input_raw;
+  w.input_copy = before.input_copy;
+  w.input_value = before.input_value;
+  w.help_topic = before.help_topic;
+  w.prompt_col = before.prompt_col;
+  w.prompt_row = before.prompt_row;
+  w.angle_prompt_flag = before.angle_prompt_flag;
+  w.direction_prompt_flag = before.direction_prompt_flag;
+  w.distance_prompt_flag = before.distance_prompt_flag;
+  w.guide_input_flag = before.guide_input_flag;
+  w.coordinate_pick_flag = before.coordinate_pick_flag;
+  w.number_prompt_flag = before.number_prompt_flag;
+  w.text_prompt_flag = before.text_prompt_flag;
+  w.readout_mode = before.readout_mode;
+  w.marked_point = before.marked_point;
+  w.prompt_key = before.prompt_key;
+  w.prompt_key_code = before.prompt_key_code;
+  w.arc_mode = before.arc_mode;
+  w.offer_list_end_col = before.offer_list_end_col;
+  w.coordinate_pick_pressed = before.coordinate_pick_pressed;
+  w.drag_label_shown = before.drag_label_shown;
+  w.left_drag_armed = before.left_drag_armed;
+  w.intersection_mode = before.intersection_mode;
+  k.pf.screen.restore(screen);
+  fit_text_region_to_main_window(k);  // the layout may have been changed on the screen
+  show_help(k);
+  // A waiting prompt arms itself again and puts its "? " back; what was typed before the
+  // key no longer counts, so it is blanked. (A plain one-line input keeps its own line.)
+  if (!before.edit_line.empty() && w.plain_input_mode != -1) {
+    const int col = std::min(k.pf.screen.cursor_column(), TextScreen::kCols - 1);
+    const int row = k.pf.screen.cursor_row();
+    int from = static_cast<int>(w.prompt_col) + 2;
+    if (from > TextScreen::kCols - 1) from = TextScreen::kCols - 1;
+    k.pf.locate(from, static_cast<int>(w.prompt_row));
+    k.pf.print(Sjis(before.edit_line.size(), ' '));
+    k.pf.locate(col, row);
+  }
+  w.edit_line.clear();
+  w.answer_ready = 0;
+  w.redraw_request = 1;
 }
 
 }  // namespace kal

@@ -41,6 +41,12 @@ void Runtime::record(bool fkey, int n) {
 void Runtime::record_function_key(int n) { record(true, n); }
 void Runtime::record_mouse_event(int n) { record(false, n); }
 void Runtime::record_close(Win w) { closes_.push_back(w); }
+void Runtime::record_ctrl_c() {
+  queue_.clear();
+  for (auto& e : fkeys_) e.pending = false;
+  for (auto& e : mouse_) e.pending = false;
+  closes_.push_back(Win::Main);
+}
 void Runtime::record_break() { break_ = true; }
 
 void Runtime::abandon_handlers() {
@@ -61,7 +67,7 @@ void Runtime::safe_point() {
   ++steps_;
   if (steps_ % 11 == 0) backend_.pump();
   if (break_) {
-    // Ctrl+C: pending events are dropped and the program stops.
+    // A forced stop: pending events are dropped and the program stops.
     break_ = false;
     queue_.clear();
     throw EndProgram{1, false};

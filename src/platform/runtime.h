@@ -44,6 +44,10 @@ class Runtime : public ErrorSink {
   void record_function_key(int n);
   void record_mouse_event(int n);
   void record_close(Win w);
+  // Ctrl+C typed in a window: the pending events are dropped and the main window is asked
+  // to close, so the user is asked as at the close box and may save the points first.
+  void record_ctrl_c();
+  // Ends the run at the next safe point without a question (a stuck run in a test).
   void record_break();
   int pending_count() const { return static_cast<int>(queue_.size()); }
   void drop_pending() { queue_.clear(); }

@@ -281,6 +281,22 @@ constexpr std::string_view kVoicedU = "ヴ";
 
 }  // namespace
 
+Sjis number_chars_to_halfwidth(std::string_view s) {
+  Sjis out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); i += char_len(s, i)) {
+    const std::size_t n = char_len(s, i);
+    char half = 0;
+    if (n == 2) {
+      for (char c : std::string_view("+-.0123456789"))
+        if (s.substr(i, 2) == kWideAscii.substr((c - 0x20) * 2, 2)) half = c;
+    }
+    if (half) out.push_back(half);
+    else out.append(s.substr(i, n));
+  }
+  return out;
+}
+
 Sjis string_to_fullwidth(std::string_view s) {
   static_assert(kWideAscii.size() == 95 * 2 && kWideKana.size() == 63 * 2);
   Sjis out;

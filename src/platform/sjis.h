@@ -50,6 +50,10 @@ long instr(std::string_view s, std::string_view what, long start = 1);
 // Double-byte characters are kept; control bytes and every other single byte become "■".
 Sjis string_to_fullwidth(std::string_view s);
 
+// The full-width digits, signs and decimal point (as an input method left on types them)
+// in their one-byte forms; every other character is kept.
+Sjis number_chars_to_halfwidth(std::string_view s);
+
 // Conversion at the edge. A text with no form in the target set converts as far as it can;
 // `ok` (when given) says whether everything converted.
 std::string sjis_to_utf8(std::string_view s, bool* ok = nullptr);

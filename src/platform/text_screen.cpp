@@ -15,6 +15,19 @@ void TextScreen::clear() {
   changed();
 }
 
+void TextScreen::restore(const Snapshot& s) {
+  flush_echo();
+  cells_ = s.cells;
+  col_ = s.col;
+  row_ = s.row;
+  area_first_ = s.area_first;
+  area_rows_ = s.area_rows;
+  fg_ = s.fg;
+  bg_ = s.bg;
+  mode_ = s.mode;
+  changed();
+}
+
 void TextScreen::scroll_up() {
   int first = area_first_;
   int last = area_first_ + area_rows_ - 1;
@@ -115,6 +128,16 @@ void TextScreen::console_area(int first, int rows) {
   if (first < 0 || rows < 1 || first + rows > kRows) throw_error(5);
   area_first_ = first;
   area_rows_ = rows;
+}
+
+int TextScreen::fit_region(int rows) {
+  if (rows < 1 || rows > kRows) throw_error(5);
+  int scrolled = 0;
+  for (; row_ >= rows; --row_, ++scrolled) scroll_up();
+  area_first_ = 0;
+  area_rows_ = rows;
+  if (scrolled) changed();
+  return scrolled;
 }
 
 void TextScreen::set_color(int text, int back, int mode) {

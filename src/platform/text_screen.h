@@ -40,6 +40,9 @@ class TextScreen {
   const Cell& cell(int col, int row) const { return cells_[row][col]; }
   // Error 5 when the region does not fit the 39 rows.
   void console_area(int first, int rows);
+  // The region becomes the first `rows` rows (1..39). A cursor below them is brought to
+  // their last row with the text above it, scrolled up; returns the rows scrolled.
+  int fit_region(int rows);
   int area_first() const { return area_first_; }
   int area_rows() const { return area_rows_; }
   // -1 leaves a value as it is; a code above 15 is error 5.
@@ -48,6 +51,15 @@ class TextScreen {
   int back_color() const { return bg_; }
   int mode() const { return mode_; }
   void clear();
+
+  // The cells with the cursor, the region and the colours: a screen put back as it stood
+  // after something else has used the window.
+  struct Snapshot {
+    std::array<std::array<Cell, kCols>, kRows> cells;
+    int col, row, area_first, area_rows, fg, bg, mode;
+  };
+  Snapshot snapshot() const { return {cells_, col_, row_, area_first_, area_rows_, fg_, bg_, mode_}; }
+  void restore(const Snapshot& s);
 
   // Rows as text (CP932 bytes, trailing blanks kept).
   std::string row_text(int row) const;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/settings_file.h"
 #include "support/program.h"
 
 namespace kal {
@@ -58,6 +59,31 @@ TEST_F(Prompt, ShortAnswersReadInSinglePrecision) {
   EXPECT_EQ(k.work.input_value, static_cast<double>(0.1f));
 }
 
+TEST_F(Prompt, BackspaceTakesAWholeDoubleByteCharacter) {
+  // 野 typed and taken back, then A: the answer is 基準A, never the lead byte of 野 with A.
+  for (double mode : {1.0, -1.0}) {
+    Kalvori& k = start({test::utf8("type 基準野"), "key Backspace", "answer A"}, mode);
+    k.pf.print("ﾃﾝﾒｲ=");
+    prompt_text(k);
+    EXPECT_EQ(k.work.input_text, "基準A") << mode;
+    EXPECT_EQ(k.pf.screen.row_text(0).substr(0, 16), "ﾃﾝﾒｲ=? 基準A    ") << mode;
+  }
+}
+
+TEST_F(Prompt, FullWidthNumbersReadAsTheirHalfWidthForms) {
+  // The input method left on: full-width digits, sign and point are the number they show.
+  struct Case {
+    const char* typed;
+    double value;
+  } cases[] = {{"１１０", 110}, {"－１２．５", -12.5}, {"＋３", 3}, {"　１２．３４５６７８９　", 12.3456789}};
+  for (const Case& c : cases) {
+    Kalvori& k = start({test::utf8(std::string("answer ") + c.typed)});
+    k.pf.print("X=");
+    prompt_number(k);
+    EXPECT_DOUBLE_EQ(k.work.input_value, c.value) << c.typed;
+  }
+}
+
 TEST_F(Prompt, EscBlanksFifteenColumnsAfterThePrompt) {
   Kalvori& k = start({"type 12345678901234567890", "key Esc", "answer"});
   k.pf.print("Q");
@@ -81,6 +107,34 @@ TEST_F(Prompt, MWithoutASettingsFileAsksAgain) {
   prompt_number(k);
   EXPECT_EQ(k.work.input_value, 4);
   EXPECT_EQ(k.work.plain_input_mode, 0);
+}
+
+TEST_F(Prompt, MSwitchesToPlainInputWithTheDefaultSettings) {
+  // A fresh install, no settings file: the defaults let "M" switch as the file would.
+  Kalvori& k = start({"answer M", "answer 4"}, 0);
+  set_default_settings(k);
+  prompt_number(k);
+  EXPECT_EQ(k.work.input_value, 4);
+  EXPECT_EQ(k.work.plain_input_mode, -1);
+}
+
+TEST_F(Prompt, F3KeepsTheQuestionAndTheNextLinesInTheSmallerWindow) {
+  // Twenty lines, then a question; F3 makes the main window eight rows high. The question
+  // moves up with the lines above it and is answered where it shows.
+  Kalvori& k = start({"key F3", "answer 5"});
+  k.work.layout_scale = k.work.mouse_y_factor = 1;
+  k.work.view_initial_width = 3000;
+  k.work.view_initial_height = 2000;
+  k.settings.GAMEN = 0;
+  for (int i = 1; i <= 20; ++i) k.pf.print("L" + std::to_string(i), nl);
+  k.pf.print("Q");
+  prompt_number(k);
+  k.pf.print("NEXT");
+  const int rows = static_cast<int>(k.pf.be.client_height(Win::Main) / 18);
+  ASSERT_EQ(rows, 8);
+  EXPECT_EQ(k.pf.screen.row_text(rows - 2).substr(0, 4), "Q? 5");
+  EXPECT_EQ(k.pf.screen.row_text(rows - 3).substr(0, 4), "L20 ");
+  EXPECT_EQ(k.pf.screen.row_text(rows - 1).substr(0, 4), "NEXT");
 }
 
 TEST_F(Prompt, ScreenEditingTakesTheWordUnderTheHighlight) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "console/view.h"
 #include "drawing/line_store.h"
 #include "drawing/line_view.h"
 #include "drawing/point_plot.h"
@@ -177,6 +178,22 @@ TEST_F(ViewDrawing, SettingsAndTheViewsEdgesDecideWhatIsDrawn) {
   std::vector<DrawOp> heights = of_kind(take(), DrawOp::GraphicText);
   ASSERT_EQ(heights.size(), 1u);
   EXPECT_EQ(heights[0].text, " 0.00");
+}
+
+TEST_F(ViewDrawing, AfterAFullRedrawNoOldMarkerIsDrawnBack) {
+  // The redraw cleared the marker with the rest: the next point in hand is the only
+  // marker drawn, never an old one in the view's top left corner.
+  w.marker_shown = 0;
+  w.cur_x = -10, w.cur_y = 0, w.input_text = "P1";
+  plot_current_point(k);
+  redraw_view(k);
+  take();
+  w.cur_x = -12, w.cur_y = 2, w.input_text = "P2";
+  plot_current_point(k);
+  std::vector<DrawOp> texts = of_kind(take(), DrawOp::Text);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, "+");
+  EXPECT_EQ(texts[1].text, "P2");
 }
 
 TEST_F(ViewDrawing, MarkerOfThePointInHandAndTheOneBefore) {

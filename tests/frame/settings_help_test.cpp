@@ -119,11 +119,12 @@ TEST(HelpNavigator, CaptionNamesThePreviousAndTheCurrentTopic) {
   k.work.help_topic = 2;
   show_help(k);
   EXPECT_EQ(p.backend.caption(Win::Main), "   menu one" + Sjis(28, ' ') + " 2");
-  // Framed: the next show_help adds below and its caption starts with the framed title.
+  // Framed: the next show_help adds below and its caption starts with the framed title,
+  // on the caption's one line.
   show_help_framed(k);
   k.work.help_topic = 3;
   show_help(k);
-  EXPECT_EQ(p.backend.caption(Win::Main), "menu one\n   three" + Sjis(28, ' ') + " 3");
+  EXPECT_EQ(p.backend.caption(Win::Main), "menu one   three" + Sjis(28, ' ') + " 3");
   show_help(k);  // the page is used up: a fresh page, its own topic only
   EXPECT_EQ(p.backend.caption(Win::Main), "   three" + Sjis(28, ' ') + " 3");
 

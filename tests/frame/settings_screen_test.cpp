@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "console/outside_programs.h"
+#include "console/prompt.h"
 #include "frame/calibration.h"
 #include "frame/frame.h"
 #include "frame/settings_file.h"
@@ -84,6 +85,36 @@ TEST_F(Screen, TypedNumberGoesToTheRowNotTheMenu) {
   EXPECT_EQ(k.settings.ZD, 1);  // no save dialog was shown
 }
 
+TEST_F(Screen, TypedMenuChoicesActUntilARowIsClicked) {
+  // Right after entering no row is chosen: a typed 3 leaves. A typed value goes to the
+  // row clicked last and uses that choice up, so the next typed 3 leaves again.
+  Kalvori& k = start({"answer 3"});
+  settings_screen(k);
+  EXPECT_EQ(k.work.input_text, "");
+  Kalvori& k2 = start({click_cell(2, 5), "answer 100", "answer 3"});
+  settings_screen(k2);
+  EXPECT_EQ(k2.settings.TZ, 100);
+}
+
+TEST_F(Screen, F4AtAPromptGivesTheQuestionBackUnanswered) {
+  // F4 while "X=" waits, with part of an answer typed; 3 leaves the screen. The question
+  // stands again on its row, waiting, and takes the next answer.
+  Kalvori& k = start({"type 12", "key F4", "answer 3", "answer 45.5"});
+  k.settings.GAMEN = 2;
+  k.pf.print("前の行", nl);
+  k.pf.print("X=");
+  k.work.help_topic = 42;
+  prompt_number(k);
+  EXPECT_EQ(k.work.input_text, "45.5");
+  EXPECT_DOUBLE_EQ(k.work.input_value, 45.5);
+  EXPECT_EQ(k.work.help_topic, 42);
+  EXPECT_EQ(k.settings.GAMEN, 2);
+  EXPECT_EQ(k.pf.screen.row_text(0).substr(0, 6), "前の行");
+  EXPECT_EQ(k.pf.screen.row_text(1).substr(0, 9), "X=? 45.5 ");
+  EXPECT_EQ(k.pf.screen.row_text(1).find("12"), std::string::npos);
+  EXPECT_EQ(k.pf.screen.cursor_row(), 2);
+}
+
 TEST_F(Screen, SaveAndLoadRoundTripKeepsAPathWithSlashes) {
   fs::path file = dir.path() / "MINE.DEF";
   Kalvori& k2 = start({kSave, "dialog " + file.string(), kLoad, "dialog " + file.string(), kLeave});
@@ -158,7 +189,7 @@ TEST_F(Screen, CalibrationMeasuresTheRatioAndStoresIt) {
 }
 
 TEST_F(Screen, OutsideProgramsGetTheFileNameWhole) {
-  Kalvori& k = start({});
+  Kalvori& k = start({"msgbox ok"});
   const Sjis odd = p->home.str() + "a b \"q\" x.y.prn";
   std::vector<std::string> argv = outside_program_command(k, "NOTEPAD.EXE", odd);
   ASSERT_EQ(argv.size(), 3u);
@@ -170,7 +201,7 @@ TEST_F(Screen, OutsideProgramsGetTheFileNameWhole) {
   EXPECT_EQ(argv, (std::vector<std::string>{"xdg-open", "/data/job/"}));
   argv = outside_program_command(k, "/opt/cad/bin/cad", "/d/x.dxf");
   EXPECT_EQ(argv, (std::vector<std::string>{"/opt/cad/bin/cad", "/d/x.dxf"}));
-  // Not mapped: error 63; too long: error 5.
+  // Not mapped: error 63.
   EXPECT_TRUE(outside_program_command(k, "C:\\Program Files\\TKY2JGD\\tky2jgd.exe", "x").empty());
   try {
     run_outside_program(k, "TKY2JGD.EXE", "x", true);
@@ -178,14 +209,40 @@ TEST_F(Screen, OutsideProgramsGetTheFileNameWhole) {
   } catch (const ProgramError& e) {
     EXPECT_EQ(e.number, 63);
   }
-  try {
-    run_outside_program(k, "NOTEPAD.EXE", std::string(113, 'a'), true);
-    FAIL();
-  } catch (const ProgramError& e) {
-    EXPECT_EQ(e.number, 5);
-  }
+  // A job file deep in folders is handed over whole: no limit on the command's length.
+  const Sjis deep = p->home.str() + std::string(150, 'd') + "/JOB.PRN";
+  run_outside_program(k, "NOTEPAD.EXE", deep, true);
+  EXPECT_NE(p->backend.transcript().find("[run gedit \"--wait\" \"" + deep + "\" (waited)]"), std::string::npos)
+      << p->backend.transcript();
   EXPECT_TRUE(fs::exists(p->home.path() / "windows" / "programs.ini") ||
               fs::exists(fs::path(k.pf.folders.windows) / "programs.ini"));
+}
+
+TEST_F(Screen, AMissingOutsideProgramSaysWhichAndWhereItIsSet) {
+  // The user is told which program is missing and where it is chosen; the program goes
+  // on as before (error 63, passed over by the main handler).
+  struct Case {
+    Sjis program;
+    const char* ini_line;  // programs.ini's line for NOTEPAD.EXE
+    std::vector<std::string> said;
+  } cases[] = {
+      {"NOTEPAD.EXE", "NOTEPAD.EXE=/nowhere/editor --wait",
+       {"/nowhere/editor が見つかりません", "windows/programs.ini の NOTEPAD.EXE="}},
+      {"NOTEPAD.EXE", "NOTEPAD.EXE=", {"NOTEPAD.EXE が設定されていません", "windows/programs.ini の NOTEPAD.EXE="}},
+      {"/nowhere/my editor", "", {"/nowhere/my editor が見つかりません", "使用ｴﾃﾞｨﾀ VZ$"}},
+  };
+  for (const Case& c : cases) {
+    Kalvori& k = start({"msgbox ok"});
+    const std::string ini = test::utf8(k.pf.folders.windows + "programs.ini");
+    test::write_file(ini, std::string(c.ini_line) + "\r\n");
+    k.settings.VZ = c.program;
+    k.pf.rt.arm(ErrorHandler::Main);
+    run_outside_program(k, k.settings.VZ, p->home.str() + "JOB.PRN", true);
+    const std::string& said = p->backend.transcript();
+    EXPECT_NE(said.find(test::utf8("[msgbox 外部プログラム: ")), std::string::npos) << said;
+    for (const std::string& part : c.said)
+      EXPECT_NE(said.find(test::utf8(part)), std::string::npos) << test::utf8(part) << "\n" << said;
+  }
 }
 
 TEST_F(Screen, EditJobFileLowersAndRaisesTheWindows) {

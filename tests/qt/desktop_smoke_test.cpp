@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QWheelEvent>
 #include <chrono>
 #include <cmath>
@@ -96,6 +98,46 @@ TEST_F(Desktop, TypedKeysArriveAsShiftJisBytesAndKeyCodes) {
   // Keys typed while the view has the focus reach the program too.
   QTest::keyClicks(view(), "7");
   EXPECT_EQ(keys(), bytes_of("7"));
+}
+
+TEST_F(Desktop, TextBeingComposedIsDrawnUnderlinedAtThePrompt) {
+  // "ﾃﾝﾒｲ=? " then きじゅ composed with the composing cursor after き, typed in the text
+  // window and then in the view: drawn from the text cursor in the text window each time,
+  // with no byte reaching the program until the text is committed.
+  pf.screen.put(sj("ﾃﾝﾒｲ=? "));
+  const int x0 = pf.screen.cursor_column() * 8;  // column 7
+  for (QWidget* w : {main(), view()}) {
+    QList<QInputMethodEvent::Attribute> attrs{{QInputMethodEvent::Cursor, 1, 1}};
+    QInputMethodEvent composing(QStringLiteral(u"きじゅ"), attrs);
+    QCoreApplication::sendEvent(w, &composing);
+    EXPECT_EQ(keys(), std::vector<int>{});
+    QImage img = main()->grab().toImage();
+    auto lit = [&](int x, int y) { return qGray(img.pixel(x, y)) > 128; };
+    auto strokes = [&](int from, int width) {  // glyph pixels above the underline
+      int n = 0;
+      for (int y = 0; y < 16; ++y)
+        for (int x = from; x < from + width; ++x) n += lit(x, y);
+      return n;
+    };
+    for (int cell = 0; cell < 3; ++cell) EXPECT_GT(strokes(x0 + cell * 16 + 3, 12), 10) << cell;
+    // Underlined across the six cells, and no further.
+    for (int x = x0; x < x0 + 48; ++x) EXPECT_TRUE(lit(x, 17)) << x;
+    EXPECT_FALSE(lit(x0 + 52, 17));
+    // The composing cursor: an upright bar where じ begins.
+    int bar = 0;
+    for (int y = 2; y < 15; ++y) bar += lit(x0 + 16, y);
+    EXPECT_EQ(bar, 13);
+
+    QInputMethodEvent done;
+    done.setCommitString(QStringLiteral(u"基準"));
+    QCoreApplication::sendEvent(w, &done);
+    EXPECT_EQ(keys(), bytes_of(sj("基準")));
+    img = main()->grab().toImage();
+    int left = 0;
+    for (int y = 0; y < 18; ++y)
+      for (int x = x0 + 8; x < x0 + 48; ++x) left += lit(x, y);
+    EXPECT_EQ(left, 0);  // nothing composed is left on the screen
+  }
 }
 
 TEST_F(Desktop, FunctionKeysAreRecordedOnlyWhenOn) {
@@ -309,6 +351,32 @@ TEST_F(Desktop, MessageBoxesAndFileDialogsAnswerAsTheProgramExpects) {
   Sjis none = answered<QFileDialog>([&] { return be.file_dialog(rq); }, [](QFileDialog* d) { d->reject(); });
   EXPECT_EQ(none, "");
   fs::remove_all(dir);
+}
+
+TEST_F(Desktop, FileDialogColumnsAreJapaneseAndWideEnough) {
+  FileDialogRequest rq;
+  rq.title = sj("ﾌｧｲﾙ読込");
+  rq.extension = ".SEN";
+  rq.folder = fs::temp_directory_path().string();
+  QStringList titles;
+  bool wide = true;
+  answered<QFileDialog>([&] { return be.file_dialog(rq); },
+                        [&](QFileDialog* d) {
+                          auto* list = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+                          ASSERT_NE(list, nullptr);
+                          d->setViewMode(QFileDialog::Detail);
+                          QCoreApplication::processEvents();
+                          QHeaderView* header = list->header();
+                          for (int c = 0; c < 4; ++c) {
+                            QString t = header->model()->headerData(c, Qt::Horizontal).toString();
+                            titles << t;
+                            if (header->sectionSize(c) < header->fontMetrics().horizontalAdvance(t)) wide = false;
+                          }
+                          d->reject();
+                        });
+  EXPECT_EQ(titles, (QStringList{QStringLiteral(u"名前"), QStringLiteral(u"サイズ"), QStringLiteral(u"種類"),
+                                 QStringLiteral(u"更新日時")}));
+  EXPECT_TRUE(wide);
 }
 
 TEST_F(Desktop, WindowGeometryIsKeptInEachWindowsUnits) {

@@ -83,6 +83,10 @@ TEST_F(CoordinateSession, EndingWithPointsNotSavedSaysSoAndOffersTheSave) {
        then(kTwoPoints,
             {"close main", "msgbox cancel", "msgbox cancel", "close main", "msgbox cancel", "msgbox ok"}),
        true, false, false},
+      {"Ctrl+C: the same question; back, then ended without saving",
+       then(kTwoPoints,
+            {"key Ctrl+C", "msgbox cancel", "msgbox cancel", "key Ctrl+C", "msgbox cancel", "msgbox ok"}),
+       true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

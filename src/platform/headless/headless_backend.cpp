@@ -148,6 +148,10 @@ bool HeadlessBackend::next_action() {
         pf_->rt.record_function_key(n);
         return true;
       }
+      if (name == "Ctrl+C") {
+        pf_->rt.record_ctrl_c();
+        return true;
+      }
       int code = key_code(name);
       if (code < 0) script_fault("no such key: " + name);
       keys_.push_back(code);
@@ -227,7 +231,7 @@ void HeadlessBackend::device_wait_pass() {
   for (std::size_t i = next_line_; i < script_.size(); ++i) {
     std::string line = trim_ws(script_[i]);
     if (line.empty() || line[0] == '#') continue;
-    if (line.rfind("key F", 0) == 0 || line.rfind("close ", 0) == 0) next_action();
+    if (line.rfind("key F", 0) == 0 || line.rfind("close ", 0) == 0 || line == "key Ctrl+C") next_action();
     return;
   }
 }
@@ -338,6 +342,13 @@ int HeadlessBackend::run_program(const std::string& program, const std::vector<s
   std::string line = "run " + program;
   for (const auto& a : args) line += " \"" + a + "\"";
   if (wait) line += " (waited)";
+  // A program named by its path must be there; one named alone stands for the desktop's.
+  std::error_code ec;
+  if (program.find('/') != std::string::npos &&
+      !(std::filesystem::is_regular_file(program, ec) && ::access(program.c_str(), X_OK) == 0)) {
+    note(line + " (not found)");
+    return 63;
+  }
   note(line);
   if (wait && execute_next_) {
     // The program really runs (an argument vector, no shell) in the current folder, and

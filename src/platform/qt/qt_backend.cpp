@@ -11,8 +11,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -25,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTime>
 #include <QTimer>
+#include <QTreeView>
 #include <QTranslator>
 #include <algorithm>
 #include <cerrno>
@@ -198,7 +202,7 @@ void QtBackend::key_pressed(QKeyEvent* e) {
     return;
   }
   if (key == Qt::Key_C && (e->modifiers() & Qt::ControlModifier)) {
-    pf_->rt.record_break();
+    pf_->rt.record_ctrl_c();
     return;
   }
   if (int code = special_key(key)) {
@@ -206,6 +210,16 @@ void QtBackend::key_pressed(QKeyEvent* e) {
     return;
   }
   text_committed(e->text());
+}
+
+void QtBackend::input_method_event(QInputMethodEvent* e) {
+  int cursor = e->preeditString().size();
+  for (const QInputMethodEvent::Attribute& a : e->attributes())
+    if (a.type == QInputMethodEvent::Cursor) cursor = a.start;
+  // The cursor comes as a UTF-16 index; the drawing counts characters.
+  cursor = e->preeditString().left(cursor).toUcs4().size();
+  if (main_) main_->set_preedit(e->preeditString(), cursor);
+  text_committed(e->commitString());
 }
 
 void QtBackend::text_committed(const QString& text) {
@@ -378,8 +392,33 @@ int QtBackend::message_box(const Sjis& text, const Sjis& title, bool question) {
   return box.exec() == QMessageBox::Ok ? 0 : 1;
 }
 
+namespace {
+
+// The file list's column titles in Japanese, whatever translations are installed.
+class JapaneseColumns : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    static const char16_t* const titles[] = {u"名前", u"サイズ", u"種類", u"更新日時"};
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
+      return QString::fromUtf16(titles[section]);
+    return QIdentityProxyModel::headerData(section, o, role);
+  }
+};
+
+}  // namespace
+
 Sjis QtBackend::file_dialog(const FileDialogRequest& rq) {
   QFileDialog dlg(main_.get(), to_qstring(rq.title), to_qstring(rq.folder));
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  dlg.setProxyModel(new JapaneseColumns(&dlg));
+  // Wide enough for the name, size, kind and date columns side by side.
+  dlg.resize(860, 520);
+  if (auto* list = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    list->header()->setMinimumSectionSize(90);
+    list->header()->resizeSection(0, 360);
+    for (int c = 1; c < 4; ++c) list->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  }
   dlg.setAcceptMode(rq.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(rq.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   QStringList filters;

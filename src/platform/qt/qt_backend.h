@@ -19,6 +19,7 @@
 
 class QWidget;
 class QKeyEvent;
+class QInputMethodEvent;
 class QString;
 class QPrinter;
 class QPainter;
@@ -108,6 +109,9 @@ class QtBackend : public Backend {
   // Called by the windows' event handlers: they only record.
   void key_pressed(QKeyEvent* e);
   void text_committed(const QString& text);
+  // An input method's event in any of the windows: the committed text goes to the
+  // program; the text still being composed is drawn at the prompt in the text window.
+  void input_method_event(QInputMethodEvent* e);
   void mouse_moved(Win w, double px, double py);
   void mouse_button(Win w, int event_number, double px, double py);
   void wheel_turned(Win w, int delta);

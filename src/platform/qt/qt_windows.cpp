@@ -668,20 +668,71 @@ void TextWindow::paintEvent(QPaintEvent*) {
       col += width - 1;
     }
   }
-  // The cursor: a bar under the cell where the next byte goes.
+  const QColor ink = colour_of(text_colour_rgb(s->text_color()));
+  if (preedit_.isEmpty()) {
+    // The cursor: a bar under the cell where the next byte goes.
+    int col = std::min(s->cursor_column(), TextScreen::kCols - 1);
+    int row = s->cursor_row();
+    p.fillRect(col * W, row * H + H - 2, W, 2, ink);
+    return;
+  }
+  // The text being composed, over the cells from the cursor on: underlined, with the
+  // composing cursor as an upright bar before the character it stands at.
+  const QList<QRect> cells = preedit_cells();
+  const QColor paper = colour_of(drawing_colour_rgb(s->back_color()));
+  const QList<uint> chars = preedit_.toUcs4();
+  for (qsizetype i = 0; i < cells.size(); ++i) {
+    const QRect& r = cells[i];
+    const char32_t ch = chars[i];
+    p.fillRect(r, paper);
+    p.setPen(ink);
+    p.drawText(QPointF(r.left(), r.top() + ascent_), QString::fromUcs4(&ch, 1));
+    p.fillRect(r.left(), r.bottom(), r.width(), 1, ink);
+  }
+  QRect at = preedit_cursor_ < cells.size() ? cells[preedit_cursor_] : cells.back().translated(cells.back().width(), 0);
+  p.fillRect(at.left(), at.top() + 1, 2, H - 3, ink);
+}
+
+QList<QRect> TextWindow::preedit_cells() const {
+  QList<QRect> out;
+  const TextScreen* s = be_.screen();
+  if (!s) return out;
+  constexpr int W = TextScreen::kCellW, H = TextScreen::kCellH;
   int col = std::min(s->cursor_column(), TextScreen::kCols - 1);
   int row = s->cursor_row();
-  p.fillRect(col * W, row * H + H - 2, W, 2, colour_of(text_colour_rgb(s->text_color())));
+  for (const uint code : preedit_.toUcs4()) {
+    const char32_t ch = code;
+    // One cell for what Shift-JIS holds in one byte, two for the rest.
+    const std::string u = QString::fromUcs4(&ch, 1).toStdString();
+    const int width = utf8_to_sjis(u).size() == 1 ? 1 : 2;
+    if (col + width > TextScreen::kCols && row + 1 < TextScreen::kRows) {
+      col = 0;
+      ++row;
+    }
+    out.push_back(QRect(col * W, row * H, width * W, H));
+    col += width;
+  }
+  return out;
+}
+
+void TextWindow::set_preedit(const QString& text, int cursor) {
+  preedit_ = text;
+  preedit_cursor_ = std::clamp(cursor, 0, static_cast<int>(text.toUcs4().size()));
+  update();
 }
 
 void TextWindow::keyPressEvent(QKeyEvent* e) {
   guarded([&] { be_.key_pressed(e); });
 }
 void TextWindow::inputMethodEvent(QInputMethodEvent* e) {
-  guarded([&] { be_.text_committed(e->commitString()); });
+  guarded([&] { be_.input_method_event(e); });
   e->accept();
 }
 QVariant TextWindow::inputMethodQuery(Qt::InputMethodQuery q) const {
+  if ((q == Qt::ImCursorRectangle || q == Qt::ImAnchorRectangle) && !preedit_.isEmpty()) {
+    const QList<QRect> cells = preedit_cells();
+    return preedit_cursor_ < cells.size() ? cells[preedit_cursor_] : cells.back();
+  }
   if (q == Qt::ImCursorRectangle || q == Qt::ImAnchorRectangle) {
     const TextScreen* s = be_.screen();
     int col = s ? std::min(s->cursor_column(), TextScreen::kCols - 1) : 0;
@@ -797,7 +848,7 @@ void GraphicsWindow::keyPressEvent(QKeyEvent* e) {
   guarded([&] { be_.key_pressed(e); });
 }
 void GraphicsWindow::inputMethodEvent(QInputMethodEvent* e) {
-  guarded([&] { be_.text_committed(e->commitString()); });
+  guarded([&] { be_.input_method_event(e); });
   e->accept();
 }
 void GraphicsWindow::mouseMoveEvent(QMouseEvent* e) {

@@ -102,6 +102,9 @@ class TextWindow : public QWidget {
   explicit TextWindow(QtBackend& be);
   // The glyph of a cell's character (one byte, or a lead byte and its trail byte).
   QString glyph(unsigned char lead, unsigned char trail);
+  // The text an input method is composing and its cursor (a character index): drawn at
+  // the text cursor, underlined, until it is committed or given up.
+  void set_preedit(const QString& text, int cursor);
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -121,6 +124,11 @@ class TextWindow : public QWidget {
   QFont font_;
   int ascent_ = 14;
   QHash<int, QString> glyphs_;
+  QString preedit_;
+  int preedit_cursor_ = 0;
+  // Where each character of the preedit stands: its cell rectangle, in the cells from
+  // the text cursor on, wrapped at the right edge (a double-byte character takes two).
+  QList<QRect> preedit_cells() const;
 };
 
 // The view and the navigator. Each keeps a picture as large as the screen (larger when
