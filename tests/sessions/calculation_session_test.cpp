@@ -388,6 +388,22 @@ TEST_F(CalculationSession, UnknownStationAndBacksightArePickedAndRegisterOnlyWri
   EXPECT_EQ(book(), "");
 }
 
+TEST_F(CalculationSession, ContinuousBlockWithoutAStationIsPassedOver) {
+  // The station Q is no stored point and none is picked: its leg is not computed, and
+  // the radial block after it is.
+  Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer", "answer"});
+  k.settings.ZD = 3;
+  add("1");
+  add("*Q                B                 1.500");
+  add(kOpenBlock[2]);
+  add_radial_block();
+  run();
+  expect_point(4, "R1", radial(30, 40));
+  expect_point(5, "R2", radial(300, 25));
+  EXPECT_EQ(k.points.point_count, 5);
+  EXPECT_TRUE(contains(transcript(), test::utf8("基準点なし: この観測をパスします"))) << transcript();
+}
+
 TEST_F(CalculationSession, PrintOnlyWritesTheBookAndStoresNothing) {
   Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer"});
   k.settings.ZD = 1;
