@@ -67,6 +67,23 @@ TEST_F(Transform, ReferenceLinesMirrorOnlyForSixAndCarryHeightsIn3D) {
   }
 }
 
+TEST_F(Transform, ListModeLeavesNoListPendingForTheNextLines) {
+  // K1 listed across the shift A1-B1 onto C1-D1 (+100, +100); then new lines, typed,
+  // for the shift back (C1-D1 onto A1-B1), and C1 listed: it lands on (0, 0).
+  Kalvori& k = start({"answer 1", "answer 1", "answer 2", "answer 3", "answer 4", "answer", "answer 3",
+                      "answer", "answer 5", "answer", "answer 2", "answer 3", "answer 4", "answer 1",
+                      "answer 2", "answer", "answer 3", "answer", "answer 3", "answer", "answer", "answer"});
+  set_point(1, "A1", 0, 0, 10);
+  set_point(2, "B1", 10, 0, 0);
+  set_point(3, "C1", 100, 100, 12.5);
+  set_point(4, "D1", 110, 100, 0);
+  set_point(5, "K1", 5, 5, 3);
+  EXPECT_EQ(run(), Entry::FinishComputation);
+  expect_point(6, "K1", 105, 105, 3, 1e-9);
+  expect_point(7, "C1", 0, 0, 12.5, 1e-9);
+  EXPECT_EQ(k.points.point_count, 7);
+}
+
 TEST_F(Transform, AxisSwapsTurnTheListedPointsInPlace) {
   struct Case {
     const char* what;
