@@ -69,14 +69,21 @@ TEST(ClothoidSeries, AgreesWithTheFresnelIntegralsWithinTheSeriesOwnTruncation) 
   EXPECT_NEAR(w.chord_bearing, 30 + 2.387, 1e-3);
 }
 
-TEST(ClothoidSeries, ParameterOrLengthZeroIsARunTimeError) {
+TEST(ClothoidSeries, ParameterZeroIsARunTimeErrorLengthZeroTheStart) {
   auto p = test::configured_program();
   Work& w = p->k.work;
   w.clothoid_parameter = 0;
   w.clothoid_distance = 0;
   EXPECT_THROW(clothoid_series(p->k), ProgramError);
+  // At length 0 the clothoid is at its start: no chord, no turn, the tangent's bearing.
   w.clothoid_parameter = 100;
-  EXPECT_THROW(clothoid_series(p->k), ProgramError);
+  w.direction_angle = 30;
+  clothoid_series(p->k);
+  EXPECT_EQ(w.cur_x, 0);
+  EXPECT_EQ(w.cur_y, 0);
+  EXPECT_EQ(w.clothoid_chord, 0);
+  EXPECT_EQ(w.clothoid_tau, 0);
+  EXPECT_EQ(w.chord_bearing, 30);
 }
 
 struct CurveElements : ::testing::Test {
@@ -190,6 +197,25 @@ TEST_F(ClothoidSetout, KeyPointsACentreLinePointAndAnOffsetAcrossTheClothoid) {
   const std::string s = test::sjis(p->backend.transcript());
   EXPECT_NE(s.find("CL= 50  dR= .521  XM= 24.987 \r\n"), std::string::npos) << s;
   EXPECT_NE(s.find("ﾀｳ= 7.0943 \r\n"), std::string::npos) << s;
+}
+
+TEST_F(ClothoidSetout, StartPointOfTheClothoidAndAnOffsetThere) {
+  // At L = 0 the point is the clothoid's start (0, 0) itself; the offset 2 lies across
+  // the tangent, bearing 0 + 90: (0, 2).
+  Kalvori& k = start({"answer A", "answer", "answer 0", "answer 100", "answer 200", "answer KE", "answer",
+                      "answer CM", "answer", "answer 0", "answer", "answer C0", "answer", "answer 2",
+                      "answer W0", "answer", "answer", "answer", "answer"});
+  prepare_run();
+  set_point(1, "A", 0, 0);
+  EXPECT_EQ(run_until_jump(clothoid_setout), Entry::FinishComputation);
+  const PointTable& t = k.points;
+  ASSERT_EQ(t.point_count, 5);
+  EXPECT_EQ(t.point_names.at(4), "C0");
+  EXPECT_NEAR(t.point_x.at(4), 0, 1e-12);
+  EXPECT_NEAR(t.point_y.at(4), 0, 1e-12);
+  EXPECT_EQ(t.point_names.at(5), "W0");
+  EXPECT_NEAR(t.point_x.at(5), 0, 1e-12);
+  EXPECT_NEAR(t.point_y.at(5), 2, 1e-12);
 }
 
 }  // namespace
