@@ -61,9 +61,7 @@ TEST_F(Transform, ReferenceLinesMirrorOnlyForSixAndCarryHeightsIn3D) {
     set_point(4, "D1", 110, 100, 0);
     set_point(5, "K1", 5, 5, 3);
     EXPECT_EQ(run(), Entry::FinishComputation);
-    // A bearing along an axis carries the arc cosine's 0.65 seconds, which the mirror
-    // doubles: 7 m from the base point that is 0.05 mm.
-    expect_point(6, "K1", c.x, c.y, c.z, 1e-4);
+    expect_point(6, "K1", c.x, c.y, c.z, 1e-9);
   }
 }
 

@@ -543,10 +543,8 @@ TEST_F(AdjustmentSession, ConnectingTraverseFollowsTheCompassRule) {
   const Compass& e = c.expected;
   // The wrap: +20 seconds, not -359-59-40.
   EXPECT_NEAR(e.angle_misclosure * 3600, 20, 0.5);
-  // A known direction this close to north is read to a few hundredths of a second (the
-  // arc cosine of the bearing routine): a tenth of a millimetre covers it.
-  expect_point(6, "P1", e.points[0], 1e-4);
-  expect_point(7, "P2", e.points[1], 1e-4);
+  expect_point(6, "P1", e.points[0], 1e-6);
+  expect_point(7, "P2", e.points[1], 1e-6);
   // The closing point is printed, not stored again; the corrected legs reach it.
   EXPECT_EQ(k.points.point_count, 7);
   EXPECT_NEAR(e.points[2].x, c.k_point.x, 5e-4);
