@@ -169,18 +169,25 @@ TEST_F(CurveElements, CalculatorStepsTheRadiusCoarseAndFineAndLogsEachComputatio
   EXPECT_NE(r.find("TL=    101.010  CL=    158.666"), std::string::npos) << r;
 }
 
-struct ClothoidSetout : test::TraverseFixture {};
+struct ClothoidSetout : test::TraverseFixture {
+  // A = 100, R = 200 from A (0, 0) along the bearing 0, KE and CM stored; then the point
+  // at `length` named `name` and the one 2 across the tangent there named `offset_name`.
+  Kalvori& start_setout(const std::string& length, const std::string& name, const std::string& offset_name) {
+    Kalvori& k = start({"answer A", "answer", "answer 0", "answer 100", "answer 200", "answer KE", "answer",
+                        "answer CM", "answer", "answer " + length, "answer", "answer " + name, "answer",
+                        "answer 2", "answer " + offset_name, "answer", "answer", "answer", "answer"});
+    prepare_run();
+    set_point(1, "A", 0, 0);
+    return k;
+  }
+};
 
 TEST_F(ClothoidSetout, KeyPointsACentreLinePointAndAnOffsetAcrossTheClothoid) {
   // A = 100, R = 200 from (0, 0) along the bearing 0: KE (49.922, 2.081) and M at (XM,
   // R + dR) = (24.987, 200.521). At L = 25: l = 0.25, x = 25 (1 - l^4 / 40 + ...),
   // y = 25 l^2 / 6 (1 - l^4 / 56 + ...), tau = l^2 / 2 rad; the offset 2 is across the
   // tangent there.
-  Kalvori& k = start({"answer A", "answer", "answer 0", "answer 100", "answer 200", "answer KE", "answer",
-                      "answer CM", "answer", "answer 25", "answer", "answer C1", "answer", "answer 2",
-                      "answer W1", "answer", "answer", "answer", "answer"});
-  prepare_run();
-  set_point(1, "A", 0, 0);
+  Kalvori& k = start_setout("25", "C1", "W1");
   EXPECT_EQ(run_until_jump(clothoid_setout), Entry::FinishComputation);
   auto expect = [&](double i, const char* name, double x, double y, double tol) {
     EXPECT_EQ(k.points.point_names.at(i), name);
@@ -202,11 +209,7 @@ TEST_F(ClothoidSetout, KeyPointsACentreLinePointAndAnOffsetAcrossTheClothoid) {
 TEST_F(ClothoidSetout, StartPointOfTheClothoidAndAnOffsetThere) {
   // At L = 0 the point is the clothoid's start (0, 0) itself; the offset 2 lies across
   // the tangent, bearing 0 + 90: (0, 2).
-  Kalvori& k = start({"answer A", "answer", "answer 0", "answer 100", "answer 200", "answer KE", "answer",
-                      "answer CM", "answer", "answer 0", "answer", "answer C0", "answer", "answer 2",
-                      "answer W0", "answer", "answer", "answer", "answer"});
-  prepare_run();
-  set_point(1, "A", 0, 0);
+  Kalvori& k = start_setout("0", "C0", "W0");
   EXPECT_EQ(run_until_jump(clothoid_setout), Entry::FinishComputation);
   const PointTable& t = k.points;
   ASSERT_EQ(t.point_count, 5);
