@@ -164,6 +164,8 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
     show_point_on_screen(k);
     store_point_at_next(k);
   }
+  // The list is used up: the next picks and the next reference lines are asked for.
+  w.selection_last = -1;
 }
 
 }  // namespace

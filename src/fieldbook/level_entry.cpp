@@ -145,7 +145,8 @@ void show_running_elevation(Kalvori& k) {
     if (before > first && is_backsight(records.at(before))) before -= 1;
     w.input_text = before < first ? Sjis() : sjis_rtrim(name(before));
     if (mid(records.at(first - 1), 12, 1) == "-")
-      w.value_label = number_to_string(earlier_height - elevation) + " " + number_to_string(elevation);
+      w.value_label = number_to_string(round_4_decimals(earlier_height - elevation)) + " " +
+                      number_to_string(round_4_decimals(elevation));
   }
   if (is_backsight(last_record)) {
     w.input_text = fb.backsight_name;

@@ -65,7 +65,8 @@ void clothoid_series_at(Kalvori& k, double l, double start_bearing) {
   w.cur_y = y;
   w.clothoid_chord = std::sqrt(x * x + y * y);
   w.clothoid_tau = length * length / (2 * a * a) * 180 / kPi * sign_of(a);
-  w.chord_bearing = std::atan(divide(y, x)) * 180 / kPi + start_bearing;
+  // At the clothoid's start the chord has no length: it lies along the tangent.
+  w.chord_bearing = (x == 0 ? 0 : std::atan(y / x) * 180 / kPi) + start_bearing;
 }
 
 [[noreturn]] void clothoid_setout(Kalvori& k) {

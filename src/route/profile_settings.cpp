@@ -369,7 +369,10 @@ void profile_extents(Kalvori& k) {
   double low_h = 99999999999.0, high_h = -99999999999.0, low_c = 99999999999.0, high_c = -99999999999.0;
   bool any = false;
   for (double i = 1; i <= p.point_count; i += 1) {
-    if (mid(p.point_codes.at(i), 2, 1) != "5") continue;
+    // Ground-profile points carry the mark 5; the planned-profile conversion codes its
+    // points "92".
+    const Sjis& code = p.point_codes.at(i);
+    if (mid(code, 2, 1) != "5" && code != "92") continue;
     any = true;
     const double h = p.point_x.at(i), c = p.point_y.at(i);
     if (h > high_h) high_h = h;

@@ -217,8 +217,9 @@ Sjis precision_text(double total, double closure, double scale) {
   return "       精度＝1/" + number_to_string(float_floor(total / closure * scale));
 }
 
-// The summary in the window (from the rounded closure) and in the file (from the
-// corrections as printed), both as carried less known.
+// The closure summary, worked out once from the rounded closure and shown in the window
+// and in the file alike (as carried less known), so that the book agrees with the screen
+// and with its own corrections, which add up to the closure.
 void summary(Kalvori& k) {
   Work& w = k.work;
   TraverseState& t = k.traverse;
@@ -226,30 +227,28 @@ void summary(Kalvori& k) {
   t.adjustment_pass = 0;
   const bool heights = w.instrument_height_set != 0;
   const double total = round_coordinate(k, w.total_distance);
-
+  const double dx = -t.closure_dx, dy = -t.closure_dy, dz = -t.closure_dz;
   const double closure = std::sqrt(t.closure_dx * t.closure_dx + t.closure_dy * t.closure_dy);
+  const Sjis precision = precision_text(total, closure, 1);
+
   k.pf.print(nl);
   k.pf.print(print_using("     n=###  dm=&         &", {t.traverse_leg_count, dm}), nl);
   k.pf.print(print_using("&    &=###  dx=######.###  dy=######.###  誤差＝#####.######",
-                         {t.leg_count_label, t.shown_leg_count, -t.closure_dx, -t.closure_dy, closure}),
+                         {t.leg_count_label, t.shown_leg_count, dx, dy, closure}),
              nl);
-  if (heights) k.pf.print(print_using("            dz=######.###", {-t.closure_dz}), nl);
+  if (heights) k.pf.print(print_using("            dz=######.###", {dz}), nl);
   k.pf.print(print_using("  総距離＝######.###", {w.total_distance}), nl);
-  k.pf.print(precision_text(total, closure, 1), nl);
+  k.pf.print(precision, nl);
 
-  const double mm = std::sqrt(t.correction_sum_dx_mm * t.correction_sum_dx_mm +
-                              t.correction_sum_dy_mm * t.correction_sum_dy_mm);
   k.pf.fprint(kResults, nl);
   k.pf.fprint(kResults, print_using("     n=###   dm=&         &", {t.traverse_leg_count, dm}), nl);
   k.pf.fprint(kResults,
               print_using("&    &=###   dx=######.###   dy=######.###   誤差＝######.#####",
-                          {t.leg_count_label, t.shown_leg_count, -t.correction_sum_dx_mm / 1000,
-                           -t.correction_sum_dy_mm / 1000, mm / 1000}),
+                          {t.leg_count_label, t.shown_leg_count, dx, dy, closure}),
               nl);
-  if (heights)
-    k.pf.fprint(kResults, print_using("             dz=######.###", {-t.correction_sum_dz_mm / 1000}), nl);
+  if (heights) k.pf.fprint(kResults, print_using("             dz=######.###", {dz}), nl);
   k.pf.fprint(kResults, print_using("  総距離＝######.###", {w.total_distance}), nl);
-  k.pf.fprint(kResults, precision_text(total, mm, 1000), nl);
+  k.pf.fprint(kResults, precision, nl);
 }
 
 // The results file cut back to where the station's block began.

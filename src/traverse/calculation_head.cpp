@@ -45,8 +45,8 @@ void keep_closing_point(Kalvori& k) {
 }
 
 // The station of the record: looked up by name and set up, or picked when the name is
-// not among the points.
-void set_up_record_station(Kalvori& k) {
+// not among the points. False when nothing was picked.
+bool set_up_record_station(Kalvori& k) {
   Work& w = k.work;
   Sjis& station_name = w.file_path;
   double& station_by_coordinates = w.drawing_scale;
@@ -57,10 +57,11 @@ void set_up_record_station(Kalvori& k) {
   if (w.last_point == 0) {
     k.pf.print(" ｱﾘﾏｾﾝ ", nl);
     pick_first_point(k);
+    if (w.input_raw == "%") return false;
     w.station_height = w.occupied_z;
     station_by_coordinates = w.pick_mode;
     keep_closing_point(k);
-    return;
+    return true;
   }
   w.cur_y = w.last_point;
   take_point(k);
@@ -73,6 +74,7 @@ void set_up_record_station(Kalvori& k) {
   w.station_print_name = w.input_text;
   keep_closing_point(k);
   restore_current_point(k);
+  return true;
 }
 
 // The backsight of the record: its direction becomes the zero of the horizontal angles.
@@ -110,7 +112,7 @@ void set_up_record_backsight(Kalvori& k) {
 
 }  // namespace
 
-void print_calculation_head(Kalvori& k) {
+bool print_calculation_head(Kalvori& k) {
   Work& w = k.work;
   double& station_by_coordinates = w.drawing_scale;
   w.pick_mode = 0;
@@ -122,11 +124,16 @@ void print_calculation_head(Kalvori& k) {
     w.print_each_point = 1;
     write_point_label(k, "基準点  ");
   }
-  set_up_record_station(k);
+  if (!set_up_record_station(k)) {
+    w.station_setup_flag = 0;
+    w.print_each_point = 0;
+    return false;
+  }
   w.station_point_no = w.last_point;
   if (w.instrument_height_set != 0) ask_station_height(k);
   set_up_record_backsight(k);
   finish_calculation_head(k);
+  return true;
 }
 
 void finish_calculation_head(Kalvori& k) {

@@ -72,12 +72,14 @@ void set_up_block_station(Kalvori& k) {
   k.traverse.results_block_start = std::max(0L, k.pf.files.file_size(results_file_name(k)));
   switch (std::lround(w.calculation_mode)) {
     case 1:
-      print_calculation_head(k);
-      adjust_traverse(k);
-      break;
     case 2:
-      print_calculation_head(k);
-      ask_start_point_number(k);
+      if (!print_calculation_head(k)) {
+        // No station given: the block is passed over rather than computed from (0, 0).
+        k.pf.print("基準点なし: この観測をパスします", nl);
+        k.traverse.block_without_station = true;
+        break;
+      }
+      if (std::lround(w.calculation_mode) == 2) ask_start_point_number(k);
       adjust_traverse(k);
       break;
     case 3:
@@ -117,6 +119,7 @@ void compute_record(Kalvori& k) {
 
   const bool level_start = left(record, 2) == "*_";
   if (kind == "*") {
+    t.block_without_station = false;
     if (level_start) {
       ask_level_run(k);
     } else if (w.calculation_mode == 2 || w.calculation_mode == 3) {
@@ -127,7 +130,7 @@ void compute_record(Kalvori& k) {
       w.field_book_data_type = 0;
     }
   }
-  if (t.level_registration_choice == 0) return;
+  if (t.level_registration_choice == 0 || t.block_without_station) return;
   if (t.level_registration_choice == 2 && w.field_book_data_type == 0 && w.calculation_mode != 1) {
     // "H-h": the horizontal angles are reckoned from a typed zero.
     k.pf.print("0°方向角度＝");
@@ -183,6 +186,7 @@ void compute_field_book_records(Kalvori& k) {
   Work& w = k.work;
   TraverseState& t = k.traverse;
   t.level_registration_choice = 0;
+  t.block_without_station = false;
   w.calculation_mode = 0;
   t.print_mode_asked = 0;
   w.recorded_traverse_kind = 0;

@@ -158,6 +158,8 @@ void start_reverse_traverse(Kalvori& k) {
     w.report_title = "開放逆ﾄﾗﾊﾞｰｽ";
     show_navigator_tile(k, 4);
     start_reverse_traverse(k);
+    // Each run reckons its chainage from its own start.
+    w.total_distance = 0;
     w.cum_slope_distance = 1e-19;
     if (w.input_raw == "%") go_to(Entry::RepeatLastProgram);
     if (w.section_profile_mode == 1) store_profile_start(k);

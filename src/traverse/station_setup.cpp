@@ -40,6 +40,9 @@ void finish_backsight_setup(Kalvori& k) {
   Work& w = k.work;
   double& vertical_value = w.char_size;
   double& angles_are_directions = w.plot_names_flag;
+  // A picked backsight or a typed direction orients the set-up, whatever the one before
+  // was given.
+  angles_are_directions = 0;
   if (w.input_raw == "%") {
     vertical_value = w.tiny_value;
     k.pf.print("ﾎｳｺｳｶｸ=");

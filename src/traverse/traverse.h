@@ -93,8 +93,9 @@ void show_record_heading(Kalvori& k);
 // (not for calculation_print_mode 2), the heading line and the scale-factor step.
 void set_up_calculation_items(Kalvori& k);
 // The head of a station record: print mode (first head), station and backsight looked
-// up by name, station line and heading line.
-void print_calculation_head(Kalvori& k);
+// up by name, station line and heading line. False when the station is no stored point
+// and none was picked: nothing is set up.
+bool print_calculation_head(Kalvori& k);
 // Its last steps alone, after a station set up by hand.
 void finish_calculation_head(Kalvori& k);
 // "始点登録[L,N] No. ": reg_start_no, start_no_point_count, discard_from_no. "N" goes to

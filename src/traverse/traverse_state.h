@@ -57,6 +57,9 @@ struct TraverseState {
   // direction; for a levelling run 1 none, 2 import, 3 XY, 4 XZ). print_mode_asked: 1
   // once the first head of the pass has asked the print mode.
   double traverse_type = 0, level_registration_choice = 0, print_mode_asked = 0;
+  // The station of the current block was neither found nor picked: its records are
+  // passed over up to the next station.
+  bool block_without_station = false;
   // The registration start: point_count when it was settled, and the first number a
   // discard of the adjustment empties.
   double start_no_point_count = 0, discard_from_no = 0;

@@ -28,6 +28,14 @@ struct Transform : test::CogoFixture {
       }
     }
   }
+  // The line A1-B1 along X from (0, 0), the same line C1-D1 moved to (100, 100), and K1.
+  void set_reference_points() {
+    set_point(1, "A1", 0, 0, 10);
+    set_point(2, "B1", 10, 0, 0);
+    set_point(3, "C1", 100, 100, 12.5);
+    set_point(4, "D1", 110, 100, 0);
+    set_point(5, "K1", 5, 5, 3);
+  }
 };
 
 // A line along X from (0, 0) onto the same line moved to (100, 100): a pure shift, so the
@@ -55,16 +63,24 @@ TEST_F(Transform, ReferenceLinesMirrorOnlyForSixAndCarryHeightsIn3D) {
     s.insert(s.end(), {"answer", "answer 3", "answer", "answer 5", "answer", "answer"});
     Kalvori& k = start(s);
     k.settings.ZE = c.ze;
-    set_point(1, "A1", 0, 0, 10);
-    set_point(2, "B1", 10, 0, 0);
-    set_point(3, "C1", 100, 100, 12.5);
-    set_point(4, "D1", 110, 100, 0);
-    set_point(5, "K1", 5, 5, 3);
+    set_reference_points();
     EXPECT_EQ(run(), Entry::FinishComputation);
-    // A bearing along an axis carries the arc cosine's 0.65 seconds, which the mirror
-    // doubles: 7 m from the base point that is 0.05 mm.
-    expect_point(6, "K1", c.x, c.y, c.z, 1e-4);
+    expect_point(6, "K1", c.x, c.y, c.z, 1e-9);
   }
+}
+
+TEST_F(Transform, ListModeLeavesNoListPendingForTheNextLines) {
+  // K1 listed across the shift A1-B1 onto C1-D1 (+100, +100); then new lines, typed,
+  // for the shift back (C1-D1 onto A1-B1), and C1 listed: it lands on (0, 0).
+  Kalvori& k =
+      start({"answer 1", "answer 1", "answer 2", "answer 3", "answer 4", "answer",   "answer 3", "answer",
+             "answer 5", "answer",   "answer 2", "answer 3", "answer 4", "answer 1", "answer 2", "answer",
+             "answer 3", "answer",   "answer 3", "answer",   "answer",   "answer"});
+  set_reference_points();
+  EXPECT_EQ(run(), Entry::FinishComputation);
+  expect_point(6, "K1", 105, 105, 3, 1e-9);
+  expect_point(7, "C1", 0, 0, 12.5, 1e-9);
+  EXPECT_EQ(k.points.point_count, 7);
 }
 
 TEST_F(Transform, AxisSwapsTurnTheListedPointsInPlace) {

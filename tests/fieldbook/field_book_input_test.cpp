@@ -117,6 +117,20 @@ TEST_F(FieldBookInput, LevelRunWithTurningPointAndEnd) {
   EXPECT_NE(transcript().find("[R]         12.6235"), std::string::npos) << transcript();
 }
 
+TEST_F(FieldBookInput, ReturnLegShowsTheDifferenceToTheOutwardHeightRounded) {
+  // The run above, closed on X10, and back onto X9 with 1.6014: X9 is now 13.3235 + 0.9 -
+  // 1.6014 = 12.6221, against 12.6235 on the way out: 0.0014, both to four decimals.
+  Kalvori& k = begin({"answer 3", "answer 1", "answer BM1", "answer", "answer 1.2345",  //
+                      "answer 1.111", "answer X9", "answer P", "answer 1.5",            //
+                      "answer 0.8", "answer X10", "answer E", "answer 0.9",             //
+                      "answer 1.6014", "answer X9", "answer"});
+  set_point(1, "BM1", 0, 0, 12.5);
+  rerun();
+  ASSERT_EQ(k.work.field_book_count, 7);
+  EXPECT_EQ(record(7), "'X9          0.000  1.6014");
+  EXPECT_NE(transcript().find("[R]  .0014  12.6221"), std::string::npos) << transcript();
+}
+
 TEST_F(FieldBookInput, LoopCommandsAtACrossSectionStation) {
   Kalvori& k = begin({
       "answer 8",         "answer",     "answer 2",  // ZN 2: point information and line kind

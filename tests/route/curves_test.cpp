@@ -69,14 +69,21 @@ TEST(ClothoidSeries, AgreesWithTheFresnelIntegralsWithinTheSeriesOwnTruncation) 
   EXPECT_NEAR(w.chord_bearing, 30 + 2.387, 1e-3);
 }
 
-TEST(ClothoidSeries, ParameterOrLengthZeroIsARunTimeError) {
+TEST(ClothoidSeries, ParameterZeroIsARunTimeErrorLengthZeroTheStart) {
   auto p = test::configured_program();
   Work& w = p->k.work;
   w.clothoid_parameter = 0;
   w.clothoid_distance = 0;
   EXPECT_THROW(clothoid_series(p->k), ProgramError);
+  // At length 0 the clothoid is at its start: no chord, no turn, the tangent's bearing.
   w.clothoid_parameter = 100;
-  EXPECT_THROW(clothoid_series(p->k), ProgramError);
+  w.direction_angle = 30;
+  clothoid_series(p->k);
+  EXPECT_EQ(w.cur_x, 0);
+  EXPECT_EQ(w.cur_y, 0);
+  EXPECT_EQ(w.clothoid_chord, 0);
+  EXPECT_EQ(w.clothoid_tau, 0);
+  EXPECT_EQ(w.chord_bearing, 30);
 }
 
 struct CurveElements : ::testing::Test {
@@ -162,18 +169,25 @@ TEST_F(CurveElements, CalculatorStepsTheRadiusCoarseAndFineAndLogsEachComputatio
   EXPECT_NE(r.find("TL=    101.010  CL=    158.666"), std::string::npos) << r;
 }
 
-struct ClothoidSetout : test::TraverseFixture {};
+struct ClothoidSetout : test::TraverseFixture {
+  // A = 100, R = 200 from A (0, 0) along the bearing 0, KE and CM stored; then the point
+  // at `length` named `name` and the one 2 across the tangent there named `offset_name`.
+  Kalvori& start_setout(const std::string& length, const std::string& name, const std::string& offset_name) {
+    Kalvori& k = start({"answer A", "answer", "answer 0", "answer 100", "answer 200", "answer KE", "answer",
+                        "answer CM", "answer", "answer " + length, "answer", "answer " + name, "answer",
+                        "answer 2", "answer " + offset_name, "answer", "answer", "answer", "answer"});
+    prepare_run();
+    set_point(1, "A", 0, 0);
+    return k;
+  }
+};
 
 TEST_F(ClothoidSetout, KeyPointsACentreLinePointAndAnOffsetAcrossTheClothoid) {
   // A = 100, R = 200 from (0, 0) along the bearing 0: KE (49.922, 2.081) and M at (XM,
   // R + dR) = (24.987, 200.521). At L = 25: l = 0.25, x = 25 (1 - l^4 / 40 + ...),
   // y = 25 l^2 / 6 (1 - l^4 / 56 + ...), tau = l^2 / 2 rad; the offset 2 is across the
   // tangent there.
-  Kalvori& k = start({"answer A", "answer", "answer 0", "answer 100", "answer 200", "answer KE", "answer",
-                      "answer CM", "answer", "answer 25", "answer", "answer C1", "answer", "answer 2",
-                      "answer W1", "answer", "answer", "answer", "answer"});
-  prepare_run();
-  set_point(1, "A", 0, 0);
+  Kalvori& k = start_setout("25", "C1", "W1");
   EXPECT_EQ(run_until_jump(clothoid_setout), Entry::FinishComputation);
   auto expect = [&](double i, const char* name, double x, double y, double tol) {
     EXPECT_EQ(k.points.point_names.at(i), name);
@@ -190,6 +204,21 @@ TEST_F(ClothoidSetout, KeyPointsACentreLinePointAndAnOffsetAcrossTheClothoid) {
   const std::string s = test::sjis(p->backend.transcript());
   EXPECT_NE(s.find("CL= 50  dR= .521  XM= 24.987 \r\n"), std::string::npos) << s;
   EXPECT_NE(s.find("ﾀｳ= 7.0943 \r\n"), std::string::npos) << s;
+}
+
+TEST_F(ClothoidSetout, StartPointOfTheClothoidAndAnOffsetThere) {
+  // At L = 0 the point is the clothoid's start (0, 0) itself; the offset 2 lies across
+  // the tangent, bearing 0 + 90: (0, 2).
+  Kalvori& k = start_setout("0", "C0", "W0");
+  EXPECT_EQ(run_until_jump(clothoid_setout), Entry::FinishComputation);
+  const PointTable& t = k.points;
+  ASSERT_EQ(t.point_count, 5);
+  EXPECT_EQ(t.point_names.at(4), "C0");
+  EXPECT_NEAR(t.point_x.at(4), 0, 1e-12);
+  EXPECT_NEAR(t.point_y.at(4), 0, 1e-12);
+  EXPECT_EQ(t.point_names.at(5), "W0");
+  EXPECT_NEAR(t.point_x.at(5), 0, 1e-12);
+  EXPECT_NEAR(t.point_y.at(5), 2, 1e-12);
 }
 
 }  // namespace

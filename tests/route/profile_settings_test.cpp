@@ -54,6 +54,20 @@ TEST_F(ProfileSettings, DatumLevelAndScaleTopOnFiveOrTenMetres) {
   EXPECT_NEAR(r.profile_datum_level, -10, 1e-6);
 }
 
+TEST_F(ProfileSettings, PlannedProfilePointsAreProposedToo) {
+  // The planned-profile conversion codes its points "92": heights 100.3 to 112.7 over
+  // chainages 0 to 245.6 give DL 95 and the top 120 (the single-precision factors aside).
+  start();
+  RouteTables& r = p->k.route;
+  profile_points({{112.7, 120}, {100.3, 245.6}, {106.5, 0}});
+  for (double i = 2; i <= 4; i += 1) p->k.points.point_codes.at(i) = "92";
+  profile_extents(p->k);
+  EXPECT_NEAR(r.profile_datum_level, 95, 1e-5);
+  EXPECT_NEAR(r.profile_scale_top, 120, 1e-5);
+  EXPECT_EQ(r.profile_start_chainage, 0);
+  EXPECT_EQ(r.profile_end_chainage, 245.6);
+}
+
 TEST_F(ProfileSettings, JobWithoutProfilePointsKeepsThePosition) {
   start();
   RouteTables& r = p->k.route;

@@ -388,6 +388,22 @@ TEST_F(CalculationSession, UnknownStationAndBacksightArePickedAndRegisterOnlyWri
   EXPECT_EQ(book(), "");
 }
 
+TEST_F(CalculationSession, ContinuousBlockWithoutAStationIsPassedOver) {
+  // The station Q is no stored point and none is picked: its leg is not computed, and
+  // the radial block after it is.
+  Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer", "answer"});
+  k.settings.ZD = 3;
+  add("1");
+  add("*Q                B                 1.500");
+  add(kOpenBlock[2]);
+  add_radial_block();
+  run();
+  expect_point(4, "R1", radial(30, 40));
+  expect_point(5, "R2", radial(300, 25));
+  EXPECT_EQ(k.points.point_count, 5);
+  EXPECT_TRUE(contains(transcript(), test::utf8("基準点なし: この観測をパスします"))) << transcript();
+}
+
 TEST_F(CalculationSession, PrintOnlyWritesTheBookAndStoresNothing) {
   Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer"});
   k.settings.ZD = 1;
@@ -488,11 +504,11 @@ struct ConnectingTraverse {
   std::vector<double> l{120, 150, 100};
   Pt k_point, l_point;
   Compass expected;
-  ConnectingTraverse() {
+  explicit ConnectingTraverse(double north = 0.012, double east = -0.005) {
     Pt end = kA;
     const double b[] = {80 + 5.0 / 3600, 130 + 10.0 / 3600, 180 - 5.0 / 3600 + 15.0 / 3600};
     for (int i = 0; i < 3; ++i) end = along(end, b[i], l[i]);
-    k_point = {mm(end.x + 0.012), mm(end.y - 0.005), 10.030};
+    k_point = {mm(end.x + north), mm(end.y + east), 10.030};
     l_point = {mm(k_point.x + 200 * std::cos(dms(0, 0, 10) * kDeg)),
                mm(k_point.y + 200 * std::sin(dms(0, 0, 10) * kDeg)), 0};
     expected = compass_rule(kA, 45, h, l, k_point, bearing_of(k_point, l_point));
@@ -527,10 +543,8 @@ TEST_F(AdjustmentSession, ConnectingTraverseFollowsTheCompassRule) {
   const Compass& e = c.expected;
   // The wrap: +20 seconds, not -359-59-40.
   EXPECT_NEAR(e.angle_misclosure * 3600, 20, 0.5);
-  // A known direction this close to north is read to a few hundredths of a second (the
-  // arc cosine of the bearing routine): a tenth of a millimetre covers it.
-  expect_point(6, "P1", e.points[0], 1e-4);
-  expect_point(7, "P2", e.points[1], 1e-4);
+  expect_point(6, "P1", e.points[0], 1e-6);
+  expect_point(7, "P2", e.points[1], 1e-6);
   // The closing point is printed, not stored again; the corrected legs reach it.
   EXPECT_EQ(k.points.point_count, 7);
   EXPECT_NEAR(e.points[2].x, c.k_point.x, 5e-4);
@@ -567,6 +581,24 @@ TEST_F(AdjustmentSession, ConnectingTraverseFollowsTheCompassRule) {
   EXPECT_TRUE(contains(r, "m=    0-00-05  h=  359-59-55\r\n     L\r\n")) << r;
   EXPECT_TRUE(contains(r, "  総距離＝   370.000\r\n")) << r;
   EXPECT_TRUE(contains(r, "     n=  4   dm=  - 0-00-20\r\n   n-1=  3   dx=")) << r;
+}
+
+TEST_F(AdjustmentSession, BookAndWindowGiveOneClosureSummary) {
+  // K 20 mm north and 2 mm east of where the corrected legs end: the window and the book
+  // both give the closure of the compass rule and its precision ratio.
+  start({"answer 3", "answer 10", "answer 1", "answer", "answer", "answer", "answer"});
+  ConnectingTraverse c(0.020, 0.002);
+  add_points(c);
+  add_records(c.records());
+  run();
+  const Compass& e = c.expected;
+  char ratio[64];
+  std::snprintf(ratio, sizeof ratio, "1/ %.0f", std::floor(370 / std::hypot(e.ex, e.ey)));
+  const std::string t = transcript(), r = book();
+  EXPECT_TRUE(contains(t, "   n-1=  3  dx=" + f3(-e.ex, 10) + "  dy=" + f3(-e.ey, 10))) << t;
+  EXPECT_TRUE(contains(r, "   n-1=  3   dx=" + f3(-e.ex, 10) + "   dy=" + f3(-e.ey, 10))) << r;
+  EXPECT_TRUE(contains(t, test::utf8("       精度＝") + ratio)) << t;
+  EXPECT_TRUE(contains(r, std::string("       精度＝") + ratio + "\r\n")) << r;
 }
 
 TEST_F(AdjustmentSession, ClosedTraverseClosesOnItsFirstLegAndKeepsSideShotsOutOfTheReference) {

@@ -65,6 +65,18 @@ TEST_F(ReverseSession, OpenRunInThreeDimensionsWithRunningSums) {
   EXPECT_EQ(k.work.report_title, "開放逆ﾄﾗﾊﾞｰｽ");
 }
 
+TEST_F(ReverseSession, EachOpenRunStartsItsSumsAtZero) {
+  // A first run A -> B -> C, then a second run B -> C: 100 m with 3 m down, its sums
+  // those of its own single leg.
+  begin({"answer 4", "answer", "answer A", "answer B", "answer C", "answer", "answer B", "answer C", "answer",
+         "answer"},
+        3);
+  run(traverse_menu);
+  std::string r = results();
+  const std::string second = r.substr(r.find("\r\n_\r\n"));
+  EXPECT_TRUE(contains(second, "               %=     -3.000  -=    100.000  /=    100.045\r\n")) << r;
+}
+
 TEST_F(ReverseSession, CoordinateGeometryItemTenRunsTheOpenRun) {
   // The coordinate-geometry menu's "ＳＴ計算" goes straight into the open run (no
   // print-mode question): A -> B due east, 100 m.

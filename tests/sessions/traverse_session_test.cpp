@@ -133,6 +133,19 @@ TEST_F(TraverseSession, RepeatWithAnotherTargetHeightTakesOnlyAPointObservedHere
   EXPECT_EQ(k.points.point_count, 4) << transcript();
 }
 
+TEST_F(TraverseSession, APickedBacksightOrientsTheSetUpAfterOneWithoutDirection) {
+  // First from A with neither backsight nor direction: 30 is a bearing. Then from A on
+  // the backsight B due east: 45 is turned from it, bearing 135.
+  Kalvori& k = start({"answer 2", "answer A", "answer", "answer", "answer", "answer 30", "answer 100",
+                      "answer R1", "answer", "answer", "answer A", "answer B", "answer", "answer 45",
+                      "answer 100", "answer R2", "answer", "answer", "answer"});
+  set_point(1, "A", 1000, 1000);
+  set_point(2, "B", 1000, 1100);
+  run(traverse_menu);
+  expect_point(k, 3, "R1", 1000 + 100 * std::cos(30 * kDeg), 1000 + 100 * std::sin(30 * kDeg), 0);
+  expect_point(k, 4, "R2", 1000 + 100 * std::cos(135 * kDeg), 1000 + 100 * std::sin(135 * kDeg), 0);
+}
+
 TEST_F(TraverseSession, OpenTraverseMovesTheStationToEachPoint) {
   // Station A (1000, 1000, 10), direction angle typed as 0, instrument height 1.5.
   Kalvori& k = start({
