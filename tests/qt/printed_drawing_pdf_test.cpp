@@ -70,6 +70,23 @@ DarkRun longest_run(const Gray& g, bool rows, int from = 0, int to = 1 << 30) {
   return best;
 }
 
+// A program on the desktop backend for routines called directly: the current folder,
+// the job's folder and the work folder given, room for 20 points.
+struct DesktopJob {
+  QtBackend be;
+  Platform pf{be};
+  Kalvori k{pf};
+  DesktopJob(const fs::path& current, const fs::path& job_folder, const fs::path& work, const char* job) {
+    pf.files.change_directory(current.string() + "/");
+    k.work.data_folder = job_folder.string() + "/";
+    k.work.work_folder = work.string() + "/";
+    k.frame.help_texts.dim(1100);
+    k.points.point_capacity = 20;
+    dimension_shared_tables(k);
+    k.settings.ZA = job;
+  }
+};
+
 // The print job opened and ended by the print output, which goes on to the CAD menu;
 // the texts of the message boxes it showed, each answered with Enter.
 QStringList print_output(Kalvori& k) {
@@ -97,15 +114,8 @@ TEST(PrintedDrawingPdf, LinesAtOneTo500MeasureTrueOnThePage) {
   fs::path dir = fs::temp_directory_path() / ("kalvori-drawing-pdf-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "work");
-  QtBackend be;
-  Platform pf(be);
-  Kalvori k(pf);
-  pf.files.change_directory(dir.string() + "/");
-  k.work.work_folder = dir.string() + "/work/";
-  k.frame.help_texts.dim(1100);
-  k.points.point_capacity = 20;
-  dimension_shared_tables(k);
-  k.settings.ZA = "PDF";
+  DesktopJob job(dir, dir, dir / "work", "PDF");
+  Kalvori& k = job.k;
 
   // A at the world origin, B 50 m east of it, C 30 m north of B: at 1:500 the print
   // shows 100 mm across and 60 mm up.
@@ -190,16 +200,8 @@ TEST(PrintedDrawingPdf, DefaultSheetWholeOnThePageAndTheResultsBeginOnIt) {
   fs::path dir = fs::temp_directory_path() / ("kalvori-sheet-pdf-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "work");
-  QtBackend be;
-  Platform pf(be);
-  Kalvori k(pf);
-  pf.files.change_directory(dir.string() + "/");
-  k.work.data_folder = dir.string() + "/";
-  k.work.work_folder = dir.string() + "/work/";
-  k.frame.help_texts.dim(1100);
-  k.points.point_capacity = 20;
-  dimension_shared_tables(k);
-  k.settings.ZA = "LOT";
+  DesktopJob job(dir, dir, dir / "work", "LOT");
+  Kalvori& k = job.k;
 
   const struct {
     const char* name;
@@ -249,7 +251,7 @@ TEST(PrintedDrawingPdf, DefaultSheetWholeOnThePageAndTheResultsBeginOnIt) {
   for (int i = 0; i < 20; ++i) results += "MORE RESULTS " + std::to_string(i) + "\r\n";
   std::ofstream(dir / "work" / "PRINTR.DAT", std::ios::binary) << results;
 
-  QTest::keyClick(be.widget(Win::Main), Qt::Key_Return);  // results text size 9
+  QTest::keyClick(job.be.widget(Win::Main), Qt::Key_Return);  // results text size 9
   print_output(k);
 
   std::vector<fs::path> pdfs;
@@ -302,17 +304,9 @@ TEST(PrintedDrawingPdf, WrittenInTheJobsFolderAndItsPathTold) {
   const fs::path dir = fs::temp_directory_path() / ("kalvori-job-pdf-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   for (const char* sub : {"job", "elsewhere", "work"}) fs::create_directories(dir / sub);
-  QtBackend be;
-  Platform pf(be);
-  Kalvori k(pf);
-  pf.files.change_directory((dir / "elsewhere").string() + "/");
+  DesktopJob job(dir / "elsewhere", dir / "job", dir / "work", "JOB");
+  Kalvori& k = job.k;
   Work& w = k.work;
-  w.data_folder = (dir / "job").string() + "/";
-  w.work_folder = (dir / "work").string() + "/";
-  k.frame.help_texts.dim(1100);
-  k.points.point_capacity = 20;
-  dimension_shared_tables(k);
-  k.settings.ZA = "JOB";
   w.drawing_scale = 500;
   w.plot_factor = 20;
   w.paper_width = 0.19;
