@@ -156,6 +156,7 @@ void choose_paper_size(Kalvori& k) {
   show_help(k);
   w.paper_width = f32(0.841f);
   w.paper_height = f32(0.594f);
+  pf.printer.output_folder(w.data_folder);  // the PDF file the dialog proposes
   if (pf.be.print_dialog()) {
     double width_mm = 0, height_mm = 0;
     pf.be.printable_area_mm(width_mm, height_mm);

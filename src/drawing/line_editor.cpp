@@ -83,14 +83,18 @@ bool visible(const LineStore& l, double layer) {
 
 void show_colour_legend(Kalvori& k) {
   TextScreen& screen = k.pf.screen;
+  const int background = screen.back_color();
   k.pf.print("  ");
   for (int d = 0; d <= 14; d += 2) {
-    screen.set_color(d / 2, -1, 1);
+    // Layers 0 and 1 draw in black and grey, which the window's black would swallow:
+    // their numbers stand on white.
+    const int back = d == 0 ? 15 : background;
+    screen.set_color(d / 2, back, 1);
     k.pf.print(d);
-    screen.set_color(d / 2 + 8, -1, 4);
+    screen.set_color(d / 2 + 8, back, 4);
     k.pf.print(d + 1);
   }
-  screen.set_color(7, -1, 4);
+  screen.set_color(7, background, 4);
 }
 
 void input_layer_number(Kalvori& k) {
@@ -98,6 +102,8 @@ void input_layer_number(Kalvori& k) {
   // A layer without a visibility entry would break every later redraw: asked again.
   for (;;) {
     show_colour_legend(k);
+    // Only a layer is offered: a value left from elsewhere gives way to layer 1.
+    if (!(w.layer_input >= 0 && w.layer_input <= 15)) w.layer_input = 1;
     k.pf.print(" ", w.layer_input);
     prompt_number(k);
     double layer = w.layer_input;

@@ -9,6 +9,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_list.h"
+#include "results/results.h"
 
 namespace kal {
 
@@ -124,7 +125,7 @@ void open_printer(Kalvori& k) {
     printer.select_chosen();
   }
   warn_if_sheet_exceeds_page(k);
-  printer.start_doc(Printer::document_name(k.settings.ZA));
+  start_print_job(k);
   printer.start_page();
   printer.font_name("ＭＳ 明朝");
 }

@@ -107,8 +107,7 @@ void print_drawing_output(Kalvori& k) {
   }
   printer.move_to(0, 0);
   printer.end_page();
-  printer.end_doc();
-  printer.release();
+  end_print_job(k);
   if (w.plot_result_text == 1) {
     reset_results_file(k);
     w.calc_point_count = 0;

@@ -39,15 +39,16 @@ void draw_tool_palette(Kalvori& k) {
     view_text_at(k, 2, 460, 0, "３点円");
     view_text_at(k, 10, 500, 0, "back");
     view_text_at(k, 2, 540, 0, "線潰し");
-    double& layer_input = w.layer_input;
-    layer_input = std::floor(w.current_layer / 2);
+    // The layer rows, two layers a row; the row of the current layer is marked. The
+    // layer last answered at a layer prompt (layer_input) is not the palette's to change.
+    const double current_row = std::floor(w.current_layer / 2);
     if (w.current_layer == 0) w.current_layer = 1;
-    view_box(k, 0, 40 * layer_input + 570, 80, 40 * layer_input + 610, frame, true);
-    for (layer_input = 0; layer_input <= 14; layer_input += 2) {
-      const int row = static_cast<int>(layer_input / 2);
+    view_box(k, 0, 40 * current_row + 570, 80, 40 * current_row + 610, frame, true);
+    for (int layer = 0; layer <= 14; layer += 2) {
+      const int row = layer / 2;
       view_point(k, 10, 580 + 40 * row, -1);
-      view_text(k, row, layer_input == 10 ? Sjis("ｺﾝﾀ ") : Sjis("    "), 1);
-      if (k.lines.layer_flags.at(layer_input) == -1) view_text(k, 0, "×");
+      view_text(k, row, layer == 10 ? Sjis("ｺﾝﾀ ") : Sjis("    "), 1);
+      if (k.lines.layer_flags.at(layer) == -1) view_text(k, 0, "×");
     }
     if (w.palette_mode == 2) {
       view_box(k, 80, 50, 120, 450, fill, true);

@@ -88,7 +88,11 @@ class Backend {
   virtual void sound(const Sjis& file_name) = 0;
   virtual void print_page(const PrintedPage& page) = 0;
   // The pages sent since the last end form one document (one print job, one PDF file).
-  virtual void end_print_job() {}
+  // Gives the PDF file written, or "" when the pages went to a printer.
+  virtual Sjis end_print_job() { return ""; }
+  // The folder in which the PDF files of the following print jobs are written (the job's
+  // folder); "" for the current folder.
+  virtual void set_print_folder(const Sjis& /*folder*/) {}
   // The job in progress is abandoned: what was sent of it is not printed.
   virtual void abort_print_job() {}
   // The next job goes to the system's default printer, not to the one last chosen in the

@@ -72,11 +72,11 @@ void Printer::end_page() {
   in_page_ = false;
 }
 
-void Printer::end_doc() {
+Sjis Printer::end_doc() {
   if (!in_doc_) throw_error(1000);
   end_page();
   in_doc_ = false;
-  be_.end_print_job();
+  return be_.end_print_job();
 }
 
 void Printer::abort_doc() {

@@ -22,6 +22,8 @@ class Printer {
   // Frees the device; a job still open is abandoned. Harmless when none is held.
   void release();
   bool has_device() const { return device_; }
+  // Where a printer that writes PDF files puts those of the following jobs.
+  void output_folder(const Sjis& folder) { be_.set_print_folder(folder); }
 
   // The document name of a job: the first 30 bytes of the job name, never ending in
   // half a double-byte character.
@@ -30,7 +32,8 @@ class Printer {
   void start_doc(const Sjis& name);
   void start_page();  // the current point goes back to (0, 0)
   void end_page();
-  void end_doc();    // the job goes to the printer
+  // The job goes to the printer; gives the PDF file written, or "" for a real printer.
+  Sjis end_doc();
   void abort_doc();  // the job is abandoned: nothing of it is printed
   bool in_doc() const { return in_doc_; }
 

@@ -29,7 +29,7 @@ Sjis page_file_name(const Kalvori& k) { return k.work.work_folder + "P.D"; }
 void print_page_file(Kalvori& k, double size) {
   Files& f = k.pf.files;
   Printer& printer = k.pf.printer;
-  printer.start_doc(Printer::document_name(k.settings.ZA));
+  start_print_job(k);
   printer.font_name(k.work.print_font_name);
   printer.font_size(size);
   const bool wide = landscape(printer);
@@ -57,11 +57,22 @@ void print_page_file(Kalvori& k, double size) {
   }
   f.close({kPages});
   if (page_open) printer.end_page();
-  printer.end_doc();
-  printer.release();
+  end_print_job(k);
 }
 
 }  // namespace
+
+void start_print_job(Kalvori& k) {
+  Printer& printer = k.pf.printer;
+  printer.output_folder(k.work.data_folder);
+  printer.start_doc(Printer::document_name(k.settings.ZA));
+}
+
+void end_print_job(Kalvori& k) {
+  const Sjis pdf = k.pf.printer.end_doc();
+  k.pf.printer.release();
+  if (!pdf.empty()) k.pf.message_box("PDFファイルに出力しました\n" + pdf, "ﾌﾟﾘﾝﾄ出力", false);
+}
 
 Sjis date_string(Kalvori& k) {
   std::tm t = k.pf.be.local_time();

@@ -62,6 +62,11 @@ void print_distance_and_register(Kalvori& k);
 void print_results_file(Kalvori& k);
 // Today's date as "YYYY/MM/DD".
 Sjis date_string(Kalvori& k);
+// Opens a print job named after the job; a PDF file of it goes to the job's folder.
+void start_print_job(Kalvori& k);
+// Ends the print job and frees the printer; when the pages went to a PDF file, says
+// where it was written.
+void end_print_job(Kalvori& k);
 
 void open_results_in_editor(Kalvori& k);
 

@@ -1,10 +1,13 @@
 // The line editor's bulk operations on a small store: the batch change and deletion by
 // layer and line type, the change and deletion at selected points, duplicate removal,
-// and the layer and line-type prompts refusing values without a meaning.
+// the layer and line-type prompts refusing values without a meaning, and the colour
+// legend of the layers.
 #include "drawing/line_editor.h"
 
 #include <gtest/gtest.h>
 
+#include "drawing/tool_palette.h"
+#include "platform/cell_paint.h"
 #include "points/job_fixture.h"
 #include "points/point_delete.h"
 
@@ -80,6 +83,45 @@ TEST(LineEditor, BatchDeleteAndLayersOrTypesOutsideTheirRangeAskedAgain) {
   EXPECT_EQ(types(p), (std::vector<int>{9, 0, 3, 9, 9}));
   EXPECT_EQ(p.k.work.layer_input, 2);
   EXPECT_NE(p.screen_text().find("recycle.wav"), std::string::npos);
+}
+
+TEST(LineEditor, TheLayerPromptOffersOnlyALayerAndTheToolColumnLeavesItAlone) {
+  JobProgram p({"answer", "answer"});
+  fixture(p);
+  Work& w = p.k.work;
+  // Drawing the tool column (after any line input) keeps the layer last answered.
+  w.layer_input = 5;
+  w.current_layer = 7;
+  w.palette_mode = 1;
+  draw_tool_palette(p.k);
+  EXPECT_EQ(w.layer_input, 5);
+  // A value that is no layer is never offered: Enter takes layer 1.
+  w.layer_input = 16;
+  input_layer_number(p.k);
+  EXPECT_EQ(w.layer_input, 1);
+  EXPECT_NE(p.screen_text().find(" 1 ?"), std::string::npos) << test::utf8(p.screen_text());
+  EXPECT_EQ(p.screen_text().find(" 16 ?"), std::string::npos);
+  // Layer 0 stays on offer.
+  w.layer_input = 0;
+  input_layer_number(p.k);
+  EXPECT_EQ(w.layer_input, 0);
+}
+
+TEST(LineEditor, EveryEntryOfTheColourLegendCanBeSeen) {
+  JobProgram p;
+  show_colour_legend(p.k);
+  const TextScreen& screen = p.pf.screen;
+  const int row = screen.cursor_row();
+  // Each number's digits: the ink differs from the cell it is drawn on.
+  int digits = 0;
+  for (int col = 0; col < TextScreen::kCols; ++col) {
+    const Cell& c = screen.cell(col, row);
+    if (c.ch < '0' || c.ch > '9') continue;
+    ++digits;
+    const CellPaint paint = cell_paint(c);
+    EXPECT_NE(paint.ink, paint.fill) << "column " << col << " of " << screen.row_text(row);
+  }
+  EXPECT_EQ(digits, 22);  // 0 to 9 one digit each, 10 to 15 two
 }
 
 TEST(LineEditor, ChangeAtSelectedPoints) {

@@ -544,10 +544,11 @@ TEST_F(ViewDrawing, ToolPaletteInPointRegistration) {
   w.view_font_offset = 2;
   l.layer_flags[10] = -1;
   k.settings.RG = 15;
+  w.layer_input = 3;
   draw_tool_palette(k);
   std::vector<DrawOp> ops = take();
   EXPECT_EQ(w.current_layer, 1);
-  EXPECT_EQ(w.layer_input, 16);
+  EXPECT_EQ(w.layer_input, 3);  // the layer last answered stays
   EXPECT_EQ(w.tool_frame_colour, 5);
   EXPECT_EQ(w.palette_fill_colour, 11);
   ASSERT_FALSE(ops.empty());

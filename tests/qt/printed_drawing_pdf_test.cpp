@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QPrinterInfo>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -67,6 +70,43 @@ DarkRun longest_run(const Gray& g, bool rows, int from = 0, int to = 1 << 30) {
   return best;
 }
 
+// A program on the desktop backend for routines called directly: the current folder,
+// the job's folder and the work folder given, room for 20 points.
+struct DesktopJob {
+  QtBackend be;
+  Platform pf{be};
+  Kalvori k{pf};
+  DesktopJob(const fs::path& current, const fs::path& job_folder, const fs::path& work, const char* job) {
+    pf.files.change_directory(current.string() + "/");
+    k.work.data_folder = job_folder.string() + "/";
+    k.work.work_folder = work.string() + "/";
+    k.frame.help_texts.dim(1100);
+    k.points.point_capacity = 20;
+    dimension_shared_tables(k);
+    k.settings.ZA = job;
+  }
+};
+
+// The print job opened and ended by the print output, which goes on to the CAD menu;
+// the texts of the message boxes it showed, each answered with Enter.
+QStringList print_output(Kalvori& k) {
+  QStringList boxes;
+  QTimer t;
+  QObject::connect(&t, &QTimer::timeout, [&] {
+    if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxes << b->text();
+      QTest::keyClick(b, Qt::Key_Return);
+    }
+  });
+  t.start(10);
+  open_printer(k);
+  try {
+    print_drawing_output(k);
+  } catch (const Jump&) {
+  }
+  return boxes;
+}
+
 TEST(PrintedDrawingPdf, LinesAtOneTo500MeasureTrueOnThePage) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
   if (std::system("command -v pdftoppm > /dev/null 2>&1") != 0)
@@ -74,15 +114,8 @@ TEST(PrintedDrawingPdf, LinesAtOneTo500MeasureTrueOnThePage) {
   fs::path dir = fs::temp_directory_path() / ("kalvori-drawing-pdf-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "work");
-  QtBackend be;
-  Platform pf(be);
-  Kalvori k(pf);
-  pf.files.change_directory(dir.string() + "/");
-  k.work.work_folder = dir.string() + "/work/";
-  k.frame.help_texts.dim(1100);
-  k.points.point_capacity = 20;
-  dimension_shared_tables(k);
-  k.settings.ZA = "PDF";
+  DesktopJob job(dir, dir, dir / "work", "PDF");
+  Kalvori& k = job.k;
 
   // A at the world origin, B 50 m east of it, C 30 m north of B: at 1:500 the print
   // shows 100 mm across and 60 mm up.
@@ -120,11 +153,7 @@ TEST(PrintedDrawingPdf, LinesAtOneTo500MeasureTrueOnThePage) {
   w.selection_last = -1;  // no points: only the lines and the title line
   w.plot_result_text = 0;
 
-  open_printer(k);
-  try {
-    print_drawing_output(k);
-  } catch (const Jump&) {
-  }
+  print_output(k);
 
   std::vector<fs::path> pdfs;
   for (const auto& e : fs::directory_iterator(dir))
@@ -171,16 +200,8 @@ TEST(PrintedDrawingPdf, DefaultSheetWholeOnThePageAndTheResultsBeginOnIt) {
   fs::path dir = fs::temp_directory_path() / ("kalvori-sheet-pdf-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "work");
-  QtBackend be;
-  Platform pf(be);
-  Kalvori k(pf);
-  pf.files.change_directory(dir.string() + "/");
-  k.work.data_folder = dir.string() + "/";
-  k.work.work_folder = dir.string() + "/work/";
-  k.frame.help_texts.dim(1100);
-  k.points.point_capacity = 20;
-  dimension_shared_tables(k);
-  k.settings.ZA = "LOT";
+  DesktopJob job(dir, dir, dir / "work", "LOT");
+  Kalvori& k = job.k;
 
   const struct {
     const char* name;
@@ -230,12 +251,8 @@ TEST(PrintedDrawingPdf, DefaultSheetWholeOnThePageAndTheResultsBeginOnIt) {
   for (int i = 0; i < 20; ++i) results += "MORE RESULTS " + std::to_string(i) + "\r\n";
   std::ofstream(dir / "work" / "PRINTR.DAT", std::ios::binary) << results;
 
-  QTest::keyClick(be.widget(Win::Main), Qt::Key_Return);  // results text size 9
-  open_printer(k);
-  try {
-    print_drawing_output(k);
-  } catch (const Jump&) {
-  }
+  QTest::keyClick(job.be.widget(Win::Main), Qt::Key_Return);  // results text size 9
+  print_output(k);
 
   std::vector<fs::path> pdfs;
   for (const auto& e : fs::directory_iterator(dir))
@@ -277,6 +294,39 @@ TEST(PrintedDrawingPdf, DefaultSheetWholeOnThePageAndTheResultsBeginOnIt) {
   for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, n);
   ::pclose(pipe);
   EXPECT_NE(text.find("FIRST RESULTS LINE"), std::string::npos) << text;
+  fs::remove_all(dir);
+}
+
+// The PDF file goes to the job's folder, wherever the last file dialog left the current
+// folder, and the program says where it is.
+TEST(PrintedDrawingPdf, WrittenInTheJobsFolderAndItsPathTold) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
+  const fs::path dir = fs::temp_directory_path() / ("kalvori-job-pdf-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  for (const char* sub : {"job", "elsewhere", "work"}) fs::create_directories(dir / sub);
+  DesktopJob job(dir / "elsewhere", dir / "job", dir / "work", "JOB");
+  Kalvori& k = job.k;
+  Work& w = k.work;
+  w.drawing_scale = 500;
+  w.plot_factor = 20;
+  w.paper_width = 0.19;
+  w.paper_height = 0.277;
+  w.print_setup_flag = 1;
+  w.selection_last = -1;
+  w.plot_result_text = 0;
+
+  const QStringList boxes = print_output(k);
+  auto pdfs_in = [](const fs::path& folder) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().extension() == ".pdf") out.push_back(e.path());
+    return out;
+  };
+  EXPECT_TRUE(pdfs_in(dir / "elsewhere").empty());
+  const std::vector<fs::path> written = pdfs_in(dir / "job");
+  ASSERT_EQ(written.size(), 1u);
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].contains(QString::fromStdString(written[0].string()))) << boxes[0].toStdString();
   fs::remove_all(dir);
 }
 

@@ -171,6 +171,34 @@ TEST(PrintSessionOnePoint, AJobOfOnePointPrints) {
   EXPECT_NE(r.pages.find(" c0 job   S=1/"), std::string::npos) << test::utf8(r.pages);
 }
 
+TEST(PrintSessionAfterLines, InkTwoAfterALineInputPrintsTheLinesInOneColour) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN", kJob);
+  auto r = test::run_session(
+      {
+          "answer", "answer 1",                           // the line editor: connection lines
+          "answer 1", "answer 2", "answer 3",             // A-B-C
+          "answer", "answer", "answer", "answer",         // the run and the editor ended
+          "answer 9", "answer 5", "answer 4", "answer 2"  // CAD, print, print output, ink 2
+      },
+      home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_EQ(r.transcript.find("ｴﾗ-"), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("print job ended"), std::string::npos) << test::utf8(r.transcript);
+  // A-B and B-C, both in the same colour.
+  const Page a = at(100, 200), b = at(160, 280), c = at(130, 240);
+  const std::string ab = fmt("line %.2f %.2f ", a.x, a.y) + fmt("%.2f %.2f c", b.x, b.y);
+  const std::string bc = fmt("line %.2f %.2f ", b.x, b.y) + fmt("%.2f %.2f c", c.x, c.y);
+  const std::size_t at_ab = r.pages.find(ab), at_bc = r.pages.find(bc);
+  ASSERT_NE(at_ab, std::string::npos) << test::utf8(r.pages);
+  ASSERT_NE(at_bc, std::string::npos) << test::utf8(r.pages);
+  auto colour_after = [&](std::size_t from) {
+    const std::size_t end = r.pages.find('\n', from);
+    return r.pages.substr(from, end - from);
+  };
+  EXPECT_EQ(colour_after(at_ab + ab.size()), colour_after(at_bc + bc.size()));
+}
+
 TEST_F(PrintSession, AdditionalPlotDrawsTheDefaultsThenTheListedPoints) {
   auto r = run({
       "answer 9", "answer 5",

@@ -401,9 +401,10 @@ void HeadlessBackend::print_page(const PrintedPage& page) {
   printed_.push_back(page);
 }
 
-void HeadlessBackend::end_print_job() {
+Sjis HeadlessBackend::end_print_job() {
   note("print job ended");
   job_first_page_ = printed_.size();
+  return "";  // the pages are recorded, no file is written
 }
 
 void HeadlessBackend::abort_print_job() {

@@ -53,7 +53,7 @@ class HeadlessBackend : public Backend {
   int run_program(const std::string& program, const std::vector<std::string>& args, bool wait) override;
   void sound(const Sjis& file_name) override;
   void print_page(const PrintedPage& page) override;
-  void end_print_job() override;
+  Sjis end_print_job() override;
   void abort_print_job() override;
   void hard_copy(Win w) override;
 

@@ -480,7 +480,8 @@ QString QtBackend::pending_pdf_file() const {
 }
 
 Sjis QtBackend::pdf_file_name() const {
-  Sjis folder = pf_ ? pf_->files.current_folder() : Sjis();
+  Sjis folder = print_folder_;
+  if (folder.empty() && pf_) folder = pf_->files.current_folder();
   if (folder.empty()) folder = pf_ ? pf_->folders.work : Sjis("./");
   if (folder.back() != '/') folder += "/";
   std::string stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
@@ -567,11 +568,14 @@ void QtBackend::print_page(const PrintedPage& page) {
   for (const DrawOp& op : page.ops) paint_op(*job_, s, op, dpi / 254.0, dpi / 72.0, size);
 }
 
-void QtBackend::end_print_job() {
-  if (!job_) return;
+Sjis QtBackend::end_print_job() {
+  if (!job_) return "";
   bool ok = job_->end();
   job_.reset();
   if (!ok) throw_error(27);
+  if (printer_->outputFormat() != QPrinter::PdfFormat) return "";
+  bool converts = true;  // the name was made from Shift-JIS text
+  return from_qstring(QFileInfo(printer_->outputFileName()).absoluteFilePath(), &converts);
 }
 
 void QtBackend::hard_copy(Win w) {

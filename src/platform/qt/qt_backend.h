@@ -80,7 +80,8 @@ class QtBackend : public Backend {
   int run_program(const std::string& program, const std::vector<std::string>& args, bool wait) override;
   void sound(const Sjis& file_name) override;
   void print_page(const PrintedPage& page) override;
-  void end_print_job() override;
+  Sjis end_print_job() override;
+  void set_print_folder(const Sjis& folder) override { print_folder_ = folder; }
   void abort_print_job() override;
   void use_default_printer() override { printer_chosen_ = false; }
   void printable_area_mm(double& width, double& height) override;
@@ -146,6 +147,7 @@ class QtBackend : public Backend {
   std::unique_ptr<QPrinter> printer_;
   bool printer_chosen_ = false;       // by the print dialog
   bool dialog_file_pending_ = false;  // the file the dialog showed is still to be written
+  Sjis print_folder_;                 // where PDF files go; "" for the current folder
   std::deque<int> keys_;
   int wheel_ = 0;
   double row_scale_ = 1;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/cell_paint.h"
 #include "platform/text_screen.h"
 
 namespace kal {
@@ -653,15 +654,12 @@ void TextWindow::paintEvent(QPaintEvent*) {
         trail = s->cell(col + 1, row).ch;
         width = 2;
       }
-      // Codes 8 to 15 draw reversed cells.
-      QColor text = colour_of(text_colour_rgb(c.fg));
-      QColor back = colour_of(drawing_colour_rgb(c.bg));
-      bool reversed = c.fg >= 8;
-      p.fillRect(col * W, row * H, width * W, H, reversed ? text : back);
+      const CellPaint paint = cell_paint(c);
+      p.fillRect(col * W, row * H, width * W, H, colour_of(paint.fill));
       if (c.ch != ' ') {
         QString g = width == 2 ? glyph(c.ch, trail) : glyph(c.ch, 0);
         if (!g.isEmpty()) {
-          p.setPen(reversed ? back : text);
+          p.setPen(colour_of(paint.ink));
           p.drawText(QPointF(col * W, row * H + ascent_), g);
         }
       }
