@@ -186,6 +186,19 @@ bool general_point_line(std::string_view line, long n, ReadReport& report, Point
   return true;
 }
 
+// A heading in red and the first ten of the lines naming points, with the count of the
+// others: what a save tells about its points before it goes on or stops.
+void list_points_for_save(Kalvori& k, const char* heading, const std::vector<Sjis>& lines) {
+  Platform& pf = k.pf;
+  constexpr std::size_t kShown = 10;
+  pf.print(nl);
+  pf.color(10);
+  pf.print(heading, nl);
+  pf.color(7);
+  for (std::size_t j = 0; j < lines.size() && j < kShown; ++j) pf.print(lines[j], nl);
+  if (lines.size() > kShown) pf.print(" ほか", static_cast<double>(lines.size() - kShown), "点", nl);
+}
+
 }  // namespace
 
 // ---- writing ----
@@ -213,13 +226,7 @@ void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields) {
   }
   if (refused.empty()) return;
   Platform& pf = k.pf;
-  constexpr std::size_t kShown = 10;
-  pf.print(nl);
-  pf.color(10);
-  pf.print(" 座標の桁数が多すぎてファイルに書けない点があります", nl);
-  pf.color(7);
-  for (std::size_t j = 0; j < refused.size() && j < kShown; ++j) pf.print(refused[j], nl);
-  if (refused.size() > kShown) pf.print(" ほか", static_cast<double>(refused.size() - kShown), "点", nl);
+  list_points_for_save(k, " 座標の桁数が多すぎてファイルに書けない点があります", refused);
   pf.print(" 保存しませんでした。座標を直してから保存してください [Enter] ");
   prompt_text(k);
   go_to(Entry::FinishComputation);
@@ -302,18 +309,13 @@ std::vector<RenamedPoint> points_to_rename(const Kalvori& k, NameReader reader) 
 
 void tell_renamed_points(Kalvori& k, const std::vector<RenamedPoint>& renamed) {
   if (renamed.empty()) return;
-  Platform& pf = k.pf;
-  constexpr std::size_t kShown = 10;
-  pf.print(nl);
-  pf.color(10);
-  pf.print(" 名前がそのままでは読み返せない点は、次の名前で保存します", nl);
-  pf.color(7);
-  for (std::size_t j = 0; j < renamed.size() && j < kShown; ++j) {
-    const Sjis shown = sjis_trim(renamed[j].name);
-    pf.print(" ", shown.empty() ? Sjis("(名前なし)") : shown, " → ", renamed[j].written, nl);
+  std::vector<Sjis> lines;
+  for (const RenamedPoint& r : renamed) {
+    const Sjis shown = sjis_trim(r.name);
+    lines.push_back(" " + (shown.empty() ? Sjis("(名前なし)") : shown) + " → " + r.written);
   }
-  if (renamed.size() > kShown) pf.print(" ほか", static_cast<double>(renamed.size() - kShown), "点", nl);
-  pf.print(" [Enter] ");
+  list_points_for_save(k, " 名前がそのままでは読み返せない点は、次の名前で保存します", lines);
+  k.pf.print(" [Enter] ");
   prompt_text(k);
 }
 

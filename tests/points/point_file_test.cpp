@@ -372,11 +372,14 @@ TEST_F(Menu, NamesThatWouldNotReadBackAreSavedUnderNamesThatDoAndSaySo) {
       {"", "5"},            {"\x81\x40", "6"},  {"NO 5", "NO_5"},     {"A,B", "A_B"},
       {"T\tX", "T_X"},      {"0012", "0012"},   {"点 名", "点_名"},
   };
-  const long n = static_cast<long>(std::size(cases));
+  std::vector<std::string> names, written;
+  for (const Case& c : cases) {
+    names.push_back(c.name);
+    written.push_back(c.written);
+  }
   std::string prn = path("names.PRN");
   JobProgram p({"answer 1", "dialog " + prn, "answer"});
-  for (long i = 1; i <= n; ++i) p.set_point(i, cases[i - 1].name, 100 + i + 0.25, -200 - i - 0.5, i, "");
-  p.k.points.point_count = static_cast<double>(n);
+  test::set_named_points(p, names);
   EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::FinishComputation);
   const std::string screen = test::sjis(p.backend.transcript());
   EXPECT_NE(screen.find(std::string("NO 5 → NO_5")), std::string::npos) << test::utf8(screen);
@@ -385,14 +388,8 @@ TEST_F(Menu, NamesThatWouldNotReadBackAreSavedUnderNamesThatDoAndSaySo) {
   JobProgram q;
   q.k.work.point_index = 1;
   read_point_text(q.k, test::read_file(prn));
-  ASSERT_EQ(q.k.points.point_count, n);
-  for (long i = 1; i <= n; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(q.k.points.point_names[i], cases[i - 1].written);
-    EXPECT_DOUBLE_EQ(q.k.points.point_x[i], 100 + i + 0.25);
-    EXPECT_DOUBLE_EQ(q.k.points.point_y[i], -200 - i - 0.5);
-    EXPECT_DOUBLE_EQ(q.k.points.point_z[i], i);
-  }
+  ASSERT_EQ(q.k.points.point_count, static_cast<double>(written.size()));
+  test::expect_named_points(q, written);
   // The job keeps its own names.
   EXPECT_EQ(p.k.points.point_names[7], "NO 5");
 }

@@ -295,16 +295,12 @@ TEST(Sima, ARefusedSaveLeavesTheSimaAndLineFilesAsTheyWere) {
 
 // A SIMA name is a field: blanks inside it read back, a comma or colon would end it.
 TEST(Sima, NamesThatWouldNotReadBackAreSavedUnderNamesThatDo) {
-  struct Case {
-    std::string name, written;
-  };
-  const Case cases[] = {{"NO 5", "NO 5"}, {"0", "0"}, {"", ""}, {"A,B", "A_B"}, {"K:1", "K_1"}};
-  const long n = static_cast<long>(std::size(cases));
+  const std::vector<std::string> names = {"NO 5", "0", "", "A,B", "K:1"};
+  const std::vector<std::string> written = {"NO 5", "0", "", "A_B", "K_1"};
   test::TempDir dir;
   const std::string sim = dir.str() + "names.SIM";
   JobProgram p({"answer 1.1", "dialog " + sim, "answer"});
-  for (long i = 1; i <= n; ++i) p.set_point(i, cases[i - 1].name, 100 + i + 0.25, -200 - i - 0.5, i, "");
-  p.k.points.point_count = static_cast<double>(n);
+  test::set_named_points(p, names);
   EXPECT_EQ(p.run([&] { sima_file_menu(p.k); }), Entry::Program);
   EXPECT_NE(test::sjis(p.backend.transcript()).find(std::string("K:1 → K_1")), std::string::npos);
   JobProgram q;
@@ -313,14 +309,8 @@ TEST(Sima, NamesThatWouldNotReadBackAreSavedUnderNamesThatDo) {
   ReadReport report;
   read_sima_records(q.k, test::read_file(sim), report);
   q.pf.files.close();
-  ASSERT_EQ(q.k.work.point_index, n + 1);
-  for (long i = 1; i <= n; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(q.k.points.point_names[i], cases[i - 1].written);
-    EXPECT_DOUBLE_EQ(q.k.points.point_x[i], 100 + i + 0.25);
-    EXPECT_DOUBLE_EQ(q.k.points.point_y[i], -200 - i - 0.5);
-    EXPECT_DOUBLE_EQ(q.k.points.point_z[i], i);
-  }
+  ASSERT_EQ(q.k.work.point_index, static_cast<double>(written.size() + 1));
+  test::expect_named_points(q, written);
 }
 
 TEST(Sima, AppendReadKeepsTheJob) {
