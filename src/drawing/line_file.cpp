@@ -152,13 +152,13 @@ void write_line_file(Kalvori& k) {
   double q = w.first_attribute_point;
   OutputBlock block(pf, 1);
   Sjis& line = block.text();  // each line built at the end of the block
-  do {
+  // One code line a point: none for an empty job.
+  for (; q <= p.point_count; q += 1) {
     line += '*';
     line += p.point_codes.at(q);
     line += "\r\n";
     block.added();
-    q += 1;
-  } while (q <= p.point_count);
+  }
   if (count > 1) {
     // Four fields, four items a line: each line starts the picture again.
     PictureFormat vertex("'#####=&              & # ## ");

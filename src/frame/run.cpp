@@ -94,6 +94,11 @@ int run_program(Kalvori& k) {
     k.pf.screen.put("書込を完了できなかったので元のファイルのままです: " + name);
     k.pf.screen.newline();
   };
+  k.pf.files.on_save_replaced = [&k](const Sjis& name) {
+    k.pf.screen.newline();
+    k.pf.screen.put("このファイルは新しい内容になりました: " + name);
+    k.pf.screen.newline();
+  };
   Jump next{Entry::FinishComputation};
   bool started = false;
   for (;;) {

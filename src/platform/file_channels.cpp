@@ -27,6 +27,7 @@ Files::~Files() {
       ::unlink(c->temp.c_str());
     }
   }
+  for (const HeldFile& h : held_) ::unlink(h.temp.c_str());
 }
 
 bool Files::open_on_channel(const std::string& path) const {

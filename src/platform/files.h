@@ -124,6 +124,15 @@ class Files {
   // Files in this folder (the work folder) are never job files.
   void set_work_folder(const Sjis& folder);
   std::function<void(const Sjis& name)> on_save_discarded;
+  // A save of job files that belong together (a point file and its line file): from
+  // begin_job_save on, a job file closed after whole writes waits on the disk under its
+  // temporary name, and commit_job_save renames them all, in the order they were closed,
+  // once every one of them is whole. When one of them fails, or the save breaks off
+  // before the commit, every old file stays. Should a rename fail after others went
+  // through, `on_save_replaced` names each file that was replaced all the same.
+  void begin_job_save();
+  void commit_job_save(Loc at = Loc::current());
+  std::function<void(const Sjis& name)> on_save_replaced;
   // A computation broke off (an error, or a jump to a re-entry point while a save was
   // still writing): the job files it was writing are unfinished, so their closing keeps
   // the old files.
@@ -165,6 +174,9 @@ class Files {
   bool is_job_file(const Native& n) const;
   bool open_on_channel(const std::string& path) const;
   void open_job_file(const Native& n, int channel, Loc at);
+  bool is_own_temporary(std::string_view file) const;
+  // Temporary files this program left in `folder` in a save killed before it started.
+  void remove_stale_temporaries(const std::string& folder) const;
   int finish_job_file(Channel& c, Loc at);
   int injected_fault(Step step, const std::string& path) const;
   // Keeps the failure (errno `err` on `path`) as last_failure() and gives its number.
@@ -178,6 +190,16 @@ class Files {
   Sjis current_;                // CP932 form of the current folder
   std::string current_native_;  // UTF-8 form handed to the system
   std::vector<Sjis> job_exts_;
+  // The save of several job files under way: whether one is open, whether one of its
+  // files failed, and the files whole on the disk that wait for their renaming.
+  struct HeldFile {
+    std::string temp, path;
+    Sjis name;
+  };
+  bool holding_ = false;
+  bool held_failed_ = false;
+  std::vector<HeldFile> held_;
+  void discard_held();
   std::string work_native_;
 };
 

@@ -1,11 +1,13 @@
 // Job files: a save writes a temporary file beside the job file and renames it over the
 // job file when every write succeeded, so that an interrupted or failed save never
 // leaves a job file cut short.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstdlib>
 
 #include "platform/files_internal.h"
@@ -30,7 +32,48 @@ void sync_folder(const std::string& folder) {
   ::close(fd);
 }
 
+// When this program started: a temporary file of a save last written before then was
+// left by a save that was killed.
+const std::time_t kStarted = std::time(nullptr);
+
+constexpr std::string_view kCopyPrefix = ".kalvori-copy-";
+constexpr std::size_t kUniqueChars = 6;  // the letters and digits that make a temporary name unique
+
+bool unique_chars(std::string_view t) {
+  if (t.size() != kUniqueChars) return false;
+  for (char c : t)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
+
 }  // namespace
+
+// A name this program gives its temporary files: ".NAME~XXXXXX" for a job file NAME, or
+// the copy's ".kalvori-copy-XXXXXX".
+bool Files::is_own_temporary(std::string_view file) const {
+  if (file.substr(0, kCopyPrefix.size()) == kCopyPrefix) return unique_chars(file.substr(kCopyPrefix.size()));
+  const std::size_t tilde = file.rfind('~');
+  if (file.empty() || file[0] != '.' || tilde == std::string_view::npos || tilde < 2) return false;
+  if (!unique_chars(file.substr(tilde + 1))) return false;
+  const std::string_view job = file.substr(1, tilde - 1);
+  const std::size_t dot = job.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  for (const Sjis& e : job_exts_)
+    if (equal_case_blind(e, job.substr(dot + 1))) return true;
+  return false;
+}
+
+void Files::remove_stale_temporaries(const std::string& folder) const {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    if (!is_own_temporary(e->d_name)) continue;
+    const std::string path = join_native(folder, e->d_name);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < kStarted) ::unlink(path.c_str());
+  }
+  ::closedir(d);
+}
 
 bool Files::is_job_file(const Native& n) const {
   std::size_t slash = n.path.rfind('/');
@@ -81,7 +124,9 @@ void Files::open_job_file(const Native& n, int channel, Loc at) {
       return;
     }
   }
-  std::string temp = join_native(parent_of(target), "." + target.substr(target.rfind('/') + 1) + "~XXXXXX");
+  const std::string folder = parent_of(target);
+  remove_stale_temporaries(folder);
+  std::string temp = join_native(folder, "." + target.substr(target.rfind('/') + 1) + "~XXXXXX");
   int fd = -1;
   if (int e = injected_fault(Step::Create, target)) {
     errno = e;
@@ -89,7 +134,16 @@ void Files::open_job_file(const Native& n, int channel, Loc at) {
     fd = ::mkostemp(temp.data(), O_CLOEXEC);
   }
   if (fd < 0) {
-    fail_system(errno, target, at);
+    const int err = errno;
+    if (err == EACCES || err == EPERM) {
+      // The file itself may be writable: it is its folder, where the temporary file goes,
+      // that may not be written.
+      system_failure(err, folder, at);
+      last_failure_->reason = "フォルダに書込む権限がありません";
+      rt_.fail(last_failure_->number, at);
+      return;
+    }
+    fail_system(err, target, at);
     return;
   }
   ::fchmod(fd, existing ? (st.st_mode & 07777) : (0666 & ~current_umask()));
@@ -115,6 +169,10 @@ int Files::finish_job_file(Channel& c, Loc at) {
     }
   }
   if (::close(c.fd) != 0 && !err) err = errno;
+  if (!c.failed && !err && holding_) {
+    held_.push_back({c.temp, c.path, c.name});
+    return 0;
+  }
   if (!c.failed && !err) {
     if (int e = injected_fault(Step::Rename, c.path)) {
       err = e;
@@ -127,6 +185,7 @@ int Files::finish_job_file(Channel& c, Loc at) {
     }
   }
   c.failed = true;
+  if (holding_) held_failed_ = true;
   ::unlink(c.temp.c_str());
   int number = err ? system_failure(err, c.path, at) : 0;
   if (on_save_discarded) on_save_discarded(c.name);
@@ -136,6 +195,53 @@ int Files::finish_job_file(Channel& c, Loc at) {
 void Files::abandon_job_writes() {
   for (auto& c : channels_)
     if (c && !c->temp.empty()) c->failed = true;
+  discard_held();
+}
+
+void Files::begin_job_save() {
+  discard_held();
+  holding_ = true;
+}
+
+void Files::discard_held() {
+  std::vector<HeldFile> held = std::move(held_);
+  held_.clear();
+  holding_ = held_failed_ = false;
+  for (const HeldFile& h : held) {
+    ::unlink(h.temp.c_str());
+    if (on_save_discarded) on_save_discarded(h.name);
+  }
+}
+
+void Files::commit_job_save(Loc at) {
+  if (held_failed_) {
+    discard_held();
+    return;
+  }
+  std::vector<HeldFile> held = std::move(held_);
+  held_.clear();
+  holding_ = false;
+  std::size_t done = 0;
+  int err = 0;
+  for (; done < held.size(); ++done) {
+    const HeldFile& h = held[done];
+    if (int e = injected_fault(Step::Rename, h.path)) {
+      err = e;
+    } else if (::rename(h.temp.c_str(), h.path.c_str()) != 0) {
+      err = errno;
+    }
+    if (err) break;
+    sync_folder(parent_of(h.path));
+  }
+  if (!err) return;
+  // Broken off half-way: each file is named with what became of it.
+  for (std::size_t i = 0; i < done; ++i)
+    if (on_save_replaced) on_save_replaced(held[i].name);
+  for (std::size_t i = done; i < held.size(); ++i) {
+    ::unlink(held[i].temp.c_str());
+    if (on_save_discarded) on_save_discarded(held[i].name);
+  }
+  fail_system(err, held[done].path, at);
 }
 
 }  // namespace kal

@@ -75,6 +75,16 @@ void choose_open_file(Kalvori& k) {
   Work& w = k.work;
   w.file_path = show_dialog(k, false, "ﾌｧｲﾙ読込");
   if (w.file_path.empty()) return;
+  // A name that is not there is taken as no choice: the job, its name and its folder
+  // stay as they are.
+  if (!k.pf.files.exists(w.file_path)) {
+    k.pf.color(10);
+    k.pf.print(nl);
+    k.pf.print(" ファイルがありません: ", w.file_path, nl);
+    k.pf.color(7);
+    w.file_path.clear();
+    return;
+  }
   k.pf.files.open(w.file_path, FileMode::Input, 1);
   k.pf.files.close({1});
   split_file_path(k);

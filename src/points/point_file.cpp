@@ -27,10 +27,9 @@ constexpr std::size_t kNameField = 16;
 // The name without its leading blanks.
 Sjis bare_name(const Sjis& name) { return sjis_ltrim(name); }
 
-// The point file's line of point i with its line end, appended to `line`.
-void append_point_file_line(Kalvori& k, long i, Sjis& line) {
+// The point file's line of point i, under `name`, with its line end, appended to `line`.
+void append_point_file_line(Kalvori& k, long i, std::string_view name, Sjis& line) {
   PointTable& p = k.points;
-  const std::string_view name = sjis_ltrim_view(p.point_names[i]);
   line += name;
   // A name longer than its field is written whole, so a double-byte character at the
   // field's edge is never split.
@@ -188,6 +187,19 @@ bool general_point_line(std::string_view line, long n, ReadReport& report, Point
   return true;
 }
 
+// A heading in red and the first ten of the lines naming points, with the count of the
+// others: what a save tells about its points before it goes on or stops.
+void list_points_for_save(Kalvori& k, const char* heading, const std::vector<Sjis>& lines) {
+  Platform& pf = k.pf;
+  constexpr std::size_t kShown = 10;
+  pf.print(nl);
+  pf.color(10);
+  pf.print(heading, nl);
+  pf.color(7);
+  for (std::size_t j = 0; j < lines.size() && j < kShown; ++j) pf.print(lines[j], nl);
+  if (lines.size() > kShown) pf.print(" ほか", static_cast<double>(lines.size() - kShown), "点", nl);
+}
+
 }  // namespace
 
 // ---- writing ----
@@ -199,7 +211,7 @@ void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields) {
   long e = 0;
   // Each picture holds one field, so a value printed with it is printed as alone.
   PictureFormat xy_field(fields.xy_picture), z_field(fields.z_picture);
-  do {
+  while (e <= last) {
     long i = p.point_selection.at(static_cast<double>(e));
     Sjis values;
     const std::pair<const char*, double> xyz[] = {
@@ -212,16 +224,10 @@ void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields) {
     }
     if (!values.empty()) refused.push_back(" " + sjis_trim(p.point_names.at(i)) + values);
     ++e;
-  } while (e <= last);
+  }
   if (refused.empty()) return;
   Platform& pf = k.pf;
-  constexpr std::size_t kShown = 10;
-  pf.print(nl);
-  pf.color(10);
-  pf.print(" 座標の桁数が多すぎてファイルに書けない点があります", nl);
-  pf.color(7);
-  for (std::size_t j = 0; j < refused.size() && j < kShown; ++j) pf.print(refused[j], nl);
-  if (refused.size() > kShown) pf.print(" ほか", static_cast<double>(refused.size() - kShown), "点", nl);
+  list_points_for_save(k, " 座標の桁数が多すぎてファイルに書けない点があります", refused);
   pf.print(" 保存しませんでした。座標を直してから保存してください [Enter] ");
   prompt_text(k);
   go_to(Entry::FinishComputation);
@@ -238,10 +244,15 @@ void write_point_file(Kalvori& k) {
         k, {"########.####", "########.####", [](const Kalvori&, double v) { return round_4_decimals(v); }});
   }
   long cut = 0;
+  std::vector<RenamedPoint> renamed;
+  if (w.short_name_mode != 1) {
+    renamed = points_to_rename(k, NameReader::PointFile);
+    tell_renamed_points(k, renamed);
+  }
+  std::size_t next_renamed = 0;
   OutputBlock block(pf, 1);
   long last = static_cast<long>(w.selection_last);
-  long e = 0;
-  do {
+  for (long e = 0; e <= last; ++e) {
     long i = p.point_selection.at(static_cast<double>(e));
     if (w.short_name_mode == 1) {
       pf.fprint(1, short_list_line(k, i), nl);
@@ -251,14 +262,62 @@ void write_point_file(Kalvori& k) {
         log_cut_name(k, e + 1, name, true);
       }
     } else {
-      append_point_file_line(k, i, block.text());
+      std::string_view name = sjis_ltrim_view(p.point_names[i]);
+      if (next_renamed < renamed.size() && renamed[next_renamed].entry == e) name = renamed[next_renamed++].written;
+      append_point_file_line(k, i, name, block.text());
       block.added();
     }
-    ++e;
-  } while (e <= last);
+  }
   block.flush();
   pf.fprint(1, Sjis(1, kCtrlZ), nl);
   if (w.short_name_mode == 1) tell_cut_names(k, cut);
+}
+
+std::vector<RenamedPoint> points_to_rename(const Kalvori& k, NameReader reader) {
+  const PointTable& p = k.points;
+  const bool point_file = reader == NameReader::PointFile;
+  std::vector<RenamedPoint> renamed;
+  const long last = static_cast<long>(k.work.selection_last);
+  for (long e = 0; e <= last; ++e) {
+    const long i = p.point_selection.at(static_cast<double>(e));
+    const Sjis& name = p.point_names.at(i);
+    const std::string_view kept = sjis_trim_view(name);
+    Sjis written;
+    // A point file's point of no name, or of zeros only, which a load empties: its number.
+    if (point_file && kept.find_first_not_of("0 ") == std::string_view::npos) {
+      written = std::to_string(i);
+    } else {
+      written.assign(kept);
+      bool changed = false;
+      for (std::size_t b = 0; b < written.size(); ++b) {
+        const auto c = static_cast<unsigned char>(written[b]);
+        if (is_lead_byte(c) && b + 1 < written.size()) {
+          ++b;
+          continue;
+        }
+        const bool cuts = c < 32 || c == ',' || (point_file ? c == ' ' : (c == ':' || (b == 0 && c == '"')));
+        if (cuts) {
+          written[b] = '_';
+          changed = true;
+        }
+      }
+      if (!changed) continue;
+    }
+    renamed.push_back({e, name, written});
+  }
+  return renamed;
+}
+
+void tell_renamed_points(Kalvori& k, const std::vector<RenamedPoint>& renamed) {
+  if (renamed.empty()) return;
+  std::vector<Sjis> lines;
+  for (const RenamedPoint& r : renamed) {
+    const Sjis shown = sjis_trim(r.name);
+    lines.push_back(" " + (shown.empty() ? Sjis("(名前なし)") : shown) + " → " + r.written);
+  }
+  list_points_for_save(k, " 名前がそのままでは読み返せない点は、次の名前で保存します", lines);
+  k.pf.print(" [Enter] ");
+  prompt_text(k);
 }
 
 void log_cut_name(Kalvori& k, long position, const Sjis& name, bool full_stop) {

@@ -8,10 +8,25 @@
 
 namespace kal {
 
-// Writes the points of point_selection 0..selection_last (entry 0 even when the list is
-// empty) to channel 1: point-file lines, or the short point list when short_name_mode is
-// 1; then the Ctrl+Z end line. Channel 1 stays open.
+// Writes the points of point_selection 0..selection_last (none when it is -1) to channel
+// 1: point-file lines, or the short point list when short_name_mode is 1; then the Ctrl+Z
+// end line. Channel 1 stays open.
 void write_point_file(Kalvori& k);
+
+// A point whose name its file's reader would not give back as written: cut at a blank,
+// comma or tab, or taken for no name at all (an empty name, or one of zeros only, which
+// a load empties). `written` is the name it is saved under.
+struct RenamedPoint {
+  long entry;  // its place in point_selection
+  Sjis name, written;
+};
+enum class NameReader { PointFile, Sima };
+// The points of point_selection 0..selection_last that need a name of their own in a
+// file of that reader: names cut by the reader get "_" for the bytes that cut them, a
+// point-file point of no name the text of its number.
+std::vector<RenamedPoint> points_to_rename(const Kalvori& k, NameReader reader);
+// Names them on the screen with the names they are saved under, and waits for Enter.
+void tell_renamed_points(Kalvori& k, const std::vector<RenamedPoint>& renamed);
 // The results-file line of a name cut to 8 bytes in a send: its place in the list, the
 // name and the name as sent, "で送りました" with a full stop when `full_stop`.
 void log_cut_name(Kalvori& k, long position, const Sjis& name, bool full_stop);

@@ -55,10 +55,13 @@ bool save_point_file(Kalvori& k) {
   Work& w = k.work;
   choose_save_file(k);
   if (w.file_path.empty()) return false;
+  // The point file and its line file replace the old ones together, or neither does.
+  k.pf.files.begin_job_save();
   choose_output_points(k);
   write_point_file(k);
   k.pf.files.close({1});
   write_line_file(k);
+  k.pf.files.commit_job_save();
   if (w.menu_k == 1) mark_points_saved(k);
   return true;
 }
@@ -94,13 +97,10 @@ void choose_output_points(Kalvori& k) {
 void select_every_point(Kalvori& k) {
   Work& w = k.work;
   long n = static_cast<long>(k.points.point_count);
-  long i = 1;
-  do {
+  for (long i = 1; i <= n; ++i)
     k.points.point_selection.at(static_cast<double>(i - 1)) = store_int16(static_cast<double>(i));
-    ++i;
-  } while (i <= n);
-  w.selection_last = k.points.point_count - 1;
-  if (w.selection_last < 0) w.selection_last = 0;
+  // An empty job selects nothing (-1), and is saved as an empty job.
+  w.selection_last = n > 0 ? k.points.point_count - 1 : -1;
 }
 
 void select_points_for_output(Kalvori& k) {

@@ -70,7 +70,8 @@ void hand_over_converted_points(Kalvori& k) {
     w.conversion_mode = 0;
     return;
   }
-  // Entry 0 is written even when the conversion registered nothing.
+  // Entry 0 is filled even when the conversion registered nothing; the list is then
+  // empty (-1) and the file holds no point.
   double n = 0;
   for (double i = w.first_attribute_point; n == 0 || i <= w.point_index; i += 1, n += 1)
     k.points.point_selection.at(n) = store_int16(i);

@@ -60,10 +60,15 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
   PointTable& p = k.points;
   const bool on_line = records == SimaRecords::Line;
   refuse_sima_points_not_fitting(k, records);
+  std::vector<RenamedPoint> renamed;
+  if (!on_line) {
+    renamed = points_to_rename(k, NameReader::Sima);
+    tell_renamed_points(k, renamed);
+  }
+  std::size_t next_renamed = 0;
   pf.fprint(1, "G00,1," + k.settings.ZA + ",", nl);
   pf.fprint(1, "A00,", nl);
   long last = static_cast<long>(k.work.selection_last);
-  long e = 0;
   long cut = 0;
   // Five fields, five items a line: each line starts the picture again.
   PictureFormat record(on_line ? "A01,##### ,&      &,########.#### ,########.#### ,#######.#### ,"
@@ -71,9 +76,10 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
   Sjis name, line;
   // A file takes the records a block at a time; the serial line one record a write.
   OutputBlock block(pf, 1);
-  do {
+  for (long e = 0; e <= last; ++e) {
     long i = p.point_selection.at(static_cast<double>(e));
     name.assign(sjis_ltrim_view(p.point_names.at(i)));
+    if (next_renamed < renamed.size() && renamed[next_renamed].entry == e) name = renamed[next_renamed++].written;
     // A file's record is built at the end of the block; the serial line's on its own.
     line.clear();
     Sjis& out = on_line ? line : block.text();
@@ -124,8 +130,7 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
     } else {
       block.added();
     }
-    ++e;
-  } while (e <= last);
+  }
   block.flush();
   pf.fprint(1, "A99,", nl);
   return cut;
@@ -240,6 +245,8 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
     select_every_point(k);
     refuse_sima_points_not_fitting(k);
   }
+  // The SIMA file and its line file replace the old ones together, or neither does.
+  pf.files.begin_job_save();
   write_line_file(k);
   choose_output_points(k);
   write_sima_points(k);
@@ -255,6 +262,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
     }
   }
   pf.files.close_all();
+  pf.files.commit_job_save();
   if (pf.files.exists(survey_csv_path(k))) pf.files.copy(survey_csv_path(k), companion_file(k, ".csv"));
   if (!unresolved.notes.empty()) {
     unresolved.heading = " 画地の点が見つからないので書かなかった所があります";

@@ -173,7 +173,7 @@ TEST(LineFile, LoneVerticesAndSmallStoresWriteNoRecord) {
   EXPECT_NE(sen.find("'    3=C"), std::string::npos);
   EXPECT_NE(sen.find("'    4=D"), std::string::npos);
   EXPECT_EQ(sen.find("=E "), std::string::npos);
-  // An empty table still writes one point-code record; one vertex writes none.
+  // An empty table writes no point-code record; one vertex writes none.
   JobProgram q;
   q.add_vertex(1, "A", 0, 1);
   q.k.lines.line_count_saved = 1;
@@ -182,7 +182,7 @@ TEST(LineFile, LoneVerticesAndSmallStoresWriteNoRecord) {
   q.k.work.first_line_record = 1;
   q.choose(q.home.str() + "one.PRN");
   write_line_file(q.k);
-  EXPECT_EQ(test::read_file(q.home.path() / "one.SEN"), "*\r\n\x03\r\n");
+  EXPECT_EQ(test::read_file(q.home.path() / "one.SEN"), "\x03\r\n");
 }
 
 // A route of two IPs without curves, a header of zeros (start chainage 0, interval 0)

@@ -2,6 +2,7 @@
 // job-file backups and directory listings, on a scratch folder.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -564,8 +566,10 @@ TEST_F(JobFileTest, InjectedFailuresKeepTheOldFileAndTellWhy) {
     int number;
     Sjis reason;
   };
+  // The temporary file is made in the job's folder: a folder that may not be written is
+  // named as the folder.
   const Case cases[] = {
-      {Files::Step::Create, EACCES, 75, "使う権限がありません（書込か読込が許されていません）"},
+      {Files::Step::Create, EACCES, 75, "フォルダに書込む権限がありません"},
       {Files::Step::Write, ENOSPC, 67, "ディスクがいっぱいです"},
       {Files::Step::Sync, EIO, 67, "ディスクの読み書きに失敗しました"},
       {Files::Step::Rename, EROFS, 73, "書込のできないディスクです"},
@@ -584,11 +588,99 @@ TEST_F(JobFileTest, InjectedFailuresKeepTheOldFileAndTellWhy) {
     ASSERT_TRUE(files.last_failure().has_value());
     EXPECT_EQ(files.last_failure()->number, c.number);
     EXPECT_EQ(files.last_failure()->reason, c.reason);
-    EXPECT_EQ(files.last_failure()->name, dir + "/job.prn");
+    EXPECT_EQ(files.last_failure()->name, c.step == Files::Step::Create ? dir : dir + "/job.prn");
   }
   files.fault_for_test = nullptr;
   save("NEW\r\n");
   files.close({1});
+  EXPECT_EQ(read("job.prn"), "NEW\r\n");
+}
+
+// A point file and its line file saved together: neither is replaced until both are
+// whole; a rename that fails half-way names each file with what became of it.
+TEST_F(JobFileTest, FilesSavedTogetherAreReplacedTogether) {
+  std::vector<Sjis> replaced;
+  files.on_save_replaced = [&](const Sjis& name) { replaced.push_back(name); };
+  const std::string prn = dir + "/job.prn", sen = dir + "/job.sen";
+  struct Case {
+    Files::Step step;
+    int err;
+    int number;
+    const char* file_after[2];
+    std::vector<Sjis> replaced, discarded;
+  };
+  const Case cases[] = {
+      {Files::Step::Write, 0, 0, {"NEW P", "NEW S"}, {}, {}},
+      {Files::Step::Write, ENOSPC, 67, {"OLD\r\n", "OLD S"}, {}, {sen, prn}},
+      {Files::Step::Rename, EIO, 67, {"NEW P", "OLD S"}, {prn}, {sen}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    write("job.prn", "OLD\r\n");
+    write("job.sen", "OLD S");
+    replaced.clear();
+    discarded.clear();
+    files.fault_for_test = [&](Files::Step step, const std::string& path) {
+      return step == c.step && path == sen ? c.err : 0;
+    };
+    int error = error_of([&] {
+      files.begin_job_save();
+      save("NEW P");
+      files.close({1});
+      EXPECT_EQ(read("job.prn"), "OLD\r\n");  // whole on the disk, not yet in place
+      files.recreate("job.sen", 1);
+      files.print(1, "NEW S");
+      files.close({1});
+      files.commit_job_save();
+    });
+    if (error) files.abandon_job_writes();  // as the program does after an error
+    EXPECT_EQ(error, c.number);
+    EXPECT_EQ(read("job.prn"), c.file_after[0]);
+    EXPECT_EQ(read("job.sen"), c.file_after[1]);
+    EXPECT_EQ(replaced, c.replaced);
+    EXPECT_EQ(discarded, c.discarded);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen"}));
+    if (c.number) {
+      EXPECT_EQ(files.last_failure()->name, sen);
+    }
+  }
+  // A save of the two broken off before its commit keeps both.
+  files.fault_for_test = nullptr;
+  write("job.prn", "OLD\r\n");
+  files.begin_job_save();
+  save("HALF");
+  files.close({1});
+  files.abandon_job_writes();
+  EXPECT_EQ(read("job.prn"), "OLD\r\n");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen"}));
+}
+
+// Temporary files of saves killed long ago are cleared away by the next save in their
+// folder; those of a save that may still run, and files of other kinds, stay.
+TEST_F(JobFileTest, TheNextSaveClearsStaleTemporaryFiles) {
+  const struct {
+    const char* name;
+    bool stale;
+    bool removed;
+  } entries_before[] = {
+      {".job.prn~a1B2c3", true, true},       {".other.SEN~zzzzzz", true, true},
+      {".kalvori-copy-Q1w2E3", true, true},  {".job.prn~x9y8z7", false, false},
+      {".notes.txt~a1B2c3", true, false},    {".job.prn~short", true, false},
+      {"job.prn~", true, false},
+  };
+  std::vector<std::string> kept = {"job.prn"};
+  for (const auto& e : entries_before) {
+    write(e.name, "T");
+    // A stale one was last written before this program started; the other a moment ago.
+    const std::time_t when = std::time(nullptr) + (e.stale ? -3600 : 5);
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir + "/" + e.name).c_str(), times, 0), 0);
+    if (!e.removed) kept.push_back(e.name);
+  }
+  std::sort(kept.begin(), kept.end());
+  save("NEW\r\n");
+  files.close({1});
+  EXPECT_EQ(entries(), kept);
   EXPECT_EQ(read("job.prn"), "NEW\r\n");
 }
 

@@ -60,15 +60,15 @@ TEST(FileDialogs, OpenTwoDotsAndCancel) {
   EXPECT_EQ(k.settings.ZA, "route");
 }
 
-TEST(FileDialogs, OpenAMissingFileIsError63) {
+TEST(FileDialogs, OpenAMissingFileIsNoChoiceAndSaysSo) {
   test::TempDir tmp;
-  test::TestProgram p({"dialog " + (tmp.path() / "none.SEN").string()});
-  try {
-    choose_open_file(p.k);
-    FAIL();
-  } catch (const ProgramError& e) {
-    EXPECT_EQ(e.number, 63);
-  }
+  const std::string none = (tmp.path() / "none.SEN").string();
+  test::TestProgram p({"dialog " + none});
+  p.k.settings.ZA = "job";
+  choose_open_file(p.k);
+  EXPECT_EQ(p.k.work.file_path, "");
+  EXPECT_EQ(p.k.settings.ZA, "job");
+  EXPECT_NE(test::sjis(p.backend.transcript()).find(std::string("ファイルがありません: ") + none), std::string::npos);
 }
 
 }  // namespace

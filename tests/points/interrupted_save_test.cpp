@@ -100,7 +100,7 @@ TEST(FailedSave, TheReportTellsTheTrueReasonWithThePathAndTheOldFileStays) {
     std::string reason;
   };
   const Case cases[] = {
-      {Files::Step::Create, EACCES, 75, "使う権限がありません（書込か読込が許されていません）"},
+      {Files::Step::Create, EACCES, 75, "フォルダに書込む権限がありません"},
       {Files::Step::Write, ENOSPC, 67, "ディスクがいっぱいです"},
   };
   for (const Case& c : cases) {
@@ -125,7 +125,12 @@ TEST(FailedSave, TheReportTellsTheTrueReasonWithThePathAndTheOldFileStays) {
     EXPECT_EQ(p.run([&] { main_error_handler(p.k); }), Entry::FinishComputation);
     p.pf.files.close_all();
     std::string screen = test::sjis(p.screen_text());
-    EXPECT_NE(screen.find(" " + c.reason + ": " + prn), std::string::npos) << test::utf8(screen);
+    // The temporary file goes to the job's folder: a folder that may not be written is named.
+    const std::string named = c.step == Files::Step::Create ? dir.path().string() : prn;
+    EXPECT_NE(screen.find(" " + c.reason + ": " + named), std::string::npos) << test::utf8(screen);
+    if (named != prn) {
+      EXPECT_EQ(screen.find(c.reason + ": " + prn), std::string::npos);
+    }
     EXPECT_EQ(test::read_file(prn), "OLD 1 2 3\r\n\x1a\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
   }

@@ -81,6 +81,24 @@ inline std::string right_in(const std::string& s, std::size_t n) {
 // Golden files of the job formats, written by hand from their record layouts.
 inline const std::string kGolden = KALVORI_TEST_DIR "/points/golden/";
 
+// Points 1..names.size() named so, at coordinates that tell them apart: X 100 + i + 0.25,
+// Y -200 - i - 0.5, Z i.
+inline void set_named_points(JobProgram& p, const std::vector<std::string>& names) {
+  const long n = static_cast<long>(names.size());
+  for (long i = 1; i <= n; ++i) p.set_point(i, names[i - 1], 100 + i + 0.25, -200 - i - 0.5, i, "");
+  p.k.points.point_count = static_cast<double>(n);
+}
+// The same points, read back under `names`.
+inline void expect_named_points(const JobProgram& q, const std::vector<std::string>& names) {
+  for (long i = 1; i <= static_cast<long>(names.size()); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(q.k.points.point_names[i], names[i - 1]);
+    EXPECT_DOUBLE_EQ(q.k.points.point_x[i], 100 + i + 0.25);
+    EXPECT_DOUBLE_EQ(q.k.points.point_y[i], -200 - i - 0.5);
+    EXPECT_DOUBLE_EQ(q.k.points.point_z[i], i);
+  }
+}
+
 // Points 1..n chosen for output, in order.
 inline void select_all(Kalvori& k, long n) {
   for (long i = 0; i < n; ++i) k.points.point_selection[i] = static_cast<std::int16_t>(i + 1);

@@ -31,12 +31,12 @@ TEST(PointFile, WritesTheGoldenFile) {
   EXPECT_EQ(test::read_file(out), test::read_file(kGolden + "job.PRN"));
 }
 
-TEST(PointFile, LongNamesAreWrittenWholeAndEmptyListWritesPointOne) {
+TEST(PointFile, LongNamesAreWrittenWhole) {
   JobProgram p;
   // 15 one-byte characters and a double-byte one straddling the 16-byte field edge.
   std::string name = "ABCDEFGHIJKLMNO" + std::string("点") + "Z";
   p.set_point(1, name, 1, 2, 0, "");
-  p.k.work.selection_last = -1;
+  p.k.work.selection_last = 0;
   p.k.points.point_selection[0] = 1;
   std::string out = p.home.str() + "long.PRN";
   p.pf.files.open(out, FileMode::Output, 1);
@@ -358,6 +358,40 @@ TEST_F(Menu, ValuesThatDoNotFitTheirFieldsAreRefusedAndEveryOtherReadsBackAsSave
     EXPECT_DOUBLE_EQ(q.k.points.point_y[2], w[1]);
     EXPECT_DOUBLE_EQ(q.k.points.point_z[2], w[2]);
   }
+}
+
+// Every point as saved reads back as the point it is: a name the reader would cut at a
+// blank, comma or tab, or take as no name at all, is saved under one that reads back
+// unchanged, and the screen tells which.
+TEST_F(Menu, NamesThatWouldNotReadBackAreSavedUnderNamesThatDoAndSaySo) {
+  struct Case {
+    std::string name, written;
+  };
+  const Case cases[] = {
+      {"K1", "K1"},         {"0", "2"},         {"00", "3"},        {"0000", "4"},
+      {"", "5"},            {"\x81\x40", "6"},  {"NO 5", "NO_5"},     {"A,B", "A_B"},
+      {"T\tX", "T_X"},      {"0012", "0012"},   {"点 名", "点_名"},
+  };
+  std::vector<std::string> names, written;
+  for (const Case& c : cases) {
+    names.push_back(c.name);
+    written.push_back(c.written);
+  }
+  std::string prn = path("names.PRN");
+  JobProgram p({"answer 1", "dialog " + prn, "answer"});
+  test::set_named_points(p, names);
+  EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::FinishComputation);
+  const std::string screen = test::sjis(p.backend.transcript());
+  EXPECT_NE(screen.find(std::string("NO 5 → NO_5")), std::string::npos) << test::utf8(screen);
+  EXPECT_NE(screen.find(std::string("0000 → 4")), std::string::npos) << test::utf8(screen);
+  EXPECT_EQ(screen.find(std::string("K1 →")), std::string::npos);
+  JobProgram q;
+  q.k.work.point_index = 1;
+  read_point_text(q.k, test::read_file(prn));
+  ASSERT_EQ(q.k.points.point_count, static_cast<double>(written.size()));
+  test::expect_named_points(q, written);
+  // The job keeps its own names.
+  EXPECT_EQ(p.k.points.point_names[7], "NO 5");
 }
 
 TEST_F(Menu, AppendKeepsTheTableAndReadsNoLineFile) {

@@ -1,8 +1,13 @@
 // Whole sessions that save and open a job where something goes wrong on the way: a save
-// refused and then broken off with the abort key.
+// refused and then broken off with the abort key, a disk too full for the whole job.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "support/program.h"
 
@@ -11,6 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::run_session;
+
+std::vector<std::string> then(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 struct JobSaveSession : ::testing::Test {
   test::TempDir home;
@@ -45,6 +55,105 @@ TEST_F(JobSaveSession, ARefusedSaveLeftWithTheAbortKeyKeepsTheFile) {
     for (const auto& e : fs::directory_iterator(home.path()))
       EXPECT_NE(e.path().filename().string()[0], '.') << e.path();  // no temporary file left
   }
+}
+
+TEST_F(JobSaveSession, OpeningAFileThatIsNotThereKeepsTheJob) {
+  const std::string job = "K1 10 20 30\r\nK2 40 50 60\r\n\x1a\r\n";
+  test::write_file(at("in.PRN"), job);
+  for (const char* menu : {"answer 4", "answer 5"}) {
+    SCOPED_TRACE(menu);
+    fs::remove(at("out.PRN"));
+    // Back in the coordinate menu after the missing file.
+    auto r = run({"answer 5", menu, "answer 3", "dialog " + at("gone.PRN"), "answer 4", "answer 1",
+                  "dialog " + at("out.PRN")},
+                 "in.PRN");
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_NE(r.transcript.find(std::string("ファイルがありません: ") + at("gone.PRN")), std::string::npos)
+        << r.transcript;
+    EXPECT_EQ(r.transcript.find(std::string("エラー")), std::string::npos) << r.transcript;
+    // The job, under its own name, is saved as it was.
+    const std::size_t save_dialog = r.transcript.rfind("[dialog ");
+    ASSERT_NE(save_dialog, std::string::npos);
+    EXPECT_EQ(r.transcript.substr(save_dialog, r.transcript.find(']', save_dialog) - save_dialog).substr(8),
+              std::string("ﾌｧｲﾙ書込 in.PRN"));
+    EXPECT_EQ(test::read_file(at("out.PRN")),
+              "K1                     10.0000       20.0000       30.0000 \r\n"
+              "K2                     40.0000       50.0000       60.0000 \r\n\x1a\r\n");
+  }
+}
+
+TEST_F(JobSaveSession, AnEmptyJobIsSavedEmpty) {
+  auto r = run_session({"answer 5", "answer 4", "answer 1", "dialog " + at("none.PRN"), "answer 5", "answer 5",
+                        "answer 1", "dialog " + at("none.SIM")},
+                       home, home.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(test::read_file(at("none.PRN")), "\x1a\r\n");
+  EXPECT_EQ(test::read_file(at("none.SIM")), "G00,1,none,\r\nA00,\r\nA99,\r\n");
+  EXPECT_EQ(test::read_file(at("none.SEN")).find('*'), std::string::npos);
+}
+
+// Runs `body` in a child process that sees a file system of `bytes` bytes at `folder`: a
+// tmpfs in a mount namespace of the child's own, gone with it. False when the system
+// lends none (no right to mount).
+bool on_small_disk(const fs::path& folder, std::size_t bytes, const std::function<void()>& body) {
+  fs::create_directories(folder);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      ::_exit(77);
+    const std::string size = "size=" + std::to_string(bytes);
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) != 0) ::_exit(77);
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return !(WIFEXITED(status) && WEXITSTATUS(status) == 77);
+}
+
+std::string job_points() {
+  // Codes of line type 1 join every point to the next: the line file holds each code and
+  // each vertex.
+  std::string lines;
+  for (int i = 1; i <= 300; ++i)
+    lines += "P" + std::to_string(i) + " " + std::to_string(1000 + i) + ".25 " + std::to_string(2000 - i) +
+             ".5 " + std::to_string(i % 9) + " 10" + std::string(40, 'C') + "\r\n";
+  return lines + "\x1a\r\n";
+}
+
+TEST_F(JobSaveSession, ADiskWithRoomForThePointFileButNotTheLineFileKeepsBothOldFiles) {
+  test::write_file(at("in.PRN"), job_points());
+  const std::vector<std::string> save = {"answer 5", "answer 4", "answer 1"};
+  // The sizes of the job's two files, from a save on a roomy disk.
+  auto whole = run(then(save, {"dialog " + at("ref.PRN")}), "in.PRN");
+  ASSERT_EQ(whole.status, 0) << whole.transcript;
+  const auto prn_size = fs::file_size(at("ref.PRN")), sen_size = fs::file_size(at("ref.SEN"));
+  ASSERT_GT(sen_size, 8192u);
+  // Room for the two old files (a page each), the new point file and half the line file.
+  constexpr std::size_t kPage = 4096;
+  const std::size_t room = 2 * kPage + (prn_size + kPage - 1) / kPage * kPage + sen_size / 2;
+  const fs::path disk = home.path() / "disk";
+  const std::string prn = (disk / "J.PRN").string(), sen = (disk / "J.SEN").string();
+  const std::string old_prn = "OLD 1 2 3\r\n\x1a\r\n", old_sen = "*90\r\n\x03\r\n";
+  const bool mounted = on_small_disk(disk, room, [&] {
+    test::write_file(prn, old_prn);
+    test::write_file(sen, old_sen);
+    run(then(save, {"dialog " + prn, "answer"}), "in.PRN");
+    test::write_file(at("after.PRN"), test::read_file(prn));
+    test::write_file(at("after.SEN"), test::read_file(sen));
+    std::string entries;
+    for (const auto& e : fs::directory_iterator(disk)) entries += e.path().filename().string() + "\n";
+    test::write_file(at("entries"), entries);
+  });
+  if (!mounted) GTEST_SKIP() << "no small file system can be mounted here";
+  EXPECT_EQ(test::read_file(at("after.PRN")), old_prn);
+  EXPECT_EQ(test::read_file(at("after.SEN")), old_sen);
+  EXPECT_EQ(test::read_file(at("entries")).size(), std::string("J.PRN\nJ.SEN\n").size());
+  // The report names each file and what became of it.
+  const std::string transcript = test::sjis(test::read_file(at("transcript.out")));
+  EXPECT_NE(transcript.find(std::string("ディスクがいっぱいです: ") + sen), std::string::npos) << test::utf8(transcript);
+  for (const std::string& f : {prn, sen})
+    EXPECT_NE(transcript.find(std::string("元のファイルのままです: ") + f), std::string::npos) << f;
 }
 
 }  // namespace

@@ -293,6 +293,26 @@ TEST(Sima, ARefusedSaveLeavesTheSimaAndLineFilesAsTheyWere) {
   EXPECT_NE(test::sjis(p.backend.transcript()).find(" BIG "), std::string::npos);
 }
 
+// A SIMA name is a field: blanks inside it read back, a comma or colon would end it.
+TEST(Sima, NamesThatWouldNotReadBackAreSavedUnderNamesThatDo) {
+  const std::vector<std::string> names = {"NO 5", "0", "", "A,B", "K:1"};
+  const std::vector<std::string> written = {"NO 5", "0", "", "A_B", "K_1"};
+  test::TempDir dir;
+  const std::string sim = dir.str() + "names.SIM";
+  JobProgram p({"answer 1.1", "dialog " + sim, "answer"});
+  test::set_named_points(p, names);
+  EXPECT_EQ(p.run([&] { sima_file_menu(p.k); }), Entry::Program);
+  EXPECT_NE(test::sjis(p.backend.transcript()).find(std::string("K:1 → K_1")), std::string::npos);
+  JobProgram q;
+  q.k.work.point_index = 1;
+  q.pf.files.open(q.home.str() + "kd", FileMode::Append, 4);
+  ReadReport report;
+  read_sima_records(q.k, test::read_file(sim), report);
+  q.pf.files.close();
+  ASSERT_EQ(q.k.work.point_index, static_cast<double>(written.size() + 1));
+  test::expect_named_points(q, written);
+}
+
 TEST(Sima, AppendReadKeepsTheJob) {
   test::TempDir dir;
   std::string sim = dir.str() + "more.SIM";
