@@ -278,12 +278,16 @@ TEST_F(SerialTransfer, SdCoordinateReceiveReadsE30LinesUpToDc2) {
   EXPECT_NE(t.point_names.at(7), "LATE");
 }
 
-TEST_F(SerialTransfer, SdCoordinateLineWithoutANameCommaIsAnError) {
-  begin({"answer 6", "answer 3", "answer", "answer", "answer"});
-  device_sends("E30SO,NOCOMMA\r\n\x03\r\n");
-  Jump left = run_program_8();
-  EXPECT_EQ(left.to, Entry::ErrorReport);
-  EXPECT_EQ(left.arg, 5);
+TEST_F(SerialTransfer, SdCoordinateLineWithoutANameCommaIsReportedAndLeftOut) {
+  Kalvori& k = begin({"answer 6", "answer 3", "answer", "answer", "answer", "answer", "answer"});
+  device_sends("E30SO,P1,1,2,3,,\r\nE30SO,NOCOMMA\r\nE30SO,P2,4,5,6,,\r\n\x03\r\n");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  EXPECT_EQ(k.points.point_count, 2);
+  EXPECT_EQ(k.points.point_names.at(1), "P1");
+  EXPECT_EQ(k.points.point_names.at(2), "P2");
+  EXPECT_DOUBLE_EQ(k.points.point_z.at(2), 6);
+  EXPECT_TRUE(shown(" 受信したデータに読めない所があります")) << transcript();
+  EXPECT_TRUE(shown(" 2行目: ")) << transcript();
 }
 
 TEST_F(SerialTransfer, ReceivesStopAtTheEndOfThePointTable) {
