@@ -4,9 +4,9 @@
 
 #include "area/area.h"
 #include "area/lot_file.h"
-#include "points/point_file.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "points/point_file.h"
 
 namespace kal {
 

@@ -31,7 +31,9 @@ std::vector<LotBlock> parse_blocks(std::string_view bytes, double capacity, Read
   TextCursor in(bytes);
   bool open = false;
   auto number_of = [](const Sjis& t) { return value_or_zero(t); };
-  auto no_point = [capacity](double n) { return capacity >= 0 && (n < 0 || n > capacity || n != std::floor(n)); };
+  auto no_point = [capacity](double n) {
+    return capacity >= 0 && (n < 0 || n > capacity || n != std::floor(n));
+  };
   while (!in.eof()) {
     Sjis code = in.field();
     std::vector<Sjis> f;
@@ -39,7 +41,8 @@ std::vector<LotBlock> parse_blocks(std::string_view bytes, double capacity, Read
     const long at = in.line_number();
     f.resize(std::max<std::size_t>(f.size(), 6));
     if ((code == "B01" && no_point(number_of(f[0]))) ||
-        (code == "E01" && (no_point(number_of(f[0])) || no_point(number_of(f[2])) || no_point(number_of(f[4]))))) {
+        (code == "E01" &&
+         (no_point(number_of(f[0])) || no_point(number_of(f[2])) || no_point(number_of(f[4]))))) {
       if (report) report->bad(at, "点番号が表にない " + code + " を飛ばしました");
       continue;
     }

@@ -280,7 +280,9 @@ TEST(LotFile, HandEditedRecordsOutsideThePointTableAreLeftOutAndNamed) {
   struct Case {
     const char* what;
     std::string record;
-  } cases[] = {{"point 10000", "B01,10000,B,"}, {"point -1", "B01,-1,B,"}, {"point 2.5", "B01,2.5,B,"},
+  } cases[] = {{"point 10000", "B01,10000,B,"},
+               {"point -1", "B01,-1,B,"},
+               {"point 2.5", "B01,2.5,B,"},
                {"a triangle", "E01,1,A,99999,B,2,C,"}};
   for (const Case& c : cases) {
     auto p = test::configured_program({"answer"});
@@ -298,8 +300,8 @@ TEST(LotFile, HandEditedRecordsOutsideThePointTableAreLeftOutAndNamed) {
   }
   auto p = test::configured_program();
   const std::string long_line = "B01,1," + std::string(40000, 'X') + ",\r\n";
-  test::write_file(p->home.path() / "work" / "K.D", "D00, 1 ,7,1,\r\nB01,1,A,\r\nD99,\r\nD00, 2 ,8,1,\r\n" +
-                                                       long_line + "D99,\r\n");
+  test::write_file(p->home.path() / "work" / "K.D",
+                   "D00, 1 ,7,1,\r\nB01,1,A,\r\nD99,\r\nD00, 2 ,8,1,\r\n" + long_line + "D99,\r\n");
   p->k.work.file_path = "7";
   delete_lot_block(p->k);
   EXPECT_EQ(test::read_file(p->home.path() / "work" / "K.D"), "D00, 2 ,8,1,\r\n" + long_line + "D99,\r\n");

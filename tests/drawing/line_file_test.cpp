@@ -334,8 +334,8 @@ TEST(LineFile, DamagedFilesKeepTheRestAndSayWhere) {
       {"bad profile number", "~3,1,2,x,4,5,6,7,8,9,10,11,12,13,14,15,16,17\r\n\x03\r\n", 0, 0, " 1行目"},
       {"lines after the end line", good + "\x03\r\n*33\r\n", 2, 2, ""},
       {"arc radius beyond the numbers",
-       good + "'    3=C                1  1 1E39 0\r\n'    4=D                1  1 -1.5E309 1\r\n\x03\r\n", 2, 2,
-       " 5行目"},
+       good + "'    3=C                1  1 1E39 0\r\n'    4=D                1  1 -1.5E309 1\r\n\x03\r\n", 2,
+       2, " 5行目"},
   };
   for (const DamagedSen& c : cases) {
     JobProgram p;
@@ -441,9 +441,11 @@ TEST(LineFile, AnArcBeyondTheNumbersIsRefusedAtTheLoad) {
   test::write_file(dir / "J.SEN",
                    "'    1=A                1  1 \r\n'    2=B                1  1 25 0\r\n"
                    "'    3=C                1  1 1E309 1\r\n\x03\r\n");
-  test::SessionResult r = test::run_session({"answer", "answer", "answer"}, home, home.path(), {(dir / "J.PRN").string()});
+  test::SessionResult r =
+      test::run_session({"answer", "answer", "answer"}, home, home.path(), {(dir / "J.PRN").string()});
   EXPECT_EQ(r.status, 0) << r.stderr_text;
-  EXPECT_NE(r.transcript.find(" J.SEN に読めない所があります"), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find(" J.SEN に読めない所があります"), std::string::npos)
+      << test::utf8(r.transcript);
   EXPECT_NE(r.transcript.find(" 3行目: "), std::string::npos) << test::utf8(r.transcript);
   EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << test::utf8(r.transcript);
   EXPECT_NE(r.screen.find("[SEN= 2 / 19998 ]"), std::string::npos) << test::utf8(r.screen);

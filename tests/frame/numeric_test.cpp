@@ -164,8 +164,8 @@ TEST(WholeTurns, OneRemainderAsTurnByTurnAndAtOnceForHugeAngles) {
       {-30, 330, -30, -30},
       {-725, 355, -5, -725},
       {-1e-20, 0, -1e-20, -1e-20},
-      {999999999, 279, -81, 279},                  // 2,777,777 turns and 279 degrees
-      {1.76e13, 320, -40, 320},                     // 48,888,888,888 turns and 320 degrees
+      {999999999, 279, -81, 279},  // 2,777,777 turns and 279 degrees
+      {1.76e13, 320, -40, 320},    // 48,888,888,888 turns and 320 degrees
   };
   for (const Case& c : cases) {
     EXPECT_EQ(angle_in_circle(c.in), c.circle) << c.in;

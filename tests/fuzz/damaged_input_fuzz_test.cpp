@@ -20,9 +20,9 @@
 #include "drawing/line_file.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
-#include "support/program.h"
 #include "points/point_file.h"
 #include "points/point_list.h"
+#include "support/program.h"
 #include "transfer/sima_file.h"
 
 namespace kal {
@@ -36,13 +36,57 @@ long setting(const char* name, long fallback) {
 }
 
 // Texts that readers meet at their edges.
-const std::vector<std::string> kTokens = {
-    "1E39",  "1E309", "-1E309", "2E40",   "-2147483649", "2147483648", "32767", "32768", "-32769",
-    "10000", "9999",  "-1",     "0",      "00",          "1234567890123",     ".",     "-",     "+",
-    "E",     "D",     "&H",     "&HFFFFFFFFFF",        ",",   ",,",    " ",     "\t",   "\r\n",
-    "\n",    "\r",    "\x1a",   "\x03",   "\x12",        std::string(1, '\0'), "\x81", "\x82\xa0",
-    "A01,",  "A99,",  "D00,",   "D99,",   "B01,",        "E01,",      "'",     "*",     "/",
-    "^",     "~1,",   "~3,",    "E30",    "NULL",        "\"",        "9999999999.9999"};
+const std::vector<std::string> kTokens = {"1E39",
+                                          "1E309",
+                                          "-1E309",
+                                          "2E40",
+                                          "-2147483649",
+                                          "2147483648",
+                                          "32767",
+                                          "32768",
+                                          "-32769",
+                                          "10000",
+                                          "9999",
+                                          "-1",
+                                          "0",
+                                          "00",
+                                          "1234567890123",
+                                          ".",
+                                          "-",
+                                          "+",
+                                          "E",
+                                          "D",
+                                          "&H",
+                                          "&HFFFFFFFFFF",
+                                          ",",
+                                          ",,",
+                                          " ",
+                                          "\t",
+                                          "\r\n",
+                                          "\n",
+                                          "\r",
+                                          "\x1a",
+                                          "\x03",
+                                          "\x12",
+                                          std::string(1, '\0'),
+                                          "\x81",
+                                          "\x82\xa0",
+                                          "A01,",
+                                          "A99,",
+                                          "D00,",
+                                          "D99,",
+                                          "B01,",
+                                          "E01,",
+                                          "'",
+                                          "*",
+                                          "/",
+                                          "^",
+                                          "~1,",
+                                          "~3,",
+                                          "E30",
+                                          "NULL",
+                                          "\"",
+                                          "9999999999.9999"};
 
 // One to four changes of a fixture's bytes.
 std::string mutate(std::string s, std::mt19937_64& gen) {
@@ -76,7 +120,8 @@ std::string mutate(std::string s, std::mt19937_64& gen) {
         const std::size_t start = s.rfind('\n', at == 0 ? 0 : at - 1);
         const std::size_t from = start == std::string::npos ? 0 : start + 1;
         const std::size_t end = s.find('\n', from);
-        const std::string line = s.substr(from, end == std::string::npos ? std::string::npos : end - from + 1);
+        const std::string line =
+            s.substr(from, end == std::string::npos ? std::string::npos : end - from + 1);
         std::string many;
         for (std::size_t n = 1 + pick(300); n > 0; --n) many += line;
         s.insert(from, many);
@@ -161,7 +206,8 @@ std::vector<Reader> readers() {
          ReadReport report;
          read_sima_records(r.k, bytes, report, SimaRecords::Line);
        }},
-      {"parcel file", "D00,1 ,LOT1,A,\r\nB01,1,A1,\r\nB01,3,P3,\r\nE00,\r\nE01,1,A1,3,P3,2,B2,\r\nE99,\r\nD99,\r\n",
+      {"parcel file",
+       "D00,1 ,LOT1,A,\r\nB01,1,A1,\r\nB01,3,P3,\r\nE00,\r\nE01,1,A1,3,P3,2,B2,\r\nE99,\r\nD99,\r\n",
        [](const std::string& bytes) { parse_lot_blocks(bytes); }},
       {"chosen-points list", " 3            A2\r\n 1            BM1\r\n 10           T.10\r\n",
        [](const std::string& bytes) {

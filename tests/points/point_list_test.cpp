@@ -146,7 +146,8 @@ TEST_F(PointList, DamagedResultPointFiles) {
       {"a single blank", " ", {}, nullptr},
       {"no number", "A2\r\n 3\r\n", {3}, " 1行目"},
       {"numbers that are no point", " 21\r\n -1\r\n 2.5\r\n 2,5\r\n", {2, 5}, " 1行目"},
-      {"more entries than the table holds", [] {
+      {"more entries than the table holds",
+       [] {
          std::string s;
          for (int i = 0; i < 23; ++i) s += " 1\r\n";
          return s;
