@@ -162,6 +162,7 @@ void edit_parcel_file(Kalvori& k) {
   run_outside_program(k, k.settings.VZ, lot_file_path(k), true);
   w.lot_block_flag = 0;
   windows_topmost(k);
+  check_lot_file(k);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "area/lot_file.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "points/point_file.h"
 
 namespace kal {
 
@@ -76,9 +77,9 @@ void delete_lot_block(Kalvori& k) {
   std::vector<Sjis> lines;
   f.close({kLotChannel});
   if (f.exists(lot)) {
-    f.open(lot, FileMode::Input, kLotChannel);
-    while (!f.eof(kLotChannel)) lines.push_back(f.line_input(kLotChannel));
-    f.close({kLotChannel});
+    // Read whole: a line of any length (a file edited by hand) is kept as it is.
+    TextCursor in(read_file_bytes(k, lot));
+    while (!in.eof()) lines.push_back(in.line());
   }
   f.close({kCopyChannel});
   delete_work_file(k, copy);

@@ -1,5 +1,7 @@
 #include "area/lot_file.h"
 
+#include <cmath>
+
 #include "frame/kalvori.h"
 #include "platform/number_text.h"
 #include "points/point_file.h"
@@ -19,16 +21,31 @@ void empty_lot_file(Kalvori& k) {
   k.pf.files.open(lot_file_path(k), FileMode::Append, 4);
 }
 
-std::vector<LotBlock> parse_lot_blocks(std::string_view bytes) {
+namespace {
+
+// The blocks of a parcel file's text. With a table of `capacity` points, a boundary or
+// triangle record whose point number is no number of the table is left out (and named
+// in `report`).
+std::vector<LotBlock> parse_blocks(std::string_view bytes, double capacity, ReadReport* report) {
   std::vector<LotBlock> blocks;
   TextCursor in(bytes);
   bool open = false;
   auto number_of = [](const Sjis& t) { return value_or_zero(t); };
+  auto no_point = [capacity](double n) {
+    return capacity >= 0 && (n < 0 || n > capacity || n != std::floor(n));
+  };
   while (!in.eof()) {
     Sjis code = in.field();
     std::vector<Sjis> f;
     while (!in.ended_line() && !in.eof()) f.push_back(in.field());
+    const long at = in.line_number();
     f.resize(std::max<std::size_t>(f.size(), 6));
+    if ((code == "B01" && no_point(number_of(f[0]))) ||
+        (code == "E01" &&
+         (no_point(number_of(f[0])) || no_point(number_of(f[2])) || no_point(number_of(f[4]))))) {
+      if (report) report->bad(at, "点番号が表にない " + code + " を飛ばしました");
+      continue;
+    }
     if (code == "D00") {
       LotBlock b;
       b.serial = number_of(f[0]);
@@ -55,11 +72,25 @@ std::vector<LotBlock> parse_lot_blocks(std::string_view bytes) {
   return blocks;
 }
 
+}  // namespace
+
+std::vector<LotBlock> parse_lot_blocks(std::string_view bytes) { return parse_blocks(bytes, -1, nullptr); }
+
 std::vector<LotBlock> read_lot_blocks(Kalvori& k) {
   k.pf.files.close({4});
   Sjis path = lot_file_path(k);
   if (!k.pf.files.exists(path)) return {};
-  return parse_lot_blocks(read_file_bytes(k, path));
+  return parse_blocks(read_file_bytes(k, path), static_cast<double>(k.points.point_capacity), nullptr);
+}
+
+void check_lot_file(Kalvori& k) {
+  k.pf.files.close({4});
+  const Sjis path = lot_file_path(k);
+  if (!k.pf.files.exists(path)) return;
+  ReadReport report;
+  report.file = "K.D";
+  parse_blocks(read_file_bytes(k, path), static_cast<double>(k.points.point_capacity), &report);
+  show_read_report(k, report);
 }
 
 Sjis lot_name_of_answer(const Sjis& answer) {

@@ -35,10 +35,14 @@ struct LotBlock {
 // Closes channel 4 and reads the blocks of K.D in file order. Records are recognised by
 // their code at the start of a line only, so a point named D99 or D00 ends nothing; a
 // block left without its D99 ends at the next D00 line or at the end of the file. Lines
-// of any other form are passed over.
+// of any other form are passed over, and so are boundary and triangle records whose
+// point numbers are no numbers of the point table.
 std::vector<LotBlock> read_lot_blocks(Kalvori& k);
 // The blocks of a parcel file's text.
 std::vector<LotBlock> parse_lot_blocks(std::string_view bytes);
+// Reads K.D as read_lot_blocks does and names the records it leaves out (a file edited
+// by hand).
+void check_lot_file(Kalvori& k);
 
 // The parcel name a parcel prompt answer ("@" + name) stands for: its bytes 2 to 21, a
 // double-byte character cut at the end dropped whole.

@@ -187,6 +187,7 @@ bool select_lot(Kalvori& k) {
       run_outside_program(k, k.settings.VZ, lot_file_path(k), true);
       w.lot_block_flag = 0;
       windows_topmost(k);
+      check_lot_file(k);
       continue;
     }
     if (w.file_path.empty()) return true;

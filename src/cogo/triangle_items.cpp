@@ -29,10 +29,7 @@ using LD = long double;
 // (x2, y2), in 0..360 degrees.
 double angle_between(double pi, double x, double y, double x1, double y1, double x2, double y2) {
   double a = std::atan2(y2 - y, x2 - x) - std::atan2(y1 - y, x1 - x);
-  a = a * 180 / pi;
-  while (a < 0) a += 360;
-  while (a >= 360) a -= 360;
-  return a;
+  return angle_in_circle(a * 180 / pi);
 }
 
 // How far apart two angles are, with 0 and 360 as the same direction.
@@ -108,8 +105,7 @@ double angle_gap(double a, double b) {
     bearing_and_distance(k);
     plot_point_with_line(k);
     const double bearing_bc = w.direction_angle, length_bc = w.horizontal_distance;
-    double angle_b = bearing_ab + 540 - bearing_bc;
-    while (angle_b > 360) angle_b -= 360;
+    const double angle_b = angle_at_most_one_turn(bearing_ab + 540 - bearing_bc);
     w.target_height = 0;
 
     pf.print("<ADB H=");

@@ -220,8 +220,7 @@ void caption_readout(Kalvori& k) {
       c.angle_label = "H=";
       w.angle_deg = w.angle_deg - w.direction_angle;
     }
-    while (w.angle_deg >= 360) w.angle_deg -= 360;
-    while (w.angle_deg < 0) w.angle_deg += 360;
+    w.angle_deg = angle_in_circle(w.angle_deg);
     angle_to_dms_text(k);
     cap +=
         "  L=" + caption_field(round_distance(k, c.readout_distance)) + "  " + c.angle_label + w.angle_text;

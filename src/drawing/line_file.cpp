@@ -377,6 +377,17 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         report.bad(at, "レイヤーが読めないので 1 にしました");
         layer = 1;
       }
+      // An arc radius must be a number that can be drawn and written again.
+      bool arc_ok = true;
+      try {
+        string_to_number(arc);
+      } catch (ProgramError&) {
+        arc_ok = false;
+      }
+      if (!arc_ok) {
+        report.bad(at, "描けない円弧の半径の結線を飛ばしました: " + Sjis(sjis_trim_view(arc)));
+        continue;
+      }
       long v = ++n.vertices;
       std::int16_t number_stored = store_int16(pt);
       if (relink) {

@@ -33,12 +33,6 @@ Sjis first_character(const Sjis& s) {
   return s.substr(0, is_lead_byte(static_cast<unsigned char>(s[0])) && s.size() > 1 ? 2 : 1);
 }
 
-double into_circle(double d) {
-  while (d < 0) d += 360;
-  while (d >= 360) d -= 360;
-  return d;
-}
-
 // The side normal of a square or diamond for direction d (0 <= d < 360).
 double square_side(double d) {
   if (45 < d && d < 135) return 90;
@@ -228,15 +222,15 @@ void shorten_line_in_mark(Kalvori& k) {
   if (digit == "5" || first == "○" || first == "◎") {
     s = m / 2;
   } else if (digit == "3" || first == "□") {
-    const double dir = into_circle(a - t);
+    const double dir = angle_in_circle(a - t);
     s = (m / 2) / std::fabs(cos_degrees(dir - square_side(dir)));
   } else if (digit == "2" || first == "◇") {
-    const double dir = into_circle(a - t - 45);
+    const double dir = angle_in_circle(a - t - 45);
     s = 0.35355339 * m / std::fabs(cos_degrees(dir - square_side(dir)));
   } else if (digit == "4" || first == "△" || first == "▽") {
     double dir = w.occupied_y == 0 ? a - t - 180 : a - t;
     if (first_character(w.plot_mark_text) == "▽") dir -= 180;
-    dir = into_circle(dir);
+    dir = angle_in_circle(dir);
     const double c = dir < 120 ? 60 : (dir < 240 ? 180 : 300);
     s = 0.25 * m / std::fabs(cos_degrees(dir - c));
   }

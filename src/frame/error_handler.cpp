@@ -23,6 +23,11 @@ namespace kal {
     if (failure && failure->number == w.error_number && failure->line == w.error_line)
       pf.print(" ", failure->reason, ": ", failure->name, nl);
     pf.files.clear_last_failure();
+    // So does a receive that lost data.
+    const auto& loss = pf.serial.last_loss;
+    if (loss && w.error_number == 61 && loss->line == w.error_line)
+      pf.print(" 受信したデータの一部が失われました（受信バッファがあふれました）: ", loss->device, nl);
+    pf.serial.last_loss.reset();
     pf.print(" メインメニューに戻ります");
     w.help_topic = 235;
   }

@@ -333,9 +333,18 @@ void refresh_navigator_picture(Kalvori& k) {
     std::size_t b = 0;
     while (b < name.size() && (name[b] == ' ' || name[b] == '0')) ++b;
     Sjis rest = sjis_rtrim(name.substr(b));
-    if (string_to_number(rest) != 0) rest = " " + rest;
+    // A name that begins with a number beyond the range of numbers ("2E40") is named by
+    // a number all the same.
+    bool number = true;
+    try {
+      number = string_to_number(rest) != 0;
+    } catch (ProgramError&) {
+    }
+    if (number) rest = " " + rest;
     name = rest;
   }
+  // Every point read is a point, also one named by its own number at X = 0.
+  for (double i = 1; i <= k.points.point_count; ++i) mark_point_stored(k, i);
   if (saved) mark_points_saved(k);
   play_sound(k, "chimes.wav");
   w.input_text = k.points.point_names.at(k.points.point_count);

@@ -144,6 +144,24 @@ double rotated_y(double x, double y, double t) {
   return static_cast<double>(a + b);
 }
 
+double angle_in_circle(double a) {
+  double r = std::fmod(a, 360.0);  // exact, with the sign of a
+  if (r < 0) r += 360;
+  // A tiny negative remainder rounds up to a whole turn.
+  return r >= 360 ? r - 360 : r;
+}
+
+double angle_in_half_turn(double a) {
+  double r = std::remainder(a, 360.0);  // exact, -180 <= r <= 180
+  return r <= -180 ? r + 360 : r;
+}
+
+double angle_at_most_one_turn(double a) {
+  if (!(a > 360)) return a;
+  const double r = std::fmod(a, 360.0);
+  return r == 0 ? 360 : r;
+}
+
 void angle_to_dms_text(Kalvori& k) {
   Work& w = k.work;
   double kept = w.angle_deg;

@@ -44,6 +44,15 @@ Sjis format_3_decimals(double x);
 Sjis format_4_decimals(double x);
 Sjis format_9_decimals(double x);
 
+// An angle in degrees less whole turns, into 0 <= a < 360: one exact remainder, so an
+// angle within a few turns gives what taking 360 away turn by turn gives, and an angle
+// of millions of turns takes no longer. A value that is not finite stays not finite.
+double angle_in_circle(double a);
+// The same into -180 < a <= 180 (a misclosure, a difference of two directions).
+double angle_in_half_turn(double a);
+// An angle above 360 less whole turns, into 0 < a <= 360; any other angle as it is.
+double angle_at_most_one_turn(double a);
+
 double rotated_x(double x, double y, double t);
 double rotated_y(double x, double y, double t);
 

@@ -3,6 +3,7 @@
 #include "platform/serial_port.h"
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -33,6 +34,12 @@ constexpr char kXon = 17;
 constexpr char kXoff = 19;
 constexpr std::size_t kMaxLine = 32767;
 constexpr int kSliceMs = 10;
+// The port is read at least this often while the program takes bytes from what it has
+// read already, so that the system's own small buffer never fills.
+constexpr long long kDrainMs = 20;
+// What the program holds of a receive before it gives up on it: far more than any
+// transfer sends, so only a device that floods the line without end reaches it.
+constexpr std::size_t kMaxHeld = std::size_t{16} << 20;
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -156,9 +163,10 @@ bool parse_com_options(std::string_view text, ComPortOptions& out) {
 // One open port.
 class SerialPorts::Port : public ChannelDevice {
  public:
-  Port(SerialPorts& owner, int number, int fd, const ComPortOptions& o)
-      : owner_(owner), number_(number), fd_(fd), o_(o) {
+  Port(SerialPorts& owner, int number, int fd, const ComPortOptions& o, std::string device)
+      : owner_(owner), number_(number), fd_(fd), o_(o), device_(std::move(device)) {
     owner_.open_[static_cast<std::size_t>(number_)] = this;
+    lost_seen_ = bytes_lost_by_port();
   }
   ~Port() override {
     // Unread input is discarded; DTR drops with the last close (HUPCL).
@@ -265,24 +273,41 @@ class SerialPorts::Port : public ChannelDevice {
     return static_cast<std::size_t>(n);
   }
 
-  // Takes what the port holds now into the cache.
+  // Characters the port itself had to drop (its overrun counts; a real port keeps them,
+  // a pseudo-terminal has none and never drops).
+  long long bytes_lost_by_port() const {
+    serial_icounter_struct c{};
+    if (::ioctl(fd_, TIOCGICOUNT, &c) != 0) return 0;
+    return static_cast<long long>(c.overrun) + c.buf_overrun;
+  }
+
+  // Takes what the port holds now into the cache, which grows as far as the receive
+  // needs: the program reads the port as fast as the data comes.
   void drain() {
+    drained_at_ = now_ms();
     if (pos_ > 0 && pos_ == cache_.size()) {
       cache_.clear();
       pos_ = 0;
+    } else if (pos_ >= 65536 && pos_ * 2 >= cache_.size()) {
+      cache_.erase(0, pos_);
+      pos_ = 0;
     }
-    char buf[512];
+    char buf[4096];
     for (;;) {
       ssize_t r = ::read(fd_, buf, sizeof buf);
       if (r > 0) {
         cache_.append(buf, static_cast<std::size_t>(r));
+        if (buffered() > kMaxHeld) break;
         continue;
       }
       if (r < 0 && errno == EINTR) continue;
       // No byte reads as 0 (the line has no minimum); a line that has gone fails.
       if (r < 0 && errno != EAGAIN) dropped_ = true;
-      return;
+      break;
     }
+    const long long lost = bytes_lost_by_port();
+    if (buffered() > kMaxHeld || lost != lost_seen_) lost_data_ = true;
+    lost_seen_ = lost;
   }
 
   void pause_slice() {
@@ -302,14 +327,17 @@ class SerialPorts::Port : public ChannelDevice {
     return true;
   }
 
-  // XON/XOFF from our side, and the receive buffer's overflow. False after error 61.
+  // XON/XOFF from our side, and a receive that lost data (error 61, its port named in
+  // last_loss). False after error 61.
   bool check_buffer(Loc at) {
     std::size_t fill = buffered() + kernel_waiting();
     auto size = static_cast<std::size_t>(o_.receive_buffer);
-    if (fill > size) {
+    if (lost_data_) {
+      lost_data_ = false;
       cache_.clear();
       pos_ = 0;
       ::tcflush(fd_, TCIFLUSH);
+      owner_.last_loss = SerialPorts::Loss{static_cast<int>(at.line()), utf8_to_sjis(device_)};
       owner_.rt_.fail(61, at);
       return false;
     }
@@ -328,7 +356,7 @@ class SerialPorts::Port : public ChannelDevice {
   std::optional<char> next_byte(Loc at) {
     auto deadline = deadline_of(o_.receive_timeout_ms);
     for (;;) {
-      if (pos_ == cache_.size()) drain();
+      if (pos_ == cache_.size() || now_ms() - drained_at_ >= kDrainMs) drain();
       if (!check_buffer(at)) return std::nullopt;
       if (pos_ < cache_.size()) return cache_[pos_++];
       // A line that has gone (the far end hung up) never brings another byte.
@@ -343,8 +371,12 @@ class SerialPorts::Port : public ChannelDevice {
   int number_;
   int fd_;
   ComPortOptions o_;
+  std::string device_;
   std::string cache_;
   std::size_t pos_ = 0;
+  long long drained_at_ = 0;
+  long long lost_seen_ = 0;
+  bool lost_data_ = false;
   bool xoff_sent_ = false;
   bool dropped_ = false;
 };
@@ -471,7 +503,7 @@ std::unique_ptr<ChannelDevice> SerialPorts::open(const Sjis& name, Loc at) {
   // ends when the port has passed its bytes on (and on a pseudo-terminal flushing the
   // output would throw away what the far end has not read yet).
   ::tcflush(fd, TCIFLUSH);
-  return std::make_unique<Port>(*this, port, fd, o);
+  return std::make_unique<Port>(*this, port, fd, o, path);
 }
 
 }  // namespace kal

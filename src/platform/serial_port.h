@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -70,6 +71,14 @@ class SerialPorts {
 
   // The device path of port n (ports.ini, else /dev/ttyS<n>).
   std::string device_path(int port) const;
+
+  // The last receive that lost data (error 61): the source line of the read and the
+  // device. Kept until the error is reported.
+  struct Loss {
+    int line = 0;
+    Sjis device;
+  };
+  std::optional<Loss> last_loss;
 
   class Port;
 

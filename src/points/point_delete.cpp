@@ -36,6 +36,8 @@ namespace kal {
         p.point_y.at(kept) = p.point_y.at(d);
         p.point_z.at(kept) = p.point_z.at(d);
         p.point_codes.at(kept) = p.point_codes.at(d);
+        if (static_cast<std::size_t>(d) < p.point_stored.size())
+          p.point_stored[static_cast<std::size_t>(kept)] = p.point_stored[static_cast<std::size_t>(d)];
       }
     }
     d += 1;

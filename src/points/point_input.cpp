@@ -184,6 +184,7 @@ void enter_point_run(Kalvori& k) {
       p.point_z.at(n) = w.cur_z;
     }
     p.point_names.at(n) = entry_name;
+    mark_point_stored(k, n);
     w.input_text = entry_name;
     split_point_name(k);
     w.marked_point = n;

@@ -11,6 +11,7 @@
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
+#include "points/point_file.h"
 #include "points/point_lookup.h"
 
 namespace kal {
@@ -178,13 +179,44 @@ void read_result_point_file(Kalvori& k) {
   Sjis path = sjis_upper(w.file_extension) == ".DD" ? w.file_path : w.data_folder + k.settings.ZA + ".DD";
   restore_job();
   f.open(path, FileMode::Input, kListChannel);
-  w.selection_last = -1;
-  while (!f.eof(kListChannel)) {
-    Sjis field = f.input_text_field(kListChannel);
-    append_marked(k, string_to_number(field));
-  }
+  TextCursor in(f.take_input(kListChannel));
   f.close({kListChannel});
+  // Each line begins with a point number (a name may follow), several numbers may stand
+  // in a line apart by commas. What is no number of the table is named and left out; a
+  // list longer than the table ends there.
+  ReadReport report;
+  const std::size_t slash = sjis_rfind_char(path, '/');
+  report.file = slash == Sjis::npos ? path : path.substr(slash + 1);
+  report.take_ctrl_z(in);
+  const PointTable& p = k.points;
+  w.selection_last = -1;
+  bool full = false;
+  while (!in.eof() && !full) {
+    const std::string_view line = in.line_view();
+    const long at = in.line_number();
+    for (std::size_t from = 0; from <= line.size() && !full;) {
+      std::size_t comma = line.find(',', from);
+      if (comma == std::string_view::npos) comma = line.size();
+      const std::string_view field = sjis_trim_view(line.substr(from, comma - from));
+      from = comma + 1;
+      if (field.empty()) continue;
+      const std::size_t end = number_end(field, 0);
+      const std::string_view number = field.substr(0, end);
+      const double n = end == 0 || !spells_number(number) ? -1 : full_value(number);
+      if (n < 0 || n > p.point_capacity || n != std::floor(n)) {
+        report.bad(at, "点番号でないので飛ばしました: " + Sjis(field.substr(0, 20)));
+        continue;
+      }
+      if (w.selection_last + 1 > p.point_selection.bound()) {
+        report.bad(at, "点数が上限を超えたので、ここから後は読みません");
+        full = true;
+        break;
+      }
+      append_marked(k, n);
+    }
+  }
   end_echo_row(k);
+  show_read_report(k, report);
 }
 
 // Keys of the entries 0..selection_last. The order is that of an exchange sort that

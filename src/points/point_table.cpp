@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -67,6 +68,7 @@ void recreate_point_arrays(Kalvori& k) {
   empty_table(p.point_y, cap);
   empty_table(p.point_z, cap);
   empty_table(p.point_codes, cap);
+  p.point_stored.assign(static_cast<std::size_t>(cap) + 1, false);
   name_every_point(k);
 }
 
@@ -78,11 +80,22 @@ void empty_point_slot(Kalvori& k, double i) {
   p.point_y.at(i) = 0;
   p.point_z.at(i) = 0;
   p.point_codes.at(i).clear();
+  const auto slot = static_cast<std::size_t>(std::nearbyint(i));
+  if (slot < p.point_stored.size()) p.point_stored[slot] = false;
 }
 
 bool point_slot_used(const Kalvori& k, double i) {
   const PointTable& p = k.points;
-  return p.point_x.at(i) != 0 || p.point_names.at(i) != default_point_name(i);
+  const auto slot = static_cast<std::size_t>(std::nearbyint(i));
+  return p.point_x.at(i) != 0 || p.point_names.at(i) != default_point_name(i) ||
+         (slot < p.point_stored.size() && p.point_stored[slot]);
+}
+
+void mark_point_stored(Kalvori& k, double i) {
+  PointTable& p = k.points;
+  p.point_x.at(i);  // error 9 outside the table
+  const auto slot = static_cast<std::size_t>(std::nearbyint(i));
+  if (slot < p.point_stored.size()) p.point_stored[slot] = true;
 }
 
 void recount_points(Kalvori& k) {

@@ -77,6 +77,10 @@ struct PointTable {
   NameTable point_names;
   Table<double> point_x, point_y, point_z;
   Table<Sjis> point_codes;
+  // Slots 0..point_capacity that hold a point read, received or typed in since the table
+  // was made or the slot emptied: such a point stays a point under its own default name
+  // at X = 0.
+  std::vector<bool> point_stored;
   Table<std::int16_t> point_selection;  // entries 0..selection_last (k.work)
   // The points the current computation took or made, in order: entries
   // 0..calc_point_count - 1 (k.work), emptied at every pass of the main menu. Indexes
@@ -96,8 +100,11 @@ void dimension_point_tables(Kalvori& k);
 void recreate_point_arrays(Kalvori& k);
 // Leaves slot i empty: default name, X = Y = Z = 0, empty code text. Error 9 outside the table.
 void empty_point_slot(Kalvori& k, double i);
-// A slot is used when its X is not 0 or its name differs from the default name of its number.
+// A slot is used when a point was stored in it, its X is not 0 or its name differs from
+// the default name of its number.
 bool point_slot_used(const Kalvori& k, double i);
+// Slot i holds a point stored there (read, received or typed in).
+void mark_point_stored(Kalvori& k, double i);
 
 // point_count = the highest used number (0 for none), next_point_no = point_count + 1.
 void recount_points(Kalvori& k);

@@ -65,10 +65,7 @@ void calculation_book_columns(Kalvori& k) {
     if (printed(k, 8)) {
       // The direction of the sight itself (the station's zero direction would print
       // the same angle on every row of the station), within 0 to 360.
-      double a = w.leg_direction;
-      while (a >= 360) a -= 360;
-      while (a < 0) a += 360;
-      w.angle_deg = a;
+      w.angle_deg = angle_in_circle(w.leg_direction);
       angle_to_dms_text(k);
       line += right(Sjis(8, ' ') + w.angle_text, cint(width(k, 8)));
     }

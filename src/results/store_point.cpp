@@ -29,6 +29,7 @@ void store_point_at_next(Kalvori& k) {
     p.point_z.at(n) = w.cur_z;
     p.point_x.at(n) = w.cur_x;
     p.point_y.at(n) = w.cur_y;
+    mark_point_stored(k, n);
     w.cur_z = 0;
     play_sound(k, "ding.wav");
     if (n > p.point_count) {

@@ -79,7 +79,8 @@ void store_station(Kalvori& k) {
   const double station_no = w.station_point_no;
   w.saved_station_name = w.occupied_name;
   w.saved_station_direction = w.direction_angle;
-  while (w.saved_station_direction >= 360) w.saved_station_direction -= 360;
+  if (w.saved_station_direction >= 360)
+    w.saved_station_direction = angle_in_circle(w.saved_station_direction);
   w.saved_station_x = w.occupied_x;
   w.saved_station_y = w.occupied_y;
   w.saved_backsight_name = w.input_text;

@@ -190,9 +190,7 @@ void execute_setout_command_again(Kalvori& k) {
       return handled();
     case 'A':
       if (w.setout_turn_angle == 0) w.setout_turn_angle = 90;
-      w.direction_angle = w.direction_angle + dms_to_degrees(w.setout_turn_angle);
-      while (w.direction_angle >= 360) w.direction_angle -= 360;
-      while (w.direction_angle < 0) w.direction_angle += 360;
+      w.direction_angle = angle_in_circle(w.direction_angle + dms_to_degrees(w.setout_turn_angle));
       return handled();
     default:
       break;

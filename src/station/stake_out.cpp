@@ -91,10 +91,7 @@ void mark_rod_position(Kalvori& k) {
 // direction towards the target (obs_horizontal_angle holds the bearing station -> rod),
 // 0 up to 360.
 double turn_angle_at_rod(double bearing_to_target, double bearing_station_to_rod) {
-  double t = bearing_to_target + 900 - bearing_station_to_rod;
-  while (t >= 360) t -= 360;
-  while (t < 0) t += 360;
-  return t;
+  return angle_in_circle(bearing_to_target + 900 - bearing_station_to_rod);
 }
 
 }  // namespace

@@ -108,18 +108,31 @@ void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i) {
   pf.print("ｼﾞｭｼﾝOK", nl);
   w.help_topic = 213;
   show_help(k);
+  // A line that holds no point is named by its place in the receive and left out.
+  ReadReport report;
+  report.heading = " 受信したデータに読めない所があります";
+  long received = 0;
   for (;;) {
     Sjis line = pf.files.line_input(kChannel);
     handle_com_failure(k);
+    ++received;
     w.read_line = line;
     pf.print(w.read_line, nl);
     if (!line.empty() && (line[0] == kDc2 || line[0] == kEtx)) {
       pf.files.close({kChannel});
       k.points.point_count = w.point_index - 1;
+      show_read_report(k, report);
       after_point_file_read(k);
     }
     if (line.compare(0, 3, "E30") != 0) continue;
-    if (w.point_index > k.points.point_capacity) end_receive_at_capacity(k);
+    if (after_comma(line).find(',') == Sjis::npos) {
+      report.bad(received, "点名の後にコンマがない E30 を飛ばしました");
+      continue;
+    }
+    if (w.point_index > k.points.point_capacity) {
+      show_read_report(k, report);
+      end_receive_at_capacity(k);
+    }
     store_sd_coordinate_line(k, line, w.point_index);
     w.point_index += 1;
   }

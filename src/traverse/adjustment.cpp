@@ -336,9 +336,7 @@ void adjust_traverse(Kalvori& k) {
   if (!closed) connecting_closing_data(k);
 
   k.settings.ZD = 5;
-  double misclosure = w.direction_angle - carried_direction;
-  while (misclosure > 180) misclosure -= 360;
-  while (misclosure <= -180) misclosure += 360;
+  const double misclosure = angle_in_half_turn(w.direction_angle - carried_direction);
   t.angle_misclosure = misclosure;
   t.angle_correction = divide(misclosure, t.traverse_leg_count);
 

@@ -69,19 +69,7 @@ void store_profile_point(Kalvori& k) {
 
 void normalize_horizontal_angle(Kalvori& k) {
   double& horizontal_angle = k.work.sheet_origin_x;
-  double h = horizontal_angle;
-  for (;;) {
-    if (h >= 360) {
-      h -= 360;
-      continue;
-    }
-    if (h < 0) {
-      h += 360;
-      continue;
-    }
-    break;
-  }
-  horizontal_angle = degrees_to_dms(h);
+  horizontal_angle = degrees_to_dms(angle_in_circle(horizontal_angle));
 }
 
 void pick_target_leg(Kalvori& k) {

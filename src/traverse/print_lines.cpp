@@ -58,7 +58,7 @@ double traverse_detail::ask_print_mode_answer(Kalvori& k) {
 void print_station_line(Kalvori& k) {
   Work& w = k.work;
   if (k.settings.ZD > 2) return;
-  while (w.direction_angle > 360) w.direction_angle -= 360;
+  w.direction_angle = angle_at_most_one_turn(w.direction_angle);
   w.cur_x = w.occupied_x;
   w.cur_y = w.occupied_y;
   w.found_z = w.station_height;

@@ -83,8 +83,7 @@ void distribute_to_leg(Kalvori& k) {
   const Sjis correction_text = traverse_detail::angle_text_of(k, shown_correction);
   w.direction_angle += t.angle_correction;
   reduce_observation(k);
-  while (w.leg_direction >= 360) w.leg_direction -= 360;
-  while (w.leg_direction < 0) w.leg_direction += 360;
+  w.leg_direction = angle_in_circle(w.leg_direction);
 
   const double length = w.horizontal_distance;
   const double share_x = divide(t.closure_dx, w.total_distance) * length;
@@ -173,7 +172,7 @@ void turn_to_next_station(Kalvori& k, bool closing_record) {
   Work& w = k.work;
   const Sjis& point_name = w.work_text_d;
   w.direction_angle = w.leg_direction + 180;
-  while (w.direction_angle >= 360) w.direction_angle -= 360;
+  if (w.direction_angle >= 360) w.direction_angle = angle_in_circle(w.direction_angle);
   w.occupied_x = w.cur_x;
   w.occupied_y = w.cur_y;
   w.station_height = w.observed_z;

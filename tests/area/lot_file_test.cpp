@@ -274,5 +274,38 @@ TEST(LotDeletion, TheParcelsAreaLinesAreSwitchedOff) {
             "note,\r\nD00, 2 ,70,1,\r\nB01, 10 ,10,\r\nD99,\r\n");
 }
 
+// A K.D edited by hand: records naming no point of the table are left out and named; a
+// line of any length is kept whole when a parcel is deleted.
+TEST(LotFile, HandEditedRecordsOutsideThePointTableAreLeftOutAndNamed) {
+  struct Case {
+    const char* what;
+    std::string record;
+  } cases[] = {{"point 10000", "B01,10000,B,"},
+               {"point -1", "B01,-1,B,"},
+               {"point 2.5", "B01,2.5,B,"},
+               {"a triangle", "E01,1,A,99999,B,2,C,"}};
+  for (const Case& c : cases) {
+    auto p = test::configured_program({"answer"});
+    Kalvori& k = p->k;
+    test::write_file(p->home.path() / "work" / "K.D",
+                     "D00,1 ,L1,A,\r\nB01,1,A,\r\n" + c.record + "\r\nB01,2,C,\r\nD99,\r\n");
+    const std::vector<LotBlock> blocks = read_lot_blocks(k);
+    ASSERT_EQ(blocks.size(), 1u) << c.what;
+    EXPECT_EQ(joined(blocks[0]), "A|C") << c.what;
+    EXPECT_TRUE(blocks[0].triangles.empty()) << c.what;
+    check_lot_file(k);
+    const std::string t = test::sjis(p->backend.transcript());
+    EXPECT_NE(t.find(" K.D に読めない所があります"), std::string::npos) << c.what;
+    EXPECT_NE(t.find(" 3行目: "), std::string::npos) << c.what;
+  }
+  auto p = test::configured_program();
+  const std::string long_line = "B01,1," + std::string(40000, 'X') + ",\r\n";
+  test::write_file(p->home.path() / "work" / "K.D",
+                   "D00, 1 ,7,1,\r\nB01,1,A,\r\nD99,\r\nD00, 2 ,8,1,\r\n" + long_line + "D99,\r\n");
+  p->k.work.file_path = "7";
+  delete_lot_block(p->k);
+  EXPECT_EQ(test::read_file(p->home.path() / "work" / "K.D"), "D00, 2 ,8,1,\r\n" + long_line + "D99,\r\n");
+}
+
 }  // namespace
 }  // namespace kal

@@ -333,6 +333,9 @@ TEST(LineFile, DamagedFilesKeepTheRestAndSayWhere) {
       {"short profile record", "~1, 1 , 2 \r\n\x03\r\n", 0, 0, " 1行目"},
       {"bad profile number", "~3,1,2,x,4,5,6,7,8,9,10,11,12,13,14,15,16,17\r\n\x03\r\n", 0, 0, " 1行目"},
       {"lines after the end line", good + "\x03\r\n*33\r\n", 2, 2, ""},
+      {"arc radius beyond the numbers",
+       good + "'    3=C                1  1 1E39 0\r\n'    4=D                1  1 -1.5E309 1\r\n\x03\r\n", 2,
+       2, " 5行目"},
   };
   for (const DamagedSen& c : cases) {
     JobProgram p;
@@ -427,6 +430,25 @@ TEST(LineFile, AJobRoundTripsThroughThePointFileMenu) {
   EXPECT_EQ(b.k.route.profile_row_items[3], 11);
   EXPECT_EQ(b.k.lines.line_count_saved, 3);
   EXPECT_EQ(b.k.settings.ZA, "whole");
+}
+
+// An arc whose radius is beyond the numbers is left out at the load, with its file and
+// line named; the job is drawn and used as ever.
+TEST(LineFile, AnArcBeyondTheNumbersIsRefusedAtTheLoad) {
+  test::TempDir home;
+  const fs::path dir = home.path() / "jobs";
+  test::write_file(dir / "J.PRN", "A 10 10 0 90\r\nB 20 10 0 90\r\nC 20 20 0 90\r\n\x1a\r\n");
+  test::write_file(dir / "J.SEN",
+                   "'    1=A                1  1 \r\n'    2=B                1  1 25 0\r\n"
+                   "'    3=C                1  1 1E309 1\r\n\x03\r\n");
+  test::SessionResult r =
+      test::run_session({"answer", "answer", "answer"}, home, home.path(), {(dir / "J.PRN").string()});
+  EXPECT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_NE(r.transcript.find(" J.SEN に読めない所があります"), std::string::npos)
+      << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find(" 3行目: "), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_NE(r.screen.find("[SEN= 2 / 19998 ]"), std::string::npos) << test::utf8(r.screen);
 }
 
 }  // namespace

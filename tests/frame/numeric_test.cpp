@@ -143,5 +143,44 @@ TEST(Rounding, FourDecimalsWrittenFromTheirUnits) {
   EXPECT_GT(written, 300000);
 }
 
+// Whole turns taken off an angle: exactly what taking 360 away or adding it turn by turn
+// gives for angles within a few turns, and at once for an angle of billions of turns.
+TEST(WholeTurns, OneRemainderAsTurnByTurnAndAtOnceForHugeAngles) {
+  auto turn_by_turn = [](double a) {
+    while (a >= 360) a -= 360;
+    while (a < 0) a += 360;
+    return a;
+  };
+  std::mt19937_64 gen(46);
+  std::uniform_real_distribution<double> few_turns(-1800, 1800);
+  for (int i = 0; i < 2000; ++i) {
+    const double a = i < 1000 ? few_turns(gen) : std::nearbyint(few_turns(gen)) + 0.0001 * (i % 10);
+    ASSERT_EQ(angle_in_circle(a), turn_by_turn(a)) << a;
+  }
+  struct Case {
+    double in, circle, half, at_most;
+  } cases[] = {
+      {0, 0, 0, 0},
+      {123.456789012345, 123.456789012345, 123.456789012345, 123.456789012345},
+      {180, 180, 180, 180},
+      {-180, 180, 180, -180},
+      {190, 190, -170, 190},
+      {360, 0, 0, 360},
+      {540, 180, 180, 180},
+      {720, 0, 0, 360},
+      {725.5, 5.5, 5.5, 5.5},
+      {-30, 330, -30, -30},
+      {-725, 355, -5, -725},
+      {-1e-20, 0, -1e-20, -1e-20},
+      {999999999, 279, -81, 279},  // 2,777,777 turns and 279 degrees
+      {1.76e13, 320, -40, 320},    // 48,888,888,888 turns and 320 degrees
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(angle_in_circle(c.in), c.circle) << c.in;
+    EXPECT_EQ(angle_in_half_turn(c.in), c.half) << c.in;
+    EXPECT_EQ(angle_at_most_one_turn(c.in), c.at_most) << c.in;
+  }
+}
+
 }  // namespace
 }  // namespace kal

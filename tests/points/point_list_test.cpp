@@ -134,6 +134,39 @@ TEST_F(PointList, ResultPointFile) {
   EXPECT_TRUE(contains(transcript(), "A2,BM1,T.10,\r\n")) << transcript();
 }
 
+// A damaged list keeps the entries it can read and names the lines it could not.
+TEST_F(PointList, DamagedResultPointFiles) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<int> list;
+    const char* note;  // a line named in the report, or none
+  } cases[] = {
+      {"a thirteen-digit number", " 3  A2\r\n1234567890123\r\n 1  BM1\r\n", {3, 1}, " 2行目"},
+      {"a single blank", " ", {}, nullptr},
+      {"no number", "A2\r\n 3\r\n", {3}, " 1行目"},
+      {"numbers that are no point", " 21\r\n -1\r\n 2.5\r\n 2,5\r\n", {2, 5}, " 1行目"},
+      {"more entries than the table holds",
+       [] {
+         std::string s;
+         for (int i = 0; i < 23; ++i) s += " 1\r\n";
+         return s;
+       }(),
+       std::vector<int>(21, 1), " 22行目"},
+  };
+  for (const Case& c : cases) {
+    Kalvori& k = table({"answer F", "dialog job.DD", "answer", "answer"});
+    test::write_file(p->home.path() / "job.DD", c.bytes);
+    prompt_point_list(k);
+    EXPECT_EQ(list(k), c.list) << c.what;
+    const std::string t = transcript();
+    EXPECT_EQ(contains(t, "job.DD に読めない所があります"), c.note != nullptr) << c.what << t;
+    if (c.note) {
+      EXPECT_TRUE(contains(t, c.note)) << c.what << t;
+    }
+  }
+}
+
 TEST_F(PointList, CancelledFileStartsTheProgramAgain) {
   Kalvori& k = table({"answer f", "dialog cancel"});
   EXPECT_EQ(test::jump_of([&] { prompt_point_list(k); }), Entry::RepeatLastProgram);

@@ -1,5 +1,7 @@
 // Emptying the point table: every slot as start-up leaves it, whatever it held and
 // whether the capacity changed since.
+#include "points/job_fixture.h"
+#include "points/point_file.h"
 #include "points/point_fixture.h"
 
 namespace kal::test {
@@ -41,6 +43,35 @@ TEST_F(PointTableClear, EverySlotEmptyWithItsDefaultName) {
     EXPECT_EQ(p.point_names.named(" 700", p.point_capacity), std::vector<long>{700});
     EXPECT_TRUE(p.point_names.named("P700", p.point_capacity).empty());
   }
+}
+
+// Points named by their own number at X = 0 (the load gives "3" the form " 3" of a
+// default name) are points all the same: the count keeps them; emptied slots leave it.
+TEST(PointCount, PointsReadUnderTheirOwnNumberAtXZeroStayCounted) {
+  JobProgram p({"answer"});
+  p.k.work.point_index = 1;
+  read_point_text(p.k, "P1 1 2 3 90\r\n2 0 5 0 91\r\n3 0.000 0.000 0.000\r\n\x1a\r\n");
+  p.run([&] { after_point_file_read(p.k); });
+  ASSERT_EQ(p.k.points.point_names[3], " 3");
+  recount_points(p.k);
+  EXPECT_EQ(p.k.points.point_count, 3);
+  EXPECT_EQ(p.k.work.next_point_no, 4);
+  empty_point_slot(p.k, 3);
+  recount_points(p.k);
+  EXPECT_EQ(p.k.points.point_count, 2);
+  empty_point_slot(p.k, 2);
+  recount_points(p.k);
+  EXPECT_EQ(p.k.points.point_count, 1);
+}
+
+// A name that reads as a number beyond the range of numbers loads like any other name.
+TEST(PointCount, ANameBeyondTheRangeOfNumbersLoads) {
+  JobProgram p({"answer"});
+  p.k.work.point_index = 1;
+  read_point_text(p.k, "2E40 1 2 3 90\r\nB 4 5 6\r\n\x1a\r\n");
+  EXPECT_EQ(p.run([&] { after_point_file_read(p.k); }), Entry::FinishComputation);
+  EXPECT_EQ(p.k.points.point_names[1], " 2E40");
+  EXPECT_EQ(p.k.points.point_count, 2);
 }
 
 }  // namespace

@@ -278,12 +278,16 @@ TEST_F(SerialTransfer, SdCoordinateReceiveReadsE30LinesUpToDc2) {
   EXPECT_NE(t.point_names.at(7), "LATE");
 }
 
-TEST_F(SerialTransfer, SdCoordinateLineWithoutANameCommaIsAnError) {
-  begin({"answer 6", "answer 3", "answer", "answer", "answer"});
-  device_sends("E30SO,NOCOMMA\r\n\x03\r\n");
-  Jump left = run_program_8();
-  EXPECT_EQ(left.to, Entry::ErrorReport);
-  EXPECT_EQ(left.arg, 5);
+TEST_F(SerialTransfer, SdCoordinateLineWithoutANameCommaIsReportedAndLeftOut) {
+  Kalvori& k = begin({"answer 6", "answer 3", "answer", "answer", "answer", "answer", "answer"});
+  device_sends("E30SO,P1,1,2,3,,\r\nE30SO,NOCOMMA\r\nE30SO,P2,4,5,6,,\r\n\x03\r\n");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  EXPECT_EQ(k.points.point_count, 2);
+  EXPECT_EQ(k.points.point_names.at(1), "P1");
+  EXPECT_EQ(k.points.point_names.at(2), "P2");
+  EXPECT_DOUBLE_EQ(k.points.point_z.at(2), 6);
+  EXPECT_TRUE(shown(" 受信したデータに読めない所があります")) << transcript();
+  EXPECT_TRUE(shown(" 2行目: ")) << transcript();
 }
 
 TEST_F(SerialTransfer, ReceivesStopAtTheEndOfThePointTable) {
@@ -475,6 +479,33 @@ TEST_F(SerialTransfer, DLayoutCutsNamesOnACharacterBoundaryAndReadsExponents) {
   EXPECT_DOUBLE_EQ(p->k.points.point_x.at(1), 150);
   EXPECT_DOUBLE_EQ(p->k.points.point_y.at(1), 25);
   EXPECT_DOUBLE_EQ(p->k.points.point_z.at(1), -0.1);
+}
+
+// 300 points sent at once, three times what the 4,096-byte receive buffer holds: the
+// program reads the port as fast as the data comes and stores every point.
+TEST_F(SerialTransfer, AFloodOfDLinesIsStoredWhole) {
+  Kalvori& k = begin({"answer 2", "answer 2", "answer", "answer", "answer"});
+  k.points.point_capacity = 400;
+  clear_point_table(k);
+  k.points.point_selection.redim(400);
+  k.points.calc_points.redim(800);
+  std::string bytes;
+  for (int i = 1; i <= 300; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "P%-7d%11.3f %11.3f %11.3f\r\n", i, i * 1.5, i * -0.25, i % 7 * 1.0);
+    bytes += line;
+  }
+  bytes += "\x12\r\n";
+  ASSERT_GT(bytes.size(), 3u * 4096);
+  device_sends(bytes);
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation) << transcript();
+  ASSERT_EQ(k.points.point_count, 300) << transcript();
+  for (long i = 1; i <= 300; ++i) {
+    ASSERT_EQ(k.points.point_names.at(i), "P" + std::to_string(i)) << i;
+    ASSERT_DOUBLE_EQ(k.points.point_x.at(i), i * 1.5) << i;
+    ASSERT_DOUBLE_EQ(k.points.point_y.at(i), i * -0.25) << i;
+    ASSERT_DOUBLE_EQ(k.points.point_z.at(i), i % 7) << i;
+  }
 }
 
 }  // namespace

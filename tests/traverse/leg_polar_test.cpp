@@ -16,7 +16,14 @@ using test::TraverseFixture;
 TEST(HorizontalAngle, ReducedIntoOneTurn) {
   struct Case {
     double in, out;
-  } cases[] = {{1170, 90}, {-30, 330}, {360, 0}, {720.5, 0.3}, {1620, 180}, {-725, 355}};
+  } cases[] = {{1170, 90},
+               {-30, 330},
+               {360, 0},
+               {720.5, 0.3},
+               {1620, 180},
+               {-725, 355},
+               // 48,888,888,888 turns and 320 degrees: taken off at once
+               {1.76e13, 320}};
   test::TestProgram p;
   for (const Case& c : cases) {
     p.k.work.sheet_origin_x = c.in;
