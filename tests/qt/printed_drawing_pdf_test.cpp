@@ -13,6 +13,7 @@
 #include "drawing/print.h"
 #include "frame/frame.h"
 #include "platform/qt/qt_backend.h"
+#include "support/program.h"
 
 namespace kal {
 namespace {
@@ -64,8 +65,8 @@ TEST(PrintedDrawingPdf, LinesAtOneTo500MeasureTrueOnThePage) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
   if (std::system("command -v pdftoppm > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "pdftoppm (poppler-utils) is missing";
-  fs::path dir = fs::temp_directory_path() / ("kalvori-drawing-pdf-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  test::TempDir folder;
+  const fs::path& dir = folder.path();
   fs::create_directories(dir / "work");
   QtBackend be;
   Platform pf(be);
@@ -144,13 +145,12 @@ TEST(PrintedDrawingPdf, LinesAtOneTo500MeasureTrueOnThePage) {
   EXPECT_NEAR(up.length, 600, 3);
   EXPECT_NEAR(up.along, 1270, 3);
   EXPECT_NEAR(up.at, 1500, 3);
-  fs::remove_all(dir);
 }
 
 TEST(PrintedDrawingPdf, PrintableAreaAndAnAbandonedJobLeaveNoFile) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
-  fs::path dir = fs::temp_directory_path() / ("kalvori-abandoned-pdf-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  test::TempDir folder;
+  const fs::path& dir = folder.path();
   fs::create_directories(dir);
   QtBackend be;
   Platform pf(be);
@@ -173,7 +173,6 @@ TEST(PrintedDrawingPdf, PrintableAreaAndAnAbandonedJobLeaveNoFile) {
   pf.printer.line(0, 0, 1000, 1000, 0);
   pf.printer.abort_doc();
   EXPECT_EQ(pdfs(), 0);
-  fs::remove_all(dir);
 }
 
 }  // namespace
