@@ -60,10 +60,19 @@ Run run_program(const std::string& folder, const std::vector<std::string>& scrip
   return r;
 }
 
-// A job of n points and n / 2 lines saved as job.PRN and job.SEN in the folder.
-void make_job(const std::string& folder, long n) {
+// A job of n points and n / 2 lines saved as job.PRN and job.SEN in the folder; with
+// `on_one_sheet`, the points laid on a grid of 1 m within 100 m of the origin, so that a
+// sheet at 1:500 from there holds them all, with the default code.
+void make_job(const std::string& folder, long n, bool on_one_sheet = false) {
   BenchProgram b;
   fill_job(b.k, n);
+  if (on_one_sheet) {
+    for (long i = 1; i <= n; ++i) {
+      b.k.points.point_x[i] = static_cast<double>(i / 100) + 0.25;
+      b.k.points.point_y[i] = static_cast<double>(i % 100) + 0.5;
+      b.k.points.point_codes[i].clear();  // the default mark: the plot asks nothing more
+    }
+  }
   save_prn(b, folder + "job.PRN");
 }
 
@@ -176,7 +185,7 @@ void DxfExport(benchmark::State& state) {
   const long n = state.range(0);
   test::TempDir dir;
   const std::string folder = dir.str(), drawing = folder + "job.DXF";
-  make_job(folder, n);
+  make_job(folder, n, true);
   // The CAD program with the sheet at 1:500 from the origin, item 6 on the drawing, the
   // DXF menu left at once: the default plot.
   const std::vector<std::string> to_cad = {"answer 9", "answer 4", "answer 3", "answer 500",
@@ -197,12 +206,13 @@ void DxfExport(benchmark::State& state) {
     f.peak.push_back(session.peak_mb);
     f.reference.push_back(reference);
   }
+  state.counters["dxf_kb"] = static_cast<double>(test::read_file(drawing).size()) / 1024;
   report(state, f);
 }
 
-BENCHMARK(JobLoadSave)->Arg(1000)->Arg(3000)->Arg(9999)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK(DxfImport)->Arg(1000)->Arg(3000)->Arg(9900)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(DxfExport)->Arg(1000)->Arg(3000)->Arg(9999)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(JobLoadSave)->Arg(1000)->Arg(3000)->Arg(9999)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(DxfImport)->Arg(1000)->Arg(3000)->Arg(9900)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(DxfExport)->Arg(1000)->Arg(3000)->Arg(9999)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace
 }  // namespace kal::bench
