@@ -122,6 +122,16 @@ double ezdxf_seconds(const std::string& drawing, const std::string& out = "") {
 
 struct Figures {
   std::vector<double> work, reference, peak;
+
+  // One iteration: the session less the session it builds on, and the reference.
+  void add(benchmark::State& state, const Run& session, const Run& base, double ref) {
+    if (session.status != 0 || base.status != 0 || ref < 0) state.SkipWithError("a session or ezdxf failed");
+    const double t = session.seconds - base.seconds;
+    state.SetIterationTime(std::max(t, 1e-6));
+    work.push_back(t);
+    peak.push_back(session.peak_mb);
+    reference.push_back(ref);
+  }
 };
 
 void report(benchmark::State& state, const Figures& f, const char* ratio = "x_ref") {
@@ -146,12 +156,7 @@ void JobLoadSave(benchmark::State& state) {
   for (auto _ : state) {
     const Run empty = run_program(folder, {});
     const Run session = run_program(folder, script, {folder + "job.PRN"});
-    if (session.status != 0 || empty.status != 0) state.SkipWithError("the session failed");
-    const double work = session.seconds - empty.seconds;
-    state.SetIterationTime(std::max(work, 1e-6));
-    f.work.push_back(work);
-    f.peak.push_back(session.peak_mb);
-    f.reference.push_back(seconds_of([&] { copy_files(copies); }));
+    f.add(state, session, empty, seconds_of([&] { copy_files(copies); }));
   }
   if (test::read_file(folder + "out.PRN") != test::read_file(folder + "job.PRN") ||
       test::read_file(folder + "out.SEN") != test::read_file(folder + "job.SEN"))
@@ -170,13 +175,7 @@ void DxfImport(benchmark::State& state) {
   for (auto _ : state) {
     const Run empty = run_program(folder, {});
     const Run session = run_program(folder, script);
-    const double reference = ezdxf_seconds(drawing);
-    if (session.status != 0 || reference < 0) state.SkipWithError("the import or ezdxf failed");
-    const double work = session.seconds - empty.seconds;
-    state.SetIterationTime(std::max(work, 1e-6));
-    f.work.push_back(work);
-    f.peak.push_back(session.peak_mb);
-    f.reference.push_back(reference);
+    f.add(state, session, empty, ezdxf_seconds(drawing));
   }
   report(state, f);
 }
@@ -198,13 +197,7 @@ void DxfExport(benchmark::State& state) {
     const Run loaded = run_program(folder, to_cad, {folder + "job.PRN"});
     std::filesystem::remove(drawing);
     const Run session = run_program(folder, script, {folder + "job.PRN"});
-    const double reference = ezdxf_seconds(drawing, folder + "ezdxf.dxf");
-    if (session.status != 0 || reference < 0) state.SkipWithError("the export or ezdxf failed");
-    const double work = session.seconds - loaded.seconds;
-    state.SetIterationTime(std::max(work, 1e-6));
-    f.work.push_back(work);
-    f.peak.push_back(session.peak_mb);
-    f.reference.push_back(reference);
+    f.add(state, session, loaded, ezdxf_seconds(drawing, folder + "ezdxf.dxf"));
   }
   state.counters["dxf_kb"] = static_cast<double>(test::read_file(drawing).size()) / 1024;
   report(state, f);
