@@ -14,8 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "drawing/line_file.h"
 #include "frame/frame.h"
 #include "points/job_fixture.h"
+#include "points/point_file.h"
+#include "points/point_file_menu.h"
 #include "points/point_table.h"
 
 namespace kal::bench {
@@ -76,6 +79,25 @@ inline void select_all(Kalvori& k) {
   long n = static_cast<long>(k.points.point_count);
   for (long i = 0; i < n; ++i) k.points.point_selection[i] = static_cast<std::int16_t>(i + 1);
   k.work.selection_last = static_cast<double>(std::max(n - 1, 0L));
+}
+
+// A whole-job save once the file is chosen.
+inline void choose_whole_job(BenchProgram& b, const std::string& path) {
+  Work& w = b.k.work;
+  w.direction_angle = 1;
+  w.menu_k = 1;
+  b.choose(path);
+  w.first_line_record = 1;
+  w.first_attribute_point = 1;
+}
+
+// The job saved as a point file with its connection-line file beside it.
+inline void save_prn(BenchProgram& b, const std::string& path) {
+  choose_whole_job(b, path);
+  choose_output_points(b.k);
+  write_point_file(b.k);
+  b.pf.files.close({1});
+  write_line_file(b.k);
 }
 
 // <chrono> cannot be compiled with Shift-JIS literals; the monotonic clock is read directly.

@@ -5,31 +5,12 @@
 #include "drawing/line_file.h"
 #include "job_bench.h"
 #include "points/point_file.h"
-#include "points/point_file_menu.h"
 #include "transfer/sima_file.h"
 
 namespace kal::bench {
 namespace {
 
 constexpr long kPoints = 9999;
-
-// A whole-job save once the file is chosen.
-void choose_whole_job(BenchProgram& b, const std::string& path) {
-  Work& w = b.k.work;
-  w.direction_angle = 1;
-  w.menu_k = 1;
-  b.choose(path);
-  w.first_line_record = 1;
-  w.first_attribute_point = 1;
-}
-
-void save_prn(BenchProgram& b, const std::string& path) {
-  choose_whole_job(b, path);
-  choose_output_points(b.k);
-  write_point_file(b.k);
-  b.pf.files.close({1});
-  write_line_file(b.k);
-}
 
 void save_sim(BenchProgram& b, const std::string& path) {
   choose_whole_job(b, path);

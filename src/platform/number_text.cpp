@@ -531,12 +531,16 @@ double string_to_number(std::string_view s) {
 
 namespace {
 
+// The half is compared with, never added: a whole number and a half are exact in a
+// double's 53 bits up to 2^52, where the range tests have long failed, while v + 0.5
+// rounds up just below a half (0.49999999999999994) wherever the extended mantissa is
+// missing.
 long double round_half_away(long double v) {
   if (std::isnan(v)) return v;  // fails every range test
-  // Below zero the whole part towards zero of v - 0.5 is minus the floor of 0.5 - v.
-  if (v > 0) return float_floor(v + 0.5L);
-  if (v < 0) return -float_floor(0.5L - v);
-  return 0;
+  const long double magnitude = v < 0 ? -v : v;
+  long double r = float_floor(magnitude);
+  if (magnitude >= r + 0.5L) r += 1;
+  return v < 0 ? -r : r;
 }
 
 }  // namespace
@@ -563,9 +567,10 @@ std::int16_t float_to_int16_nearest_even(long double v, std::source_location at)
     if (whole < -32768 || whole > 32767) throw_error(6, at);
     return static_cast<std::int16_t>(whole);
   }
-  const long double d = v - f;  // exact
+  // The half compared with, as in round_half_away.
+  const long double half = f + 0.5L;
   long double r = f;
-  if (d > 0.5L || (d == 0.5L && std::fmod(f, 2.0L) != 0)) r = f + 1;
+  if (v > half || (v == half && std::fmod(f, 2.0L) != 0)) r = f + 1;
   if (!(r >= -32768.0L && r <= 32767.0L)) throw_error(6, at);
   return static_cast<std::int16_t>(static_cast<double>(r));
 }

@@ -53,16 +53,19 @@ inline std::int16_t store_int16(long double v, std::source_location at = std::so
 // The largest whole number not above v.
 inline double float_floor(double v) { return __builtin_floor(v); }
 inline long double float_floor(long double v) {
-  // Below 2^62 the nearest whole number comes from adding and taking away 1.5 x 2^63,
-  // where extended precision keeps no fraction; one less when it lies above v. This
-  // avoids switching the rounding mode for every call. Zero keeps its sign.
-#if __LDBL_MANT_DIG__ == 64
-  if (v == 0 || !(__builtin_fabsl(v) < 0x1p62L)) return __builtin_floorl(v);
-  const long double nearest = (v + 0x1.8p63L) - 0x1.8p63L;
-  return nearest > v ? nearest - 1 : nearest;
-#else
-  return __builtin_floorl(v);
-#endif
+  // The value as the nearest double and the rest beyond it (exact: at most the bits a
+  // double cannot hold, none where long double is a double). A double with a fraction
+  // keeps its floor whatever the rest, which is below half its last unit; a whole double
+  // moves down by the rest's floor. Only sums and differences that a double's 53 bits hold
+  // exactly are used, so the floor is the same wherever the extended mantissa is missing.
+  // Zero keeps its sign.
+  const double nearest = static_cast<double>(v);
+  const double whole = __builtin_floor(nearest);
+  if (whole != nearest) return whole;
+  const long double rest = v - nearest;
+  if (rest == 0) return whole;
+  if (!__builtin_isfinite(nearest) || static_cast<double>(rest) != rest) return __builtin_floorl(v);
+  return static_cast<long double>(whole) + __builtin_floor(static_cast<double>(rest));
 }
 
 // n blanks; n (rounded half away from zero) outside 0..255 is error 5.

@@ -2,7 +2,10 @@
 // connection lines.
 #include "transfer/dxf_import.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <unordered_map>
 
 #include "console/prompt.h"
 #include "drawing/line_editor.h"
@@ -76,6 +79,21 @@ class DxfText {
   TextCursor in_;
 };
 
+// The coordinates of a point as the import compares them: rounded to four decimals.
+using RoundedPlace = std::array<double, 3>;
+
+struct RoundedPlaceHash {
+  std::size_t operator()(const RoundedPlace& p) const {
+    std::uint64_t h = 0;
+    for (double c : p) {
+      // Adding zero makes a negative zero positive: equal coordinates hash alike.
+      h = (h ^ std::bit_cast<std::uint64_t>(c + 0.0)) * 0x100000001B3ull;
+      h ^= h >> 29;
+    }
+    return static_cast<std::size_t>(h);
+  }
+};
+
 class DxfImport {
  public:
   explicit DxfImport(Kalvori& k) : k_(k), w_(k.work), names_(k.route.profile_item_names) {}
@@ -118,8 +136,10 @@ class DxfImport {
   Sjis line_type_name_;
   double layer_ = 1;
   double previous_point_ = 0, current_point_ = 0;
-  double first_number_ = 0;
   Sjis auto_name_;
+  // The points this import stored, by their rounded coordinates: the first one stored at
+  // each place, which a later entity ending there joins.
+  std::unordered_map<RoundedPlace, double, RoundedPlaceHash> stored_at_;
 };
 
 void DxfImport::next_list_colour() {
@@ -234,12 +254,13 @@ void DxfImport::store_dxf_point() {
   PointTable& p = k_.points;
   const double& factor = w_.drawing_scale;
   const double x = x_ * factor, y = y_ * factor, z = z_ * factor;
-  const double rx = round_4_decimals(x), ry = round_4_decimals(y), rz = round_4_decimals(z);
-  for (double i = first_number_; i < w_.point_index; ++i) {
-    if (round_4_decimals(p.point_x.at(i)) == rx && round_4_decimals(p.point_y.at(i)) == ry &&
-        round_4_decimals(p.point_z.at(i)) == rz) {
+  const RoundedPlace place = {round_4_decimals(x), round_4_decimals(y), round_4_decimals(z)};
+  // A place that is not a number equals none, not even itself.
+  const bool comparable = place[0] == place[0] && place[1] == place[1] && place[2] == place[2];
+  if (comparable) {
+    if (const auto found = stored_at_.find(place); found != stored_at_.end()) {
       previous_point_ = current_point_;
-      current_point_ = i;
+      current_point_ = found->second;
       return;
     }
   }
@@ -254,6 +275,7 @@ void DxfImport::store_dxf_point() {
   p.point_codes.at(i).clear();
   previous_point_ = current_point_;
   current_point_ = i;
+  if (comparable) stored_at_.emplace(place, i);
   w_.point_index += 1;
   w_.input_text = auto_name_;
   split_point_name(k_);
@@ -493,7 +515,6 @@ A:
   if (sjis_upper(w_.input_text) == "Q") go_to(Entry::FinishComputation);
   ask_start_number(k_);
   auto_name_ = first_name;
-  first_number_ = w_.point_index;
   entity_type_.clear();
   pf.print(nl);
   DxfText in(bytes_);

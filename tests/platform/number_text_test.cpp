@@ -14,6 +14,10 @@
 
 #include "platform/errors.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <fpu_control.h>
+#endif
+
 namespace kal {
 namespace {
 
@@ -417,7 +421,10 @@ TEST(NumberText, PlainDecimalsAnyBytesInALine) {
   EXPECT_GT(quick, 50000);
 }
 
-TEST(NumberText, WholeNumbers) {
+// The whole-number conversions and the floor against their table: run as computed here,
+// and again where sums and differences keep only a double's 53 bits (as on a machine whose
+// long double is a double, or under an emulator that does not keep the 64-bit mantissa).
+void expect_whole_numbers() {
   struct Case {
     long double v;
     long away;  // halves away from zero (32-bit)
@@ -437,6 +444,18 @@ TEST(NumberText, WholeNumbers) {
       {32766.5, 32767, 32766},
       {-32768.4, -32768, -32768},
       {-32767.5, -32768, -32768},
+      // Within a hair of a half, the hair beyond a double's precision.
+      {0.5L - 0x1p-64L, 0, 0},
+      {-(0.5L - 0x1p-64L), 0, 0},
+      {2.5L + 0x1p-62L, 3, 3},
+      {2.5L - 0x1p-62L, 2, 2},
+      {-2.5L - 0x1p-62L, -3, -3},
+      {5, 5, 5},
+      {11, 11, 11},
+      {-7, -7, -7},
+      {1e-30, 0, 0},
+      {-1e-30, 0, 0},
+      {32767, 32767, 32767},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(float_to_int32(c.v), c.away) << double(c.v);
@@ -460,11 +479,57 @@ TEST(NumberText, WholeNumbers) {
   EXPECT_EQ(error_of([] { float_to_int16_nearest_even(-32769.0L); }), 6);
   EXPECT_EQ(error_of([] { float_to_int32(NAN); }), 6);
 
-  EXPECT_EQ(float_floor(2.7), 2);
-  EXPECT_EQ(float_floor(-2.5), -3);
-  EXPECT_EQ(float_floor(-2.0), -2);
-  EXPECT_EQ(float_floor(-2.5L), -3);
+  // Through a volatile, so that the floor is taken as the program runs, not while compiling.
+  struct Floor {
+    long double v, floor;
+  };
+  for (const Floor& c : std::vector<Floor>{{2.7L, 2},
+                                           {-2.5L, -3},
+                                           {-2.0L, -2},
+                                           {0.5L, 0},
+                                           {-0.0L, 0},
+                                           {5.0L, 5},
+                                           {1e15L + 0.5L, 1e15L},
+                                           {-1e15L - 0.5L, -1e15L - 1},
+                                           {0x1p53L, 0x1p53L},
+                                           {-0x1p60L, -0x1p60L},
+                                           {3.0L - 0x1p-62L, 2},
+                                           {-3.0L + 0x1p-62L, -3},
+                                           {-0x1p-70L, -1}}) {
+    volatile long double v = c.v;
+    volatile double d = static_cast<double>(c.v);
+    EXPECT_EQ(float_floor(static_cast<long double>(v)), c.floor) << double(c.v);
+    EXPECT_EQ(float_floor(static_cast<double>(d)), std::floor(static_cast<double>(c.v))) << double(c.v);
+  }
+  volatile long double zero = -0.0L;
+  EXPECT_TRUE(std::signbit(float_floor(static_cast<long double>(zero))));
+  volatile long double inf = INFINITY, nan = NAN;
+  EXPECT_EQ(float_floor(static_cast<long double>(inf)), INFINITY);
+  EXPECT_TRUE(std::isnan(float_floor(static_cast<long double>(nan))));
 }
+
+TEST(NumberText, WholeNumbers) { expect_whole_numbers(); }
+
+#if defined(__x86_64__) || defined(__i386__)
+// The x87 unit's precision control set to 53 bits for the life of the guard.
+class DoublePrecisionArithmetic {
+ public:
+  DoublePrecisionArithmetic() {
+    _FPU_GETCW(saved_);
+    fpu_control_t cw = static_cast<fpu_control_t>((saved_ & ~_FPU_EXTENDED) | _FPU_DOUBLE);
+    _FPU_SETCW(cw);
+  }
+  ~DoublePrecisionArithmetic() { _FPU_SETCW(saved_); }
+
+ private:
+  fpu_control_t saved_ = 0;
+};
+
+TEST(NumberText, WholeNumbersWithoutTheExtendedMantissa) {
+  DoublePrecisionArithmetic narrow;
+  expect_whole_numbers();
+}
+#endif
 
 TEST(NumberText, BlanksAndTab) {
   EXPECT_EQ(string_of_blanks(3), "   ");

@@ -28,6 +28,7 @@
 #include "frame/session.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_windows.h"
+#include "support/program.h"
 
 namespace kal {
 namespace {
@@ -236,8 +237,8 @@ TEST_F(Desktop, ViewDrawsInTenthsOfMillimetres) {
 TEST_F(Desktop, NavigatorShowsPicturesAndPiecesOfThem) {
   // A picture of four coloured quarters, laid over the navigator and then one quarter
   // of it copied into a corner, as the illustration tiles are.
-  fs::path file =
-      fs::temp_directory_path() / ("kalvori-qt-picture-" + std::to_string(std::random_device{}()) + ".png");
+  test::TempDir folder;
+  fs::path file = folder.path() / "quarters.png";
   QImage quarters(2, 2, QImage::Format_RGB32);
   quarters.setPixel(0, 0, qRgb(255, 0, 0));
   quarters.setPixel(1, 0, qRgb(0, 255, 0));
@@ -262,7 +263,6 @@ TEST_F(Desktop, NavigatorShowsPicturesAndPiecesOfThem) {
   EXPECT_TRUE(same_rgb(img.pixel(10, 10), QColor(255, 255, 255)));
   EXPECT_TRUE(same_rgb(img.pixel(90, 90), QColor(255, 255, 255)));
   EXPECT_TRUE(same_rgb(img.pixel(110, 10), QColor(255, 0, 0)));
-  fs::remove(file);
 }
 
 TEST_F(Desktop, ClicksAndTheWheelAreRecordedInEachWindowsUnits) {
@@ -325,8 +325,8 @@ TEST_F(Desktop, MessageBoxesAndFileDialogsAnswerAsTheProgramExpects) {
   EXPECT_EQ(answered<QMessageBox>([&] { return be.message_box(sj("終了します"), "KALVORI", true); }, cancel),
             1);
 
-  fs::path dir = fs::temp_directory_path() / ("kalvori-qt-dialog-" + std::to_string(std::random_device{}()));
-  fs::create_directories(dir);
+  test::TempDir folder;
+  const fs::path& dir = folder.path();
   { std::ofstream(dir / "job.sen") << "x"; }
   FileDialogRequest rq;
   rq.title = sj("ﾌｧｲﾙ読込");
@@ -350,7 +350,6 @@ TEST_F(Desktop, MessageBoxesAndFileDialogsAnswerAsTheProgramExpects) {
   EXPECT_EQ(chosen, (dir / "job.sen").string());
   Sjis none = answered<QFileDialog>([&] { return be.file_dialog(rq); }, [](QFileDialog* d) { d->reject(); });
   EXPECT_EQ(none, "");
-  fs::remove_all(dir);
 }
 
 TEST_F(Desktop, FileDialogColumnsAreJapaneseAndWideEnough) {
@@ -464,18 +463,6 @@ TEST_F(Desktop, NavigatorKeepsItsPictureWhenMadeSmallerAndLargerAgain) {
 // ---------------------------------------------------------------------------------------
 // One run of the program in the real windows.
 
-struct TempHome {
-  fs::path path;
-  TempHome() {
-    std::random_device rd;
-    do path = fs::temp_directory_path() / ("kalvori-qt-" + std::to_string(rd()));
-    while (!fs::create_directory(path));
-  }
-  ~TempHome() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 bool screen_has(const Platform& pf, const std::string& text) {
   for (int r = 0; r < TextScreen::kRows; ++r)
@@ -486,8 +473,8 @@ bool screen_has(const Platform& pf, const std::string& text) {
 TEST_F(Desktop, PagesOfOnePrintOutFormOneDocument) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
   // Without a printer the job goes to a PDF file in the current folder.
-  fs::path dir = fs::temp_directory_path() / ("kalvori-print-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  test::TempDir folder;
+  const fs::path& dir = folder.path();
   pf.files.change_directory(dir.string());
   PrintedPage page;
   DrawOp font{DrawOp::FontSize};
@@ -510,13 +497,12 @@ TEST_F(Desktop, PagesOfOnePrintOutFormOneDocument) {
   std::ifstream in(pdfs[0], std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(bytes.find("/Count 2"), std::string::npos);
-  fs::remove_all(dir);
 }
 
 TEST_F(Desktop, PrintWritesTheFileTheDialogShowed) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
-  fs::path dir = fs::temp_directory_path() / ("kalvori-dialog-print-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  test::TempDir folder;
+  const fs::path& dir = folder.path();
   pf.files.change_directory(dir.string());
   QString shown;
   bool ok = answered<QPrintDialog>([&] { return be.print_dialog(); },
@@ -538,12 +524,11 @@ TEST_F(Desktop, PrintWritesTheFileTheDialogShowed) {
   int pdfs = 0;
   for (const auto& e : fs::directory_iterator(dir)) pdfs += e.path().extension() == ".pdf";
   EXPECT_EQ(pdfs, 1);
-  fs::remove_all(dir);
 }
 
 TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
-  TempHome home;
-  FolderSetup setup = prepare_folders(home.path.string(), KALVORI_DATA_DIR, home.path.string());
+  test::TempDir home;
+  FolderSetup setup = prepare_folders(home.str(), KALVORI_DATA_DIR, home.str());
   ASSERT_TRUE(setup.error.empty()) << setup.error;
   QtBackend be;
   Platform pf(be);

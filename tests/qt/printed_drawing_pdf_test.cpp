@@ -22,6 +22,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/qt/qt_backend.h"
+#include "support/program.h"
 
 namespace kal {
 namespace {
@@ -111,8 +112,8 @@ TEST(PrintedDrawingPdf, LinesAtOneTo500MeasureTrueOnThePage) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
   if (std::system("command -v pdftoppm > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "pdftoppm (poppler-utils) is missing";
-  fs::path dir = fs::temp_directory_path() / ("kalvori-drawing-pdf-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  test::TempDir folder;
+  const fs::path& dir = folder.path();
   fs::create_directories(dir / "work");
   DesktopJob job(dir, dir, dir / "work", "PDF");
   Kalvori& k = job.k;
@@ -180,7 +181,6 @@ TEST(PrintedDrawingPdf, LinesAtOneTo500MeasureTrueOnThePage) {
   EXPECT_NEAR(up.length, 600, 3);
   EXPECT_NEAR(up.along, 1170, 3);
   EXPECT_NEAR(up.at, 1400, 3);
-  fs::remove_all(dir);
 }
 
 // Dark pixels in the box from (x1, y1) to (x2, y2), ends included, clipped to the page.
@@ -197,8 +197,8 @@ TEST(PrintedDrawingPdf, DefaultSheetWholeOnThePageAndTheResultsBeginOnIt) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
   if (std::system("command -v pdftoppm > /dev/null 2>&1 && command -v pdftotext > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "pdftoppm or pdftotext (poppler-utils) is missing";
-  fs::path dir = fs::temp_directory_path() / ("kalvori-sheet-pdf-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  test::TempDir folder;
+  const fs::path dir = folder.path();
   fs::create_directories(dir / "work");
   DesktopJob job(dir, dir, dir / "work", "LOT");
   Kalvori& k = job.k;
@@ -294,15 +294,14 @@ TEST(PrintedDrawingPdf, DefaultSheetWholeOnThePageAndTheResultsBeginOnIt) {
   for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, n);
   ::pclose(pipe);
   EXPECT_NE(text.find("FIRST RESULTS LINE"), std::string::npos) << text;
-  fs::remove_all(dir);
 }
 
 // The PDF file goes to the job's folder, wherever the last file dialog left the current
 // folder, and the program says where it is.
 TEST(PrintedDrawingPdf, WrittenInTheJobsFolderAndItsPathTold) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
-  const fs::path dir = fs::temp_directory_path() / ("kalvori-job-pdf-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  test::TempDir folder;
+  const fs::path dir = folder.path();
   for (const char* sub : {"job", "elsewhere", "work"}) fs::create_directories(dir / sub);
   DesktopJob job(dir / "elsewhere", dir / "job", dir / "work", "JOB");
   Kalvori& k = job.k;
@@ -327,13 +326,12 @@ TEST(PrintedDrawingPdf, WrittenInTheJobsFolderAndItsPathTold) {
   ASSERT_EQ(written.size(), 1u);
   ASSERT_EQ(boxes.size(), 1);
   EXPECT_TRUE(boxes[0].contains(QString::fromStdString(written[0].string()))) << boxes[0].toStdString();
-  fs::remove_all(dir);
 }
 
 TEST(PrintedDrawingPdf, PrintableAreaAndAnAbandonedJobLeaveNoFile) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
-  fs::path dir = fs::temp_directory_path() / ("kalvori-abandoned-pdf-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  test::TempDir folder;
+  const fs::path& dir = folder.path();
   fs::create_directories(dir);
   QtBackend be;
   Platform pf(be);
@@ -356,7 +354,6 @@ TEST(PrintedDrawingPdf, PrintableAreaAndAnAbandonedJobLeaveNoFile) {
   pf.printer.line(0, 0, 1000, 1000, 0);
   pf.printer.abort_doc();
   EXPECT_EQ(pdfs(), 0);
-  fs::remove_all(dir);
 }
 
 }  // namespace

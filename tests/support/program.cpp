@@ -28,6 +28,7 @@ TempDir::~TempDir() {
 }
 
 TestProgram::TestProgram(std::vector<std::string> script) : backend(std::move(script)), pf(backend), k(pf) {
+  backend.keep_drawing(true);  // the tests read what the windows were given
   fs::create_directories(home.path() / "windows");
   fs::create_directories(home.path() / "work");
   pf.folders.home = home.str();

@@ -1,5 +1,6 @@
-// A program object on the headless backend, in a fresh temporary home, for tests that
-// call routines directly; and a runner for whole sessions of the kalvori binary.
+// A program object on the headless backend (keeping its drawing calls), in a fresh
+// temporary home, for tests that call routines directly; and a runner for whole sessions
+// of the kalvori binary.
 #pragma once
 #include <filesystem>
 #include <memory>

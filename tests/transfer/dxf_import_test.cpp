@@ -178,6 +178,27 @@ TEST_F(DxfImport, ReadModesChooseLayersAndNumberThem) {
   expect_points({{"D1", 0, 10, 0}, {"D2", 5, 10, 1.5}, {"D3", 10, 0, 0}});
 }
 
+// An end joins the first point stored at its place rounded to four decimals (a negative
+// zero being zero); a place that rounds apart is a new point, which later ends at its
+// rounded place join.
+TEST_F(DxfImport, EndsJoinTheFirstPointAtTheirRoundedPlace) {
+  ezdxf_drawing(drawing,
+                "msp.add_line((0, 0, 0), (10, -0.0, 0))\n"
+                "msp.add_line((10.00004, 0, 0), (0.00003, -0.00004, -0.0))\n"
+                "msp.add_line((0, 0, 0.00005), (5, 5, 0))\n"
+                "msp.add_line((0, 0, 0.00004), (-0.0, 0, 0.00006))\n");
+  EXPECT_EQ(import({"answer 1", "answer", "answer", "answer"}), Entry::FinishComputation);
+  expect_points({{"D1", 0, 0, 0}, {"D2", 0, 10, 0}, {"D3", 0, 0, 0.00005}, {"D4", 5, 5, 0}});
+  expect_vertices({{1, 9, 1, ""},
+                   {2, 0, 1, ""},
+                   {2, 9, 1, ""},
+                   {1, 0, 1, ""},
+                   {3, 9, 1, ""},
+                   {4, 0, 1, ""},
+                   {1, 9, 1, ""},
+                   {3, 0, 1, ""}});
+}
+
 TEST_F(DxfImport, ScaleFirstNameAndStartNumber) {
   ezdxf_drawing(drawing, "msp.add_line((0, 0, 0), (10, 0, 0))\nmsp.add_point((4, 2, 1))\n");
   // 1:500 halves every coordinate; the points go from number 3 on, named P7, P8, P9.

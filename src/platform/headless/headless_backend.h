@@ -42,10 +42,14 @@ class HeadlessBackend : public Backend {
   void set_mouse_pointer(Win w, int shape) override { win(w).pointer = shape; }
   void set_pointer_row_scale(double m) override { row_scale_ = m; }
 
-  // Records the operation. One that starts at the current graphics point is recorded with
-  // that point in x1, y1; texts advance it by a fixed metric (a one-byte character half
-  // the font size wide, a double-byte one the whole size), so layouts are reproducible.
+  // Records the operation when drawing calls are kept (see keep_drawing); else does
+  // nothing. One that starts at the current graphics point is recorded with that point in
+  // x1, y1; texts advance it by a fixed metric (a one-byte character half the font size
+  // wide, a double-byte one the whole size), so layouts are reproducible.
   void draw(Win w, const DrawOp& op) override;
+  // Whether the windows' drawing calls are kept for ops() (off unless asked: a session
+  // that nobody inspects pays neither the time nor the memory for them).
+  void keep_drawing(bool on) { keep_drawing_ = on; }
 
   int message_box(const Sjis& text, const Sjis& title, bool question) override;
   Sjis file_dialog(const FileDialogRequest& rq) override;
@@ -110,6 +114,7 @@ class HeadlessBackend : public Backend {
   int wheel_ = 0;
   Win active_ = Win::Main;
   std::array<Window, 3> windows_;
+  bool keep_drawing_ = false;
   long long clock_ms_ = 0;
   double row_scale_ = 1;
   std::string transcript_;
