@@ -146,7 +146,7 @@ void DxfPlotOfAWholeJob(benchmark::State& state) {
       const auto& [kind, layer, vertices] = key;
       auto sample = ours.samples.find(layer);
       listing += kind + "\t" + layer + "\t" + std::to_string(vertices) + "\t" + std::to_string(n) + "\t" +
-              (sample == ours.samples.end() ? std::string("x") : sample->second) + "\n";
+                 (sample == ours.samples.end() ? std::string("x") : sample->second) + "\n";
     }
     test::write_file(home + "entities.txt", listing);
   }

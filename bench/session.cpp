@@ -169,8 +169,8 @@ void DxfImport(benchmark::State& state) {
   test::TempDir dir;
   const std::string folder = dir.str(), drawing = folder + "site.dxf";
   make_drawing(drawing, n);
-  const std::vector<std::string> script = {"answer 8", "answer 9", "dialog " + drawing, "answer 1",
-                                           "answer",   "answer",   "answer"};
+  const std::vector<std::string> script = {"answer 8", "answer 9", "dialog " + drawing, "answer 1", "answer",
+                                           "answer",   "answer"};
   Figures f;
   for (auto _ : state) {
     const Run empty = run_program(folder, {});
@@ -203,9 +203,27 @@ void DxfExport(benchmark::State& state) {
   report(state, f);
 }
 
-BENCHMARK(JobLoadSave)->Arg(1000)->Arg(3000)->Arg(9999)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(DxfImport)->Arg(1000)->Arg(3000)->Arg(9900)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(DxfExport)->Arg(1000)->Arg(3000)->Arg(9999)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(JobLoadSave)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(9999)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
+BENCHMARK(DxfImport)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(9900)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
+BENCHMARK(DxfExport)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(9999)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
 
 }  // namespace
 }  // namespace kal::bench

@@ -8,9 +8,9 @@
 
 #include "console/prompt.h"
 #include "console/view.h"
-#include "drawing/tool_palette.h"
 #include "console/waiting_pass.h"
 #include "drawing/point_plot.h"
+#include "drawing/tool_palette.h"
 #include "drawing/view_plot.h"
 #include "frame/frame.h"
 #include "frame/help.h"

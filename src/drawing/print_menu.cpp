@@ -99,8 +99,9 @@ void warn_if_sheet_exceeds_page(Kalvori& k) {
   };
   Platform& pf = k.pf;
   pf.color(10);
-  pf.print("図面" + mm(sheet_width, sheet_height) + "が印刷範囲" + mm(page_width, page_height) + "より大きいので",
-           nl);
+  pf.print(
+      "図面" + mm(sheet_width, sheet_height) + "が印刷範囲" + mm(page_width, page_height) + "より大きいので",
+      nl);
   pf.print("はみ出た所は印刷されません：図面設定で用紙を選んでください", nl);
   pf.color(7);
 }

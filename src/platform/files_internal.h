@@ -67,8 +67,8 @@ struct Files::Channel {
   std::size_t pos = 0;  // input: the next byte
   std::string out;      // output: bytes not yet handed to the system
   int column = 0;
-  bool failed = false;  // a write failed
-  std::string temp;     // a job file being saved: the temporary file written instead
+  bool failed = false;                    // a write failed
+  std::string temp;                       // a job file being saved: the temporary file written instead
   std::unique_ptr<ChannelDevice> device;  // a serial port instead of a file
 
   bool at_end() const { return pos >= data.size(); }

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/files_internal.h"
 
@@ -70,7 +70,8 @@ void Files::remove_stale_temporaries(const std::string& folder) const {
     if (!is_own_temporary(e->d_name)) continue;
     const std::string path = join_native(folder, e->d_name);
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < kStarted) ::unlink(path.c_str());
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < kStarted)
+      ::unlink(path.c_str());
   }
   ::closedir(d);
 }

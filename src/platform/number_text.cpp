@@ -332,12 +332,14 @@ namespace {
       if (n < 8) return;
     }
   }
-  for (; q != end && static_cast<unsigned char>(*q - '0') <= 9; ++q) m = m * 10 + static_cast<unsigned>(*q - '0');
+  for (; q != end && static_cast<unsigned char>(*q - '0') <= 9; ++q)
+    m = m * 10 + static_cast<unsigned>(*q - '0');
 }
 
 }  // namespace
 
-std::optional<double> leading_plain_decimal(const char* p, const char* const end, const char*& stop, int zeros) {
+std::optional<double> leading_plain_decimal(const char* p, const char* const end, const char*& stop,
+                                            int zeros) {
   stop = p;
   if (p == end) return std::nullopt;
   bool negative = false;
@@ -370,8 +372,9 @@ std::optional<double> leading_plain_decimal(const char* p, const char* const end
   // In double precision the digits and the power of ten are exact as they stand (trailing
   // zeros or not): one correctly rounded division.
   if (!single && m <= (std::uint64_t{1} << 53) && decimals <= 22) {
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const double v = static_cast<double>(m) / kPow10[decimals];
     return negative ? -v : v;
   }
@@ -574,7 +577,6 @@ std::int16_t float_to_int16_nearest_even(long double v, std::source_location at)
   if (!(r >= -32768.0L && r <= 32767.0L)) throw_error(6, at);
   return static_cast<std::int16_t>(static_cast<double>(r));
 }
-
 
 // ---------------------------------------------------------------------------------
 // Blanks and tabulation
@@ -1076,16 +1078,26 @@ std::uint64_t whole_of(std::uint64_t scaled) {
 
 std::uint64_t whole_of(std::uint64_t scaled, int d) {
   switch (d) {
-    case 0: return scaled;
-    case 1: return whole_of<1>(scaled);
-    case 2: return whole_of<2>(scaled);
-    case 3: return whole_of<3>(scaled);
-    case 4: return whole_of<4>(scaled);
-    case 5: return whole_of<5>(scaled);
-    case 6: return whole_of<6>(scaled);
-    case 7: return whole_of<7>(scaled);
-    case 8: return whole_of<8>(scaled);
-    default: return whole_of<9>(scaled);
+    case 0:
+      return scaled;
+    case 1:
+      return whole_of<1>(scaled);
+    case 2:
+      return whole_of<2>(scaled);
+    case 3:
+      return whole_of<3>(scaled);
+    case 4:
+      return whole_of<4>(scaled);
+    case 5:
+      return whole_of<5>(scaled);
+    case 6:
+      return whole_of<6>(scaled);
+    case 7:
+      return whole_of<7>(scaled);
+    case 8:
+      return whole_of<8>(scaled);
+    default:
+      return whole_of<9>(scaled);
   }
 }
 

@@ -101,7 +101,8 @@ double point_text_value(std::string_view field) {
 // the same name, values and code as the general reading below; false for anything it is
 // not sure of (a line starting or a name ending in a blank of either width, a word that
 // is not a plain decimal, fewer than three words), which the general reading then takes.
-bool plain_point_line(std::string_view line, std::string_view& name, double (&xyz)[3], std::string_view& code) {
+bool plain_point_line(std::string_view line, std::string_view& name, double (&xyz)[3],
+                      std::string_view& code) {
   const char* const begin = line.data();
   const char* const end = begin + line.size();
   if (line.empty() || sjis_ltrim_view(line).size() != line.size()) return false;
@@ -263,7 +264,8 @@ void write_point_file(Kalvori& k) {
       }
     } else {
       std::string_view name = sjis_ltrim_view(p.point_names[i]);
-      if (next_renamed < renamed.size() && renamed[next_renamed].entry == e) name = renamed[next_renamed++].written;
+      if (next_renamed < renamed.size() && renamed[next_renamed].entry == e)
+        name = renamed[next_renamed++].written;
       append_point_file_line(k, i, name, block.text());
       block.added();
     }
@@ -386,7 +388,8 @@ void read_point_text(Kalvori& k, Sjis bytes) {
     }
     std::string_view name, code;
     double xyz[3];
-    if (!plain_point_line(line, name, xyz, code) && !general_point_line(line, n, report, words, name, xyz, code))
+    if (!plain_point_line(line, name, xyz, code) &&
+        !general_point_line(line, n, report, words, name, xyz, code))
       continue;
     if (w.point_index > p.point_capacity) {
       report.bad(n, "点数が上限を超えたので、ここから後は読みません");
@@ -537,7 +540,8 @@ std::size_t field_end(std::string_view text, std::size_t p) {
   for (; p + 8 <= n; p += 8) {
     std::uint64_t w;
     std::memcpy(&w, text.data() + p, 8);
-    const std::uint64_t found = zero_bytes(w, '\r') | zero_bytes(w, '\n') | zero_bytes(w, ',') | zero_bytes(w, ':');
+    const std::uint64_t found =
+        zero_bytes(w, '\r') | zero_bytes(w, '\n') | zero_bytes(w, ',') | zero_bytes(w, ':');
     if (found != 0) {
       if constexpr (std::endian::native == std::endian::little) return p + std::countr_zero(found) / 8;
       else break;  // the byte loop below finds it

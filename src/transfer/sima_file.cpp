@@ -79,7 +79,8 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
   for (long e = 0; e <= last; ++e) {
     long i = p.point_selection.at(static_cast<double>(e));
     name.assign(sjis_ltrim_view(p.point_names.at(i)));
-    if (next_renamed < renamed.size() && renamed[next_renamed].entry == e) name = renamed[next_renamed++].written;
+    if (next_renamed < renamed.size() && renamed[next_renamed].entry == e)
+      name = renamed[next_renamed++].written;
     // A file's record is built at the end of the block; the serial line's on its own.
     line.clear();
     Sjis& out = on_line ? line : block.text();

@@ -31,13 +31,14 @@ std::vector<std::string> dxf_lines_of(const std::string& bytes);
 using EntityCounts = std::map<std::pair<std::string, std::string>, int>;
 
 // ezdxf reads the file in the code page its header declares and audits it: the counts by
-// layer and entity kind, the texts, and the number of audit errors. False when python3 with ezdxf is not installed.
+// layer and entity kind, the texts, and the number of audit errors. False when python3 with ezdxf is not
+// installed.
 bool ezdxf_available();
 struct EzdxfResult {
   EntityCounts counts;
   int audit_errors = -1;
   std::vector<std::string> texts;  // of the TEXT entities, in UTF-8
-  std::string output;  // what the reader printed, for failure messages
+  std::string output;              // what the reader printed, for failure messages
 };
 EzdxfResult read_with_ezdxf(const std::filesystem::path& file);
 
@@ -49,8 +50,8 @@ struct EzdxfText {
 };
 std::vector<EzdxfText> texts_with_ezdxf(const std::filesystem::path& file, const std::string& layer);
 
-// ogrinfo, with no encoding option (the header names the code page): features counted by (layer, geometry kind:
-// LINESTRING for lines, POINT for texts and points). False when ogrinfo is not installed.
+// ogrinfo, with no encoding option (the header names the code page): features counted by (layer, geometry
+// kind: LINESTRING for lines, POINT for texts and points). False when ogrinfo is not installed.
 bool ogrinfo_available();
 struct OgrResult {
   EntityCounts counts;

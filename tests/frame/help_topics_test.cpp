@@ -60,12 +60,23 @@ std::vector<std::string> call_arguments(const std::string& text, std::size_t at)
 // numbers handed to the prompt helpers that set it from a parameter (argument position
 // counted with the program object as 0).
 std::map<int, std::string> topics_set_by_the_sources() {
-  static const std::map<std::string, std::size_t> helpers = {
-      {"pick_lot_point", 2},   {"pick_new_point", 2},   {"ask_corner", 2},     {"ask_side", 1},
-      {"take_text_at_row", 1}, {"choose_program", 1},   {"ask_route_value", 3}, {"ask_value", 1},
-      {"plain_line", 2},       {"plain_number", 2},     {"choose_file", 2},    {"framed_help", 1},
-      {"ask", 2},              {"offer_answer", 2},     {"prompt_value_with_default", 3},
-      {"ask_length", 3},       {"ask_file_menu_item", 1}};
+  static const std::map<std::string, std::size_t> helpers = {{"pick_lot_point", 2},
+                                                             {"pick_new_point", 2},
+                                                             {"ask_corner", 2},
+                                                             {"ask_side", 1},
+                                                             {"take_text_at_row", 1},
+                                                             {"choose_program", 1},
+                                                             {"ask_route_value", 3},
+                                                             {"ask_value", 1},
+                                                             {"plain_line", 2},
+                                                             {"plain_number", 2},
+                                                             {"choose_file", 2},
+                                                             {"framed_help", 1},
+                                                             {"ask", 2},
+                                                             {"offer_answer", 2},
+                                                             {"prompt_value_with_default", 3},
+                                                             {"ask_length", 3},
+                                                             {"ask_file_menu_item", 1}};
   const std::regex assignment(R"(\bhelp_topic\s*=\s*(\d+)\b)");
   const std::regex number(R"(\d+)");
   std::map<int, std::string> topics;
@@ -104,9 +115,7 @@ TEST(HelpFile, EveryTopicTheProgramSetsHasAText) {
     ASSERT_LT(topic, 1100) << where;
     const Sjis& text = k.frame.help_texts[topic];
     // A title line and at least one line of explanation below it.
-    auto has_words = [](const Sjis& s) {
-      return s.find_first_not_of(" \r\n") != Sjis::npos;
-    };
+    auto has_words = [](const Sjis& s) { return s.find_first_not_of(" \r\n") != Sjis::npos; };
     EXPECT_TRUE(has_words(help_first_line(text))) << "topic " << topic << " (" << where << ")";
     EXPECT_TRUE(has_words(help_rest(text))) << "topic " << topic << " (" << where << ")";
   }

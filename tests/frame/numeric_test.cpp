@@ -43,9 +43,16 @@ TEST(Trigonometry, FifteenDigitPiAndExactArcCosine) {
   // makes it, is taken as +-1 and never fails.
   struct Case {
     double k, degrees;
-  } cases[] = {{1, 0},           {-1, 180},          {0, 90},       {1.000001, 0},
-               {-1.000001, 180}, {0.5, 60},          {-0.5, 120},   {std::sqrt(0.5), 45},
-               {std::sqrt(3) / 2, 30}, {-std::sqrt(3) / 2, 150}};
+  } cases[] = {{1, 0},
+               {-1, 180},
+               {0, 90},
+               {1.000001, 0},
+               {-1.000001, 180},
+               {0.5, 60},
+               {-0.5, 120},
+               {std::sqrt(0.5), 45},
+               {std::sqrt(3) / 2, 30},
+               {-std::sqrt(3) / 2, 150}};
   for (const Case& c : cases) EXPECT_NEAR(acos_degrees(c.k), c.degrees, 1e-12) << c.k;
   EXPECT_EQ(acos_degrees(1), 0);
   EXPECT_EQ(acos_degrees(-1), 180);
@@ -120,9 +127,9 @@ TEST(Rotation, PackedAngle) {
 // the last decimal either side of zero, the nudge, values beyond the field and far beyond.
 TEST(Rounding, FourDecimalsWrittenFromTheirUnits) {
   std::mt19937_64 rng(1212);
-  std::vector<double> values = {0,      -0.0,     0.00005, -0.00005,  0.000049, -0.000049, 1.23455,
-                                -1.23455, 99999999.99994, -9999999.99994, 99999999.99995, 1e8, -1e8,
-                                1e15,   1e300,    -123456.78905};
+  std::vector<double> values = {0,       -0.0,     0.00005,        -0.00005,       0.000049,       -0.000049,
+                                1.23455, -1.23455, 99999999.99994, -9999999.99994, 99999999.99995, 1e8,
+                                -1e8,    1e15,     1e300,          -123456.78905};
   for (int i = 0; i < 200000; ++i) {
     values.push_back(static_cast<double>(static_cast<long>(rng() % 4000000000000) - 2000000000000) / 100000);
     values.push_back(std::ldexp(static_cast<double>(rng() % 1000000000), -static_cast<int>(rng() % 40)) *

@@ -212,7 +212,8 @@ TEST_F(Screen, OutsideProgramsGetTheFileNameWhole) {
   // A job file deep in folders is handed over whole: no limit on the command's length.
   const Sjis deep = p->home.str() + std::string(150, 'd') + "/JOB.PRN";
   run_outside_program(k, "NOTEPAD.EXE", deep, true);
-  EXPECT_NE(p->backend.transcript().find("[run gedit \"--wait\" \"" + deep + "\" (waited)]"), std::string::npos)
+  EXPECT_NE(p->backend.transcript().find("[run gedit \"--wait\" \"" + deep + "\" (waited)]"),
+            std::string::npos)
       << p->backend.transcript();
   EXPECT_TRUE(fs::exists(p->home.path() / "windows" / "programs.ini") ||
               fs::exists(fs::path(k.pf.folders.windows) / "programs.ini"));
@@ -226,9 +227,12 @@ TEST_F(Screen, AMissingOutsideProgramSaysWhichAndWhereItIsSet) {
     const char* ini_line;  // programs.ini's line for NOTEPAD.EXE
     std::vector<std::string> said;
   } cases[] = {
-      {"NOTEPAD.EXE", "NOTEPAD.EXE=/nowhere/editor --wait",
+      {"NOTEPAD.EXE",
+       "NOTEPAD.EXE=/nowhere/editor --wait",
        {"/nowhere/editor が見つかりません", "windows/programs.ini の NOTEPAD.EXE="}},
-      {"NOTEPAD.EXE", "NOTEPAD.EXE=", {"NOTEPAD.EXE が設定されていません", "windows/programs.ini の NOTEPAD.EXE="}},
+      {"NOTEPAD.EXE",
+       "NOTEPAD.EXE=",
+       {"NOTEPAD.EXE が設定されていません", "windows/programs.ini の NOTEPAD.EXE="}},
       {"/nowhere/my editor", "", {"/nowhere/my editor が見つかりません", "使用ｴﾃﾞｨﾀ VZ$"}},
   };
   for (const Case& c : cases) {

@@ -663,9 +663,12 @@ TEST_F(JobFileTest, TheNextSaveClearsStaleTemporaryFiles) {
     bool stale;
     bool removed;
   } entries_before[] = {
-      {".job.prn~a1B2c3", true, true},       {".other.SEN~zzzzzz", true, true},
-      {".kalvori-copy-Q1w2E3", true, true},  {".job.prn~x9y8z7", false, false},
-      {".notes.txt~a1B2c3", true, false},    {".job.prn~short", true, false},
+      {".job.prn~a1B2c3", true, true},
+      {".other.SEN~zzzzzz", true, true},
+      {".kalvori-copy-Q1w2E3", true, true},
+      {".job.prn~x9y8z7", false, false},
+      {".notes.txt~a1B2c3", true, false},
+      {".job.prn~short", true, false},
       {"job.prn~", true, false},
   };
   std::vector<std::string> kept = {"job.prn"};

@@ -68,7 +68,8 @@ TEST(FileDialogs, OpenAMissingFileIsNoChoiceAndSaysSo) {
   choose_open_file(p.k);
   EXPECT_EQ(p.k.work.file_path, "");
   EXPECT_EQ(p.k.settings.ZA, "job");
-  EXPECT_NE(test::sjis(p.backend.transcript()).find(std::string("ファイルがありません: ") + none), std::string::npos);
+  EXPECT_NE(test::sjis(p.backend.transcript()).find(std::string("ファイルがありません: ") + none),
+            std::string::npos);
 }
 
 }  // namespace

@@ -368,9 +368,9 @@ TEST_F(Menu, NamesThatWouldNotReadBackAreSavedUnderNamesThatDoAndSaySo) {
     std::string name, written;
   };
   const Case cases[] = {
-      {"K1", "K1"},         {"0", "2"},         {"00", "3"},        {"0000", "4"},
-      {"", "5"},            {"\x81\x40", "6"},  {"NO 5", "NO_5"},     {"A,B", "A_B"},
-      {"T\tX", "T_X"},      {"0012", "0012"},   {"点 名", "点_名"},
+      {"K1", "K1"},    {"0", "2"},        {"00", "3"},        {"0000", "4"},
+      {"", "5"},       {"\x81\x40", "6"}, {"NO 5", "NO_5"},   {"A,B", "A_B"},
+      {"T\tX", "T_X"}, {"0012", "0012"},  {"点 名", "点_名"},
   };
   std::vector<std::string> names, written;
   for (const Case& c : cases) {

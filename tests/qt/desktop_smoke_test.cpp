@@ -369,7 +369,8 @@ TEST_F(Desktop, FileDialogColumnsAreJapaneseAndWideEnough) {
                           for (int c = 0; c < 4; ++c) {
                             QString t = header->model()->headerData(c, Qt::Horizontal).toString();
                             titles << t;
-                            if (header->sectionSize(c) < header->fontMetrics().horizontalAdvance(t)) wide = false;
+                            if (header->sectionSize(c) < header->fontMetrics().horizontalAdvance(t))
+                              wide = false;
                           }
                           d->reject();
                         });
@@ -462,7 +463,6 @@ TEST_F(Desktop, NavigatorKeepsItsPictureWhenMadeSmallerAndLargerAgain) {
 
 // ---------------------------------------------------------------------------------------
 // One run of the program in the real windows.
-
 
 bool screen_has(const Platform& pf, const std::string& text) {
   for (int r = 0; r < TextScreen::kRows; ++r)

@@ -17,8 +17,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "drawing/print.h"
 #include "drawing/cad_menu.h"
+#include "drawing/print.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/qt/qt_backend.h"

@@ -824,9 +824,11 @@ TEST_F(AdjustmentSession, RoundTripDecidesAHalfMillimetreByTheReadingsAsWritten)
   add(level('\'', "BM1", 0, 1.4027));
   run();
   const std::string r = book();
-  EXPECT_TRUE(contains(r, "P1          0.503     0.503     0.503               0.000       0.503      10.503 "))
+  EXPECT_TRUE(
+      contains(r, "P1          0.503     0.503     0.503               0.000       0.503      10.503 "))
       << r;
-  EXPECT_TRUE(contains(r, "E           1.000     1.000     1.000              -0.001       0.999      11.502 "))
+  EXPECT_TRUE(
+      contains(r, "E           1.000     1.000     1.000              -0.001       0.999      11.502 "))
       << r;
   EXPECT_TRUE(contains(r, "平均補正  0.00020000")) << r;
 }

@@ -122,8 +122,8 @@ TEST_F(CoordinateSession, SpreadsheetInputOnAJobLoadedFromAPointFileReportsNothi
                    "\x1a\r\n");
   const fs::path edited = home.path() / "edited.csv";
   test::write_file(edited, "A1,1,2,3,'95\r\nC3,5,6,0,'\r\n");
-  auto r = run_session({"answer 5", "answer 1", "edit " + edited.string(), "answer 11", "answer 5", "answer 4",
-                        "answer 1", "dialog " + prn()},
+  auto r = run_session({"answer 5", "answer 1", "edit " + edited.string(), "answer 11", "answer 5",
+                        "answer 4", "answer 1", "dialog " + prn()},
                        home, home.path(), {prn()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   EXPECT_EQ(r.transcript.find("読めない所があります"), std::string::npos) << r.transcript;

@@ -228,12 +228,22 @@ TEST(DxfSession, ChoosingTheCadProgramKeepsTheJobFolder) {
   const fs::path cad = home.path() / "bin" / "cad";
   test::write_file(cad, "#!/bin/sh\nexit 0\n");
   fs::permissions(cad, fs::perms::owner_all);
-  const std::vector<std::string> script = {
-      "answer 9", "answer 4", "answer 3", "answer 500", "answer 0", "answer 0", "answer",
-      "answer 6", "dialog jobs/job.DXF",                 // the drawing, beside the job
-      "answer 4", "dialog " + cad.string(),              // no CAD program set: chosen
-      "answer",                                          // DXF menu left
-      "answer 5", "answer 4", "answer 1", "dialog saved.PRN"};  // the points saved
+  const std::vector<std::string> script = {"answer 9",
+                                           "answer 4",
+                                           "answer 3",
+                                           "answer 500",
+                                           "answer 0",
+                                           "answer 0",
+                                           "answer",
+                                           "answer 6",
+                                           "dialog jobs/job.DXF",  // the drawing, beside the job
+                                           "answer 4",
+                                           "dialog " + cad.string(),  // no CAD program set: chosen
+                                           "answer",                  // DXF menu left
+                                           "answer 5",
+                                           "answer 4",
+                                           "answer 1",
+                                           "dialog saved.PRN"};  // the points saved
   auto r = test::run_session(script, home, home.path(), {(home.path() / "jobs" / "job.PRN").string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
   ASSERT_NE(r.transcript.find("run " + cad.string()), std::string::npos) << test::utf8(r.transcript);

@@ -83,8 +83,8 @@ TEST_F(JobSaveSession, OpeningAFileThatIsNotThereKeepsTheJob) {
 }
 
 TEST_F(JobSaveSession, AnEmptyJobIsSavedEmpty) {
-  auto r = run_session({"answer 5", "answer 4", "answer 1", "dialog " + at("none.PRN"), "answer 5", "answer 5",
-                        "answer 1", "dialog " + at("none.SIM")},
+  auto r = run_session({"answer 5", "answer 4", "answer 1", "dialog " + at("none.PRN"), "answer 5",
+                        "answer 5", "answer 1", "dialog " + at("none.SIM")},
                        home, home.path());
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   EXPECT_EQ(test::read_file(at("none.PRN")), "\x1a\r\n");
@@ -151,7 +151,8 @@ TEST_F(JobSaveSession, ADiskWithRoomForThePointFileButNotTheLineFileKeepsBothOld
   EXPECT_EQ(test::read_file(at("entries")).size(), std::string("J.PRN\nJ.SEN\n").size());
   // The report names each file and what became of it.
   const std::string transcript = test::sjis(test::read_file(at("transcript.out")));
-  EXPECT_NE(transcript.find(std::string("ディスクがいっぱいです: ") + sen), std::string::npos) << test::utf8(transcript);
+  EXPECT_NE(transcript.find(std::string("ディスクがいっぱいです: ") + sen), std::string::npos)
+      << test::utf8(transcript);
   for (const std::string& f : {prn, sen})
     EXPECT_NE(transcript.find(std::string("元のファイルのままです: ") + f), std::string::npos) << f;
 }

@@ -149,7 +149,8 @@ TEST_F(PrintSession, ASheetLargerThanThePrintableAreaIsToldBeforePrinting) {
   EXPECT_LT(told, r.transcript.find(" 1:設定  2:追加ﾌﾟﾛｯﾄ"));
   // The paper taken from the printer in the drawing settings (the printable area less
   // 3 mm each way) fits: nothing to tell.
-  r = run({"answer 9", "answer 4", "answer 2", "print ok", "answer", "answer", "answer", "answer 5", "answer"});
+  r = run(
+      {"answer 9", "answer 4", "answer 2", "print ok", "answer", "answer", "answer", "answer 5", "answer"});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
   EXPECT_NE(r.transcript.find("ﾀﾃ= .274"), std::string::npos) << test::utf8(r.transcript);
   EXPECT_NE(r.transcript.find(" 1:設定  2:追加ﾌﾟﾛｯﾄ"), std::string::npos) << test::utf8(r.transcript);

@@ -117,11 +117,23 @@ TEST_F(TraverseSession, RepeatWithAnotherTargetHeightTakesOnlyAPointObservedHere
   // "*" before any observation from the station has no point to take again; after P1
   // (bearing 120, 100 m, z 2.5, f 1.5) it stores P1 again with the target height 1.8.
   Kalvori& k = start({
-      "answer 2", "answer A", "answer B", "answer 1.5",
+      "answer 2",
+      "answer A",
+      "answer B",
+      "answer 1.5",
       "answer *",  // nothing observed yet: the angle is asked again
-      "answer 30", "answer 100", "answer 2.5", "answer", "answer P1", "answer",
-      "answer *", "answer 1.8", "answer", "answer",  // P1 again, name and number kept
-      "answer", "answer",
+      "answer 30",
+      "answer 100",
+      "answer 2.5",
+      "answer",
+      "answer P1",
+      "answer",
+      "answer *",
+      "answer 1.8",
+      "answer",
+      "answer",  // P1 again, name and number kept
+      "answer",
+      "answer",
   });
   set_point(1, "A", 1000, 1000, 50);
   set_point(2, "B", 1000, 1100, 0);

@@ -11,10 +11,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLibraryInfo>
@@ -28,8 +28,8 @@
 #include <QStandardPaths>
 #include <QTime>
 #include <QTimer>
-#include <QTreeView>
 #include <QTranslator>
+#include <QTreeView>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>

@@ -687,7 +687,8 @@ void TextWindow::paintEvent(QPaintEvent*) {
     p.drawText(QPointF(r.left(), r.top() + ascent_), QString::fromUcs4(&ch, 1));
     p.fillRect(r.left(), r.bottom(), r.width(), 1, ink);
   }
-  QRect at = preedit_cursor_ < cells.size() ? cells[preedit_cursor_] : cells.back().translated(cells.back().width(), 0);
+  QRect at = preedit_cursor_ < cells.size() ? cells[preedit_cursor_]
+                                            : cells.back().translated(cells.back().width(), 0);
   p.fillRect(at.left(), at.top() + 1, 2, H - 3, ink);
 }
 
