@@ -4,12 +4,13 @@
 # Qt's Japanese translations, Xvfb and openbox for running the windows without a
 # desktop, and two DXF readers the tests read every written drawing with (ezdxf, GDAL);
 # ezdxf also writes the drawings the import tests read; poppler-utils (pdftoppm)
-# for the tests that look at printed PDF pages; valgrind for a menu session run under it.
+# for the tests that look at printed PDF pages; valgrind for a menu session run under it;
+# clang-format and python3 for the checks of the tree in .ci/run.
 set -eu
 need=""
 for p in cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-translations-l10n openbox x11-utils \
          qt6-base-dev libgl1-mesa-dev fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth \
-         python3-ezdxf gdal-bin poppler-utils valgrind; do
+         python3-ezdxf gdal-bin poppler-utils valgrind clang-format python3; do
   dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
 done
 if [ -n "$need" ]; then
