@@ -2,36 +2,28 @@
 # On a virtual desktop with a window manager (Xvfb and openbox): while the program waits
 # at its main menu, another application the user activates keeps the keyboard.
 #   focus_under_window_manager.sh KALVORI PROBE
-# Exit 77 (skipped) when Xvfb or openbox is not installed.
+# Exit 77 (skipped) when Xvfb, openbox or xwininfo is not installed.
 set -u
+if [ -z "${KALVORI_ON_DESKTOP:-}" ]; then
+  command -v xwininfo >/dev/null 2>&1 || exit 77
+  KALVORI_ON_DESKTOP=1 exec sh "$(dirname "$0")/under_window_manager.sh" sh "$0" "$@"
+fi
 kalvori=$1
 probe=$2
-command -v Xvfb >/dev/null 2>&1 && command -v openbox >/dev/null 2>&1 && command -v xwininfo >/dev/null 2>&1 || exit 77
+# Both programs find the desktop by themselves.
+unset QT_QPA_PLATFORM
 tmp=$(mktemp -d)
-pids=""
+pid=""
 cleanup() {
-  for p in $pids; do kill "$p" 2>/dev/null; done
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$tmp"
 }
 trap cleanup EXIT
 
-# A free display, told by the server itself.
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-pids="$!"
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-[ -s "$tmp/display" ] || { echo "Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
-DISPLAY=:$(head -n1 "$tmp/display")
-export DISPLAY
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-openbox >"$tmp/openbox.log" 2>&1 &
-pids="$pids $!"
-sleep 0.5
-
 mkdir -p "$tmp/home" "$tmp/start"
 (cd "$tmp/start" && KALVORI_HOME="$tmp/home" exec "$kalvori") >"$tmp/kalvori.log" 2>&1 &
-pids="$pids $!"
+pid=$!
 # Wait for the main menu (the main window's caption names it).
 up=no
 for _ in $(seq 300); do
