@@ -48,6 +48,25 @@ Gray read_pgm(const fs::path& p) {
   return g;
 }
 
+// The PDF files in a folder.
+std::vector<fs::path> pdfs_in(const fs::path& folder) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().extension() == ".pdf") out.push_back(e.path());
+  return out;
+}
+
+// The first page of a PDF file in grey at 254 dpi (one pixel of 0.1 mm), rendered into
+// `dir`; a page of no pixels when it cannot be rendered.
+Gray first_page(const fs::path& pdf, const fs::path& dir) {
+  const std::string cmd =
+      "pdftoppm -r 254 -gray -f 1 -l 1 '" + pdf.string() + "' '" + (dir / "page").string() + "'";
+  if (std::system(cmd.c_str()) != 0) return Gray{};
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".pgm") return read_pgm(e.path());
+  return Gray{};
+}
+
 // The longest run of dark pixels along any row (or column) from `from` to `to`, with
 // where it starts.
 struct DarkRun {
@@ -156,18 +175,10 @@ TEST(PrintedDrawingPdf, LinesAtOneTo500MeasureTrueOnThePage) {
 
   print_output(k);
 
-  std::vector<fs::path> pdfs;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().extension() == ".pdf") pdfs.push_back(e.path());
+  const std::vector<fs::path> pdfs = pdfs_in(dir);
   ASSERT_EQ(pdfs.size(), 1u);
-  const fs::path out = dir / "page";
-  std::string cmd = "pdftoppm -r 254 -gray -f 1 -l 1 '" + pdfs[0].string() + "' '" + out.string() + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  fs::path pgm;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().extension() == ".pgm") pgm = e.path();
-  ASSERT_FALSE(pgm.empty());
-  Gray g = read_pgm(pgm);
+  const Gray g = first_page(pdfs[0], dir);
+  ASSERT_GT(g.width, 0) << "the page could not be rendered";
   // A4 at 254 dpi: 2100 x 2970 pixels of 0.1 mm.
   EXPECT_NEAR(g.width, 2100, 2);
   EXPECT_NEAR(g.height, 2970, 2);
@@ -254,18 +265,10 @@ TEST(PrintedDrawingPdf, DefaultSheetWholeOnThePageAndTheResultsBeginOnIt) {
   QTest::keyClick(job.be.widget(Win::Main), Qt::Key_Return);  // results text size 9
   print_output(k);
 
-  std::vector<fs::path> pdfs;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().extension() == ".pdf") pdfs.push_back(e.path());
+  const std::vector<fs::path> pdfs = pdfs_in(dir);
   ASSERT_EQ(pdfs.size(), 1u);
-  const fs::path out = dir / "page";
-  std::string cmd = "pdftoppm -r 254 -gray -f 1 -l 1 '" + pdfs[0].string() + "' '" + out.string() + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  fs::path pgm;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().extension() == ".pgm") pgm = e.path();
-  ASSERT_FALSE(pgm.empty());
-  Gray g = read_pgm(pgm);
+  const Gray g = first_page(pdfs[0], dir);
+  ASSERT_GT(g.width, 0) << "the page could not be rendered";
   EXPECT_NEAR(g.width, 2100, 2);
   EXPECT_NEAR(g.height, 2970, 2);
   // The frame's foot runs 198 mm along 279 mm down, its right edge 279 mm down at 198 mm:
@@ -287,7 +290,7 @@ TEST(PrintedDrawingPdf, DefaultSheetWholeOnThePageAndTheResultsBeginOnIt) {
   }
   // The first line of the results stands on the first page.
   std::string text;
-  cmd = "pdftotext -f 1 -l 1 '" + pdfs[0].string() + "' -";
+  const std::string cmd = "pdftotext -f 1 -l 1 '" + pdfs[0].string() + "' -";
   FILE* pipe = ::popen(cmd.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   char buf[4096];
@@ -315,12 +318,6 @@ TEST(PrintedDrawingPdf, WrittenInTheJobsFolderAndItsPathTold) {
   w.plot_result_text = 0;
 
   const QStringList boxes = print_output(k);
-  auto pdfs_in = [](const fs::path& folder) {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(folder))
-      if (e.path().extension() == ".pdf") out.push_back(e.path());
-    return out;
-  };
   EXPECT_TRUE(pdfs_in(dir / "elsewhere").empty());
   const std::vector<fs::path> written = pdfs_in(dir / "job");
   ASSERT_EQ(written.size(), 1u);
