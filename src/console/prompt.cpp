@@ -74,10 +74,22 @@ void arm_events(Kalvori& k) {
   draw_tool_palette(k);
 }
 
+// The first byte of the character that holds byte i of a text (a row of the text window
+// or a typed line): i itself, or the lead byte before it when i is a trail byte.
+int character_start(std::string_view text, int i) {
+  return is_trail_position(text, static_cast<std::size_t>(i)) ? i - 1 : i;
+}
+
+// The bytes (cells) of the character that starts at byte i: 2 for a double-byte one.
+int character_width(std::string_view text, int i) {
+  return is_trail_position(text, static_cast<std::size_t>(i) + 1) ? 2 : 1;
+}
+
 // Takes the last character off a typed line: both bytes of a double-byte character, the
 // one byte of anything else (a lone lead byte too). Returns the bytes taken.
 int take_back_last_character(Sjis& line) {
-  const int n = line.size() >= 2 && is_trail_position(line, line.size() - 1) ? 2 : 1;
+  const int size = static_cast<int>(line.size());
+  const int n = size - character_start(line, size - 1);
   line.resize(line.size() - n);
   return n;
 }
@@ -92,10 +104,26 @@ void show_edit_line(Kalvori& k, const Sjis& tail = "") {
   pf.print(k.work.edit_line + tail);
 }
 
+// The next key byte, waiting for it.
+int wait_for_key(Platform& pf) {
+  for (;;) {
+    pf.pause(1);
+    const int key = pf.read_key();
+    if (key >= 0) return key;
+    pf.be.idle_pass();
+  }
+}
+
 // Screen editing: a highlight moves over the text on the screen; Enter takes the word.
+// The highlight always covers a whole character (both cells of a double-byte one), so
+// Left, Right and Backspace step over whole characters and an overtype replaces whole
+// characters: where the new character covers only half of an old double-byte one, the
+// other half becomes a blank, and the rest of the row keeps its columns.
 void screen_editing(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
+  // The highlight never passes this column to the right.
+  constexpr int last_col = 61;
   int c = pf.screen.cursor_column() - 2;
   if (c < 0) c = 0;
   pf.locate(c, -1);
@@ -103,49 +131,50 @@ void screen_editing(Kalvori& k) {
   pf.print("  ");
   pf.locate(c, -1);
   for (;;) {
+    // The cursor stands right of the highlighted cell; the highlight takes the whole
+    // character that holds the cell left of the cursor.
     c = pf.screen.cursor_column();
-    int row = pf.screen.cursor_row();
-    w.screen_cursor_col = c;
+    const int row = pf.screen.cursor_row();
+    const Sjis cells = pf.screen.row_text(row);
+    const int hl = character_start(cells, std::clamp(c - 1, 0, last_col));
+    const int width = character_width(cells, hl);
+    w.screen_cursor_col = hl + 1;
     w.screen_cursor_row = row;
-    int under = pf.screen.screen_char(c - 1, row);
-    w.edit_cursor_char = Sjis(1, static_cast<char>(under));
-    pf.locate(c - 1 < 0 ? 0 : c - 1, -1);
+    w.edit_cursor_char = cells.substr(static_cast<std::size_t>(hl), static_cast<std::size_t>(width));
+    pf.locate(hl, -1);
     pf.color(14);
     pf.print(w.edit_cursor_char);
-    pf.locate(c - 1 < 0 ? 0 : c - 1, -1);
+    pf.locate(hl, -1);
     pf.color(7);
-    int key;
-    for (;;) {
-      pf.pause(1);
-      key = pf.read_key();
-      if (key >= 0) break;
-      pf.be.idle_pass();
-    }
+    const int key = wait_for_key(pf);
     w.screen_cursor_key = Sjis(1, static_cast<char>(key));
-    // The highlighted cell is column c - 1; the cursor rests on it.
-    int hl = c - 1 < 0 ? 0 : c - 1;
-    if (key == 28 && c < 62) {
+    int next = hl;  // where the highlight goes
+    if (key == 28 && hl + width <= last_col) {
       pf.print(w.edit_cursor_char);
-      pf.locate(c + 1, -1);
-    } else if (key == 29 && c > 1) {
+      next = hl + width;
+    } else if (key == 29 && hl > 0) {
       pf.print(w.edit_cursor_char);
-      pf.locate(c - 1, -1);
-    } else if (key == 8 && c > 1) {
-      pf.print(" ");
-      pf.locate(c - 1, -1);
+      next = character_start(cells, hl - 1);
+    } else if (key == 8 && hl > 0) {
+      pf.print(Sjis(static_cast<std::size_t>(width), ' '));
+      next = character_start(cells, hl - 1);
     } else if (key == 13) {
       break;
     } else if (key >= 32 && key != 127) {
-      pf.print(Sjis(1, static_cast<char>(key)));
-      pf.locate(c + 1 > 62 ? 62 : c + 1, -1);
-    } else {
-      pf.locate(c, -1);
-      continue;
+      // A double-byte character comes as two key bytes, one after the other.
+      Sjis typed(1, static_cast<char>(key));
+      if (is_lead_byte(static_cast<unsigned char>(key))) typed.push_back(static_cast<char>(wait_for_key(pf)));
+      const int end = hl + static_cast<int>(typed.size());
+      // A trail byte after the new character is what is left of the one it half covered.
+      if (end < TextScreen::kCols && is_trail_position(cells, static_cast<std::size_t>(end)))
+        typed.push_back(' ');
+      pf.print(typed);
+      if (end <= last_col) next = end;
     }
-    (void)hl;
+    pf.locate(next + 1, -1);
   }
   // Take the word in the highlight's row.
-  int row = static_cast<int>(w.screen_cursor_row);
+  const int row = static_cast<int>(w.screen_cursor_row);
   int s = static_cast<int>(w.screen_cursor_col);
   int e = 0;
   auto cell = [&](int col) { return pf.screen.screen_char(col, row); };
@@ -376,11 +405,7 @@ void stop_and_wait_key(Kalvori& k) {
   Platform& pf = k.pf;
   pf.print("中断しました", nl);
   pf.print("任意のキーを押してください", nl);
-  for (;;) {
-    pf.pause(1);
-    if (pf.read_key() >= 0) return;
-    pf.be.idle_pass();
-  }
+  wait_for_key(pf);
 }
 
 Sjis line_input(Kalvori& k) {
@@ -390,12 +415,7 @@ Sjis line_input(Kalvori& k) {
   Sjis line;
   TextScreen::EchoScope echo(pf.screen);
   for (;;) {
-    pf.pause(1);
-    int key = pf.read_key();
-    if (key < 0) {
-      pf.be.idle_pass();
-      continue;
-    }
+    const int key = wait_for_key(pf);
     if (key == 13) break;
     if (key == 8) {
       if (!line.empty()) {

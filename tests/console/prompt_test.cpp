@@ -156,6 +156,75 @@ TEST_F(Prompt, ScreenEditingOvertypesAndStopsAtEquals) {
   EXPECT_EQ(k.work.input_text, "ZBC");
 }
 
+TEST_F(Prompt, ScreenEditingActsOnWholeDoubleByteCharacters) {
+  // The highlight starts on the last character before "? ". It steps over, erases and
+  // overtypes whole characters: a half character is never left in the row, and what
+  // stays in the row keeps its columns (a half left over by an overtype becomes a blank).
+  // `lit` is the character highlighted when Enter takes the word.
+  const std::string name = "ﾃﾝﾒｲ=";
+  const std::string a54(54, 'A'), a55(55, 'A');
+  struct Case {
+    const char* what;
+    std::string shown;
+    std::vector<std::string> keys;
+    std::string answer, row, lit;
+  } cases[] = {
+      {"Left onto 基, two bytes over it",
+       name + "基準点",
+       {"key Left", "key Left", "type Z1"},
+       "Z1準点",
+       name + "Z1準点",
+       "準"},
+      {"Right onto 準, two bytes over it",
+       name + "基準点",
+       {"key Left", "key Left", "key Left", "key Right", "key Right", "type AB"},
+       "基AB点",
+       name + "基AB点",
+       "点"},
+      {"Backspace erases 点", name + "基準点", {"key Backspace"}, "基準", name + "基準  ", "準"},
+      {"Backspace twice, then Z over 基",
+       name + "基準点",
+       {"key Backspace", "key Backspace", "type Z"},
+       "Z",
+       name + "Z     ",
+       " "},
+      {"野 over 準", name + "基準点", {"key Left", "type 野"}, "基野点", name + "基野点", "点"},
+      {"野 over B straddles 準",
+       name + "AB準",
+       {"key Left", "type 野", "type 1"},
+       "A野1",
+       name + "A野1 ",
+       " "},
+      {"Z over 野 before the prompt", name + a54 + "野", {"type Z"}, a54 + "Z", name + a54 + "Z   ", " "},
+      {"野 in the last two cells",
+       name + a55,
+       {"key Right", "key Right", "key Right", "type 野"},
+       "野",
+       name + a55 + " 野",
+       "野"},
+      {"野 at the right limit, then 基 over it",
+       name + a55,
+       {"key Right", "type 野", "type 基"},
+       a55 + "基",
+       name + a55 + "基 ",
+       "基"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> script{"key Backspace"};
+    for (const std::string& key : c.keys) script.push_back(test::utf8(key));
+    script.push_back("key Enter");
+    Kalvori& k = start(script);
+    k.pf.print(c.shown);
+    prompt_text(k);
+    EXPECT_EQ(k.work.input_text, c.answer) << c.what;
+    EXPECT_EQ(k.pf.screen.row_text(0).substr(0, c.row.size()), c.row) << c.what;
+    std::string lit;
+    for (int col = 0; col < TextScreen::kCols; ++col)
+      if (k.pf.screen.cell(col, 0).fg == 14) lit.push_back(static_cast<char>(k.pf.screen.cell(col, 0).ch));
+    EXPECT_EQ(lit, c.lit) << c.what;
+  }
+}
+
 TEST_F(Prompt, BackspaceNearTheLeftEdgeDoesNothing) {
   Kalvori& k = start({"key Backspace", "answer 3"});
   k.pf.print("Q");

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <random>
 
+#include "console/prompt.h"
 #include "frame/session.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_windows.h"
@@ -99,6 +100,23 @@ TEST_F(Desktop, TypedKeysArriveAsShiftJisBytesAndKeyCodes) {
   // Keys typed while the view has the focus reach the program too.
   QTest::keyClicks(view(), "7");
   EXPECT_EQ(keys(), bytes_of("7"));
+}
+
+TEST_F(Desktop, ScreenEditingOvertypesWholeCharactersTypedInTheWindow) {
+  // Backspace on the empty line starts the screen editing on 点; Left puts the highlight
+  // on 準, and 野 from the input method replaces it whole.
+  Kalvori k(pf);
+  test::configure(k);
+  pf.print(sj("ﾃﾝﾒｲ=基準点"));
+  QTest::keyClick(main(), Qt::Key_Backspace);
+  QTest::keyClick(main(), Qt::Key_Left);
+  QInputMethodEvent im;
+  im.setCommitString(QStringLiteral(u"野"));
+  QCoreApplication::sendEvent(main(), &im);
+  QTest::keyClick(main(), Qt::Key_Return);
+  prompt_text(k);
+  EXPECT_EQ(k.work.input_text, sj("基野点"));
+  EXPECT_EQ(pf.screen.row_text(0).substr(0, 11), sj("ﾃﾝﾒｲ=基野点"));
 }
 
 TEST_F(Desktop, TextBeingComposedIsDrawnUnderlinedAtThePrompt) {
