@@ -114,6 +114,15 @@ int wait_for_key(Platform& pf) {
   }
 }
 
+// The character whose first key byte is `key`: a double-byte character comes as its lead
+// byte and then its trail byte, which is taken with it here (a trail byte can read as
+// "\", "[" or "]" and must never act as a key of its own).
+Sjis read_character(Platform& pf, int key) {
+  Sjis typed(1, static_cast<char>(key));
+  if (is_lead_byte(static_cast<unsigned char>(key))) typed.push_back(static_cast<char>(wait_for_key(pf)));
+  return typed;
+}
+
 // Screen editing: a highlight moves over the text on the screen; Enter takes the word.
 // The highlight always covers a whole character (both cells of a double-byte one), so
 // Left, Right and Backspace step over whole characters and an overtype replaces whole
@@ -161,9 +170,7 @@ void screen_editing(Kalvori& k) {
     } else if (key == 13) {
       break;
     } else if (key >= 32 && key != 127) {
-      // A double-byte character comes as two key bytes, one after the other.
-      Sjis typed(1, static_cast<char>(key));
-      if (is_lead_byte(static_cast<unsigned char>(key))) typed.push_back(static_cast<char>(wait_for_key(pf)));
+      Sjis typed = read_character(pf, key);
       const int end = hl + static_cast<int>(typed.size());
       // A trail byte after the new character is what is left of the one it half covered.
       if (end < TextScreen::kCols && is_trail_position(cells, static_cast<std::size_t>(end)))
@@ -281,7 +288,8 @@ void prompt_body(Kalvori& k) {
         w.prompt_key = Sjis(1, static_cast<char>(key));
         w.prompt_key_code = key;
         w.redraw_request = 1;
-        if (view_key(k, key)) {
+        // The first byte of a double-byte character brings its trail byte with it.
+        if (!is_lead_byte(static_cast<unsigned char>(key)) && view_key(k, key)) {
           r = waiting_pass_from_redraw(k);
         } else {
           w.redraw_request = 0;
@@ -312,7 +320,7 @@ void prompt_body(Kalvori& k) {
           } else if (key == 8) {
             continue;
           } else {
-            w.edit_line.push_back(static_cast<char>(key));
+            w.edit_line += read_character(pf, key);
             pf.color(7);
             show_edit_line(k);
             continue;

@@ -70,6 +70,19 @@ TEST_F(Prompt, BackspaceTakesAWholeDoubleByteCharacter) {
   }
 }
 
+TEST_F(Prompt, TrailBytesThatReadAsViewKeysStayInTheAnswer) {
+  // The second bytes of ソ and 表 are "\" and that of ー is "["; typed, they are part of
+  // the name and never move the view.
+  for (const char* name : {"ソー表", "A表"}) {
+    Kalvori& k = start({test::utf8(std::string("answer ") + name)});
+    k.pf.print("ﾃﾝﾒｲ=");
+    prompt_text(k);
+    EXPECT_EQ(k.work.input_text, name);
+    EXPECT_EQ(k.pf.screen.row_text(0).substr(0, 7 + std::string(name).size()), std::string("ﾃﾝﾒｲ=? ") + name);
+    EXPECT_EQ(k.work.view_font_offset, 0) << name;
+  }
+}
+
 TEST_F(Prompt, FullWidthNumbersReadAsTheirHalfWidthForms) {
   // The input method left on: full-width digits, sign and point are the number they show.
   struct Case {
