@@ -56,6 +56,11 @@ void finish_backsight_setup(Kalvori& k) {
   w.station_setup_flag = 0;
 }
 
+bool set_up_stays_eccentric(const Kalvori& k) {
+  const double f = k.work.menu_k - std::floor(k.work.menu_k);
+  return f > 0 && f < f32(0.19f);
+}
+
 void eccentric_station_correction(Kalvori& k) {
   Work& w = k.work;
   const double f = w.menu_k - std::floor(w.menu_k);
@@ -128,14 +133,16 @@ void eccentric_station_correction(Kalvori& k) {
   } else {
     w.input_text = backsight_answer;
   }
-  if (f >= f32(0.19f)) {
+  if (!set_up_stays_eccentric(k)) {
     store_station(k);
     w.direction_angle = beta;
     w.occupied_x = w.local_origin_x;
     w.occupied_y = w.local_origin_y;
     w.horizontal_distance = lsb;
-    // Back on the reference point, heights are reckoned from its own height.
+    // Back on the reference point, heights are reckoned from its own height, and the
+    // backsight is the one answered (a recorded traverse names it in its station record).
     w.station_height = reference_height;
+    w.input_text = backsight_answer;
   }
 }
 

@@ -27,6 +27,9 @@ void start_reverse_traverse(Kalvori& k);
 // The eccentric set-up that ends every backsight step (nothing without a decimal part in
 // menu_k).
 void eccentric_station_correction(Kalvori& k);
+// The eccentric set-up leaves the instrument on the eccentric point (menu_k with .1),
+// oriented on the reference point, rather than back on the reference point.
+bool set_up_stays_eccentric(const Kalvori& k);
 
 // Reverse traverses (traverse items 4 and 5). The open run is also entered by other
 // programs: for the multi-angle section with section_profile_mode 1, reg_point_no and

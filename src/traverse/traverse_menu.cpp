@@ -109,12 +109,25 @@ Step run_start_input(Kalvori& k) {
   return Step::Input;
 }
 
+// The station and backsight that the station record names: those of the set-up the
+// observations are made from. An eccentric set-up that stays on the eccentric point
+// leaves the instrument on the point it has just registered (its name the last answer),
+// oriented on the reference point, so that the calculation of the record starts where
+// the observations did.
+void name_recorded_station(Kalvori& k) {
+  Work& w = k.work;
+  w.station_backsight_text = w.input_text;
+  if (!set_up_stays_eccentric(k)) return;
+  w.station_backsight_text = w.occupied_name;
+  w.occupied_name = w.input_text;
+}
+
 Step run_input(Kalvori& k) {
   Work& w = k.work;
   w.report_title = w.input_copy;
   set_up_station(k);
-  w.station_backsight_text = w.input_text;
   if (w.input_raw == "%") go_to(Entry::RepeatLastProgram);
+  name_recorded_station(k);
   ask_instrument_height(k);
   return Step::ObservationLoop;
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 #include "frame/frame.h"
 #include "traverse/traverse.h"
@@ -117,6 +118,66 @@ TEST_F(EccentricSession, StoresTheReferenceStationOnly) {
   EXPECT_NEAR(w.saved_station_z, 50, 1e-9);
   EXPECT_EQ(w.saved_instrument_height, 1.5);
   expect_point(k, 3, "P1", 980, 1000, 50);
+}
+
+// A recorded open traverse (various traverses, item 1) begun as 3.1 or 3.2: S (0, 0),
+// backsight B (100, 0), the instrument on E (0, 10) with its circle zero at the bearing
+// 30; one leg h = 90, 10 m to F. The record computed afterwards (item 10) must put F
+// where the live observation did: from E oriented on S (3.1), or from S oriented on B
+// again (3.2).
+TEST(EccentricRecordedTraverse, ComputedLegEndsWhereTheLiveOneDid) {
+  const double sx = 0, sy = 0, bx = 100, by = 0, ex = 0, ey = 10, zero = 30;
+  auto bearing = [](double fx, double fy, double tx, double ty) {
+    double b = std::atan2(ty - fy, tx - fx) / kDeg;
+    return b < 0 ? b + 360 : b;
+  };
+  const double h1 = bearing(ex, ey, sx, sy) - zero, h2 = bearing(ex, ey, bx, by) - zero;
+  struct Case {
+    const char* menu;
+    double x0, y0, back;  // the station the leg is observed from and its zero bearing
+  };
+  const Case cases[] = {
+      {"3.1", ex, ey, bearing(ex, ey, sx, sy)},
+      {"3.2", sx, sy, bearing(sx, sy, bx, by)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.menu);
+    const double fx = c.x0 + 10 * std::cos((c.back + 90) * kDeg),
+                 fy = c.y0 + 10 * std::sin((c.back + 90) * kDeg);
+    test::TempDir home;
+    const std::string job = (home.path() / "job.PRN").string(), out = (home.path() / "out.PRN").string();
+    char line[160];
+    std::snprintf(line, sizeof line, "%-16s%14.4f%14.4f%14.4f \r\n%-16s%14.4f%14.4f%14.4f \r\n\x1a\r\n", "S",
+                  sx, sy, 0.0, "B", bx, by, 0.0);
+    test::write_file(job, line);
+    auto r = test::run_session(
+        {"answer 1", std::string("answer ") + c.menu, "answer 1", "answer S", "answer B",
+         "answer",  // no instrument height
+         // S and B observed from E, horizontal sights; E registered.
+         "answer " + packed(h1), "answer 10", "answer", "answer " + packed(h2),
+         "answer " + std::to_string(std::hypot(bx - ex, by - ey)), "answer", "answer E", "answer",
+         // The leg to F, then the end of the traverse.
+         "answer 90", "answer 10", "answer", "answer F", "answer",
+         // Item 10, continuous, the proposed start number and the simple print.
+         "answer 10", "answer 1", "answer", "answer",
+         // Out through the result menu; the job saved to a point file.
+         "answer", "answer", "answer 5", "answer 4", "answer 1", "dialog " + out},
+        home, home.path(), {job});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    // The live leg as shown while recording.
+    char live[64];
+    std::snprintf(live, sizeof live, " X=%11.3f  Y=%11.3f", fx, fy);
+    EXPECT_NE(r.transcript.find(live), std::string::npos) << r.transcript;
+    // The computed F in the saved job.
+    std::istringstream points(test::read_file(out));
+    std::string row, name;
+    double x = 1e9, y = 1e9;
+    while (std::getline(points, row))
+      if (std::istringstream(row) >> name >> x >> y && name == "F") break;
+    EXPECT_EQ(name, "F") << test::read_file(out);
+    EXPECT_NEAR(x, fx, 0.0005);
+    EXPECT_NEAR(y, fy, 0.0005);
+  }
 }
 
 }  // namespace

@@ -77,6 +77,20 @@ std::vector<std::string> names_of(const StationTable& t, std::size_t n) {
   return v;
 }
 
+// The stations named in `known` (name: chainage, X, Y) are in the table where expected, to
+// the printed millimetre.
+void expect_stations(const StationTable& t, const std::map<std::string, std::vector<double>>& known) {
+  const auto stations = by_name(t);
+  for (const auto& [name, v] : known) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(stations.count(name));
+    const Station& s = stations.at(name);
+    EXPECT_NEAR(s.chainage, v[0], 0.0005);
+    EXPECT_NEAR(s.x, v[1], 0.0005);
+    EXPECT_NEAR(s.y, v[2], 0.0005);
+  }
+}
+
 fs::path results_file(const test::TempDir& home) { return home.path() / "work" / "PRINTR.DAT"; }
 
 // The answers that type a route at the series route menu (item 1): the start point,
@@ -171,17 +185,50 @@ TEST(SeriesRouteSession, WorkedRoutesGiveTheirKeyPointsAndStationsInOrder) {
     const auto tables = station_tables(results_file(home));
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(names_of(tables[0], c.order.size()), c.order);
-    const auto stations = by_name(tables[0]);
-    for (const auto& [name, v] : c.known) {
-      SCOPED_TRACE(name);
-      ASSERT_TRUE(stations.count(name));
-      const Station& s = stations.at(name);
-      EXPECT_NEAR(s.chainage, v[0], 0.0005);
-      EXPECT_NEAR(s.x, v[1], 0.0005);
-      EXPECT_NEAR(s.y, v[2], 0.0005);
-    }
+    expect_stations(tables[0], c.known);
     // The route ends at its end point, named by its own name, at its chainage.
     EXPECT_EQ(tables[0].back().name, "E");
+  }
+}
+
+// A full station exactly on an angle point (R = 0): the route starts 0.0001 before its
+// start chainage, so an IP 100.0001 from the start, or 100 from it with the start chainage
+// 0.0001, has the chainage 100 of station NO.5 exactly. The station is the last one of the
+// incoming straight, on the IP itself; IP.1 follows and the outgoing straight goes on.
+TEST(SeriesRouteSession, AStationExactlyOnAnAnglePointLiesOnItAndTheRouteGoesOn) {
+  struct Case {
+    const char* title;
+    double ip_x;
+    std::vector<std::string> settings;
+  };
+  const Case cases[] = {
+      {"IP 100.0001 from the start", 100.0001, {}},
+      {"start chainage 0.0001", 100, {"answer 2", "answer 0.0001", "answer", "answer", "answer"}},
+  };
+  const double b = 30 * kPi / 180;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_job(job, {{"S", 0, 0}, {"P1", c.ip_x, 0}, {"E", c.ip_x + 60 * std::cos(b), 60 * std::sin(b)}});
+    auto r = test::run_session(std::vector<std::string>{"answer 3", "answer 6"} + c.settings +
+                                   route_input("S", {{"P1", 0, 0, 0}}, "E") +
+                                   std::vector<std::string>{"answer 3", "answer"},
+                               home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    const auto tables = station_tables(results_file(home));
+    ASSERT_EQ(tables.size(), 1u) << r.transcript;
+    std::vector<std::string> tail;
+    for (std::size_t i = tables[0].size() >= 6 ? tables[0].size() - 6 : 0; i < tables[0].size(); ++i)
+      tail.push_back(tables[0][i].name);
+    EXPECT_EQ(tail, (std::vector<std::string>{"NO.4", "NO.5", "IP.1", "NO.6", "NO.7", "E"}));
+    // Along the route: chainage c on the first straight at (c, 0), past the IP at
+    // IP + (c - 100) along the bearing 30.
+    expect_stations(tables[0], {{"NO.4", {80, 80, 0}},
+                                {"NO.5", {100, c.ip_x, 0}},
+                                {"IP.1", {100, c.ip_x, 0}},
+                                {"NO.6", {120, c.ip_x + 20 * std::cos(b), 20 * std::sin(b)}},
+                                {"E", {160, c.ip_x + 60 * std::cos(b), 60 * std::sin(b)}}});
   }
 }
 
