@@ -161,26 +161,23 @@ void QtBackend::apply_geometry(Win w) {
 void QtBackend::pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void QtBackend::idle_pass() {
-  // One waiting pass with the windows alive: 10 ms, or less when the user types or
-  // moves the mouse. After a while with no input nothing the pass shows can change, so
-  // it waits up to 100 ms: a program left at a prompt takes next to no processor time,
-  // and any key or movement still ends the wait at once.
-  constexpr int kQuietPasses = 100;
-  const int ms = quiet_passes_ >= kQuietPasses ? 100 : 10;
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  // The program waits for the user: window messages are processed, sleeping between
+  // them, until one of them is something the program must see. Nothing wakes it on a
+  // clock, so a program left at a prompt takes no processor time at all.
   input_seen_ = false;
-  wait_loop_ = &loop;
-  loop.exec();
-  wait_loop_ = nullptr;
-  quiet_passes_ = input_seen_ ? 0 : quiet_passes_ + 1;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  while (!input_seen_ && !(pf_ && pf_->rt.has_work()))
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void QtBackend::note_input() {
-  input_seen_ = true;
-  quiet_passes_ = 0;
-  if (wait_loop_) wait_loop_->quit();
+void QtBackend::reading_pass() {
+  // The loop reads its instrument again after one short pass with the windows alive.
+  QEventLoop loop;
+  QTimer::singleShot(10, &loop, &QEventLoop::quit);
+  loop.exec();
 }
+
+void QtBackend::note_input() { input_seen_ = true; }
 
 int QtBackend::read_key() {
   if (keys_.empty()) return -1;

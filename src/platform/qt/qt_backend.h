@@ -24,7 +24,6 @@ class QString;
 class QPrinter;
 class QPainter;
 class QImage;
-class QEventLoop;
 
 namespace kal {
 
@@ -50,6 +49,7 @@ class QtBackend : public Backend {
   void attach(Platform& pf) override;
   void pump() override;
   void idle_pass() override;
+  void reading_pass() override;
   int read_key() override;
   double mouse_state(Win w, int code) override;
 
@@ -151,9 +151,7 @@ class QtBackend : public Backend {
   std::deque<int> keys_;
   int wheel_ = 0;
   double row_scale_ = 1;
-  QEventLoop* wait_loop_ = nullptr;  // the waiting pass in progress
-  bool input_seen_ = false;
-  int quiet_passes_ = 0;  // waiting passes in a row without input
+  bool input_seen_ = false;  // since the waiting pass began
 };
 
 }  // namespace kal
