@@ -61,10 +61,10 @@ doc.saveas(out, encoding='cp932')
 print(len(msp))
 )";
 
-// The job: fill_job's points on a hilly site (heights from 0 to 250 m, to the mm), and 9,999 segments
-// of two vertices each from every point to another one, on the layers 1 to 15, every line
-// type. A segment on the contour layer 10 is drawn as a mark at every whole metre of its
-// height difference, some 80 marks each.
+// The job: fill_job's points on a hilly site (heights from 0 to 250 m, to the mm), and
+// 9,999 segments of two vertices each from every point to another one, on the layers 1 to
+// 15, every line type. A segment on the contour layer 10 is drawn as a mark at every whole
+// metre of its height difference, some 80 marks each.
 void fill_lines(Kalvori& k) {
   LineStore& l = k.lines;
   PointTable& p = k.points;
