@@ -69,7 +69,8 @@ void BM_DesktopIdleAtMainMenu(benchmark::State& state) {
     double cpu0 = 0, cpu1 = 0, sys0 = 0, sys1 = 0;
     long sleeps0 = 0, sleeps1 = 0, loop_wakes = 0;
     bool measuring = false;
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
+    QObject counting;  // the count ends with the run
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &counting, [&] {
       if (measuring) ++loop_wakes;
     });
     clock::time_point wall0, wall1;

@@ -46,6 +46,11 @@ class Backend {
   // headless backend hands over its next script action here only when it is a function
   // key or a close request, the events that may break into such a wait.
   virtual void device_wait_pass() { pump(); }
+  // The program waits at most `ms` for a device's file descriptor to be ready (`events`
+  // as poll() takes them) and may be back earlier; device_wait_pass follows. By default
+  // the device is looked at again after 10 ms; the desktop backend sleeps until the device
+  // is ready, the time is up or the user acts.
+  virtual void wait_on_device(int fd, short events, int ms);
   // The next key byte typed into the main window, or -1; never waits.
   virtual int read_key() = 0;
   // Mouse state by code: 0 x, 1 y (own units, last position over that window),

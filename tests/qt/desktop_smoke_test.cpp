@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -29,6 +30,7 @@
 #include "frame/session.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_windows.h"
+#include "support/instrument_simulator.h"
 #include "support/program.h"
 
 namespace kal {
@@ -348,6 +350,25 @@ TEST_F(Desktop, AWaitingPassLastsUntilTheProgramHasSomethingToSee) {
     } catch (const EndProgram&) {
     }
   }
+}
+
+// A wait on a serial line sleeps until the instrument's bytes come: the desktop does not
+// wake in slices while the reply is on its way.
+TEST_F(Desktop, AWaitOnTheSerialLineWakesWhenTheBytesCome) {
+  test::TempDir home;
+  test::InstrumentSimulator sim;
+  sim.map_port(home.path(), 2);
+  pf.folders.windows = home.str() + "windows/";
+  sim.run({test::InstrumentSimulator::delay(600), test::InstrumentSimulator::send("12.345\r")});
+  pf.files.open("COM2:(F8N1X8,RD10000)", FileMode::Input, 1);
+  long wakes = 0;
+  QObject counting;  // the count ends with the test
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &counting,
+                   [&] { ++wakes; });
+  EXPECT_EQ(pf.files.line_input(1), "12.345");
+  EXPECT_LT(wakes, 10);  // in 10 ms slices it would be some 60
+  pf.files.close({1});
+  EXPECT_EQ(sim.fault(), "");
 }
 
 // Runs `answer` on the next modal dialog of type D while `call` waits in it.

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_backend.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTime>
 #include <QTimer>
@@ -177,7 +179,22 @@ void QtBackend::reading_pass() {
   loop.exec();
 }
 
-void QtBackend::note_input() { input_seen_ = true; }
+void QtBackend::wait_on_device(int fd, short events, int ms) {
+  // Sleeps until the line is ready, the time is up, or the user acts (a function key or
+  // a close box may break into the wait); the windows stay painted meanwhile.
+  QEventLoop loop;
+  QSocketNotifier ready(fd, (events & POLLOUT) ? QSocketNotifier::Write : QSocketNotifier::Read);
+  QObject::connect(&ready, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  wait_loop_ = &loop;
+  loop.exec();
+  wait_loop_ = nullptr;
+}
+
+void QtBackend::note_input() {
+  input_seen_ = true;
+  if (wait_loop_) wait_loop_->quit();
+}
 
 int QtBackend::read_key() {
   if (keys_.empty()) return -1;
