@@ -352,23 +352,30 @@ TEST_F(Desktop, AWaitingPassLastsUntilTheProgramHasSomethingToSee) {
   }
 }
 
-// A wait on a serial line sleeps until the instrument's bytes come: the desktop does not
-// wake in slices while the reply is on its way.
-TEST_F(Desktop, AWaitOnTheSerialLineWakesWhenTheBytesCome) {
+// The program's waits on the outside world sleep until it answers: a serial line until
+// the instrument's bytes come, an outside program until it ends. The desktop does not wake
+// in slices meanwhile.
+TEST_F(Desktop, WaitsOnTheSerialLineAndOutsideProgramsWakeWhenTheyAnswer) {
+  long wakes = 0;
+  QObject counting;  // the count ends with the test
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &counting,
+                   [&] { ++wakes; });
+
   test::TempDir home;
   test::InstrumentSimulator sim;
   sim.map_port(home.path(), 2);
   pf.folders.windows = home.str() + "windows/";
   sim.run({test::InstrumentSimulator::delay(600), test::InstrumentSimulator::send("12.345\r")});
   pf.files.open("COM2:(F8N1X8,RD10000)", FileMode::Input, 1);
-  long wakes = 0;
-  QObject counting;  // the count ends with the test
-  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &counting,
-                   [&] { ++wakes; });
+  wakes = 0;
   EXPECT_EQ(pf.files.line_input(1), "12.345");
   EXPECT_LT(wakes, 10);  // in 10 ms slices it would be some 60
   pf.files.close({1});
   EXPECT_EQ(sim.fault(), "");
+
+  wakes = 0;
+  EXPECT_EQ(be.run_program("sleep", {"0.6"}, true), 0);
+  EXPECT_LT(wakes, 10);  // in 20 ms slices it would be some 30
 }
 
 // Runs `answer` on the next modal dialog of type D while `call` waits in it.

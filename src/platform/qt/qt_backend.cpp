@@ -625,11 +625,11 @@ int QtBackend::run_program(const std::string& program, const std::vector<std::st
   proc.setInputChannelMode(QProcess::ForwardedInputChannel);
   proc.start();
   if (!proc.waitForStarted(10000)) return 27;
-  // The windows keep painting; nothing typed or clicked meanwhile reaches the program.
-  while (proc.state() != QProcess::NotRunning) {
-    if (proc.waitForFinished(20)) break;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  }
+  // The windows keep painting until the program ends; nothing typed or clicked meanwhile
+  // reaches the program.
+  QEventLoop loop;
+  QObject::connect(&proc, &QProcess::finished, &loop, &QEventLoop::quit);
+  if (proc.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
   return 0;
 }
 
