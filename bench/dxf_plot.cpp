@@ -1,11 +1,15 @@
-// The DXF drawing of a whole job of 9,999 points and 19,998 connection-line vertices (one
-// segment from every point), as leaving the DXF menu at once writes it: the fixed
-// beginning, the plot with the default settings (marks, names, elevations, codes, the
-// lines with their distance and direction texts, the grid) and the title. The reference,
+// The DXF drawing of a whole job of 9,999 points with heights and 19,998 connection-line
+// vertices (one segment from every point), as leaving the DXF menu at once writes it: the
+// fixed beginning, the plot with the default settings (marks, names, elevations, codes,
+// the lines with their distance and direction texts, the contour marks of the segments on
+// the contour layer, the grid) and the title. The contour marks are most of the drawing,
+// as in a surveyed job with heights. The reference,
 // measured in the same run, is Debian's python3-ezdxf writing the same number of entities
 // of each kind on each layer (polylines with the same vertex counts) into a CP932 drawing,
 // run as its own process and timed whole, from the start of the interpreter to its end.
-// Counters: ours_ms, ezdxf_ms (medians), x_faster (ezdxf over ours), entities, bytes.
+// Counters: ours_ms, ezdxf_ms (medians), x_faster (ezdxf over ours), entities, bytes, and
+// contour_entities (the points and height texts of the contour marks).
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -57,16 +61,18 @@ doc.saveas(out, encoding='cp932')
 print(len(msp))
 )";
 
-// The job: fill_job's points, and 9,999 segments of two vertices each from every point to
-// another one, on the layers 1 to 9 and 11 to 15 (the contour layer 10 would turn a
-// segment into a mark at every metre of its height difference), every line type.
+// The job: fill_job's points on a hilly site (heights from 0 to 250 m, to the mm), and
+// 9,999 segments of two vertices each from every point to another one, on the layers 1 to
+// 15, every line type. A segment on the contour layer 10 is drawn as a mark at every whole
+// metre of its height difference, some 80 marks each.
 void fill_lines(Kalvori& k) {
   LineStore& l = k.lines;
-  const PointTable& p = k.points;
+  PointTable& p = k.points;
+  for (long i = 1; i <= kPoints; ++i) p.point_z[i] = std::round(p.point_z[i] * 250) / 1000;
   long v = 0;
   for (long a = 1; a <= kPoints; ++a) {
     const long b = 1 + (a * 7919 + 13) % kPoints;
-    const long layer = 1 + a % 14 + (a % 14 >= 9 ? 1 : 0);
+    const long layer = 1 + a % 15;
     for (int end = 0; end < 2; ++end) {
       const long pt = end == 0 ? a : b;
       ++v;
@@ -167,6 +173,10 @@ void DxfPlotOfAWholeJob(benchmark::State& state) {
   }
   if (test::read_file(home + "job.DXF") != drawing) state.SkipWithError("the drawing changed between runs");
   state.counters["entities"] = static_cast<double>(ours.entities);
+  long contour = 0;
+  for (const auto& [key, n] : ours.counts)
+    if (std::get<0>(key) == "TEXT" && std::get<1>(key) == sjis_to_utf8("コンタ")) contour += 2 * n;
+  state.counters["contour_entities"] = static_cast<double>(contour);
   state.counters["bytes"] = static_cast<double>(drawing.size());
   state.counters["ours_ms"] = median(mine) * 1e3;
   state.counters["ezdxf_ms"] = median(reference) * 1e3;

@@ -1,15 +1,21 @@
 // A full redraw of the dynamic view on the desktop backend (Qt's offscreen platform):
 // a job of 9,999 named points with marks, code texts and heights and 19,998
 // connection-line vertices, some of them arcs, as the program draws it, painted into the
-// view and shown. The figure is a ratio against a reference
-// measured in the same run: one QPainter fill of a picture of the same size.
+// view and shown. The figure is a ratio against a reference of the same size measured in
+// the same run: the same points, lines, arcs and texts (at the same places, in the same
+// colours and the view's font) drawn plainly with QPainter into a picture of the view's
+// size, which a plain window of that size then shows.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -86,6 +92,87 @@ double median_ms(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// One drawing of the reference: a point, a line, an arc or a text, in pixels.
+struct PlainOp {
+  DrawOp::Kind kind = DrawOp::Point;
+  QPointF a, b;
+  double r = 0;
+  int start = 0, span = 0;  // of an arc, in 1/16 degree
+  QColor colour;
+  QString text;
+  int pixels = 0;  // of a text's font
+};
+
+std::vector<PlainOp> plain_ops(const std::vector<DrawOp>& ops) {
+  const double k = 1.0 / QtBackend::units_per_px(Win::View);
+  std::vector<PlainOp> out;
+  double points = 9;
+  for (const DrawOp& op : ops) {
+    if (op.kind == DrawOp::FontSize && op.r > 0) points = op.r;
+    if (op.kind != DrawOp::Point && op.kind != DrawOp::Line && op.kind != DrawOp::Circle &&
+        op.kind != DrawOp::Text && op.kind != DrawOp::GraphicText)
+      continue;
+    if (op.kind == DrawOp::Point && op.colour == -1) continue;  // a move, nothing drawn
+    PlainOp p;
+    p.kind = op.kind;
+    p.a = QPointF(op.x1 * k, op.y1 * k);
+    p.b = QPointF(op.x2 * k, op.y2 * k);
+    p.r = op.r * k;
+    const double start = op.start >= 1 ? 0 : op.start, end = op.end >= 1 ? 0 : op.end;
+    p.start = static_cast<int>(-start * 5760);
+    p.span = static_cast<int>(-(start == end ? 1 : std::fmod(end - start + 1, 1.0)) * 5760);
+    const bool text = op.kind == DrawOp::Text;
+    p.colour = QColor::fromRgb((text ? text_colour_rgb(std::max(op.colour, 0), op.mode)
+                                     : drawing_colour_rgb(std::max(op.colour, 0))) |
+                               0xff000000u);
+    if (text || op.kind == DrawOp::GraphicText) p.text = QString::fromStdString(sjis_to_utf8(op.text));
+    p.pixels = static_cast<int>(std::lround(points * 96 / 72));
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+// A window that shows its picture.
+struct PlainWindow : QWidget {
+  QImage image{1280, 994, QImage::Format_RGB32};
+  void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image); }
+};
+
+// The reference drawing: every operation drawn plainly, then shown.
+void draw_plainly(PlainWindow& window, const std::vector<PlainOp>& ops) {
+  QImage& image = window.image;
+  QPainter p(&image);
+  p.fillRect(image.rect(), Qt::white);
+  QFont font(QStringLiteral("IPAGothic"));
+  int pixels = 0;
+  double ascent = 0;
+  for (const PlainOp& op : ops) {
+    p.setPen(op.colour);
+    switch (op.kind) {
+      case DrawOp::Point:
+        p.drawPoint(op.a);
+        break;
+      case DrawOp::Line:
+        p.drawLine(op.a, op.b);
+        break;
+      case DrawOp::Circle:
+        p.drawArc(QRectF(op.a.x() - op.r, op.a.y() - op.r, 2 * op.r, 2 * op.r), op.start, op.span);
+        break;
+      default:
+        if (op.pixels != pixels) {
+          pixels = op.pixels;
+          font.setPixelSize(pixels);
+          p.setFont(font);
+          ascent = QFontMetricsF(font).ascent();
+        }
+        p.drawText(op.a + QPointF(0, ascent), op.text);
+    }
+  }
+  p.end();
+  window.update();
+  QCoreApplication::processEvents();  // the window shows the new picture
+}
+
 void BM_DesktopFullRedraw(benchmark::State& state) {
   static const std::vector<DrawOp> ops = redraw_ops();
   QtBackend be;
@@ -103,27 +190,30 @@ void BM_DesktopFullRedraw(benchmark::State& state) {
     QCoreApplication::processEvents();  // the window shows the new picture
     redraw.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
   }
-  // The reference: one fill of a picture of the view's size.
-  QImage image(1280, 994, QImage::Format_RGB32);
-  std::vector<double> fill;
-  for (int i = 0; i < 50; ++i) {
+  // The reference, as many times as the redraw ran.
+  static const std::vector<PlainOp> plain = plain_ops(ops);
+  PlainWindow window;
+  window.setFixedSize(window.image.size());
+  window.show();
+  QCoreApplication::processEvents();
+  std::vector<double> reference;
+  for (std::size_t i = 0; i < redraw.size(); ++i) {
     auto t0 = clock::now();
-    QPainter p(&image);
-    p.fillRect(image.rect(), QColor(i, i, i));
-    p.end();
-    benchmark::DoNotOptimize(image.constBits());
-    fill.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
+    draw_plainly(window, plain);
+    reference.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
   }
-  long texts = 0, lines = 0, arcs = 0;
-  for (const DrawOp& op : ops) {
+  long points = 0, texts = 0, lines = 0, arcs = 0;
+  for (const PlainOp& op : plain) {
+    points += op.kind == DrawOp::Point;
     texts += op.kind == DrawOp::Text || op.kind == DrawOp::GraphicText;
     lines += op.kind == DrawOp::Line;
     arcs += op.kind == DrawOp::Circle;
   }
-  double r = median_ms(redraw), f = median_ms(fill);
+  double r = median_ms(redraw), f = median_ms(reference);
   state.counters["redraw_ms"] = r;
-  state.counters["fill_ms"] = f;
-  state.counters["redraw_per_fill"] = f > 0 ? r / f : 0;
+  state.counters["plain_ms"] = f;
+  state.counters["redraw_per_plain"] = f > 0 ? r / f : 0;
+  state.counters["points"] = static_cast<double>(points);
   state.counters["texts"] = static_cast<double>(texts);
   state.counters["lines"] = static_cast<double>(lines);
   state.counters["arcs"] = static_cast<double>(arcs);

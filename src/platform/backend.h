@@ -34,13 +34,23 @@ class Backend {
 
   // Process window messages: painting, moving, input (recorded, never dispatched).
   virtual void pump() = 0;
-  // A prompt found no key and waits one pass (10 ms): the desktop backend sleeps and
-  // pumps, the headless one advances its clock and hands over the next script action.
+  // A prompt found no key and waits for the user: the desktop backend processes window
+  // messages until the program has something to see (a key, a click, a movement, a close
+  // request, a pending event); the headless one advances its clock by one pass (10 ms)
+  // and hands over the next script action.
   virtual void idle_pass() = 0;
+  // A loop with work of its own between keys (reading an instrument) found no key: one
+  // short pass (10 ms) with window messages processed, whatever happens meanwhile.
+  virtual void reading_pass() { idle_pass(); }
   // The program waits on a device (a serial line): window messages are processed. The
   // headless backend hands over its next script action here only when it is a function
   // key or a close request, the events that may break into such a wait.
   virtual void device_wait_pass() { pump(); }
+  // The program waits at most `ms` for a device's file descriptor to be ready (`events`
+  // as poll() takes them) and may be back earlier; device_wait_pass follows. By default
+  // the device is looked at again after 10 ms; the desktop backend sleeps until the device
+  // is ready, the time is up or the user acts.
+  virtual void wait_on_device(int fd, short events, int ms);
   // The next key byte typed into the main window, or -1; never waits.
   virtual int read_key() = 0;
   // Mouse state by code: 0 x, 1 y (own units, last position over that window),

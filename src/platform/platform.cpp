@@ -1,11 +1,16 @@
 #include "platform/platform.h"
 
+#include <poll.h>
+
+#include <algorithm>
+
 namespace kal {
 
 Platform::Platform(Backend& backend) : be(backend), rt(backend), serial(rt), files(rt) {
   screen.on_change = [this] { be.text_changed(); };
   serial.config_folder = [this] { return folders.windows; };
   // A close request or the abort key breaks into a wait on a serial line.
+  serial.wait_ready = [this](int fd, short events, int ms) { be.wait_on_device(fd, events, ms); };
   serial.keep_painted = [this] {
     be.device_wait_pass();
     rt.take_interrupts();
@@ -15,5 +20,10 @@ Platform::Platform(Backend& backend) : be(backend), rt(backend), serial(rt), fil
 }
 
 Platform::~Platform() = default;
+
+void Backend::wait_on_device(int fd, short events, int ms) {
+  pollfd p{fd, events, 0};
+  ::poll(&p, 1, std::clamp(ms, 1, 10));
+}
 
 }  // namespace kal

@@ -1,5 +1,7 @@
 #include "platform/runtime.h"
 
+#include <algorithm>
+
 #include "platform/backend.h"
 
 namespace kal {
@@ -63,6 +65,19 @@ struct RunningMark {
 };
 }  // namespace
 
+std::deque<Runtime::Pending>::const_iterator Runtime::runnable() const {
+  return std::find_if(queue_.begin(), queue_.end(), [this](const Pending& p) {
+    const Event& e = p.fkey ? fkeys_[p.n] : mouse_[p.n];
+    return e.armed && e.on && !e.running;
+  });
+}
+
+bool Runtime::has_work() const {
+  if (break_) return true;
+  if (in_close_) return false;
+  return (!closes_.empty() && close_procedure) || runnable() != queue_.end();
+}
+
 void Runtime::safe_point() {
   ++steps_;
   if (steps_ % 11 == 0) backend_.pump();
@@ -83,16 +98,14 @@ void Runtime::safe_point() {
   }
   if (in_close_) return;
   // Take the first pending event that may run.
-  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-    Event& e = it->fkey ? fkeys_[it->n] : mouse_[it->n];
-    if (!e.armed || !e.on || e.running) continue;
-    queue_.erase(it);
-    e.pending = false;
-    Handler h = e.handler;  // a handler may re-arm its own event
-    RunningMark mark(e.running);
-    h();
-    return;
-  }
+  auto it = runnable();
+  if (it == queue_.end()) return;
+  Event& e = it->fkey ? fkeys_[it->n] : mouse_[it->n];
+  queue_.erase(it);
+  e.pending = false;
+  Handler h = e.handler;  // a handler may re-arm its own event
+  RunningMark mark(e.running);
+  h();
 }
 
 void Runtime::take_interrupts() {

@@ -50,6 +50,9 @@ class Runtime : public ErrorSink {
   // Ends the run at the next safe point without a question (a stuck run in a test).
   void record_break();
   int pending_count() const { return static_cast<int>(queue_.size()); }
+  // Something the next safe point takes: a forced stop, a close request, or a pending
+  // event whose handler may run now. A program waiting for the user stops waiting.
+  bool has_work() const;
   void drop_pending() { queue_.clear(); }
 
   // Close-request procedures of the three windows, installed by the program.
@@ -90,6 +93,8 @@ class Runtime : public ErrorSink {
   };
   Event& event(bool fkey, int n);
   void record(bool fkey, int n);
+  // The first pending event whose handler may run now, or the queue's end.
+  std::deque<Pending>::const_iterator runnable() const;
 
   Backend& backend_;
   std::array<Event, kFunctionKeys + 1> fkeys_{};

@@ -315,13 +315,15 @@ class SerialPorts::Port : public ChannelDevice {
     if (owner_.keep_painted) owner_.keep_painted();
   }
 
-  // One slice of waiting for the port; false when the deadline has passed.
+  // One wait for the port (until it is ready, the deadline, or the platform is back
+  // sooner); false when the deadline has passed.
   bool wait_slice(short events, long long deadline) {
     long long now = now_ms();
     if (now >= deadline) return false;
     long long left = deadline - now;
+    owner_.wait_ready(fd_, events, static_cast<int>(std::clamp<long long>(left, 1, 1 << 30)));
     pollfd p{fd_, events, 0};
-    ::poll(&p, 1, static_cast<int>(std::clamp<long long>(left, 1, kSliceMs)));
+    ::poll(&p, 1, 0);
     if (p.revents & (POLLHUP | POLLERR)) dropped_ = true;
     if (owner_.keep_painted) owner_.keep_painted();
     return true;

@@ -54,6 +54,9 @@ class SerialPorts {
 
   // The folder holding ports.ini (the Windows folder, native, CP932, ending in "/").
   std::function<Sjis()> config_folder;
+  // Waits at most `ms` for the port's descriptor to be ready for `events` (as poll()
+  // takes them), and may be back earlier. Set by the platform.
+  std::function<void(int fd, short events, int ms)> wait_ready;
   // Called between the slices of a wait: keeps the windows painted.
   std::function<void()> keep_painted;
   // Time-outs are multiplied by this (tests shorten the instruments' 20 s).

@@ -125,7 +125,7 @@ void intersect_sight_rays(Kalvori& k) {
           break;
         }
         if (key < 0) {
-          pf.be.idle_pass();
+          pf.be.reading_pass();
         } else {
           fresh = true;
         }

@@ -174,7 +174,7 @@ bool read_angles_continuously(Kalvori& k) {
     pf.pause(1);
     const int key = pf.read_key();
     if (key == 27) break;
-    if (key < 0) pf.be.idle_pass();
+    if (key < 0) pf.be.reading_pass();
   }
   open_instrument_port(k, ":(f8n2X8,RD5000)");
   send_instrument_line(k, "\x13");

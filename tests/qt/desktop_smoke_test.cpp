@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -23,12 +24,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "console/prompt.h"
 #include "frame/session.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_windows.h"
+#include "support/instrument_simulator.h"
 #include "support/program.h"
 
 namespace kal {
@@ -317,6 +320,80 @@ TEST_F(Desktop, CloseBoxesBecomeCloseRequests) {
   EXPECT_TRUE(asked.empty());  // nothing runs inside Qt's handler
   run_safe_points();
   EXPECT_EQ(asked, (std::vector<Win>{Win::View, Win::Main}));
+}
+
+// A prompt with no key sleeps until the user acts: the waiting pass wakes on what the
+// program must see (a key, a close box, an event still to be taken, a forced stop), never
+// on a clock. A loop that reads an instrument between keys gets its pass back at once.
+TEST_F(Desktop, AWaitingPassLastsUntilTheProgramHasSomethingToSee) {
+  arm_mouse({1});
+  pf.rt.close_procedure = [](Win) {};
+  auto nothing = [] {};
+  auto waiting = [&] { be.idle_pass(); };
+  struct Case {
+    const char* what;
+    std::function<void()> before;  // done before the pass begins
+    std::function<void()> during;  // done 0.3 s into the pass
+    std::function<void()> pass;
+    bool lasts;              // the pass lasts until what is done during it
+    std::vector<int> typed;  // what the program reads after it
+  };
+  const Case cases[] = {
+      {"a key", nothing, [&] { QTest::keyClick(main(), Qt::Key_A); }, waiting, true, {'a'}},
+      {"a close box", nothing, [&] { main()->close(); }, waiting, true, {}},
+      {"a forced stop", nothing, [&] { pf.rt.record_break(); }, waiting, true, {}},
+      {"a movement still to be taken", [&] { pf.rt.record_mouse_event(1); }, nothing, waiting, false, {}},
+      {"an instrument reading loop", nothing, nothing, [&] { be.reading_pass(); }, false, {}},
+  };
+  for (const Case& c : cases) {
+    c.before();
+    bool done = false;
+    QTimer act;
+    act.setSingleShot(true);
+    QObject::connect(&act, &QTimer::timeout, [&] {
+      done = true;
+      c.during();
+    });
+    act.start(300);
+    // A pass that does not end by itself is ended by a typed 'z' after 5 s.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { QTest::keyClick(main(), Qt::Key_Z); });
+    guard.start(5000);
+    c.pass();
+    EXPECT_EQ(done, c.lasts) << c.what;
+    EXPECT_EQ(keys(), c.typed) << c.what;
+    try {
+      run_safe_points();
+    } catch (const EndProgram&) {
+    }
+  }
+}
+
+// The program's waits on the outside world sleep until it answers: a serial line until
+// the instrument's bytes come, an outside program until it ends. The desktop does not wake
+// in slices meanwhile.
+TEST_F(Desktop, WaitsOnTheSerialLineAndOutsideProgramsWakeWhenTheyAnswer) {
+  long wakes = 0;
+  QObject counting;  // the count ends with the test
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &counting,
+                   [&] { ++wakes; });
+
+  test::TempDir home;
+  test::InstrumentSimulator sim;
+  sim.map_port(home.path(), 2);
+  pf.folders.windows = home.str() + "windows/";
+  sim.run({test::InstrumentSimulator::delay(600), test::InstrumentSimulator::send("12.345\r")});
+  pf.files.open("COM2:(F8N1X8,RD10000)", FileMode::Input, 1);
+  wakes = 0;
+  EXPECT_EQ(pf.files.line_input(1), "12.345");
+  EXPECT_LT(wakes, 10);  // in 10 ms slices it would be some 60
+  pf.files.close({1});
+  EXPECT_EQ(sim.fault(), "");
+
+  wakes = 0;
+  EXPECT_EQ(be.run_program("sleep", {"0.6"}, true), 0);
+  EXPECT_LT(wakes, 10);  // in 20 ms slices it would be some 30
 }
 
 // Runs `answer` on the next modal dialog of type D while `call` waits in it.

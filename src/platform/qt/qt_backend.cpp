@@ -1,5 +1,6 @@
 #include "platform/qt/qt_backend.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTime>
 #include <QTimer>
@@ -161,24 +163,36 @@ void QtBackend::apply_geometry(Win w) {
 void QtBackend::pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void QtBackend::idle_pass() {
-  // One waiting pass with the windows alive: 10 ms, or less when the user types or
-  // moves the mouse. After a while with no input nothing the pass shows can change, so
-  // it waits up to 100 ms: a program left at a prompt takes next to no processor time,
-  // and any key or movement still ends the wait at once.
-  constexpr int kQuietPasses = 100;
-  const int ms = quiet_passes_ >= kQuietPasses ? 100 : 10;
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  // The program waits for the user: window messages are processed, sleeping between
+  // them, until one of them is something the program must see. Nothing wakes it on a
+  // clock, so a program left at a prompt takes no processor time at all.
   input_seen_ = false;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  while (!input_seen_ && !(pf_ && pf_->rt.has_work()))
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void QtBackend::reading_pass() {
+  // The loop reads its instrument again after one short pass with the windows alive.
+  QEventLoop loop;
+  QTimer::singleShot(10, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void QtBackend::wait_on_device(int fd, short events, int ms) {
+  // Sleeps until the line is ready, the time is up, or the user acts (a function key or
+  // a close box may break into the wait); the windows stay painted meanwhile.
+  QEventLoop loop;
+  QSocketNotifier ready(fd, (events & POLLOUT) ? QSocketNotifier::Write : QSocketNotifier::Read);
+  QObject::connect(&ready, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
   wait_loop_ = &loop;
   loop.exec();
   wait_loop_ = nullptr;
-  quiet_passes_ = input_seen_ ? 0 : quiet_passes_ + 1;
 }
 
 void QtBackend::note_input() {
   input_seen_ = true;
-  quiet_passes_ = 0;
   if (wait_loop_) wait_loop_->quit();
 }
 
@@ -611,11 +625,11 @@ int QtBackend::run_program(const std::string& program, const std::vector<std::st
   proc.setInputChannelMode(QProcess::ForwardedInputChannel);
   proc.start();
   if (!proc.waitForStarted(10000)) return 27;
-  // The windows keep painting; nothing typed or clicked meanwhile reaches the program.
-  while (proc.state() != QProcess::NotRunning) {
-    if (proc.waitForFinished(20)) break;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  }
+  // The windows keep painting until the program ends; nothing typed or clicked meanwhile
+  // reaches the program.
+  QEventLoop loop;
+  QObject::connect(&proc, &QProcess::finished, &loop, &QEventLoop::quit);
+  if (proc.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
   return 0;
 }
 

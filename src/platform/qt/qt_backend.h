@@ -50,6 +50,8 @@ class QtBackend : public Backend {
   void attach(Platform& pf) override;
   void pump() override;
   void idle_pass() override;
+  void reading_pass() override;
+  void wait_on_device(int fd, short events, int ms) override;
   int read_key() override;
   double mouse_state(Win w, int code) override;
 
@@ -131,7 +133,7 @@ class QtBackend : public Backend {
   Window& win(Win w) { return windows_[static_cast<int>(w)]; }
   const Window& win(Win w) const { return windows_[static_cast<int>(w)]; }
   void apply_geometry(Win w);
-  void note_input();  // a key, click, movement or close request: a waiting pass ends
+  void note_input();  // a key, click, movement or close request: a wait ends
   void push_bytes(const Sjis& bytes);
   Sjis pdf_file_name() const;
   bool ensure_printer();  // a device for a print without a dialog
@@ -151,9 +153,8 @@ class QtBackend : public Backend {
   std::deque<int> keys_;
   int wheel_ = 0;
   double row_scale_ = 1;
-  QEventLoop* wait_loop_ = nullptr;  // the waiting pass in progress
-  bool input_seen_ = false;
-  int quiet_passes_ = 0;  // waiting passes in a row without input
+  bool input_seen_ = false;          // since the waiting pass began
+  QEventLoop* wait_loop_ = nullptr;  // a wait on a device in progress
 };
 
 }  // namespace kal
