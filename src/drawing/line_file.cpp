@@ -392,8 +392,9 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         number = sjis_trim_view(mid_view(line, 2, 5));
         quick_pt = plain_decimal_value(number);
       }
-      double pt = quick_pt ? *quick_pt : string_to_number(number);
-      if (!(quick_pt || spells_number(number)) || pt < -32768 || pt > 32767) {
+      const bool pt_read = quick_pt || spells_number(number);
+      double pt = quick_pt ? *quick_pt : pt_read ? string_to_number(number) : 0;
+      if (!pt_read || pt < -32768 || pt > 32767) {
         report.bad(at, "点番号が読めない結線を飛ばしました");
         continue;
       }
@@ -418,8 +419,9 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         type_text = sjis_trim_view(type_text);
         quick_type = plain_decimal_value(type_text);
       }
-      double type = quick_type ? *quick_type : string_to_number(type_text);
-      if (!(quick_type || spells_number(type_text)) || type < 0 || type > 9 || type != float_floor(type)) {
+      const bool type_read = quick_type || spells_number(type_text);
+      double type = quick_type ? *quick_type : type_read ? string_to_number(type_text) : 9;
+      if (!type_read || type < 0 || type > 9 || type != float_floor(type)) {
         report.bad(at, "線種が読めないので 9 (線なし)にしました");
         type = 9;
       }
