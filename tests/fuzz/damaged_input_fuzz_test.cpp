@@ -12,6 +12,7 @@
 // read again: KALVORI_FUZZ_ROUNDS=1 and the reader's name).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -27,6 +28,7 @@
 #include "points/point_file.h"
 #include "points/point_list.h"
 #include "route/route_tables.h"
+#include "support/instrument_simulator.h"
 #include "support/program.h"
 #include "transfer/bitmap_points.h"
 #include "transfer/dxf_import.h"
@@ -253,10 +255,32 @@ const char* const kAlignmentFile =
     "/ 9999           終了コード\r\n^ 0 \r\n^ 10 \r\n^ 0 \r\n^ 100 \r\n^ 12 \r\n^ 40 \r\n^ 200 \r\n^ 8 \r\n"
     "^ 9999 \r\n\x03\r\n";
 
+// A program whose transfer port is a simulated device that sends the stream once the
+// port is open and then hangs up. Waits on the line are cut short (a time-out of 15 s
+// lasts 75 ms).
+struct Receiving : Reading {
+  explicit Receiving(std::vector<std::string> script) : Reading(std::move(script)) {
+    k.settings.COX = 1;
+    k.work.last_program = 8;
+    sim.map_port(home.path(), 0);
+    pf.serial.timeout_scale = 0.005;
+    // A reading that ends before the stream does leaves the rest unsent.
+    sim.give_up_sending_after(100);
+  }
+  void peer_sends(const std::string& bytes) {
+    using Sim = test::InstrumentSimulator;
+    sim.run({Sim::delay(30), Sim::send(bytes), Sim::delay(30), Sim::hang_up()});
+  }
+  test::InstrumentSimulator sim;
+};
+
 struct Reader {
   const char* name;
   std::string fixture;
   std::function<void(const std::string& bytes)> read;
+  // A receive waits on the line for each round (a few tenths of a second): it runs one
+  // round in this many.
+  long slower = 1;
 };
 
 std::vector<Reader> readers() {
@@ -371,6 +395,43 @@ std::vector<Reader> readers() {
          Reading r({"dialog " + file_in(dir, "in.RSN", bytes), "answer", "answer"});
          read_route_file(r.k);
        }},
+      {"D receive",
+       "P1         1.000       2.000       3.000\r\nP2        -4.5E1       0.25       -1E-1\r\n\x12\r\n",
+       [](const std::string& bytes) {
+         Receiving r({"answer 2", "answer 2", "answer", "answer", "answer", "answer", "answer"});
+         r.peer_sends(bytes);
+         dispatch_program(r.k, 8);
+       },
+       20},
+      {"SD receive", "\x02\r\n*ST9  A\r\n' 12.345  90.0000  45.3000  1.500 A1\r\n\x03\r\n",
+       [](const std::string& bytes) {
+         Receiving r({"answer 6", "answer 1", "answer", "answer", "answer"});
+         r.peer_sends(bytes);
+         dispatch_program(r.k, 8);
+       },
+       20},
+      {"SD coordinate receive",
+       "\x02\r\nE30SO, 1, .5,-12.25, 0,90,\r\nE30SO,P2, 12345.678, 2, 3,01TREE,\r\n\x03\r\n",
+       [](const std::string& bytes) {
+         Receiving r({"answer 6", "answer 3", "answer", "answer", "answer", "answer", "answer"});
+         r.peer_sends(bytes);
+         dispatch_program(r.k, 8);
+       },
+       20},
+      {"field-book receive", test::read_file(KALVORI_TEST_DIR "/fieldbook/golden/plain.Y") + "\x03\r\n",
+       [](const std::string& bytes) {
+         Receiving r({"answer 1", "answer", "answer", "answer"});
+         r.peer_sends(bytes);
+         field_book_communication(r.k);
+       },
+       20},
+      {"digitizer", "X=  1234.567\r\nY= -987.654\r\nhello\r\nX=10,5\r\nY=20\r\n F0 \r\n",
+       [](const std::string& bytes) {
+         Receiving r({"answer 7", "answer", "answer", "answer", "answer q", "answer q"});
+         r.peer_sends(bytes);
+         dispatch_program(r.k, 8);
+       },
+       20},
   };
 }
 
@@ -381,7 +442,7 @@ TEST(DamagedInputFuzz, EveryReaderReportsAndKeepsGoing) {
   for (const Reader& reader : readers()) {
     if (only && *only && reader.name != std::string(only)) continue;
     std::mt19937_64 gen(seed);
-    for (long round = 0; round < rounds; ++round) {
+    for (long round = 0; round < std::max(1L, rounds / reader.slower); ++round) {
       const char* replay = std::getenv("KALVORI_FUZZ_INPUT");
       const std::string fixture = replay && *replay ? test::read_file(replay) : reader.fixture;
       const std::string bytes = round == 0 ? fixture : mutate(fixture, gen);
