@@ -112,10 +112,11 @@ void mark_repeated_segments(Kalvori& k, long saved, long count) {
 constexpr double kLongestRouteLength = 1e6;
 
 // A route slot value the series computation cannot use: why, and the value put in its
-// place.
+// place; or, for a record that cannot be computed at all, that the record is left out.
 struct UnusableRouteValue {
   Sjis why;
   double instead;
+  bool record_left_out = false;
 };
 
 // Checks the value read into route slot `s` (the slots before it already read into
@@ -149,6 +150,10 @@ std::optional<UnusableRouteValue> unusable_route_value(long s, double v, const T
   const long field = (s - 2) % 4;  // 0 point, 1 R, 2 A1, 3 A2 (slot 5: the start point)
   if (s == 5 || field == 0) {
     if (!whole || v < 0 || v > 32767) return UnusableRouteValue{"点番号が読めません", 0};
+    // A record on the point of the record before it (a record written twice) has no leg
+    // to turn from.
+    if (s >= 6 && v != 0 && v == route[s == 6 ? 5 : s - 4])
+      return UnusableRouteValue{"前の点と同じ点の記録です", 0, true};
     return std::nullopt;
   }
   if (field == 1) {
@@ -363,6 +368,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
   report.take_ctrl_z(in);
   long last_line = 0;
   bool route_ended = false;
+  long route_lines_left_out = 0;  // the rest of a route record left out
   while (!in.eof()) {
     std::string_view line = trim_blanks(in.line_view());
     long at = in.line_number();
@@ -474,6 +480,18 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       std::size_t end = number_end(line, 1);
       if (end == 1) report.bad(at, "数値がないので 0 にしました");
       double value = end == 1 ? 0 : full_value(line.substr(1, end - 1));
+      if (mark == '/' && route_lines_left_out > 0) {
+        --route_lines_left_out;
+        continue;
+      }
+      if (mark == '/' && !route_ended) {
+        auto bad = unusable_route_value(count, value, table);
+        if (bad && bad->record_left_out) {
+          report.bad(at, bad->why + "。この記録(4行)を飛ばしました");
+          route_lines_left_out = 3;
+          continue;
+        }
+      }
       long s = count++;
       if (mark == '/' && !route_ended) {
         if (auto bad = unusable_route_value(s, value, table)) {
