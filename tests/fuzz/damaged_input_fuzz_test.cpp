@@ -28,6 +28,7 @@
 #include "points/point_file.h"
 #include "points/point_list.h"
 #include "route/route_tables.h"
+#include "route/series_route.h"
 #include "support/instrument_simulator.h"
 #include "support/program.h"
 #include "transfer/bitmap_points.h"
@@ -391,9 +392,22 @@ std::vector<Reader> readers() {
        }},
       {"alignment file", kAlignmentFile,
        [](const std::string& bytes) {
-         const test::TempDir dir;
-         Reading r({"dialog " + file_in(dir, "in.RSN", bytes), "answer", "answer"});
-         read_route_file(r.k);
+         // Read as the route menu reads it, then computed station by station over the
+         // points S (1), P1 (2) and E (3).
+         Reading r({"answer 3", "answer", "answer", "answer", "answer"});
+         const char* names[] = {"S", "P1", "E"};
+         const double x[] = {0, 100, 200}, y[] = {0, 0, 100};
+         for (long i = 1; i <= 3; ++i) {
+           r.k.points.point_names.at(static_cast<double>(i)) = names[i - 1];
+           r.k.points.point_x.at(static_cast<double>(i)) = x[i - 1];
+           r.k.points.point_y.at(static_cast<double>(i)) = y[i - 1];
+         }
+         r.k.points.point_count = 3;
+         r.k.work.next_point_no = 4;
+         r.pf.files.open(r.k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+         ReadReport report;
+         read_line_records(r.k, bytes, false, report);
+         series_route_menu(r.k);
        }},
       {"D receive",
        "P1         1.000       2.000       3.000\r\nP2        -4.5E1       0.25       -1E-1\r\n\x12\r\n",
