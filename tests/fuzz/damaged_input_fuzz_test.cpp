@@ -275,6 +275,15 @@ struct Receiving : Reading {
   test::InstrumentSimulator sim;
 };
 
+// A receive of the transfer program (main-menu program 8) reached by `answers`.
+std::function<void(const std::string&)> transfer_receive(std::vector<std::string> answers) {
+  return [answers](const std::string& bytes) {
+    Receiving r(answers);
+    r.peer_sends(bytes);
+    dispatch_program(r.k, 8);
+  };
+}
+
 struct Reader {
   const char* name;
   std::string fixture;
@@ -411,27 +420,12 @@ std::vector<Reader> readers() {
        }},
       {"D receive",
        "P1         1.000       2.000       3.000\r\nP2        -4.5E1       0.25       -1E-1\r\n\x12\r\n",
-       [](const std::string& bytes) {
-         Receiving r({"answer 2", "answer 2", "answer", "answer", "answer", "answer", "answer"});
-         r.peer_sends(bytes);
-         dispatch_program(r.k, 8);
-       },
-       20},
+       transfer_receive({"answer 2", "answer 2", "answer", "answer", "answer", "answer", "answer"}), 20},
       {"SD receive", "\x02\r\n*ST9  A\r\n' 12.345  90.0000  45.3000  1.500 A1\r\n\x03\r\n",
-       [](const std::string& bytes) {
-         Receiving r({"answer 6", "answer 1", "answer", "answer", "answer"});
-         r.peer_sends(bytes);
-         dispatch_program(r.k, 8);
-       },
-       20},
+       transfer_receive({"answer 6", "answer 1", "answer", "answer", "answer"}), 20},
       {"SD coordinate receive",
        "\x02\r\nE30SO, 1, .5,-12.25, 0,90,\r\nE30SO,P2, 12345.678, 2, 3,01TREE,\r\n\x03\r\n",
-       [](const std::string& bytes) {
-         Receiving r({"answer 6", "answer 3", "answer", "answer", "answer", "answer", "answer"});
-         r.peer_sends(bytes);
-         dispatch_program(r.k, 8);
-       },
-       20},
+       transfer_receive({"answer 6", "answer 3", "answer", "answer", "answer", "answer", "answer"}), 20},
       {"field-book receive", test::read_file(KALVORI_TEST_DIR "/fieldbook/golden/plain.Y") + "\x03\r\n",
        [](const std::string& bytes) {
          Receiving r({"answer 1", "answer", "answer", "answer"});
@@ -440,12 +434,7 @@ std::vector<Reader> readers() {
        },
        20},
       {"digitizer", "X=  1234.567\r\nY= -987.654\r\nhello\r\nX=10,5\r\nY=20\r\n F0 \r\n",
-       [](const std::string& bytes) {
-         Receiving r({"answer 7", "answer", "answer", "answer", "answer q", "answer q"});
-         r.peer_sends(bytes);
-         dispatch_program(r.k, 8);
-       },
-       20},
+       transfer_receive({"answer 7", "answer", "answer", "answer", "answer q", "answer q"}), 20},
   };
 }
 
