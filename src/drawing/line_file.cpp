@@ -1,5 +1,6 @@
 #include "drawing/line_file.h"
 
+#include <cmath>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -103,6 +104,67 @@ void mark_repeated_segments(Kalvori& k, long saved, long count) {
     if (old.count(Segment(layer, type, b0, b1)) || old.count(Segment(layer, type, b1, b0)))
       l.line_vertex_type[b] = 9;
   }
+}
+
+// The longest length (metres) a route value may hold: a start chainage, an interval, a
+// radius or a clothoid parameter beyond it would have the computation stake stations
+// past any point table.
+constexpr double kLongestRouteLength = 1e6;
+
+// A route slot value the series computation cannot use: why, and the value put in its
+// place; or, for a record that cannot be computed at all, that the record is left out.
+struct UnusableRouteValue {
+  Sjis why;
+  double instead;
+  bool record_left_out = false;
+};
+
+// Checks the value read into route slot `s` (the slots before it already read into
+// `route`) against what the slot means: the header, the start point, then the IP records
+// of point, R, A1 and A2 up to the end record (R 9999). Slots after the end record belong
+// to no route and are taken as they are.
+std::optional<UnusableRouteValue> unusable_route_value(long s, double v, const Table<double>& route) {
+  const bool whole = std::isfinite(v) && v == std::floor(v);
+  const bool length = std::isfinite(v) && std::fabs(v) <= kLongestRouteLength;
+  switch (s) {
+    case 0:
+      if (!length) return UnusableRouteValue{"始点追加距離が大きすぎます", 0};
+      return std::nullopt;
+    case 1:
+      if (!length) return UnusableRouteValue{"測点間隔が大きすぎます", 20};
+      return std::nullopt;
+    case 2:
+      // Key points are named by the IP number in four digits at most (BC.12).
+      if (!whole || v < 0 || v > 9999) return UnusableRouteValue{"最初のIP番号は 0 から 9999 までです", 1};
+      return std::nullopt;
+    case 3:
+      return std::nullopt;
+    case 4:
+      // 0 only in an empty header (interval 0), which the series menu fills with defaults.
+      if (v == 0 && route[1] == 0) return std::nullopt;
+      if (!whole || v < 1 || v > 10000) return UnusableRouteValue{"距離丸めは 1 から 10000 までです", 1000};
+      return std::nullopt;
+    default:
+      break;
+  }
+  const long field = (s - 2) % 4;  // 0 point, 1 R, 2 A1, 3 A2 (slot 5: the start point)
+  if (s == 5 || field == 0) {
+    if (!whole || v < 0 || v > 32767) return UnusableRouteValue{"点番号が読めません", 0};
+    // A record on the point of the record before it (a record written twice) has no leg
+    // to turn from.
+    if (s >= 6 && v != 0 && v == route[s == 6 ? 5 : s - 4])
+      return UnusableRouteValue{"前の点と同じ点の記録です", 0, true};
+    return std::nullopt;
+  }
+  if (field == 1) {
+    if (!length) return UnusableRouteValue{"半径が大きすぎます", 0};
+    return std::nullopt;
+  }
+  const Sjis name = field == 2 ? "A1" : "A2";
+  if (!length) return UnusableRouteValue{name + " が大きすぎます", 0};
+  // A clothoid runs into a circle: its length is A^2 / R.
+  if (v != 0 && route[s - field + 1] == 0) return UnusableRouteValue{"半径のない IP の " + name + " です", 0};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -305,6 +367,8 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
   TextCursor in(std::move(bytes));
   report.take_ctrl_z(in);
   long last_line = 0;
+  bool route_ended = false;
+  long route_lines_left_out = 0;  // the rest of a route record left out
   while (!in.eof()) {
     std::string_view line = trim_blanks(in.line_view());
     long at = in.line_number();
@@ -334,8 +398,9 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         number = sjis_trim_view(mid_view(line, 2, 5));
         quick_pt = plain_decimal_value(number);
       }
-      double pt = quick_pt ? *quick_pt : string_to_number(number);
-      if (!(quick_pt || spells_number(number)) || pt < -32768 || pt > 32767) {
+      const bool pt_read = quick_pt || spells_number(number);
+      double pt = quick_pt ? *quick_pt : pt_read ? string_to_number(number) : 0;
+      if (!pt_read || pt < -32768 || pt > 32767) {
         report.bad(at, "点番号が読めない結線を飛ばしました");
         continue;
       }
@@ -360,8 +425,9 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         type_text = sjis_trim_view(type_text);
         quick_type = plain_decimal_value(type_text);
       }
-      double type = quick_type ? *quick_type : string_to_number(type_text);
-      if (!(quick_type || spells_number(type_text)) || type < 0 || type > 9 || type != float_floor(type)) {
+      const bool type_read = quick_type || spells_number(type_text);
+      double type = quick_type ? *quick_type : type_read ? string_to_number(type_text) : 9;
+      if (!type_read || type < 0 || type > 9 || type != float_floor(type)) {
         report.bad(at, "線種が読めないので 9 (線なし)にしました");
         type = 9;
       }
@@ -414,7 +480,27 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       std::size_t end = number_end(line, 1);
       if (end == 1) report.bad(at, "数値がないので 0 にしました");
       double value = end == 1 ? 0 : full_value(line.substr(1, end - 1));
+      if (mark == '/' && route_lines_left_out > 0) {
+        --route_lines_left_out;
+        continue;
+      }
+      if (mark == '/' && !route_ended) {
+        auto bad = unusable_route_value(count, value, table);
+        if (bad && bad->record_left_out) {
+          report.bad(at, bad->why + "。この記録(4行)を飛ばしました");
+          route_lines_left_out = 3;
+          continue;
+        }
+      }
       long s = count++;
+      if (mark == '/' && !route_ended) {
+        if (auto bad = unusable_route_value(s, value, table)) {
+          report.bad(at, bad->why + "。" + sjis_trim(number_to_string(bad->instead)) +
+                             " にしました: " + Sjis(sjis_trim_view(line.substr(1, end - 1))));
+          value = bad->instead;
+        }
+        route_ended = s >= 7 && (s - 7) % 4 == 0 && value == 9999;
+      }
       table[s] = value;
       if (mark == '/') {
         Sjis label = sjis_trim(line.substr(std::min(line.size(), std::max<std::size_t>(end, 17))));

@@ -156,6 +156,8 @@ void write_sd_file(Kalvori& k) {
     if (in.eof()) throw CutShort{};
     return in.field();
   };
+  ReadReport unread;
+  unread.file = file_name_of(w.file_path);
   Sjis station, height;
   // A station record is kept at its C00TP and written at its D00TP with the backsight.
   bool station_open = false;
@@ -195,6 +197,15 @@ void write_sd_file(Kalvori& k) {
         const Sjis name = field();
         field();
         const Sjis h = field(), v = field(), s = field(), target = field(), note = field();
+        // Each value goes into its column of the record: one that is no number or does not
+        // fit would be cut there and read back as another.
+        auto fits = [](const Sjis& t, std::size_t columns) {
+          return t.size() <= columns && (t.empty() || spells_number(t));
+        };
+        if (!fits(s, 8) || !fits(v, 9) || !fits(h, 9) || !fits(target, 7)) {
+          unread.bad(in.line_number(), "読めない数値のある観測を飛ばしました: " + name);
+          continue;
+        }
         if (string_to_number(s) == 0) continue;
         if (w.field_book_count >= last) {
           report_stop(k, in.line_number(), room_message(k));
@@ -212,6 +223,7 @@ void write_sd_file(Kalvori& k) {
   }
   // A station whose D00TP never came keeps its name and height.
   if (station_open) put_station("");
+  show_read_report(k, unread);
   go_to(Entry::RepeatLastProgram);
 }
 

@@ -1,6 +1,9 @@
 #include "frame/help.h"
 
+#include <cmath>
+
 #include "platform/number_text.h"
+#include "points/point_file.h"
 
 namespace kal {
 
@@ -92,14 +95,22 @@ Sjis help_rest(const Sjis& text) {
 }
 
 void load_help_texts(Kalvori& k) {
-  Files& f = k.pf.files;
+  // Read whole: a line of any length is taken as it is.
+  TextCursor in(k.pf.files.take_input(5));
+  Table<Sjis>& texts = k.frame.help_texts;
   double topic = 0;
-  while (!f.eof(5)) {
-    Sjis line = f.line_input(5);
+  while (!in.eof()) {
+    Sjis line = in.line();
     if (!line.empty() && line[0] == '/') {
-      topic = string_to_number(sjis_trim(mid(line, 2, 5)));
-    } else {
-      Sjis& t = k.frame.help_texts.at(topic);
+      // The lines under a number that is no topic of the table are passed over.
+      try {
+        topic = string_to_number(sjis_trim(mid(line, 2, 5)));
+      } catch (const ProgramError&) {
+        topic = -1;
+      }
+      if (topic != std::floor(topic) || topic < 0 || topic > texts.bound()) topic = -1;
+    } else if (topic >= 0) {
+      Sjis& t = texts.at(topic);
       t += line;
       t += kLf;
       t += kCr;

@@ -2,6 +2,7 @@
 
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
+#include "points/point_file.h"
 
 namespace kal {
 
@@ -37,15 +38,18 @@ void read_settings(Kalvori& k) {
   Settings& s = k.settings;
   Sjis& buffer = k.work.file_path;
   buffer.clear();
-  while (!f.eof(4)) {
-    Sjis line = f.line_input(4);
+  // Read whole: a line of any length (a file edited by hand) is taken as it is.
+  TextCursor in(f.take_input(4));
+  while (!in.eof()) {
+    Sjis line = in.line();
     // The job-name row is written but never read back: a job name holding a key text
     // must not set that key.
     if (line.rfind("仕事名 ZA$=", 0) == 0) line.clear();
     buffer += line;
     buffer += Sjis(100, ' ');
   }
-  for (const NumberKey& nk : kNumberKeys) s.*nk.value = string_to_number(field_after(buffer, nk.key, 30));
+  // A value no number can hold counts as a key not given.
+  for (const NumberKey& nk : kNumberKeys) s.*nk.value = value_or_zero(field_after(buffer, nk.key, 30));
   s.VZ = field_after(buffer, "VZ$=", 99);
   s.VX = field_after(buffer, "VX$=", 99);
   // A rounding unit of 0 would make every rounding of its kind a division by zero, and

@@ -8,6 +8,7 @@
 
 #include "frame/kalvori.h"
 #include "platform/number_text.h"
+#include "points/point_file.h"
 
 namespace kal {
 
@@ -207,7 +208,7 @@ void split_point_name(Kalvori& k) {
   Work& w = k.work;
   if (!w.input_text.empty() && w.input_text[0] >= '1' && w.input_text[0] <= '9') {
     w.name_prefix = " ";
-    w.name_number = string_to_number(w.input_text);
+    w.name_number = value_or_zero(w.input_text);
     w.input_text = " " + w.input_text;
   }
   split_trailing_number(k);
@@ -223,7 +224,8 @@ void split_trailing_number(Kalvori& k) {
   for (std::size_t pos = 16; pos >= 1; --pos) {
     if (!is_scan_digit(static_cast<unsigned char>(scan[pos - 1]))) {
       w.name_prefix = name.substr(0, pos);
-      w.name_number = string_to_number(mid(name, static_cast<long>(pos) + 1, 16));
+      // A number part beyond the range of numbers ("2E40") goes on from 0.
+      w.name_number = value_or_zero(mid(name, static_cast<long>(pos) + 1, 16));
       return;
     }
   }

@@ -232,6 +232,13 @@ void compute_curve_elements(Kalvori& k) {
   if (w.clothoid_a1 != 0 || w.clothoid_a2 != 0) {
     w.curve_kind = "θ";
     const double ia = w.intersection_angle;
+    // The clothoids' tangent angles take their part of the IA; what is left is the circular
+    // arc's. Clothoids that turn more than the IA (an IP on a straight line included) leave
+    // no curve to compute.
+    if (std::fabs(w.entry_tau) + std::fabs(w.clothoid_tau) > ia + 1e-9) {
+      pf.print(nl, " クロソイドの接線角が交角を超えるので計算できません", nl);
+      go_to(Entry::RouteMenu);
+    }
     const Sjis ia_text = angle_text(k, ia + kSecondNudge);
     const double r = w.curve_radius;
     const double shift_difference = w.entry_clothoid_shift - w.clothoid_shift;

@@ -75,6 +75,12 @@ void output_key_point(Kalvori& k) {
   // An angle point has no BC and EC, a clothoid of length 0 no KA at its end.
   if (w.curve_radius == 0 && (head == "BC" || head == "EC")) return;
   if (w.clothoid_distance == 0 && head == "KA") return;
+  // A route with more stations than the point table has numbers left ends at the table's
+  // end, the stations stored until then kept.
+  if (w.point_index > k.points.point_capacity) {
+    pf.print(nl, " 点の数が上限の", k.points.point_capacity, "点に達したので、計算をここで終えました", nl);
+    go_to(Entry::RouteMenu);
+  }
   station_planned_height(k);
   pf.print(nl);
   pf.print(w.point_index, r.station_name, nl);

@@ -25,6 +25,12 @@ namespace {
 
 // The drawing ended where a value or a line was still to come.
 struct CutShort {};
+// A number of an entity that no number can hold (its line and text): the entity is left
+// out.
+struct UnreadableNumber {
+  long line;
+  Sjis text;
+};
 // A table is full: the read stops there, keeping what it stored.
 struct TableFull {
   Sjis message;
@@ -108,8 +114,10 @@ class DxfImport {
   // The layer of an entity on the named layer; false when the entity is dropped.
   bool layer_rule(const Sjis& name);
   void next_list_colour();
-  // The second pass.
+  // The second pass: the entities read one after another, an entity with a number that
+  // cannot be read left out and named.
   void read_entities(DxfText& in);
+  void read_entity_records(DxfText& in);
   void store_dxf_point();
   void store_dxf_segment();
   void append_vertex(double point, int type, double layer, const Sjis& arc);
@@ -140,6 +148,7 @@ class DxfImport {
   // The points this import stored, by their rounded coordinates: the first one stored at
   // each place, which a later entity ending there joins.
   std::unordered_map<RoundedPlace, double, RoundedPlaceHash> stored_at_;
+  ReadReport unread_;
 };
 
 void DxfImport::next_list_colour() {
@@ -336,12 +345,33 @@ void DxfImport::make_arc() {
 // The cycle of the second pass: each group-code line read, the values it announces
 // read, and a point, segment, circle or arc stored once its entity has all it needs.
 void DxfImport::read_entities(DxfText& in) {
+  for (;;) {
+    try {
+      read_entity_records(in);
+      return;
+    } catch (const UnreadableNumber& bad) {
+      unread_.bad(bad.line, "読めない数値のある " + entity_type_ + " を飛ばしました: " + left(bad.text, 20));
+      entity_type_.clear();
+      coordinate_stage_ = 0;
+    }
+  }
+}
+
+void DxfImport::read_entity_records(DxfText& in) {
   Platform& pf = k_.pf;
   Sjis line;
   bool in_entity = false;
   auto value = [&] {
     line = in.value();
     return line;
+  };
+  auto number = [&] {
+    value();
+    try {
+      return string_to_number(line);
+    } catch (const ProgramError&) {
+      throw UnreadableNumber{in.line_number(), sjis_trim(line)};
+    }
   };
 A:
   if (entity_type_ == "EOF") goto C;
@@ -376,15 +406,15 @@ A:
       if (!layer_rule(value())) goto A;
     }
     if (has(line, " 10")) {
-      y_ = string_to_number(value());
+      y_ = number();
       coordinate_stage_ = 1;
     }
     if (has(line, " 20")) {
-      x_ = string_to_number(value());
+      x_ = number();
       coordinate_stage_ = 1.5;
     }
     if (has(line, " 30")) {
-      z_ = string_to_number(value());
+      z_ = number();
       coordinate_stage_ = 3;
     } else if (coordinate_stage_ == 2) {
       z_ = 0;
@@ -398,15 +428,15 @@ A:
     }
     if (entity_type_ == "POINT") goto B;
     if (has(line, " 40")) {
-      radius_ = string_to_number(value());
+      radius_ = number();
       circle_stage_ = 1;
     }
     if (has(line, " 50")) {
-      start_angle_ = string_to_number(value());
+      start_angle_ = number();
       circle_stage_ = 2;
     }
     if (has(line, " 51")) {
-      end_angle_ = string_to_number(value());
+      end_angle_ = number();
       circle_stage_ = 3;
     }
     if (coordinate_stage_ == 3 && entity_type_ != "ARC") store_dxf_point();
@@ -427,11 +457,11 @@ A:
     }
     if (entity_type_ == "ARC") goto B;
     if (has(line, " 11")) {
-      y_ = string_to_number(value());
+      y_ = number();
       coordinate_stage_ = 4;
     }
     if (has(line, " 21")) {
-      x_ = string_to_number(value());
+      x_ = number();
       line = in.line();
       if (has(line, "  0")) {
         store_dxf_segment();
@@ -439,7 +469,7 @@ A:
       }
     }
     if (has(line, " 31")) {
-      z_ = string_to_number(value());
+      z_ = number();
       store_dxf_segment();
       goto A;
     }
@@ -456,12 +486,9 @@ A:
   // hide the points after it.
   p.point_count = std::max(p.point_count, w_.point_index - 1);
   if (!stopped.empty()) report_and_wait(k_, stopped + "。ここまでで読込みを止めました");
-  if (cut_after_line > 0) {
-    ReadReport report;
-    report.file = file_name_of(w_.file_path);
-    report.cut_short(cut_after_line);
-    show_read_report(k_, report);
-  }
+  unread_.file = file_name_of(w_.file_path);
+  if (cut_after_line > 0) unread_.cut_short(cut_after_line);
+  show_read_report(k_, unread_);
   after_point_file_read(k_);
 }
 

@@ -263,6 +263,12 @@ void calculation_book_heading(Kalvori& k, const Sjis& name) {
   r.observed_difference = r.outward_difference;
   r.misclosure = r.observed_difference - r.known_difference;
   r.section_count = r.foresight_count;
+  if (r.section_count == 0) {
+    // Backsights only (a damaged book): no section takes a share of the misclosure.
+    k.pf.print(" 前視のない路線なので閉合差は配分しません", nl);
+    r.section_correction = 0;
+    return;
+  }
   r.section_correction = divide(r.misclosure, r.section_count);
 }
 

@@ -323,6 +323,8 @@ TEST(LineFile, DamagedFilesKeepTheRestAndSayWhere) {
       {"cut inside a record", good + "'    3=C ", 3, 2, " 5行目"},
       {"unknown record", "*11\r\n#what\r\n" + good.substr(5) + "\x03\r\n", 2, 2, " 2行目"},
       {"bad point number", "'   x1=A                0  1 \r\n" + good + "\x03\r\n", 2, 2, " 1行目"},
+      {"point number beyond the numbers", "'1E39 =A                0  1 \r\n" + good + "\x03\r\n", 2, 2,
+       " 1行目"},
       {"bad layer", "'    1=A                0 99 \r\n\x03\r\n", 1, 0, " 1行目"},
       {"bad line type", "'    1=A                x  1 \r\n\x03\r\n", 1, 0, " 1行目"},
       {"unknown layout", "'    1#A                0  1 \r\n\x03\r\n", 0, 0, " 1行目"},

@@ -134,6 +134,12 @@ TEST_F(SdFiles, SdReaderDropsZeroDistancesAndStopsWhereTheFileOrTheMemoryEnds) {
        1, ""},
       {"cut short", "C00TP,S,0,0,0,1.5,\r\nD00TP,S,B,0,0\r\nE00TP,S,Z,R,1,90,2.5,0,,\r\nE00TP,S,Y,R,1", 2,
        "ファイルが記録の途中で終わっています"},
+      // A distance that no number holds, a height that does not fit its column: left out.
+      {"unreadable numbers",
+       "C00TP,S,0,0,0,1.5,\r\nD00TP,S,B,0,0\r\nE00TP,S,Z,R,1,90,1001E39.000,0,,\r\n"
+       "E00TP,S,W,R,1,90,2.5,12345678,,\r\nE00TP,S,Y,R,1,90,2.5,0,,\r\n\x03"
+       "00000\r\n",
+       2, " 3行目: 読めない数値のある観測を飛ばしました: Z"},
       {"D00TP alone",
        "D00TP,S,B,0,0\r\nE00TP,S,Z,R,1,90,2.5,0,,\r\n\x03"
        "00000\r\n",

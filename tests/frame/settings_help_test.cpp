@@ -108,6 +108,31 @@ TEST(HelpFile, TopicsCollectTheirLines) {
   EXPECT_EQ(help_rest(t[2]), "\rmenu two\n\rmore\n\r");
 }
 
+TEST(HelpFile, LongLinesAndTopicsBeyondTheTableAreRead) {
+  // A line longer than any input line is kept; lines under a topic number that no topic
+  // of the table has (or no number holds) are passed over.
+  test::TestProgram p;
+  p.k.frame.help_texts.redim(1100);
+  const std::string long_line(40000, 'a');
+  test::write_file(p.home.path() / "h.lst",
+                   "/2\r\n" + long_line + "\r\n/5000\r\nlost\r\n/1E309\r\nlost too\r\n/3\r\nthree\r\n");
+  p.pf.files.open(p.home.str() + "h.lst", FileMode::Input, 5);
+  load_help_texts(p.k);
+  p.pf.files.close({5});
+  const Table<Sjis>& t = p.k.frame.help_texts;
+  EXPECT_EQ(t[2], long_line + "\n\r");
+  EXPECT_EQ(t[3], "three\n\r");
+  EXPECT_EQ(t[0], "");
+}
+
+TEST(SettingsFile, LongLinesAndValuesBeyondAnyNumberAreRead) {
+  test::TestProgram p;
+  read_settings_from(p, "ZD= 1E309 \r\n" + std::string(40000, 'x') + "\r\nTN= 100 \r\nZE= 2 \r\n");
+  EXPECT_EQ(p.k.settings.ZD, 0);  // as if not given
+  EXPECT_EQ(p.k.settings.TN, 100);
+  EXPECT_EQ(p.k.settings.ZE, 2);
+}
+
 TEST(HelpNavigator, CaptionNamesThePreviousAndTheCurrentTopic) {
   test::TestProgram p;
   Kalvori& k = p.k;

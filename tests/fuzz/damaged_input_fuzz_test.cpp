@@ -7,9 +7,12 @@
 // CI runs a few seconds of it from a fixed seed. scripts/fuzz-readers.sh runs it for
 // long, from a fresh seed, under the sanitizers (see there); KALVORI_FUZZ_ROUNDS and
 // KALVORI_FUZZ_SEED set the rounds per reader and the seed, KALVORI_FUZZ_READER picks
-// one reader by name.
+// one reader by name, KALVORI_FUZZ_KEEP names a file that receives the input of a
+// failing round, and KALVORI_FUZZ_INPUT a file read in place of the fixture (a kept input
+// read again: KALVORI_FUZZ_ROUNDS=1 and the reader's name).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -20,9 +23,16 @@
 #include "drawing/line_file.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
+#include "frame/help.h"
+#include "frame/settings_file.h"
 #include "points/point_file.h"
 #include "points/point_list.h"
+#include "route/route_tables.h"
+#include "route/series_route.h"
+#include "support/instrument_simulator.h"
 #include "support/program.h"
+#include "transfer/bitmap_points.h"
+#include "transfer/dxf_import.h"
 #include "transfer/sima_file.h"
 
 namespace kal {
@@ -162,10 +172,125 @@ struct Reading : test::TestProgram {
   }
 };
 
+// A file the reading opens (through its dialog), in a folder of its own.
+std::string file_in(const test::TempDir& dir, const char* name, const std::string& bytes) {
+  const fs::path file = dir.path() / name;
+  test::write_file(file, bytes);
+  return file.string();
+}
+
+std::string le32(unsigned long v) {
+  std::string s;
+  for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+  return s;
+}
+
+// A 24-bit bitmap of 4 x 3 grey pixels.
+std::string small_bitmap() {
+  const unsigned long data = 12 * 3;
+  std::string s = "BM" + le32(54 + data) + le32(0) + le32(54);
+  s += le32(40) + le32(4) + le32(3) + std::string("\x01\x00\x18\x00", 4) + le32(0) + le32(data) + le32(2835) +
+       le32(2835) + le32(0) + le32(0);
+  return s + std::string(data, '\x80');
+}
+
+// The job's drawing start as the program writes it, and a point, a line, a circle and an
+// arc after it.
+std::string small_drawing() {
+  std::string d = test::read_file(KALVORI_TEST_DIR "/dxf/golden/fixed_start.dxf");
+  for (const char* e :
+       {"  0\r\nPOINT\r\n  8\r\n0\r\n 10\r\n3.0\r\n 20\r\n4.0\r\n 30\r\n2.0\r\n",
+        "  0\r\nLINE\r\n  8\r\nWALL\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 30\r\n0.0\r\n 11\r\n10.0\r\n"
+        " 21\r\n0.0\r\n 31\r\n0.0\r\n",
+        "  0\r\nCIRCLE\r\n  8\r\nWALL\r\n 10\r\n20.0\r\n 20\r\n20.0\r\n 30\r\n0.0\r\n 40\r\n2.5\r\n",
+        "  0\r\nARC\r\n  8\r\nROAD\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 30\r\n0.0\r\n 40\r\n10.0\r\n"
+        " 50\r\n0.0\r\n 51\r\n90.0\r\n",
+        "  0\r\nENDSEC\r\n  0\r\nEOF\r\n"})
+    d += e;
+  return d;
+}
+
+// The start of the shipped help file, cut at a line end.
+std::string help_start() {
+  const std::string all = test::read_file(KALVORI_DATA_DIR "/KALVORI.lst");
+  return all.substr(0, all.find("\r\n", 2000) + 2);
+}
+
+const char* const kSdFile =
+    "A00NM,1,SET3000 Ver 01-10,26/01/01,09:00:00,11311,107\r\n"
+    "B00NM,job,3,2111,\r\n"
+    "C00TP,ST1,0.000,0.000,0.000, 1.500,\r\n"
+    "C10NM,,,,0\r\n"
+    "E10NM,ST1,BS1,,,\r\n"
+    "D00TP,ST1,BS1,0.0000,0.0000\r\n"
+    "E00TP,ST1,P1,R,120.0000,90.0000,25.500,1.500,95,\r\n"
+    "E00TP,ST1,P2,L,45.3000,270.0000,100.000,1.600,,\r\n"
+    "C00TP,ST2,0.000,0.000,0.000, 1.234,\r\n"
+    "D00TP,ST2,BS2,0.0000,0.0000\r\n"
+    "E00TP,ST2,P3,R,0.0000,180.0000,5.500,0.000,X1,\r\n"
+    "\x03"
+    "00000\r\n";
+
+const char* const kSdr3pFile =
+    "H01        SET3000    Ver 01-10  26/01/01   09:00:00   \r\n"
+    "J01        job        \r\n"
+    "K01        ST1              1.500 B=P=C                \r\n"
+    "D27R0001   BS1              0.000     0.0000    90.0000      0.000             \r\n"
+    "D27R0002   P1               1.500   120.0000    90.0000     25.500             \r\n"
+    "D27L0003   P2               1.600    45.3000   270.0000    100.000             \r\n"
+    "D00        000\r\n"
+    "\x03"
+    "00000\r\n";
+
+const char* const kSettingsFile =
+    "仕事名 ZA$=JOB /\r\nＺＤモード   [ 1 2 3 4 ] ZD= 3 /\r\nＺＥモード [ 0 1 2 3 4 ] ZE= 0 /\r\n"
+    "座標丸め [ 10 100 1000 ] TN= 1000 /\r\n標高丸め [ 10 100 1000 ] TZ= 100 /\r\n"
+    "距離丸め [ 10 100 1000 ]  T= 1000 /\r\n鉛直角  水平    [ 0 90 ] VV= 90 /\r\nMOX= 1.25 \r\n"
+    "GAMEN= 1 \r\nCOX= 2 \r\nVZ$=/usr/bin/editor /\r\n";
+
+// A route of one IP with its curve and clothoids, and a vertical alignment.
+const char* const kAlignmentFile =
+    "/ 0              始点追加距離\r\n/ 20             測点間隔\r\n/ 1              最初のIP番号\r\n"
+    "/ 0              中心+縦勾\r\n/ 1000           距離丸め\r\n/ 1              S\r\n/ 2              P1\r\n"
+    "/ 100            R\r\n/ 30             A1\r\n/ 30             A2\r\n/ 3              E\r\n"
+    "/ 9999           終了コード\r\n^ 0 \r\n^ 10 \r\n^ 0 \r\n^ 100 \r\n^ 12 \r\n^ 40 \r\n^ 200 \r\n^ 8 \r\n"
+    "^ 9999 \r\n\x03\r\n";
+
+// A program whose transfer port is a simulated device that sends the stream once the
+// port is open and then hangs up. Waits on the line are cut short (a time-out of 15 s
+// lasts 75 ms).
+struct Receiving : Reading {
+  explicit Receiving(std::vector<std::string> script) : Reading(std::move(script)) {
+    k.settings.COX = 1;
+    k.work.last_program = 8;
+    sim.map_port(home.path(), 0);
+    pf.serial.timeout_scale = 0.005;
+    // A reading that ends before the stream does leaves the rest unsent.
+    sim.give_up_sending_after(100);
+  }
+  void peer_sends(const std::string& bytes) {
+    using Sim = test::InstrumentSimulator;
+    sim.run({Sim::delay(30), Sim::send(bytes), Sim::delay(30), Sim::hang_up()});
+  }
+  test::InstrumentSimulator sim;
+};
+
+// A receive of the transfer program (main-menu program 8) reached by `answers`.
+std::function<void(const std::string&)> transfer_receive(std::vector<std::string> answers) {
+  return [answers](const std::string& bytes) {
+    Receiving r(answers);
+    r.peer_sends(bytes);
+    dispatch_program(r.k, 8);
+  };
+}
+
 struct Reader {
   const char* name;
   std::string fixture;
   std::function<void(const std::string& bytes)> read;
+  // A receive waits on the line for each round (a few tenths of a second): it runs one
+  // round in this many.
+  long slower = 1;
 };
 
 std::vector<Reader> readers() {
@@ -226,6 +351,90 @@ std::vector<Reader> readers() {
          r.k.work.file_path = file.string();
          read_field_book_file(r.k);
        }},
+      {"SD file", kSdFile,
+       [](const std::string& bytes) {
+         const test::TempDir dir;
+         Reading with({"dialog " + file_in(dir, "in.SD", bytes), "answer 1", "answer", "answer"});
+         read_sd_file(with.k);
+       }},
+      {"SDR3P file", kSdr3pFile,
+       [](const std::string& bytes) {
+         const test::TempDir dir;
+         Reading with({"dialog " + file_in(dir, "in.S3P", bytes), "answer", "answer"});
+         load_sdr3p_file(with.k);
+       }},
+      {"DXF file", small_drawing(),
+       [](const std::string& bytes) {
+         const test::TempDir dir;
+         Reading with({"dialog " + file_in(dir, "in.dxf", bytes), "answer 1", "answer", "answer", "answer",
+                       "answer", "answer"});
+         read_dxf_file(with.k);
+       }},
+      {"bitmap", small_bitmap(),
+       [](const std::string& bytes) {
+         const test::TempDir dir;
+         Reading with({"dialog " + file_in(dir, "in.bmp", bytes), "answer", "answer Q", "answer"});
+         with.k.work.background_picture_on = 1;
+         read_bmp_points(with.k);
+       }},
+      {"settings file", kSettingsFile,
+       [](const std::string& bytes) {
+         Reading r;
+         test::write_file(r.home.path() / "work" / "KALVORI.DEF", bytes);
+         r.pf.files.open(r.k.work.work_folder + "KALVORI.DEF", FileMode::Input, 4);
+         read_settings(r.k);
+         r.pf.files.close({4});
+         build_settings_rows(r.k);
+       }},
+      {"help file", help_start(),
+       [](const std::string& bytes) {
+         Reading r;
+         r.k.frame.help_texts.redim(1100);
+         const test::TempDir dir;
+         r.pf.files.open(file_in(dir, "h.lst", bytes), FileMode::Input, 5);
+         load_help_texts(r.k);
+         r.pf.files.close({5});
+         for (long topic : {0L, 1L, 2L, 17L, 150L}) {
+           r.k.work.help_topic = static_cast<double>(topic);
+           show_help(r.k);
+         }
+       }},
+      {"alignment file", kAlignmentFile,
+       [](const std::string& bytes) {
+         // Read as the route menu reads it, then computed station by station over the
+         // points S (1), P1 (2) and E (3).
+         Reading r({"answer 3", "answer", "answer", "answer", "answer"});
+         const char* names[] = {"S", "P1", "E"};
+         const double x[] = {0, 100, 200}, y[] = {0, 0, 100};
+         for (long i = 1; i <= 3; ++i) {
+           r.k.points.point_names.at(static_cast<double>(i)) = names[i - 1];
+           r.k.points.point_x.at(static_cast<double>(i)) = x[i - 1];
+           r.k.points.point_y.at(static_cast<double>(i)) = y[i - 1];
+         }
+         r.k.points.point_count = 3;
+         r.k.work.next_point_no = 4;
+         r.pf.files.open(r.k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+         ReadReport report;
+         read_line_records(r.k, bytes, false, report);
+         series_route_menu(r.k);
+       }},
+      {"D receive",
+       "P1         1.000       2.000       3.000\r\nP2        -4.5E1       0.25       -1E-1\r\n\x12\r\n",
+       transfer_receive({"answer 2", "answer 2", "answer", "answer", "answer", "answer", "answer"}), 20},
+      {"SD receive", "\x02\r\n*ST9  A\r\n' 12.345  90.0000  45.3000  1.500 A1\r\n\x03\r\n",
+       transfer_receive({"answer 6", "answer 1", "answer", "answer", "answer"}), 20},
+      {"SD coordinate receive",
+       "\x02\r\nE30SO, 1, .5,-12.25, 0,90,\r\nE30SO,P2, 12345.678, 2, 3,01TREE,\r\n\x03\r\n",
+       transfer_receive({"answer 6", "answer 3", "answer", "answer", "answer", "answer", "answer"}), 20},
+      {"field-book receive", test::read_file(KALVORI_TEST_DIR "/fieldbook/golden/plain.Y") + "\x03\r\n",
+       [](const std::string& bytes) {
+         Receiving r({"answer 1", "answer", "answer", "answer"});
+         r.peer_sends(bytes);
+         field_book_communication(r.k);
+       },
+       20},
+      {"digitizer", "X=  1234.567\r\nY= -987.654\r\nhello\r\nX=10,5\r\nY=20\r\n F0 \r\n",
+       transfer_receive({"answer 7", "answer", "answer", "answer", "answer q", "answer q"}), 20},
   };
 }
 
@@ -236,8 +445,10 @@ TEST(DamagedInputFuzz, EveryReaderReportsAndKeepsGoing) {
   for (const Reader& reader : readers()) {
     if (only && *only && reader.name != std::string(only)) continue;
     std::mt19937_64 gen(seed);
-    for (long round = 0; round < rounds; ++round) {
-      const std::string bytes = round == 0 ? reader.fixture : mutate(reader.fixture, gen);
+    for (long round = 0; round < std::max(1L, rounds / reader.slower); ++round) {
+      const char* replay = std::getenv("KALVORI_FUZZ_INPUT");
+      const std::string fixture = replay && *replay ? test::read_file(replay) : reader.fixture;
+      const std::string bytes = round == 0 ? fixture : mutate(fixture, gen);
       std::string escaped;
       try {
         reader.read(bytes);
@@ -248,6 +459,8 @@ TEST(DamagedInputFuzz, EveryReaderReportsAndKeepsGoing) {
       } catch (const EndProgram&) {
         // More questions than the answers given: the reading itself is over.
       }
+      if (const char* keep = std::getenv("KALVORI_FUZZ_KEEP"); keep && *keep && !escaped.empty())
+        test::write_file(keep, bytes);
       ASSERT_EQ(escaped, "") << reader.name << ", seed " << seed << ", round " << round << ": "
                              << printable(bytes);
     }

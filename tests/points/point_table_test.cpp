@@ -66,12 +66,35 @@ TEST(PointCount, PointsReadUnderTheirOwnNumberAtXZeroStayCounted) {
 
 // A name that reads as a number beyond the range of numbers loads like any other name.
 TEST(PointCount, ANameBeyondTheRangeOfNumbersLoads) {
-  JobProgram p({"answer"});
-  p.k.work.point_index = 1;
-  read_point_text(p.k, "2E40 1 2 3 90\r\nB 4 5 6\r\n\x1a\r\n");
-  EXPECT_EQ(p.run([&] { after_point_file_read(p.k); }), Entry::FinishComputation);
-  EXPECT_EQ(p.k.points.point_names[1], " 2E40");
-  EXPECT_EQ(p.k.points.point_count, 2);
+  // Also as the last point, whose name the automatic names go on from.
+  for (const char* text : {"2E40 1 2 3 90\r\nB 4 5 6\r\n\x1a\r\n", "B 4 5 6\r\n2E40 1 2 3 90\r\n\x1a\r\n"}) {
+    JobProgram p({"answer"});
+    p.k.work.point_index = 1;
+    read_point_text(p.k, text);
+    EXPECT_EQ(p.run([&] { after_point_file_read(p.k); }), Entry::FinishComputation);
+    EXPECT_TRUE(p.k.points.point_names[1] == " 2E40" || p.k.points.point_names[2] == " 2E40");
+    EXPECT_EQ(p.k.points.point_count, 2);
+  }
+}
+
+// The automatic names go on from the last point's name, also when a number in it is
+// beyond the range of numbers: its number part after 16 bytes goes on from 0, a name
+// that starts with one is split at its last digits.
+TEST(PointCount, AutomaticNamesGoOnFromANameBeyondTheRangeOfNumbers) {
+  JobProgram p;
+  const struct {
+    const char* name;
+    const char* prefix;
+    double number;
+  } cases[] = {{"ABCDEFGHIJKLMNOP2E40", "ABCDEFGHIJKLMNOP", 0}, {"2E40", " 2E", 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.k.work.input_text = c.name;
+    p.k.work.name_number = 7;
+    EXPECT_NO_THROW(split_point_name(p.k));
+    EXPECT_EQ(p.k.work.name_prefix, c.prefix);
+    EXPECT_EQ(p.k.work.name_number, c.number);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "frame/frame.h"
 #include "frame/numeric.h"
 #include "support/program.h"
 
@@ -27,6 +30,64 @@ TEST(SeriesRoute, FirstFullStationAfterTheStartOfAStraight) {
     EXPECT_EQ(r.station_number, c.number);
     EXPECT_EQ(r.station_chainage, c.chainage);
     EXPECT_EQ(r.station_distance + r.straight_start_chainage, r.station_chainage);
+  }
+}
+
+// A job of 20 numbers with S, P1 and E stored, the route table `route` from slot 0, and
+// the series computation run from its menu (item 3, stations stored from 4 on); where it
+// left for.
+struct RouteJob {
+  std::unique_ptr<test::TestProgram> p = test::configured_program({"answer 3", "answer", "answer", "answer"});
+  Kalvori& k = p->k;
+  RouteJob(const std::vector<double>& route, double e_y) {
+    k.pf.rt.arm(ErrorHandler::Main);
+    k.pf.files.open(k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+    const char* names[] = {"S", "P1", "E"};
+    const double x[] = {0, 100, 200}, y[] = {0, 0, e_y};
+    for (long i = 1; i <= 3; ++i) {
+      const double n = static_cast<double>(i);
+      k.points.point_names.at(n) = names[i - 1];
+      k.points.point_x.at(n) = x[i - 1];
+      k.points.point_y.at(n) = y[i - 1];
+    }
+    k.points.point_count = 3;
+    k.work.next_point_no = 4;
+    for (std::size_t s = 0; s < route.size(); ++s) k.route.route_data.at(static_cast<double>(s)) = route[s];
+  }
+  Entry compute() {
+    try {
+      series_route_menu(k);
+    } catch (const Jump& j) {
+      return j.to;
+    }
+  }
+  bool shown(const std::string& sjis_text) {
+    return p->backend.transcript().find(test::utf8(sjis_text)) != std::string::npos;
+  }
+};
+
+// A route with more stations than the point table has numbers left: the computation
+// stops at the table's end and says so, keeping the stations stored.
+TEST(SeriesRoute, StationsBeyondThePointTableEndTheComputationWithAMessage) {
+  // 2 m stations over 300 m.
+  RouteJob job({0, 2, 1, 0, 1000, 1, 2, 50, 0, 0, 3, 9999}, 200);
+  EXPECT_EQ(job.compute(), Entry::RouteMenu);
+  EXPECT_EQ(job.k.points.point_count, 20);
+  EXPECT_EQ(job.k.points.point_names.at(20), "NO.16");
+  EXPECT_TRUE(job.shown(" 点の数が上限の 20 点に達したので、計算をここで終えました"))
+      << job.p->backend.transcript();
+}
+
+// Clothoids that turn more than the IA leave no room for the curve: the IP on a straight
+// line (IA 0), and clothoids of A 150 on R 100 (64 degrees each) at an IA of 45 degrees.
+TEST(SeriesRoute, ClothoidsTurningMoreThanTheIpAreRefused) {
+  for (const double e_y : {0.0, 100.0}) {
+    SCOPED_TRACE(e_y);
+    const double a = e_y == 0 ? 30 : 150;
+    RouteJob job({0, 20, 1, 0, 1000, 1, 2, 100, a, a, 3, 9999}, e_y);
+    EXPECT_EQ(job.compute(), Entry::RouteMenu);
+    EXPECT_TRUE(job.shown("クロソイドの接線角が交角を超えるので計算できません"))
+        << job.p->backend.transcript();
   }
 }
 

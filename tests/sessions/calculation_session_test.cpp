@@ -766,6 +766,20 @@ TEST_F(AdjustmentSession, OneWayLevellingSharesTheMisclosureEqually) {
   EXPECT_EQ(k.lines.line_vertex_type.at(k.lines.line_vertex_count), 9);
 }
 
+TEST_F(AdjustmentSession, AOneWayRunOfRepeatedBacksightsSaysItHasNoSection) {
+  // A damaged book: the run's backsight record repeated over and over and no
+  // foresight. Nothing can be shared: the calculation says so and the book goes on.
+  start({"answer 3", "answer 10", "answer 1", "answer", "answer 4", "answer", "answer", "answer"});
+  add("*_BM1                 H=  10.0000");
+  for (int i = 0; i < 15; ++i) add(level('^', "BM1", 0, 1.5));
+  EXPECT_NO_THROW(run());
+  const std::string t = transcript();
+  EXPECT_FALSE(contains(t, test::utf8("行でエラー"))) << t;
+  EXPECT_TRUE(contains(t, test::utf8(" 前視のない路線なので閉合差は配分しません"))) << t;
+  const std::string r = book();
+  EXPECT_TRUE(contains(r, "辺数  0")) << r;
+}
+
 TEST_F(AdjustmentSession, RoundTripLevellingMeansAndImportsHeights) {
   // Out BM1 - P1 - E and back E - P1 - BM1 from -5.000; the start record closed on E.
   // The outward differences +0.502 and +1.000, the return ones -1.001 and -0.504.

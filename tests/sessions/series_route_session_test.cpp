@@ -638,5 +638,79 @@ TEST(SeriesRouteSession, PlannedProfileTakesTheHeightsOfTheVerticalAlignment) {
       << results;
 }
 
+TEST(SeriesRouteSession, DamagedAlignmentFileValuesAreNamedAndLeftOut) {
+  // The worked route of one IP, as the program writes it, with one slot damaged.
+  auto route = [](const std::vector<std::string>& slots) {
+    std::string text;
+    for (const std::string& s : slots) text += "/" + s + "\r\n";
+    return text + "\x03\r\n";
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> slots;
+    long line;
+    std::string note;  // what the report says of that line
+    bool ip_curve;     // the IP keeps its curve of R 100
+  };
+  const std::vector<Case> cases = {
+      {"first IP number out of the names' 4 digits",
+       {" 0", " 20", " 32767", " 0", " 1000", " 1 S", " 2 P1", " 100 R", " 0 A1", " 0 A2", " 3 E", " 9999"},
+       3,
+       "最初のIP番号",
+       true},
+      {"the flag's line repeated over the rounding",
+       {" 0", " 20", " 1", " 0", " 0", " 1 S", " 2 P1", " 100 R", " 0 A1", " 0 A2", " 3 E", " 9999"},
+       5,
+       "距離丸め",
+       true},
+      {"radius beyond any curve",
+       {" 0", " 20", " 1", " 0", " 1000", " 1 S", " 2 P1", "-2147483649 R", " 0 A1", " 0 A2", " 3 E",
+        " 9999"},
+       8,
+       "半径",
+       false},
+      {"radius of 1E30",
+       {" 0", " 20", " 1", " 0", " 1000", " 1 S", " 2 P1", " 1E30 R", " 0 A1", " 0 A2", " 3 E", " 9999"},
+       8,
+       "半径",
+       false},
+      {"an IP record written twice",
+       {" 0", " 20", " 1", " 0", " 1000", " 1 S", " 2 P1", " 100 R", " 0 A1", " 0 A2", " 2 P1", " 50 R",
+        " 0 A1", " 0 A2", " 3 E", " 9999"},
+       11,
+       "前の点と同じ点の記録です",
+       true},
+      {"clothoid on an IP without a curve",
+       {" 0", " 20", " 1", " 0", " 1000", " 1 S", " 2 P1", " 0 R", " 50 A1", " 0 A2", " 3 E", " 9999"},
+       9,
+       "A1",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 1000 * std::cos(kPi / 6), 500}});
+    test::write_file(home.path() / "v.RSN", route(c.slots));
+    auto r = test::run_session(
+        {"answer 3", "answer 7", "answer 2", "dialog v.RSN", "answer", "answer 6", "answer 3", "answer"},
+        home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    EXPECT_EQ(r.transcript.find("行でエラー"), std::string::npos) << r.transcript;
+    EXPECT_NE(r.transcript.find(" v.RSN に読めない所があります"), std::string::npos);
+    const std::size_t note = r.transcript.find(" " + std::to_string(c.line) + "行目: ");
+    ASSERT_NE(note, std::string::npos) << r.transcript;
+    EXPECT_NE(r.transcript.find(c.note, note), std::string::npos) << r.transcript;
+    // The rest of the file was kept: the route is computed to its end point, the IP with
+    // its curve where that was not the damaged value, through the point itself otherwise.
+    const auto tables = station_tables(results_file(home));
+    ASSERT_EQ(tables.size(), 1u) << test::utf8(r.transcript);
+    const auto stations = by_name(tables[0]);
+    ASSERT_EQ(stations.count("E"), 1u);
+    EXPECT_EQ(stations.count("BC.1"), c.ip_curve ? 1u : 0u);
+    EXPECT_EQ(stations.count("BC.3276"), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace kal

@@ -93,12 +93,27 @@ void InstrumentSimulator::work(std::vector<Step> steps) {
         }
         break;
       }
-      case Step::Send:
-        for (char c : s.bytes) {
+      case Step::Send: {
+        // Byte by byte with a pause, or as fast as the line takes it. A program that has
+        // stopped reading takes no more: the rest is given up.
+        std::size_t at = 0;
+        long long taken_at = now_ms();
+        while (at < s.bytes.size()) {
           sleep_ms(s.ms);
-          while (::write(master_, &c, 1) != 1) sleep_ms(1);
+          const std::size_t n = s.ms > 0 ? 1 : s.bytes.size() - at;
+          const ssize_t written = ::write(master_, s.bytes.data() + at, n);
+          if (written > 0) {
+            at += static_cast<std::size_t>(written);
+            taken_at = now_ms();
+          } else if (now_ms() - taken_at > give_up_ms_) {
+            fault_ += "the program stopped reading; ";
+            break;
+          } else {
+            sleep_ms(1);
+          }
         }
         break;
+      }
       case Step::Delay: {
         long long until = now_ms() + s.ms;
         while (now_ms() < until) take_available(5);

@@ -44,6 +44,8 @@ class InstrumentSimulator {
   std::string fault();
   // How many steps of the last run have ended (for tests that must act between steps).
   int steps_done() const { return steps_done_.load(); }
+  // A send that the program takes nothing of for this long is given up (default 10 s).
+  void give_up_sending_after(int ms) { give_up_ms_ = ms; }
 
  private:
   void work(std::vector<Step> steps);
@@ -57,6 +59,7 @@ class InstrumentSimulator {
   std::string log_;
   std::string fault_;
   std::atomic<int> steps_done_{0};
+  int give_up_ms_ = 10000;
 };
 
 }  // namespace kal::test

@@ -257,6 +257,21 @@ TEST_F(DxfImport, ADrawingCutShortKeepsWhatItRead) {
   EXPECT_NE(transcript().find(test::utf8("終わりの印がありません")), std::string::npos) << transcript();
 }
 
+TEST_F(DxfImport, AnEntityWithANumberNoNumberCanHoldIsLeftOutAndNamed) {
+  // Three points written by hand; the second's x is beyond any number.
+  std::string text = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+  for (const char* x : {"3.0", "1E309", "5.0"})
+    text += std::string("  0\r\nPOINT\r\n  8\r\n0\r\n 10\r\n") + x + "\r\n 20\r\n4.0\r\n 30\r\n2.0\r\n";
+  test::write_file(drawing, text + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  EXPECT_EQ(import({"answer 1", "answer", "answer", "answer", "answer"}), Entry::FinishComputation);
+  expect_points({{"D1", 4, 3, 2}, {"D2", 4, 5, 2}});
+  EXPECT_NE(transcript().find(test::utf8(" site.dxf に読めない所があります")), std::string::npos)
+      << transcript();
+  EXPECT_NE(transcript().find(test::utf8(" 20行目: 読めない数値のある POINT を飛ばしました: 1E309")),
+            std::string::npos)
+      << transcript();
+}
+
 TEST_F(DxfImport, FullTablesStopTheReadAndKeepWhatWasStored) {
   // 30 points into a table of 20.
   ezdxf_drawing(drawing, "for i in range(30): msp.add_point((i, 0, 0))\n");
