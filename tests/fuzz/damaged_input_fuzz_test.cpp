@@ -130,8 +130,10 @@ std::string mutate(std::string s, std::mt19937_64& gen) {
         const std::size_t start = s.rfind('\n', at == 0 ? 0 : at - 1);
         const std::size_t from = start == std::string::npos ? 0 : start + 1;
         const std::size_t end = s.find('\n', from);
-        const std::string line =
-            s.substr(from, end == std::string::npos ? std::string::npos : end - from + 1);
+        // A file without line ends (a bitmap) is one long "line": repeat at most 1 KB of it,
+        // or four such changes would ask for gigabytes.
+        const std::string line = s.substr(
+            from, std::min<std::size_t>(1024, end == std::string::npos ? std::string::npos : end - from + 1));
         std::string many;
         for (std::size_t n = 1 + pick(300); n > 0; --n) many += line;
         s.insert(from, many);
