@@ -368,6 +368,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
   report.take_ctrl_z(in);
   long last_line = 0;
   bool route_ended = false;
+  bool vertical_ended = false;
   long route_lines_left_out = 0;  // the rest of a route record left out
   while (!in.eof()) {
     std::string_view line = trim_blanks(in.line_view());
@@ -502,6 +503,13 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         route_ended = s >= 7 && (s - 7) % 4 == 0 && value == 9999;
       }
       table[s] = value;
+      if (mark == '^' && !vertical_ended) {
+        // Change points are triples TD, Z, VCL up to the VCL of 9999 that ends them; two
+        // at one chainage leave the grade between them without a run.
+        if (s >= 3 && s % 3 == 0 && value == table[s - 3])
+          report.bad(at, "変化点の追加距離が前の変化点と同じなので縦断の計画高は計算できません");
+        vertical_ended = s % 3 == 2 && value == 9999;
+      }
       if (mark == '/') {
         Sjis label = sjis_trim(line.substr(std::min(line.size(), std::max<std::size_t>(end, 17))));
         t.route_labels[s] = label;

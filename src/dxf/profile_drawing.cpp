@@ -46,14 +46,6 @@ void frame_text(Kalvori& k, double x, double y, double height, double width, dou
   profile_text(k, write_frame_text, x, y, height, width, turn, text);
 }
 
-// Whether the change points up to `last` can be drawn: no two of them at one chainage.
-bool change_points_distinct(const Kalvori& k, long last) {
-  const Table<double>& v = k.route.vertical_alignment;
-  for (long i = 1; i <= last; ++i)
-    if (v[3 * i] == v[3 * (i - 1)]) return false;
-  return true;
-}
-
 void ask_text_mode(Kalvori& k) {
   Work& w = k.work;
   DxfState& d = k.dxf;

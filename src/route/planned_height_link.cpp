@@ -5,7 +5,8 @@
 namespace kal {
 
 bool route_planned_height(Kalvori& k) {
-  if (vertical_alignment_end(k) < 0) return false;
+  const long end = vertical_alignment_end(k);
+  if (end < 0 || !change_points_distinct(k, end)) return false;
   return planned_height_at_chainage(k);
 }
 

@@ -46,6 +46,13 @@ long vertical_alignment_end(const Kalvori& k) {
   return -1;
 }
 
+bool change_points_distinct(const Kalvori& k, long last) {
+  const Table<double>& v = k.route.vertical_alignment;
+  for (long i = 1; i <= last; ++i)
+    if (v[kSlotsPerPoint * i] == v[kSlotsPerPoint * (i - 1)]) return false;
+  return true;
+}
+
 void vertical_grades(Kalvori& k) {
   Work& w = k.work;
   const Table<double>& v = k.route.vertical_alignment;
@@ -56,7 +63,8 @@ void vertical_grades(Kalvori& k) {
 
 bool planned_height_at_chainage(Kalvori& k) {
   Work& w = k.work;
-  if (vertical_alignment_end(k) < 0) {
+  // Two change points at one chainage leave a grade without a run.
+  if (const long end = vertical_alignment_end(k); end < 0 || !change_points_distinct(k, end)) {
     k.pf.print(" 計算出来ません", nl);
     return false;
   }

@@ -18,10 +18,14 @@ long vertical_alignment_end(const Kalvori& k);
 // curve that holds it. Also leaves that change point's TD slot in sheet_v2, its BVC in
 // work_o (1e99 for the last change point), its grades in work_t and work_r, and inside a
 // curve the distance from BVC in instrument_height. A table without its end marker gives
-// no height: " 計算出来ません" is shown, nothing is changed and the result is false; the
-// caller goes back to its own prompt or menu. Two change points at the same chainage on
-// the way are a division by zero (error 11, or 5 when their heights are equal too).
+// no height, nor does one with two change points at one chainage (a grade without a run):
+// " 計算出来ません" is shown, nothing is changed and the result is false; the caller goes
+// back to its own prompt or menu.
 bool planned_height_at_chainage(Kalvori& k);
+
+// Whether the change points 0 to `last` stand at distinct chainages, so that every grade
+// between them has a run.
+bool change_points_distinct(const Kalvori& k, long last);
 
 // The grades at change point sheet_v2 / 3: g1 (from the change point before) in work_t,
 // g2 (to the change point after) in work_r.

@@ -113,16 +113,16 @@ TEST_F(VerticalAlignment, TableWithoutItsEndMarkerGivesNoHeight) {
   EXPECT_NEAR(fh(5000), 5, 1e-12);
 }
 
-TEST_F(VerticalAlignment, SameChainageTwiceIsADivisionByZero) {
+TEST_F(VerticalAlignment, SameChainageTwiceGivesNoHeight) {
+  // A grade between two change points at one chainage has no run: no height, and no
+  // division by zero reaching the user.
   start();
   set_alignment({{0, 10, 0}, {0, 12, 0}, {200, 8, 9999}});
   p->k.work.chainage_td = -10;
-  try {
-    planned_height_at_chainage(p->k);
-    ADD_FAILURE() << "no error";
-  } catch (const ProgramError& e) {
-    EXPECT_EQ(e.number, 11);
-  }
+  p->k.work.cur_z = 123;
+  EXPECT_FALSE(planned_height_at_chainage(p->k));
+  EXPECT_EQ(p->k.work.cur_z, 123);
+  EXPECT_NE(test::sjis(p->backend.transcript()).find(" 計算出来ません"), std::string::npos);
 }
 
 // The change-point input driven line by line: insert, delete and the full table.

@@ -638,6 +638,30 @@ TEST(SeriesRouteSession, PlannedProfileTakesTheHeightsOfTheVerticalAlignment) {
       << results;
 }
 
+TEST(SeriesRouteSession, ChangePointsAtOneChainageAreNamedAndGiveNoGrade) {
+  // The vertical alignment of the planned-profile case with its second change point moved
+  // onto the first one's chainage (TD 0): the grade between them has no run.
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 1000 * std::cos(kPi / 6), 500}});
+  test::write_file(
+      home.path() / "v.RSN",
+      "/ 0              \r\n/ 20             \r\n/ 1              \r\n/ 0              \r\n"
+      "/ 1000           \r\n/ 1              S\r\n/ 2              P1\r\n/ 100            R\r\n"
+      "/ 0              A1\r\n/ 0              A2\r\n/ 3              E\r\n/ 9999           \r\n"
+      "^ 0 \r\n^ 10 \r\n^ 0 \r\n^ 0 \r\n^ 12 \r\n^ 40 \r\n^ 200 \r\n^ 8 \r\n^ 9999 \r\n\x03\r\n");
+  auto r = test::run_session({"answer 3", "answer 7", "answer 2", "dialog v.RSN", "answer", "answer 5",
+                              "answer 2", "answer 40", "answer"},
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_EQ(r.transcript.find("行でエラー"), std::string::npos) << test::utf8(r.transcript);
+  const std::size_t note = r.transcript.find(" 16行目: ");
+  ASSERT_NE(note, std::string::npos) << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("前の変化点と同じ", note), std::string::npos) << test::utf8(r.transcript);
+  // The vertical menu's planned height at TD 40 cannot be computed, and says so.
+  EXPECT_NE(r.transcript.find(" 計算出来ません"), std::string::npos) << test::utf8(r.transcript);
+}
+
 TEST(SeriesRouteSession, DamagedAlignmentFileValuesAreNamedAndLeftOut) {
   // The worked route of one IP, as the program writes it, with one slot damaged.
   auto route = [](const std::vector<std::string>& slots) {
