@@ -601,20 +601,28 @@ TEST(SeriesRouteSession, RouteInputInsertsDeletesAndJumpsToRecords) {
   EXPECT_NE(r.transcript.find("挿入変化点を入力して下さい"), std::string::npos);
 }
 
-TEST(SeriesRouteSession, PlannedProfileTakesTheHeightsOfTheVerticalAlignment) {
-  test::TempDir home;
+// The job of the worked route of one IP (S, P1, E) and its alignment file v.RSN with the
+// vertical alignment's lines given; the job's path.
+fs::path write_route_with_vertical(const test::TempDir& home, const std::string& vertical_lines) {
   const fs::path job = home.path() / "job.PRN";
   write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 1000 * std::cos(kPi / 6), 500}});
-  // The worked route and a vertical alignment: (TD 0, Z 10), (100, 12, VCL 40), (200, 8,
-  // last). Grades +0.02 and -0.04, the curve from 80 to 120: FH(80) = 11.6, FH(100) =
-  // 12 - 40 * 0.02 / 2 + 0.02 * 20 - 0.06 / 80 * 400 = 11.7, FH(120) = 11.2, then the
-  // second grade: FH(140) = 10.4.
   test::write_file(
       home.path() / "v.RSN",
       "/ 0              \r\n/ 20             \r\n/ 1              \r\n/ 0              \r\n"
       "/ 1000           \r\n/ 1              S\r\n/ 2              P1\r\n/ 100            R\r\n"
-      "/ 0              A1\r\n/ 0              A2\r\n/ 3              E\r\n/ 9999           \r\n"
-      "^ 0 \r\n^ 10 \r\n^ 0 \r\n^ 100 \r\n^ 12 \r\n^ 40 \r\n^ 200 \r\n^ 8 \r\n^ 9999 \r\n\x03\r\n");
+      "/ 0              A1\r\n/ 0              A2\r\n/ 3              E\r\n/ 9999           \r\n" +
+          vertical_lines + "\x03\r\n");
+  return job;
+}
+
+TEST(SeriesRouteSession, PlannedProfileTakesTheHeightsOfTheVerticalAlignment) {
+  test::TempDir home;
+  // The worked route and a vertical alignment: (TD 0, Z 10), (100, 12, VCL 40), (200, 8,
+  // last). Grades +0.02 and -0.04, the curve from 80 to 120: FH(80) = 11.6, FH(100) =
+  // 12 - 40 * 0.02 / 2 + 0.02 * 20 - 0.06 / 80 * 400 = 11.7, FH(120) = 11.2, then the
+  // second grade: FH(140) = 10.4.
+  const fs::path job = write_route_with_vertical(
+      home, "^ 0 \r\n^ 10 \r\n^ 0 \r\n^ 100 \r\n^ 12 \r\n^ 40 \r\n^ 200 \r\n^ 8 \r\n^ 9999 \r\n");
   auto r = test::run_session({"answer 3", "answer 7", "answer 2", "dialog v.RSN", "answer 6", "answer 4",
                               "answer 2", "answer", "dialog prof.PRN"},
                              home, home.path(), {job.string()});
@@ -642,14 +650,8 @@ TEST(SeriesRouteSession, ChangePointsAtOneChainageAreNamedAndGiveNoGrade) {
   // The vertical alignment of the planned-profile case with its second change point moved
   // onto the first one's chainage (TD 0): the grade between them has no run.
   test::TempDir home;
-  const fs::path job = home.path() / "job.PRN";
-  write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 1000 * std::cos(kPi / 6), 500}});
-  test::write_file(
-      home.path() / "v.RSN",
-      "/ 0              \r\n/ 20             \r\n/ 1              \r\n/ 0              \r\n"
-      "/ 1000           \r\n/ 1              S\r\n/ 2              P1\r\n/ 100            R\r\n"
-      "/ 0              A1\r\n/ 0              A2\r\n/ 3              E\r\n/ 9999           \r\n"
-      "^ 0 \r\n^ 10 \r\n^ 0 \r\n^ 0 \r\n^ 12 \r\n^ 40 \r\n^ 200 \r\n^ 8 \r\n^ 9999 \r\n\x03\r\n");
+  const fs::path job = write_route_with_vertical(
+      home, "^ 0 \r\n^ 10 \r\n^ 0 \r\n^ 0 \r\n^ 12 \r\n^ 40 \r\n^ 200 \r\n^ 8 \r\n^ 9999 \r\n");
   auto r = test::run_session({"answer 3", "answer 7", "answer 2", "dialog v.RSN", "answer", "answer 5",
                               "answer 2", "answer 40", "answer"},
                              home, home.path(), {job.string()});
