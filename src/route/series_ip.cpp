@@ -190,6 +190,12 @@ void compute_ip(Kalvori& k) {
   const double radius = w.curve_radius, a1 = w.clothoid_a1, a2 = w.clothoid_a2;
   pf.print("IP.", kk, nl);
   pf.fprint(5, "IP.", kk, nl);
+  // A route that turns back on itself at a curved IP has a tangent length beyond any
+  // route (none at all at IA = 180 degrees): its stations could never be reached.
+  if ((radius != 0 || a1 != 0 || a2 != 0) && !(std::fabs(radius * std::tan(ia * kPi / 360)) <= 1e7)) {
+    pf.print(nl, " 交角が180度に近く接線長が求まらないので計算できません", nl);
+    go_to(Entry::RouteMenu);
+  }
 
   const Sjis ip_name = k.points.point_names.at(ip_point);
   r.route_labels.at(ip_slot) = left("$ " + ip_name + Sjis(8, ' '), 12) +

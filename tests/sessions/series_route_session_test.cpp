@@ -664,6 +664,24 @@ TEST(SeriesRouteSession, ChangePointsAtOneChainageAreNamedAndGiveNoGrade) {
   EXPECT_NE(r.transcript.find(" 計算出来ません"), std::string::npos) << test::utf8(r.transcript);
 }
 
+TEST(SeriesRouteSession, ARouteTurningBackOnItselfIsRefusedAtItsIp) {
+  // S (0,0), the IP P1 (100,0) with R 100, E (50,0): the route turns back at P1, IA = 180
+  // degrees, and the tangent length R tan(IA / 2) has no finite value.
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 50, 0}});
+  test::write_file(home.path() / "v.RSN",
+                   "/ 0\r\n/ 20\r\n/ 1\r\n/ 0\r\n/ 1000\r\n/ 1 S\r\n/ 2 P1\r\n/ 100 R\r\n/ 0 A1\r\n"
+                   "/ 0 A2\r\n/ 3 E\r\n/ 9999\r\n\x03\r\n");
+  auto r = test::run_session(
+      {"answer 3", "answer 7", "answer 2", "dialog v.RSN", "answer 6", "answer 3", "answer"}, home,
+      home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_EQ(r.transcript.find("行でエラー"), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find(" 交角が180度に近く接線長が求まらないので計算できません"), std::string::npos)
+      << test::utf8(r.transcript);
+}
+
 TEST(SeriesRouteSession, DamagedAlignmentFileValuesAreNamedAndLeftOut) {
   // The worked route of one IP, as the program writes it, with one slot damaged.
   auto route = [](const std::vector<std::string>& slots) {
