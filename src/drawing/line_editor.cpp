@@ -19,12 +19,12 @@ namespace kal {
 
 namespace {
 
-// A layer counts as shown unless the user hid it, as the view draws it: layer 15, whose
-// entry is never switched on, is drawn and so is changed like any other.
-bool visible(const LineStore& l, double layer) {
+// The editor changes the segments of a layer whose entry is switched on (1): hidden layers
+// are left alone, and so is layer 15, whose entry is never switched on.
+bool switched_on(const LineStore& l, double layer) {
   if (layer == 1) layer = 0;  // layer 1 answers to the visibility entry of layer 0
   if (layer < 0 || layer > 15) return false;
-  return l.layer_flags.at(layer) != -1;
+  return l.layer_flags.at(layer) == 1;
 }
 
 }  // namespace
@@ -237,12 +237,13 @@ void change_lines_at_selected_points(Kalvori& k) {
     const double b = has_next ? l.line_vertex_layer.at(i + 1) : -1;
     for (double e = 0; e <= last; e += 1) {
       const double s = p.point_selection.at(e);
-      // A point being deleted takes its segments with it on hidden layers too: a vertex
-      // kept at it would name another point once the table is compacted.
+      // A point being deleted takes its segments with it on every layer, hidden ones and
+      // layer 15 too: a vertex kept at it would name another point once the table is
+      // compacted.
       const bool going = p.point_codes.at(s) == "NULL";
       if (d.line_change_rule == 2) {
-        const bool from_start = l.line_vertex_point.at(i - 1) == s && (going || visible(l, a));
-        const bool from_end = has_next && l.line_vertex_point.at(i + 1) == s && (going || visible(l, b));
+        const bool from_start = l.line_vertex_point.at(i - 1) == s && (going || switched_on(l, a));
+        const bool from_end = has_next && l.line_vertex_point.at(i + 1) == s && (going || switched_on(l, b));
         if (from_start && action == 6) {
           l.line_vertex_type.at(i) = 9;
         } else if (from_start && action == 5) {
@@ -253,9 +254,9 @@ void change_lines_at_selected_points(Kalvori& k) {
           layer_value(l.line_vertex_layer.at(i + 1));
         }
       } else if (d.line_change_rule == 1) {
-        if (!has_next || l.line_vertex_point.at(i) != s || !visible(l, a)) continue;
+        if (!has_next || l.line_vertex_point.at(i) != s || !switched_on(l, a)) continue;
         for (double f = 0; f <= last; f += 1) {
-          if (l.line_vertex_point.at(i + 1) != p.point_selection.at(f) || !visible(l, b)) continue;
+          if (l.line_vertex_point.at(i + 1) != p.point_selection.at(f) || !switched_on(l, b)) continue;
           if (action == 6) {
             l.line_vertex_type.at(i + 1) = 9;
             break;

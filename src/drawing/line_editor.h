@@ -23,8 +23,9 @@ void batch_delete_lines(Kalvori& k);
 void partial_line_change(Kalvori& k);
 // The segments at the selected points (line_change_rule 1: both ends listed, 2: either
 // end) get layer layer_input (line_change_action 5) or line type 9 (action 6); segments
-// on hidden layers stay, except at a point being deleted (code text "NULL"). Serves the
-// editor's items 5 and 6 and the point deletion.
+// on hidden layers and on layer 15 stay, except at a point being deleted (code text
+// "NULL"), which takes every segment ending at it. Serves the editor's items 5 and 6 and
+// the point deletion.
 void change_lines_at_selected_points(Kalvori& k);
 // Item 7: of two segments of one layer and type joining the same two names the later
 // one is deleted. Returns the number deleted.

@@ -159,19 +159,23 @@ TEST(LineEditor, ChangeAtSelectedPoints) {
   }
 }
 
-TEST(LineEditor, SegmentsOnLayer15AreChangedAtSelectedPointsLikeShownOnes) {
-  // Layer 15 is drawn in the view (only a hidden layer is not), so its segments at a
-  // selected point go like those of any shown layer.
-  JobProgram p;
-  fixture(p);
-  p.k.lines.line_vertex_layer[4] = 15;
-  p.k.lines.line_vertex_layer[5] = 15;
-  p.k.points.point_selection[0] = 4;
-  p.k.work.selection_last = 0;
-  p.k.drawing.line_change_rule = 2;
-  p.k.drawing.line_change_action = 6;
-  change_lines_at_selected_points(p.k);
-  EXPECT_EQ(types(p), (std::vector<int>{9, 0, 3, 9, 9}));
+TEST(LineEditor, SegmentsOnLayer15StayAtSelectedPoints) {
+  // Layer 15's entry is never switched on: its segments at a selected point stay, for a
+  // layer change as for a deletion.
+  for (double action : {5.0, 6.0}) {
+    JobProgram p;
+    fixture(p);
+    p.k.lines.line_vertex_layer[4] = 15;
+    p.k.lines.line_vertex_layer[5] = 15;
+    p.k.points.point_selection[0] = 4;
+    p.k.work.selection_last = 0;
+    p.k.drawing.line_change_rule = 2;
+    p.k.drawing.line_change_action = action;
+    p.k.work.layer_input = 3;
+    change_lines_at_selected_points(p.k);
+    EXPECT_EQ(types(p), (std::vector<int>{9, 0, 3, 9, 0})) << action;
+    EXPECT_EQ(layers(p), (std::vector<int>{1, 1, 1, 15, 15})) << action;
+  }
 }
 
 // A-B-C on layer 1 and C-B-D on layer 15; with `hidden_run` also B-D on layer 2, hidden.
@@ -187,16 +191,17 @@ void two_layers(JobProgram& p, bool hidden_run) {
   }
 }
 
-TEST(LineEditor, PointDeletionCutsWhatThePartialDeleteCutsAndLeavesNoSegmentToAMissingPoint) {
+TEST(LineEditor, PointDeletionCutsEverySegmentAtThePointAndLeavesNoSegmentToAMissingPoint) {
   struct Case {
     bool hidden_run;
     std::vector<int> edited, deleted;
   } cases[] = {
-      // Both routes give the same store: every segment at B goes, layer 15 included.
-      {false, {9, 9, 9, 9, 9, 9}, {9, 9, 9, 9, 9, 9}},
-      // The partial delete leaves the hidden layer alone; the deleted point takes its
-      // segment B-D with it, which would otherwise be drawn from C after the compaction.
-      {true, {9, 9, 9, 9, 9, 9, 9, 0}, {9, 9, 9, 9, 9, 9, 9, 9}},
+      // The partial delete at B cuts A-B and B-C and leaves C-B-D on layer 15; the
+      // deleted point takes C-B and B-D too.
+      {false, {9, 9, 9, 9, 0, 0}, {9, 9, 9, 9, 9, 9}},
+      // The partial delete leaves the hidden layer alone as well; the deleted point takes
+      // its segment B-D with it, which would otherwise be drawn from C after the compaction.
+      {true, {9, 9, 9, 9, 0, 0, 9, 0}, {9, 9, 9, 9, 9, 9, 9, 9}},
   };
   for (const Case& c : cases) {
     JobProgram edited;

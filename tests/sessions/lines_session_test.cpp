@@ -133,6 +133,47 @@ TEST(LinesSession, BatchChangeAndTheLineFileSavedBeforeTheEditor) {
   EXPECT_NE(r.screen.find("[SEN= 2 / "), std::string::npos) << test::utf8(r.screen);
 }
 
+// A-B-C on layer 1 and C-B-D on layer 15. The editor's layer change and delete at B
+// (either end) act on the layer-1 segments only; deleting the point B afterwards takes
+// the layer-15 segments C-B and B-D with it.
+TEST(LinesSession, PartialChangeAndDeleteKeepLayer15AndPointDeletionTakesIt) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job, kJob);
+  test::write_file(home.path() / "job.SEN",
+                   "'    1=A                9  1 \r\n"
+                   "'    2=B                0  1 \r\n"
+                   "'    3=C                0  1 \r\n"
+                   "'    3=C                9 15 \r\n"
+                   "'    2=B                0 15 \r\n"
+                   "'    4=D                0 15 \r\n"
+                   "\x03\r\n");
+  const std::string out = (home.path() / "out.PRN").string();
+  auto r = test::run_session(
+      {
+          "answer",                                                          // the line editor
+          "answer 5",  "answer B", "answer",        "answer 3", "answer 2",  // B's segments to layer 3
+          "answer",                                                          // back to the menu
+          "answer 9",  "answer",                                             // saved (then edited)
+          "answer 6",  "answer B", "answer",        "answer 2", "answer",    // B's segments deleted
+          "answer 9",  "answer",                                             // saved again
+          "answer 10",                                                       // the editor left
+          "answer 5",  "answer 6", "answer B",      "answer",                // the point B deleted
+          "answer 4",  "answer 1", "dialog " + out,                          // the job saved
+      },
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  std::vector<std::string> v = vertex_lines(test::read_file(home.path() / "job.SEN"));
+  // The deleted segments are no longer written; C-B-D stays on layer 15.
+  EXPECT_EQ(v, (std::vector<std::string>{"'    3=C                9 15 ", "'    2=B                0 15 ",
+                                         "'    4=D                0 15 "}))
+      << test::utf8(r.transcript);
+  // With B deleted no segment is drawn any more.
+  for (const std::string& line : vertex_lines(test::read_file(home.path() / "out.SEN")))
+    EXPECT_EQ(line.substr(24, 1), "9") << line;
+  EXPECT_EQ(test::read_file(home.path() / "out.PRN").find("B    "), std::string::npos);
+}
+
 TEST(LinesSession, CadMenuFitsTheSheetAndTheScreenPlotBrowses) {
   test::TempDir home;
   const auto job = home.path() / "job.PRN";
