@@ -123,6 +123,31 @@ bool plain_point_line(std::string_view line, std::string_view& name, double (&xy
   return true;
 }
 
+// A point line laid out as append_point_file_line writes it: the name filled with blanks
+// to its field (or longer), a blank, then X, Y and Z each right-aligned in 13 columns with
+// four decimals and a blank after it (an editor may have dropped the last), then the code.
+bool written_point_line(std::string_view line) {
+  constexpr std::size_t kValueField = 13;
+  const std::size_t b = line.find(' ');
+  if (b == 0 || b == std::string_view::npos) return false;
+  std::size_t at = std::max(b, kNameField);
+  if (line.size() <= at || line.find_first_not_of(' ', b) <= at) return false;
+  ++at;
+  for (int j = 0; j < 3; ++j) {
+    if (line.size() < at + kValueField) return false;
+    std::string_view v = line.substr(at, kValueField);
+    v.remove_prefix(std::min(v.find_first_not_of(' '), v.size()));
+    if (!v.empty() && v[0] == '-') v.remove_prefix(1);
+    if (v.size() < 5 || v[v.size() - 5] != '.') return false;
+    for (std::size_t c = 0; c < v.size(); ++c)
+      if (c != v.size() - 5 && (v[c] < '0' || v[c] > '9')) return false;
+    at += kValueField;
+    if (at < line.size() && line[at] != ' ') return false;
+    ++at;
+  }
+  return true;
+}
+
 bool skipped_line(std::string_view line) {
   if (line.size() < 2) return true;
   if (static_cast<unsigned char>(line[0]) < 32) return true;
@@ -363,6 +388,8 @@ void read_point_text(Kalvori& k, Sjis bytes) {
   TextCursor in(std::move(bytes));
   report.take_ctrl_z(in);
   int mode = 0;  // 0 undecided, 1 blanks, 2 commas and tabs too
+  // The first point line tells whether this program wrote the file, with its end line.
+  bool written_here = false;
   long last_line = 0;
   bool stopped = false;
   // Buffers kept from line to line: a line with its commas and tabs made blanks, and
@@ -373,8 +400,10 @@ void read_point_text(Kalvori& k, Sjis bytes) {
     std::string_view line = in.line_view();
     long n = last_line = in.line_number();
     if (skipped_line(line)) continue;
-    if (mode == 0)
+    if (mode == 0) {
       mode = (line.find(',') != std::string_view::npos || line.find('\t') != std::string_view::npos) ? 2 : 1;
+      written_here = mode == 1 && written_point_line(line);
+    }
     if (mode == 2) {
       converted.assign(line);
       for (std::size_t i = 0; i < converted.size(); ++i) {
@@ -420,9 +449,10 @@ void read_point_text(Kalvori& k, Sjis bytes) {
     w.point_index += 1;
   }
   // A point file this program wrote ends with its Ctrl+Z line; point text of other
-  // programs has no end mark.
+  // programs has no end mark, even under the name of a point file.
   const std::size_t dot = report.file.rfind('.');
-  if (!stopped && !in.ended_by_ctrl_z() && dot != Sjis::npos && sjis_upper(report.file.substr(dot)) == ".PRN")
+  if (!stopped && written_here && !in.ended_by_ctrl_z() && dot != Sjis::npos &&
+      sjis_upper(report.file.substr(dot)) == ".PRN")
     report.cut_short(last_line);
   pf.files.close_all();
   p.point_count = w.point_index - 1;

@@ -81,7 +81,12 @@ TEST(InterruptedSave, ALoadOfACutFileSaysWhereItEnds) {
   test::TempDir dir;
   const std::string prn = dir.str() + "cut.PRN";
   std::string lines;
-  for (int i = 1; i <= 300; ++i) lines += "P" + std::to_string(i) + " 1 2 3\r\n";
+  // Lines as the program writes them: the name in 16 columns, X, Y and Z in 13 each.
+  for (int i = 1; i <= 300; ++i) {
+    std::string name = "P" + std::to_string(i);
+    name.resize(16, ' ');
+    lines += name + "        1.0000        2.0000        3.0000 \r\n";
+  }
   std::size_t cut = 0;
   for (int i = 0; i < 265; ++i) cut = lines.find('\n', cut) + 1;
   test::write_file(prn, lines.substr(0, cut));

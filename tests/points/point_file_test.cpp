@@ -228,8 +228,13 @@ TEST(PointFile, DamagedFilesKeepWhatCanBeReadAndSayWhere) {
 }
 
 TEST(PointFile, APointFileWithoutItsEndLineIsCutShort) {
-  const std::string whole = "P1 1 2 3\r\nP2 4 5 6\r\n\x1a\r\n";
-  for (std::size_t cut : {whole.size(), whole.size() - 3, std::size_t{10}}) {
+  // Two points as this program writes them, then the end line.
+  const std::string whole =
+      "P1                      1.0000        2.0000        3.0000 90\r\n"
+      "P2                     -4.5000   12345678.0000        0.0000 \r\n"
+      "\x1a\r\n";
+  const std::size_t second = whole.find("P2");
+  for (std::size_t cut : {whole.size(), whole.size() - 3, second + 35}) {
     JobProgram p({"answer"});
     p.k.work.point_index = 1;
     p.k.work.file_path = "/jobs/job.PRN";  // the file read
@@ -241,9 +246,38 @@ TEST(PointFile, APointFileWithoutItsEndLineIsCutShort) {
       EXPECT_EQ(p.k.points.point_count, 2);
       EXPECT_NE(screen.find(std::string(" 3行目: 終わりの印がありません")), std::string::npos);
     }
-    if (cut == 10) {
-      EXPECT_EQ(p.k.points.point_count, 1);
+    if (cut == second + 35) {  // inside Y
+      EXPECT_EQ(p.k.points.point_count, 2);
+      EXPECT_NE(screen.find(std::string(" 3行目: 終わりの印がありません")), std::string::npos);
     }
+  }
+}
+
+TEST(PointFile, PointTextOfOtherProgramsNeedsNoEndLine) {
+  // Complete point text without the end line, as other programs write it: read whole,
+  // with no report and no wait.
+  const char* const texts[] = {
+      "P1,100.5,200.25,3,90\r\nP2,101,201,4\r\nP3,102,202,5\r\n",
+      "P1 100.5 200.25 3 90\r\nP2 101 201 4\r\nP3 102 202 5\r\n",
+      "P1\t100.5\t200.25\t3\t90\nP2\t101\t201\t4\nP3\t102\t202\t5\n",
+      // Columns like ours but with three decimals: not this program's layout.
+      "P1                    100.500       200.250         3.000 90\r\n"
+      "P2                    101.000       201.000         4.000\r\n"
+      "P3                    102.000       202.000         5.000\r\n",
+  };
+  for (const char* text : texts) {
+    JobProgram p({"answer"});
+    p.k.work.point_index = 1;
+    p.k.work.file_path = "/jobs/other.PRN";
+    read_point_text(p.k, text);
+    const std::string screen = test::sjis(p.backend.transcript());
+    EXPECT_EQ(screen.find(std::string("に読めない所があります")), std::string::npos)
+        << text << test::utf8(screen);
+    ASSERT_EQ(p.k.points.point_count, 3) << text;
+    EXPECT_EQ(p.k.points.point_names[3], "P3") << text;
+    EXPECT_EQ(p.k.points.point_x[1], 100.5) << text;
+    EXPECT_EQ(p.k.points.point_y[1], 200.25) << text;
+    EXPECT_EQ(p.k.points.point_z[3], 5) << text;
   }
 }
 

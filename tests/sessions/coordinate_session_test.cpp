@@ -134,5 +134,30 @@ TEST_F(CoordinateSession, SpreadsheetInputOnAJobLoadedFromAPointFileReportsNothi
       << r.transcript;
 }
 
+// Point text of other programs, opened as a point file, loads whole without an end line
+// (comma, blank or tab separated); a point file of this program that lost its end line is
+// still reported where it stops.
+TEST_F(CoordinateSession, PointTextOfOtherProgramsLoadsWithoutTheCutReport) {
+  const char* const texts[] = {
+      "A1,100.5,200.25,3\r\nB2,110,210,4\r\n",
+      "A1 100.5 200.25 3\r\nB2 110 210 4\r\n",
+      "A1\t100.5\t200.25\t3\nB2\t110\t210\t4\n",
+  };
+  for (const char* text : texts) {
+    test::write_file(prn(), text);
+    auto r = run_session({"answer 5", "answer 2"}, home, home.path(), {prn()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_EQ(r.transcript.find("読めない所があります"), std::string::npos) << text << r.transcript;
+    EXPECT_NE(r.transcript.find("(2/9999)"), std::string::npos) << text << r.transcript;
+    EXPECT_NE(r.transcript.find("座標ﾘｽﾄ"), std::string::npos) << text << r.transcript;
+  }
+  test::write_file(prn(),
+                   "A1                    100.5000      200.2500        3.0000 \r\n"
+                   "B2                    110.0000      210.0000        4.0000 \r\n");
+  auto r = run_session({"answer"}, home, home.path(), {prn()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_NE(r.transcript.find(" 3行目: 終わりの印がありません"), std::string::npos) << r.transcript;
+}
+
 }  // namespace
 }  // namespace kal
