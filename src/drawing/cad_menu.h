@@ -27,7 +27,8 @@ Sjis abbreviated_point_name(const Kalvori& k, const Sjis& name);
 void set_up_plot_view(Kalvori& k);
 // drawing_scale = 1.1 x the larger of the vertical range over paper_height and the
 // horizontal range over paper_width, rounded down; a paper side of 0 keeps the scale
-// and says "計算出来ません", and a fit below 1:1 (one point) keeps the scale.
+// and says "計算出来ません". A fit below 1:1 (one point, points on one spot) keeps the
+// scale when it is a whole one whose sheet holds the points, else gives 1:500.
 void fit_drawing_scale(Kalvori& k);
 // back_direction, point_c_y = the horizontal and vertical plot values of point
 // occupied_y (Y and X in plan, X and Z in profile).

@@ -79,13 +79,26 @@ void fit_drawing_scale(Kalvori& k) {
     k.pf.print("計算出来ません", nl);
     return;
   }
-  const double s1 = (extent_max_x - w.sheet_origin_x) / w.paper_height;
-  const double s2 = (extent_max_y - w.sheet_origin_y) / w.paper_width;
+  const double vertical_range = extent_max_x - w.sheet_origin_x;
+  const double horizontal_range = extent_max_y - w.sheet_origin_y;
+  const double s1 = vertical_range / w.paper_height;
+  const double s2 = horizontal_range / w.paper_width;
   const double s = s2 >= s1 ? s2 : s1;
-  // One point, or points closer than a whole scale can spread over the paper, fit no
-  // scale: the old one stays, so that the print never divides by 0.
   const double fitted = std::floor(s * f32(1.1f));
-  if (fitted > 0) w.drawing_scale = fitted;
+  if (fitted > 0) {
+    w.drawing_scale = fitted;
+    return;
+  }
+  // One point, or points closer than a whole scale can spread over the paper, fit no
+  // scale. The drawing keeps its scale when that is a whole one whose sheet holds the
+  // points wherever the origin, centred and rounded down to a whole metre, falls (up to
+  // 1 m of room on each side); else it is drawn at 1:500.
+  constexpr double kSurveyScale = 500;
+  const double kept = w.drawing_scale;
+  const bool holds = kept >= 1 && kept == std::floor(kept) &&
+                     w.paper_height * kept * w.view_axis_ratio >= vertical_range + 2 &&
+                     w.paper_width * kept >= horizontal_range + 2;
+  if (!holds) w.drawing_scale = kSurveyScale;
 }
 
 void set_up_plot_view(Kalvori& k) {

@@ -58,6 +58,57 @@ TEST(DrawingSheet, FittedToTheSelectedPoints) {
   EXPECT_EQ(w.sheet_origin_y, -48);
 }
 
+TEST(DrawingSheet, OnePointOrPointsOnOneSpotTakeAWholeScaleWhoseSheetHoldsThem) {
+  // The scale the drawing had stays when it is whole and its sheet holds the points with
+  // a metre of room on each side for the origin's rounding; else 1:500.
+  struct Case {
+    double kept, scale, x0, y0;
+  };
+  const Case cases[] = {
+      // A view scale: X0 = floor(12.7 - 0.279 x 500 / 2) = floor(-57.05),
+      // Y0 = floor(-3.2 - 0.198 x 500 / 2) = floor(-52.7).
+      {0.22, 500, -58, -53},
+      // Sheets of 0.198 m and 1.386 m: too small to hold a point after the rounding.
+      {1, 500, -58, -53},
+      {7, 500, -58, -53},
+      {0, 500, -58, -53},
+      {-250, 500, -58, -53},
+      {444.5, 500, -58, -53},
+      // 3.96 m by 5.58 m: X0 = floor(12.7 - 2.79) = 9, Y0 = floor(-3.2 - 1.98) = -6.
+      {20, 20, 9, -6},
+  };
+  // One point, two points on one spot, two points 5 cm apart.
+  const std::vector<std::vector<long>> selections = {{4}, {4, 5}, {4, 6}};
+  for (const Case& c : cases) {
+    for (const std::vector<long>& selected : selections) {
+      JobProgram p;
+      p.set_point(4, "4", 12.7, -3.2, 0, "90");
+      p.set_point(5, "5", 12.7, -3.2, 0, "90");
+      p.set_point(6, "6", 12.75, -3.2, 0, "90");
+      p.k.points.point_count = 6;
+      Work& w = p.k.work;
+      w.paper_height = f32(0.279f);
+      w.paper_width = f32(0.198f);
+      w.plot_names_flag = 1;
+      w.drawing_scale = c.kept;
+      for (std::size_t i = 0; i < selected.size(); ++i)
+        p.k.points.point_selection[static_cast<long>(i)] = static_cast<std::int16_t>(selected[i]);
+      w.selection_last = static_cast<double>(selected.size()) - 1;
+      set_up_plot_view(p.k);
+      SCOPED_TRACE(testing::Message() << "kept " << c.kept << ", " << selected.size() << " points");
+      EXPECT_EQ(w.drawing_scale, c.scale);
+      EXPECT_EQ(w.sheet_origin_x, c.x0);
+      EXPECT_EQ(w.sheet_origin_y, c.y0);
+      for (long n : selected) {
+        EXPECT_GE(p.k.points.point_x[n], w.sheet_origin_x);
+        EXPECT_LE(p.k.points.point_x[n], w.sheet_origin_x + w.paper_height * w.drawing_scale);
+        EXPECT_GE(p.k.points.point_y[n], w.sheet_origin_y);
+        EXPECT_LE(p.k.points.point_y[n], w.sheet_origin_y + w.paper_width * w.drawing_scale);
+      }
+    }
+  }
+}
+
 TEST(DrawingSheet, WorldToSheetTurnedBy30Degrees30Minutes) {
   JobProgram p;
   Work& w = p.k.work;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "dxf/dxf_readers.h"
 #include "support/program.h"
 
 namespace kal {
@@ -168,8 +169,44 @@ TEST(PrintSessionOnePoint, AJobOfOnePointPrints) {
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
   EXPECT_EQ(r.transcript.find("ｴﾗ-"), std::string::npos) << test::utf8(r.transcript);
   EXPECT_NE(r.transcript.find("print job ended"), std::string::npos) << test::utf8(r.transcript);
-  EXPECT_NE(r.pages.find(" c0 A\n"), std::string::npos) << test::utf8(r.pages);
-  EXPECT_NE(r.pages.find(" c0 job   S=1/"), std::string::npos) << test::utf8(r.pages);
+  // One point fits no scale and the view's scale (0.22) is no whole one: 1:500, the point
+  // centred on the 198 x 279 mm sheet with the origin X0 = floor(100 - 0.279 x 500 / 2) =
+  // 30, Y0 = floor(200 - 0.198 x 500 / 2) = 150. A lies at x = (200 - 150) / 500 m =
+  // 100 mm and y = 279 mm - (100 - 30) / 500 m = 139 mm; text size 12 puts the mark's
+  // corner 0.8 mm left and 0.96 mm up, the name's 1.6 mm right.
+  expect_in_order(r.pages, {
+                               "text 99.20 138.04 c0 ＋\n",
+                               "text 101.60 138.04 c0 A\n",
+                               "text 10.00 276.00 c0 job   S=1/ 500    2026/01/01\n",
+                           });
+}
+
+// The DXF drawing of a one-point job: the sheet at 1:500 as the print's, so A lies at
+// u = (200 - 150) x 1000 / 500 = 100 mm, v = (100 - 30) x 1000 / 500 = 140 mm, its name
+// 1.44 mm right and 0.9 mm below, and the title names the scale and the origin.
+TEST(PrintSessionOnePoint, AJobOfOnePointDrawsItsDxfOnTheSheet) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN",
+                   "A                     100.0000      200.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  const std::string drawing = (home.path() / "job.DXF").string();
+  auto r = test::run_session({"answer 9", "answer 6", "dialog " + drawing, "answer"}, home, home.path(),
+                             {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string bytes = test::read_file(drawing);
+  const test::DxfEntity* name = nullptr;
+  const test::DxfEntity* title = nullptr;
+  const std::vector<test::DxfEntity> entities = test::dxf_entities(bytes);
+  for (const test::DxfEntity& e : entities) {
+    if (e.text(8) == "点名") name = &e;
+    if (e.text(8) == "タイトル") title = &e;
+  }
+  ASSERT_TRUE(name && title) << test::utf8(bytes);
+  EXPECT_EQ(name->text(1), "Ａ");
+  EXPECT_NEAR(name->number(10), 101.44, 1e-6);
+  EXPECT_NEAR(name->number(20), 139.1, 1e-6);
+  EXPECT_NE(title->text(1).find("Ｓ＝１／　５００  原点  X= 30.000 Y= 150.000"), std::string::npos)
+      << test::utf8(title->text(1));
 }
 
 TEST(PrintSessionAfterLines, InkTwoAfterALineInputPrintsTheLinesInOneColour) {
