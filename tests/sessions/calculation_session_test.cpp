@@ -832,6 +832,26 @@ TEST_F(AdjustmentSession, RoundTripLevellingMeansAndImportsHeights) {
   EXPECT_TRUE(contains(r, "  E       \r\n")) << r;
 }
 
+// Heights stored as new points from the start number on a full table: the first one has
+// no number left, so the levelling ends saying so and no stored point is replaced.
+TEST_F(AdjustmentSession, LevellingOntoNewPointsOfAFullTableEndsWithAMessage) {
+  Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer",
+                      "answer 3",  // stored as new points from the start number
+                      "answer", "answer -3.495", "answer", "answer"});
+  for (double i = 4; i <= 20; ++i) set_point(i, "F" + std::to_string(static_cast<int>(i)), i, i, i);
+  k.work.next_point_no = 21;
+  add(std::string("*_BM1     -->E          ") + "H= -5.0000");
+  add(level('^', "BM1", 0, 1.5));
+  add(level('\'', "P1", 0, 0.998));
+  add(level('^', "P1", 0, 1.2));
+  add(level('\'', "E", 0, 0.2));
+  EXPECT_EQ(run(), Entry::FinishComputation);
+  EXPECT_TRUE(contains(transcript(), test::utf8(" 点の数が上限の 20 点に達したので、計算をここで終えました")))
+      << transcript();
+  EXPECT_EQ(k.points.point_count, 20);
+  for (double i = 4; i <= 20; ++i) EXPECT_EQ(k.points.point_z.at(i), i) << i;
+}
+
 TEST_F(AdjustmentSession, RoundTripDecidesAHalfMillimetreByTheReadingsAsWritten) {
   // Out BM1 - P1 - E and back, from 10.000: section means 0.5027 and 1.0000 against a
   // known 1.5023, so each section gives up 0.0002. P1's running height is then
