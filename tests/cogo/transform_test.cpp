@@ -282,6 +282,20 @@ TEST_F(Transform, CrossSectionFileAloneKeepsTheJobName) {
   EXPECT_EQ(test::read_file(p->home.path() / "sec.SIM"), "Z00,/  横断面  /\r\nI00,,,\r\nI99,\r\n");
 }
 
+// The polygonal section on a full table: its start point has no number left, so the
+// section ends saying so and replaces no point.
+TEST_F(Transform, PolygonalSectionOnAFullTableEndsWithAMessage) {
+  Kalvori& k = start({"answer 4", "answer", "answer 5", "answer", "answer", "answer", "answer"});
+  const double capacity = k.points.point_capacity;
+  for (double i = 1; i <= capacity; ++i) set_point(i, "F" + std::to_string(static_cast<int>(i)), i, i, i);
+  k.work.next_point_no = capacity + 1;
+  EXPECT_EQ(run(), Entry::FinishComputation) << screen();
+  EXPECT_TRUE(contains(screen(), " 点の数が上限の " + std::to_string(static_cast<int>(capacity)) +
+                                     " 点に達したので、計算をここで終えました"))
+      << screen();
+  for (double i = 1; i <= capacity; ++i) expect_point(i, "F" + std::to_string(static_cast<int>(i)), i, i, i);
+}
+
 TEST_F(Transform, ThreeDimensionalEntryForcedByThePolygonalSectionIsGivenBack) {
   // Broken off at its first point, then left at the end-of-computation point.
   Kalvori& k = start({"answer 4", "answer", "answer"});
