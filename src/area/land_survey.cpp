@@ -4,6 +4,7 @@
 // parcel's row and the heading of a parcel's sheet.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "area/area.h"
@@ -15,6 +16,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_file.h"
 
 namespace kal {
 
@@ -115,8 +117,25 @@ bool new_land_survey_table(Kalvori& k) {
 // The two-decimal text of a cell's value.
 Sjis two_decimals(const Sjis& text) { return format_decimals(string_to_number(text), 2); }
 
-// Reads K.csv into the table. False when there is no K.csv, or when the table is full
-// before the file ends (the rows read stay).
+// Whether an area cell holds a value the sheets can take: a number within single
+// precision (its text is read again wherever the area is shown).
+bool readable_area(const Sjis& text) {
+  try {
+    const double v = string_to_number(text);
+    return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
+  } catch (const ProgramError&) {
+    return false;
+  }
+}
+
+// A file saved by the spreadsheet as UTF-16 text: it starts with the byte-order mark.
+bool is_utf16_text(const Sjis& bytes) {
+  return bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0;
+}
+
+// Reads K.csv into the table. False when there is no K.csv or it cannot be read as text,
+// or when the table is full before the file ends (the rows read stay). An area that is no
+// number the sheets can take is named with its line and left empty.
 bool read_land_survey_table(Kalvori& k) {
   LotTables& a = k.lots;
   Files& f = k.pf.files;
@@ -125,33 +144,52 @@ bool read_land_survey_table(Kalvori& k) {
     say_no_survey_file(k);
     return false;
   }
+  f.open(path, FileMode::Input, kCsvChannel);
+  Sjis bytes = f.take_input(kCsvChannel);
+  f.close({kCsvChannel});
+  if (is_utf16_text(bytes)) {
+    say_and_wait(k,
+                 "土地調査表 K.csv は UTF-16 で保存されているので読めません。CSV 形式で保存し直してください");
+    return false;
+  }
   const long bound = static_cast<long>(k.frame.area_table_capacity);
   for (Table<Sjis>& column : a.survey_table) column.redim(bound);
   a.land_survey_row_count = 0;
   a.survey_table_full_said = 0;
-  f.open(path, FileMode::Input, kCsvChannel);
+  TextCursor in(std::move(bytes));
+  ReadReport report;
+  report.file = "K.csv";
+  bool whole = true;
   for (double r = 0;; r = r + 1) {
     if (r > bound) {
       // The table is full: the rest of the file is not read.
-      f.close({kCsvChannel});
       k.pf.print(nl, "土地調査表が一杯なので残りの行は読み込めません", nl);
       a.land_survey_row_count = r;
-      return false;
+      whole = false;
+      break;
     }
-    for (long c = 0; c < kColumns; ++c) {
-      if (f.eof(kCsvChannel)) {
-        // A row cut short by the end of the file stays in the table but is not counted.
-        f.close({kCsvChannel});
-        a.land_survey_row_count = r;
-        return true;
-      }
+    long c = 0;
+    for (; c < kColumns && !in.eof(); ++c) {
       Sjis& t = cell(k, c, r);
-      t = f.input_text_field(kCsvChannel);
+      t = in.field();
       if (r < 4 || t.empty()) continue;
+      if ((c == 7 || c == 8) && !readable_area(t)) {
+        report.bad(in.line_number(),
+                   Sjis(c == 7 ? "公簿面積" : "実測面積") + "が読めないので空けました: " + t);
+        t.clear();
+        continue;
+      }
       if (c == 7 && (string_to_number(t) < 10 || cell(k, 5, r) == "宅地")) t = two_decimals(t);
       if (c == 8) t = two_decimals(t);
     }
+    if (c < kColumns) {
+      // A row cut short by the end of the file stays in the table but is not counted.
+      a.land_survey_row_count = r;
+      break;
+    }
   }
+  show_read_report(k, report);
+  return whole;
 }
 
 // Writes the table to K.csv; false when no table has been read.

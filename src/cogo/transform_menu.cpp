@@ -144,12 +144,18 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
       w.next_point_no = w.input_value;
     }
     // A number outside the table would store into no point (or into slot 0).
+    if (reply != "U" && w.next_point_no > p.point_capacity && p.point_count >= p.point_capacity)
+      end_computation_at_full_table(k);
     if (reply != "U" && (w.next_point_no < 1 || w.next_point_no > p.point_capacity)) throw_error(9);
   }
   list_reply = reply;
   pf.print(nl);
   prompt_point_list(k);
+  // After the table's last number the numbering stops there: the next point would replace
+  // the one just stored.
+  bool number_left = true;
   for (double e = 0; e <= w.selection_last; ++e) {
+    if (!number_left) end_computation_at_full_table(k);
     w.point_index = p.point_selection.at(e);
     w.found_z = p.point_z.at(w.point_index);
     w.cur_x = p.point_x.at(w.point_index);
@@ -163,6 +169,7 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
     pf.print(w.next_point_no, w.input_text, nl);
     show_point_on_screen(k);
     store_point_at_next(k);
+    number_left = list_reply == "U" || k.settings.ZD == 1 || w.last_point < p.point_capacity;
   }
   // The list is used up: the next picks and the next reference lines are asked for.
   w.selection_last = -1;

@@ -135,6 +135,7 @@ void transform_cross_sections(Kalvori& k) {
       w.input_text = p.point_names.at(source);
       convert_to_local(k);  // cur_x along the base line, cur_y to its right
       const double n = w.next_point_no;
+      if (n > p.point_capacity) end_computation_at_full_table(k);
       store_section_point(k, n, source, w.cur_x, w.cur_y, w.cur_z);
       play_sound(k, "start.wav");
       if (t.section_zx_to_xy == 1) {

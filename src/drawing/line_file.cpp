@@ -110,6 +110,9 @@ void mark_repeated_segments(Kalvori& k, long saved, long count) {
 // radius or a clothoid parameter beyond it would have the computation stake stations
 // past any point table.
 constexpr double kLongestRouteLength = 1e6;
+// The smallest clothoid parameter (metres) other than 0: the series computation steps
+// 0.00001 m into a clothoid, far beyond the reach of its series below this.
+constexpr double kSmallestClothoidParameter = 0.001;
 
 // A route slot value the series computation cannot use: why, and the value put in its
 // place; or, for a record that cannot be computed at all, that the record is left out.
@@ -162,6 +165,8 @@ std::optional<UnusableRouteValue> unusable_route_value(long s, double v, const T
   }
   const Sjis name = field == 2 ? "A1" : "A2";
   if (!length) return UnusableRouteValue{name + " が大きすぎます", 0};
+  if (v != 0 && std::fabs(v) < kSmallestClothoidParameter)
+    return UnusableRouteValue{name + " が小さすぎます", 0};
   // A clothoid runs into a circle: its length is A^2 / R.
   if (v != 0 && route[s - field + 1] == 0) return UnusableRouteValue{"半径のない IP の " + name + " です", 0};
   return std::nullopt;

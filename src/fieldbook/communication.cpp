@@ -8,7 +8,9 @@
 #include "frame/help.h"
 #include "platform/number_text.h"
 #include "points/coordinate_menu.h"
+#include "points/point_file.h"
 #include "transfer/com_port.h"
+#include "traverse/traverse.h"
 
 namespace kal {
 
@@ -65,9 +67,15 @@ void store_received(Kalvori& k, double index, const Sjis& line, bool whole_line)
   show_help(k);
   bool start_line_seen = false;
   long refused = 0;
+  // An observation the calculation could not read is named by its line in the receive
+  // and left out, as the file reader leaves it out.
+  ReadReport report;
+  report.heading = " 受信したデータに読めない所があります";
+  long received = 0;
   for (;;) {
     Sjis line = k.pf.files.line_input(kChannel);
     handle_com_failure(k);
+    ++received;
     // The end line of another device (byte 18 or 3), and the one this program sends
     // (byte 26).
     if (!line.empty() && (line[0] == 18 || line[0] == 3 || line[0] == 26)) break;
@@ -83,10 +91,17 @@ void store_received(Kalvori& k, double index, const Sjis& line, bool whole_line)
       ++refused;
       continue;
     }
+    if (!whole_line && (line[0] == 'T' || line[0] == '\'')) {
+      if (const auto bad = unreadable_observation_value(line)) {
+        report.bad(received, "読めない数値のある観測を飛ばしました: " + *bad);
+        continue;
+      }
+    }
     w.field_book_count += 1;
     store_received(k, w.field_book_count, line, whole_line);
   }
   k.pf.files.close({kChannel});
+  show_read_report(k, report);
   if (refused > 0) {
     k.pf.color(2);
     k.pf.print(number_to_string(static_cast<double>(refused)).substr(1) +

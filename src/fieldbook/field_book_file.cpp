@@ -9,6 +9,7 @@
 #include "frame/frame.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
+#include "traverse/traverse.h"
 
 namespace kal {
 
@@ -136,6 +137,13 @@ void read_field_book_file(Kalvori& k) {
     if (count >= last) {
       if (left_out++ == 0) first_left_out = in.line_number();
       continue;
+    }
+    // An observation the calculation could not read stays out of the memory.
+    if (moves_fields(line)) {
+      if (const auto bad = unreadable_observation_value(line)) {
+        report.bad(in.line_number(), "読めない数値のある観測を飛ばしました: " + *bad);
+        continue;
+      }
     }
     count += 1;
     store_line(k, count, line);

@@ -691,6 +691,12 @@ std::size_t number_end(std::string_view t, std::size_t from) {
   return i;
 }
 
+double received_number(std::string_view t, ReadReport& report, long line) {
+  if (sjis_trim_view(t).empty() || spells_number(t)) return full_value(t);
+  report.bad(line, "数値でない欄を0にしました: " + Sjis(sjis_trim_view(t)));
+  return 0;
+}
+
 double full_value(std::string_view t) {
   Sjis s = sjis_trim(t);
   std::size_t end = number_end(s, 0);

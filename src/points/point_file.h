@@ -119,6 +119,10 @@ bool spells_number(std::string_view t);
 double full_value(std::string_view t);
 // The numeric value of a text (VAL); 0 for a value out of range.
 double value_or_zero(std::string_view t);
+// A number field of a received line with every digit it holds (full_value), checked as
+// the file readers check theirs: a text that is no number the program can hold is named
+// in the report with its line and taken as 0.
+double received_number(std::string_view t, ReadReport& report, long line);
 // The position (0-based) just after the number that starts at `from` (blanks before it
 // skipped); `from` itself when there is none.
 std::size_t number_end(std::string_view t, std::size_t from);

@@ -258,6 +258,9 @@ answer:  // step 12
       goto answer;
     }
   }
+  // With every number of the table in use the number after the last one is no number: only
+  // a stored point can be replaced.
+  if (w.point_index > p.point_capacity && p.point_count >= p.point_capacity) end_computation_at_full_table(k);
   if (w.point_index > p.point_capacity || w.point_index < 0 || !is_whole(w.point_index)) {
     pf.print("点番が許容範囲を超えています", nl);
     play_sound(k, "chord.wav");

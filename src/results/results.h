@@ -57,6 +57,12 @@ void registration_closing_steps(Kalvori& k);
 void stake_out_by_mode(Kalvori& k);
 void register_point(Kalvori& k);
 void print_distance_and_register(Kalvori& k);
+// The point table has no number left for the next point: says so in red with the
+// capacity; `ended` names what ends here ("計算", "受信"). The points stored are kept.
+void tell_point_table_full(Kalvori& k, const Sjis& ended);
+// A computation with no number left for its next point: says so, waits for Enter and
+// ends at the end-of-computation point, the points it stored kept.
+[[noreturn]] void end_computation_at_full_table(Kalvori& k);
 
 // Result menu items.
 void print_results_file(Kalvori& k);

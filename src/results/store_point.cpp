@@ -1,4 +1,5 @@
 // Storing a registered point under a number and name chosen beforehand.
+#include "console/prompt.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "results/results.h"
@@ -55,6 +56,22 @@ void stake_out_by_mode(Kalvori& k) {
   if (ze != 1 && ze != 2) return;
   k.work.stake_out_mode = ze == 1 ? -1 : 1;
   stake_out_point(k);
+}
+
+void tell_point_table_full(Kalvori& k, const Sjis& ended) {
+  Platform& pf = k.pf;
+  play_sound(k, "chord.wav");
+  pf.color(6);
+  pf.print(nl, " 点の数が上限の", k.points.point_capacity, "点に達したので、", ended, "をここで終えました",
+           nl);
+  pf.color(7);
+}
+
+void end_computation_at_full_table(Kalvori& k) {
+  tell_point_table_full(k, "計算");
+  k.pf.print(" 計算した点は登録しました [Enter] ");
+  prompt_text(k);
+  go_to(Entry::FinishComputation);
 }
 
 }  // namespace kal

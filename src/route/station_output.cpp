@@ -78,7 +78,7 @@ void output_key_point(Kalvori& k) {
   // A route with more stations than the point table has numbers left ends at the table's
   // end, the stations stored until then kept.
   if (w.point_index > k.points.point_capacity) {
-    pf.print(nl, " 点の数が上限の", k.points.point_capacity, "点に達したので、計算をここで終えました", nl);
+    tell_point_table_full(k, "計算");
     go_to(Entry::RouteMenu);
   }
   station_planned_height(k);

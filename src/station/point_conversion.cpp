@@ -97,7 +97,8 @@ void register_converted_point(Kalvori& k) {
     w.cur_z = w.found_z;
   } else {
     const double n = std::nearbyint(w.next_point_no);
-    // Slot 0 holds no point: a start number below 1 is as far out as one past the end.
+    if (n > p.point_capacity) end_computation_at_full_table(k);
+    // Slot 0 holds no point: a start number below 1 is outside the table.
     if (n < 1) throw_error(9);
     p.point_x.at(n) = w.cur_x;
     p.point_names.set(static_cast<long>(n), p.point_names.at(source));

@@ -6,6 +6,7 @@
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "points/point_table.h"
+#include "results/results.h"
 
 namespace kal {
 
@@ -62,12 +63,8 @@ void handle_com_failure(Kalvori& k) {
 }
 
 void tell_table_full(Kalvori& k) {
-  Platform& pf = k.pf;
-  play_sound(k, "chord.wav");
-  pf.color(6);
-  pf.print(nl, " 点の数が上限の", k.points.point_capacity, "点に達したので、受信をここで終えました", nl);
-  pf.color(7);
-  pf.print(" 受け取った点は登録しました [Enter] ");
+  tell_point_table_full(k, "受信");
+  k.pf.print(" 受け取った点は登録しました [Enter] ");
   prompt_text(k);
 }
 

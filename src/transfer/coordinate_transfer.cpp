@@ -16,8 +16,11 @@ namespace {
 constexpr int kChannel = 1;
 
 // A coordinate column of a received line: the number at its start with every digit it
-// holds (an exponent as written, a short text not taken in single precision).
-double column_value(const Sjis& line, long start) { return full_value(mid_view(line, start, 11)); }
+// holds (an exponent as written, a short text not taken in single precision); a column
+// that is no number is named by the line's number in the receive and taken as 0.
+double column_value(const Sjis& line, long start, ReadReport& report, long line_number) {
+  return received_number(mid_view(line, start, 11), report, line_number);
+}
 
 }  // namespace
 
@@ -47,8 +50,12 @@ double column_value(const Sjis& line, long start) { return full_value(mid_view(l
   w.help_topic = 213;
   show_help(k);
   const double first = w.point_index;
+  ReadReport report;
+  report.heading = " 受信したデータに読めない所があります";
+  long received = 0;
   for (;;) {
     Sjis field = pf.files.input_text_field(kChannel);
+    ++received;
     // A failed read leaves the line read before.
     if (pf.rt.com_failed != 1) w.read_line = field;
     pf.print(w.read_line, nl);
@@ -64,14 +71,18 @@ double column_value(const Sjis& line, long start) { return full_value(mid_view(l
     if (end_line || timed_out_after_points) {
       pf.files.close({kChannel});
       p.point_count = w.point_index - 1;
+      show_read_report(k, report);
       after_point_file_read(k);
     }
-    if (w.point_index > p.point_capacity) end_receive_at_capacity(k);
+    if (w.point_index > p.point_capacity) {
+      show_read_report(k, report);
+      end_receive_at_capacity(k);
+    }
     const double i = w.point_index;
     p.point_names.at(i) = left(w.read_line, 8);
-    p.point_x.at(i) = column_value(w.read_line, 9);
-    p.point_y.at(i) = column_value(w.read_line, 21);
-    p.point_z.at(i) = column_value(w.read_line, 33);
+    p.point_x.at(i) = column_value(w.read_line, 9, report, received);
+    p.point_y.at(i) = column_value(w.read_line, 21, report, received);
+    p.point_z.at(i) = column_value(w.read_line, 33, report, received);
     p.point_codes.at(i) = "98";
     w.point_index += 1;
   }

@@ -85,14 +85,14 @@ Sjis sd_coordinate_line(const Kalvori& k, double i) {
          p.point_codes.at(i) + ",";
 }
 
-void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i) {
+void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport& report, long line_number) {
   PointTable& p = k.points;
   Sjis rest = after_comma(line);
   if (rest.find(',') == Sjis::npos) throw_error(5);
   p.point_names.at(i) = Sjis(before_comma(rest));
   for (auto* axis : {&p.point_x, &p.point_y, &p.point_z}) {
     rest = after_comma(rest);
-    axis->at(i) = full_value(before_comma(rest));
+    axis->at(i) = received_number(before_comma(rest), report, line_number);
   }
   Sjis code = after_comma(rest);
   // The comma the send writes after the code is not part of it.
@@ -133,7 +133,7 @@ void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i) {
       show_read_report(k, report);
       end_receive_at_capacity(k);
     }
-    store_sd_coordinate_line(k, line, w.point_index);
+    store_sd_coordinate_line(k, line, w.point_index, report, received);
     w.point_index += 1;
   }
 }

@@ -3,6 +3,7 @@
 // coordinate lines in the same frame.
 #pragma once
 #include "frame/kalvori.h"
+#include "points/point_file.h"
 
 namespace kal {
 
@@ -22,7 +23,8 @@ namespace kal {
 Sjis sd_coordinate_line(const Kalvori& k, double i);
 // Reads an "E30" line into point i: the name, X, Y, Z and the code text (one trailing
 // comma taken off, so that a sent code comes back as it was). A line without a comma
-// after the name is error 5.
-void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i);
+// after the name is error 5. A coordinate that is no number is named in the report by the
+// line's number in the receive and taken as 0.
+void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport& report, long line_number);
 
 }  // namespace kal

@@ -316,7 +316,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       for (int j = 0; j < 3; ++j) {
         const std::string_view t = texts[j];
         if (records == SimaRecords::Line) {
-          xyz[j] = full_value(t);
+          xyz[j] = received_number(t, report, at);
           continue;
         }
         if (const auto quick = plain_decimal_value(t)) {

@@ -7,6 +7,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_pick.h"
+#include "results/results.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_internal.h"
 
@@ -55,6 +56,7 @@ void store_profile_point(Kalvori& k) {
   Work& w = k.work;
   PointTable& p = k.points;
   w.reg_point_no += 1;
+  if (w.reg_point_no > p.point_capacity) end_computation_at_full_table(k);
   p.point_names.at(w.reg_point_no) = w.input_text;
   p.point_x.at(w.reg_point_no) = w.cur_z;
   p.point_y.at(w.reg_point_no) = w.total_distance;

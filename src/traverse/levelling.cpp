@@ -10,6 +10,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_table.h"
+#include "results/results.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_internal.h"
 
@@ -436,7 +437,8 @@ void register_level_heights(Kalvori& k) {
   }
   if (choice == 3 || choice == 4) {
     const double n = w.reg_start_no;
-    if (n < 1 || n > p.point_capacity) throw_error(9);
+    if (n > p.point_capacity) end_computation_at_full_table(k);
+    if (n < 1) throw_error(9);
     const double distance = answer_number(without_blanks(r.distance_text));
     p.point_names.set(static_cast<long>(n), bare_name);
     p.point_x.at(n) = choice == 3 ? height : distance;

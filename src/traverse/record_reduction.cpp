@@ -43,11 +43,12 @@ void append_record_vertex(Kalvori& k) {
 }
 
 // The point stored without a prompt at the registration start number, which then moves
-// on. Past the last number of the table nothing is stored (error 9).
+// on. Past the last number of the table nothing is stored and the calculation ends.
 void store_at_start_number(Kalvori& k) {
   Work& w = k.work;
   const double capacity = k.points.point_capacity;
-  if (w.point_index < 1 || w.point_index > capacity) throw_error(9);
+  if (w.point_index > capacity) end_computation_at_full_table(k);
+  if (w.point_index < 1) throw_error(9);
   store_point_at(k);
   // next_point_no stays at the capacity after the last number; the next point must not
   // overwrite it.

@@ -1,6 +1,7 @@
 // The observation record store: fixed-column records of the field book and the
 // routines that take a record apart for the calculation.
 #include <algorithm>
+#include <optional>
 
 #include "console/outside_programs.h"
 #include "console/prompt.h"
@@ -99,16 +100,55 @@ void parse_station_record(Kalvori& k) {
   w.instrument_height_set = w.instrument_height;
 }
 
+namespace {
+
+// A numeric field of an observation record: its columns and the zeros added to its text
+// (blanks taken out) so that a short text is not taken in single precision; the target
+// height is read as a typed answer.
+struct ObservationField {
+  long start, width;
+  const char* zeros;
+};
+constexpr ObservationField kDistanceField{2, 8, "0000"}, kVerticalField{10, 9, "00000"},
+    kHorizontalField{19, 9, "00000"};
+constexpr long kTargetHeightStart = 28, kTargetHeightWidth = 7;
+
+double field_value(const Sjis& rec, const ObservationField& f) {
+  return string_to_number(without_blanks(mid(rec, f.start, f.width)) + f.zeros);
+}
+
+double target_height_value(const Sjis& rec) {
+  return answer_number(mid(rec, kTargetHeightStart, kTargetHeightWidth));
+}
+
+}  // namespace
+
+std::optional<Sjis> unreadable_observation_value(const Sjis& record) {
+  for (const ObservationField& f : {kDistanceField, kVerticalField, kHorizontalField}) {
+    try {
+      field_value(record, f);
+    } catch (const ProgramError&) {
+      return sjis_trim(mid(record, f.start, f.width));
+    }
+  }
+  try {
+    target_height_value(record);
+  } catch (const ProgramError&) {
+    return sjis_trim(mid(record, kTargetHeightStart, kTargetHeightWidth));
+  }
+  return std::nullopt;
+}
+
 void parse_observation_record(Kalvori& k) {
   Work& w = k.work;
   double& observed_distance = w.drawing_scale;
   double& vertical_value = w.char_size;
   double& horizontal_angle = w.sheet_origin_x;
   const Sjis rec = k.fieldbook.field_book_records.at(w.field_book_index);
-  observed_distance = string_to_number(without_blanks(mid(rec, 2, 8)) + "0000");
-  vertical_value = string_to_number(without_blanks(mid(rec, 10, 9)) + "00000");
-  horizontal_angle = string_to_number(without_blanks(mid(rec, 19, 9)) + "00000");
-  w.target_height = answer_number(mid(rec, 28, 7));
+  observed_distance = field_value(rec, kDistanceField);
+  vertical_value = field_value(rec, kVerticalField);
+  horizontal_angle = field_value(rec, kHorizontalField);
+  w.target_height = target_height_value(rec);
   w.work_text_d = mid(rec, 36, 8);
   if (w.zero_direction != 0) {
     double h;

@@ -2,6 +2,8 @@
 // to a target, the print lines of the calculation book, the grid scale factor and the
 // observation record store.
 #pragma once
+#include <optional>
+
 #include "frame/kalvori.h"
 
 namespace kal {
@@ -128,6 +130,9 @@ void append_field_book_record(Kalvori& k, const Sjis& record);
 void get_record_kind(Kalvori& k);
 void parse_station_record(Kalvori& k);
 void parse_observation_record(Kalvori& k);
+// The text of the first numeric field of an observation record ("'" or "T") that the
+// calculation cannot read (a value beyond what it holds), none when every field reads.
+std::optional<Sjis> unreadable_observation_value(const Sjis& record);
 void trim_trailing_blanks(Kalvori& k);
 void find_point_for_record(Kalvori& k);
 void load_point(Kalvori& k);

@@ -196,6 +196,23 @@ TEST_F(Transform, CrossSectionsAlongABaseLineAreStoredAsHeightAndDistance) {
   EXPECT_TRUE(contains(r, "   2 S1        X=     30.000  Y=      5.000  Z=     12.000\r\n_\r\n")) << r;
 }
 
+// Every number of the table in use: the first free number proposed for the sections is
+// past the table, so the section ends saying the table is full and replaces no point.
+TEST_F(Transform, CrossSectionOnAFullTableEndsWithAMessage) {
+  Kalvori& k = start({"answer 9", "answer 1", "answer 1", "answer", "answer 90", "answer", "answer",
+                      "answer 5", "answer 2", "answer", "answer", "answer"});
+  set_point(1, "BS", 100, 100, 7);
+  set_point(2, "S1", 95, 130, 12);
+  const double capacity = k.points.point_capacity;
+  for (double i = 3; i <= capacity; ++i) set_point(i, "F" + std::to_string(static_cast<int>(i)), i, i, i);
+  EXPECT_EQ(run(), Entry::FinishComputation);
+  EXPECT_TRUE(contains(screen(), " 点の数が上限の " + std::to_string(static_cast<int>(capacity)) +
+                                     " 点に達したので、計算をここで終えました"))
+      << screen();
+  EXPECT_EQ(k.points.point_count, capacity);
+  for (double i = 3; i <= capacity; ++i) expect_point(i, "F" + std::to_string(static_cast<int>(i)), i, i, i);
+}
+
 TEST_F(Transform, PlacingSectionsStepsTheShift) {
   start({"answer 10", "answer 10", "answer", "answer 1", "answer", "answer", "answer 1", "answer", "answer",
          "answer 1", "answer", "answer", "answer"});
@@ -263,6 +280,20 @@ TEST_F(Transform, CrossSectionFileAloneKeepsTheJobName) {
   EXPECT_EQ(run(), Entry::FinishComputation);
   EXPECT_EQ(k.settings.ZA, "job");
   EXPECT_EQ(test::read_file(p->home.path() / "sec.SIM"), "Z00,/  横断面  /\r\nI00,,,\r\nI99,\r\n");
+}
+
+// The polygonal section on a full table: its start point has no number left, so the
+// section ends saying so and replaces no point.
+TEST_F(Transform, PolygonalSectionOnAFullTableEndsWithAMessage) {
+  Kalvori& k = start({"answer 4", "answer", "answer 5", "answer", "answer", "answer", "answer"});
+  const double capacity = k.points.point_capacity;
+  for (double i = 1; i <= capacity; ++i) set_point(i, "F" + std::to_string(static_cast<int>(i)), i, i, i);
+  k.work.next_point_no = capacity + 1;
+  EXPECT_EQ(run(), Entry::FinishComputation) << screen();
+  EXPECT_TRUE(contains(screen(), " 点の数が上限の " + std::to_string(static_cast<int>(capacity)) +
+                                     " 点に達したので、計算をここで終えました"))
+      << screen();
+  for (double i = 1; i <= capacity; ++i) expect_point(i, "F" + std::to_string(static_cast<int>(i)), i, i, i);
 }
 
 TEST_F(Transform, ThreeDimensionalEntryForcedByThePolygonalSectionIsGivenBack) {

@@ -67,6 +67,21 @@ TEST_F(FieldBookLink, FieldBookModeSplitsRecordAndNoteAndRefusesBeyondTheMemory)
       << transcript();
 }
 
+TEST_F(FieldBookLink, ObservationTheCalculationCannotReadIsNamedAndLeftOut) {
+  // A slope distance just above single precision: the calculation would stop on it.
+  std::vector<std::string> script = receive("1");
+  script.push_back("answer");  // the report
+  Kalvori& k = begin(script);
+  const std::string good = "' 100.000  90.0000  45.0000  1.500 A1       ";
+  peer_sends("START\r\n'3.403E38  90.0000  45.0000  1.500 A2       \r\n" + good + "\r\n\x03\r\n");
+  EXPECT_EQ(run_until_jump(field_book_communication), Entry::Program);
+  ASSERT_EQ(k.work.field_book_count, 1);
+  EXPECT_EQ(record(1), good);
+  EXPECT_NE(transcript().find(test::utf8(" 2行目: 読めない数値のある観測を飛ばしました: 3.403E38")),
+            std::string::npos)
+      << transcript();
+}
+
 TEST_F(FieldBookLink, ATimeOutKeepsWhatCameAndReports) {
   Kalvori& k = begin(receive("1"));
   peer_sends("START\r\nA\r\nB\r\n");

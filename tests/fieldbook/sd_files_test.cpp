@@ -85,6 +85,37 @@ TEST_F(SdFiles, MemoryWrittenAsAnSdFile) {
   EXPECT_EQ(test::read_file(file("job.SD")), kSd);
 }
 
+// A field-book file whose observations hold values beyond what the calculation reads (a
+// slope distance and a horizontal angle just above single precision, a target height with
+// an exponent): each such observation is named with its line and left out, and the rest
+// is written as an SD file.
+TEST_F(SdFiles, UnreadableObservationValuesOfAFieldBookFileAreNamedAndLeftOut) {
+  const std::string bad_distance = "'3.403E38  90.0000 120.0000  1.500 Q1       ";
+  const std::string bad_angle = "' 100.000 270.00003.403E+38  1.600 Q2       ";
+  const std::string bad_height = "T 100.000 270.0000  45.30001.0E+38 Q3        1.500";
+  test::write_file(file("in.Y"), "\r\n" + kLongStation + "\r\n" + kSight1 + "\r\n" + bad_distance + "\r\n" +
+                                     bad_angle + "\r\n" + kSight2 + "\r\n" + bad_height + "\r\n");
+  Kalvori& k = with_memory({}, {"answer 6", "answer 2", "dialog " + file("in.Y"), "answer", "answer 7",
+                                "answer 1", "dialog " + file("out.SD")});
+  EXPECT_EQ(rerun(), Entry::MainMenu) << transcript();
+  ASSERT_EQ(k.work.field_book_count, 3);
+  EXPECT_EQ(record(2), kSight1);
+  EXPECT_EQ(record(3), kSight2);
+  const std::string t = test::sjis(transcript());
+  EXPECT_NE(t.find(" in.Y に読めない所があります"), std::string::npos) << transcript();
+  EXPECT_NE(t.find(" 4行目: 読めない数値のある観測を飛ばしました: 3.403E38"), std::string::npos)
+      << transcript();
+  EXPECT_NE(t.find(" 5行目: 読めない数値のある観測を飛ばしました: 3.403E+38"), std::string::npos);
+  EXPECT_NE(t.find(" 7行目: 読めない数値のある観測を飛ばしました: 1.0E+38"), std::string::npos);
+  const std::string sd = test::read_file(file("out.SD"));
+  EXPECT_NE(
+      sd.find(
+          "E00TP,ST1,P1,R,120.0000,90.0000,25.500,1.500,,\r\nE00TP,ST1,P2,L,45.3000,270.0000,100.000,1.600,,"
+          "\r\n\x03"),
+      std::string::npos)
+      << sd;
+}
+
 TEST_F(SdFiles, SdFileReadBackGivesTheStationsAndObservations) {
   test::write_file(file("job.SD"), kSd);
   for (const char* mode : {"1", "0"}) {

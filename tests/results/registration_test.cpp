@@ -190,6 +190,46 @@ TEST_F(Registration, DuplicateLinesAndOutOfRangeMessage) {
   EXPECT_EQ(k.points.point_names.at(7), "XX");
 }
 
+// Every number of the table in use: the offered name would need the number after the
+// last one, so the computation ends saying the table is full and no stored point is
+// replaced; the name of a stored point still replaces that point.
+TEST_F(Registration, FullTableEndsTheComputationWithoutReplacingAPoint) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+    bool ended;
+  } cases[] = {
+      {"offered name and number", {"answer", "answer", "answer"}, true},
+      {"number 20 + 1 typed", {"answer XX", "answer 21", "answer"}, true},
+      {"a stored name", {"answer P7", "answer"}, false},
+  };
+  for (const Case& c : cases) {
+    Kalvori& k = start(c.script, 20);
+    for (int i = 1; i <= 20; ++i) {
+      k.points.point_x.at(i) = i;
+      k.points.point_names.at(i) = "P" + std::to_string(i);
+    }
+    k.points.point_count = 20;
+    k.work.next_point_no = 20;
+    bool ended = false;
+    try {
+      register_points(k, {{-1, -2, 0}});
+    } catch (const Jump& j) {
+      EXPECT_EQ(j.to, Entry::FinishComputation) << c.what;
+      ended = true;
+    }
+    EXPECT_EQ(ended, c.ended) << c.what;
+    const std::string t = test::sjis(p->backend.transcript());
+    EXPECT_EQ(t.find(" 点の数が上限の 20 点に達したので、計算をここで終えました") != std::string::npos,
+              c.ended)
+        << c.what << t;
+    EXPECT_EQ(t.find("点番が許容範囲を超えています"), std::string::npos) << c.what;
+    for (int i = 1; i <= 20; ++i)
+      EXPECT_EQ(k.points.point_x.at(i), i == 7 && !c.ended ? -1 : i) << c.what << i;
+    EXPECT_EQ(k.points.point_count, 20) << c.what;
+  }
+}
+
 TEST_F(Registration, QuitSkipsWithZd4AndAbandonsOtherwise) {
   Kalvori& k = start({"answer q"});
   k.settings.ZD = 4;

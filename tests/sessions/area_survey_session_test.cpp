@@ -149,6 +149,42 @@ TEST_F(SurveySession, MissingOrUnreadTableIsSaidNotAnError) {
   EXPECT_TRUE(contains(r.screen, " 1:土地調査を読込  2:土地調査へ書込  3:ソート ?")) << r.screen;
 }
 
+// Areas beyond single precision (the spreadsheet writes the largest float rounded up) are
+// named with their line and left empty; the rest of the row is read and written back.
+TEST_F(SurveySession, AreaBeyondSinglePrecisionIsNamedAndLeftEmpty) {
+  std::vector<std::string> rows = kHead;
+  rows.insert(rows.end(), {
+                              ",町,大字A,字B, 9,田,田,3.4028236e38,,元地,,佐藤,,,,,aa1",
+                              ",町,大字A,字B, 12,畑,畑,1234,3.4028236E+38,元地,,鈴木,,,,,aa2",
+                          });
+  fs::path edited = fixture(lines(rows));
+  auto r = run({"answer 6", "edit " + edited.string(), "answer 9", "answer 1", "answer", "answer", "answer 1",
+                "answer 9", "answer 3", "answer 2"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_FALSE(contains(r.transcript, "行でエラー")) << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, " K.csv に読めない所があります")) << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, " 5行目: 公簿面積が読めないので空けました: 3.4028236e38"))
+      << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, " 6行目: 実測面積が読めないので空けました: 3.4028236E+38"))
+      << r.transcript;
+  const std::string csv = test::read_file(work("K.csv"));
+  EXPECT_TRUE(contains(csv, "\r\n,町,大字A,字B, 9,田,田,,,元地,,佐藤,,,,,aa1\r\n")) << csv;
+  EXPECT_TRUE(contains(csv, "\r\n,町,大字A,字B, 12,畑,畑,1234,,元地,,鈴木,,,,,aa2\r\n")) << csv;
+}
+
+// A table the spreadsheet saved as UTF-16 text is said to be unreadable as it is.
+TEST_F(SurveySession, TableSavedAsUtf16IsSaidUnreadable) {
+  std::string utf16 = "\xFF\xFE";
+  for (char c : lines(kHead)) utf16 += std::string(1, c) + '\0';  // the bytes stand for the text
+  fs::path edited = fixture(utf16);
+  auto r = run({"answer 6", "edit " + edited.string(), "answer 9", "answer 1", "answer"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_FALSE(contains(r.transcript, "行でエラー")) << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "土地調査表 K.csv は UTF-16 で保存されているので読めません"))
+      << r.transcript;
+  EXPECT_TRUE(contains(r.screen, " 1:新規   2:編集  3:読込&書込  4:標示切替  5:抽出印刷 ?")) << r.screen;
+}
+
 TEST_F(SurveySession, MeasuredAreasSheetHeadingsAndExtraction) {
   std::vector<std::string> rows = kHead;
   rows.insert(rows.end(), {

@@ -339,16 +339,12 @@ TEST_F(CalculationSession, ContinuousTraverseAfterALevellingRunIsATraverseAgain)
 }
 
 TEST_F(CalculationSession, StartNumberOutsideTheTableIsAskedAgainAndNothingIsStoredPastIt) {
-  // The table holds 20 points: T1 and T2 take the last two numbers, S1 has none left.
+  // The table holds 20 points: T1 and T2 take the last two numbers, S1 has none left and
+  // the calculation ends there, saying so.
   Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer 0", "answer 21", "answer 3.5", "answer 19",
                       "answer", "answer"});
   add_open_block();
-  try {
-    run();
-    FAIL() << "a point past the table must raise an error";
-  } catch (const ProgramError& e) {
-    EXPECT_EQ(e.number, 9);
-  }
+  EXPECT_EQ(run(), Entry::FinishComputation);
   OpenTraverse o;
   expect_point(19, "T1", o.t1);
   expect_point(20, "T2", o.t2);
@@ -359,6 +355,21 @@ TEST_F(CalculationSession, StartNumberOutsideTheTableIsAskedAgainAndNothingIsSto
        at = t.find(test::utf8("点番が許容範囲を超えています"), at + 1))
     ++n;
   EXPECT_EQ(n, 3u) << t;
+  EXPECT_TRUE(contains(t, test::utf8(" 点の数が上限の 20 点に達したので、計算をここで終えました"))) << t;
+}
+
+// Every number of the table in use: the proposed start number is the one after the last,
+// so the first point ends the calculation with the message and no point is replaced.
+TEST_F(CalculationSession, FullTableEndsTheCalculationWithAMessage) {
+  Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer", "answer"});
+  for (double i = 4; i <= 20; ++i) set_point(i, "F" + std::to_string(static_cast<int>(i)), i, i);
+  k.work.next_point_no = 21;
+  add_open_block();
+  EXPECT_EQ(run(), Entry::FinishComputation);
+  EXPECT_EQ(k.points.point_count, 20);
+  for (double i = 4; i <= 20; ++i) EXPECT_EQ(k.points.point_x.at(i), i) << i;
+  EXPECT_TRUE(contains(transcript(), test::utf8(" 点の数が上限の 20 点に達したので、計算をここで終えました")))
+      << transcript();
 }
 
 TEST_F(CalculationSession, UnknownStationAndBacksightArePickedAndRegisterOnlyWritesNothing) {
@@ -819,6 +830,26 @@ TEST_F(AdjustmentSession, RoundTripLevellingMeansAndImportsHeights) {
   EXPECT_NEAR(k.points.point_z.at(4), -4.496, 1e-9);
   EXPECT_TRUE(contains(r, " (P1      )\r\n")) << r;
   EXPECT_TRUE(contains(r, "  E       \r\n")) << r;
+}
+
+// Heights stored as new points from the start number on a full table: the first one has
+// no number left, so the levelling ends saying so and no stored point is replaced.
+TEST_F(AdjustmentSession, LevellingOntoNewPointsOfAFullTableEndsWithAMessage) {
+  Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer",
+                      "answer 3",  // stored as new points from the start number
+                      "answer", "answer -3.495", "answer", "answer"});
+  for (double i = 4; i <= 20; ++i) set_point(i, "F" + std::to_string(static_cast<int>(i)), i, i, i);
+  k.work.next_point_no = 21;
+  add(std::string("*_BM1     -->E          ") + "H= -5.0000");
+  add(level('^', "BM1", 0, 1.5));
+  add(level('\'', "P1", 0, 0.998));
+  add(level('^', "P1", 0, 1.2));
+  add(level('\'', "E", 0, 0.2));
+  EXPECT_EQ(run(), Entry::FinishComputation);
+  EXPECT_TRUE(contains(transcript(), test::utf8(" 点の数が上限の 20 点に達したので、計算をここで終えました")))
+      << transcript();
+  EXPECT_EQ(k.points.point_count, 20);
+  for (double i = 4; i <= 20; ++i) EXPECT_EQ(k.points.point_z.at(i), i) << i;
 }
 
 TEST_F(AdjustmentSession, RoundTripDecidesAHalfMillimetreByTheReadingsAsWritten) {

@@ -4,6 +4,7 @@
 // The expected numbers are worked out by hand in the comments.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "support/program.h"
@@ -71,6 +72,38 @@ TEST(CogoSession, PerpendicularFeetAndAnIntersectionAreBookedAndSaved) {
             "F2                    152.8000      239.6000        0.0000 91\r\n"
             "P1                    151.2500      238.4375        0.0000 91\r\n"
             "\x1a\r\n");
+}
+
+// A job with every number of the table in use: the foot of C has no number left, so the
+// computation says the table is full and ends; no point of the job is replaced.
+TEST(CogoSession, FullTableEndsTheComputationWithAMessage) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  std::string points =
+      "A                     100.0000      200.0000        0.0000 \r\n"
+      "B                     180.0000      260.0000        0.0000 \r\n"
+      "C                     110.0000      290.0000        0.0000 \r\n";
+  for (int i = 4; i <= 9999; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%-16s%14.4f%14.4f%14.4f \r\n", ("F" + std::to_string(i)).c_str(),
+                  static_cast<double>(i), 1.0, 0.0);
+    points += line;
+  }
+  test::write_file(job, points + "\x1a\r\n");
+  const std::string saved = (home.path() / "out.PRN").string();
+  auto r = test::run_session(
+      {
+          "answer 2", "answer 3", "answer A", "answer B", "answer C", "answer F1", "answer",  // foot of C
+          "answer", "answer",                                     // message, result menu
+          "answer 5", "answer 4", "answer 1", "dialog " + saved,  // points saved
+      },
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.screen;
+  EXPECT_NE(r.transcript.find(" 点の数が上限の 9999 点に達したので、計算をここで終えました"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.transcript.find("点番が許容範囲を超えています"), std::string::npos) << r.screen;
+  EXPECT_EQ(test::read_file(saved), points + "\x1a\r\n");
 }
 
 }  // namespace

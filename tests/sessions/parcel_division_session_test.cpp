@@ -180,6 +180,32 @@ TEST_F(DivisionSession, RectangleCutByAreaAndAtDistances) {
   EXPECT_NE(r.transcript.find("距離＝ 5    面積＝"), std::string::npos) << r.transcript;
 }
 
+// A job with every number of the table in use: the first cut point has no number left,
+// so the division says the table is full and ends; no point of the job is replaced.
+TEST_F(DivisionSession, FullTableEndsTheDivisionWithAMessage) {
+  std::vector<std::pair<std::string, P>> points = kRectangle;
+  for (int i = 6; i <= 9999; ++i) points.push_back({"F" + std::to_string(i), {static_cast<double>(i), 1}});
+  const std::string saved = (home.path() / "out.PRN").string();
+  std::vector<std::string> s = rectangle_division();
+  append(s, kBaseLineP1P2);
+  append(s, {"answer 4.5", "answer 200", "answer A1", "answer",  // the cut point's name and number
+             "answer", "answer",                                 // the message, the result menu
+             "answer 5", "answer 4", "answer 1", "dialog " + saved});
+  auto r = run(points, s);
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_NE(r.transcript.find(" 点の数が上限の 9999 点に達したので、計算をここで終えました"),
+            std::string::npos)
+      << r.transcript;
+  EXPECT_EQ(r.transcript.find("点番が許容範囲を超えています"), std::string::npos);
+  std::string expected;
+  char line[96];
+  for (const auto& [name, p] : points) {
+    std::snprintf(line, sizeof line, "%-16s%14.4f%14.4f%14.4f \r\n", name.c_str(), p.x, p.y, 0.0);
+    expected += line;
+  }
+  EXPECT_EQ(test::read_file(saved), expected + "\x1a\r\n");
+}
+
 // A convex pentagon, the base line along its first side turned by 30 degrees: each
 // division by area leaves the asked area on the left of the cut line and the rest on
 // its right, as the shoelace formula gives them from the registered cut points.

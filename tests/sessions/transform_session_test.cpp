@@ -73,6 +73,36 @@ TEST_F(TransformSession, SimilarityAndMirrorFollowTheFourParameterFormula) {
   EXPECT_NE(r.transcript.find("ﾊﾞｲﾘﾂ= 2  "), std::string::npos) << r.transcript;
 }
 
+// A list stored from the proposed number in a job whose table has one number left (9,998
+// points) stores the first point at 9999 and then ends saying the table is full, never
+// storing the second over the first; with every number in use (9,999 points) it says so
+// at once and stores nothing.
+TEST_F(TransformSession, ListOnAFullTableKeepsEveryPointAndSaysTheTableIsFull) {
+  const Z a{100, 200}, b{180, 260}, c{50, 50}, d{50, 250}, k1{130, 210}, k2{90, 300};
+  const Z rot = (d - c) / (b - a), shift = c - rot * a;
+  for (const long count : {9998L, 9999L}) {
+    SCOPED_TRACE(count);
+    std::string points = prn_line("A1", a, 0) + prn_line("B1", b, 0) + prn_line("C1", c, 0) +
+                         prn_line("D1", d, 0) + prn_line("K1", k1, 0) + prn_line("K2", k2, 5);
+    for (long i = 7; i <= count; ++i)
+      points += prn_line("F" + std::to_string(i), Z{static_cast<double>(i), 1}, 0);
+    test::write_file(job, points + "\x1a\r\n");
+    std::vector<std::string> s = {"answer 7",  "answer 1", "answer A1", "answer B1", "answer C1",
+                                  "answer D1", "answer",   "answer 3",  "answer"};
+    if (count == 9998) s.insert(s.end(), {"answer K1", "answer K2", "answer"});
+    s.insert(s.end(), {"answer", "answer"});  // the message, then the result menu
+    auto save = save_points();
+    s.insert(s.end(), save.begin(), save.end());
+    auto r = run(s);
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.screen;
+    EXPECT_NE(r.transcript.find(" 点の数が上限の 9999 点に達したので、計算をここで終えました"),
+              std::string::npos)
+        << r.screen;
+    const std::string stored = count == 9998 ? prn_line("K1", rot * k1 + shift, 0) : "";
+    EXPECT_EQ(test::read_file(saved), points + stored + "\x1a\r\n") << r.screen;
+  }
+}
+
 // The datum conversion: the job's ".in" file, the tool, and its ".out" applied only when
 // it is this run's and holds one line per point.
 TEST_F(TransformSession, DatumConversionThroughTheOutsideTool) {

@@ -120,6 +120,20 @@ TEST_F(PointConversion, SinglePointIsRegisteredInLocalCoordinates) {
   EXPECT_EQ(k.points.point_z.at(4), 6);
 }
 
+TEST_F(PointConversion, ListEndsWithAMessageAtTheTablesEnd) {
+  // The table holds 20 points: the list stored from 19 takes 19 and 20, and the third
+  // point ends the computation saying the table is full.
+  Kalvori& k = start_frame({"answer 19", "answer"});
+  list_of_three();
+  EXPECT_EQ(run_until_jump(global_to_local_points), Entry::FinishComputation);
+  EXPECT_EQ(k.points.point_names.at(19), "P1");
+  EXPECT_EQ(k.points.point_names.at(20), "P2");
+  EXPECT_NE(
+      p->backend.transcript().find(test::utf8(" 点の数が上限の 20 点に達したので、計算をここで終えました")),
+      std::string::npos)
+      << p->backend.transcript();
+}
+
 TEST_F(PointConversion, StartNumberZeroIsOutsideTheTable) {
   Kalvori& k = start_frame({"answer 0"});
   list_of_three();

@@ -290,6 +290,54 @@ TEST_F(SerialTransfer, SdCoordinateLineWithoutANameCommaIsReportedAndLeftOut) {
   EXPECT_TRUE(shown(" 2行目: ")) << transcript();
 }
 
+// A value no number the program can hold (the largest double, beyond single precision as
+// written) is named with its line and taken as 0, as the file readers do; the other
+// values of the record are kept and the program goes on to its main menu.
+TEST_F(SerialTransfer, ReceivesNameAValueTheProgramCannotHoldAndGoOn) {
+  const std::string huge = "1.7976931348623157e308";
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+    std::string bytes;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"SIMA",
+       {"answer 3", "answer 2", "answer", "answer", "answer", "answer"},
+       "A00,\r\nA01,1,P1,1,2,3,\r\nA01,2,T-1,-35070.0," + huge + ",24.5,\r\nA99,\x1a",
+       " 3行目: "},
+      {"SD",
+       {"answer 6", "answer 3", "answer", "answer", "answer", "answer"},
+       "E30SO,P1,1,2,3,,\r\nE30SO,T-1,-35070.0," + huge + ",24.5,,\r\n\x03\r\n",
+       " 2行目: "},
+      {"D",
+       {"answer 2", "answer 2", "answer", "answer", "answer", "answer"},
+       "P1         1.000       2.000       3.000\r\nT-1     -35070.0     1.8E308        24.5\r\n\x12\r\n",
+       " 2行目: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kalvori& k = begin(c.script);
+    device_sends(c.bytes);
+    EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+    const PointTable& t = k.points;
+    EXPECT_EQ(t.point_count, 2);
+    EXPECT_DOUBLE_EQ(t.point_y.at(1), 2);
+    EXPECT_DOUBLE_EQ(t.point_x.at(2), -35070);
+    EXPECT_EQ(t.point_y.at(2), 0);
+    EXPECT_DOUBLE_EQ(t.point_z.at(2), 24.5);
+    EXPECT_TRUE(shown(c.line)) << transcript();
+    EXPECT_TRUE(shown("数値でない欄を0にしました")) << transcript();
+    // The main menu draws the job with the received points.
+    try {
+      main_menu(k);
+    } catch (const EndProgram&) {
+    } catch (const ProgramError& e) {
+      ADD_FAILURE() << "error " << e.number << " at " << e.line;
+    }
+  }
+}
+
 TEST_F(SerialTransfer, ReceivesStopAtTheEndOfThePointTable) {
   // The test table has 20 numbers: from 19 on, two points fit; the rest is refused with
   // a message and the two stored are the job's.
