@@ -17,6 +17,9 @@ namespace {
 
 constexpr long kLastSlot = 999;
 constexpr char kEndMark = 3;
+// The bytes of a point's name a vertex record holds; a longer name is cut to them at a
+// character boundary.
+constexpr std::size_t kVertexNameField = 16;
 
 // Blanks (not full-width ones) off both ends, as a field is read.
 std::string_view trim_blanks(std::string_view s) {
@@ -224,7 +227,6 @@ void write_line_file(Kalvori& k) {
   if (count > 1) {
     // Four fields, four items a line: each line starts the picture again.
     PictureFormat vertex("'#####=&              & # ## ");
-    constexpr std::size_t kVertexNameField = 16;
     for (long v = static_cast<long>(w.first_line_record); v <= count; ++v) {
       if (v < 1) continue;
       // A vertex that starts a run and is followed by another start (or by nothing)
@@ -457,17 +459,22 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       }
       long v = ++n.vertices;
       std::int16_t number_stored = store_int16(pt);
+      l.line_vertex_name[v] = name;
       if (relink) {
         const PointTable& points = p;
-        bool same = number_stored >= 0 && number_stored <= p.point_capacity &&
-                    sjis_trim_view(points.point_names[number_stored]) == name;
-        if (!same) {
+        const bool numbered = number_stored >= 0 && number_stored <= p.point_capacity;
+        const std::string_view named = numbered ? sjis_trim_view(points.point_names[number_stored]) : "";
+        if (numbered && named.size() > kVertexNameField &&
+            name == sjis_rtrim_view(left_whole_chars(named, kVertexNameField))) {
+          // The name was cut to the field: the point of the vertex number is the one
+          // whose name begins so, not another whose whole name is what was kept.
+          l.line_vertex_name[v] = points.point_names[number_stored];
+        } else if (!numbered || named != name) {
           long found = find_point_named(k, Sjis(name));
           if (found > 0) number_stored = static_cast<std::int16_t>(found);
         }
       }
       l.line_vertex_point[v] = number_stored;
-      l.line_vertex_name[v] = name;
       l.line_vertex_type[v] = static_cast<std::int16_t>(type);
       l.line_vertex_layer[v] = static_cast<std::int16_t>(layer);
       l.line_vertex_arc[v] = arc;
