@@ -53,7 +53,7 @@ int ask_file_menu_item(Kalvori& k, double help_topic) {
 
 bool save_point_file(Kalvori& k) {
   Work& w = k.work;
-  choose_save_file(k);
+  choose_save_file(k, true);
   if (w.file_path.empty()) return false;
   // The point file and its line file replace the old ones together, or neither does.
   k.pf.files.begin_job_save();

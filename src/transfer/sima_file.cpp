@@ -238,7 +238,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
 [[noreturn]] void write_sima_file(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
-  choose_save_file(k);
+  choose_save_file(k, true);
   if (w.file_path.empty()) back_to_coordinate_menu(k);
   // A save of every point is checked before the line file is written, so that a refused
   // save leaves the job's .SEN as it was too.
