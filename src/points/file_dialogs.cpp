@@ -83,8 +83,24 @@ void choose_save_file(Kalvori& k, bool with_line_file) {
   if (!k.pf.files.exists(w.file_path)) {
     k.pf.files.open(w.file_path, FileMode::Output, 1);
     k.pf.files.close({1});
+    k.pf.files.made_empty_for_save(w.file_path);
   }
   split_file_path(k);
+}
+
+JobNameUntilSaved::JobNameUntilSaved(Kalvori& k)
+    : k_(&k),
+      name_(k.settings.ZA),
+      extension_(k.work.file_extension),
+      folder_(k.work.data_folder),
+      path_(k.work.file_path) {}
+
+JobNameUntilSaved::~JobNameUntilSaved() {
+  if (!k_) return;
+  k_->settings.ZA = name_;
+  k_->work.file_extension = extension_;
+  k_->work.data_folder = folder_;
+  k_->work.file_path = path_;
 }
 
 void choose_open_file(Kalvori& k) {

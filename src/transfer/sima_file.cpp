@@ -238,6 +238,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
 [[noreturn]] void write_sima_file(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
+  JobNameUntilSaved job(k);
   choose_save_file(k, true);
   if (w.file_path.empty()) back_to_coordinate_menu(k);
   // A save of every point is checked before the line file is written, so that a refused
@@ -264,6 +265,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
   }
   pf.files.close_all();
   pf.files.commit_job_save();
+  job.saved();
   if (pf.files.exists(survey_csv_path(k))) pf.files.copy(survey_csv_path(k), companion_file(k, ".csv"));
   if (!unresolved.notes.empty()) {
     unresolved.heading = " 画地の点が見つからないので書かなかった所があります";

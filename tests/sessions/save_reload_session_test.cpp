@@ -52,11 +52,12 @@ std::vector<std::string> then(std::vector<std::string> a, const std::vector<std:
 TEST_F(SaveReloadSession, ConnectionsOfNamesLongerThanTheLineFilesFieldStayWithTheirPoints) {
   // Each longer name begins with the whole of a shorter one, or with all of it that fits
   // the line file's 16 bytes; code 1 joins every point to the next.
-  const char* names[] = {"ABCDEFGHIJKLMNO1", "ABCDEFGHIJKLMNO12",   "境界杭境界杭境界",
-                         "境界杭境界杭境界杭", "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO境"};
+  const char* names[] = {"ABCDEFGHIJKLMNO1",   "ABCDEFGHIJKLMNO12", "境界杭境界杭境界",
+                         "境界杭境界杭境界杭", "ABCDEFGHIJKLMNO",   "ABCDEFGHIJKLMNO境"};
   std::string job;
   for (int i = 0; i < 6; ++i)
-    job += std::string(names[i]) + " " + std::to_string(100 + i) + " " + std::to_string(200 + 7 * i) + " 0 10\r\n";
+    job += std::string(names[i]) + " " + std::to_string(100 + i) + " " + std::to_string(200 + 7 * i) +
+           " 0 10\r\n";
   test::write_file(at("in.PRN"), job + "\x1a\r\n");
   // Saved, loaded in place of the job, and saved again.
   run(then(kSaveAll, {"dialog out.PRN", "answer 5", "answer 4", "answer 3", "dialog out.PRN", "answer 5",
@@ -71,7 +72,8 @@ TEST_F(SaveReloadSession, ConnectionsOfNamesLongerThanTheLineFilesFieldStayWithT
 
 TEST_F(SaveReloadSession, APointFileIsNeverSavedUnderTheLineFilesExtension) {
   const std::string job = "K1 10 20 0 10\r\nK2 40 50 0 10\r\n\x1a\r\n";
-  const std::string sen = "*10\r\n*10\r\n'    1=K1               9  1 \r\n'    2=K2               1  1 \r\n\x03\r\n";
+  const std::string sen =
+      "*10\r\n*10\r\n'    1=K1               9  1 \r\n'    2=K2               1  1 \r\n\x03\r\n";
   test::write_file(at("J.PRN"), job);
   test::write_file(at("J.SEN"), sen);
   for (const char* refused : {"OUT.SEN", "J.SEN", "out.sen"}) {
@@ -80,7 +82,8 @@ TEST_F(SaveReloadSession, APointFileIsNeverSavedUnderTheLineFilesExtension) {
     auto r = run(then(kSaveAll, {std::string("dialog ") + refused, "dialog ok.PRN", "answer 5", "answer 4",
                                  "answer 1", "dialog cancel"}),
                  "J.PRN");
-    EXPECT_NE(r.transcript.find(".SEN は結線ファイルの名前です"), std::string::npos) << test::utf8(r.transcript);
+    EXPECT_NE(r.transcript.find(".SEN は結線ファイルの名前です"), std::string::npos)
+        << test::utf8(r.transcript);
     EXPECT_EQ(test::read_file(at("J.SEN")), sen);
     EXPECT_FALSE(fs::exists(at("OUT.SEN")));
     EXPECT_FALSE(fs::exists(at("OUT.PRN")));
@@ -93,13 +96,47 @@ TEST_F(SaveReloadSession, APointFileIsNeverSavedUnderTheLineFilesExtension) {
   }
   // The SIMA file is saved with its line file in the same way.
   auto r = run({"answer 5", "answer 5", "answer 1", "dialog OUT.SEN", "dialog ok.SIM"}, "J.PRN");
-  EXPECT_NE(r.transcript.find(".SEN は結線ファイルの名前です"), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find(".SEN は結線ファイルの名前です"), std::string::npos)
+      << test::utf8(r.transcript);
   EXPECT_FALSE(fs::exists(at("OUT.SEN")));
   EXPECT_EQ(test::read_file(at("ok.SIM")),
             "G00,1,ok,\r\nA00,\r\n"
             "A01,    1 ,K1              ,      10.000000 ,      20.000000 ,      0.0000 ,\r\n"
             "A01,    2 ,K2              ,      40.000000 ,      50.000000 ,      0.0000 ,\r\nA99,\r\n");
   EXPECT_EQ(vertex_points("ok.SEN"), std::vector<int>({1, 2}));
+}
+
+TEST_F(SaveReloadSession, ASaveToANewNameThatBreaksOffLeavesNoFileAndTheJobsName) {
+  test::write_file(at("big.PRN"), "K1 10 20 30\r\nBIG 123456789.5 2 200\r\n\x1a\r\n");
+  test::write_file(at("zero.PRN"), "K1 10 20 30\r\n0 1 2 3\r\n\x1a\r\n");
+  test::write_file(at("ok.PRN"), "K1 10 20 30\r\nK2 1 2 3\r\n\x1a\r\n");
+  struct Case {
+    const char* job;
+    const char* step;    // what breaks the save off
+    bool sen_is_folder;  // the new name's line file is a folder
+  };
+  const Case cases[] = {
+      {"big.PRN", "answer", false},   // Enter at the refusal of a coordinate too wide
+      {"zero.PRN", "key F2", false},  // the abort key at the notice of a renamed point
+      {"ok.PRN", "answer", true},     // Enter at the error report
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job);
+    fs::remove_all(at("new.SEN"));
+    if (c.sen_is_folder) fs::create_directory(at("new.SEN"));
+    auto r =
+        run(then(kSaveAll, {"dialog new.PRN", c.step, "answer 5", "answer 4", "answer 1", "dialog cancel"}),
+            c.job);
+    EXPECT_FALSE(fs::exists(at("new.PRN")));
+    EXPECT_EQ(fs::exists(at("new.SEN")), c.sen_is_folder);
+    EXPECT_EQ(r.transcript.find("元のファイルのまま"), std::string::npos) << test::utf8(r.transcript);
+    EXPECT_NE(r.transcript.find("書込を完了できなかったのでファイルは作りませんでした: " + at("new.PRN")),
+              std::string::npos)
+        << test::utf8(r.transcript);
+    EXPECT_EQ(last_proposed_save(r.transcript), c.job);
+    for (const auto& e : fs::directory_iterator(home.path()))
+      EXPECT_NE(e.path().filename().string()[0], '.') << e.path();  // no temporary file left
+  }
 }
 
 }  // namespace
