@@ -6,6 +6,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "console/prompt.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_file.h"
@@ -334,13 +335,21 @@ void read_line_file(Kalvori& k) {
   l.line_file_loaded = 1;
   w.point_index = w.plot_factor = w.plot_names_flag = w.calculation_mode = 0;
   Sjis path = companion_file(k, ".SEN");
+  // A missing line file is none; one that is there but cannot be read is named.
+  Sjis unreadable;
   try {
     pf.files.open(path, FileMode::Input, 1);
-  } catch (ProgramError&) {
+  } catch (ProgramError& e) {
     pf.files.close({1});
+    if (e.number != 63) unreadable = unreadable_file_text(k, path, e.number);
   }
   if (!pf.files.is_open(1)) {
     l.line_file_loaded = 0;
+    if (unreadable.empty()) return;
+    tell_unreadable_file(k, unreadable);
+    pf.print(" 結線ファイルなしで読込みました [Enter] ");
+    w.help_topic = 1090;
+    prompt_text(k);
     return;
   }
   pf.print(nl);

@@ -101,6 +101,9 @@ class Files {
   const Sjis& current_folder() const { return current_; }
   // The absolute native path (CP932) a name stands for, case-blind for missing names.
   Sjis resolve(const Sjis& name) const;
+  // Why a name cannot name a file (error 55: empty, over kMaxName bytes, with a wild
+  // card, or with no native form); nothing when it can.
+  std::optional<Sjis> bad_name(const Sjis& name) const;
 
   // Directory listing by slot: open with a pattern ("*" and "?" in the last part,
   // matched case-blind); the first entry is current at once. done() is true when no

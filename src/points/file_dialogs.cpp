@@ -68,6 +68,10 @@ void choose_save_file(Kalvori& k, bool with_line_file) {
     w.file_path = show_dialog(k, true, "ﾌｧｲﾙ書込");
     if (w.file_path.empty()) return;
     if (file_name_of(w.file_path).find('.') == Sjis::npos) w.file_path += w.file_extension;
+    if (auto why = k.pf.files.bad_name(w.file_path)) {
+      warn_refused_name(k, *why);
+      continue;
+    }
     if (is_read_only_file(k, w.file_path)) {
       warn_refused_name(k, "このファイルは読込専用です");
       continue;

@@ -376,7 +376,8 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   }
   pf.files.open(lot_file_path(k), FileMode::Append, 4);
   ReadReport report;
-  report.file = k.settings.ZA + w.file_extension;
+  // The file read, which an append does not make the job's.
+  report.file = file_name_of(w.file_path);
   read_sima_records(k, pf.files.take_input(1), report);
   pf.files.close_all();
   k.points.point_count = w.point_index - 1;

@@ -2,6 +2,9 @@
 // loaded again, saves under names the job's other files take, saves to a new name that
 // break off, and the files named when something cannot be read.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -137,6 +140,49 @@ TEST_F(SaveReloadSession, ASaveToANewNameThatBreaksOffLeavesNoFileAndTheJobsName
     for (const auto& e : fs::directory_iterator(home.path()))
       EXPECT_NE(e.path().filename().string()[0], '.') << e.path();  // no temporary file left
   }
+}
+
+TEST_F(SaveReloadSession, AnAppendedSimaFilesReportNamesTheFileRead) {
+  test::write_file(at("J.PRN"), "K1 10 20 0\r\n\x1a\r\n");
+  test::write_file(at("other.SIM"), "G00,1,other,\r\nA00,\r\nA01,1,P1,abc,20.0,0.0,\r\nA99,\r\n");
+  auto r = run({"answer 5", "answer 5", "answer 4", "dialog other.SIM", "answer"}, "J.PRN");
+  EXPECT_NE(r.transcript.find(" other.SIM に読めない所があります"), std::string::npos)
+      << test::utf8(r.transcript);
+  EXPECT_EQ(r.transcript.find("J.SIM に読めない所"), std::string::npos) << test::utf8(r.transcript);
+}
+
+TEST_F(SaveReloadSession, AFileThatIsThereButCannotBeReadIsNamedAtTheLoad) {
+  // Folders under the names of the job's line file and the settings file, and a socket
+  // (which no one may read as a file) under the help file's.
+  test::write_file(at("J.PRN"), "K1 10 20 0 10\r\nK2 40 50 0 10\r\n\x1a\r\n");
+  fs::create_directory(at("J.SEN"));
+  fs::create_directories(at("work/KALVORI.DEF"));
+  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(s, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string help = at("work/KALVORI.lst");
+  ASSERT_LT(help.size(), sizeof address.sun_path);
+  help.copy(address.sun_path, help.size());
+  ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(s);
+  auto r = run({"answer"}, "J.PRN");
+  for (const std::string& file : {at("J.SEN"), at("work/KALVORI.DEF"), at("work/KALVORI.lst")})
+    EXPECT_NE(r.transcript.find("ファイルを読めないので飛ばしました: " + file), std::string::npos)
+        << file << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("フォルダなのでファイルとして使えません"), std::string::npos);
+  EXPECT_NE(r.transcript.find("結線ファイルなしで読込みました"), std::string::npos);
+}
+
+TEST_F(SaveReloadSession, ASaveDialogNameTooLongForTheSystemIsAskedAgain) {
+  test::write_file(at("J.PRN"), "K1 10 20 0\r\n\x1a\r\n");
+  const std::string long_name = std::string(251, 'A') + ".PRN";  // 255 bytes
+  auto r = run(then(kSaveAll, {"dialog " + long_name, "dialog cancel"}), "J.PRN");
+  EXPECT_NE(r.transcript.find("名前が長すぎます（フォルダを含めて 260 バイトまで）。名を変更してください"),
+            std::string::npos)
+      << test::utf8(r.transcript);
+  EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_EQ(last_proposed_save(r.transcript), "J.PRN");
 }
 
 }  // namespace
