@@ -97,7 +97,8 @@ JobNameUntilSaved::JobNameUntilSaved(Kalvori& k)
       name_(k.settings.ZA),
       extension_(k.work.file_extension),
       folder_(k.work.data_folder),
-      path_(k.work.file_path) {}
+      path_(k.work.file_path),
+      current_(k.pf.files.current_folder()) {}
 
 JobNameUntilSaved::~JobNameUntilSaved() {
   if (!k_) return;
@@ -105,6 +106,10 @@ JobNameUntilSaved::~JobNameUntilSaved() {
   k_->work.file_extension = extension_;
   k_->work.data_folder = folder_;
   k_->work.file_path = path_;
+  // Only a folder that is still there, so that nothing is raised while the save unwinds.
+  Files& f = k_->pf.files;
+  if (current_ != f.current_folder() && current_.size() <= Files::kMaxName && f.folder_exists(current_))
+    f.change_directory(current_);
 }
 
 void choose_open_file(Kalvori& k) {

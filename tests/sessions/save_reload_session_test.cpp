@@ -140,6 +140,14 @@ TEST_F(SaveReloadSession, ASaveToANewNameThatBreaksOffLeavesNoFileAndTheJobsName
     for (const auto& e : fs::directory_iterator(home.path()))
       EXPECT_NE(e.path().filename().string()[0], '.') << e.path();  // no temporary file left
   }
+  // Broken off in another folder: the job's folder is current again for the next save.
+  fs::create_directory(at("sub"));
+  run(then(kSaveAll, {"dialog sub/new.PRN", "key F2", "answer 5", "answer 4", "answer 1", "dialog after.PRN",
+                      "answer"}),
+      "zero.PRN");
+  EXPECT_FALSE(fs::exists(at("sub/new.PRN")));
+  EXPECT_FALSE(fs::exists(at("sub/after.PRN")));
+  EXPECT_EQ(test::read_file(at("after.PRN")).substr(0, 2), "K1");
 }
 
 TEST_F(SaveReloadSession, AnAppendedSimaFilesReportNamesTheFileRead) {
