@@ -113,27 +113,31 @@ TEST_F(SaveReloadSession, ASaveToANewNameThatBreaksOffLeavesNoFileAndTheJobsName
   test::write_file(at("big.PRN"), "K1 10 20 30\r\nBIG 123456789.5 2 200\r\n\x1a\r\n");
   test::write_file(at("zero.PRN"), "K1 10 20 30\r\n0 1 2 3\r\n\x1a\r\n");
   test::write_file(at("ok.PRN"), "K1 10 20 30\r\nK2 1 2 3\r\n\x1a\r\n");
+  const std::vector<std::string> save_sima = {"answer 5", "answer 5", "answer 1"};
   struct Case {
     const char* job;
+    std::vector<std::string> save;
+    std::string file;    // the new name
     const char* step;    // what breaks the save off
     bool sen_is_folder;  // the new name's line file is a folder
   };
   const Case cases[] = {
-      {"big.PRN", "answer", false},   // Enter at the refusal of a coordinate too wide
-      {"zero.PRN", "key F2", false},  // the abort key at the notice of a renamed point
-      {"ok.PRN", "answer", true},     // Enter at the error report
+      {"big.PRN", kSaveAll, "new.PRN", "answer", false},   // Enter at the refusal of a coordinate too wide
+      {"big.PRN", save_sima, "new.SIM", "answer", false},  // the same in a SIMA save
+      {"zero.PRN", kSaveAll, "new.PRN", "key F2", false},  // the abort key at the notice of a renamed point
+      {"ok.PRN", kSaveAll, "new.PRN", "answer", true},     // Enter at the error report
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.job);
+    SCOPED_TRACE(c.file + " " + c.job);
     fs::remove_all(at("new.SEN"));
     if (c.sen_is_folder) fs::create_directory(at("new.SEN"));
     auto r =
-        run(then(kSaveAll, {"dialog new.PRN", c.step, "answer 5", "answer 4", "answer 1", "dialog cancel"}),
+        run(then(c.save, {"dialog " + c.file, c.step, "answer 5", "answer 4", "answer 1", "dialog cancel"}),
             c.job);
-    EXPECT_FALSE(fs::exists(at("new.PRN")));
+    EXPECT_FALSE(fs::exists(at(c.file)));
     EXPECT_EQ(fs::exists(at("new.SEN")), c.sen_is_folder);
     EXPECT_EQ(r.transcript.find("元のファイルのまま"), std::string::npos) << test::utf8(r.transcript);
-    EXPECT_NE(r.transcript.find("書込を完了できなかったのでファイルは作りませんでした: " + at("new.PRN")),
+    EXPECT_NE(r.transcript.find("書込を完了できなかったのでファイルは作りませんでした: " + at(c.file)),
               std::string::npos)
         << test::utf8(r.transcript);
     EXPECT_EQ(last_proposed_save(r.transcript), c.job);
