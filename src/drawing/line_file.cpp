@@ -6,6 +6,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "console/prompt.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_file.h"
@@ -17,6 +18,9 @@ namespace {
 
 constexpr long kLastSlot = 999;
 constexpr char kEndMark = 3;
+// The bytes of a point's name a vertex record holds; a longer name is cut to them at a
+// character boundary.
+constexpr std::size_t kVertexNameField = 16;
 
 // Blanks (not full-width ones) off both ends, as a field is read.
 std::string_view trim_blanks(std::string_view s) {
@@ -229,7 +233,6 @@ void write_line_file(Kalvori& k) {
   if (count > 1) {
     // Four fields, four items a line: each line starts the picture again.
     PictureFormat vertex("'#####=&              & # ## ");
-    constexpr std::size_t kVertexNameField = 16;
     for (long v = static_cast<long>(w.first_line_record); v <= count; ++v) {
       if (v < 1) continue;
       // A vertex that starts a run and is followed by another start (or by nothing)
@@ -337,13 +340,21 @@ void read_line_file(Kalvori& k) {
   l.line_file_loaded = 1;
   w.point_index = w.plot_factor = w.plot_names_flag = w.calculation_mode = 0;
   Sjis path = companion_file(k, ".SEN");
+  // A missing line file is none; one that is there but cannot be read is named.
+  Sjis unreadable;
   try {
     pf.files.open(path, FileMode::Input, 1);
-  } catch (ProgramError&) {
+  } catch (ProgramError& e) {
     pf.files.close({1});
+    if (e.number != 63) unreadable = unreadable_file_text(k, path, e.number);
   }
   if (!pf.files.is_open(1)) {
     l.line_file_loaded = 0;
+    if (unreadable.empty()) return;
+    tell_unreadable_file(k, unreadable);
+    pf.print(" 結線ファイルなしで読込みました [Enter] ");
+    w.help_topic = 1090;
+    prompt_text(k);
     return;
   }
   pf.print(nl);
@@ -462,17 +473,22 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       }
       long v = ++n.vertices;
       std::int16_t number_stored = store_int16(pt);
+      l.line_vertex_name[v] = name;
       if (relink) {
         const PointTable& points = p;
-        bool same = number_stored >= 0 && number_stored <= p.point_capacity &&
-                    sjis_trim_view(points.point_names[number_stored]) == name;
-        if (!same) {
+        const bool numbered = number_stored >= 0 && number_stored <= p.point_capacity;
+        const std::string_view named = numbered ? sjis_trim_view(points.point_names[number_stored]) : "";
+        if (numbered && named.size() > kVertexNameField &&
+            name == sjis_rtrim_view(left_whole_chars(named, kVertexNameField))) {
+          // The name was cut to the field: the point of the vertex number is the one
+          // whose name begins so, not another whose whole name is what was kept.
+          l.line_vertex_name[v] = points.point_names[number_stored];
+        } else if (!numbered || named != name) {
           long found = find_point_named(k, Sjis(name));
           if (found > 0) number_stored = static_cast<std::int16_t>(found);
         }
       }
       l.line_vertex_point[v] = number_stored;
-      l.line_vertex_name[v] = name;
       l.line_vertex_type[v] = static_cast<std::int16_t>(type);
       l.line_vertex_layer[v] = static_cast<std::int16_t>(layer);
       l.line_vertex_arc[v] = arc;

@@ -89,16 +89,17 @@ void leave_prompt_state(Kalvori& k) {
 int run_program(Kalvori& k) {
   Runtime& rt = k.pf.rt;
   rt.close_procedure = [&k](Win w) { close_request(k, w); };
-  k.pf.files.on_save_discarded = [&k](const Sjis& name) {
-    k.pf.screen.newline();
-    k.pf.screen.put("書込を完了できなかったので元のファイルのままです: " + name);
-    k.pf.screen.newline();
+  // What became of a job file a save did not finish, on a line of its own.
+  auto tell = [&k](const char* what) {
+    return [&k, what](const Sjis& name) {
+      k.pf.screen.newline();
+      k.pf.screen.put(what + name);
+      k.pf.screen.newline();
+    };
   };
-  k.pf.files.on_save_replaced = [&k](const Sjis& name) {
-    k.pf.screen.newline();
-    k.pf.screen.put("このファイルは新しい内容になりました: " + name);
-    k.pf.screen.newline();
-  };
+  k.pf.files.on_save_discarded = tell("書込を完了できなかったので元のファイルのままです: ");
+  k.pf.files.on_new_file_removed = tell("書込を完了できなかったのでファイルは作りませんでした: ");
+  k.pf.files.on_save_replaced = tell("このファイルは新しい内容になりました: ");
   Jump next{Entry::FinishComputation};
   bool started = false;
   for (;;) {

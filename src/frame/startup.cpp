@@ -1,5 +1,6 @@
 // Start-up: from the first statement to the first prompt.
 #include <cmath>
+#include <vector>
 
 #include "console/prompt.h"
 #include "console/view.h"
@@ -8,6 +9,7 @@
 #include "frame/numeric.h"
 #include "frame/settings_file.h"
 #include "platform/number_text.h"
+#include "points/point_file.h"
 #include "points/point_table.h"
 
 namespace kal {
@@ -145,22 +147,28 @@ void startup(Kalvori& k) {
 
   // Settings: a file that is missing or cannot be read to its end gives the defaults
   // (the reader sets nothing before it has read the whole file).
+  // A file that is there but cannot be read is named once the screen is set up.
+  std::vector<Sjis> unreadable;
+  const Sjis settings_file = w.work_folder + "KALVORI.DEF";
   try {
-    pf.files.open(w.work_folder + "KALVORI.DEF", FileMode::Input, 4);
+    pf.files.open(settings_file, FileMode::Input, 4);
     read_settings(k);
-  } catch (ProgramError&) {
+  } catch (ProgramError& e) {
     set_default_settings(k);
+    if (e.number != 63) unreadable.push_back(unreadable_file_text(k, settings_file, e.number));
   }
   pf.files.close({4});
   k.points.point_capacity = 9999;
 
   // Help texts.
   k.frame.help_texts.dim(1100);
+  const Sjis help_file = work_or_program_file(k, "KALVORI.lst");
   try {
-    pf.files.open(work_or_program_file(k, "KALVORI.lst"), FileMode::Input, 5);
+    pf.files.open(help_file, FileMode::Input, 5);
     load_help_texts(k);
   } catch (ProgramError& e) {
     if (e.number == 63) w.no_help_file = 1;
+    else unreadable.push_back(unreadable_file_text(k, help_file, e.number));
   }
   pf.files.close({5});
 
@@ -186,6 +194,8 @@ void startup(Kalvori& k) {
   k.frame.area_table_capacity = 2000;
   pf.locate(20, -1);
   pf.print("ﾃﾞ-ﾀﾁｮｳ=    ", static_cast<double>(k.points.point_capacity), nl);
+  for (const Sjis& text : unreadable) tell_unreadable_file(k, text);
+  if (!unreadable.empty()) pf.pause(300);
 
   dimension_shared_tables(k);
   set_start_values(k);

@@ -102,11 +102,22 @@ std::optional<Files::Native> Files::native(const Sjis& name) const {
   return n;
 }
 
+std::optional<Sjis> Files::bad_name(const Sjis& name) const {
+  if (name.empty()) return "名前がありません";
+  if (name.size() > kMaxName) return "名前が長すぎます（フォルダを含めて 260 バイトまで）";
+  if (has_wildcard(name)) return "名前に * か ? があります";
+  if (!native(name)) return "名前にファイル名として使えない文字があります";
+  return std::nullopt;
+}
+
 std::optional<Files::Native> Files::file_name(const Sjis& name, Loc at) {
-  std::optional<Native> n;
-  if (!name.empty() && name.size() <= kMaxName && !has_wildcard(name)) n = native(name);
-  if (!n) rt_.fail(55, at);
-  return n;
+  if (auto why = bad_name(name)) {
+    // The error report names the reason and the name.
+    last_failure_ = Failure{55, static_cast<int>(at.line()), *why, name};
+    rt_.fail(55, at);
+    return std::nullopt;
+  }
+  return native(name);
 }
 
 Sjis Files::resolve(const Sjis& name) const {

@@ -101,6 +101,9 @@ class Files {
   const Sjis& current_folder() const { return current_; }
   // The absolute native path (CP932) a name stands for, case-blind for missing names.
   Sjis resolve(const Sjis& name) const;
+  // Why a name cannot name a file (error 55: empty, over kMaxName bytes, with a wild
+  // card, or with no native form); nothing when it can.
+  std::optional<Sjis> bad_name(const Sjis& name) const;
 
   // Directory listing by slot: open with a pattern ("*" and "?" in the last part,
   // matched case-blind); the first entry is current at once. done() is true when no
@@ -137,6 +140,12 @@ class Files {
   // still writing): the job files it was writing are unfinished, so their closing keeps
   // the old files.
   void abandon_job_writes();
+  // The save dialog made `name` as an empty file for a save to a new name. Should that
+  // save break off before the file is written (its job file discarded, or the
+  // computation broken off before it was opened), the empty file is removed again and
+  // `on_new_file_removed` names it in place of `on_save_discarded`.
+  void made_empty_for_save(const Sjis& name);
+  std::function<void(const Sjis& name)> on_new_file_removed;
 
   // The last failure of the system this layer raised: its error number, the source line
   // of the failing statement, the reason in words and the name of the file.
@@ -201,6 +210,21 @@ class Files {
   std::vector<HeldFile> held_;
   void discard_held();
   std::string work_native_;
+  // The empty file the save dialog made, known by its device and inode, so that a file
+  // written there since is never taken for it.
+  struct MadeFile {
+    std::string path;
+    Sjis name;
+    std::uint64_t device = 0, inode = 0;
+  };
+  std::optional<MadeFile> made_;
+  bool is_made_file(const std::string& path) const;
+  // Removes the made file when it is still the empty file the dialog made, and forgets
+  // it; true when it was removed.
+  bool remove_made_file();
+  // A job file's save was given up: `on_save_discarded`, or, when it was to be the
+  // file the dialog made, that file removed and `on_new_file_removed`.
+  void tell_discarded(const std::string& path, const Sjis& name);
 };
 
 }  // namespace kal

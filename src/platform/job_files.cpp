@@ -189,14 +189,59 @@ int Files::finish_job_file(Channel& c, Loc at) {
   if (holding_) held_failed_ = true;
   ::unlink(c.temp.c_str());
   int number = err ? system_failure(err, c.path, at) : 0;
-  if (on_save_discarded) on_save_discarded(c.name);
+  tell_discarded(c.path, c.name);
   return number;
 }
 
 void Files::abandon_job_writes() {
-  for (auto& c : channels_)
-    if (c && !c->temp.empty()) c->failed = true;
+  bool made_open = false;
+  for (auto& c : channels_) {
+    if (!c) continue;
+    if (!c->temp.empty()) c->failed = true;
+    if (!c->device && is_made_file(c->path)) made_open = true;
+  }
   discard_held();
+  // Broken off before the file the dialog made was opened: nothing was written to it.
+  // (One still open is seen to when it is closed.)
+  if (made_ && !made_open) {
+    const Sjis name = made_->name;
+    if (remove_made_file() && on_new_file_removed) on_new_file_removed(name);
+  }
+}
+
+void Files::made_empty_for_save(const Sjis& name) {
+  made_.reset();
+  auto n = native(name);
+  struct stat st;
+  if (!n || ::stat(n->path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return;
+  made_ = MadeFile{n->path, n->name, static_cast<std::uint64_t>(st.st_dev),
+                   static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool Files::is_made_file(const std::string& path) const {
+  struct stat st;
+  return made_ && ::stat(path.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == made_->device &&
+         static_cast<std::uint64_t>(st.st_ino) == made_->inode;
+}
+
+bool Files::remove_made_file() {
+  const std::optional<MadeFile> m = std::move(made_);
+  made_.reset();
+  struct stat st;
+  if (!m || ::lstat(m->path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0 ||
+      static_cast<std::uint64_t>(st.st_dev) != m->device || static_cast<std::uint64_t>(st.st_ino) != m->inode)
+    return false;
+  if (::unlink(m->path.c_str()) != 0) return false;
+  sync_folder(parent_of(m->path));
+  return true;
+}
+
+void Files::tell_discarded(const std::string& path, const Sjis& name) {
+  if (is_made_file(path) && remove_made_file()) {
+    if (on_new_file_removed) on_new_file_removed(name);
+    return;
+  }
+  if (on_save_discarded) on_save_discarded(name);
 }
 
 void Files::begin_job_save() {
@@ -210,7 +255,7 @@ void Files::discard_held() {
   holding_ = held_failed_ = false;
   for (const HeldFile& h : held) {
     ::unlink(h.temp.c_str());
-    if (on_save_discarded) on_save_discarded(h.name);
+    tell_discarded(h.path, h.name);
   }
 }
 
@@ -240,7 +285,7 @@ void Files::commit_job_save(Loc at) {
     if (on_save_replaced) on_save_replaced(held[i].name);
   for (std::size_t i = done; i < held.size(); ++i) {
     ::unlink(held[i].temp.c_str());
-    if (on_save_discarded) on_save_discarded(held[i].name);
+    tell_discarded(held[i].path, held[i].name);
   }
   fail_system(err, held[done].path, at);
 }

@@ -43,32 +43,73 @@ bool is_read_only_file(Kalvori& k, const Sjis& path) {
   return ::access(native.c_str(), W_OK) != 0;
 }
 
-void warn_read_only(Kalvori& k) {
+// The chosen name is refused: why, shown a moment before the dialog comes again.
+void warn_refused_name(Kalvori& k, const Sjis& why) {
   k.pf.color(10);
   k.pf.print(nl);
-  k.pf.print("  このファイルは読込専用です。名を変更してください");
+  k.pf.print("  ", why, "。名を変更してください");
   k.pf.pause(300);
   k.pf.color(7);
   k.pf.print(nl);
 }
 
+// The extension of a file name: from its last "." on, "" when it has none.
+Sjis extension_of(const Sjis& path) {
+  const Sjis name = file_name_of(path);
+  const std::size_t dot = sjis_rfind_char(name, '.');
+  return dot == Sjis::npos ? Sjis() : name.substr(dot);
+}
+
 }  // namespace
 
-void choose_save_file(Kalvori& k) {
+void choose_save_file(Kalvori& k, bool with_line_file) {
   Work& w = k.work;
   for (;;) {
     w.file_path = show_dialog(k, true, "ﾌｧｲﾙ書込");
     if (w.file_path.empty()) return;
     if (file_name_of(w.file_path).find('.') == Sjis::npos) w.file_path += w.file_extension;
-    if (!is_read_only_file(k, w.file_path)) break;
-    warn_read_only(k);
+    if (auto why = k.pf.files.bad_name(w.file_path)) {
+      warn_refused_name(k, *why);
+      continue;
+    }
+    if (is_read_only_file(k, w.file_path)) {
+      warn_refused_name(k, "このファイルは読込専用です");
+      continue;
+    }
+    // The line file written after it would take the chosen file's place.
+    if (with_line_file && sjis_upper(extension_of(w.file_path)) == ".SEN") {
+      warn_refused_name(k, ".SEN は結線ファイルの名前です");
+      continue;
+    }
+    break;
   }
   // A new file is created empty; an existing one is not touched.
   if (!k.pf.files.exists(w.file_path)) {
     k.pf.files.open(w.file_path, FileMode::Output, 1);
     k.pf.files.close({1});
+    k.pf.files.made_empty_for_save(w.file_path);
   }
   split_file_path(k);
+}
+
+JobNameUntilSaved::JobNameUntilSaved(Kalvori& k)
+    : k_(&k),
+      name_(k.settings.ZA),
+      extension_(k.work.file_extension),
+      folder_(k.work.data_folder),
+      path_(k.work.file_path),
+      current_(k.pf.files.current_folder()) {}
+
+JobNameUntilSaved::~JobNameUntilSaved() {
+  if (!k_) return;
+  k_->settings.ZA = name_;
+  k_->work.file_extension = extension_;
+  k_->work.data_folder = folder_;
+  k_->work.file_path = path_;
+  // Only a folder that is still there, so that nothing is raised while the save unwinds.
+  Files& f = k_->pf.files;
+  if (current_ != f.current_folder() && current_.size() <= Files::kMaxName && f.folder_exists(current_))
+    f.change_directory(current_);
 }
 
 void choose_open_file(Kalvori& k) {

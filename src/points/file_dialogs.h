@@ -19,8 +19,27 @@ Sjis file_name_of(const Sjis& path);
 
 // Save dialog "ﾌｧｲﾙ書込". A chosen name without "." gets file_extension appended; a
 // read-only file is refused with a message and the dialog is shown again; a new file is
-// created empty, an existing one is left as it is.
-void choose_save_file(Kalvori& k);
+// created empty, an existing one is left as it is. A save `with_line_file` writes the
+// job's line file NAME.SEN beside the chosen file as well: a name ending in ".SEN" (in
+// any case) is refused in the same way, so the line file never replaces it.
+void choose_save_file(Kalvori& k, bool with_line_file = false);
+// The job's name as the dialogs set it (ZA$, file_extension, data_folder, file_path and
+// the current folder), kept from before a save's dialog: a save that breaks off (an
+// error or a jump leaves the routine) before `saved()` gives the job its name back, so
+// it is never named by a file that does not hold it.
+class JobNameUntilSaved {
+ public:
+  explicit JobNameUntilSaved(Kalvori& k);
+  ~JobNameUntilSaved();
+  JobNameUntilSaved(const JobNameUntilSaved&) = delete;
+  JobNameUntilSaved& operator=(const JobNameUntilSaved&) = delete;
+  void saved() { k_ = nullptr; }
+
+ private:
+  Kalvori* k_;
+  Sjis name_, extension_, folder_, path_, current_;
+};
+
 // Open dialog "ﾌｧｲﾙ読込". The chosen file is opened for input on channel 1 and closed.
 void choose_open_file(Kalvori& k);
 // An outside program's file (the editor, the CAD program) from the open dialog: its path,

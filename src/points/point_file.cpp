@@ -375,6 +375,22 @@ void show_loading_message(Kalvori& k) {
   k.pf.print(" ", k.settings.ZA, k.work.file_extension, " データ読込中  しばらくお待ちください。", nl);
 }
 
+Sjis unreadable_file_text(Kalvori& k, const Sjis& path, int number) {
+  const auto& failure = k.pf.files.last_failure();
+  const bool known = failure && failure->number == number;
+  Sjis text = " ファイルを読めないので飛ばしました: " + (known ? failure->name : path);
+  if (known) text += "（" + failure->reason + "）";
+  k.pf.files.clear_last_failure();
+  return text;
+}
+
+void tell_unreadable_file(Kalvori& k, const Sjis& text) {
+  k.pf.print(nl);
+  k.pf.color(10);
+  k.pf.print(text, nl);
+  k.pf.color(7);
+}
+
 // ---- reading ----
 
 void read_point_text(Kalvori& k, Sjis bytes) {

@@ -52,6 +52,12 @@ struct CoordinateFields {
 void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields);
 // " " + ZA$ + file_extension + " データ読込中 ..." on its own line.
 void show_loading_message(Kalvori& k);
+// A file that is there but could not be opened for reading (error `number`, the last
+// one raised), which the reader skips: the line that names it, with the reason the
+// system gave.
+Sjis unreadable_file_text(Kalvori& k, const Sjis& path, int number);
+// Prints such a line in red on a line of its own.
+void tell_unreadable_file(Kalvori& k, const Sjis& text);
 
 // ---- reading helpers of the job files ----
 

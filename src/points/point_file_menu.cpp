@@ -53,7 +53,8 @@ int ask_file_menu_item(Kalvori& k, double help_topic) {
 
 bool save_point_file(Kalvori& k) {
   Work& w = k.work;
-  choose_save_file(k);
+  JobNameUntilSaved job(k);
+  choose_save_file(k, true);
   if (w.file_path.empty()) return false;
   // The point file and its line file replace the old ones together, or neither does.
   k.pf.files.begin_job_save();
@@ -62,6 +63,7 @@ bool save_point_file(Kalvori& k) {
   k.pf.files.close({1});
   write_line_file(k);
   k.pf.files.commit_job_save();
+  job.saved();
   if (w.menu_k == 1) mark_points_saved(k);
   return true;
 }

@@ -238,7 +238,8 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
 [[noreturn]] void write_sima_file(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
-  choose_save_file(k);
+  JobNameUntilSaved job(k);
+  choose_save_file(k, true);
   if (w.file_path.empty()) back_to_coordinate_menu(k);
   // A save of every point is checked before the line file is written, so that a refused
   // save leaves the job's .SEN as it was too.
@@ -264,6 +265,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
   }
   pf.files.close_all();
   pf.files.commit_job_save();
+  job.saved();
   if (pf.files.exists(survey_csv_path(k))) pf.files.copy(survey_csv_path(k), companion_file(k, ".csv"));
   if (!unresolved.notes.empty()) {
     unresolved.heading = " 画地の点が見つからないので書かなかった所があります";
@@ -374,7 +376,8 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   }
   pf.files.open(lot_file_path(k), FileMode::Append, 4);
   ReadReport report;
-  report.file = k.settings.ZA + w.file_extension;
+  // The file read, which an append does not make the job's.
+  report.file = file_name_of(w.file_path);
   read_sima_records(k, pf.files.take_input(1), report);
   pf.files.close_all();
   k.points.point_count = w.point_index - 1;
