@@ -145,6 +145,9 @@ class Files {
   // computation broken off before it was opened), the empty file is removed again and
   // `on_new_file_removed` names it in place of `on_save_discarded`.
   void made_empty_for_save(const Sjis& name);
+  // The save wrote its text to another file than the one the dialog made (a book beside
+  // the chosen name): the made file is the user's choice, kept and never named.
+  void forget_made_file() { made_.reset(); }
   std::function<void(const Sjis& name)> on_new_file_removed;
 
   // The last failure of the system this layer raised: its error number, the source line

@@ -154,6 +154,19 @@ TEST_F(SaveReloadSession, ASaveToANewNameThatBreaksOffLeavesNoFileAndTheJobsName
   EXPECT_EQ(test::read_file(at("after.PRN")).substr(0, 2), "K1");
 }
 
+// The calculation book chosen as "calc.DAT" is written beside it as calc.TXT: the save
+// is complete, so nothing is said to have broken off when the computation ends.
+TEST_F(SaveReloadSession, ABookWrittenBesideTheChosenNameIsNoBrokenOffSave) {
+  test::write_file(at("J.PRN"), "A 100 200 0\r\nB 180 260 0\r\nC 110 290 0\r\n\x1a\r\n");
+  auto r = run({"answer 2", "answer 3", "answer A", "answer B", "answer C", "answer F1", "answer", "answer",
+                "answer", "answer Q", "answer 3", "answer", "dialog calc.DAT", "answer", "answer 5",
+                "answer 4", "answer 1", "dialog cancel"},
+               "J.PRN");
+  EXPECT_EQ(test::read_file(at("calc.TXT")).substr(0, 3), "3\r\n");
+  EXPECT_TRUE(fs::exists(at("calc.DAT")));
+  EXPECT_EQ(r.transcript.find("書込を完了できなかった"), std::string::npos) << test::utf8(r.transcript);
+}
+
 TEST_F(SaveReloadSession, AnAppendedSimaFilesReportNamesTheFileRead) {
   test::write_file(at("J.PRN"), "K1 10 20 0\r\n\x1a\r\n");
   test::write_file(at("other.SIM"), "G00,1,other,\r\nA00,\r\nA01,1,P1,abc,20.0,0.0,\r\nA99,\r\n");
