@@ -7,6 +7,7 @@
 
 #include "console/view.h"
 #include "points/file_dialogs.h"
+#include "points/point_file.h"
 
 namespace kal {
 
@@ -65,19 +66,21 @@ std::string mapping_for(Kalvori& k, const Sjis& key) {
     }
     f.close({255});
   }
-  std::string value;
   f.open(path, FileMode::Input, 255);
-  while (!f.eof(255)) {
-    std::string line = f.line_input(255);
+  Sjis text = f.take_input(255);
+  f.close({255});
+  // The file is the user's to edit: any editor's line ends (LF, CR LF, CR) end a line,
+  // and a byte-order mark before the first line is no part of it.
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) text.erase(0, kByteOrderMark.size());
+  TextCursor in(std::move(text));
+  while (!in.eof()) {
+    std::string line = trim(in.line());
     std::size_t eq = line.find('=');
     if (line.empty() || line[0] == ';' || line[0] == '#' || eq == std::string::npos) continue;
-    if (sjis_upper(trim(line.substr(0, eq))) == key) {
-      value = trim(line.substr(eq + 1));
-      break;
-    }
+    if (sjis_upper(trim(line.substr(0, eq))) == key) return trim(line.substr(eq + 1));
   }
-  f.close({255});
-  return value;
+  return "";
 }
 
 }  // namespace
