@@ -27,10 +27,12 @@
 #include <functional>
 #include <random>
 
+#include "console/outside_programs.h"
 #include "console/prompt.h"
 #include "frame/session.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_windows.h"
+#include "points/file_dialogs.h"
 #include "support/instrument_simulator.h"
 #include "support/program.h"
 
@@ -411,6 +413,87 @@ auto answered(Call call, Answer answer) {
   });
   t.start(10);
   return call();
+}
+
+// Types `path` into the open file dialog, once the user has looked at it for a moment.
+void choose_in_dialog(QFileDialog* d, const fs::path& path, int& looks) {
+  if (++looks < 5) return;
+  looks = 0;
+  auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(edit, nullptr);
+  edit->setText(QString::fromStdString(path.string()));
+  QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// A job in a folder named in Japanese with a blank: the editor of an LF-ended
+// programs.ini and a program chosen from a Japanese folder each get the path of the file
+// as it stands on the disk.
+TEST_F(Desktop, OutsideProgramsGetJapanesePathsAsTheyStandOnTheDisk) {
+  test::TempDir home;
+  Kalvori k(pf);
+  test::configure(k);
+  const fs::path site = home.path() / "現場 A", tools = site / "道具", said = home.path() / "args.txt";
+  fs::create_directories(tools);
+  fs::create_directories(home.path() / "windows");
+  pf.folders.windows = home.str() + "windows/";
+  const fs::path job = site / "job.PRN", drawing = site / "job.DXF";
+  test::write_file(job, "\x1a\r\n");
+  test::write_file(drawing, "  0\r\nEOF\r\n");
+  // The stand-in writes each argument it is given on a line of its own.
+  const std::string recorder =
+      "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >" + said.string() + "\n";
+  for (const fs::path& p : {home.path() / "editor", tools / "記録 CAD"}) {
+    test::write_file(p, recorder);
+    fs::permissions(p, fs::perms::owner_all);
+  }
+  test::write_file(home.path() / "windows" / "programs.ini",
+                   "; written on Linux\nNOTEPAD.EXE=" + (home.path() / "editor").string() +
+                       " --wait\nEXCEL.EXE=libreoffice --calc\n");
+  auto args = [&] {
+    std::vector<std::string> lines;
+    std::ifstream in(said);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    fs::remove(said);
+    return lines;
+  };
+  int looks = 0;
+  // A box saying a program is missing is answered and kept.
+  QStringList boxes;
+  auto quietly = [&](auto call) {
+    answered<QMessageBox>([&] { return call(), 0; },
+                          [&](QMessageBox* b) {
+                            boxes << b->text();
+                            b->reject();
+                          });
+  };
+
+  // The job chosen in the open dialog, edited in NOTEPAD.EXE.
+  k.work.file_extension = ".PRN";
+  k.settings.VZ = "NOTEPAD.EXE";
+  quietly([&] {
+    answered<QFileDialog>([&] { return edit_job_file(k), 0; },
+                          [&](QFileDialog* d) { choose_in_dialog(d, job, looks); });
+  });
+  EXPECT_EQ(args(), (std::vector<std::string>{"--wait", job.string()}));
+
+  // The CAD program chosen as a file from its Japanese folder, started on the drawing.
+  const fs::path cad = tools / "記録 CAD";
+  k.settings.VX = answered<QFileDialog>([&] { return choose_program_file(k); },
+                                        [&](QFileDialog* d) { choose_in_dialog(d, cad, looks); });
+  EXPECT_EQ(k.settings.VX, sj(cad.string().c_str()));
+  k.pf.rt.arm(ErrorHandler::Main);
+  quietly([&] {
+    try {
+      run_outside_program(k, k.settings.VX, sj(drawing.string().c_str()), true);
+    } catch (const ProgramError& e) {
+      ADD_FAILURE() << "error " << e.number;
+    }
+  });
+  EXPECT_EQ(boxes.join(QStringLiteral("\n")).toStdString(), "");
+  std::vector<std::string> got = args();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], drawing.string());
+  EXPECT_TRUE(fs::is_regular_file(got[0]));
 }
 
 TEST_F(Desktop, MessageBoxesAndFileDialogsAnswerAsTheProgramExpects) {

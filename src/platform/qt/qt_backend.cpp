@@ -605,10 +605,10 @@ void QtBackend::hard_copy(Win w) {
   if (!p.end()) throw_error(27);
 }
 
-int QtBackend::run_program(const std::string& program, const std::vector<std::string>& args, bool wait) {
+int QtBackend::run_program(const Sjis& program, const std::vector<Sjis>& args, bool wait) {
   QString prog = to_qstring(program);
   QStringList qargs;
-  for (const std::string& a : args) qargs << to_qstring(a);
+  for (const Sjis& a : args) qargs << to_qstring(a);
   auto missing = [&] {
     if (prog.contains(QLatin1Char('/'))) return !QFileInfo(prog).isFile();
     return QStandardPaths::findExecutable(prog).isEmpty();
