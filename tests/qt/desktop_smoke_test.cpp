@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -704,27 +705,86 @@ TEST_F(Desktop, PrintWritesTheFileTheDialogShowed) {
   EXPECT_EQ(pdfs, 1);
 }
 
-TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
+std::string rect_text(const QRect& r) {
+  return std::to_string(r.width()) + " x " + std::to_string(r.height()) + " at (" + std::to_string(r.x()) +
+         ", " + std::to_string(r.y()) + ")";
+}
+
+// The screen the windows run on, less what the desktop keeps for itself (its work area).
+QRect work_area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// The print dialog with its options shown stands within the screen, its buttons
+// included, over the main window as the program shows it.
+TEST_F(Desktop, PrintDialogWithItsOptionsLiesWithinTheScreen) {
+  be.attach(pf);
+  be.move_window(Win::Main, 0, 0);
+  be.resize_window(Win::Main, 512, 177);
+  const QRect screen = work_area();
+  QRect frame;
+  std::vector<QRect> buttons;
+  int ticks = 0;
+  bool opened = false;
+  answered<QPrintDialog>([&] { return be.print_dialog(); },
+                         [&](QPrintDialog* d) {
+                           if (!opened) {
+                             for (QPushButton* b : d->findChildren<QPushButton*>())
+                               if (b->text().contains(QStringLiteral(">>"))) {
+                                 b->click();
+                                 opened = true;
+                               }
+                             return;
+                           }
+                           if (++ticks < 25) return;  // the window manager has placed it again
+                           frame = d->frameGeometry();
+                           for (QDialogButtonBox* box : d->findChildren<QDialogButtonBox*>())
+                             for (QAbstractButton* b : box->buttons())
+                               if (b->isVisible())
+                                 buttons.emplace_back(b->mapToGlobal(QPoint(0, 0)), b->size());
+                           d->reject();
+                         });
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(screen.contains(frame)) << rect_text(frame) << " on " << rect_text(screen);
+  ASSERT_FALSE(buttons.empty());
+  for (const QRect& b : buttons)
+    EXPECT_TRUE(screen.contains(b)) << rect_text(b) << " on " << rect_text(screen);
+}
+
+// The program run in the real windows from a fresh home, with the user acting every 20 ms
+// meanwhile; a run that is stuck for a minute is ended instead of hanging the test.
+struct ProgramRun {
   test::TempDir home;
   FolderSetup setup = prepare_folders(home.str(), KALVORI_DATA_DIR, home.str());
-  ASSERT_TRUE(setup.error.empty()) << setup.error;
   QtBackend be;
-  Platform pf(be);
-  pf.folders = setup.folders;
-  pf.files.set_work_folder(setup.folders.work);
-  pf.files.change_directory(setup.folders.start);
+  Platform pf{be};
+  ProgramRun() {
+    pf.folders = setup.folders;
+    pf.files.set_work_folder(setup.folders.work);
+    pf.files.change_directory(setup.folders.start);
+  }
+  ~ProgramRun() { release_folders(setup); }
+  int run(const std::function<void()>& user) {
+    EXPECT_TRUE(setup.error.empty()) << setup.error;
+    auto started = std::chrono::steady_clock::now();
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      if (std::chrono::steady_clock::now() - started > std::chrono::seconds(60)) pf.rt.record_break();
+      else user();
+    });
+    driver.start(20);
+    return run_kalvori(pf);
+  }
+};
+
+TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
+  ProgramRun r;
+  QtBackend& be = r.be;
+  Platform& pf = r.pf;
 
   // The user: waits for the menu, clicks the view, closes the main window and thinks
   // better of it, then chooses END and confirms.
   int step = 0;
   QStringList boxes;
-  auto started = std::chrono::steady_clock::now();
-  QTimer driver;
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    if (std::chrono::steady_clock::now() - started > std::chrono::seconds(60)) {
-      pf.rt.record_break();  // a stuck run ends instead of hanging the test
-      return;
-    }
+  int status = r.run([&] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       boxes.push_back(box->text());
       QTest::keyClick(box, boxes.size() == 1 ? Qt::Key_Escape : Qt::Key_Return);
@@ -752,10 +812,6 @@ TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
         break;
     }
   });
-  driver.start(20);
-  int status = run_kalvori(pf);
-  driver.stop();
-  release_folders(setup);
 
   EXPECT_EQ(status, 0);
   EXPECT_EQ(step, 4);
@@ -770,12 +826,61 @@ TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
   EXPECT_DOUBLE_EQ(be.mouse_state(Win::View, 0), 200 * 254.0 / 96);
 }
 
+// The three windows of the layout the program starts in and of each one F3 steps to, back
+// to the first, stand within the screen the program runs on, frames included; the size of
+// the view the program draws for is the size the view has.
+TEST(DesktopProgram, EveryLayoutLiesWithinTheScreen) {
+  ProgramRun r;
+  const QRect screen = work_area();
+  int layouts = 0, ticks = 0;
+  std::vector<std::string> outside;
+  int status = r.run([&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      QTest::keyClick(box, Qt::Key_Return);
+      return;
+    }
+    if (layouts > 3 || !screen_has(r.pf, sj("プログラムＮＯ="))) return;
+    if (++ticks < 25) return;  // the window manager has framed and placed the windows
+    ticks = 0;
+    const char* names[] = {"main", "view", "navigator"};
+    for (Win w : {Win::Main, Win::View, Win::Nav}) {
+      QWidget* wd = r.be.widget(w);
+      if (!wd->isVisible()) continue;
+      const std::string which =
+          "layout " + std::to_string(layouts + 1) + " shown, " + names[static_cast<int>(w)] + ": ";
+      if (!screen.contains(wd->frameGeometry()))
+        outside.push_back(which + rect_text(wd->frameGeometry()) + " on " + rect_text(screen));
+      if (w == Win::View) {
+        const double px = 96 / 254.0;
+        EXPECT_NEAR(r.be.client_width(w) * px, wd->width(), 1) << which;
+        EXPECT_NEAR(r.be.client_height(w) * px, wd->height(), 1) << which;
+      }
+    }
+    QWidget* m = r.be.widget(Win::Main);
+    if (++layouts <= 3) {
+      QTest::keyClick(m, Qt::Key_F3);
+    } else {
+      QTest::keyClicks(m, "11");
+      QTest::keyClick(m, Qt::Key_Return);
+    }
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(layouts, 4);
+  std::string said;
+  for (const std::string& o : outside) said += o + "\n";
+  EXPECT_EQ(said, "");
+}
+
 }  // namespace
 }  // namespace kal
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt's offscreen platform has a screen of 800 x 800 of its own: these tests run on the
+  // 1280 x 1024 screen the windows are laid out for.
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen")
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KALVORI_TEST_DIR "/qt/virtual_screen.json");
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   return RUN_ALL_TESTS();
