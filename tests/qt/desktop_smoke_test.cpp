@@ -35,6 +35,7 @@
 #include "platform/qt/qt_windows.h"
 #include "points/file_dialogs.h"
 #include "support/instrument_simulator.h"
+#include "support/offscreen_screen.h"
 #include "support/program.h"
 
 namespace kal {
@@ -876,11 +877,7 @@ TEST(DesktopProgram, EveryLayoutLiesWithinTheScreen) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  // Qt's offscreen platform has a screen of 800 x 800 of its own: these tests run on the
-  // 1280 x 1024 screen the windows are laid out for.
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  if (platform.isEmpty() || platform == "offscreen")
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KALVORI_TEST_DIR "/qt/virtual_screen.json");
+  kal::test::offscreen_on_virtual_screen();
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   return RUN_ALL_TESTS();
