@@ -190,7 +190,7 @@ void QtBackend::apply_geometry(Win w) {
 void QtBackend::fit_newly_framed_windows() {
   // A window placed before the window manager framed it is placed again inside its frame.
   for (Win w : {Win::Main, Win::View, Win::Nav})
-    if (win(w).shown && frame_inset(w) != win(w).inset) apply_geometry(w);
+    if (win(w).shown && !win(w).minimized && frame_inset(w) != win(w).inset) apply_geometry(w);
 }
 
 // ---------------------------------------------------------------------------------------
