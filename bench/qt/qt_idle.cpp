@@ -18,6 +18,7 @@
 
 #include "frame/session.h"
 #include "platform/qt/qt_backend.h"
+#include "support/offscreen_screen.h"
 #include "support/program.h"
 
 namespace kal {
@@ -112,7 +113,7 @@ BENCHMARK(BM_DesktopIdleAtMainMenu)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace kal
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  kal::test::offscreen_on_virtual_screen();
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   benchmark::Initialize(&argc, argv);

@@ -24,6 +24,7 @@
 #include "console/waiting_pass.h"
 #include "frame/frame.h"
 #include "platform/qt/qt_backend.h"
+#include "support/offscreen_screen.h"
 #include "support/program.h"
 
 namespace kal {
@@ -225,7 +226,7 @@ BENCHMARK(BM_DesktopFullRedraw)->Unit(benchmark::kMillisecond)->MinTime(2);
 }  // namespace kal
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  kal::test::offscreen_on_virtual_screen();
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

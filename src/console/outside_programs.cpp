@@ -7,15 +7,17 @@
 
 #include "console/view.h"
 #include "points/file_dialogs.h"
+#include "points/point_file.h"
 
 namespace kal {
 
 namespace {
 
 // Words of a programs.ini value: blanks separate, double quotes keep blanks inside one.
-std::vector<std::string> split_words(const std::string& text) {
-  std::vector<std::string> words;
-  std::string cur;
+// (Neither a blank nor a double quote is ever a Shift-JIS trail byte.)
+std::vector<Sjis> split_words(const Sjis& text) {
+  std::vector<Sjis> words;
+  Sjis cur;
   bool quoted = false, any = false;
   for (char ch : text) {
     if (ch == '"') {
@@ -51,7 +53,7 @@ Sjis program_key(const Sjis& program) {
 
 // The programs.ini value for `key` ("" when absent). A missing file is written with the
 // defaults first.
-std::string mapping_for(Kalvori& k, const Sjis& key) {
+Sjis mapping_for(Kalvori& k, const Sjis& key) {
   Sjis path = k.pf.folders.windows + "programs.ini";
   Files& f = k.pf.files;
   if (!f.exists(path)) {
@@ -65,19 +67,21 @@ std::string mapping_for(Kalvori& k, const Sjis& key) {
     }
     f.close({255});
   }
-  std::string value;
   f.open(path, FileMode::Input, 255);
-  while (!f.eof(255)) {
-    std::string line = f.line_input(255);
+  Sjis text = f.take_input(255);
+  f.close({255});
+  // The file is the user's to edit: any editor's line ends (LF, CR LF, CR) end a line,
+  // and a byte-order mark before the first line is no part of it.
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) text.erase(0, kByteOrderMark.size());
+  TextCursor in(std::move(text));
+  while (!in.eof()) {
+    Sjis line = trim(in.line());
     std::size_t eq = line.find('=');
     if (line.empty() || line[0] == ';' || line[0] == '#' || eq == std::string::npos) continue;
-    if (sjis_upper(trim(line.substr(0, eq))) == key) {
-      value = trim(line.substr(eq + 1));
-      break;
-    }
+    if (sjis_upper(trim(line.substr(0, eq))) == key) return trim(line.substr(eq + 1));
   }
-  f.close({255});
-  return value;
+  return "";
 }
 
 }  // namespace
@@ -92,38 +96,39 @@ const char* default_programs_ini() {
          "TKY2JGD.EXE=\n";
 }
 
-std::vector<std::string> outside_program_command(Kalvori& k, const Sjis& program, const Sjis& param) {
-  std::vector<std::string> argv;
+std::vector<Sjis> outside_program_command(Kalvori& k, const Sjis& program, const Sjis& param) {
+  std::vector<Sjis> argv;
   Sjis arg = param;
   if (program.find('/') != Sjis::npos) {
     // A program chosen as a file (VZ$, VX$) is run as it is.
-    argv.push_back(sjis_to_utf8(program));
+    argv.push_back(program);
   } else {
     Sjis key = program_key(program);
-    argv = split_words(sjis_to_utf8(mapping_for(k, key)));
+    argv = split_words(mapping_for(k, key));
     if (argv.empty()) return argv;
     // The file manager is asked for a folder view with "/n,/e,"; xdg-open takes the folder.
     if (key == "EXPLORER.EXE" && arg.rfind("/n,/e,", 0) == 0) arg = arg.substr(6);
   }
-  if (!arg.empty()) argv.push_back(sjis_to_utf8(arg));
+  if (!arg.empty()) argv.push_back(arg);
   return argv;
 }
 
 bool outside_program_installed(Kalvori& k, const Sjis& program) {
-  std::vector<std::string> argv = outside_program_command(k, program, "");
+  std::vector<Sjis> argv = outside_program_command(k, program, "");
   if (argv.empty()) return false;
+  const std::string name = sjis_to_utf8(argv.front());
   auto runnable = [](const std::filesystem::path& p) {
     std::error_code ec;
     return std::filesystem::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
   };
-  if (argv.front().find('/') != std::string::npos) return runnable(argv.front());
+  if (name.find('/') != std::string::npos) return runnable(name);
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "";
   std::size_t start = 0;
   for (;;) {
     std::size_t end = dirs.find(':', start);
     std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!dir.empty() && runnable(std::filesystem::path(dir) / argv.front())) return true;
+    if (!dir.empty() && runnable(std::filesystem::path(dir) / name)) return true;
     if (end == std::string::npos) return false;
     start = end + 1;
   }
@@ -132,16 +137,16 @@ bool outside_program_installed(Kalvori& k, const Sjis& program) {
 void run_outside_program(Kalvori& k, const Sjis& program, const Sjis& param, bool wait) {
   k.pf.safe_point();
   // The file goes over as one argument, so its length is not limited.
-  std::vector<std::string> argv = outside_program_command(k, program, param);
+  std::vector<Sjis> argv = outside_program_command(k, program, param);
   if (argv.empty()) {
     say_program_missing(k, program, "");
     k.pf.rt.fail(63);
     return;
   }
-  std::string name = argv.front();
+  const Sjis name = argv.front();
   argv.erase(argv.begin());
   int result = k.pf.be.run_program(name, argv, wait);
-  if (result == 63) say_program_missing(k, program, utf8_to_sjis(name));
+  if (result == 63) say_program_missing(k, program, name);
   if (result != 0) k.pf.rt.fail(result);
 }
 

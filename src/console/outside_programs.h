@@ -21,9 +21,10 @@ void run_outside_program(Kalvori& k, const Sjis& program, const Sjis& param, boo
 // the line of windows/programs.ini, or the editor or CAD row of the settings screen.
 void say_program_missing(Kalvori& k, const Sjis& program, const Sjis& found_as);
 
-// The argument vector (UTF-8) that starts `program` with `param`; empty when the name is
-// not mapped. Reads (and on first use writes) windows/programs.ini.
-std::vector<std::string> outside_program_command(Kalvori& k, const Sjis& program, const Sjis& param);
+// The argument vector (Shift-JIS, converted by the backend that starts it) that starts
+// `program` with `param`; empty when the name is not mapped. Reads (and on first use
+// writes) windows/programs.ini.
+std::vector<Sjis> outside_program_command(Kalvori& k, const Sjis& program, const Sjis& param);
 
 // Whether `program` is mapped to a program file that exists on this machine (a path, or
 // a name found on PATH).

@@ -92,9 +92,10 @@ class Backend {
     height = 277;
   }
 
-  // Outside programs: an argument vector, never a shell. 0 started (and ended when
-  // waited for), 63 not found, 27 failed otherwise.
-  virtual int run_program(const std::string& program, const std::vector<std::string>& args, bool wait) = 0;
+  // Outside programs: an argument vector, never a shell. The program and its arguments
+  // are Shift-JIS, as the program holds names; the backend converts them for the system.
+  // 0 started (and ended when waited for), 63 not found, 27 failed otherwise.
+  virtual int run_program(const Sjis& program, const std::vector<Sjis>& args, bool wait) = 0;
   virtual void sound(const Sjis& file_name) = 0;
   virtual void print_page(const PrintedPage& page) = 0;
   // The pages sent since the last end form one document (one print job, one PDF file).

@@ -15,6 +15,26 @@ double WindowGeometry::units_per_px(Win w) {
   }
 }
 
+namespace {
+
+// One side of a window kept within [0, extent]: cut at the far edge, moved in where less
+// than `least` (or the whole length, when shorter) would be left on the screen.
+void keep_within(double& start, double& length, double extent, double least) {
+  length = std::min(length, extent);
+  start = std::clamp(start, 0.0, extent - std::min(length, least));
+  length = std::min(length, extent - start);
+}
+
+}  // namespace
+
+WindowGeometry::Rect WindowGeometry::on_screen() const {
+  Rect r{left, top, outer_w, outer_h};
+  if (!screen.keep_within || maximized) return r;
+  keep_within(r.left, r.width, screen.width, kLeastShown);
+  keep_within(r.top, r.height, screen.height, kLeastShown);
+  return r;
+}
+
 void WindowGeometry::maximize() {
   if (!maximized) {
     saved_left = left;
@@ -26,8 +46,8 @@ void WindowGeometry::maximize() {
   minimized = false;
   left = -kFrameW / 2;
   top = 0;
-  outer_w = kScreenW + kFrameW;
-  outer_h = kScreenH;
+  outer_w = screen.width + kFrameW;
+  outer_h = screen.height;
 }
 
 void WindowGeometry::restore() {
@@ -54,11 +74,11 @@ void WindowGeometry::resize(Win w, double outer_width_units, double outer_height
 }
 
 double WindowGeometry::client_width(Win w) const {
-  return std::max(0.0, outer_w - kFrameW) * units_per_px(w);
+  return std::max(0.0, on_screen().width - kFrameW) * units_per_px(w);
 }
 
 double WindowGeometry::client_height(Win w) const {
-  return std::max(0.0, outer_h - kFrameH) * units_per_px(w);
+  return std::max(0.0, on_screen().height - kFrameH) * units_per_px(w);
 }
 
 }  // namespace kal

@@ -249,6 +249,32 @@ TEST_F(Screen, AMissingOutsideProgramSaysWhichAndWhereItIsSet) {
   }
 }
 
+TEST_F(Screen, ProgramsIniIsReadLineByLineWhateverItsLineEnds) {
+  // The file as any editor may leave it: LF, CR LF or CR line ends, a byte-order mark
+  // before the first line, blank lines and blanks after a value. Every line names its
+  // own program; the blank ones name none.
+  struct Case {
+    const char* what;
+    const char* bom;
+    const char* end;
+  } cases[] = {
+      {"LF", "", "\n"}, {"CR LF", "", "\r\n"}, {"CR", "", "\r"}, {"mark and LF", "\xEF\xBB\xBF", "\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kalvori& k = start({});
+    const std::string e = c.end;
+    test::write_file(test::utf8(k.pf.folders.windows + "programs.ini"),
+                     std::string(c.bom) + "NOTEPAD.EXE=/opt/ed/bin/ed --wait  " + e + e + "; a comment" + e +
+                         "  " + e + "EXCEL.EXE=calc\t" + e + "EXPLORER.EXE=" + e);
+    EXPECT_EQ(outside_program_command(k, "NOTEPAD.EXE", "/d/a.prn"),
+              (std::vector<std::string>{"/opt/ed/bin/ed", "--wait", "/d/a.prn"}));
+    EXPECT_EQ(outside_program_command(k, "EXCEL.EXE", "/d/a.csv"),
+              (std::vector<std::string>{"calc", "/d/a.csv"}));
+    EXPECT_TRUE(outside_program_command(k, "EXPLORER.EXE", "/d/").empty());
+    EXPECT_TRUE(outside_program_command(k, "TKY2JGD.EXE", "/d/").empty());
+  }
+}
+
 TEST_F(Screen, EditJobFileLowersAndRaisesTheWindows) {
   fs::path job = dir.path() / "a.b c.prn";
   test::write_file(job, "x\r\n");

@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -27,11 +28,14 @@
 #include <functional>
 #include <random>
 
+#include "console/outside_programs.h"
 #include "console/prompt.h"
 #include "frame/session.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_windows.h"
+#include "points/file_dialogs.h"
 #include "support/instrument_simulator.h"
+#include "support/offscreen_screen.h"
 #include "support/program.h"
 
 namespace kal {
@@ -413,6 +417,87 @@ auto answered(Call call, Answer answer) {
   return call();
 }
 
+// Types `path` into the open file dialog, once the user has looked at it for a moment.
+void choose_in_dialog(QFileDialog* d, const fs::path& path, int& looks) {
+  if (++looks < 5) return;
+  looks = 0;
+  auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(edit, nullptr);
+  edit->setText(QString::fromStdString(path.string()));
+  QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// A job in a folder named in Japanese with a blank: the editor of an LF-ended
+// programs.ini and a program chosen from a Japanese folder each get the path of the file
+// as it stands on the disk.
+TEST_F(Desktop, OutsideProgramsGetJapanesePathsAsTheyStandOnTheDisk) {
+  test::TempDir home;
+  Kalvori k(pf);
+  test::configure(k);
+  const fs::path site = home.path() / "現場 A", tools = site / "道具", said = home.path() / "args.txt";
+  fs::create_directories(tools);
+  fs::create_directories(home.path() / "windows");
+  pf.folders.windows = home.str() + "windows/";
+  const fs::path job = site / "job.PRN", drawing = site / "job.DXF";
+  test::write_file(job, "\x1a\r\n");
+  test::write_file(drawing, "  0\r\nEOF\r\n");
+  // The stand-in writes each argument it is given on a line of its own.
+  const std::string recorder =
+      "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >" + said.string() + "\n";
+  for (const fs::path& p : {home.path() / "editor", tools / "記録 CAD"}) {
+    test::write_file(p, recorder);
+    fs::permissions(p, fs::perms::owner_all);
+  }
+  test::write_file(home.path() / "windows" / "programs.ini",
+                   "; written on Linux\nNOTEPAD.EXE=" + (home.path() / "editor").string() +
+                       " --wait\nEXCEL.EXE=libreoffice --calc\n");
+  auto args = [&] {
+    std::vector<std::string> lines;
+    std::ifstream in(said);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    fs::remove(said);
+    return lines;
+  };
+  int looks = 0;
+  // A box saying a program is missing is answered and kept.
+  QStringList boxes;
+  auto quietly = [&](auto call) {
+    answered<QMessageBox>([&] { return call(), 0; },
+                          [&](QMessageBox* b) {
+                            boxes << b->text();
+                            b->reject();
+                          });
+  };
+
+  // The job chosen in the open dialog, edited in NOTEPAD.EXE.
+  k.work.file_extension = ".PRN";
+  k.settings.VZ = "NOTEPAD.EXE";
+  quietly([&] {
+    answered<QFileDialog>([&] { return edit_job_file(k), 0; },
+                          [&](QFileDialog* d) { choose_in_dialog(d, job, looks); });
+  });
+  EXPECT_EQ(args(), (std::vector<std::string>{"--wait", job.string()}));
+
+  // The CAD program chosen as a file from its Japanese folder, started on the drawing.
+  const fs::path cad = tools / "記録 CAD";
+  k.settings.VX = answered<QFileDialog>([&] { return choose_program_file(k); },
+                                        [&](QFileDialog* d) { choose_in_dialog(d, cad, looks); });
+  EXPECT_EQ(k.settings.VX, sj(cad.string().c_str()));
+  k.pf.rt.arm(ErrorHandler::Main);
+  quietly([&] {
+    try {
+      run_outside_program(k, k.settings.VX, sj(drawing.string().c_str()), true);
+    } catch (const ProgramError& e) {
+      ADD_FAILURE() << "error " << e.number;
+    }
+  });
+  EXPECT_EQ(boxes.join(QStringLiteral("\n")).toStdString(), "");
+  std::vector<std::string> got = args();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], drawing.string());
+  EXPECT_TRUE(fs::is_regular_file(got[0]));
+}
+
 TEST_F(Desktop, MessageBoxesAndFileDialogsAnswerAsTheProgramExpects) {
   auto ok = [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); };
   auto cancel = [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); };
@@ -621,27 +706,86 @@ TEST_F(Desktop, PrintWritesTheFileTheDialogShowed) {
   EXPECT_EQ(pdfs, 1);
 }
 
-TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
+std::string rect_text(const QRect& r) {
+  return std::to_string(r.width()) + " x " + std::to_string(r.height()) + " at (" + std::to_string(r.x()) +
+         ", " + std::to_string(r.y()) + ")";
+}
+
+// The screen the windows run on, less what the desktop keeps for itself (its work area).
+QRect work_area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// The print dialog with its options shown stands within the screen, its buttons
+// included, over the main window as the program shows it.
+TEST_F(Desktop, PrintDialogWithItsOptionsLiesWithinTheScreen) {
+  be.attach(pf);
+  be.move_window(Win::Main, 0, 0);
+  be.resize_window(Win::Main, 512, 177);
+  const QRect screen = work_area();
+  QRect frame;
+  std::vector<QRect> buttons;
+  int ticks = 0;
+  bool opened = false;
+  answered<QPrintDialog>([&] { return be.print_dialog(); },
+                         [&](QPrintDialog* d) {
+                           if (!opened) {
+                             for (QPushButton* b : d->findChildren<QPushButton*>())
+                               if (b->text().contains(QStringLiteral(">>"))) {
+                                 b->click();
+                                 opened = true;
+                               }
+                             return;
+                           }
+                           if (++ticks < 25) return;  // the window manager has placed it again
+                           frame = d->frameGeometry();
+                           for (QDialogButtonBox* box : d->findChildren<QDialogButtonBox*>())
+                             for (QAbstractButton* b : box->buttons())
+                               if (b->isVisible())
+                                 buttons.emplace_back(b->mapToGlobal(QPoint(0, 0)), b->size());
+                           d->reject();
+                         });
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(screen.contains(frame)) << rect_text(frame) << " on " << rect_text(screen);
+  ASSERT_FALSE(buttons.empty());
+  for (const QRect& b : buttons)
+    EXPECT_TRUE(screen.contains(b)) << rect_text(b) << " on " << rect_text(screen);
+}
+
+// The program run in the real windows from a fresh home, with the user acting every 20 ms
+// meanwhile; a run that is stuck for a minute is ended instead of hanging the test.
+struct ProgramRun {
   test::TempDir home;
   FolderSetup setup = prepare_folders(home.str(), KALVORI_DATA_DIR, home.str());
-  ASSERT_TRUE(setup.error.empty()) << setup.error;
   QtBackend be;
-  Platform pf(be);
-  pf.folders = setup.folders;
-  pf.files.set_work_folder(setup.folders.work);
-  pf.files.change_directory(setup.folders.start);
+  Platform pf{be};
+  ProgramRun() {
+    pf.folders = setup.folders;
+    pf.files.set_work_folder(setup.folders.work);
+    pf.files.change_directory(setup.folders.start);
+  }
+  ~ProgramRun() { release_folders(setup); }
+  int run(const std::function<void()>& user) {
+    EXPECT_TRUE(setup.error.empty()) << setup.error;
+    auto started = std::chrono::steady_clock::now();
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      if (std::chrono::steady_clock::now() - started > std::chrono::seconds(60)) pf.rt.record_break();
+      else user();
+    });
+    driver.start(20);
+    return run_kalvori(pf);
+  }
+};
+
+TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
+  ProgramRun r;
+  QtBackend& be = r.be;
+  Platform& pf = r.pf;
 
   // The user: waits for the menu, clicks the view, closes the main window and thinks
   // better of it, then chooses END and confirms.
   int step = 0;
   QStringList boxes;
-  auto started = std::chrono::steady_clock::now();
-  QTimer driver;
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    if (std::chrono::steady_clock::now() - started > std::chrono::seconds(60)) {
-      pf.rt.record_break();  // a stuck run ends instead of hanging the test
-      return;
-    }
+  int status = r.run([&] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       boxes.push_back(box->text());
       QTest::keyClick(box, boxes.size() == 1 ? Qt::Key_Escape : Qt::Key_Return);
@@ -669,10 +813,6 @@ TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
         break;
     }
   });
-  driver.start(20);
-  int status = run_kalvori(pf);
-  driver.stop();
-  release_folders(setup);
 
   EXPECT_EQ(status, 0);
   EXPECT_EQ(step, 4);
@@ -687,12 +827,57 @@ TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
   EXPECT_DOUBLE_EQ(be.mouse_state(Win::View, 0), 200 * 254.0 / 96);
 }
 
+// The three windows of the layout the program starts in and of each one F3 steps to, back
+// to the first, stand within the screen the program runs on, frames included; the size of
+// the view the program draws for is the size the view has.
+TEST(DesktopProgram, EveryLayoutLiesWithinTheScreen) {
+  ProgramRun r;
+  const QRect screen = work_area();
+  int layouts = 0, ticks = 0;
+  std::vector<std::string> outside;
+  int status = r.run([&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      QTest::keyClick(box, Qt::Key_Return);
+      return;
+    }
+    if (layouts > 3 || !screen_has(r.pf, sj("プログラムＮＯ="))) return;
+    if (++ticks < 25) return;  // the window manager has framed and placed the windows
+    ticks = 0;
+    const char* names[] = {"main", "view", "navigator"};
+    for (Win w : {Win::Main, Win::View, Win::Nav}) {
+      QWidget* wd = r.be.widget(w);
+      if (!wd->isVisible()) continue;
+      const std::string which =
+          "layout " + std::to_string(layouts + 1) + " shown, " + names[static_cast<int>(w)] + ": ";
+      if (!screen.contains(wd->frameGeometry()))
+        outside.push_back(which + rect_text(wd->frameGeometry()) + " on " + rect_text(screen));
+      if (w == Win::View) {
+        const double px = 96 / 254.0;
+        EXPECT_NEAR(r.be.client_width(w) * px, wd->width(), 1) << which;
+        EXPECT_NEAR(r.be.client_height(w) * px, wd->height(), 1) << which;
+      }
+    }
+    QWidget* m = r.be.widget(Win::Main);
+    if (++layouts <= 3) {
+      QTest::keyClick(m, Qt::Key_F3);
+    } else {
+      QTest::keyClicks(m, "11");
+      QTest::keyClick(m, Qt::Key_Return);
+    }
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(layouts, 4);
+  std::string said;
+  for (const std::string& o : outside) said += o + "\n";
+  EXPECT_EQ(said, "");
+}
+
 }  // namespace
 }  // namespace kal
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  kal::test::offscreen_on_virtual_screen();
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   return RUN_ALL_TESTS();

@@ -338,8 +338,11 @@ bool HeadlessBackend::print_dialog() {
   script_fault("print takes ok or cancel, not '" + a + "'");
 }
 
-int HeadlessBackend::run_program(const std::string& program, const std::vector<std::string>& args,
-                                 bool wait) {
+int HeadlessBackend::run_program(const Sjis& program_sjis, const std::vector<Sjis>& args_sjis, bool wait) {
+  // The names as the system takes them.
+  const std::string program = sjis_to_utf8(program_sjis);
+  std::vector<std::string> args;
+  for (const Sjis& a : args_sjis) args.push_back(sjis_to_utf8(a));
   std::string line = "run " + program;
   for (const auto& a : args) line += " \"" + a + "\"";
   if (wait) line += " (waited)";

@@ -54,7 +54,7 @@ class HeadlessBackend : public Backend {
   int message_box(const Sjis& text, const Sjis& title, bool question) override;
   Sjis file_dialog(const FileDialogRequest& rq) override;
   bool print_dialog() override;
-  int run_program(const std::string& program, const std::vector<std::string>& args, bool wait) override;
+  int run_program(const Sjis& program, const std::vector<Sjis>& args, bool wait) override;
   void sound(const Sjis& file_name) override;
   void print_page(const PrintedPage& page) override;
   Sjis end_print_job() override;

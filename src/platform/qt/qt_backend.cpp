@@ -26,6 +26,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTime>
@@ -43,6 +44,7 @@
 
 #include "frame/session.h"
 #include "platform/errors.h"
+#include "platform/qt/dialogs_on_screen.h"
 #include "platform/qt/qt_windows.h"
 
 namespace kal {
@@ -101,6 +103,8 @@ QtBackend::QtBackend() {
   main_ = std::make_unique<TextWindow>(*this);
   view_ = std::make_unique<GraphicsWindow>(*this, Win::View);
   nav_ = std::make_unique<GraphicsWindow>(*this, Win::Nav);
+  dialogs_on_screen_ = std::make_unique<DialogsOnScreen>();
+  measure_screen();
   // The start layout: the text window at the top left with its 39 rows, the view beside
   // it, the navigator under the text window.
   Window& m = win(Win::Main);
@@ -108,12 +112,12 @@ QtBackend::QtBackend() {
   m.outer_h = TextScreen::kRows * TextScreen::kCellH + kFrameH;
   Window& v = win(Win::View);
   v.left = 512;
-  v.outer_w = kScreenW - 512;
-  v.outer_h = kScreenH;
+  v.outer_w = v.screen.width - 512;
+  v.outer_h = v.screen.height;
   Window& n = win(Win::Nav);
   n.top = m.outer_h;
   n.outer_w = 512;
-  n.outer_h = kScreenH - n.top;
+  n.outer_h = n.screen.height - n.top;
   for (Win w : {Win::Main, Win::View, Win::Nav}) apply_geometry(w);
   main_->setWindowTitle(QStringLiteral("KALVORI"));
 }
@@ -145,16 +149,48 @@ void QtBackend::attach(Platform& pf) {
   main_->setFocus();
 }
 
+void QtBackend::measure_screen() {
+  // The work area of the screen the windows are on: what the desktop's panels leave.
+  const QScreen* screen = main_->screen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, kScreenW, kScreenH);
+  screen_left_ = area.left();
+  screen_top_ = area.top();
+  for (Window& ww : windows_) {
+    ww.screen.width = area.width();
+    ww.screen.height = area.height();
+    ww.screen.keep_within = true;
+  }
+}
+
+std::pair<int, int> QtBackend::frame_inset(Win w) const {
+  // The window manager's frame where the window has one; before that (and for a
+  // maximised window, whose side frames stand just off the screen), a frame of 4 px at
+  // the sides and the bottom and 26 px at the top (title bar).
+  const QWidget* wd = widget(w);
+  const QRect frame = wd->frameGeometry(), client = wd->geometry();
+  if (frame == client || win(w).maximized)
+    return {static_cast<int>(kFrameW / 2), static_cast<int>(kFrameH - kFrameW / 2)};
+  return {client.left() - frame.left(), client.top() - frame.top()};
+}
+
 void QtBackend::apply_geometry(Win w) {
-  const Window& ww = win(w);
-  int cw = static_cast<int>(std::lround(std::max(1.0, ww.outer_w - kFrameW)));
-  int ch = static_cast<int>(std::lround(std::max(1.0, ww.outer_h - kFrameH)));
+  Window& ww = win(w);
+  const WindowGeometry::Rect at = ww.on_screen();
+  int cw = static_cast<int>(std::lround(std::max(1.0, at.width - kFrameW)));
+  int ch = static_cast<int>(std::lround(std::max(1.0, at.height - kFrameH)));
   QWidget* wd = widget(w);
-  // The client area sits inside a frame of 4 px at the sides and the bottom and 26 px
-  // at the top (title bar).
-  wd->setGeometry(static_cast<int>(std::lround(ww.left + kFrameW / 2)),
-                  static_cast<int>(std::lround(ww.top + kFrameH - kFrameW / 2)), cw, ch);
+  // The frame begins at the window's corner, the client area inside it; the program's
+  // screen begins at the work area's corner.
+  ww.inset = frame_inset(w);
+  wd->setGeometry(screen_left_ + static_cast<int>(std::lround(at.left)) + ww.inset.first,
+                  screen_top_ + static_cast<int>(std::lround(at.top)) + ww.inset.second, cw, ch);
   if (w != Win::Main) static_cast<GraphicsWindow*>(wd)->set_client_size(QSize(cw, ch));
+}
+
+void QtBackend::fit_newly_framed_windows() {
+  // A window placed before the window manager framed it is placed again inside its frame.
+  for (Win w : {Win::Main, Win::View, Win::Nav})
+    if (win(w).shown && !win(w).minimized && frame_inset(w) != win(w).inset) apply_geometry(w);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -168,8 +204,11 @@ void QtBackend::idle_pass() {
   // clock, so a program left at a prompt takes no processor time at all.
   input_seen_ = false;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  while (!input_seen_ && !(pf_ && pf_->rt.has_work()))
+  fit_newly_framed_windows();
+  while (!input_seen_ && !(pf_ && pf_->rt.has_work())) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    fit_newly_framed_windows();
+  }
 }
 
 void QtBackend::reading_pass() {
@@ -315,6 +354,7 @@ void QtBackend::show_window(Win w, bool on) {
 }
 
 void QtBackend::maximize(Win w) {
+  measure_screen();
   Window& ww = win(w);
   ww.maximize();
   if (ww.shown) widget(w)->showNormal();
@@ -605,10 +645,10 @@ void QtBackend::hard_copy(Win w) {
   if (!p.end()) throw_error(27);
 }
 
-int QtBackend::run_program(const std::string& program, const std::vector<std::string>& args, bool wait) {
+int QtBackend::run_program(const Sjis& program, const std::vector<Sjis>& args, bool wait) {
   QString prog = to_qstring(program);
   QStringList qargs;
-  for (const std::string& a : args) qargs << to_qstring(a);
+  for (const Sjis& a : args) qargs << to_qstring(a);
   auto missing = [&] {
     if (prog.contains(QLatin1Char('/'))) return !QFileInfo(prog).isFile();
     return QStandardPaths::findExecutable(prog).isEmpty();

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -30,6 +31,7 @@ namespace kal {
 
 class TextWindow;
 class GraphicsWindow;
+class DialogsOnScreen;
 
 // Opens the three windows and runs the program in them; the exit status of the run.
 // Without a display it says so and returns 1.
@@ -79,7 +81,7 @@ class QtBackend : public Backend {
   int message_box(const Sjis& text, const Sjis& title, bool question) override;
   Sjis file_dialog(const FileDialogRequest& rq) override;
   bool print_dialog() override;
-  int run_program(const std::string& program, const std::vector<std::string>& args, bool wait) override;
+  int run_program(const Sjis& program, const std::vector<Sjis>& args, bool wait) override;
   void sound(const Sjis& file_name) override;
   void print_page(const PrintedPage& page) override;
   Sjis end_print_job() override;
@@ -104,7 +106,8 @@ class QtBackend : public Backend {
   // The file the next print job writes when no printer is set up ("" for a printer).
   QString pending_pdf_file() const;
 
-  // Pixels of the virtual screen; one window frame is 8 px wider and 30 px taller.
+  // Pixels of the screen the windows are laid out for when no screen can be measured;
+  // one window frame is 8 px wider and 30 px taller.
   static constexpr double kScreenW = WindowGeometry::kScreenW, kScreenH = WindowGeometry::kScreenH,
                           kFrameW = WindowGeometry::kFrameW, kFrameH = WindowGeometry::kFrameH;
   static double units_per_px(Win w) { return WindowGeometry::units_per_px(w); }
@@ -129,10 +132,16 @@ class QtBackend : public Backend {
     bool caption_unset = true;
     bool shown = false, topmost = false;
     double mouse_x = 0, mouse_y = 0;  // pixels of the client area
+    std::pair<int, int> inset;        // of the client area in the frame, when last placed
   };
   Window& win(Win w) { return windows_[static_cast<int>(w)]; }
   const Window& win(Win w) const { return windows_[static_cast<int>(w)]; }
   void apply_geometry(Win w);
+  // Where the client area stands in the window's frame.
+  std::pair<int, int> frame_inset(Win w) const;
+  void fit_newly_framed_windows();
+  // Takes the size and corner of the screen's work area for the windows.
+  void measure_screen();
   void note_input();  // a key, click, movement or close request: a wait ends
   void push_bytes(const Sjis& bytes);
   Sjis pdf_file_name() const;
@@ -146,6 +155,8 @@ class QtBackend : public Backend {
   std::array<Window, 3> windows_;
   std::unique_ptr<TextWindow> main_;
   std::unique_ptr<GraphicsWindow> view_, nav_;
+  std::unique_ptr<DialogsOnScreen> dialogs_on_screen_;
+  int screen_left_ = 0, screen_top_ = 0;  // the work area's corner on the screen
   std::unique_ptr<QPrinter> printer_;
   bool printer_chosen_ = false;       // by the print dialog
   bool dialog_file_pending_ = false;  // the file the dialog showed is still to be written
