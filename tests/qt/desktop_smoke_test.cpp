@@ -6,11 +6,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -416,8 +418,11 @@ auto answered(Call call, Answer answer) {
 TEST_F(Desktop, MessageBoxesAndFileDialogsAnswerAsTheProgramExpects) {
   auto ok = [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); };
   auto cancel = [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); };
-  EXPECT_EQ(answered<QMessageBox>([&] { return be.message_box(sj("終了します"), "KALVORI", true); }, ok), 0);
-  EXPECT_EQ(answered<QMessageBox>([&] { return be.message_box(sj("終了します"), "KALVORI", true); }, cancel),
+  EXPECT_EQ(answered<QMessageBox>(
+                [&] { return be.message_box(sj("終了します"), "KALVORI", BoxKind::Question); }, ok),
+            0);
+  EXPECT_EQ(answered<QMessageBox>(
+                [&] { return be.message_box(sj("終了します"), "KALVORI", BoxKind::Question); }, cancel),
             1);
 
   test::TempDir folder;
@@ -445,6 +450,52 @@ TEST_F(Desktop, MessageBoxesAndFileDialogsAnswerAsTheProgramExpects) {
   EXPECT_EQ(chosen, (dir / "job.sen").string());
   Sjis none = answered<QFileDialog>([&] { return be.file_dialog(rq); }, [](QFileDialog* d) { d->reject(); });
   EXPECT_EQ(none, "");
+}
+
+// Choosing the CAD program: programs here have no ".exe", so the executable files are
+// offered first (with the folders to walk through), and every file next.
+TEST_F(Desktop, ProgramChooserOffersTheExecutablesAndThenAllFiles) {
+  test::TempDir folder;
+  const fs::path& dir = folder.path();
+  std::ofstream(dir / "cadprog") << "#!/bin/sh\n";
+  fs::permissions(dir / "cadprog", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  std::ofstream(dir / "notes.txt") << "x";
+  fs::create_directory(dir / "bin");
+  FileDialogRequest rq;
+  rq.title = sj("ﾌｧｲﾙ読込");
+  rq.extension = ".EXE";
+  rq.programs = true;
+  rq.folder = dir.string();
+  QStringList filters, first, all;
+  int ticks = 0;
+  answered<QFileDialog>([&] { return be.file_dialog(rq); },
+                        [&](QFileDialog* d) {
+                          auto* list = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+                          ASSERT_NE(list, nullptr);
+                          QStringList names;
+                          for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+                            names << list->model()->index(r, 0, list->rootIndex()).data().toString();
+                          // The folder is read in the background: a moment to settle.
+                          if (++ticks % 30 != 0 || !names.contains(QStringLiteral("bin"))) return;
+                          if (first.isEmpty()) {
+                            filters = d->nameFilters();
+                            first = names;
+                            // The user picks the next kind in the list.
+                            auto* kinds = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                            ASSERT_NE(kinds, nullptr);
+                            QTest::keyClick(kinds, Qt::Key_Down);
+                          } else {
+                            all = names;
+                            d->reject();
+                          }
+                        });
+  ASSERT_EQ(filters.size(), 2);
+  EXPECT_EQ(filters[0], QStringLiteral(u"実行ファイル (*)"));
+  EXPECT_EQ(filters[1], QStringLiteral(u"すべてのファイル (*)"));
+  EXPECT_TRUE(first.contains(QStringLiteral("cadprog"))) << first.join(' ').toStdString();
+  EXPECT_FALSE(first.contains(QStringLiteral("notes.txt"))) << first.join(' ').toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("cadprog"))) << all.join(' ').toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("notes.txt"))) << all.join(' ').toStdString();
 }
 
 TEST_F(Desktop, FileDialogColumnsAreJapaneseAndWideEnough) {
@@ -634,7 +685,7 @@ TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
   // The user: waits for the menu, clicks the view, closes the main window and thinks
   // better of it, then chooses END and confirms.
   int step = 0;
-  QStringList boxes;
+  QStringList boxes, titles;
   auto started = std::chrono::steady_clock::now();
   QTimer driver;
   QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -644,6 +695,7 @@ TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
     }
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       boxes.push_back(box->text());
+      titles.push_back(box->windowTitle());
       QTest::keyClick(box, boxes.size() == 1 ? Qt::Key_Escape : Qt::Key_Return);
       return;
     }
@@ -679,6 +731,8 @@ TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
   ASSERT_EQ(boxes.size(), 2);
   EXPECT_TRUE(boxes[0].contains(QStringLiteral(u"終了してもいいですか"))) << boxes[0].toStdString();
   EXPECT_TRUE(boxes[1].contains(QStringLiteral(u"終了します"))) << boxes[1].toStdString();
+  // The close box and END ask under the program's one name.
+  EXPECT_EQ(titles, (QStringList{QStringLiteral(u"測量カルボ"), QStringLiteral(u"測量カルボ")}));
   EXPECT_TRUE(screen_has(pf, "11"));
   // The view's caption reads out the clicked position.
   EXPECT_TRUE(be.widget(Win::View)->windowTitle().startsWith(QStringLiteral("X=")))
