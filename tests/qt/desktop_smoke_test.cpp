@@ -741,6 +741,79 @@ TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
   EXPECT_DOUBLE_EQ(be.mouse_state(Win::View, 0), 200 * 254.0 / 96);
 }
 
+// F6 at the main menu's prompt: the first time the user cancels, the second time one
+// copy is printed and the box is left with Esc; the prompt goes on after each. The copy is a PDF file in the
+// job's folder, named in a box of its own.
+TEST(DesktopProgram, HardCopyBoxIsLeftWithCancelOrEsc) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
+  test::TempDir home;
+  FolderSetup setup = prepare_folders(home.str(), KALVORI_DATA_DIR, home.str());
+  ASSERT_TRUE(setup.error.empty()) << setup.error;
+  QtBackend be;
+  Platform pf(be);
+  pf.folders = setup.folders;
+  pf.files.set_work_folder(setup.folders.work);
+  pf.files.change_directory(setup.folders.start);
+
+  int step = 0, asked = 0;
+  QStringList told;
+  auto started = std::chrono::steady_clock::now();
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (std::chrono::steady_clock::now() - started > std::chrono::seconds(60)) {
+      pf.rt.record_break();  // a stuck run ends instead of hanging the test
+      return;
+    }
+    QWidget* m = be.widget(Win::Main);
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      if (box->text().contains(QStringLiteral(u"終了します"))) {
+        QTest::keyClick(box, Qt::Key_Return);
+      } else if (!box->text().contains(QStringLiteral(u"ハードコピーします"))) {
+        told << box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+      } else if (++asked > 6) {
+        // A box that cannot be left: the copies fail from now on, and the run goes on.
+        fs::remove_all(home.path());
+        QTest::keyClick(box, Qt::Key_Return);
+      } else if (step == 1) {
+        QAbstractButton* cancel = box->button(QMessageBox::Cancel);
+        if (cancel) cancel->click();
+        else QTest::keyClick(box, Qt::Key_Escape);
+      } else {
+        QTest::keyClick(box, asked == 2 ? Qt::Key_Return : Qt::Key_Escape);
+      }
+      return;
+    }
+    // F6 at the main menu's prompt, F6 again once the first box is left, and END once
+    // the second is: the prompt still takes what is typed.
+    if (step == 0 && screen_has(pf, sj("プログラムＮＯ="))) {
+      QTest::keyClick(m, Qt::Key_F6);
+      ++step;
+    } else if (step == 1 && asked == 1) {
+      QTest::keyClick(m, Qt::Key_F6);
+      ++step;
+    } else if (step == 2 && asked == 3) {
+      QTest::keyClicks(m, "11");
+      QTest::keyClick(m, Qt::Key_Return);
+      ++step;
+    }
+  });
+  driver.start(20);
+  int status = run_kalvori(pf);
+  driver.stop();
+  release_folders(setup);
+
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(step, 3);
+  EXPECT_EQ(asked, 3);  // cancelled; then OK, and Esc
+  std::vector<fs::path> pdfs;
+  for (const auto& e : fs::directory_iterator(home.path()))
+    if (e.path().extension() == ".pdf") pdfs.push_back(e.path());
+  ASSERT_EQ(pdfs.size(), 1u);
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].contains(QString::fromStdString(pdfs[0].string()))) << told[0].toStdString();
+}
+
 }  // namespace
 }  // namespace kal
 
