@@ -413,7 +413,7 @@ namespace {
 // The file list with its column titles in Japanese, whatever translations are
 // installed; when a program to run is chosen, only the files that may be run are listed
 // (with the folders to walk through). The order is the file system model's own.
-class JapaneseColumns : public QSortFilterProxyModel {
+class FileList : public QSortFilterProxyModel {
  public:
   using QSortFilterProxyModel::QSortFilterProxyModel;
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
@@ -445,7 +445,7 @@ class JapaneseColumns : public QSortFilterProxyModel {
 Sjis QtBackend::file_dialog(const FileDialogRequest& rq) {
   QFileDialog dlg(main_.get(), to_qstring(rq.title), to_qstring(rq.folder));
   dlg.setOption(QFileDialog::DontUseNativeDialog);
-  auto* list = new JapaneseColumns(&dlg);
+  auto* list = new FileList(&dlg);
   dlg.setProxyModel(list);
   // Wide enough for the name, size, kind and date columns side by side.
   dlg.resize(860, 520);
