@@ -3,6 +3,7 @@
 #include "console/outside_programs.h"
 #include "console/view.h"
 #include "frame/settings_screen.h"
+#include "results/results.h"
 
 namespace kal {
 
@@ -65,8 +66,14 @@ void toggle_background_picture(Kalvori& k) {
 }
 
 void hard_copy_view(Kalvori& k) {
-  while (k.pf.message_box("ハードコピーします", "ダイナミックビュー", false) == 0)
-    k.pf.be.hard_copy(Win::View);
+  while (k.pf.message_box("ハードコピーします", "ダイナミックビュー", BoxKind::Confirm) == 0)
+    print_hard_copy(k);
+}
+
+void print_hard_copy(Kalvori& k) {
+  // As with every print-out, a PDF file goes to the job's folder and is named.
+  k.pf.printer.output_folder(k.work.data_folder);
+  tell_pdf_file(k, k.pf.be.hard_copy(Win::View));
 }
 
 void toggle_background_colour(Kalvori& k) {

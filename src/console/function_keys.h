@@ -19,6 +19,8 @@ void open_manual(Kalvori& k);
 [[noreturn]] void abort_computation(Kalvori& k);
 void toggle_background_picture(Kalvori& k);
 void hard_copy_view(Kalvori& k);
+// One hard copy of the dynamic view; a PDF file written is named in a message box.
+void print_hard_copy(Kalvori& k);
 void toggle_background_colour(Kalvori& k);
 
 // The display switches F8..F12: each turns its setting's sign over and asks for a redraw.

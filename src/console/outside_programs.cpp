@@ -162,7 +162,7 @@ void say_program_missing(Kalvori& k, const Sjis& program, const Sjis& found_as) 
   } else if (program == s.VX) {
     text += "設定画面 (F4) の 使用CAD VX$ で選びます。";
   }
-  k.pf.message_box(text, "外部プログラム", false);
+  k.pf.message_box(text, "外部プログラム", BoxKind::Notice);
 }
 
 void edit_job_file(Kalvori& k) {

@@ -3,6 +3,7 @@
 // clicks and keys, turned, refitted, and browsed point by point.
 #include <cmath>
 
+#include "console/function_keys.h"
 #include "console/prompt.h"
 #include "console/view.h"
 #include "drawing/cad_menu.h"
@@ -352,7 +353,7 @@ void run_plot(Kalvori& k) {
       leave_plot(k);
       return;
     } else if (key == "P") {
-      pf.be.hard_copy(Win::View);
+      print_hard_copy(k);
       move();
     } else if (key == "M") {
       w.reg_start_no = -w.reg_start_no;

@@ -7,13 +7,15 @@ namespace kal {
 namespace {
 
 const char* const kWorkFiles[] = {"PRINTR.DAT", "K.D", "K.csv", "K.DXF"};
+// The title of the boxes that ask before the program ends.
+const char* const kProgramTitle = "測量カルボ";
 
 // The question before the program ends. With points registered or changed since the job
 // was last saved or read, it says so and offers to save them first (the point-file save
 // of every point). True when the program may end.
 bool may_end(Kalvori& k, const Sjis& question, const Sjis& title) {
   Backend& be = k.pf.be;
-  if (!points_unsaved(k)) return be.message_box(question, title, true) == 0;
+  if (!points_unsaved(k)) return be.message_box(question, title, BoxKind::Question) == 0;
   return save_before_leaving_job(k, "登録・変更した点が保存されていません。保存してから終了しますか",
                                  "保存しないで終了しますか", title);
 }
@@ -23,7 +25,7 @@ bool may_end(Kalvori& k, const Sjis& question, const Sjis& title) {
 bool save_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& go_on_question,
                              const Sjis& title) {
   Backend& be = k.pf.be;
-  if (be.message_box(save_question, title, true) == 0) {
+  if (be.message_box(save_question, title, BoxKind::Question) == 0) {
     Work& w = k.work;
     w.file_extension = ".PRN";
     w.first_line_record = 1;
@@ -31,7 +33,7 @@ bool save_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& 
     w.direction_angle = w.menu_k = 1;
     return save_point_file(k);
   }
-  return be.message_box(go_on_question, title, true) == 0;
+  return be.message_box(go_on_question, title, BoxKind::Question) == 0;
 }
 
 void delete_work_files(Kalvori& k) {
@@ -45,7 +47,7 @@ void delete_work_files(Kalvori& k) {
 void close_request(Kalvori& k, Win w) {
   // The dynamic view and the navigator live as long as the program.
   if (w != Win::Main) return;
-  if (!may_end(k, "　終了してもいいですか", "測量カルボ")) return;
+  if (!may_end(k, "　終了してもいいですか", kProgramTitle)) return;
   // A save the close request broke into is unfinished: its job file stays as it was.
   k.pf.files.abandon_job_writes();
   k.pf.files.close_all();
@@ -54,7 +56,7 @@ void close_request(Kalvori& k, Win w) {
 }
 
 [[noreturn]] void quit_program(Kalvori& k) {
-  if (!may_end(k, "終了します", "測量カル")) go_to(Entry::FinishComputation);
+  if (!may_end(k, "終了します", kProgramTitle)) go_to(Entry::FinishComputation);
   k.pf.files.close_all();
   // A missing work file is passed over by the main handler.
   for (const char* name : kWorkFiles) k.pf.files.kill(k.work.work_folder + name);

@@ -15,10 +15,18 @@ class Platform;
 
 struct FileDialogRequest {
   bool save = false;
-  Sjis title;      // "ﾌｧｲﾙ読込" / "ﾌｧｲﾙ書込"
-  Sjis extension;  // the kind offered first, with its dot (".PRN")
-  Sjis folder;     // where the dialog starts (native path, CP932)
-  Sjis proposed;   // the proposed file name
+  Sjis title;             // "ﾌｧｲﾙ読込" / "ﾌｧｲﾙ書込"
+  Sjis extension;         // the kind offered first, with its dot (".PRN")
+  Sjis folder;            // where the dialog starts (native path, CP932)
+  Sjis proposed;          // the proposed file name
+  bool programs = false;  // a program to run is chosen (".EXE")
+};
+
+// The buttons and the icon of a message box; the answer is 0 for OK, 1 for Cancel.
+enum class BoxKind {
+  Notice,    // OK alone, information icon: any way of closing the box is OK
+  Question,  // OK and Cancel, question mark: Esc or closing the box is Cancel
+  Confirm,   // OK and Cancel, information icon: Esc or closing the box is Cancel
 };
 
 struct PrintedPage {
@@ -83,8 +91,8 @@ class Backend {
   virtual void text_changed() {}
 
   // Modal calls.
-  virtual int message_box(const Sjis& text, const Sjis& title, bool question) = 0;  // 0 OK, 1 Cancel
-  virtual Sjis file_dialog(const FileDialogRequest& rq) = 0;                        // "" when cancelled
+  virtual int message_box(const Sjis& text, const Sjis& title, BoxKind kind) = 0;  // 0 OK, 1 Cancel
+  virtual Sjis file_dialog(const FileDialogRequest& rq) = 0;                       // "" when cancelled
   virtual bool print_dialog() = 0;
   // The printable area of the chosen printer's page in millimetres (A4 by default).
   virtual void printable_area_mm(double& width, double& height) {
@@ -113,7 +121,9 @@ class Backend {
   // a fixed metric (a one-byte character half the size wide, a double-byte one the whole
   // size), so that layouts do not depend on installed fonts.
   virtual double printer_text_width(const Sjis& face, double points, const Sjis& text);
-  virtual void hard_copy(Win w) = 0;
+  // The window's picture printed on a page of its own; gives the PDF file written, or ""
+  // when the page went to a printer.
+  virtual Sjis hard_copy(Win w) = 0;
 
   // Time.
   virtual void pause(int units_10ms) = 0;  // no window messages

@@ -80,8 +80,8 @@ class Platform {
   void draw(Win w, const DrawOp& op) { be.draw(w, op); }
 
   // Outside programs: the name may be a program of programs.ini or a path.
-  int message_box(const Sjis& text, const Sjis& title, bool question) {
-    return be.message_box(text, title, question);
+  int message_box(const Sjis& text, const Sjis& title, BoxKind kind) {
+    return be.message_box(text, title, kind);
   }
 
  private:

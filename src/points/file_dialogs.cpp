@@ -17,6 +17,8 @@ Sjis file_name_of(const Sjis& path) {
 namespace {
 
 constexpr std::size_t kMaxProposedName = 260;
+// The kind of file offered when a program to run is chosen.
+constexpr const char* kProgramExtension = ".EXE";
 
 Sjis show_dialog(Kalvori& k, bool save, const char* title) {
   FileDialogRequest rq;
@@ -25,6 +27,7 @@ Sjis show_dialog(Kalvori& k, bool save, const char* title) {
   rq.extension = k.work.file_extension;
   rq.folder = k.pf.files.current_folder();
   rq.proposed = k.settings.ZA + k.work.file_extension;
+  rq.programs = k.work.file_extension == kProgramExtension;
   if (rq.proposed.size() > kMaxProposedName) throw_error(5);
   k.pf.safe_point();
   return k.pf.be.file_dialog(rq);
@@ -136,7 +139,7 @@ Sjis choose_program_file(Kalvori& k) {
   w.saved_job_name = k.settings.ZA;
   const Sjis folder = w.data_folder, extension = w.file_extension, current = k.pf.files.current_folder();
   k.settings.ZA.clear();
-  w.file_extension = ".EXE";
+  w.file_extension = kProgramExtension;
   choose_open_file(k);
   k.settings.ZA = w.saved_job_name;
   w.data_folder = folder;

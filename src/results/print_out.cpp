@@ -71,7 +71,11 @@ void start_print_job(Kalvori& k) {
 void end_print_job(Kalvori& k) {
   const Sjis pdf = k.pf.printer.end_doc();
   k.pf.printer.release();
-  if (!pdf.empty()) k.pf.message_box("PDFファイルに出力しました\n" + pdf, "ﾌﾟﾘﾝﾄ出力", false);
+  tell_pdf_file(k, pdf);
+}
+
+void tell_pdf_file(Kalvori& k, const Sjis& pdf) {
+  if (!pdf.empty()) k.pf.message_box("PDFファイルに出力しました\n" + pdf, "ﾌﾟﾘﾝﾄ出力", BoxKind::Notice);
 }
 
 Sjis date_string(Kalvori& k) {

@@ -73,6 +73,8 @@ void start_print_job(Kalvori& k);
 // Ends the print job and frees the printer; when the pages went to a PDF file, says
 // where it was written.
 void end_print_job(Kalvori& k);
+// Names the PDF file a print-out wrote in a message box; nothing for a printer ("").
+void tell_pdf_file(Kalvori& k, const Sjis& pdf);
 
 void open_results_in_editor(Kalvori& k);
 

@@ -6,11 +6,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -501,8 +503,11 @@ TEST_F(Desktop, OutsideProgramsGetJapanesePathsAsTheyStandOnTheDisk) {
 TEST_F(Desktop, MessageBoxesAndFileDialogsAnswerAsTheProgramExpects) {
   auto ok = [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Return); };
   auto cancel = [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); };
-  EXPECT_EQ(answered<QMessageBox>([&] { return be.message_box(sj("終了します"), "KALVORI", true); }, ok), 0);
-  EXPECT_EQ(answered<QMessageBox>([&] { return be.message_box(sj("終了します"), "KALVORI", true); }, cancel),
+  EXPECT_EQ(answered<QMessageBox>(
+                [&] { return be.message_box(sj("終了します"), "KALVORI", BoxKind::Question); }, ok),
+            0);
+  EXPECT_EQ(answered<QMessageBox>(
+                [&] { return be.message_box(sj("終了します"), "KALVORI", BoxKind::Question); }, cancel),
             1);
 
   test::TempDir folder;
@@ -530,6 +535,52 @@ TEST_F(Desktop, MessageBoxesAndFileDialogsAnswerAsTheProgramExpects) {
   EXPECT_EQ(chosen, (dir / "job.sen").string());
   Sjis none = answered<QFileDialog>([&] { return be.file_dialog(rq); }, [](QFileDialog* d) { d->reject(); });
   EXPECT_EQ(none, "");
+}
+
+// Choosing the CAD program: programs here have no ".exe", so the executable files are
+// offered first (with the folders to walk through), and every file next.
+TEST_F(Desktop, ProgramChooserOffersTheExecutablesAndThenAllFiles) {
+  test::TempDir folder;
+  const fs::path& dir = folder.path();
+  std::ofstream(dir / "cadprog") << "#!/bin/sh\n";
+  fs::permissions(dir / "cadprog", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  std::ofstream(dir / "notes.txt") << "x";
+  fs::create_directory(dir / "bin");
+  FileDialogRequest rq;
+  rq.title = sj("ﾌｧｲﾙ読込");
+  rq.extension = ".EXE";
+  rq.programs = true;
+  rq.folder = dir.string();
+  QStringList filters, first, all;
+  int ticks = 0;
+  answered<QFileDialog>([&] { return be.file_dialog(rq); },
+                        [&](QFileDialog* d) {
+                          auto* list = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+                          ASSERT_NE(list, nullptr);
+                          QStringList names;
+                          for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+                            names << list->model()->index(r, 0, list->rootIndex()).data().toString();
+                          // The folder is read in the background: a moment to settle.
+                          if (++ticks % 30 != 0 || !names.contains(QStringLiteral("bin"))) return;
+                          if (first.isEmpty()) {
+                            filters = d->nameFilters();
+                            first = names;
+                            // The user picks the next kind in the list.
+                            auto* kinds = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                            ASSERT_NE(kinds, nullptr);
+                            QTest::keyClick(kinds, Qt::Key_Down);
+                          } else {
+                            all = names;
+                            d->reject();
+                          }
+                        });
+  ASSERT_EQ(filters.size(), 2);
+  EXPECT_EQ(filters[0], QStringLiteral(u"実行ファイル (*)"));
+  EXPECT_EQ(filters[1], QStringLiteral(u"すべてのファイル (*)"));
+  EXPECT_TRUE(first.contains(QStringLiteral("cadprog"))) << first.join(' ').toStdString();
+  EXPECT_FALSE(first.contains(QStringLiteral("notes.txt"))) << first.join(' ').toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("cadprog"))) << all.join(' ').toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("notes.txt"))) << all.join(' ').toStdString();
 }
 
 TEST_F(Desktop, FileDialogColumnsAreJapaneseAndWideEnough) {
@@ -784,10 +835,11 @@ TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
   // The user: waits for the menu, clicks the view, closes the main window and thinks
   // better of it, then chooses END and confirms.
   int step = 0;
-  QStringList boxes;
+  QStringList boxes, titles;
   int status = r.run([&] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       boxes.push_back(box->text());
+      titles.push_back(box->windowTitle());
       QTest::keyClick(box, boxes.size() == 1 ? Qt::Key_Escape : Qt::Key_Return);
       return;
     }
@@ -819,6 +871,8 @@ TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
   ASSERT_EQ(boxes.size(), 2);
   EXPECT_TRUE(boxes[0].contains(QStringLiteral(u"終了してもいいですか"))) << boxes[0].toStdString();
   EXPECT_TRUE(boxes[1].contains(QStringLiteral(u"終了します"))) << boxes[1].toStdString();
+  // The close box and END ask under the program's one name.
+  EXPECT_EQ(titles, (QStringList{QStringLiteral(u"測量カルボ"), QStringLiteral(u"測量カルボ")}));
   EXPECT_TRUE(screen_has(pf, "11"));
   // The view's caption reads out the clicked position.
   EXPECT_TRUE(be.widget(Win::View)->windowTitle().startsWith(QStringLiteral("X=")))
@@ -870,6 +924,65 @@ TEST(DesktopProgram, EveryLayoutLiesWithinTheScreen) {
   std::string said;
   for (const std::string& o : outside) said += o + "\n";
   EXPECT_EQ(said, "");
+}
+
+// F6 at the main menu's prompt: the first time the user cancels, the second time one
+// copy is printed and the box is left with Esc; the prompt goes on after each. The copy is a PDF file in the
+// job's folder, named in a box of its own.
+TEST(DesktopProgram, HardCopyBoxIsLeftWithCancelOrEsc) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
+  ProgramRun r;
+  QtBackend& be = r.be;
+  Platform& pf = r.pf;
+  const test::TempDir& home = r.home;
+
+  int step = 0, asked = 0;
+  QStringList told;
+  int status = r.run([&] {
+    QWidget* m = be.widget(Win::Main);
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      if (box->text().contains(QStringLiteral(u"終了します"))) {
+        QTest::keyClick(box, Qt::Key_Return);
+      } else if (!box->text().contains(QStringLiteral(u"ハードコピーします"))) {
+        told << box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+      } else if (++asked > 6) {
+        // A box that cannot be left: the copies fail from now on, and the run goes on.
+        fs::remove_all(home.path());
+        QTest::keyClick(box, Qt::Key_Return);
+      } else if (step == 1) {
+        QAbstractButton* cancel = box->button(QMessageBox::Cancel);
+        if (cancel) cancel->click();
+        else QTest::keyClick(box, Qt::Key_Escape);
+      } else {
+        QTest::keyClick(box, asked == 2 ? Qt::Key_Return : Qt::Key_Escape);
+      }
+      return;
+    }
+    // F6 at the main menu's prompt, F6 again once the first box is left, and END once
+    // the second is: the prompt still takes what is typed.
+    if (step == 0 && screen_has(pf, sj("プログラムＮＯ="))) {
+      QTest::keyClick(m, Qt::Key_F6);
+      ++step;
+    } else if (step == 1 && asked == 1) {
+      QTest::keyClick(m, Qt::Key_F6);
+      ++step;
+    } else if (step == 2 && asked == 3) {
+      QTest::keyClicks(m, "11");
+      QTest::keyClick(m, Qt::Key_Return);
+      ++step;
+    }
+  });
+
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(step, 3);
+  EXPECT_EQ(asked, 3);  // cancelled; then OK, and Esc
+  std::vector<fs::path> pdfs;
+  for (const auto& e : fs::directory_iterator(home.path()))
+    if (e.path().extension() == ".pdf") pdfs.push_back(e.path());
+  ASSERT_EQ(pdfs.size(), 1u);
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].contains(QString::fromStdString(pdfs[0].string()))) << told[0].toStdString();
 }
 
 }  // namespace

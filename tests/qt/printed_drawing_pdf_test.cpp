@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -15,8 +18,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "console/function_keys.h"
 #include "drawing/cad_menu.h"
 #include "drawing/print.h"
 #include "frame/frame.h"
@@ -127,18 +132,12 @@ QStringList print_output(Kalvori& k) {
   return boxes;
 }
 
-TEST(PrintedDrawingPdf, LinesAtOneTo500MeasureTrueOnThePage) {
-  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
-  if (std::system("command -v pdftoppm > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "pdftoppm (poppler-utils) is missing";
-  test::TempDir folder;
-  const fs::path& dir = folder.path();
-  fs::create_directories(dir / "work");
-  DesktopJob job(dir, dir, dir / "work", "PDF");
+// Three points A, B, C joined by two lines, printed at 1:500 on a sheet of 190 x 277 mm:
+// A at the world origin, B 50 m east of it, C 30 m north of B, so the print shows 100 mm
+// across and 60 mm up, A standing 100 mm above the sheet's foot and 40 mm from its left.
+// The first page of the PDF file written into `dir`.
+Gray print_l_shape(DesktopJob& job, const fs::path& dir) {
   Kalvori& k = job.k;
-
-  // A at the world origin, B 50 m east of it, C 30 m north of B: at 1:500 the print
-  // shows 100 mm across and 60 mm up.
   auto set_point = [&](long i, const char* name, double x, double y) {
     k.points.point_names[i] = name;
     k.points.point_x[i] = x;
@@ -164,7 +163,7 @@ TEST(PrintedDrawingPdf, LinesAtOneTo500MeasureTrueOnThePage) {
   w.plot_factor = 10000 / w.drawing_scale;
   w.paper_width = 0.19;
   w.paper_height = 0.277;
-  w.sheet_origin_x = -50;  // A stands 100 mm above the sheet's foot and 40 mm from its left
+  w.sheet_origin_x = -50;
   w.sheet_origin_y = -20;
   w.print_setup_flag = 1;  // the settings below stand; no question is asked
   w.plot_lines_mode = 1;
@@ -176,22 +175,117 @@ TEST(PrintedDrawingPdf, LinesAtOneTo500MeasureTrueOnThePage) {
   print_output(k);
 
   const std::vector<fs::path> pdfs = pdfs_in(dir);
-  ASSERT_EQ(pdfs.size(), 1u);
-  const Gray g = first_page(pdfs[0], dir);
+  EXPECT_EQ(pdfs.size(), 1u);
+  if (pdfs.size() != 1) return Gray{};
+  return first_page(pdfs[0], dir);
+}
+
+// Where the lines of print_l_shape stand on a page whose printable area begins `left`
+// and `top` pixels (0.1 mm) from the sheet's corner.
+void expect_l_shape_at(const Gray& g, int left, int top) {
   ASSERT_GT(g.width, 0) << "the page could not be rendered";
   // A4 at 254 dpi: 2100 x 2970 pixels of 0.1 mm.
   EXPECT_NEAR(g.width, 2100, 2);
   EXPECT_NEAR(g.height, 2970, 2);
-  // The printable area of a PDF page is the whole page: A at (40, 277 - 100) mm, B 100 mm
-  // right of it, C 60 mm above B.
+  // A at (40, 277 - 100) mm from the printable area's corner, B 100 mm right of it, C
+  // 60 mm above B.
   DarkRun across = longest_run(g, true);
   EXPECT_NEAR(across.length, 1000, 3);
-  EXPECT_NEAR(across.along, 400, 3);
-  EXPECT_NEAR(across.at, 1770, 3);
+  EXPECT_NEAR(across.along, left + 400, 3);
+  EXPECT_NEAR(across.at, top + 1770, 3);
   DarkRun up = longest_run(g, false);
   EXPECT_NEAR(up.length, 600, 3);
-  EXPECT_NEAR(up.along, 1170, 3);
-  EXPECT_NEAR(up.at, 1400, 3);
+  EXPECT_NEAR(up.along, top + 1170, 3);
+  EXPECT_NEAR(up.at, left + 1400, 3);
+}
+
+bool have_pdftoppm() { return std::system("command -v pdftoppm > /dev/null 2>&1") == 0; }
+
+TEST(PrintedDrawingPdf, LinesAtOneTo500MeasureTrueOnThePage) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
+  if (!have_pdftoppm()) GTEST_SKIP() << "pdftoppm (poppler-utils) is missing";
+  test::TempDir folder;
+  const fs::path& dir = folder.path();
+  fs::create_directories(dir / "work");
+  DesktopJob job(dir, dir, dir / "work", "PDF");
+  // The printable area of a PDF page is the whole page.
+  expect_l_shape_at(print_l_shape(job, dir), 0, 0);
+}
+
+// Margins the user sets in the print dialog's page set-up (drawing settings, 用紙設定)
+// narrow the printable area as a printer's own would: the sheet proposed, the warning
+// about a larger sheet and the drawing's origin all go by it.
+TEST(PrintedDrawingPdf, MarginsSetInThePageSetUpNarrowThePrintableArea) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
+  if (!have_pdftoppm()) GTEST_SKIP() << "pdftoppm (poppler-utils) is missing";
+  test::TempDir folder;
+  const fs::path& dir = folder.path();
+  fs::create_directories(dir / "work");
+  DesktopJob job(dir, dir, dir / "work", "MRG");
+  Kalvori& k = job.k;
+
+  // The print dialog: its page set-up ("Properties") given 10 mm margins all round, then
+  // the proposed sheet height and width accepted with Enter.
+  bool properties_opened = false, margins_set = false;
+  std::set<std::string> answered;
+  QTimer t;
+  QObject::connect(&t, &QTimer::timeout, [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    if (!d) {
+      const std::string row = k.pf.screen.row_text(k.pf.screen.cursor_row());
+      for (const char* label : {"ﾀﾃ=", "ﾖｺ="}) {
+        if (row.find(utf8_to_sjis(label)) != std::string::npos && answered.insert(label).second)
+          QTest::keyClick(job.be.widget(Win::Main), Qt::Key_Return);
+      }
+    } else if (auto* print = qobject_cast<QPrintDialog*>(d)) {
+      if (properties_opened) {
+        print->accept();
+        return;
+      }
+      properties_opened = true;
+      auto* properties = print->findChild<QPushButton*>(QStringLiteral("properties"));
+      if (!properties) {
+        ADD_FAILURE() << "the print dialog has no page set-up";
+        print->reject();
+        return;
+      }
+      QTimer::singleShot(0, properties, &QPushButton::click);
+    } else if (auto* setup = qobject_cast<QDialog*>(d)) {
+      for (const char* name : {"topMargin", "bottomMargin", "leftMargin", "rightMargin"}) {
+        if (auto* margin = setup->findChild<QDoubleSpinBox*>(QString::fromLatin1(name))) {
+          margin->setValue(10);
+          margins_set = true;
+        }
+      }
+      setup->accept();
+    }
+  });
+  t.start(10);
+  k.work.view_scale = 1;  // the sheet's frame is drawn in the view
+  k.work.view_axis_ratio = 1;
+  k.work.drawing_scale = 500;
+  k.settings.TN = k.settings.TZ = k.settings.T = 1000;  // the readout of the prompts
+  choose_paper_size(k);
+  t.stop();
+  ASSERT_TRUE(margins_set);
+  // 190 x 277 mm printable, less the 3 mm the sheet proposal keeps off its edges.
+  Work& w = k.work;
+  EXPECT_NEAR(w.paper_width, 0.187, 1e-6);
+  EXPECT_NEAR(w.paper_height, 0.274, 1e-6);
+
+  // A sheet of 200 x 280 mm does not fit into 190 x 277 mm: said before the print.
+  w.paper_width = 0.2;
+  w.paper_height = 0.28;
+  open_printer(k);
+  k.pf.printer.abort_doc();
+  k.pf.printer.release();
+  bool warned = false;
+  for (int r = 0; r < TextScreen::kRows; ++r)
+    warned = warned || k.pf.screen.row_text(r).find(utf8_to_sjis("印刷範囲(190×277mm)")) != std::string::npos;
+  EXPECT_TRUE(warned);
+
+  // The drawing starts at the printable area's corner, 10 mm in from the page's.
+  expect_l_shape_at(print_l_shape(job, dir), 100, 100);
 }
 
 // Dark pixels in the box from (x1, y1) to (x2, y2), ends included, clipped to the page.
@@ -323,6 +417,78 @@ TEST(PrintedDrawingPdf, WrittenInTheJobsFolderAndItsPathTold) {
   ASSERT_EQ(written.size(), 1u);
   ASSERT_EQ(boxes.size(), 1);
   EXPECT_TRUE(boxes[0].contains(QString::fromStdString(written[0].string()))) << boxes[0].toStdString();
+}
+
+// F6 on the desktop: each way of saying no (the Cancel button, Esc, the box's close
+// button) leaves the handler, so every F6 prints at most the copies the user asked for;
+// each copy is a PDF file in the job's folder, wherever the last file dialog left the
+// current folder, and the program names it.
+TEST(HardCopy, CancelEscOrClosingTheBoxLeavesAndEachCopyIsNamedInTheJobsFolder) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
+  test::TempDir folder;
+  const fs::path dir = folder.path();
+  for (const char* sub : {"job", "elsewhere", "work"}) fs::create_directories(dir / sub);
+  DesktopJob job(dir / "elsewhere", dir / "job", dir / "work", "JOB");
+
+  enum class No { CancelButton, Esc, CloseBox };
+  struct Case {
+    No no;
+    int copies;  // answered OK before the no
+  };
+  const Case cases[] = {{No::CancelButton, 0}, {No::Esc, 1}, {No::CloseBox, 2}, {No::CancelButton, 1}};
+  std::size_t written = 0;
+  for (const Case& c : cases) {
+    const std::size_t before = written;
+    int asked = 0;
+    QStringList told;
+    QTimer t;
+    QObject::connect(&t, &QTimer::timeout, [&] {
+      auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!b) return;
+      if (!b->text().contains(QStringLiteral(u"ハードコピーします"))) {
+        told << b->text();
+        QTest::keyClick(b, Qt::Key_Return);
+        return;
+      }
+      if (++asked > 6) {
+        // A box that cannot be left: the folders go, so that the next copy fails and
+        // the test ends.
+        fs::remove_all(dir / "job");
+        fs::remove_all(dir / "elsewhere");
+      }
+      EXPECT_EQ(b->windowTitle(), QStringLiteral(u"ダイナミックビュー"));
+      if (asked <= c.copies) {
+        QTest::keyClick(b, Qt::Key_Return);
+      } else if (c.no == No::Esc) {
+        QTest::keyClick(b, Qt::Key_Escape);
+      } else if (c.no == No::CloseBox) {
+        b->close();
+      } else if (QAbstractButton* cancel = b->button(QMessageBox::Cancel)) {
+        cancel->click();
+      } else {
+        QTest::keyClick(b, Qt::Key_Escape);  // no Cancel button: the user tries Esc
+      }
+    });
+    t.start(10);
+    try {
+      hard_copy_view(job.k);
+    } catch (const ProgramError& e) {
+      ADD_FAILURE() << "the box was asked " << asked << " times; error " << e.number;
+      return;
+    }
+    EXPECT_EQ(asked, c.copies + 1);
+    const std::vector<fs::path> pdfs = pdfs_in(dir / "job");
+    written = pdfs.size();
+    EXPECT_EQ(written, before + c.copies);
+    EXPECT_TRUE(pdfs_in(dir / "elsewhere").empty());
+    // Each copy named in a box of its own.
+    ASSERT_EQ(told.size(), c.copies);
+    for (const QString& text : told) {
+      bool named = false;
+      for (const fs::path& p : pdfs) named = named || text.contains(QString::fromStdString(p.string()));
+      EXPECT_TRUE(named) << text.toStdString();
+    }
+  }
 }
 
 TEST(PrintedDrawingPdf, PrintableAreaAndAnAbandonedJobLeaveNoFile) {

@@ -62,7 +62,7 @@ std::vector<std::string> then(std::vector<std::string> a, const std::vector<std:
 }
 
 const std::string kNotSaved = ": 登録・変更した点が保存されていません。保存してから終了しますか (?)]";
-const std::string kPlain = "[msgbox 測量カル: 終了します (?)]";
+const std::string kPlain = "[msgbox 測量カルボ: 終了します (?)]";
 
 TEST_F(CoordinateSession, EndingWithPointsNotSavedSaysSoAndOffersTheSave) {
   struct Case {

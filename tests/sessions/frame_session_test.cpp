@@ -38,7 +38,7 @@ TEST_F(Session, StartsWithDefaultsAndEndsThroughEnd) {
   EXPECT_TRUE(contains(r.transcript, "  9：ＣＡＤ      10：電子野帳   11：END  12:検索   Ent：結線  "));
   EXPECT_TRUE(contains(r.transcript, "  プログラムＮＯ="));
   // END asks, plays its sound and deletes the work files.
-  EXPECT_TRUE(contains(r.transcript, "[msgbox 測量カル: 終了します (?)]")) << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "[msgbox 測量カルボ: 終了します (?)]")) << r.transcript;
   EXPECT_TRUE(contains(r.transcript, "[sound tada.wav]"));
   EXPECT_FALSE(fs::exists(work() / "PRINTR.DAT"));
   EXPECT_FALSE(fs::exists(work() / "K.D"));

@@ -307,8 +307,9 @@ void HeadlessBackend::draw(Win w, const DrawOp& op) {
   if (ww.ops.size() < 400000) ww.ops.push_back(std::move(rec));
 }
 
-int HeadlessBackend::message_box(const Sjis& text, const Sjis& title, bool question) {
-  note("msgbox " + sjis_to_utf8(title) + ": " + sjis_to_utf8(text) + (question ? " (?)" : ""));
+int HeadlessBackend::message_box(const Sjis& text, const Sjis& title, BoxKind kind) {
+  // "(?)" marks a box that offers Cancel.
+  note("msgbox " + sjis_to_utf8(title) + ": " + sjis_to_utf8(text) + (kind != BoxKind::Notice ? " (?)" : ""));
   std::string a = take_modal("msgbox");
   if (a == "ok") return 0;
   if (a == "cancel") return 1;
@@ -470,8 +471,9 @@ std::string HeadlessBackend::page_log() const {
   return out;
 }
 
-void HeadlessBackend::hard_copy(Win w) {
+Sjis HeadlessBackend::hard_copy(Win w) {
   note(std::string("hard copy ") + (w == Win::View ? "view" : "window"));
+  return "";
 }
 
 std::uint32_t HeadlessBackend::time_of_day_ms() {

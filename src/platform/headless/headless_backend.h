@@ -51,7 +51,7 @@ class HeadlessBackend : public Backend {
   // that nobody inspects pays neither the time nor the memory for them).
   void keep_drawing(bool on) { keep_drawing_ = on; }
 
-  int message_box(const Sjis& text, const Sjis& title, bool question) override;
+  int message_box(const Sjis& text, const Sjis& title, BoxKind kind) override;
   Sjis file_dialog(const FileDialogRequest& rq) override;
   bool print_dialog() override;
   int run_program(const Sjis& program, const std::vector<Sjis>& args, bool wait) override;
@@ -59,7 +59,7 @@ class HeadlessBackend : public Backend {
   void print_page(const PrintedPage& page) override;
   Sjis end_print_job() override;
   void abort_print_job() override;
-  void hard_copy(Win w) override;
+  Sjis hard_copy(Win w) override;
 
   void pause(int units_10ms) override { clock_ms_ += 10LL * units_10ms; }
   std::uint32_t time_of_day_ms() override;

@@ -12,10 +12,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLibraryInfo>
@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QTime>
 #include <QTimer>
@@ -437,27 +438,46 @@ void QtBackend::text_changed() { main_->update(); }
 // ---------------------------------------------------------------------------------------
 // Modal calls.
 
-int QtBackend::message_box(const Sjis& text, const Sjis& title, bool question) {
-  QMessageBox box(question ? QMessageBox::Question : QMessageBox::Information, to_qstring(title),
-                  to_qstring(text), question ? (QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok,
-                  main_.get());
+int QtBackend::message_box(const Sjis& text, const Sjis& title, BoxKind kind) {
+  const bool cancel = kind != BoxKind::Notice;
+  QMessageBox box(kind == BoxKind::Question ? QMessageBox::Question : QMessageBox::Information,
+                  to_qstring(title), to_qstring(text),
+                  cancel ? (QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok, main_.get());
   box.setDefaultButton(QMessageBox::Ok);
-  box.setEscapeButton(question ? QMessageBox::Cancel : QMessageBox::Ok);
+  box.setEscapeButton(cancel ? QMessageBox::Cancel : QMessageBox::Ok);
   return box.exec() == QMessageBox::Ok ? 0 : 1;
 }
 
 namespace {
 
-// The file list's column titles in Japanese, whatever translations are installed.
-class JapaneseColumns : public QIdentityProxyModel {
+// The file list with its column titles in Japanese, whatever translations are
+// installed; when a program to run is chosen, only the files that may be run are listed
+// (with the folders to walk through). The order is the file system model's own.
+class FileList : public QSortFilterProxyModel {
  public:
-  using QIdentityProxyModel::QIdentityProxyModel;
+  using QSortFilterProxyModel::QSortFilterProxyModel;
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
     static const char16_t* const titles[] = {u"名前", u"サイズ", u"種類", u"更新日時"};
     if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
       return QString::fromUtf16(titles[section]);
-    return QIdentityProxyModel::headerData(section, o, role);
+    return QSortFilterProxyModel::headerData(section, o, role);
   }
+  void sort(int column, Qt::SortOrder order) override { sourceModel()->sort(column, order); }
+  void list_programs_only(bool on) {
+    programs_only_ = on;
+    invalidateFilter();
+  }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (!programs_only_ || !files) return true;
+    QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+    return info.isDir() || info.isExecutable();
+  }
+
+ private:
+  bool programs_only_ = false;
 };
 
 }  // namespace
@@ -465,18 +485,23 @@ class JapaneseColumns : public QIdentityProxyModel {
 Sjis QtBackend::file_dialog(const FileDialogRequest& rq) {
   QFileDialog dlg(main_.get(), to_qstring(rq.title), to_qstring(rq.folder));
   dlg.setOption(QFileDialog::DontUseNativeDialog);
-  dlg.setProxyModel(new JapaneseColumns(&dlg));
+  auto* list = new FileList(&dlg);
+  dlg.setProxyModel(list);
   // Wide enough for the name, size, kind and date columns side by side.
   dlg.resize(860, 520);
-  if (auto* list = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-    list->header()->setMinimumSectionSize(90);
-    list->header()->resizeSection(0, 360);
-    for (int c = 1; c < 4; ++c) list->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  if (auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    view->header()->setMinimumSectionSize(90);
+    view->header()->resizeSection(0, 360);
+    for (int c = 1; c < 4; ++c) view->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   }
   dlg.setAcceptMode(rq.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(rq.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   QStringList filters;
-  if (rq.extension.size() > 1 && rq.extension[0] == '.') {
+  // Programs here have no extension of their own: the files that may be run.
+  const QString programs = QStringLiteral(u"実行ファイル (*)");
+  if (rq.programs) {
+    filters << programs;
+  } else if (rq.extension.size() > 1 && rq.extension[0] == '.') {
     // Names are case-blind: "*.[Pp][Rr][Nn]".
     QString ext = to_qstring(rq.extension.substr(1)), pattern = QStringLiteral("*.");
     for (QChar c : ext) {
@@ -487,6 +512,11 @@ Sjis QtBackend::file_dialog(const FileDialogRequest& rq) {
   }
   filters << QStringLiteral(u"すべてのファイル (*)");
   dlg.setNameFilters(filters);
+  if (rq.programs) {
+    list->list_programs_only(true);
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
+                     [list, programs](const QString& kind) { list->list_programs_only(kind == programs); });
+  }
   if (!rq.proposed.empty()) dlg.selectFile(to_qstring(rq.proposed));
   for (;;) {
     if (dlg.exec() != QDialog::Accepted) return "";
@@ -501,11 +531,12 @@ Sjis QtBackend::file_dialog(const FileDialogRequest& rq) {
 
 namespace {
 
-// A PDF page has no edge a printer cannot reach: the whole sheet is the printable area.
-void pdf_full_page(QPrinter& p) {
+// A PDF page has no edge a printer cannot reach: the whole sheet is the printable area,
+// until the user narrows it with margins in the print dialog's page set-up.
+void pdf_whole_page(QPrinter& p) {
   if (p.outputFormat() != QPrinter::PdfFormat) return;
+  p.setFullPage(false);
   p.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-  p.setFullPage(true);
 }
 
 }  // namespace
@@ -516,11 +547,11 @@ bool QtBackend::print_dialog() {
     printer_->setOutputFormat(QPrinter::PdfFormat);
     printer_->setOutputFileName(to_qstring(pdf_file_name()));
   }
-  pdf_full_page(*printer_);
+  // The margins set in the dialog's page set-up stay: the printable area is what they
+  // leave, and every page is drawn from its corner.
   QPrintDialog dlg(printer_.get(), main_.get());
   bool ok = dlg.exec() == QDialog::Accepted;
   if (ok) {
-    pdf_full_page(*printer_);
     printer_chosen_ = true;
     // The next job writes the file the dialog showed, or the one the user chose there.
     dialog_file_pending_ = printer_->outputFormat() == QPrinter::PdfFormat;
@@ -568,7 +599,7 @@ std::unique_ptr<QPrinter> QtBackend::default_printer() const {
   if (def.isNull()) {
     p->setOutputFormat(QPrinter::PdfFormat);
     p->setPageSize(QPageSize(QPageSize::A4));
-    pdf_full_page(*p);
+    pdf_whole_page(*p);
   } else {
     p->setPrinterName(def.printerName());
     p->setPageSize(QPageSize(QPageSize::A4));
@@ -627,13 +658,17 @@ Sjis QtBackend::end_print_job() {
   bool ok = job_->end();
   job_.reset();
   if (!ok) throw_error(27);
+  return written_pdf_file();
+}
+
+Sjis QtBackend::written_pdf_file() const {
   if (printer_->outputFormat() != QPrinter::PdfFormat) return "";
   bool converts = true;  // the name was made from Shift-JIS text
   return from_qstring(QFileInfo(printer_->outputFileName()).absoluteFilePath(), &converts);
 }
 
-void QtBackend::hard_copy(Win w) {
-  if (w == Win::Main) return;
+Sjis QtBackend::hard_copy(Win w) {
+  if (w == Win::Main) return "";
   end_print_job();
   QImage img = picture(w);
   ensure_printer();
@@ -643,6 +678,7 @@ void QtBackend::hard_copy(Win w) {
   QSize fit = img.size().scaled(page.size(), Qt::KeepAspectRatio);
   p.drawImage(QRect(QPoint(0, 0), fit), img);
   if (!p.end()) throw_error(27);
+  return written_pdf_file();
 }
 
 int QtBackend::run_program(const Sjis& program, const std::vector<Sjis>& args, bool wait) {

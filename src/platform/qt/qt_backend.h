@@ -78,7 +78,7 @@ class QtBackend : public Backend {
   void draw(Win w, const DrawOp& op) override;
   void text_changed() override;
 
-  int message_box(const Sjis& text, const Sjis& title, bool question) override;
+  int message_box(const Sjis& text, const Sjis& title, BoxKind kind) override;
   Sjis file_dialog(const FileDialogRequest& rq) override;
   bool print_dialog() override;
   int run_program(const Sjis& program, const std::vector<Sjis>& args, bool wait) override;
@@ -90,7 +90,7 @@ class QtBackend : public Backend {
   void use_default_printer() override { printer_chosen_ = false; }
   void printable_area_mm(double& width, double& height) override;
   double printer_text_width(const Sjis& face, double points, const Sjis& text) override;
-  void hard_copy(Win w) override;
+  Sjis hard_copy(Win w) override;
 
   void pause(int units_10ms) override;
   std::uint32_t time_of_day_ms() override;
@@ -145,6 +145,8 @@ class QtBackend : public Backend {
   void note_input();  // a key, click, movement or close request: a wait ends
   void push_bytes(const Sjis& bytes);
   Sjis pdf_file_name() const;
+  // The PDF file the last job wrote, or "" when it went to a printer.
+  Sjis written_pdf_file() const;
   bool ensure_printer();  // a device for a print without a dialog
   // The printer a job without a dialog goes to: the default one, else a PDF file on A4
   // with 10 mm margins.
