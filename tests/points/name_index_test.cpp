@@ -36,15 +36,17 @@ TEST(NameIndex, LookupsAgreeWithAScanWhateverChangedTheNames) {
     Sjis want = pick();
     long last = static_cast<long>(rng() % 61);
     std::vector<long> named, prefixed;
-    long bare = 0;
+    long bare = 0, last_left = 0;
     for (long j = 1; j <= last; ++j) {
       if (c[j] == want) named.push_back(j);
       if (c[j].compare(0, want.size(), want) == 0) prefixed.push_back(j);
       if (bare == 0 && sjis_trim(c[j]) == sjis_trim(want)) bare = j;
+      if (sjis_ltrim(c[j]) == sjis_trim(want)) last_left = j;
     }
     ASSERT_EQ(c.named(want, last), named) << step;
     ASSERT_EQ(c.with_prefix(want, last), prefixed) << step;
     ASSERT_EQ(c.first_bare(want, last), bare) << step;
+    ASSERT_EQ(c.last_left_bare(sjis_trim(want), last), last_left) << step;
   }
 }
 
