@@ -24,7 +24,9 @@ constexpr double kTyped = 99;  // edit_col while the answer was typed
 double recorded_point(const Kalvori& k, const LotPointRef& ref) {
   const PointTable& p = k.points;
   const std::string_view want = sjis_trim_view(ref.name);
-  const long found = want.empty() ? 0 : p.point_names.last_left_bare(want, static_cast<long>(p.point_count));
+  const long found =
+      want.empty() ? 0
+                   : p.point_names.left_bare(want, static_cast<long>(p.point_count), NameTable::Match::Last);
   return found > 0 ? static_cast<double>(found) : ref.number;
 }
 
