@@ -6,7 +6,9 @@
 // as in a surveyed job with heights. The reference,
 // measured in the same run, is Debian's python3-ezdxf writing the same number of entities
 // of each kind on each layer (polylines with the same vertex counts) into a CP932 drawing,
-// run as its own process and timed whole, from the start of the interpreter to its end.
+// run as its own process and timed inside the interpreter from the new document to the
+// saved file, as ours is timed in process: the interpreter's start and ezdxf's import
+// are left out.
 // Counters: ours_ms, ezdxf_ms (medians), x_faster (ezdxf over ours), entities, bytes, and
 // contour_entities (the points and height texts of the contour marks).
 #include <cmath>
@@ -25,10 +27,11 @@ constexpr long kPoints = 9999;
 
 // The reference writer: the entities listed in the entity list (kind, layer, vertices per
 // polyline, count, a sample text; tab separated, UTF-8), written and saved as CP932.
-// Prints the number of entities of the model space.
+// Prints the number of entities of the model space and the seconds of the writing.
 const char* const kEzdxfWriter = R"(
-import sys, ezdxf
+import sys, time, ezdxf
 listing, out = sys.argv[1], sys.argv[2]
+t = time.perf_counter()
 doc = ezdxf.new('R12')
 doc.styles.new('KANJI')
 msp = doc.modelspace()
@@ -58,7 +61,7 @@ for row in open(listing, encoding='utf-8'):
         else:
             raise SystemExit('no writer for ' + kind)
 doc.saveas(out, encoding='cp932')
-print(len(msp))
+print(len(msp), time.perf_counter() - t)
 )";
 
 // The job: fill_job's points on a hilly site (heights from 0 to 250 m, to the mm), and
@@ -164,12 +167,13 @@ void DxfPlotOfAWholeJob(benchmark::State& state) {
     state.SetIterationTime(t);
     mine.push_back(t);
     std::string printed;
-    int status = 0;
-    reference.push_back(seconds_of([&] { status = test::run_capture(python, printed); }));
-    if (status != 0 || std::atol(printed.c_str()) != ours.entities) {
+    const int status = test::run_capture(python, printed);
+    const std::size_t blank = printed.find(' ');
+    if (status != 0 || blank == std::string::npos || std::atol(printed.c_str()) != ours.entities) {
       state.SkipWithError(("the ezdxf writer failed: " + printed).c_str());
       return;
     }
+    reference.push_back(std::atof(printed.c_str() + blank));
   }
   if (test::read_file(home + "job.DXF") != drawing) state.SkipWithError("the drawing changed between runs");
   state.counters["entities"] = static_cast<double>(ours.entities);

@@ -4,7 +4,9 @@
 #pragma once
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "points/point_file.h"
 #include "points/point_file_menu.h"
 #include "points/point_table.h"
+#include "support/program.h"
 
 namespace kal::bench {
 
@@ -157,6 +160,67 @@ inline void copy_files(const std::vector<std::pair<std::string, std::string>>& f
       ::close(dir);
     }
   }
+}
+
+// ---- whole sessions run as a process ----
+
+struct Run {
+  double seconds = 0;
+  double peak_mb = 0;
+  int status = -1;
+};
+
+// The program run headless on `script` with a fresh home in `folder`; extra arguments follow.
+inline Run run_program(const std::string& folder, const std::vector<std::string>& script,
+                       const std::vector<std::string>& args = {}) {
+  const std::string script_file = folder + "session.script";
+  std::string text;
+  for (const std::string& line : script) text += line + "\n";
+  test::write_file(script_file, text);
+  std::string home = folder + "home";
+  std::filesystem::remove_all(home);
+  std::vector<std::string> argv_s = {KALVORI_BINARY, "--headless", "--script", script_file, "--home", home};
+  argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  Run r;
+  const double t0 = now_seconds();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(120);
+    execv(KALVORI_BINARY, argv.data());
+    _exit(121);
+  }
+  int status = 0;
+  rusage use{};
+  wait4(pid, &status, 0, &use);
+  r.seconds = now_seconds() - t0;
+  r.peak_mb = static_cast<double>(use.ru_maxrss) / 1024;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+struct Figures {
+  std::vector<double> work, reference, peak;
+
+  // One iteration: the session less the session it builds on, and the reference.
+  void add(benchmark::State& state, const Run& session, const Run& base, double ref) {
+    if (session.status != 0 || base.status != 0 || ref < 0)
+      state.SkipWithError("a session or the reference failed");
+    const double t = session.seconds - base.seconds;
+    state.SetIterationTime(std::max(t, 1e-6));
+    work.push_back(t);
+    peak.push_back(session.peak_mb);
+    reference.push_back(ref);
+  }
+};
+
+inline void report(benchmark::State& state, const Figures& f, const char* ratio = "x_ref") {
+  state.counters["ms"] = median(f.work) * 1e3;
+  state.counters["ref_ms"] = median(f.reference) * 1e3;
+  state.counters[ratio] = median(f.work) / median(f.reference);
+  if (!f.peak.empty()) state.counters["peak_mb"] = *std::max_element(f.peak.begin(), f.peak.end());
 }
 
 }  // namespace kal::bench

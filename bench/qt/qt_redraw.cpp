@@ -4,14 +4,15 @@
 // view and shown. The figure is a ratio against a reference of the same size measured in
 // the same run: the same points, lines, arcs and texts (at the same places, in the same
 // colours and the view's font) drawn plainly with QPainter into a picture of the view's
-// size, which a plain window of that size then shows.
+// size, which a plain window of that size then shows; the reference's texts are laid out
+// once beforehand (QStaticText), as a plain drawing of a fixed set of texts would be.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -100,8 +101,8 @@ struct PlainOp {
   double r = 0;
   int start = 0, span = 0;  // of an arc, in 1/16 degree
   QColor colour;
-  QString text;
-  int pixels = 0;  // of a text's font
+  QStaticText text;  // laid out in its font
+  int pixels = 0;    // of a text's font
 };
 
 std::vector<PlainOp> plain_ops(const std::vector<DrawOp>& ops) {
@@ -126,8 +127,14 @@ std::vector<PlainOp> plain_ops(const std::vector<DrawOp>& ops) {
     p.colour = QColor::fromRgb((text ? text_colour_rgb(std::max(op.colour, 0), op.mode)
                                      : drawing_colour_rgb(std::max(op.colour, 0))) |
                                0xff000000u);
-    if (text || op.kind == DrawOp::GraphicText) p.text = QString::fromStdString(sjis_to_utf8(op.text));
     p.pixels = static_cast<int>(std::lround(points * 96 / 72));
+    if (text || op.kind == DrawOp::GraphicText) {
+      QFont font(QStringLiteral("IPAGothic"));
+      font.setPixelSize(p.pixels);
+      p.text.setText(QString::fromStdString(sjis_to_utf8(op.text)));
+      p.text.setTextFormat(Qt::PlainText);
+      p.text.prepare(QTransform(), font);
+    }
     out.push_back(std::move(p));
   }
   return out;
@@ -146,7 +153,6 @@ void draw_plainly(PlainWindow& window, const std::vector<PlainOp>& ops) {
   p.fillRect(image.rect(), Qt::white);
   QFont font(QStringLiteral("IPAGothic"));
   int pixels = 0;
-  double ascent = 0;
   for (const PlainOp& op : ops) {
     p.setPen(op.colour);
     switch (op.kind) {
@@ -164,9 +170,9 @@ void draw_plainly(PlainWindow& window, const std::vector<PlainOp>& ops) {
           pixels = op.pixels;
           font.setPixelSize(pixels);
           p.setFont(font);
-          ascent = QFontMetricsF(font).ascent();
         }
-        p.drawText(op.a + QPointF(0, ascent), op.text);
+        // The text's top left at the point, as the view places it.
+        p.drawStaticText(op.a, op.text);
     }
   }
   p.end();

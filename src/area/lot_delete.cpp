@@ -20,11 +20,10 @@ bool starts_with(const Sjis& line, const char* code) { return line.rfind(code, 0
 // The first point whose name, without leading blanks, is the recorded name; 0 for none.
 double point_named(const Kalvori& k, const Sjis& recorded) {
   const PointTable& p = k.points;
-  const Sjis want = sjis_trim(recorded);
+  const std::string_view want = sjis_trim_view(recorded);
   if (want.empty()) return 0;
-  for (long i = 1; i <= static_cast<long>(p.point_count); ++i)
-    if (sjis_ltrim(p.point_names[i]) == want) return static_cast<double>(i);
-  return 0;
+  return static_cast<double>(
+      p.point_names.left_bare(want, static_cast<long>(p.point_count), NameTable::Match::First));
 }
 
 // Switches off the first area line (layer 6, line type 0) that runs from point `from`

@@ -14,11 +14,10 @@ namespace {
 // Names are compared without their leading blanks (records are written without them).
 double label_point(const Kalvori& k, const LotPointRef& ref) {
   const PointTable& p = k.points;
-  Sjis want = sjis_trim(ref.name);
-  if (sjis_ltrim(p.point_names.at(ref.number)) == want) return ref.number;
-  for (long i = 1; i <= static_cast<long>(p.point_count); ++i)
-    if (sjis_ltrim(p.point_names[i]) == want) return static_cast<double>(i);
-  return ref.number;
+  const std::string_view want = sjis_trim_view(ref.name);
+  if (sjis_ltrim_view(p.point_names.at(ref.number)) == want) return ref.number;
+  const long found = p.point_names.left_bare(want, static_cast<long>(p.point_count), NameTable::Match::First);
+  return found > 0 ? static_cast<double>(found) : ref.number;
 }
 
 // The land-survey row of a parcel label; one is added when the table has none.

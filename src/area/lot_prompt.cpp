@@ -23,10 +23,11 @@ constexpr double kTyped = 99;  // edit_col while the answer was typed
 // points when they are renumbered; the recorded number when no point has the name.
 double recorded_point(const Kalvori& k, const LotPointRef& ref) {
   const PointTable& p = k.points;
-  Sjis want = sjis_trim(ref.name);
-  for (long i = static_cast<long>(p.point_count); i >= 1 && !want.empty(); --i)
-    if (sjis_ltrim(p.point_names[i]) == want) return static_cast<double>(i);
-  return ref.number;
+  const std::string_view want = sjis_trim_view(ref.name);
+  const long found =
+      want.empty() ? 0
+                   : p.point_names.left_bare(want, static_cast<long>(p.point_count), NameTable::Match::Last);
+  return found > 0 ? static_cast<double>(found) : ref.number;
 }
 
 // The points of a block into the pending point list, entries 0 .. selection_last. For

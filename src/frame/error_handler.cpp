@@ -23,11 +23,11 @@ namespace kal {
     if (failure && failure->number == w.error_number && failure->line == w.error_line)
       pf.print(" ", failure->reason, ": ", failure->name, nl);
     pf.files.clear_last_failure();
-    // So does a receive that lost data.
-    const auto& loss = pf.serial.last_loss;
-    if (loss && w.error_number == 61 && loss->line == w.error_line)
-      pf.print(" 受信したデータの一部が失われました（受信バッファがあふれました）: ", loss->device, nl);
-    pf.serial.last_loss.reset();
+    // So does an error of a serial line, with its port.
+    const auto& line_error = pf.serial.last_line_error;
+    if (line_error && line_error->number == w.error_number && line_error->line == w.error_line)
+      pf.print(" ", line_error->reason, ": ", line_error->device, nl);
+    pf.serial.last_line_error.reset();
     pf.print(" メインメニューに戻ります");
     w.help_topic = 235;
   }

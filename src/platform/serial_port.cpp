@@ -41,6 +41,22 @@ constexpr long long kDrainMs = 20;
 // transfer sends, so only a device that floods the line without end reaches it.
 constexpr std::size_t kMaxHeld = std::size_t{16} << 20;
 
+// The errors a serial line counts, in the order they are reported: a break before the
+// errors of single characters that a break brings with it, the receive buffer last.
+struct LineErrorKind {
+  long long SerialPorts::LineCounts::*count;
+  int number;
+  const char* reason;
+};
+const LineErrorKind kLineErrors[] = {
+    {&SerialPorts::LineCounts::breaks, 27, "通信回線でブレークを受信しました"},
+    {&SerialPorts::LineCounts::parity, 53, "受信したデータにパリティエラーがありました"},
+    {&SerialPorts::LineCounts::framing, 53, "受信したデータにフレーミングエラーがありました"},
+    {&SerialPorts::LineCounts::overrun, 53, "受信が間に合わず文字が失われました（オーバーラン）"},
+    {&SerialPorts::LineCounts::buffer_overrun, 61,
+     "受信したデータの一部が失われました（受信バッファがあふれました）"},
+};
+
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool accepts(int position, char c) {
@@ -166,7 +182,7 @@ class SerialPorts::Port : public ChannelDevice {
   Port(SerialPorts& owner, int number, int fd, const ComPortOptions& o, std::string device)
       : owner_(owner), number_(number), fd_(fd), o_(o), device_(std::move(device)) {
     owner_.open_[static_cast<std::size_t>(number_)] = this;
-    lost_seen_ = bytes_lost_by_port();
+    counted_ = line_counts();
   }
   ~Port() override {
     // Unread input is discarded; DTR drops with the last close (HUPCL).
@@ -273,12 +289,30 @@ class SerialPorts::Port : public ChannelDevice {
     return static_cast<std::size_t>(n);
   }
 
-  // Characters the port itself had to drop (its overrun counts; a real port keeps them,
-  // a pseudo-terminal has none and never drops).
-  long long bytes_lost_by_port() const {
+  // The line errors the port has counted (a real port keeps counts, a pseudo-terminal
+  // has none).
+  SerialPorts::LineCounts line_counts() const {
     serial_icounter_struct c{};
-    if (::ioctl(fd_, TIOCGICOUNT, &c) != 0) return 0;
-    return static_cast<long long>(c.overrun) + c.buf_overrun;
+    SerialPorts::LineCounts n;
+    if (::ioctl(fd_, TIOCGICOUNT, &c) == 0) {
+      n.breaks = c.brk;
+      n.parity = c.parity;
+      n.framing = c.frame;
+      n.overrun = c.overrun;
+      n.buffer_overrun = c.buf_overrun;
+    }
+    if (owner_.fault_for_test) owner_.fault_for_test(device_, n);
+    return n;
+  }
+
+  // Notes the first error the line has counted since the last look, for the read to
+  // raise; a receive that holds more than it may counts as a buffer overrun.
+  void note_line_errors() {
+    const SerialPorts::LineCounts now = line_counts();
+    for (const LineErrorKind& kind : kLineErrors)
+      if (!line_error_ && now.*kind.count != counted_.*kind.count) line_error_ = &kind;
+    if (!line_error_ && buffered() > kMaxHeld) line_error_ = &kLineErrors[std::size(kLineErrors) - 1];
+    counted_ = now;
   }
 
   // Takes what the port holds now into the cache, which grows as far as the receive
@@ -305,9 +339,7 @@ class SerialPorts::Port : public ChannelDevice {
       if (r < 0 && errno != EAGAIN) dropped_ = true;
       break;
     }
-    const long long lost = bytes_lost_by_port();
-    if (buffered() > kMaxHeld || lost != lost_seen_) lost_data_ = true;
-    lost_seen_ = lost;
+    note_line_errors();
   }
 
   void pause_slice() {
@@ -329,18 +361,21 @@ class SerialPorts::Port : public ChannelDevice {
     return true;
   }
 
-  // XON/XOFF from our side, and a receive that lost data (error 61, its port named in
-  // last_loss). False after error 61.
+  // XON/XOFF from our side, and an error of the line (61, 27 or 53, its port named in
+  // last_line_error): what was received is not to be trusted and goes. False after such
+  // an error.
   bool check_buffer(Loc at) {
     std::size_t fill = buffered() + kernel_waiting();
     auto size = static_cast<std::size_t>(o_.receive_buffer);
-    if (lost_data_) {
-      lost_data_ = false;
+    if (line_error_) {
+      const LineErrorKind& e = *line_error_;
+      line_error_ = nullptr;
       cache_.clear();
       pos_ = 0;
       ::tcflush(fd_, TCIFLUSH);
-      owner_.last_loss = SerialPorts::Loss{static_cast<int>(at.line()), utf8_to_sjis(device_)};
-      owner_.rt_.fail(61, at);
+      owner_.last_line_error =
+          SerialPorts::LineError{e.number, static_cast<int>(at.line()), e.reason, utf8_to_sjis(device_)};
+      owner_.rt_.fail(e.number, at);
       return false;
     }
     if (o_.flow == 'X') {
@@ -377,8 +412,8 @@ class SerialPorts::Port : public ChannelDevice {
   std::string cache_;
   std::size_t pos_ = 0;
   long long drained_at_ = 0;
-  long long lost_seen_ = 0;
-  bool lost_data_ = false;
+  SerialPorts::LineCounts counted_;
+  const LineErrorKind* line_error_ = nullptr;
   bool xoff_sent_ = false;
   bool dropped_ = false;
 };

@@ -75,13 +75,28 @@ class SerialPorts {
   // The device path of port n (ports.ini, else /dev/ttyS<n>).
   std::string device_path(int port) const;
 
-  // The last receive that lost data (error 61): the source line of the read and the
-  // device. Kept until the error is reported.
-  struct Loss {
+  // The line errors a port has counted since it was set up, as the system's counters
+  // give them (TIOCGICOUNT); a device that keeps no counts (a pseudo-terminal) has none.
+  struct LineCounts {
+    long long breaks = 0;
+    long long parity = 0;
+    long long framing = 0;
+    long long overrun = 0;         // characters the port could not take in time
+    long long buffer_overrun = 0;  // characters the system's receive buffer had no room for
+  };
+  // For tests: called with the device path whenever a port's counts are read; may add
+  // line errors to them.
+  std::function<void(const std::string& device, LineCounts& counts)> fault_for_test;
+
+  // The last line error of a receive (61, 27 or 53): its number, the source line of the
+  // read, what went wrong in words and the device. Kept until the error is reported.
+  struct LineError {
+    int number = 0;
     int line = 0;
+    Sjis reason;
     Sjis device;
   };
-  std::optional<Loss> last_loss;
+  std::optional<LineError> last_line_error;
 
   class Port;
 

@@ -339,4 +339,29 @@ long NameTable::first_bare(std::string_view bare_name, long last) const {
   return 0;
 }
 
+long NameTable::left_bare(std::string_view bare_name, long last, Match which) const {
+  const auto& n = names_.raw();
+  last = std::min(last, static_cast<long>(n.size()) - 1);
+  auto matches = [&](long i) { return sjis_ltrim_view(n[static_cast<std::size_t>(i)]) == bare_name; };
+  const auto* e = bare();
+  if (!e) {
+    for (long j = 1; j <= last; ++j) {
+      const long i = which == Match::First ? j : last + 1 - j;
+      if (matches(i)) return i;
+    }
+    return 0;
+  }
+  // The entries of one text run by number.
+  const auto from = std::lower_bound(e->begin(), e->end(), bare_name, text_below);
+  const auto to = std::upper_bound(from, e->end(), NameEntry(Sjis(bare_name), last));
+  if (which == Match::First) {
+    for (auto it = from; it != to; ++it)
+      if (matches(it->second)) return it->second;
+  } else {
+    for (auto it = to; it != from;)
+      if (matches((--it)->second)) return it->second;
+  }
+  return 0;
+}
+
 }  // namespace kal

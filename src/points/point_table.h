@@ -51,6 +51,10 @@ class NameTable {
   // The lowest point 1..last whose name without its blanks at either end is `bare`
   // (itself without them); 0 when none.
   long first_bare(std::string_view bare, long last) const;
+  // The lowest (First) or the highest (Last) point 1..last whose name without its
+  // leading blanks is `bare` (a text without blanks at either end); 0 when none.
+  enum class Match { First, Last };
+  long left_bare(std::string_view bare, long last, Match which) const;
 
  private:
   using Entry = std::pair<Sjis, long>;

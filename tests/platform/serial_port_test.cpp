@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <time.h>
 
+#include "frame/frame.h"
 #include "platform/platform.h"
 #include "support/instrument_simulator.h"
 #include "support/program.h"
@@ -165,6 +166,67 @@ TEST_F(SerialChannel, AWriteWaitsWhileTheDeviceHoldsXoff) {
     ADD_FAILURE() << "no send time-out";
   } catch (const ProgramError& e) {
     EXPECT_EQ(e.number, 78);
+  }
+}
+
+// Errors of the line itself, as a real port counts them (a pseudo-terminal never has
+// any, so the test adds them to the port's counts): a break is error 27; a parity error,
+// a framing error or an overrun 53; the system's receive buffer running over 61. The read
+// that meets one fails, and the report names the reason and the port.
+TEST_F(SerialChannel, LineErrorsFailTheReadAndTheReportNamesThePort) {
+  using Counts = SerialPorts::LineCounts;
+  struct Case {
+    long long Counts::*count;
+    int number;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {&Counts::breaks, 27, "通信回線でブレークを受信しました"},
+      {&Counts::parity, 53, "受信したデータにパリティエラーがありました"},
+      {&Counts::framing, 53, "受信したデータにフレーミングエラーがありました"},
+      {&Counts::overrun, 53, "受信が間に合わず文字が失われました（オーバーラン）"},
+      {&Counts::buffer_overrun, 61, "受信したデータの一部が失われました（受信バッファがあふれました）"},
+  };
+  p = test::configured_program(std::vector<std::string>(std::size(cases), "answer"));
+  SetUp();
+  Kalvori& k = p->k;
+  k.work.no_help_file = 0;
+  const std::string device = p->pf.serial.device_path(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    k.frame.help_texts.at(900 + c.number) = "explanation";
+    bool faulty = false;
+    p->pf.serial.fault_for_test = [&](const std::string& path, Counts& counts) {
+      if (faulty && path == device) counts.*c.count += 1;
+    };
+    sim.run({Sim::send("OK\r"), Sim::expect("go\r\n"), Sim::send("BAD\r")});
+    files().open("COM2:(f8n2X8,RD20000)", FileMode::Input, 3);
+    rt().arm(ErrorHandler::Main);
+    EXPECT_EQ(files().line_input(3), "OK");
+    faulty = true;
+    files().print(3, "go");
+    files().newline(3);
+    try {
+      files().line_input(3);
+      ADD_FAILURE() << "no line error";
+    } catch (const ProgramError& e) {
+      EXPECT_EQ(e.number, c.number);
+      EXPECT_EQ(rt().com_failed, 0);  // not a time-out
+      k.work.error_number = e.number;
+      k.work.error_line = e.line;
+    }
+    const std::size_t shown = p->backend.transcript().size();
+    try {
+      main_error_handler(k);
+    } catch (const Jump& j) {
+      EXPECT_EQ(j.to, Entry::FinishComputation);
+    }
+    const std::string report = test::sjis(p->backend.transcript().substr(shown));
+    EXPECT_NE(report.find(" " + c.reason + ": " + device), std::string::npos) << test::utf8(report);
+    EXPECT_FALSE(p->pf.serial.last_line_error);
+    p->pf.serial.fault_for_test = nullptr;
+    files().close({3});
+    EXPECT_EQ(sim.fault(), "");
   }
 }
 

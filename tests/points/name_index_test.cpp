@@ -14,7 +14,8 @@ TEST(NameIndex, LookupsAgreeWithAScanWhateverChangedTheNames) {
   NameTable t;
   t.redim(60);
   std::mt19937 rng(11);
-  const char* pool[] = {"A1", " A1", "A1 ", "A10", "A", "B", "", " 12", "12", "基準点1", "基準点1　", "AB"};
+  const char* pool[] = {"A1",  " A1", "A1 ",     "A10",       "A",  "B", "",
+                        " 12", "12",  "基準点1", "基準点1　", "AB", "  "};
   auto pick = [&] { return Sjis(pool[rng() % std::size(pool)]); };
   const NameTable& c = t;
   for (int step = 0; step < 3000; ++step) {
@@ -36,15 +37,21 @@ TEST(NameIndex, LookupsAgreeWithAScanWhateverChangedTheNames) {
     Sjis want = pick();
     long last = static_cast<long>(rng() % 61);
     std::vector<long> named, prefixed;
-    long bare = 0;
+    long bare = 0, first_left = 0, last_left = 0;
     for (long j = 1; j <= last; ++j) {
       if (c[j] == want) named.push_back(j);
       if (c[j].compare(0, want.size(), want) == 0) prefixed.push_back(j);
       if (bare == 0 && sjis_trim(c[j]) == sjis_trim(want)) bare = j;
+      if (sjis_ltrim(c[j]) == sjis_trim(want)) {
+        if (first_left == 0) first_left = j;
+        last_left = j;
+      }
     }
     ASSERT_EQ(c.named(want, last), named) << step;
     ASSERT_EQ(c.with_prefix(want, last), prefixed) << step;
     ASSERT_EQ(c.first_bare(want, last), bare) << step;
+    ASSERT_EQ(c.left_bare(sjis_trim(want), last, NameTable::Match::First), first_left) << step;
+    ASSERT_EQ(c.left_bare(sjis_trim(want), last, NameTable::Match::Last), last_left) << step;
   }
 }
 

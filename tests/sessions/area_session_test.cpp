@@ -267,5 +267,29 @@ TEST_F(AreaSession, ParcelFileBlocksAndPrompt) {
   EXPECT_NE(r.screen.find(" 7:面積結線削除 8:直線延長  9:土地調査 ?"), std::string::npos) << r.screen;
 }
 
+// A recorded parcel names its points: a name two points of the job share is the later
+// point, a number name is found without the blank the job puts before it, and the
+// number written in the record counts only for a name the job does not have.
+TEST_F(AreaSession, RecordedParcelFindsTheLastPointOfAName) {
+  const std::vector<Pt> points = {{"P1", 0, 0},         {"Q1", 0, 30000},    {"12", 40000, 30000},
+                                  {"P1", 40000, 10000}, {"Q2", 20000, 5000}, {"P1", 60000, 70000}};
+  // Numbers as a renumbered job leaves them: only Q2's is right.
+  const std::string lots =
+      "D00, 1 ,A,1,\r\nB01, 6 ,Q1,\r\nB01, 1 ,12,\r\nB01, 1 ,P1,\r\nB01, 5 ,Q2,\r\nD99,\r\n";
+  fs::path fixture = home.path() / "lots.D";
+  test::write_file(fixture, lots);
+  // The last P1 stands after the job's other points.
+  auto r = run(points, {"answer 6", "answer 4", "answer 1", "edit " + fixture.string(), "answer V",
+                        "answer @A", "answer Q"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const std::vector<Pt> parcel = {
+      {"Q1", 0, 30000}, {" 12", 40000, 30000}, {"P1", 60000, 70000}, {"Q2", 20000, 5000}};
+  // The editor's V stands in the results file before the parcel's sheet.
+  const std::string results = test::read_file(work("PRINTR.DAT"));
+  const std::size_t sheet = results.find("\r\n 地番  @A\r\n");
+  ASSERT_NE(sheet, std::string::npos) << results;
+  EXPECT_EQ(results.substr(sheet), "\r\n 地番  @A\r\n" + rectangular_sheet(parcel, false) + "\r\n");
+}
+
 }  // namespace
 }  // namespace kal
