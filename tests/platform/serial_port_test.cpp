@@ -199,8 +199,8 @@ TEST_F(SerialChannel, LineErrorsFailTheReadAndTheReportNamesThePort) {
     p->pf.serial.fault_for_test = [&](const std::string& path, Counts& counts) {
       if (faulty && path == device) counts.*c.count += 1;
     };
-    sim.run({Sim::send("OK\r"), Sim::expect("go\r\n"), Sim::send("BAD\r")});
     files().open("COM2:(f8n2X8,RD20000)", FileMode::Input, 3);
+    sim.run({Sim::send("OK\r"), Sim::expect("go\r\n"), Sim::send("BAD\r")});
     rt().arm(ErrorHandler::Main);
     EXPECT_EQ(files().line_input(3), "OK");
     faulty = true;
