@@ -2,7 +2,8 @@
 // generator (bytes changed, cut, repeated; huge, negative and odd numbers put in; record
 // marks, separators, Ctrl+Z and NUL bytes put anywhere), are read in-process. No reader
 // may crash, trip a sanitizer, or let a run-time error reach the user as a bare number:
-// each reports what it could not read and keeps the rest.
+// each reports what it could not read and keeps the rest, or refuses the file with the
+// reason and the file's name (a job file holding a line longer than any line).
 //
 // CI runs a few seconds of it from a fixed seed. scripts/fuzz-readers.sh runs it for
 // long, from a fresh seed, under the sanitizers (see there); KALVORI_FUZZ_ROUNDS and
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -163,6 +165,10 @@ std::string printable(const std::string& s) {
   return out;
 }
 
+// The failure the file layer named in the last reading (its reason and the file), kept
+// when the reading's program is gone: an error it goes with is reported in words.
+std::optional<Files::Failure> named_failure;
+
 // A program for one reading: small tables, Enter for every report.
 struct Reading : test::TestProgram {
   explicit Reading(std::vector<std::string> script = std::vector<std::string>(4, "answer"))
@@ -172,6 +178,9 @@ struct Reading : test::TestProgram {
     k.settings.ZA = "JOB";
     k.work.point_index = 1;
   }
+  ~Reading() { named_failure = pf.files.last_failure(); }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
 };
 
 // A file the reading opens (through its dialog), in a folder of its own.
@@ -452,10 +461,15 @@ TEST(DamagedInputFuzz, EveryReaderReportsAndKeepsGoing) {
       const std::string fixture = replay && *replay ? test::read_file(replay) : reader.fixture;
       const std::string bytes = round == 0 ? fixture : mutate(fixture, gen);
       std::string escaped;
+      named_failure.reset();
       try {
         reader.read(bytes);
       } catch (const ProgramError& e) {
-        escaped = "error " + std::to_string(e.number) + " at " + e.file + ":" + std::to_string(e.line);
+        const bool in_words = named_failure && named_failure->number == e.number &&
+                              named_failure->line == e.line && !named_failure->reason.empty() &&
+                              !named_failure->name.empty();
+        if (!in_words)
+          escaped = "error " + std::to_string(e.number) + " at " + e.file + ":" + std::to_string(e.line);
       } catch (const Jump&) {
         // A reader that ends by going to its menu or the end of the computation.
       } catch (const EndProgram&) {
