@@ -361,6 +361,7 @@ TEST_F(FilesTest, AUtf8ByteOrderMarkIsLeftOut) {
       {mark + u8name(u8"基準点,ｱ,1\r\n"), "基準点,ｱ,1\r\n"},
       {mark + "基準点 1\r\n", "基準点 1\r\n"},  // Shift-JIS after all: the bytes kept
       {mark, ""},
+      {mark + mark + "A1\r\n", "A1\r\n"},                  // a mark written twice
       {"A1" + mark + "\r\n", "A1" + mark + "\r\n"},        // inside the text it is text
       {mark.substr(0, 2) + "A", mark.substr(0, 2) + "A"},  // no whole mark
   };
