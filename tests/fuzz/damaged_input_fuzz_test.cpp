@@ -334,18 +334,27 @@ struct Reader {
   std::function<std::string(const std::string& bytes)> load_and_save = nullptr;
 };
 
-// The end of a load: the names made plain; its jump to the points' display taken here.
+// Between the point file and the line file of a job saved as one text.
+const std::string kLineFileFollows("\n\0line file\0\n", 13);
+
+// The end of a load: the names made plain; its jump to the points' display taken here,
+// and the main menu's pass after it, which makes the first vertex start a run.
 void after_load(Reading& r) {
   try {
     after_point_file_read(r.k);
   } catch (const Jump&) {
   }
+  r.k.lines.line_vertex_type.at(1) = 9;
 }
 
-// The job's points saved by `write` in the file `name` of the reading's home.
+// The job's points saved by `write` in the file `name` of the work folder (where a file
+// is written in place, without the job files' flush to the disk, which takes long).
 std::string saved_points(Reading& r, const char* name, const std::function<void(Kalvori&)>& write) {
-  const fs::path file = r.home.path() / name;
+  const fs::path file = r.home.path() / "work" / name;
   r.k.work.file_path = file.string();
+  // The codes and vertices of a line file written with the points start at 1, as the
+  // point-file menu has them.
+  r.k.work.first_attribute_point = r.k.work.first_line_record = 1;
   select_every_point(r.k);
   r.pf.files.open(file.string(), FileMode::Output, 1);
   write(r.k);
@@ -374,6 +383,29 @@ std::vector<Reader> readers() {
          ReadReport report;
          read_line_records(r.k, bytes, true, report);
          show_read_report(r.k, report);
+       }},
+      {"point file with its line file", test::read_file(golden + "job.SEN"), nullptr, 1,
+       [golden](const std::string& bytes) {
+         // The job's point file, and the line file read with it as a load reads them; a save
+         // of both is read back the same way.
+         const std::size_t apart = bytes.find(kLineFileFollows);
+         const std::string points =
+             apart == std::string::npos ? test::read_file(golden + "job.PRN") : bytes.substr(0, apart);
+         const std::string lines =
+             apart == std::string::npos ? bytes : bytes.substr(apart + kLineFileFollows.size());
+         Reading r(std::vector<std::string>(8, "answer"));
+         const fs::path file = r.home.path() / "IN.PRN";
+         test::write_file(file, points);
+         put_input(r.home.path() / "IN.SEN", lines);
+         r.k.work.file_path = file.string();
+         r.pf.files.open(file.string(), FileMode::Input, 1);
+         read_point_text(r.k, r.pf.files.take_input(1));
+         read_line_file(r.k);
+         after_load(r);
+         const std::string saved = saved_points(r, "SAVED.PRN", write_point_file);
+         r.k.work.direction_angle = 1;  // a save of the whole job writes its lines
+         write_line_file(r.k);
+         return saved + kLineFileFollows + test::read_file(r.home.path() / "work" / "SAVED.SEN");
        }},
       {"route file", test::read_file(golden + "job.SEN"),
        [](const std::string& bytes) {
