@@ -149,6 +149,8 @@ void print_menu(Kalvori& k) {
 [[noreturn]] void repeat_last_program(Kalvori& k) { dispatch_program(k, k.work.last_program); }
 
 [[noreturn]] void dispatch_program(Kalvori& k, double choice) {
+  // A negative number, which rounds to no program, is asked again as 0.4 or 99 are.
+  if (choice <= -0.5) go_to(Entry::FinishComputation);
   int n = menu_number(float_to_int16(choice));
   switch (n) {
     case 1:

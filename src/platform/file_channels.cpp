@@ -168,41 +168,7 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
   c->path = n->path;
   c->name = n->name;
   if (mode == FileMode::Input) {
-    int fd = ::open(n->path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      fail_system(errno, n->path, at);
-      return;
-    }
-    struct stat st;
-    const bool known = ::fstat(fd, &st) == 0;
-    if (known && S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      fail_system(EISDIR, n->path, at);
-      return;
-    }
-    // Read in one piece when the size is known; a file that grows meanwhile is read on.
-    if (known && S_ISREG(st.st_mode)) c->data.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    char buf[65536];
-    for (;;) {
-      const bool in_place = got < c->data.size();
-      ssize_t r =
-          in_place ? ::read(fd, c->data.data() + got, c->data.size() - got) : ::read(fd, buf, sizeof buf);
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) {
-        int err = errno;
-        ::close(fd);
-        int number = system_failure(err, n->path, at);
-        if (err == EIO) number = last_failure_->number = 54;  // a read fault
-        rt_.fail(number, at);
-        return;
-      }
-      if (r == 0) break;
-      if (!in_place) c->data.append(buf, static_cast<std::size_t>(r));
-      got += static_cast<std::size_t>(r);
-    }
-    ::close(fd);
-    c->data.resize(got);
+    if (!read_input(*n, c->data, true, at)) return;
     channels_[channel] = std::move(c);
     return;
   }

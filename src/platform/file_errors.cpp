@@ -1,5 +1,7 @@
 // Failures of the system: their error numbers, and the reason in words that the error
 // report shows with the file's name.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <string>
 
@@ -105,6 +107,27 @@ Sjis failure_reason(int err) {
 }
 
 }  // namespace
+
+namespace file_detail {
+
+Sjis not_a_file_reason(mode_t kind) {
+  if (S_ISDIR(kind)) return failure_reason(EISDIR);
+  if (S_ISFIFO(kind)) return "名前付きパイプ（FIFO）なのでファイルとして読めません";
+  if (S_ISCHR(kind) || S_ISBLK(kind)) return "デバイスなのでファイルとして読めません";
+  if (S_ISSOCK(kind)) return "ソケットなのでファイルとして読めません";
+  return "普通のファイルではないので読めません";
+}
+
+Sjis long_line_reason(long line) {
+  return std::to_string(line) + "行目が長すぎます（1行は" + std::to_string(Files::kMaxLine) + "バイトまで）";
+}
+
+}  // namespace file_detail
+
+void Files::fail_for(int number, Sjis reason, const std::string& path, Loc at) {
+  last_failure_ = Failure{number, static_cast<int>(at.line()), std::move(reason), utf8_to_sjis(path)};
+  rt_.fail(number, at);
+}
 
 int Files::system_failure(int err, const std::string& path, Loc at) {
   Failure f;

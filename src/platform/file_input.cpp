@@ -1,9 +1,13 @@
-// Channel input: the line and field rules, the end of a file and its length.
+// Channel input: what is read (regular files only), the line and field rules, the end
+// of a file and its length.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/files_internal.h"
 #include "platform/number_text.h"
@@ -137,7 +141,137 @@ struct FieldReader {
   }
 };
 
+// The number (from 1) of the first line longer than `most` bytes, a line ending at a CR,
+// an LF or both; 0 when there is none.
+long first_long_line(std::string_view d, std::size_t most) {
+  // Lines end at LF in the main: a stretch between LFs is looked into only when it is long.
+  std::size_t from = 0;
+  std::size_t start = Sjis::npos;  // where the long line starts
+  while (from <= d.size() && start == Sjis::npos) {
+    const void* lf = std::memchr(d.data() + from, kLf, d.size() - from);
+    const std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - d.data()) : d.size();
+    for (std::size_t p = from; end - p > most;) {
+      const void* cr = std::memchr(d.data() + p, kCr, end - p);
+      const std::size_t stop = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - d.data()) : end;
+      if (stop - p > most) {
+        start = p;
+        break;
+      }
+      p = stop + 1;
+    }
+    from = end + 1;
+  }
+  if (start == Sjis::npos) return 0;
+  // The lines before it: each LF and each CR not followed by an LF ends one.
+  long line = 1;
+  for (std::size_t i = 0; i < start; ++i)
+    if (d[i] == kLf || (d[i] == kCr && (i + 1 >= d.size() || d[i + 1] != kLf))) ++line;
+  return line;
+}
+
+// Reads what is left of `fd` into `bytes`, sized to `size` first (a file that grows
+// meanwhile is read on): 0, or the errno of a failure.
+int read_rest(int fd, std::size_t size, std::string& bytes) {
+  bytes.resize(size);
+  std::size_t got = 0;
+  char buf[65536];
+  for (;;) {
+    const bool in_place = got < bytes.size();
+    ssize_t r = in_place ? ::read(fd, bytes.data() + got, bytes.size() - got) : ::read(fd, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return errno;
+    if (r == 0) break;
+    if (!in_place) bytes.append(buf, static_cast<std::size_t>(r));
+    got += static_cast<std::size_t>(r);
+  }
+  bytes.resize(got);
+  return 0;
+}
+
 }  // namespace
+
+namespace file_detail {
+
+int open_regular(const std::string& path, mode_t& kind) {
+  kind = 0;
+  // The type is known before the opening, which could wait (a pipe) or act (a port).
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) {
+    kind = st.st_mode & S_IFMT;
+    return -1;
+  }
+  // Without waiting even when the name was changed into a pipe meanwhile.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    kind = st.st_mode & S_IFMT;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace file_detail
+
+bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at) {
+  mode_t kind = 0;
+  const int fd = open_regular(n.path, kind);
+  if (fd < 0) {
+    if (!raise) return false;
+    if (kind == 0) {
+      fail_system(errno, n.path, at);
+    } else if (S_ISDIR(kind)) {
+      fail_system(EISDIR, n.path, at);
+    } else {
+      fail_for(55, not_a_file_reason(kind), n.path, at);
+    }
+    return false;
+  }
+  struct stat st;
+  const std::size_t size = ::fstat(fd, &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  const int err = read_rest(fd, size, bytes);
+  ::close(fd);
+  if (err) {
+    bytes.clear();
+    if (!raise) return false;
+    int number = system_failure(err, n.path, at);
+    if (err == EIO) number = last_failure_->number = 54;  // a read fault
+    rt_.fail(number, at);
+    return false;
+  }
+  strip_utf8_byte_order_mark(bytes);
+  if (is_job_file(n)) {
+    if (const long line = first_long_line(bytes, kMaxLine)) {
+      bytes.clear();
+      fail_for(15, long_line_reason(line), n.path, at);
+      return false;
+    }
+  }
+  return true;
+}
+
+Sjis Files::read_file(const Sjis& name, Loc at) {
+  auto n = native(name);
+  if (!n) return {};
+  flush_all();
+  Sjis bytes;
+  read_input(*n, bytes, false, at);
+  return bytes;
+}
+
+Sjis Files::not_a_file(const Sjis& name) const {
+  auto n = native(name);
+  struct stat st;
+  if (!n || ::stat(n->path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  return not_a_file_reason(st.st_mode & S_IFMT);
+}
 
 Sjis Files::line_input(int channel, Loc at) {
   Channel* c = read_channel(channel, at);
@@ -176,7 +310,9 @@ Sjis Files::line_input(int channel, Loc at) {
     }
   }
   if (too_long) {
-    rt_.fail(15, at);
+    // Its number: each CR before it ended a line.
+    const long line = 1 + static_cast<long>(std::count(d.begin(), d.begin() + static_cast<long>(from), kCr));
+    fail_for(15, long_line_reason(line), c->path, at);
     return {};
   }
   return line;

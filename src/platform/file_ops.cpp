@@ -58,15 +58,21 @@ void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
   auto dst = file_name(to, at);
   if (!dst) return;
   flush_all();
-  int in = ::open(src->path.c_str(), O_RDONLY | O_CLOEXEC);
+  mode_t kind = 0;
+  int in = open_regular(src->path, kind);
   if (in < 0) {
-    fail_system(errno, src->path, at);
+    if (kind == 0) {
+      fail_system(errno, src->path, at);
+    } else {
+      fail_for(S_ISDIR(kind) ? 63 : 55, not_a_file_reason(kind), src->path, at);  // a folder is no file
+    }
     return;
   }
   struct stat st;
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(in, &st) != 0) {
+    int err = errno;
     ::close(in);
-    rt_.fail(63, at);
+    fail_system(err, src->path, at);
     return;
   }
   // The copy goes to a new file beside the destination, which then takes its place:

@@ -63,9 +63,23 @@ class Files {
   // Blanks up to output position n; past it already: a line end and n blanks. n > 255: 5.
   void tab(int channel, int n, Loc at = Loc::current());
 
+  // Reading takes regular files only: a pipe, which would keep the reader waiting, or a
+  // device such as /dev/zero, which never ends, is refused before it is opened (55), a
+  // folder with 75; the failure says what the name is. A job file (see below) holding a
+  // line longer than kMaxLine bytes (ended by CR, LF or both) is refused at the opening
+  // with 15, the failure naming the line. A text that begins with the UTF-8 byte-order
+  // mark is read without the mark.
+  //
+  // What a name that is no regular file stands for, in the failure's words; "" for a
+  // regular file or a missing name.
+  Sjis not_a_file(const Sjis& name) const;
+  // The whole of a file as the opening for input reads it, without a channel: "" when it
+  // is missing, no regular file or cannot be read. A job file with a line too long is 15.
+  Sjis read_file(const Sjis& name, Loc at = Loc::current());
+
   // Line input (CR ends a line, an LF right after it is part of the line end; a Ctrl+Z
   // that is the last byte ends it; NULs dropped). 57, 51 not for input, 54 at the end,
-  // 15 for a line longer than 32767 bytes.
+  // 15 for a line longer than 32767 bytes (the failure naming the file and the line).
   Sjis line_input(int channel, Loc at = Loc::current());
   // Field input: one field as text / as a number (58 when not a number).
   Sjis input_text_field(int channel, Loc at = Loc::current());
@@ -194,6 +208,11 @@ class Files {
   // Keeps the failure (errno `err` on `path`) as last_failure() and gives its number.
   int system_failure(int err, const std::string& path, Loc at);
   void fail_system(int err, const std::string& path, Loc at);
+  // The failure `number` on `path` for a reason of this layer's own.
+  void fail_for(int number, Sjis reason, const std::string& path, Loc at);
+  // The bytes of a file for input (see read_file). `raise`: every failure is raised; else
+  // only a job file's line too long is.
+  bool read_input(const Native& n, std::string& bytes, bool raise, Loc at);
 
   ErrorSink& rt_;
   std::vector<std::unique_ptr<Channel>> channels_;

@@ -51,6 +51,15 @@ inline std::string parent_of(const std::string& path) {
 // Lexical clean-up of an absolute path: no ".", "..", doubled or trailing "/".
 std::string normal_folder(const std::string& p);
 
+// Opens `path` for reading when it is a regular file, without waiting on a pipe or
+// touching a device: the descriptor; or -1, with `kind` the file type of a name that is
+// no regular file (and 0 with errno set for a failure of the system).
+int open_regular(const std::string& path, mode_t& kind);
+// Why a name of file type `kind` (no regular file) is not read, in words.
+Sjis not_a_file_reason(mode_t kind);
+// The reason of a line too long.
+Sjis long_line_reason(long line);
+
 }  // namespace file_detail
 
 struct Files::Native {

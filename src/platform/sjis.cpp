@@ -258,6 +258,18 @@ std::string sjis_to_utf8(std::string_view s, bool* ok) {
 
 Sjis utf8_to_sjis(std::string_view s, bool* ok) { return to_sjis().run(s, "?", utf8_unit, ok); }
 
+void strip_utf8_byte_order_mark(std::string& text) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  std::size_t marks = 0;
+  while (std::string_view(text).substr(marks, kMark.size()) == kMark) marks += kMark.size();
+  if (marks == 0) return;
+  text.erase(0, marks);
+  if (all_single_byte(text)) return;
+  bool ok = true;
+  Sjis converted = utf8_to_sjis(text, &ok);
+  if (ok) text = std::move(converted);
+}
+
 }  // namespace kal
 
 namespace kal {

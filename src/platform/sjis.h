@@ -54,6 +54,11 @@ Sjis string_to_fullwidth(std::string_view s);
 // in their one-byte forms; every other character is kept.
 Sjis number_chars_to_halfwidth(std::string_view s);
 
+// Text that begins with the UTF-8 byte-order mark, as some editors and spreadsheet
+// programs write it: the mark (or a run of them) is taken off, and the UTF-8 after it is
+// put in Shift-JIS when all of it has a form there (else its bytes stay as they are).
+void strip_utf8_byte_order_mark(std::string& text);
+
 // Conversion at the edge. A text with no form in the target set converts as far as it can;
 // `ok` (when given) says whether everything converted.
 std::string sjis_to_utf8(std::string_view s, bool* ok = nullptr);

@@ -119,12 +119,13 @@ void choose_open_file(Kalvori& k) {
   Work& w = k.work;
   w.file_path = show_dialog(k, false, "ﾌｧｲﾙ読込");
   if (w.file_path.empty()) return;
-  // A name that is not there is taken as no choice: the job, its name and its folder
-  // stay as they are.
-  if (!k.pf.files.exists(w.file_path)) {
+  // A name that is not there, or that is no file (a folder, a pipe, a device), is taken
+  // as no choice: the job, its name and its folder stay as they are.
+  const Sjis not_a_file = k.pf.files.not_a_file(w.file_path);
+  if (!not_a_file.empty() || !k.pf.files.exists(w.file_path)) {
     k.pf.color(10);
     k.pf.print(nl);
-    k.pf.print(" ファイルがありません: ", w.file_path, nl);
+    k.pf.print(" ", not_a_file.empty() ? Sjis("ファイルがありません") : not_a_file, ": ", w.file_path, nl);
     k.pf.color(7);
     w.file_path.clear();
     return;

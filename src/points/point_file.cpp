@@ -1,13 +1,8 @@
 #include "points/point_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -477,30 +472,7 @@ void read_point_text(Kalvori& k, Sjis bytes) {
 
 // ---- helpers ----
 
-Sjis read_file_bytes(Kalvori& k, const Sjis& path) {
-  bool ok = true;
-  std::string native = sjis_to_utf8(k.pf.files.resolve(path), &ok);
-  if (!ok) return {};
-  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  // Read in one piece when the size is known; a file that grows meanwhile is read on.
-  Sjis bytes;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t got = 0;
-  char more[65536];
-  for (;;) {
-    const bool in_place = got < bytes.size();
-    ssize_t r = in_place ? ::read(fd, bytes.data() + got, bytes.size() - got) : ::read(fd, more, sizeof more);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    if (!in_place) bytes.append(more, static_cast<std::size_t>(r));
-    got += static_cast<std::size_t>(r);
-  }
-  ::close(fd);
-  bytes.resize(got);
-  return bytes;
-}
+Sjis read_file_bytes(Kalvori& k, const Sjis& path) { return k.pf.files.read_file(path); }
 
 TextCursor::TextCursor(std::string_view bytes) {
   // NUL bytes are dropped.

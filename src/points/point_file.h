@@ -61,7 +61,8 @@ void tell_unreadable_file(Kalvori& k, const Sjis& text);
 
 // ---- reading helpers of the job files ----
 
-// The bytes of a job file read through the platform. A file that cannot be read gives "".
+// The bytes of a job file read through the platform (Files::read_file). A file that
+// cannot be read, or is no regular file, gives ""; one with a line too long is error 15.
 Sjis read_file_bytes(Kalvori& k, const Sjis& path);
 
 // A reading position in the text of a file, by the line and field rules of the channels,

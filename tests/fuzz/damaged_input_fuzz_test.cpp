@@ -2,7 +2,11 @@
 // generator (bytes changed, cut, repeated; huge, negative and odd numbers put in; record
 // marks, separators, Ctrl+Z and NUL bytes put anywhere), are read in-process. No reader
 // may crash, trip a sanitizer, or let a run-time error reach the user as a bare number:
-// each reports what it could not read and keeps the rest.
+// each reports what it could not read and keeps the rest, or refuses the file with the
+// reason and the file's name (a job file holding a line longer than any line). Now and
+// then a reader that reads a file finds no file in its place: a pipe, a link to a device
+// that never ends, or a folder. An input that loads into the job is saved, the save
+// loaded and saved again: the two saves are equal (what goes in comes back out).
 //
 // CI runs a few seconds of it from a fixed seed. scripts/fuzz-readers.sh runs it for
 // long, from a fresh seed, under the sanitizers (see there); KALVORI_FUZZ_ROUNDS and
@@ -11,10 +15,12 @@
 // failing round, and KALVORI_FUZZ_INPUT a file read in place of the fixture (a kept input
 // read again: KALVORI_FUZZ_ROUNDS=1 and the reader's name).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,7 +31,9 @@
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/settings_file.h"
+#include "points/file_dialogs.h"
 #include "points/point_file.h"
+#include "points/point_file_menu.h"
 #include "points/point_list.h"
 #include "route/route_tables.h"
 #include "route/series_route.h"
@@ -45,58 +53,26 @@ long setting(const char* name, long fallback) {
   return v && *v ? std::strtol(v, nullptr, 10) : fallback;
 }
 
+// UTF-8 bytes written in the source (narrow literals here are Shift-JIS).
+std::string utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
 // Texts that readers meet at their edges.
-const std::vector<std::string> kTokens = {"1E39",
-                                          "1E309",
-                                          "-1E309",
-                                          "2E40",
-                                          "-2147483649",
-                                          "2147483648",
-                                          "32767",
-                                          "32768",
-                                          "-32769",
-                                          "10000",
-                                          "9999",
-                                          "-1",
-                                          "0",
-                                          "00",
-                                          "1234567890123",
-                                          ".",
-                                          "-",
-                                          "+",
-                                          "E",
-                                          "D",
-                                          "&H",
-                                          "&HFFFFFFFFFF",
-                                          ",",
-                                          ",,",
-                                          " ",
-                                          "\t",
-                                          "\r\n",
-                                          "\n",
-                                          "\r",
-                                          "\x1a",
-                                          "\x03",
-                                          "\x12",
-                                          std::string(1, '\0'),
-                                          "\x81",
-                                          "\x82\xa0",
-                                          "A01,",
-                                          "A99,",
-                                          "D00,",
-                                          "D99,",
-                                          "B01,",
-                                          "E01,",
-                                          "'",
-                                          "*",
-                                          "/",
-                                          "^",
-                                          "~1,",
-                                          "~3,",
-                                          "E30",
-                                          "NULL",
-                                          "\"",
-                                          "9999999999.9999"};
+const std::vector<std::string> kTokens = {
+    "1E39", "1E309", "-1E309", "2E40", "-2147483649", "2147483648", "32767", "32768", "-32769", "10000",
+    "9999", "-1", "0", "00", "1234567890123", ".", "-", "+", "E", "D", "&H", "&HFFFFFFFFFF", ",", ",,", " ",
+    "\t", "\r\n", "\n", "\r", "\x1a", "\x03", "\x12", std::string(1, '\0'), "\x81", "\x82\xa0", "A01,",
+    "A99,", "D00,", "D99,", "B01,", "E01,", "'", "*", "/", "^", "~1,", "~3,", "E30", "NULL", "\"",
+    "9999999999.9999",
+    // just above single precision, and subnormals
+    "3.4028236E38", "-3.4028236E+38", "1.797E308", "16777217", "1.4E-45", "1E-39", "1E-320", "4.9E-324",
+    // UTF-8 and UTF-16 text, byte-order marks
+    utf8(u8"基準点"),
+    std::string("A\0"
+                "1\0",
+                4),
+    "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF",
+    // names longer than the 16 bytes of a name field
+    "ABCDEFGHIJKLMNOPQR", "基準点基準点基準点X"};
 
 // One to four changes of a fixture's bytes.
 std::string mutate(std::string s, std::mt19937_64& gen) {
@@ -104,7 +80,7 @@ std::string mutate(std::string s, std::mt19937_64& gen) {
   const int changes = 1 + static_cast<int>(gen() % 4);
   for (int c = 0; c < changes; ++c) {
     const std::size_t at = pick(s.size() + 1);
-    switch (gen() % 8) {
+    switch (gen() % 10) {
       case 0:  // a byte changed
         if (!s.empty()) s[pick(s.size())] = static_cast<char>(gen());
         break;
@@ -139,9 +115,28 @@ std::string mutate(std::string s, std::mt19937_64& gen) {
         s.insert(from, many);
         break;
       }
-      default:  // a very long line
+      case 7:  // a very long line
         s.insert(at, std::string(1 + pick(40000), static_cast<char>('0' + gen() % 10)));
         break;
+      case 8: {  // a byte-order mark before the text, or the whole text in UTF-16
+        const std::string marks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+        if (gen() % 3 != 0) {
+          s.insert(0, marks[pick(3)]);
+          break;
+        }
+        std::string wide = marks[1];
+        for (char b : s.substr(0, 1 << 16)) wide += std::string{b, '\0'};
+        s = wide;
+        break;
+      }
+      default: {  // a name (the word at the start of a line) made longer than 16 bytes
+        const std::size_t start = s.rfind('\n', at == 0 ? 0 : at - 1);
+        const std::size_t from = start == std::string::npos ? 0 : start + 1;
+        std::size_t word = from;
+        while (word < s.size() && s[word] != ' ' && s[word] != ',' && s[word] != '\r') ++word;
+        s.insert(word, std::string(12 + pick(12), static_cast<char>('A' + gen() % 26)));
+        break;
+      }
     }
   }
   return s;
@@ -163,6 +158,20 @@ std::string printable(const std::string& s) {
   return out;
 }
 
+// The failure the file layer named in the last reading (its reason and the file), kept
+// when the reading's program is gone: an error it goes with is reported in words.
+std::optional<Files::Failure> named_failure;
+
+// The text from a little before its first byte that differs from `other` on.
+std::string from_difference(const std::string& s, const std::string& other) {
+  const std::size_t at = static_cast<std::size_t>(
+      std::mismatch(s.begin(), s.begin() + static_cast<long>(std::min(s.size(), other.size())), other.begin())
+          .first -
+      s.begin());
+  const std::size_t from = at < 40 ? 0 : at - 40;
+  return "byte " + std::to_string(at) + ": " + printable(s.substr(from));
+}
+
 // A program for one reading: small tables, Enter for every report.
 struct Reading : test::TestProgram {
   explicit Reading(std::vector<std::string> script = std::vector<std::string>(4, "answer"))
@@ -172,12 +181,39 @@ struct Reading : test::TestProgram {
     k.settings.ZA = "JOB";
     k.work.point_index = 1;
   }
+  ~Reading() { named_failure = pf.files.last_failure(); }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
 };
+
+// What a reading finds in place of its file in this round.
+enum class InPlace { File, Pipe, Device, Folder };
+InPlace in_place = InPlace::File;
+
+// The input of a reading that reads a file: the file, or what stands in its place.
+void put_input(const fs::path& file, const std::string& bytes) {
+  std::error_code gone;
+  fs::remove_all(file, gone);
+  switch (in_place) {
+    case InPlace::Pipe:
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+      break;
+    case InPlace::Device:
+      fs::create_symlink("/dev/zero", file);
+      break;
+    case InPlace::Folder:
+      fs::create_directory(file);
+      break;
+    case InPlace::File:
+      test::write_file(file, bytes);
+      break;
+  }
+}
 
 // A file the reading opens (through its dialog), in a folder of its own.
 std::string file_in(const test::TempDir& dir, const char* name, const std::string& bytes) {
   const fs::path file = dir.path() / name;
-  test::write_file(file, bytes);
+  put_input(file, bytes);
   return file.string();
 }
 
@@ -293,16 +329,53 @@ struct Reader {
   // A receive waits on the line for each round (a few tenths of a second): it runs one
   // round in this many.
   long slower = 1;
+  // In place of `read`, for an input that loads into the job: reads the bytes and gives
+  // the job as saved in the input's own format.
+  std::function<std::string(const std::string& bytes)> load_and_save = nullptr;
 };
+
+// Between the point file and the line file of a job saved as one text.
+const std::string kLineFileFollows("\n\0line file\0\n", 13);
+
+// The end of a load: the names made plain; its jump to the points' display taken here,
+// and the main menu's pass after it, which makes the first vertex start a run.
+void after_load(Reading& r) {
+  try {
+    after_point_file_read(r.k);
+  } catch (const Jump&) {
+  }
+  r.k.lines.line_vertex_type.at(1) = 9;
+}
+
+// The job's points saved by `write` in the file `name` of the work folder (where a file
+// is written in place, without the job files' flush to the disk, which takes long).
+std::string saved_points(Reading& r, const char* name, const std::function<void(Kalvori&)>& write) {
+  const fs::path file = r.home.path() / "work" / name;
+  r.k.work.file_path = file.string();
+  // The codes and vertices of a line file written with the points start at 1, as the
+  // point-file menu has them.
+  r.k.work.first_attribute_point = r.k.work.first_line_record = 1;
+  select_every_point(r.k);
+  r.pf.files.open(file.string(), FileMode::Output, 1);
+  write(r.k);
+  r.pf.files.close({1});
+  return test::read_file(file);
+}
 
 std::vector<Reader> readers() {
   const std::string golden = KALVORI_TEST_DIR "/points/golden/";
   return {
-      {"point file", test::read_file(golden + "job.PRN"),
+      {"point file", test::read_file(golden + "job.PRN"), nullptr, 1,
        [](const std::string& bytes) {
-         Reading r;
-         read_point_text(r.k, bytes);
-         after_point_file_read(r.k);
+         // Read from its file as the point-file menu reads it.
+         Reading r(std::vector<std::string>(8, "answer"));
+         const fs::path file = r.home.path() / "IN.PRN";
+         put_input(file, bytes);
+         r.k.work.file_path = file.string();
+         r.pf.files.open(file.string(), FileMode::Input, 1);
+         read_point_text(r.k, r.pf.files.take_input(1));
+         after_load(r);
+         return saved_points(r, "SAVED.PRN", write_point_file);
        }},
       {"line file", test::read_file(golden + "job.SEN"),
        [](const std::string& bytes) {
@@ -311,21 +384,49 @@ std::vector<Reader> readers() {
          read_line_records(r.k, bytes, true, report);
          show_read_report(r.k, report);
        }},
+      {"point file with its line file", test::read_file(golden + "job.SEN"), nullptr, 1,
+       [golden](const std::string& bytes) {
+         // The job's point file, and the line file read with it as a load reads them; a save
+         // of both is read back the same way.
+         const std::size_t apart = bytes.find(kLineFileFollows);
+         const std::string points =
+             apart == std::string::npos ? test::read_file(golden + "job.PRN") : bytes.substr(0, apart);
+         const std::string lines =
+             apart == std::string::npos ? bytes : bytes.substr(apart + kLineFileFollows.size());
+         Reading r(std::vector<std::string>(8, "answer"));
+         const fs::path file = r.home.path() / "IN.PRN";
+         test::write_file(file, points);
+         put_input(r.home.path() / "IN.SEN", lines);
+         r.k.work.file_path = file.string();
+         r.pf.files.open(file.string(), FileMode::Input, 1);
+         read_point_text(r.k, r.pf.files.take_input(1));
+         read_line_file(r.k);
+         after_load(r);
+         const std::string saved = saved_points(r, "SAVED.PRN", write_point_file);
+         r.k.work.direction_angle = 1;  // a save of the whole job writes its lines
+         write_line_file(r.k);
+         return saved + kLineFileFollows + test::read_file(r.home.path() / "work" / "SAVED.SEN");
+       }},
       {"route file", test::read_file(golden + "job.SEN"),
        [](const std::string& bytes) {
          Reading r;
          ReadReport report;
          read_line_records(r.k, bytes, false, report);
        }},
-      {"SIMA file", test::read_file(golden + "job.SIM"),
+      {"SIMA file", test::read_file(golden + "job.SIM"), nullptr, 1,
        [](const std::string& bytes) {
-         Reading r;
+         Reading r(std::vector<std::string>(8, "answer"));
          // The parcel lines after the points go to the parcel file, open as the load leaves it.
          r.k.pf.files.open(r.k.work.work_folder + "K.D", FileMode::Append, 4);
+         const fs::path file = r.home.path() / "IN.SIM";
+         put_input(file, bytes);
+         r.pf.files.open(file.string(), FileMode::Input, 1);
          ReadReport report;
-         read_sima_records(r.k, bytes, report);
+         read_sima_records(r.k, r.pf.files.take_input(1), report);
+         r.pf.files.close();
          r.k.points.point_count = r.k.work.point_index - 1;
-         after_point_file_read(r.k);
+         after_load(r);
+         return saved_points(r, "SAVED.SIM", [](Kalvori& k) { write_sima_points(k); });
        }},
       {"SIMA receive", test::read_file(golden + "job.SIM"),
        [](const std::string& bytes) {
@@ -340,18 +441,18 @@ std::vector<Reader> readers() {
        [](const std::string& bytes) {
          const test::TempDir dir;
          Reading r({"answer F", "dialog " + dir.str() + "list.DD", "answer", "answer"});
-         test::write_file(dir.path() / "list.DD", bytes);
+         put_input(dir.path() / "list.DD", bytes);
          r.k.work.selection_last = -1;
          r.k.points.point_count = 10;
          prompt_point_list(r.k);
        }},
       {"field-book file", test::read_file(KALVORI_TEST_DIR "/fieldbook/golden/plain.Y"),
        [](const std::string& bytes) {
-         Reading r;
-         const fs::path file = r.home.path() / "BOOK.Y";
-         test::write_file(file, bytes);
-         r.k.work.file_path = file.string();
-         read_field_book_file(r.k);
+         // Chosen in the open dialog, as the field book's file menu reads it.
+         const test::TempDir dir;
+         Reading r({"dialog " + file_in(dir, "BOOK.Y", bytes), "answer", "answer", "answer", "answer"});
+         choose_open_file(r.k);
+         if (!r.k.work.file_path.empty()) read_field_book_file(r.k);
        }},
       {"SD file", kSdFile,
        [](const std::string& bytes) {
@@ -382,7 +483,7 @@ std::vector<Reader> readers() {
       {"settings file", kSettingsFile,
        [](const std::string& bytes) {
          Reading r;
-         test::write_file(r.home.path() / "work" / "KALVORI.DEF", bytes);
+         put_input(r.home.path() / "work" / "KALVORI.DEF", bytes);
          r.pf.files.open(r.k.work.work_folder + "KALVORI.DEF", FileMode::Input, 4);
          read_settings(r.k);
          r.pf.files.close({4});
@@ -451,20 +552,48 @@ TEST(DamagedInputFuzz, EveryReaderReportsAndKeepsGoing) {
       const char* replay = std::getenv("KALVORI_FUZZ_INPUT");
       const std::string fixture = replay && *replay ? test::read_file(replay) : reader.fixture;
       const std::string bytes = round == 0 ? fixture : mutate(fixture, gen);
+      // One round in sixteen, a reader of a file finds something else in its place.
+      in_place = round > 0 && gen() % 16 == 0 ? static_cast<InPlace>(1 + gen() % 3) : InPlace::File;
       std::string escaped;
-      try {
-        reader.read(bytes);
-      } catch (const ProgramError& e) {
-        escaped = "error " + std::to_string(e.number) + " at " + e.file + ":" + std::to_string(e.line);
-      } catch (const Jump&) {
-        // A reader that ends by going to its menu or the end of the computation.
-      } catch (const EndProgram&) {
-        // More questions than the answers given: the reading itself is over.
+      // The saves of a load and of a load of that save.
+      std::string saves[2];
+      for (int pass = 0; pass < (reader.load_and_save ? 2 : 1); ++pass) {
+        named_failure.reset();
+        try {
+          if (reader.load_and_save) {
+            saves[pass] = reader.load_and_save(pass == 0 ? bytes : saves[0]);
+          } else {
+            reader.read(bytes);
+          }
+        } catch (const ProgramError& e) {
+          const bool in_words = named_failure && named_failure->number == e.number &&
+                                named_failure->line == e.line && !named_failure->reason.empty() &&
+                                !named_failure->name.empty();
+          if (!in_words)
+            escaped = "error " + std::to_string(e.number) + " at " + e.file + ":" + std::to_string(e.line);
+          break;
+        } catch (const Jump&) {
+          // A reader that ends by going to its menu or the end of the computation (a save
+          // refused).
+          break;
+        } catch (const EndProgram&) {
+          // More questions than the answers given: the reading itself is over.
+          break;
+        }
+        in_place = InPlace::File;  // the save is loaded from its file
       }
+      in_place = InPlace::File;
       if (const char* keep = std::getenv("KALVORI_FUZZ_KEEP"); keep && *keep && !escaped.empty())
         test::write_file(keep, bytes);
       ASSERT_EQ(escaped, "") << reader.name << ", seed " << seed << ", round " << round << ": "
                              << printable(bytes);
+      if (!saves[1].empty()) {
+        if (const char* keep = std::getenv("KALVORI_FUZZ_KEEP"); keep && *keep && saves[0] != saves[1])
+          test::write_file(keep, bytes);
+        ASSERT_EQ(from_difference(saves[1], saves[0]), from_difference(saves[0], saves[1]))
+            << reader.name << " saved, loaded and saved again, seed " << seed << ", round " << round << ": "
+            << printable(bytes);
+      }
     }
   }
 }

@@ -253,6 +253,131 @@ TEST_F(FilesTest, LineLengthLimit) {
   EXPECT_EQ(error_of([&] { files.line_input(1); }), 15);
 }
 
+TEST_F(FilesTest, ALongLineIsNamedWithItsFileAndLine) {
+  write("in.txt", "A\r\nB\r\n" + std::string(32768, 'b') + "\r\nC");
+  files.open("in.txt", FileMode::Input, 1);
+  files.line_input(1);
+  files.line_input(1);
+  EXPECT_EQ(error_of([&] { files.line_input(1); }), 15);
+  ASSERT_TRUE(files.last_failure().has_value());
+  EXPECT_EQ(files.last_failure()->reason, "3行目が長すぎます（1行は32767バイトまで）");
+  EXPECT_EQ(files.last_failure()->name, dir + "/in.txt");
+}
+
+// Input takes regular files only. A pipe would keep the reader waiting and a device such
+// as /dev/zero would never end: neither is opened for reading, and the failure says what
+// the name is.
+TEST_F(FilesTest, InputTakesRegularFilesOnlyAndSaysWhatTheNameIs) {
+  ASSERT_EQ(::mkfifo((dir + "/pipe.PRN").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir + "/zero.PRN");
+  fs::create_directory(dir + "/folder.PRN");
+  write("plain.PRN", "A 1 2\r\n");
+  struct Case {
+    const char* name;
+    int error;
+    Sjis reason;
+  };
+  const Case cases[] = {
+      {"pipe.PRN", 55, "名前付きパイプ（FIFO）なのでファイルとして読めません"},
+      {"zero.PRN", 55, "デバイスなのでファイルとして読めません"},
+      {"folder.PRN", 75, "フォルダなのでファイルとして使えません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    files.clear_last_failure();
+    EXPECT_EQ(error_of([&] { files.open(c.name, FileMode::Input, 1); }), c.error);
+    EXPECT_FALSE(files.is_open(1));
+    ASSERT_TRUE(files.last_failure().has_value());
+    EXPECT_EQ(files.last_failure()->reason, c.reason);
+    EXPECT_EQ(files.last_failure()->name, dir + "/" + c.name);
+    EXPECT_EQ(files.not_a_file(c.name), c.reason);
+    // Nor is one copied, or read whole.
+    EXPECT_NE(error_of([&] { files.copy(c.name, "copy.PRN"); }), 0);
+    EXPECT_FALSE(on_disk("copy.PRN"));
+    EXPECT_EQ(files.read_file(c.name), "");
+  }
+  EXPECT_EQ(files.not_a_file("plain.PRN"), "");
+  EXPECT_EQ(files.not_a_file("missing.PRN"), "");
+  EXPECT_EQ(files.read_file("plain.PRN"), "A 1 2\r\n");
+}
+
+// A job file holds no line longer than the line input takes: such a line (ended by CR,
+// LF or both) is refused at the opening, with its file and line, and the reading stops
+// there. Other files (settings and help texts, pictures) are read whole.
+TEST_F(FilesTest, AJobFileWithALineLongerThanAnyLineIsRefused) {
+  files.set_job_file_extensions({"PRN", "SEN"});
+  const std::string longest(Files::kMaxLine, 'b');
+  const std::string too_long = longest + "b";
+  struct Case {
+    std::string bytes;
+    int line;  // of the line too long; 0: none
+  };
+  const Case cases[] = {
+      {"A\r\nB\r\n" + too_long + "\r\nC\r\n", 3},
+      {"A\nB\r" + too_long, 3},
+      {too_long, 1},
+      {"A\r\n" + longest + "\r\n" + longest + "\n" + longest, 0},
+      {"A\r\n\x1a\r\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    write("job.PRN", c.bytes);
+    write("notes.txt", c.bytes);
+    files.clear_last_failure();
+    if (c.line == 0) {
+      files.open("job.PRN", FileMode::Input, 1);
+      EXPECT_EQ(files.take_input(1), c.bytes);
+      files.close({1});
+      EXPECT_EQ(files.read_file("job.PRN"), c.bytes);
+      continue;
+    }
+    const Sjis reason = std::to_string(c.line) + "行目が長すぎます（1行は32767バイトまで）";
+    EXPECT_EQ(error_of([&] { files.open("job.PRN", FileMode::Input, 1); }), 15);
+    EXPECT_FALSE(files.is_open(1));
+    ASSERT_TRUE(files.last_failure().has_value());
+    EXPECT_EQ(files.last_failure()->reason, reason);
+    EXPECT_EQ(files.last_failure()->name, dir + "/job.PRN");
+    files.clear_last_failure();
+    EXPECT_EQ(error_of([&] { files.read_file("job.PRN"); }), 15);
+    ASSERT_TRUE(files.last_failure().has_value());
+    EXPECT_EQ(files.last_failure()->reason, reason);
+    // Not a job file: read whole.
+    files.open("notes.txt", FileMode::Input, 1);
+    EXPECT_EQ(files.take_input(1), c.bytes);
+    files.close({1});
+  }
+}
+
+// Text from other programs may begin with the UTF-8 byte-order mark: it is no part of the
+// text, and text so marked is UTF-8, taken in Shift-JIS where it has a form there.
+TEST_F(FilesTest, AUtf8ByteOrderMarkIsLeftOut) {
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    std::string bytes;
+    Sjis text;
+  };
+  const Case cases[] = {
+      {mark + "A1 1 2\r\n\x1a\r\n", "A1 1 2\r\n\x1a\r\n"},
+      {mark + u8name(u8"基準点,ｱ,1\r\n"), "基準点,ｱ,1\r\n"},
+      {mark + "基準点 1\r\n", "基準点 1\r\n"},  // Shift-JIS after all: the bytes kept
+      {mark, ""},
+      {mark + mark + "A1\r\n", "A1\r\n"},                  // a mark written twice
+      {"A1" + mark + "\r\n", "A1" + mark + "\r\n"},        // inside the text it is text
+      {mark.substr(0, 2) + "A", mark.substr(0, 2) + "A"},  // no whole mark
+  };
+  files.set_job_file_extensions({"PRN"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    for (const char* name : {"in.PRN", "in.txt"}) {
+      write(name, c.bytes);
+      files.open(name, FileMode::Input, 1);
+      EXPECT_EQ(files.take_input(1), c.text);
+      files.close({1});
+      EXPECT_EQ(files.read_file(name), c.text);
+    }
+  }
+}
+
 // The line rules byte by byte, the reference for the reader: each line, or "#15" for a
 // line too long, up to the end of the file.
 std::vector<std::string> lines_by_bytes(const std::string& d) {

@@ -121,12 +121,17 @@ TEST_F(Session, ZeStepsAndWrapsWithoutLeavingTheMenu) {
   EXPECT_TRUE(contains(r.screen, "ZE= 0 T=")) << r.screen;
 }
 
-TEST_F(Session, NegativeChoiceIsReportedAndTheMenuComesBack) {
-  auto r = run({"answer -1", "answer", "answer 11", "msgbox ok"});
-  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
-  EXPECT_TRUE(contains(r.transcript, "行でエラー 5 ")) << r.transcript;
-  EXPECT_TRUE(contains(r.transcript, "関数の呼び出しか値が正しくありません。"));
-  EXPECT_TRUE(contains(r.transcript, " メインメニューに戻ります"));
+TEST_F(Session, NegativeChoiceIsAskedAgain) {
+  // A negative number names no program: the menu asks again, as after 99, with no error
+  // report; the next answer is taken as usual.
+  for (const char* choice : {"-1", "-0.5", "-32768", "-1E9"}) {
+    SCOPED_TRACE(choice);
+    auto r = run({std::string("answer ") + choice, "answer 11", "msgbox ok"});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_FALSE(contains(r.transcript, "エラー")) << r.transcript;
+    EXPECT_FALSE(contains(r.transcript, " メインメニューに戻ります")) << r.transcript;
+    EXPECT_TRUE(contains(r.transcript, "[sound tada.wav]")) << r.transcript;
+  }
 }
 
 TEST_F(Session, EndCancelledAndCloseBoxes) {

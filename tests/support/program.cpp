@@ -1,5 +1,6 @@
 #include "support/program.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,7 +77,7 @@ std::string sjis(const std::string& u) { return utf8_to_sjis(u); }
 std::string utf8(const std::string& s) { return sjis_to_utf8(s); }
 
 SessionResult run_session(const std::vector<std::string>& script, const TempDir& home, const fs::path& start,
-                          const std::vector<std::string>& args) {
+                          const std::vector<std::string>& args, SessionLimits limits) {
   SessionResult r;
   fs::path script_file = home.path() / "session.script";
   std::string text;
@@ -87,6 +88,13 @@ SessionResult run_session(const std::vector<std::string>& script, const TempDir&
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(start.c_str()) != 0) _exit(120);
+    if (limits.seconds > 0) ::alarm(limits.seconds);
+#if !defined(__SANITIZE_ADDRESS__)
+    if (limits.memory > 0) {
+      const rlimit bound{limits.memory, limits.memory};
+      ::setrlimit(RLIMIT_AS, &bound);
+    }
+#endif
     FILE* e = std::freopen(err.c_str(), "w", stderr);
     (void)e;
     std::vector<std::string> argv_s = {KALVORI_BINARY, "--headless",         "--script", script_file.string(),

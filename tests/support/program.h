@@ -55,9 +55,18 @@ struct SessionResult {
   std::string stderr_text;
 };
 
+// Bounds on a run that could go on without end: after `seconds` the program is killed
+// (status -1), and its address space is held to `memory` bytes (not under the address
+// sanitizer, which reserves far more). 0: no bound.
+struct SessionLimits {
+  unsigned seconds = 0;
+  std::size_t memory = 0;
+};
+
 // Runs the kalvori binary headless on the script lines with `home` as KALVORI_HOME and
 // `start` as the working folder; extra arguments follow (a job file).
 SessionResult run_session(const std::vector<std::string>& script, const TempDir& home,
-                          const std::filesystem::path& start, const std::vector<std::string>& args = {});
+                          const std::filesystem::path& start, const std::vector<std::string>& args = {},
+                          SessionLimits limits = {});
 
 }  // namespace kal::test
