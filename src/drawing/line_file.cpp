@@ -117,6 +117,11 @@ constexpr double kLongestRouteLength = 1e6;
 // The smallest clothoid parameter (metres) other than 0: the series computation steps
 // 0.00001 m into a clothoid, far beyond the reach of its series below this.
 constexpr double kSmallestClothoidParameter = 0.001;
+// The smallest station interval (metres): the station lines give chainages to the
+// millimetre (the finest distance rounding with a station line is 1000), so stations
+// closer than this cannot be told apart; and a step far below it is lost when added to
+// a chainage, which would leave the station walk standing where it is.
+constexpr double kSmallestStationInterval = 0.001;
 
 // A route slot value the series computation cannot use: why, and the value put in its
 // place; or, for a record that cannot be computed at all, that the record is left out.
@@ -139,6 +144,8 @@ std::optional<UnusableRouteValue> unusable_route_value(long s, double v, const T
       return std::nullopt;
     case 1:
       if (!length) return UnusableRouteValue{"測点間隔が大きすぎます", 20};
+      // 0 or less is left to the series computation, which refuses it when it starts.
+      if (v > 0 && v < kSmallestStationInterval) return UnusableRouteValue{"測点間隔が小さすぎます", 20};
       return std::nullopt;
     case 2:
       // Key points are named by the IP number in four digits at most (BC.12).

@@ -734,6 +734,16 @@ TEST(SeriesRouteSession, DamagedAlignmentFileValuesAreNamedAndLeftOut) {
        10,
        "A2",
        true},
+      {"interval at the least double above 0",
+       {" 0", " 4.9E-324", " 1", " 0", " 1000", " 1 S", " 2 P1", " 100 R", " 0 A1", " 0 A2", " 3 E", " 9999"},
+       2,
+       "測点間隔",
+       true},
+      {"interval far below a millimetre",
+       {" 0", " 1E-9", " 1", " 0", " 1000", " 1 S", " 2 P1", " 100 R", " 0 A1", " 0 A2", " 3 E", " 9999"},
+       2,
+       "測点間隔",
+       true},
       {"clothoid on an IP without a curve",
        {" 0", " 20", " 1", " 0", " 1000", " 1 S", " 2 P1", " 0 R", " 50 A1", " 0 A2", " 3 E", " 9999"},
        9,
@@ -748,7 +758,7 @@ TEST(SeriesRouteSession, DamagedAlignmentFileValuesAreNamedAndLeftOut) {
     test::write_file(home.path() / "v.RSN", route(c.slots));
     auto r = test::run_session(
         {"answer 3", "answer 7", "answer 2", "dialog v.RSN", "answer", "answer 6", "answer 3", "answer"},
-        home, home.path(), {job.string()});
+        home, home.path(), {job.string()}, {.seconds = 60});
     ASSERT_EQ(r.status, 0) << r.stderr_text;
     EXPECT_EQ(r.transcript.find("行でエラー"), std::string::npos) << r.transcript;
     EXPECT_NE(r.transcript.find(" v.RSN に読めない所があります"), std::string::npos);
