@@ -121,26 +121,28 @@ bool plain_point_line(std::string_view line, std::string_view& name, double (&xy
 // A point line laid out as append_point_file_line writes it: the name filled with blanks
 // to its field (or longer), a blank, then X, Y and Z each right-aligned in 13 columns with
 // four decimals and a blank after it (an editor may have dropped the last), then the code.
-bool written_point_line(std::string_view line) {
+// Gives the column the code starts in (the line's length or beyond when it has none), or
+// 0 for a line laid out otherwise.
+std::size_t written_code_column(std::string_view line) {
   constexpr std::size_t kValueField = 13;
   const std::size_t b = line.find(' ');
-  if (b == 0 || b == std::string_view::npos) return false;
+  if (b == 0 || b == std::string_view::npos) return 0;
   std::size_t at = std::max(b, kNameField);
-  if (line.size() <= at || line.find_first_not_of(' ', b) <= at) return false;
+  if (line.size() <= at || line.find_first_not_of(' ', b) <= at) return 0;
   ++at;
   for (int j = 0; j < 3; ++j) {
-    if (line.size() < at + kValueField) return false;
+    if (line.size() < at + kValueField) return 0;
     std::string_view v = line.substr(at, kValueField);
     v.remove_prefix(std::min(v.find_first_not_of(' '), v.size()));
     if (!v.empty() && v[0] == '-') v.remove_prefix(1);
-    if (v.size() < 5 || v[v.size() - 5] != '.') return false;
+    if (v.size() < 5 || v[v.size() - 5] != '.') return 0;
     for (std::size_t c = 0; c < v.size(); ++c)
-      if (c != v.size() - 5 && (v[c] < '0' || v[c] > '9')) return false;
+      if (c != v.size() - 5 && (v[c] < '0' || v[c] > '9')) return 0;
     at += kValueField;
-    if (at < line.size() && line[at] != ' ') return false;
+    if (at < line.size() && line[at] != ' ') return 0;
     ++at;
   }
-  return true;
+  return at;
 }
 
 bool skipped_line(std::string_view line) {
@@ -413,7 +415,7 @@ void read_point_text(Kalvori& k, Sjis bytes) {
     if (skipped_line(line)) continue;
     if (mode == 0) {
       mode = (line.find(',') != std::string_view::npos || line.find('\t') != std::string_view::npos) ? 2 : 1;
-      written_here = mode == 1 && written_point_line(line);
+      written_here = mode == 1 && written_code_column(line) != 0;
     }
     if (mode == 2) {
       converted.assign(line);
@@ -431,6 +433,13 @@ void read_point_text(Kalvori& k, Sjis bytes) {
     if (!plain_point_line(line, name, xyz, code) &&
         !general_point_line(line, n, report, words, name, xyz, code))
       continue;
+    if (mode == 1 && !code.empty()) {
+      // The writer puts the code text in the column after Z's field as it is: in a line
+      // so laid out the code is taken from there, so that a code that begins with a blank
+      // keeps it, and with it its line digit and mark digit in their places.
+      const std::size_t column = written_code_column(line);
+      if (column != 0 && column < line.size()) code = sjis_rtrim_view(line.substr(column));
+    }
     if (w.point_index > p.point_capacity) {
       report.bad(n, "点数が上限を超えたので、ここから後は読みません");
       stopped = true;

@@ -98,6 +98,35 @@ TEST(PointFile, ReadsTheGoldenFileAndDerivesLinesFromCodes) {
   EXPECT_EQ(l.line_vertex_name[2], std::string("基準点1"));
 }
 
+// A code text that begins with a blank (the spreadsheet's "' 13ABC") is read back from
+// the column the writer puts it in, so its line digit and mark digit stay where they were
+// and a second save writes the same file.
+TEST(PointFile, CodesBeginningWithABlankReadBackWhole) {
+  const std::vector<std::string> names = {"A1", "ABCDEFGHIJKLMNOPQR", "P3", "P4"};
+  const std::vector<std::string> codes = {" 13ABC", "  95X", "　12", " 9"};
+  auto save = [](JobProgram& p, const std::string& out) {
+    select_all(p.k, static_cast<long>(p.k.points.point_count));
+    p.pf.files.open(out, FileMode::Output, 1);
+    write_point_file(p.k);
+    p.pf.files.close({1});
+    return test::read_file(out);
+  };
+  JobProgram p;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    p.set_point(static_cast<long>(i + 1), names[i], 1, 2, 3, codes[i]);
+  p.k.points.point_count = static_cast<double>(names.size());
+  const std::string first = save(p, p.home.str() + "a.PRN");
+  JobProgram q;
+  q.k.work.point_index = 1;
+  read_point_text(q.k, first);
+  ASSERT_EQ(q.k.points.point_count, static_cast<double>(names.size()));
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(q.k.points.point_codes[static_cast<long>(i + 1)], codes[i]) << names[i];
+  // The line digit of " 13ABC" is the blank: line type 0, as before the save.
+  EXPECT_EQ(q.k.lines.line_vertex_type[1], 0);
+  EXPECT_EQ(save(q, q.home.str() + "b.PRN"), first);
+}
+
 TEST(PointFile, NoLinesDerivedWhileALineFileIsLoaded) {
   JobProgram p;
   p.k.lines.line_file_loaded = 1;
