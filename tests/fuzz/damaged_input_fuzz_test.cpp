@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,14 @@ std::string printable(const std::string& s) {
 // The failure the file layer named in the last reading (its reason and the file), kept
 // when the reading's program is gone: an error it goes with is reported in words.
 std::optional<Files::Failure> named_failure;
+
+// A tiny negative value is written "-0.000000" (the sign is taken before rounding) and
+// reads back as 0, which the next save writes " 0.000000": the same number, in the same
+// columns.
+std::string with_zeros_unsigned(const std::string& s) {
+  static const std::regex negative_zero("-(0\\.0+)(?![0-9])");
+  return std::regex_replace(s, negative_zero, " $1");
+}
 
 // The text from a little before its first byte that differs from `other` on.
 std::string from_difference(const std::string& s, const std::string& other) {
@@ -590,7 +599,8 @@ TEST(DamagedInputFuzz, EveryReaderReportsAndKeepsGoing) {
       if (!saves[1].empty()) {
         if (const char* keep = std::getenv("KALVORI_FUZZ_KEEP"); keep && *keep && saves[0] != saves[1])
           test::write_file(keep, bytes);
-        ASSERT_EQ(from_difference(saves[1], saves[0]), from_difference(saves[0], saves[1]))
+        const std::string first = with_zeros_unsigned(saves[0]), second = with_zeros_unsigned(saves[1]);
+        ASSERT_EQ(from_difference(second, first), from_difference(first, second))
             << reader.name << " saved, loaded and saved again, seed " << seed << ", round " << round << ": "
             << printable(bytes);
       }
