@@ -58,10 +58,6 @@ inline std::vector<std::string> script(std::initializer_list<std::vector<std::st
   return out;
 }
 
-inline bool contains(const std::string& hay, const std::string& needle) {
-  return hay.find(needle) != std::string::npos;
-}
-
 // A distance as the result lines show it: rounded to the millimetre, trailing zeros
 // dropped, a blank before a value that is not negative.
 inline std::string free_mm(double v) {

@@ -23,9 +23,7 @@ using test::fixed;
 using test::rjust;
 using test::round_units;
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using test::contains;
 
 struct Pt {
   std::string name;

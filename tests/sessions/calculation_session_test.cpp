@@ -73,9 +73,7 @@ std::string f3(double v, int width) {
   return buf;
 }
 
-bool contains(const std::string& hay, const std::string& needle) {
-  return hay.find(needle) != std::string::npos;
-}
+using test::contains;
 
 struct CalculationSession : test::TraverseFixture {
   Kalvori& start(std::vector<std::string> script) {

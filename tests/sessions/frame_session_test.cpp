@@ -13,9 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::run_session;
 
-bool contains(const std::string& hay, const std::string& needle) {
-  return hay.find(needle) != std::string::npos;
-}
+using test::contains;
 
 struct Session : ::testing::Test {
   test::TempDir home;

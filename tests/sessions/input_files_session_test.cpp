@@ -14,9 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::run_session;
 
-bool contains(const std::string& hay, const std::string& needle) {
-  return hay.find(needle) != std::string::npos;
-}
+using test::contains;
 
 // A job of two points, and the point file a save of it writes.
 const std::string kJob = "K1 10 20 30\r\nK2 40 50 60\r\n\x1a\r\n";

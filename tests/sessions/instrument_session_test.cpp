@@ -47,9 +47,7 @@ struct InstrumentSession : test::TraverseFixture {
   std::string transcript() { return test::sjis(p->backend.transcript()); }
 };
 
-bool contains(const std::string& hay, const std::string& needle) {
-  return hay.find(needle) != std::string::npos;
-}
+using test::contains;
 
 TEST_F(InstrumentSession, MeasuredPointsAreRegistered) {
   // "@": 100 m at zenith 80 and H = 30; "^": the prism constant adds 0.03 m; "S": the

@@ -7,9 +7,7 @@
 namespace kal {
 namespace {
 
-bool contains(const std::string& hay, const std::string& needle) {
-  return hay.find(needle) != std::string::npos;
-}
+using test::contains;
 
 struct PointSearch : ::testing::Test {
   test::TempDir home;

@@ -39,9 +39,7 @@ struct ReverseSession : test::TraverseFixture {
   std::string screen_text() { return test::sjis(p->backend.transcript()); }
 };
 
-bool contains(const std::string& hay, const std::string& needle) {
-  return hay.find(needle) != std::string::npos;
-}
+using test::contains;
 
 TEST_F(ReverseSession, OpenRunInThreeDimensionsWithRunningSums) {
   Kalvori& k = begin({"answer 4", "answer", "answer A", "answer B", "answer C", "answer", "answer"}, 3);

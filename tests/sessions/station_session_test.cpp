@@ -18,9 +18,7 @@ using test::dms_text_degrees;
 using test::kDeg;
 using test::packed;
 
-bool contains(const std::string& hay, const std::string& needle) {
-  return hay.find(needle) != std::string::npos;
-}
+using test::contains;
 
 struct StationSession : test::StationFixture {
   // The rod position and height from a slope distance s, zenith angle v and horizontal

@@ -46,9 +46,7 @@ void expect_point(const Kalvori& k, double i, const char* name, double x, double
   EXPECT_NEAR(k.points.point_z.at(i), z, 1e-6) << name;
 }
 
-bool contains(const std::string& hay, const std::string& needle) {
-  return hay.find(needle) != std::string::npos;
-}
+using test::contains;
 
 TEST_F(TraverseSession, RadialTraverseFromAStationWithABacksight) {
   // Station A (1000, 1000, 50), backsight B due east: direction angle 90. Horizontal

@@ -43,6 +43,10 @@ std::unique_ptr<TestProgram> configured_program(std::vector<std::string> script 
 // Bytes of a file ("" when missing) and writing one.
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& bytes);
+// Whether `hay` holds `needle` (a transcript a message, a file a line).
+inline bool contains(const std::string& hay, const std::string& needle) {
+  return hay.find(needle) != std::string::npos;
+}
 // CP932 <-> UTF-8 for comparing texts in tests.
 std::string sjis(const std::string& utf8);
 std::string utf8(const std::string& sjis_bytes);
