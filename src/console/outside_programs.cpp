@@ -70,10 +70,8 @@ Sjis mapping_for(Kalvori& k, const Sjis& key) {
   f.open(path, FileMode::Input, 255);
   Sjis text = f.take_input(255);
   f.close({255});
-  // The file is the user's to edit: any editor's line ends (LF, CR LF, CR) end a line,
-  // and a byte-order mark before the first line is no part of it.
-  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) text.erase(0, kByteOrderMark.size());
+  // The file is the user's to edit: any editor's line ends (LF, CR LF, CR) end a line
+  // (a byte-order mark before the first line is left out when the file is read).
   TextCursor in(std::move(text));
   while (!in.eof()) {
     Sjis line = trim(in.line());
