@@ -395,7 +395,56 @@ double answer_number(const Sjis& text) {
   return string_to_number(t + (answer.find('.') != Sjis::npos ? "000000" : ".000000"));
 }
 
-void answer_to_value(Kalvori& k) { k.work.input_value = answer_number(k.work.input_text); }
+namespace {
+
+// The position of the exponent letter of the number a trimmed answer starts with (digits
+// before it, and after it a sign or none and digits); npos when it has none.
+std::size_t exponent_letter_at(const Sjis& t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  bool digits = false;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, digits = true;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, digits = true;
+  }
+  if (!digits || i >= t.size()) return Sjis::npos;
+  const char c = static_cast<char>(t[i] & ~0x20);
+  if (c != 'E' && c != 'D') return Sjis::npos;
+  std::size_t j = i + 1;
+  if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+  if (j >= t.size() || t[j] < '0' || t[j] > '9') return Sjis::npos;
+  return i;
+}
+
+}  // namespace
+
+double typed_answer_number(const Sjis& text) {
+  const Sjis answer = number_chars_to_halfwidth(text);
+  Sjis t = sjis_trim(answer);
+  // A number with an exponent is read as written, in full precision whichever letter it
+  // has: 3.5E38 and 1E300 are doubles as 1D300 is, and no zeros are added to its exponent.
+  if (const std::size_t e = exponent_letter_at(t); e != Sjis::npos) {
+    t[e] = 'D';
+    return string_to_number(t);
+  }
+  return answer_number(text);
+}
+
+void answer_to_value(Kalvori& k) {
+  Work& w = k.work;
+  // At the error report's prompt any answer goes on: a number too large to hold is no
+  // second error there.
+  if (k.pf.rt.in_handler_state()) {
+    try {
+      w.input_value = typed_answer_number(w.input_text);
+    } catch (const ProgramError&) {
+      w.input_value = 0;
+    }
+    return;
+  }
+  w.input_value = typed_answer_number(w.input_text);
+}
 
 void test_word_answer(Kalvori& k) {
   Work& w = k.work;

@@ -24,6 +24,10 @@ void answer_to_value(Kalvori& k);
 // full (double) precision rather than as a short single-precision text. Staff
 // readings, heights and distances kept as record text are read back this way.
 double answer_number(const Sjis& text);
+// The value of a typed answer (answer_to_value): as answer_number, except that a number
+// written with an exponent ("E" or "D") is read as written in double precision, so only
+// a value beyond the double range is error 6.
+double typed_answer_number(const Sjis& text);
 void test_word_answer(Kalvori& k);
 void test_word_character(Kalvori& k);
 void clear_prompt_mode_flags(Kalvori& k);

@@ -123,18 +123,8 @@ constexpr double kSmallestClothoidParameter = 0.001;
 // a chainage, which would leave the station walk standing where it is.
 constexpr double kSmallestStationInterval = 0.001;
 
-// A route slot value the series computation cannot use: why, and the value put in its
-// place; or, for a record that cannot be computed at all, that the record is left out.
-struct UnusableRouteValue {
-  Sjis why;
-  double instead;
-  bool record_left_out = false;
-};
+}  // namespace
 
-// Checks the value read into route slot `s` (the slots before it already read into
-// `route`) against what the slot means: the header, the start point, then the IP records
-// of point, R, A1 and A2 up to the end record (R 9999). Slots after the end record belong
-// to no route and are taken as they are.
 std::optional<UnusableRouteValue> unusable_route_value(long s, double v, const Table<double>& route) {
   const bool whole = std::isfinite(v) && v == std::floor(v);
   const bool length = std::isfinite(v) && std::fabs(v) <= kLongestRouteLength;
@@ -182,8 +172,6 @@ std::optional<UnusableRouteValue> unusable_route_value(long s, double v, const T
   if (v != 0 && route[s - field + 1] == 0) return UnusableRouteValue{"半径のない IP の " + name + " です", 0};
   return std::nullopt;
 }
-
-}  // namespace
 
 // ---- writing ----
 

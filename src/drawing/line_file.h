@@ -2,6 +2,7 @@
 // point codes ("*"), connection vertices ("'"), route slots ("/"), vertical alignment
 // ("^"), the profile-drawing settings ("~1".."~5") and the end line CHR$(3).
 #pragma once
+#include <optional>
 #include <string_view>
 
 #include "frame/kalvori.h"
@@ -31,5 +32,18 @@ struct LineFileCounts {
   bool end_line = false;
 };
 LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport& report);
+
+// A route slot value the series computation cannot use: why, and the value put in its
+// place; or, for a record that cannot be computed at all, that the record is left out.
+struct UnusableRouteValue {
+  Sjis why;
+  double instead;
+  bool record_left_out = false;
+};
+// Checks the value of route slot `s` (the slots before it already in `route`) against
+// what the slot means: the header, the start point, then the IP records of point, R, A1
+// and A2 up to the end record (R 9999). The file reader and the typed route input both
+// refuse what it names.
+std::optional<UnusableRouteValue> unusable_route_value(long s, double v, const Table<double>& route);
 
 }  // namespace kal

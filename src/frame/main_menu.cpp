@@ -149,8 +149,8 @@ void print_menu(Kalvori& k) {
 [[noreturn]] void repeat_last_program(Kalvori& k) { dispatch_program(k, k.work.last_program); }
 
 [[noreturn]] void dispatch_program(Kalvori& k, double choice) {
-  // A negative number, which rounds to no program, is asked again as 0.4 or 99 are.
-  if (choice <= -0.5) go_to(Entry::FinishComputation);
+  // A value beyond the 16-bit range is error 6, a negative number error 5: both are
+  // reported and the main loop goes on.
   int n = menu_number(float_to_int16(choice));
   switch (n) {
     case 1:

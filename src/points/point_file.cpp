@@ -157,6 +157,16 @@ struct PointWords {
   Sjis rest, x_text, y_text, z_text;
 };
 
+// What a field that is not one whole number was read as: its leading number with the
+// rest dropped, or 0 where it has no number or one too large to hold.
+Sjis bad_number_note(std::string_view field, double taken) {
+  const std::string_view t = sjis_trim_view(field);
+  const std::size_t end = number_end(t, 0);
+  if (end == 0) return "数値でない欄を0にしました: " + Sjis(t);
+  if (!spells_number(t.substr(0, end))) return "大きすぎて扱えない数値を0にしました: " + Sjis(t);
+  return "数値の後ろを読み捨てて " + sjis_trim(number_to_string(taken)) + " としました: " + Sjis(t);
+}
+
 // Any point line: the name up to the first blank, X, Y and Z (read with the point
 // file's precision rule, a field that is no number read as 0 and reported) and the
 // code. False for a line without a blank (reported).
@@ -204,8 +214,8 @@ bool general_point_line(std::string_view line, long n, ReadReport& report, Point
       xyz[j] = *quick;
       continue;
     }
-    if (!v.empty() && !spells_number(v)) report.bad(n, "数値でない欄を0にしました: " + Sjis(v));
     xyz[j] = point_text_value(v);
+    if (!v.empty() && !spells_number(v)) report.bad(n, bad_number_note(v, xyz[j]));
   }
   return true;
 }
@@ -688,13 +698,11 @@ std::size_t number_end(std::string_view t, std::size_t from) {
   return i;
 }
 
-double received_number(std::string_view t, ReadReport& report, long line) {
-  if (sjis_trim_view(t).empty() || spells_number(t)) return full_value(t);
-  report.bad(line, "数値でない欄を0にしました: " + Sjis(sjis_trim_view(t)));
-  return 0;
-}
+namespace {
 
-double full_value(std::string_view t) {
+// The leading number of a text with every digit it holds; error 6 when it is beyond
+// what a double holds.
+double leading_full_value(std::string_view t) {
   Sjis s = sjis_trim(t);
   std::size_t end = number_end(s, 0);
   s = s.substr(0, end);
@@ -704,8 +712,23 @@ double full_value(std::string_view t) {
   }
   // Ten digits at least: the value is never taken in single precision.
   if (s.find('D') == Sjis::npos) s += s.find('.') == Sjis::npos ? ".0000000000" : "0000000000";
+  return string_to_number(s);
+}
+
+}  // namespace
+
+double received_number(std::string_view t, ReadReport& report, long line) {
   try {
-    return string_to_number(s);
+    return leading_full_value(t);
+  } catch (ProgramError&) {
+    report.bad(line, "大きすぎて扱えない数値を0にしました: " + Sjis(sjis_trim_view(t)));
+    return 0;
+  }
+}
+
+double full_value(std::string_view t) {
+  try {
+    return leading_full_value(t);
   } catch (ProgramError&) {
     return 0;
   }

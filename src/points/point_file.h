@@ -126,9 +126,9 @@ bool spells_number(std::string_view t);
 double full_value(std::string_view t);
 // The numeric value of a text (VAL); 0 for a value out of range.
 double value_or_zero(std::string_view t);
-// A number field of a received line with every digit it holds (full_value), checked as
-// the file readers check theirs: a text that is no number the program can hold is named
-// in the report with its line and taken as 0.
+// A number field of a received line: its leading number with every digit it holds
+// (full_value), so "12.5 m" is 12.5 and a text without a number 0. Only a number beyond
+// what the program can hold is named in the report, with its line, and taken as 0.
 double received_number(std::string_view t, ReadReport& report, long line);
 // The position (0-based) just after the number that starts at `from` (blanks before it
 // skipped); `from` itself when there is none.

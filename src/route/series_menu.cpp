@@ -5,6 +5,7 @@
 #include "console/outside_programs.h"
 #include "console/prompt.h"
 #include "console/view.h"
+#include "drawing/line_file.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "points/point_lookup.h"
@@ -38,18 +39,31 @@ bool take_route_point(Kalvori& k, long slot, const Sjis& default_name) {
   return before != w.cur_y;
 }
 
+// A typed value for route slot `slot` that the computation cannot use (the alignment
+// file's reader refuses the same): its reason is shown and true returned, so the value
+// is asked again.
+bool refuse_route_value(Kalvori& k, long slot, double v) {
+  const auto bad = unusable_route_value(slot, v, k.route.route_data);
+  if (!bad) return false;
+  k.pf.print(" ", bad->why, nl);
+  return true;
+}
+
 // One numeric route slot asked with its current value shown at column 17: a non-empty
-// answer replaces it.
+// answer replaces it; a value the computation cannot use is asked again.
 void ask_route_value(Kalvori& k, const char* label, long slot, double topic) {
   Work& w = k.work;
   Platform& pf = k.pf;
-  pf.locate(0, -1);
-  pf.print(label);
-  pf.locate(17, -1);
-  pf.print(k.route.route_data.at(slot));
-  w.help_topic = topic;
-  prompt_text(k);
-  if (w.input_text.empty()) return;
+  for (;;) {
+    pf.locate(0, -1);
+    pf.print(label);
+    pf.locate(17, -1);
+    pf.print(k.route.route_data.at(slot));
+    w.help_topic = topic;
+    prompt_text(k);
+    if (w.input_text.empty()) return;
+    if (!refuse_route_value(k, slot, w.input_value)) break;
+  }
   k.route.route_data.at(slot) = w.input_value;
   play_sound(k, "ding.wav");
 }
@@ -150,6 +164,7 @@ void input_route_settings(Kalvori& k) {
         pf.print(" 測点間隔は 0 より大きくして下さい", nl);
         continue;
       }
+      if (refuse_route_value(k, s.slot, w.input_value)) continue;
       *s.copy = r.route_data.at(s.slot) = w.input_value;
       break;
     }
@@ -162,10 +177,15 @@ void input_route(Kalvori& k) {
   Platform& pf = k.pf;
   w.route_plot_flag = 1;
   w.redraw_request = 1;
-  pf.print("最初の IP 番号＝ ", r.first_ip_number);
-  w.help_topic = 79;
-  prompt_text(k);
-  if (!w.input_text.empty()) r.first_ip_number = r.route_data.at(2) = w.input_value;
+  for (;;) {
+    pf.print("最初の IP 番号＝ ", r.first_ip_number);
+    w.help_topic = 79;
+    prompt_text(k);
+    if (w.input_text.empty()) break;
+    if (refuse_route_value(k, 2, w.input_value)) continue;
+    r.first_ip_number = r.route_data.at(2) = w.input_value;
+    break;
+  }
   Sjis default_name = route_point_name(k, 5);
   for (;;) {
     // The start point, then the records from the first.

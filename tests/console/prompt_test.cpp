@@ -59,6 +59,28 @@ TEST_F(Prompt, ShortAnswersReadInSinglePrecision) {
   EXPECT_EQ(k.work.input_value, static_cast<double>(0.1f));
 }
 
+// A number written with an exponent is the double it spells, whether its letter is E or
+// D: only a value beyond the double range is error 6.
+TEST_F(Prompt, ExponentAnswersAreReadInDoublePrecision) {
+  const struct {
+    const char* typed;
+    double value;
+  } cases[] = {{"3.5E38", 3.5e38}, {"1E300", 1e300}, {"1D300", 1e300}, {"1.5d300", 1.5e300},
+               {"-2.5e-3", -0.0025}, {"1.1E0", 1.1},  {"1E-45", 1e-45}, {"12.5E1m", 125}};
+  for (const auto& c : cases) {
+    Kalvori& k = start({std::string("answer ") + c.typed});
+    prompt_number(k);
+    EXPECT_EQ(k.work.input_value, c.value) << c.typed;
+  }
+  Kalvori& k = start({"answer 1D400"});
+  try {
+    prompt_number(k);
+    ADD_FAILURE() << "1D400 taken as " << k.work.input_value;
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.number, 6);
+  }
+}
+
 TEST_F(Prompt, BackspaceTakesAWholeDoubleByteCharacter) {
   // 野 typed and taken back, then A: the answer is 基準A, never the lead byte of 野 with A.
   for (double mode : {1.0, -1.0}) {

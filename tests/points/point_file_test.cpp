@@ -256,6 +256,32 @@ TEST(PointFile, DamagedFilesKeepWhatCanBeReadAndSayWhere) {
   EXPECT_EQ(p.k.points.point_y[2], 5);
 }
 
+// The report says what a field that is not a plain number was read as: its leading number
+// with the rest dropped, 0 for no number at all, 0 for a number too large to hold.
+TEST(PointFile, TheReportSaysWhatABadNumberWasReadAs) {
+  const struct {
+    const char* x;
+    double value;
+    const char* note;
+  } cases[] = {
+      {"4x", 4, " 1行目: 数値の後ろを読み捨てて 4 としました: 4x"},
+      {"12.5m", 12.5, " 1行目: 数値の後ろを読み捨てて 12.5 としました: 12.5m"},
+      {"-3.25.1", -3.25, " 1行目: 数値の後ろを読み捨てて -3.25 としました: -3.25.1"},
+      {"X", 0, " 1行目: 数値でない欄を0にしました: X"},
+      {"1E999", 0, " 1行目: 大きすぎて扱えない数値を0にしました: 1E999"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    JobProgram p({"answer"});
+    p.k.work.point_index = 1;
+    read_point_text(p.k, std::string("P1 ") + c.x + " 5 6\r\n");
+    EXPECT_EQ(p.k.points.point_x[1], c.value);
+    EXPECT_EQ(p.k.points.point_y[1], 5);
+    const std::string screen = test::sjis(p.backend.transcript());
+    EXPECT_NE(screen.find(c.note), std::string::npos) << p.backend.transcript();
+  }
+}
+
 TEST(PointFile, APointFileWithoutItsEndLineIsCutShort) {
   // Two points as this program writes them, then the end line.
   const std::string whole =

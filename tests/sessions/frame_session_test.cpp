@@ -119,16 +119,52 @@ TEST_F(Session, ZeStepsAndWrapsWithoutLeavingTheMenu) {
   EXPECT_TRUE(contains(r.screen, "ZE= 0 T=")) << r.screen;
 }
 
-TEST_F(Session, NegativeChoiceIsAskedAgain) {
-  // A negative number names no program: the menu asks again, as after 99, with no error
-  // report; the next answer is taken as usual.
-  for (const char* choice : {"-1", "-0.5", "-32768", "-1E9"}) {
-    SCOPED_TRACE(choice);
-    auto r = run({std::string("answer ") + choice, "answer 11", "msgbox ok"});
+TEST_F(Session, NegativeOrOverflowingChoiceIsReportedAndTheMenuComesBack) {
+  // A choice rounding to a negative number is error 5, one beyond the 16-bit range error 6:
+  // the report, one answer, and the main menu again, where END is taken as usual.
+  const struct {
+    const char* choice;
+    const char* error;
+    const char* why;
+  } cases[] = {
+      {"-1", "行でエラー 5 ", "関数の呼び出しか値が正しくありません。"},
+      {"-0.5", "行でエラー 5 ", "関数の呼び出しか値が正しくありません。"},
+      {"-32768", "行でエラー 5 ", "関数の呼び出しか値が正しくありません。"},
+      {"-1E9", "行でエラー 6 ", "数値が大きすぎます（オーバーフロー）。"},
+      {"40000", "行でエラー 6 ", "数値が大きすぎます（オーバーフロー）。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    auto r = run({std::string("answer ") + c.choice, "answer", "answer 11", "msgbox ok"});
     ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
-    EXPECT_FALSE(contains(r.transcript, "エラー")) << r.transcript;
-    EXPECT_FALSE(contains(r.transcript, " メインメニューに戻ります")) << r.transcript;
+    EXPECT_TRUE(contains(r.transcript, c.error)) << r.transcript;
+    EXPECT_TRUE(contains(r.transcript, c.why)) << r.transcript;
+    const std::size_t report = r.transcript.find(" メインメニューに戻ります");
+    ASSERT_NE(report, std::string::npos) << r.transcript;
+    EXPECT_NE(r.transcript.find("  プログラムＮＯ=", report), std::string::npos) << r.transcript;
     EXPECT_TRUE(contains(r.transcript, "[sound tada.wav]")) << r.transcript;
+  }
+  // A fraction that rounds to 0 is no program and no error.
+  auto r = run({"answer -0.4", "answer 11", "msgbox ok"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_FALSE(contains(r.transcript, "行でエラー")) << r.transcript;
+}
+
+TEST_F(Session, AnyAnswerAtTheErrorReportGoesOnWithThePointsKept) {
+  // Two points typed and not saved; an error report; at its prompt an answer too large
+  // for a double, or one written with an exponent, goes on like Enter: the main menu
+  // comes back with both points.
+  for (const char* answer : {"1E300", "3.5E38", "1D400", "-1D999", "ABC"}) {
+    SCOPED_TRACE(answer);
+    auto r = run({"answer 5", "answer 1", "answer 0", "answer", "answer A1", "answer 100", "answer 200",
+                  "answer B2", "answer 110", "answer 210", "answer", "answer Q", "answer", "answer -1",
+                  std::string("answer ") + answer});
+    // The script ends while the main menu waits.
+    EXPECT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_FALSE(contains(r.stderr_text, "untrapped")) << r.stderr_text;
+    const std::size_t report = r.transcript.find(" メインメニューに戻ります");
+    ASSERT_NE(report, std::string::npos) << r.transcript;
+    EXPECT_NE(r.transcript.find("(2/9999)", report), std::string::npos) << r.transcript;
   }
 }
 

@@ -556,6 +556,59 @@ TEST(SeriesRouteSession, AStationIntervalOfZeroOrLessIsRefused) {
   EXPECT_EQ(r.transcript.find("始点登録", r.transcript.rfind("neg.RSN")), std::string::npos);
 }
 
+// Typed settings and IP values that the computation cannot use are asked again with the
+// reason the alignment file's reader gives for the same value, and the route is computed
+// with the value typed after them: no bare error, no flood of stations.
+TEST(SeriesRouteSession, TypedValuesTheComputationCannotUseAreAskedAgainWithTheirReason) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> settings;      // start chainage, interval, centre grade, rounding
+    std::vector<std::string> r, a1, a2;     // the IP's answers
+    std::vector<const char*> reasons;       // each shown once per refused answer
+    double interval;                        // the chainage of NO.1
+  };
+  const Case cases[] = {
+      {"start chainage beyond any route", {"1D300", "3.5E38", "", "", "", ""}, {"100"}, {"0"}, {"0"},
+       {"始点追加距離が大きすぎます", "始点追加距離が大きすぎます"}, 20},
+      {"interval below a millimetre", {"", "1E-9", "1E-7", "1D-9", "25", "", ""}, {"100"}, {"0"}, {"0"},
+       {"測点間隔が小さすぎます", "測点間隔が小さすぎます", "測点間隔が小さすぎます"}, 25},
+      {"distance rounding 0", {"", "", "", "0", ".", "NaN", ""}, {"100"}, {"0"}, {"0"},
+       {"距離丸めは 1 から 10000 までです", "距離丸めは 1 から 10000 までです", "距離丸めは 1 から 10000 までです"}, 20},
+      {"radius beyond any route", {"", "", "", ""}, {"1E15", "100"}, {"0"}, {"0"}, {"半径が大きすぎます"}, 20},
+      {"clothoid parameters", {"", "", "", ""}, {"100"}, {"1E-45", "1E15", "1D300", "0"}, {"1E-45", "0"},
+       {"A1 が小さすぎます", "A1 が大きすぎます", "A1 が大きすぎます", "A2 が小さすぎます"}, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 1000 * std::cos(kPi / 6), 500}});
+    std::vector<std::string> script = {"answer 3", "answer 6", "answer 2"};
+    for (const std::string& a : c.settings) script.push_back("answer " + a);
+    script = script + std::vector<std::string>{"answer 1", "answer", "answer S", "answer", "answer P1"};
+    for (const auto* answers : {&c.r, &c.a1, &c.a2})
+      for (const std::string& a : *answers) script.push_back("answer " + a);
+    script = script + std::vector<std::string>{"answer", "answer E", "answer 9999", "answer 3", "answer"};
+    auto r = test::run_session(script, home, home.path(), {job.string()}, {.seconds = 60});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << r.transcript;
+    std::map<std::string, int> shown;
+    for (const char* why : c.reasons) ++shown[why];
+    for (const auto& [why, times] : shown) {
+      std::size_t n = 0;
+      for (std::size_t at = r.transcript.find(" " + why); at != std::string::npos;
+           at = r.transcript.find(" " + why, at + 1))
+        ++n;
+      EXPECT_EQ(n, static_cast<std::size_t>(times)) << why << "\n" << r.transcript;
+    }
+    const auto tables = station_tables(results_file(home));
+    ASSERT_EQ(tables.size(), 1u) << r.transcript;
+    ASSERT_GE(tables[0].size(), 2u);
+    EXPECT_EQ(tables[0][1].name, "NO.1");
+    EXPECT_EQ(tables[0][1].chainage, c.interval);
+  }
+}
+
 // The route slots of an alignment file: the values of its "/" lines in order.
 std::vector<double> route_slots(const fs::path& path) {
   std::vector<double> v;

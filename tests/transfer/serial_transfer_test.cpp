@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <tuple>
 
+#include "console/prompt.h"
 #include "transfer/transfer_fixture.h"
 
 namespace kal {
@@ -290,11 +291,11 @@ TEST_F(SerialTransfer, SdCoordinateLineWithoutANameCommaIsReportedAndLeftOut) {
   EXPECT_TRUE(shown(" 2行目: ")) << transcript();
 }
 
-// A value no number the program can hold (the largest double, beyond single precision as
-// written) is named with its line and taken as 0, as the file readers do; the other
-// values of the record are kept and the program goes on to its main menu.
+// A value no number the program can hold (beyond the largest double) is named with its
+// line and taken as 0, as the file readers do; the other values of the record are kept
+// and the program goes on to its main menu.
 TEST_F(SerialTransfer, ReceivesNameAValueTheProgramCannotHoldAndGoOn) {
-  const std::string huge = "1.7976931348623157e308";
+  const std::string huge = "1.8e308";
   struct Case {
     const char* what;
     std::vector<std::string> script;
@@ -327,13 +328,60 @@ TEST_F(SerialTransfer, ReceivesNameAValueTheProgramCannotHoldAndGoOn) {
     EXPECT_EQ(t.point_y.at(2), 0);
     EXPECT_DOUBLE_EQ(t.point_z.at(2), 24.5);
     EXPECT_TRUE(shown(c.line)) << transcript();
-    EXPECT_TRUE(shown("数値でない欄を0にしました")) << transcript();
+    EXPECT_TRUE(shown("大きすぎて扱えない数値を0にしました")) << transcript();
     // The main menu draws the job with the received points.
     try {
       main_menu(k);
     } catch (const EndProgram&) {
     } catch (const ProgramError& e) {
       ADD_FAILURE() << "error " << e.number << " at " << e.line;
+    }
+  }
+}
+
+// A coordinate with a unit or a remark after it ("12.5 m", "100.5m", "5.000 13AB") is
+// its leading number, as a typed answer is read: nothing is reported and the receive asks
+// for nothing more, so the answer after it is the next prompt's. The SIMA receive drops
+// every blank first, so its third value reads "5.00013AB".
+TEST_F(SerialTransfer, ReceivesTakeTheLeadingNumberOfAColumnWithoutAWait) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+    std::string bytes;
+    double z;
+  };
+  const Case cases[] = {
+      {"SIMA",
+       {"answer 3", "answer 2", "answer", "answer", "answer", "answer 99"},
+       "A00,\r\nA01,1,P1,12.5 m,100.5m,5.000 13AB,\r\nA99,\x1a",
+       5.00013},
+      {"SD",
+       {"answer 6", "answer 3", "answer", "answer", "answer", "answer 99"},
+       "E30SO,P1,12.5 m,100.5m,5.000 13AB,CODE,\r\n\x03\r\n",
+       5},
+      {"D",
+       {"answer 2", "answer 2", "answer", "answer", "answer", "answer 99"},
+       "P1           12.5 m      100.5m  5.000 13AB\r\n\x12\r\n",
+       5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kalvori& k = begin(c.script);
+    device_sends(c.bytes);
+    EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+    const PointTable& t = k.points;
+    EXPECT_EQ(t.point_count, 1);
+    EXPECT_EQ(t.point_names.at(1), "P1");
+    EXPECT_DOUBLE_EQ(t.point_x.at(1), 12.5);
+    EXPECT_DOUBLE_EQ(t.point_y.at(1), 100.5);
+    EXPECT_DOUBLE_EQ(t.point_z.at(1), c.z);
+    EXPECT_FALSE(shown("読めない所")) << transcript();
+    // The answer after the receive's own is left for the next prompt.
+    try {
+      prompt_number(k);
+      EXPECT_EQ(k.work.input_value, 99);
+    } catch (const EndProgram&) {
+      ADD_FAILURE() << "the receive took the next answer\n" << transcript();
     }
   }
 }
