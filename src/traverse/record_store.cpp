@@ -121,6 +121,19 @@ double target_height_value(const Sjis& rec) {
   return answer_number(mid(rec, kTargetHeightStart, kTargetHeightWidth));
 }
 
+// The value a field of `width` columns from column `start` holds, as written: from its
+// first character that is not a blank up to the blank after it, which may lie past the
+// field's last column.
+Sjis value_as_written(const Sjis& record, long start, long width) {
+  std::size_t from = static_cast<std::size_t>(start - 1);
+  const std::size_t last = std::min(record.size(), from + static_cast<std::size_t>(width));
+  while (from < last && record[from] == ' ') ++from;
+  if (from >= last) return Sjis();
+  std::size_t to = from;
+  while (to < record.size() && record[to] != ' ') ++to;
+  return record.substr(from, to - from);
+}
+
 }  // namespace
 
 std::optional<Sjis> unreadable_observation_value(const Sjis& record) {
@@ -128,13 +141,13 @@ std::optional<Sjis> unreadable_observation_value(const Sjis& record) {
     try {
       field_value(record, f);
     } catch (const ProgramError&) {
-      return sjis_trim(mid(record, f.start, f.width));
+      return value_as_written(record, f.start, f.width);
     }
   }
   try {
     target_height_value(record);
   } catch (const ProgramError&) {
-    return sjis_trim(mid(record, kTargetHeightStart, kTargetHeightWidth));
+    return value_as_written(record, kTargetHeightStart, kTargetHeightWidth);
   }
   return std::nullopt;
 }

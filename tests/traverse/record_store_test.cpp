@@ -61,6 +61,32 @@ TEST(RecordFields, WhetherTheLeadingDigitsFit) {
   for (const Case& c : cases) EXPECT_EQ(record_field_fits(c.v, 4), c.fits) << c.v;
 }
 
+// An observation the calculation cannot read is named by the value its field holds, from
+// its first character up to the blank after it, not the next field's digits that stand
+// within its columns.
+TEST(RecordFields, AnUnreadableValueIsQuotedAsWritten) {
+  const struct {
+    const char* record;
+    const char* quoted;  // nullptr: readable
+  } cases[] = {
+      {"' 100.000  90.0000 120.0000  1.500 Q1       ", nullptr},
+      {"'3.403E38  90.0000 120.0000  1.500 Q1       ", "3.403E38"},
+      {"'  100 1.236e39  80.0000     1.500 Q1       ", "236e39"},
+      {"' 100.000 270.00003.403E+38  1.600 Q2       ", "3.403E+38"},
+      {"T 100.000 270.0000  45.30001.0E+38 Q3        1.500", "1.0E+38"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    const auto bad = unreadable_observation_value(c.record);
+    if (!c.quoted) {
+      EXPECT_FALSE(bad) << *bad;
+    } else {
+      ASSERT_TRUE(bad);
+      EXPECT_EQ(*bad, c.quoted);
+    }
+  }
+}
+
 TEST(RecordLayout, LongAndShortStationRecords) {
   // 1 + 17 + 17 + " 0.000" is the shortest long record: 41 characters.
   Sjis shortest_long = "*P1" + Sjis(15, ' ') + "P2" + Sjis(15, ' ') + " 0.000";
