@@ -419,15 +419,17 @@ std::size_t exponent_letter_at(const Sjis& t) {
 
 }  // namespace
 
+double typed_text_value(const Sjis& text) {
+  Sjis t = sjis_trim(text);
+  if (const std::size_t e = exponent_letter_at(t); e != Sjis::npos) t[e] = 'D';
+  return string_to_number(t);
+}
+
 double typed_answer_number(const Sjis& text) {
   const Sjis answer = number_chars_to_halfwidth(text);
-  Sjis t = sjis_trim(answer);
   // A number with an exponent is read as written, in full precision whichever letter it
   // has: 3.5E38 and 1E300 are doubles as 1D300 is, and no zeros are added to its exponent.
-  if (const std::size_t e = exponent_letter_at(t); e != Sjis::npos) {
-    t[e] = 'D';
-    return string_to_number(t);
-  }
+  if (exponent_letter_at(sjis_trim(answer)) != Sjis::npos) return typed_text_value(answer);
   return answer_number(text);
 }
 

@@ -28,6 +28,9 @@ double answer_number(const Sjis& text);
 // written with an exponent ("E" or "D") is read as written in double precision, so only
 // a value beyond the double range is error 6.
 double typed_answer_number(const Sjis& text);
+// The value of a typed text as it stands (no zeros added), an exponent with either letter
+// read in double precision.
+double typed_text_value(const Sjis& text);
 void test_word_answer(Kalvori& k);
 void test_word_character(Kalvori& k);
 void clear_prompt_mode_flags(Kalvori& k);

@@ -117,6 +117,10 @@ constexpr double kLongestRouteLength = 1e6;
 // The smallest clothoid parameter (metres) other than 0: the series computation steps
 // 0.00001 m into a clothoid, far beyond the reach of its series below this.
 constexpr double kSmallestClothoidParameter = 0.001;
+// The smallest radius (metres) other than 0: a curve's points are computed and staked to
+// the millimetre, and far below it the curve's lengths and angles leave what a number
+// holds.
+constexpr double kSmallestRadius = 0.001;
 // The smallest station interval (metres): the station lines give chainages to the
 // millimetre (the finest distance rounding with a station line is 1000), so stations
 // closer than this cannot be told apart; and a step far below it is lost when added to
@@ -162,6 +166,7 @@ std::optional<UnusableRouteValue> unusable_route_value(long s, double v, const T
   }
   if (field == 1) {
     if (!length) return UnusableRouteValue{"半径が大きすぎます", 0};
+    if (v != 0 && std::fabs(v) < kSmallestRadius) return UnusableRouteValue{"半径が小さすぎます", 0};
     return std::nullopt;
   }
   const Sjis name = field == 2 ? "A1" : "A2";

@@ -204,7 +204,7 @@ void lookup(Kalvori& k, Stage stage) {
       w.lookup_failed = 0;
       const Sjis& t = w.input_text;
       if (!t.empty() && t[0] >= '1' && t[0] <= '9') {
-        double v = string_to_number(t);
+        double v = typed_text_value(t);
         if (v <= static_cast<double>(k.points.point_capacity)) {
           w.cur_y = whole_point_number(v);
           found_point(k, typed);

@@ -16,8 +16,12 @@ namespace kal {
 
 namespace {
 
-// The number chosen at a menu, rounded half away from zero (error 5 below -0.5).
-long menu_item(double answer) { return menu_number(std::lround(answer)); }
+// The number chosen at a menu, rounded half away from zero (error 5 below -0.5). A number
+// beyond every menu's items is no item, as 99 is.
+long menu_item(double answer) {
+  if (answer >= 32767.5) return 0;
+  return menu_number(std::lround(answer));
+}
 
 // The name of the point whose number a route slot holds.
 Sjis route_point_name(Kalvori& k, long slot) { return k.points.point_names.at(k.route.route_data.at(slot)); }

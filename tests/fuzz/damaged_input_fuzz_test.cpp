@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "area/lot_file.h"
+#include "console/prompt.h"
 #include "drawing/line_file.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
@@ -303,6 +304,43 @@ const char* const kAlignmentFile =
     "/ 9999           終了コード\r\n^ 0 \r\n^ 10 \r\n^ 0 \r\n^ 100 \r\n^ 12 \r\n^ 40 \r\n^ 200 \r\n^ 8 \r\n"
     "^ 9999 \r\n\x03\r\n";
 
+// What a surveyor types at the series route: the settings (start chainage, interval,
+// centre grade, distance rounding), the route (first IP number, start point, one IP with
+// R, A1 and A2, the end point with R 9999), then the computation; one answer a line.
+const std::string kTypedRouteAnswers =
+    "2\n0\n20\n0\n1000\n1\n1\nS\n\nP1\n100\n30\n30\n\nE\n9999\n3\n\n";
+
+// The answers of a text, one a line, as the script types them: what a keyboard cannot type
+// (control bytes, bytes beyond ASCII) left out, and no answer longer than two lines of the
+// window (each key typed redraws the answer).
+std::vector<std::string> typed_answers(const std::string& bytes) {
+  std::vector<std::string> script;
+  std::string answer;
+  for (char c : bytes) {
+    if (c == '\n') {
+      script.push_back("answer " + answer);
+      answer.clear();
+    } else if (c >= 0x20 && c < 0x7f && answer.size() < 126) {
+      answer += c;
+    }
+  }
+  script.push_back("answer " + answer);
+  return script;
+}
+
+// Whether an error is the error report a typed answer asks for by the rules of the prompts
+// and menus: a number beyond the double range (6), a negative menu choice (5).
+bool error_a_typed_answer_asks_for(const Kalvori& k, const ProgramError& e) {
+  if (e.number == 6) {
+    try {
+      typed_answer_number(k.work.input_text);
+    } catch (const ProgramError&) {
+      return true;
+    }
+  }
+  return e.number == 5 && std::string_view(e.file).ends_with("series_menu.cpp") && k.work.input_value < 0;
+}
+
 // A program whose transfer port is a simulated device that sends the stream once the
 // port is open and then hangs up. Waits on the line are cut short (a time-out of 15 s
 // lasts 75 ms).
@@ -529,6 +567,26 @@ std::vector<Reader> readers() {
          ReadReport report;
          read_line_records(r.k, bytes, false, report);
          series_route_menu(r.k);
+       }},
+      {"typed route answers", kTypedRouteAnswers,
+       [](const std::string& bytes) {
+         // Typed at the route menu over the points S (1), P1 (2) and E (3) and computed.
+         Reading r(typed_answers(bytes));
+         const char* names[] = {"S", "P1", "E"};
+         const double x[] = {0, 100, 200}, y[] = {0, 0, 100};
+         for (long i = 1; i <= 3; ++i) {
+           r.k.points.point_names.at(static_cast<double>(i)) = names[i - 1];
+           r.k.points.point_x.at(static_cast<double>(i)) = x[i - 1];
+           r.k.points.point_y.at(static_cast<double>(i)) = y[i - 1];
+         }
+         r.k.points.point_count = 3;
+         r.k.work.next_point_no = 4;
+         r.pf.files.open(r.k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+         try {
+           series_route_menu(r.k);
+         } catch (const ProgramError& e) {
+           if (!error_a_typed_answer_asks_for(r.k, e)) throw;
+         }
        }},
       {"D receive",
        "P1         1.000       2.000       3.000\r\nP2        -4.5E1       0.25       -1E-1\r\n\x12\r\n",
