@@ -39,6 +39,8 @@ TEST_F(Lookup, NumbersNamesAndFailures) {
       {"a2", 0, true},                                            // letter case counts
       {"", 0, false},                                             // empty: fails without a message
       {"\x82\x50", 0, true},                                      // a full-width digit is no number
+      // Numbers with an exponent are the doubles they spell: far above the table, a name.
+      {"1E1", 10, false},    {"3.5E38", 0, true}, {"1E300", 0, true}, {"2E40P1", 0, true},
   };
   for (const Case& c : cases) {
     Kalvori& k = table({});
