@@ -65,8 +65,8 @@ TEST_F(Prompt, ExponentAnswersAreReadInDoublePrecision) {
   const struct {
     const char* typed;
     double value;
-  } cases[] = {{"3.5E38", 3.5e38}, {"1E300", 1e300}, {"1D300", 1e300}, {"1.5d300", 1.5e300},
-               {"-2.5e-3", -0.0025}, {"1.1E0", 1.1},  {"1E-45", 1e-45}, {"12.5E1m", 125}};
+  } cases[] = {{"3.5E38", 3.5e38},   {"1E300", 1e300}, {"1D300", 1e300}, {"1.5d300", 1.5e300},
+               {"-2.5e-3", -0.0025}, {"1.1E0", 1.1},   {"1E-45", 1e-45}, {"12.5E1m", 125}};
   for (const auto& c : cases) {
     Kalvori& k = start({std::string("answer ") + c.typed});
     prompt_number(k);

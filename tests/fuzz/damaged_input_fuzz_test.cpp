@@ -307,8 +307,7 @@ const char* const kAlignmentFile =
 // What a surveyor types at the series route: the settings (start chainage, interval,
 // centre grade, distance rounding), the route (first IP number, start point, one IP with
 // R, A1 and A2, the end point with R 9999), then the computation; one answer a line.
-const std::string kTypedRouteAnswers =
-    "2\n0\n20\n0\n1000\n1\n1\nS\n\nP1\n100\n30\n30\n\nE\n9999\n3\n\n";
+const std::string kTypedRouteAnswers = "2\n0\n20\n0\n1000\n1\n1\nS\n\nP1\n100\n30\n30\n\nE\n9999\n3\n\n";
 
 // The answers of a text, one a line, as the script types them: what a keyboard cannot type
 // (control bytes, bytes beyond ASCII) left out, and no answer longer than two lines of the

@@ -33,14 +33,21 @@ TEST_F(Lookup, NumbersNamesAndFailures) {
       {"12A", 12, false},  // letters after the digits do not matter; an empty slot
       {"20", 20, false},   // up to the capacity
       {"21", 0, true},     // above it: a name
-      {"0", 0, true},        {"012", 0, true}, {"+5", 0, true},
-      {"5=", 5, false},                                           // the number test comes before the prefix
-      {"BM1", 1, false},     {"A2", 3, false}, {"^4", 4, false},  // the default name of slot 4
-      {"a2", 0, true},                                            // letter case counts
-      {"", 0, false},                                             // empty: fails without a message
-      {"\x82\x50", 0, true},                                      // a full-width digit is no number
+      {"0", 0, true},
+      {"012", 0, true},
+      {"+5", 0, true},
+      {"5=", 5, false},  // the number test comes before the prefix
+      {"BM1", 1, false},
+      {"A2", 3, false},
+      {"^4", 4, false},       // the default name of slot 4
+      {"a2", 0, true},        // letter case counts
+      {"", 0, false},         // empty: fails without a message
+      {"\x82\x50", 0, true},  // a full-width digit is no number
       // Numbers with an exponent are the doubles they spell: far above the table, a name.
-      {"1E1", 10, false},    {"3.5E38", 0, true}, {"1E300", 0, true}, {"2E40P1", 0, true},
+      {"1E1", 10, false},
+      {"3.5E38", 0, true},
+      {"1E300", 0, true},
+      {"2E40P1", 0, true},
   };
   for (const Case& c : cases) {
     Kalvori& k = table({});

@@ -562,23 +562,55 @@ TEST(SeriesRouteSession, AStationIntervalOfZeroOrLessIsRefused) {
 TEST(SeriesRouteSession, TypedValuesTheComputationCannotUseAreAskedAgainWithTheirReason) {
   struct Case {
     const char* what;
-    std::vector<std::string> settings;      // start chainage, interval, centre grade, rounding
-    std::vector<std::string> r, a1, a2;     // the IP's answers
-    std::vector<const char*> reasons;       // each shown once per refused answer
-    double interval;                        // the chainage of NO.1
+    std::vector<std::string> settings;   // start chainage, interval, centre grade, rounding
+    std::vector<std::string> r, a1, a2;  // the IP's answers
+    std::vector<const char*> reasons;    // each shown once per refused answer
+    double interval;                     // the chainage of NO.1
   };
   const Case cases[] = {
-      {"start chainage beyond any route", {"1D300", "3.5E38", "", "", "", ""}, {"100"}, {"0"}, {"0"},
-       {"始点追加距離が大きすぎます", "始点追加距離が大きすぎます"}, 20},
-      {"interval below a millimetre", {"", "1E-9", "1E-7", "1D-9", "25", "", ""}, {"100"}, {"0"}, {"0"},
-       {"測点間隔が小さすぎます", "測点間隔が小さすぎます", "測点間隔が小さすぎます"}, 25},
-      {"distance rounding 0", {"", "", "", "0", ".", "NaN", ""}, {"100"}, {"0"}, {"0"},
-       {"距離丸めは 1 から 10000 までです", "距離丸めは 1 から 10000 までです", "距離丸めは 1 から 10000 までです"}, 20},
-      {"radius beyond any route", {"", "", "", ""}, {"1E15", "100"}, {"0"}, {"0"}, {"半径が大きすぎます"}, 20},
-      {"radius below a millimetre", {"", "", "", ""}, {"1001E-39", "1E-4", "100"}, {"0"}, {"0"},
-       {"半径が小さすぎます", "半径が小さすぎます"}, 20},
-      {"clothoid parameters", {"", "", "", ""}, {"100"}, {"1E-45", "1E15", "1D300", "0"}, {"1E-45", "0"},
-       {"A1 が小さすぎます", "A1 が大きすぎます", "A1 が大きすぎます", "A2 が小さすぎます"}, 20},
+      {"start chainage beyond any route",
+       {"1D300", "3.5E38", "", "", "", ""},
+       {"100"},
+       {"0"},
+       {"0"},
+       {"始点追加距離が大きすぎます", "始点追加距離が大きすぎます"},
+       20},
+      {"interval below a millimetre",
+       {"", "1E-9", "1E-7", "1D-9", "25", "", ""},
+       {"100"},
+       {"0"},
+       {"0"},
+       {"測点間隔が小さすぎます", "測点間隔が小さすぎます", "測点間隔が小さすぎます"},
+       25},
+      {"distance rounding 0",
+       {"", "", "", "0", ".", "NaN", ""},
+       {"100"},
+       {"0"},
+       {"0"},
+       {"距離丸めは 1 から 10000 までです", "距離丸めは 1 から 10000 までです",
+        "距離丸めは 1 から 10000 までです"},
+       20},
+      {"radius beyond any route",
+       {"", "", "", ""},
+       {"1E15", "100"},
+       {"0"},
+       {"0"},
+       {"半径が大きすぎます"},
+       20},
+      {"radius below a millimetre",
+       {"", "", "", ""},
+       {"1001E-39", "1E-4", "100"},
+       {"0"},
+       {"0"},
+       {"半径が小さすぎます", "半径が小さすぎます"},
+       20},
+      {"clothoid parameters",
+       {"", "", "", ""},
+       {"100"},
+       {"1E-45", "1E15", "1D300", "0"},
+       {"1E-45", "0"},
+       {"A1 が小さすぎます", "A1 が大きすぎます", "A1 が大きすぎます", "A2 が小さすぎます"},
+       20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
