@@ -1,7 +1,8 @@
 #!/bin/sh
 # The long run of the damaged-input test: every reader fed fixture files changed at
 # random (or a pipe, a device or a folder in place of its file), and each input that loads
-# saved, loaded and saved again, in the AddressSanitizer and UBSan copy (build-asan, built
+# saved, loaded and saved again; and the answers typed at the series route changed the same
+# way ("typed route answers"). In the AddressSanitizer and UBSan copy (build-asan, built
 # as scripts/test-sanitizers.sh builds it).
 #
 #   scripts/fuzz-readers.sh [ROUNDS [SEED [READER]]]

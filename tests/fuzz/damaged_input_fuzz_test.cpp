@@ -6,7 +6,9 @@
 // reason and the file's name (a job file holding a line longer than any line). Now and
 // then a reader that reads a file finds no file in its place: a pipe, a link to a device
 // that never ends, or a folder. An input that loads into the job is saved, the save
-// loaded and saved again: the two saves are equal (what goes in comes back out).
+// loaded and saved again: the two saves are equal (what goes in comes back out). The
+// answers a surveyor types at the series route are changed the same way and typed: a
+// value the computation cannot use is asked again, never a bare error or a flood.
 //
 // CI runs a few seconds of it from a fixed seed. scripts/fuzz-readers.sh runs it for
 // long, from a fresh seed, under the sanitizers (see there); KALVORI_FUZZ_ROUNDS and
