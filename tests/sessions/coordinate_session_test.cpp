@@ -198,7 +198,8 @@ TEST_F(CoordinateSession, InputThatFillsTheTableEndsWithTheFullTableMessage) {
     script.push_back("dialog " + saved);
     auto r = run_session(script, home, home.path(), {prn()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
-    EXPECT_NE(r.transcript.find(" 点の数が上限の 9999 点に達したので、計算をここで終えました"), std::string::npos)
+    EXPECT_NE(r.transcript.find(" 点の数が上限の 9999 点に達したので、計算をここで終えました"),
+              std::string::npos)
         << r.screen;
     EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << r.screen;
     EXPECT_EQ(test::read_file(saved), job + point_line(c.name, 123.4, -56.75, c.z) + "\x1a\r\n");

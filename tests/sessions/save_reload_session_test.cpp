@@ -243,19 +243,19 @@ TEST_F(SaveReloadSession, NamesComeBackOutOfEverySaveWithTheirCoordinates) {
   std::string job = "G00,1,J,\r\nA00,\r\n";
   for (int i = 0; i < 4; ++i) job += sima_line(i + 1, in[i].name, in[i].x, in[i].y, in[i].z);
   test::write_file(at("J.SIM"), job + "A99,\r\n");
-  auto r = run({"answer 5", "answer 5", "answer 1.1", "dialog S1.SIM", "answer",  // the nameless point
-                "answer 5", "answer 3", "dialog S1.SIM",                         // loaded again
-                "answer 5", "answer 5", "answer 1.1", "dialog S2.SIM",            // and saved
-                "answer 4", "answer 1", "dialog P.PRN", "answer",                 // the name with a blank
-                "answer 5", "answer 4", "answer 3", "dialog P.PRN",               // loaded
-                "answer 5", "answer 4", "answer 1", "dialog P2.PRN",              // and saved
-                "answer 5", "answer 5", "answer 1.1", "dialog S3.SIM"},
+  auto r = run({"answer 5", "answer 5", "answer 1.1",    "dialog S1.SIM", "answer",  // the nameless point
+                "answer 5", "answer 3", "dialog S1.SIM",                             // loaded again
+                "answer 5", "answer 5", "answer 1.1",    "dialog S2.SIM",            // and saved
+                "answer 4", "answer 1", "dialog P.PRN",  "answer",                   // the name with a blank
+                "answer 5", "answer 4", "answer 3",      "dialog P.PRN",             // loaded
+                "answer 5", "answer 4", "answer 1",      "dialog P2.PRN",            // and saved
+                "answer 5", "answer 5", "answer 1.1",    "dialog S3.SIM"},
                "J.SIM");
   // The point named "0" is saved under its number; the blank after a lead byte, which
   // cuts a point-file name, becomes "_" there.
   const std::string as_sima[] = {"1", "A\x82 B", "AB\x82", "K4"};
   const std::string as_prn[] = {"1", "A\x82_B", "AB\x82", "K4"};
-  auto sima = [&](const std::string& job_name, const std::string (&names)[4]) {
+  auto sima = [&](const std::string& job_name, const std::string(&names)[4]) {
     std::string text = "G00,1," + job_name + ",\r\nA00,\r\n";
     for (int i = 0; i < 4; ++i) text += sima_line(i + 1, names[i], in[i].x, in[i].y, in[i].z);
     return text + "A99,\r\n";

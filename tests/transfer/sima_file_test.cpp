@@ -297,7 +297,8 @@ TEST(Sima, ARefusedSaveLeavesTheSimaAndLineFilesAsTheyWere) {
 // (also just after a lead byte, which it cannot complete); a name of zeros only or of
 // none loads nameless, and is saved under its number as in a point file.
 TEST(Sima, NamesThatWouldNotReadBackAreSavedUnderNamesThatDo) {
-  const std::vector<std::string> names = {"NO 5", "0", "", "A,B", "K:1", "A\x82 B", "A\x82,B", "00", "\x81\x40"};
+  const std::vector<std::string> names = {"NO 5",    "0",       "",   "A,B",     "K:1",
+                                          "A\x82 B", "A\x82,B", "00", "\x81\x40"};
   const std::vector<std::string> written = {"NO 5", "2", "3", "A_B", "K_1", "A\x82 B", "A\x82_B", "8", "9"};
   test::TempDir dir;
   const std::string sim = dir.str() + "names.SIM";
