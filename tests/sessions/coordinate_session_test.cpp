@@ -204,6 +204,21 @@ TEST_F(CoordinateSession, InputThatFillsTheTableEndsWithTheFullTableMessage) {
     EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << r.screen;
     EXPECT_EQ(test::read_file(saved), job + point_line(c.name, 123.4, -56.75, c.z) + "\x1a\r\n");
   }
+  // The correction walks on to the last number of the table and ends there the same way:
+  // point 9,998 renamed, 9,999 (free) passed with Enter.
+  test::write_file(prn(), job + "\x1a\r\n");
+  auto r = run_session({"answer 5", "answer 1", "answer 6", "answer 2", "answer 9998", "answer LAST",
+                        "answer", "answer", "answer", "answer 5", "answer 4", "answer 1", "dialog " + saved},
+                       home, home.path(), {prn()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_NE(r.transcript.find(" 点の数が上限の 9999 点に達したので、計算をここで終えました"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << r.screen;
+  std::string renamed = job;
+  const std::string old_line = point_line("F9998", 9998, 1, 0);
+  renamed.replace(renamed.rfind(old_line), old_line.size(), point_line("LAST", 9998, 1, 0));
+  EXPECT_EQ(test::read_file(saved), renamed + "\x1a\r\n");
 }
 
 }  // namespace
