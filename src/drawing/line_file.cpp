@@ -22,11 +22,15 @@ constexpr char kEndMark = 3;
 // character boundary.
 constexpr std::size_t kVertexNameField = 16;
 
-// Blanks (not full-width ones) off both ends, as a field is read.
+// Blanks (not full-width ones) off both ends, as a field is read. A blank that a lead
+// byte before it takes as its second byte stays with it, as the point file's reader
+// keeps it: a code text ending so comes back as it was saved.
 std::string_view trim_blanks(std::string_view s) {
   std::size_t a = 0, b = s.size();
   while (a < b && s[a] == ' ') ++a;
   while (b > a && s[b - 1] == ' ') --b;
+  if (b > a && b < s.size() && is_lead_byte(static_cast<unsigned char>(s[b - 1])) && is_trail_position(s, b))
+    ++b;
   return s.substr(a, b - a);
 }
 

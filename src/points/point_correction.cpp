@@ -5,6 +5,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_lookup.h"
+#include "results/results.h"
 
 namespace kal {
 
@@ -13,6 +14,8 @@ void correct_point(Kalvori& k) {
   double& correction_kind = w.plot_names_flag;
   Platform& pf = k.pf;
   PointTable& p = k.points;
+  // The point corrected last was the last of the table: there is none to propose after it.
+  if (w.cur_y + 1 > p.point_capacity) end_computation_at_full_table(k);
   if (correction_kind == 0) {
     pf.print(nl);
     pf.print(" 訂正  1:全部  2:点名  3:名XYZ  4:ﾏｰｸ,ｺｰﾄﾞ 1");

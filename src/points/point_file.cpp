@@ -317,15 +317,18 @@ std::vector<RenamedPoint> points_to_rename(const Kalvori& k, NameReader reader) 
     const Sjis& name = p.point_names.at(i);
     const std::string_view kept = sjis_trim_view(name);
     Sjis written;
-    // A point file's point of no name, or of zeros only, which a load empties: its number.
-    if (point_file && kept.find_first_not_of("0 ") == std::string_view::npos) {
+    // A point of no name, or of zeros only, which a load empties: its number.
+    if (kept.find_first_not_of("0 ") == std::string_view::npos) {
       written = std::to_string(i);
     } else {
       written.assign(kept);
       bool changed = false;
       for (std::size_t b = 0; b < written.size(); ++b) {
         const auto c = static_cast<unsigned char>(written[b]);
-        if (is_lead_byte(c) && b + 1 < written.size()) {
+        // A lead byte takes the byte after it along only when that byte can complete it:
+        // a blank, comma, colon or control byte after a lone lead byte still cuts the
+        // name, since the readers look at single bytes.
+        if (is_lead_byte(c) && b + 1 < written.size() && static_cast<unsigned char>(written[b + 1]) >= 0x40) {
           ++b;
           continue;
         }

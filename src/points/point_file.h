@@ -14,8 +14,9 @@ namespace kal {
 void write_point_file(Kalvori& k);
 
 // A point whose name its file's reader would not give back as written: cut at a blank,
-// comma or tab, or taken for no name at all (an empty name, or one of zeros only, which
-// a load empties). `written` is the name it is saved under.
+// comma or tab (also one just after a lead byte it cannot complete), or taken for no name
+// at all (an empty name, or one of zeros only, which a load empties). `written` is the
+// name it is saved under.
 struct RenamedPoint {
   long entry;  // its place in point_selection
   Sjis name, written;
@@ -23,7 +24,7 @@ struct RenamedPoint {
 enum class NameReader { PointFile, Sima };
 // The points of point_selection 0..selection_last that need a name of their own in a
 // file of that reader: names cut by the reader get "_" for the bytes that cut them, a
-// point-file point of no name the text of its number.
+// point of no name the text of its number.
 std::vector<RenamedPoint> points_to_rename(const Kalvori& k, NameReader reader);
 // Names them on the screen with the names they are saved under, and waits for Enter.
 void tell_renamed_points(Kalvori& k, const std::vector<RenamedPoint>& renamed);

@@ -13,6 +13,7 @@
 #include "points/point_lookup.h"
 #include "points/simple_input.h"
 #include "points/spreadsheet.h"
+#include "results/results.h"
 
 namespace kal {
 
@@ -195,6 +196,8 @@ void enter_point_run(Kalvori& k) {
     play_sound(k, "ding.wav");
     if (n > p.point_count) p.point_count = n;
     w.point_index = n + 1;
+    // The last number of the table is taken: the input ends there, the points kept.
+    if (w.point_index > p.point_capacity) end_computation_at_full_table(k);
   }
 }
 

@@ -457,9 +457,20 @@ TEST_F(Menu, NamesThatWouldNotReadBackAreSavedUnderNamesThatDoAndSaySo) {
     std::string name, written;
   };
   const Case cases[] = {
-      {"K1", "K1"},    {"0", "2"},        {"00", "3"},        {"0000", "4"},
-      {"", "5"},       {"\x81\x40", "6"}, {"NO 5", "NO_5"},   {"A,B", "A_B"},
-      {"T\tX", "T_X"}, {"0012", "0012"},  {"点 名", "点_名"},
+      {"K1", "K1"},
+      {"0", "2"},
+      {"00", "3"},
+      {"0000", "4"},
+      {"", "5"},
+      {"\x81\x40", "6"},
+      {"NO 5", "NO_5"},
+      {"A,B", "A_B"},
+      {"T\tX", "T_X"},
+      {"0012", "0012"},
+      {"点 名", "点_名"},
+      // A lead byte with no trail byte after it does not take the blank or comma along.
+      {"A\x82 B", "A\x82_B"},
+      {"A\x82,B", "A\x82_B"},
   };
   std::vector<std::string> names, written;
   for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // points edited in the spreadsheet, each job saved as a point file and checked there.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "support/program.h"
@@ -157,6 +158,67 @@ TEST_F(CoordinateSession, PointTextOfOtherProgramsLoadsWithoutTheCutReport) {
   auto r = run_session({"answer"}, home, home.path(), {prn()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   EXPECT_NE(r.transcript.find(" 3行目: 終わりの印がありません"), std::string::npos) << r.transcript;
+}
+
+// The point line a point file holds: the name in 16 bytes, a blank, then X, Y and Z in
+// 13 columns with 4 decimals, each followed by a blank, and the code.
+std::string point_line(const std::string& name, double x, double y, double z) {
+  char line[120];
+  std::snprintf(line, sizeof line, "%-16s %13.4f %13.4f %13.4f \r\n", name.c_str(), x, y, z);
+  return line;
+}
+
+// Typing on a job of 9,998 points: the point typed as number 9,999 fills the table, and
+// the input ends with the full-table message instead of running on past the last number.
+// Every mode that asks X and Y stores the point before it says so.
+TEST_F(CoordinateSession, InputThatFillsTheTableEndsWithTheFullTableMessage) {
+  std::string job;
+  for (int i = 1; i <= 9998; ++i) job += point_line("F" + std::to_string(i), i, 1, 0);
+  struct Case {
+    const char* mode;
+    std::vector<std::string> answers;  // after the number prompt
+    const char* name;
+    double z;
+  };
+  const Case cases[] = {
+      {"0", {"answer LAST", "answer 123.4", "answer -56.75"}, "LAST", 0},
+      {"2", {"answer Z7", "answer 123.4", "answer -56.75"}, "Z7", 0},
+      {"4", {"answer Z7", "answer 123.4", "answer -56.75", "answer 8.5"}, "Z7", 8.5},
+      {"5", {"answer LAST", "answer 123.4", "answer -56.75", "answer 8.5"}, "LAST", 8.5},
+  };
+  const std::string saved = (home.path() / "out.PRN").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    test::write_file(prn(), job + "\x1a\r\n");
+    // The mode, Enter at the number prompt (the first free number), the point's answers,
+    // Enter at the message, and the points saved.
+    std::vector<std::string> script = {"answer 5", "answer 1", std::string("answer ") + c.mode, "answer"};
+    script.insert(script.end(), c.answers.begin(), c.answers.end());
+    for (const char* a : {"answer", "answer 5", "answer 4", "answer 1"}) script.push_back(a);
+    script.push_back("dialog " + saved);
+    auto r = run_session(script, home, home.path(), {prn()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_NE(r.transcript.find(" 点の数が上限の 9999 点に達したので、計算をここで終えました"),
+              std::string::npos)
+        << r.screen;
+    EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << r.screen;
+    EXPECT_EQ(test::read_file(saved), job + point_line(c.name, 123.4, -56.75, c.z) + "\x1a\r\n");
+  }
+  // The correction walks on to the last number of the table and ends there the same way:
+  // point 9,998 renamed, 9,999 (free) passed with Enter.
+  test::write_file(prn(), job + "\x1a\r\n");
+  auto r = run_session({"answer 5", "answer 1", "answer 6", "answer 2", "answer 9998", "answer LAST",
+                        "answer", "answer", "answer", "answer 5", "answer 4", "answer 1", "dialog " + saved},
+                       home, home.path(), {prn()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_NE(r.transcript.find(" 点の数が上限の 9999 点に達したので、計算をここで終えました"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << r.screen;
+  std::string renamed = job;
+  const std::string old_line = point_line("F9998", 9998, 1, 0);
+  renamed.replace(renamed.rfind(old_line), old_line.size(), point_line("LAST", 9998, 1, 0));
+  EXPECT_EQ(test::read_file(saved), renamed + "\x1a\r\n");
 }
 
 }  // namespace

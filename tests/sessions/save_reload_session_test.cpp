@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "support/program.h"
@@ -208,6 +209,84 @@ TEST_F(SaveReloadSession, ASaveDialogNameTooLongForTheSystemIsAskedAgain) {
       << test::utf8(r.transcript);
   EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << test::utf8(r.transcript);
   EXPECT_EQ(last_proposed_save(r.transcript), "J.PRN");
+}
+
+// The lines of the two point formats as their layouts give them: a SIMA point record
+// (sequence in 5, the name in 16 bytes or whole, X and Y with 6 decimals in 15 columns,
+// Z with 4 in 12) and a point-file line (the name in 16 bytes, X, Y and Z with 4
+// decimals in 13 columns, each field followed by a blank, then the code).
+std::string sima_line(int seq, const std::string& name, double x, double y, double z) {
+  char line[160];
+  std::snprintf(line, sizeof line, "A01,%5d ,%-16s,%15.6f ,%15.6f ,%12.4f ,\r\n", seq, name.c_str(), x, y, z);
+  return line;
+}
+std::string prn_line(const std::string& name, double x, double y, double z, const std::string& code = "") {
+  char line[160];
+  std::snprintf(line, sizeof line, "%-16s %13.4f %13.4f %13.4f ", name.c_str(), x, y, z);
+  return line + code + "\r\n";
+}
+
+// Names through SIMA and point files: a point named "0" (which a load leaves nameless), a
+// name with a lead byte just before a blank and one ending in a lead byte. Saved as SIMA,
+// loaded, saved as SIMA and as a point file, that loaded and saved again: every point
+// keeps its coordinates, and a name that a file cannot give back as written is saved
+// under a name that it does, which the save names on the screen.
+TEST_F(SaveReloadSession, NamesComeBackOutOfEverySaveWithTheirCoordinates) {
+  struct Point {
+    std::string name;
+    double x, y, z;
+  };
+  const Point in[] = {{"0", 10.125, 20.5, 3.25},
+                      {"A\x82 B", 40.0625, -50.75, 6},
+                      {"AB\x82", 70.5, 80.25, -9.125},
+                      {"K4", 1234.5678, 8765.4321, 12.3456}};
+  std::string job = "G00,1,J,\r\nA00,\r\n";
+  for (int i = 0; i < 4; ++i) job += sima_line(i + 1, in[i].name, in[i].x, in[i].y, in[i].z);
+  test::write_file(at("J.SIM"), job + "A99,\r\n");
+  auto r = run({"answer 5", "answer 5", "answer 1.1",    "dialog S1.SIM", "answer",  // the nameless point
+                "answer 5", "answer 3", "dialog S1.SIM",                             // loaded again
+                "answer 5", "answer 5", "answer 1.1",    "dialog S2.SIM",            // and saved
+                "answer 4", "answer 1", "dialog P.PRN",  "answer",                   // the name with a blank
+                "answer 5", "answer 4", "answer 3",      "dialog P.PRN",             // loaded
+                "answer 5", "answer 4", "answer 1",      "dialog P2.PRN",            // and saved
+                "answer 5", "answer 5", "answer 1.1",    "dialog S3.SIM"},
+               "J.SIM");
+  // The point named "0" is saved under its number; the blank after a lead byte, which
+  // cuts a point-file name, becomes "_" there.
+  const std::string as_sima[] = {"1", "A\x82 B", "AB\x82", "K4"};
+  const std::string as_prn[] = {"1", "A\x82_B", "AB\x82", "K4"};
+  auto sima = [&](const std::string& job_name, const std::string(&names)[4]) {
+    std::string text = "G00,1," + job_name + ",\r\nA00,\r\n";
+    for (int i = 0; i < 4; ++i) text += sima_line(i + 1, names[i], in[i].x, in[i].y, in[i].z);
+    return text + "A99,\r\n";
+  };
+  std::string prn;
+  for (int i = 0; i < 4; ++i) prn += prn_line(as_prn[i], in[i].x, in[i].y, in[i].z);
+  EXPECT_EQ(test::read_file(at("S1.SIM")), sima("S1", as_sima));
+  EXPECT_EQ(test::read_file(at("S2.SIM")), sima("S2", as_sima));
+  EXPECT_EQ(test::read_file(at("P.PRN")), prn + "\x1a\r\n");
+  EXPECT_EQ(test::read_file(at("P2.PRN")), prn + "\x1a\r\n");
+  EXPECT_EQ(test::read_file(at("S3.SIM")), sima("S3", as_prn));
+  const std::string notice = "名前がそのままでは読み返せない点は、次の名前で保存します";
+  EXPECT_NE(r.transcript.find(" (名前なし) → 1"), std::string::npos) << test::utf8(r.transcript);
+  const std::size_t second = r.transcript.find(notice, r.transcript.find(notice) + 1);
+  EXPECT_NE(second, std::string::npos) << test::utf8(r.transcript);
+  EXPECT_EQ(r.transcript.find(notice, second + 1), std::string::npos) << test::utf8(r.transcript);
+}
+
+// A code that ends in a lead byte followed by a blank keeps the blank through a save, a
+// load and a save, as it was loaded (the point file and its line file give it back alike).
+TEST_F(SaveReloadSession, ACodeEndingInALoneLeadByteComesBackAsSaved) {
+  const std::string codes[] = {"1\x82", "1\x82 ", "1\x82 X", "95\x82 "};
+  std::string job;
+  for (int i = 0; i < 4; ++i) job += prn_line("K" + std::to_string(i + 1), 10 + i, 20 + i, i, codes[i]);
+  test::write_file(at("C.PRN"), job + "\x1a\r\n");
+  run(then(kSaveAll, {"dialog C2.PRN", "answer 5", "answer 4", "answer 3", "dialog C2.PRN", "answer 5",
+                      "answer 4", "answer 1", "dialog C3.PRN"}),
+      "C.PRN");
+  EXPECT_EQ(test::read_file(at("C2.PRN")), job + "\x1a\r\n");
+  EXPECT_EQ(test::read_file(at("C3.PRN")), job + "\x1a\r\n");
+  EXPECT_EQ(test::read_file(at("C3.SEN")), test::read_file(at("C2.SEN")));
 }
 
 }  // namespace

@@ -293,16 +293,22 @@ TEST(Sima, ARefusedSaveLeavesTheSimaAndLineFilesAsTheyWere) {
   EXPECT_NE(test::sjis(p.backend.transcript()).find(" BIG "), std::string::npos);
 }
 
-// A SIMA name is a field: blanks inside it read back, a comma or colon would end it.
+// A SIMA name is a field: blanks inside it read back, a comma or colon would end it
+// (also just after a lead byte, which it cannot complete); a name of zeros only or of
+// none loads nameless, and is saved under its number as in a point file.
 TEST(Sima, NamesThatWouldNotReadBackAreSavedUnderNamesThatDo) {
-  const std::vector<std::string> names = {"NO 5", "0", "", "A,B", "K:1"};
-  const std::vector<std::string> written = {"NO 5", "0", "", "A_B", "K_1"};
+  const std::vector<std::string> names = {"NO 5",    "0",       "",   "A,B",     "K:1",
+                                          "A\x82 B", "A\x82,B", "00", "\x81\x40"};
+  const std::vector<std::string> written = {"NO 5", "2", "3", "A_B", "K_1", "A\x82 B", "A\x82_B", "8", "9"};
   test::TempDir dir;
   const std::string sim = dir.str() + "names.SIM";
   JobProgram p({"answer 1.1", "dialog " + sim, "answer"});
   test::set_named_points(p, names);
   EXPECT_EQ(p.run([&] { sima_file_menu(p.k); }), Entry::Program);
-  EXPECT_NE(test::sjis(p.backend.transcript()).find(std::string("K:1 → K_1")), std::string::npos);
+  const std::string screen = test::sjis(p.backend.transcript());
+  EXPECT_NE(screen.find(std::string("K:1 → K_1")), std::string::npos);
+  EXPECT_NE(screen.find(std::string(" 0 → 2")), std::string::npos) << test::utf8(screen);
+  EXPECT_NE(screen.find(std::string("(名前なし) → 3")), std::string::npos) << test::utf8(screen);
   JobProgram q;
   q.k.work.point_index = 1;
   q.pf.files.open(q.home.str() + "kd", FileMode::Append, 4);
