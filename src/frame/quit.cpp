@@ -7,15 +7,24 @@ namespace kal {
 namespace {
 
 const char* const kWorkFiles[] = {"PRINTR.DAT", "K.D", "K.csv", "K.DXF"};
-// The title of the boxes that ask before the program ends.
-const char* const kProgramTitle = "測量カルボ";
+
+// The box that asks before the program ends: the close box's and END's each have their
+// own text, title and icon.
+struct EndQuestion {
+  const char* text;
+  const char* title;
+  BoxKind kind;
+};
+const EndQuestion kCloseBoxQuestion{"　終了してもいいですか", "測量カルボ", BoxKind::Question};
+const EndQuestion kEndQuestion{"終了します", "測量カル", BoxKind::Confirm};
 
 // The question before the program ends. With points registered or changed since the job
 // was last saved or read, it says so and offers to save them first (the point-file save
-// of every point). True when the program may end.
-bool may_end(Kalvori& k, const Sjis& question, const Sjis& title) {
+// of every point), under the same title. True when the program may end.
+bool may_end(Kalvori& k, const EndQuestion& q) {
   Backend& be = k.pf.be;
-  if (!points_unsaved(k)) return be.message_box(question, title, BoxKind::Question) == 0;
+  const Sjis title = q.title;
+  if (!points_unsaved(k)) return be.message_box(q.text, title, q.kind) == 0;
   return save_before_leaving_job(k, "登録・変更した点が保存されていません。保存してから終了しますか",
                                  "保存しないで終了しますか", title);
 }
@@ -47,7 +56,7 @@ void delete_work_files(Kalvori& k) {
 void close_request(Kalvori& k, Win w) {
   // The dynamic view and the navigator live as long as the program.
   if (w != Win::Main) return;
-  if (!may_end(k, "　終了してもいいですか", kProgramTitle)) return;
+  if (!may_end(k, kCloseBoxQuestion)) return;
   // A save the close request broke into is unfinished: its job file stays as it was.
   k.pf.files.abandon_job_writes();
   k.pf.files.close_all();
@@ -56,7 +65,7 @@ void close_request(Kalvori& k, Win w) {
 }
 
 [[noreturn]] void quit_program(Kalvori& k) {
-  if (!may_end(k, "終了します", kProgramTitle)) go_to(Entry::FinishComputation);
+  if (!may_end(k, kEndQuestion)) go_to(Entry::FinishComputation);
   k.pf.files.close_all();
   // A missing work file is passed over by the main handler.
   for (const char* name : kWorkFiles) k.pf.files.kill(k.work.work_folder + name);

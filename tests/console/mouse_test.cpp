@@ -330,8 +330,8 @@ TEST_F(Mouse, HardCopyAsksUntilCancelled) {
   std::size_t copies = 0, at = 0;
   while ((at = transcript().find("[hard copy view]", at)) != std::string::npos) ++copies, ++at;
   EXPECT_EQ(copies, 3u);
-  // The box offers Cancel.
-  EXPECT_NE(transcript().find(test::utf8("ダイナミックビュー: ハードコピーします (?)")), std::string::npos);
+  // The box offers Cancel, with the information icon.
+  EXPECT_NE(transcript().find(test::utf8("ダイナミックビュー: ハードコピーします (i)]")), std::string::npos);
 }
 
 TEST_F(Mouse, AbortGoesToTheEndOfTheComputation) {

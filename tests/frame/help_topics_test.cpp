@@ -1,7 +1,9 @@
 // Every help topic that the program sets at a prompt has a text in the shipped help file,
-// so the navigator is never blank while a question waits.
+// so the navigator is never blank while a question waits; the manual F1 opens speaks of
+// the menus the program shows.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -119,6 +121,67 @@ TEST(HelpFile, EveryTopicTheProgramSetsHasAText) {
     EXPECT_TRUE(has_words(help_first_line(text))) << "topic " << topic << " (" << where << ")";
     EXPECT_TRUE(has_words(help_rest(text))) << "topic " << topic << " (" << where << ")";
   }
+}
+
+// The menu items on a screen: the words "N:NAME" (or "N：NAME", N a number such as 1 or
+// 1.1 and NAME not starting with a digit, so a clock's 09:00 is no item), each NAME as
+// UTF-8 without the prompt's "?".
+std::vector<std::string> menu_items(const std::string& screen) {
+  std::vector<std::string> items;
+  const std::string colons[] = {":", "："};
+  std::size_t at = 0;
+  while (at < screen.size()) {
+    std::size_t end = screen.find_first_of(" \r\n", at);
+    if (end == std::string::npos) end = screen.size();
+    const std::string word = screen.substr(at, end - at);
+    at = end + 1;
+    std::size_t digits = word.find_first_not_of("0123456789.");
+    if (digits == 0 || digits == std::string::npos || !std::isdigit(static_cast<unsigned char>(word[0])))
+      continue;
+    for (const std::string& colon : colons) {
+      if (word.compare(digits, colon.size(), colon) != 0) continue;
+      std::string name = word.substr(digits + colon.size());
+      while (!name.empty() && name.back() == '?') name.pop_back();
+      if (!name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])))
+        items.push_back(test::utf8(name));
+    }
+  }
+  return items;
+}
+
+TEST(Manual, IsShiftJisAndSpeaksOfEveryMenuItemAndFunctionKey) {
+  const std::string bytes = test::read_file(KALVORI_DATA_DIR "/KALVORI.TXT");
+  bool ok = false;
+  const std::string manual = sjis_to_utf8(bytes, &ok);
+  ASSERT_TRUE(ok) << "the manual is not Shift-JIS throughout";
+  // CR LF line ends, as the help file and every text file of the program have.
+  for (std::size_t i = bytes.find('\n'); i != std::string::npos; i = bytes.find('\n', i + 1))
+    ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "a line without CR before byte " << i;
+  for (int key = 1; key <= 12; ++key) {
+    const std::string name = "F" + std::to_string(key) + " ";
+    EXPECT_TRUE(test::contains(manual, name)) << name;
+  }
+
+  // The main menu as the program shows it, and each program's menu after its number
+  // (13, the line editor, is the Enter alone).
+  test::TempDir home;
+  std::vector<std::vector<std::string>> scripts = {{}};
+  for (int choice = 1; choice <= 10; ++choice) scripts.push_back({"answer " + std::to_string(choice)});
+  scripts.push_back({"answer"});
+  std::size_t main_menu_items = 0;
+  for (const auto& script : scripts) {
+    const std::string menu = script.empty() ? "main menu" : script[0];
+    SCOPED_TRACE(menu);
+    const test::SessionResult r = test::run_session(script, home, home.path());
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    const std::vector<std::string> items = menu_items(r.screen);
+    EXPECT_GE(items.size(), 6u) << test::utf8(r.screen);
+    if (script.empty()) main_menu_items = items.size();
+    for (const std::string& item : items) EXPECT_TRUE(test::contains(manual, item)) << item;
+  }
+  // 1 to 12 by number; the thirteenth is the Enter alone.
+  EXPECT_EQ(main_menu_items, 12u);
+  EXPECT_TRUE(test::contains(manual, test::utf8("Ent：結線")));
 }
 
 }  // namespace

@@ -836,10 +836,14 @@ TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
   // better of it, then chooses END and confirms.
   int step = 0;
   QStringList boxes, titles;
+  std::vector<QMessageBox::Icon> icons;
+  std::vector<QMessageBox::StandardButtons> buttons;
   int status = r.run([&] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       boxes.push_back(box->text());
       titles.push_back(box->windowTitle());
+      icons.push_back(box->icon());
+      buttons.push_back(box->standardButtons());
       QTest::keyClick(box, boxes.size() == 1 ? Qt::Key_Escape : Qt::Key_Return);
       return;
     }
@@ -871,8 +875,12 @@ TEST(DesktopProgram, MenuAppearsAnswersAreTypedAndEndQuits) {
   ASSERT_EQ(boxes.size(), 2);
   EXPECT_TRUE(boxes[0].contains(QStringLiteral(u"終了してもいいですか"))) << boxes[0].toStdString();
   EXPECT_TRUE(boxes[1].contains(QStringLiteral(u"終了します"))) << boxes[1].toStdString();
-  // The close box and END ask under the program's one name.
-  EXPECT_EQ(titles, (QStringList{QStringLiteral(u"測量カルボ"), QStringLiteral(u"測量カルボ")}));
+  // The close box asks under the program's name with a question mark, END under its own
+  // title with the information icon; both offer OK and Cancel.
+  EXPECT_EQ(titles, (QStringList{QStringLiteral(u"測量カルボ"), QStringLiteral(u"測量カル")}));
+  EXPECT_EQ(icons, (std::vector<QMessageBox::Icon>{QMessageBox::Question, QMessageBox::Information}));
+  const QMessageBox::StandardButtons ok_cancel = QMessageBox::Ok | QMessageBox::Cancel;
+  EXPECT_EQ(buttons, (std::vector<QMessageBox::StandardButtons>{ok_cancel, ok_cancel}));
   EXPECT_TRUE(screen_has(pf, "11"));
   // The view's caption reads out the clicked position.
   EXPECT_TRUE(be.widget(Win::View)->windowTitle().startsWith(QStringLiteral("X=")))

@@ -11,6 +11,7 @@ namespace kal {
 namespace {
 
 namespace fs = std::filesystem;
+using test::contains;
 using test::run_session;
 
 struct CoordinateSession : ::testing::Test {
@@ -63,31 +64,35 @@ std::vector<std::string> then(std::vector<std::string> a, const std::vector<std:
 }
 
 const std::string kNotSaved = ": 登録・変更した点が保存されていません。保存してから終了しますか (?)]";
-const std::string kPlain = "[msgbox 測量カルボ: 終了します (?)]";
+const std::string kPlain = "[msgbox 測量カル: 終了します (i)]";
 
 TEST_F(CoordinateSession, EndingWithPointsNotSavedSaysSoAndOffersTheSave) {
+  // The save question comes under the title of the box it stands for: END's or the close
+  // box's.
+  const std::string kEnd = "[msgbox 測量カル", kCloseBox = "[msgbox 測量カルボ";
   struct Case {
     const char* what;
     std::vector<std::string> script;
     bool asked_not_saved, plain, saved;
+    std::string title;
   };
   const Case cases[] = {
-      {"nothing typed", {"answer 11", "msgbox ok"}, false, true, false},
+      {"nothing typed", {"answer 11", "msgbox ok"}, false, true, false, kEnd},
       {"saved first at the question", then(kTwoPoints, {"answer 11", "msgbox ok", "dialog " + prn()}), true,
-       false, true},
+       false, true, kEnd},
       {"ended without saving", then(kTwoPoints, {"answer 11", "msgbox cancel", "msgbox ok"}), true, false,
-       false},
+       false, kEnd},
       {"saved before",
        then(kTwoPoints, {"answer 5", "answer 4", "answer 1", "dialog " + prn(), "answer 11", "msgbox ok"}),
-       false, true, true},
+       false, true, true, kEnd},
       {"close box: back, then ended without saving",
        then(kTwoPoints,
             {"close main", "msgbox cancel", "msgbox cancel", "close main", "msgbox cancel", "msgbox ok"}),
-       true, false, false},
+       true, false, false, kCloseBox},
       {"Ctrl+C: the same question; back, then ended without saving",
        then(kTwoPoints,
             {"key Ctrl+C", "msgbox cancel", "msgbox cancel", "key Ctrl+C", "msgbox cancel", "msgbox ok"}),
-       true, false, false},
+       true, false, false, kCloseBox},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -95,6 +100,9 @@ TEST_F(CoordinateSession, EndingWithPointsNotSavedSaysSoAndOffersTheSave) {
     auto r = run(c.script);
     ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
     EXPECT_EQ(r.transcript.find(kNotSaved) != std::string::npos, c.asked_not_saved) << r.transcript;
+    if (c.asked_not_saved) {
+      EXPECT_TRUE(contains(r.transcript, c.title + kNotSaved)) << r.transcript;
+    }
     EXPECT_EQ(r.transcript.find(kPlain) != std::string::npos, c.plain) << r.transcript;
     EXPECT_EQ(test::read_file(prn()).rfind("A1                    100.0000      200.0000", 0) == 0, c.saved)
         << r.transcript;

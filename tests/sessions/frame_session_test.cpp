@@ -35,8 +35,9 @@ TEST_F(Session, StartsWithDefaultsAndEndsThroughEnd) {
   EXPECT_TRUE(contains(r.transcript, "  1：トラバース   2：各種座標    3：路線           4：機械点  "));
   EXPECT_TRUE(contains(r.transcript, "  9：ＣＡＤ      10：電子野帳   11：END  12:検索   Ent：結線  "));
   EXPECT_TRUE(contains(r.transcript, "  プログラムＮＯ="));
-  // END asks, plays its sound and deletes the work files.
-  EXPECT_TRUE(contains(r.transcript, "[msgbox 測量カルボ: 終了します (?)]")) << r.transcript;
+  // END asks in a box of its own title with the information icon, OK and Cancel ("(i)"),
+  // plays its sound and deletes the work files.
+  EXPECT_TRUE(contains(r.transcript, "[msgbox 測量カル: 終了します (i)]")) << r.transcript;
   EXPECT_TRUE(contains(r.transcript, "[sound tada.wav]"));
   EXPECT_FALSE(fs::exists(work() / "PRINTR.DAT"));
   EXPECT_FALSE(fs::exists(work() / "K.D"));
@@ -174,6 +175,9 @@ TEST_F(Session, EndCancelledAndCloseBoxes) {
   auto r = run({"answer 11", "msgbox cancel", "close view", "close nav", "close main", "msgbox cancel",
                 "type 1", "close main", "msgbox ok"});
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  // END's box and the close box each under its own title and icon ("(?)": a question mark,
+  // OK and Cancel).
+  EXPECT_TRUE(contains(r.transcript, "[msgbox 測量カル: 終了します (i)]")) << r.transcript;
   EXPECT_TRUE(contains(r.transcript, "[msgbox 測量カルボ: 　終了してもいいですか (?)]")) << r.transcript;
   EXPECT_FALSE(contains(r.transcript, "[sound tada.wav]"));
   EXPECT_FALSE(fs::exists(work() / "PRINTR.DAT"));

@@ -24,7 +24,7 @@ TEST_F(PointSearch, AsksThePointAndTheRangeAndComesBackToTheMenu) {
   EXPECT_TRUE(contains(r.transcript, "NO. 3 -----  3   ")) << r.transcript;
   EXPECT_TRUE(contains(r.transcript, "[5,10,20,30,50,100,200,500,1000]\r\n 範囲 ＝")) << r.transcript;
   // Back at the main menu, then END.
-  EXPECT_TRUE(contains(r.transcript, "[msgbox 測量カルボ: 終了します (?)]")) << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "[msgbox 測量カル: 終了します (i)]")) << r.transcript;
 }
 
 TEST_F(PointSearch, TranscriptHoldsEachAnswerOnceAsItWasEntered) {

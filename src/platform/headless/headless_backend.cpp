@@ -308,8 +308,10 @@ void HeadlessBackend::draw(Win w, const DrawOp& op) {
 }
 
 int HeadlessBackend::message_box(const Sjis& text, const Sjis& title, BoxKind kind) {
-  // "(?)" marks a box that offers Cancel.
-  note("msgbox " + sjis_to_utf8(title) + ": " + sjis_to_utf8(text) + (kind != BoxKind::Notice ? " (?)" : ""));
+  // A box that offers Cancel is marked with its icon: "(?)" the question mark, "(i)" the
+  // information icon. A notice (OK alone, information icon) has no mark.
+  const char* mark = kind == BoxKind::Question ? " (?)" : kind == BoxKind::Confirm ? " (i)" : "";
+  note("msgbox " + sjis_to_utf8(title) + ": " + sjis_to_utf8(text) + mark);
   std::string a = take_modal("msgbox");
   if (a == "ok") return 0;
   if (a == "cancel") return 1;
