@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -656,6 +657,48 @@ TEST_F(Desktop, QtsOwnDialogsSpeakJapanese) {
   auto* buttons = dlg.findChild<QDialogButtonBox*>();
   ASSERT_NE(buttons, nullptr);
   EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral(u"キャンセル"));
+}
+
+// The Japanese faces are found by the family names the font database gives, which follow
+// the session's language: English ones under the C locale, Japanese ones under ja_JP.
+TEST(JapaneseFace, FoundByItsFamilyNameInAnyLocale) {
+  struct Case {
+    const char* what;
+    QStringList families;
+    QString gothic, mincho;
+  } cases[] = {
+      {"IPA fonts, C locale",
+       {"DejaVu Sans", "IPAPGothic", "IPAGothic", "IPAPMincho", "IPAMincho"},
+       "IPAGothic",
+       "IPAMincho"},
+      {"IPA fonts, Japanese locale",
+       {"DejaVu Sans", "IPA Pゴシック", "IPAゴシック", "IPA P明朝", "IPA明朝"},
+       "IPAゴシック",
+       "IPA明朝"},
+      {"IPAex fonts, Japanese locale", {"IPAex明朝", "IPAexゴシック"}, "IPAexゴシック", "IPAex明朝"},
+      {"the fixed-pitch IPA face before IPAex", {"IPAexゴシック", "IPAGothic"}, "IPAGothic", ""},
+      {"one family from two foundries",
+       {"IPAゴシック [IPA]", "IPAゴシック [Other]"},
+       "IPAゴシック [IPA]",
+       ""},
+      {"Noto fonts",
+       {"Noto Sans CJK JP", "Noto Serif CJK JP", "Noto Sans Mono CJK JP"},
+       "Noto Sans Mono CJK JP",
+       "Noto Serif CJK JP"},
+      {"no Japanese font", {"DejaVu Sans", "DejaVu Serif"}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(japanese_face_among(c.families, false).toStdString(), c.gothic.toStdString());
+    EXPECT_EQ(japanese_face_among(c.families, true).toStdString(), c.mincho.toStdString());
+  }
+  // This machine's fonts, in the language this run was started in (the test is run once
+  // more under LANG=ja_JP.UTF-8).
+  const QStringList installed = QFontDatabase::families();
+  if (installed.filter(QStringLiteral("IPA")).isEmpty()) GTEST_SKIP() << "no IPA font installed";
+  EXPECT_NE(japanese_face(), QStringLiteral("monospace")) << installed.join(", ").toStdString();
+  EXPECT_TRUE(face_for(utf8_to_sjis("ＭＳ 明朝")).contains(QStringLiteral("IPA")))
+      << installed.join(", ").toStdString();
 }
 
 TEST_F(Desktop, RuntimeFolderIsMadeWhenTheSessionHasNone) {
