@@ -969,6 +969,62 @@ TEST(DesktopProgram, EveryLayoutLiesWithinTheScreen) {
   EXPECT_EQ(said, "");
 }
 
+// On two screens, the one holding (0, 0) not the primary one: the three windows stand on
+// the primary screen in every layout F3 steps to. Once the user has taken the main window
+// to the other screen, a window the program maximises brings all three there, and the
+// next layout keeps them there. (Run with tests/support/two_screens.json.)
+TEST(DesktopProgram, AllThreeWindowsStayOnOneScreen) {
+  if (QGuiApplication::screens().size() < 2) GTEST_SKIP() << "one screen only";
+  ProgramRun r;
+  QScreen* primary = QGuiApplication::primaryScreen();
+  QScreen* other = QGuiApplication::screens().at(QGuiApplication::screens().at(0) == primary ? 1 : 0);
+  ASSERT_EQ(QGuiApplication::screenAt(QPoint(0, 0)), other);
+  const char* names[] = {"main", "view", "navigator"};
+  std::vector<std::string> strays;
+  auto all_on = [&](QScreen* screen, const std::string& when) {
+    for (Win w : {Win::Main, Win::View, Win::Nav}) {
+      QWidget* wd = r.be.widget(w);
+      // (The client area: a maximised window's side frames stand just off the screen.)
+      if (wd->isVisible() && !screen->availableGeometry().contains(wd->geometry()))
+        strays.push_back(when + ", " + names[static_cast<int>(w)] + ": " + rect_text(wd->geometry()) +
+                         " not on " + rect_text(screen->availableGeometry()));
+    }
+  };
+  int step = 0, ticks = 0;
+  int status = r.run([&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      QTest::keyClick(box, Qt::Key_Return);
+      return;
+    }
+    if (!screen_has(r.pf, sj("プログラムＮＯ=")) || ++ticks < 25) return;
+    ticks = 0;
+    QWidget* m = r.be.widget(Win::Main);
+    ++step;
+    if (step <= 4) {
+      // The start layout and the three F3 steps to it again.
+      all_on(primary, "layout " + std::to_string(step));
+      if (step < 4) QTest::keyClick(m, Qt::Key_F3);
+    }
+    if (step == 4) {
+      m->move(other->availableGeometry().topLeft() + QPoint(100, 100));
+    } else if (step == 5) {
+      r.be.maximize(Win::View);
+      all_on(other, "the view maximised");
+      r.be.restore(Win::View);
+      QTest::keyClick(m, Qt::Key_F3);
+    } else if (step == 6) {
+      all_on(other, "the next layout");
+      QTest::keyClicks(m, "11");
+      QTest::keyClick(m, Qt::Key_Return);
+    }
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(step, 6);
+  std::string said;
+  for (const std::string& s : strays) said += s + "\n";
+  EXPECT_EQ(said, "");
+}
+
 // F6 at the main menu's prompt: the first time the user cancels, the second time one
 // copy is printed and the box is left with Esc; the prompt goes on after each. The copy is a PDF file in the
 // job's folder, named in a box of its own.
