@@ -258,6 +258,36 @@ std::string sjis_to_utf8(std::string_view s, bool* ok) {
 
 Sjis utf8_to_sjis(std::string_view s, bool* ok) { return to_sjis().run(s, "?", utf8_unit, ok); }
 
+bool is_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n;
+    unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+    if (c < 0x80) {
+      n = 1;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      n = 3;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      n = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + n > s.size()) return false;
+    for (std::size_t j = 1; j < n; ++j) {
+      const auto t = static_cast<unsigned char>(s[i + j]);
+      if (j == 1 ? (t < lo || t > hi) : (t & 0xC0) != 0x80) return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
 void strip_utf8_byte_order_mark(std::string& text) {
   constexpr std::string_view kMark = "\xEF\xBB\xBF";
   std::size_t marks = 0;

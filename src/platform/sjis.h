@@ -59,6 +59,10 @@ Sjis number_chars_to_halfwidth(std::string_view s);
 // put in Shift-JIS when all of it has a form there (else its bytes stay as they are).
 void strip_utf8_byte_order_mark(std::string& text);
 
+// True when s is well-formed UTF-8 (shortest forms, no surrogates, nothing past U+10FFFF).
+// Shift-JIS text with kana or kanji practically never is.
+bool is_utf8(std::string_view s);
+
 // Conversion at the edge. A text with no form in the target set converts as far as it can;
 // `ok` (when given) says whether everything converted.
 std::string sjis_to_utf8(std::string_view s, bool* ok = nullptr);

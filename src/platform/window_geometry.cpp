@@ -17,12 +17,11 @@ double WindowGeometry::units_per_px(Win w) {
 
 namespace {
 
-// One side of a window kept within [0, extent]: cut at the far edge, moved in where less
-// than `least` (or the whole length, when shorter) would be left on the screen.
-void keep_within(double& start, double& length, double extent, double least) {
+// One side of a window kept within [0, extent]: moved in so that all of it is on the
+// screen; one longer than the screen is cut to it.
+void keep_within(double& start, double& length, double extent) {
   length = std::min(length, extent);
-  start = std::clamp(start, 0.0, extent - std::min(length, least));
-  length = std::min(length, extent - start);
+  start = std::clamp(start, 0.0, extent - length);
 }
 
 }  // namespace
@@ -30,8 +29,8 @@ void keep_within(double& start, double& length, double extent, double least) {
 WindowGeometry::Rect WindowGeometry::on_screen() const {
   Rect r{left, top, outer_w, outer_h};
   if (!screen.keep_within || maximized) return r;
-  keep_within(r.left, r.width, screen.width, kLeastShown);
-  keep_within(r.top, r.height, screen.height, kLeastShown);
+  keep_within(r.left, r.width, screen.width);
+  keep_within(r.top, r.height, screen.height);
   return r;
 }
 

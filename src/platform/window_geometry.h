@@ -26,13 +26,11 @@ struct WindowGeometry {
   double saved_left = 0, saved_top = 0, saved_w = 512, saved_h = 400;
 
   // Where the window stands: as placed, or within the screen when it is kept there. A
-  // window reaching past the right or the bottom edge is cut off there; one placed
-  // beyond an edge is moved in, so that at least kLeastShown px of it (all of a smaller
-  // one) are on the screen. A maximised window stands as maximised.
+  // window reaching past an edge is moved in until all of it is on the screen; one wider
+  // or taller than the screen is cut to it. A maximised window stands as maximised.
   struct Rect {
     double left, top, width, height;
   };
-  static constexpr double kLeastShown = 160;
   Rect on_screen() const;
 
   // Maximised: the whole screen, the frame's sides just off it.

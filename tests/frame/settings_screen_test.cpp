@@ -275,6 +275,41 @@ TEST_F(Screen, ProgramsIniIsReadLineByLineWhateverItsLineEnds) {
   }
 }
 
+TEST_F(Screen, ProgramsIniNamesJapaneseFoldersInUtf8OrShiftJis) {
+  // An editor under a Japanese folder with a blank in its name, as gedit, vim or nano
+  // save the file (UTF-8, no mark), as a Windows editor may (with the mark) and as the
+  // program itself writes text (Shift-JIS): each starts the editor by its whole path.
+  // (This file's literals are Shift-JIS; the disk's names are UTF-8.)
+  struct Case {
+    const char* what;
+    std::string (*encode)(const std::string& sjis);
+  } cases[] = {
+      {"UTF-8", [](const std::string& s) { return test::utf8(s); }},
+      {"UTF-8 with the mark", [](const std::string& s) { return "\xEF\xBB\xBF" + test::utf8(s); }},
+      {"Shift-JIS", [](const std::string& s) { return s; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kalvori& k = start({});
+    const Sjis editor = p->home.str() + "ツール 類/編集";
+    fs::create_directories(test::utf8(p->home.str() + "ツール 類"));
+    test::write_file(test::utf8(editor), "#!/bin/sh\n");
+    fs::permissions(test::utf8(editor), fs::perms::owner_all);
+    test::write_file(test::utf8(k.pf.folders.windows + "programs.ini"),
+                     c.encode("; 測量用の設定\nNOTEPAD.EXE=\"" + editor + "\" --wait\n"));
+    const Sjis job = p->home.str() + "現場.PRN";
+    EXPECT_EQ(outside_program_command(k, "NOTEPAD.EXE", job),
+              (std::vector<std::string>{editor, "--wait", job}));
+    EXPECT_TRUE(outside_program_installed(k, "NOTEPAD.EXE"));
+    k.pf.rt.arm(ErrorHandler::Main);
+    run_outside_program(k, "NOTEPAD.EXE", job, true);
+    EXPECT_NE(
+        p->backend.transcript().find(test::utf8("[run " + editor + " \"--wait\" \"" + job + "\" (waited)]")),
+        std::string::npos)
+        << p->backend.transcript();
+  }
+}
+
 TEST_F(Screen, EditJobFileLowersAndRaisesTheWindows) {
   fs::path job = dir.path() / "a.b c.prn";
   test::write_file(job, "x\r\n");

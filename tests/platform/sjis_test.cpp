@@ -73,5 +73,26 @@ TEST(Sjis, FullWidthFormsOfSingleByteCharacters) {
   EXPECT_EQ(string_to_fullwidth("-"), "\x81\x7C");
 }
 
+TEST(Sjis, TellsUtf8FromShiftJis) {
+  // Text as a Linux editor saves it against text as the program writes it. This file's
+  // literals are Shift-JIS; the UTF-8 forms are written out as bytes.
+  struct Case {
+    const char* what;
+    std::string text;
+    bool utf8;
+  } cases[] = {
+      {"plain ASCII", "NOTEPAD.EXE=gedit --wait", true},
+      {"katakana and kanji in UTF-8", "/home/u/\xE3\x83\x84\xE3\x83\xBC\xE3\x83\xAB/\xE7\xB7\xA8", true},
+      {"a character beyond the first plane", "\xF0\x9F\x93\x90", true},
+      {"katakana and kanji in Shift-JIS", "/home/u/ツール/編集", false},
+      {"half-width katakana in Shift-JIS", "\xC2\xB0\xD9", false},
+      {"a sequence cut short", "ab\xE3\x83", false},
+      {"an overlong form", "\xC0\xAF", false},
+      {"a surrogate", "\xED\xA0\x80", false},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_utf8(c.text), c.utf8) << c.what;
+}
+
 }  // namespace
 }  // namespace kal

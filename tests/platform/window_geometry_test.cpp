@@ -1,5 +1,6 @@
 // Where a window stands: as placed on the headless backend's virtual screen, within the
-// screen where windows are kept there (the desktop's work area).
+// screen where windows are kept there (the desktop's work area): a window that fits is
+// moved in whole, a larger one cut to the screen.
 #include "platform/window_geometry.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,12 @@ TEST(WindowGeometry, KeptWithinTheScreenCutAtTheFarEdgesAndMovedInFromBeyondThem
     double s_left, s_top, s_w, s_h;  // as it stands on a screen of 1366 x 768
   } cases[] = {
       {"within", 100, 50, 500, 300, 100, 50, 500, 300},
-      {"past the right and bottom edges: cut there", 700, 300, 705, 507, 700, 300, 666, 468},
-      {"larger than the screen", 0, 0, 1404, 820, 0, 0, 1366, 768},
+      {"past the right and bottom edges: moved in whole", 700, 300, 705, 507, 661, 261, 705, 507},
+      {"larger than the screen: cut at the far edges", 0, 0, 1404, 820, 0, 0, 1366, 768},
+      {"wider than the screen, past the bottom: cut to the width, moved up", 20, 700, 1400, 300, 0, 468, 1366,
+       300},
       {"above and left of the screen: moved in", -50, -20, 300, 200, 0, 0, 300, 200},
-      {"beyond the right edge: moved in, 160 px on the screen", 1300, 700, 313, 300, 1206, 608, 160, 160},
+      {"beyond the right edge: moved in whole", 1300, 700, 313, 300, 1053, 468, 313, 300},
       {"beyond the edge and smaller than 160 px: all of it", 1400, 0, 100, 50, 1266, 0, 100, 50},
   };
   for (const Case& c : cases) {

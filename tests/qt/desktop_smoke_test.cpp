@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -658,6 +659,48 @@ TEST_F(Desktop, QtsOwnDialogsSpeakJapanese) {
   EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral(u"キャンセル"));
 }
 
+// The Japanese faces are found by the family names the font database gives, which follow
+// the session's language: English ones under the C locale, Japanese ones under ja_JP.
+TEST(JapaneseFace, FoundByItsFamilyNameInAnyLocale) {
+  struct Case {
+    const char* what;
+    QStringList families;
+    QString gothic, mincho;
+  } cases[] = {
+      {"IPA fonts, C locale",
+       {"DejaVu Sans", "IPAPGothic", "IPAGothic", "IPAPMincho", "IPAMincho"},
+       "IPAGothic",
+       "IPAMincho"},
+      {"IPA fonts, Japanese locale",
+       {"DejaVu Sans", "IPA Pゴシック", "IPAゴシック", "IPA P明朝", "IPA明朝"},
+       "IPAゴシック",
+       "IPA明朝"},
+      {"IPAex fonts, Japanese locale", {"IPAex明朝", "IPAexゴシック"}, "IPAexゴシック", "IPAex明朝"},
+      {"the fixed-pitch IPA face before IPAex", {"IPAexゴシック", "IPAGothic"}, "IPAGothic", ""},
+      {"one family from two foundries",
+       {"IPAゴシック [IPA]", "IPAゴシック [Other]"},
+       "IPAゴシック [IPA]",
+       ""},
+      {"Noto fonts",
+       {"Noto Sans CJK JP", "Noto Serif CJK JP", "Noto Sans Mono CJK JP"},
+       "Noto Sans Mono CJK JP",
+       "Noto Serif CJK JP"},
+      {"no Japanese font", {"DejaVu Sans", "DejaVu Serif"}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(japanese_face_among(c.families, false).toStdString(), c.gothic.toStdString());
+    EXPECT_EQ(japanese_face_among(c.families, true).toStdString(), c.mincho.toStdString());
+  }
+  // This machine's fonts, in the language this run was started in (the test is run once
+  // more under LANG=ja_JP.UTF-8).
+  const QStringList installed = QFontDatabase::families();
+  if (installed.filter(QStringLiteral("IPA")).isEmpty()) GTEST_SKIP() << "no IPA font installed";
+  EXPECT_NE(japanese_face(), QStringLiteral("monospace")) << installed.join(", ").toStdString();
+  EXPECT_TRUE(face_for(utf8_to_sjis("ＭＳ 明朝")).contains(QStringLiteral("IPA")))
+      << installed.join(", ").toStdString();
+}
+
 TEST_F(Desktop, RuntimeFolderIsMadeWhenTheSessionHasNone) {
   QByteArray kept = qgetenv("XDG_RUNTIME_DIR");
   qunsetenv("XDG_RUNTIME_DIR");
@@ -931,6 +974,62 @@ TEST(DesktopProgram, EveryLayoutLiesWithinTheScreen) {
   EXPECT_EQ(layouts, 4);
   std::string said;
   for (const std::string& o : outside) said += o + "\n";
+  EXPECT_EQ(said, "");
+}
+
+// On two screens, the one holding (0, 0) not the primary one: the three windows stand on
+// the primary screen in every layout F3 steps to. Once the user has taken the main window
+// to the other screen, a window the program maximises brings all three there, and the
+// next layout keeps them there. (Run with tests/support/two_screens.json.)
+TEST(DesktopProgram, AllThreeWindowsStayOnOneScreen) {
+  if (QGuiApplication::screens().size() < 2) GTEST_SKIP() << "one screen only";
+  ProgramRun r;
+  QScreen* primary = QGuiApplication::primaryScreen();
+  QScreen* other = QGuiApplication::screens().at(QGuiApplication::screens().at(0) == primary ? 1 : 0);
+  ASSERT_EQ(QGuiApplication::screenAt(QPoint(0, 0)), other);
+  const char* names[] = {"main", "view", "navigator"};
+  std::vector<std::string> strays;
+  auto all_on = [&](QScreen* screen, const std::string& when) {
+    for (Win w : {Win::Main, Win::View, Win::Nav}) {
+      QWidget* wd = r.be.widget(w);
+      // (The client area: a maximised window's side frames stand just off the screen.)
+      if (wd->isVisible() && !screen->availableGeometry().contains(wd->geometry()))
+        strays.push_back(when + ", " + names[static_cast<int>(w)] + ": " + rect_text(wd->geometry()) +
+                         " not on " + rect_text(screen->availableGeometry()));
+    }
+  };
+  int step = 0, ticks = 0;
+  int status = r.run([&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      QTest::keyClick(box, Qt::Key_Return);
+      return;
+    }
+    if (!screen_has(r.pf, sj("プログラムＮＯ=")) || ++ticks < 25) return;
+    ticks = 0;
+    QWidget* m = r.be.widget(Win::Main);
+    ++step;
+    if (step <= 4) {
+      // The start layout and the three F3 steps to it again.
+      all_on(primary, "layout " + std::to_string(step));
+      if (step < 4) QTest::keyClick(m, Qt::Key_F3);
+    }
+    if (step == 4) {
+      m->move(other->availableGeometry().topLeft() + QPoint(100, 100));
+    } else if (step == 5) {
+      r.be.maximize(Win::View);
+      all_on(other, "the view maximised");
+      r.be.restore(Win::View);
+      QTest::keyClick(m, Qt::Key_F3);
+    } else if (step == 6) {
+      all_on(other, "the next layout");
+      QTest::keyClicks(m, "11");
+      QTest::keyClick(m, Qt::Key_Return);
+    }
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(step, 6);
+  std::string said;
+  for (const std::string& s : strays) said += s + "\n";
   EXPECT_EQ(said, "");
 }
 

@@ -151,9 +151,14 @@ void QtBackend::attach(Platform& pf) {
 }
 
 void QtBackend::measure_screen() {
-  // The work area of the screen the windows are on: what the desktop's panels leave.
-  const QScreen* screen = main_->screen();
+  // The three windows are laid out together on one screen: the primary one until the
+  // main window is shown, then the one the user keeps the main window on. Its work area
+  // is what the desktop's panels leave.
+  const QScreen* screen = main_->isVisible() ? main_->screen() : QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, kScreenW, kScreenH);
+  const bool moved = area.left() != screen_left_ || area.top() != screen_top_ ||
+                     area.width() != win(Win::Main).screen.width ||
+                     area.height() != win(Win::Main).screen.height;
   screen_left_ = area.left();
   screen_top_ = area.top();
   for (Window& ww : windows_) {
@@ -161,6 +166,10 @@ void QtBackend::measure_screen() {
     ww.screen.height = area.height();
     ww.screen.keep_within = true;
   }
+  // On another screen, every window shown goes there at once, not only the one placed next.
+  if (moved)
+    for (Win w : {Win::Main, Win::View, Win::Nav})
+      if (win(w).shown && !win(w).minimized) apply_geometry(w);
 }
 
 std::pair<int, int> QtBackend::frame_inset(Win w) const {

@@ -303,13 +303,35 @@ void SurfaceState::FontCache::LaidTable::clear() {
   slots_.clear();
 }
 
+QString japanese_face_among(const QStringList& families, bool mincho) {
+  // Each face by the family names its file gives: the English one, and the Japanese one
+  // that fontconfig gives under a Japanese locale. The fixed-pitch IPA faces come first.
+  static const std::vector<QStringList> gothic = {
+      {QStringLiteral("IPAGothic"), QStringLiteral(u"IPAゴシック")},
+      {QStringLiteral("IPAexGothic"), QStringLiteral(u"IPAexゴシック")},
+      {QStringLiteral("Noto Sans Mono CJK JP")},
+      {QStringLiteral("Noto Sans CJK JP")},
+  };
+  static const std::vector<QStringList> serif = {
+      {QStringLiteral("IPAMincho"), QStringLiteral(u"IPA明朝")},
+      {QStringLiteral("IPAexMincho"), QStringLiteral(u"IPAex明朝")},
+      {QStringLiteral("Noto Serif CJK JP")},
+  };
+  // A family that comes from two foundries is listed once for each, as "name [foundry]".
+  auto family = [](const QString& listed) {
+    const qsizetype bracket = listed.indexOf(QStringLiteral(" ["));
+    return bracket < 0 ? listed : listed.left(bracket);
+  };
+  for (const QStringList& names : mincho ? serif : gothic)
+    for (const QString& listed : families)
+      if (names.contains(family(listed), Qt::CaseInsensitive)) return listed;
+  return QString();
+}
+
 QString japanese_face() {
   static const QString face = [] {
-    const QStringList families = QFontDatabase::families();
-    for (const QString& f : {QStringLiteral("IPAGothic"), QStringLiteral("IPAexGothic"),
-                             QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP")})
-      if (families.contains(f)) return f;
-    return QStringLiteral("monospace");
+    const QString found = japanese_face_among(QFontDatabase::families(), false);
+    return found.isEmpty() ? QStringLiteral("monospace") : found;
   }();
   return face;
 }
@@ -319,11 +341,8 @@ QString face_for(const Sjis& name) {
   // installed Mincho face, every other name the Gothic one.
   if (sjis_to_utf8(name).find("明朝") == std::string::npos) return japanese_face();
   static const QString mincho = [] {
-    const QStringList families = QFontDatabase::families();
-    for (const QString& f :
-         {QStringLiteral("IPAMincho"), QStringLiteral("IPAexMincho"), QStringLiteral("Noto Serif CJK JP")})
-      if (families.contains(f)) return f;
-    return japanese_face();
+    const QString found = japanese_face_among(QFontDatabase::families(), true);
+    return found.isEmpty() ? japanese_face() : found;
   }();
   return mincho;
 }

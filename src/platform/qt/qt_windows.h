@@ -22,6 +22,9 @@ namespace kal {
 
 // The face the text window and the drawings use (Debian's fonts-ipafont-gothic).
 QString japanese_face();
+// The Japanese Gothic (or Mincho) face among `families`, the font database's family
+// names in whatever language the session runs: IPA, IPAex or Noto; "" when none is there.
+QString japanese_face_among(const QStringList& families, bool mincho);
 QString to_qstring(const Sjis& s);
 // The face for a font the program names ("ＭＳ 明朝" and the like).
 QString face_for(const Sjis& name);
