@@ -204,15 +204,15 @@ int count_edit(const char* what) {
 // The instructions of one edit, from a copy of this program under callgrind; 0 when
 // valgrind cannot be run.
 double instructions(Edit edit, long n, long rule) {
-  const std::string what = std::to_string(static_cast<int>(edit)) + " " + std::to_string(n) + " " +
-                           std::to_string(rule);
+  const std::string what =
+      std::to_string(static_cast<int>(edit)) + " " + std::to_string(n) + " " + std::to_string(rule);
   char self[4096] = {};
   if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 0;
   std::string out;
-  const int status = test::run_capture({"/usr/bin/env", std::string(kCountVariable) + "=" + what, "valgrind",
-                                        "--tool=callgrind", "--collect-atstart=no",
-                                        "--callgrind-out-file=/dev/null", self},
-                                       out);
+  const int status =
+      test::run_capture({"/usr/bin/env", std::string(kCountVariable) + "=" + what, "valgrind",
+                         "--tool=callgrind", "--collect-atstart=no", "--callgrind-out-file=/dev/null", self},
+                        out);
   const std::size_t at = out.find("Collected :");
   if (status != 0 || at == std::string::npos) return 0;
   return std::atof(out.c_str() + at + 11);

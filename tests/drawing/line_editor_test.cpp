@@ -341,7 +341,9 @@ void crowded_job(JobProgram& p, long points, unsigned seed) {
   long previous = 1;
   for (long v = 1; v <= points; ++v) {
     const unsigned pick = next(10);
-    const long pt = pick < 2 ? previous : pick < 7 ? 1 + static_cast<long>(next(12)) : 1 + static_cast<long>(next(points));
+    const long pt = pick < 2   ? previous
+                    : pick < 7 ? 1 + static_cast<long>(next(12))
+                               : 1 + static_cast<long>(next(points));
     p.add_vertex(pt, t.point_names[pt], kTypes[next(10)], kLayers[next(9)]);
     previous = pt;
   }
@@ -377,8 +379,8 @@ TEST(LineEditorAtFullSize, ChangeAtSelectedPointsAsThePlainSearch) {
     }
     change_lines_at_selected_points(edited.k);
     model_change_at_selected_points(model.k);
-    const std::string label = std::to_string(c.points) + " rule " + std::to_string(c.rule) + " action " +
-                              std::to_string(c.action);
+    const std::string label =
+        std::to_string(c.points) + " rule " + std::to_string(c.rule) + " action " + std::to_string(c.action);
     EXPECT_EQ(types(edited), types(model)) << label;
     EXPECT_EQ(layers(edited), layers(model)) << label;
     EXPECT_EQ(edited.k.work.redraw_request, 1) << label;
@@ -386,7 +388,8 @@ TEST(LineEditorAtFullSize, ChangeAtSelectedPointsAsThePlainSearch) {
     if (c.rule != 3 && c.action != 7) {
       JobProgram untouched;
       crowded_job(untouched, c.points, 7);
-      EXPECT_NE(std::make_pair(types(edited), layers(edited)), std::make_pair(types(untouched), layers(untouched)))
+      EXPECT_NE(std::make_pair(types(edited), layers(edited)),
+                std::make_pair(types(untouched), layers(untouched)))
           << label;
     }
   }
