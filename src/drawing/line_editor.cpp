@@ -3,6 +3,15 @@
 // and line-type prompts with the colour legend.
 #include "drawing/line_editor.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "cogo/cogo.h"
 #include "console/outside_programs.h"
 #include "console/prompt.h"
@@ -227,7 +236,22 @@ void change_lines_at_selected_points(Kalvori& k) {
   const PointTable& p = k.points;
   const double count = l.line_vertex_count;
   const double action = d.line_change_action;
-  const double last = w.selection_last;
+  const double rule = d.line_change_rule;
+  // The chosen points, looked up by number: whether a point is chosen and, for a change
+  // at either end, whether it is being deleted.
+  constexpr long kNumbers = 65536;
+  auto slot = [](double point) { return static_cast<std::size_t>(static_cast<long>(point) + 32768); };
+  std::vector<std::uint8_t> chosen(kNumbers, 0), going(kNumbers, 0);
+  if (count >= 1 && (rule == 1 || rule == 2)) {
+    for (double e = 0; e <= w.selection_last; e += 1) {
+      const double s = p.point_selection.at(e);
+      chosen[slot(s)] = 1;
+      // A point being deleted takes its segments with it on every layer, hidden ones and
+      // layer 15 too: a vertex kept at it would name another point once the table is
+      // compacted.
+      if (rule == 2) going[slot(s)] = p.point_codes.at(s) == "NULL";
+    }
+  }
   auto layer_value = [&](std::int16_t& field) { field = store_int16(w.layer_input); };
   for (double i = 1; i <= count; i += 1) {
     k.pf.safe_point();
@@ -235,35 +259,31 @@ void change_lines_at_selected_points(Kalvori& k) {
     const bool has_next = i + 1 <= count;
     const double a = l.line_vertex_layer.at(i);
     const double b = has_next ? l.line_vertex_layer.at(i + 1) : -1;
-    for (double e = 0; e <= last; e += 1) {
-      const double s = p.point_selection.at(e);
-      // A point being deleted takes its segments with it on every layer, hidden ones and
-      // layer 15 too: a vertex kept at it would name another point once the table is
-      // compacted.
-      const bool going = p.point_codes.at(s) == "NULL";
-      if (d.line_change_rule == 2) {
-        const bool from_start = l.line_vertex_point.at(i - 1) == s && (going || switched_on(l, a));
-        const bool from_end = has_next && l.line_vertex_point.at(i + 1) == s && (going || switched_on(l, b));
-        if (from_start && action == 6) {
-          l.line_vertex_type.at(i) = 9;
-        } else if (from_start && action == 5) {
-          layer_value(l.line_vertex_layer.at(i));
-        } else if (from_end && action == 6) {
-          l.line_vertex_type.at(i + 1) = 9;
-        } else if (from_end && action == 5) {
-          layer_value(l.line_vertex_layer.at(i + 1));
-        }
-      } else if (d.line_change_rule == 1) {
-        if (!has_next || l.line_vertex_point.at(i) != s || !switched_on(l, a)) continue;
-        for (double f = 0; f <= last; f += 1) {
-          if (l.line_vertex_point.at(i + 1) != p.point_selection.at(f) || !switched_on(l, b)) continue;
-          if (action == 6) {
-            l.line_vertex_type.at(i + 1) = 9;
-            break;
-          }
-          if (action == 5) layer_value(l.line_vertex_layer.at(i + 1));
-        }
+    if (rule == 2) {
+      // The segment ending at vertex i, chosen by its start; else the one ending at
+      // vertex i + 1, chosen by its end (when its start is that same point, only when
+      // the start alone did not already choose vertex i).
+      const std::size_t start = slot(l.line_vertex_point.at(i - 1));
+      const bool from_start = chosen[start] && (going[start] || switched_on(l, a));
+      bool from_end = false;
+      if (has_next) {
+        const std::size_t end = slot(l.line_vertex_point.at(i + 1));
+        from_end = chosen[end] && (going[end] || switched_on(l, b)) &&
+                   !(end == start && (going[end] || switched_on(l, a)));
       }
+      if (action == 6) {
+        if (from_start) l.line_vertex_type.at(i) = 9;
+        if (from_end) l.line_vertex_type.at(i + 1) = 9;
+      } else if (action == 5) {
+        if (from_start) layer_value(l.line_vertex_layer.at(i));
+        if (from_end) layer_value(l.line_vertex_layer.at(i + 1));
+      }
+    } else if (rule == 1) {
+      // Both ends chosen: the segment from vertex i to vertex i + 1.
+      if (!has_next || !chosen[slot(l.line_vertex_point.at(i))] || !switched_on(l, a)) continue;
+      if (!chosen[slot(l.line_vertex_point.at(i + 1))] || !switched_on(l, b)) continue;
+      if (action == 6) l.line_vertex_type.at(i + 1) = 9;
+      if (action == 5) layer_value(l.line_vertex_layer.at(i + 1));
     }
   }
   w.redraw_request = 1;
@@ -274,21 +294,61 @@ double delete_duplicate_lines(Kalvori& k) {
   LineStore& l = k.lines;
   double found = 0;
   const double count = l.line_vertex_count;
+  // A later vertex repeats vertex i when it has the same layer and line type and its
+  // segment joins the same two names in either direction. The segments are grouped by
+  // layer and pair of names; within a group the vertices of each line type wait in
+  // order. A repeat becomes pen-up (type 9) and so joins the group's pen-up vertices,
+  // which a later pen-up vertex of the group finds again.
+  struct Group {
+    std::map<std::int16_t, std::deque<double>> waiting;  // by line type, other than 9
+    std::set<double> pen_up;
+  };
+  std::unordered_map<std::string, std::size_t> group_of_key;
+  std::vector<Group> groups;
+  std::vector<std::size_t> group_of(static_cast<std::size_t>(std::max(count, 0.0)) + 1);
+  std::string key;
   for (double i = 1; i <= count; i += 1) {
-    pf.safe_point();
     const Sjis& a0 = l.line_vertex_name.at(i - 1);
     const Sjis& a1 = l.line_vertex_name.at(i);
-    for (double j = i + 1; j <= count; j += 1) {
-      if (l.line_vertex_layer.at(j) != l.line_vertex_layer.at(i)) continue;
-      if (l.line_vertex_type.at(j) != l.line_vertex_type.at(i)) continue;
-      const Sjis& b0 = l.line_vertex_name.at(j - 1);
-      const Sjis& b1 = l.line_vertex_name.at(j);
-      if (!((b0 == a0 && b1 == a1) || (b0 == a1 && b1 == a0))) continue;
-      l.line_vertex_type.at(j) = 9;
-      pf.print(i, zone, j, zone, found);
-      pf.locate(0, -1);
-      found += 1;
+    const Sjis& low = a0 < a1 ? a0 : a1;
+    const Sjis& high = a0 < a1 ? a1 : a0;
+    const std::int16_t layer = l.line_vertex_layer.at(i);
+    key.assign(reinterpret_cast<const char*>(&layer), sizeof layer);
+    const std::size_t low_size = low.size();
+    key.append(reinterpret_cast<const char*>(&low_size), sizeof low_size);
+    key += low;
+    key += high;
+    auto [it, added] = group_of_key.try_emplace(key, groups.size());
+    if (added) groups.emplace_back();
+    Group& g = groups[it->second];
+    group_of[static_cast<std::size_t>(i)] = it->second;
+    const std::int16_t type = l.line_vertex_type.at(i);
+    if (type == 9) g.pen_up.insert(i);
+    else g.waiting[type].push_back(i);
+  }
+  auto report = [&](double i, double j) {
+    pf.print(i, zone, j, zone, found);
+    pf.locate(0, -1);
+    found += 1;
+  };
+  for (double i = 1; i <= count; i += 1) {
+    pf.safe_point();
+    Group& g = groups[group_of[static_cast<std::size_t>(i)]];
+    const std::int16_t type = l.line_vertex_type.at(i);
+    if (type == 9) {
+      for (auto j = g.pen_up.upper_bound(i); j != g.pen_up.end(); ++j) report(i, *j);
+      continue;
     }
+    // Vertex i still has its type, so it is the first of its type in the group: every
+    // later one repeats it.
+    std::deque<double>& same = g.waiting[type];
+    while (!same.empty() && same.front() <= i) same.pop_front();
+    for (double j : same) {
+      l.line_vertex_type.at(j) = 9;
+      g.pen_up.insert(j);
+      report(i, j);
+    }
+    same.clear();
   }
   play_sound(k, "recycle.wav");
   return found;

@@ -1,6 +1,9 @@
 #include "results/result_menu_items.h"
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "console/prompt.h"
 #include "console/view.h"
@@ -63,12 +66,16 @@ void plot_results(Kalvori& k) {
   const auto& calc = k.points.calc_points;
   if (w.calc_point_count <= 1) return;
   // The points without repeats, in the order of their first appearance.
+  std::vector<std::uint8_t> seen(65536, 0);
+  auto first_time = [&seen](std::int16_t point) {
+    std::uint8_t& mark = seen[static_cast<std::size_t>(point + 32768)];
+    return !std::exchange(mark, std::uint8_t{1});
+  };
   p.point_selection.at(0) = calc.at(0);
+  first_time(calc.at(0));
   double last = 0;
   for (double e = 1; e < w.calc_point_count; ++e) {
-    bool seen = false;
-    for (double f = 0; f < e && !seen; ++f) seen = calc.at(f) == calc.at(e);
-    if (seen) continue;
+    if (!first_time(calc.at(e))) continue;
     last += 1;
     p.point_selection.at(last) = calc.at(e);
   }

@@ -246,6 +246,173 @@ TEST(LineEditor, DuplicatesInEitherDirectionAndArcsDeleted) {
   EXPECT_EQ(types(p), (std::vector<int>{9, 0, 3, 9, 0, 9, 9, 9, 1}));
 }
 
+// ---- large jobs against the straightforward searches ----
+// Both edits were first written as plain searches, every vertex against every later one
+// or against every chosen point. They are kept here as the model: the editor must change
+// the same vertices and print the same pairs in the same order on jobs of full size.
+
+void model_change_at_selected_points(Kalvori& k) {
+  LineStore& l = k.lines;
+  const DrawingState& d = k.drawing;
+  const PointTable& p = k.points;
+  auto on = [&l](double layer) {
+    if (layer == 1) layer = 0;
+    return layer >= 0 && layer <= 15 && l.layer_flags.at(layer) == 1;
+  };
+  const double count = l.line_vertex_count, action = d.line_change_action, last = k.work.selection_last;
+  auto set_layer = [&](std::int16_t& field) { field = static_cast<std::int16_t>(k.work.layer_input); };
+  for (double i = 1; i <= count; i += 1) {
+    const bool has_next = i + 1 <= count;
+    const double a = l.line_vertex_layer.at(i);
+    const double b = has_next ? l.line_vertex_layer.at(i + 1) : -1;
+    for (double e = 0; e <= last; e += 1) {
+      const double s = p.point_selection.at(e);
+      const bool going = p.point_codes.at(s) == "NULL";
+      if (d.line_change_rule == 2) {
+        const bool from_start = l.line_vertex_point.at(i - 1) == s && (going || on(a));
+        const bool from_end = has_next && l.line_vertex_point.at(i + 1) == s && (going || on(b));
+        if (from_start && action == 6) {
+          l.line_vertex_type.at(i) = 9;
+        } else if (from_start && action == 5) {
+          set_layer(l.line_vertex_layer.at(i));
+        } else if (from_end && action == 6) {
+          l.line_vertex_type.at(i + 1) = 9;
+        } else if (from_end && action == 5) {
+          set_layer(l.line_vertex_layer.at(i + 1));
+        }
+      } else if (d.line_change_rule == 1) {
+        if (!has_next || l.line_vertex_point.at(i) != s || !on(a)) continue;
+        for (double f = 0; f <= last; f += 1) {
+          if (l.line_vertex_point.at(i + 1) != p.point_selection.at(f) || !on(b)) continue;
+          if (action == 6) {
+            l.line_vertex_type.at(i + 1) = 9;
+            break;
+          }
+          if (action == 5) set_layer(l.line_vertex_layer.at(i + 1));
+        }
+      }
+    }
+  }
+  k.work.redraw_request = 1;
+}
+
+double model_delete_duplicates(Kalvori& k) {
+  LineStore& l = k.lines;
+  double found = 0;
+  const double count = l.line_vertex_count;
+  for (double i = 1; i <= count; i += 1) {
+    const Sjis& a0 = l.line_vertex_name.at(i - 1);
+    const Sjis& a1 = l.line_vertex_name.at(i);
+    for (double j = i + 1; j <= count; j += 1) {
+      if (l.line_vertex_layer.at(j) != l.line_vertex_layer.at(i)) continue;
+      if (l.line_vertex_type.at(j) != l.line_vertex_type.at(i)) continue;
+      const Sjis& b0 = l.line_vertex_name.at(j - 1);
+      const Sjis& b1 = l.line_vertex_name.at(j);
+      if (!((b0 == a0 && b1 == a1) || (b0 == a1 && b1 == a0))) continue;
+      l.line_vertex_type.at(j) = 9;
+      k.pf.print(i, zone, j, zone, found);
+      k.pf.locate(0, -1);
+      found += 1;
+    }
+  }
+  return found;
+}
+
+// A job of `points` points and as many vertices, crowded so that every case turns up
+// often: few names shared by many points (Japanese ones among them), vertices drawn mostly
+// from a small set of points, segments from a point to itself, pen-up vertices that repeat
+// one another, layers 0 to 4 with layer 4 hidden, layer 15, and deleted points ("NULL").
+void crowded_job(JobProgram& p, long points, unsigned seed) {
+  auto next = [&seed](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % range;
+  };
+  PointTable& t = p.k.points;
+  for (long i = 1; i <= points; ++i) {
+    const long name = i % 89;
+    t.point_names[i] = name % 11 == 0 ? "境界" + std::to_string(name) : "P" + std::to_string(name);
+    t.point_codes[i] = i % 13 == 0 ? "NULL" : "90";
+  }
+  t.point_count = static_cast<double>(points);
+  LineStore& l = p.k.lines;
+  for (int layer = 0; layer <= 14; ++layer) l.layer_flags[layer] = layer == 4 ? -1 : 1;
+  static const int kTypes[] = {9, 9, 9, 0, 0, 0, 1, 1, 3, 8};
+  static const int kLayers[] = {1, 1, 1, 2, 2, 3, 0, 4, 15};
+  long previous = 1;
+  for (long v = 1; v <= points; ++v) {
+    const unsigned pick = next(10);
+    const long pt = pick < 2   ? previous
+                    : pick < 7 ? 1 + static_cast<long>(next(12))
+                               : 1 + static_cast<long>(next(points));
+    p.add_vertex(pt, t.point_names[pt], kTypes[next(10)], kLayers[next(9)]);
+    previous = pt;
+  }
+}
+
+// The chosen points: `count` entries, repeats among them, mostly from the crowded set.
+void choose_points(JobProgram& p, long points, long count, unsigned seed) {
+  for (long e = 0; e < count; ++e) {
+    seed = seed * 1103515245u + 12345u;
+    const long r = static_cast<long>((seed >> 8) % 1000000u);
+    p.k.points.point_selection[e] = static_cast<std::int16_t>(e % 2 == 0 ? 1 + r % 40 : 1 + r % points);
+  }
+  p.k.work.selection_last = static_cast<double>(count - 1);
+}
+
+TEST(LineEditorAtFullSize, ChangeAtSelectedPointsAsThePlainSearch) {
+  struct Case {
+    long points, chosen;
+    double rule, action;
+  };
+  const Case cases[] = {
+      {1000, 1000, 1, 5}, {1000, 1000, 1, 6}, {1000, 1000, 2, 5}, {1000, 1000, 2, 6}, {1000, 300, 3, 6},
+      {1000, 300, 2, 7},  {9999, 700, 1, 5},  {9999, 700, 1, 6},  {9999, 700, 2, 5},  {9999, 700, 2, 6},
+  };
+  for (const Case& c : cases) {
+    JobProgram edited, model;
+    for (JobProgram* p : {&edited, &model}) {
+      crowded_job(*p, c.points, 7);
+      choose_points(*p, c.points, c.chosen, 11);
+      p->k.drawing.line_change_rule = c.rule;
+      p->k.drawing.line_change_action = c.action;
+      p->k.work.layer_input = 6;
+    }
+    change_lines_at_selected_points(edited.k);
+    model_change_at_selected_points(model.k);
+    const std::string label =
+        std::to_string(c.points) + " rule " + std::to_string(c.rule) + " action " + std::to_string(c.action);
+    EXPECT_EQ(types(edited), types(model)) << label;
+    EXPECT_EQ(layers(edited), layers(model)) << label;
+    EXPECT_EQ(edited.k.work.redraw_request, 1) << label;
+    // The crowded job has something to change in each case that changes anything.
+    if (c.rule != 3 && c.action != 7) {
+      JobProgram untouched;
+      crowded_job(untouched, c.points, 7);
+      EXPECT_NE(std::make_pair(types(edited), layers(edited)),
+                std::make_pair(types(untouched), layers(untouched)))
+          << label;
+    }
+  }
+}
+
+TEST(LineEditorAtFullSize, DuplicatesAndPrintedPairsAsThePlainSearch) {
+  for (long points : {1000L, 9999L}) {
+    JobProgram edited, model;
+    crowded_job(edited, points, 5);
+    crowded_job(model, points, 5);
+    const std::size_t before = edited.backend.transcript().size();
+    const double found = delete_duplicate_lines(edited.k);
+    EXPECT_EQ(found, model_delete_duplicates(model.k)) << points;
+    EXPECT_GT(found, points / 20) << points;
+    EXPECT_EQ(types(edited), types(model)) << points;
+    // Every pair printed, in order, then the sound; nothing else.
+    const std::string printed = edited.backend.transcript().substr(before);
+    const std::string expected = model.backend.transcript();
+    EXPECT_EQ(printed.substr(0, expected.size()), expected) << points;
+    EXPECT_NE(printed.find("recycle.wav", expected.size()), std::string::npos) << points;
+  }
+}
+
 }  // namespace
 }  // namespace kal
 

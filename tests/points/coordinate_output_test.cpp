@@ -206,6 +206,38 @@ TEST_F(ComputationActions, PlotBrowsesEachPointOnceAndLeavesToTheCadMenu) {
   EXPECT_EQ(k2.work.selection_last, -1);
 }
 
+TEST_F(ComputationActions, PlotListsEachPointOnceInTheOrderOfFirstAppearanceOnLargeJobs) {
+  // Calculation points as after transforming every point of a job, each point named
+  // several times (the plain search of the earlier entries is the model).
+  for (long points : {1000L, 9999L}) {
+    Kalvori& k = start({});
+    for (long i = 1; i <= points; ++i) p->set_point(i, "P" + std::to_string(i), i, 2.0 * i, 0, "90");
+    k.points.point_count = static_cast<double>(points);
+    const long entries = 2 * points;
+    unsigned seed = 3;
+    std::vector<std::int16_t> calc;
+    for (long e = 0; e < entries; ++e) {
+      seed = seed * 1103515245u + 12345u;
+      const long r = static_cast<long>((seed >> 8) % 1000000u);
+      calc.push_back(static_cast<std::int16_t>(e % 3 == 0 ? 1 + r % 50 : 1 + r % points));
+      k.points.calc_points[e] = calc.back();
+    }
+    k.work.calc_point_count = static_cast<double>(entries);
+    std::vector<std::int16_t> model;
+    for (std::size_t e = 0; e < calc.size(); ++e) {
+      bool seen = false;
+      for (std::size_t f = 0; f < e && !seen; ++f) seen = calc[f] == calc[e];
+      if (!seen) model.push_back(calc[e]);
+    }
+    k.pf.files.close_all();
+    run([&k] { plot_results(k); });
+    ASSERT_EQ(k.work.selection_last, static_cast<double>(model.size()) - 1) << points;
+    std::vector<std::int16_t> listed;
+    for (long e = 0; e < static_cast<long>(model.size()); ++e) listed.push_back(k.points.point_selection[e]);
+    EXPECT_EQ(listed, model) << points;
+  }
+}
+
 TEST_F(ComputationActions, DeleteTakesBackLinesOrLinesAndPoints) {
   struct Case {
     const char* answer;

@@ -1,7 +1,7 @@
 // Whole sessions of the connection lines and the CAD program: runs typed and chosen by
 // clicks on the tool column, arcs by radius and through a third point, the line file
-// saved before the outside editor, a batch change from the editor's menu, and the CAD
-// menu's drawing sheet and screen plot.
+// saved before the outside editor, a batch change and duplicate removal from the editor's
+// menu, and the CAD menu's drawing sheet and screen plot.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -172,6 +172,44 @@ TEST(LinesSession, PartialChangeAndDeleteKeepLayer15AndPointDeletionTakesIt) {
   for (const std::string& line : vertex_lines(test::read_file(home.path() / "out.SEN")))
     EXPECT_EQ(line.substr(24, 1), "9") << line;
   EXPECT_EQ(test::read_file(home.path() / "out.PRN").find("B    "), std::string::npos);
+}
+
+// Item 7 on A-B-C, C-B-A-C on layer 1 and B-C on layer 1 after C-B on layer 2: B-A
+// repeats A-B (vertex 5 of vertex 2), B-C repeats B-C (vertex 8 of vertex 3), and vertex
+// 8, pen-up now, repeats the pen-up vertex 4 (C-B); C-B on layer 2 repeats nothing.
+TEST(LinesSession, DuplicateLinesGoAndEachPairIsShown) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job, kJob);
+  test::write_file(home.path() / "job.SEN",
+                   "'    1=A                9  1 \r\n"
+                   "'    2=B                0  1 \r\n"
+                   "'    3=C                0  1 \r\n"
+                   "'    2=B                9  1 \r\n"
+                   "'    1=A                0  1 \r\n"
+                   "'    3=C                0  1 \r\n"
+                   "'    2=B                0  2 \r\n"
+                   "'    3=C                0  1 \r\n"
+                   "\x03\r\n");
+  auto r = test::run_session({"answer", "answer 7", "answer 9", "answer"}, home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  // Each pair in 14-column zones: the vertex repeated, its repeat, the count before it.
+  const std::string pad(11, ' ');
+  std::size_t at = 0;
+  const std::string pairs[] = {" 2 " + pad + " 5 " + pad + " 0 ", " 3 " + pad + " 8 " + pad + " 1 ",
+                               " 4 " + pad + " 8 " + pad + " 2 "};
+  for (const std::string& pair : pairs) {
+    at = r.transcript.find(pair, at);
+    ASSERT_NE(at, std::string::npos) << pair << "\n" << test::utf8(r.transcript);
+  }
+  // No fourth pair (it would show 3 found before it).
+  EXPECT_EQ(r.transcript.find(pad + " 3 "), std::string::npos) << test::utf8(r.transcript);
+  std::vector<std::string> v = vertex_lines(test::read_file(home.path() / "job.SEN"));
+  // Left: A-B-C and A-C on layer 1, C-B on layer 2; the pen-up vertices without a
+  // segment after them are not written.
+  EXPECT_EQ(v, (std::vector<std::string>{"'    1=A                9  1 ", "'    2=B                0  1 ",
+                                         "'    3=C                0  1 ", "'    1=A                9  1 ",
+                                         "'    3=C                0  1 ", "'    2=B                0  2 "}));
 }
 
 TEST(LinesSession, CadMenuFitsTheSheetAndTheScreenPlotBrowses) {
