@@ -174,7 +174,7 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
   }
 
   if (mode == FileMode::Output && is_job_file(*n)) {
-    if (!replace && path_exists(n->path)) {
+    if (!replace && (path_exists(n->path) || is_pending_name(n->path))) {
       fail_system(EEXIST, n->path, at);
       return;
     }
@@ -205,6 +205,8 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
     }
   }
   c->fd = fd;
+  // Appended to, the name the save dialog chose is on the disk now.
+  pending_name_used(c->path);
   channels_[channel] = std::move(c);
 }
 

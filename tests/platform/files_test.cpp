@@ -348,6 +348,64 @@ TEST_F(FilesTest, AJobFileWithALineLongerThanAnyLineIsRefused) {
   }
 }
 
+// Bytes this process has read from files so far.
+long long bytes_read_so_far() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+// A job file is refused as soon as its reading meets a line too long, and one larger than
+// any job can be before a byte of it is read: neither is ever held whole in memory.
+TEST_F(FilesTest, AJobFileTooLongOrTooLargeIsRefusedBeforeItIsReadWhole) {
+  files.set_job_file_extensions({"PRN", "SEN"});
+  constexpr long long kEndless = 48ll << 20;
+  {
+    std::ofstream out(dir + "/endless.PRN", std::ios::binary);
+    const std::string block(1 << 20, 'x');
+    out << "A 1 2 3\r\n";
+    for (long long n = 0; n < kEndless; n += static_cast<long long>(block.size())) out << block;
+  }
+  // Far beyond any job, and taking no room on the disk.
+  const int fd = ::open((dir + "/huge.SEN").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 3ll << 30), 0);
+  ::close(fd);
+  struct Case {
+    const char* name;
+    int number;
+    Sjis reason;
+  };
+  const Case cases[] = {
+      {"endless.PRN", 15, "2行目が長すぎます（1行は32767バイトまで）"},
+      {"huge.SEN", 7, "ジョブのファイルにしては大きすぎます（2147483648バイトまで）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool channel : {true, false}) {
+      files.clear_last_failure();
+      const long long before = bytes_read_so_far();
+      ASSERT_GE(before, 0);
+      const int error = error_of([&] {
+        if (channel) {
+          files.open(c.name, FileMode::Input, 1);
+        } else {
+          files.read_file(c.name);
+        }
+      });
+      EXPECT_LT(bytes_read_so_far() - before, 1 << 20);
+      EXPECT_EQ(error, c.number);
+      EXPECT_FALSE(files.is_open(1));
+      ASSERT_TRUE(files.last_failure().has_value());
+      EXPECT_EQ(files.last_failure()->reason, c.reason);
+      EXPECT_EQ(files.last_failure()->name, dir + "/" + c.name);
+    }
+  }
+}
+
 // Text from other programs may begin with the UTF-8 byte-order mark: it is no part of the
 // text, and text so marked is UTF-8, taken in Shift-JIS where it has a form there.
 TEST_F(FilesTest, AUtf8ByteOrderMarkIsLeftOut) {
