@@ -168,6 +168,9 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
   c->path = n->path;
   c->name = n->name;
   if (mode == FileMode::Input) {
+    n = settled(name, n);
+    c->path = n->path;
+    c->name = n->name;
     if (!read_input(*n, c->data, true, at)) return;
     channels_[channel] = std::move(c);
     return;

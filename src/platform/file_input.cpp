@@ -236,7 +236,6 @@ int open_regular(const std::string& path, mode_t& kind) {
 
 bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at) {
   const bool job = is_job_file(n);
-  if (job) finish_killed_saves(parent_of(n.path));
   mode_t kind = 0;
   const int fd = open_regular(n.path, kind);
   if (fd < 0) {
@@ -304,7 +303,7 @@ bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at) 
 }
 
 Sjis Files::read_file(const Sjis& name, Loc at) {
-  auto n = native(name);
+  auto n = settled(name, native(name));
   if (!n) return {};
   flush_all();
   Sjis bytes;
@@ -313,8 +312,7 @@ Sjis Files::read_file(const Sjis& name, Loc at) {
 }
 
 Sjis Files::not_a_file(const Sjis& name) const {
-  auto n = native(name);
-  if (n) settle_folder_of(*n);
+  auto n = settled(name, native(name));
   struct stat st;
   if (!n || ::stat(n->path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
   return not_a_file_reason(st.st_mode & S_IFMT);

@@ -136,10 +136,9 @@ void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
 
 bool Files::exists(const Sjis& name, Loc at) {
   if (name.empty()) return false;
-  auto n = file_name(name, at);
+  auto n = settled(name, file_name(name, at));
   if (!n) return false;
   flush_all();
-  settle_folder_of(*n);
   if (is_pending_name(n->path)) return true;
   struct stat st;
   return ::stat(n->path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
@@ -152,9 +151,8 @@ bool Files::folder_exists(const Sjis& name) const {
 }
 
 long Files::file_size(const Sjis& name) const {
-  auto n = native(name);
+  auto n = settled(name, native(name));
   flush_all();
-  if (n) settle_folder_of(*n);
   struct stat st;
   if (n && is_pending_name(n->path) && ::lstat(n->path.c_str(), &st) != 0) return 0;
   if (!n || ::stat(n->path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;

@@ -222,10 +222,13 @@ class Files {
   bool is_own_temporary(std::string_view file) const;
   // Temporary files this program left in `folder` in a save killed before it started.
   void remove_stale_temporaries(const std::string& folder) const;
-  // The renames of saves of several files killed after their commit, done.
-  void finish_killed_saves(const std::string& folder) const;
-  // finish_killed_saves for the folder of a job file.
-  void settle_folder_of(const Native& n) const;
+  // The renames of saves of several files killed after their commit, done; true when
+  // there was one.
+  bool finish_killed_saves(const std::string& folder) const;
+  // `n`, the path of `name`, after finish_killed_saves for its folder when it is a job
+  // file (resolved again then: a file renamed there may be the one a name in other
+  // letters stands for).
+  std::optional<Native> settled(const Sjis& name, std::optional<Native> n) const;
   int finish_job_file(Channel& c, Loc at);
   int injected_fault(Step step, const std::string& path) const;
   // Keeps the failure (errno `err` on `path`) as last_failure() and gives its number.

@@ -119,9 +119,9 @@ std::optional<std::vector<std::pair<std::string, std::string>>> rename_list_entr
 
 }  // namespace
 
-void Files::finish_killed_saves(const std::string& folder) const {
+bool Files::finish_killed_saves(const std::string& folder) const {
   DIR* d = ::opendir(folder.c_str());
-  if (!d) return;
+  if (!d) return false;
   std::vector<std::string> lists;
   while (const dirent* e = ::readdir(d)) {
     const std::string_view file = e->d_name;
@@ -129,9 +129,11 @@ void Files::finish_killed_saves(const std::string& folder) const {
       lists.push_back(join_native(folder, file));
   }
   ::closedir(d);
+  bool finished = false;
   for (const std::string& list : lists) {
     const auto entries = rename_list_entries(list);
     if (!entries) continue;  // cut short: the save never came to its commit
+    finished = true;
     // The renames that were not done yet, in their order; a file already renamed has
     // no temporary file left.
     // Only this program's temporary files, onto job files, in this folder.
@@ -146,10 +148,12 @@ void Files::finish_killed_saves(const std::string& folder) const {
     sync_folder(folder);
     ::unlink(list.c_str());
   }
+  return finished;
 }
 
-void Files::settle_folder_of(const Native& n) const {
-  if (is_job_file(n)) finish_killed_saves(parent_of(n.path));
+std::optional<Files::Native> Files::settled(const Sjis& name, std::optional<Native> n) const {
+  if (n && is_job_file(*n) && finish_killed_saves(parent_of(n->path))) return native(name);
+  return n;
 }
 
 bool Files::is_job_file(const Native& n) const {

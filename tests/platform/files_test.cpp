@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -868,6 +869,87 @@ TEST_F(JobFileTest, TheNextSaveClearsStaleTemporaryFiles) {
   files.close({1});
   EXPECT_EQ(entries(), kept);
   EXPECT_EQ(read("job.prn"), "NEW\r\n");
+}
+
+// A save of two files stopped dead after its commit (here by the fault hook throwing
+// where a kill would end the program): whatever looks at the folder next, through another
+// program's file layer, finds both new files, and no list of renames is left. A list cut
+// short before the commit changes nothing. A commit that cannot write its list keeps both
+// old files.
+TEST_F(JobFileTest, ASaveStoppedAfterItsCommitIsFinishedAtTheNextLook) {
+  struct Stop {};
+  const std::string prn = dir + "/job.prn", sen = dir + "/job.sen";
+  using Look = std::function<void(Files&)>;
+  const std::pair<const char*, Look> looks[] = {
+      {"read", [](Files& f) { EXPECT_EQ(f.read_file("job.sen"), "NEW S"); }},
+      {"exists", [](Files& f) { EXPECT_TRUE(f.exists("JOB.SEN")); }},
+      {"size", [](Files& f) { EXPECT_EQ(f.file_size("job.prn"), 5); }},
+      {"save",
+       [](Files& f) {
+         f.recreate("other.prn", 1);
+         f.close({1});
+       }},
+  };
+  const std::pair<Files::Step, std::string> stops[] = {
+      {Files::Step::Rename, prn}, {Files::Step::Rename, sen}, {Files::Step::Settle, prn}};
+  for (const auto& [step, path] : stops) {
+    for (const auto& [what, look] : looks) {
+      SCOPED_TRACE(std::string(what) + " " + path + " " + std::to_string(static_cast<int>(step)));
+      fs::remove(dir + "/job.sen");
+      write("job.prn", "OLD\r\n");
+      {
+        TestSink stopped_sink;
+        Files stopped{stopped_sink};
+        stopped.change_directory(dir);
+        stopped.set_job_file_extensions({"PRN", "SEN"});
+        stopped.fault_for_test = [&, step = step, path = path](Files::Step st, const std::string& p) {
+          if (st == step && p == path) throw Stop{};
+          return 0;
+        };
+        stopped.begin_job_save();
+        for (const char* name : {"job.prn", "job.sen"}) {
+          stopped.recreate(name, 1);
+          stopped.print(1, std::string("NEW ") + (name[4] == 'p' ? "P" : "S"));
+          stopped.close({1});
+        }
+        EXPECT_THROW(stopped.commit_job_save(), Stop);
+      }
+      Files next{sink};
+      next.change_directory(dir);
+      next.set_job_file_extensions({"PRN", "SEN"});
+      look(next);
+      EXPECT_EQ(read("job.prn"), "NEW P");
+      EXPECT_EQ(read("job.sen"), "NEW S");
+      for (const std::string& e : entries())
+        EXPECT_TRUE(e == "job.prn" || e == "job.sen" || e == "other.prn") << e;
+      fs::remove(dir + "/other.prn");
+    }
+  }
+  // A list cut short: the save never came to its commit.
+  write("job.prn", "OLD\r\n");
+  write("job.sen", "OLD S");
+  write(".job.sen~Ab12Cd", "NEW S");
+  write(".kalvori-save-Zz98Yy", dir + "/.job.sen~Ab12Cd" + std::string(1, '\0') + sen);
+  EXPECT_EQ(files.read_file("job.prn"), "OLD\r\n");
+  EXPECT_EQ(read("job.sen"), "OLD S");
+  // No room for the list: both old files stay, and the failure names the first file.
+  files.fault_for_test = [&](Files::Step st, const std::string&) {
+    return st == Files::Step::Commit ? ENOSPC : 0;
+  };
+  const int error = error_of([&] {
+    files.begin_job_save();
+    save("NEW P");
+    files.close({1});
+    files.recreate("job.sen", 1);
+    files.print(1, "NEW S");
+    files.close({1});
+    files.commit_job_save();
+  });
+  EXPECT_EQ(error, 67);
+  EXPECT_EQ(files.last_failure()->name, prn);
+  EXPECT_EQ(read("job.prn"), "OLD\r\n");
+  EXPECT_EQ(read("job.sen"), "OLD S");
+  EXPECT_EQ(discarded, (std::vector<Sjis>{prn, sen}));
 }
 
 // ---- directory listing ----
