@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -405,6 +406,44 @@ TEST_F(FilesTest, AJobFileTooLongOrTooLargeIsRefusedBeforeItIsReadWhole) {
       EXPECT_EQ(files.last_failure()->name, dir + "/" + c.name);
     }
   }
+}
+
+// A job file of short lines that does not fit in the memory left: refused with its name
+// and the reason, never an end of the program. (The memory is capped in a child process;
+// under AddressSanitizer, which reserves its own memory, there is no such cap.)
+TEST_F(FilesTest, AJobFileBeyondTheMemoryIsRefusedWithItsName) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "no memory cap under AddressSanitizer";
+#else
+  {
+    std::ofstream out(dir + "/many.PRN", std::ios::binary);
+    std::string block;
+    while (block.size() < (1u << 20)) block += "P 1.0 2.0 3.0\r\n";
+    for (int i = 0; i < 256; ++i) out << block;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    long vm_kb = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string key; status >> key;)
+      if (key == "VmSize:") status >> vm_kb;
+    rlimit cap{};
+    cap.rlim_cur = cap.rlim_max = static_cast<rlim_t>(vm_kb) * 1024 + (64u << 20);
+    ::setrlimit(RLIMIT_AS, &cap);
+    TestSink child_sink;
+    Files child{child_sink};
+    child.change_directory(dir);
+    child.set_job_file_extensions({"PRN"});
+    const int error = error_of([&] { child.read_file("many.PRN"); });
+    const bool named = child.last_failure() && child.last_failure()->name == dir + "/many.PRN" &&
+                       child.last_failure()->reason == "メモリが足りません";
+    ::_exit(error == 7 && named ? 0 : 10 + error % 100);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 // Text from other programs may begin with the UTF-8 byte-order mark: it is no part of the
