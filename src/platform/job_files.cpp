@@ -452,6 +452,8 @@ void Files::commit_job_save(Loc at) {
       err = e;
     } else if (::rename(h.temp.c_str(), h.path.c_str()) != 0) {
       err = errno;
+      // Another program that looked at the folder meanwhile did this rename from the list.
+      if (err == ENOENT && !list.empty() && !path_exists(h.temp) && path_exists(h.path)) err = 0;
     }
     if (err) break;
     sync_folder(parent_of(h.path));

@@ -971,6 +971,13 @@ TEST_F(JobFileTest, ASaveStoppedAfterItsCommitIsFinishedAtTheNextLook) {
   write(".kalvori-save-Zz98Yy", dir + "/.job.sen~Ab12Cd" + std::string(1, '\0') + sen);
   EXPECT_EQ(files.read_file("job.prn"), "OLD\r\n");
   EXPECT_EQ(read("job.sen"), "OLD S");
+  // Left by a program killed before this one started, the cut list and its file are
+  // cleared away by the next save.
+  for (const char* left : {".job.sen~Ab12Cd", ".kalvori-save-Zz98Yy"}) {
+    const std::time_t when = std::time(nullptr) - 3600;
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir + "/" + left).c_str(), times, 0), 0);
+  }
   // No room for the list: both old files stay, and the failure names the first file.
   files.fault_for_test = [&](Files::Step st, const std::string&) {
     return st == Files::Step::Commit ? ENOSPC : 0;
@@ -989,6 +996,33 @@ TEST_F(JobFileTest, ASaveStoppedAfterItsCommitIsFinishedAtTheNextLook) {
   EXPECT_EQ(read("job.prn"), "OLD\r\n");
   EXPECT_EQ(read("job.sen"), "OLD S");
   EXPECT_EQ(discarded, (std::vector<Sjis>{prn, sen}));
+  // Another program looks at the folder in the middle of the commit and does the renames
+  // of the list itself: the save ends whole all the same, with nothing to tell.
+  discarded.clear();
+  files.fault_for_test = [&](Files::Step st, const std::string& p) {
+    if (st == Files::Step::Rename && p == sen) {
+      TestSink other_sink;
+      Files other{other_sink};
+      other.change_directory(dir);
+      other.set_job_file_extensions({"PRN", "SEN"});
+      EXPECT_TRUE(other.exists("job.prn"));
+    }
+    return 0;
+  };
+  EXPECT_EQ(error_of([&] {
+              files.begin_job_save();
+              save("NEW P");
+              files.close({1});
+              files.recreate("job.sen", 1);
+              files.print(1, "NEW S");
+              files.close({1});
+              files.commit_job_save();
+            }),
+            0);
+  EXPECT_EQ(read("job.prn"), "NEW P");
+  EXPECT_EQ(read("job.sen"), "NEW S");
+  EXPECT_TRUE(discarded.empty());
+  EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen"}));
 }
 
 // ---- directory listing ----
