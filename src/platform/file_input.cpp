@@ -145,36 +145,52 @@ struct FieldReader {
 // The lines of a text as it is read, for the first one longer than a limit: a line ends
 // at a CR, an LF or both.
 struct LineWatch {
-  std::size_t most = 0;  // 0: no limit
-  long line = 1;         // the line being read
-  std::size_t length = 0;
-  bool after_cr = false;
-  long too_long = 0;  // the first line over the limit; 0 while there is none
+  std::size_t most = 0;               // 0: no limit
+  std::size_t run = 0;                // the bytes of the line being read so far
+  std::size_t seen = 0;               // the bytes taken so far
+  std::size_t too_long = Sjis::npos;  // where a line passed the limit, from the start
 
   // Takes the next bytes; false once a line passed the limit.
   bool take(const char* p, std::size_t n) {
     if (most == 0) return true;
-    for (const char* end = p + n; p < end; ++p) {
-      const char b = *p;
-      if (b == kCr) {
-        ++line;
-        length = 0;
-        after_cr = true;
-      } else if (b == kLf) {
-        if (!after_cr) ++line;
-        length = 0;
-        after_cr = false;
-      } else {
-        after_cr = false;
-        if (++length > most) {
-          too_long = line;
-          return false;
+    const char* const begin = p;
+    const char* const end = p + n;
+    // Lines end at LF in the main: a stretch between LFs is looked into only when long.
+    while (p < end) {
+      const char* lf = static_cast<const char*>(std::memchr(p, kLf, static_cast<std::size_t>(end - p)));
+      const char* stop = lf ? lf : end;
+      if (run + static_cast<std::size_t>(stop - p) > most) {
+        for (const char* q = p; q < stop;) {
+          const char* cr = static_cast<const char*>(std::memchr(q, kCr, static_cast<std::size_t>(stop - q)));
+          const char* piece_end = cr ? cr : stop;
+          if (run + static_cast<std::size_t>(piece_end - q) > most) {
+            too_long = seen + static_cast<std::size_t>(q - begin);
+            return false;
+          }
+          run = cr ? 0 : run + static_cast<std::size_t>(piece_end - q);
+          q = cr ? cr + 1 : piece_end;
         }
+      } else if (const void* cr = ::memrchr(p, kCr, static_cast<std::size_t>(stop - p))) {
+        run = static_cast<std::size_t>(stop - (static_cast<const char*>(cr) + 1));
+      } else {
+        run += static_cast<std::size_t>(stop - p);
       }
+      if (lf) run = 0;
+      p = lf ? lf + 1 : end;
     }
+    seen += n;
     return true;
   }
 };
+
+// The number (from 1) of the line at `pos`: each LF, and each CR not followed by an LF,
+// before it ended one.
+long line_at(std::string_view d, std::size_t pos) {
+  long line = 1;
+  for (std::size_t i = 0; i < pos && i < d.size(); ++i)
+    if (d[i] == kLf || (d[i] == kCr && (i + 1 >= d.size() || d[i + 1] != kLf))) ++line;
+  return line;
+}
 
 bool begins_with_byte_order_mark(std::string_view text) { return text.substr(0, 3) == "\xEF\xBB\xBF"; }
 
@@ -270,9 +286,11 @@ bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at) 
     err = ENOMEM;
   }
   ::close(fd);
-  if (err || watch.too_long) std::string().swap(bytes);
-  if (watch.too_long) {
-    fail_for(15, long_line_reason(watch.too_long), n.path, at);
+  if (err) std::string().swap(bytes);
+  if (watch.too_long != Sjis::npos) {
+    const long line = line_at(bytes, watch.too_long);
+    std::string().swap(bytes);
+    fail_for(15, long_line_reason(line), n.path, at);
     return false;
   }
   if (err == EFBIG && job) {
@@ -292,8 +310,9 @@ bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at) 
     LineWatch exact;
     exact.most = kMaxLine;
     if (!exact.take(bytes.data(), bytes.size())) {
+      const long line = line_at(bytes, exact.too_long);
       std::string().swap(bytes);
-      fail_for(15, long_line_reason(exact.too_long), n.path, at);
+      fail_for(15, long_line_reason(line), n.path, at);
       return false;
     }
     return true;

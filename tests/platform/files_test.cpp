@@ -310,11 +310,17 @@ TEST_F(FilesTest, AJobFileWithALineLongerThanAnyLineIsRefused) {
   files.set_job_file_extensions({"PRN", "SEN"});
   const std::string longest(Files::kMaxLine, 'b');
   const std::string too_long = longest + "b";
+  // 65 lines of 1,000 bytes, every other one ended by LF and an empty line after it (CR
+  // alone): the line after them (line 99) runs on over the first 64 KiB.
+  std::string lines_before;
+  for (int i = 0; i < 65; ++i) lines_before += std::string(998, 'a') + (i % 2 ? "\r\n" : "\n\r");
   struct Case {
     std::string bytes;
     int line;  // of the line too long; 0: none
   };
   const Case cases[] = {
+      {lines_before + longest + "\r\n" + longest + "\r" + longest, 0},
+      {lines_before + longest + "\r\n" + too_long, 100},
       {"A\r\nB\r\n" + too_long + "\r\nC\r\n", 3},
       {"A\nB\r" + too_long, 3},
       {too_long, 1},
