@@ -265,10 +265,18 @@ void startup(Kalvori& k) {
     w.file_extension = ".PRN";
     w.file_path = w.data_folder + k.settings.ZA + w.file_extension;
   }
-  if (!pf.files.exists(w.file_path)) {
+  // A name that is no file (a folder, a pipe, a device) is named as the read dialog
+  // names it.
+  const Sjis not_a_file = pf.files.not_a_file(w.file_path);
+  if (!not_a_file.empty() || !pf.files.exists(w.file_path)) {
     pf.print(nl);
     pf.color(10);
-    pf.print(" ", w.file_path, " がありません。点は読み込んでいません", nl);
+    if (not_a_file.empty()) {
+      pf.print(" ", w.file_path, " がありません。点は読み込んでいません", nl);
+    } else {
+      pf.print(" ", not_a_file, ": ", w.file_path, nl);
+      pf.print(" 点は読み込んでいません", nl);
+    }
     pf.color(7);
     pf.print(" [Enter] ");
     prompt_text(k);

@@ -168,13 +168,16 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
   c->path = n->path;
   c->name = n->name;
   if (mode == FileMode::Input) {
+    n = settled(name, n);
+    c->path = n->path;
+    c->name = n->name;
     if (!read_input(*n, c->data, true, at)) return;
     channels_[channel] = std::move(c);
     return;
   }
 
   if (mode == FileMode::Output && is_job_file(*n)) {
-    if (!replace && path_exists(n->path)) {
+    if (!replace && (path_exists(n->path) || is_pending_name(n->path))) {
       fail_system(EEXIST, n->path, at);
       return;
     }
@@ -205,6 +208,8 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
     }
   }
   c->fd = fd;
+  // Appended to, the name the save dialog chose is on the disk now.
+  pending_name_used(c->path);
   channels_[channel] = std::move(c);
 }
 

@@ -122,6 +122,10 @@ Sjis long_line_reason(long line) {
   return std::to_string(line) + "行目が長すぎます（1行は" + std::to_string(Files::kMaxLine) + "バイトまで）";
 }
 
+Sjis too_large_reason() {
+  return "ジョブのファイルにしては大きすぎます（" + std::to_string(Files::kMaxJobFile) + "バイトまで）";
+}
+
 }  // namespace file_detail
 
 void Files::fail_for(int number, Sjis reason, const std::string& path, Loc at) {

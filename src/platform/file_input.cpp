@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/files_internal.h"
 #include "platform/number_text.h"
@@ -141,50 +142,79 @@ struct FieldReader {
   }
 };
 
-// The number (from 1) of the first line longer than `most` bytes, a line ending at a CR,
-// an LF or both; 0 when there is none.
-long first_long_line(std::string_view d, std::size_t most) {
-  // Lines end at LF in the main: a stretch between LFs is looked into only when it is long.
-  std::size_t from = 0;
-  std::size_t start = Sjis::npos;  // where the long line starts
-  while (from <= d.size() && start == Sjis::npos) {
-    const void* lf = std::memchr(d.data() + from, kLf, d.size() - from);
-    const std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - d.data()) : d.size();
-    for (std::size_t p = from; end - p > most;) {
-      const void* cr = std::memchr(d.data() + p, kCr, end - p);
-      const std::size_t stop = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - d.data()) : end;
-      if (stop - p > most) {
-        start = p;
-        break;
+// The lines of a text as it is read, for the first one longer than a limit: a line ends
+// at a CR, an LF or both.
+struct LineWatch {
+  std::size_t most = 0;               // 0: no limit
+  std::size_t run = 0;                // the bytes of the line being read so far
+  std::size_t seen = 0;               // the bytes taken so far
+  std::size_t too_long = Sjis::npos;  // where a line passed the limit, from the start
+
+  // Takes the next bytes; false once a line passed the limit.
+  bool take(const char* p, std::size_t n) {
+    if (most == 0) return true;
+    const char* const begin = p;
+    const char* const end = p + n;
+    // Lines end at LF in the main: a stretch between LFs is looked into only when long.
+    while (p < end) {
+      const char* lf = static_cast<const char*>(std::memchr(p, kLf, static_cast<std::size_t>(end - p)));
+      const char* stop = lf ? lf : end;
+      if (run + static_cast<std::size_t>(stop - p) > most) {
+        for (const char* q = p; q < stop;) {
+          const char* cr = static_cast<const char*>(std::memchr(q, kCr, static_cast<std::size_t>(stop - q)));
+          const char* piece_end = cr ? cr : stop;
+          if (run + static_cast<std::size_t>(piece_end - q) > most) {
+            too_long = seen + static_cast<std::size_t>(q - begin);
+            return false;
+          }
+          run = cr ? 0 : run + static_cast<std::size_t>(piece_end - q);
+          q = cr ? cr + 1 : piece_end;
+        }
+      } else if (const void* cr = ::memrchr(p, kCr, static_cast<std::size_t>(stop - p))) {
+        run = static_cast<std::size_t>(stop - (static_cast<const char*>(cr) + 1));
+      } else {
+        run += static_cast<std::size_t>(stop - p);
       }
-      p = stop + 1;
+      if (lf) run = 0;
+      p = lf ? lf + 1 : end;
     }
-    from = end + 1;
+    seen += n;
+    return true;
   }
-  if (start == Sjis::npos) return 0;
-  // The lines before it: each LF and each CR not followed by an LF ends one.
+};
+
+// The number (from 1) of the line at `pos`: each LF, and each CR not followed by an LF,
+// before it ended one.
+long line_at(std::string_view d, std::size_t pos) {
   long line = 1;
-  for (std::size_t i = 0; i < start; ++i)
+  for (std::size_t i = 0; i < pos && i < d.size(); ++i)
     if (d[i] == kLf || (d[i] == kCr && (i + 1 >= d.size() || d[i + 1] != kLf))) ++line;
   return line;
 }
 
-// Reads what is left of `fd` into `bytes`, sized to `size` first (a file that grows
-// meanwhile is read on): 0, or the errno of a failure.
-int read_rest(int fd, std::size_t size, std::string& bytes) {
-  bytes.resize(size);
-  std::size_t got = 0;
+bool begins_with_byte_order_mark(std::string_view text) { return text.substr(0, 3) == "\xEF\xBB\xBF"; }
+
+// Reads what is left of `fd` into `bytes` (a file that grows meanwhile is read on, up to
+// `most_bytes`), stopping as soon as `watch` meets a line too long: 0, or the errno of a
+// failure (EFBIG for a file grown past `most_bytes`).
+int read_rest(int fd, std::size_t size, std::string& bytes, LineWatch& watch, std::size_t most_bytes) {
+  // The whole size at once only when no line is watched: a file of one endless line is
+  // never held whole.
+  bytes.reserve(watch.most == 0 ? size : std::min<std::size_t>(size, std::size_t{1} << 20));
+  bytes.clear();
   char buf[65536];
   for (;;) {
-    const bool in_place = got < bytes.size();
-    ssize_t r = in_place ? ::read(fd, bytes.data() + got, bytes.size() - got) : ::read(fd, buf, sizeof buf);
+    ssize_t r = ::read(fd, buf, sizeof buf);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return errno;
     if (r == 0) break;
-    if (!in_place) bytes.append(buf, static_cast<std::size_t>(r));
-    got += static_cast<std::size_t>(r);
+    if (bytes.size() + static_cast<std::size_t>(r) > most_bytes) return EFBIG;
+    // UTF-8 after a byte-order mark takes up to three bytes for one byte of its Shift-JIS
+    // form: its lines are measured again once they are in that form.
+    if (bytes.empty() && begins_with_byte_order_mark({buf, static_cast<std::size_t>(r)})) watch.most *= 3;
+    bytes.append(buf, static_cast<std::size_t>(r));
+    if (!watch.take(buf, static_cast<std::size_t>(r))) break;
   }
-  bytes.resize(got);
   return 0;
 }
 
@@ -221,9 +251,15 @@ int open_regular(const std::string& path, mode_t& kind) {
 }  // namespace file_detail
 
 bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at) {
+  const bool job = is_job_file(n);
   mode_t kind = 0;
   const int fd = open_regular(n.path, kind);
   if (fd < 0) {
+    // The name the save dialog chose, still waiting for its save, is an empty file.
+    if (kind == 0 && errno == ENOENT && is_pending_name(n.path)) {
+      bytes.clear();
+      return true;
+    }
     if (!raise) return false;
     if (kind == 0) {
       fail_system(errno, n.path, at);
@@ -236,29 +272,57 @@ bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at) 
   }
   struct stat st;
   const std::size_t size = ::fstat(fd, &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  const int err = read_rest(fd, size, bytes);
+  if (job && size > kMaxJobFile) {
+    ::close(fd);
+    fail_for(7, too_large_reason(), n.path, at);
+    return false;
+  }
+  LineWatch watch;
+  if (job) watch.most = kMaxLine;
+  int err = 0;
+  try {
+    err = read_rest(fd, size, bytes, watch, job ? kMaxJobFile : bytes.max_size());
+  } catch (const std::bad_alloc&) {
+    err = ENOMEM;
+  }
   ::close(fd);
+  if (err) std::string().swap(bytes);
+  if (watch.too_long != Sjis::npos) {
+    const long line = line_at(bytes, watch.too_long);
+    std::string().swap(bytes);
+    fail_for(15, long_line_reason(line), n.path, at);
+    return false;
+  }
+  if (err == EFBIG && job) {
+    fail_for(7, too_large_reason(), n.path, at);
+    return false;
+  }
   if (err) {
-    bytes.clear();
-    if (!raise) return false;
+    // Beyond the memory: a job file is always named, as the file too large is.
+    if (!raise && !(job && err == ENOMEM)) return false;
     int number = system_failure(err, n.path, at);
     if (err == EIO) number = last_failure_->number = 54;  // a read fault
     rt_.fail(number, at);
     return false;
   }
-  strip_utf8_byte_order_mark(bytes);
-  if (is_job_file(n)) {
-    if (const long line = first_long_line(bytes, kMaxLine)) {
-      bytes.clear();
+  if (job && begins_with_byte_order_mark(bytes)) {
+    strip_utf8_byte_order_mark(bytes);
+    LineWatch exact;
+    exact.most = kMaxLine;
+    if (!exact.take(bytes.data(), bytes.size())) {
+      const long line = line_at(bytes, exact.too_long);
+      std::string().swap(bytes);
       fail_for(15, long_line_reason(line), n.path, at);
       return false;
     }
+    return true;
   }
+  strip_utf8_byte_order_mark(bytes);
   return true;
 }
 
 Sjis Files::read_file(const Sjis& name, Loc at) {
-  auto n = native(name);
+  auto n = settled(name, native(name));
   if (!n) return {};
   flush_all();
   Sjis bytes;
@@ -267,7 +331,7 @@ Sjis Files::read_file(const Sjis& name, Loc at) {
 }
 
 Sjis Files::not_a_file(const Sjis& name) const {
-  auto n = native(name);
+  auto n = settled(name, native(name));
   struct stat st;
   if (!n || ::stat(n->path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
   return not_a_file_reason(st.st_mode & S_IFMT);

@@ -33,6 +33,10 @@ void Files::kill(const Sjis& name, Loc at) {
   auto n = file_name(name, at);
   if (!n) return;
   struct stat st;
+  if (is_pending_name(n->path) && ::lstat(n->path.c_str(), &st) != 0) {
+    pending_name_used(n->path);  // nothing on the disk to delete
+    return;
+  }
   if (::stat(n->path.c_str(), &st) != 0) {
     fail_system(errno, n->path, at);
     return;
@@ -125,14 +129,17 @@ void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
     int number = system_failure(err, read_fault ? src->path : dst->path, at);
     if (read_fault && err == EIO) number = last_failure_->number = 54;
     rt_.fail(number, at);
+    return;
   }
+  pending_name_used(dst->path);
 }
 
 bool Files::exists(const Sjis& name, Loc at) {
   if (name.empty()) return false;
-  auto n = file_name(name, at);
+  auto n = settled(name, file_name(name, at));
   if (!n) return false;
   flush_all();
+  if (is_pending_name(n->path)) return true;
   struct stat st;
   return ::stat(n->path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
@@ -144,9 +151,10 @@ bool Files::folder_exists(const Sjis& name) const {
 }
 
 long Files::file_size(const Sjis& name) const {
-  auto n = native(name);
+  auto n = settled(name, native(name));
   flush_all();
   struct stat st;
+  if (n && is_pending_name(n->path) && ::lstat(n->path.c_str(), &st) != 0) return 0;
   if (!n || ::stat(n->path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
   return static_cast<long>(st.st_size);
 }

@@ -34,7 +34,10 @@ class Files {
   static constexpr int kChannels = 255;
   static constexpr std::size_t kMaxName = 260;    // longer names are error 55
   static constexpr std::size_t kMaxLine = 32767;  // longer input lines are error 15
-  static constexpr int kZone = 14;                // print zone width
+  // No job file is larger: no table holds more than 65,536 rows, nor is a line longer
+  // than kMaxLine. A larger one is refused (7) before it is read.
+  static constexpr std::size_t kMaxJobFile = std::size_t{1} << 31;
+  static constexpr int kZone = 14;  // print zone width
   using Loc = std::source_location;
 
   explicit Files(ErrorSink& errors);
@@ -67,14 +70,17 @@ class Files {
   // device such as /dev/zero, which never ends, is refused before it is opened (55), a
   // folder with 75; the failure says what the name is. A job file (see below) holding a
   // line longer than kMaxLine bytes (ended by CR, LF or both) is refused at the opening
-  // with 15, the failure naming the line. A text that begins with the UTF-8 byte-order
-  // mark is read without the mark.
+  // with 15, the failure naming the line, as soon as the reading passes that line's
+  // limit; one larger than kMaxJobFile with 7 before its reading. A file that does not
+  // fit in memory is 7 too. A text that begins with the UTF-8 byte-order mark is read
+  // without the mark.
   //
   // What a name that is no regular file stands for, in the failure's words; "" for a
   // regular file or a missing name.
   Sjis not_a_file(const Sjis& name) const;
   // The whole of a file as the opening for input reads it, without a channel: "" when it
-  // is missing, no regular file or cannot be read. A job file with a line too long is 15.
+  // is missing, no regular file or cannot be read. A job file with a line too long is 15,
+  // one too large or beyond the memory 7.
   Sjis read_file(const Sjis& name, Loc at = Loc::current());
 
   // Line input (CR ends a line, an LF right after it is part of the line end; a Ctrl+Z
@@ -147,6 +153,12 @@ class Files {
   // once every one of them is whole. When one of them fails, or the save breaks off
   // before the commit, every old file stays. Should a rename fail after others went
   // through, `on_save_replaced` names each file that was replaced all the same.
+  //
+  // Before its first rename the commit writes the list of its renames beside the files
+  // and removes it after the last. A program killed between the two leaves the list: the
+  // next look at a job file of that folder (a reading, a test of the name, a save) does
+  // the renames still to do, so that no one ever finds the new file of a save beside the
+  // old one of the same save.
   void begin_job_save();
   void commit_job_save(Loc at = Loc::current());
   std::function<void(const Sjis& name)> on_save_replaced;
@@ -154,14 +166,19 @@ class Files {
   // still writing): the job files it was writing are unfinished, so their closing keeps
   // the old files.
   void abandon_job_writes();
-  // The save dialog made `name` as an empty file for a save to a new name. Should that
-  // save break off before the file is written (its job file discarded, or the
-  // computation broken off before it was opened), the empty file is removed again and
-  // `on_new_file_removed` names it in place of `on_save_discarded`.
-  void made_empty_for_save(const Sjis& name);
-  // The save wrote its text to another file than the one the dialog made (a book beside
-  // the chosen name): the made file is the user's choice, kept and never named.
-  void forget_made_file() { made_.reset(); }
+  // The save dialog's new file `name`, on `channel` (opened for output and closed, with
+  // the errors of that opening). A job file is not put on the disk: its name is pending
+  // until a save renames its whole file there, or the name is appended to, copied to or
+  // killed; meanwhile the program finds it as an empty file (exists, sized 0, read as
+  // empty, 64 for output), and a kill of the program leaves nothing under the name. Any other file is made
+  // empty on the disk. Should the save break off before the file is written (its job file discarded, or the
+  // computation broken off before it was opened), the name is taken back (an empty file made on the disk is
+  // removed) and `on_new_file_removed` names it in place of `on_save_discarded`.
+  void make_for_save(const Sjis& name, int channel, Loc at = Loc::current());
+  // The save wrote its text to `written`, another file than the one the dialog made (a
+  // book beside the chosen name): the made file is the user's choice, put on the disk
+  // empty when it is not there yet, kept and never named.
+  void forget_made_file(const Sjis& written);
   std::function<void(const Sjis& name)> on_new_file_removed;
 
   // The last failure of the system this layer raised: its error number, the source line
@@ -177,7 +194,9 @@ class Files {
 
   // For tests: called before each step of writing a file with the file's native path; a
   // result other than 0 makes the step fail with that errno.
-  enum class Step { Create, Write, Sync, Rename };
+  // Commit comes before the list of renames of a save of several files is written (with
+  // the path of the save's first file), Settle before the list is removed.
+  enum class Step { Create, Write, Sync, Rename, Commit, Settle };
   std::function<int(Step step, const std::string& path)> fault_for_test;
 
  private:
@@ -203,6 +222,13 @@ class Files {
   bool is_own_temporary(std::string_view file) const;
   // Temporary files this program left in `folder` in a save killed before it started.
   void remove_stale_temporaries(const std::string& folder) const;
+  // The renames of saves of several files killed after their commit, done; true when
+  // there was one.
+  bool finish_killed_saves(const std::string& folder) const;
+  // `n`, the path of `name`, after finish_killed_saves for its folder when it is a job
+  // file (resolved again then: a file renamed there may be the one a name in other
+  // letters stands for).
+  std::optional<Native> settled(const Sjis& name, std::optional<Native> n) const;
   int finish_job_file(Channel& c, Loc at);
   int injected_fault(Step step, const std::string& path) const;
   // Keeps the failure (errno `err` on `path`) as last_failure() and gives its number.
@@ -211,7 +237,7 @@ class Files {
   // The failure `number` on `path` for a reason of this layer's own.
   void fail_for(int number, Sjis reason, const std::string& path, Loc at);
   // The bytes of a file for input (see read_file). `raise`: every failure is raised; else
-  // only a job file's line too long is.
+  // only a job file's line too long, size too large or want of memory is.
   bool read_input(const Native& n, std::string& bytes, bool raise, Loc at);
 
   ErrorSink& rt_;
@@ -231,16 +257,25 @@ class Files {
   bool held_failed_ = false;
   std::vector<HeldFile> held_;
   void discard_held();
+  // The list of renames of a commit, written beside its first file: 0, or the errno.
+  int write_rename_list(const std::vector<HeldFile>& held, std::string& list) const;
   std::string work_native_;
-  // The empty file the save dialog made, known by its device and inode, so that a file
-  // written there since is never taken for it.
+  // The file the save dialog made: a job file's name pending its save (nothing on the
+  // disk yet), or an empty file on the disk, known by its device and inode, so that a
+  // file written there since is never taken for it.
   struct MadeFile {
     std::string path;
     Sjis name;
+    bool on_disk = true;
     std::uint64_t device = 0, inode = 0;
   };
   std::optional<MadeFile> made_;
   bool is_made_file(const std::string& path) const;
+  // The job file's name the save dialog chose, pending its save: not on the disk.
+  bool is_pending_name(const std::string& path) const;
+  // The pending name now has a file on the disk (renamed, appended or copied there) or
+  // is gone (killed): it is forgotten.
+  void pending_name_used(const std::string& path);
   // Removes the made file when it is still the empty file the dialog made, and forgets
   // it; true when it was removed.
   bool remove_made_file();

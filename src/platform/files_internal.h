@@ -59,6 +59,8 @@ int open_regular(const std::string& path, mode_t& kind);
 Sjis not_a_file_reason(mode_t kind);
 // The reason of a line too long.
 Sjis long_line_reason(long line);
+// The reason of a job file larger than any job.
+Sjis too_large_reason();
 
 }  // namespace file_detail
 

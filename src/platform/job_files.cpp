@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <utility>
 
 #include "platform/files_internal.h"
 
@@ -37,6 +39,10 @@ void sync_folder(const std::string& folder) {
 const std::time_t kStarted = std::time(nullptr);
 
 constexpr std::string_view kCopyPrefix = ".kalvori-copy-";
+// The list of the renames of a save of several files: ".kalvori-save-XXXXXX", holding
+// for each file its temporary path and its path, each ended by a NUL, then kListEnd.
+constexpr std::string_view kListPrefix = ".kalvori-save-";
+constexpr std::string_view kListEnd{"end\0", 4};
 constexpr std::size_t kUniqueChars = 6;  // the letters and digits that make a temporary name unique
 
 bool unique_chars(std::string_view t) {
@@ -52,6 +58,8 @@ bool unique_chars(std::string_view t) {
 // the copy's ".kalvori-copy-XXXXXX".
 bool Files::is_own_temporary(std::string_view file) const {
   if (file.substr(0, kCopyPrefix.size()) == kCopyPrefix) return unique_chars(file.substr(kCopyPrefix.size()));
+  // A list of renames is left only when cut short: a whole one is seen to before.
+  if (file.substr(0, kListPrefix.size()) == kListPrefix) return unique_chars(file.substr(kListPrefix.size()));
   const std::size_t tilde = file.rfind('~');
   if (file.empty() || file[0] != '.' || tilde == std::string_view::npos || tilde < 2) return false;
   if (!unique_chars(file.substr(tilde + 1))) return false;
@@ -64,6 +72,7 @@ bool Files::is_own_temporary(std::string_view file) const {
 }
 
 void Files::remove_stale_temporaries(const std::string& folder) const {
+  finish_killed_saves(folder);
   DIR* d = ::opendir(folder.c_str());
   if (!d) return;
   while (const dirent* e = ::readdir(d)) {
@@ -74,6 +83,77 @@ void Files::remove_stale_temporaries(const std::string& folder) const {
       ::unlink(path.c_str());
   }
   ::closedir(d);
+}
+
+namespace {
+
+// The pairs (temporary path, path) of a whole list of renames; nothing for a list cut
+// short.
+std::optional<std::vector<std::pair<std::string, std::string>>> rename_list_entries(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  char buf[4096];
+  for (;;) {
+    const ssize_t r = ::read(fd, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || bytes.size() > (1u << 20)) break;
+    bytes.append(buf, static_cast<std::size_t>(r));
+  }
+  ::close(fd);
+  if (bytes.size() < kListEnd.size() || bytes.substr(bytes.size() - kListEnd.size()) != kListEnd)
+    return std::nullopt;
+  bytes.resize(bytes.size() - kListEnd.size());
+  std::vector<std::string> parts;
+  for (std::size_t from = 0; from < bytes.size();) {
+    const std::size_t nul = bytes.find('\0', from);
+    if (nul == std::string::npos) return std::nullopt;
+    parts.push_back(bytes.substr(from, nul - from));
+    from = nul + 1;
+  }
+  if (parts.size() % 2 != 0) return std::nullopt;
+  std::vector<std::pair<std::string, std::string>> out;
+  for (std::size_t i = 0; i < parts.size(); i += 2) out.emplace_back(parts[i], parts[i + 1]);
+  return out;
+}
+
+}  // namespace
+
+bool Files::finish_killed_saves(const std::string& folder) const {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return false;
+  std::vector<std::string> lists;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view file = e->d_name;
+    if (file.substr(0, kListPrefix.size()) == kListPrefix && unique_chars(file.substr(kListPrefix.size())))
+      lists.push_back(join_native(folder, file));
+  }
+  ::closedir(d);
+  bool finished = false;
+  for (const std::string& list : lists) {
+    const auto entries = rename_list_entries(list);
+    if (!entries) continue;  // cut short: the save never came to its commit
+    finished = true;
+    // The renames that were not done yet, in their order; a file already renamed has
+    // no temporary file left.
+    // Only this program's temporary files, onto job files, in this folder.
+    for (const auto& [temp, path] : *entries) {
+      struct stat st;
+      const std::string temp_name = temp.substr(temp.rfind('/') + 1);
+      if (parent_of(temp) != folder || parent_of(path) != folder || !is_own_temporary(temp_name) ||
+          temp_name.rfind(kCopyPrefix, 0) == 0 || temp_name.rfind(kListPrefix, 0) == 0)
+        continue;
+      if (::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::rename(temp.c_str(), path.c_str());
+    }
+    sync_folder(folder);
+    ::unlink(list.c_str());
+  }
+  return finished;
+}
+
+std::optional<Files::Native> Files::settled(const Sjis& name, std::optional<Native> n) const {
+  if (n && is_job_file(*n) && finish_killed_saves(parent_of(n->path))) return native(name);
+  return n;
 }
 
 bool Files::is_job_file(const Native& n) const {
@@ -182,6 +262,7 @@ int Files::finish_job_file(Channel& c, Loc at) {
     }
     if (!err) {
       sync_folder(parent_of(c.path));
+      pending_name_used(c.path);
       return 0;
     }
   }
@@ -209,24 +290,63 @@ void Files::abandon_job_writes() {
   }
 }
 
-void Files::made_empty_for_save(const Sjis& name) {
+void Files::make_for_save(const Sjis& name, int channel, Loc at) {
   made_.reset();
   auto n = native(name);
+  if (n && is_job_file(*n)) {
+    // Opened as a save opens it (which tells whether its folder may be written), but its
+    // temporary file is dropped at once: the name waits for the save's whole file.
+    open(name, FileMode::Output, channel, at);
+    if (!is_open(channel)) return;
+    std::unique_ptr<Channel> c = std::move(channels_[channel]);
+    ::close(c->fd);
+    ::unlink(c->temp.c_str());
+    MadeFile m;
+    m.path = c->path;
+    m.name = c->name;
+    m.on_disk = false;
+    made_ = m;
+    return;
+  }
+  open(name, FileMode::Output, channel, at);
+  close({channel}, at);
   struct stat st;
   if (!n || ::stat(n->path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return;
-  made_ = MadeFile{n->path, n->name, static_cast<std::uint64_t>(st.st_dev),
+  made_ = MadeFile{n->path, n->name, true, static_cast<std::uint64_t>(st.st_dev),
                    static_cast<std::uint64_t>(st.st_ino)};
 }
 
+void Files::forget_made_file(const Sjis& written) {
+  if (made_ && !made_->on_disk) {
+    auto n = native(written);
+    // The book goes under the pending name itself: its save makes the file.
+    if (n && n->path == made_->path) return;
+    const int fd = ::open(made_->path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) ::close(fd);
+  }
+  made_.reset();
+}
+
+bool Files::is_pending_name(const std::string& path) const {
+  return made_ && !made_->on_disk && made_->path == path;
+}
+
+void Files::pending_name_used(const std::string& path) {
+  if (is_pending_name(path)) made_.reset();
+}
+
 bool Files::is_made_file(const std::string& path) const {
+  if (is_pending_name(path)) return true;
   struct stat st;
-  return made_ && ::stat(path.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == made_->device &&
+  return made_ && made_->on_disk && ::stat(path.c_str(), &st) == 0 &&
+         static_cast<std::uint64_t>(st.st_dev) == made_->device &&
          static_cast<std::uint64_t>(st.st_ino) == made_->inode;
 }
 
 bool Files::remove_made_file() {
   const std::optional<MadeFile> m = std::move(made_);
   made_.reset();
+  if (m && !m->on_disk) return true;  // nothing was put on the disk
   struct stat st;
   if (!m || ::lstat(m->path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0 ||
       static_cast<std::uint64_t>(st.st_dev) != m->device || static_cast<std::uint64_t>(st.st_ino) != m->inode)
@@ -259,6 +379,50 @@ void Files::discard_held() {
   }
 }
 
+int Files::write_rename_list(const std::vector<HeldFile>& held, std::string& list) const {
+  const std::string folder = parent_of(held.front().path);
+  if (int e = injected_fault(Step::Commit, held.front().path)) return e;
+  list = join_native(folder, std::string(kListPrefix) + "XXXXXX");
+  const int fd = ::mkostemp(list.data(), O_CLOEXEC);
+  if (fd < 0) {
+    list.clear();
+    return errno;
+  }
+  std::string bytes;
+  for (const HeldFile& h : held) {
+    bytes += h.temp;
+    bytes += '\0';
+    bytes += h.path;
+    bytes += '\0';
+  }
+  bytes += kListEnd;
+  int err = 0;
+  for (std::size_t done = 0; done < bytes.size() && !err;) {
+    ssize_t w = -1;
+    if (int e = injected_fault(Step::Write, list)) {
+      errno = e;
+    } else {
+      w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      err = w < 0 ? errno : ENOSPC;
+    } else {
+      done += static_cast<std::size_t>(w);
+    }
+  }
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && !err) err = errno;
+  if (err) {
+    ::unlink(list.c_str());
+    list.clear();
+    return err;
+  }
+  // The list is on the disk before the first rename.
+  sync_folder(folder);
+  return 0;
+}
+
 void Files::commit_job_save(Loc at) {
   if (held_failed_) {
     discard_held();
@@ -269,15 +433,36 @@ void Files::commit_job_save(Loc at) {
   holding_ = false;
   std::size_t done = 0;
   int err = 0;
+  // From the list on the disk, the save is made: a program killed before all its renames
+  // are done leaves them to the next look at the folder.
+  std::string list;
+  if (held.size() > 1) err = write_rename_list(held, list);
+  if (err) {
+    // Nothing was renamed: every old file stays.
+    for (const HeldFile& h : held) {
+      ::unlink(h.temp.c_str());
+      tell_discarded(h.path, h.name);
+    }
+    fail_system(err, held.front().path, at);
+    return;
+  }
   for (; done < held.size(); ++done) {
     const HeldFile& h = held[done];
     if (int e = injected_fault(Step::Rename, h.path)) {
       err = e;
     } else if (::rename(h.temp.c_str(), h.path.c_str()) != 0) {
       err = errno;
+      // Another program that looked at the folder meanwhile did this rename from the list.
+      if (err == ENOENT && !list.empty() && !path_exists(h.temp) && path_exists(h.path)) err = 0;
     }
     if (err) break;
     sync_folder(parent_of(h.path));
+    pending_name_used(h.path);
+  }
+  if (!list.empty()) {
+    // (A program killed here leaves a list whose renames are all done.)
+    injected_fault(Step::Settle, held.front().path);
+    ::unlink(list.c_str());
   }
   if (!err) return;
   // Broken off half-way: each file is named with what became of it.

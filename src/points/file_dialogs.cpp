@@ -86,12 +86,10 @@ void choose_save_file(Kalvori& k, bool with_line_file) {
     }
     break;
   }
-  // A new file is created empty; an existing one is not touched.
-  if (!k.pf.files.exists(w.file_path)) {
-    k.pf.files.open(w.file_path, FileMode::Output, 1);
-    k.pf.files.close({1});
-    k.pf.files.made_empty_for_save(w.file_path);
-  }
+  // A new file is created empty (a job file's name waits for its save's whole file, so
+  // that a program killed meanwhile leaves no empty job file); an existing one is not
+  // touched.
+  if (!k.pf.files.exists(w.file_path)) k.pf.files.make_for_save(w.file_path, 1);
   split_file_path(k);
 }
 

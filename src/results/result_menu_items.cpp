@@ -42,7 +42,7 @@ void save_results(Kalvori& k) {
   }
   // The file beside the chosen one under its base name, with the extension of its kind.
   const Sjis target = companion_file(k, point_list ? ".DD" : ".TXT");
-  pf.files.forget_made_file();
+  pf.files.forget_made_file(target);
   if (!point_list) {
     pf.files.copy(results_file_name(k), target);
   } else {

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -308,11 +310,17 @@ TEST_F(FilesTest, AJobFileWithALineLongerThanAnyLineIsRefused) {
   files.set_job_file_extensions({"PRN", "SEN"});
   const std::string longest(Files::kMaxLine, 'b');
   const std::string too_long = longest + "b";
+  // 65 lines of 1,000 bytes, every other one ended by LF and an empty line after it (CR
+  // alone): the line after them (line 99) runs on over the first 64 KiB.
+  std::string lines_before;
+  for (int i = 0; i < 65; ++i) lines_before += std::string(998, 'a') + (i % 2 ? "\r\n" : "\n\r");
   struct Case {
     std::string bytes;
     int line;  // of the line too long; 0: none
   };
   const Case cases[] = {
+      {lines_before + longest + "\r\n" + longest + "\r" + longest, 0},
+      {lines_before + longest + "\r\n" + too_long, 100},
       {"A\r\nB\r\n" + too_long + "\r\nC\r\n", 3},
       {"A\nB\r" + too_long, 3},
       {too_long, 1},
@@ -346,6 +354,102 @@ TEST_F(FilesTest, AJobFileWithALineLongerThanAnyLineIsRefused) {
     EXPECT_EQ(files.take_input(1), c.bytes);
     files.close({1});
   }
+}
+
+// Bytes this process has read from files so far.
+long long bytes_read_so_far() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+// A job file is refused as soon as its reading meets a line too long, and one larger than
+// any job can be before a byte of it is read: neither is ever held whole in memory.
+TEST_F(FilesTest, AJobFileTooLongOrTooLargeIsRefusedBeforeItIsReadWhole) {
+  files.set_job_file_extensions({"PRN", "SEN"});
+  constexpr long long kEndless = 48ll << 20;
+  {
+    std::ofstream out(dir + "/endless.PRN", std::ios::binary);
+    const std::string block(1 << 20, 'x');
+    out << "A 1 2 3\r\n";
+    for (long long n = 0; n < kEndless; n += static_cast<long long>(block.size())) out << block;
+  }
+  // Far beyond any job, and taking no room on the disk.
+  const int fd = ::open((dir + "/huge.SEN").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 3ll << 30), 0);
+  ::close(fd);
+  struct Case {
+    const char* name;
+    int number;
+    Sjis reason;
+  };
+  const Case cases[] = {
+      {"endless.PRN", 15, "2行目が長すぎます（1行は32767バイトまで）"},
+      {"huge.SEN", 7, "ジョブのファイルにしては大きすぎます（2147483648バイトまで）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool channel : {true, false}) {
+      files.clear_last_failure();
+      const long long before = bytes_read_so_far();
+      ASSERT_GE(before, 0);
+      const int error = error_of([&] {
+        if (channel) {
+          files.open(c.name, FileMode::Input, 1);
+        } else {
+          files.read_file(c.name);
+        }
+      });
+      EXPECT_LT(bytes_read_so_far() - before, 1 << 20);
+      EXPECT_EQ(error, c.number);
+      EXPECT_FALSE(files.is_open(1));
+      ASSERT_TRUE(files.last_failure().has_value());
+      EXPECT_EQ(files.last_failure()->reason, c.reason);
+      EXPECT_EQ(files.last_failure()->name, dir + "/" + c.name);
+    }
+  }
+}
+
+// A job file of short lines that does not fit in the memory left: refused with its name
+// and the reason, never an end of the program. (The memory is capped in a child process;
+// under AddressSanitizer, which reserves its own memory, there is no such cap.)
+TEST_F(FilesTest, AJobFileBeyondTheMemoryIsRefusedWithItsName) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "no memory cap under AddressSanitizer";
+#else
+  {
+    std::ofstream out(dir + "/many.PRN", std::ios::binary);
+    std::string block;
+    while (block.size() < (1u << 20)) block += "P 1.0 2.0 3.0\r\n";
+    for (int i = 0; i < 256; ++i) out << block;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    long vm_kb = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string key; status >> key;)
+      if (key == "VmSize:") status >> vm_kb;
+    rlimit cap{};
+    cap.rlim_cur = cap.rlim_max = static_cast<rlim_t>(vm_kb) * 1024 + (64u << 20);
+    ::setrlimit(RLIMIT_AS, &cap);
+    TestSink child_sink;
+    Files child{child_sink};
+    child.change_directory(dir);
+    child.set_job_file_extensions({"PRN"});
+    const int error = error_of([&] { child.read_file("many.PRN"); });
+    const bool named = child.last_failure() && child.last_failure()->name == dir + "/many.PRN" &&
+                       child.last_failure()->reason == "メモリが足りません";
+    ::_exit(error == 7 && named ? 0 : 10 + error % 100);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 // Text from other programs may begin with the UTF-8 byte-order mark: it is no part of the
@@ -810,6 +914,121 @@ TEST_F(JobFileTest, TheNextSaveClearsStaleTemporaryFiles) {
   files.close({1});
   EXPECT_EQ(entries(), kept);
   EXPECT_EQ(read("job.prn"), "NEW\r\n");
+}
+
+// A save of two files stopped dead after its commit (here by the fault hook throwing
+// where a kill would end the program): whatever looks at the folder next, through another
+// program's file layer, finds both new files, and no list of renames is left. A list cut
+// short before the commit changes nothing. A commit that cannot write its list keeps both
+// old files.
+TEST_F(JobFileTest, ASaveStoppedAfterItsCommitIsFinishedAtTheNextLook) {
+  struct Stop {};
+  const std::string prn = dir + "/job.prn", sen = dir + "/job.sen";
+  using Look = std::function<void(Files&)>;
+  const std::pair<const char*, Look> looks[] = {
+      {"read", [](Files& f) { EXPECT_EQ(f.read_file("job.sen"), "NEW S"); }},
+      {"exists", [](Files& f) { EXPECT_TRUE(f.exists("JOB.SEN")); }},
+      {"size", [](Files& f) { EXPECT_EQ(f.file_size("job.prn"), 5); }},
+      {"save",
+       [](Files& f) {
+         f.recreate("other.prn", 1);
+         f.close({1});
+       }},
+  };
+  const std::pair<Files::Step, std::string> stops[] = {
+      {Files::Step::Rename, prn}, {Files::Step::Rename, sen}, {Files::Step::Settle, prn}};
+  for (const auto& [step, path] : stops) {
+    for (const auto& [what, look] : looks) {
+      SCOPED_TRACE(std::string(what) + " " + path + " " + std::to_string(static_cast<int>(step)));
+      fs::remove(dir + "/job.sen");
+      write("job.prn", "OLD\r\n");
+      {
+        TestSink stopped_sink;
+        Files stopped{stopped_sink};
+        stopped.change_directory(dir);
+        stopped.set_job_file_extensions({"PRN", "SEN"});
+        stopped.fault_for_test = [&, step = step, path = path](Files::Step st, const std::string& p) {
+          if (st == step && p == path) throw Stop{};
+          return 0;
+        };
+        stopped.begin_job_save();
+        for (const char* name : {"job.prn", "job.sen"}) {
+          stopped.recreate(name, 1);
+          stopped.print(1, std::string("NEW ") + (name[4] == 'p' ? "P" : "S"));
+          stopped.close({1});
+        }
+        EXPECT_THROW(stopped.commit_job_save(), Stop);
+      }
+      Files next{sink};
+      next.change_directory(dir);
+      next.set_job_file_extensions({"PRN", "SEN"});
+      look(next);
+      EXPECT_EQ(read("job.prn"), "NEW P");
+      EXPECT_EQ(read("job.sen"), "NEW S");
+      for (const std::string& e : entries())
+        EXPECT_TRUE(e == "job.prn" || e == "job.sen" || e == "other.prn") << e;
+      fs::remove(dir + "/other.prn");
+    }
+  }
+  // A list cut short: the save never came to its commit.
+  write("job.prn", "OLD\r\n");
+  write("job.sen", "OLD S");
+  write(".job.sen~Ab12Cd", "NEW S");
+  write(".kalvori-save-Zz98Yy", dir + "/.job.sen~Ab12Cd" + std::string(1, '\0') + sen);
+  EXPECT_EQ(files.read_file("job.prn"), "OLD\r\n");
+  EXPECT_EQ(read("job.sen"), "OLD S");
+  // Left by a program killed before this one started, the cut list and its file are
+  // cleared away by the next save.
+  for (const char* left : {".job.sen~Ab12Cd", ".kalvori-save-Zz98Yy"}) {
+    const std::time_t when = std::time(nullptr) - 3600;
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir + "/" + left).c_str(), times, 0), 0);
+  }
+  // No room for the list: both old files stay, and the failure names the first file.
+  files.fault_for_test = [&](Files::Step st, const std::string&) {
+    return st == Files::Step::Commit ? ENOSPC : 0;
+  };
+  const int error = error_of([&] {
+    files.begin_job_save();
+    save("NEW P");
+    files.close({1});
+    files.recreate("job.sen", 1);
+    files.print(1, "NEW S");
+    files.close({1});
+    files.commit_job_save();
+  });
+  EXPECT_EQ(error, 67);
+  EXPECT_EQ(files.last_failure()->name, prn);
+  EXPECT_EQ(read("job.prn"), "OLD\r\n");
+  EXPECT_EQ(read("job.sen"), "OLD S");
+  EXPECT_EQ(discarded, (std::vector<Sjis>{prn, sen}));
+  // Another program looks at the folder in the middle of the commit and does the renames
+  // of the list itself: the save ends whole all the same, with nothing to tell.
+  discarded.clear();
+  files.fault_for_test = [&](Files::Step st, const std::string& p) {
+    if (st == Files::Step::Rename && p == sen) {
+      TestSink other_sink;
+      Files other{other_sink};
+      other.change_directory(dir);
+      other.set_job_file_extensions({"PRN", "SEN"});
+      EXPECT_TRUE(other.exists("job.prn"));
+    }
+    return 0;
+  };
+  EXPECT_EQ(error_of([&] {
+              files.begin_job_save();
+              save("NEW P");
+              files.close({1});
+              files.recreate("job.sen", 1);
+              files.print(1, "NEW S");
+              files.close({1});
+              files.commit_job_save();
+            }),
+            0);
+  EXPECT_EQ(read("job.prn"), "NEW P");
+  EXPECT_EQ(read("job.sen"), "NEW S");
+  EXPECT_TRUE(discarded.empty());
+  EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen"}));
 }
 
 // ---- directory listing ----

@@ -12,22 +12,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The new file is there for the program, empty. A job file's name waits for the save's
+// whole file before anything is put on the disk under it; another file is made empty.
 TEST(FileDialogs, SaveSplitsThePathAndCreatesTheFile) {
-  test::TempDir tmp;
-  fs::create_directories(tmp.path() / "jobs.2026");
-  std::string target = (tmp.path() / "jobs.2026" / "site").string();
-  test::TestProgram p({"dialog " + target});
-  Kalvori& k = p.k;
-  k.settings.ZA = "OLD";
-  k.work.file_extension = ".SEN";
-  choose_save_file(k);
-  // The name without "." takes the kind's extension; the folder's dot is not the job's.
-  EXPECT_EQ(k.work.file_path, target + ".SEN");
-  EXPECT_EQ(k.work.data_folder, (tmp.path() / "jobs.2026").string() + "/");
-  EXPECT_EQ(k.settings.ZA, "site");
-  EXPECT_EQ(k.work.file_extension, ".SEN");
-  EXPECT_TRUE(fs::exists(target + ".SEN"));
-  EXPECT_EQ(k.pf.files.current_folder(), (tmp.path() / "jobs.2026").string());
+  for (const char* ext : {".SEN", ".TXT"}) {
+    SCOPED_TRACE(ext);
+    test::TempDir tmp;
+    fs::create_directories(tmp.path() / "jobs.2026");
+    std::string target = (tmp.path() / "jobs.2026" / "site").string();
+    test::TestProgram p({"dialog " + target});
+    Kalvori& k = p.k;
+    k.settings.ZA = "OLD";
+    k.work.file_extension = ext;
+    choose_save_file(k);
+    // The name without "." takes the kind's extension; the folder's dot is not the job's.
+    EXPECT_EQ(k.work.file_path, target + ext);
+    EXPECT_EQ(k.work.data_folder, (tmp.path() / "jobs.2026").string() + "/");
+    EXPECT_EQ(k.settings.ZA, "site");
+    EXPECT_EQ(k.work.file_extension, ext);
+    EXPECT_TRUE(k.pf.files.exists(target + ext));
+    EXPECT_EQ(k.pf.files.file_size(target + ext), 0);
+    EXPECT_EQ(k.pf.files.read_file(target + ext), "");
+    EXPECT_EQ(fs::exists(target + ext), std::string(ext) == ".TXT");
+    EXPECT_EQ(k.pf.files.current_folder(), (tmp.path() / "jobs.2026").string());
+    // Nothing but the new file, if any: no temporary file is left.
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path() / "jobs.2026"), fs::directory_iterator()),
+              std::string(ext) == ".TXT" ? 1 : 0);
+  }
 }
 
 TEST(FileDialogs, SaveRefusesAReadOnlyFileAndAsksAgain) {

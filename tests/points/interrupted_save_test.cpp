@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "points/job_fixture.h"
 #include "points/point_file_menu.h"
+#include "transfer/sima_file.h"
 
 namespace kal {
 namespace {
@@ -75,6 +77,143 @@ TEST(InterruptedSave, TheJobFileIsAlwaysTheOldOrTheNewOneWhole) {
   // The save after an interrupted one replaces the old file whole.
   ASSERT_EQ(save_killed_at(prn, Files::Step::Write, 0), 0);
   EXPECT_EQ(test::read_file(prn), saved);
+}
+
+// A job of 3,000 points, joined by a line through all of them, for saves of a point or
+// SIMA file together with its line file.
+void points_with_lines(JobProgram& p) {
+  for (long i = 1; i <= 3000; ++i) {
+    p.set_point(i, "L" + std::to_string(i), 500 + i * 0.125, 700 - i * 0.75, i % 5, "");
+    p.add_vertex(i, "L" + std::to_string(i), i == 1 ? 9 : 0, 1);
+  }
+  p.k.points.point_count = 3000;
+}
+
+// A moment of a save: the nth step of its kind on the file whose path holds `file`.
+struct KillAt {
+  Files::Step step;
+  std::string file;
+  int nth;
+};
+
+// Runs `menu` with `script` in a child process over points_with_lines, killed at `at`
+// (never when `at.nth` is 0). Gives the child's wait status.
+int pair_save_killed_at(const std::vector<std::string>& script, void (*menu)(Kalvori&), const KillAt& at) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    JobProgram p(script);
+    points_with_lines(p);
+    int seen = 0;
+    p.pf.files.fault_for_test = [&](Files::Step s, const std::string& path) {
+      const bool file = path.find(at.file) != std::string::npos;
+      if (s == at.step && file && ++seen == at.nth) ::raise(SIGKILL);
+      return 0;
+    };
+    try {
+      menu(p.k);
+    } catch (...) {
+    }
+    p.pf.files.close_all();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+[[noreturn]] void save_prn(Kalvori& k) { prn_file_menu(k); }
+[[noreturn]] void save_sima(Kalvori& k) { sima_file_menu(k); }
+
+// A job file and its line file saved together and killed at any step of the save: what a
+// reader finds afterwards is the old pair (for a new name: no file at all) or the new
+// pair, whole; never an empty file, nor a new file beside an old one.
+TEST(InterruptedSave, APointOrSimaFileAndItsLineFileAreBothOldOrBothNew) {
+  using Step = Files::Step;
+  using State = std::pair<std::optional<std::string>, std::optional<std::string>>;
+  struct Case {
+    const char* main;  // the job file chosen in the dialog
+    void (*menu)(Kalvori&);
+    std::optional<std::string> old_main, old_sen;  // nothing: the file is not there
+    std::vector<KillAt> moments;
+  };
+  const std::string old_prn = "OLD 1 2 3\r\n\x1a\r\n", old_sen = "*10\r\n*10\r\n\x03\r\n";
+  const std::string old_sim = "G00,1,J,\r\nA00,\r\nA01,1,OLD,1.0,2.0,3.0,\r\nA99,\r\n";
+  const Case cases[] = {
+      // A save to a new name: the dialog's own step comes first on the new name.
+      {"NEW.PRN",
+       save_prn,
+       std::nullopt,
+       std::nullopt,
+       {{Step::Create, "NEW.PRN", 1},
+        {Step::Create, "NEW.PRN", 2},
+        {Step::Write, "NEW.PRN", 3},
+        {Step::Sync, "NEW.PRN", 1},
+        {Step::Write, "NEW.SEN", 2},
+        {Step::Sync, "NEW.SEN", 1},
+        {Step::Commit, "NEW.PRN", 1},
+        {Step::Write, ".kalvori-save-", 1},
+        {Step::Rename, "NEW.PRN", 1},
+        {Step::Rename, "NEW.SEN", 1},
+        {Step::Settle, "NEW.PRN", 1}}},
+      // A SIMA save over the job's SIMA and line files (the line file is written first).
+      {"J.SIM",
+       save_sima,
+       old_sim,
+       old_sen,
+       {{Step::Write, "J.SEN", 1},
+        {Step::Sync, "J.SEN", 1},
+        {Step::Write, "J.SIM", 2},
+        {Step::Sync, "J.SIM", 1},
+        {Step::Commit, "J.SEN", 1},
+        {Step::Rename, "J.SEN", 1},
+        {Step::Rename, "J.SIM", 1},
+        {Step::Settle, "J.SEN", 1}}},
+      // A point-file save over the job's point and line files.
+      {"J.PRN",
+       save_prn,
+       old_prn,
+       old_sen,
+       {{Step::Sync, "J.PRN", 1}, {Step::Rename, "J.PRN", 1}, {Step::Rename, "J.SEN", 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.main);
+    auto script = [&](const test::TempDir& in) {
+      return std::vector<std::string>{"answer 1", "dialog " + in.str() + c.main};
+    };
+    const std::string stem = std::string(c.main).substr(0, std::string(c.main).find('.'));
+    // The new pair, from a save that is not broken off.
+    test::TempDir whole;
+    ASSERT_EQ(pair_save_killed_at(script(whole), c.menu, {Step::Write, "", 0}), 0);
+    const State saved = {test::read_file(whole.str() + c.main), test::read_file(whole.str() + stem + ".SEN")};
+    ASSERT_GT(saved.first->size(), 3000u * 40);
+    ASSERT_GT(saved.second->size(), 3000u * 20);
+    for (const KillAt& m : c.moments) {
+      SCOPED_TRACE(m.file + " step " + std::to_string(static_cast<int>(m.step)) + " #" +
+                   std::to_string(m.nth));
+      test::TempDir dir;
+      const std::string main = dir.str() + c.main, sen = dir.str() + stem + ".SEN";
+      if (c.old_main) test::write_file(main, *c.old_main);
+      if (c.old_sen) test::write_file(sen, *c.old_sen);
+      const int status = pair_save_killed_at(script(dir), c.menu, m);
+      ASSERT_TRUE(WIFSIGNALED(status));
+      ASSERT_EQ(WTERMSIG(status), SIGKILL);
+      // The next program reads the job file first, as a load does.
+      JobProgram reader;
+      const std::string main_read = reader.pf.files.read_file(main);
+      auto on_disk = [](const std::string& path) -> std::optional<std::string> {
+        if (!fs::exists(path)) return std::nullopt;
+        return test::read_file(path);
+      };
+      const State found = {on_disk(main), on_disk(sen)};
+      if (found.first) {
+        EXPECT_EQ(main_read, *found.first);
+      }
+      const State old = {c.old_main, c.old_sen};
+      EXPECT_TRUE(found == old || found == saved)
+          << "job file " << (found.first ? std::to_string(found.first->size()) + " bytes" : "missing")
+          << ", line file " << (found.second ? std::to_string(found.second->size()) + " bytes" : "missing");
+    }
+  }
 }
 
 TEST(InterruptedSave, ALoadOfACutFileSaysWhereItEnds) {

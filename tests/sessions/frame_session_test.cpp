@@ -1,6 +1,7 @@
 // Whole sessions of the program: start-up, the main menu, errors and quitting, driven by
 // scripts as a surveyor would type them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -84,7 +85,9 @@ TEST_F(Session, CommandLineFileLoadsItsJobOrSaysWhyNot) {
     std::vector<std::string> files;  // written into the home folder
     const char* named;
     const char* status;
-    const char* message;  // "" for none
+    const char* message;      // "" for none
+    char kind = 0;            // the named file made as a folder ('d') or a FIFO ('p')
+    const char* reason = "";  // the reason before the named path, as the read dialog gives it
   };
   const Case cases[] = {
       {"point file", {"job.PRN", "job.SEN"}, "job.PRN", "(2/9999)", ""},
@@ -92,19 +95,32 @@ TEST_F(Session, CommandLineFileLoadsItsJobOrSaysWhyNot) {
       {"line file in small letters", {"job.PRN", "job.SEN"}, "job.sen", "(2/9999)", ""},
       {"line file without its points", {"job.SEN"}, "job.SEN", "(0/9999)", "job.PRN がありません"},
       {"missing point file", {}, "gone.PRN", "(0/9999)", "gone.PRN がありません"},
+      {"folder", {}, "dir.PRN", "(0/9999)", "dir.PRN", 'd', "フォルダなのでファイルとして使えません: "},
+      {"FIFO",
+       {},
+       "pipe.PRN",
+       "(0/9999)",
+       "pipe.PRN",
+       'p',
+       "名前付きパイプ（FIFO）なのでファイルとして読めません: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::TempDir job;
     for (const std::string& f : c.files)
       test::write_file(job.path() / f, f.ends_with(".PRN") ? kPoints : kLines);
+    if (c.kind == 'd') fs::create_directory(job.path() / c.named);
+    if (c.kind == 'p') {
+      ASSERT_EQ(::mkfifo((job.path() / c.named).c_str(), 0644), 0);
+    }
     // The message waits for Enter; otherwise the main menu waits.
     auto r = run(*c.message ? std::vector<std::string>{"answer"} : std::vector<std::string>{},
                  {(job.path() / c.named).string()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
     EXPECT_TRUE(contains(r.screen, c.status)) << r.screen;
     if (*c.message) {
-      EXPECT_TRUE(contains(r.transcript, (job.path() / c.message).string())) << r.transcript;
+      EXPECT_TRUE(contains(r.transcript, c.reason + (job.path() / c.message).string())) << r.transcript;
+      EXPECT_FALSE(contains(r.transcript, "行でエラー")) << r.transcript;
     } else {
       EXPECT_TRUE(contains(r.screen, "[SEN= 2 / ")) << r.screen;
       EXPECT_FALSE(contains(r.transcript, "がありません")) << r.transcript;
