@@ -22,7 +22,7 @@ TEST(DxfFile, FixedBeginningAsTheTablesGiveIt) {
   // Paper 0.198 x 0.279 m in single precision: W 197.999999, H 279.000014; the irregular
   // code lines, widths and the 0xA5 dots as the tables spell them.
   const std::string start = golden("fixed_start.dxf");
-  EXPECT_EQ(test::read_file(p.path()), start);
+  EXPECT_EQ(test::read_file(p.work_copy()), start);
 
   // Ezdxf takes the beginning as a whole drawing with its nine line types and 30 layers.
   if (test::ezdxf_available()) {
@@ -36,7 +36,7 @@ TEST(DxfFile, FixedBeginningAsTheTablesGiveIt) {
   p.k.work.profile_drawing_on = 1;
   write_dxf_header_tables(p.k);
   std::vector<std::string> plan = test::dxf_lines_of(start),
-                           profile = test::dxf_lines_of(test::read_file(p.path()));
+                           profile = test::dxf_lines_of(test::read_file(p.work_copy()));
   ASSERT_EQ(plan.size(), profile.size());
   std::vector<std::pair<std::string, std::string>> changed;
   for (std::size_t i = 0; i < plan.size(); ++i)
@@ -54,7 +54,7 @@ TEST(DxfFile, FixedBeginningAsTheTablesGiveIt) {
   write_dxf_header_tables(p.k);
   // The values of $EXTMAX's groups 10 and 20.
   auto extmax = [&](int group) {
-    std::vector<std::string> lines = test::dxf_lines_of(test::read_file(p.path()));
+    std::vector<std::string> lines = test::dxf_lines_of(test::read_file(p.work_copy()));
     auto at = std::find(lines.begin(), lines.end(), "$EXTMAX");
     const long after = group == 10 ? 2 : 4;  // "$EXTMAX", " 10", x, " 20", y
     return lines.end() - at > after ? *(at + after) : std::string();
@@ -90,7 +90,7 @@ TEST(DxfFile, CompletionAddsTheTitleAndClosingRecordsAfterTheWorkCopy) {
     w.sheet_rotation = c.rotation;
     w.dxf_plotted = 1;
     write_dxf_header_tables(p.k);
-    const std::string begun = test::read_file(p.path());
+    const std::string begun = test::read_file(p.work_copy());
     close_dxf_file(p.k);
     EXPECT_FALSE(p.k.pf.files.is_open(6));
     EXPECT_EQ(test::read_file(p.home.path() / "K.DXF"), begun);
@@ -102,7 +102,6 @@ TEST(DxfFile, CompletionAddsTheTitleAndClosingRecordsAfterTheWorkCopy) {
             c.title + "\r\n  7\r\nKANJI\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
   }
 }
-
 
 // A job of n points on a hilly site (heights to the mm), with a circle or an arc on every
 // 40th segment and one segment from every other point on the layers 1 to 15 (the contour
