@@ -28,8 +28,8 @@ void close_dxf_channel(Kalvori& k);
 // written whole; leaves channel 6 closed.
 void close_dxf_file(Kalvori& k);
 // The drawing under its own name: the work copy, the title text and the closing records,
-// written beside the old drawing and put in its place once whole (a work copy that is
-// missing writes nothing). Leaves channel 6 closed.
+// written beside the old drawing and put in its place once whole; the work copy is left
+// as it was. Leaves channel 6 closed.
 void write_complete_drawing(Kalvori& k);
 // The drawing under its own name made of these bytes, in the same way.
 void write_drawing_bytes(Kalvori& k, const std::string& bytes);

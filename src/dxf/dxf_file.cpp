@@ -330,15 +330,25 @@ void close_dxf_file(Kalvori& k) {
 
 void write_complete_drawing(Kalvori& k) {
   Files& f = k.pf.files;
-  // The work copy holds the drawing up to its closing records.
-  f.open(dxf_work_copy_path(k), FileMode::Input, kDxf);
-  if (!f.is_open(kDxf)) return;  // a missing work copy, passed over: nothing to write
-  const Sjis drawing = f.take_input(kDxf);
-  f.close({kDxf});
-  f.recreate(k.dxf.drawing_path, kDxf);
-  k.pf.fprint(kDxf, drawing);
-  write_dxf_closing_records(k);
-  close_dxf_channel(k);
+  // The closing records go at the end of the work copy, which is then copied beside the
+  // drawing and put in its place (the copy's own way), and cut back to hold the drawing
+  // without them again.
+  const long open_length = dxf_drawing_length(k);
+  const std::filesystem::path work_copy(sjis_to_utf8(f.resolve(dxf_work_copy_path(k))));
+  auto cut_back = [&] {
+    std::error_code failed;
+    std::filesystem::resize_file(work_copy, static_cast<std::uintmax_t>(open_length), failed);
+  };
+  f.open(dxf_work_copy_path(k), FileMode::Append, kDxf);
+  try {
+    write_dxf_closing_records(k);
+    close_dxf_channel(k);
+    f.copy(dxf_work_copy_path(k), k.dxf.drawing_path);
+  } catch (...) {
+    cut_back();
+    throw;
+  }
+  cut_back();
 }
 
 void write_drawing_bytes(Kalvori& k, const std::string& bytes) {
