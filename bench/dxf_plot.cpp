@@ -1,5 +1,6 @@
-// The DXF drawing of a whole job of 9,999 points with heights and 19,998 connection-line
-// vertices (one segment from every point), as leaving the DXF menu at once writes it: the
+// The DXF drawing of a whole job of 1,000 and of 9,999 points with heights and twice as
+// many connection-line vertices (one segment from every point), as leaving the DXF menu
+// at once writes it: the
 // fixed beginning, the plot with the default settings (marks, names, elevations, codes,
 // the lines with their distance and direction texts, the contour marks of the segments on
 // the contour layer, the grid) and the title. The contour marks are most of the drawing,
@@ -10,7 +11,9 @@
 // saved file, as ours is timed in process: the interpreter's start and ezdxf's import
 // are left out.
 // Counters: ours_ms, ezdxf_ms (medians), x_faster (ezdxf over ours), entities, bytes, and
-// contour_entities (the points and height texts of the contour marks).
+// contour_entities (the points and height texts of the contour marks); on the 9,999-point
+// row also the growth from the 1,000-point row (run first): growth_ms of our time and
+// growth_bytes of the drawing's size, which a linear writer follows.
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -22,8 +25,6 @@
 
 namespace kal::bench {
 namespace {
-
-constexpr long kPoints = 9999;
 
 // The reference writer: the entities listed in the entity list (kind, layer, vertices per
 // polyline, count, a sample text; tab separated, UTF-8), written and saved as CP932.
@@ -65,16 +66,16 @@ print(len(msp), time.perf_counter() - t)
 )";
 
 // The job: fill_job's points on a hilly site (heights from 0 to 250 m, to the mm), and
-// 9,999 segments of two vertices each from every point to another one, on the layers 1 to
+// one segment of two vertices from every point to another one, on the layers 1 to
 // 15, every line type. A segment on the contour layer 10 is drawn as a mark at every whole
 // metre of its height difference, some 80 marks each.
-void fill_lines(Kalvori& k) {
+void fill_lines(Kalvori& k, long points) {
   LineStore& l = k.lines;
   PointTable& p = k.points;
-  for (long i = 1; i <= kPoints; ++i) p.point_z[i] = std::round(p.point_z[i] * 250) / 1000;
+  for (long i = 1; i <= points; ++i) p.point_z[i] = std::round(p.point_z[i] * 250) / 1000;
   long v = 0;
-  for (long a = 1; a <= kPoints; ++a) {
-    const long b = 1 + (a * 7919 + 13) % kPoints;
+  for (long a = 1; a <= points; ++a) {
+    const long b = 1 + (a * 7919 + 13) % points;
     const long layer = 1 + a % 15;
     for (int end = 0; end < 2; ++end) {
       const long pt = end == 0 ? a : b;
@@ -120,12 +121,19 @@ Census census_of(const std::string& bytes) {
   return c;
 }
 
+// Our median time and the drawing's size of the 1,000-point row, for the growth.
+struct SmallRow {
+  double ms = 0, bytes = 0;
+};
+SmallRow small_row;
+
 void DxfPlotOfAWholeJob(benchmark::State& state) {
+  const long points = state.range(0);
   BenchProgram b;
   Kalvori& k = b.k;
   Work& w = k.work;
-  fill_job(k, kPoints);
-  fill_lines(k);
+  fill_job(k, points);
+  fill_lines(k, points);
   select_all(k);
   const std::string home = b.home.str();
   w.work_folder = home;
@@ -185,9 +193,19 @@ void DxfPlotOfAWholeJob(benchmark::State& state) {
   state.counters["ours_ms"] = median(mine) * 1e3;
   state.counters["ezdxf_ms"] = median(reference) * 1e3;
   state.counters["x_faster"] = median(reference) / median(mine);
+  if (points == 1000) small_row = {median(mine) * 1e3, static_cast<double>(drawing.size())};
+  if (points == 9999 && small_row.ms > 0) {
+    state.counters["growth_ms"] = median(mine) * 1e3 / small_row.ms;
+    state.counters["growth_bytes"] = static_cast<double>(drawing.size()) / small_row.bytes;
+  }
 }
 
-BENCHMARK(DxfPlotOfAWholeJob)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(DxfPlotOfAWholeJob)
+    ->Arg(1000)
+    ->Arg(9999)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 }  // namespace kal::bench

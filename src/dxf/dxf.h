@@ -12,25 +12,40 @@ namespace kal {
 // The save dialog for ".DXF" and the file begun; a cancelled dialog goes to the re-run
 // point.
 void create_dxf_file(Kalvori& k);
-// Re-creates the drawing and writes it up to the head of its ENTITIES section; leaves
+// The drawing is written into its work copy (in the work folder) up to its closing
+// records; the drawing under its own name is written whole from it by the completion.
+//
+// Re-creates the work copy and writes it up to the head of its ENTITIES section; leaves
 // channel 6 closed.
 void write_dxf_header_tables(Kalvori& k);
-// Closes channel 6 and opens the drawing again for appending on it.
+// Closes channel 6 and opens the work copy again for appending on it.
 void reopen_dxf_for_append(Kalvori& k);
-// Completes the drawing: the default plot when nothing was plotted, the work copy, the
-// title text and the closing records; leaves channel 6 closed.
+// Hands the lines written so far to channel 6 (the writers gather them into blocks).
+void hand_over_dxf_lines(Kalvori& k);
+// The lines written so far handed over, channel 6 closed.
+void close_dxf_channel(Kalvori& k);
+// Completes the drawing: the default plot when nothing was plotted, then the drawing
+// written whole; leaves channel 6 closed.
 void close_dxf_file(Kalvori& k);
+// The drawing under its own name: the work copy, the title text and the closing records,
+// written beside the old drawing and put in its place once whole; the work copy is left
+// as it was. Leaves channel 6 closed.
+void write_complete_drawing(Kalvori& k);
+// The drawing under its own name made of these bytes, in the same way.
+void write_drawing_bytes(Kalvori& k, const std::string& bytes);
 // The title text, the end of the entities and the end of file, appended on channel 6.
 void write_dxf_closing_records(Kalvori& k);
-// The drawing's length in bytes where appending to it starts.
+// The work copy's length in bytes where appending to it starts.
 long dxf_drawing_length(Kalvori& k);
-// A plot broken off by an error, F2 or the end of the program: the drawing is cut back to
-// `kept_length` bytes (what it held before the plot) and completed with its closing
-// records, so that no half-written entity section is left behind; leaves channel 6
-// closed.
+// A plot broken off by an error, F2 or the end of the program: the work copy is cut back
+// to `kept_length` bytes (what it held before the plot) and, when it holds more than its
+// fixed beginning, the drawing is written complete from it, so that no half-written
+// entity section is ever left behind; otherwise the drawing stays as it was. The work
+// copy is removed (the visit of the DXF output ends); channel 6 is left closed.
 void complete_broken_off_dxf(Kalvori& k, long kept_length);
-// Menu item 4: the drawing completed and shown in the CAD program VX$, then restored
-// from the work copy and open for appending again.
+// Menu item 4: the drawing completed and shown in the CAD program VX$, put back as it was
+// shown should the CAD program have saved into it, and the work copy open for appending
+// again.
 void start_cad_program(Kalvori& k);
 // The work copy of the drawing without its closing records (in the work folder).
 Sjis dxf_work_copy_path(const Kalvori& k);
@@ -49,7 +64,8 @@ void plot_dxf_with_defaults(Kalvori& k);
 
 // The plot into the drawing: the selected points (flagged as plotted) with their
 // entities, the parcel labels (not in an additional plot), the grid, the registered
-// connection lines and the work-results text; leaves channel 6 open for appending.
+// connection lines and the work-results text; leaves channel 6 open for appending, with
+// every line handed to it.
 void write_dxf_plot(Kalvori& k);
 // plot_mark_text for the point in hand (point_index): the chosen mark, or in the mode
 // "10" the symbols of the point's mark digit.

@@ -1,6 +1,11 @@
 // The drawing file: its fixed beginning (header, line types, text style, layers, empty
 // blocks, the head of the entities), its re-creation and reopening on channel 6, and its
 // completion with the title text and the closing records.
+//
+// Everything a visit of the DXF output writes goes to the work copy in the work folder
+// first; the drawing under its own name is written only when it is complete, beside the
+// old one, which it replaces once it is whole on the disk (the job files' save). A kill,
+// a full disk or an error on the way leaves the old drawing as it was.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +16,7 @@
 #include "dxf/dxf.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
+#include "platform/number_items.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
 
@@ -19,6 +25,15 @@ namespace kal {
 namespace {
 
 constexpr int kDxf = 6;
+// The lines are gathered and handed to channel 6 this many bytes at a time.
+constexpr std::size_t kBlock = 64 * 1024;
+
+// The line being gathered ends.
+void end_line(Kalvori& k) {
+  Sjis& gathered = k.dxf.gathered_lines;
+  gathered += "\r\n";
+  if (gathered.size() >= kBlock) hand_over_dxf_lines(k);
+}
 
 void dxf_lines(Kalvori& k, std::initializer_list<const char*> lines) {
   for (const char* s : lines) dxf_line(k, s);
@@ -207,6 +222,16 @@ Sjis two_digits(int v) {
 
 }  // namespace
 
+void hand_over_dxf_lines(Kalvori& k) {
+  Sjis& gathered = k.dxf.gathered_lines;
+  if (gathered.empty()) return;
+  Sjis block;
+  block.swap(gathered);
+  k.pf.fprint(kDxf, block);
+  block.clear();
+  gathered.swap(block);  // the room is kept for the next block
+}
+
 void dxf_line(Kalvori& k, const Sjis& text) {
   // A control byte inside a value would break the drawing's line pairs (a CR or LF starts
   // a new line, a Ctrl+Z ends the file for some readers), and point codes, names and the
@@ -216,24 +241,29 @@ void dxf_line(Kalvori& k, const Sjis& text) {
     const auto b = static_cast<unsigned char>(c);
     return b < 0x20 || b == 0x7F;
   };
+  Sjis& gathered = k.dxf.gathered_lines;
   if (std::none_of(text.begin(), text.end(), control)) {
-    k.pf.fprint(kDxf, text, nl);
-    return;
-  }
-  Sjis safe;
-  for (char c : text) {
-    if (control(c)) {
-      safe += "■";
-    } else {
-      safe.push_back(c);
+    gathered += text;
+  } else {
+    for (char c : text) {
+      if (control(c)) {
+        gathered += "■";
+      } else {
+        gathered.push_back(c);
+      }
     }
   }
-  k.pf.fprint(kDxf, safe, nl);
+  end_line(k);
 }
 
-void dxf_number(Kalvori& k, double v) { k.pf.fprint(kDxf, round_6_decimals(v), nl); }
+void dxf_number(Kalvori& k, double v) { dxf_number_unrounded(k, round_6_decimals(v)); }
 
-void dxf_number_unrounded(Kalvori& k, double v) { k.pf.fprint(kDxf, v, nl); }
+void dxf_number_unrounded(Kalvori& k, double v) {
+  // A number item: its free-format text and one blank.
+  Sjis& gathered = k.dxf.gathered_lines;
+  if (!append_decimal_item(gathered, v)) gathered += number_to_string(v) + " ";
+  end_line(k);
+}
 
 void dxf_text_head(Kalvori& k, const Sjis& layer, double x, double y) {
   dxf_line(k, "  0");
@@ -267,29 +297,64 @@ void create_dxf_file(Kalvori& k) {
 }
 
 void write_dxf_header_tables(Kalvori& k) {
-  k.pf.files.recreate(k.dxf.drawing_path, kDxf);
+  Files& f = k.pf.files;
+  // Whatever an earlier drawing left unwritten (one broken off by an error) is not this one's.
+  k.dxf.gathered_lines.clear();
+  f.recreate(dxf_work_copy_path(k), kDxf);
   write_header_section(k);
   dxf_lines(k, {"  0", "SECTION", "  2", "TABLES"});
   write_linetype_table(k);
   write_style_and_layer_tables(k);
-  k.pf.files.close({kDxf});
+  close_dxf_channel(k);
+  k.dxf.begun_length = dxf_drawing_length(k);
 }
 
 void reopen_dxf_for_append(Kalvori& k) {
-  Files& f = k.pf.files;
-  f.close({kDxf});
-  f.open(k.dxf.drawing_path, FileMode::Append, kDxf);
+  close_dxf_channel(k);
+  k.pf.files.open(dxf_work_copy_path(k), FileMode::Append, kDxf);
+}
+
+void close_dxf_channel(Kalvori& k) {
+  if (k.pf.files.is_open(kDxf)) hand_over_dxf_lines(k);
+  k.dxf.gathered_lines.clear();
+  k.pf.files.close({kDxf});
 }
 
 Sjis dxf_work_copy_path(const Kalvori& k) { return k.work.work_folder + "K.DXF"; }
 
 void close_dxf_file(Kalvori& k) {
-  Files& f = k.pf.files;
   plot_dxf_with_defaults(k);
-  f.close({kDxf});
-  f.copy(k.dxf.drawing_path, dxf_work_copy_path(k));
-  f.open(k.dxf.drawing_path, FileMode::Append, kDxf);
-  write_dxf_closing_records(k);
+  close_dxf_channel(k);
+  write_complete_drawing(k);
+}
+
+void write_complete_drawing(Kalvori& k) {
+  Files& f = k.pf.files;
+  // The closing records go at the end of the work copy, which is then copied beside the
+  // drawing and put in its place (the copy's own way), and cut back to hold the drawing
+  // without them again.
+  const long open_length = dxf_drawing_length(k);
+  const std::filesystem::path work_copy(sjis_to_utf8(f.resolve(dxf_work_copy_path(k))));
+  auto cut_back = [&] {
+    std::error_code failed;
+    std::filesystem::resize_file(work_copy, static_cast<std::uintmax_t>(open_length), failed);
+  };
+  f.open(dxf_work_copy_path(k), FileMode::Append, kDxf);
+  try {
+    write_dxf_closing_records(k);
+    close_dxf_channel(k);
+    f.copy(dxf_work_copy_path(k), k.dxf.drawing_path);
+  } catch (...) {
+    cut_back();
+    throw;
+  }
+  cut_back();
+}
+
+void write_drawing_bytes(Kalvori& k, const std::string& bytes) {
+  Files& f = k.pf.files;
+  f.recreate(k.dxf.drawing_path, kDxf);
+  k.pf.fprint(kDxf, bytes);
   f.close({kDxf});
 }
 
@@ -312,7 +377,7 @@ void write_dxf_closing_records(Kalvori& k) {
 
 long dxf_drawing_length(Kalvori& k) {
   // Appending writes over a final Ctrl+Z, so such a byte does not count.
-  std::ifstream in(std::filesystem::path(sjis_to_utf8(k.pf.files.resolve(k.dxf.drawing_path))),
+  std::ifstream in(std::filesystem::path(sjis_to_utf8(k.pf.files.resolve(dxf_work_copy_path(k)))),
                    std::ios::binary | std::ios::ate);
   if (!in) return 0;
   long length = static_cast<long>(in.tellg());
@@ -325,22 +390,26 @@ long dxf_drawing_length(Kalvori& k) {
 
 void complete_broken_off_dxf(Kalvori& k, long kept_length) {
   Files& f = k.pf.files;
-  // Whatever fails here too (the disk that failed the plot, say) leaves the file as it
-  // is; the failure that broke the plot off is the one reported.
+  // What the plot had not yet handed over is dropped with the rest of it.
+  k.dxf.gathered_lines.clear();
+  // Whatever fails here too (the disk that failed the plot, say) leaves the drawing as
+  // it is; the failure that broke the plot off is the one reported.
   try {
     f.close({kDxf});
   } catch (...) {
   }
+  const std::filesystem::path work_copy(sjis_to_utf8(f.resolve(dxf_work_copy_path(k))));
   std::error_code failed;
-  std::filesystem::resize_file(std::filesystem::path(sjis_to_utf8(f.resolve(k.dxf.drawing_path))),
-                               static_cast<std::uintmax_t>(kept_length), failed);
-  if (failed) return;
-  try {
-    f.open(k.dxf.drawing_path, FileMode::Append, kDxf);
-    write_dxf_closing_records(k);
-    f.close({kDxf});
-  } catch (...) {
+  std::filesystem::resize_file(work_copy, static_cast<std::uintmax_t>(kept_length), failed);
+  // A drawing with nothing but its fixed beginning does not replace the old one.
+  if (!failed && kept_length > k.dxf.begun_length) {
+    try {
+      write_complete_drawing(k);
+    } catch (...) {
+    }
   }
+  // The visit of the DXF output ends here: its work copy goes.
+  std::filesystem::remove(work_copy, failed);
 }
 
 }  // namespace kal

@@ -105,15 +105,18 @@ void start_cad_program(Kalvori& k) {
   windows_not_topmost(k);
   run_outside_program(k, s.VX, d.drawing_path, true);
   windows_topmost(k);
-  // The drawing goes back to its state before the closing records. Whatever the CAD
-  // program saved into it is kept under another name first, and the user is told.
-  if (pf.files.exists(d.drawing_path) && file_bytes(k, d.drawing_path) != shown) {
+  // The drawing stays as the CAD program was shown it, and the work copy takes the next
+  // plots. Whatever the CAD program saved into the drawing is kept under another name,
+  // and the user is told.
+  const bool there = pf.files.exists(d.drawing_path);
+  const bool changed = there && file_bytes(k, d.drawing_path) != shown;
+  if (changed) {
     const Sjis kept = free_name_for_cad_save(k, d.drawing_path);
     pf.files.copy(d.drawing_path, kept);
     pf.print(" CADで保存された図面は ", kept, " に残しました", nl);
   }
-  pf.files.copy(dxf_work_copy_path(k), d.drawing_path);
-  pf.files.open(d.drawing_path, FileMode::Append, kDxf);
+  if ((changed || !there) && !shown.empty()) write_drawing_bytes(k, shown);
+  pf.files.open(dxf_work_copy_path(k), FileMode::Append, kDxf);
   w.dxf_closed = 0;
 }
 

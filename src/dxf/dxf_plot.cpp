@@ -147,6 +147,7 @@ void write_dxf_plot(Kalvori& k) {
   // to the main loop as it came.
   try {
     write_plot_sections(k);
+    hand_over_dxf_lines(k);
   } catch (...) {
     complete_broken_off_dxf(k, before);
     throw;

@@ -9,6 +9,11 @@ struct DxfState {
   // completion, the work copy and the CAD program use this name, so that the drawing is
   // one file whatever the letter case of its extension.
   Sjis drawing_path;
+  // The drawing's lines not yet handed to channel 6, which takes them a block at a time.
+  Sjis gathered_lines;
+  // The length of the work copy once its fixed beginning is written: a drawing no longer
+  // than that holds nothing of its own.
+  long begun_length = 0;
   // The trimming of line ends inside marks, from one showing of the DXF menu to the
   // next: the length of the end last worked out (sheet mm), 1 once the question was
   // asked, 1 after the answer "N".

@@ -1,7 +1,9 @@
 #include "frame/numeric.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "frame/kalvori.h"
 #include "platform/number_text.h"
@@ -132,15 +134,43 @@ Sjis format_3_decimals(double x) { return fixed_decimals(x, 3, f32(0.0005f), 100
 Sjis format_4_decimals(double x) { return fixed_decimals(x, 4, f32(5e-5f), 10000); }
 Sjis format_9_decimals(double x) { return fixed_decimals(x, 9, f32(5e-10f), 1e9L); }
 
+namespace {
+
+// The cosine and sine of a turn t in packed degrees, minutes and seconds. A drawing turns
+// every point by the same t, so the last turn's pair is kept (known by t's bits).
+struct Turn {
+  std::uint64_t bits = 0;
+  bool known = false;
+  double cos = 1, sin = 0;
+};
+
+const Turn& turn_of(double t) {
+  thread_local Turn last;
+  const auto bits = std::bit_cast<std::uint64_t>(t);
+  if (!last.known || last.bits != bits) {
+    Turn turn;
+    turn.cos = cos_degrees(dms_to_degrees(t));
+    turn.sin = sin_degrees(dms_to_degrees(t));
+    turn.bits = bits;
+    turn.known = true;
+    last = turn;
+  }
+  return last;
+}
+
+}  // namespace
+
 double rotated_x(double x, double y, double t) {
-  LD a = static_cast<LD>(x) * cos_degrees(dms_to_degrees(t));
-  LD b = static_cast<LD>(y) * sin_degrees(dms_to_degrees(t));
+  const Turn& turn = turn_of(t);
+  LD a = static_cast<LD>(x) * turn.cos;
+  LD b = static_cast<LD>(y) * turn.sin;
   return static_cast<double>(a - b);
 }
 
 double rotated_y(double x, double y, double t) {
-  LD a = static_cast<LD>(x) * sin_degrees(dms_to_degrees(t));
-  LD b = static_cast<LD>(y) * cos_degrees(dms_to_degrees(t));
+  const Turn& turn = turn_of(t);
+  LD a = static_cast<LD>(x) * turn.sin;
+  LD b = static_cast<LD>(y) * turn.cos;
   return static_cast<double>(a + b);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/number_items.h"
 
 namespace kal {
 
@@ -1137,6 +1138,42 @@ bool append_plain_field(Sjis& out, double v, int positions, int decimals) {
   if (fraction > 0.5 - 0x1p-9 && fraction < 0.5 + 0x1p-9) return false;
   // Negative zero counts as zero.
   return append_scaled_field(out, truncated + (fraction > 0.5 ? 1 : 0), v < 0, positions, decimals);
+}
+
+bool append_decimal_item(Sjis& out, double v) {
+  // The double nearest to a decimal of at most 15 significant digits and 6 decimals
+  // differs from it by less than one unit of its 16th significant digit, well inside the
+  // half unit of the 15th that the free-format rounding goes by: the text is that
+  // decimal's, without its zeros at the end, and never in the exponent form (the value
+  // is 10^-6 or more). v is such a double when the division of its whole number of
+  // millionths gives v back, the division being correctly rounded.
+  const double millionths = std::nearbyint(v * 1000000);
+  if (!(std::fabs(millionths) < 1e15) || millionths / 1000000 != v) return false;
+  const auto n = static_cast<std::uint64_t>(std::fabs(millionths));
+  if (n == 0) {
+    out += " 0 ";  // negative zero too
+    return true;
+  }
+  const std::uint64_t whole = n / 1000000;
+  std::uint64_t fraction = n - whole * 1000000;
+  char buf[32];
+  char* const end = buf + sizeof buf;
+  char* d = end;
+  *--d = ' ';
+  if (fraction != 0) {
+    int decimals = 6;
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --decimals;
+    }
+    d -= decimals;
+    put_digits(fraction, decimals, d + decimals);
+    *--d = '.';
+  }
+  if (whole != 0) d = digits_before(whole, d);
+  *--d = v < 0 ? '-' : ' ';
+  out.append(d, static_cast<std::size_t>(end - d));
+  return true;
 }
 
 }  // namespace kal

@@ -1,9 +1,14 @@
-// Drawings that outside text or a broken-off plot could spoil: control bytes in codes and
-// results lines never split a group from its value, and a plot stopped by an error leaves
-// the drawing as it was before the plot, completed with its closing records.
+// Drawings that outside text, a broken-off plot or a kill could spoil: control bytes in
+// codes and results lines never split a group from its value, a plot stopped by an error
+// leaves the drawing as it was before the plot, completed with its closing records, and
+// the old drawing under the chosen name is replaced only by a whole new one.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <map>
 
 #include "dxf/dxf_fixture.h"
 
@@ -99,7 +104,7 @@ TEST(DxfBrokenOff, AnErrorInThePlotLeavesTheDrawingBeforeItCompleted) {
   w.selection_last = 0;
   write_dxf_plot(p.k);
   p.k.pf.files.close({6});
-  const std::string first = test::read_file(p.path());
+  const std::string first = test::read_file(p.work_copy());
   w.selection_last = 399;
   bool failed_once = false;
   p.k.pf.files.fault_for_test = [&](Files::Step step, const std::string&) {
@@ -118,10 +123,11 @@ TEST(DxfBrokenOff, AnErrorInThePlotLeavesTheDrawingBeforeItCompleted) {
       p.path(),
       {{{"点名", "TEXT"}, 1}, {{"標高", "TEXT"}, 1}, {{"コ-ド", "TEXT"}, 1}, {{"タイトル", "TEXT"}, 1}});
 
-  // A scale of 0 stops the plot at its first point (error 11).
+  // A scale of 0 stops the plot at its first point (error 11). The drawing begun again
+  // holds nothing of its own: it does not replace the drawing written before. The work
+  // copy goes with the broken-off visit.
   p.k.pf.files.fault_for_test = nullptr;
   write_dxf_header_tables(p.k);
-  const std::string begun = test::read_file(p.path());
   w.drawing_scale = 0;
   try {
     write_dxf_plot(p.k);
@@ -129,10 +135,78 @@ TEST(DxfBrokenOff, AnErrorInThePlotLeavesTheDrawingBeforeItCompleted) {
   } catch (const ProgramError& e) {
     EXPECT_EQ(e.number, 11);
   }
-  bytes = test::read_file(p.path());
-  ASSERT_EQ(bytes.substr(0, begun.size()), begun);
-  EXPECT_TRUE(ends_with(bytes, kClosing));
-  expect_ezdxf_reads(p.path(), {{{"タイトル", "TEXT"}, 1}});
+  EXPECT_EQ(test::read_file(p.path()), bytes);
+  EXPECT_FALSE(std::filesystem::exists(p.work_copy()));
+}
+
+TEST(DxfBrokenOff, AKillOrAFailedWriteLeavesTheOldDrawingWhole) {
+  // A drawing made earlier under the chosen name, then a whole export over it (the fixed
+  // beginning, a plot of 400 points, the completion) stopped at a step of its writing:
+  // killed there, or the step failing as on a full disk. The name holds the old drawing
+  // or the whole new one, never a part; a failure leaves the old one.
+  const std::string old = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+  auto export_drawing = [](BigPlot& p) {
+    write_dxf_header_tables(p.k);
+    write_dxf_plot(p.k);
+    close_dxf_file(p.k);
+  };
+  // The whole export, its steps of each kind counted.
+  std::string whole;
+  std::map<Files::Step, int> steps;
+  {
+    BigPlot p(400);
+    p.k.pf.files.fault_for_test = [&](Files::Step step, const std::string&) {
+      ++steps[step];
+      return 0;
+    };
+    export_drawing(p);
+    whole = test::read_file(p.path());
+    ASSERT_TRUE(ends_with(whole, kClosing));
+    ASSERT_GE(steps[Files::Step::Write], 4);
+  }
+  struct Stop {
+    Files::Step step;
+    int nth;  // the nth step of that kind in the export
+  };
+  const Stop stops[] = {{Files::Step::Create, 1},
+                        {Files::Step::Write, 1},
+                        {Files::Step::Write, steps[Files::Step::Write] / 2},
+                        {Files::Step::Write, steps[Files::Step::Write]},
+                        {Files::Step::Sync, steps[Files::Step::Sync]},
+                        {Files::Step::Rename, steps[Files::Step::Rename]}};
+  for (const Stop& stop : stops) {
+    for (const bool kill : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(stop.step) << " #" << stop.nth
+                                      << (kill ? " killed" : " failed"));
+      BigPlot p(400);
+      test::write_file(p.path(), old);
+      int seen = 0;
+      p.k.pf.files.fault_for_test = [&](Files::Step step, const std::string&) {
+        if (step != stop.step || ++seen != stop.nth) return 0;
+        if (kill) ::kill(::getpid(), SIGKILL);
+        return ENOSPC;
+      };
+      if (kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          try {
+            export_drawing(p);
+          } catch (...) {
+          }
+          ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        const std::string bytes = test::read_file(p.path());
+        EXPECT_TRUE(bytes == old || bytes == whole) << bytes.size();
+      } else {
+        EXPECT_THROW(export_drawing(p), ProgramError);
+        EXPECT_EQ(test::read_file(p.path()), old);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST(DxfContent, MarkSymbols) {
     const auto e = p.plot();
     for (const DxfEntity* x : on_layer(e, "マ-ク")) kinds.push_back(x->type);
     // SEQEND has no layer: count it from the file.
-    const std::string bytes = test::read_file(p.path());
+    const std::string bytes = test::read_file(p.work_copy());
     if (bytes.find("SEQEND") != std::string::npos) kinds.push_back("SEQEND");
     EXPECT_EQ(kinds, c.kinds) << c.choice << " " << c.code;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "dxf/dxf_fixture.h"
 
@@ -21,7 +22,7 @@ TEST(DxfFile, FixedBeginningAsTheTablesGiveIt) {
   // Paper 0.198 x 0.279 m in single precision: W 197.999999, H 279.000014; the irregular
   // code lines, widths and the 0xA5 dots as the tables spell them.
   const std::string start = golden("fixed_start.dxf");
-  EXPECT_EQ(test::read_file(p.path()), start);
+  EXPECT_EQ(test::read_file(p.work_copy()), start);
 
   // Ezdxf takes the beginning as a whole drawing with its nine line types and 30 layers.
   if (test::ezdxf_available()) {
@@ -35,7 +36,7 @@ TEST(DxfFile, FixedBeginningAsTheTablesGiveIt) {
   p.k.work.profile_drawing_on = 1;
   write_dxf_header_tables(p.k);
   std::vector<std::string> plan = test::dxf_lines_of(start),
-                           profile = test::dxf_lines_of(test::read_file(p.path()));
+                           profile = test::dxf_lines_of(test::read_file(p.work_copy()));
   ASSERT_EQ(plan.size(), profile.size());
   std::vector<std::pair<std::string, std::string>> changed;
   for (std::size_t i = 0; i < plan.size(); ++i)
@@ -53,7 +54,7 @@ TEST(DxfFile, FixedBeginningAsTheTablesGiveIt) {
   write_dxf_header_tables(p.k);
   // The values of $EXTMAX's groups 10 and 20.
   auto extmax = [&](int group) {
-    std::vector<std::string> lines = test::dxf_lines_of(test::read_file(p.path()));
+    std::vector<std::string> lines = test::dxf_lines_of(test::read_file(p.work_copy()));
     auto at = std::find(lines.begin(), lines.end(), "$EXTMAX");
     const long after = group == 10 ? 2 : 4;  // "$EXTMAX", " 10", x, " 20", y
     return lines.end() - at > after ? *(at + after) : std::string();
@@ -89,7 +90,7 @@ TEST(DxfFile, CompletionAddsTheTitleAndClosingRecordsAfterTheWorkCopy) {
     w.sheet_rotation = c.rotation;
     w.dxf_plotted = 1;
     write_dxf_header_tables(p.k);
-    const std::string begun = test::read_file(p.path());
+    const std::string begun = test::read_file(p.work_copy());
     close_dxf_file(p.k);
     EXPECT_FALSE(p.k.pf.files.is_open(6));
     EXPECT_EQ(test::read_file(p.home.path() / "K.DXF"), begun);
@@ -99,6 +100,76 @@ TEST(DxfFile, CompletionAddsTheTitleAndClosingRecordsAfterTheWorkCopy) {
         done.substr(begun.size()),
         std::string("  0\r\nTEXT\r\n  8\r\nタイトル\r\n 10\r\n0\r\n 20\r\n5\r\n 40\r\n 1.8 \r\n  1\r\n") +
             c.title + "\r\n  7\r\nKANJI\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  }
+}
+
+// A job of n points on a hilly site (heights to the mm), with a circle or an arc on every
+// 40th segment and one segment from every other point on the layers 1 to 15 (the contour
+// layer 10 among them), drawn with the default plot: marks, names, elevations, codes,
+// the lines with their texts, the contour marks, the grid and the title.
+void fill_whole_job(DxfProgram& p, long n) {
+  PointTable& t = p.k.points;
+  unsigned seed = 2024;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<long>((seed >> 8) % 1000000u);
+  };
+  for (long i = 1; i <= n; ++i) {
+    const std::string name = i % 50 == 0  ? "基準点" + std::to_string(i)
+                             : i % 7 == 0 ? std::to_string(i)
+                                          : "T" + std::to_string(i);
+    const std::string code = i % 3 == 0 ? "" : std::to_string(1 + i % 9) + std::to_string(i % 10) + "CODE";
+    p.set_point(i, name, -50000 + static_cast<double>(next()) / 10, static_cast<double>(next()) / 10.0001,
+                static_cast<double>(next() % 250000) / 1000, code);
+    t.point_selection[i - 1] = static_cast<std::int16_t>(i);
+  }
+  t.point_count = static_cast<double>(n);
+  p.k.work.selection_last = static_cast<double>(n - 1);
+  for (long a = 1; a <= n; a += 2) {
+    const long b = 1 + (a * 7919 + 13) % n;
+    const int layer = static_cast<int>(1 + a % 15);
+    p.add_vertex(a, t.point_names[a], 9, layer);
+    const std::string arc = a % 80 == 1 ? " 12.5  0" : a % 80 == 41 ? " -800  0" : "";
+    p.add_vertex(b, t.point_names[b], static_cast<int>(a % 9), layer, arc);
+  }
+  p.k.lines.line_count_saved = p.k.lines.line_vertex_count;
+}
+
+// 64-bit FNV-1a of a drawing's bytes.
+std::uint64_t digest(const std::string& bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+TEST(DxfFile, WholeJobDrawingsKeepTheirBytes) {
+  // The drawings of a small and of a full job as this program has always written them,
+  // byte for byte (their size and digest): a faster writer must not change one byte.
+  struct Case {
+    long points;
+    std::size_t bytes;
+    std::uint64_t digest;
+  };
+  const Case cases[] = {{1000, 1511086, 4119989624554012916ull}, {9999, 14550646, 11848575357142279132ull}};
+  for (const Case& c : cases) {
+    DxfProgram p;
+    Work& w = p.k.work;
+    fill_whole_job(p, c.points);
+    w.view_axis_ratio = 1;
+    w.sheet_origin_x = -50000;
+    w.sheet_origin_y = 0;
+    w.sheet_rotation = 30.1520;
+    w.plot_result_text = 1;
+    w.additional_plot = 0;
+    write_dxf_header_tables(p.k);
+    w.dxf_plotted = 0;
+    // The trimming of line ends in marks answered Y once for the whole plot.
+    p.k.dxf.dxf_trim_asked = 1;
+    p.k.dxf.dxf_trim_off = 0;
+    close_dxf_file(p.k);
+    const std::string bytes = test::read_file(p.path());
+    EXPECT_EQ(bytes.size(), c.bytes) << c.points;
+    EXPECT_EQ(digest(bytes), c.digest) << c.points;
   }
 }
 

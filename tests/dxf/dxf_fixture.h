@@ -1,5 +1,6 @@
-// A job program writing a drawing in its temporary home: the drawing's path, channel 6
-// opened on it for a writer called directly, and its bytes and entities read back.
+// A job program writing a drawing in its temporary home: the drawing's path and its work
+// copy (where the writers write until the drawing is complete), channel 6 opened on the
+// work copy for a writer called directly, and its bytes and entities read back.
 #pragma once
 #include "dxf/dxf.h"
 #include "dxf/dxf_readers.h"
@@ -19,13 +20,14 @@ struct DxfProgram : JobProgram {
     k.dxf.drawing_path = home.str() + "job.DXF";
   }
   std::filesystem::path path() const { return k.dxf.drawing_path; }
+  std::filesystem::path work_copy() const { return dxf_work_copy_path(k); }
   // Runs `write` with channel 6 open on an empty drawing and gives the entities written.
   std::vector<DxfEntity> written(const std::function<void()>& write) {
-    k.pf.files.recreate(k.dxf.drawing_path, 6);
+    k.pf.files.recreate(dxf_work_copy_path(k), 6);
     k.pf.fprint(6, "  0", nl, "SECTION", nl, "  2", nl, "ENTITIES", nl);
     write();
-    k.pf.files.close({6});
-    return dxf_entities(read_file(path()));
+    close_dxf_channel(k);
+    return dxf_entities(read_file(work_copy()));
   }
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/number_items.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <fpu_control.h>
@@ -254,6 +255,78 @@ TEST(NumberText, PlainFieldsAsThePicturePrints) {
   }
   EXPECT_GT(taken, 100000);
   EXPECT_GT(coordinates, 20000);
+}
+
+TEST(NumberText, DecimalItemsAsTheFreeFormText) {
+  // Whole numbers of millionths of every size up to 10^15, with runs of nines and zeros
+  // at the ends: the double nearest to each always takes the short road, and gives the
+  // free-format text with its blank.
+  std::mt19937_64 rng(20261213);
+  std::vector<double> millionths = {0.0,
+                                    -0.0,
+                                    1,
+                                    -1,
+                                    5,
+                                    500000,
+                                    -500000,
+                                    999999,
+                                    1000000,
+                                    1000001,
+                                    123456789,
+                                    999999999999999,
+                                    -999999999999999,
+                                    100000000000000,
+                                    1e14 + 1,
+                                    999999500000000,
+                                    5e14 - 1};
+  for (double p = 1; p < 1e15; p *= 10) {
+    for (double d : {-1.0, 0.0, 1.0}) {
+      millionths.push_back(p + d);
+      millionths.push_back(-(p + d));
+      millionths.push_back(p * 5 + d);
+    }
+  }
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t top = std::uint64_t{1} << (rng() % 50);
+    const auto m = static_cast<double>(rng() % top);
+    millionths.push_back(i % 2 ? m : -m);
+  }
+  for (double m : millionths) {
+    const double v = m / 1000000;
+    Sjis fast = "x";
+    ASSERT_TRUE(append_decimal_item(fast, v)) << m;
+    ASSERT_EQ(fast, "x" + number_to_string(v) + " ") << m;
+  }
+  // Any other double: halves of the last decimal and their neighbours, more decimals,
+  // large and small values, negative zero. What takes the short road agrees; 10^9 and
+  // beyond, what needs a seventh decimal and what is no number never take it.
+  std::vector<double> others = {
+      0.0000005,    -0.0000005,  1.2345675,         -1.2345675, 0.1 + 0.2, 1e9,   -1e9,     999999999.5,
+      1e-7,         1e-300,      -1e-300,           5e-324,     1e15,      1e300, HUGE_VAL, -HUGE_VAL,
+      std::nan(""), 123.4567891, 0.3333333333333333};
+  for (int i = 0; i < 200000; ++i) {
+    const double m = static_cast<double>(rng() % 2000000000000000) - 1e15;
+    const double v = m / 1000000;
+    others.push_back(std::nextafter(v, 0.0));
+    others.push_back(std::nextafter(v, HUGE_VAL));
+    others.push_back(v + 0.0000005);
+    others.push_back(std::ldexp(static_cast<double>(rng() % 100000000), static_cast<int>(rng() % 80) - 60));
+  }
+  long taken = 0;
+  for (double v : others) {
+    Sjis fast = "x";
+    if (append_decimal_item(fast, v)) {
+      ASSERT_EQ(fast, "x" + number_to_string(v) + " ") << v;
+      ++taken;
+    } else {
+      ASSERT_EQ(fast, "x") << v;
+    }
+  }
+  EXPECT_GT(taken, 1000);
+  for (double v : {1e9, 1.2345675, 1e-7, 1e-300, HUGE_VAL, std::nan("")}) {
+    Sjis fast;
+    EXPECT_FALSE(append_decimal_item(fast, v)) << v;
+  }
 }
 
 TEST(NumberText, ValuesAgreeWithCorrectRounding) {

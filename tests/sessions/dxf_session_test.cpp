@@ -279,9 +279,13 @@ TEST(DxfSession, SettingsAskedOneByOneWithANegativeGridInterval) {
                                                 {"タイトル", "TEXT", 1}});
 }
 
-TEST(DxfSession, MenuAnswersAndSettingsDeclinedLeaveTheFixedBeginning) {
+// A drawing written earlier under the name the DXF output is given.
+const std::string kOldDrawing = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+
+TEST(DxfSession, MenuAnswersAndSettingsDeclinedLeaveTheOldDrawing) {
   test::TempDir home;
   test::write_file(home.path() / "job.PRN", kJob);
+  test::write_file(home.path() / "job.DXF", kOldDrawing);
   auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
   // 2.5 rounds to item 3 (the line add, left with 9); item 1 starts the drawing over and,
   // declined with "n", goes to the CAD menu, which is left.
@@ -296,34 +300,41 @@ TEST(DxfSession, MenuAnswersAndSettingsDeclinedLeaveTheFixedBeginning) {
   const std::size_t declined = r.transcript.find("OK=[Y,N]Ｙ");
   ASSERT_NE(declined, std::string::npos);
   EXPECT_NE(r.transcript.find(" 1:線編集  2:縦断設定", declined), std::string::npos);
-  // Nothing plotted and no closing records: the fixed beginning alone.
-  EXPECT_EQ(test::read_file(home.path() / "job.DXF"),
-            test::read_file(std::string(KALVORI_TEST_DIR) + "/dxf/golden/fixed_start.dxf"));
+  // Nothing plotted and never completed: the old drawing is not replaced.
+  EXPECT_EQ(test::read_file(home.path() / "job.DXF"), kOldDrawing);
 }
 
-TEST(DxfSession, F2InsideThePlotLeavesTheBegunDrawingCompleted) {
-  test::TempDir home;
-  test::write_file(home.path() / "job.PRN", kJob);
-  auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
-  // Item 1 with the mark ○ at every point: the line A-B has ends to pull out of the
-  // marks, so the plot asks about it, and F2 breaks the plot off there.
-  for (const std::string& line : std::vector<std::string>{
-           "answer 1", "answer", "answer", "answer", "answer", "answer", "answer",
-           "answer " + test::utf8("○"), "answer", "answer", "answer", "answer", "answer", "key F2"})
-    script.push_back(line);
-  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
-  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-  const std::size_t asked = r.transcript.find("マーク内の線を抜く[Y,N]Y");
-  ASSERT_NE(asked, std::string::npos) << test::utf8(r.transcript);
-  EXPECT_NE(r.transcript.find("強制中止しました", asked), std::string::npos) << test::utf8(r.transcript);
-  // The drawing as item 1 began it, without the points plotted before F2, and completed.
-  const std::string bytes = test::read_file(home.path() / "job.DXF");
-  const std::string start = test::read_file(std::string(KALVORI_TEST_DIR) + "/dxf/golden/fixed_start.dxf");
-  ASSERT_EQ(bytes.substr(0, start.size()), start);
-  EXPECT_EQ(bytes.substr(bytes.size() - 23), "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
-  EXPECT_EQ(count_of(bytes, "EOF"), 1);
-  expect_readers_find(home.path() / "job.DXF", {{"タイトル", "TEXT", 1}});
-  EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
+TEST(DxfSession, F2InsideTheFirstPlotLeavesTheOldDrawingOrNone) {
+  // Under a name that holds an old drawing, and under a new name, which the save dialog
+  // makes as an empty file.
+  for (const bool old_drawing : {true, false}) {
+    SCOPED_TRACE(old_drawing ? "an old drawing" : "a new name");
+    test::TempDir home;
+    test::write_file(home.path() / "job.PRN", kJob);
+    if (old_drawing) test::write_file(home.path() / "job.DXF", kOldDrawing);
+    auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+    // Item 1 with the mark ○ at every point: the line A-B has ends to pull out of the
+    // marks, so the plot asks about it, and F2 breaks the plot off there.
+    for (const std::string& line : std::vector<std::string>{
+             "answer 1", "answer", "answer", "answer", "answer", "answer", "answer",
+             "answer " + test::utf8("○"), "answer", "answer", "answer", "answer", "answer", "key F2"})
+      script.push_back(line);
+    auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const std::size_t asked = r.transcript.find("マーク内の線を抜く[Y,N]Y");
+    ASSERT_NE(asked, std::string::npos) << test::utf8(r.transcript);
+    EXPECT_NE(r.transcript.find("強制中止しました", asked), std::string::npos) << test::utf8(r.transcript);
+    // The drawing begun again holds nothing plotted: it replaces no drawing, and the
+    // empty file of a new name is taken away again, with its notice.
+    if (old_drawing) {
+      EXPECT_EQ(test::read_file(home.path() / "job.DXF"), kOldDrawing);
+    } else {
+      EXPECT_FALSE(fs::exists(home.path() / "job.DXF"));
+      EXPECT_NE(r.transcript.find("書込を完了できなかったのでファイルは作りませんでした"), std::string::npos)
+          << test::utf8(r.transcript);
+    }
+    EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
+  }
 }
 
 TEST(DxfSession, AdditionalPlotAfterTheDefaultOne) {
