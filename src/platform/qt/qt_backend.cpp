@@ -650,6 +650,7 @@ void QtBackend::begin_print_page() {
   }
   // Each page starts from the painter's defaults, as the page's own drawing calls set it.
   page_state_ = std::make_unique<SurfaceState>();
+  page_state_->laid_limit = 512;
   page_dpi_ = printer_->resolution();
   const QSize size = printer_->pageLayout().paintRectPixels(printer_->resolution()).size();
   page_width_ = size.width();
