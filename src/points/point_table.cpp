@@ -259,13 +259,34 @@ std::vector<long> numbers_up_to(std::vector<NameEntry>::const_iterator from,
 
 bool text_below(const NameEntry& e, std::string_view t) { return std::string_view(e.first) < t; }
 
+// Whether an index built before still holds every name as it is: most accesses that
+// could change a name (a save reading the table through a reference that is not const)
+// change none, and checking each entry costs far less than sorting them all again.
+bool still_holds(const std::vector<NameEntry>& entries, const std::vector<Sjis>& names, bool bare) {
+  if (names.empty() || entries.size() != names.size() - 1) return false;
+  for (const NameEntry& e : entries) {
+    const Sjis& name = names[static_cast<std::size_t>(e.second)];
+    if (!bare) {
+      if (name != e.first) return false;
+      continue;
+    }
+    // A name with nothing to trim at either end is its own bare form.
+    const bool plain =
+        name.empty() || (name.front() != ' ' && static_cast<unsigned char>(name.front()) != 0x81 &&
+                         name.back() != ' ' && name.back() != 0x40);
+    if (plain ? name != e.first : sjis_trim(name) != e.first) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // An index is built at the second lookup after a change; a first lookup scans.
 const std::vector<NameEntry>* NameTable::exact() const {
   if (!exact_.current && ++exact_.lookups < 2) return nullptr;
   if (!exact_.current) {
-    exact_.entries = sorted_entries(names_.raw(), false);
+    if (!still_holds(exact_.entries, names_.raw(), false))
+      exact_.entries = sorted_entries(names_.raw(), false);
     exact_.current = true;
   }
   return &exact_.entries;
@@ -274,7 +295,7 @@ const std::vector<NameEntry>* NameTable::exact() const {
 const std::vector<NameEntry>* NameTable::bare() const {
   if (!bare_.current && ++bare_.lookups < 2) return nullptr;
   if (!bare_.current) {
-    bare_.entries = sorted_entries(names_.raw(), true);
+    if (!still_holds(bare_.entries, names_.raw(), true)) bare_.entries = sorted_entries(names_.raw(), true);
     bare_.current = true;
   }
   return &bare_.entries;
