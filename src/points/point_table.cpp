@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -239,11 +240,23 @@ namespace {
 using NameEntry = std::pair<Sjis, long>;
 
 std::vector<NameEntry> sorted_entries(const std::vector<Sjis>& names, bool bare) {
+  // The texts are compared once each way and only their places move while sorting.
+  std::vector<Sjis> trimmed;
+  if (bare) {
+    trimmed.reserve(names.size());
+    for (const Sjis& n : names) trimmed.push_back(sjis_trim(n));
+  }
+  const std::vector<Sjis>& text = bare ? trimmed : names;
+  std::vector<std::uint32_t> order;
+  order.reserve(names.size());
+  for (std::size_t i = 1; i < names.size(); ++i) order.push_back(static_cast<std::uint32_t>(i));
+  std::sort(order.begin(), order.end(), [&text](std::uint32_t a, std::uint32_t b) {
+    const int c = text[a].compare(text[b]);
+    return c < 0 || (c == 0 && a < b);
+  });
   std::vector<NameEntry> out;
-  out.reserve(names.size());
-  for (std::size_t i = 1; i < names.size(); ++i)
-    out.emplace_back(bare ? sjis_trim(names[i]) : names[i], static_cast<long>(i));
-  std::sort(out.begin(), out.end());
+  out.reserve(order.size());
+  for (std::uint32_t i : order) out.emplace_back(text[i], static_cast<long>(i));
   return out;
 }
 
