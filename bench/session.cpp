@@ -10,7 +10,8 @@
 //                 loads the job and leaves), against python3-ezdxf writing the same drawing.
 // Counters: ms of the program's work and of the reference (medians), x_ref (their
 // ratio; for JobLoadSave x_copy), peak_mb; the growth from 1,000 to 9,999 points is the
-// ratio of the 9,999 row's figures to the 1,000 row's.
+// ratio of the 9,999 row's figures to the 1,000 row's (JobLoadSave prints it: growth_ms
+// and growth_x_copy).
 #include <cstdlib>
 #include <fstream>
 
@@ -100,6 +101,16 @@ void JobLoadSave(benchmark::State& state) {
       test::read_file(folder + "out.SEN") != test::read_file(folder + "job.SEN"))
     state.SkipWithError("the saved job differs from the loaded one");
   report(state, f, "x_copy");
+  // The growth from 1,000 points: of the program's work and of its ratio to the copy.
+  static double work_at_1000 = 0, ratio_at_1000 = 0;
+  const double work = median(f.work), ratio = work / median(f.reference);
+  if (n == 1000) {
+    work_at_1000 = work;
+    ratio_at_1000 = ratio;
+  } else if (work_at_1000 > 0) {
+    state.counters["growth_ms"] = work / work_at_1000;
+    state.counters["growth_x_copy"] = ratio / ratio_at_1000;
+  }
 }
 
 void DxfImport(benchmark::State& state) {

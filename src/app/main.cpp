@@ -124,6 +124,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     kal::HeadlessBackend backend(std::move(script));
+    // The pages go to their file as they are printed, not held to the end of the run.
+    if (!o.pages.empty()) backend.log_pages_to(o.pages);  // a failure shows at its end
     kal::Platform pf(backend);
     pf.folders = setup.folders;
     pf.command_line = command_line;
@@ -132,7 +134,7 @@ int main(int argc, char** argv) {
     status = kal::run_kalvori(pf);
     if (!o.screen.empty() && !write_utf8(o.screen, backend.screen_dump())) status = 1;
     if (!o.transcript.empty() && !write_utf8(o.transcript, backend.transcript())) status = 1;
-    if (!o.pages.empty() && !write_utf8(o.pages, backend.page_log())) status = 1;
+    if (!o.pages.empty() && !backend.finish_page_log()) status = 1;
   } else {
 #ifdef KALVORI_HAVE_QT
     status = kal::run_desktop(argc, argv, setup.folders, command_line);

@@ -105,7 +105,11 @@ class Backend {
   // 0 started (and ended when waited for), 63 not found, 27 failed otherwise.
   virtual int run_program(const Sjis& program, const std::vector<Sjis>& args, bool wait) = 0;
   virtual void sound(const Sjis& file_name) = 0;
-  virtual void print_page(const PrintedPage& page) = 0;
+  // A printed page reaches the backend as it is drawn: begun, then each drawing call in
+  // 0.1 mm of the page, then ended. Nothing of a page is held on the way.
+  virtual void begin_print_page() = 0;
+  virtual void print_op(const DrawOp& op) = 0;
+  virtual void end_print_page() = 0;
   // The pages sent since the last end form one document (one print job, one PDF file).
   // Gives the PDF file written, or "" when the pages went to a printer.
   virtual Sjis end_print_job() { return ""; }

@@ -50,7 +50,6 @@ void Printer::start_doc(const Sjis& name) {
   if (in_doc_) abort_doc();
   in_doc_ = true;
   in_page_ = false;
-  page_ = PrintedPage{};
   points_ = 10;
   bold_ = italic_ = false;
   face_.clear();
@@ -58,7 +57,9 @@ void Printer::start_doc(const Sjis& name) {
 
 void Printer::start_page() {
   if (!in_doc_) throw_error(1000);
-  page_ = PrintedPage{};
+  // A page still open goes out as it is: nothing drawn is lost.
+  if (in_page_) end_page();
+  be_.begin_print_page();
   in_page_ = true;
   cur_x_ = cur_y_ = 0;
   // The page keeps the font of the job so far.
@@ -67,9 +68,8 @@ void Printer::start_page() {
 
 void Printer::end_page() {
   if (!in_page_) return;
-  be_.print_page(page_);
-  page_ = PrintedPage{};
   in_page_ = false;
+  be_.end_print_page();
 }
 
 Sjis Printer::end_doc() {
@@ -80,7 +80,6 @@ Sjis Printer::end_doc() {
 }
 
 void Printer::abort_doc() {
-  page_ = PrintedPage{};
   in_page_ = false;
   if (!in_doc_) return;
   in_doc_ = false;
@@ -100,9 +99,9 @@ void Printer::need_page() {
   if (!in_page_) start_page();
 }
 
-void Printer::add(DrawOp op) {
+void Printer::add(const DrawOp& op) {
   need_page();
-  page_.ops.push_back(std::move(op));
+  be_.print_op(op);
 }
 
 void Printer::font_name(const Sjis& face) {

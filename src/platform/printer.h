@@ -1,8 +1,8 @@
 // The printer object: one per running program, created with no device. A job is a
-// document of pages; every drawing call adds one operation to the open page in 0.1 mm
-// from the top-left corner of the printable area (y downwards), and the backend receives
-// each page whole when it ends. Positions are handed over as single-precision values, as
-// the drawing calls of the windows take them.
+// document of pages; every drawing call becomes one operation on the open page in 0.1 mm
+// from the top-left corner of the printable area (y downwards), which the backend
+// receives at once: a page of a whole job's drawing is never held here. Positions are handed over as
+// single-precision values, as the drawing calls of the windows take them.
 #pragma once
 #include "platform/backend.h"
 #include "platform/sjis.h"
@@ -70,14 +70,13 @@ class Printer {
 
  private:
   void need_page();
-  void add(DrawOp op);
+  void add(const DrawOp& op);
   void add_font();  // the current face and size as one operation
   // A line or a box from (x1, y1) to (x2, y2), which becomes the current point.
   void add_two_point(DrawOp::Kind kind, double x1, double y1, double x2, double y2, int colour);
 
   Backend& be_;
   bool device_ = false, in_doc_ = false, in_page_ = false;
-  PrintedPage page_;
   Sjis face_;
   double points_ = 10;
   bool bold_ = false, italic_ = false;

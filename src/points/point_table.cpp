@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -239,11 +240,23 @@ namespace {
 using NameEntry = std::pair<Sjis, long>;
 
 std::vector<NameEntry> sorted_entries(const std::vector<Sjis>& names, bool bare) {
+  // The texts are compared once each way and only their places move while sorting.
+  std::vector<Sjis> trimmed;
+  if (bare) {
+    trimmed.reserve(names.size());
+    for (const Sjis& n : names) trimmed.push_back(sjis_trim(n));
+  }
+  const std::vector<Sjis>& text = bare ? trimmed : names;
+  std::vector<std::uint32_t> order;
+  order.reserve(names.size());
+  for (std::size_t i = 1; i < names.size(); ++i) order.push_back(static_cast<std::uint32_t>(i));
+  std::sort(order.begin(), order.end(), [&text](std::uint32_t a, std::uint32_t b) {
+    const int c = text[a].compare(text[b]);
+    return c < 0 || (c == 0 && a < b);
+  });
   std::vector<NameEntry> out;
-  out.reserve(names.size());
-  for (std::size_t i = 1; i < names.size(); ++i)
-    out.emplace_back(bare ? sjis_trim(names[i]) : names[i], static_cast<long>(i));
-  std::sort(out.begin(), out.end());
+  out.reserve(order.size());
+  for (std::uint32_t i : order) out.emplace_back(text[i], static_cast<long>(i));
   return out;
 }
 
@@ -259,13 +272,34 @@ std::vector<long> numbers_up_to(std::vector<NameEntry>::const_iterator from,
 
 bool text_below(const NameEntry& e, std::string_view t) { return std::string_view(e.first) < t; }
 
+// Whether an index built before still holds every name as it is: most accesses that
+// could change a name (a save reading the table through a reference that is not const)
+// change none, and checking each entry costs far less than sorting them all again.
+bool still_holds(const std::vector<NameEntry>& entries, const std::vector<Sjis>& names, bool bare) {
+  if (names.empty() || entries.size() != names.size() - 1) return false;
+  for (const NameEntry& e : entries) {
+    const Sjis& name = names[static_cast<std::size_t>(e.second)];
+    if (!bare) {
+      if (name != e.first) return false;
+      continue;
+    }
+    // A name with nothing to trim at either end is its own bare form.
+    const bool plain =
+        name.empty() || (name.front() != ' ' && static_cast<unsigned char>(name.front()) != 0x81 &&
+                         name.back() != ' ' && name.back() != 0x40);
+    if (plain ? name != e.first : sjis_trim(name) != e.first) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // An index is built at the second lookup after a change; a first lookup scans.
 const std::vector<NameEntry>* NameTable::exact() const {
   if (!exact_.current && ++exact_.lookups < 2) return nullptr;
   if (!exact_.current) {
-    exact_.entries = sorted_entries(names_.raw(), false);
+    if (!still_holds(exact_.entries, names_.raw(), false))
+      exact_.entries = sorted_entries(names_.raw(), false);
     exact_.current = true;
   }
   return &exact_.entries;
@@ -274,7 +308,7 @@ const std::vector<NameEntry>* NameTable::exact() const {
 const std::vector<NameEntry>* NameTable::bare() const {
   if (!bare_.current && ++bare_.lookups < 2) return nullptr;
   if (!bare_.current) {
-    bare_.entries = sorted_entries(names_.raw(), true);
+    if (!still_holds(bare_.entries, names_.raw(), true)) bare_.entries = sorted_entries(names_.raw(), true);
     bare_.current = true;
   }
   return &bare_.entries;

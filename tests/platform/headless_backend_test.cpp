@@ -1,8 +1,12 @@
 // The headless backend keeps the drawing calls of its windows only when asked: a session
-// that nobody inspects keeps none of them.
+// that nobody inspects keeps none of them. Its page log is written as the pages are
+// printed, and keeps only the pages that went to the printer.
 #include "platform/headless/headless_backend.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/printer.h"
+#include "support/program.h"
 
 namespace kal {
 namespace {
@@ -31,6 +35,34 @@ TEST(HeadlessBackend, DrawingCallsAreKeptOnlyWhenAsked) {
     be.draw(Win::View, DrawOp{DrawOp::Clear});
     EXPECT_EQ(be.ops(Win::View).size(), 1u);  // the clear alone
   }
+}
+
+TEST(HeadlessBackend, ThePageLogHoldsThePrintedPagesOnly) {
+  test::TempDir dir;
+  const std::string log = (dir.path() / "pages.txt").string();
+  HeadlessBackend be;
+  ASSERT_TRUE(be.log_pages_to(log));
+  Printer printer(be);
+  printer.select_default();
+  auto job = [&](const char* name, int pages, double x) {
+    printer.start_doc(name);
+    for (int n = 0; n < pages; ++n) {
+      if (n > 0) printer.end_page();
+      printer.line(x, 20, 30, 40, 0);
+    }
+  };
+  job("ONE", 1, 10);
+  printer.end_doc();
+  job("TWO", 2, 11);  // abandoned: neither of its pages is printed
+  printer.abort_doc();
+  job("THREE", 1, 12);
+  printer.end_doc();
+  job("FOUR", 1, 13);  // still open when the run ends: never printed
+  ASSERT_TRUE(be.finish_page_log());
+  EXPECT_EQ(test::read_file(log),
+            "page 1\nfont 10 \nline 1.00 2.00 3.00 4.00 c0\n"
+            "page 2\nfont 10 \nline 1.20 2.00 3.00 4.00 c0\n");
+  EXPECT_TRUE(be.printed_pages().empty());  // written, not kept
 }
 
 }  // namespace

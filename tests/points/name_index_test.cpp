@@ -1,5 +1,6 @@
 // The name indexes of the point table: after names changed in every way the program
-// changes them, each lookup gives what a scan of the table gives.
+// changes them, or only reached through a reference that could change them, each lookup
+// gives what a scan of the table gives.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -20,7 +21,7 @@ TEST(NameIndex, LookupsAgreeWithAScanWhateverChangedTheNames) {
   const NameTable& c = t;
   for (int step = 0; step < 3000; ++step) {
     long i = 1 + static_cast<long>(rng() % 60);
-    switch (rng() % 4) {
+    switch (rng() % 5) {
       case 0:
         t.set(i, pick());
         break;
@@ -29,6 +30,10 @@ TEST(NameIndex, LookupsAgreeWithAScanWhateverChangedTheNames) {
         break;
       case 2:
         t.at(static_cast<double>(i)) += "*";
+        break;
+      case 3:
+        // A reference that could change the name but changes nothing.
+        static_cast<void>(t[i]);
         break;
       default:
         if (step % 500 == 0) t.redim(60);

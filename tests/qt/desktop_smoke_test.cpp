@@ -750,7 +750,6 @@ TEST_F(Desktop, PagesOfOnePrintOutFormOneDocument) {
   test::TempDir folder;
   const fs::path& dir = folder.path();
   pf.files.change_directory(dir.string());
-  PrintedPage page;
   DrawOp font{DrawOp::FontSize};
   font.r = 11;
   font.text = sj("ＭＳ 明朝");
@@ -760,9 +759,12 @@ TEST_F(Desktop, PagesOfOnePrintOutFormOneDocument) {
   text.y1 = 100;
   text.colour = 0;
   text.text = sj("測量 1");
-  page.ops = {font, text};
-  be.print_page(page);
-  be.print_page(page);
+  for (int n = 0; n < 2; ++n) {
+    be.begin_print_page();
+    be.print_op(font);
+    be.print_op(text);
+    be.end_print_page();
+  }
   be.end_print_job();
   std::vector<fs::path> pdfs;
   for (const auto& e : fs::directory_iterator(dir))
@@ -788,11 +790,11 @@ TEST_F(Desktop, PrintWritesTheFileTheDialogShowed) {
   ASSERT_FALSE(shown.isEmpty());
   // The user reads the dialog for a while: the page is printed a second later.
   QTest::qWait(1100);
-  PrintedPage page;
   DrawOp text{DrawOp::Text};
   text.x1 = 100, text.y1 = 100, text.text = "1";
-  page.ops = {text};
-  be.print_page(page);
+  be.begin_print_page();
+  be.print_op(text);
+  be.end_print_page();
   be.end_print_job();
   EXPECT_TRUE(fs::exists(shown.toStdString())) << shown.toStdString();
   int pdfs = 0;

@@ -399,78 +399,136 @@ int HeadlessBackend::run_for_real(const std::string& program, const std::vector<
 
 void HeadlessBackend::sound(const Sjis& file_name) { note("sound " + sjis_to_utf8(file_name)); }
 
-void HeadlessBackend::print_page(const PrintedPage& page) {
+namespace {
+
+// One drawing call of a printed page as a line of the page log, in millimetres.
+void append_page_log_line(std::string& out, const DrawOp& op) {
+  char buf[160];
+  auto mm = [](double v) { return v / 10; };
+  switch (op.kind) {
+    case DrawOp::Point:
+      std::snprintf(buf, sizeof buf, "point %.2f %.2f c%d", mm(op.x1), mm(op.y1), op.colour);
+      break;
+    case DrawOp::Line:
+      std::snprintf(buf, sizeof buf, "line %.2f %.2f %.2f %.2f c%d", mm(op.x1), mm(op.y1), mm(op.x2),
+                    mm(op.y2), op.colour);
+      break;
+    case DrawOp::Box:
+    case DrawOp::FilledBox:
+      std::snprintf(buf, sizeof buf, "%s %.2f %.2f %.2f %.2f c%d", op.kind == DrawOp::Box ? "box" : "fill",
+                    mm(op.x1), mm(op.y1), mm(op.x2), mm(op.y2), op.colour);
+      break;
+    case DrawOp::Circle:
+      std::snprintf(buf, sizeof buf, "circle %.2f %.2f r%.2f %.4f %.4f c%d", mm(op.x1), mm(op.y1), mm(op.r),
+                    op.start, op.end, op.colour);
+      break;
+    case DrawOp::Text:
+      std::snprintf(buf, sizeof buf, "text %.2f %.2f c%d ", mm(op.x1), mm(op.y1), op.colour);
+      break;
+    case DrawOp::GraphicText:
+      std::snprintf(buf, sizeof buf, "gtext %.2f %.2f c%d t%d ", mm(op.x1), mm(op.y1), op.colour, op.turn);
+      break;
+    case DrawOp::LineStyle:
+      std::snprintf(buf, sizeof buf, "style %d", op.colour);
+      break;
+    case DrawOp::LineWidth:
+      std::snprintf(buf, sizeof buf, "width %g", op.r);
+      break;
+    case DrawOp::FontSize:
+      std::snprintf(buf, sizeof buf, "font %g ", op.r);
+      break;
+    default:
+      std::snprintf(buf, sizeof buf, "op %d", static_cast<int>(op.kind));
+      break;
+  }
+  out += buf;
+  if (op.kind == DrawOp::Text || op.kind == DrawOp::GraphicText || op.kind == DrawOp::FontSize)
+    out += sjis_to_utf8(op.text);
+  out += "\n";
+}
+
+}  // namespace
+
+HeadlessBackend::~HeadlessBackend() {
+  if (page_log_) std::fclose(page_log_);
+}
+
+bool HeadlessBackend::log_pages_to(const std::string& path) {
+  if (page_log_) std::fclose(page_log_);
+  page_log_ = std::fopen(path.c_str(), "wb");
+  page_log_failed_ = page_log_ == nullptr;
+  logged_pages_ = job_first_logged_page_ = 0;
+  job_log_start_ = page_log_start_ = 0;
+  return !page_log_failed_;
+}
+
+bool HeadlessBackend::finish_page_log() {
+  if (!page_log_) return !page_log_failed_;
+  // A page that never ended was never printed.
+  if (in_page_) {
+    std::fflush(page_log_);
+    if (ftruncate(fileno(page_log_), page_log_start_) != 0) page_log_failed_ = true;
+  }
+  if (std::ferror(page_log_)) page_log_failed_ = true;
+  if (std::fclose(page_log_) != 0) page_log_failed_ = true;
+  page_log_ = nullptr;
+  return !page_log_failed_;
+}
+
+void HeadlessBackend::begin_print_page() {
+  in_page_ = true;
+  page_note_.clear();
+  if (page_log_) {
+    page_log_start_ = std::ftell(page_log_);
+    std::fprintf(page_log_, "page %zu\n", logged_pages_ + 1);
+  } else {
+    open_page_ = PrintedPage{};
+  }
+}
+
+void HeadlessBackend::print_op(const DrawOp& op) {
+  if (op.kind == DrawOp::Text) page_note_ += "\n  " + sjis_to_utf8(op.text);
+  if (page_log_) {
+    std::string line;
+    append_page_log_line(line, op);
+    std::fwrite(line.data(), 1, line.size(), page_log_);
+  } else {
+    open_page_.ops.push_back(op);
+  }
+}
+
+void HeadlessBackend::end_print_page() {
+  if (!in_page_) return;
+  in_page_ = false;
   ++pages_;
-  std::string line = "page " + std::to_string(pages_);
-  for (const auto& op : page.ops)
-    if (op.kind == DrawOp::Text) line += "\n  " + sjis_to_utf8(op.text);
-  note(line);
-  printed_.push_back(page);
+  note("page " + std::to_string(pages_) + page_note_);
+  page_note_.clear();
+  if (page_log_) ++logged_pages_;
+  else printed_.push_back(std::move(open_page_));
+  open_page_ = PrintedPage{};
 }
 
 Sjis HeadlessBackend::end_print_job() {
   note("print job ended");
   job_first_page_ = printed_.size();
+  job_first_logged_page_ = logged_pages_;
+  if (page_log_) job_log_start_ = std::ftell(page_log_);
   return "";  // the pages are recorded, no file is written
 }
 
 void HeadlessBackend::abort_print_job() {
   note("print job abandoned");
+  in_page_ = false;
+  page_note_.clear();
+  open_page_ = PrintedPage{};
   printed_.resize(job_first_page_);
-}
-
-std::string HeadlessBackend::page_log() const {
-  std::string out;
-  char buf[160];
-  auto mm = [](double v) { return v / 10; };
-  for (std::size_t n = 0; n < printed_.size(); ++n) {
-    out += "page " + std::to_string(n + 1) + "\n";
-    for (const DrawOp& op : printed_[n].ops) {
-      switch (op.kind) {
-        case DrawOp::Point:
-          std::snprintf(buf, sizeof buf, "point %.2f %.2f c%d", mm(op.x1), mm(op.y1), op.colour);
-          break;
-        case DrawOp::Line:
-          std::snprintf(buf, sizeof buf, "line %.2f %.2f %.2f %.2f c%d", mm(op.x1), mm(op.y1), mm(op.x2),
-                        mm(op.y2), op.colour);
-          break;
-        case DrawOp::Box:
-        case DrawOp::FilledBox:
-          std::snprintf(buf, sizeof buf, "%s %.2f %.2f %.2f %.2f c%d",
-                        op.kind == DrawOp::Box ? "box" : "fill", mm(op.x1), mm(op.y1), mm(op.x2), mm(op.y2),
-                        op.colour);
-          break;
-        case DrawOp::Circle:
-          std::snprintf(buf, sizeof buf, "circle %.2f %.2f r%.2f %.4f %.4f c%d", mm(op.x1), mm(op.y1),
-                        mm(op.r), op.start, op.end, op.colour);
-          break;
-        case DrawOp::Text:
-          std::snprintf(buf, sizeof buf, "text %.2f %.2f c%d ", mm(op.x1), mm(op.y1), op.colour);
-          break;
-        case DrawOp::GraphicText:
-          std::snprintf(buf, sizeof buf, "gtext %.2f %.2f c%d t%d ", mm(op.x1), mm(op.y1), op.colour,
-                        op.turn);
-          break;
-        case DrawOp::LineStyle:
-          std::snprintf(buf, sizeof buf, "style %d", op.colour);
-          break;
-        case DrawOp::LineWidth:
-          std::snprintf(buf, sizeof buf, "width %g", op.r);
-          break;
-        case DrawOp::FontSize:
-          std::snprintf(buf, sizeof buf, "font %g ", op.r);
-          break;
-        default:
-          std::snprintf(buf, sizeof buf, "op %d", static_cast<int>(op.kind));
-          break;
-      }
-      out += buf;
-      if (op.kind == DrawOp::Text || op.kind == DrawOp::GraphicText || op.kind == DrawOp::FontSize)
-        out += sjis_to_utf8(op.text);
-      out += "\n";
-    }
+  if (page_log_) {
+    // The job's lines are taken out of the file again.
+    std::fflush(page_log_);
+    if (ftruncate(fileno(page_log_), job_log_start_) != 0) page_log_failed_ = true;
+    std::fseek(page_log_, job_log_start_, SEEK_SET);
+    logged_pages_ = job_first_logged_page_;
   }
-  return out;
 }
 
 Sjis HeadlessBackend::hard_copy(Win w) {

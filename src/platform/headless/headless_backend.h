@@ -1,6 +1,7 @@
 // The scripted backend: a virtual clock and virtual windows, driven by a session script.
 #pragma once
 #include <array>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <string>
@@ -15,6 +16,9 @@ class HeadlessBackend : public Backend {
  public:
   // Script lines (UTF-8). An empty script makes every wait end the run.
   explicit HeadlessBackend(std::vector<std::string> script_lines = {});
+  ~HeadlessBackend() override;
+  HeadlessBackend(const HeadlessBackend&) = delete;
+  HeadlessBackend& operator=(const HeadlessBackend&) = delete;
   static std::vector<std::string> read_script(const std::string& path, bool* ok);
 
   void attach(Platform& pf) override;
@@ -56,7 +60,9 @@ class HeadlessBackend : public Backend {
   bool print_dialog() override;
   int run_program(const Sjis& program, const std::vector<Sjis>& args, bool wait) override;
   void sound(const Sjis& file_name) override;
-  void print_page(const PrintedPage& page) override;
+  void begin_print_page() override;
+  void print_op(const DrawOp& op) override;
+  void end_print_page() override;
   Sjis end_print_job() override;
   void abort_print_job() override;
   Sjis hard_copy(Win w) override;
@@ -71,10 +77,16 @@ class HeadlessBackend : public Backend {
   const std::vector<DrawOp>& ops(Win w) const { return win(w).ops; }
   std::size_t pages_printed() const { return pages_; }
   // The pages of the jobs that went to the printer (an abandoned job's pages are
-  // dropped), and the same as text: one line per page and one per drawing call, with
-  // positions and sizes in millimetres.
+  // dropped). With a page log they are written there instead and not kept.
   const std::vector<PrintedPage>& printed_pages() const { return printed_; }
-  std::string page_log() const;
+  // The same pages as text, written to `path` as they are printed: one line per page and
+  // one per drawing call, with positions and sizes in millimetres. A page of a whole job
+  // is never held in memory; an abandoned job's pages are taken out of the file again.
+  // False when the file cannot be written.
+  bool log_pages_to(const std::string& path);
+  // Ends the page log (a page still open when the run ends is left out); false when
+  // writing it failed.
+  bool finish_page_log();
   // Window order and outer position (own units) as the program left them.
   bool topmost(Win w) const { return win(w).topmost; }
   double window_left(Win w) const { return win(w).left * units_per_px(w); }
@@ -121,6 +133,15 @@ class HeadlessBackend : public Backend {
   std::size_t pages_ = 0;
   std::vector<PrintedPage> printed_;
   std::size_t job_first_page_ = 0;  // index in printed_ of the open job's first page
+  bool in_page_ = false;
+  PrintedPage open_page_;  // without a page log
+  std::string page_note_;  // the open page's texts, for the transcript
+  // The page log: the file, its pages so far, and where the open job's and the open
+  // page's lines begin in it.
+  std::FILE* page_log_ = nullptr;
+  bool page_log_failed_ = false;
+  std::size_t logged_pages_ = 0, job_first_logged_page_ = 0;
+  long job_log_start_ = 0, page_log_start_ = 0;
 };
 
 }  // namespace kal

@@ -641,11 +641,12 @@ void QtBackend::abort_print_job() {
   printer_->abort();
   job_->end();
   job_.reset();
+  page_state_.reset();
   // What was written of an abandoned PDF file is removed.
   if (printer_->outputFormat() == QPrinter::PdfFormat) QFile::remove(printer_->outputFileName());
 }
 
-void QtBackend::print_page(const PrintedPage& page) {
+void QtBackend::begin_print_page() {
   if (job_) {
     if (!printer_->newPage()) throw_error(27);
   } else {
@@ -656,11 +657,21 @@ void QtBackend::print_page(const PrintedPage& page) {
       throw_error(27);
     }
   }
-  SurfaceState s;
-  double dpi = printer_->resolution();
-  QSize size = printer_->pageLayout().paintRectPixels(printer_->resolution()).size();
-  for (const DrawOp& op : page.ops) paint_op(*job_, s, op, dpi / 254.0, dpi / 72.0, size);
+  // Each page starts from the painter's defaults, as the page's own drawing calls set it.
+  page_state_ = std::make_unique<SurfaceState>();
+  page_state_->laid_limit = 512;
+  page_dpi_ = printer_->resolution();
+  const QSize size = printer_->pageLayout().paintRectPixels(printer_->resolution()).size();
+  page_width_ = size.width();
+  page_height_ = size.height();
 }
+
+void QtBackend::print_op(const DrawOp& op) {
+  if (!job_ || !page_state_) return;
+  paint_op(*job_, *page_state_, op, page_dpi_ / 254.0, page_dpi_ / 72.0, QSize(page_width_, page_height_));
+}
+
+void QtBackend::end_print_page() { page_state_.reset(); }
 
 Sjis QtBackend::end_print_job() {
   if (!job_) return "";

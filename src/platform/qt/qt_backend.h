@@ -31,6 +31,7 @@ namespace kal {
 
 class TextWindow;
 class GraphicsWindow;
+struct SurfaceState;
 class DialogsOnScreen;
 
 // Opens the three windows and runs the program in them; the exit status of the run.
@@ -83,7 +84,9 @@ class QtBackend : public Backend {
   bool print_dialog() override;
   int run_program(const Sjis& program, const std::vector<Sjis>& args, bool wait) override;
   void sound(const Sjis& file_name) override;
-  void print_page(const PrintedPage& page) override;
+  void begin_print_page() override;
+  void print_op(const DrawOp& op) override;
+  void end_print_page() override;
   Sjis end_print_job() override;
   void set_print_folder(const Sjis& folder) override { print_folder_ = folder; }
   void abort_print_job() override;
@@ -152,6 +155,11 @@ class QtBackend : public Backend {
   // with 10 mm margins.
   std::unique_ptr<QPrinter> default_printer() const;
   std::unique_ptr<QPainter> job_;  // the print job in progress, between its pages
+  // The open page: the painter's state as its drawing calls left it, and its resolution
+  // and printable size in device pixels.
+  std::unique_ptr<SurfaceState> page_state_;
+  double page_dpi_ = 1200;
+  int page_width_ = 0, page_height_ = 0;
 
   Platform* pf_ = nullptr;
   std::array<Window, 3> windows_;

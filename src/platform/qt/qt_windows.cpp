@@ -531,7 +531,7 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
       SurfaceState::FontCache::Laid* laid = fc.laid.find(op.text, hash);
       if (!laid) {
         // Names and labels come back at every redraw: each is converted and laid out once.
-        if (fc.laid.size() >= 65536) fc.laid.clear();
+        if (fc.laid.size() >= s.laid_limit) fc.laid.clear();
         SurfaceState::FontCache::Laid l;
         l.width = QFontMetricsF(fc.font, p.device()).horizontalAdvance(to_qstring(op.text));
         laid = &fc.laid.insert(op.text, hash, std::move(l));

@@ -75,6 +75,10 @@ struct SurfaceState {
   // Texts are set as whole pixels straight into the picture (the dynamic view, where
   // thousands of names and marks come at every redraw); otherwise drawn smoothed.
   bool pixel_text = false;
+  // The most texts kept laid out at once. A window's redraws meet the same names again
+  // and again; a printed page meets most of them once, and at the printer's resolution
+  // each one kept costs far more.
+  std::size_t laid_limit = 65536;
   int style = 0;     // line style 0..6
   double width = 0;  // logical units
   double font_points = 9;

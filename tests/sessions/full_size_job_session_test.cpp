@@ -1,0 +1,121 @@
+// Whole sessions on jobs of 1,000 and 9,999 points with half as many connection lines:
+// the printed drawing of the whole job and the job saved again as a point file. The
+// pages and the saved files are pinned by their digests, taken from the program as it
+// printed and saved before the printer streamed its pages and the save stopped redrawing
+// an unchanged view: those changes must leave every page and every byte as they were.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+// FNV-1a, 64 bits.
+std::uint64_t digest(const std::string& bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : bytes) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// A job of n points over 400 x 300 m, named as a surveyor names them (mostly "T<i>",
+// every 7th a plain number, every 50th a control point with a Japanese name), with
+// heights, mark codes on some, and n / 2 two-vertex lines in several types and layers.
+void write_job(const test::TempDir& home, long n) {
+  unsigned seed = 20240611u;
+  auto next = [&seed](long range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<long>((seed >> 8) % static_cast<unsigned>(range));
+  };
+  auto name_of = [](long i) {
+    if (i % 50 == 0) return std::string("基準点") + std::to_string(i);
+    if (i % 7 == 0) return std::to_string(i);
+    return "T" + std::to_string(i);
+  };
+  static const char* const codes[] = {"", "90", "93", "13ABC", ""};
+  std::string prn, codes_part, vertices;
+  char buf[160];
+  for (long i = 1; i <= n; ++i) {
+    const std::string code = codes[i % 5];
+    std::snprintf(buf, sizeof buf, "%-16s%14.4f%14.4f%14.4f %s\r\n", name_of(i).c_str(),
+                  static_cast<double>(next(4000000)) / 10000, static_cast<double>(next(3000000)) / 10000,
+                  static_cast<double>(next(1000000)) / 10000, code.c_str());
+    prn += buf;
+    codes_part += "*" + code + "\r\n";
+  }
+  for (long j = 1; j + 1 <= n; j += 2) {
+    const long ends[2] = {j, 1 + (j * 7919 + 13) % n};
+    for (int e = 0; e < 2; ++e) {
+      const long p = ends[e];
+      std::snprintf(buf, sizeof buf, "'%5ld=%-16s%2ld%3ld \r\n", p, name_of(p).c_str(),
+                    e == 0 ? 9L : 1 + p % 8, 1 + p % 15);
+      vertices += buf;
+    }
+  }
+  test::write_file(home.path() / "job.PRN", prn + "\x1a\r\n");
+  test::write_file(home.path() / "job.SEN", codes_part + vertices + "\x03\r\n");
+}
+
+std::string hex(std::uint64_t v) {
+  char buf[20];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+struct FullSizeJobSession : ::testing::TestWithParam<long> {
+  test::TempDir home;
+  std::string at(const std::string& name) const { return (home.path() / name).string(); }
+  test::SessionResult run(const std::vector<std::string>& script) {
+    write_job(home, GetParam());
+    return test::run_session(script, home, home.path(), {at("job.PRN")});
+  }
+};
+
+struct Pinned {
+  long points;
+  const char* pages;     // digest of the page log
+  std::size_t page_log;  // its length in bytes
+  const char* prn;       // digests of the saved point and line files
+  const char* sen;
+};
+const Pinned kPinned[] = {
+    {1000, "87197dff98b9ba10", 430586, "665db67180abf26d", "ead42c3f10624d6b"},
+    {9999, "008cb72cacf5c0cb", 4165420, "1caac4e8310d71ab", "ce0926b9d4677c7d"},
+};
+const Pinned& pinned(long n) {
+  for (const Pinned& p : kPinned)
+    if (p.points == n) return p;
+  return kPinned[0];
+}
+
+// The CAD program's print with everything on the sheet: lines in their layer colours,
+// names, heights with two decimals, each point's own mark, a grid of 100 m and the
+// frame, printed in black.
+TEST_P(FullSizeJobSession, TheWholeJobPrintsTheSamePages) {
+  auto r = run({"answer 9", "answer 5", "answer 1", "answer 2", "answer 12", "answer 2", "answer", "answer",
+                "answer 10", "answer 100", "answer 1", "answer", "answer", "answer 4"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_NE(r.transcript.find("print job ended"), std::string::npos);
+  EXPECT_EQ(hex(digest(r.pages)), pinned(GetParam()).pages);
+  EXPECT_EQ(r.pages.size(), pinned(GetParam()).page_log);
+}
+
+TEST_P(FullSizeJobSession, TheJobSavedAsAPointFileKeepsItsBytes) {
+  auto r = run({"answer 5", "answer 4", "answer 1", "dialog " + at("out.PRN")});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_EQ(hex(digest(test::read_file(at("out.PRN")))), pinned(GetParam()).prn);
+  EXPECT_EQ(hex(digest(test::read_file(at("out.SEN")))), pinned(GetParam()).sen);
+  // Written in the program's own layout, the job comes back byte for byte.
+  EXPECT_EQ(test::read_file(at("out.PRN")), test::read_file(at("job.PRN")));
+  EXPECT_EQ(test::read_file(at("out.SEN")), test::read_file(at("job.SEN")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, FullSizeJobSession, ::testing::Values(1000L, 9999L));
+
+}  // namespace
+}  // namespace kal
