@@ -400,15 +400,8 @@ namespace {
 // The position of the exponent letter of the number a trimmed answer starts with (digits
 // before it, and after it a sign or none and digits); npos when it has none.
 std::size_t exponent_letter_at(const Sjis& t) {
-  std::size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  bool digits = false;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, digits = true;
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, digits = true;
-  }
-  if (!digits || i >= t.size()) return Sjis::npos;
+  const std::size_t i = decimal_mantissa_end(t, 0);
+  if (i == Sjis::npos || i >= t.size()) return Sjis::npos;
   const char c = static_cast<char>(t[i] & ~0x20);
   if (c != 'E' && c != 'D') return Sjis::npos;
   std::size_t j = i + 1;

@@ -398,6 +398,18 @@ std::optional<double> plain_decimal_value(std::string_view s, int zeros) {
   return v;
 }
 
+std::size_t decimal_mantissa_end(std::string_view t, std::size_t from) {
+  std::size_t i = from;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  bool digits = false;
+  while (i < t.size() && is_digit(t[i])) ++i, digits = true;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && is_digit(t[i])) ++i, digits = true;
+  }
+  return digits ? i : std::string_view::npos;
+}
+
 double string_to_number(std::string_view s) {
   const auto first = s.find_first_not_of(' ');
   if (first == std::string_view::npos) return 0;

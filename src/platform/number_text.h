@@ -27,6 +27,9 @@ Sjis number_to_string(double v);
 // The numeric value of a text. Never fails on text that is not a number (gives 0 or
 // the number at the start); a value beyond the range of its precision is error 6.
 double string_to_number(std::string_view s);
+// The position just after the sign, digits and decimals (one point at most) that start at
+// `from`; npos when no digit is among them. Exponents are left to the caller.
+std::size_t decimal_mantissa_end(std::string_view t, std::size_t from);
 // The same for a plain decimal text (a sign or none, then digits with one point at most,
 // and nothing else: no blank, no exponent, no mark), read in one pass; with `zeros`, the
 // value of the text followed by that many zeros after its decimals (a point first when
