@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -24,12 +25,18 @@ void many_points(JobProgram& p) {
   p.k.points.point_count = 9999;
 }
 
+// A killed child removes none of its own folders: they are made in `parent`'s, which the
+// parent removes.
+void keep_folders_in(const test::TempDir& parent) { ::setenv("TMPDIR", parent.path().c_str(), 1); }
+
 // Saves every point to `prn` in a child process that the file layer kills when it is
 // about to take the `nth` step of kind `step` on `prn` (never when nth is 0). Gives the
 // child's wait status.
 int save_killed_at(const std::string& prn, Files::Step step, int nth) {
+  const test::TempDir child_folders;
   pid_t pid = ::fork();
   if (pid == 0) {
+    keep_folders_in(child_folders);
     JobProgram p({"answer 1", "dialog " + prn});
     many_points(p);
     int seen = 0;
@@ -99,8 +106,10 @@ struct KillAt {
 // Runs `menu` with `script` in a child process over points_with_lines, killed at `at`
 // (never when `at.nth` is 0). Gives the child's wait status.
 int pair_save_killed_at(const std::vector<std::string>& script, void (*menu)(Kalvori&), const KillAt& at) {
+  const test::TempDir child_folders;
   pid_t pid = ::fork();
   if (pid == 0) {
+    keep_folders_in(child_folders);
     JobProgram p(script);
     points_with_lines(p);
     int seen = 0;
