@@ -460,9 +460,9 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
   };
   // Waiting dots and texts go before any drawing but another text or dot (a change of
   // style, width, font or background draws nothing).
-  if (!s.pending.empty() && op.kind != DrawOp::Text && op.kind != DrawOp::GraphicText && op.kind != DrawOp::Point &&
-      op.kind != DrawOp::LineStyle && op.kind != DrawOp::LineWidth && op.kind != DrawOp::FontSize &&
-      op.kind != DrawOp::Background)
+  if (!s.pending.empty() && op.kind != DrawOp::Text && op.kind != DrawOp::GraphicText &&
+      op.kind != DrawOp::Point && op.kind != DrawOp::LineStyle && op.kind != DrawOp::LineWidth &&
+      op.kind != DrawOp::FontSize && op.kind != DrawOp::Background)
     draw_pending(p, s);
   switch (op.kind) {
     case DrawOp::Clear:
