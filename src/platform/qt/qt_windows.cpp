@@ -395,7 +395,8 @@ SurfaceState::PendingLayer& pending_layer(QPainter& p, SurfaceState& s, bool dot
   for (std::size_t r = layers.size(); r-- > 0;) {
     SurfaceState::PendingLayer& l = layers[r];
     if (l.dots == dots && l.colour == colour && (dots || l.font == font)) return l;
-    if (l.bound.intersects(bound) &&
+    // Shapes of one colour cover each other alike in either order.
+    if (l.colour != colour && l.bound.intersects(bound) &&
         std::any_of(areas.begin(), areas.end(), [&](const QRectF& r) { return layer_touches(l, r); }))
       break;
   }

@@ -89,8 +89,9 @@ struct SurfaceState {
   // Dots and texts of a printed page not yet handed to the painter, in layers drawn in
   // order: a layer of dots of one colour (each a filled square), or of texts of one face
   // and colour (one run of glyphs, each glyph where its own text put it). A dot or text
-  // joins the last layer of its kind, colour and face when no later layer touches it
-  // (nothing it should cover, or be covered by, comes between); else it begins a layer.
+  // joins the last layer of its kind, colour and face when no later layer of another
+  // colour touches it (nothing it should cover, or be covered by, comes between; shapes of
+  // one colour give the same picture in either order); else it begins a layer.
   // Any other drawing has them drawn first.
   struct PendingLayer {
     bool dots = false;
