@@ -669,7 +669,7 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
         } else {
           if (p.font() != fc.font) p.setFont(fc.font);
           if (s.printed_page) {
-            // Shaped where it stands, from its baseline; only the pen's colour counts.
+            // Laid out on its own and gathered with the page's other dots and texts.
             queue_printed_text(p, s, to_qstring(op.text), a, colour_of(ink).rgb());
             s.cur_x = x1 + w / k;
             s.cur_y = y1;
