@@ -378,9 +378,31 @@ void draw_pending(QPainter& p, SurfaceState& s) {
 
 namespace {
 
-bool layer_touches(const SurfaceState::PendingLayer& l, const QRectF& r) {
+// The outline of a glyph of the face, made once.
+const QPainterPath& glyph_outline(SurfaceState& s, const QRawFont& font, quint32 glyph) {
+  auto it = std::find_if(s.outlines.begin(), s.outlines.end(),
+                         [&](const SurfaceState::GlyphOutlines& o) { return o.font == font; });
+  if (it == s.outlines.end()) {
+    s.outlines.push_back({font, {}});
+    it = s.outlines.end() - 1;
+  }
+  auto found = it->paths.find(glyph);
+  if (found == it->paths.end()) found = it->paths.insert(glyph, font.pathForGlyph(glyph));
+  return *found;
+}
+
+// Whether the rectangle meets a dot of the layer, or comes within a pixel of the outline
+// of one of its glyphs.
+bool layer_touches(SurfaceState& s, const SurfaceState::PendingLayer& l, const QRectF& r) {
   if (!l.bound.intersects(r)) return false;
-  return std::any_of(l.areas.rbegin(), l.areas.rend(), [&](const QRectF& a) { return a.intersects(r); });
+  for (std::size_t i = l.areas.size(); i-- > 0;) {
+    if (!l.areas[i].intersects(r)) continue;
+    if (l.dots) return true;
+    const QPainterPath& outline = glyph_outline(s, l.font, l.glyphs[static_cast<qsizetype>(i)]);
+    if (outline.intersects(r.translated(-l.positions[static_cast<qsizetype>(i)]).adjusted(-1, -1, 1, 1)))
+      return true;
+  }
+  return false;
 }
 
 // The layer a dot or text covering `area` joins: the last one of its kind, colour and face
@@ -397,7 +419,7 @@ SurfaceState::PendingLayer& pending_layer(QPainter& p, SurfaceState& s, bool dot
     if (l.dots == dots && l.colour == colour && (dots || l.font == font)) return l;
     // Shapes of one colour cover each other alike in either order.
     if (l.colour != colour && l.bound.intersects(bound) &&
-        std::any_of(areas.begin(), areas.end(), [&](const QRectF& r) { return layer_touches(l, r); }))
+        std::any_of(areas.begin(), areas.end(), [&](const QRectF& r) { return layer_touches(s, l, r); }))
       break;
   }
   if (layers.size() >= kMostLayers) draw_pending(p, s);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QRawFont>
 #include <QRect>
@@ -105,6 +106,13 @@ struct SurfaceState {
   };
   std::vector<PendingLayer> pending;
   std::size_t pending_items = 0;
+  // The outlines of the glyphs met on the page, by face: where a dot or text falls within
+  // a glyph's box, its outline decides whether it touches the glyph's ink.
+  struct GlyphOutlines {
+    QRawFont font;
+    QHash<quint32, QPainterPath> paths;
+  };
+  std::vector<GlyphOutlines> outlines;
   int style = 0;     // line style 0..6
   double width = 0;  // logical units
   double font_points = 9;
