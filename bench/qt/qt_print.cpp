@@ -8,7 +8,8 @@
 // tables that prints nothing.
 // Counters: peak_mb, ref_peak_mb, x_ref_peak (their ratio), print_mb (the difference),
 // ms (the print alone, median), pdf_kb, and on the 9,999 row the growth from 1,000 points
-// of peak_mb and of print_mb.
+// of peak_mb and of print_mb. At the end a line states the print's own peak at 9,999 points
+// (print_mb, held under 30 MB) and its growth from 1,000 points.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -208,6 +209,18 @@ int main(int argc, char** argv) {
   kal::test::offscreen_on_virtual_screen();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  // The figure the print is held to: its own peak over the reference at 9,999 points.
+  const auto& peaks = kal::peaks_by_size();
+  const auto full = peaks.find(9999), first = peaks.find(1000);
+  if (full != peaks.end()) {
+    std::printf(
+        "desktop print of 9,999 points: %.1f MB over the reference without printing (target under 30 MB)",
+        full->second.second);
+    if (first != peaks.end())
+      std::printf("; %.1f MB at 1,000 points, growth %.2fx", first->second.second,
+                  full->second.second / std::max(first->second.second, 0.1));
+    std::printf("\n");
+  }
   benchmark::Shutdown();
   return 0;
 }

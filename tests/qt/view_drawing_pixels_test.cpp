@@ -2,6 +2,8 @@
 // pixel by pixel: a connection line in its layer's colour, an arc on the side its radius
 // gives, a point's mark and name in their colours, and the tool palette's frame and a
 // reversed layer swatch. Positions are worked out here: 0.1 mm view units at 96 DPI.
+// Also a printer page's dots and texts, gathered before they are drawn, against the same
+// calls drawn one by one.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include "frame/frame.h"
 #include "frame/kalvori.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_windows.h"
 
 namespace kal {
 namespace {
@@ -114,6 +117,70 @@ TEST(DesktopDrawing, JobLinesArcsMarksAndPaletteInTheirColours) {
   EXPECT_TRUE(
       is_rgb(img.pixel(static_cast<int>(76 * kPxPerUnit), static_cast<int>(736 * kPxPerUnit)), 0, 255, 0));
   EXPECT_GT(near(img, 16, 628, 1, 0, 0, 128), 0);
+}
+
+// Paints the calls on a white picture through a painter that cannot write the picture
+// directly (as on a printer), one pixel a unit and 4 pixels a point; with `page`, as a
+// printed page does, its dots and texts gathered and drawn at the end.
+QImage painted(const std::vector<DrawOp>& ops, bool page) {
+  QImage img(240, 160, QImage::Format_ARGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.setClipRect(img.rect());
+  SurfaceState s;
+  s.printed_page = page;
+  for (const DrawOp& op : ops) paint_op(p, s, op, 1, 4, img.size());
+  draw_pending(p, s);
+  p.end();
+  return img;
+}
+
+TEST(DesktopDrawing, PrintedPageGathersDotsAndTextsWithoutChangingWhatCoversWhat) {
+  auto dot = [](double x, double y, int colour) {
+    DrawOp op{DrawOp::Point};
+    op.x1 = x;
+    op.y1 = y;
+    op.colour = colour;
+    return op;
+  };
+  auto text = [](double x, double y, int colour, const char* utf8) {
+    DrawOp op{DrawOp::GraphicText};
+    op.x1 = x;
+    op.y1 = y;
+    op.colour = colour;
+    op.text = utf8_to_sjis(utf8);
+    return op;
+  };
+  DrawOp font{DrawOp::FontSize};
+  font.r = 9;  // 36 px squares
+  DrawOp line{DrawOp::Line};
+  line.x1 = 0;
+  line.y1 = 100.5;
+  line.x2 = 239;
+  line.y2 = 100.5;
+  line.colour = 9;
+  const std::vector<DrawOp> ops = {
+      font,
+      // A white dot on the first square's ink after it: it stays on top.
+      dot(5, 5, 15), text(5, 5, 0, "■■"), dot(23, 23, 15),
+      // A red square over the second black one, a black one over the red, and a white dot
+      // on the red square's ink under the last black one: the black ones are not drawn
+      // together, the dot goes last.
+      text(60, 5, 12, "■"), text(80, 5, 0, "■"), dot(70, 23, 15), dot(100, 23, 15),
+      // Names in a row that touch nothing: gathered.
+      text(5, 50, 0, "T1"), dot(60, 50, 15), text(60, 50, 0, "T2"), dot(120, 50, 15), text(120, 50, 0, "T3"),
+      // A line across, then a square over it.
+      line, text(150, 85, 0, "■"),
+      // Two dots on one pixel: the later colour.
+      dot(200, 140, 12), dot(200, 140, 10)};
+  const QImage one_by_one = painted(ops, false), gathered = painted(ops, true);
+  EXPECT_TRUE(gathered == one_by_one) << "the gathered page differs from the calls drawn one by one";
+  const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
+  EXPECT_EQ(gathered.pixel(23, 23), white);
+  EXPECT_EQ(gathered.pixel(22, 23), black);
+  EXPECT_EQ(gathered.pixel(100, 23), white);   // on the black square drawn last
+  EXPECT_EQ(gathered.pixel(168, 100), black);  // the square over the line
+  EXPECT_EQ(gathered.pixel(200, 140), drawing_colour_rgb(10) | 0xff000000u);
 }
 
 }  // namespace

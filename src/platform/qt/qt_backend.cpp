@@ -647,6 +647,7 @@ void QtBackend::abort_print_job() {
 }
 
 void QtBackend::begin_print_page() {
+  if (job_ && page_state_) draw_pending(*job_, *page_state_);
   if (job_) {
     if (!printer_->newPage()) throw_error(27);
   } else {
@@ -660,6 +661,7 @@ void QtBackend::begin_print_page() {
   // Each page starts from the painter's defaults, as the page's own drawing calls set it.
   page_state_ = std::make_unique<SurfaceState>();
   page_state_->laid_limit = 512;
+  page_state_->printed_page = true;
   page_dpi_ = printer_->resolution();
   const QSize size = printer_->pageLayout().paintRectPixels(printer_->resolution()).size();
   page_width_ = size.width();
@@ -671,10 +673,14 @@ void QtBackend::print_op(const DrawOp& op) {
   paint_op(*job_, *page_state_, op, page_dpi_ / 254.0, page_dpi_ / 72.0, QSize(page_width_, page_height_));
 }
 
-void QtBackend::end_print_page() { page_state_.reset(); }
+void QtBackend::end_print_page() {
+  if (job_ && page_state_) draw_pending(*job_, *page_state_);
+  page_state_.reset();
+}
 
 Sjis QtBackend::end_print_job() {
   if (!job_) return "";
+  if (page_state_) draw_pending(*job_, *page_state_);
   bool ok = job_->end();
   job_.reset();
   if (!ok) throw_error(27);

@@ -5,11 +5,13 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPolygonF>
+#include <QTextLayout>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -349,6 +351,126 @@ QString face_for(const Sjis& name) {
 
 QString to_qstring(const Sjis& s) { return QString::fromStdString(sjis_to_utf8(s)); }
 
+void draw_pending(QPainter& p, SurfaceState& s) {
+  for (const SurfaceState::PendingLayer& l : s.pending) {
+    const QColor c = colour_of(l.colour);
+    if (l.dots) {
+      // The pen stays off: the next line or text sets its own (the device would write
+      // the old one out again for nothing).
+      const QBrush brush = p.brush();
+      p.setPen(Qt::NoPen);
+      p.setBrush(c);
+      // Each a shape of its own, as a dot drawn alone would be.
+      for (const QRect& r : l.pixels) p.drawRects(&r, 1);
+      p.setBrush(brush);
+    } else {
+      if (p.pen().style() == Qt::NoPen || p.pen().color().rgb() != c.rgb()) use_text_pen(p, s, c);
+      QGlyphRun run;
+      run.setRawFont(l.font);
+      run.setGlyphIndexes(l.glyphs);
+      run.setPositions(l.positions);
+      p.drawGlyphRun(QPointF(0, 0), run);
+    }
+  }
+  s.pending.clear();
+  s.pending_items = 0;
+}
+
+namespace {
+
+// The outline of a glyph of the face, made once.
+const QPainterPath& glyph_outline(SurfaceState& s, const QRawFont& font, quint32 glyph) {
+  auto it = std::find_if(s.outlines.begin(), s.outlines.end(),
+                         [&](const SurfaceState::GlyphOutlines& o) { return o.font == font; });
+  if (it == s.outlines.end()) {
+    s.outlines.push_back({font, {}});
+    it = s.outlines.end() - 1;
+  }
+  auto found = it->paths.find(glyph);
+  if (found == it->paths.end()) found = it->paths.insert(glyph, font.pathForGlyph(glyph));
+  return *found;
+}
+
+// Whether the rectangle meets a dot of the layer, or comes within a pixel of the outline
+// of one of its glyphs.
+bool layer_touches(SurfaceState& s, const SurfaceState::PendingLayer& l, const QRectF& r) {
+  if (!l.bound.intersects(r)) return false;
+  for (std::size_t i = l.areas.size(); i-- > 0;) {
+    if (!l.areas[i].intersects(r)) continue;
+    if (l.dots) return true;
+    const QPainterPath& outline = glyph_outline(s, l.font, l.glyphs[static_cast<qsizetype>(i)]);
+    if (outline.intersects(r.translated(-l.positions[static_cast<qsizetype>(i)]).adjusted(-1, -1, 1, 1)))
+      return true;
+  }
+  return false;
+}
+
+// The layer a dot or text covering `area` joins: the last one of its kind, colour and face
+// with no later layer touching the area, else a new one at the end.
+SurfaceState::PendingLayer& pending_layer(QPainter& p, SurfaceState& s, bool dots, QRgb colour,
+                                          const QRawFont& font, const QRectF& bound,
+                                          const std::vector<QRectF>& areas) {
+  // Beyond these everything waiting is drawn (the lookups stay short).
+  constexpr std::size_t kMostItems = 256, kMostLayers = 16;
+  if (s.pending_items >= kMostItems) draw_pending(p, s);
+  std::vector<SurfaceState::PendingLayer>& layers = s.pending;
+  for (std::size_t r = layers.size(); r-- > 0;) {
+    SurfaceState::PendingLayer& l = layers[r];
+    if (l.dots == dots && l.colour == colour && (dots || l.font == font)) return l;
+    // Shapes of one colour cover each other alike in either order.
+    if (l.colour != colour && l.bound.intersects(bound) &&
+        std::any_of(areas.begin(), areas.end(), [&](const QRectF& r) { return layer_touches(s, l, r); }))
+      break;
+  }
+  if (layers.size() >= kMostLayers) draw_pending(p, s);
+  SurfaceState::PendingLayer& l = layers.emplace_back();
+  l.dots = dots;
+  l.colour = colour;
+  if (!dots) l.font = font;
+  return l;
+}
+
+// A text of a printed page, its top-left corner at a, laid out as a text on its own and
+// added to the texts waiting.
+void queue_printed_text(QPainter& p, SurfaceState& s, const QString& t, QPointF a, QRgb colour) {
+  QTextLayout layout(t, s.font_cache.font, p.device());
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QRawFont font = run.rawFont();
+    const QVector<quint32> glyphs = run.glyphIndexes();
+    if (glyphs.isEmpty()) continue;
+    QVector<QPointF> positions = run.positions();
+    // The ink of each glyph, a pixel wider all round.
+    std::vector<QRectF> ink(static_cast<std::size_t>(glyphs.size()));
+    QRectF bound;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+      positions[i] += a;
+      ink[i] = font.boundingRect(glyphs[i]).translated(positions[i]).adjusted(-1, -1, 1, 1);
+      bound |= ink[i];
+    }
+    SurfaceState::PendingLayer& l = pending_layer(p, s, false, colour, font, bound, ink);
+    l.glyphs.append(glyphs);
+    l.positions.append(positions);
+    l.areas.insert(l.areas.end(), ink.begin(), ink.end());
+    l.bound |= bound;
+    ++s.pending_items;
+  }
+}
+
+// A dot of a printed page, added to the dots waiting.
+void queue_printed_dot(QPainter& p, SurfaceState& s, QRect pixel, QRgb colour) {
+  const QRectF area(pixel);
+  SurfaceState::PendingLayer& l = pending_layer(p, s, true, colour, QRawFont(), area, {area});
+  l.pixels.push_back(pixel);
+  l.areas.push_back(QRectF(pixel));
+  l.bound |= QRectF(pixel);
+  ++s.pending_items;
+}
+
+}  // namespace
+
 QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double dev_per_point, QSize size) {
   // Far coordinates are cut before they reach the painter.
   const QRectF bounds(-16, -16, size.width() + 32, size.height() + 32);
@@ -359,6 +481,12 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
     double m = std::max(1.0, pen) + 1;
     return r.normalized().adjusted(-m, -m, m, m).toAlignedRect();
   };
+  // Waiting dots and texts go before any drawing but another text or dot (a change of
+  // style, width, font or background draws nothing).
+  if (!s.pending.empty() && op.kind != DrawOp::Text && op.kind != DrawOp::GraphicText &&
+      op.kind != DrawOp::Point && op.kind != DrawOp::LineStyle && op.kind != DrawOp::LineWidth &&
+      op.kind != DrawOp::FontSize && op.kind != DrawOp::Background)
+    draw_pending(p, s);
   switch (op.kind) {
     case DrawOp::Clear:
       p.fillRect(QRect(QPoint(0, 0), size), s.back);
@@ -377,7 +505,9 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
           QImage* image = direct_image(p);
           if (image && x >= 0 && y >= 0 && x < image->width() && y < image->height())
             reinterpret_cast<QRgb*>(image->bits())[y * (image->bytesPerLine() / 4) + x] = c;
-          else if (!image) p.fillRect(QRect(x, y, 1, 1), QColor::fromRgb(c));
+          else if (!image && s.printed_page) {
+            queue_printed_dot(p, s, QRect(x, y, 1, 1), c);
+          } else if (!image) p.fillRect(QRect(x, y, 1, 1), QColor::fromRgb(c));
           dirty = QRect(x, y, 1, 1);
         }
       }
@@ -524,6 +654,7 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
         return {};
       }
       if (op.kind == DrawOp::GraphicText && (op.turn != 0 || op.wfac != 1 || op.hfac != 1)) {
+        draw_pending(p, s);
         if (p.font() != fc.font) p.setFont(fc.font);
         return paint_turned_text(p, s, op, a, k, size);
       }
@@ -546,6 +677,7 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
                                         : text_colour_rgb(op.colour, op.mode);
         const bool reversed = op.kind == DrawOp::Text && text_reversed(op.colour, op.mode);
         if (reversed) {
+          draw_pending(p, s);
           // Reversed: cells in the text colour, glyphs in the background colour.
           p.fillRect(cells, colour_of(tc));
         }
@@ -558,6 +690,13 @@ QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double k, double 
           dirty = blit_text_mask(*image, l, a, ink);
         } else {
           if (p.font() != fc.font) p.setFont(fc.font);
+          if (s.printed_page) {
+            // Laid out on its own and gathered with the page's other dots and texts.
+            queue_printed_text(p, s, to_qstring(op.text), a, colour_of(ink).rgb());
+            s.cur_x = x1 + w / k;
+            s.cur_y = y1;
+            return touched(cells, 0);
+          }
           use_text_pen(p, s, colour_of(ink));
           SurfaceState::FontCache::Laid& l = *laid;
           if (!l.text) {

@@ -6,7 +6,10 @@
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
+#include <QRawFont>
+#include <QRect>
 #include <QStaticText>
 #include <QVector>
 #include <QWidget>
@@ -79,6 +82,37 @@ struct SurfaceState {
   // and again; a printed page meets most of them once, and at the printer's resolution
   // each one kept costs far more.
   std::size_t laid_limit = 65536;
+  // A printed page: the device keeps every drawing call of the page until the page ends,
+  // and each call it is given costs it the painter's state written out again. Dots and
+  // texts (thousands of each) are gathered and drawn together, without changing what
+  // covers what.
+  bool printed_page = false;
+  // Dots and texts of a printed page not yet handed to the painter, in layers drawn in
+  // order: a layer of dots of one colour (each a filled square), or of texts of one face
+  // and colour (one run of glyphs, each glyph where its own text put it). A dot or text
+  // joins the last layer of its kind, colour and face when no later layer of another
+  // colour touches it (nothing it should cover, or be covered by, comes between; shapes of
+  // one colour give the same picture in either order); else it begins a layer.
+  // Any other drawing has them drawn first.
+  struct PendingLayer {
+    bool dots = false;
+    QRgb colour = 0;
+    QRawFont font;
+    QVector<quint32> glyphs;
+    QVector<QPointF> positions;
+    std::vector<QRect> pixels;  // of the dots
+    std::vector<QRectF> areas;  // of each dot, or of each text's ink widened by a pixel
+    QRectF bound;               // of all of them
+  };
+  std::vector<PendingLayer> pending;
+  std::size_t pending_items = 0;
+  // The outlines of the glyphs met on the page, by face: where a dot or text falls within
+  // a glyph's box, its outline decides whether it touches the glyph's ink.
+  struct GlyphOutlines {
+    QRawFont font;
+    QHash<quint32, QPainterPath> paths;
+  };
+  std::vector<GlyphOutlines> outlines;
   int style = 0;     // line style 0..6
   double width = 0;  // logical units
   double font_points = 9;
@@ -103,6 +137,8 @@ struct SurfaceState {
 // Returns the device rectangle the operation may have changed (empty when none).
 QRect paint_op(QPainter& p, SurfaceState& s, const DrawOp& op, double dev_per_unit, double dev_per_point,
                QSize size);
+// Draws the dots and texts of a printed page still waiting (before the page ends).
+void draw_pending(QPainter& p, SurfaceState& s);
 
 class TextWindow : public QWidget {
  public:
