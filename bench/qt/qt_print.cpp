@@ -85,7 +85,7 @@ void fill_and_set(Kalvori& k, long n) {
   w.plot_height_decimals() = 2;
   w.plot_names_flag = 1;
   w.plot_codes_flag() = 0;
-  w.mark_char = w.plot_mark_choice() = "＋";
+  w.mark_char = w.plot_mark_choice() = "\x81\x7b";  // ＋ in Shift-JIS (this file is built with UTF-8 text)
   w.grid_interval = 10;
   w.plot_frame_flag = 1;
 }
