@@ -464,7 +464,8 @@ void Files::commit_job_save(Loc at) {
   std::vector<std::string> folders;
   for (std::size_t i = 0; i < done; ++i) {
     std::string folder = parent_of(held[i].path);
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(std::move(folder));
   }
   for (const std::string& folder : folders) sync_folder(folder);
   if (!list.empty()) {
