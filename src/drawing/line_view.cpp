@@ -1,6 +1,7 @@
 #include "drawing/line_view.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "console/view.h"
@@ -23,6 +24,14 @@ long first_point_named(const Kalvori& k, const Sjis& name) {
 
 bool is_point_number(const Kalvori& k, double n) {
   return n >= 0 && n <= static_cast<double>(k.points.point_capacity);
+}
+
+// The text of a line type: the type's number text without its blanks (its digits, after
+// a minus sign below zero), written in place.
+void set_type_text(Sjis& text, std::int16_t type) {
+  char digits[8];
+  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(type)).ptr;
+  text.assign(digits, end);
 }
 
 // The bearing (degrees clockwise from north, 0 to 360) of a chord of length `length`.
@@ -58,7 +67,7 @@ void draw_connection_lines(Kalvori& k) {
       }
     }
     if (i == 1) continue;
-    w.line_type_text = sjis_trim(number_to_string(l.line_vertex_type.at(i)));
+    set_type_text(w.line_type_text, l.line_vertex_type.at(i));
     set_line_style_for_type(k);
     w.segment_style = l.line_vertex_layer.at(i);
     draw_line_segment(k);

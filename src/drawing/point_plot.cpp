@@ -81,7 +81,7 @@ void plot_stored_point_in_colours(Kalvori& k) {
   if (s.ZEE == 1) view_text_at(k, c + cs, r - cs, code_of(name_colour), p.point_names.at(i));
   if (s.ZEG == 1) {
     const Sjis& code = p.point_codes.at(i);
-    w.mark_code_text = mid(code, 2, 1);
+    w.mark_code_text.assign(mid_view(code, 2, 1));
     mark_code_to_symbol(k);
     view_text_at(k, c - cs, r - cs, code_of(w.draw_colour / 2), w.mark_char);
     const bool digit =

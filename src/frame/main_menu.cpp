@@ -2,6 +2,7 @@
 // status line.
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 #include "area/area.h"
 #include "cogo/cogo.h"
@@ -329,7 +330,9 @@ void refresh_navigator_picture(Kalvori& k) {
   Work& w = k.work;
   // A job the reader took whole is saved as it stands; the names' normal form below
   // (a numbered name gets its leading blank) changes nothing of that.
-  const bool saved = !points_unsaved(k);
+  const bool whole = std::exchange(k.points.read_whole, false);
+  const bool saved = whole || !points_unsaved(k);
+  bool renamed = false;
   for (long i = 1; i <= k.points.point_capacity; ++i) {
     Sjis& name = k.points.point_names[i];
     std::size_t b = 0;
@@ -343,11 +346,14 @@ void refresh_navigator_picture(Kalvori& k) {
     } catch (ProgramError&) {
     }
     if (number) rest = " " + rest;
-    name = rest;
+    if (rest == name) continue;
+    name = std::move(rest);
+    renamed = true;
   }
   // Every point read is a point, also one named by its own number at X = 0.
   for (double i = 1; i <= k.points.point_count; ++i) mark_point_stored(k, i);
-  if (saved) mark_points_saved(k);
+  // (Otherwise, with no name changed, the job is as it was marked.)
+  if (whole || (saved && renamed)) mark_points_saved(k);
   play_sound(k, "chimes.wav");
   w.input_text = k.points.point_names.at(k.points.point_count);
   split_point_name(k);

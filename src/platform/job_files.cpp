@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -456,9 +457,17 @@ void Files::commit_job_save(Loc at) {
       if (err == ENOENT && !list.empty() && !path_exists(h.temp) && path_exists(h.path)) err = 0;
     }
     if (err) break;
-    sync_folder(parent_of(h.path));
     pending_name_used(h.path);
   }
+  // The renames done reach the disk with one flush of each folder, before the list goes:
+  // until then the list on the disk stands for any of them that did not.
+  std::vector<std::string> folders;
+  for (std::size_t i = 0; i < done; ++i) {
+    std::string folder = parent_of(held[i].path);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(std::move(folder));
+  }
+  for (const std::string& folder : folders) sync_folder(folder);
   if (!list.empty()) {
     // (A program killed here leaves a list whose renames are all done.)
     injected_fault(Step::Settle, held.front().path);

@@ -82,7 +82,7 @@ bool save_point_file(Kalvori& k) {
   read_point_text(k, pf.files.take_input(1));
   show_loading_message(k);
   read_line_file_on_load(k);
-  if (whole) mark_points_saved(k);
+  k.points.read_whole = whole;
   go_to(Entry::AfterPointFileRead);
 }
 

@@ -247,16 +247,29 @@ std::vector<NameEntry> sorted_entries(const std::vector<Sjis>& names, bool bare)
     for (const Sjis& n : names) trimmed.push_back(sjis_trim(n));
   }
   const std::vector<Sjis>& text = bare ? trimmed : names;
-  std::vector<std::uint32_t> order;
+  // Each text's first eight bytes, read as one big-endian number (zeros past its end),
+  // order two texts whenever they differ; only equal ones are compared whole.
+  struct Place {
+    std::uint64_t head;
+    std::uint32_t i;
+  };
+  std::vector<Place> order;
   order.reserve(names.size());
-  for (std::size_t i = 1; i < names.size(); ++i) order.push_back(static_cast<std::uint32_t>(i));
-  std::sort(order.begin(), order.end(), [&text](std::uint32_t a, std::uint32_t b) {
-    const int c = text[a].compare(text[b]);
-    return c < 0 || (c == 0 && a < b);
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    std::uint64_t head = 0;
+    const Sjis& t = text[i];
+    for (std::size_t b = 0; b < 8; ++b)
+      head = head << 8 | (b < t.size() ? static_cast<unsigned char>(t[b]) : 0u);
+    order.push_back({head, static_cast<std::uint32_t>(i)});
+  }
+  std::sort(order.begin(), order.end(), [&text](const Place& a, const Place& b) {
+    if (a.head != b.head) return a.head < b.head;
+    const int c = text[a.i].compare(text[b.i]);
+    return c < 0 || (c == 0 && a.i < b.i);
   });
   std::vector<NameEntry> out;
   out.reserve(order.size());
-  for (std::uint32_t i : order) out.emplace_back(text[i], static_cast<long>(i));
+  for (const Place& p : order) out.emplace_back(text[p.i], static_cast<long>(p.i));
   return out;
 }
 

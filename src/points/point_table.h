@@ -92,6 +92,9 @@ struct PointTable {
   Table<std::int16_t> calc_points;
   // A digest of the points and connection lines as the job's file last held them.
   std::uint64_t saved_digest = 0;
+  // Set by a load that took the job whole from its file, for the names' normal form that
+  // follows it: the job is marked saved once that is done.
+  bool read_whole = false;
 };
 
 // The default name of point i: the number text of i (" 12" for point 12).

@@ -388,7 +388,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   } else {
     read_line_file(k);
   }
-  if (whole) mark_points_saved(k);
+  k.points.read_whole = whole;
   go_to(Entry::AfterPointFileRead);
 }
 

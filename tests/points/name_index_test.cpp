@@ -15,8 +15,10 @@ TEST(NameIndex, LookupsAgreeWithAScanWhateverChangedTheNames) {
   NameTable t;
   t.redim(60);
   std::mt19937 rng(11);
-  const char* pool[] = {"A1",  " A1", "A1 ",     "A10",       "A",  "B", "",
-                        " 12", "12",  "基準点1", "基準点1　", "AB", "  "};
+  const char* pool[] = {"A1", " A1", "A1 ", "A10", "A", "B", "", " 12", "12", "基準点1", "基準点1　", "AB",
+                        "  ",
+                        // Long names that agree in their first eight bytes or more.
+                        "基準点10", "基準点100", "T1234567", "T12345678", "T12345670"};
   auto pick = [&] { return Sjis(pool[rng() % std::size(pool)]); };
   const NameTable& c = t;
   for (int step = 0; step < 3000; ++step) {

@@ -110,17 +110,24 @@ TEST_F(CoordinateSession, EndingWithPointsNotSavedSaysSoAndOffersTheSave) {
 }
 
 // A job just loaded is saved as it stands, numbered names included (their leading blank
-// is the table's own form of the name).
+// is the table's own form of the name), and so is one whose names all stay as read.
 TEST_F(CoordinateSession, JobJustLoadedWithNumberedPointsEndsWithoutTheSaveQuestion) {
-  test::write_file(prn(),
-                   "12                    100.0000      200.0000        0.0000 \r\n"
-                   "A1                    110.0000      210.0000        0.0000 \r\n"
-                   "\x1a\r\n");
-  auto r = run_session({"answer 11", "msgbox ok"}, home, home.path(), {prn()});
-  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
-  EXPECT_NE(r.transcript.find("(2/9999)"), std::string::npos) << r.transcript;
-  EXPECT_EQ(r.transcript.find(kNotSaved), std::string::npos) << r.transcript;
-  EXPECT_NE(r.transcript.find(kPlain), std::string::npos) << r.transcript;
+  const char* const jobs[] = {
+      "12                    100.0000      200.0000        0.0000 \r\n"
+      "A1                    110.0000      210.0000        0.0000 \r\n"
+      "\x1a\r\n",
+      "B7                    100.0000      200.0000        0.0000 \r\n"
+      "A1                    110.0000      210.0000        0.0000 \r\n"
+      "\x1a\r\n"};
+  for (const char* job : jobs) {
+    SCOPED_TRACE(job);
+    test::write_file(prn(), job);
+    auto r = run_session({"answer 11", "msgbox ok"}, home, home.path(), {prn()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_NE(r.transcript.find("(2/9999)"), std::string::npos) << r.transcript;
+    EXPECT_EQ(r.transcript.find(kNotSaved), std::string::npos) << r.transcript;
+    EXPECT_NE(r.transcript.find(kPlain), std::string::npos) << r.transcript;
+  }
 }
 
 // The spreadsheet's text is read as what it is: no end mark is asked of it, whatever kind
