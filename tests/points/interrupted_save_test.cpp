@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "points/job_fixture.h"
@@ -29,23 +30,23 @@ void many_points(JobProgram& p) {
 // parent removes.
 void keep_folders_in(const test::TempDir& parent) { ::setenv("TMPDIR", parent.path().c_str(), 1); }
 
-// Saves every point to `prn` in a child process that the file layer kills when it is
-// about to take the `nth` step of kind `step` on `prn` (never when nth is 0). Gives the
-// child's wait status.
-int save_killed_at(const std::string& prn, Files::Step step, int nth) {
+// Runs `menu` with `script` in a child process over the points `fill` gives; the file
+// layer kills the child when `kill_here` holds for the step it is about to take. Gives
+// the child's wait status.
+int killed_run(const std::vector<std::string>& script, void (*fill)(JobProgram&), void (*menu)(Kalvori&),
+               const std::function<bool(Files::Step, const std::string&)>& kill_here) {
   const test::TempDir child_folders;
   pid_t pid = ::fork();
   if (pid == 0) {
     keep_folders_in(child_folders);
-    JobProgram p({"answer 1", "dialog " + prn});
-    many_points(p);
-    int seen = 0;
+    JobProgram p(script);
+    fill(p);
     p.pf.files.fault_for_test = [&](Files::Step s, const std::string& path) {
-      if (s == step && path == prn && ++seen == nth) ::raise(SIGKILL);
+      if (kill_here(s, path)) ::raise(SIGKILL);
       return 0;
     };
     try {
-      prn_file_menu(p.k);
+      menu(p.k);
     } catch (...) {
     }
     p.pf.files.close_all();
@@ -54,6 +55,16 @@ int save_killed_at(const std::string& prn, Files::Step step, int nth) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   return status;
+}
+
+// Saves every point to `prn` in a child process that the file layer kills when it is
+// about to take the `nth` step of kind `step` on `prn` (never when nth is 0). Gives the
+// child's wait status.
+int save_killed_at(const std::string& prn, Files::Step step, int nth) {
+  int seen = 0;
+  return killed_run(
+      {"answer 1", "dialog " + prn}, many_points, prn_file_menu,
+      [&](Files::Step s, const std::string& path) { return s == step && path == prn && ++seen == nth; });
 }
 
 TEST(InterruptedSave, TheJobFileIsAlwaysTheOldOrTheNewOneWhole) {
@@ -106,28 +117,10 @@ struct KillAt {
 // Runs `menu` with `script` in a child process over points_with_lines, killed at `at`
 // (never when `at.nth` is 0). Gives the child's wait status.
 int pair_save_killed_at(const std::vector<std::string>& script, void (*menu)(Kalvori&), const KillAt& at) {
-  const test::TempDir child_folders;
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    keep_folders_in(child_folders);
-    JobProgram p(script);
-    points_with_lines(p);
-    int seen = 0;
-    p.pf.files.fault_for_test = [&](Files::Step s, const std::string& path) {
-      const bool file = path.find(at.file) != std::string::npos;
-      if (s == at.step && file && ++seen == at.nth) ::raise(SIGKILL);
-      return 0;
-    };
-    try {
-      menu(p.k);
-    } catch (...) {
-    }
-    p.pf.files.close_all();
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return status;
+  int seen = 0;
+  return killed_run(script, points_with_lines, menu, [&](Files::Step s, const std::string& path) {
+    return s == at.step && path.find(at.file) != std::string::npos && ++seen == at.nth;
+  });
 }
 
 [[noreturn]] void save_prn(Kalvori& k) { prn_file_menu(k); }
