@@ -198,6 +198,21 @@ struct Reading : test::TestProgram {
   Reading& operator=(const Reading&) = delete;
 };
 
+// The points a route is computed over, S (1), P1 (2) and E (3), and the results file
+// open as a computation leaves it.
+void route_points(Reading& r) {
+  const char* names[] = {"S", "P1", "E"};
+  const double x[] = {0, 100, 200}, y[] = {0, 0, 100};
+  for (long i = 1; i <= 3; ++i) {
+    r.k.points.point_names.at(static_cast<double>(i)) = names[i - 1];
+    r.k.points.point_x.at(static_cast<double>(i)) = x[i - 1];
+    r.k.points.point_y.at(static_cast<double>(i)) = y[i - 1];
+  }
+  r.k.points.point_count = 3;
+  r.k.work.next_point_no = 4;
+  r.pf.files.open(r.k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+}
+
 // What a reading finds in place of its file in this round.
 enum class InPlace { File, Pipe, Device, Folder };
 InPlace in_place = InPlace::File;
@@ -555,16 +570,7 @@ std::vector<Reader> readers() {
          // Read as the route menu reads it, then computed station by station over the
          // points S (1), P1 (2) and E (3).
          Reading r({"answer 3", "answer", "answer", "answer", "answer"});
-         const char* names[] = {"S", "P1", "E"};
-         const double x[] = {0, 100, 200}, y[] = {0, 0, 100};
-         for (long i = 1; i <= 3; ++i) {
-           r.k.points.point_names.at(static_cast<double>(i)) = names[i - 1];
-           r.k.points.point_x.at(static_cast<double>(i)) = x[i - 1];
-           r.k.points.point_y.at(static_cast<double>(i)) = y[i - 1];
-         }
-         r.k.points.point_count = 3;
-         r.k.work.next_point_no = 4;
-         r.pf.files.open(r.k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+         route_points(r);
          ReadReport report;
          read_line_records(r.k, bytes, false, report);
          series_route_menu(r.k);
@@ -573,16 +579,7 @@ std::vector<Reader> readers() {
        [](const std::string& bytes) {
          // Typed at the route menu over the points S (1), P1 (2) and E (3) and computed.
          Reading r(typed_answers(bytes));
-         const char* names[] = {"S", "P1", "E"};
-         const double x[] = {0, 100, 200}, y[] = {0, 0, 100};
-         for (long i = 1; i <= 3; ++i) {
-           r.k.points.point_names.at(static_cast<double>(i)) = names[i - 1];
-           r.k.points.point_x.at(static_cast<double>(i)) = x[i - 1];
-           r.k.points.point_y.at(static_cast<double>(i)) = y[i - 1];
-         }
-         r.k.points.point_count = 3;
-         r.k.work.next_point_no = 4;
-         r.pf.files.open(r.k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+         route_points(r);
          try {
            series_route_menu(r.k);
          } catch (const ProgramError& e) {
