@@ -9,6 +9,7 @@
 #include "cogo/transform.h"
 #include "console/prompt.h"
 #include "console/view.h"
+#include "console/waiting_pass.h"
 #include "drawing/cad_menu.h"
 #include "drawing/line_editor.h"
 #include "drawing/point_plot.h"
@@ -94,7 +95,11 @@ void print_menu(Kalvori& k) {
     }
     show_status_line(k);
     w.cad_plot_flag = 0;
-    redraw_view(k);
+    // A redraw still asked for (a new layout, a colour or display switch) would clear
+    // and draw the whole view again at the menu's first waiting pass: it is done here
+    // instead, once.
+    if (w.redraw_request == 1) idle_redraw(k);
+    else redraw_view(k);
     if (pf.be.client_height(Win::Main) > 144) {
       pf.color(12);
       pf.print(w.data_folder);

@@ -97,6 +97,15 @@ bool Files::flush(Channel& c) const {
     done += static_cast<std::size_t>(w);
   }
   c.out.clear();
+  c.handed += done;
+  // A job file is flushed to the disk before it replaces the old one: its bytes are
+  // sent on their way as they are written, so that the flush at its end waits for
+  // little more than the last of them.
+  if (!c.temp.empty() && c.handed - c.on_way >= kSendOnAt) {
+    ::sync_file_range(c.fd, static_cast<off_t>(c.on_way), static_cast<off_t>(c.handed - c.on_way),
+                      SYNC_FILE_RANGE_WRITE);
+    c.on_way = c.handed;
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,8 @@ constexpr char kCr = 13;
 constexpr char kLf = 10;
 constexpr char kCtrlZ = 26;
 constexpr std::size_t kFlushAt = 16 * 1024;
+// A job file's written bytes are sent on to the disk in runs of this many.
+constexpr std::uint64_t kSendOnAt = 128 * 1024;
 
 inline bool has_wildcard(std::string_view name) {
   // "*" and "?" are never trail bytes of a double-byte character.
@@ -80,6 +83,8 @@ struct Files::Channel {
   int column = 0;
   bool failed = false;                    // a write failed
   std::string temp;                       // a job file being saved: the temporary file written instead
+  std::uint64_t handed = 0;               // bytes handed to the system
+  std::uint64_t on_way = 0;               // of those, the bytes already sent on their way to the disk
   std::unique_ptr<ChannelDevice> device;  // a serial port instead of a file
 
   bool at_end() const { return pos >= data.size(); }

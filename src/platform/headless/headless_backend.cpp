@@ -266,8 +266,9 @@ double HeadlessBackend::window_width(Win w) const { return win(w).window_width(w
 double HeadlessBackend::window_height(Win w) const { return win(w).window_height(w); }
 
 void HeadlessBackend::draw(Win w, const DrawOp& op) {
-  if (!keep_drawing_) return;
   Window& ww = win(w);
+  ++ww.draw_calls;
+  if (!keep_drawing_) return;
   if (op.kind == DrawOp::Clear) {
     ww.ops.clear();
     ww.cur_x = ww.cur_y = 0;

@@ -54,6 +54,8 @@ class HeadlessBackend : public Backend {
   // Whether the windows' drawing calls are kept for ops() (off unless asked: a session
   // that nobody inspects pays neither the time nor the memory for them).
   void keep_drawing(bool on) { keep_drawing_ = on; }
+  // The drawing calls a window was given since the start, kept or not.
+  std::size_t draw_calls(Win w) const { return win(w).draw_calls; }
 
   int message_box(const Sjis& text, const Sjis& title, BoxKind kind) override;
   Sjis file_dialog(const FileDialogRequest& rq) override;
@@ -105,6 +107,7 @@ class HeadlessBackend : public Backend {
     double mouse_x = 0, mouse_y = 0;  // own units
     int pointer = 0;
     std::vector<DrawOp> ops;
+    std::size_t draw_calls = 0;
     double cur_x = 0, cur_y = 0;  // the current graphics point
     double font_points = 9;
   };
