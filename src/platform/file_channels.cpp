@@ -27,7 +27,10 @@ Files::~Files() {
       ::unlink(c->temp.c_str());
     }
   }
-  for (const HeldFile& h : held_) ::unlink(h.temp.c_str());
+  for (const HeldFile& h : held_) {
+    if (h.fd >= 0) ::close(h.fd);
+    ::unlink(h.temp.c_str());
+  }
 }
 
 bool Files::open_on_channel(const std::string& path) const {

@@ -149,16 +149,19 @@ class Files {
   std::function<void(const Sjis& name)> on_save_discarded;
   // A save of job files that belong together (a point file and its line file): from
   // begin_job_save on, a job file closed after whole writes waits on the disk under its
-  // temporary name, and commit_job_save renames them all, in the order they were closed,
-  // once every one of them is whole. When one of them fails, or the save breaks off
+  // temporary name, and commit_job_save flushes them all to the disk and renames them, in
+  // the order they were closed, once every one of them is whole. When one of them fails
+  // (a failed flush is met at the commit), or the save breaks off
   // before the commit, every old file stays. Should a rename fail after others went
   // through, `on_save_replaced` names each file that was replaced all the same.
   //
-  // Before its first rename the commit writes the list of its renames beside the files
-  // and removes it after the last. A program killed between the two leaves the list: the
-  // next look at a job file of that folder (a reading, a test of the name, a save) does
-  // the renames still to do, so that no one ever finds the new file of a save beside the
-  // old one of the same save.
+  // Before its first rename the commit marks the save on the disk: its files stand in one
+  // folder under temporary names of one unique part, and the last of them is renamed to
+  // a mark that names both (else a list of its renames is written beside the files and
+  // removed after the last rename). A program killed before the last rename leaves the
+  // mark or the list: the next look at a job file of that folder (a reading, a test of
+  // the name, a save) does the renames still to do, so that no one ever finds the new
+  // file of a save beside the old one of the same save.
   void begin_job_save();
   void commit_job_save(Loc at = Loc::current());
   std::function<void(const Sjis& name)> on_save_replaced;
@@ -194,8 +197,9 @@ class Files {
 
   // For tests: called before each step of writing a file with the file's native path; a
   // result other than 0 makes the step fail with that errno.
-  // Commit comes before the list of renames of a save of several files is written (with
-  // the path of the save's first file), Settle before the list is removed.
+  // Commit comes before the mark or the list of renames of a save of several files is
+  // made (with the path of the save's first file), Settle after its renames (before the
+  // list is removed).
   enum class Step { Create, Write, Sync, Rename, Commit, Settle };
   std::function<int(Step step, const std::string& path)> fault_for_test;
 
@@ -252,6 +256,7 @@ class Files {
   struct HeldFile {
     std::string temp, path;
     Sjis name;
+    int fd = -1;  // open until the commit flushes it to the disk
   };
   bool holding_ = false;
   bool held_failed_ = false;
@@ -259,6 +264,10 @@ class Files {
   void discard_held();
   // The list of renames of a commit, written beside its first file: 0, or the errno.
   int write_rename_list(const std::vector<HeldFile>& held, std::string& list) const;
+  // Whether the held files can be committed by a mark (one folder, one unique part that
+  // nothing else there has), and the mark made: 0, or the errno.
+  bool can_mark_commit(const std::vector<HeldFile>& held) const;
+  int mark_commit(const std::vector<HeldFile>& held, std::string& mark) const;
   std::string work_native_;
   // The file the save dialog made: a job file's name pending its save (nothing on the
   // disk yet), or an empty file on the disk, known by its device and inode, so that a

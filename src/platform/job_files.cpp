@@ -42,6 +42,9 @@ const std::time_t kStarted = std::time(nullptr);
 constexpr std::string_view kCopyPrefix = ".kalvori-copy-";
 // The list of the renames of a save of several files: ".kalvori-save-XXXXXX", holding
 // for each file its temporary path and its path, each ended by a NUL, then kListEnd.
+// A save whose files all stand in one folder under temporary names of one unique part,
+// ".NAME~XXXXXX", needs no list: its commit renames the last of them to
+// ".kalvori-save-XXXXXX.NAME", which stands for the renames of them all.
 constexpr std::string_view kListPrefix = ".kalvori-save-";
 constexpr std::string_view kListEnd{"end\0", 4};
 constexpr std::size_t kUniqueChars = 6;  // the letters and digits that make a temporary name unique
@@ -51,6 +54,24 @@ bool unique_chars(std::string_view t) {
   for (char c : t)
     if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
   return true;
+}
+
+// The unique part of a temporary name ".NAME~XXXXXX".
+std::string_view unique_part(std::string_view temp) {
+  return temp.size() < kUniqueChars ? std::string_view() : temp.substr(temp.size() - kUniqueChars);
+}
+
+std::string_view file_of(std::string_view path) { return path.substr(path.rfind('/') + 1); }
+
+// The mark of a committed save: its unique part and the name its file goes under; nothing
+// for any other name.
+std::optional<std::pair<std::string_view, std::string_view>> commit_mark(std::string_view file) {
+  if (file.substr(0, kListPrefix.size()) != kListPrefix) return std::nullopt;
+  const std::string_view rest = file.substr(kListPrefix.size());
+  if (rest.size() < kUniqueChars + 2 || rest[kUniqueChars] != '.' ||
+      !unique_chars(rest.substr(0, kUniqueChars)))
+    return std::nullopt;
+  return std::make_pair(rest.substr(0, kUniqueChars), rest.substr(kUniqueChars + 1));
 }
 
 }  // namespace
@@ -123,14 +144,35 @@ std::optional<std::vector<std::pair<std::string, std::string>>> rename_list_entr
 bool Files::finish_killed_saves(const std::string& folder) const {
   DIR* d = ::opendir(folder.c_str());
   if (!d) return false;
-  std::vector<std::string> lists;
+  std::vector<std::string> lists, marks, temporaries;
   while (const dirent* e = ::readdir(d)) {
     const std::string_view file = e->d_name;
     if (file.substr(0, kListPrefix.size()) == kListPrefix && unique_chars(file.substr(kListPrefix.size())))
       lists.push_back(join_native(folder, file));
+    else if (commit_mark(file)) marks.emplace_back(file);
+    else if (file.find('~') != std::string_view::npos) temporaries.emplace_back(file);
   }
   ::closedir(d);
   bool finished = false;
+  for (const std::string& mark : marks) {
+    const auto [unique, name] = *commit_mark(mark);
+    // The mark's own file goes under its name last; only a job file's temporary name is
+    // taken for it.
+    const std::string own = "." + std::string(name) + "~" + std::string(unique);
+    if (!is_own_temporary(own)) continue;
+    finished = true;
+    for (const std::string& temp : temporaries) {
+      if (unique_part(temp) != unique || !is_own_temporary(temp) || temp.rfind(kCopyPrefix, 0) == 0 ||
+          temp.rfind(kListPrefix, 0) == 0)
+        continue;
+      const std::string path = join_native(folder, temp);
+      struct stat st;
+      if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::rename(path.c_str(), join_native(folder, temp.substr(1, temp.size() - kUniqueChars - 2)).c_str());
+    }
+    ::rename(join_native(folder, mark).c_str(), join_native(folder, name).c_str());
+    sync_folder(folder);
+  }
   for (const std::string& list : lists) {
     const auto entries = rename_list_entries(list);
     if (!entries) continue;  // cut short: the save never came to its commit
@@ -213,7 +255,15 @@ void Files::open_job_file(const Native& n, int channel, Loc at) {
   if (int e = injected_fault(Step::Create, target)) {
     errno = e;
   } else {
-    fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    // A later file of a save of several takes the unique part of the first one's
+    // temporary name where it can, so that one mark commits them all.
+    if (holding_ && !held_.empty() && parent_of(held_.front().temp) == folder) {
+      std::string sibling = temp;
+      sibling.replace(sibling.size() - kUniqueChars, kUniqueChars, unique_part(held_.front().temp));
+      fd = ::open(sibling.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd >= 0) temp = std::move(sibling);
+    }
+    if (fd < 0) fd = ::mkostemp(temp.data(), O_CLOEXEC);
   }
   if (fd < 0) {
     const int err = errno;
@@ -243,6 +293,13 @@ void Files::open_job_file(const Native& n, int channel, Loc at) {
 // failure met here (0 when none).
 int Files::finish_job_file(Channel& c, Loc at) {
   int err = 0;
+  if (!c.failed && holding_) {
+    // A file of a save of several is flushed at the commit, with the others: its last
+    // bytes go on their way to the disk now, while the next file is written.
+    ::sync_file_range(c.fd, static_cast<off_t>(c.on_way), 0, SYNC_FILE_RANGE_WRITE);
+    held_.push_back({c.temp, c.path, c.name, c.fd});
+    return 0;
+  }
   if (!c.failed) {
     if (int e = injected_fault(Step::Sync, c.path)) {
       err = e;
@@ -251,10 +308,6 @@ int Files::finish_job_file(Channel& c, Loc at) {
     }
   }
   if (::close(c.fd) != 0 && !err) err = errno;
-  if (!c.failed && !err && holding_) {
-    held_.push_back({c.temp, c.path, c.name});
-    return 0;
-  }
   if (!c.failed && !err) {
     if (int e = injected_fault(Step::Rename, c.path)) {
       err = e;
@@ -375,6 +428,7 @@ void Files::discard_held() {
   held_.clear();
   holding_ = held_failed_ = false;
   for (const HeldFile& h : held) {
+    if (h.fd >= 0) ::close(h.fd);
     ::unlink(h.temp.c_str());
     tell_discarded(h.path, h.name);
   }
@@ -424,6 +478,39 @@ int Files::write_rename_list(const std::vector<HeldFile>& held, std::string& lis
   return 0;
 }
 
+bool Files::can_mark_commit(const std::vector<HeldFile>& held) const {
+  const std::string folder = parent_of(held.front().temp);
+  const std::string_view unique = unique_part(held.front().temp);
+  for (const HeldFile& h : held)
+    if (parent_of(h.temp) != folder || unique_part(h.temp) != unique || parent_of(h.path) != folder)
+      return false;
+  // The mark must be a name the folder takes, and the unique part the save's alone there:
+  // the next look renames every temporary file that has it.
+  if (kListPrefix.size() + kUniqueChars + 1 + file_of(held.back().path).size() > 255) return false;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return false;
+  std::size_t sharing = 0;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view file = e->d_name;
+    if (file.find(unique) != std::string_view::npos) ++sharing;
+  }
+  ::closedir(d);
+  return sharing == held.size();
+}
+
+int Files::mark_commit(const std::vector<HeldFile>& held, std::string& mark) const {
+  const std::string folder = parent_of(held.front().path);
+  if (int e = injected_fault(Step::Commit, held.front().path)) return e;
+  const std::string target =
+      join_native(folder, std::string(kListPrefix) + std::string(unique_part(held.back().temp)) + "." +
+                              std::string(file_of(held.back().path)));
+  if (::rename(held.back().temp.c_str(), target.c_str()) != 0) return errno;
+  mark = target;
+  // The mark is on the disk before the first rename.
+  sync_folder(folder);
+  return 0;
+}
+
 void Files::commit_job_save(Loc at) {
   if (held_failed_) {
     discard_held();
@@ -434,12 +521,33 @@ void Files::commit_job_save(Loc at) {
   holding_ = false;
   std::size_t done = 0;
   int err = 0;
-  // From the list on the disk, the save is made: a program killed before all its renames
-  // are done leaves them to the next look at the folder.
-  std::string list;
-  if (held.size() > 1) err = write_rename_list(held, list);
+  // Every file is whole on the disk before anything is renamed.
+  std::size_t failed = held.size();
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    HeldFile& h = held[i];
+    int e = injected_fault(Step::Sync, h.path);
+    if (!e && ::fsync(h.fd) != 0) e = errno;
+    if (::close(h.fd) != 0 && !e) e = errno;
+    h.fd = -1;
+    if (e && !err) {
+      err = e;
+      failed = i;
+    }
+  }
+  // From the mark or the list on the disk, the save is made: a program killed before all
+  // its renames are done leaves them to the next look at the folder.
+  std::string list, mark;
+  if (!err && held.size() > 1) {
+    failed = 0;
+    if (can_mark_commit(held)) err = mark_commit(held, mark);
+    else err = write_rename_list(held, list);
+  }
+  const bool committed = !list.empty() || !mark.empty();
+  // The last file waits under the mark.
+  if (!mark.empty()) held.back().temp = mark;
   if (err) {
-    // Nothing was renamed: every old file stays.
+    // Nothing was renamed: every old file stays. The file that failed is named first.
+    std::rotate(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(failed), held.end());
     for (const HeldFile& h : held) {
       ::unlink(h.temp.c_str());
       tell_discarded(h.path, h.name);
@@ -453,8 +561,8 @@ void Files::commit_job_save(Loc at) {
       err = e;
     } else if (::rename(h.temp.c_str(), h.path.c_str()) != 0) {
       err = errno;
-      // Another program that looked at the folder meanwhile did this rename from the list.
-      if (err == ENOENT && !list.empty() && !path_exists(h.temp) && path_exists(h.path)) err = 0;
+      // Another program that looked at the folder meanwhile did this rename for the save.
+      if (err == ENOENT && committed && !path_exists(h.temp) && path_exists(h.path)) err = 0;
     }
     if (err) break;
     pending_name_used(h.path);
@@ -468,15 +576,17 @@ void Files::commit_job_save(Loc at) {
       folders.push_back(std::move(folder));
   }
   for (const std::string& folder : folders) sync_folder(folder);
-  if (!list.empty()) {
-    // (A program killed here leaves a list whose renames are all done.)
+  if (committed) {
+    // (A program killed here leaves a list whose renames are all done, or no mark.)
     injected_fault(Step::Settle, held.front().path);
-    ::unlink(list.c_str());
+    if (!list.empty()) ::unlink(list.c_str());
   }
   if (!err) return;
   // Broken off half-way: each file is named with what became of it.
   for (std::size_t i = 0; i < done; ++i)
     if (on_save_replaced) on_save_replaced(held[i].name);
+  // The mark goes first: the next look must not take up renames this save gave up.
+  if (!mark.empty()) ::unlink(mark.c_str());
   for (std::size_t i = done; i < held.size(); ++i) {
     ::unlink(held[i].temp.c_str());
     tell_discarded(held[i].path, held[i].name);

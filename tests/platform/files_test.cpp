@@ -841,6 +841,7 @@ TEST_F(JobFileTest, FilesSavedTogetherAreReplacedTogether) {
   const Case cases[] = {
       {Files::Step::Write, 0, 0, {"NEW P", "NEW S"}, {}, {}},
       {Files::Step::Write, ENOSPC, 67, {"OLD\r\n", "OLD S"}, {}, {sen, prn}},
+      {Files::Step::Sync, EIO, 67, {"OLD\r\n", "OLD S"}, {}, {sen, prn}},
       {Files::Step::Rename, EIO, 67, {"NEW P", "OLD S"}, {prn}, {sen}},
   };
   for (const Case& c : cases) {
@@ -923,53 +924,66 @@ TEST_F(JobFileTest, TheNextSaveClearsStaleTemporaryFiles) {
 // old files.
 TEST_F(JobFileTest, ASaveStoppedAfterItsCommitIsFinishedAtTheNextLook) {
   struct Stop {};
-  const std::string prn = dir + "/job.prn", sen = dir + "/job.sen";
-  using Look = std::function<void(Files&)>;
-  const std::pair<const char*, Look> looks[] = {
-      {"read", [](Files& f) { EXPECT_EQ(f.read_file("job.sen"), "NEW S"); }},
-      {"exists", [](Files& f) { EXPECT_TRUE(f.exists("JOB.SEN")); }},
-      {"size", [](Files& f) { EXPECT_EQ(f.file_size("job.prn"), 5); }},
-      {"save",
-       [](Files& f) {
-         f.recreate("other.prn", 1);
-         f.close({1});
-       }},
-  };
-  const std::pair<Files::Step, std::string> stops[] = {
-      {Files::Step::Rename, prn}, {Files::Step::Rename, sen}, {Files::Step::Settle, prn}};
-  for (const auto& [step, path] : stops) {
-    for (const auto& [what, look] : looks) {
-      SCOPED_TRACE(std::string(what) + " " + path + " " + std::to_string(static_cast<int>(step)));
-      fs::remove(dir + "/job.sen");
-      write("job.prn", "OLD\r\n");
-      {
-        TestSink stopped_sink;
-        Files stopped{stopped_sink};
-        stopped.change_directory(dir);
-        stopped.set_job_file_extensions({"PRN", "SEN"});
-        stopped.fault_for_test = [&, step = step, path = path](Files::Step st, const std::string& p) {
-          if (st == step && p == path) throw Stop{};
-          return 0;
-        };
-        stopped.begin_job_save();
-        for (const char* name : {"job.prn", "job.sen"}) {
-          stopped.recreate(name, 1);
-          stopped.print(1, std::string("NEW ") + (name[4] == 'p' ? "P" : "S"));
-          stopped.close({1});
+  // Under a short name the commit is a mark; under a name too long for one, a list.
+  for (const std::string& stem : {std::string("job"), std::string(236, 'j')}) {
+    const std::string prn = dir + "/" + stem + ".prn", sen = dir + "/" + stem + ".sen";
+    using Look = std::function<void(Files&)>;
+    const std::pair<const char*, Look> looks[] = {
+        {"read", [&](Files& f) { EXPECT_EQ(f.read_file(stem + ".sen"), "NEW S"); }},
+        {"exists", [&](Files& f) { EXPECT_TRUE(f.exists(sjis_upper(stem) + ".SEN")); }},
+        {"size", [&](Files& f) { EXPECT_EQ(f.file_size(stem + ".prn"), 5); }},
+        {"save",
+         [](Files& f) {
+           f.recreate("other.prn", 1);
+           f.close({1});
+         }},
+    };
+    const std::pair<Files::Step, std::string> stops[] = {
+        {Files::Step::Rename, prn}, {Files::Step::Rename, sen}, {Files::Step::Settle, prn}};
+    for (const auto& [step, path] : stops) {
+      for (const auto& [what, look] : looks) {
+        SCOPED_TRACE(std::string(what) + " " + path + " " + std::to_string(static_cast<int>(step)));
+        fs::remove(sen);
+        write(stem + ".prn", "OLD\r\n");
+        {
+          TestSink stopped_sink;
+          Files stopped{stopped_sink};
+          stopped.change_directory(dir);
+          stopped.set_job_file_extensions({"PRN", "SEN"});
+          stopped.fault_for_test = [&, step = step, path = path](Files::Step st, const std::string& p) {
+            if (st == step && p == path) throw Stop{};
+            return 0;
+          };
+          stopped.begin_job_save();
+          for (const char* ext : {".prn", ".sen"}) {
+            stopped.recreate(stem + ext, 1);
+            stopped.print(1, std::string("NEW ") + (ext[1] == 'p' ? "P" : "S"));
+            stopped.close({1});
+          }
+          EXPECT_THROW(stopped.commit_job_save(), Stop);
         }
-        EXPECT_THROW(stopped.commit_job_save(), Stop);
+        if (step != Files::Step::Settle) {
+          bool mark = false, list = false;
+          for (const std::string& e : entries())
+            if (e.rfind(".kalvori-save-", 0) == 0) (e.size() == 20 ? list : mark) = true;
+          EXPECT_EQ(mark, stem == "job");
+          EXPECT_EQ(list, stem != "job");
+        }
+        Files next{sink};
+        next.change_directory(dir);
+        next.set_job_file_extensions({"PRN", "SEN"});
+        look(next);
+        EXPECT_EQ(read(stem + ".prn"), "NEW P");
+        EXPECT_EQ(read(stem + ".sen"), "NEW S");
+        for (const std::string& e : entries())
+          EXPECT_TRUE(e == stem + ".prn" || e == stem + ".sen" || e == "other.prn") << e;
+        fs::remove(dir + "/other.prn");
       }
-      Files next{sink};
-      next.change_directory(dir);
-      next.set_job_file_extensions({"PRN", "SEN"});
-      look(next);
-      EXPECT_EQ(read("job.prn"), "NEW P");
-      EXPECT_EQ(read("job.sen"), "NEW S");
-      for (const std::string& e : entries())
-        EXPECT_TRUE(e == "job.prn" || e == "job.sen" || e == "other.prn") << e;
-      fs::remove(dir + "/other.prn");
     }
+    fs::remove(prn);
+    fs::remove(sen);
   }
+  const std::string prn = dir + "/job.prn", sen = dir + "/job.sen";
   // A list cut short: the save never came to its commit.
   write("job.prn", "OLD\r\n");
   write("job.sen", "OLD S");

@@ -153,7 +153,6 @@ TEST(InterruptedSave, APointOrSimaFileAndItsLineFileAreBothOldOrBothNew) {
         {Step::Write, "NEW.SEN", 2},
         {Step::Sync, "NEW.SEN", 1},
         {Step::Commit, "NEW.PRN", 1},
-        {Step::Write, ".kalvori-save-", 1},
         {Step::Rename, "NEW.PRN", 1},
         {Step::Rename, "NEW.SEN", 1},
         {Step::Settle, "NEW.PRN", 1}}},
