@@ -145,17 +145,69 @@ std::size_t written_code_column(std::string_view line) {
   return at;
 }
 
+// A point line as append_point_file_line writes it, read in one pass: the layout
+// written_code_column accepts, with the three values read from their digits, and the code
+// from its column. Gives the name, values and code that plain_point_line and the code's
+// column give such a line (a line of blanks-separated words): the name is the text up to
+// the first blank, and each value is its digits over 10^4 rounded once, as the plain
+// reading of a decimal of more than seven digits (the four decimals and the six zeros the
+// reading adds) gives it; 0 for no digit but zeros. False for any other line, and for a
+// value of one digit, which is read in single precision: the usual roads then take it.
+bool written_point_line(std::string_view line, std::string_view& name, double (&xyz)[3],
+                        std::string_view& code) {
+  constexpr std::size_t kValueField = 13;
+  const std::size_t size = line.size();
+  if (size == 0) return false;
+  const auto first = static_cast<unsigned char>(line[0]);
+  if (first == ' ' || (first == 0x81 && sjis_ltrim_view(line).size() != size)) return false;
+  const auto* blank = static_cast<const char*>(std::memchr(line.data(), ' ', size));
+  if (!blank) return false;
+  const auto b = static_cast<std::size_t>(blank - line.data());
+  name = line.substr(0, b);
+  if (sjis_rtrim_view(name).size() != b) return false;
+  // Blanks from the name's end through the column before X's field.
+  std::size_t at = std::max(b, kNameField);
+  if (size <= at) return false;
+  for (std::size_t c = b + 1; c <= at; ++c)
+    if (line[c] != ' ') return false;
+  ++at;
+  const char* const text = line.data();
+  for (double& value : xyz) {
+    if (size < at + kValueField) return false;
+    const char* q = text + at;
+    const char* const field_end = q + kValueField;
+    while (q != field_end && *q == ' ') ++q;
+    const bool negative = q != field_end && *q == '-';
+    if (negative) ++q;
+    // [digits] "." and four digits, ending with the field.
+    if (field_end - q < 5 || field_end[-5] != '.') return false;
+    std::uint64_t m = 0;
+    for (; q != field_end; ++q) {
+      const auto d = static_cast<unsigned char>(*q - '0');
+      if (d > 9) {
+        if (q != field_end - 5) return false;
+        continue;
+      }
+      m = m * 10 + d;
+    }
+    if (m != 0 && m < 10) return false;
+    const double v = static_cast<double>(m) / 1e4;  // m below 10^12: exact, one rounding
+    value = m == 0 ? 0.0 : negative ? -v : v;
+    at += kValueField;
+    if (at < size && line[at] != ' ') return false;
+    ++at;
+  }
+  // The code as written in its column; none when only blanks follow Z.
+  code = at < size ? line.substr(at) : std::string_view();
+  code = sjis_trim_view(code).empty() ? std::string_view() : sjis_rtrim_view(code);
+  return true;
+}
+
 bool skipped_line(std::string_view line) {
   if (line.size() < 2) return true;
   if (static_cast<unsigned char>(line[0]) < 32) return true;
   return line.substr(0, 6) == "  点名";
 }
-
-// Buffers of the general reading of a point line, kept from line to line: what follows
-// the name, and the three coordinate words.
-struct PointWords {
-  Sjis rest, x_text, y_text, z_text;
-};
 
 // What a field that is not one whole number was read as: its leading number with the
 // rest dropped, or 0 where it has no number or one too large to hold.
@@ -234,6 +286,25 @@ void list_points_for_save(Kalvori& k, const char* heading, const std::vector<Sji
 }
 
 }  // namespace
+
+bool read_written_point_line(std::string_view line, PointLineFields& f) {
+  return written_point_line(line, f.name, f.xyz, f.code);
+}
+
+bool read_point_line(std::string_view line, bool blanks, long n, ReadReport& report, PointWords& words,
+                     PointLineFields& f) {
+  if (!plain_point_line(line, f.name, f.xyz, f.code) &&
+      !general_point_line(line, n, report, words, f.name, f.xyz, f.code))
+    return false;
+  if (blanks && !f.code.empty()) {
+    // The writer puts the code text in the column after Z's field as it is: in a line
+    // so laid out the code is taken from there, so that a code that begins with a blank
+    // keeps it, and with it its line digit and mark digit in their places.
+    const std::size_t column = written_code_column(line);
+    if (column != 0 && column < line.size()) f.code = sjis_rtrim_view(line.substr(column));
+  }
+  return true;
+}
 
 // ---- writing ----
 
@@ -441,18 +512,12 @@ void read_point_text(Kalvori& k, Sjis bytes) {
       }
       line = converted;
     }
-    std::string_view name, code;
-    double xyz[3];
-    if (!plain_point_line(line, name, xyz, code) &&
-        !general_point_line(line, n, report, words, name, xyz, code))
+    PointLineFields f;
+    if (!(mode == 1 && read_written_point_line(line, f)) &&
+        !read_point_line(line, mode == 1, n, report, words, f))
       continue;
-    if (mode == 1 && !code.empty()) {
-      // The writer puts the code text in the column after Z's field as it is: in a line
-      // so laid out the code is taken from there, so that a code that begins with a blank
-      // keeps it, and with it its line digit and mark digit in their places.
-      const std::size_t column = written_code_column(line);
-      if (column != 0 && column < line.size()) code = sjis_rtrim_view(line.substr(column));
-    }
+    const std::string_view name = f.name, code = f.code;
+    const double(&xyz)[3] = f.xyz;
     if (w.point_index > p.point_capacity) {
       report.bad(n, "点数が上限を超えたので、ここから後は読みません");
       stopped = true;
@@ -470,12 +535,16 @@ void read_point_text(Kalvori& k, Sjis bytes) {
     if (l.line_file_loaded == 0 && !stored_code.empty() &&
         l.line_vertex_count + 1 <= l.line_vertex_point.bound()) {
       double v = l.line_vertex_count + 1;
-      // The line type is the code's first byte read as a number.
-      const std::string_view type_text = sjis_trim_view(std::string_view(stored_code).substr(0, 1));
-      const auto quick_type = plain_decimal_value(type_text);
+      // The line type is the code's first byte read as a number (a digit is its own).
+      double type = stored_code[0] - '0';
+      if (type < 0 || type > 9) {
+        const std::string_view type_text = sjis_trim_view(std::string_view(stored_code).substr(0, 1));
+        const auto quick_type = plain_decimal_value(type_text);
+        type = quick_type ? *quick_type : string_to_number(type_text);
+      }
       l.line_vertex_point.at(v) = store_int16(i);
       l.line_vertex_name.at(v) = name;
-      l.line_vertex_type.at(v) = store_int16(quick_type ? *quick_type : string_to_number(type_text));
+      l.line_vertex_type.at(v) = store_int16(type);
       l.line_vertex_layer.at(v) = 1;
       l.line_vertex_count = v;
     }
