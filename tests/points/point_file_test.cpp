@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <random>
 
 #include "drawing/line_file.h"
 #include "frame/frame.h"
@@ -293,6 +294,78 @@ TEST(PointFile, AJobWithOddLinesLoadsIntoTheTablesItAlwaysDid) {
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(loaded_job_digest(p)));
     EXPECT_EQ(loaded_job_digest(p), c.digest) << c.points << " points: " << hex;
   }
+}
+
+// The short road for lines laid out as this program writes them gives every name, value
+// (to the bit) and code the general reading gives, without a note; and it leaves every
+// line it is not sure of to that reading. Lines as written with values of every length,
+// then the same lines with one byte changed, put in or taken out.
+TEST(PointFile, WrittenLinesReadByTheShortRoadAsByTheGeneralOne) {
+  std::mt19937_64 rng(20261213);
+  auto pick = [&rng](auto& pool) { return pool[rng() % std::size(pool)]; };
+  static const char* const names[] = {
+      "T1",     "基準点12", "ABCDEFGHIJKLMNOPQRST", "　A", "A　", "A\x81", "\x81", "0012", "+1", "-", "7",
+      "X\x88Y", "P.1"};
+  static const char* const codes[] = {"",    "90",    " 12X", "　",  "A　", "\x82",  "13ABC  ", "'5",
+                                      "9 9", "　　1", "1\t2", "1,2", "  ",  "\x81 ", "D+01"};
+  auto field = [&rng](std::uint64_t m) {
+    // m ten-thousandths, right-aligned in 13 columns as the writer puts them (now and
+    // then without the 0 before the point).
+    const bool negative = rng() % 3 == 0;
+    std::string digits = std::to_string(m);
+    if (digits.size() < 5) digits.insert(0, 5 - digits.size(), '0');
+    digits.insert(digits.size() - 4, ".");
+    if (digits.size() == 6 && digits[0] == '0' && rng() % 4 == 0) digits.erase(0, 1);
+    if (negative) digits.insert(0, "-");
+    return digits.size() >= 13 ? digits : std::string(13 - digits.size(), ' ') + digits;
+  };
+  std::vector<std::uint64_t> values = {0,   1,    5,     9,     10,           11,           99,
+                                       100, 9999, 10000, 99999, 123456789012, 999999999999, 100000000000};
+  for (std::uint64_t m = 0; m < 3000; ++m) values.push_back(m);
+  for (int i = 0; i < 30000; ++i) values.push_back(rng() % (std::uint64_t{1} << (rng() % 41)));
+  long short_road = 0, lines = 0;
+  auto check = [&](const std::string& line) {
+    ++lines;
+    PointLineFields fast;
+    if (!read_written_point_line(line, fast)) return;
+    ++short_road;
+    ReadReport report;
+    PointWords words;
+    PointLineFields general;
+    ASSERT_TRUE(read_point_line(line, true, 1, report, words, general)) << line;
+    EXPECT_TRUE(report.notes.empty()) << line;
+    EXPECT_EQ(fast.name, general.name) << line;
+    EXPECT_EQ(fast.code, general.code) << line;
+    for (int j = 0; j < 3; ++j)
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(fast.xyz[j]), std::bit_cast<std::uint64_t>(general.xyz[j]))
+          << line << " " << j;
+  };
+  static const char kBytes[] = {' ', '-', '+', '.', '0', '5', 'E', '\x81', '\x40', ',', 'x'};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::string name = pick(names);
+    std::string line = name + std::string(name.size() < 16 ? 16 - name.size() : 0, ' ') + " ";
+    line += field(values[i]) + " " + field(values[(i * 7 + 3) % values.size()]) + " " +
+            field(values[(i * 13 + 5) % values.size()]) + " " + pick(codes);
+    if (rng() % 8 == 0) line.pop_back();
+    check(line);
+    std::string changed = line;
+    const std::size_t at = rng() % line.size();
+    switch (rng() % 3) {
+      case 0:
+        changed[at] = pick(kBytes);
+        break;
+      case 1:
+        changed.insert(at, 1, pick(kBytes));
+        break;
+      default:
+        changed.erase(at, 1);
+    }
+    check(changed);
+    if (HasFatalFailure()) return;
+  }
+  // Most lines as written take the short road; many changed ones do not.
+  EXPECT_GT(short_road, lines / 3);
+  EXPECT_LT(short_road, lines * 9 / 10);
 }
 
 TEST(PointFile, NoLinesDerivedWhileALineFileIsLoaded) {
