@@ -145,10 +145,69 @@ std::size_t written_code_column(std::string_view line) {
   return at;
 }
 
+// Whether the n bytes from p (16 at most) are all blanks: two words that may overlap.
+bool blanks_only(const char* p, std::size_t n) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  if (n >= 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + n - 8, 8);
+    return a == kBlanks && b == kBlanks;
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] != ' ') return false;
+  return true;
+}
+
+// The value of eight digit bytes (each already less '0'), the first the highest.
+std::uint64_t eight_digits(std::uint64_t d) {
+  d = ((d & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+  d = ((d & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+  return ((d & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
+}
+
+// The digit bytes less '0' of a word whose bytes are all digits; false when one is not
+// (a byte below "0" borrows its top bit, one above "9" carries into it; the bytes before
+// the first such are digits and pass nothing on, so that one is always marked).
+bool digit_word(std::uint64_t w, std::uint64_t& d) {
+  d = w - 0x3030303030303030ull;
+  return ((d | (w + 0x4646464646464646ull)) & 0x8080808080808080ull) == 0;
+}
+
+// A value field of a point line as append_point_file_line writes it: 13 columns of
+// blanks, a "-" or none, digits, the point in the ninth column and four decimals. Gives
+// its whole number of ten-thousandths; false for a field laid out otherwise (and on a
+// machine that does not keep its bytes lowest first).
+bool written_value_field(const char* f, std::uint64_t& units, bool& negative) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  if (f[8] != '.') return false;
+  std::uint64_t w, d;
+  // The four decimals.
+  std::uint32_t w4;
+  std::memcpy(&w4, f + 9, 4);
+  if (!digit_word(static_cast<std::uint64_t>(w4) << 32 | 0x30303030u, d)) return false;
+  const std::uint64_t decimals = eight_digits(d);
+  // The eight columns before the point: blanks, then a "-" or none, then digits.
+  std::memcpy(&w, f, 8);
+  const std::uint64_t not_blank = w ^ 0x2020202020202020ull;
+  int k = not_blank == 0 ? 8 : std::countr_zero(not_blank) / 8;
+  negative = k < 8 && f[k] == '-';
+  if (negative) ++k;
+  std::uint64_t whole = 0;
+  if (k < 8) {
+    // The columns before the digits read as "0", so that nothing is borrowed from them.
+    const std::uint64_t digits = ~std::uint64_t{0} << (8 * k);
+    if (!digit_word((w & digits) | (0x3030303030303030ull & ~digits), d)) return false;
+    whole = eight_digits(d);
+  }
+  units = whole * 10000 + decimals;
+  return true;
+}
+
 // A point line as append_point_file_line writes it, read in one pass: the layout
 // written_code_column accepts, with the three values read from their digits, and the code
 // from its column. Gives the name, values and code that plain_point_line and the code's
-// column give such a line (a line of blanks-separated words): the name is the text up to
+// column give such a line (a line of blank-separated words): the name is the text up to
 // the first blank, and each value is its digits over 10^4 rounded once, as the plain
 // reading of a decimal of more than seven digits (the four decimals and the six zeros the
 // reading adds) gives it; 0 for no digit but zeros. False for any other line, and for a
@@ -167,32 +226,16 @@ bool written_point_line(std::string_view line, std::string_view& name, double (&
   if (sjis_rtrim_view(name).size() != b) return false;
   // Blanks from the name's end through the column before X's field.
   std::size_t at = std::max(b, kNameField);
-  if (size <= at) return false;
-  for (std::size_t c = b + 1; c <= at; ++c)
-    if (line[c] != ' ') return false;
+  if (size <= at || !blanks_only(line.data() + b, at + 1 - b)) return false;
   ++at;
-  const char* const text = line.data();
   for (double& value : xyz) {
     if (size < at + kValueField) return false;
-    const char* q = text + at;
-    const char* const field_end = q + kValueField;
-    while (q != field_end && *q == ' ') ++q;
-    const bool negative = q != field_end && *q == '-';
-    if (negative) ++q;
-    // [digits] "." and four digits, ending with the field.
-    if (field_end - q < 5 || field_end[-5] != '.') return false;
-    std::uint64_t m = 0;
-    for (; q != field_end; ++q) {
-      const auto d = static_cast<unsigned char>(*q - '0');
-      if (d > 9) {
-        if (q != field_end - 5) return false;
-        continue;
-      }
-      m = m * 10 + d;
-    }
-    if (m != 0 && m < 10) return false;
-    const double v = static_cast<double>(m) / 1e4;  // m below 10^12: exact, one rounding
-    value = m == 0 ? 0.0 : negative ? -v : v;
+    std::uint64_t units = 0;
+    bool negative = false;
+    if (!written_value_field(line.data() + at, units, negative)) return false;
+    if (units != 0 && units < 10) return false;
+    const double v = static_cast<double>(units) / 1e4;  // below 10^12: exact, one rounding
+    value = units == 0 ? 0.0 : negative ? -v : v;
     at += kValueField;
     if (at < size && line[at] != ' ') return false;
     ++at;
