@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "console/prompt.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -655,13 +659,31 @@ void TextCursor::take_line_end() {
   ended_line_ = true;
 }
 
+namespace {
+
+// The first position from p on whose byte is a CR or an LF (the size when none): sixteen
+// bytes at a time where the machine compares them so and sixteen remain.
+std::size_t line_end(std::string_view text, std::size_t p) {
+  const char* const data = text.data();
+  const std::size_t n = text.size();
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; p + 16 <= n; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+    const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (found != 0) return p + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found)));
+  }
+#endif
+  while (p < n && data[p] != '\r' && data[p] != '\n') ++p;
+  return p;
+}
+
+}  // namespace
+
 std::string_view TextCursor::line_view() {
   last_line_ = line_;
-  // The next CR and the next LF are each looked for once and kept until passed.
   const std::string_view text = text_;
-  if (next_cr_ == Sjis::npos || next_cr_ < pos_) next_cr_ = std::min(text.find('\r', pos_), text.size());
-  if (next_lf_ == Sjis::npos || next_lf_ < pos_) next_lf_ = std::min(text.find('\n', pos_), text.size());
-  const std::size_t end = std::min(next_cr_, next_lf_);
+  const std::size_t end = line_end(text, pos_);
   std::string_view out = text.substr(pos_, end - pos_);
   pos_ = end;
   take_line_end();

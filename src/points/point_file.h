@@ -99,8 +99,6 @@ class TextCursor {
   void take_ends();
   Sjis text_;
   std::size_t pos_ = 0;
-  // The next CR and LF at or after pos_ as line_view() found them (npos: not yet looked for).
-  std::size_t next_cr_ = Sjis::npos, next_lf_ = Sjis::npos;
   long line_ = 1, last_line_ = 1;
   bool ended_line_ = false;
   bool ended_by_ctrl_z_ = false;
