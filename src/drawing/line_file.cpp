@@ -182,6 +182,104 @@ std::optional<UnusableRouteValue> unusable_route_value(long s, double v, const T
   return std::nullopt;
 }
 
+bool read_vertex_record(std::string_view line, long n, ReadReport& report, VertexFields& f) {
+  // Plain decimals are read in one pass; other texts are checked and read as written.
+  std::string_view number;
+  auto quick_pt = plain_field(mid_view(line, 2, 5));
+  if (!quick_pt) {
+    number = sjis_trim_view(mid_view(line, 2, 5));
+    quick_pt = plain_decimal_value(number);
+  }
+  const bool pt_read = quick_pt || spells_number(number);
+  f.point = quick_pt ? *quick_pt : pt_read ? string_to_number(number) : 0;
+  if (!pt_read || f.point < -32768 || f.point > 32767) {
+    report.bad(n, "点番号が読めない結線を飛ばしました");
+    return false;
+  }
+  char layout = line.size() >= 7 ? line[6] : '\0';
+  std::string_view type_text, layer_text;
+  if (layout == '=') {
+    f.name = sjis_trim_view(mid_view(line, 8, 16));
+    type_text = mid_view(line, 24, 2);
+    layer_text = mid_view(line, 27, 3);
+    f.arc = mid_view(line, 30);
+  } else if (layout == ' ') {
+    f.name = sjis_trim_view(mid_view(line, 8, 8));
+    type_text = mid_view(line, 16, 2);
+    layer_text = mid_view(line, 19, 3);
+    f.arc = mid_view(line, 22);
+  } else {
+    report.bad(n, "形の分からない結線を飛ばしました");
+    return false;
+  }
+  auto quick_type = plain_field(type_text);
+  if (!quick_type) {
+    type_text = sjis_trim_view(type_text);
+    quick_type = plain_decimal_value(type_text);
+  }
+  const bool type_read = quick_type || spells_number(type_text);
+  f.type = quick_type ? *quick_type : type_read ? string_to_number(type_text) : 9;
+  if (!type_read || f.type < 0 || f.type > 9 || f.type != float_floor(f.type)) {
+    report.bad(n, "線種が読めないので 9 (線なし)にしました");
+    f.type = 9;
+  }
+  auto quick_layer = plain_field(layer_text);
+  if (!quick_layer) {
+    layer_text = sjis_trim_view(layer_text);
+    quick_layer = plain_decimal_value(layer_text);
+  }
+  bool layer_ok = quick_layer || layer_text.empty() || spells_number(layer_text);
+  f.layer = quick_layer ? *quick_layer : layer_ok ? string_to_number(layer_text) : 0;
+  if (layer_ok && f.layer == 0) f.layer = 1;
+  if (!layer_ok || f.layer < 1 || f.layer > 15 || f.layer != float_floor(f.layer)) {
+    report.bad(n, "レイヤーが読めないので 1 にしました");
+    f.layer = 1;
+  }
+  // An arc radius must be a number that can be drawn and written again.
+  bool arc_ok = true;
+  try {
+    string_to_number(f.arc);
+  } catch (ProgramError&) {
+    arc_ok = false;
+  }
+  if (!arc_ok) {
+    report.bad(n, "描けない円弧の半径の結線を飛ばしました: " + Sjis(sjis_trim_view(f.arc)));
+    return false;
+  }
+  return true;
+}
+
+// A record as write_line_file writes it, its last blank trimmed: "'", the point number
+// right-aligned in five columns, "=", the name in 16, a blank, the line type's digit, a
+// blank, the layer in two columns, and no arc. Each field is then a plain whole number,
+// whose value the general reading takes as it stands (a layer of 0 as 1).
+bool read_written_vertex_record(std::string_view line, VertexFields& f) {
+  if (line.size() != 28 || line[6] != '=' || line[23] != ' ' || line[25] != ' ') return false;
+  auto digit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
+  // The number: blanks, a "-" or none, then digits to its field's end.
+  std::size_t c = 1;
+  while (c < 6 && line[c] == ' ') ++c;
+  const bool negative = c < 6 && line[c] == '-';
+  if (negative) ++c;
+  if (c == 6) return false;
+  long number = 0;
+  for (; c < 6; ++c) {
+    if (!digit(line[c])) return false;
+    number = number * 10 + (line[c] - '0');
+  }
+  if (number > 32767 + (negative ? 1 : 0)) return false;
+  if (!digit(line[24])) return false;
+  // The layer: a digit, or a blank and a digit.
+  if (!digit(line[27]) || !(line[26] == ' ' || digit(line[26]))) return false;
+  const long layer_number = (line[26] == ' ' ? 0 : (line[26] - '0') * 10) + (line[27] - '0');
+  if (layer_number > 15) return false;
+  f.point = negative && number != 0 ? -static_cast<double>(number) : static_cast<double>(number);
+  f.name = sjis_trim_view(line.substr(7, kVertexNameField));
+  f.type = line[24] - '0';
+  f.layer = layer_number == 0 ? 1 : static_cast<double>(layer_number);
+  return true;
+}
+
 // ---- writing ----
 
 void write_line_file(Kalvori& k) {
@@ -412,69 +510,10 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         report.bad(at, "結線の数が上限を超えました");
         continue;
       }
-      // Plain decimals are read in one pass; other texts are checked and read as written.
-      std::string_view number;
-      auto quick_pt = plain_field(mid_view(line, 2, 5));
-      if (!quick_pt) {
-        number = sjis_trim_view(mid_view(line, 2, 5));
-        quick_pt = plain_decimal_value(number);
-      }
-      const bool pt_read = quick_pt || spells_number(number);
-      double pt = quick_pt ? *quick_pt : pt_read ? string_to_number(number) : 0;
-      if (!pt_read || pt < -32768 || pt > 32767) {
-        report.bad(at, "点番号が読めない結線を飛ばしました");
-        continue;
-      }
-      char layout = line.size() >= 7 ? line[6] : '\0';
-      std::string_view name, type_text, layer_text, arc;
-      if (layout == '=') {
-        name = sjis_trim_view(mid_view(line, 8, 16));
-        type_text = mid_view(line, 24, 2);
-        layer_text = mid_view(line, 27, 3);
-        arc = mid_view(line, 30);
-      } else if (layout == ' ') {
-        name = sjis_trim_view(mid_view(line, 8, 8));
-        type_text = mid_view(line, 16, 2);
-        layer_text = mid_view(line, 19, 3);
-        arc = mid_view(line, 22);
-      } else {
-        report.bad(at, "形の分からない結線を飛ばしました");
-        continue;
-      }
-      auto quick_type = plain_field(type_text);
-      if (!quick_type) {
-        type_text = sjis_trim_view(type_text);
-        quick_type = plain_decimal_value(type_text);
-      }
-      const bool type_read = quick_type || spells_number(type_text);
-      double type = quick_type ? *quick_type : type_read ? string_to_number(type_text) : 9;
-      if (!type_read || type < 0 || type > 9 || type != float_floor(type)) {
-        report.bad(at, "線種が読めないので 9 (線なし)にしました");
-        type = 9;
-      }
-      auto quick_layer = plain_field(layer_text);
-      if (!quick_layer) {
-        layer_text = sjis_trim_view(layer_text);
-        quick_layer = plain_decimal_value(layer_text);
-      }
-      bool layer_ok = quick_layer || layer_text.empty() || spells_number(layer_text);
-      double layer = quick_layer ? *quick_layer : layer_ok ? string_to_number(layer_text) : 0;
-      if (layer_ok && layer == 0) layer = 1;
-      if (!layer_ok || layer < 1 || layer > 15 || layer != float_floor(layer)) {
-        report.bad(at, "レイヤーが読めないので 1 にしました");
-        layer = 1;
-      }
-      // An arc radius must be a number that can be drawn and written again.
-      bool arc_ok = true;
-      try {
-        string_to_number(arc);
-      } catch (ProgramError&) {
-        arc_ok = false;
-      }
-      if (!arc_ok) {
-        report.bad(at, "描けない円弧の半径の結線を飛ばしました: " + Sjis(sjis_trim_view(arc)));
-        continue;
-      }
+      VertexFields f;
+      if (!read_written_vertex_record(line, f) && !read_vertex_record(line, at, report, f)) continue;
+      const double pt = f.point, type = f.type, layer = f.layer;
+      const std::string_view name = f.name, arc = f.arc;
       long v = ++n.vertices;
       std::int16_t number_stored = store_int16(pt);
       l.line_vertex_name[v] = name;

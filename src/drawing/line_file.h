@@ -33,6 +33,21 @@ struct LineFileCounts {
 };
 LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport& report);
 
+// One vertex record ("'") as read_line_records reads it, before its point is looked up:
+// the point number, the name (a view into the record), line type, layer and arc text.
+struct VertexFields {
+  double point = 0, type = 0, layer = 0;
+  std::string_view name, arc;
+};
+// Any vertex record, its blanks at both ends trimmed: false for one that is skipped (a
+// point number that cannot be read, a layout not known, an arc that cannot be drawn);
+// a type or layer that cannot be read is taken as 9 or 1. Each is reported under line `n`.
+bool read_vertex_record(std::string_view line, long n, ReadReport& report, VertexFields& f);
+// The same for a record laid out as write_line_file writes it without an arc, read in one
+// pass; false for any other record (and for a number or layer out of range), which
+// read_vertex_record then takes.
+bool read_written_vertex_record(std::string_view line, VertexFields& f);
+
 // A route slot value the series computation cannot use: why, and the value put in its
 // place; or, for a record that cannot be computed at all, that the record is left out.
 struct UnusableRouteValue {

@@ -340,6 +340,13 @@ void refresh_navigator_picture(Kalvori& k) {
   bool renamed = false;
   for (long i = 1; i <= k.points.point_capacity; ++i) {
     Sjis& name = k.points.point_names[i];
+    // A name that begins with nothing a number or a blank can begin with, and ends in no
+    // blank, is no number and stays as it is.
+    if (name.empty()) continue;
+    const char c = name[0];
+    if (c != ' ' && (c < '0' || c > '9') && c != '+' && c != '-' && c != '.' && c != '&' &&
+        sjis_rtrim_view(name).size() == name.size())
+      continue;
     std::size_t b = 0;
     while (b < name.size() && (name[b] == ' ' || name[b] == '0')) ++b;
     Sjis rest = sjis_rtrim(name.substr(b));

@@ -148,35 +148,33 @@ struct LineWatch {
   std::size_t most = 0;               // 0: no limit
   std::size_t run = 0;                // the bytes of the line being read so far
   std::size_t seen = 0;               // the bytes taken so far
-  std::size_t too_long = Sjis::npos;  // where a line passed the limit, from the start
+  std::size_t too_long = Sjis::npos;  // a place in the first line past the limit, from the start
 
   // Takes the next bytes; false once a line passed the limit.
   bool take(const char* p, std::size_t n) {
     if (most == 0) return true;
     const char* const begin = p;
     const char* const end = p + n;
-    // Lines end at LF in the main: a stretch between LFs is looked into only when long.
+    // The text is looked at in windows of the bytes the current line may still take and
+    // one more: a window without a CR or LF holds a line too long (or ends the bytes); in
+    // any other every line up to its last CR or LF fits, and the next line starts there.
     while (p < end) {
-      const char* lf = static_cast<const char*>(std::memchr(p, kLf, static_cast<std::size_t>(end - p)));
-      const char* stop = lf ? lf : end;
-      if (run + static_cast<std::size_t>(stop - p) > most) {
-        for (const char* q = p; q < stop;) {
-          const char* cr = static_cast<const char*>(std::memchr(q, kCr, static_cast<std::size_t>(stop - q)));
-          const char* piece_end = cr ? cr : stop;
-          if (run + static_cast<std::size_t>(piece_end - q) > most) {
-            too_long = seen + static_cast<std::size_t>(q - begin);
-            return false;
-          }
-          run = cr ? 0 : run + static_cast<std::size_t>(piece_end - q);
-          q = cr ? cr + 1 : piece_end;
+      const std::size_t room = most - run;
+      const std::size_t window = std::min(room + 1, static_cast<std::size_t>(end - p));
+      const char* last_end = static_cast<const char*>(::memrchr(p, kLf, window));
+      const char* const after = last_end ? last_end + 1 : p;
+      if (const void* cr = ::memrchr(after, kCr, static_cast<std::size_t>(p + window - after)))
+        last_end = static_cast<const char*>(cr);
+      if (!last_end) {
+        if (window > room) {
+          too_long = seen + static_cast<std::size_t>(p - begin);
+          return false;
         }
-      } else if (const void* cr = ::memrchr(p, kCr, static_cast<std::size_t>(stop - p))) {
-        run = static_cast<std::size_t>(stop - (static_cast<const char*>(cr) + 1));
-      } else {
-        run += static_cast<std::size_t>(stop - p);
+        run += window;
+        break;
       }
-      if (lf) run = 0;
-      p = lf ? lf + 1 : end;
+      run = 0;
+      p = last_end + 1;
     }
     seen += n;
     return true;

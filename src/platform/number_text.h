@@ -51,6 +51,11 @@ std::int16_t float_to_int16(long double v, std::source_location at = std::source
 std::int16_t float_to_int16_nearest_even(long double v,
                                          std::source_location at = std::source_location::current());
 inline std::int16_t store_int16(long double v, std::source_location at = std::source_location::current()) {
+  // A whole number in range is its own nearest.
+  if (v >= -32768.0L && v <= 32767.0L) {
+    const auto whole = static_cast<std::int16_t>(static_cast<int>(v));
+    if (whole == v) return whole;
+  }
   return float_to_int16_nearest_even(v, at);
 }
 // The largest whole number not above v.

@@ -182,9 +182,19 @@ bool all_single_byte(std::string_view s) {
 
 namespace {
 
-// Blanks off the end of a text without double-byte characters.
+// Blanks off the end of a text without double-byte characters: eight bytes at a time from
+// the end where eight remain, the blanks that end a word giving zero bytes at its top once
+// xor'ed with blanks.
 std::string_view strip_trailing_blanks(std::string_view s) {
   std::size_t b = s.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; b >= 8; b -= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + b - 8, 8);
+      w ^= 0x2020202020202020ull;
+      if (w != 0) return s.substr(0, b - static_cast<std::size_t>(std::countl_zero(w) / 8));
+    }
+  }
   while (b > 0 && s[b - 1] == ' ') --b;
   return s.substr(0, b);
 }

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "console/prompt.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -145,17 +149,112 @@ std::size_t written_code_column(std::string_view line) {
   return at;
 }
 
+// Whether the n bytes from p (16 at most) are all blanks: two words that may overlap.
+bool blanks_only(const char* p, std::size_t n) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  if (n >= 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + n - 8, 8);
+    return a == kBlanks && b == kBlanks;
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] != ' ') return false;
+  return true;
+}
+
+// The value of eight digit bytes (each already less '0'), the first the highest.
+std::uint64_t eight_digits(std::uint64_t d) {
+  d = ((d & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+  d = ((d & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+  return ((d & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
+}
+
+// The digit bytes less '0' of a word whose bytes are all digits; false when one is not
+// (a byte below "0" borrows its top bit, one above "9" carries into it; the bytes before
+// the first such are digits and pass nothing on, so that one is always marked).
+bool digit_word(std::uint64_t w, std::uint64_t& d) {
+  d = w - 0x3030303030303030ull;
+  return ((d | (w + 0x4646464646464646ull)) & 0x8080808080808080ull) == 0;
+}
+
+// A value field of a point line as append_point_file_line writes it: 13 columns of
+// blanks, a "-" or none, digits, the point in the ninth column and four decimals. Gives
+// its whole number of ten-thousandths; false for a field laid out otherwise (and on a
+// machine that does not keep its bytes lowest first).
+bool written_value_field(const char* f, std::uint64_t& units, bool& negative) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  if (f[8] != '.') return false;
+  std::uint64_t w, d;
+  // The four decimals.
+  std::uint32_t w4;
+  std::memcpy(&w4, f + 9, 4);
+  if (!digit_word(static_cast<std::uint64_t>(w4) << 32 | 0x30303030u, d)) return false;
+  const std::uint64_t decimals = eight_digits(d);
+  // The eight columns before the point: blanks, then a "-" or none, then digits.
+  std::memcpy(&w, f, 8);
+  const std::uint64_t not_blank = w ^ 0x2020202020202020ull;
+  int k = not_blank == 0 ? 8 : std::countr_zero(not_blank) / 8;
+  negative = k < 8 && f[k] == '-';
+  if (negative) ++k;
+  std::uint64_t whole = 0;
+  if (k < 8) {
+    // The columns before the digits read as "0", so that nothing is borrowed from them.
+    const std::uint64_t digits = ~std::uint64_t{0} << (8 * k);
+    if (!digit_word((w & digits) | (0x3030303030303030ull & ~digits), d)) return false;
+    whole = eight_digits(d);
+  }
+  units = whole * 10000 + decimals;
+  return true;
+}
+
+// A point line as append_point_file_line writes it, read in one pass: the layout
+// written_code_column accepts, with the three values read from their digits, and the code
+// from its column. Gives the name, values and code that plain_point_line and the code's
+// column give such a line (a line of blank-separated words): the name is the text up to
+// the first blank, and each value is its digits over 10^4 rounded once, as the plain
+// reading of a decimal of more than seven digits (the four decimals and the six zeros the
+// reading adds) gives it; 0 for no digit but zeros. False for any other line, and for a
+// value of one digit, which is read in single precision: the usual roads then take it.
+bool written_point_line(std::string_view line, std::string_view& name, double (&xyz)[3],
+                        std::string_view& code) {
+  constexpr std::size_t kValueField = 13;
+  const std::size_t size = line.size();
+  if (size == 0) return false;
+  const auto first = static_cast<unsigned char>(line[0]);
+  if (first == ' ' || (first == 0x81 && sjis_ltrim_view(line).size() != size)) return false;
+  const auto* blank = static_cast<const char*>(std::memchr(line.data(), ' ', size));
+  if (!blank) return false;
+  const auto b = static_cast<std::size_t>(blank - line.data());
+  name = line.substr(0, b);
+  if (sjis_rtrim_view(name).size() != b) return false;
+  // Blanks from the name's end through the column before X's field.
+  std::size_t at = std::max(b, kNameField);
+  if (size <= at || !blanks_only(line.data() + b, at + 1 - b)) return false;
+  ++at;
+  for (double& value : xyz) {
+    if (size < at + kValueField) return false;
+    std::uint64_t units = 0;
+    bool negative = false;
+    if (!written_value_field(line.data() + at, units, negative)) return false;
+    if (units != 0 && units < 10) return false;
+    const double v = static_cast<double>(units) / 1e4;  // below 10^12: exact, one rounding
+    value = units == 0 ? 0.0 : negative ? -v : v;
+    at += kValueField;
+    if (at < size && line[at] != ' ') return false;
+    ++at;
+  }
+  // The code as written in its column; none when only blanks follow Z.
+  code = at < size ? line.substr(at) : std::string_view();
+  code = sjis_trim_view(code).empty() ? std::string_view() : sjis_rtrim_view(code);
+  return true;
+}
+
 bool skipped_line(std::string_view line) {
   if (line.size() < 2) return true;
   if (static_cast<unsigned char>(line[0]) < 32) return true;
   return line.substr(0, 6) == "  点名";
 }
-
-// Buffers of the general reading of a point line, kept from line to line: what follows
-// the name, and the three coordinate words.
-struct PointWords {
-  Sjis rest, x_text, y_text, z_text;
-};
 
 // What a field that is not one whole number was read as: its leading number with the
 // rest dropped, or 0 where it has no number or one too large to hold.
@@ -234,6 +333,25 @@ void list_points_for_save(Kalvori& k, const char* heading, const std::vector<Sji
 }
 
 }  // namespace
+
+bool read_written_point_line(std::string_view line, PointLineFields& f) {
+  return written_point_line(line, f.name, f.xyz, f.code);
+}
+
+bool read_point_line(std::string_view line, bool blanks, long n, ReadReport& report, PointWords& words,
+                     PointLineFields& f) {
+  if (!plain_point_line(line, f.name, f.xyz, f.code) &&
+      !general_point_line(line, n, report, words, f.name, f.xyz, f.code))
+    return false;
+  if (blanks && !f.code.empty()) {
+    // The writer puts the code text in the column after Z's field as it is: in a line
+    // so laid out the code is taken from there, so that a code that begins with a blank
+    // keeps it, and with it its line digit and mark digit in their places.
+    const std::size_t column = written_code_column(line);
+    if (column != 0 && column < line.size()) f.code = sjis_rtrim_view(line.substr(column));
+  }
+  return true;
+}
 
 // ---- writing ----
 
@@ -441,18 +559,12 @@ void read_point_text(Kalvori& k, Sjis bytes) {
       }
       line = converted;
     }
-    std::string_view name, code;
-    double xyz[3];
-    if (!plain_point_line(line, name, xyz, code) &&
-        !general_point_line(line, n, report, words, name, xyz, code))
+    PointLineFields f;
+    if (!(mode == 1 && read_written_point_line(line, f)) &&
+        !read_point_line(line, mode == 1, n, report, words, f))
       continue;
-    if (mode == 1 && !code.empty()) {
-      // The writer puts the code text in the column after Z's field as it is: in a line
-      // so laid out the code is taken from there, so that a code that begins with a blank
-      // keeps it, and with it its line digit and mark digit in their places.
-      const std::size_t column = written_code_column(line);
-      if (column != 0 && column < line.size()) code = sjis_rtrim_view(line.substr(column));
-    }
+    const std::string_view name = f.name, code = f.code;
+    const double(&xyz)[3] = f.xyz;
     if (w.point_index > p.point_capacity) {
       report.bad(n, "点数が上限を超えたので、ここから後は読みません");
       stopped = true;
@@ -470,12 +582,16 @@ void read_point_text(Kalvori& k, Sjis bytes) {
     if (l.line_file_loaded == 0 && !stored_code.empty() &&
         l.line_vertex_count + 1 <= l.line_vertex_point.bound()) {
       double v = l.line_vertex_count + 1;
-      // The line type is the code's first byte read as a number.
-      const std::string_view type_text = sjis_trim_view(std::string_view(stored_code).substr(0, 1));
-      const auto quick_type = plain_decimal_value(type_text);
+      // The line type is the code's first byte read as a number (a digit is its own).
+      double type = stored_code[0] - '0';
+      if (type < 0 || type > 9) {
+        const std::string_view type_text = sjis_trim_view(std::string_view(stored_code).substr(0, 1));
+        const auto quick_type = plain_decimal_value(type_text);
+        type = quick_type ? *quick_type : string_to_number(type_text);
+      }
       l.line_vertex_point.at(v) = store_int16(i);
       l.line_vertex_name.at(v) = name;
-      l.line_vertex_type.at(v) = store_int16(quick_type ? *quick_type : string_to_number(type_text));
+      l.line_vertex_type.at(v) = store_int16(type);
       l.line_vertex_layer.at(v) = 1;
       l.line_vertex_count = v;
     }
@@ -543,13 +659,31 @@ void TextCursor::take_line_end() {
   ended_line_ = true;
 }
 
+namespace {
+
+// The first position from p on whose byte is a CR or an LF (the size when none): sixteen
+// bytes at a time where the machine compares them so and sixteen remain.
+std::size_t line_end(std::string_view text, std::size_t p) {
+  const char* const data = text.data();
+  const std::size_t n = text.size();
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; p + 16 <= n; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+    const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (found != 0) return p + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found)));
+  }
+#endif
+  while (p < n && data[p] != '\r' && data[p] != '\n') ++p;
+  return p;
+}
+
+}  // namespace
+
 std::string_view TextCursor::line_view() {
   last_line_ = line_;
-  // The next CR and the next LF are each looked for once and kept until passed.
   const std::string_view text = text_;
-  if (next_cr_ == Sjis::npos || next_cr_ < pos_) next_cr_ = std::min(text.find('\r', pos_), text.size());
-  if (next_lf_ == Sjis::npos || next_lf_ < pos_) next_lf_ = std::min(text.find('\n', pos_), text.size());
-  const std::size_t end = std::min(next_cr_, next_lf_);
+  const std::size_t end = line_end(text, pos_);
   std::string_view out = text.substr(pos_, end - pos_);
   pos_ = end;
   take_line_end();

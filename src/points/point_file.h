@@ -99,8 +99,6 @@ class TextCursor {
   void take_ends();
   Sjis text_;
   std::size_t pos_ = 0;
-  // The next CR and LF at or after pos_ as line_view() found them (npos: not yet looked for).
-  std::size_t next_cr_ = Sjis::npos, next_lf_ = Sjis::npos;
   long line_ = 1, last_line_ = 1;
   bool ended_line_ = false;
   bool ended_by_ctrl_z_ = false;
@@ -119,6 +117,28 @@ struct ReadReport {
 };
 // Prints the notes and waits for Enter; nothing when there are none.
 void show_read_report(Kalvori& k, const ReadReport& r);
+
+// One point line as read_point_text reads it: the name, X, Y, Z and code, the texts as
+// views into the line (or into the buffers below).
+struct PointLineFields {
+  std::string_view name, code;
+  double xyz[3] = {0, 0, 0};
+};
+// Buffers of the general reading of a point line, kept from line to line: what follows
+// the name, and the three coordinate words.
+struct PointWords {
+  Sjis rest, x_text, y_text, z_text;
+};
+// Any point line (its commas and tabs made blanks unless `blanks`): the name up to the
+// first blank, X, Y and Z by the point file's precision rule (a field that is no number
+// read as 0 and reported under line `n`), and the code, which in a file of blanks is
+// taken from the column the writer puts it in when the line is so laid out. False for a
+// line without a blank (reported).
+bool read_point_line(std::string_view line, bool blanks, long n, ReadReport& report, PointWords& words,
+                     PointLineFields& f);
+// The same for a line of a file of blanks laid out as this program writes it, read in one
+// pass; false for any other line, which read_point_line then takes.
+bool read_written_point_line(std::string_view line, PointLineFields& f);
 
 // True when the text (blanks around it allowed) is one whole number.
 bool spells_number(std::string_view t);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 #include "frame/frame.h"
@@ -81,6 +82,58 @@ TEST(LineFile, RepeatedSegmentsAsEveryPairGivesThem) {
     std::vector<int> want = marked_by_pairs(names, types, layers, saved);
     for (long v = 1; v <= count; ++v) ASSERT_EQ(p.k.lines.line_vertex_type[v], want[v]) << round << " " << v;
   }
+}
+
+// The short road for vertex records as this program writes them gives the number, name,
+// type and layer the general reading gives, without a note, and leaves every record it
+// is not sure of to that reading: records as written with numbers, types and layers in
+// and out of range, then the same records with one byte changed, put in or taken out.
+TEST(LineFile, WrittenVertexRecordsReadByTheShortRoadAsByTheGeneralOne) {
+  std::mt19937 rng(1213);
+  static const char* const names[] = {"T1", "基準点12", "ABCDEFGHIJKLMNOP",   "　A",    "A　", "A\x81",
+                                      "",   "0012",     "基準点１２３４５６", "X\x88Y", "A B"};
+  static const long numbers[] = {0, 1, 7, 99, 9999, 32767, 32768, 99999, -1, -9999, -32768};
+  static const char kBytes[] = {' ', '-', '+', '.', '0', '5', '9', 'E', '\x81', '=', 'x'};
+  long short_road = 0, records = 0;
+  auto check = [&](const std::string& line) {
+    ++records;
+    VertexFields fast;
+    if (!read_written_vertex_record(line, fast)) return;
+    ++short_road;
+    ReadReport report;
+    VertexFields general;
+    ASSERT_TRUE(read_vertex_record(line, 1, report, general)) << line;
+    EXPECT_TRUE(report.notes.empty()) << line;
+    EXPECT_EQ(fast.point, general.point) << line;
+    EXPECT_EQ(fast.name, general.name) << line;
+    EXPECT_EQ(fast.type, general.type) << line;
+    EXPECT_EQ(fast.layer, general.layer) << line;
+    EXPECT_EQ(fast.arc, general.arc) << line;
+  };
+  for (int i = 0; i < 40000; ++i) {
+    const long number = i % 3 == 0 ? numbers[rng() % std::size(numbers)] : static_cast<long>(rng() % 40000);
+    const long type = rng() % 11, layer = rng() % 20;
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "'%5ld=%-16s%2ld%3ld", number, names[rng() % std::size(names)], type,
+                  layer);
+    std::string line = buf;
+    check(line);
+    const std::size_t at = rng() % line.size();
+    switch (rng() % 3) {
+      case 0:
+        line[at] = kBytes[rng() % std::size(kBytes)];
+        break;
+      case 1:
+        line.insert(at, 1, kBytes[rng() % std::size(kBytes)]);
+        break;
+      default:
+        line.erase(at, 1);
+    }
+    check(line);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(short_road, records / 4);
+  EXPECT_LT(short_road, records * 9 / 10);
 }
 
 TEST(LineFile, ReadsTheGoldenFile) {

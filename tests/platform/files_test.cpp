@@ -356,6 +356,45 @@ TEST_F(FilesTest, AJobFileWithALineLongerThanAnyLineIsRefused) {
   }
 }
 
+// Lines of every length about the limit, ended by CR LF, LF or CR alone, with short
+// lines between them so that the 64 KiB reads cut them anywhere: a job file is refused
+// at its first line too long, named by its number, and read whole when it has none.
+TEST_F(FilesTest, TheFirstLineTooLongIsFoundWhereverTheReadsCutTheText) {
+  files.set_job_file_extensions({"PRN", "SEN"});
+  std::mt19937 rng(58);
+  static const char* const ends[] = {"\r\n", "\n", "\r"};
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::string bytes;
+    int first_too_long = 0, line = 0;
+    const int lines = 2 + static_cast<int>(rng() % 8);
+    for (int i = 0; i < lines; ++i) {
+      ++line;
+      std::size_t length =
+          rng() % 3 == 0 ? 1 + rng() % 2000 : Files::kMaxLine - 3 + rng() % (round % 4 == 0 ? 5 : 4);
+      if (length > Files::kMaxLine && first_too_long == 0) first_too_long = line;
+      bytes += std::string(length, static_cast<char>('a' + i));
+      // An end after the last line or not; an empty line now and then.
+      const std::string end = ends[rng() % 3];
+      if (i + 1 < lines || rng() % 2) bytes += end;
+      if (i + 1 < lines && rng() % 5 == 0) {
+        bytes += end == "\r" ? "\r" : "\n";  // never the LF of a CR LF
+        ++line;
+      }
+    }
+    write("job.PRN", bytes);
+    files.clear_last_failure();
+    if (first_too_long == 0) {
+      EXPECT_EQ(files.read_file("job.PRN"), bytes);
+      continue;
+    }
+    EXPECT_EQ(error_of([&] { files.read_file("job.PRN"); }), 15);
+    ASSERT_TRUE(files.last_failure().has_value());
+    EXPECT_EQ(files.last_failure()->reason,
+              std::to_string(first_too_long) + "行目が長すぎます（1行は32767バイトまで）");
+  }
+}
+
 // Bytes this process has read from files so far.
 long long bytes_read_so_far() {
   std::ifstream io("/proc/self/io");

@@ -551,6 +551,27 @@ void expect_whole_numbers() {
   EXPECT_EQ(error_of([] { float_to_int16_nearest_even(32768.0L); }), 6);
   EXPECT_EQ(error_of([] { float_to_int16_nearest_even(-32769.0L); }), 6);
   EXPECT_EQ(error_of([] { float_to_int32(NAN); }), 6);
+  // A store into a 16-bit table takes a whole number in range by a short road: it gives
+  // what the rounding road gives for every value, whole, a hair off whole, out of range.
+  {
+    std::vector<long double> values = {0.0L,  -0.0L,    32767,     -32768,          32768,     -32769,
+                                       1e10L, -1e10L,   NAN,       INFINITY,        -INFINITY, 0.5L,
+                                       -0.5L, 32767.5L, -32768.5L, 32767 + 0x1p-40L};
+    for (long w = -33000; w <= 33000; ++w) {
+      values.push_back(w);
+      values.push_back(w + 0.5L);
+      values.push_back(w + 0x1p-50L);
+      values.push_back(w - 0x1p-60L);
+      values.push_back(static_cast<double>(w) / 3);
+    }
+    for (long double v : values) {
+      int general = 0, stored = 0;
+      const int general_error = error_of([&] { general = float_to_int16_nearest_even(v); });
+      const int stored_error = error_of([&] { stored = store_int16(v); });
+      ASSERT_EQ(stored_error, general_error) << double(v);
+      ASSERT_EQ(stored, general) << double(v);
+    }
+  }
 
   // Through a volatile, so that the floor is taken as the program runs, not while compiling.
   struct Floor {

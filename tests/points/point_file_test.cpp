@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+
 #include "drawing/line_file.h"
 #include "frame/frame.h"
 #include "points/job_fixture.h"
@@ -125,6 +130,242 @@ TEST(PointFile, CodesBeginningWithABlankReadBackWhole) {
   // The line digit of " 13ABC" is the blank: line type 0, as before the save.
   EXPECT_EQ(q.k.lines.line_vertex_type[1], 0);
   EXPECT_EQ(save(q, q.home.str() + "b.PRN"), first);
+}
+
+// A job of `n` points as this program saves it, with odd lines among them: blank
+// fields, full-width names and blanks, numbers of many digits or of one, exponents, bad
+// numbers, lone lead bytes, foreign layouts; and, when `line_file`, its line file with odd
+// vertex records. With `commas` the first line separates its words by commas.
+void write_odd_job(const fs::path& dir, long n, bool line_file, bool commas) {
+  unsigned seed = 977u;
+  auto next = [&seed](long range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<long>((seed >> 8) % static_cast<unsigned>(range));
+  };
+  auto name_of = [](long i) {
+    if (i % 50 == 0) return std::string("基準点") + std::to_string(i);
+    if (i % 7 == 0) return std::to_string(i);
+    if (i % 61 == 0) return "N" + std::to_string(i) + "ABCDEFGHIJKLMNOP";
+    return "T" + std::to_string(i);
+  };
+  static const char* const codes[] = {"", "90", "93", "13ABC", "", " 12X", "'5Q", "7　", "8\x82"};
+  static const char* const odd[] = {
+      "P%ld    1.5 2 3 90",
+      "P%ld                 1.0000        2.0000               45",
+      "P%ld                 0.0005       -0.0001         .0003 1",
+      "P%ld 123456789.123456789012 -1E3 1D2 2",
+      "P%ld 12345678901234567890123 0.000000000001 -0 3",
+      "P%ld 4x 5 abc 4",
+      "P%ld 1E999 5 6",
+      "　P%ld 1 2 3 5",
+      "P%ld　 1 2 3 6",
+      "\x88P%ld 1 2 3 7",
+      "P%ld\x81 1 2 3 8",
+      "P%ld 1\t2\t3 9",
+      "P%ld 1,2,3 1",
+      "P%ld            -12345678.1234  1.0000  2.0000 2",
+      "P%ld              1.00000       2.0000        3.0000 3",
+      "P%ld                  1.0000        2.0000        3.0000",
+      "P%ld                  1.0000        2.0000        3.0000 ",
+      "P%ld                  1.0000        2.0000        3.0000 　",
+      "P%ld                  1.0000        2.0000        3.0000  　5",
+      "P%ld                 -0.0000       +2.0000        3.0000 4",
+      "P%ld                 99999999.9999 2.0000        3.0000 4",
+      "0000%ld 1 2 3",
+      "%ld 1 2 3",
+      "JUNK%ld",
+      "  点名 %ld",
+      "P%ld 1 2 3 '1",
+      "P%ld 1 2",
+      "P%ld  1 2 3 4 5 6",
+  };
+  std::string prn = commas ? "C1,1.5,2,-3,90\r\n" : "", code_lines, vertices;
+  char buf[200];
+  for (long i = 1; i <= n; ++i) {
+    if (i % 17 == 0) {
+      std::snprintf(buf, sizeof buf, odd[(i / 17) % std::size(odd)], i);
+      prn += buf;
+      prn += i % 3 == 0 ? "\n" : "\r\n";
+      continue;
+    }
+    const std::string code = codes[i % std::size(codes)];
+    std::snprintf(buf, sizeof buf, "%-16s%14.4f%14.4f%14.4f %s\r\n", name_of(i).c_str(),
+                  static_cast<double>(next(8000000) - 4000000) / 10000,
+                  static_cast<double>(next(3000000)) / 10000, static_cast<double>(next(1000000)) / 10000,
+                  code.c_str());
+    prn += buf;
+  }
+  for (long i = 1; i <= n; ++i) code_lines += "*" + std::string(codes[(i + 1) % std::size(codes)]) + "\r\n";
+  static const char* const odd_vertices[] = {
+      "'%5ld=OTHER            1  2 ",    "'%5ld P%-7ld 1  3 ",
+      "'  x%ld=T1               1  2 ",  "'%5ld=T1               1.5  2 ",
+      "'%5ld=T1               x  2 ",    "'%5ld=T1               1  0 ",
+      "'%5ld=T1               1 16 ",    "'%5ld=T1               1  2 12.5",
+      "'%5ld=T1               1  2 abc", "'%5ld=\x88T               1  2 ",
+      "'%5ld#T1               1  2 ",    "'99999=T%ld             1  2 ",
+      "'  1.5=T%ld             1  2 ",   "'%5ld=基準点１２３４５６ 1  2 ",
+      "'   -1=T%ld             1  2 ",
+  };
+  for (long j = 1; j + 1 <= n; j += 2) {
+    const long ends[2] = {j, 1 + (j * 7919 + 13) % n};
+    for (int e = 0; e < 2; ++e) {
+      const long p = ends[e];
+      if ((j + e) % 23 == 0) {
+        std::snprintf(buf, sizeof buf, odd_vertices[((j + e) / 23) % std::size(odd_vertices)], p, p);
+      } else {
+        std::snprintf(buf, sizeof buf, "'%5ld=%-16s%2ld%3ld ", p, name_of(p).c_str(), e == 0 ? 9L : 1 + p % 8,
+                      1 + p % 15);
+      }
+      vertices += buf;
+      vertices += "\r\n";
+    }
+  }
+  test::write_file(dir / "job.PRN", prn + "\x1a\r\n");
+  if (line_file)
+    test::write_file(dir / "job.SEN", code_lines + vertices + "/20              測点間隔\r\n?X\r\n\x03\r\n");
+}
+
+// FNV-1a over the bytes of a text, then a separator.
+void digest_text(std::uint64_t& h, std::string_view s) {
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  h ^= 0xFF;
+  h *= 1099511628211ull;
+}
+
+void digest_number(std::uint64_t& h, double v) {
+  digest_text(h, std::to_string(std::bit_cast<std::uint64_t>(v)));
+}
+
+// Everything a load leaves for later code: the point and line tables, the counts, the
+// chosen points, the view and what the screen showed.
+std::uint64_t loaded_job_digest(JobProgram& p) {
+  std::uint64_t h = 14695981039346656037ull;
+  const PointTable& t = p.k.points;
+  digest_number(h, t.point_count);
+  for (long i = 0; i <= t.point_capacity; ++i) {
+    digest_text(h, t.point_names[i]);
+    for (double v : {t.point_x[i], t.point_y[i], t.point_z[i]}) digest_number(h, v);
+    digest_text(h, t.point_codes[i]);
+    digest_number(h, t.point_stored[static_cast<std::size_t>(i)]);
+  }
+  const LineStore& l = p.k.lines;
+  for (double v : {l.line_vertex_count, l.line_file_loaded, l.line_count_saved}) digest_number(h, v);
+  for (long v = 1; v <= static_cast<long>(l.line_vertex_count); ++v) {
+    for (double x :
+         {double(l.line_vertex_point[v]), double(l.line_vertex_type[v]), double(l.line_vertex_layer[v])})
+      digest_number(h, x);
+    digest_text(h, l.line_vertex_name[v]);
+    digest_text(h, l.line_vertex_arc[v]);
+  }
+  const Work& w = p.k.work;
+  for (double v : {w.point_index, w.plot_factor, w.plot_names_flag, w.calculation_mode, w.selection_last,
+                   w.view_scale, w.view_origin_x, w.view_origin_y})
+    digest_number(h, v);
+  for (long e = 0; e <= static_cast<long>(w.selection_last); ++e)
+    digest_number(h, t.point_selection[static_cast<double>(e)]);
+  digest_text(h, w.input_text);
+  digest_text(h, p.k.route.route_labels[1]);
+  digest_number(h, p.k.route.route_data[1]);
+  digest_text(h, p.backend.transcript());
+  return h;
+}
+
+// The tables a load leaves, pinned by their digest as the reader filled them before it
+// took lines laid out as this program writes them by a shorter road: that road must give
+// every name, value, code, vertex and message as the general one does.
+TEST(PointFile, AJobWithOddLinesLoadsIntoTheTablesItAlwaysDid) {
+  struct Case {
+    long points;
+    bool line_file, commas;
+    std::uint64_t digest;
+  };
+  for (const Case& c :
+       {Case{300, true, false, 0x04901ad2e9555d54}, Case{2000, true, false, 0x4877501539945914},
+        Case{2000, false, false, 0x891289d2078acc8c}, Case{300, false, true, 0xe98d41c718b6c1e4}}) {
+    JobProgram p(std::vector<std::string>(4, "answer"));
+    write_odd_job(p.home.path(), c.points, c.line_file, c.commas);
+    p.choose(p.home.str() + "job.PRN");
+    EXPECT_EQ(p.run([&] { load_point_file(p.k); }), Entry::AfterPointFileRead);
+    EXPECT_EQ(p.run([&] { after_point_file_read(p.k); }), Entry::FinishComputation);
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(loaded_job_digest(p)));
+    EXPECT_EQ(loaded_job_digest(p), c.digest) << c.points << " points: " << hex;
+  }
+}
+
+// The short road for lines laid out as this program writes them gives every name, value
+// (to the bit) and code the general reading gives, without a note; and it leaves every
+// line it is not sure of to that reading. Lines as written with values of every length,
+// then the same lines with one byte changed, put in or taken out.
+TEST(PointFile, WrittenLinesReadByTheShortRoadAsByTheGeneralOne) {
+  std::mt19937_64 rng(20261213);
+  auto pick = [&rng](auto& pool) { return pool[rng() % std::size(pool)]; };
+  static const char* const names[] = {
+      "T1",     "基準点12", "ABCDEFGHIJKLMNOPQRST", "　A", "A　", "A\x81", "\x81", "0012", "+1", "-", "7",
+      "X\x88Y", "P.1"};
+  static const char* const codes[] = {"",    "90",    " 12X", "　",  "A　", "\x82",  "13ABC  ", "'5",
+                                      "9 9", "　　1", "1\t2", "1,2", "  ",  "\x81 ", "D+01"};
+  auto field = [&rng](std::uint64_t m) {
+    // m ten-thousandths, right-aligned in 13 columns as the writer puts them (now and
+    // then without the 0 before the point).
+    const bool negative = rng() % 3 == 0;
+    std::string digits = std::to_string(m);
+    if (digits.size() < 5) digits.insert(0, 5 - digits.size(), '0');
+    digits.insert(digits.size() - 4, ".");
+    if (digits.size() == 6 && digits[0] == '0' && rng() % 4 == 0) digits.erase(0, 1);
+    if (negative) digits.insert(0, "-");
+    return digits.size() >= 13 ? digits : std::string(13 - digits.size(), ' ') + digits;
+  };
+  std::vector<std::uint64_t> values = {0,   1,    5,     9,     10,           11,           99,
+                                       100, 9999, 10000, 99999, 123456789012, 999999999999, 100000000000};
+  for (std::uint64_t m = 0; m < 3000; ++m) values.push_back(m);
+  for (int i = 0; i < 30000; ++i) values.push_back(rng() % (std::uint64_t{1} << (rng() % 41)));
+  long short_road = 0, lines = 0;
+  auto check = [&](const std::string& line) {
+    ++lines;
+    PointLineFields fast;
+    if (!read_written_point_line(line, fast)) return;
+    ++short_road;
+    ReadReport report;
+    PointWords words;
+    PointLineFields general;
+    ASSERT_TRUE(read_point_line(line, true, 1, report, words, general)) << line;
+    EXPECT_TRUE(report.notes.empty()) << line;
+    EXPECT_EQ(fast.name, general.name) << line;
+    EXPECT_EQ(fast.code, general.code) << line;
+    for (int j = 0; j < 3; ++j)
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(fast.xyz[j]), std::bit_cast<std::uint64_t>(general.xyz[j]))
+          << line << " " << j;
+  };
+  static const char kBytes[] = {' ', '-', '+', '.', '0', '5', 'E', '\x81', '\x40', ',', 'x'};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::string name = pick(names);
+    std::string line = name + std::string(name.size() < 16 ? 16 - name.size() : 0, ' ') + " ";
+    line += field(values[i]) + " " + field(values[(i * 7 + 3) % values.size()]) + " " +
+            field(values[(i * 13 + 5) % values.size()]) + " " + pick(codes);
+    if (rng() % 8 == 0) line.pop_back();
+    check(line);
+    std::string changed = line;
+    const std::size_t at = rng() % line.size();
+    switch (rng() % 3) {
+      case 0:
+        changed[at] = pick(kBytes);
+        break;
+      case 1:
+        changed.insert(at, 1, pick(kBytes));
+        break;
+      default:
+        changed.erase(at, 1);
+    }
+    check(changed);
+    if (HasFatalFailure()) return;
+  }
+  // Most lines as written take the short road; many changed ones do not.
+  EXPECT_GT(short_road, lines / 3);
+  EXPECT_LT(short_road, lines * 9 / 10);
 }
 
 TEST(PointFile, NoLinesDerivedWhileALineFileIsLoaded) {
