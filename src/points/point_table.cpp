@@ -242,9 +242,10 @@ using NameEntry = std::pair<Sjis, long>;
 // A text's first eight bytes as one big-endian number, zeros past its end: one text
 // below another never has the greater head.
 std::uint64_t head_of(std::string_view t) {
+  unsigned char b[8] = {};
+  if (!t.empty()) std::memcpy(b, t.data(), std::min<std::size_t>(t.size(), 8));
   std::uint64_t head = 0;
-  for (std::size_t b = 0; b < 8; ++b)
-    head = head << 8 | (b < t.size() ? static_cast<unsigned char>(t[b]) : 0u);
+  for (unsigned char c : b) head = head << 8 | c;
   return head;
 }
 
@@ -383,7 +384,9 @@ long NameTable::first_named(std::string_view name, long last) const {
   const std::uint64_t head = head_of(name);
   const auto& heads = exact_.heads;
   const auto lo = std::lower_bound(heads.begin(), heads.end(), head);
-  const auto hi = std::upper_bound(lo, heads.end(), head);
+  if (lo == heads.end() || *lo != head) return 0;
+  // Mostly a single text begins so.
+  const auto hi = lo + 1 == heads.end() || lo[1] != head ? lo + 1 : std::upper_bound(lo, heads.end(), head);
   const auto from = e->begin() + (lo - heads.begin()), to = e->begin() + (hi - heads.begin());
   const auto it = std::lower_bound(from, to, name, text_below);
   // Entries of one text are sorted by number: the first is the lowest.
