@@ -140,13 +140,13 @@ void plot_point(Kalvori& k, long i, PointOps& ops) {
   if (ops.marks_on) {
     const Sjis& code = p.point_codes[i];
     const std::string_view mark = mark_digit_of(code);
+    ops.last_marked = &code;
     label_at(k, ops, c - cs, r - cs, ops.mark_colour, mark_glyph_text(mark));
     const bool digit = mark.size() == 1 && mark[0] >= '0' && mark[0] <= '9';
     // mid$(code, 3 or 2, 20): the code after its mark digit, or after its first byte.
     const std::size_t from = digit ? 2 : 1;
     label_at(k, ops, c + f32(1.3f) * cs, r + cs, 4,
              from < code.size() ? std::string_view(code).substr(from, 20) : std::string_view());
-    ops.last_marked = &code;
   }
   const double z = p.point_z[i];
   if (ops.heights_on && z != 0) {
@@ -157,13 +157,17 @@ void plot_point(Kalvori& k, long i, PointOps& ops) {
   }
 }
 
-// The mark code and glyph of the last point drawn with its mark, as drawing each in
-// turn leaves them.
-void leave_last_mark(Work& w, const PointOps& ops) {
-  if (!ops.last_marked) return;
-  w.mark_code_text.assign(mark_digit_of(*ops.last_marked));
-  w.mark_char.assign(mark_glyph_text(w.mark_code_text));
-}
+// Leaves the mark code and glyph of the last point drawn with its mark in mark_code_text
+// and mark_char, as drawing each in turn leaves them, also when a drawing call fails.
+struct LastMarkLeft {
+  ~LastMarkLeft() {
+    if (!ops.last_marked) return;
+    w.mark_code_text.assign(mark_digit_of(*ops.last_marked));
+    w.mark_char.assign(mark_glyph_text(w.mark_code_text));
+  }
+  Work& w;
+  const PointOps& ops;
+};
 
 }  // namespace
 
@@ -172,8 +176,8 @@ void plot_stored_point_in_colours(Kalvori& k) {
   const double i = k.work.marked_point;
   k.points.point_x.at(i);
   PointOps ops(k);
+  LastMarkLeft left{k.work, ops};
   plot_point(k, static_cast<long>(__builtin_nearbyint(i)), ops);
-  leave_last_mark(k.work, ops);
 }
 
 void plot_stored_point(Kalvori& k) {
@@ -187,13 +191,13 @@ void plot_every_stored_point(Kalvori& k) {
   const double count = k.points.point_count;
   w.marked_point = 1;
   if (!(w.marked_point <= count)) return;
+  // The colours stay as they are while the points are drawn: set once.
   w.draw_colour = k.settings.RG == 15 ? 0 : 11;
   w.marker_style = 1;
   PointOps ops(k);
-  double i = 1;
-  for (long n = 1; i <= count; i += 1, ++n) plot_point(k, n, ops);
-  w.marked_point = i;
-  leave_last_mark(w, ops);
+  LastMarkLeft left{w, ops};
+  long n = 1;
+  for (; w.marked_point <= count; w.marked_point += 1, ++n) plot_point(k, n, ops);
 }
 
 void plot_stored_point_highlighted(Kalvori& k) {
