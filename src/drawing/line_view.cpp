@@ -95,8 +95,21 @@ bool layer_drawn(const LineStore& l, double layer) {
 // The drawing calls of the segments, made once for a whole redraw and filled in for
 // each (every call sets the fields its drawing routine sets), with the view's frame.
 struct SegmentOps {
-  explicit SegmentOps(const Work& w) : frame(w) {}
+  explicit SegmentOps(const Kalvori& k) : frame(k.work) {
+    // The layers' flags do not change while the segments are drawn: read once.
+    const LineStore& l = k.lines;
+    layers_read = l.layer_flags.bound() >= 15;
+    if (layers_read)
+      for (int layer = 0; layer <= 15; ++layer) drawn[layer] = layer_drawn(l, layer);
+  }
+  // Whether a segment of the layer is drawn.
+  bool layer_shown(const LineStore& l, double layer) const {
+    if (!layers_read) return layer_drawn(l, layer);
+    return layer >= 0 && layer <= 15 && drawn[static_cast<int>(layer)];
+  }
   ViewFrame frame;
+  bool layers_read = false;
+  bool drawn[16] = {};
   DrawOp pen{DrawOp::LineStyle};
   DrawOp line{DrawOp::Line};
 };
@@ -107,7 +120,7 @@ void draw_segment(Kalvori& k, SegmentOps& ops, long v, long from, long to) {
   Work& w = k.work;
   const LineStore& l = k.lines;
   const PointTable& p = k.points;
-  if (!layer_drawn(l, w.segment_style)) return;
+  if (!ops.layer_shown(l, w.segment_style)) return;
   if (w.work_m > p.point_count || w.segment_end_point > p.point_count) return;
   if (from < 0 || to < 0) return;
   const double x1 = p.point_x[from], y1 = p.point_y[from];
@@ -147,7 +160,8 @@ void draw_connection_lines(Kalvori& k) {
   LineStore& l = k.lines;
   const PointTable& p = k.points;
   const double count = l.line_vertex_count;
-  SegmentOps ops(w);
+  SegmentOps ops(k);
+  const std::vector<Sjis>& names = p.point_names.raw();
   // Vertices are counted as whole numbers from 1, and their points are whole numbers:
   // each goes into the tables as it is.
   long v = 1;
@@ -157,7 +171,9 @@ void draw_connection_lines(Kalvori& k) {
     w.work_m = static_cast<double>(from);
     w.segment_end_point = static_cast<double>(to);
     const Sjis& copy = l.line_vertex_name[v];
-    if (!is_point_number(k, w.segment_end_point) || p.point_names[to] != copy) {
+    if (!is_point_number(k, w.segment_end_point) ||
+        (to < static_cast<long>(names.size()) ? names[static_cast<std::size_t>(to)] : p.point_names[to]) !=
+            copy) {
       long found = first_point_named(k, copy);
       if (found > 0) {
         l.line_vertex_point[v] = static_cast<std::int16_t>(found);

@@ -1,5 +1,6 @@
 #include "drawing/point_plot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -89,7 +90,9 @@ struct PointOps {
         marks_on(k.settings.ZEG == 1),
         heights_on(k.settings.ZEI == 1),
         name_colour(code_of(k.work.marker_style)),
-        mark_colour(code_of(k.work.draw_colour / 2)) {
+        mark_colour(code_of(k.work.draw_colour / 2)),
+        direct_last(std::min({k.points.point_x.bound(), k.points.point_y.bound(), k.points.point_z.bound(),
+                              k.points.point_names.bound(), k.points.point_codes.bound()})) {
     anchor.colour = kFormColour;
     dot.r = 2;
     dot.filled = true;
@@ -100,6 +103,8 @@ struct PointOps {
   double char_size;
   bool dot_on, names_on, marks_on, heights_on;
   int name_colour, mark_colour;
+  // Points up to here are within every table and read straight from them.
+  long direct_last;
   DrawOp anchor{DrawOp::Point};
   DrawOp label{DrawOp::Text};
   DrawOp dot{DrawOp::Circle};
@@ -127,7 +132,11 @@ std::string_view mark_digit_of(std::string_view code) { return code.size() > 1 ?
 // leaves in mark_code_text and mark_char (see PointOps::last_marked).
 void plot_point(Kalvori& k, long i, PointOps& ops) {
   const PointTable& p = k.points;
-  const double x = p.point_x[i], y = p.point_y[i];
+  // i is never below 0; beyond a table the checked reads give error 9 where they meet it.
+  const bool direct = i <= ops.direct_last;
+  const auto at = static_cast<std::size_t>(i);
+  const double x = direct ? p.point_x.raw()[at] : p.point_x[i];
+  const double y = direct ? p.point_y.raw()[at] : p.point_y[i];
   if (!ops.frame.holds(x, y)) return;
   const double c = ops.frame.column(y), r = ops.frame.row(x);
   const double cs = ops.char_size;
@@ -136,9 +145,10 @@ void plot_point(Kalvori& k, long i, PointOps& ops) {
     ops.dot.y1 = r;
     k.pf.draw(Win::View, ops.dot);
   }
-  if (ops.names_on) label_at(k, ops, c + cs, r - cs, ops.name_colour, p.point_names[i]);
+  if (ops.names_on)
+    label_at(k, ops, c + cs, r - cs, ops.name_colour, direct ? p.point_names.raw()[at] : p.point_names[i]);
   if (ops.marks_on) {
-    const Sjis& code = p.point_codes[i];
+    const Sjis& code = direct ? p.point_codes.raw()[at] : p.point_codes[i];
     const std::string_view mark = mark_digit_of(code);
     ops.last_marked = &code;
     label_at(k, ops, c - cs, r - cs, ops.mark_colour, mark_glyph_text(mark));
@@ -148,7 +158,7 @@ void plot_point(Kalvori& k, long i, PointOps& ops) {
     label_at(k, ops, c + f32(1.3f) * cs, r + cs, 4,
              from < code.size() ? std::string_view(code).substr(from, 20) : std::string_view());
   }
-  const double z = p.point_z[i];
+  const double z = direct ? p.point_z.raw()[at] : p.point_z[i];
   if (ops.heights_on && z != 0) {
     ops.height.x1 = c + f32(0.3f) * cs;
     ops.height.y1 = r - 3 * cs;
