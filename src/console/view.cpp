@@ -86,7 +86,7 @@ void redraw_view(Kalvori& k) {
   be.set_mouse_pointer(Win::Main, 2);
   draw_connection_lines(k);
   draw_view_overlays(k);
-  for (w.marked_point = 1; w.marked_point <= k.points.point_count; w.marked_point += 1) plot_stored_point(k);
+  plot_every_stored_point(k);
   be.set_mouse_pointer(Win::Main, 0);
 }
 

@@ -249,7 +249,7 @@ void idle_redraw(Kalvori& k) {
   be.set_mouse_pointer(Win::View, 2);
   w.view_char_size = (w.view_font_size + w.view_font_offset) * f32(1.43f);
   draw_background_picture(k);
-  for (w.marked_point = 1; w.marked_point <= k.points.point_count; w.marked_point += 1) plot_stored_point(k);
+  plot_every_stored_point(k);
   w.marked_point = w.last_point;
   draw_connection_lines(k);
   draw_view_overlays(k);

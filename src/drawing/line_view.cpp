@@ -18,20 +18,11 @@ namespace {
 long first_point_named(const Kalvori& k, const Sjis& name) {
   const PointTable& p = k.points;
   long last = std::min(std::max(1L, static_cast<long>(p.point_count)), p.point_capacity);
-  std::vector<long> found = p.point_names.named(name, last);
-  return found.empty() ? 0 : found.front();
+  return p.point_names.first_named(name, last);
 }
 
 bool is_point_number(const Kalvori& k, double n) {
   return n >= 0 && n <= static_cast<double>(k.points.point_capacity);
-}
-
-// The text of a line type: the type's number text without its blanks (its digits, after
-// a minus sign below zero), written in place.
-void set_type_text(Sjis& text, std::int16_t type) {
-  char digits[8];
-  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(type)).ptr;
-  text.assign(digits, end);
 }
 
 // The bearing (degrees clockwise from north, 0 to 360) of a chord of length `length`.
@@ -48,53 +39,13 @@ double angle_about_centre(const Work& w, double x, double y, double r) {
 
 }  // namespace
 
-void draw_connection_lines(Kalvori& k) {
-  if (k.settings.ZEF == -1) return;
-  Work& w = k.work;
-  LineStore& l = k.lines;
-  const PointTable& p = k.points;
-  const double count = l.line_vertex_count;
-  for (w.plot_index = 1; w.plot_index <= count; w.plot_index += 1) {
-    const double i = w.plot_index;
-    w.work_m = l.line_vertex_point.at(i - 1);
-    w.segment_end_point = l.line_vertex_point.at(i);
-    const Sjis& copy = l.line_vertex_name.at(i);
-    if (!is_point_number(k, w.segment_end_point) || p.point_names.at(w.segment_end_point) != copy) {
-      long found = first_point_named(k, copy);
-      if (found > 0) {
-        l.line_vertex_point.at(i) = static_cast<std::int16_t>(found);
-        w.segment_end_point = static_cast<double>(found);
-      }
-    }
-    if (i == 1) continue;
-    set_type_text(w.line_type_text, l.line_vertex_type.at(i));
-    set_line_style_for_type(k);
-    w.segment_style = l.line_vertex_layer.at(i);
-    draw_line_segment(k);
-  }
-  if (w.plot_index < 2) w.plot_index = 2;
-}
+namespace {
 
-void draw_line_segment(Kalvori& k) {
+// The segment of vertex plot_index drawn as an arc: its radius is read from the arc text
+// (a segment without one has radius 0 and is not drawn here).
+void draw_arc_segment(Kalvori& k, const Sjis& arc) {
   Work& w = k.work;
-  const LineStore& l = k.lines;
-  const PointTable& p = k.points;
-  // A layer without an entry (a hand-edited file) is drawn nowhere rather than ending
-  // the redraw.
-  if (w.segment_style < 0 || w.segment_style > 15) return;
-  if (l.layer_flags.at(w.segment_style) == -1) return;
-  if (w.segment_style == 1 && l.layer_flags.at(0) == -1) return;
-  if (w.work_m > p.point_count || w.segment_end_point > p.point_count) return;
-  if (w.work_m < 0 || w.segment_end_point < 0) return;
-  const double x1 = p.point_x.at(w.work_m), y1 = p.point_y.at(w.work_m);
-  const double x2 = p.point_x.at(w.segment_end_point), y2 = p.point_y.at(w.segment_end_point);
-  const double top = w.view_origin_x + w.view_height_px * w.view_scale * w.view_axis_ratio;
-  const double right = w.view_origin_y + w.view_width_px * w.view_scale;
-  const bool beyond = (x1 < w.view_origin_x && x2 < w.view_origin_x) || (x1 > top && x2 > top) ||
-                      (y1 < w.view_origin_y && y2 < w.view_origin_y) || (y1 > right && y2 > right);
-  const Sjis& arc = l.line_vertex_arc.at(w.plot_index);
-  if (!beyond && arc.empty()) draw_straight_segment(k);
-  w.arc_radius = string_to_number(arc);
+  w.arc_radius = arc.empty() ? 0 : string_to_number(arc);
   if (w.arc_radius == 0) return;
   compute_arc_geometry(k);
   const int colour = static_cast<int>(w.segment_style);
@@ -131,6 +82,135 @@ void draw_line_segment(Kalvori& k) {
     first = false;
     if (-8000 < row && row < 8000 && -8000 < col && col < 8000) view_line_to(k, col, row, colour);
   }
+}
+
+// Whether a layer's segments are drawn: hidden layers and layers without an entry (a
+// hand-edited file) are drawn nowhere rather than ending the redraw.
+bool layer_drawn(const LineStore& l, double layer) {
+  if (layer < 0 || layer > 15) return false;
+  if (l.layer_flags.at(layer) == -1) return false;
+  return !(layer == 1 && l.layer_flags.at(0) == -1);
+}
+
+// The drawing calls of the segments, made once for a whole redraw and filled in for
+// each (every call sets the fields its drawing routine sets), with the view's frame.
+struct SegmentOps {
+  explicit SegmentOps(const Kalvori& k) : frame(k.work) {
+    // The layers' flags do not change while the segments are drawn: read once.
+    const LineStore& l = k.lines;
+    layers_read = l.layer_flags.bound() >= 15;
+    if (layers_read)
+      for (int layer = 0; layer <= 15; ++layer) drawn[layer] = layer_drawn(l, layer);
+  }
+  // Whether a segment of the layer is drawn.
+  bool layer_shown(const LineStore& l, double layer) const {
+    if (!layers_read) return layer_drawn(l, layer);
+    return layer >= 0 && layer <= 15 && drawn[static_cast<int>(layer)];
+  }
+  ViewFrame frame;
+  bool layers_read = false;
+  bool drawn[16] = {};
+  DrawOp pen{DrawOp::LineStyle};
+  DrawOp line{DrawOp::Line};
+};
+
+// The segment of vertex v (= plot_index) from point `from` (= work_m) to point `to`
+// (= segment_end_point), as draw_line_segment draws it.
+void draw_segment(Kalvori& k, SegmentOps& ops, long v, long from, long to) {
+  Work& w = k.work;
+  const LineStore& l = k.lines;
+  const PointTable& p = k.points;
+  if (!ops.layer_shown(l, w.segment_style)) return;
+  if (w.work_m > p.point_count || w.segment_end_point > p.point_count) return;
+  if (from < 0 || to < 0) return;
+  const double x1 = p.point_x[from], y1 = p.point_y[from];
+  const double x2 = p.point_x[to], y2 = p.point_y[to];
+  const ViewFrame& f = ops.frame;
+  const bool beyond = (x1 < f.origin_x && x2 < f.origin_x) || (x1 > f.top && x2 > f.top) ||
+                      (y1 < f.origin_y && y2 < f.origin_y) || (y1 > f.right && y2 > f.right);
+  const Sjis& arc = l.line_vertex_arc[v];
+  if (!beyond && arc.empty()) {
+    // What draw_straight_segment draws.
+    ops.line.x1 = f.column(y1);
+    ops.line.y1 = f.row(x1);
+    ops.line.x2 = f.column(y2);
+    ops.line.y2 = f.row(x2);
+    ops.line.colour = static_cast<int>(w.segment_style);
+    k.pf.draw(Win::View, ops.line);
+  }
+  draw_arc_segment(k, arc);
+}
+
+// A line type's text (its digits, after a minus sign below zero), written in place.
+void set_type_text(Sjis& text, std::int16_t type) {
+  if (type >= 0 && type <= 9) {
+    text.assign(1, static_cast<char>('0' + type));
+    return;
+  }
+  char digits[8];
+  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(type)).ptr;
+  text.assign(digits, end);
+}
+
+}  // namespace
+
+void draw_connection_lines(Kalvori& k) {
+  if (k.settings.ZEF == -1) return;
+  Work& w = k.work;
+  LineStore& l = k.lines;
+  const PointTable& p = k.points;
+  const double count = l.line_vertex_count;
+  SegmentOps ops(k);
+  const std::vector<Sjis>& names = p.point_names.raw();
+  // Vertices are counted as whole numbers from 1, and their points are whole numbers:
+  // each goes into the tables as it is.
+  long v = 1;
+  for (w.plot_index = 1; w.plot_index <= count; w.plot_index += 1, ++v) {
+    const long from = l.line_vertex_point[v - 1];
+    long to = l.line_vertex_point[v];
+    w.work_m = static_cast<double>(from);
+    w.segment_end_point = static_cast<double>(to);
+    const Sjis& copy = l.line_vertex_name[v];
+    if (!is_point_number(k, w.segment_end_point) ||
+        (to < static_cast<long>(names.size()) ? names[static_cast<std::size_t>(to)] : p.point_names[to]) !=
+            copy) {
+      long found = first_point_named(k, copy);
+      if (found > 0) {
+        l.line_vertex_point[v] = static_cast<std::int16_t>(found);
+        to = found;
+        w.segment_end_point = static_cast<double>(found);
+      }
+    }
+    if (v == 1) continue;
+    const std::int16_t type = l.line_vertex_type[v];
+    set_type_text(w.line_type_text, type);
+    // The pen of set_line_style_for_type: a type's text of one digit sets it.
+    if (type >= 0 && type <= 9) {
+      ops.pen.colour = line_style_of_type(type);
+      k.pf.draw(Win::View, ops.pen);
+    }
+    w.segment_style = l.line_vertex_layer[v];
+    draw_segment(k, ops, v, from, to);
+  }
+  if (w.plot_index < 2) w.plot_index = 2;
+}
+
+void draw_line_segment(Kalvori& k) {
+  Work& w = k.work;
+  const LineStore& l = k.lines;
+  const PointTable& p = k.points;
+  if (!layer_drawn(l, w.segment_style)) return;
+  if (w.work_m > p.point_count || w.segment_end_point > p.point_count) return;
+  if (w.work_m < 0 || w.segment_end_point < 0) return;
+  const double x1 = p.point_x.at(w.work_m), y1 = p.point_y.at(w.work_m);
+  const double x2 = p.point_x.at(w.segment_end_point), y2 = p.point_y.at(w.segment_end_point);
+  const double top = w.view_origin_x + w.view_height_px * w.view_scale * w.view_axis_ratio;
+  const double right = w.view_origin_y + w.view_width_px * w.view_scale;
+  const bool beyond = (x1 < w.view_origin_x && x2 < w.view_origin_x) || (x1 > top && x2 > top) ||
+                      (y1 < w.view_origin_y && y2 < w.view_origin_y) || (y1 > right && y2 > right);
+  const Sjis& arc = l.line_vertex_arc.at(w.plot_index);
+  if (!beyond && arc.empty()) draw_straight_segment(k);
+  draw_arc_segment(k, arc);
 }
 
 void draw_straight_segment(Kalvori& k) {

@@ -1,6 +1,8 @@
 #include "drawing/point_plot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "console/view.h"
 #include "drawing/view_graphics.h"
@@ -58,39 +60,134 @@ void plot_point_with_line_in_colour(Kalvori& k) {
             code_of(w.leg_colour));
 }
 
+int line_style_of_type(int type) {
+  static const int styles[10] = {0, 2, 2, 1, 1, 3, 3, 4, 4, 5};
+  return styles[type];
+}
+
 void set_line_style_for_type(Kalvori& k) {
   const Sjis& t = k.work.line_type_text;
   if (t.size() != 1 || t[0] < '0' || t[0] > '9') return;
-  static const int styles[10] = {0, 2, 2, 1, 1, 3, 3, 4, 4, 5};
-  view_line_style(k, styles[t[0] - '0']);
+  view_line_style(k, line_style_of_type(t[0] - '0'));
 }
 
-void plot_stored_point_in_colours(Kalvori& k) {
-  Work& w = k.work;
-  const Settings& s = k.settings;
-  const PointTable& p = k.points;
-  const double& name_colour = w.marker_style;
-  const double i = w.marked_point;
-  const double x = p.point_x.at(i), y = p.point_y.at(i);
-  if (!(w.view_origin_x < x && x < w.view_origin_x + w.view_height_px * w.view_scale * w.view_axis_ratio &&
-        w.view_origin_y < y && y < w.view_origin_y + w.view_width_px * w.view_scale))
-    return;
-  const double c = view_column_of(k, y), r = view_row_of(k, x);
-  const double cs = w.view_char_size;
-  if (s.ZEG == -1) view_circle(k, c, r, 2, code_of(w.draw_colour), 1, 0, 0, true);
-  if (s.ZEE == 1) view_text_at(k, c + cs, r - cs, code_of(name_colour), p.point_names.at(i));
-  if (s.ZEG == 1) {
-    const Sjis& code = p.point_codes.at(i);
-    w.mark_code_text.assign(mid_view(code, 2, 1));
-    mark_code_to_symbol(k);
-    view_text_at(k, c - cs, r - cs, code_of(w.draw_colour / 2), w.mark_char);
-    const bool digit =
-        w.mark_code_text.size() == 1 && w.mark_code_text[0] >= '0' && w.mark_code_text[0] <= '9';
-    view_text_at(k, c + f32(1.3f) * cs, r + cs, 4, mid(code, digit ? 3 : 2, 20));
+namespace {
+
+std::string_view mark_glyph_text(std::string_view m) {
+  static constexpr std::string_view glyphs[8] = {"◇", "□", "△", "○", "§", "×", "＋", "＊"};
+  return m.size() == 1 && m[0] >= '2' && m[0] <= '9' ? glyphs[m[0] - '2'] : "・";
+}
+
+// The drawing calls of stored points, made once for a run of points and filled in for
+// each (every call sets the fields its drawing routine sets, the others keep their
+// defaults), with the colours and display switches, which stay as they are meanwhile.
+struct PointOps {
+  explicit PointOps(const Kalvori& k)
+      : frame(k.work),
+        char_size(k.work.view_char_size),
+        dot_on(k.settings.ZEG == -1),
+        names_on(k.settings.ZEE == 1),
+        marks_on(k.settings.ZEG == 1),
+        heights_on(k.settings.ZEI == 1),
+        name_colour(code_of(k.work.marker_style)),
+        mark_colour(code_of(k.work.draw_colour / 2)),
+        direct_last(std::min({k.points.point_x.bound(), k.points.point_y.bound(), k.points.point_z.bound(),
+                              k.points.point_names.bound(), k.points.point_codes.bound()})) {
+    anchor.colour = kFormColour;
+    dot.r = 2;
+    dot.filled = true;
+    dot.colour = code_of(k.work.draw_colour);
+    height.colour = code_of(k.work.accent_colour);
   }
-  const double z = p.point_z.at(i);
-  if (s.ZEI == 1 && z != 0)
-    view_graphic_text(k, c + f32(0.3f) * cs, r - 3 * cs, format_decimals(z, 2), code_of(w.accent_colour));
+  ViewFrame frame;
+  double char_size;
+  bool dot_on, names_on, marks_on, heights_on;
+  int name_colour, mark_colour;
+  // Points up to here are within every table and read straight from them.
+  long direct_last;
+  DrawOp anchor{DrawOp::Point};
+  DrawOp label{DrawOp::Text};
+  DrawOp dot{DrawOp::Circle};
+  DrawOp height{DrawOp::GraphicText};
+  // The code of the last point drawn with its mark; null when none was.
+  const Sjis* last_marked = nullptr;
+};
+
+// What view_text_at draws: the anchor point in the form's colour, then the text there.
+void label_at(Kalvori& k, PointOps& ops, double x, double y, int colour, std::string_view text) {
+  ops.anchor.x1 = x;
+  ops.anchor.y1 = y;
+  k.pf.draw(Win::View, ops.anchor);
+  ops.label.x1 = x;
+  ops.label.y1 = y;
+  ops.label.colour = colour;
+  ops.label.text.assign(text);
+  k.pf.draw(Win::View, ops.label);
+}
+
+// The mark digit of a code text (its second byte), as mid$(code, 2, 1).
+std::string_view mark_digit_of(std::string_view code) { return code.size() > 1 ? code.substr(1, 1) : ""; }
+
+// Point i as plot_stored_point_in_colours draws it, but for the mark code and glyph it
+// leaves in mark_code_text and mark_char (see PointOps::last_marked).
+void plot_point(Kalvori& k, long i, PointOps& ops) {
+  const PointTable& p = k.points;
+  // i is never below 0; beyond a table the checked reads give error 9 where they meet it.
+  const bool direct = i <= ops.direct_last;
+  const auto at = static_cast<std::size_t>(i);
+  const double x = direct ? p.point_x.raw()[at] : p.point_x[i];
+  const double y = direct ? p.point_y.raw()[at] : p.point_y[i];
+  if (!ops.frame.holds(x, y)) return;
+  const double c = ops.frame.column(y), r = ops.frame.row(x);
+  const double cs = ops.char_size;
+  if (ops.dot_on) {
+    ops.dot.x1 = c;
+    ops.dot.y1 = r;
+    k.pf.draw(Win::View, ops.dot);
+  }
+  if (ops.names_on)
+    label_at(k, ops, c + cs, r - cs, ops.name_colour, direct ? p.point_names.raw()[at] : p.point_names[i]);
+  if (ops.marks_on) {
+    const Sjis& code = direct ? p.point_codes.raw()[at] : p.point_codes[i];
+    const std::string_view mark = mark_digit_of(code);
+    ops.last_marked = &code;
+    label_at(k, ops, c - cs, r - cs, ops.mark_colour, mark_glyph_text(mark));
+    const bool digit = mark.size() == 1 && mark[0] >= '0' && mark[0] <= '9';
+    // mid$(code, 3 or 2, 20): the code after its mark digit, or after its first byte.
+    const std::size_t from = digit ? 2 : 1;
+    label_at(k, ops, c + f32(1.3f) * cs, r + cs, 4,
+             from < code.size() ? std::string_view(code).substr(from, 20) : std::string_view());
+  }
+  const double z = direct ? p.point_z.raw()[at] : p.point_z[i];
+  if (ops.heights_on && z != 0) {
+    ops.height.x1 = c + f32(0.3f) * cs;
+    ops.height.y1 = r - 3 * cs;
+    ops.height.text = format_decimals(z, 2);
+    k.pf.draw(Win::View, ops.height);
+  }
+}
+
+// Leaves the mark code and glyph of the last point drawn with its mark in mark_code_text
+// and mark_char, as drawing each in turn leaves them, also when a drawing call fails.
+struct LastMarkLeft {
+  ~LastMarkLeft() {
+    if (!ops.last_marked) return;
+    w.mark_code_text.assign(mark_digit_of(*ops.last_marked));
+    w.mark_char.assign(mark_glyph_text(w.mark_code_text));
+  }
+  Work& w;
+  const PointOps& ops;
+};
+
+}  // namespace
+
+void plot_stored_point_in_colours(Kalvori& k) {
+  // The number as the tables round it, once it is known to be within them.
+  const double i = k.work.marked_point;
+  k.points.point_x.at(i);
+  PointOps ops(k);
+  LastMarkLeft left{k.work, ops};
+  plot_point(k, static_cast<long>(__builtin_nearbyint(i)), ops);
 }
 
 void plot_stored_point(Kalvori& k) {
@@ -99,18 +196,29 @@ void plot_stored_point(Kalvori& k) {
   plot_stored_point_in_colours(k);
 }
 
+void plot_every_stored_point(Kalvori& k) {
+  Work& w = k.work;
+  const double count = k.points.point_count;
+  w.marked_point = 1;
+  if (!(w.marked_point <= count)) return;
+  // The colours stay as they are while the points are drawn: set once.
+  w.draw_colour = k.settings.RG == 15 ? 0 : 11;
+  w.marker_style = 1;
+  PointOps ops(k);
+  LastMarkLeft left{w, ops};
+  long n = 1;
+  for (; w.marked_point <= count; w.marked_point += 1, ++n) plot_point(k, n, ops);
+}
+
 void plot_stored_point_highlighted(Kalvori& k) {
   k.work.draw_colour = 5;
   k.work.marker_style = 3;
   plot_stored_point_in_colours(k);
 }
 
-Sjis mark_glyph(const Sjis& m) {
-  static const char* const glyphs[8] = {"◇", "□", "△", "○", "§", "×", "＋", "＊"};
-  return m.size() == 1 && m[0] >= '2' && m[0] <= '9' ? glyphs[m[0] - '2'] : "・";
-}
+Sjis mark_glyph(const Sjis& m) { return Sjis(mark_glyph_text(m)); }
 
-void mark_code_to_symbol(Kalvori& k) { k.work.mark_char = mark_glyph(k.work.mark_code_text); }
+void mark_code_to_symbol(Kalvori& k) { k.work.mark_char.assign(mark_glyph_text(k.work.mark_code_text)); }
 
 void point_mark_symbol(Kalvori& k) {
   Work& w = k.work;

@@ -19,12 +19,17 @@ void plot_point_with_line(Kalvori& k);
 void plot_point_with_line_in_colour(Kalvori& k);
 // The view's pen of the line type in line_type_text ("0".."9"; any other text keeps it).
 void set_line_style_for_type(Kalvori& k);
+// The pen (the view's line style) of line type 0..9.
+int line_style_of_type(int type);
 // Point marked_point, when inside the view: its dot (ZEG = -1) or its mark and code text
 // (ZEG = 1) in draw_colour, its name (ZEE = 1) in text colour name_colour and its height
 // (ZEI = 1, Z not 0) in accent_colour.
 void plot_stored_point_in_colours(Kalvori& k);
 // Point marked_point in its normal colours (this removes a highlight).
 void plot_stored_point(Kalvori& k);
+// Every point 1..point_count in its normal colours, as plot_stored_point draws each;
+// marked_point is left one past the last.
+void plot_every_stored_point(Kalvori& k);
 // Point marked_point in the highlight colours.
 void plot_stored_point_highlighted(Kalvori& k);
 // The view glyph of a mark code ("2".."9"; anything else gives "・").

@@ -32,4 +32,25 @@ void view_line_style(Kalvori& k, int style);
 // The view's font size in points.
 void view_font_size(Kalvori& k, double points);
 
+// The view's frame as a redraw of the whole view uses it, worked out once: its edges in
+// world coordinates (X up the view, Y across) and the view position of a world point,
+// each from the same expression as view_column_of and view_row_of, so that every
+// position comes out the same to the last bit.
+struct ViewFrame {
+  explicit ViewFrame(const Work& w)
+      : origin_x(w.view_origin_x),
+        origin_y(w.view_origin_y),
+        top(w.view_origin_x + w.view_height_px * w.view_scale * w.view_axis_ratio),
+        right(w.view_origin_y + w.view_width_px * w.view_scale),
+        scale(w.view_scale),
+        row_scale(w.view_scale * w.view_axis_ratio),
+        height_px(w.view_height_px) {}
+  // Whether the point lies inside the view, its edges not included.
+  bool holds(double x, double y) const { return origin_x < x && x < top && origin_y < y && y < right; }
+  double column(double y) const { return (y - origin_y) / scale; }
+  double row(double x) const { return height_px - (x - origin_x) / row_scale; }
+
+  double origin_x, origin_y, top, right, scale, row_scale, height_px;
+};
+
 }  // namespace kal

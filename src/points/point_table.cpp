@@ -239,7 +239,18 @@ namespace {
 
 using NameEntry = std::pair<Sjis, long>;
 
-std::vector<NameEntry> sorted_entries(const std::vector<Sjis>& names, bool bare) {
+// A text's first eight bytes as one big-endian number, zeros past its end: one text
+// below another never has the greater head.
+std::uint64_t head_of(std::string_view t) {
+  unsigned char b[8] = {};
+  if (!t.empty()) std::memcpy(b, t.data(), std::min<std::size_t>(t.size(), 8));
+  std::uint64_t head = 0;
+  for (unsigned char c : b) head = head << 8 | c;
+  return head;
+}
+
+std::vector<NameEntry> sorted_entries(const std::vector<Sjis>& names, bool bare,
+                                      std::vector<std::uint64_t>* heads = nullptr) {
   // The texts are compared once each way and only their places move while sorting.
   std::vector<Sjis> trimmed;
   if (bare) {
@@ -255,13 +266,8 @@ std::vector<NameEntry> sorted_entries(const std::vector<Sjis>& names, bool bare)
   };
   std::vector<Place> order;
   order.reserve(names.size());
-  for (std::size_t i = 1; i < names.size(); ++i) {
-    std::uint64_t head = 0;
-    const Sjis& t = text[i];
-    for (std::size_t b = 0; b < 8; ++b)
-      head = head << 8 | (b < t.size() ? static_cast<unsigned char>(t[b]) : 0u);
-    order.push_back({head, static_cast<std::uint32_t>(i)});
-  }
+  for (std::size_t i = 1; i < names.size(); ++i)
+    order.push_back({head_of(text[i]), static_cast<std::uint32_t>(i)});
   std::sort(order.begin(), order.end(), [&text](const Place& a, const Place& b) {
     if (a.head != b.head) return a.head < b.head;
     const int c = text[a.i].compare(text[b.i]);
@@ -270,6 +276,11 @@ std::vector<NameEntry> sorted_entries(const std::vector<Sjis>& names, bool bare)
   std::vector<NameEntry> out;
   out.reserve(order.size());
   for (const Place& p : order) out.emplace_back(text[p.i], static_cast<long>(p.i));
+  if (heads) {
+    heads->clear();
+    heads->reserve(order.size());
+    for (const Place& p : order) heads->push_back(p.head);
+  }
   return out;
 }
 
@@ -312,7 +323,7 @@ const std::vector<NameEntry>* NameTable::exact() const {
   if (!exact_.current && ++exact_.lookups < 2) return nullptr;
   if (!exact_.current) {
     if (!still_holds(exact_.entries, names_.raw(), false))
-      exact_.entries = sorted_entries(names_.raw(), false);
+      exact_.entries = sorted_entries(names_.raw(), false, &exact_.heads);
     exact_.current = true;
   }
   return &exact_.entries;
@@ -329,15 +340,19 @@ const std::vector<NameEntry>* NameTable::bare() const {
 
 void NameTable::set(long i, const Sjis& name) {
   Sjis& slot = names_[i];
-  auto move_entry = [i](Index& x, const Sjis& from, const Sjis& to) {
+  auto move_entry = [i](Index& x, const Sjis& from, const Sjis& to, bool with_heads) {
     if (!x.current || i < 1) return;
     auto old = std::lower_bound(x.entries.begin(), x.entries.end(), NameEntry(from, i));
-    if (old != x.entries.end() && *old == NameEntry(from, i)) x.entries.erase(old);
+    if (old != x.entries.end() && *old == NameEntry(from, i)) {
+      if (with_heads) x.heads.erase(x.heads.begin() + (old - x.entries.begin()));
+      x.entries.erase(old);
+    }
     NameEntry e(to, i);
-    x.entries.insert(std::lower_bound(x.entries.begin(), x.entries.end(), e), e);
+    const auto at = x.entries.insert(std::lower_bound(x.entries.begin(), x.entries.end(), e), e);
+    if (with_heads) x.heads.insert(x.heads.begin() + (at - x.entries.begin()), head_of(to));
   };
-  move_entry(exact_, slot, name);
-  if (bare_.current) move_entry(bare_, sjis_trim(slot), sjis_trim(name));
+  move_entry(exact_, slot, name, true);
+  if (bare_.current) move_entry(bare_, sjis_trim(slot), sjis_trim(name), false);
   slot = name;
 }
 
@@ -354,6 +369,29 @@ std::vector<long> NameTable::named(std::string_view name, long last) const {
   auto to = from;
   while (to != e->end() && to->first == name) ++to;
   return numbers_up_to(from, to, last);
+}
+
+long NameTable::first_named(std::string_view name, long last) const {
+  const auto* e = exact();
+  if (!e) {
+    const auto& n = names_.raw();
+    for (long i = 1; i <= last && i < static_cast<long>(n.size()); ++i)
+      if (n[static_cast<std::size_t>(i)] == name) return i;
+    return 0;
+  }
+  // The heads narrow the search to the texts that begin as `name` does, by comparing
+  // numbers; the texts among them are then searched whole.
+  const std::uint64_t head = head_of(name);
+  const auto& heads = exact_.heads;
+  const auto lo = std::lower_bound(heads.begin(), heads.end(), head);
+  if (lo == heads.end() || *lo != head) return 0;
+  // Mostly a single text begins so.
+  const auto hi = lo + 1 == heads.end() || lo[1] != head ? lo + 1 : std::upper_bound(lo, heads.end(), head);
+  const auto from = e->begin() + (lo - heads.begin()), to = e->begin() + (hi - heads.begin());
+  const auto it = std::lower_bound(from, to, name, text_below);
+  // Entries of one text are sorted by number: the first is the lowest.
+  if (it != to && it->first == name && it->second <= last) return it->second;
+  return 0;
 }
 
 std::vector<long> NameTable::with_prefix(std::string_view prefix, long last) const {

@@ -46,6 +46,8 @@ class NameTable {
 
   // The points 1..last named exactly `name`, in ascending order.
   std::vector<long> named(std::string_view name, long last) const;
+  // The lowest of them; 0 when none.
+  long first_named(std::string_view name, long last) const;
   // The points 1..last whose names begin with `prefix`, in ascending order.
   std::vector<long> with_prefix(std::string_view prefix, long last) const;
   // The lowest point 1..last whose name without its blanks at either end is `bare`
@@ -60,6 +62,9 @@ class NameTable {
   using Entry = std::pair<Sjis, long>;
   struct Index {
     std::vector<Entry> entries;  // sorted by text, then number
+    // For the exact index: each entry's first eight bytes read as one big-endian number
+    // (zeros past its end), which orders the entries as their texts do.
+    std::vector<std::uint64_t> heads;
     bool current = false;
     int lookups = 0;  // lookups since the last change
   };

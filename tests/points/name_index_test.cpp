@@ -1,6 +1,6 @@
 // The name indexes of the point table: after names changed in every way the program
 // changes them, or only reached through a reference that could change them, each lookup
-// gives what a scan of the table gives.
+// (the lowest point of a name among them) gives what a scan of the table gives.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -15,11 +15,13 @@ TEST(NameIndex, LookupsAgreeWithAScanWhateverChangedTheNames) {
   NameTable t;
   t.redim(60);
   std::mt19937 rng(11);
-  const char* pool[] = {"A1", " A1", "A1 ", "A10", "A", "B", "", " 12", "12", "基準点1", "基準点1　", "AB",
-                        "  ",
-                        // Long names that agree in their first eight bytes or more.
-                        "基準点10", "基準点100", "T1234567", "T12345678", "T12345670"};
-  auto pick = [&] { return Sjis(pool[rng() % std::size(pool)]); };
+  const Sjis pool[] = {"A1", " A1", "A1 ", "A10", "A", "B", "", " 12", "12", "基準点1", "基準点1　", "AB",
+                       "  ",
+                       // Long names that agree in their first eight bytes or more.
+                       "基準点10", "基準点100", "T1234567", "T12345678", "T12345670",
+                       // A zero byte within, against the zeros that pad a short name.
+                       Sjis("A\0", 2), Sjis("A\0B", 3), Sjis("T1234567\0", 9)};
+  auto pick = [&] { return pool[rng() % std::size(pool)]; };
   const NameTable& c = t;
   for (int step = 0; step < 3000; ++step) {
     long i = 1 + static_cast<long>(rng() % 60);
@@ -54,7 +56,11 @@ TEST(NameIndex, LookupsAgreeWithAScanWhateverChangedTheNames) {
         last_left = j;
       }
     }
+    // Every other step the lowest is asked first: the first lookup after a change scans.
+    const long lowest = named.empty() ? 0 : named.front();
+    if (step % 2 == 0) ASSERT_EQ(c.first_named(want, last), lowest) << step;
     ASSERT_EQ(c.named(want, last), named) << step;
+    ASSERT_EQ(c.first_named(want, last), lowest) << step;
     ASSERT_EQ(c.with_prefix(want, last), prefixed) << step;
     ASSERT_EQ(c.first_bare(want, last), bare) << step;
     ASSERT_EQ(c.left_bare(sjis_trim(want), last, NameTable::Match::First), first_left) << step;

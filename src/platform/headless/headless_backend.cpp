@@ -268,7 +268,11 @@ double HeadlessBackend::window_height(Win w) const { return win(w).window_height
 void HeadlessBackend::draw(Win w, const DrawOp& op) {
   Window& ww = win(w);
   ++ww.draw_calls;
-  if (!keep_drawing_) return;
+  if (keep_drawing_) record(w, ww, op);
+}
+
+// Kept apart from draw, so that a call that is only counted costs no more than that.
+void HeadlessBackend::record(Win w, Window& ww, const DrawOp& op) {
   if (op.kind == DrawOp::Clear) {
     ww.ops.clear();
     ww.cur_x = ww.cur_y = 0;

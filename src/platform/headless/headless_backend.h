@@ -113,6 +113,7 @@ class HeadlessBackend : public Backend {
   };
   Window& win(Win w) { return windows_[static_cast<int>(w)]; }
   const Window& win(Win w) const { return windows_[static_cast<int>(w)]; }
+  void record(Win w, Window& ww, const DrawOp& op);
   bool next_action();  // false when the script is used up
   [[noreturn]] void script_fault(const std::string& why);
   std::string take_modal(const std::string& kind);
