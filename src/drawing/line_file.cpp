@@ -1,10 +1,12 @@
 #include "drawing/line_file.h"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "console/prompt.h"
 #include "frame/numeric.h"
@@ -227,11 +229,22 @@ void write_line_file(Kalvori& k) {
   double q = w.first_attribute_point;
   OutputBlock block(pf, 1);
   Sjis& line = block.text();  // each line built at the end of the block
+  // A line of the usual size is put together whole and appended once.
+  char buf[128];
   // One code line a point: none for an empty job.
   for (; q <= p.point_count; q += 1) {
-    line += '*';
-    line += p.point_codes.at(q);
-    line += "\r\n";
+    const Sjis& code = std::as_const(p).point_codes.at(q);
+    if (code.size() <= sizeof buf - 3) {
+      buf[0] = '*';
+      std::memcpy(buf + 1, code.data(), code.size());
+      buf[code.size() + 1] = '\r';
+      buf[code.size() + 2] = '\n';
+      line.append(buf, code.size() + 3);
+    } else {
+      line += '*';
+      line += code;
+      line += "\r\n";
+    }
     block.added();
   }
   if (count > 1) {
@@ -244,34 +257,45 @@ void write_line_file(Kalvori& k) {
       int next = v < count ? l.line_vertex_type[v + 1] : 9;
       if (l.line_vertex_type[v] == 9 && next == 9) continue;
       const Sjis& name = l.line_vertex_name[v];
+      const Sjis& arc = l.line_vertex_arc[v];
       // The usual vertex written field by field as the picture lays it out; a name
       // longer than its field, or a number outside its own, goes through the picture.
-      auto whole = [](Sjis& out, std::int16_t n, int positions) {
-        return append_scaled_field(out, static_cast<std::uint64_t>(n < 0 ? -n : n), n < 0, positions, 0);
+      auto magnitude = [](std::int16_t n) { return static_cast<std::uint64_t>(n < 0 ? -n : n); };
+      auto plain_vertex = [&](char* d) -> char* {
+        const std::int16_t point = l.line_vertex_point[v], type = l.line_vertex_type[v],
+                           layer = l.line_vertex_layer[v];
+        *d++ = '\'';
+        if (!put_scaled_field<5, 0>(d, magnitude(point), point < 0)) return nullptr;
+        d += 5;
+        *d++ = '=';
+        std::memcpy(d, name.data(), name.size());
+        d += name.size();
+        for (std::size_t b = name.size(); b <= kVertexNameField; ++b) *d++ = ' ';
+        if (!put_scaled_field<1, 0>(d, magnitude(type), type < 0)) return nullptr;
+        d += 1;
+        *d++ = ' ';
+        if (!put_scaled_field<2, 0>(d, magnitude(layer), layer < 0)) return nullptr;
+        d += 2;
+        *d++ = ' ';
+        return d;
       };
-      auto plain_vertex = [&](Sjis& out) {
-        if (name.size() > kVertexNameField) return false;
-        out += '\'';
-        if (!whole(out, l.line_vertex_point[v], 5)) return false;
-        out += '=';
-        out += name;
-        out.append(kVertexNameField - name.size() + 1, ' ');
-        if (!whole(out, l.line_vertex_type[v], 1)) return false;
-        out += ' ';
-        if (!whole(out, l.line_vertex_layer[v], 2)) return false;
-        out += ' ';
-        return true;
-      };
-      const std::size_t start = line.size();
-      if (!plain_vertex(line)) {
-        line.resize(start);
+      // The whole record: 29 bytes, the arc text and the line end.
+      char* end =
+          name.size() <= kVertexNameField && arc.size() <= sizeof buf - 31 ? plain_vertex(buf) : nullptr;
+      if (end) {
+        std::memcpy(end, arc.data(), arc.size());
+        end += arc.size();
+        *end++ = '\r';
+        *end++ = '\n';
+        line.append(buf, static_cast<std::size_t>(end - buf));
+      } else {
         vertex.append_number(line, static_cast<double>(l.line_vertex_point[v]));
         vertex.append_text(line, name);
         vertex.append_number(line, static_cast<double>(l.line_vertex_type[v]));
         vertex.append_number(line, static_cast<double>(l.line_vertex_layer[v]));
+        line += arc;
+        line += "\r\n";
       }
-      line += l.line_vertex_arc[v];
-      line += "\r\n";
       block.added();
     }
   }

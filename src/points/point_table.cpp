@@ -125,18 +125,36 @@ std::uint64_t points_digest(const Kalvori& k) {
     std::uint64_t& s = h[lane++ & 3];
     s = (std::rotl(s, 29) ^ w) * 0x9E3779B97F4A7C15ull;
   };
-  auto bytes = [&word](const void* p, std::size_t n) {
+  // Eight and four bytes read as little-endian numbers.
+  auto load8 = [](const unsigned char* b) {
+    std::uint64_t w;
+    std::memcpy(&w, b, 8);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    return w;
+  };
+  auto load4 = [](const unsigned char* b) {
+    std::uint32_t w;
+    std::memcpy(&w, b, 4);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
+    return static_cast<std::uint64_t>(w);
+  };
+  auto bytes = [&](const void* p, std::size_t n) {
     const unsigned char* b = static_cast<const unsigned char*>(p);
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, b + i, 8);
-      word(w);
+    for (; i + 8 <= n; i += 8) word(load8(b + i));
+    const std::size_t r = n - i;
+    if (r == 0) return;
+    // The last r (1..7) bytes as the low bytes of a word, read without a byte beyond the
+    // text: from the eight bytes that end with them where the text has eight, else from
+    // two loads that overlap (a byte read twice lands on the same place both times).
+    if (n >= 8) {
+      word(load8(b + n - 8) >> (8 * (8 - r)));
+    } else if (r >= 4) {
+      word(load4(b) | load4(b + r - 4) << (8 * (r - 4)));
+    } else {
+      word(static_cast<std::uint64_t>(b[0]) | static_cast<std::uint64_t>(b[r / 2]) << (8 * (r / 2)) |
+           static_cast<std::uint64_t>(b[r - 1]) << (8 * (r - 1)));
     }
-    if (i == n) return;
-    std::uint64_t w = 0;
-    for (std::size_t j = 0; i + j < n; ++j) w |= static_cast<std::uint64_t>(b[i + j]) << (8 * j);
-    word(w);
   };
   auto text = [&](const Sjis& s) {
     word(s.size());
