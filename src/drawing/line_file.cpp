@@ -236,10 +236,10 @@ void write_line_file(Kalvori& k) {
     const Sjis& code = std::as_const(p).point_codes.at(q);
     if (code.size() <= sizeof buf - 3) {
       buf[0] = '*';
-      std::memcpy(buf + 1, code.data(), code.size());
-      buf[code.size() + 1] = '\r';
-      buf[code.size() + 2] = '\n';
-      line.append(buf, code.size() + 3);
+      char* end = put_text(buf + 1, code);
+      *end++ = '\r';
+      *end++ = '\n';
+      line.append(buf, static_cast<std::size_t>(end - buf));
     } else {
       line += '*';
       line += code;
@@ -268,9 +268,10 @@ void write_line_file(Kalvori& k) {
         if (!put_scaled_field<5, 0>(d, magnitude(point), point < 0)) return nullptr;
         d += 5;
         *d++ = '=';
-        std::memcpy(d, name.data(), name.size());
-        d += name.size();
-        for (std::size_t b = name.size(); b <= kVertexNameField; ++b) *d++ = ' ';
+        // The name's field and a blank, the name over them.
+        std::memcpy(d, "                 ", kVertexNameField + 1);
+        put_text(d, name);
+        d += kVertexNameField + 1;
         if (!put_scaled_field<1, 0>(d, magnitude(type), type < 0)) return nullptr;
         d += 1;
         *d++ = ' ';
@@ -283,8 +284,7 @@ void write_line_file(Kalvori& k) {
       char* end =
           name.size() <= kVertexNameField && arc.size() <= sizeof buf - 31 ? plain_vertex(buf) : nullptr;
       if (end) {
-        std::memcpy(end, arc.data(), arc.size());
-        end += arc.size();
+        end = put_text(end, arc);
         *end++ = '\r';
         *end++ = '\n';
         line.append(buf, static_cast<std::size_t>(end - buf));

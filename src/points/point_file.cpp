@@ -38,12 +38,11 @@ void append_point_file_line(const PointTable& p, long i, std::string_view name, 
   char buf[256];
   constexpr std::size_t kValueColumns = 13;
   if (name.size() + code.size() <= sizeof buf - kNameField - 3 * (kValueColumns + 1) - 3) {
-    char* d = buf;
-    std::memcpy(d, name.data(), name.size());
-    d += name.size();
-    // A name longer than its field is written whole, so a double-byte character at the
-    // field's edge is never split.
-    for (std::size_t b = name.size(); b < kNameField; ++b) *d++ = ' ';
+    // The name's field of blanks, and the name over it: a name longer than its field is
+    // written whole, so a double-byte character at the field's edge is never split.
+    std::memcpy(buf, "                 ", kNameField + 1);
+    char* d = put_text(buf, name);
+    if (d < buf + kNameField) d = buf + kNameField;
     *d++ = ' ';
     bool plain = true;
     for (double v : xyz) {
@@ -57,8 +56,7 @@ void append_point_file_line(const PointTable& p, long i, std::string_view name, 
       *d++ = ' ';
     }
     if (plain) {
-      std::memcpy(d, code.data(), code.size());
-      d += code.size();
+      d = put_text(d, code);
       *d++ = '\r';
       *d++ = '\n';
       line.append(buf, static_cast<std::size_t>(d - buf));

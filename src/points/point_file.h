@@ -60,6 +60,31 @@ Sjis unreadable_file_text(Kalvori& k, const Sjis& path, int number);
 // Prints such a line in red on a line of its own.
 void tell_unreadable_file(Kalvori& k, const Sjis& text);
 
+// ---- writing helpers of the job files ----
+
+// Puts the bytes of `text` at `to` and gives the byte after them. The job files' writers
+// build their lines from names and codes of a few bytes each: up to sixteen are copied
+// inline, as two copies of a fixed size that may overlap (each byte lands on its own
+// place both times).
+inline char* put_text(char* to, std::string_view text) {
+  const char* from = text.data();
+  const std::size_t n = text.size();
+  if (n >= 8 && n <= 16) {
+    __builtin_memcpy(to, from, 8);
+    __builtin_memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    __builtin_memcpy(to, from, 4);
+    __builtin_memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0 && n < 4) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  } else if (n > 16) {
+    __builtin_memcpy(to, from, n);
+  }
+  return to + n;
+}
+
 // ---- reading helpers of the job files ----
 
 // The bytes of a job file read through the platform (Files::read_file). A file that

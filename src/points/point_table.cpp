@@ -138,27 +138,30 @@ std::uint64_t points_digest(const Kalvori& k) {
     if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
     return static_cast<std::uint64_t>(w);
   };
-  auto bytes = [&](const void* p, std::size_t n) {
-    const unsigned char* b = static_cast<const unsigned char*>(p);
+  // The first n (0..7) bytes from b as the low bytes of a word, read without a byte beyond
+  // them: from two loads that overlap where there are four or more (a byte read twice
+  // lands on the same place both times).
+  auto short_bytes = [&load4](const unsigned char* b, std::size_t n) -> std::uint64_t {
+    if (n >= 4) return load4(b) | load4(b + n - 4) << (8 * (n - 4));
+    if (n == 0) return 0;
+    return static_cast<std::uint64_t>(b[0]) | static_cast<std::uint64_t>(b[n / 2]) << (8 * (n / 2)) |
+           static_cast<std::uint64_t>(b[n - 1]) << (8 * (n - 1));
+  };
+  // A text as its length and bytes: a short one (below eight bytes, as most names and
+  // codes are) in one word with its length in the low byte; a longer one as a word of its
+  // length (8 in the low byte), its bytes eight at a time and the last few read as the
+  // top bytes of the eight that end it.
+  auto text = [&](const Sjis& s) {
+    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    if (n < 8) {
+      word(short_bytes(b, n) << 8 | n);
+      return;
+    }
+    word(static_cast<std::uint64_t>(n) << 8 | 8);
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) word(load8(b + i));
-    const std::size_t r = n - i;
-    if (r == 0) return;
-    // The last r (1..7) bytes as the low bytes of a word, read without a byte beyond the
-    // text: from the eight bytes that end with them where the text has eight, else from
-    // two loads that overlap (a byte read twice lands on the same place both times).
-    if (n >= 8) {
-      word(load8(b + n - 8) >> (8 * (8 - r)));
-    } else if (r >= 4) {
-      word(load4(b) | load4(b + r - 4) << (8 * (r - 4)));
-    } else {
-      word(static_cast<std::uint64_t>(b[0]) | static_cast<std::uint64_t>(b[r / 2]) << (8 * (r / 2)) |
-           static_cast<std::uint64_t>(b[r - 1]) << (8 * (r - 1)));
-    }
-  };
-  auto text = [&](const Sjis& s) {
-    word(s.size());
-    bytes(s.data(), s.size());
+    if (i != n) word(load8(b + n - 8) >> (8 * (8 - (n - i))));
   };
   // The tables are walked directly: every index below is within their bounds.
   const PointTable& p = k.points;
