@@ -227,25 +227,23 @@ void write_line_file(Kalvori& k) {
   }
   pf.files.recreate(companion_file(k, ".SEN"), 1);
   double q = w.first_attribute_point;
-  OutputBlock block(pf, 1);
-  Sjis& line = block.text();  // each line built at the end of the block
-  // A line of the usual size is put together whole and appended once.
-  char buf[128];
+  // Lines of the usual size are built in place; any other is put together in `line`.
+  LineBlock block(pf, 1);
+  Sjis line;
   // One code line a point: none for an empty job.
   for (; q <= p.point_count; q += 1) {
     const Sjis& code = std::as_const(p).point_codes.at(q);
-    if (code.size() <= sizeof buf - 3) {
-      buf[0] = '*';
-      char* end = put_text(buf + 1, code);
-      *end++ = '\r';
-      *end++ = '\n';
-      line.append(buf, static_cast<std::size_t>(end - buf));
+    if (code.size() <= LineBlock::kLine - 3) {
+      char* d = block.line();
+      *d++ = '*';
+      d = put_text(d, code);
+      *d++ = '\r';
+      *d++ = '\n';
+      block.end_line(d);
     } else {
-      line += '*';
-      line += code;
-      line += "\r\n";
+      line = '*' + code + "\r\n";
+      block.add(line);
     }
-    block.added();
   }
   if (count > 1) {
     // Four fields, four items a line: each line starts the picture again.
@@ -281,22 +279,24 @@ void write_line_file(Kalvori& k) {
         return d;
       };
       // The whole record: 29 bytes, the arc text and the line end.
-      char* end =
-          name.size() <= kVertexNameField && arc.size() <= sizeof buf - 31 ? plain_vertex(buf) : nullptr;
+      char* end = name.size() <= kVertexNameField && arc.size() <= LineBlock::kLine - 31
+                      ? plain_vertex(block.line())
+                      : nullptr;
       if (end) {
         end = put_text(end, arc);
         *end++ = '\r';
         *end++ = '\n';
-        line.append(buf, static_cast<std::size_t>(end - buf));
+        block.end_line(end);
       } else {
+        line.clear();
         vertex.append_number(line, static_cast<double>(l.line_vertex_point[v]));
         vertex.append_text(line, name);
         vertex.append_number(line, static_cast<double>(l.line_vertex_type[v]));
         vertex.append_number(line, static_cast<double>(l.line_vertex_layer[v]));
         line += arc;
         line += "\r\n";
+        block.add(line);
       }
-      block.added();
     }
   }
   block.flush();

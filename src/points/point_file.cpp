@@ -29,45 +29,43 @@ std::string_view bare_name_view(std::string_view name) {
   return sjis_ltrim_view(name);
 }
 
-// The point file's line of point i, under `name`, with its line end, appended to `line`.
-void append_point_file_line(const PointTable& p, long i, std::string_view name, Sjis& line) {
-  const Sjis& code = p.point_codes[i];
-  const double xyz[3] = {p.point_x[i], p.point_y[i], p.point_z[i]};
-  // A line of the usual size is built whole and appended once: each value rounded to 4
-  // decimals and written from its whole number of ten-thousandths.
-  char buf[256];
+// The point file's line of point i, under `name`, with its line end, built in place at
+// `d` when it is of the usual size (kLine bytes at most) and each value fits its field:
+// gives the byte after it, or null (the bytes at d are then of no use).
+char* put_point_file_line(const PointTable& p, long i, std::string_view name, char* d) {
   constexpr std::size_t kValueColumns = 13;
-  if (name.size() + code.size() <= sizeof buf - kNameField - 3 * (kValueColumns + 1) - 3) {
-    // The name's field of blanks, and the name over it: a name longer than its field is
-    // written whole, so a double-byte character at the field's edge is never split.
-    std::memcpy(buf, "                 ", kNameField + 1);
-    char* d = put_text(buf, name);
-    if (d < buf + kNameField) d = buf + kNameField;
+  const Sjis& code = p.point_codes[i];
+  if (name.size() + code.size() > LineBlock::kLine - kNameField - 3 * (kValueColumns + 1) - 3) return nullptr;
+  const double xyz[3] = {p.point_x[i], p.point_y[i], p.point_z[i]};
+  // The name's field of blanks, and the name over it: a name longer than its field is
+  // written whole, so a double-byte character at the field's edge is never split.
+  char* const start = d;
+  std::memcpy(d, "                 ", kNameField + 1);
+  d = put_text(d, name);
+  if (d < start + kNameField) d = start + kNameField;
+  *d++ = ' ';
+  // Each value rounded to 4 decimals, written from its whole number of ten-thousandths.
+  for (double v : xyz) {
+    std::int64_t units = 0;
+    if (!round_4_decimals_scaled(v, units) ||
+        !put_scaled_field<8, 4>(d, static_cast<std::uint64_t>(units < 0 ? -units : units), units < 0))
+      return nullptr;
+    d += kValueColumns;
     *d++ = ' ';
-    bool plain = true;
-    for (double v : xyz) {
-      std::int64_t units = 0;
-      if (!round_4_decimals_scaled(v, units) ||
-          !put_scaled_field<8, 4>(d, static_cast<std::uint64_t>(units < 0 ? -units : units), units < 0)) {
-        plain = false;
-        break;
-      }
-      d += kValueColumns;
-      *d++ = ' ';
-    }
-    if (plain) {
-      d = put_text(d, code);
-      *d++ = '\r';
-      *d++ = '\n';
-      line.append(buf, static_cast<std::size_t>(d - buf));
-      return;
-    }
   }
-  // Any other line field by field, a value beyond its field through the picture.
+  d = put_text(d, code);
+  *d++ = '\r';
+  *d++ = '\n';
+  return d;
+}
+
+// The same line of any size and values, field by field, appended to `line`: a value
+// beyond its field through the picture.
+void append_point_file_line(const PointTable& p, long i, std::string_view name, Sjis& line) {
   line += name;
   if (name.size() < kNameField) line.append(kNameField - name.size(), ' ');
   line += ' ';
-  for (double v : xyz) {
+  for (double v : {p.point_x[i], p.point_y[i], p.point_z[i]}) {
     std::int64_t units = 0;
     if (!round_4_decimals_scaled(v, units) ||
         !append_scaled_field(line, static_cast<std::uint64_t>(units < 0 ? -units : units), units < 0, 8, 4)) {
@@ -76,7 +74,7 @@ void append_point_file_line(const PointTable& p, long i, std::string_view name, 
     }
     line += ' ';
   }
-  line += code;
+  line += p.point_codes[i];
   line += "\r\n";
 }
 
@@ -323,7 +321,8 @@ void write_point_file(Kalvori& k) {
     tell_renamed_points(k, renamed);
   }
   std::size_t next_renamed = 0;
-  OutputBlock block(pf, 1);
+  LineBlock block(pf, 1);
+  Sjis long_line;
   long last = static_cast<long>(w.selection_last);
   for (long e = 0; e <= last; ++e) {
     long i = p.point_selection.at(static_cast<double>(e));
@@ -339,8 +338,13 @@ void write_point_file(Kalvori& k) {
       std::string_view name = bare_name_view(std::as_const(p).point_names[i]);
       if (next_renamed < renamed.size() && renamed[next_renamed].entry == e)
         name = renamed[next_renamed++].written;
-      append_point_file_line(p, i, name, block.text());
-      block.added();
+      if (char* end = put_point_file_line(p, i, name, block.line())) {
+        block.end_line(end);
+      } else {
+        long_line.clear();
+        append_point_file_line(p, i, name, long_line);
+        block.add(long_line);
+      }
     }
   }
   block.flush();

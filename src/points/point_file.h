@@ -1,6 +1,7 @@
 // The point file ".PRN", the short point list of the D transfer and point text import;
 // and the reading helpers every job-file reader shares.
 #pragma once
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -84,6 +85,45 @@ inline char* put_text(char* to, std::string_view text) {
   }
   return to + n;
 }
+
+// The lines of a long job file put together in place, in a buffer handed to its channel
+// sixteen kilobytes at a time: a job of thousands of lines is neither written nor copied
+// line by line. What is gathered goes out at flush(); a program error in between abandons
+// the job file anyway.
+class LineBlock {
+ public:
+  // The most bytes a line built in place may take.
+  static constexpr std::size_t kLine = 256;
+  LineBlock(Platform& pf, int channel) : pf_(pf), channel_(channel), bytes_(new char[kBlock + kLine]) {}
+  // Room for a line of up to kLine bytes, at the end of what is gathered.
+  char* line() { return bytes_.get() + used_; }
+  // The line built at line() ends just before `end`.
+  void end_line(const char* end) {
+    used_ = static_cast<std::size_t>(end - bytes_.get());
+    if (used_ >= kBlock) flush();
+  }
+  // A line (or any bytes) built elsewhere.
+  void add(std::string_view bytes) {
+    if (bytes.size() > kLine) {
+      flush();
+      pf_.fprint(channel_, bytes);
+      return;
+    }
+    end_line(put_text(line(), bytes));
+  }
+  void flush() {
+    if (used_ == 0) return;
+    pf_.fprint(channel_, std::string_view(bytes_.get(), used_));
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 16384;
+  Platform& pf_;
+  int channel_;
+  std::unique_ptr<char[]> bytes_;
+  std::size_t used_ = 0;  // below kBlock between lines
+};
 
 // ---- reading helpers of the job files ----
 
