@@ -172,12 +172,14 @@ inline bool put_scaled_field(char* at, std::uint64_t scaled, bool negative) {
   if (room < 1 || whole >= (negative ? pow10(Positions - 1) : pow10(Positions))) return false;
   char* const point = at + Positions;
   for (char* b = at; b != point; ++b) *b = ' ';
+  // The digits two at a time, in 32 bits where the field's parts are below 10^9.
+  using Part = std::conditional_t<Positions <= 9, std::uint32_t, std::uint64_t>;
   if constexpr (Decimals > 0) {
-    std::uint64_t fraction = scaled - whole * pow10(Decimals);
+    auto fraction = static_cast<std::uint32_t>(scaled - whole * pow10(Decimals));
     char* d = point + 1 + Decimals;
     for (int n = Decimals; n >= 2; n -= 2) {
       d -= 2;
-      const std::uint64_t q = fraction / 100;
+      const std::uint32_t q = fraction / 100;
       __builtin_memcpy(d, kDigitPairs + 2 * (fraction - q * 100), 2);
       fraction = q;
     }
@@ -185,9 +187,9 @@ inline bool put_scaled_field(char* at, std::uint64_t scaled, bool negative) {
     *point = '.';
   }
   char* d = point;
-  std::uint64_t x = whole;
+  auto x = static_cast<Part>(whole);
   while (x >= 100) {
-    const std::uint64_t q = x / 100;
+    const Part q = x / 100;
     d -= 2;
     __builtin_memcpy(d, kDigitPairs + 2 * (x - q * 100), 2);
     x = q;

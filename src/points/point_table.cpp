@@ -116,14 +116,17 @@ namespace {
 
 // A digest of every field of the used points and of the connection-line vertices, taken
 // eight bytes at a time: each word is mixed into one of four running states in turn (with
-// a multiply and a rotation), so that the chains of multiplies overlap.
+// a multiply and a rotation), so that the chains of multiplies overlap. The state mixed
+// goes to the back of the four, so that the next in turn is always at the front.
 std::uint64_t points_digest(const Kalvori& k) {
-  std::uint64_t h[4] = {14695981039346656037ull, 0x243F6A8885A308D3ull, 0x13198A2E03707344ull,
-                        0xA4093822299F31D0ull};
-  unsigned lane = 0;
-  auto word = [&h, &lane](std::uint64_t w) {
-    std::uint64_t& s = h[lane++ & 3];
-    s = (std::rotl(s, 29) ^ w) * 0x9E3779B97F4A7C15ull;
+  std::uint64_t h0 = 14695981039346656037ull, h1 = 0x243F6A8885A308D3ull, h2 = 0x13198A2E03707344ull,
+                h3 = 0xA4093822299F31D0ull;
+  auto word = [&](std::uint64_t w) {
+    const std::uint64_t mixed = (std::rotl(h0, 29) ^ w) * 0x9E3779B97F4A7C15ull;
+    h0 = h1;
+    h1 = h2;
+    h2 = h3;
+    h3 = mixed;
   };
   // Eight and four bytes read as little-endian numbers.
   auto load8 = [](const unsigned char* b) {
@@ -200,7 +203,7 @@ std::uint64_t points_digest(const Kalvori& k) {
     text(vertex_name[at]);
     text(vertex_arc[at]);
   }
-  return h[0] ^ std::rotl(h[1], 17) ^ std::rotl(h[2], 34) ^ std::rotl(h[3], 51);
+  return h0 ^ std::rotl(h1, 17) ^ std::rotl(h2, 34) ^ std::rotl(h3, 51);
 }
 
 }  // namespace
