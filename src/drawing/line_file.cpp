@@ -278,15 +278,20 @@ void write_line_file(Kalvori& k) {
         *d++ = ' ';
         return d;
       };
-      // The whole record: 29 bytes, the arc text and the line end.
-      char* end = name.size() <= kVertexNameField && arc.size() <= LineBlock::kLine - 31
-                      ? plain_vertex(block.line())
-                      : nullptr;
-      if (end) {
+      // The record's 29 bytes, then the arc text and the line end: in place, or after the
+      // record in `line` for an arc too long for the room.
+      char* const record = block.line();
+      char* end = name.size() <= kVertexNameField ? plain_vertex(record) : nullptr;
+      if (end && arc.size() <= LineBlock::kLine - 31) {
         end = put_text(end, arc);
         *end++ = '\r';
         *end++ = '\n';
         block.end_line(end);
+      } else if (end) {
+        line.assign(record, end);
+        line += arc;
+        line += "\r\n";
+        block.add(line);
       } else {
         line.clear();
         vertex.append_number(line, static_cast<double>(l.line_vertex_point[v]));
