@@ -36,6 +36,19 @@ TEST(PointFile, WritesTheGoldenFile) {
   EXPECT_EQ(test::read_file(out), test::read_file(kGolden + "job.PRN"));
 }
 
+// The writers' copy of a text: every length from none to well beyond the sixteen bytes
+// copied inline, each byte in its place and nothing written around them.
+TEST(PointFile, TextsAreCopiedWholeForEveryLength) {
+  for (std::size_t n = 0; n <= 40; ++n) {
+    std::string text;
+    for (std::size_t b = 0; b < n; ++b) text += static_cast<char>('A' + b);
+    std::string buffer(60, '#');
+    char* end = put_text(buffer.data() + 3, text);
+    EXPECT_EQ(end, buffer.data() + 3 + n) << n;
+    EXPECT_EQ(buffer, "###" + text + std::string(57 - n, '#')) << n;
+  }
+}
+
 TEST(PointFile, LongNamesAreWrittenWhole) {
   JobProgram p;
   // 15 one-byte characters and a double-byte one straddling the 16-byte field edge.
