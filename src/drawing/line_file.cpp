@@ -1,10 +1,12 @@
 #include "drawing/line_file.h"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "console/prompt.h"
 #include "frame/numeric.h"
@@ -323,14 +325,23 @@ void write_line_file(Kalvori& k) {
   }
   pf.files.recreate(companion_file(k, ".SEN"), 1);
   double q = w.first_attribute_point;
-  OutputBlock block(pf, 1);
-  Sjis& line = block.text();  // each line built at the end of the block
+  // Lines of the usual size are built in place; any other is put together in `line`.
+  LineBlock block(pf, 1);
+  Sjis line;
   // One code line a point: none for an empty job.
   for (; q <= p.point_count; q += 1) {
-    line += '*';
-    line += p.point_codes.at(q);
-    line += "\r\n";
-    block.added();
+    const Sjis& code = std::as_const(p).point_codes.at(q);
+    if (code.size() <= LineBlock::kLine - 3) {
+      char* d = block.line();
+      *d++ = '*';
+      d = put_text(d, code);
+      *d++ = '\r';
+      *d++ = '\n';
+      block.end_line(d);
+    } else {
+      line = '*' + code + "\r\n";
+      block.add(line);
+    }
   }
   if (count > 1) {
     // Four fields, four items a line: each line starts the picture again.
@@ -342,35 +353,53 @@ void write_line_file(Kalvori& k) {
       int next = v < count ? l.line_vertex_type[v + 1] : 9;
       if (l.line_vertex_type[v] == 9 && next == 9) continue;
       const Sjis& name = l.line_vertex_name[v];
+      const Sjis& arc = l.line_vertex_arc[v];
       // The usual vertex written field by field as the picture lays it out; a name
       // longer than its field, or a number outside its own, goes through the picture.
-      auto whole = [](Sjis& out, std::int16_t n, int positions) {
-        return append_scaled_field(out, static_cast<std::uint64_t>(n < 0 ? -n : n), n < 0, positions, 0);
+      auto magnitude = [](std::int16_t n) { return static_cast<std::uint64_t>(n < 0 ? -n : n); };
+      auto plain_vertex = [&](char* d) -> char* {
+        const std::int16_t point = l.line_vertex_point[v], type = l.line_vertex_type[v],
+                           layer = l.line_vertex_layer[v];
+        *d++ = '\'';
+        if (!put_scaled_field<5, 0>(d, magnitude(point), point < 0)) return nullptr;
+        d += 5;
+        *d++ = '=';
+        // The name's field and a blank, the name over them.
+        std::memcpy(d, "                 ", kVertexNameField + 1);
+        put_text(d, name);
+        d += kVertexNameField + 1;
+        if (!put_scaled_field<1, 0>(d, magnitude(type), type < 0)) return nullptr;
+        d += 1;
+        *d++ = ' ';
+        if (!put_scaled_field<2, 0>(d, magnitude(layer), layer < 0)) return nullptr;
+        d += 2;
+        *d++ = ' ';
+        return d;
       };
-      auto plain_vertex = [&](Sjis& out) {
-        if (name.size() > kVertexNameField) return false;
-        out += '\'';
-        if (!whole(out, l.line_vertex_point[v], 5)) return false;
-        out += '=';
-        out += name;
-        out.append(kVertexNameField - name.size() + 1, ' ');
-        if (!whole(out, l.line_vertex_type[v], 1)) return false;
-        out += ' ';
-        if (!whole(out, l.line_vertex_layer[v], 2)) return false;
-        out += ' ';
-        return true;
-      };
-      const std::size_t start = line.size();
-      if (!plain_vertex(line)) {
-        line.resize(start);
+      // The record's 29 bytes, then the arc text and the line end: in place, or after the
+      // record in `line` for an arc too long for the room.
+      char* const record = block.line();
+      char* end = name.size() <= kVertexNameField ? plain_vertex(record) : nullptr;
+      if (end && arc.size() <= LineBlock::kLine - 31) {
+        end = put_text(end, arc);
+        *end++ = '\r';
+        *end++ = '\n';
+        block.end_line(end);
+      } else if (end) {
+        line.assign(record, end);
+        line += arc;
+        line += "\r\n";
+        block.add(line);
+      } else {
+        line.clear();
         vertex.append_number(line, static_cast<double>(l.line_vertex_point[v]));
         vertex.append_text(line, name);
         vertex.append_number(line, static_cast<double>(l.line_vertex_type[v]));
         vertex.append_number(line, static_cast<double>(l.line_vertex_layer[v]));
+        line += arc;
+        line += "\r\n";
+        block.add(line);
       }
-      line += l.line_vertex_arc[v];
-      line += "\r\n";
-      block.added();
     }
   }
   block.flush();

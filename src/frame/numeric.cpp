@@ -98,13 +98,6 @@ double round_to_unit(double v, double unit) {
   return static_cast<double>(r);
 }
 
-bool round_4_decimals_scaled(double v, std::int64_t& units) {
-  const LD n = units_of(v, 10000);
-  if (!(n > -0x1p53L && n < 0x1p53L)) return false;
-  units = static_cast<std::int64_t>(static_cast<double>(n));  // whole and exact as a double
-  return true;
-}
-
 double round_distance(const Kalvori& k, double v) { return round_to_unit(v, k.settings.T); }
 double round_route_unit(const Kalvori& k, double v) { return round_to_unit(v, k.work.route_rounding); }
 double round_coordinate(const Kalvori& k, double v) { return round_to_unit(v, k.settings.TN); }

@@ -35,7 +35,19 @@ double round_coordinate(const Kalvori& k, double v);
 double round_height(const Kalvori& k, double v);
 double round_4_decimals(double v);
 // round_4_decimals(v) as a whole number of ten-thousandths, exact (false beyond 2^53).
-bool round_4_decimals_scaled(double v, std::int64_t& units);
+// Inline for the point file, which rounds every coordinate it writes.
+inline bool round_4_decimals_scaled(double v, std::int64_t& units) {
+  // The nudged value in ten-thousandths plus a half, computed as round_to_unit computes
+  // it; its floor is the whole number of units (below 2^53 in size, or no answer).
+  using LD = long double;
+  const LD t = (static_cast<LD>(v) + 1e-07L * static_cast<LD>(sign_of(v))) * 10000 + 0.5L;
+  if (!(t >= -0x1p53L + 1 && t < 0x1p53L)) return false;
+  // The floor, exact: the whole part toward zero, one less for a negative fraction.
+  auto n = static_cast<std::int64_t>(t);
+  if (static_cast<LD>(n) > t) --n;
+  units = n;
+  return true;
+}
 double round_6_decimals(double v);
 
 Sjis format_decimals(double x, double n);

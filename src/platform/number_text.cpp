@@ -83,12 +83,6 @@ Digits exact_digits(double mag) {
   return out;
 }
 
-// The two digits of 0..99, in pairs.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 constexpr std::uint64_t kPow10u[] = {1u,
                                      10u,
                                      100u,
@@ -1116,24 +1110,29 @@ std::uint64_t whole_of(std::uint64_t scaled, int d) {
 
 }  // namespace
 
-bool append_scaled_field(Sjis& out, std::uint64_t scaled, bool negative, int positions, int decimals) {
+bool put_scaled_field(char* at, std::uint64_t scaled, bool negative, int positions, int decimals) {
   if (decimals < 0 || decimals > 9 || positions < 1 || positions + decimals > 40) return false;
   const int room = positions - (negative ? 1 : 0);
   const std::uint64_t whole = whole_of(scaled, decimals);
   if (decimal_length(whole) > room) return false;  // the overflow form is the picture's to write
-  // The field's blanks appended, then written over in place from the right end: the
-  // decimals, the point, the whole digits, the sign.
-  const int width = positions + (decimals > 0 ? 1 + decimals : 0);
-  const std::size_t at = out.size();
-  out.append(static_cast<std::size_t>(width), ' ');
-  char* d = out.data() + at + width;
+  // From the point outwards: the decimals after it, the whole digits and the sign before
+  // it, blanks in front of them.
+  char* const point = at + positions;
   if (decimals > 0) {
-    d -= decimals;
-    put_digits(scaled - whole * kPow10u[decimals], decimals, d + decimals);
-    *--d = '.';
+    put_digits(scaled - whole * kPow10u[decimals], decimals, point + 1 + decimals);
+    *point = '.';
   }
-  char* const first = digits_before(whole, d);
-  if (negative) first[-1] = '-';
+  char* first = digits_before(whole, point);
+  if (negative) *--first = '-';
+  while (first != at) *--first = ' ';
+  return true;
+}
+
+bool append_scaled_field(Sjis& out, std::uint64_t scaled, bool negative, int positions, int decimals) {
+  // The field is built whole and appended once.
+  char field[64];
+  if (!put_scaled_field(field, scaled, negative, positions, decimals)) return false;
+  out.append(field, static_cast<std::size_t>(positions + (decimals > 0 ? 1 + decimals : 0)));
   return true;
 }
 

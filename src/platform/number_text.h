@@ -150,5 +150,63 @@ bool append_plain_field(Sjis& out, double v, int positions, int decimals);
 // The same field for the value given exactly by its scaled digits (scaled / 10^decimals,
 // negative or not): false when it does not fit the field.
 bool append_scaled_field(Sjis& out, std::uint64_t scaled, bool negative, int positions, int decimals);
+// The same field written over the bytes at..at + width - 1 (width: positions, with a point
+// and the decimals when decimals > 0), which the caller has room for. False when it does
+// not fit: the bytes are then of no use.
+bool put_scaled_field(char* at, std::uint64_t scaled, bool negative, int positions, int decimals);
+
+// The two digits of 0..99, in pairs.
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// put_scaled_field for a field known when the program is built (up to 19 positions),
+// written inline: the same bytes, the same answer.
+template <int Positions, int Decimals>
+inline bool put_scaled_field(char* at, std::uint64_t scaled, bool negative) {
+  static_assert(Positions >= 1 && Positions <= 19 && Decimals >= 0 && Decimals <= 9);
+  constexpr auto pow10 = [](int n) {
+    std::uint64_t p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+  };
+  const int room = Positions - (negative ? 1 : 0);
+  const std::uint64_t whole = scaled / pow10(Decimals);
+  // Whole digits within the room (one digit, "0", at least).
+  if (room < 1 || whole >= (negative ? pow10(Positions - 1) : pow10(Positions))) return false;
+  char* const point = at + Positions;
+  for (char* b = at; b != point; ++b) *b = ' ';
+  // The digits two at a time, in 32 bits where the field's parts are below 10^9.
+  using Part = std::conditional_t<Positions <= 9, std::uint32_t, std::uint64_t>;
+  if constexpr (Decimals > 0) {
+    auto fraction = static_cast<std::uint32_t>(scaled - whole * pow10(Decimals));
+    char* d = point + 1 + Decimals;
+    for (int n = Decimals; n >= 2; n -= 2) {
+      d -= 2;
+      const std::uint32_t q = fraction / 100;
+      __builtin_memcpy(d, kDigitPairs + 2 * (fraction - q * 100), 2);
+      fraction = q;
+    }
+    if constexpr (Decimals % 2 == 1) *--d = static_cast<char>('0' + fraction);
+    *point = '.';
+  }
+  char* d = point;
+  auto x = static_cast<Part>(whole);
+  while (x >= 100) {
+    const Part q = x / 100;
+    d -= 2;
+    __builtin_memcpy(d, kDigitPairs + 2 * (x - q * 100), 2);
+    x = q;
+  }
+  if (x >= 10) {
+    d -= 2;
+    __builtin_memcpy(d, kDigitPairs + 2 * x, 2);
+  } else {
+    *--d = static_cast<char>('0' + x);
+  }
+  if (negative) d[-1] = '-';
+  return true;
+}
 
 }  // namespace kal

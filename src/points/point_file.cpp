@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -26,16 +27,49 @@ constexpr std::size_t kNameField = 16;
 // The name without its leading blanks.
 Sjis bare_name(const Sjis& name) { return sjis_ltrim(name); }
 
-// The point file's line of point i, under `name`, with its line end, appended to `line`.
-void append_point_file_line(Kalvori& k, long i, std::string_view name, Sjis& line) {
-  PointTable& p = k.points;
+// The name without its leading blanks, as a view; most names have none.
+std::string_view bare_name_view(std::string_view name) {
+  if (name.empty() || (name[0] != ' ' && static_cast<unsigned char>(name[0]) != 0x81)) return name;
+  return sjis_ltrim_view(name);
+}
+
+// The point file's line of point i, under `name`, with its line end, built in place at
+// `d` when it is of the usual size (kLine bytes at most) and each value fits its field:
+// gives the byte after it, or null (the bytes at d are then of no use).
+char* put_point_file_line(const PointTable& p, long i, std::string_view name, char* d) {
+  constexpr std::size_t kValueColumns = 13;
+  const Sjis& code = p.point_codes[i];
+  if (name.size() + code.size() > LineBlock::kLine - kNameField - 3 * (kValueColumns + 1) - 3) return nullptr;
+  const double xyz[3] = {p.point_x[i], p.point_y[i], p.point_z[i]};
+  // The name's field of blanks, and the name over it: a name longer than its field is
+  // written whole, so a double-byte character at the field's edge is never split.
+  char* const start = d;
+  std::memcpy(d, "                 ", kNameField + 1);
+  d = put_text(d, name);
+  if (d < start + kNameField) d = start + kNameField;
+  *d++ = ' ';
+  // Each value rounded to 4 decimals, written from its whole number of ten-thousandths.
+  for (double v : xyz) {
+    std::int64_t units = 0;
+    if (!round_4_decimals_scaled(v, units) ||
+        !put_scaled_field<8, 4>(d, static_cast<std::uint64_t>(units < 0 ? -units : units), units < 0))
+      return nullptr;
+    d += kValueColumns;
+    *d++ = ' ';
+  }
+  d = put_text(d, code);
+  *d++ = '\r';
+  *d++ = '\n';
+  return d;
+}
+
+// The same line of any size and values, field by field, appended to `line`: a value
+// beyond its field through the picture.
+void append_point_file_line(const PointTable& p, long i, std::string_view name, Sjis& line) {
   line += name;
-  // A name longer than its field is written whole, so a double-byte character at the
-  // field's edge is never split.
   if (name.size() < kNameField) line.append(kNameField - name.size(), ' ');
   line += ' ';
   for (double v : {p.point_x[i], p.point_y[i], p.point_z[i]}) {
-    // The value rounded to 4 decimals, written from its whole number of ten-thousandths.
     std::int64_t units = 0;
     if (!round_4_decimals_scaled(v, units) ||
         !append_scaled_field(line, static_cast<std::uint64_t>(units < 0 ? -units : units), units < 0, 8, 4)) {
@@ -356,24 +390,28 @@ bool read_point_line(std::string_view line, bool blanks, long n, ReadReport& rep
 // ---- writing ----
 
 void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields) {
-  PointTable& p = k.points;
+  const PointTable& p = k.points;
   std::vector<Sjis> refused;
   long last = static_cast<long>(k.work.selection_last);
   long e = 0;
   // Each picture holds one field, so a value printed with it is printed as alone.
   PictureFormat xy_field(fields.xy_picture), z_field(fields.z_picture);
   while (e <= last) {
-    long i = p.point_selection.at(static_cast<double>(e));
-    Sjis values;
-    const std::pair<const char*, double> xyz[] = {
-        {"X", p.point_x.at(i)}, {"Y", p.point_y.at(i)}, {"Z", p.point_z.at(i)}};
-    for (const auto& [axis, v] : xyz) {
-      // Both pictures hold six whole digits and a sign: a smaller value always fits.
-      if (std::fabs(v) < 99999) continue;
-      if (!(*axis == 'Z' ? z_field : xy_field).fits_number(fields.round(k, v)))
-        values += Sjis(" ") + axis + "=" + sjis_trim(number_to_string(v));
+    long i = p.point_selection[e];
+    const double xyz[] = {p.point_x[i], p.point_y[i], p.point_z[i]};
+    // Both pictures hold six whole digits and a sign: a smaller value always fits.
+    if (std::fabs(xyz[0]) < 99999 && std::fabs(xyz[1]) < 99999 && std::fabs(xyz[2]) < 99999) {
+      ++e;
+      continue;
     }
-    if (!values.empty()) refused.push_back(" " + sjis_trim(p.point_names.at(i)) + values);
+    Sjis values;
+    for (int a = 0; a < 3; ++a) {
+      const double v = xyz[a];
+      if (std::fabs(v) < 99999) continue;
+      if (!(a == 2 ? z_field : xy_field).fits_number(fields.round(k, v)))
+        values += Sjis(" ") + "XYZ"[a] + "=" + sjis_trim(number_to_string(v));
+    }
+    if (!values.empty()) refused.push_back(" " + sjis_trim(p.point_names[i]) + values);
     ++e;
   }
   if (refused.empty()) return;
@@ -401,7 +439,8 @@ void write_point_file(Kalvori& k) {
     tell_renamed_points(k, renamed);
   }
   std::size_t next_renamed = 0;
-  OutputBlock block(pf, 1);
+  LineBlock block(pf, 1);
+  Sjis long_line;
   long last = static_cast<long>(w.selection_last);
   for (long e = 0; e <= last; ++e) {
     long i = p.point_selection.at(static_cast<double>(e));
@@ -413,11 +452,17 @@ void write_point_file(Kalvori& k) {
         log_cut_name(k, e + 1, name, true);
       }
     } else {
-      std::string_view name = sjis_ltrim_view(p.point_names[i]);
+      // The names are only read: their lookup indexes stay as they are.
+      std::string_view name = bare_name_view(std::as_const(p).point_names[i]);
       if (next_renamed < renamed.size() && renamed[next_renamed].entry == e)
         name = renamed[next_renamed++].written;
-      append_point_file_line(k, i, name, block.text());
-      block.added();
+      if (char* end = put_point_file_line(p, i, name, block.line())) {
+        block.end_line(end);
+      } else {
+        long_line.clear();
+        append_point_file_line(p, i, name, long_line);
+        block.add(long_line);
+      }
     }
   }
   block.flush();
@@ -425,15 +470,54 @@ void write_point_file(Kalvori& k) {
   if (w.short_name_mode == 1) tell_cut_names(k, cut);
 }
 
+namespace {
+
+// What a byte of a name is to a reader: a lead byte, a byte that cuts the name wherever
+// it stands, one that cuts it as its first byte only, or any other byte.
+enum NameByte : unsigned char { kPlainByte, kLeadByte, kCutsName, kCutsNameFirst };
+
+std::array<unsigned char, 256> name_bytes(NameReader reader) {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (is_lead_byte(b)) t[b] = kLeadByte;
+    else if (b < 32 || b == ',' || (reader == NameReader::PointFile ? b == ' ' : b == ':')) t[b] = kCutsName;
+    else if (reader == NameReader::Sima && b == '"') t[b] = kCutsNameFirst;
+  }
+  return t;
+}
+
+}  // namespace
+
 std::vector<RenamedPoint> points_to_rename(const Kalvori& k, NameReader reader) {
+  static const auto kPointFileBytes = name_bytes(NameReader::PointFile);
+  static const auto kSimaBytes = name_bytes(NameReader::Sima);
   const PointTable& p = k.points;
   const bool point_file = reader == NameReader::PointFile;
+  const auto& kinds = point_file ? kPointFileBytes : kSimaBytes;
   std::vector<RenamedPoint> renamed;
   const long last = static_cast<long>(k.work.selection_last);
   for (long e = 0; e <= last; ++e) {
-    const long i = p.point_selection.at(static_cast<double>(e));
-    const Sjis& name = p.point_names.at(i);
-    const std::string_view kept = sjis_trim_view(name);
+    const long i = p.point_selection[e];
+    const Sjis& name = p.point_names[i];
+    std::string_view kept = name;
+    // Most names have no blank at either end, and read back as they are: one look at
+    // each byte tells so. A name of zeros may be no name to the reader.
+    if (kept.empty() || kept.front() == ' ' || static_cast<unsigned char>(kept.front()) == 0x81 ||
+        kept.back() == ' ' || static_cast<unsigned char>(kept.back()) == 0x40)
+      kept = sjis_trim_view(name);
+    bool look_closer = kept.empty() || kept.front() == '0';
+    const auto* bytes = reinterpret_cast<const unsigned char*>(kept.data());
+    for (std::size_t b = 0; !look_closer && b < kept.size(); ++b) {
+      const unsigned char kind = kinds[bytes[b]];
+      if (kind == kPlainByte) continue;
+      if (kind == kLeadByte) {
+        if (b + 1 < kept.size() && bytes[b + 1] >= 0x40) ++b;
+        continue;
+      }
+      look_closer = kind == kCutsName || b == 0;
+    }
+    if (!look_closer) continue;
     Sjis written;
     // A point of no name, or of zeros only, which a load empties: its number.
     if (kept.find_first_not_of("0 ") == std::string_view::npos) {

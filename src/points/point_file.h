@@ -1,6 +1,7 @@
 // The point file ".PRN", the short point list of the D transfer and point text import;
 // and the reading helpers every job-file reader shares.
 #pragma once
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +60,70 @@ void show_loading_message(Kalvori& k);
 Sjis unreadable_file_text(Kalvori& k, const Sjis& path, int number);
 // Prints such a line in red on a line of its own.
 void tell_unreadable_file(Kalvori& k, const Sjis& text);
+
+// ---- writing helpers of the job files ----
+
+// Puts the bytes of `text` at `to` and gives the byte after them. The job files' writers
+// build their lines from names and codes of a few bytes each: up to sixteen are copied
+// inline, as two copies of a fixed size that may overlap (each byte lands on its own
+// place both times).
+inline char* put_text(char* to, std::string_view text) {
+  const char* from = text.data();
+  const std::size_t n = text.size();
+  if (n >= 8 && n <= 16) {
+    __builtin_memcpy(to, from, 8);
+    __builtin_memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    __builtin_memcpy(to, from, 4);
+    __builtin_memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0 && n < 4) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  } else if (n > 16) {
+    __builtin_memcpy(to, from, n);
+  }
+  return to + n;
+}
+
+// The lines of a long job file put together in place, in a buffer handed to its channel
+// sixteen kilobytes at a time: a job of thousands of lines is neither written nor copied
+// line by line. What is gathered goes out at flush(); a program error in between abandons
+// the job file anyway.
+class LineBlock {
+ public:
+  // The most bytes a line built in place may take.
+  static constexpr std::size_t kLine = 256;
+  LineBlock(Platform& pf, int channel) : pf_(pf), channel_(channel), bytes_(new char[kBlock + kLine]) {}
+  // Room for a line of up to kLine bytes, at the end of what is gathered.
+  char* line() { return bytes_.get() + used_; }
+  // The line built at line() ends just before `end`.
+  void end_line(const char* end) {
+    used_ = static_cast<std::size_t>(end - bytes_.get());
+    if (used_ >= kBlock) flush();
+  }
+  // A line (or any bytes) built elsewhere.
+  void add(std::string_view bytes) {
+    if (bytes.size() > kLine) {
+      flush();
+      pf_.fprint(channel_, bytes);
+      return;
+    }
+    end_line(put_text(line(), bytes));
+  }
+  void flush() {
+    if (used_ == 0) return;
+    pf_.fprint(channel_, std::string_view(bytes_.get(), used_));
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 16384;
+  Platform& pf_;
+  int channel_;
+  std::unique_ptr<char[]> bytes_;
+  std::size_t used_ = 0;  // below kBlock between lines
+};
 
 // ---- reading helpers of the job files ----
 

@@ -99,8 +99,14 @@ void choose_output_points(Kalvori& k) {
 void select_every_point(Kalvori& k) {
   Work& w = k.work;
   long n = static_cast<long>(k.points.point_count);
-  for (long i = 1; i <= n; ++i)
-    k.points.point_selection.at(static_cast<double>(i - 1)) = store_int16(static_cast<double>(i));
+  auto& selection = k.points.point_selection.raw();
+  if (n <= static_cast<long>(selection.size()) && n <= 32767) {
+    // Every entry and number within the table and a 16-bit element: stored as they are.
+    for (long i = 1; i <= n; ++i) selection[static_cast<std::size_t>(i - 1)] = static_cast<std::int16_t>(i);
+  } else {
+    for (long i = 1; i <= n; ++i)
+      k.points.point_selection.at(static_cast<double>(i - 1)) = store_int16(static_cast<double>(i));
+  }
   // An empty job selects nothing (-1), and is saved as an empty job.
   w.selection_last = n > 0 ? k.points.point_count - 1 : -1;
 }

@@ -116,31 +116,55 @@ namespace {
 
 // A digest of every field of the used points and of the connection-line vertices, taken
 // eight bytes at a time: each word is mixed into one of four running states in turn (with
-// a multiply and a rotation), so that the chains of multiplies overlap.
+// a multiply and a rotation), so that the chains of multiplies overlap. The state mixed
+// goes to the back of the four, so that the next in turn is always at the front.
 std::uint64_t points_digest(const Kalvori& k) {
-  std::uint64_t h[4] = {14695981039346656037ull, 0x243F6A8885A308D3ull, 0x13198A2E03707344ull,
-                        0xA4093822299F31D0ull};
-  unsigned lane = 0;
-  auto word = [&h, &lane](std::uint64_t w) {
-    std::uint64_t& s = h[lane++ & 3];
-    s = (std::rotl(s, 29) ^ w) * 0x9E3779B97F4A7C15ull;
+  std::uint64_t h0 = 14695981039346656037ull, h1 = 0x243F6A8885A308D3ull, h2 = 0x13198A2E03707344ull,
+                h3 = 0xA4093822299F31D0ull;
+  auto word = [&](std::uint64_t w) {
+    const std::uint64_t mixed = (std::rotl(h0, 29) ^ w) * 0x9E3779B97F4A7C15ull;
+    h0 = h1;
+    h1 = h2;
+    h2 = h3;
+    h3 = mixed;
   };
-  auto bytes = [&word](const void* p, std::size_t n) {
-    const unsigned char* b = static_cast<const unsigned char*>(p);
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, b + i, 8);
-      word(w);
-    }
-    if (i == n) return;
-    std::uint64_t w = 0;
-    for (std::size_t j = 0; i + j < n; ++j) w |= static_cast<std::uint64_t>(b[i + j]) << (8 * j);
-    word(w);
+  // Eight and four bytes read as little-endian numbers.
+  auto load8 = [](const unsigned char* b) {
+    std::uint64_t w;
+    std::memcpy(&w, b, 8);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    return w;
   };
+  auto load4 = [](const unsigned char* b) {
+    std::uint32_t w;
+    std::memcpy(&w, b, 4);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
+    return static_cast<std::uint64_t>(w);
+  };
+  // The first n (0..7) bytes from b as the low bytes of a word, read without a byte beyond
+  // them: from two loads that overlap where there are four or more (a byte read twice
+  // lands on the same place both times).
+  auto short_bytes = [&load4](const unsigned char* b, std::size_t n) -> std::uint64_t {
+    if (n >= 4) return load4(b) | load4(b + n - 4) << (8 * (n - 4));
+    if (n == 0) return 0;
+    return static_cast<std::uint64_t>(b[0]) | static_cast<std::uint64_t>(b[n / 2]) << (8 * (n / 2)) |
+           static_cast<std::uint64_t>(b[n - 1]) << (8 * (n - 1));
+  };
+  // A text as its length and bytes: a short one (below eight bytes, as most names and
+  // codes are) in one word with its length in the low byte; a longer one as a word of its
+  // length (8 in the low byte), its bytes eight at a time and the last few read as the
+  // top bytes of the eight that end it.
   auto text = [&](const Sjis& s) {
-    word(s.size());
-    bytes(s.data(), s.size());
+    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    if (n < 8) {
+      word(short_bytes(b, n) << 8 | n);
+      return;
+    }
+    word(static_cast<std::uint64_t>(n) << 8 | 8);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) word(load8(b + i));
+    if (i != n) word(load8(b + n - 8) >> (8 * (8 - (n - i))));
   };
   // The tables are walked directly: every index below is within their bounds.
   const PointTable& p = k.points;
@@ -179,7 +203,7 @@ std::uint64_t points_digest(const Kalvori& k) {
     text(vertex_name[at]);
     text(vertex_arc[at]);
   }
-  return h[0] ^ std::rotl(h[1], 17) ^ std::rotl(h[2], 34) ^ std::rotl(h[3], 51);
+  return h0 ^ std::rotl(h1, 17) ^ std::rotl(h2, 34) ^ std::rotl(h3, 51);
 }
 
 }  // namespace

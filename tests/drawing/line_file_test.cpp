@@ -45,6 +45,36 @@ TEST(LineFile, WritesTheGoldenFile) {
   EXPECT_FALSE(p.pf.files.is_open(1));
 }
 
+// Codes, arcs and names of any length are written whole (a name cut to its 16 bytes in
+// the line file), in the point file and the line file alike.
+TEST(LineFile, LongCodesArcsAndNamesAreWrittenWhole) {
+  JobProgram p;
+  const std::string code(300, 'C'), arc = "R=" + std::string(298, '5'), name = "ABCDEFGHIJKLMNOPQRST";
+  p.set_point(1, "K1", 1, 2, 3, code);
+  p.set_point(2, name, 4, -5, 0.5, "90");
+  p.k.points.point_count = 2;
+  p.add_vertex(1, "K1", 9, 1, arc);
+  p.add_vertex(2, name, 1, 2, "R=5");
+  p.add_vertex(1, "K1", 1, 2);
+  p.k.lines.line_count_saved = 3;
+  p.k.work.direction_angle = 1;
+  p.k.work.first_attribute_point = 1;
+  p.k.work.first_line_record = 1;
+  test::select_all(p.k, 2);
+  const std::string prn = p.home.str() + "long.PRN";
+  p.choose(prn);
+  p.pf.files.open(prn, FileMode::Output, 1);
+  write_point_file(p.k);
+  p.pf.files.close({1});
+  write_line_file(p.k);
+  EXPECT_EQ(test::read_file(prn), "K1                      1.0000        2.0000        3.0000 " + code +
+                                      "\r\n" + name +
+                                      "        4.0000       -5.0000        0.5000 90\r\n\x1a\r\n");
+  EXPECT_EQ(test::read_file(p.home.str() + "long.SEN"),
+            "*" + code + "\r\n*90\r\n'    1=K1               9  1 " + arc +
+                "\r\n'    2=ABCDEFGHIJKLMNOP 1  2 R=5\r\n" + "'    1=K1               1  2 \r\n\x03\r\n");
+}
+
 // The old segments against every new vertex, as each pair was once compared.
 std::vector<int> marked_by_pairs(std::vector<std::string> names, std::vector<int> types,
                                  std::vector<int> layers, long saved) {

@@ -134,6 +134,10 @@ TEST(Rounding, FourDecimalsWrittenFromTheirUnits) {
     values.push_back(static_cast<double>(static_cast<long>(rng() % 4000000000000) - 2000000000000) / 100000);
     values.push_back(std::ldexp(static_cast<double>(rng() % 1000000000), -static_cast<int>(rng() % 40)) *
                      (rng() % 2 ? 1 : -1));
+    // Where the nudged value lands on a half of the last decimal, and its neighbours.
+    const double k = static_cast<double>(static_cast<long>(rng() % 200000000000) - 100000000000);
+    const double half = (k + (k < 0 ? 0.5 : -0.5)) / 10000 + (k < 0 ? 1e-7 : -1e-7);
+    for (double v : {half, std::nextafter(half, 0.0), std::nextafter(half, k)}) values.push_back(v);
   }
   long written = 0;
   for (double v : values) {

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -255,6 +256,66 @@ TEST(NumberText, PlainFieldsAsThePicturePrints) {
   }
   EXPECT_GT(taken, 100000);
   EXPECT_GT(coordinates, 20000);
+}
+
+// The fields the job files' writers know when the program is built are written inline;
+// they give the general writer's bytes and answer for every scaled value: every 16-bit
+// whole number in the line file's fields (against the picture too), and for wider fields
+// the values either side of each power of ten (where the digits and the room change),
+// zero, the largest values and random ones of every length, of both signs.
+template <int Positions, int Decimals>
+void expect_inline_field_as_the_general_writer(const std::vector<std::uint64_t>& values) {
+  SCOPED_TRACE(std::to_string(Positions) + "." + std::to_string(Decimals));
+  constexpr int kWidth = Positions + (Decimals > 0 ? 1 + Decimals : 0);
+  for (std::uint64_t scaled : values) {
+    for (bool negative : {false, true}) {
+      char inline_field[kWidth + 1] = {}, general[kWidth + 1] = {};
+      const bool fits = put_scaled_field<Positions, Decimals>(inline_field, scaled, negative);
+      ASSERT_EQ(fits, put_scaled_field(general, scaled, negative, Positions, Decimals)) << scaled << negative;
+      if (fits) {
+        ASSERT_EQ(std::string(inline_field, kWidth), std::string(general, kWidth)) << scaled << negative;
+      }
+    }
+  }
+}
+
+TEST(NumberText, FieldsKnownWhenBuiltAsTheGeneralWriter) {
+  std::vector<std::uint64_t> whole;
+  for (std::uint64_t n = 0; n <= 32768; ++n) whole.push_back(n);
+  expect_inline_field_as_the_general_writer<5, 0>(whole);
+  expect_inline_field_as_the_general_writer<2, 0>(whole);
+  expect_inline_field_as_the_general_writer<1, 0>(whole);
+  for (long n = -32768; n <= 32767; ++n) {
+    const auto magnitude = static_cast<std::uint64_t>(n < 0 ? -n : n);
+    for (const char* picture : {"#####", "##", "#"}) {
+      const int positions = static_cast<int>(std::strlen(picture));
+      Sjis field(static_cast<std::size_t>(positions), '\0');
+      bool fits = false;
+      if (positions == 5) fits = put_scaled_field<5, 0>(field.data(), magnitude, n < 0);
+      if (positions == 2) fits = put_scaled_field<2, 0>(field.data(), magnitude, n < 0);
+      if (positions == 1) fits = put_scaled_field<1, 0>(field.data(), magnitude, n < 0);
+      if (fits) {
+        ASSERT_EQ(field, print_using(picture, {static_cast<double>(n)})) << n;
+      } else {
+        ASSERT_EQ(print_using(picture, {static_cast<double>(n)})[0], '%') << n;  // the overflow form
+      }
+    }
+  }
+  std::mt19937_64 rng(20261213);
+  std::vector<std::uint64_t> values = {0, 1, 5, 9, 10, 99, 100, ~std::uint64_t{0}, ~std::uint64_t{0} - 1};
+  for (std::uint64_t p = 1; p <= 1000000000000000000u; p *= 10) {
+    for (std::uint64_t d : {p - 1, p, p + 1, 5 * p, 10 * p - 1}) values.push_back(d);
+    values.push_back(10 * p);
+    values.push_back(10 * p + 1);
+  }
+  for (int i = 0; i < 100000; ++i) values.push_back(rng() >> (rng() % 64));
+  expect_inline_field_as_the_general_writer<8, 4>(values);
+  expect_inline_field_as_the_general_writer<8, 6>(values);
+  expect_inline_field_as_the_general_writer<7, 4>(values);
+  expect_inline_field_as_the_general_writer<3, 9>(values);
+  expect_inline_field_as_the_general_writer<1, 1>(values);
+  expect_inline_field_as_the_general_writer<19, 0>(values);
+  expect_inline_field_as_the_general_writer<18, 3>(values);
 }
 
 TEST(NumberText, DecimalItemsAsTheFreeFormText) {

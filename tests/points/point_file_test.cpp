@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -13,6 +14,7 @@
 #include "frame/frame.h"
 #include "points/job_fixture.h"
 #include "points/point_file_menu.h"
+#include "transfer/sima_file.h"
 
 namespace kal {
 namespace {
@@ -34,6 +36,19 @@ TEST(PointFile, WritesTheGoldenFile) {
   write_point_file(p.k);
   p.pf.files.close({1});
   EXPECT_EQ(test::read_file(out), test::read_file(kGolden + "job.PRN"));
+}
+
+// The writers' copy of a text: every length from none to well beyond the sixteen bytes
+// copied inline, each byte in its place and nothing written around them.
+TEST(PointFile, TextsAreCopiedWholeForEveryLength) {
+  for (std::size_t n = 0; n <= 40; ++n) {
+    std::string text;
+    for (std::size_t b = 0; b < n; ++b) text += static_cast<char>('A' + b);
+    std::string buffer(60, '#');
+    char* end = put_text(buffer.data() + 3, text);
+    EXPECT_EQ(end, buffer.data() + 3 + n) << n;
+    EXPECT_EQ(buffer, "###" + text + std::string(57 - n, '#')) << n;
+  }
 }
 
 TEST(PointFile, LongNamesAreWrittenWhole) {
@@ -733,6 +748,124 @@ TEST_F(Menu, NamesThatWouldNotReadBackAreSavedUnderNamesThatDoAndSaySo) {
   test::expect_named_points(q, written);
   // The job keeps its own names.
   EXPECT_EQ(p.k.points.point_names[7], "NO 5");
+}
+
+// A job of awkward values, names and codes saved as a point file and as a SIMA file,
+// each with its line file: the bytes are pinned by their digests, taken from the program
+// as it saved before its writers took their quicker roads, which must leave every byte
+// as it was. The values: both zeros, halves of the last decimal and the neighbours of the
+// rounding's boundaries (where the rounding carries across a digit), the widest values
+// that fit, values far below a unit of the last decimal, thirds; the names: names to be
+// renamed, full-width and long ones, a numbered name and an empty slot; the codes: empty,
+// with blanks, long and double-byte; and lines with long names, arcs, wide numbers and a
+// repeated segment.
+TEST_F(Menu, AJobOfAwkwardValuesSavesTheSameBytes) {
+  const double values[] = {-0.0,
+                           0.0,
+                           9.99995,
+                           -9.99995,
+                           99.99995,
+                           999.99995,
+                           -99999.99995,
+                           9999999.99995,
+                           -999999.99995,
+                           99999999.9999,
+                           -9999999.9999,
+                           99999999.99994,
+                           0.00005,
+                           -0.00005,
+                           0.0000499,
+                           -0.0000499,
+                           9.9999499,
+                           -9.9999499,
+                           std::nextafter(9.9999499, 0.0),
+                           std::nextafter(9.9999499, 20.0),
+                           1.00005,
+                           std::nextafter(1.00005, 0.0),
+                           std::nextafter(1.00005, 2.0),
+                           0.0000005,
+                           -0.0000005,
+                           1.2345675,
+                           1e-300,
+                           -1e-300,
+                           5e-324,
+                           1.0 / 3,
+                           -2000.0 / 3,
+                           0.1 + 0.2,
+                           123456.78905,
+                           99999,
+                           -99999,
+                           99998.99995,
+                           1e7,
+                           12345678.9,
+                           0.5,
+                           -2.5,
+                           std::ldexp(1.0, -20),
+                           -std::ldexp(12345.0, -17)};
+  const double heights[] = {-0.0,         0.0,    9.99995, -999.99995, 999999.99994,
+                            -99999.99995, 1e-300, 1.0 / 3, 0.00005,    -0.0000499};
+  const char* const names[] = {"K1",
+                               "NO 5",
+                               "0",
+                               "",
+                               "A,B",
+                               "T\tX",
+                               "基準点１",
+                               "基準点　１",
+                               "　全角前",
+                               " 12",
+                               "ABCDEFGHIJKLMNOP",
+                               "ABCDEFGHIJKLMNOPQRSTU",
+                               "境界杭境界杭境界杭",
+                               "ｱｲｳ",
+                               "A\x82 B",
+                               "AB\x82",
+                               "0012",
+                               "  P7"};
+  const std::string codes[] = {"", " 13ABC", "90", "9", "コード", "1\x82 ", std::string(60, 'C')};
+  const long n_values = static_cast<long>(std::size(values));
+  auto job = [&](JobProgram& p) {
+    long n = 0;
+    for (long j = 0; j < n_values; ++j) {
+      ++n;
+      const std::string name = j < static_cast<long>(std::size(names)) ? names[j] : "P" + std::to_string(j);
+      const long c = j % static_cast<long>(std::size(codes));
+      p.set_point(n, name, values[j], values[(j * 5 + 3) % n_values], heights[j % std::size(heights)],
+                  codes[c]);
+    }
+    p.k.points.point_count = static_cast<double>(n + 1);  // the last slot empty
+    p.add_vertex(1, "K1", 9, 1);
+    p.add_vertex(2, "NO 5", 1, 15, "R=10.5");
+    p.add_vertex(12, "ABCDEFGHIJKLMNOPQRSTU", 2, 3);
+    p.add_vertex(13, "境界杭境界杭境界杭", 9, 99);
+    p.add_vertex(1, "K1", 1, 99);
+    p.add_vertex(7, "基準点１", 9, 100);
+    p.add_vertex(8, "基準点　１", 3, 1, "0.5D+03");
+    p.add_vertex(7, "基準点１", 9, 1);
+    p.add_vertex(8, "基準点　１", 3, 1);
+  };
+  auto fnv = [](const std::string& bytes) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+      h ^= c;
+      h *= 1099511628211ull;
+    }
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return std::string(buf);
+  };
+  {
+    JobProgram p({"answer 1", "dialog " + path("odd.PRN"), "answer"});
+    job(p);
+    EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::FinishComputation);
+    EXPECT_EQ(fnv(test::read_file(path("odd.PRN"))), "84b26cc742020f98") << test::read_file(path("odd.PRN"));
+    EXPECT_EQ(fnv(test::read_file(path("odd.SEN"))), "c4ffd50f285a06fe") << test::read_file(path("odd.SEN"));
+  }
+  JobProgram p({"answer 1.1", "dialog " + path("odd.SIM"), "answer"});
+  job(p);
+  EXPECT_EQ(p.run([&] { sima_file_menu(p.k); }), Entry::Program);
+  EXPECT_EQ(fnv(test::read_file(path("odd.SIM"))), "e59922365a264a01") << test::read_file(path("odd.SIM"));
+  EXPECT_EQ(fnv(test::read_file(path("odd.SEN"))), "c4ffd50f285a06fe") << test::read_file(path("odd.SEN"));
 }
 
 TEST_F(Menu, AppendKeepsTheTableAndReadsNoLineFile) {
