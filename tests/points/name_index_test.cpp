@@ -58,7 +58,9 @@ TEST(NameIndex, LookupsAgreeWithAScanWhateverChangedTheNames) {
     }
     // Every other step the lowest is asked first: the first lookup after a change scans.
     const long lowest = named.empty() ? 0 : named.front();
-    if (step % 2 == 0) ASSERT_EQ(c.first_named(want, last), lowest) << step;
+    if (step % 2 == 0) {
+      ASSERT_EQ(c.first_named(want, last), lowest) << step;
+    }
     ASSERT_EQ(c.named(want, last), named) << step;
     ASSERT_EQ(c.first_named(want, last), lowest) << step;
     ASSERT_EQ(c.with_prefix(want, last), prefixed) << step;

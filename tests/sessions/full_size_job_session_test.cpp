@@ -1,8 +1,9 @@
 // Whole sessions on jobs of 1,000 and 9,999 points with half as many connection lines:
 // the printed drawing of the whole job and the job saved again as a point file. The
 // pages and the saved files are pinned by their digests, taken from the program as it
-// printed and saved before the printer streamed its pages and the save stopped redrawing
-// an unchanged view: those changes must leave every page and every byte as they were.
+// printed and saved before the printer streamed its pages and the load, the save and the
+// view's redraw took their short roads: those changes must leave every page and every
+// byte as they were.
 #include <gtest/gtest.h>
 
 #include <cstdint>
