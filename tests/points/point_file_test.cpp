@@ -152,16 +152,10 @@ TEST(PointFile, CodesBeginningWithABlankReadBackWhole) {
 // numbers, lone lead bytes, foreign layouts; and, when `line_file`, its line file with odd
 // vertex records. With `commas` the first line separates its words by commas.
 void write_odd_job(const fs::path& dir, long n, bool line_file, bool commas) {
-  unsigned seed = 977u;
-  auto next = [&seed](long range) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<long>((seed >> 8) % static_cast<unsigned>(range));
-  };
+  test::NumberSeries next(977u);
   auto name_of = [](long i) {
-    if (i % 50 == 0) return std::string("基準点") + std::to_string(i);
-    if (i % 7 == 0) return std::to_string(i);
-    if (i % 61 == 0) return "N" + std::to_string(i) + "ABCDEFGHIJKLMNOP";
-    return "T" + std::to_string(i);
+    if (i % 61 == 0 && i % 50 != 0 && i % 7 != 0) return "N" + std::to_string(i) + "ABCDEFGHIJKLMNOP";
+    return test::surveyor_point_name(i);
   };
   static const char* const codes[] = {"", "90", "93", "13ABC", "", " 12X", "'5Q", "7　", "8\x82"};
   static const char* const odd[] = {

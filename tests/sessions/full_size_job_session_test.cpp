@@ -28,22 +28,13 @@ std::uint64_t digest(const std::string& bytes) {
 // every 7th a plain number, every 50th a control point with a Japanese name), with
 // heights, mark codes on some, and n / 2 two-vertex lines in several types and layers.
 void write_job(const test::TempDir& home, long n) {
-  unsigned seed = 20240611u;
-  auto next = [&seed](long range) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<long>((seed >> 8) % static_cast<unsigned>(range));
-  };
-  auto name_of = [](long i) {
-    if (i % 50 == 0) return std::string("基準点") + std::to_string(i);
-    if (i % 7 == 0) return std::to_string(i);
-    return "T" + std::to_string(i);
-  };
+  test::NumberSeries next(20240611u);
   static const char* const codes[] = {"", "90", "93", "13ABC", ""};
   std::string prn, codes_part, vertices;
   char buf[160];
   for (long i = 1; i <= n; ++i) {
     const std::string code = codes[i % 5];
-    std::snprintf(buf, sizeof buf, "%-16s%14.4f%14.4f%14.4f %s\r\n", name_of(i).c_str(),
+    std::snprintf(buf, sizeof buf, "%-16s%14.4f%14.4f%14.4f %s\r\n", test::surveyor_point_name(i).c_str(),
                   static_cast<double>(next(4000000)) / 10000, static_cast<double>(next(3000000)) / 10000,
                   static_cast<double>(next(1000000)) / 10000, code.c_str());
     prn += buf;
@@ -53,7 +44,7 @@ void write_job(const test::TempDir& home, long n) {
     const long ends[2] = {j, 1 + (j * 7919 + 13) % n};
     for (int e = 0; e < 2; ++e) {
       const long p = ends[e];
-      std::snprintf(buf, sizeof buf, "'%5ld=%-16s%2ld%3ld \r\n", p, name_of(p).c_str(),
+      std::snprintf(buf, sizeof buf, "'%5ld=%-16s%2ld%3ld \r\n", p, test::surveyor_point_name(p).c_str(),
                     e == 0 ? 9L : 1 + p % 8, 1 + p % 15);
       vertices += buf;
     }

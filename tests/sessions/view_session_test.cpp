@@ -72,23 +72,14 @@ TEST(ViewSession, AJobLoadedAtTheStartIsDrawnOnce) {
 // in several types and layers, a few of them arcs of either hand.
 void write_full_size_job(const test::TempDir& home) {
   const long n = 1000;
-  unsigned seed = 20240611u;
-  auto next = [&seed](long range) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<long>((seed >> 8) % static_cast<unsigned>(range));
-  };
-  auto name_of = [](long i) {
-    if (i % 50 == 0) return std::string("基準点") + std::to_string(i);
-    if (i % 7 == 0) return std::to_string(i);
-    return "T" + std::to_string(i);
-  };
+  test::NumberSeries next(20240611u);
   static const char* const codes[] = {"", "90", "93", "13ABC", "", "5", "47境界杭", "2"};
   std::string prn, codes_part, vertices;
   char buf[160];
   for (long i = 1; i <= n; ++i) {
     const std::string code = codes[i % 8];
     const double z = i % 9 == 0 ? 0 : static_cast<double>(next(1000000)) / 10000;
-    std::snprintf(buf, sizeof buf, "%-16s%14.4f%14.4f%14.4f %s\r\n", name_of(i).c_str(),
+    std::snprintf(buf, sizeof buf, "%-16s%14.4f%14.4f%14.4f %s\r\n", test::surveyor_point_name(i).c_str(),
                   static_cast<double>(next(4000000)) / 10000, static_cast<double>(next(3000000)) / 10000, z,
                   code.c_str());
     prn += buf;
@@ -99,7 +90,7 @@ void write_full_size_job(const test::TempDir& home) {
     for (int e = 0; e < 2; ++e) {
       const long p = ends[e];
       const char* arc = e == 1 && j % 37 == 0 ? " 400 0" : e == 1 && j % 41 == 0 ? "-400 1" : "";
-      std::snprintf(buf, sizeof buf, "'%5ld=%-16s%2ld%3ld %s\r\n", p, name_of(p).c_str(),
+      std::snprintf(buf, sizeof buf, "'%5ld=%-16s%2ld%3ld %s\r\n", p, test::surveyor_point_name(p).c_str(),
                     e == 0 ? 9L : p % 10, 1 + p % 15, arc);
       vertices += buf;
     }

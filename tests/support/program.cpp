@@ -60,6 +60,12 @@ std::unique_ptr<TestProgram> configured_program(std::vector<std::string> script,
   return p;
 }
 
+std::string surveyor_point_name(long i) {
+  if (i % 50 == 0) return std::string("基準点") + std::to_string(i);
+  if (i % 7 == 0) return std::to_string(i);
+  return "T" + std::to_string(i);
+}
+
 std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;

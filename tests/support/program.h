@@ -40,6 +40,23 @@ void configure(Kalvori& k, long capacity = 20);
 // A program in a fresh home, answering from `script`, set up by configure.
 std::unique_ptr<TestProgram> configured_program(std::vector<std::string> script = {}, long capacity = 20);
 
+// Numbers for the jobs tests build, the same in every run: each call gives the next of a
+// linear congruential series, taken below `range`.
+class NumberSeries {
+ public:
+  explicit NumberSeries(unsigned seed) : seed_(seed) {}
+  long operator()(long range) {
+    seed_ = seed_ * 1103515245u + 12345u;
+    return static_cast<long>((seed_ >> 8) % static_cast<unsigned>(range));
+  }
+
+ private:
+  unsigned seed_;
+};
+// Point i's name as a surveyor names points: mostly "T<i>", every 7th its plain number,
+// every 50th a control point with a Japanese name.
+std::string surveyor_point_name(long i);
+
 // Bytes of a file ("" when missing) and writing one.
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& bytes);
