@@ -29,6 +29,7 @@ struct PrintJob : JobProgram {
     w.selection_last = -1;
     w.char_size = 12;
     for (long i = 0; i <= 15; ++i) k.lines.layer_flags[i] = 0;
+    backend.keep_pages(true);  // the tests read the printed pages
   }
   std::string results_path() { return k.work.work_folder + "PRINTR.DAT"; }
   // The print output, which ends by going to an entry.
@@ -104,6 +105,25 @@ TEST(PrintOutput, WorkResultsFillColumnsThenANewPage) {
   EXPECT_NEAR(fills[0].y2, 2770, 1e-3);
   // The results file is emptied.
   EXPECT_EQ(test::read_file(p.results_path()), "");
+}
+
+// The same two pages printed on a backend that nobody asked for them: counted and named
+// in the transcript, none of their drawing calls kept.
+TEST(PrintOutput, PagesNobodyAskedForAreNotKept) {
+  PrintJob p({"answer", "answer"});
+  p.backend.keep_pages(false);
+  std::string book;
+  for (int i = 1; i <= 400; ++i) book += numbered(i) + "\r\n";
+  test::write_file(p.results_path(), book);
+  p.k.work.print_heading_line = "HEAD";
+  p.k.work.plot_result_text = 1;
+  EXPECT_EQ(p.print_output(), Entry::RepeatLastProgram);
+  EXPECT_EQ(p.backend.pages_printed(), 2u);
+  const std::string& notes = p.backend.transcript();
+  const std::size_t second = notes.find("[page 2");
+  ASSERT_NE(second, std::string::npos) << notes;
+  EXPECT_NE(notes.find(numbered(369), second), std::string::npos) << notes;
+  EXPECT_TRUE(p.pages().empty());
 }
 
 TEST(PrintOutput, ResultsUnderASheetThatFillsThePageBeginOnTheNext) {

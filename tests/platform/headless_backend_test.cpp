@@ -1,6 +1,6 @@
 // The headless backend keeps the drawing calls of its windows only when asked: a session
-// that nobody inspects keeps none of them. Its page log is written as the pages are
-// printed, and keeps only the pages that went to the printer.
+// that nobody inspects keeps none of them; nor the printed pages. Its page log is
+// written as the pages are printed, and keeps only the pages that went to the printer.
 #include "platform/headless/headless_backend.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +34,45 @@ TEST(HeadlessBackend, DrawingCallsAreKeptOnlyWhenAsked) {
     EXPECT_FALSE(ops[1].follow);
     be.draw(Win::View, DrawOp{DrawOp::Clear});
     EXPECT_EQ(be.ops(Win::View).size(), 1u);  // the clear alone
+  }
+}
+
+// A print nobody reads leaves nothing behind but its count and its notes in the
+// transcript; a reader that asks gets the printed jobs' pages, not an abandoned job's.
+TEST(HeadlessBackend, PrintedPagesAreKeptOnlyWhenAsked) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "asked" : "not asked");
+    HeadlessBackend be;
+    if (keep) be.keep_pages(true);
+    Printer printer(be);
+    printer.select_default();
+    auto job = [&](const char* name, int pages, double x) {
+      printer.start_doc(name);
+      for (int n = 0; n < pages; ++n) {
+        if (n > 0) printer.end_page();
+        printer.line(x + n, 20, 30, 40, 0);
+      }
+    };
+    job("ONE", 2, 10);
+    printer.end_doc();
+    job("TWO", 1, 20);  // abandoned
+    printer.abort_doc();
+    job("THREE", 1, 30);
+    printer.end_doc();
+    EXPECT_EQ(be.pages_printed(), 3u);
+    EXPECT_TRUE(test::contains(be.transcript(), "page 3"));
+    if (!keep) {
+      EXPECT_TRUE(be.printed_pages().empty());
+      continue;
+    }
+    const std::vector<PrintedPage>& pages = be.printed_pages();
+    ASSERT_EQ(pages.size(), 3u);
+    const double first_x[] = {10, 11, 30};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      ASSERT_FALSE(pages[i].ops.empty());
+      EXPECT_EQ(pages[i].ops.back().kind, DrawOp::Line);
+      EXPECT_EQ(pages[i].ops.back().x1, first_x[i]);
+    }
   }
 }
 

@@ -486,9 +486,8 @@ void HeadlessBackend::begin_print_page() {
   if (page_log_) {
     page_log_start_ = std::ftell(page_log_);
     std::fprintf(page_log_, "page %zu\n", logged_pages_ + 1);
-  } else {
-    open_page_ = PrintedPage{};
   }
+  open_page_ = PrintedPage{};
 }
 
 void HeadlessBackend::print_op(const DrawOp& op) {
@@ -497,9 +496,8 @@ void HeadlessBackend::print_op(const DrawOp& op) {
     std::string line;
     append_page_log_line(line, op);
     std::fwrite(line.data(), 1, line.size(), page_log_);
-  } else {
-    open_page_.ops.push_back(op);
   }
+  if (keep_pages_) open_page_.ops.push_back(op);
 }
 
 void HeadlessBackend::end_print_page() {
@@ -509,7 +507,7 @@ void HeadlessBackend::end_print_page() {
   note("page " + std::to_string(pages_) + page_note_);
   page_note_.clear();
   if (page_log_) ++logged_pages_;
-  else printed_.push_back(std::move(open_page_));
+  if (keep_pages_) printed_.push_back(std::move(open_page_));
   open_page_ = PrintedPage{};
 }
 

@@ -78,8 +78,11 @@ class HeadlessBackend : public Backend {
   const std::string& transcript() const { return transcript_; }  // UTF-8
   const std::vector<DrawOp>& ops(Win w) const { return win(w).ops; }
   std::size_t pages_printed() const { return pages_; }
-  // The pages of the jobs that went to the printer (an abandoned job's pages are
-  // dropped). With a page log they are written there instead and not kept.
+  // Whether the printed pages are kept for printed_pages() (off unless asked, like the
+  // drawing calls: a print nobody reads holds none of its pages).
+  void keep_pages(bool on) { keep_pages_ = on; }
+  // The pages of the jobs that went to the printer while they were kept (an abandoned
+  // job's pages are dropped).
   const std::vector<PrintedPage>& printed_pages() const { return printed_; }
   // The same pages as text, written to `path` as they are printed: one line per page and
   // one per drawing call, with positions and sizes in millimetres. A page of a whole job
@@ -135,10 +138,11 @@ class HeadlessBackend : public Backend {
   double row_scale_ = 1;
   std::string transcript_;
   std::size_t pages_ = 0;
+  bool keep_pages_ = false;
   std::vector<PrintedPage> printed_;
   std::size_t job_first_page_ = 0;  // index in printed_ of the open job's first page
   bool in_page_ = false;
-  PrintedPage open_page_;  // without a page log
+  PrintedPage open_page_;  // while pages are kept
   std::string page_note_;  // the open page's texts, for the transcript
   // The page log: the file, its pages so far, and where the open job's and the open
   // page's lines begin in it.
