@@ -1,5 +1,8 @@
 // The DXF plot settings: asked one by one (menu items 1 and 2) or set all at once by the
 // default plot, which runs only while nothing has been plotted into the file.
+#include <algorithm>
+#include <utility>
+
 #include "console/prompt.h"
 #include "drawing/cad_menu.h"
 #include "dxf/dxf.h"
@@ -68,16 +71,34 @@ bool ask_settings(Kalvori& k, bool lines_question) {
   return sjis_upper(w.input_text) != "N";
 }
 
+// Where the answer to the number question `question` (printed from column 0) began. The
+// question's row is the nearest above the cursor that holds it: the line end after the
+// answer has left the cursor below it, and scrolled it up from prompt_row when it stood
+// on the region's last row. A typed answer stands after the prompt's "? ", the value of a
+// clicked word over it.
+std::pair<int, int> answer_start(Kalvori& k, const Sjis& question) {
+  const TextScreen& s = k.pf.screen;
+  int row = std::max(s.cursor_row() - 1, 0);
+  while (row > 0 && !s.row_text(row).starts_with(question)) --row;
+  const int col = static_cast<int>(k.work.prompt_col);
+  if (s.screen_char(col, row) == '?' && s.screen_char(col + 1, row) == ' ')
+    return {std::min(col + 2, TextScreen::kCols - 1), row};
+  return {col, row};
+}
+
 }  // namespace
 
 void ask_plot_mark(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   pf.print("[ 0:ﾅｼ 10:登録 ・ ＊ ◎ ● ■ × ○・ △・ □＋ □・ ○＋ ]", nl);
-  pf.print("マーク = ＋");
+  const Sjis question = "マーク = ＋";
+  pf.print(question);
   w.help_topic = 174;
   prompt_number(k);
-  pf.locate(static_cast<int>(w.prompt_col), static_cast<int>(w.prompt_row));
+  // The answer as entered goes where the answer began on the question's row.
+  const auto [col, row] = answer_start(k, question);
+  pf.locate(col, row);
   pf.print(w.input_copy, nl);
   w.work_text_c = sjis_trim(w.input_text);
   Sjis mark = w.input_value == 0 ? w.input_copy : Sjis("10");

@@ -2,6 +2,7 @@
 // cells that are not a station's: the column of a vertical change point, the height of a
 // typed profile line at a station and the circles of a typed line's grade row. The
 // profile is flat: no entity carries a height group.
+#include <algorithm>
 #include <cmath>
 
 #include "dxf/dxf.h"
@@ -245,20 +246,16 @@ void write_line_grade_circles(Kalvori& k) {
   // Every circle stands in the row: each is given the row's own lower edge.
   const double row_base = w.work_o;
   write_row_circle(k);
-  // Then one at every point of the typed line, at the point's own chainage.
-  double last_x = w.cur_x;
-  auto circle_at = [&](double point) {
-    const double x = profile_x(k, p.point_y.at(point));
-    if (x == last_x) return;
-    w.cur_x = last_x = x;
-    w.work_o = row_base;
-    write_row_circle(k);
-  };
+  // Then one more for each segment of the typed line (a vertex of its type ends one), at
+  // the segment's end nearer the route's start: where the segment begins along the route.
   const double station_x = w.cur_x;
   for (double i = 1; i <= l.line_vertex_count; i += 1) {
     if (l.line_vertex_layer.at(i) != 14 || l.line_vertex_type.at(i) != d.profile_line_type) continue;
-    circle_at(l.line_vertex_point.at(i - 1));
-    circle_at(l.line_vertex_point.at(i));
+    const double from = p.point_y.at(l.line_vertex_point.at(i - 1));
+    const double to = p.point_y.at(l.line_vertex_point.at(i));
+    w.cur_x = profile_x(k, std::min(from, to));
+    w.work_o = row_base;
+    write_row_circle(k);
   }
   w.cur_x = station_x;
   d.grade_circles_drawn = 1;

@@ -1,6 +1,8 @@
 // The series route computation: the pass over the route table from the start point
 // through every IP to the end record, and the station table's heading.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "console/prompt.h"
 #include "frame/frame.h"
@@ -55,6 +57,60 @@ void print_route_leg(Kalvori& k) {
   st.T = kept_t;
 }
 
+// The most stations a width-stake walk to a typed chainage may pass before it reaches the
+// chainage or the route's end: those of a 10 km route at the smallest station interval the
+// route settings take (1 mm), walked in about a second.
+constexpr double kMostStakeWalkStations = 1e7;
+// The smallest station interval the route settings take (metres): a negative chainage
+// closer to 0 is refused as a step too small, a farther one for its side.
+constexpr double kSmallestStakeStep = 0.001;
+
+// The length of the route's legs, from the start point through every IP to the end point:
+// the route's curves cut the corners, so no chainage lies further beyond the start.
+double route_leg_length(Kalvori& k) {
+  const RouteTables& r = k.route;
+  const PointTable& p = k.points;
+  double length = 0;
+  double from = r.route_data.at(5);
+  for (long s = 6;; s += 4) {
+    const double to = r.route_data.at(s);
+    length += std::hypot(p.point_x.at(to) - p.point_x.at(from), p.point_y.at(to) - p.point_y.at(from));
+    if (r.route_data.at(s + 1) == 9999) return length;
+    from = to;
+  }
+}
+
+// Why the width stakes cannot be set out at the typed chainage `chainage` (empty when
+// they can). The walk puts its stations on the multiples of the chainage, numbered up
+// from the first one at the start as next_full_station numbers them, and sets out the one
+// numbered 1, which lies on the chainage itself. It never gets there when the chainage is
+// negative and lies at or after the start (the walk goes backwards while the numbers go
+// up), nor when that station falls before the first straight's mark of -9999, before
+// which no station is set out; nor in time when it would pass more stations than any walk
+// may, as a tiny chainage asks (down to steps that no longer change a station's number or
+// chainage).
+Sjis unreachable_stake_chainage(Kalvori& k, double chainage) {
+  const RouteTables& r = k.route;
+  const double c = r.straight_start_chainage;
+  const double first = std::floor(c / chainage + 1);
+  double stations = first <= 1 ? 1 - first : std::numeric_limits<double>::infinity();
+  // A forward walk also ends at the route's end.
+  if (chainage > 0) stations = std::min(stations, route_leg_length(k) / chainage);
+  if (!(stations <= kMostStakeWalkStations)) {
+    if (chainage < r.previous_curve_end) return "追加距離が小さすぎます";
+    if (chainage < 0 && first > 1 && std::fabs(chainage) >= kSmallestStakeStep)
+      return "負の追加距離は始点追加距離より前にして下さい";
+    return "測点間隔が小さすぎます";
+  }
+  if (chainage < 0) {
+    // Where the walk backwards puts its station 1, added up step by step as it adds.
+    double distance = std::floor(c / chainage) * chainage - c + chainage;
+    for (double n = first; n < 1; n += 1) distance += chainage;
+    if (distance + c < r.previous_curve_end) return "追加距離が小さすぎます";
+  }
+  return {};
+}
+
 }  // namespace
 
 void print_station_table_heading(Kalvori& k) {
@@ -106,22 +162,29 @@ void compute_series_route(Kalvori& k) {
   }
   if (w.conversion_mode == 2 || w.conversion_mode == 4) r.centre_grade_flag = 1;
   if (r.width_stake_mode == 1) {
-    r.stake_chainage_state = 0;
-    r.stake_restart_flag = 0;
-    pf.print(nl);
-    pf.locate(52, -1);
-    pf.print("[Q]");
-    pf.locate(0, -1);
-    pf.print(" スタート点名 or 追加距離 ");
-    w.help_topic = 83;
-    prompt_point(k);
-    if (sjis_upper(w.input_text) == "Q") repeat_last_program(k);
-    r.stake_start_name = w.input_text;
-    if (!w.input_text.empty() && spells_number(w.input_text) && w.input_value != 0) {
-      r.station_step = w.input_value;
-      r.stake_start_name = "NO.1";
-      r.stake_chainage_state = 1;
-      r.stake_restart_flag = 1;
+    for (;;) {
+      r.stake_chainage_state = 0;
+      r.stake_restart_flag = 0;
+      pf.print(nl);
+      pf.locate(52, -1);
+      pf.print("[Q]");
+      pf.locate(0, -1);
+      pf.print(" スタート点名 or 追加距離 ");
+      w.help_topic = 83;
+      prompt_point(k);
+      if (sjis_upper(w.input_text) == "Q") repeat_last_program(k);
+      r.stake_start_name = w.input_text;
+      if (w.input_text.empty() || !spells_number(w.input_text) || w.input_value == 0) break;
+      // A chainage whose walk would never end is asked again.
+      const Sjis why = unreachable_stake_chainage(k, w.input_value);
+      if (why.empty()) {
+        r.station_step = w.input_value;
+        r.stake_start_name = "NO.1";
+        r.stake_chainage_state = 1;
+        r.stake_restart_flag = 1;
+        break;
+      }
+      pf.print(" ", why, nl);
     }
   } else {
     w.point_index = w.next_point_no;

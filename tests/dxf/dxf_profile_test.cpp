@@ -328,12 +328,12 @@ TEST(DxfProfile, NothingCarriedFromAnEarlierDrawingOrIp) {
   const std::vector<DxfEntity> second = p.plot();
   ASSERT_EQ(first.size(), second.size());
   for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].groups, second[i].groups) << i;
-  // The circles of the typed line: one at the first station, one at each of its points
-  // (chainages 20 and 60), in the row of item 21 only.
+  // The circles of the typed line: one at the first station, one for its one segment
+  // (where it begins, chainage 20), in the row of item 21 only.
   long circles = 0;
   for (const DxfEntity* x : on_layer(first, "計画線", "CIRCLE"))
     if (x->number(20) < -40) ++circles;
-  EXPECT_EQ(circles, 3);
+  EXPECT_EQ(circles, 2);
 
   // A second curve whose IP is missing from the route table shows no elements of the
   // first one.
@@ -348,6 +348,56 @@ TEST(DxfProfile, NothingCarriedFromAnEarlierDrawingOrIp) {
   EXPECT_EQ(count_text(e, "縦断値", "TL=0.00"), 1);
   EXPECT_EQ(count_text(e, "縦断値", "IA=0-00-00"), 1);
   EXPECT_EQ(count_text(e, "縦断値", "R=0.00"), 1);
+}
+
+TEST(DxfProfile, TypedLineCirclesOneAtTheFirstStationAndOneForEachSegment) {
+  struct Vertex {
+    double point, type, layer;
+  };
+  struct Case {
+    const char* title;
+    std::vector<Vertex> line;
+    std::vector<double> circle_x;
+  };
+  // Points 2, 5 and 10 are NO.1, NO.3 and NO.7 at chainages 20, 60 and 140 (x = 40, 80
+  // and 160); the first station, NO.0 at chainage 0, stands at x = 20. Item 21 circles
+  // the short-dash line (type 2) on layer 14: a circle at the first station, then one for
+  // each vertex of the line's type, where its segment begins along the route.
+  const std::vector<Case> cases = {
+      {"one segment drawn forward", {{2, 9, 14}, {5, 2, 14}}, {20, 40}},
+      {"one segment drawn backward", {{5, 9, 14}, {2, 2, 14}}, {20, 40}},
+      {"two segments", {{2, 9, 14}, {5, 2, 14}, {10, 2, 14}}, {20, 40, 80}},
+      // A line of another type on layer 14, and one of the type on another layer.
+      {"other lines beside it",
+       {{2, 9, 14}, {5, 2, 14}, {5, 9, 14}, {10, 4, 14}, {5, 9, 13}, {10, 2, 13}},
+       {20, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ProfilePlot p;
+    p.k.route.profile_row_items[7] = 21;
+    LineStore& l = p.k.lines;
+    l.line_vertex_count = static_cast<double>(c.line.size());
+    for (std::size_t i = 0; i < c.line.size(); ++i) {
+      const double v = static_cast<double>(i + 1);
+      l.line_vertex_point[v] = static_cast<std::int16_t>(c.line[i].point);
+      l.line_vertex_type[v] = static_cast<std::int16_t>(c.line[i].type);
+      l.line_vertex_layer[v] = static_cast<std::int16_t>(c.line[i].layer);
+    }
+    const std::vector<DxfEntity> e = p.plot();
+    // Row 7 (10 mm high) lies below 50 - (5 + 10+1 + 15+1 + 10+1 + 10+1 + 20+1 + 10+1 +
+    // 10+1 + 10+1) = -58; with the 1 mm gap its circles stand on -57: centre -52, radius
+    // 5 - 0.7.
+    std::vector<double> xs;
+    for (const DxfEntity* x : on_layer(e, "計画線", "CIRCLE")) {
+      if (x->number(20) > -40) continue;  // the grade row's own circles
+      EXPECT_NEAR(x->number(20), -52, 1e-6);
+      EXPECT_NEAR(x->number(40), 4.3, 1e-6);
+      xs.push_back(x->number(10));
+    }
+    ASSERT_EQ(xs.size(), c.circle_x.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], c.circle_x[i], 1e-6) << i;
+  }
 }
 
 TEST(DxfProfile, RowsWithoutANamedItemDrawNoProfile) {

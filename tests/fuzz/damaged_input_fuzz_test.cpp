@@ -18,6 +18,8 @@
 // read again: KALVORI_FUZZ_ROUNDS=1 and the reader's name).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -661,6 +663,105 @@ TEST(DamagedInputFuzz, EveryReaderReportsAndKeepsGoing) {
             << printable(bytes);
       }
     }
+  }
+}
+
+// The typed-answer walk of the width stakes (series item 5): the route of the typed route
+// answers, then the chainage 150, 3 to the right named X3, Enter twice and Q at the start
+// question that comes back.
+const std::string kTypedWidthStakeAnswers =
+    "2\n0\n20\n0\n1000\n1\n1\nS\n\nP1\n100\n30\n30\n\nE\n9999\n5\n150\n3\nX3\n\n\nQ\n";
+
+// Chainages typed at the width stakes' start question before the changed answers: tiny,
+// subnormal, negative and far ones, and the largest numbers.
+const std::vector<std::string> kExtremeStakeChainages = {"1E-45",
+                                                         "4.9E-324",
+                                                         "-4.9E-324",
+                                                         "1E-320",
+                                                         "1E-15",
+                                                         "-1E-9",
+                                                         "-0.00005",
+                                                         "0.00005",
+                                                         "-10000",
+                                                         "-9999",
+                                                         "-1E9",
+                                                         "-1D308",
+                                                         "1D308",
+                                                         "-1.7976931348623157D308",
+                                                         "1.7976931348623157D308",
+                                                         "9999999999",
+                                                         "-1"};
+
+// Runs `round` in a child process, stopped after `seconds`: what it returns, or why it
+// returned nothing. A walk that never ends fails its round instead of holding up the run.
+std::string bounded(const std::function<std::string()>& round, unsigned seconds) {
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    ::alarm(seconds);
+    std::string said;
+    try {
+      said = round();
+    } catch (...) {
+      said = "an exception escaped";
+    }
+    const ssize_t written = ::write(out[1], said.data(), said.size());
+    ::_exit(written == static_cast<ssize_t>(said.size()) ? 0 : 1);
+  }
+  ::close(out[1]);
+  std::string said;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, static_cast<size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFSIGNALED(status))
+    return "no end within " + std::to_string(seconds) + " s (signal " + std::to_string(WTERMSIG(status)) +
+           ")";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "the round ended with status " + std::to_string(status);
+  return said;
+}
+
+TEST(DamagedInputFuzz, TypedWidthStakeAnswersAreTakenOrAskedAgain) {
+  const char* const name = "typed width-stake answers";
+  const char* only = std::getenv("KALVORI_FUZZ_READER");
+  if (only && *only && name != std::string(only)) GTEST_SKIP();
+  const long rounds = setting("KALVORI_FUZZ_ROUNDS", 40);
+  const auto seed = static_cast<std::uint64_t>(setting("KALVORI_FUZZ_SEED", 46));
+  std::mt19937_64 gen(seed);
+  const long extremes = static_cast<long>(kExtremeStakeChainages.size());
+  for (long round = 0; round < extremes + rounds; ++round) {
+    std::string bytes = kTypedWidthStakeAnswers;
+    if (round < extremes) {
+      const std::size_t at = bytes.find("\n150\n");
+      bytes.replace(at + 1, 3, kExtremeStakeChainages[static_cast<std::size_t>(round)]);
+    } else if (round > extremes) {
+      bytes = mutate(bytes, gen);
+    }
+    // Typed at the route menu over the points S (1), P1 (2) and E (3) and computed; the
+    // walk ends at the stakes, at the route's end, or when the answers do.
+    const std::string escaped = bounded(
+        [&bytes] {
+          Reading r(typed_answers(bytes));
+          route_points(r);
+          try {
+            series_route_menu(r.k);
+          } catch (const ProgramError& e) {
+            if (!error_a_typed_answer_asks_for(r.k, e))
+              return "error " + std::to_string(e.number) + " at " + e.file + ":" + std::to_string(e.line);
+          } catch (const Jump&) {
+          } catch (const EndProgram&) {
+          }
+          return std::string();
+        },
+        30);
+    if (const char* keep = std::getenv("KALVORI_FUZZ_KEEP"); keep && *keep && !escaped.empty())
+      test::write_file(keep, bytes);
+    ASSERT_EQ(escaped, "") << name << ", seed " << seed << ", round " << round << ": " << printable(bytes);
   }
 }
 

@@ -234,6 +234,80 @@ TEST(WidthStakesSession, ATypedChainageStakesThatCrossSectionAndAsksForTheStartA
   EXPECT_NE(r.transcript.find(start, first + 1), std::string::npos);
 }
 
+TEST(WidthStakesSession, ATypedChainageIsStakedWhenTheWalkReachesItAndAskedAgainWhenNot) {
+  struct Case {
+    const char* answer;
+    double start;        // the start chainage of the route settings
+    const char* reason;  // empty: staked
+  };
+  // The stations of a typed chainage C lie on the multiples of C, numbered from the one
+  // before the start chainage; the walk sets out NO.1, at C itself. A negative C walks
+  // backwards from the start, and before -9999 no station is set out; a tiny one takes
+  // more steps than any walk may (or steps that do not move a number).
+  const std::vector<Case> cases = {
+      {"20", 0, ""},
+      {"-1000", 0, ""},
+      {"0.001", 0, ""},
+      {"-600", -500, ""},
+      {"1E-45", 0, "測点間隔が小さすぎます"},
+      {"4.9E-324", 0, "測点間隔が小さすぎます"},
+      {"-1E-9", 0, "測点間隔が小さすぎます"},
+      {"-1E-9", 100, "測点間隔が小さすぎます"},
+      {"1E-9", 100, "測点間隔が小さすぎます"},
+      {"-10000", 0, "追加距離が小さすぎます"},
+      {"-1E9", 0, "追加距離が小さすぎます"},
+      {"-1D308", 0, "追加距離が小さすぎます"},
+      {"-20", -500, "負の追加距離は始点追加距離より前にして下さい"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.answer) + " from " + std::to_string(c.start));
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_route_job(job, 30);
+    std::vector<std::string> script = typed_route(100);
+    if (c.start != 0)
+      script = script + std::vector<std::string>{"answer 2", "answer " + std::to_string(c.start), "answer",
+                                                 "answer", "answer"};
+    script = script + std::vector<std::string>{"answer 5", std::string("answer ") + c.answer};
+    const bool staked = *c.reason == 0;
+    // Staked: 3 to the right, then the start question again. Then Q there, the route
+    // program's menu passed (and the result menu of the stake), and END, which offers to
+    // save the stake point first.
+    const fs::path saved = home.path() / "saved.PRN";
+    if (staked)
+      script = script + std::vector<std::string>{
+                            "answer 3", "answer X3", "answer",    "answer",    "answer Q",
+                            "answer",   "answer",    "answer 11", "msgbox ok", "dialog " + saved.string()};
+    else script = script + std::vector<std::string>{"answer Q", "answer", "answer 11", "msgbox ok"};
+    // A walk that does not end is stopped here.
+    auto r = test::run_session(script, home, home.path(), {job.string()}, {20, std::size_t{2} << 30});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_NE(r.transcript.find(staked ? "保存してから終了しますか" : "終了します"), std::string::npos)
+        << test::utf8(r.transcript);
+    EXPECT_EQ(fs::exists(saved), staked);
+    const std::string question = " スタート点名 or 追加距離 ? ";
+    const auto asked = r.transcript.find(question + c.answer);
+    ASSERT_NE(asked, std::string::npos) << test::utf8(r.transcript);
+    const std::string after = r.transcript.substr(r.transcript.find("\r\n", asked) + 2);
+    if (staked) {
+      // The stake point as saved with the job ("X3", then X, Y, Z): on the first
+      // straight, north from S at chainage `start`, 3 to the right.
+      std::istringstream in(test::read_file(saved));
+      std::string name;
+      double x = 0, y = 0, z = 0;
+      while (in >> name && name != "X3") in.ignore(1 << 10, '\n');
+      ASSERT_TRUE(in >> x >> y >> z) << test::read_file(saved);
+      EXPECT_NEAR(x, std::stod(c.answer) - c.start, 0.001);
+      EXPECT_NEAR(y, 3, 0.001);
+    } else {
+      EXPECT_EQ(after.substr(0, std::string(c.reason).size() + 3), std::string(" ") + c.reason + "\r\n")
+          << test::utf8(after);
+      EXPECT_NE(after.find(question + "Q"), std::string::npos) << test::utf8(after);
+      EXPECT_EQ(r.transcript.find("TD="), std::string::npos) << test::utf8(r.transcript);
+    }
+  }
+}
+
 // The vertices of the connection-line file: name, line type, layer and arc text.
 std::vector<std::string> route_vertices(const fs::path& sen) {
   std::vector<std::string> v;
