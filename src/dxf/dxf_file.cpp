@@ -442,7 +442,12 @@ void complete_broken_off_dxf(Kalvori& k) {
   }
   const std::filesystem::path work_copy(sjis_to_utf8(f.resolve(dxf_work_copy_path(k))));
   std::error_code failed;
-  std::filesystem::resize_file(work_copy, static_cast<std::uintmax_t>(kept_length), failed);
+  // A work copy now shorter than its whole plots (one made again by another run sharing
+  // the work folder, say) is not this drawing's: it is never padded out to that length.
+  const std::uintmax_t now = std::filesystem::file_size(work_copy, failed);
+  if (!failed && now < static_cast<std::uintmax_t>(kept_length))
+    failed = std::make_error_code(std::errc::io_error);
+  if (!failed) std::filesystem::resize_file(work_copy, static_cast<std::uintmax_t>(kept_length), failed);
   // A drawing with nothing but its fixed beginning does not replace the old one.
   bool written = false;
   if (!failed && kept_length > d.begun_length) {
