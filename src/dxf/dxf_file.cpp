@@ -5,7 +5,8 @@
 // Everything a visit of the DXF output writes goes to the work copy in the work folder
 // first; the drawing under its own name is written only when it is complete, beside the
 // old one, which it replaces once it is whole on the disk (the job files' save). A kill,
-// a full disk or an error on the way leaves the old drawing as it was.
+// a full disk or an error on the way leaves the old drawing as it was. A visit left
+// otherwise than by its exit completes the drawing from its whole plots.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

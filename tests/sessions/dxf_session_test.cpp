@@ -400,6 +400,32 @@ TEST(DxfSession, EveryWayOutAfterAWholePlotKeepsThePlots) {
   }
 }
 
+TEST(DxfSession, NAtTheFirstAdditionalPlotKeepsItsDefaultPlot) {
+  // Item 2 as the first action of the visit plots the defaults first; "N" at its
+  // settings keeps that plot, completed as the menu's exit completes it at once.
+  for (const bool old_drawing : {true, false}) {
+    SCOPED_TRACE(old_drawing ? "an old drawing" : "a new name");
+    test::TempDir home;
+    test::write_file(home.path() / "job.PRN", kJob);
+    if (old_drawing) test::write_file(home.path() / "job.DXF", kOldDrawing);
+    auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+    for (const char* line : {"answer 2", "answer C", "answer"}) script.push_back(line);
+    for (int i = 0; i < 9; ++i) script.push_back("answer");
+    script.push_back("answer n");
+    auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const std::size_t declined = r.transcript.find("OK=[Y,N]Ｙ");
+    ASSERT_NE(declined, std::string::npos) << test::utf8(r.transcript);
+    EXPECT_NE(r.transcript.find("job.DXF に書きました", declined), std::string::npos)
+        << test::utf8(r.transcript);
+    EXPECT_NE(r.transcript.find(" 1:線編集  2:縦断設定", declined), std::string::npos);
+    const std::string bytes = test::read_file(home.path() / "job.DXF");
+    EXPECT_EQ(count_of(bytes, "EOF"), 1);
+    expect_readers_find(home.path() / "job.DXF", default_plot());
+    EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
+  }
+}
+
 TEST(DxfSession, AdditionalPlotAfterTheDefaultOne) {
   test::TempDir home;
   test::write_file(home.path() / "job.PRN", kJob);
