@@ -18,7 +18,8 @@ void create_dxf_file(Kalvori& k);
 // Re-creates the work copy and writes it up to the head of its ENTITIES section; leaves
 // channel 6 closed.
 void write_dxf_header_tables(Kalvori& k);
-// Closes channel 6 and opens the work copy again for appending on it.
+// Closes channel 6 and opens the work copy again for appending on it; called only where
+// the work copy holds whole plots and line adds, whose length it notes.
 void reopen_dxf_for_append(Kalvori& k);
 // Hands the lines written so far to channel 6 (the writers gather them into blocks).
 void hand_over_dxf_lines(Kalvori& k);
@@ -28,8 +29,9 @@ void close_dxf_channel(Kalvori& k);
 // written whole; leaves channel 6 closed.
 void close_dxf_file(Kalvori& k);
 // The drawing under its own name: the work copy, the title text and the closing records,
-// written beside the old drawing and put in its place once whole; the work copy is left
-// as it was. Leaves channel 6 closed.
+// written beside the old drawing and put in its place once whole, with the old drawing's
+// mode and, where the name is a link, into the file it names; the work copy is left as it
+// was. Leaves channel 6 closed, also when the writing fails (the old drawing then stays).
 void write_complete_drawing(Kalvori& k);
 // The drawing under its own name made of these bytes, in the same way.
 void write_drawing_bytes(Kalvori& k, const std::string& bytes);
@@ -37,12 +39,14 @@ void write_drawing_bytes(Kalvori& k, const std::string& bytes);
 void write_dxf_closing_records(Kalvori& k);
 // The work copy's length in bytes where appending to it starts.
 long dxf_drawing_length(Kalvori& k);
-// A plot broken off by an error, F2 or the end of the program: the work copy is cut back
-// to `kept_length` bytes (what it held before the plot) and, when it holds more than its
-// fixed beginning, the drawing is written complete from it, so that no half-written
-// entity section is ever left behind; otherwise the drawing stays as it was. The work
-// copy is removed (the visit of the DXF output ends); channel 6 is left closed.
-void complete_broken_off_dxf(Kalvori& k, long kept_length);
+// The DXF output left otherwise than by its exit (an error, F2, "N" at the plot
+// settings, the program closed), perhaps in the middle of a plot or a line add: the work
+// copy is cut back to its whole plots and line adds and, when it holds more than its
+// fixed beginning, the drawing is written complete from it and the user is told, so that
+// what was plotted is kept and no half-written entity section is ever left behind;
+// otherwise the drawing stays as it was. The work copy is removed (the visit of the DXF
+// output ends); channel 6 is left closed. Does nothing when no visit is under way.
+void complete_broken_off_dxf(Kalvori& k);
 // Menu item 4: the drawing completed and shown in the CAD program VX$, put back as it was
 // shown should the CAD program have saved into it, and the work copy open for appending
 // again.

@@ -5,7 +5,8 @@
 // Everything a visit of the DXF output writes goes to the work copy in the work folder
 // first; the drawing under its own name is written only when it is complete, beside the
 // old one, which it replaces once it is whole on the disk (the job files' save). A kill,
-// a full disk or an error on the way leaves the old drawing as it was.
+// a full disk or an error on the way leaves the old drawing as it was. A visit left
+// otherwise than by its exit completes the drawing from its whole plots.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -214,6 +215,17 @@ void write_style_and_layer_tables(Kalvori& k) {
                 "SECTION", "  2", "ENTITIES"});
 }
 
+// The drawing's channel given up after a failure: the new drawing is not put in the old
+// one's place (its temporary file goes when the channel closes).
+void drop_drawing_channel(Kalvori& k) {
+  Files& f = k.pf.files;
+  f.abandon_job_writes();
+  try {
+    f.close({kDxf});
+  } catch (...) {
+  }
+}
+
 Sjis two_digits(int v) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02d", v % 100);
@@ -259,9 +271,16 @@ void dxf_line(Kalvori& k, const Sjis& text) {
 void dxf_number(Kalvori& k, double v) { dxf_number_unrounded(k, round_6_decimals(v)); }
 
 void dxf_number_unrounded(Kalvori& k, double v) {
-  // A number item: its free-format text and one blank.
+  // A number item: its free-format text and one blank. DXF readers take an exponent only
+  // with the letter E, so the free format's D becomes E; the digits stay as they are.
   Sjis& gathered = k.dxf.gathered_lines;
-  if (!append_decimal_item(gathered, v)) gathered += number_to_string(v) + " ";
+  if (!append_decimal_item(gathered, v)) {
+    const std::size_t start = gathered.size();
+    gathered += number_to_string(v);
+    const std::size_t exponent = gathered.find('D', start);
+    if (exponent != Sjis::npos) gathered[exponent] = 'E';
+    gathered += ' ';
+  }
   end_line(k);
 }
 
@@ -300,6 +319,7 @@ void write_dxf_header_tables(Kalvori& k) {
   Files& f = k.pf.files;
   // Whatever an earlier drawing left unwritten (one broken off by an error) is not this one's.
   k.dxf.gathered_lines.clear();
+  k.dxf.whole_length = 0;
   f.recreate(dxf_work_copy_path(k), kDxf);
   write_header_section(k);
   dxf_lines(k, {"  0", "SECTION", "  2", "TABLES"});
@@ -307,10 +327,13 @@ void write_dxf_header_tables(Kalvori& k) {
   write_style_and_layer_tables(k);
   close_dxf_channel(k);
   k.dxf.begun_length = dxf_drawing_length(k);
+  k.dxf.whole_length = k.dxf.begun_length;
 }
 
 void reopen_dxf_for_append(Kalvori& k) {
   close_dxf_channel(k);
+  // Only whole plots and line adds lie before a reopening.
+  k.dxf.whole_length = dxf_drawing_length(k);
   k.pf.files.open(dxf_work_copy_path(k), FileMode::Append, kDxf);
 }
 
@@ -330,32 +353,48 @@ void close_dxf_file(Kalvori& k) {
 
 void write_complete_drawing(Kalvori& k) {
   Files& f = k.pf.files;
-  // The closing records go at the end of the work copy, which is then copied beside the
-  // drawing and put in its place (the copy's own way), and cut back to hold the drawing
-  // without them again.
+  // The drawing is written as a job file: beside the old one, which it replaces once it
+  // is whole on the disk, keeping its mode, and through a link into the file the link
+  // names. Its bytes are the work copy's as far as appending to it would start, then the
+  // closing records; the work copy itself is left as it was. Nothing here waits for the
+  // user or takes a window's request, so no handler comes between.
   const long open_length = dxf_drawing_length(k);
-  const std::filesystem::path work_copy(sjis_to_utf8(f.resolve(dxf_work_copy_path(k))));
-  auto cut_back = [&] {
-    std::error_code failed;
-    std::filesystem::resize_file(work_copy, static_cast<std::uintmax_t>(open_length), failed);
-  };
-  f.open(dxf_work_copy_path(k), FileMode::Append, kDxf);
+  std::ifstream in(std::filesystem::path(sjis_to_utf8(f.resolve(dxf_work_copy_path(k)))), std::ios::binary);
+  // Without its work copy there is no drawing to write: the old one stays.
+  if (!in) return;
+  f.recreate(k.dxf.drawing_path, kDxf);
   try {
+    std::string block(kBlock, '\0');
+    for (long left = open_length; left > 0;) {
+      in.read(block.data(), static_cast<std::streamsize>(std::min<long>(left, kBlock)));
+      const long got = static_cast<long>(in.gcount());
+      // A work copy shorter than it was a moment ago gives no drawing.
+      if (got <= 0) throw_error(54);
+      f.print(kDxf, std::string_view(block.data(), static_cast<std::size_t>(got)));
+      left -= got;
+    }
+    Sjis& gathered = k.dxf.gathered_lines;
+    gathered.clear();
     write_dxf_closing_records(k);
-    close_dxf_channel(k);
-    f.copy(dxf_work_copy_path(k), k.dxf.drawing_path);
+    f.print(kDxf, gathered);
+    gathered.clear();
+    f.close({kDxf});
   } catch (...) {
-    cut_back();
+    drop_drawing_channel(k);
     throw;
   }
-  cut_back();
 }
 
 void write_drawing_bytes(Kalvori& k, const std::string& bytes) {
   Files& f = k.pf.files;
   f.recreate(k.dxf.drawing_path, kDxf);
-  k.pf.fprint(kDxf, bytes);
-  f.close({kDxf});
+  try {
+    f.print(kDxf, bytes);
+    f.close({kDxf});
+  } catch (...) {
+    drop_drawing_channel(k);
+    throw;
+  }
 }
 
 void write_dxf_closing_records(Kalvori& k) {
@@ -388,28 +427,43 @@ long dxf_drawing_length(Kalvori& k) {
   return length;
 }
 
-void complete_broken_off_dxf(Kalvori& k, long kept_length) {
+void complete_broken_off_dxf(Kalvori& k) {
   Files& f = k.pf.files;
-  // What the plot had not yet handed over is dropped with the rest of it.
-  k.dxf.gathered_lines.clear();
+  DxfState& d = k.dxf;
+  if (d.whole_length == 0) return;  // no visit under way, or its drawing seen to already
+  const long kept_length = d.whole_length;
+  d.whole_length = 0;
+  // What a plot or line add had not yet handed over is dropped with the rest of it.
+  d.gathered_lines.clear();
   // Whatever fails here too (the disk that failed the plot, say) leaves the drawing as
-  // it is; the failure that broke the plot off is the one reported.
+  // it is; the failure that broke the visit off is the one reported.
   try {
     f.close({kDxf});
   } catch (...) {
   }
   const std::filesystem::path work_copy(sjis_to_utf8(f.resolve(dxf_work_copy_path(k))));
   std::error_code failed;
-  std::filesystem::resize_file(work_copy, static_cast<std::uintmax_t>(kept_length), failed);
+  // A work copy now shorter than its whole plots (one made again by another run sharing
+  // the work folder, say) is not this drawing's: it is never padded out to that length.
+  const std::uintmax_t now = std::filesystem::file_size(work_copy, failed);
+  if (!failed && now < static_cast<std::uintmax_t>(kept_length))
+    failed = std::make_error_code(std::errc::io_error);
+  if (!failed) std::filesystem::resize_file(work_copy, static_cast<std::uintmax_t>(kept_length), failed);
   // A drawing with nothing but its fixed beginning does not replace the old one.
-  if (!failed && kept_length > k.dxf.begun_length) {
+  bool written = false;
+  if (!failed && kept_length > d.begun_length) {
     try {
       write_complete_drawing(k);
+      written = true;
     } catch (...) {
     }
   }
   // The visit of the DXF output ends here: its work copy goes.
   std::filesystem::remove(work_copy, failed);
+  if (written) {
+    k.pf.print(nl);
+    k.pf.print(" ここまでのﾌﾟﾛｯﾄを ", d.drawing_path, " に書きました", nl);
+  }
 }
 
 }  // namespace kal

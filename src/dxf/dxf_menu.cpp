@@ -49,34 +49,45 @@ Sjis free_name_for_cad_save(Kalvori& k, const Sjis& drawing) {
   create_dxf_file(k);
   w.plot_lines_mode = 1;
   d.dxf_grid_chosen = 0;
-  for (;;) {
-    d.dxf_trim_length = 0;
-    d.dxf_trim_asked = 0;
-    d.dxf_trim_off = 0;
-    pf.print(" 1:初期設定  2:ﾌﾟﾛｯﾄ追加  3:線追加  4:CAD起動 ");
-    w.help_topic = 180;
-    prompt_number(k);
-    const int choice = w.input_text.empty() ? 0 : menu_number(float_to_int16(w.input_value));
-    switch (choice) {
-      case 1:
-        dxf_plot_settings(k);
-        continue;
-      case 2:
-        add_dxf_plot(k);
-        continue;
-      case 3:
-        add_dxf_lines(k);
-        continue;
-      case 4:
-        start_cad_program(k);
-        continue;
-      default:
-        break;
+  // Left by a jump ("N" at the plot settings, F2) or an error, the drawing keeps what was
+  // plotted into it.
+  try {
+    for (;;) {
+      d.dxf_trim_length = 0;
+      d.dxf_trim_asked = 0;
+      d.dxf_trim_off = 0;
+      pf.print(" 1:初期設定  2:ﾌﾟﾛｯﾄ追加  3:線追加  4:CAD起動 ");
+      w.help_topic = 180;
+      prompt_number(k);
+      const int choice = w.input_text.empty() ? 0 : menu_number(float_to_int16(w.input_value));
+      switch (choice) {
+        case 1:
+          dxf_plot_settings(k);
+          continue;
+        case 2:
+          add_dxf_plot(k);
+          continue;
+        case 3:
+          add_dxf_lines(k);
+          continue;
+        case 4:
+          start_cad_program(k);
+          continue;
+        default:
+          break;
+      }
+      close_dxf_file(k);
+      // A work copy that is not there is no failure.
+      if (pf.files.exists(dxf_work_copy_path(k))) pf.files.kill(dxf_work_copy_path(k));
+      d.whole_length = 0;  // the visit is over
+      go_to(Entry::FinishComputation);
     }
-    close_dxf_file(k);
-    // A work copy that is not there is no failure.
-    if (pf.files.exists(dxf_work_copy_path(k))) pf.files.kill(dxf_work_copy_path(k));
-    go_to(Entry::FinishComputation);
+  } catch (const Jump&) {
+    complete_broken_off_dxf(k);
+    throw;
+  } catch (const ProgramError&) {
+    complete_broken_off_dxf(k);
+    throw;
   }
 }
 

@@ -140,18 +140,18 @@ void write_plot_sections(Kalvori& k) {
 
 void write_dxf_plot(Kalvori& k) {
   reopen_dxf_for_append(k);
-  const long before = dxf_drawing_length(k);
   // A plot that does not come to its end (a run-time error, F2 at one of its questions,
   // the program closed there) is taken out of the drawing again, and the drawing is
   // completed: it is never left with half an entity section. The error or jump goes on
   // to the main loop as it came.
   try {
     write_plot_sections(k);
-    hand_over_dxf_lines(k);
   } catch (...) {
-    complete_broken_off_dxf(k, before);
+    complete_broken_off_dxf(k);
     throw;
   }
+  // The plot is whole: it is kept whatever comes next.
+  reopen_dxf_for_append(k);
 }
 
 void choose_point_mark(Kalvori& k) {

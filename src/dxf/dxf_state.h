@@ -14,6 +14,10 @@ struct DxfState {
   // The length of the work copy once its fixed beginning is written: a drawing no longer
   // than that holds nothing of its own.
   long begun_length = 0;
+  // The length of the work copy up to the end of its last whole plot or line add: what
+  // a visit of the DXF output left otherwise than by its exit keeps. 0 while no visit is
+  // under way.
+  long whole_length = 0;
   // The trimming of line ends inside marks, from one showing of the DXF menu to the
   // next: the length of the end last worked out (sheet mm), 1 once the question was
   // asked, 1 after the answer "N".

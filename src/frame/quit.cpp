@@ -1,4 +1,5 @@
 // Close requests of the three windows and the END item.
+#include "dxf/dxf.h"
 #include "frame/frame.h"
 #include "points/point_file_menu.h"
 
@@ -57,6 +58,8 @@ void close_request(Kalvori& k, Win w) {
   // The dynamic view and the navigator live as long as the program.
   if (w != Win::Main) return;
   if (!may_end(k, kCloseBoxQuestion)) return;
+  // A drawing of the DXF output under way keeps what was plotted into it.
+  complete_broken_off_dxf(k);
   // A save the close request broke into is unfinished: its job file stays as it was.
   k.pf.files.abandon_job_writes();
   k.pf.files.close_all();

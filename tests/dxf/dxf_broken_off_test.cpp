@@ -139,6 +139,50 @@ TEST(DxfBrokenOff, AnErrorInThePlotLeavesTheDrawingBeforeItCompleted) {
   EXPECT_FALSE(std::filesystem::exists(p.work_copy()));
 }
 
+TEST(DxfBrokenOff, LeftAfterAWholePlotTheDrawingKeepsItsWholePlotsOnly) {
+  // A whole plot, then the visit left while its work copy holds more or less than that:
+  // a line add begun (its lines gathered, some handed over), or a work copy made shorter
+  // meanwhile by another run sharing the work folder. The drawing keeps the whole plot
+  // with one title and end; a work copy shorter than the plot is no drawing of this visit
+  // and leaves the old drawing, never padded out with zero bytes.
+  const std::string old = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+  for (const bool shortened : {false, true}) {
+    SCOPED_TRACE(shortened ? "work copy shortened" : "a line add begun");
+    BigPlot p(3);
+    test::write_file(p.path(), old);
+    write_dxf_header_tables(p.k);
+    write_dxf_plot(p.k);
+    EXPECT_TRUE(p.k.pf.files.is_open(6));
+    const std::string plotted = test::read_file(p.work_copy());
+    if (shortened) {
+      p.k.pf.files.close({6});
+      test::write_file(p.work_copy(), plotted.substr(0, plotted.size() / 2));
+    } else {
+      // Half a line entity handed over, more still gathered.
+      p.k.pf.fprint(6, "  0\r\nLINE\r\n  8\r\n1\r\n");
+      dxf_line(p.k, " 10");
+    }
+    complete_broken_off_dxf(p.k);
+    EXPECT_FALSE(p.k.pf.files.is_open(6));
+    EXPECT_FALSE(std::filesystem::exists(p.work_copy()));
+    const std::string bytes = test::read_file(p.path());
+    if (shortened) {
+      EXPECT_EQ(bytes, old);
+      continue;
+    }
+    ASSERT_EQ(bytes.substr(0, plotted.size()), plotted);
+    // After the plot only the title, the end of the entities and the end of the file.
+    const std::string rest = bytes.substr(plotted.size());
+    EXPECT_EQ(rest.rfind("  0\r\nTEXT\r\n  8\r\nタイトル\r\n", 0), 0u) << rest;
+    EXPECT_EQ(rest.find("  0\r\n", 1), rest.size() - kClosing.size()) << rest;
+    EXPECT_TRUE(ends_with(bytes, kClosing));
+    EXPECT_NE(p.screen_text().find(test::utf8("job.DXF に書きました")), std::string::npos) << p.screen_text();
+    // Done once: the visit is over, and a second call changes nothing.
+    complete_broken_off_dxf(p.k);
+    EXPECT_EQ(test::read_file(p.path()), bytes);
+  }
+}
+
 TEST(DxfBrokenOff, AKillOrAFailedWriteLeavesTheOldDrawingWhole) {
   // A drawing made earlier under the chosen name, then a whole export over it (the fixed
   // beginning, a plot of 400 points, the completion) stopped at a step of its writing:

@@ -1,9 +1,13 @@
 // The drawing's fixed beginning against a file worked out from the tables, the layer
 // names of the profile drawing, and the completion with its title and closing records.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "dxf/dxf_fixture.h"
 
@@ -11,6 +15,7 @@ namespace kal {
 namespace {
 
 using test::DxfProgram;
+namespace fs = std::filesystem;
 
 std::string golden(const char* name) {
   return test::read_file(std::string(KALVORI_TEST_DIR) + "/dxf/golden/" + name);
@@ -103,6 +108,124 @@ TEST(DxfFile, CompletionAddsTheTitleAndClosingRecordsAfterTheWorkCopy) {
   }
 }
 
+TEST(DxfFile, NumberItemsTakeTheExponentWithE) {
+  // A number item is the free-format text and one blank; where that text needs the
+  // exponent form, DXF readers take only the letter E, the digits staying as they are.
+  struct Case {
+    double v;
+    bool rounded;  // written rounded to 6 decimals (a group) or as it stands
+    const char* item;
+  };
+  const Case cases[] = {
+      {0, false, " 0 "},
+      {1.8, false, " 1.8 "},
+      {-12.5, true, "-12.5 "},
+      {0.000123, false, " .000123 "},
+      {123456.789, true, " 123456.789 "},
+      {1.0 / 3, false, " .333333333333333 "},                  // 15 digits: fixed
+      {0.0529459458001611, false, " 5.29459458001611E-002 "},  // 16 places after the point
+      {-0.0529459458001611, false, "-5.29459458001611E-002 "},
+      {0.0529459458001611, true, " .052946 "},
+      {2.0 / 3000, false, " 6.66666666666667E-004 "},
+      {1e15, true, " 1E+015 "},
+      {-2.5e20, false, "-2.5E+020 "},
+      {1.25e-100, false, " 1.25E-100 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    DxfProgram p;
+    p.k.dxf.gathered_lines.clear();
+    if (c.rounded) {
+      dxf_number(p.k, c.v);
+    } else {
+      dxf_number_unrounded(p.k, c.v);
+    }
+    EXPECT_EQ(p.k.dxf.gathered_lines, std::string(c.item) + "\r\n");
+    // The reader's view: the whole item, blanks aside, is the number.
+    char* end = nullptr;
+    const double read = std::strtod(c.item, &end);
+    EXPECT_EQ(std::string(end), " ");
+    const double v = c.rounded ? round_6_decimals(c.v) : c.v;
+    EXPECT_NEAR(read, v, std::fabs(v) * 1e-14);
+  }
+}
+
+// A drawing's name on the disk: whether it is a link, and the mode and bytes of the file
+// it stands for.
+struct DrawingName {
+  bool link = false;
+  fs::perms mode{};
+  std::string bytes;
+};
+DrawingName drawing_name(const fs::path& name) {
+  DrawingName d;
+  d.link = fs::is_symlink(fs::symlink_status(name));
+  d.mode = fs::status(name).permissions();
+  d.bytes = test::read_file(name);
+  return d;
+}
+
+TEST(DxfFile, TheDrawingKeepsItsModeAndItsLink) {
+  // An old drawing under the chosen name: a plain file the user alone may read and
+  // write, or a link to a drawing kept in another folder. The completed drawing and the
+  // drawing put back after the CAD program take the place of what the name stands for:
+  // the mode stays, and through a link the linked file gets the new drawing.
+  const std::string old = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+  struct Case {
+    const char* what;
+    bool link;
+    fs::perms mode;
+  };
+  const Case cases[] = {
+      {"a plain file 0600", false, fs::perms::owner_read | fs::perms::owner_write},
+      {"a plain file 0640", false, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
+      {"a link to a file 0600", true, fs::perms::owner_read | fs::perms::owner_write}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DxfProgram p;
+    p.k.work.dxf_plotted = 1;
+    fs::path target = p.path();
+    if (c.link) {
+      fs::create_directories(p.home.path() / "kept");
+      target = p.home.path() / "kept" / "plan.DXF";
+      fs::create_symlink(target, p.path());
+    }
+    test::write_file(target, old);
+    fs::permissions(target, c.mode);
+    write_dxf_header_tables(p.k);
+    const std::string begun = test::read_file(p.work_copy());
+    close_dxf_file(p.k);
+    DrawingName after = drawing_name(p.path());
+    EXPECT_EQ(after.link, c.link);
+    EXPECT_EQ(after.mode, c.mode);
+    ASSERT_EQ(after.bytes.substr(0, begun.size()), begun);
+    EXPECT_TRUE(after.bytes.size() > begun.size() && after.bytes.substr(after.bytes.size() - 5) == "EOF\r\n");
+    EXPECT_EQ(test::read_file(target), after.bytes);
+
+    // The drawing as the CAD program was shown it, put back: whole or not at all.
+    const std::string shown = after.bytes;
+    test::write_file(target, old);  // what the CAD program saved
+    fs::permissions(target, c.mode);
+    bool failed = false;
+    p.k.pf.files.fault_for_test = [&](Files::Step step, const std::string&) {
+      if (step != Files::Step::Write || failed) return 0;
+      failed = true;
+      return ENOSPC;
+    };
+    EXPECT_THROW(write_drawing_bytes(p.k, shown), ProgramError);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(drawing_name(p.path()).bytes, old);
+    EXPECT_FALSE(p.k.pf.files.is_open(6));
+    p.k.pf.files.fault_for_test = nullptr;
+    write_drawing_bytes(p.k, shown);
+    after = drawing_name(p.path());
+    EXPECT_EQ(after.link, c.link);
+    EXPECT_EQ(after.mode, c.mode);
+    EXPECT_EQ(after.bytes, shown);
+    EXPECT_EQ(test::read_file(target), shown);
+  }
+}
+
 // A job of n points on a hilly site (heights to the mm), with a circle or an arc on every
 // 40th segment and one segment from every other point on the layers 1 to 15 (the contour
 // layer 10 among them), drawn with the default plot: marks, names, elevations, codes,
@@ -144,13 +267,15 @@ std::uint64_t digest(const std::string& bytes) {
 
 TEST(DxfFile, WholeJobDrawingsKeepTheirBytes) {
   // The drawings of a small and of a full job as this program has always written them,
-  // byte for byte (their size and digest): a faster writer must not change one byte.
+  // byte for byte (their size and digest): a faster writer must not change one byte. (The
+  // full job's drawing has one text turned by less than a tenth of a degree, its angle
+  // written with the exponent letter E since DXF readers take no other.)
   struct Case {
     long points;
     std::size_t bytes;
     std::uint64_t digest;
   };
-  const Case cases[] = {{1000, 1511086, 4119989624554012916ull}, {9999, 14550646, 11848575357142279132ull}};
+  const Case cases[] = {{1000, 1511086, 4119989624554012916ull}, {9999, 14550646, 3444520401165186731ull}};
   for (const Case& c : cases) {
     DxfProgram p;
     Work& w = p.k.work;

@@ -337,6 +337,95 @@ TEST(DxfSession, F2InsideTheFirstPlotLeavesTheOldDrawingOrNone) {
   }
 }
 
+TEST(DxfSession, EveryWayOutAfterAWholePlotKeepsThePlots) {
+  // Item 2 made whole (the default plot, then C again with every question answered with
+  // Enter), then the DXF output left otherwise than by its exit. Each way keeps the two
+  // plots under the chosen name, completed with one title and one end, and says so;
+  // under a new name as well as over an old drawing.
+  struct WayOut {
+    const char* what;
+    std::vector<std::string> script;
+  };
+  const WayOut ways[] = {
+      {"N at the settings of a further item 2",
+       {"answer 2", "answer A", "answer", "answer", "answer", "answer", "answer", "answer", "answer",
+        "answer", "answer", "answer", "answer n"}},
+      {"F2 inside the line add", {"answer 3", "key F2"}},
+      {"a run-time error (menu answer -1)", {"answer -1"}},
+      {"the close box at the DXF menu", {"close main", "msgbox cancel", "msgbox ok"}},
+  };
+  auto whole_plot = [](const fs::path& drawing) {
+    auto script = up_to_the_dxf_menu(drawing);
+    for (const char* line : {"answer 2", "answer C", "answer"}) script.push_back(line);
+    for (int i = 0; i < 10; ++i) script.push_back("answer");
+    return script;
+  };
+  Expected expected = default_plot();
+  expected.emplace_back("点名", "TEXT", 1);
+  expected.emplace_back("マ-ク", "POLYLINE", 1);
+  // The same plots completed by the menu's own exit.
+  std::string by_exit;
+  {
+    test::TempDir home;
+    test::write_file(home.path() / "job.PRN", kJob);
+    auto script = whole_plot(home.path() / "job.DXF");
+    script.push_back("answer");
+    auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    by_exit = test::read_file(home.path() / "job.DXF");
+    expect_readers_find(home.path() / "job.DXF", expected);
+  }
+  for (const WayOut& way : ways) {
+    for (const bool old_drawing : {true, false}) {
+      SCOPED_TRACE(testing::Message() << way.what << (old_drawing ? ", an old drawing" : ", a new name"));
+      // Each case on its own: an ASSERT ends only that case.
+      [&] {
+        test::TempDir home;
+        test::write_file(home.path() / "job.PRN", kJob);
+        if (old_drawing) test::write_file(home.path() / "job.DXF", kOldDrawing);
+        auto script = whole_plot(home.path() / "job.DXF");
+        for (const std::string& line : way.script) script.push_back(line);
+        auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+        ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+        ASSERT_TRUE(fs::exists(home.path() / "job.DXF")) << test::utf8(r.transcript);
+        const std::string bytes = test::read_file(home.path() / "job.DXF");
+        EXPECT_EQ(count_of(bytes, "EOF"), 1);
+        EXPECT_EQ(count_of(bytes, "タイトル"), 2);  // the layer table's entry and the title
+        EXPECT_EQ(bytes, by_exit);
+        expect_readers_find(home.path() / "job.DXF", expected);
+        EXPECT_NE(r.transcript.find("job.DXF に書きました"), std::string::npos) << test::utf8(r.transcript);
+        EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
+      }();
+    }
+  }
+}
+
+TEST(DxfSession, NAtTheFirstAdditionalPlotKeepsItsDefaultPlot) {
+  // Item 2 as the first action of the visit plots the defaults first; "N" at its
+  // settings keeps that plot, completed as the menu's exit completes it at once.
+  for (const bool old_drawing : {true, false}) {
+    SCOPED_TRACE(old_drawing ? "an old drawing" : "a new name");
+    test::TempDir home;
+    test::write_file(home.path() / "job.PRN", kJob);
+    if (old_drawing) test::write_file(home.path() / "job.DXF", kOldDrawing);
+    auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+    for (const char* line : {"answer 2", "answer C", "answer"}) script.push_back(line);
+    for (int i = 0; i < 9; ++i) script.push_back("answer");
+    script.push_back("answer n");
+    auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const std::size_t declined = r.transcript.find("OK=[Y,N]Ｙ");
+    ASSERT_NE(declined, std::string::npos) << test::utf8(r.transcript);
+    EXPECT_NE(r.transcript.find("job.DXF に書きました", declined), std::string::npos)
+        << test::utf8(r.transcript);
+    EXPECT_NE(r.transcript.find(" 1:線編集  2:縦断設定", declined), std::string::npos);
+    const std::string bytes = test::read_file(home.path() / "job.DXF");
+    EXPECT_EQ(count_of(bytes, "EOF"), 1);
+    expect_readers_find(home.path() / "job.DXF", default_plot());
+    EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
+  }
+}
+
 TEST(DxfSession, AdditionalPlotAfterTheDefaultOne) {
   test::TempDir home;
   test::write_file(home.path() / "job.PRN", kJob);

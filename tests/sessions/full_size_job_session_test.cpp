@@ -6,9 +6,12 @@
 // byte as they were.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
+#include "dxf/dxf_readers.h"
 #include "support/program.h"
 
 namespace kal {
@@ -108,6 +111,44 @@ TEST_P(FullSizeJobSession, TheJobSavedAsAPointFileKeepsItsBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, FullSizeJobSession, ::testing::Values(1000L, 9999L));
+
+TEST(FullSizeJobDxfSession, TheThousandPointDrawingAtOneToTwoThousandReadsInEzdxf) {
+  // The CAD program's sheet at 1:2000 from the origin 0, 0, unturned, and its DXF output
+  // left at once: the default plot of the whole job. Some of its lines run within a tenth
+  // of a degree of the sheet's east (their ends pulled out of the marks, Y), and their
+  // texts are turned by so little that the angle needs the exponent form: every number group must still be a
+  // number to the end of its item, and ezdxf must read the whole drawing.
+  test::TempDir home;
+  write_job(home, 1000);
+  const std::string drawing = (home.path() / "job.DXF").string();
+  auto r = test::run_session({"answer 9", "answer 4", "answer 3", "answer 2000", "answer 0", "answer 0",
+                              "answer", "answer 6", "dialog " + drawing, "answer", "answer"},
+                             home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  ASSERT_TRUE(std::filesystem::exists(drawing)) << test::utf8(r.transcript);
+  int small_turns = 0;
+  for (const test::DxfEntity& e : test::dxf_entities(test::read_file(drawing))) {
+    for (const auto& [code, value] : e.groups) {
+      if (code < 10 || code > 59) continue;  // the number groups of the entities written
+      char* end = nullptr;
+      const double v = std::strtod(value.c_str(), &end);
+      EXPECT_TRUE(end != value.c_str() && std::string(end).find_first_not_of(' ') == std::string::npos)
+          << e.type << " " << code << " [" << value << "]";
+      if (code == 50 && v != 0 && std::fabs(v) < 0.1) {
+        ++small_turns;
+        EXPECT_NE(value.find('E'), std::string::npos) << value;
+      }
+    }
+  }
+  EXPECT_GT(small_turns, 0);  // the case this drawing is here for
+  if (!test::ezdxf_available())
+    GTEST_SKIP() << "python3-ezdxf is not installed (scripts/setup.sh installs it)";
+  const auto read = test::read_with_ezdxf(drawing);
+  EXPECT_EQ(read.audit_errors, 0) << read.output;
+  int lines = 0;
+  for (const auto& [key, n] : read.counts) lines += key.second == "LINE" ? n : 0;
+  EXPECT_GT(lines, 0) << read.output;
+}
 
 }  // namespace
 }  // namespace kal
