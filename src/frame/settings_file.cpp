@@ -71,8 +71,8 @@ void read_settings(Kalvori& k) {
   // own factor stays.
   k.frame.refused_setting.clear();
   if (s.MOX != 0 && !(s.MOX >= kSmallestMouseFactor && s.MOX <= kLargestMouseFactor)) {
-    k.frame.refused_setting =
-        " MOX= は 0.5 から 2 までです（" + sjis_trim(number_to_string(s.MOX)) + " は使いません）";
+    k.frame.refused_setting = " 設定ファイルの MOX= は 0.5 から 2 までです（" +
+                              sjis_trim(number_to_string(s.MOX)) + " は使いません）";
     s.MOX = 0;
   }
   k.work.plain_input_mode = 1;
