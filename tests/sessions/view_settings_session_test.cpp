@@ -248,6 +248,10 @@ TEST(ViewSettingsSession, EveryViewSettingTakesOnlyWhatTheViewCanCarry) {
   cases.push_back({"profile ratio 100000000 over 1",
                    {"answer 9", "answer 2", "answer 2", "answer 100000000", "answer 1", "answer", "answer"},
                    {" 縦横の比が大きすぎる縮尺は使えません", false}});
+  // A negative ratio turns the profile over; the view and its meshes draw it.
+  cases.push_back({"profile ratio -1000 over 1000",
+                   {"answer 9", "answer 2", "answer 2", "answer -1000", "answer 1000", "answer", "answer"},
+                   taken});
   cases.push_back({"profile ratio 1 over 100000000",
                    {"answer 9", "answer 2", "answer 2", "answer 1", "answer 100000000", "answer", "answer"},
                    {" 縦横の比が０になる縮尺は使えません", false}});
