@@ -22,7 +22,6 @@ namespace kal {
 namespace {
 
 constexpr double kTinyDistance = f32(1e-20f);
-constexpr double kScaleFloor = f32(1e-5f);
 
 int col_of(double v) { return static_cast<int>(v); }
 
@@ -113,7 +112,7 @@ bool word_answers(Kalvori& k) {
 
 void finish_view_reset_after_drag(Kalvori& k) {
   Work& w = k.work;
-  if (w.view_scale > 10000 || w.view_scale < kScaleFloor) reset_view(k);
+  if (w.view_scale > kViewScaleCeiling || w.view_scale < kViewScaleFloor) reset_view(k);
 }
 
 }  // namespace
@@ -483,7 +482,7 @@ void on_wheel(Kalvori& k) {
     if (divisor > 0) {
       w.view_scale = w.view_scale / divisor;
       centre_view_on(k, w.mouse_x, w.mouse_y);
-      if (w.view_scale >= kScaleFloor && w.view_scale <= 10000) break;
+      if (w.view_scale >= kViewScaleFloor && w.view_scale <= kViewScaleCeiling) break;
     }
     reset_view(k);
     if (round == 2) {

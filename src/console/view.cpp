@@ -264,7 +264,7 @@ void zoom_view_in(Kalvori& k) {
     w.view_scale = w.view_scale * 0.5;
     centre_view_on(k, w.mouse_x, w.mouse_y);
     w.redraw_request = 0;
-    if (!(w.view_scale < f32(1e-5f))) return;
+    if (!(w.view_scale < kViewScaleFloor)) return;
     reset_view(k);
   }
 }
@@ -276,7 +276,7 @@ void zoom_view_out(Kalvori& k) {
     w.view_origin_y = w.view_origin_y - (w.mouse_y - w.view_origin_y) / 2;
     w.view_scale = w.view_scale * 2;
     w.redraw_request = 1;
-    if (!(w.view_scale > 10000) || pass == 1) return;
+    if (!(w.view_scale > kViewScaleCeiling) || pass == 1) return;
     reset_view(k);
   }
 }

@@ -40,6 +40,11 @@ void view_text(Kalvori& k, double x, double y, int colour, const Sjis& text);
 void centre_view_on(Kalvori& k, double x, double y);
 // Scale 1, the world origin at the bottom-left corner, mouse_x = mouse_y = 0.
 void reset_view(Kalvori& k);
+// The view's scale range (world metres per view unit) that its zoom keys and the mouse
+// zoom keep to: below the floor (1e-5 held in single precision) or above the ceiling
+// they reset the view. Typed values that set a scale are held to it as well.
+constexpr double kViewScaleFloor = static_cast<double>(1e-5f);
+constexpr double kViewScaleCeiling = 10000;
 // Zoom in by two about the pointer's world position; zoom out by two.
 void zoom_view_in(Kalvori& k);
 void zoom_view_out(Kalvori& k);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/view.h"
 #include "drawing/line_editor.h"
 #include "drawing/print.h"
 #include "drawing/view_plot.h"
@@ -34,7 +35,28 @@ double ask_value(Kalvori& k, double topic, double otherwise) {
   return k.work.input_text.empty() ? otherwise : k.work.input_value;
 }
 
+// The largest side of a sheet (metres): the roll of a plotter, far beyond any paper; the
+// frame, the print and the DXF give the sheet in millimetres and tenths of one.
+constexpr double kLargestPaper = 100;
+
+// One side of the paper: `label` and the side shown, a typed value taken unless it is
+// larger than any sheet, which is named and asked again.
+double ask_paper_side(Kalvori& k, const char* label, double topic, double side) {
+  for (;;) {
+    k.pf.print(label, round_6_decimals(side));
+    const double v = ask_value(k, topic, side);
+    if (std::fabs(v) <= kLargestPaper) return v;
+    k.pf.print(" 用紙が大きすぎます", nl);
+  }
+}
+
 }  // namespace
+
+const char* unusable_drawing_scale(double s) {
+  if (!(std::fabs(s) <= kViewScaleCeiling * 10000)) return " 縮尺が大きすぎます";
+  if (std::fabs(s) < kViewScaleFloor * 10000) return " 縮尺が小さすぎます";
+  return nullptr;
+}
 
 [[noreturn]] void cad_menu(Kalvori& k) {
   Work& w = k.work;
@@ -164,10 +186,8 @@ void choose_paper_size(Kalvori& k) {
     w.paper_width = width_mm / 1000 - f32(0.003f);
   }
   pf.print("印刷範囲 (m)", nl);
-  pf.print("ﾀﾃ=", round_6_decimals(w.paper_height));
-  w.paper_height = ask_value(k, 162, w.paper_height);
-  pf.print("ﾖｺ=", round_6_decimals(w.paper_width));
-  w.paper_width = ask_value(k, 163, w.paper_width);
+  w.paper_height = ask_paper_side(k, "ﾀﾃ=", 162, w.paper_height);
+  w.paper_width = ask_paper_side(k, "ﾖｺ=", 163, w.paper_width);
   erase_sheet_frame(k);
 }
 
@@ -179,12 +199,19 @@ void change_drawing_scale(Kalvori& k) {
   const double& extent_max_y = w.horizontal_distance;
   pf.print("[10,20,30,50,100,200,250,500,600,1000,2000,2500,5000]", nl);
   const double old_scale = w.drawing_scale;
-  pf.print("縮尺=", w.drawing_scale, "ﾏﾃﾞ");
-  w.help_topic = 164;
-  prompt_text(k);
-  double s = w.input_value;
-  if (s == 0) s = old_scale;
-  w.drawing_scale = s = round_6_decimals(s);
+  double s = old_scale;
+  for (;;) {
+    pf.print("縮尺=", w.drawing_scale, "ﾏﾃﾞ");
+    w.help_topic = 164;
+    prompt_text(k);
+    // 0 or an empty answer keeps the scale.
+    s = round_6_decimals(w.input_value == 0 ? old_scale : w.input_value);
+    if (w.input_value == 0) break;
+    const char* why = unusable_drawing_scale(s);
+    if (!why) break;
+    pf.print(why, nl);
+  }
+  w.drawing_scale = s;
   pf.print("minX=", w.sheet_origin_x, "  minY=", w.sheet_origin_y, nl);
   const double x0 = w.sheet_origin_x, y0 = w.sheet_origin_y;
   w.sheet_origin_x = std::floor(x0 - (w.paper_height * s * w.view_axis_ratio - (extent_max_x - x0)) / 2);

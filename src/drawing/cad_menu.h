@@ -14,6 +14,10 @@ void drawing_settings_menu(Kalvori& k);
 void set_up_sheet(Kalvori& k);
 void choose_paper_size(Kalvori& k);
 void change_drawing_scale(Kalvori& k);
+// Why a typed drawing scale (the S of 1/S) is not taken, or nullptr when it is: S / 10000
+// world metres per tenth of a millimetre of the sheet are held to the view's range of
+// world metres per view unit, so |S| lies between 0.1 and 100,000,000.
+const char* unusable_drawing_scale(double s);
 void move_sheet_origin(Kalvori& k);
 void rotate_sheet(Kalvori& k);
 void set_name_abbreviation(Kalvori& k);

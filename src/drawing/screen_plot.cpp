@@ -1,6 +1,7 @@
 // The screen plot: the selected points with their marks and names and the connection
 // lines on a white view, in plan or as a profile, panned by dragging, zoomed by double
 // clicks and keys, turned, refitted, and browsed point by point.
+#include <algorithm>
 #include <cmath>
 
 #include "console/function_keys.h"
@@ -59,6 +60,19 @@ void centre_plot_on_point(Kalvori& k) {
   centre_plot_on_position(k);
 }
 
+// The plot zooms within the view's scale range as the view's zoom keys do: a step in
+// that takes the scale below the floor, or a step out that takes it above the ceiling,
+// starts again from scale 1 (a plot turned half round by a negative magnification
+// counts by its size).
+double plot_scale_zoomed_in(double s, double factor) {
+  const double zoomed = s * factor;
+  return std::fabs(zoomed) < kViewScaleFloor ? factor : zoomed;
+}
+double plot_scale_zoomed_out(double s, double factor) {
+  const double zoomed = s * factor;
+  return !(std::fabs(zoomed) <= kViewScaleCeiling) ? factor : zoomed;
+}
+
 void remember_drag_start(Kalvori& k) {
   Work& w = k.work;
   if (w.answer_ready == 0) {
@@ -89,7 +103,7 @@ void zoom_in_at_cursor(Kalvori& k) {
   Work& w = k.work;
   w.back_direction = w.mouse_y;
   w.point_c_y = w.mouse_x;
-  w.leg_direction = w.leg_direction * f32(0.6f);
+  w.leg_direction = plot_scale_zoomed_in(w.leg_direction, f32(0.6f));
   centre_plot_on_position(k);
   w.redraw_request = 1;
   k.pf.be.activate(Win::Main);
@@ -104,7 +118,7 @@ void zoom_out_at_cursor(Kalvori& k) {
     w.sheet_origin_y -= (w.mouse_x - w.sheet_origin_y) / 2;
     w.sheet_origin_x -= (w.mouse_y - w.sheet_origin_x) / 2;
   }
-  w.leg_direction = w.leg_direction * 1.5;
+  w.leg_direction = plot_scale_zoomed_out(w.leg_direction, 1.5);
   w.station_height = k.drawing.browse_pos;
   k.pf.draw(Win::View, DrawOp{DrawOp::Clear});
   w.redraw_request = 1;
@@ -238,14 +252,27 @@ void refit_plot(Kalvori& k) {
   fit_view_to_point_list(k);
 }
 
+// The magnification: the plot's scale divided by the factor. A factor that would take
+// the scale out of the view's range (or further out, for a plot fitted beyond it) is
+// named and asked again.
 void ask_magnification(Kalvori& k) {
   Work& w = k.work;
-  k.pf.print(" ﾊﾞｲﾘﾂ=1");
-  w.help_topic = 141;
-  prompt_text(k);
-  double factor = w.input_value;
-  if (w.input_text.empty() || factor == 0) factor = 1;
-  w.leg_direction = w.leg_direction / factor;
+  for (;;) {
+    k.pf.print(" ﾊﾞｲﾘﾂ=1");
+    w.help_topic = 141;
+    prompt_text(k);
+    double factor = w.input_value;
+    if (w.input_text.empty() || factor == 0) factor = 1;
+    const double now = std::fabs(w.leg_direction), zoomed = w.leg_direction / factor;
+    if (!(std::fabs(zoomed) <= std::max(kViewScaleCeiling, now))) {
+      k.pf.print(" 倍率が小さすぎます", nl);
+    } else if (std::fabs(zoomed) < std::min(kViewScaleFloor, now)) {
+      k.pf.print(" 倍率が大きすぎます", nl);
+    } else {
+      w.leg_direction = zoomed;
+      break;
+    }
+  }
   centre_plot_on_point(k);
   w.point_index = w.occupied_y;
   k.drawing.lookup_pending = false;
@@ -361,7 +388,8 @@ void run_plot(Kalvori& k) {
     } else if (code == 13) {
       look_up_point(k);
     } else if (code == 19 || code == 20) {
-      w.leg_direction = code == 19 ? w.leg_direction / 2 : w.leg_direction * 2;
+      w.leg_direction =
+          code == 19 ? plot_scale_zoomed_in(w.leg_direction, 0.5) : plot_scale_zoomed_out(w.leg_direction, 2);
       centre_plot_on_point(k);
       redraw = true;
     } else if (key == "/") {

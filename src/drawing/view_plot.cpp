@@ -19,11 +19,16 @@ void draw_view_grid_lines(Kalvori& k) {
   const double width = w.view_width_px;
   const int colour = static_cast<int>(w.view_grid_colour);
   const double tolerance = f32(1e-9f);
-  const double x0 = (std::floor(w.view_origin_y / sp + tolerance) * sp - w.view_origin_y) / s;
-  for (double x = x0; x <= width; x += sp / s) view_line(k, x, 0, x, h, colour);
+  // The first line stands within one spacing of the edge. Far from the world origin the
+  // multiples of a fine spacing are no longer told apart and the first "multiple" comes
+  // out far off: such lines are left out rather than walked one by one to the edge.
+  const double dx = (std::floor(w.view_origin_y / sp + tolerance) * sp - w.view_origin_y) / s;
+  if (std::fabs(dx) <= sp / s)
+    for (double x = dx; x <= width; x += sp / s) view_line(k, x, 0, x, h, colour);
   // The rows lie one view_scale (taken as view units) below the multiples of the spacing.
-  const double y0 = h - (std::floor(w.view_origin_x / sp + tolerance) * sp - w.view_origin_x) / (s * r) + s;
-  for (double y = y0; y >= 0; y -= sp / (s * r)) view_line(k, 0, y, width, y, colour);
+  const double dy = (std::floor(w.view_origin_x / sp + tolerance) * sp - w.view_origin_x) / (s * r);
+  if (std::fabs(dy) <= sp / (s * r))
+    for (double y = h - dy + s; y >= 0; y -= sp / (s * r)) view_line(k, 0, y, width, y, colour);
 }
 
 void draw_view_overlays(Kalvori& k) {

@@ -26,6 +26,9 @@ namespace kal {
 struct FrameState {
   Table<Sjis> help_texts;
   double area_table_capacity = 0;
+  // What the settings file last read held that was not taken, as told to the user;
+  // empty when everything was taken.
+  Sjis refused_setting;
 };
 
 struct Kalvori {

@@ -299,13 +299,25 @@ void refresh_navigator_picture(Kalvori& k) {
   w.saved_y = w.cur_y;
   get_point(k);
   w.search_name = w.input_text;
-  // The range: the width in metres that 600 view units show.
+  // The range: the width in metres that 600 view units show. A range that would take
+  // the view's scale out of the range its zoom keeps to is named and asked again.
   double range = w.view_scale * 600;
-  pf.print("[5,10,20,30,50,100,200,500,1000]", nl);
-  pf.print(" 範囲 ＝", float_floor(range), " (m) ");
-  w.help_topic = 101;
-  prompt_text(k);
-  if (!w.input_text.empty() && w.input_value != 0) range = w.input_value;
+  for (;;) {
+    pf.print("[5,10,20,30,50,100,200,500,1000]", nl);
+    pf.print(" 範囲 ＝", float_floor(range), " (m) ");
+    w.help_topic = 101;
+    prompt_text(k);
+    if (w.input_text.empty() || w.input_value == 0) break;
+    const double scale = w.input_value / 600;
+    if (!(scale <= kViewScaleCeiling)) {
+      pf.print(" 範囲が大きすぎます", nl);
+    } else if (scale < kViewScaleFloor) {
+      pf.print(" 範囲が小さすぎます", nl);
+    } else {
+      range = w.input_value;
+      break;
+    }
+  }
   w.view_scale = range / 600;
   w.view_origin_x = w.cur_x - w.view_scale * w.view_axis_ratio * w.view_half_height;
   w.view_origin_y = w.cur_y - w.view_scale * w.view_half_width;

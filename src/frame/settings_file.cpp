@@ -31,6 +31,15 @@ Sjis field_after(const Sjis& buffer, const char* key, std::size_t width) {
 
 bool is_rounding_unit(double v) { return v == 10 || v == 20 || v == 100 || v == 1000; }
 
+// The stored mouse correction multiplies every row the view reports and sizes the
+// windows of each layout. The screen sizes' own factors lie between 0.9375 and 1.285,
+// and a calibration clicked on its cross gives a ratio near 1. A factor beyond half or
+// double of 1 corrects nothing: it sets the pointer's read-out far from the pointer and
+// the windows beyond the screen, and far enough from 1 (a row divided by a factor of
+// 1D-310 is infinite) it leaves the read-out no number at all.
+constexpr double kSmallestMouseFactor = 0.5;
+constexpr double kLargestMouseFactor = 2;
+
 }  // namespace
 
 void read_settings(Kalvori& k) {
@@ -58,6 +67,14 @@ void read_settings(Kalvori& k) {
   if (!is_rounding_unit(s.TZ)) s.TZ = 1000;
   if (!is_rounding_unit(s.T)) s.T = 1000;
   if (s.GAMEN != 0 && s.GAMEN != 1 && s.GAMEN != 2) s.GAMEN = 0;
+  // A mouse correction the view cannot work with is named and left out: the screen's
+  // own factor stays.
+  k.frame.refused_setting.clear();
+  if (s.MOX != 0 && !(s.MOX >= kSmallestMouseFactor && s.MOX <= kLargestMouseFactor)) {
+    k.frame.refused_setting = " 設定ファイルの MOX= は 0.5 から 2 までです（" +
+                              sjis_trim(number_to_string(s.MOX)) + " は使いません）";
+    s.MOX = 0;
+  }
   k.work.plain_input_mode = 1;
   if (s.COX == 0) s.COX = 1;
   buffer.clear();
@@ -141,6 +158,7 @@ void load_settings(Kalvori& k) {
   f.open(w.file_path, FileMode::Input, 4);
   read_settings(k);
   f.close({4});
+  if (!k.frame.refused_setting.empty()) k.pf.print(k.frame.refused_setting, nl);
   k.settings.ZA = w.saved_job_name;
   f.change_directory(w.data_folder);
 }

@@ -194,6 +194,7 @@ void startup(Kalvori& k) {
   k.frame.area_table_capacity = 2000;
   pf.locate(20, -1);
   pf.print("ﾃﾞ-ﾀﾁｮｳ=    ", static_cast<double>(k.points.point_capacity), nl);
+  if (!k.frame.refused_setting.empty()) unreadable.push_back(k.frame.refused_setting);
   for (const Sjis& text : unreadable) tell_unreadable_file(k, text);
   if (!unreadable.empty()) pf.pause(300);
 

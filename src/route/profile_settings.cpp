@@ -192,6 +192,28 @@ void show_profile_status(Kalvori& k) {
   pf.color(7);
 }
 
+namespace {
+
+// The ratio is kept to three decimals, so 0.001 is the finest exaggeration; the view and
+// its meshes step X by the ratio, so a ratio beyond the reverse of that is not taken.
+constexpr double kLargestAxisRatio = 1000;
+
+// One of the two scales: a typed value the sheet cannot carry (see the drawing scale) is
+// named and asked again, the value shown being the one before. A scale of 0 is left to
+// the ratio, which refuses it.
+void ask_profile_scale(Kalvori& k, const char* label, double topic, double& scale) {
+  const double before = scale;
+  for (;;) {
+    prompt_value_with_default(k, label, scale, topic, scale);
+    const char* why = k.work.input_text.empty() || scale == 0 ? nullptr : unusable_drawing_scale(scale);
+    if (!why) return;
+    k.pf.print(why, nl);
+    scale = before;
+  }
+}
+
+}  // namespace
+
 void profile_scale_settings(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -199,16 +221,17 @@ void profile_scale_settings(Kalvori& k) {
   double& h = w.profile_horizontal_scale;
   const double old_v = v, old_h = h;
   pf.print(nl);
-  prompt_value_with_default(k, " 縮尺 縦 [20,50,100,200,400,500,1000,2000]=", v, 313, v);
+  ask_profile_scale(k, " 縮尺 縦 [20,50,100,200,400,500,1000,2000]=", 313, v);
   // The horizontal scale proposed from the new vertical one and the ratio in force.
   if (w.view_axis_ratio != 0) h = float_floor(v / w.view_axis_ratio * 1000 + 0.5) / 1000;
-  prompt_value_with_default(k, " 縮尺 横 [20,50,100,200,400,500,1000,2000]=", h, 341, h);
+  ask_profile_scale(k, " 縮尺 横 [20,50,100,200,400,500,1000,2000]=", 341, h);
   const double ratio = h == 0 ? 0 : float_floor(v / h * 1000 + 0.5) / 1000;
-  if (ratio == 0) {
+  if (ratio == 0 || !(std::fabs(ratio) <= kLargestAxisRatio)) {
     // Every drawing divides by the ratio: such scales are not taken.
     v = old_v;
     h = old_h;
-    pf.print(" 縦横の比が０になる縮尺は使えません", nl);
+    pf.print(ratio == 0 ? " 縦横の比が０になる縮尺は使えません" : " 縦横の比が大きすぎる縮尺は使えません",
+             nl);
     play_sound(k, "chord.wav");
     pf.pause(100);
     return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "drawing/cad_menu.h"
 #include "frame/numeric.h"
@@ -38,6 +39,45 @@ TEST(ScreenPlot, FitZoomKeyAndTheSheetFittedOnLeaving) {
   EXPECT_EQ(w.sheet_origin_y, 196);
   EXPECT_FALSE(p.pf.rt.mouse_event_on(8));
   EXPECT_FALSE(p.pf.rt.mouse_event_on(9));
+}
+
+// PgDn doubles the plot's scale and PgUp halves it within the view's range (0.00001 to
+// 10000 m per view unit), as the view's own keys do: the press that would pass the
+// ceiling gives 2, the one that would pass the floor 0.5, and the plot goes on from there.
+TEST(ScreenPlot, TheZoomKeysKeepToTheViewsScaleRange) {
+  struct Case {
+    const char* key;
+    bool out;    // PgDn
+    int beyond;  // presses past the one that leaves the range
+  };
+  const Case cases[] = {
+      {"key PgDn", true, 0}, {"key PgDn", true, 3}, {"key PgUp", false, 0}, {"key PgUp", false, 2}};
+  for (const Case& c : cases) {
+    JobProgram probe;
+    const double h = probe.backend.client_height(Win::View), wd = probe.backend.client_width(Win::View);
+    // The fitted scale, as in the test above, and the presses that stay within the range.
+    const double fitted = std::max(60 / h, 80 / wd) * f32(1.1f);
+    int within = 0;
+    for (double s = fitted; c.out ? s * 2 <= 10000 : s / 2 >= f32(1e-5f); s = c.out ? s * 2 : s / 2) ++within;
+    std::vector<std::string> script = {"answer 1", "answer 2", "answer 3", "answer"};
+    for (int i = 0; i < within + 1 + c.beyond; ++i) script.push_back(c.key);
+    script.push_back("type q");
+    JobProgram p(script);
+    p.set_point(1, "P1", 100, 200, 0, "90");
+    p.set_point(2, "P2", 160, 280, 0, "90");
+    p.set_point(3, "P3", 130, 240, 0, "90");
+    p.k.points.point_count = 3;
+    Work& w = p.k.work;
+    w.paper_height = f32(0.279f);
+    w.paper_width = f32(0.198f);
+    w.view_height_px = h;
+    w.view_width_px = wd;
+    w.view_half_height = h / 2;
+    w.view_half_width = wd / 2;
+    screen_plot(p.k);
+    const double expected = (c.out ? 2 : 0.5) * std::pow(c.out ? 2 : 0.5, c.beyond);
+    EXPECT_DOUBLE_EQ(w.view_scale, expected) << c.key << " " << within + 1 + c.beyond;
+  }
 }
 
 TEST(ScreenPlot, AnAbortSwitchesTheDoubleClicksOff) {

@@ -61,6 +61,28 @@ TEST(ViewOverlays, MeshLinesAndTheMeshesOfAScale) {
   }
 }
 
+// A view far from the world origin at the finest scale the zoom keeps (0.00001 m per
+// unit): where the multiples of 0.1 m are no longer told apart, the first line would
+// stand a long way left of (or below) the view, and the mesh is left out rather than
+// walked line by line to the edge; where they are, the lines come as ever.
+TEST(ViewOverlays, AMeshFarFromTheOriginStaysWithinTheView) {
+  struct Case {
+    double origin;
+    std::size_t lines;  // of the 0.1 m mesh (colour 12): one column and one row each 10,000 units
+  };
+  // 5.239353226050663e20 / 0.1, taken down to a whole number and times 0.1, comes out
+  // 655,360 spacings below it; 1e20 comes back as itself.
+  const Case cases[] = {{5.239353226050663e20, 0}, {-5.239353226050663e20, 0}, {1e20, 2}};
+  for (const Case& c : cases) {
+    JobProgram p;
+    set_view(p, static_cast<double>(1e-5f), c.origin);
+    p.k.work.view_grid_spacing = static_cast<double>(0.1f);
+    p.k.work.view_grid_colour = 12;
+    draw_view_grid_lines(p.k);
+    EXPECT_EQ(lines_in(p, 12).size(), c.lines) << c.origin;
+  }
+}
+
 TEST(ViewOverlays, SheetFrameTurnedAndWiped) {
   JobProgram p;
   set_view(p, 1, 0);

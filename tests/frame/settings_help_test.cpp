@@ -92,6 +92,38 @@ TEST(SettingsFile, MoxLineAndFieldWidth) {
   EXPECT_EQ(p.k.settings.VX, std::string(99, 'a'));
 }
 
+// A mouse correction is a ratio near 1: one beyond half or double of 1 is named and not
+// taken; a later file read anew (the settings screen's load, a second start) is judged
+// by its own MOX line alone.
+TEST(SettingsFile, AMouseCorrectionFarFromOneIsNamedAndNotTaken) {
+  struct Case {
+    const char* mox;
+    double taken;
+    bool named;
+  };
+  const Case cases[] = {
+      {"1.25", 1.25, false},
+      {".5", 0.5, false},
+      {"2", 2, false},
+      {"0", 0, false},
+      {".49", 0, true},
+      {"2.01", 0, true},
+      {"-1", 0, true},
+      {"1D-310", 0, true},
+      {"-1.7976931348623157D308", 0, true},
+      {"1.7976931348623157D308", 0, true},
+  };
+  test::TestProgram p;
+  for (const Case& c : cases) {
+    read_settings_from(p, std::string("ZD= 3 \r\nMOX= ") + c.mox + " \r\n");
+    EXPECT_EQ(p.k.settings.MOX, c.taken) << c.mox;
+    EXPECT_EQ(p.k.frame.refused_setting.empty(), !c.named) << c.mox;
+    EXPECT_EQ(p.k.settings.ZD, 3) << c.mox;  // the rest of the file is read
+    read_settings_from(p, "ZD= 3 \r\n");
+    EXPECT_EQ(p.k.frame.refused_setting, "") << c.mox;
+  }
+}
+
 TEST(HelpFile, TopicsCollectTheirLines) {
   test::TestProgram p;
   p.k.frame.help_texts.dim(1100);

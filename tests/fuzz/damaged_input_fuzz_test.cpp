@@ -8,7 +8,9 @@
 // that never ends, or a folder. An input that loads into the job is saved, the save
 // loaded and saved again: the two saves are equal (what goes in comes back out). The
 // answers a surveyor types at the series route are changed the same way and typed: a
-// value the computation cannot use is asked again, never a bare error or a flood.
+// value the computation cannot use is asked again, never a bare error or a flood. So are
+// the answers that set the view, the screen plot and the drawing sheet: after them the
+// view can still be drawn and read.
 //
 // CI runs a few seconds of it from a fixed seed. scripts/fuzz-readers.sh runs it for
 // long, from a fresh seed, under the sanitizers (see there); KALVORI_FUZZ_ROUNDS and
@@ -22,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -32,6 +35,8 @@
 
 #include "area/lot_file.h"
 #include "console/prompt.h"
+#include "console/view.h"
+#include "drawing/cad_menu.h"
 #include "drawing/line_file.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
@@ -41,6 +46,7 @@
 #include "points/point_file.h"
 #include "points/point_file_menu.h"
 #include "points/point_list.h"
+#include "route/profile_settings.h"
 #include "route/route_tables.h"
 #include "route/series_route.h"
 #include "support/instrument_simulator.h"
@@ -762,6 +768,133 @@ TEST(DamagedInputFuzz, TypedWidthStakeAnswersAreTakenOrAskedAgain) {
     if (const char* keep = std::getenv("KALVORI_FUZZ_KEEP"); keep && *keep && !escaped.empty())
       test::write_file(keep, bytes);
     ASSERT_EQ(escaped, "") << name << ", seed " << seed << ", round " << round << ": " << printable(bytes);
+  }
+}
+
+// ---- the view's settings typed ----
+
+// A walk of typed answers through the routines that set the view: `run` on a program
+// with three points (S, P1, E, route_points) in a view of 2000 x 3000 units.
+struct ViewWalk {
+  const char* name;
+  std::string answers;  // one a line, as typed_answers types them
+  std::function<void(Reading&)> run;
+  // Script lines before the answers (a print dialog answered).
+  std::vector<std::string> first = {};
+};
+
+std::vector<ViewWalk> view_walks() {
+  return {
+      {"typed sheet answers",
+       ".2\n.3\n500\n\n\n10\n20\n30\n",
+       [](Reading& r) {
+         // The paper's sides, the scale with the origin, a shift, a turn.
+         choose_paper_size(r.k);
+         change_drawing_scale(r.k);
+         move_sheet_origin(r.k);
+         rotate_sheet(r.k);
+       },
+       {"print cancel"}},
+      {"typed profile scales", "500\n100\n", [](Reading& r) { profile_scale_settings(r.k); }},
+      {"typed search range", "P1\n100\n",
+       [](Reading& r) {
+         r.k.work.last_point = 1;
+         search_point(r.k);
+       }},
+      // Keys in the screen plot: Enter looks a point up and asks its magnification; the
+      // other characters browse, zoom, turn and refit; "q" leaves for the CAD menu.
+      {"typed screen plot keys", "\nP1\n2\n+-/ZHM\nE\n.5\nq",
+       [](Reading& r) {
+         select_every_point(r.k);
+         fit_view_to_point_list(r.k);
+         screen_plot_loop(r.k);
+       }},
+  };
+}
+
+// What keeps the view from being drawn or read after a walk: a drawing that fails, or a
+// world value at a corner of the view that is no number.
+std::string view_fault(Reading& r) {
+  Work& w = r.k.work;
+  try {
+    w.cad_plot_flag = 1;  // the sheet's frame with the overlays
+    redraw_view(r.k);
+  } catch (const ProgramError& e) {
+    return "drawing: error " + std::to_string(e.number) + " at " + e.file + ":" + std::to_string(e.line);
+  }
+  for (double u : {0.0, w.view_width_px})
+    for (double v : {0.0, w.view_height_px})
+      if (!std::isfinite(world_x_of_pointer(r.k, v)) || !std::isfinite(world_y_of_pointer(r.k, u)))
+        return "pointer read-out at a corner is no number";
+  return "";
+}
+
+// The walk's answers with answer `line` replaced by `value`.
+std::string with_answer(const std::string& answers, std::size_t line, const std::string& value) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < line && from != std::string::npos; ++i) {
+    from = answers.find('\n', from);
+    if (from != std::string::npos) ++from;
+  }
+  if (from == std::string::npos) return answers;
+  const std::size_t end = answers.find('\n', from);
+  return answers.substr(0, from) + value + (end == std::string::npos ? "" : answers.substr(end));
+}
+
+TEST(DamagedInputFuzz, TypedViewSettingsLeaveAViewThatCanBeDrawn) {
+  const long rounds = setting("KALVORI_FUZZ_ROUNDS", 40);
+  const auto seed = static_cast<std::uint64_t>(setting("KALVORI_FUZZ_SEED", 46));
+  const char* only = std::getenv("KALVORI_FUZZ_READER");
+  // First each answer in turn given each of the extremes, then changes at random.
+  const std::vector<std::string> extremes = {"1D-310",    "4.9E-324", "1.7976931348623157D308",
+                                             "-1.79D308", "1E-45",    "0"};
+  for (const ViewWalk& walk : view_walks()) {
+    if (only && *only && walk.name != std::string(only)) continue;
+    std::mt19937_64 gen(seed);
+    const auto lines = static_cast<long>(std::count(walk.answers.begin(), walk.answers.end(), '\n') + 1);
+    const long fixed = lines * static_cast<long>(extremes.size());
+    for (long round = 0; round < 1 + fixed + rounds; ++round) {
+      const std::string answers =
+          round == 0 ? walk.answers
+          : round <= fixed
+              ? with_answer(walk.answers, static_cast<std::size_t>((round - 1) / extremes.size()),
+                            extremes[static_cast<std::size_t>((round - 1) % extremes.size())])
+              : mutate(walk.answers, gen);
+      std::vector<std::string> script = walk.first;
+      for (const std::string& line : typed_answers(answers)) script.push_back(line);
+      Reading r(script);
+      route_points(r);
+      Work& w = r.k.work;
+      w.view_height_px = 2000;
+      w.view_width_px = 3000;
+      w.view_half_height = 1000;
+      w.view_half_width = 1500;
+      w.paper_height = static_cast<double>(0.279f);
+      w.paper_width = static_cast<double>(0.198f);
+      w.drawing_scale = 500;
+      std::string escaped;
+      try {
+        walk.run(r);
+      } catch (const ProgramError& e) {
+        // The CAD menu the plot leaves for takes its choice as a 16-bit whole number (6
+        // beyond it) and refuses a negative one (5), as every menu does.
+        const bool menu_choice =
+            std::string_view(e.file).ends_with("cad_menu.cpp") &&
+            ((e.number == 6 && !(std::fabs(w.input_value) <= 32767)) || (e.number == 5 && w.input_value < 0));
+        // A lookup in the plot when its selection is full (a point each) is error 9.
+        const bool selection_full = e.number == 9 && std::string_view(e.file).ends_with("screen_plot.cpp") &&
+                                    w.selection_last > r.k.points.point_capacity;
+        if (!error_a_typed_answer_asks_for(r.k, e) && !menu_choice && !selection_full)
+          escaped = "error " + std::to_string(e.number) + " at " + e.file + ":" + std::to_string(e.line);
+      } catch (const Jump&) {
+        // Left for the end of the computation or a menu.
+      } catch (const EndProgram&) {
+        // More questions than the answers given.
+      }
+      if (escaped.empty()) escaped = view_fault(r);
+      ASSERT_EQ(escaped, "") << walk.name << ", seed " << seed << ", round " << round << ": "
+                             << printable(answers);
+    }
   }
 }
 
