@@ -308,7 +308,8 @@ void refresh_navigator_picture(Kalvori& k) {
     w.help_topic = 101;
     prompt_text(k);
     if (w.input_text.empty() || w.input_value == 0) break;
-    const double scale = w.input_value / 600;
+    // A negative range shows the view turned half round: only its size is bounded.
+    const double scale = std::fabs(w.input_value) / 600;
     if (!(scale <= kViewScaleCeiling)) {
       pf.print(" 範囲が大きすぎます", nl);
     } else if (scale < kViewScaleFloor) {

@@ -169,15 +169,15 @@ TEST(ViewSettingsSession, EveryViewSettingTakesOnlyWhatTheViewCanCarry) {
                                              "-1.79D308", "1E-45",    "0"};
   const Outcome taken;
   const std::vector<Setting> settings = {
-      // Main menu 12 (search) on point A: the range shown, range / 600 the view's scale
-      // (0.00001 to 10000 m per view unit); 0 keeps the range.
+      // Main menu 12 (search) on point A: the range shown, its size / 600 the view's scale
+      // (0.00001 to 10000 m per view unit; a negative range turns the view); 0 keeps it.
       {"range",
        {"answer 12", "answer A"},
        {},
        {{" 範囲が小さすぎます"},
         {" 範囲が小さすぎます"},
         {" 範囲が大きすぎます"},
-        {" 範囲が小さすぎます"},
+        {" 範囲が大きすぎます"},
         {" 範囲が小さすぎます"},
         taken}},
       // CAD menu 4, 3: the drawing scale (0.1 to 100,000,000; 0 keeps it), then the
