@@ -89,6 +89,7 @@ void register_point(Kalvori& k) {
   w.registration_offset = 0;
   w.height_offset = 0;
 restart:  // step 1; "+" comes back here with its offsets kept
+  refuse_unusable_point(k, w.cur_x, w.cur_y, w.cur_z);
   w.reg_point_no = 0;
   w.register_x = w.cur_x;
   w.register_y = w.cur_y;

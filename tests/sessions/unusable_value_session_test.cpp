@@ -58,9 +58,9 @@ const Points kRoutePoints = {{"S", {0, 0, 0}}, {"P1", {100, 0, 0}}, {"E", {1100,
 
 struct Road {
   const char* what;
-  std::string job_name;   // a job written to the home and opened at the start ("" none)
-  std::string job;        // its bytes; the file "site.dxf" of the DXF road beside it
-  std::string device;     // what the instrument sends once the port is open ("" nothing)
+  std::string job_name;             // a job written to the home and opened at the start ("" none)
+  std::string job;                  // its bytes; the file "site.dxf" of the DXF road beside it
+  std::string device;               // what the instrument sends once the port is open ("" nothing)
   std::vector<std::string> script;  // from the first main menu back to it
   std::vector<const char*> named;   // the texts that name the value
   Points saved;                     // the job saved at the end
@@ -85,10 +85,16 @@ std::vector<Road> roads() {
     dxf += "  0\r\nPOINT\r\n  8\r\n0\r\n 10\r\n" + x + "\r\n 20\r\n4.0\r\n 30\r\n2.0\r\n";
   dxf += "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
   // The transformation's reference lines: A1 -> B1 due north onto C1 -> D1 due north.
-  const std::string four = job_of(
-      {{"A1", {0, 0, 0}}, {"B1", {100, 0, 0}}, {"C1", {1000, 1000, 0}}, {"D1", {1100, 1000, 0}}, {"K1", {50, 50, 0}}});
-  const Points four_points = {
-      {"A1", {0, 0, 0}}, {"B1", {100, 0, 0}}, {"C1", {1000, 1000, 0}}, {"D1", {1100, 1000, 0}}, {"K1", {50, 50, 0}}};
+  const std::string four = job_of({{"A1", {0, 0, 0}},
+                                   {"B1", {100, 0, 0}},
+                                   {"C1", {1000, 1000, 0}},
+                                   {"D1", {1100, 1000, 0}},
+                                   {"K1", {50, 50, 0}}});
+  const Points four_points = {{"A1", {0, 0, 0}},
+                              {"B1", {100, 0, 0}},
+                              {"C1", {1000, 1000, 0}},
+                              {"D1", {1100, 1000, 0}},
+                              {"K1", {50, 50, 0}}};
   return {
       {"point file",
        "job.PRN",
@@ -212,9 +218,9 @@ std::vector<Road> roads() {
        "job.PRN",
        kRouteJob,
        "",
-       {"answer 3", "answer 6", "answer 1", "answer", "answer S", "answer", "answer P1", "answer 100", "answer 0",
-        "answer 0", "answer", "answer E", "answer 9999", "answer 5", "answer NO.2", "answer -1.79D308", "answer",
-        "answer"},
+       {"answer 3", "answer 6", "answer 1", "answer", "answer S", "answer", "answer P1", "answer 100",
+        "answer 0", "answer 0", "answer", "answer E", "answer 9999", "answer 5", "answer NO.2",
+        "answer -1.79D308", "answer", "answer"},
        {kComputedNote, " Y=-1.79D+308 "},
        kRoutePoints},
       // A similarity transformation by A1-B1 onto C1-D1 at the scale 1.6D306: K1, 70.7 m
@@ -223,8 +229,8 @@ std::vector<Road> roads() {
        "job.PRN",
        four,
        "",
-       {"answer 7", "answer 1", "answer A1", "answer B1", "answer C1", "answer D1", "answer 1.6D306", "answer 3",
-        "answer", "answer K1", "answer", "answer", "answer"},
+       {"answer 7", "answer 1", "answer A1", "answer B1", "answer C1", "answer D1", "answer 1.6D306",
+        "answer 3", "answer", "answer K1", "answer", "answer", "answer"},
        {kComputedNote, " X=8.00000000000"},
        four_points},
       // Sections placed with a shift of 1.6D308: asked again, then 5 moves K1 5 m up X.
@@ -235,19 +241,23 @@ std::vector<Road> roads() {
        {"answer 7", "answer 10", "answer 0", "answer 1.6D308", "answer 5", "answer K1", "answer", "answer",
         "answer"},
        {" 移動量が大きすぎます\r\n"},
-       {{"A1", {0, 0, 0}}, {"B1", {100, 0, 0}}, {"C1", {1000, 1000, 0}}, {"D1", {1100, 1000, 0}}, {"K1", {55, 50, 0}}}},
+       {{"A1", {0, 0, 0}},
+        {"B1", {100, 0, 0}},
+        {"C1", {1000, 1000, 0}},
+        {"D1", {1100, 1000, 0}},
+        {"K1", {55, 50, 0}}}},
   };
 }
 
 TEST(UnusableValueSession, EveryRoadNamesTheValueAndLeavesAJobThatSavesAndEnds) {
   for (const Road& road : roads()) {
     SCOPED_TRACE(road.what);
-    // The dialogs' answers are names in the program's current folder, its home.
-    const std::vector<std::string> script =
-        road.script + std::vector<std::string>{"key End",  "answer 5",       "answer 4", "answer 1",
-                                               "dialog out.PRN", "answer 11", "msgbox ok"};
     // The view fitted to the job at the main menu, the job saved (coordinate menu, PRN
-    // file, write), and END.
+    // file, write), and END. The dialogs' answers are names in the program's current
+    // folder, its home.
+    const std::vector<std::string> script =
+        road.script + std::vector<std::string>{"key End",        "answer 5",  "answer 4", "answer 1",
+                                               "dialog out.PRN", "answer 11", "msgbox ok"};
     test::TestProgram p(script);
     Sim sim;
     if (!road.job_name.empty()) {
@@ -264,11 +274,12 @@ TEST(UnusableValueSession, EveryRoadNamesTheValueAndLeavesAJobThatSavesAndEnds) 
     const int status = run_kalvori(p.pf);
     const std::string& t = p.backend.transcript();
     EXPECT_EQ(status, 0) << t;
-    EXPECT_EQ(t.find("行でエラー"), std::string::npos) << t;
+    EXPECT_EQ(t.find(test::utf8("行でエラー")), std::string::npos) << t;
     // END was reached: its question answered and its sound played.
     EXPECT_NE(t.find(test::utf8("[msgbox 測量カル: 終了します (i)]")), std::string::npos) << t;
     EXPECT_NE(t.find("[sound tada.wav]"), std::string::npos) << t;
-    for (const char* named : road.named) EXPECT_NE(t.find(test::utf8(named)), std::string::npos) << test::utf8(named) << t;
+    for (const char* named : road.named)
+      EXPECT_NE(t.find(test::utf8(named)), std::string::npos) << test::utf8(named) << t;
     const fs::path out = p.home.path() / "out.PRN";
     const Points saved = saved_points(test::read_file(out));
     EXPECT_EQ(saved.size(), road.saved.size()) << test::read_file(out);
