@@ -133,6 +133,14 @@ std::vector<Road> roads() {
        {"answer 8", "answer 6", "answer 3", "answer", "answer", "answer", "answer"},
        {"大きすぎて扱えない数値を0にしました: 1.7976931348623157e308"},
        {{"P1", {10, 20, 30}}, {"P2", {11, 0, 31}}}},
+      // The digitizer: its first point's X is the largest value its item of 13 bytes holds.
+      {"digitizer",
+       "",
+       "",
+       "X=1.79769e308\r\nY=20\r\nX=10\r\nY=20\r\nF0\r\n",
+       {"answer 8", "answer 7", "answer", "answer", "answer", "answer Q"},
+       {"大きすぎて扱えない数値を0にしました: 1.79769e308"},
+       {{"T.1", {0, 20, 0}}, {"T.2", {10, 20, 0}}}},
       // The import scale 1/1.5E308 is asked again; 1/1000 keeps the drawing's metres.
       {"DXF import",
        "",
