@@ -348,12 +348,13 @@ bool general_point_line(std::string_view line, long n, ReadReport& report, Point
       continue;
     }
     xyz[j] = point_text_value(v);
-    if (!v.empty() && !spells_number(v)) {
-      report.bad(n, bad_number_note(v, xyz[j]));
-    } else if (!usable_coordinate(xyz[j])) {
-      // A number a double holds but no coordinate may: named as one too large to hold.
+    if (!usable_coordinate(xyz[j])) {
+      // A number a double holds but no coordinate may (alone or before other text):
+      // named as one too large to hold.
       report.bad(n, kTooLargeNote + Sjis(v));
       xyz[j] = 0;
+    } else if (!v.empty() && !spells_number(v)) {
+      report.bad(n, bad_number_note(v, xyz[j]));
     }
   }
   return true;

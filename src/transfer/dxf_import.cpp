@@ -378,6 +378,7 @@ void DxfImport::read_entity_records(DxfText& in) {
   auto number = [&] {
     value();
     last_number_line_ = in.line_number();
+    // A number beyond what a double holds is beyond any coordinate as well.
     double v = HUGE_VAL;
     try {
       v = string_to_number(line);

@@ -98,11 +98,12 @@ std::vector<Road> roads() {
   return {
       {"point file",
        "job.PRN",
-       "P1 10 20 30\r\nP2 " + std::string(kLargest) + " 20 30\r\n\x1a\r\n",
+       // P3's Y is 1D200 with a unit after it.
+       "P1 10 20 30\r\nP2 " + std::string(kLargest) + " 20 30\r\nP3 10 1D200m 30\r\n\x1a\r\n",
        "",
        {"answer"},  // the reader's report
-       {kReaderNote},
-       {{"P1", {10, 20, 30}}, {"P2", {0, 20, 30}}}},
+       {kReaderNote, "大きすぎて扱えない数値を0にしました: 1D200m"},
+       {{"P1", {10, 20, 30}}, {"P2", {0, 20, 30}}, {"P3", {10, 0, 30}}}},
       {"SIMA file",
        "job.SIM",
        "A00,\r\nA01,1,P1,10,20,30,\r\nA01,2,P2,11,-" + std::string(kLargest) + ",31,\r\nA99,\r\n",
