@@ -3,8 +3,9 @@
 // read back into X and Y and kept as the calculation book.
 //
 // The output is applied only when it was written by this run (an old ".out" is
-// deleted before the tool starts) and holds exactly one data line per point; otherwise
-// no point changes.
+// deleted before the tool starts) and holds exactly one data line per point, each of
+// values a coordinate can hold; otherwise no point changes.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/help.h"
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "results/results.h"
 
@@ -112,7 +114,18 @@ void convert_datum_external(Kalvori& k) {
   if (!f.exists(out_path)) throw_error(57);
   std::vector<std::pair<double, double>> xy;
   const bool whole = read_datum_output(k, out_path, xy);
-  if (!whole || static_cast<double>(xy.size()) != p.point_count) {
+  const auto beyond = std::find_if(xy.begin(), xy.end(), [](const std::pair<double, double>& v) {
+    return !usable_coordinate(v.first) || !usable_coordinate(v.second);
+  });
+  if (beyond != xy.end()) {
+    // A value no coordinate can hold is named; the points stay as they were.
+    const double v = usable_coordinate(beyond->first) ? beyond->second : beyond->first;
+    pf.color(10);
+    pf.print(" 変換結果に大きすぎて扱えない数値があります: ", value_text(v), nl);
+    pf.print(" 座標は変更しません。", nl);
+    pf.color(7);
+    play_sound(k, "chord.wav");
+  } else if (!whole || static_cast<double>(xy.size()) != p.point_count) {
     pf.color(10);
     pf.print(" 変換結果の点数が合いません (出力 ",
              sjis_trim(number_to_string(static_cast<double>(xy.size()))), " 点、登録 ",

@@ -58,6 +58,29 @@ namespace kal {
   }
 }
 
+namespace {
+
+// A typed shift or pitch that no coordinate may hold: the reason is shown and true
+// returned, so that it is asked again.
+bool refuse_shift_answer(Kalvori& k) {
+  const Work& w = k.work;
+  if (w.input_text.empty() || usable_coordinate(w.input_value)) return false;
+  k.pf.print(" 移動量が大きすぎます", nl);
+  return true;
+}
+
+// The number prompt for a shift or pitch: `label` and the value shown, asked again while
+// the answer is one no coordinate may hold.
+void prompt_shift(Kalvori& k, const char* label, double shown, double topic) {
+  do {
+    k.pf.print(label, shown);
+    k.work.help_topic = topic;
+    prompt_number(k);
+  } while (refuse_shift_answer(k));
+}
+
+}  // namespace
+
 void set_section_attributes(Kalvori& k) {
   Work& w = k.work;
   TransformState& t = k.transform;
@@ -66,9 +89,7 @@ void set_section_attributes(Kalvori& k) {
   prompt_number(k);
   if (!w.input_text.empty()) t.section_zx_to_xy = w.input_value;
   if (t.section_zx_to_xy == 0) return;
-  k.pf.print("配置ﾋﾟｯﾁ= ", t.section_pitch);
-  w.help_topic = 143;
-  prompt_number(k);
+  prompt_shift(k, "配置ﾋﾟｯﾁ= ", t.section_pitch, 143);
   if (!w.input_text.empty()) t.section_pitch = w.input_value;
 }
 
@@ -98,9 +119,7 @@ void transform_cross_sections(Kalvori& k) {
   PointTable& p = k.points;
   TransformState& t = k.transform;
   if (t.section_dh != 0) {
-    pf.print("配置 DH=", t.section_dh);
-    w.help_topic = 143;
-    prompt_number(k);
+    prompt_shift(k, "配置 DH=", t.section_dh, 143);
     if (!w.input_text.empty()) t.section_dh = w.input_value;
   }
   const Sjis& base_name = p.point_names.at(w.station_point_no);
@@ -136,6 +155,7 @@ void transform_cross_sections(Kalvori& k) {
       convert_to_local(k);  // cur_x along the base line, cur_y to its right
       const double n = w.next_point_no;
       if (n > p.point_capacity) end_computation_at_full_table(k);
+      refuse_unusable_point(k, w.cur_x, w.cur_y, w.cur_z);
       store_section_point(k, n, source, w.cur_x, w.cur_y, w.cur_z);
       play_sound(k, "start.wav");
       if (t.section_zx_to_xy == 1) {
@@ -152,7 +172,8 @@ void transform_cross_sections(Kalvori& k) {
       }
       pf.print(name_field(w.input_text), " ");
       print_point_screen_line(k);
-      p.point_x.at(n) += t.section_dh;
+      // A section placed beyond any coordinate stays where it was converted to.
+      if (usable_coordinate(p.point_x.at(n) + t.section_dh)) p.point_x.at(n) += t.section_dh;
       w.next_point_no = n + 1;
     }
   }
@@ -162,24 +183,30 @@ void transform_cross_sections(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   PointTable& p = k.points;
-  pf.print("ｲﾄﾞｳﾋﾟｯﾁ=");
-  w.help_topic = 143;
-  prompt_number(k);
+  do {
+    pf.print("ｲﾄﾞｳﾋﾟｯﾁ=");
+    w.help_topic = 143;
+    prompt_number(k);
+  } while (refuse_shift_answer(k));
   const double pitch = w.input_value;
   double shift = pitch;
   for (;;) {
-    pf.print("ｲﾄﾞｳDH=", shift);
-    w.help_topic = 145;
-    prompt_number(k);
+    prompt_shift(k, "ｲﾄﾞｳDH=", shift, 145);
     if (!w.input_text.empty()) shift = w.input_value;
     prompt_point_list(k);
     if (w.selection_last == -1) go_to(Entry::FinishComputation);
     for (double e = 0; e <= w.selection_last; ++e) {
       const double n = p.point_selection.at(e);
+      // A point the shift would put beyond any coordinate is named and stays.
+      if (!usable_coordinate(p.point_x.at(n) + shift)) {
+        pf.print(p.point_names.at(n), zone, n, " 座標が大きすぎて扱えないので移しません", nl);
+        continue;
+      }
       p.point_x.at(n) += shift;
       pf.print(p.point_names.at(n), zone, n, nl);
     }
-    shift += pitch;
+    // Steps that would carry the shift beyond any coordinate keep the last one.
+    if (usable_coordinate(shift + pitch)) shift += pitch;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "console/waiting_pass.h"
 #include "drawing/tool_palette.h"
 #include "frame/help.h"
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 
 namespace kal {
@@ -385,6 +386,24 @@ void prompt_value_with_default(Kalvori& k, const char* label, double shown, doub
   k.pf.print(label, shown);
   w.help_topic = topic;
   prompt_text(k);
+  if (!w.input_text.empty()) value = w.input_value;
+}
+
+bool refuse_coordinate_answer(Kalvori& k) {
+  const Work& w = k.work;
+  if (w.input_text.empty() || usable_coordinate(w.input_value)) return false;
+  k.pf.print(" 座標が大きすぎます", nl);
+  return true;
+}
+
+void prompt_coordinate_with_default(Kalvori& k, const char* label, double shown, double topic,
+                                    double& value) {
+  Work& w = k.work;
+  do {
+    k.pf.print(label, shown);
+    w.help_topic = topic;
+    prompt_text(k);
+  } while (refuse_coordinate_answer(k));
   if (!w.input_text.empty()) value = w.input_value;
 }
 

@@ -17,6 +17,12 @@ void prompt_point(Kalvori& k);
 // `label` and `shown` printed, help topic `topic`, the text prompt: a non-empty answer
 // replaces `value`.
 void prompt_value_with_default(Kalvori& k, const char* label, double shown, double topic, double& value);
+// A typed answer (input_text, input_value) that no coordinate may hold: the reason is
+// shown and true returned, so that the caller asks again; an empty answer is never refused.
+bool refuse_coordinate_answer(Kalvori& k);
+// prompt_value_with_default for a coordinate: an answer no coordinate may hold is asked
+// again.
+void prompt_coordinate_with_default(Kalvori& k, const char* label, double shown, double topic, double& value);
 
 void answer_to_value(Kalvori& k);
 // The value of a number text read as a typed answer is read: blanks trimmed and the

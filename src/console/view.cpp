@@ -299,10 +299,16 @@ void fit_view_to_all_points(Kalvori& k) {
   double width_ratio = (max_y - min_y) / w.view_width_px;
   if (width_ratio >= scale) scale = width_ratio;
   if (scale == 0) scale = f32(0.2f);
-  w.view_scale = scale * f32(1.1f);
+  scale = scale * f32(1.1f);
+  const double origin_x = min_x - (w.view_height_px * scale * w.view_axis_ratio - (max_x - min_x)) / 2;
+  const double origin_y = min_y - (w.view_width_px * scale - (max_y - min_y)) / 2;
+  // Extents beyond what a double holds (no stored coordinate reaches them) would leave a
+  // view that no point and no pointer position can be placed in: it stays as it was.
+  if (!std::isfinite(scale) || !std::isfinite(origin_x) || !std::isfinite(origin_y)) return;
+  w.view_scale = scale;
   w.redraw_request = 1;
-  w.view_origin_x = min_x - (w.view_height_px * w.view_scale * w.view_axis_ratio - (max_x - min_x)) / 2;
-  w.view_origin_y = min_y - (w.view_width_px * w.view_scale - (max_y - min_y)) / 2;
+  w.view_origin_x = origin_x;
+  w.view_origin_y = origin_y;
 }
 
 void fit_view_to_point_list(Kalvori& k) {

@@ -21,8 +21,13 @@ namespace {
 
 constexpr double kTinyDistance = f32(1e-20f);
 
-// The free number text padded with 9 blanks and cut to `width` characters.
-Sjis caption_field(double v, int width = 12) { return left(number_to_string(v) + Sjis(9, ' '), width); }
+// The free number text padded with 9 blanks and cut to `width` characters; blanks for a
+// value that is no finite number (a pointer far beyond what the view can place), which
+// has no text.
+Sjis caption_field(double v, int width = 12) {
+  if (!std::isfinite(v)) return Sjis(static_cast<std::size_t>(width), ' ');
+  return left(number_to_string(v) + Sjis(9, ' '), width);
+}
 
 double sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
@@ -221,7 +226,9 @@ void caption_readout(Kalvori& k) {
       w.angle_deg = w.angle_deg - w.direction_angle;
     }
     w.angle_deg = angle_in_circle(w.angle_deg);
-    angle_to_dms_text(k);
+    // A direction that is no number has no text either.
+    if (std::isfinite(w.angle_deg)) angle_to_dms_text(k);
+    else w.angle_text = Sjis(11, ' ');
     cap +=
         "  L=" + caption_field(round_distance(k, c.readout_distance)) + "  " + c.angle_label + w.angle_text;
   }

@@ -50,6 +50,15 @@ inline bool round_4_decimals_scaled(double v, std::int64_t& units) {
 }
 double round_6_decimals(double v);
 
+// The largest size of a coordinate the program takes (X, Y or Z, in metres). Two such
+// values multiplied stay far inside a double (10^300), and so do the sums the program
+// makes of such products over a full table (areas, squared distances, the read-out's
+// live area), the view's extents and scale fitted to them and the read-out's rounding
+// of them; a survey coordinate is nowhere near it.
+inline constexpr double kLargestCoordinate = 1e150;
+// Whether v can be held as a coordinate: a number no larger than kLargestCoordinate.
+constexpr bool usable_coordinate(double v) { return v >= -kLargestCoordinate && v <= kLargestCoordinate; }
+
 Sjis format_decimals(double x, double n);
 Sjis format_decimals_right(double x, double n, double w);
 Sjis format_3_decimals(double x);

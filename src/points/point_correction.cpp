@@ -45,9 +45,9 @@ void correct_point(Kalvori& k) {
       play_sound(k, "ding.wav");
       return;
     }
-    prompt_value_with_default(k, " X= ", round_coordinate(k, p.point_x.at(n)), 106, p.point_x.at(n));
-    prompt_value_with_default(k, " Y= ", round_coordinate(k, p.point_y.at(n)), 107, p.point_y.at(n));
-    prompt_value_with_default(k, " Z= ", round_height(k, p.point_z.at(n)), 108, p.point_z.at(n));
+    prompt_coordinate_with_default(k, " X= ", round_coordinate(k, p.point_x.at(n)), 106, p.point_x.at(n));
+    prompt_coordinate_with_default(k, " Y= ", round_coordinate(k, p.point_y.at(n)), 107, p.point_y.at(n));
+    prompt_coordinate_with_default(k, " Z= ", round_height(k, p.point_z.at(n)), 108, p.point_z.at(n));
     if (kind == 3) {
       play_sound(k, "ding.wav");
       return;

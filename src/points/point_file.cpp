@@ -296,7 +296,7 @@ Sjis bad_number_note(std::string_view field, double taken) {
   const std::string_view t = sjis_trim_view(field);
   const std::size_t end = number_end(t, 0);
   if (end == 0) return "数値でない欄を0にしました: " + Sjis(t);
-  if (!spells_number(t.substr(0, end))) return "大きすぎて扱えない数値を0にしました: " + Sjis(t);
+  if (!spells_number(t.substr(0, end))) return kTooLargeNote + Sjis(t);
   return "数値の後ろを読み捨てて " + sjis_trim(number_to_string(taken)) + " としました: " + Sjis(t);
 }
 
@@ -348,7 +348,14 @@ bool general_point_line(std::string_view line, long n, ReadReport& report, Point
       continue;
     }
     xyz[j] = point_text_value(v);
-    if (!v.empty() && !spells_number(v)) report.bad(n, bad_number_note(v, xyz[j]));
+    if (!usable_coordinate(xyz[j])) {
+      // A number a double holds but no coordinate may (alone or before other text):
+      // named as one too large to hold.
+      report.bad(n, kTooLargeNote + Sjis(v));
+      xyz[j] = 0;
+    } else if (!v.empty() && !spells_number(v)) {
+      report.bad(n, bad_number_note(v, xyz[j]));
+    }
   }
   return true;
 }
@@ -933,12 +940,15 @@ double leading_full_value(std::string_view t) {
 }  // namespace
 
 double received_number(std::string_view t, ReadReport& report, long line) {
+  double v = 0;
   try {
-    return leading_full_value(t);
+    v = leading_full_value(t);
   } catch (ProgramError&) {
-    report.bad(line, "大きすぎて扱えない数値を0にしました: " + Sjis(sjis_trim_view(t)));
-    return 0;
+    v = HUGE_VAL;
   }
+  if (usable_coordinate(v)) return v;
+  report.bad(line, kTooLargeNote + Sjis(sjis_trim_view(t)));
+  return 0;
 }
 
 double full_value(std::string_view t) {

@@ -205,6 +205,9 @@ bool read_point_line(std::string_view line, bool blanks, long n, ReadReport& rep
 // pass; false for any other line, which read_point_line then takes.
 bool read_written_point_line(std::string_view line, PointLineFields& f);
 
+// The note of a reader for a number it cannot take (beyond what a double or a coordinate
+// holds), followed by the text as written; the value is taken as 0.
+inline constexpr const char* kTooLargeNote = "大きすぎて扱えない数値を0にしました: ";
 // True when the text (blanks around it allowed) is one whole number.
 bool spells_number(std::string_view t);
 // The value of a number text with every digit it holds: short texts are not taken in
@@ -214,7 +217,8 @@ double full_value(std::string_view t);
 double value_or_zero(std::string_view t);
 // A number field of a received line: its leading number with every digit it holds
 // (full_value), so "12.5 m" is 12.5 and a text without a number 0. Only a number beyond
-// what the program can hold is named in the report, with its line, and taken as 0.
+// what the program can hold as a coordinate is named in the report, with its line, and
+// taken as 0.
 double received_number(std::string_view t, ReadReport& report, long line);
 // The position (0-based) just after the number that starts at `from` (blanks before it
 // skipped); `from` itself when there is none.

@@ -52,18 +52,22 @@ void ask_entry_xy(Kalvori& k, int mode) {
     pf.print(" ﾃﾝﾒｲ=", w.input_text, nl);
     k.coordinates.entry_name = w.input_text;
   }
+  // A value no coordinate may hold is asked again.
+  auto ask = [&](const char* label, double topic) {
+    do {
+      pf.print(label);
+      w.help_topic = topic;
+      prompt_text(k);
+    } while (refuse_coordinate_answer(k));
+  };
   for (;;) {
-    pf.print(" X=");
-    w.help_topic = 106;
-    prompt_text(k);
+    ask(" X=", 106);
     if (w.input_text.empty()) {
       w.cur_x = w.tiny_value;
       return;
     }
     w.cur_x = w.input_value;
-    pf.print(" Y=");
-    w.help_topic = 107;
-    prompt_text(k);
+    ask(" Y=", 107);
     if (w.input_text.empty()) continue;  // X is asked again
     w.cur_y = w.input_value;
     return;
@@ -72,9 +76,11 @@ void ask_entry_xy(Kalvori& k, int mode) {
 
 void ask_entry_z(Kalvori& k) {
   Work& w = k.work;
-  k.pf.print(" Z=");
-  w.help_topic = 108;
-  prompt_text(k);
+  do {
+    k.pf.print(" Z=");
+    w.help_topic = 108;
+    prompt_text(k);
+  } while (refuse_coordinate_answer(k));
   w.cur_z = w.input_value;
   if (w.input_text.empty()) w.cur_z = w.tiny_value;
 }

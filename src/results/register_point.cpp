@@ -89,6 +89,8 @@ void register_point(Kalvori& k) {
   w.registration_offset = 0;
   w.height_offset = 0;
 restart:  // step 1; "+" comes back here with its offsets kept
+  // A point only printed (ZD 1) is never stored: it is printed as it is.
+  if (zd != 1) refuse_unusable_point(k, w.cur_x, w.cur_y, w.cur_z);
   w.reg_point_no = 0;
   w.register_x = w.cur_x;
   w.register_y = w.cur_y;

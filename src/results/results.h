@@ -63,6 +63,13 @@ void tell_point_table_full(Kalvori& k, const Sjis& ended);
 // A computation with no number left for its next point: says so, waits for Enter and
 // ends at the end-of-computation point, the points it stored kept.
 [[noreturn]] void end_computation_at_full_table(Kalvori& k);
+// A computed point (x, y, z) of which a value is beyond any coordinate (or no number): it
+// is named with its values and not stored, and after Enter the computation ends at the
+// end-of-computation point, the points it stored before kept. Any other point passes.
+void refuse_unusable_point(Kalvori& k, double x, double y, double z);
+// The text of a value as a reader is shown it: the free number text trimmed, or "∞",
+// "-∞" or "非数" for a value that is no finite number.
+Sjis value_text(double v);
 
 // Result menu items.
 void print_results_file(Kalvori& k);

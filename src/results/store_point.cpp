@@ -1,6 +1,9 @@
 // Storing a registered point under a number and name chosen beforehand.
+#include <cmath>
+
 #include "console/prompt.h"
 #include "frame/frame.h"
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "results/results.h"
 #include "station/stake_out.h"
@@ -18,6 +21,7 @@ void store_point_at_next(Kalvori& k) {
   Work& w = k.work;
   PointTable& p = k.points;
   double zd = k.settings.ZD;
+  if (zd != 1) refuse_unusable_point(k, w.cur_x, w.cur_y, w.cur_z);
   if (zd == 1) k.pf.fprint(5, w.input_text, nl);
   print_result_by_mode(k);
   if (zd <= 2 && (w.last_program == 2 || w.last_program == 3)) k.pf.fprint(5, nl);
@@ -65,6 +69,25 @@ void tell_point_table_full(Kalvori& k, const Sjis& ended) {
   pf.print(nl, " 点の数が上限の", k.points.point_capacity, "点に達したので、", ended, "をここで終えました",
            nl);
   pf.color(7);
+}
+
+Sjis value_text(double v) {
+  if (std::isnan(v)) return "非数";
+  if (std::isinf(v)) return v > 0 ? "∞" : "-∞";
+  return sjis_trim(number_to_string(v));
+}
+
+void refuse_unusable_point(Kalvori& k, double x, double y, double z) {
+  if (usable_coordinate(x) && usable_coordinate(y) && usable_coordinate(z)) return;
+  Platform& pf = k.pf;
+  play_sound(k, "chord.wav");
+  pf.color(6);
+  pf.print(nl, " 座標が大きすぎて扱えないので、この点は登録しませんでした", nl);
+  pf.color(7);
+  pf.print(" X=", value_text(x), " Y=", value_text(y), " Z=", value_text(z), nl);
+  pf.print(" 計算をここで終えます [Enter] ");
+  prompt_text(k);
+  go_to(Entry::FinishComputation);
 }
 
 void end_computation_at_full_table(Kalvori& k) {

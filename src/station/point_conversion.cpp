@@ -90,6 +90,7 @@ void register_converted_point(Kalvori& k) {
   }
   print_result_columns(k);
   show_point_on_screen(k);
+  refuse_unusable_point(k, w.cur_x, w.cur_y, w.found_z);
   const double source = p.point_selection.at(w.selection_pos - 1);
   if (mode == "U") {
     p.point_x.at(source) = w.cur_x;

@@ -4,6 +4,7 @@
 
 #include "console/prompt.h"
 #include "frame/frame.h"
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/auto_names.h"
 #include "points/point_file.h"
@@ -17,8 +18,15 @@ namespace {
 
 constexpr int kChannel = 1;
 
-// The value of a coordinate item: the number at the start of its bytes 3 to 15.
-double item_value(const Sjis& item) { return full_value(mid_view(item, 3, 13)); }
+// The value of a coordinate item: the number at the start of its bytes 3 to 15. One that
+// no coordinate can hold is named and taken as 0, as the readers take it.
+double item_value(Kalvori& k, const Sjis& item) {
+  const std::string_view text = mid_view(item, 3, 13);
+  const double v = full_value(text);
+  if (usable_coordinate(v)) return v;
+  k.pf.print(" ", kTooLargeNote, Sjis(sjis_trim_view(text)), nl);
+  return 0;
+}
 
 }  // namespace
 
@@ -65,7 +73,8 @@ double item_value(const Sjis& item) { return full_value(mid_view(item, 3, 13)); 
         tell_table_full(k);
         go_to(Entry::FinishComputation);
       }
-      store_read_point(k, item_value(item), item_value(y_item), pending);
+      const double x = item_value(k, item);
+      store_read_point(k, x, item_value(k, y_item), pending);
       pf.print(print_using("#####  &        &X=#######.###  Y=#######.###",
                            {i, pending, p.point_x.at(i), p.point_y.at(i)}),
                nl);

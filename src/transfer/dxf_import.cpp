@@ -25,11 +25,13 @@ namespace {
 
 // The drawing ended where a value or a line was still to come.
 struct CutShort {};
-// A number of an entity that no number can hold (its line and text): the entity is left
-// out.
+// A number of an entity that no number can hold, or no coordinate (its line and text),
+// or a point of it that the import's scale puts beyond any coordinate (`scaled`, with the
+// line of its last number): the entity is left out.
 struct UnreadableNumber {
   long line;
   Sjis text;
+  bool scaled = false;
 };
 // A table is full: the read stops there, keeping what it stored.
 struct TableFull {
@@ -138,6 +140,8 @@ class DxfImport {
   int colour_ = 0;
   // The second pass.
   double x_ = 0, y_ = 0, z_ = 0, radius_ = 0, start_angle_ = 0, end_angle_ = 0;
+  // The line of the last number read, to name an entity that its scaled points leave out.
+  long last_number_line_ = 0;
   double coordinate_stage_ = 0;
   int circle_stage_ = 0;
   int line_type_ = 0;
@@ -263,6 +267,11 @@ void DxfImport::store_dxf_point() {
   PointTable& p = k_.points;
   const double& factor = w_.drawing_scale;
   const double x = x_ * factor, y = y_ * factor, z = z_ * factor;
+  for (const double v : {x, y, z}) {
+    if (usable_coordinate(v)) continue;
+    const Sjis text = std::isfinite(v) ? sjis_trim(number_to_string(v)) : Sjis("∞");
+    throw UnreadableNumber{last_number_line_, text, true};
+  }
   const RoundedPlace place = {round_4_decimals(x), round_4_decimals(y), round_4_decimals(z)};
   // A place that is not a number equals none, not even itself.
   const bool comparable = place[0] == place[0] && place[1] == place[1] && place[2] == place[2];
@@ -350,7 +359,8 @@ void DxfImport::read_entities(DxfText& in) {
       read_entity_records(in);
       return;
     } catch (const UnreadableNumber& bad) {
-      unread_.bad(bad.line, "読めない数値のある " + entity_type_ + " を飛ばしました: " + left(bad.text, 20));
+      const char* why = bad.scaled ? "大きすぎて扱えない座標になる " : "読めない数値のある ";
+      unread_.bad(bad.line, why + entity_type_ + " を飛ばしました: " + left(bad.text, 20));
       entity_type_.clear();
       coordinate_stage_ = 0;
     }
@@ -367,11 +377,15 @@ void DxfImport::read_entity_records(DxfText& in) {
   };
   auto number = [&] {
     value();
+    last_number_line_ = in.line_number();
+    // A number beyond what a double holds is beyond any coordinate as well.
+    double v = HUGE_VAL;
     try {
-      return string_to_number(line);
+      v = string_to_number(line);
     } catch (const ProgramError&) {
-      throw UnreadableNumber{in.line_number(), sjis_trim(line)};
     }
+    if (!usable_coordinate(v)) throw UnreadableNumber{last_number_line_, sjis_trim(line)};
+    return v;
   };
 A:
   if (entity_type_ == "EOF") goto C;
@@ -525,10 +539,15 @@ A:
   } else if (mode_ != 1) {
     go_to(Entry::RepeatLastProgram);
   }
-  pf.print("[1,10,20,30,50,100,200,250,300,400,500,600,1200,2000,5000] ", nl);
-  pf.print("縮尺＝1/1000 ");
-  w_.help_topic = 316;
-  prompt_text(k_);
+  // A scale no coordinate could be multiplied by is asked again.
+  for (;;) {
+    pf.print("[1,10,20,30,50,100,200,250,300,400,500,600,1200,2000,5000] ", nl);
+    pf.print("縮尺＝1/1000 ");
+    w_.help_topic = 316;
+    prompt_text(k_);
+    if (w_.input_text.empty() || usable_coordinate(w_.input_value)) break;
+    pf.print(" 縮尺が大きすぎます", nl);
+  }
   double& scale_factor = w_.drawing_scale;
   scale_factor = (w_.input_text.empty() ? 1000 : w_.input_value) / 1000;
   w_.name_prefix = "D";

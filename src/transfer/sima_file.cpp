@@ -3,6 +3,7 @@
 #include "area/lot_file.h"
 #include "console/prompt.h"
 #include "drawing/line_file.h"
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/coordinate_menu.h"
 #include "points/file_dialogs.h"
@@ -327,6 +328,10 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
         }
         if (!t.empty() && !spells_number(t)) report.bad(at, "数値でない欄があります: " + Sjis(t));
         xyz[j] = value_or_zero(t);
+        if (!usable_coordinate(xyz[j])) {
+          report.bad(at, kTooLargeNote + Sjis(sjis_trim_view(t)));
+          xyz[j] = 0;
+        }
       }
       double i = w.point_index;
       p.point_names.at(i) = v[name_at];

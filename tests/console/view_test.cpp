@@ -242,6 +242,74 @@ TEST_F(View, LayoutWithoutNavigatorLeavesItAlone) {
   EXPECT_EQ(p.backend.window_width(Win::Nav), nav_w);
 }
 
+// Points beyond any coordinate (stored around the readers and prompts, which refuse
+// them) at both ends of the doubles: their extent has no double, so the fit leaves the
+// view as it was, and the read-out that follows has numbers to show.
+TEST_F(View, FitLeavesTheViewWhenTheExtentsHaveNoDouble) {
+  const double largest = 1.7976931348623157e308;
+  struct Case {
+    const char* what;
+    double x1, y1, x2, y2;
+  } cases[] = {
+      {"X at both ends", -largest, 0, largest, 0},
+      {"Y at both ends", 0, -1.6e308, 0, 1.79e308},
+      {"both at one end, the other at the origin", largest, largest, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_point(1, c.x1, c.y1);
+    put_point(2, c.x2, c.y2);
+    w.view_scale = 0.5;
+    w.view_origin_x = 100;
+    w.view_origin_y = 200;
+    w.view_axis_ratio = 1;
+    w.redraw_request = 0;
+    fit_view_to_all_points(k);
+    EXPECT_EQ(w.view_scale, 0.5);
+    EXPECT_EQ(w.view_origin_x, 100);
+    EXPECT_EQ(w.view_origin_y, 200);
+    EXPECT_EQ(w.redraw_request, 0);
+    // The pointer at the view's top right corner: 100 + 1000 x 0.5, 200 + 2000 x 0.5.
+    w.mouse_x = world_x_of_pointer(k, 0);
+    w.mouse_y = world_y_of_pointer(k, 2000);
+    w.readout_mode = 0;
+    caption_readout(k);
+    EXPECT_EQ(k.console.view_caption, "X=" + field(" 600") + "Y=" + field(" 1200"));
+  }
+  // A quarter of the largest double as the extent still fits: the view, twice as wide as
+  // high, then spans 1.1 times it up and 2.2 times it across.
+  put_point(1, -largest / 8, 0);
+  put_point(2, largest / 8, 0);
+  fit_view_to_all_points(k);
+  EXPECT_DOUBLE_EQ(w.view_scale, largest / 4 / 1000 * static_cast<double>(1.1f));
+  EXPECT_EQ(w.redraw_request, 1);
+}
+
+// A pointer position with no finite number (a view set up beyond what its numbers hold)
+// shows blank fields, and a direction from it none either: the read-out never fails.
+TEST_F(View, CaptionOfAPositionThatIsNoNumberIsBlank) {
+  const double inf = HUGE_VAL, nan = std::nan("");
+  w.mouse_x = inf;
+  w.mouse_y = nan;
+  w.readout_mode = 0;
+  caption_readout(k);
+  EXPECT_EQ(k.console.view_caption, "X=" + std::string(12, ' ') + "Y=" + std::string(12, ' '));
+  put_point(2, 100, 100);
+  w.marked_point = 2;
+  w.readout_mode = 1;
+  w.distance_prompt_flag = 1;
+  w.occupied_x = 100;
+  w.occupied_y = 100;
+  w.guide_input_flag = 1;
+  w.local_origin_x = 0;
+  w.local_origin_y = 0;
+  caption_readout(k);
+  EXPECT_EQ(k.console.view_caption, "X=" + std::string(12, ' ') + "Y=" + std::string(12, ' ') +
+                                        "l=" + std::string(12, ' ') + "x=" + std::string(12, ' ') +
+                                        "y=" + std::string(12, ' ') + "  L=" + std::string(12, ' ') +
+                                        "  A=" + std::string(11, ' '));
+}
+
 TEST_F(View, CaptionFieldsAreTwelveWide) {
   w.mouse_x = 1234.5678;
   w.mouse_y = -5;

@@ -5,12 +5,13 @@
 // each reports what it could not read and keeps the rest, or refuses the file with the
 // reason and the file's name (a job file holding a line longer than any line). Now and
 // then a reader that reads a file finds no file in its place: a pipe, a link to a device
-// that never ends, or a folder. An input that loads into the job is saved, the save
-// loaded and saved again: the two saves are equal (what goes in comes back out). The
-// answers a surveyor types at the series route are changed the same way and typed: a
-// value the computation cannot use is asked again, never a bare error or a flood. So are
-// the answers that set the view, the screen plot and the drawing sheet: after them the
-// view can still be drawn and read.
+// that never ends, or a folder. No reader stores a coordinate beyond what any coordinate
+// may hold (a number near the largest double is named and read as 0). An input that loads
+// into the job is saved, the save loaded and saved again: the two saves are equal (what
+// goes in comes back out). The answers a surveyor types at the series route are changed
+// the same way and typed: a value the computation cannot use is asked again, never a bare
+// error or a flood. So are the answers that set the view, the screen plot and the drawing
+// sheet: after them the view can still be drawn and read.
 //
 // CI runs a few seconds of it from a fixed seed. scripts/fuzz-readers.sh runs it for
 // long, from a fresh seed, under the sanitizers (see there); KALVORI_FUZZ_ROUNDS and
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -41,6 +43,7 @@
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "frame/help.h"
+#include "frame/numeric.h"
 #include "frame/settings_file.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
@@ -77,6 +80,8 @@ const std::vector<std::string> kTokens = {
     "9999999999.9999",
     // just above single precision, and subnormals
     "3.4028236E38", "-3.4028236E+38", "1.797E308", "16777217", "1.4E-45", "1E-39", "1E-320", "4.9E-324",
+    // doubles far beyond any coordinate, near the largest and its negative
+    "1.7976931348623157D308", "-1.6D308", "1D200", "1.79769e308",
     // UTF-8 and UTF-16 text, byte-order marks
     utf8(u8"基準点"),
     std::string("A\0"
@@ -173,6 +178,9 @@ std::string printable(const std::string& s) {
 // The failure the file layer named in the last reading (its reason and the file), kept
 // when the reading's program is gone: an error it goes with is reported in words.
 std::optional<Files::Failure> named_failure;
+// The first stored point of the last reading with a coordinate beyond what any may hold
+// ("" when none).
+std::string unusable_point;
 
 // A tiny negative value is written "-0.000000" (the sign is taken before rounding) and
 // reads back as 0, which the next save writes " 0.000000": the same number, in the same
@@ -201,7 +209,20 @@ struct Reading : test::TestProgram {
     k.settings.ZA = "JOB";
     k.work.point_index = 1;
   }
-  ~Reading() { named_failure = pf.files.last_failure(); }
+  ~Reading() {
+    named_failure = pf.files.last_failure();
+    const PointTable& p = k.points;
+    const long last = std::min(static_cast<long>(p.point_count), p.point_capacity);
+    for (long i = 1; i <= last && unusable_point.empty(); ++i) {
+      const double n = static_cast<double>(i);
+      for (const double v : {p.point_x.at(n), p.point_y.at(n), p.point_z.at(n)})
+        if (!usable_coordinate(v)) {
+          char text[64];
+          std::snprintf(text, sizeof text, "point %ld: %.17g", i, v);
+          unusable_point = text;
+        }
+    }
+  }
   Reading(const Reading&) = delete;
   Reading& operator=(const Reading&) = delete;
 };
@@ -630,6 +651,7 @@ TEST(DamagedInputFuzz, EveryReaderReportsAndKeepsGoing) {
       std::string escaped;
       // The saves of a load and of a load of that save.
       std::string saves[2];
+      unusable_point.clear();
       for (int pass = 0; pass < (reader.load_and_save ? 2 : 1); ++pass) {
         named_failure.reset();
         try {
@@ -660,6 +682,8 @@ TEST(DamagedInputFuzz, EveryReaderReportsAndKeepsGoing) {
         test::write_file(keep, bytes);
       ASSERT_EQ(escaped, "") << reader.name << ", seed " << seed << ", round " << round << ": "
                              << printable(bytes);
+      ASSERT_EQ(unusable_point, "") << reader.name << ", seed " << seed << ", round " << round << ": "
+                                    << printable(bytes);
       if (!saves[1].empty()) {
         if (const char* keep = std::getenv("KALVORI_FUZZ_KEEP"); keep && *keep && saves[0] != saves[1])
           test::write_file(keep, bytes);

@@ -157,6 +157,13 @@ TEST_F(TransformSession, DatumConversionThroughTheOutsideTool) {
        original,
        " 変換結果の点数が合いません (出力 2 点、登録 3 点)",
        true},
+      // A value no coordinate can hold: named, and no point changes.
+      {"tool writes a number beyond any coordinate",
+       "TKY2JGD.EXE=" + tool + " --huge",
+       {"answer 7", "execute", "answer 11", "answer n", "answer"},
+       original,
+       " 変換結果に大きすぎて扱えない数値があります: 1.79769313486232D+308",
+       true},
       {"tool writes nothing",
        "TKY2JGD.EXE=" + tool + " --none",
        {"answer 7", "execute", "answer 11", "answer"},

@@ -134,6 +134,33 @@ TEST_F(PointConversion, ListEndsWithAMessageAtTheTablesEnd) {
       << p->backend.transcript();
 }
 
+// A local point that the frame places beyond any coordinate (the frame's origin at the
+// largest one, the point as far again along its axis) is named and not stored: the
+// computation ends there, the point before it stored.
+TEST_F(PointConversion, AGlobalPointBeyondAnyCoordinateEndsTheList) {
+  Kalvori& k = start_frame({"answer 10", "answer"});
+  Work& w = k.work;
+  w.local_origin_x = 1e150;
+  w.local_origin_y = 0;
+  w.local_rotation = 0;
+  set_point(1, "Q1", -5, 0, 1);
+  set_point(2, "Q2", 1e150, 0, 2);
+  set_point(3, "Q3", 1, 0, 3);
+  list_of_three();
+  EXPECT_EQ(run_until_jump(local_to_global_points), Entry::FinishComputation);
+  const PointTable& table = k.points;
+  EXPECT_EQ(table.point_names.at(10), "Q1");
+  EXPECT_EQ(table.point_x.at(10), 1e150 - 5);
+  // Nothing went to Q2's number (the main menu counts the points again).
+  EXPECT_NE(table.point_names.at(11), "Q2");
+  EXPECT_EQ(table.point_x.at(11), 0);
+  const std::string& t = p->backend.transcript();
+  EXPECT_NE(
+      t.find(test::utf8(" 座標が大きすぎて扱えないので、この点は登録しませんでした\r\n X=2D+150 Y=0 Z=2")),
+      std::string::npos)
+      << t;
+}
+
 TEST_F(PointConversion, StartNumberZeroIsOutsideTheTable) {
   Kalvori& k = start_frame({"answer 0"});
   list_of_three();

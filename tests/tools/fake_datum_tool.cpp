@@ -1,19 +1,23 @@
 // A stand-in for the datum-conversion tool, for the tests: reads BASE.in and writes
 // BASE.out with every point shifted by a fixed amount (X + 0.5, Y - 0.25), after two
 // comment lines. Options before BASE: --drop-last leaves the last point out, --none
-// writes no output at all.
+// writes no output at all, --huge writes the last point's X as the largest double (in
+// plain digits).
+#include <cfloat>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 int main(int argc, char** argv) {
-  bool drop_last = false;
+  bool drop_last = false, huge = false;
   std::string base;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--none") return 0;
     if (a == "--drop-last") {
       drop_last = true;
+    } else if (a == "--huge") {
+      huge = true;
     } else {
       base = a;
     }
@@ -28,10 +32,15 @@ int main(int argc, char** argv) {
     double x = 0, y = 0;
     int used = 0;
     if (std::sscanf(line.c_str(), "%lf %lf %n", &x, &y, &used) < 2) continue;
-    char buf[96];
+    char buf[400];
     std::snprintf(buf, sizeof buf, "%.5f %.5f ", x + 0.5, y - 0.25);
     out_text += last;
     last = std::string(buf) + line.substr(static_cast<std::size_t>(used)) + "\r\n";
+  }
+  if (huge) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.5f", DBL_MAX);
+    last = buf + last.substr(last.find(' '));
   }
   if (!drop_last) out_text += last;
   std::ofstream(base + ".out", std::ios::binary) << out_text;

@@ -272,6 +272,43 @@ TEST_F(DxfImport, AnEntityWithANumberNoNumberCanHoldIsLeftOutAndNamed) {
       << transcript();
 }
 
+// A number no coordinate can hold, and one the scale carries beyond any coordinate
+// (1D150 at 1/2000, twice the largest): each entity left out and named, with the line of
+// its number (the second's X) or of its last number (the third's Z).
+TEST_F(DxfImport, AnEntityBeyondAnyCoordinateIsLeftOutAndNamed) {
+  std::string text = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+  for (const char* x : {"3.0", "1.7976931348623157D308", "1D150"})
+    text += std::string("  0\r\nPOINT\r\n  8\r\n0\r\n 10\r\n") + x + "\r\n 20\r\n4.0\r\n 30\r\n2.0\r\n";
+  test::write_file(drawing, text + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  EXPECT_EQ(import({"answer 1", "answer 2000", "answer", "answer", "answer"}), Entry::FinishComputation);
+  expect_points({{"D1", 8, 6, 4}});
+  EXPECT_NE(
+      transcript().find(test::utf8(" 20行目: 読めない数値のある POINT を飛ばしました: 1.7976931348623157D3")),
+      std::string::npos)
+      << transcript();
+  EXPECT_NE(
+      transcript().find(test::utf8(" 34行目: 大きすぎて扱えない座標になる POINT を飛ばしました: 2D+150")),
+      std::string::npos)
+      << transcript();
+}
+
+// A scale that no coordinate could be multiplied by is asked again with its reason.
+TEST_F(DxfImport, AScaleBeyondAnyCoordinateIsAskedAgain) {
+  test::write_file(
+      drawing,
+      "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nPOINT\r\n  8\r\n0\r\n 10\r\n3.0\r\n 20\r\n4.0\r\n"
+      " 30\r\n2.0\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  EXPECT_EQ(import({"answer 1", "answer 1.5E308", "answer 1D151", "answer 500", "answer", "answer"}),
+            Entry::FinishComputation);
+  expect_points({{"D1", 2, 1.5, 1}});
+  const std::string t = transcript();
+  const std::string again = test::utf8(
+      " 縮尺が大きすぎます\r\n[1,10,20,30,50,100,200,250,300,400,500,600,1200,2000,5000] \r\n縮尺＝1/1000 ");
+  const std::size_t first = t.find(again);
+  ASSERT_NE(first, std::string::npos) << t;
+  EXPECT_NE(t.find(again, first + 1), std::string::npos) << t;
+}
+
 TEST_F(DxfImport, FullTablesStopTheReadAndKeepWhatWasStored) {
   // 30 points into a table of 20.
   ezdxf_drawing(drawing, "for i in range(30): msp.add_point((i, 0, 0))\n");
