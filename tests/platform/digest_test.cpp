@@ -19,7 +19,8 @@ TEST(Sha256, PublishedExamplesWholeAndInPieces) {
       {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
       {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
        "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrs"
+      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopq"
+       "rs"
        "tnopqrstu",
        "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
       {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
@@ -30,7 +31,8 @@ TEST(Sha256, PublishedExamplesWholeAndInPieces) {
     for (std::size_t piece : {1u, 3u, 55u, 56u, 63u, 64u, 65u, 4099u}) {
       if (c.bytes.size() > 100000 && piece < 55) continue;
       Sha256 d;
-      for (std::size_t at = 0; at < c.bytes.size(); at += piece) d.add(std::string_view(c.bytes).substr(at, piece));
+      for (std::size_t at = 0; at < c.bytes.size(); at += piece)
+        d.add(std::string_view(c.bytes).substr(at, piece));
       EXPECT_EQ(d.hex(), c.digest) << piece;
     }
   }
