@@ -239,7 +239,8 @@ bool Files::finish_killed_save(const std::string& folder, std::string_view stem,
   ::close(fd);
   if (!read) return false;
   const auto listed = parse_list(bytes);
-  if (!listed) return false;  // cut short: the save never came to its commit
+  // Cut short: the save never came to its commit. (A list of no rename is no save's.)
+  if (!listed || listed->empty()) return false;
   // Each rename proven: onto one of this job's files, where its name resolves now, from a
   // file beside it that holds what the list says; or done already.
   struct Todo {
@@ -681,6 +682,8 @@ void Files::commit_job_save(Loc at) {
       aside.reset();
     }
     if (fd >= 0) ::close(fd);
+  } else {
+    aside.reset();  // nothing saved, nothing goes aside
   }
   // From the list on the disk, the save is made: a program killed before all its renames
   // are done leaves them to the next look at the job.
