@@ -23,13 +23,13 @@ Files::~Files() {
       ::close(c->fd);
     } else {
       // A save never closed is unfinished: the job file stays as it was.
-      ::close(c->fd);
       remove_temporary(c->temp, c->temp_device, c->temp_inode);
+      ::close(c->fd);
     }
   }
   for (const HeldFile& h : held_) {
-    if (h.fd >= 0) ::close(h.fd);
     remove_temporary(h.temp, h.temp_device, h.temp_inode);
+    if (h.fd >= 0) ::close(h.fd);
   }
 }
 

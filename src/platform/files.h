@@ -215,9 +215,10 @@ class Files {
 
   // For tests: called before each step of writing a file with the file's native path; a
   // result other than 0 makes the step fail with that errno.
-  // Commit comes before the mark or the list of renames of a save of several files is
-  // made (with the path of the save's first file), Settle after its renames (before the
-  // list is removed).
+  // Commit comes before the list of renames of a save of several files is made (with the
+  // path of the save's first file), Settle after its renames (before the list is
+  // removed). Rename comes before each rename of a commit, a line file's setting aside
+  // too (with the path it goes to).
   enum class Step { Create, Write, Sync, Rename, Commit, Settle };
   std::function<int(Step step, const std::string& path)> fault_for_test;
 

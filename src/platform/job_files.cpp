@@ -413,7 +413,12 @@ int Files::finish_job_file(Channel& c, Loc at) {
       err = errno;
     }
   }
-  if (::close(c.fd) != 0 && !err) err = errno;
+  // A failed file is removed while it is still open, so that no other file can take its
+  // place under the same number first.
+  if (!c.failed && !err) {
+    if (::close(c.fd) != 0) err = errno;
+    c.fd = -1;
+  }
   if (!c.failed && !err) {
     if (int e = injected_fault(Step::Rename, c.path)) {
       err = e;
@@ -429,6 +434,7 @@ int Files::finish_job_file(Channel& c, Loc at) {
   c.failed = true;
   if (holding_) held_failed_ = true;
   remove_temporary(c.temp, c.temp_device, c.temp_inode);
+  if (c.fd >= 0) ::close(c.fd);
   int number = err ? system_failure(err, c.path, at) : 0;
   tell_discarded(c.path, c.name);
   return number;
@@ -459,8 +465,8 @@ void Files::make_for_save(const Sjis& name, int channel, Loc at) {
     open(name, FileMode::Output, channel, at);
     if (!is_open(channel)) return;
     std::unique_ptr<Channel> c = std::move(channels_[channel]);
-    ::close(c->fd);
     remove_temporary(c->temp, c->temp_device, c->temp_inode);
+    ::close(c->fd);
     MadeFile m;
     m.path = c->path;
     m.name = c->name;
@@ -535,8 +541,8 @@ void Files::discard_held() {
   aside_.reset();
   holding_ = held_failed_ = false;
   for (const HeldFile& h : held) {
-    if (h.fd >= 0) ::close(h.fd);
     remove_temporary(h.temp, h.temp_device, h.temp_inode);
+    if (h.fd >= 0) ::close(h.fd);
     tell_discarded(h.path, h.name);
   }
 }
@@ -626,19 +632,24 @@ void Files::commit_job_save(Loc at) {
   aside_.reset();
   holding_ = false;
   int err = 0;
-  // Every file is whole on the disk before anything is renamed.
+  // Every file is whole on the disk before anything is renamed. Each stays open until the
+  // commit ends, so that no other file can take its place under the same number.
   std::size_t failed = held.size();
   for (std::size_t i = 0; i < held.size(); ++i) {
     HeldFile& h = held[i];
     int e = injected_fault(Step::Sync, h.path);
     if (!e && ::fsync(h.fd) != 0) e = errno;
-    if (::close(h.fd) != 0 && !e) e = errno;
-    h.fd = -1;
     if (e && !err) {
       err = e;
       failed = i;
     }
   }
+  auto close_held = [&held] {
+    for (HeldFile& h : held) {
+      ::close(h.fd);
+      h.fd = -1;
+    }
+  };
   // And each is still the file this save made under its temporary name: one taken away
   // or put there by another hand fails the save.
   for (std::size_t i = 0; i < held.size() && !err; ++i) {
@@ -695,10 +706,9 @@ void Files::commit_job_save(Loc at) {
   if (err) {
     // Nothing was renamed: every old file stays. The file that failed is named first.
     std::rotate(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(failed), held.end());
-    for (const HeldFile& h : held) {
-      remove_temporary(h.temp, h.temp_device, h.temp_inode);
-      tell_discarded(h.path, h.name);
-    }
+    for (const HeldFile& h : held) remove_temporary(h.temp, h.temp_device, h.temp_inode);
+    close_held();
+    for (const HeldFile& h : held) tell_discarded(h.path, h.name);
     fail_system(err, held.front().path, at);
     return;
   }
@@ -732,19 +742,19 @@ void Files::commit_job_save(Loc at) {
     // The list goes first when the save gives up: the next look must not take up renames
     // this save gave up.
     ::unlink(list.c_str());
-    sync_folder(parent_of(list));
   }
   if (!err) {
+    close_held();
     if (aside && aside->done) aside->done();
     return;
   }
   // Broken off half-way: each file is named with what became of it.
+  for (std::size_t i = done; i < held.size(); ++i)
+    remove_temporary(held[i].temp, held[i].temp_device, held[i].temp_inode);
+  close_held();
   for (std::size_t i = 0; i < done && i < held.size(); ++i)
     if (on_save_replaced) on_save_replaced(held[i].name);
-  for (std::size_t i = done; i < held.size(); ++i) {
-    remove_temporary(held[i].temp, held[i].temp_device, held[i].temp_inode);
-    tell_discarded(held[i].path, held[i].name);
-  }
+  for (std::size_t i = done; i < held.size(); ++i) tell_discarded(held[i].path, held[i].name);
   fail_system(err, renames[done].to, at);
 }
 
