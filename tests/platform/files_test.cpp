@@ -22,6 +22,8 @@
 #include <sstream>
 #include <variant>
 
+#include "platform/digest.h"
+
 namespace kal {
 namespace {
 
@@ -1443,6 +1445,90 @@ TEST_F(KilledSaveTest, ASaveThatCannotBeProvenWholeIsLeftAsItIs) {
   Next here(dir);
   EXPECT_EQ(here.files.read_file("job.prn"), "NEW P");
   EXPECT_EQ(read("job.sen"), "NEW S");
+}
+
+// Lists in the very form this program writes, with true sizes and digests, made by
+// hand: a look acts on one only when every rename it names goes onto this job's own file
+// where its name resolves now, from a temporary file beside it; it leaves any other whole.
+TEST_F(KilledSaveTest, AListInThisProgramsFormActsOnlyOnTheJobsOwnFiles) {
+  fs::create_directory(dir + "/elsewhere");
+  const std::string real = fs::canonical(dir).string();
+  const std::string bytes = "LISTED";
+  struct Entry {
+    std::string named, target, from;
+  };
+  auto list_of = [&](const std::vector<Entry>& entries) {
+    std::string b;
+    auto field = [&](const std::string& f) { b += f + std::string(1, '\0'); };
+    field("kalvori save 1");
+    for (const Entry& e : entries) {
+      field("file");
+      field(e.named);
+      field(e.target);
+      field(e.from);
+      field(std::to_string(bytes.size()));
+      field(sha256_hex(bytes));
+    }
+    const std::string digest = sha256_hex(b);
+    field("end");
+    field(digest);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Entry> entries;
+    bool acts;
+  };
+  const Case cases[] = {
+      {"as a save writes it", {{"job.prn", real + "/job.prn", ".job.prn~Ab12Cd"}}, true},
+      {"onto a file that is no job file", {{"notes.txt", real + "/notes.txt", ".notes.txt~Ab12Cd"}}, false},
+      {"onto another job's file", {{"other.prn", real + "/other.prn", ".other.prn~Ab12Cd"}}, false},
+      {"onto the job's name in another folder",
+       {{"job.prn", real + "/elsewhere/job.prn", ".job.prn~Ab12Cd"}},
+       false},
+      {"onto a name out of the folder",
+       {{"../job.prn", fs::canonical(dir + "/..").string() + "/job.prn", ".job.prn~Ab12Cd"}},
+       false},
+      {"from a file of another folder", {{"job.prn", real + "/job.prn", "elsewhere/.job.prn~Ab12Cd"}}, false},
+      {"from a file not named as a temporary file", {{"job.prn", real + "/job.prn", "notes.txt"}}, false},
+      {"with another job's file beside the job's",
+       {{"job.prn", real + "/job.prn", ".job.prn~Ab12Cd"},
+        {"other.prn", real + "/other.prn", ".other.prn~Ab12Cd"}},
+       false},
+      {"onto one file twice",
+       {{"job.prn", real + "/job.prn", ".job.prn~Ab12Cd"}, {"JOB.PRN", real + "/job.prn", ".job.prn~Ab12Cd"}},
+       false},
+      {"of no rename", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.is_regular_file()) fs::remove(e.path());
+    for (const auto& e : fs::directory_iterator(dir + "/elsewhere")) fs::remove(e.path());
+    write("job.prn", "OLD P");
+    write("notes.txt", "NOTES");
+    write("other.prn", "OTHER P");
+    for (const Entry& e : c.entries)
+      if (e.from != "notes.txt") write(e.from, bytes);
+    write(".kalvori-save-job~Ab12Cd", list_of(c.entries));
+    std::map<std::string, std::string> before = snapshot();
+    Next next(dir);
+    EXPECT_EQ(next.files.read_file("job.prn"), c.acts ? bytes : "OLD P");
+    if (c.acts) {
+      before.erase(".job.prn~Ab12Cd");
+      before.erase(".kalvori-save-job~Ab12Cd");
+      before["job.prn"] = "file " + bytes;
+      EXPECT_EQ(next.finished, std::vector<Sjis>{dir + "/job.prn"});
+    } else {
+      EXPECT_TRUE(next.finished.empty());
+    }
+    EXPECT_EQ(snapshot(), before);
+    next.files.recreate("job.prn", 1);
+    next.files.print(1, "NEW P");
+    next.files.close({1});
+    before["job.prn"] = "file NEW P";
+    EXPECT_EQ(snapshot(), before);
+  }
 }
 
 // The program's clock and the disk's need not agree, nor the times of the save's files
