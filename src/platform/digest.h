@@ -10,14 +10,18 @@ namespace kal {
 
 class Sha256 {
  public:
-  Sha256();
+  // The processor's SHA instructions where it has them, else the portable rounds; the
+  // digest is the same.
+  enum class Engine { Fastest, Portable };
+  explicit Sha256(Engine engine = Engine::Fastest);
   void add(std::string_view bytes);
   // The digest of every byte added, as 64 lower-case hexadecimal digits. The digest is
   // taken once: nothing is added after it.
   std::string hex();
 
  private:
-  void block(const unsigned char* p);
+  void blocks(const unsigned char* p, std::size_t count);
+  bool instructions_;
   std::array<std::uint32_t, 8> h_;
   std::array<unsigned char, 64> pending_{};
   std::size_t pending_size_ = 0;
