@@ -1,4 +1,4 @@
-// SHA-256 of a run of bytes, fed in pieces: a save proves with it that a file it left on
+// SHA-256 of a run of bytes, fed in parts: a save proves with it that a file it left on
 // the disk still holds the bytes it wrote.
 #pragma once
 #include <array>

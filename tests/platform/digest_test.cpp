@@ -1,5 +1,5 @@
 // The digest a save proves its files with, against the published SHA-256 examples,
-// whole and fed in pieces of every size, by the processor's SHA instructions (where it
+// whole and fed in parts of every size, by the processor's SHA instructions (where it
 // has them) and by the portable rounds.
 #include "platform/digest.h"
 
@@ -30,12 +30,12 @@ TEST(Sha256, PublishedExamplesWholeAndInPieces) {
     SCOPED_TRACE(c.bytes.substr(0, 20));
     EXPECT_EQ(sha256_hex(c.bytes), c.digest);
     for (const Sha256::Engine engine : {Sha256::Engine::Fastest, Sha256::Engine::Portable}) {
-      for (std::size_t piece : {1u, 3u, 55u, 56u, 63u, 64u, 65u, 200u, 4099u}) {
-        if (c.bytes.size() > 100000 && piece < 55) continue;
+      for (std::size_t part : {1u, 3u, 55u, 56u, 63u, 64u, 65u, 200u, 4099u}) {
+        if (c.bytes.size() > 100000 && part < 55) continue;
         Sha256 d(engine);
-        for (std::size_t at = 0; at < c.bytes.size(); at += piece)
-          d.add(std::string_view(c.bytes).substr(at, piece));
-        EXPECT_EQ(d.hex(), c.digest) << piece << (engine == Sha256::Engine::Portable ? " portable" : "");
+        for (std::size_t at = 0; at < c.bytes.size(); at += part)
+          d.add(std::string_view(c.bytes).substr(at, part));
+        EXPECT_EQ(d.hex(), c.digest) << part << (engine == Sha256::Engine::Portable ? " portable" : "");
       }
     }
   }
