@@ -292,13 +292,11 @@ void write_line_file(Kalvori& k) {
   if (float_floor(w.direction_angle + f32(0.1f)) != 1) {
     // A save of chosen points writes no lines. A line file of the same name left from an
     // earlier save would give the new points its codes and lines at the next load: it
-    // is put aside as NAME~.
+    // is put aside as NAME~, when the save is made.
     Sjis sen = companion_file(k, ".SEN");
-    if (pf.files.exists(sen)) {
-      pf.files.copy(sen, sen + "~");
-      pf.files.kill(sen);
-      pf.print(nl, "　古い結線ファイルを ", sen, "~ に移しました", nl);
-    }
+    if (pf.files.exists(sen))
+      pf.files.set_aside_at_commit(
+          sen, [&pf, sen] { pf.print(nl, "　古い結線ファイルを ", sen, "~ に移しました", nl); });
     return;
   }
   long count = static_cast<long>(l.line_vertex_count);

@@ -100,6 +100,8 @@ int run_program(Kalvori& k) {
   k.pf.files.on_save_discarded = tell("書込を完了できなかったので元のファイルのままです: ");
   k.pf.files.on_new_file_removed = tell("書込を完了できなかったのでファイルは作りませんでした: ");
   k.pf.files.on_save_replaced = tell("このファイルは新しい内容になりました: ");
+  k.pf.files.on_killed_save_finished = tell("前に中断された書込を仕上げました: ");
+  k.pf.files.on_killed_save_left = tell("前に中断された書込は確かめられないので元のままにしました: ");
   Jump next{Entry::FinishComputation};
   bool started = false;
   for (;;) {

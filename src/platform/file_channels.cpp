@@ -23,13 +23,13 @@ Files::~Files() {
       ::close(c->fd);
     } else {
       // A save never closed is unfinished: the job file stays as it was.
+      remove_temporary(c->temp, c->temp_device, c->temp_inode);
       ::close(c->fd);
-      ::unlink(c->temp.c_str());
     }
   }
   for (const HeldFile& h : held_) {
+    remove_temporary(h.temp, h.temp_device, h.temp_inode);
     if (h.fd >= 0) ::close(h.fd);
-    ::unlink(h.temp.c_str());
   }
 }
 
@@ -99,6 +99,7 @@ bool Files::flush(Channel& c) const {
     }
     done += static_cast<std::size_t>(w);
   }
+  if (!c.temp.empty()) c.digest.add(c.out);
   c.out.clear();
   c.handed += done;
   // A job file is flushed to the disk before it replaces the old one: its bytes are

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -155,16 +156,33 @@ class Files {
   // before the commit, every old file stays. Should a rename fail after others went
   // through, `on_save_replaced` names each file that was replaced all the same.
   //
-  // Before its first rename the commit marks the save on the disk: its files stand in one
-  // folder under temporary names of one unique part, and the last of them is renamed to
-  // a mark that names both (else a list of its renames is written beside the files and
-  // removed after the last rename). A program killed before the last rename leaves the
-  // mark or the list: the next look at a job file of that folder (a reading, a test of
-  // the name, a save) does the renames still to do, so that no one ever finds the new
-  // file of a save beside the old one of the same save.
+  // The files of such a save are one job's (the same name in one folder but for the
+  // extension). Before its first rename the commit writes a list of its renames beside
+  // the first file as the save named it, under a name formed from the job's: for each
+  // file its name, the path it goes to, its temporary file, that file's size and digest.
+  // The list is removed after the last rename. A program killed before the last rename
+  // leaves the list: the next look at that job (a reading of one of its files, a test of
+  // the name, a save) does the renames still to do, so that no one ever finds the new file
+  // of a save beside the old one of the same save. The look acts only where the list
+  // proves the save: a regular file of this user, whole, naming only this job's files as
+  // their names resolve now, and temporary files of this user, not links, beside them,
+  // that hold what the list says; else it leaves every file as it is. A temporary file
+  // found gone or changed at the commit fails the save, and both old files stay.
   void begin_job_save();
   void commit_job_save(Loc at = Loc::current());
   std::function<void(const Sjis& name)> on_save_replaced;
+  // A look at a job finished a save of it that a killed program left: each file it put
+  // in place is named.
+  std::function<void(const Sjis& name)> on_killed_save_finished;
+  // A look at a job found a save of it that a killed program left but that cannot be
+  // proven whole (its files changed or gone since): nothing was touched, and each of the
+  // job's files it names is named, once a run.
+  std::function<void(const Sjis& name)> on_killed_save_left;
+  // A save of chosen points leaves the job's old line file `name` out: when the save of
+  // several files under way is made, and only then, the file goes aside under `name` +
+  // "~" (in place of an older one) as part of its commit, and `done` is called. Outside
+  // such a save it goes aside at once. A name with no regular file is passed over.
+  void set_aside_at_commit(const Sjis& name, std::function<void()> done, Loc at = Loc::current());
   // A computation broke off (an error, or a jump to a re-entry point while a save was
   // still writing): the job files it was writing are unfinished, so their closing keeps
   // the old files.
@@ -197,9 +215,10 @@ class Files {
 
   // For tests: called before each step of writing a file with the file's native path; a
   // result other than 0 makes the step fail with that errno.
-  // Commit comes before the mark or the list of renames of a save of several files is
-  // made (with the path of the save's first file), Settle after its renames (before the
-  // list is removed).
+  // Commit comes before the list of renames of a save of several files is made (with the
+  // path of the save's first file), Settle after its renames (before the list is
+  // removed). Rename comes before each rename of a commit, a line file's setting aside
+  // too (with the path it goes to).
   enum class Step { Create, Write, Sync, Rename, Commit, Settle };
   std::function<int(Step step, const std::string& path)> fault_for_test;
 
@@ -223,13 +242,15 @@ class Files {
   bool is_job_file(const Native& n) const;
   bool open_on_channel(const std::string& path) const;
   void open_job_file(const Native& n, int channel, Loc at);
-  bool is_own_temporary(std::string_view file) const;
-  // Temporary files this program left in `folder` in a save killed before it started.
-  void remove_stale_temporaries(const std::string& folder) const;
-  // The renames of saves of several files killed after their commit, done; true when
-  // there was one.
-  bool finish_killed_saves(const std::string& folder) const;
-  // `n`, the path of `name`, after finish_killed_saves for its folder when it is a job
+  // The renames of saves of the job of the file named `named` (a native path as the
+  // name was given) that were killed after their commit, done where their list proves
+  // them; true when a file was renamed.
+  bool finish_killed_saves(const std::string& named) const;
+  // One list `list` of `folder` for the job `stem`: its renames done when it proves them.
+  bool finish_killed_save(const std::string& folder, std::string_view stem, const std::string& list) const;
+  // Whether `file`, a name as a save named it, is one of the job `stem`'s files.
+  bool is_job_file_of(std::string_view file, std::string_view stem) const;
+  // `n`, the path of `name`, after finish_killed_saves for its job when it is a job
   // file (resolved again then: a file renamed there may be the one a name in other
   // letters stands for).
   std::optional<Native> settled(const Sjis& name, std::optional<Native> n) const;
@@ -255,19 +276,41 @@ class Files {
   // files failed, and the files whole on the disk that wait for their renaming.
   struct HeldFile {
     std::string temp, path;
+    std::string named;  // the path as the save named it
     Sjis name;
     int fd = -1;  // open until the commit flushes it to the disk
+    std::uint64_t temp_device = 0, temp_inode = 0;
+    std::uint64_t size = 0;
+    std::string digest;
   };
   bool holding_ = false;
   bool held_failed_ = false;
   std::vector<HeldFile> held_;
+  // The line file that goes aside when the save under way is made.
+  struct SetAside {
+    std::string path;
+    Sjis name;
+    std::function<void()> done;
+  };
+  std::optional<SetAside> aside_;
   void discard_held();
-  // The list of renames of a commit, written beside its first file: 0, or the errno.
-  int write_rename_list(const std::vector<HeldFile>& held, std::string& list) const;
-  // Whether the held files can be committed by a mark (one folder, one unique part that
-  // nothing else there has), and the mark made: 0, or the errno.
-  bool can_mark_commit(const std::vector<HeldFile>& held) const;
-  int mark_commit(const std::vector<HeldFile>& held, std::string& mark) const;
+  // One rename of a commit: a temporary file to its job file, or a job file aside.
+  struct Rename {
+    bool aside = false;
+    std::string named;     // the job file's path as the save named it
+    std::string target;    // the job file's path, resolved
+    std::string from, to;  // the rename
+    std::uint64_t size = 0;
+    std::string digest;  // of the bytes `from` holds
+  };
+  // The list of the renames of a commit, written beside its first file as named: 0, or
+  // the errno.
+  int write_rename_list(const std::vector<Rename>& renames, std::string& list) const;
+  // The temporary file this program made, removed; a file put in its place by another
+  // hand stays.
+  static void remove_temporary(const std::string& temp, std::uint64_t device, std::uint64_t inode);
+  // Lists this run said it could not prove, so that each is told once.
+  mutable std::set<std::string> lists_told_;
   std::string work_native_;
   // The file the save dialog made: a job file's name pending its save (nothing on the
   // disk yet), or an empty file on the disk, known by its device and inode, so that a

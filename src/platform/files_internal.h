@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/digest.h"
 #include "platform/files.h"
 
 namespace kal {
@@ -81,11 +82,14 @@ struct Files::Channel {
   std::size_t pos = 0;  // input: the next byte
   std::string out;      // output: bytes not yet handed to the system
   int column = 0;
-  bool failed = false;                    // a write failed
-  std::string temp;                       // a job file being saved: the temporary file written instead
-  std::uint64_t handed = 0;               // bytes handed to the system
-  std::uint64_t on_way = 0;               // of those, the bytes already sent on their way to the disk
-  std::unique_ptr<ChannelDevice> device;  // a serial port instead of a file
+  bool failed = false;  // a write failed
+  std::string temp;     // a job file being saved: the temporary file written instead
+  std::string named;    // and its name as the save named it (before any link was followed)
+  std::uint64_t temp_device = 0, temp_inode = 0;  // the temporary file this program made
+  Sha256 digest;                                  // of the bytes handed to the temporary file
+  std::uint64_t handed = 0;                       // bytes handed to the system
+  std::uint64_t on_way = 0;                       // of those, the bytes already sent on their way to the disk
+  std::unique_ptr<ChannelDevice> device;          // a serial port instead of a file
 
   bool at_end() const { return pos >= data.size(); }
   // The byte at pos is a Ctrl+Z that is the last byte of the file.

@@ -17,9 +17,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <variant>
+
+#include "platform/digest.h"
 
 namespace kal {
 namespace {
@@ -924,30 +927,26 @@ TEST_F(JobFileTest, FilesSavedTogetherAreReplacedTogether) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen"}));
 }
 
-// Temporary files of saves killed long ago are cleared away by the next save in their
-// folder; those of a save that may still run, and files of other kinds, stay.
-TEST_F(JobFileTest, TheNextSaveClearsStaleTemporaryFiles) {
+// Files named as temporary files of saves, old or new, are left where they are by the
+// next save in their folder: a time tells nothing about who wrote a file (the program's
+// clock need not be the disk's), and a file's name is no proof either.
+TEST_F(JobFileTest, ASaveLeavesFilesThatOnlyLookLikeTemporaryFiles) {
   const struct {
     const char* name;
     bool stale;
-    bool removed;
   } entries_before[] = {
-      {".job.prn~a1B2c3", true, true},
-      {".other.SEN~zzzzzz", true, true},
-      {".kalvori-copy-Q1w2E3", true, true},
-      {".job.prn~x9y8z7", false, false},
-      {".notes.txt~a1B2c3", true, false},
-      {".job.prn~short", true, false},
-      {"job.prn~", true, false},
+      {".job.prn~a1B2c3", true},  {".other.SEN~zzzzzz", true}, {".kalvori-copy-Q1w2E3", true},
+      {".job.prn~x9y8z7", false}, {".notes.txt~a1B2c3", true}, {".job.prn~short", true},
+      {"job.prn~", true},
   };
   std::vector<std::string> kept = {"job.prn"};
   for (const auto& e : entries_before) {
     write(e.name, "T");
-    // A stale one was last written before this program started; the other a moment ago.
+    // Last written an hour before this program started, or a moment from now.
     const std::time_t when = std::time(nullptr) + (e.stale ? -3600 : 5);
     const timespec times[2] = {{when, 0}, {when, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (dir + "/" + e.name).c_str(), times, 0), 0);
-    if (!e.removed) kept.push_back(e.name);
+    kept.push_back(e.name);
   }
   std::sort(kept.begin(), kept.end());
   save("NEW\r\n");
@@ -957,13 +956,13 @@ TEST_F(JobFileTest, TheNextSaveClearsStaleTemporaryFiles) {
 }
 
 // A save of two files stopped dead after its commit (here by the fault hook throwing
-// where a kill would end the program): whatever looks at the folder next, through another
+// where a kill would end the program): whatever looks at the job next, through another
 // program's file layer, finds both new files, and no list of renames is left. A list cut
 // short before the commit changes nothing. A commit that cannot write its list keeps both
 // old files.
 TEST_F(JobFileTest, ASaveStoppedAfterItsCommitIsFinishedAtTheNextLook) {
   struct Stop {};
-  // Under a short name the commit is a mark; under a name too long for one, a list.
+  // Under a short name, and under a name too long to stand whole in the list's name.
   for (const std::string& stem : {std::string("job"), std::string(236, 'j')}) {
     const std::string prn = dir + "/" + stem + ".prn", sen = dir + "/" + stem + ".sen";
     using Look = std::function<void(Files&)>;
@@ -972,8 +971,9 @@ TEST_F(JobFileTest, ASaveStoppedAfterItsCommitIsFinishedAtTheNextLook) {
         {"exists", [&](Files& f) { EXPECT_TRUE(f.exists(sjis_upper(stem) + ".SEN")); }},
         {"size", [&](Files& f) { EXPECT_EQ(f.file_size(stem + ".prn"), 5); }},
         {"save",
-         [](Files& f) {
-           f.recreate("other.prn", 1);
+         [&](Files& f) {
+           f.recreate(stem + ".prn", 1);
+           f.print(1, "NEW P");
            f.close({1});
          }},
     };
@@ -1001,22 +1001,17 @@ TEST_F(JobFileTest, ASaveStoppedAfterItsCommitIsFinishedAtTheNextLook) {
           }
           EXPECT_THROW(stopped.commit_job_save(), Stop);
         }
-        if (step != Files::Step::Settle) {
-          bool mark = false, list = false;
-          for (const std::string& e : entries())
-            if (e.rfind(".kalvori-save-", 0) == 0) (e.size() == 20 ? list : mark) = true;
-          EXPECT_EQ(mark, stem == "job");
-          EXPECT_EQ(list, stem != "job");
-        }
+        bool list = false;
+        for (const std::string& e : entries())
+          if (e.rfind(".kalvori-save-", 0) == 0) list = true;
+        EXPECT_TRUE(list);
         Files next{sink};
         next.change_directory(dir);
         next.set_job_file_extensions({"PRN", "SEN"});
         look(next);
         EXPECT_EQ(read(stem + ".prn"), "NEW P");
         EXPECT_EQ(read(stem + ".sen"), "NEW S");
-        for (const std::string& e : entries())
-          EXPECT_TRUE(e == stem + ".prn" || e == stem + ".sen" || e == "other.prn") << e;
-        fs::remove(dir + "/other.prn");
+        for (const std::string& e : entries()) EXPECT_TRUE(e == stem + ".prn" || e == stem + ".sen") << e;
       }
     }
     fs::remove(prn);
@@ -1030,13 +1025,11 @@ TEST_F(JobFileTest, ASaveStoppedAfterItsCommitIsFinishedAtTheNextLook) {
   write(".kalvori-save-Zz98Yy", dir + "/.job.sen~Ab12Cd" + std::string(1, '\0') + sen);
   EXPECT_EQ(files.read_file("job.prn"), "OLD\r\n");
   EXPECT_EQ(read("job.sen"), "OLD S");
-  // Left by a program killed before this one started, the cut list and its file are
-  // cleared away by the next save.
-  for (const char* left : {".job.sen~Ab12Cd", ".kalvori-save-Zz98Yy"}) {
-    const std::time_t when = std::time(nullptr) - 3600;
-    const timespec times[2] = {{when, 0}, {when, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (dir + "/" + left).c_str(), times, 0), 0);
-  }
+  // Nothing proves who left the cut list and its file: they stay.
+  EXPECT_EQ(entries(),
+            (std::vector<std::string>{".job.sen~Ab12Cd", ".kalvori-save-Zz98Yy", "job.prn", "job.sen"}));
+  fs::remove(dir + "/.job.sen~Ab12Cd");
+  fs::remove(dir + "/.kalvori-save-Zz98Yy");
   // No room for the list: both old files stay, and the failure names the first file.
   files.fault_for_test = [&](Files::Step st, const std::string&) {
     return st == Files::Step::Commit ? ENOSPC : 0;
@@ -1082,6 +1075,628 @@ TEST_F(JobFileTest, ASaveStoppedAfterItsCommitIsFinishedAtTheNextLook) {
   EXPECT_EQ(read("job.sen"), "NEW S");
   EXPECT_TRUE(discarded.empty());
   EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen"}));
+}
+
+// ---- saves killed after their commit, and what else a job's folder may hold ----
+
+// A job's folder as a user's may be: the job's own pair, other files beside it, and a
+// folder outside it. A save of several files is stopped dead (the fault hook throws
+// where a kill would end the program) in a program of its own; the next program looks.
+class KilledSaveTest : public JobFileTest {
+ protected:
+  struct Stop {};
+  void SetUp() override {
+    JobFileTest::SetUp();
+    files.set_job_file_extensions({"PRN", "SEN", "SIM", "CSV"});
+    fs::remove(dir + "/job.prn");
+  }
+  // Every entry under the test folder but the work folder: a file's bytes, a link's
+  // target.
+  std::map<std::string, std::string> snapshot() {
+    std::map<std::string, std::string> out;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+      const std::string rel = fs::relative(it->path(), dir).string();
+      if (rel == "work") {
+        it.disable_recursion_pending();
+        continue;
+      }
+      if (it->is_symlink()) {
+        out[rel] = "link " + fs::read_symlink(it->path()).string();
+      } else if (it->is_directory()) {
+        out[rel] = "folder";
+      } else {
+        out[rel] = "file " + read(rel);
+      }
+    }
+    return out;
+  }
+  // Empties the test folder but for the work folder.
+  void clear() {
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename() != "work") fs::remove_all(e.path());
+  }
+  // The entries of `folder` (relative to the test folder) whose names begin with `start`.
+  std::vector<std::string> named(const std::string& folder, const std::string& start) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir + "/" + folder))
+      if (e.path().filename().string().rfind(start, 0) == 0) out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void set_times(const std::string& path, std::time_t when) {
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+  }
+  static void save_pair(Files& f, const std::string& prn, const std::string& sen, const std::string& tag) {
+    f.begin_job_save();
+    f.recreate(prn, 1);
+    f.print(1, tag + " P");
+    f.close({1});
+    f.recreate(sen, 1);
+    f.print(1, tag + " S");
+    f.close({1});
+    f.commit_job_save();
+  }
+  // A save of the pair by another program, stopped dead at its nth step of kind `step`.
+  void stopped_save(const std::string& prn, const std::string& sen, Files::Step step, int nth,
+                    const std::string& tag = "NEW") {
+    TestSink stopped_sink;
+    Files stopped{stopped_sink};
+    stopped.change_directory(dir);
+    stopped.set_job_file_extensions({"PRN", "SEN", "SIM", "CSV"});
+    int seen = 0;
+    stopped.fault_for_test = [&](Files::Step st, const std::string&) {
+      if (st == step && ++seen == nth) throw Stop{};
+      return 0;
+    };
+    try {
+      save_pair(stopped, prn, sen, tag);
+    } catch (const Stop&) {
+    }
+  }
+  // The next program to look at the folder, telling what its looks did.
+  struct Next {
+    explicit Next(const std::string& dir) {
+      files.change_directory(dir);
+      files.set_job_file_extensions({"PRN", "SEN", "SIM", "CSV"});
+      files.on_killed_save_finished = [this](const Sjis& n) { finished.push_back(n); };
+      files.on_killed_save_left = [this](const Sjis& n) { left.push_back(n); };
+    }
+    TestSink sink;
+    Files files{sink};
+    std::vector<Sjis> finished, left;
+  };
+};
+
+// Files that look like this program's own (marks, lists and temporary files in the
+// forms of earlier saves, hidden backups) but that no save of the job wrote, and links:
+// opening the job and saving it change nothing but the job's own pair.
+TEST_F(KilledSaveTest, FilesItNeverWroteAreNeverActedOn) {
+  const std::string nul(1, '\0');
+  auto list_of = [&](const std::string& temp, const std::string& target) {
+    return dir + "/" + temp + nul + dir + "/" + target + nul + "end" + nul;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a mark for the job's point file",
+       [&] {
+         write(".kalvori-save-Ab12Cd.job.prn", "MARK");
+         write(".job.sen~Ab12Cd", "TEMP S");
+       }},
+      {"marks for another job's files",
+       [&] {
+         write(".kalvori-save-Ab12Cd.other.sen", "MARK");
+         write(".other.prn~Ab12Cd", "TEMP");
+         write(".kalvori-save-Cd34Ef.OTHER.PRN", "MARK");
+       }},
+      {"a mark for a user's spreadsheet", [&] { write(".kalvori-save-Qq11Ww.budget.csv", "MARK"); }},
+      {"a mark that is a link out of the folder",
+       [&] { fs::create_symlink(dir + "/elsewhere/x.prn", dir + "/.kalvori-save-Ab12Cd.job.prn"); }},
+      {"a list onto a file that is no job file",
+       [&] {
+         write(".job.prn~Ab12Cd", "TEMP");
+         write(".kalvori-save-Zz98Yy", list_of(".job.prn~Ab12Cd", "notes.txt"));
+       }},
+      {"a list onto another job's file",
+       [&] {
+         write(".job.prn~Ab12Cd", "TEMP");
+         write(".kalvori-save-Zz98Yy", list_of(".job.prn~Ab12Cd", "other.prn"));
+       }},
+      {"a list onto a link in the folder",
+       [&] {
+         fs::create_symlink(dir + "/elsewhere/x.prn", dir + "/link.prn");
+         write(".link.prn~Ab12Cd", "TEMP");
+         write(".kalvori-save-Zz98Yy", list_of(".link.prn~Ab12Cd", "link.prn"));
+       }},
+      {"a list that is a link to a list kept elsewhere",
+       [&] {
+         write(".job.prn~Ab12Cd", "TEMP");
+         write("elsewhere/list", list_of(".job.prn~Ab12Cd", "job.prn"));
+         fs::create_symlink(dir + "/elsewhere/list", dir + "/.kalvori-save-Zz98Yy");
+       }},
+      {"hidden files that look like temporary files, last written long ago",
+       [&] {
+         for (const char* name : {".job.prn~backup", ".budget.csv~backup", ".kalvori-copy-Q1w2E3",
+                                  ".job.sen~x9y8z7", ".kalvori-save-job~Ab12Cd"}) {
+           write(name, "KEEP");
+           set_times(dir + "/" + name, std::time(nullptr) - 3600);
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear();
+    fs::create_directory(dir + "/elsewhere");
+    write("elsewhere/x.prn", "OUTSIDE");
+    write("job.prn", "OLD P");
+    write("job.sen", "OLD S");
+    write("notes.txt", "NOTES");
+    write("budget.csv", "BUDGET");
+    write("other.prn", "OTHER P");
+    write("other.sen", "OTHER S");
+    c.make();
+    std::map<std::string, std::string> before = snapshot();
+    Next next(dir);
+    EXPECT_EQ(next.files.read_file("job.prn"), "OLD P");
+    EXPECT_TRUE(next.files.exists("JOB.SEN"));
+    EXPECT_EQ(next.files.read_file("other.prn"), "OTHER P");
+    EXPECT_EQ(next.files.file_size("budget.csv"), 6);
+    EXPECT_EQ(snapshot(), before);
+    save_pair(next.files, "job.prn", "job.sen", "NEW");
+    before["job.prn"] = "file NEW P";
+    before["job.sen"] = "file NEW S";
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(next.finished.empty());
+    EXPECT_TRUE(next.left.empty());
+  }
+}
+
+// A save of a point file and its line file under any spelling of their names (a name
+// through "./", through a linked folder, a point file that is a link into another
+// folder), stopped at each step of its commit: the next look at the job, under any
+// spelling, finds the pair both old (stopped before the commit) or both new, with the
+// link kept and nothing of the save left.
+TEST_F(KilledSaveTest, ASaveIsFinishedWhateverTheSpellingOfItsNames) {
+  struct Spelling {
+    const char* what;
+    std::string prn, sen;
+    std::vector<std::string> looks;
+    bool linked_prn;
+  };
+  const Spelling spellings[] = {
+      {"plain", "real/job.prn", "real/job.sen", {"real/job.prn", "real/JOB.SEN"}, false},
+      {"through ./", "real/job.prn", "real/./job.sen", {"./real/job.sen", "real/./job.prn"}, false},
+      {"the point file through a linked folder",
+       "lnk/job.prn",
+       "real/job.sen",
+       {"real/job.sen", "lnk/job.prn"},
+       false},
+      {"both through a linked folder", "lnk/job.prn", "lnk/job.sen", {"real/job.prn", "lnk/job.sen"}, false},
+      {"a point file linked into another folder",
+       "real/job.prn",
+       "real/job.sen",
+       {"real/job.sen", "lnk/job.prn"},
+       true},
+  };
+  struct Moment {
+    Files::Step step;
+    int nth;
+    bool made;
+    std::size_t finished;
+  };
+  const Moment moments[] = {{Files::Step::Commit, 1, false, 0},
+                            {Files::Step::Rename, 1, true, 2},
+                            {Files::Step::Rename, 2, true, 1},
+                            {Files::Step::Settle, 1, true, 0}};
+  for (const Spelling& s : spellings) {
+    for (const Moment& m : moments) {
+      for (const std::string& look : s.looks) {
+        SCOPED_TRACE(std::string(s.what) + ", stopped at step " + std::to_string(static_cast<int>(m.step)) +
+                     " #" + std::to_string(m.nth) + ", look at " + look);
+        clear();
+        fs::create_directory(dir + "/real");
+        fs::create_directory(dir + "/elsewhere");
+        fs::create_directory_symlink(dir + "/real", dir + "/lnk");
+        if (s.linked_prn) {
+          write("elsewhere/x.prn", "OLD P");
+          fs::create_symlink(dir + "/elsewhere/x.prn", dir + "/real/job.prn");
+        } else {
+          write("real/job.prn", "OLD P");
+        }
+        write("real/job.sen", "OLD S");
+        stopped_save(s.prn, s.sen, m.step, m.nth);
+        Next next(dir);
+        next.files.exists(look);
+        const std::string tag = m.made ? "NEW" : "OLD";
+        EXPECT_EQ(read("real/job.prn"), tag + " P");
+        EXPECT_EQ(read("real/job.sen"), tag + " S");
+        EXPECT_EQ(fs::is_symlink(dir + "/real/job.prn"), s.linked_prn);
+        if (m.made) {
+          EXPECT_EQ(named("real", "."), std::vector<std::string>{});
+          EXPECT_EQ(named("elsewhere", "."), std::vector<std::string>{});
+        }
+        EXPECT_EQ(next.finished.size(), m.finished);
+        EXPECT_TRUE(next.left.empty());
+      }
+    }
+  }
+}
+
+// A save stopped after its commit whose files are no longer what it wrote, or whose list
+// is not where and what it wrote, is left as it is: the job stays old, nothing is
+// removed, and the look says so where it concerns the job.
+TEST_F(KilledSaveTest, ASaveThatCannotBeProvenWholeIsLeftAsItIs) {
+  fs::create_directory(dir + "/elsewhere");
+  auto flip = [](const std::string& path, std::size_t at) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(static_cast<std::streamoff>(at));
+    const char c = static_cast<char>(f.get());
+    f.seekp(static_cast<std::streamoff>(at));
+    f.put(static_cast<char>(c ^ 1));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& list, const std::vector<std::string>& temps)> spoil;
+    bool told;
+  };
+  const Case cases[] = {
+      {"a temporary file's bytes changed", [&](auto&, auto& temps) { flip(temps[0], 1); }, true},
+      {"a temporary file cut short", [&](auto&, auto& temps) { fs::resize_file(temps[1], 3); }, true},
+      {"a temporary file gone", [&](auto&, auto& temps) { fs::remove(temps[0]); }, true},
+      {"a temporary file made a link to a whole copy",
+       [&](auto&, auto& temps) {
+         fs::copy_file(temps[1], dir + "/elsewhere/copy");
+         fs::remove(temps[1]);
+         fs::create_symlink(dir + "/elsewhere/copy", temps[1]);
+       },
+       true},
+      {"the list made a link to itself kept elsewhere",
+       [&](auto& list, auto&) {
+         fs::rename(list, dir + "/elsewhere/list");
+         fs::create_symlink(dir + "/elsewhere/list", list);
+       },
+       false},
+      {"a byte of the list changed", [&](auto& list, auto&) { flip(list, fs::file_size(list) / 2); }, false},
+      {"the list cut short", [&](auto& list, auto&) { fs::resize_file(list, fs::file_size(list) - 2); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& e : named("", ".")) fs::remove(e);
+    write("job.prn", "OLD P");
+    write("job.sen", "OLD S");
+    stopped_save("job.prn", "job.sen", Files::Step::Rename, 1);
+    const std::vector<std::string> lists = named("", ".kalvori-save"), temps = named("", ".job.");
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(temps.size(), 2u);
+    c.spoil(lists[0], temps);
+    const std::map<std::string, std::string> before = snapshot();
+    Next next(dir);
+    EXPECT_EQ(next.files.read_file("job.prn"), "OLD P");
+    EXPECT_EQ(next.files.read_file("job.sen"), "OLD S");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(next.finished.empty());
+    if (c.told) {
+      EXPECT_EQ(next.left, (std::vector<Sjis>{dir + "/job.prn", dir + "/job.sen"}));
+    } else {
+      EXPECT_TRUE(next.left.empty());
+    }
+  }
+  for (const std::string& e : named("", ".")) fs::remove(e);
+  fs::remove_all(dir + "/elsewhere");
+
+  // Another job's save stopped after its commit, beside this one: a look at this job
+  // leaves it, also under this job's name; a look at that job finishes it.
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  write("other.prn", "OLD P");
+  write("other.sen", "OLD S");
+  stopped_save("other.prn", "other.sen", Files::Step::Rename, 1);
+  for (bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed ? "its list under this job's name" : "its list under its own name");
+    const std::vector<std::string> lists = named("", ".kalvori-save");
+    ASSERT_EQ(lists.size(), 1u);
+    if (renamed) {
+      std::string as_job = lists[0];
+      const std::size_t other = as_job.rfind("other");
+      ASSERT_NE(other, std::string::npos);
+      as_job.replace(other, 5, "job");
+      fs::rename(lists[0], as_job);
+    }
+    const std::map<std::string, std::string> before = snapshot();
+    Next next(dir);
+    EXPECT_EQ(next.files.read_file("job.prn"), "OLD P");
+    next.files.recreate("job.sen", 1);
+    next.files.close({1});
+    EXPECT_EQ(read("job.sen"), "");
+    std::map<std::string, std::string> after = snapshot();
+    after["job.sen"] = "file OLD S";
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(next.finished.empty());
+    write("job.sen", "OLD S");
+    if (renamed) {
+      fs::rename(named("", ".kalvori-save")[0], lists[0]);
+    }
+  }
+  Next next(dir);
+  EXPECT_EQ(next.files.read_file("OTHER.SEN"), "NEW S");
+  EXPECT_EQ(read("other.prn"), "NEW P");
+  EXPECT_EQ(next.finished, (std::vector<Sjis>{dir + "/other.prn", dir + "/other.sen"}));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen", "other.prn", "other.sen"}));
+
+  // The folder of a stopped save copied elsewhere: the copy's list stands for the files of
+  // the first folder, so a look at the copy changes nothing there nor here.
+  fs::create_directory(dir + "/copy");
+  stopped_save("job.prn", "job.sen", Files::Step::Rename, 1);
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.is_regular_file()) fs::copy_file(e.path(), dir + "/copy/" + e.path().filename().string());
+  const std::map<std::string, std::string> before = snapshot();
+  Next copy(dir + "/copy");
+  EXPECT_EQ(copy.files.read_file("job.prn"), "OLD P");
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_TRUE(copy.finished.empty());
+  Next here(dir);
+  EXPECT_EQ(here.files.read_file("job.prn"), "NEW P");
+  EXPECT_EQ(read("job.sen"), "NEW S");
+}
+
+// Lists in the very form this program writes, with true sizes and digests, made by
+// hand: a look acts on one only when every rename it names goes onto this job's own file
+// where its name resolves now, from a temporary file beside it; it leaves any other whole.
+TEST_F(KilledSaveTest, AListInThisProgramsFormActsOnlyOnTheJobsOwnFiles) {
+  fs::create_directory(dir + "/elsewhere");
+  const std::string real = fs::canonical(dir).string();
+  const std::string bytes = "LISTED";
+  struct Entry {
+    std::string named, target, from;
+  };
+  auto list_of = [&](const std::vector<Entry>& entries) {
+    std::string b;
+    auto field = [&](const std::string& f) { b += f + std::string(1, '\0'); };
+    field("kalvori save 1");
+    for (const Entry& e : entries) {
+      field("file");
+      field(e.named);
+      field(e.target);
+      field(e.from);
+      field(std::to_string(bytes.size()));
+      field(sha256_hex(bytes));
+    }
+    const std::string digest = sha256_hex(b);
+    field("end");
+    field(digest);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Entry> entries;
+    bool acts;
+  };
+  const Case cases[] = {
+      {"as a save writes it", {{"job.prn", real + "/job.prn", ".job.prn~Ab12Cd"}}, true},
+      {"onto a file that is no job file", {{"notes.txt", real + "/notes.txt", ".notes.txt~Ab12Cd"}}, false},
+      {"onto another job's file", {{"other.prn", real + "/other.prn", ".other.prn~Ab12Cd"}}, false},
+      {"onto the job's name in another folder",
+       {{"job.prn", real + "/elsewhere/job.prn", ".job.prn~Ab12Cd"}},
+       false},
+      {"onto a name out of the folder",
+       {{"../job.prn", fs::canonical(dir + "/..").string() + "/job.prn", ".job.prn~Ab12Cd"}},
+       false},
+      {"from a file of another folder", {{"job.prn", real + "/job.prn", "elsewhere/.job.prn~Ab12Cd"}}, false},
+      {"from a file not named as a temporary file", {{"job.prn", real + "/job.prn", "notes.txt"}}, false},
+      {"with another job's file beside the job's",
+       {{"job.prn", real + "/job.prn", ".job.prn~Ab12Cd"},
+        {"other.prn", real + "/other.prn", ".other.prn~Ab12Cd"}},
+       false},
+      {"onto one file twice",
+       {{"job.prn", real + "/job.prn", ".job.prn~Ab12Cd"}, {"JOB.PRN", real + "/job.prn", ".job.prn~Ab12Cd"}},
+       false},
+      {"of no rename", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.is_regular_file()) fs::remove(e.path());
+    for (const auto& e : fs::directory_iterator(dir + "/elsewhere")) fs::remove(e.path());
+    write("job.prn", "OLD P");
+    write("notes.txt", "NOTES");
+    write("other.prn", "OTHER P");
+    for (const Entry& e : c.entries)
+      if (e.from != "notes.txt") write(e.from, bytes);
+    write(".kalvori-save-job~Ab12Cd", list_of(c.entries));
+    std::map<std::string, std::string> before = snapshot();
+    Next next(dir);
+    EXPECT_EQ(next.files.read_file("job.prn"), c.acts ? bytes : "OLD P");
+    if (c.acts) {
+      before.erase(".job.prn~Ab12Cd");
+      before.erase(".kalvori-save-job~Ab12Cd");
+      before["job.prn"] = "file " + bytes;
+      EXPECT_EQ(next.finished, std::vector<Sjis>{dir + "/job.prn"});
+    } else {
+      EXPECT_TRUE(next.finished.empty());
+    }
+    EXPECT_EQ(snapshot(), before);
+    next.files.recreate("job.prn", 1);
+    next.files.print(1, "NEW P");
+    next.files.close({1});
+    before["job.prn"] = "file NEW P";
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+// The program's clock and the disk's need not agree, nor the times of the save's files
+// with either: a save whose temporary files bear any time, with another program looking
+// at the job and saving beside it meanwhile, ends whole; one stopped after its commit is finished all the
+// same.
+TEST_F(KilledSaveTest, TheTimesOfTheFilesDecideNothing) {
+  const std::time_t now = std::time(nullptr);
+  for (const std::time_t when : {now - 3600, now + 3600, std::time_t{86400}}) {
+    SCOPED_TRACE(when - now);
+    write("job.prn", "OLD P");
+    write("job.sen", "OLD S");
+    files.fault_for_test = [&](Files::Step st, const std::string& path) {
+      if (st == Files::Step::Create && path == dir + "/job.sen") {
+        for (const std::string& temp : named("", ".job.prn~")) set_times(temp, when);
+        Next other(dir);
+        EXPECT_EQ(other.files.read_file("job.prn"), "OLD P");
+        other.files.recreate("notes.prn", 1);
+        other.files.close({1});
+        fs::remove(dir + "/notes.prn");
+      }
+      return 0;
+    };
+    EXPECT_EQ(error_of([&] { save_pair(files, "job.prn", "job.sen", "NEW"); }), 0);
+    files.fault_for_test = nullptr;
+    EXPECT_EQ(read("job.prn"), "NEW P");
+    EXPECT_EQ(read("job.sen"), "NEW S");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen"}));
+
+    write("job.prn", "OLD P");
+    write("job.sen", "OLD S");
+    stopped_save("job.prn", "job.sen", Files::Step::Rename, 1);
+    for (const std::string& e : named("", ".")) set_times(e, when);
+    Next next(dir);
+    EXPECT_EQ(next.files.read_file("job.sen"), "NEW S");
+    EXPECT_EQ(read("job.prn"), "NEW P");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen"}));
+  }
+}
+
+// A second run of the program saving in the same folder, here while the first one holds
+// its save's files for the commit (written, as far as the second knows, before it
+// started): the first run's save ends whole all the same.
+TEST_F(KilledSaveTest, ASecondRunInTheFolderLeavesTheFirstRunsSaveAlone) {
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  files.begin_job_save();
+  for (const char* ext : {"prn", "sen"}) {
+    files.recreate(std::string("job.") + ext, 1);
+    files.print(1, std::string("FIRST ") + static_cast<char>(ext[0] - 'a' + 'A'));
+    files.close({1});
+  }
+  for (const std::string& e : named("", ".")) set_times(e, std::time(nullptr) - 3600);
+  Next second(dir);
+  save_pair(second.files, "other.prn", "other.sen", "SECOND");
+  save_pair(second.files, "job.prn", "job.sen", "SECOND");
+  EXPECT_EQ(read("job.prn"), "SECOND P");
+  EXPECT_EQ(error_of([&] { files.commit_job_save(); }), 0);
+  EXPECT_EQ(read("job.prn"), "FIRST P");
+  EXPECT_EQ(read("job.sen"), "FIRST S");
+  EXPECT_EQ(read("other.prn"), "SECOND P");
+  EXPECT_EQ(read("other.sen"), "SECOND S");
+  EXPECT_TRUE(discarded.empty());
+  EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen", "other.prn", "other.sen"}));
+}
+
+// A temporary file of the save taken away before the commit (or put back by another
+// hand): the save fails and says so, both old files stay, and a file put under the
+// temporary's name by another hand is not removed.
+TEST_F(KilledSaveTest, ATemporaryFileGoneAtTheCommitFailsTheSave) {
+  const std::string prn = dir + "/job.prn", sen = dir + "/job.sen";
+  for (bool put_back : {false, true}) {
+    SCOPED_TRACE(put_back ? "put back" : "gone");
+    for (const std::string& e : named("", ".")) fs::remove(e);
+    write("job.prn", "OLD P");
+    write("job.sen", "OLD S");
+    discarded.clear();
+    std::string temp;
+    files.fault_for_test = [&](Files::Step st, const std::string& path) {
+      if (st == Files::Step::Sync && path == sen) {
+        temp = named("", ".job.prn~").at(0);
+        const std::string bytes = slurp(temp);
+        fs::remove(temp);
+        if (put_back) std::ofstream(temp, std::ios::binary) << bytes;
+      }
+      return 0;
+    };
+    const int error = error_of([&] { save_pair(files, "job.prn", "job.sen", "NEW"); });
+    files.fault_for_test = nullptr;
+    EXPECT_NE(error, 0);
+    EXPECT_EQ(read("job.prn"), "OLD P");
+    EXPECT_EQ(read("job.sen"), "OLD S");
+    EXPECT_EQ(discarded, (std::vector<Sjis>{prn, sen}));
+    EXPECT_EQ(named("", "."), put_back ? std::vector<std::string>{temp} : std::vector<std::string>{});
+  }
+}
+
+// A save of chosen points puts the job's old line file aside as part of its commit: with
+// the save made (also when a look finishes it after a kill), and never without it.
+TEST_F(KilledSaveTest, AnOldLineFileGoesAsideOnlyWithTheSave) {
+  const std::string prn = dir + "/job.prn";
+  struct Case {
+    const char* what;
+    Files::Step step;
+    int nth;
+    bool stop;  // stopped dead there (else the step fails)
+    bool made;
+  };
+  const Case cases[] = {
+      {"made", Files::Step::Write, 0, false, true},
+      {"the point file's flush failing", Files::Step::Sync, 1, false, false},
+      {"no room for the list", Files::Step::Commit, 1, false, false},
+      {"stopped before the list", Files::Step::Commit, 1, true, false},
+      {"stopped at the point file's rename", Files::Step::Rename, 1, true, true},
+      {"stopped at the line file's setting aside", Files::Step::Rename, 2, true, true},
+      {"stopped after both", Files::Step::Settle, 1, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& e : named("", ".")) fs::remove(e);
+    write("job.prn", "OLD P");
+    write("job.sen", "OLD S");
+    write("job.sen~", "OLDER S");
+    int told = 0;
+    {
+      TestSink saving_sink;
+      Files saving{saving_sink};
+      saving.change_directory(dir);
+      saving.set_job_file_extensions({"PRN", "SEN"});
+      int seen = 0;
+      saving.fault_for_test = [&](Files::Step st, const std::string&) {
+        if (st != c.step || ++seen != c.nth) return 0;
+        if (c.stop) throw Stop{};
+        return EIO;
+      };
+      try {
+        saving.begin_job_save();
+        saving.recreate("job.prn", 1);
+        saving.print(1, "NEW P");
+        saving.close({1});
+        saving.set_aside_at_commit("JOB.SEN", [&] { ++told; });
+        saving.commit_job_save();
+      } catch (const Stop&) {
+      } catch (const ProgramError&) {
+        saving.abandon_job_writes();
+      }
+    }
+    Next next(dir);
+    EXPECT_EQ(next.files.read_file("job.prn"), c.made ? "NEW P" : "OLD P");
+    EXPECT_EQ(on_disk("job.sen"), !c.made);
+    EXPECT_EQ(read(c.made ? "job.sen~" : "job.sen"), "OLD S");
+    if (!c.made) {
+      EXPECT_EQ(read("job.sen~"), "OLDER S");
+    }
+    EXPECT_EQ(told, c.made && !c.stop ? 1 : 0);
+    if (c.made) {
+      EXPECT_EQ(named("", "."), std::vector<std::string>{});
+    }
+  }
+  // Outside a save of several files the line file goes aside at once.
+  write("job.sen", "OLD S");
+  int told = 0;
+  files.set_aside_at_commit("job.sen", [&] { ++told; });
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(on_disk("job.sen"));
+  EXPECT_EQ(read("job.sen~"), "OLD S");
+  files.set_aside_at_commit("job.sen", [&] { ++told; });
+  EXPECT_EQ(told, 1);
 }
 
 // ---- directory listing ----

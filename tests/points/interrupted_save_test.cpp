@@ -217,6 +217,69 @@ TEST(InterruptedSave, APointOrSimaFileAndItsLineFileAreBothOldOrBothNew) {
   }
 }
 
+// The same save under other spellings of the job's name, killed at each step of its
+// commit: through "./", through a linked folder, and with J.PRN a link into another
+// folder; over an old line file and with none yet. The next program's load under that
+// spelling finds the old pair (killed before the commit) or the new pair, the link kept.
+TEST(InterruptedSave, APairSavedUnderAnySpellingIsBothOldOrBothNew) {
+  using Step = Files::Step;
+  const std::string old_prn = "OLD 1 2 3\r\n\x1a\r\n", old_sen = "*10\r\n*10\r\n\x03\r\n";
+  test::TempDir whole;
+  ASSERT_EQ(
+      pair_save_killed_at({"answer 1", "dialog " + whole.str() + "J.PRN"}, save_prn, {Step::Write, "", 0}),
+      0);
+  const std::string new_prn = test::read_file(whole.str() + "J.PRN"),
+                    new_sen = test::read_file(whole.str() + "J.SEN");
+  struct Spelling {
+    const char* what;
+    const char* name;  // in the test's folder
+    bool linked;
+  };
+  const Spelling spellings[] = {{"plain", "real/J.PRN", false},
+                                {"through ./", "real/./J.PRN", false},
+                                {"through a linked folder", "lnk/J.PRN", false},
+                                {"a linked point file", "real/J.PRN", true}};
+  struct Moment {
+    Step step;
+    int nth;
+    bool made;
+  };
+  const Moment moments[] = {
+      {Step::Commit, 1, false}, {Step::Rename, 1, true}, {Step::Rename, 2, true}, {Step::Settle, 1, true}};
+  for (const Spelling& s : spellings) {
+    for (const Moment& m : moments) {
+      for (const bool had_sen : {true, false}) {
+        SCOPED_TRACE(std::string(s.what) + ", killed at step " + std::to_string(static_cast<int>(m.step)) +
+                     " #" + std::to_string(m.nth) + (had_sen ? "" : ", no line file before"));
+        test::TempDir dir;
+        fs::create_directory(dir.path() / "real");
+        fs::create_directory(dir.path() / "elsewhere");
+        fs::create_directory_symlink(dir.path() / "real", dir.path() / "lnk");
+        if (s.linked) {
+          test::write_file(dir.str() + "elsewhere/X.PRN", old_prn);
+          fs::create_symlink(dir.path() / "elsewhere" / "X.PRN", dir.path() / "real" / "J.PRN");
+        } else {
+          test::write_file(dir.str() + "real/J.PRN", old_prn);
+        }
+        if (had_sen) test::write_file(dir.str() + "real/J.SEN", old_sen);
+        const std::string name = dir.str() + s.name;
+        const int status = pair_save_killed_at({"answer 1", "dialog " + name}, save_prn, {m.step, "", m.nth});
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_EQ(WTERMSIG(status), SIGKILL);
+        JobProgram reader;
+        EXPECT_EQ(reader.pf.files.read_file(name), m.made ? new_prn : old_prn);
+        EXPECT_EQ(test::read_file(dir.str() + "real/J.PRN"), m.made ? new_prn : old_prn);
+        if (m.made || had_sen) {
+          EXPECT_EQ(test::read_file(dir.str() + "real/J.SEN"), m.made ? new_sen : old_sen);
+        } else {
+          EXPECT_FALSE(fs::exists(dir.path() / "real" / "J.SEN"));
+        }
+        EXPECT_EQ(fs::is_symlink(dir.path() / "real" / "J.PRN"), s.linked);
+      }
+    }
+  }
+}
+
 TEST(InterruptedSave, ALoadOfACutFileSaysWhereItEnds) {
   test::TempDir dir;
   const std::string prn = dir.str() + "cut.PRN";

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/files.h"
 #include "support/program.h"
 
 namespace kal {
@@ -90,6 +91,107 @@ TEST_F(JobSaveSession, AnEmptyJobIsSavedEmpty) {
   EXPECT_EQ(test::read_file(at("none.PRN")), "\x1a\r\n");
   EXPECT_EQ(test::read_file(at("none.SIM")), "G00,1,none,\r\nA00,\r\nA99,\r\n");
   EXPECT_EQ(test::read_file(at("none.SEN")).find('*'), std::string::npos);
+}
+
+// A SIMA save of chosen points writes no line file: the job's old one goes aside as
+// J.SEN~ when the save is made, and not before. Broken off at its point list, the save
+// leaves J.SIM and J.SEN as they were, and the next load still finds the job's lines.
+TEST_F(JobSaveSession, ASaveOfChosenPointsPutsTheLineFileAsideOnlyWhenItIsMade) {
+  test::write_file(at("in.PRN"), "K1 10 20 30\r\nK2 40 50 60\r\n\x1a\r\n");
+  const std::string old_sim = "G00,1,J,\r\nA00,\r\nA01,1,OLD,1.0,2.0,3.0,\r\nA99,\r\n";
+  const std::string old_sen = "*10\r\n\x03\r\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> point_list;
+    bool made;
+  };
+  const Case cases[] = {
+      {"broken off with the abort key", {"key F2"}, false},
+      {"an empty list", {"answer"}, false},
+      {"K1 and K2", {"answer 1", "answer 2", "answer"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::write_file(at("J.SIM"), old_sim);
+    test::write_file(at("J.SEN"), old_sen);
+    fs::remove(at("J.SEN~"));
+    auto r = run(then({"answer 5", "answer 5", "answer 2", "dialog " + at("J.SIM")}, c.point_list), "in.PRN");
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    const std::string aside = std::string("古い結線ファイルを ") + at("J.SEN") + "~ に移しました";
+    if (c.made) {
+      EXPECT_FALSE(fs::exists(at("J.SEN")));
+      EXPECT_EQ(test::read_file(at("J.SEN~")), old_sen);
+      const std::string sim = test::read_file(at("J.SIM"));
+      // The two points chosen, and only they.
+      EXPECT_NE(sim.find("K1 "), std::string::npos) << sim;
+      EXPECT_NE(sim.find("K2 "), std::string::npos) << sim;
+      EXPECT_EQ(sim.find("OLD"), std::string::npos) << sim;
+      std::size_t records = 0;
+      for (std::size_t at = sim.find("A01,"); at != std::string::npos; at = sim.find("A01,", at + 1))
+        ++records;
+      EXPECT_EQ(records, 2u) << sim;
+      EXPECT_NE(r.transcript.find(aside), std::string::npos) << r.transcript;
+    } else {
+      EXPECT_EQ(test::read_file(at("J.SEN")), old_sen);
+      EXPECT_FALSE(fs::exists(at("J.SEN~")));
+      EXPECT_EQ(test::read_file(at("J.SIM")), old_sim);
+      EXPECT_EQ(r.transcript.find(std::string("に移しました")), std::string::npos) << r.transcript;
+    }
+    for (const auto& e : fs::directory_iterator(home.path()))
+      EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+  }
+}
+
+// A save of J.PRN with J.SEN killed after its commit, as a program stopped dead there
+// leaves it: the next run of the program that opens the job finishes it and says which
+// files it put in place; where the save's files changed since, it leaves the old pair and
+// says so.
+TEST_F(JobSaveSession, OpeningAJobFinishesItsKilledSaveAndSaysSo) {
+  struct Throwing : ErrorSink {
+    bool fail(int number, std::source_location at) override {
+      throw ProgramError{number, static_cast<int>(at.line()), at.file_name()};
+    }
+  };
+  struct Killed {};
+  const std::string old_prn = "OLD 1 2 3\r\n\x1a\r\n", new_prn = "K1 10 20 30\r\n\x1a\r\n";
+  const std::string old_sen = "*10\r\n\x03\r\n", new_sen = "*20\r\n\x03\r\n";
+  for (bool spoiled : {false, true}) {
+    SCOPED_TRACE(spoiled ? "a temporary file changed since" : "as the save left it");
+    for (const auto& e : fs::directory_iterator(home.path()))
+      if (e.is_regular_file()) fs::remove(e.path());
+    test::write_file(at("J.PRN"), old_prn);
+    test::write_file(at("J.SEN"), old_sen);
+    {
+      Throwing sink;
+      Files killed{sink};
+      killed.set_job_file_extensions({"PRN", "SEN"});
+      killed.fault_for_test = [](Files::Step step, const std::string&) {
+        if (step == Files::Step::Rename) throw Killed{};
+        return 0;
+      };
+      killed.begin_job_save();
+      killed.recreate(at("J.PRN"), 1);
+      killed.print(1, new_prn);
+      killed.close({1});
+      killed.recreate(at("J.SEN"), 1);
+      killed.print(1, new_sen);
+      killed.close({1});
+      EXPECT_THROW(killed.commit_job_save(), Killed);
+    }
+    if (spoiled) {
+      for (const auto& e : fs::directory_iterator(home.path()))
+        if (e.path().filename().string().rfind(".J.SEN~", 0) == 0)
+          test::write_file(e.path().string(), "*21\r\n\x03\r\n");
+    }
+    auto r = run({}, "J.PRN");
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    const std::string told = spoiled ? "前に中断された書込は確かめられないので元のままにしました: "
+                                     : "前に中断された書込を仕上げました: ";
+    EXPECT_NE(r.transcript.find(told + at("J.PRN")), std::string::npos) << r.transcript;
+    EXPECT_NE(r.transcript.find(told + at("J.SEN")), std::string::npos) << r.transcript;
+    EXPECT_EQ(test::read_file(at("J.PRN")), spoiled ? old_prn : new_prn);
+    EXPECT_EQ(test::read_file(at("J.SEN")), spoiled ? old_sen : new_sen);
+  }
 }
 
 // Runs `body` in a child process that sees a file system of `bytes` bytes at `folder`: a
