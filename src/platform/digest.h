@@ -1,5 +1,7 @@
-// SHA-256 of a run of bytes, fed in parts: a save proves with it that a file it left on
-// the disk still holds the bytes it wrote.
+// A 64-bit digest of a run of bytes, fed in parts: a save proves with it that a file it
+// left on the disk still holds the bytes it wrote (a file cut short, changed or put in
+// its place by another hand holds other bytes). It tells files apart; it is no seal
+// against a forger, who could compute it as well as we do.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -8,27 +10,23 @@
 
 namespace kal {
 
-class Sha256 {
+class ContentDigest {
  public:
-  // The processor's SHA instructions where it has them, else the portable rounds; the
-  // digest is the same.
-  enum class Engine { Fastest, Portable };
-  explicit Sha256(Engine engine = Engine::Fastest);
+  ContentDigest();
   void add(std::string_view bytes);
-  // The digest of every byte added, as 64 lower-case hexadecimal digits. The digest is
+  // The digest of every byte added, as 16 lower-case hexadecimal digits. The digest is
   // taken once: nothing is added after it.
   std::string hex();
 
  private:
-  void blocks(const unsigned char* p, std::size_t count);
-  bool instructions_;
-  std::array<std::uint32_t, 8> h_;
-  std::array<unsigned char, 64> pending_{};
+  void stripes(const unsigned char* p, std::size_t count);
+  std::array<std::uint64_t, 4> lanes_;
+  std::array<unsigned char, 32> pending_{};
   std::size_t pending_size_ = 0;
   std::uint64_t length_ = 0;
 };
 
 // The digest of `bytes` at once.
-std::string sha256_hex(std::string_view bytes);
+std::string content_digest_hex(std::string_view bytes);
 
 }  // namespace kal

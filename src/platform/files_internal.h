@@ -86,7 +86,7 @@ struct Files::Channel {
   std::string temp;     // a job file being saved: the temporary file written instead
   std::string named;    // and its name as the save named it (before any link was followed)
   std::uint64_t temp_device = 0, temp_inode = 0;  // the temporary file this program made
-  Sha256 digest;                                  // of the bytes handed to the temporary file
+  ContentDigest digest;                           // of the bytes handed to the temporary file
   std::uint64_t handed = 0;                       // bytes handed to the system
   std::uint64_t on_way = 0;                       // of those, the bytes already sent on their way to the disk
   std::unique_ptr<ChannelDevice> device;          // a serial port instead of a file

@@ -128,7 +128,7 @@ Holding holds(const std::string& path, std::uint64_t size, std::string_view dige
   bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (!own || st.st_uid == ::geteuid()) &&
                static_cast<std::uint64_t>(st.st_size) == size;
   if (whole) {
-    Sha256 d;
+    ContentDigest d;
     char buf[65536];
     std::uint64_t got = 0;
     for (;;) {
@@ -156,7 +156,7 @@ struct ListedRename {
 };
 
 bool is_digest(std::string_view d) {
-  return d.size() == 64 && d.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+  return d.size() == 16 && d.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 std::optional<std::vector<ListedRename>> parse_list(std::string_view bytes) {
@@ -171,7 +171,7 @@ std::optional<std::vector<ListedRename>> parse_list(std::string_view bytes) {
       (fields.size() - 3) % kFieldsPerRename != 0 || !is_digest(fields.back()))
     return std::nullopt;
   const std::size_t body = bytes.size() - kListEnd.size() - 1 - fields.back().size() - 1;
-  if (sha256_hex(bytes.substr(0, body)) != fields.back()) return std::nullopt;
+  if (content_digest_hex(bytes.substr(0, body)) != fields.back()) return std::nullopt;
   std::vector<ListedRename> out;
   for (std::size_t i = 1; i + 2 < fields.size(); i += kFieldsPerRename) {
     ListedRename r;
@@ -591,7 +591,7 @@ int Files::write_rename_list(const std::vector<Rename>& renames, std::string& li
     field(std::to_string(r.size));
     field(r.digest);
   }
-  const std::string digest = sha256_hex(bytes);
+  const std::string digest = content_digest_hex(bytes);
   field(kListEnd);
   field(digest);
   int err = 0;
@@ -687,7 +687,7 @@ void Files::commit_job_save(Loc at) {
       r.from = *target;
       r.to = *target + "~";
       r.size = bytes.size();
-      r.digest = sha256_hex(bytes);
+      r.digest = content_digest_hex(bytes);
       renames.push_back(std::move(r));
     } else {
       aside.reset();

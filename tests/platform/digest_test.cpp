@@ -1,6 +1,5 @@
-// The digest a save proves its files with, against the published SHA-256 examples,
-// whole and fed in parts of every size, by the processor's SHA instructions (where it
-// has them) and by the portable rounds.
+// The digest a save proves its files with: against values worked out by the xxhsum tool
+// (its 64-bit form), whole and fed in parts of every size.
 #include "platform/digest.h"
 
 #include <gtest/gtest.h>
@@ -10,34 +9,41 @@
 namespace kal {
 namespace {
 
-TEST(Sha256, PublishedExamplesWholeAndInPieces) {
+TEST(ContentDigest, KnownValuesWholeAndInPieces) {
   struct Case {
     std::string bytes;
     const char* digest;
   };
   const Case cases[] = {
-      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopq"
-       "rs"
-       "tnopqrstu",
-       "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
-      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+      {"", "ef46db3751d8e999"},
+      {"abc", "44bc2cf5ad770999"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "f06103773e8585df"},
+      {std::string(1000000, 'a'), "dc483aaa9b4fdc40"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes.substr(0, 20));
-    EXPECT_EQ(sha256_hex(c.bytes), c.digest);
-    for (const Sha256::Engine engine : {Sha256::Engine::Fastest, Sha256::Engine::Portable}) {
-      for (std::size_t part : {1u, 3u, 55u, 56u, 63u, 64u, 65u, 200u, 4099u}) {
-        if (c.bytes.size() > 100000 && part < 55) continue;
-        Sha256 d(engine);
-        for (std::size_t at = 0; at < c.bytes.size(); at += part)
-          d.add(std::string_view(c.bytes).substr(at, part));
-        EXPECT_EQ(d.hex(), c.digest) << part << (engine == Sha256::Engine::Portable ? " portable" : "");
-      }
+    EXPECT_EQ(content_digest_hex(c.bytes), c.digest);
+    for (std::size_t part : {1u, 3u, 7u, 8u, 31u, 32u, 33u, 200u, 4099u}) {
+      if (c.bytes.size() > 100000 && part < 31) continue;
+      ContentDigest d;
+      for (std::size_t at = 0; at < c.bytes.size(); at += part)
+        d.add(std::string_view(c.bytes).substr(at, part));
+      EXPECT_EQ(d.hex(), c.digest) << part;
     }
+  }
+}
+
+// A file cut short or changed in one byte anywhere is told apart.
+TEST(ContentDigest, AFileCutShortOrChangedGivesAnotherDigest) {
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += "  " + std::to_string(i) + " 1234.5678 -98765.4321 0.0000\r\n";
+  const std::string whole = content_digest_hex(bytes);
+  for (std::size_t at :
+       {std::size_t{0}, std::size_t{31}, std::size_t{32}, bytes.size() / 2, bytes.size() - 1}) {
+    std::string changed = bytes;
+    changed[at] ^= 1;
+    EXPECT_NE(content_digest_hex(changed), whole) << at;
+    EXPECT_NE(content_digest_hex(std::string_view(bytes).substr(0, at)), whole) << at;
   }
 }
 

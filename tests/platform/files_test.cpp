@@ -1467,9 +1467,9 @@ TEST_F(KilledSaveTest, AListInThisProgramsFormActsOnlyOnTheJobsOwnFiles) {
       field(e.target);
       field(e.from);
       field(std::to_string(bytes.size()));
-      field(sha256_hex(bytes));
+      field(content_digest_hex(bytes));
     }
-    const std::string digest = sha256_hex(b);
+    const std::string digest = content_digest_hex(b);
     field("end");
     field(digest);
     return b;
