@@ -15,8 +15,8 @@ namespace {
 
 using test::JobProgram;
 
-TEST(ScreenPlot, FitZoomKeyAndTheSheetFittedOnLeaving) {
-  JobProgram p({"answer 1", "answer 2", "answer 3", "answer", "key PgUp", "type q"});
+// Three points on an A4 sheet in the view as the backend sizes it, then the screen plot.
+void plot_three_points(JobProgram& p) {
   p.set_point(1, "P1", 100, 200, 0, "90");
   p.set_point(2, "P2", 160, 280, 0, "90");
   p.set_point(3, "P3", 130, 240, 0, "90");
@@ -30,6 +30,13 @@ TEST(ScreenPlot, FitZoomKeyAndTheSheetFittedOnLeaving) {
   w.view_half_height = h / 2;
   w.view_half_width = wd / 2;
   screen_plot(p.k);
+}
+
+TEST(ScreenPlot, FitZoomKeyAndTheSheetFittedOnLeaving) {
+  JobProgram p({"answer 1", "answer 2", "answer 3", "answer", "key PgUp", "type q"});
+  plot_three_points(p);
+  Work& w = p.k.work;
+  const double h = p.backend.client_height(Win::View), wd = p.backend.client_width(Win::View);
   // Fitted: 1.1 x the larger of 60 m over the height and 80 m over the width; PgUp halves it.
   EXPECT_NEAR(w.leg_direction, std::max(60 / h, 80 / wd) * f32(1.1f) / 2, 1e-12);
   EXPECT_EQ(w.view_scale, w.leg_direction);
@@ -63,18 +70,8 @@ TEST(ScreenPlot, TheZoomKeysKeepToTheViewsScaleRange) {
     for (int i = 0; i < within + 1 + c.beyond; ++i) script.push_back(c.key);
     script.push_back("type q");
     JobProgram p(script);
-    p.set_point(1, "P1", 100, 200, 0, "90");
-    p.set_point(2, "P2", 160, 280, 0, "90");
-    p.set_point(3, "P3", 130, 240, 0, "90");
-    p.k.points.point_count = 3;
-    Work& w = p.k.work;
-    w.paper_height = f32(0.279f);
-    w.paper_width = f32(0.198f);
-    w.view_height_px = h;
-    w.view_width_px = wd;
-    w.view_half_height = h / 2;
-    w.view_half_width = wd / 2;
-    screen_plot(p.k);
+    plot_three_points(p);
+    const Work& w = p.k.work;
     const double expected = (c.out ? 2 : 0.5) * std::pow(c.out ? 2 : 0.5, c.beyond);
     EXPECT_DOUBLE_EQ(w.view_scale, expected) << c.key << " " << within + 1 + c.beyond;
   }
