@@ -304,14 +304,19 @@ TEST(DxfSession, MenuAnswersAndSettingsDeclinedLeaveTheOldDrawing) {
   EXPECT_EQ(test::read_file(home.path() / "job.DXF"), kOldDrawing);
 }
 
+// The job in the folder, and under the drawing's name an old drawing or nothing.
+void write_job_and_drawing(const test::TempDir& home, bool old_drawing) {
+  test::write_file(home.path() / "job.PRN", kJob);
+  if (old_drawing) test::write_file(home.path() / "job.DXF", kOldDrawing);
+}
+
 TEST(DxfSession, F2InsideTheFirstPlotLeavesTheOldDrawingOrNone) {
   // Under a name that holds an old drawing, and under a new name, which the save dialog
   // makes as an empty file.
   for (const bool old_drawing : {true, false}) {
     SCOPED_TRACE(old_drawing ? "an old drawing" : "a new name");
     test::TempDir home;
-    test::write_file(home.path() / "job.PRN", kJob);
-    if (old_drawing) test::write_file(home.path() / "job.DXF", kOldDrawing);
+    write_job_and_drawing(home, old_drawing);
     auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
     // Item 1 with the mark ○ at every point: the line A-B has ends to pull out of the
     // marks, so the plot asks about it, and F2 breaks the plot off there.
@@ -381,8 +386,7 @@ TEST(DxfSession, EveryWayOutAfterAWholePlotKeepsThePlots) {
       // Each case on its own: an ASSERT ends only that case.
       [&] {
         test::TempDir home;
-        test::write_file(home.path() / "job.PRN", kJob);
-        if (old_drawing) test::write_file(home.path() / "job.DXF", kOldDrawing);
+        write_job_and_drawing(home, old_drawing);
         auto script = whole_plot(home.path() / "job.DXF");
         for (const std::string& line : way.script) script.push_back(line);
         auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
@@ -406,8 +410,7 @@ TEST(DxfSession, NAtTheFirstAdditionalPlotKeepsItsDefaultPlot) {
   for (const bool old_drawing : {true, false}) {
     SCOPED_TRACE(old_drawing ? "an old drawing" : "a new name");
     test::TempDir home;
-    test::write_file(home.path() / "job.PRN", kJob);
-    if (old_drawing) test::write_file(home.path() / "job.DXF", kOldDrawing);
+    write_job_and_drawing(home, old_drawing);
     auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
     for (const char* line : {"answer 2", "answer C", "answer"}) script.push_back(line);
     for (int i = 0; i < 9; ++i) script.push_back("answer");

@@ -168,6 +168,11 @@ TEST(ViewSettingsSession, EveryViewSettingTakesOnlyWhatTheViewCanCarry) {
   const std::vector<const char*> extremes = {"1D-310",    "4.9E-324", "1.7976931348623157D308",
                                              "-1.79D308", "1E-45",    "0"};
   const Outcome taken;
+  // Either profile scale: as the drawing scale, and a scale of 0 makes the ratio 0,
+  // refused with the menu back.
+  const std::vector<Outcome> profile_scale = {
+      {" 縮尺が小さすぎます"}, {" 縮尺が小さすぎます"}, {" 縮尺が大きすぎます"},
+      {" 縮尺が大きすぎます"}, {" 縮尺が小さすぎます"}, {" 縦横の比が０になる縮尺は使えません", false}};
   const std::vector<Setting> settings = {
       // Main menu 12 (search) on point A: the range shown, its size / 600 the view's scale
       // (0.00001 to 10000 m per view unit; a negative range turns the view); 0 keeps it.
@@ -213,21 +218,11 @@ TEST(ViewSettingsSession, EveryViewSettingTakesOnlyWhatTheViewCanCarry) {
       {"profile vertical",
        {"answer 9", "answer 2", "answer 2"},
        {"answer", "answer", "answer"},
-       {{" 縮尺が小さすぎます"},
-        {" 縮尺が小さすぎます"},
-        {" 縮尺が大きすぎます"},
-        {" 縮尺が大きすぎます"},
-        {" 縮尺が小さすぎます"},
-        {" 縦横の比が０になる縮尺は使えません", false}}},
+       profile_scale},
       {"profile horizontal",
        {"answer 9", "answer 2", "answer 2", "answer"},
        {"answer", "answer"},
-       {{" 縮尺が小さすぎます"},
-        {" 縮尺が小さすぎます"},
-        {" 縮尺が大きすぎます"},
-        {" 縮尺が大きすぎます"},
-        {" 縮尺が小さすぎます"},
-        {" 縦横の比が０になる縮尺は使えません", false}}},
+       profile_scale},
   };
   struct Case {
     std::string what;
