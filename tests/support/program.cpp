@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -101,6 +102,11 @@ SessionResult run_session(const std::vector<std::string>& script, const TempDir&
       ::setrlimit(RLIMIT_AS, &bound);
     }
 #endif
+    if (limits.file_size > 0) {
+      const rlimit bound{limits.file_size, limits.file_size};
+      ::setrlimit(RLIMIT_FSIZE, &bound);
+      if (limits.full_disk) ::signal(SIGXFSZ, SIG_IGN);
+    }
     FILE* e = std::freopen(err.c_str(), "w", stderr);
     (void)e;
     std::vector<std::string> argv_s = {KALVORI_BINARY, "--headless",         "--script", script_file.string(),

@@ -78,10 +78,14 @@ struct SessionResult {
 
 // Bounds on a run that could go on without end: after `seconds` the program is killed
 // (status -1), and its address space is held to `memory` bytes (not under the address
-// sanitizer, which reserves far more). 0: no bound.
+// sanitizer, which reserves far more); no file it writes grows past `file_size` bytes
+// (the program is killed there, or, with `full_disk`, the write fails as on a full
+// disk and the program goes on). 0: no bound.
 struct SessionLimits {
   unsigned seconds = 0;
   std::size_t memory = 0;
+  std::size_t file_size = 0;
+  bool full_disk = false;
 };
 
 // Runs the kalvori binary headless on the script lines with `home` as KALVORI_HOME and
