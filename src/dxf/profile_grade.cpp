@@ -2,7 +2,9 @@
 // point, the small diagram of each grade in the grade row with its grade and length, the
 // grade line with its vertical curves, and per curve a dimension line with its length and
 // radius and the ordinates at its auxiliary points.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "dxf/dxf.h"
 #include "dxf/dxf_profile.h"
@@ -39,6 +41,24 @@ bool has_grade_row(const Kalvori& k) {
   for (double row = 0; row <= r.profile_last_row; row += 1)
     if (r.profile_row_items.at(row) == 14) return true;
   return false;
+}
+
+// The walk along a vertical curve goes by whole metres. A metre the pen cannot draw apart
+// from the next at the drawing's scale (0.1 mm on the sheet), a curve that would take more
+// chords than kMostCurveChords, and a chainage so far out that a metre does not move it
+// take a coarser step instead: the smallest of 1, 2 or 5 times a power of ten that does.
+constexpr double kPenSpacing = 0.1;  // mm on the sheet
+constexpr double kMostCurveChords = 2000;
+
+double curve_walk_step(const Kalvori& k, double bvc, double evc, double vcl) {
+  const double paper = kPenSpacing * k.work.drawing_scale / 1000;
+  const double far = std::max(std::fabs(bvc), std::fabs(evc)) * std::numeric_limits<double>::epsilon();
+  const double need = std::max({paper, vcl / kMostCurveChords, far});
+  if (!(need > 1)) return 1;
+  const double decade = std::pow(10.0, std::floor(std::log10(need)));
+  for (const double m : {1.0, 2.0, 5.0})
+    if (m * decade >= need) return m * decade;
+  return 10 * decade;
 }
 
 double centred_x(double middle, const Sjis& text) {
@@ -152,14 +172,18 @@ void vertical_curve(Kalvori& k, const ChangePoint& at) {
   value_text(k, w.cur_x, dim - 6, 0, "VCR=" + number_to_string(radius));
   const double a = r.profile_aux_interval != 0 ? r.profile_aux_interval : at.vcl / 2;
   k.route.profile_setting_g = a;
-  for (double step = 0; bvc + step <= evc; step += 1) {
-    const double here = bvc + step;
+  // The number of chords is known before the walk starts, and every step moves the chainage.
+  const double step = curve_walk_step(k, bvc, evc, at.vcl);
+  const double last_step = std::floor(at.vcl / step);
+  for (double i = 0; i <= last_step && bvc + i * step <= evc; i += 1) {
+    const double here = bvc + i * step;
     grade_to(k, here);
     const double fh = d.grade_from_height;
     d.vc_point_kind = 2;
     if (here == at.td) d.vc_point_kind = r.profile_dl_sheet_pos - dim;
     if (here == bvc || here == evc) d.vc_point_kind = -2;
-    const double q = divide(here - bvc, a);
+    // A curve too short to halve has no interval: its one walk point is the BVC.
+    const double q = a == 0 ? 0 : divide(here - bvc, a);
     if (round_height(k, q - std::floor(q)) == 0) {
       const double x = profile_x(k, here);
       frame_line(k, x, profile_y(k, fh), x, dim + d.vc_point_kind);

@@ -58,6 +58,12 @@ void vertical_grades(Kalvori& k) {
   const Table<double>& v = k.route.vertical_alignment;
   const double s = w.sheet_v2;
   w.work_t = divide(v.at(s + 1) - v.at(s - 2), v.at(s) - v.at(s - 3));
+  // The change point that ends the list has no change point after it: its last grade
+  // runs on, whatever the slots after the end marker hold.
+  if (v.at(s + 2) == kEndMarker) {
+    w.work_r = w.work_t;
+    return;
+  }
   w.work_r = divide(v.at(s + 4) - v.at(s + 1), v.at(s + 3) - v.at(s));
 }
 
@@ -77,11 +83,14 @@ bool planned_height_at_chainage(Kalvori& k) {
     double vcl = v[s + 2];
     double bvc = v[s] - vcl / 2;
     const double evc = bvc + vcl;
-    if (vcl == kEndMarker) {
+    const bool end = vcl == kEndMarker;
+    if (end) {
       vcl = 0;
       bvc = 1e99;
     }
-    if (td < bvc) {
+    // Every chainage that reaches the change point that ends the list lies on the grade
+    // line into it, also one beyond 1e99.
+    if (end || td < bvc) {
       w.sheet_v2 = static_cast<double>(s);
       w.work_o = bvc;
       vertical_grades(k);

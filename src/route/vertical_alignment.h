@@ -28,7 +28,8 @@ bool planned_height_at_chainage(Kalvori& k);
 bool change_points_distinct(const Kalvori& k, long last);
 
 // The grades at change point sheet_v2 / 3: g1 (from the change point before) in work_t,
-// g2 (to the change point after) in work_r.
+// g2 (to the change point after) in work_r; the change point that ends the list has g1
+// in both.
 void vertical_grades(Kalvori& k);
 
 // Route item 5 and profile-settings item 5: the menu " 1:データ入力  2:計算  3:クリア ".

@@ -231,6 +231,50 @@ TEST(DxfProfile, GradeLineVerticalCurveAndRows) {
   EXPECT_EQ(planned->text(50), "90");
 }
 
+TEST(DxfProfile, VerticalCurveWalksByWholeMetresUnlessThePaperOrItsLengthForbids) {
+  // The curve of change point 1 (TD, 104, VCL) between (0, 100) and (2 TD, 101), drawn at
+  // 1:S: its chords from the BVC on, one step apart, the first of zero length. A step is
+  // a metre unless a metre lies closer than 0.1 mm on the sheet (S over 10000) or the
+  // curve would take more than 2000 chords; then it is the next of 1, 2, 5 times a power
+  // of ten that is long enough.
+  struct Case {
+    double td, vcl, scale;
+    double step;
+    long chords;
+    bool reaches_evc;
+  };
+  const std::vector<Case> cases = {
+      {100, 40, 1000, 1, 41, true},       // the ordinary curve
+      {100, 45, 500, 1, 46, true},        // a whole length at a finer scale
+      {100, 40.5, 1000, 1, 41, false},    // the next grade piece starts at BVC + 40
+      {100, 40, 10000, 1, 41, true},      // a metre is exactly 0.1 mm at 1:10000
+      {1100, 2000, 1000, 1, 2001, true},  // the longest curve by whole metres
+      {100, 40, 20000, 2, 21, true},      // a metre is 0.05 mm at 1:20000
+      {100, 40, 30000, 5, 9, true},       // 3 m would do; 5 m is the next step
+      {2000, 3000, 1000, 2, 1501, true},  // 1.5 m would do
+      {3000, 4001, 1000, 5, 801, false},  // 2.0005 m would do; the EVC is no step
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "TD " << c.td << " VCL " << c.vcl << " 1:" << c.scale);
+    ProfilePlot p;
+    p.k.work.drawing_scale = c.scale;
+    p.alignment({0, 100, 0, c.td, 104, c.vcl, 2 * c.td, 101, 9999});
+    const std::vector<DxfEntity> e = p.plot();
+    const double bvc = c.td - c.vcl / 2, evc = bvc + c.vcl;
+    auto x = [&](double chainage) { return (chainage + 20) / c.scale * 1000; };
+    // The grade line above the datum line (95 m) within the curve.
+    const double dl = (95 - 90) / c.scale * 1000 / 0.1;
+    std::vector<const DxfEntity*> chords;
+    for (const DxfEntity* l : on_layer(e, "計画線", "LINE"))
+      if (l->number(20) > dl && l->number(10) >= x(bvc) - 1e-6 && l->number(11) <= x(evc) + 1e-6)
+        chords.push_back(l);
+    ASSERT_EQ(static_cast<long>(chords.size()), c.chords);
+    for (long i = 0; i < c.chords; ++i)
+      ASSERT_NEAR(chords[i]->number(11), x(bvc + static_cast<double>(i) * c.step), 1e-5) << i;
+    EXPECT_EQ(std::fabs(chords.back()->number(11) - x(evc)) < 1e-5, c.reaches_evc);
+  }
+}
+
 TEST(DxfProfile, HeightScaleScaleSignAndFlags) {
   ProfilePlot p;
   const std::vector<DxfEntity> e = p.plot();

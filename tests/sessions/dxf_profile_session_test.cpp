@@ -1,10 +1,15 @@
 // A whole session of the profile drawing in the DXF output: a job of profile points, the
 // profile drawing switched on at the CAD program's profile settings, the DXF output left
-// at once, so that its close plots with the defaults and asks the text mode.
+// at once, so that its close plots with the defaults and asks the text mode. With a
+// vertical alignment read from an alignment file first: very long vertical curves and far
+// change points drawn in bounded work, and planned heights past 1e99 or up to chainage 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <iomanip>
+#include <sstream>
 
 #include "dxf/dxf_readers.h"
 #include "platform/sjis.h"
@@ -70,6 +75,145 @@ TEST(DxfProfileSession, DrawingSwitchedOnIsWrittenAtTheClose) {
   // Per station its line and a tick in the gap below each of the road type's nine rows
   // but the last.
   EXPECT_EQ((read.counts.at({test::utf8("縦断線"), "LINE"})), 4 * (1 + 8)) << read.output;
+}
+
+// The session of the test above with the vertical alignment of `change_points` (TD, Z,
+// VCL triples, the last VCL 9999) read from an alignment file first (route item 7).
+struct AlignedProfile {
+  test::TempDir home;
+  fs::path drawing = home.path() / "prof.DXF";
+  test::SessionResult run;
+  explicit AlignedProfile(const std::vector<std::string>& change_points) {
+    const fs::path job = home.path() / "prof.PRN";
+    test::write_file(job, kProfileJob);
+    std::string file;
+    for (const std::string& slot : change_points) file += "^ " + slot + " \r\n";
+    test::write_file(home.path() / "v.RSN", file + "\x03\r\n");
+    // Killed at 8 MB of drawing or 20 s: a drawing of a few hundred KB takes well under a second.
+    run = test::run_session({"answer 3", "answer 7", "answer 2", "dialog v.RSN", "answer",  // the alignment
+                             "answer 9", "answer 2", "answer 1", "answer", "answer 6",
+                             "dialog " + drawing.string(), "answer", "answer 1"},
+                            home, home.path(), {job.string()}, {20, std::size_t{2} << 30, 8 << 20});
+  }
+  std::vector<DxfEntity> entities() const { return test::dxf_entities(test::read_file(drawing)); }
+};
+
+// Sheet positions of chainages and heights, taken from the station lines of NO.0 (0, 100.3)
+// and NO.1 (20, 106.5): they run from the ground down to the datum line.
+struct SheetMap {
+  double dl = 0, x0 = 0, y0 = 0, per_metre_x = 0, per_metre_y = 0;
+  explicit SheetMap(const std::vector<DxfEntity>& e) {
+    std::vector<std::pair<double, double>> tops;
+    for (const DxfEntity& x : e)
+      if (x.type == "LINE" && x.text(8) == "縦断線" && x.number(10) == x.number(11) &&
+          x.number(20) > x.number(21)) {
+        tops.emplace_back(x.number(10), x.number(20));
+        dl = x.number(21);
+      }
+    std::sort(tops.begin(), tops.end());
+    if (tops.size() != 4) return;
+    x0 = tops[0].first;
+    y0 = tops[0].second;
+    per_metre_x = (tops[1].first - x0) / 20;
+    per_metre_y = (tops[1].second - y0) / (106.5 - 100.3);
+  }
+  double x(double chainage) const { return x0 + chainage * per_metre_x; }
+  double y(double height) const { return y0 + (height - 100.3) * per_metre_y; }
+};
+
+std::vector<const DxfEntity*> plan_lines(const std::vector<DxfEntity>& e) {
+  std::vector<const DxfEntity*> out;
+  for (const DxfEntity& x : e)
+    if (x.type == "LINE" && x.text(8) == "計画線") out.push_back(&x);
+  return out;
+}
+
+TEST(DxfProfileSession, VeryLongVerticalCurvesTakeAtMostTwoThousandChords) {
+  // Change points (0, 100), (L, 104) under a curve of L, (2 L, 101): grades g1 = 4 / L and
+  // g2 = -3 / L, the curve from BVC L / 2 to EVC 3 L / 2 on the parabola
+  // FH = 104 - L g1 / 2 + g1 x - (g1 - g2) / (2 L) x^2, x from BVC. Drawn by whole metres
+  // such a curve would be a drawing of 120 MB (L = 1e6) or 1.2 GB (1e7); it is drawn in
+  // 2000 chords of L / 2000, 500 and 5000 m, ending on the EVC.
+  for (const double length : {1e6, 1e7}) {
+    std::ostringstream l;
+    l << std::fixed << std::setprecision(0) << length;
+    std::ostringstream l2;
+    l2 << std::fixed << std::setprecision(0) << 2 * length;
+    SCOPED_TRACE(l.str());
+    AlignedProfile p({"0", "100", "0", l.str(), "104", l.str(), l2.str(), "101", "9999"});
+    ASSERT_EQ(p.run.status, 0) << p.run.stderr_text << test::utf8(p.run.transcript);
+    EXPECT_FALSE(test::contains(p.run.transcript, "行でエラー")) << test::utf8(p.run.transcript);
+    EXPECT_LT(fs::file_size(p.drawing), 400u << 10);
+    const std::vector<DxfEntity> e = p.entities();
+    const SheetMap m(e);
+    ASSERT_GT(m.per_metre_x, 0);
+    const double g1 = 4 / length, g2 = -3 / length, bvc = length / 2, step = length / 2000;
+    auto planned = [&](double c) {
+      const double x = c - bvc;
+      return 104 - length * g1 / 2 + g1 * x - (g1 - g2) / (2 * length) * x * x;
+    };
+    // The chords above the datum line within the curve, in the order drawn.
+    std::vector<const DxfEntity*> chords;
+    for (const DxfEntity* x : plan_lines(e))
+      if (x->number(20) > m.dl && x->number(10) >= m.x(bvc) - 1e-3 && x->number(11) <= m.x(3 * bvc) + 1e-3)
+        chords.push_back(x);
+    ASSERT_EQ(chords.size(), 2001u);  // the first, at the BVC, of zero length
+    for (std::size_t i = 0; i < chords.size(); ++i) {
+      const double c = bvc + static_cast<double>(i) * step;
+      const double tolerance = 1e-5 * m.x(3 * bvc);
+      ASSERT_NEAR(chords[i]->number(11), m.x(c), tolerance) << i;
+      ASSERT_NEAR(chords[i]->number(21), m.y(planned(c)), 1e-3) << i;
+    }
+    EXPECT_NEAR(chords.back()->number(11), m.x(3 * bvc), 1e-5 * m.x(3 * bvc));  // the EVC
+    if (!test::ezdxf_available()) continue;
+    const auto read = test::read_with_ezdxf(p.drawing);
+    EXPECT_EQ(read.audit_errors, 0) << read.output;
+  }
+}
+
+TEST(DxfProfileSession, FarOrOddChangePointsDrawTheGradeLineWithoutARunTimeError) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> change_points;
+    double last_td, last_z;  // where the grade line ends
+  };
+  const std::vector<Case> cases = {
+      // A chainage past the reach of a metre: the curve's walk cannot step by metres.
+      {"a curve at 1e20", {"0", "100", "0", "1e20", "104", "40", "2e20", "101", "9999"}, 2e20, 101},
+      // Chainages beyond 1e99, where the last change point's grade line was looked for in
+      // vain past the end of the table.
+      {"change points at 1e120", {"0", "100", "0", "1e120", "104", "40", "2e120", "101", "9999"}, 2e120, 101},
+      {"a curve of 1e150", {"0", "100", "0", "5e149", "104", "1e150", "1e150", "101", "9999"}, 1e150, 101},
+      // The last change point at chainage 0: the slots after the end marker hold 0 too.
+      {"the profile ending at chainage 0",
+       {"-200", "100", "0", "-100", "102", "40", "0", "101", "9999"},
+       0,
+       101},
+      // A curve too short to halve.
+      {"a curve of 5e-324 m", {"0", "100", "0", "100", "104", "5e-324", "200", "101", "9999"}, 200, 101},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AlignedProfile p(c.change_points);
+    ASSERT_EQ(p.run.status, 0) << p.run.stderr_text << test::utf8(p.run.transcript);
+    EXPECT_FALSE(test::contains(p.run.transcript, "行でエラー")) << test::utf8(p.run.transcript);
+    ASSERT_TRUE(fs::exists(p.drawing));
+    EXPECT_LT(fs::file_size(p.drawing), 400u << 10);
+    const std::vector<DxfEntity> e = p.entities();
+    const SheetMap m(e);
+    ASSERT_GT(m.per_metre_x, 0);
+    // The grade line ends at the last change point.
+    const std::vector<const DxfEntity*> plan = plan_lines(e);
+    const bool ends = std::any_of(plan.begin(), plan.end(), [&](const DxfEntity* x) {
+      const double x2 = m.x(c.last_td), y2 = m.y(c.last_z);
+      return std::fabs(x->number(11) - x2) <= 1e-5 * std::max(1.0, std::fabs(x2)) &&
+             std::fabs(x->number(21) - y2) < 1e-3;
+    });
+    EXPECT_TRUE(ends);
+    if (!test::ezdxf_available()) continue;
+    const auto read = test::read_with_ezdxf(p.drawing);
+    EXPECT_EQ(read.audit_errors, 0) << read.output;
+  }
 }
 
 }  // namespace
