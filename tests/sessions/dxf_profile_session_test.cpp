@@ -153,18 +153,20 @@ TEST(DxfProfileSession, VeryLongVerticalCurvesTakeAtMostTwoThousandChords) {
       return 104 - length * g1 / 2 + g1 * x - (g1 - g2) / (2 * length) * x * x;
     };
     // The chords above the datum line within the curve, in the order drawn.
+    // (The sheet map is taken from positions written to a micrometre, 20 m apart.)
+    const double tolerance = 1e-5 * m.x(3 * bvc);
     std::vector<const DxfEntity*> chords;
     for (const DxfEntity* x : plan_lines(e))
-      if (x->number(20) > m.dl && x->number(10) >= m.x(bvc) - 1e-3 && x->number(11) <= m.x(3 * bvc) + 1e-3)
+      if (x->number(20) > m.dl && x->number(10) >= m.x(bvc) - tolerance &&
+          x->number(11) <= m.x(3 * bvc) + tolerance)
         chords.push_back(x);
     ASSERT_EQ(chords.size(), 2001u);  // the first, at the BVC, of zero length
     for (std::size_t i = 0; i < chords.size(); ++i) {
       const double c = bvc + static_cast<double>(i) * step;
-      const double tolerance = 1e-5 * m.x(3 * bvc);
       ASSERT_NEAR(chords[i]->number(11), m.x(c), tolerance) << i;
       ASSERT_NEAR(chords[i]->number(21), m.y(planned(c)), 1e-3) << i;
     }
-    EXPECT_NEAR(chords.back()->number(11), m.x(3 * bvc), 1e-5 * m.x(3 * bvc));  // the EVC
+    EXPECT_NEAR(chords.back()->number(11), m.x(3 * bvc), tolerance);  // the EVC
     if (!test::ezdxf_available()) continue;
     const auto read = test::read_with_ezdxf(p.drawing);
     EXPECT_EQ(read.audit_errors, 0) << read.output;
