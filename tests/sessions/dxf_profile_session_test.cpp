@@ -197,13 +197,15 @@ TEST(DxfProfileSession, FarOrOddChangePointsDrawTheGradeLineWithoutARunTimeError
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     AlignedProfile p(c.change_points);
-    ASSERT_EQ(p.run.status, 0) << p.run.stderr_text << test::utf8(p.run.transcript);
     EXPECT_FALSE(test::contains(p.run.transcript, "行でエラー")) << test::utf8(p.run.transcript);
-    ASSERT_TRUE(fs::exists(p.drawing));
+    if (p.run.status != 0 || !fs::exists(p.drawing)) {
+      ADD_FAILURE() << "no drawing, status " << p.run.status << p.run.stderr_text;
+      continue;
+    }
     EXPECT_LT(fs::file_size(p.drawing), 400u << 10);
     const std::vector<DxfEntity> e = p.entities();
     const SheetMap m(e);
-    ASSERT_GT(m.per_metre_x, 0);
+    EXPECT_GT(m.per_metre_x, 0);
     // The grade line ends at the last change point.
     const std::vector<const DxfEntity*> plan = plan_lines(e);
     const bool ends = std::any_of(plan.begin(), plan.end(), [&](const DxfEntity* x) {
