@@ -138,6 +138,47 @@ TEST(VerticalAlignmentSession, SagCurveAndSharpBreakFollowTheParabola) {
   EXPECT_NE(written.find("FH=     46.480"), std::string::npos);
 }
 
+TEST(VerticalAlignmentSession, TheLastGradeRunsOnAtAnyChainage) {
+  // Chainages at or past the last change point lie on the grade line into it, also where
+  // the slots after the end marker hold the last chainage (0) or where chainages pass 1e99.
+  struct Case {
+    const char* what;
+    std::vector<ChangePoint> alignment;
+    std::string td;
+    double fh;
+  };
+  const std::vector<Case> cases = {
+      // +2 % to (-100, 12) under a 40 m curve, -4 % to (0, 8).
+      {"a profile ending at chainage 0",
+       {{"-200", "10", ""}, {"-100", "12", "40"}, {"0", "8", "9999"}},
+       "0",
+       8},
+      {"beyond its end at chainage 0",
+       {{"-200", "10", ""}, {"-100", "12", "40"}, {"0", "8", "9999"}},
+       "50",
+       6},
+      {"on its curve", {{"-200", "10", ""}, {"-100", "12", "40"}, {"0", "8", "9999"}}, "-100", 11.7},
+      // +2 / 1e120 to (1e120, 12), -4 / 1e120 to (2e120, 8).
+      {"change points past 1e99",
+       {{"0", "10", ""}, {"1e120", "12", "40"}, {"2e120", "8", "9999"}},
+       "1.5e120",
+       10},
+      {"their last one", {{"0", "10", ""}, {"1e120", "12", "40"}, {"2e120", "8", "9999"}}, "2e120", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    std::vector<std::string> script = enter_alignment(c.alignment);
+    for (const std::string& a : {std::string("answer 2"), "answer " + c.td, std::string("answer")})
+      script.push_back(a);
+    auto r = test::run_session(script, home, home.path(), {}, {20});
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
+    EXPECT_TRUE(test::contains(results_file(home), "中心計画高 FH= " + fixed3(c.fh, 10)))
+        << test::utf8(results_file(home));
+  }
+}
+
 TEST(VerticalAlignmentSession, UnfinishedTableCannotBeComputedAndClearingEmptiesIt) {
   test::TempDir home;
   // Two change points and "Q" before an end marker; then the computation, the clearing
