@@ -246,7 +246,7 @@ TEST(DxfProfile, VerticalCurveWalksByWholeMetresUnlessThePaperOrItsLengthForbids
   const std::vector<Case> cases = {
       {100, 40, 1000, 1, 41, true},       // the ordinary curve
       {100, 45, 500, 1, 46, true},        // a whole length at a finer scale
-      {100, 40.5, 1000, 1, 41, false},    // the next grade piece starts at BVC + 40
+      {100, 40.5, 1000, 1, 41, false},    // the grade line goes on from BVC + 40
       {100, 40, 10000, 1, 41, true},      // a metre is exactly 0.1 mm at 1:10000
       {1100, 2000, 1000, 1, 2001, true},  // the longest curve by whole metres
       {100, 40, 20000, 2, 21, true},      // a metre is 0.05 mm at 1:20000
