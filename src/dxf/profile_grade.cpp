@@ -172,11 +172,7 @@ void vertical_curve(Kalvori& k, const ChangePoint& at) {
   value_text(k, w.cur_x, dim - 6, 0, "VCR=" + number_to_string(radius));
   const double a = r.profile_aux_interval != 0 ? r.profile_aux_interval : at.vcl / 2;
   k.route.profile_setting_g = a;
-  // The number of chords is known before the walk starts, and every step moves the chainage.
-  const double step = curve_walk_step(k, bvc, evc, at.vcl);
-  const double last_step = std::floor(at.vcl / step);
-  for (double i = 0; i <= last_step && bvc + i * step <= evc; i += 1) {
-    const double here = bvc + i * step;
+  auto walk_point = [&](double here) {
     grade_to(k, here);
     const double fh = d.grade_from_height;
     d.vc_point_kind = 2;
@@ -190,6 +186,26 @@ void vertical_curve(Kalvori& k, const ChangePoint& at) {
       ordinate_label(k, at, g1, g2, dim, x, here, fh);
     }
     if (d.vc_point_kind != 2) column_at(k, here, fh);
+  };
+  // The number of chords is known before the walk starts, and every step moves the chainage.
+  const double step = curve_walk_step(k, bvc, evc, at.vcl);
+  const double last_step = std::floor(at.vcl / step);
+  // A walk by metres reaches TD and EVC when they lie a whole number of metres from the
+  // BVC; a coarser step that passes them by visits them on its way.
+  const bool coarse = step > 1;
+  bool td_due = coarse && std::floor(at.vcl / 2) == at.vcl / 2;
+  const bool evc_due = coarse && std::floor(at.vcl) == at.vcl;
+  double walked_to = bvc;
+  for (double i = 0; i <= last_step && bvc + i * step <= evc; i += 1) {
+    const double here = bvc + i * step;
+    if (td_due && here > at.td) walk_point(at.td);
+    if (here >= at.td) td_due = false;
+    walk_point(here);
+    walked_to = here;
+  }
+  if (evc_due && walked_to < evc) {
+    if (td_due) walk_point(at.td);
+    walk_point(evc);
   }
   const PointTable& p = k.points;
   for (double i = 1; i <= p.point_count; i += 1) {

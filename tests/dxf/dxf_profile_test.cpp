@@ -236,23 +236,26 @@ TEST(DxfProfile, VerticalCurveWalksByWholeMetresUnlessThePaperOrItsLengthForbids
   // 1:S: its chords from the BVC on, one step apart, the first of zero length. A step is
   // a metre unless a metre lies closer than 0.1 mm on the sheet (S over 10000) or the
   // curve would take more than 2000 chords; then it is the next of 1, 2, 5 times a power
-  // of ten that is long enough.
+  // of ten that is long enough, and TD and EVC, when a whole number of metres from the
+  // BVC, are walked to on the way.
   struct Case {
     double td, vcl, scale;
     double step;
-    long chords;
-    bool reaches_evc;
+    std::vector<double> visited;  // TD or EVC between the steps, as distances from the BVC
   };
   const std::vector<Case> cases = {
-      {100, 40, 1000, 1, 41, true},       // the ordinary curve
-      {100, 45, 500, 1, 46, true},        // a whole length at a finer scale
-      {100, 40.5, 1000, 1, 41, false},    // the grade line goes on from BVC + 40
-      {100, 40, 10000, 1, 41, true},      // a metre is exactly 0.1 mm at 1:10000
-      {1100, 2000, 1000, 1, 2001, true},  // the longest curve by whole metres
-      {100, 40, 20000, 2, 21, true},      // a metre is 0.05 mm at 1:20000
-      {100, 40, 30000, 5, 9, true},       // 3 m would do; 5 m is the next step
-      {2000, 3000, 1000, 2, 1501, true},  // 1.5 m would do
-      {3000, 4001, 1000, 5, 801, false},  // 2.0005 m would do; the EVC is no step
+      {100, 40, 1000, 1, {}},     // the ordinary curve
+      {100, 45, 500, 1, {}},      // a whole length at a finer scale
+      {100, 40.5, 1000, 1, {}},   // no EVC: the grade line goes on from BVC + 40
+      {100, 40, 10000, 1, {}},    // a metre is exactly 0.1 mm at 1:10000
+      {1100, 2000, 1000, 1, {}},  // the longest curve by whole metres
+      {100, 40, 20000, 2, {}},    // a metre is 0.05 mm at 1:20000
+      {100, 50, 20000, 2, {25}},  // TD between two steps
+      {100, 40, 30000, 5, {}},    // 3 m would do; 5 m is the next step
+      {100, 42, 30000, 5, {21, 42}},
+      {100, 40.5, 30000, 5, {}},      // neither is a whole number of metres from the BVC
+      {2000, 3000, 1000, 2, {}},      // 1.5 m would do
+      {3000, 4001, 1000, 5, {4001}},  // 2.0005 m would do
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "TD " << c.td << " VCL " << c.vcl << " 1:" << c.scale);
@@ -261,6 +264,9 @@ TEST(DxfProfile, VerticalCurveWalksByWholeMetresUnlessThePaperOrItsLengthForbids
     p.alignment({0, 100, 0, c.td, 104, c.vcl, 2 * c.td, 101, 9999});
     const std::vector<DxfEntity> e = p.plot();
     const double bvc = c.td - c.vcl / 2, evc = bvc + c.vcl;
+    std::vector<double> walk = c.visited;
+    for (double i = 0; i * c.step <= c.vcl; i += 1) walk.push_back(i * c.step);
+    std::sort(walk.begin(), walk.end());
     auto x = [&](double chainage) { return (chainage + 20) / c.scale * 1000; };
     // The grade line above the datum line (95 m) within the curve.
     const double dl = (95 - 90) / c.scale * 1000 / 0.1;
@@ -268,10 +274,9 @@ TEST(DxfProfile, VerticalCurveWalksByWholeMetresUnlessThePaperOrItsLengthForbids
     for (const DxfEntity* l : on_layer(e, "計画線", "LINE"))
       if (l->number(20) > dl && l->number(10) >= x(bvc) - 1e-6 && l->number(11) <= x(evc) + 1e-6)
         chords.push_back(l);
-    ASSERT_EQ(static_cast<long>(chords.size()), c.chords);
-    for (long i = 0; i < c.chords; ++i)
-      ASSERT_NEAR(chords[i]->number(11), x(bvc + static_cast<double>(i) * c.step), 1e-5) << i;
-    EXPECT_EQ(std::fabs(chords.back()->number(11) - x(evc)) < 1e-5, c.reaches_evc);
+    ASSERT_EQ(chords.size(), walk.size());
+    for (std::size_t i = 0; i < walk.size(); ++i)
+      ASSERT_NEAR(chords[i]->number(11), x(bvc + walk[i]), 1e-5) << i;
   }
 }
 
