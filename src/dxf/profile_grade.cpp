@@ -43,17 +43,14 @@ bool has_grade_row(const Kalvori& k) {
   return false;
 }
 
-// The walk along a vertical curve goes by whole metres. A metre the pen cannot draw apart
-// from the next at the drawing's scale (0.1 mm on the sheet), a curve that would take more
-// chords than kMostCurveChords, and a chainage so far out that a metre does not move it
-// take a coarser step instead: the smallest of 1, 2 or 5 times a power of ten that does.
-constexpr double kPenSpacing = 0.1;  // mm on the sheet
+// The walk along a vertical curve goes by whole metres. A curve that would take more chords
+// than kMostCurveChords, and a chainage so far out that a metre does not move it, take a
+// coarser step instead: the smallest of 1, 2 or 5 times a power of ten that does.
 constexpr double kMostCurveChords = 2000;
 
-double curve_walk_step(const Kalvori& k, double bvc, double evc, double vcl) {
-  const double paper = kPenSpacing * k.work.drawing_scale / 1000;
+double curve_walk_step(double bvc, double evc, double vcl) {
   const double far = std::max(std::fabs(bvc), std::fabs(evc)) * std::numeric_limits<double>::epsilon();
-  const double need = std::max({paper, vcl / kMostCurveChords, far});
+  const double need = std::max(vcl / kMostCurveChords, far);
   if (!(need > 1)) return 1;
   const double decade = std::pow(10.0, std::floor(std::log10(need)));
   for (const double m : {1.0, 2.0, 5.0})
@@ -188,7 +185,7 @@ void vertical_curve(Kalvori& k, const ChangePoint& at) {
     if (d.vc_point_kind != 2) column_at(k, here, fh);
   };
   // The number of chords is known before the walk starts, and every step moves the chainage.
-  const double step = curve_walk_step(k, bvc, evc, at.vcl);
+  const double step = curve_walk_step(bvc, evc, at.vcl);
   const double last_step = std::floor(at.vcl / step);
   // A walk by metres reaches TD and EVC when they lie a whole number of metres from the
   // BVC; a coarser step that passes them by visits them on its way.

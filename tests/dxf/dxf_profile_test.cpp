@@ -234,10 +234,9 @@ TEST(DxfProfile, GradeLineVerticalCurveAndRows) {
 TEST(DxfProfile, VerticalCurveWalksByWholeMetresUnlessThePaperOrItsLengthForbids) {
   // The curve of change point 1 (TD, 104, VCL) between (0, 100) and (2 TD, 101), drawn at
   // 1:S: its chords from the BVC on, one step apart, the first of zero length. A step is
-  // a metre unless a metre lies closer than 0.1 mm on the sheet (S over 10000) or the
-  // curve would take more than 2000 chords; then it is the next of 1, 2, 5 times a power
-  // of ten that is long enough, and TD and EVC, when a whole number of metres from the
-  // BVC, are walked to on the way.
+  // a metre, at any scale, unless the curve would take more than 2000 chords; then it is
+  // the next of 1, 2, 5 times a power of ten that is long enough, and TD and EVC, when a
+  // whole number of metres from the BVC, are walked to on the way.
   struct Case {
     double td, vcl, scale;
     double step;
@@ -249,13 +248,9 @@ TEST(DxfProfile, VerticalCurveWalksByWholeMetresUnlessThePaperOrItsLengthForbids
       {100, 40.5, 1000, 1, {}},   // no EVC: the grade line goes on from BVC + 40
       {100, 40, 10000, 1, {}},    // a metre is exactly 0.1 mm at 1:10000
       {1100, 2000, 1000, 1, {}},  // the longest curve by whole metres
-      {100, 40, 20000, 2, {}},    // a metre is 0.05 mm at 1:20000
-      {100, 50, 20000, 2, {25}},  // TD between two steps
-      {100, 40, 30000, 5, {}},    // 3 m would do; 5 m is the next step
-      {100, 42, 30000, 5, {21, 42}},
-      {100, 40.5, 30000, 5, {}},      // neither is a whole number of metres from the BVC
-      {2000, 3000, 1000, 2, {}},      // 1.5 m would do
-      {3000, 4001, 1000, 5, {4001}},  // 2.0005 m would do
+      {100, 42, 30000, 1, {}},    // a coarse sheet keeps whole metres
+      {1100, 2000, 50000, 1, {}},    {2000, 3000, 1000, 2, {}},  // 1.5 m would do
+      {3000, 4001, 1000, 5, {4001}},                             // 2.0005 m would do
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "TD " << c.td << " VCL " << c.vcl << " 1:" << c.scale);
