@@ -122,9 +122,7 @@ std::optional<std::string> resolved_name(const std::string& path) {
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
     if (auto real = real_path(path)) return real;
-  auto folder = real_path(parent_of(path));
-  if (!folder) return std::nullopt;
-  return join_native(*folder, file_of(path));
+  return own_name(path);
 }
 
 bool read_all(int fd, std::string& bytes, std::size_t most) {
@@ -355,10 +353,10 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
   // what it was when the commit began nor the save's new one changed since.
   struct Todo {
     std::string from, to, named;
-    bool temporary;
   };
   std::vector<Todo> todo;
   std::vector<std::string> mine, changed, leftovers = {list_path};
+  std::vector<std::string> whole_temporaries;  // this user's, holding what the list says
   std::set<std::string> targets;
   bool proven = true;
   for (const ListedRename& r : *listed) {
@@ -384,11 +382,12 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
     const std::string& after = r.aside ? from : r.target;
     const Holding waiting = r.aside ? r.held(before) : holds(before, r.size, r.digest, true);
     const bool is_new = !r.aside && holds(after, r.size, r.digest, false) == Holding::Whole;
+    if (waiting == Holding::Whole && !r.aside) whole_temporaries.push_back(before);
     if (waiting == Holding::Whole) {
       if (r.prior && !r.aside && !is_new && !r.as_before()) {
         changed.push_back(named);
       } else {
-        todo.push_back({before, after, named, !r.aside});
+        todo.push_back({before, after, named});
       }
     } else if (waiting == Holding::Missing && (r.aside ? r.held(after) == Holding::Whole : is_new)) {
       // Done already.
@@ -414,10 +413,9 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
     // the temporary files it proved go, and no file of the job is touched.
     ::unlink(list_path.c_str());
     std::vector<std::string> folders = {folder};
-    for (const Todo& t : todo) {
-      if (!t.temporary) continue;
-      ::unlink(t.from.c_str());
-      const std::string f = parent_of(t.from);
+    for (const std::string& temp : whole_temporaries) {
+      ::unlink(temp.c_str());
+      const std::string f = parent_of(temp);
       if (std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
     }
     for (const std::string& f : folders) sync_folder(f);

@@ -912,7 +912,10 @@ TEST_F(JobFileTest, FilesSavedTogetherAreReplacedTogether) {
     EXPECT_EQ(replaced, c.replaced);
     EXPECT_EQ(discarded, c.discarded);
     // A commit broken off after a rename is finished by the next look.
-    if (!c.replaced.empty()) EXPECT_EQ(files.read_file("job.sen"), "NEW S");
+    files.fault_for_test = nullptr;
+    if (!c.replaced.empty()) {
+      EXPECT_EQ(files.read_file("job.sen"), "NEW S");
+    }
     EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen"}));
     if (c.number) {
       EXPECT_EQ(files.last_failure()->name, sen);
@@ -1762,7 +1765,9 @@ TEST_F(KilledSaveTest, ASaveIsNeverFinishedOverAFileChangedSinceItBegan) {
     Next next(dir);
     next.files.read_file("job.sen");
     EXPECT_EQ(on_disk("job.prn"), c.prn_after != nullptr);
-    if (c.prn_after) EXPECT_EQ(read("job.prn"), c.prn_after);
+    if (c.prn_after) {
+      EXPECT_EQ(read("job.prn"), c.prn_after);
+    }
     EXPECT_EQ(read("job.sen"), c.sen_after);
     EXPECT_EQ(next.changed, c.changed);
     EXPECT_EQ(next.finished.empty(), !c.changed.empty());
@@ -1961,7 +1966,7 @@ TEST_F(KilledSaveTest, AFolderFlushThatFailsFailsTheSaveBeforeAnyRename) {
     EXPECT_EQ(read("job.prn"), c.made ? "NEW P" : "OLD P");
     EXPECT_EQ(read("elsewhere/x.sen"), c.made ? "NEW S" : "OLD S");
     EXPECT_TRUE(fs::is_symlink(sen));
-    EXPECT_EQ(discarded, c.made ? std::vector<Sjis>{} : std::vector<Sjis>{prn, sen});
+    EXPECT_EQ(discarded, (c.made ? std::vector<Sjis>{} : std::vector<Sjis>{prn, sen}));
     EXPECT_EQ(named("", "."), std::vector<std::string>{});
     EXPECT_EQ(named("elsewhere", "."), std::vector<std::string>{});
   }
@@ -2074,10 +2079,14 @@ TEST_F(JobFileTest, AFileReplacedWholeKeepsItsOldBytesWhenAWriteFails) {
       files.close({1});
     });
     files.fault_for_test = nullptr;
-    if (error) files.abandon_job_writes();
+    if (error) {
+      // As the program does after an error.
+      files.abandon_job_writes();
+      files.close_all();
+    }
     EXPECT_EQ(error, err ? 67 : 0);
     EXPECT_EQ(read("plan.txt"), err ? "OLD DRAWING\r\nEOF\r\n" : std::string(40000, 'D'));
-    EXPECT_EQ(entries(), std::vector<std::string>{"plan.txt"});
+    EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "plan.txt"}));
   }
 }
 
