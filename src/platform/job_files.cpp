@@ -946,14 +946,14 @@ void Files::commit_job_save(Loc at) {
   std::string list;
   if (!err && renames.size() > 1) {
     failed = 0;
-    std::vector<std::string> folders;
+    // (The list's own folder is flushed with the list.)
+    std::vector<std::string> folders = {list_folder};
     for (const HeldFile& h : held) {
       std::string folder = parent_of(h.temp);
       if (std::find(folders.begin(), folders.end(), folder) == folders.end())
         folders.push_back(std::move(folder));
     }
-    for (const std::string& folder : folders)
-      if (!err) err = sync_folder(folder);
+    for (std::size_t i = 1; i < folders.size() && !err; ++i) err = sync_folder(folders[i]);
     if (!err) err = write_rename_list(renames, list);
   }
   if (err) {
