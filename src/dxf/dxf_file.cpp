@@ -353,16 +353,16 @@ void close_dxf_file(Kalvori& k) {
 
 void write_complete_drawing(Kalvori& k) {
   Files& f = k.pf.files;
-  // The drawing is written as a job file: beside the old one, which it replaces once it
-  // is whole on the disk, keeping its mode, and through a link into the file the link
-  // names. Its bytes are the work copy's as far as appending to it would start, then the
+  // The drawing is written as a job file, whatever its name: beside the old one, which it
+  // replaces once it is whole on the disk, keeping its mode, and through a link into the
+  // file the link names. Its bytes are the work copy's as far as appending to it would start, then the
   // closing records; the work copy itself is left as it was. Nothing here waits for the
   // user or takes a window's request, so no handler comes between.
   const long open_length = dxf_drawing_length(k);
   std::ifstream in(std::filesystem::path(sjis_to_utf8(f.resolve(dxf_work_copy_path(k)))), std::ios::binary);
   // Without its work copy there is no drawing to write: the old one stays.
   if (!in) return;
-  f.recreate(k.dxf.drawing_path, kDxf);
+  f.recreate_whole(k.dxf.drawing_path, kDxf);
   try {
     std::string block(kBlock, '\0');
     for (long left = open_length; left > 0;) {
@@ -387,7 +387,7 @@ void write_complete_drawing(Kalvori& k) {
 
 void write_drawing_bytes(Kalvori& k, const std::string& bytes) {
   Files& f = k.pf.files;
-  f.recreate(k.dxf.drawing_path, kDxf);
+  f.recreate_whole(k.dxf.drawing_path, kDxf);
   try {
     f.print(kDxf, bytes);
     f.close({kDxf});

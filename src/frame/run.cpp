@@ -101,7 +101,21 @@ int run_program(Kalvori& k) {
   k.pf.files.on_new_file_removed = tell("書込を完了できなかったのでファイルは作りませんでした: ");
   k.pf.files.on_save_replaced = tell("このファイルは新しい内容になりました: ");
   k.pf.files.on_killed_save_finished = tell("前に中断された書込を仕上げました: ");
-  k.pf.files.on_killed_save_left = tell("前に中断された書込は確かめられないので元のままにしました: ");
+  // The files of such a save that cannot be proven, each on a line, and after the last one
+  // on its line the hidden files left, which the user may remove to end it.
+  k.pf.files.on_killed_save_left = [&k](const Sjis& name) {
+    k.pf.screen.newline();
+    k.pf.screen.put("前に中断された書込は確かめられないので元のままにしました: " + name);
+  };
+  k.pf.files.on_killed_save_leftovers = [&k](const Sjis& paths) {
+    k.pf.screen.put(" 残っている書込途中のファイル（不要なら消してください）: " + paths);
+    k.pf.screen.newline();
+  };
+  k.pf.files.on_killed_save_changed =
+      tell("前に中断された書込の後で変わったファイルなので、書込を仕上げませんでした: ");
+  k.pf.files.on_killed_save_stuck =
+      tell("前に中断された書込を仕上げられません。新旧のファイルが混ざっています: ");
+  k.pf.files.on_save_pending = tell("次にジョブを開くときに書込を仕上げます: ");
   Jump next{Entry::FinishComputation};
   bool started = false;
   for (;;) {

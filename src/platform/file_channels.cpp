@@ -154,7 +154,7 @@ void Files::open(const Sjis& name, FileMode mode, int channel, Loc at) {
   open_channel(name, mode, channel, false, at);
 }
 
-void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool replace, Loc at) {
+void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool replace, Loc at, bool whole) {
   if (channel < 1 || channel > kChannels) {
     rt_.fail(50, at);
     return;
@@ -182,6 +182,7 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
   c->name = n->name;
   if (mode == FileMode::Input) {
     n = settled(name, n);
+    if (raise_stuck(at)) return;
     c->path = n->path;
     c->name = n->name;
     if (!read_input(*n, c->data, true, at)) return;
@@ -189,7 +190,7 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
     return;
   }
 
-  if (mode == FileMode::Output && is_job_file(*n)) {
+  if (mode == FileMode::Output && (whole || is_job_file(*n))) {
     if (!replace && (path_exists(n->path) || is_pending_name(n->path))) {
       fail_system(EEXIST, n->path, at);
       return;

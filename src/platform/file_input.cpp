@@ -321,7 +321,7 @@ bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at) 
 
 Sjis Files::read_file(const Sjis& name, Loc at) {
   auto n = settled(name, native(name));
-  if (!n) return {};
+  if (raise_stuck(at) || !n) return {};
   flush_all();
   Sjis bytes;
   read_input(*n, bytes, false, at);

@@ -24,6 +24,10 @@ void Files::recreate(const Sjis& name, int channel, Loc at) {
   open(name, FileMode::Output, channel, at);
 }
 
+void Files::recreate_whole(const Sjis& name, int channel, Loc at) {
+  open_channel(name, FileMode::Output, channel, true, at, true);
+}
+
 void Files::kill(const Sjis& name, Loc at) {
   // A device, such as "COM1:", is never deleted; nor are names with wild cards.
   if (!name.empty() && name.back() == ':') {

@@ -109,6 +109,9 @@ class Files {
   // A file made anew and empty, open for output on `channel`: opened for append (which
   // creates it), closed, killed, opened for output.
   void recreate(const Sjis& name, int channel, Loc at = Loc::current());
+  // The same for a file that is replaced whole as a job file is, whatever its extension
+  // (a drawing): written beside it, put in its place once whole.
+  void recreate_whole(const Sjis& name, int channel, Loc at = Loc::current());
   // 63 when missing, 52 when open on a channel, 55 for a device or a bad name.
   void kill(const Sjis& name, Loc at = Loc::current());
   void copy(const Sjis& from, const Sjis& to, Loc at = Loc::current());  // replaces `to`
@@ -168,6 +171,22 @@ class Files {
   // their names resolve now, and temporary files of this user, not links, beside them,
   // that hold what the list says; else it leaves every file as it is. A temporary file
   // found gone or changed at the commit fails the save, and both old files stay.
+  //
+  // The list also holds what each file it replaces was when the commit began (none, or
+  // its size and digest; a line file set aside by its own bytes, or the link it is): a
+  // look finishes the save only where every such file is still that one or already the
+  // new one. A file changed since (by hand, or by a save of another run) is never
+  // replaced: the look touches no file of the job, removes the list and its temporary
+  // files, which nothing can finish now, and names the changed files.
+  //
+  // The commit and the look hold a lock on the job's folder while they act, so that two
+  // runs never mix their renames. A commit that cannot have it within lock_patience_ms
+  // fails (75) with both old files; a file system that offers no lock saves unlocked.
+  // A rename that fails after others went through keeps the list and the temporary files
+  // still waiting, so that the next look finishes the save (`on_save_pending` names each
+  // file). A look that cannot finish a proven list names the file it could not replace
+  // (`on_killed_save_stuck`), and opening or reading the job's files fails with that
+  // rename's failure while the list waits.
   void begin_job_save();
   void commit_job_save(Loc at = Loc::current());
   std::function<void(const Sjis& name)> on_save_replaced;
@@ -178,6 +197,17 @@ class Files {
   // proven whole (its files changed or gone since): nothing was touched, and each of the
   // job's files it names is named, once a run.
   std::function<void(const Sjis& name)> on_killed_save_left;
+  // After those names: the hidden list and temporary files that are left, separated by
+  // blanks, for the user who wants to end it.
+  std::function<void(const Sjis& paths)> on_killed_save_leftovers;
+  // A look found such a save of the job whose files changed since it began: each changed
+  // file is named, and nothing of the save was done.
+  std::function<void(const Sjis& name)> on_killed_save_changed;
+  // A look could not finish a proven save of the job: the file it could not replace.
+  std::function<void(const Sjis& name)> on_killed_save_stuck;
+  // A commit broken off after a rename: each file the next look puts in place.
+  std::function<void(const Sjis& name)> on_save_pending;
+  int lock_patience_ms = 5000;
   // A save of chosen points leaves the job's old line file `name` out: when the save of
   // several files under way is made, and only then, the file goes aside under `name` +
   // "~" (in place of an older one) as part of its commit, and `done` is called. Outside
@@ -217,9 +247,11 @@ class Files {
   // result other than 0 makes the step fail with that errno.
   // Commit comes before the list of renames of a save of several files is made (with the
   // path of the save's first file), Settle after its renames (before the list is
-  // removed). Rename comes before each rename of a commit, a line file's setting aside
-  // too (with the path it goes to).
-  enum class Step { Create, Write, Sync, Rename, Commit, Settle };
+  // removed). Rename comes before each rename of a commit or a look, a line file's setting aside
+  // too (with the path it goes to). Lock comes before each try for the lock of a job's
+  // folder, FlushFolder before each flush of a folder (with the folder's path), Read before
+  // the reading of a line file that goes aside.
+  enum class Step { Create, Write, Sync, Rename, Commit, Settle, Lock, FlushFolder, Read };
   std::function<int(Step step, const std::string& path)> fault_for_test;
 
  private:
@@ -234,7 +266,8 @@ class Files {
   void flush_all() const;
   bool write_bytes(Channel& c, std::string_view bytes, Loc at);
   int close_one(int n, Loc at);
-  void open_channel(const Sjis& name, FileMode mode, int channel, bool replace, Loc at);
+  // `whole`: the file is replaced whole as a job file is, whatever its name.
+  void open_channel(const Sjis& name, FileMode mode, int channel, bool replace, Loc at, bool whole = false);
   std::optional<Native> native(const Sjis& name) const;
   // The native path of a name a file operation takes: an empty name, one over 260
   // bytes, one with a wild card or with no native form is 55 (and no path).
@@ -242,18 +275,35 @@ class Files {
   bool is_job_file(const Native& n) const;
   bool open_on_channel(const std::string& path) const;
   void open_job_file(const Native& n, int channel, Loc at);
+  // What a look did: whether it renamed a file, and the failure (errno, path) of a rename
+  // it could not do.
+  struct Look {
+    bool renamed = false;
+    int stuck = 0;
+    std::string stuck_path;
+  };
   // The renames of saves of the job of the file named `named` (a native path as the
   // name was given) that were killed after their commit, done where their list proves
-  // them; true when a file was renamed.
-  bool finish_killed_saves(const std::string& named) const;
+  // them. `locked`: the caller holds the folder's lock already.
+  Look finish_killed_saves(const std::string& named, bool locked = false) const;
   // One list `list` of `folder` for the job `stem`: its renames done when it proves them.
-  bool finish_killed_save(const std::string& folder, std::string_view stem, const std::string& list) const;
+  Look finish_killed_save(const std::string& folder, std::string_view stem, const std::string& list) const;
+  // The lock of `folder`, as a descriptor to close; -1 when there is none to be had (no
+  // lock on that file system), `busy` when another run held it past lock_patience_ms.
+  int lock_folder(const std::string& folder, bool& busy) const;
+  // The folder's entries reach the disk: 0, or the errno (a folder that cannot be flushed
+  // on its file system is no failure).
+  int sync_folder(const std::string& folder) const;
   // Whether `file`, a name as a save named it, is one of the job `stem`'s files.
   bool is_job_file_of(std::string_view file, std::string_view stem) const;
   // `n`, the path of `name`, after finish_killed_saves for its job when it is a job
   // file (resolved again then: a file renamed there may be the one a name in other
   // letters stands for).
   std::optional<Native> settled(const Sjis& name, std::optional<Native> n) const;
+  // The rename a look of the job could not do, raised (true) for an opening or reading of
+  // the job's file.
+  bool raise_stuck(Loc at);
+  mutable Look last_look_;
   int finish_job_file(Channel& c, Loc at);
   int injected_fault(Step step, const std::string& path) const;
   // Keeps the failure (errno `err` on `path`) as last_failure() and gives its number.
@@ -302,6 +352,12 @@ class Files {
     std::string from, to;  // the rename
     std::uint64_t size = 0;
     std::string digest;  // of the bytes `from` holds
+    bool link = false;   // a line file set aside that is a link: size and digest of its text
+    // What `target` was when the commit began: "none", "file" (its size and digest) or
+    // "link" (a line file set aside that is a link).
+    std::string prior;
+    std::uint64_t prior_size = 0;
+    std::string prior_digest;
   };
   // The list of the renames of a commit, written beside its first file as named: 0, or
   // the errno.

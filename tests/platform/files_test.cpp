@@ -884,7 +884,7 @@ TEST_F(JobFileTest, FilesSavedTogetherAreReplacedTogether) {
       {Files::Step::Write, 0, 0, {"NEW P", "NEW S"}, {}, {}},
       {Files::Step::Write, ENOSPC, 67, {"OLD\r\n", "OLD S"}, {}, {sen, prn}},
       {Files::Step::Sync, EIO, 67, {"OLD\r\n", "OLD S"}, {}, {sen, prn}},
-      {Files::Step::Rename, EIO, 67, {"NEW P", "OLD S"}, {prn}, {sen}},
+      {Files::Step::Rename, EIO, 67, {"NEW P", "OLD S"}, {prn}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
@@ -911,6 +911,11 @@ TEST_F(JobFileTest, FilesSavedTogetherAreReplacedTogether) {
     EXPECT_EQ(read("job.sen"), c.file_after[1]);
     EXPECT_EQ(replaced, c.replaced);
     EXPECT_EQ(discarded, c.discarded);
+    // A commit broken off after a rename is finished by the next look.
+    files.fault_for_test = nullptr;
+    if (!c.replaced.empty()) {
+      EXPECT_EQ(files.read_file("job.sen"), "NEW S");
+    }
     EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen"}));
     if (c.number) {
       EXPECT_EQ(files.last_failure()->name, sen);
@@ -1165,10 +1170,13 @@ class KilledSaveTest : public JobFileTest {
       files.set_job_file_extensions({"PRN", "SEN", "SIM", "CSV"});
       files.on_killed_save_finished = [this](const Sjis& n) { finished.push_back(n); };
       files.on_killed_save_left = [this](const Sjis& n) { left.push_back(n); };
+      files.on_killed_save_leftovers = [this](const Sjis& n) { leftovers.push_back(n); };
+      files.on_killed_save_changed = [this](const Sjis& n) { changed.push_back(n); };
+      files.on_killed_save_stuck = [this](const Sjis& n) { stuck.push_back(n); };
     }
     TestSink sink;
     Files files{sink};
-    std::vector<Sjis> finished, left;
+    std::vector<Sjis> finished, left, leftovers, changed, stuck;
   };
 };
 
@@ -1697,6 +1705,389 @@ TEST_F(KilledSaveTest, AnOldLineFileGoesAsideOnlyWithTheSave) {
   EXPECT_EQ(read("job.sen~"), "OLD S");
   files.set_aside_at_commit("job.sen", [&] { ++told; });
   EXPECT_EQ(told, 1);
+}
+
+// A save stopped before or between its renames, then a file of the job changed by another
+// hand (a point added in a text editor, the file removed, made, or saved by another run):
+// the look replaces nothing, names the changed file and takes away the save's hidden
+// files, which nothing can finish now. Where nothing changed the save is finished.
+TEST_F(KilledSaveTest, ASaveIsNeverFinishedOverAFileChangedSinceItBegan) {
+  const std::string prn = dir + "/job.prn", sen = dir + "/job.sen";
+  struct Case {
+    const char* what;
+    bool old_prn;    // a point file there when the save began
+    int stopped_at;  // the rename the save was stopped at
+    std::function<void()> change;
+    const char* prn_after;  // nullptr: no file
+    const char* sen_after;
+    std::vector<Sjis> changed;
+  };
+  const Case cases[] = {
+      {"a point added to the point file",
+       true,
+       1,
+       [&] { write("job.prn", "OLD P\r\nK3 1 2 3"); },
+       "OLD P\r\nK3 1 2 3",
+       "OLD S",
+       {prn}},
+      {"the point file removed", true, 1, [&] { fs::remove(prn); }, nullptr, "OLD S", {prn}},
+      {"a point file made where there was none",
+       false,
+       1,
+       [&] { write("job.prn", "HAND P"); },
+       "HAND P",
+       "OLD S",
+       {prn}},
+      {"the line file changed after the point file's rename",
+       true,
+       2,
+       [&] { write("job.sen", "HAND S"); },
+       "NEW P",
+       "HAND S",
+       {sen}},
+      {"the point file saved again after its rename",
+       true,
+       2,
+       [&] { write("job.prn", "OTHER P"); },
+       "OTHER P",
+       "OLD S",
+       {prn}},
+      {"nothing changed", true, 1, [] {}, "NEW P", "NEW S", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear();
+    if (c.old_prn) write("job.prn", "OLD P");
+    write("job.sen", "OLD S");
+    stopped_save("job.prn", "job.sen", Files::Step::Rename, c.stopped_at);
+    ASSERT_EQ(named("", ".kalvori-save").size(), 1u);
+    c.change();
+    Next next(dir);
+    next.files.read_file("job.sen");
+    EXPECT_EQ(on_disk("job.prn"), c.prn_after != nullptr);
+    if (c.prn_after) {
+      EXPECT_EQ(read("job.prn"), c.prn_after);
+    }
+    EXPECT_EQ(read("job.sen"), c.sen_after);
+    EXPECT_EQ(next.changed, c.changed);
+    EXPECT_EQ(next.finished.empty(), !c.changed.empty());
+    EXPECT_TRUE(next.left.empty());
+    EXPECT_EQ(named("", "."), std::vector<std::string>{});
+    // Told once: a second look finds nothing left.
+    Next again(dir);
+    again.files.read_file("job.prn");
+    EXPECT_TRUE(again.changed.empty() && again.finished.empty() && again.left.empty());
+  }
+}
+
+// A look that cannot do a rename of a proven list (a disk failing, a file system come back
+// read-only): the job's files are neither opened nor read as if whole, the failure names
+// the file left old and why, the user is told once, and a later look finishes the save.
+TEST_F(KilledSaveTest, ALookThatCannotFinishASaveOpensNothingOfTheJob) {
+  const std::string prn = dir + "/job.prn", sen = dir + "/job.sen";
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  stopped_save("job.prn", "job.sen", Files::Step::Rename, 2);
+  ASSERT_EQ(read("job.prn"), "NEW P");
+  const std::map<std::string, std::string> before = snapshot();
+  Next next(dir);
+  for (int err : {EIO, EROFS}) {
+    next.files.fault_for_test = [&](Files::Step st, const std::string&) {
+      return st == Files::Step::Rename ? err : 0;
+    };
+    const std::pair<const char*, std::function<void()>> uses[] = {
+        {"open the point file", [&] { next.files.open("job.prn", FileMode::Input, 1); }},
+        {"open the line file", [&] { next.files.open("JOB.SEN", FileMode::Input, 1); }},
+        {"read the line file", [&] { next.files.read_file("job.sen"); }},
+        {"save the point file", [&] { next.files.recreate("job.prn", 1); }},
+    };
+    for (const auto& [what, use] : uses) {
+      SCOPED_TRACE(what);
+      EXPECT_EQ(error_of(use), error_from_errno(err));
+      EXPECT_FALSE(next.files.is_open(1));
+      EXPECT_EQ(next.files.last_failure()->name, sen);
+      EXPECT_EQ(snapshot(), before);
+    }
+  }
+  EXPECT_EQ(next.stuck, std::vector<Sjis>{sen});
+  EXPECT_TRUE(next.finished.empty());
+  next.files.fault_for_test = nullptr;
+  EXPECT_EQ(next.files.read_file("job.sen"), "NEW S");
+  EXPECT_EQ(next.finished, std::vector<Sjis>{sen});
+  EXPECT_EQ(named("", "."), std::vector<std::string>{});
+}
+
+// Two runs committing saves of one job at the same moment: the second waits for the
+// first, or is told its save failed and keeps both old files; never a point file of one
+// run beside the line file of the other. A file system with no lock saves as before.
+TEST_F(KilledSaveTest, TwoRunsSavingOneJobAtOnceNeverMixTheirFiles) {
+  const std::string prn = dir + "/job.prn", sen = dir + "/job.sen";
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  // In one process: the second run commits while the first is between its renames, and
+  // does not wait long.
+  Next second(dir);
+  second.files.lock_patience_ms = 50;
+  std::vector<Sjis> second_discarded;
+  second.files.on_save_discarded = [&](const Sjis& n) { second_discarded.push_back(n); };
+  int second_error = -1;
+  files.fault_for_test = [&](Files::Step st, const std::string& path) {
+    if (st == Files::Step::Rename && path == sen && second_error < 0)
+      second_error = error_of([&] { save_pair(second.files, "job.prn", "job.sen", "SECOND"); });
+    return 0;
+  };
+  EXPECT_EQ(error_of([&] { save_pair(files, "job.prn", "job.sen", "FIRST"); }), 0);
+  EXPECT_EQ(second_error, 75);
+  EXPECT_EQ(second.files.last_failure()->reason, "ほかの実行がこのフォルダで保存中です");
+  EXPECT_EQ(second_discarded, (std::vector<Sjis>{prn, sen}));
+  EXPECT_EQ(read("job.prn"), "FIRST P");
+  EXPECT_EQ(read("job.sen"), "FIRST S");
+  EXPECT_EQ(named("", "."), std::vector<std::string>{});
+
+  // In two processes: the child stops between its renames for a moment; the parent's
+  // commit in that moment waits for it and then makes its own pair whole.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    TestSink child_sink;
+    Files f{child_sink};
+    f.change_directory(dir);
+    f.set_job_file_extensions({"PRN", "SEN"});
+    f.fault_for_test = [&](Files::Step st, const std::string& path) {
+      if (st == Files::Step::Rename && path == sen) {
+        (void)!::write(ready[1], "r", 1);
+        ::usleep(300 * 1000);
+      }
+      return 0;
+    };
+    try {
+      save_pair(f, "job.prn", "job.sen", "CHILD");
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  files.fault_for_test = nullptr;
+  EXPECT_EQ(error_of([&] { save_pair(files, "job.prn", "job.sen", "PARENT"); }), 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(read("job.prn"), "PARENT P");
+  EXPECT_EQ(read("job.sen"), "PARENT S");
+  ::close(ready[0]);
+  ::close(ready[1]);
+
+  for (int err : {ENOLCK, EOPNOTSUPP}) {
+    files.fault_for_test = [&](Files::Step st, const std::string&) {
+      return st == Files::Step::Lock ? err : 0;
+    };
+    EXPECT_EQ(error_of([&] { save_pair(files, "job.prn", "job.sen", "UNLOCKED"); }), 0);
+    EXPECT_EQ(read("job.prn"), "UNLOCKED P");
+    EXPECT_EQ(read("job.sen"), "UNLOCKED S");
+  }
+}
+
+// A rename that fails inside a commit: the first, and nothing was replaced (both old,
+// nothing left); a later one, and the files still waiting stay for the next look, which
+// finishes the save; the user is told which files wait.
+TEST_F(KilledSaveTest, ARenameFailingInsideACommitLeavesNoMixedPairForGood) {
+  const std::string prn = dir + "/job.prn", sen = dir + "/job.sen";
+  std::vector<Sjis> replaced, pending;
+  files.on_save_replaced = [&](const Sjis& n) { replaced.push_back(n); };
+  files.on_save_pending = [&](const Sjis& n) { pending.push_back(n); };
+  struct Case {
+    const char* failing;
+    int err;
+    std::vector<Sjis> replaced, pending, discarded;
+    const char* after[2];  // after the next look
+  };
+  const Case cases[] = {
+      {"job.prn", EIO, {}, {}, {prn, sen}, {"OLD P", "OLD S"}},
+      {"job.sen", ENOSPC, {prn}, {sen}, {}, {"NEW P", "NEW S"}},
+      {"job.sen", EIO, {prn}, {sen}, {}, {"NEW P", "NEW S"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.failing) + " " + std::to_string(c.err));
+    clear();
+    write("job.prn", "OLD P");
+    write("job.sen", "OLD S");
+    replaced.clear();
+    pending.clear();
+    discarded.clear();
+    files.fault_for_test = [&](Files::Step st, const std::string& path) {
+      return st == Files::Step::Rename && path == dir + "/" + c.failing ? c.err : 0;
+    };
+    EXPECT_EQ(error_of([&] { save_pair(files, "job.prn", "job.sen", "NEW"); }), error_from_errno(c.err));
+    files.fault_for_test = nullptr;
+    EXPECT_EQ(replaced, c.replaced);
+    EXPECT_EQ(pending, c.pending);
+    EXPECT_EQ(discarded, c.discarded);
+    Next next(dir);
+    EXPECT_EQ(next.files.read_file("job.prn"), c.after[0]);
+    EXPECT_EQ(read("job.sen"), c.after[1]);
+    EXPECT_EQ(named("", "."), std::vector<std::string>{});
+  }
+}
+
+// A flush of a folder that fails (the list's own folder, or the folder of a temporary
+// file beside a linked job file) fails the save before any rename: both old files stay
+// and nothing hidden is left. A file system that does not flush folders saves.
+TEST_F(KilledSaveTest, AFolderFlushThatFailsFailsTheSaveBeforeAnyRename) {
+  fs::create_directory(dir + "/elsewhere");
+  const std::string prn = dir + "/job.prn", sen = dir + "/job.sen";
+  const std::string elsewhere = fs::canonical(dir + "/elsewhere").string();
+  struct Case {
+    const char* what;
+    int err;
+    bool only_elsewhere;
+    bool made;
+  };
+  const Case cases[] = {
+      {"every folder", EIO, false, false},
+      {"the folder of the linked line file", EIO, true, false},
+      {"folders that cannot be flushed", EINVAL, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear();
+    fs::create_directory(dir + "/elsewhere");
+    write("job.prn", "OLD P");
+    write("elsewhere/x.sen", "OLD S");
+    fs::create_symlink("elsewhere/x.sen", sen);
+    discarded.clear();
+    files.fault_for_test = [&](Files::Step st, const std::string& path) {
+      return st == Files::Step::FlushFolder && (!c.only_elsewhere || path == elsewhere) ? c.err : 0;
+    };
+    EXPECT_EQ(error_of([&] { save_pair(files, "job.prn", "job.sen", "NEW"); }), c.made ? 0 : 67);
+    files.fault_for_test = nullptr;
+    EXPECT_EQ(read("job.prn"), c.made ? "NEW P" : "OLD P");
+    EXPECT_EQ(read("elsewhere/x.sen"), c.made ? "NEW S" : "OLD S");
+    EXPECT_TRUE(fs::is_symlink(sen));
+    EXPECT_EQ(discarded, (c.made ? std::vector<Sjis>{} : std::vector<Sjis>{prn, sen}));
+    EXPECT_EQ(named("", "."), std::vector<std::string>{});
+    EXPECT_EQ(named("elsewhere", "."), std::vector<std::string>{});
+  }
+}
+
+// A list that cannot be proven names, after the job's files, the hidden files a user
+// would remove to end it: the list and the temporary files there are.
+TEST_F(KilledSaveTest, AListThatCannotBeProvenNamesItsHiddenFiles) {
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  stopped_save("job.prn", "job.sen", Files::Step::Rename, 1);
+  const std::vector<std::string> lists = named("", ".kalvori-save"), temps = named("", ".job.");
+  ASSERT_EQ(lists.size(), 1u);
+  ASSERT_EQ(temps.size(), 2u);
+  write(fs::path(temps[1]).filename().string(), "SPOILT");
+  Next next(dir);
+  EXPECT_EQ(next.files.read_file("job.prn"), "OLD P");
+  EXPECT_EQ(next.left, (std::vector<Sjis>{dir + "/job.prn", dir + "/job.sen"}));
+  EXPECT_EQ(next.leftovers, std::vector<Sjis>{lists[0] + " " + temps[0] + " " + temps[1]});
+  for (const std::string& f : lists) {
+    EXPECT_TRUE(fs::exists(f));
+  }
+}
+
+// A save of chosen points whose line file is a link to another job's line file: the link,
+// the job's own entry, goes aside beside the job (with the save, after a look that
+// finishes it, or at once outside a save); the other job's file stays as it was.
+TEST_F(KilledSaveTest, ALinkedLineFileGoesAsideAsTheJobsOwnEntry) {
+  enum class How { Saved, StoppedAtTheAside, AtOnce };
+  for (How how : {How::Saved, How::StoppedAtTheAside, How::AtOnce}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    clear();
+    fs::create_directory(dir + "/other");
+    write("other/X.SEN", "OTHER S");
+    write("job.prn", "OLD P");
+    fs::create_symlink("other/X.SEN", dir + "/job.sen");
+    int told = 0;
+    if (how == How::AtOnce) {
+      files.set_aside_at_commit("job.sen", [&] { ++told; });
+    } else {
+      TestSink saving_sink;
+      Files saving{saving_sink};
+      saving.change_directory(dir);
+      saving.set_job_file_extensions({"PRN", "SEN"});
+      saving.fault_for_test = [&](Files::Step st, const std::string& path) {
+        if (how == How::StoppedAtTheAside && st == Files::Step::Rename && path == dir + "/job.sen~")
+          throw Stop{};
+        return 0;
+      };
+      try {
+        saving.begin_job_save();
+        saving.recreate("job.prn", 1);
+        saving.print(1, "NEW P");
+        saving.close({1});
+        saving.set_aside_at_commit("JOB.SEN", [&] { ++told; });
+        saving.commit_job_save();
+      } catch (const Stop&) {
+      }
+      Next next(dir);
+      EXPECT_EQ(next.files.read_file("job.prn"), "NEW P");
+    }
+    EXPECT_EQ(told, how == How::StoppedAtTheAside ? 0 : 1);
+    EXPECT_EQ(read("other/X.SEN"), "OTHER S");
+    EXPECT_EQ(named("other", ""), std::vector<std::string>{dir + "/other/X.SEN"});
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/job.sen")));
+    ASSERT_TRUE(fs::is_symlink(dir + "/job.sen~"));
+    EXPECT_EQ(fs::read_symlink(dir + "/job.sen~"), "other/X.SEN");
+    EXPECT_EQ(named("", "."), std::vector<std::string>{});
+  }
+}
+
+// A save of chosen points whose old line file cannot be read: the save fails naming the
+// line file, and both old files stay.
+TEST_F(KilledSaveTest, AnOldLineFileThatCannotBeReadFailsTheSave) {
+  const std::string prn = dir + "/job.prn", sen = dir + "/job.sen";
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  files.fault_for_test = [&](Files::Step st, const std::string&) {
+    return st == Files::Step::Read ? EACCES : 0;
+  };
+  int told = 0;
+  EXPECT_EQ(error_of([&] {
+              files.begin_job_save();
+              save("NEW P");
+              files.close({1});
+              files.set_aside_at_commit("job.sen", [&] { ++told; });
+              files.commit_job_save();
+            }),
+            75);
+  EXPECT_EQ(files.last_failure()->name, sen);
+  EXPECT_EQ(told, 0);
+  EXPECT_EQ(discarded, std::vector<Sjis>{prn});
+  EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen"}));
+  EXPECT_EQ(read("job.prn"), "OLD P");
+  EXPECT_EQ(read("job.sen"), "OLD S");
+}
+
+// A file replaced whole whatever its name (a drawing saved as plan.txt): a failed write
+// keeps the old bytes; a whole one replaces them.
+TEST_F(JobFileTest, AFileReplacedWholeKeepsItsOldBytesWhenAWriteFails) {
+  for (int err : {ENOSPC, EIO, 0}) {
+    SCOPED_TRACE(err);
+    write("plan.txt", "OLD DRAWING\r\nEOF\r\n");
+    files.fault_for_test = [&](Files::Step st, const std::string&) {
+      return st == Files::Step::Write ? err : 0;
+    };
+    const int error = error_of([&] {
+      files.recreate_whole("plan.txt", 1);
+      files.print(1, std::string(40000, 'D'));
+      files.close({1});
+    });
+    files.fault_for_test = nullptr;
+    if (error) {
+      // As the program does after an error.
+      files.abandon_job_writes();
+      files.close_all();
+    }
+    EXPECT_EQ(error, err ? 67 : 0);
+    EXPECT_EQ(read("plan.txt"), err ? "OLD DRAWING\r\nEOF\r\n" : std::string(40000, 'D'));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "plan.txt"}));
+  }
 }
 
 // ---- directory listing ----

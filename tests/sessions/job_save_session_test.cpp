@@ -194,6 +194,108 @@ TEST_F(JobSaveSession, OpeningAJobFinishesItsKilledSaveAndSaysSo) {
   }
 }
 
+// A save of chosen points into J.SIM whose J.SEN is a link to another job's line file:
+// the link goes aside as J.SEN~ beside the job, where the message says, and the other
+// job keeps its line file.
+TEST_F(JobSaveSession, ASaveOfChosenPointsLeavesALinkedJobsLineFileAlone) {
+  test::write_file(at("in.PRN"), "K1 10 20 30\r\nK2 40 50 60\r\n\x1a\r\n");
+  fs::create_directories(home.path() / "B");
+  const std::string other_sen = "*10\r\n\x03\r\n";
+  test::write_file(at("B/X.SEN"), other_sen);
+  fs::create_symlink("B/X.SEN", at("J.SEN"));
+  auto r =
+      run({"answer 5", "answer 5", "answer 2", "dialog " + at("J.SIM"), "answer 1", "answer 2", "answer"},
+          "in.PRN");
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_NE(r.transcript.find(std::string("古い結線ファイルを ") + at("J.SEN") + "~ に移しました"),
+            std::string::npos)
+      << r.transcript;
+  EXPECT_EQ(test::read_file(at("B/X.SEN")), other_sen);
+  EXPECT_FALSE(fs::exists(at("B/X.SEN~")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(at("J.SEN"))));
+  EXPECT_EQ(test::read_file(at("J.SEN~")), other_sen);
+  EXPECT_NE(test::read_file(at("J.SIM")).find("K2"), std::string::npos);
+}
+
+// A save of J.PRN with J.SEN killed before its first rename, then J.PRN changed by hand
+// (a point K3 added in a text editor): the next run that opens the job keeps K3, finishes
+// nothing, says which file changed, and loads the job as it is on the disk.
+TEST_F(JobSaveSession, AKilledSaveIsNotFinishedOverAPointFileChangedByHand) {
+  struct Throwing : ErrorSink {
+    bool fail(int number, std::source_location at) override {
+      throw ProgramError{number, static_cast<int>(at.line()), at.file_name()};
+    }
+  };
+  struct Killed {};
+  const std::string old_sen = "*10\r\n\x03\r\n";
+  test::write_file(at("J.PRN"), "K1 10 20 30\r\n\x1a\r\n");
+  test::write_file(at("J.SEN"), old_sen);
+  {
+    Throwing sink;
+    Files killed{sink};
+    killed.set_job_file_extensions({"PRN", "SEN"});
+    killed.fault_for_test = [](Files::Step step, const std::string&) {
+      if (step == Files::Step::Rename) throw Killed{};
+      return 0;
+    };
+    killed.begin_job_save();
+    killed.recreate(at("J.PRN"), 1);
+    killed.print(1, "K1 10 20 30\r\nK2 40 50 60\r\n\x1a\r\n");
+    killed.close({1});
+    killed.recreate(at("J.SEN"), 1);
+    killed.print(1, "*20\r\n\x03\r\n");
+    killed.close({1});
+    EXPECT_THROW(killed.commit_job_save(), Killed);
+  }
+  const std::string edited = "K1 10 20 30\r\nK3 70 80 90\r\n\x1a\r\n";
+  test::write_file(at("J.PRN"), edited);
+  // The job opened, then saved as out.PRN: it holds K1 and K3.
+  auto r = run({"answer 5", "answer 4", "answer 1", "dialog " + at("out.PRN")}, "J.PRN");
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_NE(r.transcript.find(
+                std::string("前に中断された書込の後で変わったファイルなので、書込を仕上げませんでした: ") +
+                at("J.PRN")),
+            std::string::npos)
+      << r.transcript;
+  EXPECT_EQ(r.transcript.find("仕上げました"), std::string::npos) << r.transcript;
+  EXPECT_EQ(test::read_file(at("J.PRN")), edited);
+  EXPECT_EQ(test::read_file(at("J.SEN")), old_sen);
+  const std::string out = test::read_file(at("out.PRN"));
+  EXPECT_NE(out.find("K3"), std::string::npos) << out;
+  EXPECT_EQ(out.find("K2"), std::string::npos) << out;
+  for (const auto& e : fs::directory_iterator(home.path()))
+    EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
+// A drawing saved under a name that is no job file's (plan.txt) is replaced whole: a disk
+// that fills up inside its closing records keeps the old drawing's bytes.
+TEST_F(JobSaveSession, ADrawingUnderAnyNameKeepsItsOldBytesOnAFullDisk) {
+  test::write_file(at("job.PRN"),
+                   "A 0.0000 0.0000 0.0000\r\nB 3.0000 4.0000 0.0000\r\nC 0.0000 4.0000 0.0000\r\n\x1a\r\n");
+  // The CAD program with the sheet at 1:500 from the origin, its item 6 on `drawing`,
+  // left at once: the drawing holds the default plot.
+  auto drawing_of = [](const std::string& drawing) {
+    return std::vector<std::string>{"answer 9", "answer 4", "answer 3", "answer 500",        "answer 0",
+                                    "answer 0", "answer",   "answer 6", "dialog " + drawing, "answer"};
+  };
+  fs::create_directories(home.path() / "ref");
+  auto whole = run(drawing_of(at("ref/plan.txt")), "job.PRN");
+  ASSERT_EQ(whole.status, 0) << whole.stderr_text << whole.transcript;
+  const auto size = fs::file_size(at("ref/plan.txt"));
+  ASSERT_GT(size, 1000u);
+  const std::string old = "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
+  test::write_file(at("plan.txt"), old);
+  test::SessionLimits limits;
+  limits.file_size = size - 8;
+  limits.full_disk = true;
+  auto r = run_session(drawing_of(at("plan.txt")), home, home.path(), {at("job.PRN")}, limits);
+  EXPECT_EQ(test::read_file(at("plan.txt")), old);
+  EXPECT_NE(r.transcript.find(std::string("元のファイルのままです: ") + at("plan.txt")), std::string::npos)
+      << r.transcript;
+  for (const auto& e : fs::directory_iterator(home.path()))
+    EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
 // Runs `body` in a child process that sees a file system of `bytes` bytes at `folder`: a
 // tmpfs in a mount namespace of the child's own, gone with it. False when the system
 // lends none (no right to mount).
