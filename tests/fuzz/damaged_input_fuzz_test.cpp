@@ -966,6 +966,18 @@ std::vector<DrawingWalk> drawing_walks() {
 constexpr std::size_t kMostPageCalls = 200000;
 constexpr std::uintmax_t kMostDrawingBytes = 16u << 20;
 
+// Whether an error is one the drawings report by their rules. A setting is taken as typed
+// and used as a whole number where one is needed (decimals, a name's first character, a
+// menu choice), and the printer takes positions in single precision: beyond those ranges
+// (a value typed far too large, a point an origin moved beyond any survey puts off the
+// printer) is error 6, below 0 error 5, reported as such. A point list that names more
+// points than the selection holds (the additional plot's) is error 9.
+bool error_a_drawing_reports(const Kalvori& k, const ProgramError& e) {
+  if (e.number == 5 || e.number == 6) return true;
+  return e.number == 9 && std::string_view(e.file).ends_with("point_list.cpp") &&
+         k.work.selection_last + 1 >= static_cast<double>(k.points.point_capacity);
+}
+
 // One walk of `answers` with T9 at (far, 20) and height far: an error the answers do not
 // ask for, or a page or drawing larger than a sheet holds ("" when none).
 std::string far_drawing_round(const DrawingWalk& walk, const std::string& answers, double far) {
@@ -998,7 +1010,7 @@ std::string far_drawing_round(const DrawingWalk& walk, const std::string& answer
   try {
     walk.run(r);
   } catch (const ProgramError& e) {
-    if (!error_a_typed_answer_asks_for(k, e))
+    if (!error_a_typed_answer_asks_for(k, e) && !error_a_drawing_reports(k, e))
       return "error " + std::to_string(e.number) + " at " + e.file + ":" + std::to_string(e.line);
   } catch (const Jump&) {
     // The print output ends in the CAD program; "N" at a confirmation too.
