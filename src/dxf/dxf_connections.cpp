@@ -176,7 +176,7 @@ void write_contour_marks(Kalvori& k) {
     dxf_line(k, "  1");
     dxf_line(k, label);
     const double next = round_6_decimals(w.contour_level + step);
-    // A height too large to move on by a metre ends the walk.
+    // A height too large to move on by its step ends the walk.
     if (next == w.contour_level) return;
     w.contour_level = next;
     w.contour_distance = w.contour_distance + std::fabs(pitch * w.contour_gradient);
