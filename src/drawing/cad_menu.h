@@ -65,12 +65,11 @@ const char* unusable_grid_interval(double interval, double scale);
 // it) and there are no more of them than one for every kPenSpacingMm of `paper_mm`
 // millimetres of paper, and one for the end.
 bool paper_walk_bounded(double first, double last, double step, double paper_mm);
-// The height step of the contour marks along a segment from height `z1` to `z2` with
-// `gradient` horizontal metres per metre of height: 1 m, or the least of 5, 10, 50,
-// 100, ... m whose marks lie at least kPenSpacingMm apart on the paper at drawing_scale,
-// number no more than the sheet's diagonal holds at that spacing, and move the height on.
-// Infinity when no step does: the segment gets no marks.
-double contour_mark_pitch(const Kalvori& k, double z1, double z2, double gradient);
+// The height step of the contour marks along a segment from height `z1` to `z2`: 1 m,
+// or the least of 5, 10, 50, 100, ... m whose marks number no more than the sheet's
+// diagonal holds at kPenSpacingMm apart and move the height on. Infinity when no step
+// does: the segment gets no marks.
+double contour_mark_pitch(const Kalvori& k, double z1, double z2);
 
 // The screen plot (CAD item 3; returns to the CAD menu) and its loop (also the result
 // menu's plot), which ends in the CAD menu.

@@ -178,9 +178,8 @@ bool paper_walk_bounded(double first, double last, double step, double paper_mm)
   return (last - first) / step <= paper_mm / kPenSpacingMm + 1;
 }
 
-double contour_mark_pitch(const Kalvori& k, double z1, double z2, double gradient) {
+double contour_mark_pitch(const Kalvori& k, double z1, double z2) {
   const Work& w = k.work;
-  const double scale = std::fabs(w.drawing_scale);
   const double most = std::hypot(w.paper_width, w.paper_height) * 1000 / kPenSpacingMm;
   const double rise = std::fabs(z2 - z1);
   auto moves = [](double z, double p) { return z + p != z && z - p != z; };
@@ -188,8 +187,7 @@ double contour_mark_pitch(const Kalvori& k, double z1, double z2, double gradien
   // whole height as its label.
   double pitch = 1;
   for (int i = 0; std::isfinite(pitch); ++i) {
-    const bool apart = scale == 0 || pitch * std::fabs(gradient) / scale * 1000 >= kPenSpacingMm;
-    if (apart && rise / pitch <= most && moves(z1, pitch) && moves(z2, pitch)) return pitch;
+    if (rise / pitch <= most && moves(z1, pitch) && moves(z2, pitch)) return pitch;
     pitch *= i % 2 == 0 ? 5 : 2;
   }
   return pitch;

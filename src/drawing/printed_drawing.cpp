@@ -88,8 +88,8 @@ void print_contour_texts(Kalvori& k) {
   if (rise == 0) return;
   const double g = w.seg_length / rise;
   if (g == 0) return;
-  // Whole metres, thinned where the marks would crowd the paper.
-  const double pitch = contour_mark_pitch(k, za, zb, g);
+  // Whole metres, thinned where there would be more than the paper holds.
+  const double pitch = contour_mark_pitch(k, za, zb);
   if (!std::isfinite(pitch)) return;
   double h = std::floor(za / pitch) * pitch;
   if (g >= 0) h += pitch;

@@ -125,8 +125,8 @@ void write_figure(Kalvori& k) {
 }
 
 // The marks of a drawn segment on the contour layer: a POINT and a height text at every
-// whole metre between its ends (at every multiple of a larger step where they would crowd
-// the paper).
+// whole metre between its ends (at every multiple of a larger step where there would be
+// more than the paper holds).
 void write_contour_marks(Kalvori& k) {
   Work& w = k.work;
   const PointTable& p = k.points;
@@ -139,8 +139,8 @@ void write_contour_marks(Kalvori& k) {
   // Horizontal metres per metre of height; 0.001 keeps a level segment finite.
   w.contour_gradient = length / (z2 - z1 + f32(0.001f));
   if (!std::isfinite(w.contour_gradient)) return;
-  // Whole metres, thinned where the marks would crowd the paper.
-  const double pitch = contour_mark_pitch(k, z1, z2, w.contour_gradient);
+  // Whole metres, thinned where there would be more than the paper holds.
+  const double pitch = contour_mark_pitch(k, z1, z2);
   if (!std::isfinite(pitch)) return;
   w.contour_level = (std::floor(z1 / pitch) + (w.contour_gradient >= 0 ? 1 : 0)) * pitch;
   w.contour_distance = (w.contour_level - z1) * w.contour_gradient;

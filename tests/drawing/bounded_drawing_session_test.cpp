@@ -208,11 +208,12 @@ TEST(BoundedDrawingSession, ATypedGridIntervalThatCrowdsThePaperIsAskedAgain) {
   }
 }
 
-// P1 (0, 0) at height 0 and P2 (100, 100) at height Z joined on the contour layer 10. The
-// sheet is fitted at 1:555; the segment is 141.42 m long, so whole-metre marks would fall
-// 141.42 / Z / 555 m apart on the paper. Thinned to 0.1 mm they step by 500 m for Z =
-// 1D6 (0.127 mm) and by 5000 m for Z = 1D7 (0.127 mm): 2000 marks from 500 (or 5000) to
-// Z, each labelled with its whole height, both in the drawing and on the page.
+// P1 (0, 0) at height 0 and P2 (100, 100) at height Z joined on the contour layer 10, on
+// the 198 x 279 mm sheet: a mark at every whole metre would be a million or ten million.
+// The sheet's diagonal, 342.1 mm, holds 3421 marks 0.1 mm apart: the marks step by the
+// least of 1, 5, 10, 50, ... m that keeps within them, 500 m for Z = 1D6 and 5000 m for
+// Z = 1D7, 2000 marks from the first step to Z, each labelled with its whole height, both
+// in the drawing and on the page.
 TEST(BoundedDrawingSession, AContourLineClimbingFarIsMarkedAtAThinnedStep) {
   struct Case {
     const char* z;
