@@ -52,6 +52,25 @@ SheetPoint sheet_coordinates(const Kalvori& k, double x, double y, double factor
 // grid_interval from drawing_scale.
 void set_grid_interval_from_scale(Kalvori& k);
 
+// The closest two items of a drawing may lie on the paper and still be drawn apart by a
+// pen (millimetres). Grid lines and rows of marks closer than this are left out or
+// thinned, so that their number follows the paper, not the coordinates.
+inline constexpr double kPenSpacingMm = 0.1;
+// Why a typed grid interval of `interval` metres is not taken at scale 1/`scale`, or
+// nullptr when it is: its lines would fall closer on the paper than kPenSpacingMm. An
+// interval of 0 or less draws no grid and is not refused.
+const char* unusable_grid_interval(double interval, double scale);
+// Whether the values `first`, `first` + `step`, ... up to `last` can be walked one by one
+// in work the paper bounds: the step moves each of them on (a large value does not swallow
+// it) and there are no more of them than one for every kPenSpacingMm of `paper_mm`
+// millimetres of paper, and one for the end.
+bool paper_walk_bounded(double first, double last, double step, double paper_mm);
+// The height step of the contour marks along a segment from height `z1` to `z2`: 1 m,
+// or the least of 5, 10, 50, 100, ... m whose marks number no more than the sheet's
+// diagonal holds at kPenSpacingMm apart and move the height on. Infinity when no step
+// does: the segment gets no marks.
+double contour_mark_pitch(const Kalvori& k, double z1, double z2);
+
 // The screen plot (CAD item 3; returns to the CAD menu) and its loop (also the result
 // menu's plot), which ends in the CAD menu.
 void screen_plot(Kalvori& k);

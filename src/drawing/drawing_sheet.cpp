@@ -166,4 +166,31 @@ void set_grid_interval_from_scale(Kalvori& k) {
     if (w.drawing_scale >= r.from) w.grid_interval = r.interval;
 }
 
+const char* unusable_grid_interval(double interval, double scale) {
+  if (!(interval > 0)) return nullptr;
+  if (interval / std::fabs(scale) * 1000 < kPenSpacingMm) return " 間隔が図面上で0.1mmより狭くなります";
+  return nullptr;
+}
+
+bool paper_walk_bounded(double first, double last, double step, double paper_mm) {
+  if (!(step > 0)) return false;
+  if (!(first + step > first) || !(last + step > last)) return false;
+  return (last - first) / step <= paper_mm / kPenSpacingMm + 1;
+}
+
+double contour_mark_pitch(const Kalvori& k, double z1, double z2) {
+  const Work& w = k.work;
+  const double most = std::hypot(w.paper_width, w.paper_height) * 1000 / kPenSpacingMm;
+  const double rise = std::fabs(z2 - z1);
+  auto moves = [](double z, double p) { return z + p != z && z - p != z; };
+  // 1, 5, 10, 50, 100, ...: every thinned mark is a multiple of 5 m and keeps its
+  // whole height as its label.
+  double pitch = 1;
+  for (int i = 0; std::isfinite(pitch); ++i) {
+    if (rise / pitch <= most && moves(z1, pitch) && moves(z2, pitch)) return pitch;
+    pitch *= i % 2 == 0 ? 5 : 2;
+  }
+  return pitch;
+}
+
 }  // namespace kal

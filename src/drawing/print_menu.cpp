@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/prompt.h"
+#include "drawing/cad_menu.h"
 #include "drawing/line_editor.h"
 #include "drawing/print.h"
 #include "dxf/dxf.h"
@@ -65,10 +66,19 @@ void ask_settings_and_print(Kalvori& k, int item, bool from_size) {
       w.grid_interval = 0;
       w.plot_frame_flag = 0;
     } else {
-      pf.print("マスメ[5,10,20,25,50,100,200]");
-      w.help_topic = 176;
-      prompt_text(k);
-      if (!w.input_text.empty()) w.grid_interval = w.input_value;
+      // An interval whose lines would crowd the paper is asked again with the reason.
+      for (;;) {
+        pf.print("マスメ[5,10,20,25,50,100,200]");
+        w.help_topic = 176;
+        prompt_text(k);
+        if (w.input_text.empty()) break;
+        const char* why = unusable_grid_interval(w.input_value, w.drawing_scale);
+        if (!why) {
+          w.grid_interval = w.input_value;
+          break;
+        }
+        pf.print(why, nl);
+      }
       pf.print("枠線  [0,1] 0 ");
       w.help_topic = 252;
       prompt_text(k);

@@ -80,7 +80,6 @@ void print_contour_texts(Kalvori& k) {
   const PointTable& p = k.points;
   Printer& printer = k.pf.printer;
   const double c = w.char_size;
-  const double pitch = 1;
   compute_segment_geometry(k);
   const double xa = p.point_x.at(w.seg_from_point), ya = p.point_y.at(w.seg_from_point);
   const double za = p.point_z.at(w.seg_from_point), zb = p.point_z.at(w.seg_to_point);
@@ -89,13 +88,16 @@ void print_contour_texts(Kalvori& k) {
   if (rise == 0) return;
   const double g = w.seg_length / rise;
   if (g == 0) return;
+  // Whole metres, thinned where there would be more than the paper holds.
+  const double pitch = contour_mark_pitch(k, za, zb);
+  if (!std::isfinite(pitch)) return;
   double h = std::floor(za / pitch) * pitch;
   if (g >= 0) h += pitch;
   double d = (h - za) * g;
   const double sign = g > 0 ? 1 : -1;
   while (d <= w.seg_length) {
     Sjis text = sjis_trim(number_to_string(h));
-    if (std::floor(h / (5 * pitch)) * 5 * pitch != h) text = right(text, 1);
+    if (std::floor(h / 5) * 5 != h) text = right(text, 1);
     PagePoint at = page_point(k, xa + d * cos_degrees(w.work_aa), ya + d * sin_degrees(w.work_aa));
     const double n = static_cast<double>(text.size());
     text_at(printer, at.x - n * c / 4, at.y - c / 2, k.drawing.print_mark_colour, text);
@@ -314,15 +316,22 @@ void print_grid(Kalvori& k) {
   if (!(g > 0)) return;
   printer.line_style(2);
   printer.font_size(6);
-  for (double v = (std::floor((x0 - 5 * h * s) / g) + 1) * g; v <= x0 + 5 * h * s; v += g) {
-    w.sheet_u2 = -5 * wd * 1000;
-    w.sheet_v2 = (v - x0) / s * 1000;
-    w.contour_level = 50 * wd * 1000;
-    w.work_o = w.sheet_v2;
-    clip_grid_line_to_sheet(k);
-    if (w.occupied_x != 0) print_grid_line(k, " X=" + number_to_string(v));
-  }
-  for (double v = (std::floor((y0 - 5 * wd * s) / g) + 1) * g; v <= y0 + 5 * wd * s; v += g) {
+  // A family whose lines would fall closer on the paper than a pen draws them apart, or
+  // so far out that the interval no longer moves the value on, is left out: the work
+  // follows the paper, not the coordinates.
+  const double x_first = (std::floor((x0 - 5 * h * s) / g) + 1) * g, x_last = x0 + 5 * h * s;
+  if (paper_walk_bounded(x_first, x_last, g, 10 * h * 1000))
+    for (double v = x_first; v <= x_last; v += g) {
+      w.sheet_u2 = -5 * wd * 1000;
+      w.sheet_v2 = (v - x0) / s * 1000;
+      w.contour_level = 50 * wd * 1000;
+      w.work_o = w.sheet_v2;
+      clip_grid_line_to_sheet(k);
+      if (w.occupied_x != 0) print_grid_line(k, " X=" + number_to_string(v));
+    }
+  const double y_first = (std::floor((y0 - 5 * wd * s) / g) + 1) * g, y_last = y0 + 5 * wd * s;
+  if (!paper_walk_bounded(y_first, y_last, g, 10 * wd * 1000)) return;
+  for (double v = y_first; v <= y_last; v += g) {
     w.sheet_u2 = (v - y0) / s * 1000;
     w.sheet_v2 = 5 * h * 1000;
     w.contour_level = w.sheet_u2;

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "console/prompt.h"
+#include "drawing/cad_menu.h"
 #include "drawing/line_view.h"
 #include "dxf/dxf.h"
 #include "frame/help.h"
@@ -124,7 +125,8 @@ void write_figure(Kalvori& k) {
 }
 
 // The marks of a drawn segment on the contour layer: a POINT and a height text at every
-// whole metre between its ends.
+// whole metre between its ends (at every multiple of a larger step where there would be
+// more than the paper holds).
 void write_contour_marks(Kalvori& k) {
   Work& w = k.work;
   const PointTable& p = k.points;
@@ -137,9 +139,12 @@ void write_contour_marks(Kalvori& k) {
   // Horizontal metres per metre of height; 0.001 keeps a level segment finite.
   w.contour_gradient = length / (z2 - z1 + f32(0.001f));
   if (!std::isfinite(w.contour_gradient)) return;
-  w.contour_level = std::floor(z1) + (w.contour_gradient >= 0 ? 1 : 0);
+  // Whole metres, thinned where there would be more than the paper holds.
+  const double pitch = contour_mark_pitch(k, z1, z2);
+  if (!std::isfinite(pitch)) return;
+  w.contour_level = (std::floor(z1 / pitch) + (w.contour_gradient >= 0 ? 1 : 0)) * pitch;
   w.contour_distance = (w.contour_level - z1) * w.contour_gradient;
-  const double step = w.contour_gradient >= 0 ? 1 : -1;
+  const double step = w.contour_gradient >= 0 ? pitch : -pitch;
   for (;;) {
     const double y = y1 + w.contour_distance * sin_degrees(w.work_aa);
     const double x = x1 + w.contour_distance * cos_degrees(w.work_aa);
@@ -171,10 +176,10 @@ void write_contour_marks(Kalvori& k) {
     dxf_line(k, "  1");
     dxf_line(k, label);
     const double next = round_6_decimals(w.contour_level + step);
-    // A height too large to move on by a metre ends the walk.
+    // A height too large to move on by its step ends the walk.
     if (next == w.contour_level) return;
     w.contour_level = next;
-    w.contour_distance = w.contour_distance + std::fabs(w.contour_gradient);
+    w.contour_distance = w.contour_distance + std::fabs(pitch * w.contour_gradient);
   }
 }
 

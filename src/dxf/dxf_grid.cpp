@@ -2,6 +2,7 @@
 // interval, turned with the sheet, clipped to the paper and labelled at both ends.
 #include <cmath>
 
+#include "drawing/cad_menu.h"
 #include "dxf/dxf.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -13,14 +14,17 @@ namespace {
 constexpr double kEpsilon = f32(1e-20f);
 
 // One family of grid lines: values from the least multiple of g above `centre` - `half`
-// up to `centre` + `half`. `line` sets the line's two unturned ends and its label for the
-// running value work_w.
+// up to `centre` + `half`, the candidates over `paper_mm` millimetres of paper. `line` sets
+// the line's two unturned ends and its label for the running value work_w. A family whose
+// lines would fall closer on the paper than a pen draws them apart, or where the interval
+// no longer moves the value on, is left out.
 template <class SetLine>
-void grid_family(Kalvori& k, double centre, double half, double label_angle, SetLine line) {
+void grid_family(Kalvori& k, double centre, double half, double paper_mm, double label_angle, SetLine line) {
   Work& w = k.work;
   const double g = w.grid_interval;
   double& value = w.work_w;
   value = float_floor((centre - half) / g + 1) * g;
+  if (!paper_walk_bounded(value, centre + half, g, paper_mm)) return;
   for (;;) {
     w.angle_deg = label_angle;
     normalise_label_angle(k);
@@ -47,7 +51,7 @@ void write_dxf_grid(Kalvori& k) {
   const double x0 = w.sheet_origin_x, y0 = w.sheet_origin_y;
   const double turn = dms_to_degrees(w.sheet_rotation);
   Sjis& label = w.file_path;
-  grid_family(k, x0, w.paper_height * s * 5, 360 - turn, [&] {
+  grid_family(k, x0, w.paper_height * s * 5, 10 * height, 360 - turn, [&] {
     const double v = divide(divide(w.work_w - x0, s) * 1000, w.view_axis_ratio);
     w.sheet_u2 = -5 * width;
     w.sheet_v2 = v;
@@ -55,7 +59,7 @@ void write_dxf_grid(Kalvori& k) {
     w.work_o = v;
     label = " X=" + number_to_string(w.work_w);
   });
-  grid_family(k, y0, w.paper_width * s * 5, 270 - turn, [&] {
+  grid_family(k, y0, w.paper_width * s * 5, 10 * width, 270 - turn, [&] {
     const double u = divide(w.work_w - y0, s) * 1000;
     w.sheet_u2 = u;
     w.sheet_v2 = 5 * height;

@@ -54,14 +54,18 @@ bool ask_settings(Kalvori& k, bool lines_question) {
   if (w.plot_lines_mode == 1) {
     ask(k, "距離丸め[0,1,2,3] " + number_to_string(w.distance_decimals) + " ", 373, w.distance_decimals);
   }
-  if (d.dxf_grid_chosen == 0) {
+  // An interval whose lines would crowd the paper is asked again with the reason.
+  while (d.dxf_grid_chosen == 0) {
     k.pf.print("ﾏｽﾒ[5,10,25,50,100,200] ");
     w.help_topic = 176;
     prompt_text(k);
-    if (!w.input_text.empty()) {
-      w.grid_interval = w.input_value;
-      d.dxf_grid_chosen = 1;
+    if (w.input_text.empty()) break;
+    if (const char* why = unusable_grid_interval(w.input_value, w.drawing_scale)) {
+      k.pf.print(why, nl);
+      continue;
     }
+    w.grid_interval = w.input_value;
+    d.dxf_grid_chosen = 1;
   }
   w.dxf_3d = 1;
   ask(k, "３次元出力[0,1] 1 ", 307, w.dxf_3d);

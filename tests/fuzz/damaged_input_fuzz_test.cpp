@@ -40,6 +40,8 @@
 #include "console/view.h"
 #include "drawing/cad_menu.h"
 #include "drawing/line_file.h"
+#include "drawing/print.h"
+#include "dxf/dxf.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "frame/help.h"
@@ -918,6 +920,136 @@ TEST(DamagedInputFuzz, TypedViewSettingsLeaveAViewThatCanBeDrawn) {
       if (escaped.empty()) escaped = view_fault(r);
       ASSERT_EQ(escaped, "") << walk.name << ", seed " << seed << ", round " << round << ": "
                              << printable(answers);
+    }
+  }
+}
+
+// ---- far points and tiny grid intervals before the print and the DXF drawing ----
+
+// A walk of typed answers to a drawing of the route points S, P1, E and T9, a point far
+// off (a coordinate typed without its decimal point), joined to S on the contour layer:
+// the sheet's origin moved, then the settings of the print (item 1, then the print output)
+// or of the DXF plot, each with a grid interval.
+struct DrawingWalk {
+  const char* name;
+  std::string answers;  // one a line, as typed_answers types them
+  std::function<void(Reading&)> run;
+};
+
+std::vector<DrawingWalk> drawing_walks() {
+  return {
+      {"typed print of a far point",
+       // Move 0, 0; settings: layer colours, size 12, heights, names, codes, mark, grid 10,
+       // frame, OK, ink; the print output.
+       "0\n0\n1\n2\n12\n2\n\n1\n10\n10\n1\n\n\n4\n",
+       [](Reading& r) {
+         move_sheet_origin(r.k);
+         print_menu(r.k);
+       }},
+      {"typed DXF plot of a far point",
+       // Move 0, 0; lines, size, heights, names, codes, points, mark, mark size, distances,
+       // grid 10, 3-D, OK.
+       "0\n0\n\n1.8\n2\n1\n1\n1\n10\n1.5\n3\n10\n1\n\n",
+       [](Reading& r) {
+         move_sheet_origin(r.k);
+         r.k.work.plot_lines_mode = 1;
+         r.k.dxf.dxf_grid_chosen = 0;
+         r.k.dxf.drawing_path = r.home.str() + "JOB.DXF";
+         dxf_plot_settings(r.k);
+         close_dxf_file(r.k);
+       }},
+  };
+}
+
+// The most drawing calls on the page and bytes in the drawing a walk may leave: what a
+// sheet of the walk's paper holds at the pen's spacing, with room.
+constexpr std::size_t kMostPageCalls = 200000;
+constexpr std::uintmax_t kMostDrawingBytes = 16u << 20;
+
+// Whether an error is one the drawings report by their rules. A setting is taken as typed
+// and used as a whole number where one is needed (decimals, a name's first character, a
+// menu choice), and the printer takes positions in single precision: beyond those ranges
+// (a value typed far too large, a point an origin moved beyond any survey puts off the
+// printer) is error 6, below 0 error 5, reported as such. A point list that names more
+// points than the selection holds (the additional plot's) is error 9.
+bool error_a_drawing_reports(const Kalvori& k, const ProgramError& e) {
+  if (e.number == 5 || e.number == 6) return true;
+  return e.number == 9 && std::string_view(e.file).ends_with("point_list.cpp") &&
+         k.work.selection_last + 1 >= static_cast<double>(k.points.point_capacity);
+}
+
+// One walk of `answers` with T9 at (far, 20) and height far: an error the answers do not
+// ask for, or a page or drawing larger than a sheet holds ("" when none).
+std::string far_drawing_round(const DrawingWalk& walk, const std::string& answers, double far) {
+  Reading r(typed_answers(answers));
+  r.backend.keep_pages(true);
+  route_points(r);
+  Kalvori& k = r.k;
+  Work& w = k.work;
+  PointTable& p = k.points;
+  p.point_names.at(4) = "T9";
+  p.point_x.at(4) = far;
+  p.point_y.at(4) = 20;
+  p.point_z.at(4) = far;
+  p.point_count = 4;
+  LineStore& l = k.lines;
+  const double ends[][2] = {{1, 9}, {4, 0}};
+  for (const auto& [point, type] : ends) {
+    const double v = l.line_vertex_count + 1;
+    l.line_vertex_point.at(v) = static_cast<std::int16_t>(point);
+    l.line_vertex_name.at(v) = p.point_names.at(point);
+    l.line_vertex_type.at(v) = static_cast<std::int16_t>(type);
+    l.line_vertex_layer.at(v) = 10;
+    l.line_vertex_count = v;
+  }
+  w.paper_height = static_cast<double>(0.279f);
+  w.paper_width = static_cast<double>(0.198f);
+  w.sheet_rotation = 0;
+  select_every_point(k);
+  set_up_plot_view(k);
+  try {
+    walk.run(r);
+  } catch (const ProgramError& e) {
+    if (!error_a_typed_answer_asks_for(k, e) && !error_a_drawing_reports(k, e))
+      return "error " + std::to_string(e.number) + " at " + e.file + ":" + std::to_string(e.line);
+  } catch (const Jump&) {
+    // The print output ends in the CAD program; "N" at a confirmation too.
+  } catch (const EndProgram&) {
+    // More questions than the answers given.
+  }
+  std::size_t calls = 0;
+  for (const PrintedPage& page : r.backend.printed_pages()) calls += page.ops.size();
+  if (calls > kMostPageCalls) return std::to_string(calls) + " drawing calls on the pages";
+  for (const auto& e : fs::recursive_directory_iterator(r.home.path()))
+    if (e.is_regular_file() && e.file_size() > kMostDrawingBytes)
+      return e.path().filename().string() + " of " + std::to_string(e.file_size()) + " bytes";
+  return "";
+}
+
+TEST(DamagedInputFuzz, FarPointsAndTinyGridIntervalsPrintAndDrawWithinBounds) {
+  const long rounds = setting("KALVORI_FUZZ_ROUNDS", 40);
+  const auto seed = static_cast<std::uint64_t>(setting("KALVORI_FUZZ_SEED", 46));
+  const char* only = std::getenv("KALVORI_FUZZ_READER");
+  // Far points (a slipped decimal point, a file in millimetres, a value beyond any
+  // survey); each answer in turn given each of the extremes, then changes at random.
+  const std::vector<double> fars = {100, 1e8, 1e12, 1e19, 1e150};
+  const std::vector<std::string> extremes = {"1E-6", "0.0001", "4.9E-324", "1D19", "-1D19", "1D150"};
+  for (const DrawingWalk& walk : drawing_walks()) {
+    if (only && *only && walk.name != std::string(only)) continue;
+    std::mt19937_64 gen(seed);
+    const auto lines = static_cast<long>(std::count(walk.answers.begin(), walk.answers.end(), '\n') + 1);
+    const long plain = static_cast<long>(fars.size());
+    const long fixed = lines * static_cast<long>(extremes.size());
+    for (long round = 0; round < plain + fixed + rounds; ++round) {
+      const auto at = static_cast<std::size_t>(round - plain);
+      const std::string answers = round < plain           ? walk.answers
+                                  : round < plain + fixed ? with_answer(walk.answers, at / extremes.size(),
+                                                                        extremes[at % extremes.size()])
+                                                          : mutate(walk.answers, gen);
+      const double far = fars[static_cast<std::size_t>(round) % fars.size()];
+      const std::string escaped = bounded([&] { return far_drawing_round(walk, answers, far); }, 30);
+      ASSERT_EQ(escaped, "") << walk.name << ", T9 at " << far << ", seed " << seed << ", round " << round
+                             << ": " << printable(answers);
     }
   }
 }
