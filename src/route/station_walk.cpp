@@ -64,6 +64,9 @@ double first_number_named(const Sjis& name, double from, double to) {
 }  // namespace
 
 double add_repeatedly(double x, double step, double count) {
+  // Rounding to nearest is the same on both sides of zero: a walk backwards is the walk
+  // forwards turned round.
+  if (step < 0) return -add_repeatedly(-x, -step, count);
   while (count > 0) {
     const double next = x + step;
     if (next == x) return x;

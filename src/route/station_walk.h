@@ -8,9 +8,8 @@
 
 namespace kal {
 
-// `x` after `count` (a whole number) additions of `step` (above 0), each sum rounded as a
-// loop that adds the step once a station rounds it; it stays where an addition no longer
-// moves it.
+// `x` after `count` (a whole number) additions of `step`, each sum rounded as a loop that
+// adds the step once a station rounds it; it stays where an addition no longer moves it.
 double add_repeatedly(double x, double step, double count);
 
 // The name of the full station numbered `number` ("NO.5"; the first four digits of a

@@ -47,6 +47,7 @@ TEST(SeriesRoute, AddingAStepManyTimesAtOnceGivesWhatAddingItOnceAStationGives) 
       {0.0004, 0.001, 3e6},  // a millimetre is not a binary fraction
       {13.6999, 7.3, 1e6},
       {-30.5, 0.1, 2e6},                      // from below zero
+      {1000, -0.7, 2e6},                      // backwards, across zero
       {1e-300, 1e-3, 1e5},                    // from next to nothing
       {std::ldexp(1, 52) - 100, 0.5, 1000},   // a half of the spacing 1 from 2^52 on: ties
       {std::ldexp(1, 50) * 1.2, 0.375, 1e6},  // one and a half spacings of 0.25: ties
@@ -58,8 +59,10 @@ TEST(SeriesRoute, AddingAStepManyTimesAtOnceGivesWhatAddingItOnceAStationGives) 
     double x = c.x;
     for (double n = 1; n <= c.count; n += 1) {
       x += c.step;
-      if (n == 1 || n == 2 || n == 3 || n == 4 || n == 12345 || n == std::floor(c.count / 3) || n == c.count)
+      if (n == 1 || n == 2 || n == 3 || n == 4 || n == 12345 || n == std::floor(c.count / 3) ||
+          n == c.count) {
         ASSERT_EQ(add_repeatedly(c.x, c.step, n), x) << n;
+      }
     }
     EXPECT_EQ(add_repeatedly(c.x, c.step, 0), c.x);
   }
