@@ -128,6 +128,13 @@ void print_results_file(Kalvori& k) {
       pf.locate(0, row);
       continue;
     }
+    // The page is laid out in tenths of a millimetre: a size whose line advance is less
+    // than one of them (below 72 / 304.8 points, about 0.236) puts every line on the
+    // one before it, and its margin of 78 / size blanks grows without end.
+    if (size > 0 && !(line_advance(size) >= 1)) {
+      pf.print(" ｻｲｽﾞが小さすぎます", nl);
+      continue;
+    }
     break;
   }
   Printer& printer = pf.printer;

@@ -8,6 +8,7 @@
 #include "results/results.h"
 #include "route/route_tables.h"
 #include "route/series_route.h"
+#include "route/station_walk.h"
 
 namespace kal {
 
@@ -65,6 +66,9 @@ void append_route_line_node(Kalvori& k) {
   const double end_chainage = r.straight_start_chainage + w.horizontal_distance;
   for (;;) {
     k.pf.safe_point();
+    // The end point is reached once both the curve's end and the end's chainage are passed.
+    pass_idle_stations(k, r.straight_start_chainage, curve_end,
+                       [&](double c) { return !(c < curve_end) && c > end_chainage; });
     if (!(r.station_chainage < curve_end)) {
       if (r.station_chainage > end_chainage) {
         if (r.end_point_flag == 1) break;

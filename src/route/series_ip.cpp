@@ -10,6 +10,7 @@
 #include "route/curves.h"
 #include "route/route_tables.h"
 #include "route/series_route.h"
+#include "route/station_walk.h"
 
 namespace kal {
 
@@ -65,10 +66,12 @@ void advance_station(Kalvori& k, double base) {
 void straight_stations(Kalvori& k, double limit, bool limit_included, double bearing) {
   RouteTables& r = k.route;
   const double c0 = r.straight_start_chainage;
+  auto beyond = [&](double c) { return limit_included ? c > limit : c >= limit; };
   for (;;) {
     k.pf.safe_point();
+    pass_idle_stations(k, c0, r.previous_curve_end, beyond);
     const double c = r.station_chainage;
-    if (limit_included ? c > limit : c >= limit) break;
+    if (beyond(c)) break;
     if (!(c < r.previous_curve_end)) {
       put(k, along(r.straight_start_x, r.straight_start_y, r.station_distance, bearing));
       output_station(k);
@@ -237,8 +240,11 @@ void compute_ip(Kalvori& k) {
     w.element_bearing = incoming + (h > 180 ? 270 : 90);  // from the centre to the BC
     const double first_node = radius != 0 ? w.last_point : ip_point;
     node(k, first_node, 6);
+    const double bc = r.bc_chainage, ec = r.ec_chainage;
     for (;;) {
       pf.safe_point();
+      pass_idle_stations(k, bc, kFromAnyChainage,
+                         [&](double c) { return (c > sp_chainage && sp_pending) || c > ec; });
       if (r.station_chainage > sp_chainage && sp_pending) {
         r.arc_point_angle = ia / 2;
         arc_point_at_angle(k);
@@ -308,6 +314,7 @@ void compute_ip(Kalvori& k) {
   node(k, first_node, 6);
   for (;;) {
     pf.safe_point();
+    pass_idle_stations(k, ka1, kFromAnyChainage, [&](double c) { return !(c < ke1); });
     if (!(r.station_chainage < ke1)) break;
     w.chainage_td = r.station_chainage;
     w.clothoid_distance = r.station_distance;
@@ -331,6 +338,7 @@ void compute_ip(Kalvori& k) {
   node(k, w.last_point, 6);
   for (;;) {
     pf.safe_point();
+    pass_idle_stations(k, ke1, kFromAnyChainage, [&](double c) { return !(c < ke2); });
     if (!(r.station_chainage < ke2)) break;
     w.instrument_height = 0;
     w.chainage_td = r.station_chainage;
@@ -351,6 +359,7 @@ void compute_ip(Kalvori& k) {
   node(k, w.last_point, 6, arc_text);
   for (;;) {
     pf.safe_point();
+    pass_idle_stations(k, ke2, kFromAnyChainage, [&](double c) { return !(c < ka2); });
     if (!(r.station_chainage < ka2)) break;
     w.clothoid_distance = ka2 - ke2 - r.station_distance;
     w.chainage_td = r.station_chainage;

@@ -48,6 +48,10 @@ void straight_point_with_offset(Kalvori& k);
 // line of the station table.
 void output_station(Kalvori& k);
 void output_key_point(Kalvori& k);
+// The name a station or key point is shown and stored by: the blank after its three
+// letters taken out, with the first four characters after it ("NO. 5" NO.5, "BC. 12"
+// BC.12, "NO. 12345" NO.1234).
+Sjis short_station_name(const Sjis& name);
 // cur_z := the height of the first stored point named station_name, else 0.
 void ground_height_by_name(Kalvori& k);
 // cur_z := the planned height at chainage_td while centre_grade_flag is 1, else 0.

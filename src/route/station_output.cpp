@@ -50,6 +50,12 @@ const char* station_picture(double rounding, bool with_height) {
 
 }  // namespace
 
+Sjis short_station_name(const Sjis& name) {
+  // "NO. 5" is named "NO.5" and "BC. 12" "BC.12".
+  if (name.size() >= 4 && name[3] == ' ') return left(name, 3) + mid(name, 5, 4);
+  return name;
+}
+
 void output_station(Kalvori& k) {
   Work& w = k.work;
   RouteTables& r = k.route;
@@ -64,10 +70,7 @@ void output_key_point(Kalvori& k) {
   RouteTables& r = k.route;
   Settings& st = k.settings;
   Platform& pf = k.pf;
-  // "NO. 5" is named "NO.5" and "BC. 12" "BC.12".
-  r.station_name = w.input_text;
-  if (r.station_name.size() >= 4 && r.station_name[3] == ' ')
-    r.station_name = left(r.station_name, 3) + mid(r.station_name, 5, 4);
+  r.station_name = short_station_name(w.input_text);
   w.input_text = r.station_name;
   r.station_base_name = r.station_name;
   if (r.width_stake_mode != 0) return;

@@ -1054,5 +1054,63 @@ TEST(DamagedInputFuzz, FarPointsAndTinyGridIntervalsPrintAndDrawWithinBounds) {
   }
 }
 
+// ---- the station walks to far points ----
+
+// The typed walks of the series route over a route one of whose points lies far out: the
+// width stakes from a name the route does not have, from a full station, from a
+// chainage, and the plain pass that stores its stations; at the settings' interval and
+// at the smallest one. First each far point with each walk, then the walks' answers
+// changed. A walk passes the stations that give nothing at once; one whose interval no
+// longer moves the chainage is asked again. No round may go on without end.
+TEST(DamagedInputFuzz, TypedStationWalksToFarPointsEnd) {
+  const char* const name = "typed station walks to far points";
+  const char* only = std::getenv("KALVORI_FUZZ_READER");
+  if (only && *only && name != std::string(only)) GTEST_SKIP();
+  const long rounds = setting("KALVORI_FUZZ_ROUNDS", 40);
+  const auto seed = static_cast<std::uint64_t>(setting("KALVORI_FUZZ_SEED", 46));
+  std::mt19937_64 gen(seed);
+  struct Far {
+    long point;  // 2 the IP P1, 3 the end E
+    double x, y;
+  };
+  const std::vector<Far> far = {{3, 1e8, 1e8},    {3, 1e10, 2e10}, {3, 1e15, -1e15}, {3, 1e19, 1e19},
+                                {3, -1e19, 5e18}, {3, 1e150, 0},   {2, 1e19, 0},     {2, 1e12, 3}};
+  const std::vector<std::string> walks = {"5\nX\n", "5\nNO.5999\n3\nX3\n\n\n", "5\n150\n3\nX3\n\n\nQ\n",
+                                          "3\n\n"};
+  const std::string settings = "2\n0\n20\n0\n1000\n";
+  const std::string route = "1\n1\nS\n\nP1\n100\n30\n30\n\nE\n9999\n";
+  const long fixed = static_cast<long>(far.size() * walks.size() * 2);
+  for (long round = 0; round < fixed + rounds; ++round) {
+    const auto pick = static_cast<std::size_t>(round < fixed ? round : static_cast<long>(gen() % fixed));
+    const Far& f = far[pick / (walks.size() * 2)];
+    const std::string& walk = walks[pick / 2 % walks.size()];
+    std::string interval_settings = settings;
+    if (pick % 2 == 1) interval_settings.replace(interval_settings.find("\n20\n") + 1, 2, "0.001");
+    std::string bytes = interval_settings + route + walk;
+    if (round >= fixed) bytes = mutate(bytes, gen);
+    const std::string escaped = bounded(
+        [&bytes, &f] {
+          Reading r(typed_answers(bytes));
+          route_points(r);
+          r.k.points.point_x.at(static_cast<double>(f.point)) = f.x;
+          r.k.points.point_y.at(static_cast<double>(f.point)) = f.y;
+          try {
+            series_route_menu(r.k);
+          } catch (const ProgramError& e) {
+            if (!error_a_typed_answer_asks_for(r.k, e))
+              return "error " + std::to_string(e.number) + " at " + e.file + ":" + std::to_string(e.line);
+          } catch (const Jump&) {
+          } catch (const EndProgram&) {
+          }
+          return std::string();
+        },
+        30);
+    if (const char* keep = std::getenv("KALVORI_FUZZ_KEEP"); keep && *keep && !escaped.empty())
+      test::write_file(keep, bytes);
+    ASSERT_EQ(escaped, "") << name << ", seed " << seed << ", round " << round << ", point " << f.point
+                           << " at " << f.x << ", " << f.y << ": " << printable(bytes);
+  }
+}
+
 }  // namespace
 }  // namespace kal

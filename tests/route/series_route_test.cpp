@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "frame/frame.h"
 #include "frame/numeric.h"
+#include "route/station_walk.h"
 #include "support/program.h"
 
 namespace kal {
@@ -30,6 +32,39 @@ TEST(SeriesRoute, FirstFullStationAfterTheStartOfAStraight) {
     EXPECT_EQ(r.station_number, c.number);
     EXPECT_EQ(r.station_chainage, c.chainage);
     EXPECT_EQ(r.station_distance + r.straight_start_chainage, r.station_chainage);
+  }
+}
+
+// The stations a walk passes over are counted at once, to the same value that adding the
+// interval once a station gives: with its rounding, its ties (a step half-way between two
+// numbers of a binade), across zero and binades, and where a step no longer moves it.
+TEST(SeriesRoute, AddingAStepManyTimesAtOnceGivesWhatAddingItOnceAStationGives) {
+  struct Case {
+    double x, step, count;
+  };
+  const Case cases[] = {
+      {20, 20, 1e6},
+      {0.0004, 0.001, 3e6},  // a millimetre is not a binary fraction
+      {13.6999, 7.3, 1e6},
+      {-30.5, 0.1, 2e6},                      // from below zero
+      {1000, -0.7, 2e6},                      // backwards, across zero
+      {1e-300, 1e-3, 1e5},                    // from next to nothing
+      {std::ldexp(1, 52) - 100, 0.5, 1000},   // a half of the spacing 1 from 2^52 on: ties
+      {std::ldexp(1, 50) * 1.2, 0.375, 1e6},  // one and a half spacings of 0.25: ties
+      {std::ldexp(1, 53) - 5, 1, 100},        // a station number from 2^53 on stays
+      {std::ldexp(1, 58) - 2000, 20, 1e5},    // 20 m from 2^58 m on: it stays too
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + " + " + std::to_string(c.step));
+    double x = c.x;
+    for (double n = 1; n <= c.count; n += 1) {
+      x += c.step;
+      if (n == 1 || n == 2 || n == 3 || n == 4 || n == 12345 || n == std::floor(c.count / 3) ||
+          n == c.count) {
+        ASSERT_EQ(add_repeatedly(c.x, c.step, n), x) << n;
+      }
+    }
+    EXPECT_EQ(add_repeatedly(c.x, c.step, 0), c.x);
   }
 }
 

@@ -20,14 +20,18 @@ namespace fs = std::filesystem;
 const double kPi = std::acos(-1.0);
 
 // A job of three points: the start S at the origin, the IP P1 at (ip_x, 0) and the end E
-// 1000 along the outgoing bearing (degrees, clockwise from north; X north, Y east).
-void write_route_job(const fs::path& path, double out_bearing, double ip_x = 100) {
+// `end_length` (1000) along the outgoing bearing (degrees, clockwise from north; X north,
+// Y east). Values too wide for their columns are written apart by a blank.
+void write_route_job(const fs::path& path, double out_bearing, double ip_x = 100, double end_length = 1000) {
   const double b = out_bearing * kPi / 180;
+  const bool wide = end_length > 1e7;
   char text[512];
   std::snprintf(
       text, sizeof text,
-      "%-16s%14.4f%14.4f%14.4f \r\n%-16s%14.4f%14.4f%14.4f \r\n%-16s%14.4f%14.4f%14.4f \r\n\x1a\r\n", "S",
-      0.0, 0.0, 0.0, "P1", ip_x, 0.0, 0.0, "E", ip_x + 1000 * std::cos(b), 1000 * std::sin(b), 0.0);
+      wide ? "%-16s %.4f %.4f %.4f \r\n%-16s %.4f %.4f %.4f \r\n%-16s %.4f %.4f %.4f \r\n\x1a\r\n"
+           : "%-16s%14.4f%14.4f%14.4f \r\n%-16s%14.4f%14.4f%14.4f \r\n%-16s%14.4f%14.4f%14.4f \r\n\x1a\r\n",
+      "S", 0.0, 0.0, 0.0, "P1", ip_x, 0.0, 0.0, "E", ip_x + end_length * std::cos(b),
+      end_length * std::sin(b), 0.0);
   test::write_file(path, text);
 }
 
@@ -305,6 +309,76 @@ TEST(WidthStakesSession, ATypedChainageIsStakedWhenTheWalkReachesItAndAskedAgain
       EXPECT_NE(after.find(question + "Q"), std::string::npos) << test::utf8(after);
       EXPECT_EQ(r.transcript.find("TD="), std::string::npos) << test::utf8(r.transcript);
     }
+  }
+}
+
+TEST(WidthStakesSession, AWalkToAFarStationPassesTheStationsBeforeItOrIsAskedAgain) {
+  struct Case {
+    double end_length;     // of the last straight, from P1 on the bearing 30
+    const char* start;     // the route's start chainage, empty: 0
+    const char* interval;  // empty: 20
+    const char* name;      // answered at the start question
+    const char* outcome;   // "end": the pass ends, "stake": X3 is set out, "again": asked again
+  };
+  // A station name the route does not have walks to the route's end; one that it has,
+  // to that station. A route so long that its interval no longer moves the chainage
+  // (from 2^58 m on at 20 m) is refused, and the start question comes back.
+  const std::vector<Case> cases = {
+      {1e8, "", "", "X", "end"},
+      {1e10, "", "", "X", "end"},
+      {1e19, "", "", "X", "again"},
+      {1e5, "500000", "0.001", "X", "end"},
+      // Stations from 500000 on at 1 mm are numbered from 500,000,000, and named by their
+      // first four digits: NO.5999 is the first of 599,900,000 to 599,999,999.
+      {1e5, "500000", "0.001", "NO.5999", "stake"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.end_length) + " " + c.interval + " " + c.name);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_route_job(job, 30, 100, c.end_length);
+    std::vector<std::string> script = typed_route(100);
+    if (*c.start)
+      script = script + std::vector<std::string>{"answer 2", std::string("answer ") + c.start,
+                                                 std::string("answer ") + c.interval, "answer", "answer"};
+    script = script + std::vector<std::string>{"answer 5", std::string("answer ") + c.name};
+    const std::string outcome = c.outcome;
+    if (outcome == "stake") script = script + std::vector<std::string>{"answer 3", "answer X3", "answer"};
+    if (outcome == "again") script = script + std::vector<std::string>{"answer Q"};
+    // A walk that does not end is stopped here.
+    auto r = test::run_session(script, home, home.path(), {job.string()}, {20, std::size_t{2} << 30});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const std::string question = " スタート点名 or 追加距離 ? ";
+    const auto asked = r.transcript.find(question + c.name);
+    ASSERT_NE(asked, std::string::npos) << test::utf8(r.transcript);
+    const std::string after = r.transcript.substr(asked);
+    const auto refused = after.find("\r\n 測点間隔が小さすぎます\r\n");
+    if (outcome == "again") {
+      ASSERT_NE(refused, std::string::npos) << test::utf8(after);
+      EXPECT_NE(after.find(question + "Q", refused), std::string::npos) << test::utf8(after);
+      continue;
+    }
+    EXPECT_EQ(refused, std::string::npos) << test::utf8(after);
+    if (outcome == "end") {
+      // The route program's menu after the pass.
+      EXPECT_NE(after.find(" 1:直線延長/2,3"), std::string::npos) << test::utf8(after);
+      EXPECT_EQ(after.find("TD="), std::string::npos) << test::utf8(after);
+      continue;
+    }
+    // The curve at P1 turns through 30 degrees with R 100, so that the last straight
+    // starts at EC, TL = 100 tan 15° beyond P1, at chainage 500000 + 100 - TL + R pi / 6.
+    // The walk adds the interval station by station: a hundred million millimetres come
+    // to a few centimetres more than their sum.
+    const double tl = 100 * std::tan(15 * kPi / 180), ec = 500000 + 100 - tl + 100 * kPi / 6, b = kPi / 6;
+    const double along = tl + 599900 - ec;
+    const Xy want{100 + along * std::cos(b) - 3 * std::sin(b), along * std::sin(b) + 3 * std::cos(b)};
+    const auto points = registered(results_file(home));
+    ASSERT_TRUE(points.count("X3")) << test::utf8(after);
+    EXPECT_NEAR(points.at("X3").x, want.x, 0.05);
+    EXPECT_NEAR(points.at("X3").y, want.y, 0.05);
+    // Square to the route: the drift lies along it.
+    EXPECT_NEAR(-(points.at("X3").x - 100) * std::sin(b) + points.at("X3").y * std::cos(b), 3, 0.001);
+    EXPECT_NE(after.find("NO.5999  TD= 599900.0"), std::string::npos) << test::utf8(after);
   }
 }
 

@@ -1,0 +1,80 @@
+// Whole sessions of the result menu's print-out after a series route computation: the
+// font size asked, the page file written with the size's margin and printed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The route S (0, 0) - P1 (100, 0), R 100 - E (200, 100) typed at the series route and
+// computed (item 3, stations from the proposed number), then the route menu passed.
+std::vector<std::string> computed_route() {
+  return {"answer 3",    "answer 6",   "answer 1", "answer",   "answer S", "answer",
+          "answer P1",   "answer 100", "answer 0", "answer 0", "answer",   "answer E",
+          "answer 9999", "answer 3",   "answer",   "answer"};
+}
+
+const char* const kJob =
+    "S                       0.0000        0.0000        0.0000 \r\n"
+    "P1                    100.0000        0.0000        0.0000 \r\n"
+    "E                     200.0000      100.0000        0.0000 \r\n"
+    "\x1a\r\n";
+
+TEST(ResultPrintSession, ASizeWhoseLinesLieCloserThanThePagesUnitIsAskedAgain) {
+  struct Case {
+    std::vector<std::string> refused;
+    const char* taken;  // empty: 11
+    double size;
+  };
+  // The page is laid out in tenths of a millimetre, a line of size s points advancing
+  // s x 254 / 72 x 1.2 of them: below 72 / 304.8 = 0.23622 points a line advances less
+  // than one. Each line of the page file starts with CINT(78 / size) blanks.
+  const std::vector<Case> cases = {
+      {{"1E-4"}, "", 11},
+      {{"1E-6", "1D-320"}, "9", 9},
+      {{"0.2362"}, "0.2363", 0.2363},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused.front());
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    test::write_file(job, kJob);
+    // Result menu 1: the title, the date and the block mode left as proposed.
+    std::vector<std::string> script = computed_route();
+    for (const char* a : {"answer 1", "answer", "answer", "answer"}) script.push_back(a);
+    for (const std::string& size : c.refused) script.push_back("answer " + size);
+    script.push_back(std::string("answer ") + c.taken);
+    script.push_back("print ok");
+    script.push_back("answer");
+    // A page file that grows without end is stopped at 4 MB.
+    auto r = test::run_session(script, home, home.path(), {job.string()},
+                               {20, std::size_t{1} << 30, std::size_t{4} << 20});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const std::string prompt = "ﾌｫﾝﾄ,ｻｲｽﾞ[ 明 ｺﾞｼ ][ 7 8 9 10 11 12 ] 11 ? ";
+    std::size_t at = 0;
+    for (const std::string& size : c.refused) {
+      at = r.transcript.find(prompt + size + "\r\n ｻｲｽﾞが小さすぎます\r\n", at);
+      ASSERT_NE(at, std::string::npos) << size << "\n" << test::utf8(r.transcript);
+    }
+    EXPECT_NE(r.transcript.find(prompt + c.taken + "\r\n", at), std::string::npos)
+        << test::utf8(r.transcript);
+    // The stations' lines of the page file after the margin of the size taken.
+    const std::string pages = test::read_file(home.path() / "work" / "P.D");
+    const auto margin = static_cast<std::size_t>(std::lround(78 / c.size));
+    EXPECT_NE(pages.find("\r\n" + std::string(margin, ' ') + "NO.1 "), std::string::npos) << pages;
+    EXPECT_EQ(pages.find("\r\n" + std::string(margin + 1, ' ') + "NO.1 "), std::string::npos) << pages;
+    EXPECT_LT(pages.size(), std::size_t{64} << 10);
+    for (const auto& f : fs::directory_iterator(home.path() / "work"))
+      EXPECT_LT(f.file_size(), std::size_t{1} << 20) << f.path();
+    EXPECT_NE(r.pages.find("page 1\n"), std::string::npos) << r.pages;
+  }
+}
+
+}  // namespace
+}  // namespace kal
