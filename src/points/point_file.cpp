@@ -664,9 +664,7 @@ void read_point_text(Kalvori& k, Sjis bytes) {
     const double i = w.point_index;
     const auto slot = static_cast<long>(std::nearbyint(i));  // as a subscript is rounded
     p.point_names[slot] = name;
-    p.point_x[slot] = xyz[0];
-    p.point_y[slot] = xyz[1];
-    p.point_z[slot] = xyz[2];
+    set_point_xyz(k, i, xyz[0], xyz[1], xyz[2]);
     Sjis& stored_code = p.point_codes[slot];
     if (!code.empty() && code[0] == '\'') stored_code.assign(code.substr(1, 50));
     else stored_code.assign(code);

@@ -430,7 +430,7 @@ void register_level_heights(Kalvori& k) {
       k.pf.print(print_using("  --->  ##### &      &@ H= #####.### ",
                              {i, left(stored + Sjis(8, ' '), 8), mid(stored, 9), p.point_z.at(i)}));
       k.pf.fprint(kResults, print_using(" (&      &@)", {r.point_name, Sjis()}));
-      p.point_z.at(i) = height;
+      set_point_height(k, i, height);
       play_sound(k, "ding.wav");
     }
     k.pf.print(nl);
@@ -440,10 +440,9 @@ void register_level_heights(Kalvori& k) {
     if (n > p.point_capacity) end_computation_at_full_table(k);
     if (n < 1) throw_error(9);
     const double distance = answer_number(without_blanks(r.distance_text));
+    set_point_xyz(k, n, choice == 3 ? height : distance, choice == 3 ? distance : 0,
+                  choice == 3 ? 0 : height);
     p.point_names.set(static_cast<long>(n), bare_name);
-    p.point_x.at(n) = choice == 3 ? height : distance;
-    p.point_y.at(n) = choice == 3 ? distance : 0;
-    p.point_z.at(n) = choice == 3 ? 0 : height;
     const Sjis code_field = mid(record, 35, 99);
     p.point_codes.at(n) = code_field;
     // A point below the highest number keeps the points above it in view.

@@ -36,8 +36,8 @@ struct View : ::testing::Test {
     w.view_half_width = wd / 2;
   }
   void put_point(int i, double x, double y) {
-    k.points.point_x[i] = x;
-    k.points.point_y[i] = y;
+    k.points.point_x.set(i, x);
+    k.points.point_y.set(i, y);
     if (i > k.points.point_count) k.points.point_count = i;
   }
 };

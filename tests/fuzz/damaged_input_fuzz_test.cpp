@@ -234,8 +234,8 @@ void route_points(Reading& r) {
   const double x[] = {0, 100, 200}, y[] = {0, 0, 100};
   for (long i = 1; i <= 3; ++i) {
     r.k.points.point_names.at(static_cast<double>(i)) = names[i - 1];
-    r.k.points.point_x.at(static_cast<double>(i)) = x[i - 1];
-    r.k.points.point_y.at(static_cast<double>(i)) = y[i - 1];
+    r.k.points.point_x.set(static_cast<double>(i), x[i - 1]);
+    r.k.points.point_y.set(static_cast<double>(i), y[i - 1]);
   }
   r.k.points.point_count = 3;
   r.k.work.next_point_no = 4;
