@@ -80,7 +80,12 @@ void refuse_unusable_point(Kalvori& k, double x, double y, double z) {
   Platform& pf = k.pf;
   play_sound(k, "chord.wav");
   pf.color(6);
-  pf.print(nl, " 座標が大きすぎて扱えないので、この点は登録しませんでした", nl);
+  // A value that is no number is not named as one too large.
+  const bool no_number = std::isnan(x) || std::isnan(y) || std::isnan(z);
+  pf.print(nl,
+           no_number ? " 座標が数値にならないので、この点は登録しませんでした"
+                     : " 座標が大きすぎて扱えないので、この点は登録しませんでした",
+           nl);
   pf.color(7);
   pf.print(" X=", value_text(x), " Y=", value_text(y), " Z=", value_text(z), nl);
   pf.print(" 計算をここで終えます [Enter] ");

@@ -137,9 +137,15 @@ void close_run(Kalvori& k) {
   k.pf.print(print_using("閉合点  H= #####.###  ", {r.end_point_height}));
   r.closing_height = r.end_point_height;
   find_closing_benchmark(k);
-  k.pf.print(print_using("   決定閉合点  H= #####.###  ", {r.closing_height}));
-  w.help_topic = 303;
-  prompt_number(k);
+  // A height no point may have is asked again.
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(print_using("   決定閉合点  H= #####.###  ", {r.closing_height}));
+        w.help_topic = 303;
+        prompt_number(k);
+      },
+      [&] { return coordinate_answer_refusal(k); });
   if (!w.input_text.empty()) r.closing_height = w.input_value;
 }
 
@@ -487,9 +493,14 @@ void start_level_block(Kalvori& k) {
                          ? sjis_trim(name_field(record_at(k, w.field_book_index + 1)))
                          : Sjis();
   find_closing_benchmark(k);
-  k.pf.print(print_using("     出発点    H= #####.### ", {w.cur_z}));
-  w.help_topic = 302;
-  prompt_number(k);
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(print_using("     出発点    H= #####.### ", {w.cur_z}));
+        w.help_topic = 302;
+        prompt_number(k);
+      },
+      [&] { return coordinate_answer_refusal(k); });
   if (!w.input_text.empty()) w.cur_z = w.input_value;
   r.start_height = w.cur_z;
   r.round_trip = 0;
