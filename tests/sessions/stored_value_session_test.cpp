@@ -95,6 +95,15 @@ std::vector<Road> roads() {
               "answer 50", "answer"},
        2,
        {{"A", {0, 0, 50}}, {"B", {100, 0, 0}}}},
+      // The stake-out from A (set up at 50, instrument height 1.5) to B, observed level
+      // at 100 m: B is at 50, and its Z is stored with the correction typed (2:Zﾀﾞｹ).
+      {"stake-out correction",
+       two,
+       Script{"answer 4", "answer 1", "answer A", "answer B", "answer 1.5", "answer 50", "answer 4",
+              "answer B", "answer C", "answer 0", "answer 90", "answer 100", "answer 2", "answer 1D300",
+              "answer 1.8D306", "answer 0.25", "answer", "answer", "answer"},
+       2,
+       {{"A", {0, 0, 50}}, {"B", {100, 0, 50.25}}}},
       // The line extension from a point given by coordinates ("P"): its X twice and its Y
       // once refused; the extension is left at its distance prompt.
       {"point given by coordinates", two,
