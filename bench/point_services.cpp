@@ -134,9 +134,9 @@ void DuplicateEdit(benchmark::State& state) {
     for (long i = 10; i <= n; i += 10) {
       p.point_names[i] = p.point_names[i - 1];
       if (i % 20 == 0) {
-        p.point_x[i] = p.point_x[i - 1];
-        p.point_y[i] = p.point_y[i - 1];
-        p.point_z[i] = p.point_z[i - 1];
+        p.point_x.set(i, p.point_x[i - 1]);
+        p.point_y.set(i, p.point_y[i - 1]);
+        p.point_z.set(i, p.point_z[i - 1]);
       }
     }
     state.ResumeTiming();

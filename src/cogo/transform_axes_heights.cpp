@@ -17,9 +17,7 @@ void swap_axes(Kalvori& k) {
   for (double e = 0; e <= w.selection_last; ++e) {
     const double n = p.point_selection.at(e);
     const double x = p.point_x.at(n), y = p.point_y.at(n), z = p.point_z.at(n);
-    p.point_x.at(n) = z;
-    p.point_y.at(n) = x;
-    p.point_z.at(n) = keep_y_as_z ? y : 0;
+    set_point_xyz(k, n, z, x, keep_y_as_z ? y : 0);
     k.pf.print(p.point_names.at(n), zone, n, nl);
   }
 }
@@ -34,11 +32,18 @@ void swap_axes(Kalvori& k) {
     if (w.selection_last == -1) repeat_last_program(k);
     double reference = p.point_selection.at(0);
     const Sjis& reference_name = p.point_names.at(reference);
-    pf.print(print_using("&        &@Z=######.###   ﾍﾝｶﾝｺﾞ Z=",
-                         {left(reference_name, 10), mid(reference_name, 11, 6), p.point_z.at(reference)}));
-    w.help_topic = 234;
-    show_help(k);
-    w.cur_z = string_to_number(line_input(k));
+    // A height no point may have is asked again.
+    ask_until_taken(
+        k,
+        [&] {
+          pf.print(
+              print_using("&        &@Z=######.###   ﾍﾝｶﾝｺﾞ Z=",
+                          {left(reference_name, 10), mid(reference_name, 11, 6), p.point_z.at(reference)}));
+          w.help_topic = 234;
+          show_help(k);
+          w.cur_z = string_to_number(line_input(k));
+        },
+        [&] { return usable_coordinate(w.cur_z) ? nullptr : " 座標が大きすぎます"; });
     const double shift = p.point_z.at(reference) - w.cur_z;
     for (double e = 0; e <= w.selection_last; ++e) {
       w.point_index = p.point_selection.at(e);
@@ -48,11 +53,12 @@ void swap_axes(Kalvori& k) {
       }
       const Sjis& name = p.point_names.at(w.point_index);
       pf.print(name, nl);
-      pf.fprint(5,
-                print_using("#####  &          &@ ######.###  --->  ",
-                            {w.point_index, left(name, 12), mid(name, 13, 4), p.point_z.at(w.point_index)}));
-      w.cur_z = p.point_z.at(w.point_index) - shift;
-      if (k.settings.ZD != 1) p.point_z.at(w.point_index) = w.cur_z;
+      const double before = p.point_z.at(w.point_index);
+      w.cur_z = before - shift;
+      // A height moved past any coordinate ends the item before its line is written.
+      if (k.settings.ZD != 1) set_point_height(k, w.point_index, w.cur_z);
+      pf.fprint(5, print_using("#####  &          &@ ######.###  --->  ",
+                               {w.point_index, left(name, 12), mid(name, 13, 4), before}));
       pf.fprint(5, print_using("######.###", {w.cur_z}), nl);
     }
   }

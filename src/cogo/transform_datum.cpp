@@ -136,8 +136,7 @@ void convert_datum_external(Kalvori& k) {
   } else {
     for (std::size_t i = 0; i < xy.size(); ++i) {
       w.point_index = static_cast<double>(i + 1);
-      p.point_x.at(w.point_index) = xy[i].first;
-      p.point_y.at(w.point_index) = xy[i].second;
+      set_point_coordinates(k, w.point_index, xy[i].first, xy[i].second);
     }
     // The tool's output becomes the calculation book; the results file stays open for
     // the items that follow.

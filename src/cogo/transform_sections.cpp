@@ -60,23 +60,22 @@ namespace kal {
 
 namespace {
 
-// A typed shift or pitch that no coordinate may hold: the reason is shown and true
-// returned, so that it is asked again.
-bool refuse_shift_answer(Kalvori& k) {
-  const Work& w = k.work;
-  if (w.input_text.empty() || usable_coordinate(w.input_value)) return false;
-  k.pf.print(" 移動量が大きすぎます", nl);
-  return true;
+// The reason a typed shift or pitch is not taken: one no coordinate may hold.
+const char* shift_answer_refusal(const Work& w) {
+  return w.input_text.empty() || usable_coordinate(w.input_value) ? nullptr : " 移動量が大きすぎます";
 }
 
 // The number prompt for a shift or pitch: `label` and the value shown, asked again while
 // the answer is one no coordinate may hold.
 void prompt_shift(Kalvori& k, const char* label, double shown, double topic) {
-  do {
-    k.pf.print(label, shown);
-    k.work.help_topic = topic;
-    prompt_number(k);
-  } while (refuse_shift_answer(k));
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(label, shown);
+        k.work.help_topic = topic;
+        prompt_number(k);
+      },
+      [&] { return shift_answer_refusal(k.work); });
 }
 
 }  // namespace
@@ -100,10 +99,8 @@ void store_section_point(Kalvori& k, double n, double source, double x, double y
   PointTable& p = k.points;
   const Sjis name = p.point_names.at(source);
   const Sjis code = p.point_codes.at(source);
+  set_point_xyz(k, n, x, y, z);
   p.point_names.set(static_cast<long>(n), name);
-  p.point_x.at(n) = x;
-  p.point_y.at(n) = y;
-  p.point_z.at(n) = z;
   p.point_codes.at(n) = code;
   if (n > p.point_count) p.point_count = n;
 }
@@ -173,7 +170,8 @@ void transform_cross_sections(Kalvori& k) {
       pf.print(name_field(w.input_text), " ");
       print_point_screen_line(k);
       // A section placed beyond any coordinate stays where it was converted to.
-      if (usable_coordinate(p.point_x.at(n) + t.section_dh)) p.point_x.at(n) += t.section_dh;
+      if (usable_coordinate(p.point_x.at(n) + t.section_dh))
+        set_point_coordinates(k, n, p.point_x.at(n) + t.section_dh, p.point_y.at(n));
       w.next_point_no = n + 1;
     }
   }
@@ -183,11 +181,14 @@ void transform_cross_sections(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   PointTable& p = k.points;
-  do {
-    pf.print("ｲﾄﾞｳﾋﾟｯﾁ=");
-    w.help_topic = 143;
-    prompt_number(k);
-  } while (refuse_shift_answer(k));
+  ask_until_taken(
+      k,
+      [&] {
+        pf.print("ｲﾄﾞｳﾋﾟｯﾁ=");
+        w.help_topic = 143;
+        prompt_number(k);
+      },
+      [&] { return shift_answer_refusal(w); });
   const double pitch = w.input_value;
   double shift = pitch;
   for (;;) {
@@ -202,7 +203,7 @@ void transform_cross_sections(Kalvori& k) {
         pf.print(p.point_names.at(n), zone, n, " 座標が大きすぎて扱えないので移しません", nl);
         continue;
       }
-      p.point_x.at(n) += shift;
+      set_point_coordinates(k, n, p.point_x.at(n) + shift, p.point_y.at(n));
       pf.print(p.point_names.at(n), zone, n, nl);
     }
     // Steps that would carry the shift beyond any coordinate keep the last one.

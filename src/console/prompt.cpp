@@ -389,22 +389,35 @@ void prompt_value_with_default(Kalvori& k, const char* label, double shown, doub
   if (!w.input_text.empty()) value = w.input_value;
 }
 
-bool refuse_coordinate_answer(Kalvori& k) {
+const char* coordinate_answer_refusal(const Kalvori& k) {
   const Work& w = k.work;
-  if (w.input_text.empty() || usable_coordinate(w.input_value)) return false;
-  k.pf.print(" 座標が大きすぎます", nl);
-  return true;
+  if (w.input_text.empty() || usable_coordinate(w.input_value)) return nullptr;
+  return " 座標が大きすぎます";
 }
 
 void prompt_coordinate_with_default(Kalvori& k, const char* label, double shown, double topic,
                                     double& value) {
   Work& w = k.work;
-  do {
-    k.pf.print(label, shown);
-    w.help_topic = topic;
-    prompt_text(k);
-  } while (refuse_coordinate_answer(k));
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(label, shown);
+        w.help_topic = topic;
+        prompt_text(k);
+      },
+      [&] { return coordinate_answer_refusal(k); });
   if (!w.input_text.empty()) value = w.input_value;
+}
+
+void prompt_coordinate_text(Kalvori& k, const char* label, double topic) {
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(label);
+        k.work.help_topic = topic;
+        prompt_text(k);
+      },
+      [&] { return coordinate_answer_refusal(k); });
 }
 
 double answer_number(const Sjis& text) {

@@ -17,12 +17,27 @@ void prompt_point(Kalvori& k);
 // `label` and `shown` printed, help topic `topic`, the text prompt: a non-empty answer
 // replaces `value`.
 void prompt_value_with_default(Kalvori& k, const char* label, double shown, double topic, double& value);
-// A typed answer (input_text, input_value) that no coordinate may hold: the reason is
-// shown and true returned, so that the caller asks again; an empty answer is never refused.
-bool refuse_coordinate_answer(Kalvori& k);
+// Asks until the answer is taken: `ask` puts the question and reads the answer, and
+// `refusal` gives the reason it is not taken (null when it is), shown on a line of its
+// own before the question is put again.
+template <class Ask, class Refusal>
+void ask_until_taken(Kalvori& k, Ask&& ask, Refusal&& refusal) {
+  for (;;) {
+    ask();
+    const char* why = refusal();
+    if (!why) return;
+    k.pf.print(why, nl);
+  }
+}
+// The reason a typed answer (input_text, input_value) is no coordinate or height: null for
+// one that is, and for an empty answer.
+const char* coordinate_answer_refusal(const Kalvori& k);
 // prompt_value_with_default for a coordinate: an answer no coordinate may hold is asked
 // again.
 void prompt_coordinate_with_default(Kalvori& k, const char* label, double shown, double topic, double& value);
+// `label`, help `topic` and the text prompt for a coordinate or height, asked again while
+// the answer is one no coordinate may hold.
+void prompt_coordinate_text(Kalvori& k, const char* label, double topic);
 
 void answer_to_value(Kalvori& k);
 // The value of a number text read as a typed answer is read: blanks trimmed and the

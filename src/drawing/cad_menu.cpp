@@ -42,12 +42,15 @@ constexpr double kLargestPaper = 100;
 // One side of the paper: `label` and the side shown, a typed value taken unless it is
 // larger than any sheet, which is named and asked again.
 double ask_paper_side(Kalvori& k, const char* label, double topic, double side) {
-  for (;;) {
-    k.pf.print(label, round_6_decimals(side));
-    const double v = ask_value(k, topic, side);
-    if (std::fabs(v) <= kLargestPaper) return v;
-    k.pf.print(" 用紙が大きすぎます", nl);
-  }
+  double v = side;
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(label, round_6_decimals(side));
+        v = ask_value(k, topic, side);
+      },
+      [&] { return std::fabs(v) <= kLargestPaper ? nullptr : " 用紙が大きすぎます"; });
+  return v;
 }
 
 }  // namespace
@@ -200,17 +203,16 @@ void change_drawing_scale(Kalvori& k) {
   pf.print("[10,20,30,50,100,200,250,500,600,1000,2000,2500,5000]", nl);
   const double old_scale = w.drawing_scale;
   double s = old_scale;
-  for (;;) {
-    pf.print("縮尺=", w.drawing_scale, "ﾏﾃﾞ");
-    w.help_topic = 164;
-    prompt_text(k);
-    // 0 or an empty answer keeps the scale.
-    s = round_6_decimals(w.input_value == 0 ? old_scale : w.input_value);
-    if (w.input_value == 0) break;
-    const char* why = unusable_drawing_scale(s);
-    if (!why) break;
-    pf.print(why, nl);
-  }
+  ask_until_taken(
+      k,
+      [&] {
+        pf.print("縮尺=", w.drawing_scale, "ﾏﾃﾞ");
+        w.help_topic = 164;
+        prompt_text(k);
+        // 0 or an empty answer keeps the scale.
+        s = round_6_decimals(w.input_value == 0 ? old_scale : w.input_value);
+      },
+      [&] { return w.input_value == 0 ? nullptr : unusable_drawing_scale(s); });
   w.drawing_scale = s;
   pf.print("minX=", w.sheet_origin_x, "  minY=", w.sheet_origin_y, nl);
   const double x0 = w.sheet_origin_x, y0 = w.sheet_origin_y;

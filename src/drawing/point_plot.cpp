@@ -8,6 +8,7 @@
 #include "drawing/view_graphics.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "results/results.h"
 
 namespace kal {
 
@@ -162,7 +163,8 @@ void plot_point(Kalvori& k, long i, PointOps& ops) {
   if (ops.heights_on && z != 0) {
     ops.height.x1 = c + f32(0.3f) * cs;
     ops.height.y1 = r - 3 * cs;
-    ops.height.text = format_decimals(z, 2);
+    // A height that is no finite number has no decimals to show: it is drawn as named.
+    ops.height.text = std::isfinite(z) ? format_decimals(z, 2) : value_text(z);
     k.pf.draw(Win::View, ops.height);
   }
 }

@@ -189,6 +189,17 @@ struct Browser {
       return Next::Wait;
     }
     int kk = name_overflow(pts.point_names.at(n));
+    const double shown_x = field_value(mid(text, 19 + kk, 12));
+    const double shown_y = field_value(mid(text, 31 + kk, 12));
+    const double shown_z = field_value(mid(text, 43 + kk, 10));
+    // A row with a value no coordinate may hold changes nothing: the reason is shown over
+    // it, and the point's row below, to be overtyped anew.
+    if (!usable_coordinate(shown_x) || !usable_coordinate(shown_y) || !usable_coordinate(shown_z)) {
+      const Sjis why = " 座標が大きすぎます";
+      p.print(why, Sjis(kLastEditColumn + 1 - why.size(), ' '), nl);
+      show_current();
+      return Next::Wait;
+    }
     Sjis name = sjis_trim(mid(text, 6, 13 + kk));
     if (string_to_number(name) != 0) name = " " + name;
     if (name != pts.point_names.at(n)) {
@@ -197,14 +208,12 @@ struct Browser {
       for (double v = 1; v <= l.line_vertex_count; v += 1)
         if (l.line_vertex_point.at(v) == n) l.line_vertex_name.at(v) = name;
     }
-    auto update = [&](Table<double>& t, long start, long len) {
-      double shown = field_value(mid(text, start, len));
-      double stored = t.at(n);
-      if (float_floor(stored * 1000 + 0.5) / 1000 != shown) t.at(n) = shown;
+    // A value is changed only where the row shows another than the stored one rounded.
+    auto changed = [&](const CoordinateTable& t, double shown) {
+      return float_floor(t.at(n) * 1000 + 0.5) / 1000 != shown ? shown : t.at(n);
     };
-    update(pts.point_x, 19 + kk, 12);
-    update(pts.point_y, 31 + kk, 12);
-    update(pts.point_z, 43 + kk, 10);
+    set_point_xyz(k, n, changed(pts.point_x, shown_x), changed(pts.point_y, shown_y),
+                  changed(pts.point_z, shown_z));
     Sjis& code = pts.point_codes.at(n);
     if (left(code, 9 - kk) != mid(text, 54 + kk, 9 - kk)) code = mid(text, 54 + kk, 10 - kk);
     play_sound(k, "ding.wav");

@@ -45,9 +45,13 @@ void correct_point(Kalvori& k) {
       play_sound(k, "ding.wav");
       return;
     }
-    prompt_coordinate_with_default(k, " X= ", round_coordinate(k, p.point_x.at(n)), 106, p.point_x.at(n));
-    prompt_coordinate_with_default(k, " Y= ", round_coordinate(k, p.point_y.at(n)), 107, p.point_y.at(n));
-    prompt_coordinate_with_default(k, " Z= ", round_height(k, p.point_z.at(n)), 108, p.point_z.at(n));
+    double x = p.point_x.at(n), y = p.point_y.at(n), z = p.point_z.at(n);
+    prompt_coordinate_with_default(k, " X= ", round_coordinate(k, x), 106, x);
+    set_point_coordinates(k, n, x, y);
+    prompt_coordinate_with_default(k, " Y= ", round_coordinate(k, y), 107, y);
+    set_point_coordinates(k, n, x, y);
+    prompt_coordinate_with_default(k, " Z= ", round_height(k, z), 108, z);
+    set_point_height(k, n, z);
     if (kind == 3) {
       play_sound(k, "ding.wav");
       return;

@@ -32,9 +32,7 @@ namespace kal {
       kept += 1;
       if (kept != d) {
         p.point_names.at(kept) = p.point_names.at(d);
-        p.point_x.at(kept) = p.point_x.at(d);
-        p.point_y.at(kept) = p.point_y.at(d);
-        p.point_z.at(kept) = p.point_z.at(d);
+        set_point_xyz(k, kept, p.point_x.at(d), p.point_y.at(d), p.point_z.at(d));
         p.point_codes.at(kept) = p.point_codes.at(d);
         if (static_cast<std::size_t>(d) < p.point_stored.size())
           p.point_stored[static_cast<std::size_t>(kept)] = p.point_stored[static_cast<std::size_t>(d)];

@@ -16,6 +16,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
+#include "results/results.h"
 
 namespace kal {
 
@@ -415,7 +416,9 @@ void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields) {
     for (int a = 0; a < 3; ++a) {
       const double v = xyz[a];
       if (std::fabs(v) < 99999) continue;
-      if (!(a == 2 ? z_field : xy_field).fits_number(fields.round(k, v)))
+      // A value that is no finite number fits no field, and is named as it is.
+      if (!std::isfinite(v)) values += Sjis(" ") + "XYZ"[a] + "=" + value_text(v);
+      else if (!(a == 2 ? z_field : xy_field).fits_number(fields.round(k, v)))
         values += Sjis(" ") + "XYZ"[a] + "=" + sjis_trim(number_to_string(v));
     }
     if (!values.empty()) refused.push_back(" " + sjis_trim(p.point_names[i]) + values);
@@ -423,7 +426,7 @@ void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields) {
   }
   if (refused.empty()) return;
   Platform& pf = k.pf;
-  list_points_for_save(k, " 座標の桁数が多すぎてファイルに書けない点があります", refused);
+  list_points_for_save(k, " 座標が数値でないか桁数が多すぎてファイルに書けない点があります", refused);
   pf.print(" 保存しませんでした。座標を直してから保存してください [Enter] ");
   prompt_text(k);
   go_to(Entry::FinishComputation);
@@ -664,9 +667,7 @@ void read_point_text(Kalvori& k, Sjis bytes) {
     const double i = w.point_index;
     const auto slot = static_cast<long>(std::nearbyint(i));  // as a subscript is rounded
     p.point_names[slot] = name;
-    p.point_x[slot] = xyz[0];
-    p.point_y[slot] = xyz[1];
-    p.point_z[slot] = xyz[2];
+    set_point_xyz(k, i, xyz[0], xyz[1], xyz[2]);
     Sjis& stored_code = p.point_codes[slot];
     if (!code.empty() && code[0] == '\'') stored_code.assign(code.substr(1, 50));
     else stored_code.assign(code);

@@ -53,13 +53,7 @@ void ask_entry_xy(Kalvori& k, int mode) {
     k.coordinates.entry_name = w.input_text;
   }
   // A value no coordinate may hold is asked again.
-  auto ask = [&](const char* label, double topic) {
-    do {
-      pf.print(label);
-      w.help_topic = topic;
-      prompt_text(k);
-    } while (refuse_coordinate_answer(k));
-  };
+  auto ask = [&](const char* label, double topic) { prompt_coordinate_text(k, label, topic); };
   for (;;) {
     ask(" X=", 106);
     if (w.input_text.empty()) {
@@ -76,11 +70,7 @@ void ask_entry_xy(Kalvori& k, int mode) {
 
 void ask_entry_z(Kalvori& k) {
   Work& w = k.work;
-  do {
-    k.pf.print(" Z=");
-    w.help_topic = 108;
-    prompt_text(k);
-  } while (refuse_coordinate_answer(k));
+  prompt_coordinate_text(k, " Z=", 108);
   w.cur_z = w.input_value;
   if (w.input_text.empty()) w.cur_z = w.tiny_value;
 }
@@ -186,9 +176,7 @@ void enter_point_run(Kalvori& k) {
         ask_entry_z(k);
         if (mode == 3 && w.input_text.empty()) return;
       }
-      p.point_x.at(n) = w.cur_x;
-      p.point_y.at(n) = w.cur_y;
-      p.point_z.at(n) = w.cur_z;
+      set_point_xyz(k, n, w.cur_x, w.cur_y, w.cur_z);
     }
     p.point_names.at(n) = entry_name;
     mark_point_stored(k, n);

@@ -350,7 +350,7 @@ void sort_point_selection(Kalvori& k) {
       keys.push_back(build_name_sort_key(p.point_names.at(p.point_selection[i])));
     exchange_sort(k, std::move(keys), descending);
   } else if (lower == 'x' || lower == 'y' || lower == 'z') {
-    const Table<double>& t = lower == 'x' ? p.point_x : lower == 'y' ? p.point_y : p.point_z;
+    const CoordinateTable& t = lower == 'x' ? p.point_x : lower == 'y' ? p.point_y : p.point_z;
     std::vector<double> keys;
     for (long i = 0; i <= last; ++i) keys.push_back(t.at(p.point_selection[i]));
     exchange_sort(k, std::move(keys), descending);

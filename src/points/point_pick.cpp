@@ -107,10 +107,13 @@ void pick(Kalvori& k, Path path) {
         path = Path::NumberAnswer;
         continue;
       }
+      // Coordinates no point may have are asked again, as at the coordinate input.
+      if (const char* why = coordinate_answer_refusal(k)) {
+        pf.print(why, nl);
+        continue;
+      }
       w.cur_x = w.input_value;
-      pf.print(w.y_text);
-      w.help_topic = 204;
-      prompt_text(k);
+      prompt_coordinate_text(k, w.y_text.c_str(), 204);
       w.cur_z = 0;
       w.found_z = 0;
       w.cur_y = w.input_value;
@@ -122,9 +125,7 @@ void pick(Kalvori& k, Path path) {
     w.input_text.clear();
     plot_current_point(k);
     if (k.settings.ZE == 3) {
-      pf.print("Z=");
-      w.help_topic = 57;
-      prompt_text(k);
+      prompt_coordinate_text(k, "Z=", 57);
       w.found_z = w.input_value;
       w.cur_z = w.found_z;
     }

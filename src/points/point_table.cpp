@@ -10,6 +10,7 @@
 #include "frame/kalvori.h"
 #include "platform/number_text.h"
 #include "points/point_file.h"
+#include "results/results.h"
 
 namespace kal {
 
@@ -49,6 +50,10 @@ void empty_table(Table<T>& t, long bound) {
     else x = T{};
   }
 }
+void empty_table(CoordinateTable& t, long bound) {
+  if (t.bound() != bound) t.redim(bound);
+  else t.clear();
+}
 
 bool is_scan_digit(unsigned char c) { return c >= '0' && c <= ';'; }  // 0-9 and ":" ";"
 
@@ -74,13 +79,40 @@ void recreate_point_arrays(Kalvori& k) {
   name_every_point(k);
 }
 
+void set_point_coordinates(Kalvori& k, double i, double x, double y) {
+  PointTable& p = k.points;
+  if (usable_coordinate(x) && usable_coordinate(y)) {
+    p.point_x.set(i, x);
+    p.point_y.set(i, y);
+    return;
+  }
+  p.point_x.at(i);  // error 9 outside the table before any refusal
+  refuse_unusable_point(k, x, y, p.point_z.at(i));
+}
+
+void set_point_height(Kalvori& k, double i, double z) {
+  PointTable& p = k.points;
+  if (p.point_z.set(i, z)) return;
+  refuse_unusable_point(k, p.point_x.at(i), p.point_y.at(i), z);
+}
+
+void set_point_xyz(Kalvori& k, double i, double x, double y, double z) {
+  PointTable& p = k.points;
+  if (usable_coordinate(x) && usable_coordinate(y) && usable_coordinate(z)) {
+    p.point_x.set(i, x);
+    p.point_y.set(i, y);
+    p.point_z.set(i, z);
+    return;
+  }
+  p.point_x.at(i);
+  refuse_unusable_point(k, x, y, z);
+}
+
 void empty_point_slot(Kalvori& k, double i) {
   PointTable& p = k.points;
   Sjis name = default_point_name(i);
   p.point_names.at(i) = name;
-  p.point_x.at(i) = 0;
-  p.point_y.at(i) = 0;
-  p.point_z.at(i) = 0;
+  set_point_xyz(k, i, 0, 0, 0);
   p.point_codes.at(i).clear();
   const auto slot = static_cast<std::size_t>(std::nearbyint(i));
   if (slot < p.point_stored.size()) p.point_stored[slot] = false;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/numeric.h"
 #include "platform/sjis.h"
 #include "platform/table.h"
 
@@ -80,11 +81,40 @@ class NameTable {
   mutable Index exact_, bare_;
 };
 
+// One coordinate column of the points (X, Y or Z). It is read freely; a value enters it
+// only by set(), which takes no value that a coordinate cannot hold (one larger than the
+// largest coordinate, or no finite number), so that every value read from it is one.
+class CoordinateTable {
+ public:
+  using Loc = std::source_location;
+  void redim(long bound) { values_.redim(bound); }
+  long bound() const { return values_.bound(); }
+  bool dimensioned() const { return values_.dimensioned(); }
+  double at(double i, Loc loc = Loc::current()) const { return values_.at(i, loc); }
+  double operator[](long i) const { return values_[i]; }
+  const std::vector<double>& raw() const { return values_.raw(); }
+  // Point i's value v; false (and nothing stored) when v is no coordinate. Error 9
+  // outside the table either way.
+  bool set(double i, double v, Loc loc = Loc::current()) {
+    double& slot = values_.at(i, loc);
+    if (!usable_coordinate(v)) return false;
+    slot = v;
+    return true;
+  }
+  // Every value back to 0.
+  void clear() {
+    for (double& v : values_.raw()) v = 0;
+  }
+
+ private:
+  Table<double> values_;
+};
+
 struct PointTable {
   long point_capacity = 9999;
   double point_count = 0;  // the highest point number in use
   NameTable point_names;
-  Table<double> point_x, point_y, point_z;
+  CoordinateTable point_x, point_y, point_z;
   Table<Sjis> point_codes;
   // Slots 0..point_capacity that hold a point read, received or typed in since the table
   // was made or the slot emptied: such a point stays a point under its own default name
@@ -110,6 +140,15 @@ Sjis default_point_name(double i);
 void dimension_point_tables(Kalvori& k);
 // The five point arrays anew (point_selection is kept), every point with its default name.
 void recreate_point_arrays(Kalvori& k);
+// The ways into the coordinate columns. Point i's X and Y, or its Z: a value that no
+// coordinate may hold is not stored but refused as a computed point is
+// (refuse_unusable_point): the point is named with its values and the computation ends,
+// the points stored before kept. Error 9 outside the table.
+void set_point_coordinates(Kalvori& k, double i, double x, double y);
+void set_point_height(Kalvori& k, double i, double z);
+// Both at once, checked before either is stored.
+void set_point_xyz(Kalvori& k, double i, double x, double y, double z);
+
 // Leaves slot i empty: default name, X = Y = Z = 0, empty code text. Error 9 outside the table.
 void empty_point_slot(Kalvori& k, double i);
 // A slot is used when a point was stored in it, its X is not 0 or its name differs from

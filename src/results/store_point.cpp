@@ -29,11 +29,9 @@ void store_point_at_next(Kalvori& k) {
     k.points.calc_points.at(w.calc_point_count) = store_int16(w.point_index);
     w.calc_point_count += 1;
     double n = w.next_point_no;
+    set_point_xyz(k, n, w.cur_x, w.cur_y, w.cur_z);
     p.point_names.set(static_cast<long>(n), w.input_text);
     p.point_codes.at(n) = w.point_code_text;
-    p.point_z.at(n) = w.cur_z;
-    p.point_x.at(n) = w.cur_x;
-    p.point_y.at(n) = w.cur_y;
     mark_point_stored(k, n);
     w.cur_z = 0;
     play_sound(k, "ding.wav");
@@ -82,7 +80,12 @@ void refuse_unusable_point(Kalvori& k, double x, double y, double z) {
   Platform& pf = k.pf;
   play_sound(k, "chord.wav");
   pf.color(6);
-  pf.print(nl, " 座標が大きすぎて扱えないので、この点は登録しませんでした", nl);
+  // A value that is no number is not named as one too large.
+  const bool no_number = std::isnan(x) || std::isnan(y) || std::isnan(z);
+  pf.print(nl,
+           no_number ? " 座標が数値にならないので、この点は登録しませんでした"
+                     : " 座標が大きすぎて扱えないので、この点は登録しませんでした",
+           nl);
   pf.color(7);
   pf.print(" X=", value_text(x), " Y=", value_text(y), " Z=", value_text(z), nl);
   pf.print(" 計算をここで終えます [Enter] ");

@@ -93,18 +93,15 @@ void register_converted_point(Kalvori& k) {
   refuse_unusable_point(k, w.cur_x, w.cur_y, w.found_z);
   const double source = p.point_selection.at(w.selection_pos - 1);
   if (mode == "U") {
-    p.point_x.at(source) = w.cur_x;
-    p.point_y.at(source) = w.cur_y;
+    set_point_coordinates(k, source, w.cur_x, w.cur_y);
     w.cur_z = w.found_z;
   } else {
     const double n = std::nearbyint(w.next_point_no);
     if (n > p.point_capacity) end_computation_at_full_table(k);
     // Slot 0 holds no point: a start number below 1 is outside the table.
     if (n < 1) throw_error(9);
-    p.point_x.at(n) = w.cur_x;
+    set_point_xyz(k, n, w.cur_x, w.cur_y, w.found_z);
     p.point_names.set(static_cast<long>(n), p.point_names.at(source));
-    p.point_y.at(n) = w.cur_y;
-    p.point_z.at(n) = w.found_z;
     p.point_codes.at(n) = p.point_codes.at(source);
     w.next_point_no += 1;
   }

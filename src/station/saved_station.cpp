@@ -107,12 +107,10 @@ void store_station(Kalvori& k) {
   if (!w.input_text.empty()) w.saved_instrument_height = w.input_value;
   if (sjis_upper(w.input_text) == "B") instrument_height_from_benchmark(k);
   if (w.saved_station_z == 0 && w.saved_instrument_height != 0) {
-    pf.print("Z=");
-    w.help_topic = 184;
-    prompt_text(k);
+    prompt_coordinate_text(k, "Z=", 184);
     w.saved_station_z = w.input_value;
     if (station_by_coordinates == 0) {
-      k.points.point_z.at(station_no) = w.saved_station_z;
+      set_point_height(k, station_no, w.saved_station_z);
       play_sound(k, "ding.wav");
     }
   }

@@ -229,13 +229,19 @@ void stake_out_point(Kalvori& k) {
     return;
   }
   if (choice == 2) {
-    pf.print("補正 z=");
-    w.help_topic = 262;
-    prompt_text(k);
-    w.cur_z = w.measured_z + (w.input_text.empty() ? 0 : w.input_value);
+    // A correction that leaves no height is asked again.
+    ask_until_taken(
+        k,
+        [&] {
+          pf.print("補正 z=");
+          w.help_topic = 262;
+          prompt_text(k);
+          w.cur_z = w.measured_z + (w.input_text.empty() ? 0 : w.input_value);
+        },
+        [&] { return usable_coordinate(w.cur_z) ? nullptr : " 座標が大きすぎます"; });
     // A target typed as coordinates is no stored point: its height stays in hand only.
     if (target_stored) {
-      k.points.point_z.at(target_no) = w.cur_z;
+      set_point_height(k, target_no, w.cur_z);
       play_sound(k, "ding.wav");
     }
   }

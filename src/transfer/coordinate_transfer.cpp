@@ -79,10 +79,11 @@ double column_value(const Sjis& line, long start, ReadReport& report, long line_
       end_receive_at_capacity(k);
     }
     const double i = w.point_index;
+    const double x = column_value(w.read_line, 9, report, received);
+    const double y = column_value(w.read_line, 21, report, received);
+    const double z = column_value(w.read_line, 33, report, received);
+    set_point_xyz(k, i, x, y, z);
     p.point_names.at(i) = left(w.read_line, 8);
-    p.point_x.at(i) = column_value(w.read_line, 9, report, received);
-    p.point_y.at(i) = column_value(w.read_line, 21, report, received);
-    p.point_z.at(i) = column_value(w.read_line, 33, report, received);
     p.point_codes.at(i) = "98";
     w.point_index += 1;
   }

@@ -286,10 +286,8 @@ void DxfImport::store_dxf_point() {
     throw TableFull{"点の数が上限の " + sjis_trim(number_to_string(static_cast<double>(p.point_capacity))) +
                     " 点に達しました"};
   const double i = w_.point_index;
+  set_point_xyz(k_, i, x, y, z);
   p.point_names.at(i) = auto_name_;
-  p.point_x.at(i) = x;
-  p.point_y.at(i) = y;
-  p.point_z.at(i) = z;
   p.point_codes.at(i).clear();
   previous_point_ = current_point_;
   current_point_ = i;

@@ -90,10 +90,12 @@ void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport
   Sjis rest = after_comma(line);
   if (rest.find(',') == Sjis::npos) throw_error(5);
   p.point_names.at(i) = Sjis(before_comma(rest));
-  for (auto* axis : {&p.point_x, &p.point_y, &p.point_z}) {
+  double xyz[3];
+  for (double& v : xyz) {
     rest = after_comma(rest);
-    axis->at(i) = received_number(before_comma(rest), report, line_number);
+    v = received_number(before_comma(rest), report, line_number);
   }
+  set_point_xyz(k, i, xyz[0], xyz[1], xyz[2]);
   Sjis code = after_comma(rest);
   // The comma the send writes after the code is not part of it.
   if (!code.empty() && code.back() == ',') code.pop_back();

@@ -137,9 +137,15 @@ void close_run(Kalvori& k) {
   k.pf.print(print_using("閉合点  H= #####.###  ", {r.end_point_height}));
   r.closing_height = r.end_point_height;
   find_closing_benchmark(k);
-  k.pf.print(print_using("   決定閉合点  H= #####.###  ", {r.closing_height}));
-  w.help_topic = 303;
-  prompt_number(k);
+  // A height no point may have is asked again.
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(print_using("   決定閉合点  H= #####.###  ", {r.closing_height}));
+        w.help_topic = 303;
+        prompt_number(k);
+      },
+      [&] { return coordinate_answer_refusal(k); });
   if (!w.input_text.empty()) r.closing_height = w.input_value;
 }
 
@@ -430,7 +436,7 @@ void register_level_heights(Kalvori& k) {
       k.pf.print(print_using("  --->  ##### &      &@ H= #####.### ",
                              {i, left(stored + Sjis(8, ' '), 8), mid(stored, 9), p.point_z.at(i)}));
       k.pf.fprint(kResults, print_using(" (&      &@)", {r.point_name, Sjis()}));
-      p.point_z.at(i) = height;
+      set_point_height(k, i, height);
       play_sound(k, "ding.wav");
     }
     k.pf.print(nl);
@@ -440,10 +446,9 @@ void register_level_heights(Kalvori& k) {
     if (n > p.point_capacity) end_computation_at_full_table(k);
     if (n < 1) throw_error(9);
     const double distance = answer_number(without_blanks(r.distance_text));
+    set_point_xyz(k, n, choice == 3 ? height : distance, choice == 3 ? distance : 0,
+                  choice == 3 ? 0 : height);
     p.point_names.set(static_cast<long>(n), bare_name);
-    p.point_x.at(n) = choice == 3 ? height : distance;
-    p.point_y.at(n) = choice == 3 ? distance : 0;
-    p.point_z.at(n) = choice == 3 ? 0 : height;
     const Sjis code_field = mid(record, 35, 99);
     p.point_codes.at(n) = code_field;
     // A point below the highest number keeps the points above it in view.
@@ -488,9 +493,14 @@ void start_level_block(Kalvori& k) {
                          ? sjis_trim(name_field(record_at(k, w.field_book_index + 1)))
                          : Sjis();
   find_closing_benchmark(k);
-  k.pf.print(print_using("     出発点    H= #####.### ", {w.cur_z}));
-  w.help_topic = 302;
-  prompt_number(k);
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(print_using("     出発点    H= #####.### ", {w.cur_z}));
+        w.help_topic = 302;
+        prompt_number(k);
+      },
+      [&] { return coordinate_answer_refusal(k); });
   if (!w.input_text.empty()) w.cur_z = w.input_value;
   r.start_height = w.cur_z;
   r.round_trip = 0;

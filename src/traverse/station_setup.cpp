@@ -171,12 +171,10 @@ void ask_station_height(Kalvori& k) {
   Work& w = k.work;
   const double& station_by_coordinates = w.drawing_scale;
   if (w.occupied_z != 0) return;
-  k.pf.print("Z=");
-  w.help_topic = 184;
-  prompt_text(k);
+  prompt_coordinate_text(k, "Z=", 184);
   w.station_height = w.input_text.empty() ? 0 : w.input_value;
   if (station_by_coordinates == 0) {
-    k.points.point_z.at(w.station_point_no) = w.station_height;
+    set_point_height(k, w.station_point_no, w.station_height);
     play_sound(k, "ding.wav");
   }
 }

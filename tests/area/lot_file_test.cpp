@@ -128,8 +128,8 @@ TEST(LotLabels, LabelsStandAtTheMeanOfTheBoundaryPoints) {
   for (auto& column : a.survey_table) column.redim(2000);
   const double xy[][2] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
   for (int i = 1; i <= 4; ++i) {
-    k.points.point_x[i] = xy[i - 1][0];
-    k.points.point_y[i] = xy[i - 1][1];
+    k.points.point_x.set(i, xy[i - 1][0]);
+    k.points.point_y.set(i, xy[i - 1][1]);
   }
   k.points.point_names[2] = " K-2";  // a name typed through the point input
   k.points.point_count = 4;

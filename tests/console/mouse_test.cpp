@@ -33,8 +33,8 @@ struct Mouse : ::testing::Test {
   double world_x(double v) const { return p->k.work.view_height_px - v; }
   void put_point(int i, double x, double y, const char* name) {
     Kalvori& k = p->k;
-    k.points.point_x[i] = x;
-    k.points.point_y[i] = y;
+    k.points.point_x.set(i, x);
+    k.points.point_y.set(i, y);
     k.points.point_names[i] = name;
     if (i > k.points.point_count) k.points.point_count = i;
   }

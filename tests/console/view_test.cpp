@@ -36,8 +36,8 @@ struct View : ::testing::Test {
     w.view_half_width = wd / 2;
   }
   void put_point(int i, double x, double y) {
-    k.points.point_x[i] = x;
-    k.points.point_y[i] = y;
+    k.points.point_x.set(i, x);
+    k.points.point_y.set(i, y);
     if (i > k.points.point_count) k.points.point_count = i;
   }
 };
@@ -246,42 +246,24 @@ TEST_F(View, LayoutWithoutNavigatorLeavesItAlone) {
 // them) at both ends of the doubles: their extent has no double, so the fit leaves the
 // view as it was, and the read-out that follows has numbers to show.
 TEST_F(View, FitLeavesTheViewWhenTheExtentsHaveNoDouble) {
+  // Extents that have no double (coordinates near the largest double at either end) can
+  // no longer be held: the table refuses every such value and keeps what it held.
   const double largest = 1.7976931348623157e308;
-  struct Case {
-    const char* what;
-    double x1, y1, x2, y2;
-  } cases[] = {
-      {"X at both ends", -largest, 0, largest, 0},
-      {"Y at both ends", 0, -1.6e308, 0, 1.79e308},
-      {"both at one end, the other at the origin", largest, largest, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    put_point(1, c.x1, c.y1);
-    put_point(2, c.x2, c.y2);
-    w.view_scale = 0.5;
-    w.view_origin_x = 100;
-    w.view_origin_y = 200;
-    w.view_axis_ratio = 1;
-    w.redraw_request = 0;
-    fit_view_to_all_points(k);
-    EXPECT_EQ(w.view_scale, 0.5);
-    EXPECT_EQ(w.view_origin_x, 100);
-    EXPECT_EQ(w.view_origin_y, 200);
-    EXPECT_EQ(w.redraw_request, 0);
-    // The pointer at the view's top right corner: 100 + 1000 x 0.5, 200 + 2000 x 0.5.
-    w.mouse_x = world_x_of_pointer(k, 0);
-    w.mouse_y = world_y_of_pointer(k, 2000);
-    w.readout_mode = 0;
-    caption_readout(k);
-    EXPECT_EQ(k.console.view_caption, "X=" + field(" 600") + "Y=" + field(" 1200"));
+  for (const double v :
+       {-largest, largest, -1.6e308, 1.79e308, std::nextafter(kLargestCoordinate, largest)}) {
+    SCOPED_TRACE(v);
+    EXPECT_FALSE(k.points.point_x.set(1, v));
+    EXPECT_FALSE(k.points.point_y.set(1, v));
+    EXPECT_EQ(k.points.point_x[1], 0);
+    EXPECT_EQ(k.points.point_y[1], 0);
   }
-  // A quarter of the largest double as the extent still fits: the view, twice as wide as
+  // The largest coordinates either way as the extent fit: the view, twice as wide as
   // high, then spans 1.1 times it up and 2.2 times it across.
-  put_point(1, -largest / 8, 0);
-  put_point(2, largest / 8, 0);
+  w.redraw_request = 0;
+  put_point(1, -kLargestCoordinate, 0);
+  put_point(2, kLargestCoordinate, 0);
   fit_view_to_all_points(k);
-  EXPECT_DOUBLE_EQ(w.view_scale, largest / 4 / 1000 * static_cast<double>(1.1f));
+  EXPECT_DOUBLE_EQ(w.view_scale, 2 * kLargestCoordinate / 1000 * static_cast<double>(1.1f));
   EXPECT_EQ(w.redraw_request, 1);
 }
 

@@ -44,9 +44,9 @@ struct ViewDrawing : ::testing::Test {
     for (int i = 0; i <= 14; ++i) l.layer_flags[i] = 1;
   }
   void put(int i, double x, double y, const std::string& name, const std::string& code = "90", double z = 0) {
-    p.point_x[i] = x;
-    p.point_y[i] = y;
-    p.point_z[i] = z;
+    p.point_x.set(i, x);
+    p.point_y.set(i, y);
+    p.point_z.set(i, z);
     p.point_names.set(i, name);
     p.point_codes[i] = code;
     if (i > p.point_count) p.point_count = i;

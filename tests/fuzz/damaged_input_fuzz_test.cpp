@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "area/lot_file.h"
+#include "cogo/transform.h"
 #include "console/prompt.h"
 #include "console/view.h"
 #include "drawing/cad_menu.h"
@@ -51,6 +52,7 @@
 #include "points/point_file.h"
 #include "points/point_file_menu.h"
 #include "points/point_list.h"
+#include "points/point_pick.h"
 #include "route/profile_settings.h"
 #include "route/route_tables.h"
 #include "route/series_route.h"
@@ -59,6 +61,7 @@
 #include "transfer/bitmap_points.h"
 #include "transfer/dxf_import.h"
 #include "transfer/sima_file.h"
+#include "traverse/traverse.h"
 
 namespace kal {
 namespace {
@@ -236,8 +239,8 @@ void route_points(Reading& r) {
   const double x[] = {0, 100, 200}, y[] = {0, 0, 100};
   for (long i = 1; i <= 3; ++i) {
     r.k.points.point_names.at(static_cast<double>(i)) = names[i - 1];
-    r.k.points.point_x.at(static_cast<double>(i)) = x[i - 1];
-    r.k.points.point_y.at(static_cast<double>(i)) = y[i - 1];
+    r.k.points.point_x.set(static_cast<double>(i), x[i - 1]);
+    r.k.points.point_y.set(static_cast<double>(i), y[i - 1]);
   }
   r.k.points.point_count = 3;
   r.k.work.next_point_no = 4;
@@ -1109,6 +1112,95 @@ TEST(DamagedInputFuzz, TypedStationWalksToFarPointsEnd) {
       test::write_file(keep, bytes);
     ASSERT_EQ(escaped, "") << name << ", seed " << seed << ", round " << round << ", point " << f.point
                            << " at " << f.x << ", " << f.y << ": " << printable(bytes);
+  }
+}
+
+// ---- heights and coordinates typed into the point table ----
+
+// A walk of typed answers through a routine that stores a typed height or coordinate
+// into the point table or takes a point by it: `run` on a program with the three points
+// S, P1 and E (route_points), heights shown in the view.
+std::vector<ViewWalk> stored_value_walks() {
+  return {
+      // S the reference to 10 (E moved by as much), then E the reference to 5.
+      {"typed Z shift", "S\nE\n\n10\nE\nS\n\n5\n\n", [](Reading& r) { transform_heights(r.k); }},
+      // The station S, of height 0, given the height typed.
+      {"typed station height", "10\n",
+       [](Reading& r) {
+         Work& w = r.k.work;
+         w.occupied_z = 0;
+         w.station_point_no = 1;
+         w.drawing_scale = 0;  // the station is a stored point
+         ask_station_height(r.k);
+       }},
+      // A point given by X, Y and Z at a point prompt.
+      {"typed point coordinates", "10\n20\n30\n",
+       [](Reading& r) {
+         r.k.settings.ZE = 3;
+         get_point_by_coordinates(r.k);
+         Work& w = r.k.work;
+         if (!usable_coordinate(w.cur_x) || !usable_coordinate(w.cur_y) || !usable_coordinate(w.found_z))
+           throw std::runtime_error("a point taken by coordinates no point may have");
+       }},
+  };
+}
+
+TEST(DamagedInputFuzz, TypedHeightsAndCoordinatesLeaveATableThatCanBeDrawn) {
+  const long rounds = setting("KALVORI_FUZZ_ROUNDS", 40);
+  const auto seed = static_cast<std::uint64_t>(setting("KALVORI_FUZZ_SEED", 46));
+  const char* only = std::getenv("KALVORI_FUZZ_READER");
+  // First each answer in turn given each of the extremes, then changes at random.
+  const std::vector<std::string> extremes = {
+      "1D300", "1.8D306", "1.7976931348623157D308", "-1.7976931348623157D308", "2D150", "-1D150"};
+  for (const ViewWalk& walk : stored_value_walks()) {
+    if (only && *only && walk.name != std::string(only)) continue;
+    std::mt19937_64 gen(seed);
+    const auto lines = static_cast<long>(std::count(walk.answers.begin(), walk.answers.end(), '\n') + 1);
+    const long fixed = lines * static_cast<long>(extremes.size());
+    for (long round = 0; round < 1 + fixed + rounds; ++round) {
+      const std::string answers =
+          round == 0 ? walk.answers
+          : round <= fixed
+              ? with_answer(walk.answers, static_cast<std::size_t>((round - 1) / extremes.size()),
+                            extremes[static_cast<std::size_t>((round - 1) % extremes.size())])
+              : mutate(walk.answers, gen);
+      std::string escaped;
+      std::string unusable;
+      {
+        Reading r(typed_answers(answers));
+        route_points(r);
+        r.k.settings.ZEI = 1;
+        Work& w = r.k.work;
+        w.view_height_px = 2000;
+        w.view_width_px = 3000;
+        w.view_half_height = 1000;
+        w.view_half_width = 1500;
+        w.drawing_scale = 500;
+        try {
+          walk.run(r);
+        } catch (const ProgramError& e) {
+          if (!error_a_typed_answer_asks_for(r.k, e))
+            escaped = "error " + std::to_string(e.number) + " at " + e.file + ":" + std::to_string(e.line);
+        } catch (const Jump&) {
+          // Left for the end of the computation or the program's menu.
+        } catch (const EndProgram&) {
+          // More questions than the answers given.
+        } catch (const std::runtime_error& e) {
+          escaped = e.what();
+        }
+        if (escaped.empty()) {
+          w.drawing_scale = 500;
+          escaped = view_fault(r);
+        }
+        const PointTable& p = r.k.points;
+        for (long i = 1; i <= 3; ++i)
+          for (const double v : {p.point_x[i], p.point_y[i], p.point_z[i]})
+            if (!usable_coordinate(v))
+              unusable = "point " + std::to_string(i) + " holds " + std::to_string(v);
+      }
+      ASSERT_EQ(escaped + unusable, "")
+          << walk.name << ", seed " << seed << ", round " << round << ": " << printable(answers);
+    }
   }
 }
 

@@ -35,9 +35,9 @@ struct JobProgram : TestProgram {
 
   void set_point(long i, const std::string& name, double x, double y, double z, const std::string& code) {
     k.points.point_names[i] = name;
-    k.points.point_x[i] = x;
-    k.points.point_y[i] = y;
-    k.points.point_z[i] = z;
+    k.points.point_x.set(i, x);
+    k.points.point_y.set(i, y);
+    k.points.point_z.set(i, z);
     k.points.point_codes[i] = code;
   }
   void add_vertex(long point, const std::string& name, int type, int layer, const std::string& arc = "") {

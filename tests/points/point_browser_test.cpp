@@ -123,6 +123,34 @@ TEST_F(Browser, CorrectsACoordinate) {
   EXPECT_EQ(k.points.point_y[2], 230);
 }
 
+TEST_F(Browser, RefusesARowWithAValueNoPointMayHave) {
+  // Overtyped in point 2's row: X (columns 19-29, "110.123" from 23) with 1D300, or Z
+  // (columns 43-51, "0.000" from 47) with 18D305, which drawn as a height with two
+  // decimals is more than any double. The row changes nothing and is shown again; the
+  // next Enter takes the point as it was.
+  struct Case {
+    int column;
+    const char* typed;
+  };
+  for (const Case& c : {Case{23, "1D300  "}, Case{46, "18D305"}}) {
+    SCOPED_TRACE(c.typed);
+    std::vector<std::string> s;
+    for (int i = 6; i <= c.column; ++i) s.push_back("key Right");
+    s.push_back(std::string("type ") + c.typed);
+    s.push_back("key Enter");
+    Kalvori& k = table(enter_after(s));
+    k.settings.ZEI = 1;
+    browse_points_from(k);
+    EXPECT_EQ(k.points.point_x[2], 110.1234);
+    EXPECT_EQ(k.points.point_y[2], 230);
+    EXPECT_EQ(k.points.point_z[2], 0);
+    EXPECT_EQ(k.points.point_names[2], "A1");
+    EXPECT_TRUE(contains(p->backend.transcript(), test::utf8(" 座標が大きすぎます")))
+        << p->backend.transcript();
+    EXPECT_EQ(k.work.direction_angle, 2);
+  }
+}
+
 TEST_F(Browser, RefusesARowThatIsNoPointRow) {
   // Up from the row of point 2 to the prompt row above it.
   Kalvori& k = table(enter_after({"key Right", "key Up", "key Enter"}));

@@ -28,9 +28,9 @@ struct PointFixture : ::testing::Test {
   static void put(Kalvori& k, long n, const std::string& name, double x, double y, double z = 0,
                   const std::string& code = "") {
     k.points.point_names[n] = name;
-    k.points.point_x[n] = x;
-    k.points.point_y[n] = y;
-    k.points.point_z[n] = z;
+    k.points.point_x.set(n, x);
+    k.points.point_y.set(n, y);
+    k.points.point_z.set(n, z);
     k.points.point_codes[n] = code;
     if (n > k.points.point_count) k.points.point_count = static_cast<double>(n);
   }

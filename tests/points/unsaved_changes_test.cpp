@@ -34,9 +34,9 @@ TEST(UnsavedChanges, EveryFieldChangedSinceTheMarkIsNoticed) {
     Sjis before = s;
     return Change{what, [&s, to] { s = to; }, [&s, before] { s = before; }};
   };
-  auto number_change = [](const char* what, double& v) {
-    double before = v;
-    return Change{what, [&v] { v = std::nextafter(v, 1e300); }, [&v, before] { v = before; }};
+  auto number_change = [](const char* what, CoordinateTable& t, long i) {
+    double before = t[i];
+    return Change{what, [&t, i] { t.set(i, std::nextafter(t[i], 1e300)); }, [&t, i, before] { t.set(i, before); }};
   };
   auto count_change = [](const char* what, double& n) {
     double before = n;
@@ -53,9 +53,9 @@ TEST(UnsavedChanges, EveryFieldChangedSinceTheMarkIsNoticed) {
       text_change("a code", p.point_codes[1], "2CODE"),
       text_change("a code given to a point without one", p.point_codes[2], "1"),
       text_change("the end of a long code", p.point_codes[3], "9LONGER CODE TEXU"),
-      number_change("X by its last bit", p.point_x[1]),
-      number_change("Y by its last bit", p.point_y[2]),
-      number_change("Z by its last bit", p.point_z[3]),
+      number_change("X by its last bit", p.point_x, 1),
+      number_change("Y by its last bit", p.point_y, 2),
+      number_change("Z by its last bit", p.point_z, 3),
       count_change("the point count", p.point_count),
       short_change("a vertex's point", l.line_vertex_point[1]),
       short_change("a vertex's line type", l.line_vertex_type[2]),
@@ -72,7 +72,7 @@ TEST(UnsavedChanges, EveryFieldChangedSinceTheMarkIsNoticed) {
     EXPECT_FALSE(points_unsaved(b.k));
   }
   // A change marked as saved is no longer one.
-  p.point_x[1] = 7;
+  p.point_x.set(1, 7);
   mark_points_saved(b.k);
   EXPECT_FALSE(points_unsaved(b.k));
 }

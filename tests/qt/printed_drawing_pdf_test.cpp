@@ -140,8 +140,8 @@ Gray print_l_shape(DesktopJob& job, const fs::path& dir) {
   Kalvori& k = job.k;
   auto set_point = [&](long i, const char* name, double x, double y) {
     k.points.point_names[i] = name;
-    k.points.point_x[i] = x;
-    k.points.point_y[i] = y;
+    k.points.point_x.set(i, x);
+    k.points.point_y.set(i, y);
     k.points.point_codes[i] = "90";
   };
   set_point(1, "A", 0, 0);
@@ -315,8 +315,8 @@ TEST(PrintedDrawingPdf, DefaultSheetWholeOnThePageAndTheResultsBeginOnIt) {
   LineStore& l = k.lines;
   for (int i = 1; i <= 4; ++i) {
     k.points.point_names[i] = corners[i - 1].name;
-    k.points.point_x[i] = corners[i - 1].x;
-    k.points.point_y[i] = corners[i - 1].y;
+    k.points.point_x.set(i, corners[i - 1].x);
+    k.points.point_y.set(i, corners[i - 1].y);
     k.points.point_codes[i] = "90";
     k.points.point_selection[i - 1] = static_cast<std::int16_t>(i);
   }

@@ -65,8 +65,8 @@ TEST(DesktopDrawing, JobLinesArcsMarksAndPaletteInTheirColours) {
 
   PointTable& p = k.points;
   auto put = [&](int i, double x, double y, const char* name, const char* code) {
-    p.point_x[i] = x;
-    p.point_y[i] = y;
+    p.point_x.set(i, x);
+    p.point_y.set(i, y);
     p.point_names.set(i, name);
     p.point_codes[i] = code;
     p.point_count = std::max<double>(p.point_count, i);

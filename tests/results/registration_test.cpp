@@ -148,7 +148,7 @@ TEST_F(Registration, NumberPromptAndDuplicateCheck) {
   };
   for (const Case& c : cases) {
     Kalvori& k = start(c.script, 9999);
-    for (int i = 1; i <= 124; ++i) k.points.point_x.at(i) = i;
+    for (int i = 1; i <= 124; ++i) k.points.point_x.set(i, i);
     k.points.point_names.at(3) = "A1";
     k.points.point_names.at(9) = "A7";
     k.points.point_names.at(5) = "DUP";
@@ -168,7 +168,7 @@ TEST_F(Registration, NumberPromptAndDuplicateCheck) {
 
 TEST_F(Registration, DuplicateLinesAndOutOfRangeMessage) {
   Kalvori& k = start({"answer DUP", "answer", "answer XX", "answer 1.5", "answer XX", "answer 7"});
-  for (int i = 1; i <= 9; ++i) k.points.point_x.at(i) = i;
+  for (int i = 1; i <= 9; ++i) k.points.point_x.set(i, i);
   k.points.point_names.at(5) = "DUP";
   k.points.point_names.at(9) = "DUP";
   k.points.point_count = 9;
@@ -206,7 +206,7 @@ TEST_F(Registration, FullTableEndsTheComputationWithoutReplacingAPoint) {
   for (const Case& c : cases) {
     Kalvori& k = start(c.script, 20);
     for (int i = 1; i <= 20; ++i) {
-      k.points.point_x.at(i) = i;
+      k.points.point_x.set(i, i);
       k.points.point_names.at(i) = "P" + std::to_string(i);
     }
     k.points.point_count = 20;
@@ -300,7 +300,7 @@ TEST(AutomaticNames, StartNumber) {
   for (const Case& c : cases) {
     auto p = test::configured_program({std::string("answer ") + c.answer});
     Kalvori& k = p->k;
-    k.points.point_x.at(3) = 1;
+    k.points.point_x.set(3, 1);
     try {
       ask_start_number(k);
     } catch (const ProgramError& e) {
@@ -322,7 +322,7 @@ TEST(StartNumber, LChoosesInTheBrowserFromTheFirstFreeNumber) {
   // The browser opens at 4 (after the three points); one step up takes point 3.
   auto p = test::configured_program({"answer l", "key Up", "key Enter"});
   Kalvori& k = p->k;
-  k.points.point_x.at(3) = 1;
+  k.points.point_x.set(3, 1);
   ask_start_number(k);
   EXPECT_EQ(k.work.point_index, 3);
 }

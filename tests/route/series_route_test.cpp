@@ -82,8 +82,8 @@ struct RouteJob {
     for (long i = 1; i <= 3; ++i) {
       const double n = static_cast<double>(i);
       k.points.point_names.at(n) = names[i - 1];
-      k.points.point_x.at(n) = x[i - 1];
-      k.points.point_y.at(n) = y[i - 1];
+      k.points.point_x.set(n, x[i - 1]);
+      k.points.point_y.set(n, y[i - 1]);
     }
     k.points.point_count = 3;
     k.work.next_point_no = 4;

@@ -830,6 +830,36 @@ TEST_F(AdjustmentSession, RoundTripLevellingMeansAndImportsHeights) {
   EXPECT_TRUE(contains(r, "  E       \r\n")) << r;
 }
 
+// The start and closing heights typed as values no point may have (past the largest
+// coordinate, and the largest doubles) are asked again; the heights then decided are
+// those of the answers taken, as in the round trip above.
+TEST_F(AdjustmentSession, LevellingHeightsPastTheLargestCoordinateAreAskedAgain) {
+  Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer 2",  // import onto stored points
+                      "answer 1D300", "answer -1.7976931348623157D308",
+                      "answer",  // start height as recorded
+                      "answer 1.8D306", "answer 1.7976931348623157D308", "answer -3.495", "answer"});
+  set_point(4, "P1", 10, 20, 0);
+  add(std::string("*_BM1     -->E          ") + "H= -5.0000");
+  add(level('^', "BM1", 0, 1.5));
+  add(level('\'', "P1", 0, 0.998));
+  add(level('^', "P1", 0, 1.2));
+  add(level('\'', "E", 0, 0.2));
+  add(level('^', "E", 0, 0.3));
+  add(level('\'', "P1", 0, 1.301));
+  add(level('^', "P1", 0, 0.9));
+  add(level('\'', "BM1", 0, 1.404));
+  run();
+  const std::string t = transcript();
+  EXPECT_FALSE(contains(t, test::utf8("行でエラー"))) << t;
+  std::size_t refusals = 0;
+  for (std::size_t at = t.find(test::utf8(" 座標が大きすぎます\r\n")); at != std::string::npos;
+       at = t.find(test::utf8(" 座標が大きすぎます\r\n"), at + 1))
+    ++refusals;
+  EXPECT_EQ(refusals, 4u) << t;
+  EXPECT_TRUE(contains(t, test::utf8("   平均閉合点  H=    -3.496  "))) << t;
+  EXPECT_NEAR(k.points.point_z.at(4), -4.496, 1e-9);
+}
+
 // Heights stored as new points from the start number on a full table: the first one has
 // no number left, so the levelling ends saying so and no stored point is replaced.
 TEST_F(AdjustmentSession, LevellingOntoNewPointsOfAFullTableEndsWithAMessage) {

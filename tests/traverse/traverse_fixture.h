@@ -53,9 +53,9 @@ struct TraverseFixture : ::testing::Test {
   void set_point(double i, const std::string& name, double x, double y, double z = 0) {
     Kalvori& k = p->k;
     k.points.point_names.at(i) = name;
-    k.points.point_x.at(i) = x;
-    k.points.point_y.at(i) = y;
-    k.points.point_z.at(i) = z;
+    k.points.point_x.set(i, x);
+    k.points.point_y.set(i, y);
+    k.points.point_z.set(i, z);
     if (i > k.points.point_count) k.points.point_count = i;
   }
 };
