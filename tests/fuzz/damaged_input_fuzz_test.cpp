@@ -991,9 +991,9 @@ std::string far_drawing_round(const DrawingWalk& walk, const std::string& answer
   Work& w = k.work;
   PointTable& p = k.points;
   p.point_names.at(4) = "T9";
-  p.point_x.at(4) = far;
-  p.point_y.at(4) = 20;
-  p.point_z.at(4) = far;
+  p.point_x.set(4, far);
+  p.point_y.set(4, 20);
+  p.point_z.set(4, far);
   p.point_count = 4;
   LineStore& l = k.lines;
   const double ends[][2] = {{1, 9}, {4, 0}};
