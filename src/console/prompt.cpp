@@ -389,11 +389,23 @@ void prompt_value_with_default(Kalvori& k, const char* label, double shown, doub
   if (!w.input_text.empty()) value = w.input_value;
 }
 
-bool refuse_coordinate_answer(Kalvori& k) {
+namespace {
+
+bool refuse_answer_beyond_coordinates(Kalvori& k, const char* why) {
   const Work& w = k.work;
   if (w.input_text.empty() || usable_coordinate(w.input_value)) return false;
-  k.pf.print(" 座標が大きすぎます", nl);
+  k.pf.print(why, nl);
   return true;
+}
+
+}  // namespace
+
+bool refuse_coordinate_answer(Kalvori& k) {
+  return refuse_answer_beyond_coordinates(k, " 座標が大きすぎます");
+}
+
+bool refuse_instrument_height_answer(Kalvori& k) {
+  return refuse_answer_beyond_coordinates(k, " 機械高が大きすぎます");
 }
 
 void prompt_coordinate_with_default(Kalvori& k, const char* label, double shown, double topic,

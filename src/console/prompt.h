@@ -20,6 +20,8 @@ void prompt_value_with_default(Kalvori& k, const char* label, double shown, doub
 // A typed answer (input_text, input_value) that no coordinate may hold: the reason is
 // shown and true returned, so that the caller asks again; an empty answer is never refused.
 bool refuse_coordinate_answer(Kalvori& k);
+// The same for an instrument height, a height as a coordinate's is: its own reason.
+bool refuse_instrument_height_answer(Kalvori& k);
 // prompt_value_with_default for a coordinate: an answer no coordinate may hold is asked
 // again.
 void prompt_coordinate_with_default(Kalvori& k, const char* label, double shown, double topic, double& value);

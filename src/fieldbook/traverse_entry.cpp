@@ -87,9 +87,11 @@ void set_up_field_book_station(Kalvori& k) {
   Sjis backsight = w.input_text;
   if (backsight.empty()) backsight = kCrossSection;
   else if (string_to_number(backsight) != 0) backsight = " " + backsight;
-  k.pf.print("ｷｶｲﾀﾞｶ=");
-  w.help_topic = 237;
-  prompt_text(k);
+  do {
+    k.pf.print("ｷｶｲﾀﾞｶ=");
+    w.help_topic = 237;
+    prompt_text(k);
+  } while (refuse_instrument_height_answer(k));
   fb.field_book_instrument_height = w.input_text.empty() ? 0 : w.input_value;
   w.target_height = fb.field_book_instrument_height;
   fb.field_book_station_name = padded(station, 17);
@@ -217,9 +219,11 @@ void turning_point(Kalvori& k) {
     return;
   }
   if (fb.field_book_instrument_height != 0) {
-    k.pf.print("ﾀ-ﾝﾃﾝ I=");
-    w.help_topic = 222;
-    prompt_text(k);
+    do {
+      k.pf.print("ﾀ-ﾝﾃﾝ I=");
+      w.help_topic = 222;
+      prompt_text(k);
+    } while (refuse_instrument_height_answer(k));
     fb.field_book_instrument_height = w.input_text.empty() ? 0 : w.input_value;
     w.target_height = fb.field_book_instrument_height;
   }

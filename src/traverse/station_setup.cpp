@@ -157,9 +157,11 @@ void input_instrument_height(Kalvori& k) {
   Work& w = k.work;
   w.station_height = w.occupied_z;
   w.cur_z = 0;
-  k.pf.print("ｷｶｲﾀﾞｶ=", round_height(k, w.instrument_height));
-  w.help_topic = 5;
-  prompt_text(k);
+  do {
+    k.pf.print("ｷｶｲﾀﾞｶ=", round_height(k, w.instrument_height));
+    w.help_topic = 5;
+    prompt_text(k);
+  } while (refuse_instrument_height_answer(k));
   if (!w.input_text.empty()) w.instrument_height = w.input_value;
   w.target_height = w.instrument_height;
   w.instrument_height_set = w.instrument_height;
