@@ -936,6 +936,8 @@ struct KeptValueWalk {
   std::string answers;  // one a line, as typed_answers types them
   std::function<void(Reading&)> run;
   std::function<std::vector<double>(const Kalvori&)> kept;
+  // Script lines before the answers (the field book's station and backsight names).
+  std::vector<std::string> first = {};
 };
 
 std::vector<KeptValueWalk> kept_value_walks() {
@@ -965,11 +967,13 @@ std::vector<KeptValueWalk> kept_value_walks() {
          store_station(r.k);
        },
        [](const Kalvori& k) { return std::vector<double>{k.work.saved_instrument_height}; }},
-      {"typed field-book instrument height", "S\nP1\n1.5\n",
+      {"typed field-book instrument height",
+       "1.5\n",
        [](Reading& r) { set_up_field_book_station(r.k); },
        [](const Kalvori& k) {
          return std::vector<double>{k.fieldbook.field_book_instrument_height, k.work.target_height};
-       }},
+       },
+       {"answer S", "answer P1"}},
   };
 }
 
@@ -994,7 +998,9 @@ TEST(DamagedInputFuzz, TypedProfileAndStationValuesAreTakenOrAskedAgain) {
               : mutate(walk.answers, gen);
       std::string escaped;
       {
-        Reading r(typed_answers(answers));
+        std::vector<std::string> script = walk.first;
+        for (const std::string& line : typed_answers(answers)) script.push_back(line);
+        Reading r(script);
         route_points(r);
         try {
           walk.run(r);
