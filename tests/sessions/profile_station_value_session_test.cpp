@@ -159,12 +159,15 @@ TEST(ProfileStationValueSession, ProfileValuesRefusedOrNamedAndTheDrawingWritten
         << test::utf8(test::read_file(drawing));
     const std::string sen = test::read_file(home.path() / "out.SEN");
     const std::vector<std::string> vertical = record_values(sen, "^");
-    ASSERT_EQ(vertical.size(), run.vertical.size()) << test::utf8(sen);
-    for (std::size_t i = 0; i < vertical.size(); ++i) EXPECT_EQ(std::stod(vertical[i]), run.vertical[i]) << i;
+    EXPECT_EQ(vertical.size(), run.vertical.size()) << test::utf8(sen);
+    for (std::size_t i = 0; i < vertical.size() && i < run.vertical.size(); ++i)
+      EXPECT_EQ(std::stod(vertical[i]), run.vertical[i]) << i;
     if (run.datum >= 0) {
       const std::vector<std::string> first = record_values(sen, "~1,");
-      ASSERT_FALSE(first.empty()) << test::utf8(sen);
-      EXPECT_EQ(std::stod(first[0]), run.datum) << test::utf8(sen);
+      EXPECT_FALSE(first.empty()) << test::utf8(sen);
+      if (!first.empty()) {
+        EXPECT_EQ(std::stod(first[0]), run.datum) << test::utf8(sen);
+      }
     }
   }
 }
