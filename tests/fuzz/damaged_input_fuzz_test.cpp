@@ -1016,7 +1016,11 @@ TEST(DamagedInputFuzz, TypedProfileAndStationValuesAreTakenOrAskedAgain) {
           // More questions than the answers given.
         }
         for (const double v : walk.kept(r.k))
-          if (escaped.empty() && !usable_coordinate(v)) escaped = "kept " + std::to_string(v);
+          if (escaped.empty() && !usable_coordinate(v)) {
+            char text[64];
+            std::snprintf(text, sizeof text, "kept %.17g", v);
+            escaped = text;
+          }
       }
       ASSERT_EQ(escaped, "") << walk.name << ", seed " << seed << ", round " << round << ": "
                              << printable(answers);
