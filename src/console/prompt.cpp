@@ -395,6 +395,10 @@ const char* coordinate_answer_refusal(const Kalvori& k) {
   return " 座標が大きすぎます";
 }
 
+const char* instrument_height_answer_refusal(const Kalvori& k) {
+  return coordinate_answer_refusal(k) ? " 機械高が大きすぎます" : nullptr;
+}
+
 void prompt_coordinate_with_default(Kalvori& k, const char* label, double shown, double topic,
                                     double& value) {
   Work& w = k.work;

@@ -32,6 +32,8 @@ void ask_until_taken(Kalvori& k, Ask&& ask, Refusal&& refusal) {
 // The reason a typed answer (input_text, input_value) is no coordinate or height: null for
 // one that is, and for an empty answer.
 const char* coordinate_answer_refusal(const Kalvori& k);
+// The same for an instrument height, a height as a coordinate's is, with its own reason.
+const char* instrument_height_answer_refusal(const Kalvori& k);
 // prompt_value_with_default for a coordinate: an answer no coordinate may hold is asked
 // again.
 void prompt_coordinate_with_default(Kalvori& k, const char* label, double shown, double topic, double& value);

@@ -571,7 +571,9 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       }
       std::size_t end = number_end(line, 1);
       if (end == 1) report.bad(at, "数値がないので 0 にしました");
-      double value = end == 1 ? 0 : full_value(line.substr(1, end - 1));
+      const std::string_view number = line.substr(1, end - 1);
+      // A change point's chainage, height and curve length are held as a coordinate is.
+      double value = end == 1 ? 0 : mark == '^' ? received_number(number, report, at) : full_value(number);
       if (mark == '/' && route_lines_left_out > 0) {
         --route_lines_left_out;
         continue;
@@ -626,6 +628,8 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         continue;
       }
       if (line[1] == '1') {
+        // The datum is a height as a point's is.
+        v[1] = received_number(f[1], report, at);
         double* d[16] = {&r.profile_datum_level,    &r.profile_dl_sheet_pos,     &r.profile_round_step,
                          &r.profile_table_bottom,   &r.profile_reserved_1,       &r.profile_setting_b,
                          &r.profile_setting_c,      &r.profile_setting_d,        nullptr,

@@ -87,9 +87,14 @@ void set_up_field_book_station(Kalvori& k) {
   Sjis backsight = w.input_text;
   if (backsight.empty()) backsight = kCrossSection;
   else if (string_to_number(backsight) != 0) backsight = " " + backsight;
-  k.pf.print("ｷｶｲﾀﾞｶ=");
-  w.help_topic = 237;
-  prompt_text(k);
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print("ｷｶｲﾀﾞｶ=");
+        w.help_topic = 237;
+        prompt_text(k);
+      },
+      [&] { return instrument_height_answer_refusal(k); });
   fb.field_book_instrument_height = w.input_text.empty() ? 0 : w.input_value;
   w.target_height = fb.field_book_instrument_height;
   fb.field_book_station_name = padded(station, 17);
@@ -217,9 +222,14 @@ void turning_point(Kalvori& k) {
     return;
   }
   if (fb.field_book_instrument_height != 0) {
-    k.pf.print("ﾀ-ﾝﾃﾝ I=");
-    w.help_topic = 222;
-    prompt_text(k);
+    ask_until_taken(
+        k,
+        [&] {
+          k.pf.print("ﾀ-ﾝﾃﾝ I=");
+          w.help_topic = 222;
+          prompt_text(k);
+        },
+        [&] { return instrument_height_answer_refusal(k); });
     fb.field_book_instrument_height = w.input_text.empty() ? 0 : w.input_value;
     w.target_height = fb.field_book_instrument_height;
   }

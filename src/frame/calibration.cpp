@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "console/prompt.h"
+#include "frame/settings_file.h"
 #include "platform/number_text.h"
 #include "points/point_pick.h"
 
@@ -113,6 +114,14 @@ bool store_mouse_factor(Kalvori& k) {
   if (v == 0) throw_error(11);
   const double ratio = r0 / v;
   pf.print("調整率 ", ratio, " を取得しました");
+  if (!usable_mouse_factor(ratio)) {
+    // A click far from the cross: the factor in force and the one stored stay, since the
+    // next start would not take it.
+    pf.print(nl, " 調整率は 0.5 から 2 までです（", sjis_trim(number_to_string(ratio)),
+             " は使いません） [Enter] ");
+    prompt_text(k);
+    go_to(Entry::RepeatLastProgram);
+  }
   pf.print("調整率を保存しますか[Y,N] Y ");
   prompt_text(k);
   if (w.input_text != "N") {

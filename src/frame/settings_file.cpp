@@ -31,16 +31,15 @@ Sjis field_after(const Sjis& buffer, const char* key, std::size_t width) {
 
 bool is_rounding_unit(double v) { return v == 10 || v == 20 || v == 100 || v == 1000; }
 
+}  // namespace
+
 // The stored mouse correction multiplies every row the view reports and sizes the
 // windows of each layout. The screen sizes' own factors lie between 0.9375 and 1.285,
 // and a calibration clicked on its cross gives a ratio near 1. A factor beyond half or
 // double of 1 corrects nothing: it sets the pointer's read-out far from the pointer and
 // the windows beyond the screen, and far enough from 1 (a row divided by a factor of
 // 1D-310 is infinite) it leaves the read-out no number at all.
-constexpr double kSmallestMouseFactor = 0.5;
-constexpr double kLargestMouseFactor = 2;
-
-}  // namespace
+bool usable_mouse_factor(double v) { return v >= 0.5 && v <= 2; }
 
 void read_settings(Kalvori& k) {
   Files& f = k.pf.files;
@@ -70,7 +69,7 @@ void read_settings(Kalvori& k) {
   // A mouse correction the view cannot work with is named and left out: the screen's
   // own factor stays.
   k.frame.refused_setting.clear();
-  if (s.MOX != 0 && !(s.MOX >= kSmallestMouseFactor && s.MOX <= kLargestMouseFactor)) {
+  if (s.MOX != 0 && !usable_mouse_factor(s.MOX)) {
     k.frame.refused_setting = " 設定ファイルの MOX= は 0.5 から 2 までです（" +
                               sjis_trim(number_to_string(s.MOX)) + " は使いません）";
     s.MOX = 0;

@@ -14,4 +14,8 @@ void load_settings(Kalvori& k);
 // The defaults when no settings file is read.
 void set_default_settings(Kalvori& k);
 
+// Whether a mouse correction (MOX, or the calibration's ratio) is one the view can work
+// with: 0.5 to 2.
+bool usable_mouse_factor(double v);
+
 }  // namespace kal

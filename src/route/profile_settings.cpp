@@ -246,7 +246,9 @@ void profile_scale_settings(Kalvori& k) {
 void profile_position_settings(Kalvori& k) {
   RouteTables& r = k.route;
   k.pf.print("位置変更(m)", nl);
-  prompt_value_with_default(k, "ＤＬ＝", round_4_decimals(r.profile_datum_level), 342, r.profile_datum_level);
+  // The datum is a height as a point's is.
+  prompt_coordinate_with_default(k, "ＤＬ＝", round_4_decimals(r.profile_datum_level), 342,
+                                 r.profile_datum_level);
   prompt_value_with_default(k, "ＤＬｽｹｰﾙ天高＝", round_4_decimals(r.profile_scale_top), 343,
                             r.profile_scale_top);
   prompt_value_with_default(k, "始点追加距離＝", round_4_decimals(r.profile_start_chainage), 344,

@@ -187,8 +187,9 @@ void input_vertical_alignment(Kalvori& k) {
 
     // The change point: its chainage and height, then the length of its vertical curve.
     pf.color(7);
-    prompt_value_with_default(k, "追加距離      TD=", v.at(s), 72, v.at(s));
-    prompt_value_with_default(k, "標高           Z=", v.at(s + 1), 73, v.at(s + 1));
+    // Chainages, heights and curve lengths are held to what a coordinate may be.
+    prompt_coordinate_with_default(k, "追加距離      TD=", v.at(s), 72, v.at(s));
+    prompt_coordinate_with_default(k, "標高           Z=", v.at(s + 1), 73, v.at(s + 1));
     const double shown = n, td = v.at(s), z = v.at(s + 1);
     s += kSlotsPerPoint;
     n += 1;
@@ -201,7 +202,7 @@ void input_vertical_alignment(Kalvori& k) {
     pf.print("[END= 9999]");
     pf.locate(0, -1);
     if (w.profile_drawing_on == 1) w.redraw_request = 1;
-    prompt_value_with_default(k, "曲長         VCL=", v.at(s - 1), 74, v.at(s - 1));
+    prompt_coordinate_with_default(k, "曲長         VCL=", v.at(s - 1), 74, v.at(s - 1));
     write_change_point_line(k, shown, td, z, v.at(s - 1));
     if (v.at(s - 1) > kEndMarker - 1) {
       pf.fprint(5, nl);

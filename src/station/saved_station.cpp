@@ -98,12 +98,17 @@ void store_station(Kalvori& k) {
   }
   // The instrument-height dialogue.
   k.station.benchmark_marker.clear();
-  pf.locate(48, -1);
-  pf.print("[B]");
-  pf.locate(0, -1);
-  pf.print("ｷｶｲﾀﾞｶ=", w.saved_instrument_height);
-  w.help_topic = 263;
-  prompt_text(k);
+  ask_until_taken(
+      k,
+      [&] {
+        pf.locate(48, -1);
+        pf.print("[B]");
+        pf.locate(0, -1);
+        pf.print("ｷｶｲﾀﾞｶ=", w.saved_instrument_height);
+        w.help_topic = 263;
+        prompt_text(k);
+      },
+      [&] { return instrument_height_answer_refusal(k); });
   if (!w.input_text.empty()) w.saved_instrument_height = w.input_value;
   if (sjis_upper(w.input_text) == "B") instrument_height_from_benchmark(k);
   if (w.saved_station_z == 0 && w.saved_instrument_height != 0) {

@@ -157,9 +157,14 @@ void input_instrument_height(Kalvori& k) {
   Work& w = k.work;
   w.station_height = w.occupied_z;
   w.cur_z = 0;
-  k.pf.print("ｷｶｲﾀﾞｶ=", round_height(k, w.instrument_height));
-  w.help_topic = 5;
-  prompt_text(k);
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print("ｷｶｲﾀﾞｶ=", round_height(k, w.instrument_height));
+        w.help_topic = 5;
+        prompt_text(k);
+      },
+      [&] { return instrument_height_answer_refusal(k); });
   if (!w.input_text.empty()) w.instrument_height = w.input_value;
   w.target_height = w.instrument_height;
   w.instrument_height_set = w.instrument_height;

@@ -11,7 +11,9 @@
 // goes in comes back out). The answers a surveyor types at the series route are changed
 // the same way and typed: a value the computation cannot use is asked again, never a bare
 // error or a flood. So are the answers that set the view, the screen plot and the drawing
-// sheet: after them the view can still be drawn and read.
+// sheet: after them the view can still be drawn and read; and so are the answers that keep
+// a profile's datum, a vertical alignment or an instrument height, none of which keeps a
+// value no height may hold.
 //
 // CI runs a few seconds of it from a fixed seed. scripts/fuzz-readers.sh runs it for
 // long, from a fresh seed, under the sanitizers (see there); KALVORI_FUZZ_ROUNDS and
@@ -56,6 +58,8 @@
 #include "route/profile_settings.h"
 #include "route/route_tables.h"
 #include "route/series_route.h"
+#include "route/vertical_alignment.h"
+#include "station/saved_station.h"
 #include "support/instrument_simulator.h"
 #include "support/program.h"
 #include "transfer/bitmap_points.h"
@@ -1200,6 +1204,107 @@ TEST(DamagedInputFuzz, TypedHeightsAndCoordinatesLeaveATableThatCanBeDrawn) {
       }
       ASSERT_EQ(escaped + unusable, "")
           << walk.name << ", seed " << seed << ", round " << round << ": " << printable(answers);
+    }
+  }
+}
+
+// ---- the profile's and the station's own values typed ----
+
+// A walk of typed answers through a routine that keeps a value of the profile or of the
+// station, and the values it keeps.
+struct KeptValueWalk {
+  const char* name;
+  std::string answers;  // one a line, as typed_answers types them
+  std::function<void(Reading&)> run;
+  std::function<std::vector<double>(const Kalvori&)> kept;
+  // Script lines before the answers (the field book's station and backsight names).
+  std::vector<std::string> first = {};
+};
+
+std::vector<KeptValueWalk> kept_value_walks() {
+  return {
+      {"typed profile position", "95\n130\n0\n245\n", [](Reading& r) { profile_position_settings(r.k); },
+       [](const Kalvori& k) { return std::vector<double>{k.route.profile_datum_level}; }},
+      {"typed vertical alignment", "\n0\n10\n\n100\n12\n40\n\n200\n8\n9999\n",
+       [](Reading& r) { input_vertical_alignment(r.k); },
+       [](const Kalvori& k) {
+         const Table<double>& v = k.route.vertical_alignment;
+         std::vector<double> all;
+         for (long s = 0; s <= v.bound(); ++s) all.push_back(v[s]);
+         return all;
+       }},
+      // The station has a height, so only the instrument height is asked.
+      {"typed traverse instrument height", "1.5\n",
+       [](Reading& r) {
+         r.k.work.occupied_z = 50;
+         input_instrument_height(r.k);
+       },
+       [](const Kalvori& k) {
+         return std::vector<double>{k.work.instrument_height, k.work.target_height};
+       }},
+      {"typed station instrument height", "1.5\n",
+       [](Reading& r) {
+         r.k.work.occupied_z = 50;
+         store_station(r.k);
+       },
+       [](const Kalvori& k) { return std::vector<double>{k.work.saved_instrument_height}; }},
+      {"typed field-book instrument height",
+       "1.5\n",
+       [](Reading& r) { set_up_field_book_station(r.k); },
+       [](const Kalvori& k) {
+         return std::vector<double>{k.fieldbook.field_book_instrument_height, k.work.target_height};
+       },
+       {"answer S", "answer P1"}},
+  };
+}
+
+TEST(DamagedInputFuzz, TypedProfileAndStationValuesAreTakenOrAskedAgain) {
+  const long rounds = setting("KALVORI_FUZZ_ROUNDS", 40);
+  const auto seed = static_cast<std::uint64_t>(setting("KALVORI_FUZZ_SEED", 46));
+  const char* only = std::getenv("KALVORI_FUZZ_READER");
+  // First each answer in turn given each of the extremes, then changes at random.
+  const std::vector<std::string> extremes = {
+      "1.7976931348623157D308", "-1.7976931348623157D308", "18D305", "1D300", "1.0000000001D150", "1D-310"};
+  for (const KeptValueWalk& walk : kept_value_walks()) {
+    if (only && *only && walk.name != std::string(only)) continue;
+    std::mt19937_64 gen(seed);
+    const auto lines = static_cast<long>(std::count(walk.answers.begin(), walk.answers.end(), '\n') + 1);
+    const long fixed = lines * static_cast<long>(extremes.size());
+    for (long round = 0; round < 1 + fixed + rounds; ++round) {
+      const std::string answers =
+          round == 0 ? walk.answers
+          : round <= fixed
+              ? with_answer(walk.answers, static_cast<std::size_t>((round - 1) / extremes.size()),
+                            extremes[static_cast<std::size_t>((round - 1) % extremes.size())])
+              : mutate(walk.answers, gen);
+      std::string escaped;
+      {
+        std::vector<std::string> script = walk.first;
+        for (const std::string& line : typed_answers(answers)) script.push_back(line);
+        Reading r(script);
+        route_points(r);
+        try {
+          walk.run(r);
+        } catch (const ProgramError& e) {
+          // A change point numbered beyond the table is error 9, as an entry beyond any
+          // table is.
+          const bool beyond_table =
+              e.number == 9 && std::string_view(e.file).ends_with("vertical_alignment.cpp");
+          if (!error_a_typed_answer_asks_for(r.k, e) && !beyond_table)
+            escaped = "error " + std::to_string(e.number) + " at " + e.file + ":" + std::to_string(e.line);
+        } catch (const Jump&) {
+        } catch (const EndProgram&) {
+          // More questions than the answers given.
+        }
+        for (const double v : walk.kept(r.k))
+          if (escaped.empty() && !usable_coordinate(v)) {
+            char text[64];
+            std::snprintf(text, sizeof text, "kept %.17g", v);
+            escaped = text;
+          }
+      }
+      ASSERT_EQ(escaped, "") << walk.name << ", seed " << seed << ", round " << round << ": "
+                             << printable(answers);
     }
   }
 }
