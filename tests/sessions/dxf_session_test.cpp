@@ -474,10 +474,13 @@ TEST(DxfSession, LinesJoinedInTheCadLineEditorAreDrawnWithTheirPoints) {
 
 // Item 1 with the text size `size` and every other answer Enter (lines kept, no
 // elevations, names, no codes, no POINT entities, the cross, mark size 1.5, the distance
-// decimals as they are, no grid, 3-D), confirmed with `ok`.
-std::vector<std::string> item_1(const std::string& size, const std::string& ok) {
-  std::vector<std::string> s = {"answer 1", "answer", "answer " + size};
-  for (int i = 0; i < 9; ++i) s.push_back("answer");
+// decimals as they are, no grid, 3-D), confirmed with `ok`. The lines and distance
+// questions come only while the lines are on (no item 2 yet in the visit).
+std::vector<std::string> item_1(const std::string& size, const std::string& ok, bool lines_on = true) {
+  std::vector<std::string> s = {"answer 1"};
+  if (lines_on) s.push_back("answer");
+  s.push_back("answer " + size);
+  for (int i = 0; i < (lines_on ? 9 : 8); ++i) s.push_back("answer");
   s.push_back("answer " + ok);
   return s;
 }
@@ -551,7 +554,7 @@ TEST(DxfSession, NAtItemOneKeepsTheWholePlotsWithTheirTitleHeight) {
     test::TempDir home;
     write_job_and_drawing(home, old_drawing);
     auto script = plots(home.path() / "job.DXF");
-    const auto declined = item_1("1.4", "n");
+    const auto declined = item_1("1.4", "n", false);
     script.insert(script.end(), declined.begin(), declined.end());
     script.push_back("answer");  // the message read
     auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
@@ -611,7 +614,11 @@ TEST(DxfSession, TheKeptDrawingIsToldUntilEnter) {
       EXPECT_EQ(count_of(bytes, "EOF"), 1);
       EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
       if (after.script.empty()) {
-        EXPECT_NE(r.screen.find("job.DXF に書きました [Enter] "), std::string::npos) << test::utf8(r.screen);
+        // The session ends at the wait: the message is still on the screen (its path
+        // wraps the line), the wait after it.
+        const std::size_t told = r.screen.find(" ここまでのﾌﾟﾛｯﾄを ");
+        ASSERT_NE(told, std::string::npos) << test::utf8(r.screen);
+        EXPECT_NE(r.screen.find(" [Enter] ?", told), std::string::npos) << test::utf8(r.screen);
       } else {
         EXPECT_NE(r.transcript.find("job.DXF に書きました [Enter] "), std::string::npos)
             << test::utf8(r.transcript);
