@@ -529,10 +529,10 @@ TEST(DxfSession, LinesAddedBeforeAnyPlotThenLeftOtherwiseLeaveTheOldDrawing) {
   }
 }
 
-TEST(DxfSession, NAtItemOneKeepsTheWholePlotsWithTheirTitleHeight) {
-  // Item 1 at 2.4 mm and item 2 for C at 2.4 mm, then item 1 again with 1.4 mm declined
-  // with "N": the two plots stay, completed as the menu's exit completes them, the title
-  // as high as the plots' texts (2.4 mm), not as the settings declined.
+TEST(DxfSession, NAtItemOneOrTwoKeepsTheWholePlotsWithTheirTitleHeight) {
+  // Item 1 at 2.4 mm and item 2 for C at 2.4 mm, then item 1 or item 2 again with 1.4 mm
+  // declined with "N": the two plots stay, completed as the menu's exit completes them,
+  // the title as high as the plots' texts (2.4 mm), not as the settings declined.
   auto plots = [](const fs::path& drawing) {
     auto script = up_to_the_dxf_menu(drawing);
     for (const auto& part : {item_1("2.4", ""), item_2_for_c("2.4")})
@@ -549,38 +549,46 @@ TEST(DxfSession, NAtItemOneKeepsTheWholePlotsWithTheirTitleHeight) {
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
     by_exit = test::read_file(home.path() / "job.DXF");
   }
-  for (const bool old_drawing : {true, false}) {
-    SCOPED_TRACE(old_drawing ? "an old drawing" : "a new name");
-    test::TempDir home;
-    write_job_and_drawing(home, old_drawing);
-    auto script = plots(home.path() / "job.DXF");
-    const auto declined = item_1("1.4", "n", false);
-    script.insert(script.end(), declined.begin(), declined.end());
-    script.push_back("answer");  // the message read
-    auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
-    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-    const std::string bytes = test::read_file(home.path() / "job.DXF");
-    EXPECT_EQ(bytes, by_exit);
-    int titles = 0, names = 0;
-    for (const DxfEntity& x : test::dxf_entities(bytes)) {
-      if (x.type != "TEXT") continue;
-      if (x.text(8) == "タイトル") ++titles;
-      if (x.text(8) == "点名") ++names;
-      EXPECT_EQ(x.text(40), " 2.4 ") << x.text(8);
+  auto declined_item_2 = item_2_for_c("1.4");
+  declined_item_2.back() = "answer n";
+  const std::pair<const char*, std::vector<std::string>> declined_passes[] = {
+      {"item 1 declined", item_1("1.4", "n", false)}, {"item 2 declined", declined_item_2}};
+  for (const auto& [what, declined] : declined_passes) {
+    for (const bool old_drawing : {true, false}) {
+      SCOPED_TRACE(testing::Message() << what << (old_drawing ? ", an old drawing" : ", a new name"));
+      // Each case on its own: an ASSERT ends only that case.
+      [&] {
+        test::TempDir home;
+        write_job_and_drawing(home, old_drawing);
+        auto script = plots(home.path() / "job.DXF");
+        script.insert(script.end(), declined.begin(), declined.end());
+        script.push_back("answer");  // the message read
+        auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+        ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+        const std::string bytes = test::read_file(home.path() / "job.DXF");
+        EXPECT_EQ(bytes, by_exit);
+        int titles = 0, names = 0;
+        for (const DxfEntity& x : test::dxf_entities(bytes)) {
+          if (x.type != "TEXT") continue;
+          if (x.text(8) == "タイトル") ++titles;
+          if (x.text(8) == "点名") ++names;
+          EXPECT_EQ(x.text(40), " 2.4 ") << x.text(8);
+        }
+        EXPECT_EQ(titles, 1);
+        EXPECT_EQ(names, 4);
+        expect_readers_find(home.path() / "job.DXF", {{"点名", "TEXT", 4},
+                                                      {"マ-ク", "POLYLINE", 4},
+                                                      {"8", "LINE", 1},
+                                                      {"距離", "TEXT", 1},
+                                                      {"方向角", "TEXT", 1},
+                                                      {"タイトル", "TEXT", 1}});
+        // The message read, the CAD menu follows.
+        const std::size_t told = r.transcript.find("job.DXF に書きました [Enter] ");
+        ASSERT_NE(told, std::string::npos) << test::utf8(r.transcript);
+        EXPECT_NE(r.transcript.find(" 1:線編集  2:縦断設定", told), std::string::npos);
+        EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
+      }();
     }
-    EXPECT_EQ(titles, 1);
-    EXPECT_EQ(names, 4);
-    expect_readers_find(home.path() / "job.DXF", {{"点名", "TEXT", 4},
-                                                  {"マ-ク", "POLYLINE", 4},
-                                                  {"8", "LINE", 1},
-                                                  {"距離", "TEXT", 1},
-                                                  {"方向角", "TEXT", 1},
-                                                  {"タイトル", "TEXT", 1}});
-    // The message read, the CAD menu follows.
-    const std::size_t told = r.transcript.find("job.DXF に書きました [Enter] ");
-    ASSERT_NE(told, std::string::npos) << test::utf8(r.transcript);
-    EXPECT_NE(r.transcript.find(" 1:線編集  2:縦断設定", told), std::string::npos);
-    EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
   }
 }
 
