@@ -26,27 +26,31 @@ void hand_over_dxf_lines(Kalvori& k);
 // The lines written so far handed over, channel 6 closed.
 void close_dxf_channel(Kalvori& k);
 // Completes the drawing: the default plot when nothing was plotted, then the drawing
-// written whole; leaves channel 6 closed.
+// written whole, its title as high as char_size; leaves channel 6 closed.
 void close_dxf_file(Kalvori& k);
-// The drawing under its own name: the work copy, the title text and the closing records,
-// written beside the old drawing and put in its place once whole, with the old drawing's
-// mode and, where the name is a link, into the file it names; the work copy is left as it
-// was. Leaves channel 6 closed, also when the writing fails (the old drawing then stays).
-void write_complete_drawing(Kalvori& k);
+// The drawing under its own name: the work copy, the title text (`title_height` high) and
+// the closing records, written beside the old drawing and put in its place once whole,
+// with the old drawing's mode and, where the name is a link, into the file it names; the
+// work copy is left as it was. Leaves channel 6 closed, also when the writing fails (the
+// old drawing then stays).
+void write_complete_drawing(Kalvori& k, double title_height);
 // The drawing under its own name made of these bytes, in the same way.
 void write_drawing_bytes(Kalvori& k, const std::string& bytes);
-// The title text, the end of the entities and the end of file, appended on channel 6.
-void write_dxf_closing_records(Kalvori& k);
+// The title text, `title_height` high, the end of the entities and the end of file,
+// appended on channel 6.
+void write_dxf_closing_records(Kalvori& k, double title_height);
 // The work copy's length in bytes where appending to it starts.
 long dxf_drawing_length(Kalvori& k);
 // The DXF output left otherwise than by its exit (an error, F2, "N" at the plot
 // settings, the program closed), perhaps in the middle of a plot or a line add: the work
-// copy is cut back to its whole plots and line adds and, when it holds more than its
-// fixed beginning, the drawing is written complete from it and the user is told, so that
-// what was plotted is kept and no half-written entity section is ever left behind;
-// otherwise the drawing stays as it was. The work copy is removed (the visit of the DXF
-// output ends); channel 6 is left closed. Does nothing when no visit is under way.
-void complete_broken_off_dxf(Kalvori& k);
+// copy is cut back to its whole plots and line adds and, when it holds a whole plot, the
+// drawing is written complete from it, its title as high as that plot left it, and the
+// user is told (and, with `wait_for_enter`, reads it before going on), so that what was
+// plotted is kept and no half-written entity section is ever left behind; otherwise
+// (nothing plotted, or the completion's own write failed) the drawing stays as it was.
+// The work copy is removed (the visit of the DXF output ends); channel 6 is left closed.
+// Does nothing when no visit is under way.
+void complete_broken_off_dxf(Kalvori& k, bool wait_for_enter = false);
 // Menu item 4: the drawing completed and shown in the CAD program VX$, put back as it was
 // shown should the CAD program have saved into it, and the work copy open for appending
 // again.

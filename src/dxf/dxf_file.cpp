@@ -14,6 +14,7 @@
 #include <fstream>
 #include <initializer_list>
 
+#include "console/prompt.h"
 #include "dxf/dxf.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
@@ -318,8 +319,11 @@ void create_dxf_file(Kalvori& k) {
 void write_dxf_header_tables(Kalvori& k) {
   Files& f = k.pf.files;
   // Whatever an earlier drawing left unwritten (one broken off by an error) is not this one's.
-  k.dxf.gathered_lines.clear();
-  k.dxf.whole_length = 0;
+  DxfState& d = k.dxf;
+  d.gathered_lines.clear();
+  d.whole_length = 0;
+  d.whole_plot = false;
+  d.drawing_failed = false;
   f.recreate(dxf_work_copy_path(k), kDxf);
   write_header_section(k);
   dxf_lines(k, {"  0", "SECTION", "  2", "TABLES"});
@@ -348,10 +352,16 @@ Sjis dxf_work_copy_path(const Kalvori& k) { return k.work.work_folder + "K.DXF";
 void close_dxf_file(Kalvori& k) {
   plot_dxf_with_defaults(k);
   close_dxf_channel(k);
-  write_complete_drawing(k);
+  try {
+    write_complete_drawing(k, k.work.char_size);
+  } catch (...) {
+    // Reported by the error handler; the visit it breaks off does not try it again.
+    k.dxf.drawing_failed = true;
+    throw;
+  }
 }
 
-void write_complete_drawing(Kalvori& k) {
+void write_complete_drawing(Kalvori& k, double title_height) {
   Files& f = k.pf.files;
   // The drawing is written as a job file, whatever its name: beside the old one, which it
   // replaces once it is whole on the disk, keeping its mode, and through a link into the
@@ -375,7 +385,7 @@ void write_complete_drawing(Kalvori& k) {
     }
     Sjis& gathered = k.dxf.gathered_lines;
     gathered.clear();
-    write_dxf_closing_records(k);
+    write_dxf_closing_records(k, title_height);
     f.print(kDxf, gathered);
     gathered.clear();
     f.close({kDxf});
@@ -397,7 +407,7 @@ void write_drawing_bytes(Kalvori& k, const std::string& bytes) {
   }
 }
 
-void write_dxf_closing_records(Kalvori& k) {
+void write_dxf_closing_records(Kalvori& k, double title_height) {
   Work& w = k.work;
   const std::tm t = k.pf.be.local_time();
   Sjis head = two_digits(t.tm_year) + "/" + two_digits(t.tm_mon + 1) + "/" + two_digits(t.tm_mday);
@@ -408,7 +418,7 @@ void write_dxf_closing_records(Kalvori& k) {
   title = string_to_fullwidth(head) + "  原点  X=" + format_decimals(w.sheet_origin_x, 3) +
           " Y=" + format_decimals(w.sheet_origin_y, 3) + "  回転角=" + sjis_ltrim(w.angle_text);
   dxf_lines(k, {"  0", "TEXT", "  8", "タイトル", " 10", "0", " 20", "5", " 40"});
-  dxf_number(k, w.char_size);
+  dxf_number(k, title_height);
   dxf_line(k, "  1");
   dxf_line(k, title);
   dxf_lines(k, {"  7", "KANJI", "  0", "ENDSEC", "  0", "EOF"});
@@ -427,7 +437,7 @@ long dxf_drawing_length(Kalvori& k) {
   return length;
 }
 
-void complete_broken_off_dxf(Kalvori& k) {
+void complete_broken_off_dxf(Kalvori& k, bool wait_for_enter) {
   Files& f = k.pf.files;
   DxfState& d = k.dxf;
   if (d.whole_length == 0) return;  // no visit under way, or its drawing seen to already
@@ -449,11 +459,12 @@ void complete_broken_off_dxf(Kalvori& k) {
   if (!failed && now < static_cast<std::uintmax_t>(kept_length))
     failed = std::make_error_code(std::errc::io_error);
   if (!failed) std::filesystem::resize_file(work_copy, static_cast<std::uintmax_t>(kept_length), failed);
-  // A drawing with nothing but its fixed beginning does not replace the old one.
+  // Nothing but line adds, or nothing but the fixed beginning, does not replace the old
+  // drawing; nor is a drawing the completion could not write tried again.
   bool written = false;
-  if (!failed && kept_length > d.begun_length) {
+  if (!failed && d.whole_plot && kept_length > d.begun_length && !d.drawing_failed) {
     try {
-      write_complete_drawing(k);
+      write_complete_drawing(k, d.whole_plot_title_height);
       written = true;
     } catch (...) {
     }
@@ -462,7 +473,15 @@ void complete_broken_off_dxf(Kalvori& k) {
   std::filesystem::remove(work_copy, failed);
   if (written) {
     k.pf.print(nl);
-    k.pf.print(" ここまでのﾌﾟﾛｯﾄを ", d.drawing_path, " に書きました", nl);
+    k.pf.print(" ここまでのﾌﾟﾛｯﾄを ", d.drawing_path, " に書きました");
+    if (wait_for_enter) {
+      // The next menu clears the screen: the user reads the message first.
+      k.pf.print(" [Enter] ");
+      k.work.help_topic = 0;
+      prompt_text(k);
+    } else {
+      k.pf.print(nl);
+    }
   }
 }
 

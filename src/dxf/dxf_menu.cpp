@@ -83,7 +83,7 @@ Sjis free_name_for_cad_save(Kalvori& k, const Sjis& drawing) {
       go_to(Entry::FinishComputation);
     }
   } catch (const Jump&) {
-    complete_broken_off_dxf(k);
+    complete_broken_off_dxf(k, true);
     throw;
   } catch (const ProgramError&) {
     complete_broken_off_dxf(k);

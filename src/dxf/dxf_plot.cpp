@@ -146,12 +146,17 @@ void write_dxf_plot(Kalvori& k) {
   // to the main loop as it came.
   try {
     write_plot_sections(k);
+  } catch (const Jump&) {
+    complete_broken_off_dxf(k, true);
+    throw;
   } catch (...) {
     complete_broken_off_dxf(k);
     throw;
   }
-  // The plot is whole: it is kept whatever comes next.
+  // The plot is whole: it is kept whatever comes next, with the title height it leaves.
   reopen_dxf_for_append(k);
+  k.dxf.whole_plot = true;
+  k.dxf.whole_plot_title_height = k.work.char_size;
 }
 
 void choose_point_mark(Kalvori& k) {

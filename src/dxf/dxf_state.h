@@ -18,6 +18,15 @@ struct DxfState {
   // a visit of the DXF output left otherwise than by its exit keeps. 0 while no visit is
   // under way.
   long whole_length = 0;
+  // Whether the work copy's whole part holds a whole plot, and the title height that plot
+  // left (its text size, or the size its results text or route drawing ended with): a
+  // visit left otherwise than by its exit completes its drawing only from a whole plot,
+  // with that height, whatever questions were abandoned after it.
+  bool whole_plot = false;
+  double whole_plot_title_height = 0;
+  // The drawing under its own name could not be written by a completion of this visit:
+  // the failure is reported once, and the visit left by it does not write it again.
+  bool drawing_failed = false;
   // The trimming of line ends inside marks, from one showing of the DXF menu to the
   // next: the length of the end last worked out (sheet mm), 1 once the question was
   // asked, 1 after the answer "N".

@@ -112,9 +112,11 @@ void ask_plot_mark(Kalvori& k) {
 }
 
 void dxf_plot_settings(Kalvori& k) {
+  // The drawing is begun again only once the settings are confirmed: "N" keeps what was
+  // plotted so far, as it does for a further plot.
+  if (!ask_settings(k, true)) go_to(Entry::Program, 9);
   k.pf.files.close({kDxf});
   write_dxf_header_tables(k);
-  if (!ask_settings(k, true)) go_to(Entry::Program, 9);
   write_dxf_plot(k);
 }
 

@@ -287,8 +287,8 @@ TEST(DxfSession, MenuAnswersAndSettingsDeclinedLeaveTheOldDrawing) {
   test::write_file(home.path() / "job.PRN", kJob);
   test::write_file(home.path() / "job.DXF", kOldDrawing);
   auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
-  // 2.5 rounds to item 3 (the line add, left with 9); item 1 starts the drawing over and,
-  // declined with "n", goes to the CAD menu, which is left.
+  // 2.5 rounds to item 3 (the line add, left with 9); item 1, declined with "n", goes to
+  // the CAD menu, which is left.
   for (const std::string& line : std::vector<std::string>{"answer 2.5", "answer 9", "answer 1"})
     script.push_back(line);
   for (int i = 0; i < 11; ++i) script.push_back("answer");
@@ -415,6 +415,7 @@ TEST(DxfSession, NAtTheFirstAdditionalPlotKeepsItsDefaultPlot) {
     for (const char* line : {"answer 2", "answer C", "answer"}) script.push_back(line);
     for (int i = 0; i < 9; ++i) script.push_back("answer");
     script.push_back("answer n");
+    script.push_back("answer");  // the message read
     auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
     const std::size_t declined = r.transcript.find("OK=[Y,N]Ｙ");
@@ -469,6 +470,208 @@ TEST(DxfSession, LinesJoinedInTheCadLineEditorAreDrawnWithTheirPoints) {
   EXPECT_EQ(count("1", "LINE"), 2) << read.output;
   EXPECT_EQ(count("点名", "TEXT"), 3) << read.output;
   EXPECT_EQ(count("マ-ク", "POLYLINE"), 3) << read.output;
+}
+
+// Item 1 with the text size `size` and every other answer Enter (lines kept, no
+// elevations, names, no codes, no POINT entities, the cross, mark size 1.5, the distance
+// decimals as they are, no grid, 3-D), confirmed with `ok`. The lines and distance
+// questions come only while the lines are on (no item 2 yet in the visit).
+std::vector<std::string> item_1(const std::string& size, const std::string& ok, bool lines_on = true) {
+  std::vector<std::string> s = {"answer 1"};
+  if (lines_on) s.push_back("answer");
+  s.push_back("answer " + size);
+  for (int i = 0; i < (lines_on ? 9 : 8); ++i) s.push_back("answer");
+  s.push_back("answer " + ok);
+  return s;
+}
+
+// Item 2 for C with the text size `size` and every other answer Enter.
+std::vector<std::string> item_2_for_c(const std::string& size) {
+  std::vector<std::string> s = {"answer 2", "answer C", "answer", "answer " + size};
+  for (int i = 0; i < 9; ++i) s.push_back("answer");
+  return s;
+}
+
+TEST(DxfSession, LinesAddedBeforeAnyPlotThenLeftOtherwiseLeaveTheOldDrawing) {
+  // The chain A-B-C added as lines before anything was plotted, then the DXF output left
+  // otherwise than by its exit. Nothing was plotted: the old drawing stays, and the empty
+  // file the save dialog made under a new name is taken away again.
+  struct WayOut {
+    const char* what;
+    std::vector<std::string> script;
+  };
+  const WayOut ways[] = {
+      {"F2 at the next line type", {"key F2"}},
+      {"a run-time error (menu answer -1)", {"answer 9", "answer -1"}},
+      {"the close box at the DXF menu", {"answer 9", "close main", "msgbox cancel", "msgbox ok"}},
+  };
+  for (const WayOut& way : ways) {
+    for (const bool old_drawing : {true, false}) {
+      SCOPED_TRACE(testing::Message() << way.what << (old_drawing ? ", an old drawing" : ", a new name"));
+      test::TempDir home;
+      write_job_and_drawing(home, old_drawing);
+      auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+      for (const char* line :
+           {"answer 3", "answer 0", "answer 1", "answer A", "answer B", "answer C", "answer", "answer"})
+        script.push_back(line);
+      for (const std::string& line : way.script) script.push_back(line);
+      auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+      ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+      EXPECT_EQ(r.transcript.find("OK [NO= 9,YES= ENT]"), r.transcript.rfind("OK [NO= 9,YES= ENT]"));
+      if (old_drawing) {
+        EXPECT_EQ(test::read_file(home.path() / "job.DXF"), kOldDrawing);
+      } else {
+        EXPECT_FALSE(fs::exists(home.path() / "job.DXF"));
+      }
+      EXPECT_EQ(r.transcript.find("に書きました"), std::string::npos) << test::utf8(r.transcript);
+      EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
+    }
+  }
+}
+
+TEST(DxfSession, NAtItemOneOrTwoKeepsTheWholePlotsWithTheirTitleHeight) {
+  // Item 1 at 2.4 mm and item 2 for C at 2.4 mm, then item 1 or item 2 again with 1.4 mm
+  // declined with "N": the two plots stay, completed as the menu's exit completes them,
+  // the title as high as the plots' texts (2.4 mm), not as the settings declined.
+  auto plots = [](const fs::path& drawing) {
+    auto script = up_to_the_dxf_menu(drawing);
+    for (const auto& part : {item_1("2.4", ""), item_2_for_c("2.4")})
+      script.insert(script.end(), part.begin(), part.end());
+    return script;
+  };
+  std::string by_exit;
+  {
+    test::TempDir home;
+    write_job_and_drawing(home, false);
+    auto script = plots(home.path() / "job.DXF");
+    script.push_back("answer");
+    auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    by_exit = test::read_file(home.path() / "job.DXF");
+  }
+  auto declined_item_2 = item_2_for_c("1.4");
+  declined_item_2.back() = "answer n";
+  const std::pair<const char*, std::vector<std::string>> declined_passes[] = {
+      {"item 1 declined", item_1("1.4", "n", false)}, {"item 2 declined", declined_item_2}};
+  for (const auto& [what, declined] : declined_passes) {
+    for (const bool old_drawing : {true, false}) {
+      SCOPED_TRACE(testing::Message() << what << (old_drawing ? ", an old drawing" : ", a new name"));
+      // Each case on its own: an ASSERT ends only that case.
+      [&] {
+        test::TempDir home;
+        write_job_and_drawing(home, old_drawing);
+        auto script = plots(home.path() / "job.DXF");
+        script.insert(script.end(), declined.begin(), declined.end());
+        script.push_back("answer");  // the message read
+        auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+        ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+        const std::string bytes = test::read_file(home.path() / "job.DXF");
+        EXPECT_EQ(bytes, by_exit);
+        int titles = 0, names = 0;
+        for (const DxfEntity& x : test::dxf_entities(bytes)) {
+          if (x.type != "TEXT") continue;
+          if (x.text(8) == "タイトル") ++titles;
+          if (x.text(8) == "点名") ++names;
+          EXPECT_EQ(x.text(40), " 2.4 ") << x.text(8);
+        }
+        EXPECT_EQ(titles, 1);
+        EXPECT_EQ(names, 4);
+        expect_readers_find(home.path() / "job.DXF", {{"点名", "TEXT", 4},
+                                                      {"マ-ク", "POLYLINE", 4},
+                                                      {"8", "LINE", 1},
+                                                      {"距離", "TEXT", 1},
+                                                      {"方向角", "TEXT", 1},
+                                                      {"タイトル", "TEXT", 1}});
+        // The message read, the CAD menu follows.
+        const std::size_t told = r.transcript.find("job.DXF に書きました [Enter] ");
+        ASSERT_NE(told, std::string::npos) << test::utf8(r.transcript);
+        EXPECT_NE(r.transcript.find(" 1:線編集  2:縦断設定", told), std::string::npos);
+        EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
+      }();
+    }
+  }
+}
+
+TEST(DxfSession, TheKeptDrawingIsToldUntilEnter) {
+  // After a whole plot (item 1 at 2.4 mm) the DXF output left by "N" at item 1 or by F2
+  // at the DXF menu: the message stays on the screen until Enter. F2 or the close box at
+  // that wait leaves the drawing as it was written.
+  struct WayOut {
+    const char* what;
+    std::vector<std::string> script;
+  };
+  const WayOut ways[] = {{"N at item 1", item_1("1.4", "n")}, {"F2 at the DXF menu", {"key F2"}}};
+  const WayOut afterwards[] = {{"the script ends at the wait", {}},
+                               {"F2 at the wait", {"key F2"}},
+                               {"the close box at the wait", {"close main", "msgbox cancel", "msgbox ok"}}};
+  std::string kept;
+  for (const WayOut& way : ways) {
+    for (const WayOut& after : afterwards) {
+      SCOPED_TRACE(testing::Message() << way.what << ", " << after.what);
+      test::TempDir home;
+      write_job_and_drawing(home, true);
+      auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+      for (const auto& part : {item_1("2.4", ""), way.script, after.script})
+        script.insert(script.end(), part.begin(), part.end());
+      auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+      ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+      const std::string bytes = test::read_file(home.path() / "job.DXF");
+      ASSERT_NE(bytes, kOldDrawing);
+      if (kept.empty()) kept = bytes;
+      EXPECT_EQ(bytes, kept);
+      EXPECT_EQ(count_of(bytes, "EOF"), 1);
+      EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
+      if (after.script.empty()) {
+        // The session ends at the wait: the message is still on the screen (its path
+        // wraps the line), the wait after it.
+        const std::size_t told = r.screen.find(" ここまでのﾌﾟﾛｯﾄを ");
+        ASSERT_NE(told, std::string::npos) << test::utf8(r.screen);
+        EXPECT_NE(r.screen.find(" [Enter] ?", told), std::string::npos) << test::utf8(r.screen);
+      } else {
+        EXPECT_NE(r.transcript.find("job.DXF に書きました [Enter] "), std::string::npos)
+            << test::utf8(r.transcript);
+      }
+    }
+  }
+}
+
+TEST(DxfSession, ADrawingTheExitCannotWriteIsReportedOnce) {
+  // The disk full one byte short of the whole drawing: the menu's exit cannot write it,
+  // the user is told so once, and the old drawing stays (under a new name, no file).
+  std::size_t whole = 0;
+  {
+    test::TempDir home;
+    write_job_and_drawing(home, false);
+    auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+    script.push_back("answer");
+    auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    whole = fs::file_size(home.path() / "job.DXF");
+  }
+  for (const bool old_drawing : {true, false}) {
+    SCOPED_TRACE(old_drawing ? "an old drawing" : "a new name");
+    test::TempDir home;
+    write_job_and_drawing(home, old_drawing);
+    auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+    script.push_back("answer");
+    test::SessionLimits limits;
+    limits.file_size = whole - 1;
+    limits.full_disk = true;
+    auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()}, limits);
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const std::string told = "書込を完了できなかったので";
+    std::size_t times = 0;
+    for (std::size_t at = r.transcript.find(told); at != std::string::npos;
+         at = r.transcript.find(told, at + 1))
+      ++times;
+    EXPECT_EQ(times, 1u) << test::utf8(r.transcript);
+    if (old_drawing) {
+      EXPECT_EQ(test::read_file(home.path() / "job.DXF"), kOldDrawing);
+    } else {
+      EXPECT_FALSE(fs::exists(home.path() / "job.DXF"));
+    }
+    EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
+  }
 }
 
 }  // namespace
