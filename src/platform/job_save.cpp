@@ -1,0 +1,792 @@
+// A save of several job files: the commit that renames them together, the list of its
+// renames a killed program leaves, and the look that finishes such a save when the list
+// proves it. What a save promises is kept here, in one place.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+#include "platform/files_internal.h"
+
+namespace kal {
+
+using namespace file_detail;
+
+namespace {
+
+// The list of the renames of a save of several files: ".kalvori-save-JOB~XXXXXX" beside
+// the first file as the save named it, JOB the job's name without its extension (cut to
+// what a file name holds). Its fields, each ended by a NUL: kListStart; for each rename
+// its kind (kFileRename, a temporary file to its job file; kAsideRename, a job file to
+// its name with "~"), the job file's name as the save named it, the path that name
+// resolved to (for a file set aside: its folder's path resolved, and its own name), the
+// name of the file renamed in that path's folder, that file's size in decimal and its
+// digest (of a link: of its text); then what the path held when the commit began: its
+// kind (kNoFile; kFileRename, a file of that size and digest; kLinkPrior, a link of that
+// text), the size and the digest (kNoDigest for no file); then kListEnd and the digest
+// of every byte before kListEnd. A list that begins with kOldListStart, written by
+// earlier runs, holds no prior states: the first six fields only.
+constexpr std::string_view kListPrefix = ".kalvori-save-";
+constexpr std::string_view kListStart = "kalvori save 2";
+constexpr std::string_view kOldListStart = "kalvori save 1";
+constexpr std::string_view kListEnd = "end";
+constexpr std::string_view kFileRename = "file";
+constexpr std::string_view kAsideRename = "aside";
+constexpr std::string_view kNoFile = "none";
+constexpr std::string_view kLinkPrior = "link";
+constexpr std::string_view kNoDigest = "-";
+constexpr std::size_t kOldFieldsPerRename = 6;
+constexpr std::size_t kFieldsPerRename = 9;
+// A lock held by another run is tried again after this many milliseconds.
+constexpr int kLockRetryMs = 20;
+constexpr std::size_t kUniqueChars = 6;  // the letters and digits that make a temporary name unique
+constexpr std::size_t kLongestFileName = 255;
+constexpr std::size_t kLongestList = std::size_t{1} << 20;
+
+bool unique_chars(std::string_view t) {
+  if (t.size() != kUniqueChars) return false;
+  for (char c : t)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
+
+std::string_view file_of(std::string_view path) { return path.substr(path.rfind('/') + 1); }
+
+// A file's name without its extension.
+std::string_view stem_of(std::string_view file) { return file.substr(0, file.rfind('.')); }
+
+// The job's name as a list's name holds it.
+std::string_view list_stem(std::string_view stem) {
+  return stem.substr(0, std::min(stem.size(), kLongestFileName - kListPrefix.size() - 1 - kUniqueChars));
+}
+
+// Whether `file` is named as a list of the job `stem`.
+bool is_list_of(std::string_view file, std::string_view stem) {
+  if (file.substr(0, kListPrefix.size()) != kListPrefix) return false;
+  const std::string_view rest = file.substr(kListPrefix.size());
+  if (rest.size() < kUniqueChars + 1 || rest[rest.size() - kUniqueChars - 1] != '~' ||
+      !unique_chars(rest.substr(rest.size() - kUniqueChars)))
+    return false;
+  return equal_case_blind(rest.substr(0, rest.size() - kUniqueChars - 1), list_stem(stem));
+}
+
+// Whether `temp` is named as a temporary file of a save of `file`: ".FILE~XXXXXX".
+bool is_temporary_of(std::string_view temp, std::string_view file) {
+  return temp.size() == file.size() + 2 + kUniqueChars && temp[0] == '.' &&
+         temp.substr(1, file.size()) == file && temp[file.size() + 1] == '~' &&
+         unique_chars(temp.substr(file.size() + 2));
+}
+
+std::optional<std::string> real_path(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return std::nullopt;
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
+// A name in its folder with every link of the folder's path followed, the name itself
+// not: the entry a line file set aside is.
+std::optional<std::string> own_name(const std::string& path) {
+  auto folder = real_path(parent_of(path));
+  if (!folder) return std::nullopt;
+  return join_native(*folder, file_of(path));
+}
+
+// The text of the link `path`; nothing when it is none.
+std::optional<std::string> link_text(const std::string& path) {
+  std::string text(4096, '\0');
+  const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+  if (n < 0 || static_cast<std::size_t>(n) >= text.size()) return std::nullopt;
+  text.resize(static_cast<std::size_t>(n));
+  return text;
+}
+
+// The file a job file's name stands for, as a save replaces it: the file a link names
+// (a save replaces that file and keeps the link), or else the name in its folder with
+// every link of the folder's path followed.
+std::optional<std::string> resolved_name(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    if (auto real = real_path(path)) return real;
+  return own_name(path);
+}
+
+bool read_all(int fd, std::string& bytes, std::size_t most) {
+  char buf[65536];
+  for (;;) {
+    const ssize_t r = ::read(fd, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return false;
+    if (r == 0) return true;
+    bytes.append(buf, static_cast<std::size_t>(r));
+    if (bytes.size() > most) return false;
+  }
+}
+
+enum class Holding { Whole, Missing, Other };
+
+// Whether `path` is a regular file (not a link) holding `size` bytes of digest `digest`;
+// `own`: and of this user.
+Holding holds(const std::string& path, std::uint64_t size, std::string_view digest, bool own) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? Holding::Missing : Holding::Other;
+  struct stat st;
+  bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (!own || st.st_uid == ::geteuid()) &&
+               static_cast<std::uint64_t>(st.st_size) == size;
+  if (whole) {
+    ContentDigest d;
+    char buf[65536];
+    std::uint64_t got = 0;
+    for (;;) {
+      const ssize_t r = ::read(fd, buf, sizeof buf);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        whole = r == 0;
+        break;
+      }
+      got += static_cast<std::uint64_t>(r);
+      d.add(std::string_view(buf, static_cast<std::size_t>(r)));
+    }
+    whole = whole && got == size && d.hex() == digest;
+  }
+  ::close(fd);
+  return whole ? Holding::Whole : Holding::Other;
+}
+
+// Whether `path` is a link whose text has `size` bytes of digest `digest`.
+Holding holds_link(const std::string& path, std::uint64_t size, std::string_view digest) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Holding::Missing : Holding::Other;
+  const auto text = link_text(path);
+  return text && text->size() == size && content_digest_hex(*text) == digest ? Holding::Whole
+                                                                             : Holding::Other;
+}
+
+// The renames a list's bytes give; nothing for bytes that are not a whole list.
+struct ListedRename {
+  bool aside = false;
+  std::string named, target, from;
+  std::uint64_t size = 0;
+  std::string digest;
+  // What the target was when the commit began; nothing in a list of earlier runs.
+  std::optional<std::string> prior;
+  std::uint64_t prior_size = 0;
+  std::string prior_digest;
+  // What `target` (`from`, once set aside) holds now, as the list says it.
+  Holding held(const std::string& path) const {
+    return prior == kLinkPrior ? holds_link(path, size, digest) : holds(path, size, digest, false);
+  }
+  // Whether `target` is still what it was when the commit began.
+  bool as_before() const {
+    if (prior == kNoFile) {
+      struct stat st;
+      return ::lstat(target.c_str(), &st) != 0 && errno == ENOENT;
+    }
+    return holds(target, prior_size, prior_digest, false) == Holding::Whole;
+  }
+};
+
+bool parse_size(std::string_view size, std::uint64_t& out) {
+  if (size.empty() || size.size() > 18 || size.find_first_not_of("0123456789") != std::string_view::npos)
+    return false;
+  out = 0;
+  for (char c : size) out = out * 10 + static_cast<std::uint64_t>(c - '0');
+  return true;
+}
+
+bool is_digest(std::string_view d) {
+  return d.size() == 16 && d.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+std::optional<std::vector<ListedRename>> parse_list(std::string_view bytes) {
+  std::vector<std::string_view> fields;
+  for (std::size_t from = 0; from < bytes.size();) {
+    const std::size_t nul = bytes.find('\0', from);
+    if (nul == std::string_view::npos) return std::nullopt;
+    fields.push_back(bytes.substr(from, nul - from));
+    from = nul + 1;
+  }
+  if (fields.size() < 3 || (fields.front() != kListStart && fields.front() != kOldListStart))
+    return std::nullopt;
+  const bool with_priors = fields.front() == kListStart;
+  const std::size_t per_rename = with_priors ? kFieldsPerRename : kOldFieldsPerRename;
+  if (fields[fields.size() - 2] != kListEnd || (fields.size() - 3) % per_rename != 0 ||
+      !is_digest(fields.back()))
+    return std::nullopt;
+  const std::size_t body = bytes.size() - kListEnd.size() - 1 - fields.back().size() - 1;
+  if (content_digest_hex(bytes.substr(0, body)) != fields.back()) return std::nullopt;
+  std::vector<ListedRename> out;
+  for (std::size_t i = 1; i + 2 < fields.size(); i += per_rename) {
+    ListedRename r;
+    if (fields[i] != kFileRename && fields[i] != kAsideRename) return std::nullopt;
+    r.aside = fields[i] == kAsideRename;
+    r.named = fields[i + 1];
+    r.target = fields[i + 2];
+    r.from = fields[i + 3];
+    if (!parse_size(fields[i + 4], r.size) || !is_digest(fields[i + 5])) return std::nullopt;
+    r.digest = fields[i + 5];
+    if (with_priors) {
+      const std::string_view kind = fields[i + 6];
+      if (kind != kNoFile && kind != kFileRename && kind != kLinkPrior) return std::nullopt;
+      // Only a line file set aside is a link; it is its own prior state.
+      if (kind == kLinkPrior && !r.aside) return std::nullopt;
+      if (kind == kNoFile ? fields[i + 8] != kNoDigest || fields[i + 7] != "0"
+                          : !parse_size(fields[i + 7], r.prior_size) || !is_digest(fields[i + 8]))
+        return std::nullopt;
+      r.prior = std::string(kind);
+      r.prior_digest = fields[i + 8];
+    }
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+}  // namespace
+
+bool Files::is_job_file_of(std::string_view file, std::string_view stem) const {
+  const std::size_t dot = file.rfind('.');
+  if (dot == std::string_view::npos || file.find('/') != std::string_view::npos ||
+      !equal_case_blind(file.substr(0, dot), stem))
+    return false;
+  for (const Sjis& e : job_exts_)
+    if (equal_case_blind(e, file.substr(dot + 1))) return true;
+  return false;
+}
+
+int Files::lock_folder(const std::string& folder, bool& busy) const {
+  busy = false;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  for (int waited = 0;;) {
+    int err = injected_fault(Step::Lock, folder);
+    if (!err && ::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    if (!err) err = errno;
+    if (err == EINTR) continue;
+    // No lock on this file system (ENOLCK, EOPNOTSUPP, ...): as without one.
+    if (err != EWOULDBLOCK || waited >= lock_patience_ms) {
+      ::close(fd);
+      busy = err == EWOULDBLOCK;
+      return -1;
+    }
+    ::usleep(kLockRetryMs * 1000);
+    waited += kLockRetryMs;
+  }
+}
+
+Files::Look Files::finish_killed_saves(const std::string& named, bool locked) const {
+  const std::string folder = parent_of(named);
+  const std::string_view stem = stem_of(file_of(named));
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return {};
+  std::vector<std::string> lists;
+  while (const dirent* e = ::readdir(d))
+    if (is_list_of(e->d_name, stem)) lists.emplace_back(e->d_name);
+  ::closedir(d);
+  if (lists.empty()) return {};
+  std::sort(lists.begin(), lists.end());
+  // A run that is committing a save of the job now is waited for; one that holds the
+  // folder past our patience leaves the lists as they are.
+  int lock = -1;
+  if (!locked) {
+    bool busy = false;
+    lock = lock_folder(folder, busy);
+    if (busy) return {};
+  }
+  Look look;
+  for (const std::string& list : lists) {
+    Look one = finish_killed_save(folder, stem, list);
+    look.renamed = look.renamed || one.renamed;
+    if (one.stuck && !look.stuck) look = {look.renamed, one.stuck, one.stuck_path};
+  }
+  if (lock >= 0) ::close(lock);
+  return look;
+}
+
+Files::Look Files::finish_killed_save(const std::string& folder, std::string_view stem,
+                                      const std::string& list) const {
+  // The list: a regular file of this user, not a link, whole.
+  const std::string list_path = join_native(folder, list);
+  const int fd = ::open(list_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat st;
+  std::string bytes;
+  const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                    read_all(fd, bytes, kLongestList);
+  ::close(fd);
+  if (!read) return {};
+  const auto listed = parse_list(bytes);
+  // Cut short: the save never came to its commit. (A list of no rename is no save's.)
+  if (!listed || listed->empty()) return {};
+  // Each rename proven: onto one of this job's files, where its name resolves now, from a
+  // file beside it that holds what the list says; or done already. A file that is neither
+  // what it was when the commit began nor the save's new one changed since.
+  struct Todo {
+    std::string from, to, named;
+  };
+  std::vector<Todo> todo;
+  std::vector<std::string> mine, changed, leftovers = {list_path};
+  std::vector<std::string> whole_temporaries;  // this user's, holding what the list says
+  std::set<std::string> targets;
+  bool proven = true;
+  for (const ListedRename& r : *listed) {
+    if (!is_job_file_of(r.named, stem)) {
+      proven = false;
+      continue;
+    }
+    const std::string named = join_native(folder, r.named);
+    mine.push_back(named);
+    // A line file set aside is the job's own entry (a link itself goes aside); earlier
+    // runs set aside the file a link named.
+    const auto now = r.aside && r.prior ? own_name(named) : resolved_name(named);
+    const std::string_view file = file_of(r.target);
+    if (!now || *now != r.target || !targets.insert(r.target).second ||
+        !(r.aside ? r.from == std::string(file) + "~" : is_temporary_of(r.from, file))) {
+      proven = false;
+      continue;
+    }
+    const std::string from = join_native(parent_of(r.target), r.from);
+    if (!r.aside && path_exists(from)) leftovers.push_back(from);
+    // A temporary file is this user's; a line file set aside is the job's, whoever's.
+    const std::string& before = r.aside ? r.target : from;
+    const std::string& after = r.aside ? from : r.target;
+    const Holding waiting = r.aside ? r.held(before) : holds(before, r.size, r.digest, true);
+    const bool is_new = !r.aside && holds(after, r.size, r.digest, false) == Holding::Whole;
+    if (waiting == Holding::Whole && !r.aside) whole_temporaries.push_back(before);
+    if (waiting == Holding::Whole) {
+      if (r.prior && !r.aside && !is_new && !r.as_before()) {
+        changed.push_back(named);
+      } else {
+        todo.push_back({before, after, named});
+      }
+    } else if (waiting == Holding::Missing && (r.aside ? r.held(after) == Holding::Whole : is_new)) {
+      // Done already.
+    } else if (r.prior &&
+               (r.aside ? waiting == Holding::Other : waiting == Holding::Missing && !r.as_before())) {
+      changed.push_back(named);
+    } else {
+      proven = false;
+    }
+  }
+  if (!proven) {
+    if (!mine.empty() && lists_told_.insert(list_path).second) {
+      if (on_killed_save_left)
+        for (const std::string& named : mine) on_killed_save_left(utf8_to_sjis(named));
+      Sjis paths;
+      for (const std::string& p : leftovers) paths += (paths.empty() ? "" : " ") + utf8_to_sjis(p);
+      if (on_killed_save_leftovers) on_killed_save_leftovers(paths);
+    }
+    return {};
+  }
+  if (!changed.empty()) {
+    // Nothing can finish this save now without undoing what came after it: its list and
+    // the temporary files it proved go, and no file of the job is touched.
+    ::unlink(list_path.c_str());
+    std::vector<std::string> folders = {folder};
+    for (const std::string& temp : whole_temporaries) {
+      ::unlink(temp.c_str());
+      const std::string f = parent_of(temp);
+      if (std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
+    }
+    for (const std::string& f : folders) sync_folder(f);
+    if (lists_told_.insert(list_path).second && on_killed_save_changed)
+      for (const std::string& named : changed) on_killed_save_changed(utf8_to_sjis(named));
+    return {};
+  }
+  Look look;
+  std::vector<std::string> done, folders = {folder};
+  for (const Todo& t : todo) {
+    errno = injected_fault(Step::Rename, t.to);
+    if (errno || ::rename(t.from.c_str(), t.to.c_str()) != 0) {
+      look.stuck = errno;
+      look.stuck_path = t.named;
+      break;
+    }
+    done.push_back(t.named);
+    const std::string f = parent_of(t.to);
+    if (std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
+  }
+  bool flushed = true;
+  for (const std::string& f : folders)
+    if (sync_folder(f) != 0) flushed = false;
+  // A rename that failed is left to the next look; so is a list whose renames may not
+  // have reached the disk.
+  if (!look.stuck && flushed) {
+    ::unlink(list_path.c_str());
+    sync_folder(folder);
+  }
+  if (on_killed_save_finished)
+    for (const std::string& named : done) on_killed_save_finished(utf8_to_sjis(named));
+  if (look.stuck && lists_told_.insert(list_path).second && on_killed_save_stuck)
+    on_killed_save_stuck(utf8_to_sjis(look.stuck_path));
+  look.renamed = !done.empty();
+  return look;
+}
+
+std::optional<Files::Native> Files::settled(const Sjis& name, std::optional<Native> n) const {
+  last_look_ = {};
+  if (!n || !is_job_file(*n)) return n;
+  last_look_ = finish_killed_saves(n->path);
+  return last_look_.renamed ? native(name) : n;
+}
+
+bool Files::raise_stuck(Loc at) {
+  if (!last_look_.stuck) return false;
+  const Look look = std::exchange(last_look_, Look{});
+  fail_system(look.stuck, look.stuck_path, at);
+  return true;
+}
+
+void Files::begin_job_save() {
+  discard_held();
+  holding_ = true;
+}
+
+void Files::discard_held() {
+  std::vector<HeldFile> held = std::move(held_);
+  held_.clear();
+  aside_.reset();
+  holding_ = held_failed_ = false;
+  for (const HeldFile& h : held) {
+    remove_temporary(h.temp, h.temp_device, h.temp_inode);
+    if (h.fd >= 0) ::close(h.fd);
+    tell_discarded(h.path, h.name);
+  }
+}
+
+void Files::set_aside_at_commit(const Sjis& name, std::function<void()> done, Loc at) {
+  auto n = file_name(name, at);
+  if (!n) return;
+  struct stat st;
+  if (::stat(n->path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (holding_) {
+    aside_ = SetAside{n->path, n->name, std::move(done)};
+    return;
+  }
+  // The job's own entry goes aside (a link itself, never the file it names elsewhere).
+  const auto target = own_name(n->path);
+  if (!target) return;
+  if (int e = injected_fault(Step::Rename, *target + "~")) {
+    fail_system(e, *target, at);
+    return;
+  }
+  if (::rename(target->c_str(), (*target + "~").c_str()) != 0) {
+    fail_system(errno, *target, at);
+    return;
+  }
+  sync_folder(parent_of(*target));
+  if (done) done();
+}
+
+int Files::write_rename_list(const std::vector<Rename>& renames, std::string& list) const {
+  const std::string& first = renames.front().named;
+  const std::string folder = parent_of(first);
+  if (int e = injected_fault(Step::Commit, renames.front().to)) return e;
+  list = join_native(folder,
+                     std::string(kListPrefix) + std::string(list_stem(stem_of(file_of(first)))) + "~XXXXXX");
+  const int fd = ::mkostemp(list.data(), O_CLOEXEC);
+  if (fd < 0) {
+    list.clear();
+    return errno;
+  }
+  std::string bytes;
+  auto field = [&](std::string_view f) {
+    bytes += f;
+    bytes += '\0';
+  };
+  field(kListStart);
+  for (const Rename& r : renames) {
+    field(r.aside ? kAsideRename : kFileRename);
+    field(file_of(r.named));
+    field(r.target);
+    field(file_of(r.aside ? r.to : r.from));
+    field(std::to_string(r.size));
+    field(r.digest);
+    field(r.prior);
+    field(std::to_string(r.prior_size));
+    field(r.prior == kNoFile ? std::string(kNoDigest) : r.prior_digest);
+  }
+  const std::string digest = content_digest_hex(bytes);
+  field(kListEnd);
+  field(digest);
+  int err = 0;
+  for (std::size_t done = 0; done < bytes.size() && !err;) {
+    ssize_t w = -1;
+    if (int e = injected_fault(Step::Write, list)) {
+      errno = e;
+    } else {
+      w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      err = w < 0 ? errno : ENOSPC;
+    } else {
+      done += static_cast<std::size_t>(w);
+    }
+  }
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && !err) err = errno;
+  // The list is on the disk before the first rename.
+  if (!err) err = sync_folder(folder);
+  if (err) {
+    ::unlink(list.c_str());
+    list.clear();
+    return err;
+  }
+  return 0;
+}
+
+namespace {
+
+// What `path` holds before a commit replaces it, into `r`: 0, or the errno of a file
+// that cannot be read.
+int prior_state(const std::string& path, std::string& kind, std::uint64_t& size, std::string& digest) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) return errno;
+    kind = kNoFile;
+    return 0;
+  }
+  struct stat st;
+  std::string bytes;
+  int err = 0;
+  errno = 0;
+  if (::fstat(fd, &st) != 0 || !read_all(fd, bytes, Files::kMaxJobFile)) err = errno ? errno : EFBIG;
+  ::close(fd);
+  if (err) return err;
+  kind = kFileRename;
+  size = bytes.size();
+  digest = content_digest_hex(bytes);
+  return 0;
+}
+
+}  // namespace
+
+void Files::commit_job_save(Loc at) {
+  if (held_failed_) {
+    discard_held();
+    return;
+  }
+  std::vector<HeldFile> held = std::move(held_);
+  held_.clear();
+  std::optional<SetAside> aside = std::move(aside_);
+  aside_.reset();
+  holding_ = false;
+  if (held.empty()) return;  // nothing saved, nothing goes aside
+  int err = 0;
+  // The failure's file when it is none of the held files (the line file set aside).
+  std::string failed_path;
+  Sjis reason;
+  // Every file is whole on the disk before anything is renamed. Each stays open until the
+  // commit ends, so that no other file can take its place under the same number.
+  std::size_t failed = held.size();
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    HeldFile& h = held[i];
+    int e = injected_fault(Step::Sync, h.path);
+    if (!e && ::fsync(h.fd) != 0) e = errno;
+    if (e && !err) {
+      err = e;
+      failed = i;
+    }
+  }
+  auto close_held = [&held] {
+    for (HeldFile& h : held) {
+      ::close(h.fd);
+      h.fd = -1;
+    }
+  };
+  // From here to the end of the commit no other run renames files of this folder's jobs:
+  // a look of another run waits, and so does its commit.
+  const std::string& list_folder = parent_of(held.front().named);
+  int lock = -1;
+  if (!err) {
+    bool busy = false;
+    lock = lock_folder(list_folder, busy);
+    if (busy) {
+      err = EWOULDBLOCK;
+      failed = 0;
+      reason = "ほかの実行がこのフォルダで保存中です";
+    }
+  }
+  struct Unlock {
+    int& fd;
+    ~Unlock() {
+      if (fd >= 0) ::close(fd);
+    }
+  } unlock{lock};
+  // A save of the job a killed run left is finished first (or found changed since).
+  if (!err) finish_killed_saves(held.front().named, true);
+  // And each is still the file this save made under its temporary name: one taken away
+  // or put there by another hand fails the save.
+  for (std::size_t i = 0; i < held.size() && !err; ++i) {
+    struct stat st;
+    if (::lstat(held[i].temp.c_str(), &st) != 0 ||
+        static_cast<std::uint64_t>(st.st_dev) != held[i].temp_device ||
+        static_cast<std::uint64_t>(st.st_ino) != held[i].temp_inode) {
+      err = ENOENT;
+      failed = i;
+    }
+  }
+  std::vector<Rename> renames;
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    const HeldFile& h = held[i];
+    Rename r;
+    r.named = h.named;
+    r.target = resolved_name(h.path).value_or(h.path);
+    r.from = h.temp;
+    r.to = h.path;
+    r.size = h.size;
+    r.digest = h.digest;
+    // What the file replaced is now: a look finishes this save only over that file.
+    if (!err && held.size() + (aside ? 1 : 0) > 1) {
+      if (int e = prior_state(r.target, r.prior, r.prior_size, r.prior_digest)) {
+        err = e;
+        failed = i;
+      }
+    }
+    renames.push_back(std::move(r));
+  }
+  // The old line file of a save that writes none goes aside with the save; its bytes
+  // (or, for a link, its text) are what the list proves it by. It is the job's own entry
+  // that goes aside, beside the job, never a file a link names in another folder.
+  if (aside && !err) {
+    const auto target = own_name(aside->path);
+    struct stat st;
+    Rename r;
+    r.aside = true;
+    r.named = aside->path;
+    if (target && ::lstat(target->c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      const auto text = link_text(*target);
+      if (text) {
+        r.link = true;
+        r.prior = kLinkPrior;
+        r.size = r.prior_size = text->size();
+        r.digest = r.prior_digest = content_digest_hex(*text);
+      } else {
+        aside.reset();
+      }
+    } else if (target && ::lstat(target->c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      // An old line file that cannot be read is no line file to leave behind unread: the
+      // save fails and both old files stay.
+      if (int e = injected_fault(Step::Read, *target)) {
+        err = e;
+      } else if (int e2 = prior_state(*target, r.prior, r.prior_size, r.prior_digest)) {
+        err = e2;
+      }
+      r.size = r.prior_size;
+      r.digest = r.prior_digest;
+      if (err) failed_path = *target;
+    } else {
+      aside.reset();  // gone meanwhile: nothing to put aside
+    }
+    if (aside && !err) {
+      r.target = *target;
+      r.from = *target;
+      r.to = *target + "~";
+      renames.push_back(std::move(r));
+    }
+  }
+  // From the list on the disk, the save is made: a program killed before all its renames
+  // are done leaves them to the next look at the job. The folders of the temporary files
+  // hold their entries on the disk before the list stands for them.
+  std::string list;
+  if (!err && renames.size() > 1) {
+    failed = 0;
+    // (The list's own folder is flushed with the list.)
+    std::vector<std::string> folders = {list_folder};
+    for (const HeldFile& h : held) {
+      std::string folder = parent_of(h.temp);
+      if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+        folders.push_back(std::move(folder));
+    }
+    for (std::size_t i = 1; i < folders.size() && !err; ++i) err = sync_folder(folders[i]);
+    if (!err) err = write_rename_list(renames, list);
+  }
+  if (err) {
+    // Nothing was renamed: every old file stays. The file that failed is named first.
+    if (failed < held.size())
+      std::rotate(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(failed), held.end());
+    for (const HeldFile& h : held) remove_temporary(h.temp, h.temp_device, h.temp_inode);
+    close_held();
+    for (const HeldFile& h : held) tell_discarded(h.path, h.name);
+    const std::string& path = failed_path.empty() ? held.front().path : failed_path;
+    if (!reason.empty()) {
+      system_failure(err, path, at);
+      last_failure_->number = 75;
+      last_failure_->reason = reason;
+      rt_.fail(75, at);
+      return;
+    }
+    fail_system(err, path, at);
+    return;
+  }
+  std::size_t done = 0;
+  for (; done < renames.size(); ++done) {
+    const Rename& r = renames[done];
+    if (int e = injected_fault(Step::Rename, r.to)) {
+      err = e;
+    } else if (::rename(r.from.c_str(), r.to.c_str()) != 0) {
+      err = errno;
+      // Another program that looked at the job meanwhile did this rename for the save.
+      if (err == ENOENT && !list.empty() && !path_exists(r.from) &&
+          (r.link ? holds_link(r.to, r.size, r.digest) : holds(r.to, r.size, r.digest, false)) ==
+              Holding::Whole)
+        err = 0;
+    }
+    if (err) break;
+    if (!r.aside) pending_name_used(r.to);
+  }
+  // The renames done reach the disk with one flush of each folder, before the list goes:
+  // until then the list on the disk stands for any of them that did not.
+  std::vector<std::string> folders;
+  for (std::size_t i = 0; i < done; ++i) {
+    std::string folder = parent_of(renames[i].to);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(std::move(folder));
+  }
+  bool flushed = true;
+  for (const std::string& folder : folders)
+    if (sync_folder(folder) != 0) flushed = false;
+  // Broken off after a rename: the list and the temporary files still waiting stay, and
+  // the next look at the job finishes the save.
+  const bool pending = err && done > 0 && !list.empty();
+  if (!list.empty()) {
+    // (A program killed here leaves a list whose renames are all done.)
+    injected_fault(Step::Settle, held.front().path);
+    // The list goes first when the save gives up: the next look must not take up renames
+    // this save gave up. A list whose renames may not be on the disk stays for the next
+    // look, which finds them done.
+    if (!pending && (err || flushed)) ::unlink(list.c_str());
+  }
+  if (!err) {
+    close_held();
+    if (aside && aside->done) aside->done();
+    return;
+  }
+  // Broken off half-way: each file is named with what became of it.
+  if (!pending)
+    for (std::size_t i = done; i < held.size(); ++i)
+      remove_temporary(held[i].temp, held[i].temp_device, held[i].temp_inode);
+  close_held();
+  for (std::size_t i = 0; i < done && i < held.size(); ++i)
+    if (on_save_replaced) on_save_replaced(held[i].name);
+  for (std::size_t i = done; i < held.size(); ++i) {
+    if (!pending) {
+      tell_discarded(held[i].path, held[i].name);
+    } else if (on_save_pending) {
+      on_save_pending(held[i].name);
+    }
+  }
+  if (pending && done < renames.size() && renames[done].aside && on_save_pending)
+    on_save_pending(utf8_to_sjis(renames[done].named));
+  fail_system(err, renames[done].to, at);
+}
+
+}  // namespace kal
