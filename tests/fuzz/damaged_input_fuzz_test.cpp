@@ -1099,8 +1099,8 @@ TEST(DamagedInputFuzz, TypedStationWalksToFarPointsEnd) {
         [&bytes, &f] {
           Reading r(typed_answers(bytes));
           route_points(r);
-          r.k.points.point_x.at(static_cast<double>(f.point)) = f.x;
-          r.k.points.point_y.at(static_cast<double>(f.point)) = f.y;
+          r.k.points.point_x.set(static_cast<double>(f.point), f.x);
+          r.k.points.point_y.set(static_cast<double>(f.point), f.y);
           try {
             series_route_menu(r.k);
           } catch (const ProgramError& e) {
