@@ -191,6 +191,31 @@ TEST_F(ReverseSession, TransformationItemFourRunsTheSectionFromItsStartNumber) {
   EXPECT_EQ(k.settings.ZE, 0);  // given back when the section ended
 }
 
+TEST_F(ReverseSession, MultiAngleSectionRefusesAChainagePastTheLargestCoordinate) {
+  // Menu 7, item 4 from D at -1D150 to E at 1D150, both points any coordinate may be:
+  // the leg is 2D150 long, and so would be the chainage stored as E's Y in the profile.
+  // The point is refused with its values named and the computation ends; nothing past
+  // 1D150 is in the table.
+  Kalvori& k = begin({"answer 4", "answer 11", "answer D", "answer E", "answer"}, 0);
+  set_point(4, "D", -1e150, 0);
+  set_point(5, "E", 1e150, 0);
+  EXPECT_EQ(run(coordinate_transformation_menu), Entry::FinishComputation);
+  const std::string t = screen_text();
+  EXPECT_TRUE(contains(t,
+                       " 座標が大きすぎて扱えないので、この点は登録しませんでした\r\n"
+                       " X=0 Y=2D+150 Z=0\r\n"))
+      << p->backend.transcript();
+  EXPECT_FALSE(contains(t, "行でエラー")) << p->backend.transcript();
+  for (long i = 0; i <= k.points.point_capacity; ++i)
+    for (double v : {k.points.point_x.at(i), k.points.point_y.at(i), k.points.point_z.at(i)})
+      EXPECT_LE(std::fabs(v), 1e150) << i;
+  // The start of the profile at chainage 0 is kept; the job's own points are as they were.
+  EXPECT_EQ(k.points.point_names.at(11), "D");
+  EXPECT_EQ(k.points.point_y.at(11), 0);
+  EXPECT_EQ(k.points.point_x.at(4), -1e150);
+  EXPECT_EQ(k.points.point_x.at(5), 1e150);
+}
+
 TEST_F(ReverseSession, MultiAngleSectionKeepsTheJobWhenTheLoadIsRefused) {
   test::TempDir data;
   std::string prn = data.str() + "P.PRN";

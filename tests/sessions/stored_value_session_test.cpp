@@ -157,5 +157,26 @@ TEST(StoredValueSession, EveryTypedValuePastTheLimitIsAskedAgainAndTheJobSavesAn
   }
 }
 
+// The section by angles from D at -1D150 to E at 1D150, points any job may hold: the
+// chainage of E, 2D150, is refused and named, the computation ends with the user's 2-D
+// entry given back, and the program goes on to END without saving (the job's own
+// points do not fit the point file's fields).
+TEST(StoredValueSession, ASectionChainagePastTheLimitEndsTheComputationAndTheProgramGoesOn) {
+  test::TestProgram p({"key F10", "answer 7", "answer 4", "answer", "answer D", "answer E", "answer",
+                       "key End", "answer 11", "msgbox cancel", "msgbox ok", "msgbox ok"});
+  test::write_file(p.home.path() / "job.PRN", "D -1D150 0 0\r\nE 1D150 0 0\r\n\x1a\r\n");
+  p.pf.command_line = (p.home.path() / "job.PRN").string();
+  const int status = run_kalvori(p.pf);
+  const std::string& t = p.backend.transcript();
+  EXPECT_EQ(status, 0) << t;
+  EXPECT_EQ(t.find(test::utf8("行でエラー")), std::string::npos) << t;
+  const std::string refused =
+      test::utf8(" 座標が大きすぎて扱えないので、この点は登録しませんでした\r\n X=0 Y=2D+150 Z=0\r\n");
+  const std::size_t at = t.find(refused);
+  ASSERT_NE(at, std::string::npos) << t;
+  EXPECT_NE(t.find(test::utf8("ZE= 0"), at), std::string::npos) << t;
+  EXPECT_NE(t.find("[sound tada.wav]", at), std::string::npos) << t;
+}
+
 }  // namespace
 }  // namespace kal
