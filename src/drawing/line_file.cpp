@@ -294,6 +294,7 @@ void write_line_file(Kalvori& k) {
     // earlier save would give the new points its codes and lines at the next load: it
     // is put aside as NAME~, when the save is made.
     Sjis sen = companion_file(k, ".SEN");
+    pf.files.look_at_job(sen);
     if (pf.files.exists(sen))
       pf.files.set_aside_at_commit(
           sen, [&pf, sen] { pf.print(nl, "　古い結線ファイルを ", sen, "~ に移しました", nl); });

@@ -268,6 +268,7 @@ void startup(Kalvori& k) {
   }
   // A name that is no file (a folder, a pipe, a device) is named as the read dialog
   // names it.
+  pf.files.look_at_job(w.file_path);
   const Sjis not_a_file = pf.files.not_a_file(w.file_path);
   if (!not_a_file.empty() || !pf.files.exists(w.file_path)) {
     pf.print(nl);

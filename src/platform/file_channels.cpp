@@ -181,8 +181,9 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
   c->path = n->path;
   c->name = n->name;
   if (mode == FileMode::Input) {
+    // Opening a job file is a look at its job.
     n = settled(name, n);
-    if (raise_stuck(at)) return;
+    if (raise_stuck(n->path, at)) return;
     c->path = n->path;
     c->name = n->name;
     if (!read_input(*n, c->data, true, at)) return;

@@ -320,8 +320,8 @@ bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at) 
 }
 
 Sjis Files::read_file(const Sjis& name, Loc at) {
-  auto n = settled(name, native(name));
-  if (raise_stuck(at) || !n) return {};
+  auto n = native(name);
+  if (!n || (is_job_file(*n) && raise_stuck(n->path, at))) return {};
   flush_all();
   Sjis bytes;
   read_input(*n, bytes, false, at);
@@ -329,7 +329,7 @@ Sjis Files::read_file(const Sjis& name, Loc at) {
 }
 
 Sjis Files::not_a_file(const Sjis& name) const {
-  auto n = settled(name, native(name));
+  auto n = native(name);
   struct stat st;
   if (!n || ::stat(n->path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
   return not_a_file_reason(st.st_mode & S_IFMT);

@@ -140,7 +140,7 @@ void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
 
 bool Files::exists(const Sjis& name, Loc at) {
   if (name.empty()) return false;
-  auto n = settled(name, file_name(name, at));
+  auto n = file_name(name, at);
   if (!n) return false;
   flush_all();
   if (is_pending_name(n->path)) return true;
@@ -155,7 +155,7 @@ bool Files::folder_exists(const Sjis& name) const {
 }
 
 long Files::file_size(const Sjis& name) const {
-  auto n = settled(name, native(name));
+  auto n = native(name);
   flush_all();
   struct stat st;
   if (n && is_pending_name(n->path) && ::lstat(n->path.c_str(), &st) != 0) return 0;

@@ -187,6 +187,13 @@ class Files {
   // file). A look that cannot finish a proven list names the file it could not replace
   // (`on_killed_save_stuck`), and opening or reading the job's files fails with that
   // rename's failure while the list waits.
+  //
+  // The look is a step of its own: look_at_job is called where a job is opened (before
+  // its name is tested or its file read); opening a job file for input or for a save
+  // looks at its job itself. A test of a name (exists, file_size, not_a_file) and a
+  // reading (read_file) never rename or remove a file: read_file fails with the rename a
+  // look at its job just could not do.
+  void look_at_job(const Sjis& name);
   void begin_job_save();
   void commit_job_save(Loc at = Loc::current());
   std::function<void(const Sjis& name)> on_save_replaced;
@@ -281,6 +288,7 @@ class Files {
     bool renamed = false;
     int stuck = 0;
     std::string stuck_path;
+    std::string job;  // the path of the file whose job was looked at
   };
   // The renames of saves of the job of the file named `named` (a native path as the
   // name was given) that were killed after their commit, done where their list proves
@@ -299,11 +307,11 @@ class Files {
   // `n`, the path of `name`, after finish_killed_saves for its job when it is a job
   // file (resolved again then: a file renamed there may be the one a name in other
   // letters stands for).
-  std::optional<Native> settled(const Sjis& name, std::optional<Native> n) const;
-  // The rename a look of the job could not do, raised (true) for an opening or reading of
-  // the job's file.
-  bool raise_stuck(Loc at);
-  mutable Look last_look_;
+  std::optional<Native> settled(const Sjis& name, std::optional<Native> n);
+  // The rename the last look could not do, raised (true) for an opening or reading of a
+  // file of the job it looked at, `path`.
+  bool raise_stuck(const std::string& path, Loc at);
+  Look last_look_;
   int finish_job_file(Channel& c, Loc at);
   int injected_fault(Step step, const std::string& path) const;
   // Keeps the failure (errno `err` on `path`) as last_failure() and gives its number.

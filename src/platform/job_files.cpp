@@ -71,8 +71,10 @@ int Files::injected_fault(Step step, const std::string& path) const {
 }
 
 void Files::open_job_file(const Native& n, int channel, Loc at) {
+  // A save of the job a killed program left is finished before this one begins.
   last_look_ = finish_killed_saves(n.path);
-  if (raise_stuck(at)) return;
+  last_look_.job = n.path;
+  if (raise_stuck(n.path, at)) return;
   std::string target = n.path;
   struct stat st;
   const bool existing = ::stat(target.c_str(), &st) == 0;

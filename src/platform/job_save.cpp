@@ -430,15 +430,20 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
   return look;
 }
 
-std::optional<Files::Native> Files::settled(const Sjis& name, std::optional<Native> n) const {
+std::optional<Files::Native> Files::settled(const Sjis& name, std::optional<Native> n) {
   last_look_ = {};
   if (!n || !is_job_file(*n)) return n;
   last_look_ = finish_killed_saves(n->path);
+  last_look_.job = n->path;
   return last_look_.renamed ? native(name) : n;
 }
 
-bool Files::raise_stuck(Loc at) {
-  if (!last_look_.stuck) return false;
+void Files::look_at_job(const Sjis& name) { settled(name, native(name)); }
+
+bool Files::raise_stuck(const std::string& path, Loc at) {
+  if (!last_look_.stuck || parent_of(path) != parent_of(last_look_.job) ||
+      !equal_case_blind(stem_of(file_of(path)), stem_of(file_of(last_look_.job))))
+    return false;
   const Look look = std::exchange(last_look_, Look{});
   fail_system(look.stuck, look.stuck_path, at);
   return true;

@@ -86,6 +86,7 @@ void choose_save_file(Kalvori& k, bool with_line_file) {
     }
     break;
   }
+  k.pf.files.look_at_job(w.file_path);
   // A new file is created empty (a job file's name waits for its save's whole file, so
   // that a program killed meanwhile leaves no empty job file); an existing one is not
   // touched.
@@ -119,6 +120,7 @@ void choose_open_file(Kalvori& k) {
   if (w.file_path.empty()) return;
   // A name that is not there, or that is no file (a folder, a pipe, a device), is taken
   // as no choice: the job, its name and its folder stay as they are.
+  k.pf.files.look_at_job(w.file_path);
   const Sjis not_a_file = k.pf.files.not_a_file(w.file_path);
   if (!not_a_file.empty() || !k.pf.files.exists(w.file_path)) {
     k.pf.color(10);

@@ -702,7 +702,10 @@ void read_point_text(Kalvori& k, Sjis bytes) {
 
 // ---- helpers ----
 
-Sjis read_file_bytes(Kalvori& k, const Sjis& path) { return k.pf.files.read_file(path); }
+Sjis read_file_bytes(Kalvori& k, const Sjis& path) {
+  k.pf.files.look_at_job(path);
+  return k.pf.files.read_file(path);
+}
 
 TextCursor::TextCursor(std::string_view bytes) {
   // NUL bytes are dropped.

@@ -56,6 +56,7 @@ void store_profile_start(Kalvori& k) {
 bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
   Work& w = k.work;
   k.pf.print(nl, "縦断ﾌｧｲﾙを読込みます(現在の座標は破棄されます)", nl);
+  k.pf.files.look_at_job(line_file);
   if (k.pf.files.exists(line_file)) k.pf.print(line_file, " は削除されます", nl);
   k.pf.print("OK=[Y,N]Y ");
   w.help_topic = 17;

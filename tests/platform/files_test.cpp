@@ -29,6 +29,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The file `name` as a load reads it: a look at its job, then its bytes.
+Sjis load(Files& files, const Sjis& name) {
+  files.look_at_job(name);
+  return files.read_file(name);
+}
+
 // Throws every error, except 63 and 64 when `pass_over` is set (as the main handler).
 struct TestSink : ErrorSink {
   bool pass_over = false;
@@ -299,11 +305,11 @@ TEST_F(FilesTest, InputTakesRegularFilesOnlyAndSaysWhatTheNameIs) {
     // Nor is one copied, or read whole.
     EXPECT_NE(error_of([&] { files.copy(c.name, "copy.PRN"); }), 0);
     EXPECT_FALSE(on_disk("copy.PRN"));
-    EXPECT_EQ(files.read_file(c.name), "");
+    EXPECT_EQ(load(files, c.name), "");
   }
   EXPECT_EQ(files.not_a_file("plain.PRN"), "");
   EXPECT_EQ(files.not_a_file("missing.PRN"), "");
-  EXPECT_EQ(files.read_file("plain.PRN"), "A 1 2\r\n");
+  EXPECT_EQ(load(files, "plain.PRN"), "A 1 2\r\n");
 }
 
 // A job file holds no line longer than the line input takes: such a line (ended by CR,
@@ -339,7 +345,7 @@ TEST_F(FilesTest, AJobFileWithALineLongerThanAnyLineIsRefused) {
       files.open("job.PRN", FileMode::Input, 1);
       EXPECT_EQ(files.take_input(1), c.bytes);
       files.close({1});
-      EXPECT_EQ(files.read_file("job.PRN"), c.bytes);
+      EXPECT_EQ(load(files, "job.PRN"), c.bytes);
       continue;
     }
     const Sjis reason = std::to_string(c.line) + "行目が長すぎます（1行は32767バイトまで）";
@@ -349,7 +355,7 @@ TEST_F(FilesTest, AJobFileWithALineLongerThanAnyLineIsRefused) {
     EXPECT_EQ(files.last_failure()->reason, reason);
     EXPECT_EQ(files.last_failure()->name, dir + "/job.PRN");
     files.clear_last_failure();
-    EXPECT_EQ(error_of([&] { files.read_file("job.PRN"); }), 15);
+    EXPECT_EQ(error_of([&] { load(files, "job.PRN"); }), 15);
     ASSERT_TRUE(files.last_failure().has_value());
     EXPECT_EQ(files.last_failure()->reason, reason);
     // Not a job file: read whole.
@@ -388,10 +394,10 @@ TEST_F(FilesTest, TheFirstLineTooLongIsFoundWhereverTheReadsCutTheText) {
     write("job.PRN", bytes);
     files.clear_last_failure();
     if (first_too_long == 0) {
-      EXPECT_EQ(files.read_file("job.PRN"), bytes);
+      EXPECT_EQ(load(files, "job.PRN"), bytes);
       continue;
     }
-    EXPECT_EQ(error_of([&] { files.read_file("job.PRN"); }), 15);
+    EXPECT_EQ(error_of([&] { load(files, "job.PRN"); }), 15);
     ASSERT_TRUE(files.last_failure().has_value());
     EXPECT_EQ(files.last_failure()->reason,
               std::to_string(first_too_long) + "行目が長すぎます（1行は32767バイトまで）");
@@ -443,7 +449,7 @@ TEST_F(FilesTest, AJobFileTooLongOrTooLargeIsRefusedBeforeItIsReadWhole) {
         if (channel) {
           files.open(c.name, FileMode::Input, 1);
         } else {
-          files.read_file(c.name);
+          load(files, c.name);
         }
       });
       EXPECT_LT(bytes_read_so_far() - before, 1 << 20);
@@ -519,7 +525,7 @@ TEST_F(FilesTest, AUtf8ByteOrderMarkIsLeftOut) {
       files.open(name, FileMode::Input, 1);
       EXPECT_EQ(files.take_input(1), c.text);
       files.close({1});
-      EXPECT_EQ(files.read_file(name), c.text);
+      EXPECT_EQ(load(files, name), c.text);
     }
   }
 }
@@ -914,7 +920,7 @@ TEST_F(JobFileTest, FilesSavedTogetherAreReplacedTogether) {
     // A commit broken off after a rename is finished by the next look.
     files.fault_for_test = nullptr;
     if (!c.replaced.empty()) {
-      EXPECT_EQ(files.read_file("job.sen"), "NEW S");
+      EXPECT_EQ(load(files, "job.sen"), "NEW S");
     }
     EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen"}));
     if (c.number) {
@@ -972,9 +978,21 @@ TEST_F(JobFileTest, ASaveStoppedAfterItsCommitIsFinishedAtTheNextLook) {
     const std::string prn = dir + "/" + stem + ".prn", sen = dir + "/" + stem + ".sen";
     using Look = std::function<void(Files&)>;
     const std::pair<const char*, Look> looks[] = {
-        {"read", [&](Files& f) { EXPECT_EQ(f.read_file(stem + ".sen"), "NEW S"); }},
-        {"exists", [&](Files& f) { EXPECT_TRUE(f.exists(sjis_upper(stem) + ".SEN")); }},
-        {"size", [&](Files& f) { EXPECT_EQ(f.file_size(stem + ".prn"), 5); }},
+        {"read",
+         [&](Files& f) {
+           f.look_at_job(stem + ".sen");
+           EXPECT_EQ(f.read_file(stem + ".sen"), "NEW S");
+         }},
+        {"exists",
+         [&](Files& f) {
+           f.look_at_job(sjis_upper(stem) + ".SEN");
+           EXPECT_TRUE(f.exists(sjis_upper(stem) + ".SEN"));
+         }},
+        {"size",
+         [&](Files& f) {
+           f.look_at_job(stem + ".prn");
+           EXPECT_EQ(f.file_size(stem + ".prn"), 5);
+         }},
         {"save",
          [&](Files& f) {
            f.recreate(stem + ".prn", 1);
@@ -1028,7 +1046,7 @@ TEST_F(JobFileTest, ASaveStoppedAfterItsCommitIsFinishedAtTheNextLook) {
   write("job.sen", "OLD S");
   write(".job.sen~Ab12Cd", "NEW S");
   write(".kalvori-save-Zz98Yy", dir + "/.job.sen~Ab12Cd" + std::string(1, '\0') + sen);
-  EXPECT_EQ(files.read_file("job.prn"), "OLD\r\n");
+  EXPECT_EQ(load(files, "job.prn"), "OLD\r\n");
   EXPECT_EQ(read("job.sen"), "OLD S");
   // Nothing proves who left the cut list and its file: they stay.
   EXPECT_EQ(entries(),
@@ -1252,9 +1270,9 @@ TEST_F(KilledSaveTest, FilesItNeverWroteAreNeverActedOn) {
     c.make();
     std::map<std::string, std::string> before = snapshot();
     Next next(dir);
-    EXPECT_EQ(next.files.read_file("job.prn"), "OLD P");
+    EXPECT_EQ(load(next.files, "job.prn"), "OLD P");
     EXPECT_TRUE(next.files.exists("JOB.SEN"));
-    EXPECT_EQ(next.files.read_file("other.prn"), "OTHER P");
+    EXPECT_EQ(load(next.files, "other.prn"), "OTHER P");
     EXPECT_EQ(next.files.file_size("budget.csv"), 6);
     EXPECT_EQ(snapshot(), before);
     save_pair(next.files, "job.prn", "job.sen", "NEW");
@@ -1321,7 +1339,7 @@ TEST_F(KilledSaveTest, ASaveIsFinishedWhateverTheSpellingOfItsNames) {
         write("real/job.sen", "OLD S");
         stopped_save(s.prn, s.sen, m.step, m.nth);
         Next next(dir);
-        next.files.exists(look);
+        next.files.look_at_job(look);
         const std::string tag = m.made ? "NEW" : "OLD";
         EXPECT_EQ(read("real/job.prn"), tag + " P");
         EXPECT_EQ(read("real/job.sen"), tag + " S");
@@ -1387,8 +1405,8 @@ TEST_F(KilledSaveTest, ASaveThatCannotBeProvenWholeIsLeftAsItIs) {
     c.spoil(lists[0], temps);
     const std::map<std::string, std::string> before = snapshot();
     Next next(dir);
-    EXPECT_EQ(next.files.read_file("job.prn"), "OLD P");
-    EXPECT_EQ(next.files.read_file("job.sen"), "OLD S");
+    EXPECT_EQ(load(next.files, "job.prn"), "OLD P");
+    EXPECT_EQ(load(next.files, "job.sen"), "OLD S");
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(next.finished.empty());
     if (c.told) {
@@ -1420,7 +1438,7 @@ TEST_F(KilledSaveTest, ASaveThatCannotBeProvenWholeIsLeftAsItIs) {
     }
     const std::map<std::string, std::string> before = snapshot();
     Next next(dir);
-    EXPECT_EQ(next.files.read_file("job.prn"), "OLD P");
+    EXPECT_EQ(load(next.files, "job.prn"), "OLD P");
     next.files.recreate("job.sen", 1);
     next.files.close({1});
     EXPECT_EQ(read("job.sen"), "");
@@ -1434,7 +1452,7 @@ TEST_F(KilledSaveTest, ASaveThatCannotBeProvenWholeIsLeftAsItIs) {
     }
   }
   Next next(dir);
-  EXPECT_EQ(next.files.read_file("OTHER.SEN"), "NEW S");
+  EXPECT_EQ(load(next.files, "OTHER.SEN"), "NEW S");
   EXPECT_EQ(read("other.prn"), "NEW P");
   EXPECT_EQ(next.finished, (std::vector<Sjis>{dir + "/other.prn", dir + "/other.sen"}));
   EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen", "other.prn", "other.sen"}));
@@ -1447,11 +1465,11 @@ TEST_F(KilledSaveTest, ASaveThatCannotBeProvenWholeIsLeftAsItIs) {
     if (e.is_regular_file()) fs::copy_file(e.path(), dir + "/copy/" + e.path().filename().string());
   const std::map<std::string, std::string> before = snapshot();
   Next copy(dir + "/copy");
-  EXPECT_EQ(copy.files.read_file("job.prn"), "OLD P");
+  EXPECT_EQ(load(copy.files, "job.prn"), "OLD P");
   EXPECT_EQ(snapshot(), before);
   EXPECT_TRUE(copy.finished.empty());
   Next here(dir);
-  EXPECT_EQ(here.files.read_file("job.prn"), "NEW P");
+  EXPECT_EQ(load(here.files, "job.prn"), "NEW P");
   EXPECT_EQ(read("job.sen"), "NEW S");
 }
 
@@ -1521,7 +1539,7 @@ TEST_F(KilledSaveTest, AListInThisProgramsFormActsOnlyOnTheJobsOwnFiles) {
     write(".kalvori-save-job~Ab12Cd", list_of(c.entries));
     std::map<std::string, std::string> before = snapshot();
     Next next(dir);
-    EXPECT_EQ(next.files.read_file("job.prn"), c.acts ? bytes : "OLD P");
+    EXPECT_EQ(load(next.files, "job.prn"), c.acts ? bytes : "OLD P");
     if (c.acts) {
       before.erase(".job.prn~Ab12Cd");
       before.erase(".kalvori-save-job~Ab12Cd");
@@ -1553,7 +1571,7 @@ TEST_F(KilledSaveTest, TheTimesOfTheFilesDecideNothing) {
       if (st == Files::Step::Create && path == dir + "/job.sen") {
         for (const std::string& temp : named("", ".job.prn~")) set_times(temp, when);
         Next other(dir);
-        EXPECT_EQ(other.files.read_file("job.prn"), "OLD P");
+        EXPECT_EQ(load(other.files, "job.prn"), "OLD P");
         other.files.recreate("notes.prn", 1);
         other.files.close({1});
         fs::remove(dir + "/notes.prn");
@@ -1571,7 +1589,7 @@ TEST_F(KilledSaveTest, TheTimesOfTheFilesDecideNothing) {
     stopped_save("job.prn", "job.sen", Files::Step::Rename, 1);
     for (const std::string& e : named("", ".")) set_times(e, when);
     Next next(dir);
-    EXPECT_EQ(next.files.read_file("job.sen"), "NEW S");
+    EXPECT_EQ(load(next.files, "job.sen"), "NEW S");
     EXPECT_EQ(read("job.prn"), "NEW P");
     EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen"}));
   }
@@ -1685,7 +1703,7 @@ TEST_F(KilledSaveTest, AnOldLineFileGoesAsideOnlyWithTheSave) {
       }
     }
     Next next(dir);
-    EXPECT_EQ(next.files.read_file("job.prn"), c.made ? "NEW P" : "OLD P");
+    EXPECT_EQ(load(next.files, "job.prn"), c.made ? "NEW P" : "OLD P");
     EXPECT_EQ(on_disk("job.sen"), !c.made);
     EXPECT_EQ(read(c.made ? "job.sen~" : "job.sen"), "OLD S");
     if (!c.made) {
@@ -1763,7 +1781,7 @@ TEST_F(KilledSaveTest, ASaveIsNeverFinishedOverAFileChangedSinceItBegan) {
     ASSERT_EQ(named("", ".kalvori-save").size(), 1u);
     c.change();
     Next next(dir);
-    next.files.read_file("job.sen");
+    load(next.files, "job.sen");
     EXPECT_EQ(on_disk("job.prn"), c.prn_after != nullptr);
     if (c.prn_after) {
       EXPECT_EQ(read("job.prn"), c.prn_after);
@@ -1775,7 +1793,7 @@ TEST_F(KilledSaveTest, ASaveIsNeverFinishedOverAFileChangedSinceItBegan) {
     EXPECT_EQ(named("", "."), std::vector<std::string>{});
     // Told once: a second look finds nothing left.
     Next again(dir);
-    again.files.read_file("job.prn");
+    load(again.files, "job.prn");
     EXPECT_TRUE(again.changed.empty() && again.finished.empty() && again.left.empty());
   }
 }
@@ -1798,7 +1816,7 @@ TEST_F(KilledSaveTest, ALookThatCannotFinishASaveOpensNothingOfTheJob) {
     const std::pair<const char*, std::function<void()>> uses[] = {
         {"open the point file", [&] { next.files.open("job.prn", FileMode::Input, 1); }},
         {"open the line file", [&] { next.files.open("JOB.SEN", FileMode::Input, 1); }},
-        {"read the line file", [&] { next.files.read_file("job.sen"); }},
+        {"read the line file", [&] { load(next.files, "job.sen"); }},
         {"save the point file", [&] { next.files.recreate("job.prn", 1); }},
     };
     for (const auto& [what, use] : uses) {
@@ -1812,7 +1830,7 @@ TEST_F(KilledSaveTest, ALookThatCannotFinishASaveOpensNothingOfTheJob) {
   EXPECT_EQ(next.stuck, std::vector<Sjis>{sen});
   EXPECT_TRUE(next.finished.empty());
   next.files.fault_for_test = nullptr;
-  EXPECT_EQ(next.files.read_file("job.sen"), "NEW S");
+  EXPECT_EQ(load(next.files, "job.sen"), "NEW S");
   EXPECT_EQ(next.finished, std::vector<Sjis>{sen});
   EXPECT_EQ(named("", "."), std::vector<std::string>{});
 }
@@ -1926,7 +1944,7 @@ TEST_F(KilledSaveTest, ARenameFailingInsideACommitLeavesNoMixedPairForGood) {
     EXPECT_EQ(pending, c.pending);
     EXPECT_EQ(discarded, c.discarded);
     Next next(dir);
-    EXPECT_EQ(next.files.read_file("job.prn"), c.after[0]);
+    EXPECT_EQ(load(next.files, "job.prn"), c.after[0]);
     EXPECT_EQ(read("job.sen"), c.after[1]);
     EXPECT_EQ(named("", "."), std::vector<std::string>{});
   }
@@ -1983,7 +2001,7 @@ TEST_F(KilledSaveTest, AListThatCannotBeProvenNamesItsHiddenFiles) {
   ASSERT_EQ(temps.size(), 2u);
   write(fs::path(temps[1]).filename().string(), "SPOILT");
   Next next(dir);
-  EXPECT_EQ(next.files.read_file("job.prn"), "OLD P");
+  EXPECT_EQ(load(next.files, "job.prn"), "OLD P");
   EXPECT_EQ(next.left, (std::vector<Sjis>{dir + "/job.prn", dir + "/job.sen"}));
   EXPECT_EQ(next.leftovers, std::vector<Sjis>{lists[0] + " " + temps[0] + " " + temps[1]});
   for (const std::string& f : lists) {
@@ -2026,7 +2044,7 @@ TEST_F(KilledSaveTest, ALinkedLineFileGoesAsideAsTheJobsOwnEntry) {
       } catch (const Stop&) {
       }
       Next next(dir);
-      EXPECT_EQ(next.files.read_file("job.prn"), "NEW P");
+      EXPECT_EQ(load(next.files, "job.prn"), "NEW P");
     }
     EXPECT_EQ(told, how == How::StoppedAtTheAside ? 0 : 1);
     EXPECT_EQ(read("other/X.SEN"), "OTHER S");

@@ -200,6 +200,7 @@ TEST(InterruptedSave, APointOrSimaFileAndItsLineFileAreBothOldOrBothNew) {
       ASSERT_EQ(WTERMSIG(status), SIGKILL);
       // The next program reads the job file first, as a load does.
       JobProgram reader;
+      reader.pf.files.look_at_job(main);
       const std::string main_read = reader.pf.files.read_file(main);
       auto on_disk = [](const std::string& path) -> std::optional<std::string> {
         if (!fs::exists(path)) return std::nullopt;
@@ -267,6 +268,7 @@ TEST(InterruptedSave, APairSavedUnderAnySpellingIsBothOldOrBothNew) {
         ASSERT_TRUE(WIFSIGNALED(status));
         ASSERT_EQ(WTERMSIG(status), SIGKILL);
         JobProgram reader;
+        reader.pf.files.look_at_job(name);
         EXPECT_EQ(reader.pf.files.read_file(name), m.made ? new_prn : old_prn);
         EXPECT_EQ(test::read_file(dir.str() + "real/J.PRN"), m.made ? new_prn : old_prn);
         if (m.made || had_sen) {
