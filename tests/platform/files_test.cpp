@@ -1835,6 +1835,27 @@ TEST_F(KilledSaveTest, ALookThatCannotFinishASaveOpensNothingOfTheJob) {
   EXPECT_EQ(named("", "."), std::vector<std::string>{});
 }
 
+// Testing a job file's name or reading its bytes changes nothing on the disk: a save
+// stopped after its commit is finished by the look of an opening or a save alone.
+TEST_F(KilledSaveTest, ATestOfANameOrAReadingRenamesNothing) {
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  stopped_save("job.prn", "job.sen", Files::Step::Rename, 1);
+  const std::map<std::string, std::string> before = snapshot();
+  Next next(dir);
+  EXPECT_TRUE(next.files.exists("JOB.SEN"));
+  EXPECT_EQ(next.files.file_size("job.sen"), 5);
+  EXPECT_EQ(next.files.not_a_file("job.prn"), "");
+  EXPECT_EQ("file " + next.files.read_file("job.prn"), before.at("job.prn"));
+  EXPECT_EQ("file " + next.files.read_file("JOB.SEN"), before.at("job.sen"));
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_TRUE(next.finished.empty());
+  next.files.look_at_job("Job.Sen");
+  EXPECT_EQ(read("job.prn"), "NEW P");
+  EXPECT_EQ(read("job.sen"), "NEW S");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen"}));
+}
+
 // Two runs committing saves of one job at the same moment: the second waits for the
 // first, or is told its save failed and keeps both old files; never a point file of one
 // run beside the line file of the other. A file system with no lock saves as before.
