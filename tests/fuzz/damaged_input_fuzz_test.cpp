@@ -874,6 +874,19 @@ std::string with_answer(const std::string& answers, std::size_t line, const std:
   return answers.substr(0, from) + value + (end == std::string::npos ? "" : answers.substr(end));
 }
 
+// The answers of round `round` of a typed walk: round 0 its own answers, then each answer in
+// turn given each of the extremes (`fixed` rounds), then changes at random.
+std::string answers_of_round(const std::string& answers, long round, const std::vector<std::string>& extremes,
+                             std::mt19937_64& gen) {
+  const auto lines = static_cast<long>(std::count(answers.begin(), answers.end(), '\n') + 1);
+  const long fixed = lines * static_cast<long>(extremes.size());
+  if (round == 0) return answers;
+  if (round <= fixed)
+    return with_answer(answers, static_cast<std::size_t>((round - 1) / extremes.size()),
+                       extremes[static_cast<std::size_t>((round - 1) % extremes.size())]);
+  return mutate(answers, gen);
+}
+
 TEST(DamagedInputFuzz, TypedViewSettingsLeaveAViewThatCanBeDrawn) {
   const long rounds = setting("KALVORI_FUZZ_ROUNDS", 40);
   const auto seed = static_cast<std::uint64_t>(setting("KALVORI_FUZZ_SEED", 46));
@@ -887,12 +900,7 @@ TEST(DamagedInputFuzz, TypedViewSettingsLeaveAViewThatCanBeDrawn) {
     const auto lines = static_cast<long>(std::count(walk.answers.begin(), walk.answers.end(), '\n') + 1);
     const long fixed = lines * static_cast<long>(extremes.size());
     for (long round = 0; round < 1 + fixed + rounds; ++round) {
-      const std::string answers =
-          round == 0 ? walk.answers
-          : round <= fixed
-              ? with_answer(walk.answers, static_cast<std::size_t>((round - 1) / extremes.size()),
-                            extremes[static_cast<std::size_t>((round - 1) % extremes.size())])
-              : mutate(walk.answers, gen);
+      const std::string answers = answers_of_round(walk.answers, round, extremes, gen);
       std::vector<std::string> script = walk.first;
       for (const std::string& line : typed_answers(answers)) script.push_back(line);
       Reading r(script);
@@ -1162,12 +1170,7 @@ TEST(DamagedInputFuzz, TypedHeightsAndCoordinatesLeaveATableThatCanBeDrawn) {
     const auto lines = static_cast<long>(std::count(walk.answers.begin(), walk.answers.end(), '\n') + 1);
     const long fixed = lines * static_cast<long>(extremes.size());
     for (long round = 0; round < 1 + fixed + rounds; ++round) {
-      const std::string answers =
-          round == 0 ? walk.answers
-          : round <= fixed
-              ? with_answer(walk.answers, static_cast<std::size_t>((round - 1) / extremes.size()),
-                            extremes[static_cast<std::size_t>((round - 1) % extremes.size())])
-              : mutate(walk.answers, gen);
+      const std::string answers = answers_of_round(walk.answers, round, extremes, gen);
       std::string escaped;
       std::string unusable;
       {
@@ -1271,12 +1274,7 @@ TEST(DamagedInputFuzz, TypedProfileAndStationValuesAreTakenOrAskedAgain) {
     const auto lines = static_cast<long>(std::count(walk.answers.begin(), walk.answers.end(), '\n') + 1);
     const long fixed = lines * static_cast<long>(extremes.size());
     for (long round = 0; round < 1 + fixed + rounds; ++round) {
-      const std::string answers =
-          round == 0 ? walk.answers
-          : round <= fixed
-              ? with_answer(walk.answers, static_cast<std::size_t>((round - 1) / extremes.size()),
-                            extremes[static_cast<std::size_t>((round - 1) % extremes.size())])
-              : mutate(walk.answers, gen);
+      const std::string answers = answers_of_round(walk.answers, round, extremes, gen);
       std::string escaped;
       {
         std::vector<std::string> script = walk.first;
