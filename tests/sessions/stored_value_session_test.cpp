@@ -19,24 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Xyz {
-  double x = 0, y = 0, z = 0;
-};
-using Points = std::map<std::string, Xyz>;
-
-// The points of a saved point file: each line's name, then X, Y and Z.
-Points saved_points(const std::string& file) {
-  Points m;
-  std::istringstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string name;
-    Xyz p;
-    if (words >> name >> p.x >> p.y >> p.z) m[name] = p;
-  }
-  return m;
-}
+using Xyz = test::SavedXyz;
+using Points = test::SavedPoints;
+using test::saved_points;
 
 // A job of plain point lines.
 std::string job_of(const Points& points) {

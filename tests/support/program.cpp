@@ -129,4 +129,17 @@ SessionResult run_session(const std::vector<std::string>& script, const TempDir&
   return r;
 }
 
+SavedPoints saved_points(const std::string& file) {
+  SavedPoints m;
+  std::istringstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string name;
+    SavedXyz p;
+    if (words >> name >> p.x >> p.y >> p.z) m[name] = p;
+  }
+  return m;
+}
+
 }  // namespace kal::test

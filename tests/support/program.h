@@ -3,6 +3,7 @@
 // of the kalvori binary.
 #pragma once
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,5 +94,13 @@ struct SessionLimits {
 SessionResult run_session(const std::vector<std::string>& script, const TempDir& home,
                           const std::filesystem::path& start, const std::vector<std::string>& args = {},
                           SessionLimits limits = {});
+
+// A point of a saved point file, and the points of one by name.
+struct SavedXyz {
+  double x = 0, y = 0, z = 0;
+};
+using SavedPoints = std::map<std::string, SavedXyz>;
+// The points of a saved point file: each line's name, then X, Y and Z.
+SavedPoints saved_points(const std::string& file);
 
 }  // namespace kal::test
