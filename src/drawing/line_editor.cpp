@@ -20,9 +20,11 @@
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "platform/number_text.h"
+#include "points/file_dialogs.h"
 #include "points/names_marks.h"
 #include "points/point_file.h"
 #include "points/point_list.h"
+#include "points/point_table.h"
 
 namespace kal {
 
@@ -35,6 +37,10 @@ bool switched_on(const LineStore& l, double layer) {
   if (layer < 0 || layer > 15) return false;
   return l.layer_flags.at(layer) == 1;
 }
+
+// Whether the job has a name for its line file: a job never saved has none, and its
+// line file would be a bare ".SEN".
+bool has_job_name(const Kalvori& k) { return file_name_of(companion_file(k, ".SEN")) != ".SEN"; }
 
 }  // namespace
 
@@ -355,24 +361,28 @@ double delete_duplicate_lines(Kalvori& k) {
 }
 
 void edit_lines_in_editor(Kalvori& k) {
-  Work& w = k.work;
-  LineStore& l = k.lines;
-  // Lines entered or changed since the file was last written would be lost by the reload:
-  // they are saved first unless the user says no.
-  if (l.line_vertex_count >= 1) {
-    k.pf.print("結線を保存してから編集しますか？[Y,N]Y ");
-    w.help_topic = 273;
-    prompt_text(k);
-    if (sjis_upper(w.input_text) != "N") {
-      double& save_choice = w.direction_angle;
-      save_choice = 1;
-      w.first_line_record = 1;
-      w.first_attribute_point = 1;
-      write_line_file(k);
+  // The editor shows the line file as last saved, and the reload replaces the store with
+  // it. A job with points or lines not saved, or never saved under a name, is offered the
+  // save of its point and line files together, as at the program's end: a line file
+  // written alone could name points its point file lacks, or have no job name at all.
+  const char* const title = "測量カルボ";
+  if (!has_job_name(k)) {
+    const bool saved = points_unsaved(k) &&
+                       k.pf.message_box("登録・変更した点が保存されていません。保存してから編集しますか",
+                                        title, BoxKind::Question) == 0 &&
+                       save_whole_job(k);
+    if (!saved) {
+      k.pf.message_box("座標ファイルを保存していないので、結線ファイルは編集できません", title,
+                       BoxKind::Notice);
+      return;
     }
+  } else if (points_unsaved(k) &&
+             !save_before_leaving_job(k, "登録・変更した点が保存されていません。保存してから編集しますか",
+                                      "保存しないで編集しますか", title)) {
+    return;
   }
   const Sjis file = companion_file(k, ".SEN");
-  w.help_topic = 273;
+  k.work.help_topic = 273;
   show_help(k);
   windows_not_topmost(k);
   run_outside_program(k, k.settings.VZ, file, true);

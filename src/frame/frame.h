@@ -38,6 +38,9 @@ void close_request(Kalvori& k, Win w);
 // `go_on_question`. True when the caller may go on: saved, or going on without saving.
 bool save_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& go_on_question,
                              const Sjis& title);
+// The point-file save of every point with the whole line file, through the save dialog:
+// true when saved, false when the dialog was cancelled.
+bool save_whole_job(Kalvori& k);
 void delete_work_files(Kalvori& k);
 void play_sound(Kalvori& k, const Sjis& file_name);
 

@@ -35,15 +35,17 @@ bool may_end(Kalvori& k, const EndQuestion& q) {
 bool save_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& go_on_question,
                              const Sjis& title) {
   Backend& be = k.pf.be;
-  if (be.message_box(save_question, title, BoxKind::Question) == 0) {
-    Work& w = k.work;
-    w.file_extension = ".PRN";
-    w.first_line_record = 1;
-    w.first_attribute_point = 1;
-    w.direction_angle = w.menu_k = 1;
-    return save_point_file(k);
-  }
+  if (be.message_box(save_question, title, BoxKind::Question) == 0) return save_whole_job(k);
   return be.message_box(go_on_question, title, BoxKind::Question) == 0;
+}
+
+bool save_whole_job(Kalvori& k) {
+  Work& w = k.work;
+  w.file_extension = ".PRN";
+  w.first_line_record = 1;
+  w.first_attribute_point = 1;
+  w.direction_angle = w.menu_k = 1;
+  return save_point_file(k);
 }
 
 void delete_work_files(Kalvori& k) {

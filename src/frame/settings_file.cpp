@@ -179,8 +179,8 @@ void set_default_settings(Kalvori& k) {
   s.RG = 0;
   // The instruments' port: the first one, as after reading a settings file without it.
   s.COX = 1;
-  // "M" at a prompt switches to the plain one-line input, as with a settings file.
-  k.work.plain_input_mode = 1;
+  // plain_input_mode is left as it is (0 at start): without a settings file "M" at a
+  // prompt switches nothing and the prompt asks again.
 }
 
 }  // namespace kal

@@ -153,22 +153,19 @@ void settings_screen(Kalvori& k) {
   w.saved_gamen = s.GAMEN;
   s.GAMEN = 2;
   next_window_layout(k);
-  // The setting row a typed value goes to: the row of the last click on this screen,
-  // until a typed value has been taken for it. With none chosen a typed number is a
-  // menu choice, so a typed 3 leaves.
-  int chosen_row = 0;
+  // A typed value goes to the row clicked last, and a typed number is a menu choice
+  // after a click on the menu row or below it. Clicks made before the screen was
+  // entered are none of its rows: with no row chosen a typed value changes nothing.
+  double& chosen_row = w.click_row;
+  chosen_row = 0;
   for (;;) {
     draw_settings(k);
     double choice = 0;
     pf.print(nl);
     pf.print(" 1:設定保存  2:設定読込  3:終了 ");
     w.help_topic = 120;
-    w.click_row = -1;  // stays so unless the answer is a click
     prompt_number(k);
-    const bool clicked = w.click_row >= 0;
-    if (clicked) chosen_row = static_cast<int>(w.click_row);
-    const bool menu_answer = clicked ? w.click_row > 19 : (chosen_row < 1 || chosen_row > 19);
-    if (!w.input_text.empty() && (menu_answer || w.plain_input_mode == -1)) choice = w.input_value;
+    if (!w.input_text.empty() && (chosen_row > 19 || w.plain_input_mode == -1)) choice = w.input_value;
     int n = menu_number(float_to_int16(choice));
     if (n == 1) {
       save_settings(k);
@@ -177,8 +174,7 @@ void settings_screen(Kalvori& k) {
     } else if (n == 3) {
       break;
     } else {
-      edit_row(k, chosen_row);
-      if (!clicked) chosen_row = 0;
+      edit_row(k, static_cast<int>(chosen_row));
       pf.cls();
     }
   }

@@ -144,13 +144,24 @@ TEST_F(Prompt, MWithoutASettingsFileAsksAgain) {
   EXPECT_EQ(k.work.plain_input_mode, 0);
 }
 
-TEST_F(Prompt, MSwitchesToPlainInputWithTheDefaultSettings) {
-  // A fresh install, no settings file: the defaults let "M" switch as the file would.
-  Kalvori& k = start({"answer M", "answer 4"}, 0);
-  set_default_settings(k);
-  prompt_number(k);
-  EXPECT_EQ(k.work.input_value, 4);
-  EXPECT_EQ(k.work.plain_input_mode, -1);
+TEST_F(Prompt, MSwitchesToPlainInputOnlyAfterASettingsFileIsRead) {
+  // A fresh install, no settings file: the defaults leave "M" switching nothing, so the
+  // prompt asks again. A settings file read (any file with a key) lets it switch.
+  for (bool with_file : {false, true}) {
+    SCOPED_TRACE(with_file ? "settings file read" : "defaults");
+    Kalvori& k = start({"answer M", "answer 4"}, 0);
+    set_default_settings(k);
+    if (with_file) {
+      const Sjis def = p->home.str() + "KALVORI.DEF";
+      test::write_file(test::utf8(def), "ＺＤモード   [ 1 2 3 4 ] ZD= 2 \r\n");
+      k.pf.files.open(def, FileMode::Input, 4);
+      read_settings(k);
+      k.pf.files.close({4});
+    }
+    prompt_number(k);
+    EXPECT_EQ(k.work.input_value, 4);
+    EXPECT_EQ(k.work.plain_input_mode, with_file ? -1 : 0);
+  }
 }
 
 TEST_F(Prompt, F3KeepsTheQuestionAndTheNextLinesInTheSmallerWindow) {

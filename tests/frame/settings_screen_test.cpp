@@ -85,21 +85,35 @@ TEST_F(Screen, TypedNumberGoesToTheRowNotTheMenu) {
   EXPECT_EQ(k.settings.ZD, 1);  // no save dialog was shown
 }
 
-TEST_F(Screen, TypedMenuChoicesActUntilARowIsClicked) {
-  // Right after entering no row is chosen: a typed 3 leaves. A typed value goes to the
-  // row clicked last and uses that choice up, so the next typed 3 leaves again.
-  Kalvori& k = start({"answer 3"});
+TEST_F(Screen, TypedValuesGoToTheRowClickedOnThisScreen) {
+  // A click made before the screen was entered chooses no row: typed 1, 2 and 3 then
+  // change nothing (no dialog, the screen stays) and the screen is drawn again. A typed
+  // value goes to the row clicked last, as often as it is typed; after a click on a blank
+  // of the menu row a typed 1 saves.
+  const fs::path file = dir.path() / "MINE.DEF";
+  Kalvori& k = start({"answer 1", "answer 2", "answer 3", click_cell(2, 5), "answer 100", "answer 10",
+                      click_cell(40, 20), "answer 1", "dialog " + file.string(), kLeave});
+  k.work.click_row = 25;  // a click on another screen, below the menu row
+  const std::size_t drawn = p->backend.transcript().size();
   settings_screen(k);
+  EXPECT_EQ(k.settings.TZ, 10);
   EXPECT_EQ(k.work.input_text, "");
-  Kalvori& k2 = start({click_cell(2, 5), "answer 100", "answer 3"});
-  settings_screen(k2);
-  EXPECT_EQ(k2.settings.TZ, 100);
+  EXPECT_NE(test::read_file(file).find("標高丸め [ 10 100 1000 ] TZ= 10 \r\n"), std::string::npos);
+  // Drawn at the entry and after each answer but the last: the three typed choices, the
+  // click on the TZ label (value 0: TZ kept), 100, 10 and the save.
+  const std::string menu = test::utf8(" 1:設定保存  2:設定読込  3:終了 ");
+  std::size_t times = 0;
+  for (std::size_t at = p->backend.transcript().find(menu, drawn); at != std::string::npos;
+       at = p->backend.transcript().find(menu, at + 1))
+    ++times;
+  EXPECT_EQ(times, 8u);
+  EXPECT_EQ(k.work.click_row, 25);  // the caller's last click is given back
 }
 
 TEST_F(Screen, F4AtAPromptGivesTheQuestionBackUnanswered) {
-  // F4 while "X=" waits, with part of an answer typed; 3 leaves the screen. The question
+  // F4 while "X=" waits, with part of an answer typed; "3:終了" leaves the screen. The question
   // stands again on its row, waiting, and takes the next answer.
-  Kalvori& k = start({"type 12", "key F4", "answer 3", "answer 45.5"});
+  Kalvori& k = start({"type 12", "key F4", kLeave, "answer 45.5"});
   k.settings.GAMEN = 2;
   k.pf.print("前の行", nl);
   k.pf.print("X=");

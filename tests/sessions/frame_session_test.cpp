@@ -205,6 +205,56 @@ TEST_F(Session, AbortKeyReturnsToTheMenu) {
   EXPECT_TRUE(contains(r.transcript, "[sound tada.wav]"));
 }
 
+// The settings screen entered by F4 after a click on a blank of the main menu below the
+// settings screen's menu row: typed 1, 2 and 3 choose no action and change nothing, the
+// screen is drawn again each time. After a click on a blank of its own menu row a typed 1
+// saves.
+TEST_F(Session, SettingsScreenTakesNoTypedChoiceFromAClickMadeBeforeIt) {
+  const fs::path mine = home.path() / "MINE.DEF";
+  auto r = run({"click main 100 545",  // row 30 of the main menu: blank
+                "key F4", "answer 1", "answer 2", "answer 3",
+                "click main 323 365",  // row 20, column 40: a blank after the menu
+                "answer 1", "dialog " + mine.string(),
+                "click main 203 365",  // "3:終了"
+                "answer 11", "msgbox ok"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  // One save dialog, for the typed 1 after the click on the menu row; no open dialog.
+  std::size_t dialogs = 0;
+  for (std::size_t at = r.transcript.find("[dialog "); at != std::string::npos;
+       at = r.transcript.find("[dialog ", at + 1))
+    ++dialogs;
+  EXPECT_EQ(dialogs, 1u) << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "[dialog ﾌｧｲﾙ書込 KALVORI.DEF]")) << r.transcript;
+  EXPECT_FALSE(fs::exists(work() / "KALVORI.DEF"));
+  EXPECT_TRUE(contains(test::read_file(mine), "ＺＤモード   [ 1 2 3 4 ] ZD= 2 \r\n"));
+  // Drawn at the entry, after each of the three typed answers and after the save.
+  std::size_t drawn = 0;
+  for (std::size_t at = r.transcript.find(" 1:設定保存  2:設定読込  3:終了 "); at != std::string::npos;
+       at = r.transcript.find(" 1:設定保存  2:設定読込  3:終了 ", at + 1))
+    ++drawn;
+  EXPECT_EQ(drawn, 5u) << r.transcript;
+  // The program went on at the main menu with the settings it had, and END ended it.
+  EXPECT_TRUE(contains(r.transcript, "[msgbox 測量カル: 終了します (i)]")) << r.transcript;
+  EXPECT_TRUE(contains(r.screen, "ZD= 2 ZE= 0 T= 1000")) << r.screen;
+}
+
+// "M" at a prompt: without a settings file it switches nothing and the prompt asks again,
+// so a click on "11：END" still answers it; after a settings file was read it switches to
+// the plain one-line input, which takes no click.
+TEST_F(Session, MAtAPromptSwitchesToPlainInputOnlyAfterASettingsFile) {
+  for (bool with_file : {false, true}) {
+    SCOPED_TRACE(with_file ? "settings file" : "no settings file");
+    fs::remove_all(work());
+    if (with_file) {
+      fs::create_directories(work());
+      test::write_file(work() / "KALVORI.DEF", "ＺＤモード   [ 1 2 3 4 ] ZD= 2 \r\n");
+    }
+    auto r = run({"answer M", "click main 267 95", "msgbox ok"});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_EQ(contains(r.transcript, "[msgbox 測量カル: 終了します (i)]"), !with_file) << r.transcript;
+  }
+}
+
 TEST_F(Session, MissingModalAnswerFailsTheRun) {
   auto r = run({"answer 11"});
   EXPECT_EQ(r.status, 3);

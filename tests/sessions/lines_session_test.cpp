@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "support/program.h"
@@ -19,6 +20,10 @@ const char* const kJob =
     "D                     100.0000      280.0000        0.0000 \r\n"
     "E                     110.0000      240.0000        0.0000 \r\n"
     "\x1a\r\n";
+
+// The question item 9 asks of a job with points or lines not saved.
+const char* const kSaveFirst =
+    "[msgbox 測量カルボ: 登録・変更した点が保存されていません。保存してから編集しますか (?)]";
 
 std::vector<std::string> vertex_lines(const std::string& sen) {
   std::vector<std::string> out;
@@ -120,17 +125,123 @@ TEST(LinesSession, BatchChangeAndTheLineFileSavedBeforeTheEditor) {
       {
           "answer 13", "answer 1", "answer A", "answer B", "answer", "answer",  // A-B, back to the menu
           "answer 3", "answer 1", "answer", "answer 16", "answer 3", "answer",  // layer 1 -> 3 (16 refused)
-          "answer 9", "answer",                                                 // saved, then edited
+          "answer 9", "msgbox ok", "dialog " + job.string(),                    // saved, then edited
       },
       home, home.path(), {job.string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-  EXPECT_NE(r.transcript.find("結線を保存してから編集しますか？[Y,N]Y"), std::string::npos);
+  EXPECT_NE(r.transcript.find(kSaveFirst), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("job.SEN\" (waited)]"), std::string::npos) << test::utf8(r.transcript);
   std::vector<std::string> v = vertex_lines(test::read_file(home.path() / "job.SEN"));
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(v[0], "'    1=A                9  3 ");
   EXPECT_EQ(v[1], "'    2=B                0  3 ");
   // The reload kept them: the status line counts two vertices.
   EXPECT_NE(r.screen.find("[SEN= 2 / "), std::string::npos) << test::utf8(r.screen);
+}
+
+// Points typed in the coordinate menu (name, X, Y each), back at the main menu; then the
+// line editor (Enter), a run from the first point to the second, back at its menu, and
+// item 9.
+std::vector<std::string> typed_points_then_item_9(const std::vector<std::vector<std::string>>& points,
+                                                  const std::string& from, const std::string& to) {
+  std::vector<std::string> s = {"answer 5", "answer 1", "answer 0", "answer"};
+  for (const auto& p : points)
+    for (const std::string& v : p) s.push_back("answer " + v);
+  for (const char* line : {"answer", "answer Q", "answer", "answer", "answer 1"}) s.push_back(line);
+  for (const std::string& line : {"answer " + from, "answer " + to, std::string("answer"),
+                                  std::string("answer"), std::string("answer 9")})
+    s.push_back(line);
+  return s;
+}
+
+// Item 9 on a job never saved: the job's save is offered first; without it the editor
+// does not start and says why, and no line file is written, least of all a bare ".SEN".
+TEST(LinesSession, TheEditorOnAJobNeverSavedStartsOnlyAfterItsSave) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> answers;
+    bool saved;
+  } cases[] = {
+      {"save declined", {"msgbox cancel", "msgbox ok"}, false},
+      {"save dialog cancelled", {"msgbox ok", "dialog cancel", "msgbox ok"}, false},
+      {"saved as job.PRN", {"msgbox ok", "dialog job.PRN"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    std::vector<std::string> script =
+        typed_points_then_item_9({{"A1", "100", "200"}, {"B2", "110", "210"}}, "A1", "B2");
+    script.insert(script.end(), c.answers.begin(), c.answers.end());
+    script.push_back("answer");  // the editor's menu left
+    auto r = test::run_session(script, home, home.path());
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_NE(r.transcript.find(kSaveFirst), std::string::npos) << test::utf8(r.transcript);
+    EXPECT_FALSE(std::filesystem::exists(home.path() / ".SEN"));
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "work" / ".SEN"));
+    const bool told = r.transcript.find("座標ファイルを保存していないので、結線ファイルは編集できません") !=
+                      std::string::npos;
+    EXPECT_EQ(told, !c.saved) << test::utf8(r.transcript);
+    EXPECT_EQ(r.transcript.find("[run ") != std::string::npos, c.saved) << test::utf8(r.transcript);
+    if (!c.saved) {
+      // No job file anywhere: neither a point file nor a line file.
+      for (const auto& e : std::filesystem::recursive_directory_iterator(home.path())) {
+        const std::string name = e.path().filename().string();
+        const std::string tail = name.size() >= 4 ? name.substr(name.size() - 4) : name;
+        EXPECT_TRUE(tail != ".SEN" && tail != ".sen" && tail != ".PRN" && tail != ".prn") << e.path();
+      }
+      continue;
+    }
+    // The pair as typed: both points, and the run A1-B2 that names them.
+    const test::SavedPoints pts = test::saved_points(test::read_file(home.path() / "job.PRN"));
+    ASSERT_EQ(pts.size(), 2u);
+    EXPECT_DOUBLE_EQ(pts.at("A1").x, 100);
+    EXPECT_DOUBLE_EQ(pts.at("A1").y, 200);
+    EXPECT_DOUBLE_EQ(pts.at("B2").x, 110);
+    EXPECT_DOUBLE_EQ(pts.at("B2").y, 210);
+    EXPECT_EQ(vertex_lines(test::read_file(home.path() / "job.SEN")),
+              (std::vector<std::string>{"'    1=A1               9  1 ", "'    2=B2               0  1 "}));
+    EXPECT_NE(r.transcript.find("job.SEN\" (waited)]"), std::string::npos) << test::utf8(r.transcript);
+  }
+}
+
+// Item 9 on a saved job after a point F was registered and joined to A: the job's save is
+// offered as at the end. Declined, the editor may still start on the line file as saved
+// (which is left unwritten, so it never names F without the point file holding it), or
+// not start at all; accepted, the point and line files are saved together.
+TEST(LinesSession, TheEditorOnAJobWithANewPointOffersTheJobsSave) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> answers;
+    bool editor, saved;
+  } cases[] = {
+      {"not saved, edited", {"msgbox cancel", "msgbox ok"}, true, false},
+      {"not saved, not edited", {"msgbox cancel", "msgbox cancel"}, false, false},
+      {"saved, then edited", {"msgbox ok", "dialog job.PRN"}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const auto job = home.path() / "job.PRN";
+    test::write_file(job, kJob);
+    std::vector<std::string> script = typed_points_then_item_9({{"F", "90", "250"}}, "A", "F");
+    script.insert(script.end(), c.answers.begin(), c.answers.end());
+    script.push_back("answer");  // the editor's menu left
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_NE(r.transcript.find(kSaveFirst), std::string::npos) << test::utf8(r.transcript);
+    EXPECT_EQ(r.transcript.find("[run ") != std::string::npos, c.editor) << test::utf8(r.transcript);
+    if (!c.saved) {
+      EXPECT_EQ(test::read_file(job), kJob);
+      EXPECT_FALSE(std::filesystem::exists(home.path() / "job.SEN"));
+      continue;
+    }
+    const test::SavedPoints pts = test::saved_points(test::read_file(job));
+    ASSERT_EQ(pts.size(), 6u);
+    EXPECT_DOUBLE_EQ(pts.at("F").x, 90);
+    EXPECT_DOUBLE_EQ(pts.at("F").y, 250);
+    EXPECT_EQ(vertex_lines(test::read_file(home.path() / "job.SEN")),
+              (std::vector<std::string>{"'    1=A                9  1 ", "'    6=F                0  1 "}));
+  }
 }
 
 // A-B-C on layer 1 and C-B-D on layer 15. The editor's layer change and delete at B
@@ -151,15 +262,18 @@ TEST(LinesSession, PartialChangeAndDeleteKeepLayer15AndPointDeletionTakesIt) {
   const std::string out = (home.path() / "out.PRN").string();
   auto r = test::run_session(
       {
-          "answer",                                                          // the line editor
-          "answer 5",  "answer B", "answer",        "answer 3", "answer 2",  // B's segments to layer 3
-          "answer",                                                          // back to the menu
-          "answer 9",  "answer",                                             // saved (then edited)
-          "answer 6",  "answer B", "answer",        "answer 2", "answer",    // B's segments deleted
-          "answer 9",  "answer",                                             // saved again
-          "answer 10",                                                       // the editor left
-          "answer 5",  "answer 6", "answer B",      "answer",                // the point B deleted
-          "answer 4",  "answer 1", "dialog " + out,                          // the job saved
+          "answer",  // the line editor
+          "answer 5",  "answer B",  "answer",
+          "answer 3",  "answer 2",                             // B's segments to layer 3
+          "answer",                                            // back to the menu
+          "answer 9",  "msgbox ok", "dialog " + job.string(),  // saved (then edited)
+          "answer 6",  "answer B",  "answer",
+          "answer 2",  "answer",                               // B's segments deleted
+          "answer 9",  "msgbox ok", "dialog " + job.string(),  // saved again
+          "answer 10",                                         // the editor left
+          "answer 5",  "answer 6",  "answer B",
+          "answer",                                   // the point B deleted
+          "answer 4",  "answer 1",  "dialog " + out,  // the job saved
       },
       home, home.path(), {job.string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
@@ -191,7 +305,8 @@ TEST(LinesSession, DuplicateLinesGoAndEachPairIsShown) {
                    "'    2=B                0  2 \r\n"
                    "'    3=C                0  1 \r\n"
                    "\x03\r\n");
-  auto r = test::run_session({"answer", "answer 7", "answer 9", "answer"}, home, home.path(), {job.string()});
+  auto r = test::run_session({"answer", "answer 7", "answer 9", "msgbox ok", "dialog " + job.string()}, home,
+                             home.path(), {job.string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
   // Each pair in 14-column zones: the vertex repeated, its repeat, the count before it.
   const std::string pad(11, ' ');
