@@ -61,6 +61,10 @@ const char* unusable_drawing_scale(double s) {
   return nullptr;
 }
 
+const char* unusable_sheet_length(double mm) {
+  return std::fabs(mm) <= kLargestPaper * 1000 ? nullptr : " 用紙に収まらない長さです";
+}
+
 [[noreturn]] void cad_menu(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;

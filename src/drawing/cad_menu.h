@@ -18,6 +18,10 @@ void change_drawing_scale(Kalvori& k);
 // world metres per tenth of a millimetre of the sheet are held to the view's range of
 // world metres per view unit, so |S| lies between 0.1 and 100,000,000.
 const char* unusable_drawing_scale(double s);
+// Why a typed length on the sheet of `mm` millimetres (a margin, a gap, a leader) is not
+// taken, or nullptr when it is: one longer than the largest side of a sheet cannot be
+// drawn.
+const char* unusable_sheet_length(double mm);
 void move_sheet_origin(Kalvori& k);
 void rotate_sheet(Kalvori& k);
 void set_name_abbreviation(Kalvori& k);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "dxf/dxf.h"
 #include "dxf/dxf_profile.h"
@@ -169,15 +170,20 @@ void vertical_curve(Kalvori& k, const ChangePoint& at) {
   value_text(k, w.cur_x, dim - 6, 0, "VCR=" + number_to_string(radius));
   const double a = r.profile_aux_interval != 0 ? r.profile_aux_interval : at.vcl / 2;
   k.route.profile_setting_g = a;
+  // An auxiliary point lies a whole number of intervals from the BVC (to the rounding of
+  // heights).
+  auto auxiliary = [&](double here) {
+    // A curve too short to halve has no interval: its one walk point is the BVC.
+    const double q = a == 0 ? 0 : divide(here - bvc, a);
+    return round_height(k, q - std::floor(q)) == 0;
+  };
   auto walk_point = [&](double here) {
     grade_to(k, here);
     const double fh = d.grade_from_height;
     d.vc_point_kind = 2;
     if (here == at.td) d.vc_point_kind = r.profile_dl_sheet_pos - dim;
     if (here == bvc || here == evc) d.vc_point_kind = -2;
-    // A curve too short to halve has no interval: its one walk point is the BVC.
-    const double q = a == 0 ? 0 : divide(here - bvc, a);
-    if (round_height(k, q - std::floor(q)) == 0) {
+    if (auxiliary(here)) {
       const double x = profile_x(k, here);
       frame_line(k, x, profile_y(k, fh), x, dim + d.vc_point_kind);
       ordinate_label(k, at, g1, g2, dim, x, here, fh);
@@ -188,22 +194,38 @@ void vertical_curve(Kalvori& k, const ChangePoint& at) {
   const double step = curve_walk_step(bvc, evc, at.vcl);
   const double last_step = std::floor(at.vcl / step);
   // A walk by metres reaches TD and EVC when they lie a whole number of metres from the
-  // BVC; a coarser step that passes them by visits them on its way.
+  // BVC, and every auxiliary point that does; a coarser step that passes them by visits
+  // them on its way (the auxiliary points while there are no more intervals than chords).
   const bool coarse = step > 1;
-  bool td_due = coarse && std::floor(at.vcl / 2) == at.vcl / 2;
+  const bool td_due = coarse && std::floor(at.vcl / 2) == at.vcl / 2;
   const bool evc_due = coarse && std::floor(at.vcl) == at.vcl;
+  std::vector<double> on_the_way;
+  if (td_due) on_the_way.push_back(at.td);
+  if (evc_due) on_the_way.push_back(evc);
+  const double intervals = a == 0 ? 0 : std::floor(at.vcl / std::fabs(a));
+  if (coarse && intervals <= kMostCurveChords) {
+    for (double j = 1; j <= intervals; j += 1) {
+      // The j-th interval from the BVC when it ends on a whole metre, unless the walk or
+      // TD or EVC stands there.
+      const double metres = j * std::fabs(a);
+      if (metres != std::floor(metres) || metres > at.vcl || std::fmod(metres, step) == 0) continue;
+      if ((td_due && metres == at.vcl / 2) || (evc_due && metres == at.vcl)) continue;
+      if (auxiliary(bvc + metres)) on_the_way.push_back(bvc + metres);
+    }
+  }
+  std::sort(on_the_way.begin(), on_the_way.end());
+  on_the_way.erase(std::unique(on_the_way.begin(), on_the_way.end()), on_the_way.end());
+  std::size_t next = 0;
   double walked_to = bvc;
   for (double i = 0; i <= last_step && bvc + i * step <= evc; i += 1) {
     const double here = bvc + i * step;
-    if (td_due && here > at.td) walk_point(at.td);
-    if (here >= at.td) td_due = false;
+    for (; next < on_the_way.size() && on_the_way[next] <= here; ++next)
+      if (on_the_way[next] < here) walk_point(on_the_way[next]);
     walk_point(here);
     walked_to = here;
   }
-  if (evc_due && walked_to < evc) {
-    if (td_due) walk_point(at.td);
-    walk_point(evc);
-  }
+  for (; next < on_the_way.size(); ++next)
+    if (on_the_way[next] > walked_to) walk_point(on_the_way[next]);
   const PointTable& p = k.points;
   for (double i = 1; i <= p.point_count; i += 1) {
     const double c = p.point_y.at(i);

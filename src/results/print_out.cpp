@@ -60,6 +60,59 @@ void print_page_file(Kalvori& k, double size) {
   end_print_job(k);
 }
 
+// "ﾌｫﾝﾄ,ｻｲｽﾞ": the font chosen by its word, the size typed (11 when none). A size no page
+// can be laid out in is named and asked again.
+double ask_print_size(Kalvori& k) {
+  Platform& pf = k.pf;
+  Work& w = k.work;
+  for (;;) {
+    double size = 11;
+    int row = pf.screen.cursor_row();
+    bool mincho = w.print_font_name != "ＭＳ ゴシック";
+    pf.print("ﾌｫﾝﾄ,ｻｲｽﾞ[ ");
+    if (mincho) pf.color(13);
+    pf.print("明");
+    pf.color(7);
+    pf.print(" ");
+    if (!mincho) pf.color(13);
+    pf.print("ｺﾞｼ");
+    pf.color(7);
+    pf.print(" ][ 7 8 9 10 11 12 ] 11 ");
+    w.help_topic = 193;
+    prompt_number(k);
+    if (!w.input_text.empty()) size = w.input_value;
+    if (w.input_copy == "明" || w.input_copy == "ｺﾞｼ") {
+      w.print_font_name = w.input_copy == "明" ? "ＭＳ 明朝" : "ＭＳ ゴシック";
+      pf.locate(0, row);
+      continue;
+    }
+    // The page is laid out in tenths of a millimetre: a size whose line advance is less
+    // than one of them (below 72 / 304.8 points, about 0.236) puts every line on the
+    // one before it, and its margin of 78 / size blanks grows without end; a size of 0
+    // or less (a letter reads as 0) has no margin and no line advance at all.
+    if (!(size > 0 && line_advance(size) >= 1)) {
+      pf.print(" ｻｲｽﾞが小さすぎます", nl);
+      continue;
+    }
+    return size;
+  }
+}
+
+// Measuring: n, the fewest lines of the size whose advances pass the printable height,
+// and from it the lines of a page, four fewer rounded down to a multiple of 5. With a
+// line advance of at least one unit the count stays within the page's height in units;
+// a size whose page holds fewer than nine lines gives no line (0 or less).
+long page_lines(Printer& printer, double size) {
+  const double height = printer.device_caps(6);
+  long n = 0;
+  double y = 0;
+  do {
+    y += line_advance(size);
+    ++n;
+  } while (!(y / 10 > height));
+  return 5 * static_cast<long>(float_floor((n - 4) / 5.0));
+}
+
 }  // namespace
 
 void start_print_job(Kalvori& k) {
@@ -106,53 +159,19 @@ void print_results_file(Kalvori& k) {
   double block_mode = w.input_value;
   double page_no = 1;
 
-  double size = 11;
-  for (;;) {
-    size = 11;
-    int row = pf.screen.cursor_row();
-    bool mincho = w.print_font_name != "ＭＳ ゴシック";
-    pf.print("ﾌｫﾝﾄ,ｻｲｽﾞ[ ");
-    if (mincho) pf.color(13);
-    pf.print("明");
-    pf.color(7);
-    pf.print(" ");
-    if (!mincho) pf.color(13);
-    pf.print("ｺﾞｼ");
-    pf.color(7);
-    pf.print(" ][ 7 8 9 10 11 12 ] 11 ");
-    w.help_topic = 193;
-    prompt_number(k);
-    if (!w.input_text.empty()) size = w.input_value;
-    if (w.input_copy == "明" || w.input_copy == "ｺﾞｼ") {
-      w.print_font_name = w.input_copy == "明" ? "ＭＳ 明朝" : "ＭＳ ゴシック";
-      pf.locate(0, row);
-      continue;
-    }
-    // The page is laid out in tenths of a millimetre: a size whose line advance is less
-    // than one of them (below 72 / 304.8 points, about 0.236) puts every line on the
-    // one before it, and its margin of 78 / size blanks grows without end.
-    if (size > 0 && !(line_advance(size) >= 1)) {
-      pf.print(" ｻｲｽﾞが小さすぎます", nl);
-      continue;
-    }
-    break;
-  }
+  // The size is asked again when the page cannot hold a line of it.
   Printer& printer = pf.printer;
-  printer.release();
-  if (!printer.dialog()) return;  // cancelled: nothing is printed
-
-  // Measuring: the lines of this font that fit on the printable height.
-  const double height = printer.device_caps(6);
-  if (size == 0) throw_error(11);
-  long margin = float_to_int32(78 / size);
-  if (margin < 0) throw_error(5);
-  long n = 0;
-  double y = 0;
-  do {
-    y += line_advance(size);
-    ++n;
-  } while (!(y / 10 > height));
-  long lines = 5 * static_cast<long>(float_floor((n - 4) / 5.0));
+  double size = 11;
+  long lines = 0;
+  for (;;) {
+    size = ask_print_size(k);
+    printer.release();
+    if (!printer.dialog()) return;  // cancelled: nothing is printed
+    lines = page_lines(printer, size);
+    if (lines > 0) break;
+    pf.print(" ｻｲｽﾞが大きすぎます", nl);
+  }
+  const long margin = float_to_int32(78 / size);
 
   // Writing the page file.
   Files& f = pf.files;

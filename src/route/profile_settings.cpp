@@ -430,14 +430,31 @@ void compute_profile_table_bottom(Kalvori& k) {
                            r.profile_last_row * r.profile_item_spacing - 10;
 }
 
+namespace {
+
+// A length on the sheet: a typed value no sheet can hold is named and asked again, the
+// value shown being the one before.
+void ask_sheet_length(Kalvori& k, const char* label, double shown, double topic, double& length) {
+  const double before = length;
+  for (;;) {
+    prompt_value_with_default(k, label, shown, topic, length);
+    const char* why = k.work.input_text.empty() ? nullptr : unusable_sheet_length(length);
+    if (!why) return;
+    k.pf.print(why, nl);
+    length = before;
+  }
+}
+
+}  // namespace
+
 void profile_spacing_settings(Kalvori& k) {
   RouteTables& r = k.route;
-  prompt_value_with_default(k, "始点空間mm ＝", r.profile_start_margin, 351, r.profile_start_margin);
-  prompt_value_with_default(k, "終点空間mm ＝", r.profile_end_margin, 352, r.profile_end_margin);
-  prompt_value_with_default(k, "ＤＬﾗｲﾝ間mm＝", r.profile_dl_line_spacing, 353, r.profile_dl_line_spacing);
-  prompt_value_with_default(k, "項目間隔mm ＝", r.profile_item_spacing, 354, r.profile_item_spacing);
-  prompt_value_with_default(k, "ﾊﾞｰﾁｶﾙ y値引出長mm＝", round_4_decimals(r.profile_leader_length), 355,
-                            r.profile_leader_length);
+  ask_sheet_length(k, "始点空間mm ＝", r.profile_start_margin, 351, r.profile_start_margin);
+  ask_sheet_length(k, "終点空間mm ＝", r.profile_end_margin, 352, r.profile_end_margin);
+  ask_sheet_length(k, "ＤＬﾗｲﾝ間mm＝", r.profile_dl_line_spacing, 353, r.profile_dl_line_spacing);
+  ask_sheet_length(k, "項目間隔mm ＝", r.profile_item_spacing, 354, r.profile_item_spacing);
+  ask_sheet_length(k, "ﾊﾞｰﾁｶﾙ y値引出長mm＝", round_4_decimals(r.profile_leader_length), 355,
+                   r.profile_leader_length);
   prompt_value_with_default(k, "ﾊﾞｰﾁｶﾙ補助点間隔m[0,5,10]＝", round_4_decimals(r.profile_aux_interval), 356,
                             r.profile_aux_interval);
   compute_profile_table_bottom(k);

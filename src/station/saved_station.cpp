@@ -96,8 +96,11 @@ void store_station(Kalvori& k) {
     w.saved_instrument_height = w.instrument_height;
     return;
   }
-  // The instrument-height dialogue.
+  // The instrument-height dialogue. A height taken from a benchmark is held to the limit
+  // of a typed one: past it the question is put again, as for a typed height.
   k.station.benchmark_marker.clear();
+  const double shown = w.saved_instrument_height;
+  bool from_benchmark = false;
   ask_until_taken(
       k,
       [&] {
@@ -107,10 +110,17 @@ void store_station(Kalvori& k) {
         pf.print("ｷｶｲﾀﾞｶ=", w.saved_instrument_height);
         w.help_topic = 263;
         prompt_text(k);
+        from_benchmark = sjis_upper(w.input_text) == "B";
+        if (from_benchmark) instrument_height_from_benchmark(k);
       },
-      [&] { return instrument_height_answer_refusal(k); });
-  if (!w.input_text.empty()) w.saved_instrument_height = w.input_value;
-  if (sjis_upper(w.input_text) == "B") instrument_height_from_benchmark(k);
+      [&]() -> const char* {
+        if (!from_benchmark) return instrument_height_answer_refusal(k);
+        if (usable_coordinate(w.saved_instrument_height)) return nullptr;
+        w.saved_instrument_height = shown;
+        k.station.benchmark_marker.clear();
+        return " 機械高が大きすぎます";
+      });
+  if (!from_benchmark && !w.input_text.empty()) w.saved_instrument_height = w.input_value;
   if (w.saved_station_z == 0 && w.saved_instrument_height != 0) {
     prompt_coordinate_text(k, "Z=", 184);
     w.saved_station_z = w.input_value;

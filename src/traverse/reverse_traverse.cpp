@@ -25,6 +25,10 @@ namespace {
 
 constexpr int kResults = 5;
 
+// The most contour levels one leg lists: some 400 rows of the text window, far more than
+// it shows at once.
+constexpr double kMostContourLevels = 1000;
+
 void framed_help(Kalvori& k, double topic) {
   k.work.help_topic = topic;
   show_help_framed(k);
@@ -206,6 +210,14 @@ void contour_crossings(Kalvori& k) {
   c = std::floor(z0 / pitch) * pitch;
   if (g >= 0) c += pitch;
   d = (c - z0) * g;
+  // The listing is shown on the text window only, a few levels a row: a leg is held to
+  // kMostContourLevels of them, and one that would list more lists none and says why.
+  // (Each level moves the distance on by the same step, so the count is known here.)
+  const double levels = std::floor((l - d) / std::fabs(pitch * g)) + 1;
+  if (!(levels <= kMostContourLevels)) {
+    k.pf.print(" 等高線が多すぎて表示できません", nl);
+    return;
+  }
   for (;;) {
     if (l < d) {
       k.pf.print(nl);

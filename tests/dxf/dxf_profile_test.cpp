@@ -275,6 +275,46 @@ TEST(DxfProfile, VerticalCurveWalksByWholeMetresUnlessThePaperOrItsLengthForbids
   }
 }
 
+TEST(DxfProfile, EveryAuxiliaryPointAWalkByMetresMarksKeepsItsOrdinateOnACoarseWalk) {
+  // The curve of change point 1 (TD, 104, VCL) between (0, 100) and (2 TD, 101) at 1:1000,
+  // auxiliary interval a: a walk by metres gives an ordinate "y=..." at every multiple of a
+  // from the BVC that lies on a whole metre, so one every `spacing` metres; a coarser walk
+  // (past 2000 m) keeps them all. Past 2000 intervals a curve keeps the ordinates on its
+  // own walk points only, as it keeps no more chords than that.
+  struct Case {
+    double td, vcl, interval, spacing;
+  };
+  const std::vector<Case> cases = {
+      {1300, 2000, 5, 5},                              // a walk by metres
+      {1300, 2100, 5, 5},                              // a walk of 2 m: the odd multiples of 5 on its way
+      {2000, 3000, 5, 5},                              // 2 m
+      {3000, 4001, 5, 5},                              // 5 m, the EVC off the interval
+      {1300, 2100, 2.5, 5},                            // the multiples of 2.5 on whole metres
+      {1300, 2100, 7, 7},       {1300, 2100, 10, 10},  // every one on the walk's own points
+      {6000, 10000, 4, 20},      // 2500 intervals: the walk of 5 m keeps those on its points
+      {1300, 2100, -5, 5},       // a negative interval counts as its size
+      {1300, 2100, 2100, 2100},  // the BVC and the EVC
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "VCL " << c.vcl << " a " << c.interval);
+    ProfilePlot p;
+    p.k.route.profile_aux_interval = c.interval;
+    p.alignment({0, 100, 0, c.td, 104, c.vcl, 2 * c.td, 101, 9999});
+    const std::vector<DxfEntity> e = p.plot();
+    const double bvc = c.td - c.vcl / 2;
+    auto x = [&](double chainage) { return chainage + 20; };  // mm at 1:1000
+    std::vector<double> ordinates;
+    for (const DxfEntity* t : on_layer(e, "縦断値", "TEXT"))
+      if (t->text(1).rfind(string_to_fullwidth("y="), 0) == 0) ordinates.push_back(t->number(10));
+    std::sort(ordinates.begin(), ordinates.end());
+    const auto count = static_cast<std::size_t>(std::floor(c.vcl / c.spacing)) + 1;
+    ASSERT_EQ(ordinates.size(), count);
+    for (std::size_t j = 0; j < count; ++j)
+      ASSERT_NEAR(ordinates[j] - ordinates[0], x(bvc + c.spacing * static_cast<double>(j)) - x(bvc), 1e-5)
+          << j;
+  }
+}
+
 TEST(DxfProfile, HeightScaleScaleSignAndFlags) {
   ProfilePlot p;
   const std::vector<DxfEntity> e = p.plot();

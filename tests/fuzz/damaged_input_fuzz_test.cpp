@@ -12,8 +12,9 @@
 // the same way and typed: a value the computation cannot use is asked again, never a bare
 // error or a flood. So are the answers that set the view, the screen plot and the drawing
 // sheet: after them the view can still be drawn and read; and so are the answers that keep
-// a profile's datum, a vertical alignment or an instrument height, none of which keeps a
-// value no height may hold.
+// a profile's datum, a vertical alignment or an instrument height (typed or from a
+// benchmark), none of which keeps a value no height may hold, and the profile's spacings on
+// the sheet.
 //
 // CI runs a few seconds of it from a fixed seed. scripts/fuzz-readers.sh runs it for
 // long, from a fresh seed, under the sanitizers (see there); KALVORI_FUZZ_ROUNDS and
@@ -1251,6 +1252,22 @@ std::vector<KeptValueWalk> kept_value_walks() {
          store_station(r.k);
        },
        [](const Kalvori& k) { return std::vector<double>{k.work.saved_instrument_height}; }},
+      // The height from a benchmark (S, at 0): its z= and f= typed.
+      {"typed station instrument height by a benchmark", "B\nS\n0.8\n1.6\n",
+       [](Reading& r) {
+         r.k.work.occupied_z = 50;
+         store_station(r.k);
+       },
+       [](const Kalvori& k) { return std::vector<double>{k.work.saved_instrument_height}; }},
+      // The lengths on the sheet of the profile's spacing screen, and the table's bottom
+      // reckoned from them.
+      {"typed profile spacings", "20\n20\n5\n1\n60\n5\n", [](Reading& r) { profile_spacing_settings(r.k); },
+       [](const Kalvori& k) {
+         const RouteTables& r = k.route;
+         return std::vector<double>{r.profile_start_margin,    r.profile_end_margin,
+                                    r.profile_dl_line_spacing, r.profile_item_spacing,
+                                    r.profile_leader_length,   r.profile_table_bottom};
+       }},
       {"typed field-book instrument height",
        "1.5\n",
        [](Reading& r) { set_up_field_book_station(r.k); },

@@ -19,6 +19,7 @@ namespace kal {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using test::DxfEntity;
 
 // Four stations (code "05") from chainage 0 to 245.6 and a flag (code "02") at 45.5.
@@ -83,17 +84,23 @@ struct AlignedProfile {
   test::TempDir home;
   fs::path drawing = home.path() / "prof.DXF";
   test::SessionResult run;
-  explicit AlignedProfile(const std::vector<std::string>& change_points) {
+  // `settings`: answers typed at the profile settings' menu before the drawing is switched on.
+  explicit AlignedProfile(const std::vector<std::string>& change_points,
+                          const std::vector<std::string>& settings = {}) {
     const fs::path job = home.path() / "prof.PRN";
     test::write_file(job, kProfileJob);
     std::string file;
     for (const std::string& slot : change_points) file += "^ " + slot + " \r\n";
     test::write_file(home.path() / "v.RSN", file + "\x03\r\n");
     // Killed at 8 MB of drawing or 20 s: a drawing of a few hundred KB takes well under a second.
-    run = test::run_session({"answer 3", "answer 7", "answer 2", "dialog v.RSN", "answer",  // the alignment
-                             "answer 9", "answer 2", "answer 1", "answer", "answer 6",
-                             "dialog " + drawing.string(), "answer", "answer 1"},
-                            home, home.path(), {job.string()}, {20, std::size_t{2} << 30, 8 << 20});
+    std::vector<std::string> script = {"answer 3",     "answer 7", "answer 2",
+                                       "dialog v.RSN", "answer",  // the alignment
+                                       "answer 9",     "answer 2"};
+    script.insert(script.end(), settings.begin(), settings.end());
+    for (const std::string& a :
+         {"answer 1"s, "answer"s, "answer 6"s, "dialog " + drawing.string(), "answer"s, "answer 1"s})
+      script.push_back(a);
+    run = test::run_session(script, home, home.path(), {job.string()}, {20, std::size_t{2} << 30, 8 << 20});
   }
   std::vector<DxfEntity> entities() const { return test::dxf_entities(test::read_file(drawing)); }
 };
@@ -170,6 +177,58 @@ TEST(DxfProfileSession, VeryLongVerticalCurvesTakeAtMostTwoThousandChords) {
     if (!test::ezdxf_available()) continue;
     const auto read = test::read_with_ezdxf(p.drawing);
     EXPECT_EQ(read.audit_errors, 0) << read.output;
+  }
+}
+
+TEST(DxfProfileSession, LongVerticalCurvesKeepEveryOrdinateOfTheirAuxiliaryInterval) {
+  // Change points (0, 100), (T, 104) under a curve of V, (2 T, 101), the auxiliary interval
+  // 5 typed at the spacing screen: grades g1 = 4 / T and g2 = -3 / T, the curve from
+  // BVC B = T - V / 2 on the parabola FH = 104 - g1 V / 2 + g1 x - (g1 - g2) / (2 V) x^2,
+  // x from B. Every 5 m from the BVC to the EVC has its ordinate "y=..." and its leader
+  // from the curve point down: V / 5 + 1 of them, however coarse the curve's walk.
+  struct Case {
+    double td, vcl;
+  };
+  for (const Case c : {Case{2000, 2100}, Case{2000, 3000}, Case{2000, 2000}}) {
+    SCOPED_TRACE(c.vcl);
+    std::ostringstream td, vcl, end;
+    td << c.td;
+    vcl << c.vcl;
+    end << 2 * c.td;
+    AlignedProfile p({"0", "100", "0", td.str(), "104", vcl.str(), end.str(), "101", "9999"},
+                     {"answer 4", "answer 2", "answer", "answer", "answer", "answer", "answer", "answer 5",
+                      "answer"});  // item menu, spacing: the auxiliary interval 5; back
+    ASSERT_EQ(p.run.status, 0) << p.run.stderr_text << test::utf8(p.run.transcript);
+    EXPECT_FALSE(test::contains(p.run.transcript, "行でエラー")) << test::utf8(p.run.transcript);
+    const std::vector<DxfEntity> e = p.entities();
+    const SheetMap m(e);
+    ASSERT_GT(m.per_metre_x, 0);
+    const double g1 = 4 / c.td, g2 = -3 / c.td, bvc = c.td - c.vcl / 2;
+    auto planned = [&](double chainage) {
+      const double x = chainage - bvc;
+      return 104 - g1 * c.vcl / 2 + g1 * x - (g1 - g2) / (2 * c.vcl) * x * x;
+    };
+    // The ordinates (the stations of the job lie before the BVC, so none is a station's).
+    std::vector<double> ordinates;
+    for (const DxfEntity& x : e)
+      if (x.type == "TEXT" && x.text(8) == "縦断値" && x.text(1).rfind(string_to_fullwidth("y="), 0) == 0)
+        ordinates.push_back(x.number(10));
+    std::sort(ordinates.begin(), ordinates.end());
+    const auto count = static_cast<std::size_t>(c.vcl / 5) + 1;
+    ASSERT_EQ(ordinates.size(), count);
+    const double tolerance = 1e-6 * m.x(bvc + c.vcl);
+    for (std::size_t j = 0; j < count; ++j) {
+      const double chainage = bvc + 5 * static_cast<double>(j);
+      // Upright text: its insertion point stands half its height right of the leader.
+      EXPECT_NEAR(ordinates[j] - ordinates[0], m.x(chainage) - m.x(bvc), tolerance) << j;
+      const bool leader = std::any_of(e.begin(), e.end(), [&](const DxfEntity& x) {
+        return x.type == "LINE" && x.text(8) == "縦断枠" &&
+               std::fabs(x.number(10) - m.x(chainage)) < tolerance &&
+               std::fabs(x.number(11) - m.x(chainage)) < tolerance &&
+               std::fabs(x.number(20) - m.y(planned(chainage))) < 1e-3;
+      });
+      EXPECT_TRUE(leader) << j;
+    }
   }
 }
 

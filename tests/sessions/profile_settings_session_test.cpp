@@ -120,6 +120,50 @@ TEST(ProfileSettingsSession, FirstUseScalesTypeSpacingAndTextSavedWithTheJob) {
                                                                  "0", "0", "0", "0", "0", "0", "0", "0"}));
 }
 
+TEST(ProfileSettingsSession, SpacingsNoSheetHoldsAreAskedAgainAndTheJobSaves) {
+  // The spacing screen (item 4, then 2) of the first use: lengths on the sheet past the
+  // largest sheet (100 m, 100000 mm) each named and asked again, the value before shown;
+  // the job then saves with the values taken.
+  test::TempDir home;
+  const auto job = home.path() / "prof.PRN";
+  test::write_file(job, kProfileJob);
+  const std::string out = (home.path() / "out.PRN").string();
+  auto r = test::run_session(with_save({"answer 9", "answer 2", "answer 4", "answer 2",  // the spacing screen
+                                        "answer 1.7D308", "answer 25",                   // start
+                                        "answer -1.7D308", "answer",                     // end
+                                        "answer 100001", "answer 7",                     // DL line
+                                        "answer 1.7D308", "answer 3",                    // rows
+                                        "answer 1D300", "answer 100000",                 // leader
+                                        "answer 5", "answer", "answer 1"},  // back, the drawing on
+                                       out),
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string& t = r.transcript;
+  EXPECT_FALSE(test::contains(t, "行でエラー")) << test::utf8(t);
+  const std::string why = "\r\n 用紙に収まらない長さです\r\n";
+  for (const std::string& asked :
+       {"始点空間mm ＝ 20 ? 1.7D308" + why + "始点空間mm ＝ 20 ? 25\r\n",
+        "終点空間mm ＝ 20 ? -1.7D308" + why + "終点空間mm ＝ 20 ? \r\n",
+        "ＤＬﾗｲﾝ間mm＝ 5 ? 100001" + why + "ＤＬﾗｲﾝ間mm＝ 5 ? 7\r\n",
+        "項目間隔mm ＝ 1 ? 1.7D308" + why + "項目間隔mm ＝ 1 ? 3\r\n",
+        "ﾊﾞｰﾁｶﾙ y値引出長mm＝ 60 ? 1D300" + why + "ﾊﾞｰﾁｶﾙ y値引出長mm＝ 60 ? 100000\r\n"})
+    EXPECT_TRUE(test::contains(t, asked)) << test::utf8(asked) << test::utf8(t);
+  const std::string sen = test::read_file(home.path() / "out.SEN");
+  // The road type's nine rows (126 mm), eight gaps of 3 mm, the DL line 7 mm above and 10
+  // mm below: the table's bottom 167 mm below the DL line.
+  const std::vector<std::string> first = settings_record(sen, '1');
+  ASSERT_EQ(first.size(), 16u) << test::utf8(sen);
+  EXPECT_EQ(first[3], "-167");
+  EXPECT_EQ(first[13], "25");
+  EXPECT_EQ(first[14], "20");
+  const std::vector<std::string> second = settings_record(sen, '2');
+  ASSERT_EQ(second.size(), 16u) << test::utf8(sen);
+  EXPECT_EQ(second[4], "7");
+  EXPECT_EQ(second[5], "3");
+  EXPECT_EQ(second[11], "100000");
+  EXPECT_EQ(second[12], "5");
+}
+
 TEST(ProfileSettingsSession, RowEditorAddsARowPastTheListAndQuitsKeepingTheRow) {
   test::TempDir home;
   const auto job = home.path() / "prof.PRN";

@@ -208,6 +208,19 @@ std::vector<HeightRoad> height_roads() {
        {"  A --> BZ=    50.000   I=   1.500"},
        "",
        ""},
+      // The height from a benchmark (A itself, 50 m): z= 0.8 with f= 1D300, and z= -1.7D308
+      // with f= 1.7D308 (no number at all), each refused and the height asked again; then
+      // z= 0.8, f= 1.6: I = 50 - 0.8 + 1.6 - 50 (1.6 in single precision). Program 4 is
+      // entered again after it.
+      {"station menu by a benchmark",
+       {"answer 4",        "answer 1",       "answer A",     "answer B", "answer B",
+        "answer A",        "answer 0.8",     "answer 1D300", "answer B", "answer A",
+        "answer -1.7D308", "answer 1.7D308", "answer B",     "answer A", "answer 0.8",
+        "answer 1.6",      "answer",         "answer",       "answer 4", "answer"},
+       {"f=? 1D300\r\n 機械高が大きすぎます\r\n", "f=? 1.7D308\r\n 機械高が大きすぎます\r\n",
+        "  A --> BBM Z=    50.000   I=   0.800"},
+       "",
+       ""},
       // The station and a turning point on the sight to P1, each refused once.
       {"field book",
        {"answer 10", "answer 3", "answer 0", "answer A", "answer B", "answer 18D305", "answer 1.5",

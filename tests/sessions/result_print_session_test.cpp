@@ -39,6 +39,9 @@ TEST(ResultPrintSession, ASizeWhoseLinesLieCloserThanThePagesUnitIsAskedAgain) {
       {{"1E-4"}, "", 11},
       {{"1E-6", "1D-320"}, "9", 9},
       {{"0.2362"}, "0.2363", 0.2363},
+      // No line advance at all, or one backwards: a size of 0 or less (a letter reads as 0).
+      {{"-157", "-1D300", "-1"}, "12", 12},
+      {{"0", "X", "-0.5"}, "", 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.refused.front());
@@ -74,6 +77,52 @@ TEST(ResultPrintSession, ASizeWhoseLinesLieCloserThanThePagesUnitIsAskedAgain) {
       EXPECT_LT(f.file_size(), std::size_t{1} << 20) << f.path();
     EXPECT_NE(r.pages.find("page 1\n"), std::string::npos) << r.pages;
   }
+}
+
+TEST(ResultPrintSession, ASizeWhosePageHoldsNoLinesIsAskedAgainAfterThePrintDialog) {
+  // The headless page is 277 mm high. A line of s points advances s x 254 / 72 x 1.2
+  // tenths of a millimetre; the page holds n lines, the fewest whose advances pass 2770,
+  // and prints n - 4 rounded down to a multiple of 5. At 81 points 9 lines pass it
+  // (3086.1), 8 do not (2743.2): pages of 5 lines. At 82 points 8 lines pass it (2777.0):
+  // no line for the page; so for every larger size, up to one whose advance no number
+  // holds.
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  test::write_file(job, kJob);
+  std::vector<std::string> script = computed_route();
+  for (const char* a : {"answer 1", "answer", "answer", "answer"}) script.push_back(a);
+  for (const char* size : {"82", "1D300", "1.7D308"}) {
+    script.push_back(std::string("answer ") + size);
+    script.push_back("print ok");
+  }
+  script.push_back("answer 81");
+  script.push_back("print ok");
+  script.push_back("answer");
+  auto r = test::run_session(script, home, home.path(), {job.string()},
+                             {20, std::size_t{1} << 30, std::size_t{4} << 20});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
+  const std::string prompt = "ﾌｫﾝﾄ,ｻｲｽﾞ[ 明 ｺﾞｼ ][ 7 8 9 10 11 12 ] 11 ? ";
+  std::size_t at = 0;
+  for (const char* size : {"82", "1D300", "1.7D308"}) {
+    at = r.transcript.find(prompt + size + "\r\n", at);
+    ASSERT_NE(at, std::string::npos) << size << "\n" << test::utf8(r.transcript);
+    at = r.transcript.find(" ｻｲｽﾞが大きすぎます\r\n", at);
+    ASSERT_NE(at, std::string::npos) << size << "\n" << test::utf8(r.transcript);
+  }
+  ASSERT_NE(r.transcript.find(prompt + "81\r\n", at), std::string::npos) << test::utf8(r.transcript);
+  // Each page of the page file: an empty line, the header, an empty line, then at most
+  // five lines of the results, a form feed ending it.
+  const std::string pages = test::read_file(home.path() / "work" / "P.D");
+  std::size_t start = 0, count = 0;
+  for (std::size_t end = pages.find("\x0c\r\n"); end != std::string::npos;
+       start = end + 3, end = pages.find("\x0c\r\n", start), ++count) {
+    std::size_t lines = 0;
+    for (std::size_t i = start; i < end; ++i) lines += pages[i] == '\n';
+    EXPECT_LE(lines, 3u + 5u) << pages.substr(start, end - start);
+  }
+  EXPECT_GT(count, 1u) << pages;
+  EXPECT_NE(r.pages.find("page 2\n"), std::string::npos) << r.pages;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "cogo/transform.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "support/program.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_fixture.h"
 
@@ -106,6 +107,53 @@ TEST_F(ReverseSession, ContourCrossingsOfALeg) {
       << s;
   // The leg of no length lists nothing and the run goes on.
   EXPECT_TRUE(contains(s, "Z=   17.80  ---  Z=  20.00  \r\n L=   0.0 ? 0\r\n\r\n")) << s;
+}
+
+// The contour listing of a leg from A to B, 50 m apart, in a whole session: a leg whose
+// listing would pass 1000 levels lists none, says why at once and the run goes on to END.
+TEST(ReverseTraverseContourSession, ALegOfMoreLevelsThanTheListingHoldsListsNoneAndSaysWhy) {
+  struct Case {
+    const char* menu;  // the traverse menu's answer: item and pitch
+    const char* za;
+    const char* zb;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"4.1", "12.34", "1000000", true},  // a million levels of 1 m
+      {"4.1", "12.34", "1E8", true},      // a hundred million
+      {"4.1", "12.34", "1E19", true},     // levels a metre no longer moves
+      {"4.0000001", "100", "105", true},  // a pitch of a micrometre (10 x 0.0000001)
+      {"5.1", "12.34", "1000000", true},  // the radial run
+      {"4.1", "0", "1001", true},         // levels 1 to 1001
+      {"4.1", "0", "1000", false},        // levels 1 to 1000
+      {"4.1", "1000", "0", false},        // 1000 down to 1, the crossing at B not reached
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.menu) + " " + c.za + " " + c.zb);
+    test::TempDir home;
+    const auto job = home.path() / "job.PRN";
+    test::write_file(job, std::string("A                       0.0000        0.0000 ") + c.za + " \r\n" +
+                              "B                       0.0000       50.0000 " + c.zb + " \r\n\x1a\r\n");
+    // Traverse program, the run with its pitch, A to B, the distance kept; the run and
+    // the program left, then END.
+    auto r = test::run_session({"answer 1", std::string("answer ") + c.menu, "answer", "answer A", "answer B",
+                                "answer", "answer", "answer", "answer", "answer", "answer 11", "msgbox ok"},
+                               home, home.path(), {job.string()},
+                               {20, std::size_t{1} << 30, std::size_t{8} << 20});
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    EXPECT_FALSE(test::contains(r.transcript, "行でエラー"));
+    EXPECT_TRUE(test::contains(r.transcript, "[sound tada.wav]"));  // END reached
+    const std::string why = " L=  50.0 ? \r\n 等高線が多すぎて表示できません\r\n";
+    EXPECT_EQ(test::contains(r.transcript, why), c.refused);
+    if (c.refused) {
+      EXPECT_LT(r.transcript.size(), std::size_t{64} << 10);
+    } else {
+      // Every level from 1 to 1000 listed once.
+      EXPECT_TRUE(test::contains(r.transcript, "--1000.0  ")) << r.transcript.size();
+      EXPECT_TRUE(test::contains(r.transcript, "--   1.0  ")) << r.transcript.size();
+      EXPECT_FALSE(test::contains(r.transcript, "--1001.0  "));
+    }
+  }
 }
 
 TEST_F(ReverseSession, OpenRunInColumnsHoldsEachRowForItsIncludedAngle) {
