@@ -194,10 +194,6 @@ void show_profile_status(Kalvori& k) {
 
 namespace {
 
-// The ratio is kept to three decimals, so 0.001 is the finest exaggeration; the view and
-// its meshes step X by the ratio, so a ratio beyond the reverse of that is not taken.
-constexpr double kLargestAxisRatio = 1000;
-
 // One of the two scales: a typed value the sheet cannot carry (see the drawing scale) is
 // named and asked again, the value shown being the one before. A scale of 0 is left to
 // the ratio, which refuses it.

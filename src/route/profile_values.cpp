@@ -16,9 +16,6 @@ namespace {
 // The largest side of a sheet (100 m) in millimetres: no margin, spacing or leader on a
 // sheet is longer.
 constexpr double kLongestSheetLength = 100000;
-// The axis ratio is V / H kept to three decimals; the view's meshes step by it, so it is
-// held to 1000 at most, as the scale screen holds it.
-constexpr double kSmallestAxisRatio = 0.001, kLargestAxisRatio = 1000;
 // The bytes of a type name the type menu gives.
 constexpr std::size_t kLongestTypeName = 10;
 

@@ -14,6 +14,10 @@ namespace kal {
 // The most decimals an item's values are rounded to and written with: every digit a
 // number text shows, for any height a drawing may hold.
 inline constexpr double kMostProfileDecimals = 15;
+// The axis ratio is V / H kept to three decimals, so 0.001 is the finest exaggeration;
+// the view and its meshes step X by the ratio, so a ratio beyond the reverse of that is
+// not taken.
+inline constexpr double kSmallestAxisRatio = 0.001, kLargestAxisRatio = 1000;
 // The row index the row editor may end the table at: -1 (no row) to its last row, 20.
 inline constexpr double kLowestLastRow = -1, kHighestLastRow = 20;
 // The item codes that have names, and so can stand in a row.
