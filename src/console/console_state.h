@@ -37,6 +37,10 @@ struct ConsoleState {
   // The direction guide last drawn: origin (u, v), circle radius, line step, and the
   // curve radius it was drawn for (0: a line).
   double guide_u = 0, guide_v = 0, guide_radius = 0, guide_du = 0, guide_dv = 0, guide_curve = 0;
+
+  // What the last drawing of the view that failed told the user (empty once the view has
+  // been drawn whole again): the same failure is not told twice.
+  Sjis view_fault_told;
 };
 
 }  // namespace kal

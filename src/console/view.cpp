@@ -8,6 +8,7 @@
 #include "drawing/view_plot.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "route/profile_values.h"
 
 namespace kal {
 
@@ -76,18 +77,44 @@ void draw_background_picture(Kalvori& k) {
 }
 
 void redraw_view(Kalvori& k) {
-  Work& w = k.work;
-  Backend& be = k.pf.be;
-  w.marker_col = 0;
-  w.marker_row = 0;
-  w.marker_shown = 1;  // cleared with the rest: no old marker to draw back
-  k.pf.draw(Win::View, DrawOp{DrawOp::Clear});
-  draw_background_picture(k);
-  be.set_mouse_pointer(Win::Main, 2);
-  draw_connection_lines(k);
-  draw_view_overlays(k);
-  plot_every_stored_point(k);
-  be.set_mouse_pointer(Win::Main, 0);
+  draw_view_whole(k, [](Kalvori& k) {
+    Work& w = k.work;
+    Backend& be = k.pf.be;
+    w.marker_col = 0;
+    w.marker_row = 0;
+    w.marker_shown = 1;  // cleared with the rest: no old marker to draw back
+    k.pf.draw(Win::View, DrawOp{DrawOp::Clear});
+    draw_background_picture(k);
+    be.set_mouse_pointer(Win::Main, 2);
+    draw_connection_lines(k);
+    draw_view_overlays(k);
+    plot_every_stored_point(k);
+    be.set_mouse_pointer(Win::Main, 0);
+  });
+}
+
+void draw_view_whole(Kalvori& k, void (*draw)(Kalvori&)) {
+  ConsoleState& c = k.console;
+  Sjis told;
+  try {
+    draw(k);
+    c.view_fault_told.clear();
+    return;
+  } catch (const ProgramError& e) {
+    // Only the error is caught here: a jump still leaves for its entry.
+    auto bare = [](double v) { return sjis_trim(number_to_string(v)); };
+    told = "ビューを描けません (" + bare(e.line) + " 行でエラー " + bare(e.number) + ")";
+    const double topic = e.number + 900;
+    const Table<Sjis>& help = k.frame.help_texts;
+    if (help.dimensioned() && topic <= help.bound() && !help.at(topic).empty()) told += "\n" + help.at(topic);
+    for (const Sjis& value : unusable_profile_settings(k)) told += "\n描けない値: " + value;
+  }
+  k.pf.be.set_mouse_pointer(Win::Main, 0);
+  k.pf.be.set_mouse_pointer(Win::View, 0);
+  if (told == c.view_fault_told) return;
+  c.view_fault_told = told;
+  k.pf.message_box(told + "\n値を直して描き直すまで、ビューはこのままです。", "ダイナミックビュー",
+                   BoxKind::Notice);
 }
 
 void next_window_layout(Kalvori& k) {

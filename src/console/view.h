@@ -7,6 +7,13 @@ namespace kal {
 
 // Full redraw: background picture, connection lines, overlays, every stored point.
 void redraw_view(Kalvori& k);
+// One whole drawing of the view by `draw`, the way every redraw goes. A run-time error
+// while drawing leaves the view as far as it was drawn and is told in a message box: its
+// line and number, and each profile setting no drawing can take with its value. The
+// same failure again (the view still cannot be drawn) is not told again until the view
+// has once been drawn whole. The prompt, the menu or the program that asked for the
+// redraw goes on.
+void draw_view_whole(Kalvori& k, void (*draw)(Kalvori&));
 // The background picture, when one was read and F5 has not hidden it.
 void draw_background_picture(Kalvori& k);
 // Steps GAMEN 0 -> 1 -> 2 -> 0 and arranges the three windows for that layout.

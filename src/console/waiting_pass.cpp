@@ -252,16 +252,20 @@ void idle_redraw(Kalvori& k) {
   w.view_half_width = w.view_width_px / 2;
   w.answer_ready = 0;
   w.redraw_request = 0;
-  k.pf.draw(Win::View, DrawOp{DrawOp::Clear});
-  be.set_mouse_pointer(Win::View, 2);
-  w.view_char_size = (w.view_font_size + w.view_font_offset) * f32(1.43f);
-  draw_background_picture(k);
-  plot_every_stored_point(k);
-  w.marked_point = w.last_point;
-  draw_connection_lines(k);
-  draw_view_overlays(k);
-  if (k.points.point_x.dimensioned()) plot_stored_point_highlighted(k);
-  be.set_mouse_pointer(Win::View, 0);
+  draw_view_whole(k, [](Kalvori& k) {
+    Work& w = k.work;
+    Backend& be = k.pf.be;
+    k.pf.draw(Win::View, DrawOp{DrawOp::Clear});
+    be.set_mouse_pointer(Win::View, 2);
+    w.view_char_size = (w.view_font_size + w.view_font_offset) * f32(1.43f);
+    draw_background_picture(k);
+    plot_every_stored_point(k);
+    w.marked_point = w.last_point;
+    draw_connection_lines(k);
+    draw_view_overlays(k);
+    if (k.points.point_x.dimensioned()) plot_stored_point_highlighted(k);
+    be.set_mouse_pointer(Win::View, 0);
+  });
 }
 
 PassResult waiting_pass(Kalvori& k) {

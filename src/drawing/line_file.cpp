@@ -12,6 +12,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_file.h"
+#include "route/profile_values.h"
 #include "route/route_tables.h"
 
 namespace kal {
@@ -508,7 +509,6 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
   LineStore& l = k.lines;
   RouteTables& t = k.route;
   RouteTables& r = k.route;
-  Work& w = k.work;
   LineFileCounts n;
   TextCursor in(std::move(bytes));
   report.take_ctrl_z(in);
@@ -614,56 +614,56 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         }
       }
     } else if (mark == '~' && line.size() >= 2 && line[1] >= '1' && line[1] <= '5') {
+      // The profile records are the job's settings: the alignment file's reading (no
+      // relink) passes over them and leaves the job's as they are.
+      if (!relink) continue;
+      const char record = line[1];
       std::vector<Sjis> f = split_fields(line);
-      std::size_t want = line[1] <= '2' ? 16 : 17;
-      bool ok = f.size() >= want + 1;
-      std::vector<double> v(want + 1, 0);
-      for (std::size_t i = 1; ok && i <= want; ++i) {
-        if (line[1] == '1' && i == 9) continue;  // the type name is text
+      const int want = record <= '2' ? 16 : 17;
+      bool ok = f.size() >= static_cast<std::size_t>(want) + 1;
+      std::vector<double> v(static_cast<std::size_t>(want) + 1, 0);
+      for (int i = 1; ok && i <= want; ++i) {
+        if (record == '1' && i == 9) continue;  // the type name is text
         if (!spells_number(f[i])) ok = false;
-        else v[i] = full_value(f[i]);
-        if (ok && line[1] >= '3' && (v[i] < -32768 || v[i] > 32767)) ok = false;
+        else v[i] = full_value_or_infinite(f[i]);
       }
       if (!ok) {
         report.bad(at, "読めない縦断設定を飛ばしました");
         continue;
       }
-      if (line[1] == '1') {
+      // Each value held to what its prompt takes: one outside is named and the field
+      // keeps the value it starts with.
+      for (int i = 1; i <= want; ++i) {
+        if (record == '1' && i == 9) continue;
         // The datum is a height as a point's is.
-        v[1] = received_number(f[1], report, at);
-        double* d[16] = {&r.profile_datum_level,    &r.profile_dl_sheet_pos,     &r.profile_round_step,
-                         &r.profile_table_bottom,   &r.profile_reserved_1,       &r.profile_setting_b,
-                         &r.profile_setting_c,      &r.profile_setting_d,        nullptr,
-                         &w.profile_vertical_scale, &w.profile_horizontal_scale, &w.view_axis_ratio,
-                         &w.profile_drawing_on,     &r.profile_start_margin,     &r.profile_end_margin,
-                         &r.profile_last_row};
-        for (int i = 0; i < 16; ++i)
-          if (d[i]) *d[i] = v[i + 1];
-        r.profile_type_name = f[9];
-      } else if (line[1] == '2') {
-        double* d[16] = {&r.profile_settings_initialised,
-                         &r.profile_start_chainage,
-                         &r.profile_end_chainage,
-                         &r.profile_reserved_2,
-                         &r.profile_dl_line_spacing,
-                         &r.profile_item_spacing,
-                         &r.profile_setting_e,
-                         &r.profile_text_size,
-                         &r.profile_text_width,
-                         &r.profile_scale_top,
-                         &r.profile_setting_f,
-                         &r.profile_leader_length,
-                         &r.profile_aux_interval,
-                         &r.profile_setting_g,
-                         &r.profile_plus_stake_names,
-                         &r.profile_flag_numbers};
-        for (int i = 0; i < 16; ++i) *d[i] = v[i + 1];
+        if (record == '1' && i == 1) {
+          v[1] = received_number(f[1], report, at);
+          continue;
+        }
+        if (auto why = unusable_profile_value({record, i}, v[i])) {
+          const double instead = profile_value_default({record, i});
+          report.bad(at, "縦断設定 " + *why + "。" + sjis_trim(number_to_string(instead)) +
+                             " にしました: " + Sjis(sjis_trim_view(f[i])));
+          v[i] = instead;
+        }
+      }
+      if (record == '1' || record == '2') {
+        for (int i = 1; i <= 16; ++i)
+          if (double* d = profile_scalar(k, {record, i})) *d = v[i];
+        if (record == '1') {
+          if (auto why = unusable_profile_type_name(f[9])) {
+            report.bad(at, "縦断設定 " + *why + "。空にしました: " + f[9]);
+            r.profile_type_name.clear();
+          } else {
+            r.profile_type_name = f[9];
+          }
+        }
       } else {
-        Table<std::int16_t>& row = line[1] == '3'   ? t.profile_item_decimals
-                                   : line[1] == '4' ? t.profile_row_heights
-                                                    : t.profile_row_items;
+        Table<std::int16_t>& row = record == '3'   ? t.profile_item_decimals
+                                   : record == '4' ? t.profile_row_heights
+                                                   : t.profile_row_items;
         for (long j = 0; j <= 16; ++j) row[j] = store_int16(v[j + 1]);
-        if (line[1] == '5') load_profile_item_names(k);
+        if (record == '5') load_profile_item_names(k);
       }
     } else if (relink || (mark != '*' && mark != '\'')) {
       report.bad(at, "知らない記録を飛ばしました");

@@ -963,6 +963,14 @@ double full_value(std::string_view t) {
   }
 }
 
+double full_value_or_infinite(std::string_view t) {
+  try {
+    return leading_full_value(t);
+  } catch (ProgramError&) {
+    return HUGE_VAL;
+  }
+}
+
 Sjis companion_file(const Kalvori& k, const Sjis& ext) {
   const Sjis& path = k.work.file_path;
   if (path.empty()) return k.work.data_folder + k.settings.ZA + ext;

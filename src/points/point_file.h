@@ -213,6 +213,9 @@ bool spells_number(std::string_view t);
 // The value of a number text with every digit it holds: short texts are not taken in
 // single precision. A text that is no number gives its leading number or 0.
 double full_value(std::string_view t);
+// The same, but a number beyond what a double holds is infinite rather than 0, so that a
+// reader holding its fields to a range names it.
+double full_value_or_infinite(std::string_view t);
 // The numeric value of a text (VAL); 0 for a value out of range.
 double value_or_zero(std::string_view t);
 // A number field of a received line: its leading number with every digit it holds

@@ -12,6 +12,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "route/profile_values.h"
 #include "route/route_tables.h"
 #include "route/vertical_alignment.h"
 
@@ -22,7 +23,6 @@ namespace {
 // Row and code entries of the tables that the type presets and the row editor reach.
 constexpr long kEditorLastRow = 20;
 constexpr long kListedCodes = 20;
-constexpr double kHighestItem = 27;  // the item codes that have names: 0 to 27
 
 // The number of a menu answer, halves away from zero; an empty answer is 0 and a
 // negative one error 5.
@@ -194,10 +194,6 @@ void show_profile_status(Kalvori& k) {
 
 namespace {
 
-// The ratio is kept to three decimals, so 0.001 is the finest exaggeration; the view and
-// its meshes step X by the ratio, so a ratio beyond the reverse of that is not taken.
-constexpr double kLargestAxisRatio = 1000;
-
 // One of the two scales: a typed value the sheet cannot carry (see the drawing scale) is
 // named and asked again, the value shown being the one before. A scale of 0 is left to
 // the ratio, which refuses it.
@@ -358,7 +354,8 @@ void edit_profile_rows(Kalvori& k) {
     // Only the items that have a name can stand in a row: any other code is refused here
     // and the row asked again, so that no drawing meets it half-way.
     const bool ends_list = answer == "E" || (past_list && answer.empty());
-    if (!w.input_text.empty() && !ends_list && !(w.input_value >= 0 && w.input_value <= kHighestItem)) {
+    if (!w.input_text.empty() && !ends_list &&
+        !(w.input_value >= 0 && w.input_value <= kHighestProfileItem)) {
       refused = true;
       --row;
       continue;
@@ -374,9 +371,20 @@ void edit_profile_rows(Kalvori& k) {
     w.help_topic = 349;
     prompt_text(k);
     if (!w.input_text.empty()) r.profile_row_heights[row] = store_int16(w.input_value);
-    pf.print("数値丸め [1,2,3]＝", static_cast<double>(r.profile_item_decimals.at(code)), "桁 ");
-    w.help_topic = 350;
-    prompt_text(k);
+    // Every drawing writes the item's values with these decimals: a count no number text
+    // shows is asked again.
+    ask_until_taken(
+        k,
+        [&] {
+          pf.print("数値丸め [1,2,3]＝", static_cast<double>(r.profile_item_decimals.at(code)), "桁 ");
+          w.help_topic = 350;
+          prompt_text(k);
+        },
+        [&]() -> const char* {
+          if (w.input_text.empty() || (w.input_value >= 0 && w.input_value <= kMostProfileDecimals))
+            return nullptr;
+          return " 数値丸めは 0 から 15 桁までです";
+        });
     if (!w.input_text.empty()) r.profile_item_decimals.at(code) = store_int16(w.input_value);
     // Every row given: the list holds all of them.
     if (row == kEditorLastRow && r.profile_last_row < kEditorLastRow) r.profile_last_row = kEditorLastRow;

@@ -9,6 +9,7 @@
 #include "console/waiting_pass.h"
 #include "frame/frame.h"
 #include "points/point_table.h"
+#include "route/route_tables.h"
 #include "support/program.h"
 
 namespace kal {
@@ -386,6 +387,65 @@ TEST_F(View, FullRedrawPlotsEveryPointAndLeavesTheCounterPastThem) {
   int circles = 0;
   for (const DrawOp& op : p.backend.ops(Win::View)) circles += op.kind == DrawOp::Circle;
   EXPECT_EQ(circles, 2);
+}
+
+// Profile settings no drawing can take (a routine past its checks could leave one): the
+// redraw at the main menu and at a prompt is not the end of the program's work. The failure
+// is told once in a box, with the value; drawn whole again, a new failure is told again.
+TEST(ViewRedraw, AnErrorWhileDrawingIsToldOnceAndTheRedrawGoesOn) {
+  struct Fault {
+    const char* what;
+    void (*set)(Kalvori& k);
+    const char* named;
+    const char* error;
+  };
+  const Fault faults[] = {
+      {"last row past the table", [](Kalvori& k) { k.route.profile_last_row = 40; }, "最終行 40",
+       "行でエラー 9"},
+      {"row item past the names", [](Kalvori& k) { k.route.profile_row_items[0] = 40; }, "項目(1 行目) 40",
+       "行でエラー 9"},
+      {"height decimals", [](Kalvori& k) { k.route.profile_item_decimals[4] = 32767; },
+       "数値丸め(項目 4) 32767", "行でエラー 6"},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.what);
+    auto p = test::configured_program({"msgbox ok", "msgbox ok"});
+    Kalvori& k = p->k;
+    Work& w = k.work;
+    w.view_height_px = 1000;
+    w.view_width_px = 2000;
+    w.profile_drawing_on = 1;
+    w.profile_horizontal_scale = w.profile_vertical_scale = 1000;
+    k.route.profile_end_chainage = 100;
+    k.route.profile_last_row = 8;
+    load_profile_item_names(k);
+    redraw_view(k);
+    f.set(k);
+    auto boxes = [&] {
+      const std::string& t = p->backend.transcript();
+      const std::string box = test::utf8("[msgbox ダイナミックビュー");
+      int n = 0;
+      for (std::size_t at = t.find(box); at != std::string::npos; at = t.find(box, at + 1)) ++n;
+      return n;
+    };
+    // The main menu's redraw, then a prompt's, then the main menu's again.
+    EXPECT_NO_THROW(redraw_view(k));
+    EXPECT_NO_THROW(idle_redraw(k));
+    EXPECT_NO_THROW(redraw_view(k));
+    EXPECT_EQ(boxes(), 1) << p->backend.transcript();
+    EXPECT_NE(p->backend.transcript().find(test::utf8(f.named)), std::string::npos)
+        << p->backend.transcript();
+    EXPECT_NE(p->backend.transcript().find(test::utf8(f.error)), std::string::npos)
+        << p->backend.transcript();
+    // Put right, drawn whole; the same value again is told again.
+    k.route.profile_last_row = 8;
+    k.route.profile_row_items[0] = 14;
+    k.route.profile_item_decimals[4] = 2;
+    EXPECT_NO_THROW(redraw_view(k));
+    f.set(k);
+    EXPECT_NO_THROW(redraw_view(k));
+    EXPECT_EQ(boxes(), 2);
+  }
 }
 
 }  // namespace

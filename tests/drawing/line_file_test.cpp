@@ -325,6 +325,9 @@ TEST(LineFile, ProfileSettingsRoundTrip) {
       &r.profile_setting_g,        &r.profile_plus_stake_names, &r.profile_flag_numbers};
   double v = 0.1;
   for (double* f : fields) *f = (v += 1.25);
+  // The last row a whole row of the editor's, the switch set.
+  r.profile_last_row = 16;
+  r.profile_settings_initialised = 1;
   r.profile_type_name = "河川";
   for (long j = 0; j <= 16; ++j) {
     p.k.route.profile_item_decimals[j] = static_cast<std::int16_t>(j % 4);
@@ -339,13 +342,11 @@ TEST(LineFile, ProfileSettingsRoundTrip) {
   EXPECT_NE(text.find(",河川,"), std::string::npos);
   EXPECT_NE(text.find("~5, 27 , 26 ,"), std::string::npos);
 
+  // The job's line file brings them back.
   JobProgram q;
   ReadReport report;
-  read_line_records(q.k, text, false, report);
-  EXPECT_TRUE(report.notes.empty());
-  v = 0.1;
-  double* qfields[] = {&q.k.route.profile_datum_level, &q.k.route.profile_dl_sheet_pos};
-  (void)qfields;
+  read_line_records(q.k, text, true, report);
+  EXPECT_TRUE(report.notes.empty()) << (report.notes.empty() ? "" : report.notes[0]);
   // Compare every field through the same list of members.
   std::size_t i = 0;
   for (double* f : fields) {
@@ -354,7 +355,7 @@ TEST(LineFile, ProfileSettingsRoundTrip) {
     bool in_route = off_r >= 0 && off_r < static_cast<std::ptrdiff_t>(sizeof(RouteTables));
     const double* g = in_route ? reinterpret_cast<const double*>(reinterpret_cast<char*>(&q.k.route) + off_r)
                                : reinterpret_cast<const double*>(reinterpret_cast<char*>(&q.k.work) + off_w);
-    EXPECT_EQ(*g, (v += 1.25)) << "field " << i++;
+    EXPECT_EQ(*g, *f) << "field " << i++;
   }
   EXPECT_EQ(q.k.work.profile_drawing_on, 1);
   EXPECT_EQ(q.k.route.profile_type_name, "河川");
@@ -365,6 +366,108 @@ TEST(LineFile, ProfileSettingsRoundTrip) {
   }
   EXPECT_EQ(q.k.route.profile_item_names[0], "空　　白");
   EXPECT_EQ(q.k.route.profile_item_names[27], "擦付拡幅");
+
+  // An alignment file holding the same records leaves the settings of the job reading it.
+  JobProgram a;
+  const RouteTables before = a.k.route;
+  const Work work_before = a.k.work;
+  ReadReport alignment_report;
+  read_line_records(a.k, text, false, alignment_report);
+  EXPECT_TRUE(alignment_report.notes.empty());
+  EXPECT_EQ(a.k.route.profile_datum_level, before.profile_datum_level);
+  EXPECT_EQ(a.k.route.profile_last_row, before.profile_last_row);
+  EXPECT_EQ(a.k.route.profile_type_name, before.profile_type_name);
+  EXPECT_EQ(a.k.work.view_axis_ratio, work_before.view_axis_ratio);
+  EXPECT_EQ(a.k.work.profile_drawing_on, work_before.profile_drawing_on);
+  EXPECT_EQ(a.k.route.profile_item_decimals.raw(), before.profile_item_decimals.raw());
+  EXPECT_EQ(a.k.route.profile_row_heights.raw(), before.profile_row_heights.raw());
+  EXPECT_EQ(a.k.route.profile_row_items.raw(), before.profile_row_items.raw());
+}
+
+// Each profile field at the edges of what its prompt takes: the edge itself read as it
+// is, a step past it named with its line and the field's start value kept.
+TEST(LineFile, ProfileValuesAreHeldToWhatTheirPromptsTake) {
+  struct Edge {
+    const char* record;  // the record with one field replaced by "@"
+    const char* value;
+    bool taken;
+    double (*read)(const Kalvori& k);
+    double instead;
+  };
+  const char* first = "~1, 95 , 0 , 0 ,-144 , 0 , 0 , 0 , 0 ,道路, 1000 , 1000 , 1 , 1 , 20 , 20 , @ \r\n";
+  const char* ratio = "~1, 95 , 0 , 0 ,-144 , 0 , 0 , 0 , 0 ,道路, 1000 , 1000 , @ , 1 , 20 , 20 , 8 \r\n";
+  const char* scale = "~1, 95 , 0 , 0 ,-144 , 0 , 0 , 0 , 0 ,道路, @ , 1000 , 1 , 1 , 20 , 20 , 8 \r\n";
+  const char* on = "~1, 95 , 0 , 0 ,-144 , 0 , 0 , 0 , 0 ,道路, 1000 , 1000 , 1 , @ , 20 , 20 , 8 \r\n";
+  const char* spacing = "~2, 1 , 0 , 245.6 , 0 , 5 , @ , 2 , 2.4 , .7 , 120 , 0 , 60 , 0 , 0 , 0 , 1 \r\n";
+  const char* decimals = "~3, 3 , 3 , 2 , 2 , @ , 3 , 3 , 3 , 3 , 3 , 2 , 3 , 3 , 3 , 3 , 3 , 3 \r\n";
+  const char* items = "~5, @ , 13 , 12 , 11 , 4 , 3 , 2 , 1 , 10 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 \r\n";
+  auto last_row = [](const Kalvori& k) { return k.route.profile_last_row; };
+  auto axis_ratio = [](const Kalvori& k) { return k.work.view_axis_ratio; };
+  auto vertical = [](const Kalvori& k) { return k.work.profile_vertical_scale; };
+  auto drawing_on = [](const Kalvori& k) { return k.work.profile_drawing_on; };
+  auto item_spacing = [](const Kalvori& k) { return k.route.profile_item_spacing; };
+  auto height_decimals = [](const Kalvori& k) {
+    return static_cast<double>(k.route.profile_item_decimals[4]);
+  };
+  auto first_item = [](const Kalvori& k) { return static_cast<double>(k.route.profile_row_items[0]); };
+  const Edge edges[] = {
+      {first, "20", true, last_row, 0},
+      {first, "-1", true, last_row, 0},
+      {first, "21", false, last_row, 0},
+      {first, "-2", false, last_row, 0},
+      {first, "8.5", false, last_row, 0},
+      {ratio, "1000", true, axis_ratio, 1},
+      {ratio, ".001", true, axis_ratio, 1},
+      {ratio, "-2", true, axis_ratio, 1},
+      {ratio, "1000.001", false, axis_ratio, 1},
+      {ratio, "0", false, axis_ratio, 1},
+      {ratio, ".0009", false, axis_ratio, 1},
+      {ratio, "1.7976931348623157D308", false, axis_ratio, 1},
+      {scale, "0", true, vertical, 1000},
+      {scale, "100000000", true, vertical, 1000},
+      {scale, "1D9", false, vertical, 1000},
+      {scale, ".01", false, vertical, 1000},
+      {on, "2", false, drawing_on, 0},
+      {spacing, "100000", true, item_spacing, 0},
+      {spacing, "-100000", true, item_spacing, 0},
+      {spacing, "100001", false, item_spacing, 0},
+      {decimals, "15", true, height_decimals, 0},
+      {decimals, "0", true, height_decimals, 0},
+      {decimals, "16", false, height_decimals, 0},
+      {decimals, "-1", false, height_decimals, 0},
+      {items, "27", true, first_item, 0},
+      {items, "28", false, first_item, 0},
+  };
+  for (const Edge& e : edges) {
+    std::string record = e.record;
+    record.replace(record.find('@'), 1, e.value);
+    SCOPED_TRACE(record);
+    JobProgram p;
+    p.k.work.view_axis_ratio = 1;
+    p.k.work.profile_vertical_scale = 1000;
+    ReadReport report;
+    read_line_records(p.k, "*1\r\n" + record + "\x03\r\n", true, report);
+    if (e.taken) {
+      EXPECT_TRUE(report.notes.empty()) << (report.notes.empty() ? "" : report.notes[0]);
+      EXPECT_EQ(e.read(p.k), full_value(e.value));
+    } else {
+      ASSERT_EQ(report.notes.size(), 1u);
+      const std::string where = " 2行目: 縦断設定 ";
+      EXPECT_EQ(report.notes[0].substr(0, where.size()), where);
+      EXPECT_TRUE(report.notes[0].ends_with(std::string(" にしました: ") + e.value)) << report.notes[0];
+      EXPECT_EQ(e.read(p.k), e.instead);
+    }
+  }
+  // A type name longer than the type menu gives.
+  JobProgram p;
+  ReadReport report;
+  read_line_records(
+      p.k,
+      "~1, 95 , 0 , 0 ,-144 , 0 , 0 , 0 , 0 ,道路道路道路, 1000 , 1000 , 1 , 1 , 20 , 20 , 8 \r\n\x03\r\n",
+      true, report);
+  ASSERT_EQ(report.notes.size(), 1u);
+  EXPECT_EQ(p.k.route.profile_type_name, "");
+  EXPECT_EQ(p.k.route.profile_last_row, 8);
 }
 
 TEST(LineFile, VerticesAndRoutePointsFindTheirPointsByName) {

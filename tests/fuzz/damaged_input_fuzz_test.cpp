@@ -8,9 +8,10 @@
 // that never ends, or a folder. No reader stores a coordinate beyond what any coordinate
 // may hold (a number near the largest double is named and read as 0). An input that loads
 // into the job is saved, the save loaded and saved again: the two saves are equal (what
-// goes in comes back out). The answers a surveyor types at the series route are changed
-// the same way and typed: a value the computation cannot use is asked again, never a bare
-// error or a flood. So are the answers that set the view, the screen plot and the drawing
+// goes in comes back out). A line file carries the profile-drawing records too, and the
+// profile is drawn from what its reading kept; an alignment file passes over them. The answers a surveyor
+// types at the series route are changed the same way and typed: a value the computation cannot use is asked
+// again, never a bare error or a flood. So are the answers that set the view, the screen plot and the drawing
 // sheet: after them the view can still be drawn and read; and so are the answers that keep
 // a profile's datum, a vertical alignment or an instrument height (typed or from a
 // benchmark), none of which keeps a value no height may hold, and the profile's spacings on
@@ -45,6 +46,7 @@
 #include "drawing/cad_menu.h"
 #include "drawing/line_file.h"
 #include "drawing/print.h"
+#include "drawing/view_plot.h"
 #include "dxf/dxf.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
@@ -464,6 +466,31 @@ std::string saved_points(Reading& r, const char* name, const std::function<void(
   return test::read_file(file);
 }
 
+// A job's line file with the profile-drawing records the program writes with the drawing
+// on (road rows), before its end line: every field of them is changed too.
+std::string with_profile_records(const std::string& sen) {
+  const std::string records =
+      "~1, 95 , 0 , 0 ,-144 , 0 , 0 , 0 , 0 ,道路, 1000 , 1000 , 1 , 1 , 20 , 20 , 8 \r\n"
+      "~2, 1 , 0 , 245.6 , 0 , 5 , 1 , 2 , 2.4 , .7 , 120 , 0 , 60 , 0 , 0 , 0 , 1 \r\n"
+      "~3, 3 , 3 , 2 , 2 , 2 , 3 , 3 , 3 , 3 , 3 , 2 , 3 , 3 , 3 , 3 , 3 , 3 \r\n"
+      "~4, 15 , 12 , 12 , 15 , 15 , 15 , 12 , 15 , 15 , 15 , 15 , 15 , 15 , 15 , 15 , 15 , 15 \r\n"
+      "~5, 14 , 13 , 12 , 11 , 4 , 3 , 2 , 1 , 10 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 \r\n";
+  const std::size_t end = sen.rfind("\x03\r\n");
+  return end == std::string::npos ? sen + records : sen.substr(0, end) + records + sen.substr(end);
+}
+
+// The profile as the view draws it from what a reading left, on a view of the usual size:
+// a value the reading let in that no drawing can take escapes as an error.
+void draw_profile_read(Reading& r) {
+  Work& w = r.k.work;
+  w.view_height_px = 1000;
+  w.view_width_px = 2000;
+  w.view_half_height = 500;
+  w.view_half_width = 1000;
+  load_profile_item_names(r.k);
+  draw_profile_on_view(r.k);
+}
+
 std::vector<Reader> readers() {
   const std::string golden = KALVORI_TEST_DIR "/points/golden/";
   return {
@@ -479,14 +506,15 @@ std::vector<Reader> readers() {
          after_load(r);
          return saved_points(r, "SAVED.PRN", write_point_file);
        }},
-      {"line file", test::read_file(golden + "job.SEN"),
+      {"line file", with_profile_records(test::read_file(golden + "job.SEN")),
        [](const std::string& bytes) {
          Reading r;
          ReadReport report;
          read_line_records(r.k, bytes, true, report);
          show_read_report(r.k, report);
+         draw_profile_read(r);
        }},
-      {"point file with its line file", test::read_file(golden + "job.SEN"), nullptr, 1,
+      {"point file with its line file", with_profile_records(test::read_file(golden + "job.SEN")), nullptr, 1,
        [golden](const std::string& bytes) {
          // The job's point file, and the line file read with it as a load reads them; a save
          // of both is read back the same way.
@@ -509,11 +537,12 @@ std::vector<Reader> readers() {
          write_line_file(r.k);
          return saved + kLineFileFollows + test::read_file(r.home.path() / "work" / "SAVED.SEN");
        }},
-      {"route file", test::read_file(golden + "job.SEN"),
+      {"route file", with_profile_records(test::read_file(golden + "job.SEN")),
        [](const std::string& bytes) {
          Reading r;
          ReadReport report;
          read_line_records(r.k, bytes, false, report);
+         draw_profile_read(r);
        }},
       {"SIMA file", test::read_file(golden + "job.SIM"), nullptr, 1,
        [](const std::string& bytes) {

@@ -1,0 +1,224 @@
+// Whole sessions over the profile-drawing settings a job's line file, an alignment file
+// or the row editor brings: a last row, a row item, a count of decimals or an axis ratio
+// no drawing can take. Each is named where it enters (the file's line, or the prompt asked
+// again), the job opens at once, the view is drawn, and the job can be saved and the
+// program ended with status 0. Reading an alignment file leaves the job's profile
+// settings as they were.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Profile points (code "05"): the ground height in X, the chainage in Y.
+const char* const kProfileJob =
+    "NO.0                  100.3000        0.0000        0.0000 05\r\n"
+    "NO.1                  106.5000       20.0000        0.0000 05\r\n"
+    "NO.2                  112.7000       40.0000        0.0000 05\r\n"
+    "END                   104.0000      245.6000        0.0000 05\r\n"
+    "\x1a\r\n";
+
+// The fields of a profile record, "~1," .. "~5,".
+struct ProfileRecords {
+  std::vector<std::string> first = {"95",   "0",    "0",    "-144", "0", "0",  "0",  "0",
+                                    "道路", "1000", "1000", "1",    "1", "20", "20", "8"};
+  std::vector<std::string> second = {"1",  "0",   "245.6", "0",  "5", "1", "2", "2.4",
+                                     ".7", "120", "0",     "60", "0", "0", "0", "1"};
+  std::vector<std::string> decimals = {"3", "3", "2", "2", "2", "3", "3", "3", "3",
+                                       "3", "2", "3", "3", "3", "3", "3", "3"};
+  std::vector<std::string> heights = {"15", "12", "12", "15", "15", "15", "12", "15", "15",
+                                      "15", "15", "15", "15", "15", "15", "15", "15"};
+  std::vector<std::string> items = {"14", "13", "12", "11", "4", "3", "2", "1", "10",
+                                    "0",  "0",  "0",  "0",  "0", "0", "0", "0"};
+
+  // The records as the program writes them: each number with a blank before (its sign's
+  // place) and after, the type name as it is.
+  std::string text() const {
+    auto record = [](const std::string& mark, const std::vector<std::string>& fields) {
+      std::string line = mark;
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (mark == "~1," || mark == "~2,") line += i == 0 ? "" : ",";
+        else line += ",";
+        const std::string& f = fields[i];
+        const bool text = !f.empty() && !(f[0] == '-' || f[0] == '.' || (f[0] >= '0' && f[0] <= '9'));
+        line += text ? f : (f[0] == '-' ? f : " " + f) + " ";
+      }
+      return line + "\r\n";
+    };
+    return record("~1,", first) + record("~2,", second) + record("~3", decimals) + record("~4", heights) +
+           record("~5", items);
+  }
+};
+
+// The profile records of a saved line file, each line whole.
+std::vector<std::string> profile_lines(const std::string& sen) {
+  std::vector<std::string> out;
+  std::istringstream in(sen);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("~", 0) == 0) out.push_back(line);
+  return out;
+}
+
+// The fields of the saved record that starts with `mark`, blanks trimmed.
+std::vector<std::string> saved_fields(const std::string& sen, const std::string& mark) {
+  for (const std::string& line : profile_lines(sen)) {
+    if (line.rfind(mark, 0) != 0) continue;
+    std::vector<std::string> out;
+    std::istringstream fields(line.substr(mark.size()));
+    std::string f;
+    while (std::getline(fields, f, ',')) {
+      const auto a = f.find_first_not_of(" \r"), b = f.find_last_not_of(" \r");
+      out.push_back(a == std::string::npos ? "" : f.substr(a, b - a + 1));
+    }
+    if (mark == "~3" || mark == "~4" || mark == "~5") out.erase(out.begin());
+    return out;
+  }
+  return {};
+}
+
+// From the main menu: the job saved through the point-file menu as out.PRN (its line file
+// out.SEN with it), then END.
+std::vector<std::string> save_and_end(const test::TempDir& home) {
+  return {"answer 5",  "answer 4", "answer 1", "dialog " + (home.path() / "out.PRN").string(),
+          "answer 11", "msgbox ok"};
+}
+
+struct RecordRoad {
+  const char* what;
+  void (*damage)(ProfileRecords&);
+  std::string named;  // the note of the reading
+  const char* mark;   // the saved record and the field (from 0) that holds the default
+  std::size_t field;
+  const char* saved;
+};
+
+TEST(ProfileRecordsSession, AValueNoDrawingCanTakeIsNamedWhereTheLineFileBringsItAndTheJobGoesOn) {
+  const RecordRoad roads[] = {
+      {"last row past the table", [](ProfileRecords& r) { r.first[15] = "40"; },
+       "1行目: 縦断設定 最終行は -1 から 20 までの整数です。0 にしました: 40", "~1,", 15, "0"},
+      {"row item past the names", [](ProfileRecords& r) { r.items[0] = "40"; },
+       "5行目: 縦断設定 項目(1 行目)は 0 から 27 までです。0 にしました: 40", "~5", 0, "0"},
+      {"row item below the names", [](ProfileRecords& r) { r.items[3] = "-1"; },
+       "5行目: 縦断設定 項目(4 行目)は 0 から 27 までです。0 にしました: -1", "~5", 3, "0"},
+      {"height decimals", [](ProfileRecords& r) { r.decimals[4] = "32767"; },
+       "3行目: 縦断設定 数値丸め(項目 4)は 0 から 15 までです。0 にしました: 32767", "~3", 4, "0"},
+      {"height decimals below", [](ProfileRecords& r) { r.decimals[4] = "-32767"; },
+       "3行目: 縦断設定 数値丸め(項目 4)は 0 から 15 までです。0 にしました: -32767", "~3", 4, "0"},
+      {"axis ratio 1D8", [](ProfileRecords& r) { r.first[11] = "1D8"; },
+       "1行目: 縦断設定 縦横比は 0.001 から 1000 までです。1 にしました: 1D8", "~1,", 11, "1"},
+      {"axis ratio 1D150", [](ProfileRecords& r) { r.first[11] = "1D150"; },
+       "1行目: 縦断設定 縦横比は 0.001 から 1000 までです。1 にしました: 1D150", "~1,", 11, "1"},
+      {"item spacing 1.7D308", [](ProfileRecords& r) { r.second[5] = "1.7D308"; },
+       "2行目: 縦断設定 項目間隔mmが大きすぎます。0 にしました: 1.7D308", "~2,", 5, "0"},
+      {"row height past a 16-bit value", [](ProfileRecords& r) { r.heights[2] = "40000"; },
+       "4行目: 縦断設定 項目幅(3 行目)は -32768 から 32767 までです。0 にしました: 40000", "~4", 2, "0"},
+  };
+  for (const RecordRoad& road : roads) {
+    SCOPED_TRACE(road.what);
+    test::TempDir home;
+    const fs::path job = home.path() / "prof.PRN";
+    test::write_file(job, kProfileJob);
+    ProfileRecords records;
+    road.damage(records);
+    test::write_file(home.path() / "prof.SEN", records.text() + "\x03\r\n");
+    // The reading's notes answered, then a pass of the main menu (the view drawn), the
+    // save and END.
+    std::vector<std::string> script = {"answer"};
+    for (const std::string& s : save_and_end(home)) script.push_back(s);
+    test::SessionLimits limits;
+    limits.seconds = 60;
+    auto r = test::run_session(script, home, home.path(), {job.string()}, limits);
+    EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
+    EXPECT_TRUE(test::contains(r.transcript, road.named)) << test::utf8(r.transcript);
+    EXPECT_TRUE(test::contains(r.transcript, "[sound tada.wav]")) << test::utf8(r.transcript);
+    // The save keeps every other field as read, and the default in the one named.
+    const std::string sen = test::read_file(home.path() / "out.SEN");
+    ProfileRecords kept;
+    road.damage(kept);
+    const std::vector<std::string>* wanted[] = {&kept.first, &kept.second, &kept.decimals, &kept.heights,
+                                                &kept.items};
+    const char* marks[] = {"~1,", "~2,", "~3", "~4", "~5"};
+    for (int m = 0; m < 5; ++m) {
+      std::vector<std::string> want = *wanted[m];
+      if (std::string(marks[m]) == road.mark) want[road.field] = road.saved;
+      std::vector<std::string> got = saved_fields(sen, marks[m]);
+      EXPECT_EQ(got.size(), want.size()) << marks[m] << "\n" << test::utf8(sen);
+      if (got.size() != want.size()) continue;
+      for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_DOUBLE_EQ(i == 8 && m == 0 ? 0 : std::stod(got[i]), i == 8 && m == 0 ? 0 : std::stod(want[i]))
+            << marks[m] << " field " << i;
+    }
+  }
+}
+
+TEST(ProfileRecordsSession, ReadingAnAlignmentFileLeavesTheJobsProfileSettings) {
+  test::TempDir home;
+  const fs::path job = home.path() / "prof.PRN";
+  test::write_file(job, kProfileJob);
+  const ProfileRecords ordinary;
+  test::write_file(home.path() / "prof.SEN", ordinary.text() + "\x03\r\n");
+  // An alignment file whose profile records hold a ratio that would step the view's
+  // meshes for ever, a last row past the table and an item past the names.
+  ProfileRecords other;
+  other.first = {"50",   "0",   "0",    "-100", "0", "0",  "0",  "0",
+                 "簡易", "100", "1000", "1D8",  "1", "20", "20", "40"};
+  other.decimals[4] = "32767";
+  other.items[0] = "99";
+  const std::string route = "/ 0              始点追加距離\r\n/ 20             測点間隔\r\n";
+  const std::string vertical = "^ 0 \r\n^ 10 \r\n^ 0 \r\n^ 100 \r\n^ 12 \r\n^ 9999 \r\n";
+  test::write_file(home.path() / "x.RSN", route + vertical + other.text() + "\x03\r\n");
+  // Route program, alignment file, read; back to the main menu; the save and END.
+  std::vector<std::string> script = {"answer 3", "answer 7", "answer 2",
+                                     "dialog " + (home.path() / "x.RSN").string(), "answer"};
+  for (const std::string& s : save_and_end(home)) script.push_back(s);
+  test::SessionLimits limits;
+  limits.seconds = 60;
+  auto r = test::run_session(script, home, home.path(), {job.string()}, limits);
+  EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_FALSE(test::contains(r.transcript, "縦断設定")) << test::utf8(r.transcript);
+  EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
+  const std::string sen = test::read_file(home.path() / "out.SEN");
+  // The alignment is the file's; the profile settings are the job's, as written.
+  EXPECT_TRUE(test::contains(sen, "^ 12 \r\n^ 9999 \r\n")) << test::utf8(sen);
+  std::vector<std::string> want = profile_lines(ordinary.text());
+  EXPECT_EQ(profile_lines(sen), want) << test::utf8(sen);
+}
+
+TEST(ProfileRecordsSession, TypedDecimalsNoNumberTextShowsAreAskedAgain) {
+  test::TempDir home;
+  const fs::path job = home.path() / "prof.PRN";
+  test::write_file(job, kProfileJob);
+  // CAD, profile settings (the road type at first use), the drawing on, items, type, the
+  // row editor: rows 1 to 4 kept, row 5 (item 4, the heights) with 307 decimals, asked
+  // again and given 2; Q; back through the menus to the main menu.
+  std::vector<std::string> script = {"answer 9", "answer 2", "answer 1", "answer 4", "answer 1", "answer 7"};
+  for (int row = 0; row < 4; ++row)
+    for (int answer = 0; answer < 3; ++answer) script.push_back("answer");
+  for (const char* a :
+       {"answer", "answer", "answer 307", "answer 2", "answer Q", "answer", "answer", "answer"})
+    script.push_back(a);
+  for (const std::string& s : save_and_end(home)) script.push_back(s);
+  test::SessionLimits limits;
+  limits.seconds = 60;
+  auto r = test::run_session(script, home, home.path(), {job.string()}, limits);
+  EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, "? 307\r\n 数値丸めは 0 から 15 桁までです\r\n数値丸め"))
+      << test::utf8(r.transcript);
+  const std::vector<std::string> decimals = saved_fields(test::read_file(home.path() / "out.SEN"), "~3");
+  ASSERT_EQ(decimals.size(), 17u);
+  EXPECT_EQ(decimals[4], "2");
+}
+
+}  // namespace
+}  // namespace kal
