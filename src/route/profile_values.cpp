@@ -13,9 +13,6 @@ namespace kal {
 
 namespace {
 
-// The largest side of a sheet (100 m) in millimetres: no margin, spacing or leader on a
-// sheet is longer.
-constexpr double kLongestSheetLength = 100000;
 // The bytes of a type name the type menu gives.
 constexpr std::size_t kLongestTypeName = 10;
 
@@ -146,7 +143,8 @@ std::optional<Sjis> unusable_profile_value(ProfileField f, double v) {
       if (!usable_coordinate(v)) return too_large;
       return std::nullopt;
     case Kind::SheetLength:
-      if (std::fabs(v) > kLongestSheetLength) return too_large;
+      // No margin, spacing or leader is longer than the largest sheet.
+      if (unusable_sheet_length(v)) return too_large;
       return std::nullopt;
     case Kind::Scale:
       if (v == 0 || !unusable_drawing_scale(v)) return std::nullopt;
