@@ -134,18 +134,18 @@ int run_program(Kalvori& k) {
         text = " 仕上げられない書込のファイルを消しました: " + name;
         break;
       case Note::Unreadable:
-        text = "前に中断された書込のファイルが読めないので、仕上げずに残しました（" + detail + "）: " + name;
+        text = "前に中断された書込のファイルが読めないので、仕上げずに残しました: " + name + "　" + detail;
         break;
       case Note::OtherUser:
         text = "ほかの利用者（" + detail +
                "）の中断された書込が残っています。新旧のファイルが混ざっているかもしれません: " + name;
         break;
       case Note::Unlisted:
-        text = "フォルダの中を一覧できないので、中断された書込が残っていないか確かめられません（" + detail +
-               "）: " + name;
+        text = "フォルダの中を一覧できないので、中断された書込が残っていないか確かめられません: " + name +
+               "　" + detail;
         break;
       case Note::AsideFailed:
-        text = "古い結線ファイルを移せませんでした（" + detail + "）: " + name;
+        text = "古い結線ファイルを移せませんでした: " + name + "　" + detail;
         break;
     }
     k.pf.screen.newline();
