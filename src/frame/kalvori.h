@@ -33,8 +33,10 @@ struct FrameState {
 
 struct Kalvori {
   explicit Kalvori(Platform& platform) : pf(platform) {
-    // The job files, whose old content the platform keeps until a new one is complete.
-    pf.files.set_job_file_extensions({"PRN", "SEN", "RSN", "SIM", "Y", "SD", "S3P", "DXF", "DD", "CSV"});
+    // The job files, whose old content the platform keeps until a new one is complete;
+    // of them, a job's own, which a save writes together.
+    pf.files.set_job_file_extensions({"PRN", "SEN", "RSN", "SIM", "Y", "SD", "S3P", "DXF", "DD", "CSV"},
+                                     {"PRN", "SEN", "SIM"});
   }
   Platform& pf;
   Settings settings;

@@ -116,6 +116,42 @@ int run_program(Kalvori& k) {
   k.pf.files.on_killed_save_stuck =
       tell("前に中断された書込を仕上げられません。新旧のファイルが混ざっています: ");
   k.pf.files.on_save_pending = tell("次にジョブを開くときに書込を仕上げます: ");
+  // What else a look tells of a killed save, each on a line of its own.
+  k.pf.files.on_killed_save_note = [&k](Files::KilledSaveNote what, const Sjis& name, const Sjis& detail) {
+    using Note = Files::KilledSaveNote;
+    Sjis text;
+    switch (what) {
+      case Note::New:
+        text = "前に中断された書込で新しい内容になっているファイル: " + name;
+        break;
+      case Note::Old:
+        text = "前に中断された書込で古い内容のままのファイル: " + name;
+        break;
+      case Note::Kept:
+        text = " 書込の残りのファイル（仕上げるか消すまで残します）: " + name;
+        break;
+      case Note::Dropped:
+        text = " 仕上げられない書込のファイルを消しました: " + name;
+        break;
+      case Note::Unreadable:
+        text = "前に中断された書込のファイルが読めないので、仕上げずに残しました: " + name + "　" + detail;
+        break;
+      case Note::OtherUser:
+        text = "ほかの利用者（" + detail +
+               "）の中断された書込が残っています。新旧のファイルが混ざっているかもしれません: " + name;
+        break;
+      case Note::Unlisted:
+        text = "フォルダの中を一覧できないので、中断された書込が残っていないか確かめられません: " + name +
+               "　" + detail;
+        break;
+      case Note::AsideFailed:
+        text = "古い結線ファイルを移せませんでした: " + name + "　" + detail;
+        break;
+    }
+    k.pf.screen.newline();
+    k.pf.screen.put(text);
+    k.pf.screen.newline();
+  };
   Jump next{Entry::FinishComputation};
   bool started = false;
   for (;;) {

@@ -27,7 +27,7 @@ Files::~Files() {
       ::close(c->fd);
     }
   }
-  for (const HeldFile& h : held_) {
+  for (const PairSave::HeldFile& h : pair_->held) {
     remove_temporary(h.temp, h.temp_device, h.temp_inode);
     if (h.fd >= 0) ::close(h.fd);
   }

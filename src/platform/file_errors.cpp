@@ -63,7 +63,7 @@ int error_from_errno(int err) {
   }
 }
 
-namespace {
+namespace file_detail {
 
 Sjis failure_reason(int err) {
   switch (err) {
@@ -106,10 +106,6 @@ Sjis failure_reason(int err) {
   }
 }
 
-}  // namespace
-
-namespace file_detail {
-
 Sjis not_a_file_reason(mode_t kind) {
   if (S_ISDIR(kind)) return failure_reason(EISDIR);
   if (S_ISFIFO(kind)) return "名前付きパイプ（FIFO）なのでファイルとして読めません";
@@ -137,7 +133,7 @@ int Files::system_failure(int err, const std::string& path, Loc at) {
   Failure f;
   f.number = error_from_errno(err);
   f.line = static_cast<int>(at.line());
-  f.reason = failure_reason(err);
+  f.reason = file_detail::failure_reason(err);
   f.name = utf8_to_sjis(path);
   last_failure_ = f;
   return f.number;

@@ -69,7 +69,7 @@ std::string normal_folder(const std::string& p) {
 
 }  // namespace file_detail
 
-Files::Files(ErrorSink& errors) : rt_(errors), channels_(kChannels + 1) {
+Files::Files(ErrorSink& errors) : rt_(errors), channels_(kChannels + 1), pair_(std::make_unique<PairSave>()) {
   std::string start;
   if (char* cwd = ::getcwd(nullptr, 0)) {
     start = cwd;

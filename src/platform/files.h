@@ -147,7 +147,10 @@ class Files {
   // the old one or the new one, whole. A failed write, or a save abandoned by an error,
   // removes the temporary file and leaves the old one; `on_save_discarded` is called
   // with the name. Extensions are taken with or without the dot.
-  void set_job_file_extensions(std::vector<Sjis> upper_exts);
+  // `saved_together`: the extensions of a job's own files, which a save of several files
+  // writes together (a point or SIMA file and its line file): only the opening and saving
+  // of one of those looks at the job (below). None given: every job file's.
+  void set_job_file_extensions(std::vector<Sjis> upper_exts, std::vector<Sjis> saved_together = {});
   // Files in this folder (the work folder) are never job files.
   void set_work_folder(const Sjis& folder);
   std::function<void(const Sjis& name)> on_save_discarded;
@@ -162,7 +165,9 @@ class Files {
   // The files of such a save are one job's (the same name in one folder but for the
   // extension). Before its first rename the commit writes a list of its renames beside
   // the first file as the save named it, under a name formed from the job's: for each
-  // file its name, the path it goes to, its temporary file, that file's size and digest.
+  // file its name, the path it goes to (named from the list's own folder, so that a
+  // folder moved or mounted elsewhere keeps its lists), its temporary file, that file's
+  // size and digest.
   // The list is removed after the last rename. A program killed before the last rename
   // leaves the list: the next look at that job (a reading of one of its files, a test of
   // the name, a save) does the renames still to do, so that no one ever finds the new file
@@ -175,9 +180,19 @@ class Files {
   // The list also holds what each file it replaces was when the commit began (none, or
   // its size and digest; a line file set aside by its own bytes, or the link it is): a
   // look finishes the save only where every such file is still that one or already the
-  // new one. A file changed since (by hand, or by a save of another run) is never
-  // replaced: the look touches no file of the job, removes the list and its temporary
-  // files, which nothing can finish now, and names the changed files.
+  // new one (a list written by earlier runs without those states: where every file is no
+  // newer than the list). A file changed since (by hand, or by a save of another run) is
+  // never replaced: the look touches no file of the job and names the changed files. It
+  // deletes nothing found nowhere else: only a save none of whose renames was done loses
+  // its list and temporary files, which nothing can finish now, and they are named; one
+  // with a rename done keeps them, and each look names its files new and old and the
+  // hidden files that hold the rest, until the save is finished or the user removes them.
+  // A file the look cannot read keeps everything as it is, named with why, for a later
+  // look. Another user's save of the job is never acted on, but told; so is a folder the
+  // look cannot list, where a file of the job lies. A file that is no job's own (see
+  // set_job_file_extensions) never looks at its job. The old line file that cannot go
+  // aside is no half of the pair: the failure names where it was to go, and the save
+  // (the commit's, or a look's) is made without it.
   //
   // The commit and the look hold a lock on the job's folder while they act, so that two
   // runs never mix their renames. A commit that cannot have it within lock_patience_ms
@@ -212,6 +227,23 @@ class Files {
   std::function<void(const Sjis& name)> on_killed_save_changed;
   // A look could not finish a proven save of the job: the file it could not replace.
   std::function<void(const Sjis& name)> on_killed_save_stuck;
+  // What else a look tells of a killed save it leaves or drops, each with the names it
+  // concerns (`name`) and, where there is one, the reason or whose it is (`detail`):
+  // - New, Old: a file of a save left half done, already the save's new one / still the
+  //   old one (its new bytes wait under the temporary name Kept names);
+  // - Kept: the hidden list and temporary files kept, separated by blanks;
+  // - Dropped: the same, removed (a save none of whose renames was done, over a file
+  //   changed since: it can never be finished);
+  // - Unreadable: a file the look cannot read, and why: everything is kept, and a look
+  //   that can read it finishes the save;
+  // - OtherUser: a save of the job another user (`detail`) left, which is theirs to
+  //   finish: the job's files it concerns, then its list in brackets;
+  // - Unlisted: the job's folder cannot be listed (`detail` why), so a save left there
+  //   cannot be ruled out (once a run);
+  // - AsideFailed: the old line file could not go aside to `name` (`detail` why); the
+  //   save is finished without it.
+  enum class KilledSaveNote { New, Old, Kept, Dropped, Unreadable, OtherUser, Unlisted, AsideFailed };
+  std::function<void(KilledSaveNote what, const Sjis& name, const Sjis& detail)> on_killed_save_note;
   // A commit broken off after a rename: each file the next look puts in place.
   std::function<void(const Sjis& name)> on_save_pending;
   int lock_patience_ms = 5000;
@@ -257,8 +289,9 @@ class Files {
   // removed). Rename comes before each rename of a commit or a look, a line file's setting aside
   // too (with the path it goes to). Lock comes before each try for the lock of a job's
   // folder, FlushFolder before each flush of a folder (with the folder's path), Read before
-  // the reading of a line file that goes aside.
-  enum class Step { Create, Write, Sync, Rename, Commit, Settle, Lock, FlushFolder, Read };
+  // the reading of a line file that goes aside and before a look reads a file a list
+  // names, List before a look lists the job's folder.
+  enum class Step { Create, Write, Sync, Rename, Commit, Settle, Lock, FlushFolder, Read, List };
   std::function<int(Step step, const std::string& path)> fault_for_test;
 
  private:
@@ -280,6 +313,9 @@ class Files {
   // bytes, one with a wild card or with no native form is 55 (and no path).
   std::optional<Native> file_name(const Sjis& name, Loc at);
   bool is_job_file(const Native& n) const;
+  // Whether `n` is a job's own file, one a save of several files writes (see
+  // set_job_file_extensions): the files whose opening and saving look at their job.
+  bool is_own_job_file(const Native& n) const;
   bool open_on_channel(const std::string& path) const;
   void open_job_file(const Native& n, int channel, Loc at);
   // What a look did: whether it renamed a file, and the failure (errno, path) of a rename
@@ -295,7 +331,11 @@ class Files {
   // them. `locked`: the caller holds the folder's lock already.
   Look finish_killed_saves(const std::string& named, bool locked = false) const;
   // One list `list` of `folder` for the job `stem`: its renames done when it proves them.
-  Look finish_killed_save(const std::string& folder, std::string_view stem, const std::string& list) const;
+  // `job_files`: the job's files in the folder, named to the user when the list is
+  // another user's and cannot be read.
+  Look finish_killed_save(const std::string& folder, std::string_view stem, const std::string& list,
+                          const std::vector<std::string>& job_files) const;
+  void note(KilledSaveNote what, const Sjis& name, const Sjis& detail) const;
   // The lock of `folder`, as a descriptor to close; -1 when there is none to be had (no
   // lock on that file system), `busy` when another run held it past lock_patience_ms.
   int lock_folder(const std::string& folder, bool& busy) const;
@@ -330,43 +370,13 @@ class Files {
   Sjis current_;                // CP932 form of the current folder
   std::string current_native_;  // UTF-8 form handed to the system
   std::vector<Sjis> job_exts_;
-  // The save of several job files under way: whether one is open, whether one of its
-  // files failed, and the files whole on the disk that wait for their renaming.
-  struct HeldFile {
-    std::string temp, path;
-    std::string named;  // the path as the save named it
-    Sjis name;
-    int fd = -1;  // open until the commit flushes it to the disk
-    std::uint64_t temp_device = 0, temp_inode = 0;
-    std::uint64_t size = 0;
-    std::string digest;
-  };
-  bool holding_ = false;
-  bool held_failed_ = false;
-  std::vector<HeldFile> held_;
-  // The line file that goes aside when the save under way is made.
-  struct SetAside {
-    std::string path;
-    Sjis name;
-    std::function<void()> done;
-  };
-  std::optional<SetAside> aside_;
+  std::vector<Sjis> own_exts_;  // of a job's own files; empty: every job file's
+  // The commit's state: the save of several job files under way (files_internal.h).
+  struct PairSave;
+  std::unique_ptr<PairSave> pair_;
   void discard_held();
   // One rename of a commit: a temporary file to its job file, or a job file aside.
-  struct Rename {
-    bool aside = false;
-    std::string named;     // the job file's path as the save named it
-    std::string target;    // the job file's path, resolved
-    std::string from, to;  // the rename
-    std::uint64_t size = 0;
-    std::string digest;  // of the bytes `from` holds
-    bool link = false;   // a line file set aside that is a link: size and digest of its text
-    // What `target` was when the commit began: "none", "file" (its size and digest) or
-    // "link" (a line file set aside that is a link).
-    std::string prior;
-    std::uint64_t prior_size = 0;
-    std::string prior_digest;
-  };
+  struct Rename;
   // The list of the renames of a commit, written beside its first file as named: 0, or
   // the errno.
   int write_rename_list(const std::vector<Rename>& renames, std::string& list) const;

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/digest.h"
@@ -59,6 +62,8 @@ std::string normal_folder(const std::string& p);
 // touching a device: the descriptor; or -1, with `kind` the file type of a name that is
 // no regular file (and 0 with errno set for a failure of the system).
 int open_regular(const std::string& path, mode_t& kind);
+// The reason of the system's failure `err`, in words.
+Sjis failure_reason(int err);
 // Why a name of file type `kind` (no regular file) is not read, in words.
 Sjis not_a_file_reason(mode_t kind);
 // The reason of a line too long.
@@ -94,6 +99,48 @@ struct Files::Channel {
   bool at_end() const { return pos >= data.size(); }
   // The byte at pos is a Ctrl+Z that is the last byte of the file.
   bool at_final_ctrl_z() const { return pos + 1 == data.size() && data[pos] == file_detail::kCtrlZ; }
+};
+
+// The commit's state: the save of several job files under way, from begin_job_save to
+// commit_job_save. Nothing else holds any of it.
+struct Files::PairSave {
+  // A file of the save, whole on the disk under its temporary name, waiting for its rename.
+  struct HeldFile {
+    std::string temp, path;
+    std::string named;  // the path as the save named it
+    Sjis name;
+    int fd = -1;  // open until the commit flushes it to the disk
+    std::uint64_t temp_device = 0, temp_inode = 0;
+    std::uint64_t size = 0;
+    std::string digest;
+  };
+  // The line file that goes aside when the save is made.
+  struct SetAside {
+    std::string path;
+    Sjis name;
+    std::function<void()> done;
+  };
+  bool holding = false;  // a save is under way
+  bool failed = false;   // and one of its files failed
+  std::vector<HeldFile> held;
+  std::optional<SetAside> aside;
+  // The state, handed over to the commit or the discarding; none is left under way.
+  PairSave take() { return std::exchange(*this, PairSave{}); }
+};
+
+struct Files::Rename {
+  bool aside = false;
+  std::string named;     // the job file's path as the save named it
+  std::string target;    // the job file's path, resolved
+  std::string from, to;  // the rename
+  std::uint64_t size = 0;
+  std::string digest;  // of the bytes `from` holds
+  bool link = false;   // a line file set aside that is a link: size and digest of its text
+  // What `target` was when the commit began: "none", "file" (its size and digest) or
+  // "link" (a line file set aside that is a link, or a link that leads nowhere).
+  std::string prior;
+  std::uint64_t prior_size = 0;
+  std::string prior_digest;
 };
 
 struct Files::Listing {

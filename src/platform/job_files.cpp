@@ -53,12 +53,32 @@ bool Files::is_job_file(const Native& n) const {
   return false;
 }
 
-void Files::set_job_file_extensions(std::vector<Sjis> upper_exts) {
-  job_exts_.clear();
-  for (Sjis& e : upper_exts) {
+namespace {
+
+std::vector<Sjis> extensions(std::vector<Sjis> exts) {
+  std::vector<Sjis> out;
+  for (Sjis& e : exts) {
     if (!e.empty() && e[0] == '.') e.erase(0, 1);
-    if (!e.empty()) job_exts_.push_back(sjis_upper(e));
+    if (!e.empty()) out.push_back(sjis_upper(e));
   }
+  return out;
+}
+
+}  // namespace
+
+void Files::set_job_file_extensions(std::vector<Sjis> upper_exts, std::vector<Sjis> saved_together) {
+  job_exts_ = extensions(std::move(upper_exts));
+  own_exts_ = extensions(std::move(saved_together));
+}
+
+bool Files::is_own_job_file(const Native& n) const {
+  if (!is_job_file(n)) return false;
+  if (own_exts_.empty()) return true;
+  const std::string_view file = std::string_view(n.path).substr(n.path.rfind('/') + 1);
+  const std::string_view ext = file.substr(file.rfind('.') + 1);
+  for (const Sjis& e : own_exts_)
+    if (equal_case_blind(e, ext)) return true;
+  return false;
 }
 
 void Files::set_work_folder(const Sjis& folder) {
@@ -71,10 +91,14 @@ int Files::injected_fault(Step step, const std::string& path) const {
 }
 
 void Files::open_job_file(const Native& n, int channel, Loc at) {
-  // A save of the job a killed program left is finished before this one begins.
-  last_look_ = finish_killed_saves(n.path);
-  last_look_.job = n.path;
-  if (raise_stuck(n.path, at)) return;
+  // A save of the job a killed program left is finished before this one of its own files
+  // begins. (Another file of the job's name, a drawing, leaves the job alone.)
+  last_look_ = {};
+  if (is_own_job_file(n)) {
+    last_look_ = finish_killed_saves(n.path);
+    last_look_.job = n.path;
+    if (raise_stuck(n.path, at)) return;
+  }
   std::string target = n.path;
   struct stat st;
   const bool existing = ::stat(target.c_str(), &st) == 0;
@@ -135,11 +159,11 @@ void Files::open_job_file(const Native& n, int channel, Loc at) {
 // failure met here (0 when none).
 int Files::finish_job_file(Channel& c, Loc at) {
   int err = 0;
-  if (!c.failed && holding_) {
+  if (!c.failed && pair_->holding) {
     // A file of a save of several is flushed at the commit, with the others: its last
     // bytes go on their way to the disk now, while the next file is written.
     ::sync_file_range(c.fd, static_cast<off_t>(c.on_way), 0, SYNC_FILE_RANGE_WRITE);
-    held_.push_back(
+    pair_->held.push_back(
         {c.temp, c.path, c.named, c.name, c.fd, c.temp_device, c.temp_inode, c.handed, c.digest.hex()});
     return 0;
   }
@@ -169,7 +193,7 @@ int Files::finish_job_file(Channel& c, Loc at) {
     }
   }
   c.failed = true;
-  if (holding_) held_failed_ = true;
+  if (pair_->holding) pair_->failed = true;
   remove_temporary(c.temp, c.temp_device, c.temp_inode);
   if (c.fd >= 0) ::close(c.fd);
   int number = err ? system_failure(err, c.path, at) : 0;

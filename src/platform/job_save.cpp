@@ -3,6 +3,7 @@
 // proves it. What a save promises is kept here, in one place.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -26,15 +28,19 @@ namespace {
 // what a file name holds). Its fields, each ended by a NUL: kListStart; for each rename
 // its kind (kFileRename, a temporary file to its job file; kAsideRename, a job file to
 // its name with "~"), the job file's name as the save named it, the path that name
-// resolved to (for a file set aside: its folder's path resolved, and its own name), the
-// name of the file renamed in that path's folder, that file's size in decimal and its
-// digest (of a link: of its text); then what the path held when the commit began: its
-// kind (kNoFile; kFileRename, a file of that size and digest; kLinkPrior, a link of that
-// text), the size and the digest (kNoDigest for no file); then kListEnd and the digest
-// of every byte before kListEnd. A list that begins with kOldListStart, written by
-// earlier runs, holds no prior states: the first six fields only.
+// resolved to, relative to the list's folder with its links followed (for a file set
+// aside: its folder's path resolved, and its own name), so that a folder moved or
+// mounted elsewhere keeps its lists; the name of the file renamed in that path's folder,
+// that file's size in decimal and its digest (of a link: of its text); then what the
+// path held when the commit began: its kind (kNoFile; kFileRename, a file of that size
+// and digest; kLinkPrior, a link of that text: a line file set aside, or a link that
+// leads nowhere, which the save replaces), the size and the digest (kNoDigest for no
+// file); then kListEnd and the digest of every byte before kListEnd. Lists written by
+// earlier runs are read too: kAbsoluteListStart, the same with the paths absolute, and
+// kOldListStart, absolute paths and no prior states (the first six fields only).
 constexpr std::string_view kListPrefix = ".kalvori-save-";
-constexpr std::string_view kListStart = "kalvori save 2";
+constexpr std::string_view kListStart = "kalvori save 3";
+constexpr std::string_view kAbsoluteListStart = "kalvori save 2";
 constexpr std::string_view kOldListStart = "kalvori save 1";
 constexpr std::string_view kListEnd = "end";
 constexpr std::string_view kFileRename = "file";
@@ -131,40 +137,55 @@ bool read_all(int fd, std::string& bytes, std::size_t most) {
   }
 }
 
-enum class Holding { Whole, Missing, Other };
+enum class Holding { Whole, Missing, Other, Unreadable };
 
 // Whether `path` is a regular file (not a link) holding `size` bytes of digest `digest`;
-// `own`: and of this user.
-Holding holds(const std::string& path, std::uint64_t size, std::string_view digest, bool own) {
+// `own`: and of this user. A file that cannot be opened or read is Unreadable, its errno
+// in `err`.
+Holding holds(const std::string& path, std::uint64_t size, std::string_view digest, bool own,
+              int* err = nullptr) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? Holding::Missing : Holding::Other;
+  if (fd < 0) {
+    if (errno == ENOENT) return Holding::Missing;
+    if (errno == ELOOP) return Holding::Other;  // a link
+    if (err) *err = errno;
+    return Holding::Unreadable;
+  }
   struct stat st;
-  bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (!own || st.st_uid == ::geteuid()) &&
-               static_cast<std::uint64_t>(st.st_size) == size;
-  if (whole) {
+  Holding out = Holding::Other;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (!own || st.st_uid == ::geteuid()) &&
+      static_cast<std::uint64_t>(st.st_size) == size) {
     ContentDigest d;
     char buf[65536];
     std::uint64_t got = 0;
     for (;;) {
       const ssize_t r = ::read(fd, buf, sizeof buf);
       if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) {
-        whole = r == 0;
+      if (r < 0) {
+        if (err) *err = errno;
+        out = Holding::Unreadable;
+        break;
+      }
+      if (r == 0) {
+        out = got == size && d.hex() == digest ? Holding::Whole : Holding::Other;
         break;
       }
       got += static_cast<std::uint64_t>(r);
       d.add(std::string_view(buf, static_cast<std::size_t>(r)));
     }
-    whole = whole && got == size && d.hex() == digest;
   }
   ::close(fd);
-  return whole ? Holding::Whole : Holding::Other;
+  return out;
 }
 
 // Whether `path` is a link whose text has `size` bytes of digest `digest`.
-Holding holds_link(const std::string& path, std::uint64_t size, std::string_view digest) {
+Holding holds_link(const std::string& path, std::uint64_t size, std::string_view digest, int* err = nullptr) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Holding::Missing : Holding::Other;
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return Holding::Missing;
+    if (err) *err = errno;
+    return Holding::Unreadable;
+  }
   const auto text = link_text(path);
   return text && text->size() == size && content_digest_hex(*text) == digest ? Holding::Whole
                                                                              : Holding::Other;
@@ -176,21 +197,14 @@ struct ListedRename {
   std::string named, target, from;
   std::uint64_t size = 0;
   std::string digest;
-  // What the target was when the commit began; nothing in a list of earlier runs.
+  // What the target was when the commit began; nothing in a list of the first format.
   std::optional<std::string> prior;
   std::uint64_t prior_size = 0;
   std::string prior_digest;
   // What `target` (`from`, once set aside) holds now, as the list says it.
-  Holding held(const std::string& path) const {
-    return prior == kLinkPrior ? holds_link(path, size, digest) : holds(path, size, digest, false);
-  }
-  // Whether `target` is still what it was when the commit began.
-  bool as_before() const {
-    if (prior == kNoFile) {
-      struct stat st;
-      return ::lstat(target.c_str(), &st) != 0 && errno == ENOENT;
-    }
-    return holds(target, prior_size, prior_digest, false) == Holding::Whole;
+  Holding held(const std::string& path, int* err) const {
+    return aside && prior == kLinkPrior ? holds_link(path, size, digest, err)
+                                        : holds(path, size, digest, false, err);
   }
 };
 
@@ -206,7 +220,9 @@ bool is_digest(std::string_view d) {
   return d.size() == 16 && d.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-std::optional<std::vector<ListedRename>> parse_list(std::string_view bytes) {
+// A list's renames; `folder`, the list's folder with its links followed, is what the
+// targets of a list of the current format are named from.
+std::optional<std::vector<ListedRename>> parse_list(std::string_view bytes, const std::string& folder) {
   std::vector<std::string_view> fields;
   for (std::size_t from = 0; from < bytes.size();) {
     const std::size_t nul = bytes.find('\0', from);
@@ -214,9 +230,11 @@ std::optional<std::vector<ListedRename>> parse_list(std::string_view bytes) {
     fields.push_back(bytes.substr(from, nul - from));
     from = nul + 1;
   }
-  if (fields.size() < 3 || (fields.front() != kListStart && fields.front() != kOldListStart))
-    return std::nullopt;
-  const bool with_priors = fields.front() == kListStart;
+  if (fields.size() < 3) return std::nullopt;
+  const std::string_view format = fields.front();
+  if (format != kListStart && format != kAbsoluteListStart && format != kOldListStart) return std::nullopt;
+  const bool with_priors = format != kOldListStart;
+  const bool relative = format == kListStart;
   const std::size_t per_rename = with_priors ? kFieldsPerRename : kOldFieldsPerRename;
   if (fields[fields.size() - 2] != kListEnd || (fields.size() - 3) % per_rename != 0 ||
       !is_digest(fields.back()))
@@ -229,15 +247,22 @@ std::optional<std::vector<ListedRename>> parse_list(std::string_view bytes) {
     if (fields[i] != kFileRename && fields[i] != kAsideRename) return std::nullopt;
     r.aside = fields[i] == kAsideRename;
     r.named = fields[i + 1];
-    r.target = fields[i + 2];
+    if (relative) {
+      const std::string_view target = fields[i + 2];
+      if (folder.empty() || target.empty() || target.front() == '/') return std::nullopt;
+      r.target = normal_folder(join_native(folder, target));
+    } else {
+      r.target = fields[i + 2];
+    }
     r.from = fields[i + 3];
     if (!parse_size(fields[i + 4], r.size) || !is_digest(fields[i + 5])) return std::nullopt;
     r.digest = fields[i + 5];
     if (with_priors) {
       const std::string_view kind = fields[i + 6];
       if (kind != kNoFile && kind != kFileRename && kind != kLinkPrior) return std::nullopt;
-      // Only a line file set aside is a link; it is its own prior state.
-      if (kind == kLinkPrior && !r.aside) return std::nullopt;
+      // A link is a line file set aside (its own prior state) or, in the current format,
+      // a link that leads nowhere, which a save replaces.
+      if (kind == kLinkPrior && !r.aside && !relative) return std::nullopt;
       if (kind == kNoFile ? fields[i + 8] != kNoDigest || fields[i + 7] != "0"
                           : !parse_size(fields[i + 7], r.prior_size) || !is_digest(fields[i + 8]))
         return std::nullopt;
@@ -249,6 +274,63 @@ std::optional<std::vector<ListedRename>> parse_list(std::string_view bytes) {
   return out;
 }
 
+// What a look finds of one rename of a list.
+enum class Found {
+  Waiting,     // its file waits, and the file it replaces is as it was when the commit began
+  Done,        // the rename was done
+  Changed,     // the file it replaces is neither what it was then nor the save's new one
+  Unreadable,  // a file of the rename cannot be read now: whether it changed is not known
+  Unproven,    // not a rename of this job's save as this program writes it
+};
+
+struct Finding {
+  Found found = Found::Unproven;
+  bool renamed = false;  // its file is gone from where it waited: the rename was done
+  int err = 0;           // Unreadable: why, and the file
+  std::string unreadable;
+};
+
+// What a look does with a list. Everything the save wrote is kept but where no rename
+// of it was done and a file it replaces changed since: such a save can never be finished,
+// and its new files are found nowhere else only as far as no one wants them.
+enum class Outcome {
+  Finish,          // renames waiting or done: the waiting ones are done
+  KeepUnproven,    // not proven this job's save: nothing is touched, the files are named
+  KeepUnreadable,  // a file cannot be read: nothing is touched, the file named with why;
+                   // a look that can read it finishes the save
+  KeepChanged,     // a file changed since, after a rename of the save (or in a list of the
+                   // first format): nothing is touched, the files named new, old or changed
+                   // and the hidden files that hold the rest
+  Drop,            // a file changed since, no rename done: the list and its temporary
+                   // files go, and are named
+};
+
+Outcome outcome_of(const std::vector<Finding>& found, bool with_priors) {
+  auto any = [&found](auto&& holds) { return std::any_of(found.begin(), found.end(), holds); };
+  auto any_found = [&any](Found f) { return any([f](const Finding& x) { return x.found == f; }); };
+  if (found.empty() || any_found(Found::Unproven)) return Outcome::KeepUnproven;
+  if (any_found(Found::Unreadable)) return Outcome::KeepUnreadable;
+  if (!any_found(Found::Changed)) return Outcome::Finish;
+  const bool renamed = any([](const Finding& x) { return x.renamed; });
+  return with_priors && !renamed ? Outcome::Drop : Outcome::KeepChanged;
+}
+
+// The name of the user `uid`, or its number.
+std::string user_name(uid_t uid) {
+  std::vector<char> buf(16384);
+  struct passwd pw;
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name)
+    return found->pw_name;
+  return std::to_string(uid);
+}
+
+Sjis joined(const std::vector<std::string>& paths) {
+  Sjis out;
+  for (const std::string& p : paths) out += (out.empty() ? "" : " ") + utf8_to_sjis(p);
+  return out;
+}
+
 }  // namespace
 
 bool Files::is_job_file_of(std::string_view file, std::string_view stem) const {
@@ -256,7 +338,7 @@ bool Files::is_job_file_of(std::string_view file, std::string_view stem) const {
   if (dot == std::string_view::npos || file.find('/') != std::string_view::npos ||
       !equal_case_blind(file.substr(0, dot), stem))
     return false;
-  for (const Sjis& e : job_exts_)
+  for (const Sjis& e : own_exts_.empty() ? job_exts_ : own_exts_)
     if (equal_case_blind(e, file.substr(dot + 1))) return true;
   return false;
 }
@@ -284,14 +366,28 @@ int Files::lock_folder(const std::string& folder, bool& busy) const {
 Files::Look Files::finish_killed_saves(const std::string& named, bool locked) const {
   const std::string folder = parent_of(named);
   const std::string_view stem = stem_of(file_of(named));
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) return {};
-  std::vector<std::string> lists;
-  while (const dirent* e = ::readdir(d))
-    if (is_list_of(e->d_name, stem)) lists.emplace_back(e->d_name);
+  errno = injected_fault(Step::List, folder);
+  DIR* d = errno ? nullptr : ::opendir(folder.c_str());
+  if (!d) {
+    // A folder that can be entered but not listed hides any list a killed save left. Where
+    // a file of the job lies there, its user is told so, once a run.
+    const int err = errno;
+    if (err != ENOENT && err != ENOTDIR && path_exists(named) && lists_told_.insert(folder).second)
+      note(KilledSaveNote::Unlisted, utf8_to_sjis(folder), failure_reason(err));
+    return {};
+  }
+  std::vector<std::string> lists, job_files;
+  while (const dirent* e = ::readdir(d)) {
+    if (is_list_of(e->d_name, stem)) {
+      lists.emplace_back(e->d_name);
+    } else if (is_job_file_of(e->d_name, stem)) {
+      job_files.push_back(join_native(folder, e->d_name));
+    }
+  }
   ::closedir(d);
   if (lists.empty()) return {};
   std::sort(lists.begin(), lists.end());
+  std::sort(job_files.begin(), job_files.end());
   // A run that is committing a save of the job now is waited for; one that holds the
   // folder past our patience leaves the lists as they are.
   int lock = -1;
@@ -302,115 +398,232 @@ Files::Look Files::finish_killed_saves(const std::string& named, bool locked) co
   }
   Look look;
   for (const std::string& list : lists) {
-    Look one = finish_killed_save(folder, stem, list);
+    Look one = finish_killed_save(folder, stem, list, job_files);
     look.renamed = look.renamed || one.renamed;
-    if (one.stuck && !look.stuck) look = {look.renamed, one.stuck, one.stuck_path};
+    if (one.stuck && !look.stuck) look = {look.renamed, one.stuck, one.stuck_path, {}};
   }
   if (lock >= 0) ::close(lock);
   return look;
 }
 
+void Files::note(KilledSaveNote what, const Sjis& name, const Sjis& detail) const {
+  if (on_killed_save_note) on_killed_save_note(what, name, detail);
+}
+
 Files::Look Files::finish_killed_save(const std::string& folder, std::string_view stem,
-                                      const std::string& list) const {
+                                      const std::string& list,
+                                      const std::vector<std::string>& job_files) const {
   // The list: a regular file of this user, not a link, whole.
   const std::string list_path = join_native(folder, list);
   const int fd = ::open(list_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return {};
   struct stat st;
   std::string bytes;
-  const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-                    read_all(fd, bytes, kLongestList);
-  ::close(fd);
-  if (!read) return {};
-  const auto listed = parse_list(bytes);
-  // Cut short: the save never came to its commit. (A list of no rename is no save's.)
-  if (!listed || listed->empty()) return {};
-  // Each rename proven: onto one of this job's files, where its name resolves now, from a
-  // file beside it that holds what the list says; or done already. A file that is neither
-  // what it was when the commit began nor the save's new one changed since.
-  struct Todo {
-    std::string from, to, named;
-  };
-  std::vector<Todo> todo;
-  std::vector<std::string> mine, changed, leftovers = {list_path};
-  std::vector<std::string> whole_temporaries;  // this user's, holding what the list says
-  std::set<std::string> targets;
-  bool proven = true;
-  for (const ListedRename& r : *listed) {
-    if (!is_job_file_of(r.named, stem)) {
-      proven = false;
-      continue;
-    }
-    const std::string named = join_native(folder, r.named);
-    mine.push_back(named);
-    // A line file set aside is the job's own entry (a link itself goes aside); earlier
-    // runs set aside the file a link named.
-    const auto now = r.aside && r.prior ? own_name(named) : resolved_name(named);
-    const std::string_view file = file_of(r.target);
-    if (!now || *now != r.target || !targets.insert(r.target).second ||
-        !(r.aside ? r.from == std::string(file) + "~" : is_temporary_of(r.from, file))) {
-      proven = false;
-      continue;
-    }
-    const std::string from = join_native(parent_of(r.target), r.from);
-    if (!r.aside && path_exists(from)) leftovers.push_back(from);
-    // A temporary file is this user's; a line file set aside is the job's, whoever's.
-    const std::string& before = r.aside ? r.target : from;
-    const std::string& after = r.aside ? from : r.target;
-    const Holding waiting = r.aside ? r.held(before) : holds(before, r.size, r.digest, true);
-    const bool is_new = !r.aside && holds(after, r.size, r.digest, false) == Holding::Whole;
-    if (waiting == Holding::Whole && !r.aside) whole_temporaries.push_back(before);
-    if (waiting == Holding::Whole) {
-      if (r.prior && !r.aside && !is_new && !r.as_before()) {
-        changed.push_back(named);
-      } else {
-        todo.push_back({before, after, named});
-      }
-    } else if (waiting == Holding::Missing && (r.aside ? r.held(after) == Holding::Whole : is_new)) {
-      // Done already.
-    } else if (r.prior &&
-               (r.aside ? waiting == Holding::Other : waiting == Holding::Missing && !r.as_before())) {
-      changed.push_back(named);
-    } else {
-      proven = false;
-    }
+  bool regular = false, read = false;
+  if (fd >= 0) {
+    regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    read = regular && read_all(fd, bytes, kLongestList);
+    ::close(fd);
+  } else if (errno == EACCES) {
+    regular = ::lstat(list_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   }
-  if (!proven) {
-    if (!mine.empty() && lists_told_.insert(list_path).second) {
-      if (on_killed_save_left)
-        for (const std::string& named : mine) on_killed_save_left(utf8_to_sjis(named));
-      Sjis paths;
-      for (const std::string& p : leftovers) paths += (paths.empty() ? "" : " ") + utf8_to_sjis(p);
-      if (on_killed_save_leftovers) on_killed_save_leftovers(paths);
+  if (regular && st.st_uid != ::geteuid()) {
+    // Another user's save, killed: it is theirs to finish, but whoever opens the job is
+    // told, before its files are read, that they may be of two saves.
+    // (A list that can be read and is cut short is of a save that never came to its
+    // commit: nothing to tell.)
+    const auto listed = read ? parse_list(bytes, real_path(folder).value_or("")) : std::nullopt;
+    if ((!read || (listed && !listed->empty())) && lists_told_.insert(list_path).second) {
+      std::vector<std::string> names;
+      if (listed)
+        for (const ListedRename& r : *listed)
+          if (is_job_file_of(r.named, stem)) names.push_back(join_native(folder, r.named));
+      note(KilledSaveNote::OtherUser,
+           joined(names.empty() ? job_files : names) + " (" + utf8_to_sjis(list_path) + ")",
+           utf8_to_sjis(user_name(st.st_uid)));
     }
     return {};
   }
-  if (!changed.empty()) {
-    // Nothing can finish this save now without undoing what came after it: its list and
-    // the temporary files it proved go, and no file of the job is touched.
+  if (!read) return {};
+  const auto listed = parse_list(bytes, real_path(folder).value_or(""));
+  // Cut short: the save never came to its commit. (A list of no rename is no save's.)
+  if (!listed || listed->empty()) return {};
+  const bool with_priors = listed->front().prior.has_value();
+  const timespec list_time = st.st_mtim;
+  // Each rename: onto one of this job's files, where its name resolves now, from a file
+  // beside it under this program's name form; then what its files hold now.
+  struct Seen {
+    Finding f;
+    bool aside = false;
+    std::string named, from, to;
+  };
+  std::vector<Seen> seen;
+  std::vector<std::string> mine, leftovers = {list_path};
+  std::set<std::string> targets;
+  for (const ListedRename& r : *listed) {
+    Seen s;
+    s.aside = r.aside;
+    if (!is_job_file_of(r.named, stem)) {
+      seen.push_back(std::move(s));
+      continue;
+    }
+    s.named = join_native(folder, r.named);
+    mine.push_back(s.named);
+    // A line file set aside is the job's own entry (a link itself goes aside); the first
+    // format set aside the file a link named.
+    const auto now = r.aside && r.prior ? own_name(s.named) : resolved_name(s.named);
+    const std::string_view file = file_of(r.target);
+    if (!now || *now != r.target || !targets.insert(r.target).second ||
+        !(r.aside ? r.from == std::string(file) + "~" : is_temporary_of(r.from, file))) {
+      seen.push_back(std::move(s));
+      continue;
+    }
+    const std::string waiting = join_native(parent_of(r.target), r.from);
+    s.from = r.aside ? r.target : waiting;
+    s.to = r.aside ? waiting : r.target;
+    if (!r.aside && path_exists(waiting)) leftovers.push_back(waiting);
+    Finding& f = s.f;
+    // What a file holds; one this look cannot read is named with why.
+    auto look_at = [&](const std::string& path, auto&& hold) {
+      int err = injected_fault(Step::Read, path);
+      const Holding h = err ? Holding::Unreadable : hold(&err);
+      if (h == Holding::Unreadable && !f.err) {
+        f.err = err ? err : EIO;
+        f.unreadable = path;
+      }
+      return h;
+    };
+    if (r.aside) {
+      // The old line file goes aside: it waits as it was, or is aside already.
+      const Holding in_place = look_at(r.target, [&](int* e) { return r.held(r.target, e); });
+      const Holding aside = in_place == Holding::Missing
+                                ? look_at(waiting, [&](int* e) { return r.held(waiting, e); })
+                                : Holding::Other;
+      if (in_place == Holding::Unreadable || aside == Holding::Unreadable) {
+        f.found = Found::Unreadable;
+      } else if (in_place == Holding::Whole) {
+        f.found = Found::Waiting;
+      } else if (in_place == Holding::Missing && aside == Holding::Whole) {
+        f = {Found::Done, true, 0, {}};
+      } else if (in_place == Holding::Other && r.prior) {
+        f.found = Found::Changed;
+      }
+      seen.push_back(std::move(s));
+      continue;
+    }
+    // A temporary file is this user's, whole; the job file is the save's new one, or what
+    // it was when the commit began, or changed since. A list of the first format knows
+    // only that a job file no newer than the list is as it was then.
+    const Holding temp = look_at(waiting, [&](int* e) { return holds(waiting, r.size, r.digest, true, e); });
+    const Holding fresh =
+        look_at(r.target, [&](int* e) { return holds(r.target, r.size, r.digest, false, e); });
+    Holding before = Holding::Whole;
+    if (fresh != Holding::Whole && fresh != Holding::Unreadable) {
+      struct stat now_st;
+      const bool there = ::lstat(r.target.c_str(), &now_st) == 0;
+      if (!there && errno != ENOENT) {
+        if (!f.err) {
+          f.err = errno;
+          f.unreadable = r.target;
+        }
+        before = Holding::Unreadable;
+      } else if (!r.prior) {
+        const timespec t = now_st.st_mtim;
+        const bool newer =
+            t.tv_sec > list_time.tv_sec || (t.tv_sec == list_time.tv_sec && t.tv_nsec > list_time.tv_nsec);
+        before = !there || !newer ? Holding::Whole : Holding::Other;
+      } else if (r.prior == kNoFile) {
+        before = there ? Holding::Other : Holding::Whole;
+      } else if (r.prior == kLinkPrior) {
+        before =
+            look_at(r.target, [&](int* e) { return holds_link(r.target, r.prior_size, r.prior_digest, e); });
+      } else {
+        before = look_at(r.target,
+                         [&](int* e) { return holds(r.target, r.prior_size, r.prior_digest, false, e); });
+      }
+    }
+    const bool changed = fresh != Holding::Whole && before != Holding::Whole;
+    if (temp == Holding::Unreadable || fresh == Holding::Unreadable || before == Holding::Unreadable) {
+      f.found = Found::Unreadable;
+    } else if (temp == Holding::Whole) {
+      f.found = changed ? Found::Changed : Found::Waiting;
+    } else if (temp == Holding::Missing && fresh == Holding::Whole) {
+      f = {Found::Done, true, 0, {}};
+    } else if (temp == Holding::Missing && changed) {
+      f.found = Found::Changed;
+      f.renamed = true;
+    }
+    seen.push_back(std::move(s));
+  }
+  std::vector<Finding> found;
+  for (const Seen& s : seen) found.push_back(s.f);
+  const Outcome outcome = outcome_of(found, with_priors);
+  if (outcome != Outcome::Finish && outcome != Outcome::Drop) {
+    // Nothing is touched; the user is told once a run.
+    if (mine.empty() || !lists_told_.insert(list_path).second) return {};
+    switch (outcome) {
+      case Outcome::KeepUnproven:
+        if (on_killed_save_left)
+          for (const std::string& named : mine) on_killed_save_left(utf8_to_sjis(named));
+        if (on_killed_save_leftovers) on_killed_save_leftovers(joined(leftovers));
+        break;
+      case Outcome::KeepUnreadable:
+        for (const Seen& s : seen)
+          if (s.f.found == Found::Unreadable)
+            note(KilledSaveNote::Unreadable, utf8_to_sjis(s.f.unreadable), failure_reason(s.f.err));
+        note(KilledSaveNote::Kept, joined(leftovers), {});
+        break;
+      default:
+        for (const Seen& s : seen) {
+          if (s.f.found == Found::Changed && on_killed_save_changed)
+            on_killed_save_changed(utf8_to_sjis(s.named));
+          if (s.f.found == Found::Done) note(KilledSaveNote::New, utf8_to_sjis(s.named), {});
+          if (s.f.found == Found::Waiting) note(KilledSaveNote::Old, utf8_to_sjis(s.named), {});
+        }
+        note(KilledSaveNote::Kept, joined(leftovers), {});
+        break;
+    }
+    return {};
+  }
+  if (outcome == Outcome::Drop) {
+    // Nothing can finish this save now without undoing what came after it, and none of
+    // its renames was done: its list and its whole temporary files go, and no file of
+    // the job is touched.
     ::unlink(list_path.c_str());
-    std::vector<std::string> folders = {folder};
-    for (const std::string& temp : whole_temporaries) {
-      ::unlink(temp.c_str());
-      const std::string f = parent_of(temp);
+    std::vector<std::string> dropped = {list_path}, folders = {folder};
+    for (const Seen& s : seen) {
+      if (s.aside || s.f.found == Found::Done) continue;
+      ::unlink(s.from.c_str());
+      dropped.push_back(s.from);
+      const std::string f = parent_of(s.from);
       if (std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
     }
     for (const std::string& f : folders) sync_folder(f);
-    if (lists_told_.insert(list_path).second && on_killed_save_changed)
-      for (const std::string& named : changed) on_killed_save_changed(utf8_to_sjis(named));
+    if (lists_told_.insert(list_path).second) {
+      if (on_killed_save_changed)
+        for (const Seen& s : seen)
+          if (s.f.found == Found::Changed) on_killed_save_changed(utf8_to_sjis(s.named));
+      note(KilledSaveNote::Dropped, joined(dropped), {});
+    }
     return {};
   }
   Look look;
   std::vector<std::string> done, folders = {folder};
-  for (const Todo& t : todo) {
-    errno = injected_fault(Step::Rename, t.to);
-    if (errno || ::rename(t.from.c_str(), t.to.c_str()) != 0) {
+  for (const Seen& s : seen) {
+    if (s.f.found != Found::Waiting) continue;
+    errno = injected_fault(Step::Rename, s.to);
+    if (errno || ::rename(s.from.c_str(), s.to.c_str()) != 0) {
+      // The old line file that cannot go aside is no half of the pair: it is named with
+      // why, and the save is finished all the same.
+      if (s.aside) {
+        note(KilledSaveNote::AsideFailed, utf8_to_sjis(s.to), failure_reason(errno));
+        continue;
+      }
       look.stuck = errno;
-      look.stuck_path = t.named;
+      look.stuck_path = s.named;
       break;
     }
-    done.push_back(t.named);
-    const std::string f = parent_of(t.to);
+    done.push_back(s.named);
+    const std::string f = parent_of(s.to);
     if (std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
   }
   bool flushed = true;
@@ -432,7 +645,7 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
 
 std::optional<Files::Native> Files::settled(const Sjis& name, std::optional<Native> n) {
   last_look_ = {};
-  if (!n || !is_job_file(*n)) return n;
+  if (!n || !is_own_job_file(*n)) return n;
   last_look_ = finish_killed_saves(n->path);
   last_look_.job = n->path;
   return last_look_.renamed ? native(name) : n;
@@ -451,15 +664,12 @@ bool Files::raise_stuck(const std::string& path, Loc at) {
 
 void Files::begin_job_save() {
   discard_held();
-  holding_ = true;
+  pair_->holding = true;
 }
 
 void Files::discard_held() {
-  std::vector<HeldFile> held = std::move(held_);
-  held_.clear();
-  aside_.reset();
-  holding_ = held_failed_ = false;
-  for (const HeldFile& h : held) {
+  const std::vector<PairSave::HeldFile> held = pair_->take().held;
+  for (const PairSave::HeldFile& h : held) {
     remove_temporary(h.temp, h.temp_device, h.temp_inode);
     if (h.fd >= 0) ::close(h.fd);
     tell_discarded(h.path, h.name);
@@ -471,8 +681,8 @@ void Files::set_aside_at_commit(const Sjis& name, std::function<void()> done, Lo
   if (!n) return;
   struct stat st;
   if (::stat(n->path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  if (holding_) {
-    aside_ = SetAside{n->path, n->name, std::move(done)};
+  if (pair_->holding) {
+    pair_->aside = PairSave::SetAside{n->path, n->name, std::move(done)};
     return;
   }
   // The job's own entry goes aside (a link itself, never the file it names elsewhere).
@@ -494,6 +704,11 @@ int Files::write_rename_list(const std::vector<Rename>& renames, std::string& li
   const std::string& first = renames.front().named;
   const std::string folder = parent_of(first);
   if (int e = injected_fault(Step::Commit, renames.front().to)) return e;
+  // The targets are named from the list's folder with its links followed, as a look finds
+  // it wherever the folder is.
+  errno = 0;
+  const auto real_folder = real_path(folder);
+  if (!real_folder) return errno ? errno : ENOENT;
   list = join_native(folder,
                      std::string(kListPrefix) + std::string(list_stem(stem_of(file_of(first)))) + "~XXXXXX");
   const int fd = ::mkostemp(list.data(), O_CLOEXEC);
@@ -510,7 +725,7 @@ int Files::write_rename_list(const std::vector<Rename>& renames, std::string& li
   for (const Rename& r : renames) {
     field(r.aside ? kAsideRename : kFileRename);
     field(file_of(r.named));
-    field(r.target);
+    field(std::filesystem::path(r.target).lexically_relative(*real_folder).string());
     field(file_of(r.aside ? r.to : r.from));
     field(std::to_string(r.size));
     field(r.digest);
@@ -554,6 +769,16 @@ namespace {
 // that cannot be read.
 int prior_state(const std::string& path, std::string& kind, std::uint64_t& size, std::string& digest) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ELOOP) {
+    // A link that leads nowhere (a link that leads to a file was followed before): no
+    // file, which the save replaces, known by its text.
+    const auto text = link_text(path);
+    if (!text) return ELOOP;
+    kind = kLinkPrior;
+    size = text->size();
+    digest = content_digest_hex(*text);
+    return 0;
+  }
   if (fd < 0) {
     if (errno != ENOENT) return errno;
     kind = kNoFile;
@@ -575,15 +800,13 @@ int prior_state(const std::string& path, std::string& kind, std::uint64_t& size,
 }  // namespace
 
 void Files::commit_job_save(Loc at) {
-  if (held_failed_) {
+  if (pair_->failed) {
     discard_held();
     return;
   }
-  std::vector<HeldFile> held = std::move(held_);
-  held_.clear();
-  std::optional<SetAside> aside = std::move(aside_);
-  aside_.reset();
-  holding_ = false;
+  PairSave save = pair_->take();
+  std::vector<PairSave::HeldFile>& held = save.held;
+  std::optional<PairSave::SetAside>& aside = save.aside;
   if (held.empty()) return;  // nothing saved, nothing goes aside
   int err = 0;
   // The failure's file when it is none of the held files (the line file set aside).
@@ -593,7 +816,7 @@ void Files::commit_job_save(Loc at) {
   // commit ends, so that no other file can take its place under the same number.
   std::size_t failed = held.size();
   for (std::size_t i = 0; i < held.size(); ++i) {
-    HeldFile& h = held[i];
+    PairSave::HeldFile& h = held[i];
     int e = injected_fault(Step::Sync, h.path);
     if (!e && ::fsync(h.fd) != 0) e = errno;
     if (e && !err) {
@@ -602,7 +825,7 @@ void Files::commit_job_save(Loc at) {
     }
   }
   auto close_held = [&held] {
-    for (HeldFile& h : held) {
+    for (PairSave::HeldFile& h : held) {
       ::close(h.fd);
       h.fd = -1;
     }
@@ -641,7 +864,7 @@ void Files::commit_job_save(Loc at) {
   }
   std::vector<Rename> renames;
   for (std::size_t i = 0; i < held.size(); ++i) {
-    const HeldFile& h = held[i];
+    const PairSave::HeldFile& h = held[i];
     Rename r;
     r.named = h.named;
     r.target = resolved_name(h.path).value_or(h.path);
@@ -706,7 +929,7 @@ void Files::commit_job_save(Loc at) {
     failed = 0;
     // (The list's own folder is flushed with the list.)
     std::vector<std::string> folders = {list_folder};
-    for (const HeldFile& h : held) {
+    for (const PairSave::HeldFile& h : held) {
       std::string folder = parent_of(h.temp);
       if (std::find(folders.begin(), folders.end(), folder) == folders.end())
         folders.push_back(std::move(folder));
@@ -718,9 +941,9 @@ void Files::commit_job_save(Loc at) {
     // Nothing was renamed: every old file stays. The file that failed is named first.
     if (failed < held.size())
       std::rotate(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(failed), held.end());
-    for (const HeldFile& h : held) remove_temporary(h.temp, h.temp_device, h.temp_inode);
+    for (const PairSave::HeldFile& h : held) remove_temporary(h.temp, h.temp_device, h.temp_inode);
     close_held();
-    for (const HeldFile& h : held) tell_discarded(h.path, h.name);
+    for (const PairSave::HeldFile& h : held) tell_discarded(h.path, h.name);
     const std::string& path = failed_path.empty() ? held.front().path : failed_path;
     if (!reason.empty()) {
       system_failure(err, path, at);
@@ -760,15 +983,18 @@ void Files::commit_job_save(Loc at) {
   for (const std::string& folder : folders)
     if (sync_folder(folder) != 0) flushed = false;
   // Broken off after a rename: the list and the temporary files still waiting stay, and
-  // the next look at the job finishes the save.
-  const bool pending = err && done > 0 && !list.empty();
+  // the next look at the job finishes the save. The old line file that cannot go aside
+  // (a folder, or another user's file, in its way) is no half of the pair: the failure
+  // names where it was to go, and the save is made.
+  const bool pending = err && done > 0 && !list.empty() && !renames[done].aside;
   if (!list.empty()) {
     // (A program killed here leaves a list whose renames are all done.)
     injected_fault(Step::Settle, held.front().path);
     // The list goes first when the save gives up: the next look must not take up renames
     // this save gave up. A list whose renames may not be on the disk stays for the next
     // look, which finds them done.
-    if (!pending && (err || flushed)) ::unlink(list.c_str());
+    const bool aside_failed = err && renames[done].aside;
+    if (!pending && ((err && !aside_failed) || flushed)) ::unlink(list.c_str());
   }
   if (!err) {
     close_held();
@@ -789,8 +1015,6 @@ void Files::commit_job_save(Loc at) {
       on_save_pending(held[i].name);
     }
   }
-  if (pending && done < renames.size() && renames[done].aside && on_save_pending)
-    on_save_pending(utf8_to_sjis(renames[done].named));
   fail_system(err, renames[done].to, at);
 }
 

@@ -1191,10 +1191,23 @@ class KilledSaveTest : public JobFileTest {
       files.on_killed_save_leftovers = [this](const Sjis& n) { leftovers.push_back(n); };
       files.on_killed_save_changed = [this](const Sjis& n) { changed.push_back(n); };
       files.on_killed_save_stuck = [this](const Sjis& n) { stuck.push_back(n); };
+      files.on_killed_save_note = [this](Files::KilledSaveNote what, const Sjis& n, const Sjis& detail) {
+        notes.push_back({what, n});
+        details.push_back(detail);
+      };
+    }
+    // The notes of a kind, by the names they carry.
+    std::vector<Sjis> noted(Files::KilledSaveNote what) const {
+      std::vector<Sjis> out;
+      for (const auto& [w, n] : notes)
+        if (w == what) out.push_back(n);
+      return out;
     }
     TestSink sink;
     Files files{sink};
     std::vector<Sjis> finished, left, leftovers, changed, stuck;
+    std::vector<std::pair<Files::KilledSaveNote, Sjis>> notes;
+    std::vector<Sjis> details;
   };
 };
 
@@ -1457,17 +1470,24 @@ TEST_F(KilledSaveTest, ASaveThatCannotBeProvenWholeIsLeftAsItIs) {
   EXPECT_EQ(next.finished, (std::vector<Sjis>{dir + "/other.prn", dir + "/other.sen"}));
   EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen", "other.prn", "other.sen"}));
 
-  // The folder of a stopped save copied elsewhere: the copy's list stands for the files of
-  // the first folder, so a look at the copy changes nothing there nor here.
+  // The folder of a stopped save copied elsewhere (to a stick, as a backup): the copy's
+  // list names the copy's own files, as a moved folder's does, so a look at the copy
+  // finishes the copy's save and changes nothing in the first folder.
   fs::create_directory(dir + "/copy");
   stopped_save("job.prn", "job.sen", Files::Step::Rename, 1);
   for (const auto& e : fs::directory_iterator(dir))
     if (e.is_regular_file()) fs::copy_file(e.path(), dir + "/copy/" + e.path().filename().string());
-  const std::map<std::string, std::string> before = snapshot();
+  auto first_folder = [&] {
+    std::map<std::string, std::string> out = snapshot();
+    std::erase_if(out, [](const auto& e) { return e.first.rfind("copy", 0) == 0; });
+    return out;
+  };
+  const std::map<std::string, std::string> before = first_folder();
   Next copy(dir + "/copy");
-  EXPECT_EQ(load(copy.files, "job.prn"), "OLD P");
-  EXPECT_EQ(snapshot(), before);
-  EXPECT_TRUE(copy.finished.empty());
+  EXPECT_EQ(load(copy.files, "job.prn"), "NEW P");
+  EXPECT_EQ(read("copy/job.sen"), "NEW S");
+  EXPECT_EQ(first_folder(), before);
+  EXPECT_EQ(copy.finished, (std::vector<Sjis>{dir + "/copy/job.prn", dir + "/copy/job.sen"}));
   Next here(dir);
   EXPECT_EQ(load(here.files, "job.prn"), "NEW P");
   EXPECT_EQ(read("job.sen"), "NEW S");
@@ -1727,8 +1747,10 @@ TEST_F(KilledSaveTest, AnOldLineFileGoesAsideOnlyWithTheSave) {
 
 // A save stopped before or between its renames, then a file of the job changed by another
 // hand (a point added in a text editor, the file removed, made, or saved by another run):
-// the look replaces nothing, names the changed file and takes away the save's hidden
-// files, which nothing can finish now. Where nothing changed the save is finished.
+// the look replaces nothing and names the changed file. A save none of whose renames was
+// done loses its hidden files, which nothing can finish now; one stopped between its
+// renames keeps them, the only copy of its new line file, and says so at every look.
+// Where nothing changed the save is finished.
 TEST_F(KilledSaveTest, ASaveIsNeverFinishedOverAFileChangedSinceItBegan) {
   const std::string prn = dir + "/job.prn", sen = dir + "/job.sen";
   struct Case {
@@ -1739,6 +1761,7 @@ TEST_F(KilledSaveTest, ASaveIsNeverFinishedOverAFileChangedSinceItBegan) {
     const char* prn_after;  // nullptr: no file
     const char* sen_after;
     std::vector<Sjis> changed;
+    bool kept = false;  // the list and the line file's temporary file stay
   };
   const Case cases[] = {
       {"a point added to the point file",
@@ -1762,14 +1785,16 @@ TEST_F(KilledSaveTest, ASaveIsNeverFinishedOverAFileChangedSinceItBegan) {
        [&] { write("job.sen", "HAND S"); },
        "NEW P",
        "HAND S",
-       {sen}},
+       {sen},
+       true},
       {"the point file saved again after its rename",
        true,
        2,
        [&] { write("job.prn", "OTHER P"); },
        "OTHER P",
        "OLD S",
-       {prn}},
+       {prn},
+       true},
       {"nothing changed", true, 1, [] {}, "NEW P", "NEW S", {}},
   };
   for (const Case& c : cases) {
@@ -1790,6 +1815,25 @@ TEST_F(KilledSaveTest, ASaveIsNeverFinishedOverAFileChangedSinceItBegan) {
     EXPECT_EQ(next.changed, c.changed);
     EXPECT_EQ(next.finished.empty(), !c.changed.empty());
     EXPECT_TRUE(next.left.empty());
+    if (c.kept) {
+      const std::vector<std::string> lists = named("", ".kalvori-save"), temps = named("", ".job.sen~");
+      EXPECT_EQ(lists.size(), 1u);
+      ASSERT_EQ(temps.size(), 1u);
+      EXPECT_EQ(slurp(temps[0]), "NEW S");
+      // The file the save did replace is named new, the one it did not old.
+      const bool line_file_changed = c.changed == std::vector<Sjis>{sen};
+      EXPECT_EQ(next.noted(Files::KilledSaveNote::New),
+                line_file_changed ? std::vector<Sjis>{prn} : std::vector<Sjis>{});
+      EXPECT_EQ(next.noted(Files::KilledSaveNote::Old),
+                line_file_changed ? std::vector<Sjis>{} : std::vector<Sjis>{sen});
+      EXPECT_EQ(next.noted(Files::KilledSaveNote::Kept), std::vector<Sjis>{lists[0] + " " + temps[0]});
+      // Told at every run's look, until the user ends it.
+      Next again(dir);
+      load(again.files, "job.prn");
+      EXPECT_EQ(again.changed, c.changed);
+      EXPECT_TRUE(again.finished.empty() && again.left.empty());
+      continue;
+    }
     EXPECT_EQ(named("", "."), std::vector<std::string>{});
     // Told once: a second look finds nothing left.
     Next again(dir);
@@ -2101,6 +2145,300 @@ TEST_F(KilledSaveTest, AnOldLineFileThatCannotBeReadFailsTheSave) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"job.prn", "job.sen"}));
   EXPECT_EQ(read("job.prn"), "OLD P");
   EXPECT_EQ(read("job.sen"), "OLD S");
+}
+
+// A save stopped between its renames (the point file new, the line file's new bytes
+// waiting), then the line file edited by hand: the new line file, found nowhere else, is
+// kept with the list, the user is told which file is new and where the rest lies; once
+// the line file is put back as it was, a look finishes the save.
+TEST_F(KilledSaveTest, AHalfDoneSaveKeepsItsWaitingFilesUntilItIsFinished) {
+  const std::string prn = dir + "/job.prn", sen = dir + "/job.sen";
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  stopped_save("job.prn", "job.sen", Files::Step::Rename, 2);
+  ASSERT_EQ(read("job.prn"), "NEW P");
+  write("job.sen", "HAND S");
+  const std::vector<std::string> hidden = named("", ".");
+  ASSERT_EQ(hidden.size(), 2u);  // the line file's temporary file and the list
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Next next(dir);
+    EXPECT_EQ(load(next.files, "job.sen"), "HAND S");
+    EXPECT_EQ(load(next.files, "job.prn"), "NEW P");
+    ASSERT_EQ(named("", "."), hidden);
+    EXPECT_EQ(slurp(named("", ".job.sen~")[0]), "NEW S");
+    EXPECT_EQ(next.changed, std::vector<Sjis>{sen});
+    EXPECT_EQ(next.noted(Files::KilledSaveNote::New), std::vector<Sjis>{prn});
+    EXPECT_EQ(next.noted(Files::KilledSaveNote::Kept),
+              std::vector<Sjis>{named("", ".kalvori-save")[0] + " " + named("", ".job.sen~")[0]});
+    EXPECT_TRUE(next.finished.empty());
+  }
+  write("job.sen", "OLD S");
+  Next next(dir);
+  EXPECT_EQ(load(next.files, "job.prn"), "NEW P");
+  EXPECT_EQ(read("job.sen"), "NEW S");
+  EXPECT_EQ(next.finished, std::vector<Sjis>{sen});
+  EXPECT_EQ(named("", "."), std::vector<std::string>{});
+}
+
+// A file of the job the look cannot read (its rights taken away for a while, a disk
+// failing): it is neither as before nor changed. Everything stays, the user is told which
+// file and why, and a look that can read it finishes the save.
+TEST_F(KilledSaveTest, AFileTheLookCannotReadKeepsTheSaveForALaterLook) {
+  const std::string prn = dir + "/job.prn", sen = dir + "/job.sen";
+  for (const int err : {EACCES, EIO}) {
+    for (const char* unreadable : {"job.sen", "job.prn"}) {
+      SCOPED_TRACE(std::string(unreadable) + " " + std::to_string(err));
+      clear();
+      write("job.prn", "OLD P");
+      write("job.sen", "OLD S");
+      stopped_save("job.prn", "job.sen", Files::Step::Rename, 1);
+      const std::map<std::string, std::string> before = snapshot();
+      {
+        Next next(dir);
+        next.files.fault_for_test = [&](Files::Step st, const std::string& path) {
+          return st == Files::Step::Read && path == dir + "/" + unreadable ? err : 0;
+        };
+        next.files.look_at_job("job.prn");
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(next.noted(Files::KilledSaveNote::Unreadable), std::vector<Sjis>{dir + "/" + unreadable});
+        ASSERT_FALSE(next.details.empty());
+        EXPECT_EQ(next.details.front(), err == EACCES ? "使う権限がありません（書込か読込が許されていません）"
+                                                      : "ディスクの読み書きに失敗しました");
+        EXPECT_EQ(next.noted(Files::KilledSaveNote::Kept).size(), 1u);
+        EXPECT_TRUE(next.changed.empty() && next.finished.empty());
+      }
+      Next next(dir);
+      EXPECT_EQ(load(next.files, "job.prn"), "NEW P");
+      EXPECT_EQ(read("job.sen"), "NEW S");
+      EXPECT_EQ(next.finished, (std::vector<Sjis>{prn, sen}));
+      EXPECT_EQ(named("", "."), std::vector<std::string>{});
+    }
+  }
+}
+
+// The job's folder moved, or a stick mounted under another name, after a save was stopped:
+// the list names its files from its own folder, so the look there finishes the save.
+TEST_F(KilledSaveTest, AFolderMovedAfterAStoppedSaveFinishesIt) {
+  fs::create_directory(dir + "/a");
+  write("a/job.prn", "OLD P");
+  write("a/job.sen", "OLD S");
+  stopped_save("a/job.prn", "a/job.sen", Files::Step::Rename, 1);
+  fs::rename(dir + "/a", dir + "/b");
+  Next next(dir + "/b");
+  EXPECT_EQ(load(next.files, "job.prn"), "NEW P");
+  EXPECT_EQ(read("b/job.sen"), "NEW S");
+  EXPECT_EQ(next.finished, (std::vector<Sjis>{dir + "/b/job.prn", dir + "/b/job.sen"}));
+  EXPECT_EQ(named("b", "."), std::vector<std::string>{});
+}
+
+// A list of the first format holds no state of the files it replaces: it is finished only
+// where each file is no newer than the list; over a file changed since, nothing is touched.
+TEST_F(KilledSaveTest, AnOldFormatListIsNotFinishedOverAFileNewerThanItself) {
+  const std::string real = fs::canonical(dir).string();
+  const std::string bytes = "LISTED";
+  std::string list;
+  auto field = [&](const std::string& f) { list += f + std::string(1, '\0'); };
+  field("kalvori save 1");
+  for (const std::string& f :
+       {std::string("file"), std::string("job.prn"), real + "/job.prn", std::string(".job.prn~Ab12Cd"),
+        std::to_string(bytes.size()), content_digest_hex(bytes)})
+    field(f);
+  const std::string digest = content_digest_hex(list);
+  field("end");
+  field(digest);
+  const std::time_t now = std::time(nullptr);
+  for (const bool edited : {true, false}) {
+    SCOPED_TRACE(edited ? "the point file edited after the list" : "the point file older than the list");
+    clear();
+    write("job.prn", "OLD P\r\nK3 1 2 3");
+    write(".job.prn~Ab12Cd", bytes);
+    write(".kalvori-save-job~Ab12Cd", list);
+    set_times(dir + "/.kalvori-save-job~Ab12Cd", now - 3600);
+    set_times(dir + "/job.prn", edited ? now : now - 7200);
+    const std::map<std::string, std::string> before = snapshot();
+    Next next(dir);
+    EXPECT_EQ(load(next.files, "job.prn"), edited ? "OLD P\r\nK3 1 2 3" : bytes);
+    if (edited) {
+      EXPECT_EQ(snapshot(), before);
+      EXPECT_EQ(next.changed, std::vector<Sjis>{dir + "/job.prn"});
+      EXPECT_EQ(next.noted(Files::KilledSaveNote::Kept).size(), 1u);
+      EXPECT_TRUE(next.finished.empty());
+    } else {
+      EXPECT_EQ(next.finished, std::vector<Sjis>{dir + "/job.prn"});
+      EXPECT_EQ(named("", "."), std::vector<std::string>{});
+    }
+  }
+}
+
+// A save stopped before its renames, then a file of the job changed: the save can never
+// be finished, and nothing of it was done; its hidden files go, and the message names them.
+TEST_F(KilledSaveTest, ASaveThatCanNeverBeFinishedNamesWhatItDropped) {
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  stopped_save("job.prn", "job.sen", Files::Step::Rename, 1);
+  const std::vector<std::string> lists = named("", ".kalvori-save"), temps = named("", ".job.");
+  write("job.prn", "HAND P");
+  Next next(dir);
+  EXPECT_EQ(load(next.files, "job.prn"), "HAND P");
+  EXPECT_EQ(next.changed, std::vector<Sjis>{dir + "/job.prn"});
+  EXPECT_EQ(next.noted(Files::KilledSaveNote::Dropped),
+            std::vector<Sjis>{lists[0] + " " + temps[0] + " " + temps[1]});
+  EXPECT_EQ(named("", "."), std::vector<std::string>{});
+}
+
+// Another user's save of the job, killed in a shared folder: it is theirs to finish and
+// nothing of it is touched, but the user who opens the job is told whose it is, which
+// files it concerns, before they are read.
+TEST_F(KilledSaveTest, AnotherUsersKilledSaveIsToldAndLeftAlone) {
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  stopped_save("job.prn", "job.sen", Files::Step::Rename, 1);
+  const uid_t other = 4242;
+  for (const std::string& e : named("", "."))
+    if (::lchown(e.c_str(), other, other) != 0) GTEST_SKIP() << "no right to give a file to another user";
+  const std::string list = named("", ".kalvori-save")[0];
+  for (const bool readable : {true, false}) {
+    SCOPED_TRACE(readable ? "a list this user may read" : "a list this user may not read");
+    ::chmod(list.c_str(), readable ? 0644 : 0600);
+    const std::map<std::string, std::string> before = snapshot();
+    Next next(dir);
+    EXPECT_EQ(load(next.files, "job.prn"), "OLD P");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(next.noted(Files::KilledSaveNote::OtherUser),
+              std::vector<Sjis>{dir + "/job.prn " + dir + "/job.sen (" + list + ")"});
+    ASSERT_EQ(next.details.size(), 1u);
+    EXPECT_FALSE(next.details[0].empty());
+    EXPECT_TRUE(next.finished.empty() && next.left.empty());
+    // Once a run.
+    load(next.files, "job.sen");
+    EXPECT_EQ(next.notes.size(), 1u);
+  }
+}
+
+// A folder that can be entered but not listed hides any list: the user who opens a job of
+// it is told, once a run, that an unfinished save cannot be ruled out; a new job's first
+// save there says nothing.
+TEST_F(KilledSaveTest, AFolderThatCannotBeListedIsToldOnce) {
+  write("job.prn", "OLD P");
+  Next next(dir);
+  next.files.fault_for_test = [&](Files::Step st, const std::string&) {
+    return st == Files::Step::List ? EACCES : 0;
+  };
+  next.files.look_at_job("new.prn");
+  EXPECT_TRUE(next.notes.empty());
+  EXPECT_EQ(load(next.files, "job.prn"), "OLD P");
+  EXPECT_EQ(load(next.files, "JOB.SEN"), "");
+  save_pair(next.files, "job.prn", "job.sen", "NEW");
+  EXPECT_EQ(next.noted(Files::KilledSaveNote::Unlisted), std::vector<Sjis>{fs::path(dir).string()});
+  EXPECT_EQ(read("job.prn"), "NEW P");
+}
+
+// A line file that is a link to a file that is gone: the save and its commit agree that it
+// is no file, and the pair is saved, the new line file in the link's place.
+TEST_F(KilledSaveTest, ALineFileLinkThatLeadsNowhereIsSavedOver) {
+  write("job.prn", "OLD P");
+  fs::create_symlink("gone.sen", dir + "/job.sen");
+  EXPECT_EQ(error_of([&] { save_pair(files, "job.prn", "job.sen", "NEW"); }), 0);
+  EXPECT_EQ(read("job.prn"), "NEW P");
+  EXPECT_EQ(read("job.sen"), "NEW S");
+  EXPECT_FALSE(fs::is_symlink(dir + "/job.sen"));
+  EXPECT_EQ(named("", "."), std::vector<std::string>{});
+  // Stopped between its renames, it is finished by the next look.
+  clear();
+  write("job.prn", "OLD P");
+  fs::create_symlink("gone.sen", dir + "/job.sen");
+  stopped_save("job.prn", "job.sen", Files::Step::Rename, 2);
+  Next next(dir);
+  EXPECT_EQ(load(next.files, "job.sen"), "NEW S");
+  EXPECT_EQ(read("job.prn"), "NEW P");
+  EXPECT_EQ(next.finished, std::vector<Sjis>{dir + "/job.sen"});
+}
+
+// The old line file of a save of chosen points cannot go aside (a folder named job.sen~,
+// a user's backup, in its way): the failure names job.sen~ and why, the point file is
+// saved, and the job's files open as they are from then on; a look finishing a stopped
+// save says the same and finishes it.
+TEST_F(KilledSaveTest, AnOldLineFileThatCannotGoAsideNeverHoldsTheJob) {
+  const std::string prn = dir + "/job.prn", sen = dir + "/job.sen";
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  fs::create_directory(dir + "/job.sen~");
+  int told = 0;
+  EXPECT_EQ(error_of([&] {
+              files.begin_job_save();
+              save("NEW P");
+              files.close({1});
+              files.set_aside_at_commit("job.sen", [&] { ++told; });
+              files.commit_job_save();
+            }),
+            error_from_errno(EISDIR));
+  EXPECT_EQ(files.last_failure()->name, sen + "~");
+  EXPECT_EQ(told, 0);
+  EXPECT_EQ(named("", "."), std::vector<std::string>{});
+  Next next(dir);
+  EXPECT_EQ(load(next.files, "job.prn"), "NEW P");
+  EXPECT_EQ(load(next.files, "job.sen"), "OLD S");
+  EXPECT_TRUE(next.stuck.empty() && next.notes.empty());
+
+  // Stopped at the setting aside, the folder made meanwhile.
+  clear();
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  {
+    TestSink saving_sink;
+    Files saving{saving_sink};
+    saving.change_directory(dir);
+    saving.set_job_file_extensions({"PRN", "SEN"});
+    saving.fault_for_test = [&](Files::Step st, const std::string& path) {
+      if (st == Files::Step::Rename && path == sen + "~") throw Stop{};
+      return 0;
+    };
+    saving.begin_job_save();
+    saving.recreate("job.prn", 1);
+    saving.print(1, "NEW P");
+    saving.close({1});
+    saving.set_aside_at_commit("job.sen", nullptr);
+    EXPECT_THROW(saving.commit_job_save(), Stop);
+  }
+  fs::create_directory(dir + "/job.sen~");
+  Next later(dir);
+  EXPECT_EQ(load(later.files, "job.prn"), "NEW P");
+  EXPECT_EQ(load(later.files, "job.sen"), "OLD S");
+  EXPECT_TRUE(later.stuck.empty());
+  EXPECT_EQ(later.noted(Files::KilledSaveNote::AsideFailed), std::vector<Sjis>{sen + "~"});
+  EXPECT_EQ(later.details, std::vector<Sjis>{"フォルダなのでファイルとして使えません"});
+  EXPECT_EQ(named("", "."), std::vector<std::string>{});
+}
+
+// A file of the job's name that is none of the job's own (a drawing job.dxf) is written
+// without a look at the job: a stopped save of the job waits for its own files' look.
+TEST_F(KilledSaveTest, ADrawingOfTheJobsNameLeavesItsStoppedSaveAlone) {
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  stopped_save("job.prn", "job.sen", Files::Step::Rename, 1);
+  const std::map<std::string, std::string> before = snapshot();
+  Next next(dir);
+  next.files.set_job_file_extensions({"PRN", "SEN", "DXF"}, {"PRN", "SEN"});
+  next.files.fault_for_test = [&](Files::Step st, const std::string&) {
+    return st == Files::Step::Rename ? EIO : 0;
+  };
+  for (const bool whole : {true, false}) {
+    if (whole) {
+      next.files.recreate_whole("job.dxf", 1);
+    } else {
+      next.files.recreate("JOB.DXF", 1);
+    }
+    next.files.print(1, "EOF");
+    next.files.fault_for_test = nullptr;
+    next.files.close({1});
+    EXPECT_EQ(load(next.files, "job.dxf"), "EOF");
+  }
+  std::map<std::string, std::string> after = snapshot();
+  after.erase("job.dxf");
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(next.finished.empty());
+  EXPECT_EQ(load(next.files, "job.prn"), "NEW P");
 }
 
 // A file replaced whole whatever its name (a drawing saved as plan.txt): a failed write

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -265,6 +266,128 @@ TEST_F(JobSaveSession, AKilledSaveIsNotFinishedOverAPointFileChangedByHand) {
   EXPECT_EQ(out.find("K2"), std::string::npos) << out;
   for (const auto& e : fs::directory_iterator(home.path()))
     EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
+// A save of J.PRN with J.SEN stopped dead at its `nth` rename, as a killed program leaves it.
+void killed_pair_save(const std::string& prn, const std::string& sen, const std::string& new_prn,
+                      const std::string& new_sen, int nth) {
+  struct Throwing : ErrorSink {
+    bool fail(int number, std::source_location at) override {
+      throw ProgramError{number, static_cast<int>(at.line()), at.file_name()};
+    }
+  };
+  struct Killed {};
+  Throwing sink;
+  Files killed{sink};
+  killed.set_job_file_extensions({"PRN", "SEN"});
+  int seen = 0;
+  killed.fault_for_test = [&](Files::Step step, const std::string&) {
+    if (step == Files::Step::Rename && ++seen == nth) throw Killed{};
+    return 0;
+  };
+  killed.begin_job_save();
+  killed.recreate(prn, 1);
+  killed.print(1, new_prn);
+  killed.close({1});
+  killed.recreate(sen, 1);
+  killed.print(1, new_sen);
+  killed.close({1});
+  EXPECT_THROW(killed.commit_job_save(), Killed);
+}
+
+// The hidden files of `folder`.
+std::vector<std::string> hidden_in(const fs::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string()[0] == '.') out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A save killed between its renames (J.PRN new, J.SEN's new file waiting), then J.SEN
+// edited by hand: opening the job keeps the waiting line file, the only copy of the save's
+// new lines, and says which file is new and where the rest of the save lies.
+TEST_F(JobSaveSession, AHalfDoneSaveThenAHandEditKeepsTheNewLineFileAndNamesIt) {
+  const std::string new_prn = "K1 10 20 30\r\n\x1a\r\n", new_sen = "*20\r\n\x03\r\n";
+  test::write_file(at("J.PRN"), "OLD 1 2 3\r\n\x1a\r\n");
+  test::write_file(at("J.SEN"), "*10\r\n\x03\r\n");
+  killed_pair_save(at("J.PRN"), at("J.SEN"), new_prn, new_sen, 2);
+  const std::string edited = "*10\r\n*11\r\n\x03\r\n";
+  test::write_file(at("J.SEN"), edited);
+  auto r = run({}, "J.PRN");
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_NE(r.transcript.find("前に中断された書込で新しい内容になっているファイル: " + at("J.PRN")),
+            std::string::npos)
+      << r.transcript;
+  EXPECT_NE(r.transcript.find("前に中断された書込の後で変わったファイルなので、書込を仕上げませんでした: " +
+                              at("J.SEN")),
+            std::string::npos)
+      << r.transcript;
+  EXPECT_NE(r.transcript.find(" 書込の残りのファイル（仕上げるか消すまで残します）: "), std::string::npos)
+      << r.transcript;
+  EXPECT_EQ(test::read_file(at("J.SEN")), edited);
+  const std::vector<std::string> hidden = hidden_in(home.path());
+  ASSERT_EQ(hidden.size(), 2u);
+  EXPECT_EQ(hidden[0].rfind(".J.SEN~", 0), 0u);
+  EXPECT_EQ(test::read_file(at(hidden[0])), new_sen);
+}
+
+// Another user's save of the job, killed in a shared folder: opening the job says whose
+// it is and that the pair may be mixed, and leaves it to them.
+TEST_F(JobSaveSession, AnotherUsersKilledSaveIsToldWhenTheJobIsOpened) {
+  test::write_file(at("J.PRN"), "OLD 1 2 3\r\n\x1a\r\n");
+  test::write_file(at("J.SEN"), "*10\r\n\x03\r\n");
+  killed_pair_save(at("J.PRN"), at("J.SEN"), "K1 10 20 30\r\n\x1a\r\n", "*20\r\n\x03\r\n", 2);
+  for (const std::string& h : hidden_in(home.path()))
+    if (::lchown(at(h).c_str(), 4242, 4242) != 0) GTEST_SKIP() << "no right to give a file to another user";
+  const std::vector<std::string> hidden = hidden_in(home.path());
+  auto r = run({}, "J.PRN");
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_NE(r.transcript.find("の中断された書込が残っています。新旧のファイルが混ざっているかもしれません: " +
+                              at("J.PRN") + " " + at("J.SEN")),
+            std::string::npos)
+      << r.transcript;
+  EXPECT_EQ(hidden_in(home.path()), hidden);
+  EXPECT_EQ(test::read_file(at("J.SEN")), "*10\r\n\x03\r\n");
+}
+
+// A drawing named J.DXF written beside job J, whose save was killed after its commit:
+// the drawing leaves the job alone; the job's own opening finishes its save.
+TEST_F(JobSaveSession, ADrawingOfTheJobsNameLeavesItsKilledSaveAlone) {
+  test::write_file(at("job.PRN"),
+                   "A 0.0000 0.0000 0.0000\r\nB 3.0000 4.0000 0.0000\r\nC 0.0000 4.0000 0.0000\r\n\x1a\r\n");
+  const std::string old_prn = "OLD 1 2 3\r\n\x1a\r\n", old_sen = "*10\r\n\x03\r\n";
+  test::write_file(at("J.PRN"), old_prn);
+  test::write_file(at("J.SEN"), old_sen);
+  killed_pair_save(at("J.PRN"), at("J.SEN"), "K1 10 20 30\r\n\x1a\r\n", "*20\r\n\x03\r\n", 1);
+  const std::vector<std::string> hidden = hidden_in(home.path());
+  auto r = run({"answer 9", "answer 4", "answer 3", "answer 500", "answer 0", "answer 0", "answer",
+                "answer 6", "dialog " + at("J.DXF"), "answer"},
+               "job.PRN");
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_GT(fs::file_size(at("J.DXF")), 1000u);
+  EXPECT_EQ(r.transcript.find("仕上げ"), std::string::npos) << r.transcript;
+  EXPECT_EQ(test::read_file(at("J.PRN")), old_prn);
+  EXPECT_EQ(test::read_file(at("J.SEN")), old_sen);
+  EXPECT_EQ(hidden_in(home.path()), hidden);
+}
+
+// A save of chosen points into J.SIM whose old J.SEN cannot go aside (a folder J.SEN~, a
+// user's backup, in its way): the failure names J.SEN~, and nothing is left that holds
+// the job's files.
+TEST_F(JobSaveSession, AnOldLineFileThatCannotGoAsideIsToldAndHoldsNothing) {
+  test::write_file(at("in.PRN"), "K1 10 20 30\r\nK2 40 50 60\r\n\x1a\r\n");
+  const std::string old_sen = "*10\r\n\x03\r\n";
+  test::write_file(at("J.SEN"), old_sen);
+  fs::create_directories(home.path() / "J.SEN~");
+  auto r =
+      run({"answer 5", "answer 5", "answer 2", "dialog " + at("J.SIM"), "answer 1", "answer 2", "answer"},
+          "in.PRN");
+  EXPECT_NE(r.transcript.find(at("J.SEN~")), std::string::npos) << r.transcript;
+  EXPECT_NE(r.transcript.find("フォルダなのでファイルとして使えません"), std::string::npos) << r.transcript;
+  EXPECT_EQ(test::read_file(at("J.SEN")), old_sen);
+  EXPECT_NE(test::read_file(at("J.SIM")).find("K2"), std::string::npos);
+  EXPECT_EQ(hidden_in(home.path()), std::vector<std::string>{});
 }
 
 // A drawing saved under a name that is no job file's (plan.txt) is replaced whole: a disk
