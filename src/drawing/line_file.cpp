@@ -103,7 +103,7 @@ RouteTablesImage route_tables_image(const Kalvori& k) {
     if (!holds) return;
     image.holds = true;
     for (long s = 0; s <= last; ++s) {
-      const double v = table[s] == 0 ? 0.0 : table[s];  // -0 is written and read as 0
+      const double v = table[s] == 0 ? 0.0 : table[s];  // a zero of either sign is 0
       char b[sizeof v];
       std::memcpy(b, &v, sizeof v);
       image.bytes.append(b, sizeof v);
