@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -83,6 +84,39 @@ long last_vertical_slot(const Table<double>& v) {
   for (long s = 2; s <= v.bound(); s += 3)
     if (v[s] == 9999) return std::max(last, s);
   return last;
+}
+
+// The route and vertical values a save writes, as bytes: the route's slots when it holds
+// a point (slot 5 on), the alignment's when it holds a change point, each value by its
+// bits; `holds` when either does.
+struct RouteTablesImage {
+  bool holds = false;
+  std::string bytes;
+};
+RouteTablesImage route_tables_image(const Kalvori& k) {
+  RouteTablesImage image;
+  auto take = [&image](const Table<double>& table, long first_value, long last) {
+    bool holds = false;
+    for (long s = first_value; s <= last && !holds; ++s) holds = table[s] != 0;
+    // A table that holds nothing is one byte, so that the route's values never run on
+    // into the alignment's.
+    image.bytes += holds ? '\1' : '\0';
+    if (!holds) return;
+    image.holds = true;
+    for (long s = 0; s <= last; ++s) {
+      const double v = table[s] == 0 ? 0.0 : table[s];  // a zero of either sign is 0
+      char b[sizeof v];
+      std::memcpy(b, &v, sizeof v);
+      image.bytes.append(b, sizeof v);
+    }
+  };
+  take(k.route.route_data, 5, last_route_slot(k.route.route_data));
+  take(k.route.vertical_alignment, 0, last_vertical_slot(k.route.vertical_alignment));
+  return image;
+}
+
+std::uint64_t route_tables_digest(const RouteTablesImage& image) {
+  return std::hash<std::string_view>{}(image.bytes);
 }
 
 Sjis free_number(double v) { return number_to_string(v) + " "; }
@@ -464,7 +498,18 @@ void read_line_file_on_load(Kalvori& k) {
   read_line_file(k);
 }
 
-void read_line_file(Kalvori& k) {
+void mark_route_tables_saved(Kalvori& k) {
+  k.route.saved_digest = route_tables_digest(route_tables_image(k));
+}
+
+bool route_tables_unsaved(const Kalvori& k) {
+  const RouteTablesImage image = route_tables_image(k);
+  return image.holds && route_tables_digest(image) != k.route.saved_digest;
+}
+
+namespace {
+
+void read_job_line_file(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
   LineStore& l = k.lines;
@@ -502,6 +547,16 @@ void read_line_file(Kalvori& k) {
   w.plot_names_flag = static_cast<double>(n.route);
   w.calculation_mode = static_cast<double>(n.vertical);
   show_read_report(k, report);
+}
+
+}  // namespace
+
+void read_line_file(Kalvori& k) {
+  // Tables that held no route and no alignment take the file's (or stay empty): they are
+  // then as the job's line file holds them.
+  const bool tables_empty = !route_tables_image(k).holds;
+  read_job_line_file(k);
+  if (tables_empty) mark_route_tables_saved(k);
 }
 
 LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport& report) {

@@ -346,11 +346,19 @@ void refresh_navigator_picture(Kalvori& k) {
 
 [[noreturn]] void after_point_file_read(Kalvori& k) {
   Work& w = k.work;
-  // A job the reader took whole is saved as it stands; the names' normal form below
-  // (a numbered name gets its leading blank) changes nothing of that.
+  // A job the reader took whole is saved as it stands; the table's normal form below
+  // (a numbered name gets its leading blank, the first vertex starts a line) changes
+  // nothing of that.
   const bool whole = std::exchange(k.points.read_whole, false);
   const bool saved = whole || !points_unsaved(k);
-  bool renamed = false;
+  bool normalised = false;
+  // The first vertex starts a line, whatever type its record gave it: the main menu gives
+  // it type 9 at every pass.
+  std::int16_t& first_type = k.lines.line_vertex_type.at(1);
+  if (first_type != 9) {
+    first_type = 9;
+    normalised = true;
+  }
   for (long i = 1; i <= k.points.point_capacity; ++i) {
     Sjis& name = k.points.point_names[i];
     // A name that begins with nothing a number or a blank can begin with, and ends in no
@@ -373,12 +381,12 @@ void refresh_navigator_picture(Kalvori& k) {
     if (number) rest = " " + rest;
     if (rest == name) continue;
     name = std::move(rest);
-    renamed = true;
+    normalised = true;
   }
   // Every point read is a point, also one named by its own number at X = 0.
   for (double i = 1; i <= k.points.point_count; ++i) mark_point_stored(k, i);
-  // (Otherwise, with no name changed, the job is as it was marked.)
-  if (whole || (saved && renamed)) mark_points_saved(k);
+  // (Otherwise, with nothing changed to its normal form, the job is as it was marked.)
+  if (whole || (saved && normalised)) mark_points_saved(k);
   play_sound(k, "chimes.wav");
   w.input_text = k.points.point_names.at(k.points.point_count);
   split_point_name(k);

@@ -1,4 +1,5 @@
 // Close requests of the three windows and the END item.
+#include "drawing/line_file.h"
 #include "dxf/dxf.h"
 #include "frame/frame.h"
 #include "points/point_file_menu.h"
@@ -19,15 +20,20 @@ struct EndQuestion {
 const EndQuestion kCloseBoxQuestion{"　終了してもいいですか", "測量カルボ", BoxKind::Question};
 const EndQuestion kEndQuestion{"終了します", "測量カル", BoxKind::Confirm};
 
-// The question before the program ends. With points registered or changed since the job
-// was last saved or read, it says so and offers to save them first (the point-file save
-// of every point), under the same title. True when the program may end.
+// The question before the program ends. With points, lines, a route or a vertical
+// alignment changed since the job was last saved or read, it says so and offers to save
+// them first (the point-file save of every point, which writes the route and the
+// alignment into the line file), under the same title. True when the program may end.
 bool may_end(Kalvori& k, const EndQuestion& q) {
   Backend& be = k.pf.be;
   const Sjis title = q.title;
-  if (!points_unsaved(k)) return be.message_box(q.text, title, q.kind) == 0;
-  return save_before_leaving_job(k, "登録・変更した点が保存されていません。保存してから終了しますか",
-                                 "保存しないで終了しますか", title);
+  if (points_unsaved(k))
+    return save_before_leaving_job(k, "登録・変更した点が保存されていません。保存してから終了しますか",
+                                   "保存しないで終了しますか", title);
+  if (route_tables_unsaved(k))
+    return save_before_leaving_job(k, "路線・縦断データが保存されていません。保存してから終了しますか",
+                                   "保存しないで終了しますか", title);
+  return be.message_box(q.text, title, q.kind) == 0;
 }
 
 }  // namespace

@@ -64,7 +64,10 @@ bool save_point_file(Kalvori& k) {
   write_line_file(k);
   k.pf.files.commit_job_save();
   job.saved();
-  if (w.menu_k == 1) mark_points_saved(k);
+  if (w.menu_k == 1) {
+    mark_points_saved(k);
+    mark_route_tables_saved(k);
+  }
   return true;
 }
 

@@ -20,6 +20,8 @@ struct RouteTables {
   Table<double> route_data;  // header slots 0..4, then the alignment's elements
   Table<Sjis> route_labels;  // the label of each route_data slot
   Table<double> vertical_alignment;
+  // A digest of route_data and vertical_alignment as the job's line file last held them.
+  std::uint64_t saved_digest = 0;
   // The profile rows: the names of the item codes 0..27, and per row (0 directly under
   // the DL line) its item code, height in millimetres and decimals.
   Table<Sjis> profile_item_names;

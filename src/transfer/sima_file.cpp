@@ -272,7 +272,10 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
     unresolved.heading = " 画地の点が見つからないので書かなかった所があります";
     show_read_report(k, unresolved);
   }
-  if (every_point) mark_points_saved(k);
+  if (every_point) {
+    mark_points_saved(k);
+    mark_route_tables_saved(k);
+  }
   back_to_coordinate_menu(k);
 }
 

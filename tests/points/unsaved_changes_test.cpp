@@ -7,8 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "drawing/line_file.h"
 #include "points/job_fixture.h"
 #include "points/point_table.h"
+#include "route/route_tables.h"
 
 namespace kal {
 namespace {
@@ -76,6 +78,64 @@ TEST(UnsavedChanges, EveryFieldChangedSinceTheMarkIsNoticed) {
   p.point_x.set(1, 7);
   mark_points_saved(b.k);
   EXPECT_FALSE(points_unsaved(b.k));
+}
+
+// The route and the vertical alignment as a save writes them: a value changed within the
+// records is noticed and undoing it is not; the labels, values past the records, and
+// tables that hold no route point and no change point are nothing to lose.
+TEST(UnsavedChanges, RouteAndAlignmentValuesChangedSinceTheMarkAreNoticed) {
+  test::JobProgram b;
+  RouteTables& r = b.k.route;
+  EXPECT_FALSE(route_tables_unsaved(b.k));
+  // A header as the series menu sets it, with no route: still nothing to lose.
+  r.route_data[1] = 20;
+  r.route_data[2] = 1;
+  r.route_data[4] = 1000;
+  EXPECT_FALSE(route_tables_unsaved(b.k));
+  // Start point 1, an IP at point 2 with R 100, the end at point 3 (R 9999); change
+  // points (0, 10), (100, 12, 40), (200, 8, end).
+  const double route[] = {1, 2, 100, 0, 0, 3, 9999};
+  for (long s = 0; s < 7; ++s) r.route_data[5 + s] = route[s];
+  const double alignment[] = {0, 10, 0, 100, 12, 40, 200, 8, 9999};
+  for (long s = 0; s < 9; ++s) r.vertical_alignment[s] = alignment[s];
+  EXPECT_TRUE(route_tables_unsaved(b.k));
+  mark_route_tables_saved(b.k);
+  ASSERT_FALSE(route_tables_unsaved(b.k));
+
+  struct Change {
+    const char* what;
+    Table<double>& table;
+    long slot;
+    double to;
+    bool noticed;
+  };
+  const Change changes[] = {
+      {"the start chainage", r.route_data, 0, 500, true},
+      {"the interval", r.route_data, 1, 25, true},
+      {"the start point", r.route_data, 5, 3, true},
+      {"a radius by its last bit", r.route_data, 7, std::nextafter(100.0, 200.0), true},
+      {"the end point", r.route_data, 10, 2, true},
+      {"a slot past the end record", r.route_data, 20, 7, false},
+      {"a change point's chainage", r.vertical_alignment, 3, 110, true},
+      {"a curve length", r.vertical_alignment, 5, 0, true},
+      {"a height by its last bit", r.vertical_alignment, 7, std::nextafter(8.0, 9.0), true},
+      {"a slot past the last change point", r.vertical_alignment, 12, 5, false},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    const double before = c.table[c.slot];
+    c.table[c.slot] = c.to;
+    EXPECT_EQ(route_tables_unsaved(b.k), c.noticed);
+    c.table[c.slot] = before;
+    EXPECT_FALSE(route_tables_unsaved(b.k));
+  }
+  r.route_labels[6] = "$ P1        IP.1      IA= 30.0000";
+  EXPECT_FALSE(route_tables_unsaved(b.k));
+  // The alignment cleared with a route left is a change; both cleared leave nothing.
+  r.vertical_alignment.redim(999);
+  EXPECT_TRUE(route_tables_unsaved(b.k));
+  r.route_data.redim(999);
+  EXPECT_FALSE(route_tables_unsaved(b.k));
 }
 
 }  // namespace

@@ -863,5 +863,164 @@ TEST(SeriesRouteSession, DamagedAlignmentFileValuesAreNamedAndLeftOut) {
   }
 }
 
+// The vertical alignment slots of a line file: the values of its "^" lines in order.
+std::vector<double> vertical_slots(const fs::path& path) {
+  std::vector<double> v;
+  std::istringstream in(test::read_file(path));
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] == '^') v.push_back(std::stod(line.substr(1)));
+  return v;
+}
+
+// The worked route of one IP typed at the series route menu (S, P1 with R 100, E), then
+// the route menu again.
+std::vector<std::string> typed_route() {
+  return std::vector<std::string>{"answer 3", "answer 6"} + route_input("S", {{"P1", 100, 0, 0}}, "E") +
+         std::vector<std::string>{"answer"};
+}
+// A vertical alignment typed at the vertical grade menu: (TD 0, Z 10), (100, 12, VCL 40),
+// (200, 8, the last), then the route menu again.
+std::vector<std::string> typed_alignment() {
+  return {"answer 5",  "answer 1",  "answer", "answer 0",   "answer 10", "answer",      "answer 100",
+          "answer 12", "answer 40", "answer", "answer 200", "answer 8",  "answer 9999", "answer"};
+}
+// From the route menu to the main menu.
+const std::vector<std::string> kToMainMenu = {"answer", "answer"};
+
+const std::string kEndBox = "[msgbox 測量カル: ", kCloseBox = "[msgbox 測量カルボ: ";
+const std::string kRouteNotSaved = "路線・縦断データが保存されていません。保存してから終了しますか (?)]";
+const std::string kPointsNotSaved = "登録・変更した点が保存されていません。保存してから終了しますか (?)]";
+const std::string kGoOnUnsaved = "保存しないで終了しますか (?)]";
+const std::string kPlainEnd = "[msgbox 測量カル: 終了します (i)]";
+
+// The job S, P1, E as a point file written before the session: points 1, 2 and 3.
+fs::path write_worked_job(const test::TempDir& home) {
+  const fs::path job = home.path() / "job.PRN";
+  write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 1000 * std::cos(kPi / 6), 500}});
+  return job;
+}
+
+TEST(SeriesRouteSession, ARouteOrAlignmentTypedIntoASavedJobIsOfferedItsSaveAtTheEnd) {
+  // The route's slots as a save writes them: the header (start chainage 0, the interval
+  // 20, the first IP number 1, no centre grade, rounding 1000, as the menu sets them for
+  // a route without an interval), the start point 1 (S), the IP record of point 2 (P1)
+  // with R 100 and no clothoids, the end record of point 3 (E) with R 9999.
+  const std::vector<double> route = {0, 20, 1, 0, 1000, 1, 2, 100, 0, 0, 3, 9999};
+  // The change points' chainage, height and curve length, 9999 on the last.
+  const std::vector<double> alignment = {0, 10, 0, 100, 12, 40, 200, 8, 9999};
+  const std::vector<std::string> end_saved = {"answer 11", "msgbox ok", "dialog job.PRN"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+    bool asked, saved, has_route, has_alignment;
+    std::string box;
+  };
+  const Case cases[] = {
+      {"route and alignment, END: saved", typed_route() + typed_alignment() + kToMainMenu + end_saved, true,
+       true, true, true, kEndBox},
+      {"route alone, close box: saved",
+       typed_route() + kToMainMenu + std::vector<std::string>{"close main", "msgbox ok", "dialog job.PRN"},
+       true, true, true, false, kCloseBox},
+      {"alignment alone, END: back, then ended without saving",
+       std::vector<std::string>{"answer 3"} + typed_alignment() + kToMainMenu +
+           std::vector<std::string>{"answer 11", "msgbox cancel", "msgbox cancel", "answer 11",
+                                    "msgbox cancel", "msgbox ok"},
+       true, false, false, true, kEndBox},
+      {"route and alignment, close box: back, then ended without saving",
+       typed_route() + typed_alignment() + kToMainMenu +
+           std::vector<std::string>{"close main", "msgbox cancel", "msgbox cancel", "close main",
+                                    "msgbox cancel", "msgbox ok"},
+       true, false, true, true, kCloseBox},
+      {"the series menu only visited: nothing to lose",
+       {"answer 3", "answer 6", "answer", "answer", "answer 11", "msgbox ok"},
+       false,
+       false,
+       false,
+       false,
+       kEndBox},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const fs::path job = write_worked_job(home);
+    const std::string points_before = test::read_file(job);
+    auto r = test::run_session(c.script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_EQ(test::contains(r.transcript, c.box + kRouteNotSaved), c.asked) << r.transcript;
+    EXPECT_FALSE(test::contains(r.transcript, kPointsNotSaved)) << r.transcript;
+    EXPECT_EQ(test::contains(r.transcript, kPlainEnd), !c.asked) << r.transcript;
+    if (c.asked && !c.saved) {
+      EXPECT_TRUE(test::contains(r.transcript, c.box + kGoOnUnsaved)) << r.transcript;
+    }
+    const fs::path sen = home.path() / "job.SEN";
+    EXPECT_EQ(fs::exists(sen), c.saved);
+    if (!c.saved) {
+      EXPECT_EQ(test::read_file(job), points_before);
+      continue;
+    }
+    // The pair save: the three points again, and the line file with what was typed.
+    const auto points = point_file(job);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[1].name, "P1");
+    EXPECT_EQ(points[1].x, 100);
+    EXPECT_EQ(route_slots(sen), c.has_route ? route : std::vector<double>{});
+    EXPECT_EQ(vertical_slots(sen), c.has_alignment ? alignment : std::vector<double>{});
+  }
+}
+
+TEST(SeriesRouteSession, AJobWithItsRouteAndAlignmentReadBackEndsWithoutTheSaveQuestion) {
+  // The job saved with a typed route and alignment, then opened again: ended at once, and
+  // after a change point's height was changed.
+  test::TempDir home;
+  const fs::path job = write_worked_job(home);
+  auto first = test::run_session(typed_route() + typed_alignment() + kToMainMenu +
+                                     std::vector<std::string>{"answer 11", "msgbox ok", "dialog job.PRN"},
+                                 home, home.path(), {job.string()});
+  ASSERT_EQ(first.status, 0) << first.stderr_text << first.transcript;
+  ASSERT_TRUE(fs::exists(home.path() / "job.SEN"));
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"opened and ended", {"answer 11", "msgbox ok"}, false},
+      {"a change point's height changed",
+       {"answer 3", "answer 5", "answer 1", "answer 1", "answer", "answer", "answer 12.5", "answer",
+        "answer Q", "answer", "answer", "answer 11", "msgbox cancel", "msgbox ok"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = test::run_session(c.script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_EQ(test::contains(r.transcript, kEndBox + kRouteNotSaved), c.asked) << r.transcript;
+    EXPECT_EQ(test::contains(r.transcript, kPlainEnd), !c.asked) << r.transcript;
+  }
+}
+
+TEST(SeriesRouteSession, AConvertedProfileJobIsSavedAsItWasWrittenAndRead) {
+  // The planned profile of the worked route (route item 6, item 4, 2) handed over as
+  // prof.PRN: ended at once, and opened again and ended.
+  test::TempDir home;
+  const fs::path job = write_worked_job(home);
+  auto converted =
+      test::run_session(typed_route() + std::vector<std::string>{"answer 6", "answer 4", "answer 2", "answer",
+                                                                 "dialog prof.PRN", "answer", "answer",
+                                                                 "answer", "answer 11", "msgbox ok"},
+                        home, home.path(), {job.string()});
+  ASSERT_EQ(converted.status, 0) << converted.stderr_text << converted.transcript;
+  ASSERT_FALSE(point_file(home.path() / "prof.PRN").empty());
+  auto opened =
+      test::run_session({"answer 11", "msgbox ok"}, home, home.path(), {(home.path() / "prof.PRN").string()});
+  ASSERT_EQ(opened.status, 0) << opened.stderr_text << opened.transcript;
+  for (const std::string& t : {converted.transcript, opened.transcript}) {
+    EXPECT_FALSE(test::contains(t, kPointsNotSaved)) << t;
+    EXPECT_FALSE(test::contains(t, kRouteNotSaved)) << t;
+    EXPECT_TRUE(test::contains(t, kPlainEnd)) << t;
+  }
+}
+
 }  // namespace
 }  // namespace kal

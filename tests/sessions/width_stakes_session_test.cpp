@@ -276,17 +276,22 @@ TEST(WidthStakesSession, ATypedChainageIsStakedWhenTheWalkReachesItAndAskedAgain
     const bool staked = *c.reason == 0;
     // Staked: 3 to the right, then the start question again. Then Q there, the route
     // program's menu passed (and the result menu of the stake), and END, which offers to
-    // save the stake point first.
+    // save the stake point first. Not staked: END offers to save the typed route, and the
+    // program ends without.
     const fs::path saved = home.path() / "saved.PRN";
     if (staked)
       script = script + std::vector<std::string>{
                             "answer 3", "answer X3", "answer",    "answer",    "answer Q",
                             "answer",   "answer",    "answer 11", "msgbox ok", "dialog " + saved.string()};
-    else script = script + std::vector<std::string>{"answer Q", "answer", "answer 11", "msgbox ok"};
+    else
+      script =
+          script + std::vector<std::string>{"answer Q", "answer", "answer 11", "msgbox cancel", "msgbox ok"};
     // A walk that does not end is stopped here.
     auto r = test::run_session(script, home, home.path(), {job.string()}, {20, std::size_t{2} << 30});
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-    EXPECT_NE(r.transcript.find(staked ? "保存してから終了しますか" : "終了します"), std::string::npos)
+    EXPECT_NE(r.transcript.find(staked ? "登録・変更した点が保存されていません。保存してから終了しますか"
+                                       : "路線・縦断データが保存されていません。保存してから終了しますか"),
+              std::string::npos)
         << test::utf8(r.transcript);
     EXPECT_EQ(fs::exists(saved), staked);
     const std::string question = " スタート点名 or 追加距離 ? ";
