@@ -366,19 +366,22 @@ void edit_lines_in_editor(Kalvori& k) {
   // save of its point and line files together, as at the program's end: a line file
   // written alone could name points its point file lacks, or have no job name at all.
   const char* const title = "測量カルボ";
+  // A route or a vertical alignment typed since the save is written into the line file by
+  // the job's save, and the reload would replace it: it is offered the same save.
+  const bool points_changed = points_unsaved(k);
+  const bool unsaved = points_changed || route_tables_unsaved(k);
+  const Sjis question = Sjis(points_changed ? "登録・変更した点が保存されていません。"
+                                            : "路線・縦断データが保存されていません。") +
+                        "保存してから編集しますか";
   if (!has_job_name(k)) {
-    const bool saved = points_unsaved(k) &&
-                       k.pf.message_box("登録・変更した点が保存されていません。保存してから編集しますか",
-                                        title, BoxKind::Question) == 0 &&
-                       save_whole_job(k);
+    const bool saved =
+        unsaved && k.pf.message_box(question, title, BoxKind::Question) == 0 && save_whole_job(k);
     if (!saved) {
       k.pf.message_box("座標ファイルを保存していないので、結線ファイルは編集できません", title,
                        BoxKind::Notice);
       return;
     }
-  } else if (points_unsaved(k) &&
-             !save_before_leaving_job(k, "登録・変更した点が保存されていません。保存してから編集しますか",
-                                      "保存しないで編集しますか", title)) {
+  } else if (unsaved && !save_before_leaving_job(k, question, "保存しないで編集しますか", title)) {
     return;
   }
   const Sjis file = companion_file(k, ".SEN");
