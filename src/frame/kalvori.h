@@ -35,6 +35,7 @@ struct Kalvori {
   explicit Kalvori(Platform& platform) : pf(platform) {
     // The job files, whose old content the platform keeps until a new one is complete.
     pf.files.set_job_file_extensions({"PRN", "SEN", "RSN", "SIM", "Y", "SD", "S3P", "DXF", "DD", "CSV"});
+    pf.files.set_job_pairs({{"PRN", "SEN"}, {"SIM", "SEN"}});
   }
   Platform& pf;
   Settings settings;

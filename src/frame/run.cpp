@@ -116,6 +116,9 @@ int run_program(Kalvori& k) {
   k.pf.files.on_killed_save_stuck =
       tell("前に中断された書込を仕上げられません。新旧のファイルが混ざっています: ");
   k.pf.files.on_save_pending = tell("次にジョブを開くときに書込を仕上げます: ");
+  k.pf.files.on_folder_unlocked = tell("このフォルダの保存はロックされません: ");
+  k.pf.files.on_job_lock_busy =
+      tell("ほかの実行の保存中で、中断された書込を確かめられません（混ざっているかもしれません）: ");
   Jump next{Entry::FinishComputation};
   bool started = false;
   for (;;) {

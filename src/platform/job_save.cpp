@@ -3,7 +3,6 @@
 // proves it. What a save promises is kept here, in one place.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,10 +43,6 @@ constexpr std::string_view kLinkPrior = "link";
 constexpr std::string_view kNoDigest = "-";
 constexpr std::size_t kOldFieldsPerRename = 6;
 constexpr std::size_t kFieldsPerRename = 9;
-// A lock held by another run is tried again after this many milliseconds.
-constexpr int kLockRetryMs = 20;
-constexpr std::size_t kUniqueChars = 6;  // the letters and digits that make a temporary name unique
-constexpr std::size_t kLongestFileName = 255;
 constexpr std::size_t kLongestList = std::size_t{1} << 20;
 
 bool unique_chars(std::string_view t) {
@@ -77,11 +72,13 @@ bool is_list_of(std::string_view file, std::string_view stem) {
   return equal_case_blind(rest.substr(0, rest.size() - kUniqueChars - 1), list_stem(stem));
 }
 
-// Whether `temp` is named as a temporary file of a save of `file`: ".FILE~XXXXXX".
+// Whether `temp` is named as a temporary file of a save of `file`: ".FILE~XXXXXX", FILE
+// the file's name, cut as temporary_part cuts a name too long for it.
 bool is_temporary_of(std::string_view temp, std::string_view file) {
-  return temp.size() == file.size() + 2 + kUniqueChars && temp[0] == '.' &&
-         temp.substr(1, file.size()) == file && temp[file.size() + 1] == '~' &&
-         unique_chars(temp.substr(file.size() + 2));
+  const std::string part = temporary_part(file);
+  return temp.size() == part.size() + 2 + kUniqueChars && temp[0] == '.' &&
+         temp.substr(1, part.size()) == part && temp[part.size() + 1] == '~' &&
+         unique_chars(temp.substr(part.size() + 2));
 }
 
 std::optional<std::string> real_path(const std::string& path) {
@@ -261,26 +258,6 @@ bool Files::is_job_file_of(std::string_view file, std::string_view stem) const {
   return false;
 }
 
-int Files::lock_folder(const std::string& folder, bool& busy) const {
-  busy = false;
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  for (int waited = 0;;) {
-    int err = injected_fault(Step::Lock, folder);
-    if (!err && ::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-    if (!err) err = errno;
-    if (err == EINTR) continue;
-    // No lock on this file system (ENOLCK, EOPNOTSUPP, ...): as without one.
-    if (err != EWOULDBLOCK || waited >= lock_patience_ms) {
-      ::close(fd);
-      busy = err == EWOULDBLOCK;
-      return -1;
-    }
-    ::usleep(kLockRetryMs * 1000);
-    waited += kLockRetryMs;
-  }
-}
-
 Files::Look Files::finish_killed_saves(const std::string& named, bool locked) const {
   const std::string folder = parent_of(named);
   const std::string_view stem = stem_of(file_of(named));
@@ -293,12 +270,11 @@ Files::Look Files::finish_killed_saves(const std::string& named, bool locked) co
   if (lists.empty()) return {};
   std::sort(lists.begin(), lists.end());
   // A run that is committing a save of the job now is waited for; one that holds the
-  // folder past our patience leaves the lists as they are.
-  int lock = -1;
-  if (!locked) {
-    bool busy = false;
-    lock = lock_folder(folder, busy);
-    if (busy) return {};
+  // lock past our patience leaves the lists as they are, and the user is told.
+  JobLock lock;
+  if (!locked && !take_job_lock(lock, named, true)) {
+    if (on_job_lock_busy) on_job_lock_busy(utf8_to_sjis(named));
+    return {};
   }
   Look look;
   for (const std::string& list : lists) {
@@ -306,7 +282,6 @@ Files::Look Files::finish_killed_saves(const std::string& named, bool locked) co
     look.renamed = look.renamed || one.renamed;
     if (one.stuck && !look.stuck) look = {look.renamed, one.stuck, one.stuck_path};
   }
-  if (lock >= 0) ::close(lock);
   return look;
 }
 
@@ -450,6 +425,7 @@ bool Files::raise_stuck(const std::string& path, Loc at) {
 }
 
 void Files::begin_job_save() {
+  pair_taken_.reset();
   discard_held();
   holding_ = true;
 }
@@ -610,22 +586,12 @@ void Files::commit_job_save(Loc at) {
   // From here to the end of the commit no other run renames files of this folder's jobs:
   // a look of another run waits, and so does its commit.
   const std::string& list_folder = parent_of(held.front().named);
-  int lock = -1;
-  if (!err) {
-    bool busy = false;
-    lock = lock_folder(list_folder, busy);
-    if (busy) {
-      err = EWOULDBLOCK;
-      failed = 0;
-      reason = "ほかの実行がこのフォルダで保存中です";
-    }
+  JobLock lock;
+  if (!err && !take_job_lock(lock, held.front().named, true)) {
+    err = EWOULDBLOCK;
+    failed = 0;
+    reason = "ほかの実行がこのフォルダで保存中です";
   }
-  struct Unlock {
-    int& fd;
-    ~Unlock() {
-      if (fd >= 0) ::close(fd);
-    }
-  } unlock{lock};
   // A save of the job a killed run left is finished first (or found changed since).
   if (!err) finish_killed_saves(held.front().named, true);
   // And each is still the file this save made under its temporary name: one taken away
