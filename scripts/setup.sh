@@ -14,7 +14,7 @@ set -eu
 desktop=""
 [ "${1:-}" = "--desktop" ] && desktop="xdg-utils file gedit pcmanfm"
 need=""
-for p in cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-translations-l10n openbox x11-utils \
+for p in cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libxxhash-dev pkg-config qt6-translations-l10n openbox x11-utils \
          qt6-base-dev libgl1-mesa-dev fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth \
          python3-ezdxf gdal-bin poppler-utils valgrind clang-format python3 $desktop; do
   dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"

@@ -37,6 +37,7 @@ struct Kalvori {
     // of them, a job's own, which a save writes together.
     pf.files.set_job_file_extensions({"PRN", "SEN", "RSN", "SIM", "Y", "SD", "S3P", "DXF", "DD", "CSV"},
                                      {"PRN", "SEN", "SIM"});
+    pf.files.set_job_pairs({{"PRN", "SEN"}, {"SIM", "SEN"}});
   }
   Platform& pf;
   Settings settings;

@@ -152,6 +152,9 @@ int run_program(Kalvori& k) {
     k.pf.screen.put(text);
     k.pf.screen.newline();
   };
+  k.pf.files.on_folder_unlocked = tell("このフォルダの保存はロックされません: ");
+  k.pf.files.on_job_lock_busy =
+      tell("ほかの実行の保存中で、中断された書込を確かめられません（混ざっているかもしれません）: ");
   Jump next{Entry::FinishComputation};
   bool started = false;
   for (;;) {

@@ -1,10 +1,11 @@
 // A 64-bit digest of a run of bytes, fed in parts: a save proves with it that a file it
 // left on the disk still holds the bytes it wrote (a file cut short, changed or put in
 // its place by another hand holds other bytes). It tells files apart; it is no seal
-// against a forger, who could compute it as well as we do.
+// against a forger, who could compute it as well as we do. It is XXH64 with seed 0, as
+// the xxHash library computes it, so that lists written by earlier runs still prove.
 #pragma once
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,17 +14,17 @@ namespace kal {
 class ContentDigest {
  public:
   ContentDigest();
+  ~ContentDigest();
+  ContentDigest(ContentDigest&&) noexcept;
+  ContentDigest& operator=(ContentDigest&&) noexcept;
   void add(std::string_view bytes);
   // The digest of every byte added, as 16 lower-case hexadecimal digits. The digest is
   // taken once: nothing is added after it.
   std::string hex();
 
  private:
-  void stripes(const unsigned char* p, std::size_t count);
-  std::array<std::uint64_t, 4> lanes_;
-  std::array<unsigned char, 32> pending_{};
-  std::size_t pending_size_ = 0;
-  std::uint64_t length_ = 0;
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // The digest of `bytes` at once.

@@ -186,7 +186,7 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
     if (raise_stuck(n->path, at)) return;
     c->path = n->path;
     c->name = n->name;
-    if (!read_input(*n, c->data, true, at)) return;
+    if (!read_job_input(*n, c->data, at)) return;
     channels_[channel] = std::move(c);
     return;
   }

@@ -195,14 +195,25 @@ bool begins_with_byte_order_mark(std::string_view text) { return text.substr(0, 
 // Reads what is left of `fd` into `bytes` (a file that grows meanwhile is read on, up to
 // `most_bytes`), stopping as soon as `watch` meets a line too long: 0, or the errno of a
 // failure (EFBIG for a file grown past `most_bytes`).
-int read_rest(int fd, std::size_t size, std::string& bytes, LineWatch& watch, std::size_t most_bytes) {
+// `taken`: bytes read earlier, in place of `fd`.
+int read_rest(int fd, std::size_t size, std::string& bytes, LineWatch& watch, std::size_t most_bytes,
+              const std::string* taken) {
   // The whole size at once only when no line is watched: a file of one endless line is
   // never held whole.
   bytes.reserve(watch.most == 0 ? size : std::min<std::size_t>(size, std::size_t{1} << 20));
   bytes.clear();
-  char buf[65536];
+  char own[65536];
+  std::size_t from = 0;
   for (;;) {
-    ssize_t r = ::read(fd, buf, sizeof buf);
+    const char* buf = own;
+    ssize_t r = 0;
+    if (taken) {
+      r = static_cast<ssize_t>(std::min(sizeof own, taken->size() - from));
+      buf = taken->data() + from;
+      from += static_cast<std::size_t>(r);
+    } else {
+      r = ::read(fd, own, sizeof own);
+    }
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return errno;
     if (r == 0) break;
@@ -248,11 +259,11 @@ int open_regular(const std::string& path, mode_t& kind) {
 
 }  // namespace file_detail
 
-bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at) {
+bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at, const std::string* taken) {
   const bool job = is_job_file(n);
   mode_t kind = 0;
-  const int fd = open_regular(n.path, kind);
-  if (fd < 0) {
+  const int fd = taken ? -2 : open_regular(n.path, kind);
+  if (fd == -1) {
     // The name the save dialog chose, still waiting for its save, is an empty file.
     if (kind == 0 && errno == ENOENT && is_pending_name(n.path)) {
       bytes.clear();
@@ -269,9 +280,11 @@ bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at) 
     return false;
   }
   struct stat st;
-  const std::size_t size = ::fstat(fd, &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  const std::size_t size = taken                   ? taken->size()
+                           : ::fstat(fd, &st) == 0 ? static_cast<std::size_t>(st.st_size)
+                                                   : 0;
   if (job && size > kMaxJobFile) {
-    ::close(fd);
+    if (fd >= 0) ::close(fd);
     fail_for(7, too_large_reason(), n.path, at);
     return false;
   }
@@ -279,11 +292,11 @@ bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at) 
   if (job) watch.most = kMaxLine;
   int err = 0;
   try {
-    err = read_rest(fd, size, bytes, watch, job ? kMaxJobFile : bytes.max_size());
+    err = read_rest(fd, size, bytes, watch, job ? kMaxJobFile : bytes.max_size(), taken);
   } catch (const std::bad_alloc&) {
     err = ENOMEM;
   }
-  ::close(fd);
+  if (fd >= 0) ::close(fd);
   if (err) std::string().swap(bytes);
   if (watch.too_long != Sjis::npos) {
     const long line = line_at(bytes, watch.too_long);

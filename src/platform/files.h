@@ -25,6 +25,11 @@
 
 namespace kal {
 
+namespace file_detail {
+class JobLock;
+struct PairTaken;
+}  // namespace file_detail
+
 enum class FileMode { Input, Output, Append };
 
 // The error number of an operating-system failure (errno).
@@ -194,9 +199,20 @@ class Files {
   // aside is no half of the pair: the failure names where it was to go, and the save
   // (the commit's, or a look's) is made without it.
   //
-  // The commit and the look hold a lock on the job's folder while they act, so that two
-  // runs never mix their renames. A commit that cannot have it within lock_patience_ms
-  // fails (75) with both old files; a file system that offers no lock saves unlocked.
+  // The commit and the look hold a lock on the folder where the job's files are renamed
+  // (links followed) while they act, so that two runs never mix their renames: a record
+  // lock on the hidden file ".kalvori-lock" there, which stays. A commit that cannot have
+  // it within lock_patience_ms fails (75) with both old files; a look that cannot have it
+  // while a list of the job waits says so (`on_job_lock_busy`) and the job is read as it
+  // lies. Where no lock can be had (no lock file, or a file system that takes no record
+  // lock) the files are renamed unlocked, and `on_folder_unlocked` names the folder once
+  // a run.
+  //
+  // The files of a job's pair (set_job_pairs) are read under the same lock, shared: the
+  // opening of one for input takes the bytes of the other too, and a later opening of
+  // the other gives those bytes while the two were one save's (the first file replaced
+  // since, or the other as it was), so that no reader ever takes the point file of one
+  // save with the line file of another. No lock is held after the opening.
   // A rename that fails after others went through keeps the list and the temporary files
   // still waiting, so that the next look finishes the save (`on_save_pending` names each
   // file). A look that cannot finish a proven list names the file it could not replace
@@ -247,6 +263,12 @@ class Files {
   // A commit broken off after a rename: each file the next look puts in place.
   std::function<void(const Sjis& name)> on_save_pending;
   int lock_patience_ms = 5000;
+  std::function<void(const Sjis& folder)> on_folder_unlocked;
+  // A look found a killed save of the job `name` but another run held the lock past the
+  // patience: the pair may be mixed.
+  std::function<void(const Sjis& name)> on_job_lock_busy;
+  // The extensions of the files of a job that are saved and read together, in pairs.
+  void set_job_pairs(std::vector<std::pair<Sjis, Sjis>> upper_ext_pairs);
   // A save of chosen points leaves the job's old line file `name` out: when the save of
   // several files under way is made, and only then, the file goes aside under `name` +
   // "~" (in place of an older one) as part of its commit, and `done` is called. Outside
@@ -293,6 +315,9 @@ class Files {
   // names, List before a look lists the job's folder.
   enum class Step { Create, Write, Sync, Rename, Commit, Settle, Lock, FlushFolder, Read, List };
   std::function<int(Step step, const std::string& path)> fault_for_test;
+  // For tests: locks are taken as NFS takes them: an exclusive lock of a file not opened
+  // for writing is refused (EBADF).
+  bool locks_as_nfs_for_test = false;
 
  private:
   struct Channel;
@@ -336,9 +361,16 @@ class Files {
   Look finish_killed_save(const std::string& folder, std::string_view stem, const std::string& list,
                           const std::vector<std::string>& job_files) const;
   void note(KilledSaveNote what, const Sjis& name, const Sjis& detail) const;
-  // The lock of `folder`, as a descriptor to close; -1 when there is none to be had (no
-  // lock on that file system), `busy` when another run held it past lock_patience_ms.
-  int lock_folder(const std::string& folder, bool& busy) const;
+  // The lock of the job of the file named `named` (job_lock.h), shared or exclusive:
+  // false when another run held it past lock_patience_ms. Held, or none to be had.
+  bool take_job_lock(file_detail::JobLock& lock, const std::string& named, bool exclusive) const;
+  // The bytes of a file opened for input (read_input), a file of a job's pair with the
+  // other file's under the job's lock.
+  bool read_job_input(const Native& n, std::string& bytes, Loc at);
+  std::vector<std::pair<Sjis, Sjis>> job_pairs_;
+  std::unique_ptr<file_detail::PairTaken> pair_taken_;
+  // Folders this run said it could not lock.
+  mutable std::set<std::string> unlocked_told_;
   // The folder's entries reach the disk: 0, or the errno (a folder that cannot be flushed
   // on its file system is no failure).
   int sync_folder(const std::string& folder) const;
@@ -361,7 +393,9 @@ class Files {
   void fail_for(int number, Sjis reason, const std::string& path, Loc at);
   // The bytes of a file for input (see read_file). `raise`: every failure is raised; else
   // only a job file's line too long, size too large or want of memory is.
-  bool read_input(const Native& n, std::string& bytes, bool raise, Loc at);
+  // `taken`: the file's bytes taken earlier, in place of a reading of the file.
+  bool read_input(const Native& n, std::string& bytes, bool raise, Loc at,
+                  const std::string* taken = nullptr);
 
   ErrorSink& rt_;
   std::vector<std::unique_ptr<Channel>> channels_;

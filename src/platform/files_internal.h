@@ -13,6 +13,7 @@
 
 #include "platform/digest.h"
 #include "platform/files.h"
+#include "platform/job_lock.h"
 
 namespace kal {
 
@@ -53,6 +54,26 @@ inline std::string parent_of(const std::string& path) {
   std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {};
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The longest name of a file the file systems take, in bytes of its UTF-8 form.
+constexpr std::size_t kLongestFileName = 255;
+// The letters and digits that make a temporary name unique ("XXXXXX").
+constexpr std::size_t kUniqueChars = 6;
+
+// The part of the name of a temporary file of a save of `file` taken from the file's
+// name: ".PART~XXXXXX". It is the whole name, or, where that would make the temporary
+// name longer than a file system takes, the name with its stem cut (between characters)
+// and its extension kept.
+inline std::string temporary_part(std::string_view file) {
+  const std::size_t most = kLongestFileName - 2 - kUniqueChars;
+  if (file.size() <= most) return std::string(file);
+  const std::size_t dot = file.rfind('.');
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : file.substr(dot);
+  std::size_t keep = ext.size() < most ? most - ext.size() : 0;
+  // Not inside a character: continuation bytes of UTF-8 are 10xxxxxx.
+  while (keep > 0 && (static_cast<unsigned char>(file[keep]) & 0xC0) == 0x80) --keep;
+  return std::string(file.substr(0, keep)) + std::string(ext.size() < most ? ext : std::string_view());
 }
 
 // Lexical clean-up of an absolute path: no ".", "..", doubled or trailing "/".

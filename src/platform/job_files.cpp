@@ -32,11 +32,13 @@ void Files::remove_temporary(const std::string& temp, std::uint64_t device, std:
 }
 
 int Files::sync_folder(const std::string& folder) const {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
   int err = injected_fault(Step::FlushFolder, folder);
-  if (!err && ::fsync(fd) != 0) err = errno;
-  ::close(fd);
+  const int fd = err ? -1 : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder that may be written but not read (a drop folder, 0333) cannot be opened to
+  // be flushed: as on a file system that does not flush folders, nothing is kept back.
+  if (fd < 0 && !err) return errno == EACCES || errno == EPERM ? 0 : errno;
+  if (fd >= 0 && ::fsync(fd) != 0) err = errno;
+  if (fd >= 0) ::close(fd);
   // A file system that does not flush folders keeps nothing back either.
   return err == EINVAL ? 0 : err;
 }
@@ -91,6 +93,8 @@ int Files::injected_fault(Step step, const std::string& path) const {
 }
 
 void Files::open_job_file(const Native& n, int channel, Loc at) {
+  // Bytes of a pair taken earlier are no longer what this run's files hold.
+  pair_taken_.reset();
   // A save of the job a killed program left is finished before this one of its own files
   // begins. (Another file of the job's name, a drawing, leaves the job alone.)
   last_look_ = {};
@@ -119,7 +123,8 @@ void Files::open_job_file(const Native& n, int channel, Loc at) {
     }
   }
   const std::string folder = parent_of(target);
-  std::string temp = join_native(folder, "." + target.substr(target.rfind('/') + 1) + "~XXXXXX");
+  std::string temp =
+      join_native(folder, "." + temporary_part(target.substr(target.rfind('/') + 1)) + "~XXXXXX");
   int fd = -1;
   if (int e = injected_fault(Step::Create, target)) {
     errno = e;
@@ -180,6 +185,14 @@ int Files::finish_job_file(Channel& c, Loc at) {
     if (::close(c.fd) != 0) err = errno;
     c.fd = -1;
   }
+  // A file of a job's pair replaced alone is replaced under the job's lock, as a pair is.
+  JobLock lock;
+  bool busy = false;
+  if (!c.failed && !err && !pair_extensions_of(job_pairs_, c.path).empty() &&
+      !take_job_lock(lock, c.named, true)) {
+    err = EWOULDBLOCK;
+    busy = true;
+  }
   if (!c.failed && !err) {
     if (int e = injected_fault(Step::Rename, c.path)) {
       err = e;
@@ -187,9 +200,13 @@ int Files::finish_job_file(Channel& c, Loc at) {
       err = errno;
     }
     if (!err) {
-      sync_folder(parent_of(c.path));
       pending_name_used(c.path);
-      return 0;
+      // The file is in place; a flush of its folder that fails leaves its entry perhaps
+      // not on the disk yet: the file is named as new, and the failure told.
+      const int flush = sync_folder(parent_of(c.path));
+      if (flush == 0) return 0;
+      if (on_save_replaced) on_save_replaced(c.name);
+      return system_failure(flush, c.path, at);
     }
   }
   c.failed = true;
@@ -197,6 +214,10 @@ int Files::finish_job_file(Channel& c, Loc at) {
   remove_temporary(c.temp, c.temp_device, c.temp_inode);
   if (c.fd >= 0) ::close(c.fd);
   int number = err ? system_failure(err, c.path, at) : 0;
+  if (busy) {
+    number = last_failure_->number = 75;
+    last_failure_->reason = "ほかの実行がこのフォルダで保存中です";
+  }
   tell_discarded(c.path, c.name);
   return number;
 }

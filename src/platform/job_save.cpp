@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,10 +49,6 @@ constexpr std::string_view kLinkPrior = "link";
 constexpr std::string_view kNoDigest = "-";
 constexpr std::size_t kOldFieldsPerRename = 6;
 constexpr std::size_t kFieldsPerRename = 9;
-// A lock held by another run is tried again after this many milliseconds.
-constexpr int kLockRetryMs = 20;
-constexpr std::size_t kUniqueChars = 6;  // the letters and digits that make a temporary name unique
-constexpr std::size_t kLongestFileName = 255;
 constexpr std::size_t kLongestList = std::size_t{1} << 20;
 
 bool unique_chars(std::string_view t) {
@@ -83,11 +78,13 @@ bool is_list_of(std::string_view file, std::string_view stem) {
   return equal_case_blind(rest.substr(0, rest.size() - kUniqueChars - 1), list_stem(stem));
 }
 
-// Whether `temp` is named as a temporary file of a save of `file`: ".FILE~XXXXXX".
+// Whether `temp` is named as a temporary file of a save of `file`: ".FILE~XXXXXX", FILE
+// the file's name, cut as temporary_part cuts a name too long for it.
 bool is_temporary_of(std::string_view temp, std::string_view file) {
-  return temp.size() == file.size() + 2 + kUniqueChars && temp[0] == '.' &&
-         temp.substr(1, file.size()) == file && temp[file.size() + 1] == '~' &&
-         unique_chars(temp.substr(file.size() + 2));
+  const std::string part = temporary_part(file);
+  return temp.size() == part.size() + 2 + kUniqueChars && temp[0] == '.' &&
+         temp.substr(1, part.size()) == part && temp[part.size() + 1] == '~' &&
+         unique_chars(temp.substr(part.size() + 2));
 }
 
 std::optional<std::string> real_path(const std::string& path) {
@@ -343,66 +340,60 @@ bool Files::is_job_file_of(std::string_view file, std::string_view stem) const {
   return false;
 }
 
-int Files::lock_folder(const std::string& folder, bool& busy) const {
-  busy = false;
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  for (int waited = 0;;) {
-    int err = injected_fault(Step::Lock, folder);
-    if (!err && ::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-    if (!err) err = errno;
-    if (err == EINTR) continue;
-    // No lock on this file system (ENOLCK, EOPNOTSUPP, ...): as without one.
-    if (err != EWOULDBLOCK || waited >= lock_patience_ms) {
-      ::close(fd);
-      busy = err == EWOULDBLOCK;
-      return -1;
-    }
-    ::usleep(kLockRetryMs * 1000);
-    waited += kLockRetryMs;
-  }
-}
-
 Files::Look Files::finish_killed_saves(const std::string& named, bool locked) const {
-  const std::string folder = parent_of(named);
-  const std::string_view stem = stem_of(file_of(named));
-  errno = injected_fault(Step::List, folder);
-  DIR* d = errno ? nullptr : ::opendir(folder.c_str());
-  if (!d) {
-    // A folder that can be entered but not listed hides any list a killed save left. Where
-    // a file of the job lies there, its user is told so, once a run.
-    const int err = errno;
-    if (err != ENOENT && err != ENOTDIR && path_exists(named) && lists_told_.insert(folder).second)
-      note(KilledSaveNote::Unlisted, utf8_to_sjis(folder), failure_reason(err));
+  // The lists lie beside the job's file as it is named, or where its files are renamed
+  // (links followed), under the name of the job there: every spelling finds both.
+  struct Place {
+    std::string folder;
+    std::string stem;
+    std::vector<std::string> lists, job_files;
+  };
+  std::vector<Place> places = {{parent_of(named), std::string(stem_of(file_of(named))), {}, {}}};
+  if (const auto resolved = resolved_name(named)) {
+    Place there{renaming_folder(named), std::string(stem_of(file_of(*resolved))), {}, {}};
+    if (there.folder != real_path(places.front().folder).value_or(places.front().folder) ||
+        !equal_case_blind(there.stem, places.front().stem))
+      places.push_back(std::move(there));
+  }
+  bool any = false;
+  for (Place& at : places) {
+    errno = injected_fault(Step::List, at.folder);
+    DIR* d = errno ? nullptr : ::opendir(at.folder.c_str());
+    if (!d) {
+      // A folder that can be entered but not listed hides any list a killed save left.
+      // Where a file of the job lies there, its user is told so, once a run.
+      const int err = errno;
+      if (err != ENOENT && err != ENOTDIR && path_exists(named) && lists_told_.insert(at.folder).second)
+        note(KilledSaveNote::Unlisted, utf8_to_sjis(at.folder), failure_reason(err));
+      continue;
+    }
+    while (const dirent* e = ::readdir(d)) {
+      if (is_list_of(e->d_name, at.stem)) {
+        at.lists.emplace_back(e->d_name);
+      } else if (is_job_file_of(e->d_name, at.stem)) {
+        at.job_files.push_back(join_native(at.folder, e->d_name));
+      }
+    }
+    ::closedir(d);
+    std::sort(at.lists.begin(), at.lists.end());
+    std::sort(at.job_files.begin(), at.job_files.end());
+    any = any || !at.lists.empty();
+  }
+  if (!any) return {};
+  // A run that is committing a save of the job now is waited for; one that holds the
+  // lock past our patience leaves the lists as they are, and the user is told.
+  JobLock lock;
+  if (!locked && !take_job_lock(lock, named, true)) {
+    if (on_job_lock_busy) on_job_lock_busy(utf8_to_sjis(named));
     return {};
   }
-  std::vector<std::string> lists, job_files;
-  while (const dirent* e = ::readdir(d)) {
-    if (is_list_of(e->d_name, stem)) {
-      lists.emplace_back(e->d_name);
-    } else if (is_job_file_of(e->d_name, stem)) {
-      job_files.push_back(join_native(folder, e->d_name));
-    }
-  }
-  ::closedir(d);
-  if (lists.empty()) return {};
-  std::sort(lists.begin(), lists.end());
-  std::sort(job_files.begin(), job_files.end());
-  // A run that is committing a save of the job now is waited for; one that holds the
-  // folder past our patience leaves the lists as they are.
-  int lock = -1;
-  if (!locked) {
-    bool busy = false;
-    lock = lock_folder(folder, busy);
-    if (busy) return {};
-  }
   Look look;
-  for (const std::string& list : lists) {
-    Look one = finish_killed_save(folder, stem, list, job_files);
-    look.renamed = look.renamed || one.renamed;
-    if (one.stuck && !look.stuck) look = {look.renamed, one.stuck, one.stuck_path, {}};
-  }
-  if (lock >= 0) ::close(lock);
+  for (const Place& at : places)
+    for (const std::string& list : at.lists) {
+      Look one = finish_killed_save(at.folder, at.stem, list, at.job_files);
+      look.renamed = look.renamed || one.renamed;
+      if (one.stuck && !look.stuck) look = {look.renamed, one.stuck, one.stuck_path, {}};
+    }
   return look;
 }
 
@@ -663,6 +654,7 @@ bool Files::raise_stuck(const std::string& path, Loc at) {
 }
 
 void Files::begin_job_save() {
+  pair_taken_.reset();
   discard_held();
   pair_->holding = true;
 }
@@ -702,15 +694,24 @@ void Files::set_aside_at_commit(const Sjis& name, std::function<void()> done, Lo
 
 int Files::write_rename_list(const std::vector<Rename>& renames, std::string& list) const {
   const std::string& first = renames.front().named;
-  const std::string folder = parent_of(first);
+  // Every spelling of the job (a link to its file, a folder reached through a link) finds
+  // one list: it lies where the files are renamed and names them there, when they are all
+  // renamed in that folder under one job name; else beside the first file as the save
+  // named it.
+  const std::string place = renaming_folder(first);
+  const std::string_view place_stem = stem_of(file_of(renames.front().target));
+  const bool in_one_place = std::all_of(renames.begin(), renames.end(), [&](const Rename& r) {
+    return parent_of(r.target) == place && equal_case_blind(stem_of(file_of(r.target)), place_stem);
+  });
+  const std::string folder = in_one_place ? place : parent_of(first);
+  const std::string_view job_stem = in_one_place ? place_stem : stem_of(file_of(first));
   if (int e = injected_fault(Step::Commit, renames.front().to)) return e;
   // The targets are named from the list's folder with its links followed, as a look finds
   // it wherever the folder is.
   errno = 0;
   const auto real_folder = real_path(folder);
   if (!real_folder) return errno ? errno : ENOENT;
-  list = join_native(folder,
-                     std::string(kListPrefix) + std::string(list_stem(stem_of(file_of(first)))) + "~XXXXXX");
+  list = join_native(folder, std::string(kListPrefix) + std::string(list_stem(job_stem)) + "~XXXXXX");
   const int fd = ::mkostemp(list.data(), O_CLOEXEC);
   if (fd < 0) {
     list.clear();
@@ -724,7 +725,7 @@ int Files::write_rename_list(const std::vector<Rename>& renames, std::string& li
   field(kListStart);
   for (const Rename& r : renames) {
     field(r.aside ? kAsideRename : kFileRename);
-    field(file_of(r.named));
+    field(file_of(in_one_place ? r.target : r.named));
     field(std::filesystem::path(r.target).lexically_relative(*real_folder).string());
     field(file_of(r.aside ? r.to : r.from));
     field(std::to_string(r.size));
@@ -833,22 +834,12 @@ void Files::commit_job_save(Loc at) {
   // From here to the end of the commit no other run renames files of this folder's jobs:
   // a look of another run waits, and so does its commit.
   const std::string& list_folder = parent_of(held.front().named);
-  int lock = -1;
-  if (!err) {
-    bool busy = false;
-    lock = lock_folder(list_folder, busy);
-    if (busy) {
-      err = EWOULDBLOCK;
-      failed = 0;
-      reason = "ほかの実行がこのフォルダで保存中です";
-    }
+  JobLock lock;
+  if (!err && !take_job_lock(lock, held.front().named, true)) {
+    err = EWOULDBLOCK;
+    failed = 0;
+    reason = "ほかの実行がこのフォルダで保存中です";
   }
-  struct Unlock {
-    int& fd;
-    ~Unlock() {
-      if (fd >= 0) ::close(fd);
-    }
-  } unlock{lock};
   // A save of the job a killed run left is finished first (or found changed since).
   if (!err) finish_killed_saves(held.front().named, true);
   // And each is still the file this save made under its temporary name: one taken away

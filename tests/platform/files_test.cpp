@@ -741,8 +741,10 @@ class JobFileTest : public FilesTest {
   // The folder's entries but the work folder.
   std::vector<std::string> entries() {
     std::vector<std::string> out;
+    // (The lock file of the folder's saves stays, and is no file of the job.)
     for (const auto& e : fs::directory_iterator(dir))
-      if (e.path().filename() != "work") out.push_back(e.path().filename().string());
+      if (e.path().filename() != "work" && e.path().filename() != ".kalvori-lock")
+        out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -1123,6 +1125,7 @@ class KilledSaveTest : public JobFileTest {
         it.disable_recursion_pending();
         continue;
       }
+      if (it->path().filename() == ".kalvori-lock") continue;  // the folder's lock file stays
       if (it->is_symlink()) {
         out[rel] = "link " + fs::read_symlink(it->path()).string();
       } else if (it->is_directory()) {
@@ -1142,7 +1145,8 @@ class KilledSaveTest : public JobFileTest {
   std::vector<std::string> named(const std::string& folder, const std::string& start) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir + "/" + folder))
-      if (e.path().filename().string().rfind(start, 0) == 0) out.push_back(e.path().string());
+      if (e.path().filename().string().rfind(start, 0) == 0 && e.path().filename() != ".kalvori-lock")
+        out.push_back(e.path().string());
     std::sort(out.begin(), out.end());
     return out;
   }

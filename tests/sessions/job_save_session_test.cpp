@@ -55,7 +55,9 @@ TEST_F(JobSaveSession, ARefusedSaveLeftWithTheAbortKeyKeepsTheFile) {
     ASSERT_NE(r.transcript.find(std::string("強制中止しました")), std::string::npos) << r.transcript;
     EXPECT_EQ(test::read_file(at(c.file)), old);
     for (const auto& e : fs::directory_iterator(home.path()))
-      EXPECT_NE(e.path().filename().string()[0], '.') << e.path();  // no temporary file left
+      if (e.path().filename() != ".kalvori-lock") {
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();  // no temporary file left
+      }
   }
 }
 
@@ -139,7 +141,9 @@ TEST_F(JobSaveSession, ASaveOfChosenPointsPutsTheLineFileAsideOnlyWhenItIsMade) 
       EXPECT_EQ(r.transcript.find(std::string("に移しました")), std::string::npos) << r.transcript;
     }
     for (const auto& e : fs::directory_iterator(home.path()))
-      EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+      if (e.path().filename() != ".kalvori-lock") {
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+      }
   }
 }
 
@@ -265,7 +269,9 @@ TEST_F(JobSaveSession, AKilledSaveIsNotFinishedOverAPointFileChangedByHand) {
   EXPECT_NE(out.find("K3"), std::string::npos) << out;
   EXPECT_EQ(out.find("K2"), std::string::npos) << out;
   for (const auto& e : fs::directory_iterator(home.path()))
-    EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    if (e.path().filename() != ".kalvori-lock") {
+      EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    }
 }
 
 // A save of J.PRN with J.SEN stopped dead at its `nth` rename, as a killed program leaves it.
@@ -416,7 +422,9 @@ TEST_F(JobSaveSession, ADrawingUnderAnyNameKeepsItsOldBytesOnAFullDisk) {
   EXPECT_NE(r.transcript.find(std::string("元のファイルのままです: ") + at("plan.txt")), std::string::npos)
       << r.transcript;
   for (const auto& e : fs::directory_iterator(home.path()))
-    EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    if (e.path().filename() != ".kalvori-lock") {
+      EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    }
 }
 
 // Runs `body` in a child process that sees a file system of `bytes` bytes at `folder`: a

@@ -143,7 +143,9 @@ TEST_F(SaveReloadSession, ASaveToANewNameThatBreaksOffLeavesNoFileAndTheJobsName
         << test::utf8(r.transcript);
     EXPECT_EQ(last_proposed_save(r.transcript), c.job);
     for (const auto& e : fs::directory_iterator(home.path()))
-      EXPECT_NE(e.path().filename().string()[0], '.') << e.path();  // no temporary file left
+      if (e.path().filename() != ".kalvori-lock") {
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();  // no temporary file left
+      }
   }
   // Broken off in another folder: the job's folder is current again for the next save.
   fs::create_directory(at("sub"));

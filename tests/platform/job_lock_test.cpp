@@ -1,0 +1,382 @@
+// The lock of a job's pair: commits of two runs, a load beside a commit, two spellings of
+// one job through links, a busy look, a folder with no lock; and the saves around it
+// that must hold too (a drop folder, a file replaced alone, a long name).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ThrowingSink : ErrorSink {
+  bool fail(int number, std::source_location at) override {
+    throw ProgramError{number, static_cast<int>(at.line()), at.file_name()};
+  }
+};
+
+template <class F>
+int error_of(F&& f) {
+  try {
+    f();
+  } catch (const ProgramError& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+// A run of the program on the folder `dir`, telling what its saves and looks said.
+struct Runner {
+  explicit Runner(const std::string& dir) {
+    files.change_directory(dir);
+    files.set_job_file_extensions({"PRN", "SEN", "DXF"});
+    files.set_job_pairs({{"PRN", "SEN"}});
+    files.on_folder_unlocked = [this](const Sjis& f) { unlocked.push_back(f); };
+    files.on_job_lock_busy = [this](const Sjis& n) { busy.push_back(n); };
+    files.on_save_replaced = [this](const Sjis& n) { replaced.push_back(n); };
+  }
+  void save_pair(const std::string& prn, const std::string& sen, const std::string& tag) {
+    files.begin_job_save();
+    files.recreate(prn, 1);
+    files.print(1, tag + " P");
+    files.close({1});
+    files.recreate(sen, 1);
+    files.print(1, tag + " S");
+    files.close({1});
+    files.commit_job_save();
+  }
+  // The pair as a load reads it: the point file, then (after its points are taken) the
+  // line file.
+  std::pair<std::string, std::string> load_pair(const std::string& prn, const std::string& sen) {
+    files.look_at_job(prn);
+    files.open(prn, FileMode::Input, 1);
+    std::string p = files.take_input(1);
+    files.close({1});
+    if (between_reads) between_reads();
+    files.open(sen, FileMode::Input, 1);
+    std::string s = files.take_input(1);
+    files.close({1});
+    return {p, s};
+  }
+  ThrowingSink sink;
+  Files files{sink};
+  std::vector<Sjis> unlocked, busy, replaced;
+  std::function<void()> between_reads;
+};
+
+class JobLockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kal-lock-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, ec);
+    fs::remove_all(dir, ec);
+  }
+  void write(const std::string& name, std::string_view bytes) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The hidden entries of a folder, the lock file aside.
+  std::vector<std::string> hidden(const std::string& folder = "") {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir + "/" + folder)) {
+      const std::string name = e.path().filename().string();
+      if (name[0] == '.' && name != ".kalvori-lock") out.push_back(name);
+    }
+    return out;
+  }
+  std::string dir;
+};
+
+// On a file system that refuses an exclusive lock of a file not opened for writing (as
+// NFS does), two runs committing the same job at once: the second is refused, never a
+// point file of one beside the line file of the other.
+TEST_F(JobLockTest, TwoCommitsWhereALockNeedsAFileOpenForWritingLeaveOnePair) {
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  Runner first(dir), second(dir);
+  first.files.locks_as_nfs_for_test = second.files.locks_as_nfs_for_test = true;
+  second.files.lock_patience_ms = 50;
+  int second_error = -1;
+  first.files.fault_for_test = [&](Files::Step st, const std::string& path) {
+    if (st == Files::Step::Rename && path == dir + "/job.sen" && second_error < 0)
+      second_error = error_of([&] { second.save_pair("job.prn", "job.sen", "SECOND"); });
+    return 0;
+  };
+  EXPECT_EQ(error_of([&] { first.save_pair("job.prn", "job.sen", "FIRST"); }), 0);
+  EXPECT_EQ(second_error, 75);
+  EXPECT_EQ(read("job.prn"), "FIRST P");
+  EXPECT_EQ(read("job.sen"), "FIRST S");
+  EXPECT_TRUE(first.unlocked.empty());
+  EXPECT_TRUE(second.unlocked.empty());
+  EXPECT_EQ(hidden(), std::vector<std::string>{});
+  // The lock file stays, a regular file.
+  EXPECT_TRUE(fs::is_regular_file(dir + "/.kalvori-lock"));
+}
+
+// A run that loads the job while another commits it over and over, in a process of its
+// own, with a pause between its renames: every pair loaded is one save's, though the load
+// takes its time between the two files (as it parses the points and tells the user).
+TEST_F(JobLockTest, ALoadBesideACommitReadsOnePair) {
+  write("job.prn", "R0 P");
+  write("job.sen", "R0 S");
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(go[0]);
+    Runner saving(dir);
+    saving.files.fault_for_test = [&](Files::Step st, const std::string& path) {
+      if (st == Files::Step::Rename && path == dir + "/job.sen") ::usleep(3000);
+      return 0;
+    };
+    (void)!::write(go[1], "g", 1);
+    for (int i = 1; i <= 60; ++i) {
+      try {
+        saving.save_pair("job.prn", "job.sen", "R" + std::to_string(i));
+      } catch (...) {
+        ::_exit(1);
+      }
+    }
+    ::_exit(0);
+  }
+  ::close(go[1]);
+  char c = 0;
+  ASSERT_EQ(::read(go[0], &c, 1), 1);
+  ::close(go[0]);
+  Runner loading(dir);
+  loading.between_reads = [] { ::usleep(2000); };
+  int mixed = 0, loads = 0;
+  for (int status = 0; ::waitpid(child, &status, WNOHANG) == 0; ++loads) {
+    const auto [p, s] = loading.load_pair("job.prn", "job.sen");
+    if (p.substr(0, p.size() - 1) != s.substr(0, s.size() - 1)) ++mixed;
+  }
+  EXPECT_GT(loads, 0);
+  EXPECT_EQ(mixed, 0) << loads << " loads";
+  EXPECT_EQ(read("job.prn"), "R60 P");
+  EXPECT_EQ(read("job.sen"), "R60 S");
+}
+
+// One job under two spellings: cur/J.PRN and cur/J.SEN are links to B/X.PRN and
+// B/X.SEN. A save through cur/ and one of B/X.PRN take one lock, where the files are
+// renamed: the second waits past its patience and is refused.
+TEST_F(JobLockTest, TwoSpellingsThroughLinksExcludeEachOther) {
+  fs::create_directory(dir + "/cur");
+  fs::create_directory(dir + "/B");
+  write("B/X.PRN", "OLD P");
+  write("B/X.SEN", "OLD S");
+  fs::create_symlink("../B/X.PRN", dir + "/cur/J.PRN");
+  fs::create_symlink("../B/X.SEN", dir + "/cur/J.SEN");
+  Runner through_link(dir + "/cur"), direct(dir + "/B");
+  direct.files.lock_patience_ms = 50;
+  int direct_error = -1;
+  const std::string real_b = fs::canonical(dir + "/B").string();
+  through_link.files.fault_for_test = [&](Files::Step st, const std::string& path) {
+    if (st == Files::Step::Rename && path == real_b + "/X.SEN" && direct_error < 0)
+      direct_error = error_of([&] { direct.save_pair("X.PRN", "X.SEN", "DIRECT"); });
+    return 0;
+  };
+  EXPECT_EQ(error_of([&] { through_link.save_pair("J.PRN", "J.SEN", "LINKED"); }), 0);
+  EXPECT_EQ(direct_error, 75);
+  EXPECT_EQ(read("B/X.PRN"), "LINKED P");
+  EXPECT_EQ(read("B/X.SEN"), "LINKED S");
+  EXPECT_TRUE(fs::is_symlink(dir + "/cur/J.PRN"));
+  // The lock is the folder's where the renames are, not the spelling's.
+  EXPECT_TRUE(fs::is_regular_file(dir + "/B/.kalvori-lock"));
+  EXPECT_FALSE(fs::exists(dir + "/cur/.kalvori-lock"));
+}
+
+// A killed save's list waits while another run holds the lock past the look's patience:
+// the look says so, naming the job's file, before the pair is read.
+TEST_F(JobLockTest, ALookPastItsPatienceTells) {
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  {
+    Runner killed(dir);
+    struct Stop {};
+    int renames = 0;
+    killed.files.fault_for_test = [&](Files::Step st, const std::string&) {
+      if (st == Files::Step::Rename && ++renames == 2) throw Stop{};
+      return 0;
+    };
+    try {
+      killed.save_pair("job.prn", "job.sen", "NEW");
+    } catch (const Stop&) {
+    }
+  }
+  ASSERT_EQ(read("job.prn"), "NEW P");
+  ASSERT_EQ(read("job.sen"), "OLD S");
+  // Another program holds the lock, as a run committing a slow save of another job.
+  const int held = ::open((dir + "/.kalvori-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  ASSERT_GE(held, 0);
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &fl), 0);
+  Runner next(dir);
+  next.files.lock_patience_ms = 50;
+  next.files.look_at_job("job.prn");
+  EXPECT_EQ(next.busy, std::vector<Sjis>{dir + "/job.prn"});
+  EXPECT_EQ(read("job.sen"), "OLD S");
+  // Once the lock is let go, the next look finishes the save.
+  ::close(held);
+  next.busy.clear();
+  next.files.look_at_job("job.prn");
+  EXPECT_TRUE(next.busy.empty());
+  EXPECT_EQ(read("job.prn"), "NEW P");
+  EXPECT_EQ(read("job.sen"), "NEW S");
+}
+
+// Where no lock can be had (a file system with no record locks, or a lock file that is a
+// link or no regular file), the pair is saved unlocked and the run says so once for the
+// folder; a link put in the lock file's place is never followed.
+TEST_F(JobLockTest, AFolderWithNoLockSavesAndSaysSoOnce) {
+  struct Case {
+    const char* what;
+    int err;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"no record locks", ENOLCK, [] {}},
+      {"locks not supported", EOPNOTSUPP, [] {}},
+      {"a link in the lock file's place", 0,
+       [&] {
+         write("target", "KEEP");
+         fs::create_symlink(dir + "/target", dir + "/.kalvori-lock");
+       }},
+      {"a folder in the lock file's place", 0, [&] { fs::create_directory(dir + "/.kalvori-lock"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    fs::remove_all(dir + "/.kalvori-lock", ec);
+    fs::remove(dir + "/target", ec);
+    c.make();
+    write("job.prn", "OLD P");
+    write("job.sen", "OLD S");
+    Runner run(dir);
+    run.files.fault_for_test = [&](Files::Step st, const std::string&) {
+      return st == Files::Step::Lock ? c.err : 0;
+    };
+    EXPECT_EQ(error_of([&] { run.save_pair("job.prn", "job.sen", "ONE"); }), 0);
+    EXPECT_EQ(error_of([&] { run.save_pair("job.prn", "job.sen", "TWO"); }), 0);
+    EXPECT_EQ(read("job.prn"), "TWO P");
+    EXPECT_EQ(read("job.sen"), "TWO S");
+    EXPECT_EQ(run.unlocked, std::vector<Sjis>{fs::canonical(dir).string()});
+    if (fs::exists(dir + "/target")) {
+      EXPECT_EQ(read("target"), "KEEP");
+    }
+  }
+}
+
+// A folder that can be written but not listed or read (a drop folder, mode 0333): the
+// pair saves; its folder, which cannot be opened to be flushed, is no failed flush. (Run
+// as another user than root, whom no mode stops.)
+TEST_F(JobLockTest, ADropFolderSaves) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0) {
+      if (::chown(dir.c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    }
+    {
+      std::ofstream(dir + "/job.prn") << "OLD P";
+      std::ofstream(dir + "/job.sen") << "OLD S";
+    }
+    if (::chmod(dir.c_str(), 0333) != 0) ::_exit(4);
+    Runner run(dir);
+    int err = error_of([&] { run.save_pair("job.prn", "job.sen", "NEW"); });
+    ::chmod(dir.c_str(), 0700);
+    std::ifstream p(dir + "/job.prn"), s(dir + "/job.sen");
+    std::string pb((std::istreambuf_iterator<char>(p)), {}), sb((std::istreambuf_iterator<char>(s)), {});
+    ::_exit(err != 0 ? 10 + err % 100 : pb == "NEW P" && sb == "NEW S" ? 0 : 5);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A drawing replaced alone (not part of a pair's save) whose folder's flush fails after
+// the rename: the drawing is new, and the failure is told, as a pair's commit tells it.
+TEST_F(JobLockTest, AFileReplacedAloneTellsAFailedFlushOfItsFolder) {
+  write("plan.dxf", "OLD");
+  Runner run(dir);
+  int flushes = 0;
+  run.files.fault_for_test = [&](Files::Step st, const std::string&) {
+    return st == Files::Step::FlushFolder && ++flushes == 1 ? EIO : 0;
+  };
+  const int err = error_of([&] {
+    run.files.recreate_whole("plan.dxf", 1);
+    run.files.print(1, "NEW");
+    run.files.close({1});
+  });
+  EXPECT_NE(err, 0);
+  EXPECT_EQ(read("plan.dxf"), "NEW");
+  EXPECT_EQ(run.replaced, std::vector<Sjis>{dir + "/plan.dxf"});
+  ASSERT_TRUE(run.files.last_failure().has_value());
+  EXPECT_EQ(run.files.last_failure()->name, dir + "/plan.dxf");
+}
+
+// A job named with 82 or 83 kanji (a name of 250 or 253 bytes, within the 255 a file
+// system takes) saves as it loads, and a save of it killed between its renames is
+// finished by the next look.
+TEST_F(JobLockTest, AJobWithTheLongestNameSaves) {
+  for (int kanji : {82, 83}) {
+    SCOPED_TRACE(kanji);
+    std::string stem;
+    for (int i = 0; i < kanji; ++i) stem += "\xE6\xB8\xAC";  // 測 in UTF-8
+    const std::string prn = stem + ".PRN", sen = stem + ".SEN";
+    write(prn, "OLD P");
+    write(sen, "OLD S");
+    Runner run(dir);
+    const Sjis prn_name = run.files.resolve(utf8_to_sjis(dir + "/" + prn));
+    const Sjis sen_name = run.files.resolve(utf8_to_sjis(dir + "/" + sen));
+    EXPECT_EQ(error_of([&] { run.save_pair(prn_name, sen_name, "NEW"); }), 0);
+    EXPECT_EQ(read(prn), "NEW P");
+    EXPECT_EQ(read(sen), "NEW S");
+    EXPECT_EQ(hidden(), std::vector<std::string>{});
+    {
+      Runner killed(dir);
+      struct Stop {};
+      int renames = 0;
+      killed.files.fault_for_test = [&](Files::Step st, const std::string&) {
+        if (st == Files::Step::Rename && ++renames == 2) throw Stop{};
+        return 0;
+      };
+      try {
+        killed.save_pair(prn_name, sen_name, "LAST");
+      } catch (const Stop&) {
+      }
+    }
+    ASSERT_EQ(read(sen), "NEW S");
+    Runner next(dir);
+    next.files.look_at_job(prn_name);
+    EXPECT_EQ(read(prn), "LAST P");
+    EXPECT_EQ(read(sen), "LAST S");
+    EXPECT_EQ(hidden(), std::vector<std::string>{});
+    fs::remove(dir + "/" + prn);
+    fs::remove(dir + "/" + sen);
+  }
+}
+
+}  // namespace
+}  // namespace kal
