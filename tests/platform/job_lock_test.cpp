@@ -205,6 +205,45 @@ TEST_F(JobLockTest, TwoSpellingsThroughLinksExcludeEachOther) {
   EXPECT_FALSE(fs::exists(dir + "/cur/.kalvori-lock"));
 }
 
+// A save killed between its renames is seen from the other spelling of the job: its list
+// lies where the files are renamed, so a look through either name finishes it.
+TEST_F(JobLockTest, AKilledSaveIsFinishedFromTheOtherSpelling) {
+  fs::create_directory(dir + "/cur");
+  fs::create_directory(dir + "/B");
+  fs::create_symlink("../B/X.PRN", dir + "/cur/J.PRN");
+  fs::create_symlink("../B/X.SEN", dir + "/cur/J.SEN");
+  struct Stop {};
+  // Killed through one name, looked at through the other.
+  const std::pair<std::string, std::string> spellings[] = {{"cur", "B"}, {"B", "cur"}};
+  for (const auto& [saved_in, looked_in] : spellings) {
+    SCOPED_TRACE(saved_in + " then " + looked_in);
+    write("B/X.PRN", "OLD P");
+    write("B/X.SEN", "OLD S");
+    const bool linked = saved_in == "cur";
+    {
+      Runner killed(dir + "/" + saved_in);
+      int renames = 0;
+      killed.files.fault_for_test = [&](Files::Step st, const std::string&) {
+        if (st == Files::Step::Rename && ++renames == 2) throw Stop{};
+        return 0;
+      };
+      try {
+        killed.save_pair(linked ? "J.PRN" : "X.PRN", linked ? "J.SEN" : "X.SEN", "NEW");
+      } catch (const Stop&) {
+      }
+    }
+    ASSERT_EQ(read("B/X.PRN"), "NEW P");
+    ASSERT_EQ(read("B/X.SEN"), "OLD S");
+    Runner next(dir + "/" + looked_in);
+    next.files.look_at_job(linked ? "X.PRN" : "J.PRN");
+    EXPECT_EQ(read("B/X.PRN"), "NEW P");
+    EXPECT_EQ(read("B/X.SEN"), "NEW S");
+    EXPECT_TRUE(fs::is_symlink(dir + "/cur/J.SEN"));
+    EXPECT_TRUE(hidden("cur").empty());
+    EXPECT_TRUE(hidden("B").empty());
+  }
+}
+
 // A killed save's list waits while another run holds the lock past the look's patience:
 // the look says so, naming the job's file, before the pair is read.
 TEST_F(JobLockTest, ALookPastItsPatienceTells) {
