@@ -201,7 +201,8 @@ class Files {
   //
   // The commit and the look hold a lock on the folder where the job's files are renamed
   // (links followed) while they act, so that two runs never mix their renames: a record
-  // lock on the hidden file ".kalvori-lock" there, which stays. A commit that cannot have
+  // lock on a byte of the job's in the hidden file ".kalvori-lock" there, which stays (a save
+  // of another job of the folder waits for none of this job's). A commit that cannot have
   // it within lock_patience_ms fails (75) with both old files; a look that cannot have it
   // while a list of the job waits says so (`on_job_lock_busy`) and the job is read as it
   // lies. Where no lock can be had (no lock file, or a file system that takes no record

@@ -22,14 +22,6 @@ constexpr int kLockRetryMs = 20;
 // The beginning of the name of every list of a save's renames.
 constexpr std::string_view kListNameStart = ".kalvori-save-";
 
-std::optional<std::string> real_folder(const std::string& path) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return std::nullopt;
-  std::string out = real;
-  std::free(real);
-  return out;
-}
-
 // Whether `folder` holds a list of a save's renames (of any job).
 bool holds_a_list(const std::string& folder) {
   DIR* d = ::opendir(folder.c_str());
@@ -72,6 +64,23 @@ std::string_view extension_of(std::string_view path) {
   return path.substr(dot + 1);
 }
 
+// The byte of the lock file that stands for the job of the file named `named`: a job is
+// locked alone, so that a save of one job never keeps another of the folder waiting. The
+// job is the file's name without its extension where the save renames it (a link
+// followed), its letters in either case one job.
+off_t job_byte(const std::string& named) {
+  struct stat st;
+  std::string file = named;
+  if (::lstat(named.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    if (auto real = real_path(named)) file = *real;
+  file = file.substr(file.rfind('/') + 1);
+  std::string job = file.substr(0, file.rfind('.'));
+  for (char& c : job) c = ascii_upper(c);
+  // Past byte 0, below 2^30: within what any file system locks.
+  return 1 + static_cast<off_t>(std::strtoull(content_digest_hex(job).substr(0, 8).c_str(), nullptr, 16) %
+                                0x3fffffffu);
+}
+
 }  // namespace
 
 namespace file_detail {
@@ -79,8 +88,8 @@ namespace file_detail {
 std::string renaming_folder(const std::string& named) {
   struct stat st;
   if (::lstat(named.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-    if (auto real = real_folder(named)) return parent_of(*real);
-  return real_folder(parent_of(named)).value_or(parent_of(named));
+    if (auto real = real_path(named)) return parent_of(*real);
+  return real_path(parent_of(named)).value_or(parent_of(named));
 }
 
 FileIdentity identity_of(const std::string& path) {
@@ -98,7 +107,7 @@ FileIdentity identity_of(const std::string& path) {
   return id;
 }
 
-JobLock::Outcome JobLock::take(const std::string& folder, Mode mode, int patience_ms,
+JobLock::Outcome JobLock::take(const std::string& folder, off_t byte, Mode mode, int patience_ms,
                                const std::function<int()>& fault, bool as_nfs) {
   release();
   // Another program's file: never a link, a pipe or a device in its place.
@@ -124,6 +133,8 @@ JobLock::Outcome JobLock::take(const std::string& folder, Mode mode, int patienc
       struct flock fl = {};
       fl.l_type = mode == Mode::Exclusive ? F_WRLCK : F_RDLCK;
       fl.l_whence = SEEK_SET;
+      fl.l_start = byte;
+      fl.l_len = 1;
       if (::fcntl(fd, open_file_lock ? F_OFD_SETLK : F_SETLK, &fl) == 0) {
         fd_ = fd;
         return Outcome::Held;
@@ -159,7 +170,7 @@ void Files::set_job_pairs(std::vector<std::pair<Sjis, Sjis>> upper_ext_pairs) {
 bool Files::take_job_lock(JobLock& lock, const std::string& named, bool exclusive) const {
   const std::string folder = renaming_folder(named);
   const JobLock::Outcome got = lock.take(
-      folder, exclusive ? JobLock::Mode::Exclusive : JobLock::Mode::Shared, lock_patience_ms,
+      folder, job_byte(named), exclusive ? JobLock::Mode::Exclusive : JobLock::Mode::Shared, lock_patience_ms,
       [&] { return injected_fault(Step::Lock, folder); }, locks_as_nfs_for_test);
   if (got == JobLock::Outcome::Busy) return false;
   // Where no lock can be had the files are renamed all the same, and the run says so once.

@@ -3,6 +3,8 @@
 // server, shared while a job's pair is looked at and read, exclusive for a commit. Only
 // the file layer's own sources include this.
 #pragma once
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,14 +32,13 @@ class JobLock {
   JobLock(const JobLock&) = delete;
   JobLock& operator=(const JobLock&) = delete;
 
-  // The lock of `folder`'s lock file in `mode`, tried again for `patience_ms` while
-  // another run holds it (an interrupted try counts against the patience too). Busy: held
-  // past the patience; None: no lock can be had there (no lock file can be made or
-  // opened, or the file system takes no record lock). `fault` gives
-  // an errno before each try in place of the system's answer (0: none). `as_nfs`: a lock
-  // needing a file opened for writing is refused when it is not (EBADF), as NFS does.
-  Outcome take(const std::string& folder, Mode mode, int patience_ms, const std::function<int()>& fault,
-               bool as_nfs = false);
+  // The lock of byte `byte` (one job's) of `folder`'s lock file in `mode`, tried again for `patience_ms`
+  // while another run holds it (an interrupted try counts against the patience too). Busy: held past the
+  // patience; None: no lock can be had there (no lock file can be made or opened, or the file system takes no
+  // record lock). `fault` gives an errno before each try in place of the system's answer (0: none). `as_nfs`:
+  // a lock needing a file opened for writing is refused when it is not (EBADF), as NFS does.
+  Outcome take(const std::string& folder, off_t byte, Mode mode, int patience_ms,
+               const std::function<int()>& fault, bool as_nfs = false);
   void release();
   bool held() const { return fd_ >= 0; }
 

@@ -87,14 +87,6 @@ bool is_temporary_of(std::string_view temp, std::string_view file) {
          unique_chars(temp.substr(part.size() + 2));
 }
 
-std::optional<std::string> real_path(const std::string& path) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return std::nullopt;
-  std::string out = real;
-  std::free(real);
-  return out;
-}
-
 // A name in its folder with every link of the folder's path followed, the name itself
 // not: the entry a line file set aside is.
 std::optional<std::string> own_name(const std::string& path) {

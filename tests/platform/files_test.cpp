@@ -23,6 +23,7 @@
 #include <variant>
 
 #include "platform/digest.h"
+#include "support/error_of.h"
 
 namespace kal {
 namespace {
@@ -47,16 +48,6 @@ struct TestSink : ErrorSink {
     throw ProgramError{number, static_cast<int>(at.line()), at.file_name()};
   }
 };
-
-template <class F>
-int error_of(F&& f) {
-  try {
-    f();
-  } catch (const ProgramError& e) {
-    return e.number;
-  }
-  return 0;
-}
 
 // A UTF-8 file name written in the source (narrow literals here are CP932).
 std::string u8name(const char8_t* s) { return reinterpret_cast<const char*>(s); }

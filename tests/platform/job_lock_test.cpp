@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/error_of.h"
 
 namespace kal {
 namespace {
@@ -26,16 +27,6 @@ struct ThrowingSink : ErrorSink {
     throw ProgramError{number, static_cast<int>(at.line()), at.file_name()};
   }
 };
-
-template <class F>
-int error_of(F&& f) {
-  try {
-    f();
-  } catch (const ProgramError& e) {
-    return e.number;
-  }
-  return 0;
-}
 
 // A run of the program on the folder `dir`, telling what its saves and looks said.
 struct Runner {
@@ -203,6 +194,29 @@ TEST_F(JobLockTest, TwoSpellingsThroughLinksExcludeEachOther) {
   // The lock is the folder's where the renames are, not the spelling's.
   EXPECT_TRUE(fs::is_regular_file(dir + "/B/.kalvori-lock"));
   EXPECT_FALSE(fs::exists(dir + "/cur/.kalvori-lock"));
+}
+
+// Each job of a folder is locked alone: a save of another job goes on while one commits,
+// and a second save of the same job, in other letters, waits for it.
+TEST_F(JobLockTest, ASaveOfAnotherJobOfTheFolderDoesNotWait) {
+  write("a.PRN", "OLD P");
+  write("a.SEN", "OLD S");
+  Runner first(dir), second(dir);
+  second.files.lock_patience_ms = 50;
+  int other_job = -1, same_job = -1;
+  first.files.fault_for_test = [&](Files::Step st, const std::string& path) {
+    if (st == Files::Step::Rename && path == fs::canonical(dir).string() + "/a.SEN" && other_job < 0) {
+      other_job = error_of([&] { second.save_pair("b.PRN", "b.SEN", "B"); });
+      same_job = error_of([&] { second.save_pair("A.PRN", "A.SEN", "SAME"); });
+    }
+    return 0;
+  };
+  EXPECT_EQ(error_of([&] { first.save_pair("a.PRN", "a.SEN", "A"); }), 0);
+  EXPECT_EQ(other_job, 0);
+  EXPECT_EQ(same_job, 75);
+  EXPECT_EQ(read("b.PRN"), "B P");
+  EXPECT_EQ(read("a.PRN"), "A P");
+  EXPECT_EQ(read("a.SEN"), "A S");
 }
 
 // A save killed between its renames is seen from the other spelling of the job: its list

@@ -15,6 +15,7 @@
 
 #include "platform/errors.h"
 #include "platform/number_items.h"
+#include "support/error_of.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <fpu_control.h>
@@ -22,15 +23,6 @@
 
 namespace kal {
 namespace {
-
-int error_of(auto&& f) {
-  try {
-    f();
-  } catch (const ProgramError& e) {
-    return e.number;
-  }
-  return 0;
-}
 
 TEST(NumberText, FreeFormText) {
   struct Case {

@@ -304,8 +304,10 @@ void killed_pair_save(const std::string& prn, const std::string& sen, const std:
 // The hidden files of `folder`.
 std::vector<std::string> hidden_in(const fs::path& folder) {
   std::vector<std::string> out;
+  // (The lock file of the folder's saves stays there.)
   for (const auto& e : fs::directory_iterator(folder))
-    if (e.path().filename().string()[0] == '.') out.push_back(e.path().filename().string());
+    if (const std::string name = e.path().filename().string(); name[0] == '.' && name != ".kalvori-lock")
+      out.push_back(name);
   std::sort(out.begin(), out.end());
   return out;
 }
