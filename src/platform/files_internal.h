@@ -2,7 +2,9 @@
 // the small helpers for native paths. Only the file layer's own sources include this.
 #pragma once
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -40,6 +42,23 @@ inline bool equal_case_blind(std::string_view a, std::string_view b) {
     if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
   return true;
 }
+
+// The rest of the file open on `fd`, appended to `bytes`: false on a failed read or past
+// `most` bytes.
+inline bool read_all(int fd, std::string& bytes, std::size_t most) {
+  char buf[65536];
+  for (;;) {
+    const ssize_t r = ::read(fd, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return false;
+    if (r == 0) return true;
+    bytes.append(buf, static_cast<std::size_t>(r));
+    if (bytes.size() > most) return false;
+  }
+}
+
+// Why a save gives up (error 75) while another run replaces the same job's files.
+inline constexpr const char* kSavedByAnotherRun = "ほかの実行がこのフォルダで保存中です";
 
 inline bool path_exists(const std::string& p) {
   struct stat st;

@@ -38,21 +38,7 @@ bool quietly_read(const std::string& path, std::string& bytes) {
   mode_t kind = 0;
   const int fd = open_regular(path, kind);
   if (fd < 0) return false;
-  bool whole = true;
-  char buf[65536];
-  for (;;) {
-    const ssize_t r = ::read(fd, buf, sizeof buf);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      whole = r == 0;
-      break;
-    }
-    if (bytes.size() + static_cast<std::size_t>(r) > Files::kMaxJobFile) {
-      whole = false;
-      break;
-    }
-    bytes.append(buf, static_cast<std::size_t>(r));
-  }
+  const bool whole = read_all(fd, bytes, Files::kMaxJobFile);
   ::close(fd);
   return whole;
 }
@@ -220,7 +206,8 @@ bool Files::read_job_input(const Native& n, std::string& bytes, Loc at) {
   // save killed after the look and before the lock is looked at again.
   JobLock lock;
   const bool free = take_job_lock(lock, n.path, false);
-  if (free && lock.held() && holds_a_list(parent_of(n.path))) {
+  // (A list lies beside the name as spelled, or where the files are renamed.)
+  if (free && lock.held() && (holds_a_list(parent_of(n.path)) || holds_a_list(renaming_folder(n.path)))) {
     lock.release();
     finish_killed_saves(n.path);
     take_job_lock(lock, n.path, false);

@@ -114,18 +114,6 @@ std::optional<std::string> resolved_name(const std::string& path) {
   return own_name(path);
 }
 
-bool read_all(int fd, std::string& bytes, std::size_t most) {
-  char buf[65536];
-  for (;;) {
-    const ssize_t r = ::read(fd, buf, sizeof buf);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return false;
-    if (r == 0) return true;
-    bytes.append(buf, static_cast<std::size_t>(r));
-    if (bytes.size() > most) return false;
-  }
-}
-
 enum class Holding { Whole, Missing, Other, Unreadable };
 
 // Whether `path` is a regular file (not a link) holding `size` bytes of digest `digest`;
@@ -830,7 +818,7 @@ void Files::commit_job_save(Loc at) {
   if (!err && !take_job_lock(lock, held.front().named, true)) {
     err = EWOULDBLOCK;
     failed = 0;
-    reason = "ほかの実行がこのフォルダで保存中です";
+    reason = kSavedByAnotherRun;
   }
   // A save of the job a killed run left is finished first (or found changed since).
   if (!err) finish_killed_saves(held.front().named, true);

@@ -24,6 +24,7 @@
 
 #include "platform/digest.h"
 #include "support/error_of.h"
+#include "support/tagged_pair.h"
 
 namespace kal {
 namespace {
@@ -1150,14 +1151,7 @@ class KilledSaveTest : public JobFileTest {
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
   }
   static void save_pair(Files& f, const std::string& prn, const std::string& sen, const std::string& tag) {
-    f.begin_job_save();
-    f.recreate(prn, 1);
-    f.print(1, tag + " P");
-    f.close({1});
-    f.recreate(sen, 1);
-    f.print(1, tag + " S");
-    f.close({1});
-    f.commit_job_save();
+    save_tagged_pair(f, prn, sen, tag);
   }
   // A save of the pair by another program, stopped dead at its nth step of kind `step`.
   void stopped_save(const std::string& prn, const std::string& sen, Files::Step step, int nth,

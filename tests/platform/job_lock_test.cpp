@@ -16,6 +16,7 @@
 
 #include "platform/files.h"
 #include "support/error_of.h"
+#include "support/tagged_pair.h"
 
 namespace kal {
 namespace {
@@ -39,14 +40,7 @@ struct Runner {
     files.on_save_replaced = [this](const Sjis& n) { replaced.push_back(n); };
   }
   void save_pair(const std::string& prn, const std::string& sen, const std::string& tag) {
-    files.begin_job_save();
-    files.recreate(prn, 1);
-    files.print(1, tag + " P");
-    files.close({1});
-    files.recreate(sen, 1);
-    files.print(1, tag + " S");
-    files.close({1});
-    files.commit_job_save();
+    save_tagged_pair(files, prn, sen, tag);
   }
   // The pair as a load reads it: the point file, then (after its points are taken) the
   // line file.
