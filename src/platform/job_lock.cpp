@@ -206,6 +206,9 @@ bool Files::read_job_input(const Native& n, std::string& bytes, Loc at) {
   // save killed after the look and before the lock is looked at again.
   JobLock lock;
   const bool free = take_job_lock(lock, n.path, false);
+  // Another run has held the job past the patience: its save may be renaming the files
+  // now, so the pair is read as it lies only after the user is told.
+  if (!free && on_job_lock_busy) on_job_lock_busy(utf8_to_sjis(n.path));
   // (A list lies beside the name as spelled, or where the files are renamed.)
   if (free && lock.held() && (holds_a_list(parent_of(n.path)) || holds_a_list(renaming_folder(n.path)))) {
     lock.release();

@@ -272,7 +272,8 @@ TEST_F(JobLockTest, ALookPastItsPatienceTells) {
   }
   ASSERT_EQ(read("job.prn"), "NEW P");
   ASSERT_EQ(read("job.sen"), "OLD S");
-  // Another program holds the lock, as a run committing a slow save of another job.
+  // Another program holds the lock (the whole file: every job's byte), as a run committing
+  // a slow save.
   const int held = ::open((dir + "/.kalvori-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   ASSERT_GE(held, 0);
   struct flock fl = {};
@@ -291,6 +292,24 @@ TEST_F(JobLockTest, ALookPastItsPatienceTells) {
   EXPECT_TRUE(next.busy.empty());
   EXPECT_EQ(read("job.prn"), "NEW P");
   EXPECT_EQ(read("job.sen"), "NEW S");
+}
+
+// A reading whose lock another run holds past the patience, with no list waiting: the
+// pair is read as it lies, and the user is told first.
+TEST_F(JobLockTest, AReadPastItsPatienceTells) {
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  const int held = ::open((dir + "/.kalvori-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  ASSERT_GE(held, 0);
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &fl), 0);
+  Runner next(dir);
+  next.files.lock_patience_ms = 50;
+  EXPECT_EQ(next.load_pair("job.prn", "job.sen"), std::make_pair(std::string("OLD P"), std::string("OLD S")));
+  EXPECT_EQ(next.busy, std::vector<Sjis>{dir + "/job.prn"});
+  ::close(held);
 }
 
 // Where no lock can be had (a file system with no record locks, or a lock file that is a
