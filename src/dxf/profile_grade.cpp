@@ -179,15 +179,15 @@ void vertical_curve(Kalvori& k, const ChangePoint& at) {
   double reach = std::numeric_limits<double>::infinity(), sought_to = reach;
   // An auxiliary point lies a whole number of intervals from the BVC (to the rounding of
   // heights); a walk point stands for it when it lies no more than half a metre past it
-  // (before it, for a negative interval), so an interval longer than a metre marks no walk
-  // point a metre or more from its own.
+  // (before it, for a negative interval; half a metre to the last bits of the quotient), so
+  // an interval longer than a metre marks no walk point a metre or more from its own.
   auto auxiliary = [&](double here) {
     // A curve too short to halve has no interval, nor has an endless one: their one
     // auxiliary point is the BVC.
     if (std::isinf(a)) return here == bvc;
     const double q = a == 0 ? 0 : divide(here - bvc, a);
     const double past = q - std::floor(q);
-    return round_height(k, past) == 0 && (past == 0 || past * span <= 0.5) && here - bvc <= reach;
+    return round_height(k, past) == 0 && (past == 0 || past * span <= 0.5 + 1e-9) && here - bvc <= reach;
   };
   auto walk_point = [&](double here) {
     grade_to(k, here);
