@@ -138,13 +138,18 @@ void draw_profile_on_view(Kalvori& k) {
   const Table<double>& va = k.route.vertical_alignment;
   if (va.at(0) == va.at(3) && va.at(3) == va.at(6)) return;
   view_line_style(k, 0);
+  // A table filled to its end without the end marker ends at its last whole change point:
+  // the line goes no further than the change points the table holds.
+  const double last_slot = static_cast<double>(va.bound());
   for (double i = 0;; i += 1) {
     const double a = 3 * i, b = a + 3;
     const double x2 = view_column_of(k, va.at(b)), y2 = view_row_of(k, va.at(b + 1));
     view_line(k, view_column_of(k, va.at(a)), view_row_of(k, va.at(a + 1)), x2, y2, 7);
     view_text_at(k, x2, y2, 2, number_to_string(i + 1) + " ");
     if (va.at(b + 2) == 9999) break;
-    if (va.at(b + 3) == 0 && va.at(b + 4) == 0 && va.at(b + 5) == 0 && va.at(b + 6) == 0) break;
+    if (b + 5 > last_slot) break;
+    const bool next_empty = va.at(b + 3) == 0 && va.at(b + 4) == 0 && va.at(b + 5) == 0;
+    if (next_empty && (b + 6 > last_slot || va.at(b + 6) == 0)) break;
   }
 }
 

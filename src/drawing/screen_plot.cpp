@@ -192,33 +192,38 @@ void write_plot_point(Kalvori& k, int anchor, int mark_colour, int name_colour, 
 
 void redraw_plot(Kalvori& k) {
   Work& w = k.work;
-  DrawingState& d = k.drawing;
-  const PointTable& p = k.points;
   w.view_scale = w.leg_direction;
   w.view_origin_x = w.sheet_origin_x;
   w.view_origin_y = w.sheet_origin_y;
   w.answer_ready = 0;
   w.help_topic = 160;
   show_help(k);
-  DrawOp width{DrawOp::LineWidth};
-  width.r = 1;
-  k.pf.draw(Win::View, width);
-  k.pf.draw(Win::View, DrawOp{DrawOp::Clear});
-  draw_view_overlays(k);
-  draw_plot_lines(k);
-  draw_view_overlays(k);
-  const bool chain = w.work_text_b == "S";
-  bool first = true;
-  for (double e = 0; e <= w.selection_last; e += 1) {
-    k.pf.safe_point();
-    w.occupied_y = p.point_selection.at(e);
-    write_plot_point(k, 15, 0, 1, w.reg_start_no == 1);
-    if (chain && !first) view_line(k, d.chain_col, d.chain_row, w.cur_y, w.cur_x, 12);
-    d.chain_col = w.cur_y;
-    d.chain_row = w.cur_x;
-    first = false;
-  }
-  d.browse_pos = w.station_height;
+  // Drawn as every drawing of the view is: a run-time error while drawing leaves the plot
+  // as far as it was drawn, is told once, and the plot goes on with its keys.
+  draw_view_whole(k, [](Kalvori& k) {
+    Work& w = k.work;
+    DrawingState& d = k.drawing;
+    const PointTable& p = k.points;
+    DrawOp width{DrawOp::LineWidth};
+    width.r = 1;
+    k.pf.draw(Win::View, width);
+    k.pf.draw(Win::View, DrawOp{DrawOp::Clear});
+    draw_view_overlays(k);
+    draw_plot_lines(k);
+    draw_view_overlays(k);
+    const bool chain = w.work_text_b == "S";
+    bool first = true;
+    for (double e = 0; e <= w.selection_last; e += 1) {
+      k.pf.safe_point();
+      w.occupied_y = p.point_selection.at(e);
+      write_plot_point(k, 15, 0, 1, w.reg_start_no == 1);
+      if (chain && !first) view_line(k, d.chain_col, d.chain_row, w.cur_y, w.cur_x, 12);
+      d.chain_col = w.cur_y;
+      d.chain_row = w.cur_x;
+      first = false;
+    }
+  });
+  k.drawing.browse_pos = w.station_height;
   play_sound(k, "ding.wav");
 }
 

@@ -48,6 +48,9 @@ bool has_grade_row(const Kalvori& k) {
 // than kMostCurveChords, and a chainage so far out that a metre does not move it, take a
 // coarser step instead: the smallest of 1, 2 or 5 times a power of ten that does.
 constexpr double kMostCurveChords = 2000;
+// The ordinates of one curve that a coarser walk visits on its way lie no further from the
+// BVC than this many metres or intervals; those past it are left out, and said to be.
+constexpr double kMostCurveOrdinates = 10000;
 
 double curve_walk_step(double bvc, double evc, double vcl) {
   const double far = std::max(std::fabs(bvc), std::fabs(evc)) * std::numeric_limits<double>::epsilon();
@@ -170,12 +173,21 @@ void vertical_curve(Kalvori& k, const ChangePoint& at) {
   value_text(k, w.cur_x, dim - 6, 0, "VCR=" + number_to_string(radius));
   const double a = r.profile_aux_interval != 0 ? r.profile_aux_interval : at.vcl / 2;
   k.route.profile_setting_g = a;
+  const double span = std::fabs(a);
+  // The ordinates are sought no further than `reach` metres from the BVC, and when that
+  // falls short of the EVC, those past `sought_to` are left out (below).
+  double reach = std::numeric_limits<double>::infinity(), sought_to = reach;
   // An auxiliary point lies a whole number of intervals from the BVC (to the rounding of
-  // heights).
+  // heights); a walk point stands for it when it lies no more than half a metre past it
+  // (before it, for a negative interval; half a metre to the last bits of the quotient), so
+  // an interval longer than a metre marks no walk point a metre or more from its own.
   auto auxiliary = [&](double here) {
-    // A curve too short to halve has no interval: its one walk point is the BVC.
+    // A curve too short to halve has no interval, nor has an endless one: their one
+    // auxiliary point is the BVC.
+    if (std::isinf(a)) return here == bvc;
     const double q = a == 0 ? 0 : divide(here - bvc, a);
-    return round_height(k, q - std::floor(q)) == 0;
+    const double past = q - std::floor(q);
+    return round_height(k, past) == 0 && (past == 0 || past * span <= 0.5 + 1e-9) && here - bvc <= reach;
   };
   auto walk_point = [&](double here) {
     grade_to(k, here);
@@ -195,22 +207,39 @@ void vertical_curve(Kalvori& k, const ChangePoint& at) {
   const double last_step = std::floor(at.vcl / step);
   // A walk by metres reaches TD and EVC when they lie a whole number of metres from the
   // BVC, and every auxiliary point that does; a coarser step that passes them by visits
-  // them on its way (the auxiliary points while there are no more intervals than chords).
+  // them on its way.
   const bool coarse = step > 1;
   const bool td_due = coarse && std::floor(at.vcl / 2) == at.vcl / 2;
   const bool evc_due = coarse && std::floor(at.vcl) == at.vcl;
   std::vector<double> on_the_way;
   if (td_due) on_the_way.push_back(at.td);
   if (evc_due) on_the_way.push_back(evc);
-  const double intervals = a == 0 ? 0 : std::floor(at.vcl / std::fabs(a));
-  if (coarse && intervals <= kMostCurveChords) {
-    for (double j = 1; j <= intervals; j += 1) {
-      // The j-th interval from the BVC when it ends on a whole metre, unless the walk or
-      // TD or EVC stands there.
-      const double metres = j * std::fabs(a);
-      if (metres != std::floor(metres) || metres > at.vcl || std::fmod(metres, step) == 0) continue;
-      if ((td_due && metres == at.vcl / 2) || (evc_due && metres == at.vcl)) continue;
+  if (coarse) {
+    // The whole metres a walk by metres would mark, sought among every metre of the curve
+    // or, for an interval of 2 m or more, beside each interval's end, whichever are fewer;
+    // at most kMostCurveOrdinates of them, so the work goes with the ordinates drawn.
+    auto visit = [&](double metres) {
+      if (metres < 1 || metres > at.vcl || std::fmod(metres, step) == 0) return;
+      if ((td_due && metres == at.vcl / 2) || (evc_due && metres == at.vcl)) return;
       if (auxiliary(bvc + metres)) on_the_way.push_back(bvc + metres);
+    };
+    if (span < 2) {
+      const double metres = std::floor(at.vcl);
+      const double last = std::min(metres, kMostCurveOrdinates);
+      if (last < metres) reach = sought_to = last;
+      for (double m = 1; m <= last; m += 1) visit(m);
+    } else {
+      const double intervals = std::floor(at.vcl / span);
+      const double last = std::min(intervals, kMostCurveOrdinates);
+      if (last < intervals) {
+        sought_to = last * span;
+        reach = sought_to + 0.5;
+      }
+      for (double j = 1; j <= last; j += 1) {
+        const double metres = std::floor(j * span);
+        visit(metres);
+        visit(metres + 1);
+      }
     }
   }
   std::sort(on_the_way.begin(), on_the_way.end());
@@ -226,6 +255,14 @@ void vertical_curve(Kalvori& k, const ChangePoint& at) {
   }
   for (; next < on_the_way.size(); ++next)
     if (on_the_way[next] > walked_to) walk_point(on_the_way[next]);
+  if (sought_to < at.vcl) {
+    const double decimals = r.profile_item_decimals.at(3);
+    auto chainage = [&](double c) { return sjis_trim(format_decimals(c, decimals)); };
+    k.pf.print(nl,
+               " 縦断曲線 TD=" + chainage(at.td) + " の縦距は多すぎるので、追加距離 " +
+                   chainage(bvc + sought_to) + " より先 (EVC " + chainage(evc) + " まで) は書きませんでした",
+               nl);
+  }
   const PointTable& p = k.points;
   for (double i = 1; i <= p.point_count; i += 1) {
     const double c = p.point_y.at(i);

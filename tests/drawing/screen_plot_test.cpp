@@ -9,6 +9,8 @@
 #include "frame/numeric.h"
 #include "points/job_fixture.h"
 #include "results/finish.h"
+#include "route/route_tables.h"
+#include "support/program.h"
 
 namespace kal {
 namespace {
@@ -86,6 +88,32 @@ TEST(ScreenPlot, AnAbortSwitchesTheDoubleClicksOff) {
   p.run([&] { finish_computation(p.k); });
   EXPECT_FALSE(p.pf.rt.mouse_event_on(8));
   EXPECT_FALSE(p.pf.rt.mouse_event_on(9));
+}
+
+// A view that cannot be drawn (here a profile row past the table) does not end the plot: the
+// failure is told once in the view's box, the plot's points are browsed, a redraw ("M")
+// fails alike without a second box, and Q leaves to the sheet as ever.
+TEST(ScreenPlot, AViewThatCannotBeDrawnIsToldOnceAndThePlotGoesOn) {
+  JobProgram p({"answer 1", "answer 2", "answer 3", "answer", "msgbox ok", "type +", "type M", "type q"});
+  Kalvori& k = p.k;
+  Work& w = k.work;
+  w.profile_drawing_on = 1;
+  w.profile_horizontal_scale = w.profile_vertical_scale = 1000;
+  k.route.profile_end_chainage = 100;
+  load_profile_item_names(k);
+  k.route.profile_last_row = 40;
+  EXPECT_NO_THROW(plot_three_points(p));
+  const std::string& t = p.backend.transcript();
+  const std::string box = test::utf8("[msgbox ダイナミックビュー: ビューを描けません (");
+  const std::size_t first = t.find(box);
+  ASSERT_NE(first, std::string::npos) << t;
+  EXPECT_EQ(t.find(box, first + 1), std::string::npos) << t;
+  // After "+" the second point is in hand; after "M" it is shown again.
+  const std::string second = "    2 P2           160.000     280.000      0.000 [+-/ZHQPM]";
+  ASSERT_NE(t.find(second), std::string::npos) << t;
+  EXPECT_NE(t.find(second, t.find(second) + 1), std::string::npos) << t;
+  // Left: the sheet fitted to the plotted points, as in the first test.
+  EXPECT_EQ(w.drawing_scale, 444);
 }
 
 }  // namespace

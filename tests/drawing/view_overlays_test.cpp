@@ -179,5 +179,47 @@ TEST(ViewOverlays, ProfileHeightScaleTicks) {
   EXPECT_EQ(w.station_interval, 20);
 }
 
+// The grade line of an alignment that fills the table (333 change points, slots 0 to 998)
+// without an end marker, and of one whose slot 999 holds a value as well: a segment from
+// each change point to the next, numbered 1 to 332, and nothing read past the table.
+TEST(ViewOverlays, AGradeLineFillingTheTableEndsAtItsLastChangePoint) {
+  for (const bool slot_999 : {false, true}) {
+    SCOPED_TRACE(slot_999);
+    JobProgram p;
+    set_view(p, 1, 0);
+    Work& w = p.k.work;
+    w.profile_horizontal_scale = 1000;
+    w.profile_drawing_on = 1;
+    RouteTables& r = p.k.route;
+    r.profile_datum_level = 100;
+    r.profile_scale_top = 100;
+    r.profile_last_row = -1;
+    Table<double>& va = r.vertical_alignment;
+    ASSERT_EQ(va.bound(), 999);
+    for (long i = 0; i < 333; ++i) {
+      va[3 * i] = 10.0 * static_cast<double>(i);
+      va[3 * i + 1] = 100 + static_cast<double>(i % 2);
+      va[3 * i + 2] = 0;
+    }
+    if (slot_999) va[999] = 3330;
+    EXPECT_NO_THROW(draw_profile_on_view(p.k));
+    const std::vector<DrawOp> grade = lines_in(p, 7);
+    ASSERT_EQ(grade.size(), 332u);
+    for (std::size_t i = 0; i < grade.size(); ++i) {
+      // Chainage across at one view unit a metre; heights 100 and 101 upward from row 1000.
+      const double a = 10.0 * static_cast<double>(i), b = a + 10;
+      EXPECT_EQ(grade[i].x1, a);
+      EXPECT_EQ(grade[i].x2, b);
+      EXPECT_EQ(grade[i].y2, 1000 - (100 + static_cast<double>((i + 1) % 2)));
+    }
+    std::vector<std::string> numbers;
+    for (const DrawOp& op : p.backend.ops(Win::View))
+      if (op.kind == DrawOp::Text && op.colour == 2) numbers.push_back(op.text);
+    ASSERT_EQ(numbers.size(), 332u);
+    EXPECT_EQ(numbers.front(), " 1 ");
+    EXPECT_EQ(numbers.back(), " 332 ");
+  }
+}
+
 }  // namespace
 }  // namespace kal

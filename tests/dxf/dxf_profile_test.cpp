@@ -13,6 +13,7 @@
 
 #include "dxf/dxf_fixture.h"
 #include "route/route_tables.h"
+#include "support/program.h"
 
 namespace kal {
 namespace {
@@ -236,11 +237,12 @@ TEST(DxfProfile, VerticalCurveWalksByWholeMetresUnlessThePaperOrItsLengthForbids
   // 1:S: its chords from the BVC on, one step apart, the first of zero length. A step is
   // a metre, at any scale, unless the curve would take more than 2000 chords; then it is
   // the next of 1, 2, 5 times a power of ten that is long enough, and TD and EVC, when a
-  // whole number of metres from the BVC, are walked to on the way.
+  // whole number of metres from the BVC, are walked to on the way, as is each whole metre
+  // a walk by metres marks as an auxiliary point (here of the interval VCL / 2).
   struct Case {
     double td, vcl, scale;
     double step;
-    std::vector<double> visited;  // TD or EVC between the steps, as distances from the BVC
+    std::vector<double> visited;  // points between the steps, as distances from the BVC
   };
   const std::vector<Case> cases = {
       {100, 40, 1000, 1, {}},     // the ordinary curve
@@ -249,8 +251,11 @@ TEST(DxfProfile, VerticalCurveWalksByWholeMetresUnlessThePaperOrItsLengthForbids
       {100, 40, 10000, 1, {}},    // a metre is exactly 0.1 mm at 1:10000
       {1100, 2000, 1000, 1, {}},  // the longest curve by whole metres
       {100, 42, 30000, 1, {}},    // a coarse sheet keeps whole metres
-      {1100, 2000, 50000, 1, {}},    {2000, 3000, 1000, 2, {}},  // 1.5 m would do
-      {3000, 4001, 1000, 5, {4001}},                             // 2.0005 m would do
+      {1100, 2000, 50000, 1, {}},
+      {2000, 3000, 1000, 2, {}},  // 1.5 m would do
+      // 2.0005 m would do; the EVC, and 2001 m, 0.5 m past TD: 0.00025 intervals, no
+      // more than the rounding of heights.
+      {3000, 4001, 1000, 5, {2001, 4001}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "TD " << c.td << " VCL " << c.vcl << " 1:" << c.scale);
@@ -279,26 +284,43 @@ TEST(DxfProfile, EveryAuxiliaryPointAWalkByMetresMarksKeepsItsOrdinateOnACoarseW
   // The curve of change point 1 (TD, 104, VCL) between (0, 100) and (2 TD, 101) at 1:1000,
   // auxiliary interval a: a walk by metres gives an ordinate "y=..." at every multiple of a
   // from the BVC that lies on a whole metre, so one every `spacing` metres; a coarser walk
-  // (past 2000 m) keeps them all. Past 2000 intervals a curve keeps the ordinates on its
-  // own walk points only, as it keeps no more chords than that.
+  // (past 2000 m) keeps them all, however many intervals. An interval longer than the curve
+  // marks the BVC alone.
   struct Case {
     double td, vcl, interval, spacing;
+    double tz = 1000;  // the rounding unit of heights
   };
   const std::vector<Case> cases = {
-      {1300, 2000, 5, 5},                              // a walk by metres
-      {1300, 2100, 5, 5},                              // a walk of 2 m: the odd multiples of 5 on its way
-      {2000, 3000, 5, 5},                              // 2 m
-      {3000, 4001, 5, 5},                              // 5 m, the EVC off the interval
-      {1300, 2100, 2.5, 5},                            // the multiples of 2.5 on whole metres
-      {1300, 2100, 7, 7},       {1300, 2100, 10, 10},  // every one on the walk's own points
-      {6000, 10000, 4, 20},      // 2500 intervals: the walk of 5 m keeps those on its points
+      {1300, 2000, 5, 5},    // a walk by metres
+      {1300, 2100, 5, 5},    // a walk of 2 m: the odd multiples of 5 on its way
+      {2000, 3000, 5, 5},    // 2 m
+      {3000, 4001, 5, 5},    // 5 m, the EVC off the interval
+      {1300, 2100, 2.5, 5},  // the multiples of 2.5 on whole metres
+      {1300, 2100, 7, 7},    // every one on the walk's own points
+      {1300, 2100, 10, 10},
+      {6000, 10000, 4, 4},       // 2500 intervals on a walk of 5 m
+      {1300, 2100, 1, 1},        // 2100 intervals on a walk of 2 m
+      {3000, 4001, 1.5, 3},      // 2667 intervals, every other one on a whole metre
+      {7000, 12000, 5, 5},       // 2400 intervals on a walk of 10 m
+      {11000, 20000, 5, 5},      // 4000 intervals
       {1300, 2100, -5, 5},       // a negative interval counts as its size
       {1300, 2100, 2100, 2100},  // the BVC and the EVC
+      // Longer than the curve: no walk point a whole number of intervals from the BVC but
+      // the BVC, also where the interval's ends are nearer one another than the rounding
+      // of heights (200000 m: a metre is 0.000005 intervals).
+      {1000, 100, 1000, 1000},
+      {1000, 100, 200000, 1000},
+      {1000, 100, 1e6, 1000},
+      {1000, 100, 1e150, 1000},
+      {3000, 4001, 1e6, 1e6},  // and so on a coarse walk
+      // Heights to 2 decimals: 1 m past TD is 0.0033 intervals of 300 m, no ordinate.
+      {1000, 600, 0, 300, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "VCL " << c.vcl << " a " << c.interval);
     ProfilePlot p;
     p.k.route.profile_aux_interval = c.interval;
+    p.k.settings.TZ = c.tz;
     p.alignment({0, 100, 0, c.td, 104, c.vcl, 2 * c.td, 101, 9999});
     const std::vector<DxfEntity> e = p.plot();
     const double bvc = c.td - c.vcl / 2;
@@ -312,6 +334,41 @@ TEST(DxfProfile, EveryAuxiliaryPointAWalkByMetresMarksKeepsItsOrdinateOnACoarseW
     for (std::size_t j = 0; j < count; ++j)
       ASSERT_NEAR(ordinates[j] - ordinates[0], x(bvc + c.spacing * static_cast<double>(j)) - x(bvc), 1e-5)
           << j;
+  }
+}
+
+// A curve with more auxiliary points than one curve takes (10000 metres or intervals from
+// the BVC): those up to there keep their ordinates, the rest are left out, and the text
+// window says from which chainage on, up to the EVC.
+TEST(DxfProfile, OrdinatesPastTheMostOneCurveTakesAreLeftOutAndSaidToBe) {
+  struct Case {
+    double interval;
+    const char* told;
+  };
+  const Case cases[] = {
+      // BVC 5000, EVC 35000: every metre up to 15000 (a walk of 20 m marks the rest alike).
+      {1,
+       " 縦断曲線 TD=20000.00 の縦距は多すぎるので、追加距離 15000.00 より先 (EVC 35000.00 まで) "
+       "は書きませんでした"},
+      // 15000 intervals of 2 m: the first 10000 of them, up to 25000.
+      {2,
+       " 縦断曲線 TD=20000.00 の縦距は多すぎるので、追加距離 25000.00 より先 (EVC 35000.00 まで) "
+       "は書きませんでした"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.interval);
+    ProfilePlot p;
+    p.k.route.profile_aux_interval = c.interval;
+    p.alignment({0, 100, 0, 20000, 104, 30000, 40000, 101, 9999});
+    const std::vector<DxfEntity> e = p.plot();
+    std::vector<double> ordinates;
+    for (const DxfEntity* t : on_layer(e, "縦断値", "TEXT"))
+      if (t->text(1).rfind(string_to_fullwidth("y="), 0) == 0) ordinates.push_back(t->number(10));
+    std::sort(ordinates.begin(), ordinates.end());
+    ASSERT_EQ(ordinates.size(), 10001u);
+    for (std::size_t j = 0; j < ordinates.size(); ++j)
+      ASSERT_NEAR(ordinates[j] - ordinates[0], c.interval * static_cast<double>(j), 1e-5) << j;
+    EXPECT_NE(p.backend.transcript().find(test::utf8(c.told)), std::string::npos) << p.backend.transcript();
   }
 }
 

@@ -182,22 +182,29 @@ TEST(DxfProfileSession, VeryLongVerticalCurvesTakeAtMostTwoThousandChords) {
 
 TEST(DxfProfileSession, LongVerticalCurvesKeepEveryOrdinateOfTheirAuxiliaryInterval) {
   // Change points (0, 100), (T, 104) under a curve of V, (2 T, 101), the auxiliary interval
-  // 5 typed at the spacing screen: grades g1 = 4 / T and g2 = -3 / T, the curve from
+  // a typed at the spacing screen: grades g1 = 4 / T and g2 = -3 / T, the curve from
   // BVC B = T - V / 2 on the parabola FH = 104 - g1 V / 2 + g1 x - (g1 - g2) / (2 V) x^2,
-  // x from B. Every 5 m from the BVC to the EVC has its ordinate "y=..." and its leader
-  // from the curve point down: V / 5 + 1 of them, however coarse the curve's walk.
+  // x from B. Every a metres from the BVC to the EVC has its ordinate "y=..." and its
+  // leader from the curve point down: floor(V / a) + 1 of them, however coarse the curve's
+  // walk and however many intervals; an interval longer than the curve marks the BVC alone.
   struct Case {
     double td, vcl;
+    const char* interval;
+    double a;
   };
-  for (const Case c : {Case{2000, 2100}, Case{2000, 3000}, Case{2000, 2000}}) {
-    SCOPED_TRACE(c.vcl);
+  const Case cases[] = {{2000, 2100, "5", 5},   {2000, 3000, "5", 5},  {2000, 2000, "5", 5},
+                        {2000, 2100, "1", 1},   {7000, 12000, "5", 5}, {1000, 100, "200000", 200000},
+                        {1000, 100, "1E6", 1e6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "VCL " << c.vcl << " a " << c.interval);
     std::ostringstream td, vcl, end;
     td << c.td;
     vcl << c.vcl;
     end << 2 * c.td;
-    AlignedProfile p({"0", "100", "0", td.str(), "104", vcl.str(), end.str(), "101", "9999"},
-                     {"answer 4", "answer 2", "answer", "answer", "answer", "answer", "answer", "answer 5",
-                      "answer"});  // item menu, spacing: the auxiliary interval 5; back
+    AlignedProfile p(
+        {"0", "100", "0", td.str(), "104", vcl.str(), end.str(), "101", "9999"},
+        {"answer 4", "answer 2", "answer", "answer", "answer", "answer", "answer", "answer "s + c.interval,
+         "answer"});  // item menu, spacing: the auxiliary interval; back
     ASSERT_EQ(p.run.status, 0) << p.run.stderr_text << test::utf8(p.run.transcript);
     EXPECT_FALSE(test::contains(p.run.transcript, "行でエラー")) << test::utf8(p.run.transcript);
     const std::vector<DxfEntity> e = p.entities();
@@ -214,11 +221,11 @@ TEST(DxfProfileSession, LongVerticalCurvesKeepEveryOrdinateOfTheirAuxiliaryInter
       if (x.type == "TEXT" && x.text(8) == "縦断値" && x.text(1).rfind(string_to_fullwidth("y="), 0) == 0)
         ordinates.push_back(x.number(10));
     std::sort(ordinates.begin(), ordinates.end());
-    const auto count = static_cast<std::size_t>(c.vcl / 5) + 1;
+    const auto count = static_cast<std::size_t>(std::floor(c.vcl / c.a)) + 1;
     ASSERT_EQ(ordinates.size(), count);
     const double tolerance = 1e-6 * m.x(bvc + c.vcl);
     for (std::size_t j = 0; j < count; ++j) {
-      const double chainage = bvc + 5 * static_cast<double>(j);
+      const double chainage = bvc + c.a * static_cast<double>(j);
       // Upright text: its insertion point stands half its height right of the leader.
       EXPECT_NEAR(ordinates[j] - ordinates[0], m.x(chainage) - m.x(bvc), tolerance) << j;
       const bool leader = std::any_of(e.begin(), e.end(), [&](const DxfEntity& x) {

@@ -220,5 +220,51 @@ TEST(ProfileRecordsSession, TypedDecimalsNoNumberTextShowsAreAskedAgain) {
   EXPECT_EQ(decimals[4], "2");
 }
 
+// A line file whose alignment fills the table: 333 change points (999 values) with curves
+// of 2 m and without the end marker, or 334 whose last values the reading leaves out, each line named. The
+// job opens without a word from the view, the screen plot draws and redraws, and the save writes the
+// alignment back as it is held.
+TEST(ProfileRecordsSession, AnAlignmentFillingTheTableOpensDrawsAndScreenPlots) {
+  for (const int points : {333, 334}) {
+    SCOPED_TRACE(points);
+    test::TempDir home;
+    const fs::path job = home.path() / "prof.PRN";
+    test::write_file(job, kProfileJob);
+    std::string vertical;
+    for (int i = 0; i < points; ++i)
+      vertical += "^ " + std::to_string(10 * i) + " \r\n^ " + std::to_string(100 + i % 2) + " \r\n^ 2 \r\n";
+    test::write_file(home.path() / "prof.SEN", vertical + ProfileRecords().text() + "\x03\r\n");
+    std::vector<std::string> script;
+    if (points > 333) script.push_back("answer");  // the reading's notes
+    // CAD, the screen plot of points 1 and 3, names off (a redraw), left; the main menu.
+    for (const char* a :
+         {"answer 9", "answer 3", "answer 1", "answer 3", "answer", "type M", "type Q", "answer"})
+      script.push_back(a);
+    for (const std::string& s : save_and_end(home)) script.push_back(s);
+    test::SessionLimits limits;
+    limits.seconds = 60;
+    auto r = test::run_session(script, home, home.path(), {job.string()}, limits);
+    EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
+    EXPECT_FALSE(test::contains(r.transcript, "ビューを描けません")) << test::utf8(r.transcript);
+    // Both redraws of the plot ran to their end.
+    const std::string plotted = "[sound ding.wav]";
+    ASSERT_NE(r.transcript.find(plotted), std::string::npos) << test::utf8(r.transcript);
+    EXPECT_NE(r.transcript.find(plotted, r.transcript.find(plotted) + 1), std::string::npos);
+    // 334 change points: slot 999 takes the TD of the last; the lines of its height and
+    // length are named.
+    if (points > 333) {
+      EXPECT_TRUE(test::contains(r.transcript, "1001行目: 表の上限を超えた行を飛ばしました"))
+          << test::utf8(r.transcript);
+      EXPECT_TRUE(test::contains(r.transcript, "1002行目: 表の上限を超えた行を飛ばしました"));
+    }
+    EXPECT_TRUE(test::contains(r.transcript, "[sound tada.wav]")) << test::utf8(r.transcript);
+    const std::string sen = test::read_file(home.path() / "out.SEN");
+    const std::string held = points > 333 ? vertical.substr(0, vertical.find("^ 3330 \r\n") + 9) : vertical;
+    EXPECT_TRUE(test::contains(sen, held + "~1,")) << test::utf8(sen);
+    EXPECT_FALSE(test::contains(sen, "^ 9999 "));
+  }
+}
+
 }  // namespace
 }  // namespace kal
