@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "drawing/cad_menu.h"
 #include "frame/numeric.h"
@@ -27,12 +28,14 @@ enum class Kind {
   Decimals,
   RowHeight,
   RowItem,
+  TextSize,   // millimetres, more than 0
+  TextWidth,  // a fraction, asked in percent
 };
 
 struct Field {
   const char* name;
   Kind kind;
-  double start;
+  double fallback;  // the value a refused one gives way to: the start value, or the first use's
 };
 
 // "~1" and "~2", fields 1 to 16.
@@ -55,15 +58,15 @@ const Field kFirst[16] = {
     {"最終行", Kind::LastRow, 0},
 };
 const Field kSecond[16] = {
-    {"設定済み", Kind::Switch, 0},
+    {"設定済み", Kind::Any, 0},  // only 0 means the first use is still to come
     {"始点追加距離", Kind::Height, 0},
     {"終点追加距離", Kind::Height, 0},
     {"予備値", Kind::Any, 0},
     {"ＤＬﾗｲﾝ間mm", Kind::SheetLength, 0},
     {"項目間隔mm", Kind::SheetLength, 0},
     {"予備値", Kind::Any, 0},
-    {"値文字ｻｲｽﾞmm", Kind::Any, 0},
-    {"値文字幅", Kind::Any, 0},
+    {"値文字ｻｲｽﾞmm", Kind::TextSize, static_cast<double>(2.4f)},
+    {"値文字幅％", Kind::TextWidth, static_cast<double>(0.7f)},
     {"ＤＬｽｹｰﾙ天高", Kind::Height, 0},
     {"最終変化点", Kind::Height, 0},
     {"ﾊﾞｰﾁｶﾙ y値引出長mm", Kind::SheetLength, 0},
@@ -83,8 +86,10 @@ Field field_of(ProfileField f) {
   return {"", Kind::RowItem, 0};
 }
 
+}  // namespace
+
 // The scalar a field of "~1" or "~2" is read into; null for the type name.
-const double* scalar_of(const Kalvori& k, ProfileField f) {
+const double* profile_scalar(const Kalvori& k, ProfileField f) {
   const RouteTables& r = k.route;
   const Work& w = k.work;
   const double* first[16] = {&r.profile_datum_level,    &r.profile_dl_sheet_pos,     &r.profile_round_step,
@@ -112,9 +117,9 @@ const double* scalar_of(const Kalvori& k, ProfileField f) {
   return f.record == '1' ? first[f.field - 1] : second[f.field - 1];
 }
 
-}  // namespace
-
-double* profile_scalar(Kalvori& k, ProfileField f) { return const_cast<double*>(scalar_of(k, f)); }
+double* profile_scalar(Kalvori& k, ProfileField f) {
+  return const_cast<double*>(profile_scalar(std::as_const(k), f));
+}
 
 Sjis profile_value_name(ProfileField f) {
   const Sjis entry = bare(static_cast<double>(f.field - 1));
@@ -130,7 +135,12 @@ Sjis profile_value_name(ProfileField f) {
   }
 }
 
-double profile_value_default(ProfileField f) { return field_of(f).start; }
+double profile_value_default(ProfileField f) { return field_of(f).fallback; }
+
+bool unset_profile_value(ProfileField f, double v) {
+  const Kind kind = field_of(f).kind;
+  return v == 0 && (kind == Kind::TextSize || kind == Kind::TextWidth);
+}
 
 std::optional<Sjis> unusable_profile_value(ProfileField f, double v) {
   const Sjis name = profile_value_name(f);
@@ -140,8 +150,8 @@ std::optional<Sjis> unusable_profile_value(ProfileField f, double v) {
     case Kind::Any:
       return std::nullopt;
     case Kind::Height:
-      if (!usable_coordinate(v)) return too_large;
-      return std::nullopt;
+      if (usable_coordinate(v)) return std::nullopt;
+      return name + "は -1E150 から 1E150 までです";
     case Kind::SheetLength:
       // No margin, spacing or leader is longer than the largest sheet.
       if (unusable_sheet_length(v)) return too_large;
@@ -156,25 +166,28 @@ std::optional<Sjis> unusable_profile_value(ProfileField f, double v) {
       if (v == 0 || v == 1) return std::nullopt;
       return name + "は 0 か 1 です";
     case Kind::LastRow:
-      if (v >= kLowestLastRow && v <= kHighestLastRow && v == std::floor(v)) return std::nullopt;
-      return name + "は -1 から 20 までの整数です";
+      if (v >= kLowestLastRow && v <= kHighestLastRow) return std::nullopt;
+      return name + "は -1 から 31 までです";
     case Kind::Decimals:
       if (v >= 0 && v <= kMostProfileDecimals) return std::nullopt;
       return name + "は 0 から 15 までです";
     case Kind::RowHeight:
-      if (v >= -32768 && v <= 32767) return std::nullopt;
-      return name + "は -32768 から 32767 までです";
+      if (v >= 0 && v <= kTallestProfileRow) return std::nullopt;
+      return name + "は 0 から 594 mm (A1 用紙の高さ) までです";
     case Kind::RowItem:
       if (v >= 0 && v <= kHighestProfileItem) return std::nullopt;
       return name + "は 0 から 27 までです";
+    case Kind::TextSize:
+      if (v >= kSmallestProfileTextSize && v <= kTallestProfileRow) return std::nullopt;
+      return name + "は 0.5 から 594 までです";
+    case Kind::TextWidth:
+      if (v >= kSmallestProfileTextWidth && v <= kLargestProfileTextWidth) return std::nullopt;
+      return name + "は 10 から 10000 までです";
   }
   return std::nullopt;
 }
 
-std::optional<Sjis> unusable_profile_type_name(const Sjis& name) {
-  if (name.size() <= kLongestTypeName) return std::nullopt;
-  return Sjis("ﾀｲﾌﾟ名は 10 バイトまでです");
-}
+Sjis held_profile_type_name(const Sjis& name) { return left_whole_chars(name, kLongestTypeName); }
 
 std::vector<Sjis> unusable_profile_settings(const Kalvori& k) {
   const RouteTables& r = k.route;
@@ -184,7 +197,7 @@ std::vector<Sjis> unusable_profile_settings(const Kalvori& k) {
   };
   for (char record : {'1', '2'})
     for (int field = 1; field <= 16; ++field)
-      if (const double* v = scalar_of(k, {record, field})) look({record, field}, *v);
+      if (const double* v = profile_scalar(k, {record, field})) look({record, field}, *v);
   // Every entry the tables hold; the rows of the table as far as its last row reaches.
   const auto& decimals = r.profile_item_decimals.raw();
   for (std::size_t i = 0; i < decimals.size(); ++i)

@@ -18,10 +18,18 @@ inline constexpr double kMostProfileDecimals = 15;
 // the view and its meshes step X by the ratio, so a ratio beyond the reverse of that is
 // not taken.
 inline constexpr double kSmallestAxisRatio = 0.001, kLargestAxisRatio = 1000;
-// The row index the row editor may end the table at: -1 (no row) to its last row, 20.
-inline constexpr double kLowestLastRow = -1, kHighestLastRow = 20;
+// The last row of the table: -1 (no row) up to the row before the tables' last entry,
+// 32, since the drawings step from each row to the height of the one below it.
+inline constexpr double kLowestLastRow = -1, kHighestLastRow = 31;
 // The item codes that have names, and so can stand in a row.
 inline constexpr double kHighestProfileItem = 27;
+// A row of the table, and a value text, is no higher than the A1 sheet the profile is
+// laid out on (594 mm high).
+inline constexpr double kTallestProfileRow = 594;
+// The value texts: the smallest size and width a row's count of characters (its height
+// over the text's size and width) stays countable with.
+inline constexpr double kSmallestProfileTextSize = 0.5;
+inline constexpr double kSmallestProfileTextWidth = 0.1, kLargestProfileTextWidth = 100;
 
 // A field of a profile record: `record` is the digit after "~" ('1' .. '5'), `field`
 // counts from 1 after the record's mark (the entries 0 to 16 of the row records are the
@@ -33,15 +41,21 @@ struct ProfileField {
 
 // The scalar a field of "~1" or "~2" is read into (null for the type name, field 9).
 double* profile_scalar(Kalvori& k, ProfileField f);
-// Why `v` cannot stand in the field, as its prompt would refuse it; nothing when it can.
-// A value that is no finite number never can.
+const double* profile_scalar(const Kalvori& k, ProfileField f);
+// Why `v` cannot stand in the field, naming the field and what it holds, as its prompt
+// and the line file's reader both refuse it; nothing when it can. A value that is no
+// finite number never can.
 std::optional<Sjis> unusable_profile_value(ProfileField f, double v);
-// Why a type name cannot stand in "~1" field 9 (longer than the type menu gives one).
-std::optional<Sjis> unusable_profile_type_name(const Sjis& name);
-// The value the field starts with, which a refused value gives way to.
+// The value a refused one gives way to.
 double profile_value_default(ProfileField f);
+// Whether the reader takes `v` for the field's default without a word: a value that only
+// tells the field was never set (a text size of 0 before the settings' first use).
+bool unset_profile_value(ProfileField f, double v);
 // The field's name, as its prompt or its row calls it.
 Sjis profile_value_name(ProfileField f);
+// The type name as "~1" field 9 holds it: at most the 10 bytes the type menu gives, cut
+// between characters.
+Sjis held_profile_type_name(const Sjis& name);
 
 // The profile settings now held, one text for each value no drawing can take: its name
 // and its value ("最終行 40").

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <random>
+#include <utility>
 
 #include "frame/frame.h"
 #include "points/job_fixture.h"
@@ -413,9 +414,11 @@ TEST(LineFile, ProfileValuesAreHeldToWhatTheirPromptsTake) {
   const Edge edges[] = {
       {first, "20", true, last_row, 0},
       {first, "-1", true, last_row, 0},
-      {first, "21", false, last_row, 0},
+      {first, "25", true, last_row, 0},
+      {first, "8.5", true, last_row, 0},
+      {first, "31", true, last_row, 0},
+      {first, "32", false, last_row, 0},
       {first, "-2", false, last_row, 0},
-      {first, "8.5", false, last_row, 0},
       {ratio, "1000", true, axis_ratio, 1},
       {ratio, ".001", true, axis_ratio, 1},
       {ratio, "-2", true, axis_ratio, 1},
@@ -458,16 +461,22 @@ TEST(LineFile, ProfileValuesAreHeldToWhatTheirPromptsTake) {
       EXPECT_EQ(e.read(p.k), e.instead);
     }
   }
-  // A type name longer than the type menu gives.
-  JobProgram p;
-  ReadReport report;
-  read_line_records(
-      p.k,
-      "~1, 95 , 0 , 0 ,-144 , 0 , 0 , 0 , 0 ,道路道路道路, 1000 , 1000 , 1 , 1 , 20 , 20 , 8 \r\n\x03\r\n",
-      true, report);
-  ASSERT_EQ(report.notes.size(), 1u);
-  EXPECT_EQ(p.k.route.profile_type_name, "");
-  EXPECT_EQ(p.k.route.profile_last_row, 8);
+  // A type name longer than the type menu gives is cut to its 10 bytes between characters:
+  // 12 bytes of double-byte characters keep the first five (10 bytes), and "A" before
+  // them keeps four and "A" (9 bytes) rather than half a character.
+  const std::pair<const char*, const char*> names[] = {{"道路道路道路", "道路道路道"},
+                                                       {"A道路道路道路", "A道路道路"}};
+  for (const auto& [name, cut] : names) {
+    JobProgram p;
+    ReadReport report;
+    read_line_records(p.k,
+                      std::string("~1, 95 , 0 , 0 ,-144 , 0 , 0 , 0 , 0 ,") + name +
+                          ", 1000 , 1000 , 1 , 1 , 20 , 20 , 8 \r\n\x03\r\n",
+                      true, report);
+    ASSERT_EQ(report.notes.size(), 1u);
+    EXPECT_EQ(p.k.route.profile_type_name, cut);
+    EXPECT_EQ(p.k.route.profile_last_row, 8);
+  }
 }
 
 TEST(LineFile, VerticesAndRoutePointsFindTheirPointsByName) {
