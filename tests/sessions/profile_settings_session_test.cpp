@@ -349,9 +349,10 @@ TEST(ProfileSettingsSession, RowHeightsNoSheetHoldsAreAskedAgainAndTheNextRowsSt
   EXPECT_FALSE(test::contains(t, "行でエラー")) << test::utf8(t);
   // (The 30 digits run past the window's line, which shows none of them.)
   const std::string why = "\r\n 項目幅(1 行目)は 0 から 594 mm (A1 用紙の高さ) までです\r\n";
-  for (const char* a : refused)
-    if (std::string(a).size() < 30)
-      EXPECT_TRUE(test::contains(t, "15 mm ? " + (a + why))) << a << test::utf8(t);
+  for (const char* a : refused) {
+    if (std::string(a).size() >= 30) continue;
+    EXPECT_TRUE(test::contains(t, "15 mm ? " + (a + why))) << a << test::utf8(t);
+  }
   EXPECT_EQ(count_of(t, why + "項目幅 [10,12,15,17,18,20]＝ 15 mm ? "), 6u) << test::utf8(t);
   const std::size_t second_row = t.find("上から　２ 行目の項目＝ 13:盛　　土? ");
   ASSERT_NE(second_row, std::string::npos) << test::utf8(t);
