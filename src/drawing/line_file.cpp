@@ -692,9 +692,8 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
           v[1] = received_number(f[1], report, at);
           continue;
         }
-        if (unset_profile_value({record, i}, v[i])) {
-          v[i] = profile_value_default({record, i});
-        } else if (auto why = unusable_profile_value({record, i}, v[i])) {
+        if (unset_profile_value({record, i}, v[i])) continue;
+        if (auto why = unusable_profile_value({record, i}, v[i])) {
           const double instead = profile_value_default({record, i});
           report.bad(at, "縦断設定 " + *why + "。" + sjis_trim(number_to_string(round_4_decimals(instead))) +
                              " にしました: " + Sjis(sjis_trim_view(f[i])));

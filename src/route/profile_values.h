@@ -48,8 +48,8 @@ const double* profile_scalar(const Kalvori& k, ProfileField f);
 std::optional<Sjis> unusable_profile_value(ProfileField f, double v);
 // The value a refused one gives way to.
 double profile_value_default(ProfileField f);
-// Whether the reader takes `v` for the field's default without a word: a value that only
-// tells the field was never set (a text size of 0 before the settings' first use).
+// Whether `v` only tells that the field was never set (the text size and width are 0
+// until the settings' first use): the reader takes it as it is, no prompt gives it.
 bool unset_profile_value(ProfileField f, double v);
 // The field's name, as its prompt or its row calls it.
 Sjis profile_value_name(ProfileField f);

@@ -490,8 +490,8 @@ TEST(LineFile, ProfileValuesAreHeldToWhatTheirPromptsTake) {
       EXPECT_EQ(e.read(p.k), e.instead);
     }
   }
-  // A text size and width of 0, written before the settings' first use, are taken as the
-  // first use's 2.4 mm and 70 % without a word.
+  // A text size and width of 0, written before the settings' first use (which sets them),
+  // are read as they are, so that such a file saves the same again.
   {
     JobProgram p;
     ReadReport report;
@@ -499,8 +499,8 @@ TEST(LineFile, ProfileValuesAreHeldToWhatTheirPromptsTake) {
         p.k, "*1\r\n~2, 0 , 0 , 245.6 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 \r\n\x03\r\n", true,
         report);
     EXPECT_TRUE(report.notes.empty());
-    EXPECT_EQ(p.k.route.profile_text_size, static_cast<double>(2.4f));
-    EXPECT_EQ(p.k.route.profile_text_width, static_cast<double>(0.7f));
+    EXPECT_EQ(p.k.route.profile_text_size, 0);
+    EXPECT_EQ(p.k.route.profile_text_width, 0);
   }
   // A type name longer than the type menu gives is cut to its 10 bytes between characters:
   // 12 bytes of double-byte characters keep the first five (10 bytes), and "A" before
