@@ -1,8 +1,10 @@
-// What the profile-drawing settings may hold. Each value the line file's profile records
-// ("~1" .. "~5") carry is held to what its prompt takes (or, for a value the drawings
-// compute for themselves, to what a length or height may be), so that a file brings no
-// value the view, the DXF or the next save cannot take; and the values now held that no
-// drawing can take are named for the report of a view that cannot be drawn.
+// What the profile-drawing settings may hold: one table of the fields of the line file's
+// profile records ("~1" .. "~5"), each with its place, its kind and bound and the value a
+// refused one gives way to. The settings' prompts ask again past a field's bound, the
+// line file's reader holds a file's value to the same bound and its writer writes the
+// fields in the table's order, so that a value typed is read back as it was saved and no
+// file brings a value the view, the DXF or the next save cannot take. The values now held
+// that no drawing can take are named for the report of a view that cannot be drawn.
 #pragma once
 #include <optional>
 #include <vector>
