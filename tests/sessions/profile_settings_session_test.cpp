@@ -368,6 +368,13 @@ TEST(ProfileSettingsSession, RowHeightsNoSheetHoldsAreAskedAgainAndTheNextRowsSt
   std::string line;
   std::getline(heights, line);
   EXPECT_EQ(line.substr(0, 15), "~4, 594 , 18 , ");
+  // Opened again and saved: the same records, and no word from the reading.
+  const std::string again = (home.path() / "again.PRN").string();
+  auto q =
+      test::run_session({"answer 5", "answer 4", "answer 1", "dialog " + again}, home, home.path(), {out});
+  ASSERT_EQ(q.status, 0) << q.stderr_text << test::utf8(q.transcript);
+  EXPECT_FALSE(test::contains(q.transcript, "にしました")) << test::utf8(q.transcript);
+  EXPECT_EQ(profile_record_lines(test::read_file(home.path() / "again.SEN")), profile_record_lines(sen));
 }
 
 TEST(ProfileSettingsSession, MultiAngleSectionLeadsToTheSettingsWithItsProfileProposed) {
