@@ -28,8 +28,10 @@ inline constexpr double kHighestProfileItem = 27;
 // A row of the table, and a value text, is no higher than the A1 sheet the profile is
 // laid out on (594 mm high).
 inline constexpr double kTallestProfileRow = 594;
-// The value texts: the smallest size and width a row's count of characters (its height
-// over the text's size and width) stays countable with.
+// The value texts: a size in millimetres and a width factor (asked in percent, 10 % to
+// 10000 %). The DXF gives a value as many characters as its row's height over the text's
+// size and width; with these the tallest row holds 594 / (0.5 x 0.1) = 11880, well
+// within the widest number text (32767 characters).
 inline constexpr double kSmallestProfileTextSize = 0.5;
 inline constexpr double kSmallestProfileTextWidth = 0.1, kLargestProfileTextWidth = 100;
 
