@@ -440,11 +440,36 @@ void write_line_file(Kalvori& k) {
   write_line_file_tables(k);
 }
 
+std::vector<Sjis> profile_record_lines(const Kalvori& k) {
+  const RouteTables& r = k.route;
+  std::vector<Sjis> out;
+  // "~1" and "~2": the fields in the order the reader takes them, each number followed by
+  // a blank, the type name as it is.
+  for (char record : {'1', '2'}) {
+    Sjis line = Sjis("~") + record + ",";
+    for (int field = 1; field <= 16; ++field) {
+      if (field > 1) line += ",";
+      const double* v = profile_scalar(k, {record, field});
+      line += v ? free_number(*v) : r.profile_type_name;
+    }
+    out.push_back(line);
+  }
+  // "~3" .. "~5": entries 0 to 16 of the decimals, row heights and row items.
+  const Table<std::int16_t>* rows[3] = {&r.profile_item_decimals, &r.profile_row_heights,
+                                        &r.profile_row_items};
+  const char* marks[3] = {"~3", "~4", "~5"};
+  for (int i = 0; i < 3; ++i) {
+    Sjis line = marks[i];
+    for (long j = 0; j <= 16; ++j) line += "," + free_number((*rows[i])[j]);
+    out.push_back(line);
+  }
+  return out;
+}
+
 void write_line_file_tables(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
   RouteTables& t = k.route;
-  RouteTables& r = k.route;
   long last = last_route_slot(t.route_data);
   for (long s = 0; s <= last; ++s) {
     Sjis value = number_to_string(t.route_data[s]);
@@ -454,36 +479,8 @@ void write_line_file_tables(Kalvori& k) {
   }
   last = last_vertical_slot(t.vertical_alignment);
   for (long s = 0; s <= last; ++s) pf.fprint(1, "^" + free_number(t.vertical_alignment[s]), nl);
-  if (w.profile_pending == 1 || w.profile_drawing_on == 1) {
-    auto record = [&](const char* mark, std::initializer_list<UsingItem> items) {
-      Sjis line = mark;
-      bool first = true;
-      for (const UsingItem& it : items) {
-        if (!first) line += ",";
-        first = false;
-        line += it.is_number() ? free_number(it.number()) : it.text();
-      }
-      pf.fprint(1, line, nl);
-    };
-    record("~1,",
-           {r.profile_datum_level, r.profile_dl_sheet_pos, r.profile_round_step, r.profile_table_bottom,
-            r.profile_reserved_1, r.profile_setting_b, r.profile_setting_c, r.profile_setting_d,
-            r.profile_type_name, w.profile_vertical_scale, w.profile_horizontal_scale, w.view_axis_ratio,
-            w.profile_drawing_on, r.profile_start_margin, r.profile_end_margin, r.profile_last_row});
-    record("~2,", {r.profile_settings_initialised, r.profile_start_chainage, r.profile_end_chainage,
-                   r.profile_reserved_2, r.profile_dl_line_spacing, r.profile_item_spacing,
-                   r.profile_setting_e, r.profile_text_size, r.profile_text_width, r.profile_scale_top,
-                   r.profile_setting_f, r.profile_leader_length, r.profile_aux_interval, r.profile_setting_g,
-                   r.profile_plus_stake_names, r.profile_flag_numbers});
-    const Table<std::int16_t>* rows[3] = {&t.profile_item_decimals, &t.profile_row_heights,
-                                          &t.profile_row_items};
-    const char* marks[3] = {"~3", "~4", "~5"};
-    for (int i = 0; i < 3; ++i) {
-      Sjis line = marks[i];
-      for (long j = 0; j <= 16; ++j) line += "," + free_number((*rows[i])[j]);
-      pf.fprint(1, line, nl);
-    }
-  }
+  if (w.profile_pending == 1 || w.profile_drawing_on == 1)
+    for (const Sjis& line : profile_record_lines(k)) pf.fprint(1, line, nl);
   pf.fprint(1, Sjis(1, kEndMark), nl);
   pf.files.close({1});
 }
@@ -686,8 +683,8 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         report.bad(at, "読めない縦断設定を飛ばしました");
         continue;
       }
-      // Each value held to what its prompt takes: one outside is named and the field
-      // keeps the value it starts with.
+      // Each value held to what its prompt takes: one outside is named and gives way to
+      // the field's default.
       for (int i = 1; i <= want; ++i) {
         if (record == '1' && i == 9) continue;
         // The datum is a height as a point's is.
@@ -695,9 +692,10 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
           v[1] = received_number(f[1], report, at);
           continue;
         }
+        if (unset_profile_value({record, i}, v[i])) continue;
         if (auto why = unusable_profile_value({record, i}, v[i])) {
           const double instead = profile_value_default({record, i});
-          report.bad(at, "縦断設定 " + *why + "。" + sjis_trim(number_to_string(instead)) +
+          report.bad(at, "縦断設定 " + *why + "。" + sjis_trim(number_to_string(round_4_decimals(instead))) +
                              " にしました: " + Sjis(sjis_trim_view(f[i])));
           v[i] = instead;
         }
@@ -706,12 +704,10 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         for (int i = 1; i <= 16; ++i)
           if (double* d = profile_scalar(k, {record, i})) *d = v[i];
         if (record == '1') {
-          if (auto why = unusable_profile_type_name(f[9])) {
-            report.bad(at, "縦断設定 " + *why + "。空にしました: " + f[9]);
-            r.profile_type_name.clear();
-          } else {
-            r.profile_type_name = f[9];
-          }
+          r.profile_type_name = held_profile_type_name(f[9]);
+          if (r.profile_type_name != f[9])
+            report.bad(
+                at, "縦断設定 ﾀｲﾌﾟ名は 10 バイトまでです。" + r.profile_type_name + " にしました: " + f[9]);
         }
       } else {
         Table<std::int16_t>& row = record == '3'   ? t.profile_item_decimals

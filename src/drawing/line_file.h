@@ -4,6 +4,7 @@
 #pragma once
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "frame/kalvori.h"
 
@@ -17,6 +18,10 @@ void write_line_file(Kalvori& k);
 // Route, vertical and profile records and the end line on channel 1 (open for output);
 // closes channel 1.
 void write_line_file_tables(Kalvori& k);
+
+// The profile-drawing settings as a save writes them: the records "~1" to "~5", one line
+// each without its line end.
+std::vector<Sjis> profile_record_lines(const Kalvori& k);
 
 // Reads the job's ".SEN" (line_file_loaded 1), or sets line_file_loaded 0 when there is
 // none. Damaged records are skipped and reported; the rest is kept.

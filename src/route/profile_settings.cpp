@@ -100,6 +100,38 @@ Sjis full_width_number(double n) {
   return out;
 }
 
+// Puts a question of the settings (`ask` prints it and reads the answer) until the answer,
+// divided by `per`, is one the field can hold (what the line file's reader takes as well),
+// naming the field and its bound each time it is not; an empty answer is taken.
+template <class Ask>
+void ask_profile_answer(Kalvori& k, Ask&& ask, ProfileField field, double per = 1) {
+  const Work& w = k.work;
+  Sjis why;
+  ask_until_taken(k, ask, [&]() -> const char* {
+    if (w.input_text.empty()) return nullptr;
+    const auto refused = unusable_profile_value(field, w.input_value / per);
+    if (!refused) return nullptr;
+    why = " " + *refused;
+    return why.c_str();
+  });
+}
+
+// `label`, the value shown and the text prompt; a non-empty answer, divided by `per` (the
+// text width is asked in percent), replaces `value` once the field can hold it.
+void ask_profile_value(Kalvori& k, const char* label, double shown, double topic, ProfileField field,
+                       double& value, double per = 1) {
+  Work& w = k.work;
+  ask_profile_answer(
+      k,
+      [&] {
+        k.pf.print(label, shown);
+        w.help_topic = topic;
+        prompt_text(k);
+      },
+      field, per);
+  if (!w.input_text.empty()) value = w.input_value / per;
+}
+
 }  // namespace
 
 // ---- the settings program ----
@@ -245,12 +277,12 @@ void profile_position_settings(Kalvori& k) {
   // The datum is a height as a point's is.
   prompt_coordinate_with_default(k, "ＤＬ＝", round_4_decimals(r.profile_datum_level), 342,
                                  r.profile_datum_level);
-  prompt_value_with_default(k, "ＤＬｽｹｰﾙ天高＝", round_4_decimals(r.profile_scale_top), 343,
-                            r.profile_scale_top);
-  prompt_value_with_default(k, "始点追加距離＝", round_4_decimals(r.profile_start_chainage), 344,
-                            r.profile_start_chainage);
-  prompt_value_with_default(k, "終点追加距離＝", round_4_decimals(r.profile_end_chainage), 345,
-                            r.profile_end_chainage);
+  ask_profile_value(k, "ＤＬｽｹｰﾙ天高＝", round_4_decimals(r.profile_scale_top), 343, {'2', 10},
+                    r.profile_scale_top);
+  ask_profile_value(k, "始点追加距離＝", round_4_decimals(r.profile_start_chainage), 344, {'2', 2},
+                    r.profile_start_chainage);
+  ask_profile_value(k, "終点追加距離＝", round_4_decimals(r.profile_end_chainage), 345, {'2', 3},
+                    r.profile_end_chainage);
   compute_profile_table_bottom(k);
 }
 
@@ -367,9 +399,15 @@ void edit_profile_rows(Kalvori& k) {
     }
     const double code = r.profile_row_items[row];
     (void)names.at(code);  // a code outside the tables is error 9 before its row is asked
-    pf.print("項目幅 [10,12,15,17,18,20]＝", static_cast<double>(r.profile_row_heights[row]), "mm ");
-    w.help_topic = 349;
-    prompt_text(k);
+    // A row no higher than the sheet, as the line file's reader holds it too.
+    ask_profile_answer(
+        k,
+        [&] {
+          pf.print("項目幅 [10,12,15,17,18,20]＝", static_cast<double>(r.profile_row_heights[row]), "mm ");
+          w.help_topic = 349;
+          prompt_text(k);
+        },
+        ProfileField{'4', static_cast<int>(row) + 1});
     if (!w.input_text.empty()) r.profile_row_heights[row] = store_int16(w.input_value);
     // Every drawing writes the item's values with these decimals: a count no number text
     // shows is asked again.
@@ -463,24 +501,21 @@ void profile_spacing_settings(Kalvori& k) {
   ask_sheet_length(k, "項目間隔mm ＝", r.profile_item_spacing, 354, r.profile_item_spacing);
   ask_sheet_length(k, "ﾊﾞｰﾁｶﾙ y値引出長mm＝", round_4_decimals(r.profile_leader_length), 355,
                    r.profile_leader_length);
-  prompt_value_with_default(k, "ﾊﾞｰﾁｶﾙ補助点間隔m[0,5,10]＝", round_4_decimals(r.profile_aux_interval), 356,
-                            r.profile_aux_interval);
+  ask_profile_value(k, "ﾊﾞｰﾁｶﾙ補助点間隔m[0,5,10]＝", round_4_decimals(r.profile_aux_interval), 356,
+                    {'2', 13}, r.profile_aux_interval);
   compute_profile_table_bottom(k);
 }
 
 void profile_text_settings(Kalvori& k) {
-  Work& w = k.work;
   RouteTables& r = k.route;
-  prompt_value_with_default(k, "値文字ｻｲｽﾞmm [1.8  2  2.2  2.5  3]＝", round_4_decimals(r.profile_text_size),
-                            357, r.profile_text_size);
-  k.pf.print("値文字幅％[50,60,70,80,90,100]＝", round_4_decimals(r.profile_text_width * 100));
-  w.help_topic = 358;
-  prompt_text(k);
-  if (!w.input_text.empty()) r.profile_text_width = w.input_value / 100;
-  prompt_value_with_default(k, "点名プラス杭に置換[0,1]＝ ", r.profile_plus_stake_names, 359,
-                            r.profile_plus_stake_names);
-  prompt_value_with_default(k, "旗揚げ NO. 付き[0,1]＝ ", r.profile_flag_numbers, 360,
-                            r.profile_flag_numbers);
+  ask_profile_value(k, "値文字ｻｲｽﾞmm [1.8  2  2.2  2.5  3]＝", round_4_decimals(r.profile_text_size), 357,
+                    {'2', 8}, r.profile_text_size);
+  ask_profile_value(k, "値文字幅％[50,60,70,80,90,100]＝", round_4_decimals(r.profile_text_width * 100), 358,
+                    {'2', 9}, r.profile_text_width, 100);
+  ask_profile_value(k, "点名プラス杭に置換[0,1]＝ ", r.profile_plus_stake_names, 359, {'2', 15},
+                    r.profile_plus_stake_names);
+  ask_profile_value(k, "旗揚げ NO. 付き[0,1]＝ ", r.profile_flag_numbers, 360, {'2', 16},
+                    r.profile_flag_numbers);
 }
 
 }  // namespace kal

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "drawing/cad_menu.h"
 #include "frame/numeric.h"
@@ -27,50 +28,61 @@ enum class Kind {
   Decimals,
   RowHeight,
   RowItem,
+  TextSize,   // millimetres, more than 0
+  TextWidth,  // a fraction, asked in percent
 };
 
+// A field of the records: its name (as its prompt calls it), its kind, the value a refused
+// one gives way to (the start value, or for the texts the first use's), and the variable
+// it is read into and written from, in the route tables or the shared working variables
+// (neither for the type name, the one text).
 struct Field {
   const char* name;
   Kind kind;
-  double start;
+  double fallback;
+  double RouteTables::*route = nullptr;
+  double Work::*work = nullptr;
 };
 
-// "~1" and "~2", fields 1 to 16.
+using R = RouteTables;
+using W = Work;
+
+// "~1" and "~2", fields 1 to 16, in the order they are written and read.
 const Field kFirst[16] = {
-    {"ＤＬ", Kind::Height, 0},
-    {"ＤＬ位置mm", Kind::Height, 0},
-    {"ｽｹｰﾙ刻み", Kind::Height, 0},
-    {"表の下端mm", Kind::Height, 0},
-    {"予備値", Kind::Any, 0},
-    {"曲線行の中央mm", Kind::Height, 0},
-    {"曲線行の高さmm", Kind::Height, 0},
-    {"描画位置mm", Kind::Height, 0},
+    {"ＤＬ", Kind::Height, 0, &R::profile_datum_level},
+    {"ＤＬ位置mm", Kind::Height, 0, &R::profile_dl_sheet_pos},
+    {"ｽｹｰﾙ刻み", Kind::Height, 0, &R::profile_round_step},
+    {"表の下端mm", Kind::Height, 0, &R::profile_table_bottom},
+    {"予備値", Kind::Any, 0, &R::profile_reserved_1},
+    {"曲線行の中央mm", Kind::Height, 0, &R::profile_setting_b},
+    {"曲線行の高さmm", Kind::Height, 0, &R::profile_setting_c},
+    {"描画位置mm", Kind::Height, 0, &R::profile_setting_d},
     {"ﾀｲﾌﾟ", Kind::Any, 0},
-    {"縮尺 縦", Kind::Scale, 1000},
-    {"縮尺 横", Kind::Scale, 1000},
-    {"縦横比", Kind::Ratio, 1},
-    {"縦断描画", Kind::Switch, 0},
-    {"始点空間mm", Kind::SheetLength, 0},
-    {"終点空間mm", Kind::SheetLength, 0},
-    {"最終行", Kind::LastRow, 0},
+    {"縮尺 縦", Kind::Scale, 1000, nullptr, &W::profile_vertical_scale},
+    {"縮尺 横", Kind::Scale, 1000, nullptr, &W::profile_horizontal_scale},
+    {"縦横比", Kind::Ratio, 1, nullptr, &W::view_axis_ratio},
+    {"縦断描画", Kind::Switch, 0, nullptr, &W::profile_drawing_on},
+    {"始点空間mm", Kind::SheetLength, 0, &R::profile_start_margin},
+    {"終点空間mm", Kind::SheetLength, 0, &R::profile_end_margin},
+    {"最終行", Kind::LastRow, 0, &R::profile_last_row},
 };
 const Field kSecond[16] = {
-    {"設定済み", Kind::Switch, 0},
-    {"始点追加距離", Kind::Height, 0},
-    {"終点追加距離", Kind::Height, 0},
-    {"予備値", Kind::Any, 0},
-    {"ＤＬﾗｲﾝ間mm", Kind::SheetLength, 0},
-    {"項目間隔mm", Kind::SheetLength, 0},
-    {"予備値", Kind::Any, 0},
-    {"値文字ｻｲｽﾞmm", Kind::Any, 0},
-    {"値文字幅", Kind::Any, 0},
-    {"ＤＬｽｹｰﾙ天高", Kind::Height, 0},
-    {"最終変化点", Kind::Height, 0},
-    {"ﾊﾞｰﾁｶﾙ y値引出長mm", Kind::SheetLength, 0},
-    {"ﾊﾞｰﾁｶﾙ補助点間隔m", Kind::Height, 0},
-    {"y値点間隔", Kind::Height, 0},
-    {"点名プラス杭に置換", Kind::Any, 0},
-    {"旗揚げ NO. 付き", Kind::Any, 0},
+    {"設定済み", Kind::Any, 0, &R::profile_settings_initialised},  // only 0 means the first use is to come
+    {"始点追加距離", Kind::Height, 0, &R::profile_start_chainage},
+    {"終点追加距離", Kind::Height, 0, &R::profile_end_chainage},
+    {"予備値", Kind::Any, 0, &R::profile_reserved_2},
+    {"ＤＬﾗｲﾝ間mm", Kind::SheetLength, 0, &R::profile_dl_line_spacing},
+    {"項目間隔mm", Kind::SheetLength, 0, &R::profile_item_spacing},
+    {"予備値", Kind::Any, 0, &R::profile_setting_e},
+    {"値文字ｻｲｽﾞmm", Kind::TextSize, static_cast<double>(2.4f), &R::profile_text_size},
+    {"値文字幅％", Kind::TextWidth, static_cast<double>(0.7f), &R::profile_text_width},
+    {"ＤＬｽｹｰﾙ天高", Kind::Height, 0, &R::profile_scale_top},
+    {"最終変化点", Kind::Height, 0, &R::profile_setting_f},
+    {"ﾊﾞｰﾁｶﾙ y値引出長mm", Kind::SheetLength, 0, &R::profile_leader_length},
+    {"ﾊﾞｰﾁｶﾙ補助点間隔m", Kind::Height, 0, &R::profile_aux_interval},
+    {"y値点間隔", Kind::Height, 0, &R::profile_setting_g},
+    {"点名プラス杭に置換", Kind::Any, 0, &R::profile_plus_stake_names},
+    {"旗揚げ NO. 付き", Kind::Any, 0, &R::profile_flag_numbers},
 };
 
 Sjis bare(double v) { return sjis_trim(number_to_string(v)); }
@@ -83,38 +95,18 @@ Field field_of(ProfileField f) {
   return {"", Kind::RowItem, 0};
 }
 
-// The scalar a field of "~1" or "~2" is read into; null for the type name.
-const double* scalar_of(const Kalvori& k, ProfileField f) {
-  const RouteTables& r = k.route;
-  const Work& w = k.work;
-  const double* first[16] = {&r.profile_datum_level,    &r.profile_dl_sheet_pos,     &r.profile_round_step,
-                             &r.profile_table_bottom,   &r.profile_reserved_1,       &r.profile_setting_b,
-                             &r.profile_setting_c,      &r.profile_setting_d,        nullptr,
-                             &w.profile_vertical_scale, &w.profile_horizontal_scale, &w.view_axis_ratio,
-                             &w.profile_drawing_on,     &r.profile_start_margin,     &r.profile_end_margin,
-                             &r.profile_last_row};
-  const double* second[16] = {&r.profile_settings_initialised,
-                              &r.profile_start_chainage,
-                              &r.profile_end_chainage,
-                              &r.profile_reserved_2,
-                              &r.profile_dl_line_spacing,
-                              &r.profile_item_spacing,
-                              &r.profile_setting_e,
-                              &r.profile_text_size,
-                              &r.profile_text_width,
-                              &r.profile_scale_top,
-                              &r.profile_setting_f,
-                              &r.profile_leader_length,
-                              &r.profile_aux_interval,
-                              &r.profile_setting_g,
-                              &r.profile_plus_stake_names,
-                              &r.profile_flag_numbers};
-  return f.record == '1' ? first[f.field - 1] : second[f.field - 1];
-}
-
 }  // namespace
 
-double* profile_scalar(Kalvori& k, ProfileField f) { return const_cast<double*>(scalar_of(k, f)); }
+const double* profile_scalar(const Kalvori& k, ProfileField f) {
+  const Field x = field_of(f);
+  if (x.route) return &(k.route.*x.route);
+  if (x.work) return &(k.work.*x.work);
+  return nullptr;
+}
+
+double* profile_scalar(Kalvori& k, ProfileField f) {
+  return const_cast<double*>(profile_scalar(std::as_const(k), f));
+}
 
 Sjis profile_value_name(ProfileField f) {
   const Sjis entry = bare(static_cast<double>(f.field - 1));
@@ -130,7 +122,12 @@ Sjis profile_value_name(ProfileField f) {
   }
 }
 
-double profile_value_default(ProfileField f) { return field_of(f).start; }
+double profile_value_default(ProfileField f) { return field_of(f).fallback; }
+
+bool unset_profile_value(ProfileField f, double v) {
+  const Kind kind = field_of(f).kind;
+  return v == 0 && (kind == Kind::TextSize || kind == Kind::TextWidth);
+}
 
 std::optional<Sjis> unusable_profile_value(ProfileField f, double v) {
   const Sjis name = profile_value_name(f);
@@ -140,8 +137,8 @@ std::optional<Sjis> unusable_profile_value(ProfileField f, double v) {
     case Kind::Any:
       return std::nullopt;
     case Kind::Height:
-      if (!usable_coordinate(v)) return too_large;
-      return std::nullopt;
+      if (usable_coordinate(v)) return std::nullopt;
+      return name + "は -1E150 から 1E150 までです";
     case Kind::SheetLength:
       // No margin, spacing or leader is longer than the largest sheet.
       if (unusable_sheet_length(v)) return too_large;
@@ -156,35 +153,39 @@ std::optional<Sjis> unusable_profile_value(ProfileField f, double v) {
       if (v == 0 || v == 1) return std::nullopt;
       return name + "は 0 か 1 です";
     case Kind::LastRow:
-      if (v >= kLowestLastRow && v <= kHighestLastRow && v == std::floor(v)) return std::nullopt;
-      return name + "は -1 から 20 までの整数です";
+      if (v >= kLowestLastRow && v <= kHighestLastRow) return std::nullopt;
+      return name + "は -1 から 31 までです";
     case Kind::Decimals:
       if (v >= 0 && v <= kMostProfileDecimals) return std::nullopt;
       return name + "は 0 から 15 までです";
     case Kind::RowHeight:
-      if (v >= -32768 && v <= 32767) return std::nullopt;
-      return name + "は -32768 から 32767 までです";
+      if (v >= 0 && v <= kTallestProfileRow) return std::nullopt;
+      return name + "は 0 から 594 mm (A1 用紙の高さ) までです";
     case Kind::RowItem:
       if (v >= 0 && v <= kHighestProfileItem) return std::nullopt;
       return name + "は 0 から 27 までです";
+    case Kind::TextSize:
+      if (v >= kSmallestProfileTextSize && v <= kTallestProfileRow) return std::nullopt;
+      return name + "は 0.5 から 594 までです";
+    case Kind::TextWidth:
+      if (v >= kSmallestProfileTextWidth && v <= kLargestProfileTextWidth) return std::nullopt;
+      return name + "は 10 から 10000 までです";
   }
   return std::nullopt;
 }
 
-std::optional<Sjis> unusable_profile_type_name(const Sjis& name) {
-  if (name.size() <= kLongestTypeName) return std::nullopt;
-  return Sjis("ﾀｲﾌﾟ名は 10 バイトまでです");
-}
+Sjis held_profile_type_name(const Sjis& name) { return left_whole_chars(name, kLongestTypeName); }
 
 std::vector<Sjis> unusable_profile_settings(const Kalvori& k) {
   const RouteTables& r = k.route;
   std::vector<Sjis> out;
   auto look = [&](ProfileField f, double v) {
-    if (unusable_profile_value(f, v)) out.push_back(profile_value_name(f) + " " + bare(v));
+    if (!unset_profile_value(f, v) && unusable_profile_value(f, v))
+      out.push_back(profile_value_name(f) + " " + bare(v));
   };
   for (char record : {'1', '2'})
     for (int field = 1; field <= 16; ++field)
-      if (const double* v = scalar_of(k, {record, field})) look({record, field}, *v);
+      if (const double* v = profile_scalar(k, {record, field})) look({record, field}, *v);
   // Every entry the tables hold; the rows of the table as far as its last row reaches.
   const auto& decimals = r.profile_item_decimals.raw();
   for (std::size_t i = 0; i < decimals.size(); ++i)

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <random>
+#include <utility>
 
 #include "frame/frame.h"
 #include "points/job_fixture.h"
@@ -400,6 +401,12 @@ TEST(LineFile, ProfileValuesAreHeldToWhatTheirPromptsTake) {
   const char* on = "~1, 95 , 0 , 0 ,-144 , 0 , 0 , 0 , 0 ,道路, 1000 , 1000 , 1 , @ , 20 , 20 , 8 \r\n";
   const char* spacing = "~2, 1 , 0 , 245.6 , 0 , 5 , @ , 2 , 2.4 , .7 , 120 , 0 , 60 , 0 , 0 , 0 , 1 \r\n";
   const char* decimals = "~3, 3 , 3 , 2 , 2 , @ , 3 , 3 , 3 , 3 , 3 , 2 , 3 , 3 , 3 , 3 , 3 , 3 \r\n";
+  const char* texts = "~2, 1 , 0 , 245.6 , 0 , 5 , 1 , 2 , @ , .7 , 120 , 0 , 60 , 0 , 0 , 0 , 1 \r\n";
+  const char* widths = "~2, 1 , 0 , 245.6 , 0 , 5 , 1 , 2 , 2.4 , @ , 120 , 0 , 60 , 0 , 0 , 0 , 1 \r\n";
+  const char* set_up = "~2, @ , 0 , 245.6 , 0 , 5 , 1 , 2 , 2.4 , .7 , 120 , 0 , 60 , 0 , 0 , 0 , 1 \r\n";
+  const char* starts = "~2, 1 , @ , 245.6 , 0 , 5 , 1 , 2 , 2.4 , .7 , 120 , 0 , 60 , 0 , 0 , 0 , 1 \r\n";
+  const char* heights =
+      "~4, 15 , @ , 12 , 15 , 15 , 15 , 12 , 15 , 15 , 15 , 15 , 15 , 15 , 15 , 15 , 15 , 15 \r\n";
   const char* items = "~5, @ , 13 , 12 , 11 , 4 , 3 , 2 , 1 , 10 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 \r\n";
   auto last_row = [](const Kalvori& k) { return k.route.profile_last_row; };
   auto axis_ratio = [](const Kalvori& k) { return k.work.view_axis_ratio; };
@@ -409,13 +416,20 @@ TEST(LineFile, ProfileValuesAreHeldToWhatTheirPromptsTake) {
   auto height_decimals = [](const Kalvori& k) {
     return static_cast<double>(k.route.profile_item_decimals[4]);
   };
+  auto text_size = [](const Kalvori& k) { return k.route.profile_text_size; };
+  auto text_width = [](const Kalvori& k) { return k.route.profile_text_width; };
+  auto initialised = [](const Kalvori& k) { return k.route.profile_settings_initialised; };
+  auto start = [](const Kalvori& k) { return k.route.profile_start_chainage; };
+  auto second_height = [](const Kalvori& k) { return static_cast<double>(k.route.profile_row_heights[1]); };
   auto first_item = [](const Kalvori& k) { return static_cast<double>(k.route.profile_row_items[0]); };
   const Edge edges[] = {
       {first, "20", true, last_row, 0},
       {first, "-1", true, last_row, 0},
-      {first, "21", false, last_row, 0},
+      {first, "25", true, last_row, 0},
+      {first, "8.5", true, last_row, 0},
+      {first, "31", true, last_row, 0},
+      {first, "32", false, last_row, 0},
       {first, "-2", false, last_row, 0},
-      {first, "8.5", false, last_row, 0},
       {ratio, "1000", true, axis_ratio, 1},
       {ratio, ".001", true, axis_ratio, 1},
       {ratio, "-2", true, axis_ratio, 1},
@@ -435,6 +449,24 @@ TEST(LineFile, ProfileValuesAreHeldToWhatTheirPromptsTake) {
       {decimals, "0", true, height_decimals, 0},
       {decimals, "16", false, height_decimals, 0},
       {decimals, "-1", false, height_decimals, 0},
+      {texts, "594", true, text_size, 0},
+      {texts, ".5", true, text_size, 0},
+      {texts, "594.01", false, text_size, static_cast<double>(2.4f)},
+      {texts, ".49", false, text_size, static_cast<double>(2.4f)},
+      {texts, "-1", false, text_size, static_cast<double>(2.4f)},
+      {widths, "100", true, text_width, 0},
+      {widths, ".1", true, text_width, 0},
+      {widths, "100.1", false, text_width, static_cast<double>(0.7f)},
+      {widths, ".09", false, text_width, static_cast<double>(0.7f)},
+      {set_up, "2", true, initialised, 0},
+      {set_up, "0", true, initialised, 0},
+      {starts, "1D150", true, start, 0},
+      {starts, "-1D150", true, start, 0},
+      {starts, "1.1D150", false, start, 0},
+      {heights, "594", true, second_height, 0},
+      {heights, "0", true, second_height, 0},
+      {heights, "595", false, second_height, 0},
+      {heights, "-1", false, second_height, 0},
       {items, "27", true, first_item, 0},
       {items, "28", false, first_item, 0},
   };
@@ -458,16 +490,34 @@ TEST(LineFile, ProfileValuesAreHeldToWhatTheirPromptsTake) {
       EXPECT_EQ(e.read(p.k), e.instead);
     }
   }
-  // A type name longer than the type menu gives.
-  JobProgram p;
-  ReadReport report;
-  read_line_records(
-      p.k,
-      "~1, 95 , 0 , 0 ,-144 , 0 , 0 , 0 , 0 ,道路道路道路, 1000 , 1000 , 1 , 1 , 20 , 20 , 8 \r\n\x03\r\n",
-      true, report);
-  ASSERT_EQ(report.notes.size(), 1u);
-  EXPECT_EQ(p.k.route.profile_type_name, "");
-  EXPECT_EQ(p.k.route.profile_last_row, 8);
+  // A text size and width of 0, written before the settings' first use (which sets them),
+  // are read as they are, so that such a file saves the same again.
+  {
+    JobProgram p;
+    ReadReport report;
+    read_line_records(
+        p.k, "*1\r\n~2, 0 , 0 , 245.6 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 \r\n\x03\r\n", true,
+        report);
+    EXPECT_TRUE(report.notes.empty());
+    EXPECT_EQ(p.k.route.profile_text_size, 0);
+    EXPECT_EQ(p.k.route.profile_text_width, 0);
+  }
+  // A type name longer than the type menu gives is cut to its 10 bytes between characters:
+  // 12 bytes of double-byte characters keep the first five (10 bytes), and "A" before
+  // them keeps four and "A" (9 bytes) rather than half a character.
+  const std::pair<const char*, const char*> names[] = {{"道路道路道路", "道路道路道"},
+                                                       {"A道路道路道路", "A道路道路"}};
+  for (const auto& [name, cut] : names) {
+    JobProgram p;
+    ReadReport report;
+    read_line_records(p.k,
+                      std::string("~1, 95 , 0 , 0 ,-144 , 0 , 0 , 0 , 0 ,") + name +
+                          ", 1000 , 1000 , 1 , 1 , 20 , 20 , 8 \r\n\x03\r\n",
+                      true, report);
+    ASSERT_EQ(report.notes.size(), 1u);
+    EXPECT_EQ(p.k.route.profile_type_name, cut);
+    EXPECT_EQ(p.k.route.profile_last_row, 8);
+  }
 }
 
 TEST(LineFile, VerticesAndRoutePointsFindTheirPointsByName) {

@@ -6,17 +6,20 @@
 // settings as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "dxf/dxf_readers.h"
 #include "support/program.h"
 
 namespace kal {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 // Profile points (code "05"): the ground height in X, the chainage in Y.
 const char* const kProfileJob =
@@ -104,7 +107,7 @@ struct RecordRoad {
 TEST(ProfileRecordsSession, AValueNoDrawingCanTakeIsNamedWhereTheLineFileBringsItAndTheJobGoesOn) {
   const RecordRoad roads[] = {
       {"last row past the table", [](ProfileRecords& r) { r.first[15] = "40"; },
-       "1行目: 縦断設定 最終行は -1 から 20 までの整数です。0 にしました: 40", "~1,", 15, "0"},
+       "1行目: 縦断設定 最終行は -1 から 31 までです。0 にしました: 40", "~1,", 15, "0"},
       {"row item past the names", [](ProfileRecords& r) { r.items[0] = "40"; },
        "5行目: 縦断設定 項目(1 行目)は 0 から 27 までです。0 にしました: 40", "~5", 0, "0"},
       {"row item below the names", [](ProfileRecords& r) { r.items[3] = "-1"; },
@@ -120,7 +123,8 @@ TEST(ProfileRecordsSession, AValueNoDrawingCanTakeIsNamedWhereTheLineFileBringsI
       {"item spacing 1.7D308", [](ProfileRecords& r) { r.second[5] = "1.7D308"; },
        "2行目: 縦断設定 項目間隔mmが大きすぎます。0 にしました: 1.7D308", "~2,", 5, "0"},
       {"row height past a 16-bit value", [](ProfileRecords& r) { r.heights[2] = "40000"; },
-       "4行目: 縦断設定 項目幅(3 行目)は -32768 から 32767 までです。0 にしました: 40000", "~4", 2, "0"},
+       "4行目: 縦断設定 項目幅(3 行目)は 0 から 594 mm (A1 用紙の高さ) までです。0 にしました: 40000", "~4",
+       2, "0"},
   };
   for (const RecordRoad& road : roads) {
     SCOPED_TRACE(road.what);
@@ -158,6 +162,81 @@ TEST(ProfileRecordsSession, AValueNoDrawingCanTakeIsNamedWhereTheLineFileBringsI
         EXPECT_DOUBLE_EQ(i == 8 && m == 0 ? 0 : std::stod(got[i]), i == 8 && m == 0 ? 0 : std::stod(want[i]))
             << marks[m] << " field " << i;
     }
+  }
+}
+
+TEST(ProfileRecordsSession, ASetUpFlagOtherThanZeroKeepsTheFilesSettingsAndALongTypeNameIsCut) {
+  // A file of the simple type whose set-up flag is 2 and whose type name is 12 bytes: the
+  // name is cut to its first 10 bytes between characters (named), the flag kept, and the
+  // profile settings entered show the file's own settings, with no first-use defaults laid
+  // over them (the road type's rows, its name).
+  test::TempDir home;
+  const fs::path job = home.path() / "prof.PRN";
+  test::write_file(job, kProfileJob);
+  ProfileRecords records;
+  records.first[8] = "簡易道路縦断";
+  records.first[15] = "3";
+  records.second[0] = "2";
+  records.items = {"4", "3", "2", "1", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
+  test::write_file(home.path() / "prof.SEN", records.text() + "\x03\r\n");
+  // The note answered; CAD, the profile settings, left twice; the save and END.
+  std::vector<std::string> script = {"answer", "answer 9", "answer 2", "answer", "answer"};
+  for (const std::string& s : save_and_end(home)) script.push_back(s);
+  auto r = test::run_session(script, home, home.path(), {job.string()});
+  EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(
+      r.transcript, "1行目: 縦断設定 ﾀｲﾌﾟ名は 10 バイトまでです。簡易道路縦 にしました: 簡易道路縦断"))
+      << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, "   縦断描画  ON OFF   ﾀｲﾌﾟ=簡易道路縦縦比率＝ 1 \r\n"))
+      << test::utf8(r.transcript);
+  const std::string sen = test::read_file(home.path() / "out.SEN");
+  ProfileRecords kept = records;
+  kept.first[8] = "簡易道路縦";
+  EXPECT_EQ(profile_lines(sen), profile_lines(kept.text())) << test::utf8(sen);
+}
+
+TEST(ProfileRecordsSession, ALastRowTheDrawingsTableHoldsIsDrawnAndSaved) {
+  // Last rows past the row editor's 20, up to 31 (the drawings look at the row below the
+  // last, in a table of rows 0 to 32): the rows past the file's 17 are empty rows, drawn
+  // with their labels, and the last row saved as read. 32 is named with the bound and
+  // gives way to 0.
+  struct Case {
+    const char* last;
+    long empty_rows;   // rows of item 0 in the drawing: from row 9 to the last
+    const char* note;  // of the reading, or null
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"25", 17, nullptr, "25"},
+      {"31", 23, nullptr, "31"},
+      {"32", 0, "1行目: 縦断設定 最終行は -1 から 31 までです。0 にしました: 32", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last);
+    test::TempDir home;
+    const fs::path job = home.path() / "prof.PRN", drawing = home.path() / "prof.DXF";
+    test::write_file(job, kProfileJob);
+    ProfileRecords records;
+    records.first[15] = c.last;
+    test::write_file(home.path() / "prof.SEN", records.text() + "\x03\r\n");
+    std::vector<std::string> script;
+    if (c.note) script.push_back("answer");
+    // CAD, the DXF output left at once (drawn with the defaults, Rodid text), the save.
+    for (const std::string& a :
+         {"answer 9"s, "answer 6"s, "dialog " + drawing.string(), "answer"s, "answer 1"s})
+      script.push_back(a);
+    for (const std::string& s : save_and_end(home)) script.push_back(s);
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
+    if (c.note) EXPECT_TRUE(test::contains(r.transcript, c.note)) << test::utf8(r.transcript);
+    else EXPECT_FALSE(test::contains(r.transcript, "にしました")) << test::utf8(r.transcript);
+    const std::vector<test::DxfEntity> e = test::dxf_entities(test::read_file(drawing));
+    const long empty = std::count_if(e.begin(), e.end(), [](const test::DxfEntity& x) {
+      return x.type == "TEXT" && x.text(8) == "縦断枠" && x.text(1) == "空　　白";
+    });
+    EXPECT_EQ(empty, c.empty_rows);
+    EXPECT_EQ(saved_fields(test::read_file(home.path() / "out.SEN"), "~1,").at(15), c.saved);
   }
 }
 

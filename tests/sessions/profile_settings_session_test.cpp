@@ -5,13 +5,17 @@
 // settings records of the line file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "support/program.h"
 
 namespace kal {
 namespace {
+
+using namespace std::string_literals;
 
 // Profile points (code "05"): the ground height in X, the chainage in Y. Heights 100.3 to
 // 112.7, chainages 0 to 245.6.
@@ -205,6 +209,172 @@ TEST(ProfileSettingsSession, RowEditorAddsARowPastTheListAndQuitsKeepingTheRow) 
   EXPECT_EQ(settings_record(sen, '5'), (std::vector<std::string>{"9", "3", "2", "1", "0", "3", "2", "1", "10",
                                                                  "0", "0", "0", "0", "0", "0", "0", "0"}));
   EXPECT_EQ(settings_record(sen, '4')[4], "10");
+}
+
+// The profile records of a saved line file, each line whole.
+std::vector<std::string> profile_record_lines(const std::string& sen) {
+  std::vector<std::string> out;
+  std::istringstream in(sen);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("~", 0) == 0) out.push_back(line);
+  return out;
+}
+
+TEST(ProfileSettingsSession, TypedPositionIntervalAndTextPastTheirBoundsAreAskedAgainAndTheBoundsReadBack) {
+  // At the position, spacing and text screens: values no drawing or line file can hold
+  // (1D200, 1.7D308; a text size of 0, below 0, a letter, NaN, INF) named with their bound
+  // and asked again; then each field at an end of its bound. The DXF is drawn with them,
+  // the job saved, and opened again: it reads back without a word and saves the same
+  // records.
+  struct Ends {
+    const char *top, *start, *end, *aux, *size, *width;
+    std::vector<std::string> second;  // the saved "~2," fields 2, 3, 8, 9, 10 and 13
+  };
+  const Ends ends[] = {
+      {"1E150",
+       "-1E150",
+       "1E150",
+       "-1E150",
+       "594",
+       "10000",
+       {"-1D+150", "1D+150", "594", "100", "1D+150", "-1D+150"}},
+      {"-1E150",
+       "1E150",
+       "-1E150",
+       "1E150",
+       ".5",
+       "10",
+       {"1D+150", "-1D+150", ".5", ".1", "-1D+150", "1D+150"}},
+  };
+  for (const Ends& e : ends) {
+    SCOPED_TRACE(e.size);
+    test::TempDir home;
+    const auto job = home.path() / "prof.PRN";
+    test::write_file(job, kProfileJob);
+    const std::string out = (home.path() / "out.PRN").string(), drawing = (home.path() / "prof.DXF").string();
+    std::vector<std::string> script = {"answer 9",       "answer 2",
+                                       "answer 3",       "answer",  // CAD, settings, DL
+                                       "answer 1D200",   "answer " + std::string(e.top),
+                                       "answer 1.7D308", "answer " + std::string(e.start),
+                                       "answer 1D200",   "answer " + std::string(e.end),
+                                       "answer 4",       "answer 3"};  // the text screen
+    for (const char* refused : {"0", "-1", "A", "NaN", "INF", "1.7D308"})
+      script.push_back("answer " + std::string(refused));
+    for (const std::string& a : {"answer " + std::string(e.size),
+                                 "answer 1D200"s,
+                                 "answer 9.99"s,
+                                 "answer " + std::string(e.width),
+                                 "answer 1"s,
+                                 "answer 0"s,
+                                 "answer 2"s,
+                                 "answer"s,
+                                 "answer"s,
+                                 "answer"s,
+                                 "answer"s,
+                                 "answer"s,  // spacings
+                                 "answer 1D200"s,
+                                 "answer " + std::string(e.aux),
+                                 "answer"s,
+                                 "answer 1"s,
+                                 "answer"s,  // the drawing on, back to CAD
+                                 "answer 6"s,
+                                 "dialog " + drawing,
+                                 "answer"s,
+                                 "answer 1"s,  // the DXF
+                                 "answer 5"s,
+                                 "answer 4"s,
+                                 "answer 1"s,
+                                 "dialog " + out})
+      script.push_back(a);
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const std::string& t = r.transcript;
+    EXPECT_FALSE(test::contains(t, "行でエラー")) << test::utf8(t);
+    EXPECT_FALSE(test::contains(t, "データミス")) << test::utf8(t);
+    EXPECT_FALSE(test::contains(t, "ファイルは作りませんでした")) << test::utf8(t);
+    const std::string height = "までです\r\n";
+    for (const std::string& asked :
+         {"ＤＬｽｹｰﾙ天高＝ 120 ? 1D200\r\n ＤＬｽｹｰﾙ天高は -1E150 から 1E150 " + height +
+              "ＤＬｽｹｰﾙ天高＝ 120 ? " + e.top,
+          "始点追加距離＝ 0 ? 1.7D308\r\n 始点追加距離は -1E150 から 1E150 " + height +
+              "始点追加距離＝ 0 ? " + e.start,
+          "終点追加距離＝ 245.6 ? 1D200\r\n 終点追加距離は -1E150 から 1E150 " + height +
+              "終点追加距離＝ 245.6 ? " + e.end,
+          "値文字ｻｲｽﾞmm [1.8  2  2.2  2.5  3]＝ 2.4 ? INF\r\n 値文字ｻｲｽﾞmmは 0.5 から 594 " + height,
+          "値文字幅％[50,60,70,80,90,100]＝ 70 ? 9.99\r\n 値文字幅％は 10 から 10000 " + height +
+              "値文字幅％",
+          "ﾊﾞｰﾁｶﾙ補助点間隔m[0,5,10]＝ 0 ? 1D200\r\n ﾊﾞｰﾁｶﾙ補助点間隔mは -1E150 から 1E150 " + height +
+              "ﾊﾞｰﾁｶﾙ補助点間隔m[0,5,10]＝ 0 ? " + e.aux})
+      EXPECT_TRUE(test::contains(t, asked)) << test::utf8(asked) << "\n" << test::utf8(t);
+    // Six answers at the text size, each asked again.
+    EXPECT_EQ(count_of(t, " 値文字ｻｲｽﾞmmは 0.5 から 594 までです\r\n値文字ｻｲｽﾞmm"), 6u) << test::utf8(t);
+    EXPECT_TRUE(std::filesystem::exists(drawing));
+
+    const std::string sen = test::read_file(home.path() / "out.SEN");
+    const std::vector<std::string> second = settings_record(sen, '2');
+    ASSERT_EQ(second.size(), 16u) << test::utf8(sen);
+    EXPECT_EQ((std::vector<std::string>{second[1], second[2], second[7], second[8], second[9], second[12]}),
+              e.second);
+    EXPECT_EQ(second[14], "1");
+    EXPECT_EQ(second[15], "0");
+
+    // Opened again and saved: the same records, and no word from the reading.
+    const std::string again = (home.path() / "again.PRN").string();
+    auto q =
+        test::run_session({"answer 5", "answer 4", "answer 1", "dialog " + again}, home, home.path(), {out});
+    ASSERT_EQ(q.status, 0) << q.stderr_text << test::utf8(q.transcript);
+    EXPECT_FALSE(test::contains(q.transcript, "にしました")) << test::utf8(q.transcript);
+    EXPECT_EQ(profile_record_lines(test::read_file(home.path() / "again.SEN")), profile_record_lines(sen));
+  }
+}
+
+TEST(ProfileSettingsSession, RowHeightsNoSheetHoldsAreAskedAgainAndTheNextRowsStillAsked) {
+  // The row editor: the first row's height answered past the 16-bit store (32768, 1E6,
+  // 1D150, 30 digits) and below 0, each named and asked again, then 594 mm, the A1 sheet's
+  // height; the second row is still asked, and Q ends the editor.
+  test::TempDir home;
+  const auto job = home.path() / "prof.PRN";
+  test::write_file(job, kProfileJob);
+  const std::string out = (home.path() / "out.PRN").string();
+  std::vector<std::string> script = {"answer 9", "answer 2", "answer 4", "answer 1", "answer 7", "answer"};
+  const char* refused[] = {"32768", "1E6", "1D150", "123456789012345678901234567890", "-1", "594.5"};
+  for (const char* a : refused) script.push_back("answer " + std::string(a));
+  for (const char* a :
+       {"answer 594", "answer", "answer", "answer 18", "answer", "answer Q", "answer", "answer 1"})
+    script.push_back(a);
+  auto r = test::run_session(with_save(script, out), home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string& t = r.transcript;
+  EXPECT_FALSE(test::contains(t, "行でエラー")) << test::utf8(t);
+  // (The 30 digits run past the window's line, which shows none of them.)
+  const std::string why = "\r\n 項目幅(1 行目)は 0 から 594 mm (A1 用紙の高さ) までです\r\n";
+  for (const char* a : refused) {
+    if (std::string(a).size() >= 30) continue;
+    EXPECT_TRUE(test::contains(t, "15 mm ? " + (a + why))) << a << test::utf8(t);
+  }
+  EXPECT_EQ(count_of(t, why + "項目幅 [10,12,15,17,18,20]＝ 15 mm ? "), 6u) << test::utf8(t);
+  const std::size_t second_row = t.find("上から　２ 行目の項目＝ 13:盛　　土? ");
+  ASSERT_NE(second_row, std::string::npos) << test::utf8(t);
+  EXPECT_NE(t.find("項目幅 [10,12,15,17,18,20]＝ 12 mm ? 18", second_row), std::string::npos)
+      << test::utf8(t);
+  const std::string sen = test::read_file(home.path() / "out.SEN");
+  const std::vector<std::string> first = settings_record(sen, '1');
+  ASSERT_EQ(first.size(), 16u) << test::utf8(sen);
+  // The road type's rows 594 + 18 + 12 + 15 + 15 + 15 + 12 + 15 + 15 = 711 mm, eight gaps
+  // of 1 mm, the DL line 5 mm above and 10 mm below.
+  EXPECT_EQ(first[3], "-734");
+  std::istringstream heights(sen.substr(sen.find("~4,")));
+  std::string line;
+  std::getline(heights, line);
+  EXPECT_EQ(line.substr(0, 15), "~4, 594 , 18 , ");
+  // Opened again and saved: the same records, and no word from the reading.
+  const std::string again = (home.path() / "again.PRN").string();
+  auto q =
+      test::run_session({"answer 5", "answer 4", "answer 1", "dialog " + again}, home, home.path(), {out});
+  ASSERT_EQ(q.status, 0) << q.stderr_text << test::utf8(q.transcript);
+  EXPECT_FALSE(test::contains(q.transcript, "にしました")) << test::utf8(q.transcript);
+  EXPECT_EQ(profile_record_lines(test::read_file(home.path() / "again.SEN")), profile_record_lines(sen));
 }
 
 TEST(ProfileSettingsSession, MultiAngleSectionLeadsToTheSettingsWithItsProfileProposed) {
