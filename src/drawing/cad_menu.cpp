@@ -79,7 +79,8 @@ const char* unusable_sheet_origin(double v) {
 }
 
 const char* unusable_height_decimals(double n) {
-  return n >= 0 && n <= 15 ? nullptr : " 標高は 0 から 15 桁までです";
+  static_assert(kMostHeightDecimals == 6, "the reason names the bound");
+  return n >= 0 && n <= kMostHeightDecimals ? nullptr : " 標高は 0 から 6 桁までです";
 }
 
 Sjis unusable_drawing_size(const Sjis& name, double mm) {

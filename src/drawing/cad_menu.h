@@ -32,9 +32,13 @@ inline constexpr double kLargestSheetOrigin = 1e33;
 // Why a sheet origin's X or Y of `v` metres (typed, or an origin moved by a typed amount)
 // is not taken, or nullptr when it is.
 const char* unusable_sheet_origin(double v);
-// Why `n` decimals of the heights written beside the points (print and DXF) are not
-// taken, or nullptr when they are: 0 to 15, every digit a number text shows of any
-// height a point may hold.
+// The most decimals of the heights written beside the points (print and DXF). A height
+// is written from the 15 digits of a number text of its value plus 50 in units of the
+// last decimal: a height a job file holds (8 whole digits, below 100,000,000) keeps all
+// its decimals up to 6; with more, the digits run out and the text is broken.
+inline constexpr double kMostHeightDecimals = 6;
+// Why `n` decimals of the heights written beside the points are not taken, or nullptr
+// when they are.
 const char* unusable_height_decimals(double n);
 // Why a text or mark size of `mm` millimetres of the DXF drawing is not taken (named
 // `name`, its prompt's word), or an empty text when it is: no larger than the largest
