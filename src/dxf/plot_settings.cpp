@@ -53,6 +53,12 @@ auto drawing_size(const char* name) {
   return [name](double mm) { return unusable_drawing_size(name, mm); };
 }
 
+// The heights' decimals: past what a height's text holds they are asked again.
+Sjis height_decimals(double n) {
+  const char* why = unusable_height_decimals(n);
+  return why ? Sjis(why) : Sjis();
+}
+
 // Questions 2 to 12 (1 and 9 only while the lines are on); false when the answer to the
 // last one is "N".
 bool ask_settings(Kalvori& k, bool lines_question) {
@@ -65,10 +71,7 @@ bool ask_settings(Kalvori& k, bool lines_question) {
   ask_within(k, "ﾓｼﾞｻｲｽﾞ[1.4,1.6,1.8,2.0,2.2,2.4,2.6] 1.8 ", 170, w.char_size, drawing_size("ﾓｼﾞｻｲｽﾞ"));
   double& elevation_decimals = w.menu_k;
   elevation_decimals = 0;
-  ask_within(k, "Z[0,1,2,3] 0 ", 171, elevation_decimals, [](double n) {
-    const char* why = unusable_height_decimals(n);
-    return Sjis(why ? why : "");
-  });
+  ask_within(k, "Z[0,1,2,3] 0 ", 171, elevation_decimals, height_decimals);
   w.plot_names_flag = 1;
   ask(k, "ﾒｲ[0,1] 1 ", 172, w.plot_names_flag);
   double& codes_flag = w.target_height;
