@@ -21,6 +21,14 @@ namespace {
 
 bool clicked(const Kalvori& k) { return sjis_upper(k.work.input_text) == "F"; }
 
+// Why a typed answer to an origin's prompt, added to `base` (0 for an origin, the origin
+// for a move), is not taken; nullptr for a click or an empty answer, which keep or take
+// what the prompt offers.
+const char* typed_origin_refusal(const Kalvori& k, double base) {
+  if (k.work.input_text.empty() || clicked(k)) return nullptr;
+  return unusable_sheet_origin(base + k.work.input_value);
+}
+
 void origin_at_click(Kalvori& k) {
   Work& w = k.work;
   w.sheet_origin_x = w.mouse_x;
@@ -63,6 +71,21 @@ const char* unusable_drawing_scale(double s) {
 
 const char* unusable_sheet_length(double mm) {
   return std::fabs(mm) <= kLargestPaper * 1000 ? nullptr : " 用紙に収まらない長さです";
+}
+
+const char* unusable_sheet_origin(double v) {
+  static_assert(kLargestSheetOrigin == 1e33, "the reason names the bound");
+  return std::fabs(v) <= kLargestSheetOrigin ? nullptr : " 原点が大きすぎます（±1E+33 まで）";
+}
+
+const char* unusable_height_decimals(double n) {
+  static_assert(kMostHeightDecimals == 6, "the reason names the bound");
+  return n >= 0 && n <= kMostHeightDecimals ? nullptr : " 標高は 0 から 6 桁までです";
+}
+
+Sjis unusable_drawing_size(const Sjis& name, double mm) {
+  if (!unusable_sheet_length(mm) && std::isfinite(mm)) return "";
+  return " " + name + "が大きすぎます（" + sjis_trim(number_to_string(kLargestPaper * 1000)) + " mm まで）";
 }
 
 [[noreturn]] void cad_menu(Kalvori& k) {
@@ -227,50 +250,86 @@ void change_drawing_scale(Kalvori& k) {
         round_4_decimals(r.profile_datum_level + r.profile_table_bottom * s * w.view_axis_ratio / 1000);
     w.sheet_origin_y = round_4_decimals(r.profile_start_chainage - (r.profile_start_margin + 40) * s / 1000);
   }
-  pf.print("X0=", w.sheet_origin_x);
-  w.help_topic = 165;
-  prompt_coordinate_pick(k);
+  ask_until_taken(
+      k,
+      [&] {
+        pf.print("X0=", w.sheet_origin_x);
+        w.help_topic = 165;
+        prompt_coordinate_pick(k);
+      },
+      [&] { return typed_origin_refusal(k, 0); });
   if (clicked(k)) {
     origin_at_click(k);
     return;
   }
   if (!w.input_text.empty()) w.sheet_origin_x = w.input_value;
-  pf.print("Y0=", w.sheet_origin_y);
-  w.sheet_origin_y = ask_value(k, 166, w.sheet_origin_y);
+  double y = w.sheet_origin_y;
+  ask_until_taken(
+      k,
+      [&] {
+        pf.print("Y0=", w.sheet_origin_y);
+        y = ask_value(k, 166, w.sheet_origin_y);
+      },
+      [&] { return typed_origin_refusal(k, 0); });
+  w.sheet_origin_y = y;
   erase_sheet_frame(k);
 }
 
 void move_sheet_origin(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
+  // A move or an origin that would put the origin past what a drawing takes is named and
+  // asked again.
   for (;;) {
-    pf.print("ｲﾄﾞｳ x=");
-    w.help_topic = 214;
-    prompt_coordinate_pick(k);
+    ask_until_taken(
+        k,
+        [&] {
+          pf.print("ｲﾄﾞｳ x=");
+          w.help_topic = 214;
+          prompt_coordinate_pick(k);
+        },
+        [&] { return typed_origin_refusal(k, w.sheet_origin_x); });
     if (clicked(k)) {
       origin_at_click(k);
       return;
     }
     if (!w.input_text.empty()) {
       const double dx = w.input_value;
-      pf.print("ｲﾄﾞｳ y=");
-      const double dy = ask_value(k, 215, 0);
+      double dy = 0;
+      ask_until_taken(
+          k,
+          [&] {
+            pf.print("ｲﾄﾞｳ y=");
+            dy = ask_value(k, 215, 0);
+          },
+          [&] { return typed_origin_refusal(k, w.sheet_origin_y); });
       erase_sheet_frame(k);
       w.sheet_origin_y += dy;
       w.sheet_origin_x += dx;
       return;
     }
-    pf.print("原点 X=");
-    w.help_topic = 363;
-    prompt_coordinate_pick(k);
+    ask_until_taken(
+        k,
+        [&] {
+          pf.print("原点 X=");
+          w.help_topic = 363;
+          prompt_coordinate_pick(k);
+        },
+        [&] { return typed_origin_refusal(k, 0); });
     if (w.input_text.empty()) continue;
     if (clicked(k)) {
       origin_at_click(k);
       return;
     }
     const double x = w.input_value;
-    pf.print("原点 Y=");
-    const double y = ask_value(k, 364, 0);
+    double y = 0;
+    ask_until_taken(
+        k,
+        [&] {
+          pf.print("原点 Y=");
+          y = ask_value(k, 364, 0);
+        },
+        [&] { return typed_origin_refusal(k, 0); });
     erase_sheet_frame(k);
     w.sheet_origin_y = y;
     w.sheet_origin_x = x;

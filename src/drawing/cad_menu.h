@@ -22,6 +22,28 @@ const char* unusable_drawing_scale(double s);
 // taken, or nullptr when it is: one longer than the largest side of a sheet cannot be
 // drawn.
 const char* unusable_sheet_length(double mm);
+// The largest size of a sheet origin's X or Y (metres) the print and the DXF drawing can
+// take. The printer takes page positions in single precision (up to about 3.4E+38 tenths
+// of a millimetre): a point and an origin each within this size, at the finest scale a
+// drawing takes (1/0.1, 100,000 tenths of a millimetre a metre) and at any rotation, lie
+// within 2 x 1E+33 x 100,000 x 1.42, about 2.8E+38, of the page's corner. The DXF drawing
+// holds them in doubles with room to spare.
+inline constexpr double kLargestSheetOrigin = 1e33;
+// Why a sheet origin's X or Y of `v` metres (typed, or an origin moved by a typed amount)
+// is not taken, or nullptr when it is.
+const char* unusable_sheet_origin(double v);
+// The most decimals of the heights written beside the points (print and DXF). A height
+// is written from the 15 digits of a number text of its value plus 50 in units of the
+// last decimal: a height a job file holds (8 whole digits, below 100,000,000) keeps all
+// its decimals up to 6; with more, the digits run out and the text is broken.
+inline constexpr double kMostHeightDecimals = 6;
+// Why `n` decimals of the heights written beside the points are not taken, or nullptr
+// when they are.
+const char* unusable_height_decimals(double n);
+// Why a text or mark size of `mm` millimetres of the DXF drawing is not taken (named
+// `name`, its prompt's word), or an empty text when it is: no larger than the largest
+// sheet.
+Sjis unusable_drawing_size(const Sjis& name, double mm);
 void move_sheet_origin(Kalvori& k);
 void rotate_sheet(Kalvori& k);
 void set_name_abbreviation(Kalvori& k);

@@ -16,12 +16,27 @@ namespace kal {
 
 namespace {
 
-// The text size: an answer of 0 (or none) gives 12.
+// The text size: an answer of 0 (or none) gives 12. Every text of the drawing is sized
+// and placed from it in points and tenths of a millimetre: a size larger than the
+// shorter side of the page (in points) is named with that side and asked again.
 void ask_char_size(Kalvori& k) {
   Work& w = k.work;
-  k.pf.print("ﾓｼﾞｻｲｽﾞ[10,12,15,17,20] 12 ");
-  w.help_topic = 170;
-  prompt_text(k);
+  Printer& printer = k.pf.printer;
+  const double page_mm = std::fmin(printer.device_caps(4), printer.device_caps(6));
+  const double largest = std::floor(page_mm / 25.4 * 72);
+  Sjis why;
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print("ﾓｼﾞｻｲｽﾞ[10,12,15,17,20] 12 ");
+        w.help_topic = 170;
+        prompt_text(k);
+      },
+      [&]() -> const char* {
+        if (std::fabs(w.input_value) <= largest) return nullptr;
+        why = " ﾓｼﾞｻｲｽﾞが大きすぎます（" + sjis_trim(number_to_string(largest)) + " まで）";
+        return why.c_str();
+      });
   w.char_size = w.input_value == 0 ? 12 : w.input_value;
 }
 
@@ -44,9 +59,14 @@ void ask_settings_and_print(Kalvori& k, int item, bool from_size) {
     }
     from_size = false;
     ask_char_size(k);
-    pf.print("標高  [0,1,2,3] 0 ");
-    w.help_topic = 171;
-    prompt_text(k);
+    ask_until_taken(
+        k,
+        [&] {
+          pf.print("標高  [0,1,2,3] 0 ");
+          w.help_topic = 171;
+          prompt_text(k);
+        },
+        [&] { return unusable_height_decimals(w.input_value); });
     w.plot_height_decimals() = w.input_value;
     const double names = item == 1 ? 1 : 0;
     pf.print("点名  [0,1]", names);

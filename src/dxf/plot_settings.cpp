@@ -27,6 +27,38 @@ void ask(Kalvori& k, const Sjis& label, double topic, double& value) {
   if (!w.input_text.empty()) value = w.input_value;
 }
 
+// As ask, a non-empty answer asked again while `refusal` gives a reason (a text kept
+// until it is printed; empty when the answer is taken).
+template <class Refusal>
+void ask_within(Kalvori& k, const Sjis& label, double topic, double& value, Refusal&& refusal) {
+  Work& w = k.work;
+  Sjis why;
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(label);
+        w.help_topic = topic;
+        prompt_text(k);
+      },
+      [&]() -> const char* {
+        why = w.input_text.empty() ? Sjis() : Sjis(refusal(w.input_value));
+        return why.empty() ? nullptr : why.c_str();
+      });
+  if (!w.input_text.empty()) value = w.input_value;
+}
+
+// The text and mark sizes are lengths on the drawing (millimetres): past the largest
+// sheet they are asked again.
+auto drawing_size(const char* name) {
+  return [name](double mm) { return unusable_drawing_size(name, mm); };
+}
+
+// The heights' decimals: past what a height's text holds they are asked again.
+Sjis height_decimals(double n) {
+  const char* why = unusable_height_decimals(n);
+  return why ? Sjis(why) : Sjis();
+}
+
 // Questions 2 to 12 (1 and 9 only while the lines are on); false when the answer to the
 // last one is "N".
 bool ask_settings(Kalvori& k, bool lines_question) {
@@ -36,10 +68,10 @@ bool ask_settings(Kalvori& k, bool lines_question) {
     ask(k, "登録結線[0,1]" + number_to_string(w.plot_lines_mode) + " ", 314, w.plot_lines_mode);
   }
   w.char_size = f32(1.8f);
-  ask(k, "ﾓｼﾞｻｲｽﾞ[1.4,1.6,1.8,2.0,2.2,2.4,2.6] 1.8 ", 170, w.char_size);
+  ask_within(k, "ﾓｼﾞｻｲｽﾞ[1.4,1.6,1.8,2.0,2.2,2.4,2.6] 1.8 ", 170, w.char_size, drawing_size("ﾓｼﾞｻｲｽﾞ"));
   double& elevation_decimals = w.menu_k;
   elevation_decimals = 0;
-  ask(k, "Z[0,1,2,3] 0 ", 171, elevation_decimals);
+  ask_within(k, "Z[0,1,2,3] 0 ", 171, elevation_decimals, height_decimals);
   w.plot_names_flag = 1;
   ask(k, "ﾒｲ[0,1] 1 ", 172, w.plot_names_flag);
   double& codes_flag = w.target_height;
@@ -50,7 +82,8 @@ bool ask_settings(Kalvori& k, bool lines_question) {
   w.grid_interval = 0;
   ask_plot_mark(k);
   w.dxf_mark_size = f32(1.5f);
-  ask(k, "ﾏｰｸｻｲｽﾞ[0.8,1.0,1.2,1.5,1.7,2.0,2.5,3.0] 1.5 ", 362, w.dxf_mark_size);
+  ask_within(k, "ﾏｰｸｻｲｽﾞ[0.8,1.0,1.2,1.5,1.7,2.0,2.5,3.0] 1.5 ", 362, w.dxf_mark_size,
+             drawing_size("ﾏｰｸｻｲｽﾞ"));
   if (w.plot_lines_mode == 1) {
     ask(k, "距離丸め[0,1,2,3] " + number_to_string(w.distance_decimals) + " ", 373, w.distance_decimals);
   }

@@ -158,6 +158,7 @@ TEST(ViewSettingsSession, EveryViewSettingTakesOnlyWhatTheViewCanCarry) {
   struct Outcome {
     const char* reason = "";  // "" where the value is taken
     bool asked_again = true;  // false: the menu comes back instead
+    const char* again = "";   // the answer when asked again (Enter: the value kept)
   };
   struct Setting {
     const char* name;
@@ -173,6 +174,11 @@ TEST(ViewSettingsSession, EveryViewSettingTakesOnlyWhatTheViewCanCarry) {
   const std::vector<Outcome> profile_scale = {
       {" 縮尺が小さすぎます"}, {" 縮尺が小さすぎます"}, {" 縮尺が大きすぎます"},
       {" 縮尺が大きすぎます"}, {" 縮尺が小さすぎます"}, {" 縦横の比が０になる縮尺は使えません", false}};
+  const Outcome origin_refused{" 原点が大きすぎます（±1E+33 まで）"};
+  const std::vector<Outcome> sheet_origin = {taken, taken, origin_refused, origin_refused, taken, taken};
+  const Outcome origin_refused_0{origin_refused.reason, true, "0"};
+  const std::vector<Outcome> sheet_origin_0 = {taken, taken, origin_refused_0, origin_refused_0,
+                                               taken, taken};
   const std::vector<Setting> settings = {
       // Main menu 12 (search) on point A: the range shown, its size / 600 the view's scale
       // (0.00001 to 10000 m per view unit; a negative range turns the view); 0 keeps it.
@@ -196,11 +202,22 @@ TEST(ViewSettingsSession, EveryViewSettingTakesOnlyWhatTheViewCanCarry) {
         {" 縮尺が大きすぎます"},
         {" 縮尺が小さすぎます"},
         taken}},
-      {"sheet X0", {"answer 9", "answer 4", "answer 3", "answer"}, {"answer", "answer", "answer"}, {}},
-      {"sheet Y0", {"answer 9", "answer 4", "answer 3", "answer", "answer"}, {"answer", "answer"}, {}},
-      // CAD menu 4, 4: the sheet moved by x (and y), or put at X (and Y).
-      {"sheet shift", {"answer 9", "answer 4", "answer 4"}, {"answer 5", "answer", "answer"}, {}},
-      {"sheet origin", {"answer 9", "answer 4", "answer 4", "answer"}, {"answer 5", "answer", "answer"}, {}},
+      // The origin is held to what the print and the DXF take (1E+33 m each way).
+      {"sheet X0",
+       {"answer 9", "answer 4", "answer 3", "answer"},
+       {"answer", "answer", "answer"},
+       sheet_origin},
+      {"sheet Y0",
+       {"answer 9", "answer 4", "answer 3", "answer", "answer"},
+       {"answer", "answer"},
+       sheet_origin},
+      // CAD menu 4, 4: the sheet moved by x (and y), or put at X (and Y); asked again, a
+      // move (or an origin) of 0 is taken.
+      {"sheet shift", {"answer 9", "answer 4", "answer 4"}, {"answer 5", "answer", "answer"}, sheet_origin_0},
+      {"sheet origin",
+       {"answer 9", "answer 4", "answer 4", "answer"},
+       {"answer 5", "answer", "answer"},
+       sheet_origin_0},
       // CAD menu 4, 5: the sheet's turn.
       {"sheet turn", {"answer 9", "answer 4", "answer 5"}, {"answer", "answer"}, {}},
       // CAD menu 4, 2: the paper's height (the print dialog cancelled), then its width; no
@@ -234,7 +251,9 @@ TEST(ViewSettingsSession, EveryViewSettingTakesOnlyWhatTheViewCanCarry) {
     for (std::size_t i = 0; i < extremes.size(); ++i) {
       const Outcome o = s.outcomes.empty() ? taken : s.outcomes[i];
       std::vector<std::string> script = then(s.before, {std::string("answer ") + extremes[i]});
-      if (*o.reason && o.asked_again) script.push_back("answer");  // asked again: the value kept
+      // Asked again: Enter keeps the value, or the answer given.
+      if (*o.reason && o.asked_again)
+        script.push_back(*o.again ? std::string("answer ") + o.again : "answer");
       cases.push_back({std::string(s.name) + " " + extremes[i], then(script, s.after), o});
     }
   }
