@@ -34,7 +34,7 @@ void ask_char_size(Kalvori& k) {
       },
       [&]() -> const char* {
         if (std::fabs(w.input_value) <= largest) return nullptr;
-        why = " ﾓｼﾞｻｲｽﾞが大きすぎます（" + sjis_trim(number_to_string(largest)) + " まで）";
+        why = " ﾓｼﾞｻｲｽﾞが大きすぎます（" + sjis_trim(number_to_string(largest)) + " ﾎﾟｲﾝﾄ まで）";
         return why.c_str();
       });
   w.char_size = w.input_value == 0 ? 12 : w.input_value;

@@ -151,7 +151,8 @@ TEST_F(DrawingBounds, PrintSettingsPastThePageAreAskedAgain) {
                 "answer 6",     "answer",       "answer",       "answer",    "answer",    // names .. grid
                 "answer",       "answer",       "answer",                                 // frame, OK, ink
                 "answer 4"});
-  EXPECT_EQ(count_of(r.transcript, " ﾓｼﾞｻｲｽﾞが大きすぎます（538 まで）\r\n"), 2u) << test::utf8(r.transcript);
+  EXPECT_EQ(count_of(r.transcript, " ﾓｼﾞｻｲｽﾞが大きすぎます（538 ﾎﾟｲﾝﾄ まで）\r\n"), 2u)
+      << test::utf8(r.transcript);
   EXPECT_EQ(count_of(r.transcript, " 標高は 0 から 6 桁までです\r\n"), 5u) << test::utf8(r.transcript);
   EXPECT_NE(r.transcript.find("[print job ended]"), std::string::npos) << test::utf8(r.transcript);
   // Names and marks at round(538 / 2.5) = 215 points; both heights with their 6 decimals.
