@@ -277,8 +277,8 @@ Sjis Files::capture_output(int channel, const std::function<void()>& write) {
     return {};
   }
   Sjis out;
-  // Whatever stands on the channel when the capture ends is dropped: the memory, or a
-  // file `write` opened there and left open.
+  // The memory is dropped when the capture ends (`write` prints on the channel and may
+  // close it; it opens no file there).
   struct SetAside {
     std::unique_ptr<Channel>& slot;
     std::unique_ptr<Channel> kept;
