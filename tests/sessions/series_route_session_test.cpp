@@ -1085,9 +1085,11 @@ TEST(SeriesRouteSession, AConvertedProfileJobHoldsItsDrawingSetUp) {
   EXPECT_EQ(first[8], "道路");               // the type of the first use
   EXPECT_EQ(value(first[15]), 8);            // its rows 0 to 8
   EXPECT_EQ(value(second[0]), 1);            // the first use done
-  // The planned heights run from 12 - 40 * 0.02 / 2 ... 11.7 near chainage 100 down to
-  // 8 - 0.04 * (1098.770 - 200) = -27.951 at E; a range over 30 m: the datum 10 m below
-  // the lowest multiple of 10 (-40), the scale top 20 m above the highest (30).
+  // The planned heights reach 11.7 at chainage 100 (the middle of the vertical curve) and
+  // fall to 8 - 0.04 * (1098.770 - 200) = -27.951 at E. Multiples of 5 m would span more
+  // than 30 m, so those of 10 m are taken: the datum 10 m below the multiple under the
+  // lowest height (-30 - 10 = -40), the scale top 20 m above the one under the highest
+  // (10 + 20 = 30).
   EXPECT_NEAR(value(first[0]), -40, 1e-5);
   EXPECT_NEAR(value(second[9]), 30, 1e-5);
   // The chainages from S (0) to E: 100 - T + R * IA + 1000 - T with R 100, IA 30 degrees
