@@ -135,8 +135,12 @@ void load_lot_file(Kalvori& k) {
   w.lot_block_flag = 1;
   if (a.parcel_area_total == 0 || a.parcel_delete_mode != 0) return;
   pf.color(5);
+  // The parcel as answered, less the "@" that names a parcel of the file; a lot number
+  // typed plainly is shown whole.
+  const Sjis& answer = w.file_path;
+  const Sjis parcel = mid(answer, !answer.empty() && answer[0] == '@' ? 2 : 1, 20);
   pf.print(print_using("地番＝&          &面積=########.##㎡  累積=########.##㎡####筆",
-                       {mid(w.file_path, 2, 20), a.last_lot_area, a.parcel_area_total, a.parcel_count_total}),
+                       {parcel, a.last_lot_area, a.parcel_area_total, a.parcel_count_total}),
            nl);
   pf.color(7);
   a.last_lot_area = 0;

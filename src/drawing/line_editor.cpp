@@ -390,7 +390,13 @@ void edit_lines_in_editor(Kalvori& k) {
   windows_not_topmost(k);
   run_outside_program(k, k.settings.VZ, file, true);
   windows_topmost(k);
+  // The reload gives the lines and the codes the file's: points and lines as the job's
+  // files held them are then as they hold them now. The first vertex starts a line, as
+  // the main menu makes it.
+  const bool points_as_saved = !points_unsaved(k);
   read_line_file(k);
+  k.lines.line_vertex_type.at(1) = 9;
+  if (points_as_saved) mark_points_saved(k);
 }
 
 }  // namespace kal

@@ -88,12 +88,14 @@ long last_vertical_slot(const Table<double>& v) {
 
 // The route and vertical values a save writes, as bytes: the route's slots when it holds
 // a point (slot 5 on), the alignment's when it holds a change point, each value by its
-// bits; `holds` when either does.
+// bits; `holds` when either does. Then the profile-drawing records as the save writes
+// them (none while the drawing is neither on nor pending); `profile` when there are any.
 struct RouteTablesImage {
   bool holds = false;
+  bool profile = false;
   std::string bytes;
 };
-RouteTablesImage route_tables_image(const Kalvori& k) {
+RouteTablesImage route_tables_image(Kalvori& k) {
   RouteTablesImage image;
   auto take = [&image](const Table<double>& table, long first_value, long last) {
     bool holds = false;
@@ -112,6 +114,19 @@ RouteTablesImage route_tables_image(const Kalvori& k) {
   };
   take(k.route.route_data, 5, last_route_slot(k.route.route_data));
   take(k.route.vertical_alignment, 0, last_vertical_slot(k.route.vertical_alignment));
+  // The profile records from the writer of the line file's tables itself, so that what is
+  // marked is what a save writes; its route and vertical lines, which carry the labels,
+  // are left to the values above.
+  const Sjis tables = k.pf.files.capture_output(1, [&k] { write_line_file_tables(k); });
+  for (std::size_t at = 0; at < tables.size();) {
+    std::size_t end = tables.find('\n', at);
+    end = end == Sjis::npos ? tables.size() : end + 1;
+    if (tables[at] == '~') {
+      image.profile = true;
+      image.bytes.append(tables, at, end - at);
+    }
+    at = end;
+  }
   return image;
 }
 
@@ -499,9 +514,9 @@ void mark_route_tables_saved(Kalvori& k) {
   k.route.saved_digest = route_tables_digest(route_tables_image(k));
 }
 
-bool route_tables_unsaved(const Kalvori& k) {
+bool route_tables_unsaved(Kalvori& k) {
   const RouteTablesImage image = route_tables_image(k);
-  return image.holds && route_tables_digest(image) != k.route.saved_digest;
+  return (image.holds || image.profile) && route_tables_digest(image) != k.route.saved_digest;
 }
 
 namespace {
@@ -549,11 +564,14 @@ void read_job_line_file(Kalvori& k) {
 }  // namespace
 
 void read_line_file(Kalvori& k) {
-  // Tables that held no route and no alignment take the file's (or stay empty): they are
-  // then as the job's line file holds them.
-  const bool tables_empty = !route_tables_image(k).holds;
+  // Tables that held no route and no alignment take the file's (or stay empty), and
+  // tables as the job's line file held them take what it holds now (the file edited by
+  // hand): either way they are then as the file holds them. Tables changed since the save
+  // keep their mark, and so what the file did not replace.
+  const RouteTablesImage before = route_tables_image(k);
+  const bool as_file = !before.holds || route_tables_digest(before) == k.route.saved_digest;
   read_job_line_file(k);
-  if (tables_empty) mark_route_tables_saved(k);
+  if (as_file) mark_route_tables_saved(k);
 }
 
 LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport& report) {

@@ -29,15 +29,16 @@ void read_line_file(Kalvori& k);
 // After a load: an append (direction_angle 4) reads no line file.
 void read_line_file_on_load(Kalvori& k);
 
-// The route (route_data) and the vertical alignment as a save of the job writes them into
-// its line file were just saved whole with the job, or read with it into tables that held
-// neither.
+// The route (route_data), the vertical alignment and the profile-drawing records as a
+// save of the job writes them into its line file were just saved whole with the job, or
+// read with it into tables that held no route and no alignment or that were as saved.
 void mark_route_tables_saved(Kalvori& k);
-// A route or a vertical alignment was typed, changed or read from a route file since the
-// job was last saved or read. Tables that hold neither a route point nor a change point
-// have nothing to lose; the labels that a route computation writes beside the values are
-// no change of the surveyor's.
-bool route_tables_unsaved(const Kalvori& k);
+// A route or a vertical alignment was typed, changed or read from a route file, or the
+// profile drawing's set-up was changed, since the job was last saved or read. Tables that
+// hold neither a route point nor a change point, with no profile drawing, have nothing to
+// lose; the labels that a route computation writes beside the values are no change of
+// the surveyor's.
+bool route_tables_unsaved(Kalvori& k);
 
 // The records of a line or route file's text into the tables. With `relink` the
 // vertices and named route points find their points again by name. Returns the number

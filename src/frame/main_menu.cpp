@@ -387,6 +387,7 @@ void refresh_navigator_picture(Kalvori& k) {
   for (double i = 1; i <= k.points.point_count; ++i) mark_point_stored(k, i);
   // (Otherwise, with nothing changed to its normal form, the job is as it was marked.)
   if (whole || (saved && normalised)) mark_points_saved(k);
+  save_handed_over_profile_set_up(k);
   play_sound(k, "chimes.wav");
   w.input_text = k.points.point_names.at(k.points.point_count);
   split_point_name(k);

@@ -257,6 +257,42 @@ void Files::close(std::initializer_list<int> channels, Loc at) {
   if (err) rt_.fail(err, at);
 }
 
+Sjis Files::capture_output(int channel, const std::function<void()>& write) {
+  // The memory a capture prints to: a device that keeps what is written and gives nothing
+  // to read.
+  class Memory : public ChannelDevice {
+   public:
+    explicit Memory(Sjis& out) : out_(out) {}
+    void write(std::string_view bytes, Loc) override { out_.append(bytes); }
+    std::optional<Sjis> read_line(Loc) override { return std::nullopt; }
+    std::optional<Sjis> read_field(Loc) override { return std::nullopt; }
+    std::optional<Sjis> read_chars(std::size_t, Loc) override { return std::nullopt; }
+    std::size_t waiting() override { return 0; }
+
+   private:
+    Sjis& out_;
+  };
+  if (channel < 1 || channel > kChannels) {
+    rt_.fail(50, Loc::current());
+    return {};
+  }
+  Sjis out;
+  // The memory is dropped when the capture ends (`write` prints on the channel and may
+  // close it; it opens no file there).
+  struct SetAside {
+    std::unique_ptr<Channel>& slot;
+    std::unique_ptr<Channel> kept;
+    ~SetAside() { slot = std::move(kept); }
+  } aside{channels_[static_cast<std::size_t>(channel)],
+          std::move(channels_[static_cast<std::size_t>(channel)])};
+  auto memory = std::make_unique<Channel>();
+  memory->mode = FileMode::Output;
+  memory->device = std::make_unique<Memory>(out);
+  aside.slot = std::move(memory);
+  write();
+  return out;
+}
+
 // ---- output ----
 
 void Files::print(int channel, std::string_view bytes, Loc at) {

@@ -106,6 +106,12 @@ class Files {
   // 51 as for the other input; a device gives "".
   Sjis take_input(int channel, Loc at = Loc::current());
 
+  // The bytes `write` prints on `channel`, kept in memory: meanwhile the channel is open
+  // for output to memory only (`write` may close it, and opens no file on it), and the
+  // file open on it before, if any, is set aside untouched and open on it again
+  // afterwards, also when `write` breaks off with an error or a jump.
+  Sjis capture_output(int channel, const std::function<void()>& write);
+
   // Devices ("COMn:..." names) open through this hook and then share the channel table:
   // prints write to them, line and field input read from them, eof is true while no
   // received byte waits. A device channel is open for reading and writing.

@@ -136,28 +136,31 @@ void ask_profile_value(Kalvori& k, const char* label, double shown, double topic
 
 // ---- the settings program ----
 
+void set_up_first_profile_settings(Kalvori& k) {
+  RouteTables& r = k.route;
+  if (r.profile_settings_initialised != 0) return;
+  r.profile_settings_initialised = 1;
+  apply_default_profile_rows(k);
+  profile_extents(k);
+  r.profile_start_margin = 20;
+  r.profile_end_margin = 20;
+  r.profile_dl_line_spacing = 5;
+  r.profile_setting_e = 2;
+  r.profile_text_size = f32(2.4f);
+  r.profile_text_width = f32(0.7f);
+  r.profile_type_name = "道路";
+  r.profile_leader_length = 60;
+  r.profile_flag_numbers = 1;
+}
+
 [[noreturn]] void profile_drawing_settings(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
-  RouteTables& r = k.route;
   bool clear = true;
   for (;;) {
     if (clear) pf.cls();
     clear = true;
-    if (r.profile_settings_initialised == 0) {
-      r.profile_settings_initialised = 1;
-      apply_default_profile_rows(k);
-      profile_extents(k);
-      r.profile_start_margin = 20;
-      r.profile_end_margin = 20;
-      r.profile_dl_line_spacing = 5;
-      r.profile_setting_e = 2;
-      r.profile_text_size = f32(2.4f);
-      r.profile_text_width = f32(0.7f);
-      r.profile_type_name = "道路";
-      r.profile_leader_length = 60;
-      r.profile_flag_numbers = 1;
-    }
+    set_up_first_profile_settings(k);
     w.redraw_request = 1;
     show_profile_status(k);
     pf.color(7);

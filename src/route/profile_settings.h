@@ -12,6 +12,10 @@ namespace kal {
 // the CAD menu. Leaves by starting the last main-menu program again or into the
 // vertical grade menu.
 [[noreturn]] void profile_drawing_settings(Kalvori& k);
+// The settings of the first use (the flag "~2," field 1 at 0): the road type's rows, the
+// position proposed from the profile points, the margins, spacings and texts; the flag
+// then 1. Settings used before are left as they are.
+void set_up_first_profile_settings(Kalvori& k);
 // "   縦断描画  ON OFF   ﾀｲﾌﾟ=..." with the vertical exaggeration at column 36.
 void show_profile_status(Kalvori& k);
 // Menu item 2: vertical and horizontal scale, the axis ratio V / H, then the position

@@ -2,6 +2,8 @@
 // curve-element calculator, the vertical grade and the connection lines.
 #include "route/route_menu.h"
 
+#include <utility>
+
 #include "cogo/cogo.h"
 #include "console/prompt.h"
 #include "console/view.h"
@@ -16,6 +18,7 @@
 #include "points/point_file_menu.h"
 #include "points/point_table.h"
 #include "route/curves.h"
+#include "route/profile_settings.h"
 #include "route/series_route.h"
 #include "route/vertical_alignment.h"
 
@@ -89,12 +92,34 @@ void hand_over_converted_points(Kalvori& k) {
     w.view_axis_ratio = f32(0.2f);
     w.profile_vertical_scale = 100;
     w.profile_horizontal_scale = 500;
+    k.route.handed_over_profile = w.file_path;
   }
   w.conversion_mode = 0;
   load_point_file(k);
 }
 
 }  // namespace
+
+void save_handed_over_profile_set_up(Kalvori& k) {
+  Work& w = k.work;
+  const Sjis handed_over = std::exchange(k.route.handed_over_profile, Sjis());
+  // Only the reading of the file handed over, its drawing still to be turned on.
+  if (handed_over.empty() || handed_over != w.file_path || w.profile_pending != 1) return;
+  w.profile_drawing_on = 1;
+  set_up_first_profile_settings(k);
+  // The job's line file again, now with the drawing's records: saved as the job's save
+  // writes it, the point file being the one just read.
+  double& file_menu_item = w.direction_angle;
+  const double item_before = file_menu_item;
+  file_menu_item = 1;
+  w.first_attribute_point = 1;
+  w.first_line_record = 1;
+  k.pf.files.begin_job_save();
+  write_line_file(k);
+  k.pf.files.commit_job_save();
+  file_menu_item = item_before;
+  mark_route_tables_saved(k);
+}
 
 [[noreturn]] void route_menu(Kalvori& k) {
   Work& w = k.work;

@@ -86,6 +86,8 @@ struct RouteTables {
   bool unsaved_before_conversion = false;
   // The number of points and of connection vertices when that pass began.
   double points_before_conversion = 0, vertices_before_conversion = 0;
+  // The point file a profile conversion handed over as the new job, until it is read.
+  Sjis handed_over_profile;
 };
 
 // profile_item_names 0..27: the names of the profile row items.

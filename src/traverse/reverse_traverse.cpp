@@ -25,9 +25,11 @@ namespace {
 
 constexpr int kResults = 5;
 
-// The most contour levels one leg lists: some 400 rows of the text window, far more than
-// it shows at once.
-constexpr double kMostContourLevels = 1000;
+// The most contour levels one leg lists. The listing scrolls through the text window,
+// which keeps only the rows it shows; it is its time that grows with the count: a million
+// levels take some two seconds, ten million would keep the surveyor waiting for half a
+// minute, and at a hundred million the run would seem to hang.
+constexpr double kMostContourLevels = 1000000;
 
 void framed_help(Kalvori& k, double topic) {
   k.work.help_topic = topic;
@@ -211,7 +213,8 @@ void contour_crossings(Kalvori& k) {
   if (g >= 0) c += pitch;
   d = (c - z0) * g;
   // The listing is shown on the text window only, a few levels a row: a leg is held to
-  // kMostContourLevels of them, and one that would list more lists none and says why.
+  // kMostContourLevels of them, and one that would list more lists none and says why at
+  // once.
   // (Each level moves the distance on by the same step, so the count is known here.)
   const double levels = std::floor((l - d) / std::fabs(pitch * g)) + 1;
   if (!(levels <= kMostContourLevels)) {

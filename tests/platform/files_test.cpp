@@ -131,6 +131,35 @@ TEST_F(FilesTest, ChannelInUseAndWrongDirection) {
   EXPECT_EQ(error_of([&] { files.print(255, "x"); }), 57);
 }
 
+// A capture keeps what is printed on its channel in memory; a file open there before is
+// set aside untouched and open again afterwards, at its column, also when the writer
+// breaks off with an error. Closing the channel inside ends nothing.
+TEST_F(FilesTest, CaptureOutputSetsTheChannelsFileAside) {
+  files.open("out.txt", FileMode::Output, 1);
+  files.print(1, "ab");
+  const Sjis kept = files.capture_output(1, [&] {
+    files.print(1, "~1,x");
+    files.newline(1);
+    EXPECT_EQ(files.column(1), 0);
+    files.close({1});
+  });
+  EXPECT_EQ(kept, "~1,x\r\n");
+  EXPECT_EQ(files.column(1), 2);
+  EXPECT_EQ(error_of([&] {
+              files.capture_output(1, [&] {
+                files.print(1, "lost");
+                files.print(7, "x");  // 57: not open
+              });
+            }),
+            57);
+  files.print(1, "c");
+  files.close({1});
+  EXPECT_EQ(read("out.txt"), "abc");
+  // A channel with nothing open on it is empty again after the capture.
+  EXPECT_EQ(files.capture_output(2, [&] { files.print(2, "z"); }), "z");
+  EXPECT_FALSE(files.is_open(2));
+}
+
 TEST_F(FilesTest, PassedOverErrorSkipsTheOperation) {
   sink.pass_over = true;
   write("job.prn", "OLD");

@@ -291,5 +291,34 @@ TEST_F(AreaSession, RecordedParcelFindsTheLastPointOfAName) {
   EXPECT_EQ(results.substr(sheet), "\r\n 地番  @A\r\n" + rectangular_sheet(parcel, false) + "\r\n");
 }
 
+// The total line under a parcel names it as it was answered: a lot number typed plainly
+// whole (also one that begins with a double-byte character), a parcel of the file less
+// its "@". The parcel is a rectangle of 10 m by 20 m: 200 m².
+TEST_F(AreaSession, TheTotalLineNamesTheParcelAsAnswered) {
+  const std::vector<Pt> points = {{"K1", 0, 0}, {"K2", 0, 20000}, {"K3", 10000, 20000}, {"K4", 10000, 0}};
+  struct Case {
+    const char* answer;
+    std::vector<std::string> before_points;  // the new parcel's question for "@"
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"123-4", {}, "123-4       "},
+      {"567", {}, "567         "},
+      {"甲1", {}, "甲1         "},
+      {"@A1", {"answer"}, "A1          "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    std::vector<std::string> script = {"answer 6", "answer 4", "answer 0", "answer " + test::utf8(c.answer)};
+    script.insert(script.end(), c.before_points.begin(), c.before_points.end());
+    script.insert(script.end(), {"answer K1", "answer K2", "answer K3", "answer K4", "answer", "answer Q"});
+    auto r = run(points, script);
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_TRUE(test::contains(
+        r.transcript, std::string("地番＝") + c.shown + "面積=     200.00㎡  累積=     200.00㎡   1筆"))
+        << r.transcript;
+  }
+}
+
 }  // namespace
 }  // namespace kal

@@ -110,23 +110,29 @@ TEST_F(ReverseSession, ContourCrossingsOfALeg) {
 }
 
 // The contour listing of a leg from A to B, 50 m apart, in a whole session: a leg whose
-// listing would pass 1000 levels lists none, says why at once and the run goes on to END.
+// listing would pass a million levels lists none, says why at once and the run goes on to
+// END; a leg of fewer lists every level once.
 TEST(ReverseTraverseContourSession, ALegOfMoreLevelsThanTheListingHoldsListsNoneAndSaysWhy) {
   struct Case {
     const char* menu;  // the traverse menu's answer: item and pitch
     const char* za;
     const char* zb;
     bool refused;
+    long levels;      // listed: the levels 1 to `levels` (of 1 m)
+    const char* top;  // and the top one as the listing shows it
   };
   const Case cases[] = {
-      {"4.1", "12.34", "1000000", true},  // a million levels of 1 m
-      {"4.1", "12.34", "1E8", true},      // a hundred million
-      {"4.1", "12.34", "1E19", true},     // levels a metre no longer moves
-      {"4.0000001", "100", "105", true},  // a pitch of a micrometre (10 x 0.0000001)
-      {"5.1", "12.34", "1000000", true},  // the radial run
-      {"4.1", "0", "1001", true},         // levels 1 to 1001
-      {"4.1", "0", "1000", false},        // levels 1 to 1000
-      {"4.1", "1000", "0", false},        // 1000 down to 1, the crossing at B not reached
+      {"4.1", "0", "1000001", true, 0, ""},                   // levels 1 to 1,000,001
+      {"4.1", "12.34", "1E7", true, 0, ""},                   // ten million levels of 1 m
+      {"4.1", "12.34", "1E8", true, 0, ""},                   // a hundred million
+      {"4.1", "12.34", "1E19", true, 0, ""},                  // levels a metre no longer moves
+      {"4.1", "12.34", "1D19", true, 0, ""},                  // the same written with D
+      {"4.0000001", "100", "105", true, 0, ""},               // a pitch of a micrometre (10 x 0.0000001)
+      {"5.1", "12.34", "1E7", true, 0, ""},                   // the radial run
+      {"4.1", "0", "100000", false, 100000, "--% 100000  "},  // levels 1 to 100,000
+      {"4.1", "0", "1001", false, 1001, "--1001.0  "},        // levels 1 to 1001
+      {"4.1", "0", "1000", false, 1000, "--1000.0  "},        // levels 1 to 1000
+      {"4.1", "1000", "0", false, 1000, "--1000.0  "},        // 1000 down to 1, the crossing at B not reached
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.menu) + " " + c.za + " " + c.zb);
@@ -147,12 +153,19 @@ TEST(ReverseTraverseContourSession, ALegOfMoreLevelsThanTheListingHoldsListsNone
     EXPECT_EQ(test::contains(r.transcript, why), c.refused);
     if (c.refused) {
       EXPECT_LT(r.transcript.size(), std::size_t{64} << 10);
-    } else {
-      // Every level from 1 to 1000 listed once.
-      EXPECT_TRUE(test::contains(r.transcript, "--1000.0  ")) << r.transcript.size();
-      EXPECT_TRUE(test::contains(r.transcript, "--   1.0  ")) << r.transcript.size();
-      EXPECT_FALSE(test::contains(r.transcript, "--1001.0  "));
+      continue;
     }
+    // Each level is a distance to the tenth and "--" before its height: counted once.
+    long listed = 0;
+    for (std::size_t at = r.transcript.find(".");; at = r.transcript.find(".", at + 1)) {
+      if (at == std::string::npos) break;
+      if (at + 5 <= r.transcript.size() && r.transcript.compare(at + 2, 3, " --") == 0 &&
+          r.transcript[at + 1] >= '0' && r.transcript[at + 1] <= '9')
+        ++listed;
+    }
+    EXPECT_EQ(listed, c.levels);
+    EXPECT_TRUE(test::contains(r.transcript, c.top)) << r.transcript.size();
+    EXPECT_TRUE(test::contains(r.transcript, "--   1.0  ")) << r.transcript.size();
   }
 }
 

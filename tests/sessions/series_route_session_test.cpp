@@ -1022,5 +1022,174 @@ TEST(SeriesRouteSession, AConvertedProfileJobIsSavedAsItWasWrittenAndRead) {
   }
 }
 
+// The worked job saved with its typed route and alignment (END, save as job.PRN).
+fs::path save_worked_job_with_route(const test::TempDir& home) {
+  const fs::path job = write_worked_job(home);
+  auto saved = test::run_session(typed_route() + typed_alignment() + kToMainMenu +
+                                     std::vector<std::string>{"answer 11", "msgbox ok", "dialog job.PRN"},
+                                 home, home.path(), {job.string()});
+  EXPECT_EQ(saved.status, 0) << saved.stderr_text << saved.transcript;
+  EXPECT_TRUE(fs::exists(home.path() / "job.SEN"));
+  return job;
+}
+
+// The fields of a line file's profile record ("~1" .. "~5"), the mark left out.
+std::vector<std::string> profile_record(const fs::path& sen, char record) {
+  std::istringstream in(test::read_file(sen));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.size() < 2 || line[0] != '~' || line[1] != record) continue;
+    if (line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    std::istringstream f(line.substr(3));
+    std::string field;
+    while (std::getline(f, field, ',')) fields.push_back(field);
+    return fields;
+  }
+  return {};
+}
+
+// The profile records of a line file, as they stand.
+std::string profile_records(const fs::path& sen) {
+  std::istringstream in(test::read_file(sen));
+  std::string line, out;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] == '~') out += line + "\n";
+  return out;
+}
+
+TEST(SeriesRouteSession, AConvertedProfileJobHoldsItsDrawingSetUp) {
+  // The planned profile of the saved worked job handed over as prof.PRN: the drawing on
+  // with the scales 1:100 and 1:500 and the settings of its first use (the settings
+  // program's rows of the road type, the datum and scale top from the heights), all in
+  // the new job's line file, so that END has nothing to ask.
+  test::TempDir home;
+  const fs::path job = save_worked_job_with_route(home);
+  auto converted =
+      test::run_session({"answer 3", "answer 6", "answer 4", "answer 2", "answer", "dialog prof.PRN",
+                         "answer", "answer", "answer", "answer 11", "msgbox ok"},
+                        home, home.path(), {job.string()});
+  ASSERT_EQ(converted.status, 0) << converted.stderr_text << converted.transcript;
+  EXPECT_TRUE(test::contains(converted.transcript, kPlainEnd)) << converted.transcript;
+  EXPECT_FALSE(test::contains(converted.transcript, kRouteNotSaved)) << converted.transcript;
+  EXPECT_FALSE(test::contains(converted.transcript, kPointsNotSaved)) << converted.transcript;
+  const fs::path sen = home.path() / "prof.SEN";
+  const std::vector<std::string> first = profile_record(sen, '1'), second = profile_record(sen, '2');
+  ASSERT_EQ(first.size(), 16u) << test::read_file(sen);
+  ASSERT_EQ(second.size(), 16u) << test::read_file(sen);
+  auto value = [](const std::string& f) { return std::stod(f); };
+  EXPECT_EQ(value(first[9]), 100);           // vertical scale
+  EXPECT_EQ(value(first[10]), 500);          // horizontal scale
+  EXPECT_NEAR(value(first[11]), 0.2, 1e-7);  // the ratio 100 / 500: 縦比率 5
+  EXPECT_EQ(value(first[12]), 1);            // the drawing on
+  EXPECT_EQ(first[8], "道路");               // the type of the first use
+  EXPECT_EQ(value(first[15]), 8);            // its rows 0 to 8
+  EXPECT_EQ(value(second[0]), 1);            // the first use done
+  // The planned heights reach 11.7 at chainage 100 (the middle of the vertical curve) and
+  // fall to 8 - 0.04 * (1098.770 - 200) = -27.951 at E. Multiples of 5 m would span more
+  // than 30 m, so those of 10 m are taken: the datum 10 m below the multiple under the
+  // lowest height (-30 - 10 = -40), the scale top 20 m above the one under the highest
+  // (10 + 20 = 30).
+  EXPECT_NEAR(value(first[0]), -40, 1e-5);
+  EXPECT_NEAR(value(second[9]), 30, 1e-5);
+  // The chainages from S (0) to E: 100 - T + R * IA + 1000 - T with R 100, IA 30 degrees
+  // and T = R tan 15 degrees.
+  EXPECT_EQ(value(second[1]), 0);
+  EXPECT_NEAR(value(second[2]), 1100 - 200 * std::tan(kPi / 12) + 100 * kPi / 6, 0.001);
+  const std::vector<std::string> rows = profile_record(sen, '5');
+  ASSERT_EQ(rows.size(), 17u);
+  EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 9),
+            (std::vector<std::string>{" 14 ", " 13 ", " 12 ", " 11 ", " 4 ", " 3 ", " 2 ", " 1 ", " 10 "}));
+
+  // Opened again: the settings show the drawing's ratio, and a save writes the set-up as
+  // the file brought it, the drawing on.
+  const fs::path profile = home.path() / "prof.PRN";
+  auto reopened = test::run_session({"answer 9", "answer 2", "answer", "answer", "answer 5", "answer 4",
+                                     "answer 1", "dialog again.PRN", "answer 11", "msgbox ok"},
+                                    home, home.path(), {profile.string()});
+  ASSERT_EQ(reopened.status, 0) << reopened.stderr_text << reopened.transcript;
+  EXPECT_TRUE(test::contains(reopened.transcript, "   縦断描画  ON OFF   ﾀｲﾌﾟ=道路縦比率＝ 5 \r\n"))
+      << reopened.transcript;
+  EXPECT_EQ(profile_records(home.path() / "again.SEN"), profile_records(sen));
+
+  // A set-up changed is offered its save at the end; one only looked at is not.
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"the settings looked at",
+       {"answer 9", "answer 2", "answer", "answer", "answer 11", "msgbox ok"},
+       false},
+      {"the horizontal scale 1:1000 (縦比率 10)",
+       {"answer 9", "answer 2", "answer 2", "answer 100", "answer 1000", "answer", "answer", "answer 11",
+        "msgbox cancel", "msgbox ok"},
+       true},
+      {"the drawing turned off",
+       {"answer 9", "answer 2", "answer 1", "answer", "answer", "answer 11", "msgbox cancel", "msgbox ok"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = test::run_session(c.script, home, home.path(), {profile.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_EQ(test::contains(r.transcript, kEndBox + kRouteNotSaved), c.asked) << r.transcript;
+    EXPECT_EQ(test::contains(r.transcript, kPlainEnd), !c.asked) << r.transcript;
+    EXPECT_FALSE(test::contains(r.transcript, kPointsNotSaved)) << r.transcript;
+  }
+}
+
+TEST(SeriesRouteSession, AnEditOfTheLineFileReadBackIsNoUnsavedWork) {
+  // The saved worked job; item 9 of the line editor, whose editor changes the IP's R from
+  // 100 to 150 in the route's records, or adds the line S-P1, or both: the program reads
+  // the file back, and END has nothing to ask.
+  test::TempDir home;
+  const fs::path job = save_worked_job_with_route(home);
+  const std::string sen = test::read_file(home.path() / "job.SEN");
+  const std::string r100 = "\r\n/ 100 ", r150 = "\r\n/ 150 ";
+  ASSERT_TRUE(test::contains(sen, r100)) << sen;
+  auto with_r150 = [&](std::string text) { return text.replace(text.find(r100), r100.size(), r150); };
+  auto with_line = [](std::string text) {
+    return text.insert(text.find("\r\n/") + 2,
+                       "'    1=S                9  1 \r\n'    2=P1               0  1 \r\n");
+  };
+  struct Case {
+    const char* what;
+    std::string edited;
+  };
+  const Case cases[] = {
+      {"R 150", with_r150(sen)},
+      {"a line added", with_line(sen)},
+      {"both", with_line(with_r150(sen))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path fixture = home.path() / "edited.SEN";
+    test::write_file(fixture, c.edited);
+    // Enter at the main menu: the line editor, item 9, then left to the main menu.
+    auto r = test::run_session(
+        {"answer", "edit " + fixture.string(), "answer 9", "answer", "answer 11", "msgbox ok"}, home,
+        home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_TRUE(test::contains(r.transcript, "job.SEN\" (waited)]")) << r.transcript;
+    EXPECT_TRUE(test::contains(r.transcript, kPlainEnd)) << r.transcript;
+    EXPECT_FALSE(test::contains(r.transcript, kRouteNotSaved)) << r.transcript;
+    EXPECT_FALSE(test::contains(r.transcript, kPointsNotSaved)) << r.transcript;
+    // The editor's file stays as it left it.
+    EXPECT_EQ(test::read_file(home.path() / "job.SEN"), c.edited);
+  }
+  // What was read back is what the program holds: saved under another name, the route
+  // with R 150 and the line S-P1.
+  auto r =
+      test::run_session({"answer 5", "answer 4", "answer 1", "dialog again.PRN", "answer 11", "msgbox ok"},
+                        home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(route_slots(home.path() / "again.SEN"),
+            (std::vector<double>{0, 20, 1, 0, 1000, 1, 2, 150, 0, 0, 3, 9999}));
+  EXPECT_TRUE(test::contains(test::read_file(home.path() / "again.SEN"),
+                             "\r\n'    1=S                9  1 \r\n'    2=P1               0  1 \r\n"));
+}
+
 }  // namespace
 }  // namespace kal
