@@ -1,5 +1,6 @@
 // Whole sessions that save and open a job where something goes wrong on the way: a save
 // refused and then broken off with the abort key, a disk too full for the whole job.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -59,6 +60,29 @@ TEST_F(JobSaveSession, ARefusedSaveLeftWithTheAbortKeyKeepsTheFile) {
         EXPECT_NE(e.path().filename().string()[0], '.') << e.path();  // no temporary file left
       }
   }
+}
+
+// A save of a job that another run holds past the five seconds a save waits (its lock
+// held here, as a run reading or committing the job holds it): the save fails with 75 and
+// says what is busy, this job, and the job's new file is not made.
+TEST_F(JobSaveSession, ASaveOfAJobAnotherRunHoldsSaysTheJobIsBusy) {
+  fs::create_directory(at("in"));
+  test::write_file(at("in/in.PRN"), "K1 10 20 30\r\n\x1a\r\n");
+  const int held = ::open(at(".kalvori-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  ASSERT_GE(held, 0);
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &fl), 0);
+  auto r = run({"answer 5", "answer 4", "answer 1", "dialog " + at("out.PRN")}, "in/in.PRN");
+  ::close(held);
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_NE(r.transcript.find("行でエラー 75"), std::string::npos) << r.transcript;
+  EXPECT_NE(r.transcript.find(" このジョブはほかの実行が読込中か保存中です: " +
+                              fs::canonical(home.path()).string() + "/out.PRN"),
+            std::string::npos)
+      << r.transcript;
+  EXPECT_FALSE(fs::exists(at("out.PRN")));
 }
 
 TEST_F(JobSaveSession, OpeningAFileThatIsNotThereKeepsTheJob) {
