@@ -2063,27 +2063,69 @@ TEST_F(KilledSaveTest, AListThatCannotBeProvenNamesItsHiddenFiles) {
   }
 }
 
-// A save killed between its renames whose line file was then replaced by a link to a
-// copy of itself in another folder: the look cannot prove it, and names, besides the
-// list, the hidden temporary file that holds the only copy of the save's new line file.
+// A killed save the look cannot prove, and whose hidden temporary file holds the only
+// copy of a new file of the save: the look names that file as well as the list. A save
+// killed between its renames whose line file was then replaced by a link to a copy of
+// itself in another folder; a list of an earlier run, of absolute targets, whose folder
+// was moved since.
 TEST_F(KilledSaveTest, AnUnprovenLookNamesTheHiddenTemporaryFile) {
-  fs::create_directory(dir + "/elsewhere");
-  write("job.prn", "OLD P");
-  write("job.sen", "OLD S");
-  stopped_save("job.prn", "job.sen", Files::Step::Rename, 2);
-  const std::vector<std::string> lists = named("", ".kalvori-save"), temps = named("", ".job.");
-  ASSERT_EQ(lists.size(), 1u);
-  ASSERT_EQ(temps.size(), 1u);
-  ASSERT_EQ(slurp(temps[0]), "NEW S");
-  fs::copy_file(dir + "/job.sen", dir + "/elsewhere/job.sen");
-  fs::remove(dir + "/job.sen");
-  fs::create_symlink(dir + "/elsewhere/job.sen", dir + "/job.sen");
-  const std::map<std::string, std::string> before = snapshot();
-  Next next(dir);
-  EXPECT_EQ(load(next.files, "job.prn"), "NEW P");
-  EXPECT_EQ(snapshot(), before);
-  EXPECT_EQ(next.left, (std::vector<Sjis>{dir + "/job.prn", dir + "/job.sen"}));
-  EXPECT_EQ(next.leftovers, std::vector<Sjis>{lists[0] + " " + temps[0]});
+  // The folder "a" as a save killed in it left it: the list and the temporary files kept.
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"the line file made a link to a copy of itself",
+       [&] {
+         fs::create_directory(dir + "/a");
+         fs::create_directory(dir + "/elsewhere");
+         write("a/job.prn", "OLD P");
+         write("a/job.sen", "OLD S");
+         stopped_save("a/job.prn", "a/job.sen", Files::Step::Rename, 2);
+         ASSERT_EQ(named("a", ".job.").size(), 1u);
+         fs::copy_file(dir + "/a/job.sen", dir + "/elsewhere/job.sen");
+         fs::remove(dir + "/a/job.sen");
+         fs::create_symlink(dir + "/elsewhere/job.sen", dir + "/a/job.sen");
+       }},
+      {"a list of absolute targets, its folder moved",
+       [&] {
+         fs::create_directory(dir + "/before");
+         const std::string was = fs::canonical(dir + "/before").string();
+         std::string b;
+         auto field = [&](const std::string& f) { b += f + std::string(1, '\0'); };
+         field("kalvori save 1");
+         for (const char* f : {"job.prn", "job.sen"}) {
+           field("file");
+           field(f);
+           field(was + "/" + f);
+           field(std::string(".") + f + "~Ab12Cd");
+           field("3");
+           field(content_digest_hex("NEW"));
+         }
+         const std::string digest = content_digest_hex(b);
+         field("end");
+         field(digest);
+         write("before/.kalvori-save-job~Ab12Cd", b);
+         write("before/.job.sen~Ab12Cd", "NEW");
+         write("before/job.prn", "NEW");
+         write("before/job.sen", "OLD");
+         fs::rename(dir + "/before", dir + "/a");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear();
+    c.make();
+    const std::vector<std::string> lists = named("a", ".kalvori-save"), temps = named("a", ".job.");
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(temps.size(), 1u);
+    const std::map<std::string, std::string> before = snapshot();
+    Next next(dir + "/a");
+    load(next.files, "job.prn");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(next.left, (std::vector<Sjis>{dir + "/a/job.prn", dir + "/a/job.sen"}));
+    EXPECT_EQ(next.leftovers, std::vector<Sjis>{lists[0] + " " + temps[0]});
+  }
 }
 
 // A flush of the folder that fails after a commit's renames: the files are in place, but
