@@ -157,8 +157,8 @@ int run_program(Kalvori& k) {
   k.pf.files.on_lock_file_narrow = [&k](const Sjis& lock_file, const Sjis& owner) {
     k.pf.screen.newline();
     k.pf.screen.put("このロックファイルは" + owner +
-                    "さんのもので書込めないため、書込めないほかの利用者との保存の重なりは防げません。" +
-                    "だれもこのプログラムを使っていないときに消すよう、" + owner +
+                    "さんのもので書込めません。同じく書込めないほかの利用者との保存の重なりは防げないので、" +
+                    "だれも使っていないときに消すか書込を許すよう、" + owner +
                     "さんに頼んでください: " + lock_file);
     k.pf.screen.newline();
   };
