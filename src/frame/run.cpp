@@ -153,6 +153,15 @@ int run_program(Kalvori& k) {
     k.pf.screen.newline();
   };
   k.pf.files.on_folder_unlocked = tell("このフォルダの保存はロックされません: ");
+  // Another user's lock file this user may not write: whose it is, and what to do.
+  k.pf.files.on_lock_file_narrow = [&k](const Sjis& lock_file, const Sjis& owner) {
+    k.pf.screen.newline();
+    k.pf.screen.put("このロックファイルは" + owner +
+                    "さんのもので書込めません。同じく書込めないほかの利用者との保存の重なりは防げないので、" +
+                    "だれも使っていないときに消すか書込を許すよう、" + owner +
+                    "さんに頼んでください: " + lock_file);
+    k.pf.screen.newline();
+  };
   k.pf.files.on_job_lock_busy =
       tell("ほかの実行の保存中で、中断された書込を確かめられません（混ざっているかもしれません）: ");
   Jump next{Entry::FinishComputation};

@@ -1,5 +1,6 @@
-// Channel input: what is read (regular files only), the line and field rules, the end
-// of a file and its length.
+// Channel input: what is read (regular files only), the pair of a job read together, the
+// line and field rules, the end of a file and its length.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -329,6 +330,105 @@ bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at, 
     return true;
   }
   strip_utf8_byte_order_mark(bytes);
+  return true;
+}
+
+namespace {
+
+// Whether `folder` holds a list of a save's renames (of any job).
+bool holds_a_list(const std::string& folder) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return false;
+  bool found = false;
+  while (const dirent* e = ::readdir(d))
+    if (std::string_view(e->d_name).substr(0, kListPrefix.size()) == kListPrefix) found = true;
+  ::closedir(d);
+  return found;
+}
+
+// The bytes of a regular file, read without a word: false for anything else.
+bool quietly_read(const std::string& path, std::string& bytes) {
+  mode_t kind = 0;
+  const int fd = open_regular(path, kind);
+  if (fd < 0) return false;
+  const bool whole = read_all(fd, bytes, Files::kMaxJobFile);
+  ::close(fd);
+  return whole;
+}
+
+}  // namespace
+
+namespace file_detail {
+
+FileIdentity identity_of(const std::string& path) {
+  struct stat st;
+  FileIdentity id;
+  if (::stat(path.c_str(), &st) != 0) return id;
+  id.there = true;
+  id.device = static_cast<unsigned long long>(st.st_dev);
+  id.inode = static_cast<unsigned long long>(st.st_ino);
+  id.size = static_cast<unsigned long long>(st.st_size);
+  id.modified_s = st.st_mtim.tv_sec;
+  id.modified_ns = st.st_mtim.tv_nsec;
+  id.changed_s = st.st_ctim.tv_sec;
+  id.changed_ns = st.st_ctim.tv_nsec;
+  return id;
+}
+
+}  // namespace file_detail
+
+// The pair's files are read under the job's lock (job_lock.cpp), shared, so that the
+// bytes of both are one save's.
+bool Files::read_job_input(const Native& n, std::string& bytes, Loc at) {
+  std::unique_ptr<PairTaken> taken = std::move(pair_taken_);
+  const std::string_view ext = extension_of(n.path);
+  const std::vector<Sjis> others = pair_extensions_of(job_pairs_, n.path);
+  if (others.empty() || !is_job_file(n)) return read_input(n, bytes, true, at);
+  // The other file of a pair read a moment ago: the bytes taken with the first file
+  // while both were one save's, unless this one is as it was then, or changed alone.
+  if (taken) {
+    for (PairTaken::Other& o : taken->others) {
+      if (o.path != n.path) continue;
+      const bool same = identity_of(n.path) == o.identity;
+      if (same && o.taken) return read_input(n, bytes, true, at, &o.bytes);
+      if (!same && identity_of(taken->first) != taken->first_identity) {
+        if (o.taken) return read_input(n, bytes, true, at, &o.bytes);
+        if (!o.identity.there) {
+          fail_system(ENOENT, n.path, at);
+          return false;
+        }
+      }
+    }
+  }
+  // Both files are read under the job's shared lock: no commit renames them meanwhile. A
+  // save killed after the look and before the lock is looked at again.
+  JobLock lock;
+  const bool free = take_job_lock(lock, n.path, false);
+  // Another run has held the job past the patience: its save may be renaming the files
+  // now, so the pair is read as it lies only after the user is told.
+  if (!free && on_job_lock_busy) on_job_lock_busy(utf8_to_sjis(n.path));
+  // (A list lies beside the name as spelled, or where the files are renamed.)
+  if (free && lock.held() && (holds_a_list(parent_of(n.path)) || holds_a_list(renaming_folder(n.path)))) {
+    lock.release();
+    finish_killed_saves(n.path);
+    take_job_lock(lock, n.path, false);
+  }
+  if (!read_input(n, bytes, true, at)) return false;
+  taken = std::make_unique<PairTaken>();
+  taken->first = n.path;
+  taken->first_identity = identity_of(n.path);
+  const Sjis stem = n.name.substr(0, n.name.size() - ext.size());
+  for (const Sjis& other : others) {
+    auto o = native(stem + other);
+    if (!o || o->path == n.path) continue;
+    PairTaken::Other got;
+    got.path = o->path;
+    got.identity = identity_of(o->path);
+    got.taken = got.identity.there && quietly_read(o->path, got.bytes);
+    if (!got.taken) std::string().swap(got.bytes);
+    taken->others.push_back(std::move(got));
+  }
+  pair_taken_ = std::move(taken);
   return true;
 }
 

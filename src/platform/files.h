@@ -171,7 +171,9 @@ class Files {
   // the order they were closed, once every one of them is whole. When one of them fails
   // (a failed flush is met at the commit), or the save breaks off
   // before the commit, every old file stays. Should a rename fail after others went
-  // through, `on_save_replaced` names each file that was replaced all the same.
+  // through, `on_save_replaced` names each file that was replaced all the same; so it does
+  // every file when the flush of a folder after the renames fails, and the failure is
+  // raised naming the file (the save may not be on the disk yet).
   //
   // The files of such a save are one job's (the same name in one folder but for the
   // extension). Before its first rename the commit writes a list of its renames beside
@@ -208,12 +210,15 @@ class Files {
   // The commit and the look hold a lock on the folder where the job's files are renamed
   // (links followed) while they act, so that two runs never mix their renames: a record
   // lock on a byte of the job's in the hidden file ".kalvori-lock" there, which stays (a save
-  // of another job of the folder waits for none of this job's). A commit that cannot have
-  // it within lock_patience_ms fails (75) with both old files; a look that cannot have it
-  // while a list of the job waits says so (`on_job_lock_busy`) and the job is read as it
-  // lies. Where no lock can be had (no lock file, or a file system that takes no record
-  // lock) the files are renamed unlocked, and `on_folder_unlocked` names the folder once
-  // a run.
+  // of another job of the folder waits for none of this job's). The run that makes the
+  // file gives it a mode every user who may write the folder or the job's file may lock
+  // it by, whatever its umask; a lock file there is opened as it is. A commit that cannot
+  // have it within lock_patience_ms fails (75) with both old files; a look that cannot have
+  // it while a list of the job waits says so (`on_job_lock_busy`) and the job is read as it
+  // lies. Another user's lock file this user may not write is locked shared, which keeps
+  // out the commits of users who can lock it, and named (`on_lock_file_narrow`). Where no
+  // lock can be had (no lock file, or a file system that takes no record lock) the files
+  // are renamed unlocked, and `on_folder_unlocked` names the folder once a run.
   //
   // The files of a job's pair (set_job_pairs) are read under the same lock, shared: the
   // opening of one for input takes the bytes of the other too, and a later opening of
@@ -271,6 +276,10 @@ class Files {
   std::function<void(const Sjis& name)> on_save_pending;
   int lock_patience_ms = 5000;
   std::function<void(const Sjis& folder)> on_folder_unlocked;
+  // A commit or a look found the lock file `lock_file` there, another user's (`owner`),
+  // which this user may not write: it takes the lock shared, which keeps out the saves of
+  // users who can lock the file but not those of others who cannot. Once a run.
+  std::function<void(const Sjis& lock_file, const Sjis& owner)> on_lock_file_narrow;
   // A look found a killed save of the job `name` but another run held the lock past the
   // patience: the pair may be mixed.
   std::function<void(const Sjis& name)> on_job_lock_busy;
@@ -376,7 +385,7 @@ class Files {
   bool read_job_input(const Native& n, std::string& bytes, Loc at);
   std::vector<std::pair<Sjis, Sjis>> job_pairs_;
   std::unique_ptr<file_detail::PairTaken> pair_taken_;
-  // Folders this run said it could not lock.
+  // Folders, and lock files, this run said it could not lock.
   mutable std::set<std::string> unlocked_told_;
   // The folder's entries reach the disk: 0, or the errno (a folder that cannot be flushed
   // on its file system is no failure).

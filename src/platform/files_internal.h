@@ -57,8 +57,8 @@ inline bool read_all(int fd, std::string& bytes, std::size_t most) {
   }
 }
 
-// Why a save gives up (error 75) while another run replaces the same job's files.
-inline constexpr const char* kSavedByAnotherRun = "ほかの実行がこのフォルダで保存中です";
+// Why a save gives up (error 75) while another run reads or saves the same job's files.
+inline constexpr const char* kJobBusyReason = "このジョブはほかの実行が読込中か保存中です";
 
 inline bool path_exists(const std::string& p) {
   struct stat st;
@@ -90,6 +90,19 @@ constexpr std::size_t kLongestFileName = 255;
 // The letters and digits that make a temporary name unique ("XXXXXX").
 constexpr std::size_t kUniqueChars = 6;
 
+// The beginning of the name of every list of a save's renames (job_save.cpp).
+inline constexpr std::string_view kListPrefix = ".kalvori-save-";
+
+// The first `most` bytes of the UTF-8 text `text` at most, cut between characters (a file
+// system that checks names refuses half a character).
+inline std::string_view cut_between_characters(std::string_view text, std::size_t most) {
+  if (text.size() <= most) return text;
+  std::size_t keep = most;
+  // Not inside a character: continuation bytes of UTF-8 are 10xxxxxx.
+  while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+  return text.substr(0, keep);
+}
+
 // The part of the name of a temporary file of a save of `file` taken from the file's
 // name: ".PART~XXXXXX". It is the whole name, or, where that would make the temporary
 // name longer than a file system takes, the name with its stem cut (between characters)
@@ -99,11 +112,59 @@ inline std::string temporary_part(std::string_view file) {
   if (file.size() <= most) return std::string(file);
   const std::size_t dot = file.rfind('.');
   const std::string_view ext = dot == std::string_view::npos ? std::string_view() : file.substr(dot);
-  std::size_t keep = ext.size() < most ? most - ext.size() : 0;
-  // Not inside a character: continuation bytes of UTF-8 are 10xxxxxx.
-  while (keep > 0 && (static_cast<unsigned char>(file[keep]) & 0xC0) == 0x80) --keep;
-  return std::string(file.substr(0, keep)) + std::string(ext.size() < most ? ext : std::string_view());
+  const std::size_t keep = ext.size() < most ? most - ext.size() : 0;
+  return std::string(cut_between_characters(file, keep)) +
+         std::string(ext.size() < most ? ext : std::string_view());
 }
+
+// The file a job file's name stands for, as a save replaces it: the file a link names (a
+// save replaces that file and keeps the link), or else the name in its folder with every
+// link of the folder's path followed. Nothing when neither can be resolved. Where the job
+// is locked, where its list lies and what its save renames all follow from this.
+std::optional<std::string> resolved_name(const std::string& path);
+// A name in its folder with every link of the folder's path followed, the name itself
+// not: the entry a line file set aside is.
+std::optional<std::string> own_name(const std::string& path);
+
+// The extension of the file `path` (after the last dot of its name), "" for none.
+inline std::string_view extension_of(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.rfind('/');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+  return path.substr(dot + 1);
+}
+
+// The name of the user `uid`, or its number.
+std::string user_name(uid_t uid);
+
+// The extensions (of `pairs`) of the files that make a pair with the file `path`: none
+// for a file of no pair.
+std::vector<std::string> pair_extensions_of(const std::vector<std::pair<std::string, std::string>>& pairs,
+                                            const std::string& path);
+
+// What a name stood for when it was read: a file is known again by its device, number,
+// size and times; a file replaced, changed or gone since is another.
+struct FileIdentity {
+  bool there = false;
+  unsigned long long device = 0, inode = 0, size = 0;
+  long long modified_s = 0, modified_ns = 0, changed_s = 0, changed_ns = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity identity_of(const std::string& path);
+
+// The bytes of the other files of a job's pair, taken under the job's lock together with
+// the file opened first (`first`), so that the pair read is one save's.
+struct PairTaken {
+  std::string first;
+  FileIdentity first_identity;
+  struct Other {
+    std::string path;
+    FileIdentity identity;
+    bool taken = false;  // its bytes are here (a file there but not read is not)
+    std::string bytes;
+  };
+  std::vector<Other> others;
+};
 
 // Lexical clean-up of an absolute path: no ".", "..", doubled or trailing "/".
 std::string normal_folder(const std::string& p);

@@ -216,7 +216,7 @@ int Files::finish_job_file(Channel& c, Loc at) {
   int number = err ? system_failure(err, c.path, at) : 0;
   if (busy) {
     number = last_failure_->number = 75;
-    last_failure_->reason = kSavedByAnotherRun;
+    last_failure_->reason = kJobBusyReason;
   }
   tell_discarded(c.path, c.name);
   return number;

@@ -1,8 +1,9 @@
-// The lock of a job's pair and the reading of both its files under it.
+// The lock of a job's pair: the lock file every run of the folder can lock, and the job's
+// byte in it.
 #include "platform/job_lock.h"
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,105 +20,113 @@ namespace {
 
 // A lock held by another run is tried again after this many milliseconds.
 constexpr int kLockRetryMs = 20;
-// The beginning of the name of every list of a save's renames.
-constexpr std::string_view kListNameStart = ".kalvori-save-";
 
-// Whether `folder` holds a list of a save's renames (of any job).
-bool holds_a_list(const std::string& folder) {
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) return false;
-  bool found = false;
-  while (const dirent* e = ::readdir(d))
-    if (std::string_view(e->d_name).substr(0, kListNameStart.size()) == kListNameStart) found = true;
-  ::closedir(d);
-  return found;
-}
-
-// The bytes of a regular file, read without a word: false for anything else.
-bool quietly_read(const std::string& path, std::string& bytes) {
-  mode_t kind = 0;
-  const int fd = open_regular(path, kind);
-  if (fd < 0) return false;
-  const bool whole = read_all(fd, bytes, Files::kMaxJobFile);
-  ::close(fd);
-  return whole;
-}
-
-std::string_view extension_of(std::string_view path) {
-  const std::size_t dot = path.rfind('.');
-  const std::size_t slash = path.rfind('/');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-  return path.substr(dot + 1);
-}
-
-// The byte of the lock file that stands for the job of the file named `named`: a job is
-// locked alone, so that a save of one job never keeps another of the folder waiting. The
-// job is the file's name without its extension where the save renames it (a link
-// followed), its letters in either case one job.
-off_t job_byte(const std::string& named) {
-  struct stat st;
-  std::string file = named;
-  if (::lstat(named.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-    if (auto real = real_path(named)) file = *real;
-  file = file.substr(file.rfind('/') + 1);
-  std::string job = file.substr(0, file.rfind('.'));
-  for (char& c : job) c = ascii_upper(c);
+// The byte of the lock file that stands for the job of the file `job` (resolved where the
+// save renames it): a job is locked alone, so that a save of one job never keeps another
+// of the folder waiting. The job is the file's name without its extension, its letters in
+// either case one job.
+off_t job_byte(const std::string& job) {
+  const std::string file = job.substr(job.rfind('/') + 1);
+  std::string stem = file.substr(0, file.rfind('.'));
+  for (char& c : stem) c = ascii_upper(c);
   // Past byte 0, below 2^30: within what any file system locks.
-  return 1 + static_cast<off_t>(std::strtoull(content_digest_hex(job).substr(0, 8).c_str(), nullptr, 16) %
+  return 1 + static_cast<off_t>(std::strtoull(content_digest_hex(stem).substr(0, 8).c_str(), nullptr, 16) %
                                 0x3fffffffu);
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode : 0;
 }
 
 }  // namespace
 
 namespace file_detail {
 
-std::string renaming_folder(const std::string& named) {
-  struct stat st;
-  if (::lstat(named.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-    if (auto real = real_path(named)) return parent_of(*real);
-  return real_path(parent_of(named)).value_or(parent_of(named));
+std::optional<std::string> own_name(const std::string& path) {
+  auto folder = real_path(parent_of(path));
+  if (!folder) return std::nullopt;
+  return join_native(*folder, path.substr(path.rfind('/') + 1));
 }
 
-FileIdentity identity_of(const std::string& path) {
+std::optional<std::string> resolved_name(const std::string& path) {
   struct stat st;
-  FileIdentity id;
-  if (::stat(path.c_str(), &st) != 0) return id;
-  id.there = true;
-  id.device = static_cast<unsigned long long>(st.st_dev);
-  id.inode = static_cast<unsigned long long>(st.st_ino);
-  id.size = static_cast<unsigned long long>(st.st_size);
-  id.modified_s = st.st_mtim.tv_sec;
-  id.modified_ns = st.st_mtim.tv_nsec;
-  id.changed_s = st.st_ctim.tv_sec;
-  id.changed_ns = st.st_ctim.tv_nsec;
-  return id;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    if (auto real = real_path(path)) return real;
+  return own_name(path);
+}
+
+std::string renaming_folder(const std::string& named) {
+  return parent_of(resolved_name(named).value_or(named));
+}
+
+std::string user_name(uid_t uid) {
+  std::vector<char> buf(16384);
+  struct passwd pw;
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name)
+    return found->pw_name;
+  return std::to_string(uid);
+}
+
+mode_t lock_file_mode(mode_t folder_mode, mode_t file_mode) {
+  const mode_t bits = (folder_mode | file_mode) & 0666;
+  // Whoever may write may read too: a lock needs the file open for reading and writing.
+  return 0600 | bits | ((bits & 0222) << 1);
 }
 
 JobLock::Outcome JobLock::take(const std::string& folder, off_t byte, Mode mode, int patience_ms,
-                               const std::function<int()>& fault, bool as_nfs) {
+                               const std::function<int()>& fault, const std::function<mode_t()>& made_mode,
+                               bool as_nfs) {
   release();
+  narrow_ = false;
   // Another program's file: never a link, a pipe or a device in its place.
   const std::string path = join_native(folder, kLockFileName);
   constexpr int kHow = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kHow, 0666);
-  // Another user's lock file, or a folder that cannot be written: read-only, it still
-  // takes a shared lock.
-  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+  // A lock file that is there is opened as it is: an open that may create the file is
+  // refused for another user's file in a sticky folder every user may write, where the
+  // system protects such files (fs.protected_regular), though its mode lets them write.
+  int fd = -1;
+  for (int tries = 0; tries < 3; ++tries) {
+    fd = ::open(path.c_str(), O_RDWR | kHow);
+    if (fd >= 0 || errno != ENOENT) break;
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kHow, 0600);
+    if (fd >= 0) {
+      // Made here: every user who may save a job of the folder can lock it, whatever the
+      // umask. (A file system without modes keeps its own.)
+      if (made_mode) ::fchmod(fd, made_mode());
+      break;
+    }
+    if (errno != EEXIST) break;  // else made by another run meanwhile: opened as it is
+  }
+  // Another user's lock file that this user may not write (made narrower by an earlier
+  // build), or a folder that cannot be written: read-only, it still takes a shared lock.
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    const bool refused = errno != EROFS;
     fd = ::open(path.c_str(), O_RDONLY | kHow);
+    struct stat st;
+    if (refused && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      narrow_ = true;
+      narrow_owner_ = st.st_uid;
+    }
+  }
   if (fd < 0) return Outcome::None;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return Outcome::None;
   }
+  // A file open for reading only takes no exclusive lock: its shared one keeps out every
+  // commit that holds the byte exclusively, and waits for it.
   const bool writable = (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY;
+  const bool exclusive = mode == Mode::Exclusive && writable;
   bool open_file_lock = true;
   for (int waited = 0;;) {
     int err = fault ? fault() : 0;
-    if (!err && as_nfs && mode == Mode::Exclusive && !writable) err = EBADF;
+    if (!err && as_nfs && exclusive && !writable) err = EBADF;
     if (!err) {
       struct flock fl = {};
-      fl.l_type = mode == Mode::Exclusive ? F_WRLCK : F_RDLCK;
+      fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
       fl.l_whence = SEEK_SET;
       fl.l_start = byte;
       fl.l_len = 1;
@@ -154,15 +163,24 @@ void Files::set_job_pairs(std::vector<std::pair<Sjis, Sjis>> upper_ext_pairs) {
 }
 
 bool Files::take_job_lock(JobLock& lock, const std::string& named, bool exclusive) const {
-  const std::string folder = renaming_folder(named);
+  const std::string job = resolved_name(named).value_or(named);
+  const std::string folder = parent_of(job);
   const JobLock::Outcome got = lock.take(
-      folder, job_byte(named), exclusive ? JobLock::Mode::Exclusive : JobLock::Mode::Shared, lock_patience_ms,
-      [&] { return injected_fault(Step::Lock, folder); }, locks_as_nfs_for_test);
+      folder, job_byte(job), exclusive ? JobLock::Mode::Exclusive : JobLock::Mode::Shared, lock_patience_ms,
+      [&] { return injected_fault(Step::Lock, folder); },
+      [&] { return lock_file_mode(mode_of(folder), mode_of(job)); }, locks_as_nfs_for_test);
   if (got == JobLock::Outcome::Busy) return false;
-  // Where no lock can be had the files are renamed all the same, and the run says so once.
-  if (got == JobLock::Outcome::None && exclusive && unlocked_told_.insert(folder).second &&
-      on_folder_unlocked)
+  if (!exclusive) return true;
+  // A lock file this user cannot write stands in the way of other users' saves: it is
+  // named with its owner, once a run. Where no lock can be had the files are renamed all
+  // the same, and the run says so once.
+  if (lock.narrow()) {
+    const std::string path = join_native(folder, kLockFileName);
+    if (unlocked_told_.insert(path).second && on_lock_file_narrow)
+      on_lock_file_narrow(utf8_to_sjis(path), utf8_to_sjis(user_name(lock.narrow_owner())));
+  } else if (got == JobLock::Outcome::None && unlocked_told_.insert(folder).second && on_folder_unlocked) {
     on_folder_unlocked(utf8_to_sjis(folder));
+  }
   return true;
 }
 
@@ -180,58 +198,5 @@ std::vector<Sjis> pair_extensions_of(const std::vector<std::pair<Sjis, Sjis>>& p
 }
 
 }  // namespace file_detail
-
-bool Files::read_job_input(const Native& n, std::string& bytes, Loc at) {
-  std::unique_ptr<PairTaken> taken = std::move(pair_taken_);
-  const std::string_view ext = extension_of(n.path);
-  const std::vector<Sjis> others = pair_extensions_of(job_pairs_, n.path);
-  if (others.empty() || !is_job_file(n)) return read_input(n, bytes, true, at);
-  // The other file of a pair read a moment ago: the bytes taken with the first file
-  // while both were one save's, unless this one is as it was then, or changed alone.
-  if (taken) {
-    for (PairTaken::Other& o : taken->others) {
-      if (o.path != n.path) continue;
-      const bool same = identity_of(n.path) == o.identity;
-      if (same && o.taken) return read_input(n, bytes, true, at, &o.bytes);
-      if (!same && identity_of(taken->first) != taken->first_identity) {
-        if (o.taken) return read_input(n, bytes, true, at, &o.bytes);
-        if (!o.identity.there) {
-          fail_system(ENOENT, n.path, at);
-          return false;
-        }
-      }
-    }
-  }
-  // Both files are read under the job's shared lock: no commit renames them meanwhile. A
-  // save killed after the look and before the lock is looked at again.
-  JobLock lock;
-  const bool free = take_job_lock(lock, n.path, false);
-  // Another run has held the job past the patience: its save may be renaming the files
-  // now, so the pair is read as it lies only after the user is told.
-  if (!free && on_job_lock_busy) on_job_lock_busy(utf8_to_sjis(n.path));
-  // (A list lies beside the name as spelled, or where the files are renamed.)
-  if (free && lock.held() && (holds_a_list(parent_of(n.path)) || holds_a_list(renaming_folder(n.path)))) {
-    lock.release();
-    finish_killed_saves(n.path);
-    take_job_lock(lock, n.path, false);
-  }
-  if (!read_input(n, bytes, true, at)) return false;
-  taken = std::make_unique<PairTaken>();
-  taken->first = n.path;
-  taken->first_identity = identity_of(n.path);
-  const Sjis stem = n.name.substr(0, n.name.size() - ext.size());
-  for (const Sjis& other : others) {
-    auto o = native(stem + other);
-    if (!o || o->path == n.path) continue;
-    PairTaken::Other got;
-    got.path = o->path;
-    got.identity = identity_of(o->path);
-    got.taken = got.identity.there && quietly_read(o->path, got.bytes);
-    if (!got.taken) std::string().swap(got.bytes);
-    taken->others.push_back(std::move(got));
-  }
-  pair_taken_ = std::move(taken);
-  return true;
-}
 
 }  // namespace kal

@@ -18,9 +18,15 @@ namespace kal::file_detail {
 inline constexpr std::string_view kLockFileName = ".kalvori-lock";
 
 // The folder where a save of the job file named `named` renames it (and writes its
-// list): the folder of the file a link names, or else the name's folder, every link
-// followed. `named` itself when it cannot be resolved.
+// list): the folder of the file resolved_name gives, or the name's own when it cannot be
+// resolved.
 std::string renaming_folder(const std::string& named);
+
+// The mode a run gives the lock file it makes, whatever its umask: read and write for every
+// class of user that may write the folder (`folder_mode`) or the job's file (`file_mode`),
+// so that every user who may save a job there can take the lock; read for every class that
+// may read either; read and write for its owner.
+mode_t lock_file_mode(mode_t folder_mode, mode_t file_mode);
 
 class JobLock {
  public:
@@ -35,48 +41,24 @@ class JobLock {
   // The lock of byte `byte` (one job's) of `folder`'s lock file in `mode`, tried again for `patience_ms`
   // while another run holds it (an interrupted try counts against the patience too). Busy: held past the
   // patience; None: no lock can be had there (no lock file can be made or opened, or the file system takes no
-  // record lock). `fault` gives an errno before each try in place of the system's answer (0: none). `as_nfs`:
-  // a lock needing a file opened for writing is refused when it is not (EBADF), as NFS does.
+  // record lock). A lock file made here gets `made_mode()`. Where the lock file can be opened for reading
+  // only (another user's, made narrower), an exclusive lock is taken shared, which still keeps out a commit
+  // that holds the byte exclusively, and `narrow()` says so. `fault` gives an errno before each try in place
+  // of the system's answer (0: none). `as_nfs`: a lock needing a file opened for writing is refused when it
+  // is not (EBADF), as NFS does.
   Outcome take(const std::string& folder, off_t byte, Mode mode, int patience_ms,
-               const std::function<int()>& fault, bool as_nfs = false);
+               const std::function<int()>& fault, const std::function<mode_t()>& made_mode,
+               bool as_nfs = false);
   void release();
   bool held() const { return fd_ >= 0; }
+  // The last take found a lock file it could not open for writing: its owner.
+  bool narrow() const { return narrow_; }
+  uid_t narrow_owner() const { return narrow_owner_; }
 
  private:
   int fd_ = -1;
-};
-
-}  // namespace kal::file_detail
-
-namespace kal::file_detail {
-
-// The extensions (of `pairs`) of the files that make a pair with the file `path`: none
-// for a file of no pair.
-std::vector<std::string> pair_extensions_of(const std::vector<std::pair<std::string, std::string>>& pairs,
-                                            const std::string& path);
-
-// What a name stood for when it was read: a file is known again by its device, number,
-// size and times; a file replaced, changed or gone since is another.
-struct FileIdentity {
-  bool there = false;
-  unsigned long long device = 0, inode = 0, size = 0;
-  long long modified_s = 0, modified_ns = 0, changed_s = 0, changed_ns = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-FileIdentity identity_of(const std::string& path);
-
-// The bytes of the other files of a job's pair, taken under the job's lock together with
-// the file opened first (`first`), so that the pair read is one save's.
-struct PairTaken {
-  std::string first;
-  FileIdentity first_identity;
-  struct Other {
-    std::string path;
-    FileIdentity identity;
-    bool taken = false;  // its bytes are here (a file there but not read is not)
-    std::string bytes;
-  };
-  std::vector<Other> others;
+  bool narrow_ = false;
+  uid_t narrow_owner_ = 0;
 };
 
 }  // namespace kal::file_detail

@@ -3,7 +3,6 @@
 // proves it. What a save promises is kept here, in one place.
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "platform/files_internal.h"
@@ -37,7 +38,6 @@ namespace {
 // file); then kListEnd and the digest of every byte before kListEnd. Lists written by
 // earlier runs are read too: kAbsoluteListStart, the same with the paths absolute, and
 // kOldListStart, absolute paths and no prior states (the first six fields only).
-constexpr std::string_view kListPrefix = ".kalvori-save-";
 constexpr std::string_view kListStart = "kalvori save 3";
 constexpr std::string_view kAbsoluteListStart = "kalvori save 2";
 constexpr std::string_view kOldListStart = "kalvori save 1";
@@ -63,19 +63,23 @@ std::string_view file_of(std::string_view path) { return path.substr(path.rfind(
 // A file's name without its extension.
 std::string_view stem_of(std::string_view file) { return file.substr(0, file.rfind('.')); }
 
-// The job's name as a list's name holds it.
-std::string_view list_stem(std::string_view stem) {
-  return stem.substr(0, std::min(stem.size(), kLongestFileName - kListPrefix.size() - 1 - kUniqueChars));
-}
+// The most bytes of the job's name a list's name holds.
+constexpr std::size_t kListStemBytes = kLongestFileName - kListPrefix.size() - 1 - kUniqueChars;
 
-// Whether `file` is named as a list of the job `stem`.
+// The job's name as a list's name holds it, cut between characters.
+std::string_view list_stem(std::string_view stem) { return cut_between_characters(stem, kListStemBytes); }
+
+// Whether `file` is named as a list of the job `stem`. (Earlier runs cut a long name at
+// its byte count: their lists are found too.)
 bool is_list_of(std::string_view file, std::string_view stem) {
   if (file.substr(0, kListPrefix.size()) != kListPrefix) return false;
   const std::string_view rest = file.substr(kListPrefix.size());
   if (rest.size() < kUniqueChars + 1 || rest[rest.size() - kUniqueChars - 1] != '~' ||
       !unique_chars(rest.substr(rest.size() - kUniqueChars)))
     return false;
-  return equal_case_blind(rest.substr(0, rest.size() - kUniqueChars - 1), list_stem(stem));
+  const std::string_view named = rest.substr(0, rest.size() - kUniqueChars - 1);
+  return equal_case_blind(named, list_stem(stem)) ||
+         equal_case_blind(named, stem.substr(0, std::min(stem.size(), kListStemBytes)));
 }
 
 // Whether `temp` is named as a temporary file of a save of `file`: ".FILE~XXXXXX", FILE
@@ -87,14 +91,6 @@ bool is_temporary_of(std::string_view temp, std::string_view file) {
          unique_chars(temp.substr(part.size() + 2));
 }
 
-// A name in its folder with every link of the folder's path followed, the name itself
-// not: the entry a line file set aside is.
-std::optional<std::string> own_name(const std::string& path) {
-  auto folder = real_path(parent_of(path));
-  if (!folder) return std::nullopt;
-  return join_native(*folder, file_of(path));
-}
-
 // The text of the link `path`; nothing when it is none.
 std::optional<std::string> link_text(const std::string& path) {
   std::string text(4096, '\0');
@@ -102,16 +98,6 @@ std::optional<std::string> link_text(const std::string& path) {
   if (n < 0 || static_cast<std::size_t>(n) >= text.size()) return std::nullopt;
   text.resize(static_cast<std::size_t>(n));
   return text;
-}
-
-// The file a job file's name stands for, as a save replaces it: the file a link names
-// (a save replaces that file and keeps the link), or else the name in its folder with
-// every link of the folder's path followed.
-std::optional<std::string> resolved_name(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-    if (auto real = real_path(path)) return real;
-  return own_name(path);
 }
 
 enum class Holding { Whole, Missing, Other, Unreadable };
@@ -292,20 +278,141 @@ Outcome outcome_of(const std::vector<Finding>& found, bool with_priors) {
   return with_priors && !renamed ? Outcome::Drop : Outcome::KeepChanged;
 }
 
-// The name of the user `uid`, or its number.
-std::string user_name(uid_t uid) {
-  std::vector<char> buf(16384);
-  struct passwd pw;
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name)
-    return found->pw_name;
-  return std::to_string(uid);
-}
-
 Sjis joined(const std::vector<std::string>& paths) {
   Sjis out;
   for (const std::string& p : paths) out += (out.empty() ? "" : " ") + utf8_to_sjis(p);
   return out;
+}
+
+// One rename of a list as a look finds it: the job file it names, and its rename now.
+struct Seen {
+  Finding f;
+  bool aside = false;
+  std::string named, from, to;
+};
+
+// What a look finds of a list: each rename, the job's files the list names, and the hidden
+// files (the list, the temporary files) that hold the rest of the save.
+struct Table {
+  std::vector<Seen> seen;
+  std::vector<std::string> mine, leftovers;
+};
+
+// Each rename of the list `list_path` of `folder`, written at `list_time`: onto one of
+// this job's files (`is_mine`), where its name resolves now, from a file beside it under
+// this program's name form; then what its files hold now. `read_fault` gives an errno in
+// place of a reading of a file (0: none).
+Table classify_renames(const std::vector<ListedRename>& listed, const std::string& folder,
+                       const std::string& list_path, const timespec& list_time,
+                       const std::function<bool(std::string_view)>& is_mine,
+                       const std::function<int(const std::string&)>& read_fault) {
+  Table table;
+  table.leftovers = {list_path};
+  std::set<std::string> targets;
+  for (const ListedRename& r : listed) {
+    Seen s;
+    s.aside = r.aside;
+    if (!is_mine(r.named)) {
+      table.seen.push_back(std::move(s));
+      continue;
+    }
+    s.named = join_native(folder, r.named);
+    table.mine.push_back(s.named);
+    // A line file set aside is the job's own entry (a link itself goes aside); the first
+    // format set aside the file a link named.
+    const auto now = r.aside && r.prior ? own_name(s.named) : resolved_name(s.named);
+    const std::string_view file = file_of(r.target);
+    if (!now || *now != r.target || !targets.insert(r.target).second ||
+        !(r.aside ? r.from == std::string(file) + "~" : is_temporary_of(r.from, file))) {
+      // Not proven: its temporary file is named all the same, beside its target or (a
+      // list of absolute targets in a folder moved since) beside the list.
+      if (!r.aside && is_temporary_of(r.from, file))
+        for (const std::string& there :
+             {join_native(parent_of(r.target), r.from), join_native(folder, r.from)})
+          if (path_exists(there) &&
+              std::find(table.leftovers.begin(), table.leftovers.end(), there) == table.leftovers.end())
+            table.leftovers.push_back(there);
+      table.seen.push_back(std::move(s));
+      continue;
+    }
+    const std::string waiting = join_native(parent_of(r.target), r.from);
+    s.from = r.aside ? r.target : waiting;
+    s.to = r.aside ? waiting : r.target;
+    if (!r.aside && path_exists(waiting)) table.leftovers.push_back(waiting);
+    Finding& f = s.f;
+    // What a file holds; one this look cannot read is named with why.
+    auto look_at = [&](const std::string& path, auto&& hold) {
+      int err = read_fault(path);
+      const Holding h = err ? Holding::Unreadable : hold(&err);
+      if (h == Holding::Unreadable && !f.err) {
+        f.err = err ? err : EIO;
+        f.unreadable = path;
+      }
+      return h;
+    };
+    if (r.aside) {
+      // The old line file goes aside: it waits as it was, or is aside already.
+      const Holding in_place = look_at(r.target, [&](int* e) { return r.held(r.target, e); });
+      const Holding aside = in_place == Holding::Missing
+                                ? look_at(waiting, [&](int* e) { return r.held(waiting, e); })
+                                : Holding::Other;
+      if (in_place == Holding::Unreadable || aside == Holding::Unreadable) {
+        f.found = Found::Unreadable;
+      } else if (in_place == Holding::Whole) {
+        f.found = Found::Waiting;
+      } else if (in_place == Holding::Missing && aside == Holding::Whole) {
+        f = {Found::Done, true, 0, {}};
+      } else if (in_place == Holding::Other && r.prior) {
+        f.found = Found::Changed;
+      }
+      table.seen.push_back(std::move(s));
+      continue;
+    }
+    // A temporary file is this user's, whole; the job file is the save's new one, or what
+    // it was when the commit began, or changed since. A list of the first format knows
+    // only that a job file no newer than the list is as it was then.
+    const Holding temp = look_at(waiting, [&](int* e) { return holds(waiting, r.size, r.digest, true, e); });
+    const Holding fresh =
+        look_at(r.target, [&](int* e) { return holds(r.target, r.size, r.digest, false, e); });
+    Holding before = Holding::Whole;
+    if (fresh != Holding::Whole && fresh != Holding::Unreadable) {
+      struct stat now_st;
+      const bool there = ::lstat(r.target.c_str(), &now_st) == 0;
+      if (!there && errno != ENOENT) {
+        if (!f.err) {
+          f.err = errno;
+          f.unreadable = r.target;
+        }
+        before = Holding::Unreadable;
+      } else if (!r.prior) {
+        const timespec t = now_st.st_mtim;
+        const bool newer =
+            t.tv_sec > list_time.tv_sec || (t.tv_sec == list_time.tv_sec && t.tv_nsec > list_time.tv_nsec);
+        before = !there || !newer ? Holding::Whole : Holding::Other;
+      } else if (r.prior == kNoFile) {
+        before = there ? Holding::Other : Holding::Whole;
+      } else if (r.prior == kLinkPrior) {
+        before =
+            look_at(r.target, [&](int* e) { return holds_link(r.target, r.prior_size, r.prior_digest, e); });
+      } else {
+        before = look_at(r.target,
+                         [&](int* e) { return holds(r.target, r.prior_size, r.prior_digest, false, e); });
+      }
+    }
+    const bool changed = fresh != Holding::Whole && before != Holding::Whole;
+    if (temp == Holding::Unreadable || fresh == Holding::Unreadable || before == Holding::Unreadable) {
+      f.found = Found::Unreadable;
+    } else if (temp == Holding::Whole) {
+      f.found = changed ? Found::Changed : Found::Waiting;
+    } else if (temp == Holding::Missing && fresh == Holding::Whole) {
+      f = {Found::Done, true, 0, {}};
+    } else if (temp == Holding::Missing && changed) {
+      f.found = Found::Changed;
+      f.renamed = true;
+    }
+    table.seen.push_back(std::move(s));
+  }
+  return table;
 }
 
 }  // namespace
@@ -420,111 +527,12 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
   if (!listed || listed->empty()) return {};
   const bool with_priors = listed->front().prior.has_value();
   const timespec list_time = st.st_mtim;
-  // Each rename: onto one of this job's files, where its name resolves now, from a file
-  // beside it under this program's name form; then what its files hold now.
-  struct Seen {
-    Finding f;
-    bool aside = false;
-    std::string named, from, to;
-  };
-  std::vector<Seen> seen;
-  std::vector<std::string> mine, leftovers = {list_path};
-  std::set<std::string> targets;
-  for (const ListedRename& r : *listed) {
-    Seen s;
-    s.aside = r.aside;
-    if (!is_job_file_of(r.named, stem)) {
-      seen.push_back(std::move(s));
-      continue;
-    }
-    s.named = join_native(folder, r.named);
-    mine.push_back(s.named);
-    // A line file set aside is the job's own entry (a link itself goes aside); the first
-    // format set aside the file a link named.
-    const auto now = r.aside && r.prior ? own_name(s.named) : resolved_name(s.named);
-    const std::string_view file = file_of(r.target);
-    if (!now || *now != r.target || !targets.insert(r.target).second ||
-        !(r.aside ? r.from == std::string(file) + "~" : is_temporary_of(r.from, file))) {
-      seen.push_back(std::move(s));
-      continue;
-    }
-    const std::string waiting = join_native(parent_of(r.target), r.from);
-    s.from = r.aside ? r.target : waiting;
-    s.to = r.aside ? waiting : r.target;
-    if (!r.aside && path_exists(waiting)) leftovers.push_back(waiting);
-    Finding& f = s.f;
-    // What a file holds; one this look cannot read is named with why.
-    auto look_at = [&](const std::string& path, auto&& hold) {
-      int err = injected_fault(Step::Read, path);
-      const Holding h = err ? Holding::Unreadable : hold(&err);
-      if (h == Holding::Unreadable && !f.err) {
-        f.err = err ? err : EIO;
-        f.unreadable = path;
-      }
-      return h;
-    };
-    if (r.aside) {
-      // The old line file goes aside: it waits as it was, or is aside already.
-      const Holding in_place = look_at(r.target, [&](int* e) { return r.held(r.target, e); });
-      const Holding aside = in_place == Holding::Missing
-                                ? look_at(waiting, [&](int* e) { return r.held(waiting, e); })
-                                : Holding::Other;
-      if (in_place == Holding::Unreadable || aside == Holding::Unreadable) {
-        f.found = Found::Unreadable;
-      } else if (in_place == Holding::Whole) {
-        f.found = Found::Waiting;
-      } else if (in_place == Holding::Missing && aside == Holding::Whole) {
-        f = {Found::Done, true, 0, {}};
-      } else if (in_place == Holding::Other && r.prior) {
-        f.found = Found::Changed;
-      }
-      seen.push_back(std::move(s));
-      continue;
-    }
-    // A temporary file is this user's, whole; the job file is the save's new one, or what
-    // it was when the commit began, or changed since. A list of the first format knows
-    // only that a job file no newer than the list is as it was then.
-    const Holding temp = look_at(waiting, [&](int* e) { return holds(waiting, r.size, r.digest, true, e); });
-    const Holding fresh =
-        look_at(r.target, [&](int* e) { return holds(r.target, r.size, r.digest, false, e); });
-    Holding before = Holding::Whole;
-    if (fresh != Holding::Whole && fresh != Holding::Unreadable) {
-      struct stat now_st;
-      const bool there = ::lstat(r.target.c_str(), &now_st) == 0;
-      if (!there && errno != ENOENT) {
-        if (!f.err) {
-          f.err = errno;
-          f.unreadable = r.target;
-        }
-        before = Holding::Unreadable;
-      } else if (!r.prior) {
-        const timespec t = now_st.st_mtim;
-        const bool newer =
-            t.tv_sec > list_time.tv_sec || (t.tv_sec == list_time.tv_sec && t.tv_nsec > list_time.tv_nsec);
-        before = !there || !newer ? Holding::Whole : Holding::Other;
-      } else if (r.prior == kNoFile) {
-        before = there ? Holding::Other : Holding::Whole;
-      } else if (r.prior == kLinkPrior) {
-        before =
-            look_at(r.target, [&](int* e) { return holds_link(r.target, r.prior_size, r.prior_digest, e); });
-      } else {
-        before = look_at(r.target,
-                         [&](int* e) { return holds(r.target, r.prior_size, r.prior_digest, false, e); });
-      }
-    }
-    const bool changed = fresh != Holding::Whole && before != Holding::Whole;
-    if (temp == Holding::Unreadable || fresh == Holding::Unreadable || before == Holding::Unreadable) {
-      f.found = Found::Unreadable;
-    } else if (temp == Holding::Whole) {
-      f.found = changed ? Found::Changed : Found::Waiting;
-    } else if (temp == Holding::Missing && fresh == Holding::Whole) {
-      f = {Found::Done, true, 0, {}};
-    } else if (temp == Holding::Missing && changed) {
-      f.found = Found::Changed;
-      f.renamed = true;
-    }
-    seen.push_back(std::move(s));
-  }
+  const Table table = classify_renames(
+      *listed, folder, list_path, list_time, [&](std::string_view f) { return is_job_file_of(f, stem); },
+      [&](const std::string& path) { return injected_fault(Step::Read, path); });
+  const std::vector<Seen>& seen = table.seen;
+  const std::vector<std::string>& mine = table.mine;
+  const std::vector<std::string>& leftovers = table.leftovers;
   std::vector<Finding> found;
   for (const Seen& s : seen) found.push_back(s.f);
   const Outcome outcome = outcome_of(found, with_priors);
@@ -818,7 +826,7 @@ void Files::commit_job_save(Loc at) {
   if (!err && !take_job_lock(lock, held.front().named, true)) {
     err = EWOULDBLOCK;
     failed = 0;
-    reason = kSavedByAnotherRun;
+    reason = kJobBusyReason;
   }
   // A save of the job a killed run left is finished first (or found changed since).
   if (!err) finish_killed_saves(held.front().named, true);
@@ -950,9 +958,15 @@ void Files::commit_job_save(Loc at) {
     if (std::find(folders.begin(), folders.end(), folder) == folders.end())
       folders.push_back(std::move(folder));
   }
-  bool flushed = true;
+  int flush_err = 0;
+  std::string unflushed;  // the first file renamed into a folder whose flush failed
   for (const std::string& folder : folders)
-    if (sync_folder(folder) != 0) flushed = false;
+    if (const int e = sync_folder(folder); e != 0 && !flush_err) {
+      flush_err = e;
+      for (std::size_t i = 0; i < done && unflushed.empty(); ++i)
+        if (parent_of(renames[i].to) == folder) unflushed = renames[i].to;
+    }
+  const bool flushed = flush_err == 0;
   // Broken off after a rename: the list and the temporary files still waiting stay, and
   // the next look at the job finishes the save. The old line file that cannot go aside
   // (a folder, or another user's file, in its way) is no half of the pair: the failure
@@ -970,6 +984,13 @@ void Files::commit_job_save(Loc at) {
   if (!err) {
     close_held();
     if (aside && aside->done) aside->done();
+    if (flushed) return;
+    // Every file is in place, but their entries may not be on the disk yet: each is named
+    // as new, and the failure told. (A list stays for the next look, which finds the
+    // renames done.)
+    if (on_save_replaced)
+      for (const PairSave::HeldFile& h : held) on_save_replaced(h.name);
+    fail_system(flush_err, unflushed, at);
     return;
   }
   // Broken off half-way: each file is named with what became of it.

@@ -1939,7 +1939,7 @@ TEST_F(KilledSaveTest, TwoRunsSavingOneJobAtOnceNeverMixTheirFiles) {
   };
   EXPECT_EQ(error_of([&] { save_pair(files, "job.prn", "job.sen", "FIRST"); }), 0);
   EXPECT_EQ(second_error, 75);
-  EXPECT_EQ(second.files.last_failure()->reason, "ほかの実行がこのフォルダで保存中です");
+  EXPECT_EQ(second.files.last_failure()->reason, "このジョブはほかの実行が読込中か保存中です");
   EXPECT_EQ(second_discarded, (std::vector<Sjis>{prn, sen}));
   EXPECT_EQ(read("job.prn"), "FIRST P");
   EXPECT_EQ(read("job.sen"), "FIRST S");
@@ -2089,6 +2089,116 @@ TEST_F(KilledSaveTest, AListThatCannotBeProvenNamesItsHiddenFiles) {
   EXPECT_EQ(next.leftovers, std::vector<Sjis>{lists[0] + " " + temps[0] + " " + temps[1]});
   for (const std::string& f : lists) {
     EXPECT_TRUE(fs::exists(f));
+  }
+}
+
+// A killed save the look cannot prove, and whose hidden temporary file holds the only
+// copy of a new file of the save: the look names that file as well as the list. A save
+// killed between its renames whose line file was then replaced by a link to a copy of
+// itself in another folder; a list of an earlier run, of absolute targets, whose folder
+// was moved since.
+TEST_F(KilledSaveTest, AnUnprovenLookNamesTheHiddenTemporaryFile) {
+  // The folder "a" as a save killed in it left it: the list and the temporary files kept.
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"the line file made a link to a copy of itself",
+       [&] {
+         fs::create_directory(dir + "/a");
+         fs::create_directory(dir + "/elsewhere");
+         write("a/job.prn", "OLD P");
+         write("a/job.sen", "OLD S");
+         stopped_save("a/job.prn", "a/job.sen", Files::Step::Rename, 2);
+         ASSERT_EQ(named("a", ".job.").size(), 1u);
+         fs::copy_file(dir + "/a/job.sen", dir + "/elsewhere/job.sen");
+         fs::remove(dir + "/a/job.sen");
+         fs::create_symlink(dir + "/elsewhere/job.sen", dir + "/a/job.sen");
+       }},
+      {"a list of absolute targets, its folder moved",
+       [&] {
+         fs::create_directory(dir + "/before");
+         const std::string was = fs::canonical(dir + "/before").string();
+         std::string b;
+         auto field = [&](const std::string& f) { b += f + std::string(1, '\0'); };
+         field("kalvori save 1");
+         for (const char* f : {"job.prn", "job.sen"}) {
+           field("file");
+           field(f);
+           field(was + "/" + f);
+           field(std::string(".") + f + "~Ab12Cd");
+           field("3");
+           field(content_digest_hex("NEW"));
+         }
+         const std::string digest = content_digest_hex(b);
+         field("end");
+         field(digest);
+         write("before/.kalvori-save-job~Ab12Cd", b);
+         write("before/.job.sen~Ab12Cd", "NEW");
+         write("before/job.prn", "NEW");
+         write("before/job.sen", "OLD");
+         fs::rename(dir + "/before", dir + "/a");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear();
+    c.make();
+    const std::vector<std::string> lists = named("a", ".kalvori-save"), temps = named("a", ".job.");
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(temps.size(), 1u);
+    const std::map<std::string, std::string> before = snapshot();
+    Next next(dir + "/a");
+    load(next.files, "job.prn");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(next.left, (std::vector<Sjis>{dir + "/a/job.prn", dir + "/a/job.sen"}));
+    EXPECT_EQ(next.leftovers, std::vector<Sjis>{lists[0] + " " + temps[0]});
+  }
+}
+
+// A flush of the folder that fails after a commit's renames: the files are in place, but
+// their entries may not be on the disk yet. The save is told failed (67, naming the
+// file) and each file named as new, for a pair as for a file saved alone (a SIMA file
+// with no line file); the next look finds the save made.
+TEST_F(KilledSaveTest, AFolderFlushThatFailsAfterTheRenamesIsTold) {
+  std::vector<Sjis> replaced;
+  files.on_save_replaced = [&](const Sjis& n) { replaced.push_back(n); };
+  const std::string real = fs::canonical(dir).string();
+  const std::vector<std::string> pair = {"job.prn", "job.sen"}, alone = {"job.sim"};
+  for (const std::vector<std::string>& saved : {pair, alone}) {
+    SCOPED_TRACE(saved.front());
+    clear();
+    replaced.clear();
+    for (const std::string& f : saved) write(f, "OLD");
+    std::size_t renames = 0;
+    files.fault_for_test = [&](Files::Step st, const std::string&) {
+      if (st == Files::Step::Rename) ++renames;
+      return st == Files::Step::FlushFolder && renames == saved.size() ? EIO : 0;
+    };
+    EXPECT_EQ(error_of([&] {
+                files.begin_job_save();
+                for (const std::string& f : saved) {
+                  files.recreate(f, 1);
+                  files.print(1, "NEW");
+                  files.close({1});
+                }
+                files.commit_job_save();
+              }),
+              67);
+    files.fault_for_test = nullptr;
+    std::vector<Sjis> names;
+    for (const std::string& f : saved) {
+      EXPECT_EQ(read(f), "NEW");
+      names.push_back(dir + "/" + f);
+    }
+    EXPECT_EQ(replaced, names);
+    ASSERT_TRUE(files.last_failure().has_value());
+    EXPECT_EQ(files.last_failure()->name, real + "/" + saved.front());
+    Next next(dir);
+    EXPECT_EQ(load(next.files, saved.front()), "NEW");
+    EXPECT_TRUE(next.finished.empty());
+    EXPECT_EQ(named("", "."), std::vector<std::string>{});
   }
 }
 

@@ -3,12 +3,18 @@
 // that must hold too (a drop folder, a file replaced alone, a long name).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -36,6 +42,9 @@ struct Runner {
     files.set_job_file_extensions({"PRN", "SEN", "DXF"});
     files.set_job_pairs({{"PRN", "SEN"}});
     files.on_folder_unlocked = [this](const Sjis& f) { unlocked.push_back(f); };
+    files.on_lock_file_narrow = [this](const Sjis& f, const Sjis& owner) {
+      narrow.push_back(f + " " + owner);
+    };
     files.on_job_lock_busy = [this](const Sjis& n) { busy.push_back(n); };
     files.on_save_replaced = [this](const Sjis& n) { replaced.push_back(n); };
   }
@@ -57,7 +66,7 @@ struct Runner {
   }
   ThrowingSink sink;
   Files files{sink};
-  std::vector<Sjis> unlocked, busy, replaced;
+  std::vector<Sjis> unlocked, busy, replaced, narrow;
   std::function<void()> between_reads;
 };
 
@@ -80,6 +89,20 @@ class JobLockTest : public ::testing::Test {
     std::ifstream in(dir + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  // A save of the pair by a run killed between its two renames.
+  void killed_between_renames(const Sjis& prn, const Sjis& sen, const std::string& tag) {
+    Runner killed(dir);
+    struct Stop {};
+    int renames = 0;
+    killed.files.fault_for_test = [&](Files::Step st, const std::string&) {
+      if (st == Files::Step::Rename && ++renames == 2) throw Stop{};
+      return 0;
+    };
+    try {
+      killed.save_pair(prn, sen, tag);
+    } catch (const Stop&) {
+    }
+  }
   // The hidden entries of a folder, the lock file aside.
   std::vector<std::string> hidden(const std::string& folder = "") {
     std::vector<std::string> out;
@@ -91,6 +114,40 @@ class JobLockTest : public ::testing::Test {
   }
   std::string dir;
 };
+
+// Two other users than root, each with a folder its own: the test runs the program as
+// them where it runs as root.
+constexpr uid_t kUserA = 65534, kUserB = 65533;
+
+// In a child process: becomes `uid` (with its group), under the usual umask.
+bool become(uid_t uid) {
+  ::umask(022);
+  return ::setresgid(uid, uid, uid) == 0 && ::setresuid(uid, uid, uid) == 0;
+}
+
+// The exit status of the child `pid`; -1 for one that did not exit.
+int status_of(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Whether `name` is whole UTF-8 (no character cut short).
+bool whole_utf8(const std::string& name) {
+  for (std::size_t i = 0; i < name.size();) {
+    const auto b = static_cast<unsigned char>(name[i]);
+    const std::size_t len = b < 0x80             ? 1
+                            : (b & 0xE0) == 0xC0 ? 2
+                            : (b & 0xF0) == 0xE0 ? 3
+                            : (b & 0xF8) == 0xF0 ? 4
+                                                 : 0;
+    if (len == 0 || i + len > name.size()) return false;
+    for (std::size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(name[i + k]) & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return true;
+}
 
 // On a file system that refuses an exclusive lock of a file not opened for writing (as
 // NFS does), two runs committing the same job at once: the second is refused, never a
@@ -441,6 +498,199 @@ TEST_F(JobLockTest, AJobWithTheLongestNameSaves) {
     EXPECT_EQ(hidden(), std::vector<std::string>{});
     fs::remove(dir + "/" + prn);
     fs::remove(dir + "/" + sen);
+  }
+}
+
+// A folder several users share (0777, the job's files 0666): user A opens the job, which
+// makes the lock file under A's umask; then A and B save the job at once, A held between
+// its two renames. B waits for A and saves after it: the pair is one save's, and neither
+// is told that the folder has no lock. (Without another user to run as: the lock file a
+// run makes under a narrow umask.)
+TEST_F(JobLockTest, TwoUsersSavingOneJobInASharedFolderLeaveOnePair) {
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod((dir + "/job.prn").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod((dir + "/job.sen").c_str(), 0666), 0);
+  struct stat st;
+  if (::geteuid() != 0) {
+    const mode_t was = ::umask(077);
+    Runner run(dir);
+    run.load_pair("job.prn", "job.sen");
+    ::umask(was);
+    ASSERT_EQ(::stat((dir + "/.kalvori-lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    return;
+  }
+  int holding[2];
+  ASSERT_EQ(::pipe(holding), 0);
+  // Each run tells its save's error, or whether it was told the folder has no lock (1)
+  // or of a lock file it cannot write (2).
+  auto outcome = [](Runner& run, const std::string& tag) {
+    const int err = error_of([&] { run.save_pair("job.prn", "job.sen", tag); });
+    return err ? 10 + err % 100 : (run.unlocked.empty() ? 0 : 1) + (run.narrow.empty() ? 0 : 2);
+  };
+  const pid_t a = ::fork();
+  if (a == 0) {
+    ::close(holding[0]);
+    if (!become(kUserA)) ::_exit(90);
+    Runner run(dir);
+    run.load_pair("job.prn", "job.sen");
+    run.files.fault_for_test = [&](Files::Step st, const std::string& path) {
+      if (st == Files::Step::Rename && path.ends_with("/job.sen")) {
+        (void)!::write(holding[1], "h", 1);
+        ::usleep(300 * 1000);
+      }
+      return 0;
+    };
+    ::_exit(outcome(run, "A"));
+  }
+  ::close(holding[1]);
+  char c = 0;
+  const bool held = ::read(holding[0], &c, 1) == 1;
+  ::close(holding[0]);
+  const pid_t b = ::fork();
+  if (b == 0) {
+    if (!become(kUserB)) ::_exit(90);
+    Runner run(dir);
+    ::_exit(outcome(run, "B"));
+  }
+  EXPECT_TRUE(held);
+  EXPECT_EQ(status_of(a), 0);
+  EXPECT_EQ(status_of(b), 0);
+  EXPECT_EQ(read("job.prn"), "B P");
+  EXPECT_EQ(read("job.sen"), "B S");
+  // A's lock file, which every user who may write the job's files may write.
+  ASSERT_EQ(::stat((dir + "/.kalvori-lock").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kUserA);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+}
+
+// The lock file of a shared folder as an earlier build made it: user A's, 0644. A's
+// commit holds the job's byte; user B's commit cannot lock the file exclusively, but its
+// shared lock still waits for A's, and is refused past its patience (75) with both old
+// files. B is told once which file stands in the way and whose it is, never that the
+// folder has no lock; once A is done, B saves.
+TEST_F(JobLockTest, ALockFileAnotherUserMadeNarrowIsNamedAndStillExcludes) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs another user to run as";
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod((dir + "/job.prn").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod((dir + "/job.sen").c_str(), 0666), 0);
+  const std::string lock_file = fs::canonical(dir).string() + "/.kalvori-lock";
+  const int a_lock = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(a_lock, 0);
+  ASSERT_EQ(::fchown(a_lock, kUserA, kUserA), 0);
+  ASSERT_EQ(::fchmod(a_lock, 0644), 0);
+  // A's commit: every byte held.
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(a_lock, F_OFD_SETLK, &fl), 0);
+  const struct passwd* owner = ::getpwuid(kUserA);
+  ASSERT_NE(owner, nullptr);
+  const std::vector<Sjis> told = {lock_file + " " + owner->pw_name};
+  int refused[2], released[2];
+  ASSERT_EQ(::pipe(refused), 0);
+  ASSERT_EQ(::pipe(released), 0);
+  const pid_t b = ::fork();
+  if (b == 0) {
+    ::close(a_lock);
+    if (!become(kUserB)) ::_exit(90);
+    Runner run(dir);
+    run.files.lock_patience_ms = 50;
+    int failures = 0;
+    if (error_of([&] { run.save_pair("job.prn", "job.sen", "B1"); }) != 75) failures |= 1;
+    if (read("job.prn") != "OLD P" || read("job.sen") != "OLD S") failures |= 2;
+    (void)!::write(refused[1], "r", 1);
+    char c = 0;
+    if (::read(released[0], &c, 1) != 1) failures |= 4;
+    if (error_of([&] { run.save_pair("job.prn", "job.sen", "B2"); }) != 0) failures |= 8;
+    if (run.narrow != told) failures |= 16;
+    if (!run.unlocked.empty()) failures |= 32;
+    ::_exit(failures);
+  }
+  char c = 0;
+  EXPECT_EQ(::read(refused[0], &c, 1), 1);
+  ::close(a_lock);
+  (void)!::write(released[1], "g", 1);
+  EXPECT_EQ(status_of(b), 0);
+  EXPECT_EQ(read("job.prn"), "B2 P");
+  EXPECT_EQ(read("job.sen"), "B2 S");
+  for (int fd : {refused[0], refused[1], released[0], released[1]}) ::close(fd);
+}
+
+// Every open that may create a file refused, as the system refuses it for another user's
+// lock file in a sticky folder every user may write (fs.protected_regular), though its
+// mode lets them write: the lock file there is opened as it is, and a look finishes a
+// killed save under its exclusive lock, never saying that the folder has no lock.
+TEST_F(JobLockTest, AnExistingLockFileIsOpenedWithoutCreatingIt) {
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  killed_between_renames("job.prn", "job.sen", "NEW");
+  ASSERT_EQ(read("job.sen"), "OLD S");
+  ASSERT_TRUE(fs::is_regular_file(dir + "/.kalvori-lock"));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    Runner next(dir);
+    // openat(..., flags with O_CREAT) fails with EACCES; every other call goes through.
+    struct sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_CREAT, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EACCES),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog prog = {static_cast<unsigned short>(std::size(code)), code};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) != 0)
+      ::_exit(77);
+    const int err = error_of([&] { next.files.look_at_job("job.prn"); });
+    ::_exit(err ? 10 : next.unlocked.empty() ? 0 : 1);
+  }
+  const int status = status_of(child);
+  if (status == 77) GTEST_SKIP() << "no system call filter here";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read("job.prn"), "NEW P");
+  EXPECT_EQ(read("job.sen"), "NEW S");
+  EXPECT_EQ(hidden(), std::vector<std::string>{});
+}
+
+// A job named "A" and 81 kanji (a name of 244 bytes): the list of its save, whose name
+// holds the job's name cut to what a name holds, is cut between characters, as the
+// temporary files are (a file system that checks names takes them). A save killed
+// between its renames is finished by the next look, and so is one whose list an earlier
+// run cut at its byte count.
+TEST_F(JobLockTest, TheListOfALongNameIsCutBetweenCharacters) {
+  std::string stem = "A";
+  for (int i = 0; i < 81; ++i) stem += "\xE6\xB8\xAC";  // 測 in UTF-8
+  const std::string prn = stem + ".PRN", sen = stem + ".SEN";
+  write(prn, "OLD P");
+  write(sen, "OLD S");
+  Runner run(dir);
+  const Sjis prn_name = run.files.resolve(utf8_to_sjis(dir + "/" + prn));
+  const Sjis sen_name = run.files.resolve(utf8_to_sjis(dir + "/" + sen));
+  for (bool cut_at_a_byte : {false, true}) {
+    SCOPED_TRACE(cut_at_a_byte ? "a list of an earlier run" : "a list of this run");
+    killed_between_renames(prn_name, sen_name, cut_at_a_byte ? "LATER" : "NEW");
+    const std::vector<std::string> left = hidden();
+    ASSERT_EQ(left.size(), 2u);  // the list and the line file's temporary file
+    for (const std::string& name : left) EXPECT_TRUE(whole_utf8(name)) << name;
+    if (cut_at_a_byte) {
+      for (const std::string& name : left) {
+        if (!name.starts_with(".kalvori-save-")) continue;
+        const std::string byte_cut =
+            ".kalvori-save-" + stem.substr(0, 255 - 14 - 1 - 6) + name.substr(name.size() - 7);
+        fs::rename(dir + "/" + name, dir + "/" + byte_cut);
+      }
+    }
+    Runner next(dir);
+    next.files.look_at_job(prn_name);
+    EXPECT_EQ(read(prn), cut_at_a_byte ? "LATER P" : "NEW P");
+    EXPECT_EQ(read(sen), cut_at_a_byte ? "LATER S" : "NEW S");
+    EXPECT_EQ(hidden(), std::vector<std::string>{});
   }
 }
 

@@ -1,6 +1,8 @@
 // Whole sessions that save and open a job where something goes wrong on the way: a save
 // refused and then broken off with the abort key, a disk too full for the whole job.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -59,6 +61,68 @@ TEST_F(JobSaveSession, ARefusedSaveLeftWithTheAbortKeyKeepsTheFile) {
         EXPECT_NE(e.path().filename().string()[0], '.') << e.path();  // no temporary file left
       }
   }
+}
+
+// A save of a job that another run holds past the five seconds a save waits (its lock
+// held here, as a run reading or committing the job holds it): the save fails with 75 and
+// says what is busy, this job, and the job's new file is not made.
+TEST_F(JobSaveSession, ASaveOfAJobAnotherRunHoldsSaysTheJobIsBusy) {
+  fs::create_directory(at("in"));
+  test::write_file(at("in/in.PRN"), "K1 10 20 30\r\n\x1a\r\n");
+  const int held = ::open(at(".kalvori-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  ASSERT_GE(held, 0);
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &fl), 0);
+  auto r = run({"answer 5", "answer 4", "answer 1", "dialog " + at("out.PRN")}, "in/in.PRN");
+  ::close(held);
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_NE(r.transcript.find("行でエラー 75"), std::string::npos) << r.transcript;
+  EXPECT_NE(r.transcript.find(" このジョブはほかの実行が読込中か保存中です: " +
+                              fs::canonical(home.path()).string() + "/out.PRN"),
+            std::string::npos)
+      << r.transcript;
+  EXPECT_FALSE(fs::exists(at("out.PRN")));
+}
+
+// A folder shared by several users whose lock file another user made narrower (0644, as
+// an earlier build made it under its maker's umask): a session of a user who cannot write
+// it saves the job, names the lock file and its owner once, and never says that the
+// folder has no lock. (Run as another user than root.)
+TEST_F(JobSaveSession, ALockFileAnotherUserMadeNarrowIsNamedWithItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs another user to run as";
+  constexpr uid_t kOwner = 65534, kUser = 65533;
+  test::write_file(at("in.PRN"), "K1 10 20 30\r\n\x1a\r\n");
+  ASSERT_EQ(::chmod(home.path().c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(at("in.PRN").c_str(), 0666), 0);
+  const int made = ::open(at(".kalvori-lock").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(made, 0);
+  ASSERT_EQ(::fchown(made, kOwner, kOwner), 0);
+  ASSERT_EQ(::fchmod(made, 0644), 0);
+  ::close(made);
+  const struct passwd* owner = ::getpwuid(kOwner);
+  ASSERT_NE(owner, nullptr);
+  const std::string told =
+      "このロックファイルは" + std::string(owner->pw_name) + "さんのもので書込めません。";
+  const std::string lock_file = fs::canonical(home.path()).string() + "/.kalvori-lock";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setresgid(kUser, kUser, kUser) != 0 || ::setresuid(kUser, kUser, kUser) != 0) ::_exit(90);
+    auto r = run({"answer 5", "answer 4", "answer 1", "dialog " + at("out.PRN")}, "in.PRN");
+    int failures = r.status == 0 ? 0 : 1;
+    const std::size_t named = r.transcript.find(told);
+    if (named == std::string::npos || r.transcript.find(": " + lock_file, named) == std::string::npos ||
+        r.transcript.find(told, named + 1) != std::string::npos)
+      failures |= 2;
+    if (r.transcript.find("ロックされません") != std::string::npos) failures |= 4;
+    if (test::read_file(at("out.PRN")).find("K1 ") == std::string::npos) failures |= 8;
+    ::_exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << test::utf8(test::read_file(at("transcript.out")));
 }
 
 TEST_F(JobSaveSession, OpeningAFileThatIsNotThereKeepsTheJob) {
