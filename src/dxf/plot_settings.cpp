@@ -17,18 +17,9 @@ namespace {
 
 constexpr int kDxf = 6;
 
-// `label` printed, help topic `topic`, the text prompt; a non-empty answer's value
-// replaces `value`.
-void ask(Kalvori& k, const Sjis& label, double topic, double& value) {
-  Work& w = k.work;
-  k.pf.print(label);
-  w.help_topic = topic;
-  prompt_text(k);
-  if (!w.input_text.empty()) value = w.input_value;
-}
-
-// As ask, a non-empty answer asked again while `refusal` gives a reason (a text kept
-// until it is printed; empty when the answer is taken).
+// `label` printed, help topic `topic`, the text prompt; a non-empty answer is asked again
+// while `refusal` gives a reason (a text kept until it is printed; empty when the answer
+// is taken), and its value then replaces `value`.
 template <class Refusal>
 void ask_within(Kalvori& k, const Sjis& label, double topic, double& value, Refusal&& refusal) {
   Work& w = k.work;
@@ -45,6 +36,11 @@ void ask_within(Kalvori& k, const Sjis& label, double topic, double& value, Refu
         return why.empty() ? nullptr : why.c_str();
       });
   if (!w.input_text.empty()) value = w.input_value;
+}
+
+// A question every answer of which is taken.
+void ask(Kalvori& k, const Sjis& label, double topic, double& value) {
+  ask_within(k, label, topic, value, [](double) { return Sjis(); });
 }
 
 // The text and mark sizes are lengths on the drawing (millimetres): past the largest

@@ -130,6 +130,11 @@ bool unset_profile_value(ProfileField f, double v) {
 }
 
 std::optional<Sjis> unusable_profile_value(ProfileField f, double v) {
+  // The reasons below name these bounds.
+  static_assert(kSmallestAxisRatio == 0.001 && kLargestAxisRatio == 1000);
+  static_assert(kLowestLastRow == -1 && kHighestLastRow == 31 && kMostProfileDecimals == 15);
+  static_assert(kTallestProfileRow == 594 && kHighestProfileItem == 27 && kSmallestProfileTextSize == 0.5);
+  static_assert(kSmallestProfileTextWidth == 0.1 && kLargestProfileTextWidth == 100);  // in percent
   const Sjis name = profile_value_name(f);
   const Sjis too_large = name + "が大きすぎます";
   if (!std::isfinite(v)) return too_large;
