@@ -26,10 +26,11 @@ namespace {
 constexpr int kResults = 5;
 
 // The most contour levels one leg lists. The listing scrolls through the text window,
-// which keeps only the rows it shows; it is its time that grows with the count: a million
-// levels take some two seconds, ten million would keep the surveyor waiting for half a
-// minute, and at a hundred million the run would seem to hang.
-constexpr double kMostContourLevels = 1000000;
+// which keeps only the rows it shows; it is its time that grows with the count: on the
+// desktop a hundred thousand levels keep the surveyor waiting some ten seconds, so a leg
+// lists at most twenty thousand (about two seconds), far more than a leg of any real
+// slope crosses at any pitch a drawing uses.
+constexpr double kMostContourLevels = 20000;
 
 void framed_help(Kalvori& k, double topic) {
   k.work.help_topic = topic;

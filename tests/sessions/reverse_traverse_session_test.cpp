@@ -110,8 +110,8 @@ TEST_F(ReverseSession, ContourCrossingsOfALeg) {
 }
 
 // The contour listing of a leg from A to B, 50 m apart, in a whole session: a leg whose
-// listing would pass a million levels lists none, says why at once and the run goes on to
-// END; a leg of fewer lists every level once.
+// listing would pass twenty thousand levels (some two seconds on the desktop) lists none,
+// says why at once and the run goes on to END; a leg of fewer lists every level once.
 TEST(ReverseTraverseContourSession, ALegOfMoreLevelsThanTheListingHoldsListsNoneAndSaysWhy) {
   struct Case {
     const char* menu;  // the traverse menu's answer: item and pitch
@@ -122,17 +122,19 @@ TEST(ReverseTraverseContourSession, ALegOfMoreLevelsThanTheListingHoldsListsNone
     const char* top;  // and the top one as the listing shows it
   };
   const Case cases[] = {
-      {"4.1", "0", "1000001", true, 0, ""},                   // levels 1 to 1,000,001
-      {"4.1", "12.34", "1E7", true, 0, ""},                   // ten million levels of 1 m
-      {"4.1", "12.34", "1E8", true, 0, ""},                   // a hundred million
-      {"4.1", "12.34", "1E19", true, 0, ""},                  // levels a metre no longer moves
-      {"4.1", "12.34", "1D19", true, 0, ""},                  // the same written with D
-      {"4.0000001", "100", "105", true, 0, ""},               // a pitch of a micrometre (10 x 0.0000001)
-      {"5.1", "12.34", "1E7", true, 0, ""},                   // the radial run
-      {"4.1", "0", "100000", false, 100000, "--% 100000  "},  // levels 1 to 100,000
-      {"4.1", "0", "1001", false, 1001, "--1001.0  "},        // levels 1 to 1001
-      {"4.1", "0", "1000", false, 1000, "--1000.0  "},        // levels 1 to 1000
-      {"4.1", "1000", "0", false, 1000, "--1000.0  "},        // 1000 down to 1, the crossing at B not reached
+      {"4.1", "0", "1000001", true, 0, ""},                // levels 1 to 1,000,001
+      {"4.1", "0", "100000", true, 0, ""},                 // levels 1 to 100,000
+      {"4.1", "0", "20001", true, 0, ""},                  // levels 1 to 20,001
+      {"4.1", "12.34", "1E7", true, 0, ""},                // ten million levels of 1 m
+      {"4.1", "12.34", "1E8", true, 0, ""},                // a hundred million
+      {"4.1", "12.34", "1E19", true, 0, ""},               // levels a metre no longer moves
+      {"4.1", "12.34", "1D19", true, 0, ""},               // the same written with D
+      {"4.0000001", "100", "105", true, 0, ""},            // a pitch of a micrometre (10 x 0.0000001)
+      {"5.1", "12.34", "1E7", true, 0, ""},                // the radial run
+      {"4.1", "0", "20000", false, 20000, "--% 20000  "},  // levels 1 to 20,000
+      {"4.1", "0", "1001", false, 1001, "--1001.0  "},     // levels 1 to 1001
+      {"4.1", "0", "1000", false, 1000, "--1000.0  "},     // levels 1 to 1000
+      {"4.1", "1000", "0", false, 1000, "--1000.0  "},     // 1000 down to 1, the crossing at B not reached
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.menu) + " " + c.za + " " + c.zb);
