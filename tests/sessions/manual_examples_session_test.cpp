@@ -133,6 +133,14 @@ TEST_F(ManualExample, ConnectingTraverse) {
   EXPECT_TRUE(contains(t, "       精度＝1/ 71002\r\n")) << test::utf8(t);
 
   const std::string b = book();
+  // The shares of the 5 seconds in whole seconds, as the manual lists them: P1, P2, C and
+  // the closing sight on D.
+  std::size_t at = 0;
+  for (const char* m : {"m=  - 0-00-02", "m=  - 0-00-01", "m=  - 0-00-01", "m=  - 0-00-01  h=  234-11-22"}) {
+    at = b.find(m, at);
+    ASSERT_NE(at, std::string::npos) << m << test::utf8(b);
+    at += 1;
+  }
   EXPECT_TRUE(contains(b, "   5 P1        X=   1049.999  Y=   1120.002")) << test::utf8(b);
   EXPECT_TRUE(contains(b, "   6 P2        X=   1030.000  Y=   1249.999")) << test::utf8(b);
   // The known closing point is printed, not registered again.
@@ -163,6 +171,12 @@ TEST_F(ManualExample, OneWayLevelling) {
   EXPECT_TRUE(contains(t, "BM2          11.0070\r\n")) << test::utf8(t);
   EXPECT_TRUE(contains(t, "   片道閉合点  H=    11.007      2 BM2      H=    11.004 ")) << test::utf8(t);
   EXPECT_TRUE(contains(t, "   決定閉合点  H=    11.004  ")) << test::utf8(t);
+  // Right of "FS=": after BM1's backsight the line of sight, 10 + 1.532; after a
+  // foresight the point's height (10 + 1.532 - 0.874 for P1), which stays there after the
+  // turning point's backsight.
+  EXPECT_TRUE(contains(t, "[R]         11.532FS=? 0.874")) << test::utf8(t);
+  EXPECT_TRUE(contains(t, "[R]         10.658FS=? P")) << test::utf8(t);
+  EXPECT_TRUE(contains(t, "[R]         10.658FS=? 1.603")) << test::utf8(t);
 
   const std::string b = book();
   // Rise and fall: 0.658, -0.388, 0.737, sum 1.007.
@@ -202,6 +216,12 @@ TEST_F(ManualExample, ParcelDivision) {
   EXPECT_TRUE(contains(t, " K4       K3       K2       K1      ")) << test::utf8(t);
   EXPECT_TRUE(contains(t, "分割対象  地番＝ 12-1    面積＝ 1350 ㎡")) << test::utf8(t);
   EXPECT_TRUE(contains(t, " 1350 － 465 ＝ 885 ㎡")) << test::utf8(t);
+  // Each trial line: the offset tried (the middle of 0..50, then of 0..25) and the area of
+  // the trial before it: the whole lot first, then the 25 m strip, 25 x 30 = 750.
+  EXPECT_TRUE(contains(t, "分割面積=? 465\r\n 25            1350 \r\n 12.5          ")) << test::utf8(t);
+  const std::size_t second = t.find(" 12.5          ");
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_NEAR(std::stod(t.substr(second + 15, 20)), 750, 1e-9) << test::utf8(t);
   // The areas found lie from the area asked up to 0.001 more.
   for (const char* found : {"距離＝ 15.5    面積＝ 465.000", "距離＝ 29.5    面積＝ 885.000"})
     EXPECT_TRUE(contains(t, found)) << found << test::utf8(t);
