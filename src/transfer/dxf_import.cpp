@@ -397,6 +397,13 @@ A:
     if (in.eof()) return;
     if (has(line, "  0")) {
       saw_group_ = true;
+      // A POINT without a height group is complete when the next entity starts: it
+      // is stored at Z 0, and the entity that starts is read as any other.
+      if (in_entity && entity_type_ == "POINT" && coordinate_stage_ == 2) {
+        z_ = 0;
+        coordinate_stage_ = 0;
+        store_dxf_point();
+      }
       entity_type_ = value();
       if (entity_type_ == "EOF") saw_eof_ = true;
       if (entity_type_ == "LINE" || entity_type_ == "POINT" || entity_type_ == "CIRCLE" ||
@@ -537,13 +544,19 @@ A:
   } else if (mode_ != 1) {
     go_to(Entry::RepeatLastProgram);
   }
-  // A scale no coordinate could be multiplied by is asked again.
+  // A scale no coordinate could be multiplied by is asked again, and so is one of 0 (an
+  // answer that is no number reads as 0), which would put every entity on one point.
   for (;;) {
     pf.print("[1,10,20,30,50,100,200,250,300,400,500,600,1200,2000,5000] ", nl);
     pf.print("縮尺＝1/1000 ");
     w_.help_topic = 316;
     prompt_text(k_);
-    if (w_.input_text.empty() || usable_coordinate(w_.input_value)) break;
+    if (w_.input_text.empty()) break;
+    if (w_.input_value == 0) {
+      pf.print(" 縮尺を数値(0以外)で入力して下さい", nl);
+      continue;
+    }
+    if (usable_coordinate(w_.input_value)) break;
     pf.print(" 縮尺が大きすぎます", nl);
   }
   double& scale_factor = w_.drawing_scale;
