@@ -327,9 +327,10 @@ TEST_F(DxfImport, AScaleOfNoNumberOrZeroIsAskedAgain) {
   EXPECT_NE(t.find(again, first + 1), std::string::npos) << t;
 }
 
-// POINTs written without a height group (a flat drawing): each is stored at Z 0, also
-// when the next entity is another POINT, an ARC or the end of the section.
-TEST_F(DxfImport, PointsWithoutAHeightAreEachStored) {
+// POINTs and a LINE written without height groups (a flat drawing, the LINE with a colour
+// group after its second end): each is stored at Z 0, also when the next entity is
+// another POINT, an ARC or the end of the section.
+TEST_F(DxfImport, EntitiesWithoutAHeightAreEachStored) {
   auto point = [](const char* x, const char* y) {
     return std::string("  0\r\nPOINT\r\n  8\r\n0\r\n 10\r\n") + x + "\r\n 20\r\n" + y + "\r\n";
   };
@@ -337,15 +338,23 @@ TEST_F(DxfImport, PointsWithoutAHeightAreEachStored) {
                                 point("3.0", "4.0") + point("5.0", "6.0") +
                                 "  0\r\nARC\r\n  8\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 30\r\n0.0\r\n"
                                 " 40\r\n10.0\r\n 50\r\n0.0\r\n 51\r\n90.0\r\n" +
-                                point("7.0", "8.0") + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+                                point("7.0", "8.0") +
+                                "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 11\r\n10.0\r\n"
+                                " 21\r\n0.0\r\n 62\r\n1\r\n" +
+                                point("11.0", "12.0") + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
   EXPECT_EQ(import({"answer 1", "answer", "answer", "answer"}), Entry::FinishComputation);
-  // DXF x is Y, y is X; the ARC about the origin gives X 0 Y 10 and X 10 Y 0.
+  // DXF x is Y, y is X; the ARC about the origin gives X 0 Y 10 and X 10 Y 0; the LINE
+  // from (0, 0) to (10, 0) ends on the ARC's first point. Without a LAYER table the
+  // layer "0" is layer 2.
   expect_points({{"D1", 2, 1, 0},
                  {"D2", 4, 3, 0},
                  {"D3", 6, 5, 0},
                  {"D4", 0, 10, 0},
                  {"D5", 10, 0, 0},
-                 {"D6", 8, 7, 0}});
+                 {"D6", 8, 7, 0},
+                 {"D7", 0, 0, 0},
+                 {"D8", 12, 11, 0}});
+  expect_vertices({{4, 9, 1, ""}, {5, 0, 2, "-10 0"}, {7, 9, 1, ""}, {4, 0, 2, ""}});
 }
 
 TEST_F(DxfImport, FullTablesStopTheReadAndKeepWhatWasStored) {
