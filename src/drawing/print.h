@@ -19,6 +19,9 @@ void print_drawing(Kalvori& k);
 // The same with the default settings when none were set in this job; then
 // print_setup_flag = 1.
 void print_drawing_with_defaults(Kalvori& k);
+// A line on the open page; a line with an end too far out for the printer is drawn only
+// where it crosses the page, and not at all when it misses it.
+void print_page_line(Kalvori& k, double x1, double y1, double x2, double y2, int colour);
 // The legend of the line types on the text window.
 void print_line_legend(Kalvori& k);
 // The page positions of the segment from point work_x to point point_index: u, v of the

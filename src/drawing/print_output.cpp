@@ -158,7 +158,7 @@ void print_extra_lines(Kalvori& k) {
       w.point_index = p.point_selection.at(i);
       sheet_segment_ends(k);
       if (visible)
-        pf.printer.line(w.marked_point, height - w.sheet_v1, w.cur_x, height - w.cur_y,
+        print_page_line(k, w.marked_point, height - w.sheet_v1, w.cur_x, height - w.cur_y,
                         k.drawing.print_line_colour);
     }
   }

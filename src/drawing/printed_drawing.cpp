@@ -1,6 +1,7 @@
 // The drawing on the printer page: connection lines with their pens and colours,
 // contour texts along layer 10, arcs, the selected points with marks, names,
 // elevations and code texts, the lots, the grid and the frame.
+#include <cfloat>
 #include <cmath>
 
 #include "area/area.h"
@@ -33,9 +34,14 @@ PagePoint page_point(const Kalvori& k, double north, double east) {
   return {s.u, area_height(k.work) - s.v};
 }
 
+// A page position the printer can take (its drawing calls hold single precision).
+// Anything further out lies far off the paper.
+bool placeable(double x, double y) { return std::fabs(x) <= FLT_MAX && std::fabs(y) <= FLT_MAX; }
+
 // Text with its top-left corner at (x, y): a white dot there makes it the current
-// point, and the text follows.
+// point, and the text follows. Text too far out to be placed is left out.
 void text_at(Printer& printer, double x, double y, int colour, const Sjis& text) {
+  if (!placeable(x, y)) return;
   printer.point(x, y, 15);
   printer.text(colour, text);
 }
@@ -51,6 +57,38 @@ struct PageArea {
 
 PageArea page_area(Kalvori& k) {
   return PageArea{k.pf.printer.device_caps(4) * 10, k.pf.printer.device_caps(6) * 10};
+}
+
+// The part of the segment (x1, y1)-(x2, y2) that lies on the page, by its parameters
+// t0 <= t1 along it; false when none does.
+bool clip_to_page(const PageArea& page, double& x1, double& y1, double& x2, double& y2) {
+  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return false;
+  const double dx = x2 - x1, dy = y2 - y1;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1, page.width - x1, y1, page.height - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::fmax(t0, t);
+    else t1 = std::fmin(t1, t);
+  }
+  if (t0 > t1) return false;
+  // Each end on the page, an end cut at an edge exactly on it.
+  auto on_page = [&](double t, double& x, double& y) {
+    const double px = x1 + t * dx, py = y1 + t * dy;
+    x = std::fmin(std::fmax(px, 0.0), page.width);
+    y = std::fmin(std::fmax(py, 0.0), page.height);
+  };
+  double ax = 0, ay = 0;
+  on_page(t0, ax, ay);
+  on_page(t1, x2, y2);
+  x1 = ax;
+  y1 = ay;
+  return true;
 }
 
 // An angle in degrees brought into 0..360 whatever the sheet's turn.
@@ -125,7 +163,7 @@ void print_straight_segment(Kalvori& k) {
     if (type < 0 || type > 8) return;
     PagePoint a = page_point(k, p.point_x.at(from), p.point_y.at(from));
     PagePoint b = page_point(k, p.point_x.at(to), p.point_y.at(to));
-    k.pf.printer.line(a.x, a.y, b.x, b.y, k.drawing.print_line_colour);
+    print_page_line(k, a.x, a.y, b.x, b.y, k.drawing.print_line_colour);
     return;
   }
   print_contour_texts(k);
@@ -145,7 +183,7 @@ void print_arc(Kalvori& k, const PageArea& page) {
   const double end = angle_in_turn(w.arc_end_angle - turn);
   const double r = std::fabs(w.arc_radius) * w.plot_factor;
   if (r < 8000) {
-    if (page.touches(centre.x - r, centre.y - r, centre.x + r, centre.y + r))
+    if (placeable(centre.x, centre.y) && page.touches(centre.x - r, centre.y - r, centre.x + r, centre.y + r))
       printer.circle(centre.x, centre.y, r, colour, start / 360, end / 360);
     return;
   }
@@ -160,7 +198,8 @@ void print_arc(Kalvori& k, const PageArea& page) {
   PagePoint last;
   for (double a = start + 0.00001; a <= end2 + 0.00002; a += step) {
     PagePoint q{centre.x + r * cos_degrees(a), centre.y + r * sin_degrees(a)};
-    if (!first && page.touches(last.x, last.y, q.x, q.y)) printer.line(last.x, last.y, q.x, q.y, colour);
+    if (!first && page.touches(last.x, last.y, q.x, q.y))
+      print_page_line(k, last.x, last.y, q.x, q.y, colour);
     first = false;
     last = q;
   }
@@ -385,6 +424,16 @@ void print_drawing_with_defaults(Kalvori& k) {
   }
   print_drawing(k);
   w.print_setup_flag = 1;
+}
+
+void print_page_line(Kalvori& k, double x1, double y1, double x2, double y2, int colour) {
+  Printer& printer = k.pf.printer;
+  if (placeable(x1, y1) && placeable(x2, y2)) {
+    printer.line(x1, y1, x2, y2, colour);
+    return;
+  }
+  // An end too far out for the printer: only the part on the page is drawn.
+  if (clip_to_page(page_area(k), x1, y1, x2, y2)) printer.line(x1, y1, x2, y2, colour);
 }
 
 void print_line_legend(Kalvori& k) {

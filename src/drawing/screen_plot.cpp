@@ -293,8 +293,13 @@ void look_up_point(Kalvori& k) {
   if (w.input_text.empty()) w.input_text = name;
   find_point_by_name(k);
   w.occupied_y = w.cur_y;
-  w.selection_last += 1;
-  p.point_selection.at(w.selection_last) = store_int16(w.occupied_y);
+  // A full selection takes no more entries: the point is shown all the same.
+  if (w.selection_last + 1 <= static_cast<double>(p.point_selection.bound())) {
+    w.selection_last += 1;
+    p.point_selection.at(w.selection_last) = store_int16(w.occupied_y);
+  } else {
+    k.pf.print(" 選択点が一杯なので加えません", nl);
+  }
   k.drawing.lookup_pending = true;
   print_plot_point_line(k);
 }

@@ -56,8 +56,23 @@ void note_record(Kalvori& k) {
   play_sound(k, "ding.wav");
 }
 
+// A backsight is taken back only with its turning point: the run's first backsight
+// stays as long as the run goes on, and no backsight is corrected as a foresight, so
+// that no foresight is ever stored where its set-up's backsight was.
+bool backsight_refused(Kalvori& k, bool any_backsight, const char* word) {
+  const Work& w = k.work;
+  if (!level_data(k) || w.field_book_count <= 0) return false;
+  const Sjis& last = k.fieldbook.field_book_records.at(w.field_book_count);
+  if (last.empty() || last[0] != '^') return false;
+  if (!any_backsight && w.field_book_count != w.quiet_prompt_flag) return false;
+  k.pf.print(word, nl);
+  play_sound(k, "chord.wav");
+  return true;
+}
+
 void correction(Kalvori& k) {
   FieldBookState& fb = k.fieldbook;
+  if (backsight_refused(k, true, "BSﾊﾃｲｾｲﾃﾞｷﾏｾﾝ")) return;
   ask_target_height(k);
   if (!delete_last_record(k)) return;
   fb.field_book_default_name = fb.saved_answer;
@@ -161,6 +176,7 @@ void act_on_command(Kalvori& k) {
     // does nothing.
     if (w.field_book_data_type == 2) fb.field_book_side = fb.field_book_side == "[R]" ? "[L]" : "[R]";
   } else if (c == "-") {
+    if (backsight_refused(k, false, "BSﾊｹｾﾏｾﾝ")) return;
     if (delete_last_record(k)) k.pf.print("ﾏｴﾉﾃﾝｹｼﾏｼﾀ", nl);
   } else if (c == "L") {
     w.field_book_index = w.field_book_count;

@@ -84,8 +84,16 @@ void end_level_run(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   if (!memory_has_room(k)) return;
+  // The turning point is the foresight point of the last record (a foresight removed
+  // with "-" is no longer in the book); without a foresight there is none.
+  const Sjis& last = fb.field_book_records.at(w.field_book_count);
+  if (w.field_book_count < 1 || last.empty() || last[0] != '\'') {
+    k.pf.print("ﾀ-ﾝﾃﾝﾆﾃﾞｷﾙ ｶﾝｿｸﾃﾞ-ﾀｶﾞｱﾘﾏｾﾝ", nl);
+    play_sound(k, "chord.wav");
+    return;
+  }
   const bool close_run = w.field_command == "E";
-  fb.level_backsight_name = fb.field_book_last_name;
+  fb.level_backsight_name = sjis_rtrim(mid(last, 2, 10));
   k.pf.print(fb.level_backsight_name);
   input_backsight_reading(k);
   w.field_book_count += 1;

@@ -234,9 +234,12 @@ void turning_point(Kalvori& k) {
     w.target_height = fb.field_book_instrument_height;
   }
   const Sjis height = format_3_decimals(fb.field_book_instrument_height);
+  // The next station is the point of that sight (a sight removed with "-" is no
+  // longer in the book).
+  const Sjis station = sjis_rtrim(mid(last, 36, 8));
   fb.field_book_records.at(w.field_book_index) = "T" + padded(mid(last, 2, 43), 43) + height;
-  fb.field_book_records.at(0) = fb.field_book_last_name + "   " + fb.field_book_station_name + "   " + height;
-  fb.field_book_station_name = fb.field_book_last_name;
+  fb.field_book_records.at(0) = station + "   " + fb.field_book_station_name + "   " + height;
+  fb.field_book_station_name = station;
   play_sound(k, "ding.wav");
 }
 

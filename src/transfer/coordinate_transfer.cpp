@@ -22,6 +22,22 @@ double column_value(const Sjis& line, long start, ReadReport& report, long line_
   return received_number(mid_view(line, start, 11), report, line_number);
 }
 
+// A received line as the receive reads it: from its first non-blank character, without
+// its trailing blanks (a quoted line: the text in the quotes). A comma or a colon does
+// not end it: a name that holds one keeps it, and its coordinates are read from their
+// columns as in any other line.
+Sjis received_d_line(const Sjis& line) {
+  std::size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  if (i < line.size() && line[i] == '"') {
+    const std::size_t end = line.find('"', i + 1);
+    return line.substr(i + 1, end == Sjis::npos ? Sjis::npos : end - i - 1);
+  }
+  Sjis text = line.substr(i);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 }  // namespace
 
 [[noreturn]] void coordinate_comm_menu(Kalvori& k) {
@@ -54,7 +70,7 @@ double column_value(const Sjis& line, long start, ReadReport& report, long line_
   report.heading = " 受信したデータに読めない所があります";
   long received = 0;
   for (;;) {
-    Sjis field = pf.files.input_text_field(kChannel);
+    Sjis field = received_d_line(pf.files.line_input(kChannel));
     ++received;
     // A failed read leaves the line read before.
     if (pf.rt.com_failed != 1) w.read_line = field;

@@ -122,6 +122,7 @@ class DxfImport {
   void read_entity_records(DxfText& in);
   void store_dxf_point();
   void store_dxf_segment();
+  void complete_without_height();
   void append_vertex(double point, int type, double layer, const Sjis& arc);
   void room_for_vertices(double n);
   void make_circle();
@@ -143,6 +144,8 @@ class DxfImport {
   // The line of the last number read, to name an entity that its scaled points leave out.
   long last_number_line_ = 0;
   double coordinate_stage_ = 0;
+  // A LINE's second end has been read and waits for its height group.
+  bool line_end_read_ = false;
   int circle_stage_ = 0;
   int line_type_ = 0;
   Sjis line_type_name_;
@@ -318,7 +321,27 @@ void DxfImport::append_vertex(double point, int type, double layer, const Sjis& 
   l.line_vertex_arc.at(v) = arc;
 }
 
+// A POINT without its height group, or a LINE whose second end came without one, is
+// complete when the next entity starts: stored at Z 0, and the entity that starts is
+// read as any other (one the scale puts beyond any coordinate is named and left out).
+void DxfImport::complete_without_height() {
+  const bool point = entity_type_ == "POINT" && coordinate_stage_ == 2;
+  const bool segment = entity_type_ == "LINE" && coordinate_stage_ == 4 && line_end_read_;
+  line_end_read_ = false;
+  if (!point && !segment) return;
+  z_ = 0;
+  coordinate_stage_ = 0;
+  try {
+    if (point) store_dxf_point();
+    else store_dxf_segment();
+  } catch (const UnreadableNumber& bad) {
+    unread_.bad(bad.line,
+                "大きすぎて扱えない座標になる " + entity_type_ + " を飛ばしました: " + left(bad.text, 20));
+  }
+}
+
 void DxfImport::store_dxf_segment() {
+  line_end_read_ = false;
   store_dxf_point();
   room_for_vertices(2);
   append_vertex(previous_point_, 9, 1, "");
@@ -397,6 +420,7 @@ A:
     if (in.eof()) return;
     if (has(line, "  0")) {
       saw_group_ = true;
+      if (in_entity) complete_without_height();
       entity_type_ = value();
       if (entity_type_ == "EOF") saw_eof_ = true;
       if (entity_type_ == "LINE" || entity_type_ == "POINT" || entity_type_ == "CIRCLE" ||
@@ -474,6 +498,7 @@ A:
     }
     if (has(line, " 21")) {
       x_ = number();
+      line_end_read_ = true;
       line = in.line();
       if (has(line, "  0")) {
         store_dxf_segment();
@@ -537,13 +562,19 @@ A:
   } else if (mode_ != 1) {
     go_to(Entry::RepeatLastProgram);
   }
-  // A scale no coordinate could be multiplied by is asked again.
+  // A scale no coordinate could be multiplied by is asked again, and so is one of 0 (an
+  // answer that is no number reads as 0), which would put every entity on one point.
   for (;;) {
     pf.print("[1,10,20,30,50,100,200,250,300,400,500,600,1200,2000,5000] ", nl);
     pf.print("縮尺＝1/1000 ");
     w_.help_topic = 316;
     prompt_text(k_);
-    if (w_.input_text.empty() || usable_coordinate(w_.input_value)) break;
+    if (w_.input_text.empty()) break;
+    if (w_.input_value == 0) {
+      pf.print(" 縮尺を数値(0以外)で入力して下さい", nl);
+      continue;
+    }
+    if (usable_coordinate(w_.input_value)) break;
     pf.print(" 縮尺が大きすぎます", nl);
   }
   double& scale_factor = w_.drawing_scale;

@@ -116,5 +116,35 @@ TEST(ScreenPlot, AViewThatCannotBeDrawnIsToldOnceAndThePlotGoesOn) {
   EXPECT_EQ(w.drawing_scale, 444);
 }
 
+// A lookup into a full selection (a table of 20 points: room for 21 entries, 20 of them
+// the plotted points) shows the point without a run-time error and adds nothing more.
+TEST(ScreenPlot, ALookupIntoAFullSelectionShowsThePoint) {
+  test::TestProgram p({"answer 1-", "answer 20", "answer", "key Enter", "answer P2", "answer", "key Enter",
+                       "answer P3", "answer", "type q"});
+  Kalvori& k = p.k;
+  test::configure(k, 20);
+  p.pf.rt.arm(ErrorHandler::Main);
+  for (int i = 1; i <= 20; ++i) {
+    k.points.point_names.at(i) = "P" + std::to_string(i);
+    k.points.point_x.set(i, 100 + i);
+    k.points.point_y.set(i, 200 + 2 * i);
+    k.points.point_codes.at(i) = "90";
+  }
+  k.points.point_count = 20;
+  Work& w = k.work;
+  w.paper_height = f32(0.279f);
+  w.paper_width = f32(0.198f);
+  w.view_height_px = p.backend.client_height(Win::View);
+  w.view_width_px = p.backend.client_width(Win::View);
+  w.view_half_height = w.view_height_px / 2;
+  w.view_half_width = w.view_width_px / 2;
+  EXPECT_NO_THROW(screen_plot(k));
+  EXPECT_EQ(w.selection_last, 20);
+  EXPECT_EQ(k.points.point_selection.at(20), 2);
+  const std::string& t = p.backend.transcript();
+  EXPECT_NE(t.find(test::utf8(" 選択点が一杯なので加えません")), std::string::npos) << t;
+  EXPECT_NE(t.find("    3 P3 "), std::string::npos) << t;
+}
+
 }  // namespace
 }  // namespace kal

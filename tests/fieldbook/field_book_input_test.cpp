@@ -209,5 +209,67 @@ TEST_F(FieldBookInput, CorrectionStoresTheLastSightAgainWithANewTargetHeight) {
   EXPECT_NE(transcript().find(test::utf8("ﾃｲｾｲ [P,L,=]ﾃﾝﾒｲ=P1 ")), std::string::npos) << transcript();
 }
 
+TEST_F(FieldBookInput, ABacksightIsNeverTakenBackAsAForesight) {
+  // BM1 at 10 (typed), backsight 1.5; "-" and "*" at the first FS= are refused, so the
+  // foresight P1 (1.2) is read against that backsight: 10 + 1.5 - 1.2 = 10.3 on the
+  // screen, in the record's note and in the levelling computation.
+  Kalvori& k = begin({"answer 3", "answer 1", "answer BM1", "answer 10", "answer 1.5",  //
+                      "answer -", "answer *", "answer 1.2", "answer P1", "answer",      //
+                      "answer 2", "answer 1", "answer", "answer", "answer", "answer"});
+  rerun();
+  ASSERT_EQ(k.work.field_book_count, 3);
+  EXPECT_EQ(record(1), "*_BM1                 H=  10.0000");
+  EXPECT_EQ(record(2), "^BM1         0.000  1.5000");
+  EXPECT_EQ(record(3), "'P1          0.000  1.2000");
+  EXPECT_EQ(note(3), "A   10.3000");
+  EXPECT_EQ(k.fieldbook.field_book_point_total, 1);
+  const std::string t = transcript();
+  for (const char* shown : {"BSﾊｹｾﾏｾﾝ", "BSﾊﾃｲｾｲﾃﾞｷﾏｾﾝ", "P1           10.3000"})
+    EXPECT_NE(t.find(test::utf8(shown)), std::string::npos) << test::utf8(shown) << t;
+  EXPECT_EQ(t.find(test::utf8("ﾏｴﾉﾃﾝｹｼﾏｼﾀ")), std::string::npos) << t;
+
+  // A turning point's backsight is taken back with "-" (the foresights go on in the
+  // set-up before it) but is not corrected as a foresight with "*": Q1 (0.5) after the
+  // turning point on P1 was taken back is 10 + 1.5 - 0.5 = 11.0.
+  Kalvori& k2 = begin({"answer 3", "answer 1", "answer BM1", "answer 10", "answer 1.5",  //
+                       "answer 1.2", "answer P1", "answer P", "answer 0.8",              //
+                       "answer *", "answer -", "answer 0.5", "answer Q1", "answer"});
+  rerun();
+  ASSERT_EQ(k2.work.field_book_count, 4);
+  EXPECT_EQ(record(4), "'Q1          0.000  0.5000");
+  EXPECT_EQ(note(4), "A   11.0000");
+  const std::string t2 = transcript();
+  EXPECT_NE(t2.find(test::utf8("BSﾊﾃｲｾｲﾃﾞｷﾏｾﾝ")), std::string::npos) << t2;
+  EXPECT_NE(t2.find(test::utf8("ﾏｴﾉﾃﾝｹｼﾏｼﾀ")), std::string::npos) << t2;
+}
+
+TEST_F(FieldBookInput, ATurningPointIsTheLastForesightInTheBook) {
+  // BM1 at 10, backsight 1.5; P1 (1.2) and P2 (1.4), P2 taken back with "-": the turning
+  // point is P1, 10 + 1.5 - 1.2 = 10.3, so Q1 (1.0) after the backsight 0.8 on P1 lies
+  // at 10.3 + 0.8 - 1.0 = 10.1. "P" right after that backsight has no foresight to turn.
+  Kalvori& k = begin({"answer 3", "answer 1", "answer BM1", "answer 10", "answer 1.5",   //
+                      "answer 1.2", "answer P1", "answer 1.4", "answer P2", "answer -",  //
+                      "answer P", "answer 0.8", "answer P", "answer 1.0", "answer Q1", "answer"});
+  rerun();
+  ASSERT_EQ(k.work.field_book_count, 5);
+  EXPECT_EQ(record(3), "'P1          0.000  1.2000");
+  EXPECT_EQ(record(4), "^P1          0.000  0.8000");
+  EXPECT_EQ(record(5), "'Q1          0.000  1.0000");
+  EXPECT_EQ(note(5), "A   10.1000");
+  EXPECT_NE(transcript().find(test::utf8("ﾀ-ﾝﾃﾝﾆﾃﾞｷﾙ ｶﾝｿｸﾃﾞ-ﾀｶﾞｱﾘﾏｾﾝ")), std::string::npos) << transcript();
+
+  // The same in traverse data: T2 taken back, the next station is T1.
+  Kalvori& k2 = begin({"answer 3", "answer 0", "answer A", "answer B", "answer 1.5",  //
+                       "answer 10", "answer", "answer 30", "answer T1",               //
+                       "answer 20", "answer", "answer 60", "answer T2",               //
+                       "answer -", "answer P", "answer 1.6", "answer"});
+  rerun();
+  ASSERT_EQ(k2.work.field_book_count, 2);
+  EXPECT_EQ(left(record(2), 9), "T  10.000");
+  EXPECT_EQ(mid(record(2), 36, 3), "T1 ");
+  EXPECT_EQ(right(record(2), 6), " 1.600");
+  EXPECT_EQ(left(record(0), 6), "T1   A");
+}
+
 }  // namespace
 }  // namespace kal

@@ -307,5 +307,72 @@ TEST_F(PrintSession, TheMarkAnswerChoosesTheMarkOfEveryPoint) {
   }
 }
 
+// A point too far out for the printer lies off the paper: it is left out, the lines to
+// it are drawn where they cross the page, and the page is printed. At 1:1000 with the
+// origin X0 = 50, Y0 = 150, A (100, 200) lies at x = 50 mm, y = 279 - 50 = 229 mm and
+// B (160, 280) at x = 130 mm, y = 279 - 110 = 169 mm; the page is 190 x 277 mm.
+TEST(PrintSessionFarPoint, WhatLiesOffThePaperIsLeftOutAndThePagePrinted) {
+  const std::vector<std::string> sheet = {"answer 9",  "answer 4",   "answer 3", "answer 1000",
+                                          "answer 50", "answer 150", "answer"};
+  const std::vector<std::string> print = {"answer 5", "answer 4", "answer"};
+  const std::vector<std::string>
+      far_origin = {"answer 9",     "answer 2", "answer 1", "answer 3", "answer 1E150", "answer",
+                    "answer 1E150", "answer",   "answer",   "answer 4", "answer 3",     "answer 1000",
+                    "answer",       "answer",   "answer"};  // the profile's datum and start offered as X0 and
+                                                            // Y0 and taken
+  std::vector<std::string> typed_far = {"answer 5",   "answer 1",     "answer 0", "answer",   "answer G",
+                                        "answer 100", "answer -1E40", "answer",   "answer Q", "answer"};
+  typed_far.insert(typed_far.end(), sheet.begin(), sheet.end());
+  struct Case {
+    const char* far;                    // the far point F's line in the job
+    std::vector<std::string> settings;  // the sheet set up
+    bool near_on_page;                  // A and B on the page
+    const char* cut;                    // the part of A-F on the page, if any
+  } cases[] = {
+      // F due north of A: A-F runs up to the page's top edge.
+      {"F                     3E+38         200.0000        0.0000 \r\n", sheet, true,
+       "line 50.00 229.00 50.00 0.00 c0\n"},
+      // F due west, at the edge of what a point file holds: A-F runs to the left edge.
+      {"F                     100.0000      -3E+38          0.0000 \r\n", sheet, true,
+       "line 50.00 229.00 0.00 229.00 c0\n"},
+      // Beside F, G typed at Y = -1E40 as point 4 (no line to it).
+      {"F                     3E+38         200.0000        0.0000 \r\n", typed_far, true,
+       "line 50.00 229.00 50.00 0.00 c0\n"},
+      // Every point some 1E150 m from the sheet's origin: nothing of the job on the page.
+      {"F                     300.0000      300.0000        0.0000 \r\n", far_origin, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    test::TempDir home;
+    test::write_file(home.path() / "job.PRN",
+                     std::string("A                     100.0000      200.0000        0.0000 \r\n"
+                                 "B                     160.0000      280.0000        0.0000 \r\n") +
+                         c.far + "\x1a\r\n");
+    test::write_file(home.path() / "job.SEN",
+                     "'    1=A                9  1 \r\n'    2=B                0  1 \r\n"
+                     "'    1=A                9  1 \r\n'    3=F                0  1 \r\n\x03\r\n");
+    std::vector<std::string> script = c.settings;
+    script.insert(script.end(), print.begin(), print.end());
+    auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(r.transcript.find("ｴﾗ-"), std::string::npos) << c.far << test::utf8(r.transcript);
+    EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << c.far << test::utf8(r.transcript);
+    EXPECT_NE(r.transcript.find("print job ended"), std::string::npos) << c.far << test::utf8(r.transcript);
+    EXPECT_NE(r.pages.find("c0 job   S=1/ 1000    2026/01/01\n"), std::string::npos) << test::utf8(r.pages);
+    // F's name (and G's) is nowhere on the page.
+    EXPECT_EQ(r.pages.find(" c0 F\n"), std::string::npos) << test::utf8(r.pages);
+    EXPECT_EQ(r.pages.find(" c0 G\n"), std::string::npos) << test::utf8(r.pages);
+    if (c.near_on_page) {
+      std::vector<std::string> want = {"line 50.00 229.00 130.00 169.00 c0\n"};
+      if (c.cut) want.push_back(c.cut);
+      want.insert(want.end(),
+                  {"text 49.20 228.04 c0 ＋\n", "text 51.60 228.04 c0 A\n", "text 131.60 168.04 c0 B\n"});
+      expect_in_order(r.pages, want);
+    } else {
+      EXPECT_EQ(r.pages.find(" c0 A\n"), std::string::npos) << test::utf8(r.pages);
+      EXPECT_EQ(r.pages.find(" c0 B\n"), std::string::npos) << test::utf8(r.pages);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kal

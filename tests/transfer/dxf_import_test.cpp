@@ -309,6 +309,54 @@ TEST_F(DxfImport, AScaleBeyondAnyCoordinateIsAskedAgain) {
   EXPECT_NE(t.find(again, first + 1), std::string::npos) << t;
 }
 
+// A scale that is no number, or 0, would put every entity on one point: asked again.
+// Mode 3 with ROAD at 1:500 then halves the points of the mode-3 case above.
+TEST_F(DxfImport, AScaleOfNoNumberOrZeroIsAskedAgain) {
+  ezdxf_drawing(drawing, kSample);
+  EXPECT_EQ(import({"answer 3", "answer ROAD", "answer", "answer abc", "answer 0", "answer 500", "answer",
+                    "answer"}),
+            Entry::FinishComputation);
+  expect_points({{"D1", 0, 5, 0}, {"D2", 2.5, 5, 0.75}, {"D3", 5, 0, 0}});
+  EXPECT_DOUBLE_EQ(p->k.work.drawing_scale, 0.5);
+  const std::string t = transcript();
+  const std::string again = test::utf8(
+      " 縮尺を数値(0以外)で入力して下さい\r\n[1,10,20,30,50,100,200,250,300,400,500,600,1200,2000,5000] "
+      "\r\n縮尺＝1/1000 ");
+  const std::size_t first = t.find(again);
+  ASSERT_NE(first, std::string::npos) << t;
+  EXPECT_NE(t.find(again, first + 1), std::string::npos) << t;
+}
+
+// POINTs and a LINE written without height groups (a flat drawing, the LINE with a colour
+// group after its second end): each is stored at Z 0, also when the next entity is
+// another POINT, an ARC or the end of the section.
+TEST_F(DxfImport, EntitiesWithoutAHeightAreEachStored) {
+  auto point = [](const char* x, const char* y) {
+    return std::string("  0\r\nPOINT\r\n  8\r\n0\r\n 10\r\n") + x + "\r\n 20\r\n" + y + "\r\n";
+  };
+  test::write_file(drawing, "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n" + point("1.0", "2.0") +
+                                point("3.0", "4.0") + point("5.0", "6.0") +
+                                "  0\r\nARC\r\n  8\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 30\r\n0.0\r\n"
+                                " 40\r\n10.0\r\n 50\r\n0.0\r\n 51\r\n90.0\r\n" +
+                                point("7.0", "8.0") +
+                                "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 11\r\n10.0\r\n"
+                                " 21\r\n0.0\r\n 62\r\n1\r\n" +
+                                point("11.0", "12.0") + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  EXPECT_EQ(import({"answer 1", "answer", "answer", "answer"}), Entry::FinishComputation);
+  // DXF x is Y, y is X; the ARC about the origin gives X 0 Y 10 and X 10 Y 0; the LINE
+  // from (0, 0) to (10, 0) ends on the ARC's first point. Without a LAYER table the
+  // layer "0" is layer 2.
+  expect_points({{"D1", 2, 1, 0},
+                 {"D2", 4, 3, 0},
+                 {"D3", 6, 5, 0},
+                 {"D4", 0, 10, 0},
+                 {"D5", 10, 0, 0},
+                 {"D6", 8, 7, 0},
+                 {"D7", 0, 0, 0},
+                 {"D8", 12, 11, 0}});
+  expect_vertices({{4, 9, 1, ""}, {5, 0, 2, "-10 0"}, {7, 9, 1, ""}, {4, 0, 2, ""}});
+}
+
 TEST_F(DxfImport, FullTablesStopTheReadAndKeepWhatWasStored) {
   // 30 points into a table of 20.
   ezdxf_drawing(drawing, "for i in range(30): msp.add_point((i, 0, 0))\n");

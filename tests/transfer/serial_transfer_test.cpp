@@ -123,6 +123,32 @@ TEST_F(SerialTransfer, AStaleLineFailureDoesNotFailTheNextReceive) {
   EXPECT_EQ(k.points.point_names.at(1), "P1");
 }
 
+// A D line whose name holds a colon or a comma is stored as it came: the name whole, the
+// coordinates from their columns (9-19, 21-31, 33-43), as for any other name.
+TEST_F(SerialTransfer, DReceiveKeepsANameWithAColonOrAComma) {
+  Kalvori& k = begin({"answer 2", "answer 2", "answer", "answer", "answer"});
+  device_sends(
+      "A:1        1.000       2.000       3.000\r\n"
+      "B,2        4.500      -5.250       6.125 90\r\n"
+      "P3         7.000       8.000       9.000\r\n\x12\r\n");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  const PointTable& t = k.points;
+  ASSERT_EQ(t.point_count, 3);
+  const struct {
+    const char* name;
+    double x, y, z;
+  } want[] = {{"A:1", 1, 2, 3}, {"B,2", 4.5, -5.25, 6.125}, {"P3", 7, 8, 9}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(want[i].name);
+    EXPECT_EQ(t.point_names.at(i + 1), want[i].name);
+    EXPECT_DOUBLE_EQ(t.point_x.at(i + 1), want[i].x);
+    EXPECT_DOUBLE_EQ(t.point_y.at(i + 1), want[i].y);
+    EXPECT_DOUBLE_EQ(t.point_z.at(i + 1), want[i].z);
+    EXPECT_EQ(t.point_codes.at(i + 1), "98");
+  }
+  EXPECT_FALSE(shown("読めない所")) << transcript();
+}
+
 TEST_F(SerialTransfer, OwnSimaSendReceivedGivesThePointsBack) {
   begin({"answer 3", "answer 1", "answer 1-", "answer 2", "answer", "answer", "answer"});
   set_point(1, "T-1", 1234.5678, -98765.4321, 12.3456);

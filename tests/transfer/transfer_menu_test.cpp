@@ -140,7 +140,8 @@ TEST_F(TransferProgram, PointsReceivedBeforeATimeOutStayInTheJob) {
 
 TEST_F(TransferProgram, CoordinatesReceivedInTheDLayout) {
   // Start number 3; a line in the send layout loses the third decimals (one column off);
-  // leading blanks move the columns; a comma cuts the line; the own end line ends it.
+  // leading blanks move the columns; a comma is part of the name (a line this short has
+  // no coordinate columns); the own end line ends it.
   Kalvori& k = begin({"answer 2", "answer 2", "answer 3", "answer", "answer"});
   set_point(5, "OLD", 9, 9, 9);
   sim.run({Sim::delay(1500), Sim::send(kDLine + "   Q7      1234        -5.25\r\nB,7 1 2\r\n\x1a\r\n")});
@@ -156,7 +157,7 @@ TEST_F(TransferProgram, CoordinatesReceivedInTheDLayout) {
   EXPECT_EQ(t.point_names.at(4), "Q7");
   EXPECT_DOUBLE_EQ(t.point_x.at(4), 1234);
   EXPECT_DOUBLE_EQ(t.point_y.at(4), -5.25);
-  EXPECT_EQ(t.point_names.at(5), "B");
+  EXPECT_EQ(t.point_names.at(5), "B,7 1 2");
   EXPECT_EQ(t.point_x.at(5), 0);
   EXPECT_FALSE(k.pf.files.is_open(1));
 }
