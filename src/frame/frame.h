@@ -1,6 +1,8 @@
 // The program frame: start-up, the main loop and its re-entry points, the error handler,
 // quitting.
 #pragma once
+#include <optional>
+
 #include "frame/kalvori.h"
 
 namespace kal {
@@ -38,6 +40,13 @@ void close_request(Kalvori& k, Win w);
 // `go_on_question`. True when the caller may go on: saved, or going on without saving.
 bool save_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& go_on_question,
                              const Sjis& title);
+// The question before the job in memory gives way (the program's end, another job read
+// in its place): with points, lines, a route or a vertical alignment changed since the
+// job was last saved or read, it says which, offers to save the job first ("...保存して
+// から" + `then`) or else asks `go_on_question`, and returns whether the caller may go on.
+// Nothing is asked (no value) when there is nothing to lose.
+std::optional<bool> save_unsaved_job_first(Kalvori& k, const Sjis& then, const Sjis& go_on_question,
+                                           const Sjis& title);
 // The point-file save of every point with the whole line file, through the save dialog:
 // true when saved, false when the dialog was cancelled.
 bool save_whole_job(Kalvori& k);

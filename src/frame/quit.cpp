@@ -27,16 +27,23 @@ const EndQuestion kEndQuestion{"終了します", "測量カル", BoxKind::Confi
 bool may_end(Kalvori& k, const EndQuestion& q) {
   Backend& be = k.pf.be;
   const Sjis title = q.title;
-  if (points_unsaved(k))
-    return save_before_leaving_job(k, "登録・変更した点が保存されていません。保存してから終了しますか",
-                                   "保存しないで終了しますか", title);
-  if (route_tables_unsaved(k))
-    return save_before_leaving_job(k, "路線・縦断データが保存されていません。保存してから終了しますか",
-                                   "保存しないで終了しますか", title);
+  if (const auto go_on = save_unsaved_job_first(k, "終了しますか", "保存しないで終了しますか", title))
+    return *go_on;
   return be.message_box(q.text, title, q.kind) == 0;
 }
 
 }  // namespace
+
+std::optional<bool> save_unsaved_job_first(Kalvori& k, const Sjis& then, const Sjis& go_on_question,
+                                           const Sjis& title) {
+  if (points_unsaved(k))
+    return save_before_leaving_job(k, "登録・変更した点が保存されていません。保存してから" + then,
+                                   go_on_question, title);
+  if (route_tables_unsaved(k))
+    return save_before_leaving_job(k, "路線・縦断データが保存されていません。保存してから" + then,
+                                   go_on_question, title);
+  return std::nullopt;
+}
 
 bool save_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& go_on_question,
                              const Sjis& title) {

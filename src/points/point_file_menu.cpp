@@ -1,8 +1,13 @@
 #include "points/point_file_menu.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "area/lot_file.h"
 #include "console/prompt.h"
 #include "drawing/line_file.h"
+#include "frame/frame.h"
 #include "platform/number_text.h"
 #include "points/coordinate_menu.h"
 #include "points/file_dialogs.h"
@@ -34,6 +39,7 @@ int ask_file_menu_item(Kalvori& k, double help_topic) {
       if (!save_point_file(k)) back_to_coordinate_menu(k);
       go_to(Entry::FinishComputation);
     case 3:
+      if (!may_read_in_place(k)) back_to_coordinate_menu(k);
       choose_open_file(k);
       if (w.file_path.empty()) back_to_coordinate_menu(k);
       clear_point_table(k);
@@ -49,6 +55,39 @@ int ask_file_menu_item(Kalvori& k, double help_topic) {
     default:
       back_to_coordinate_menu(k);
   }
+}
+
+bool may_read_in_place(Kalvori& k) {
+  Work& w = k.work;
+  // The save offered is the point-file save of the whole job: the menu's choice and file
+  // kind stand again for the read that follows.
+  double& file_menu_item = w.direction_angle;
+  const double item = file_menu_item, menu_item = w.menu_k;
+  const Sjis extension = w.file_extension;
+  const std::optional<bool> go_on =
+      save_unsaved_job_first(k, "読み込みますか", "保存しないで読み込みますか", "測量カルボ");
+  file_menu_item = item;
+  w.menu_k = menu_item;
+  w.file_extension = extension;
+  return go_on.value_or(true);
+}
+
+void note_job_file(Kalvori& k) { k.points.saved_file = k.pf.files.resolve(k.work.file_path); }
+
+void note_points_left_out(Kalvori& k) {
+  Work& w = k.work;
+  PointTable& p = k.points;
+  if (w.menu_k != 2 || p.saved_file.empty() || k.pf.files.resolve(w.file_path) != p.saved_file) return;
+  // Whether every point of the table was chosen.
+  const long count = static_cast<long>(std::min(p.point_count, static_cast<double>(p.point_capacity)));
+  std::vector<bool> chosen(static_cast<std::size_t>(std::max(count, 0L)) + 1, false);
+  for (double e = 0; e <= w.selection_last; ++e) {
+    const long i = p.point_selection.at(e);
+    if (i >= 1 && i <= count) chosen[static_cast<std::size_t>(i)] = true;
+  }
+  if (std::find(chosen.begin() + 1, chosen.end(), false) == chosen.end()) return;
+  p.job_file_partial = true;
+  p.saved_file.clear();
 }
 
 bool save_point_file(Kalvori& k) {
@@ -67,16 +106,23 @@ bool save_point_file(Kalvori& k) {
   if (w.menu_k == 1) {
     mark_points_saved(k);
     mark_route_tables_saved(k);
+    note_job_file(k);
   }
+  note_points_left_out(k);
   return true;
 }
 
-[[noreturn]] void load_point_file(Kalvori& k, bool empty_parcels) {
+[[noreturn]] void load_point_file(Kalvori& k, bool in_place) {
   Platform& pf = k.pf;
   Work& w = k.work;
   // Read in place of the table, or into an empty one: the table is then the file's.
   const bool whole = w.direction_angle == 3 || (k.points.point_count < 1 && k.lines.line_vertex_count < 1);
-  if (empty_parcels) empty_lot_file(k);
+  if (in_place) {
+    empty_lot_file(k);
+    // The file's lines are its own: its codes give them unless its line file replaces
+    // them, whatever the job before it had.
+    k.lines.line_file_loaded = 0;
+  }
   pf.files.open(w.file_path, FileMode::Input, 1);
   w.point_index = 1;
   w.grid_scale_factor = 1;
@@ -86,7 +132,15 @@ bool save_point_file(Kalvori& k) {
   show_loading_message(k);
   read_line_file_on_load(k);
   k.points.read_whole = whole;
+  if (whole) note_job_file(k);
+  // Nothing read in place is the running computation's to take back.
+  if (in_place) keep_read_job_from_deletion(k);
   go_to(Entry::AfterPointFileRead);
+}
+
+void keep_read_job_from_deletion(Kalvori& k) {
+  k.work.start_point_count = k.points.point_count;
+  k.work.start_vertex_count = k.lines.line_vertex_count;
 }
 
 void choose_output_points(Kalvori& k) {

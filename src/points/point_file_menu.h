@@ -14,10 +14,26 @@ namespace kal {
 // the job saved.
 bool save_point_file(Kalvori& k);
 // Loads the chosen point file (file_path): direction_angle 3 reads from point 1 into a
-// table the caller emptied, any other value appends after point_count. With
-// `empty_parcels` K.D is emptied first (an append keeps it). Then the job's ".SEN"
-// unless appending. Ends in after_point_file_read.
-[[noreturn]] void load_point_file(Kalvori& k, bool empty_parcels = true);
+// table the caller emptied, any other value appends after point_count. `in_place`: the
+// file replaces the job, so K.D is emptied first, the file's codes give its lines (an
+// append derives them only while no line file was loaded) and the result menu's delete
+// takes back nothing read. Then the job's ".SEN" unless appending. Ends in
+// after_point_file_read.
+[[noreturn]] void load_point_file(Kalvori& k, bool in_place = true);
+// Before the job gives way to a file read in its place: the question of the program's
+// end about unsaved work, with the offer to save the job first. True when the read may
+// go on (nothing unsaved, saved, or going on without saving).
+bool may_read_in_place(Kalvori& k);
+// The result menu's delete takes back only what is added after this (a job read in
+// place).
+void keep_read_job_from_deletion(Kalvori& k);
+// The chosen file (file_path) is the one that holds the job whole: just saved from it
+// or read into it.
+void note_job_file(Kalvori& k);
+// After a save: a selection (menu_k 2) written over the file that held the job whole,
+// and leaving some point out, leaves the job in no file: it then counts as unsaved until
+// it is saved whole or another is read.
+void note_points_left_out(Kalvori& k);
 // Fills point_selection with every point (or, for menu_k 2, the points asked for) and
 // opens the chosen file anew for output on channel 1.
 void choose_output_points(Kalvori& k);

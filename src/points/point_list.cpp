@@ -152,6 +152,22 @@ void invert_list(Kalvori& k) {
   end_echo_row(k);
 }
 
+// The width of a point-list line's number zone: the name starts after it.
+constexpr std::size_t kPointListZone = 14;
+
+// A line of the written form: blanks, the digits of the number, and blanks to the end of
+// the zone.
+bool written_point_list_line(std::string_view line) {
+  if (line.size() < kPointListZone) return false;
+  std::size_t i = 0;
+  while (i < kPointListZone && line[i] == ' ') ++i;
+  const std::size_t digits = i;
+  while (i < kPointListZone && line[i] >= '0' && line[i] <= '9') ++i;
+  if (i == digits || i == kPointListZone) return false;
+  while (i < kPointListZone && line[i] == ' ') ++i;
+  return i == kPointListZone;
+}
+
 void read_result_point_file(Kalvori& k) {
   Work& w = k.work;
   Files& f = k.pf.files;
@@ -182,8 +198,10 @@ void read_result_point_file(Kalvori& k) {
   TextCursor in(f.take_input(kListChannel));
   f.close({kListChannel});
   // Each line begins with a point number (a name may follow), several numbers may stand
-  // in a line apart by commas. What is no number of the table is named and left out; a
-  // list longer than the table ends there.
+  // in a line apart by commas. A line as the result menu writes it, the number and blanks
+  // filling the first 14 columns, holds that number alone: its name, commas and all, is
+  // for the eye. What is no number of the table is named and left out; a list longer
+  // than the table ends there.
   ReadReport report;
   const std::size_t slash = sjis_rfind_char(path, '/');
   report.file = slash == Sjis::npos ? path : path.substr(slash + 1);
@@ -192,8 +210,9 @@ void read_result_point_file(Kalvori& k) {
   w.selection_last = -1;
   bool full = false;
   while (!in.eof() && !full) {
-    const std::string_view line = in.line_view();
+    std::string_view line = in.line_view();
     const long at = in.line_number();
+    if (written_point_list_line(line)) line = line.substr(0, kPointListZone);
     for (std::size_t from = 0; from <= line.size() && !full;) {
       std::size_t comma = line.find(',', from);
       if (comma == std::string_view::npos) comma = line.size();

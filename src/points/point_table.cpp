@@ -240,15 +240,20 @@ std::uint64_t points_digest(const Kalvori& k) {
 
 }  // namespace
 
-void mark_points_saved(Kalvori& k) { k.points.saved_digest = points_digest(k); }
+void mark_points_saved(Kalvori& k) {
+  k.points.saved_digest = points_digest(k);
+  k.points.job_file_partial = false;
+}
 
 bool points_unsaved(const Kalvori& k) {
   if (k.points.point_count < 1 && k.lines.line_vertex_count < 1) return false;
-  return points_digest(k) != k.points.saved_digest;
+  return k.points.job_file_partial || points_digest(k) != k.points.saved_digest;
 }
 
 void clear_point_table(Kalvori& k) {
   recreate_point_arrays(k);
+  k.points.saved_file.clear();
+  k.points.job_file_partial = false;
   long cap = k.points.point_capacity;
   LineStore& l = k.lines;
   l.line_vertex_count = 0;

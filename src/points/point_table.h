@@ -127,6 +127,11 @@ struct PointTable {
   Table<std::int16_t> calc_points;
   // A digest of the points and connection lines as the job's file last held them.
   std::uint64_t saved_digest = 0;
+  // The file that holds the job whole, as last saved or read ("" for none known); and
+  // whether some points chosen were saved over that file, which then lacks the others:
+  // the job is then unsaved until it is saved whole or another is read.
+  Sjis saved_file;
+  bool job_file_partial = false;
   // Set by a load that took the job whole from its file, for the names' normal form that
   // follows it: the job is marked saved once that is done.
   bool read_whole = false;
@@ -161,6 +166,7 @@ void mark_point_stored(Kalvori& k, double i);
 void recount_points(Kalvori& k);
 // Empties the point arrays, the connection-line store, route_data and vertical_alignment;
 // line_vertex_count = 0. point_count, next_point_no, point_selection and route_labels stay.
+// No file then holds the job.
 void clear_point_table(Kalvori& k);
 
 // The job's points and lines were just saved whole, or read in place of the table.

@@ -187,10 +187,12 @@ void print_results_file(Kalvori& k) {
       count = 3;
       pf.fprint(kPages, nl, nl, nl);
     }
-    pf.fprint(kPages, blanks,
-              print_using("  &                    &現場=&                    &(&        &) Page& &",
-                          {w.report_title, k.settings.ZA, date, number_to_string(page_no)}),
-              nl);
+    // A page number of more digits than its field is written whole: page 100 is no page 10.
+    const Sjis page = number_to_string(page_no);
+    Sjis header = print_using("  &                    &現場=&                    &(&        &) Page& &",
+                              {w.report_title, k.settings.ZA, date, page});
+    if (page.size() > 3) header.replace(header.size() - 3, 3, page);
+    pf.fprint(kPages, blanks, header, nl);
     pf.fprint(kPages, nl);
     if (page_no > 1 && !w.print_heading_line.empty() && instr(last_printed, "=") == 0 && line != "_" &&
         block_mode != 1) {

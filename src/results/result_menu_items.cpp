@@ -47,11 +47,10 @@ void save_results(Kalvori& k) {
     pf.files.copy(results_file_name(k), target);
   } else {
     pf.files.recreate(target, 6);
-    double e = 0;
-    do {  // entry 0 is written even when the computation has no point
+    // The computation's points only: one without any gives an empty list, never a point
+    // an earlier computation left in the table's first entry.
+    for (double e = 0; e < w.calc_point_count; e += 1)
       pf.fprint(6, result_point_list_line(k, k.points.calc_points.at(e)), nl);
-      e += 1;
-    } while (e < w.calc_point_count);
     pf.files.close({6});
   }
   k.settings.ZA = kept_job;

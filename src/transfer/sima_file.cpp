@@ -275,7 +275,9 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
   if (every_point) {
     mark_points_saved(k);
     mark_route_tables_saved(k);
+    note_job_file(k);
   }
+  note_points_left_out(k);
   back_to_coordinate_menu(k);
 }
 
@@ -355,6 +357,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
 [[noreturn]] void load_sima_file(Kalvori& k, bool ask_file) {
   Platform& pf = k.pf;
   Work& w = k.work;
+  if (ask_file && w.direction_angle == 3 && !may_read_in_place(k)) back_to_coordinate_menu(k);
   Sjis kept = k.settings.ZA;
   // Read in place of the table, or into an empty one: the table is then the file's.
   const bool whole = w.direction_angle == 3 || (k.points.point_count < 1 && k.lines.line_vertex_count < 1);
@@ -395,6 +398,9 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
     read_line_file(k);
   }
   k.points.read_whole = whole;
+  if (whole) note_job_file(k);
+  // Nothing read in place is the running computation's to take back.
+  if (w.direction_angle == 3) keep_read_job_from_deletion(k);
   go_to(Entry::AfterPointFileRead);
 }
 

@@ -161,6 +161,18 @@ TEST_F(ComputationActions, PointListKeepsRepeatsAndTheJobName) {
   EXPECT_EQ(k.work.file_extension, ".PRN");
 }
 
+// The list names the points of the computation in hand only: after one that took none,
+// the first entry still holds a point of an earlier one (5), which is no point of its.
+TEST_F(ComputationActions, APointListOfAComputationWithoutPointsIsEmpty) {
+  test::TempDir data;
+  Kalvori& k = start({"answer 2", "dialog " + (data.path() / "res.DD").string()});
+  computation();
+  k.work.calc_point_count = 0;
+  save_results(k);
+  ASSERT_TRUE(fs::exists(data.path() / "res.DD"));
+  EXPECT_EQ(test::read_file(data.path() / "res.DD"), "");
+}
+
 TEST_F(ComputationActions, BookIsCopiedBesideTheChosenName) {
   test::TempDir data;
   Kalvori& k = start({"answer", "dialog " + (data.path() / "book.DAT").string()});

@@ -611,7 +611,9 @@ TEST_F(Menu, WriteAllThenReadInPlaceRoundTrip) {
     EXPECT_EQ(test::read_file(prn), test::read_file(kGolden + "job.PRN"));
     EXPECT_TRUE(fs::exists(path("site.SEN")));
   }
-  JobProgram q({"answer 3", "dialog " + prn});
+  // The job in memory was never saved: the read in place asks first, and is told to go on
+  // without saving.
+  JobProgram q({"answer 3", "msgbox cancel", "msgbox ok", "dialog " + prn});
   q.set_point(7, "OLD", 1, 1, 1, "");
   q.k.points.point_count = 7;
   EXPECT_EQ(q.run([&] { prn_file_menu(q.k); }), Entry::AfterPointFileRead);
@@ -884,11 +886,13 @@ TEST_F(Menu, AppendKeepsTheTableAndReadsNoLineFile) {
 }
 
 TEST_F(Menu, CancelAndOtherAnswersGoBackToTheCoordinateMenu) {
-  for (std::vector<std::string> script : {std::vector<std::string>{"answer 3", "dialog cancel"},
-                                          {"answer 1", "dialog cancel"},
-                                          {"answer 6"},
-                                          {"answer"},
-                                          {"answer 5", "dialog cancel"}}) {
+  // The read in place first asks about the job's points, never saved here.
+  for (std::vector<std::string> script :
+       {std::vector<std::string>{"answer 3", "msgbox cancel", "msgbox ok", "dialog cancel"},
+        {"answer 1", "dialog cancel"},
+        {"answer 6"},
+        {"answer"},
+        {"answer 5", "dialog cancel"}}) {
     JobProgram p(script);
     test::fixture_points(p);
     EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::Program) << script[0];

@@ -134,6 +134,17 @@ TEST_F(PointList, ResultPointFile) {
   EXPECT_TRUE(contains(transcript(), "A2,BM1,T.10,\r\n")) << transcript();
 }
 
+// A line as the result menu writes it holds one number, whatever its name holds; a line
+// typed by hand may still list several numbers apart by commas.
+TEST_F(PointList, AWrittenLinesNameSelectsNoFurtherPoint) {
+  Kalvori& k = table({"answer F", "dialog job.DD", "answer"});
+  test::write_file(p->home.path() / "job.DD",
+                   " 3            K,5\r\n 12           M:6,7\r\n 2\r\n4,6\r\n 1            \r\n");
+  prompt_point_list(k);
+  EXPECT_EQ(list(k), (std::vector<int>{3, 12, 2, 4, 6, 1}));
+  EXPECT_FALSE(contains(transcript(), "job.DD に読めない所があります")) << transcript();
+}
+
 // A damaged list keeps the entries it can read and names the lines it could not.
 TEST_F(PointList, DamagedResultPointFiles) {
   struct Case {

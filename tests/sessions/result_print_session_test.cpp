@@ -125,5 +125,33 @@ TEST(ResultPrintSession, ASizeWhosePageHoldsNoLinesIsAskedAgainAfterThePrintDial
   EXPECT_NE(r.pages.find("page 2\n"), std::string::npos) << r.pages;
 }
 
+TEST(ResultPrintSession, EveryPageIsHeadedWithItsOwnNumber) {
+  // A book of 5,600 lines loaded from a .TXT file and printed in the default size 11: an
+  // A4 page (2,770 tenths of a millimetre) passes at the 60th line of 46.57 tenths, so a
+  // page takes 5 x floor((60 - 4) / 5) = 55 lines, and the book 102 pages.
+  test::TempDir home;
+  std::string book;
+  for (int i = 1; i <= 5600; ++i) book += "line " + std::to_string(i) + "\r\n";
+  test::write_file(home.path() / "B.TXT", book);
+  test::write_file(home.path() / "J.PRN", kJob);
+  auto r = test::run_session({"answer 5", "answer 8", "dialog B.TXT", "answer 1", "answer W", "answer",
+                              "answer", "answer", "print ok", "answer"},
+                             home, home.path(), {(home.path() / "J.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string pages = test::read_file(home.path() / "work" / "P.D");
+  std::vector<std::string> numbers;
+  for (std::size_t at = pages.find(") Page"); at != std::string::npos; at = pages.find(") Page", at + 1))
+    numbers.push_back(pages.substr(at + 6, pages.find("\r\n", at) - at - 6));
+  ASSERT_EQ(numbers.size(), 102u);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    // The number in its three-byte field (" 1 ", " 12"), or whole when longer.
+    std::string expected = " " + std::to_string(i + 1);
+    if (expected.size() < 3) expected += " ";
+    EXPECT_EQ(numbers[i], expected) << "page " << i + 1;
+  }
+  // The last page holds the lines from 101 x 55 + 1 = 5,556 on.
+  EXPECT_NE(pages.find(") Page 102\r\n\r\n       line 5556\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kal

@@ -969,6 +969,46 @@ TEST(SeriesRouteSession, ARouteOrAlignmentTypedIntoASavedJobIsOfferedItsSaveAtTh
   }
 }
 
+// Another job read in place of one whose typed route is not saved: the same question
+// first, about the route; saved there, the route is in the job's line file.
+TEST(SeriesRouteSession, AReadInPlaceAsksFirstAboutATypedRoute) {
+  const std::string kAskRead =
+      "[msgbox 測量カルボ: 路線・縦断データが保存されていません。保存してから読み込みますか (?)]";
+  const std::vector<double> route = {0, 20, 1, 0, 1000, 1, 2, 100, 0, 0, 3, 9999};
+  const std::vector<std::string> read = {"answer 5", "answer 4", "answer 3"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> answers;
+    bool saved, read;
+  };
+  const Case cases[] = {
+      {"saved first",
+       {"msgbox ok", "dialog job.PRN", "dialog other.PRN", "answer 11", "msgbox ok"},
+       true,
+       true},
+      {"back to the menu, then END without saving",
+       {"msgbox cancel", "msgbox cancel", "answer", "answer 11", "msgbox cancel", "msgbox ok"},
+       false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const fs::path job = write_worked_job(home);
+    write_job(home.path() / "other.PRN", {{"Q1", 1, 2}});
+    // From the route menu to the main menu, then the read.
+    auto r = test::run_session(typed_route() + std::vector<std::string>{"answer"} + read + c.answers, home,
+                               home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_TRUE(test::contains(r.transcript, kAskRead)) << r.transcript;
+    EXPECT_EQ(test::contains(r.transcript, "other.PRN データ読込中"), c.read) << r.transcript;
+    // The route is either in job.SEN, or still in the job at END, which asks about it.
+    EXPECT_EQ(route_slots(home.path() / "job.SEN"), c.saved ? route : std::vector<double>{});
+    EXPECT_EQ(test::contains(r.transcript, kEndBox + kRouteNotSaved), !c.saved) << r.transcript;
+    EXPECT_EQ(test::contains(r.transcript, kPlainEnd), c.saved) << r.transcript;
+  }
+}
+
 TEST(SeriesRouteSession, AJobWithItsRouteAndAlignmentReadBackEndsWithoutTheSaveQuestion) {
   // The job saved with a typed route and alignment, then opened again: ended at once, and
   // after a change point's height was changed.

@@ -258,7 +258,9 @@ TEST(Sima, MenuWritesWithParcelsAndReadsBackInPlace) {
     EXPECT_EQ(text.substr(text.size() - 6), "A99,\r\n");
     EXPECT_TRUE(fs::exists(dir.str() + "pts.SEN"));
   }
-  JobProgram q({"answer 3", "dialog " + sim});
+  // The job in memory was never saved: the read in place asks first, and is told to go on
+  // without saving.
+  JobProgram q({"answer 3", "msgbox cancel", "msgbox ok", "dialog " + sim});
   q.set_point(20, "OLD", 1, 1, 1, "");
   q.k.points.point_count = 20;
   test::write_file(q.k.work.work_folder + "K.D", "OLD PARCELS\r\n");
@@ -338,8 +340,12 @@ TEST(Sima, AppendReadKeepsTheJob) {
 }
 
 TEST(Sima, CancelGoesBackToTheCoordinateMenu) {
-  for (const char* a : {"answer 1", "answer 3"}) {
-    JobProgram p({a, "dialog cancel"});
+  // The read in place first asks about the job's points, never saved here; going on
+  // without saving leads to the dialog.
+  const std::vector<std::string> scripts[] = {{"answer 1", "dialog cancel"},
+                                              {"answer 3", "msgbox cancel", "msgbox ok", "dialog cancel"}};
+  for (const std::vector<std::string>& script : scripts) {
+    JobProgram p(script);
     test::fixture_points(p);
     EXPECT_EQ(p.run([&] { sima_file_menu(p.k); }), Entry::Program);
     EXPECT_EQ(p.k.points.point_count, 3);
