@@ -43,6 +43,8 @@ void arm_function_keys(Kalvori& k) {
     rt.on_function_key(n, [&k, action] { action(k); });
     rt.function_key_switch(n, true);
   }
+  // On the settings screen F4 does nothing: the screen is up already.
+  if (settings_screen_shown(k)) rt.function_key_switch(4, false);
 }
 
 void open_manual(Kalvori& k) {

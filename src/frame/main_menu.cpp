@@ -378,7 +378,15 @@ void refresh_navigator_picture(Kalvori& k) {
       number = string_to_number(rest) != 0;
     } catch (ProgramError&) {
     }
-    if (number) rest = " " + rest;
+    if (number) {
+      rest = " " + rest;
+    } else if (!rest.empty()) {
+      // Leading zeros are a number's: a name that is no number keeps them ("0A1" is
+      // another point than "A1"); only its blanks go.
+      std::size_t blanks = 0;
+      while (blanks < name.size() && name[blanks] == ' ') ++blanks;
+      rest = sjis_rtrim(name.substr(blanks));
+    }
     if (rest == name) continue;
     name = std::move(rest);
     normalised = true;

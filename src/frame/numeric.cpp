@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "frame/kalvori.h"
+#include "platform/fixed_point_text.h"
 #include "platform/number_text.h"
 
 namespace kal {
@@ -46,8 +47,14 @@ Sjis trimmed(double v) { return sjis_trim(number_to_string(v)); }
 Sjis fixed_decimals(double x, int n, LD half, LD scale) {
   Sjis sign_char = number_to_string(x).substr(0, 1);
   LD ax = std::fabs(static_cast<LD>(x));
+  const double decimals = static_cast<double>(std::floor((ax + 50) * scale + 0.5L));
+  // Past fifteen digits the number texts below are no plain digits any more: the value
+  // is then written from its own digits, with the decimals asked. A count of decimals no
+  // double can scale by (10^n beyond the range of numbers) stays an overflow.
+  if (n >= 0 && !(decimals < 1e15) && std::isfinite(decimals))
+    return sign_char + fixed_point_text(std::fabs(x), n);
   Sjis whole = trimmed(static_cast<double>(std::floor(ax + half)));
-  Sjis dec = trimmed(static_cast<double>(std::floor((ax + 50) * scale + 0.5L)));
+  Sjis dec = trimmed(decimals);
   Sjis last = n <= 0 ? Sjis() : (dec.size() > static_cast<std::size_t>(n) ? dec.substr(dec.size() - n) : dec);
   return sign_char + whole + "." + last;
 }

@@ -123,9 +123,33 @@ static void write_settings_file(Kalvori& k, const Sjis& path) {
   f.close({4});
 }
 
+namespace {
+
+// The job's file as the file dialogs leave it: a settings file chosen in one is no file of
+// the job, so the job's folder, extension and path are given back afterwards.
+struct JobFileKept {
+  Kalvori& k;
+  const Sjis folder, extension, path, current;
+  explicit JobFileKept(Kalvori& kv)
+      : k(kv),
+        folder(kv.work.data_folder),
+        extension(kv.work.file_extension),
+        path(kv.work.file_path),
+        current(kv.pf.files.current_folder()) {}
+  void give_back() {
+    k.work.data_folder = folder;
+    k.work.file_extension = extension;
+    k.work.file_path = path;
+    k.pf.files.change_directory(current);
+  }
+};
+
+}  // namespace
+
 void save_settings(Kalvori& k) {
   Work& w = k.work;
   Files& f = k.pf.files;
+  JobFileKept job(k);
   w.saved_job_name = k.settings.ZA;
   k.settings.ZA = "KALVORI";
   w.file_extension = ".DEF";
@@ -133,18 +157,20 @@ void save_settings(Kalvori& k) {
   choose_save_file(k);
   if (w.file_path.empty()) {
     k.settings.ZA = w.saved_job_name;
+    job.give_back();
     return;
   }
   Sjis path = w.file_path;
   k.settings.ZA = w.saved_job_name;
   build_settings_rows(k);
   write_settings_file(k, path);
-  f.change_directory(w.data_folder);
+  job.give_back();
 }
 
 void load_settings(Kalvori& k) {
   Work& w = k.work;
   Files& f = k.pf.files;
+  JobFileKept job(k);
   w.saved_job_name = k.settings.ZA;
   k.settings.ZA.clear();
   w.file_extension = ".DEF";
@@ -152,6 +178,7 @@ void load_settings(Kalvori& k) {
   choose_open_file(k);
   if (w.file_path.empty()) {
     k.settings.ZA = w.saved_job_name;
+    job.give_back();
     return;
   }
   f.open(w.file_path, FileMode::Input, 4);
@@ -159,7 +186,7 @@ void load_settings(Kalvori& k) {
   f.close({4});
   if (!k.frame.refused_setting.empty()) k.pf.print(k.frame.refused_setting, nl);
   k.settings.ZA = w.saved_job_name;
-  f.change_directory(w.data_folder);
+  job.give_back();
 }
 
 void set_default_settings(Kalvori& k) {

@@ -17,6 +17,9 @@ namespace kal {
 
 namespace {
 
+// The program whose settings screen is up (none: null).
+const Kalvori* shown_in = nullptr;
+
 // The rows of settings_rows: each ends in " /" (a "/" inside a value, as in a path,
 // stays in its row). Each row keeps its trailing blank.
 std::vector<Sjis> settings_row_list(const Sjis& rows) {
@@ -150,6 +153,20 @@ void settings_screen(Kalvori& k) {
   Work& w = k.work;
   Settings& s = k.settings;
   const double click_row_before = w.click_row;
+  // Shown until it is left, or abandoned (F2, an error): no second screen opens inside it
+  // (its questions leave F4 off), and the question it was opened from has F4 as before.
+  struct Shown {
+    const Kalvori* before;
+    Runtime& rt;
+    const bool f4_on;
+    Shown(const Kalvori& k, Runtime& r) : before(shown_in), rt(r), f4_on(r.function_key_on(4)) {
+      shown_in = &k;
+    }
+    ~Shown() {
+      shown_in = before;
+      rt.function_key_switch(4, f4_on);
+    }
+  } shown(k, pf.rt);
   w.saved_gamen = s.GAMEN;
   s.GAMEN = 2;
   next_window_layout(k);
@@ -185,6 +202,8 @@ void settings_screen(Kalvori& k) {
   pf.locate(0, 0);
   next_window_layout(k);
 }
+
+bool settings_screen_shown(const Kalvori& k) { return shown_in == &k; }
 
 void settings_screen_from_key(Kalvori& k) {
   Work& w = k.work;

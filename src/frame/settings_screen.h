@@ -8,6 +8,9 @@ namespace kal {
 // "3:終了"; the layout before it comes back afterwards.
 void settings_screen(Kalvori& k);
 
+// Whether the settings screen is up: F4 then opens no second one.
+bool settings_screen_shown(const Kalvori& k);
+
 // F4: the settings screen over whatever waits. On leaving, the main window shows again
 // what it showed, and a question that was waiting asks again, as it was put.
 void settings_screen_from_key(Kalvori& k);

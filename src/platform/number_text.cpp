@@ -1,8 +1,10 @@
 // Number text: free-format texts, values of texts, whole-number conversions and the
 // formatted print into picture fields.
 //
-// Decimal digits always come from the exact value of the double (a small big-number
-// expansion below); rounding is done on those digits, a half going away from zero.
+// Decimal digits come from the exact value of the double (a small big-number expansion
+// below); rounding is done on those digits, a half going away from zero. Only a fixed
+// number of decimals past the fifteen digits of the number texts (fixed_point_text) takes
+// the shortest digits that read back as the double, then zeros.
 #include "platform/number_text.h"
 
 #include <bit>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/fixed_point_text.h"
 #include "platform/number_items.h"
 
 namespace kal {
@@ -224,6 +227,29 @@ void check_finite(double v, std::source_location at) {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
+
+Sjis fixed_point_text(double mag, int decimals) {
+  // The shortest digits that read back as the same double, in the form d.ddde+xx.
+  Digits x;
+  if (mag != 0) {
+    char buf[48];
+    const auto r = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific);
+    const std::string_view t(buf, static_cast<std::size_t>(r.ptr - buf));
+    const std::size_t e = t.find('e');
+    for (std::size_t i = 0; i < e; ++i)
+      if (t[i] != '.') x.d += t[i];
+    std::size_t i = e + 1;
+    const bool below = t[i] == '-';
+    if (t[i] == '+' || t[i] == '-') ++i;
+    std::from_chars(t.data() + i, t.data() + t.size(), x.e);
+    if (below) x.e = -x.e;
+    while (!x.d.empty() && x.d.back() == '0') x.d.pop_back();
+  }
+  std::string whole, frac;
+  round_fixed(x, decimals, whole, frac);
+  if (whole.empty()) whole = "0";
+  return whole + "." + frac;
+}
 
 // ---------------------------------------------------------------------------------
 // Free-format text

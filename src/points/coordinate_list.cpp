@@ -50,7 +50,11 @@ void load_point(Kalvori& k, double n) {
     prompt_point(k);
     if (w.input_text.empty()) w.input_text = "L";
     find_point_or_pick(k);
-    if (w.cur_y == w.tiny_value) go_to(Entry::EnterPoint);
+    if (w.cur_y == w.tiny_value) {
+      // Slot 0 holds no point: a point typed there would be kept nowhere. It is shown again.
+      if (w.point_index >= 1) go_to(Entry::EnterPoint);
+      w.cur_y = w.point_index;
+    }
     w.direction_angle = w.cur_y;
   }
 }

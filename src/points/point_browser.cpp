@@ -201,7 +201,12 @@ struct Browser {
       return Next::Wait;
     }
     Sjis name = sjis_trim(mid(text, 6, 13 + kk));
-    if (string_to_number(name) != 0) name = " " + name;
+    const Sjis& stored = pts.point_names.at(n);
+    // A name longer than the row shows keeps its rest while its field is left as shown.
+    if (sjis_rtrim(stored).size() > static_cast<std::size_t>(12 + kk) &&
+        name == sjis_trim(left(stored, 12 + kk)))
+      name = stored;
+    else if (string_to_number(name) != 0) name = " " + name;
     if (name != pts.point_names.at(n)) {
       pts.point_names.at(n) = name;
       LineStore& l = k.lines;
@@ -215,7 +220,9 @@ struct Browser {
     set_point_xyz(k, n, changed(pts.point_x, shown_x), changed(pts.point_y, shown_y),
                   changed(pts.point_z, shown_z));
     Sjis& code = pts.point_codes.at(n);
-    if (left(code, 9 - kk) != mid(text, 54 + kk, 9 - kk)) code = mid(text, 54 + kk, 10 - kk);
+    // A code field left as shown (the blanks after a short code included) keeps the code.
+    if (sjis_rtrim(left(code, 9 - kk)) != sjis_rtrim(mid(text, 54 + kk, 9 - kk)))
+      code = mid(text, 54 + kk, 10 - kk);
     play_sound(k, "ding.wav");
     w().direction_angle = n;
     p.locate(0, row);

@@ -34,8 +34,11 @@ void end_pick(Kalvori& k) {
 void pick(Kalvori& k, Path path) {
   Work& w = k.work;
   Platform& pf = k.pf;
+  // The prompt the latest answer was given at.
+  Path asked = path == Path::Coordinates ? Path::Coordinates : Path::Number;
   for (;;) {
     if (path == Path::Number) {
+      asked = Path::Number;
       w.lookup_retry = 0;
       w.local_mode = 1;
       if (w.selection_pos <= w.selection_last) {
@@ -59,6 +62,11 @@ void pick(Kalvori& k, Path path) {
       if (w.input_text == "=") {
         measure_station_point(k);
         w.saved_target_height = w.saved_instrument_height;
+        // A measurement ended with "P" gave no point: the point is asked again.
+        if (w.field_command == "P") {
+          path = asked;
+          continue;
+        }
         return;
       }
       if (u == "O") {
@@ -82,6 +90,7 @@ void pick(Kalvori& k, Path path) {
       return;
     }
     // Path::Coordinates
+    asked = Path::Coordinates;
     w.lookup_retry = 0;
     set_coordinate_labels(k);
     show_point_prompt_keys(k);

@@ -93,6 +93,38 @@ TEST(FixedDecimals, SignWholePartAndLeadingZeros) {
   EXPECT_EQ(format_decimals_right(1.5, 3, 12), "       1.500");
 }
 
+// Past fifteen digits a value keeps the decimals asked: the digits the double holds
+// (the shortest that read back as it), rounded half up at the last decimal asked, then
+// zeros. Worked by hand: 1E13 + 0.17 is held as 10000000000000.169921875, whose shortest
+// digits are 10000000000000.17; 999999999.9999996 rounds up into the next whole metre.
+TEST(FixedDecimals, PastFifteenDigitsTheDigitsHeldThenZeros) {
+  struct Case {
+    double x, n;
+    const char* out;
+  } cases[] = {
+      {10000000000.5, 6, " 10000000000.500000"},
+      {-10000000000.5, 6, "-10000000000.500000"},
+      {1e13 + 0.17, 2, " 10000000000000.17"},
+      {1.5, 15, " 1.500000000000000"},
+      {-0.25, 14, "-0.25000000000000"},
+      {0.1, 20, " 0.10000000000000000000"},
+      {999999999.9999996, 6, " 1000000000.000000"},
+      {1e20, 3, " 100000000000000000000.000"},
+      {0, 16, " 0.0000000000000000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(format_decimals(c.x, c.n), c.out) << c.x << " " << c.n;
+  EXPECT_EQ(format_3_decimals(1e15 + 0.5), " 1000000000000000.500");
+  EXPECT_EQ(format_decimals_right(10000000000.5, 6, 20), "  10000000000.500000");
+  EXPECT_EQ(format_decimals(1.5, 300), " 1.5" + std::string(299, '0'));
+  // Decimals no double can scale by stay an overflow (error 6), as the drawings report.
+  try {
+    format_decimals(1.5, 400);
+    FAIL() << "400 decimals must overflow";
+  } catch (const ProgramError& e) {
+    EXPECT_EQ(e.number, 6);
+  }
+}
+
 TEST(AngleText, ElevenCharactersSecondsCut) {
   test::TestProgram p;
   struct Case {

@@ -99,8 +99,9 @@ TEST_F(Browser, CorrectsTheNameInPlace) {
   EXPECT_EQ(k.lines.line_vertex_name[2], "A2");
   // Fields left as shown keep every stored digit.
   EXPECT_EQ(k.points.point_x[2], 110.1234);
-  // A short code takes the blanks of the row up to its last column.
-  EXPECT_EQ(k.points.point_codes[2], "91ABC     ");
+  // A short code left as shown keeps its text: the blanks after it on the row are no part
+  // of it.
+  EXPECT_EQ(k.points.point_codes[2], "91ABC");
   EXPECT_TRUE(contains(p->backend.transcript(), "[sound ding.wav]")) << p->backend.transcript();
   EXPECT_EQ(k.work.direction_angle, 2);
 }

@@ -74,6 +74,38 @@ TEST(CogoSession, PerpendicularFeetAndAnIntersectionAreBookedAndSaved) {
             "\x1a\r\n");
 }
 
+// "=" at a point prompt measures a point from the station; "P" at its distance ends the
+// measurement without a point, and the point is asked again: C then given by name. The
+// foot of C (50, 30) on A (0, 0) - B (100, 0): 50 along A-B, 30 to its right, at (50, 0).
+TEST(CogoSession, AMeasurementEndedAtItsDistanceAsksThePointAgain) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job,
+                   "A                       0.0000        0.0000        0.0000 \r\n"
+                   "B                     100.0000        0.0000        0.0000 \r\n"
+                   "C                      50.0000       30.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  const std::string points = (home.path() / "out.PRN").string();
+  auto r = test::run_session(
+      {
+          "answer 2", "answer 3", "answer A", "answer B",          // the line A-B
+          "answer =", "answer P",                                  // C measured: ended
+          "answer C", "answer F1", "answer",                       // foot of C
+          "answer", "answer", "answer Q", "answer",                // to the main menu
+          "answer 5", "answer 4", "answer 1", "dialog " + points,  // points saved
+      },
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_NE(r.transcript.find("A ->  50  C -> +30"), std::string::npos) << r.transcript;
+  EXPECT_EQ(test::read_file(points),
+            "A                       0.0000        0.0000        0.0000 \r\n"
+            "B                     100.0000        0.0000        0.0000 \r\n"
+            "C                      50.0000       30.0000        0.0000 \r\n"
+            "F1                     50.0000        0.0000        0.0000 91\r\n"
+            "\x1a\r\n")
+      << r.transcript;
+}
+
 // A job with every number of the table in use: the foot of C has no number left, so the
 // computation says the table is full and ends; no point of the job is replaced.
 TEST(CogoSession, FullTableEndsTheComputationWithAMessage) {

@@ -130,6 +130,73 @@ TEST_F(CoordinateSession, JobJustLoadedWithNumberedPointsEndsWithoutTheSaveQuest
   }
 }
 
+// A job read in keeps its names: leading zeros go only from names that are numbers (007
+// is point name 7, 012A the numbered name 12A), never from a name that is no number, so
+// 0A1 stays another point than A1 and 00B stays 00B. Saved under another name, the file
+// holds the names so.
+TEST_F(CoordinateSession, NamesThatAreNoNumbersKeepTheirLeadingZeros) {
+  test::write_file(prn(),
+                   "A1                    100.0000      200.0000        0.0000 \r\n"
+                   "0A1                   110.0000      210.0000        0.0000 \r\n"
+                   "007                   120.0000      220.0000        0.0000 \r\n"
+                   "012A                  130.0000      230.0000        0.0000 \r\n"
+                   "00B                   140.0000      240.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  const std::string saved = (home.path() / "out.PRN").string();
+  auto r = run_session({"answer 5", "answer 4", "answer 1", "dialog " + saved}, home, home.path(), {prn()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(test::read_file(saved),
+            "A1                    100.0000      200.0000        0.0000 \r\n"
+            "0A1                   110.0000      210.0000        0.0000 \r\n"
+            "7                     120.0000      220.0000        0.0000 \r\n"
+            "12A                   130.0000      230.0000        0.0000 \r\n"
+            "00B                   140.0000      240.0000        0.0000 \r\n"
+            "\x1a\r\n")
+      << r.transcript;
+}
+
+// The coordinate menu's answer 0 lists slot 0, which holds no point; "P" there would have
+// a point typed into it that no count, list or save ever sees. The slot is shown again
+// and the list asks again instead; "P" after point 1 re-enters point 1.
+TEST_F(CoordinateSession, SlotZeroOfTheListTakesNoTypedPoint) {
+  auto r = run({"answer 5", "answer 0", "answer P"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_FALSE(contains(r.transcript, " ﾃﾝﾒｲ=")) << r.transcript;
+  std::size_t asked = 0;
+  for (std::size_t at = r.transcript.find(" ﾘｽﾄ NO."); at != std::string::npos;
+       at = r.transcript.find(" ﾘｽﾄ NO.", at + 1))
+    ++asked;
+  EXPECT_EQ(asked, 2u) << r.transcript;
+  r = run({"answer 5", "answer 2", "answer P", "answer A1", "answer 100", "answer 200", "answer", "answer Q",
+           "answer", "answer 5", "answer 4", "answer 1", "dialog " + prn()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(test::read_file(prn()),
+            "A1                    100.0000      200.0000        0.0000 \r\n"
+            "\x1a\r\n")
+      << r.transcript;
+}
+
+// A row of the point browser taken with Enter in edit mode as it stands changes nothing:
+// a name longer than the 16 bytes the row shows keeps its rest, and a short code gains
+// no blanks from the row (the code field printed after it). The list opens the browser
+// at point 3 (Enter), Up twice reaches point 1, Right edits, Enter takes the row, Enter
+// takes the point.
+TEST_F(CoordinateSession, BrowserRowTakenAsShownKeepsALongNameAndAShortCode) {
+  const std::string job =
+      "ABCDEFGHIJKLMNOPQRST      100.0000      200.0000        0.0000 90\r\n"
+      "B                     110.0000      210.0000        0.0000 91\r\n"
+      "\x1a\r\n";
+  test::write_file(prn(), job);
+  const std::string saved = (home.path() / "out.PRN").string();
+  auto r =
+      run_session({"answer 5", "answer 2", "answer", "key Up", "key Up", "key Right", "key Enter",
+                   "key Enter", "answer Q", "answer", "answer 5", "answer 4", "answer 1", "dialog " + saved},
+                  home, home.path(), {prn()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "[sound ding.wav]")) << r.transcript;
+  EXPECT_EQ(test::read_file(saved), job) << r.transcript;
+}
+
 // The spreadsheet's text is read as what it is: no end mark is asked of it, whatever kind
 // of file the job was loaded from.
 TEST_F(CoordinateSession, SpreadsheetInputOnAJobLoadedFromAPointFileReportsNothing) {

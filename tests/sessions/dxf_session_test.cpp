@@ -137,6 +137,27 @@ TEST(DxfSession, LeftAtOnceTheDrawingHoldsTheDefaultPlotAndItsTitle) {
   EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
 }
 
+// A height of more than fifteen digits, drawn with 6 decimals (item 1: lines kept, text
+// size 2.5, heights with 6 decimals, every other answer Enter): its text holds the height
+// with the six decimals asked, 10000000000.5 as 10000000000.500000.
+TEST(DxfSession, AHeightPastFifteenDigitsIsDrawnWithTheDecimalsAsked) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN",
+                   "A                       0.0000        0.0000 10000000000.5000 \r\n"
+                   "B                       3.0000        4.0000        0.0000 \r\n"
+                   "C                       0.0000        4.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+  for (const char* a : {"answer 1", "answer", "answer 2.5", "answer 6"}) script.push_back(a);
+  for (int i = 0; i < 10; ++i) script.push_back("answer");  // the rest, OK, and the menu left
+  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  std::vector<std::string> heights;
+  for (const DxfEntity& x : test::dxf_entities(test::read_file(home.path() / "job.DXF")))
+    if (x.text(8) == "標高") heights.push_back(x.text(1));
+  EXPECT_EQ(heights, std::vector<std::string>{"10000000000.500000"}) << test::utf8(r.transcript);
+}
+
 // Point names in Japanese: both readers take the drawing's texts as Shift-JIS from its
 // header alone and give the names the job holds.
 TEST(DxfSession, JapaneseNamesReadAsTheJobHoldsThem) {

@@ -128,6 +128,77 @@ TEST_F(Session, CommandLineFileLoadsItsJobOrSaysWhyNot) {
   }
 }
 
+// F4 on the settings screen does nothing more: no second screen opens inside it, and the
+// run goes on with its next action (the script used up ends it, at status 0). So from
+// the coordinate menu's item 10 as well; and a click on "3:終了" (row 20, column 25)
+// leaves the one screen for the main menu, where END ends the run, or where F4 opens the
+// screen again.
+TEST_F(Session, F4TwiceHeadlessEnds) {
+  const std::string kMenu = " 1:設定保存  2:設定読込  3:終了 ";
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+    bool ended;  // by END
+    std::size_t screens = 1;
+  };
+  const Case cases[] = {
+      {"F4 twice", {"key F4", "key F4"}, false},
+      {"item 10, then F4", {"answer 5", "answer 10", "key F4"}, false},
+      {"F4 twice, then left", {"key F4", "key F4", "click main 204 369", "answer 11", "msgbox ok"}, true},
+      {"left, then F4 at the main menu", {"key F4", "click main 204 369", "key F4"}, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = run_session(c.script, home, home.path(), {}, test::SessionLimits{20});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    std::size_t shown = 0;
+    for (std::size_t at = r.transcript.find(kMenu); at != std::string::npos;
+         at = r.transcript.find(kMenu, at + 1))
+      ++shown;
+    EXPECT_EQ(shown, c.screens) << r.transcript;
+    EXPECT_EQ(contains(r.transcript, "[msgbox 測量カル: 終了します (i)]"), c.ended) << r.transcript;
+  }
+}
+
+// A settings file saved, loaded or not chosen on the settings screen (F4) is no file of
+// the job: the main menu shown next still names the job's own file, where the build
+// before named the job after the settings file's folder and extension (work/job.DEF),
+// the folder later saves of the job were offered in. The settings themselves are saved
+// and read as before.
+TEST_F(Session, SettingsSavedOrLoadedLeaveTheJobsFile) {
+  const fs::path jobs = home.path() / "jobs";
+  fs::create_directories(jobs);
+  test::write_file(jobs / "job.PRN",
+                   "A                     100.0000      200.0000        0.0000 \r\n\x1a\r\n");
+  const std::string def = (work() / "KALVORI.DEF").string();
+  struct Case {
+    const char* what;
+    const char* click;  // the menu word clicked on row 20
+    std::string dialog;
+    const char* status;  // the status line after leaving
+  };
+  const Case cases[] = {
+      {"saved", "click main 60 369", def, "ZD= 2 ZE= 0"},
+      {"loaded", "click main 120 369", def, "ZD= 3 ZE= 0"},
+      {"dialog cancelled", "click main 60 369", "cancel", "ZD= 2 ZE= 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(def);
+    if (std::string(c.what) == "loaded") test::write_file(def, "ZD= 3 \r\n");
+    auto r = run({"key F4", c.click, "dialog " + c.dialog, "click main 204 369", "answer 99"},
+                 {(jobs / "job.PRN").string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    const std::size_t left = r.transcript.rfind(" 1:設定保存  2:設定読込  3:終了 ");
+    ASSERT_NE(left, std::string::npos) << r.transcript;
+    const std::string after = r.transcript.substr(left);
+    EXPECT_TRUE(contains(after, (jobs / "job.PRN").string())) << after;
+    EXPECT_FALSE(contains(r.transcript, "job.DEF")) << r.transcript;
+    EXPECT_TRUE(contains(after, c.status)) << after;
+    EXPECT_EQ(fs::exists(def), c.dialog != "cancel");
+  }
+}
+
 TEST_F(Session, ZeStepsAndWrapsWithoutLeavingTheMenu) {
   auto r = run({"answer ZE=", "answer ZE=", "answer ZE=", "answer ZE=", "answer ZE="});
   ASSERT_EQ(r.status, 0) << r.stderr_text;

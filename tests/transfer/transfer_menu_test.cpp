@@ -65,7 +65,8 @@ TEST_F(TransferProgram, NameProcessingNormalisesEveryNameAndSelectsAllPoints) {
   set_point(3, "000", 3, 3);
   EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
   EXPECT_EQ(k.points.point_names.at(1), " 7");
-  EXPECT_EQ(k.points.point_names.at(2), "A1");
+  // A name that is no number keeps its leading zeros: "0A1" is another point than "A1".
+  EXPECT_EQ(k.points.point_names.at(2), "0A1");
   EXPECT_EQ(k.points.point_names.at(3), "");
   EXPECT_EQ(k.work.selection_last, 2);
   EXPECT_EQ(k.work.menu_k, 0.5);
