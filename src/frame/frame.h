@@ -38,6 +38,12 @@ void close_request(Kalvori& k, Win w);
 // `go_on_question`. True when the caller may go on: saved, or going on without saving.
 bool save_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& go_on_question,
                              const Sjis& title);
+// For a job whose parcels were recorded, corrected or deleted since they were last saved
+// or read: asks `save_question` and saves every point with the parcels to a SIMA file
+// (1:座標+画地ｶｷｺﾐ), or else asks `go_on_question`. True when the caller may go on: no
+// such parcels, saved, or going on without saving.
+bool save_parcels_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& go_on_question,
+                                     const Sjis& title);
 // The point-file save of every point with the whole line file, through the save dialog:
 // true when saved, false when the dialog was cancelled.
 bool save_whole_job(Kalvori& k);

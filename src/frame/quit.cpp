@@ -3,6 +3,7 @@
 #include "dxf/dxf.h"
 #include "frame/frame.h"
 #include "points/point_file_menu.h"
+#include "transfer/sima_file.h"
 
 namespace kal {
 
@@ -27,12 +28,27 @@ const EndQuestion kEndQuestion{"終了します", "測量カル", BoxKind::Confi
 bool may_end(Kalvori& k, const EndQuestion& q) {
   Backend& be = k.pf.be;
   const Sjis title = q.title;
-  if (points_unsaved(k))
-    return save_before_leaving_job(k, "登録・変更した点が保存されていません。保存してから終了しますか",
-                                   "保存しないで終了しますか", title);
-  if (route_tables_unsaved(k))
-    return save_before_leaving_job(k, "路線・縦断データが保存されていません。保存してから終了しますか",
-                                   "保存しないで終了しますか", title);
+  bool asked = false;
+  if (points_unsaved(k)) {
+    if (!save_before_leaving_job(k, "登録・変更した点が保存されていません。保存してから終了しますか",
+                                 "保存しないで終了しますか", title))
+      return false;
+    asked = true;
+  } else if (route_tables_unsaved(k)) {
+    if (!save_before_leaving_job(k, "路線・縦断データが保存されていません。保存してから終了しますか",
+                                 "保存しないで終了しますか", title))
+      return false;
+    asked = true;
+  }
+  // The parcels live in the work file K.D, which ends with the program.
+  if (k.lots.parcels_unsaved) {
+    if (!save_parcels_before_leaving_job(
+            k, "記録・変更した画地が保存されていません。座標+画地で保存してから終了しますか",
+            "保存しないで終了しますか", title))
+      return false;
+    asked = true;
+  }
+  if (asked) return true;
   return be.message_box(q.text, title, q.kind) == 0;
 }
 
@@ -43,6 +59,28 @@ bool save_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& 
   Backend& be = k.pf.be;
   if (be.message_box(save_question, title, BoxKind::Question) == 0) return save_whole_job(k);
   return be.message_box(go_on_question, title, BoxKind::Question) == 0;
+}
+
+bool save_parcels_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& go_on_question,
+                                     const Sjis& title) {
+  Backend& be = k.pf.be;
+  if (!k.lots.parcels_unsaved) return true;
+  if (be.message_box(save_question, title, BoxKind::Question) != 0)
+    return be.message_box(go_on_question, title, BoxKind::Question) == 0;
+  // The save dialog and the save take the file menu's working values: the caller's are
+  // kept for what it goes on with.
+  Work& w = k.work;
+  const Sjis path = w.file_path, extension = w.file_extension;
+  const double item = w.direction_angle, choice = w.menu_k, first_point = w.first_attribute_point,
+               first_line = w.first_line_record;
+  const bool saved = save_job_with_parcels(k);
+  w.file_path = path;
+  w.file_extension = extension;
+  w.direction_angle = item;
+  w.menu_k = choice;
+  w.first_attribute_point = first_point;
+  w.first_line_record = first_line;
+  return saved;
 }
 
 bool save_whole_job(Kalvori& k) {

@@ -3,6 +3,7 @@
 #include "area/lot_file.h"
 #include "console/prompt.h"
 #include "drawing/line_file.h"
+#include "frame/frame.h"
 #include "platform/number_text.h"
 #include "points/coordinate_menu.h"
 #include "points/file_dialogs.h"
@@ -34,6 +35,7 @@ int ask_file_menu_item(Kalvori& k, double help_topic) {
       if (!save_point_file(k)) back_to_coordinate_menu(k);
       go_to(Entry::FinishComputation);
     case 3:
+      if (!parcels_may_go_before_read(k)) back_to_coordinate_menu(k);
       choose_open_file(k);
       if (w.file_path.empty()) back_to_coordinate_menu(k);
       clear_point_table(k);
@@ -49,6 +51,12 @@ int ask_file_menu_item(Kalvori& k, double help_topic) {
     default:
       back_to_coordinate_menu(k);
   }
+}
+
+bool parcels_may_go_before_read(Kalvori& k) {
+  return save_parcels_before_leaving_job(
+      k, "記録・変更した画地が保存されていません。座標+画地で保存してから読み込みますか",
+      "保存しないで読み込みますか", "測量カルボ");
 }
 
 bool save_point_file(Kalvori& k) {

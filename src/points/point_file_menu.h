@@ -13,6 +13,10 @@ namespace kal {
 // and the line file. False when the dialog was cancelled. A save of every point marks
 // the job saved.
 bool save_point_file(Kalvori& k);
+// Before a read in place, which empties K.D: parcels recorded since they were last saved
+// or read are offered a save first (save_parcels_before_leaving_job). False when the
+// user stays with the job.
+bool parcels_may_go_before_read(Kalvori& k);
 // Loads the chosen point file (file_path): direction_angle 3 reads from point 1 into a
 // table the caller emptied, any other value appends after point_count. With
 // `empty_parcels` K.D is emptied first (an append keeps it). Then the job's ".SEN"

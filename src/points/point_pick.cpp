@@ -34,6 +34,7 @@ void end_pick(Kalvori& k) {
 void pick(Kalvori& k, Path path) {
   Work& w = k.work;
   Platform& pf = k.pf;
+  w.picked_coordinates = false;
   for (;;) {
     if (path == Path::Number) {
       w.lookup_retry = 0;
@@ -123,6 +124,7 @@ void pick(Kalvori& k, Path path) {
       w.cur_y = w.mouse_y;
     }
     w.input_text.clear();
+    w.picked_coordinates = true;
     plot_current_point(k);
     if (k.settings.ZE == 3) {
       prompt_coordinate_text(k, "Z=", 57);
