@@ -281,5 +281,26 @@ TEST_F(SurveySession, OnlyAnAreaJustComputedIsStored) {
   EXPECT_EQ(test::read_file(work("K.csv")), lines(written));
 }
 
+// The extraction reads K.csv as it stands: a head line of 16 fields (without the tag
+// column's empty name) still has its first parcel row read in its own columns.
+TEST_F(SurveySession, ExtractionReadsTheFirstRowAfterAShortHeadLine) {
+  std::vector<std::string> rows = kHead;
+  rows[3].pop_back();  // "…,備考２": 16 fields
+  rows.insert(rows.end(), {"*,町,大字A,字B, P1,宅地,宅地,123.4,,元地,住所1,山田,,,,,aa1",
+                           ",町,大字A,字B, P2,田,田,8,,元地,住所2,佐藤,,,,,aa2"});
+  fs::path edited = fixture(lines(rows));
+  auto r =
+      run({"answer 6", "edit " + edited.string(), "answer 9", "answer 1", "answer", "answer 1", "answer 9",
+           "answer 5", "answer 1", "answer 9", "answer " + test::utf8("元地"), "answer", "answer"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const std::string results = test::read_file(work("PRINTR.DAT"));
+  // Columns 0 to 15, each followed by a blank; the parcel number after a blank, the
+  // registered area of 宅地 and one below 10 with two decimals.
+  EXPECT_TRUE(contains(results,
+                       "* 町 大字A 字B  P1 宅地 宅地  123.40  元地 住所1 山田     \r\n"
+                       " 町 大字A 字B  P2 田 田  8.00  元地 住所2 佐藤     \r\n"))
+      << results;
+}
+
 }  // namespace
 }  // namespace kal
