@@ -28,6 +28,7 @@ void reset_run_state(Kalvori& k) {
   w.current_layer = 6;
   a.parcel_area_total = 0;
   a.last_lot_area = 0;
+  a.lot_area_pending = false;
   a.parcel_count_total = 0;
   a.parcel_delete_mode = 0;
   w.work_text_f.clear();
@@ -121,6 +122,7 @@ bool complete_coordinate_area(Kalvori& k) {
   const double area = w.plot_names_flag;
   const bool open = w.lot_type == "2";
   a.last_lot_area = area;
+  a.lot_area_pending = true;
   if (open) {
     pf.color(2);
     pf.print("※ 開放画地");

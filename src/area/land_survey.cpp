@@ -168,25 +168,36 @@ bool read_land_survey_table(Kalvori& k) {
       whole = false;
       break;
     }
-    long c = 0;
-    for (; c < kColumns && !in.eof(); ++c) {
+    // Each row is read from a line of its own: a line of fewer fields leaves the rest of
+    // its row empty, and fields past the row's last column are not read into the next
+    // row. A file's last line that holds nothing is no row.
+    if (in.eof()) {
+      a.land_survey_row_count = r;
+      break;
+    }
+    const std::string_view line = in.line_view();
+    if (in.eof() && line.empty()) {
+      a.land_survey_row_count = r;
+      break;
+    }
+    TextCursor row(line);
+    const long line_number = in.line_number();
+    for (long c = 0; c < kColumns; ++c) {
       Sjis& t = cell(k, c, r);
-      t = in.field();
+      if (row.ended_line()) continue;
+      t = row.field();
       if (r < 4 || t.empty()) continue;
       if ((c == 7 || c == 8) && !readable_area(t)) {
-        report.bad(in.line_number(),
-                   Sjis(c == 7 ? "公簿面積" : "実測面積") + "が読めないので空けました: " + t);
+        report.bad(line_number, Sjis(c == 7 ? "公簿面積" : "実測面積") + "が読めないので空けました: " + t);
         t.clear();
         continue;
       }
       if (c == 7 && (string_to_number(t) < 10 || cell(k, 5, r) == "宅地")) t = two_decimals(t);
       if (c == 8) t = two_decimals(t);
     }
-    if (c < kColumns) {
-      // A row cut short by the end of the file stays in the table but is not counted.
-      a.land_survey_row_count = r;
-      break;
-    }
+    bool more = false;
+    while (!row.ended_line() && !row.eof()) more = !row.field_view().empty() || more;
+    if (more) report.bad(line_number, "17列より後の欄は読みませんでした");
   }
   show_read_report(k, report);
   return whole;
@@ -365,9 +376,14 @@ void land_survey_display_switch(Kalvori& k) {
 void store_lot_measured_area(Kalvori& k) {
   Work& w = k.work;
   LotTables& a = k.lots;
+  // Only the area of a parcel computed since the last store is stored: before the first
+  // parcel, and after a deletion or a declined new parcel, there is none.
+  const bool pending = a.lot_area_pending;
+  a.lot_area_pending = false;
   if (w.lot_display_mode == 0 || w.file_path.empty()) return;
   Sjis& name = a.heading_parcel_name;
   if (!name.empty() && name[0] == '@') name.erase(0, 1);
+  if (!pending) return;
   if (!a.survey_table[4].dimensioned()) return;
   for (double r = 0; r < a.land_survey_row_count; r = r + 1) {
     if (sjis_trim(cell(k, 4, r)) != name) continue;

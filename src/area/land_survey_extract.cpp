@@ -9,6 +9,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_file.h"
 #include "results/finish.h"
 
 namespace kal {
@@ -22,7 +23,8 @@ constexpr double kLastSlot = 40;
 // until it holds the last column name "備考２"; then column k of a row goes into slot
 // k + 1, and a field holding "aa" (a row's tag) from slot 3 on ends the record. For every
 // field `visit(field, slot)` is called with the slot it went into, after the tag test
-// (slot 0 then).
+// (slot 0 then). A head line that ends with "備考２" (16 fields, without the tag column's
+// empty name) has the next line start the first record all the same.
 template <class Visit>
 void walk_survey_records(Kalvori& k, Visit visit) {
   Table<Sjis>& fields = k.lots.survey_csv_fields;
@@ -30,12 +32,19 @@ void walk_survey_records(Kalvori& k, Visit visit) {
   double state = 0, slot = 0;
   fields.at(0).clear();
   f.open(survey_csv_path(k), FileMode::Input, kCsvChannel);
-  while (!f.eof(kCsvChannel)) {
+  TextCursor in(f.take_input(kCsvChannel));
+  bool head_line_ended = false;
+  while (!in.eof()) {
     if (fields.at(0) == "備考２") {
       state = 1;
       slot = 0;
+      if (head_line_ended) {
+        fields.at(0).clear();
+        slot = 1;
+      }
     }
-    Sjis field = f.input_text_field(kCsvChannel);
+    Sjis field = in.field();
+    head_line_ended = in.ended_line();
     fields.at(slot) = field;
     const bool tag = instr(field, "aa") > 0 && slot > 2;
     if (tag) slot = 0;

@@ -30,6 +30,19 @@ void plot_side(Kalvori& k, Spot from, Spot to) {
   plot_point_with_line(k);
 }
 
+// A corner given by coordinates has no point of the table that a record could name: the
+// parcel being recorded is then not recorded at all, and the user is told so. Its area is
+// still computed with the corner.
+void check_corner_recordable(Kalvori& k) {
+  Work& w = k.work;
+  if (!w.picked_coordinates || k.lots.lot_file_mode != 1 || w.input_raw == "%") return;
+  abandon_lot_block(k);
+  Platform& pf = k.pf;
+  pf.color(5);
+  pf.print(" 座標で入力した点は画地に記録できないので、この画地は記録しません", nl);
+  pf.color(7);
+}
+
 }  // namespace
 
 bool input_lot_boundary(Kalvori& k) {
@@ -42,11 +55,13 @@ bool input_lot_boundary(Kalvori& k) {
 
   pick_point_c_quiet(k);
   if (w.input_raw == "%") return false;
+  check_corner_recordable(k);
   const Spot first{w.back_direction, w.point_c_y};
   p.point_selection.at(0) = store_int16(w.last_point);
   write_boundary_record(k);
 
   get_point(k);
+  check_corner_recordable(k);
   Spot second{w.cur_x, w.cur_y};
   if (w.input_raw == "%") second = first;  // an empty second answer ends the boundary
   p.point_selection.at(1) = store_int16(w.last_point);
@@ -69,6 +84,7 @@ bool input_lot_boundary(Kalvori& k) {
       w.cur_x = previous.x;
       w.cur_y = previous.y;
       pick_first_point(k);
+      check_corner_recordable(k);
       Spot next{w.occupied_x, w.occupied_y};
       p.point_selection.at(w.work_n) = store_int16(w.last_point);
       w.input_text.clear();

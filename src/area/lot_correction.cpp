@@ -159,7 +159,9 @@ void edit_parcel_file(Kalvori& k) {
   w.help_topic = 250;
   show_help(k);
   k.pf.files.close({4});
+  const Sjis before = read_lot_file_text(k);
   run_outside_program(k, k.settings.VZ, lot_file_path(k), true);
+  if (read_lot_file_text(k) != before) k.lots.parcels_unsaved = true;
   w.lot_block_flag = 0;
   windows_topmost(k);
   check_lot_file(k);

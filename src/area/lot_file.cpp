@@ -16,6 +16,7 @@ void delete_work_file(Kalvori& k, const Sjis& path) {
 }
 
 void empty_lot_file(Kalvori& k) {
+  k.lots.parcels_unsaved = false;
   k.pf.files.close({4});
   delete_work_file(k, lot_file_path(k));
   k.pf.files.open(lot_file_path(k), FileMode::Append, 4);
@@ -75,6 +76,11 @@ std::vector<LotBlock> parse_blocks(std::string_view bytes, double capacity, Read
 }  // namespace
 
 std::vector<LotBlock> parse_lot_blocks(std::string_view bytes) { return parse_blocks(bytes, -1, nullptr); }
+
+Sjis read_lot_file_text(Kalvori& k) {
+  const Sjis path = lot_file_path(k);
+  return k.pf.files.exists(path) ? k.pf.files.read_file(path) : Sjis();
+}
 
 std::vector<LotBlock> read_lot_blocks(Kalvori& k) {
   k.pf.files.close({4});
@@ -137,10 +143,43 @@ void append_lot_block(Kalvori& k, double serial, const Sjis& name, const Sjis& t
   for (double n : points) print_boundary_record(k, n);
   pf.fprint(4, "D99,", nl);
   pf.files.close({4});
+  k.lots.parcels_unsaved = true;
+}
+
+void abandon_lot_block(Kalvori& k) {
+  LotTables& a = k.lots;
+  Files& f = k.pf.files;
+  a.lot_file_mode = 0;
+  f.close({4});
+  if (!a.pending_lot_header.empty()) {
+    // Nothing of the block was written yet.
+    a.pending_lot_header.clear();
+    return;
+  }
+  const Sjis path = lot_file_path(k);
+  if (!f.exists(path)) return;
+  // The block being recorded is the last one of the file: everything from its head line
+  // on goes.
+  Sjis bytes = f.read_file(path);
+  std::size_t head = bytes.rfind("\nD00,");
+  if (head != Sjis::npos) {
+    bytes.resize(head + 1);
+  } else if (bytes.rfind("D00,", 0) == 0) {
+    bytes.clear();
+  } else {
+    return;
+  }
+  f.recreate(path, 4);
+  k.pf.fprint(4, bytes);
+  f.close({4});
+  k.work.lot_block_flag = 0;
 }
 
 void end_lot_block(Kalvori& k) {
-  if (k.lots.pending_lot_header.empty()) k.pf.fprint(4, "D99,", nl);
+  if (k.lots.pending_lot_header.empty()) {
+    k.pf.fprint(4, "D99,", nl);
+    k.lots.parcels_unsaved = true;
+  }
   k.lots.pending_lot_header.clear();
   k.pf.files.close({4});
 }

@@ -38,6 +38,8 @@ struct LotBlock {
 // of any other form are passed over, and so are boundary and triangle records whose
 // point numbers are no numbers of the point table.
 std::vector<LotBlock> read_lot_blocks(Kalvori& k);
+// The bytes of K.D ("" when there is none).
+Sjis read_lot_file_text(Kalvori& k);
 // The blocks of a parcel file's text.
 std::vector<LotBlock> parse_lot_blocks(std::string_view bytes);
 // Reads K.D as read_lot_blocks does and names the records it leaves out (a file edited
@@ -55,6 +57,9 @@ void start_lot_block(Kalvori& k, double serial, const Sjis& name, const Sjis& ty
 void write_boundary_record(Kalvori& k);
 // "D99," and channel 4 closed, for a block whose D00 record was written.
 void end_lot_block(Kalvori& k);
+// The parcel being recorded is given up: what K.D holds of its block is taken out again,
+// channel 4 is closed and the parcel is no longer recorded (lot_file_mode 0).
+void abandon_lot_block(Kalvori& k);
 // A whole block appended to K.D: its D00 record, one B01 record per point, D99.
 void append_lot_block(Kalvori& k, double serial, const Sjis& name, const Sjis& type,
                       const std::vector<double>& points);

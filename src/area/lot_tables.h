@@ -22,9 +22,12 @@ struct LotTables {
   double area_tables_ready = 0;       // 1 once the tables above exist
 
   // Per run of the area menu.
-  double division_mode = 0;       // 1 while the parcel division drives the coordinate area
-  double parcel_area_total = 0;   // running total of parcel areas ("累積")
-  double last_lot_area = 0;       // area of the parcel just computed, 0 for an open one
+  double division_mode = 0;      // 1 while the parcel division drives the coordinate area
+  double parcel_area_total = 0;  // running total of parcel areas ("累積")
+  double last_lot_area = 0;      // area of the parcel just computed, 0 for an open one
+  // A parcel's area was computed since the parcel prompt last stored one into the
+  // land-survey table: only then is there an area to store.
+  bool lot_area_pending = false;
   double parcel_count_total = 0;  // parcels counted into the total ("筆")
   double parcel_delete_mode = 0;  // 1 while the parcel prompt asks for a parcel to delete
   double parcel_rows_print_mode = 0;
@@ -37,6 +40,9 @@ struct LotTables {
   // The D00 record of a parcel being recorded, written with its first boundary point so
   // that a recording left before any point leaves no empty block behind.
   Sjis pending_lot_header;
+  // Parcels were recorded, corrected or deleted in K.D since it was last written to a
+  // file that keeps them (the SIMA file with its parcels) or read from one.
+  bool parcels_unsaved = false;
 
   // The parcel prompt and the label reading.
   double listed_parcel_count = 0;

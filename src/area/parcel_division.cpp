@@ -85,6 +85,7 @@ DivisionExit run_division_menu(Kalvori& k) {
   w.return_menu_selector = 2;
   a.parcel_area_total = 0;
   a.last_lot_area = 0;
+  a.lot_area_pending = false;
   draw_direction_guide(k);
   pf.print(" 1:基準設定  2:方向変更  3:基点移動  4:画地変更", nl);
   pf.print(" 5:平行面割  6:平行距割  7:１点分割  8:画地修正");

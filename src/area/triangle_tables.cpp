@@ -147,6 +147,7 @@ void add_triangle_row(Kalvori& k) {
   k.pf.fprint(5, print_using(kRows[triangle_decimals(k) - 1], {base, height, product}), nl);
   k.pf.color(7);
   a.last_lot_area = a.triangle_double_area / 2;
+  a.lot_area_pending = true;
 }
 
 void print_triangle_totals(Kalvori& k) {

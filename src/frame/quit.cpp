@@ -3,6 +3,7 @@
 #include "dxf/dxf.h"
 #include "frame/frame.h"
 #include "points/point_file_menu.h"
+#include "transfer/sima_file.h"
 
 namespace kal {
 
@@ -36,13 +37,20 @@ bool may_end(Kalvori& k, const EndQuestion& q) {
 
 std::optional<bool> save_unsaved_job_first(Kalvori& k, const Sjis& then, const Sjis& go_on_question,
                                            const Sjis& title) {
+  std::optional<bool> go_on;
   if (points_unsaved(k))
-    return save_before_leaving_job(k, "登録・変更した点が保存されていません。保存してから" + then,
-                                   go_on_question, title);
-  if (route_tables_unsaved(k))
-    return save_before_leaving_job(k, "路線・縦断データが保存されていません。保存してから" + then,
-                                   go_on_question, title);
-  return std::nullopt;
+    go_on = save_before_leaving_job(k, "登録・変更した点が保存されていません。保存してから" + then,
+                                    go_on_question, title);
+  else if (route_tables_unsaved(k))
+    go_on = save_before_leaving_job(k, "路線・縦断データが保存されていません。保存してから" + then,
+                                    go_on_question, title);
+  if (go_on == false) return go_on;
+  // The parcels live in the work file K.D, which ends with the program and which a job
+  // read in place empties.
+  if (k.lots.parcels_unsaved)
+    return save_parcels_before_leaving_job(
+        k, "記録・変更した画地が保存されていません。座標+画地で保存してから" + then, go_on_question, title);
+  return go_on;
 }
 
 bool save_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& go_on_question,
@@ -50,6 +58,28 @@ bool save_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& 
   Backend& be = k.pf.be;
   if (be.message_box(save_question, title, BoxKind::Question) == 0) return save_whole_job(k);
   return be.message_box(go_on_question, title, BoxKind::Question) == 0;
+}
+
+bool save_parcels_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& go_on_question,
+                                     const Sjis& title) {
+  Backend& be = k.pf.be;
+  if (!k.lots.parcels_unsaved) return true;
+  if (be.message_box(save_question, title, BoxKind::Question) != 0)
+    return be.message_box(go_on_question, title, BoxKind::Question) == 0;
+  // The save dialog and the save take the file menu's working values: the caller's are
+  // kept for what it goes on with.
+  Work& w = k.work;
+  const Sjis path = w.file_path, extension = w.file_extension;
+  const double item = w.direction_angle, choice = w.menu_k, first_point = w.first_attribute_point,
+               first_line = w.first_line_record;
+  const bool saved = save_job_with_parcels(k);
+  w.file_path = path;
+  w.file_extension = extension;
+  w.direction_angle = item;
+  w.menu_k = choice;
+  w.first_attribute_point = first_point;
+  w.first_line_record = first_line;
+  return saved;
 }
 
 bool save_whole_job(Kalvori& k) {

@@ -67,6 +67,9 @@ struct Work {
   double prev_x = 0, prev_y = 0, prev_z = 0;
   double saved_x = 0, saved_y = 0;
   double last_point = 0;
+  // Whether the last pick ended in coordinates (typed or clicked) rather than a point of
+  // the table; last_point then still names the point taken before.
+  bool picked_coordinates = false;
   double pick_mode = 0;
   double selection_last = 0;
   double selection_pos = 0;

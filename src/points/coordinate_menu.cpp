@@ -116,6 +116,7 @@ void open_data_folder(Kalvori& k) {
   pf.files.close({4});
   pf.files.kill(parcels);
   pf.files.open(parcels, FileMode::Append, 4);
+  k.lots.parcels_unsaved = false;
   clear_point_table(k);
   k.settings.ZA.clear();
   play_sound(k, "recycle.wav");

@@ -36,6 +36,7 @@ void pick(Kalvori& k, Path path) {
   Platform& pf = k.pf;
   // The prompt the latest answer was given at.
   Path asked = path == Path::Coordinates ? Path::Coordinates : Path::Number;
+  w.picked_coordinates = false;
   for (;;) {
     if (path == Path::Number) {
       asked = Path::Number;
@@ -132,6 +133,7 @@ void pick(Kalvori& k, Path path) {
       w.cur_y = w.mouse_y;
     }
     w.input_text.clear();
+    w.picked_coordinates = true;
     plot_current_point(k);
     if (k.settings.ZE == 3) {
       prompt_coordinate_text(k, "Z=", 57);

@@ -24,13 +24,15 @@ void next_full_station(Kalvori& k) {
 void append_route_vertex(Kalvori& k, double point, const Sjis& name, double line_type, double layer,
                          const Sjis& arc_text) {
   LineStore& l = k.lines;
-  l.line_vertex_count += 1;
-  const double v = l.line_vertex_count;
+  // The count is raised once the vertex is stored: a full store fails (error 9) with the
+  // count still naming vertices of the store.
+  const double v = l.line_vertex_count + 1;
   l.line_vertex_point.at(v) = store_int16(point);
   l.line_vertex_name.at(v) = name;
   l.line_vertex_type.at(v) = store_int16(line_type);
   l.line_vertex_layer.at(v) = store_int16(layer);
   l.line_vertex_arc.at(v) = arc_text;
+  l.line_vertex_count = v;
 }
 
 void append_route_line_node(Kalvori& k) {

@@ -163,6 +163,26 @@ void input_vertical_alignment(Kalvori& k) {
     pf.color(7);
     const Sjis answer = sjis_upper(w.input_text);
     if (answer == "Q") return;
+    // A change point the table has no room for is not taken: the number is asked again.
+    auto outside = [&](double slot) { return slot < 0 || slot + 2 > static_cast<double>(v.bound()); };
+    auto say_range = [&] {
+      pf.print(" 変化点NO.は 0 から", static_cast<double>(last_change_point(v)), "までです", nl);
+      play_sound(k, "chord.wav");
+    };
+    if (answer != "K" && !answer.empty() && answer != "S") {
+      const double slot = float_floor(kSlotsPerPoint * w.input_value + 0.5);
+      if (outside(slot)) {
+        say_range();
+        continue;
+      }
+      n = w.input_value;
+      s = slot;
+      continue;
+    }
+    if (answer != "K" && outside(s)) {
+      say_range();
+      continue;
+    }
     if (answer == "S") {
       // Insertion moves every later change point up by one; the last change point of the
       // table would fall out of it, so a full table takes no insertion.
@@ -178,10 +198,6 @@ void input_vertical_alignment(Kalvori& k) {
     } else if (answer == "K") {
       for (double j = s; j <= static_cast<double>(top); j += 1) v.at(j) = v.at(j + kSlotsPerPoint);
       w.redraw_request = 1;
-      continue;
-    } else if (!answer.empty()) {
-      n = w.input_value;
-      s = float_floor(kSlotsPerPoint * n + 0.5);
       continue;
     }
 
@@ -202,7 +218,21 @@ void input_vertical_alignment(Kalvori& k) {
     pf.print("[END= 9999]");
     pf.locate(0, -1);
     if (w.profile_drawing_on == 1) w.redraw_request = 1;
-    prompt_coordinate_with_default(k, "曲長         VCL=", v.at(s - 1), 74, v.at(s - 1));
+    for (;;) {
+      const double before = v.at(s - 1);
+      prompt_coordinate_with_default(k, "曲長         VCL=", v.at(s - 1), 74, v.at(s - 1));
+      // The change point that ends the list needs the one after it in the table: the
+      // table's last change point cannot end it.
+      if (v.at(s - 1) != kEndMarker || s - kSlotsPerPoint != kSlotsPerPoint * last_change_point(v)) break;
+      v.at(s - 1) = before == kEndMarker ? 0 : before;
+      pf.print(" 表の最後の変化点NO.", static_cast<double>(last_change_point(v)),
+               "では終われません。END は変化点NO.", static_cast<double>(last_change_point(v) - 1),
+               "までに付けてください", nl);
+      play_sound(k, "chord.wav");
+      pf.locate(40, -1);
+      pf.print("[END= 9999]");
+      pf.locate(0, -1);
+    }
     write_change_point_line(k, shown, td, z, v.at(s - 1));
     if (v.at(s - 1) > kEndMarker - 1) {
       pf.fprint(5, nl);

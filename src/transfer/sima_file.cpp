@@ -1,5 +1,7 @@
 #include "transfer/sima_file.h"
 
+#include <algorithm>
+
 #include "area/lot_file.h"
 #include "console/prompt.h"
 #include "drawing/line_file.h"
@@ -237,11 +239,25 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
 }
 
 [[noreturn]] void write_sima_file(Kalvori& k) {
+  save_sima_file(k);
+  back_to_coordinate_menu(k);
+}
+
+bool save_job_with_parcels(Kalvori& k) {
+  Work& w = k.work;
+  w.file_extension = ".SIM";
+  w.first_attribute_point = 1;
+  w.first_line_record = 1;
+  w.direction_angle = w.menu_k = 1;
+  return save_sima_file(k);
+}
+
+bool save_sima_file(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
   JobNameUntilSaved job(k);
   choose_save_file(k, true);
-  if (w.file_path.empty()) back_to_coordinate_menu(k);
+  if (w.file_path.empty()) return false;
   // A save of every point is checked before the line file is written, so that a refused
   // save leaves the job's .SEN as it was too.
   if (w.menu_k != 2) {
@@ -257,16 +273,19 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
   const bool every_point = float_floor(v) == 1;
   ReadReport unresolved;
   unresolved.file = k.settings.ZA + w.file_extension;
+  bool parcels_written = false;
   if (!(float_floor(10 * v + 0.5) == 11 || v == 2)) {
     Sjis kd = lot_file_path(k);
     if (pf.files.exists(kd)) {
       pf.files.open(kd, FileMode::Input, 4);
       write_sima_parcels(k, read_file_bytes(k, kd), unresolved);
     }
+    parcels_written = every_point;
   }
   pf.files.close_all();
   pf.files.commit_job_save();
   job.saved();
+  if (parcels_written) k.lots.parcels_unsaved = false;
   if (pf.files.exists(survey_csv_path(k))) pf.files.copy(survey_csv_path(k), companion_file(k, ".csv"));
   if (!unresolved.notes.empty()) {
     unresolved.heading = " 画地の点が見つからないので書かなかった所があります";
@@ -278,7 +297,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
     note_job_file(k);
   }
   note_points_left_out(k);
-  back_to_coordinate_menu(k);
+  return true;
 }
 
 // ---- reading ----
@@ -383,12 +402,19 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
     Sjis csv = companion_file(k, ".csv");
     if (pf.files.exists(csv)) pf.files.copy(csv, survey_csv_path(k));
   }
+  const long parcels_before = pf.files.file_size(lot_file_path(k));
   pf.files.open(lot_file_path(k), FileMode::Append, 4);
   ReadReport report;
   // The file read, which an append does not make the job's.
   report.file = file_name_of(w.file_path);
   read_sima_records(k, pf.files.take_input(1), report);
   pf.files.close_all();
+  // Parcels read in place are the file's; parcels appended are the job's own from now on.
+  if (w.direction_angle == 4) {
+    if (pf.files.file_size(lot_file_path(k)) > std::max(parcels_before, 0L)) k.lots.parcels_unsaved = true;
+  } else {
+    k.lots.parcels_unsaved = false;
+  }
   k.points.point_count = w.point_index - 1;
   w.grid_scale_factor = 1;
   show_read_report(k, report);

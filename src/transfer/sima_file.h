@@ -15,6 +15,11 @@ struct ReadReport;
 // Values 1 (points and parcels), 1.1 (points) and 2 (chosen points) in menu_k and
 // direction_angle. Ends at the coordinate-management menu.
 [[noreturn]] void write_sima_file(Kalvori& k);
+// The same save through the save dialog; false when no file was chosen.
+bool save_sima_file(Kalvori& k);
+// Every point and the parcels of K.D saved to a SIMA file chosen in the save dialog, as
+// 1:座標+画地ｶｷｺﾐ does; false when no file was chosen.
+bool save_job_with_parcels(Kalvori& k);
 // Reads the chosen file: direction_angle 3 in place of the job, 4 after point_count.
 // Without `ask_file` (the start-up) the file in file_path is read from point_index on.
 // Ends in after_point_file_read.

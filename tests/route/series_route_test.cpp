@@ -126,5 +126,18 @@ TEST(SeriesRoute, ClothoidsTurningMoreThanTheIpAreRefused) {
   }
 }
 
+// A vertex of the route's line that the full line store has no room for fails as a
+// subscript error, and the store's count stays on its last vertex.
+TEST(SeriesRoute, AVertexPastAFullLineStoreLeavesTheCountOnTheStore) {
+  auto p = test::configured_program();
+  LineStore& l = p->k.lines;
+  const double full = static_cast<double>(l.line_vertex_point.bound());
+  l.line_vertex_count = full - 1;
+  append_route_vertex(p->k, 1, "A", 6, 4, "");
+  EXPECT_EQ(l.line_vertex_count, full);
+  EXPECT_THROW(append_route_vertex(p->k, 1, "A", 6, 4, ""), ProgramError);
+  EXPECT_EQ(l.line_vertex_count, full);
+}
+
 }  // namespace
 }  // namespace kal

@@ -320,5 +320,122 @@ TEST_F(AreaSession, TheTotalLineNamesTheParcelAsAnswered) {
   }
 }
 
+// A corner given by its coordinates has no point of the job that a parcel record could
+// name: the parcel's area takes the corner, but the parcel is not recorded, and the user
+// is told so, whether the corner comes last or first. A parcel recorded before stays.
+// A, the 20 m square, is 400 m²; B and C have the corner (40, 0) in place of (20, 0):
+// by the shoelace formula on (0, 0), (0, 20), (20, 20), (40, 0) twice the area is
+// 0·20 − 0·0 + 0·20 − 20·20 + 20·0 − 40·20 + 40·0 − 0·0 = −1200, so 600 m².
+TEST_F(AreaSession, ACornerGivenByCoordinatesIsNeverRecordedAsAnotherPoint) {
+  const std::vector<Pt> square = {{"P1", 0, 0}, {"P2", 0, 20000}, {"P3", 20000, 20000}, {"P4", 20000, 0}};
+  auto r = run(square, {"answer 6", "answer 4", "answer 0", "answer @A", "answer", "answer 1", "answer 2",
+                        "answer 3", "answer 4", "answer",
+                        // The corner last: "P" switches the prompt to coordinates.
+                        "answer @B", "answer", "answer 1", "answer 2", "answer 3", "answer P", "answer 40",
+                        "answer 0", "answer",
+                        // The corner first (the prompt is still at coordinates), then points.
+                        "answer @C", "answer", "answer 40", "answer 0", "answer P", "answer 1", "answer 2",
+                        "answer 3", "answer", "answer Q"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(test::read_file(work("K.D")),
+            "D00, 1 ,A,1,\r\nB01, 1 ,P1,\r\nB01, 2 ,P2,\r\nB01, 3 ,P3,\r\nB01, 4 ,P4,\r\nD99,\r\n");
+  const std::string told = " 座標で入力した点は画地に記録できないので、この画地は記録しません";
+  std::size_t first = r.transcript.find(told);
+  ASSERT_NE(first, std::string::npos) << r.transcript;
+  EXPECT_NE(r.transcript.find(told, first + 1), std::string::npos) << r.transcript;
+  EXPECT_EQ(values_after(test::read_file(work("PRINTR.DAT")), "               S="),
+            (std::vector<std::string>{"400.0000000", "600.0000000", "600.0000000"}));
+}
+
+// Parcels recorded with "@" live in the work file K.D, which ends with the program and
+// which a read in place empties; a point file does not keep them, a SIMA file saved with
+// its parcels does. Every road that would drop parcels not kept so asks first, with the
+// same save and Cancel roads as for unsaved points.
+TEST_F(AreaSession, RecordedParcelsAreOfferedASaveBeforeTheyAreLost) {
+  const std::vector<Pt> square = {{"P1", 0, 0}, {"P2", 0, 20000}, {"P3", 20000, 20000}, {"P4", 20000, 0}};
+  const std::string sim = (home.path() / "job.SIM").string();
+  // Parcel A recorded, the area program left for the main menu, and the job saved as a
+  // point file: the points and lines are saved, the parcel is not.
+  const std::vector<std::string> recorded = {"answer 6",
+                                             "answer 4",
+                                             "answer 0",
+                                             "answer @A",
+                                             "answer",
+                                             "answer 1",
+                                             "answer 2",
+                                             "answer 3",
+                                             "answer 4",
+                                             "answer",
+                                             "answer Q",
+                                             "answer",
+                                             "answer",
+                                             "answer 5",
+                                             "answer 4",
+                                             "answer 1",
+                                             "dialog " + job().string()};
+  const std::string block =
+      "D00, 1 ,A,1,\r\nB01, 1 ,P1,\r\nB01, 2 ,P2,\r\nB01, 3 ,P3,\r\nB01, 4 ,P4,\r\nD99,\r\n";
+  const std::string at_end =
+      "[msgbox 測量カル: 記録・変更した画地が保存されていません。座標+画地で保存してから終了しますか (?)]";
+  const std::string at_read =
+      "[msgbox 測量カルボ: 記録・変更した画地が保存されていません。座標+画地で保存してから読み込みますか "
+      "(?)]";
+  struct Case {
+    const char* what;
+    std::vector<std::string> then;
+    std::string question;
+    std::size_t asked;
+    bool kept_in_sima, plain_end, parcels_in_work_file;
+  };
+  const Case cases[] = {
+      {"END: stays, then saves them",
+       {"answer 11", "msgbox cancel", "msgbox cancel", "answer 11", "msgbox ok", "dialog " + sim},
+       at_end,
+       2,
+       true,
+       false,
+       false},
+      {"END without saving", {"answer 11", "msgbox cancel", "msgbox ok"}, at_end, 1, false, false, false},
+      {"saved with the parcels first",
+       {"answer 5", "answer 5", "answer 1", "dialog " + sim, "answer", "answer 11", "msgbox ok"},
+       at_end,
+       0,
+       true,
+       true,
+       false},
+      {"read in place: stays",
+       {"answer 5", "answer 4", "answer 3", "msgbox cancel", "msgbox cancel"},
+       at_read,
+       1,
+       false,
+       false,
+       true},
+      {"read in place after saving them",
+       {"answer 5", "answer 4", "answer 3", "msgbox ok", "dialog " + sim, "dialog " + job().string()},
+       at_read,
+       1,
+       true,
+       false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(sim);
+    std::vector<std::string> script = recorded;
+    script.insert(script.end(), c.then.begin(), c.then.end());
+    auto r = run(square, script);
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    std::size_t asked = 0;
+    for (std::size_t at = r.transcript.find(c.question); at != std::string::npos;
+         at = r.transcript.find(c.question, at + 1))
+      ++asked;
+    EXPECT_EQ(asked, c.asked) << r.transcript;
+    EXPECT_EQ(test::contains(test::read_file(sim), "A99,\r\n" + block), c.kept_in_sima)
+        << test::read_file(sim);
+    EXPECT_EQ(test::contains(r.transcript, "[msgbox 測量カル: 終了します (i)]"), c.plain_end) << r.transcript;
+    EXPECT_EQ(test::read_file(work("K.D")) == block, c.parcels_in_work_file);
+  }
+}
+
 }  // namespace
 }  // namespace kal

@@ -230,5 +230,77 @@ TEST_F(SurveySession, MeasuredAreasSheetHeadingsAndExtraction) {
   EXPECT_TRUE(contains(r.transcript, " 元地 用地 無し")) << r.transcript;
 }
 
+// Each row is read from its own line: a head row of 16 fields (the column names without
+// the tag's empty name), a row cut short and a row with a field past the tag keep every
+// later row in its columns.
+TEST_F(SurveySession, EveryRowIsReadFromItsOwnLine) {
+  std::vector<std::string> rows = kHead;
+  rows[3].pop_back();  // "…,備考２": 16 fields
+  rows.insert(rows.end(), {
+                              "*,町,大字A,字B, 9,田,田,8,,元地,住所1,佐藤,,,,,aa1",
+                              ",町,大字A,字B, 12,畑,畑,1234,,元地,住所2,鈴木",
+                              ",町,大字A,字B, 13,畑,畑,20,,元地,住所3,高橋,,,,,aa3,余り",
+                              "*,,,,,,,,,元地,,,,,,,aa4",
+                          });
+  fs::path edited = fixture(lines(rows));
+  const std::string prn = "1 0.000 0.000 0.000 \r\n2 0.000 10.000 0.000 \r\n3 10.000 10.000 0.000 \r\n";
+  auto r = run({"answer 6", "edit " + edited.string(), "answer 9", "answer 1", "answer", "answer 1",
+                // The coordinate area's parcel prompt, left at once; then the table written.
+                "answer 4", "answer 0", "answer Q", "answer 9", "answer 3", "answer 2"},
+               prn);
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, " 7行目: 17列より後の欄は読みませんでした")) << r.transcript;
+  std::vector<std::string> written = kHeadWritten;
+  written.insert(written.end(), {
+                                    "*,町,大字A,字B, 9,田,田, 8.00,,元地,住所1,佐藤,,,,,aa1",
+                                    ",町,大字A,字B, 12,畑,畑,1234,,元地,住所2,鈴木,,,,,",
+                                    ",町,大字A,字B, 13,畑,畑,20,,元地,住所3,高橋,,,,,aa3",
+                                    "*,,,, ,,,,,元地,,,,,,,aa4",
+                                });
+  EXPECT_EQ(test::read_file(work("K.csv")), lines(written));
+}
+
+// The parcel prompt stores the area of the parcel computed before it, and nothing when no
+// parcel was computed since: not at the first prompt (not even into a row whose parcel
+// number is empty), and not when the prompt comes back after a deletion (the parcel
+// computed last keeps its area).
+TEST_F(SurveySession, OnlyAnAreaJustComputedIsStored) {
+  std::vector<std::string> rows = kHead;
+  rows.insert(rows.end(), {"*,,,,,,,,,元地,,,,,,,aa1", "*,町,大字A,字B, P1,田,田,300,,元地,,佐藤,,,,,aa2"});
+  fs::path edited = fixture(lines(rows));
+  // P1: the right triangle with legs 10 m and 20 m, 100 m².
+  const std::string prn = "1 0.000 0.000 0.000 \r\n2 0.000 10.000 0.000 \r\n3 20.000 0.000 0.000 \r\n";
+  auto r = run({"answer 6", "edit " + edited.string(), "answer 9", "answer 1", "answer", "answer 1",
+                "answer 4", "answer 0", "answer P1", "answer 1", "answer 2", "answer 3", "answer", "answer K",
+                "answer", "answer Q", "answer 9", "answer 3", "answer 2"},
+               prn);
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  std::vector<std::string> written = kHeadWritten;
+  written.insert(written.end(),
+                 {"*,,,, ,,,,,元地,,,,,,,aa1", "*,町,大字A,字B, P1,田,田,300,100.00,元地,,佐藤,,,,,aa2"});
+  EXPECT_EQ(test::read_file(work("K.csv")), lines(written));
+}
+
+// The extraction reads K.csv as it stands: a head line of 16 fields (without the tag
+// column's empty name) still has its first parcel row read in its own columns.
+TEST_F(SurveySession, ExtractionReadsTheFirstRowAfterAShortHeadLine) {
+  std::vector<std::string> rows = kHead;
+  rows[3].pop_back();  // "…,備考２": 16 fields
+  rows.insert(rows.end(), {"*,町,大字A,字B, P1,宅地,宅地,123.4,,元地,住所1,山田,,,,,aa1",
+                           ",町,大字A,字B, P2,田,田,8,,元地,住所2,佐藤,,,,,aa2"});
+  fs::path edited = fixture(lines(rows));
+  auto r =
+      run({"answer 6", "edit " + edited.string(), "answer 9", "answer 1", "answer", "answer 1", "answer 9",
+           "answer 5", "answer 1", "answer 9", "answer " + test::utf8("元地"), "answer", "answer"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const std::string results = test::read_file(work("PRINTR.DAT"));
+  // Columns 0 to 15, each followed by a blank; the parcel number after a blank, the
+  // registered area of 宅地 and one below 10 with two decimals.
+  EXPECT_TRUE(contains(results,
+                       "* 町 大字A 字B  P1 宅地 宅地  123.40  元地 住所1 山田     \r\n"
+                       " 町 大字A 字B  P2 田 田  8.00  元地 住所2 佐藤     \r\n"))
+      << results;
+}
+
 }  // namespace
 }  // namespace kal

@@ -262,5 +262,39 @@ TEST(VerticalAlignmentSession, SavedWithTheJobAndReadBackWhole) {
       << test::utf8(written);
 }
 
+// The table holds change points 0 to 332, and the list's end needs the change point after
+// it: a number outside the table is asked again with the range named, and the end mark
+// on change point 332 is refused there with its reason and the length asked again.
+TEST(VerticalAlignmentSession, TheTableEdgeIsToldAtTheInput) {
+  test::TempDir home;
+  std::vector<std::string> script = {"answer 3", "answer 5", "answer 1",
+                                     // Past the table, and before it: asked again.
+                                     "answer 400", "answer -1", "answer 332", "answer", "answer 1000",
+                                     "answer 5",
+                                     // The end mark on 332, then a curve length.
+                                     "answer 9999", "answer 20",
+                                     // Change point 333 has no room: Enter, insertion, then Q.
+                                     "answer", "answer S", "answer Q"};
+  auto r = test::run_session(script, home, home.path(), {}, {30});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string& t = r.transcript;
+  EXPECT_FALSE(test::contains(t, "行でエラー")) << test::utf8(t);
+  EXPECT_EQ(count_of(t, " 変化点NO.は 0 から 332 までです"), 4u) << test::utf8(t);
+  // After each refused number the prompt shows the number in hand again.
+  EXPECT_TRUE(test::contains(t, "変化点NO. 0 ? -1")) << test::utf8(t);
+  EXPECT_TRUE(test::contains(t, "変化点NO. 0 ? 332")) << test::utf8(t);
+  EXPECT_NE(t.find(" 表の最後の変化点NO. 332 では終われません。END は変化点NO. 331 までに付けてください"),
+            std::string::npos)
+      << test::utf8(t);
+  // The length is asked again, without the refused mark as its value.
+  EXPECT_NE(t.find("曲長         VCL= 0 ? 20"), std::string::npos) << test::utf8(t);
+  const std::string written = results_file(home);
+  EXPECT_TRUE(test::contains(
+      written, "変化点NO.  332   追加距離 TD=  1000.000    標高  Z=     5.000    曲長 L=   20.000\r\n"))
+      << test::utf8(written);
+  EXPECT_EQ(count_of(written, "変化点NO."), 1u) << test::utf8(written);
+  EXPECT_EQ(count_of(t, "chord.wav"), 5u) << test::utf8(t);
+}
+
 }  // namespace
 }  // namespace kal
