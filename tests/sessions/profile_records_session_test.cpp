@@ -367,7 +367,7 @@ long frame_entities(const fs::path& drawing) {
   return std::count_if(e.begin(), e.end(), [](const test::DxfEntity& x) { return x.text(8) == "縦断枠"; });
 }
 
-// A profile job drawn to DXF, or its scales' screen passed with Enter at both scales, is
+// A profile job drawn to DXF, or its scales' or position's screen passed with Enter, is
 // no work to save: END asks only whether to end. (The screen would otherwise propose the
 // datum anew from the points: floor(100.3 x 0.2) / 0.2 - 5 in single precision, 94.9999985
 // where the file says 95.)
@@ -376,11 +376,15 @@ TEST(ProfileRecordsSession, ADrawingOrTheScalesPassedWithEnterLeaveNothingToSave
     const char* what;
     std::vector<std::string> steps;
   };
-  test::TempDir names;
   const Road roads[] = {
       {"DXF output", {}},
       // CAD, profile settings, scales, Enter at both, the settings and CAD menus left.
       {"scales passed", {"answer 9", "answer 2", "answer 2", "answer", "answer", "answer", "answer"}},
+      // The position's four prompts passed: the table's lower edge is worked out again (0 -
+      // 126 mm of rows - 5 - 8 gaps of 1 - 10 = -149 where the file says -144), a value
+      // each drawing and screen derives, no setting of the surveyor's.
+      {"position passed",
+       {"answer 9", "answer 2", "answer 3", "answer", "answer", "answer", "answer", "answer", "answer"}},
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.what);
