@@ -13,6 +13,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_file.h"
+#include "route/profile_settings.h"
 #include "route/profile_values.h"
 #include "route/route_tables.h"
 
@@ -114,19 +115,19 @@ RouteTablesImage route_tables_image(Kalvori& k) {
   };
   take(k.route.route_data, 5, last_route_slot(k.route.route_data));
   take(k.route.vertical_alignment, 0, last_vertical_slot(k.route.vertical_alignment));
-  // The profile records from the writer of the line file's tables itself, so that what is
-  // marked is what a save writes; its route and vertical lines, which carry the labels,
-  // are left to the values above.
+  // The profile records as a save writes them (the writer of the line file's tables itself
+  // says whether it writes them), but for the values a drawing works out for itself: a
+  // drawing is no change of the surveyor's. The route and vertical lines, which carry the
+  // labels, are left to the values above.
   const Sjis tables = k.pf.files.capture_output(1, [&k] { write_line_file_tables(k); });
   for (std::size_t at = 0; at < tables.size();) {
     std::size_t end = tables.find('\n', at);
     end = end == Sjis::npos ? tables.size() : end + 1;
-    if (tables[at] == '~') {
-      image.profile = true;
-      image.bytes.append(tables, at, end - at);
-    }
+    if (tables[at] == '~') image.profile = true;
     at = end;
   }
+  if (image.profile)
+    for (const Sjis& line : profile_record_lines(k, false)) image.bytes += line + "\n";
   return image;
 }
 
@@ -143,6 +144,40 @@ std::vector<Sjis> split_fields(std::string_view line) {
     out.push_back(c.field());
   } while (!c.ended_line());
   return out;
+}
+
+// The profile records a line file brought: whether it held any, which of "~1" .. "~5"
+// were taken, and the line of "~2".
+struct ProfileRecordsRead {
+  bool present = false;
+  bool taken[6] = {};
+  long second_line = 0;
+};
+
+// The profile records of a file that holds some: a record missing or skipped, and the
+// value texts of no size or width in a set-up "~2", give way to the values of the
+// settings' first use, each named; the records read are then as the file holds them, and
+// a save writes all five back.
+void complete_profile_records(Kalvori& k, const ProfileRecordsRead& read, ReadReport& report) {
+  RouteTables& r = k.route;
+  Work& w = k.work;
+  for (char record = '1'; record <= '5'; ++record) {
+    if (read.taken[record - '0']) continue;
+    set_first_profile_record(k, record);
+    report.notes.push_back(Sjis(" 縦断設定 ~") + record + " が読めないので、最初の値にしました");
+  }
+  // Records were saved only with the drawing on (or a conversion under way).
+  if (!read.taken[1]) w.profile_drawing_on = 1;
+  if (read.taken[2] && r.profile_settings_initialised != 0 &&
+      (r.profile_text_size == 0 || r.profile_text_width == 0)) {
+    const Sjis size = sjis_trim(number_to_string(r.profile_text_size));
+    const Sjis width = sjis_trim(number_to_string(r.profile_text_width));
+    if (r.profile_text_size == 0) r.profile_text_size = profile_value_default({'2', 8});
+    if (r.profile_text_width == 0) r.profile_text_width = profile_value_default({'2', 9});
+    report.bad(read.second_line,
+               "縦断設定 値文字ｻｲｽﾞ・幅が 0 なので最初の値にしました: " + size + " " + width);
+  }
+  load_profile_item_names(k);
 }
 
 // New vertices b (saved + 1 .. count) whose segment from b - 1 repeats an old segment
@@ -455,9 +490,17 @@ void write_line_file(Kalvori& k) {
   write_line_file_tables(k);
 }
 
-std::vector<Sjis> profile_record_lines(const Kalvori& k) {
+std::vector<Sjis> profile_record_lines(const Kalvori& k, bool work_values) {
   const RouteTables& r = k.route;
   std::vector<Sjis> out;
+  // A value the reader would refuse is written as the value the reader would give it, so
+  // that the file reads back without a word; only a drawing's own work values (beyond
+  // the bounds at the far ends of a sheet) can be such.
+  auto field_text = [&](ProfileField f, double v) -> Sjis {
+    if (!work_values && drawing_work_value(f)) return "";
+    if (!unset_profile_value(f, v) && unusable_profile_value(f, v)) v = profile_value_default(f);
+    return free_number(v);
+  };
   // "~1" and "~2": the fields in the order the reader takes them, each number followed by
   // a blank, the type name as it is.
   for (char record : {'1', '2'}) {
@@ -465,17 +508,18 @@ std::vector<Sjis> profile_record_lines(const Kalvori& k) {
     for (int field = 1; field <= 16; ++field) {
       if (field > 1) line += ",";
       const double* v = profile_scalar(k, {record, field});
-      line += v ? free_number(*v) : r.profile_type_name;
+      line += v ? field_text({record, field}, *v) : r.profile_type_name;
     }
     out.push_back(line);
   }
-  // "~3" .. "~5": entries 0 to 16 of the decimals, row heights and row items.
+  // "~3" .. "~5": every entry of the decimals, row heights and row items.
   const Table<std::int16_t>* rows[3] = {&r.profile_item_decimals, &r.profile_row_heights,
                                         &r.profile_row_items};
-  const char* marks[3] = {"~3", "~4", "~5"};
+  const char marks[3] = {'3', '4', '5'};
   for (int i = 0; i < 3; ++i) {
-    Sjis line = marks[i];
-    for (long j = 0; j <= 16; ++j) line += "," + free_number((*rows[i])[j]);
+    Sjis line = Sjis("~") + marks[i];
+    for (long j = 0; j <= rows[i]->bound(); ++j)
+      line += "," + field_text({marks[i], static_cast<int>(j) + 1}, (*rows[i])[j]);
     out.push_back(line);
   }
   return out;
@@ -586,6 +630,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
   bool route_ended = false;
   bool vertical_ended = false;
   long route_lines_left_out = 0;  // the rest of a route record left out
+  ProfileRecordsRead profile;
   while (!in.eof()) {
     std::string_view line = trim_blanks(in.line_view());
     long at = in.line_number();
@@ -688,19 +733,33 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       // relink) passes over them and leaves the job's as they are.
       if (!relink) continue;
       const char record = line[1];
+      const int slot = record - '0';
+      profile.present = true;
       std::vector<Sjis> f = split_fields(line);
-      const int want = record <= '2' ? 16 : 17;
+      // "~1" and "~2" hold 16 fields; the row records every entry of their tables, at
+      // least the first 17 (all a file of an earlier build holds).
+      const Table<std::int16_t>& table = record == '3'   ? t.profile_item_decimals
+                                         : record == '4' ? t.profile_row_heights
+                                                         : t.profile_row_items;
+      const int want =
+          record <= '2'
+              ? 16
+              : static_cast<int>(std::clamp<long>(static_cast<long>(f.size()) - 1, 17, table.bound() + 1));
       bool ok = f.size() >= static_cast<std::size_t>(want) + 1;
       std::vector<double> v(static_cast<std::size_t>(want) + 1, 0);
       for (int i = 1; ok && i <= want; ++i) {
         if (record == '1' && i == 9) continue;  // the type name is text
-        if (!spells_number(f[i])) ok = false;
-        else v[i] = full_value_or_infinite(f[i]);
+        // A number of any exponent letter; one beyond what a double holds is infinite,
+        // and named below.
+        const std::string_view number = sjis_trim_view(f[i]);
+        if (number.empty() || number_end(number, 0) != number.size()) ok = false;
+        else v[i] = full_value_or_infinite(number);
       }
       if (!ok) {
         report.bad(at, "読めない縦断設定を飛ばしました");
         continue;
       }
+      profile.taken[slot] = true;
       // Each value held to what its prompt takes: one outside is named and gives way to
       // the field's default.
       for (int i = 1; i <= want; ++i) {
@@ -727,18 +786,19 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
             report.bad(
                 at, "縦断設定 ﾀｲﾌﾟ名は 10 バイトまでです。" + r.profile_type_name + " にしました: " + f[9]);
         }
+        if (record == '2') profile.second_line = at;
       } else {
         Table<std::int16_t>& row = record == '3'   ? t.profile_item_decimals
                                    : record == '4' ? t.profile_row_heights
                                                    : t.profile_row_items;
-        for (long j = 0; j <= 16; ++j) row[j] = store_int16(v[j + 1]);
-        if (record == '5') load_profile_item_names(k);
+        for (long j = 0; j < want; ++j) row[j] = store_int16(v[j + 1]);
       }
     } else if (relink || (mark != '*' && mark != '\'')) {
       report.bad(at, "知らない記録を飛ばしました");
     }
   }
   if (!n.end_line) report.cut_short(last_line);
+  if (profile.present) complete_profile_records(k, profile, report);
   return n;
 }
 

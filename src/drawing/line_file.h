@@ -20,8 +20,9 @@ void write_line_file(Kalvori& k);
 void write_line_file_tables(Kalvori& k);
 
 // The profile-drawing settings as a save writes them: the records "~1" to "~5", one line
-// each without its line end.
-std::vector<Sjis> profile_record_lines(const Kalvori& k);
+// each without its line end. Without `work_values` the fields a drawing works out for
+// itself are left empty.
+std::vector<Sjis> profile_record_lines(const Kalvori& k, bool work_values = true);
 
 // Reads the job's ".SEN" (line_file_loaded 1), or sets line_file_loaded 0 when there is
 // none. Damaged records are skipped and reported; the rest is kept.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "console/prompt.h"
 #include "drawing/cad_menu.h"
@@ -28,34 +29,45 @@ void figure_head(Kalvori& k, const char* kind) {
   dxf_line(k, w.dxf_linetype_name);
 }
 
-// Later copies of drawn segments on the traverse and area layers (the same two names,
-// either way round, on the same layer) become pen-up vertices. A segment is a later copy
-// when an earlier segment from `first` on with its layer and names is still drawn, so
-// one pass that remembers the drawn segments finds them all.
-void cancel_duplicate_segments(Kalvori& k) {
+// Later copies of drawn lines on the traverse and area layers are left out of the
+// drawing: the same line (the same two names, either way round for a straight segment,
+// with the same line type and arc text) on the same layer as an earlier one still drawn.
+// The job's lines stay as they are. True for each vertex left out, from `first` on; one
+// pass that remembers the lines drawn finds them all.
+std::vector<bool> duplicate_segments(const Kalvori& k) {
   const Work& w = k.work;
-  LineStore& l = k.lines;
+  const LineStore& l = k.lines;
   const double count = l.line_vertex_count;
   const double first = w.plot_result_text == 1 ? 1 : w.start_vertex_count;
+  std::vector<bool> left_out(static_cast<std::size_t>(std::max(count, 0.0)) + 1, false);
   std::unordered_set<std::string> drawn;
   std::string key;
   for (double v = first; v <= count; v += 1) {
     const double layer = l.line_vertex_layer.at(v);
     if (layer != 6 && layer != 8) continue;
     const Sjis &n0 = l.line_vertex_name.at(v - 1), &n1 = l.line_vertex_name.at(v);
-    const bool ordered = n0 <= n1;
+    const Sjis& arc = l.line_vertex_arc.at(v);
+    // An arc drawn the other way round is another arc.
+    const bool ordered = !arc.empty() || n0 <= n1;
     const Sjis &low = ordered ? n0 : n1, &high = ordered ? n1 : n0;
+    const std::int16_t type = l.line_vertex_type.at(v);
     key.assign(1, layer == 6 ? '6' : '8');
+    key += std::to_string(type);
+    key += ':';
     key += std::to_string(low.size());
+    key += ':';
+    key += std::to_string(high.size());
     key += ':';
     key += low;
     key += high;
+    key += arc;
     if (drawn.count(key) != 0) {
-      l.line_vertex_type.at(v) = 9;
-    } else if (l.line_vertex_type.at(v) != 9) {
+      left_out[static_cast<std::size_t>(v)] = true;
+    } else if (type != 9) {
       drawn.insert(key);
     }
   }
+  return left_out;
 }
 
 // Whether point p was plotted with a circle mark.
@@ -189,7 +201,7 @@ void write_dxf_connection_lines(Kalvori& k) {
   Work& w = k.work;
   const LineStore& l = k.lines;
   if (w.plot_lines_mode != 1) return;
-  cancel_duplicate_segments(k);
+  const std::vector<bool> left_out = duplicate_segments(k);
   double first = 1;
   if (l.line_vertex_count > w.start_vertex_count && w.start_vertex_count > 0) {
     k.pf.print("背景の線も描画しますか[Y,N]Y");
@@ -198,7 +210,9 @@ void write_dxf_connection_lines(Kalvori& k) {
     if (w.input_text == "N") first = w.start_vertex_count + 1;
   }
   for (w.point_index = first; w.point_index <= l.line_vertex_count; w.point_index += 1) {
-    w.dxf_line_type = l.line_vertex_type.at(w.point_index);
+    // A line left out is drawn as a pen-up vertex.
+    w.dxf_line_type =
+        left_out.at(static_cast<std::size_t>(w.point_index)) ? 9 : l.line_vertex_type.at(w.point_index);
     w.vertex_layer = l.line_vertex_layer.at(w.point_index);
     set_dxf_linetype_name(k);
     const Sjis& arc = l.line_vertex_arc.at(w.point_index);

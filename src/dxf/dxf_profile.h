@@ -16,8 +16,6 @@ void write_dxf_route(Kalvori& k);
 // Sheet x of a chainage and sheet y of a height.
 double profile_x(const Kalvori& k, double chainage);
 double profile_y(const Kalvori& k, double height);
-// Whether every row of the item table shows an item that has a name (codes 0 to 27).
-bool profile_rows_valid(const Kalvori& k);
 
 // Entity writers. Lines: (sheet_u2, sheet_v2) to (contour_level, work_o) on "縦断枠" or
 // "計画線"; the vertical line at cur_x from cur_y to work_o on "縦断線". Texts at

@@ -10,6 +10,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "route/profile_settings.h"
+#include "route/profile_values.h"
 #include "route/vertical_alignment.h"
 
 namespace kal {
@@ -271,7 +272,7 @@ void curve_row(Kalvori& k, double row) {
     d.curve_row_chainage = c;
   }
   const double mid_y = r.profile_setting_b, sx = r.profile_setting_d;
-  const double low = mid_y - r.profile_row_heights.at(row) / 2;
+  const double low = mid_y - r.profile_row_heights.at(row) / 2.0;
   const double s = r.profile_text_size;
   const Sjis& name = p.point_names.at(i);
   auto end_point = [&](double x, double y) {
@@ -540,15 +541,6 @@ void station_flags(Kalvori& k) {
 
 }  // namespace
 
-bool profile_rows_valid(const Kalvori& k) {
-  const RouteTables& r = k.route;
-  for (double row = 0; row <= r.profile_last_row; row += 1) {
-    const double item = r.profile_row_items.at(row);
-    if (item < 0 || item > kHighestItem || r.profile_item_names.at(item).empty()) return false;
-  }
-  return true;
-}
-
 void write_profile_frame(Kalvori& k) {
   const RouteTables& r = k.route;
   const double dl = r.profile_dl_sheet_pos;
@@ -579,14 +571,36 @@ void write_profile_frame(Kalvori& k) {
   station_flags(k);
 }
 
-void write_dxf_route(Kalvori& k) {
-  // Rows whose item has no name, a text of no size or width or a sheet of no scale cannot
-  // be drawn; the drawing is left out whole rather than broken off half-way.
+namespace {
+
+// What keeps the profile from being drawn, named with its value; nothing when it can be.
+Sjis profile_drawing_fault(const Kalvori& k) {
   const RouteTables& r = k.route;
   const Work& w = k.work;
-  if (!profile_rows_valid(k) || !(r.profile_text_size > 0) || !(r.profile_text_width > 0) ||
-      w.drawing_scale == 0 || w.view_axis_ratio == 0) {
-    k.pf.print(nl, " データミス", nl);
+  auto named = [](const Sjis& name, double v) {
+    return " 縦断設定 " + name + " " + sjis_trim(number_to_string(v));
+  };
+  for (double row = 0; row <= r.profile_last_row; row += 1) {
+    const double item = r.profile_row_items.at(row);
+    if (item < 0 || item > kHighestItem || r.profile_item_names.at(item).empty())
+      return named(profile_value_name({'5', static_cast<int>(row) + 1}), item);
+  }
+  if (!(r.profile_text_size > 0)) return named(profile_value_name({'2', 8}), r.profile_text_size);
+  if (!(r.profile_text_width > 0)) return named(profile_value_name({'2', 9}), r.profile_text_width * 100);
+  if (w.drawing_scale == 0) return named("縮尺", w.drawing_scale);
+  if (w.view_axis_ratio == 0) return named(profile_value_name({'1', 12}), w.view_axis_ratio);
+  return {};
+}
+
+}  // namespace
+
+void write_dxf_route(Kalvori& k) {
+  // Rows whose item has no name, a text of no size or width or a sheet of no scale cannot
+  // be drawn; the drawing is left out whole rather than broken off half-way, and what
+  // keeps it from being drawn is named.
+  const Sjis why = profile_drawing_fault(k);
+  if (!why.empty()) {
+    k.pf.print(nl, " データミス", nl, why, nl);
     return;
   }
   ask_text_mode(k);

@@ -3,6 +3,7 @@
 // grade line with its vertical curves, and per curve a dimension line with its length and
 // radius and the ordinates at its auxiliary points.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -51,6 +52,22 @@ constexpr double kMostCurveChords = 2000;
 // The ordinates of one curve that a coarser walk visits on its way lie no further from the
 // BVC than this many metres or intervals; those past it are left out, and said to be.
 constexpr double kMostCurveOrdinates = 10000;
+constexpr double kMostCurveSearch = 100 * kMostCurveOrdinates;
+// The last bits of a chainage worked out from a number of intervals.
+constexpr double kChainageNoise = 1e-6;
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+
+// A value held in single precision (a short typed answer) is taken as the decimal it was
+// typed as, the shortest that single precision gives back; any other value as it is.
+double typed_decimal(double v) {
+  const float f = static_cast<float>(v);
+  if (!std::isfinite(v) || static_cast<double>(f) != v) return v;
+  char text[32];
+  const auto done = std::to_chars(text, text + sizeof text, f);
+  double out = v;
+  std::from_chars(text, done.ptr, out);
+  return out;
+}
 
 double curve_walk_step(double bvc, double evc, double vcl) {
   const double far = std::max(std::fabs(bvc), std::fabs(evc)) * std::numeric_limits<double>::epsilon();
@@ -171,8 +188,12 @@ void vertical_curve(Kalvori& k, const ChangePoint& at) {
   value_text(k, centred_x(middle, vcl_text), dim - 3, 0, vcl_text);
   const double radius = std::floor(std::fabs(divide(at.vcl, g2 - g1 + f32(1e-12f))) + 0.5);
   value_text(k, w.cur_x, dim - 6, 0, "VCR=" + number_to_string(radius));
-  const double a = r.profile_aux_interval != 0 ? r.profile_aux_interval : at.vcl / 2;
-  k.route.profile_setting_g = a;
+  const double held = r.profile_aux_interval != 0 ? r.profile_aux_interval : at.vcl / 2;
+  k.route.profile_setting_g = held;
+  // The interval as it was typed: a short answer is held in single precision (0.2 as
+  // 0.200000003), which would put every multiple of it just short of a whole number of
+  // intervals.
+  const double a = typed_decimal(held);
   const double span = std::fabs(a);
   // The ordinates are sought no further than `reach` metres from the BVC, and when that
   // falls short of the EVC, those past `sought_to` are left out (below).
@@ -186,8 +207,14 @@ void vertical_curve(Kalvori& k, const ChangePoint& at) {
     // auxiliary point is the BVC.
     if (std::isinf(a)) return here == bvc;
     const double q = a == 0 ? 0 : divide(here - bvc, a);
-    const double past = q - std::floor(q);
-    return round_height(k, past) == 0 && (past == 0 || past * span <= 0.5 + 1e-9) && here - bvc <= reach;
+    // A quotient a hair below a whole number (the last bits of the division: the point a
+    // micrometre or less before) is that whole number.
+    double whole = std::floor(q);
+    const double noise = std::max(kChainageNoise, std::fabs(here - bvc) * 4 * kEpsilon);
+    if ((whole + 1 - q) * span <= noise) whole += 1;
+    const double past = q - whole;
+    return round_height(k, std::max(past, 0.0)) == 0 && (past <= 0 || past * span <= 0.5 + 1e-9) &&
+           here - bvc <= reach;
   };
   auto walk_point = [&](double here) {
     grade_to(k, here);
@@ -217,28 +244,32 @@ void vertical_curve(Kalvori& k, const ChangePoint& at) {
   if (coarse) {
     // The whole metres a walk by metres would mark, sought among every metre of the curve
     // or, for an interval of 2 m or more, beside each interval's end, whichever are fewer;
-    // at most kMostCurveOrdinates of them, so the work goes with the ordinates drawn.
+    // at most kMostCurveOrdinates of them past the BVC, and no more than kMostCurveSearch
+    // metres or intervals sought, so the work goes with the ordinates drawn.
+    double found = 0;
     auto visit = [&](double metres) {
-      if (metres < 1 || metres > at.vcl || std::fmod(metres, step) == 0) return;
+      if (metres < 1 || metres > at.vcl || !auxiliary(bvc + metres)) return;
+      ++found;
+      if (std::fmod(metres, step) == 0) return;
       if ((td_due && metres == at.vcl / 2) || (evc_due && metres == at.vcl)) return;
-      if (auxiliary(bvc + metres)) on_the_way.push_back(bvc + metres);
+      on_the_way.push_back(bvc + metres);
     };
     if (span < 2) {
       const double metres = std::floor(at.vcl);
-      const double last = std::min(metres, kMostCurveOrdinates);
-      if (last < metres) reach = sought_to = last;
-      for (double m = 1; m <= last; m += 1) visit(m);
+      double m = 1;
+      for (; m <= metres && found < kMostCurveOrdinates && m <= kMostCurveSearch; m += 1) visit(m);
+      if (m <= metres) reach = sought_to = m - 1;
     } else {
       const double intervals = std::floor(at.vcl / span);
-      const double last = std::min(intervals, kMostCurveOrdinates);
-      if (last < intervals) {
-        sought_to = last * span;
-        reach = sought_to + 0.5;
-      }
-      for (double j = 1; j <= last; j += 1) {
+      double j = 1;
+      for (; j <= intervals && found < kMostCurveOrdinates && j <= kMostCurveSearch; j += 1) {
         const double metres = std::floor(j * span);
         visit(metres);
         visit(metres + 1);
+      }
+      if (j <= intervals) {
+        sought_to = (j - 1) * span;
+        reach = sought_to + 0.5;
       }
     }
   }

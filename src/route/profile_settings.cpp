@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "console/prompt.h"
 #include "console/view.h"
@@ -153,6 +154,42 @@ void set_up_first_profile_settings(Kalvori& k) {
   r.profile_flag_numbers = 1;
 }
 
+void set_first_profile_record(Kalvori& k, char record) {
+  RouteTables& r = k.route;
+  const RouteTables kept = r;
+  std::vector<double> kept_scalars;
+  auto scalars = [&](auto&& each) {
+    for (char rec : {'1', '2'})
+      for (int field = 1; field <= 16; ++field)
+        if (double* v = profile_scalar(k, {rec, field})) each(ProfileField{rec, field}, *v);
+  };
+  scalars([&](ProfileField, double& v) { kept_scalars.push_back(v); });
+  // The first use from the start values.
+  scalars([&](ProfileField f, double& v) { v = profile_value_default(f); });
+  r.profile_type_name.clear();
+  for (Table<std::int16_t>* t : {&r.profile_item_decimals, &r.profile_row_heights, &r.profile_row_items})
+    for (std::int16_t& e : t->raw()) e = 0;
+  r.profile_settings_initialised = 0;
+  set_up_first_profile_settings(k);
+  std::vector<double> first;
+  scalars([&](ProfileField, double& v) { first.push_back(v); });
+  const RouteTables first_tables = r;
+  // Everything back, then the record's own fields from the first use.
+  r = kept;
+  std::size_t i = 0;
+  scalars([&](ProfileField f, double& v) {
+    v = f.record == record ? first[i] : kept_scalars[i];
+    ++i;
+  });
+  if (record == '1') {
+    r.profile_type_name = first_tables.profile_type_name;
+    compute_profile_table_bottom(k);
+  }
+  if (record == '3') r.profile_item_decimals = first_tables.profile_item_decimals;
+  if (record == '4') r.profile_row_heights = first_tables.profile_row_heights;
+  if (record == '5') r.profile_row_items = first_tables.profile_row_items;
+}
+
 [[noreturn]] void profile_drawing_settings(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -253,9 +290,16 @@ void profile_scale_settings(Kalvori& k) {
   const double old_v = v, old_h = h;
   pf.print(nl);
   ask_profile_scale(k, " 縮尺 縦 [20,50,100,200,400,500,1000,2000]=", 313, v);
+  const bool vertical_typed = !w.input_text.empty();
   // The horizontal scale proposed from the new vertical one and the ratio in force.
   if (w.view_axis_ratio != 0) h = float_floor(v / w.view_axis_ratio * 1000 + 0.5) / 1000;
   ask_profile_scale(k, " 縮尺 横 [20,50,100,200,400,500,1000,2000]=", 341, h);
+  if (!vertical_typed && w.input_text.empty()) {
+    // The screen passed with Enter changes nothing: the scales, the position typed or
+    // proposed before and the view stay as they were.
+    h = old_h;
+    return;
+  }
   const double ratio = h == 0 ? 0 : float_floor(v / h * 1000 + 0.5) / 1000;
   if (ratio == 0 || !(std::fabs(ratio) <= kLargestAxisRatio)) {
     // Every drawing divides by the ratio: such scales are not taken.

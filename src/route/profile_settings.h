@@ -16,6 +16,10 @@ namespace kal {
 // position proposed from the profile points, the margins, spacings and texts; the flag
 // then 1. Settings used before are left as they are.
 void set_up_first_profile_settings(Kalvori& k);
+// The fields of one profile record ('1' .. '5', as the line file holds them) set to the
+// values the settings' first use gives them (those it leaves, to their start values); the
+// other settings stay as they are.
+void set_first_profile_record(Kalvori& k, char record);
 // "   縦断描画  ON OFF   ﾀｲﾌﾟ=..." with the vertical exaggeration at column 36.
 void show_profile_status(Kalvori& k);
 // Menu item 2: vertical and horizontal scale, the axis ratio V / H, then the position

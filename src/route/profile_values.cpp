@@ -124,6 +124,11 @@ Sjis profile_value_name(ProfileField f) {
 
 double profile_value_default(ProfileField f) { return field_of(f).fallback; }
 
+bool drawing_work_value(ProfileField f) {
+  if (f.record == '1') return f.field == 2 || f.field == 3 || f.field == 4 || (f.field >= 6 && f.field <= 8);
+  return f.record == '2' && (f.field == 11 || f.field == 14);
+}
+
 bool unset_profile_value(ProfileField f, double v) {
   const Kind kind = field_of(f).kind;
   return v == 0 && (kind == Kind::TextSize || kind == Kind::TextWidth);

@@ -46,6 +46,10 @@ struct ProfileField {
 // The scalar a field of "~1" or "~2" is read into (null for the type name, field 9).
 double* profile_scalar(Kalvori& k, ProfileField f);
 const double* profile_scalar(const Kalvori& k, ProfileField f);
+// Whether the field holds a value that each drawing works out for itself (the sheet
+// positions of the datum line and the curve row, the scale's step, the table's lower
+// edge, the last change point and the interval of the curve's ordinates).
+bool drawing_work_value(ProfileField f);
 // Why `v` cannot stand in the field, naming the field and what it holds, as its prompt
 // and the line file's reader both refuse it; nothing when it can. A value that is no
 // finite number never can.

@@ -385,6 +385,34 @@ TEST(LineFile, ProfileSettingsRoundTrip) {
   EXPECT_EQ(a.k.route.profile_row_items.raw(), before.profile_row_items.raw());
 }
 
+// The values a drawing works out for itself at the far ends of what a sheet holds (a datum
+// of 1E150 at 1:0.1 puts the datum line 1E154 mm up the sheet) are saved as the values the
+// reader gives them, so the file reads back without a word; every other field as it is.
+TEST(LineFile, NoValueIsSavedThatTheReaderRefuses) {
+  JobProgram p;
+  RouteTables& r = p.k.route;
+  p.k.work.profile_drawing_on = 1;
+  r.profile_settings_initialised = 1;
+  r.profile_datum_level = 1e150;
+  r.profile_dl_sheet_pos = (1e150 - 0) / 0.1 * 1000;
+  r.profile_table_bottom = r.profile_dl_sheet_pos - 150;
+  r.profile_setting_b = r.profile_dl_sheet_pos - 80;
+  r.profile_text_size = 2.5;
+  r.profile_text_width = 0.7;
+  const std::string rsn = p.home.str() + "p.RSN";
+  p.pf.files.open(rsn, FileMode::Output, 1);
+  write_line_file_tables(p.k);
+  const std::string text = test::read_file(rsn);
+  JobProgram q;
+  ReadReport report;
+  read_line_records(q.k, text, true, report);
+  EXPECT_TRUE(report.notes.empty()) << (report.notes.empty() ? "" : report.notes[0]) << "\n" << text;
+  EXPECT_EQ(q.k.route.profile_datum_level, 1e150);
+  EXPECT_EQ(q.k.route.profile_dl_sheet_pos, 0);
+  EXPECT_EQ(q.k.route.profile_table_bottom, 0);
+  EXPECT_EQ(q.k.route.profile_setting_b, 0);
+}
+
 // Each profile field at the edges of what its prompt takes: the edge itself read as it
 // is, a step past it named with its line and the field's start value kept.
 TEST(LineFile, ProfileValuesAreHeldToWhatTheirPromptsTake) {
@@ -470,6 +498,14 @@ TEST(LineFile, ProfileValuesAreHeldToWhatTheirPromptsTake) {
       {items, "27", true, first_item, 0},
       {items, "28", false, first_item, 0},
   };
+  // The file holds the five records: the one with the field at its edge, the other four
+  // as the first use gives them.
+  const char* ordinary[5] = {
+      "~1, 95 , 0 , 0 ,-144 , 0 , 0 , 0 , 0 ,道路, 1000 , 1000 , 1 , 1 , 20 , 20 , 8 \r\n",
+      "~2, 1 , 0 , 245.6 , 0 , 5 , 1 , 2 , 2.4 , .7 , 120 , 0 , 60 , 0 , 0 , 0 , 1 \r\n",
+      "~3, 3 , 3 , 2 , 2 , 2 , 3 , 3 , 3 , 3 , 3 , 2 , 3 , 3 , 3 , 3 , 3 , 3 \r\n",
+      "~4, 15 , 12 , 12 , 15 , 15 , 15 , 12 , 15 , 15 , 15 , 15 , 15 , 15 , 15 , 15 , 15 , 15 \r\n",
+      "~5, 14 , 13 , 12 , 11 , 4 , 3 , 2 , 1 , 10 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 \r\n"};
   for (const Edge& e : edges) {
     std::string record = e.record;
     record.replace(record.find('@'), 1, e.value);
@@ -478,13 +514,15 @@ TEST(LineFile, ProfileValuesAreHeldToWhatTheirPromptsTake) {
     p.k.work.view_axis_ratio = 1;
     p.k.work.profile_vertical_scale = 1000;
     ReadReport report;
-    read_line_records(p.k, "*1\r\n" + record + "\x03\r\n", true, report);
+    std::string text = "*1\r\n";
+    for (const char* o : ordinary) text += o[1] == record[1] ? record : std::string(o);
+    read_line_records(p.k, text + "\x03\r\n", true, report);
     if (e.taken) {
       EXPECT_TRUE(report.notes.empty()) << (report.notes.empty() ? "" : report.notes[0]);
       EXPECT_EQ(e.read(p.k), full_value(e.value));
     } else {
       ASSERT_EQ(report.notes.size(), 1u);
-      const std::string where = " 2行目: 縦断設定 ";
+      const std::string where = " " + std::to_string(record[1] - '0' + 1) + "行目: 縦断設定 ";
       EXPECT_EQ(report.notes[0].substr(0, where.size()), where);
       EXPECT_TRUE(report.notes[0].ends_with(std::string(" にしました: ") + e.value)) << report.notes[0];
       EXPECT_EQ(e.read(p.k), e.instead);
@@ -495,9 +533,11 @@ TEST(LineFile, ProfileValuesAreHeldToWhatTheirPromptsTake) {
   {
     JobProgram p;
     ReadReport report;
-    read_line_records(
-        p.k, "*1\r\n~2, 0 , 0 , 245.6 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 \r\n\x03\r\n", true,
-        report);
+    read_line_records(p.k,
+                      std::string("*1\r\n") + ordinary[0] +
+                          "~2, 0 , 0 , 245.6 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 , 0 \r\n" +
+                          ordinary[2] + ordinary[3] + ordinary[4] + "\x03\r\n",
+                      true, report);
     EXPECT_TRUE(report.notes.empty());
     EXPECT_EQ(p.k.route.profile_text_size, 0);
     EXPECT_EQ(p.k.route.profile_text_width, 0);
@@ -512,7 +552,8 @@ TEST(LineFile, ProfileValuesAreHeldToWhatTheirPromptsTake) {
     ReadReport report;
     read_line_records(p.k,
                       std::string("~1, 95 , 0 , 0 ,-144 , 0 , 0 , 0 , 0 ,") + name +
-                          ", 1000 , 1000 , 1 , 1 , 20 , 20 , 8 \r\n\x03\r\n",
+                          ", 1000 , 1000 , 1 , 1 , 20 , 20 , 8 \r\n" + ordinary[1] + ordinary[2] +
+                          ordinary[3] + ordinary[4] + "\x03\r\n",
                       true, report);
     ASSERT_EQ(report.notes.size(), 1u);
     EXPECT_EQ(p.k.route.profile_type_name, cut);

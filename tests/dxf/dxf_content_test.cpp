@@ -275,13 +275,16 @@ TEST(DxfContent, LaterCopiesOfTraverseAndAreaSegmentsAreDropped) {
   auto e = l.write();
   EXPECT_EQ(on_layer(e, "6", "LINE").size(), 1u);
   EXPECT_EQ(on_layer(e, "5", "LINE").size(), 2u);
-  EXPECT_EQ(l.k.lines.line_vertex_type[3], 9);
+  // The copy is left out of the drawing only: the job keeps it as it was.
+  EXPECT_EQ(l.k.lines.line_vertex_type[3], 0);
 }
 
 TEST(DxfContent, DuplicateSegmentsOfAMixedStoreAsThePairwiseRuleGivesThem) {
   // 400 vertices among four points on the layers 5, 6 and 8, some pen-up, against the
-  // rule checked pair by pair: vertex b becomes pen-up when an earlier vertex a on its
-  // layer, still drawn when its turn came, joins the same two names either way round.
+  // rule checked pair by pair: vertex b is left out of the drawing when an earlier vertex
+  // a on its layer with its line type, drawn when its turn came, joins the same two names
+  // either way round. The drawing holds a LINE for each drawn vertex left in, with the
+  // name of its line type, in vertex order; the job's lines stay as they were.
   Lines l;
   const char* const names[] = {"A", "B", "C", "D"};
   for (int i = 0; i < 4; ++i) l.set_point(i + 1, names[i], 0, 10 * i, 0, "90");
@@ -297,27 +300,44 @@ TEST(DxfContent, DuplicateSegmentsOfAMixedStoreAsThePairwiseRuleGivesThem) {
     l.add_vertex(point + 1, names[point], next(4) == 0 ? 9 : static_cast<int>(next(9)), layers[next(3)]);
   }
   const LineStore& s = l.k.lines;
-  std::vector<int> type(401), layer(401);
+  std::vector<int> type(401), layer(401), point(401);
   std::vector<std::string> name(401);
   for (int v = 0; v <= 400; ++v) {
     type[v] = s.line_vertex_type[v];
     layer[v] = s.line_vertex_layer[v];
+    point[v] = s.line_vertex_point[v];
     name[v] = s.line_vertex_name[v];
   }
+  std::vector<bool> left_out(401, false);
   for (int a = 1; a <= 399; ++a) {
-    if ((layer[a] != 6 && layer[a] != 8) || type[a] == 9) continue;
+    if ((layer[a] != 6 && layer[a] != 8) || type[a] == 9 || left_out[a]) continue;
     for (int b = a + 1; b <= 400; ++b)
-      if (layer[b] == layer[a] && ((name[a - 1] == name[b - 1] && name[a] == name[b]) ||
-                                   (name[a] == name[b - 1] && name[a - 1] == name[b])))
-        type[b] = 9;
+      if (layer[b] == layer[a] && type[b] == type[a] &&
+          ((name[a - 1] == name[b - 1] && name[a] == name[b]) ||
+           (name[a] == name[b - 1] && name[a - 1] == name[b])))
+        left_out[b] = true;
   }
-  l.write();
-  int cancelled = 0;
+  const char* const type_names[] = {"CONTINUOUS", "DOT",    "HIDDEN2", "HIDDEN",  "HIDDENX2",
+                                    "DASHDOT",    "CENTER", "DIVIDE",  "DIVIDEX2"};
+  std::vector<std::string> expected;
+  int dropped = 0;
   for (int v = 1; v <= 400; ++v) {
-    EXPECT_EQ(s.line_vertex_type[v], type[v]) << v;
-    cancelled += type[v] == 9;
+    if (type[v] == 9) continue;
+    if (left_out[v]) {
+      ++dropped;
+      continue;
+    }
+    expected.push_back(std::to_string(layer[v]) + " " + type_names[type[v]]);
   }
-  EXPECT_GT(cancelled, 100);
+  std::vector<std::string> drawn;
+  for (const DxfEntity& x : l.write())
+    if (x.type == "LINE") drawn.push_back(x.text(8) + " " + x.text(6));
+  EXPECT_EQ(drawn, expected);
+  EXPECT_GT(dropped, 20);
+  for (int v = 0; v <= 400; ++v) {
+    EXPECT_EQ(s.line_vertex_type[v], type[v]) << v;
+    EXPECT_EQ(s.line_vertex_point[v], point[v]) << v;
+  }
 }
 
 TEST(DxfContent, ParcelLabelsWithTheirMarkedFields) {

@@ -275,7 +275,10 @@ TEST(DxfFile, WholeJobDrawingsKeepTheirBytes) {
     std::size_t bytes;
     std::uint64_t digest;
   };
-  const Case cases[] = {{1000, 1511086, 4119989624554012916ull}, {9999, 14550646, 3444520401165186731ull}};
+  // (The 1000-point job holds two segments on layer 8 that repeat an earlier one with
+  // another line type, 577-277 and 727-127: each is drawn, a LINE with its distance and
+  // bearing texts.)
+  const Case cases[] = {{1000, 1511710, 398744784614784350ull}, {9999, 14550646, 3444520401165186731ull}};
   for (const Case& c : cases) {
     DxfProgram p;
     Work& w = p.k.work;

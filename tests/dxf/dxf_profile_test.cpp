@@ -206,6 +206,22 @@ TEST(DxfProfile, CurveLabelsOfTheKeyPoints) {
   EXPECT_NEAR(cl2->number(41), 0.56, 1e-6);
 }
 
+TEST(DxfProfile, CurveLabelsStandOnTheTrueLowerEdgeOfAnOddRow) {
+  // The curve row 15 mm high (the default height): row 4 runs from 50 - (5 + 11 + 16 + 11
+  // + 11) = -4 down to -19, its middle at -11.5. "CL=" stands 2 mm above the lower edge,
+  // at -17, and the "IP.1" label three text heights (2 mm) above it, at -11.
+  ProfilePlot p;
+  p.k.route.profile_row_heights[4] = 15;
+  const std::vector<DxfEntity> e = p.plot();
+  EXPECT_TRUE(has_line(e, "計画線", 50, -11.5, 50, -5));  // BC.1 steps up 6.5 mm
+  const DxfEntity* cl = text_of(e, "縦断値", "CL=50.00");
+  const DxfEntity* ip = text_of(e, "縦断値", "IP.1");
+  ASSERT_NE(cl, nullptr);
+  ASSERT_NE(ip, nullptr);
+  EXPECT_NEAR(cl->number(20), -17, 1e-6);
+  EXPECT_NEAR(ip->number(20), -11, 1e-6);
+}
+
 TEST(DxfProfile, GradeLineVerticalCurveAndRows) {
   ProfilePlot p;
   const std::vector<DxfEntity> e = p.plot();
@@ -315,6 +331,17 @@ TEST(DxfProfile, EveryAuxiliaryPointAWalkByMetresMarksKeepsItsOrdinateOnACoarseW
       {3000, 4001, 1e6, 1e6},  // and so on a coarse walk
       // Heights to 2 decimals: 1 m past TD is 0.0033 intervals of 300 m, no ordinate.
       {1000, 600, 0, 300, 100},
+      // Fine intervals as a short answer holds them (single precision): every whole metre
+      // that is a whole number of intervals from the BVC, 101 ordinates on 100 m at 0.2.
+      {1000, 100, f32(0.1f), 1},
+      {1000, 100, f32(0.2f), 1},
+      {1000, 100, f32(0.3f), 3},
+      {1000, 100, f32(0.4f), 2},
+      {1000, 100, f32(1.1f), 11},
+      {1000, 100, f32(0.001f), 1},
+      // A 30 km curve at 1.25 m: an ordinate every 5 m, all 6001 (fewer than the most one
+      // curve takes) on a walk of 20 m.
+      {20000, 30000, 1.25, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "VCL " << c.vcl << " a " << c.interval);
@@ -547,11 +574,16 @@ TEST(DxfProfile, RowsWithoutANamedItemDrawNoProfile) {
   const std::vector<DxfEntity> e = p.plot();
   for (const char* layer : {"縦断枠", "縦断値", "縦断線", "計画線"}) EXPECT_TRUE(on_layer(e, layer).empty());
   EXPECT_NE(test::sjis(p.backend.transcript()).find(" データミス"), std::string::npos);
+  // The row that keeps it from being drawn is named with its item.
+  EXPECT_NE(test::sjis(p.backend.transcript()).find(" 縦断設定 項目(4 行目) 28"), std::string::npos)
+      << p.backend.transcript();
   // A value text of width 0 (typed as 0 %) likewise.
   ProfilePlot q(std::vector<std::string>{});
   q.k.route.profile_text_width = 0;
   const std::vector<DxfEntity> e2 = q.plot();
   for (const char* layer : {"縦断枠", "縦断値", "縦断線", "計画線"}) EXPECT_TRUE(on_layer(e2, layer).empty());
+  EXPECT_NE(test::sjis(q.backend.transcript()).find(" 縦断設定 値文字幅％ 0"), std::string::npos)
+      << q.backend.transcript();
 }
 
 }  // namespace

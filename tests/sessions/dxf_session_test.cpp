@@ -695,5 +695,65 @@ TEST(DxfSession, ADrawingTheExitCannotWriteIsReportedOnce) {
   }
 }
 
+// On the area layer 6, A-B four times: straight and solid, an arc of radius 5 m (the
+// smaller one), dashed, and straight and solid again (a twin of the first). The drawing
+// holds the first straight, the arc and the dashed line, each once: at 1:500 from the
+// origin A lies at (0, 0) mm and B at (8, 6), the arc's radius is 10 mm. The job's lines
+// are the export's to read, not to change: END after the export asks nothing more than
+// it does for any job, and a save writes all four lines as the job held them.
+TEST(DxfSession, AnExportDrawsEachDistinctLineOnceAndLeavesTheJobsLines) {
+  const std::string lines =
+      "'    1=A                9  6 \r\n'    2=B                0  6 \r\n"
+      "'    1=A                9  6 \r\n'    2=B                0  6 5 0\r\n"
+      "'    1=A                9  6 \r\n'    2=B                2  6 \r\n"
+      "'    1=A                9  6 \r\n'    2=B                0  6 \r\n";
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN", kJob);
+  test::write_file(home.path() / "job.SEN", lines + "\x03\r\n");
+  // The CAD program at 1:500 from the origin, its DXF output left at once (the default
+  // plot), END refused at its question, the job saved as out.PRN, END.
+  std::vector<std::string> script = {"answer 9",
+                                     "answer 4",
+                                     "answer 3",
+                                     "answer 500",
+                                     "answer 0",
+                                     "answer 0",
+                                     "answer",
+                                     "answer 6",
+                                     "dialog " + (home.path() / "job.DXF").string(),
+                                     "answer",
+                                     "answer 11",
+                                     "msgbox cancel",
+                                     "answer 5",
+                                     "answer 4",
+                                     "answer 1",
+                                     "dialog " + (home.path() / "out.PRN").string(),
+                                     "answer 11",
+                                     "msgbox ok"};
+  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_FALSE(test::contains(r.transcript, "保存されていません")) << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, "[msgbox 測量カル: 終了します")) << test::utf8(r.transcript);
+  std::vector<std::string> types;
+  int arcs = 0;
+  for (const DxfEntity& x : test::dxf_entities(test::read_file(home.path() / "job.DXF"))) {
+    if (x.text(8) != "6") continue;
+    if (x.type == "ARC") {
+      ++arcs;
+      EXPECT_NEAR(x.number(40), 10, 1e-9);
+    }
+    if (x.type != "LINE") continue;
+    types.push_back(x.text(6));
+    EXPECT_NEAR(x.number(10), 0, 1e-9);
+    EXPECT_NEAR(x.number(20), 0, 1e-9);
+    EXPECT_NEAR(x.number(11), 8, 1e-9);
+    EXPECT_NEAR(x.number(21), 6, 1e-9);
+  }
+  EXPECT_EQ(types, (std::vector<std::string>{"CONTINUOUS", "HIDDEN2"}));
+  EXPECT_EQ(arcs, 1);
+  const std::string saved = test::read_file(home.path() / "out.SEN");
+  EXPECT_NE(saved.find(lines), std::string::npos) << test::utf8(saved);
+}
+
 }  // namespace
 }  // namespace kal

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -41,6 +42,14 @@ struct ProfileRecords {
                                       "15", "15", "15", "15", "15", "15", "15", "15"};
   std::vector<std::string> items = {"14", "13", "12", "11", "4", "3", "2", "1", "10",
                                     "0",  "0",  "0",  "0",  "0", "0", "0", "0"};
+
+  // The records as a save writes them back: every entry of the row tables, those past the
+  // file's 0.
+  ProfileRecords saved() const {
+    ProfileRecords out = *this;
+    for (std::vector<std::string>* t : {&out.decimals, &out.heights, &out.items}) t->resize(33, "0");
+    return out;
+  }
 
   // The records as the program writes them: each number with a blank before (its sign's
   // place) and after, the type name as it is.
@@ -149,6 +158,7 @@ TEST(ProfileRecordsSession, AValueNoDrawingCanTakeIsNamedWhereTheLineFileBringsI
     const std::string sen = test::read_file(home.path() / "out.SEN");
     ProfileRecords kept;
     road.damage(kept);
+    kept = kept.saved();
     const std::vector<std::string>* wanted[] = {&kept.first, &kept.second, &kept.decimals, &kept.heights,
                                                 &kept.items};
     const char* marks[] = {"~1,", "~2,", "~3", "~4", "~5"};
@@ -190,7 +200,7 @@ TEST(ProfileRecordsSession, ASetUpFlagOtherThanZeroKeepsTheFilesSettingsAndALong
   EXPECT_TRUE(test::contains(r.transcript, "   縦断描画  ON OFF   ﾀｲﾌﾟ=簡易道路縦縦比率＝ 1 \r\n"))
       << test::utf8(r.transcript);
   const std::string sen = test::read_file(home.path() / "out.SEN");
-  ProfileRecords kept = records;
+  ProfileRecords kept = records.saved();
   kept.first[8] = "簡易道路縦";
   EXPECT_EQ(profile_lines(sen), profile_lines(kept.text())) << test::utf8(sen);
 }
@@ -269,7 +279,7 @@ TEST(ProfileRecordsSession, ReadingAnAlignmentFileLeavesTheJobsProfileSettings) 
   const std::string sen = test::read_file(home.path() / "out.SEN");
   // The alignment is the file's; the profile settings are the job's, as written.
   EXPECT_TRUE(test::contains(sen, "^ 12 \r\n^ 9999 \r\n")) << test::utf8(sen);
-  std::vector<std::string> want = profile_lines(ordinary.text());
+  std::vector<std::string> want = profile_lines(ordinary.saved().text());
   EXPECT_EQ(profile_lines(sen), want) << test::utf8(sen);
 }
 
@@ -295,7 +305,7 @@ TEST(ProfileRecordsSession, TypedDecimalsNoNumberTextShowsAreAskedAgain) {
   EXPECT_TRUE(test::contains(r.transcript, "? 307\r\n 数値丸めは 0 から 15 桁までです\r\n数値丸め"))
       << test::utf8(r.transcript);
   const std::vector<std::string> decimals = saved_fields(test::read_file(home.path() / "out.SEN"), "~3");
-  ASSERT_EQ(decimals.size(), 17u);
+  ASSERT_EQ(decimals.size(), 33u);
   EXPECT_EQ(decimals[4], "2");
 }
 
@@ -342,6 +352,189 @@ TEST(ProfileRecordsSession, AnAlignmentFillingTheTableOpensDrawsAndScreenPlots) 
     const std::string held = points > 333 ? vertical.substr(0, vertical.find("^ 3330 \r\n") + 9) : vertical;
     EXPECT_TRUE(test::contains(sen, held + "~1,")) << test::utf8(sen);
     EXPECT_FALSE(test::contains(sen, "^ 9999 "));
+  }
+}
+
+// From the main menu: the CAD program's DXF output to prof.DXF, left at once (the default
+// plot draws the profile, in the first text mode).
+std::vector<std::string> profile_drawn(const test::TempDir& home) {
+  return {"answer 9", "answer 6", "dialog " + (home.path() / "prof.DXF").string(), "answer", "answer 1"};
+}
+
+// The entities of the profile's table frame in a drawing.
+long frame_entities(const fs::path& drawing) {
+  const std::vector<test::DxfEntity> e = test::dxf_entities(test::read_file(drawing));
+  return std::count_if(e.begin(), e.end(), [](const test::DxfEntity& x) { return x.text(8) == "縦断枠"; });
+}
+
+// A profile job drawn to DXF, or its scales' or position's screen passed with Enter, is
+// no work to save: END asks only whether to end. (The screen would otherwise propose the
+// datum anew from the points: floor(100.3 x 0.2) / 0.2 - 5 in single precision, 94.9999985
+// where the file says 95.)
+TEST(ProfileRecordsSession, ADrawingOrTheScalesPassedWithEnterLeaveNothingToSave) {
+  struct Road {
+    const char* what;
+    std::vector<std::string> steps;
+  };
+  const Road roads[] = {
+      {"DXF output", {}},
+      // CAD, profile settings, scales, Enter at both, the settings and CAD menus left.
+      {"scales passed", {"answer 9", "answer 2", "answer 2", "answer", "answer", "answer", "answer"}},
+      // The position's four prompts passed: the table's lower edge is worked out again (0 -
+      // 126 mm of rows - 5 - 8 gaps of 1 - 10 = -149 where the file says -144), a value
+      // each drawing and screen derives, no setting of the surveyor's.
+      {"position passed",
+       {"answer 9", "answer 2", "answer 3", "answer", "answer", "answer", "answer", "answer", "answer"}},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    test::TempDir home;
+    const fs::path job = home.path() / "prof.PRN";
+    test::write_file(job, kProfileJob);
+    test::write_file(home.path() / "prof.SEN", ProfileRecords().text() + "\x03\r\n");
+    std::vector<std::string> script = road.steps.empty() ? profile_drawn(home) : road.steps;
+    script.push_back("answer 11");
+    script.push_back("msgbox ok");
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_TRUE(test::contains(r.transcript, "[msgbox 測量カル: 終了します")) << test::utf8(r.transcript);
+    EXPECT_FALSE(test::contains(r.transcript, "保存されていません")) << test::utf8(r.transcript);
+    if (road.steps.empty()) {
+      EXPECT_GT(frame_entities(home.path() / "prof.DXF"), 0);
+    }
+  }
+}
+
+// Rows 18 to 21 of the table (the row editor reaches row 21) and the decimals of the item
+// codes 17 to 27 are saved with the job and read back as they were typed.
+TEST(ProfileRecordsSession, EveryRowAndEveryItemsDecimalsAreSavedAndReadBack) {
+  ProfileRecords records;
+  records.first[15] = "20";
+  records.items = {"14", "13", "12", "11", "4",  "3",  "2",  "1",  "10", "5", "6",
+                   "7",  "8",  "9",  "15", "16", "17", "18", "19", "20", "21"};
+  records.heights = {"15", "12", "12", "15", "15", "15", "12", "15", "15", "15", "15",
+                     "15", "15", "15", "15", "15", "15", "10", "11", "12", "13"};
+  for (const char* d : {"1", "2", "3", "0", "1", "2", "3", "0", "1", "2", "3"}) records.decimals.push_back(d);
+  test::TempDir home;
+  const fs::path job = home.path() / "prof.PRN";
+  test::write_file(job, kProfileJob);
+  test::write_file(home.path() / "prof.SEN", records.text() + "\x03\r\n");
+  // Saved as out.PRN; then out.PRN opened and saved as again.PRN.
+  auto r = test::run_session(save_and_end(home), home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  std::vector<std::string> again = save_and_end(home);
+  again[3] = "dialog " + (home.path() / "again.PRN").string();
+  auto r2 = test::run_session(again, home, home.path(), {(home.path() / "out.PRN").string()});
+  ASSERT_EQ(r2.status, 0) << r2.stderr_text << test::utf8(r2.transcript);
+  EXPECT_FALSE(test::contains(r2.transcript, "縦断設定")) << test::utf8(r2.transcript);
+  for (const char* file : {"out.SEN", "again.SEN"}) {
+    SCOPED_TRACE(file);
+    const std::string sen = test::read_file(home.path() / file);
+    const std::vector<std::string>* wanted[] = {&records.decimals, &records.heights, &records.items};
+    const char* marks[] = {"~3", "~4", "~5"};
+    for (int m = 0; m < 3; ++m) {
+      const std::vector<std::string> got = saved_fields(sen, marks[m]);
+      // Every entry of the table: those read, the rest empty.
+      ASSERT_EQ(got.size(), 33u) << marks[m];
+      for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], i < wanted[m]->size() ? (*wanted[m])[i] : "0") << marks[m] << " entry " << i;
+    }
+    EXPECT_EQ(saved_fields(sen, "~1,").at(15), "20");
+  }
+}
+
+// Profile records that cannot be read, or that hold no text size, end no drawing: each
+// gives way to the values of the settings' first use (the road type, the position from the
+// points) and is named, the profile is drawn, and the save writes every record. The first
+// use gives the values the ordinary records of this file hold: the datum floor(100.3 x 0.2)
+// / 0.2 - 5 and the scale top floor(112.7 x 0.2) / 0.2 + 10 (0.2 in single precision), the
+// chainages 0 to 245.6, the texts 2.4 mm at 70 %, the road type's rows.
+TEST(ProfileRecordsSession, RecordsThatCannotBeReadGiveWayToTheFirstUseAndTheProfileIsDrawn) {
+  struct Case {
+    const char* what;
+    void (*damage)(ProfileRecords&);
+    const char* left_out;  // the record left out of the file, or null
+    std::vector<std::string> named;
+  };
+  const Case cases[] = {
+      {"texts of no size in a set-up record",
+       [](ProfileRecords& r) { r.second[7] = r.second[8] = "0"; },
+       nullptr,
+       {"2行目: 縦断設定 値文字ｻｲｽﾞ・幅が 0 なので最初の値にしました: 0 0"}},
+      {"no ~2", [](ProfileRecords&) {}, "~2,", {"縦断設定 ~2 が読めないので、最初の値にしました"}},
+      {"no ~5", [](ProfileRecords&) {}, "~5", {"縦断設定 ~5 が読めないので、最初の値にしました"}},
+      {"~2 unreadable",
+       [](ProfileRecords& r) { r.second[3] = "x"; },
+       nullptr,
+       {"2行目: 読めない縦断設定を飛ばしました", "縦断設定 ~2 が読めないので、最初の値にしました"}},
+      {"~1 unreadable",
+       [](ProfileRecords& r) { r.first[4] = "x"; },
+       nullptr,
+       {"1行目: 読めない縦断設定を飛ばしました", "縦断設定 ~1 が読めないので、最初の値にしました"}},
+      {"an exponent written with E", [](ProfileRecords& r) { r.first[4] = "1E99"; }, nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const fs::path job = home.path() / "prof.PRN";
+    test::write_file(job, kProfileJob);
+    ProfileRecords records;
+    c.damage(records);
+    std::string text = records.text();
+    if (c.left_out) {
+      const std::size_t at = text.find(c.left_out);
+      text.erase(at, text.find('\n', at) + 1 - at);
+    }
+    test::write_file(home.path() / "prof.SEN", text + "\x03\r\n");
+    std::vector<std::string> script;
+    if (!c.named.empty()) script.push_back("answer");
+    for (const std::string& s : profile_drawn(home)) script.push_back(s);
+    for (const std::string& s : save_and_end(home)) script.push_back(s);
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    for (const std::string& note : c.named)
+      EXPECT_TRUE(test::contains(r.transcript, note)) << test::utf8(r.transcript);
+    if (c.named.empty()) {
+      EXPECT_FALSE(test::contains(r.transcript, "読めない")) << test::utf8(r.transcript);
+      EXPECT_FALSE(test::contains(r.transcript, "にしました")) << test::utf8(r.transcript);
+    }
+    EXPECT_FALSE(test::contains(r.transcript, "データミス")) << test::utf8(r.transcript);
+    EXPECT_GT(frame_entities(home.path() / "prof.DXF"), 0);
+    // Every record saved: the first use's values where the file's could not be read, the
+    // file's elsewhere (the values a drawing works out for itself aside).
+    const std::string sen = test::read_file(home.path() / "out.SEN");
+    const ProfileRecords first_use;
+    const ProfileRecords& read = records;
+    const bool first_whole = std::string(c.what) == "~1 unreadable";
+    const bool second_whole = (c.left_out && std::string(c.left_out) == "~2,") ||
+                              std::string(c.what) == "~2 unreadable" ||
+                              std::string(c.what) == "texts of no size in a set-up record";
+    const std::vector<std::string>& first = first_whole ? first_use.first : read.first;
+    const std::vector<std::string>& second = second_whole ? first_use.second : read.second;
+    const std::vector<std::string> got_first = saved_fields(sen, "~1,"),
+                                   got_second = saved_fields(sen, "~2,");
+    ASSERT_EQ(got_first.size(), 16u) << test::utf8(sen);
+    ASSERT_EQ(got_second.size(), 16u) << test::utf8(sen);
+    for (std::size_t i : {0, 8, 9, 10, 11, 12, 13, 14, 15}) {
+      if (i == 8) {
+        EXPECT_EQ(got_first[i], first[i]);
+        continue;
+      }
+      EXPECT_NEAR(std::stod(got_first[i]), std::stod(first[i]), 1e-5 * std::fabs(std::stod(first[i])) + 1e-5)
+          << "~1 field " << i;
+    }
+    if (!first_whole) {
+      EXPECT_EQ(got_first[4], records.first[4] == "1E99" ? "1D+099" : records.first[4]);
+    }
+    for (std::size_t i = 0; i < 16; ++i) {
+      if (i == 10 || i == 13) continue;  // worked out by the drawing
+      EXPECT_NEAR(std::stod(got_second[i]), std::stod(second[i]),
+                  1e-5 * std::fabs(std::stod(second[i])) + 1e-6)
+          << "~2 field " << i;
+    }
+    const std::vector<std::string> items = saved_fields(sen, "~5");
+    ASSERT_EQ(items.size(), 33u);
+    for (std::size_t i = 0; i < first_use.items.size(); ++i) EXPECT_EQ(items[i], first_use.items[i]) << i;
   }
 }
 

@@ -114,14 +114,18 @@ TEST(ProfileSettingsSession, FirstUseScalesTypeSpacingAndTextSavedWithTheJob) {
             (std::vector<std::string>{"1", "0", "245.6", "0", "6", "2", "2", "2.5", ".8", "119.999998360872",
                                       "0", "60", "10", "0", "1", "1"}))
       << test::utf8(sen);
-  // The road rows of the first use under the simple type's four.
-  EXPECT_EQ(settings_record(sen, '3'), (std::vector<std::string>{"3", "3", "2", "2", "2", "3", "3", "3", "3",
-                                                                 "3", "2", "3", "3", "3", "3", "3", "3"}));
+  // The road rows of the first use under the simple type's four; every entry of the
+  // tables, the first use giving the codes and rows 0 to 20 three decimals and 15 mm.
+  auto then_zeros = [](std::vector<std::string> v) {
+    v.resize(33, "0");
+    return v;
+  };
+  EXPECT_EQ(settings_record(sen, '3'), then_zeros({"3", "3", "2", "2", "2", "3", "3", "3", "3", "3", "2",
+                                                   "3", "3", "3", "3", "3", "3", "3", "3", "3", "3"}));
   EXPECT_EQ(settings_record(sen, '4'),
-            (std::vector<std::string>{"15", "15", "15", "15", "15", "15", "12", "15", "15", "15", "15", "15",
-                                      "15", "15", "15", "15", "15"}));
-  EXPECT_EQ(settings_record(sen, '5'), (std::vector<std::string>{"4", "3", "2", "1", "4", "3", "2", "1", "10",
-                                                                 "0", "0", "0", "0", "0", "0", "0", "0"}));
+            then_zeros({"15", "15", "15", "15", "15", "15", "12", "15", "15", "15", "15",
+                        "15", "15", "15", "15", "15", "15", "15", "15", "15", "15"}));
+  EXPECT_EQ(settings_record(sen, '5'), then_zeros({"4", "3", "2", "1", "4", "3", "2", "1", "10"}));
 }
 
 TEST(ProfileSettingsSession, SpacingsNoSheetHoldsAreAskedAgainAndTheJobSaves) {
@@ -206,8 +210,9 @@ TEST(ProfileSettingsSession, RowEditorAddsARowPastTheListAndQuitsKeepingTheRow) 
   EXPECT_EQ(one[3], "-93");
   EXPECT_EQ(one[8], "");  // the type chosen by a typed number has no name
   EXPECT_EQ(one[15], "4");
-  EXPECT_EQ(settings_record(sen, '5'), (std::vector<std::string>{"9", "3", "2", "1", "0", "3", "2", "1", "10",
-                                                                 "0", "0", "0", "0", "0", "0", "0", "0"}));
+  std::vector<std::string> items = {"9", "3", "2", "1", "0", "3", "2", "1", "10"};
+  items.resize(33, "0");  // every entry of the table
+  EXPECT_EQ(settings_record(sen, '5'), items);
   EXPECT_EQ(settings_record(sen, '4')[4], "10");
 }
 

@@ -1137,7 +1137,7 @@ TEST(SeriesRouteSession, AConvertedProfileJobHoldsItsDrawingSetUp) {
   EXPECT_EQ(value(second[1]), 0);
   EXPECT_NEAR(value(second[2]), 1100 - 200 * std::tan(kPi / 12) + 100 * kPi / 6, 0.001);
   const std::vector<std::string> rows = profile_record(sen, '5');
-  ASSERT_EQ(rows.size(), 17u);
+  ASSERT_EQ(rows.size(), 33u);  // every entry of the table
   EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 9),
             (std::vector<std::string>{" 14 ", " 13 ", " 12 ", " 11 ", " 4 ", " 3 ", " 2 ", " 1 ", " 10 "}));
 
