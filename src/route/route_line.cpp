@@ -21,6 +21,10 @@ void next_full_station(Kalvori& k) {
   r.station_chainage = r.station_distance + c;
 }
 
+double station_true_distance(const RouteTables& r) {
+  return r.end_point_flag == 1 ? r.station_distance : r.station_distance - r.walk_lead;
+}
+
 void append_route_vertex(Kalvori& k, double point, const Sjis& name, double line_type, double layer,
                          const Sjis& arc_text) {
   LineStore& l = k.lines;
@@ -78,8 +82,9 @@ void append_route_line_node(Kalvori& k) {
         r.station_distance += end_chainage - r.station_chainage;
         r.station_chainage = end_chainage;
       }
-      w.cur_x = start_x + r.station_distance * cos_degrees(bearing);
-      w.cur_y = start_y + r.station_distance * sin_degrees(bearing);
+      const double along = station_true_distance(r);
+      w.cur_x = start_x + along * cos_degrees(bearing);
+      w.cur_y = start_y + along * sin_degrees(bearing);
       output_station(k);
       r.section_type = 1;
       width_stakes(k);

@@ -49,9 +49,10 @@ void hand_over_converted_points(Kalvori& k) {
       p.point_count = k.route.points_before_conversion;
       l.line_vertex_count = k.route.vertices_before_conversion;
     }
-    const bool go_on = save_before_leaving_job(
-        k, "登録・変更した点が保存されていません。保存してから変換した点のファイルに切り替えますか",
-        "保存しないで切り替えますか", "測量カルボ");
+    const Sjis what = k.route.points_unsaved_before_conversion ? "登録・変更した点が保存されていません。"
+                                                               : "路線・縦断データが保存されていません。";
+    const bool go_on = save_before_leaving_job(k, what + "保存してから変換した点のファイルに切り替えますか",
+                                               "保存しないで切り替えますか", "測量カルボ");
     p.point_count = all_points;
     l.line_vertex_count = all_vertices;
     w.first_attribute_point = first_point;

@@ -55,6 +55,10 @@ struct RouteTables {
   // (plus_start_state), stake_restart_flag (width_restart_flag), stake_base_x/y
   // (width_station_x/y), node_point, node_line_type, node_arc_text (route_node_point,
   // route_node_type, route_node_arc_text).
+  // How far the pass's chainages run behind the route's own: the pass starts a hair
+  // before the start chainage so that a station on it is found, and every element's
+  // chainage carries that hair. The stations are placed at their true chainage.
+  double walk_lead = 0;
   double station_step = 0;             // distance between the stations of the pass
   double straight_start_chainage = 0;  // chainage of the current straight's start
   double previous_curve_end = 0;       // stations before it were output with the last curve
@@ -84,6 +88,7 @@ struct RouteTables {
   // Whether the job had changes not saved when a conversion pass began (the hand-over
   // then offers to save them before the converted points become the job).
   bool unsaved_before_conversion = false;
+  bool points_unsaved_before_conversion = false;  // points or lines among those changes
   // The number of points and of connection vertices when that pass began.
   double points_before_conversion = 0, vertices_before_conversion = 0;
   // The point file a profile conversion handed over as the new job, until it is read.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "console/prompt.h"
+#include "drawing/line_file.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -136,6 +137,7 @@ void compute_series_route(Kalvori& k) {
   r.previous_curve_end = -9999;
   r.record_cursor = 6;
   r.straight_start_chainage = r.route_start_chainage - f32(0.0001f);
+  r.walk_lead = r.route_start_chainage - r.straight_start_chainage;
   r.end_point_flag = 0;
   // The station loops count forward: an interval of 0 or less would never reach a curve.
   if (r.station_step <= 0) {
@@ -217,7 +219,11 @@ void compute_series_route(Kalvori& k) {
     }
     w.first_attribute_point = w.point_index;
     w.first_line_record = k.lines.line_vertex_count + 2;
-    r.unsaved_before_conversion = w.conversion_mode >= 1 && points_unsaved(k);
+    // A route or vertical alignment not saved would reach only the converted job's line
+    // file: it is offered the save as unsaved points are.
+    r.points_unsaved_before_conversion = w.conversion_mode >= 1 && points_unsaved(k);
+    r.unsaved_before_conversion =
+        r.points_unsaved_before_conversion || (w.conversion_mode >= 1 && route_tables_unsaved(k));
     r.points_before_conversion = k.points.point_count;
     r.vertices_before_conversion = k.lines.line_vertex_count;
   }

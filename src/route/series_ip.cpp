@@ -73,7 +73,7 @@ void straight_stations(Kalvori& k, double limit, bool limit_included, double bea
     const double c = r.station_chainage;
     if (beyond(c)) break;
     if (!(c < r.previous_curve_end)) {
-      put(k, along(r.straight_start_x, r.straight_start_y, r.station_distance, bearing));
+      put(k, along(r.straight_start_x, r.straight_start_y, station_true_distance(r), bearing));
       output_station(k);
       r.section_type = 1;
       width_stakes(k);
@@ -127,8 +127,8 @@ void clothoid_point_past_station(Kalvori& k) {
   RouteTables& r = k.route;
   double& length = w.instrument_height;
   if (r.section_type == 4)
-    w.clothoid_distance = r.ka2_chainage - r.ke2_chainage - length - r.station_distance;
-  else w.clothoid_distance = r.station_distance + length;
+    w.clothoid_distance = r.ka2_chainage - r.ke2_chainage - length - station_true_distance(r);
+  else w.clothoid_distance = station_true_distance(r) + length;
   length = 0;
   point_on_clothoid_section(k);
 }
@@ -252,7 +252,7 @@ void compute_ip(Kalvori& k) {
         key_point(k, (radius != 0 ? "SP." : "IP.") + number, sp_rounded);
       }
       if (r.station_chainage > r.ec_chainage) break;
-      r.arc_point_angle = divide(ia, cl) * r.station_distance;
+      r.arc_point_angle = divide(ia, cl) * station_true_distance(r);
       arc_point_at_angle(k);
       output_station(k);
       width_stakes(k);
@@ -317,7 +317,7 @@ void compute_ip(Kalvori& k) {
     pass_idle_stations(k, ka1, kFromAnyChainage, [&](double c) { return !(c < ke1); });
     if (!(r.station_chainage < ke1)) break;
     w.chainage_td = r.station_chainage;
-    w.clothoid_distance = r.station_distance;
+    w.clothoid_distance = station_true_distance(r);
     clothoid_section(k, entry_parameter, ka1_point, incoming);
     output_station(k);
     node(k, w.last_point, 6);
@@ -342,7 +342,7 @@ void compute_ip(Kalvori& k) {
     if (!(r.station_chainage < ke2)) break;
     w.instrument_height = 0;
     w.chainage_td = r.station_chainage;
-    r.arc_point_angle = divide(theta, cl) * r.station_distance;
+    r.arc_point_angle = divide(theta, cl) * station_true_distance(r);
     w.element_bearing = to_ke1;
     arc_point_at_angle(k);
     output_station(k);
@@ -361,7 +361,7 @@ void compute_ip(Kalvori& k) {
     pf.safe_point();
     pass_idle_stations(k, ke2, kFromAnyChainage, [&](double c) { return !(c < ka2); });
     if (!(r.station_chainage < ka2)) break;
-    w.clothoid_distance = ka2 - ke2 - r.station_distance;
+    w.clothoid_distance = ka2 - ke2 - station_true_distance(r);
     w.chainage_td = r.station_chainage;
     clothoid_section(k, exit_parameter, ka2_point, outgoing + 180);
     output_station(k);

@@ -57,6 +57,10 @@ void ground_height_by_name(Kalvori& k);
 // cur_z := the planned height at chainage_td while centre_grade_flag is 1, else 0.
 void station_planned_height(Kalvori& k);
 
+// The distance of the station in hand from the true start of its element: station_distance
+// without the walk's lead (the route's end point is measured to its own place).
+double station_true_distance(const RouteTables& r);
+
 // The first full station after straight_start_chainage at the interval station_step.
 void next_full_station(Kalvori& k);
 // Appends one connection vertex (point, name, line type, layer, arc text).

@@ -95,8 +95,10 @@ void output_key_point(Kalvori& k) {
   r.station_z = w.cur_z;
   const double mode = w.conversion_mode;
   const double layer = mode == 1 ? 14 : 13;
-  if (w.chainage_td == r.route_start_chainage && (mode == 1 || mode == 2)) {
-    // The profile line starts here.
+  // The profile line starts at the start chainage, and at the pass's first station when
+  // no station falls on the start chainage (the line would otherwise hang on whatever
+  // vertex the store held last, and the profile handed over would lose its first segment).
+  if ((w.chainage_td == r.route_start_chainage || r.station_count == 1) && (mode == 1 || mode == 2)) {
     if (mode == 2) w.input_text = lower_name(w.input_text);
     add_profile_vertex(k, 9, layer);
     w.input_text = r.station_name;
@@ -139,7 +141,9 @@ void output_key_point(Kalvori& k) {
   if (r.station_count == 1) r.single_distance = r.chord_length = 0;
   const bool with_height = r.centre_grade_flag == 1;
   if (const char* picture = station_picture(w.route_rounding, with_height)) {
-    std::vector<UsingItem> items{r.station_name,    mid(r.station_name, 11, 6),
+    // The line names the station as it is stored.
+    const Sjis line_name = mode == 2 || mode == 4 ? lower_name(r.station_name) : r.station_name;
+    std::vector<UsingItem> items{line_name,         mid(line_name, 11, 6),
                                  r.single_distance, round_route_unit(k, w.chainage_td),
                                  w.cur_x,           w.cur_y};
     if (with_height) items.emplace_back(r.station_z);

@@ -38,7 +38,7 @@ void stake_on_element(Kalvori& k) {
 void plus_point_on_element(Kalvori& k) {
   Work& w = k.work;
   RouteTables& r = k.route;
-  const double along = r.station_distance + w.instrument_height;
+  const double along = station_true_distance(r) + w.instrument_height;
   switch (static_cast<int>(r.section_type)) {
     case 1:
       w.cur_x = r.straight_start_x + along * cos_degrees(w.element_bearing);
@@ -100,7 +100,9 @@ void frame_along_route(Kalvori& k) {
   w.local_rotation = w.element_bearing;
   w.local_curve_radius = ip_angle < 180 ? -w.curve_radius : w.curve_radius;
   const bool simple = w.clothoid_a1 == 0 && w.clothoid_a2 == 0;
-  w.local_chainage_offset = simple ? r.bc_chainage : r.ke1_chainage;
+  // The arc's true start: a click answers with the plus distance from the station placed
+  // at its true chainage.
+  w.local_chainage_offset = (simple ? r.bc_chainage : r.ke1_chainage) + r.walk_lead;
 }
 
 // The label of a station reached by a typed start chainage: "NO." + the number of the

@@ -18,6 +18,10 @@ namespace kal {
 
 namespace {
 
+// Sights whose bearings differ by less than this sine (0.02 seconds of arc, far below
+// what an angle is typed or read to) are parallel.
+constexpr double kParallelSine = 1e-7;
+
 // Prints the wait line of the instrument readings, clears com_failed and sets the stop
 // code (the port is closed again at once).
 void prepare_port(Kalvori& k) {
@@ -34,8 +38,10 @@ void send_stop_code(Kalvori& k) {
 }
 
 // The sight IH, IV (DDD.MMSS) from the station against the second line: P, its signed
-// distances IL and PL and its height; shown in colour 5.
-void intersect_and_show(Kalvori& k, double ih, double iv, double f2x, double f2y) {
+// distances IL and PL and its height; shown in colour 5. A sight along the second line
+// (either way) meets it nowhere: " 計算出来ません" is shown, P is left as it was and the
+// result is false.
+bool intersect_and_show(Kalvori& k, double ih, double iv, double b2, double f2x, double f2y) {
   Work& w = k.work;
   Platform& pf = k.pf;
   double& pl = w.setout_length;
@@ -43,6 +49,13 @@ void intersect_and_show(Kalvori& k, double ih, double iv, double f2x, double f2y
   double& slope_of_second_line = w.local_angle;
   w.cur_z = 0;
   const double b1 = dms_to_degrees(ih) + w.saved_station_direction;
+  // The far points' small shifts keep the slopes apart even for parallel lines; their
+  // crossing then lies hundreds of kilometres away. Parallel is judged on the bearings.
+  if (std::fabs(sin_degrees(b1 - b2)) < kParallelSine) {
+    pf.print(" 計算出来ません", nl);
+    play_sound(k, "chord.wav");
+    return false;
+  }
   const double sx = w.saved_station_x, sy = w.saved_station_y;
   const double ox = w.local_origin_x, oy = w.local_origin_y;
   const double f1x = sx + 99 * cos_degrees(b1) - f32(0.00001f);
@@ -76,6 +89,7 @@ void intersect_and_show(Kalvori& k, double ih, double iv, double f2x, double f2y
   pf.print(nl);
   pf.locate(0, -1);
   pf.color(7);
+  return true;
 }
 
 }  // namespace
@@ -104,6 +118,7 @@ void intersect_sight_rays(Kalvori& k) {
       // Readings one after another until Esc; P of the last good one stays. A failed
       // reading, or any key but Esc, starts them over.
       bool any_reading = false;
+      bool crossed = false;  // the last reading gave P
       for (bool fresh = true;;) {
         if (fresh) {
           pf.cls();
@@ -116,7 +131,7 @@ void intersect_sight_rays(Kalvori& k) {
         const bool ok = read_instrument_angles(k);
         if (ok) {
           any_reading = true;
-          intersect_and_show(k, w.obs_horizontal_angle, w.obs_vertical_angle, f2x, f2y);
+          crossed = intersect_and_show(k, w.obs_horizontal_angle, w.obs_vertical_angle, b2, f2x, f2y);
         }
         pf.pause(1);
         const int key = pf.read_key();
@@ -131,11 +146,12 @@ void intersect_sight_rays(Kalvori& k) {
         }
         if (!ok) fresh = true;
       }
-      if (any_reading) {
+      if (crossed) {
         sight_command = "\x1b";
         return;
       }
-      report_reading_failure(k);
+      // A last reading along the second line gives no point: IH is asked again.
+      if (!any_reading) report_reading_failure(k);
       continue;
     }
     if (sight_command == "@") {
@@ -159,8 +175,8 @@ void intersect_sight_rays(Kalvori& k) {
       w.obs_horizontal_angle = ih;
       w.obs_vertical_angle = iv;
     }
-    intersect_and_show(k, ih, iv, f2x, f2y);
-    return;
+    // A sight along the second line gives no point: IH is asked again.
+    if (intersect_and_show(k, ih, iv, b2, f2x, f2y)) return;
   }
 }
 

@@ -22,6 +22,10 @@ namespace kal {
 
 namespace {
 
+// The cosine of a zenith angle within a thousandth of a second of a right angle: a level
+// sight.
+constexpr double kLevelCosine = 1e-9;
+
 [[noreturn]] void back_to_station_menu() { go_to(Entry::Program, 4); }
 
 }  // namespace
@@ -160,7 +164,9 @@ void stake_out_item(Kalvori& k) {
     const double dz = w.saved_station_z + w.saved_instrument_height - plane_z - w.saved_target_height;
     const double v = dms_to_degrees(w.obs_vertical_angle);
     const double c = cos_degrees(v);
-    if (sign_of(dz) == sign_of(c)) {
+    // A level sight (its cosine only the rounding of a right angle) runs along the plane
+    // or beside it, and meets it in no one point.
+    if (sign_of(dz) == sign_of(c) || std::fabs(c) < kLevelCosine) {
       // The sight points away from the plane.
       play_sound(k, "start.wav");
       continue;

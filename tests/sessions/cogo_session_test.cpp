@@ -106,6 +106,49 @@ TEST(CogoSession, AMeasurementEndedAtItsDistanceAsksThePointAgain) {
       << r.transcript;
 }
 
+// Item 4 with C-D on the very line of A-B, both running exactly north-east, and with C-D
+// parallel to it: the slopes are equal, the intersection divides by zero, and the
+// computation ends with error 11 (division by zero); nothing is registered. Parallel
+// lines running north, whose slopes only the frame's small shifts set apart (they would
+// cross 5,000 km away), end the same way.
+TEST(CogoSession, FourPointIntersectionOfParallelLinesIsADivisionByZero) {
+  struct Case {
+    const char* what;
+    const char* a_b;  // the points A and B of the job
+    const char* c_d;  // C and D
+  };
+  const char* const north_east =
+      "A                       0.0000        0.0000        0.0000 \r\n"
+      "B                      10.0000       10.0000        0.0000 \r\n";
+  const Case cases[] = {
+      {"coincident", north_east,
+       "C                      20.0000       20.0000        0.0000 \r\n"
+       "D                      30.0000       30.0000        0.0000 \r\n"},
+      {"parallel", north_east,
+       "C                       0.0000       10.0000        0.0000 \r\n"
+       "D                      10.0000       20.0000        0.0000 \r\n"},
+      {"parallel, running north",
+       "A                       0.0000        0.0000        0.0000 \r\n"
+       "B                     100.0000        0.0000        0.0000 \r\n",
+       "C                       0.0000       10.0000        0.0000 \r\n"
+       "D                     100.0000       10.0000        0.0000 \r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const auto job = home.path() / "job.PRN";
+    test::write_file(job, std::string(c.a_b) + c.c_d + "\x1a\r\n");
+    auto r = test::run_session(
+        {"answer 2", "answer 4", "answer A", "answer B", "answer C", "answer D", "answer P1"}, home,
+        home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_TRUE(test::contains(r.transcript, " ﾃﾞ    11 ﾉ ｴﾗ- ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ") ||
+                test::contains(r.transcript, "行でエラー 11"))
+        << r.transcript;
+    EXPECT_FALSE(test::contains(r.transcript, "ﾃﾝﾒｲ=")) << r.transcript;
+  }
+}
+
 // A job with every number of the table in use: the foot of C has no number left, so the
 // computation says the table is full and ends; no point of the job is replaced.
 TEST(CogoSession, FullTableEndsTheComputationWithAMessage) {

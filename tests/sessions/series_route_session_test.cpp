@@ -194,16 +194,17 @@ TEST(SeriesRouteSession, WorkedRoutesGiveTheirKeyPointsAndStationsInOrder) {
 // A full station exactly on an angle point (R = 0): the route starts 0.0001 before its
 // start chainage, so an IP 100.0001 from the start, or 100 from it with the start chainage
 // 0.0001, has the chainage 100 of station NO.5 exactly. The station is the last one of the
-// incoming straight, on the IP itself; IP.1 follows and the outgoing straight goes on.
+// incoming straight, at the IP (0.1 mm before it: the IP's own chainage is 100.0001);
+// IP.1 follows and the outgoing straight goes on.
 TEST(SeriesRouteSession, AStationExactlyOnAnAnglePointLiesOnItAndTheRouteGoesOn) {
   struct Case {
     const char* title;
-    double ip_x;
+    double ip_x, start;
     std::vector<std::string> settings;
   };
   const Case cases[] = {
-      {"IP 100.0001 from the start", 100.0001, {}},
-      {"start chainage 0.0001", 100, {"answer 2", "answer 0.0001", "answer", "answer", "answer"}},
+      {"IP 100.0001 from the start", 100.0001, 0, {}},
+      {"start chainage 0.0001", 100, 0.0001, {"answer 2", "answer 0.0001", "answer", "answer", "answer"}},
   };
   const double b = 30 * kPi / 180;
   for (const Case& c : cases) {
@@ -222,12 +223,13 @@ TEST(SeriesRouteSession, AStationExactlyOnAnAnglePointLiesOnItAndTheRouteGoesOn)
     for (std::size_t i = tables[0].size() >= 6 ? tables[0].size() - 6 : 0; i < tables[0].size(); ++i)
       tail.push_back(tables[0][i].name);
     EXPECT_EQ(tail, (std::vector<std::string>{"NO.4", "NO.5", "IP.1", "NO.6", "NO.7", "E"}));
-    // Along the route: chainage c on the first straight at (c, 0), past the IP at
-    // IP + (c - 100) along the bearing 30.
-    expect_stations(tables[0], {{"NO.4", {80, 80, 0}},
-                                {"NO.5", {100, c.ip_x, 0}},
+    // Along the route: chainage c on the first straight at (c - start, 0), past the IP
+    // (chainage 100.0001) at IP + (c - 100.0001) along the bearing 30.
+    const double past = 120 - 100.0001;
+    expect_stations(tables[0], {{"NO.4", {80, 80 - c.start, 0}},
+                                {"NO.5", {100, 100 - c.start, 0}},
                                 {"IP.1", {100, c.ip_x, 0}},
-                                {"NO.6", {120, c.ip_x + 20 * std::cos(b), 20 * std::sin(b)}},
+                                {"NO.6", {120, c.ip_x + past * std::cos(b), past * std::sin(b)}},
                                 {"E", {160, c.ip_x + 60 * std::cos(b), 60 * std::sin(b)}}});
   }
 }
@@ -462,6 +464,81 @@ const StoredPoint* find_point(const std::vector<StoredPoint>& v, const std::stri
   return nullptr;
 }
 
+// The stations of a route from S (1000, 1000) due north to P1 (1100, 1000), turning right
+// by 30 degrees at P1 onto the bearing to E (R 100), stored by the plain pass and saved
+// as a point file: every full station lies on the centre line at its own chainage, to
+// the 0.05 mm the file's four decimals hold (the start station on S itself). The centre
+// line is worked out here from the textbook formulas of the circular curve.
+TEST(SeriesRouteSession, StationsLieAtTheirChainageOnTheCentreLine) {
+  struct Case {
+    const char* what;
+    double start_chainage, interval;
+    std::vector<std::string> settings;  // series item 2, when not the defaults 0 and 20
+  };
+  const std::vector<Case> cases = {
+      {"stations from chainage 0 every 20", 0, 20, {}},
+      {"start chainage 10, every 25", 10, 25, {"answer 2", "answer 10", "answer 25", "answer", "answer"}},
+  };
+  const double r = 100, out = kPi / 6;  // the radius; the outgoing bearing (the incoming is 0)
+  const double leg = 300;               // P1 to E
+  // TL = R tan(IA / 2), CL = R IA; the centre R to the right of the BC.
+  const double tl = r * std::tan(out / 2), cl = r * out;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_job(job, {{"S", 1000, 1000},
+                    {"P1", 1100, 1000},
+                    {"E", 1100 + leg * std::cos(out), 1000 + leg * std::sin(out)}});
+    auto run =
+        test::run_session(std::vector<std::string>{"answer 3", "answer 6"} + c.settings +
+                              route_input("S", {{"P1", r, 0, 0}}, "E") +
+                              std::vector<std::string>{"answer 3", "answer", "answer", "answer", "answer 5",
+                                                       "answer 4", "answer 1", "dialog out.PRN"},
+                          home, home.path(), {job.string()});
+    ASSERT_EQ(run.status, 0) << run.stderr_text << run.transcript;
+    const test::SavedPoints saved = test::saved_points(test::read_file(home.path() / "out.PRN"));
+    ASSERT_TRUE(saved.count("E")) << run.transcript;
+    const double bc = c.start_chainage + 100 - tl, ec = bc + cl;
+    const double ip_on_exit = ec - tl;  // P1's chainage along the outgoing straight
+    const double end_chainage = ip_on_exit + leg;
+    const double centre_x = 1000 + (100 - tl), centre_y = 1000 + r;
+    auto point_at = [&](double ch, double& x, double& y) {
+      if (ch <= bc) {
+        x = 1000 + (ch - c.start_chainage);
+        y = 1000;
+      } else if (ch <= ec) {  // clockwise about the centre from the BC (bearing 270)
+        const double b = -kPi / 2 + (ch - bc) / r;
+        x = centre_x + r * std::cos(b);
+        y = centre_y + r * std::sin(b);
+      } else {
+        x = 1100 + (ch - ip_on_exit) * std::cos(out);
+        y = 1000 + (ch - ip_on_exit) * std::sin(out);
+      }
+    };
+    int checked = 0;
+    for (int n = 0; n * c.interval <= end_chainage; ++n) {
+      const double ch = n * c.interval;
+      if (ch < c.start_chainage) continue;
+      const std::string name = "NO." + std::to_string(n);
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(saved.count(name)) << run.transcript;
+      double x = 0, y = 0;
+      point_at(ch, x, y);
+      // The file's rounding, and a micrometre for the end point's four decimals that set
+      // the outgoing bearing.
+      EXPECT_NEAR(saved.at(name).x, x, 0.00005 + 1e-6);
+      EXPECT_NEAR(saved.at(name).y, y, 0.00005 + 1e-6);
+      ++checked;
+    }
+    EXPECT_GE(checked, 16);
+    if (c.start_chainage == 0) {
+      EXPECT_EQ(saved.at("NO.0").x, 1000);
+      EXPECT_EQ(saved.at("NO.0").y, 1000);
+    }
+  }
+}
+
 TEST(SeriesRouteSession, HandingConvertedPointsOverOffersToSaveTheJobFirst) {
   struct Case {
     const char* title;
@@ -471,7 +548,13 @@ TEST(SeriesRouteSession, HandingConvertedPointsOverOffersToSaveTheJobFirst) {
     bool saved, handed_over;
   };
   const std::vector<Case> cases = {
-      {"job unchanged: no question", false, 1, {"dialog prof.PRN"}, false, true},
+      // The route typed before the pass is not in the job's files: it is asked about too.
+      {"points unchanged, route not saved, going on",
+       false,
+       1,
+       {"msgbox cancel", "msgbox ok", "dialog prof.PRN"},
+       false,
+       true},
       {"saved first", true, 3, {"msgbox ok", "dialog saved.PRN", "dialog prof.PRN"}, true, true},
       {"not saved, going on", true, 1, {"msgbox cancel", "msgbox ok", "dialog prof.PRN"}, false, true},
       {"not saved, staying", true, 1, {"msgbox cancel", "msgbox cancel"}, false, false},
@@ -490,8 +573,14 @@ TEST(SeriesRouteSession, HandingConvertedPointsOverOffersToSaveTheJobFirst) {
              c.answers;
     auto r = test::run_session(script, home, home.path(), {job.string()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
-    EXPECT_EQ(r.transcript.find("保存してから変換した点のファイルに切り替えますか") != std::string::npos,
+    EXPECT_EQ(test::contains(r.transcript,
+                             "登録・変更した点が保存されていません。保存してから変換した点のファイル"
+                             "に切り替えますか"),
               c.changed_first);
+    EXPECT_EQ(test::contains(r.transcript,
+                             "路線・縦断データが保存されていません。保存してから変換した点のファイ"
+                             "ルに切り替えますか"),
+              !c.changed_first);
     const auto saved = point_file(home.path() / "saved.PRN");
     const auto profile = point_file(home.path() / "prof.PRN");
     EXPECT_EQ(!saved.empty(), c.saved);
@@ -710,8 +799,10 @@ TEST(SeriesRouteSession, PlannedProfileTakesTheHeightsOfTheVerticalAlignment) {
   // second grade: FH(140) = 10.4.
   const fs::path job = write_route_with_vertical(
       home, "^ 0 \r\n^ 10 \r\n^ 0 \r\n^ 100 \r\n^ 12 \r\n^ 40 \r\n^ 200 \r\n^ 8 \r\n^ 9999 \r\n");
+  // The alignment read from v.RSN is not in the job's files: the hand-over asks first, and
+  // goes on without saving.
   auto r = test::run_session({"answer 3", "answer 7", "answer 2", "dialog v.RSN", "answer 6", "answer 4",
-                              "answer 2", "answer", "dialog prof.PRN"},
+                              "answer 2", "answer", "msgbox cancel", "msgbox ok", "dialog prof.PRN"},
                              home, home.path(), {job.string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   const std::map<std::string, double> heights = {
@@ -728,7 +819,7 @@ TEST(SeriesRouteSession, PlannedProfileTakesTheHeightsOfTheVerticalAlignment) {
   const std::string results = test::read_file(results_file(home));
   EXPECT_NE(results.find("  点名     単距離   追加距離      Ｘ          Ｙ       計画高      弦長"),
             std::string::npos);
-  EXPECT_NE(results.find("NO.5         0.615   100.000      99.681       3.568    11.700     0.615"),
+  EXPECT_NE(results.find("no.5         0.615   100.000      99.681       3.568    11.700     0.615"),
             std::string::npos)
       << results;
 }
@@ -901,6 +992,124 @@ fs::path write_worked_job(const test::TempDir& home) {
   return job;
 }
 
+// The alignment file of the worked route with the vertical alignment (TD 0, Z 10),
+// (100, 12, VCL 40), (200, 8, the last).
+const char* const kWorkedVertical =
+    "^ 0 \r\n^ 10 \r\n^ 0 \r\n^ 100 \r\n^ 12 \r\n^ 40 \r\n^ 200 \r\n^ 8 \r\n^ 9999 \r\n";
+
+TEST(SeriesRouteSession, ConvertingWithARouteNotSavedAsksBeforeTheJobIsReplaced) {
+  // The route and its alignment read from v.RSN live in memory only; the conversion makes
+  // the profile the job, so it first offers to save them with the job, as END does.
+  const std::string question =
+      "[msgbox 測量カルボ: "
+      "路線・縦断データが保存されていません。保存してから変換した点のファイルに切り替えますか (?)]";
+  struct Case {
+    const char* what;
+    bool route_in_job;                 // the job's own line file already holds them
+    std::vector<std::string> answers;  // after the start number
+    bool asked, saved, handed_over;
+  };
+  const std::vector<Case> cases = {
+      {"saved first", false, {"msgbox ok", "dialog job.PRN", "dialog prof.PRN"}, true, true, true},
+      {"not saved, going on", false, {"msgbox cancel", "msgbox ok", "dialog prof.PRN"}, true, false, true},
+      {"not saved, staying", false, {"msgbox cancel", "msgbox cancel"}, true, false, false},
+      {"read with the job: no question", true, {"dialog prof.PRN"}, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const fs::path job = write_route_with_vertical(home, kWorkedVertical);
+    std::vector<std::string> script = {"answer 3"};
+    if (c.route_in_job) {
+      fs::copy_file(home.path() / "v.RSN", home.path() / "job.SEN");
+    } else {
+      script = script + std::vector<std::string>{"answer 7", "answer 2", "dialog v.RSN"};
+    }
+    script = script + std::vector<std::string>{"answer 6", "answer 4", "answer 2", "answer"} + c.answers;
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_EQ(test::contains(r.transcript, question), c.asked) << r.transcript;
+    const fs::path sen = home.path() / "job.SEN";
+    if (!c.route_in_job) {
+      EXPECT_EQ(fs::exists(sen), c.saved);
+    }
+    if (c.saved) {
+      // The job's own line file holds the route and the alignment, its point file the
+      // three points and none of the converted ones.
+      EXPECT_EQ(route_slots(sen), route_slots(home.path() / "v.RSN"));
+      EXPECT_EQ(vertical_slots(sen), (std::vector<double>{0, 10, 0, 100, 12, 40, 200, 8, 9999}));
+      EXPECT_EQ(point_file(job).size(), 3u);
+    }
+    const auto profile = point_file(home.path() / "prof.PRN");
+    EXPECT_EQ(!profile.empty(), c.handed_over);
+    if (c.handed_over) {
+      ASSERT_TRUE(find_point(profile, "no.5"));
+      EXPECT_NEAR(find_point(profile, "no.5")->x, 11.7, 1e-9);
+    }
+  }
+}
+
+TEST(SeriesRouteSession, PlannedConversionsNameTheirStationLinesAsTheyStoreThem) {
+  // Modes 2 and 4 store the stations under lower-case names, and the station table says
+  // the same names; modes 1 and 3 keep the names as made.
+  for (int mode = 1; mode <= 4; ++mode) {
+    SCOPED_TRACE(mode);
+    test::TempDir home;
+    const fs::path job = write_route_with_vertical(home, kWorkedVertical);
+    fs::copy_file(home.path() / "v.RSN", home.path() / "job.SEN");
+    auto r = test::run_session(
+        {"answer 3", "answer 6", "answer 4", "answer " + std::to_string(mode), "answer", "dialog prof.PRN"},
+        home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    const bool lower = mode == 2 || mode == 4;
+    const std::vector<std::string> made = {"NO.0", "NO.1", "NO.2", "NO.3", "BC.1",
+                                           "NO.4", "SP.1", "NO.5", "NO.6", "EC.1"};
+    std::vector<std::string> expected;
+    for (std::string n : made) {
+      if (lower)
+        for (char& ch : n) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      expected.push_back(n);
+    }
+    const auto tables = station_tables(results_file(home));
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(names_of(tables[0], expected.size()), expected);
+    const auto profile = point_file(home.path() / "prof.PRN");
+    ASSERT_GE(profile.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(profile[i].name, expected[i]);
+  }
+}
+
+TEST(SeriesRouteSession, AProfileWhoseStartIsNoStationBeginsAtItsFirstStation) {
+  // Start chainage 10 with stations every 20: no station lies on the start, and the first
+  // one is NO.1 at 20. The profile line handed over with the profile job runs through
+  // every station of the pass, from NO.1 on.
+  test::TempDir home;
+  const fs::path job = write_route_with_vertical(home, kWorkedVertical);
+  std::string line_file = test::read_file(home.path() / "v.RSN");
+  line_file.replace(0, line_file.find("\r\n"), "/ 10             ");
+  test::write_file(home.path() / "job.SEN", line_file);
+  auto r = test::run_session({"answer 3", "answer 6", "answer 4", "answer 2", "answer", "dialog prof.PRN"},
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const auto profile = point_file(home.path() / "prof.PRN");
+  ASSERT_FALSE(profile.empty());
+  EXPECT_EQ(profile[0].name, "no.1");
+  EXPECT_EQ(profile[0].y, 20);
+  std::vector<std::string> vertices;
+  std::istringstream in(test::read_file(home.path() / "prof.SEN"));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] != '\'') continue;
+    std::istringstream name(line.substr(7, 16));
+    std::string n;
+    name >> n;
+    vertices.push_back(n);
+  }
+  std::vector<std::string> names;
+  for (const StoredPoint& p : profile) names.push_back(p.name);
+  EXPECT_EQ(vertices, names);
+}
+
 TEST(SeriesRouteSession, ARouteOrAlignmentTypedIntoASavedJobIsOfferedItsSaveAtTheEnd) {
   // The route's slots as a save writes them: the header (start chainage 0, the interval
   // 20, the first IP number 1, no centre grade, rounding 1000, as the menu sets them for
@@ -1042,14 +1251,15 @@ TEST(SeriesRouteSession, AJobWithItsRouteAndAlignmentReadBackEndsWithoutTheSaveQ
 
 TEST(SeriesRouteSession, AConvertedProfileJobIsSavedAsItWasWrittenAndRead) {
   // The planned profile of the worked route (route item 6, item 4, 2) handed over as
-  // prof.PRN: ended at once, and opened again and ended.
+  // prof.PRN: ended at once, and opened again and ended. The typed route is not in the
+  // job's files: the hand-over asks first, and goes on without saving it.
   test::TempDir home;
   const fs::path job = write_worked_job(home);
-  auto converted =
-      test::run_session(typed_route() + std::vector<std::string>{"answer 6", "answer 4", "answer 2", "answer",
-                                                                 "dialog prof.PRN", "answer", "answer",
-                                                                 "answer", "answer 11", "msgbox ok"},
-                        home, home.path(), {job.string()});
+  auto converted = test::run_session(
+      typed_route() + std::vector<std::string>{"answer 6", "answer 4", "answer 2", "answer", "msgbox cancel",
+                                               "msgbox ok", "dialog prof.PRN", "answer", "answer", "answer",
+                                               "answer 11", "msgbox ok"},
+      home, home.path(), {job.string()});
   ASSERT_EQ(converted.status, 0) << converted.stderr_text << converted.transcript;
   ASSERT_FALSE(point_file(home.path() / "prof.PRN").empty());
   auto opened =

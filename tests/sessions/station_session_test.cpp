@@ -367,6 +367,50 @@ TEST_F(ForwardIntersection, GuidanceFromTheRegistrationPromptKeepsTheHeightWithT
   EXPECT_NEAR(std::stod(value_after(t, "l=", at)), d, 0.0005);
 }
 
+TEST_F(ForwardIntersection, ASightAlongTheSecondLineRegistersNothing) {
+  // The second line runs at 30 degrees from the backsight: a sight at 30 (or 210) from
+  // the backsight runs along it and never meets it. The item says so, registers nothing
+  // and asks IH again; an empty IH then ends it. Typed readings and a reading from the
+  // instrument alike.
+  struct Case {
+    const char* what;
+    std::vector<std::string> answers;   // after the set-up, up to the empty IH
+    std::vector<Sim::Step> instrument;  // the reading of "@"
+  };
+  const std::string nul = std::string(1, '\0') + "\r\n";
+  const std::vector<Case> cases = {
+      {"wall, same way", {"answer 3", "answer", "answer 1.2", "answer 30", "answer 88.3"}, {}},
+      {"wall, the other way", {"answer 3", "answer", "answer 1.2", "answer 210", "answer 0"}, {}},
+      {"second instrument sighting along the local x axis",
+       {"answer 3", "answer 2", "answer 1.2", "answer 0", "answer 30", "answer 88.3"},
+       {}},
+      {"wall, angles from the instrument",
+       {"answer 3", "answer", "answer 1.2", "answer @"},
+       {Sim::expect(nul), Sim::send("000000000088300000300000\r\n"), Sim::expect("\x12\r\n")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.instrument.empty()) sim.run(c.instrument);
+    std::vector<std::string> s = set_up_a();
+    s.insert(s.end(), c.answers.begin(), c.answers.end());
+    // The empty IH and the station menu's empty answer (a point offered instead would take
+    // the first as its name).
+    for (const char* a : {"answer", "answer", "answer", "answer"}) s.push_back(a);
+    Kalvori& k = start_frame(s);
+    k.work.local_rotation = dir() + 30;
+    EXPECT_EQ(run_station(), Entry::FinishComputation);
+    EXPECT_EQ(k.points.point_count, 3);
+    std::string t = transcript();
+    const std::size_t refused = t.find(" 計算出来ません");
+    ASSERT_NE(refused, std::string::npos) << t;
+    EXPECT_NE(t.find("IH=", refused), std::string::npos) << t;
+    EXPECT_EQ(t.find("ﾃﾝﾒｲ="), std::string::npos) << t;
+    if (!c.instrument.empty()) {
+      EXPECT_EQ(sim.fault(), "");
+    }
+  }
+}
+
 TEST_F(ForwardIntersection, HeightSightingMeetsTheWaterSurface) {
   // The plane at 45.5: a sight at zenith 95 (downwards) meets it 6 / tan 5 away; one at
   // zenith 85 never does and is asked again.
@@ -385,6 +429,21 @@ TEST_F(ForwardIntersection, HeightSightingMeetsTheWaterSurface) {
   EXPECT_NEAR(k.points.point_z.at(4), 45.5, 1e-9);
   EXPECT_EQ(k.points.point_count, 4);
   EXPECT_NE(p->backend.transcript().find("start.wav"), std::string::npos);
+}
+
+TEST_F(ForwardIntersection, ALevelSightNeverMeetsAWaterSurfaceAtAnotherHeight) {
+  // The plane at 55.5 lies 4 above the instrument axis (50 + 1.5): a level sight (zenith
+  // 90) runs beside it for ever. Like a sight pointing away from it, it is answered with
+  // the pick sound and asked again; nothing is registered.
+  std::vector<std::string> s = set_up_a();
+  for (const char* a : {"answer 3", "answer 1", "answer 55.5", "answer 250", "answer 90", "answer 0",
+                        "answer", "answer", "answer", "answer", "answer"})
+    s.push_back(a);
+  Kalvori& k = start_frame(s);
+  EXPECT_EQ(run_station(), Entry::FinishComputation);
+  EXPECT_EQ(k.points.point_count, 3);
+  const std::string t = p->backend.transcript();
+  EXPECT_NE(t.find("start.wav", t.find("f=")), std::string::npos) << transcript();
 }
 
 TEST_F(StationSession, HalfAngleFrameAlongTheReversedBisector) {
