@@ -181,22 +181,25 @@ void complete_profile_records(Kalvori& k, const ProfileRecordsRead& read, ReadRe
 }
 
 // New vertices b (saved + 1 .. count) whose segment from b - 1 repeats an old segment
-// (a - 1 to a, a = 1 .. saved) in either direction, with the same layer and line type,
-// get line type 9. A vertex once marked stays so, so each new segment is looked up
-// among the old ones by its layer, type and the two names.
+// (a - 1 to a, a = 1 .. saved) get line type 9: the same line, with the same layer, line
+// type and arc text, between the same two names (either way round for a straight; an
+// arc drawn the other way round is another arc). A vertex once marked stays so, so each
+// new segment is looked up among the old ones by these.
 void mark_repeated_segments(Kalvori& k, long saved, long count) {
   LineStore& l = k.lines;
-  using Segment = std::tuple<std::int16_t, std::int16_t, std::string_view, std::string_view>;
+  using Segment =
+      std::tuple<std::int16_t, std::int16_t, std::string_view, std::string_view, std::string_view>;
   std::set<Segment> old;
   for (long a = 1; a <= saved; ++a) {
     k.pf.safe_point();
     old.emplace(l.line_vertex_layer[a], l.line_vertex_type[a], l.line_vertex_name[a - 1],
-                l.line_vertex_name[a]);
+                l.line_vertex_name[a], l.line_vertex_arc[a]);
   }
   for (long b = saved + 1; b <= count; ++b) {
     const std::int16_t layer = l.line_vertex_layer[b], type = l.line_vertex_type[b];
-    const Sjis &b0 = l.line_vertex_name[b - 1], &b1 = l.line_vertex_name[b];
-    if (old.count(Segment(layer, type, b0, b1)) || old.count(Segment(layer, type, b1, b0)))
+    const Sjis &b0 = l.line_vertex_name[b - 1], &b1 = l.line_vertex_name[b], &arc = l.line_vertex_arc[b];
+    if (old.count(Segment(layer, type, b0, b1, arc)) ||
+        (arc.empty() && old.count(Segment(layer, type, b1, b0, arc))))
       l.line_vertex_type[b] = 9;
   }
 }

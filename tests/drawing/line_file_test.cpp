@@ -115,6 +115,48 @@ TEST(LineFile, RepeatedSegmentsAsEveryPairGivesThem) {
   }
 }
 
+// A segment drawn since the last save repeats an old one only as the same line: an arc
+// between the same two names is another line than the straight, and an arc drawn the
+// other way round bends to the other side. A repeat turns pen-up (9), anything else
+// keeps its type.
+TEST(LineFile, ANewSegmentRepeatsAnOldOneOnlyWithTheSameArc) {
+  struct Case {
+    const char* what;
+    const char *old_from, *old_to, *old_arc;
+    const char *new_from, *new_to, *new_arc;
+    int type;  // the new segment's type after the save
+  };
+  const Case cases[] = {
+      {"straight again", "A", "B", "", "A", "B", "", 9},
+      {"straight the other way", "A", "B", "", "B", "A", "", 9},
+      {"arc after a straight", "A", "B", "", "A", "B", "R=5", 1},
+      {"straight after an arc", "A", "B", "R=5", "A", "B", "", 1},
+      {"the same arc", "A", "B", "R=5", "A", "B", "R=5", 9},
+      {"the arc the other way", "A", "B", "R=5", "B", "A", "R=5", 1},
+      {"another radius", "A", "B", "R=5", "A", "B", "R=6", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JobProgram p;
+    p.set_point(1, "A", 0, 0, 0, "");
+    p.set_point(2, "B", 0, 10, 0, "");
+    p.k.points.point_count = 2;
+    auto number = [](const char* name) { return name[0] == 'A' ? 1 : 2; };
+    p.add_vertex(number(c.old_from), c.old_from, 9, 1);
+    p.add_vertex(number(c.old_to), c.old_to, 1, 1, c.old_arc);
+    p.add_vertex(number(c.new_from), c.new_from, 9, 1);
+    p.add_vertex(number(c.new_to), c.new_to, 1, 1, c.new_arc);
+    p.k.lines.line_count_saved = 2;
+    p.k.work.direction_angle = 1;
+    p.k.work.first_attribute_point = 1;
+    p.k.work.first_line_record = 1;
+    p.choose(p.home.str() + "job.PRN");
+    write_line_file(p.k);
+    EXPECT_EQ(p.k.lines.line_vertex_type[4], c.type);
+    EXPECT_EQ(p.k.lines.line_vertex_arc[4], c.new_arc);
+  }
+}
+
 // The short road for vertex records as this program writes them gives the number, name,
 // type and layer the general reading gives, without a note, and leaves every record it
 // is not sure of to that reading: records as written with numbers, types and layers in
