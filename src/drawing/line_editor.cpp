@@ -300,37 +300,53 @@ double delete_duplicate_lines(Kalvori& k) {
   LineStore& l = k.lines;
   double found = 0;
   const double count = l.line_vertex_count;
-  // A later vertex repeats vertex i when it has the same layer and line type and its
-  // segment joins the same two names in either direction. The segments are grouped by
-  // layer and pair of names; within a group the vertices of each line type wait in
-  // order. A repeat becomes pen-up (type 9) and so joins the group's pen-up vertices,
-  // which a later pen-up vertex of the group finds again.
-  struct Group {
-    std::map<std::int16_t, std::deque<double>> waiting;  // by line type, other than 9
-    std::set<double> pen_up;
-  };
-  std::unordered_map<std::string, std::size_t> group_of_key;
-  std::vector<Group> groups;
-  std::vector<std::size_t> group_of(static_cast<std::size_t>(std::max(count, 0.0)) + 1);
+  // A later vertex repeats vertex i when it has the same layer and line type and draws
+  // the same line: a straight segment joining the same two names in either direction,
+  // or an arc of the same arc text from the same name to the same name (drawn the other
+  // way, the same text is the arc on the other side of the chord). Pen-up vertices draw
+  // nothing: one repeats another when it has the same layer and the same two names in
+  // either direction. The drawn segments are grouped by layer and line, and within a
+  // group the vertices of each line type wait in order; the pen-up vertices are grouped
+  // by layer and pair of names. A repeat becomes pen-up (type 9) and so joins the pen-up
+  // vertices of its pair, which a later pen-up vertex of the pair finds again.
+  std::unordered_map<std::string, std::size_t> line_of_key, pair_of_key;
+  std::vector<std::map<std::int16_t, std::deque<double>>> waiting;  // by line type, other than 9
+  std::vector<std::set<double>> pen_up;
+  const std::size_t slots = static_cast<std::size_t>(std::max(count, 0.0)) + 1;
+  std::vector<std::size_t> line_of(slots), pair_of(slots);
   std::string key;
+  auto append_name = [&key](const Sjis& name) {
+    const std::size_t size = name.size();
+    key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    key += name;
+  };
   for (double i = 1; i <= count; i += 1) {
     const Sjis& a0 = l.line_vertex_name.at(i - 1);
     const Sjis& a1 = l.line_vertex_name.at(i);
-    const Sjis& low = a0 < a1 ? a0 : a1;
-    const Sjis& high = a0 < a1 ? a1 : a0;
+    const Sjis& arc = l.line_vertex_arc.at(i);
     const std::int16_t layer = l.line_vertex_layer.at(i);
+    const auto slot = static_cast<std::size_t>(i);
     key.assign(reinterpret_cast<const char*>(&layer), sizeof layer);
-    const std::size_t low_size = low.size();
-    key.append(reinterpret_cast<const char*>(&low_size), sizeof low_size);
-    key += low;
-    key += high;
-    auto [it, added] = group_of_key.try_emplace(key, groups.size());
-    if (added) groups.emplace_back();
-    Group& g = groups[it->second];
-    group_of[static_cast<std::size_t>(i)] = it->second;
+    append_name(a1 < a0 ? a1 : a0);
+    append_name(a1 < a0 ? a0 : a1);
+    auto [pair, new_pair] = pair_of_key.try_emplace(key, pen_up.size());
+    if (new_pair) pen_up.emplace_back();
+    pair_of[slot] = pair->second;
     const std::int16_t type = l.line_vertex_type.at(i);
-    if (type == 9) g.pen_up.insert(i);
-    else g.waiting[type].push_back(i);
+    if (type == 9) {
+      pen_up[pair->second].insert(i);
+      continue;
+    }
+    if (!arc.empty()) {
+      key.assign(reinterpret_cast<const char*>(&layer), sizeof layer);
+      append_name(a0);
+      append_name(a1);
+      key += arc;
+    }
+    auto [line, new_line] = line_of_key.try_emplace(key, waiting.size());
+    if (new_line) waiting.emplace_back();
+    line_of[slot] = line->second;
+    waiting[line->second][type].push_back(i);
   }
   auto report = [&](double i, double j) {
     pf.print(i, zone, j, zone, found);
@@ -339,19 +355,20 @@ double delete_duplicate_lines(Kalvori& k) {
   };
   for (double i = 1; i <= count; i += 1) {
     pf.safe_point();
-    Group& g = groups[group_of[static_cast<std::size_t>(i)]];
+    const auto slot = static_cast<std::size_t>(i);
     const std::int16_t type = l.line_vertex_type.at(i);
     if (type == 9) {
-      for (auto j = g.pen_up.upper_bound(i); j != g.pen_up.end(); ++j) report(i, *j);
+      const std::set<double>& later = pen_up[pair_of[slot]];
+      for (auto j = later.upper_bound(i); j != later.end(); ++j) report(i, *j);
       continue;
     }
-    // Vertex i still has its type, so it is the first of its type in the group: every
+    // Vertex i still has its type, so it is the first of its type on its line: every
     // later one repeats it.
-    std::deque<double>& same = g.waiting[type];
+    std::deque<double>& same = waiting[line_of[slot]][type];
     while (!same.empty() && same.front() <= i) same.pop_front();
     for (double j : same) {
       l.line_vertex_type.at(j) = 9;
-      g.pen_up.insert(j);
+      pen_up[pair_of[static_cast<std::size_t>(j)]].insert(j);
       report(i, j);
     }
     same.clear();

@@ -41,6 +41,26 @@ bool is_rounding_unit(double v) { return v == 10 || v == 20 || v == 100 || v == 
 // 1D-310 is infinite) it leaves the read-out no number at all.
 bool usable_mouse_factor(double v) { return v >= 0.5 && v <= 2; }
 
+namespace {
+
+bool vv_forced(const Work& w) { return w.heights_forced == 1; }
+bool ze_forced(const Work& w) { return w.heights_forced == 1 || w.section_profile_mode == 1; }
+
+}  // namespace
+
+double users_vv(const Kalvori& k) { return vv_forced(k.work) ? k.work.saved_vv : k.settings.VV; }
+double users_ze(const Kalvori& k) { return ze_forced(k.work) ? k.work.saved_ze : k.settings.ZE; }
+
+void set_users_vv(Kalvori& k, double v) {
+  k.settings.VV = v;
+  if (vv_forced(k.work)) k.work.saved_vv = v;
+}
+
+void set_users_ze(Kalvori& k, double v) {
+  k.settings.ZE = v;
+  if (ze_forced(k.work)) k.work.saved_ze = v;
+}
+
 void read_settings(Kalvori& k) {
   Files& f = k.pf.files;
   Settings& s = k.settings;
@@ -79,8 +99,9 @@ void read_settings(Kalvori& k) {
   buffer.clear();
 }
 
-void build_settings_rows(Kalvori& k) {
-  const Settings& s = k.settings;
+namespace {
+
+void build_settings_rows(Kalvori& k, const Settings& s) {
   auto num = [](double v) { return number_to_string(v); };
   Sjis& r = k.work.settings_rows;
   r.clear();
@@ -104,6 +125,10 @@ void build_settings_rows(Kalvori& k) {
   row("使用ｴﾃﾞｨﾀ VZ$=", s.VZ);
   row("使用CAD VX$=", s.VX);
 }
+
+}  // namespace
+
+void build_settings_rows(Kalvori& k) { build_settings_rows(k, k.settings); }
 
 // Writes the rows one per line as they stand (a "/" inside a value, as in a path, stays
 // in its row), then the mouse correction.
@@ -162,7 +187,11 @@ void save_settings(Kalvori& k) {
   }
   Sjis path = w.file_path;
   k.settings.ZA = w.saved_job_name;
-  build_settings_rows(k);
+  // The file keeps the user's own VV and ZE, not values a running program forced.
+  Settings own = k.settings;
+  own.VV = users_vv(k);
+  own.ZE = users_ze(k);
+  build_settings_rows(k, own);
   write_settings_file(k, path);
   job.give_back();
 }
@@ -184,6 +213,9 @@ void load_settings(Kalvori& k) {
   f.open(w.file_path, FileMode::Input, 4);
   read_settings(k);
   f.close({4});
+  // The values read are the user's own from now on, also while a program forces them.
+  set_users_vv(k, k.settings.VV);
+  set_users_ze(k, k.settings.ZE);
   if (!k.frame.refused_setting.empty()) k.pf.print(k.frame.refused_setting, nl);
   k.settings.ZA = w.saved_job_name;
   job.give_back();

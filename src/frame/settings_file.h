@@ -11,6 +11,16 @@ void build_settings_rows(Kalvori& k);
 // The settings screen's save and load actions.
 void save_settings(Kalvori& k);
 void load_settings(Kalvori& k);
+// VV and ZE as the user set them. A program may force them for its run (VV 90 and ZE 3
+// for the height columns of a reverse traverse, ZE 3 for a multi-angle section) and
+// gives the values kept before back when it ends; while they are forced, these are the
+// kept values, which a saved settings file holds.
+double users_vv(const Kalvori& k);
+double users_ze(const Kalvori& k);
+// A VV or ZE the user sets (typed on the settings screen, or read from a settings file)
+// stands at once and, while forced, also becomes the value given back at the end.
+void set_users_vv(Kalvori& k, double v);
+void set_users_ze(Kalvori& k, double v);
 // The defaults when no settings file is read.
 void set_default_settings(Kalvori& k);
 

@@ -90,7 +90,7 @@ void edit_row(Kalvori& k, int row) {
       if (nonzero_whole(v)) s.ZD = v;
       break;
     case 3:
-      s.ZE = v;
+      set_users_ze(k, v);
       break;
     case 4:
       if (nonzero_whole(v)) s.TN = v;
@@ -102,7 +102,7 @@ void edit_row(Kalvori& k, int row) {
       if (nonzero_whole(v)) s.T = v;
       break;
     case 7:
-      s.VV = v;
+      set_users_vv(k, v);
       break;
     case 8:
       take_text_at_row(k, row, 117);

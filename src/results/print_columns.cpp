@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "console/prompt.h"
+#include "frame/settings_file.h"
 #include "platform/number_text.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
@@ -115,9 +116,11 @@ void select_print_columns(Kalvori& k) {
   bool heights = false;
   for (int c : {7, 12, 13, 14, 15, 16}) heights = heights || t.print_column_flags.at(c) == 1;
   if (heights) {
+    // The values kept are the user's own, also when they are forced already (columns
+    // chosen a second time before they were given back).
+    w.saved_vv = users_vv(k);
+    w.saved_ze = users_ze(k);
     w.heights_forced = 1;
-    w.saved_vv = s.VV;
-    w.saved_ze = s.ZE;
     s.VV = 90;
     s.ZE = 3;
   }

@@ -233,17 +233,53 @@ TEST(LineEditor, PointDeletionCutsEverySegmentAtThePointAndLeavesNoSegmentToAMis
   }
 }
 
-TEST(LineEditor, DuplicatesInEitherDirectionAndArcsDeleted) {
+TEST(LineEditor, DuplicatesInEitherDirectionDeletedButNotAnArcOverAStraightLine) {
   JobProgram p;
   fixture(p);
-  // B-A on layer 1 type 0 repeats A-B; A-B as an arc repeats it too; A-B of type 1 does not.
+  // B-A on layer 1 type 0 repeats A-B; A-B as an arc is another line; A-B of type 1 does
+  // not repeat it either.
   p.add_vertex(2, "B", 9, 1);
   p.add_vertex(1, "A", 0, 1);
   p.add_vertex(2, "B", 0, 1, " 5 0");
   p.add_vertex(1, "A", 1, 1);
-  // Found counts 3: vertex 7, once deleted, still repeats vertex 8 (both now pen-up).
-  EXPECT_EQ(delete_duplicate_lines(p.k), 3);
-  EXPECT_EQ(types(p), (std::vector<int>{9, 0, 3, 9, 0, 9, 9, 9, 1}));
+  EXPECT_EQ(delete_duplicate_lines(p.k), 1);
+  EXPECT_EQ(types(p), (std::vector<int>{9, 0, 3, 9, 0, 9, 9, 0, 1}));
+}
+
+// Two lines on layer 1 of type 0, A to B first: whether the second is the same line. An
+// arc's text holds its radius, negative counter-clockwise, and its side (0 the smaller
+// arc, 1 the larger); the arc from B to A of the same text is the mirror image of the
+// arc from A to B across the chord.
+TEST(LineEditor, OnlyTheSameLineIsADuplicate) {
+  struct Case {
+    const char* first_arc;
+    bool reversed;  // the second drawn from B to A
+    const char* second_arc;
+    double found;  // 0: not a duplicate
+  };
+  // A duplicate drawn the same way is found twice: its vertex, pen-up now, also repeats
+  // the pen-up vertex at A before it (B-A, pen-up); drawn the other way the pen-up vertex
+  // before it stands at B (B-B) and joins nothing.
+  const Case cases[] = {
+      {"", false, "", 2},         {"", true, "", 1},
+      {" 5 0", false, " 5 0", 2}, {"-12.5 1", false, "-12.5 1", 2},
+      {"", false, " 5 0", 0},     {" 5 0", false, "", 0},
+      {" 5 0", true, "", 0},      {"", true, "-5 0", 0},
+      {" 5 0", false, " 6 0", 0}, {" 5 0", false, " 5 1", 0},
+      {" 5 0", false, "-5 0", 0}, {" 5 0", true, " 5 0", 0},
+  };
+  for (const Case& c : cases) {
+    JobProgram p;
+    four_points(p);
+    p.add_vertex(1, "A", 9, 1);
+    p.add_vertex(2, "B", 0, 1, c.first_arc);
+    p.add_vertex(c.reversed ? 2 : 1, c.reversed ? "B" : "A", 9, 1);
+    p.add_vertex(c.reversed ? 1 : 2, c.reversed ? "A" : "B", 0, 1, c.second_arc);
+    const std::string label =
+        std::string("'") + c.first_arc + "' " + (c.reversed ? "B-A" : "A-B") + " '" + c.second_arc + "'";
+    EXPECT_EQ(delete_duplicate_lines(p.k), c.found) << label;
+    EXPECT_EQ(types(p), (std::vector<int>{9, 0, 9, c.found > 0 ? 9 : 0})) << label;
+  }
 }
 
 // ---- large jobs against the straightforward searches ----
@@ -308,7 +344,16 @@ double model_delete_duplicates(Kalvori& k) {
       if (l.line_vertex_type.at(j) != l.line_vertex_type.at(i)) continue;
       const Sjis& b0 = l.line_vertex_name.at(j - 1);
       const Sjis& b1 = l.line_vertex_name.at(j);
-      if (!((b0 == a0 && b1 == a1) || (b0 == a1 && b1 == a0))) continue;
+      const bool same_way = b0 == a0 && b1 == a1, other_way = b0 == a1 && b1 == a0;
+      // Pen-up vertices by their names alone; drawn ones by their arc as well, an arc
+      // only in its own direction.
+      const Sjis& arc_i = l.line_vertex_arc.at(i);
+      const Sjis& arc_j = l.line_vertex_arc.at(j);
+      if (l.line_vertex_type.at(i) == 9) {
+        if (!same_way && !other_way) continue;
+      } else if (arc_i != arc_j || !(same_way || (other_way && arc_i.empty()))) {
+        continue;
+      }
       l.line_vertex_type.at(j) = 9;
       k.pf.print(i, zone, j, zone, found);
       k.pf.locate(0, -1);
@@ -400,6 +445,10 @@ TEST(LineEditorAtFullSize, DuplicatesAndPrintedPairsAsThePlainSearch) {
     JobProgram edited, model;
     crowded_job(edited, points, 5);
     crowded_job(model, points, 5);
+    // Arcs among the segments: of two texts, on drawn and pen-up vertices alike.
+    for (JobProgram* job : {&edited, &model})
+      for (long v = 1; v <= points; ++v)
+        if (v % 3 == 0) job->k.lines.line_vertex_arc[v] = v % 2 == 0 ? " 5 0" : "-5 0";
     const std::size_t before = edited.backend.transcript().size();
     const double found = delete_duplicate_lines(edited.k);
     EXPECT_EQ(found, model_delete_duplicates(model.k)) << points;

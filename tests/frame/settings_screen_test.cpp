@@ -156,6 +156,21 @@ TEST_F(Screen, SaveAndLoadRoundTripKeepsAPathWithSlashes) {
   EXPECT_EQ(k3.settings.ZAKE, 9);
 }
 
+// A multi-angle section runs with ZE 3 and gives the user's ZE back at its end: a file
+// saved meanwhile holds the user's ZE, and a ZE typed on the screen is the one given back.
+TEST_F(Screen, SettingsSavedDuringAMultiAngleSectionKeepTheUsersZe) {
+  const fs::path file = dir.path() / "MINE.DEF";
+  Kalvori& k = start({kSave, "dialog " + file.string(), click_cell(17, 3), kLeave});  // "2" of the ZE row
+  k.work.section_profile_mode = 1;
+  k.work.saved_ze = 1;
+  k.settings.ZE = 3;
+  settings_screen(k);
+  EXPECT_NE(test::read_file(file).find("ＺＥモード [ 0 1 2 3 4 ] ZE= 1 \r\n"), std::string::npos)
+      << test::utf8(test::read_file(file));
+  EXPECT_EQ(k.settings.ZE, 2);
+  EXPECT_EQ(k.work.saved_ze, 2);
+}
+
 TEST_F(Screen, CalibrationKeepsEveryLineOfTheSettingsFile) {
   struct Case {
     std::string before, after;

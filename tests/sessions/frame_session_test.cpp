@@ -309,6 +309,58 @@ TEST_F(Session, SettingsScreenTakesNoTypedChoiceFromAClickMadeBeforeIt) {
   EXPECT_TRUE(contains(r.screen, "ZD= 2 ZE= 0 T= 1000")) << r.screen;
 }
 
+// The traverse menu's column choice with "斜距離" (a height column) runs the program on
+// with VV 90 and ZE 3. The user's own settings file (ZE 1, VV 0) is saved from F4, then
+// read at the next start: it must hold the user's values, not the forced ones, and a ZE
+// set on the settings screen, or read there from a file, while they are forced is kept.
+TEST(SettingsSession, SettingsSavedWhileAProgramForcesHeightsKeepTheUsersOwn) {
+  const std::string cell_ze_2 = "click main 139 59";  // the "2" of the ZE row
+  const std::string save = "click main 11 365", leave = "click main 203 365", load = "click main 107 365";
+  const std::string columns[] = {"answer 1", "answer 7", "answer " + test::utf8("斜距離"), "answer"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> steps;  // after the columns are chosen, at the traverse menu
+    const char* ze;                  // the ZE and VV rows of the file saved at the end
+    const char* vv;
+  };
+  const Case cases[] = {
+      {"saved while forced", {"key F4", save, "dialog DEF", leave, "answer"}, " 1", " 0"},
+      // Chosen twice: the second choice (ZE 3 now adds the slope columns) forces again.
+      {"forced twice, saved at the main menu",
+       {"answer 7", "answer", "answer", "key F4", save, "dialog DEF", leave},
+       " 1",
+       " 0"},
+      {"ZE set while forced, saved at the main menu",
+       {"key F4", cell_ze_2, leave, "answer", "key F4", save, "dialog DEF", leave},
+       " 2",
+       " 0"},
+      {"a file read while forced, saved at the main menu",
+       {"key F4", load, "dialog OTHER", leave, "answer", "key F4", save, "dialog DEF", leave},
+       " 4",
+       " 90"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const fs::path def = home.path() / "work" / "KALVORI.DEF", other = home.path() / "OTHER.DEF";
+    test::write_file(def, "ＺＥモード [ 0 1 2 3 4 ] ZE= 1 \r\n鉛直角  水平    [ 0 90 ] VV= 0 \r\n");
+    test::write_file(other, "ＺＥモード [ 0 1 2 3 4 ] ZE= 4 \r\n鉛直角  水平    [ 0 90 ] VV= 90 \r\n");
+    std::vector<std::string> script(std::begin(columns), std::end(columns));
+    for (const std::string& step : c.steps)
+      script.push_back(step == "dialog DEF"     ? "dialog " + def.string()
+                       : step == "dialog OTHER" ? "dialog " + other.string()
+                                                : step);
+    script.insert(script.end(), {"answer 11", "msgbox ok"});
+    auto r = run_session(script, home, home.path());
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const std::string saved = test::read_file(def);
+    EXPECT_TRUE(contains(saved, std::string("ＺＥモード [ 0 1 2 3 4 ] ZE=") + c.ze + " \r\n"))
+        << test::utf8(saved);
+    EXPECT_TRUE(contains(saved, std::string("鉛直角  水平    [ 0 90 ] VV=") + c.vv + " \r\n"))
+        << test::utf8(saved);
+  }
+}
+
 // "M" at a prompt: without a settings file it switches nothing and the prompt asks again,
 // so a click on "11：END" still answers it; after a settings file was read it switches to
 // the plain one-line input, which takes no click.

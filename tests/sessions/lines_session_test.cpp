@@ -327,6 +327,46 @@ TEST(LinesSession, DuplicateLinesGoAndEachPairIsShown) {
                                          "'    3=C                0  1 ", "'    2=B                0  2 "}));
 }
 
+// Item 7 on A-B (100 m) drawn as a straight line, as an arc of radius 80 from A, again
+// as B-A straight, again as the same arc from A, and as the arc of the same text from B
+// (the mirror image of the first across A-B). Only B-A straight (vertex 6, of vertex 2)
+// and the second arc from A (vertex 8, of vertex 4) repeat a line. Pen-up vertices repeat
+// pen-up ones of the same two names: vertex 6, pen-up now, repeats vertex 3 (B-A), vertex
+// 9 (B-B) repeats vertex 5, and vertex 8 repeats vertex 6.
+TEST(LinesSession, DuplicateLinesKeepAnArcOverTheStraightLineAndItsMirrorImage) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job, kJob);
+  test::write_file(home.path() / "job.SEN",
+                   "'    1=A                9  1 \r\n"
+                   "'    2=B                0  1 \r\n"
+                   "'    1=A                9  1 \r\n"
+                   "'    2=B                0  1  80 0\r\n"
+                   "'    2=B                9  1 \r\n"
+                   "'    1=A                0  1 \r\n"
+                   "'    1=A                9  1 \r\n"
+                   "'    2=B                0  1  80 0\r\n"
+                   "'    2=B                9  1 \r\n"
+                   "'    1=A                0  1  80 0\r\n"
+                   "\x03\r\n");
+  auto r = test::run_session({"answer", "answer 7", "answer 9", "msgbox ok", "dialog " + job.string()}, home,
+                             home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string pad(11, ' ');
+  auto pair = [&pad](int i, int j, int before) {
+    return " " + std::to_string(i) + " " + pad + " " + std::to_string(j) + " " + pad + " " +
+           std::to_string(before) + " ";
+  };
+  EXPECT_TRUE(test::contains(r.transcript, pair(2, 6, 0) + pair(3, 6, 1) + pair(4, 8, 2) + pair(5, 9, 3) +
+                                               pair(6, 8, 4) + "\n[sound recycle.wav]"))
+      << test::utf8(r.transcript);
+  std::vector<std::string> v = vertex_lines(test::read_file(home.path() / "job.SEN"));
+  EXPECT_EQ(
+      v, (std::vector<std::string>{"'    1=A                9  1 ", "'    2=B                0  1 ",
+                                   "'    1=A                9  1 ", "'    2=B                0  1  80 0",
+                                   "'    2=B                9  1 ", "'    1=A                0  1  80 0"}));
+}
+
 TEST(LinesSession, CadMenuFitsTheSheetAndTheScreenPlotBrowses) {
   test::TempDir home;
   const auto job = home.path() / "job.PRN";
