@@ -434,8 +434,7 @@ bool Files::read_job_input(const Native& n, std::string& bytes, Loc at) {
 
 Sjis Files::read_file(const Sjis& name, Loc at) {
   auto n = native(name);
-  if (!n || (is_job_file(*n) && raise_stuck(n->path, at))) return {};
-  flush_all();
+  if (!n || (is_job_file(*n) && raise_stuck(n->path, at)) || !flush_all(at)) return {};
   Sjis bytes;
   read_input(*n, bytes, false, at);
   return bytes;

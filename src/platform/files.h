@@ -128,7 +128,7 @@ class Files {
   void copy(const Sjis& from, const Sjis& to, Loc at = Loc::current());  // replaces `to`
   bool exists(const Sjis& name, Loc at = Loc::current());                // a folder is false
   bool folder_exists(const Sjis& name) const;
-  long file_size(const Sjis& name) const;  // -1 when missing
+  long file_size(const Sjis& name, Loc at = Loc::current());  // -1 when missing
 
   // The current folder (native, CP932, no trailing "/" except the root). A path over
   // 260 bytes is 5, a missing folder 63.
@@ -344,7 +344,9 @@ class Files {
   Channel* read_channel(int n, Loc at);
   Channel* write_channel(int n, Loc at);
   bool flush(Channel& c) const;
-  void flush_all() const;
+  // Every channel's bytes handed to the system: false after a failure, raised naming
+  // its file.
+  bool flush_all(Loc at);
   bool write_bytes(Channel& c, std::string_view bytes, Loc at);
   int close_one(int n, Loc at);
   // `whole`: the file is replaced whole as a job file is, whatever its name.

@@ -726,6 +726,45 @@ TEST_F(FilesTest, CopyReplacesTheDestination) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
 }
 
+// The results file's bytes, held for it, fail to reach the disk when another file is
+// opened, copied, listed or tested: the failure is raised there, error 67 naming the
+// results file, and that other step is not taken. The file's later writes and its closing
+// raise nothing more: it was told once.
+TEST_F(FilesTest, AFlushThatFailsBeforeAnotherFileIsUsedIsTold) {
+  write("other.txt", "O\r\n");
+  const std::vector<std::pair<const char*, std::function<void()>>> uses = {
+      {"open", [&] { files.open("other.txt", FileMode::Input, 2); }},
+      {"copy", [&] { files.copy("other.txt", "copy.txt"); }},
+      {"exists", [&] { files.exists("other.txt"); }},
+      {"file size", [&] { files.file_size("other.txt"); }},
+      {"reading", [&] { files.read_file("other.txt"); }},
+      {"listing", [&] { files.dir_search_open(1, "*.txt"); }},
+  };
+  for (const auto& [what, use] : uses) {
+    SCOPED_TRACE(what);
+    files.open("PRINTR.DAT", FileMode::Append, 5);
+    files.print(5, "LINE 1");
+    files.newline(5);
+    files.fault_for_test = [](Files::Step step, const std::string& path) {
+      return step == Files::Step::Write && path.ends_with("/PRINTR.DAT") ? ENOSPC : 0;
+    };
+    files.clear_last_failure();
+    EXPECT_EQ(error_of(use), 67);
+    ASSERT_TRUE(files.last_failure());
+    EXPECT_EQ(files.last_failure()->name, dir + "/PRINTR.DAT");
+    EXPECT_FALSE(files.is_open(2));
+    EXPECT_FALSE(on_disk("copy.txt"));
+    EXPECT_EQ(error_of([&] { files.dir_search_next(1); }), 5);  // no listing was opened
+    EXPECT_EQ(error_of([&] {
+                files.print(5, "LINE 2");
+                files.close({5});
+              }),
+              0);
+    files.fault_for_test = nullptr;
+    files.kill("PRINTR.DAT");
+  }
+}
+
 TEST_F(FilesTest, CurrentFolder) {
   fs::create_directories(dir + "/d1/d2");
   write("d1/d2/f.txt", "F");
