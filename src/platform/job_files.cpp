@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/files_internal.h"
 
@@ -144,7 +145,32 @@ void Files::open_job_file(const Native& n, int channel, Loc at) {
     fail_system(err, target, at);
     return;
   }
-  ::fchmod(fd, existing ? (st.st_mode & 07777) : (0666 & ~current_umask()));
+  // The file keeps what the old one was given: its group (where this user may give it)
+  // and mode, and, saved by root, its owner, so that whoever could use the job before can
+  // use it after. A new file of a job's pair takes those of the job's other file beside
+  // it; a file of a new job the mode this user's files get.
+  std::optional<struct stat> like;
+  if (existing) {
+    like = st;
+  } else {
+    const Sjis stem = n.name.substr(0, n.name.size() - extension_of(n.name).size());
+    for (const Sjis& ext : pair_extensions_of(job_pairs_, n.path)) {
+      auto other = native(stem + ext);
+      struct stat ost;
+      if (other && ::stat(other->path.c_str(), &ost) == 0 && S_ISREG(ost.st_mode)) {
+        like = ost;
+        break;
+      }
+    }
+  }
+  if (like) {
+    if (::fchown(fd, ::geteuid() == 0 ? like->st_uid : static_cast<uid_t>(-1), like->st_gid) != 0) {
+      // A group this user is no member of: the file stays in this user's, with the mode.
+    }
+    ::fchmod(fd, like->st_mode & 07777);
+  } else {
+    ::fchmod(fd, 0666 & ~current_umask());
+  }
   auto c = std::make_unique<Channel>();
   c->mode = FileMode::Output;
   c->path = target;

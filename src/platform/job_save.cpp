@@ -786,6 +786,21 @@ int prior_state(const std::string& path, std::string& kind, std::uint64_t& size,
   return 0;
 }
 
+// Whether this user may put another file in the place of the entry `path` by a rename:
+// 0, or why not. Its folder must be written and searched; in a folder where only a
+// file's owner may replace it (the sticky bit), the entry, where there is one, must be
+// this user's, or the folder, or this user root.
+int replaceable(const std::string& path) {
+  const std::string folder = parent_of(path);
+  struct stat fst;
+  if (::stat(folder.c_str(), &fst) != 0) return errno;
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno;
+  struct stat st;
+  if (!(fst.st_mode & S_ISVTX) || ::lstat(path.c_str(), &st) != 0) return 0;
+  const uid_t me = ::geteuid();
+  return me == 0 || st.st_uid == me || fst.st_uid == me ? 0 : EPERM;
+}
+
 }  // namespace
 
 void Files::commit_job_save(Loc at) {
@@ -899,6 +914,27 @@ void Files::commit_job_save(Loc at) {
       r.to = *target + "~";
       renames.push_back(std::move(r));
     }
+  }
+  // Every rename can be done, or none is: a save never stops half-way for a file it may
+  // not replace (another user's in a sticky folder, a folder made read-only).
+  for (std::size_t i = 0; i < renames.size() && !err; ++i) {
+    const Rename& r = renames[i];
+    for (const std::string& entry :
+         r.aside ? std::vector<std::string>{r.from, r.to} : std::vector<std::string>{r.to})
+      if (const int e = replaceable(entry); e != 0 && !err) {
+        err = e;
+        failed = i < held.size() ? i : 0;
+        failed_path = entry;
+        if (e == EPERM) {
+          struct stat st;
+          const uid_t owner = ::lstat(entry.c_str(), &st) == 0 ? st.st_uid : 0;
+          reason = "このフォルダではほかの利用者（" + utf8_to_sjis(user_name(owner)) +
+                   "）のファイルを置き換えられないので、保存しませんでした";
+        } else if (e == EACCES) {
+          reason = "フォルダに書込む権限がありません";
+          failed_path = parent_of(entry);
+        }
+      }
   }
   // From the list on the disk, the save is made: a program killed before all its renames
   // are done leaves them to the next look at the job. The folders of the temporary files
