@@ -185,6 +185,15 @@ int run_program(Kalvori& k) {
                     "さんに頼んでください: " + lock_file);
     k.pf.screen.newline();
   };
+  // Another user's lock file this user may not even read: no lock at all, and why.
+  k.pf.files.on_lock_file_closed = [&k](const Sjis& lock_file, const Sjis& owner) {
+    k.pf.screen.newline();
+    k.pf.screen.put("このロックファイルは" + owner +
+                    "さんのもので読むことも書くこともできないので、このフォルダの保存はロックされず、" +
+                    "ほかの利用者の保存と重なると新旧のファイルが混ざることがあります。だれも使っていない" +
+                    "ときに消すか読み書きを許すよう、" + owner + "さんに頼んでください: " + lock_file);
+    k.pf.screen.newline();
+  };
   k.pf.files.on_job_lock_busy =
       tell("ほかの実行の保存中で、中断された書込を確かめられません（混ざっているかもしれません）: ");
   Jump next{Entry::FinishComputation};

@@ -237,6 +237,10 @@ class Files {
   // reading (read_file) never rename or remove a file: read_file fails with the rename a
   // look at its job just could not do.
   void look_at_job(const Sjis& name);
+  // The files of the job of `name` (the file, and the other file of its pair) that this
+  // run read or saved and that another hand replaced or changed since: none where they
+  // are as this run last read or saved them, or this run never did.
+  std::vector<Sjis> changed_since_read(const Sjis& name);
   void begin_job_save();
   void commit_job_save(Loc at = Loc::current());
   std::function<void(const Sjis& name)> on_save_replaced;
@@ -280,6 +284,10 @@ class Files {
   // which this user may not write: it takes the lock shared, which keeps out the saves of
   // users who can lock the file but not those of others who cannot. Once a run.
   std::function<void(const Sjis& lock_file, const Sjis& owner)> on_lock_file_narrow;
+  // A commit or a look found the lock file `lock_file` there, another user's (`owner`),
+  // which this user may neither write nor read: nothing locks this user's saves of the
+  // folder, and they are made unlocked. Once a run.
+  std::function<void(const Sjis& lock_file, const Sjis& owner)> on_lock_file_closed;
   // A look found a killed save of the job `name` but another run held the lock past the
   // patience: the pair may be mixed.
   std::function<void(const Sjis& name)> on_job_lock_busy;
@@ -402,6 +410,10 @@ class Files {
   // file of the job it looked at, `path`.
   bool raise_stuck(const std::string& path, Loc at);
   Look last_look_;
+  // What each job file (a native path) was when this run last read or saved it: its
+  // identity_text.
+  std::map<std::string, std::string> known_;
+  void know_as_saved(const std::string& path);
   int finish_job_file(Channel& c, Loc at);
   int injected_fault(Step step, const std::string& path) const;
   // Keeps the failure (errno `err` on `path`) as last_failure() and gives its number.

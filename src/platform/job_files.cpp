@@ -109,7 +109,14 @@ void Files::open_job_file(const Native& n, int channel, Loc at) {
   const bool existing = ::stat(target.c_str(), &st) == 0;
   if (existing) {
     if (!S_ISREG(st.st_mode)) {
-      fail_system(EISDIR, target, at);
+      // No file to replace: a folder, or a pipe or a device, named as what it is.
+      system_failure(EISDIR, target, at);
+      if (S_ISFIFO(st.st_mode))
+        last_failure_->reason = "名前付きパイプ（FIFO）なのでファイルとして使えません";
+      if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        last_failure_->reason = "デバイスなのでファイルとして使えません";
+      if (S_ISSOCK(st.st_mode)) last_failure_->reason = "ソケットなのでファイルとして使えません";
+      rt_.fail(last_failure_->number, at);
       return;
     }
     // Through a link the file it names is replaced; the link stays.
@@ -230,6 +237,7 @@ int Files::finish_job_file(Channel& c, Loc at) {
       // The file is in place; a flush of its folder that fails leaves its entry perhaps
       // not on the disk yet: the file is named as new, and the failure told.
       const int flush = sync_folder(parent_of(c.path));
+      know_as_saved(c.named);
       if (flush == 0) return 0;
       if (on_save_replaced) on_save_replaced(c.name);
       return system_failure(flush, c.path, at);

@@ -677,6 +677,7 @@ void Files::set_aside_at_commit(const Sjis& name, std::function<void()> done, Lo
     return;
   }
   sync_folder(parent_of(*target));
+  know_as_saved(n->path);
   if (done) done();
 }
 
@@ -1019,6 +1020,8 @@ void Files::commit_job_save(Loc at) {
   }
   if (!err) {
     close_held();
+    for (const PairSave::HeldFile& h : held) know_as_saved(h.named);
+    if (aside) know_as_saved(aside->path);
     if (aside && aside->done) aside->done();
     if (flushed) return;
     // Every file is in place, but their entries may not be on the disk yet: each is named

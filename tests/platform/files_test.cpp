@@ -2636,6 +2636,26 @@ TEST_F(JobFileTest, AFileReplacedWholeKeepsItsOldBytesWhenAWriteFails) {
 
 // ---- directory listing ----
 
+// A save over a name that holds no file to replace is refused with what the name is, as
+// the reading names it: a pipe, a device.
+TEST_F(JobFileTest, ASaveOverAPipeOrADeviceNamesWhatItIs) {
+  ASSERT_EQ(::mkfifo((dir + "/pipe.sen").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", dir + "/device.sen");
+  struct Case {
+    const char* name;
+    Sjis reason;
+  };
+  for (const Case& c : {Case{"pipe.sen", "名前付きパイプ（FIFO）なのでファイルとして使えません"},
+                        Case{"device.sen", "デバイスなのでファイルとして使えません"}}) {
+    SCOPED_TRACE(c.name);
+    files.clear_last_failure();
+    EXPECT_EQ(error_of([&] { files.recreate(c.name, 1); }), 75);
+    ASSERT_TRUE(files.last_failure());
+    EXPECT_EQ(files.last_failure()->reason, c.reason);
+    EXPECT_FALSE(files.is_open(1));
+  }
+}
+
 TEST_F(FilesTest, DirectoryListing) {
   write("a.prn", "");
   write("B.PRN", "");

@@ -116,13 +116,25 @@ struct Runner {
       narrow.push_back(f + " " + owner);
     };
     files.on_folder_unlocked = [this](const Sjis& f) { unlocked.push_back(f); };
+    files.on_lock_file_closed = [this](const Sjis& f, const Sjis& owner) {
+      closed.push_back(f + " " + owner);
+    };
+  }
+  // The job opened as a load opens it: its point file read, then its line file.
+  void load() {
+    for (const char* f : {"job.prn", "job.sen"}) {
+      files.look_at_job(f);
+      files.open(f, FileMode::Input, 1);
+      files.take_input(1);
+      files.close({1});
+    }
   }
   int save(const std::string& tag) {
     return error_of([&] { save_tagged_pair(files, "job.prn", "job.sen", tag); });
   }
   ThrowingSink sink;
   Files files{sink};
-  std::vector<Sjis> discarded, replaced, narrow, unlocked;
+  std::vector<Sjis> discarded, replaced, narrow, unlocked, closed;
 };
 
 // A team's folder 0775 of the team's group, without the setgid bit, the job's files 0664
@@ -210,6 +222,86 @@ TEST_F(SharedFolderTest, ASaveInAStickyFolderIsRefusedWholeWhereAFileCannotBeRep
     EXPECT_EQ(fs::exists(at("job.prn")), c.point_file);
     EXPECT_EQ(hidden(), std::vector<std::string>{});
   }
+}
+
+// The name of the user `uid`, or its number where the system names no such user.
+std::string name_of(uid_t uid) {
+  const struct passwd* pw = ::getpwuid(uid);
+  return pw ? pw->pw_name : std::to_string(uid);
+}
+
+// The lock file a run makes when it opens a job: in a team's folder 0775 without the
+// setgid bit, made by a member, it is the folder's group's, 0664, and another member's
+// save locks it, never told that it cannot; in a user's own folder 0755, made by root, it
+// is the folder's owner's, so that the owner's runs lock it exclusively.
+TEST_F(SharedFolderTest, TheLockFileTakesTheFoldersGroupAndMadeByRootItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs other users to run as";
+  const std::string lock_file = ".kalvori-lock";
+  struct Case {
+    const char* what;
+    uid_t folder_owner;
+    gid_t folder_group;
+    mode_t folder_mode, file_mode;
+    uid_t maker;  // 0: root
+    uid_t lock_owner;
+    mode_t lock_mode;
+    uid_t saver;
+  };
+  const Case cases[] = {
+      {"a team's folder, made by a member", 0, kTeam, 0775, 0664, kUserA, kUserA, 0664, kUserB},
+      {"a user's own folder, made by root", kUserA, kUserA, 0755, 0644, 0, kUserA, 0644, kUserA},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+    ASSERT_EQ(::chown(dir.c_str(), c.folder_owner, c.folder_group), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), c.folder_mode), 0);
+    write("job.prn", "OLD P", c.file_mode, c.folder_owner, c.folder_group);
+    write("job.sen", "OLD S", c.file_mode, c.folder_owner, c.folder_group);
+    const gid_t team = c.folder_group == kTeam ? kTeam : 0;
+    auto load = [&] {
+      Runner run(dir);
+      run.load();
+      return 0;
+    };
+    EXPECT_EQ(c.maker ? as_user(c.maker, team, load) : load(), 0);
+    const struct stat st = stat_of(lock_file);
+    EXPECT_EQ(st.st_uid, c.lock_owner);
+    EXPECT_EQ(st.st_gid, c.folder_group);
+    EXPECT_EQ(st.st_mode & 07777, c.lock_mode);
+    EXPECT_EQ(hidden(), std::vector<std::string>{});
+    // The saver locks the file exclusively: never told it cannot, or that there is no lock.
+    EXPECT_EQ(as_user(c.saver, team,
+                      [&] {
+                        Runner run(dir);
+                        const int err = run.save("S");
+                        return err ? err : (run.narrow.empty() ? 0 : 1) + (run.unlocked.empty() ? 0 : 2);
+                      }),
+              0);
+    EXPECT_EQ(read("job.prn"), "S P");
+  }
+}
+
+// Another user's lock file this user may neither write nor read (0600, from an earlier
+// build under umask 077): the run says that the folder's saves are not locked for it,
+// whose the file is and where, once; never that the file still keeps out its owner's saves.
+TEST_F(SharedFolderTest, ALockFileThatCannotBeReadIsToldAsNoLock) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs other users to run as";
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  write("job.prn", "OLD P", 0666);
+  write("job.sen", "OLD S", 0666);
+  write(".kalvori-lock", "", 0600, kUserA, kUserA);
+  const std::string told = fs::canonical(dir).string() + "/.kalvori-lock " + name_of(kUserA);
+  EXPECT_EQ(as_user(kUserB, 0,
+                    [&] {
+                      Runner run(dir);
+                      int failures = run.save("B1") == 0 && run.save("B2") == 0 ? 0 : 1;
+                      if (!run.narrow.empty()) failures |= 2;
+                      if (run.closed != std::vector<Sjis>{told}) failures |= 4;
+                      return failures;
+                    }),
+            0);
+  EXPECT_EQ(read("job.prn"), "B2 P");
 }
 
 }  // namespace
