@@ -616,8 +616,22 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
   }
   if (on_killed_save_finished)
     for (const std::string& named : done) on_killed_save_finished(utf8_to_sjis(named));
-  if (look.stuck && lists_told_.insert(list_path).second && on_killed_save_stuck)
-    on_killed_save_stuck(utf8_to_sjis(look.stuck_path));
+  // No rename of the save done, by this look or an earlier one: the old pair is whole, and
+  // the job opens as it lies, each file named as old and the hidden files that hold the
+  // rest named, until a look can finish the save or the user removes them.
+  const bool none_done = done.empty() && std::none_of(seen.begin(), seen.end(), [](const Seen& s) {
+                           return !s.aside && s.f.found == Found::Done;
+                         });
+  if (look.stuck && lists_told_.insert(list_path).second) {
+    if (none_done) {
+      for (const Seen& s : seen)
+        if (!s.aside && s.f.found == Found::Waiting) note(KilledSaveNote::Old, utf8_to_sjis(s.named), {});
+    } else if (on_killed_save_stuck) {
+      on_killed_save_stuck(utf8_to_sjis(look.stuck_path));
+    }
+    note(KilledSaveNote::Kept, joined(leftovers), {});
+  }
+  if (none_done) look.stuck = 0;
   look.renamed = !done.empty();
   return look;
 }
@@ -1016,7 +1030,13 @@ void Files::commit_job_save(Loc at) {
     // this save gave up. A list whose renames may not be on the disk stays for the next
     // look, which finds them done.
     const bool aside_failed = err && renames[done].aside;
-    if (!pending && ((err && !aside_failed) || flushed)) ::unlink(list.c_str());
+    if (!pending && ((err && !aside_failed) || flushed) && ::unlink(list.c_str()) != 0 && err) {
+      // A list that cannot go (its folder made read-only meanwhile) must never finish a
+      // save told as failed: emptied, it proves nothing to any later look.
+      if (::truncate(list.c_str(), 0) != 0) {
+        // Nothing more can be done: the list stays as it is.
+      }
+    }
   }
   if (!err) {
     close_held();

@@ -1936,6 +1936,32 @@ TEST_F(KilledSaveTest, ALookThatCannotFinishASaveOpensNothingOfTheJob) {
   EXPECT_EQ(named("", "."), std::vector<std::string>{});
 }
 
+// A save stopped before any of its renames, whose renames the next look is refused (its
+// folder made read-only): the old pair is whole, so the job opens as it lies, each file
+// named as old and the hidden list and temporary files named; a look that can rename them
+// finishes the save.
+TEST_F(KilledSaveTest, ALookRefusedBeforeAnyRenameOpensTheOldPairAndNamesWhatIsLeft) {
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  stopped_save("job.prn", "job.sen", Files::Step::Rename, 1);
+  const std::vector<std::string> hidden = named("", ".");
+  ASSERT_EQ(hidden.size(), 3u);  // the list and the two temporary files
+  Next next(dir);
+  next.files.fault_for_test = [](Files::Step st, const std::string&) {
+    return st == Files::Step::Rename ? EROFS : 0;
+  };
+  EXPECT_EQ(load(next.files, "job.prn"), "OLD P");
+  EXPECT_EQ(load(next.files, "job.sen"), "OLD S");
+  EXPECT_EQ(next.noted(Files::KilledSaveNote::Old), (std::vector<Sjis>{dir + "/job.prn", dir + "/job.sen"}));
+  const std::vector<Sjis> kept = next.noted(Files::KilledSaveNote::Kept);
+  ASSERT_EQ(kept.size(), 1u);
+  for (const std::string& h : hidden) EXPECT_NE(kept[0].find(h), std::string::npos) << h;
+  EXPECT_TRUE(next.stuck.empty());
+  Next later(dir);
+  EXPECT_EQ(load(later.files, "job.sen"), "NEW S");
+  EXPECT_EQ(read("job.prn"), "NEW P");
+}
+
 // Testing a job file's name or reading its bytes changes nothing on the disk: a save
 // stopped after its commit is finished by the look of an opening or a save alone.
 TEST_F(KilledSaveTest, ATestOfANameOrAReadingRenamesNothing) {

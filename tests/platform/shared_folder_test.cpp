@@ -304,5 +304,35 @@ TEST_F(SharedFolderTest, ALockFileThatCannotBeReadIsToldAsNoLock) {
   EXPECT_EQ(read("job.prn"), "B2 P");
 }
 
+// A commit refused at its first rename (the user's folder made read-only meanwhile) says
+// that both old files are kept: its list, which cannot be removed there, never finishes
+// that save later, once the folder may be written again.
+TEST_F(SharedFolderTest, ASaveToldAsFailedIsNeverFinishedLater) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs another user than root, whom no mode stops";
+  ASSERT_EQ(::chown(dir.c_str(), kUserA, kUserA), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  write("job.prn", "OLD P", 0644, kUserA, kUserA);
+  write("job.sen", "OLD S", 0644, kUserA, kUserA);
+  EXPECT_EQ(as_user(kUserA, 0,
+                    [&] {
+                      Runner run(dir);
+                      bool made_read_only = false;
+                      run.files.fault_for_test = [&](Files::Step st, const std::string&) {
+                        if (st == Files::Step::Rename && !made_read_only)
+                          made_read_only = ::chmod(dir.c_str(), 0555) == 0;
+                        return 0;
+                      };
+                      int failures = run.save("NEW") == 75 ? 0 : 1;
+                      if (run.discarded.size() != 2) failures |= 2;
+                      if (::chmod(dir.c_str(), 0755) != 0) failures |= 4;
+                      Runner next(dir);
+                      next.load();
+                      return failures;
+                    }),
+            0);
+  EXPECT_EQ(read("job.prn"), "OLD P");
+  EXPECT_EQ(read("job.sen"), "OLD S");
+}
+
 }  // namespace
 }  // namespace kal
