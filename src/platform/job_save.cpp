@@ -606,8 +606,18 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
     if (std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
   }
   bool flushed = true;
+  int flush_err = 0;
+  std::string unflushed;  // the first file renamed into a folder whose flush failed
   for (const std::string& f : folders)
-    if (sync_folder(f) != 0) flushed = false;
+    if (const int e = sync_folder(f); e != 0) {
+      flushed = false;
+      if (flush_err) continue;
+      flush_err = e;
+      for (const Seen& s : seen)
+        if (unflushed.empty() && parent_of(s.to) == f &&
+            std::find(done.begin(), done.end(), s.named) != done.end())
+          unflushed = s.named;
+    }
   // A rename that failed is left to the next look; so is a list whose renames may not
   // have reached the disk.
   if (!look.stuck && flushed) {
@@ -632,6 +642,16 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
     note(KilledSaveNote::Kept, joined(leftovers), {});
   }
   if (none_done) look.stuck = 0;
+  // Every rename done, but perhaps not on the disk yet: the files were named as finished,
+  // and the failure is told at the opening that looked, as a commit's is. (The list stays
+  // for the next look, which finds the renames done.)
+  if (!look.stuck && flush_err && !none_done) {
+    if (unflushed.empty()) unflushed = done.empty() ? std::string() : done.front();
+    for (const Seen& s : seen)
+      if (unflushed.empty() && !s.aside && s.f.found == Found::Done) unflushed = s.named;
+    look.stuck = flush_err;
+    look.stuck_path = unflushed;
+  }
   look.renamed = !done.empty();
   return look;
 }

@@ -2267,6 +2267,33 @@ TEST_F(KilledSaveTest, AFolderFlushThatFailsAfterTheRenamesIsTold) {
   }
 }
 
+// A look that finishes a killed save but whose flush of the folder after its renames fails:
+// the file it put in place is named, and the opening is told the failure, error 67 naming
+// the save's first file in that folder, as a commit's is; the next look finds the renames
+// done.
+TEST_F(KilledSaveTest, ALooksFolderFlushThatFailsAfterItsRenamesIsTold) {
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  stopped_save("job.prn", "job.sen", Files::Step::Rename, 2);
+  ASSERT_EQ(read("job.prn"), "NEW P");
+  Next next(dir);
+  bool renamed = false;
+  next.files.fault_for_test = [&](Files::Step st, const std::string&) {
+    if (st == Files::Step::Rename) renamed = true;
+    return st == Files::Step::FlushFolder && renamed ? EIO : 0;
+  };
+  next.files.look_at_job("job.prn");
+  EXPECT_EQ(error_of([&] { next.files.open("job.prn", FileMode::Input, 1); }), 67);
+  ASSERT_TRUE(next.files.last_failure().has_value());
+  EXPECT_EQ(next.files.last_failure()->name, dir + "/job.prn");
+  EXPECT_EQ(next.finished, std::vector<Sjis>{dir + "/job.sen"});
+  EXPECT_EQ(read("job.sen"), "NEW S");
+  Next later(dir);
+  EXPECT_EQ(load(later.files, "job.prn"), "NEW P");
+  EXPECT_TRUE(later.finished.empty());
+  EXPECT_EQ(named("", "."), std::vector<std::string>{});
+}
+
 // A save of chosen points whose line file is a link to another job's line file: the link,
 // the job's own entry, goes aside beside the job (with the save, after a look that
 // finishes it, or at once outside a save); the other job's file stays as it was.
