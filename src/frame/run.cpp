@@ -72,8 +72,9 @@ void leave_prompt_state(Kalvori& k) {
   }
 }
 
-[[noreturn]] void untrapped(Kalvori& k, const ProgramError& e) {
-  // The platform's own report: a line end, then the module, the line and the number.
+// The platform's own report of an error no handler takes: a line end, then the module,
+// the line and the number.
+void report_untrapped(Kalvori& k, const ProgramError& e) {
   k.pf.screen.newline();
   char buf[64];
   std::snprintf(buf, sizeof buf, "%s [%u", "Kalvori", static_cast<unsigned>(e.line));
@@ -81,7 +82,29 @@ void leave_prompt_state(Kalvori& k) {
   k.pf.screen.put(text);
   k.pf.screen.newline();
   std::fprintf(stderr, "kalvori: untrapped error %d at %s:%d\n", e.number, e.file, e.line);
+}
+
+[[noreturn]] void untrapped(Kalvori& k, const ProgramError& e) {
+  report_untrapped(k, e);
   throw EndProgram{2, true};
+}
+
+// The files closed as the program ends. A failure met there (the last bytes of a file
+// that cannot be written) is reported as an error no handler takes, with its reason and
+// its file, and the run ends all the same, with the status of such an error.
+int close_files_at_end(Kalvori& k, int status) {
+  try {
+    k.pf.files.close_all();
+  } catch (const ProgramError& e) {
+    report_untrapped(k, e);
+    const auto& failure = k.pf.files.last_failure();
+    if (failure && failure->number == e.number && failure->line == e.line) {
+      k.pf.screen.put(" " + failure->reason + ": " + failure->name);
+      k.pf.screen.newline();
+    }
+    return status != 0 ? status : 2;
+  }
+  return status;
 }
 
 }  // namespace
@@ -162,6 +185,15 @@ int run_program(Kalvori& k) {
                     "さんに頼んでください: " + lock_file);
     k.pf.screen.newline();
   };
+  // Another user's lock file this user may not even read: no lock at all, and why.
+  k.pf.files.on_lock_file_closed = [&k](const Sjis& lock_file, const Sjis& owner) {
+    k.pf.screen.newline();
+    k.pf.screen.put("このロックファイルは" + owner +
+                    "さんのもので読むことも書くこともできないので、このフォルダの保存はロックされず、" +
+                    "ほかの利用者の保存と重なると新旧のファイルが混ざることがあります。だれも使っていない" +
+                    "ときに消すか読み書きを許すよう、" + owner + "さんに頼んでください: " + lock_file);
+    k.pf.screen.newline();
+  };
   k.pf.files.on_job_lock_busy =
       tell("ほかの実行の保存中で、中断された書込を確かめられません（混ざっているかもしれません）: ");
   Jump next{Entry::FinishComputation};
@@ -197,8 +229,7 @@ int run_program(Kalvori& k) {
       leave_prompt_state(k);
     } catch (EndProgram& e) {
       k.pf.files.abandon_job_writes();
-      k.pf.files.close_all();
-      return e.status;
+      return close_files_at_end(k, e.status);
     }
   }
 }

@@ -113,9 +113,15 @@ bool Files::flush(Channel& c) const {
   return true;
 }
 
-void Files::flush_all() const {
+bool Files::flush_all(Loc at) {
   for (auto& c : channels_)
-    if (c && !c->failed) flush(*c);
+    if (c && !c->failed && !flush(*c)) {
+      // Met here first: the file that lost its bytes is named, and what was to be done
+      // now is not.
+      fail_system(errno, c->path, at);
+      return false;
+    }
+  return true;
 }
 
 bool Files::write_bytes(Channel& c, std::string_view bytes, Loc at) {
@@ -174,8 +180,7 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
     return;
   }
   auto n = file_name(name, at);
-  if (!n) return;
-  flush_all();
+  if (!n || !flush_all(at)) return;
   auto c = std::make_unique<Channel>();
   c->mode = mode;
   c->path = n->path;

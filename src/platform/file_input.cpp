@@ -375,7 +375,32 @@ FileIdentity identity_of(const std::string& path) {
   return id;
 }
 
+std::string identity_text(const FileIdentity& id) {
+  if (!id.there) return {};
+  return std::to_string(id.device) + ":" + std::to_string(id.inode) + ":" + std::to_string(id.size) + ":" +
+         std::to_string(id.modified_s) + "." + std::to_string(id.modified_ns) + ":" +
+         std::to_string(id.changed_s) + "." + std::to_string(id.changed_ns);
+}
+
 }  // namespace file_detail
+
+void Files::know_as_saved(const std::string& path) { known_[path] = identity_text(identity_of(path)); }
+
+std::vector<Sjis> Files::changed_since_read(const Sjis& name) {
+  std::vector<Sjis> changed;
+  const auto n = native(name);
+  if (!n) return changed;
+  std::vector<std::string> paths = {n->path};
+  const Sjis stem = n->name.substr(0, n->name.size() - extension_of(n->name).size());
+  for (const Sjis& ext : pair_extensions_of(job_pairs_, n->path))
+    if (auto o = native(stem + ext)) paths.push_back(o->path);
+  for (const std::string& p : paths) {
+    const auto known = known_.find(p);
+    if (known != known_.end() && known->second != identity_text(identity_of(p)))
+      changed.push_back(utf8_to_sjis(p));
+  }
+  return changed;
+}
 
 // The pair's files are read under the job's lock (job_lock.cpp), shared, so that the
 // bytes of both are one save's.
@@ -428,14 +453,17 @@ bool Files::read_job_input(const Native& n, std::string& bytes, Loc at) {
     if (!got.taken) std::string().swap(got.bytes);
     taken->others.push_back(std::move(got));
   }
+  // What this run read of the job: a save over it asks first where another hand replaced
+  // it since.
+  known_[taken->first] = identity_text(taken->first_identity);
+  for (const PairTaken::Other& o : taken->others) known_[o.path] = identity_text(o.identity);
   pair_taken_ = std::move(taken);
   return true;
 }
 
 Sjis Files::read_file(const Sjis& name, Loc at) {
   auto n = native(name);
-  if (!n || (is_job_file(*n) && raise_stuck(n->path, at))) return {};
-  flush_all();
+  if (!n || (is_job_file(*n) && raise_stuck(n->path, at)) || !flush_all(at)) return {};
   Sjis bytes;
   read_input(*n, bytes, false, at);
   return bytes;

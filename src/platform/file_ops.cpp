@@ -64,8 +64,7 @@ void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
   auto src = file_name(from, at);
   if (!src) return;
   auto dst = file_name(to, at);
-  if (!dst) return;
-  flush_all();
+  if (!dst || !flush_all(at)) return;
   mode_t kind = 0;
   int in = open_regular(src->path, kind);
   if (in < 0) {
@@ -141,8 +140,7 @@ void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
 bool Files::exists(const Sjis& name, Loc at) {
   if (name.empty()) return false;
   auto n = file_name(name, at);
-  if (!n) return false;
-  flush_all();
+  if (!n || !flush_all(at)) return false;
   if (is_pending_name(n->path)) return true;
   struct stat st;
   return ::stat(n->path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
@@ -154,9 +152,9 @@ bool Files::folder_exists(const Sjis& name) const {
   return n && ::stat(n->path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-long Files::file_size(const Sjis& name) const {
+long Files::file_size(const Sjis& name, Loc at) {
   auto n = native(name);
-  flush_all();
+  if (!flush_all(at)) return -1;
   struct stat st;
   if (n && is_pending_name(n->path) && ::lstat(n->path.c_str(), &st) != 0) return 0;
   if (!n || ::stat(n->path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;

@@ -128,7 +128,7 @@ class Files {
   void copy(const Sjis& from, const Sjis& to, Loc at = Loc::current());  // replaces `to`
   bool exists(const Sjis& name, Loc at = Loc::current());                // a folder is false
   bool folder_exists(const Sjis& name) const;
-  long file_size(const Sjis& name) const;  // -1 when missing
+  long file_size(const Sjis& name, Loc at = Loc::current());  // -1 when missing
 
   // The current folder (native, CP932, no trailing "/" except the root). A path over
   // 260 bytes is 5, a missing folder 63.
@@ -237,6 +237,10 @@ class Files {
   // reading (read_file) never rename or remove a file: read_file fails with the rename a
   // look at its job just could not do.
   void look_at_job(const Sjis& name);
+  // The files of the job of `name` (the file, and the other file of its pair) that this
+  // run read or saved and that another hand replaced or changed since: none where they
+  // are as this run last read or saved them, or this run never did.
+  std::vector<Sjis> changed_since_read(const Sjis& name);
   void begin_job_save();
   void commit_job_save(Loc at = Loc::current());
   std::function<void(const Sjis& name)> on_save_replaced;
@@ -280,6 +284,10 @@ class Files {
   // which this user may not write: it takes the lock shared, which keeps out the saves of
   // users who can lock the file but not those of others who cannot. Once a run.
   std::function<void(const Sjis& lock_file, const Sjis& owner)> on_lock_file_narrow;
+  // A commit or a look found the lock file `lock_file` there, another user's (`owner`),
+  // which this user may neither write nor read: nothing locks this user's saves of the
+  // folder, and they are made unlocked. Once a run.
+  std::function<void(const Sjis& lock_file, const Sjis& owner)> on_lock_file_closed;
   // A look found a killed save of the job `name` but another run held the lock past the
   // patience: the pair may be mixed.
   std::function<void(const Sjis& name)> on_job_lock_busy;
@@ -344,7 +352,9 @@ class Files {
   Channel* read_channel(int n, Loc at);
   Channel* write_channel(int n, Loc at);
   bool flush(Channel& c) const;
-  void flush_all() const;
+  // Every channel's bytes handed to the system: false after a failure, raised naming
+  // its file.
+  bool flush_all(Loc at);
   bool write_bytes(Channel& c, std::string_view bytes, Loc at);
   int close_one(int n, Loc at);
   // `whole`: the file is replaced whole as a job file is, whatever its name.
@@ -400,6 +410,10 @@ class Files {
   // file of the job it looked at, `path`.
   bool raise_stuck(const std::string& path, Loc at);
   Look last_look_;
+  // What each job file (a native path) was when this run last read or saved it: its
+  // identity_text.
+  std::map<std::string, std::string> known_;
+  void know_as_saved(const std::string& path);
   int finish_job_file(Channel& c, Loc at);
   int injected_fault(Step step, const std::string& path) const;
   // Keeps the failure (errno `err` on `path`) as last_failure() and gives its number.

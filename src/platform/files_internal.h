@@ -151,6 +151,8 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 FileIdentity identity_of(const std::string& path);
+// The same as a text, to be kept and compared: "" for no file.
+std::string identity_text(const FileIdentity& id);
 
 // The bytes of the other files of a job's pair, taken under the job's lock together with
 // the file opened first (`first`), so that the pair read is one save's.

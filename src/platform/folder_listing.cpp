@@ -59,7 +59,7 @@ void Files::dir_search_open(int slot, const Sjis& pattern, Loc at) {
   std::size_t slash = sjis_rfind_char(pattern, '/');
   Sjis folder = slash == Sjis::npos ? Sjis(".") : (slash == 0 ? Sjis("/") : pattern.substr(0, slash));
   Sjis last = slash == Sjis::npos ? pattern : pattern.substr(slash + 1);
-  flush_all();
+  if (!flush_all(at)) return;
   auto n = native(folder);
   DIR* d = n ? ::opendir(n->path.c_str()) : nullptr;
   if (d) {

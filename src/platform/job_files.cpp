@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/files_internal.h"
 
@@ -108,7 +109,14 @@ void Files::open_job_file(const Native& n, int channel, Loc at) {
   const bool existing = ::stat(target.c_str(), &st) == 0;
   if (existing) {
     if (!S_ISREG(st.st_mode)) {
-      fail_system(EISDIR, target, at);
+      // No file to replace: a folder, or a pipe or a device, named as what it is.
+      system_failure(EISDIR, target, at);
+      if (S_ISFIFO(st.st_mode))
+        last_failure_->reason = "名前付きパイプ（FIFO）なのでファイルとして使えません";
+      if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        last_failure_->reason = "デバイスなのでファイルとして使えません";
+      if (S_ISSOCK(st.st_mode)) last_failure_->reason = "ソケットなのでファイルとして使えません";
+      rt_.fail(last_failure_->number, at);
       return;
     }
     // Through a link the file it names is replaced; the link stays.
@@ -144,7 +152,32 @@ void Files::open_job_file(const Native& n, int channel, Loc at) {
     fail_system(err, target, at);
     return;
   }
-  ::fchmod(fd, existing ? (st.st_mode & 07777) : (0666 & ~current_umask()));
+  // The file keeps what the old one was given: its group (where this user may give it)
+  // and mode, and, saved by root, its owner, so that whoever could use the job before can
+  // use it after. A new file of a job's pair takes those of the job's other file beside
+  // it; a file of a new job the mode this user's files get.
+  std::optional<struct stat> like;
+  if (existing) {
+    like = st;
+  } else {
+    const Sjis stem = n.name.substr(0, n.name.size() - extension_of(n.name).size());
+    for (const Sjis& ext : pair_extensions_of(job_pairs_, n.path)) {
+      auto other = native(stem + ext);
+      struct stat ost;
+      if (other && ::stat(other->path.c_str(), &ost) == 0 && S_ISREG(ost.st_mode)) {
+        like = ost;
+        break;
+      }
+    }
+  }
+  if (like) {
+    if (::fchown(fd, ::geteuid() == 0 ? like->st_uid : static_cast<uid_t>(-1), like->st_gid) != 0) {
+      // A group this user is no member of: the file stays in this user's, with the mode.
+    }
+    ::fchmod(fd, like->st_mode & 07777);
+  } else {
+    ::fchmod(fd, 0666 & ~current_umask());
+  }
   auto c = std::make_unique<Channel>();
   c->mode = FileMode::Output;
   c->path = target;
@@ -204,6 +237,7 @@ int Files::finish_job_file(Channel& c, Loc at) {
       // The file is in place; a flush of its folder that fails leaves its entry perhaps
       // not on the disk yet: the file is named as new, and the failure told.
       const int flush = sync_folder(parent_of(c.path));
+      know_as_saved(c.named);
       if (flush == 0) return 0;
       if (on_save_replaced) on_save_replaced(c.name);
       return system_failure(flush, c.path, at);

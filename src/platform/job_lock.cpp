@@ -69,6 +69,48 @@ std::string user_name(uid_t uid) {
   return std::to_string(uid);
 }
 
+namespace {
+
+// The lock file made at `path` in `folder`, open for reading and writing: its mode
+// `made_mode()` whatever the umask, of the folder's group (where this user may give it)
+// and, made by root, of the folder's owner, so that every user of the folder may lock it.
+// It is made whole under a hidden name and linked into place, so that no one ever opens it
+// with a narrower mode or another owner. -1 with errno EEXIST where another run made it
+// meanwhile.
+int make_lock_file(const std::string& folder, const std::string& path,
+                   const std::function<mode_t()>& made_mode) {
+  struct stat fst;
+  const bool folder_known = ::stat(folder.c_str(), &fst) == 0;
+  auto set_up = [&](int fd) {
+    if (folder_known &&
+        ::fchown(fd, ::geteuid() == 0 ? fst.st_uid : static_cast<uid_t>(-1), fst.st_gid) != 0) {
+      // A group this user is no member of: the file stays in this user's.
+    }
+    // (A file system without modes keeps its own.)
+    if (made_mode) ::fchmod(fd, made_mode());
+  };
+  std::string temp = path + "~XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd >= 0) {
+    set_up(fd);
+    const int linked = ::link(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
+    ::unlink(temp.c_str());
+    if (linked == 0) return fd;
+    ::close(fd);
+    // A file system without links (a FAT stick, some shares) makes it in place.
+    if (linked != EPERM && linked != EOPNOTSUPP && linked != ENOSYS) {
+      errno = linked;
+      return -1;
+    }
+  }
+  const int made =
+      ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (made >= 0) set_up(made);
+  return made;
+}
+
+}  // namespace
+
 mode_t lock_file_mode(mode_t folder_mode, mode_t file_mode) {
   const mode_t bits = (folder_mode | file_mode) & 0666;
   // Whoever may write may read too: a lock needs the file open for reading and writing.
@@ -79,7 +121,7 @@ JobLock::Outcome JobLock::take(const std::string& folder, off_t byte, Mode mode,
                                const std::function<int()>& fault, const std::function<mode_t()>& made_mode,
                                bool as_nfs) {
   release();
-  narrow_ = false;
+  narrow_ = closed_ = false;
   // Another program's file: never a link, a pipe or a device in its place.
   const std::string path = join_native(folder, kLockFileName);
   constexpr int kHow = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -90,23 +132,20 @@ JobLock::Outcome JobLock::take(const std::string& folder, off_t byte, Mode mode,
   for (int tries = 0; tries < 3; ++tries) {
     fd = ::open(path.c_str(), O_RDWR | kHow);
     if (fd >= 0 || errno != ENOENT) break;
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kHow, 0600);
-    if (fd >= 0) {
-      // Made here: every user who may save a job of the folder can lock it, whatever the
-      // umask. (A file system without modes keeps its own.)
-      if (made_mode) ::fchmod(fd, made_mode());
-      break;
-    }
-    if (errno != EEXIST) break;  // else made by another run meanwhile: opened as it is
+    fd = make_lock_file(folder, path, made_mode);
+    if (fd >= 0 || errno != EEXIST) break;  // else made by another run meanwhile: opened as it is
   }
   // Another user's lock file that this user may not write (made narrower by an earlier
   // build), or a folder that cannot be written: read-only, it still takes a shared lock.
   if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
     const bool refused = errno != EROFS;
     fd = ::open(path.c_str(), O_RDONLY | kHow);
+    const bool closed = fd < 0 && errno == EACCES;
     struct stat st;
     if (refused && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      narrow_ = true;
+      // Read-only it still locks; one this user may not even read locks nothing.
+      narrow_ = fd >= 0;
+      closed_ = closed;
       narrow_owner_ = st.st_uid;
     }
   }
@@ -178,6 +217,12 @@ bool Files::take_job_lock(JobLock& lock, const std::string& named, bool exclusiv
     const std::string path = join_native(folder, kLockFileName);
     if (unlocked_told_.insert(path).second && on_lock_file_narrow)
       on_lock_file_narrow(utf8_to_sjis(path), utf8_to_sjis(user_name(lock.narrow_owner())));
+  } else if (lock.closed()) {
+    // Another user's lock file this user may not even read: the folder's saves are not
+    // locked for this user, and the run says why.
+    const std::string path = join_native(folder, kLockFileName);
+    if (unlocked_told_.insert(path).second && on_lock_file_closed)
+      on_lock_file_closed(utf8_to_sjis(path), utf8_to_sjis(user_name(lock.narrow_owner())));
   } else if (got == JobLock::Outcome::None && unlocked_told_.insert(folder).second && on_folder_unlocked) {
     on_folder_unlocked(utf8_to_sjis(folder));
   }

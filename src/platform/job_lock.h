@@ -53,11 +53,14 @@ class JobLock {
   bool held() const { return fd_ >= 0; }
   // The last take found a lock file it could not open for writing: its owner.
   bool narrow() const { return narrow_; }
+  // The last take found another user's lock file it may neither write nor read: no lock.
+  bool closed() const { return closed_; }
   uid_t narrow_owner() const { return narrow_owner_; }
 
  private:
   int fd_ = -1;
   bool narrow_ = false;
+  bool closed_ = false;
   uid_t narrow_owner_ = 0;
 };
 

@@ -606,8 +606,18 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
     if (std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
   }
   bool flushed = true;
+  int flush_err = 0;
+  std::string unflushed;  // the first file renamed into a folder whose flush failed
   for (const std::string& f : folders)
-    if (sync_folder(f) != 0) flushed = false;
+    if (const int e = sync_folder(f); e != 0) {
+      flushed = false;
+      if (flush_err) continue;
+      flush_err = e;
+      for (const Seen& s : seen)
+        if (unflushed.empty() && parent_of(s.to) == f &&
+            std::find(done.begin(), done.end(), s.named) != done.end())
+          unflushed = s.named;
+    }
   // A rename that failed is left to the next look; so is a list whose renames may not
   // have reached the disk.
   if (!look.stuck && flushed) {
@@ -616,8 +626,32 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
   }
   if (on_killed_save_finished)
     for (const std::string& named : done) on_killed_save_finished(utf8_to_sjis(named));
-  if (look.stuck && lists_told_.insert(list_path).second && on_killed_save_stuck)
-    on_killed_save_stuck(utf8_to_sjis(look.stuck_path));
+  // No rename of the save done, by this look or an earlier one: the old pair is whole, and
+  // the job opens as it lies, each file named as old and the hidden files that hold the
+  // rest named, until a look can finish the save or the user removes them.
+  const bool none_done = done.empty() && std::none_of(seen.begin(), seen.end(), [](const Seen& s) {
+                           return !s.aside && s.f.found == Found::Done;
+                         });
+  if (look.stuck && lists_told_.insert(list_path).second) {
+    if (none_done) {
+      for (const Seen& s : seen)
+        if (!s.aside && s.f.found == Found::Waiting) note(KilledSaveNote::Old, utf8_to_sjis(s.named), {});
+    } else if (on_killed_save_stuck) {
+      on_killed_save_stuck(utf8_to_sjis(look.stuck_path));
+    }
+    note(KilledSaveNote::Kept, joined(leftovers), {});
+  }
+  if (none_done) look.stuck = 0;
+  // Every rename done, but perhaps not on the disk yet: the files were named as finished,
+  // and the failure is told at the opening that looked, as a commit's is. (The list stays
+  // for the next look, which finds the renames done.)
+  if (!look.stuck && flush_err && !none_done) {
+    if (unflushed.empty()) unflushed = done.empty() ? std::string() : done.front();
+    for (const Seen& s : seen)
+      if (unflushed.empty() && !s.aside && s.f.found == Found::Done) unflushed = s.named;
+    look.stuck = flush_err;
+    look.stuck_path = unflushed;
+  }
   look.renamed = !done.empty();
   return look;
 }
@@ -677,6 +711,7 @@ void Files::set_aside_at_commit(const Sjis& name, std::function<void()> done, Lo
     return;
   }
   sync_folder(parent_of(*target));
+  know_as_saved(n->path);
   if (done) done();
 }
 
@@ -784,6 +819,21 @@ int prior_state(const std::string& path, std::string& kind, std::uint64_t& size,
   size = bytes.size();
   digest = content_digest_hex(bytes);
   return 0;
+}
+
+// Whether this user may put another file in the place of the entry `path` by a rename:
+// 0, or why not. Its folder must be written and searched; in a folder where only a
+// file's owner may replace it (the sticky bit), the entry, where there is one, must be
+// this user's, or the folder, or this user root.
+int replaceable(const std::string& path) {
+  const std::string folder = parent_of(path);
+  struct stat fst;
+  if (::stat(folder.c_str(), &fst) != 0) return errno;
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno;
+  struct stat st;
+  if (!(fst.st_mode & S_ISVTX) || ::lstat(path.c_str(), &st) != 0) return 0;
+  const uid_t me = ::geteuid();
+  return me == 0 || st.st_uid == me || fst.st_uid == me ? 0 : EPERM;
 }
 
 }  // namespace
@@ -900,6 +950,27 @@ void Files::commit_job_save(Loc at) {
       renames.push_back(std::move(r));
     }
   }
+  // Every rename can be done, or none is: a save never stops half-way for a file it may
+  // not replace (another user's in a sticky folder, a folder made read-only).
+  for (std::size_t i = 0; i < renames.size() && !err; ++i) {
+    const Rename& r = renames[i];
+    for (const std::string& entry :
+         r.aside ? std::vector<std::string>{r.from, r.to} : std::vector<std::string>{r.to})
+      if (const int e = replaceable(entry); e != 0 && !err) {
+        err = e;
+        failed = i < held.size() ? i : 0;
+        failed_path = entry;
+        if (e == EPERM) {
+          struct stat st;
+          const uid_t owner = ::lstat(entry.c_str(), &st) == 0 ? st.st_uid : 0;
+          reason = "このフォルダではほかの利用者（" + utf8_to_sjis(user_name(owner)) +
+                   "）のファイルを置き換えられないので、保存しませんでした";
+        } else if (e == EACCES) {
+          reason = "フォルダに書込む権限がありません";
+          failed_path = parent_of(entry);
+        }
+      }
+  }
   // From the list on the disk, the save is made: a program killed before all its renames
   // are done leaves them to the next look at the job. The folders of the temporary files
   // hold their entries on the disk before the list stands for them.
@@ -979,10 +1050,18 @@ void Files::commit_job_save(Loc at) {
     // this save gave up. A list whose renames may not be on the disk stays for the next
     // look, which finds them done.
     const bool aside_failed = err && renames[done].aside;
-    if (!pending && ((err && !aside_failed) || flushed)) ::unlink(list.c_str());
+    if (!pending && ((err && !aside_failed) || flushed) && ::unlink(list.c_str()) != 0 && err) {
+      // A list that cannot go (its folder made read-only meanwhile) must never finish a
+      // save told as failed: emptied, it proves nothing to any later look.
+      if (::truncate(list.c_str(), 0) != 0) {
+        // Nothing more can be done: the list stays as it is.
+      }
+    }
   }
   if (!err) {
     close_held();
+    for (const PairSave::HeldFile& h : held) know_as_saved(h.named);
+    if (aside) know_as_saved(aside->path);
     if (aside && aside->done) aside->done();
     if (flushed) return;
     // Every file is in place, but their entries may not be on the disk yet: each is named

@@ -63,6 +63,18 @@ Sjis extension_of(const Sjis& path) {
   return dot == Sjis::npos ? Sjis() : name.substr(dot);
 }
 
+// Another run saved the job over the files this run read (or last saved) since: said
+// before anything is replaced. OK saves over that save, Cancel chooses another name.
+bool save_over_another_save(Kalvori& k, const Sjis& path) {
+  const std::vector<Sjis> changed = k.pf.files.changed_since_read(path);
+  if (changed.empty()) return true;
+  Sjis names;
+  for (const Sjis& name : changed) names += (names.empty() ? "" : "、") + name;
+  return k.pf.be.message_box("このジョブは読込んだ後でほかの実行が保存しています: " + names +
+                                 "。その保存に上書きしますか？（キャンセルで別の名前を選びます）",
+                             "ﾌｧｲﾙ書込", BoxKind::Question) == 0;
+}
+
 }  // namespace
 
 void choose_save_file(Kalvori& k, bool with_line_file) {
@@ -84,6 +96,7 @@ void choose_save_file(Kalvori& k, bool with_line_file) {
       warn_refused_name(k, ".SEN は結線ファイルの名前です");
       continue;
     }
+    if (!save_over_another_save(k, w.file_path)) continue;
     break;
   }
   k.pf.files.look_at_job(w.file_path);

@@ -726,6 +726,45 @@ TEST_F(FilesTest, CopyReplacesTheDestination) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
 }
 
+// The results file's bytes, held for it, fail to reach the disk when another file is
+// opened, copied, listed or tested: the failure is raised there, error 67 naming the
+// results file, and that other step is not taken. The file's later writes and its closing
+// raise nothing more: it was told once.
+TEST_F(FilesTest, AFlushThatFailsBeforeAnotherFileIsUsedIsTold) {
+  write("other.txt", "O\r\n");
+  const std::vector<std::pair<const char*, std::function<void()>>> uses = {
+      {"open", [&] { files.open("other.txt", FileMode::Input, 2); }},
+      {"copy", [&] { files.copy("other.txt", "copy.txt"); }},
+      {"exists", [&] { files.exists("other.txt"); }},
+      {"file size", [&] { files.file_size("other.txt"); }},
+      {"reading", [&] { files.read_file("other.txt"); }},
+      {"listing", [&] { files.dir_search_open(1, "*.txt"); }},
+  };
+  for (const auto& [what, use] : uses) {
+    SCOPED_TRACE(what);
+    files.open("PRINTR.DAT", FileMode::Append, 5);
+    files.print(5, "LINE 1");
+    files.newline(5);
+    files.fault_for_test = [](Files::Step step, const std::string& path) {
+      return step == Files::Step::Write && path.ends_with("/PRINTR.DAT") ? ENOSPC : 0;
+    };
+    files.clear_last_failure();
+    EXPECT_EQ(error_of(use), 67);
+    ASSERT_TRUE(files.last_failure());
+    EXPECT_EQ(files.last_failure()->name, dir + "/PRINTR.DAT");
+    EXPECT_FALSE(files.is_open(2));
+    EXPECT_FALSE(on_disk("copy.txt"));
+    EXPECT_EQ(error_of([&] { files.dir_search_next(1); }), 5);  // no listing was opened
+    EXPECT_EQ(error_of([&] {
+                files.print(5, "LINE 2");
+                files.close({5});
+              }),
+              0);
+    files.fault_for_test = nullptr;
+    files.kill("PRINTR.DAT");
+  }
+}
+
 TEST_F(FilesTest, CurrentFolder) {
   fs::create_directories(dir + "/d1/d2");
   write("d1/d2/f.txt", "F");
@@ -1897,6 +1936,32 @@ TEST_F(KilledSaveTest, ALookThatCannotFinishASaveOpensNothingOfTheJob) {
   EXPECT_EQ(named("", "."), std::vector<std::string>{});
 }
 
+// A save stopped before any of its renames, whose renames the next look is refused (its
+// folder made read-only): the old pair is whole, so the job opens as it lies, each file
+// named as old and the hidden list and temporary files named; a look that can rename them
+// finishes the save.
+TEST_F(KilledSaveTest, ALookRefusedBeforeAnyRenameOpensTheOldPairAndNamesWhatIsLeft) {
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  stopped_save("job.prn", "job.sen", Files::Step::Rename, 1);
+  const std::vector<std::string> hidden = named("", ".");
+  ASSERT_EQ(hidden.size(), 3u);  // the list and the two temporary files
+  Next next(dir);
+  next.files.fault_for_test = [](Files::Step st, const std::string&) {
+    return st == Files::Step::Rename ? EROFS : 0;
+  };
+  EXPECT_EQ(load(next.files, "job.prn"), "OLD P");
+  EXPECT_EQ(load(next.files, "job.sen"), "OLD S");
+  EXPECT_EQ(next.noted(Files::KilledSaveNote::Old), (std::vector<Sjis>{dir + "/job.prn", dir + "/job.sen"}));
+  const std::vector<Sjis> kept = next.noted(Files::KilledSaveNote::Kept);
+  ASSERT_EQ(kept.size(), 1u);
+  for (const std::string& h : hidden) EXPECT_NE(kept[0].find(h), std::string::npos) << h;
+  EXPECT_TRUE(next.stuck.empty());
+  Next later(dir);
+  EXPECT_EQ(load(later.files, "job.sen"), "NEW S");
+  EXPECT_EQ(read("job.prn"), "NEW P");
+}
+
 // Testing a job file's name or reading its bytes changes nothing on the disk: a save
 // stopped after its commit is finished by the look of an opening or a save alone.
 TEST_F(KilledSaveTest, ATestOfANameOrAReadingRenamesNothing) {
@@ -2200,6 +2265,33 @@ TEST_F(KilledSaveTest, AFolderFlushThatFailsAfterTheRenamesIsTold) {
     EXPECT_TRUE(next.finished.empty());
     EXPECT_EQ(named("", "."), std::vector<std::string>{});
   }
+}
+
+// A look that finishes a killed save but whose flush of the folder after its renames fails:
+// the file it put in place is named, and the opening is told the failure, error 67 naming
+// the save's first file in that folder, as a commit's is; the next look finds the renames
+// done.
+TEST_F(KilledSaveTest, ALooksFolderFlushThatFailsAfterItsRenamesIsTold) {
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  stopped_save("job.prn", "job.sen", Files::Step::Rename, 2);
+  ASSERT_EQ(read("job.prn"), "NEW P");
+  Next next(dir);
+  bool renamed = false;
+  next.files.fault_for_test = [&](Files::Step st, const std::string&) {
+    if (st == Files::Step::Rename) renamed = true;
+    return st == Files::Step::FlushFolder && renamed ? EIO : 0;
+  };
+  next.files.look_at_job("job.prn");
+  EXPECT_EQ(error_of([&] { next.files.open("job.prn", FileMode::Input, 1); }), 67);
+  ASSERT_TRUE(next.files.last_failure().has_value());
+  EXPECT_EQ(next.files.last_failure()->name, dir + "/job.prn");
+  EXPECT_EQ(next.finished, std::vector<Sjis>{dir + "/job.sen"});
+  EXPECT_EQ(read("job.sen"), "NEW S");
+  Next later(dir);
+  EXPECT_EQ(load(later.files, "job.prn"), "NEW P");
+  EXPECT_TRUE(later.finished.empty());
+  EXPECT_EQ(named("", "."), std::vector<std::string>{});
 }
 
 // A save of chosen points whose line file is a link to another job's line file: the link,
@@ -2596,6 +2688,26 @@ TEST_F(JobFileTest, AFileReplacedWholeKeepsItsOldBytesWhenAWriteFails) {
 }
 
 // ---- directory listing ----
+
+// A save over a name that holds no file to replace is refused with what the name is, as
+// the reading names it: a pipe, a device.
+TEST_F(JobFileTest, ASaveOverAPipeOrADeviceNamesWhatItIs) {
+  ASSERT_EQ(::mkfifo((dir + "/pipe.sen").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", dir + "/device.sen");
+  struct Case {
+    const char* name;
+    Sjis reason;
+  };
+  for (const Case& c : {Case{"pipe.sen", "名前付きパイプ（FIFO）なのでファイルとして使えません"},
+                        Case{"device.sen", "デバイスなのでファイルとして使えません"}}) {
+    SCOPED_TRACE(c.name);
+    files.clear_last_failure();
+    EXPECT_EQ(error_of([&] { files.recreate(c.name, 1); }), 75);
+    ASSERT_TRUE(files.last_failure());
+    EXPECT_EQ(files.last_failure()->reason, c.reason);
+    EXPECT_FALSE(files.is_open(1));
+  }
+}
 
 TEST_F(FilesTest, DirectoryListing) {
   write("a.prn", "");

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "support/program.h"
+#include "support/tagged_pair.h"
 
 namespace kal {
 namespace {
@@ -81,6 +82,63 @@ TEST(FileDialogs, OpenAMissingFileIsNoChoiceAndSaysSo) {
   EXPECT_EQ(p.k.settings.ZA, "job");
   EXPECT_NE(test::sjis(p.backend.transcript()).find(std::string("ファイルがありません: ") + none),
             std::string::npos);
+}
+
+// A job this run read and another run saved since: the save dialog says so before
+// anything is replaced, naming the files saved over, and offers another name (Cancel) or
+// the overwrite (OK). A save of the run's own over its own save asks nothing.
+TEST(FileDialogs, ASaveOverAJobAnotherRunSavedSinceItWasReadSaysSo) {
+  struct Throwing : ErrorSink {
+    bool fail(int number, std::source_location at) override {
+      throw ProgramError{number, static_cast<int>(at.line()), at.file_name()};
+    }
+  };
+  for (bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite ? "saved over" : "another name");
+    test::TempDir tmp;
+    const std::string prn = (tmp.path() / "J.PRN").string(), sen = (tmp.path() / "J.SEN").string();
+    const std::string other = (tmp.path() / "K.PRN").string();
+    test::write_file(prn, "A1 1 2 3\r\n\x1a\r\n");
+    test::write_file(sen, "*90\r\n\x03\r\n");
+    std::vector<std::string> script = {"dialog " + prn};
+    if (overwrite) {
+      script.insert(script.end(), {"msgbox ok", "dialog " + prn});
+    } else {
+      script.insert(script.end(), {"msgbox cancel", "dialog " + other});
+    }
+    test::TestProgram p(script);
+    Files& files = p.pf.files;
+    // This run opens the job: its point file, then its line file.
+    for (const std::string& f : {prn, sen}) {
+      files.look_at_job(f);
+      files.open(f, FileMode::Input, 1);
+      files.take_input(1);
+      files.close({1});
+    }
+    {
+      Throwing sink;
+      Files another{sink};
+      another.set_job_file_extensions({"PRN", "SEN"});
+      another.set_job_pairs({{"PRN", "SEN"}});
+      save_tagged_pair(another, prn, sen, "B");
+    }
+    p.k.work.file_extension = ".PRN";
+    choose_save_file(p.k);
+    const std::string told = test::sjis(p.backend.transcript());
+    EXPECT_NE(told.find("[msgbox ﾌｧｲﾙ書込: このジョブは読込んだ後でほかの実行が保存しています: " + prn +
+                        "、" + sen + "。その保存に上書きしますか？（キャンセルで別の名前を選びます） (?)]"),
+              std::string::npos)
+        << test::utf8(told);
+    EXPECT_EQ(p.k.work.file_path, overwrite ? prn : other);
+    EXPECT_EQ(test::read_file(prn), "B P");
+    if (!overwrite) continue;
+    // The run saves over it, and then again: the second save asks nothing.
+    save_tagged_pair(files, prn, sen, "A");
+    p.k.work.file_extension = ".PRN";
+    choose_save_file(p.k);
+    EXPECT_EQ(p.k.work.file_path, prn);
+    EXPECT_EQ(test::sjis(p.backend.transcript()).find("msgbox", told.size()), std::string::npos);
+  }
 }
 
 }  // namespace

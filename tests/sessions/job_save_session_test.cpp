@@ -522,6 +522,33 @@ std::string job_points() {
   return lines + "\x1a\r\n";
 }
 
+// A run whose script ends while the results file holds a computation's lines that its
+// disk has no room for: that last flush's failure is reported as an error no handler
+// takes (error 67 naming the results file), the transcript is written as at every end,
+// and the run ends with the status of such an error, never an abort.
+TEST_F(JobSaveSession, AFlushThatFailsAsTheRunEndsIsReported) {
+  test::write_file(at("job.PRN"),
+                   "K-1 1000.000 2000.000 0.000 \r\nK-2 1045.321 2010.456 0.000 \r\n"
+                   "K-3 1060.789 2055.012 0.000 \r\n\x1a\r\n");
+  const fs::path work = home.path() / "work";
+  const std::string results = (work / "PRINTR.DAT").string();
+  // The foot of the perpendicular from K-3 on K-1 -> K-2, its lines in the results file
+  // (by hand: t = (K-3 - K-1).(K-2 - K-1) / |K-2 - K-1|^2, the foot (1069.767, 2016.096));
+  // the script ends at the new point's name.
+  const bool mounted = on_small_disk(work, 4096, [&] {
+    test::write_file(work / "filler", std::string(4096, 'f'));  // the disk is full
+    auto r = run({"answer 2", "answer 3", "answer 1", "answer 2", "answer 3"}, "job.PRN");
+    test::write_file(at("status"), std::to_string(r.status));
+  });
+  if (!mounted) GTEST_SKIP() << "no small file system can be mounted here";
+  EXPECT_EQ(test::read_file(at("status")), "2");
+  const std::string transcript = test::sjis(test::read_file(at("transcript.out")));
+  EXPECT_NE(transcript.find("X=   1069.767  Y=   2016.096"), std::string::npos) << test::utf8(transcript);
+  EXPECT_NE(transcript.find("]:エラー[67]"), std::string::npos) << test::utf8(transcript);
+  EXPECT_NE(transcript.find(std::string(" ディスクがいっぱいです: ") + results), std::string::npos)
+      << test::utf8(transcript);
+}
+
 TEST_F(JobSaveSession, ADiskWithRoomForThePointFileButNotTheLineFileKeepsBothOldFiles) {
   test::write_file(at("in.PRN"), job_points());
   const std::vector<std::string> save = {"answer 5", "answer 4", "answer 1"};
@@ -556,6 +583,40 @@ TEST_F(JobSaveSession, ADiskWithRoomForThePointFileButNotTheLineFileKeepsBothOld
       << test::utf8(transcript);
   for (const std::string& f : {prn, sen})
     EXPECT_NE(transcript.find(std::string("元のファイルのままです: ") + f), std::string::npos) << f;
+}
+
+// A SIMA save of every point whose file's last bytes find the disk full only when the save
+// next looks for the parcel file (its first 16 KiB went to the disk as they were written):
+// the failure is told there, error 67 naming the SIMA file, and neither file is made.
+TEST_F(JobSaveSession, ASimaSaveWhoseLastBytesFindTheDiskFullIsTold) {
+  std::string job;
+  for (int i = 1; i <= 300; ++i)
+    job += "P" + std::to_string(i) + " " + std::to_string(1000 + i) + ".25 " + std::to_string(2000 - i) +
+           ".5 " + std::to_string(i % 9) + " 90" + std::string(40, 'C') + "\r\n";
+  test::write_file(at("in.PRN"), job + "\x1a\r\n");
+  auto save = [](const std::string& sim) {
+    return std::vector<std::string>{"answer 5", "answer 5", "answer 1", "dialog " + sim, "answer"};
+  };
+  auto whole = run(save(at("ref.SIM")), "in.PRN");
+  ASSERT_EQ(whole.status, 0) << whole.transcript;
+  constexpr std::size_t kPage = 4096, kSentOn = 16384;
+  const std::size_t sim_size = fs::file_size(at("ref.SIM")), sen_size = fs::file_size(at("ref.SEN"));
+  ASSERT_GT(sim_size, kSentOn + kPage);
+  // Room for the line file, the SIMA file's first 16 KiB and one page of the rest.
+  const std::size_t room = (sen_size + kPage - 1) / kPage * kPage + kSentOn + kPage;
+  const fs::path disk = home.path() / "disk";
+  const std::string sim = (disk / "J.SIM").string();
+  const bool mounted = on_small_disk(disk, room, [&] {
+    run(save(sim), "in.PRN");
+    std::string entries;
+    for (const auto& e : fs::directory_iterator(disk)) entries += e.path().filename().string() + "\n";
+    test::write_file(at("entries"), entries);
+  });
+  if (!mounted) GTEST_SKIP() << "no small file system can be mounted here";
+  const std::string transcript = test::sjis(test::read_file(at("transcript.out")));
+  EXPECT_NE(transcript.find("行でエラー 67"), std::string::npos) << test::utf8(transcript);
+  EXPECT_NE(transcript.find(" ディスクがいっぱいです: " + sim), std::string::npos) << test::utf8(transcript);
+  EXPECT_EQ(test::read_file(at("entries")).find("J."), std::string::npos) << test::read_file(at("entries"));
 }
 
 }  // namespace
