@@ -343,7 +343,7 @@ void write_line_file(Kalvori& k) {
     // A save of chosen points writes no lines. A line file of the same name left from an
     // earlier save would give the new points its codes and lines at the next load: it
     // is put aside as NAME~, when the save is made.
-    Sjis sen = companion_file(k, ".SEN");
+    Sjis sen = job_file(k, ".SEN");
     pf.files.look_at_job(sen);
     if (pf.files.exists(sen))
       pf.files.set_aside_at_commit(
@@ -372,7 +372,7 @@ void write_line_file(Kalvori& k) {
       }
     }
   }
-  pf.files.recreate(companion_file(k, ".SEN"), 1);
+  pf.files.recreate(job_file(k, ".SEN"), 1);
   double q = w.first_attribute_point;
   // Lines of the usual size are built in place; any other is put together in `line`.
   LineBlock block(pf, 1);
@@ -527,7 +527,7 @@ void read_job_line_file(Kalvori& k) {
   LineStore& l = k.lines;
   l.line_file_loaded = 1;
   w.point_index = w.plot_factor = w.plot_names_flag = w.calculation_mode = 0;
-  Sjis path = companion_file(k, ".SEN");
+  Sjis path = job_file(k, ".SEN");
   // A missing line file is none; one that is there but cannot be read is named.
   Sjis unreadable;
   try {
