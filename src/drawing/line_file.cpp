@@ -12,6 +12,7 @@
 #include "console/prompt.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "route/profile_values.h"
 #include "route/route_tables.h"
@@ -546,7 +547,12 @@ void read_job_line_file(Kalvori& k) {
     return;
   }
   pf.print(nl);
-  pf.print(" ", k.settings.ZA, w.file_extension, " 結線データ読込中  しばらくお待ちください。", nl);
+  // The job's file as its name and kind stand; the job's own file when a dialog for
+  // another file (a drawing, a field book) has changed them since.
+  Sjis shown = k.settings.ZA + w.file_extension;
+  const Sjis own = file_name_of(w.job_file_path);
+  if (!own.empty() && sjis_upper(own).rfind(sjis_upper(shown), 0) != 0) shown = own;
+  pf.print(" ", shown, " 結線データ読込中  しばらくお待ちください。", nl);
   ReadReport report;
   std::size_t slash = sjis_rfind_char(path, '/');
   report.file = slash == Sjis::npos ? path : path.substr(slash + 1);

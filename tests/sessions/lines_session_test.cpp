@@ -329,8 +329,11 @@ TEST(LinesSession, TheEditorOpensTheJobsOwnLineFileAfterOtherPrograms) {
     script.push_back("answer");  // the editor's menu left
     auto r = test::run_session(script, home, home.path(), {job.string()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-    EXPECT_NE(r.transcript.find("\"" + (home.path() / "job.SEN").string() + "\" (waited)]"),
-              std::string::npos)
+    const std::size_t edited_at =
+        r.transcript.find("\"" + (home.path() / "job.SEN").string() + "\" (waited)]");
+    ASSERT_NE(edited_at, std::string::npos) << test::utf8(r.transcript);
+    // The reading names the job's own file, whatever file a dialog chose since.
+    EXPECT_NE(r.transcript.find(" job.PRN 結線データ読込中", edited_at), std::string::npos)
         << test::utf8(r.transcript);
     EXPECT_EQ(test::read_file(home.path() / "job.SEN"), edited_sen);
     EXPECT_NE(r.screen.find("[SEN= 4 / "), std::string::npos) << test::utf8(r.screen);
