@@ -272,7 +272,10 @@ void prompt_body(Kalvori& k) {
       }
       stage = Stage::Arm;
     }
-    // Arming and the key loop.
+    // Arming and the key loop. A redraw asked for before the prompt (a menu shown again
+    // after an item that changed the view) is made before the arming, so that the prompt
+    // arms once and shows its "? " once.
+    if (w.redraw_request == 1) idle_redraw(k);
     arm_events(k);
     bool ended = false;
     bool rearm = false;

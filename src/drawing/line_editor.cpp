@@ -40,7 +40,7 @@ bool switched_on(const LineStore& l, double layer) {
 
 // Whether the job has a name for its line file: a job never saved has none, and its
 // line file would be a bare ".SEN".
-bool has_job_name(const Kalvori& k) { return file_name_of(companion_file(k, ".SEN")) != ".SEN"; }
+bool has_job_name(const Kalvori& k) { return file_name_of(job_file(k, ".SEN")) != ".SEN"; }
 
 }  // namespace
 
@@ -401,7 +401,7 @@ void edit_lines_in_editor(Kalvori& k) {
   } else if (unsaved && !save_before_leaving_job(k, question, "保存しないで編集しますか", title)) {
     return;
   }
-  const Sjis file = companion_file(k, ".SEN");
+  const Sjis file = job_file(k, ".SEN");
   k.work.help_topic = 273;
   show_help(k);
   windows_not_topmost(k);

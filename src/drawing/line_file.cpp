@@ -12,6 +12,7 @@
 #include "console/prompt.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "route/profile_settings.h"
 #include "route/profile_values.h"
@@ -381,7 +382,7 @@ void write_line_file(Kalvori& k) {
     // A save of chosen points writes no lines. A line file of the same name left from an
     // earlier save would give the new points its codes and lines at the next load: it
     // is put aside as NAME~, when the save is made.
-    Sjis sen = companion_file(k, ".SEN");
+    Sjis sen = job_file(k, ".SEN");
     pf.files.look_at_job(sen);
     if (pf.files.exists(sen))
       pf.files.set_aside_at_commit(
@@ -410,7 +411,7 @@ void write_line_file(Kalvori& k) {
       }
     }
   }
-  pf.files.recreate(companion_file(k, ".SEN"), 1);
+  pf.files.recreate(job_file(k, ".SEN"), 1);
   double q = w.first_attribute_point;
   // Lines of the usual size are built in place; any other is put together in `line`.
   LineBlock block(pf, 1);
@@ -574,7 +575,7 @@ void read_job_line_file(Kalvori& k) {
   LineStore& l = k.lines;
   l.line_file_loaded = 1;
   w.point_index = w.plot_factor = w.plot_names_flag = w.calculation_mode = 0;
-  Sjis path = companion_file(k, ".SEN");
+  Sjis path = job_file(k, ".SEN");
   // A missing line file is none; one that is there but cannot be read is named.
   Sjis unreadable;
   try {
@@ -593,7 +594,12 @@ void read_job_line_file(Kalvori& k) {
     return;
   }
   pf.print(nl);
-  pf.print(" ", k.settings.ZA, w.file_extension, " 結線データ読込中  しばらくお待ちください。", nl);
+  // The job's file as its name and kind stand; the job's own file when a dialog for
+  // another file (a drawing, a field book) has changed them since.
+  Sjis shown = k.settings.ZA + w.file_extension;
+  const Sjis own = file_name_of(w.job_file_path);
+  if (!own.empty() && sjis_upper(own).rfind(sjis_upper(shown), 0) != 0) shown = own;
+  pf.print(" ", shown, " 結線データ読込中  しばらくお待ちください。", nl);
   ReadReport report;
   std::size_t slash = sjis_rfind_char(path, '/');
   report.file = slash == Sjis::npos ? path : path.substr(slash + 1);

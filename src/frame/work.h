@@ -22,6 +22,11 @@ struct Work {
   Sjis data_folder;
   Sjis file_extension;
   Sjis file_path;
+  // The job's own file (its point or SIMA file) as the job was last read or saved under
+  // it; the job's other files are named beside it (job_file). Only the roads that read
+  // or save the job set it: file_path, which every dialog and many routines reuse, never
+  // names the job's files.
+  Sjis job_file_path;
   Sjis saved_job_name;
   double old_windows_flag = 0;
   Sjis sound_command_prefix;

@@ -118,7 +118,9 @@ void open_data_folder(Kalvori& k) {
   pf.files.open(parcels, FileMode::Append, 4);
   k.lots.parcels_unsaved = false;
   clear_point_table(k);
+  // A new job: no name, and no file of its own.
   k.settings.ZA.clear();
+  w.job_file_path.clear();
   play_sound(k, "recycle.wav");
   go_to(Entry::FinishComputation);
 }

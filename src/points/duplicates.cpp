@@ -22,6 +22,9 @@ void rename_and_remove(Kalvori& k, long last, bool remove) {
   Work& w = k.work;
   Platform& pf = k.pf;
   PointTable& p = k.points;
+  // The name each renamed point had: the connection vertices drawn to it take its new
+  // name, so that the store never links them to the first point of the old name.
+  std::map<long, Sjis> renamed_from;
   std::map<Sjis, std::set<long>> by_name;
   for (long i = 1; i <= last; ++i) by_name[p.point_names[i]].insert(i);
   for (long i = 1; i <= last; ++i) {
@@ -31,16 +34,23 @@ void rename_and_remove(Kalvori& k, long last, bool remove) {
     same.erase(same.upper_bound(i), same.end());
     std::set<long>& starred = by_name["*" + name];
     for (long j : later) {
+      renamed_from.try_emplace(j, p.point_names[j]);
       p.point_names[j] = "*" + name;
       starred.insert(j);
       pf.print(p.point_names[j], ",");
       if (remove && p.point_x[i] == p.point_x[j] && p.point_y[i] == p.point_y[j] &&
-          p.point_z[i] == p.point_z[j] && p.point_codes[j] != "NULL") {
-        p.point_codes[j] = "NULL";
+          p.point_z[i] == p.point_z[j] && !marked_for_deletion(k, j)) {
+        mark_point_for_deletion(k, j);
         w.selection_last += 1;
         pf.print(p.point_names[i], ",");
       }
     }
+  }
+  LineStore& l = k.lines;
+  for (long v = 1; v <= static_cast<long>(l.line_vertex_count); ++v) {
+    auto it = renamed_from.find(l.line_vertex_point[v]);
+    if (it != renamed_from.end() && sjis_trim(l.line_vertex_name[v]) == sjis_trim(it->second))
+      l.line_vertex_name[v] = p.point_names[it->first];
   }
 }
 
@@ -58,11 +68,11 @@ void remove_copies(Kalvori& k, long last) {
     double x = p.point_x[j], y = p.point_y[j], z = p.point_z[j];
     if (x != x || y != y || z != z) continue;  // a NaN equals nothing
     auto [it, added] = first.try_emplace({p.point_names[j], plain(x), plain(y), plain(z)}, j);
-    if (!added && p.point_codes[j] != "NULL") copies.emplace_back(it->second, j);
+    if (!added && !marked_for_deletion(k, j)) copies.emplace_back(it->second, j);
   }
   std::sort(copies.begin(), copies.end());
   for (auto [i, j] : copies) {
-    p.point_codes[j] = "NULL";
+    mark_point_for_deletion(k, j);
     w.selection_last += 1;
     pf.print(p.point_names[i], ",");
   }

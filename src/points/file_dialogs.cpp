@@ -113,6 +113,7 @@ JobNameUntilSaved::JobNameUntilSaved(Kalvori& k)
       extension_(k.work.file_extension),
       folder_(k.work.data_folder),
       path_(k.work.file_path),
+      job_path_(k.work.job_file_path),
       current_(k.pf.files.current_folder()) {}
 
 JobNameUntilSaved::~JobNameUntilSaved() {
@@ -121,6 +122,7 @@ JobNameUntilSaved::~JobNameUntilSaved() {
   k_->work.file_extension = extension_;
   k_->work.data_folder = folder_;
   k_->work.file_path = path_;
+  k_->work.job_file_path = job_path_;
   // Only a folder that is still there, so that nothing is raised while the save unwinds.
   Files& f = k_->pf.files;
   if (current_ != f.current_folder() && current_.size() <= Files::kMaxName && f.folder_exists(current_))

@@ -23,10 +23,10 @@ Sjis file_name_of(const Sjis& path);
 // job's line file NAME.SEN beside the chosen file as well: a name ending in ".SEN" (in
 // any case) is refused in the same way, so the line file never replaces it.
 void choose_save_file(Kalvori& k, bool with_line_file = false);
-// The job's name as the dialogs set it (ZA$, file_extension, data_folder, file_path and
-// the current folder), kept from before a save's dialog: a save that breaks off (an
-// error or a jump leaves the routine) before `saved()` gives the job its name back, so
-// it is never named by a file that does not hold it.
+// The job's name as the dialogs set it (ZA$, file_extension, data_folder, file_path, the
+// job's own file and the current folder), kept from before a save's dialog: a save that
+// breaks off (an error or a jump leaves the routine) before `saved()` gives the job its
+// name back, so it is never named by a file that does not hold it.
 class JobNameUntilSaved {
  public:
   explicit JobNameUntilSaved(Kalvori& k);
@@ -37,7 +37,7 @@ class JobNameUntilSaved {
 
  private:
   Kalvori* k_;
-  Sjis name_, extension_, folder_, path_, current_;
+  Sjis name_, extension_, folder_, path_, job_path_, current_;
 };
 
 // Open dialog "ﾌｧｲﾙ読込". The chosen file is opened for input on channel 1 and closed.

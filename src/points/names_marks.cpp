@@ -48,7 +48,8 @@ void replace_in_selected_names(Kalvori& k) {
       renamed = replacement + old;
     } else {
       long i = instr(old, find);
-      if (i > 0) renamed = left(old, i - 1) + replacement + mid(old, i + static_cast<long>(find.size()), 20);
+      // The name after the occurrence is kept whole, however long.
+      if (i > 0) renamed = left(old, i - 1) + replacement + mid(old, i + static_cast<long>(find.size()));
     }
     p.point_names.at(n) = renamed;
     pf.print(renamed, nl);
@@ -85,7 +86,8 @@ void set_mark_of_selection(Kalvori& k) {
     double n = p.point_selection.at(e);
     Sjis& code = p.point_codes.at(n);
     if (code.empty()) code = "90";
-    code = left(code, 1) + sjis_trim(number_to_string(w.point_mark)) + mid(code, 3, 20);
+    // The code proper after the mark is kept whole, however long.
+    code = left(code, 1) + sjis_trim(number_to_string(w.point_mark)) + mid(code, 3);
     k.pf.print(p.point_names.at(n), zone, w.point_mark, nl);
   }
 }

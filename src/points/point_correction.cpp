@@ -4,10 +4,30 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "points/point_lookup.h"
 #include "results/results.h"
 
 namespace kal {
+
+namespace {
+
+// A coordinate of the corrected point, shown with its value: an empty answer keeps it,
+// and so does an answer with no number (a letter typed for a digit), which is asked again.
+void correct_coordinate(Kalvori& k, const char* label, double shown, double topic, double& value) {
+  Work& w = k.work;
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(label, shown);
+        w.help_topic = topic;
+        prompt_text(k);
+      },
+      [&] { return typed_coordinate_refusal(k); });
+  if (!w.input_text.empty()) value = w.input_value;
+}
+
+}  // namespace
 
 void correct_point(Kalvori& k) {
   Work& w = k.work;
@@ -46,11 +66,11 @@ void correct_point(Kalvori& k) {
       return;
     }
     double x = p.point_x.at(n), y = p.point_y.at(n), z = p.point_z.at(n);
-    prompt_coordinate_with_default(k, " X= ", round_coordinate(k, x), 106, x);
+    correct_coordinate(k, " X= ", round_coordinate(k, x), 106, x);
     set_point_coordinates(k, n, x, y);
-    prompt_coordinate_with_default(k, " Y= ", round_coordinate(k, y), 107, y);
+    correct_coordinate(k, " Y= ", round_coordinate(k, y), 107, y);
     set_point_coordinates(k, n, x, y);
-    prompt_coordinate_with_default(k, " Z= ", round_height(k, z), 108, z);
+    correct_coordinate(k, " Z= ", round_height(k, z), 108, z);
     set_point_height(k, n, z);
     if (kind == 3) {
       play_sound(k, "ding.wav");

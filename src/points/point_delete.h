@@ -5,10 +5,15 @@
 
 namespace kal {
 
+// Marks point i for the next compaction: its code text becomes "NULL".
+void mark_point_for_deletion(Kalvori& k, double i);
+// Whether the running deletion or duplicate edit has marked point i.
+bool marked_for_deletion(const Kalvori& k, double i);
+
 // Item 6 of the coordinate-management menu.
 [[noreturn]] void delete_selected_points(Kalvori& k);
-// Removes every point whose code text is "NULL" and moves the others down; ends in
-// repeat_last_program.
+// Removes every point marked for deletion and moves the others down, the connection
+// vertices with them; ends in repeat_last_program.
 [[noreturn]] void compact_point_table(Kalvori& k);
 
 }  // namespace kal

@@ -971,8 +971,9 @@ double full_value_or_infinite(std::string_view t) {
   }
 }
 
-Sjis companion_file(const Kalvori& k, const Sjis& ext) {
-  const Sjis& path = k.work.file_path;
+namespace {
+
+Sjis beside(const Kalvori& k, const Sjis& path, const Sjis& ext) {
   if (path.empty()) return k.work.data_folder + k.settings.ZA + ext;
   std::size_t slash = sjis_rfind_char(path, '/');
   std::size_t start = slash == Sjis::npos ? 0 : slash + 1;
@@ -980,6 +981,14 @@ Sjis companion_file(const Kalvori& k, const Sjis& ext) {
   if (dot == Sjis::npos || dot < start) return path + ext;
   return path.substr(0, dot) + ext;
 }
+
+}  // namespace
+
+Sjis companion_file(const Kalvori& k, const Sjis& ext) { return beside(k, k.work.file_path, ext); }
+
+Sjis job_file(const Kalvori& k, const Sjis& ext) { return beside(k, k.work.job_file_path, ext); }
+
+void name_job_after_chosen_file(Kalvori& k) { k.work.job_file_path = k.work.file_path; }
 
 long find_point_named(const Kalvori& k, const Sjis& name) {
   const PointTable& p = k.points;

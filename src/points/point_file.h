@@ -230,6 +230,14 @@ std::size_t number_end(std::string_view t, std::size_t from);
 // The file beside the job's chosen file (file_path) with another extension: the chosen
 // name from its last "." replaced by `ext`. Without a chosen file: data_folder + ZA$ + ext.
 Sjis companion_file(const Kalvori& k, const Sjis& ext);
+// A file of the job itself (its line file ".SEN", its land-survey table ".csv"): beside
+// the job's own file (job_file_path) with `ext` for its last extension; for a job never
+// read or saved under a name, data_folder + ZA$ + ext. Every road that names one of the
+// job's files names it here.
+Sjis job_file(const Kalvori& k, const Sjis& ext);
+// The chosen file (file_path) is the job's own file from now on: the job was read from
+// it or is being saved under it.
+void name_job_after_chosen_file(Kalvori& k);
 // The lowest point 1..point_count whose name equals `name`, both compared without their
 // leading and trailing blanks; 0 when none.
 long find_point_named(const Kalvori& k, const Sjis& name);

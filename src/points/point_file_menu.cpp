@@ -24,7 +24,11 @@ int ask_file_menu_item(Kalvori& k, double help_topic) {
   prompt_number(k);
   w.direction_angle = w.input_value;
   w.menu_k = w.input_value;
-  return float_to_int16(menu_number(w.input_value));
+  const int item = float_to_int16(menu_number(w.input_value));
+  // A read is the item chosen, whatever fraction came with it (3.3 reads in place as 3
+  // does): the readers tell the read in place and the append by the whole number.
+  if (item == 3 || item == 4) w.direction_angle = w.menu_k = item;
+  return item;
 }
 
 [[noreturn]] void prn_file_menu(Kalvori& k) {
@@ -95,6 +99,7 @@ bool save_point_file(Kalvori& k) {
   JobNameUntilSaved job(k);
   choose_save_file(k, true);
   if (w.file_path.empty()) return false;
+  name_job_after_chosen_file(k);
   // The point file and its line file replace the old ones together, or neither does.
   k.pf.files.begin_job_save();
   choose_output_points(k);
@@ -130,6 +135,8 @@ bool save_point_file(Kalvori& k) {
   pf.files.eof(1);  // a file that could not be opened fails here
   read_point_text(k, pf.files.take_input(1));
   show_loading_message(k);
+  // The file read is the job's own, its lines with it; an append leaves the job its own.
+  if (w.direction_angle != 4) name_job_after_chosen_file(k);
   read_line_file_on_load(k);
   k.points.read_whole = whole;
   if (whole) note_job_file(k);

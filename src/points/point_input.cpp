@@ -4,11 +4,13 @@
 #include "drawing/point_plot.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "platform/sjis.h"
 #include "points/auto_names.h"
 #include "points/coordinate_list.h"
 #include "points/duplicates.h"
 #include "points/names_marks.h"
 #include "points/point_correction.h"
+#include "points/point_file.h"
 #include "points/point_file_menu.h"
 #include "points/point_lookup.h"
 #include "points/simple_input.h"
@@ -17,7 +19,29 @@
 
 namespace kal {
 
+bool answer_holds_no_number(const Kalvori& k) {
+  const Sjis& typed = k.work.input_text;
+  return !typed.empty() && number_end(number_chars_to_halfwidth(typed), 0) == 0;
+}
+
+const char* typed_coordinate_refusal(const Kalvori& k) {
+  if (answer_holds_no_number(k)) return " 数値ではありません";
+  return coordinate_answer_refusal(k);
+}
+
 namespace {
+
+// A coordinate or height of the point being entered, asked until it is taken.
+void ask_entry_coordinate(Kalvori& k, const char* label, double topic) {
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(label);
+        k.work.help_topic = topic;
+        prompt_text(k);
+      },
+      [&] { return typed_coordinate_refusal(k); });
+}
 
 void ask_entry_name(Kalvori& k) {
   Work& w = k.work;
@@ -53,7 +77,7 @@ void ask_entry_xy(Kalvori& k, int mode) {
     k.coordinates.entry_name = w.input_text;
   }
   // A value no coordinate may hold is asked again.
-  auto ask = [&](const char* label, double topic) { prompt_coordinate_text(k, label, topic); };
+  auto ask = [&](const char* label, double topic) { ask_entry_coordinate(k, label, topic); };
   for (;;) {
     ask(" X=", 106);
     if (w.input_text.empty()) {
@@ -70,7 +94,7 @@ void ask_entry_xy(Kalvori& k, int mode) {
 
 void ask_entry_z(Kalvori& k) {
   Work& w = k.work;
-  prompt_coordinate_text(k, " Z=", 108);
+  ask_entry_coordinate(k, " Z=", 108);
   w.cur_z = w.input_value;
   if (w.input_text.empty()) w.cur_z = w.tiny_value;
 }

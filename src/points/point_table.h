@@ -135,6 +135,9 @@ struct PointTable {
   // Set by a load that took the job whole from its file, for the names' normal form that
   // follows it: the job is marked saved once that is done.
   bool read_whole = false;
+  // Slots the running deletion or duplicate edit has marked "NULL" (1), up to the
+  // compaction that removes them: a point whose own code text is "NULL" is not marked.
+  std::vector<std::uint8_t> deletion_marks;
 };
 
 // The default name of point i: the number text of i (" 12" for point 12).

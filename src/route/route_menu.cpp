@@ -85,6 +85,7 @@ void hand_over_converted_points(Kalvori& k) {
   open_output_file(k);
   write_point_file(k);
   k.pf.files.close({1});
+  name_job_after_chosen_file(k);
   write_line_file(k);
   file_menu_item = 3;
   clear_point_table(k);

@@ -258,6 +258,7 @@ bool save_sima_file(Kalvori& k) {
   JobNameUntilSaved job(k);
   choose_save_file(k, true);
   if (w.file_path.empty()) return false;
+  name_job_after_chosen_file(k);
   // A save of every point is checked before the line file is written, so that a refused
   // save leaves the job's .SEN as it was too.
   if (w.menu_k != 2) {
@@ -286,7 +287,7 @@ bool save_sima_file(Kalvori& k) {
   pf.files.commit_job_save();
   job.saved();
   if (parcels_written) k.lots.parcels_unsaved = false;
-  if (pf.files.exists(survey_csv_path(k))) pf.files.copy(survey_csv_path(k), companion_file(k, ".csv"));
+  if (pf.files.exists(survey_csv_path(k))) pf.files.copy(survey_csv_path(k), job_file(k, ".csv"));
   if (!unresolved.notes.empty()) {
     unresolved.heading = " 画地の点が見つからないので書かなかった所があります";
     show_read_report(k, unresolved);
@@ -399,7 +400,8 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
     w.point_index = k.points.point_count + 1;
   } else {
     // The land-survey table of the job read; an append keeps the job's own.
-    Sjis csv = companion_file(k, ".csv");
+    name_job_after_chosen_file(k);
+    Sjis csv = job_file(k, ".csv");
     if (pf.files.exists(csv)) pf.files.copy(csv, survey_csv_path(k));
   }
   const long parcels_before = pf.files.file_size(lot_file_path(k));

@@ -456,6 +456,7 @@ void after_load(Reading& r) {
 std::string saved_points(Reading& r, const char* name, const std::function<void(Kalvori&)>& write) {
   const fs::path file = r.home.path() / "work" / name;
   r.k.work.file_path = file.string();
+  name_job_after_chosen_file(r.k);  // saved as the job
   // The codes and vertices of a line file written with the points start at 1, as the
   // point-file menu has them.
   r.k.work.first_attribute_point = r.k.work.first_line_record = 1;
@@ -528,6 +529,7 @@ std::vector<Reader> readers() {
          test::write_file(file, points);
          put_input(r.home.path() / "IN.SEN", lines);
          r.k.work.file_path = file.string();
+         name_job_after_chosen_file(r.k);
          r.pf.files.open(file.string(), FileMode::Input, 1);
          read_point_text(r.k, r.pf.files.take_input(1));
          read_line_file(r.k);

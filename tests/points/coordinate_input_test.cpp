@@ -107,6 +107,20 @@ TEST_F(PointInput, ModeZeroStoresNameXYAndZeroHeightFromTheNextNumber) {
   EXPECT_TRUE(shown("[ENT =ﾘｽﾄ,M,J,Q]"));
 }
 
+TEST_F(PointInput, AWordForACoordinateIsAskedAgain) {
+  // X answered "abc", then 100.5; Z (mode 5) answered "Z", then Enter (no height).
+  Kalvori& k = start({"answer 1", "answer 5", "answer", "answer P4", "answer abc", "answer 100.5",
+                      "answer 200.25", "answer Z", "answer", "answer", "answer"});
+  p->set_point(1, "A1", 1, 2, 3, "90");
+  k.points.point_count = 3;
+  EXPECT_EQ(menu(), "end");
+  EXPECT_EQ(k.points.point_names[4], "P4");
+  EXPECT_EQ(k.points.point_x[4], 100.5);
+  EXPECT_EQ(k.points.point_y[4], 200.25);
+  EXPECT_EQ(k.points.point_z[4], k.work.tiny_value);
+  EXPECT_TRUE(shown(" 数値ではありません"));
+}
+
 TEST_F(PointInput, ModesOneThreeAndFiveChangeTheirFieldsOnly) {
   struct Case {
     const char* mode;
@@ -224,7 +238,7 @@ TEST_F(NameBulk, NameReplacementReachesTheLines) {
       {"X100", "Q", "1", "X100"},
       {"AB", "AB", "", ""},
       {"A12", "A", "", " 12"},  // a name become numeric takes the standard form
-      {"T" + std::string(25, 'x'), "T", "", std::string(20, 'x')},
+      {"T" + std::string(25, 'x'), "T", "", std::string(25, 'x')},  // a long rest kept whole
   };
   for (const Case& c : cases) {
     Kalvori& k = start({"answer 1", "answer 8", "answer 1", "answer", "answer " + c.find,
@@ -247,7 +261,7 @@ TEST_F(NameBulk, MarkChangeKeepsTheLineCode) {
   // show_status_line leaves the palette's mark at 1.
   EXPECT_EQ(k.points.point_codes[1], "91");
   EXPECT_EQ(k.points.point_codes[2], "91");
-  EXPECT_EQ(k.points.point_codes[3], "11" + std::string(20, 'c'));
+  EXPECT_EQ(k.points.point_codes[3], "11" + std::string(25, 'c'));  // a long code kept whole
   EXPECT_EQ(k.settings.ZEG, 1);
 }
 
@@ -282,19 +296,41 @@ TEST_F(DuplicateEdit, ByAnswer) {
   }
 }
 
+// Renamed duplicates keep their lines: a vertex drawn to the second P goes on naming it
+// (now *P), so the store never links it to the first P.
+TEST_F(DuplicateEdit, ARenamedPointKeepsItsLines) {
+  Kalvori& k = start({"answer 1", "answer 9", "answer 2"});
+  p->set_point(1, "P", 1, 2, 0, "90");
+  p->set_point(2, "Q", 5, 5, 0, "90");
+  p->set_point(3, "P", 9, 9, 0, "90");
+  k.points.point_count = 3;
+  p->add_vertex(2, "Q", 9, 1);
+  p->add_vertex(3, "P", 0, 1);
+  EXPECT_EQ(menu(), "end");
+  EXPECT_EQ(k.points.point_names[3], "*P");
+  EXPECT_EQ(k.lines.line_vertex_point[2], 3);
+  EXPECT_EQ(k.lines.line_vertex_name[2], "*P");
+}
+
 struct PointDelete : CoordinateJob {};
 
 TEST_F(PointDelete, ListedPointsLeaveAndTheRestCloseUp) {
   Kalvori& k = start({"answer 6", "answer 2", "answer 4", "answer"});
   five_points();
-  k.points.point_codes[1] = "NULL";  // marked before: removed with the listed ones
+  k.points.point_codes[1] = "NULL";  // its own code text, not a mark: the point stays
   for (long i = 1; i <= 5; ++i) p->add_vertex(i, "P" + std::to_string(i), i == 1 ? 9 : 0, 1);
   EXPECT_EQ(menu(), "end");
-  EXPECT_EQ(k.points.point_count, 2);
-  EXPECT_EQ(k.points.point_names[1], "P3");
-  EXPECT_EQ(k.points.point_names[2], "P5");
-  EXPECT_EQ(k.points.point_x[2], 50);
-  for (long i = 3; i <= 5; ++i) {
+  EXPECT_EQ(k.points.point_count, 3);
+  EXPECT_EQ(k.points.point_names[1], "P1");
+  EXPECT_EQ(k.points.point_codes[1], "NULL");
+  EXPECT_EQ(k.points.point_names[2], "P3");
+  EXPECT_EQ(k.points.point_names[3], "P5");
+  EXPECT_EQ(k.points.point_x[3], 50);
+  // The kept points' vertices follow them: P3 to 2, P5 to 3.
+  EXPECT_EQ(k.lines.line_vertex_point[1], 1);
+  EXPECT_EQ(k.lines.line_vertex_point[3], 2);
+  EXPECT_EQ(k.lines.line_vertex_point[5], 3);
+  for (long i = 4; i <= 5; ++i) {
     EXPECT_EQ(k.points.point_names[i], " " + std::to_string(i));
     EXPECT_EQ(k.points.point_x[i], 0);
     EXPECT_EQ(k.points.point_codes[i], "");

@@ -14,6 +14,7 @@ struct Point {
   std::string name;
   double x, y, z;
   std::string code;
+  bool marked = false;  // removed by the edit; a point's own code text "NULL" is no mark
 };
 
 // The pairwise walk: every pair i < j in the order of i, then j.
@@ -27,9 +28,8 @@ std::string pairwise(std::vector<Point>& pts, double v, double& removed) {
         pts[j].name = "*" + pts[j].name;
         echo += pts[j].name + ",";
       }
-      if (v != 2 && pts[i].x == pts[j].x && pts[i].y == pts[j].y && pts[i].z == pts[j].z &&
-          pts[j].code != "NULL") {
-        pts[j].code = "NULL";
+      if (v != 2 && pts[i].x == pts[j].x && pts[i].y == pts[j].y && pts[i].z == pts[j].z && !pts[j].marked) {
+        pts[j].marked = true;
         removed += 1;
         echo += pts[i].name + ",";
       }
@@ -64,7 +64,7 @@ TEST_F(Duplicates, EveryAnswerMatchesThePairwiseWalk) {
     }
     std::vector<std::string> kept;
     for (const Point& q : pts)
-      if (q.code != "NULL") kept.push_back(q.name);
+      if (!q.marked) kept.push_back(q.name);
     ASSERT_EQ(k.points.point_count, static_cast<double>(kept.size())) << round;
     for (std::size_t i = 0; i < kept.size(); ++i)
       ASSERT_EQ(k.points.point_names[static_cast<long>(i) + 1], kept[i]) << round;

@@ -50,9 +50,11 @@ struct JobProgram : TestProgram {
     l.line_vertex_arc[v] = arc;
     l.line_vertex_count = static_cast<double>(v);
   }
-  // The job's chosen file: file_path, data_folder, ZA$ and the extension.
+  // The job's chosen file, read or saved as the job: file_path, the job's own file,
+  // data_folder, ZA$ and the extension.
   void choose(const std::string& path) {
     k.work.file_path = path;
+    k.work.job_file_path = path;
     std::size_t slash = path.rfind('/');
     k.work.data_folder = path.substr(0, slash + 1);
     std::string name = path.substr(slash + 1);

@@ -328,20 +328,27 @@ TEST(TargetHeight, AskedOnlyForTraverseDataWithHeightAndAngle) {
   struct Case {
     double type, ih;
     const char* vertical;
-    const char* answer;
+    std::vector<std::string> answers;
     double f;
-  } cases[] = {{0, 1.5, "90", "2.1", 2.1}, {0, 1.5, "90", "-", 1.23456}, {0, 1.5, "90", "", 1.23456},
-               {0, 1.5, "90", "A", 0},     {1, 1.5, "90", "2", 1.23456}, {0, 0, "90", "2", 1.23456},
-               {0, 1.5, "", "2", 1.23456}};
+  } cases[] = {{0, 1.5, "90", {"2.1"}, 2.1},       {0, 1.5, "90", {"-"}, 1.23456},
+               {0, 1.5, "90", {""}, 1.23456},      {0, 1.5, "90", {"A", "2.1"}, 2.1},
+               {0, 1.5, "90", {"A", ""}, 1.23456}, {1, 1.5, "90", {"2"}, 1.23456},
+               {0, 0, "90", {"2"}, 1.23456},       {0, 1.5, "", {"2"}, 1.23456}};
   for (const Case& c : cases) {
-    auto p = program({std::string("answer ") + c.answer});
+    std::vector<std::string> script;
+    for (const std::string& a : c.answers) script.push_back("answer " + a);
+    auto p = program(script);
     Work& w = p->k.work;
     w.field_book_data_type = c.type;
     w.instrument_height = c.ih;
     w.vertical_answer = c.vertical;
     w.target_height = 1.23456;
     ask_target_height(p->k);
-    EXPECT_DOUBLE_EQ(w.target_height, c.f) << c.answer;
+    EXPECT_DOUBLE_EQ(w.target_height, c.f) << c.answers[0];
+    // A letter for a number keeps f and is asked again, with the reason.
+    EXPECT_EQ(p->backend.transcript().find(test::utf8(" 数値ではありません")) != std::string::npos,
+              c.answers[0] == "A")
+        << c.answers[0];
   }
 }
 

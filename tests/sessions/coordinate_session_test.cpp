@@ -303,5 +303,129 @@ TEST_F(CoordinateSession, InputThatFillsTheTableEndsWithTheFullTableMessage) {
   EXPECT_EQ(test::read_file(saved), renamed + "\x1a\r\n");
 }
 
+// The correction's X answered with no number: the value is kept and X is asked again,
+// with the reason; a number, in full-width digits too, is taken. Point 2 (B at 100, 200)
+// corrected with every other answer Enter, then the job saved.
+TEST_F(CoordinateSession, ACorrectionAnswerWithNoNumberKeepsTheValueAndAsksAgain) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> x_answers;
+    double x;
+    bool refused;
+  } cases[] = {
+      {"a word, then Enter", {"answer abc", "answer"}, 100, true},
+      {"a word, then a number", {"answer abc", "answer 150"}, 150, true},
+      {"full-width digits", {"answer １５０"}, 150, false},
+      {"a number", {"answer 150"}, 150, false},
+  };
+  const std::string job = point_line("A", 10, 20, 0) + point_line("B", 100, 200, 0);
+  const std::string saved = (home.path() / "out.PRN").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::write_file(prn(), job + "\x1a\r\n");
+    // Correction of every field, point 2, its name kept.
+    std::vector<std::string> script = {"answer 5", "answer 1", "answer 6", "answer 1", "answer 2", "answer"};
+    for (const std::string& x : c.x_answers) script.push_back(test::utf8(x));  // scripts are UTF-8
+    // Y, Z, mark and code kept; out at the next number; the job saved.
+    for (const char* a : {"answer", "answer", "answer", "answer", "answer Q", "answer 4", "answer 1"})
+      script.push_back(a);
+    script.push_back("dialog " + saved);
+    auto r = run_session(script, home, home.path(), {prn()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(contains(r.transcript, " 数値ではありません"), c.refused) << test::utf8(r.transcript);
+    const test::SavedPoints pts = test::saved_points(test::read_file(saved));
+    ASSERT_EQ(pts.size(), 2u);
+    EXPECT_DOUBLE_EQ(pts.at("B").x, c.x);
+    EXPECT_DOUBLE_EQ(pts.at("B").y, 200);
+    EXPECT_DOUBLE_EQ(pts.at("A").x, 10);
+  }
+}
+
+// Deleting one point (Z, number 2) of a job that has two points named A and a point whose
+// own code text is "NULL": only Z goes. The points above it move down one number each
+// (B 3 -> 2, the second A 4 -> 3, N 5 -> 4, C 6 -> 5), and the saved lines stay on the
+// points they were drawn to: B to the second A, N to C.
+TEST_F(CoordinateSession, ADeletionRemovesOnlyTheListedPointsAndKeepsEveryLineOnItsPoint) {
+  test::write_file(prn(),
+                   "A                       0.0000        0.0000        0.0000 90\r\n"
+                   "Z                      50.0000       50.0000        0.0000 90\r\n"
+                   "B                      10.0000        0.0000        0.0000 90\r\n"
+                   "A                       0.0000       10.0000        0.0000 90\r\n"
+                   "N                      10.0000       10.0000        0.0000 NULL\r\n"
+                   "C                      20.0000        0.0000        0.0000 90\r\n"
+                   "\x1a\r\n");
+  test::write_file(home.path() / "job.SEN",
+                   "'    3=B                9  1 \r\n'    4=A                0  1 \r\n"
+                   "'    5=N                9  1 \r\n'    6=C                0  1 \r\n\x03\r\n");
+  const std::string saved = (home.path() / "out.PRN").string();
+  auto r =
+      run_session({"answer 5", "answer 6", "answer 2", "answer", "answer 4", "answer 1", "dialog " + saved},
+                  home, home.path(), {prn()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(saved),
+            "A                       0.0000        0.0000        0.0000 90\r\n"
+            "B                      10.0000        0.0000        0.0000 90\r\n"
+            "A                       0.0000       10.0000        0.0000 90\r\n"
+            "N                      10.0000       10.0000        0.0000 NULL\r\n"
+            "C                      20.0000        0.0000        0.0000 90\r\n"
+            "\x1a\r\n");
+  const std::string sen = test::read_file(home.path() / "out.SEN");
+  EXPECT_TRUE(contains(sen,
+                       "'    2=B                9  1 \r\n'    3=A                0  1 \r\n"
+                       "'    4=N                9  1 \r\n'    5=C                0  1 \r\n"))
+      << sen;
+}
+
+// A menu shown again after an item that changed the view (the coordinate menu after a
+// deletion, the area menu after its item 7) shows its "? " once, as at its first showing.
+TEST_F(CoordinateSession, AMenuShownAgainAfterAnItemAsksOnce) {
+  test::write_file(prn(),
+                   "A                       0.0000        0.0000        0.0000 90\r\n"
+                   "B                      10.0000        0.0000        0.0000 90\r\n"
+                   "\x1a\r\n");
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+    const char* menu_end;
+  } cases[] = {
+      {"coordinate menu", {"answer 5", "answer 6", "answer 2", "answer"}, "12:ﾏｳｽ調整 ? "},
+      {"area menu", {"answer 6", "answer 7", "answer"}, "9:土地調査 ? "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = run_session(c.script, home, home.path(), {prn()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const std::string shown = c.menu_end;
+    // The menu twice, each with one "? " and nothing after the second.
+    const std::size_t first = r.transcript.find(shown), second = r.transcript.rfind(shown);
+    ASSERT_NE(first, std::string::npos) << test::utf8(r.transcript);
+    ASSERT_NE(second, first) << test::utf8(r.transcript);
+    EXPECT_EQ(r.transcript.substr(second + shown.size()).find("? "), std::string::npos)
+        << test::utf8(r.transcript);
+  }
+}
+
+// A read answered with a fraction reads as its item does: 3.3 in place of the job, 4.2
+// after its points. The job A, B, C; the file read X, Y.
+TEST_F(CoordinateSession, AReadAnsweredWithAFractionReadsAsItsItem) {
+  const std::string job = point_line("A", 1, 1, 0) + point_line("B", 2, 2, 0) + point_line("C", 3, 3, 0);
+  const std::string other = point_line("X", 10, 10, 0) + point_line("Y", 20, 20, 0);
+  test::write_file(home.path() / "other.PRN", other + "\x1a\r\n");
+  struct Case {
+    const char* answer;
+    std::string saved;
+  } cases[] = {{"answer 3.3", other}, {"answer 4.2", job + other}};
+  const std::string saved = (home.path() / "out.PRN").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    test::write_file(prn(), job + "\x1a\r\n");
+    auto r = run_session({"answer 5", "answer 4", c.answer, "dialog " + (home.path() / "other.PRN").string(),
+                          "answer 5", "answer 4", "answer 1", "dialog " + saved},
+                         home, home.path(), {prn()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(test::read_file(saved), c.saved + "\x1a\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace kal

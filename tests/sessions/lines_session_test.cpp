@@ -288,6 +288,64 @@ TEST(LinesSession, PartialChangeAndDeleteKeepLayer15AndPointDeletionTakesIt) {
   EXPECT_EQ(test::read_file(home.path() / "out.PRN").find("B    "), std::string::npos);
 }
 
+// Item 9 after programs that choose or write files of their own: a DXF drawing (whose
+// grid labels pass through the chosen-file name), the field book (whose autosave names
+// klvb.y in the work folder) and a calculation book saved as calc.TXT. Each time the
+// editor opens the job's own line file job.SEN and nothing else: the edit (A-B-C-D in
+// place of A-B) is in job.SEN, the lines read back are its four vertices, and no other
+// line file is made anywhere.
+TEST(LinesSession, TheEditorOpensTheJobsOwnLineFileAfterOtherPrograms) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> road;
+  } cases[] = {
+      {"after a DXF output",
+       {"answer 9", "answer 4", "answer 3", "answer 500", "answer 0", "answer 0", "answer", "answer 6",
+        "dialog job.DXF", "answer"}},
+      {"after the field book",
+       {"answer 10", "answer 3", "answer 0", "answer A", "answer B", "answer 1.5", "answer 25.5", "answer",
+        "answer 120", "answer P1", "key F2"}},
+      {"after a book saved as calc.TXT",
+       {"answer 2", "answer 3", "answer A", "answer B", "answer C", "answer F1", "answer", "answer", "answer",
+        "answer Q", "answer 3", "answer", "dialog calc.TXT", "answer"}},
+  };
+  const std::string edited_sen =
+      "'    1=A                9  1 \r\n'    2=B                0  1 \r\n"
+      "'    3=C                0  1 \r\n'    4=D                0  1 \r\n\x03\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const auto job = home.path() / "job.PRN";
+    test::write_file(job, kJob);
+    test::write_file(home.path() / "job.SEN",
+                     "'    1=A                9  1 \r\n'    2=B                0  1 \r\n\x03\r\n");
+    const auto edited = home.path() / "edited.SEN";
+    test::write_file(edited, edited_sen);
+    std::vector<std::string> script = c.road;
+    script.insert(script.end(), {"answer 13", "edit " + edited.string(), "answer 9"});
+    // The calculation's point F1 is not saved: the editor is taken without the save.
+    if (std::string(c.what).find("calc") != std::string::npos)
+      script.insert(script.end(), {"msgbox cancel", "msgbox ok"});
+    script.push_back("answer");  // the editor's menu left
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const std::size_t edited_at =
+        r.transcript.find("\"" + (home.path() / "job.SEN").string() + "\" (waited)]");
+    ASSERT_NE(edited_at, std::string::npos) << test::utf8(r.transcript);
+    // The reading names the job's own file, whatever file a dialog chose since.
+    EXPECT_NE(r.transcript.find(" job.PRN 結線データ読込中", edited_at), std::string::npos)
+        << test::utf8(r.transcript);
+    EXPECT_EQ(test::read_file(home.path() / "job.SEN"), edited_sen);
+    EXPECT_NE(r.screen.find("[SEN= 4 / "), std::string::npos) << test::utf8(r.screen);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(home.path())) {
+      const std::string name = e.path().filename().string();
+      const std::string tail = name.size() >= 4 ? name.substr(name.size() - 4) : name;
+      const bool line_file = tail == ".SEN" || tail == ".sen";
+      EXPECT_TRUE(!line_file || name == "job.SEN" || name == "edited.SEN") << e.path();
+    }
+  }
+}
+
 // Item 7 on A-B-C, C-B-A-C on layer 1 and B-C on layer 1 after C-B on layer 2: B-A
 // repeats A-B (vertex 5 of vertex 2), B-C repeats B-C (vertex 8 of vertex 3), and vertex
 // 8, pen-up now, repeats the pen-up vertex 4 (C-B); C-B on layer 2 repeats nothing.

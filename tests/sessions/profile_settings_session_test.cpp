@@ -406,7 +406,7 @@ TEST(ProfileSettingsSession, MultiAngleSectionLeadsToTheSettingsWithItsProfilePr
             std::string::npos)
       << test::utf8(t);
   // Item 5 is the vertical grade menu, whose Enter starts the transformation program again.
-  const std::size_t left = t.find("5:縦断勾配 ? ? 5\r\n 1:データ入力  2:計算  3:クリア ");
+  const std::size_t left = t.find("5:縦断勾配 ? 5\r\n 1:データ入力  2:計算  3:クリア ");
   ASSERT_NE(left, std::string::npos) << test::utf8(t);
   EXPECT_NE(t.find("4:多角断面", left), std::string::npos) << test::utf8(t);
 }
