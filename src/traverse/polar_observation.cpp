@@ -7,6 +7,7 @@
 #include "drawing/point_plot.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "points/target_height.h"
 #include "results/finish.h"
 #include "results/results.h"
@@ -103,6 +104,11 @@ void input_polar_observation(Kalvori& k) {
           w.field_command = a;
           if (!measure_with_total_station(k)) continue;
           step = 7;
+          continue;
+        }
+        // A word that is no command is a slip of the keyboard, not the angle 0.
+        if (answer_holds_no_number(k)) {
+          k.pf.print(" 数値ではありません", nl);
           continue;
         }
         step = 3;

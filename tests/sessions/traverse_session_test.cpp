@@ -111,6 +111,24 @@ TEST_F(TraverseSession, BacksightsOnTheAxesGiveWholeBearings) {
   }
 }
 
+TEST_F(TraverseSession, AWordAtTheAnglePromptIsAskedAgain) {
+  // A letter typed for the angle (and "V", no command while nothing is recorded) is
+  // asked again rather than taken as the angle 0: from A (1000, 1000) with the backsight
+  // due north, 30 degrees and 100 m land at (1000 + 100 cos 30, 1000 + 100 sin 30).
+  Kalvori& k = start({"answer 2", "answer A", "answer B", "answer", "answer X", "answer V", "answer 30",
+                      "answer 100", "answer R1", "answer", "answer", "answer"});
+  set_point(1, "A", 1000, 1000);
+  set_point(2, "B", 1100, 1000);
+  run(traverse_menu);
+  EXPECT_NEAR(k.points.point_x.at(3), 1086.6025403784, 1e-9);
+  EXPECT_NEAR(k.points.point_y.at(3), 1050, 1e-9);
+  EXPECT_EQ(k.points.point_names.at(3), "R1");
+  const std::string t = test::sjis(transcript());
+  const std::size_t first = t.find(" 数値ではありません");
+  ASSERT_NE(first, std::string::npos) << t;
+  EXPECT_NE(t.find(" 数値ではありません", first + 1), std::string::npos) << t;
+}
+
 TEST_F(TraverseSession, RepeatWithAnotherTargetHeightTakesOnlyAPointObservedHere) {
   // "*" before any observation from the station has no point to take again; after P1
   // (bearing 120, 100 m, z 2.5, f 1.5) it stores P1 again with the target height 1.8.
