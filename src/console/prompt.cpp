@@ -404,27 +404,11 @@ const char* instrument_height_answer_refusal(const Kalvori& k) {
 
 void prompt_coordinate_with_default(Kalvori& k, const char* label, double shown, double topic,
                                     double& value) {
-  Work& w = k.work;
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print(label, shown);
-        w.help_topic = topic;
-        prompt_text(k);
-      },
-      [&] { return coordinate_answer_refusal(k); });
-  if (!w.input_text.empty()) value = w.input_value;
+  prompt_value_until_taken(k, label, shown, topic, value, [&] { return coordinate_answer_refusal(k); });
 }
 
 void prompt_coordinate_text(Kalvori& k, const char* label, double topic) {
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print(label);
-        k.work.help_topic = topic;
-        prompt_text(k);
-      },
-      [&] { return coordinate_answer_refusal(k); });
+  prompt_text_until_taken(k, label, topic, [&] { return coordinate_answer_refusal(k); });
 }
 
 double answer_number(const Sjis& text) {

@@ -34,6 +34,32 @@ void ask_until_taken(Kalvori& k, Ask&& ask, Refusal&& refusal) {
 const char* coordinate_answer_refusal(const Kalvori& k);
 // The same for an instrument height, a height as a coordinate's is, with its own reason.
 const char* instrument_height_answer_refusal(const Kalvori& k);
+// `label`, help `topic` and the text prompt, asked again while `refusal` gives a reason.
+template <class Refusal>
+void prompt_text_until_taken(Kalvori& k, const char* label, double topic, Refusal&& refusal) {
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(label);
+        k.work.help_topic = topic;
+        prompt_text(k);
+      },
+      refusal);
+}
+// prompt_value_with_default asked again while `refusal` gives a reason.
+template <class Refusal>
+void prompt_value_until_taken(Kalvori& k, const char* label, double shown, double topic, double& value,
+                              Refusal&& refusal) {
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(label, shown);
+        k.work.help_topic = topic;
+        prompt_text(k);
+      },
+      refusal);
+  if (!k.work.input_text.empty()) value = k.work.input_value;
+}
 // prompt_value_with_default for a coordinate: an answer no coordinate may hold is asked
 // again.
 void prompt_coordinate_with_default(Kalvori& k, const char* label, double shown, double topic, double& value);

@@ -15,16 +15,7 @@ namespace {
 // A coordinate of the corrected point, shown with its value: an empty answer keeps it,
 // and so does an answer with no number (a letter typed for a digit), which is asked again.
 void correct_coordinate(Kalvori& k, const char* label, double shown, double topic, double& value) {
-  Work& w = k.work;
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print(label, shown);
-        w.help_topic = topic;
-        prompt_text(k);
-      },
-      [&] { return typed_coordinate_refusal(k); });
-  if (!w.input_text.empty()) value = w.input_value;
+  prompt_value_until_taken(k, label, shown, topic, value, [&] { return typed_coordinate_refusal(k); });
 }
 
 }  // namespace

@@ -33,14 +33,7 @@ namespace {
 
 // A coordinate or height of the point being entered, asked until it is taken.
 void ask_entry_coordinate(Kalvori& k, const char* label, double topic) {
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print(label);
-        k.work.help_topic = topic;
-        prompt_text(k);
-      },
-      [&] { return typed_coordinate_refusal(k); });
+  prompt_text_until_taken(k, label, topic, [&] { return typed_coordinate_refusal(k); });
 }
 
 void ask_entry_name(Kalvori& k) {
