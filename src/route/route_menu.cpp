@@ -38,7 +38,10 @@ void hand_over_converted_points(Kalvori& k) {
   Settings& s = k.settings;
   // The converted points replace the job in memory: changes the job had before the
   // conversion are offered a save first, and the job stays when that is declined.
-  if (k.route.unsaved_before_conversion) {
+  // Parcels recorded since they were last saved live in the work file K.D, which the
+  // converted points read in place empty: they are offered their own save.
+  const bool parcels = k.lots.parcels_unsaved;
+  if (k.route.unsaved_before_conversion || parcels) {
     // The save holds the job as it was before the conversion when the converted points
     // were stored after its last point; otherwise every point as memory holds it.
     PointTable& p = k.points;
@@ -49,10 +52,18 @@ void hand_over_converted_points(Kalvori& k) {
       p.point_count = k.route.points_before_conversion;
       l.line_vertex_count = k.route.vertices_before_conversion;
     }
-    const Sjis what = k.route.points_unsaved_before_conversion ? "登録・変更した点が保存されていません。"
-                                                               : "路線・縦断データが保存されていません。";
-    const bool go_on = save_before_leaving_job(k, what + "保存してから変換した点のファイルに切り替えますか",
-                                               "保存しないで切り替えますか", "測量カルボ");
+    bool go_on = true;
+    if (k.route.unsaved_before_conversion) {
+      const Sjis what = k.route.points_unsaved_before_conversion ? "登録・変更した点が保存されていません。"
+                                                                 : "路線・縦断データが保存されていません。";
+      go_on = save_before_leaving_job(k, what + "保存してから変換した点のファイルに切り替えますか",
+                                      "保存しないで切り替えますか", "測量カルボ");
+    }
+    if (go_on && parcels)
+      go_on = save_parcels_before_leaving_job(k,
+                                              "記録・変更した画地が保存されていません。座標+"
+                                              "画地で保存してから変換した点のファイルに切り替えますか",
+                                              "保存しないで切り替えますか", "測量カルボ");
     p.point_count = all_points;
     l.line_vertex_count = all_vertices;
     w.first_attribute_point = first_point;

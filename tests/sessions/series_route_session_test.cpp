@@ -1049,6 +1049,51 @@ TEST(SeriesRouteSession, ConvertingWithARouteNotSavedAsksBeforeTheJobIsReplaced)
   }
 }
 
+TEST(SeriesRouteSession, ConvertingWithParcelsNotSavedAsksBeforeTheWorkFileIsEmptied) {
+  // A parcel recorded with "@" over S, P1 and E lives in the work file K.D, which the
+  // converted points read in place empty: the hand-over offers the SIMA save of points and
+  // parcels first, as END does. The job itself (points, lines, route) is saved first, so
+  // only the parcels are asked about.
+  const std::string question =
+      "[msgbox 測量カルボ: 記録・変更した画地が保存されていません。座標+"
+      "画地で保存してから変換した点のファイルに切り替えますか (?)]";
+  struct Case {
+    const char* what;
+    std::vector<std::string> answers;  // after the start number
+    bool saved, handed_over;
+  };
+  const std::vector<Case> cases = {
+      {"saved first", {"msgbox ok", "dialog job.SIM", "dialog prof.PRN"}, true, true},
+      {"not saved, going on", {"msgbox cancel", "msgbox ok", "dialog prof.PRN"}, false, true},
+      {"not saved, staying", {"msgbox cancel", "msgbox cancel"}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const fs::path job = write_route_with_vertical(home, kWorkedVertical);
+    fs::copy_file(home.path() / "v.RSN", home.path() / "job.SEN");
+    std::vector<std::string> script = {"answer 6", "answer 4", "answer 0", "answer @A",
+                                       "answer",   "answer 1", "answer 2", "answer 3",
+                                       "answer",   "answer Q", "answer",   "answer",
+                                       "answer 5", "answer 4", "answer 1", "dialog job.PRN"};
+    script = script + std::vector<std::string>{"answer 3", "answer 6", "answer 4", "answer 2", "answer"} +
+             c.answers;
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_TRUE(test::contains(r.transcript, question)) << r.transcript;
+    const fs::path sim = home.path() / "job.SIM";
+    EXPECT_EQ(fs::exists(sim), c.saved);
+    if (c.saved) {
+      // The three points of the job and the parcel over them; none of the converted points.
+      const std::string text = test::read_file(sim);
+      EXPECT_TRUE(test::contains(text, "D00, 1 ,A,1,\r\nB01, 1 ,S,\r\nB01, 2 ,P1,\r\nB01, 3 ,E,\r\nD99,"))
+          << text;
+      EXPECT_FALSE(test::contains(text, "NO.1")) << text;
+    }
+    EXPECT_EQ(!point_file(home.path() / "prof.PRN").empty(), c.handed_over);
+  }
+}
+
 TEST(SeriesRouteSession, PlannedConversionsNameTheirStationLinesAsTheyStoreThem) {
   // Modes 2 and 4 store the stations under lower-case names, and the station table says
   // the same names; modes 1 and 3 keep the names as made.
