@@ -1,4 +1,5 @@
-// Names: the current folder, native paths and the case-blind search for missing names.
+// Names: the current folder, native paths, the case-blind search for missing names and
+// the file a job file's name stands for.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,23 @@ std::string normal_folder(const std::string& p) {
   std::string n = std::filesystem::path(p).lexically_normal().string();
   while (n.size() > 1 && n.back() == '/') n.pop_back();
   return n.empty() ? "/" : n;
+}
+
+std::optional<std::string> own_name(const std::string& path) {
+  auto folder = real_path(parent_of(path));
+  if (!folder) return std::nullopt;
+  return join_native(*folder, path.substr(path.rfind('/') + 1));
+}
+
+std::optional<std::string> resolved_name(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    if (auto real = real_path(path)) return real;
+  return own_name(path);
+}
+
+std::string renaming_folder(const std::string& named) {
+  return parent_of(resolved_name(named).value_or(named));
 }
 
 }  // namespace file_detail

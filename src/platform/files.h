@@ -339,8 +339,9 @@ class Files {
   // names, List before a look lists the job's folder.
   enum class Step { Create, Write, Sync, Rename, Commit, Settle, Lock, FlushFolder, Read, List };
   std::function<int(Step step, const std::string& path)> fault_for_test;
-  // For tests: locks are taken as NFS takes them: an exclusive lock of a file not opened
-  // for writing is refused (EBADF).
+  // For tests written for NFS, which refuses an exclusive lock of a file not opened for
+  // writing (EBADF): the system here refuses it the same way, and no lock of this layer
+  // asks one, so it changes nothing.
   bool locks_as_nfs_for_test = false;
 
  private:
@@ -390,6 +391,9 @@ class Files {
   // The lock of the job of the file named `named` (job_lock.h), shared or exclusive:
   // false when another run held it past lock_patience_ms. Held, or none to be had.
   bool take_job_lock(file_detail::JobLock& lock, const std::string& named, bool exclusive) const;
+  // What a commit's run is told of the lock it took in `folder` (`none`: no lock to be
+  // had there): once a run, a lock file it cannot write or read, or a folder with no lock.
+  void tell_lock_taken(const file_detail::JobLock& lock, const std::string& folder, bool none) const;
   // The bytes of a file opened for input (read_input), a file of a job's pair with the
   // other file's under the job's lock.
   bool read_job_input(const Native& n, std::string& bytes, Loc at);

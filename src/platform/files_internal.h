@@ -125,6 +125,10 @@ std::optional<std::string> resolved_name(const std::string& path);
 // A name in its folder with every link of the folder's path followed, the name itself
 // not: the entry a line file set aside is.
 std::optional<std::string> own_name(const std::string& path);
+// The folder where a save of the job file named `named` renames it (and writes its
+// list): the folder of the file resolved_name gives, or the name's own when it cannot be
+// resolved.
+std::string renaming_folder(const std::string& named);
 
 // The extension of the file `path` (after the last dot of its name), "" for none.
 inline std::string_view extension_of(std::string_view path) {

@@ -1,5 +1,5 @@
-// The lock of a job's pair: the lock file every run of the folder can lock, and the job's
-// byte in it.
+// The lock of a job's pair: the lock file every run of the folder can lock, the job's
+// byte and its commit's mark in it, and what a run is told of a lock it cannot take.
 #include "platform/job_lock.h"
 
 #include <fcntl.h>
@@ -42,23 +42,6 @@ mode_t mode_of(const std::string& path) {
 }  // namespace
 
 namespace file_detail {
-
-std::optional<std::string> own_name(const std::string& path) {
-  auto folder = real_path(parent_of(path));
-  if (!folder) return std::nullopt;
-  return join_native(*folder, path.substr(path.rfind('/') + 1));
-}
-
-std::optional<std::string> resolved_name(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-    if (auto real = real_path(path)) return real;
-  return own_name(path);
-}
-
-std::string renaming_folder(const std::string& named) {
-  return parent_of(resolved_name(named).value_or(named));
-}
 
 std::string user_name(uid_t uid) {
   std::vector<char> buf(16384);
@@ -117,72 +100,136 @@ mode_t lock_file_mode(mode_t folder_mode, mode_t file_mode) {
   return 0600 | bits | ((bits & 0222) << 1);
 }
 
-JobLock::Outcome JobLock::take(const std::string& folder, off_t byte, Mode mode, int patience_ms,
-                               const std::function<int()>& fault, const std::function<mode_t()>& made_mode,
-                               bool as_nfs) {
-  release();
-  narrow_ = closed_ = false;
+LockFile open_lock_file(const std::string& folder, const std::function<mode_t()>& made_mode) {
   // Another program's file: never a link, a pipe or a device in its place.
   const std::string path = join_native(folder, kLockFileName);
   constexpr int kHow = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  LockFile f;
   // A lock file that is there is opened as it is: an open that may create the file is
   // refused for another user's file in a sticky folder every user may write, where the
   // system protects such files (fs.protected_regular), though its mode lets them write.
-  int fd = -1;
   for (int tries = 0; tries < 3; ++tries) {
-    fd = ::open(path.c_str(), O_RDWR | kHow);
-    if (fd >= 0 || errno != ENOENT) break;
-    fd = make_lock_file(folder, path, made_mode);
-    if (fd >= 0 || errno != EEXIST) break;  // else made by another run meanwhile: opened as it is
+    f.fd = ::open(path.c_str(), O_RDWR | kHow);
+    if (f.fd >= 0 || errno != ENOENT) break;
+    f.fd = make_lock_file(folder, path, made_mode);
+    if (f.fd >= 0 || errno != EEXIST) break;  // else made by another run meanwhile: opened as it is
   }
-  // Another user's lock file that this user may not write (made narrower by an earlier
-  // build), or a folder that cannot be written: read-only, it still takes a shared lock.
-  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+  if (f.fd >= 0) {
+    f.access = LockFile::Access::ReadWrite;
+  } else if (errno == EACCES || errno == EPERM || errno == EROFS) {
+    // Another user's lock file that this user may not write (made narrower by an earlier
+    // build), or a file system that cannot be written: opened for reading.
     const bool refused = errno != EROFS;
-    fd = ::open(path.c_str(), O_RDONLY | kHow);
-    const bool closed = fd < 0 && errno == EACCES;
+    f.fd = ::open(path.c_str(), O_RDONLY | kHow);
+    const bool closed = f.fd < 0 && errno == EACCES;
+    f.access = f.fd >= 0 ? LockFile::Access::ReadOnly : LockFile::Access::None;
     struct stat st;
     if (refused && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      // Read-only it still locks; one this user may not even read locks nothing.
-      narrow_ = fd >= 0;
-      closed_ = closed;
-      narrow_owner_ = st.st_uid;
+      if (f.fd >= 0) f.access = LockFile::Access::Narrow;
+      if (closed) f.access = LockFile::Access::Closed;
+      f.owner = st.st_uid;
     }
   }
-  if (fd < 0) return Outcome::None;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return Outcome::None;
+  if (f.fd >= 0 && (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(f.fd);
+    f.fd = -1;
+    f.access = LockFile::Access::None;
   }
-  // A file open for reading only takes no exclusive lock: its shared one keeps out every
-  // commit that holds the byte exclusively, and waits for it.
-  const bool writable = (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY;
-  const bool exclusive = mode == Mode::Exclusive && writable;
-  bool open_file_lock = true;
-  for (int waited = 0;;) {
-    int err = fault ? fault() : 0;
-    if (!err && as_nfs && exclusive && !writable) err = EBADF;
-    if (!err) {
-      struct flock fl = {};
-      fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
-      fl.l_whence = SEEK_SET;
-      fl.l_start = byte;
-      fl.l_len = 1;
-      if (::fcntl(fd, open_file_lock ? F_OFD_SETLK : F_SETLK, &fl) == 0) {
-        fd_ = fd;
-        return Outcome::Held;
-      }
-      err = errno;
+  return f;
+}
+
+namespace {
+
+// A job's commit mark lies this far past its byte: past every job's byte, below 2^31.
+constexpr off_t kMarkOffset = off_t{1} << 30;
+
+// Record locks of single bytes of one open lock file: locks of the open file where the
+// system has them, else the process's own.
+class ByteLocks {
+ public:
+  explicit ByteLocks(int fd) : fd_(fd) {}
+  // A lock of `type` (F_RDLCK, F_WRLCK, F_UNLCK) of `byte`: 0, or the errno.
+  int set(short type, off_t byte) {
+    struct flock fl = at(type, byte);
+    return call(F_OFD_SETLK, F_SETLK, fl);
+  }
+  // Whether a lock of another run holds `byte`: EAGAIN where one does, else 0 (also where
+  // the system cannot tell).
+  int held_by_another(off_t byte) {
+    struct flock fl = at(F_WRLCK, byte);
+    if (call(F_OFD_GETLK, F_GETLK, fl) != 0) return 0;
+    return fl.l_type == F_UNLCK ? 0 : EAGAIN;
+  }
+
+ private:
+  static struct flock at(short type, off_t byte) {
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    return fl;
+  }
+  int call(int open_file_cmd, int process_cmd, struct flock& fl) {
+    for (;;) {
+      if (::fcntl(fd_, open_file_ ? open_file_cmd : process_cmd, &fl) == 0) return 0;
       // A system without locks of an open file: the process's own record locks.
-      if (open_file_lock && err == EINVAL) {
-        open_file_lock = false;
+      if (open_file_ && errno == EINVAL) {
+        open_file_ = false;
         continue;
       }
+      return errno;
+    }
+  }
+  int fd_;
+  bool open_file_ = true;
+};
+
+}  // namespace
+
+JobLock::Outcome JobLock::take(const std::string& folder, off_t byte, Mode mode, int patience_ms,
+                               const std::function<int()>& fault, const std::function<mode_t()>& made_mode) {
+  release();
+  const LockFile file = open_lock_file(folder, made_mode);
+  access_ = file.access;
+  owner_ = file.owner;
+  if (file.fd < 0) return Outcome::None;
+  const off_t mark = byte + kMarkOffset;
+  const bool writable = file.access == LockFile::Access::ReadWrite;
+  ByteLocks locks(file.fd);
+  bool marked = false;  // this commit holds its mark
+  // One try: 0 once the lock is held, else why not.
+  auto try_once = [&]() -> int {
+    if (mode == Mode::Shared) {
+      // A reading holds the job's byte, and lets it go again while a commit holds its mark
+      // (one that may only read the lock file holds nothing else a reading would wait for).
+      if (const int err = locks.set(F_RDLCK, byte)) return err;
+      if (locks.held_by_another(mark) == 0) return 0;
+      locks.set(F_UNLCK, byte);
+      return EAGAIN;
+    }
+    if (!marked) {
+      if (const int err = locks.set(writable ? F_WRLCK : F_RDLCK, mark)) return err;
+      marked = true;
+    }
+    if (writable) return locks.set(F_WRLCK, byte);
+    // A file open for reading only takes no exclusive lock: its commit waits until no
+    // reading holds the job's byte (a reading that comes later sees the mark and waits),
+    // and holds it shared, as a reading does, against commits of earlier builds.
+    if (const int err = locks.held_by_another(byte)) return err;
+    return locks.set(F_RDLCK, byte);
+  };
+  for (int waited = 0;;) {
+    int err = fault ? fault() : 0;
+    if (!err) err = try_once();
+    if (!err) {
+      fd_ = file.fd;
+      return Outcome::Held;
     }
     const bool busy = err == EAGAIN || err == EWOULDBLOCK || err == EACCES || err == EINTR;
     if (!busy || waited >= patience_ms) {
-      ::close(fd);
+      ::close(file.fd);
       return busy ? Outcome::Busy : Outcome::None;
     }
     ::usleep(kLockRetryMs * 1000);
@@ -207,26 +254,28 @@ bool Files::take_job_lock(JobLock& lock, const std::string& named, bool exclusiv
   const JobLock::Outcome got = lock.take(
       folder, job_byte(job), exclusive ? JobLock::Mode::Exclusive : JobLock::Mode::Shared, lock_patience_ms,
       [&] { return injected_fault(Step::Lock, folder); },
-      [&] { return lock_file_mode(mode_of(folder), mode_of(job)); }, locks_as_nfs_for_test);
+      [&] { return lock_file_mode(mode_of(folder), mode_of(job)); });
   if (got == JobLock::Outcome::Busy) return false;
-  if (!exclusive) return true;
+  if (exclusive) tell_lock_taken(lock, folder, got == JobLock::Outcome::None);
+  return true;
+}
+
+void Files::tell_lock_taken(const JobLock& lock, const std::string& folder, bool none) const {
   // A lock file this user cannot write stands in the way of other users' saves: it is
   // named with its owner, once a run. Where no lock can be had the files are renamed all
   // the same, and the run says so once.
-  if (lock.narrow()) {
-    const std::string path = join_native(folder, kLockFileName);
+  const std::string path = join_native(folder, kLockFileName);
+  if (lock.access() == LockFile::Access::Narrow) {
     if (unlocked_told_.insert(path).second && on_lock_file_narrow)
-      on_lock_file_narrow(utf8_to_sjis(path), utf8_to_sjis(user_name(lock.narrow_owner())));
-  } else if (lock.closed()) {
+      on_lock_file_narrow(utf8_to_sjis(path), utf8_to_sjis(user_name(lock.owner())));
+  } else if (lock.access() == LockFile::Access::Closed) {
     // Another user's lock file this user may not even read: the folder's saves are not
     // locked for this user, and the run says why.
-    const std::string path = join_native(folder, kLockFileName);
     if (unlocked_told_.insert(path).second && on_lock_file_closed)
-      on_lock_file_closed(utf8_to_sjis(path), utf8_to_sjis(user_name(lock.narrow_owner())));
-  } else if (got == JobLock::Outcome::None && unlocked_told_.insert(folder).second && on_folder_unlocked) {
+      on_lock_file_closed(utf8_to_sjis(path), utf8_to_sjis(user_name(lock.owner())));
+  } else if (none && unlocked_told_.insert(folder).second && on_folder_unlocked) {
     on_folder_unlocked(utf8_to_sjis(folder));
   }
-  return true;
 }
 
 namespace file_detail {

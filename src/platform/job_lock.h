@@ -1,15 +1,16 @@
-// The lock every run takes on a folder where a job's files are read or renamed: a record
-// lock on a hidden regular file in that folder, which network file systems pass to their
-// server, shared while a job's pair is looked at and read, exclusive for a commit. Only
-// the file layer's own sources include this.
+// The lock every run takes on a folder where a job's files are read or renamed: record
+// locks on a hidden regular file in that folder, which network file systems pass to their
+// server. Each job has two bytes of it: its own, held shared while the job's pair is
+// looked at and read and exclusively by a commit; and its commit's mark, held by every
+// commit while it renames, so that a reading keeps out of a commit even where the
+// committing user may only read the lock file. Only the file layer's own sources include
+// this.
 #pragma once
 #include <sys/types.h>
 
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace kal::file_detail {
 
@@ -17,16 +18,30 @@ namespace kal::file_detail {
 // another run that has it open.
 inline constexpr std::string_view kLockFileName = ".kalvori-lock";
 
-// The folder where a save of the job file named `named` renames it (and writes its
-// list): the folder of the file resolved_name gives, or the name's own when it cannot be
-// resolved.
-std::string renaming_folder(const std::string& named);
-
 // The mode a run gives the lock file it makes, whatever its umask: read and write for every
 // class of user that may write the folder (`folder_mode`) or the job's file (`file_mode`),
 // so that every user who may save a job there can take the lock; read for every class that
 // may read either; read and write for its owner.
 mode_t lock_file_mode(mode_t folder_mode, mode_t file_mode);
+
+// A folder's lock file as this run may use it.
+struct LockFile {
+  enum class Access {
+    None,       // no lock file can be made or opened there, or it is no regular file
+    ReadWrite,  // every lock
+    ReadOnly,   // on a file system that cannot be written: shared locks
+    Narrow,     // another user's, which this user may only read: shared locks
+    Closed,     // another user's, which this user may not even read: no lock
+  };
+  int fd = -1;
+  Access access = Access::None;
+  uid_t owner = 0;  // Narrow, Closed: whose it is
+};
+
+// The lock file of `folder`, opened for reading and writing where this user may, else for
+// reading. Where it is missing it is made, its mode `made_mode()`, so that no one ever
+// opens it narrower than it ends.
+LockFile open_lock_file(const std::string& folder, const std::function<mode_t()>& made_mode);
 
 class JobLock {
  public:
@@ -38,30 +53,27 @@ class JobLock {
   JobLock(const JobLock&) = delete;
   JobLock& operator=(const JobLock&) = delete;
 
-  // The lock of byte `byte` (one job's) of `folder`'s lock file in `mode`, tried again for `patience_ms`
-  // while another run holds it (an interrupted try counts against the patience too). Busy: held past the
-  // patience; None: no lock can be had there (no lock file can be made or opened, or the file system takes no
-  // record lock). A lock file made here gets `made_mode()`. Where the lock file can be opened for reading
-  // only (another user's, made narrower), an exclusive lock is taken shared, which still keeps out a commit
-  // that holds the byte exclusively, and `narrow()` says so. `fault` gives an errno before each try in place
-  // of the system's answer (0: none). `as_nfs`: a lock needing a file opened for writing is refused when it
-  // is not (EBADF), as NFS does.
+  // The lock of the job of byte `byte` of `folder`'s lock file in `mode`, tried again for
+  // `patience_ms` while another run holds it (an interrupted try counts against the
+  // patience too). Busy: held past the patience; None: no lock can be had there (see
+  // `access()`, or the file system takes no record lock). Shared, for a reading: the job's
+  // byte, while no commit holds its mark. Exclusive, for a commit: its mark, then the job's
+  // byte; where the lock file can only be read, the mark shared (which keeps out every
+  // commit of a user who may write the file, and every reading) once no reading holds the
+  // job's byte. `fault` gives an errno before each try in place of the system's answer (0:
+  // none). A lock file made here gets `made_mode()`.
   Outcome take(const std::string& folder, off_t byte, Mode mode, int patience_ms,
-               const std::function<int()>& fault, const std::function<mode_t()>& made_mode,
-               bool as_nfs = false);
+               const std::function<int()>& fault, const std::function<mode_t()>& made_mode);
   void release();
   bool held() const { return fd_ >= 0; }
-  // The last take found a lock file it could not open for writing: its owner.
-  bool narrow() const { return narrow_; }
-  // The last take found another user's lock file it may neither write nor read: no lock.
-  bool closed() const { return closed_; }
-  uid_t narrow_owner() const { return narrow_owner_; }
+  // How the last take found the lock file, and whose it is where it could not be written.
+  LockFile::Access access() const { return access_; }
+  uid_t owner() const { return owner_; }
 
  private:
   int fd_ = -1;
-  bool narrow_ = false;
-  bool closed_ = false;
-  uid_t narrow_owner_ = 0;
+  LockFile::Access access_ = LockFile::Access::None;
+  uid_t owner_ = 0;
 };
 
 }  // namespace kal::file_detail

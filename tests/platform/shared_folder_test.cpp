@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -302,6 +303,71 @@ TEST_F(SharedFolderTest, ALockFileThatCannotBeReadIsToldAsNoLock) {
                     }),
             0);
   EXPECT_EQ(read("job.prn"), "B2 P");
+}
+
+// The lock file as an earlier build made it: A's, 0644, so B may only read it. One user
+// saves the job over and over, held between its two renames, while the other loads it,
+// slowed between its two files: every pair loaded is one save's, whichever of them saves.
+TEST_F(SharedFolderTest, AReadingIsKeptOutOfACommitWhoeverMayWriteTheLockFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs other users to run as";
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  // (Outside the folder: where the loader says it is done.)
+  const std::string done = dir + ".done";
+  for (const uid_t saver : {kUserB, kUserA}) {
+    SCOPED_TRACE(saver == kUserB ? "B saves, the lock file's owner loads" : "A saves, B loads");
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+    fs::remove(done);
+    write("job.prn", "R0 P", 0666);
+    write("job.sen", "R0 S", 0666);
+    write(".kalvori-lock", "", 0644, kUserA, kUserA);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t saving = ::fork();
+    if (saving == 0) {
+      ::close(go[0]);
+      if (!become(saver)) ::_exit(90);
+      Runner run(dir);
+      run.files.fault_for_test = [&](Files::Step st, const std::string& path) {
+        if (st == Files::Step::Rename && path.ends_with("/job.sen")) ::usleep(3000);
+        return 0;
+      };
+      (void)!::write(go[1], "g", 1);
+      int failed = 0;
+      for (int i = 1; i <= 2000 && !fs::exists(done); ++i)
+        if (run.save("R" + std::to_string(i)) != 0) ++failed;
+      ::_exit(failed > 0 ? 1 : 0);
+    }
+    ::close(go[1]);
+    char c = 0;
+    ASSERT_EQ(::read(go[0], &c, 1), 1);
+    ::close(go[0]);
+    const int mixed = as_user(saver == kUserA ? kUserB : kUserA, 0, [&] {
+      Runner run(dir);
+      // The reading slowed between the pair's two files.
+      run.files.fault_for_test = [](Files::Step st, const std::string& path) {
+        if (st == Files::Step::Read && path.ends_with("/job.sen")) ::usleep(10000);
+        return 0;
+      };
+      int mixed = 0;
+      for (int loads = 0; loads < 12; ++loads) {
+        std::string bytes[2];
+        int k = 0;
+        for (const char* f : {"job.prn", "job.sen"}) {
+          run.files.look_at_job(f);
+          run.files.open(f, FileMode::Input, 1);
+          bytes[k++] = run.files.take_input(1);
+          run.files.close({1});
+        }
+        if (bytes[0].substr(0, bytes[0].size() - 1) != bytes[1].substr(0, bytes[1].size() - 1)) ++mixed;
+      }
+      std::ofstream{done};
+      return mixed;
+    });
+    EXPECT_EQ(mixed, 0);
+    EXPECT_EQ(status_of(saving), 0);
+    EXPECT_EQ(read("job.prn").substr(0, 3), read("job.sen").substr(0, 3));
+  }
+  fs::remove(done);
 }
 
 // A commit refused at its first rename (the user's folder made read-only meanwhile) says
