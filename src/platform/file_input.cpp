@@ -449,7 +449,8 @@ bool Files::read_job_input(const Native& n, std::string& bytes, Loc at) {
     PairTaken::Other got;
     got.path = o->path;
     got.identity = identity_of(o->path);
-    got.taken = got.identity.there && !injected_fault(Step::Read, o->path) && quietly_read(o->path, got.bytes);
+    got.taken =
+        got.identity.there && !injected_fault(Step::Read, o->path) && quietly_read(o->path, got.bytes);
     if (!got.taken) std::string().swap(got.bytes);
     taken->others.push_back(std::move(got));
   }

@@ -335,8 +335,9 @@ class Files {
   // removed). Rename comes before each rename of a commit or a look, a line file's setting aside
   // too (with the path it goes to). Lock comes before each try for the lock of a job's
   // folder, FlushFolder before each flush of a folder (with the folder's path), Read before
-  // the reading of a line file that goes aside and before a look reads a file a list
-  // names, List before a look lists the job's folder.
+  // the reading of a line file that goes aside, before a look reads a file a list names
+  // and before a reading takes the other file of a job's pair, List before a look lists
+  // the job's folder.
   enum class Step { Create, Write, Sync, Rename, Commit, Settle, Lock, FlushFolder, Read, List };
   std::function<int(Step step, const std::string& path)> fault_for_test;
   // For tests written for NFS, which refuses an exclusive lock of a file not opened for
