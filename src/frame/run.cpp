@@ -170,6 +170,10 @@ int run_program(Kalvori& k) {
       case Note::AsideFailed:
         text = "古い結線ファイルを移せませんでした: " + name + "　" + detail;
         break;
+      case Note::Waiting:
+        text = "前に中断された書込を仕上げられないので、新しい内容を書込途中のファイルから読みます: " + name +
+               "　" + detail;
+        break;
     }
     k.pf.screen.newline();
     k.pf.screen.put(text);

@@ -408,7 +408,9 @@ bool Files::read_job_input(const Native& n, std::string& bytes, Loc at) {
   std::unique_ptr<PairTaken> taken = std::move(pair_taken_);
   const std::string_view ext = extension_of(n.path);
   const std::vector<Sjis> others = pair_extensions_of(job_pairs_, n.path);
-  if (others.empty() || !is_job_file(n)) return read_input(n, bytes, true, at);
+  std::string waiting;
+  if (others.empty() || !is_job_file(n))
+    return read_input(n, bytes, true, at, waiting_bytes(n.path, waiting) ? &waiting : nullptr);
   // The other file of a pair read a moment ago: the bytes taken with the first file
   // while both were one save's, unless this one is as it was then, or changed alone.
   if (taken) {
@@ -435,10 +437,11 @@ bool Files::read_job_input(const Native& n, std::string& bytes, Loc at) {
   // (A list lies beside the name as spelled, or where the files are renamed.)
   if (free && lock.held() && (holds_a_list(parent_of(n.path)) || holds_a_list(renaming_folder(n.path)))) {
     lock.release();
-    finish_killed_saves(n.path);
+    last_look_.stand_ins = finish_killed_saves(n.path).stand_ins;
     take_job_lock(lock, n.path, false);
   }
-  if (!read_input(n, bytes, true, at)) return false;
+  const bool stand_in = waiting_bytes(n.path, waiting);
+  if (!read_input(n, bytes, true, at, stand_in ? &waiting : nullptr)) return false;
   taken = std::make_unique<PairTaken>();
   taken->first = n.path;
   taken->first_identity = identity_of(n.path);
@@ -450,7 +453,8 @@ bool Files::read_job_input(const Native& n, std::string& bytes, Loc at) {
     got.path = o->path;
     got.identity = identity_of(o->path);
     got.taken =
-        got.identity.there && !injected_fault(Step::Read, o->path) && quietly_read(o->path, got.bytes);
+        !injected_fault(Step::Read, o->path) &&
+        (waiting_bytes(o->path, got.bytes) || (got.identity.there && quietly_read(o->path, got.bytes)));
     if (!got.taken) std::string().swap(got.bytes);
     taken->others.push_back(std::move(got));
   }
@@ -462,11 +466,24 @@ bool Files::read_job_input(const Native& n, std::string& bytes, Loc at) {
   return true;
 }
 
+bool Files::waiting_bytes(const std::string& path, std::string& bytes) const {
+  if (last_look_.stand_ins.empty()) return false;
+  const std::string job = resolved_name(path).value_or(path);
+  for (const auto& [file, temporary] : last_look_.stand_ins)
+    if (file == job) {
+      if (quietly_read(temporary, bytes)) return true;
+      // Gone meanwhile: another run has finished the save.
+      std::string().swap(bytes);
+    }
+  return false;
+}
+
 Sjis Files::read_file(const Sjis& name, Loc at) {
   auto n = native(name);
   if (!n || (is_job_file(*n) && raise_stuck(n->path, at)) || !flush_all(at)) return {};
   Sjis bytes;
-  read_input(*n, bytes, false, at);
+  std::string waiting;
+  read_input(*n, bytes, false, at, is_job_file(*n) && waiting_bytes(n->path, waiting) ? &waiting : nullptr);
   return bytes;
 }
 

@@ -28,6 +28,8 @@ namespace kal {
 namespace file_detail {
 class JobLock;
 struct PairTaken;
+struct RenameTable;
+enum class LookOutcome;
 }  // namespace file_detail
 
 enum class FileMode { Input, Output, Append };
@@ -273,8 +275,21 @@ class Files {
   // - Unlisted: the job's folder cannot be listed (`detail` why), so a save left there
   //   cannot be ruled out (once a run);
   // - AsideFailed: the old line file could not go aside to `name` (`detail` why); the
-  //   save is finished without it.
-  enum class KilledSaveNote { New, Old, Kept, Dropped, Unreadable, OtherUser, Unlisted, AsideFailed };
+  //   save is finished without it;
+  // - Waiting: a file of a save left half done whose rename this user may not make there
+  //   (the folder made read-only): the job is read as the save's new pair, this file from
+  //   its temporary file (`detail`), until a look can finish the save.
+  enum class KilledSaveNote {
+    New,
+    Old,
+    Kept,
+    Dropped,
+    Unreadable,
+    OtherUser,
+    Unlisted,
+    AsideFailed,
+    Waiting
+  };
   std::function<void(KilledSaveNote what, const Sjis& name, const Sjis& detail)> on_killed_save_note;
   // A commit broken off after a rename: each file the next look puts in place.
   std::function<void(const Sjis& name)> on_save_pending;
@@ -378,6 +393,9 @@ class Files {
     int stuck = 0;
     std::string stuck_path;
     std::string job;  // the path of the file whose job was looked at
+    // The files of the save's new pair still under their temporary names, where the look
+    // may not rename them: each job file (resolved) and the file its bytes are read from.
+    std::vector<std::pair<std::string, std::string>> stand_ins;
   };
   // The renames of saves of the job of the file named `named` (a native path as the
   // name was given) that were killed after their commit, done where their list proves
@@ -388,6 +406,24 @@ class Files {
   // another user's and cannot be read.
   Look finish_killed_save(const std::string& folder, std::string_view stem, const std::string& list,
                           const std::vector<std::string>& job_files) const;
+  // The steps of finish_killed_save (job_save.cpp): the bytes of a list that is this
+  // user's (another user's is told of); a list that is left as it is, told; a list that
+  // can never be finished, dropped; the renames of a proven list done.
+  std::optional<std::string> own_list_bytes(const std::string& folder, std::string_view stem,
+                                            const std::string& list_path,
+                                            const std::vector<std::string>& job_files,
+                                            timespec& list_time) const;
+  void tell_left(file_detail::LookOutcome outcome, const file_detail::RenameTable& table,
+                 const std::string& list_path) const;
+  void drop_save(const file_detail::RenameTable& table, const std::string& folder,
+                 const std::string& list_path) const;
+  Look finish_renames(const file_detail::RenameTable& table, const std::string& folder,
+                      const std::string& list_path) const;
+  // A look's renames that stopped at a rename it could not do: the files old or new, or
+  // the one it is stuck at, and the hidden files kept; once a run. `none_done`: no rename
+  // of the save was done.
+  void tell_unfinished(const Look& look, const file_detail::RenameTable& table, const std::string& list_path,
+                       bool none_done) const;
   void note(KilledSaveNote what, const Sjis& name, const Sjis& detail) const;
   // The lock of the job of the file named `named` (job_lock.h), shared or exclusive:
   // false when another run held it past lock_patience_ms. Held, or none to be had.
@@ -398,6 +434,9 @@ class Files {
   // The bytes of a file opened for input (read_input), a file of a job's pair with the
   // other file's under the job's lock.
   bool read_job_input(const Native& n, std::string& bytes, Loc at);
+  // The bytes of the job file `path` where the last look left the save's new file under
+  // its temporary name (Look::stand_ins): false where it did not.
+  bool waiting_bytes(const std::string& path, std::string& bytes) const;
   std::vector<std::pair<Sjis, Sjis>> job_pairs_;
   std::unique_ptr<file_detail::PairTaken> pair_taken_;
   // Folders, and lock files, this run said it could not lock.

@@ -237,6 +237,10 @@ std::optional<std::vector<ListedRename>> parse_list(std::string_view bytes, cons
   return out;
 }
 
+}  // namespace
+
+namespace file_detail {
+
 // What a look finds of one rename of a list.
 enum class Found {
   Waiting,     // its file waits, and the file it replaces is as it was when the commit began
@@ -256,7 +260,7 @@ struct Finding {
 // What a look does with a list. Everything the save wrote is kept but where no rename
 // of it was done and a file it replaces changed since: such a save can never be finished,
 // and its new files are found nowhere else only as far as no one wants them.
-enum class Outcome {
+enum class LookOutcome {
   Finish,          // renames waiting or done: the waiting ones are done
   KeepUnproven,    // not proven this job's save: nothing is touched, the files are named
   KeepUnreadable,  // a file cannot be read: nothing is touched, the file named with why;
@@ -268,22 +272,6 @@ enum class Outcome {
                    // files go, and are named
 };
 
-Outcome outcome_of(const std::vector<Finding>& found, bool with_priors) {
-  auto any = [&found](auto&& holds) { return std::any_of(found.begin(), found.end(), holds); };
-  auto any_found = [&any](Found f) { return any([f](const Finding& x) { return x.found == f; }); };
-  if (found.empty() || any_found(Found::Unproven)) return Outcome::KeepUnproven;
-  if (any_found(Found::Unreadable)) return Outcome::KeepUnreadable;
-  if (!any_found(Found::Changed)) return Outcome::Finish;
-  const bool renamed = any([](const Finding& x) { return x.renamed; });
-  return with_priors && !renamed ? Outcome::Drop : Outcome::KeepChanged;
-}
-
-Sjis joined(const std::vector<std::string>& paths) {
-  Sjis out;
-  for (const std::string& p : paths) out += (out.empty() ? "" : " ") + utf8_to_sjis(p);
-  return out;
-}
-
 // One rename of a list as a look finds it: the job file it names, and its rename now.
 struct Seen {
   Finding f;
@@ -293,20 +281,40 @@ struct Seen {
 
 // What a look finds of a list: each rename, the job's files the list names, and the hidden
 // files (the list, the temporary files) that hold the rest of the save.
-struct Table {
+struct RenameTable {
   std::vector<Seen> seen;
   std::vector<std::string> mine, leftovers;
 };
+
+}  // namespace file_detail
+
+namespace {
+
+LookOutcome outcome_of(const std::vector<Finding>& found, bool with_priors) {
+  auto any = [&found](auto&& holds) { return std::any_of(found.begin(), found.end(), holds); };
+  auto any_found = [&any](Found f) { return any([f](const Finding& x) { return x.found == f; }); };
+  if (found.empty() || any_found(Found::Unproven)) return LookOutcome::KeepUnproven;
+  if (any_found(Found::Unreadable)) return LookOutcome::KeepUnreadable;
+  if (!any_found(Found::Changed)) return LookOutcome::Finish;
+  const bool renamed = any([](const Finding& x) { return x.renamed; });
+  return with_priors && !renamed ? LookOutcome::Drop : LookOutcome::KeepChanged;
+}
+
+Sjis joined(const std::vector<std::string>& paths) {
+  Sjis out;
+  for (const std::string& p : paths) out += (out.empty() ? "" : " ") + utf8_to_sjis(p);
+  return out;
+}
 
 // Each rename of the list `list_path` of `folder`, written at `list_time`: onto one of
 // this job's files (`is_mine`), where its name resolves now, from a file beside it under
 // this program's name form; then what its files hold now. `read_fault` gives an errno in
 // place of a reading of a file (0: none).
-Table classify_renames(const std::vector<ListedRename>& listed, const std::string& folder,
-                       const std::string& list_path, const timespec& list_time,
-                       const std::function<bool(std::string_view)>& is_mine,
-                       const std::function<int(const std::string&)>& read_fault) {
-  Table table;
+RenameTable classify_renames(const std::vector<ListedRename>& listed, const std::string& folder,
+                             const std::string& list_path, const timespec& list_time,
+                             const std::function<bool(std::string_view)>& is_mine,
+                             const std::function<int(const std::string&)>& read_fault) {
+  RenameTable table;
   table.leftovers = {list_path};
   std::set<std::string> targets;
   for (const ListedRename& r : listed) {
@@ -479,7 +487,11 @@ Files::Look Files::finish_killed_saves(const std::string& named, bool locked) co
     for (const std::string& list : at.lists) {
       Look one = finish_killed_save(at.folder, at.stem, list, at.job_files);
       look.renamed = look.renamed || one.renamed;
-      if (one.stuck && !look.stuck) look = {look.renamed, one.stuck, one.stuck_path, {}};
+      if (one.stuck && !look.stuck) {
+        look.stuck = one.stuck;
+        look.stuck_path = one.stuck_path;
+      }
+      look.stand_ins.insert(look.stand_ins.end(), one.stand_ins.begin(), one.stand_ins.end());
     }
   return look;
 }
@@ -488,11 +500,11 @@ void Files::note(KilledSaveNote what, const Sjis& name, const Sjis& detail) cons
   if (on_killed_save_note) on_killed_save_note(what, name, detail);
 }
 
-Files::Look Files::finish_killed_save(const std::string& folder, std::string_view stem,
-                                      const std::string& list,
-                                      const std::vector<std::string>& job_files) const {
+std::optional<std::string> Files::own_list_bytes(const std::string& folder, std::string_view stem,
+                                                 const std::string& list_path,
+                                                 const std::vector<std::string>& job_files,
+                                                 timespec& list_time) const {
   // The list: a regular file of this user, not a link, whole.
-  const std::string list_path = join_native(folder, list);
   const int fd = ::open(list_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   struct stat st;
   std::string bytes;
@@ -519,75 +531,96 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
            joined(names.empty() ? job_files : names) + " (" + utf8_to_sjis(list_path) + ")",
            utf8_to_sjis(user_name(st.st_uid)));
     }
-    return {};
+    return std::nullopt;
   }
-  if (!read) return {};
-  const auto listed = parse_list(bytes, real_path(folder).value_or(""));
+  if (!read) return std::nullopt;
+  list_time = st.st_mtim;
+  return bytes;
+}
+
+Files::Look Files::finish_killed_save(const std::string& folder, std::string_view stem,
+                                      const std::string& list,
+                                      const std::vector<std::string>& job_files) const {
+  const std::string list_path = join_native(folder, list);
+  timespec list_time = {};
+  const auto bytes = own_list_bytes(folder, stem, list_path, job_files, list_time);
+  if (!bytes) return {};
+  const auto listed = parse_list(*bytes, real_path(folder).value_or(""));
   // Cut short: the save never came to its commit. (A list of no rename is no save's.)
   if (!listed || listed->empty()) return {};
-  const bool with_priors = listed->front().prior.has_value();
-  const timespec list_time = st.st_mtim;
-  const Table table = classify_renames(
+  const RenameTable table = classify_renames(
       *listed, folder, list_path, list_time, [&](std::string_view f) { return is_job_file_of(f, stem); },
       [&](const std::string& path) { return injected_fault(Step::Read, path); });
-  const std::vector<Seen>& seen = table.seen;
-  const std::vector<std::string>& mine = table.mine;
-  const std::vector<std::string>& leftovers = table.leftovers;
   std::vector<Finding> found;
-  for (const Seen& s : seen) found.push_back(s.f);
-  const Outcome outcome = outcome_of(found, with_priors);
-  if (outcome != Outcome::Finish && outcome != Outcome::Drop) {
-    // Nothing is touched; the user is told once a run.
-    if (mine.empty() || !lists_told_.insert(list_path).second) return {};
-    switch (outcome) {
-      case Outcome::KeepUnproven:
-        if (on_killed_save_left)
-          for (const std::string& named : mine) on_killed_save_left(utf8_to_sjis(named));
-        if (on_killed_save_leftovers) on_killed_save_leftovers(joined(leftovers));
-        break;
-      case Outcome::KeepUnreadable:
-        for (const Seen& s : seen)
-          if (s.f.found == Found::Unreadable)
-            note(KilledSaveNote::Unreadable, utf8_to_sjis(s.f.unreadable), failure_reason(s.f.err));
-        note(KilledSaveNote::Kept, joined(leftovers), {});
-        break;
-      default:
-        for (const Seen& s : seen) {
-          if (s.f.found == Found::Changed && on_killed_save_changed)
-            on_killed_save_changed(utf8_to_sjis(s.named));
-          if (s.f.found == Found::Done) note(KilledSaveNote::New, utf8_to_sjis(s.named), {});
-          if (s.f.found == Found::Waiting) note(KilledSaveNote::Old, utf8_to_sjis(s.named), {});
-        }
-        note(KilledSaveNote::Kept, joined(leftovers), {});
-        break;
-    }
-    return {};
+  for (const Seen& s : table.seen) found.push_back(s.f);
+  const LookOutcome outcome = outcome_of(found, listed->front().prior.has_value());
+  if (outcome == LookOutcome::Finish) return finish_renames(table, folder, list_path);
+  if (outcome == LookOutcome::Drop) {
+    drop_save(table, folder, list_path);
+  } else {
+    tell_left(outcome, table, list_path);
   }
-  if (outcome == Outcome::Drop) {
-    // Nothing can finish this save now without undoing what came after it, and none of
-    // its renames was done: its list and its whole temporary files go, and no file of
-    // the job is touched.
-    ::unlink(list_path.c_str());
-    std::vector<std::string> dropped = {list_path}, folders = {folder};
-    for (const Seen& s : seen) {
-      if (s.aside || s.f.found == Found::Done) continue;
-      ::unlink(s.from.c_str());
-      dropped.push_back(s.from);
-      const std::string f = parent_of(s.from);
-      if (std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
-    }
-    for (const std::string& f : folders) sync_folder(f);
-    if (lists_told_.insert(list_path).second) {
-      if (on_killed_save_changed)
-        for (const Seen& s : seen)
-          if (s.f.found == Found::Changed) on_killed_save_changed(utf8_to_sjis(s.named));
-      note(KilledSaveNote::Dropped, joined(dropped), {});
-    }
-    return {};
+  return {};
+}
+
+void Files::tell_left(LookOutcome outcome, const RenameTable& table, const std::string& list_path) const {
+  // Nothing is touched; the user is told once a run.
+  if (table.mine.empty() || !lists_told_.insert(list_path).second) return;
+  switch (outcome) {
+    case LookOutcome::KeepUnproven:
+      if (on_killed_save_left)
+        for (const std::string& named : table.mine) on_killed_save_left(utf8_to_sjis(named));
+      if (on_killed_save_leftovers) on_killed_save_leftovers(joined(table.leftovers));
+      break;
+    case LookOutcome::KeepUnreadable:
+      for (const Seen& s : table.seen)
+        if (s.f.found == Found::Unreadable)
+          note(KilledSaveNote::Unreadable, utf8_to_sjis(s.f.unreadable), failure_reason(s.f.err));
+      note(KilledSaveNote::Kept, joined(table.leftovers), {});
+      break;
+    default:
+      for (const Seen& s : table.seen) {
+        if (s.f.found == Found::Changed && on_killed_save_changed)
+          on_killed_save_changed(utf8_to_sjis(s.named));
+        if (s.f.found == Found::Done) note(KilledSaveNote::New, utf8_to_sjis(s.named), {});
+        if (s.f.found == Found::Waiting) note(KilledSaveNote::Old, utf8_to_sjis(s.named), {});
+      }
+      note(KilledSaveNote::Kept, joined(table.leftovers), {});
+      break;
   }
+}
+
+void Files::drop_save(const RenameTable& table, const std::string& folder,
+                      const std::string& list_path) const {
+  // Nothing can finish this save now without undoing what came after it, and none of
+  // its renames was done: its list and its whole temporary files go, and no file of
+  // the job is touched.
+  ::unlink(list_path.c_str());
+  std::vector<std::string> dropped = {list_path}, folders = {folder};
+  for (const Seen& s : table.seen) {
+    if (s.aside || s.f.found == Found::Done) continue;
+    ::unlink(s.from.c_str());
+    dropped.push_back(s.from);
+    const std::string f = parent_of(s.from);
+    if (std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
+  }
+  for (const std::string& f : folders) sync_folder(f);
+  if (lists_told_.insert(list_path).second) {
+    if (on_killed_save_changed)
+      for (const Seen& s : table.seen)
+        if (s.f.found == Found::Changed) on_killed_save_changed(utf8_to_sjis(s.named));
+    note(KilledSaveNote::Dropped, joined(dropped), {});
+  }
+}
+
+Files::Look Files::finish_renames(const RenameTable& table, const std::string& folder,
+                                  const std::string& list_path) const {
+  const std::vector<Seen>& seen = table.seen;
   Look look;
   std::vector<std::string> done, folders = {folder};
-  for (const Seen& s : seen) {
+  std::size_t stopped = seen.size();  // the rename that could not be done
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    const Seen& s = seen[i];
     if (s.f.found != Found::Waiting) continue;
     errno = injected_fault(Step::Rename, s.to);
     if (errno || ::rename(s.from.c_str(), s.to.c_str()) != 0) {
@@ -599,19 +632,17 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
       }
       look.stuck = errno;
       look.stuck_path = s.named;
+      stopped = i;
       break;
     }
     done.push_back(s.named);
     const std::string f = parent_of(s.to);
     if (std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
   }
-  bool flushed = true;
   int flush_err = 0;
   std::string unflushed;  // the first file renamed into a folder whose flush failed
   for (const std::string& f : folders)
-    if (const int e = sync_folder(f); e != 0) {
-      flushed = false;
-      if (flush_err) continue;
+    if (const int e = sync_folder(f); e != 0 && !flush_err) {
       flush_err = e;
       for (const Seen& s : seen)
         if (unflushed.empty() && parent_of(s.to) == f &&
@@ -620,40 +651,70 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
     }
   // A rename that failed is left to the next look; so is a list whose renames may not
   // have reached the disk.
-  if (!look.stuck && flushed) {
+  if (!look.stuck && !flush_err) {
     ::unlink(list_path.c_str());
     sync_folder(folder);
   }
   if (on_killed_save_finished)
     for (const std::string& named : done) on_killed_save_finished(utf8_to_sjis(named));
-  // No rename of the save done, by this look or an earlier one: the old pair is whole, and
-  // the job opens as it lies, each file named as old and the hidden files that hold the
-  // rest named, until a look can finish the save or the user removes them.
+  look.renamed = !done.empty();
   const bool none_done = done.empty() && std::none_of(seen.begin(), seen.end(), [](const Seen& s) {
                            return !s.aside && s.f.found == Found::Done;
                          });
-  if (look.stuck && lists_told_.insert(list_path).second) {
-    if (none_done) {
-      for (const Seen& s : seen)
-        if (!s.aside && s.f.found == Found::Waiting) note(KilledSaveNote::Old, utf8_to_sjis(s.named), {});
-    } else if (on_killed_save_stuck) {
-      on_killed_save_stuck(utf8_to_sjis(look.stuck_path));
-    }
-    note(KilledSaveNote::Kept, joined(leftovers), {});
+  if (look.stuck) {
+    // Refused for want of the right to rename there (the folder made read-only), with no
+    // line file left to go aside: the files of the save's new pair are whole, in place or
+    // under their temporary names, and the job is read as that pair.
+    const bool refused = look.stuck == EACCES || look.stuck == EPERM;
+    const bool whole_new = refused && !none_done &&
+                           std::none_of(seen.begin() + stopped, seen.end(),
+                                        [](const Seen& s) { return s.aside && s.f.found == Found::Waiting; });
+    if (whole_new)
+      for (std::size_t i = stopped; i < seen.size(); ++i)
+        if (seen[i].f.found == Found::Waiting) look.stand_ins.emplace_back(seen[i].to, seen[i].from);
+    tell_unfinished(look, table, list_path, none_done);
+    // No rename of the save done, by this look or an earlier one: the old pair is whole, and
+    // the job opens as it lies, each file named as old and the hidden files that hold the
+    // rest named, until a look can finish the save or the user removes them. So with the
+    // new pair.
+    if (none_done || !look.stand_ins.empty()) look.stuck = 0;
+    return look;
   }
-  if (none_done) look.stuck = 0;
   // Every rename done, but perhaps not on the disk yet: the files were named as finished,
   // and the failure is told at the opening that looked, as a commit's is. (The list stays
   // for the next look, which finds the renames done.)
-  if (!look.stuck && flush_err && !none_done) {
+  if (flush_err && !none_done) {
     if (unflushed.empty()) unflushed = done.empty() ? std::string() : done.front();
     for (const Seen& s : seen)
       if (unflushed.empty() && !s.aside && s.f.found == Found::Done) unflushed = s.named;
     look.stuck = flush_err;
     look.stuck_path = unflushed;
   }
-  look.renamed = !done.empty();
   return look;
+}
+
+void Files::tell_unfinished(const Look& look, const RenameTable& table, const std::string& list_path,
+                            bool none_done) const {
+  if (!lists_told_.insert(list_path).second) return;
+  if (none_done) {
+    for (const Seen& s : table.seen)
+      if (!s.aside && s.f.found == Found::Waiting) note(KilledSaveNote::Old, utf8_to_sjis(s.named), {});
+  } else if (!look.stand_ins.empty()) {
+    // Each file of the new pair: in place, or read from where it waits.
+    for (const Seen& s : table.seen) {
+      if (s.aside) continue;
+      const auto waiting = std::find_if(look.stand_ins.begin(), look.stand_ins.end(),
+                                        [&](const auto& w) { return w.first == s.to; });
+      if (waiting == look.stand_ins.end()) {
+        note(KilledSaveNote::New, utf8_to_sjis(s.named), {});
+      } else {
+        note(KilledSaveNote::Waiting, utf8_to_sjis(s.named), utf8_to_sjis(waiting->second));
+      }
+    }
+  } else if (on_killed_save_stuck) {
+    on_killed_save_stuck(utf8_to_sjis(look.stuck_path));
+  }
+  note(KilledSaveNote::Kept, joined(table.leftovers), {});
 }
 
 std::optional<Files::Native> Files::settled(const Sjis& name, std::optional<Native> n) {

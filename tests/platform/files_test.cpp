@@ -1962,6 +1962,50 @@ TEST_F(KilledSaveTest, ALookRefusedBeforeAnyRenameOpensTheOldPairAndNamesWhatIsL
   EXPECT_EQ(read("job.prn"), "NEW P");
 }
 
+// A save stopped between its renames (the point file new, the line file's new bytes still
+// under their temporary name) whose last rename the next look may not make (the folder made
+// read-only: EACCES, or EPERM): the save's new pair is whole, so the job opens as that
+// pair, the line file read from its temporary file; each file is named, new or waiting,
+// with the hidden files kept, once. Nothing is renamed, and a look that may rename finishes
+// the save.
+TEST_F(KilledSaveTest, ALookRefusedTheRightToRenameOpensTheNewPairFromItsTemporaryFile) {
+  for (const int refused : {EACCES, EPERM}) {
+    SCOPED_TRACE(refused);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    write("job.prn", "OLD P");
+    write("job.sen", "OLD S");
+    stopped_save("job.prn", "job.sen", Files::Step::Rename, 2);
+    ASSERT_EQ(read("job.prn"), "NEW P");
+    const std::vector<std::string> hidden = named("", ".");
+    ASSERT_EQ(hidden.size(), 2u);  // the list and the line file's temporary file
+    const std::string temp = hidden[0].starts_with(dir + "/.job.sen~") ? hidden[0] : hidden[1];
+    const std::map<std::string, std::string> before = snapshot();
+    Next next(dir);
+    next.files.fault_for_test = [&](Files::Step st, const std::string&) {
+      return st == Files::Step::Rename ? refused : 0;
+    };
+    EXPECT_EQ(load(next.files, "job.prn"), "NEW P");
+    EXPECT_EQ(load(next.files, "job.sen"), "NEW S");
+    next.files.set_job_pairs({{"PRN", "SEN"}});
+    EXPECT_EQ(load(next.files, "job.prn"), "NEW P");
+    EXPECT_EQ(load(next.files, "JOB.SEN"), "NEW S");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(next.noted(Files::KilledSaveNote::New), std::vector<Sjis>{dir + "/job.prn"});
+    EXPECT_EQ(next.noted(Files::KilledSaveNote::Waiting), std::vector<Sjis>{dir + "/job.sen"});
+    EXPECT_NE(std::find(next.details.begin(), next.details.end(), temp), next.details.end());
+    const std::vector<Sjis> kept = next.noted(Files::KilledSaveNote::Kept);
+    ASSERT_EQ(kept.size(), 1u);
+    for (const std::string& h : hidden) EXPECT_NE(kept[0].find(h), std::string::npos) << h;
+    EXPECT_TRUE(next.stuck.empty());
+    EXPECT_TRUE(next.finished.empty());
+    Next later(dir);
+    EXPECT_EQ(load(later.files, "job.prn"), "NEW P");
+    EXPECT_EQ(read("job.sen"), "NEW S");
+    EXPECT_EQ(later.finished, std::vector<Sjis>{dir + "/job.sen"});
+    EXPECT_EQ(named("", "."), std::vector<std::string>{});
+  }
+}
+
 // Testing a job file's name or reading its bytes changes nothing on the disk: a save
 // stopped after its commit is finished by the look of an opening or a save alone.
 TEST_F(KilledSaveTest, ATestOfANameOrAReadingRenamesNothing) {

@@ -120,6 +120,9 @@ struct Runner {
     files.on_lock_file_closed = [this](const Sjis& f, const Sjis& owner) {
       closed.push_back(f + " " + owner);
     };
+    files.on_killed_save_note = [this](Files::KilledSaveNote, const Sjis& name, const Sjis&) {
+      noted.push_back(name);
+    };
   }
   // The job opened as a load opens it: its point file read, then its line file.
   void load() {
@@ -135,7 +138,7 @@ struct Runner {
   }
   ThrowingSink sink;
   Files files{sink};
-  std::vector<Sjis> discarded, replaced, narrow, unlocked, closed;
+  std::vector<Sjis> discarded, replaced, narrow, unlocked, closed, noted;
 };
 
 // A team's folder 0775 of the team's group, without the setgid bit, the job's files 0664
@@ -303,6 +306,54 @@ TEST_F(SharedFolderTest, ALockFileThatCannotBeReadIsToldAsNoLock) {
                     }),
             0);
   EXPECT_EQ(read("job.prn"), "B2 P");
+}
+
+// A's save killed between its two renames, in A's own folder, which is then made read-only:
+// A opens the job as the save's new pair (the line file from its temporary file), told of
+// every file left; with the folder writable again the next opening finishes the save.
+TEST_F(SharedFolderTest, AJobInAFolderMadeReadOnlyOpensAsItsKilledSavesNewPair) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs another user than root, whom no mode stops";
+  ASSERT_EQ(::chown(dir.c_str(), kUserA, kUserA), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  write("job.prn", "OLD P", 0644, kUserA, kUserA);
+  write("job.sen", "OLD S", 0644, kUserA, kUserA);
+  EXPECT_EQ(as_user(kUserA, 0,
+                    [&] {
+                      struct Killed {};
+                      Runner killed(dir);
+                      int renames = 0;
+                      killed.files.fault_for_test = [&](Files::Step st, const std::string&) {
+                        if (st == Files::Step::Rename && ++renames == 2) throw Killed{};
+                        return 0;
+                      };
+                      try {
+                        killed.save("NEW");
+                      } catch (const Killed&) {
+                      }
+                      if (::chmod(dir.c_str(), 0555) != 0) return 1;
+                      Runner run(dir);
+                      run.load();
+                      int failures = 0;
+                      for (const char* f : {"job.prn", "job.sen"}) {
+                        run.files.look_at_job(f);
+                        if (run.files.read_file(f) != std::string("NEW ") + (f[4] == 'p' ? "P" : "S"))
+                          failures |= 2;
+                      }
+                      // The point file new, the line file waiting, and the hidden files kept.
+                      if (run.noted.size() != 3) failures |= 4;
+                      const std::vector<std::string> left = hidden();
+                      for (const std::string& h : left)
+                        if (run.noted.empty() || run.noted.back().find(h) == std::string::npos) failures |= 8;
+                      if (left.size() != 2) failures |= 16;
+                      if (::chmod(dir.c_str(), 0755) != 0) failures |= 32;
+                      Runner later(dir);
+                      later.load();
+                      return failures;
+                    }),
+            0);
+  EXPECT_EQ(read("job.prn"), "NEW P");
+  EXPECT_EQ(read("job.sen"), "NEW S");
+  EXPECT_EQ(hidden(), std::vector<std::string>{});
 }
 
 // The lock file as an earlier build made it: A's, 0644, so B may only read it. One user
