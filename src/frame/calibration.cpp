@@ -1,5 +1,6 @@
 #include "frame/calibration.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -79,6 +80,15 @@ bool store_mouse_factor(Kalvori& k) {
       fs::remove(temp, ec);
       throw_error(61);
     }
+  }
+  // The settings file keeps its mode and group (where this user may give it), and, written
+  // by root, its owner, so that whoever could change it before still can.
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0) {
+    if (::chown(temp.c_str(), ::geteuid() == 0 ? st.st_uid : static_cast<uid_t>(-1), st.st_gid) != 0) {
+      // A group this user is no member of: the file stays in this user's, with the mode.
+    }
+    ::chmod(temp.c_str(), st.st_mode & 07777);
   }
   std::error_code ec;
   fs::rename(temp, target, ec);

@@ -3,6 +3,8 @@
 #include "frame/settings_screen.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -191,6 +193,24 @@ TEST_F(Screen, CalibrationKeepsEveryLineOfTheSettingsFile) {
     for (const auto& e : fs::directory_iterator(p->home.path())) files += e.is_regular_file();
     EXPECT_EQ(files, 1);
   }
+}
+
+// A settings file a team shares (0664 of the team's group): the stored ratio leaves it so,
+// as a save leaves a job's files.
+TEST_F(Screen, CalibrationKeepsTheSettingsFilesModeAndGroup) {
+  Kalvori& k = start({});
+  fs::path def = p->home.path() / "KALVORI.DEF";
+  test::write_file(def, "A= 1 \r\n");
+  const gid_t team = ::geteuid() == 0 ? 65531 : ::getegid();
+  ASSERT_EQ(::chown(def.c_str(), static_cast<uid_t>(-1), team), 0);
+  ASSERT_EQ(::chmod(def.c_str(), 0664), 0);
+  k.work.mouse_y_factor = 1.0625;
+  EXPECT_TRUE(store_mouse_factor(k));
+  struct stat st;
+  ASSERT_EQ(::stat(def.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(st.st_gid, team);
+  EXPECT_EQ(test::read_file(def), "A= 1 \r\nMOX= 1.0625 \r\n");
 }
 
 TEST_F(Screen, CalibrationMeasuresTheRatioAndStoresIt) {
