@@ -120,10 +120,7 @@ void Files::open_job_file(const Native& n, int channel, Loc at) {
       return;
     }
     // Through a link the file it names is replaced; the link stays.
-    if (char* real = ::realpath(target.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
+    target = resolved_name(target).value_or(target);
     // A file the user may not write is not replaced either.
     if (::access(target.c_str(), W_OK) != 0) {
       fail_system(errno, target, at);
