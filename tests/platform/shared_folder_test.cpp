@@ -88,6 +88,13 @@ class SharedFolderTest : public ::testing::Test {
     std::ifstream in(at(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  // The folder `uid`'s own (0755), with the job's old pair, 0644 and `uid`'s.
+  void own_folder_of(uid_t uid) {
+    ASSERT_EQ(::chown(dir.c_str(), uid, uid), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    write("job.prn", "OLD P", 0644, uid, uid);
+    write("job.sen", "OLD S", 0644, uid, uid);
+  }
   struct stat stat_of(const std::string& name) {
     struct stat st = {};
     ::lstat(at(name).c_str(), &st);
@@ -313,10 +320,7 @@ TEST_F(SharedFolderTest, ALockFileThatCannotBeReadIsToldAsNoLock) {
 // every file left; with the folder writable again the next opening finishes the save.
 TEST_F(SharedFolderTest, AJobInAFolderMadeReadOnlyOpensAsItsKilledSavesNewPair) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs another user than root, whom no mode stops";
-  ASSERT_EQ(::chown(dir.c_str(), kUserA, kUserA), 0);
-  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
-  write("job.prn", "OLD P", 0644, kUserA, kUserA);
-  write("job.sen", "OLD S", 0644, kUserA, kUserA);
+  own_folder_of(kUserA);
   EXPECT_EQ(as_user(kUserA, 0,
                     [&] {
                       struct Killed {};
@@ -426,10 +430,7 @@ TEST_F(SharedFolderTest, AReadingIsKeptOutOfACommitWhoeverMayWriteTheLockFile) {
 // that save later, once the folder may be written again.
 TEST_F(SharedFolderTest, ASaveToldAsFailedIsNeverFinishedLater) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs another user than root, whom no mode stops";
-  ASSERT_EQ(::chown(dir.c_str(), kUserA, kUserA), 0);
-  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
-  write("job.prn", "OLD P", 0644, kUserA, kUserA);
-  write("job.sen", "OLD S", 0644, kUserA, kUserA);
+  own_folder_of(kUserA);
   EXPECT_EQ(as_user(kUserA, 0,
                     [&] {
                       Runner run(dir);
