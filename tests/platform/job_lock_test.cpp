@@ -22,6 +22,7 @@
 
 #include "platform/files.h"
 #include "support/error_of.h"
+#include "support/other_users.h"
 #include "support/tagged_pair.h"
 
 namespace kal {
@@ -29,11 +30,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ThrowingSink : ErrorSink {
-  bool fail(int number, std::source_location at) override {
-    throw ProgramError{number, static_cast<int>(at.line()), at.file_name()};
-  }
-};
+using test::become;
+using test::kUserA;
+using test::kUserB;
+using test::status_of;
+using test::ThrowingSink;
 
 // A run of the program on the folder `dir`, telling what its saves and looks said.
 struct Runner {
@@ -70,18 +71,9 @@ struct Runner {
   std::function<void()> between_reads;
 };
 
-class JobLockTest : public ::testing::Test {
+class JobLockTest : public test::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kal-lock-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir, fs::perms::owner_all, ec);
-    fs::remove_all(dir, ec);
-  }
+  JobLockTest() : ScratchFolderTest("kal-lock") {}
   void write(const std::string& name, std::string_view bytes) {
     std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
   }
@@ -112,25 +104,7 @@ class JobLockTest : public ::testing::Test {
     }
     return out;
   }
-  std::string dir;
 };
-
-// Two other users than root, each with a folder its own: the test runs the program as
-// them where it runs as root.
-constexpr uid_t kUserA = 65534, kUserB = 65533;
-
-// In a child process: becomes `uid` (with its group), under the usual umask.
-bool become(uid_t uid) {
-  ::umask(022);
-  return ::setresgid(uid, uid, uid) == 0 && ::setresuid(uid, uid, uid) == 0;
-}
-
-// The exit status of the child `pid`; -1 for one that did not exit.
-int status_of(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 // Whether `name` is whole UTF-8 (no character cut short).
 bool whole_utf8(const std::string& name) {

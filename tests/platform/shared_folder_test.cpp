@@ -18,6 +18,7 @@
 
 #include "platform/files.h"
 #include "support/error_of.h"
+#include "support/other_users.h"
 #include "support/tagged_pair.h"
 
 namespace kal {
@@ -25,59 +26,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ThrowingSink : ErrorSink {
-  bool fail(int number, std::source_location at) override {
-    throw ProgramError{number, static_cast<int>(at.line()), at.file_name()};
-  }
-};
+using test::as_user;
+using test::become;
+using test::kTeam;
+using test::kUserA;
+using test::kUserB;
+using test::status_of;
+using test::ThrowingSink;
 
-constexpr uid_t kUserA = 65534, kUserB = 65533;
-// A team's group both users are members of, neither's own.
-constexpr gid_t kTeam = 65531;
-
-// In a child process: becomes `uid` (its own group first, `team` besides where given),
-// under `mask`.
-bool become(uid_t uid, gid_t team = 0, mode_t mask = 022) {
-  ::umask(mask);
-  const gid_t groups[] = {team};
-  return ::setgroups(team ? 1 : 0, groups) == 0 && ::setresgid(uid, uid, uid) == 0 &&
-         ::setresuid(uid, uid, uid) == 0;
-}
-
-// The exit status of the child `pid`; -1 for one that did not exit.
-int status_of(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-// `body` run in a child process as `uid`: its exit status (90: could not become the user).
-int as_user(uid_t uid, gid_t team, const std::function<int()>& body, mode_t mask = 022) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (!become(uid, team, mask)) ::_exit(90);
-    int status = 99;  // an error no step expected
-    try {
-      status = body();
-    } catch (...) {
-    }
-    ::_exit(status);
-  }
-  return status_of(child);
-}
-
-class SharedFolderTest : public ::testing::Test {
+class SharedFolderTest : public test::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kal-shared-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir, fs::perms::owner_all, ec);
-    fs::remove_all(dir, ec);
-  }
+  SharedFolderTest() : ScratchFolderTest("kal-shared") {}
   std::string at(const std::string& name) const { return dir + "/" + name; }
   void write(const std::string& name, std::string_view bytes, mode_t mode, uid_t uid = 0, gid_t gid = 0) {
     std::ofstream(at(name), std::ios::binary) << bytes;
@@ -109,7 +68,6 @@ class SharedFolderTest : public ::testing::Test {
     }
     return out;
   }
-  std::string dir;
 };
 
 // A run of the program on the folder, with what it was told.
