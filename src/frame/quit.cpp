@@ -83,11 +83,7 @@ bool save_parcels_before_leaving_job(Kalvori& k, const Sjis& save_question, cons
 }
 
 bool save_whole_job(Kalvori& k) {
-  Work& w = k.work;
-  w.file_extension = ".PRN";
-  w.first_line_record = 1;
-  w.first_attribute_point = 1;
-  w.direction_angle = w.menu_k = 1;
+  take_whole_job_save(k, ".PRN");
   return save_point_file(k);
 }
 

@@ -31,6 +31,16 @@ int ask_file_menu_item(Kalvori& k, double help_topic) {
   return item;
 }
 
+void take_whole_job_save(Kalvori& k, const char* extension) {
+  Work& w = k.work;
+  // The menu's item chosen is held in the direction angle as well.
+  double& item = w.direction_angle;
+  w.file_extension = extension;
+  w.first_line_record = 1;
+  w.first_attribute_point = 1;
+  item = w.menu_k = 1;
+}
+
 [[noreturn]] void prn_file_menu(Kalvori& k) {
   Work& w = k.work;
   w.first_line_record = 1;

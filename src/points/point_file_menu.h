@@ -13,6 +13,9 @@ namespace kal {
 // and the line file. False when the dialog was cancelled. A save of every point marks
 // the job saved.
 bool save_point_file(Kalvori& k);
+// The menu's working values for a save of every point as `extension` (".PRN" or ".SIM"),
+// as its item 1 leaves them: the roads that save the whole job from outside the menu.
+void take_whole_job_save(Kalvori& k, const char* extension);
 // Loads the chosen point file (file_path): direction_angle 3 reads from point 1 into a
 // table the caller emptied, any other value appends after point_count. `in_place`: the
 // file replaces the job, so K.D is emptied first, the file's codes give its lines (an

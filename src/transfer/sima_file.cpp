@@ -244,11 +244,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
 }
 
 bool save_job_with_parcels(Kalvori& k) {
-  Work& w = k.work;
-  w.file_extension = ".SIM";
-  w.first_attribute_point = 1;
-  w.first_line_record = 1;
-  w.direction_angle = w.menu_k = 1;
+  take_whole_job_save(k, ".SIM");
   return save_sima_file(k);
 }
 
