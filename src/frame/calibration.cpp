@@ -1,12 +1,5 @@
 #include "frame/calibration.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "console/prompt.h"
 #include "frame/settings_file.h"
 #include "platform/number_text.h"
@@ -29,21 +22,16 @@ void view_line(Kalvori& k, double x1, double y1, double x2, double y2) {
 }  // namespace
 
 bool store_mouse_factor(Kalvori& k) {
-  namespace fs = std::filesystem;
   Files& f = k.pf.files;
   Sjis def = k.work.work_folder + "KALVORI.DEF";
   if (!f.exists(def)) {
     f.open(def, FileMode::Input, 4);  // error 63 as the settings file is missing
     return false;
   }
-  fs::path target = sjis_to_utf8(f.resolve(def));
-  std::string old;
-  {
-    std::ifstream in(target, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    old = all.str();
-  }
+  // Read whole, or an error: the file is never written back from less than it holds.
+  f.open(def, FileMode::Input, 4);
+  const std::string old = f.take_input(4);
+  f.close({4});
   const std::string mox = "MOX=" + number_to_string(k.work.mouse_y_factor) + " ";
   std::string out;
   bool replaced = false;
@@ -69,33 +57,11 @@ bool store_mouse_factor(Kalvori& k) {
       out.insert(z, mox + "\r\n");
     else out += mox + "\r\n";
   }
-  // A temporary file of this run beside the settings file, then one rename.
-  fs::path temp = target.parent_path() / ("$kl$" + std::to_string(::getpid()));
-  {
-    std::ofstream o(temp, std::ios::binary | std::ios::trunc);
-    o << out;
-    o.flush();
-    if (!o) {
-      std::error_code ec;
-      fs::remove(temp, ec);
-      throw_error(61);
-    }
-  }
-  // The settings file keeps its mode and group (where this user may give it), and, written
-  // by root, its owner, so that whoever could change it before still can.
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0) {
-    if (::chown(temp.c_str(), ::geteuid() == 0 ? st.st_uid : static_cast<uid_t>(-1), st.st_gid) != 0) {
-      // A group this user is no member of: the file stays in this user's, with the mode.
-    }
-    ::chmod(temp.c_str(), st.st_mode & 07777);
-  }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    throw_error(75);
-  }
+  // Replaced whole, as a job's file is: written beside it and put in its place, keeping
+  // its mode and group.
+  f.recreate_whole(def, 4);
+  f.print(4, out);
+  f.close({4});
   return true;
 }
 
