@@ -138,6 +138,14 @@ inline std::string_view extension_of(std::string_view path) {
   return path.substr(dot + 1);
 }
 
+// Gives the file open on `fd` the group of `like` (where this user may give it: a group
+// this user is no member of leaves it in this user's) and, given by root, its owner.
+inline void take_owner_and_group(int fd, const struct stat& like) {
+  if (::fchown(fd, ::geteuid() == 0 ? like.st_uid : static_cast<uid_t>(-1), like.st_gid) != 0) {
+    // Kept as made.
+  }
+}
+
 // The name of the user `uid`, or its number.
 std::string user_name(uid_t uid);
 

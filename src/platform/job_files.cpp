@@ -168,9 +168,7 @@ void Files::open_job_file(const Native& n, int channel, Loc at) {
     }
   }
   if (like) {
-    if (::fchown(fd, ::geteuid() == 0 ? like->st_uid : static_cast<uid_t>(-1), like->st_gid) != 0) {
-      // A group this user is no member of: the file stays in this user's, with the mode.
-    }
+    take_owner_and_group(fd, *like);
     ::fchmod(fd, like->st_mode & 07777);
   } else {
     ::fchmod(fd, 0666 & ~current_umask());

@@ -65,10 +65,7 @@ int make_lock_file(const std::string& folder, const std::string& path,
   struct stat fst;
   const bool folder_known = ::stat(folder.c_str(), &fst) == 0;
   auto set_up = [&](int fd) {
-    if (folder_known &&
-        ::fchown(fd, ::geteuid() == 0 ? fst.st_uid : static_cast<uid_t>(-1), fst.st_gid) != 0) {
-      // A group this user is no member of: the file stays in this user's.
-    }
+    if (folder_known) take_owner_and_group(fd, fst);
     // (A file system without modes keeps its own.)
     if (made_mode) ::fchmod(fd, made_mode());
   };
