@@ -19,10 +19,11 @@
 
 namespace kal {
 
-bool answer_holds_no_number(const Kalvori& k) {
-  const Sjis& typed = k.work.input_text;
+bool text_holds_no_number(const Sjis& typed) {
   return !typed.empty() && number_end(number_chars_to_halfwidth(typed), 0) == 0;
 }
+
+bool answer_holds_no_number(const Kalvori& k) { return text_holds_no_number(k.work.input_text); }
 
 const char* typed_coordinate_refusal(const Kalvori& k) {
   if (answer_holds_no_number(k)) return " 数値ではありません";

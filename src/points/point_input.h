@@ -17,6 +17,8 @@ void enter_point_run(Kalvori& k);
 // Whether a typed answer (input_text) holds no number: a word, a letter typed for a
 // digit. Such an answer to a coordinate or height is asked again, the value kept.
 bool answer_holds_no_number(const Kalvori& k);
+// The same for any text: not empty, and no number at its start.
+bool text_holds_no_number(const Sjis& typed);
 // The reason a typed coordinate or height of a point is not taken (no number in it, or a
 // value no coordinate may hold); null when it is taken, and for an empty answer.
 const char* typed_coordinate_refusal(const Kalvori& k);

@@ -7,6 +7,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "points/point_pick.h"
 #include "results/results.h"
 #include "station/point_conversion.h"
@@ -129,6 +130,7 @@ void execute_setout_command_again(Kalvori& k) {
   const double value = setout_value(w.setout_command);
   w.setout_turn_angle = value;
   distance = value;
+  const bool no_number = text_holds_no_number(w.setout_command);
   w.setout_command =
       w.setout_command.empty() ? Sjis() : sjis_upper(w.setout_command.substr(w.setout_command.size() - 1));
   w.setout_length = 0;
@@ -193,6 +195,11 @@ void execute_setout_command_again(Kalvori& k) {
       w.direction_angle = angle_in_circle(w.direction_angle + dms_to_degrees(w.setout_turn_angle));
       return handled();
     default:
+      // A word that is no command is a slip of the keyboard, not the length 0.
+      if (no_number) {
+        pf.print(" 数値ではありません", nl);
+        return handled();
+      }
       break;
   }
   // A length: a plain number gets a height from the grade only in three-dimensional

@@ -45,3 +45,45 @@ TEST(ExtensionSession, LineLengthsAndOffsetsAreBookedAndRegistered) {
 
 }  // namespace
 }  // namespace kal
+
+namespace kal {
+namespace {
+
+// A word that is no set-out command, at the length prompt and at the offset prompt, is
+// asked again with its reason; it never registers a point at the length 0 (a copy of the
+// start point). The points saved are A, B and the two asked for.
+TEST(ExtensionSession, AWordThatIsNoCommandIsAskedAgain) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  const std::string ab =
+      "A                       0.0000        0.0000       10.0000 \r\n"
+      "B                     100.0000        0.0000       10.0000 \r\n";
+  test::write_file(job, ab + "\x1a\r\n");
+  const std::string points = (home.path() / "out.PRN").string();
+  auto r = test::run_session(
+      {
+          "answer 2",   "answer 12", "answer A",  "answer B",
+          "answer xyz",                                      // the length prompt: asked again
+          "answer c",   "answer 25", "answer E1", "answer",  // offsets on; E1 25 along
+          "answer xyz",                                      // the offset prompt: asked again
+          "answer 4",   "answer W1", "answer",               // 4 to the right
+          "answer",     "answer",    "answer",    "answer",           "answer Q",  // to the result menu
+          "answer",                                                                // passed
+          "answer 5",   "answer 4",  "answer 1",  "dialog " + points,              // points saved
+      },
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  std::size_t said = 0;
+  for (std::size_t at = 0; (at = r.transcript.find(" 数値ではありません\r\n", at)) != std::string::npos; ++at)
+    ++said;
+  EXPECT_EQ(said, 2u) << test::utf8(r.transcript);
+  // A to B runs due north (+X): E1 = (25, 0); W1 is 4 to its right, east: (25, 4). Plain
+  // lengths outside three-dimensional mode take the height 0.
+  EXPECT_EQ(test::read_file(points), ab + "E1                     25.0000        0.0000        0.0000 91\r\n"
+                                          "W1                     25.0000        4.0000        0.0000 91\r\n"
+                                          "\x1a\r\n")
+      << test::utf8(r.transcript);
+}
+
+}  // namespace
+}  // namespace kal
