@@ -1,5 +1,7 @@
 #include "points/auto_names.h"
 
+#include <cmath>
+
 #include "console/prompt.h"
 #include "platform/number_text.h"
 #include "points/point_browser.h"
@@ -13,13 +15,30 @@ void next_point_name(Kalvori& k) {
   w.input_text = w.name_prefix + left(digits, 8);
 }
 
+bool is_table_number(const Kalvori& k, double n) {
+  return n >= 1 && n <= k.points.point_capacity && n == std::floor(n);
+}
+
+Sjis table_number_refusal(const Kalvori& k) {
+  return " 点番号は 1 から " + sjis_trim(number_to_string(k.points.point_capacity)) + " までの整数です";
+}
+
 void ask_start_number(Kalvori& k) {
   Work& w = k.work;
   recount_points(k);
   double first_free = k.points.point_count + 1;
-  k.pf.print("登録開始[L] No. ", first_free);
-  w.help_topic = 255;
-  prompt_text(k);
+  // Points are stored from the number on, one by one: it is a number of the table.
+  const Sjis range = table_number_refusal(k);
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print("登録開始[L] No. ", first_free);
+        w.help_topic = 255;
+        prompt_text(k);
+      },
+      [&]() -> const char* {
+        return w.input_value == 0 || is_table_number(k, w.input_value) ? nullptr : range.c_str();
+      });
   w.point_index = w.input_value;
   if (w.point_index == 0) w.point_index = first_free;
   if (sjis_upper(w.input_text) == "L") {

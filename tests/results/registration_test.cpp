@@ -318,6 +318,24 @@ TEST(AutomaticNames, StartNumber) {
 namespace kal {
 namespace {
 
+// Points are stored from the start number on, one per number: a fraction, a negative or
+// a number past the table (of 20) is no such number and is asked again with the reason;
+// the next answer stands.
+TEST(StartNumber, ANumberThatIsNoNumberOfTheTableIsAskedAgain) {
+  for (const char* wrong : {"1.5", "-5", "21", "1E300"}) {
+    auto p = test::configured_program({std::string("answer ") + wrong, "answer 7"});
+    Kalvori& k = p->k;
+    k.points.point_x.set(3, 1);
+    ask_start_number(k);
+    EXPECT_EQ(k.work.point_index, 7) << wrong;
+    EXPECT_NE(test::sjis(p->backend.transcript())
+                  .find(std::string(" ? ") + wrong +
+                        "\r\n 点番号は 1 から 20 までの整数です\r\n登録開始[L] No.  4 "),
+              std::string::npos)
+        << wrong << test::utf8(test::sjis(p->backend.transcript()));
+  }
+}
+
 TEST(StartNumber, LChoosesInTheBrowserFromTheFirstFreeNumber) {
   // The browser opens at 4 (after the three points); one step up takes point 3.
   auto p = test::configured_program({"answer l", "key Up", "key Enter"});
