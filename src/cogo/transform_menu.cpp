@@ -1,6 +1,8 @@
 // The coordinate-transformation menu, the transformation between two reference lines
 // (similarity or mirror, points picked one by one or given as a list) and the start of
 // the polygonal section.
+#include <vector>
+
 #include "cogo/transform.h"
 #include "console/prompt.h"
 #include "drawing/point_plot.h"
@@ -8,7 +10,9 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/auto_names.h"
 #include "points/point_browser.h"
+#include "points/point_input.h"
 #include "points/point_list.h"
 #include "points/point_pick.h"
 #include "results/results.h"
@@ -129,9 +133,21 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
   Sjis reply;
   if (k.settings.ZD != 1) {
     const double proposal = w.next_point_no;
-    pf.print("ｼｮﾃﾝﾄｳﾛｸ[U,L,N] No. ", proposal);
-    w.help_topic = 309;
-    prompt_text(k);
+    const Sjis range = table_number_refusal(k);
+    ask_until_taken(
+        k,
+        [&] {
+          pf.print("ｼｮﾃﾝﾄｳﾛｸ[U,L,N] No. ", proposal);
+          w.help_topic = 309;
+          prompt_text(k);
+        },
+        [&]() -> const char* {
+          // A typed number is where the list is stored from: a number of the table.
+          const Sjis typed = sjis_upper(w.input_text);
+          if (typed.empty() || typed == "U" || typed == "L" || typed == "N") return nullptr;
+          if (answer_holds_no_number(k)) return " 数値ではありません";
+          return is_table_number(k, w.input_value) ? nullptr : range.c_str();
+        });
     reply = sjis_upper(w.input_text);
     if (reply == "N") {
       list_reply = reply;
@@ -153,15 +169,27 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
   prompt_point_list(k);
   // After the table's last number the numbering stops there: the next point would replace
   // the one just stored.
-  bool number_left = true;
+  // Every listed point is read before the first result is stored: a result stored on a
+  // listed number must not become the next entry's source.
+  struct Listed {
+    double n, x, y, z;
+    Sjis name, code;
+  };
+  std::vector<Listed> listed;
   for (double e = 0; e <= w.selection_last; ++e) {
+    const double n = p.point_selection.at(e);
+    listed.push_back(
+        {n, p.point_x.at(n), p.point_y.at(n), p.point_z.at(n), p.point_names.at(n), p.point_codes.at(n)});
+  }
+  bool number_left = true;
+  for (const Listed& source : listed) {
     if (!number_left) end_computation_at_full_table(k);
-    w.point_index = p.point_selection.at(e);
-    w.found_z = p.point_z.at(w.point_index);
-    w.cur_x = p.point_x.at(w.point_index);
-    w.cur_y = p.point_y.at(w.point_index);
-    w.input_text = p.point_names.at(w.point_index);
-    w.point_code_text = p.point_codes.at(w.point_index);
+    w.point_index = source.n;
+    w.found_z = source.z;
+    w.cur_x = source.x;
+    w.cur_y = source.y;
+    w.input_text = source.name;
+    w.point_code_text = source.code;
     transform_point_plane(k, l);
     transform_point_height(k, l);
     if (list_reply == "U") w.next_point_no = w.point_index;
@@ -188,10 +216,21 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
     ask_reference_line(k, "ﾍﾝｶﾝｺﾞ ", l.a2_x, l.a2_y, l.a2_z, l.alpha2, l.length2);
     w.occupied_x = l.a_x;
     w.occupied_y = l.a_y;
-    l.s = l.length != 0 ? l.length2 / l.length : 1;
-    pf.print("ﾊﾞｲﾘﾂ=", l.s, " ");
-    w.help_topic = 141;
-    prompt_text(k);
+    // A line given by a typed direction has no length: the scale proposed is then 1.
+    l.s = l.length != 0 && l.length2 != 0 ? l.length2 / l.length : 1;
+    ask_until_taken(
+        k,
+        [&] {
+          pf.print("ﾊﾞｲﾘﾂ=", l.s, " ");
+          w.help_topic = 141;
+          prompt_text(k);
+        },
+        [&]() -> const char* {
+          if (answer_holds_no_number(k)) return " 数値ではありません";
+          // The scale 0 would put every point on the base point.
+          if (!w.input_text.empty() && w.input_value == 0) return " 倍率が小さすぎます";
+          return nullptr;
+        });
     if (!w.input_text.empty()) l.s = w.input_value;
     bool new_lines = false;
     while (!new_lines) {

@@ -2,6 +2,8 @@
 // section points (height as X, distance along as Y), each section placed above the
 // last; converted sections moved by a stepped amount; the base line itself and the
 // return to the menu that called a base-line operation.
+#include <vector>
+
 #include "cogo/transform.h"
 #include "console/prompt.h"
 #include "console/view.h"
@@ -94,11 +96,30 @@ void set_section_attributes(Kalvori& k) {
 
 namespace {
 
-// The point in hand stored as point n with the name and code text of point `source`.
-void store_section_point(Kalvori& k, double n, double source, double x, double y, double z) {
+// A listed point as it stood before any result was stored.
+struct ListedPoint {
+  double x, y, z;
+  Sjis name, code;
+};
+
+// The listed points, all read before the first result is stored: a result stored on a
+// listed number must not become the next entry's source.
+std::vector<ListedPoint> read_listed_points(const Kalvori& k) {
+  const PointTable& p = k.points;
+  std::vector<ListedPoint> listed;
+  for (double e = 0; e <= k.work.selection_last; ++e) {
+    const double n = p.point_selection.at(e);
+    listed.push_back(
+        {p.point_x.at(n), p.point_y.at(n), p.point_z.at(n), p.point_names.at(n), p.point_codes.at(n)});
+  }
+  return listed;
+}
+
+// The point in hand stored as point n with the name and code text of its source.
+void store_section_point(Kalvori& k, double n, const ListedPoint& source, double x, double y, double z) {
   PointTable& p = k.points;
-  const Sjis name = p.point_names.at(source);
-  const Sjis code = p.point_codes.at(source);
+  const Sjis name = source.name;
+  const Sjis code = source.code;
   set_point_xyz(k, n, x, y, z);
   p.point_names.set(static_cast<long>(n), name);
   p.point_codes.at(n) = code;
@@ -142,13 +163,14 @@ void transform_cross_sections(Kalvori& k) {
     w.next_point_no = w.point_index;
     if (w.next_point_no < 1) throw_error(9);
     pf.fprint(5, nl);
-    for (double e = 0; e <= w.selection_last; ++e) {
-      const double source = p.point_selection.at(e);
-      w.last_point = source;
-      w.cur_x = p.point_x.at(source);
-      w.cur_y = p.point_y.at(source);
-      w.cur_z = p.point_z.at(source);
-      w.input_text = p.point_names.at(source);
+    const std::vector<ListedPoint> listed = read_listed_points(k);
+    for (std::size_t e = 0; e < listed.size(); ++e) {
+      const ListedPoint& source = listed[e];
+      w.last_point = p.point_selection.at(static_cast<double>(e));
+      w.cur_x = source.x;
+      w.cur_y = source.y;
+      w.cur_z = source.z;
+      w.input_text = source.name;
       convert_to_local(k);  // cur_x along the base line, cur_y to its right
       const double n = w.next_point_no;
       if (n > p.point_capacity) end_computation_at_full_table(k);

@@ -192,5 +192,85 @@ TEST_F(TransformSession, DatumConversionThroughTheOutsideTool) {
   }
 }
 
+// A section list stored from a number that falls on a listed point: every listed point
+// is converted as it stood, so the second is not read back from the first one's result.
+// Start numbers that are no number of the table (a fraction, a negative) are asked again.
+TEST_F(TransformSession, SectionListStoredOverItselfConvertsEveryPointAsItStood) {
+  // The base line B1 -> B2 runs due east; P is 30 along it and 10 to its right (south),
+  // at height 2; Q lies on it 50 along, at height 5.
+  const Z b1{100, 100}, b2{100, 200}, p{90, 130}, q{100, 150};
+  const std::string start = prn_line("B1", b1, 0) + prn_line("B2", b2, 0) + prn_line("P", p, 2);
+  test::write_file(job, start + prn_line("Q", q, 5) + "\x1a\r\n");
+  std::vector<std::string> s = {"answer 7",   "answer 9",  "answer 1", "answer B1",
+                                "answer B2",  "answer",    "answer",   "answer 5",  // no shift or turn
+                                "answer 3",   "answer 4",  "answer",                // the list P, Q
+                                "answer 1.5", "answer -5", "answer 4",              // stored from 4
+                                "answer",     "answer",    "answer"};               // back to the menu
+  auto save = save_points();
+  s.insert(s.end(), save.begin(), save.end());
+  auto r = run(s);
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  std::size_t refused = 0;
+  for (std::size_t at = 0;
+       (at = r.transcript.find(" 点番号は 1 から 9999 までの整数です\r\n", at)) != std::string::npos; ++at)
+    ++refused;
+  EXPECT_EQ(refused, 2u) << test::utf8(r.transcript);
+  // A section point holds the height as X and the length along the line as Y.
+  EXPECT_NE(r.transcript.find("Q         L=     50.000  H=      5.000"), std::string::npos)
+      << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(saved),
+            start + prn_line("P", {2, 30}, 0) + prn_line("Q", {5, 50}, 0) + "\x1a\r\n")
+      << test::utf8(r.transcript);
+}
+
+// The same in the list mode of the reference-line transformation: the list K1, K2 stored
+// from K2's own number (a fraction typed first is asked again).
+TEST_F(TransformSession, ReferenceLineListStoredOverItselfConvertsEveryPointAsItStood) {
+  const Z a{100, 200}, b{180, 260}, c{50, 50}, d{50, 250}, k1{130, 210}, k2{90, 300};
+  const std::string start = prn_line("A1", a, 0) + prn_line("B1", b, 0) + prn_line("C1", c, 0) +
+                            prn_line("D1", d, 0) + prn_line("K1", k1, 0);
+  test::write_file(job, start + prn_line("K2", k2, 5) + "\x1a\r\n");
+  std::vector<std::string> s = {"answer 7", "answer 1", "answer A1",  "answer B1", "answer C1", "answer D1",
+                                "answer",   "answer 3", "answer 1.5", "answer 6",  "answer K1", "answer K2",
+                                "answer",   "answer",   "answer",     "answer"};
+  auto save = save_points();
+  s.insert(s.end(), save.begin(), save.end());
+  auto r = run(s);
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find(" 1.5\r\n 点番号は 1 から 9999 までの整数です\r\n"), std::string::npos)
+      << test::utf8(r.transcript);
+  // X' + iY' = rot (X + iY) + shift, rot = (D - C) / (B - A) (scale 2).
+  const Z rot = (d - c) / (b - a), shift = c - rot * a;
+  EXPECT_EQ(test::read_file(saved),
+            start + prn_line("K1", rot * k1 + shift, 0) + prn_line("K2", rot * k2 + shift, 5) + "\x1a\r\n")
+      << test::utf8(r.transcript);
+}
+
+// A second line given by a typed direction has no length: the scale proposed is 1, not
+// 0, and a word or the scale 0 typed is asked again.
+TEST_F(TransformSession, TypedDirectionProposesTheScaleOne) {
+  const Z a{0, 0}, b{100, 0}, c{1000, 1000}, k1{50, 50};
+  const std::string start = prn_line("A1", a, 0) + prn_line("B1", b, 0) + prn_line("C1", c, 0);
+  test::write_file(job, start + prn_line("K1", k1, 0) + "\x1a\r\n");
+  std::vector<std::string> s = {"answer 7",  "answer 1", "answer A1", "answer B1",
+                                "answer C1", "answer",   "answer 90",            // due east from C1
+                                "answer X",  "answer 0", "answer",               // the scale
+                                "answer 3",  "answer",   "answer K1", "answer",  // K1 stored at 5
+                                "answer",    "answer",   "answer"};
+  auto save = save_points();
+  s.insert(s.end(), save.begin(), save.end());
+  auto r = run(s);
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("ﾊﾞｲﾘﾂ= 1  ? X\r\n 数値ではありません\r\n"), std::string::npos)
+      << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("ﾊﾞｲﾘﾂ= 1  ? 0\r\n 倍率が小さすぎます\r\n"), std::string::npos)
+      << test::utf8(r.transcript);
+  // K1 is 70.711 from A1 at 45 degrees right of A1 -> B1 (north); turned onto due east it
+  // lies at 135 degrees from C1: C1 + 50 (-1, 1) = (950, 1050).
+  EXPECT_EQ(test::read_file(saved),
+            start + prn_line("K1", k1, 0) + prn_line("K1", {950, 1050}, 0) + "\x1a\r\n")
+      << test::utf8(r.transcript);
+}
+
 }  // namespace
 }  // namespace kal
