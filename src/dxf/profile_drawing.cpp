@@ -140,14 +140,24 @@ void set_up(Kalvori& k, long& grade_end) {
   }
 }
 
-// The differences of station i to the point before it in the table, and its planned
-// height.
+// The profile station before point i in the table (mark "5" or "7"); 0 when there is
+// none.
+double station_before(const Kalvori& k, double i) {
+  for (double j = i - 1; j >= 1; j -= 1) {
+    const Sjis mark = mark_of(k, j);
+    if (mark == "5" || mark == "7") return j;
+  }
+  return 0;
+}
+
+// The differences of station i to the profile station before it, and its planned
+// height. A plan point between two stations is no part of the profile.
 void station_values(Kalvori& k, bool grade_line) {
   Work& w = k.work;
   DxfState& d = k.dxf;
   const PointTable& p = k.points;
   const RouteTables& r = k.route;
-  const double i = w.point_index, before = i - 1;
+  const double i = w.point_index, before = station_before(k, i);
   const double chainage = p.point_y.at(i);
   if (chainage <= 0) {
     d.height_step = d.slope_distance = d.cumulative_slope_distance = 0;

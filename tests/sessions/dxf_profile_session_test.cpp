@@ -286,5 +286,49 @@ TEST(DxfProfileSession, FarOrOddChangePointsDrawTheGradeLineWithoutARunTimeError
   }
 }
 
+// A plan point (mark "0") between two stations is no part of the profile: the hillside
+// rows of the station after it (height step, slope distance, inclination and the running
+// slope distance) measure to the station before it, as its single distance does.
+TEST(DxfProfileSession, HillsideRowsMeasureToThePreviousStationPastAPlanPoint) {
+  test::TempDir home;
+  const fs::path job = home.path() / "prof.PRN", drawing = home.path() / "prof.DXF";
+  test::write_file(job,
+                   "S0                    100.3000        0.0000        0.0000 05\r\n"
+                   "S1                    112.7000       20.0000        0.0000 05\r\n"
+                   "S2                    120.4000       40.0000        0.0000 05\r\n"
+                   "A                      10.0000       10.0000        0.0000 00\r\n"
+                   "S3                    118.2000       47.5000        0.0000 05\r\n"
+                   "\x1a\r\n");
+  auto r = test::run_session({"answer 9", "answer 2", "answer 1",        // CAD, profile settings: on
+                              "answer 4", "answer 1", "answer 5",        // items: the hillside type
+                              "answer", "answer",                        // back to the CAD menu
+                              "answer 6", "dialog " + drawing.string(),  // the DXF output
+                              "answer", "answer 1"},                     // left: the text mode
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::vector<DxfEntity> e = test::dxf_entities(test::read_file(drawing));
+  // The row texts, right-aligned in their columns: compared without their padding.
+  auto count = [&](const std::string& value) {
+    const std::string wide = string_to_fullwidth(value);
+    return std::count_if(e.begin(), e.end(), [&](const DxfEntity& x) {
+      if (x.type != "TEXT" || x.text(8) != "縦断値") return false;
+      std::string t = x.text(1);
+      for (const std::string& pad : {"\x81\x40"s, " "s})
+        for (std::size_t at; (at = t.find(pad)) != std::string::npos;) t.erase(at, pad.size());
+      return t == wide;
+    });
+  };
+  // One decimal in every hillside row. S1: step 12.4 over 20, slope sqrt(12.4^2 + 20^2) =
+  // 23.53 -> 23.5; S2: 7.7 over 20, 21.43 -> 21.4. S3 from S2: step 118.2 - 120.4 = -2.2
+  // over 7.5, slope sqrt(2.2^2 + 7.5^2) = 7.816 -> 7.8, inclination acos(7.5 / 7.8) =
+  // 15.9 degrees, running slope 23.5 + 21.4 + 7.8 = 52.7.
+  EXPECT_EQ(count("-2.2"), 1);
+  EXPECT_EQ(count("7.8"), 1);
+  EXPECT_EQ(count("15.9"), 1);
+  EXPECT_EQ(count("52.7"), 1);
+  // Measured to A (10, 10) they would read 108.2, 114.5, 70.9 and 159.4.
+  for (const char* wrong : {"108.2", "114.5", "70.9", "159.4"}) EXPECT_EQ(count(wrong), 0) << wrong;
+}
+
 }  // namespace
 }  // namespace kal
