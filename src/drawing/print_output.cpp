@@ -120,6 +120,9 @@ void print_extra_lines(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   const PointTable& p = k.points;
+  // The points of each line are a list of their own: the drawing's points stay the
+  // selection the user made.
+  const KeptSelection drawing_points(k);
   for (;;) {
     print_line_legend(k);
     pf.print("線 [END= Q ] =", w.line_choice_text);

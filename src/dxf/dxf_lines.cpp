@@ -248,6 +248,9 @@ void add_dxf_lines(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   const PointTable& p = k.points;
+  // The points of each line are a list of their own: the drawing's points stay the
+  // selection the user made.
+  const KeptSelection drawing_points(k);
   for (;;) {
     reopen_dxf_for_append(k);
     pf.color(3);

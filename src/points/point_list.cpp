@@ -376,6 +376,19 @@ void sort_point_selection(Kalvori& k) {
   }
 }
 
+KeptSelection::KeptSelection(Kalvori& k) : k_(k), last_(k.work.selection_last) {
+  const auto& all = k.points.point_selection.raw();
+  const long count = static_cast<long>(last_) + 1;
+  if (count > 0)
+    entries_.assign(all.begin(), all.begin() + std::min<long>(count, static_cast<long>(all.size())));
+}
+
+KeptSelection::~KeptSelection() {
+  auto& all = k_.points.point_selection.raw();
+  std::copy(entries_.begin(), entries_.begin() + std::min(entries_.size(), all.size()), all.begin());
+  k_.work.selection_last = last_;
+}
+
 void prompt_point_list(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;

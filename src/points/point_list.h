@@ -1,9 +1,27 @@
 // The point-list input: builds the current selection (point_selection, positions 0 to
 // selection_last) answer by answer at "no.", and its sort.
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "frame/kalvori.h"
 
 namespace kal {
+
+// The current selection (point_selection 0..selection_last) kept while a routine asks a
+// list of its own, and put back when that routine leaves, however it leaves.
+class KeptSelection {
+ public:
+  explicit KeptSelection(Kalvori& k);
+  ~KeptSelection();
+  KeptSelection(const KeptSelection&) = delete;
+  KeptSelection& operator=(const KeptSelection&) = delete;
+
+ private:
+  Kalvori& k_;
+  std::vector<std::int16_t> entries_;
+  double last_;
+};
 
 // Empties the list and asks until an empty answer; returns with the list, selection_pos
 // = 0 and the listed points marked in the view.

@@ -755,5 +755,24 @@ TEST(DxfSession, AnExportDrawsEachDistinctLineOnceAndLeavesTheJobsLines) {
   EXPECT_NE(saved.find(lines), std::string::npos) << test::utf8(saved);
 }
 
+// Lines added before the drawing is completed are a list of their own: the plot made at
+// the close draws the job's points (A, B and C), not the two of the line B-C.
+TEST(DxfSession, LinesAddedLeaveTheDrawingsPointsAsChosen) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN", kJob);
+  auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+  for (const char* line : {"answer 3", "answer 0", "answer 1", "answer B", "answer C", "answer", "answer",
+                           "answer 9",  // the line B-C, then back
+                           "answer"})   // the DXF menu left: the drawing completed
+    script.push_back(line);
+  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  std::vector<std::string> names;
+  for (const DxfEntity& x : test::dxf_entities(test::read_file(home.path() / "job.DXF")))
+    if (x.type == "TEXT" && x.text(8) == "点名") names.push_back(x.text(1));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Ａ", "Ｂ", "Ｃ"}));
+}
+
 }  // namespace
 }  // namespace kal

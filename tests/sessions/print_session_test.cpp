@@ -374,5 +374,17 @@ TEST(PrintSessionFarPoint, WhatLiesOffThePaperIsLeftOutAndThePagePrinted) {
   }
 }
 
+// An extra line is a list of its own: the print output after it draws every point of
+// the drawing (A, B and C), not only the two of the line A-B.
+TEST_F(PrintSession, ExtraLinesLeaveTheDrawingsPointsAsChosen) {
+  auto r = run({"answer 9", "answer 5",                                  // CAD, print
+                "answer 3", "answer", "answer 1", "answer 2", "answer",  // the extra line A-B
+                "answer",                                                // OK
+                "answer Q", "answer 4", "answer"});                      // print output, black ink
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  for (const char* name : {" c0 A\n", " c0 B\n", " c0 C\n"})
+    EXPECT_NE(r.pages.find(name), std::string::npos) << name << test::utf8(r.pages);
+}
+
 }  // namespace
 }  // namespace kal
