@@ -6,6 +6,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "route/route_tables.h"
 #include "station/setout.h"
 
@@ -204,8 +205,11 @@ void input_vertical_alignment(Kalvori& k) {
     // The change point: its chainage and height, then the length of its vertical curve.
     pf.color(7);
     // Chainages, heights and curve lengths are held to what a coordinate may be.
-    prompt_coordinate_with_default(k, "追加距離      TD=", v.at(s), 72, v.at(s));
-    prompt_coordinate_with_default(k, "標高           Z=", v.at(s + 1), 73, v.at(s + 1));
+    // A word is no chainage or height: asked again, the value kept.
+    prompt_value_until_taken(k, "追加距離      TD=", v.at(s), 72, v.at(s),
+                             [&] { return typed_coordinate_refusal(k); });
+    prompt_value_until_taken(k, "標高           Z=", v.at(s + 1), 73, v.at(s + 1),
+                             [&] { return typed_coordinate_refusal(k); });
     const double shown = n, td = v.at(s), z = v.at(s + 1);
     s += kSlotsPerPoint;
     n += 1;
@@ -220,7 +224,11 @@ void input_vertical_alignment(Kalvori& k) {
     if (w.profile_drawing_on == 1) w.redraw_request = 1;
     for (;;) {
       const double before = v.at(s - 1);
-      prompt_coordinate_with_default(k, "曲長         VCL=", v.at(s - 1), 74, v.at(s - 1));
+      // A curve length is a length: a word or a negative one is asked again.
+      prompt_value_until_taken(k, "曲長         VCL=", v.at(s - 1), 74, v.at(s - 1), [&]() -> const char* {
+        if (const char* why = typed_coordinate_refusal(k)) return why;
+        return !w.input_text.empty() && w.input_value < 0 ? " 曲長は 0 以上です" : nullptr;
+      });
       // The change point that ends the list needs the one after it in the table: the
       // table's last change point cannot end it.
       if (v.at(s - 1) != kEndMarker || s - kSlotsPerPoint != kSlotsPerPoint * last_change_point(v)) break;
