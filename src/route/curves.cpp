@@ -235,7 +235,9 @@ void compute_curve_elements(Kalvori& k) {
     // The clothoids' tangent angles take their part of the IA; what is left is the circular
     // arc's. Clothoids that turn more than the IA (an IP on a straight line included) leave
     // no curve to compute.
-    if (std::fabs(w.entry_tau) + std::fabs(w.clothoid_tau) > ia + 1e-9) {
+    // The calculator shows such a curve (its arc turns back, the TL line in colour 10)
+    // and says so beside it.
+    if (std::fabs(w.entry_tau) + std::fabs(w.clothoid_tau) > ia + 1e-9 && w.curve_screen_layout != 1) {
       pf.print(nl, " クロソイドの接線角が交角を超えるので計算できません", nl);
       go_to(Entry::RouteMenu);
     }
@@ -288,6 +290,29 @@ void show_calculator_legend(Kalvori& k, double step_mode) {
 
 }  // namespace
 
+namespace {
+
+// The calculator's note on the curve in hand (IA in degrees): the reason its elements
+// cannot be computed, a warning on elements that can, or null.
+const char* calculator_note(const Kalvori& k, bool& computable) {
+  const Work& w = k.work;
+  computable = true;
+  if (w.clothoid_a1 == 0 && w.clothoid_a2 == 0) return nullptr;
+  const double ia = w.intersection_angle;
+  computable = false;
+  // A clothoid's length is A*A/R, and the tangent lengths divide by tan IA and sin IA.
+  if (w.curve_radius == 0) return " 半径が 0 なので計算できません";
+  if (tan_degrees(ia) == 0 || sin_degrees(ia) == 0) return " 交角が 0 なので計算できません";
+  computable = true;
+  const double r = w.curve_radius;
+  auto tau = [&](double a) { return std::fabs(a * a / (2 * r * r)) * 180 / kPi; };
+  if (tau(w.clothoid_a1) + tau(w.clothoid_a2) > std::fabs(ia) + 1e-9)
+    return " クロソイドの接線角が交角を超えています";
+  return nullptr;
+}
+
+}  // namespace
+
 void curve_element_calculator(Kalvori& k) {
   Work& w = k.work;
   Settings& st = k.settings;
@@ -321,12 +346,20 @@ void curve_element_calculator(Kalvori& k) {
     pf.print(nl, "   上のキーを押せば数値が変わります");
     int key = 0;
     bool legend = true;
+    bool noted = false;  // a note stands on row 16
     for (;;) {
       if (legend) show_calculator_legend(k, step_mode);
       if (key != ' ') {
         pf.fprint(5, string_of_blanks(80), nl);
         ia = dms_to_degrees(ia);
-        compute_curve_elements(k);
+        bool computable = true;
+        const char* note = calculator_note(k, computable);
+        if (note || noted) {
+          pf.locate(0, 16);
+          pf.print(note ? Sjis(note) : string_of_blanks(62));
+          noted = note != nullptr;
+        }
+        if (computable) compute_curve_elements(k);
       }
       do {
         pf.pause(1);

@@ -80,6 +80,34 @@ TEST(RouteSession, CurveElementsOfASymmetricClothoidCurveThenTheMenuAgain) {
   EXPECT_NE(s.find(kMenuLine1 + kMenuLine2, calc), std::string::npos) << s;
 }
 
+// Clothoids that turn more than the IA leave an arc that turns back (theta < 0): the
+// calculator shows it, warns, and stays with its values, so R can be stepped back. IA
+// 14.3 is 14.5 degrees; with A1 = A2 = 100 each clothoid turns tau = A^2 / 2R^2 rad.
+// R 198 (two steps down from 200): tau = 10000 / 78408 rad = 7.30739 degrees, theta =
+// 14.5 - 14.61478 = -0.11478 degrees, TL = 198 tan(theta / 2) = -0.198. Only IA 0
+// (tangent lengths over tan IA and sin IA) cannot be computed: said, and the calculator stays.
+TEST(RouteSession, CurveCalculatorWarnsOfClothoidsLongerThanTheAngleAndStays) {
+  test::TempDir home;
+  auto r = test::run_session({"answer 3", "answer 4", "answer 14.3", "answer 200", "answer 100", "answer 100",
+                              "type x", "type x",  // R 198: theta < 0
+                              "type s",            // R 199: theta > 0 again
+                              "key Enter", "answer 0", "answer", "answer", "answer",  // IA 0
+                              "type a",                                               // IA 0-01-00
+                              "type q", "answer"},
+                             home, home.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string& s = r.transcript;
+  EXPECT_EQ(count_of(s, "交角を超えるので計算できません"), 0u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, "行でエラー"), 0u) << test::utf8(s);
+  EXPECT_NE(s.find("TL=     -0.198"), std::string::npos) << test::utf8(s);
+  EXPECT_GE(count_of(s, " クロソイドの接線角が交角を超えています"), 1u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, " 交角が 0 なので計算できません"), 1u) << test::utf8(s);
+  // R 199 leaves theta = 14.5 - 2 (10000 / 79202) 180 / pi = 0.0317 degrees, TL > 0.
+  EXPECT_NE(s.find("R=    199.000"), std::string::npos) << test::utf8(s);
+  // Q leaves the calculator for the route menu.
+  EXPECT_NE(s.find(kMenuLine1 + kMenuLine2, s.rfind("交角")), std::string::npos) << test::utf8(s);
+}
+
 TEST(RouteSession, ClothoidSetoutFromTheMenuGivesItsElementsAndEndPoint) {
   test::TempDir home;
   const auto job = home.path() / "job.PRN";
