@@ -1,5 +1,7 @@
 // Connection-line input: runs of points joined one after another, the last segment
 // turned into an arc by a typed radius or through a third point.
+#include <cmath>
+
 #include "console/prompt.h"
 #include "drawing/line_editor.h"
 #include "drawing/line_store.h"
@@ -52,10 +54,26 @@ void ask_radius_arc(Kalvori& k) {
   // A click answers with the distance from the last point to the click.
   w.occupied_x = k.points.point_x.at(w.last_point);
   w.occupied_y = k.points.point_y.at(w.last_point);
-  pf.print("R=");
-  w.help_topic = 29;
-  show_help_framed(k);
-  prompt_distance(k);
+  // No circle of a radius under half the chord passes through both ends: asked again.
+  const PointTable& p = k.points;
+  double half_chord = 0;
+  if (last >= 1) {
+    const double a = l.line_vertex_point.at(last - 1), b = l.line_vertex_point.at(last);
+    half_chord = std::hypot(p.point_x.at(a) - p.point_x.at(b), p.point_y.at(a) - p.point_y.at(b)) / 2;
+  }
+  ask_until_taken(
+      k,
+      [&] {
+        pf.print("R=");
+        w.help_topic = 29;
+        show_help_framed(k);
+        prompt_distance(k);
+      },
+      [&]() -> const char* {
+        const double r = std::fabs(w.input_value);
+        return r != 0 && r < half_chord * (1 - 1e-12) ? " 半径が弦の半分より小さいので円弧になりません"
+                                                      : nullptr;
+      });
   const double radius = w.input_value;
   double flag = 0;
   if (l.line_vertex_point.at(last) != l.line_vertex_point.at(last - 1)) {

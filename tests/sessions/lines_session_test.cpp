@@ -86,6 +86,31 @@ TEST(LinesSession, RunsTypedWithTypesAndArcsChosenOnTheToolColumn) {
   EXPECT_NE(r.transcript.find("R= 85"), std::string::npos);
 }
 
+// No circle of a radius under half the chord passes through both ends of a segment: A-B
+// is 5 m long, so R 1 is asked again with the reason; R 2.5 (the half circle) is taken.
+TEST(LinesSession, ARadiusUnderHalfTheChordIsAskedAgain) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job,
+                   "A                       0.0000        0.0000        0.0000 \r\n"
+                   "B                       5.0000        0.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  const std::string out = (home.path() / "out.PRN").string();
+  auto r = test::run_session(
+      {"answer", "answer 1", "answer A", "answer B", "click view 40 470", "answer",  // the arc of a radius
+       "answer 1", "answer 2.5",                                                     // R 1 asked again
+       "answer",                                                                     // the small arc
+       "answer", "answer", "answer", "answer", "answer 5", "answer 4", "answer 1", "dialog " + out},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("R=? 1\r\n 半径が弦の半分より小さいので円弧になりません\r\n"),
+            std::string::npos)
+      << test::utf8(r.transcript);
+  std::vector<std::string> v = vertex_lines(test::read_file(home.path() / "out.SEN"));
+  ASSERT_EQ(v.size(), 2u) << test::utf8(test::read_file(home.path() / "out.SEN"));
+  EXPECT_EQ(v[1], "'    2=B                0  1  2.5 0");
+}
+
 TEST(LinesSession, ConnectionLinesFromTheTraverseAreaAndCoordinateMenusOnTheirLayers) {
   test::TempDir home;
   const auto job = home.path() / "job.PRN";
