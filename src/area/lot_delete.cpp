@@ -17,15 +17,6 @@ constexpr int kCopyChannel = 7;
 
 bool starts_with(const Sjis& line, const char* code) { return line.rfind(code, 0) == 0; }
 
-// The first point whose name, without leading blanks, is the recorded name; 0 for none.
-double point_named(const Kalvori& k, const Sjis& recorded) {
-  const PointTable& p = k.points;
-  const std::string_view want = sjis_trim_view(recorded);
-  if (want.empty()) return 0;
-  return static_cast<double>(
-      p.point_names.left_bare(want, static_cast<long>(p.point_count), NameTable::Match::First));
-}
-
 // Switches off the first area line (layer 6, line type 0) that runs from point `from`
 // to point `to`.
 void switch_off_segment(Kalvori& k, double from, double to) {
@@ -54,9 +45,11 @@ std::size_t drop_block(Kalvori& k, const std::vector<Sjis>& lines, std::size_t i
     }
     if (!starts_with(line, "B01,")) continue;
     std::vector<LotBlock> b = parse_lot_blocks("D00,0,,,\r\n" + line + "\r\n");
-    const Sjis name = b.empty() || b[0].boundary.empty() ? Sjis() : b[0].boundary[0].name;
+    const LotPointRef ref = b.empty() || b[0].boundary.empty() ? LotPointRef{} : b[0].boundary[0];
+    const Sjis& name = ref.name;
     count += 1;
-    point = point_named(k, name);
+    // The recorded point while it bears the name, else the first of the name.
+    point = lot_record_point(k, ref);
     if (point != 0) pf.print(count, zone, name, nl);
     if (count == 1) first = point;
     if (count > 1 && previous != 0 && point != 0) switch_off_segment(k, previous, point);

@@ -75,6 +75,17 @@ std::vector<LotBlock> parse_blocks(std::string_view bytes, double capacity, Read
 
 }  // namespace
 
+double lot_record_point(const Kalvori& k, const LotPointRef& ref) {
+  const PointTable& p = k.points;
+  const std::string_view want = sjis_trim_view(ref.name);
+  if (want.empty()) return 0;
+  const double n = ref.number;
+  if (n >= 1 && n <= p.point_count && n == std::floor(n) && sjis_ltrim_view(p.point_names.at(n)) == want)
+    return n;
+  return static_cast<double>(
+      p.point_names.left_bare(want, static_cast<long>(p.point_count), NameTable::Match::First));
+}
+
 std::vector<LotBlock> parse_lot_blocks(std::string_view bytes) { return parse_blocks(bytes, -1, nullptr); }
 
 Sjis read_lot_file_text(Kalvori& k) {

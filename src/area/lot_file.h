@@ -32,6 +32,10 @@ struct LotBlock {
   std::vector<std::array<LotPointRef, 3>> triangles;
   bool ended = false;  // closed by its D99 record
 };
+// The point a record names: the recorded number while that point bears the recorded
+// name (written without its leading blanks), so that a parcel stays on its own point
+// among points of one name; else the first point of the name; 0 when no point bears it.
+double lot_record_point(const Kalvori& k, const LotPointRef& ref);
 // Closes channel 4 and reads the blocks of K.D in file order. Records are recognised by
 // their code at the start of a line only, so a point named D99 or D00 ends nothing; a
 // block left without its D99 ends at the next D00 line or at the end of the file. Lines

@@ -13,11 +13,8 @@ namespace {
 // still has the name, else the first point with the name, else the recorded number.
 // Names are compared without their leading blanks (records are written without them).
 double label_point(const Kalvori& k, const LotPointRef& ref) {
-  const PointTable& p = k.points;
-  const std::string_view want = sjis_trim_view(ref.name);
-  if (sjis_ltrim_view(p.point_names.at(ref.number)) == want) return ref.number;
-  const long found = p.point_names.left_bare(want, static_cast<long>(p.point_count), NameTable::Match::First);
-  return found > 0 ? static_cast<double>(found) : ref.number;
+  const double found = lot_record_point(k, ref);
+  return found > 0 ? found : ref.number;
 }
 
 // The land-survey row of a parcel label; one is added when the table has none.

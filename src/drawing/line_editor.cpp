@@ -23,6 +23,7 @@
 #include "points/file_dialogs.h"
 #include "points/names_marks.h"
 #include "points/point_file.h"
+#include "points/point_links.h"
 #include "points/point_list.h"
 #include "points/point_table.h"
 
@@ -301,11 +302,12 @@ double delete_duplicate_lines(Kalvori& k) {
   double found = 0;
   const double count = l.line_vertex_count;
   // A later vertex repeats vertex i when it has the same layer and line type and draws
-  // the same line: a straight segment joining the same two names in either direction,
-  // or an arc of the same arc text from the same name to the same name (drawn the other
-  // way, the same text is the arc on the other side of the chord). Pen-up vertices draw
-  // nothing: one repeats another when it has the same layer and the same two names in
-  // either direction. The drawn segments are grouped by layer and line, and within a
+  // the same line: a straight segment joining the same two points in either direction,
+  // or an arc of the same arc text from the same point to the same point (drawn the other
+  // way, the same text is the arc on the other side of the chord). Points are told by
+  // their places, not their names: two points of one name elsewhere are two lines. Pen-up
+  // vertices draw nothing: one repeats another when it has the same layer and the same
+  // two points in either direction. The drawn segments are grouped by layer and line, and within a
   // group the vertices of each line type wait in order; the pen-up vertices are grouped
   // by layer and pair of names. A repeat becomes pen-up (type 9) and so joins the pen-up
   // vertices of its pair, which a later pen-up vertex of the pair finds again.
@@ -315,14 +317,16 @@ double delete_duplicate_lines(Kalvori& k) {
   const std::size_t slots = static_cast<std::size_t>(std::max(count, 0.0)) + 1;
   std::vector<std::size_t> line_of(slots), pair_of(slots);
   std::string key;
-  auto append_name = [&key](const Sjis& name) {
+  auto append_name = [&key](const std::string& name) {
     const std::size_t size = name.size();
     key.append(reinterpret_cast<const char*>(&size), sizeof size);
     key += name;
   };
+  std::vector<std::string> place(slots);
+  for (std::size_t v = 0; v < slots; ++v) place[v] = vertex_place_key(k, static_cast<long>(v));
   for (double i = 1; i <= count; i += 1) {
-    const Sjis& a0 = l.line_vertex_name.at(i - 1);
-    const Sjis& a1 = l.line_vertex_name.at(i);
+    const std::string& a0 = place[static_cast<std::size_t>(i) - 1];
+    const std::string& a1 = place[static_cast<std::size_t>(i)];
     const Sjis& arc = l.line_vertex_arc.at(i);
     const std::int16_t layer = l.line_vertex_layer.at(i);
     const auto slot = static_cast<std::size_t>(i);

@@ -1,19 +1,23 @@
 #include "drawing/line_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "console/prompt.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
+#include "points/point_links.h"
 #include "route/profile_settings.h"
 #include "route/profile_values.h"
 #include "route/route_tables.h"
@@ -183,24 +187,27 @@ void complete_profile_records(Kalvori& k, const ProfileRecordsRead& read, ReadRe
 
 // New vertices b (saved + 1 .. count) whose segment from b - 1 repeats an old segment
 // (a - 1 to a, a = 1 .. saved) get line type 9: the same line, with the same layer, line
-// type and arc text, between the same two names (either way round for a straight; an
-// arc drawn the other way round is another arc). A vertex once marked stays so, so each
-// new segment is looked up among the old ones by these.
+// type and arc text, between the same two points, told by their places (either way round
+// for a straight; an arc drawn the other way round is another arc). A vertex once marked
+// stays so, so each new segment is looked up among the old ones by these.
 void mark_repeated_segments(Kalvori& k, long saved, long count) {
   LineStore& l = k.lines;
-  using Segment =
-      std::tuple<std::int16_t, std::int16_t, std::string_view, std::string_view, std::string_view>;
+  using Segment = std::tuple<std::int16_t, std::int16_t, std::string, std::string, std::string_view>;
   std::set<Segment> old;
+  // The old vertices may run past the store (fewer vertices than the file gave).
+  const long last = std::max(saved, count);
+  std::vector<std::string> place(static_cast<std::size_t>(last) + 1);
+  for (long v = 0; v <= last; ++v) place[static_cast<std::size_t>(v)] = vertex_place_key(k, v);
+  auto at = [&place](long v) -> const std::string& { return place[static_cast<std::size_t>(v)]; };
   for (long a = 1; a <= saved; ++a) {
     k.pf.safe_point();
-    old.emplace(l.line_vertex_layer[a], l.line_vertex_type[a], l.line_vertex_name[a - 1],
-                l.line_vertex_name[a], l.line_vertex_arc[a]);
+    old.emplace(l.line_vertex_layer[a], l.line_vertex_type[a], at(a - 1), at(a), l.line_vertex_arc[a]);
   }
   for (long b = saved + 1; b <= count; ++b) {
     const std::int16_t layer = l.line_vertex_layer[b], type = l.line_vertex_type[b];
-    const Sjis &b0 = l.line_vertex_name[b - 1], &b1 = l.line_vertex_name[b], &arc = l.line_vertex_arc[b];
-    if (old.count(Segment(layer, type, b0, b1, arc)) ||
-        (arc.empty() && old.count(Segment(layer, type, b1, b0, arc))))
+    const Sjis& arc = l.line_vertex_arc[b];
+    if (old.count(Segment(layer, type, at(b - 1), at(b), arc)) ||
+        (arc.empty() && old.count(Segment(layer, type, at(b), at(b - 1), arc))))
       l.line_vertex_type[b] = 9;
   }
 }
@@ -400,12 +407,10 @@ void write_line_file(Kalvori& k) {
       // No old vertex: vertex 1 is compared with every vertex from itself on.
       long a = 1;
       pf.safe_point();
+      const std::string a0 = vertex_place_key(k, a - 1), a1 = vertex_place_key(k, a);
       for (long b = saved + 1; b <= count; ++b) {
         if (l.line_vertex_layer[b] != l.line_vertex_layer[a]) continue;
-        const Sjis& a0 = l.line_vertex_name[a - 1];
-        const Sjis& a1 = l.line_vertex_name[a];
-        const Sjis& b0 = l.line_vertex_name[b - 1];
-        const Sjis& b1 = l.line_vertex_name[b];
+        const std::string b0 = vertex_place_key(k, b - 1), b1 = vertex_place_key(k, b);
         if (l.line_vertex_type[b] == l.line_vertex_type[a] && a0 == b0 && a1 == b1) l.line_vertex_type[b] = 9;
         if (l.line_vertex_type[b] == l.line_vertex_type[a] && a1 == b0 && a0 == b1) l.line_vertex_type[b] = 9;
       }
@@ -729,13 +734,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         vertical_ended = s % 3 == 2 && value == 9999;
       }
       if (mark == '/') {
-        Sjis label = sjis_trim(line.substr(std::min(line.size(), std::max<std::size_t>(end, 17))));
-        t.route_labels[s] = label;
-        std::size_t dollar = sjis_find(label, "$");
-        if (relink && dollar != Sjis::npos) {
-          long found = find_point_named(k, sjis_trim(mid(label, static_cast<long>(dollar) + 3, 8)));
-          if (found > 0) table[s] = static_cast<double>(found);
-        }
+        t.route_labels[s] = sjis_trim(line.substr(std::min(line.size(), std::max<std::size_t>(end, 17))));
       }
     } else if (mark == '~' && line.size() >= 2 && line[1] >= '1' && line[1] <= '5') {
       // The profile records are the job's settings: the alignment file's reading (no
@@ -808,6 +807,12 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
   }
   if (!n.end_line) report.cut_short(last_line);
   if (profile.present) complete_profile_records(k, profile, report);
+  // The route's points found again by the names their labels hold, so that the route
+  // stays on its points when they were renumbered; a slot keeps its number while that
+  // point bears the name, and when no point does.
+  std::vector<long> route_slots;
+  for (long s = 0; s < n.route; ++s) route_slots.push_back(s);
+  relink_route_points(k, route_slots);
   return n;
 }
 

@@ -10,10 +10,25 @@
 #include "console/prompt.h"
 #include "platform/number_text.h"
 #include "points/point_delete.h"
+#include "points/point_links.h"
 
 namespace kal {
 
 namespace {
+
+// The lines and route points of the renamed points take their new names, and those of
+// each removed copy go to the point kept in its place (`kept_for`: the point that found
+// it identical, 0 for a point not removed), whatever name the copy was given on the way.
+void keep_links(Kalvori& k, const std::vector<PointLinks>& links, const std::vector<long>& kept_for) {
+  const PointTable& p = k.points;
+  for (std::size_t j = 1; j < links.size(); ++j) {
+    long to = kept_for[j];
+    while (to != 0 && kept_for[static_cast<std::size_t>(to)] != 0)
+      to = kept_for[static_cast<std::size_t>(to)];
+    if (to != 0) move_links(k, links[j], to);
+    else if (p.point_names[static_cast<long>(j)] != links[j].name) follow_rename(k, links[j]);
+  }
+}
 
 // Every pair i < j of points of one name is looked at in the order of i, then j. A
 // renaming ("*" in front) takes j out of the name of i at once, and may give it the
@@ -22,9 +37,8 @@ void rename_and_remove(Kalvori& k, long last, bool remove) {
   Work& w = k.work;
   Platform& pf = k.pf;
   PointTable& p = k.points;
-  // The name each renamed point had: the connection vertices drawn to it take its new
-  // name, so that the store never links them to the first point of the old name.
-  std::map<long, Sjis> renamed_from;
+  const std::vector<PointLinks> links = links_of_points(k, last);
+  std::vector<long> kept_for(links.size(), 0);
   std::map<Sjis, std::set<long>> by_name;
   for (long i = 1; i <= last; ++i) by_name[p.point_names[i]].insert(i);
   for (long i = 1; i <= last; ++i) {
@@ -34,24 +48,19 @@ void rename_and_remove(Kalvori& k, long last, bool remove) {
     same.erase(same.upper_bound(i), same.end());
     std::set<long>& starred = by_name["*" + name];
     for (long j : later) {
-      renamed_from.try_emplace(j, p.point_names[j]);
       p.point_names[j] = "*" + name;
       starred.insert(j);
       pf.print(p.point_names[j], ",");
       if (remove && p.point_x[i] == p.point_x[j] && p.point_y[i] == p.point_y[j] &&
           p.point_z[i] == p.point_z[j] && !marked_for_deletion(k, j)) {
         mark_point_for_deletion(k, j);
+        kept_for[static_cast<std::size_t>(j)] = i;
         w.selection_last += 1;
         pf.print(p.point_names[i], ",");
       }
     }
   }
-  LineStore& l = k.lines;
-  for (long v = 1; v <= static_cast<long>(l.line_vertex_count); ++v) {
-    auto it = renamed_from.find(l.line_vertex_point[v]);
-    if (it != renamed_from.end() && sjis_trim(l.line_vertex_name[v]) == sjis_trim(it->second))
-      l.line_vertex_name[v] = p.point_names[it->first];
-  }
+  keep_links(k, links, kept_for);
 }
 
 // Without renaming the names stay as they are: point j is removed by the first point
@@ -71,11 +80,15 @@ void remove_copies(Kalvori& k, long last) {
     if (!added && !marked_for_deletion(k, j)) copies.emplace_back(it->second, j);
   }
   std::sort(copies.begin(), copies.end());
+  const std::vector<PointLinks> links = links_of_points(k, last);
+  std::vector<long> kept_for(links.size(), 0);
   for (auto [i, j] : copies) {
     mark_point_for_deletion(k, j);
+    kept_for[static_cast<std::size_t>(j)] = i;
     w.selection_last += 1;
     pf.print(p.point_names[i], ",");
   }
+  keep_links(k, links, kept_for);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "platform/number_text.h"
+#include "points/point_links.h"
 #include "points/point_list.h"
 
 namespace kal {
@@ -39,6 +40,8 @@ void replace_in_selected_names(Kalvori& k) {
   w.help_topic = 240;
   prompt_text(k);
   const Sjis replacement = w.input_text;
+  // The lines and route points drawn to a renamed point stay on it under its new name.
+  const std::vector<PointLinks> links = links_of_points(k, static_cast<long>(p.point_count));
   for (double e = w.selection_pos; e <= w.selection_last; ++e) {
     double n = p.point_selection.at(e);
     const Sjis old = p.point_names.at(n);
@@ -52,6 +55,8 @@ void replace_in_selected_names(Kalvori& k) {
       if (i > 0) renamed = left(old, i - 1) + replacement + mid(old, i + static_cast<long>(find.size()));
     }
     p.point_names.at(n) = renamed;
+    if (n >= 1 && n < static_cast<double>(links.size()) && renamed != old)
+      follow_rename(k, links[static_cast<std::size_t>(n)]);
     pf.print(renamed, nl);
   }
 }

@@ -7,6 +7,7 @@
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "platform/number_text.h"
+#include "points/point_links.h"
 #include "points/point_lookup.h"
 
 namespace kal {
@@ -208,10 +209,9 @@ struct Browser {
       name = stored;
     else if (string_to_number(name) != 0) name = " " + name;
     if (name != pts.point_names.at(n)) {
+      const PointLinks links = links_of_point(k, static_cast<long>(n));
       pts.point_names.at(n) = name;
-      LineStore& l = k.lines;
-      for (double v = 1; v <= l.line_vertex_count; v += 1)
-        if (l.line_vertex_point.at(v) == n) l.line_vertex_name.at(v) = name;
+      follow_rename(k, links);
     }
     // A value is changed only where the row shows another than the stored one rounded.
     auto changed = [&](const CoordinateTable& t, double shown) {

@@ -5,6 +5,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_input.h"
+#include "points/point_links.h"
 #include "points/point_lookup.h"
 #include "results/results.h"
 
@@ -51,7 +52,12 @@ void correct_point(Kalvori& k) {
     pf.print(" NO.", n, " ﾃﾝﾒｲ= ", p.point_names.at(n));
     w.help_topic = 110;
     prompt_text(k);
-    if (!w.input_text.empty()) p.point_names.at(n) = w.input_text;
+    if (!w.input_text.empty()) {
+      // The lines and route points drawn to the point stay on it under its new name.
+      const PointLinks links = links_of_point(k, static_cast<long>(n));
+      p.point_names.at(n) = w.input_text;
+      follow_rename(k, links);
+    }
     if (kind == 2) {
       play_sound(k, "ding.wav");
       return;

@@ -1,12 +1,11 @@
 #include "points/point_delete.h"
 
 #include <algorithm>
-#include <map>
-#include <tuple>
 #include <vector>
 
 #include "drawing/line_editor.h"
 #include "frame/frame.h"
+#include "points/point_links.h"
 #include "points/point_list.h"
 
 namespace kal {
@@ -25,44 +24,6 @@ bool marked_for_deletion(const Kalvori& k, double i) {
   const std::size_t slot = static_cast<std::size_t>(i);
   return slot < p.deletion_marks.size() && p.deletion_marks[slot] && p.point_codes.at(i) == "NULL";
 }
-
-namespace {
-
-// The connection vertices follow their points down the table, so that every segment
-// stays on the point it was drawn to (the store otherwise links a vertex again by its
-// name, and of two points of one name that is the first). A vertex at a removed point
-// goes with the kept point of the same name and coordinates, the one a duplicate edit
-// kept in its place; without one it keeps its number, its segments being cut. Runs
-// before the points move: `kept` holds the new number of each slot, 0 for a removed one.
-void renumber_vertices(Kalvori& k, const std::vector<double>& kept) {
-  LineStore& l = k.lines;
-  const PointTable& p = k.points;
-  const long count = static_cast<long>(l.line_vertex_count);
-  using Place = std::tuple<Sjis, double, double, double>;
-  auto place = [&p](double n) {
-    return Place{p.point_names.at(n), p.point_x.at(n), p.point_y.at(n), p.point_z.at(n)};
-  };
-  std::map<Place, double> kept_at;
-  bool places_made = false;
-  for (long v = 1; v <= count; ++v) {
-    const long d = l.line_vertex_point[v];
-    if (d < 1 || d >= static_cast<long>(kept.size())) continue;
-    double to = kept[static_cast<std::size_t>(d)];
-    if (to == 0) {
-      if (!places_made) {
-        for (std::size_t s = kept.size() - 1; s >= 1; --s)  // the lowest of a place wins
-          if (kept[s] != 0) kept_at[place(static_cast<double>(s))] = kept[s];
-        places_made = true;
-      }
-      auto it = kept_at.find(place(static_cast<double>(d)));
-      if (it == kept_at.end()) continue;
-      to = it->second;
-    }
-    l.line_vertex_point[v] = static_cast<std::int16_t>(to);
-  }
-}
-
-}  // namespace
 
 [[noreturn]] void delete_selected_points(Kalvori& k) {
   Work& w = k.work;
@@ -88,14 +49,13 @@ void renumber_vertices(Kalvori& k, const std::vector<double>& kept) {
   const double last = std::max(p.point_count, 1.0);
   std::vector<double> new_number(static_cast<std::size_t>(last) + 1, 0);
   double kept = 0;
-  bool moved = false;
   for (double d = 1; d <= last; ++d) {
     if (marked_for_deletion(k, d)) continue;
     kept += 1;
     new_number[static_cast<std::size_t>(d)] = kept;
-    moved = moved || kept != d;
   }
-  if (moved) renumber_vertices(k, new_number);
+  // The connection vertices and the route's points follow their points down the table.
+  if (kept != last) renumber_links(k, new_number);
   kept = 0;
   double d = 1;
   do {  // slot 1 is visited even when the table is empty

@@ -12,6 +12,7 @@
 #include "points/point_correction.h"
 #include "points/point_file.h"
 #include "points/point_file_menu.h"
+#include "points/point_links.h"
 #include "points/point_lookup.h"
 #include "points/simple_input.h"
 #include "points/spreadsheet.h"
@@ -196,7 +197,12 @@ void enter_point_run(Kalvori& k) {
       }
       set_point_xyz(k, n, w.cur_x, w.cur_y, w.cur_z);
     }
-    p.point_names.at(n) = entry_name;
+    if (p.point_names.at(n) != entry_name) {
+      // A point typed over under another name keeps the lines and route points drawn to it.
+      const PointLinks links = links_of_point(k, static_cast<long>(n));
+      p.point_names.at(n) = entry_name;
+      follow_rename(k, links);
+    }
     mark_point_stored(k, n);
     w.input_text = entry_name;
     split_point_name(k);

@@ -1,6 +1,7 @@
 #include "points/spreadsheet.h"
 
 #include <utility>
+#include <vector>
 
 #include "console/outside_programs.h"
 #include "console/view.h"
@@ -8,6 +9,7 @@
 #include "frame/help.h"
 #include "platform/number_text.h"
 #include "points/point_file.h"
+#include "points/point_links.h"
 
 namespace kal {
 
@@ -57,6 +59,12 @@ Sjis point_sheet_line(const Kalvori& k, double i) {
     throw;
   }
   pf.files.kill(sheet);
+  // Rows moved are points renumbered: the route's points are found again by the names
+  // their records hold.
+  std::vector<long> held;
+  for (long s : route_point_slots(k))
+    if (k.route.route_data[s] >= 1) held.push_back(s);
+  relink_route_points(k, held);
   after_point_file_read(k);
 }
 

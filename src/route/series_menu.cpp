@@ -218,11 +218,19 @@ void input_route(Kalvori& k) {
       pf.color(7);
       const Sjis command = sjis_upper(w.input_text);
       if (command == "Q") return;
+      // The labels move with their records: a label names the point of its slot, by which
+      // a read finds the slot's point again.
       if (command == "S") {
-        for (long i = 995; i >= s; --i) r.route_data.at(i + 4) = r.route_data.at(i);
+        for (long i = 995; i >= s; --i) {
+          r.route_data.at(i + 4) = r.route_data.at(i);
+          r.route_labels.at(i + 4) = r.route_labels.at(i);
+        }
         pf.print("挿入変化点を入力して下さい", nl);
       } else if (command == "K") {
-        for (long i = s; i <= 995; ++i) r.route_data.at(i) = r.route_data.at(i + 4);
+        for (long i = s; i <= 995; ++i) {
+          r.route_data.at(i) = r.route_data.at(i + 4);
+          r.route_labels.at(i) = r.route_labels.at(i + 4);
+        }
         w.redraw_request = 1;
         default_name = route_point_name(k, s);
         continue;

@@ -1,6 +1,7 @@
 #include "transfer/sima_file.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "area/lot_file.h"
 #include "console/prompt.h"
@@ -20,6 +21,29 @@ constexpr char kDc2 = 18;
 
 // The printed form of a number: its number text and one blank (" 3 ").
 Sjis printed(double v) { return number_to_string(v) + " "; }
+
+// A parcel line of a file appended after `offset` points of the job: the point numbers of
+// its boundary and triangle records name the file's points, which now stand `offset`
+// further on. Other lines, and every line of a file read in place, stay as they are.
+Sjis parcel_line_after(std::string_view line, double offset) {
+  const bool boundary = line.starts_with("B01,"), triangle = line.starts_with("E01,");
+  if (offset == 0 || (!boundary && !triangle)) return Sjis(line);
+  std::vector<Sjis> fields;
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = line.find(',', from);
+    fields.emplace_back(
+        line.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+  for (std::size_t i = 1; i < fields.size() && i <= (boundary ? 1u : 5u); i += 2) {
+    const double n = value_or_zero(sjis_trim(fields[i]));
+    if (n >= 1 && n == std::floor(n)) fields[i] = printed(n + offset);
+  }
+  Sjis out = fields[0];
+  for (std::size_t i = 1; i < fields.size(); ++i) out += "," + fields[i];
+  return out;
+}
 
 }  // namespace
 
@@ -156,6 +180,17 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
     pf.fprint(1, "D99,", nl);
     in_block = false;
   };
+  // The point a record names: the recorded number while that point bears the name, so
+  // that a parcel keeps its own point among points of one name; else the first point of
+  // the name.
+  auto recorded_point = [&k](const Sjis& number, const Sjis& name) -> long {
+    const PointTable& p = k.points;
+    const double n = value_or_zero(number);
+    if (n >= 1 && n <= p.point_count && n == std::floor(n) &&
+        sjis_trim(p.point_names.at(n)) == sjis_trim(name))
+      return static_cast<long>(n);
+    return find_point_named(k, name);
+  };
   auto unknown = [&](const Sjis& name) {
     unresolved.bad(kd.line_number(), sjis_trim(parcel_text) + " の点 " + name + " がありません");
   };
@@ -204,7 +239,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
           if (count == 1) first = name;
           before = previous;
           previous = name;
-          long pt = find_point_named(k, name);
+          long pt = recorded_point(v[0], name);
           if (pt == 0) {
             unknown(name);
           } else {
@@ -216,7 +251,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
         Sjis out = "E01,";
         bool whole = true;
         for (int i = 1; i <= 5; i += 2) {
-          long pt = find_point_named(k, v[i]);
+          long pt = recorded_point(v[i - 1], v[i]);
           if (pt == 0) {
             unknown(v[i]);
             whole = false;
@@ -307,6 +342,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   report.take_ctrl_z(in);
   bool ended = false;  // the end record of the points was met
   long last_line = 0;
+  const double points_before = w.point_index - 1;
   std::vector<std::string_view> v;  // the fields of a point record, kept from record to record
   while (!in.eof()) {
     const std::string_view f = in.field_view();
@@ -363,7 +399,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       if (!in.ended_line()) in.field();
       // Received records end here: no parcel lines are taken from the serial line.
       if (in.eof() || records == SimaRecords::Line) break;
-      while (!in.eof()) pf.fprint(4, in.line(), nl);
+      while (!in.eof()) pf.fprint(4, parcel_line_after(in.line(), points_before), nl);
       break;
     }
   }

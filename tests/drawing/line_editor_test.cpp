@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+
 #include "drawing/tool_palette.h"
 #include "platform/cell_paint.h"
 #include "points/job_fixture.h"
@@ -334,18 +337,27 @@ void model_change_at_selected_points(Kalvori& k) {
 
 double model_delete_duplicates(Kalvori& k) {
   LineStore& l = k.lines;
+  const PointTable& t = k.points;
   double found = 0;
   const double count = l.line_vertex_count;
+  // The place of a vertex's point: every vertex of these jobs is at a point of the table
+  // that bears its name; vertex 0 stands for no point.
+  using Place = std::optional<std::tuple<double, double, double>>;
+  auto place = [&](double v) -> Place {
+    if (v == 0) return std::nullopt;
+    const double n = l.line_vertex_point.at(v);
+    return std::make_tuple(t.point_x.at(n), t.point_y.at(n), t.point_z.at(n));
+  };
   for (double i = 1; i <= count; i += 1) {
-    const Sjis& a0 = l.line_vertex_name.at(i - 1);
-    const Sjis& a1 = l.line_vertex_name.at(i);
+    const Place a0 = place(i - 1);
+    const Place a1 = place(i);
     for (double j = i + 1; j <= count; j += 1) {
       if (l.line_vertex_layer.at(j) != l.line_vertex_layer.at(i)) continue;
       if (l.line_vertex_type.at(j) != l.line_vertex_type.at(i)) continue;
-      const Sjis& b0 = l.line_vertex_name.at(j - 1);
-      const Sjis& b1 = l.line_vertex_name.at(j);
+      const Place b0 = place(j - 1);
+      const Place b1 = place(j);
       const bool same_way = b0 == a0 && b1 == a1, other_way = b0 == a1 && b1 == a0;
-      // Pen-up vertices by their names alone; drawn ones by their arc as well, an arc
+      // Pen-up vertices by their points alone; drawn ones by their arc as well, an arc
       // only in its own direction.
       const Sjis& arc_i = l.line_vertex_arc.at(i);
       const Sjis& arc_j = l.line_vertex_arc.at(j);
@@ -364,9 +376,10 @@ double model_delete_duplicates(Kalvori& k) {
 }
 
 // A job of `points` points and as many vertices, crowded so that every case turns up
-// often: few names shared by many points (Japanese ones among them), vertices drawn mostly
-// from a small set of points, segments from a point to itself, pen-up vertices that repeat
-// one another, layers 0 to 4 with layer 4 hidden, layer 15, and deleted points ("NULL").
+// often: few names shared by many points (Japanese ones among them), points of one name at
+// other places and points of other names at one place, vertices drawn mostly from a small
+// set of points, segments from a point to itself, pen-up vertices that repeat one
+// another, layers 0 to 4 with layer 4 hidden, layer 15, and deleted points ("NULL").
 void crowded_job(JobProgram& p, long points, unsigned seed) {
   auto next = [&seed](unsigned range) {
     seed = seed * 1103515245u + 12345u;
@@ -377,6 +390,9 @@ void crowded_job(JobProgram& p, long points, unsigned seed) {
     const long name = i % 89;
     t.point_names[i] = name % 11 == 0 ? "境界" + std::to_string(name) : "P" + std::to_string(name);
     t.point_codes[i] = i % 13 == 0 ? "NULL" : "90";
+    // Places repeat every 47 x 53 points; names every 89.
+    t.point_x.set(static_cast<double>(i), static_cast<double>(i % 47));
+    t.point_y.set(static_cast<double>(i), static_cast<double>(i % 53));
   }
   t.point_count = static_cast<double>(points);
   LineStore& l = p.k.lines;

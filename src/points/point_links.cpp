@@ -1,0 +1,215 @@
+#include "points/point_links.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include "platform/number_text.h"
+#include "points/point_file.h"
+
+namespace kal {
+
+namespace {
+
+// A route label holds "$ " + the name in ten bytes (filled with blanks, cut beyond).
+constexpr long kLabelNameBytes = 10;
+
+bool in_table(const Kalvori& k, long n) { return n >= 1 && n <= static_cast<long>(k.points.point_count); }
+
+// The label `label` (of a slot that held a point named `old_name`) naming `new_name`
+// instead: the name field of a computed label, or a typed label as a whole.
+Sjis relabel(const Sjis& label, const Sjis& old_name, const Sjis& new_name) {
+  const std::size_t dollar = sjis_find(label, "$");
+  if (dollar == Sjis::npos) return sjis_trim(label) == sjis_trim(old_name) ? new_name : label;
+  const Sjis field = mid(label, static_cast<long>(dollar) + 3, kLabelNameBytes);
+  if (sjis_trim(field) != sjis_trim(left(old_name, kLabelNameBytes))) return label;
+  const std::size_t rest = dollar + 2 + kLabelNameBytes;
+  return label.substr(0, dollar) + left("$ " + new_name + Sjis(kLabelNameBytes, ' '), kLabelNameBytes + 2) +
+         (rest < label.size() ? label.substr(rest) : Sjis());
+}
+
+}  // namespace
+
+long vertex_point(const Kalvori& k, long v) {
+  const LineStore& l = k.lines;
+  const PointTable& p = k.points;
+  const long n = l.line_vertex_point[v];
+  const Sjis& copy = l.line_vertex_name[v];
+  if (n >= 0 && n <= p.point_capacity && p.point_names[n] == copy) return n;
+  const long last = std::min(std::max(1L, static_cast<long>(p.point_count)), p.point_capacity);
+  const long found = p.point_names.first_named(copy, last);
+  return found > 0 ? found : n;
+}
+
+std::string vertex_place_key(const Kalvori& k, long v) {
+  const long n = vertex_point(k, v);
+  std::string key;
+  // A vertex whose name copy no point bears (a line file edited by hand, a point renamed
+  // since) is known by that name alone.
+  if (!in_table(k, n) || sjis_trim(k.points.point_names[n]) != sjis_trim(k.lines.line_vertex_name[v])) {
+    key = 'N';
+    key += k.lines.line_vertex_name[v];
+    return key;
+  }
+  const PointTable& p = k.points;
+  key = 'P';
+  for (double c : {p.point_x[n], p.point_y[n], p.point_z[n]}) {
+    if (c == 0) c = 0;  // -0 is the place 0
+    char bytes[sizeof c];
+    std::memcpy(bytes, &c, sizeof c);
+    key.append(bytes, sizeof c);
+  }
+  return key;
+}
+
+std::vector<long> route_point_slots(const Kalvori& k) {
+  const Table<double>& d = k.route.route_data;
+  std::vector<long> slots;
+  if (!d.dimensioned() || d.bound() < 5) return slots;
+  slots.push_back(5);
+  for (long s = 6; s + 1 <= d.bound(); s += 4) {
+    slots.push_back(s);
+    if (d[s + 1] == 9999) break;
+  }
+  return slots;
+}
+
+PointLinks links_of_point(const Kalvori& k, long n) {
+  PointLinks links;
+  links.point = n;
+  links.name = k.points.point_names[n];
+  const long count = static_cast<long>(k.lines.line_vertex_count);
+  for (long v = 1; v <= count; ++v)
+    if (vertex_point(k, v) == n) links.vertices.push_back(v);
+  for (long s : route_point_slots(k))
+    if (k.route.route_data[s] == n) links.route_slots.push_back(s);
+  return links;
+}
+
+std::vector<PointLinks> links_of_points(const Kalvori& k, long last) {
+  std::vector<PointLinks> links(static_cast<std::size_t>(std::max(last, 0L)) + 1);
+  for (long i = 1; i <= last; ++i) {
+    links[static_cast<std::size_t>(i)].point = i;
+    links[static_cast<std::size_t>(i)].name = k.points.point_names[i];
+  }
+  const long count = static_cast<long>(k.lines.line_vertex_count);
+  for (long v = 1; v <= count; ++v) {
+    const long n = vertex_point(k, v);
+    if (n >= 1 && n <= last) links[static_cast<std::size_t>(n)].vertices.push_back(v);
+  }
+  for (long s : route_point_slots(k)) {
+    const double n = k.route.route_data[s];
+    if (n >= 1 && n <= static_cast<double>(last) && n == static_cast<double>(static_cast<long>(n)))
+      links[static_cast<std::size_t>(n)].route_slots.push_back(s);
+  }
+  return links;
+}
+
+void follow_rename(Kalvori& k, const PointLinks& links) {
+  const Sjis& name = k.points.point_names[links.point];
+  for (long v : links.vertices) k.lines.line_vertex_name[v] = name;
+  for (long s : links.route_slots) {
+    Sjis& label = k.route.route_labels[s];
+    label = relabel(label, links.name, name);
+  }
+}
+
+void move_links(Kalvori& k, const PointLinks& links, long to) {
+  const Sjis& name = k.points.point_names[to];
+  for (long v : links.vertices) {
+    k.lines.line_vertex_point[v] = store_int16(static_cast<double>(to));
+    k.lines.line_vertex_name[v] = name;
+  }
+  for (long s : links.route_slots) {
+    k.route.route_data[s] = static_cast<double>(to);
+    Sjis& label = k.route.route_labels[s];
+    label = relabel(label, links.name, name);
+  }
+}
+
+void renumber_links(Kalvori& k, const std::vector<double>& new_number) {
+  LineStore& l = k.lines;
+  const PointTable& p = k.points;
+  const long count = static_cast<long>(l.line_vertex_count);
+  const long slots = static_cast<long>(new_number.size());
+  using Place = std::tuple<Sjis, double, double, double>;
+  auto place = [&p](long n) { return Place{p.point_names[n], p.point_x[n], p.point_y[n], p.point_z[n]}; };
+  std::map<Place, double> kept_at;
+  bool places_made = false;
+  // The new number of point d; for a removed one the kept point of its name and place,
+  // 0 when there is none.
+  auto follow = [&](long d) {
+    const double to = new_number[static_cast<std::size_t>(d)];
+    if (to != 0) return to;
+    if (!places_made) {
+      for (long s = slots - 1; s >= 1; --s)  // the lowest of a place wins
+        if (new_number[static_cast<std::size_t>(s)] != 0)
+          kept_at[place(s)] = new_number[static_cast<std::size_t>(s)];
+      places_made = true;
+    }
+    auto it = kept_at.find(place(d));
+    return it == kept_at.end() ? 0.0 : it->second;
+  };
+  // Every vertex's point before any of them changes: a vertex is found by its name copy
+  // where its number names another point.
+  std::vector<long> at(static_cast<std::size_t>(std::max(count, 0L)) + 1, 0);
+  for (long v = 1; v <= count; ++v) at[static_cast<std::size_t>(v)] = vertex_point(k, v);
+  for (long v = 1; v <= count; ++v) {
+    const long d = at[static_cast<std::size_t>(v)];
+    if (d < 1 || d >= slots) continue;
+    const double to = follow(d);
+    // A vertex at a removed point without a kept one keeps its number: its segments
+    // were cut.
+    if (to != 0) l.line_vertex_point[v] = store_int16(to);
+  }
+  // A route point removed without a kept one leaves its slot without a point, which the
+  // computation refuses, rather than on the point that moves into its number.
+  Table<double>& route = k.route.route_data;
+  for (long s : route_point_slots(k)) {
+    const double d = route[s];
+    if (d < 1 || d >= static_cast<double>(slots) || d != static_cast<double>(static_cast<long>(d))) continue;
+    route[s] = follow(static_cast<long>(d));
+  }
+}
+
+long route_label_point(const Kalvori& k, const Sjis& label, double stored, bool point_slot) {
+  const PointTable& p = k.points;
+  const std::size_t dollar = sjis_find(label, "$");
+  if (dollar == Sjis::npos && !point_slot) return 0;
+  // The name as the label holds it: ten bytes after "$ " (a name cut there when they are
+  // all taken), or a typed label whole.
+  const Sjis field =
+      dollar == Sjis::npos ? Sjis(label) : mid(label, static_cast<long>(dollar) + 3, kLabelNameBytes);
+  const Sjis bare = sjis_trim(field);
+  if (bare.empty()) return 0;
+  const bool cut =
+      dollar != Sjis::npos && static_cast<long>(field.size()) == kLabelNameBytes && field.back() != ' ';
+  auto bears = [&](long n) {
+    if (!in_table(k, n)) return false;
+    const Sjis& name = p.point_names[n];
+    return sjis_trim(name) == bare || (cut && left(name, kLabelNameBytes) == field);
+  };
+  const long n = static_cast<long>(stored);
+  if (static_cast<double>(n) == stored && bears(n)) return n;
+  const long found = find_point_named(k, bare);
+  if (found > 0) return found;
+  if (cut) {
+    const long last = std::min(static_cast<long>(p.point_count), p.point_capacity);
+    const std::vector<long> begun = p.point_names.with_prefix(field, last);
+    if (!begun.empty()) return begun.front();
+  }
+  return -1;
+}
+
+void relink_route_points(Kalvori& k, const std::vector<long>& slots) {
+  RouteTables& t = k.route;
+  const std::vector<long> points = route_point_slots(k);
+  for (long s : slots) {
+    const bool at_point = std::binary_search(points.begin(), points.end(), s);
+    const long found = route_label_point(k, t.route_labels[s], t.route_data[s], at_point);
+    if (found > 0) t.route_data[s] = static_cast<double>(found);
+  }
+}
+
+}  // namespace kal

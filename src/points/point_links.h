@@ -1,0 +1,58 @@
+// Records that hold a point by its number and a copy of its name: the connection vertices
+// and the points of the series route. They stay on the point they were drawn or typed to
+// when that point is renamed, when the table closes up after a deletion or a duplicate
+// edit, and when the job is read again.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/kalvori.h"
+
+namespace kal {
+
+// The point vertex v stands for, as the view draws it: its number while that point bears
+// the vertex's name copy, else the first point of that name, else its number.
+long vertex_point(const Kalvori& k, long v);
+// The same text for two vertices exactly when they stand for points at one place (X, Y
+// and Z); a vertex whose point is not in the table (0, or beyond point_count) or does
+// not bear its name copy, by that name copy.
+std::string vertex_place_key(const Kalvori& k, long v);
+
+// The route_data slots that hold a point: the start (slot 5) and the point of every record
+// (6, 10, 14, ...) up to the record whose radius is 9999.
+std::vector<long> route_point_slots(const Kalvori& k);
+
+// The vertices and route slots that stand for one point, taken before it is renamed or
+// removed.
+struct PointLinks {
+  long point = 0;
+  Sjis name;  // the point's name when they were taken
+  std::vector<long> vertices, route_slots;
+};
+PointLinks links_of_point(const Kalvori& k, long n);
+// The same for every point 1..last at once (entry i for point i, entry 0 empty).
+std::vector<PointLinks> links_of_points(const Kalvori& k, long last);
+// After the rename of links.point: its vertices take its new name, and its route slots'
+// labels too.
+void follow_rename(Kalvori& k, const PointLinks& links);
+// The point links.point is to be removed in favour of the point `to` (an identical copy
+// kept in its place): its vertices and route slots go to `to`, with its name.
+void move_links(Kalvori& k, const PointLinks& links, long to);
+// The table closes up: `new_number` gives the new number of each slot, 0 for a removed
+// one. Vertices and route points follow their points; a vertex at a removed point goes to
+// the kept point of the same name and place when there is one (else keeps its number,
+// its segments being cut); a route slot at a removed point holds no point (0).
+void renumber_links(Kalvori& k, const std::vector<double>& new_number);
+
+// The point a route label names, for the route slot that holds `stored`: the label is
+// "$ " + the first ten bytes of the name (as a computation writes it) or, at a point slot
+// (`point_slot`), the whole name (as typed). `stored` while that point bears the name,
+// else the first point of the name (of its first ten bytes for a name cut there); 0 when
+// the label names no point (a header label); -1 when no point bears the name.
+long route_label_point(const Kalvori& k, const Sjis& label, double stored, bool point_slot);
+// The route slots `slots` found again by their labels (route_label_point); a slot whose
+// name no point bears keeps its number.
+void relink_route_points(Kalvori& k, const std::vector<long>& slots);
+
+}  // namespace kal

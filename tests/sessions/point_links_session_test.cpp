@@ -1,0 +1,330 @@
+// Whole sessions in which the lines and the route stay on the points they were drawn or
+// typed to: through the duplicate edit, the line editor's removal of repeated lines and
+// the save's own, a point renamed, the table closing up after a deletion, and a job read
+// again after its points were renumbered. Each job is saved and its point and line files
+// checked there.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A point file line as the program writes one: the name in 16 bytes, X, Y, Z in 14, a
+// blank and the code text.
+std::string point_line(const std::string& name, double x, double y, const std::string& code = "") {
+  char line[96];
+  std::snprintf(line, sizeof line, "%-16s%14.4f%14.4f%14.4f %s\r\n", name.c_str(), x, y, 0.0, code.c_str());
+  return line;
+}
+
+// A vertex record as the program writes one: number, name, line type, layer 1.
+std::string vertex(int number, const std::string& name, int type) {
+  char line[64];
+  std::snprintf(line, sizeof line, "'%5d=%-16s %d  1 ", number, name.c_str(), type);
+  return line;
+}
+
+std::vector<std::string> records(const std::string& file, char mark) {
+  std::vector<std::string> out;
+  std::istringstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == mark) out.push_back(line);
+  }
+  return out;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The whole job saved as out.PRN from the coordinate menu, and from the main menu.
+std::vector<std::string> save_from_menu(const test::TempDir& home) {
+  return {"answer 4", "answer 1", "dialog " + (home.path() / "out.PRN").string()};
+}
+std::vector<std::string> save_as(const test::TempDir& home) {
+  return std::vector<std::string>{"answer 5"} + save_from_menu(home);
+}
+
+// A (0, 0) code 90, B (10, 0), a copy of A, C (10, 10), each code 10: the codes draw A-B,
+// B-A (to the copy) and A-C (from the copy), line type 1. The duplicate edit (5, 1, 9)
+// with each answer, then the job saved. The copy, point 3, is removed by answers 1 and 3
+// and C moves down to 3: the copy's vertices go to the A kept, point 1, so the three
+// lines still join A, B and C as drawn. Answer 2 only renames the copy *A, which keeps
+// its lines under that name.
+TEST(PointLinksSession, TheDuplicateEditKeepsEveryLineOnItsPoint) {
+  struct Case {
+    const char* answer;
+    std::vector<std::string> names;  // of the points saved, in order
+    std::vector<std::string> vertices;
+  } cases[] = {
+      {"1", {"A", "B", "C"}, {vertex(1, "A", 9), vertex(2, "B", 1), vertex(1, "A", 1), vertex(3, "C", 1)}},
+      {"3", {"A", "B", "C"}, {vertex(1, "A", 9), vertex(2, "B", 1), vertex(1, "A", 1), vertex(3, "C", 1)}},
+      {"2",
+       {"A", "B", "*A", "C"},
+       {vertex(1, "A", 9), vertex(2, "B", 1), vertex(3, "*A", 1), vertex(4, "C", 1)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    test::write_file(job, point_line("A", 0, 0, "90") + point_line("B", 10, 0, "10") +
+                              point_line("A", 0, 0, "10") + point_line("C", 10, 10, "10") + "\x1a\r\n");
+    auto r = test::run_session(
+        std::vector<std::string>{"answer 5", "answer 1", "answer 9", std::string("answer ") + c.answer} +
+            save_from_menu(home),
+        home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const test::SavedPoints pts = test::saved_points(test::read_file(home.path() / "out.PRN"));
+    ASSERT_EQ(pts.size(), c.names.size()) << test::read_file(home.path() / "out.PRN");
+    EXPECT_EQ(records(test::read_file(home.path() / "out.SEN"), '\''), c.vertices)
+        << test::utf8(test::read_file(home.path() / "out.SEN"));
+  }
+}
+
+// A (0, 0), B (100, 0) and a second A at (0, 100). A line from the second A to B joins
+// other points than a line from the first A to B: neither the line editor's item 7 nor
+// the save takes it for a repeat of the other (drawn by number, 3 then 2, after the line
+// file was read). A line between the same two points, the other way round, is one, and
+// item 7 takes it away.
+TEST(PointLinksSession, ALineBetweenPointsOfTheSameNamesIsNoRepeat) {
+  const std::string job_points =
+      point_line("A", 0, 0) + point_line("B", 100, 0) + point_line("A", 0, 100) + "\x1a\r\n";
+  struct Case {
+    const char* what;
+    std::string sen;                  // the job's line file
+    std::vector<std::string> script;  // from the main menu up to the save
+    std::vector<std::string> vertices;
+  } cases[] = {
+      {"item 7: A(0,100)-B and B-A(0,0) after A(0,0)-B",
+       vertex(1, "A", 9) + "\r\n" + vertex(2, "B", 0) + "\r\n" + vertex(3, "A", 9) + "\r\n" +
+           vertex(2, "B", 0) + "\r\n" + vertex(2, "B", 9) + "\r\n" + vertex(1, "A", 0) + "\r\n\x03\r\n",
+       {"answer", "answer 7", "answer"},
+       // The last run (B-A) is pen-up now, with no segment: its two vertices are left out.
+       {vertex(1, "A", 9), vertex(2, "B", 0), vertex(3, "A", 9), vertex(2, "B", 0)}},
+      {"the save: A(0,100)-B drawn after A(0,0)-B was read",
+       vertex(1, "A", 9) + "\r\n" + vertex(2, "B", 0) + "\r\n\x03\r\n",
+       {"answer", "answer 1", "answer 3", "answer 2", "answer", "answer", "answer", "answer"},
+       {vertex(1, "A", 9), vertex(2, "B", 0), vertex(3, "A", 9), vertex(2, "B", 0)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    test::write_file(job, job_points);
+    test::write_file(home.path() / "job.SEN", c.sen);
+    auto r = test::run_session(c.script + save_as(home), home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(records(test::read_file(home.path() / "out.SEN"), '\''), c.vertices)
+        << test::utf8(r.transcript);
+  }
+}
+
+// A (0, 0), B (100, 0), a second A at (0, 100) with a line from it to B. The second A
+// renamed C by the correction (5, 1, 6, item 2): the line stays on it, now C at
+// (0, 100), and is read back there.
+TEST(PointLinksSession, ARenamedPointKeepsItsLine) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  test::write_file(job,
+                   point_line("A", 0, 0) + point_line("B", 100, 0) + point_line("A", 0, 100) + "\x1a\r\n");
+  test::write_file(home.path() / "job.SEN", vertex(3, "A", 9) + "\r\n" + vertex(2, "B", 0) + "\r\n\x03\r\n");
+  auto r = test::run_session(std::vector<std::string>{"answer 5", "answer 1", "answer 6", "answer 2",
+                                                      "answer 3", "answer C", "answer Q"} +
+                                 save_from_menu(home),
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const test::SavedPoints pts = test::saved_points(test::read_file(home.path() / "out.PRN"));
+  ASSERT_EQ(pts.count("C"), 1u);
+  EXPECT_DOUBLE_EQ(pts.at("C").y, 100);
+  EXPECT_EQ(records(test::read_file(home.path() / "out.SEN"), '\''),
+            (std::vector<std::string>{vertex(3, "C", 9), vertex(2, "B", 0)}));
+}
+
+// The route records of a saved line file: each slot's value (columns 2-17) and its label.
+struct RouteRecord {
+  double value;
+  std::string label;
+};
+std::vector<RouteRecord> route_records(const std::string& sen) {
+  std::vector<RouteRecord> out;
+  for (const std::string& r : records(sen, '/')) {
+    std::string label = r.size() > 17 ? r.substr(17) : "";
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    out.push_back({std::stod(r.substr(1, 16)), label});
+  }
+  return out;
+}
+
+// The series route (3, 6): the start BP, one IP with R 20, the end EP; computed, so that
+// the route records carry the names ("$ " + the name in ten bytes), the job then saved.
+std::vector<std::string> typed_route(const std::string& ip) {
+  return {"answer 3",     "answer 6",  "answer 1", "answer",   "answer BP", "answer",
+          "answer " + ip, "answer 20", "answer 0", "answer 0", "answer",    "answer EP",
+          "answer 9999",  "answer 3",  "answer",   "answer",   "answer"};
+}
+
+// BP (0, 0), EP (100, 100) and the IP (100, 0), numbered 1, 2, 3, the route computed and
+// saved; the saved point file then renumbered by hand (the IP before EP: IP 2, EP 3) and
+// read again with its line file, and saved. The IP's record (slot 6) must hold 2 and the
+// end's (slot 10) 3, whatever the length of the IP's name: 9 and 10 characters fill the
+// label's name, 12 are cut there.
+TEST(PointLinksSession, TheRoutesPointsFollowARenumberingThroughARead) {
+  for (const std::string ip : {"IP1", "IPPOINT01", "IPPOINT012", "IPPOINT01234"}) {
+    SCOPED_TRACE(ip);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    test::write_file(
+        job, point_line("BP", 0, 0) + point_line("EP", 100, 100) + point_line(ip, 100, 0) + "\x1a\r\n");
+    auto r = test::run_session(typed_route(ip) + save_as(home), home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    std::vector<RouteRecord> route = route_records(test::read_file(home.path() / "out.SEN"));
+    ASSERT_GE(route.size(), 11u) << test::utf8(test::read_file(home.path() / "out.SEN"));
+    ASSERT_EQ(route[6].value, 3);
+    ASSERT_EQ(route[10].value, 2);
+    // Lines 2 and 3 of the saved points swapped.
+    std::istringstream in(test::read_file(home.path() / "out.PRN"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+    std::swap(lines[1], lines[2]);
+    std::string renumbered;
+    for (const std::string& line : lines) renumbered += line;
+    test::TempDir again;
+    const fs::path job2 = again.path() / "job.PRN";
+    test::write_file(job2, renumbered);
+    fs::copy_file(home.path() / "out.SEN", again.path() / "job.SEN");
+    auto r2 = test::run_session(save_as(again), again, again.path(), {job2.string()});
+    ASSERT_EQ(r2.status, 0) << r2.stderr_text << test::utf8(r2.transcript);
+    route = route_records(test::read_file(again.path() / "out.SEN"));
+    ASSERT_GE(route.size(), 11u);
+    EXPECT_EQ(route[5].value, 1);
+    EXPECT_EQ(route[6].value, 2);
+    EXPECT_EQ(route[10].value, 3);
+    EXPECT_EQ(r2.transcript.find(test::sjis("路線の点")), std::string::npos) << test::utf8(r2.transcript);
+  }
+}
+
+// BP (0, 0), X (50, 50), the IP (100, 0) and EP (100, 100), numbered 1 to 4, the route
+// typed BP - IP - EP; X deleted (5, 6): the IP moves down to 2 and EP to 3, and the
+// route's records with them (slots 5, 6 and 10: 1, 2, 3). Deleting the IP itself leaves
+// its record without a point (0), which the computation refuses, rather than on EP.
+TEST(PointLinksSession, TheRoutesPointsFollowADeletion) {
+  struct Case {
+    const char* deleted;
+    double start, ip, end;
+  } cases[] = {{"2", 1, 2, 3}, {"3", 1, 0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deleted);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    test::write_file(job, point_line("BP", 0, 0) + point_line("X", 50, 50) + point_line("IP", 100, 0) +
+                              point_line("EP", 100, 100) + "\x1a\r\n");
+    std::vector<std::string> script = {
+        "answer 3",    "answer 6",  "answer 1", "answer",   "answer BP", "answer",
+        "answer IP",   "answer 20", "answer 0", "answer 0", "answer",    "answer EP",
+        "answer 9999", "answer",    "answer",   "answer 5", "answer 6",  std::string("answer ") + c.deleted,
+        "answer"};
+    auto r = test::run_session(script + save_from_menu(home), home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const std::vector<RouteRecord> route = route_records(test::read_file(home.path() / "out.SEN"));
+    ASSERT_GE(route.size(), 11u) << test::utf8(r.transcript);
+    EXPECT_EQ(route[5].value, c.start);
+    EXPECT_EQ(route[6].value, c.ip);
+    EXPECT_EQ(route[10].value, c.end);
+  }
+}
+
+// BP (0, 0), P1 (100, 0), P2 (100, 100), EP (200, 100): the route BP - P1 - P2 - EP typed and
+// computed, then the record of IP 1 taken out ("K") at the route input, and the job saved
+// and read again. The records after it move up with their names: slot 6 holds P2 (3) and
+// slot 10 EP (4), the end, before and after the read; P1 does not come back.
+TEST(PointLinksSession, ARouteRecordTakenOutLeavesTheOthersOnTheirPoints) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  test::write_file(job, point_line("BP", 0, 0) + point_line("P1", 100, 0) + point_line("P2", 100, 100) +
+                            point_line("EP", 200, 100) + "\x1a\r\n");
+  const std::vector<std::string> script = {
+      "answer 3", "answer 6", "answer 1", "answer", "answer BP", "answer", "answer P1", "answer 0",
+      "answer 0", "answer 0", "answer", "answer P2", "answer 0", "answer 0", "answer 0", "answer",
+      "answer EP", "answer 9999", "answer 3", "answer", "answer", "answer",
+      // The route input again: IP 1's record taken out.
+      "answer 3", "answer 6", "answer 1", "answer", "answer", "answer K", "answer Q", "answer", "answer"};
+  auto r = test::run_session(script + save_as(home), home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  auto expect_route = [](const std::vector<RouteRecord>& route) {
+    ASSERT_GE(route.size(), 12u);
+    EXPECT_EQ(route[5].value, 1);
+    EXPECT_EQ(route[6].value, 3);
+    EXPECT_EQ(route[10].value, 4);
+    EXPECT_EQ(route[11].value, 9999);
+  };
+  expect_route(route_records(test::read_file(home.path() / "out.SEN")));
+  test::TempDir again;
+  const fs::path job2 = again.path() / "job.PRN";
+  fs::copy_file(home.path() / "out.PRN", job2);
+  fs::copy_file(home.path() / "out.SEN", again.path() / "job.SEN");
+  auto r2 = test::run_session(save_as(again), again, again.path(), {job2.string()});
+  ASSERT_EQ(r2.status, 0) << r2.stderr_text << test::utf8(r2.transcript);
+  expect_route(route_records(test::read_file(again.path() / "out.SEN")));
+}
+
+// The areas shown ("S=") in a transcript, in order.
+std::vector<double> areas_shown(const std::string& transcript) {
+  std::vector<double> out;
+  for (std::size_t at = transcript.find("S="); at != std::string::npos; at = transcript.find("S=", at + 2))
+    out.push_back(std::stod(transcript.substr(at + 2, 20)));
+  return out;
+}
+
+// A (0, 0), B (30, 0), C (30, 20) and a second A at (100, 100), numbered 1 to 4. A parcel
+// of the second A, B and C, recorded by number: the sheet shows its area, twice of which
+// is |100 (0 - 20) + 30 (20 - 100) + 30 (100 - 0)| = 1400, so 700 m². Written into a SIMA
+// file with its points, its record keeps that A, point 4, not the first of the name.
+TEST(PointLinksSession, AParcelWrittenToASimaFileKeepsItsOwnPoint) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  test::write_file(job, point_line("A", 0, 0) + point_line("B", 30, 0) + point_line("C", 30, 20) +
+                            point_line("A", 100, 100) + "\x1a\r\n");
+  auto r = test::run_session({"answer 6", "answer 4", "answer 2", "answer @12-1", "answer", "answer 4",
+                              "answer 2", "answer 3", "answer", "answer Q", "answer 0", "answer", "answer 5",
+                              "answer 5", "answer 1", "dialog " + (home.path() / "out.SIM").string()},
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_EQ(areas_shown(r.transcript), (std::vector<double>{700})) << test::utf8(r.transcript);
+  EXPECT_EQ(records(test::read_file(home.path() / "out.SIM"), 'B'),
+            (std::vector<std::string>{"B01, 4 ,A,", "B01, 2 ,B,", "B01, 3 ,C,"}));
+}
+
+// A SIMA file appended to a job of three points A, B, C brings three more of the same
+// names, A (200, 200), B (240, 200), C (240, 230), and a parcel P9 of its own points 1, 2,
+// 3: they are now the job's points 4, 5, 6, and the parcel is recorded with those numbers
+// and computed on them: 40 x 30 / 2 = 600 m², not the job's own triangle (300 m²).
+TEST(PointLinksSession, AParcelAppendedFromASimaFileIsOnTheAppendedPoints) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  test::write_file(job,
+                   point_line("A", 0, 0) + point_line("B", 30, 0) + point_line("C", 30, 20) + "\x1a\r\n");
+  test::write_file(home.path() / "app.SIM",
+                   "G00,1,app,\r\nA00,\r\nA01, 1 ,A,200.0000 ,200.0000 ,0.0000 ,\r\n"
+                   "A01, 2 ,B,240.0000 ,200.0000 ,0.0000 ,\r\nA01, 3 ,C,240.0000 ,230.0000 ,0.0000 ,\r\n"
+                   "A99,\r\nD00, 1 ,P9,1,\r\nB01, 1 ,A,\r\nB01, 2 ,B,\r\nB01, 3 ,C,\r\nD99,\r\n");
+  auto r =
+      test::run_session({"answer 5", "answer 5", "answer 4", "dialog " + (home.path() / "app.SIM").string(),
+                         "answer 6", "answer 4", "answer 2", "answer @P9", "answer Q"},
+                        home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_EQ(areas_shown(r.transcript), (std::vector<double>{600})) << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(home.path() / "work" / "K.D"),
+            "D00, 1 ,P9,1,\r\nB01, 4 ,A,\r\nB01, 5 ,B,\r\nB01, 6 ,C,\r\nD99,\r\n");
+}
+
+}  // namespace
+}  // namespace kal
