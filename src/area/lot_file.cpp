@@ -30,6 +30,7 @@ namespace {
 std::vector<LotBlock> parse_blocks(std::string_view bytes, double capacity, ReadReport* report) {
   std::vector<LotBlock> blocks;
   TextCursor in(bytes);
+  in.commas_only();
   bool open = false;
   auto number_of = [](const Sjis& t) { return value_or_zero(t); };
   auto no_point = [capacity](double n) {

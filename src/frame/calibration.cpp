@@ -62,6 +62,8 @@ bool store_mouse_factor(Kalvori& k) {
   f.recreate_whole(def, 4);
   f.print(4, out);
   f.close({4});
+  // The calibration is in force: a later settings save writes it again.
+  k.settings.MOX = k.work.mouse_y_factor;
   return true;
 }
 

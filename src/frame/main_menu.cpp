@@ -19,6 +19,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/coordinate_menu.h"
+#include "points/point_file.h"
 #include "points/point_pick.h"
 #include "points/point_table.h"
 #include "results/finish.h"
@@ -373,20 +374,25 @@ void refresh_navigator_picture(Kalvori& k) {
     Sjis rest = sjis_rtrim(name.substr(b));
     // A name that begins with a number beyond the range of numbers ("2E40") is named by
     // a number all the same.
-    bool number = true;
-    try {
-      number = string_to_number(rest) != 0;
-    } catch (ProgramError&) {
-    }
-    if (number) {
-      rest = " " + rest;
-    } else if (!rest.empty()) {
-      // Leading zeros are a number's: a name that is no number keeps them ("0A1" is
-      // another point than "A1"); only its blanks go.
+    auto reads_as_number = [](const Sjis& text) {
+      try {
+        return string_to_number(text) != 0;
+      } catch (ProgramError&) {
+        return true;
+      }
+    };
+    bool number = reads_as_number(rest);
+    // Leading zeros are a number's: only a name that is a number as a whole ("007") loses
+    // them; any other keeps them ("0-1", "01-2" and "0A1" are other points than "-1",
+    // "1-2" and "A1"), and only its blanks go.
+    const std::string_view spelled = sjis_trim_view(name);
+    if (!rest.empty() && !(number && number_end(spelled, 0) == spelled.size())) {
       std::size_t blanks = 0;
       while (blanks < name.size() && name[blanks] == ' ') ++blanks;
       rest = sjis_rtrim(name.substr(blanks));
+      number = reads_as_number(rest);
     }
+    if (number) rest = " " + rest;
     if (rest == name) continue;
     name = std::move(rest);
     normalised = true;

@@ -1,5 +1,7 @@
 #include "frame/settings_file.h"
 
+#include <algorithm>
+
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
@@ -68,18 +70,37 @@ void read_settings(Kalvori& k) {
   buffer.clear();
   // Read whole: a line of any length (a file edited by hand) is taken as it is.
   TextCursor in(f.take_input(4));
+  // Where each line ends in the buffer; and the buffer with the programs' paths blanked
+  // out, where the keys are looked for: a path holding a key text ("/opt/MOX=1.5/cad")
+  // sets no key.
+  std::vector<std::size_t> line_ends;
+  Sjis keys;
   while (!in.eof()) {
     Sjis line = in.line();
     // The job-name row is written but never read back: a job name holding a key text
     // must not set that key.
     if (line.rfind("仕事名 ZA$=", 0) == 0) line.clear();
+    const std::size_t start = buffer.size();
     buffer += line;
+    keys += line;
+    const std::size_t path = std::min(line.find("VZ$="), line.find("VX$="));
+    if (path != Sjis::npos) std::fill(keys.begin() + static_cast<long>(start + path + 4), keys.end(), ' ');
+    line_ends.push_back(buffer.size());
     buffer += Sjis(100, ' ');
+    keys += Sjis(100, ' ');
   }
   // A value no number can hold counts as a key not given.
-  for (const NumberKey& nk : kNumberKeys) s.*nk.value = value_or_zero(field_after(buffer, nk.key, 30));
-  s.VZ = field_after(buffer, "VZ$=", 99);
-  s.VX = field_after(buffer, "VX$=", 99);
+  for (const NumberKey& nk : kNumberKeys) s.*nk.value = value_or_zero(field_after(keys, nk.key, 30));
+  // A program's path is read to the end of its line, whatever its length.
+  auto path_after = [&](const char* key) {
+    const std::size_t at = keys.find(key);
+    if (at == Sjis::npos) return Sjis();
+    const std::size_t from = at + std::char_traits<char>::length(key);
+    const auto end = std::lower_bound(line_ends.begin(), line_ends.end(), from);
+    return sjis_trim(buffer.substr(from, end == line_ends.end() ? 0 : *end - from));
+  };
+  s.VZ = path_after("VZ$=");
+  s.VX = path_after("VX$=");
   // A rounding unit of 0 would make every rounding of its kind a division by zero, and
   // an unknown layout number leaves the windows unplaced.
   if (!is_rounding_unit(s.TN)) s.TN = 1000;
@@ -135,6 +156,15 @@ void build_settings_rows(Kalvori& k) { build_settings_rows(k, k.settings); }
 static void write_settings_file(Kalvori& k, const Sjis& path) {
   Platform& pf = k.pf;
   Files& f = pf.files;
+  // A mouse calibration the file holds stays in it when this run has none of its own.
+  Sjis kept_calibration;
+  if (f.exists(path)) {
+    TextCursor old(f.read_file(path));
+    while (!old.eof() && kept_calibration.empty()) {
+      const std::string_view line = old.line_view();
+      if (line.substr(0, 4) == "MOX=") kept_calibration.assign(line);
+    }
+  }
   f.recreate(path, 4);
   const Sjis& rows = k.work.settings_rows;
   std::size_t start = 0;
@@ -144,7 +174,11 @@ static void write_settings_file(Kalvori& k, const Sjis& path) {
     pf.fprint(4, rows.substr(start, end + 1 - start), nl);  // label, value, one blank
     start = end + 2;
   }
-  if (k.settings.MOX != 0 && k.work.old_windows_flag == 0) pf.fprint(4, "MOX=", k.work.mouse_y_factor, nl);
+  if (k.settings.MOX != 0 && k.work.old_windows_flag == 0) {
+    pf.fprint(4, "MOX=", k.work.mouse_y_factor, nl);
+  } else if (!kept_calibration.empty()) {
+    pf.fprint(4, kept_calibration, nl);
+  }
   f.close({4});
 }
 

@@ -397,7 +397,7 @@ bool read_point_line(std::string_view line, bool blanks, long n, ReadReport& rep
 
 // ---- writing ----
 
-void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields) {
+void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields, bool sending) {
   const PointTable& p = k.points;
   std::vector<Sjis> refused;
   long last = static_cast<long>(k.work.selection_last);
@@ -426,8 +426,13 @@ void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields) {
   }
   if (refused.empty()) return;
   Platform& pf = k.pf;
-  list_points_for_save(k, " 座標が数値でないか桁数が多すぎてファイルに書けない点があります", refused);
-  pf.print(" 保存しませんでした。座標を直してから保存してください [Enter] ");
+  if (sending) {
+    list_points_for_save(k, " 座標が数値でないか桁数が多すぎて送れない点があります", refused);
+    pf.print(" 何も送信しませんでした。座標を直してから送信してください [Enter] ");
+  } else {
+    list_points_for_save(k, " 座標が数値でないか桁数が多すぎてファイルに書けない点があります", refused);
+    pf.print(" 保存しませんでした。座標を直してから保存してください [Enter] ");
+  }
   prompt_text(k);
   go_to(Entry::FinishComputation);
 }
@@ -491,7 +496,7 @@ std::array<unsigned char, 256> name_bytes(NameReader reader) {
   for (int c = 0; c < 256; ++c) {
     const auto b = static_cast<unsigned char>(c);
     if (is_lead_byte(b)) t[b] = kLeadByte;
-    else if (b < 32 || b == ',' || (reader == NameReader::PointFile ? b == ' ' : b == ':')) t[b] = kCutsName;
+    else if (b < 32 || b == ',' || (reader == NameReader::PointFile && b == ' ')) t[b] = kCutsName;
     else if (reader == NameReader::Sima && b == '"') t[b] = kCutsNameFirst;
   }
   return t;
@@ -538,13 +543,13 @@ std::vector<RenamedPoint> points_to_rename(const Kalvori& k, NameReader reader) 
       for (std::size_t b = 0; b < written.size(); ++b) {
         const auto c = static_cast<unsigned char>(written[b]);
         // A lead byte takes the byte after it along only when that byte can complete it:
-        // a blank, comma, colon or control byte after a lone lead byte still cuts the
+        // a blank, comma or control byte after a lone lead byte still cuts the
         // name, since the readers look at single bytes.
         if (is_lead_byte(c) && b + 1 < written.size() && static_cast<unsigned char>(written[b + 1]) >= 0x40) {
           ++b;
           continue;
         }
-        const bool cuts = c < 32 || c == ',' || (point_file ? c == ' ' : (c == ':' || (b == 0 && c == '"')));
+        const bool cuts = c < 32 || c == ',' || (point_file ? c == ' ' : b == 0 && c == '"');
         if (cuts) {
           written[b] = '_';
           changed = true;
@@ -791,13 +796,13 @@ Sjis TextCursor::field() { return Sjis(field_view()); }
 
 namespace {
 
-// The first position from p on whose byte is a CR, an LF, a "," or a ":" (the size when
-// none): eight bytes at a time where eight remain, each of the four bytes found as a zero
-// byte once xor'ed with it (the lowest such byte is exact).
-std::size_t field_end(std::string_view text, std::size_t p) {
+// The first position from p on whose byte is a CR, an LF, a "," or (with `colon`) a ":"
+// (the size when none): eight bytes at a time where eight remain, each of the bytes found
+// as a zero byte once xor'ed with it (the lowest such byte is exact).
+std::size_t field_end(std::string_view text, std::size_t p, bool colon) {
   static constexpr auto kEnds = [] {
     std::array<bool, 256> t{};
-    for (unsigned char c : {'\r', '\n', ',', ':'}) t[c] = true;
+    for (unsigned char c : {'\r', '\n', ','}) t[c] = true;
     return t;
   }();
   constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
@@ -809,14 +814,14 @@ std::size_t field_end(std::string_view text, std::size_t p) {
   for (; p + 8 <= n; p += 8) {
     std::uint64_t w;
     std::memcpy(&w, text.data() + p, 8);
-    const std::uint64_t found =
-        zero_bytes(w, '\r') | zero_bytes(w, '\n') | zero_bytes(w, ',') | zero_bytes(w, ':');
+    std::uint64_t found = zero_bytes(w, '\r') | zero_bytes(w, '\n') | zero_bytes(w, ',');
+    if (colon) found |= zero_bytes(w, ':');
     if (found != 0) {
       if constexpr (std::endian::native == std::endian::little) return p + std::countr_zero(found) / 8;
       else break;  // the byte loop below finds it
     }
   }
-  while (p < n && !kEnds[static_cast<unsigned char>(text[p])]) ++p;
+  while (p < n && !kEnds[static_cast<unsigned char>(text[p])] && !(colon && text[p] == ':')) ++p;
   return p;
 }
 
@@ -842,7 +847,7 @@ std::string_view TextCursor::field_view() {
     return out;
   }
   // The field ends at the first CR, LF, "," or ":"; trailing blanks dropped.
-  const std::size_t end = field_end(text, pos_);
+  const std::size_t end = field_end(text, pos_, colon_ends_field_);
   std::size_t last = end;
   while (last > pos_ && text[last - 1] == ' ') --last;
   const std::string_view out = text.substr(pos_, last - pos_);

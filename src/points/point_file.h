@@ -50,8 +50,10 @@ struct CoordinateFields {
 // A value too long for its field would shift the columns of its line and read back as
 // other values. When a point of point_selection 0..selection_last has one, the points
 // are named, the save is refused (the job files being written are abandoned, so the
-// old files stay) and the program goes back to the end of the computation.
-void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields);
+// old files stay) and the program goes back to the end of the computation. A send
+// (`sending`), checked before its port is opened, is refused so in its own words:
+// nothing is sent.
+void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields, bool sending = false);
 // " " + ZA$ + file_extension + " データ読込中 ..." on its own line.
 void show_loading_message(Kalvori& k);
 // A file that is there but could not be opened for reading (error `number`, the last
@@ -145,12 +147,16 @@ class TextCursor {
   Sjis line();
   // The same as a view, valid while the cursor lives.
   std::string_view line_view();
-  // One field: leading blanks skipped, ends at an unquoted "," or ":", or at the line end
-  // (then ended_line() is true); trailing blanks dropped; "..." quoted.
+  // One field: leading blanks skipped, ends at an unquoted "," or ":" (at a "," alone
+  // after commas_only()), or at the line end (then ended_line() is true); trailing blanks
+  // dropped; "..." quoted.
   Sjis field();
   // The same as a view, valid while the cursor lives.
   std::string_view field_view();
   bool ended_line() const { return ended_line_; }
+  // Fields end at a comma and the line end only, as in the records of the SIMA layout,
+  // whose names may hold a ":".
+  void commas_only() { colon_ends_field_ = false; }
   // The line number (from 1) of the last line or field read.
   long line_number() const { return last_line_; }
   // Line numbers where a Ctrl+Z stood inside the text.
@@ -166,6 +172,7 @@ class TextCursor {
   std::size_t pos_ = 0;
   long line_ = 1, last_line_ = 1;
   bool ended_line_ = false;
+  bool colon_ends_field_ = true;
   bool ended_by_ctrl_z_ = false;
   std::vector<long> ctrl_z_lines_;
 };

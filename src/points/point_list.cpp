@@ -194,6 +194,14 @@ void read_result_point_file(Kalvori& k) {
   // The list is read from the ".DD" file of the chosen name.
   Sjis path = sjis_upper(w.file_extension) == ".DD" ? w.file_path : w.data_folder + k.settings.ZA + ".DD";
   restore_job();
+  // A list that is not there is named, as the job's readers name a missing file.
+  if (!f.exists(path)) {
+    k.pf.color(10);
+    k.pf.print(nl);
+    k.pf.print(" ファイルがありません: ", path, nl);
+    k.pf.color(7);
+    go_to(Entry::RepeatLastProgram);
+  }
   f.open(path, FileMode::Input, kListChannel);
   TextCursor in(f.take_input(kListChannel));
   f.close({kListChannel});

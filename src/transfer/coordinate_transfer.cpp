@@ -3,6 +3,7 @@
 #include "console/prompt.h"
 #include "frame/frame.h"
 #include "frame/help.h"
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/auto_names.h"
 #include "points/point_file.h"
@@ -48,6 +49,9 @@ Sjis received_d_line(const Sjis& line) {
   prompt_point_list(k);
   // Nothing chosen sends nothing: the point list would otherwise send an empty point.
   if (k.work.selection_last < 0) go_to(Entry::RepeatLastProgram);
+  // A coordinate too long for its column is refused before the port is opened: the
+  // receive reads columns, and a longer line would give it other values.
+  refuse_points_not_fitting(k, {"#######.###", "#######.###", round_coordinate}, true);
   open_com_port(k);
   k.work.short_name_mode = 1;
   write_point_file(k);

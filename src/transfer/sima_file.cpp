@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "area/lot_file.h"
 #include "console/prompt.h"
@@ -74,8 +75,8 @@ Sjis parcel_line_after(std::string_view line, double offset) {
 
 void refuse_sima_points_not_fitting(Kalvori& k, SimaRecords records) {
   if (records == SimaRecords::Line) {
-    refuse_points_not_fitting(k,
-                              {"########.####", "#######.####", [](const Kalvori&, double v) { return v; }});
+    refuse_points_not_fitting(
+        k, {"########.####", "#######.####", [](const Kalvori&, double v) { return v; }}, true);
     return;
   }
   refuse_points_not_fitting(k,
@@ -87,11 +88,10 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
   PointTable& p = k.points;
   const bool on_line = records == SimaRecords::Line;
   refuse_sima_points_not_fitting(k, records);
-  std::vector<RenamedPoint> renamed;
-  if (!on_line) {
-    renamed = points_to_rename(k, NameReader::Sima);
-    tell_renamed_points(k, renamed);
-  }
+  // Names the reader would not give back are written under other names (a send names
+  // them before it opens the port).
+  std::vector<RenamedPoint> renamed = points_to_rename(k, NameReader::Sima);
+  if (!on_line) tell_renamed_points(k, renamed);
   std::size_t next_renamed = 0;
   pf.fprint(1, "G00,1," + k.settings.ZA + ",", nl);
   pf.fprint(1, "A00,", nl);
@@ -167,6 +167,7 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
 void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unresolved) {
   Platform& pf = k.pf;
   TextCursor kd(kd_bytes);
+  kd.commas_only();
   double parcel = 1;
   bool last_empty = false;
   // A parcel block runs from a line starting "D00" to a line starting "D99". A block left
@@ -191,6 +192,11 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
       return static_cast<long>(n);
     return find_point_named(k, name);
   };
+  // The points written under another name than their own (their records precede the
+  // parcels, every point in number order).
+  std::map<long, Sjis> written_names;
+  for (const RenamedPoint& r : points_to_rename(k, NameReader::Sima))
+    written_names[k.points.point_selection.at(static_cast<double>(r.entry))] = r.written;
   auto unknown = [&](const Sjis& name) {
     unresolved.bad(kd.line_number(), sjis_trim(parcel_text) + " の点 " + name + " がありません");
   };
@@ -217,6 +223,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
     }
     // One record of the parcel, field by field.
     TextCursor rec(line);
+    rec.commas_only();
     auto next_fields = [&](std::size_t n) {
       std::vector<Sjis> out;
       while (out.size() < n && !rec.ended_line()) out.push_back(rec.field());
@@ -227,8 +234,13 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
     do {
       Sjis f = rec.field();
       if (f == "B01") {
-        std::vector<Sjis> v = next_fields(3);
-        Sjis name = sjis_trim(v[1]);
+        // The name is the rest of the record up to its closing comma: a name that holds
+        // a comma stays whole.
+        Sjis number;
+        if (!rec.ended_line()) number = rec.field();
+        Sjis name(rec.ended_line() ? std::string_view() : sjis_trim_view(rec.line_view()));
+        if (!name.empty() && name.back() == ',') name.pop_back();
+        name = sjis_trim(name);
         ++count;
         if (name == previous || name == first || name == before) {
           pf.color(7);
@@ -239,11 +251,16 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
           if (count == 1) first = name;
           before = previous;
           previous = name;
-          long pt = recorded_point(v[0], name);
+          long pt = recorded_point(number, name);
           if (pt == 0) {
             unknown(name);
           } else {
-            pf.fprint(1, "B01," + printed(static_cast<double>(pt)) + "," + name + ",", nl);
+            // Under the name its point record was written with.
+            const auto as_written = written_names.find(pt);
+            pf.fprint(1,
+                      "B01," + printed(static_cast<double>(pt)) + "," +
+                          (as_written == written_names.end() ? name : as_written->second) + ",",
+                      nl);
           }
         }
       } else if (f == "E01") {
@@ -339,6 +356,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   Work& w = k.work;
   PointTable& p = k.points;
   TextCursor in(std::move(bytes));
+  in.commas_only();
   report.take_ctrl_z(in);
   bool ended = false;  // the end record of the points was met
   long last_line = 0;

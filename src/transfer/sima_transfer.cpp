@@ -17,11 +17,12 @@ namespace {
 constexpr int kChannel = 1;
 constexpr char kCtrlZ = 26;
 
-// The record code of a field: the field without the line ends that came before it.
+// The record code of a field: the field without the line ends that came before it and
+// without blanks.
 Sjis record_code(const Sjis& field) {
   Sjis code;
   for (char c : field)
-    if (c != '\r' && c != '\n') code += c;
+    if (c != '\r' && c != '\n' && c != ' ') code += c;
   return code;
 }
 
@@ -47,8 +48,10 @@ ReadReport store_sima_points(Kalvori& k, Sjis stream, double first) {
   prompt_point_list(k);
   // Nothing chosen sends nothing, as the D send.
   if (k.work.selection_last < 0) go_to(Entry::RepeatLastProgram);
-  // A coordinate too long for its field is refused before the port is opened.
+  // A coordinate too long for its field is refused, and a name the receive would not
+  // give back as sent is named with the name it is sent under, before the port is opened.
   refuse_sima_points_not_fitting(k, SimaRecords::Line);
+  tell_renamed_points(k, points_to_rename(k, NameReader::Sima));
   open_com_port(k);
   long cut = write_sima_points(k, SimaRecords::Line);
   tell_cut_names(k, cut);
@@ -70,8 +73,10 @@ bool read_sima_field(Kalvori& k) {
     }
     const char c = w.y_text[0];
     if (c == ',') break;
-    if (c == ' ') continue;
+    // A blank belongs to its field (a name "A B" keeps it; the blanks that pad a field
+    // are taken off when the records are read); the screen shows the fields without them.
     w.read_line += c;
+    if (c == ' ') continue;
     // The stream is shown as it comes, a received line on a screen line.
     if (c == '\r') {
       pf.print(shown, nl);
@@ -97,6 +102,9 @@ bool read_sima_field(Kalvori& k) {
   // Everything received up to the end record, blanks dropped; read as SIMA records when
   // the stream has ended.
   Sjis stream;
+  // The fields of a point record still to come: a name "A99" among them is a name, not
+  // the end record, which stands as a record of its own.
+  int record_fields_left = 0;
   for (;;) {
     if (!read_sima_field(k)) {
       // The lines that came whole are kept as points; the count and the names stay as
@@ -107,7 +115,16 @@ bool read_sima_field(Kalvori& k) {
       handle_com_failure(k);
     }
     stream += w.read_line + ",";
-    if (record_code(w.read_line) == "A99") break;
+    // A field that starts a line starts a record, whatever the record before it lacked.
+    const bool starts_line = w.read_line.find_first_of("\r\n") != Sjis::npos;
+    if (record_fields_left > 0 && !starts_line) {
+      --record_fields_left;
+      continue;
+    }
+    record_fields_left = 0;
+    const Sjis code = record_code(w.read_line);
+    if (code == "A01") record_fields_left = 5;
+    if (code == "A99") break;
   }
   // After the end record: a Ctrl+Z or the end of what is waiting ends the stream. A
   // time-out there is an end too, not a failure.

@@ -234,7 +234,69 @@ TEST_F(Screen, CalibrationMeasuresTheRatioAndStoresIt) {
   std::string text = test::read_file(p->home.path() / "KALVORI.DEF");
   EXPECT_EQ(text.substr(0, 8), "ZD= 2 \r\n");
   EXPECT_EQ(text.substr(8, 5), "MOX= ");
-  EXPECT_EQ(k.settings.MOX, 0);  // the setting itself is not changed
+  // The calibration is in force from now on: a settings save writes it again.
+  EXPECT_DOUBLE_EQ(k.settings.MOX, 500.0 / 470.0);
+}
+
+// Every value the settings screen takes comes back from the file it saves: programs'
+// paths of any length the file dialog gives (with blanks, double-byte folder names, and
+// key texts inside them), and the mouse calibration.
+TEST_F(Screen, EverySettingSavedComesBackWhole) {
+  const std::string long_folder = "/home/surveyor/" + std::string(100, 'a') + "/my tools/";
+  struct Case {
+    std::string vz, vx;
+  } cases[] = {
+      {"/usr/bin/ed", "/opt/cad"},
+      // 134 bytes, and one of 300 with double-byte folders.
+      {long_folder + "editor.bin", long_folder + "cad"},
+      {"/home/測量/" + std::string(270, 'x') + "/編集", "/home/測量/図面/cad"},
+      // Paths holding the texts of other keys set none of them.
+      {"/opt/VX$=x/MOX=1.5/ZD=4/ed", "/opt/VZ$=y/COX=3/cad"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vz);
+    const fs::path file = dir.path() / "MINE.DEF";
+    fs::remove(file);
+    // Saved and loaded by the screen's items 1 and 2 (a path this long takes more than a
+    // screen row, so the items are called rather than clicked).
+    Kalvori& k = start({"dialog " + file.string()});
+    k.settings.VZ = c.vz;
+    k.settings.VX = c.vx;
+    k.settings.ZD = 3;
+    k.settings.COX = 2;
+    save_settings(k);
+    Kalvori& back = start({"dialog " + file.string()});
+    load_settings(back);
+    EXPECT_EQ(back.settings.VZ, c.vz);
+    EXPECT_EQ(back.settings.VX, c.vx);
+    EXPECT_EQ(back.settings.ZD, 3);
+    EXPECT_EQ(back.settings.COX, 2);
+    EXPECT_EQ(back.settings.MOX, 0);
+  }
+}
+
+// A calibration stored in the settings file stays there through a later settings save:
+// one made in this run, and one the file holds from another run.
+TEST_F(Screen, ASettingsSaveKeepsTheCalibration) {
+  for (const bool this_run : {true, false}) {
+    SCOPED_TRACE(this_run);
+    Kalvori& k = start({kSave, "dialog " + (dir.path() / "KALVORI.DEF").string(), "msgbox ok", kLeave});
+    k.work.work_folder = dir.str();
+    const fs::path def = dir.path() / "KALVORI.DEF";
+    test::write_file(def, "ZD= 2 \r\n");
+    if (this_run) {
+      k.work.mouse_y_factor = 1.0625;
+      ASSERT_TRUE(store_mouse_factor(k));
+    } else {
+      test::write_file(def, "ZD= 2 \r\nMOX= 1.0625 \r\n");
+    }
+    settings_screen(k);
+    const std::string text = test::read_file(def);
+    EXPECT_NE(text.find("\r\nMOX= 1.0625 \r\n"), std::string::npos) << test::utf8(text);
+    Kalvori& back = start({kLoad, "dialog " + def.string(), kLeave});
+    settings_screen(back);
+    EXPECT_EQ(back.settings.MOX, 1.0625);
+  }
 }
 
 TEST_F(Screen, OutsideProgramsGetTheFileNameWhole) {

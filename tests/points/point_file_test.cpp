@@ -659,6 +659,23 @@ TEST_F(Menu, ChoosingThePointsByASavedListWritesTheChosenFile) {
   EXPECT_EQ(p.k.settings.ZA, "out");
 }
 
+// A list asked for by another name whose ".DD" is not there is named with its file, as a
+// missing job file is; nothing is saved and the old file stays.
+TEST_F(Menu, AMissingPointListIsNamed) {
+  std::string out = path("out.PRN"), other = path("other.PRN");
+  test::write_file(out, "OLD 1 2 3\r\n\x1a\r\n");
+  test::write_file(other, "X 1 2 3\r\n\x1a\r\n");
+  JobProgram p({"answer 2", "dialog " + out, "answer F", "dialog " + other, "answer"});
+  test::fixture_points(p);
+  EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::RepeatLastProgram);
+  p.pf.files.close_all();
+  const std::string screen = test::sjis(p.backend.transcript());
+  EXPECT_NE(screen.find(" ファイルがありません: " + path("other.DD")), std::string::npos)
+      << test::utf8(screen);
+  EXPECT_EQ(screen.find("エラー"), std::string::npos) << test::utf8(screen);
+  EXPECT_EQ(test::read_file(out), "OLD 1 2 3\r\n\x1a\r\n");
+}
+
 TEST_F(Menu, ValuesThatDoNotFitTheirFieldsAreRefusedAndEveryOtherReadsBackAsSaved) {
   struct Case {
     double x, y, z;

@@ -64,6 +64,27 @@ TEST(PointCount, PointsReadUnderTheirOwnNumberAtXZeroStayCounted) {
   EXPECT_EQ(p.k.points.point_count, 1);
 }
 
+// The normal form of the names read: only a name that is a number as a whole loses its
+// leading zeros; any name whose value (its leading number) is not 0 takes one leading
+// blank; blanks around a name go.
+TEST(PointNames, OnlyANameThatIsANumberLosesItsLeadingZeros) {
+  const struct {
+    const char* read;
+    const char* kept;
+  } cases[] = {
+      {"0012", " 12"}, {"007", " 7"},   {" 0.50", " .50"}, {"-1", " -1"},   {"0", ""},
+      {"000", ""},     {"0-1", "0-1"},  {"01-2", " 01-2"}, {"1-2", " 1-2"}, {"012A", " 012A"},
+      {"0A1", "0A1"},  {"12A", " 12A"}, {" 00B ", "00B"},  {"A12", "A12"},  {"0.0", "0.0"},
+  };
+  JobProgram p({"answer"});
+  for (long i = 1; i <= static_cast<long>(std::size(cases)); ++i)
+    p.k.points.point_names[i] = cases[i - 1].read;
+  p.k.points.point_count = static_cast<double>(std::size(cases));
+  p.run([&] { after_point_file_read(p.k); });
+  for (long i = 1; i <= static_cast<long>(std::size(cases)); ++i)
+    EXPECT_EQ(p.k.points.point_names[i], cases[i - 1].kept) << cases[i - 1].read;
+}
+
 // A name that reads as a number beyond the range of numbers loads like any other name.
 TEST(PointCount, ANameBeyondTheRangeOfNumbersLoads) {
   // Also as the last point, whose name the automatic names go on from.

@@ -131,9 +131,9 @@ TEST_F(CoordinateSession, JobJustLoadedWithNumberedPointsEndsWithoutTheSaveQuest
 }
 
 // A job read in keeps its names: leading zeros go only from names that are numbers (007
-// is point name 7, 012A the numbered name 12A), never from a name that is no number, so
-// 0A1 stays another point than A1 and 00B stays 00B. Saved under another name, the file
-// holds the names so.
+// is point name 7), never from a name that is no number, so 0A1 stays another point than
+// A1, 012A another than 12A, and 00B stays 00B. Saved under another name, the file holds
+// the names so.
 TEST_F(CoordinateSession, NamesThatAreNoNumbersKeepTheirLeadingZeros) {
   test::write_file(prn(),
                    "A1                    100.0000      200.0000        0.0000 \r\n"
@@ -149,7 +149,7 @@ TEST_F(CoordinateSession, NamesThatAreNoNumbersKeepTheirLeadingZeros) {
             "A1                    100.0000      200.0000        0.0000 \r\n"
             "0A1                   110.0000      210.0000        0.0000 \r\n"
             "7                     120.0000      220.0000        0.0000 \r\n"
-            "12A                   130.0000      230.0000        0.0000 \r\n"
+            "012A                  130.0000      230.0000        0.0000 \r\n"
             "00B                   140.0000      240.0000        0.0000 \r\n"
             "\x1a\r\n")
       << r.transcript;

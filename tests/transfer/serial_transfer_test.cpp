@@ -65,8 +65,8 @@ TEST_F(SerialTransfer, SimaSendWritesTheLineRecordsAndLogsTheCutNames) {
 }
 
 TEST_F(SerialTransfer, SimaReceiveStoresTheRecordsFromTheStartNumber) {
-  // Blanks are dropped wherever they stand; an exponent is read as a number; the Ctrl+Z
-  // after the end record ends the receive.
+  // Blanks around a field are dropped, a blank inside a name is kept; an exponent is
+  // read as a number; the Ctrl+Z after the end record ends the receive.
   Kalvori& k = begin({"answer 3", "answer 2", "answer 3", "answer", "answer"});
   set_point(1, "OLD", 9, 9, 9);
   device_sends(
@@ -76,7 +76,7 @@ TEST_F(SerialTransfer, SimaReceiveStoresTheRecordsFromTheStartNumber) {
   EXPECT_EQ(sim.fault(), "");
   const PointTable& t = k.points;
   EXPECT_EQ(t.point_count, 4);
-  EXPECT_EQ(t.point_names.at(3), "P1");
+  EXPECT_EQ(t.point_names.at(3), "P 1");
   EXPECT_DOUBLE_EQ(t.point_x.at(3), 100.5);
   EXPECT_DOUBLE_EQ(t.point_y.at(3), -20);
   EXPECT_DOUBLE_EQ(t.point_z.at(3), 150);
@@ -171,6 +171,99 @@ TEST_F(SerialTransfer, OwnSimaSendReceivedGivesThePointsBack) {
   EXPECT_DOUBLE_EQ(t.point_x.at(6), 0.0001);
   EXPECT_DOUBLE_EQ(t.point_y.at(6), 0);
   EXPECT_DOUBLE_EQ(t.point_z.at(6), -7.5);
+}
+
+// The end record stands as a record of its own: a point named A99 is a point, and the
+// points after it are received too.
+TEST_F(SerialTransfer, SimaReceiveTakesAPointNamedA99AsAPoint) {
+  Kalvori& k = begin({"answer 3", "answer 2", "answer", "answer", "answer"});
+  device_sends(
+      "G00,1,JOB,\r\nA00,\r\n"
+      "A01,    1 ,A99     ,     -50.0000 ,       5.0000 ,      1.5000 ,\r\n"
+      "A01,    2 ,P2      ,       1.0000 ,       2.0000 ,      3.0000 ,\r\n"
+      "A99,\r\n\x1a");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  const PointTable& t = k.points;
+  ASSERT_EQ(t.point_count, 2);
+  EXPECT_EQ(t.point_names.at(1), "A99");
+  EXPECT_EQ(t.point_x.at(1), -50);
+  EXPECT_EQ(t.point_y.at(1), 5);
+  EXPECT_EQ(t.point_z.at(1), 1.5);
+  EXPECT_EQ(t.point_names.at(2), "P2");
+  EXPECT_EQ(t.point_z.at(2), 3);
+  EXPECT_FALSE(shown("読めない所")) << transcript();
+}
+
+// What the SIMA send sends, the SIMA receive gives back: every name a surveyor types as
+// it was (a name the receive would split is sent under the name the screen shows, a name
+// longer than the 8 bytes of the record is cut and logged, a name that is a number loses
+// its zeros and takes its leading blank), and the values to the record's 4 decimals,
+// from zero to the widest that fit.
+TEST_F(SerialTransfer, OwnSimaSendReceivedGivesEveryTypedPointBack) {
+  struct Typed {
+    std::string name;
+    double x, y, z;
+    std::string back;
+  } typed[] = {
+      {"P:1", 100.25, 200.5, 1.5, "P:1"},
+      {"P,1", 101.25, 10, 0, "P_1"},
+      {"A B", -3.5, 4.75, -0.25, "A B"},
+      {"A99", -50, 5, 1.5, "A99"},
+      {"NULL", 0, 0, 0, "NULL"},
+      {"境界杭境界杭境界杭境界", 99999999.9999, -9999999.9999, -999999.9999, "境界杭境"},
+      {"0-1", 1, 2, 3, "0-1"},
+      {"01-2", 4, 5, 6, " 01-2"},
+      {"007", 10, 11, 12, " 7"},
+      {"A01", 0.0001, -0.0001, 0.0001, "A01"},
+  };
+  const int n = sizeof typed / sizeof typed[0];
+  begin({"answer 3", "answer 1", "answer 1-", "answer " + std::to_string(n), "answer", "answer", "answer",
+         "answer", "answer", "answer"});
+  for (int i = 0; i < n; ++i) set_point(i + 1, typed[i].name, typed[i].x, typed[i].y, typed[i].z);
+  sim.run({Sim::expect("A99,\r\n")});
+  run_program_8();
+  const std::string sent = sim.received();
+  ASSERT_EQ(sim.fault(), "");
+  EXPECT_TRUE(shown(" P,1 → P_1")) << transcript();
+  EXPECT_TRUE(shown("削った測点が  1  点あります"));
+
+  Kalvori& k = begin({"answer 3", "answer 2", "answer 1", "answer", "answer"});
+  device_sends(sent);
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  const PointTable& t = k.points;
+  ASSERT_EQ(t.point_count, n) << transcript();
+  for (int i = 0; i < n; ++i) {
+    SCOPED_TRACE(typed[i].name);
+    EXPECT_EQ(t.point_names.at(i + 1), typed[i].back);
+    EXPECT_EQ(t.point_x.at(i + 1), typed[i].x);
+    EXPECT_EQ(t.point_y.at(i + 1), typed[i].y);
+    EXPECT_EQ(t.point_z.at(i + 1), typed[i].z);
+  }
+  EXPECT_FALSE(shown("読めない所")) << transcript();
+}
+
+// A point whose coordinate is too long for its field is not sent: the send says so in
+// its own words before the port is opened (no speed question), and nothing goes down the
+// line.
+TEST_F(SerialTransfer, ASendOfAValueTooLongForItsFieldSaysNothingWasSent) {
+  const std::vector<std::string> scripts[] = {
+      {"answer 2", "answer 1", "answer 1-", "answer 2", "answer", "answer"},  // D
+      {"answer 3", "answer 1", "answer 1-", "answer 2", "answer", "answer"},  // SIMA
+  };
+  for (const auto& script : scripts) {
+    SCOPED_TRACE(script[0]);
+    begin(script);
+    set_point(1, "K1", 1, 2, 3);
+    // 8 whole digits: the D field holds 7, the SIMA field 8 (with its sign 7).
+    set_point(2, "FAR", -12345678, 2, 3);
+    EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+    EXPECT_EQ(sim.received(), "");
+    EXPECT_TRUE(shown("送れない点があります")) << transcript();
+    EXPECT_TRUE(shown(" FAR X=-12345678"));
+    EXPECT_TRUE(shown("何も送信しませんでした"));
+    EXPECT_FALSE(shown("保存しませんでした"));
+    EXPECT_FALSE(shown("OK=[Y,N]"));
+  }
 }
 
 // ---- failed lines in every receive ----
@@ -367,8 +460,8 @@ TEST_F(SerialTransfer, ReceivesNameAValueTheProgramCannotHoldAndGoOn) {
 
 // A coordinate with a unit or a remark after it ("12.5 m", "100.5m", "5.000 13AB") is
 // its leading number, as a typed answer is read: nothing is reported and the receive asks
-// for nothing more, so the answer after it is the next prompt's. The SIMA receive drops
-// every blank first, so its third value reads "5.00013AB".
+// for nothing more, so the answer after it is the next prompt's. The SIMA receive keeps
+// the blanks inside a field as the others do, so its third value reads 5 too.
 TEST_F(SerialTransfer, ReceivesTakeTheLeadingNumberOfAColumnWithoutAWait) {
   struct Case {
     const char* what;
@@ -380,7 +473,7 @@ TEST_F(SerialTransfer, ReceivesTakeTheLeadingNumberOfAColumnWithoutAWait) {
       {"SIMA",
        {"answer 3", "answer 2", "answer", "answer", "answer", "answer 99"},
        "A00,\r\nA01,1,P1,12.5 m,100.5m,5.000 13AB,\r\nA99,\x1a",
-       5.00013},
+       5},
       {"SD",
        {"answer 6", "answer 3", "answer", "answer", "answer", "answer 99"},
        "E30SO,P1,12.5 m,100.5m,5.000 13AB,CODE,\r\n\x03\r\n",

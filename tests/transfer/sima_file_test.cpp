@@ -192,6 +192,14 @@ TEST(Sima, ForeignAndDamagedFiles) {
        {2, 0},
        "",
        " 2行目"},
+      {"a name with a colon from another program: the fields are split at commas only",
+       "A01,    1 ,P:1             ,     100.000000 ,     200.000000 ,      1.0000 ,\r\n"
+       "A01,2,:,4,5,6,\r\nA99,\r\n",
+       {"P:1", ":"},
+       {100, 4},
+       {200, 5},
+       "",
+       ""},
       {"a missing field", "A01,1,P1,1,2\r\nA01,2,P2,4,5,6,\r\n", {"P1", "P2"}, {1, 4}, {2, 5}, "", " 1行目"},
       {"no name at all", "A01\r\nA01,2,P2,4,5,6,\r\n", {"P2"}, {4}, {5}, "", " 1行目"},
       {"a bad number", "A01,1,P1,1x,2,3,\r\n", {"P1"}, {1}, {2}, "", " 1行目"},
@@ -295,20 +303,21 @@ TEST(Sima, ARefusedSaveLeavesTheSimaAndLineFilesAsTheyWere) {
   EXPECT_NE(test::sjis(p.backend.transcript()).find(" BIG "), std::string::npos);
 }
 
-// A SIMA name is a field: blanks inside it read back, a comma or colon would end it
+// A SIMA name is a field: blanks and colons inside it read back, a comma would end it
 // (also just after a lead byte, which it cannot complete); a name of zeros only or of
 // none loads nameless, and is saved under its number as in a point file.
 TEST(Sima, NamesThatWouldNotReadBackAreSavedUnderNamesThatDo) {
   const std::vector<std::string> names = {"NO 5",    "0",       "",   "A,B",     "K:1",
                                           "A\x82 B", "A\x82,B", "00", "\x81\x40"};
-  const std::vector<std::string> written = {"NO 5", "2", "3", "A_B", "K_1", "A\x82 B", "A\x82_B", "8", "9"};
+  const std::vector<std::string> written = {"NO 5", "2", "3", "A_B", "K:1", "A\x82 B", "A\x82_B", "8", "9"};
   test::TempDir dir;
   const std::string sim = dir.str() + "names.SIM";
   JobProgram p({"answer 1.1", "dialog " + sim, "answer"});
   test::set_named_points(p, names);
   EXPECT_EQ(p.run([&] { sima_file_menu(p.k); }), Entry::Program);
   const std::string screen = test::sjis(p.backend.transcript());
-  EXPECT_NE(screen.find(std::string("K:1 → K_1")), std::string::npos);
+  EXPECT_NE(screen.find(std::string("A,B → A_B")), std::string::npos);
+  EXPECT_EQ(screen.find(std::string("K:1 →")), std::string::npos);
   EXPECT_NE(screen.find(std::string(" 0 → 2")), std::string::npos) << test::utf8(screen);
   EXPECT_NE(screen.find(std::string("(名前なし) → 3")), std::string::npos) << test::utf8(screen);
   JobProgram q;

@@ -1,0 +1,143 @@
+// What the job's files hold comes back as it went: a job of names and values a surveyor
+// can type (a colon, a comma, a blank, record codes, a word a database would take for no
+// value, a 20-byte double-byte name, leading zeros, zero and the widest values that fit)
+// saved as a point file and as a SIMA file with its parcels, each with its line file,
+// then read in place and put in the table's normal form as after any read.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "area/lot_file.h"
+#include "frame/frame.h"
+#include "points/job_fixture.h"
+#include "points/point_file_menu.h"
+#include "transfer/sima_file.h"
+
+namespace kal {
+namespace {
+
+using test::JobProgram;
+
+struct TypedPoint {
+  std::string name;
+  double x, y, z;
+  // The name after the round trip in each file kind: the typed name, or the one the
+  // save told the user it writes instead; a name that reads as a number other than 0
+  // takes one leading blank, and a name that is a number loses its leading zeros.
+  std::string in_point_file, in_sima;
+};
+
+const TypedPoint kTyped[] = {
+    {"P:1", 100.25, 200.5, 1.5, "P:1", "P:1"},
+    {"P,1", 101.25, 10, 0, "P_1", "P_1"},
+    {"A B", -3.5, 4.75, -0.25, "A_B", "A B"},
+    {"A99", -50, 5, 1.5, "A99", "A99"},
+    {"NULL", 0, 0, 0, "NULL", "NULL"},
+    {"境界杭境界杭境界杭境界", 99999999.9999, -9999999.9999, -999999.9999, "境界杭境界杭境界杭境界",
+     "境界杭境界杭境界杭境界"},
+    {"0-1", 1, 2, 3, "0-1", "0-1"},
+    {"01-2", 4, 5, 6, " 01-2", " 01-2"},
+    {"1-2", 7, 8, 9, " 1-2", " 1-2"},
+    {"007", 10, 11, 12, " 7", " 7"},
+    {"0A1", 0.0001, -0.0001, 0.0001, "0A1", "0A1"},
+};
+constexpr long kCount = sizeof kTyped / sizeof kTyped[0];
+
+// The job typed: every point joined to the next on layer 3; the point NULL has the code
+// text "NULL" too, which marks no point for deletion.
+void type_job(JobProgram& p) {
+  for (long i = 1; i <= kCount; ++i) {
+    const TypedPoint& t = kTyped[i - 1];
+    p.set_point(i, t.name, t.x, t.y, t.z, t.name == "NULL" ? "NULL" : "");
+    p.add_vertex(i, t.name, i == 1 ? 9 : 1, 3);
+  }
+  p.k.points.point_count = kCount;
+}
+
+// A parcel recorded on the typed points as the parcel prompt records it.
+std::string parcel_of_typed_points() {
+  std::string kd = "D00, 1 ,区画:1,宅地,\r\n";
+  for (long i : {1, 2, 4, 5, 6, 8, 11})
+    kd += "B01, " + std::to_string(i) + " ," + kTyped[i - 1].name + ",\r\n";
+  return kd + "D99,\r\n";
+}
+
+struct FileKind {
+  const char* what;
+  std::vector<std::string> save;  // the file menu's answers that save the job
+  std::string file;
+  std::function<void(Kalvori&)> menu;
+  std::string TypedPoint::*comes_back;
+};
+
+TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
+  const FileKind kinds[] = {
+      {"point file",
+       {"answer 1"},
+       "job.PRN",
+       [](Kalvori& k) { prn_file_menu(k); },
+       &TypedPoint::in_point_file},
+      {"SIMA file with parcels",
+       {"answer 1"},
+       "job.SIM",
+       [](Kalvori& k) { sima_file_menu(k); },
+       &TypedPoint::in_sima},
+  };
+  for (const FileKind& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    test::TempDir dir;
+    const std::string file = dir.str() + kind.file;
+    {
+      std::vector<std::string> script = kind.save;
+      script.insert(script.end(), {"dialog " + file, "answer"});
+      JobProgram p(script);
+      type_job(p);
+      test::write_file(p.k.work.work_folder + "K.D", parcel_of_typed_points());
+      p.run([&] { kind.menu(p.k); });
+      // Each renamed point is named on the screen with the name it is saved under.
+      const std::string screen = test::sjis(p.backend.transcript());
+      for (const TypedPoint& t : kTyped) {
+        const std::string& back = t.*kind.comes_back;
+        if (back != t.name && back.front() != ' ') {
+          EXPECT_NE(screen.find(" " + t.name + " → " + back), std::string::npos) << t.name;
+        }
+      }
+    }
+    JobProgram q({"answer 3", "dialog " + file});
+    ASSERT_EQ(q.run([&] { kind.menu(q.k); }), Entry::AfterPointFileRead)
+        << test::utf8(q.backend.transcript());
+    q.run([&] { after_point_file_read(q.k); });
+    const PointTable& t = q.k.points;
+    ASSERT_EQ(t.point_count, kCount);
+    EXPECT_EQ(test::utf8(q.backend.transcript()).find("読めない所"), std::string::npos);
+    for (long i = 1; i <= kCount; ++i) {
+      const TypedPoint& typed = kTyped[i - 1];
+      SCOPED_TRACE(typed.name);
+      EXPECT_EQ(t.point_names[i], typed.*kind.comes_back);
+      // A value of up to seven digits is read in single precision, as any number text of
+      // its length: it comes back within a millionth of its last decimal, and is written
+      // again as the same text.
+      for (const auto& [got, want] : {std::pair{t.point_x[i], typed.x}, std::pair{t.point_y[i], typed.y},
+                                      std::pair{t.point_z[i], typed.z}})
+        EXPECT_NEAR(got, want, 1e-10) << want;
+      EXPECT_EQ(t.point_codes[i], typed.name == "NULL" ? "NULL" : "");
+      // The line file's records come back on the same points.
+      EXPECT_EQ(q.k.lines.line_vertex_point[i], i);
+      EXPECT_EQ(q.k.lines.line_vertex_layer[i], 3);
+    }
+    EXPECT_EQ(q.k.lines.line_vertex_count, kCount);
+    if (kind.comes_back != &TypedPoint::in_sima) continue;
+    // The parcel comes back with every boundary point, under the names its points come
+    // back with.
+    const std::vector<LotBlock> lots = parse_lot_blocks(test::read_file(q.k.work.work_folder + "K.D"));
+    ASSERT_EQ(lots.size(), 1u);
+    EXPECT_EQ(lots[0].name, "区画:1");
+    std::vector<std::string> boundary;
+    for (const auto& b : lots[0].boundary) boundary.push_back(b.name + "@" + std::to_string(long(b.number)));
+    EXPECT_EQ(boundary, (std::vector<std::string>{"P:1@1", "P_1@2", "A99@4", "NULL@5",
+                                                  "境界杭境界杭境界杭境界@6", "01-2@8", "0A1@11"}));
+  }
+}
+
+}  // namespace
+}  // namespace kal
