@@ -6,6 +6,7 @@
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
+#include "points/point_file.h"
 #include "points/point_file_menu.h"
 #include "points/point_list.h"
 #include "results/results.h"
@@ -27,8 +28,24 @@ void sort_list_by_y(Kalvori& k, double from) {
 
 namespace {
 
-// The name field of a record: the name without its leading blanks.
-Sjis record_name(const Kalvori& k, double n) { return sjis_ltrim(k.points.point_names.at(n)); }
+// The name fields of the listed points (point_selection 0..selection_last), as the
+// coordinate SIMA save writes names: without leading blanks, a name the reader would cut
+// or empty under the name that save gives it (told first), and filled to the field's 16
+// bytes or whole when longer. A coordinate too long for its field refuses the save, the
+// points named: it would shift the record's fields.
+std::vector<Sjis> record_names(Kalvori& k, const char* z_picture) {
+  const PointTable& p = k.points;
+  refuse_points_not_fitting(k, {"######.###", z_picture, [](const Kalvori&, double v) { return v; }});
+  const std::vector<RenamedPoint> renamed = points_to_rename(k, NameReader::Sima);
+  tell_renamed_points(k, renamed);
+  std::vector<Sjis> names;
+  for (double e = 0; e <= k.work.selection_last; ++e)
+    names.push_back(sjis_ltrim(p.point_names.at(p.point_selection.at(e))));
+  for (const RenamedPoint& r : renamed) names.at(static_cast<std::size_t>(r.entry)) = r.written;
+  for (Sjis& name : names)
+    if (name.size() < 16) name.append(16 - name.size(), ' ');
+  return names;
+}
 
 void ask_sort(Kalvori& k) {
   k.pf.print("ソートしますか[Y,N]Y ");
@@ -59,17 +76,18 @@ void write_cross_section_part(Kalvori& k) {
     prompt_point_list(k);
     sort_list_by_y(k, 1);
     if (w.selection_last == -1) break;
+    const std::vector<Sjis> names = record_names(k, "######.###");
     const double centre = p.point_selection.at(0);
     pf.fprint(1,
-              print_using(
-                  "I01,&              &,######.### ,######.### ,######.### ,",
-                  {record_name(k, centre), p.point_y.at(centre), p.point_x.at(centre), p.point_z.at(centre)}),
+              "I01," + names[0] + "," +
+                  print_using("######.### ,######.### ,######.### ,",
+                              {p.point_y.at(centre), p.point_x.at(centre), p.point_z.at(centre)}),
               nl);
     for (double e = 1; e <= w.selection_last; ++e) {
       const double n = p.point_selection.at(e);
       pf.fprint(1,
-                print_using("I02,&              &,######.### ,######.### ,",
-                            {record_name(k, n), p.point_y.at(n), p.point_x.at(n)}),
+                "I02," + names.at(static_cast<std::size_t>(e)) + "," +
+                    print_using("######.### ,######.### ,", {p.point_y.at(n), p.point_x.at(n)}),
                 nl);
     }
   }
@@ -81,12 +99,20 @@ void write_cross_section_part(Kalvori& k) {
 // its name, and the name of the chosen file is returned for the header.
 Sjis choose_sima_file(Kalvori& k) {
   Work& w = k.work;
-  const Sjis job = k.settings.ZA;
+  const Sjis job = k.settings.ZA, extension = w.file_extension, folder = w.data_folder,
+             current = k.pf.files.current_folder();
   w.file_extension = ".SIM";
   choose_save_file(k);
-  if (w.file_path.empty()) repeat_last_program(k);
+  if (w.file_path.empty()) {
+    w.file_extension = extension;
+    repeat_last_program(k);
+  }
   const Sjis file_name = k.settings.ZA;
+  // The chosen file is written (file_path); the current file shown stays the job's.
   k.settings.ZA = job;
+  w.file_extension = extension;
+  w.data_folder = folder;
+  k.pf.files.change_directory(current);
   return file_name;
 }
 
@@ -104,11 +130,13 @@ void write_sima_profile(Kalvori& k) {
   pf.fprint(1, "G00,02,", file_name, ",", nl);
   pf.fprint(1, "Z00,/  縦断面  /", nl);
   pf.fprint(1, "H00,,,", nl);
+  const std::vector<Sjis> names = record_names(k, "#####.###");
   for (double e = 0; e <= w.selection_last; ++e) {
     const double n = p.point_selection.at(e);
     pf.fprint(1,
-              print_using("H01,&              &,######.### ,######.### ,#####.### ,1,",
-                          {record_name(k, n), p.point_y.at(n), p.point_x.at(n), p.point_z.at(n)}),
+              "H01," + names.at(static_cast<std::size_t>(e)) + "," +
+                  print_using("######.### ,######.### ,#####.### ,1,",
+                              {p.point_y.at(n), p.point_x.at(n), p.point_z.at(n)}),
               nl);
   }
   pf.fprint(1, "H99,", nl);

@@ -547,7 +547,9 @@ void write_line_file_tables(Kalvori& k) {
   }
   last = last_vertical_slot(t.vertical_alignment);
   for (long s = 0; s <= last; ++s) pf.fprint(1, "^" + free_number(t.vertical_alignment[s]), nl);
-  if (w.profile_pending == 1 || w.profile_drawing_on == 1)
+  // The profile set-up is the job's whenever it holds one (the settings used, or a
+  // conversion's drawing to come), the drawing on or off: "~1" says whether to draw.
+  if (w.profile_pending == 1 || w.profile_drawing_on == 1 || t.profile_settings_initialised != 0)
     for (const Sjis& line : profile_record_lines(k)) pf.fprint(1, line, nl);
   pf.fprint(1, Sjis(1, kEndMark), nl);
   pf.files.close({1});
@@ -555,12 +557,22 @@ void write_line_file_tables(Kalvori& k) {
 
 // ---- reading ----
 
+namespace {
+
+void read_line_file_marking(Kalvori& k, bool profile_counts);
+
+}  // namespace
+
 void read_line_file_on_load(Kalvori& k) {
   if (k.work.direction_angle == 4) {
     k.lines.line_file_loaded = 0;
     return;
   }
-  read_line_file(k);
+  // The job read replaces the one before whole: a line file without profile records (or
+  // none at all) leaves no profile set-up of the job before, only a conversion's drawing
+  // still to come keeps its own.
+  if (k.work.profile_pending != 1) start_profile_values(k);
+  read_line_file_marking(k, false);
 }
 
 void mark_route_tables_saved(Kalvori& k) {
@@ -621,16 +633,35 @@ void read_job_line_file(Kalvori& k) {
 
 }  // namespace
 
-void read_line_file(Kalvori& k) {
-  // Tables that held no route and no alignment take the file's (or stay empty), and
-  // tables as the job's line file held them take what it holds now (the file edited by
-  // hand): either way they are then as the file holds them. Tables changed since the save
-  // keep their mark, and so what the file did not replace.
+void read_line_file(Kalvori& k) { read_line_file_marking(k, true); }
+
+namespace {
+
+// Tables that held no route and no alignment take the file's (or stay empty), and tables
+// as the job's line file held them take what it holds now (the file edited by hand):
+// either way they are then as the file holds them. Tables changed since the save keep
+// their mark, and so what the file did not replace. With `profile_counts` (the job's own
+// line file read again) a profile set-up is among them: one changed since the save is
+// kept as it is, not replaced by the file's, and stays unsaved. A job read whole has
+// none left to keep.
+void read_line_file_marking(Kalvori& k, bool profile_counts) {
   const RouteTablesImage before = route_tables_image(k);
-  const bool as_file = !before.holds || route_tables_digest(before) == k.route.saved_digest;
+  const bool held = before.holds || (profile_counts && before.profile);
+  const bool as_file = !held || route_tables_digest(before) == k.route.saved_digest;
+  std::vector<Sjis> kept_profile;
+  if (profile_counts && !as_file && before.profile) kept_profile = profile_record_lines(k);
   read_job_line_file(k);
+  if (!kept_profile.empty()) {
+    Sjis records;
+    for (const Sjis& line : kept_profile) records += line + "\r\n";
+    records += Sjis(1, kEndMark) + "\r\n";
+    ReadReport unused;
+    read_line_records(k, std::move(records), true, unused);
+  }
   if (as_file) mark_route_tables_saved(k);
 }
+
+}  // namespace
 
 LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport& report) {
   PointTable& p = k.points;

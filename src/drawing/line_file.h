@@ -16,7 +16,9 @@ struct ReadReport;
 // that repeat an old segment (by name copies, layer and type) with line type 9.
 void write_line_file(Kalvori& k);
 // Route, vertical and profile records and the end line on channel 1 (open for output);
-// closes channel 1.
+// closes channel 1. The profile records are written while the set-up is the job's (its
+// settings used, the drawing on, or a conversion's drawing to come), the drawing's
+// switch among them.
 void write_line_file_tables(Kalvori& k);
 
 // The profile-drawing settings as a save writes them: the records "~1" to "~5", one line
@@ -25,9 +27,11 @@ void write_line_file_tables(Kalvori& k);
 std::vector<Sjis> profile_record_lines(const Kalvori& k, bool work_values = true);
 
 // Reads the job's ".SEN" (line_file_loaded 1), or sets line_file_loaded 0 when there is
-// none. Damaged records are skipped and reported; the rest is kept.
+// none. Damaged records are skipped and reported; the rest is kept. Route tables or a
+// profile set-up changed since the job's save stay unsaved.
 void read_line_file(Kalvori& k);
-// After a load: an append (direction_angle 4) reads no line file.
+// After a load: an append (direction_angle 4) reads no line file; a read of the job gives
+// it the profile set-up its line file holds, or none (the start values).
 void read_line_file_on_load(Kalvori& k);
 
 // The route (route_data), the vertical alignment and the profile-drawing records as a

@@ -15,6 +15,7 @@
 #include "points/point_file_menu.h"
 #include "points/point_input.h"
 #include "results/finish.h"
+#include "route/profile_values.h"
 #include "transfer/sima_file.h"
 
 namespace kal {
@@ -118,6 +119,8 @@ void open_data_folder(Kalvori& k) {
   pf.files.open(parcels, FileMode::Append, 4);
   k.lots.parcels_unsaved = false;
   clear_point_table(k);
+  // Nor the profile set-up of the job before.
+  start_profile_values(k);
   // A new job: no name, and no file of its own.
   k.settings.ZA.clear();
   w.job_file_path.clear();

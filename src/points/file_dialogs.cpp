@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "frame/kalvori.h"
+#include "points/point_file.h"
 
 namespace kal {
 
@@ -63,6 +65,27 @@ Sjis extension_of(const Sjis& path) {
   return dot == Sjis::npos ? Sjis() : name.substr(dot);
 }
 
+// Whether two names stand for one file: the same file on disk (another spelling, a link),
+// or, where either is missing, the same resolved name in any case (names are case-blind).
+bool same_file(Kalvori& k, const Sjis& a, const Sjis& b) {
+  const Sjis ra = k.pf.files.resolve(a), rb = k.pf.files.resolve(b);
+  std::error_code ec;
+  if (std::filesystem::equivalent(sjis_to_utf8(ra), sjis_to_utf8(rb), ec) && !ec) return true;
+  return sjis_upper(ra) == sjis_upper(rb);
+}
+
+// The job's own point (or SIMA) file or its line file, when the chosen name is one of
+// them: the words that refuse it. Only the job's own save writes them; any other output
+// would put a drawing, a list or settings in the place of the job's points or lines.
+std::optional<Sjis> job_file_refused(Kalvori& k, const Sjis& chosen) {
+  const Sjis& own = k.work.job_file_path;
+  if (own.empty()) return std::nullopt;
+  if (same_file(k, chosen, own)) return file_name_of(own) + " はジョブの座標ファイルです";
+  const Sjis lines = job_file(k, ".SEN");
+  if (same_file(k, chosen, lines)) return file_name_of(lines) + " はジョブの結線ファイルです";
+  return std::nullopt;
+}
+
 // Another run saved the job over the files this run read (or last saved) since: said
 // before anything is replaced. OK saves over that save, Cancel chooses another name.
 bool save_over_another_save(Kalvori& k, const Sjis& path) {
@@ -95,6 +118,12 @@ void choose_save_file(Kalvori& k, bool with_line_file) {
     if (with_line_file && sjis_upper(extension_of(w.file_path)) == ".SEN") {
       warn_refused_name(k, ".SEN は結線ファイルの名前です");
       continue;
+    }
+    if (!with_line_file) {
+      if (auto why = job_file_refused(k, w.file_path)) {
+        warn_refused_name(k, *why);
+        continue;
+      }
     }
     if (!save_over_another_save(k, w.file_path)) continue;
     break;

@@ -21,7 +21,9 @@ Sjis file_name_of(const Sjis& path);
 // read-only file is refused with a message and the dialog is shown again; a new file is
 // created empty, an existing one is left as it is. A save `with_line_file` writes the
 // job's line file NAME.SEN beside the chosen file as well: a name ending in ".SEN" (in
-// any case) is refused in the same way, so the line file never replaces it.
+// any case) is refused in the same way, so the line file never replaces it. Any other
+// save (a drawing, a list, a side file, settings) refuses the job's own point or SIMA file
+// and its line file in the same way: only the job's save writes them.
 void choose_save_file(Kalvori& k, bool with_line_file = false);
 // The job's name as the dialogs set it (ZA$, file_extension, data_folder, file_path, the
 // job's own file and the current folder), kept from before a save's dialog: a save that

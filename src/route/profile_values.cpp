@@ -124,6 +124,21 @@ Sjis profile_value_name(ProfileField f) {
 
 double profile_value_default(ProfileField f) { return field_of(f).fallback; }
 
+void start_profile_values(Kalvori& k) {
+  RouteTables& r = k.route;
+  const RouteTables start;
+  // The route tables' values start at 0; the scales, the axis ratio and the switch at the
+  // values the program starts with, which are their fallbacks.
+  for (const Field* record : {kFirst, kSecond})
+    for (int i = 0; i < 16; ++i) {
+      if (record[i].route) r.*record[i].route = start.*record[i].route;
+      if (record[i].work) k.work.*record[i].work = record[i].fallback;
+    }
+  r.profile_type_name = start.profile_type_name;
+  for (Table<std::int16_t>* t : {&r.profile_item_decimals, &r.profile_row_heights, &r.profile_row_items})
+    for (std::int16_t& e : t->raw()) e = 0;
+}
+
 bool drawing_work_value(ProfileField f) {
   if (f.record == '1') return f.field == 2 || f.field == 3 || f.field == 4 || (f.field >= 6 && f.field <= 8);
   return f.record == '2' && (f.field == 11 || f.field == 14);

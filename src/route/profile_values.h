@@ -65,6 +65,10 @@ Sjis profile_value_name(ProfileField f);
 // between characters.
 Sjis held_profile_type_name(const Sjis& name);
 
+// Every value of the five records as the program starts with them (no set-up made: the
+// drawing off, its first use still to come), for a job whose files bring none.
+void start_profile_values(Kalvori& k);
+
 // The profile settings now held, one text for each value no drawing can take: its name
 // and its value ("最終行 40").
 std::vector<Sjis> unusable_profile_settings(const Kalvori& k);

@@ -470,11 +470,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   k.points.point_count = w.point_index - 1;
   w.grid_scale_factor = 1;
   show_read_report(k, report);
-  if (w.direction_angle == 4) {
-    k.lines.line_file_loaded = 0;
-  } else {
-    read_line_file(k);
-  }
+  read_line_file_on_load(k);
   k.points.read_whole = whole;
   if (whole) note_job_file(k);
   // Nothing read in place is the running computation's to take back.
