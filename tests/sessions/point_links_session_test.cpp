@@ -129,24 +129,33 @@ TEST(PointLinksSession, ALineBetweenPointsOfTheSameNamesIsNoRepeat) {
 }
 
 // A (0, 0), B (100, 0), a second A at (0, 100) with a line from it to B. The second A
-// renamed C by the correction (5, 1, 6, item 2): the line stays on it, now C at
-// (0, 100), and is read back there.
+// renamed C, by the correction (5, 1, 6, item 2) or by the point input of names (5, 1, 1):
+// the line stays on it, now C at (0, 100), and is read back there.
 TEST(PointLinksSession, ARenamedPointKeepsItsLine) {
-  test::TempDir home;
-  const fs::path job = home.path() / "job.PRN";
-  test::write_file(job,
-                   point_line("A", 0, 0) + point_line("B", 100, 0) + point_line("A", 0, 100) + "\x1a\r\n");
-  test::write_file(home.path() / "job.SEN", vertex(3, "A", 9) + "\r\n" + vertex(2, "B", 0) + "\r\n\x03\r\n");
-  auto r = test::run_session(std::vector<std::string>{"answer 5", "answer 1", "answer 6", "answer 2",
-                                                      "answer 3", "answer C", "answer Q"} +
-                                 save_from_menu(home),
-                             home, home.path(), {job.string()});
-  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-  const test::SavedPoints pts = test::saved_points(test::read_file(home.path() / "out.PRN"));
-  ASSERT_EQ(pts.count("C"), 1u);
-  EXPECT_DOUBLE_EQ(pts.at("C").y, 100);
-  EXPECT_EQ(records(test::read_file(home.path() / "out.SEN"), '\''),
-            (std::vector<std::string>{vertex(3, "C", 9), vertex(2, "B", 0)}));
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+  } cases[] = {
+      {"the correction",
+       {"answer 5", "answer 1", "answer 6", "answer 2", "answer 3", "answer C", "answer Q"}},
+      {"the point input", {"answer 5", "answer 1", "answer 1", "answer 3", "answer C", "answer", "answer Q"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    test::write_file(job,
+                     point_line("A", 0, 0) + point_line("B", 100, 0) + point_line("A", 0, 100) + "\x1a\r\n");
+    test::write_file(home.path() / "job.SEN",
+                     vertex(3, "A", 9) + "\r\n" + vertex(2, "B", 0) + "\r\n\x03\r\n");
+    auto r = test::run_session(c.script + save_from_menu(home), home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const test::SavedPoints pts = test::saved_points(test::read_file(home.path() / "out.PRN"));
+    ASSERT_EQ(pts.count("C"), 1u);
+    EXPECT_DOUBLE_EQ(pts.at("C").y, 100);
+    EXPECT_EQ(records(test::read_file(home.path() / "out.SEN"), '\''),
+              (std::vector<std::string>{vertex(3, "C", 9), vertex(2, "B", 0)}));
+  }
 }
 
 // The route records of a saved line file: each slot's value (columns 2-17) and its label.
@@ -240,6 +249,34 @@ TEST(PointLinksSession, TheRoutesPointsFollowADeletion) {
     EXPECT_EQ(route[6].value, c.ip);
     EXPECT_EQ(route[10].value, c.end);
   }
+}
+
+// BP (0, 0), IP (100, 0), EP (100, 100), numbered 1 to 3, the route BP - IP - EP typed; the
+// points then edited in the spreadsheet with the rows of IP and EP swapped (EP 2, IP 3):
+// the route's records follow them (slot 6: 3, slot 10: 2).
+TEST(PointLinksSession, TheRoutesPointsFollowRowsMovedInTheSpreadsheet) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  test::write_file(
+      job, point_line("BP", 0, 0) + point_line("IP", 100, 0) + point_line("EP", 100, 100) + "\x1a\r\n");
+  const fs::path edited = home.path() / "edited.csv";
+  test::write_file(edited,
+                   std::string("  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]\r\n"
+                               "BP,       0.00000 ,       0.00000 ,     0.0000 , '\r\n"
+                               "EP,     100.00000 ,     100.00000 ,     0.0000 , '\r\n"
+                               "IP,     100.00000 ,       0.00000 ,     0.0000 , '\r\n"));
+  const std::vector<std::string> script = {"answer 3", "answer 6", "answer 1", "answer", "answer BP",
+                                           "answer", "answer IP", "answer 20", "answer 0", "answer 0",
+                                           "answer", "answer EP", "answer 9999", "answer", "answer",
+                                           // The spreadsheet input (5, 1, 11).
+                                           "answer 5", "answer 1", "edit " + edited.string(), "answer 11"};
+  auto r = test::run_session(script + save_as(home), home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::vector<RouteRecord> route = route_records(test::read_file(home.path() / "out.SEN"));
+  ASSERT_GE(route.size(), 11u) << test::utf8(r.transcript);
+  EXPECT_EQ(route[5].value, 1);
+  EXPECT_EQ(route[6].value, 3);
+  EXPECT_EQ(route[10].value, 2);
 }
 
 // BP (0, 0), P1 (100, 0), P2 (100, 100), EP (200, 100): the route BP - P1 - P2 - EP typed and
