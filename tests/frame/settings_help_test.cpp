@@ -88,8 +88,8 @@ TEST(SettingsFile, MoxLineAndFieldWidth) {
   test::TestProgram p;
   read_settings_from(p, "GAMEN= 7 \r\nMOX= 1.25 \r\nVX$=" + std::string(120, 'a') + "\r\n");
   EXPECT_EQ(p.k.settings.MOX, 1.25);
-  EXPECT_EQ(p.k.settings.GAMEN, 0);  // no such layout
-  EXPECT_EQ(p.k.settings.VX, std::string(99, 'a'));
+  EXPECT_EQ(p.k.settings.GAMEN, 0);                   // no such layout
+  EXPECT_EQ(p.k.settings.VX, std::string(120, 'a'));  // a path is read whole
 }
 
 // A mouse correction is a ratio near 1: one beyond half or double of 1 is named and not

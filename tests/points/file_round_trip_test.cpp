@@ -123,6 +123,8 @@ TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
       EXPECT_EQ(t.point_codes[i], typed.name == "NULL" ? "NULL" : "");
       // The line file's records come back on the same points.
       EXPECT_EQ(q.k.lines.line_vertex_point[i], i);
+      // The line file keeps each vertex's name as it was typed.
+      EXPECT_EQ(q.k.lines.line_vertex_name[i], typed.name);
       EXPECT_EQ(q.k.lines.line_vertex_layer[i], 3);
     }
     EXPECT_EQ(q.k.lines.line_vertex_count, kCount);

@@ -242,6 +242,54 @@ TEST_F(SerialTransfer, OwnSimaSendReceivedGivesEveryTypedPointBack) {
   EXPECT_FALSE(shown("読めない所")) << transcript();
 }
 
+// What the D send sends, the D receive gives back: names of up to 8 bytes as they were
+// (a colon, a comma, a blank and record codes included; a longer name is cut and logged,
+// a name that is a number loses its zeros and takes its leading blank), and the values
+// rounded to the millimetre, from zero to the widest that fit. The receive reads the
+// columns of a data collector's line, one to the left of the send's: the third decimal
+// stands in a column it does not read, so the values here have none.
+TEST_F(SerialTransfer, OwnDSendReceivedGivesEveryTypedPointBack) {
+  struct Typed {
+    std::string name;
+    double x, y, z;
+    std::string back;
+  } typed[] = {
+      {"P:1", 100.25, 200.5, 1.5, "P:1"},
+      {"P,1", 101.25, 10, 0, "P,1"},
+      {"A B", -3.5, 4.75, -0.25, "A B"},
+      {"A99", -50, 5, 1.5, "A99"},
+      {"NULL", 0, 0, 0, "NULL"},
+      {"境界杭境界杭境界杭境界", 9999999.99, -999999.99, -999999.99, "境界杭境"},
+      {"0-1", 1, 2, 3, "0-1"},
+      {"01-2", 4, 5, 6, " 01-2"},
+      {"007", 10, 11, 12, " 7"},
+      {"A01", 0.01, -0.01, 0.01, "A01"},
+  };
+  const int n = sizeof typed / sizeof typed[0];
+  begin({"answer 2", "answer 1", "answer 1-", "answer " + std::to_string(n), "answer", "answer", "answer",
+         "answer", "answer"});
+  for (int i = 0; i < n; ++i) set_point(i + 1, typed[i].name, typed[i].x, typed[i].y, typed[i].z);
+  sim.run({Sim::expect("\x1a\r\n")});
+  run_program_8();
+  const std::string sent = sim.received();
+  ASSERT_EQ(sim.fault(), "");
+  EXPECT_TRUE(shown("削った測点が  1  点あります"));
+
+  Kalvori& k = begin({"answer 2", "answer 2", "answer 1", "answer", "answer"});
+  device_sends(sent);
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  const PointTable& t = k.points;
+  ASSERT_EQ(t.point_count, n) << transcript();
+  for (int i = 0; i < n; ++i) {
+    SCOPED_TRACE(typed[i].name);
+    EXPECT_EQ(t.point_names.at(i + 1), typed[i].back);
+    EXPECT_DOUBLE_EQ(t.point_x.at(i + 1), typed[i].x);
+    EXPECT_DOUBLE_EQ(t.point_y.at(i + 1), typed[i].y);
+    EXPECT_DOUBLE_EQ(t.point_z.at(i + 1), typed[i].z);
+  }
+  EXPECT_FALSE(shown("読めない所")) << transcript();
+}
+
 // A point whose coordinate is too long for its field is not sent: the send says so in
 // its own words before the port is opened (no speed question), and nothing goes down the
 // line.
