@@ -12,6 +12,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "points/point_pick.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
@@ -137,15 +138,18 @@ void solid_lines(Kalvori& k) {
         -(f.c_x - foot_x) * sin_degrees(bearing_ap) + (f.c_y - foot_y) * cos_degrees(bearing_ap);
     const double centre_offset = std::fabs(f.distance_c) * sign(across);
 
-    pf.print("W=", offset);
-    w.help_topic = 284;
-    prompt_text(k);
-    if (!w.input_text.empty()) offset = w.input_value;
+    // A word is no offset or radius: asked again, the value kept.
+    prompt_value_until_taken(k, "W=", offset, 284, offset, [&] { return typed_coordinate_refusal(k); });
     const double reach = std::fabs(centre_offset - offset);
     pf.print(reach, "< R  [Ａ側＝＋,Ｂ側＝－]", nl);
-    pf.print("R= ", radius, " ");
-    w.help_topic = 43;
-    prompt_text(k);
+    ask_until_taken(
+        k,
+        [&] {
+          pf.print("R= ", radius, " ");
+          w.help_topic = 43;
+          prompt_text(k);
+        },
+        [&] { return typed_coordinate_refusal(k); });
     if (!w.input_text.empty()) radius = w.input_value;
     solid_lines(k);
     w.input_text.clear();

@@ -10,6 +10,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "results/results.h"
 
 namespace kal {
@@ -156,9 +157,15 @@ void input_offset_on_line(Kalvori& k) {
   Frame f(w);
   f.offset_w = 0;
   set_frame_on_line(k);
-  k.pf.print("W=");
-  w.help_topic = 35;
-  prompt_coordinate_value(k);
+  // A word is no offset: asked again, never taken as the offset 0.
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print("W=");
+        w.help_topic = 35;
+        prompt_coordinate_value(k);
+      },
+      [&] { return typed_coordinate_refusal(k); });
   w.pick_axis = 0;
   f.offset_w = w.input_value;
 }

@@ -8,6 +8,7 @@
 #include "console/prompt.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
+#include "points/point_input.h"
 #include "points/point_pick.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
@@ -39,9 +40,14 @@ void offset_station_line(Kalvori& k) {
 void input_next_offset(Kalvori& k, double& offset) {
   Work& w = k.work;
   set_frame_on_line(k);
-  k.pf.print("W=", round_4_decimals(offset));
-  w.help_topic = 35;
-  prompt_coordinate_value(k);
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print("W=", round_4_decimals(offset));
+        w.help_topic = 35;
+        prompt_coordinate_value(k);
+      },
+      [&] { return typed_coordinate_refusal(k); });
   w.pick_axis = 0;
   if (!w.input_text.empty()) offset = w.input_value;
 }

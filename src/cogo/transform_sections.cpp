@@ -11,6 +11,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/auto_names.h"
+#include "points/point_input.h"
 #include "points/point_list.h"
 #include "points/point_pick.h"
 #include "results/results.h"
@@ -64,6 +65,7 @@ namespace {
 
 // The reason a typed shift or pitch is not taken: one no coordinate may hold.
 const char* shift_answer_refusal(const Work& w) {
+  if (text_holds_no_number(w.input_text)) return " 数値ではありません";
   return w.input_text.empty() || usable_coordinate(w.input_value) ? nullptr : " 移動量が大きすぎます";
 }
 

@@ -8,6 +8,7 @@
 #include "drawing/line_file.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "points/point_lookup.h"
 #include "route/route_tables.h"
 #include "route/series_route.h"
@@ -48,9 +49,16 @@ bool take_route_point(Kalvori& k, long slot, const Sjis& default_name) {
 // is asked again.
 bool refuse_route_value(Kalvori& k, long slot, double v) {
   const auto bad = unusable_route_value(slot, v, k.route.route_data);
-  if (!bad) return false;
-  k.pf.print(" ", bad->why, nl);
-  return true;
+  if (bad) {
+    k.pf.print(" ", bad->why, nl);
+    return true;
+  }
+  // A word typed for a route value is no number: never taken as 0.
+  if (answer_holds_no_number(k)) {
+    k.pf.print(" 数値ではありません", nl);
+    return true;
+  }
+  return false;
 }
 
 // One numeric route slot asked with its current value shown at column 17: a non-empty

@@ -2,6 +2,8 @@
 // and the vertical grade menu with its data input, planned heights and clearing.
 #include "route/vertical_alignment.h"
 
+#include <cmath>
+
 #include "console/prompt.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
@@ -172,7 +174,8 @@ void input_vertical_alignment(Kalvori& k) {
     };
     if (answer != "K" && !answer.empty() && answer != "S") {
       const double slot = float_floor(kSlotsPerPoint * w.input_value + 0.5);
-      if (outside(slot)) {
+      // A change point is a whole number: a fraction or a word would land in another's slots.
+      if (outside(slot) || w.input_value != std::floor(w.input_value) || answer_holds_no_number(k)) {
         say_range();
         continue;
       }
@@ -262,6 +265,10 @@ void compute_planned_heights(Kalvori& k) {
     w.help_topic = 72;
     prompt_text(k);
     if (w.input_text.empty()) return;
+    if (answer_holds_no_number(k)) {
+      pf.print(" 数値ではありません", nl);
+      continue;
+    }
     w.chainage_td = w.input_value;
     if (!planned_height_at_chainage(k)) return;
     const double fh = w.cur_z;

@@ -181,5 +181,63 @@ TEST(CogoSession, FullTableEndsTheComputationWithAMessage) {
   EXPECT_EQ(test::read_file(saved), points + "\x1a\r\n");
 }
 
+// Continuous parallels: a word at an offset prompt is asked again with its reason, never
+// taken as the offset 0 (which would register points on the line itself).
+TEST(CogoSession, AWordAtAParallelsOffsetIsAskedAgain) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  const std::string abc =
+      "A                       0.0000        0.0000        0.0000 \r\n"
+      "B                     100.0000        0.0000        0.0000 \r\n"
+      "C                     100.0000      100.0000        0.0000 \r\n";
+  test::write_file(job, abc + "\x1a\r\n");
+  const std::string points = (home.path() / "out.PRN").string();
+  auto r = test::run_session({"answer 2", "answer 8", "answer A", "answer B", "answer X", "answer 5",
+                              "answer",   "answer",              // 5 to the right of A-B
+                              "answer C", "answer X", "answer",  // the offset 5 kept
+                              "answer",   "answer",   "answer",   "answer",   "answer",   "answer",
+                              "answer Q", "answer",   "answer 5", "answer 4", "answer 1", "dialog " + points},
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  std::size_t said = 0;
+  for (std::size_t at = 0;
+       (at = r.transcript.find("? X\r\n 数値ではありません\r\n", at)) != std::string::npos; ++at)
+    ++said;
+  EXPECT_EQ(said, 2u) << test::utf8(r.transcript);
+  // A-B runs north, B-C east; 5 to the right of each: the line Y = 5, then X = 95. The
+  // start A + (0, 5), the corner (95, 5) and the end C + (-5, 0).
+  EXPECT_EQ(test::read_file(points), abc +
+                                         "T.1                     0.0000        5.0000        0.0000 91\r\n"
+                                         "T.2                    95.0000        5.0000        0.0000 91\r\n"
+                                         "T.3                    95.0000      100.0000        0.0000 91\r\n"
+                                         "\x1a\r\n")
+      << test::utf8(r.transcript);
+}
+
+// Circle and line: a word at the offset or the radius is asked again with its reason.
+// The line A-B is Y = 0; the circle about C (50, 30) of R 50 meets it at X = 50 -+ 40,
+// the one on A's side at (10, 0).
+TEST(CogoSession, AWordAtTheCircleAndLineOffsetOrRadiusIsAskedAgain) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  const std::string abc =
+      "A                       0.0000        0.0000        0.0000 \r\n"
+      "B                     100.0000        0.0000        0.0000 \r\n"
+      "C                      50.0000       30.0000        0.0000 \r\n";
+  test::write_file(job, abc + "\x1a\r\n");
+  const std::string points = (home.path() / "out.PRN").string();
+  auto r = test::run_session({"answer 2", "answer 7", "answer A", "answer B", "answer C", "answer X",
+                              "answer", "answer X", "answer 50", "answer", "answer", "answer 4", "answer Q",
+                              "answer", "answer 5", "answer 4", "answer 1", "dialog " + points},
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("W= 0 ? X\r\n 数値ではありません\r\nW= 0 ? \r\n"), std::string::npos)
+      << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("R=  0  ? X\r\n 数値ではありません\r\nR=  0  ? 50\r\n"), std::string::npos)
+      << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(points),
+            abc + "T.1                    10.0000        0.0000        0.0000 91\r\n\x1a\r\n");
+}
+
 }  // namespace
 }  // namespace kal

@@ -50,8 +50,9 @@ TEST(LinesSession, RunsTypedWithTypesAndArcsChosenOnTheToolColumn) {
           "answer D",  // line type 1 for C-D
           "click view 40 470",
           "answer",
-          "answer 12.5",
-          "answer",  // R 12.5 on C-D, small arc
+          "answer 12.5",  // under half of C-D (50 m): asked again
+          "answer 30",
+          "answer",  // R 30 on C-D, small arc
           "answer",  // the run ends
           "answer A",
           "answer D",  // A-D (type 1 stays chosen)
@@ -73,7 +74,9 @@ TEST(LinesSession, RunsTypedWithTypesAndArcsChosenOnTheToolColumn) {
   EXPECT_EQ(v[0], "'    1=A                9  1 ");
   EXPECT_EQ(v[1], "'    2=B                0  1 ");
   EXPECT_EQ(v[2], "'    3=C                0  1 ");
-  EXPECT_EQ(v[3], "'    4=D                1  1  12.5 0");
+  EXPECT_EQ(v[3], "'    4=D                1  1  30 0");
+  EXPECT_NE(r.transcript.find("R=? 12.5\r\n 半径が弦の半分より小さいので円弧になりません\r\n"),
+            std::string::npos);
   EXPECT_EQ(v[4], "'    1=A                9  1 ");
   // The circle through A (100, 200), D (100, 280) and E (110, 240) has its centre at
   // (25, 240): (x - 100)^2 + 40^2 = (110 - x)^2 gives x = 25, r = sqrt(75^2 + 40^2) = 85;

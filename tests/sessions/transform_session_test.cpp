@@ -202,10 +202,11 @@ TEST_F(TransformSession, SectionListStoredOverItselfConvertsEveryPointAsItStood)
   const std::string start = prn_line("B1", b1, 0) + prn_line("B2", b2, 0) + prn_line("P", p, 2);
   test::write_file(job, start + prn_line("Q", q, 5) + "\x1a\r\n");
   std::vector<std::string> s = {"answer 7",   "answer 9",  "answer 1", "answer B1",
-                                "answer B2",  "answer",    "answer",   "answer 5",  // no shift or turn
-                                "answer 3",   "answer 4",  "answer",                // the list P, Q
-                                "answer 1.5", "answer -5", "answer 4",              // stored from 4
-                                "answer",     "answer",    "answer"};               // back to the menu
+                                "answer B2",  "answer",    "answer",              // no shift or turn
+                                "answer 4",   "answer",    "answer X", "answer",  // pitch: a word
+                                "answer 5",   "answer 3",  "answer 4", "answer",  // the list P, Q
+                                "answer 1.5", "answer -5", "answer 4",            // stored from 4
+                                "answer",     "answer",    "answer"};             // back to the menu
   auto save = save_points();
   s.insert(s.end(), save.begin(), save.end());
   auto r = run(s);
@@ -215,6 +216,9 @@ TEST_F(TransformSession, SectionListStoredOverItselfConvertsEveryPointAsItStood)
        (at = r.transcript.find(" 点番号は 1 から 9999 までの整数です\r\n", at)) != std::string::npos; ++at)
     ++refused;
   EXPECT_EQ(refused, 2u) << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("配置ﾋﾟｯﾁ=  0 ? X\r\n 数値ではありません\r\n配置ﾋﾟｯﾁ=  0 ? \r\n"),
+            std::string::npos)
+      << test::utf8(r.transcript);
   // A section point holds the height as X and the length along the line as Y.
   EXPECT_NE(r.transcript.find("Q         L=     50.000  H=      5.000"), std::string::npos)
       << test::utf8(r.transcript);

@@ -297,23 +297,26 @@ TEST(VerticalAlignmentSession, TheTableEdgeIsToldAtTheInput) {
 }
 
 // A curve length is a length: a negative one and a word are asked again with their
-// reasons, as is a word for a chainage or a height; the value then typed stands. With the
+// reasons, as is a word for a chainage or a height and a change point that is no whole
+// number; the value then typed stands. With the
 // curve of 0 the change point (100, 12) is a sharp break: at TD 110 the -4 % grade gives
 // 12 - 0.04 x 10 = 11.6 (a curve of -40 m printed 12.2 there).
 TEST(VerticalAlignmentSession, ANegativeCurveLengthOrAWordIsAskedAgain) {
   test::TempDir home;
   std::vector<std::string> script = enter_alignment({{"0", "10", ""}});
-  for (const char* a :
-       {"answer", "answer X", "answer 100", "answer 12",  // a word for TD
-        "answer -40", "answer X", "answer 0",             // VCL: -40, a word, 0
-        "answer", "answer 200", "answer 8", "answer 9999", "answer 2", "answer 110", "answer", "answer"})
+  for (const char* a : {"answer 1.5", "answer",                 // no change point 1.5
+                        "answer X", "answer 100", "answer 12",  // a word for TD
+                        "answer -40", "answer X", "answer 0",   // VCL: -40, a word, 0
+                        "answer", "answer 200", "answer 8", "answer 9999", "answer 2", "answer X",
+                        "answer 110", "answer", "answer"})  // planned heights: a word, then 110
     script.push_back(a);
   auto r = test::run_session(script, home, home.path());
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
   EXPECT_NE(r.transcript.find(" 曲長は 0 以上です\r\n曲長         VCL= 0 ? X\r\n 数値ではありません\r\n"),
             std::string::npos)
       << test::utf8(r.transcript);
-  EXPECT_EQ(count_of(r.transcript, " 数値ではありません\r\n"), 2u) << test::utf8(r.transcript);
+  EXPECT_EQ(count_of(r.transcript, " 数値ではありません\r\n"), 3u) << test::utf8(r.transcript);
+  EXPECT_EQ(count_of(r.transcript, " 変化点NO.は 0 から 332 までです\r\n"), 1u) << test::utf8(r.transcript);
   const std::string written = results_file(home);
   EXPECT_NE(
       written.find("変化点NO.    1   追加距離 TD=   100.000    標高  Z=    12.000    曲長 L=    0.000\r\n"),
