@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "area/area.h"
 #include "area/lot_file.h"
@@ -15,6 +16,7 @@
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
+#include "platform/csv_fields.h"
 #include "platform/number_text.h"
 #include "points/point_file.h"
 
@@ -59,14 +61,9 @@ std::vector<Sjis> survey_template(const Sjis& path) {
   return lines;
 }
 
-// A cell as written to K.csv: one holding "," or ":" is quoted, so that the next read
-// takes it as one field (a quoted value cannot hold a double quote, and none that the
-// reader gave can hold both).
-Sjis csv_cell(const Sjis& text) {
-  bool separator = text.find_first_of(",:") != Sjis::npos;
-  if (separator && text.find('"') == Sjis::npos) return "\"" + text + "\"";
-  return text;
-}
+// A cell as written to K.csv: one holding ",", ":" or a double quote is quoted (each
+// quote doubled), so that the next read, and the spreadsheet, take it as one field.
+Sjis csv_cell(const Sjis& text) { return comma_field(text, ":"); }
 
 // A message of the table on a line of its own from column 5, and an answer waited for.
 void say_and_wait(Kalvori& k, const char* message) {
@@ -180,12 +177,14 @@ bool read_land_survey_table(Kalvori& k) {
       a.land_survey_row_count = r;
       break;
     }
-    TextCursor row(line);
+    // The fields end at commas only: a time such as 10:30 that the spreadsheet saved
+    // without quotes stays one cell.
+    const std::vector<Sjis> fields = comma_fields(line);
     const long line_number = in.line_number();
     for (long c = 0; c < kColumns; ++c) {
       Sjis& t = cell(k, c, r);
-      if (row.ended_line()) continue;
-      t = row.field();
+      if (static_cast<std::size_t>(c) >= fields.size()) continue;
+      t = fields[static_cast<std::size_t>(c)];
       if (r < 4 || t.empty()) continue;
       if ((c == 7 || c == 8) && !readable_area(t)) {
         report.bad(line_number, Sjis(c == 7 ? "公簿面積" : "実測面積") + "が読めないので空けました: " + t);
@@ -196,7 +195,7 @@ bool read_land_survey_table(Kalvori& k) {
       if (c == 8) t = two_decimals(t);
     }
     bool more = false;
-    while (!row.ended_line() && !row.eof()) more = !row.field_view().empty() || more;
+    for (std::size_t c = kColumns; c < fields.size(); ++c) more = !fields[c].empty() || more;
     if (more) report.bad(line_number, "17列より後の欄は読みませんでした");
   }
   show_read_report(k, report);

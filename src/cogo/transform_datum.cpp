@@ -17,6 +17,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_file.h"
 #include "results/results.h"
 
 namespace kal {
@@ -53,27 +54,37 @@ Sjis word_at(const Sjis& s, std::size_t& from) {
   return word;
 }
 
-// The data lines of the tool's output, X and Y each. A line that does not begin with a
-// number other than 0 (a header or comment) is passed over. False when a data line has
-// no Y.
+// The data lines of the tool's output, X and Y each. A line whose first word is no
+// number (a header or comment) is passed over; a point at X 0 has its line like any
+// other. False when a data line has no Y.
+// Lines end in CR LF, CR or LF alone, as the tool or an editor left them.
 bool read_datum_output(Kalvori& k, const Sjis& out_path, std::vector<std::pair<double, double>>& xy) {
-  Files& f = k.pf.files;
   Work& w = k.work;
   bool whole = true;
-  f.open(out_path, FileMode::Input, 1);
-  while (!f.eof(1)) {
-    w.read_line = f.line_input(1);
+  TextCursor in(read_file_bytes(k, out_path));
+  while (!in.eof()) {
+    w.read_line = in.line();
     const Sjis line = sjis_ltrim(w.read_line);
-    if (string_to_number(line) == 0) continue;
     std::size_t at = 0;
-    const double x = string_to_number(word_at(line, at));
+    const Sjis x_text = word_at(line, at);
+    if (x_text.empty() || !spells_number(x_text)) continue;
+    const double x = string_to_number(x_text);
     while (at < line.size() && line[at] == ' ') ++at;
     const Sjis y_text = word_at(line, at);
     if (y_text.empty()) whole = false;
     xy.emplace_back(x, string_to_number(y_text));
   }
-  f.close({1});
   return whole;
+}
+
+// The first point whose X or Y is too long for its column of the input file (written
+// there after a "%", which the tool cannot read); 0 when every point fits.
+double point_beyond_input_columns(const Kalvori& k) {
+  const PointTable& p = k.points;
+  for (double n = 1; n <= p.point_count; ++n)
+    for (double v : {p.point_x.at(n), p.point_y.at(n)})
+      if (print_using("#######.#####", {v}).find('%') != Sjis::npos) return n;
+  return 0;
 }
 
 }  // namespace
@@ -83,6 +94,15 @@ void convert_datum_external(Kalvori& k) {
   Platform& pf = k.pf;
   PointTable& p = k.points;
   Files& f = pf.files;
+  // A point the tool could not read is named before anything is written or run.
+  if (const double n = point_beyond_input_columns(k); n != 0) {
+    pf.color(10);
+    pf.print(" 座標が大きすぎて変換できない点があります: ", sjis_trim(p.point_names.at(n)), nl);
+    pf.print(" 座標は変更しません。", nl);
+    pf.color(7);
+    play_sound(k, "chord.wav");
+    return;
+  }
   const Sjis base = w.data_folder + k.settings.ZA;
   w.file_path = base;
   f.change_directory(w.data_folder);

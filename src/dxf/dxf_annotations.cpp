@@ -122,6 +122,7 @@ void write_dxf_results_text(Kalvori& k) {
   w.help_topic = 254;
   prompt_text(k);
   if (!w.input_text.empty()) w.char_size = w.input_value;
+  k.dxf.plot_text_size = w.char_size;
   double full_width = 0;
   pf.print("漢字文字幅80%  [0,1] 0");
   w.help_topic = 308;

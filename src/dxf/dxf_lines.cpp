@@ -286,12 +286,17 @@ void add_dxf_lines(Kalvori& k) {
       continue;
     }
     set_dxf_linetype_name(k);
+    // The texts take the size of the DXF plot settings, not what another program (the
+    // view, a print) left in char_size.
+    const double kept_size = w.char_size;
+    w.char_size = k.dxf.plot_text_size;
     for (double i = 1; i <= w.selection_last; i += 1) {
       const double a = p.point_selection.at(i - 1), b = p.point_selection.at(i);
       dxf_sheet_end(k, a, w.sheet_u2, w.sheet_v2, w.work_p);
       dxf_sheet_end(k, b, w.contour_level, w.work_o, w.work_s);
       write_dxf_line_between(k, a, b);
     }
+    w.char_size = kept_size;
   }
 }
 

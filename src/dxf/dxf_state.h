@@ -33,6 +33,10 @@ struct DxfState {
   double dxf_trim_length = 0, dxf_trim_asked = 0, dxf_trim_off = 0;
   // 1 once a grid interval was typed in this visit of the DXF output.
   double dxf_grid_chosen = 0;
+  // The text size the last DXF plot of this run left (its settings' size, or its results
+  // text's), the settings' first-use size before any: the line add writes its texts in
+  // it, whatever other programs have since left in char_size.
+  double plot_text_size = 1.8f;
   // The height of the circle or arc being written, in sheet mm.
   double figure_z = 0;
 

@@ -65,6 +65,7 @@ bool ask_settings(Kalvori& k, bool lines_question) {
   }
   w.char_size = f32(1.8f);
   ask_within(k, "ﾓｼﾞｻｲｽﾞ[1.4,1.6,1.8,2.0,2.2,2.4,2.6] 1.8 ", 170, w.char_size, drawing_size("ﾓｼﾞｻｲｽﾞ"));
+  d.plot_text_size = w.char_size;
   double& elevation_decimals = w.menu_k;
   elevation_decimals = 0;
   ask_within(k, "Z[0,1,2,3] 0 ", 171, elevation_decimals, height_decimals);
@@ -166,6 +167,7 @@ void plot_dxf_with_defaults(Kalvori& k) {
   double& codes_flag = w.target_height;
   w.plot_lines_mode = 1;
   w.char_size = f32(1.8f);
+  k.dxf.plot_text_size = w.char_size;
   elevation_decimals = 2;
   w.plot_names_flag = 1;
   codes_flag = 1;

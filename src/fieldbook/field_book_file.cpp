@@ -74,7 +74,8 @@ Sjis filled_for_edit(const Sjis& record) {
 void store_line(Kalvori& k, double index, const Sjis& line) {
   if (!line.empty() && line[0] == '\'') {
     k.fieldbook.field_book_records.at(index) = left(line, 44);
-    k.fieldbook.field_book_notes.at(index) = mid(line, 45, 30);
+    // The note runs to the end of its line, however long it was typed.
+    k.fieldbook.field_book_notes.at(index) = mid(line, 45);
   } else {
     k.fieldbook.field_book_records.at(index) = line;
     k.fieldbook.field_book_notes.at(index).clear();
@@ -172,11 +173,14 @@ void file_menu(Kalvori& k) {
     choose_save_file(k);
     if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
     write_field_book_file(k);
+    mark_field_book_saved(k);
   } else if (choice == 2 || choice == 3) {
     choose_open_file(k);
     if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
     if (choice == 2) clear_field_book(k);
     read_field_book_file(k);
+    // A file read whole into an emptied memory is what the memory holds.
+    if (choice == 2) mark_field_book_saved(k);
   } else if (choice == 4) {
     edit_job_file(k);
   }

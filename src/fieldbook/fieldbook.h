@@ -15,6 +15,11 @@ void clear_field_book(Kalvori& k);
 // "野帳メモリーをクリアします[Y,N]Y ": any answer but N clears the memory and the results
 // file. Returns; the caller goes back to its menu.
 void ask_clear_field_book(Kalvori& k);
+// The memory as it stands counts as kept in a file (one just written or read whole).
+void mark_field_book_saved(Kalvori& k);
+// Before a file replaces the memory: where the memory holds records not kept in a file,
+// the question of ask_clear_field_book; false when it is answered N (the memory stays).
+bool may_replace_field_book(Kalvori& k);
 
 // The raw line of the record at field_book_index: record, four blanks, note.
 Sjis compose_raw_line(const Kalvori& k);

@@ -2,6 +2,8 @@
 // (elements 1..field_book_count of k.work are records, element 0 the current station
 // line of the input), indexes 0..point_capacity, and the state of the input.
 #pragma once
+#include <string>
+
 #include "platform/sjis.h"
 #include "platform/table.h"
 
@@ -44,6 +46,8 @@ struct FieldBookState {
   // The running elevation's name history: the name proposed by the last display and the
   // two before it.
   Sjis backsight_name, y_text, x_text;
+  // The digest of the memory when it was last written to or read whole from a file.
+  std::string kept_digest;
 };
 
 }  // namespace kal

@@ -1,14 +1,18 @@
 // The data-collector files of the field book: the comma-separated SD file (written from
 // the memory and read back into it) and the fixed-column SDR3P file (written from the
 // memory, loaded back as raw lines), with the conversion menu of field-book item 7.
+#include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "console/prompt.h"
 #include "fieldbook/fieldbook.h"
 #include "fieldbook/fieldbook_internal.h"
 #include "frame/frame.h"
 #include "frame/help.h"
+#include "platform/csv_fields.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
@@ -100,6 +104,34 @@ Sjis room_message(const Kalvori& k) {
 // The SD file ended inside a record.
 struct CutShort {};
 
+// A name or note as one field of an SD line (quoted when it holds a comma or a quote).
+Sjis sd_field(const Sjis& text) { return comma_field(text); }
+
+// The fields of an SD file one after another, line after line: a field ends at a comma
+// or the line end only (a name may hold ":").
+class SdFields {
+ public:
+  explicit SdFields(Sjis bytes) : in_(std::move(bytes)) {}
+  bool eof() const { return next_ >= fields_.size() && in_.eof(); }
+  long line_number() const { return in_.line_number(); }
+  Sjis field() {
+    if (next_ >= fields_.size()) {
+      if (in_.eof()) throw CutShort{};
+      split(in_.line_view());
+    }
+    return fields_[next_++];
+  }
+
+ private:
+  void split(std::string_view line) {
+    fields_ = comma_fields(line);
+    next_ = 0;
+  }
+  TextCursor in_;
+  std::vector<Sjis> fields_;
+  std::size_t next_ = 0;
+};
+
 }  // namespace
 
 void write_sd_file(Kalvori& k) {
@@ -122,17 +154,18 @@ void write_sd_file(Kalvori& k) {
       StationFields s = station_fields(r);
       station = sjis_trim(s.station);
       const Sjis backsight = sjis_trim(s.backsight);
-      write_line(k, "C00TP," + station + ",0.000,0.000,0.000," + s.height + ",");
+      write_line(k, "C00TP," + sd_field(station) + ",0.000,0.000,0.000," + s.height + ",");
       write_line(k, "C10NM,,,,0");
       write_line(k, "C20NM,1,1,");
       for (int twice = 0; twice < 2; ++twice) write_line(k, "G00TS," + date_text(k) + "," + time_text(k));
-      write_line(k, "E10NM," + station + "," + backsight + ",,,");
-      write_line(k, "D00TP," + station + "," + backsight + ",0.0000,0.0000");
+      write_line(k, "E10NM," + sd_field(station) + "," + sd_field(backsight) + ",,,");
+      write_line(k, "D00TP," + sd_field(station) + "," + sd_field(backsight) + ",0.0000,0.0000");
     } else if (left(r, 1) == "'") {
-      write_line(k, "E00TP," + station + "," + sjis_trim(mid(r, 36, 8)) + "," +
+      write_line(k, "E00TP," + sd_field(station) + "," + sd_field(sjis_trim(mid(r, 36, 8))) + "," +
                         (is_left_face(r) ? "L" : "R") + "," + sjis_trim(mid(r, 20, 9)) + "," +
                         sjis_trim(mid(r, 11, 9)) + "," + sjis_trim(mid(r, 2, 9)) + "," +
-                        sjis_trim(mid(r, 29, 6)) + "," + sjis_trim(fb.field_book_notes.at(i)) + ",");
+                        sjis_trim(mid(r, 29, 6)) + "," + sd_field(sjis_trim(fb.field_book_notes.at(i))) +
+                        ",");
     }
   }
   write_line(k, kEndLine);
@@ -145,17 +178,15 @@ void write_sd_file(Kalvori& k) {
   FieldBookState& fb = k.fieldbook;
   Platform& pf = k.pf;
   choose_file(k, ".SD", 275, false);
+  if (!may_replace_field_book(k)) go_to(Entry::RepeatLastProgram);
   clear_field_book(k);
   pf.print(" 0:結線データ無し  1:結線データ有り  0");
   w.help_topic = 295;
   prompt_number(k);
   const double mode = w.input_text.empty() ? 0 : w.input_value;
-  TextCursor in(read_file_bytes(k, w.file_path));
+  SdFields in(read_file_bytes(k, w.file_path));
   const double last = static_cast<double>(fb.field_book_records.bound());
-  auto field = [&] {
-    if (in.eof()) throw CutShort{};
-    return in.field();
-  };
+  auto field = [&] { return in.field(); };
   ReadReport unread;
   unread.file = file_name_of(w.file_path);
   Sjis station, height;
@@ -206,7 +237,6 @@ void write_sd_file(Kalvori& k) {
           unread.bad(in.line_number(), "読めない数値のある観測を飛ばしました: " + name);
           continue;
         }
-        if (string_to_number(s) == 0) continue;
         if (w.field_book_count >= last) {
           report_stop(k, in.line_number(), room_message(k));
           break;
@@ -223,6 +253,7 @@ void write_sd_file(Kalvori& k) {
   }
   // A station whose D00TP never came keeps its name and height.
   if (station_open) put_station("");
+  mark_field_book_saved(k);
   show_read_report(k, unread);
   go_to(Entry::RepeatLastProgram);
 }
@@ -274,6 +305,7 @@ void load_sdr3p_file(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   choose_file(k, ".S3P", 256, false);
+  if (!may_replace_field_book(k)) go_to(Entry::RepeatLastProgram);
   clear_field_book(k);
   TextCursor in(read_file_bytes(k, w.file_path));
   const double last = static_cast<double>(fb.field_book_records.bound());
@@ -292,6 +324,7 @@ void load_sdr3p_file(Kalvori& k) {
       w.field_book_count += 1;
     }
   }
+  mark_field_book_saved(k);
   show_running_elevation(k);
 }
 

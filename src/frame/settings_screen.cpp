@@ -12,6 +12,7 @@
 #include "frame/settings_file.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
+#include "points/point_file.h"
 
 namespace kal {
 
@@ -108,12 +109,15 @@ void edit_row(Kalvori& k, int row) {
       take_text_at_row(k, row, 117);
       if (!w.input_text.empty()) s.ZAKE = w.input_value;
       break;
+    // An answer that is no number (Enter, a click on the row's label) keeps what the row
+    // shows.
     case 9:
+      if (!spells_number(w.input_text)) break;
       s.GAMEN = v;
       w.saved_gamen = v;
       break;
     case 10:
-      s.RG = v;
+      if (spells_number(w.input_text)) s.RG = v;
       break;
     case 11:
       if (nonzero_whole(v)) s.ZEH = v;

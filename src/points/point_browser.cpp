@@ -190,9 +190,19 @@ struct Browser {
       return Next::Wait;
     }
     int kk = name_overflow(pts.point_names.at(n));
-    const double shown_x = field_value(mid(text, 19 + kk, 12));
-    const double shown_y = field_value(mid(text, 31 + kk, 12));
-    const double shown_z = field_value(mid(text, 43 + kk, 10));
+    // A field that reads on the row as it was shown keeps the stored value, every digit
+    // and character of it (a value too long for its column, a name the row shows
+    // otherwise than it is stored); only a field the user changed is read from the row.
+    const Sjis shown_row = browser_row(k, n);
+    auto as_shown = [&](long col, long width) {
+      return sjis_rtrim(mid(text, col, width)) == sjis_rtrim(mid(shown_row, col, width));
+    };
+    auto typed = [&](const CoordinateTable& t, long col, long width) {
+      return as_shown(col, width) ? t.at(n) : field_value(mid(text, col, width));
+    };
+    const double shown_x = typed(pts.point_x, 19 + kk, 12);
+    const double shown_y = typed(pts.point_y, 31 + kk, 12);
+    const double shown_z = typed(pts.point_z, 43 + kk, 10);
     // A row with a value no coordinate may hold changes nothing: the reason is shown over
     // it, and the point's row below, to be overtyped anew.
     if (!usable_coordinate(shown_x) || !usable_coordinate(shown_y) || !usable_coordinate(shown_z)) {
@@ -203,22 +213,15 @@ struct Browser {
     }
     Sjis name = sjis_trim(mid(text, 6, 13 + kk));
     const Sjis& stored = pts.point_names.at(n);
-    // A name longer than the row shows keeps its rest while its field is left as shown.
-    if (sjis_rtrim(stored).size() > static_cast<std::size_t>(12 + kk) &&
-        name == sjis_trim(left(stored, 12 + kk)))
-      name = stored;
+    // A name field left as shown keeps the name whole (a longer one its rest too).
+    if (as_shown(6, 13 + kk)) name = stored;
     else if (string_to_number(name) != 0) name = " " + name;
     if (name != pts.point_names.at(n)) {
       const PointLinks links = links_of_point(k, static_cast<long>(n));
       pts.point_names.at(n) = name;
       follow_rename(k, links);
     }
-    // A value is changed only where the row shows another than the stored one rounded.
-    auto changed = [&](const CoordinateTable& t, double shown) {
-      return float_floor(t.at(n) * 1000 + 0.5) / 1000 != shown ? shown : t.at(n);
-    };
-    set_point_xyz(k, n, changed(pts.point_x, shown_x), changed(pts.point_y, shown_y),
-                  changed(pts.point_z, shown_z));
+    set_point_xyz(k, n, shown_x, shown_y, shown_z);
     Sjis& code = pts.point_codes.at(n);
     // A code field left as shown (the blanks after a short code included) keeps the code.
     if (sjis_rtrim(left(code, 9 - kk)) != sjis_rtrim(mid(text, 54 + kk, 9 - kk)))

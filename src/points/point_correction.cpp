@@ -75,21 +75,31 @@ void correct_point(Kalvori& k) {
     }
   }
 
-  Sjis& code = p.point_codes.at(n);
-  if (code.empty()) code = "90";
-  // A mark that is no digit (a letter, a sign, a double-byte character) becomes 8.
+  Sjis& stored_code = p.point_codes.at(n);
+  // The code as the prompts show it: none is "90", and a mark that is no digit (a letter,
+  // a sign, a double-byte character) shows as 8. It is stored only when an answer
+  // changes it: Enter at both prompts keeps the stored code as it is.
+  Sjis code = stored_code.empty() ? Sjis("90") : stored_code;
   if (code.size() >= 2 && static_cast<unsigned char>(code[1]) > '9') code[1] = '8';
+  bool typed = false;
   pf.locate(34, -1);
   pf.print("[0,1,2,3,4,5,6,7,8,9]");
   pf.locate(0, -1);
   pf.print(" マークNO= ", mid(code, 2, 1));
   w.help_topic = 337;
   prompt_text(k);
-  if (!w.input_text.empty()) code = left(code, 1) + w.input_text + mid(code, 3, 99);
+  if (!w.input_text.empty()) {
+    code = left(code, 1) + w.input_text + mid(code, 3, 99);
+    typed = true;
+  }
   pf.print(" コード= ", mid(code, 3, 99));
   w.help_topic = 338;
   prompt_text(k);
-  if (!w.input_text.empty()) code = left(code, 2) + w.input_text;
+  if (!w.input_text.empty()) {
+    code = left(code, 2) + w.input_text;
+    typed = true;
+  }
+  if (typed) stored_code = code;
   play_sound(k, "ding.wav");
 }
 

@@ -374,6 +374,37 @@ void list_points_for_save(Kalvori& k, const char* heading, const std::vector<Sji
   if (lines.size() > kShown) pf.print(" ほか", static_cast<double>(lines.size() - kShown), "点", nl);
 }
 
+// The comma-separated fields of a spreadsheet line from `at` on: the next field, trimmed,
+// a field in double quotes without them (a doubled quote is one); `at` moves past the
+// comma after it (to the end when there is none).
+Sjis next_sheet_field(std::string_view line, std::size_t& at) {
+  while (at < line.size() && line[at] == ' ') ++at;
+  Sjis field;
+  if (at < line.size() && line[at] == '"') {
+    ++at;
+    while (at < line.size()) {
+      if (line[at] == '"') {
+        if (at + 1 < line.size() && line[at + 1] == '"') {
+          field += '"';
+          at += 2;
+          continue;
+        }
+        ++at;
+        break;
+      }
+      field += line[at++];
+    }
+    const std::size_t comma = line.find(',', at);
+    at = comma == std::string_view::npos ? line.size() : comma + 1;
+    return field;
+  }
+  const std::size_t comma = line.find(',', at);
+  const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
+  field = sjis_trim(Sjis(line.substr(at, end - at)));
+  at = comma == std::string_view::npos ? line.size() : comma + 1;
+  return field;
+}
+
 }  // namespace
 
 bool read_written_point_line(std::string_view line, PointLineFields& f) {
@@ -620,7 +651,7 @@ void tell_unreadable_file(Kalvori& k, const Sjis& text) {
 
 // ---- reading ----
 
-void read_point_text(Kalvori& k, Sjis bytes) {
+void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
   Platform& pf = k.pf;
   Work& w = k.work;
   PointTable& p = k.points;
@@ -639,6 +670,8 @@ void read_point_text(Kalvori& k, Sjis bytes) {
   // the words of the general reading.
   Sjis converted;
   PointWords words;
+  // A spreadsheet line's name and code as its fields give them.
+  Sjis sheet_name, sheet_code;
   while (!in.eof()) {
     std::string_view line = in.line_view();
     long n = last_line = in.line_number();
@@ -647,7 +680,34 @@ void read_point_text(Kalvori& k, Sjis bytes) {
       mode = (line.find(',') != std::string_view::npos || line.find('\t') != std::string_view::npos) ? 2 : 1;
       written_here = mode == 1 && written_code_column(line) != 0;
     }
-    if (mode == 2) {
+    bool sheet_line = false;
+    if (mode == 2 && sheet && line.find(',') != std::string_view::npos) {
+      std::size_t at = 0;
+      sheet_name = next_sheet_field(line, at);
+      if (!sheet_name.empty()) {
+        // X, Y and Z as blank-separated words behind a name the reading passes over; a
+        // value too long for its column was written whole after a "%".
+        converted = "N";
+        for (int j = 0; j < 3; ++j) {
+          Sjis value = next_sheet_field(line, at);
+          if (!value.empty() && value[0] == '%') value.erase(0, 1);
+          converted += " " + value;
+        }
+        // The code: a field in quotes as it stands, else what follows, commas made blanks.
+        std::size_t from = at;
+        while (from < line.size() && line[from] == ' ') ++from;
+        if (from < line.size() && line[from] == '"') {
+          sheet_code = next_sheet_field(line, at);
+        } else {
+          sheet_code = line.substr(std::min(at, line.size()));
+          std::replace(sheet_code.begin(), sheet_code.end(), ',', ' ');
+          sheet_code = sjis_trim(sheet_code);
+        }
+        sheet_line = true;
+        line = converted;
+      }
+    }
+    if (mode == 2 && !sheet_line) {
       converted.assign(line);
       for (std::size_t i = 0; i < converted.size(); ++i) {
         if (is_lead_byte(static_cast<unsigned char>(converted[i])) && i + 1 < converted.size()) {
@@ -662,6 +722,10 @@ void read_point_text(Kalvori& k, Sjis bytes) {
     if (!(mode == 1 && read_written_point_line(line, f)) &&
         !read_point_line(line, mode == 1, n, report, words, f))
       continue;
+    if (sheet_line) {
+      f.name = sheet_name;
+      f.code = sheet_code;
+    }
     const std::string_view name = f.name, code = f.code;
     const double(&xyz)[3] = f.xyz;
     if (w.point_index > p.point_capacity) {

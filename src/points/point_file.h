@@ -38,8 +38,10 @@ void tell_cut_names(Kalvori& k, long cut);
 // Reads point lines from the whole text of a file whose channel 1 the caller opened (a
 // file of any size whose lines end in LF alone is read line by line) into the table from
 // point_index on; closes every channel and sets point_count = point_index - 1. Damaged
-// lines are skipped and reported; the points read stay.
-void read_point_text(Kalvori& k, Sjis bytes);
+// lines are skipped and reported; the points read stay. With `sheet`, a line with commas
+// is read as the spreadsheet pass writes it: the name is its whole first field (blanks
+// kept; a field in double quotes taken without them) and the code all after Z's field.
+void read_point_text(Kalvori& k, Sjis bytes, bool sheet = false);
 // The fields one point line writes X, Y and Z in: their pictures (one numeric field
 // each) and the rounding applied before.
 struct CoordinateFields {

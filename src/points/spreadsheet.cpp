@@ -7,6 +7,7 @@
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/help.h"
+#include "platform/csv_fields.h"
 #include "platform/number_text.h"
 #include "points/point_file.h"
 #include "points/point_links.h"
@@ -16,8 +17,8 @@ namespace kal {
 Sjis point_sheet_line(const Kalvori& k, double i) {
   const PointTable& p = k.points;
   return print_using("@, #######.##### , #######.##### , #####.####",
-                     {p.point_names.at(i), p.point_x.at(i), p.point_y.at(i), p.point_z.at(i)}) +
-         " , '" + p.point_codes.at(i);
+                     {comma_field(p.point_names.at(i)), p.point_x.at(i), p.point_y.at(i), p.point_z.at(i)}) +
+         " , " + comma_field("'" + p.point_codes.at(i));
 }
 
 [[noreturn]] void input_points_by_spreadsheet(Kalvori& k) {
@@ -52,7 +53,7 @@ Sjis point_sheet_line(const Kalvori& k, double i) {
   recreate_point_arrays(k);
   w.point_index = 1;
   try {
-    read_point_text(k, bytes);
+    read_point_text(k, bytes, true);
   } catch (ProgramError&) {
     k.points = std::move(kept_points);
     k.lines = std::move(kept_lines);

@@ -120,8 +120,9 @@ TEST_F(SdFiles, SdFileReadBackGivesTheStationsAndObservations) {
   test::write_file(file("job.SD"), kSd);
   for (const char* mode : {"1", "0"}) {
     SCOPED_TRACE(mode);
+    // The memory's record is kept in no file: the clearing question first.
     with_memory({{"OLD", ""}},
-                {"answer 7", "answer 2", "dialog " + file("job.SD"), std::string("answer ") + mode,
+                {"answer 7", "answer 2", "dialog " + file("job.SD"), "answer", std::string("answer ") + mode,
                  "answer 7", "answer 1", "dialog " + file("again.SD")});
     EXPECT_EQ(rerun(), Entry::MainMenu);
     Kalvori& k = p->k;
@@ -149,7 +150,33 @@ TEST_F(SdFiles, SdFileReadBackGivesTheStationsAndObservations) {
   }
 }
 
-TEST_F(SdFiles, SdReaderDropsZeroDistancesAndStopsWhereTheFileOrTheMemoryEnds) {
+// Names and notes holding what ends or opens a field elsewhere (a colon, a comma, a
+// quote) are written so that the reader takes each whole: a comma or quote in double
+// quotes, a colon as it is.
+TEST_F(SdFiles, NamesAndNotesWithSeparatorsComeBackWhole) {
+  const std::string station = "*" + pad("S:1", 17) + pad("B,1", 17) + " 1.500   ";
+  const std::vector<std::pair<std::string, std::string>> memory = {
+      {station, ""},
+      {"'  25.500  90.0000 120.0000  1.500 P:1      ", "7a,b:c"},
+      {"'  10.000  90.0000  60.0000  1.500 P,1      ", "9\"q\""},
+      {"'   5.000  90.0000  30.0000  1.500 Q\"1      ", ""},
+  };
+  with_memory(memory, {"answer 7", "answer 1", "dialog " + file("sep.SD"), "answer 7", "answer 2",
+                       "dialog " + file("sep.SD"), "answer", "answer 1"});
+  EXPECT_EQ(rerun(), Entry::MainMenu);
+  const std::string sd = test::read_file(file("sep.SD"));
+  EXPECT_NE(sd.find("E00TP,S:1,P:1,R,120.0000,90.0000,25.500,1.500,\"7a,b:c\",\r\n"), std::string::npos)
+      << sd;
+  EXPECT_NE(sd.find("D00TP,S:1,\"B,1\",0.0000,0.0000\r\n"), std::string::npos) << sd;
+  ASSERT_EQ(p->k.work.field_book_count, 4) << transcript();
+  EXPECT_EQ(record(1), "*" + pad("S:1", 9) + pad("B,1", 10) + pad("1.500", 7));
+  for (std::size_t i = 1; i < memory.size(); ++i) {
+    EXPECT_EQ(record(static_cast<double>(i + 1)), memory[i].first) << i;
+    EXPECT_EQ(note(static_cast<double>(i + 1)), memory[i].second) << i;
+  }
+}
+
+TEST_F(SdFiles, SdReaderTakesZeroDistancesAndStopsWhereTheFileOrTheMemoryEnds) {
   struct Case {
     const char* what;
     std::string text;
@@ -159,10 +186,11 @@ TEST_F(SdFiles, SdReaderDropsZeroDistancesAndStopsWhereTheFileOrTheMemoryEnds) {
   std::string many = "C00TP,S,0,0,0,1.5,\r\nD00TP,S,B,0,0\r\n";
   for (int i = 0; i < 25; ++i) many += "E00TP,S,Q" + std::to_string(i) + ",R,1,90,10,0,,\r\n";
   const Case cases[] = {
+      // Sights of distance 0 (angle only) are kept, as the writer writes them.
       {"zero distance",
        "C00TP,S,0,0,0,1.5,\r\nD00TP,S,B,0,0\r\nE00TP,S,Z,R,1,90,0.000,0,,\r\nE00TP,S,Y,R,1,90,,0,,\r\n\x03"
        "00000\r\n",
-       1, ""},
+       3, ""},
       {"cut short", "C00TP,S,0,0,0,1.5,\r\nD00TP,S,B,0,0\r\nE00TP,S,Z,R,1,90,2.5,0,,\r\nE00TP,S,Y,R,1", 2,
        "ファイルが記録の途中で終わっています"},
       // A distance that no number holds, a height that does not fit its column: left out.
@@ -230,7 +258,7 @@ const std::vector<std::string> kSdr3p = {
 TEST_F(SdFiles, MemoryWrittenAsAnSdr3pFileAndLoadedBack) {
   with_memory({{kLongStation, ""}, {kSight1, ""}, {kSight2, ""}},
               {"answer 7", "answer 4", "dialog " + file("job.S3P"), "answer 7", "answer 5",
-               "dialog " + file("job.S3P")});
+               "dialog " + file("job.S3P"), "answer"});  // the clearing question
   EXPECT_EQ(rerun(), Entry::MainMenu);
   std::string want;
   for (const std::string& line : kSdr3p) want += line + "\r\n";

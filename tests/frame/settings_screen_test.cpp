@@ -69,6 +69,22 @@ TEST_F(Screen, ClicksAndTypedValuesChangeTheRows) {
   EXPECT_EQ(k.work.input_text, "");
 }
 
+// Rows 9 (the window layout, "1" of its brackets at column 19) and 10 (the background,
+// "15" at column 20) chosen by a click on the value they hold, then Enter: the values stay
+// as they were, as in every other row.
+TEST_F(Screen, EnterAfterAClickOnTheHeldValueKeepsIt) {
+  for (int row : {9, 10}) {
+    SCOPED_TRACE(row);
+    Kalvori& k = start({click_cell(row == 9 ? 19 : 20, row), "answer", kLeave});
+    k.settings.GAMEN = 1;
+    k.settings.RG = 15;
+    settings_screen(k);
+    // Layout 0 while the screen ran; layout 1 again afterwards.
+    EXPECT_EQ(k.settings.GAMEN, 1);
+    EXPECT_EQ(k.settings.RG, 15);
+  }
+}
+
 TEST_F(Screen, RowsShowTheChosenValueInsideTheBrackets) {
   Kalvori& k = start({kLeave});
   settings_screen(k);

@@ -193,10 +193,15 @@ TEST_F(PointInput, CorrectionOfMarkAndCode) {
     const char* proper;
     const char* result;
   } cases[] = {
-      {"9A", "answer", "answer", "98"},
+      // Enter at both prompts keeps the code as stored, even one the prompts show
+      // otherwise (a mark that is no digit shown as 8, no code shown as "90").
+      {"9A", "answer", "answer", "9A"},
+      {"", "answer", "answer", ""},
       {"95XY", "answer", "answer ABC", "95ABC"},
-      {"", "answer", "answer", "90"},
       {"95XY", "answer 3", "answer", "93XY"},
+      // A typed answer changes the code as shown.
+      {"9A", "answer", "answer Q", "98Q"},
+      {"", "answer 4", "answer", "94"},
   };
   for (const Case& c : cases) {
     Kalvori& k = start({"answer 1", "answer 6", "answer 4", "answer 1", c.mark, c.proper});

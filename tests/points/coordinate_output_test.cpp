@@ -122,6 +122,44 @@ TEST_F(Spreadsheet, UneditedSheetKeepsPointsUnderTheirNumbers) {
   EXPECT_FALSE(fs::exists(sheet()));
 }
 
+// Points the user did not edit come back from the pass as they went, whatever their names
+// (a blank, a comma, a colon, a quote, the end mark of another format, leading zeros, 20
+// double-byte bytes), codes (a comma, a leading blank) and values (zero, and values too
+// long for the sheet's columns, which the writer puts there whole after a "%").
+TEST_F(Spreadsheet, UneditedPointsComeBackAsTheyWent) {
+  struct Pt {
+    const char* name;
+    double x, y, z;
+    const char* code;
+  };
+  const Pt pts[] = {
+      {"A B", 100, 200, 3.5, "90"},
+      {"P,1", 101.25, 10, 0, "90"},
+      {"P:1", -0.5, 0.00001, 0, ""},
+      {"Q\"1", 1, 2, 3, "95"},
+      {"A99", -50, 5, 1.5, "x,y"},
+      {"NULL", 0, 0, 0, " 13ABC"},
+      {"01", 12345678.5, -1234567.12345, 123456.5, "90"},
+      {"基準点基準点基準点基準", -99999.99999, 99999.99999, -9999.9999, "12"},
+  };
+  Kalvori& k = start({"answer 1", "answer 11"});
+  for (std::size_t i = 0; i < std::size(pts); ++i)
+    p->set_point(static_cast<long>(i + 1), pts[i].name, pts[i].x, pts[i].y, pts[i].z, pts[i].code);
+  k.points.point_count = static_cast<double>(std::size(pts));
+  EXPECT_EQ(menu(), "finish");
+  ASSERT_EQ(k.points.point_count, static_cast<double>(std::size(pts)));
+  for (std::size_t i = 0; i < std::size(pts); ++i) {
+    const double n = static_cast<double>(i + 1);
+    SCOPED_TRACE(pts[i].name);
+    EXPECT_EQ(k.points.point_names.at(n), pts[i].name);
+    EXPECT_EQ(k.points.point_x.at(n), pts[i].x);
+    EXPECT_EQ(k.points.point_y.at(n), pts[i].y);
+    EXPECT_EQ(k.points.point_z.at(n), pts[i].z);
+    EXPECT_EQ(k.points.point_codes.at(n), pts[i].code);
+  }
+  EXPECT_EQ(p->backend.transcript().find(test::utf8("欄")), std::string::npos) << p->backend.transcript();
+}
+
 TEST_F(Spreadsheet, SheetLeftEmptyKeepsThePoints) {
   test::TempDir data;
   test::write_file(data.path() / "empty.csv", "");

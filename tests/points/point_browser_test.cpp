@@ -163,6 +163,35 @@ TEST_F(Browser, RefusesARowThatIsNoPointRow) {
   EXPECT_EQ(k.pf.screen.row_text(0).substr(0, 8), "    2 A1");
 }
 
+// A row taken as shown (Right into the edit, Enter) stores nothing new: a name with a
+// leading zero, values too long for their columns (shown after a "%", the fields behind
+// them shifted), a value the row shows rounded, and a name longer than its field each
+// keep every digit and character.
+TEST_F(Browser, ARowTakenAsShownKeepsThePointWhole) {
+  struct Pt {
+    const char* name;
+    double x, y, z;
+    const char* code;
+  };
+  const Pt cases[] = {
+      {"01", 1, 2, 3, "90"},
+      {"P2", 12345678.5, -1234567.25, 123456.125, "9A"},
+      {"A 1", 0.0004, -0.0006, 0.12345, ""},
+      {"基準点基準点基準点基準", 100, 200, 0, "12"},
+  };
+  for (const Pt& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kalvori& k = table(enter_after({"key Right", "key Enter"}));
+    put(k, 2, c.name, c.x, c.y, c.z, c.code);
+    browse_points_from(k);
+    EXPECT_EQ(k.points.point_names[2], c.name);
+    EXPECT_EQ(k.points.point_x[2], c.x);
+    EXPECT_EQ(k.points.point_y[2], c.y);
+    EXPECT_EQ(k.points.point_z[2], c.z);
+    EXPECT_EQ(k.points.point_codes[2], c.code);
+  }
+}
+
 TEST_F(Browser, EscLeavesTheEditWithoutChange) {
   Kalvori& k = table(enter_after({"key Right", "type X", "key Esc"}));
   browse_points_from(k);

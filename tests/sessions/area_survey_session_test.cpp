@@ -127,6 +127,30 @@ TEST_F(SurveySession, RoundTripThroughTheSpreadsheetKeepsEveryCellInItsColumn) {
   EXPECT_EQ(test::read_file(work("K.csv")), first);
 }
 
+// Cells as the spreadsheet saves them come back from a read and a write each in its
+// column and whole: a time not quoted (10:30), a cell with a comma and quotes, one that
+// begins with a quote, names like "NULL" and "A99", a parcel number with a leading zero
+// and 20 double-byte bytes; and a second read and write gives the same file.
+TEST_F(SurveySession, CellsComeBackWholeFromAReadAndAWrite) {
+  std::vector<std::string> rows = kHead;
+  rows.push_back(
+      "*,町,NULL,A99, 012,宅地,宅地,12.5,,元地,\"a,\"\"b\"\"\",基準点基準点基準点基準,10:30,\"\"\"q\",,,aa1");
+  test::write_file(work("K.csv"), lines(rows));
+  const std::vector<std::string> read_and_write = {"answer 6", "answer 9", "answer 3", "answer 1", "answer",
+                                                   "answer",   "answer 9", "answer 3", "answer 2"};
+  auto r = run(read_and_write);
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  std::vector<std::string> written = kHeadWritten;
+  written.push_back(
+      "*,町,NULL,A99, 012,宅地,宅地, "
+      "12.50,,元地,\"a,\"\"b\"\"\",基準点基準点基準点基準,\"10:30\",\"\"\"q\",,,aa1");
+  const std::string first = test::read_file(work("K.csv"));
+  EXPECT_EQ(first, lines(written));
+  auto again = run(read_and_write);
+  ASSERT_EQ(again.status, 0) << again.stderr_text << again.transcript;
+  EXPECT_EQ(test::read_file(work("K.csv")), first);
+}
+
 TEST_F(SurveySession, MissingOrUnreadTableIsSaidNotAnError) {
   auto r = run({"answer 6", "answer 9",
                 // Written before any read.

@@ -11,14 +11,14 @@ TEST(DataCollectorSession, TypedSightWrittenAsSdAndSdr3pAndReadBack) {
   test::TempDir home, start;
   const std::string sd = start.str() + "site.SD", s3p = start.str() + "site.S3P";
   test::SessionResult r =
-      test::run_session({"answer 10",   "answer 3",   "answer 0",      "answer A",
-                         "answer B",    "answer 1.5",                                // station A, backsight B
-                         "answer 25.5", "answer",     "answer 120",    "answer P1",  // one sight
-                         "answer",                                                   // the menu again
-                         "answer 7",    "answer 1",   "dialog " + sd,                // SD file
-                         "answer 7",    "answer 4",   "dialog " + s3p,               // SDR3P file
-                         "answer 7",    "answer 2",   "dialog " + sd,  "answer 1",   // read back
-                         "answer 4",    "answer",     "answer",        "answer"},    // browsed
+      test::run_session({"answer 10",   "answer 3", "answer 0",      "answer A",  "answer B",
+                         "answer 1.5",                                             // station A, backsight B
+                         "answer 25.5", "answer",   "answer 120",    "answer P1",  // one sight
+                         "answer",                                                 // the menu again
+                         "answer 7",    "answer 1", "dialog " + sd,                // SD file
+                         "answer 7",    "answer 4", "dialog " + s3p,               // SDR3P file
+                         "answer 7",    "answer 2", "dialog " + sd,  "answer",     // read back
+                         "answer 1",    "answer 4", "answer",        "answer",    "answer"},  // browsed
                         home, start.path());
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   const std::string date = "26/01/01";

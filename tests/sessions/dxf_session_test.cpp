@@ -774,5 +774,37 @@ TEST(DxfSession, LinesAddedLeaveTheDrawingsPointsAsChosen) {
   EXPECT_EQ(names, (std::vector<std::string>{"Ａ", "Ｂ", "Ｃ"}));
 }
 
+// A line added on layer 8 before any plot setting of the run: its distance and direction
+// texts take the settings' first-use size 1.8 (held in single precision, written "1.8"). A (0, 0) to
+// B (3, 4) at 1:500 runs from (0, 0) to (8, 6) mm on the sheet, midpoint (4, 3), at
+// a = 36.8699 degrees (cos 0.8, sin 0.6): the distance text "5.000" (5 characters) starts
+// at (4 - 0.8*5*h*0.3, 3 - 0.6*5*h*0.3) = (1.84, 1.38); the direction text "53-07-48" (8)
+// at (4 - 0.8*8*h*0.3 + 0.6*h, 3 - 0.6*8*h*0.3 - 0.8*h) = (1.624, -1.032), below the line.
+TEST(DxfSession, LineAddBeforeAnyPlotSettingWritesItsTextsAtTheFirstUseSize) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN", kJob);
+  auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+  for (const char* line :
+       {"answer 3", "answer 0", "answer 8", "answer A", "answer B", "answer", "answer", "answer 9", "answer"})
+    script.push_back(line);
+  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::vector<DxfEntity> e = test::dxf_entities(test::read_file(home.path() / "job.DXF"));
+  const DxfEntity* distance = nullptr;
+  const DxfEntity* direction = nullptr;
+  for (const DxfEntity& x : e) {
+    if (x.type != "TEXT") continue;
+    if (x.text(8) == "距離" && !distance) distance = &x;
+    if (x.text(8) == "方向角" && !direction) direction = &x;
+  }
+  ASSERT_TRUE(distance && direction) << test::utf8(r.transcript);
+  EXPECT_EQ(distance->text(40), " 1.8 ");
+  EXPECT_EQ(direction->text(40), " 1.8 ");
+  EXPECT_NEAR(distance->number(10), 1.84, 1e-5);
+  EXPECT_NEAR(distance->number(20), 1.38, 1e-5);
+  EXPECT_NEAR(direction->number(10), 1.624, 1e-5);
+  EXPECT_NEAR(direction->number(20), -1.032, 1e-5);
+}
+
 }  // namespace
 }  // namespace kal

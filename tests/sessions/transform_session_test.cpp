@@ -124,8 +124,12 @@ TEST_F(TransformSession, DatumConversionThroughTheOutsideTool) {
     std::snprintf(buf, sizeof buf, "%13.5f %13.5f ", p.xy.real(), p.xy.imag());
     in_expected += buf + std::string(p.name) + "\r\n";
   }
+  // Converted with no height shift after it.
+  std::string converted_only;
+  for (const P& p : points) converted_only += prn_line(p.name, p.xy + Z{0.5, -0.25}, p.z);
   original += "\x1a\r\n";
   converted += "\x1a\r\n";
+  converted_only += "\x1a\r\n";
   const std::string tool = KALVORI_FAKE_DATUM_TOOL;
   struct Case {
     const char* what;
@@ -151,6 +155,14 @@ TEST_F(TransformSession, DatumConversionThroughTheOutsideTool) {
        original,
        " tky2jgd.exe が見つかりません。",
        false},
+      // An output whose lines end in LF alone is read line by line, as the other readers
+      // read such files.
+      {"output with LF line ends",
+       "TKY2JGD.EXE=" + tool + " --lf",
+       {"answer 7", "execute", "answer 11", "answer n", "answer", "answer"},  // the book passed
+       converted_only,
+       "",
+       true},
       {"tool leaves a point out",
        "TKY2JGD.EXE=" + tool + " --drop-last",
        {"answer 7", "execute", "answer 11", "answer n", "answer"},
@@ -274,6 +286,43 @@ TEST_F(TransformSession, TypedDirectionProposesTheScaleOne) {
   EXPECT_EQ(test::read_file(saved),
             start + prn_line("K1", k1, 0) + prn_line("K1", {950, 1050}, 0) + "\x1a\r\n")
       << test::utf8(r.transcript);
+}
+
+// A point whose converted X is 0 has its line in the output like any other and takes it.
+TEST_F(TransformSession, DatumConversionTakesAPointConvertedToXZero) {
+  const std::string tool = KALVORI_FAKE_DATUM_TOOL;
+  test::write_file(home.path() / "windows" / "programs.ini", "TKY2JGD.EXE=" + tool + "\n");
+  // The stand-in adds 0.5 to X and takes 0.25 from Y: Z0 at X -0.5 comes back at X 0.
+  const std::string near = prn_line("Z0", {-0.5, 100}, 1) + prn_line("P1", {10, 20}, 2) + "\x1a\r\n";
+  test::write_file(job, near);
+  auto script = std::vector<std::string>{"answer 7", "execute", "answer 11", "answer n", "answer"};
+  auto save = save_points();
+  script.insert(script.end(), save.begin(), save.end());
+  auto r = run(script);
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(test::read_file(saved),
+            prn_line("Z0", {0, 99.75}, 1) + prn_line("P1", {10.5, 19.75}, 2) + "\x1a\r\n")
+      << r.transcript;
+}
+
+// A point too far for the input file's columns (X 12345678.5 needs eight places before
+// the point, the column holds seven) is named before anything is written or run, and no
+// point changes.
+TEST_F(TransformSession, DatumConversionNamesAPointBeyondTheInputColumns) {
+  const std::string tool = KALVORI_FAKE_DATUM_TOOL;
+  test::write_file(home.path() / "windows" / "programs.ini", "TKY2JGD.EXE=" + tool + "\n");
+  const std::string far = prn_line("P1", {10, 20}, 2) + prn_line("F1", {12345678.5, 0}, 0) + "\x1a\r\n";
+  test::write_file(job, far);
+  auto save = save_points();
+  std::vector<std::string> script = {"answer 7", "answer 11", "answer"};
+  script.insert(script.end(), save.begin(), save.end());
+  auto r = run(script);
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_NE(r.transcript.find(" 座標が大きすぎて変換できない点があります: F1"), std::string::npos)
+      << r.transcript;
+  EXPECT_EQ(test::read_file(saved), far);
+  EXPECT_EQ(r.transcript.find("run "), std::string::npos) << r.transcript;
+  EXPECT_FALSE(fs::exists(home.path() / "job.in"));
 }
 
 }  // namespace

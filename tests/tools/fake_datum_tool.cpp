@@ -2,19 +2,21 @@
 // BASE.out with every point shifted by a fixed amount (X + 0.5, Y - 0.25), after two
 // comment lines. Options before BASE: --drop-last leaves the last point out, --none
 // writes no output at all, --huge writes the last point's X as the largest double (in
-// plain digits).
+// plain digits), --lf ends its lines with LF alone.
 #include <cfloat>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 int main(int argc, char** argv) {
-  bool drop_last = false, huge = false;
+  bool drop_last = false, huge = false, lf = false;
   std::string base;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--none") return 0;
-    if (a == "--drop-last") {
+    if (a == "--lf") {
+      lf = true;
+    } else if (a == "--drop-last") {
       drop_last = true;
     } else if (a == "--huge") {
       huge = true;
@@ -43,6 +45,12 @@ int main(int argc, char** argv) {
     last = buf + last.substr(last.find(' '));
   }
   if (!drop_last) out_text += last;
+  if (lf) {
+    std::string bare;
+    for (char c : out_text)
+      if (c != '\r') bare += c;
+    out_text = bare;
+  }
   std::ofstream(base + ".out", std::ios::binary) << out_text;
   return 0;
 }
