@@ -116,7 +116,7 @@ void open_data_folder(Kalvori& k) {
   pf.files.close({4});
   pf.files.kill(parcels);
   pf.files.open(parcels, FileMode::Append, 4);
-  k.lots.parcels_unsaved = false;
+  k.lots.parcels_kept.clear();
   clear_point_table(k);
   // A new job: no name, and no file of its own.
   k.settings.ZA.clear();
