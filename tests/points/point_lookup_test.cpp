@@ -30,10 +30,10 @@ TEST_F(Lookup, NumbersNamesAndFailures) {
     double point;  // 0: the lookup fails
     bool says_not_found;
   } cases[] = {
-      {"10", 10, false},   // the last point
-      {"3.4", 3, false},   // a number is taken whole
-      {"9ZZ", 9, false},   // letters after the digits do not matter
-      {"11", 0, true},     // past the last point: no point of that number, looked up as a name
+      {"10", 10, false},  // the last point
+      {"3.4", 3, false},  // a number is taken whole
+      {"9ZZ", 9, false},  // letters after the digits do not matter
+      {"11", 0, true},    // past the last point: no point of that number, looked up as a name
       {"12A", 0, true},
       {"20", 0, true},  // up to the capacity, still no point
       {"21", 0, true},  // above it: a name

@@ -445,8 +445,8 @@ TEST_F(AreaSession, RecordedParcelsAreOfferedASaveBeforeTheyAreLost) {
 TEST_F(AreaSession, ABoundaryWithATypedCornerMakesNoFigureOfAnotherPoint) {
   const std::vector<Pt> square = {{"P1", 0, 0}, {"P2", 0, 20000}, {"P3", 20000, 20000}, {"P4", 20000, 0}};
   const std::string told = " 座標で入力した点があるので、面積図・面積結線・分割には使いません";
-  const std::vector<std::string> boundary = {"answer 1",  "answer 2", "answer 3",
-                                             "answer P",  "answer 40", "answer 0", "answer"};
+  const std::vector<std::string> boundary = {"answer 1",  "answer 2", "answer 3", "answer P",
+                                             "answer 40", "answer 0", "answer"};
   auto with_boundary = [&](std::vector<std::string> head, const std::vector<std::string>& tail) {
     head.insert(head.end(), boundary.begin(), boundary.end());
     head.insert(head.end(), tail.begin(), tail.end());
@@ -504,8 +504,10 @@ TEST_F(AreaSession, AParcelCorrectionNeverTakesAnotherPointForACorner) {
        {"answer 2", "answer 1", "answer P", "answer 40", "answer 0", "answer"},
        "B01, 4 ,P4,\r\nB01, 3 ,P3,\r\nB01, 2 ,P2,\r\nB01, 1 ,P1,\r\n",
        true},
-      {"an insertion not given", {"answer 2", "answer 1", "answer"},
-       "B01, 4 ,P4,\r\nB01, 3 ,P3,\r\nB01, 2 ,P2,\r\nB01, 1 ,P1,\r\n", false},
+      {"an insertion not given",
+       {"answer 2", "answer 1", "answer"},
+       "B01, 4 ,P4,\r\nB01, 3 ,P3,\r\nB01, 2 ,P2,\r\nB01, 1 ,P1,\r\n",
+       false},
       {"a change by coordinates, then none",
        {"answer 1", "answer 1", "answer P", "answer 90", "answer 90", "answer"},
        "B01, 4 ,P4,\r\nB01, 3 ,P3,\r\nB01, 2 ,P2,\r\nB01, 1 ,P1,\r\n",
@@ -535,9 +537,9 @@ TEST_F(AreaSession, AParcelCorrectionNeverTakesAnotherPointForACorner) {
 // and the triangle is P1, P2, P3 as named, recorded once in K.D.
 TEST_F(AreaSession, ATriangleCornerThatIsNoPointIsAskedAgain) {
   const std::vector<Pt> square = {{"P1", 0, 0}, {"P2", 0, 20000}, {"P3", 20000, 20000}, {"P4", 20000, 0}};
-  auto r = run(square, {"answer 6", "answer 3", "answer", "answer", "answer @T", "answer", "answer 1", "answer 2",
-                        "answer 3", "answer 4", "answer", "answer 1", "answer 2", "answer ZZ", "answer 3",
-                        "answer"});
+  auto r = run(square,
+               {"answer 6", "answer 3", "answer", "answer", "answer @T", "answer", "answer 1", "answer 2",
+                "answer 3", "answer 4", "answer", "answer 1", "answer 2", "answer ZZ", "answer 3", "answer"});
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   EXPECT_EQ(test::read_file(work("K.D")),
             "D00, 1 ,T,1,\r\nB01, 1 ,P1,\r\nB01, 2 ,P2,\r\nB01, 3 ,P3,\r\nB01, 4 ,P4,\r\n"
@@ -551,7 +553,7 @@ TEST_F(AreaSession, ATriangleCornerThatIsNoPointIsAskedAgain) {
 TEST_F(AreaSession, TheParcelsQuestionOnlyWhereAParcelWouldBeLost) {
   const std::vector<Pt> square = {{"P1", 0, 0}, {"P2", 0, 20000}, {"P3", 20000, 20000}, {"P4", 20000, 0}};
   const std::string sim = (home.path() / "job.SIM").string();
-  const std::vector<std::string> record = {"answer @A", "answer", "answer 1", "answer 2",
+  const std::vector<std::string> record = {"answer @A", "answer",   "answer 1", "answer 2",
                                            "answer 3",  "answer 4", "answer"};
   const std::vector<std::string> remove = {"answer K", "answer A", "answer"};
   const std::string question =
@@ -569,8 +571,9 @@ TEST_F(AreaSession, TheParcelsQuestionOnlyWhereAParcelWouldBeLost) {
   std::vector<Case> cases(3);
   cases[0].what = "recorded and deleted, the points saved";
   area(cases[0].script, {&record, &remove});
-  for (const std::string& a : {std::string("answer 5"), std::string("answer 4"), std::string("answer 1"),
-                               "dialog " + job().string(), std::string("answer 11"), std::string("msgbox ok")})
+  for (const std::string& a :
+       {std::string("answer 5"), std::string("answer 4"), std::string("answer 1"), "dialog " + job().string(),
+        std::string("answer 11"), std::string("msgbox ok")})
     cases[0].script.push_back(a);
   cases[1].what = "saved to SIMA, deleted and recorded again the same";
   area(cases[1].script, {&record});

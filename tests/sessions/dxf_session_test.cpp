@@ -247,9 +247,8 @@ TEST(DxfSession, ALineAddNumberPastTheLastPointIsAskedAgain) {
   test::TempDir home;
   test::write_file(home.path() / "job.PRN", kJob);
   auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
-  for (const char* line :
-       {"answer 3", "answer 0", "answer 1", "answer A", "answer 8", "answer C", "answer", "answer", "answer 9",
-        "answer"})
+  for (const char* line : {"answer 3", "answer 0", "answer 1", "answer A", "answer 8", "answer C", "answer",
+                           "answer", "answer 9", "answer"})
     script.push_back(line);
   auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);

@@ -464,7 +464,6 @@ TEST(LinesSession, CadMenuFitsTheSheetAndTheScreenPlotBrowses) {
   EXPECT_GT(r.transcript.rfind(menu), r.transcript.rfind(hint));
 }
 
-
 // A corner typed as "P" and coordinates in a run is no point a vertex could name: it is
 // refused with a word and the run goes on from the point before it, so the file holds
 // A-B-C and no segment from B to itself. "I" and coordinates registers a point of its

@@ -276,8 +276,14 @@ TEST_F(ReverseSession, MultiAngleSectionAsksBeforeItsProfileEmptiesTheParcels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::TempDir data;
-    std::vector<std::string> script = {"answer 4", "answer 11", "answer A",          "answer B",
-                                       "answer C", "answer",    "dialog " + data.str() + "SEC.PRN", "answer Y"};
+    std::vector<std::string> script = {"answer 4",
+                                       "answer 11",
+                                       "answer A",
+                                       "answer B",
+                                       "answer C",
+                                       "answer",
+                                       "dialog " + data.str() + "SEC.PRN",
+                                       "answer Y"};
     script.insert(script.end(), c.answers.begin(), c.answers.end());
     Kalvori& k = begin(script, 0);
     if (c.parcel) append_lot_block(k, 1, "A", "1", {1, 2, 3});
