@@ -28,6 +28,10 @@ void print_lot_heading(Kalvori& k);
 // The boundary of the parcel in hand, point by point, with its area in plot_names_flag.
 // False when the first answer was empty and the parcel is dropped.
 bool input_lot_boundary(Kalvori& k);
+// Whether the boundary just taken had a corner given by coordinates, which its point list
+// cannot hold: the user is then told that no area sheet, area line or division is made
+// of it.
+bool boundary_figure_refused(Kalvori& k);
 
 // The calculation sheets of the boundary point_selection(0 .. selection_pos - 1).
 void print_area_sheet_rectangular(Kalvori& k);

@@ -131,13 +131,14 @@ bool complete_coordinate_area(Kalvori& k) {
     a.last_lot_area = 0;
   }
   pf.print(print_using("S=##########.####### ㎡", {area}), nl);
+  const bool figure_refused = boundary_figure_refused(k);
   if (w.simple_print_off == 0) {
     if (!open && w.area_sheet_form == 0) {
       pf.fprint(5, nl);
       pf.fprint(5, print_using("               S=##########.####### ㎡", {area}), nl);
     }
     if (open) pf.fprint(5, "(開放画地)", nl);
-    if (a.division_mode == 1) {
+    if (a.division_mode == 1 && !figure_refused) {
       // The division takes the boundary as it stands; its corrections keep the length
       // they give the list from then on.
       if (a.lot_file_mode != 2) w.selection_pos = w.work_n;
@@ -146,6 +147,7 @@ bool complete_coordinate_area(Kalvori& k) {
     }
   }
   if (a.lot_file_mode != 2) w.selection_pos = w.work_n;
+  if (figure_refused) return true;
   if (w.area_sheet_form >= 1) {
     long form = float_to_int32(w.area_sheet_form);
     if (form == 1 || form == 2) print_area_sheet_rectangular(k);

@@ -101,18 +101,22 @@ std::pair<Sjis, Sjis> name_columns(const Sjis& name) {
 }
 
 // "ANO.", "BNO." or "CNO." with the lookup's keys; false for an empty answer when
-// `empty_ends`. The point the lookup leaves goes to `point`.
+// `empty_ends`. The point found goes to `point`; an answer that names no point (an empty
+// B or C too) is asked again, so no triangle is computed with a point not named.
 bool ask_corner(Kalvori& k, const char* label, double topic, bool empty_ends, double& point) {
   Work& w = k.work;
-  show_pick_keys(k);
-  k.pf.color(7);
-  k.pf.print(label);
-  w.help_topic = topic;
-  prompt_point(k);
-  if (empty_ends && w.input_text.empty()) return false;
-  find_point_by_name(k);
-  point = w.cur_y;
-  return true;
+  for (;;) {
+    show_pick_keys(k);
+    k.pf.color(7);
+    k.pf.print(label);
+    w.help_topic = topic;
+    prompt_point(k);
+    if (empty_ends && w.input_text.empty()) return false;
+    find_point_by_name(k);
+    if (w.lookup_failed == w.tiny_value) continue;
+    point = w.cur_y;
+    return true;
+  }
 }
 
 // One triangle A, B, C of the parcel: its row on the sheet, its label, its record in K.D
@@ -215,7 +219,7 @@ bool take_perimeter(Kalvori& k) {
   }
   if (!input_lot_boundary(k)) return false;
   if (a.coordinate_triangle_state == 1) w.selection_pos = w.work_n;
-  append_lot_boundary_lines(k);
+  if (!boundary_figure_refused(k)) append_lot_boundary_lines(k);
   if (w.simple_print_off == 0) pf.fprint(5, nl);
   if (a.coordinate_triangle_state == 2) {
     a.triangle_read_index = a.perimeter_last + 1;

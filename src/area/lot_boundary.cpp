@@ -35,7 +35,9 @@ void plot_side(Kalvori& k, Spot from, Spot to) {
 // still computed with the corner.
 void check_corner_recordable(Kalvori& k) {
   Work& w = k.work;
-  if (!w.picked_coordinates || k.lots.lot_file_mode != 1 || w.input_raw == "%") return;
+  if (!w.picked_coordinates || w.input_raw == "%") return;
+  k.lots.boundary_has_typed_corner = true;
+  if (k.lots.lot_file_mode != 1) return;
   abandon_lot_block(k);
   Platform& pf = k.pf;
   pf.color(5);
@@ -45,6 +47,14 @@ void check_corner_recordable(Kalvori& k) {
 
 }  // namespace
 
+bool boundary_figure_refused(Kalvori& k) {
+  if (!k.lots.boundary_has_typed_corner) return false;
+  k.pf.color(5);
+  k.pf.print(" 座標で入力した点があるので、面積図・面積結線・分割には使いません", nl);
+  k.pf.color(7);
+  return true;
+}
+
 bool input_lot_boundary(Kalvori& k) {
   Work& w = k.work;
   LotTables& a = k.lots;
@@ -53,6 +63,7 @@ bool input_lot_boundary(Kalvori& k) {
   auto r = [&k](double v) { return static_cast<long double>(round_coordinate(k, v)); };
   long double middle_sum = 0;
 
+  a.boundary_has_typed_corner = false;
   pick_point_c_quiet(k);
   if (w.input_raw == "%") return false;
   check_corner_recordable(k);

@@ -35,7 +35,9 @@ bool pick_lot_point(Kalvori& k, const char* label, double topic, long& position)
     k.pf.print(label, nl);
     get_point(k);
     if (w.input_raw == "%") return false;
-    is_lot_point(k);
+    // Coordinates are no point of the parcel, whichever point was taken before them.
+    if (w.picked_coordinates) w.point_in_lot = 0;
+    else is_lot_point(k);
     if (w.point_in_lot == 1) {
       position = static_cast<long>(k.lots.parcel_point_index);
       return true;
@@ -45,14 +47,35 @@ bool pick_lot_point(Kalvori& k, const char* label, double topic, long& position)
   }
 }
 
-// The new point of a change or an insertion; false for an empty answer.
+// The new point of a change or an insertion; false for an empty answer. A point given by
+// coordinates is no point of the table that the parcel's list could hold: it is refused
+// with a word and the point is asked again.
 bool pick_new_point(Kalvori& k, const char* label, double topic) {
   Work& w = k.work;
-  k.pf.print(label, nl);
-  w.help_topic = topic;
-  show_help_framed(k);
-  get_point(k);
-  return w.input_raw != "%";
+  for (;;) {
+    k.pf.print(label, nl);
+    w.help_topic = topic;
+    show_help_framed(k);
+    get_point(k);
+    if (w.input_raw == "%") return false;
+    if (!w.picked_coordinates) return true;
+    k.pf.color(5);
+    k.pf.print(" 座標で入力した点は画地に入れられません。I で点を登録してください", nl);
+    k.pf.color(7);
+    play_sound(k, "chord.wav");
+  }
+}
+
+// The list entries 0..last, to be put back when the new point is not given.
+std::vector<std::int16_t> list_copy(Kalvori& k, long last) {
+  std::vector<std::int16_t> v;
+  for (long i = 0; i <= last; ++i) v.push_back(entry(k, static_cast<double>(i)));
+  return v;
+}
+
+void put_list_back(Kalvori& k, const std::vector<std::int16_t>& v, double selection_pos) {
+  for (std::size_t i = 0; i < v.size(); ++i) entry(k, static_cast<double>(i)) = v[i];
+  k.work.selection_pos = selection_pos;
 }
 
 void show_corrected(Kalvori& k) {
@@ -65,10 +88,15 @@ void change_parcel_point(Kalvori& k) {
   long p = 0;
   while (pick_lot_point(k, "変更点", 288, p)) {
     const double n = w.selection_pos;
+    const std::vector<std::int16_t> before = list_copy(k, static_cast<long>(n));
     // The closing entry must not repeat the point being replaced while the live area
     // puts the cursor in its place.
     if (p == 0) entry(k, n) = entry(k, n - 1);
-    if (!pick_new_point(k, "変更後", 272)) return;
+    if (!pick_new_point(k, "変更後", 272)) {
+      // No new point: the parcel stays as it was.
+      put_list_back(k, before, n);
+      return;
+    }
     entry(k, static_cast<double>(p)) = store_int16(w.last_point);
     show_corrected(k);
   }
@@ -84,11 +112,16 @@ void insert_parcel_point(Kalvori& k) {
       play_sound(k, "chord.wav");
       return;
     }
+    const std::vector<std::int16_t> before = list_copy(k, n);
     for (long i = n - 1; i > p; --i) entry(k, static_cast<double>(i + 1)) = entry(k, static_cast<double>(i));
     w.selection_pos = static_cast<double>(n + 1);
     entry(k, static_cast<double>(p + 1)) = entry(k, static_cast<double>(p));
     entry(k, static_cast<double>(n + 1)) = p == 0 ? entry(k, static_cast<double>(n)) : entry(k, 0);
-    if (!pick_new_point(k, "挿入点", 271)) return;
+    if (!pick_new_point(k, "挿入点", 271)) {
+      // No point inserted: the parcel stays as it was.
+      put_list_back(k, before, static_cast<double>(n));
+      return;
+    }
     entry(k, static_cast<double>(p + 1)) = store_int16(w.last_point);
     show_corrected(k);
   }
@@ -159,9 +192,7 @@ void edit_parcel_file(Kalvori& k) {
   w.help_topic = 250;
   show_help(k);
   k.pf.files.close({4});
-  const Sjis before = read_lot_file_text(k);
   run_outside_program(k, k.settings.VZ, lot_file_path(k), true);
-  if (read_lot_file_text(k) != before) k.lots.parcels_unsaved = true;
   w.lot_block_flag = 0;
   windows_topmost(k);
   check_lot_file(k);

@@ -89,7 +89,6 @@ void delete_lot_block(Kalvori& k) {
         pf.print(number, "を削除しました", nl);
         pf.color(7);
         w.file_path = "\\";
-        k.lots.parcels_unsaved = true;
         w.redraw_request = 1;
         play_sound(k, "recycle.wav");
         continue;

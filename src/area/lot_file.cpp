@@ -16,11 +16,36 @@ void delete_work_file(Kalvori& k, const Sjis& path) {
 }
 
 void empty_lot_file(Kalvori& k) {
-  k.lots.parcels_unsaved = false;
+  k.lots.parcels_kept.clear();
   k.pf.files.close({4});
   delete_work_file(k, lot_file_path(k));
   k.pf.files.open(lot_file_path(k), FileMode::Append, 4);
 }
+
+namespace {
+
+// What a file keeps of the parcels of a parcel file's text: each block's name, type,
+// points and triangles, in order; not the serial numbers, which a parcel deleted and
+// recorded again the same changes.
+Sjis parcels_content(std::string_view text) {
+  Sjis out;
+  auto point = [&out](const LotPointRef& r) { out += number_to_string(r.number) + "," + r.name + ","; };
+  for (const LotBlock& b : parse_lot_blocks(text)) {
+    out += "D," + b.name + "," + b.type + ",";
+    for (const LotPointRef& r : b.boundary) point(r);
+    if (b.has_triangles) out += "E,";
+    for (const auto& t : b.triangles)
+      for (const LotPointRef& r : t) point(r);
+    out += b.ended ? "\n" : "-\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+void note_parcels_kept(Kalvori& k) { k.lots.parcels_kept = parcels_content(read_lot_file_text(k)); }
+
+bool parcels_unsaved(Kalvori& k) { return parcels_content(read_lot_file_text(k)) != k.lots.parcels_kept; }
 
 namespace {
 
@@ -155,7 +180,6 @@ void append_lot_block(Kalvori& k, double serial, const Sjis& name, const Sjis& t
   for (double n : points) print_boundary_record(k, n);
   pf.fprint(4, "D99,", nl);
   pf.files.close({4});
-  k.lots.parcels_unsaved = true;
 }
 
 void abandon_lot_block(Kalvori& k) {
@@ -190,7 +214,6 @@ void abandon_lot_block(Kalvori& k) {
 void end_lot_block(Kalvori& k) {
   if (k.lots.pending_lot_header.empty()) {
     k.pf.fprint(4, "D99,", nl);
-    k.lots.parcels_unsaved = true;
   }
   k.lots.pending_lot_header.clear();
   k.pf.files.close({4});

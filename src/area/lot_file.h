@@ -16,6 +16,11 @@ Sjis survey_csv_path(const Kalvori& k);  // work_folder + "K.csv"
 // Deletes K.D (a missing one is no failure) and opens it anew, empty, for append on
 // channel 4: the parcels of the previous job are dropped.
 void empty_lot_file(Kalvori& k);
+// K.D as it stands is kept in a file (just saved with the parcels, or read from one).
+void note_parcels_kept(Kalvori& k);
+// Whether K.D holds parcels, or lacks parcels, that no file keeps: only then would
+// emptying it lose something.
+bool parcels_unsaved(Kalvori& k);
 // Deletes a work file when it is there.
 void delete_work_file(Kalvori& k, const Sjis& path);
 

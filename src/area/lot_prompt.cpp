@@ -185,9 +185,7 @@ bool select_lot(Kalvori& k) {
       show_help(k);
       windows_not_topmost(k);
       pf.files.close({4});
-      const Sjis before = read_lot_file_text(k);
       run_outside_program(k, k.settings.VZ, lot_file_path(k), true);
-      if (read_lot_file_text(k) != before) a.parcels_unsaved = true;
       w.lot_block_flag = 0;
       windows_topmost(k);
       check_lot_file(k);

@@ -37,12 +37,16 @@ struct LotTables {
   // What follows the boundary: 0 the coordinate area, 1 / 2 the coordinate triangles.
   double coordinate_triangle_state = 0;
   double perimeter_last = 0, triangle_list_end = 0;
+  // A corner of the boundary just taken was given by coordinates: its list holds another
+  // point there, so no sheet, area line or division is made of the list.
+  bool boundary_has_typed_corner = false;
   // The D00 record of a parcel being recorded, written with its first boundary point so
   // that a recording left before any point leaves no empty block behind.
   Sjis pending_lot_header;
-  // Parcels were recorded, corrected or deleted in K.D since it was last written to a
-  // file that keeps them (the SIMA file with its parcels) or read from one.
-  bool parcels_unsaved = false;
+  // The parcels of K.D (their names, types and points) when it was last written to a
+  // file that keeps them (the SIMA file with its parcels), read from one or emptied:
+  // parcels would be lost only where K.D holds other parcels now.
+  Sjis parcels_kept;
 
   // The parcel prompt and the label reading.
   double listed_parcel_count = 0;

@@ -282,7 +282,9 @@ void run_base_line_item(Kalvori& k, long item) {
   get_point(k);
   w.local_origin_x = w.cur_x;
   w.local_origin_y = w.cur_y;
-  w.station_point_no = w.last_point;
+  // Coordinates typed or clicked are no point of the table: the sheet then names none
+  // (slot 0, without name or height) rather than the point taken before them.
+  w.station_point_no = w.picked_coordinates ? 0 : w.last_point;
   redraw_view(k);
   w.live_area_mode = 0;
   return_to_calling_menu(k);

@@ -100,6 +100,24 @@ void draw_last_segment(Kalvori& k) {
   draw_line_segment(k);
 }
 
+// A point given by coordinates is no point of the table that a vertex could name: it is
+// refused with a word and the point is asked again, so no vertex takes another point.
+// A point typed and registered at the point prompt ("I") brings a pen-up vertex pair of
+// its own, which would cut the run: it is dropped, the run's own vertex reaches the point.
+void take_point_of_run(Kalvori& k) {
+  const double vertices = k.lines.line_vertex_count;
+  get_point_by_number(k);
+  if (k.lines.line_vertex_count > vertices) k.lines.line_vertex_count = vertices;
+}
+
+bool refuse_typed_corner(Kalvori& k) {
+  if (!k.work.picked_coordinates || k.work.input_raw == "%") return false;
+  k.pf.color(5);
+  k.pf.print(" 座標で入力した点は結線できません。I で点を登録してください", nl);
+  k.pf.color(7);
+  return true;
+}
+
 }  // namespace
 
 [[noreturn]] void connect_lines(Kalvori& k) {
@@ -112,15 +130,16 @@ void draw_last_segment(Kalvori& k) {
     w.palette_mode = 1;
     w.help_topic = 26;
     show_help_framed(k);
-    get_point_by_number(k);
+    take_point_of_run(k);
     if (w.input_raw == "%") go_to(Entry::RepeatLastProgram);
+    if (refuse_typed_corner(k)) continue;
     if (!append_run_start(k)) continue;
     pf.fprint(5, 9, nl);
     // The next points, until an empty answer without an arc.
     for (;;) {
       w.help_topic = 27;
       show_help_framed(k);
-      get_point_by_number(k);
+      take_point_of_run(k);
       const bool empty = w.input_raw == "%";
       if (empty && w.arc_mode != 1) {
         pf.print(nl);
@@ -129,6 +148,8 @@ void draw_last_segment(Kalvori& k) {
       }
       if (empty) {
         ask_radius_arc(k);
+      } else if (w.arc_mode != 1 && refuse_typed_corner(k)) {
+        continue;
       } else if (w.arc_mode == 1) {
         if (set_three_point_arc(k)) {
           pf.print("R=", k.lines.line_vertex_arc.at(k.lines.line_vertex_count), nl);

@@ -1,4 +1,5 @@
 // Close requests of the three windows and the END item.
+#include "area/lot_file.h"
 #include "drawing/line_file.h"
 #include "dxf/dxf.h"
 #include "frame/frame.h"
@@ -47,7 +48,7 @@ std::optional<bool> save_unsaved_job_first(Kalvori& k, const Sjis& then, const S
   if (go_on == false) return go_on;
   // The parcels live in the work file K.D, which ends with the program and which a job
   // read in place empties.
-  if (k.lots.parcels_unsaved)
+  if (parcels_unsaved(k))
     return save_parcels_before_leaving_job(
         k, "記録・変更した画地が保存されていません。座標+画地で保存してから" + then, go_on_question, title);
   return go_on;
@@ -63,7 +64,7 @@ bool save_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& 
 bool save_parcels_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& go_on_question,
                                      const Sjis& title) {
   Backend& be = k.pf.be;
-  if (!k.lots.parcels_unsaved) return true;
+  if (!parcels_unsaved(k)) return true;
   if (be.message_box(save_question, title, BoxKind::Question) != 0)
     return be.message_box(go_on_question, title, BoxKind::Question) == 0;
   // The save dialog and the save take the file menu's working values: the caller's are

@@ -117,7 +117,7 @@ void open_data_folder(Kalvori& k) {
   pf.files.close({4});
   pf.files.kill(parcels);
   pf.files.open(parcels, FileMode::Append, 4);
-  k.lots.parcels_unsaved = false;
+  k.lots.parcels_kept.clear();
   clear_point_table(k);
   // Nor the profile set-up of the job before.
   start_profile_values(k);

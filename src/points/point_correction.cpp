@@ -44,7 +44,9 @@ void correct_point(Kalvori& k) {
   w.help_topic = 109;
   prompt_point(k);
   if (w.input_text.empty()) w.input_text = w.work_text_g;
-  find_point_by_name(k);
+  find_point_or_free_number(k);
+  // A name no point has corrects no point: the number is asked again.
+  if (w.lookup_failed == w.tiny_value) return;
   const double n = w.cur_y;
   w.direction_angle = n;
 

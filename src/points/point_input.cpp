@@ -150,7 +150,7 @@ void ask_entry_z(Kalvori& k) {
       w.input_text = sjis_trim(number_to_string(k.points.point_count + 1));
     }
     number_given = 1;
-    find_point_by_name(k);
+    find_point_or_free_number(k);
     w.point_index = w.cur_y;
     enter_point_run(k);
   }

@@ -60,7 +60,13 @@ void select_range(Kalvori& k) {
   pf.print("   ~ no.");
   w.help_topic = 129;
   prompt_point(k);
+  const bool end_typed = !w.input_text.empty();
   find_point_by_name(k);
+  // A typed end that names no point ends the command too: no range runs to another point.
+  if (end_typed && w.lookup_failed == w.tiny_value) {
+    end_echo_row(k);
+    return;
+  }
   double last = w.cur_y;
   if (last >= first) {
     for (double n = first; n <= last; n += 1) append_marked(k, n);

@@ -188,7 +188,10 @@ bool exact_name_search(Kalvori& k) {
   return found != 0;
 }
 
-void lookup(Kalvori& k, Stage stage) {
+// `free_numbers`: a number up to the table's end is taken even where no point is stored
+// yet (the number a new point is entered at); otherwise a number past the last point
+// names no point by its number and is looked up as a name.
+void lookup(Kalvori& k, Stage stage, bool free_numbers = false) {
   Work& w = k.work;
   Sjis typed;
   for (;;) {
@@ -205,7 +208,8 @@ void lookup(Kalvori& k, Stage stage) {
       const Sjis& t = w.input_text;
       if (!t.empty() && t[0] >= '1' && t[0] <= '9') {
         double v = typed_text_value(t);
-        if (v <= static_cast<double>(k.points.point_capacity)) {
+        const double end = free_numbers ? static_cast<double>(k.points.point_capacity) : k.points.point_count;
+        if (v <= static_cast<double>(k.points.point_capacity) && whole_point_number(v) <= end) {
           w.cur_y = whole_point_number(v);
           found_point(k, typed);
           return;
@@ -275,6 +279,7 @@ void lookup(Kalvori& k, Stage stage) {
 
 void find_point_or_pick(Kalvori& k) { lookup(k, Stage::OrPick); }
 void find_point_by_name(Kalvori& k) { lookup(k, Stage::ByName); }
+void find_point_or_free_number(Kalvori& k) { lookup(k, Stage::ByName, true); }
 void find_point_by_command(Kalvori& k) { lookup(k, Stage::ByCommand); }
 
 void show_key_hint(Kalvori& k, int column, const char* keys) {

@@ -9,8 +9,12 @@ namespace kal {
 // "P" (either case) sets cur_y = tiny_value and returns; any other answer goes on to
 // find_point_by_name.
 void find_point_or_pick(Kalvori& k);
-// The number test, the prefix listing, then find_point_by_command.
+// The number test, the prefix listing, then find_point_by_command. A number past the last
+// point is no point's number: it is looked up as a name.
 void find_point_by_name(Kalvori& k);
+// The same, where a number up to the table's end is taken though no point is stored there
+// (the number a new point is entered at or corrected to).
+void find_point_or_free_number(Kalvori& k);
 // The commands and the exact-name search only.
 void find_point_by_command(Kalvori& k);
 // The key hint of a point prompt on the current row: the keys the lookup takes at

@@ -169,6 +169,8 @@ void take_point(Kalvori& k) {
   const PointTable& p = k.points;
   if (w.selection_pos == w.selection_last + 1) w.selection_last = -1;
   double n = w.cur_y;
+  // A point of the table, even one registered by "I" through a coordinate pick.
+  w.picked_coordinates = false;
   w.found_z = p.point_z.at(n);
   w.input_text = p.point_names.at(n);
   pf.color(6);

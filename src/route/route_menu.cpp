@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "area/lot_file.h"
 #include "cogo/cogo.h"
 #include "console/prompt.h"
 #include "console/view.h"
@@ -40,7 +41,7 @@ void hand_over_converted_points(Kalvori& k) {
   // conversion are offered a save first, and the job stays when that is declined.
   // Parcels recorded since they were last saved live in the work file K.D, which the
   // converted points read in place empty: they are offered their own save.
-  const bool parcels = k.lots.parcels_unsaved;
+  const bool parcels = parcels_unsaved(k);
   if (k.route.unsaved_before_conversion || parcels) {
     // The save holds the job as it was before the conversion when the converted points
     // were stored after its last point; otherwise every point as memory holds it.

@@ -30,14 +30,21 @@ Sjis route_point_name(Kalvori& k, long slot) { return k.points.point_names.at(k.
 // The text of a number without blanks ("7" for the shown IP number 7).
 Sjis plain_number(double v) { return sjis_trim(number_to_string(v)); }
 
-// A point answer: an empty answer takes `default_name`; the lookup leaves the number in
-// cur_y, which goes into the slot with the point's name as its label. True when the slot
-// now holds another point than before.
-bool take_route_point(Kalvori& k, long slot, const Sjis& default_name) {
+// A point answer, asked by `ask`: an empty answer takes `default_name`; the lookup leaves
+// the number in cur_y, which goes into the slot with the point's name as its label. A
+// typed answer that names no point is asked again, so the slot never takes another
+// point. True when the slot now holds another point than before.
+template <class Ask>
+bool take_route_point(Kalvori& k, long slot, const Sjis& default_name, Ask ask) {
   Work& w = k.work;
   RouteTables& r = k.route;
-  if (w.input_text.empty()) w.input_text = default_name;
-  find_point_by_name(k);
+  for (;;) {
+    ask();
+    const bool typed = !w.input_text.empty();
+    if (!typed) w.input_text = default_name;
+    find_point_by_name(k);
+    if (!typed || w.lookup_failed != w.tiny_value) break;
+  }
   const double before = r.route_data.at(slot);
   r.route_data.at(slot) = w.cur_y;
   r.route_labels.at(slot) = k.points.point_names.at(w.cur_y);
@@ -203,13 +210,14 @@ void input_route(Kalvori& k) {
     // The start point, then the records from the first.
     double shown = r.first_ip_number;
     pf.print(nl);
-    show_pick_keys(k);
-    pf.print("ｽﾀｰﾄ点＝");
-    pf.locate(18, -1);
-    pf.print(default_name);
-    w.help_topic = 80;
-    prompt_point(k);
-    take_route_point(k, 5, default_name);
+    take_route_point(k, 5, default_name, [&] {
+      show_pick_keys(k);
+      pf.print("ｽﾀｰﾄ点＝");
+      pf.locate(18, -1);
+      pf.print(default_name);
+      w.help_topic = 80;
+      prompt_point(k);
+    });
     long s = 6;
     default_name = route_point_name(k, s);
     bool back_to_start = false;
@@ -258,13 +266,15 @@ void input_route(Kalvori& k) {
         continue;
       }
       // The record's point, radius and clothoid parameters.
-      show_pick_keys(k);
-      pf.print("IP.", plain_number(shown), " の点＝");
-      pf.locate(18, -1);
-      pf.print(default_name);
-      w.help_topic = 81;
-      prompt_point(k);
-      if (take_route_point(k, s, default_name)) w.redraw_request = 1;
+      const bool changed = take_route_point(k, s, default_name, [&] {
+        show_pick_keys(k);
+        pf.print("IP.", plain_number(shown), " の点＝");
+        pf.locate(18, -1);
+        pf.print(default_name);
+        w.help_topic = 81;
+        prompt_point(k);
+      });
+      if (changed) w.redraw_request = 1;
       play_sound(k, "ding.wav");
       pf.locate(44, -1);
       pf.print("[END= 9999]");

@@ -334,7 +334,7 @@ bool save_sima_file(Kalvori& k) {
   pf.files.close_all();
   pf.files.commit_job_save();
   job.saved();
-  if (parcels_written) k.lots.parcels_unsaved = false;
+  if (parcels_written) note_parcels_kept(k);
   if (pf.files.exists(survey_csv_path(k))) pf.files.copy(survey_csv_path(k), job_file(k, ".csv"));
   if (!unresolved.notes.empty()) {
     unresolved.heading = " 画地の点が見つからないので書かなかった所があります";
@@ -454,19 +454,15 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
     Sjis csv = job_file(k, ".csv");
     if (pf.files.exists(csv)) pf.files.copy(csv, survey_csv_path(k));
   }
-  const long parcels_before = pf.files.file_size(lot_file_path(k));
   pf.files.open(lot_file_path(k), FileMode::Append, 4);
   ReadReport report;
   // The file read, which an append does not make the job's.
   report.file = file_name_of(w.file_path);
   read_sima_records(k, pf.files.take_input(1), report);
   pf.files.close_all();
-  // Parcels read in place are the file's; parcels appended are the job's own from now on.
-  if (w.direction_angle == 4) {
-    if (pf.files.file_size(lot_file_path(k)) > std::max(parcels_before, 0L)) k.lots.parcels_unsaved = true;
-  } else {
-    k.lots.parcels_unsaved = false;
-  }
+  // Parcels read in place are the file's; parcels appended are the job's own from now on,
+  // kept by no file until they are saved.
+  if (w.direction_angle != 4) note_parcels_kept(k);
   k.points.point_count = w.point_index - 1;
   w.grid_scale_factor = 1;
   show_read_report(k, report);

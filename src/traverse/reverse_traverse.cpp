@@ -99,6 +99,15 @@ bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
     s.ZA = w.work_text_g;
     go_to(Entry::RepeatLastProgram);
   }
+  // The read empties the parcel file K.D: parcels no file keeps are offered their save
+  // first (under the job's own name), and declining it keeps the job as above.
+  const Sjis profile_name = s.ZA;
+  s.ZA = w.work_text_g;
+  if (!save_parcels_before_leaving_job(
+          k, "記録・変更した画地が保存されていません。座標+画地で保存してから読み込みますか",
+          "保存しないで読み込みますか", "測量カルボ"))
+    go_to(Entry::RepeatLastProgram);
+  s.ZA = profile_name;
   w.direction_angle = 3;
   clear_point_table(k);
   if (k.pf.files.exists(line_file)) k.pf.files.kill(line_file);

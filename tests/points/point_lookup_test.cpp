@@ -30,9 +30,13 @@ TEST_F(Lookup, NumbersNamesAndFailures) {
     double point;  // 0: the lookup fails
     bool says_not_found;
   } cases[] = {
-      {"12A", 12, false},  // letters after the digits do not matter; an empty slot
-      {"20", 20, false},   // up to the capacity
-      {"21", 0, true},     // above it: a name
+      {"10", 10, false},  // the last point
+      {"3.4", 3, false},  // a number is taken whole
+      {"9ZZ", 9, false},  // letters after the digits do not matter
+      {"11", 0, true},    // past the last point: no point of that number, looked up as a name
+      {"12A", 0, true},
+      {"20", 0, true},  // up to the capacity, still no point
+      {"21", 0, true},  // above it: a name
       {"0", 0, true},
       {"012", 0, true},
       {"+5", 0, true},
@@ -67,6 +71,37 @@ TEST_F(Lookup, NumbersNamesAndFailures) {
     }
     EXPECT_EQ(contains(transcript(), "ｱﾘﾏｾﾝ"), c.says_not_found) << c.answer;
   }
+}
+
+// Where a new point is entered, a number up to the table's end is taken though no point
+// is stored there yet; past the end it is a name.
+TEST_F(Lookup, FreeNumbersWhereAPointIsEntered) {
+  struct Case {
+    const char* answer;
+    double point;  // 0: the lookup fails
+  } cases[] = {{"3", 3}, {"11", 11}, {"12A", 12}, {"20", 20}, {"21", 0}, {"A2", 3}, {"ZZ", 0}};
+  for (const Case& c : cases) {
+    Kalvori& k = table({});
+    k.work.input_text = c.answer;
+    find_point_or_free_number(k);
+    if (c.point != 0) {
+      EXPECT_EQ(k.work.cur_y, c.point) << c.answer;
+      EXPECT_EQ(k.work.lookup_failed, 0) << c.answer;
+    } else {
+      EXPECT_EQ(k.work.lookup_failed, k.work.tiny_value) << c.answer;
+    }
+  }
+}
+
+// A number names the point stored under it, or, past the last point, the point of that
+// name.
+TEST_F(Lookup, ANumberPastTheLastPointFindsThePointOfThatName) {
+  Kalvori& k = table({});
+  k.points.point_names.at(2) = "15";
+  k.work.input_text = "15";
+  find_point_by_name(k);
+  EXPECT_EQ(k.work.cur_y, 2);
+  EXPECT_EQ(k.work.lookup_failed, 0);
 }
 
 TEST_F(Lookup, PAsksForCoordinatesOnlyAtTheFullEntry) {

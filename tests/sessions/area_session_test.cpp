@@ -437,5 +437,163 @@ TEST_F(AreaSession, RecordedParcelsAreOfferedASaveBeforeTheyAreLost) {
   }
 }
 
+// The 20 m square P1 (0, 0), P2 (0, 20), P3 (20, 20), P4 (20, 0), and a corner typed at
+// (40, 0) in place of P4: by the shoelace formula on (0, 0), (0, 20), (20, 20), (40, 0)
+// the parcel is 600 m² (see above). Its point list cannot hold the typed corner (it would
+// hold P3 again, a triangle of 200 m²), so nothing is made of the list: no area lines in
+// the job's line file, no rectangular sheet, no division; the user is told so.
+TEST_F(AreaSession, ABoundaryWithATypedCornerMakesNoFigureOfAnotherPoint) {
+  const std::vector<Pt> square = {{"P1", 0, 0}, {"P2", 0, 20000}, {"P3", 20000, 20000}, {"P4", 20000, 0}};
+  const std::string told = " 座標で入力した点があるので、面積図・面積結線・分割には使いません";
+  const std::vector<std::string> boundary = {"answer 1",  "answer 2", "answer 3", "answer P",
+                                             "answer 40", "answer 0", "answer"};
+  auto with_boundary = [&](std::vector<std::string> head, const std::vector<std::string>& tail) {
+    head.insert(head.end(), boundary.begin(), boundary.end());
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  {
+    SCOPED_TRACE("the area lines of a parcel left unrecorded, then the job saved");
+    const fs::path saved = home.path() / "saved.PRN";
+    auto r = run(square, with_boundary({"answer 6", "answer 4", "answer 0", "answer @B", "answer"},
+                                       {"answer Q", "answer", "answer", "answer 5", "answer 4", "answer 1",
+                                        "dialog " + saved.string()}));
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_TRUE(test::contains(r.transcript, "S=       600.0000000 ㎡")) << r.transcript;
+    EXPECT_TRUE(test::contains(r.transcript, told)) << r.transcript;
+    // The job had no lines: none was added.
+    EXPECT_EQ(test::read_file(home.path() / "saved.SEN").find("=P"), std::string::npos)
+        << test::read_file(home.path() / "saved.SEN");
+    EXPECT_NE(r.screen.find("[SEN= 0 / "), std::string::npos) << r.screen;
+  }
+  {
+    SCOPED_TRACE("the rectangular sheet");
+    auto r = run(square, with_boundary({"answer 6", "answer 4", "answer 1", "answer @B", "answer"}, {}));
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_TRUE(test::contains(r.transcript, told)) << r.transcript;
+    const std::string results = test::read_file(work("PRINTR.DAT"));
+    EXPECT_EQ(results.find("面積"), std::string::npos) << results;
+    EXPECT_EQ(results.find("200.0000000"), std::string::npos) << results;
+  }
+  {
+    SCOPED_TRACE("the division");
+    auto r = run(square, with_boundary({"answer 6", "answer 5", "answer @D", "answer"}, {}));
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_TRUE(test::contains(r.transcript, told)) << r.transcript;
+    EXPECT_FALSE(test::contains(r.transcript, "分割対象")) << r.transcript;
+    EXPECT_TRUE(test::contains(r.transcript, "地番＝D           面積=     600.00㎡")) << r.transcript;
+  }
+}
+
+// The correction of a stored parcel: an inserted or changed corner given by coordinates is
+// refused with a word and asked again, and a corner not given leaves the list as it was:
+// the parcel registered after it is the square P4, P3, P2, P1 (400 m²) with no corner
+// taken twice. "I" and coordinates registers the corner as a point of its own, which the
+// parcel then holds.
+TEST_F(AreaSession, AParcelCorrectionNeverTakesAnotherPointForACorner) {
+  const std::vector<Pt> square = {{"P1", 0, 0}, {"P2", 0, 20000}, {"P3", 20000, 20000}, {"P4", 20000, 0}};
+  const std::string refused = " 座標で入力した点は画地に入れられません。I で点を登録してください";
+  const std::string recorded = "answer @A,answer ,answer 1,answer 2,answer 3,answer 4,answer ,answer Q,";
+  struct Case {
+    const char* what;
+    std::vector<std::string> correction;
+    std::string block_b;
+    bool told;
+  } cases[] = {
+      {"an insertion by coordinates, then none",
+       {"answer 2", "answer 1", "answer P", "answer 40", "answer 0", "answer"},
+       "B01, 4 ,P4,\r\nB01, 3 ,P3,\r\nB01, 2 ,P2,\r\nB01, 1 ,P1,\r\n",
+       true},
+      {"an insertion not given",
+       {"answer 2", "answer 1", "answer"},
+       "B01, 4 ,P4,\r\nB01, 3 ,P3,\r\nB01, 2 ,P2,\r\nB01, 1 ,P1,\r\n",
+       false},
+      {"a change by coordinates, then none",
+       {"answer 1", "answer 1", "answer P", "answer 90", "answer 90", "answer"},
+       "B01, 4 ,P4,\r\nB01, 3 ,P3,\r\nB01, 2 ,P2,\r\nB01, 1 ,P1,\r\n",
+       true},
+      {"an insertion registered with I",
+       {"answer 2", "answer 1", "answer I", "answer 40", "answer 0", "answer K5", "answer", "answer"},
+       "B01, 4 ,P4,\r\nB01, 3 ,P3,\r\nB01, 2 ,P2,\r\nB01, 1 ,P1,\r\nB01, 5 ,K5,\r\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> script = {"answer 6", "answer 4", "answer 0"};
+    std::istringstream in(recorded);
+    for (std::string a; std::getline(in, a, ',');) script.push_back(a == "answer " ? "answer" : a);
+    for (const char* a : {"answer 5", "answer @A", "answer 8"}) script.push_back(a);
+    script.insert(script.end(), c.correction.begin(), c.correction.end());
+    for (const char* a : {"answer 4", "answer B", "answer"}) script.push_back(a);
+    auto r = run(square, script);
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    const std::string kd = test::read_file(work("K.D"));
+    EXPECT_NE(kd.find("D00, 2 ,B,1,\r\n" + c.block_b + "D99,\r\n"), std::string::npos) << kd;
+    EXPECT_EQ(test::contains(r.transcript, refused), c.told) << r.transcript;
+  }
+}
+
+// Coordinate triangles of the square: a corner that names no point ("ZZ") is asked again,
+// and the triangle is P1, P2, P3 as named, recorded once in K.D.
+TEST_F(AreaSession, ATriangleCornerThatIsNoPointIsAskedAgain) {
+  const std::vector<Pt> square = {{"P1", 0, 0}, {"P2", 0, 20000}, {"P3", 20000, 20000}, {"P4", 20000, 0}};
+  auto r = run(square,
+               {"answer 6", "answer 3", "answer", "answer", "answer @T", "answer", "answer 1", "answer 2",
+                "answer 3", "answer 4", "answer", "answer 1", "answer 2", "answer ZZ", "answer 3", "answer"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(test::read_file(work("K.D")),
+            "D00, 1 ,T,1,\r\nB01, 1 ,P1,\r\nB01, 2 ,P2,\r\nB01, 3 ,P3,\r\nB01, 4 ,P4,\r\n"
+            "E00,\r\nE01, 1 ,P1, 2 ,P2, 3 ,P3,\r\nE99,\r\nD99,\r\n");
+  EXPECT_TRUE(test::contains(r.transcript, "ｱﾘﾏｾﾝ"));
+}
+
+// The parcels question is asked only where a parcel would be lost: not after the only
+// parcel recorded was deleted, nor after a parcel saved to SIMA was deleted and recorded
+// again the same. A parcel recorded and not saved is still asked for.
+TEST_F(AreaSession, TheParcelsQuestionOnlyWhereAParcelWouldBeLost) {
+  const std::vector<Pt> square = {{"P1", 0, 0}, {"P2", 0, 20000}, {"P3", 20000, 20000}, {"P4", 20000, 0}};
+  const std::string sim = (home.path() / "job.SIM").string();
+  const std::vector<std::string> record = {"answer @A", "answer",   "answer 1", "answer 2",
+                                           "answer 3",  "answer 4", "answer"};
+  const std::vector<std::string> remove = {"answer K", "answer A", "answer"};
+  const std::string question =
+      "[msgbox 測量カル: 記録・変更した画地が保存されていません。座標+画地で保存してから終了しますか (?)]";
+  auto area = [&](std::vector<std::string>& s, std::initializer_list<const std::vector<std::string>*> steps) {
+    for (const char* a : {"answer 6", "answer 4", "answer 0"}) s.push_back(a);
+    for (const auto* step : steps) s.insert(s.end(), step->begin(), step->end());
+    for (const char* a : {"answer Q", "answer", "answer"}) s.push_back(a);
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+    bool asked;
+  };
+  std::vector<Case> cases(3);
+  cases[0].what = "recorded and deleted, the points saved";
+  area(cases[0].script, {&record, &remove});
+  for (const std::string& a :
+       {std::string("answer 5"), std::string("answer 4"), std::string("answer 1"), "dialog " + job().string(),
+        std::string("answer 11"), std::string("msgbox ok")})
+    cases[0].script.push_back(a);
+  cases[1].what = "saved to SIMA, deleted and recorded again the same";
+  area(cases[1].script, {&record});
+  for (const std::string& a : {std::string("answer 5"), std::string("answer 5"), std::string("answer 1"),
+                               "dialog " + sim, std::string("answer")})
+    cases[1].script.push_back(a);
+  area(cases[1].script, {&remove, &record});
+  for (const char* a : {"answer 11", "msgbox cancel", "msgbox ok"}) cases[1].script.push_back(a);
+  cases[2].what = "recorded and not saved";
+  area(cases[2].script, {&record});
+  for (const char* a : {"answer 11", "msgbox cancel", "msgbox ok", "msgbox cancel", "msgbox ok"})
+    cases[2].script.push_back(a);
+  cases[2].asked = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = run(square, c.script);
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_EQ(test::contains(r.transcript, question), c.asked) << r.transcript;
+  }
+}
+
 }  // namespace
 }  // namespace kal

@@ -239,6 +239,30 @@ TEST(DxfSession, LinesAddedAndTheCadProgramsSaveKeptUnderAnotherName) {
   EXPECT_FALSE(any_file_named(home.path(), "K.DXF"));
 }
 
+// A chain of the line add given a number past the last point (8 in a job of three) names
+// no point: "ｱﾘﾏｾﾝ", and the chain is A-C, one line from A (0, 0) to C (0, 4): at 1:500
+// from the origin, 0 mm and 8 mm east, both 0 mm north. No line runs to an empty slot at
+// (0, 0).
+TEST(DxfSession, ALineAddNumberPastTheLastPointIsAskedAgain) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN", kJob);
+  auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+  for (const char* line : {"answer 3", "answer 0", "answer 1", "answer A", "answer 8", "answer C", "answer",
+                           "answer", "answer 9", "answer"})
+    script.push_back(line);
+  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, "ｱﾘﾏｾﾝ")) << test::utf8(r.transcript);
+  std::vector<DxfEntity> added;
+  for (const DxfEntity& e : test::dxf_entities(test::read_file(home.path() / "job.DXF")))
+    if (e.type == "LINE" && e.text(8) == "1") added.push_back(e);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0].number(10), 0);
+  EXPECT_EQ(added[0].number(20), 0);
+  EXPECT_EQ(added[0].number(11), 8);
+  EXPECT_EQ(added[0].number(21), 0);
+}
+
 // The CAD program chosen in the open dialog from its own folder: the job's folder stays
 // current, so a point file saved under a relative name lands beside the drawing.
 TEST(DxfSession, ChoosingTheCadProgramKeepsTheJobFolder) {

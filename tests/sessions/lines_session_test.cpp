@@ -492,5 +492,66 @@ TEST(LinesSession, CadMenuFitsTheSheetAndTheScreenPlotBrowses) {
   EXPECT_GT(r.transcript.rfind(menu), r.transcript.rfind(hint));
 }
 
+// A corner typed as "P" and coordinates in a run is no point a vertex could name: it is
+// refused with a word and the run goes on from the point before it, so the file holds
+// A-B-C and no segment from B to itself. "I" and coordinates registers a point of its
+// own, which the run then reaches. A (0, 0), B (0, 100), C (100, 100); the point typed
+// at (50, 50).
+TEST(LinesSession, ACornerTypedByCoordinatesIsNeverRecordedAsThePointBeforeIt) {
+  const char* const job_text =
+      "A                       0.0000        0.0000        0.0000 \r\n"
+      "B                       0.0000      100.0000        0.0000 \r\n"
+      "C                     100.0000      100.0000        0.0000 \r\n"
+      "\x1a\r\n";
+  const std::string refused = test::sjis(" 座標で入力した点は結線できません。I で点を登録してください");
+  struct Case {
+    const char* what;
+    std::vector<std::string> corner;
+    std::vector<std::string> vertices;
+    std::string points_file;
+  } cases[] = {
+      {"P: refused, the run goes on from B",
+       {"answer P", "answer 50", "answer 50"},
+       {"'    1=A                9  1 ", "'    2=B                0  1 ", "'    3=C                0  1 "},
+       ""},
+      {"the run started at typed coordinates: refused, started again at A",
+       {},
+       {"'    1=A                9  1 ", "'    2=B                0  1 ", "'    3=C                0  1 "},
+       ""},
+      {"I: a point of its own, named D",
+       {"answer I", "answer 50", "answer 50", "answer D", "answer"},
+       {"'    1=A                9  1 ", "'    2=B                0  1 ", "'    4=D                0  1 ",
+        "'    3=C                0  1 "},
+       "D                      50.0000       50.0000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const auto job = home.path() / "job.PRN";
+    test::write_file(job, job_text);
+    const std::string out = (home.path() / "out.PRN").string();
+    std::vector<std::string> script = {"answer", "answer 1"};
+    if (c.corner.empty()) {
+      for (const char* a : {"answer P", "answer 50", "answer 50", "answer A", "answer B"})
+        script.push_back(a);
+    } else {
+      script.push_back("answer A");
+      script.push_back("answer B");
+      script.insert(script.end(), c.corner.begin(), c.corner.end());
+    }
+    for (const std::string& a : std::vector<std::string>{"answer C", "answer", "answer", "answer", "answer",
+                                                         "answer 5", "answer 4", "answer 1", "dialog " + out})
+      script.push_back(a);
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(vertex_lines(test::read_file(home.path() / "out.SEN")), c.vertices)
+        << test::utf8(test::read_file(home.path() / "out.SEN"));
+    EXPECT_EQ(test::contains(r.transcript, refused), c.points_file.empty()) << test::utf8(r.transcript);
+    if (!c.points_file.empty())
+      EXPECT_TRUE(test::contains(test::read_file(home.path() / "out.PRN"), c.points_file))
+          << test::read_file(home.path() / "out.PRN");
+  }
+}
+
 }  // namespace
 }  // namespace kal

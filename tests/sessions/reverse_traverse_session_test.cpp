@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "area/lot_file.h"
 #include "cogo/cogo.h"
 #include "cogo/transform.h"
 #include "frame/frame.h"
@@ -252,6 +253,44 @@ TEST_F(ReverseSession, TransformationItemFourRunsTheSectionFromItsStartNumber) {
   }
   EXPECT_EQ(k.points.point_names.at(2), "B");
   EXPECT_EQ(k.settings.ZE, 0);  // given back when the section ended
+}
+
+// The profile read in place empties the parcel file K.D: a parcel no file keeps is
+// offered its save first. Declining both the save and the read keeps the job and the
+// parcel; declining the save only reads the profile; with no parcel nothing is asked.
+TEST_F(ReverseSession, MultiAngleSectionAsksBeforeItsProfileEmptiesTheParcels) {
+  const std::string question =
+      "記録・変更した画地が保存されていません。座標+画地で保存してから読み込みますか";
+  struct Case {
+    const char* what;
+    bool parcel;
+    std::vector<std::string> answers;
+    Entry left;
+    std::size_t blocks_left;
+    bool asked;
+  } cases[] = {
+      {"the read declined", true, {"msgbox cancel", "msgbox cancel"}, Entry::RepeatLastProgram, 1, true},
+      {"read without saving", true, {"msgbox cancel", "msgbox ok"}, Entry::AfterPointFileRead, 0, true},
+      {"no parcel", false, {}, Entry::AfterPointFileRead, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir data;
+    std::vector<std::string> script = {"answer 4",
+                                       "answer 11",
+                                       "answer A",
+                                       "answer B",
+                                       "answer C",
+                                       "answer",
+                                       "dialog " + data.str() + "SEC.PRN",
+                                       "answer Y"};
+    script.insert(script.end(), c.answers.begin(), c.answers.end());
+    Kalvori& k = begin(script, 0);
+    if (c.parcel) append_lot_block(k, 1, "A", "1", {1, 2, 3});
+    EXPECT_EQ(run(coordinate_transformation_menu), c.left);
+    EXPECT_EQ(parse_lot_blocks(read_lot_file_text(k)).size(), c.blocks_left);
+    EXPECT_EQ(contains(screen_text(), question), c.asked) << screen_text();
+  }
 }
 
 TEST_F(ReverseSession, MultiAngleSectionRefusesAChainagePastTheLargestCoordinate) {
