@@ -91,7 +91,9 @@ void turning_point(Kalvori& k);
 
 // Level entry.
 void start_level_run(Kalvori& k);
-void input_backsight_reading(Kalvori& k);
+// The backsight reading and its record; false when "-" took back a turning point
+// (`may_take_back`), with nothing written.
+bool input_backsight_reading(Kalvori& k, bool may_take_back);
 // "P"/"E" in level data: a backsight on the last foresight point; "E" also closes the run.
 void end_level_run(Kalvori& k);
 // The elevation reached in the current level run, in value_label; may propose another

@@ -7,6 +7,7 @@
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "points/auto_names.h"
+#include "points/point_input.h"
 #include "points/point_table.h"
 #include "points/target_height.h"
 #include "results/results.h"
@@ -189,6 +190,9 @@ void act_on_command(Kalvori& k) {
     correction(k);
   } else if (c == "Q") {
     go_to(Entry::Program, kFieldBookProgram);
+  } else if (answer_holds_no_number(k)) {
+    // A word that is no command is no reading or distance of 0.
+    k.pf.print(" 数値ではありません", nl);
   } else {
     if (level) {
       w.target_height = answer_number(c);

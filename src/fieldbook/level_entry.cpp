@@ -9,6 +9,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
 
@@ -50,10 +51,10 @@ void start_level_run(Kalvori& k) {
       "*_" + padded(name, 20) + "H= " + format_4_decimals(fb.level_provisional_height);
   fb.field_book_notes.at(w.field_book_index).clear();
   k.pf.print(name);
-  input_backsight_reading(k);
+  input_backsight_reading(k, false);
 }
 
-void input_backsight_reading(Kalvori& k) {
+bool input_backsight_reading(Kalvori& k, bool may_take_back) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   for (;;) {
@@ -64,8 +65,28 @@ void input_backsight_reading(Kalvori& k) {
     k.pf.print("BS=");
     w.help_topic = 298;
     prompt_text(k);
-    w.target_height = w.input_text.empty() ? 0 : w.input_value;
-    if (w.input_text == "@" && !read_barcode_level(k)) continue;
+    const Sjis& typed = w.input_text;
+    if (typed == "@") {
+      if (!read_barcode_level(k)) continue;
+      break;
+    }
+    if (typed == "-" || typed == "\x81\x7c" || typed == "\xb0") {
+      // The minus key takes back, as at the sight prompts: a turning point is not made;
+      // the run's first backsight cannot be taken back.
+      if (may_take_back) {
+        k.pf.print("ﾀ-ﾝﾃﾝｦﾄﾘｹｼﾏｼﾀ", nl);
+        return false;
+      }
+      k.pf.print("BSﾊｹｾﾏｾﾝ", nl);
+      play_sound(k, "chord.wav");
+      continue;
+    }
+    // A backsight is a reading: neither an empty answer nor a word is one of 0.
+    if (typed.empty() || answer_holds_no_number(k)) {
+      k.pf.print(typed.empty() ? " 後視の読みを入れて下さい" : " 数値ではありません", nl);
+      continue;
+    }
+    w.target_height = w.input_value;
     break;
   }
   if (w.field_book_data_type == 2) {
@@ -78,6 +99,7 @@ void input_backsight_reading(Kalvori& k) {
   const Sjis record =
       "^" + padded(fb.level_backsight_name, 10) + right(w.slope_distance_text, 7) + w.target_height_text;
   write_setup_record(k, record);
+  return true;
 }
 
 void end_level_run(Kalvori& k) {
@@ -95,7 +117,7 @@ void end_level_run(Kalvori& k) {
   const bool close_run = w.field_command == "E";
   fb.level_backsight_name = sjis_rtrim(mid(last, 2, 10));
   k.pf.print(fb.level_backsight_name);
-  input_backsight_reading(k);
+  if (!input_backsight_reading(k, true)) return;
   w.field_book_count += 1;
   fb.field_book_point_total += 1;
   fb.field_book_setup_points += 1;

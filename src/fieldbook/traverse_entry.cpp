@@ -9,6 +9,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "points/point_table.h"
 #include "points/target_height.h"
 #include "results/results.h"
@@ -114,17 +115,15 @@ void input_field_book_observation(Kalvori& k) {
     return;
   }
   if (w.field_book_data_type == 2) {
-    k.pf.print("S= " + number_to_string(distance) + " ");
-    prompt_text(k);
+    prompt_text_until_taken(k, ("S= " + number_to_string(distance) + " ").c_str(), w.help_topic,
+                            [&] { return typed_coordinate_refusal(k); });
     distance = w.input_text.empty() ? 0 : w.input_value;
     finish_field_book_observation(k);
     return;
   }
   vertical_angle = 90.00001;
   if (w.distance_mode != 1) {
-    k.pf.print("V=");
-    w.help_topic = 230;
-    prompt_text(k);
+    prompt_text_until_taken(k, "V=", 230, [&] { return number_answer_refusal(k); });
     vertical_angle = w.input_text.empty() ? 0 : w.input_value;
     w.vertical_answer = w.input_text;
     if (vertical_angle == 0) vertical_angle = 90.00001;
@@ -135,9 +134,7 @@ void input_field_book_observation(Kalvori& k) {
     horizontal_angle = 180;
   }
   if (sjis_rtrim(k.fieldbook.station_backsight) != kCrossSection) {
-    k.pf.print("H=");
-    w.help_topic = 225;
-    prompt_text(k);
+    prompt_text_until_taken(k, "H=", 225, [&] { return number_answer_refusal(k); });
     horizontal_angle = w.input_text.empty() ? 0 : w.input_value;
     ask_target_height(k);
   } else if (vertical_angle < 10) {

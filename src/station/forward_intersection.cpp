@@ -112,6 +112,11 @@ void intersect_sight_rays(Kalvori& k) {
     prompt_text(k);
     draw_direction_guide(k);
     sight_command = sjis_upper(w.input_text);
+    // A word that is no command is no angle of 0.
+    if (sight_command != "P" && sight_command != "@" && number_answer_refusal(k)) {
+      pf.print(number_answer_refusal(k), nl);
+      continue;
+    }
     double ih = w.input_value;
     double iv = 0;
     if (sight_command == "P") {
@@ -168,9 +173,7 @@ void intersect_sight_rays(Kalvori& k) {
       if (w.forward_intersection_mode == 1) go_to(Entry::RepeatLastProgram);
       return;
     } else {
-      pf.print("IV=");
-      w.help_topic = 88;
-      prompt_text(k);
+      prompt_text_until_taken(k, "IV=", 88, [&] { return number_answer_refusal(k); });
       iv = w.input_value == 0 ? 90 : w.input_value;
       w.obs_horizontal_angle = ih;
       w.obs_vertical_angle = iv;

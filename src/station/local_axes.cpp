@@ -10,9 +10,14 @@ namespace kal {
 
 void set_local_axes(Kalvori& k) {
   Work& w = k.work;
-  k.pf.print("ｶｲﾃﾝｶｸ= 0 ");
-  w.help_topic = 92;
-  prompt_angle(k);
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print("ｶｲﾃﾝｶｸ= 0 ");
+        w.help_topic = 92;
+        prompt_angle(k);
+      },
+      [&] { return number_answer_refusal(k); });
   w.local_rotation = w.direction_angle + dms_to_degrees(w.input_value);
   w.local_origin_x = w.occupied_x;
   w.local_origin_y = w.occupied_y;
@@ -24,9 +29,15 @@ void set_local_axes(Kalvori& k) {
 
 void ask_chainage_offset(Kalvori& k) {
   Work& w = k.work;
-  k.pf.print("ﾆｹﾞ W=", round_distance(k, w.local_chainage_offset));
-  w.help_topic = 93;
-  prompt_coordinate_value(k);
+  const double shown = round_distance(k, w.local_chainage_offset);
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print("ﾆｹﾞ W=", shown);
+        w.help_topic = 93;
+        prompt_coordinate_value(k);
+      },
+      [&] { return number_answer_refusal(k); });
   if (!w.input_text.empty()) w.local_chainage_offset = w.input_value;
 }
 
@@ -36,9 +47,14 @@ void local_xy_setup(Kalvori& k) {
   w.sheet_origin_x = 0;
   w.found_z = w.occupied_z;
   w.menu_k = 0;
-  k.pf.print("[ 0:直線, 1:円右曲, -1:円左曲] 0  ");
-  w.help_topic = 91;
-  prompt_number(k);
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print("[ 0:直線, 1:円右曲, -1:円左曲] 0  ");
+        w.help_topic = 91;
+        prompt_number(k);
+      },
+      [&] { return number_answer_refusal(k); });
   w.local_curve_radius = w.horizontal_distance * w.input_value;
   set_local_axes(k);
   ask_chainage_offset(k);

@@ -7,10 +7,27 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_internal.h"
 
 namespace kal {
+
+namespace {
+
+// A word typed for a reading is no reading of 0; "P" (give up the point) is taken.
+const char* rod_reading_refusal(const Kalvori& k) {
+  return sjis_upper(k.work.input_text) == "P" ? nullptr : number_answer_refusal(k);
+}
+
+// The words the rod distance prompt takes as commands of its callers.
+bool rod_command(const Sjis& c) {
+  for (const char* word : {"C", "@", "S", "^", "U", "V", "P", "K"})
+    if (c == word) return true;
+  return false;
+}
+
+}  // namespace
 
 void input_rod_distance(Kalvori& k) {
   Work& w = k.work;
@@ -33,6 +50,11 @@ void input_rod_distance(Kalvori& k) {
         continue;
       }
     }
+    // A word that is no command is no distance of 0.
+    if (!rod_command(w.field_command) && answer_holds_no_number(k)) {
+      k.pf.print(" 数値ではありません", nl);
+      continue;
+    }
     break;
   }
   w.rod_distance = string_to_number(w.field_command);
@@ -41,9 +63,7 @@ void input_rod_distance(Kalvori& k) {
 void input_rod_angles(Kalvori& k) {
   Work& w = k.work;
   if (w.distance_mode == 0) {
-    k.pf.print("IV=");
-    w.help_topic = 97;
-    prompt_text(k);
+    prompt_text_until_taken(k, "IV=", 97, [&] { return rod_reading_refusal(k); });
     if (!w.input_text.empty()) w.obs_vertical_angle = w.input_value;
     w.vertical_answer = w.input_text;
     w.obs_slope_distance = w.rod_distance;
@@ -54,9 +74,7 @@ void input_rod_angles(Kalvori& k) {
   } else {
     w.obs_slope_distance = w.rod_distance;
     if (w.saved_instrument_height != 0) {
-      k.pf.print("Iz=");
-      w.help_topic = 98;
-      prompt_text(k);
+      prompt_text_until_taken(k, "Iz=", 98, [&] { return rod_reading_refusal(k); });
       w.obs_vertical_angle = w.input_text.empty() ? 0 : w.input_value;
       w.vertical_answer = w.input_text;
       if (!w.vertical_answer.empty())
@@ -64,9 +82,14 @@ void input_rod_angles(Kalvori& k) {
     }
   }
   w.obs_horizontal_angle = degrees_to_dms(w.direction_angle - w.saved_station_direction);
-  k.pf.print("IH=");
-  w.help_topic = 99;
-  prompt_angle(k);
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print("IH=");
+        w.help_topic = 99;
+        prompt_angle(k);
+      },
+      [&] { return rod_reading_refusal(k); });
   if (!w.input_text.empty()) w.obs_horizontal_angle = w.input_value;
   ask_target_height_if_inclined(k);
   if (w.saved_instrument_height != 0 && !w.vertical_answer.empty()) w.measured_z -= w.saved_target_height;
@@ -86,10 +109,15 @@ void rod_position(Kalvori& k) {
 void input_target_height(Kalvori& k) {
   Work& w = k.work;
   if (w.saved_instrument_height == 0) return;
-  k.pf.print("f=", round_height(k, w.saved_target_height));
-  w.help_topic = 11;
-  prompt_text(k);
-  if (!w.input_text.empty()) w.saved_target_height = w.input_value;
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print("f=", round_height(k, w.saved_target_height));
+        w.help_topic = 11;
+        prompt_text(k);
+      },
+      [&] { return rod_reading_refusal(k); });
+  if (!w.input_text.empty() && sjis_upper(w.input_text) != "P") w.saved_target_height = w.input_value;
 }
 
 void ask_target_height_if_inclined(Kalvori& k) {

@@ -6,6 +6,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "points/point_pick.h"
 #include "station/stake_out.h"
 
@@ -31,19 +32,13 @@ void instrument_height_from_benchmark(Kalvori& k) {
   w.pick_mode = 0;
   get_point(k);
   if (w.input_raw == "%") {
-    pf.print("Z=");
-    w.help_topic = 263;
-    prompt_text(k);
+    prompt_text_until_taken(k, "Z=", 263, [&] { return typed_coordinate_refusal(k); });
     benchmark_z = w.input_value;
   }
-  pf.print("z=");
-  w.help_topic = 264;
-  prompt_text(k);
+  prompt_text_until_taken(k, "z=", 264, [&] { return typed_coordinate_refusal(k); });
   if (!w.input_text.empty()) {
     const double z = w.input_value;
-    pf.print("f=");
-    w.help_topic = 265;
-    prompt_text(k);
+    prompt_text_until_taken(k, "f=", 265, [&] { return typed_coordinate_refusal(k); });
     w.saved_instrument_height = benchmark_z - z + w.input_value - w.saved_station_z;
     return;
   }

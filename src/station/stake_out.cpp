@@ -131,9 +131,14 @@ void stake_out_point(Kalvori& k) {
                 nl);
     }
     if (s.ZE == 3 && w.saved_instrument_height != 0) {
-      pf.print("f=", w.saved_target_height);
-      w.help_topic = 11;
-      prompt_text(k);
+      ask_until_taken(
+          k,
+          [&] {
+            pf.print("f=", w.saved_target_height);
+            w.help_topic = 11;
+            prompt_text(k);
+          },
+          [&] { return number_answer_refusal(k); });
       if (!w.input_text.empty()) w.saved_target_height = w.input_value;
     }
     show_leg_to_target(k);
@@ -160,9 +165,7 @@ void stake_out_point(Kalvori& k) {
         if (!read_angles_continuously(k)) continue;
       } else if (c == "V") {
         const double& distance_to_target = w.horizontal_distance;
-        pf.print("IV=");
-        w.help_topic = 88;
-        prompt_text(k);
+        prompt_text_until_taken(k, "IV=", 88, [&] { return number_answer_refusal(k); });
         w.obs_vertical_angle = w.input_value;
         const double v = dms_to_degrees(w.obs_vertical_angle);
         w.measured_z = w.saved_station_z + w.saved_instrument_height +
@@ -238,7 +241,10 @@ void stake_out_point(Kalvori& k) {
           prompt_text(k);
           w.cur_z = w.measured_z + (w.input_text.empty() ? 0 : w.input_value);
         },
-        [&] { return usable_coordinate(w.cur_z) ? nullptr : " 座標が大きすぎます"; });
+        [&]() -> const char* {
+          if (const char* why = number_answer_refusal(k)) return why;
+          return usable_coordinate(w.cur_z) ? nullptr : " 座標が大きすぎます";
+        });
     // A target typed as coordinates is no stored point: its height stays in hand only.
     if (target_stored) {
       set_point_height(k, target_no, w.cur_z);

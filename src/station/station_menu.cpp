@@ -8,6 +8,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "points/point_pick.h"
 #include "results/results.h"
 #include "station/local_axes.h"
@@ -147,6 +148,10 @@ void stake_out_item(Kalvori& k) {
     w.obs_horizontal_angle = w.input_value;
     const Sjis answer = sjis_upper(w.input_text);
     if (answer.empty()) go_to(Entry::RepeatLastProgram);
+    if (answer != "@" && answer_holds_no_number(k)) {
+      pf.print(" 数値ではありません", nl);
+      continue;
+    }
     if (answer == "@") {
       pf.print("(@_@)", nl);
       if (!read_instrument_angles(k)) {
@@ -154,9 +159,7 @@ void stake_out_item(Kalvori& k) {
         continue;
       }
     } else {
-      pf.print("IV=");
-      w.help_topic = 88;
-      prompt_text(k);
+      prompt_text_until_taken(k, "IV=", 88, [&] { return number_answer_refusal(k); });
       w.obs_vertical_angle = w.input_value;
     }
     input_target_height(k);
@@ -192,9 +195,15 @@ void stake_out_item(Kalvori& k) {
     pf.fprint(5, "  ", w.input_copy, nl);
   }
   if (variant == 1) {
-    pf.print("Z=", round_height(k, w.found_z));
-    w.help_topic = 86;
-    prompt_text(k);
+    const double shown = round_height(k, w.found_z);
+    ask_until_taken(
+        k,
+        [&] {
+          pf.print("Z=", shown);
+          w.help_topic = 86;
+          prompt_text(k);
+        },
+        [&] { return typed_coordinate_refusal(k); });
     if (!w.input_text.empty()) w.found_z = w.input_value;
     height_sighting(k);
   }
@@ -202,10 +211,15 @@ void stake_out_item(Kalvori& k) {
   for (;;) {
     input_target_height(k);
     if (variant == 2) {
-      pf.print("PH=", w.second_inst_angle);
-      draw_direction_guide(k);
-      w.help_topic = 89;
-      prompt_text(k);
+      ask_until_taken(
+          k,
+          [&] {
+            pf.print("PH=", w.second_inst_angle);
+            draw_direction_guide(k);
+            w.help_topic = 89;
+            prompt_text(k);
+          },
+          [&] { return number_answer_refusal(k); });
       if (!w.input_text.empty()) w.second_inst_angle = w.input_value;
     }
     intersect_sight_rays(k);

@@ -2,6 +2,7 @@
 // equal shares per angle, the coordinate misclosure over the legs in proportion to their
 // lengths (compass rule), the corrected points registered and printed, the summary, and
 // the result kept or discarded.
+#include <algorithm>
 #include <cmath>
 
 #include "console/prompt.h"
@@ -149,11 +150,13 @@ void distribute_and_register(Kalvori& k, double saved_start_no, double pass_mode
   t.applied_angle_correction = 0;
   t.distributed_dx = 0;
   t.distributed_dy = 0;
+  t.distributed_dz = 0;
   if (w.instrument_height_set == 0) t.closure_dz = 0;
   t.correction_sum_dx_mm = 0;
   t.correction_sum_dy_mm = 0;
   t.correction_sum_dz_mm = 0;
   t.adjusted_points.clear();
+  t.adjusted_vertex_start = k.lines.line_vertex_count;
   // Points stored since the start number was settled are not overwritten.
   if (k.points.point_count != t.start_no_point_count) w.reg_start_no = k.points.point_count + 1;
   w.field_book_index = t.first_record_index;
@@ -267,6 +270,46 @@ void cut_results_file(Kalvori& k, long size) {
   if (!kept.empty()) f.print(kResults, kept);
 }
 
+// The points a discarded adjustment stored: their slots emptied, taken out of the points
+// the result menu draws and of the connection lines, and, when they were the last points
+// of the table, out of the table's count, so that no whole-job save writes them as
+// points at 0, 0. The next traverse of the run then takes their numbers.
+void discard_adjusted_points(Kalvori& k) {
+  Work& w = k.work;
+  TraverseState& t = k.traverse;
+  PointTable& p = k.points;
+  LineStore& l = k.lines;
+  if (t.adjusted_points.empty()) return;
+  const auto adjusted = [&](double n) {
+    return std::find(t.adjusted_points.begin(), t.adjusted_points.end(), n) != t.adjusted_points.end();
+  };
+  for (double n : t.adjusted_points) empty_point_slot(k, n);
+  double kept = 0;
+  for (double i = 0; i < w.calc_point_count; i += 1) {
+    const double n = p.calc_points.at(i);
+    if (adjusted(n)) continue;
+    p.calc_points.at(kept) = store_int16(n);
+    kept += 1;
+  }
+  w.calc_point_count = kept;
+  for (double v = l.line_vertex_count; v > t.adjusted_vertex_start; v -= 1) {
+    l.line_vertex_point.at(v) = 0;
+    l.line_vertex_type.at(v) = 0;
+    l.line_vertex_layer.at(v) = 0;
+    l.line_vertex_name.at(v).clear();
+  }
+  l.line_vertex_count = std::min(l.line_vertex_count, t.adjusted_vertex_start);
+  const double first = *std::min_element(t.adjusted_points.begin(), t.adjusted_points.end());
+  t.adjusted_points.clear();
+  double top = p.point_count;
+  while (top >= first && !point_slot_used(k, top)) top -= 1;
+  if (top < first) {
+    p.point_count = top;
+    w.next_point_no = top + 1;
+    w.reg_start_no = first;
+  }
+}
+
 // " 結果ＯＫ [Y,N]Y": "N" empties the points this adjustment stored and takes its block
 // out of the results file.
 void confirm_or_discard(Kalvori& k) {
@@ -276,8 +319,7 @@ void confirm_or_discard(Kalvori& k) {
   w.help_topic = 42;
   prompt_text(k);
   if (sjis_upper(w.input_text) != "N") return;
-  for (double n : t.adjusted_points) empty_point_slot(k, n);
-  t.adjusted_points.clear();
+  discard_adjusted_points(k);
   cut_results_file(k, t.results_block_start);
   k.pf.print(" 破棄しました", nl);
 }

@@ -22,6 +22,15 @@ namespace {
 
 constexpr int kResults = 5;
 
+// A registration choice of a levelling run: one of the numbers 1 to 4 (or none).
+const char* level_choice_refusal(const Kalvori& k) {
+  const Work& w = k.work;
+  if (const char* why = number_answer_refusal(k)) return why;
+  if (w.input_text.empty()) return nullptr;
+  const double c = w.input_value;
+  return c >= 1 && c <= 4 && c == std::floor(c) ? nullptr : " 1-4 の番号です";
+}
+
 // The questions of a levelling run's start record.
 void ask_level_run(Kalvori& k) {
   Work& w = k.work;
@@ -35,17 +44,27 @@ void ask_level_run(Kalvori& k) {
   t.level_leg_label = "往路";
   if (w.calculation_mode == 1 && choice == 1) {
     // Asked at the first run of a continuous pass only (1 is kept as 1.1).
-    k.pf.print("計算  1:登録無し  2:ｲﾝﾎﾟｰﾄ  3:XY登録  4:XZ登録 1");
-    w.help_topic = 304;
-    prompt_number(k);
+    ask_until_taken(
+        k,
+        [&] {
+          k.pf.print("計算  1:登録無し  2:ｲﾝﾎﾟｰﾄ  3:XY登録  4:XZ登録 1");
+          w.help_topic = 304;
+          prompt_number(k);
+        },
+        [&] { return level_choice_refusal(k); });
     if (!w.input_text.empty()) choice = w.input_value;
     if (choice == 1) choice = 1.1;
   }
   if (w.calculation_mode >= 2) {
     choice = 0;
-    k.pf.print("計算  1:ｽﾙ  2:ｲﾝﾎﾟｰﾄ  3:XY登録  4:XZ登録  ENT:ﾊﾟｽ ");
-    w.help_topic = 322;
-    prompt_number(k);
+    ask_until_taken(
+        k,
+        [&] {
+          k.pf.print("計算  1:ｽﾙ  2:ｲﾝﾎﾟｰﾄ  3:XY登録  4:XZ登録  ENT:ﾊﾟｽ ");
+          w.help_topic = 322;
+          prompt_number(k);
+        },
+        [&] { return level_choice_refusal(k); });
     choice = w.input_value;
     if (choice >= 3) ask_start_point_number(k);
   }
@@ -133,9 +152,7 @@ void compute_record(Kalvori& k) {
   if (t.level_registration_choice == 0 || t.block_without_station) return;
   if (t.level_registration_choice == 2 && w.field_book_data_type == 0 && w.calculation_mode != 1) {
     // "H-h": the horizontal angles are reckoned from a typed zero.
-    k.pf.print("0°方向角度＝");
-    w.help_topic = 269;
-    prompt_text(k);
+    prompt_text_until_taken(k, "0°方向角度＝", 269, [&] { return number_answer_refusal(k); });
     w.zero_direction = w.input_value;
     t.level_registration_choice = 1;
   }

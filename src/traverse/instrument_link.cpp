@@ -4,6 +4,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "points/target_height.h"
 #include "traverse/traverse.h"
 
@@ -132,8 +133,13 @@ bool measure_with_total_station(Kalvori& k) {
     return false;
   }
   if (w.field_command == "S") {
-    k.pf.print("[ﾔﾒﾙ=P] S=");
-    prompt_text(k);
+    ask_until_taken(
+        k,
+        [&] {
+          k.pf.print("[ﾔﾒﾙ=P] S=");
+          prompt_text(k);
+        },
+        [&] { return sjis_upper(w.input_text) == "P" ? nullptr : typed_coordinate_refusal(k); });
     slope_distance = w.input_value;
     if (sjis_upper(w.input_text) == "P") {
       vertical_angle = 0;

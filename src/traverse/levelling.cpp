@@ -46,6 +46,27 @@ bool run_ends_after(const Kalvori& k, double i) {
   return true;
 }
 
+// The point name of the run's first sight: its start point.
+Sjis first_sight_name(const Kalvori& k) {
+  for (double j = k.traverse.level.run_start + 1; j <= k.work.field_book_count; j += 1) {
+    const Sjis& r = record_at(k, j);
+    if (left(r, 1) == "*") break;
+    if (is_sight(r)) return name_field(r);
+  }
+  return Sjis();
+}
+
+// Whether a foresight follows the record within its run (a backsight the run ends on,
+// as the field book's end command writes it, has none after it).
+bool foresight_follows(const Kalvori& k, double i) {
+  for (double j = i + 1; j <= k.work.field_book_count; j += 1) {
+    const Sjis& r = record_at(k, j);
+    if (left(r, 1) == "*") return false;
+    if (left(r, 1) == "'") return true;
+  }
+  return false;
+}
+
 // A decided height: rounded to the millimetre.
 double decided(const TraverseState& t, double x) {
   return float_floor(x * t.level_rounding_factor + 0.5) / t.level_rounding_factor;
@@ -83,8 +104,10 @@ void field_table_line(Kalvori& k, const Sjis& name) {
   TraverseState& t = k.traverse;
   LevelRun& r = t.level;
   if (w.annotation_text == "^") {
-    if (name == end_name(k)) {
-      // The backsight on the end point opens the return leg.
+    if (name == end_name(k) && r.foresight_count > 0 && foresight_follows(k, w.field_book_index)) {
+      // The backsight on the end point opens the return leg: only one taken there after
+      // the outward leg's foresights, with the return leg's sights after it. A run that
+      // ends on its start point is a closed loop, observed one way.
       r.return_leg_index = w.field_book_index + 1;
       r.end_point_height = w.cur_z;
       r.round_trip = 1;
@@ -136,7 +159,12 @@ void close_run(Kalvori& k) {
   }
   k.pf.print(print_using("閉合点  H= #####.###  ", {r.end_point_height}));
   r.closing_height = r.end_point_height;
-  find_closing_benchmark(k);
+  if (r.round_trip == 0 && !r.benchmark_name.empty() && r.benchmark_name == sjis_trim(first_sight_name(k))) {
+    // A closed loop: it closes on its start point at the start height as it stands.
+    r.closing_height = r.start_height;
+  } else {
+    find_closing_benchmark(k);
+  }
   // A height no point may have is asked again.
   ask_until_taken(
       k,
@@ -191,7 +219,8 @@ void observation_book_line(Kalvori& k, const Sjis& name) {
   LevelRun& r = t.level;
   const bool foresight = w.annotation_text == "'";
   const bool on_end_point = name == end_name(k);
-  if (t.level_step == 0 || (w.annotation_text == "^" && on_end_point)) {
+  const bool return_backsight = r.round_trip == 1 && w.field_book_index == r.return_leg_index - 1;
+  if (t.level_step == 0 || return_backsight) {
     r.backsight_sum = r.record_reading;
     r.foresight_sum = r.rise_sum = r.fall_sum = r.distance_sum = 0;
     k.pf.fprint(kResults, "直接水準測量観測簿", nl);
@@ -203,9 +232,13 @@ void observation_book_line(Kalvori& k, const Sjis& name) {
   }
   const Sjis next =
       w.field_book_index < w.field_book_count ? left(record_at(k, w.field_book_index + 1), 1) : Sjis();
-  const bool last = run_ends_after(k, w.field_book_index);
+  // A foresight with no foresight after it closes the run's last block: a backsight the
+  // run ends on (the end command's) adds nothing to it.
+  const bool last =
+      foresight ? !foresight_follows(k, w.field_book_index) : run_ends_after(k, w.field_book_index);
   // Only a run observed out and back has an outward leg that ends at the end point.
-  const bool outward_end = on_end_point && r.round_trip == 1;
+  const bool outward_end =
+      foresight && on_end_point && r.round_trip == 1 && w.field_book_index < r.return_leg_index - 1;
   if ((foresight && next == "'") || last || outward_end) {
     k.pf.fprint(kResults, print_using(" &      &&      &            ###.### ",
                                       {name, r.distance_text, r.record_reading}));

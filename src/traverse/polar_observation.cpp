@@ -44,11 +44,34 @@ void repeat_with_other_target_height(Kalvori& k) {
   double old_height = w.target_height;
   w.obs_record_state = 2;
   ask_target_height(k);
+  if (w.recorded_traverse_kind != 0) {
+    // While a traverse is recorded nothing is stored: the observation's record takes the
+    // new target height, from which the calculation computes the point.
+    Sjis& record = k.fieldbook.field_book_records.at(w.field_book_count);
+    record = left(record, 27) + left(print_using("###.####", {w.target_height}), 7) + mid(record, 35);
+    return;
+  }
   w.next_point_no -= 1;
   w.cur_z = k.points.point_z.at(w.next_point_no) + old_height - w.target_height;
+  // A point the open traverse could give no height keeps none.
+  if (k.traverse.station_height_unknown) w.cur_z = 0;
+  const double stored_height = w.cur_z;
   w.name_number -= 1;
   register_point(k);
   w.name_number += 1;
+  // The open traverse goes on from the point as it is now stored.
+  if (k.traverse.observed_point_is_station) {
+    w.station_height = stored_height;
+    w.found_z = stored_height;
+  }
+}
+
+// A word typed for a distance, a vertical reading or a height difference is no value of
+// 0: it is refused with its reason, and the prompt is put again ("-" steps back).
+bool word_refused(Kalvori& k) {
+  if (k.work.input_text == "-" || !answer_holds_no_number(k)) return false;
+  k.pf.print(" 数値ではありません", nl);
+  return true;
 }
 
 // While a traverse is recorded, a distance must keep its leading digit in the record's
@@ -116,10 +139,12 @@ void input_polar_observation(Kalvori& k) {
       }
       case 3:
         w.cur_z = 0;
+        k.traverse.leg_height_given = false;
         if (w.distance_mode != 1) {
           k.pf.print("S=");
           w.help_topic = 8;
           prompt_distance(k);
+          if (word_refused(k)) continue;
           w.slope_distance_text = w.input_text;
           observed_distance = w.input_value;
           if (w.slope_distance_text == "-") {
@@ -137,6 +162,7 @@ void input_polar_observation(Kalvori& k) {
         k.pf.print("L=");
         w.help_topic = 7;
         prompt_distance(k);
+        if (word_refused(k)) continue;
         w.slope_distance_text = w.input_text;
         observed_distance = w.input_value;
         if (!w.slope_distance_text.empty()) {
@@ -161,6 +187,7 @@ void input_polar_observation(Kalvori& k) {
             k.pf.print("z=");
             w.help_topic = 10;
             prompt_text(k);
+            if (word_refused(k)) continue;
             w.vertical_answer = w.input_text;
             if (!w.vertical_answer.empty()) vertical_value = w.input_value;
             if (w.vertical_answer == "-") {
@@ -169,6 +196,7 @@ void input_polar_observation(Kalvori& k) {
             }
             if (!w.vertical_answer.empty()) {
               ask_target_height(k);
+              k.traverse.leg_height_given = true;
               w.cur_z = w.station_height + vertical_value + w.instrument_height - w.target_height;
               if (w.input_text == "-") continue;
             }
@@ -189,6 +217,7 @@ void input_polar_observation(Kalvori& k) {
         k.pf.print("V=");
         w.help_topic = 9;
         prompt_text(k);
+        if (word_refused(k)) continue;
         w.vertical_answer = w.input_text;
         if (!w.vertical_answer.empty()) vertical_value = w.input_value;
         if (w.vertical_answer == "-") {
@@ -220,6 +249,7 @@ void reduce_observation(Kalvori& k) {
   w.reduced_distance = std::fabs(sin_degrees(vv - v) * observed_distance);
   w.horizontal_distance = w.reduced_distance * w.grid_scale_factor;
   if (w.instrument_height_set != 0 && !w.vertical_answer.empty()) {
+    k.traverse.leg_height_given = true;
     w.cur_z =
         cos_degrees(v - vv) * observed_distance + w.station_height + w.instrument_height - w.target_height;
     w.observed_z = w.cur_z;

@@ -90,9 +90,14 @@ void distribute_to_leg(Kalvori& k) {
   const double share_x = divide(t.closure_dx, w.total_distance) * length;
   const double share_y = divide(t.closure_dy, w.total_distance) * length;
   const double share_z = divide(t.closure_dz, w.total_distance) * length;
-  const double mm_x = correction_mm(round_coordinate(k, w.cur_x + share_x), round_coordinate(k, w.cur_x));
-  const double mm_y = correction_mm(round_coordinate(k, w.cur_y + share_y), round_coordinate(k, w.cur_y));
-  const double mm_z = correction_mm(round_height(k, w.cur_z + share_z), round_height(k, w.cur_z));
+  // Each leg's correction is what the rounded running sum of the shares gains on it, so
+  // that the printed corrections add up to the closure the summary shows.
+  const double mm_x =
+      correction_mm(round_coordinate(k, t.distributed_dx + share_x), round_coordinate(k, t.distributed_dx));
+  const double mm_y =
+      correction_mm(round_coordinate(k, t.distributed_dy + share_y), round_coordinate(k, t.distributed_dy));
+  const double mm_z =
+      correction_mm(round_height(k, t.distributed_dz + share_z), round_height(k, t.distributed_dz));
   if (k.settings.ZD <= 2) {
     if (w.calculation_print_mode <= 1) {
       Sjis line = print_using(
@@ -101,8 +106,8 @@ void distribute_to_leg(Kalvori& k) {
            round_coordinate(k, t.distributed_dx + share_x) - round_coordinate(k, t.distributed_dx),
            round_coordinate(k, t.distributed_dy + share_y) - round_coordinate(k, t.distributed_dy)});
       if (w.instrument_height_set != 0)
-        line +=
-            print_using("  z=#######.###", {round_height(k, w.cur_z + share_z) - round_height(k, w.cur_z)});
+        line += print_using("  z=#######.###", {round_height(k, t.distributed_dz + share_z) -
+                                                round_height(k, t.distributed_dz)});
       k.pf.fprint(kResults, line, nl);
     } else {
       Sjis& row = w.result_line;
@@ -134,6 +139,7 @@ void distribute_to_leg(Kalvori& k) {
   t.applied_angle_correction += t.angle_correction;
   t.distributed_dx += share_x;
   t.distributed_dy += share_y;
+  t.distributed_dz += share_z;
 }
 
 void register_record_point(Kalvori& k, bool closing_record) {

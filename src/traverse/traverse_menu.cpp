@@ -158,6 +158,8 @@ Step run_observation_loop(Kalvori& k) {
   print_station_line(k);
   if (w.recorded_traverse_kind != 0) append_station_record(k);
   k.traverse.point_observed = false;
+  k.traverse.observed_point_is_station = false;
+  k.traverse.station_height_unknown = false;
   for (;;) {
     k.pf.locate(32, -1);
     k.pf.print("[H-h= P, @,S,^,M,*,V,Q]");
@@ -179,20 +181,27 @@ Step run_observation_loop(Kalvori& k) {
           finish_computation(k);
       }
     }
+    // From a station without a height no height is computed.
+    if (k.traverse.station_height_unknown) w.cur_z = 0;
     print_observation_line(k);
     w.found_z = w.cur_z;
     print_distance_and_register(k);
     k.traverse.point_observed = true;
+    k.traverse.observed_point_is_station = w.angle_prompt == "h=";
     w.observed_point_name = w.input_text;
     if (w.angle_prompt == "h=") {
       w.direction_angle = w.leg_direction + 540;
       w.occupied_x = w.cur_x;
       w.occupied_y = w.cur_y;
       w.station_height = w.found_z;
+      if (w.instrument_height_set != 0 && !k.traverse.leg_height_given &&
+          !k.traverse.station_height_unknown) {
+        // A leg without a height: the station it reaches has none to go on from.
+        k.traverse.station_height_unknown = true;
+        k.pf.print(" 高さのない点なので、ここからの高さは求めません", nl);
+      }
       if (w.instrument_height_set != 0) {
-        k.pf.print("i=");
-        w.help_topic = 5;
-        prompt_text(k);
+        prompt_text_until_taken(k, "i=", 5, [&] { return instrument_height_answer_refusal(k); });
         w.instrument_height = w.input_text.empty() ? 0 : w.input_value;
         if (k.settings.ZD <= 2) k.pf.fprint(5, print_using("    i=##.###", {w.instrument_height}));
       }

@@ -50,6 +50,14 @@ struct TraverseState {
   // 1 once an observation from the station set up last has been registered: the point
   // that "*" takes again with another target height.
   bool point_observed = false;
+  // The open traverse stands on that point (it was observed with "h="): a new height
+  // given to it with "*" is the station's height.
+  bool observed_point_is_station = false;
+  // The open traverse stands on a point reached by a leg without a height: the heights
+  // after it are not computed (there is none to compute them from).
+  bool station_height_unknown = false;
+  // The last observation gave its point a height.
+  bool leg_height_given = false;
 
   // The field-book calculation. traverse_type: 1 open, 2 radial, 3 connecting, 4 closed
   // from the last traverse-kind record, 0 before one. level_registration_choice: the
@@ -80,12 +88,14 @@ struct TraverseState {
   // The coordinate misclosure (known less carried, rounded), what pass 3 has given of it
   // so far and the sums of the corrections as printed, in whole millimetres.
   double closure_dx = 0, closure_dy = 0, closure_dz = 0;
-  double applied_angle_correction = 0, distributed_dx = 0, distributed_dy = 0;
+  double applied_angle_correction = 0, distributed_dx = 0, distributed_dy = 0, distributed_dz = 0;
   double correction_sum_dx_mm = 0, correction_sum_dy_mm = 0, correction_sum_dz_mm = 0;
   // Where the station's block of the results file begins, and the points the adjustment
   // in hand has stored: what a discarded result takes back.
   long results_block_start = 0;
   std::vector<double> adjusted_points;
+  // The connection-line vertex count when the adjustment in hand began to store.
+  double adjusted_vertex_start = 0;
   // The start values of a levelling run, set at its start record.
   double level_rounding_factor = 0, level_even_factor = 0, level_step = 0, level_pass = 0;
   Sjis level_leg_label;

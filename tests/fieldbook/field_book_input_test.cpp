@@ -4,6 +4,7 @@
 // out here from bearings, distances and staff readings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -94,6 +95,20 @@ TEST_F(FieldBookInput, TypedTraverseIsSavedReadBackAndComputed) {
   }
 }
 
+// The traverse above with a word typed at "V=" and at "H=" of T1: each is asked again,
+// and the records are those of the entry without the slips.
+TEST_F(FieldBookInput, AWordAtASightAngleIsAskedAgain) {
+  std::vector<std::string> script = kTraverseEntry;
+  const auto t1 = std::find(script.begin(), script.end(), "answer 80");
+  script.insert(t1, "answer X");
+  script.insert(std::find(script.begin(), script.end(), "answer 90"), "answer Y");
+  Kalvori& k = begin(script);
+  rerun();
+  ASSERT_EQ(k.work.field_book_count, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(sjis_rtrim(record(i + 1)), sjis_rtrim(kTraverseRecords[i])) << i;
+  EXPECT_NE(transcript().find(test::utf8(" 数値ではありません")), std::string::npos) << transcript();
+}
+
 TEST_F(FieldBookInput, LevelRunWithTurningPointAndEnd) {
   // BM1 at 12.5 in the point table; backsight 1.2345, X9 1.111; turning point on X9
   // (1.5), X10 0.8; the run closed on X10 (backsight 0.9).
@@ -115,6 +130,41 @@ TEST_F(FieldBookInput, LevelRunWithTurningPointAndEnd) {
   EXPECT_EQ(note(5), "A   13.3235");
   EXPECT_EQ(k.fieldbook.field_book_point_total, 4);
   EXPECT_NE(transcript().find("[R]         12.6235"), std::string::npos) << transcript();
+}
+
+// The run above with slips at the backsight and foresight prompts: the minus key at a
+// turning point's "BS=" (as typed, full width, or the long-vowel key beside it) takes the
+// turning point back with nothing written; at the run's first backsight it takes nothing
+// back; an empty answer or a word at "BS=", and a word at "FS=", are no reading of 0. The
+// records are those of the run typed without slips, and X10 is 12.5 + 1.2345 - 1.111 +
+// 1.5 - 0.8 = 13.3235.
+TEST_F(FieldBookInput, NoSlipAtASightPromptIsAReadingOfZero) {
+  for (const char* minus : {"-", "－", "ｰ"}) {
+    SCOPED_TRACE(minus);
+    const std::string take_back = "answer " + test::utf8(minus);         // scripts are typed as UTF-8
+    Kalvori& k = begin({"answer 3", "answer 1", "answer BM1", "answer",  //
+                        take_back, "answer", "answer 1.2345",            // the first backsight
+                        "answer X", "answer 1.111", "answer X9",         // a word at FS=
+                        "answer P", take_back,                           // turning point taken back
+                        "answer P", "answer Z", "answer", "answer 1.5",  // and made
+                        "answer 0.8", "answer X10", "answer"});
+    set_point(1, "BM1", 0, 0, 12.5);
+    rerun();
+    ASSERT_EQ(k.work.field_book_count, 5);
+    EXPECT_EQ(record(2), "^BM1         0.000  1.2345");
+    EXPECT_EQ(record(3), "'X9          0.000  1.1110");
+    EXPECT_EQ(record(4), "^X9          0.000  1.5000");
+    EXPECT_EQ(record(5), "'X10         0.000  0.8000");
+    EXPECT_EQ(note(5), "A   13.3235");
+    const std::string t = transcript();
+    for (const char* shown : {"BSﾊｹｾﾏｾﾝ", "ﾀ-ﾝﾃﾝｦﾄﾘｹｼﾏｼﾀ", " 後視の読みを入れて下さい"})
+      EXPECT_NE(t.find(test::utf8(shown)), std::string::npos) << shown << t;
+    std::size_t words = 0;
+    for (std::size_t at = t.find(test::utf8(" 数値ではありません")); at != std::string::npos;
+         at = t.find(test::utf8(" 数値ではありません"), at + 1))
+      ++words;
+    EXPECT_EQ(words, 2u) << t;
+  }
 }
 
 TEST_F(FieldBookInput, ReturnLegShowsTheDifferenceToTheOutwardHeightRounded) {

@@ -10,6 +10,7 @@
 
 #include "frame/frame.h"
 #include "platform/files.h"
+#include "points/point_file_menu.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_fixture.h"
 
@@ -688,6 +689,28 @@ TEST_F(AdjustmentSession, DiscardTakesBackOnlyThisTraverse) {
   EXPECT_TRUE(contains(transcript(), test::utf8(" 破棄しました"))) << transcript();
 }
 
+// The open traverse stores T1, T2, S1 at 6-8; the connecting one P1, P2 at 9 and 10 and
+// is discarded. Its slots are no points: the result menu's print and plot (the points of
+// the calculation) hold neither, the table ends at 8 so a whole-job save writes eight
+// points, no connection line runs to 9 or 10, and the next traverse starts at 9 again.
+TEST_F(AdjustmentSession, DiscardedTraverseLeavesNoPointToDrawOrSave) {
+  Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer", "answer N", "answer"});
+  ConnectingTraverse c;
+  add_points(c);
+  add_open_block();
+  add_records(c.records());
+  run();
+  EXPECT_EQ(k.points.point_count, 8);
+  // The calculation's points: the stations and backsights it took, T1, T2 and S1.
+  std::vector<double> drawn;
+  for (double e = 0; e < k.work.calc_point_count; ++e) drawn.push_back(k.points.calc_points.at(e));
+  EXPECT_EQ(drawn, (std::vector<double>{1, 2, 6, 7, 8, 1, 2, 1, 2, 1, 2}));
+  for (double v = 1; v <= k.lines.line_vertex_count; ++v) EXPECT_LT(k.lines.line_vertex_point.at(v), 9) << v;
+  EXPECT_EQ(k.work.reg_start_no, 9);
+  select_every_point(k);
+  EXPECT_EQ(k.work.selection_last, 7);
+}
+
 TEST_F(AdjustmentSession, PrintOnlyStaysPrintOnlyAndZdComesBack) {
   Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer", "answer"});
   k.settings.ZD = 1;
@@ -940,6 +963,49 @@ TEST_F(AdjustmentSession, UnclosedRunKeepsANegativeStartHeight) {
   EXPECT_TRUE(contains(transcript(), test::utf8("     出発点    H=    -5.000 "))) << transcript();
   EXPECT_TRUE(contains(book(), "     -4.5000\r\n")) << book();
   EXPECT_TRUE(contains(book(), "閉合差  0.000")) << book();
+}
+
+// A loop BM1 - TP1 - BM1 from 10.000, closed in the field book on BM1: the heights reached
+// are 11.500 - 0.500 = 11.000 and 12.200 - 2.197 = 10.003, so the loop misses its start
+// by 0.003, shared over its two sections, 0.0015 each: TP1 10.9985 decided 10.999 (a
+// correction of -0.001 on the rise 1.000), BM1 back on 10.000 (-0.002 on the fall
+// -0.997). Whether or not the end command's backsight on BM1 (which opens no return leg:
+// no foresight follows it) ends the run, and although the first backsight carries the
+// end name, the loop is one run observed one way, not out and back.
+TEST_F(AdjustmentSession, LevellingLoopClosedOnItsStartSharesItsMisclosure) {
+  for (const bool end_backsight : {true, false}) {
+    SCOPED_TRACE(end_backsight ? "closed with the end command's backsight" : "ending on the foresight");
+    Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer",  // continuous, start number 4
+                        "answer 4",                                     // XZ registration
+                        "answer",                                       // start height 10.000 kept
+                        "answer",                                       // closing height proposed
+                        "answer"});
+    add("*_BM1     -->BM1        H=  10.0000");
+    add(level('^', "BM1", 0, 1.5));
+    add(level('\'', "TP1", 0, 0.5));
+    add(level('^', "TP1", 0, 1.2));
+    add(level('\'', "BM1", 0, 2.197));
+    if (end_backsight) add(level('^', "BM1", 0, 1.0));
+    run();
+    const std::string t = transcript();
+    EXPECT_FALSE(contains(t, test::utf8("往路差"))) << t;
+    // The loop closes on its start point: the start height is proposed.
+    EXPECT_TRUE(contains(t, test::utf8("   片道閉合点  H=    10.003     決定閉合点  H=    10.000  "))) << t;
+    const std::string r = book();
+    EXPECT_FALSE(contains(r, test::utf8("復路"))) << r;
+    EXPECT_TRUE(
+        contains(r, "TP1         1.000     0.000     1.000              -0.001       0.999      10.999 "))
+        << r;
+    EXPECT_TRUE(
+        contains(r, "BM1        -0.997     0.000              -0.997    -0.002      -0.999      10.000 "))
+        << r;
+    EXPECT_TRUE(contains(r, "辺数  2")) << r;
+    EXPECT_TRUE(contains(r, "閉合差  0.003   平均補正  0.00150000")) << r;
+    expect_point(4, "BM1", {0, 0, 10});
+    expect_point(5, "TP1", {0, 0, 10.999});
+    expect_point(6, "BM1", {0, 0, 10});
+    EXPECT_EQ(k.points.point_count, 6);
+  }
 }
 
 TEST_F(AdjustmentSession, ClosedTraverseOfOneLegIsAnErrorAndGivesZdBack) {

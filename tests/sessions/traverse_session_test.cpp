@@ -216,6 +216,119 @@ TEST_F(TraverseSession, OpenTraverseMovesTheStationToEachPoint) {
   EXPECT_TRUE(contains(r, "X=   1050.000  Y=   1200.000  Z=     12.100")) << r;
 }
 
+// The open traverse goes on from the station's height as it stands. From A (Z 100,
+// instrument 1.5, direction 0) P1 due east at 90, 100 m, z 0, f 1.5: Z 100; "*"
+// with the target height 1.85 stores P1 again at 100 + 1.5 - 1.85 = 99.65, the height of
+// the station the traverse now stands on; P2 straight on, 100 m, z 90, i 1.5, f 1.5:
+// 99.65 + 90 = 189.65. A leg whose height difference is left empty gives its point no
+// height, and the point after it none either (not 0 + 2 + 1.5 - 1.5 = 2).
+TEST_F(TraverseSession, OpenTraverseGoesOnFromTheStationHeightThatStands) {
+  const std::vector<std::string> set_up = {"answer 1", "answer A", "answer", "answer 0", "answer 1.5"};
+  const std::vector<std::string> end = {"answer", "answer"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> legs;
+    double p1_z, p2_z;
+    bool told;
+  };
+  const Case cases[] = {
+      {"P1 stored again with another target height",
+       {"answer 90", "answer 100", "answer 0", "answer", "answer P1", "answer", "answer 1.5",  //
+        "answer *", "answer 1.85", "answer", "answer",                                         //
+        "answer 180", "answer 100", "answer 90", "answer 1.5", "answer P2", "answer", "answer 1.5"},
+       99.65,
+       189.65,
+       false},
+      {"P1 without a height difference",
+       {"answer 90", "answer 100", "answer", "answer P1", "answer", "answer 1.5",  //
+        "answer 180", "answer 100", "answer 2", "answer", "answer P2", "answer", "answer 1.5"},
+       0,
+       0,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> script = set_up;
+    script.insert(script.end(), c.legs.begin(), c.legs.end());
+    script.insert(script.end(), end.begin(), end.end());
+    Kalvori& k = start(script);
+    set_point(1, "A", 1000, 1000, 100);
+    EXPECT_EQ(run(traverse_menu), Entry::RepeatLastProgram) << transcript();
+    expect_point(k, 2, "P1", 1000, 1100, c.p1_z);
+    expect_point(k, 3, "P2", 1000, 1200, c.p2_z);
+    EXPECT_EQ(contains(transcript(), test::utf8(" 高さのない点なので、ここからの高さは求めません")), c.told)
+        << transcript();
+  }
+}
+
+// A letter typed for the instrument height, at the set-up and at a new station, is asked
+// again and the heights follow the height then typed: the traverse above with T1 at
+// 10 + 2 + 1.5 - 1.5 = 12 and T2 at 12 - 1 + 1.6 - 1.2 = 11.4.
+TEST_F(TraverseSession, ALetterForTheInstrumentHeightIsAskedAgain) {
+  Kalvori& k = start({
+      "answer 1",
+      "answer A",
+      "answer",
+      "answer 0",
+      "answer X",
+      "answer 1.5",  // the set-up's
+                     // instrument height
+      "answer 90",
+      "answer 100",
+      "answer 2",
+      "answer",
+      "answer T1",
+      "answer",
+      "answer Y",
+      "answer 1.6",  // T1's
+      "answer 180",
+      "answer 100",
+      "answer -1",
+      "answer 1.2",
+      "answer T2",
+      "answer",
+      "answer",
+      "answer",
+      "answer",
+  });
+  set_point(1, "A", 1000, 1000, 10);
+  run(traverse_menu);
+  expect_point(k, 2, "T1", 1000, 1100, 12);
+  expect_point(k, 3, "T2", 1000, 1200, 11.4);
+  const std::string t = transcript();
+  std::size_t refused = 0;
+  for (std::size_t at = t.find(test::utf8(" 数値ではありません")); at != std::string::npos;
+       at = t.find(test::utf8(" 数値ではありません"), at + 1))
+    ++refused;
+  EXPECT_EQ(refused, 2u) << t;
+  EXPECT_TRUE(contains(results(), "    i= 1.600\r\n")) << results();
+}
+
+// Words typed for a distance, a vertical reading or a height difference are asked again,
+// never taken as 0: T1 by L 100 and z 2 (10 + 2 + 1.5 - 1.5 = 12), T2 straight on by
+// S 100 at V 90 with f 1.2 (12 + 0 + 1.6 - 1.2 = 12.4).
+TEST_F(TraverseSession, AWordForADistanceOrReadingIsAskedAgain) {
+  Kalvori& k = start({
+      "answer 1",   "answer A",   "answer",     "answer 0",   "answer 1.5",  //
+      "answer 90",  "answer X",   "answer 100", "answer Y",   "answer 2",   "answer",
+      "answer T1",                                                                        // L=, z=
+      "answer",     "answer 1.6",                                                         //
+      "answer 180", "answer",     "answer Z",   "answer 100", "answer W",   "answer 90",  // S=, V=
+      "answer 1.2", "answer T2",  "answer",     "answer",                                 //
+      "answer",     "answer",
+  });
+  set_point(1, "A", 1000, 1000, 10);
+  run(traverse_menu);
+  expect_point(k, 2, "T1", 1000, 1100, 12);
+  expect_point(k, 3, "T2", 1000, 1200, 12.4);
+  const std::string t = transcript();
+  std::size_t refused = 0;
+  for (std::size_t at = t.find(test::utf8(" 数値ではありません")); at != std::string::npos;
+       at = t.find(test::utf8(" 数値ではありません"), at + 1))
+    ++refused;
+  EXPECT_EQ(refused, 4u) << t;
+}
+
 TEST_F(TraverseSession, OpenTraverseWithSlopeDistancesAndScaleFactor) {
   // An empty "L=" leads to "S="; a zenith angle of 60 degrees over 100 m gives
   // 86.6025 m, which the grid scale factor shortens to 86.5939 m.
@@ -268,6 +381,27 @@ TEST_F(TraverseSession, RecordedOpenTraverseAppendsItsRecords) {
   EXPECT_EQ(rec.at(2), "*A" + Sjis(16, ' ') + "B" + Sjis(16, ' ') + " 1.450");
   EXPECT_EQ(rec.at(3), "T 100.000  90.0000  90.0000  1.450 T1        1.500");
   EXPECT_EQ(rec.at(4), "'  20.000  90.0000 270.0000  1.450 S1       ");
+}
+
+// "*" while a traverse is recorded: nothing is stored, so the observation's record takes
+// the new target height (1.6 for T1) and no number of the job is taken back.
+TEST_F(TraverseSession, RecordedTraverseTakesAnotherTargetHeightIntoItsRecord) {
+  Kalvori& k = start({
+      "answer 3",  "answer 1",   "answer A",  "answer B",  "answer 1.45",                //
+      "answer 90", "answer 100", "answer 90", "answer",    "answer T1",   "answer 1.5",  // T1, f 1.45
+      "answer *",  "answer 1.6",                                                         // f 1.6 after all
+      "answer P",  "answer 270", "answer 20", "answer 90", "answer",      "answer S1",   // f 1.6 kept
+      "answer",    "answer",
+  });
+  set_point(1, "A", 1000, 1000, 10);
+  set_point(2, "B", 1100, 1000, 0);
+  run(traverse_menu);
+  EXPECT_EQ(k.points.point_count, 2);
+  EXPECT_EQ(k.work.next_point_no, 3);
+  ASSERT_EQ(k.work.field_book_count, 4);
+  const Table<Sjis>& rec = k.fieldbook.field_book_records;
+  EXPECT_EQ(rec.at(3), "T 100.000  90.0000  90.0000  1.600 T1        1.500");
+  EXPECT_EQ(rec.at(4), "'  20.000  90.0000 270.0000  1.600 S1       ");
 }
 
 TEST_F(TraverseSession, RecordedDistanceTooLongForItsFieldIsAskedAgain) {
