@@ -100,6 +100,7 @@ struct RouteTablesImage {
   bool holds = false;
   bool profile = false;
   std::string bytes;
+  std::size_t route_part = 0;  // the bytes of the route and the alignment, before the profile's
 };
 RouteTablesImage route_tables_image(Kalvori& k) {
   RouteTablesImage image;
@@ -120,6 +121,7 @@ RouteTablesImage route_tables_image(Kalvori& k) {
   };
   take(k.route.route_data, 5, last_route_slot(k.route.route_data));
   take(k.route.vertical_alignment, 0, last_vertical_slot(k.route.vertical_alignment));
+  image.route_part = image.bytes.size();
   // The profile records as a save writes them (the writer of the line file's tables itself
   // says whether it writes them), but for the values a drawing works out for itself: a
   // drawing is no change of the surveyor's. The route and vertical lines, which carry the
@@ -575,8 +577,23 @@ void read_line_file_on_load(Kalvori& k) {
   read_line_file_marking(k, false);
 }
 
+namespace {
+
+std::uint64_t route_part_digest(const RouteTablesImage& image) {
+  return std::hash<std::string_view>{}(std::string_view(image.bytes).substr(0, image.route_part));
+}
+
+}  // namespace
+
 void mark_route_tables_saved(Kalvori& k) {
-  k.route.saved_digest = route_tables_digest(route_tables_image(k));
+  const RouteTablesImage image = route_tables_image(k);
+  k.route.saved_digest = route_tables_digest(image);
+  k.route.saved_route_digest = route_part_digest(image);
+}
+
+bool route_or_alignment_unsaved(Kalvori& k) {
+  const RouteTablesImage image = route_tables_image(k);
+  return image.holds && route_part_digest(image) != k.route.saved_route_digest;
 }
 
 bool route_tables_unsaved(Kalvori& k) {

@@ -44,6 +44,9 @@ void mark_route_tables_saved(Kalvori& k);
 // lose; the labels that a route computation writes beside the values are no change of
 // the surveyor's.
 bool route_tables_unsaved(Kalvori& k);
+// The same for the route and the vertical alignment alone (what an alignment file's
+// reading replaces).
+bool route_or_alignment_unsaved(Kalvori& k);
 
 // The records of a line or route file's text into the tables. With `relink` the
 // vertices and named route points find their points again by name. Returns the number

@@ -2,6 +2,7 @@
 
 #include "console/prompt.h"
 #include "drawing/line_file.h"
+#include "frame/frame.h"
 #include "frame/kalvori.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
@@ -39,8 +40,29 @@ bool confirm_route_memory_clear(Kalvori& k) {
   go_to(Entry::RouteMenu);
 }
 
+namespace {
+
+// A route or an alignment typed and not saved is offered the job's save before a file's
+// replaces it; false when the user keeps it.
+bool may_replace_route(Kalvori& k) {
+  if (!route_or_alignment_unsaved(k)) return true;
+  Work& w = k.work;
+  const double item = w.direction_angle, menu_item = w.menu_k;
+  const Sjis extension = w.file_extension;
+  const bool go_on =
+      save_before_leaving_job(k, "路線・縦断データが保存されていません。保存してから読み込みますか",
+                              "保存しないで読み込みますか", "測量カルボ");
+  w.direction_angle = item;
+  w.menu_k = menu_item;
+  w.file_extension = extension;
+  return go_on;
+}
+
+}  // namespace
+
 [[noreturn]] void read_route_file(Kalvori& k) {
   Work& w = k.work;
+  if (!may_replace_route(k)) go_to(Entry::RouteMenu);
   w.saved_job_name = k.settings.ZA;
   w.file_extension = ".RSN";
   choose_open_file(k);

@@ -22,6 +22,7 @@ struct RouteTables {
   Table<double> vertical_alignment;
   // A digest of route_data and vertical_alignment as the job's line file last held them.
   std::uint64_t saved_digest = 0;
+  std::uint64_t saved_route_digest = 0;  // the same of route_data and vertical_alignment alone
   // The profile rows: the names of the item codes 0..27, and per row (0 directly under
   // the DL line) its item code, height in millimetres and decimals.
   Table<Sjis> profile_item_names;

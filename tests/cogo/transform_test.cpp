@@ -4,7 +4,11 @@
 #include "cogo/transform.h"
 
 #include "cogo/cogo_fixture.h"
+#include "platform/number_text.h"
+#include "points/job_fixture.h"
+#include "points/point_file.h"
 #include "results/finish.h"
+#include "transfer/sima_file.h"
 
 namespace kal {
 namespace {
@@ -272,6 +276,87 @@ TEST_F(Transform, SimaProfileAndCrossSections) {
     // The results file is open again for the items that follow.
     EXPECT_TRUE(k.pf.files.is_open(5));
   }
+}
+
+// The profile and cross-section records written from names and coordinates the prompts
+// take and read back by the program's own SIMA reader: a name whose "," or ":" would end
+// its field is written as the coordinate SIMA save writes it ("P_1"), a name of zeros
+// only under its number, a name longer than the field whole; the coordinates come back to
+// the millimetre the records hold. The reader takes the profile points (H01) and the
+// section points (I02, no height), not the centre (I01).
+TEST_F(Transform, SimaProfileAndCrossSectionsReadBackAsWritten) {
+  // Coordinates as typed, held as the prompts hold them.
+  struct Pt {
+    const char* name;
+    const char *x, *y, *z;
+    const char* read_as;
+  };
+  const std::vector<std::vector<Pt>> cases = {
+      {{"P,1", "101.25", "10", "0", "P_1"},
+       {"P:1", "1", "2", "3", "P_1"},
+       {"A B", "4", "5", "6", "A B"},
+       {"A99", "-50", "5", "1.5", "A99"},
+       {"NULL", "7", "8", "9", "NULL"},
+       {"境界杭境界杭境界杭境", "10.001", "20.002", "30.003", "境界杭境界杭境界杭境"},
+       {"007", "11", "12", "13", "007"},
+       {"0", "14", "15", "16", "8"}},
+      {{"Z1", "0", "0", "0", "Z1"},
+       {"F1", "999999.999", "-99999.999", "99999.999", "F1"},
+       {"F2", "-.001", ".001", "-9999.999", "F2"}},
+  };
+  auto held = [](const char* typed) { return string_to_number(typed); };
+  for (const std::vector<Pt>& pts : cases) {
+    SCOPED_TRACE(pts[0].name);
+    // The profile of every point in order, then one section: the first point as its
+    // centre and the others; each list's renamed points told and Enter typed.
+    std::vector<std::string> lines = {"answer 7", "dialog sec.SIM", "answer N"};
+    for (std::size_t i = 1; i <= pts.size(); ++i) lines.push_back("answer " + std::to_string(i));
+    for (const char* l : {"answer", "answer", "answer", "answer N"}) lines.push_back(l);
+    for (std::size_t i = 1; i <= pts.size(); ++i) lines.push_back("answer " + std::to_string(i));
+    for (const char* l : {"answer", "answer", "answer", "answer"}) lines.push_back(l);
+    start(lines);
+    for (std::size_t i = 0; i < pts.size(); ++i)
+      set_point(static_cast<double>(i + 1), pts[i].name, held(pts[i].x), held(pts[i].y), held(pts[i].z));
+    EXPECT_EQ(run(), Entry::FinishComputation) << test::utf8(screen());
+    const std::string text = test::read_file(p->home.path() / "sec.SIM");
+    if (std::string(pts[0].name) == "P,1") {
+      EXPECT_TRUE(contains(text, "H01,P_1             ,    10.000 ,   101.250 ,    0.000 ,1,\r\n")) << text;
+      EXPECT_TRUE(contains(text, "I01,P_1             ,    10.000 ,   101.250 ,     0.000 ,\r\n")) << text;
+      EXPECT_TRUE(contains(text, "I02,P_1             ,     2.000 ,     1.000 ,\r\n")) << text;
+      EXPECT_TRUE(contains(screen(), " P,1 → P_1")) << test::utf8(screen());
+    }
+    test::JobProgram q;
+    q.k.work.point_index = 1;
+    ReadReport report;
+    read_sima_records(q.k, text, report);
+    EXPECT_TRUE(report.notes.empty()) << (report.notes.empty() ? "" : test::utf8(report.notes[0]));
+    // The profile points, then the section's points but its centre.
+    const std::size_t n = pts.size();
+    ASSERT_EQ(q.k.work.point_index, static_cast<double>(2 * n));
+    for (std::size_t e = 0; e < 2 * n - 1; ++e) {
+      const Pt& pt = pts[e < n ? e : e - n + 1];
+      const double i = static_cast<double>(e + 1);
+      SCOPED_TRACE(pt.name);
+      EXPECT_EQ(q.k.points.point_names.at(i), std::string(pt.read_as));
+      // Each value as typed (the records hold the millimetre, and every value here is one).
+      EXPECT_EQ(q.k.points.point_x.at(i), held(pt.x));
+      EXPECT_EQ(q.k.points.point_y.at(i), held(pt.y));
+      EXPECT_EQ(q.k.points.point_z.at(i), e < n ? held(pt.z) : 0);
+    }
+  }
+}
+
+// A coordinate too long for its field would shift the record's fields: the save is
+// refused with the point named, and the file chosen keeps what it held.
+TEST_F(Transform, SimaProfileRefusesACoordinateItsFieldCannotHold) {
+  start({"answer 7", "dialog sec.SIM", "answer N", "answer 1", "answer 2", "answer", "answer"});
+  test::write_file(p->home.path() / "sec.SIM", "old\r\n");
+  set_point(1, "N1", 1, 10, 0.1);
+  set_point(2, "FAR", 1234567, 20, 0.2);
+  EXPECT_EQ(run(), Entry::FinishComputation);
+  EXPECT_TRUE(contains(screen(), " FAR X=1234567")) << test::utf8(screen());
+  EXPECT_TRUE(contains(screen(), " 保存しませんでした")) << test::utf8(screen());
+  EXPECT_EQ(test::read_file(p->home.path() / "sec.SIM"), "old\r\n");
 }
 
 TEST_F(Transform, CrossSectionFileAloneKeepsTheJobName) {

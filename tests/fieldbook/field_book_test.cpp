@@ -113,6 +113,37 @@ TEST_F(FieldBook, EmptyMemoryWritesNothing) {
   EXPECT_EQ(transcript().find("sound"), std::string::npos);
 }
 
+// A file read in place of the memory (the file menu's 2:ﾖﾐｺﾐ) asks first where the memory
+// holds records, as clearing it does; "N" keeps them. An empty memory is read into at
+// once, and an append (3:ﾂｲｶ) asks nothing.
+TEST_F(FieldBook, AReadInPlaceOfRecordsAsksFirst) {
+  struct Case {
+    const char* what;
+    std::vector<Rec> memory;
+    std::vector<std::string> answers;
+    bool asked;
+    std::vector<Rec> left;
+  };
+  const std::vector<Rec> two = {{"*A", ""}, {"'B", "n"}};
+  const std::vector<Rec> file = {{"*X", ""}, {"'Y", ""}, {"N Z", ""}};
+  const std::vector<Rec> both = {two[0], two[1], file[0], file[1], file[2]};
+  const Case cases[] = {
+      {"kept", two, {"answer 2", "answer N"}, true, two},
+      {"replaced", two, {"answer 2", "answer", "dialog three.Y"}, true, file},
+      {"empty memory", {}, {"answer 2", "dialog three.Y"}, false, file},
+      {"append", two, {"answer 3", "dialog three.Y"}, false, both},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kalvori& k = memory(c.memory, c.answers);
+    k.work.file_extension = ".Y";
+    test::write_file(p->home.path() / "three.Y", "\r\n*X\r\n'Y\r\nN Z\r\n");
+    run_until_jump(file_menu);
+    EXPECT_EQ(test::contains(transcript(), "野帳メモリーをクリアします[Y,N]Y "), c.asked);
+    expect_records(k, c.left);
+  }
+}
+
 TEST_F(FieldBook, AppendKeepsTheRecordsThere) {
   Kalvori& k = memory({{"1", ""}, {"*A", ""}, {"'B", ""}, {"'C", ""}, {"'D", ""}});
   k.fieldbook.field_book_records.at(0) = "station line";
@@ -244,8 +275,8 @@ TEST_F(FieldBook, VariousItemSevenWritesAndReadsYFiles) {
   auto file = [&](const char* name) { return dir.path() / name; };
   test::write_file(file("in.Y"), golden("plain.Y"));
   Kalvori& k = memory(kSample, {"answer 7", "answer 1", "dialog " + file("out").string(), "answer 7",
-                                "answer 2", "dialog " + file("in.Y").string(), "answer 7", "answer 3",
-                                "dialog " + file("in.Y").string(), "answer 0"});
+                                "answer 2", "answer", "dialog " + file("in.Y").string(), "answer 7",
+                                "answer 3", "dialog " + file("in.Y").string(), "answer 0"});
   try {
     various_traverse_menu(k);
   } catch (...) {
@@ -262,7 +293,10 @@ TEST_F(FieldBook, VariousItemSevenWritesAndReadsYFiles) {
 
 TEST_F(FieldBook, CancelledDialogChangesNothing) {
   for (const char* choice : {"answer 2", "answer 3"}) {
-    Kalvori& k = memory(kSample, {"answer 7", choice, "dialog cancel"});
+    // A read in place of the records asks first (Enter: yes).
+    std::vector<std::string> script = {"answer 7", choice, "dialog cancel"};
+    if (std::string(choice) == "answer 2") script.insert(script.begin() + 2, "answer");
+    Kalvori& k = memory(kSample, script);
     bool jumped = false;
     try {
       various_traverse_menu(k);

@@ -1,0 +1,254 @@
+// Whole sessions around the job's own files: no output but the job's own save takes the
+// job's point or line file, a side file leaves the job named after its own file, and a
+// job's profile set-up is saved with the job whether its drawing is on or off, is not
+// handed on to the next job read, and stays unsaved when its save is declined.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kJob =
+    "K1                     10.0000       20.0000        0.0000 10\r\n"
+    "K2                     40.0000       50.0000        0.0000 10\r\n\x1a\r\n";
+const std::string kLines =
+    "*10\r\n*10\r\n'    1=K1               9  1 \r\n'    2=K2               1  1 \r\n\x03\r\n";
+
+struct JobFilesSession : ::testing::Test {
+  test::TempDir home;
+  std::string at(const std::string& name) const { return (home.path() / name).string(); }
+  test::SessionResult run(const std::vector<std::string>& script, const std::string& job) {
+    auto r = test::run_session(script, home, home.path(), {at(job)});
+    EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    return r;
+  }
+};
+
+std::vector<std::string> then(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST_F(JobFilesSession, NoOutputButTheJobsOwnSaveTakesTheJobsPointOrLineFile) {
+  struct Road {
+    const char* what;
+    std::vector<std::string> to_dialog;
+    const char* side_file;
+  };
+  const Road roads[] = {
+      {"DXF drawing", {"answer 9", "answer 6"}, "side.DXF"},
+      {"SIMA profile", {"answer 7", "answer 7"}, "side.SIM"},
+      {"SIMA cross sections", {"answer 7", "answer 8"}, "side.SIM"},
+      {"settings", {"key F4", "click main 11 365"}, "side.DEF"},
+      {"field book", {"answer 10", "answer 6", "answer 1"}, "side.Y"},
+      {"data-collector file", {"answer 10", "answer 7", "answer 3", "answer 1"}, "side.SD"},
+      {"alignment file", {"answer 3", "answer 7", "answer 1"}, "side.RSN"},
+      {"results print data",
+       {"answer 5", "answer 3", "answer 3", "answer 4", "answer 1", "answer", "answer", "answer 3",
+        "answer 1"},
+       "side.TXT"},
+      {"results point list",
+       {"answer 5", "answer 3", "answer 3", "answer 4", "answer 1", "answer", "answer", "answer 3",
+        "answer 2"},
+       "side.DD"},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    test::write_file(at("J.PRN"), kJob);
+    test::write_file(at("J.SEN"), kLines);
+    fs::remove(at(road.side_file));
+    // The job's point file, its line file under another spelling, then a name of its own.
+    auto r = run(then(road.to_dialog,
+                      {"dialog " + at("J.PRN"), "dialog " + at("j.sen"), "dialog " + at(road.side_file)}),
+                 "J.PRN");
+    EXPECT_TRUE(test::contains(r.transcript, "  J.PRN はジョブの座標ファイルです。名を変更してください"))
+        << test::utf8(r.transcript);
+    EXPECT_TRUE(test::contains(r.transcript, "  J.SEN はジョブの結線ファイルです。名を変更してください"))
+        << test::utf8(r.transcript);
+    EXPECT_EQ(test::read_file(at("J.PRN")), kJob);
+    EXPECT_EQ(test::read_file(at("J.SEN")), kLines);
+    EXPECT_FALSE(fs::exists(at("j.sen")));
+  }
+  // The job's own save takes them as ever.
+  test::write_file(at("J.PRN"), kJob);
+  auto r = run({"answer 5", "answer 4", "answer 1", "dialog J.PRN"}, "J.PRN");
+  EXPECT_FALSE(test::contains(r.transcript, "ジョブの座標ファイルです")) << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(at("J.PRN")), kJob);
+}
+
+// A drawing written over the job's points and closed: the job's file is refused, so END
+// still finds the job as saved and the job opens again with its own points.
+TEST_F(JobFilesSession, ADrawingChosenOverTheJobLeavesTheJobToOpenAgain) {
+  test::write_file(at("J.PRN"), kJob);
+  test::write_file(at("J.SEN"), kLines);
+  run({"answer 9", "answer 6", "dialog J.PRN", "dialog side.DXF", "answer", "answer 11", "msgbox ok"},
+      "J.PRN");
+  EXPECT_EQ(test::read_file(at("J.PRN")), kJob);
+  EXPECT_EQ(test::read_file(at("side.DXF")).substr(0, 12), "  0\r\nSECTION");
+}
+
+// Profile points (code "05": the ground height in X, the chainage in Y).
+const std::string kProfileJob =
+    "NO.0                  100.3000        0.0000        0.0000 05\r\n"
+    "NO.1                  106.5000       20.0000        0.0000 05\r\n"
+    "NO.2                  112.7000       40.0000        0.0000 05\r\n\x1a\r\n";
+// A profile set-up with the drawing on: datum 80, margins 25 and 30, last row 11, items
+// 5, 6 and 7 in rows 11 to 13.
+const std::string kProfileLines =
+    "*05\r\n*05\r\n*05\r\n"
+    "~1, 80 , 0 , 0 ,-144 , 0 , 0 , 0 , 0 ,道路, 1000 , 1000 , 1 , 1 , 25 , 30 , 11 \r\n"
+    "~2, 1 , 0 , 245.6 , 0 , 5 , 1 , 2 , 2.4 , .7 , 120 , 0 , 60 , 0 , 0 , 0 , 1 \r\n"
+    "~3, 3 , 3 , 2 , 2 , 2 , 3 , 3 , 3 , 3 , 3 , 2 , 3 , 3 , 3 , 3 , 3 , 3 \r\n"
+    "~4, 15 , 12 , 12 , 15 , 15 , 15 , 12 , 15 , 15 , 15 , 15 , 15 , 15 , 15 , 15 , 15 , 15 \r\n"
+    "~5, 14 , 13 , 12 , 11 , 4 , 3 , 2 , 1 , 10 , 0 , 0 , 5 , 6 , 7 , 0 , 0 , 0 \r\n"
+    "\x03\r\n";
+
+// The fields of a line file's record that starts with `mark`, blanks trimmed.
+std::vector<std::string> record_fields(const std::string& sen, const std::string& mark) {
+  std::istringstream in(sen);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(mark, 0) != 0) continue;
+    std::vector<std::string> out;
+    std::istringstream fields(line.substr(mark.size()));
+    std::string f;
+    while (std::getline(fields, f, ',')) {
+      const auto a = f.find_first_not_of(" \r"), b = f.find_last_not_of(" \r");
+      out.push_back(a == std::string::npos ? "" : f.substr(a, b - a + 1));
+    }
+    return out;
+  }
+  return {};
+}
+
+const std::vector<std::string> kSaveAsProf2 = {"answer 5", "answer 4", "answer 1"};
+
+TEST_F(JobFilesSession, TheProfileSetUpIsSavedWithTheDrawingSwitchedOff) {
+  test::write_file(at("prof.PRN"), kProfileJob);
+  test::write_file(at("prof.SEN"), kProfileLines);
+  // The drawing switched off, the job saved, END.
+  run({"answer 9", "answer 2", "answer 1", "answer", "answer", "answer 5", "answer 4", "answer 1",
+       "dialog prof.PRN", "answer 11", "msgbox ok"},
+      "prof.PRN");
+  const std::string off = test::read_file(at("prof.SEN"));
+  std::vector<std::string> first = record_fields(off, "~1,");
+  ASSERT_EQ(first.size(), 16u) << test::utf8(off);
+  EXPECT_EQ(first[0], "80");
+  EXPECT_EQ(first[12], "0");  // the drawing's switch
+  EXPECT_EQ(first[13], "25");
+  EXPECT_EQ(first[14], "30");
+  EXPECT_EQ(first[15], "11");
+  std::vector<std::string> items = record_fields(off, "~5");
+  ASSERT_GE(items.size(), 15u) << test::utf8(off);
+  EXPECT_EQ(items[12], "5");
+  EXPECT_EQ(items[13], "6");
+  EXPECT_EQ(items[14], "7");
+  // Opened again and switched on: the same set-up is drawn and saved.
+  run({"answer 9", "answer 2", "answer 1", "answer", "answer", "answer 5", "answer 4", "answer 1",
+       "dialog prof2.PRN", "answer 11", "msgbox ok"},
+      "prof.PRN");
+  const std::string on = test::read_file(at("prof2.SEN"));
+  first = record_fields(on, "~1,");
+  ASSERT_EQ(first.size(), 16u) << test::utf8(on);
+  EXPECT_EQ(first[0], "80");
+  EXPECT_EQ(first[12], "1");
+  EXPECT_EQ(first[13], "25");
+  EXPECT_EQ(first[14], "30");
+  EXPECT_EQ(first[15], "11");
+  EXPECT_EQ(record_fields(on, "~5"), items);
+}
+
+TEST_F(JobFilesSession, AJobReadAfterAProfileJobTakesNoneOfItsSetUp) {
+  struct Road {
+    const char* what;
+    std::vector<std::string> to_b;
+  };
+  const Road roads[] = {
+      {"B read in place", {"answer 5", "answer 4", "answer 3", "dialog B.PRN"}},
+      {"a new job, B added to it",
+       {"answer 5", "answer 11", "answer Y", "answer 5", "answer 4", "answer 4", "dialog B.PRN"}},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    test::write_file(at("prof.PRN"), kProfileJob);
+    test::write_file(at("prof.SEN"), kProfileLines);
+    test::write_file(at("B.PRN"), "B1 10 20 0\r\nB2 30 40 0\r\n\x1a\r\n");
+    fs::remove(at("B2.SEN"));
+    // B saved as B2: its line file holds its two points' codes and no profile record.
+    auto r =
+        run(then(road.to_b, {"answer 5", "answer 4", "answer 1", "dialog B2.PRN", "answer 11", "msgbox ok"}),
+            "prof.PRN");
+    EXPECT_EQ(test::read_file(at("B2.SEN")), "*\r\n*\r\n\x03\r\n");
+    // Nothing of the profile job asked about at the end: B was saved as it stands.
+    EXPECT_FALSE(test::contains(r.transcript, "保存されていません")) << test::utf8(r.transcript);
+  }
+}
+
+TEST_F(JobFilesSession, ASimaProfileSaveLeavesTheJobNamedAfterItsOwnFile) {
+  test::write_file(at("prof.PRN"), kProfileJob);
+  test::write_file(at("prof.SEN"), kProfileLines);
+  fs::create_directory(at("out"));
+  // The profile of point 1 saved in another folder, then the job's save offered.
+  auto r = run({"answer 7", "answer 7", "dialog out/pp.SIM", "answer", "answer 1", "answer", "answer N",
+                "answer", "answer 5", "answer 4", "answer 1", "dialog cancel"},
+               "prof.PRN");
+  EXPECT_TRUE(fs::exists(at("out/pp.SIM")));
+  const std::string after = r.transcript.substr(r.transcript.find("横断面SIMAへ行きますか"));
+  EXPECT_FALSE(test::contains(after, "prof.SIM")) << test::utf8(after);
+  EXPECT_TRUE(test::contains(after, home.str() + "prof.PRN")) << test::utf8(after);
+  EXPECT_TRUE(test::contains(after, "[dialog ﾌｧｲﾙ書込 prof.PRN]")) << test::utf8(after);
+}
+
+TEST_F(JobFilesSession, DecliningTheSaveBeforeEditingTheLineFileLeavesTheProfileSetUpUnsaved) {
+  test::write_file(at("prof.PRN"), kProfileJob);
+  test::write_file(at("prof.SEN"), kProfileLines);
+  // The drawing switched off (a change of the set-up), the line file edited without the
+  // save, then END: the set-up is offered for saving, and saved.
+  auto r = run({"answer 9", "answer 2", "answer 1", "answer", "answer 1", "answer 9", "msgbox cancel",
+                "msgbox ok", "answer", "answer", "answer 11", "msgbox ok", "dialog prof2.PRN", "msgbox ok"},
+               "prof.PRN");
+  EXPECT_TRUE(test::contains(r.transcript, "路線・縦断データが保存されていません。保存してから終了しますか"))
+      << test::utf8(r.transcript);
+  const std::vector<std::string> first = record_fields(test::read_file(at("prof2.SEN")), "~1,");
+  ASSERT_EQ(first.size(), 16u);
+  EXPECT_EQ(first[12], "0");
+}
+
+// An alignment file read over a route or alignment that is not saved asks first (the job's
+// save offered, then whether to read without it); over one as saved, or none, it asks
+// nothing.
+TEST_F(JobFilesSession, AnAlignmentFileReadOverAnUnsavedAlignmentAsksFirst) {
+  test::write_file(at("J.PRN"), kJob);
+  test::write_file(at("J.SEN"), kLines);
+  test::write_file(at("A.RSN"), "^ 0 \r\n^ 100 \r\n^ 0 \r\n^ 50 \r\n^ 101 \r\n^ 9999 \r\n\x03\r\n");
+  test::write_file(at("B.RSN"), "^ 0 \r\n^ 200 \r\n^ 0 \r\n^ 60 \r\n^ 202 \r\n^ 9999 \r\n\x03\r\n");
+  // A read into a job without an alignment; B declined over A; B read over A; the job
+  // saved as J2.
+  auto r = run({"answer 3", "answer 7", "answer 2", "dialog A.RSN",                    //
+                "answer 7", "answer 2", "msgbox cancel", "msgbox cancel",              //
+                "answer 7", "answer 2", "msgbox cancel", "msgbox ok", "dialog B.RSN",  //
+                "answer", "answer 5", "answer 4", "answer 1", "dialog J2.PRN"},
+               "J.PRN");
+  const std::string question = "路線・縦断データが保存されていません。保存してから読み込みますか";
+  const std::size_t first = r.transcript.find(question);
+  ASSERT_NE(first, std::string::npos) << test::utf8(r.transcript);
+  const std::size_t second = r.transcript.find(question, first + 1);
+  ASSERT_NE(second, std::string::npos) << test::utf8(r.transcript);
+  EXPECT_EQ(r.transcript.find(question, second + 1), std::string::npos);
+  // Not before the first read.
+  EXPECT_LT(r.transcript.find("[dialog"), first);
+  EXPECT_TRUE(
+      test::contains(test::read_file(at("J2.SEN")), "^ 200 \r\n^ 0 \r\n^ 60 \r\n^ 202 \r\n^ 9999 \r\n"))
+      << test::read_file(at("J2.SEN"));
+}
+
+}  // namespace
+}  // namespace kal
