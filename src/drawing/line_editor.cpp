@@ -405,7 +405,9 @@ void edit_lines_in_editor(Kalvori& k) {
   } else if (unsaved && !save_before_leaving_job(k, question, "保存しないで編集しますか", title)) {
     return;
   }
-  const Sjis file = job_file(k, ".SEN");
+  // The job's line file as its reading finds it: a job j.prn has its lines in j.sen.
+  Sjis file = job_file(k, ".SEN");
+  if (const Sjis found = k.pf.files.resolve(file); file_name_of(found) != file_name_of(file)) file = found;
   k.work.help_topic = 273;
   show_help(k);
   windows_not_topmost(k);

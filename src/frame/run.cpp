@@ -170,6 +170,12 @@ int run_program(Kalvori& k) {
       case Note::AsideFailed:
         text = "古い結線ファイルを移せませんでした: " + name + "　" + detail;
         break;
+      case Note::Cleared:
+        text = " 保存できなかった書込の残りのファイルを消しました: " + name;
+        break;
+      case Note::LeftOver:
+        text = " 保存できなかった書込の残りのファイルを消せませんでした（不要なら消してください）: " + name;
+        break;
       case Note::Waiting:
         text = "前に中断された書込を仕上げられないので、新しい内容を書込途中のファイルから読みます: " + name +
                "　" + detail;

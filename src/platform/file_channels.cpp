@@ -244,6 +244,8 @@ int Files::close_one(int n, Loc at) {
     return err ? err : finished;
   }
   if (::close(c->fd) != 0 && !c->failed) err = system_failure(errno, c->path, at);
+  // A job file this run changed in place (appended to) is as this run saved it.
+  if (known_.count(resolved_name(c->path).value_or(c->path))) know_as_saved(c->path);
   return err;
 }
 

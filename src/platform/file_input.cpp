@@ -384,22 +384,82 @@ std::string identity_text(const FileIdentity& id) {
 
 }  // namespace file_detail
 
-void Files::know_as_saved(const std::string& path) { known_[path] = identity_text(identity_of(path)); }
+namespace {
+
+// The digest of a file's content as a reading takes it (without a leading byte-order mark).
+std::string digest_as_read(std::string bytes) {
+  strip_utf8_byte_order_mark(bytes);
+  return content_digest_hex(bytes);
+}
+
+// The name a job file is known by: the file it resolves to, so that every spelling of the
+// job (a link to it, a folder reached through a link, "..") is one.
+std::string known_name(const std::string& path) { return resolved_name(path).value_or(path); }
+
+}  // namespace
+
+void Files::know_as_read(const std::string& path, const std::string& identity, std::string_view bytes) {
+  known_[known_name(path)] = {identity,
+                              identity.empty() ? std::string() : digest_as_read(std::string(bytes))};
+}
+
+void Files::know_as_saved(const std::string& path, const std::string& digest) {
+  const FileIdentity id = identity_of(path);
+  std::string bytes;
+  known_[known_name(path)] = {identity_text(id), !id.there         ? std::string()
+                                                 : !digest.empty() ? digest
+                                                 : quietly_read(path, bytes)
+                                                     ? digest_as_read(std::move(bytes))
+                                                     : std::string()};
+}
+
+bool Files::changed_since_known(const std::string& path) const {
+  const auto known = known_.find(known_name(path));
+  if (known == known_.end()) return false;
+  const FileIdentity now = identity_of(path);
+  if (identity_text(now) == known->second.identity) return false;
+  // Another file there, or its times changed (a mode, a touch, a link made): it changed
+  // only where it holds another content than the one read.
+  if (!now.there || known->second.identity.empty()) return true;
+  std::string bytes;
+  return !quietly_read(path, bytes) || digest_as_read(std::move(bytes)) != known->second.digest;
+}
+
+std::string Files::first_changed(const std::vector<std::string>& paths) const {
+  for (const std::string& p : paths)
+    if (changed_since_known(p)) return p;
+  return {};
+}
+
+namespace {
+
+// The native paths of the job's files of `n`: the file, and the others of its pair.
+template <typename Native, typename Resolve>
+std::vector<std::string> pair_paths(const Native& n, const std::vector<std::pair<Sjis, Sjis>>& pairs,
+                                    Resolve&& native) {
+  std::vector<std::string> paths = {n.path};
+  const Sjis stem = n.name.substr(0, n.name.size() - extension_of(n.name).size());
+  for (const Sjis& ext : pair_extensions_of(pairs, n.path))
+    if (auto o = native(stem + ext)) paths.push_back(o->path);
+  return paths;
+}
+
+}  // namespace
 
 std::vector<Sjis> Files::changed_since_read(const Sjis& name) {
   std::vector<Sjis> changed;
   const auto n = native(name);
   if (!n) return changed;
-  std::vector<std::string> paths = {n->path};
-  const Sjis stem = n->name.substr(0, n->name.size() - extension_of(n->name).size());
-  for (const Sjis& ext : pair_extensions_of(job_pairs_, n->path))
-    if (auto o = native(stem + ext)) paths.push_back(o->path);
-  for (const std::string& p : paths) {
-    const auto known = known_.find(p);
-    if (known != known_.end() && known->second != identity_text(identity_of(p)))
-      changed.push_back(utf8_to_sjis(p));
-  }
+  for (const std::string& p : pair_paths(*n, job_pairs_, [this](const Sjis& s) { return native(s); }))
+    if (changed_since_known(p)) changed.push_back(utf8_to_sjis(p));
   return changed;
+}
+
+void Files::take_as_read(const Sjis& name) {
+  const auto n = native(name);
+  if (!n) return;
+  for (const std::string& p : pair_paths(*n, job_pairs_, [this](const Sjis& s) { return native(s); }))
+    if (known_.count(known_name(p))) know_as_saved(p);
 }
 
 // The pair's files are read under the job's lock (job_lock.cpp), shared, so that the
@@ -417,9 +477,15 @@ bool Files::read_job_input(const Native& n, std::string& bytes, Loc at) {
     for (PairTaken::Other& o : taken->others) {
       if (o.path != n.path) continue;
       const bool same = identity_of(n.path) == o.identity;
-      if (same && o.taken) return read_input(n, bytes, true, at, &o.bytes);
+      // What this run read of the job is this file as it was taken.
+      auto take_read = [&] {
+        if (!read_input(n, bytes, true, at, &o.bytes)) return false;
+        know_as_read(n.path, identity_text(o.identity), bytes);
+        return true;
+      };
+      if (same && o.taken) return take_read();
       if (!same && identity_of(taken->first) != taken->first_identity) {
-        if (o.taken) return read_input(n, bytes, true, at, &o.bytes);
+        if (o.taken) return take_read();
         if (!o.identity.there) {
           fail_system(ENOENT, n.path, at);
           return false;
@@ -458,10 +524,13 @@ bool Files::read_job_input(const Native& n, std::string& bytes, Loc at) {
     if (!got.taken) std::string().swap(got.bytes);
     taken->others.push_back(std::move(got));
   }
-  // What this run read of the job: a save over it asks first where another hand replaced
-  // it since.
-  known_[taken->first] = identity_text(taken->first_identity);
-  for (const PairTaken::Other& o : taken->others) known_[o.path] = identity_text(o.identity);
+  // What this run read of the job: a save over it asks first where another hand changed
+  // it since. Only the file read is known as read (the other file's bytes are known so when
+  // it is read in its turn), and the other file where there is none: a save of another run
+  // that makes it is one this run never read.
+  know_as_read(taken->first, identity_text(taken->first_identity), bytes);
+  for (const PairTaken::Other& o : taken->others)
+    if (!o.identity.there) know_as_read(o.path, {}, {});
   pair_taken_ = std::move(taken);
   return true;
 }

@@ -240,9 +240,14 @@ class Files {
   // look at its job just could not do.
   void look_at_job(const Sjis& name);
   // The files of the job of `name` (the file, and the other file of its pair) that this
-  // run read or saved and that another hand replaced or changed since: none where they
-  // are as this run last read or saved them, or this run never did.
+  // run read or saved and whose content another hand changed since: none where they hold
+  // what this run last read or saved (times or a mode changed, a link made, count for
+  // nothing), or this run never did. A file is known by the name it resolves to, so that
+  // every spelling of the job (a link, "..") is one.
   std::vector<Sjis> changed_since_read(const Sjis& name);
+  // The user chose to save over those changes: the job's files are taken as they are now,
+  // so that only a save landing after this is kept out of this run's commit.
+  void take_as_read(const Sjis& name);
   void begin_job_save();
   void commit_job_save(Loc at = Loc::current());
   std::function<void(const Sjis& name)> on_save_replaced;
@@ -278,7 +283,10 @@ class Files {
   //   save is finished without it;
   // - Waiting: a file of a save left half done whose rename this user may not make there
   //   (the folder made read-only): the job is read as the save's new pair, this file from
-  //   its temporary file (`detail`), until a look can finish the save.
+  //   its temporary file (`detail`), until a look can finish the save;
+  // - Cleared: the hidden files a save told as failed left (its folder made read-only
+  //   then), proven this user's save's and removed now;
+  // - LeftOver: the same that cannot be removed, or are not proven: left for the user.
   enum class KilledSaveNote {
     New,
     Old,
@@ -288,7 +296,9 @@ class Files {
     OtherUser,
     Unlisted,
     AsideFailed,
-    Waiting
+    Waiting,
+    Cleared,
+    LeftOver
   };
   std::function<void(KilledSaveNote what, const Sjis& name, const Sjis& detail)> on_killed_save_note;
   // A commit broken off after a rename: each file the next look puts in place.
@@ -425,6 +435,28 @@ class Files {
   void tell_unfinished(const Look& look, const file_detail::RenameTable& table, const std::string& list_path,
                        bool none_done) const;
   void note(KilledSaveNote what, const Sjis& name, const Sjis& detail) const;
+  // A save told as failed whose list could not go: the list `list_path` of `folder` (given
+  // up, or emptied) and the temporary files it proves this user's, removed; what is left
+  // named.
+  void clear_given_up(const std::string& folder, const std::string& list_path, const std::string& bytes,
+                      const std::vector<std::string>& job_files) const;
+  // The list `list` made the list of the temporary files `temps` a failed save gives up:
+  // false where it cannot be written.
+  struct GivenUpFile {
+    std::string temp;
+    std::uint64_t size = 0;
+    std::string digest;
+  };
+  bool write_given_up_list(const std::string& list, const std::vector<GivenUpFile>& temps) const;
+  // A temporary file of a save given up that could not be removed (still there as made):
+  // kept to be removed at this run's next look.
+  struct LeftBehind {
+    std::string path;
+    std::uint64_t device = 0, inode = 0;
+  };
+  mutable std::vector<LeftBehind> left_behind_;
+  void leave_behind(const std::string& temp, std::uint64_t device, std::uint64_t inode) const;
+  void clear_left_behind() const;
   // The lock of the job of the file named `named` (job_lock.h), shared or exclusive:
   // false when another run held it past lock_patience_ms. Held, or none to be had.
   bool take_job_lock(file_detail::JobLock& lock, const std::string& named, bool exclusive) const;
@@ -454,10 +486,24 @@ class Files {
   // file of the job it looked at, `path`.
   bool raise_stuck(const std::string& path, Loc at);
   Look last_look_;
-  // What each job file (a native path) was when this run last read or saved it: its
-  // identity_text.
-  std::map<std::string, std::string> known_;
-  void know_as_saved(const std::string& path);
+  // What each job file (a native path, resolved) was when this run last read or saved it:
+  // its identity_text ("" for no file) and the digest of its content as read.
+  struct Known {
+    std::string identity;
+    std::string digest;
+  };
+  std::map<std::string, Known> known_;
+  // The file `path` as this run read it now (`bytes`, as the reading takes them).
+  void know_as_read(const std::string& path, const std::string& identity, std::string_view bytes);
+  // The file `path` as this run saved it now, holding bytes of digest `digest` (none: the
+  // file went aside).
+  void know_as_saved(const std::string& path, const std::string& digest = {});
+  // Whether the content of the file `path` differs from what this run last read or saved
+  // there (false where it never did).
+  bool changed_since_known(const std::string& path) const;
+  // The first file of `paths` (native) whose content another hand changed since this run
+  // read or saved it: "" for none.
+  std::string first_changed(const std::vector<std::string>& paths) const;
   int finish_job_file(Channel& c, Loc at);
   int injected_fault(Step step, const std::string& path) const;
   // Keeps the failure (errno `err` on `path`) as last_failure() and gives its number.

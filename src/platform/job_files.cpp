@@ -23,6 +23,19 @@ mode_t current_umask() {
   return m;
 }
 
+// Why the save of the job file `named`, a link to `target`, is refused: "" where it is
+// no link, or link and file are this user's, or the file lies in the job's own folder.
+Sjis foreign_link_reason(const std::string& named, const std::string& target) {
+  struct stat link, file;
+  if (::lstat(named.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return {};
+  const uid_t me = ::geteuid();
+  if (::stat(target.c_str(), &file) == 0 && link.st_uid == me && file.st_uid == me) return {};
+  if (const auto folder = real_path(parent_of(named)); folder && *folder == parent_of(target)) return {};
+  return "リンク先がジョブのフォルダの外にあり、リンクかリンク先がこの利用者のものではないので、保存しません"
+         "でした（リンク先: " +
+         utf8_to_sjis(target) + "）";
+}
+
 }  // namespace
 
 void Files::remove_temporary(const std::string& temp, std::uint64_t device, std::uint64_t inode) {
@@ -119,8 +132,14 @@ void Files::open_job_file(const Native& n, int channel, Loc at) {
       rt_.fail(last_failure_->number, at);
       return;
     }
-    // Through a link the file it names is replaced; the link stays.
+    // Through a link the file it names is replaced; the link stays. Only where link and
+    // file are this user's, or the file lies in the job's own folder: a link another user
+    // planted never makes this user's save replace a file elsewhere.
     target = resolved_name(target).value_or(target);
+    if (const Sjis why = foreign_link_reason(n.path, target); !why.empty()) {
+      fail_for(75, why, n.path, at);
+      return;
+    }
     // A file the user may not write is not replaced either.
     if (::access(target.c_str(), W_OK) != 0) {
       fail_system(errno, target, at);
@@ -221,6 +240,17 @@ int Files::finish_job_file(Channel& c, Loc at) {
     err = EWOULDBLOCK;
     busy = true;
   }
+  // The lock file replaced meanwhile is taken again; then a save of another run that
+  // landed since this run read the file is never replaced untold.
+  if (!c.failed && !err && lock.held() && lock.replaced() && !take_job_lock(lock, c.named, true)) {
+    err = EWOULDBLOCK;
+    busy = true;
+  }
+  bool stale = false;
+  if (!c.failed && !err && !pair_extensions_of(job_pairs_, c.path).empty() && changed_since_known(c.named)) {
+    err = EAGAIN;
+    stale = true;
+  }
   if (!c.failed && !err) {
     if (int e = injected_fault(Step::Rename, c.path)) {
       err = e;
@@ -232,7 +262,7 @@ int Files::finish_job_file(Channel& c, Loc at) {
       // The file is in place; a flush of its folder that fails leaves its entry perhaps
       // not on the disk yet: the file is named as new, and the failure told.
       const int flush = sync_folder(parent_of(c.path));
-      know_as_saved(c.named);
+      know_as_saved(c.named, c.digest.hex());
       if (flush == 0) return 0;
       if (on_save_replaced) on_save_replaced(c.name);
       return system_failure(flush, c.path, at);
@@ -241,11 +271,12 @@ int Files::finish_job_file(Channel& c, Loc at) {
   c.failed = true;
   if (pair_->holding) pair_->failed = true;
   remove_temporary(c.temp, c.temp_device, c.temp_inode);
+  leave_behind(c.temp, c.temp_device, c.temp_inode);
   if (c.fd >= 0) ::close(c.fd);
   int number = err ? system_failure(err, c.path, at) : 0;
-  if (busy) {
+  if (busy || stale) {
     number = last_failure_->number = 75;
-    last_failure_->reason = kJobBusyReason;
+    last_failure_->reason = busy ? kJobBusyReason : kSavedByAnotherRunReason;
   }
   tell_discarded(c.path, c.name);
   return number;

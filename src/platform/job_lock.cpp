@@ -20,6 +20,9 @@ namespace {
 
 // A lock held by another run is tried again after this many milliseconds.
 constexpr int kLockRetryMs = 20;
+// A lock file found replaced as soon as it was locked is opened again this many times at
+// most (another hand that keeps removing it keeps every run out).
+constexpr int kMostReopenings = 20;
 
 // The byte of the lock file that stands for the job of the file `job` (resolved where the
 // save renames it): a job is locked alone, so that a save of one job never keeps another
@@ -188,14 +191,16 @@ class ByteLocks {
 JobLock::Outcome JobLock::take(const std::string& folder, off_t byte, Mode mode, int patience_ms,
                                const std::function<int()>& fault, const std::function<mode_t()>& made_mode) {
   release();
-  const LockFile file = open_lock_file(folder, made_mode);
+  LockFile file = open_lock_file(folder, made_mode);
   access_ = file.access;
   owner_ = file.owner;
   if (file.fd < 0) return Outcome::None;
+  path_ = join_native(folder, kLockFileName);
   const off_t mark = byte + kMarkOffset;
   const bool writable = file.access == LockFile::Access::ReadWrite;
   ByteLocks locks(file.fd);
   bool marked = false;  // this commit holds its mark
+  int reopened = 0;     // times the lock file was found replaced once locked
   // One try: 0 once the lock is held, else why not.
   auto try_once = [&]() -> int {
     if (mode == Mode::Shared) {
@@ -222,7 +227,19 @@ JobLock::Outcome JobLock::take(const std::string& folder, off_t byte, Mode mode,
     if (!err) err = try_once();
     if (!err) {
       fd_ = file.fd;
-      return Outcome::Held;
+      // A lock file removed or replaced between its opening and its lock keeps no one
+      // out: the file that is there now is taken instead.
+      if (!replaced()) return Outcome::Held;
+      fd_ = -1;
+      ::close(file.fd);
+      if (++reopened > kMostReopenings) return Outcome::Busy;
+      file = open_lock_file(folder, made_mode);
+      access_ = file.access;
+      owner_ = file.owner;
+      if (file.fd < 0) return Outcome::None;
+      locks = ByteLocks(file.fd);
+      marked = false;
+      continue;
     }
     const bool busy = err == EAGAIN || err == EWOULDBLOCK || err == EACCES || err == EINTR;
     if (!busy || waited >= patience_ms) {
@@ -237,6 +254,12 @@ JobLock::Outcome JobLock::take(const std::string& folder, off_t byte, Mode mode,
 void JobLock::release() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+}
+
+bool JobLock::replaced() const {
+  struct stat held, there;
+  if (fd_ < 0 || ::fstat(fd_, &held) != 0) return false;
+  return ::lstat(path_.c_str(), &there) != 0 || there.st_dev != held.st_dev || there.st_ino != held.st_ino;
 }
 
 }  // namespace file_detail

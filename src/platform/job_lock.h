@@ -66,12 +66,17 @@ class JobLock {
                const std::function<int()>& fault, const std::function<mode_t()>& made_mode);
   void release();
   bool held() const { return fd_ >= 0; }
+  // Whether the lock file held is no longer the folder's lock file (removed, or another
+  // put in its place, while this run held it): a lock of the file that is there now keeps
+  // out no other run.
+  bool replaced() const;
   // How the last take found the lock file, and whose it is where it could not be written.
   LockFile::Access access() const { return access_; }
   uid_t owner() const { return owner_; }
 
  private:
   int fd_ = -1;
+  std::string path_;  // the lock file held
   LockFile::Access access_ = LockFile::Access::None;
   uid_t owner_ = 0;
 };

@@ -42,6 +42,11 @@ constexpr std::string_view kListStart = "kalvori save 3";
 constexpr std::string_view kAbsoluteListStart = "kalvori save 2";
 constexpr std::string_view kOldListStart = "kalvori save 1";
 constexpr std::string_view kListEnd = "end";
+// A list of a save told as failed whose list could not be removed (its folder made
+// read-only): kGivenUpStart, then for each temporary file it left its path relative to
+// the list's folder (links followed), its size and digest; then kListEnd and the digest
+// of every byte before kListEnd. A look of the same user removes the files it proves.
+constexpr std::string_view kGivenUpStart = "kalvori given up 1";
 constexpr std::string_view kFileRename = "file";
 constexpr std::string_view kAsideRename = "aside";
 constexpr std::string_view kNoFile = "none";
@@ -233,6 +238,45 @@ std::optional<std::vector<ListedRename>> parse_list(std::string_view bytes, cons
       r.prior_digest = fields[i + 8];
     }
     out.push_back(std::move(r));
+  }
+  return out;
+}
+
+// The temporary files a list of a save given up names (paths, sizes, digests); nothing
+// for bytes that are no whole such list.
+struct GivenUp {
+  std::string path;
+  std::uint64_t size = 0;
+  std::string digest;
+};
+std::optional<std::vector<GivenUp>> parse_given_up(std::string_view bytes, const std::string& folder) {
+  std::vector<std::string_view> fields;
+  for (std::size_t from = 0; from < bytes.size();) {
+    const std::size_t nul = bytes.find('\0', from);
+    if (nul == std::string_view::npos) return std::nullopt;
+    fields.push_back(bytes.substr(from, nul - from));
+    from = nul + 1;
+  }
+  if (fields.size() < 3 || fields.front() != kGivenUpStart || fields[fields.size() - 2] != kListEnd ||
+      (fields.size() - 3) % 3 != 0 || !is_digest(fields.back()) || folder.empty())
+    return std::nullopt;
+  const std::size_t body = bytes.size() - kListEnd.size() - 1 - fields.back().size() - 1;
+  if (content_digest_hex(bytes.substr(0, body)) != fields.back()) return std::nullopt;
+  std::vector<GivenUp> out;
+  for (std::size_t i = 1; i + 2 < fields.size(); i += 3) {
+    GivenUp g;
+    if (fields[i].empty() || fields[i].front() == '/' || !parse_size(fields[i + 1], g.size) ||
+        !is_digest(fields[i + 2]))
+      return std::nullopt;
+    g.path = normal_folder(join_native(folder, fields[i]));
+    // Only a temporary file of a save as this program names them.
+    const std::string_view name = file_of(g.path);
+    const std::size_t tilde = name.rfind('~');
+    if (name.size() < 2 || name[0] != '.' || tilde == std::string_view::npos ||
+        !unique_chars(name.substr(tilde + 1)))
+      return std::nullopt;
+    g.digest = fields[i + 2];
+    out.push_back(std::move(g));
   }
   return out;
 }
@@ -436,6 +480,7 @@ bool Files::is_job_file_of(std::string_view file, std::string_view stem) const {
 }
 
 Files::Look Files::finish_killed_saves(const std::string& named, bool locked) const {
+  if (!left_behind_.empty()) clear_left_behind();
   // The lists lie beside the job's file as it is named, or where its files are renamed
   // (links followed), under the name of the job there: every spelling finds both.
   struct Place {
@@ -545,6 +590,11 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
   timespec list_time = {};
   const auto bytes = own_list_bytes(folder, stem, list_path, job_files, list_time);
   if (!bytes) return {};
+  // This user's save told as failed, whose list could not go: what it proves is removed.
+  if (bytes->empty() || bytes->starts_with(kGivenUpStart)) {
+    clear_given_up(folder, list_path, *bytes, job_files);
+    return {};
+  }
   const auto listed = parse_list(*bytes, real_path(folder).value_or(""));
   // Cut short: the save never came to its commit. (A list of no rename is no save's.)
   if (!listed || listed->empty()) return {};
@@ -561,6 +611,107 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
     tell_left(outcome, table, list_path);
   }
   return {};
+}
+
+void Files::clear_given_up(const std::string& folder, const std::string& list_path, const std::string& bytes,
+                           const std::vector<std::string>& job_files) const {
+  // An emptied list (an earlier build's, or one that could not be written) proves none of
+  // the temporary files: they are named, and left. Either list is past any save: a commit
+  // writes its list under the job's lock, which this look holds.
+  const auto given_up = parse_given_up(bytes, real_path(folder).value_or(""));
+  if (!bytes.empty() && !given_up) return;  // cut short: nothing proven, as any list
+  std::vector<std::string> cleared, left;
+  if (given_up) {
+    for (const GivenUp& g : *given_up) {
+      if (holds(g.path, g.size, g.digest, true) == Holding::Whole && ::unlink(g.path.c_str()) == 0) {
+        cleared.push_back(g.path);
+      } else if (path_exists(g.path)) {
+        left.push_back(g.path);
+      }
+    }
+  } else if (DIR* d = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      for (const std::string& job : job_files) {
+        struct stat st;
+        const std::string there = join_native(folder, e->d_name);
+        if (is_temporary_of(e->d_name, file_of(job)) && ::lstat(there.c_str(), &st) == 0 &&
+            st.st_uid == ::geteuid())
+          left.push_back(there);
+      }
+    ::closedir(d);
+    std::sort(left.begin(), left.end());
+  }
+  if (::unlink(list_path.c_str()) == 0) {
+    cleared.insert(cleared.begin(), list_path);
+  } else {
+    left.insert(left.begin(), list_path);
+  }
+  if (!cleared.empty()) sync_folder(folder);
+  if (!lists_told_.insert(list_path).second) return;
+  if (!cleared.empty()) note(KilledSaveNote::Cleared, joined(cleared), {});
+  if (!left.empty()) note(KilledSaveNote::LeftOver, joined(left), {});
+}
+
+bool Files::write_given_up_list(const std::string& list, const std::vector<GivenUpFile>& temps) const {
+  const auto folder = real_path(parent_of(list));
+  if (!folder) return false;
+  std::string bytes;
+  auto field = [&](std::string_view f) {
+    bytes += f;
+    bytes += '\0';
+  };
+  field(kGivenUpStart);
+  for (const GivenUpFile& t : temps) {
+    const auto real = own_name(t.temp);
+    if (!real) return false;
+    field(std::filesystem::path(*real).lexically_relative(*folder).string());
+    field(std::to_string(t.size));
+    field(t.digest);
+  }
+  const std::string digest = content_digest_hex(bytes);
+  field(kListEnd);
+  field(digest);
+  const int fd = ::open(list.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; done < bytes.size() && ok;) {
+    const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    ok = w > 0;
+    if (ok) done += static_cast<std::size_t>(w);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+void Files::leave_behind(const std::string& temp, std::uint64_t device, std::uint64_t inode) const {
+  struct stat st;
+  if (::lstat(temp.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == device &&
+      static_cast<std::uint64_t>(st.st_ino) == inode)
+    left_behind_.push_back({temp, device, inode});
+}
+
+void Files::clear_left_behind() const {
+  // A temporary file of a save this run told as failed and could not remove then (its
+  // folder made read-only): removed where it is still the one this run made, else
+  // forgotten; what still cannot go is named, once.
+  std::vector<std::string> cleared, left;
+  std::vector<LeftBehind> keep;
+  for (const LeftBehind& l : left_behind_) {
+    struct stat st;
+    if (::lstat(l.path.c_str(), &st) != 0 || static_cast<std::uint64_t>(st.st_dev) != l.device ||
+        static_cast<std::uint64_t>(st.st_ino) != l.inode)
+      continue;
+    if (::unlink(l.path.c_str()) == 0) {
+      cleared.push_back(l.path);
+      continue;
+    }
+    keep.push_back(l);
+    if (lists_told_.insert(l.path).second) left.push_back(l.path);
+  }
+  left_behind_ = std::move(keep);
+  if (!cleared.empty()) note(KilledSaveNote::Cleared, joined(cleared), {});
+  if (!left.empty()) note(KilledSaveNote::LeftOver, joined(left), {});
 }
 
 void Files::tell_left(LookOutcome outcome, const RenameTable& table, const std::string& list_path) const {
@@ -746,6 +897,7 @@ void Files::discard_held() {
   const std::vector<PairSave::HeldFile> held = pair_->take().held;
   for (const PairSave::HeldFile& h : held) {
     remove_temporary(h.temp, h.temp_device, h.temp_inode);
+    leave_behind(h.temp, h.temp_device, h.temp_inode);
     if (h.fd >= 0) ::close(h.fd);
     tell_discarded(h.path, h.name);
   }
@@ -1048,11 +1200,44 @@ void Files::commit_job_save(Loc at) {
     for (std::size_t i = 1; i < folders.size() && !err; ++i) err = sync_folder(folders[i]);
     if (!err) err = write_rename_list(renames, list);
   }
+  // The lock file removed or replaced while this commit held it (until the list was
+  // written) keeps no other run out now: the lock is taken again on the file that is there, after a run that
+  // holds it.
+  for (int tries = 0; !err && lock.held() && lock.replaced() && tries < 3; ++tries)
+    if (!take_job_lock(lock, held.front().named, true)) {
+      err = EWOULDBLOCK;
+      failed = 0;
+      reason = kJobBusyReason;
+    }
+  // Under the lock, before the first rename: a save of another run that landed since this
+  // run read the job (or since the user chose to save over it) is never replaced untold.
+  if (!err) {
+    std::vector<std::string> named;
+    for (const PairSave::HeldFile& h : held)
+      if (!pair_extensions_of(job_pairs_, h.path).empty()) named.push_back(h.named);
+    if (aside) named.push_back(aside->path);
+    if (const std::string changed = first_changed(named); !changed.empty()) {
+      err = EAGAIN;
+      const auto at_held = std::find_if(held.begin(), held.end(),
+                                        [&](const PairSave::HeldFile& h) { return h.named == changed; });
+      failed = at_held == held.end() ? 0 : static_cast<std::size_t>(at_held - held.begin());
+      failed_path = changed;
+      reason = kSavedByAnotherRunReason;
+    }
+  }
+  // (A list written for renames given up goes at once: it must never finish this save.)
+  if (err && !list.empty()) {
+    ::unlink(list.c_str());
+    list.clear();
+  }
   if (err) {
     // Nothing was renamed: every old file stays. The file that failed is named first.
     if (failed < held.size())
       std::rotate(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(failed), held.end());
-    for (const PairSave::HeldFile& h : held) remove_temporary(h.temp, h.temp_device, h.temp_inode);
+    for (const PairSave::HeldFile& h : held) {
+      remove_temporary(h.temp, h.temp_device, h.temp_inode);
+      leave_behind(h.temp, h.temp_device, h.temp_inode);
+    }
     close_held();
     for (const PairSave::HeldFile& h : held) tell_discarded(h.path, h.name);
     const std::string& path = failed_path.empty() ? held.front().path : failed_path;
@@ -1113,15 +1298,20 @@ void Files::commit_job_save(Loc at) {
     const bool aside_failed = err && renames[done].aside;
     if (!pending && ((err && !aside_failed) || flushed) && ::unlink(list.c_str()) != 0 && err) {
       // A list that cannot go (its folder made read-only meanwhile) must never finish a
-      // save told as failed: emptied, it proves nothing to any later look.
-      if (::truncate(list.c_str(), 0) != 0) {
+      // save told as failed: it becomes the list of the temporary files given up, which
+      // proves them this save's to the next look that can remove them; emptied where it
+      // cannot be written, it proves nothing to any later look.
+      std::vector<GivenUpFile> given_up;
+      for (std::size_t i = done; i < held.size(); ++i)
+        given_up.push_back({held[i].temp, held[i].size, held[i].digest});
+      if (!write_given_up_list(list, given_up) && ::truncate(list.c_str(), 0) != 0) {
         // Nothing more can be done: the list stays as it is.
       }
     }
   }
   if (!err) {
     close_held();
-    for (const PairSave::HeldFile& h : held) know_as_saved(h.named);
+    for (const PairSave::HeldFile& h : held) know_as_saved(h.named, h.digest);
     if (aside) know_as_saved(aside->path);
     if (aside && aside->done) aside->done();
     if (flushed) return;
@@ -1135,8 +1325,10 @@ void Files::commit_job_save(Loc at) {
   }
   // Broken off half-way: each file is named with what became of it.
   if (!pending)
-    for (std::size_t i = done; i < held.size(); ++i)
+    for (std::size_t i = done; i < held.size(); ++i) {
       remove_temporary(held[i].temp, held[i].temp_device, held[i].temp_inode);
+      leave_behind(held[i].temp, held[i].temp_device, held[i].temp_inode);
+    }
   close_held();
   for (std::size_t i = 0; i < done && i < held.size(); ++i)
     if (on_save_replaced) on_save_replaced(held[i].name);

@@ -93,9 +93,13 @@ bool save_over_another_save(Kalvori& k, const Sjis& path) {
   if (changed.empty()) return true;
   Sjis names;
   for (const Sjis& name : changed) names += (names.empty() ? "" : "、") + name;
-  return k.pf.be.message_box("このジョブは読込んだ後でほかの実行が保存しています: " + names +
-                                 "。その保存に上書きしますか？（キャンセルで別の名前を選びます）",
-                             "ﾌｧｲﾙ書込", BoxKind::Question) == 0;
+  if (k.pf.be.message_box("このジョブは読込んだ後でほかの実行が保存しています: " + names +
+                              "。その保存に上書きしますか？（キャンセルで別の名前を選びます）",
+                          "ﾌｧｲﾙ書込", BoxKind::Question) != 0)
+    return false;
+  // Saved over as it is now: a save of another run that lands later still stops this one.
+  k.pf.files.take_as_read(path);
+  return true;
 }
 
 }  // namespace

@@ -1,0 +1,406 @@
+// Two runs of the program on one job: a save never replaces another run's save untold,
+// whichever spelling of the job either uses, whenever the other's save lands, and even
+// where the lock file is removed under a run that holds it. A save told as failed
+// leaves nothing behind once its folder may be written again; a link planted in the
+// job's folder never makes a save replace a file elsewhere.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "support/error_of.h"
+#include "support/other_users.h"
+#include "support/tagged_pair.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::as_user;
+using test::kUserA;
+using test::kUserB;
+using test::status_of;
+using test::ThrowingSink;
+
+// What the commit says where another run saved the job after this run read it.
+const Sjis kSavedByAnother =
+    "このジョブは読込んだ後でほかの実行が保存したので、保存しませんでした。もう一度保存すると上書きするか尋ね"
+    "ます";
+
+// A run of the program on the folder `dir`, with what it was told.
+struct JobRun {
+  explicit JobRun(const std::string& dir) {
+    files.change_directory(dir);
+    files.set_job_file_extensions({"PRN", "SEN", "SIM"});
+    files.set_job_pairs({{"PRN", "SEN"}, {"SIM", "SEN"}});
+    files.on_save_discarded = [this](const Sjis& n) { discarded.push_back(n); };
+    files.on_killed_save_note = [this](Files::KilledSaveNote what, const Sjis& name, const Sjis&) {
+      noted.push_back({what, name});
+    };
+  }
+  // The job opened as a load opens it: its point file read, then its line file.
+  void load(const std::string& prn = "job.prn", const std::string& sen = "job.sen") {
+    for (const std::string& f : {prn, sen}) read(f);
+  }
+  std::string read(const std::string& f) {
+    files.look_at_job(f);
+    files.open(f, FileMode::Input, 1);
+    std::string bytes = files.take_input(1);
+    files.close({1});
+    return bytes;
+  }
+  int save(const std::string& tag, const std::string& prn = "job.prn", const std::string& sen = "job.sen") {
+    return error_of([&] { save_tagged_pair(files, prn, sen, tag); });
+  }
+  ThrowingSink sink;
+  Files files{sink};
+  std::vector<Sjis> discarded;
+  std::vector<std::pair<Files::KilledSaveNote, Sjis>> noted;
+};
+
+class RunsAtOnceTest : public test::ScratchFolderTest {
+ protected:
+  RunsAtOnceTest() : ScratchFolderTest("kal-runs") {}
+  std::string at(const std::string& name) const { return dir + "/" + name; }
+  void write(const std::string& name, std::string_view bytes) {
+    std::ofstream(at(name), std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(at(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The hidden entries of the folder, the lock file aside.
+  std::vector<std::string> hidden(const std::string& folder = "") {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder.empty() ? dir : at(folder))) {
+      const std::string name = e.path().filename().string();
+      if (name[0] == '.' && name != ".kalvori-lock") out.push_back(name);
+    }
+    return out;
+  }
+  // The refusal of a save over another run's save: error 75, the file named, both old
+  // files told kept.
+  static void expect_refused(const JobRun& run, int error, const std::string& file) {
+    EXPECT_EQ(error, 75);
+    ASSERT_TRUE(run.files.last_failure());
+    EXPECT_EQ(run.files.last_failure()->reason, kSavedByAnother);
+    EXPECT_EQ(run.files.last_failure()->name, file);
+    EXPECT_EQ(run.discarded.size(), 2u);
+  }
+};
+
+// A reads the job, B saves over it, and A's line editor reads the line file back alone:
+// A read B's line file but never B's point file, so a save of A's is asked about (and
+// refused at its commit) where B's point file would be lost.
+TEST_F(RunsAtOnceTest, TheLineFileReadAloneIsTheOnlyFileKnownAsRead) {
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  JobRun a(dir), b(dir);
+  a.load();
+  b.load();
+  ASSERT_EQ(b.save("B"), 0);
+  EXPECT_EQ(a.read("job.sen"), "B S");
+  EXPECT_EQ(a.files.changed_since_read("job.prn"), (std::vector<Sjis>{at("job.prn")}));
+  expect_refused(a, a.save("A"), at("job.prn"));
+  EXPECT_EQ(read("job.prn"), "B P");
+  EXPECT_EQ(read("job.sen"), "B S");
+  EXPECT_TRUE(hidden().empty());
+}
+
+// A and B read the job; B's whole save lands while A's save is under way (A writing its
+// temporary files, or flushing them before its commit): A's commit finds it under its
+// lock and gives up with both of B's files kept. Once A's user chose to save over B's
+// (as the save dialog's OK does), A's next save goes through; one landing after that
+// choice is refused again.
+TEST_F(RunsAtOnceTest, ASaveLandingWhileAnotherIsUnderWayIsNeverDroppedUntold) {
+  struct Case {
+    const char* what;
+    Files::Step step;
+    const char* file;
+  } cases[] = {
+      {"while A writes its point file", Files::Step::Write, "/job.prn"},
+      {"while A writes its line file", Files::Step::Write, "/job.sen"},
+      {"while A flushes its files", Files::Step::Sync, "/job.prn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+    write("job.prn", "OLD P");
+    write("job.sen", "OLD S");
+    JobRun a(dir), b(dir);
+    a.load();
+    b.load();
+    bool landed = false;
+    a.files.fault_for_test = [&](Files::Step st, const std::string& path) {
+      if (st == c.step && path.ends_with(c.file) && !landed) {
+        landed = true;
+        EXPECT_EQ(b.save("B"), 0);
+      }
+      return 0;
+    };
+    expect_refused(a, a.save("A"), at("job.prn"));
+    EXPECT_TRUE(landed);
+    EXPECT_EQ(read("job.prn"), "B P");
+    EXPECT_EQ(read("job.sen"), "B S");
+    EXPECT_TRUE(hidden().empty());
+    // A's user saves over B's save: it goes through, and A's own save is no other's.
+    a.files.take_as_read("job.prn");
+    EXPECT_EQ(a.save("A2"), 0);
+    EXPECT_EQ(read("job.prn"), "A2 P");
+    EXPECT_EQ(a.save("A3"), 0);
+    EXPECT_EQ(read("job.sen"), "A3 S");
+  }
+}
+
+// The job read as jobs/job.prn is the job saved as link/job.prn (link → jobs), as
+// jobs/../jobs/job.prn or as ./jobs/job.prn: B's save since is named whichever spelling
+// A saves under, and A's own save under one spelling is no other run's under another.
+TEST_F(RunsAtOnceTest, EverySpellingOfTheJobIsOneJob) {
+  fs::create_directory(at("jobs"));
+  fs::create_directory_symlink("jobs", at("link"));
+  const std::vector<std::string> spellings = {"link", "jobs/../jobs", "./jobs", "jobs"};
+  for (const std::string& s : spellings) {
+    SCOPED_TRACE(s);
+    write("jobs/job.prn", "OLD P");
+    write("jobs/job.sen", "OLD S");
+    JobRun a(dir), b(dir);
+    a.load("jobs/job.prn", "jobs/job.sen");
+    b.load("jobs/job.prn", "jobs/job.sen");
+    ASSERT_EQ(b.save("B", "jobs/job.prn", "jobs/job.sen"), 0);
+    EXPECT_EQ(a.files.changed_since_read(s + "/job.prn").size(), 2u);
+    EXPECT_EQ(a.save("A", s + "/job.prn", s + "/job.sen"), 75);
+    EXPECT_EQ(read("jobs/job.prn"), "B P");
+    // A run that reads the job under one spelling and saves it under another is asked
+    // nothing at its next save, under any.
+    JobRun c(dir);
+    c.load("jobs/job.prn", "jobs/job.sen");
+    ASSERT_EQ(c.save("C", s + "/job.prn", s + "/job.sen"), 0);
+    for (const std::string& t : spellings) {
+      EXPECT_TRUE(c.files.changed_since_read(t + "/job.prn").empty()) << t;
+      EXPECT_EQ(c.save("C" + t, t + "/job.prn", t + "/job.sen"), 0) << t;
+    }
+    EXPECT_EQ(read("jobs/job.sen"), "Cjobs S");
+    EXPECT_TRUE(hidden("jobs").empty());
+  }
+}
+
+// The lock file removed while A's commit holds it: B, which saves meanwhile, makes a new
+// one and locks it. A finds its lock file replaced before its first rename, takes the new
+// one after B, and then finds B's save: it gives up, telling so, and B's pair stays
+// whole. (B runs in a child process, held inside its commit until A has gone on.)
+TEST_F(RunsAtOnceTest, ALockFileRemovedWhileHeldIsTakenAgain) {
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  JobRun a(dir), b(dir);
+  a.load();
+  b.load();
+  pid_t saving = -1;
+  a.files.fault_for_test = [&](Files::Step st, const std::string&) {
+    if (st != Files::Step::Commit || saving >= 0) return 0;
+    // (A holds the lock: B's save would wait for it; with the file gone it does not.)
+    fs::remove(at(".kalvori-lock"));
+    int in_commit[2];
+    if (::pipe(in_commit) != 0) return 0;
+    saving = ::fork();
+    if (saving == 0) {
+      ::close(in_commit[0]);
+      bool told = false;
+      b.files.fault_for_test = [&](Files::Step bst, const std::string&) {
+        if (bst == Files::Step::Rename && !told) {
+          told = true;
+          (void)!::write(in_commit[1], "r", 1);
+          ::usleep(200 * 1000);
+        }
+        return 0;
+      };
+      ::_exit(b.save("B"));
+    }
+    ::close(in_commit[1]);
+    char c = 0;
+    (void)!::read(in_commit[0], &c, 1);
+    ::close(in_commit[0]);
+    return 0;
+  };
+  const int error = a.save("A");
+  ASSERT_GT(saving, 0);
+  EXPECT_EQ(status_of(saving), 0);
+  expect_refused(a, error, at("job.prn"));
+  EXPECT_EQ(read("job.prn"), "B P");
+  EXPECT_EQ(read("job.sen"), "B S");
+  EXPECT_TRUE(hidden().empty());
+}
+
+// J.PRN's bytes left as they are while its times change (a mode changed, a touch, a hard
+// link made by a backup): nothing to ask, nothing to refuse. The same size with other
+// bytes, its modification time put back, is another run's save all the same.
+TEST_F(RunsAtOnceTest, OnlyAnotherContentIsAnotherSave) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& prn)> change;
+    bool changed;
+  } cases[] = {
+      {"its mode changed",
+       [](const std::string& p) { fs::permissions(p, fs::perms::owner_read, fs::perm_options::remove); },
+       false},
+      {"touched",
+       [](const std::string& p) {
+         const timespec later[2] = {{0, UTIME_NOW}, {2000000000, 0}};
+         ::utimensat(AT_FDCWD, p.c_str(), later, 0);
+       },
+       false},
+      {"a hard link made", [&](const std::string& p) { fs::create_hard_link(p, p + ".bak"); }, false},
+      {"other bytes of the same size, its time put back",
+       [](const std::string& p) {
+         struct stat st;
+         ::stat(p.c_str(), &st);
+         std::ofstream(p, std::ios::binary) << "OLD Q";
+         const timespec back[2] = {st.st_atim, st.st_mtim};
+         ::utimensat(AT_FDCWD, p.c_str(), back, 0);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+    write("job.prn", "OLD P");
+    write("job.sen", "OLD S");
+    JobRun a(dir);
+    a.load();
+    c.change(at("job.prn"));
+    EXPECT_EQ(a.files.changed_since_read("job.prn").size(), c.changed ? 1u : 0u);
+    EXPECT_EQ(a.save("A"), c.changed ? 75 : 0);
+    EXPECT_EQ(read("job.prn"), c.changed ? "OLD Q" : "A P");
+  }
+}
+
+// A commit refused at its first rename (the user's folder made read-only meanwhile) keeps
+// both old files, and its temporary files and list, which cannot go there then. Once the
+// folder may be written again, the next look at the job, by the next run's opening or by
+// the same run's next save, removes them and names them; a temporary file changed since
+// is not proven that save's: it is named and left.
+TEST_F(RunsAtOnceTest, ASaveToldAsFailedLeavesNothingBehindOnceItsFolderMayBeWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs another user than root, whom no mode stops";
+  enum class Next { Opens, SavesAgain, FindsATemporaryChanged };
+  for (const Next next : {Next::Opens, Next::SavesAgain, Next::FindsATemporaryChanged}) {
+    SCOPED_TRACE(static_cast<int>(next));
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+    ASSERT_EQ(::chown(dir.c_str(), kUserA, kUserA), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    write("job.prn", "OLD P");
+    write("job.sen", "OLD S");
+    ASSERT_EQ(::chown(at("job.prn").c_str(), kUserA, kUserA), 0);
+    ASSERT_EQ(::chown(at("job.sen").c_str(), kUserA, kUserA), 0);
+    // 1: the failed save's hidden files were left; 2: the next look named them cleared
+    // (or, one changed, left); 4: what is hidden after it is not as it should be.
+    const int outcome = as_user(kUserA, 0, [&] {
+      JobRun run(dir);
+      bool made_read_only = false;
+      run.files.fault_for_test = [&](Files::Step st, const std::string&) {
+        if (st == Files::Step::Rename && !made_read_only) made_read_only = ::chmod(dir.c_str(), 0555) == 0;
+        return 0;
+      };
+      if (run.save("NEW") != 75) return 99;
+      run.files.fault_for_test = nullptr;
+      std::vector<std::string> left = hidden();
+      int result = left.size() == 3 ? 0 : 1;  // the list and two temporary files
+      if (::chmod(dir.c_str(), 0755) != 0) return 98;
+      std::string changed;
+      if (next == Next::FindsATemporaryChanged)
+        for (const std::string& h : left)
+          if (h.starts_with(".job.sen~")) {
+            changed = h;
+            std::ofstream(at(h), std::ios::binary) << "HAND";
+          }
+      JobRun other(dir);
+      JobRun& looking = next == Next::SavesAgain ? run : other;
+      if (next == Next::SavesAgain) {
+        if (looking.save("AGAIN") != 0) return 97;
+      } else {
+        looking.load();
+      }
+      Sjis cleared, kept;
+      for (const auto& [what, names] : looking.noted) {
+        if (what == Files::KilledSaveNote::Cleared) cleared += names + " ";
+        if (what == Files::KilledSaveNote::LeftOver) kept += names + " ";
+      }
+      for (const std::string& h : left) {
+        const bool stays = h == changed;
+        if ((cleared.find(at(h)) != Sjis::npos) == stays || (kept.find(at(h)) != Sjis::npos) != stays)
+          result |= 2;
+      }
+      const std::vector<std::string> after = hidden();
+      if (after != (changed.empty() ? std::vector<std::string>{} : std::vector<std::string>{changed}))
+        result |= 4;
+      return result;
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(read("job.prn"), next == Next::SavesAgain ? "AGAIN P" : "OLD P");
+    EXPECT_EQ(read("job.sen"), next == Next::SavesAgain ? "AGAIN S" : "OLD S");
+  }
+}
+
+// A job file that is a link: followed where link and file are the saver's, or the file
+// lies in the job's own folder; a link another user planted in a folder every user may
+// write, to a file elsewhere (another user's private file, or the saver's own), is
+// refused with the reason, and the file it names is left as it was.
+TEST_F(RunsAtOnceTest, ALinkPlantedByAnotherUserNeverMakesASaveReplaceAFileElsewhere) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs other users to own the links";
+  struct Case {
+    const char* what;
+    uid_t link_owner;
+    std::string target;  // relative to the test folder
+    uid_t target_owner;
+    bool followed;
+  } cases[] = {
+      {"another user's link to a third user's private file", kUserB, "private/secret", kUserA, false},
+      {"another user's link to the saver's own file elsewhere", kUserB, "private/secret", 0, false},
+      {"the saver's link to the saver's own file elsewhere", 0, "private/secret", 0, true},
+      {"another user's link to a file in the job's folder", kUserB, "shared/other.sen", kUserA, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    fs::create_directory(at("private"));
+    fs::create_directory(at("shared"));
+    ASSERT_EQ(::chmod(at("shared").c_str(), 0777), 0);
+    write("shared/job.prn", "OLD P");
+    write(c.target, "SECRET");
+    ASSERT_EQ(::chown(at(c.target).c_str(), c.target_owner, c.target_owner), 0);
+    ASSERT_EQ(::chmod(at(c.target).c_str(), 0600), 0);
+    fs::create_symlink(at(c.target), at("shared/job.sen"));
+    ASSERT_EQ(::lchown(at("shared/job.sen").c_str(), c.link_owner, c.link_owner), 0);
+    JobRun run(dir);
+    const int error = run.save("NEW", "shared/job.prn", "shared/job.sen");
+    if (c.followed) {
+      EXPECT_EQ(error, 0);
+      EXPECT_EQ(read(c.target), "NEW S");
+      EXPECT_TRUE(fs::is_symlink(at("shared/job.sen")));
+      continue;
+    }
+    EXPECT_EQ(error, 75);
+    ASSERT_TRUE(run.files.last_failure());
+    EXPECT_EQ(run.files.last_failure()->name, at("shared/job.sen"));
+    EXPECT_EQ(run.files.last_failure()->reason,
+              "リンク先がジョブのフォルダの外にあり、リンクかリンク先がこの利用者のものではないので、"
+              "保存しませんでした（リンク先: " +
+                  at(c.target) + "）");
+    EXPECT_EQ(read(c.target), "SECRET");
+    EXPECT_EQ(read("shared/job.prn"), "OLD P");
+    // (The point file written before waits for the commit; the error's handler drops it.)
+    run.files.abandon_job_writes();
+    EXPECT_TRUE(hidden("shared").empty());
+  }
+}
+
+}  // namespace
+}  // namespace kal
