@@ -40,9 +40,8 @@ void start_level_run(Kalvori& k) {
       break;
     }
   }
-  k.pf.print("仮標高=" + number_to_string(fb.level_provisional_height) + " ");
-  w.help_topic = 297;
-  prompt_text(k);
+  prompt_text_until_taken(k, ("仮標高=" + number_to_string(fb.level_provisional_height) + " ").c_str(), 297,
+                          [&] { return typed_coordinate_refusal(k); });
   if (!w.input_text.empty()) fb.level_provisional_height = w.input_value;
   w.quiet_prompt_flag = w.field_book_count + 2;
   w.field_book_count += 1;

@@ -32,13 +32,19 @@ void instrument_height_from_benchmark(Kalvori& k) {
   w.pick_mode = 0;
   get_point(k);
   if (w.input_raw == "%") {
-    prompt_text_until_taken(k, "Z=", 263, [&] { return typed_coordinate_refusal(k); });
+    pf.print("Z=");
+    w.help_topic = 263;
+    prompt_text(k);
     benchmark_z = w.input_value;
   }
-  prompt_text_until_taken(k, "z=", 264, [&] { return typed_coordinate_refusal(k); });
+  pf.print("z=");
+  w.help_topic = 264;
+  prompt_text(k);
   if (!w.input_text.empty()) {
     const double z = w.input_value;
-    prompt_text_until_taken(k, "f=", 265, [&] { return typed_coordinate_refusal(k); });
+    pf.print("f=");
+    w.help_topic = 265;
+    prompt_text(k);
     w.saved_instrument_height = benchmark_z - z + w.input_value - w.saved_station_z;
     return;
   }
@@ -117,7 +123,7 @@ void store_station(Kalvori& k) {
       });
   if (!from_benchmark && !w.input_text.empty()) w.saved_instrument_height = w.input_value;
   if (w.saved_station_z == 0 && w.saved_instrument_height != 0) {
-    prompt_coordinate_text(k, "Z=", 184);
+    prompt_text_until_taken(k, "Z=", 184, [&] { return typed_coordinate_refusal(k); });
     w.saved_station_z = w.input_value;
     if (station_by_coordinates == 0) {
       set_point_height(k, station_no, w.saved_station_z);

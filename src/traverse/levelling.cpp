@@ -9,6 +9,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "points/point_table.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
@@ -173,7 +174,7 @@ void close_run(Kalvori& k) {
         w.help_topic = 303;
         prompt_number(k);
       },
-      [&] { return coordinate_answer_refusal(k); });
+      [&] { return typed_coordinate_refusal(k); });
   if (!w.input_text.empty()) r.closing_height = w.input_value;
 }
 
@@ -533,7 +534,7 @@ void start_level_block(Kalvori& k) {
         w.help_topic = 302;
         prompt_number(k);
       },
-      [&] { return coordinate_answer_refusal(k); });
+      [&] { return typed_coordinate_refusal(k); });
   if (!w.input_text.empty()) w.cur_z = w.input_value;
   r.start_height = w.cur_z;
   r.round_trip = 0;

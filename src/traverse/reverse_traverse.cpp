@@ -207,9 +207,15 @@ void contour_crossings(Kalvori& k) {
   if (pitch == 0) return;
   const double z0 = w.occupied_z, z1 = w.cur_z;
   k.pf.print(print_using("Z=#####.##  ---  Z=####.##  ", {z0, z1}), nl);
-  k.pf.print(print_using(" L=####.# ", {round_distance(k, w.horizontal_distance)}));
-  w.help_topic = 186;
-  prompt_distance(k);
+  const double shown = round_distance(k, w.horizontal_distance);
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(print_using(" L=####.# ", {shown}));
+        w.help_topic = 186;
+        prompt_distance(k);
+      },
+      [&] { return number_answer_refusal(k); });
   if (!w.input_text.empty()) w.horizontal_distance = w.input_value;
   const double l = w.horizontal_distance;
   double rise = z1 - z0 + f32(0.001f);

@@ -51,6 +51,11 @@ void compute_scale_factor(Kalvori& k) {
     k.pf.print("座標系＝", s.ZAKE);
     w.help_topic = 366;
     prompt_text(k);
+    // A word is no zone (not the zone 0, which leaves the factor at 1).
+    if (const char* why = number_answer_refusal(k)) {
+      k.pf.print(why, nl);
+      continue;
+    }
     if (!w.input_text.empty()) s.ZAKE = w.input_value;
     double r = zone_mean_earth_radius(s.ZAKE);
     if (r > 0) w.mean_earth_radius = r;

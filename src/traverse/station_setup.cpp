@@ -6,6 +6,7 @@
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
+#include "points/point_input.h"
 #include "points/point_pick.h"
 #include "results/results.h"
 #include "station/saved_station.h"
@@ -45,9 +46,14 @@ void finish_backsight_setup(Kalvori& k) {
   angles_are_directions = 0;
   if (w.input_raw == "%") {
     vertical_value = w.tiny_value;
-    k.pf.print("ﾎｳｺｳｶｸ=");
-    w.help_topic = 185;
-    prompt_direction(k);
+    ask_until_taken(
+        k,
+        [&] {
+          k.pf.print("ﾎｳｺｳｶｸ=");
+          w.help_topic = 185;
+          prompt_direction(k);
+        },
+        [&] { return number_answer_refusal(k); });
     w.direction_angle = w.input_value;
     if (w.input_text.empty()) angles_are_directions = w.tiny_value;
     w.direction_angle = dms_to_degrees(w.direction_angle);
@@ -176,7 +182,7 @@ void ask_station_height(Kalvori& k) {
   Work& w = k.work;
   const double& station_by_coordinates = w.drawing_scale;
   if (w.occupied_z != 0) return;
-  prompt_coordinate_text(k, "Z=", 184);
+  prompt_text_until_taken(k, "Z=", 184, [&] { return typed_coordinate_refusal(k); });
   w.station_height = w.input_text.empty() ? 0 : w.input_value;
   if (station_by_coordinates == 0) {
     set_point_height(k, w.station_point_no, w.station_height);

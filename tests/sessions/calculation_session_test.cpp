@@ -798,6 +798,25 @@ TEST_F(AdjustmentSession, OneWayLevellingSharesTheMisclosureEqually) {
   EXPECT_EQ(k.lines.line_vertex_type.at(k.lines.line_vertex_count), 9);
 }
 
+// The registration choice of a levelling run answered with a word or a number that is
+// no item is asked again: the run is not passed over (as the item 0 the word gave).
+TEST_F(AdjustmentSession, LevellingRegistrationChoiceThatIsNoItemIsAskedAgain) {
+  Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer",  // continuous, start number 4
+                      "answer X", "answer 2.5", "answer 4",           // XZ registration at last
+                      "answer", "answer 10.5", "answer"});
+  add("*_BM1                 H=  10.0000");
+  add(level('^', "BM1", 0, 1.5));
+  add(level('\'', "P1", 0, 1.0));
+  run();
+  const std::string t = transcript();
+  EXPECT_TRUE(contains(t, test::utf8(" 数値ではありません"))) << t;
+  EXPECT_TRUE(contains(t, test::utf8(" 1-4 の番号です"))) << t;
+  // 10 + 1.5 - 1.0 = 10.5, registered with Z as its height.
+  expect_point(4, "BM1", {0, 0, 10});
+  expect_point(5, "P1", {0, 0, 10.5});
+  EXPECT_EQ(k.points.point_count, 5);
+}
+
 TEST_F(AdjustmentSession, AOneWayRunOfRepeatedBacksightsSaysItHasNoSection) {
   // A damaged book: the run's backsight record repeated over and over and no
   // foresight. Nothing can be shared: the calculation says so and the book goes on.
@@ -951,6 +970,42 @@ TEST_F(AdjustmentSession, StandardBookShowsEachLegsCorrections) {
   // The corrections as printed add up to the closure.
   EXPECT_TRUE(contains(r, "   n-1=  3   dx=" + f3(-e.ex, 10) + "   dy=" + f3(-e.ey, 10))) << r;
   EXPECT_TRUE(contains(r, "\r\n             dz=" + f3(-e.ez, 10) + "\r\n")) << r;
+}
+
+// The standard book's correction columns ex, ey, ez of the three legs add up to the
+// closure of the compass rule (worked out above, in millimetres), which the summary
+// shows: each leg's correction is what the rounded running sum of the shares gains on
+// it. K 20 mm north and 3 mm east of the corrected legs' end gives the shares 6.49,
+// 8.11 and 5.41 mm in X: corrections 6, 9, 5 (not three roundings of their own that
+// leave 19 of the 20).
+TEST_F(AdjustmentSession, StandardBookCorrectionsAddUpToTheClosure) {
+  const double closures[][2] = {{0.012, -0.005}, {0.020, 0.002}, {0.008, 0.008}};
+  for (const auto& at : closures) {
+    SCOPED_TRACE(at[0]);
+    start({"answer 3", "answer 10", "answer 1", "answer", "answer 2", "answer", "answer"});
+    ConnectingTraverse c(at[0], at[1]);
+    add_points(c);
+    add_records(c.records());
+    run();
+    const Compass& e = c.expected;
+    const std::string r = book();
+    const std::size_t heading = r.find("  機械点");
+    ASSERT_NE(heading, std::string::npos) << r;
+    const std::string head = r.substr(heading, r.find("\r\n", heading) - heading);
+    const std::size_t ex = head.find("   ex   ey   ez");
+    ASSERT_NE(ex, std::string::npos) << head;
+    long sum[3] = {0, 0, 0};
+    std::size_t line = r.find("\r\n", heading) + 2;
+    for (int leg = 0; leg < 3; ++leg) {
+      const std::string row = r.substr(line, r.find("\r\n", line) - line);
+      for (int i = 0; i < 3; ++i) sum[i] += std::stol(row.substr(ex + 5 * i, 5));
+      line += row.size() + 2;
+    }
+    EXPECT_EQ(sum[0], std::lround(e.ex * 1000)) << r;
+    EXPECT_EQ(sum[1], std::lround(e.ey * 1000)) << r;
+    EXPECT_EQ(sum[2], std::lround(e.ez * 1000)) << r;
+    EXPECT_TRUE(contains(r, "   n-1=  3   dx=" + f3(-e.ex, 10) + "   dy=" + f3(-e.ey, 10))) << r;
+  }
 }
 
 TEST_F(AdjustmentSession, UnclosedRunKeepsANegativeStartHeight) {

@@ -261,6 +261,41 @@ TEST_F(TraverseSession, OpenTraverseGoesOnFromTheStationHeightThatStands) {
   }
 }
 
+// Words typed at the set-up's direction angle and at the height of a station without one
+// are asked again: the direction 0 and the height 10 typed after them give T1 due east
+// of A at 10 + 2 + 1.5 - 1.5 = 12, and A keeps the height 10.
+TEST_F(TraverseSession, AWordAtTheSetUpsDirectionOrStationHeightIsAskedAgain) {
+  Kalvori& k = start({
+      "answer 1",
+      "answer A",
+      "answer",
+      "answer X",
+      "answer 0",  // ﾎｳｺｳｶｸ=
+      "answer 1.5",
+      "answer Y",
+      "answer 10",  // ｷｶｲﾀﾞｶ=, Z=
+      "answer 90",
+      "answer 100",
+      "answer 2",
+      "answer",
+      "answer T1",
+      "answer",
+      "answer",
+      "answer",
+      "answer",
+  });
+  set_point(1, "A", 1000, 1000, 0);
+  run(traverse_menu);
+  expect_point(k, 1, "A", 1000, 1000, 10);
+  expect_point(k, 2, "T1", 1000, 1100, 12);
+  const std::string t = transcript();
+  std::size_t refused = 0;
+  for (std::size_t at = t.find(test::utf8(" 数値ではありません")); at != std::string::npos;
+       at = t.find(test::utf8(" 数値ではありません"), at + 1))
+    ++refused;
+  EXPECT_EQ(refused, 2u) << t;
+}
+
 // A letter typed for the instrument height, at the set-up and at a new station, is asked
 // again and the heights follow the height then typed: the traverse above with T1 at
 // 10 + 2 + 1.5 - 1.5 = 12 and T2 at 12 - 1 + 1.6 - 1.2 = 11.4.
