@@ -57,7 +57,10 @@ TEST_F(PointList, ExpressionsAndTheirLists) {
       {{"BM1"}, {1}},
       {{"^4"}, {4}},
       {{"XX"}, {}},
-      {{"15"}, {15}},  // an empty slot above the count
+      {{"15"}, {}},        // past the last point: no point, nothing added
+      {{"2-", "XX"}, {}},  // an end that names no point adds nothing
+      {{"2-", "15"}, {}},  // nor one past the last point
+      {{"2", "15", "5"}, {2, 5}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> script;
@@ -110,8 +113,9 @@ TEST_F(PointList, HintStaysHiddenWhileTheFieldBookHoldsARun) {
 }
 
 TEST_F(PointList, TheListHoldsAtMostCapacityPlusOneEntries) {
-  // Capacity 20: 21 entries fit, the 22nd is error 9.
+  // Capacity 20, every number a point: 21 entries fit, the 22nd is error 9.
   Kalvori& k = table({"answer 1-", "answer 20", "answer 1-", "answer 1", "answer 2", "answer"});
+  put(k, 20, "T20", 1, 1);
   try {
     prompt_point_list(k);
     ADD_FAILURE() << "no error";

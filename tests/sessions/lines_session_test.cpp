@@ -503,7 +503,7 @@ TEST(LinesSession, ACornerTypedByCoordinatesIsNeverRecordedAsThePointBeforeIt) {
       "B                       0.0000      100.0000        0.0000 \r\n"
       "C                     100.0000      100.0000        0.0000 \r\n"
       "\x1a\r\n";
-  const std::string refused = test::sjis(" 座標で入力した点は結線できません。I で点を登録してください");
+  const std::string refused = " 座標で入力した点は結線できません。I で点を登録してください";
   struct Case {
     const char* what;
     std::vector<std::string> corner;

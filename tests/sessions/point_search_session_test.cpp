@@ -9,19 +9,27 @@ namespace {
 
 using test::contains;
 
+// A job of three points, point 3 named C: the search takes a point of the job (a number
+// past the last point names none).
 struct PointSearch : ::testing::Test {
   test::TempDir home;
   test::SessionResult run(const std::vector<std::string>& script) {
-    return test::run_session(script, home, home.path());
+    const auto job = home.path() / "job.PRN";
+    test::write_file(job,
+                     "A                       0.0000        0.0000        0.0000 \r\n"
+                     "B                       0.0000      100.0000        0.0000 \r\n"
+                     "C                     100.0000      100.0000        0.0000 \r\n"
+                     "\x1a\r\n");
+    return test::run_session(script, home, home.path(), {job.string()});
   }
 };
 
 TEST_F(PointSearch, AsksThePointAndTheRangeAndComesBackToTheMenu) {
   auto r = run({"answer 12", "answer 3", "answer 50", "answer 11", "msgbox ok"});
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
-  EXPECT_TRUE(contains(r.transcript, " 検索点  1\r\n")) << r.transcript;
-  EXPECT_TRUE(contains(r.transcript, "[[=],P,M,L,J,I,O,=,Q] 0 ")) << r.transcript;
-  EXPECT_TRUE(contains(r.transcript, "NO. 3 -----  3   ")) << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, " 検索点 A\r\n")) << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "[[=],P,M,L,J,I,O,=,Q] 3 ")) << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "NO. 3 ----- C   ")) << r.transcript;
   EXPECT_TRUE(contains(r.transcript, "[5,10,20,30,50,100,200,500,1000]\r\n 範囲 ＝")) << r.transcript;
   // Back at the main menu, then END.
   EXPECT_TRUE(contains(r.transcript, "[msgbox 測量カル: 終了します (i)]")) << r.transcript;
@@ -54,7 +62,8 @@ namespace kal {
 namespace {
 
 TEST(PointSearchView, FoundPointIsMarkedAsThePointInHand) {
-  test::TestProgram p({"answer 12", "answer 3", "answer 50"});
+  // The point found is one typed and registered at the search's prompt ("I"), named 3.
+  test::TestProgram p({"answer 12", "answer I", "answer 10", "answer 20", "answer 3", "answer", "answer 50"});
   EXPECT_EQ(run_kalvori(p.pf), 0);
   // Back at the main menu the view shows the found point with the mark of the point in
   // hand: a red "+" set half a text cell left and a cell up from the centre of the view,
@@ -70,7 +79,7 @@ TEST(PointSearchView, FoundPointIsMarkedAsThePointInHand) {
     }
   }
   ASSERT_NE(plus, nullptr);
-  EXPECT_EQ(name->text, " 3");  // the name as the lookup gave it
+  EXPECT_EQ(name->text, " 3");  // the name as the lookup gave it (a number name with its blank)
   EXPECT_EQ(name->colour, 2);
   EXPECT_EQ(name->y1, plus->y1);
   EXPECT_GT(name->x1, plus->x1);
