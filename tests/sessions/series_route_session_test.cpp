@@ -401,8 +401,11 @@ TEST(SeriesRouteSession, AlignmentFileRoundTripAndAFailedReadKeepsTheRoute) {
       std::vector<std::string>{"answer 3", "answer 6"} + route_input("S", {{"P1", 100, 0, 0}}, "E") +
           std::vector<std::string>{"answer 3", "answer",
                                    // write the alignment file, then read one that is not there
+                                   // (the route typed is not saved with the job: asked first,
+                                   // read without the save)
                                    "answer 7", "answer 1", "dialog route.RSN", "answer 7", "answer 2",
-                                   "dialog missing.RSN", "answer", "answer", "answer 3"} +
+                                   "msgbox cancel", "msgbox ok", "dialog missing.RSN", "answer", "answer",
+                                   "answer 3"} +
           compute +
           std::vector<std::string>{
               // clear the route memory and read the file back
@@ -622,14 +625,16 @@ TEST(SeriesRouteSession, AStationIntervalOfZeroOrLessIsRefused) {
                    "/ 1000           \r\n/ 1              S\r\n/ 2              P1\r\n/ 100            R\r\n"
                    "/ 0              A1\r\n/ 0              A2\r\n/ 3              E\r\n/ 9999           \r\n"
                    "\x03\r\n");
-  auto r = test::run_session(
-      std::vector<std::string>{"answer 3", "answer 6", "answer 2", "answer", "answer 0", "answer -5",
-                               "answer 25", "answer", "answer"} +
-          route_input("S", {{"P1", 100, 0, 0}}, "E") +
-          std::vector<std::string>{"answer 3", "answer",
-                                   // the file's interval
-                                   "answer 7", "answer 2", "dialog neg.RSN", "answer 6", "answer 3"},
-      home, home.path(), {job.string()});
+  auto r =
+      test::run_session(std::vector<std::string>{"answer 3", "answer 6", "answer 2", "answer", "answer 0",
+                                                 "answer -5", "answer 25", "answer", "answer"} +
+                            route_input("S", {{"P1", 100, 0, 0}}, "E") +
+                            std::vector<std::string>{"answer 3", "answer",
+                                                     // the file's interval, read over the typed route without
+                                                     // its save
+                                                     "answer 7", "answer 2", "msgbox cancel", "msgbox ok",
+                                                     "dialog neg.RSN", "answer 6", "answer 3"},
+                        home, home.path(), {job.string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   const std::string refused = " 測点間隔は 0 より大きくして下さい";
   std::size_t n = 0;

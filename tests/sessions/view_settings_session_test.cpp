@@ -272,11 +272,16 @@ TEST(ViewSettingsSession, EveryViewSettingTakesOnlyWhatTheViewCanCarry) {
   for (const Case& c : cases) {
     test::TempDir home;
     test::write_file(home.path() / "job.PRN", kJob);
-    auto r = test::run_session(then(c.script, {"answer 11", "msgbox ok"}), home, home.path(),
-                               {(home.path() / "job.PRN").string()}, {30, 0});
+    // A profile scale typed is the job's profile set-up: END offers its save (declined).
+    const bool profile = c.what.rfind("profile", 0) == 0;
+    auto r = test::run_session(
+        then(c.script, profile ? std::vector<std::string>{"answer 11", "msgbox cancel", "msgbox ok"}
+                               : std::vector<std::string>{"answer 11", "msgbox ok"}),
+        home, home.path(), {(home.path() / "job.PRN").string()}, {30, 0});
     EXPECT_EQ(r.status, 0) << c.what << r.stderr_text << test::utf8(r.transcript);
     EXPECT_FALSE(test::contains(r.transcript, "エラー")) << c.what << test::utf8(r.transcript);
-    EXPECT_TRUE(test::contains(r.transcript, "終了します")) << c.what << test::utf8(r.transcript);
+    EXPECT_TRUE(test::contains(r.transcript, profile ? "保存しないで終了しますか" : "終了します"))
+        << c.what << test::utf8(r.transcript);
     const std::string reason = c.outcome.reason;
     if (!reason.empty()) {
       EXPECT_TRUE(test::contains(r.transcript, reason + "\r\n")) << c.what << test::utf8(r.transcript);
