@@ -1,6 +1,7 @@
 #include "area/lot_file.h"
 
 #include <cmath>
+#include <functional>
 
 #include "frame/kalvori.h"
 #include "platform/number_text.h"
@@ -101,15 +102,108 @@ std::vector<LotBlock> parse_blocks(std::string_view bytes, double capacity, Read
 
 }  // namespace
 
+namespace {
+
+// Point n is in the table and bears the name `want` (compared without leading blanks).
+bool bears_name(const Kalvori& k, double n, std::string_view want) {
+  const PointTable& p = k.points;
+  return n >= 1 && n <= p.point_count && n == std::floor(n) && sjis_ltrim_view(p.point_names.at(n)) == want;
+}
+
+}  // namespace
+
 double lot_record_point(const Kalvori& k, const LotPointRef& ref) {
   const PointTable& p = k.points;
   const std::string_view want = sjis_trim_view(ref.name);
   if (want.empty()) return 0;
-  const double n = ref.number;
-  if (n >= 1 && n <= p.point_count && n == std::floor(n) && sjis_ltrim_view(p.point_names.at(n)) == want)
-    return n;
+  if (bears_name(k, ref.number, want)) return ref.number;
+  if (ref.number == 0) return 0;  // its point was deleted
   return static_cast<double>(
       p.point_names.left_bare(want, static_cast<long>(p.point_count), NameTable::Match::First));
+}
+
+double lot_recalled_point(const Kalvori& k, const LotPointRef& ref) {
+  const PointTable& p = k.points;
+  const std::string_view want = sjis_trim_view(ref.name);
+  if (want.empty()) return ref.number;
+  if (bears_name(k, ref.number, want)) return ref.number;
+  if (ref.number == 0) return 0;  // its point was deleted
+  return static_cast<double>(
+      p.point_names.left_bare(want, static_cast<long>(p.point_count), NameTable::Match::Last));
+}
+
+namespace {
+
+// K.D's boundary and triangle records rewritten: `change` is given each point of a
+// record with its number and name fields and may change them (true when it did). The
+// file is written again only when a record changed; every other byte stays.
+void rewrite_lot_records(Kalvori& k, const std::function<bool(const LotPointRef&, Sjis&, Sjis&)>& change) {
+  Files& f = k.pf.files;
+  f.close({4});
+  const Sjis path = lot_file_path(k);
+  if (!f.exists(path)) return;
+  const Sjis bytes = read_file_bytes(k, path);
+  Sjis out;
+  bool changed = false;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\n', at);
+    end = end == Sjis::npos ? bytes.size() : end + 1;
+    Sjis line = bytes.substr(at, end - at);
+    at = end;
+    const bool boundary = line.rfind("B01,", 0) == 0, triangle = line.rfind("E01,", 0) == 0;
+    if (boundary || triangle) {
+      std::vector<LotBlock> b = parse_blocks("D00,0,,,\r\n" + line, -1, nullptr);
+      std::vector<LotPointRef> refs;
+      if (!b.empty() && boundary && !b[0].boundary.empty()) refs.push_back(b[0].boundary[0]);
+      if (!b.empty() && triangle && !b[0].triangles.empty())
+        refs.assign(b[0].triangles[0].begin(), b[0].triangles[0].end());
+      // The fields split at the commas: the code, then number and name by turns.
+      std::vector<Sjis> fields;
+      for (std::size_t from = 0;;) {
+        const std::size_t comma = line.find(',', from);
+        fields.push_back(line.substr(from, comma == Sjis::npos ? Sjis::npos : comma - from));
+        if (comma == Sjis::npos) break;
+        from = comma + 1;
+      }
+      bool moved = false;
+      for (std::size_t i = 0; i < refs.size() && 2 * i + 2 < fields.size(); ++i)
+        moved = change(refs[i], fields[2 * i + 1], fields[2 * i + 2]) || moved;
+      if (moved) {
+        line.clear();
+        for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? "," : "") + fields[i];
+        changed = true;
+      }
+    }
+    out += line;
+  }
+  if (!changed) return;
+  f.recreate(path, 4);
+  k.pf.fprint(4, out);
+  f.close({4});
+}
+
+}  // namespace
+
+void renumber_lot_records(Kalvori& k, const std::vector<double>& new_number) {
+  rewrite_lot_records(k, [&](const LotPointRef& ref, Sjis& number, Sjis&) {
+    const double d = lot_recalled_point(k, ref);
+    if (d < 1 || d >= static_cast<double>(new_number.size()) || d != std::floor(d)) return false;
+    const double to = new_number[static_cast<std::size_t>(d)];
+    if (to == d && ref.number == d) return false;
+    number = number_to_string(to) + " ";
+    return true;
+  });
+}
+
+void rename_lot_records(Kalvori& k, double point, const Sjis& old_name) {
+  const Sjis& now = k.points.point_names.at(point);
+  if (sjis_trim(now) == sjis_trim(old_name)) return;
+  rewrite_lot_records(k, [&](const LotPointRef& ref, Sjis&, Sjis& name) {
+    if (ref.number != point || sjis_trim(ref.name) != sjis_trim(old_name)) return false;
+    name = sjis_ltrim(now);
+    return true;
+  });
 }
 
 std::vector<LotBlock> parse_lot_blocks(std::string_view bytes) { return parse_blocks(bytes, -1, nullptr); }

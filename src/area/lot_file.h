@@ -39,8 +39,21 @@ struct LotBlock {
 };
 // The point a record names: the recorded number while that point bears the recorded
 // name (written without its leading blanks), so that a parcel stays on its own point
-// among points of one name; else the first point of the name; 0 when no point bears it.
+// among points of one name; else the first point of the name; 0 when no point bears it
+// or when the record's point was deleted (number 0).
 double lot_record_point(const Kalvori& k, const LotPointRef& ref);
+// The point a recalled parcel takes for a record: the recorded number while that point
+// bears the recorded name, else the last point of the name; 0 when no point bears it or
+// when the record's point was deleted (number 0). A record without a name, its number.
+double lot_recalled_point(const Kalvori& k, const LotPointRef& ref);
+// The point table closes up: `new_number` gives for each old number the number its point
+// now has (0 for a deleted point). The boundary and triangle records of K.D follow their
+// points (as lot_recalled_point finds them); a record of a deleted point gets number 0.
+// K.D is rewritten only when a number changes.
+void renumber_lot_records(Kalvori& k, const std::vector<double>& new_number);
+// Point `point`, which bore `old_name`, was renamed: the records of K.D that hold its
+// number and that name take its new name, so that the parcel keeps the point.
+void rename_lot_records(Kalvori& k, double point, const Sjis& old_name);
 // Closes channel 4 and reads the blocks of K.D in file order. Records are recognised by
 // their code at the start of a line only, so a point named D99 or D00 ends nothing; a
 // block left without its D99 ends at the next D00 line or at the end of the file. Lines

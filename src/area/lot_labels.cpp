@@ -114,13 +114,17 @@ void load_lot_file(Kalvori& k) {
       continue;
     }
     long double sum_x = 0, sum_y = 0;
+    double count = 0;
     for (const LotPointRef& ref : b.boundary) {
       double n = label_point(k, ref);
+      // A deleted point has no place: the label stands at the middle of the others.
+      if (n == 0 && ref.number == 0 && !sjis_trim_view(ref.name).empty()) continue;
       sum_x += p.point_x.at(n);
       sum_y += p.point_y.at(n);
+      count += 1;
     }
     double i = w.lot_label_count;
-    double count = static_cast<double>(b.boundary.size());
+    if (count == 0) count = static_cast<double>(b.boundary.size());
     a.label_x.at(i) = static_cast<double>(sum_x / count);
     a.label_y.at(i) = static_cast<double>(sum_y / count);
     a.label_texts.at(i) = name;

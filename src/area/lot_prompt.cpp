@@ -18,28 +18,25 @@ namespace {
 
 constexpr double kTyped = 99;  // edit_col while the answer was typed
 
-// The point a record names: the last point whose name, without its leading blanks,
-// equals the recorded name (which is written without them), so that a block follows its
-// points when they are renumbered; the recorded number when no point has the name.
-double recorded_point(const Kalvori& k, const LotPointRef& ref) {
-  const PointTable& p = k.points;
-  const std::string_view want = sjis_trim_view(ref.name);
-  const long found =
-      want.empty() ? 0
-                   : p.point_names.left_bare(want, static_cast<long>(p.point_count), NameTable::Match::Last);
-  return found > 0 ? static_cast<double>(found) : ref.number;
-}
-
 // The points of a block into the pending point list, entries 0 .. selection_last. For
 // the coordinate triangles (menu choice 3) its triangles follow, three entries each:
 // perimeter_last is then the last perimeter entry and triangle_list_end one less than
 // the last triangle entry (perimeter_last - 1 for an empty list); a block without
-// triangles leaves triangle_list_end = perimeter_last.
-void take_block_points(Kalvori& k, const LotBlock& b) {
+// triangles leaves triangle_list_end = perimeter_last. Each record takes its recorded
+// point while that point bears the recorded name, else the last point of the name. A
+// record whose point is gone (deleted, or no point bears its name) is named to the user
+// and false returned: the parcel is not computed with another point.
+bool take_block_points(Kalvori& k, const LotBlock& b) {
   Work& w = k.work;
   LotTables& a = k.lots;
-  bool full = false;
+  bool full = false, missing = false;
   auto take = [&](const LotPointRef& ref) {
+    const double point = lot_recalled_point(k, ref);
+    if (point == 0 && a.parcel_delete_mode == 0) {
+      k.pf.print(nl, "画地の点 ", sjis_trim(ref.name), " がないので計算しません", nl);
+      missing = true;
+      return;
+    }
     // One entry stays free for the closing entry of a division.
     if (w.selection_last + 2 > k.points.point_selection.bound()) {
       if (!full) k.pf.print(nl, "点が一杯なので画地の点を全部は読み込めません", nl);
@@ -47,23 +44,26 @@ void take_block_points(Kalvori& k, const LotBlock& b) {
       return;
     }
     w.selection_last = w.selection_last + 1;
-    k.points.point_selection.at(w.selection_last) = store_int16(recorded_point(k, ref));
+    k.points.point_selection.at(w.selection_last) = store_int16(point);
   };
   for (const LotPointRef& ref : b.boundary) take(ref);
-  if (w.menu_k != 3) return;
+  if (missing) return false;
+  if (w.menu_k != 3) return true;
   if (!b.has_triangles) {
     a.triangle_list_end = a.perimeter_last;
-    return;
+    return true;
   }
   a.perimeter_last = w.selection_last;
   a.coordinate_triangle_state = 2;
   for (const auto& triangle : b.triangles)
     for (const LotPointRef& ref : triangle) take(ref);
+  if (missing) return false;
   w.selection_pos = w.selection_last - 1;
   a.triangle_list_end = w.selection_pos;
+  return true;
 }
 
-enum class Search { Taken, NotFound };
+enum class Search { Taken, NotFound, PointMissing };
 
 // Looks for the parcel file_path names (or, in a listing, the next parcel whose name
 // begins with the listing's text). lot_type := the type of every block passed.
@@ -96,7 +96,7 @@ Search search_lot_file(Kalvori& k) {
     } else if (lot_name_of_answer(w.file_path) != name) {
       continue;
     }
-    take_block_points(k, b);
+    if (!take_block_points(k, b)) return Search::PointMissing;
     pf.print(nl);
     return Search::Taken;
   }
@@ -198,7 +198,18 @@ bool select_lot(Kalvori& k) {
       pf.print(nl);
       return true;
     }
-    if (search_lot_file(k) == Search::Taken) return true;
+    const Search found = search_lot_file(k);
+    if (found == Search::Taken) return true;
+    if (found == Search::PointMissing) {
+      // Asked again (in a listing, the next parcel); nothing goes into the total.
+      pf.files.close({4});
+      w.selection_last = -1;
+      a.lot_file_mode = 0;
+      a.last_lot_area = 0;
+      w.input_text.clear();
+      if (a.parcel_listing_mode == 0) w.file_path.clear();
+      continue;
+    }
 
     pf.files.close({4});
     if (a.parcel_delete_mode == 1) return true;

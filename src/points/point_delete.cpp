@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "area/lot_file.h"
 #include "drawing/line_editor.h"
 #include "frame/frame.h"
 #include "points/point_links.h"
@@ -54,8 +55,12 @@ bool marked_for_deletion(const Kalvori& k, double i) {
     kept += 1;
     new_number[static_cast<std::size_t>(d)] = kept;
   }
-  // The connection vertices and the route's points follow their points down the table.
-  if (kept != last) renumber_links(k, new_number);
+  // The connection vertices, the route's points and the parcel records follow their
+  // points down the table.
+  if (kept != last) {
+    renumber_links(k, new_number);
+    renumber_lot_records(k, followed_numbers(k, new_number));
+  }
   kept = 0;
   double d = 1;
   do {  // slot 1 is visited even when the table is empty

@@ -5,6 +5,7 @@
 #include <map>
 #include <tuple>
 
+#include "area/lot_file.h"
 #include "platform/number_text.h"
 #include "points/point_file.h"
 
@@ -107,6 +108,7 @@ std::vector<PointLinks> links_of_points(const Kalvori& k, long last) {
 }
 
 void follow_rename(Kalvori& k, const PointLinks& links) {
+  rename_lot_records(k, static_cast<double>(links.point), links.name);
   const Sjis& name = k.points.point_names[links.point];
   for (long v : links.vertices) k.lines.line_vertex_name[v] = name;
   for (long s : links.route_slots) {
@@ -128,20 +130,16 @@ void move_links(Kalvori& k, const PointLinks& links, long to) {
   }
 }
 
-void renumber_links(Kalvori& k, const std::vector<double>& new_number) {
-  LineStore& l = k.lines;
+std::vector<double> followed_numbers(const Kalvori& k, const std::vector<double>& new_number) {
   const PointTable& p = k.points;
-  const long count = static_cast<long>(l.line_vertex_count);
   const long slots = static_cast<long>(new_number.size());
   using Place = std::tuple<Sjis, double, double, double>;
   auto place = [&p](long n) { return Place{p.point_names[n], p.point_x[n], p.point_y[n], p.point_z[n]}; };
+  std::vector<double> to = new_number;
   std::map<Place, double> kept_at;
   bool places_made = false;
-  // The new number of point d; for a removed one the kept point of its name and place,
-  // 0 when there is none.
-  auto follow = [&](long d) {
-    const double to = new_number[static_cast<std::size_t>(d)];
-    if (to != 0) return to;
+  for (long d = 1; d < slots; ++d) {
+    if (to[static_cast<std::size_t>(d)] != 0) continue;
     if (!places_made) {
       for (long s = slots - 1; s >= 1; --s)  // the lowest of a place wins
         if (new_number[static_cast<std::size_t>(s)] != 0)
@@ -149,8 +147,19 @@ void renumber_links(Kalvori& k, const std::vector<double>& new_number) {
       places_made = true;
     }
     auto it = kept_at.find(place(d));
-    return it == kept_at.end() ? 0.0 : it->second;
-  };
+    if (it != kept_at.end()) to[static_cast<std::size_t>(d)] = it->second;
+  }
+  return to;
+}
+
+void renumber_links(Kalvori& k, const std::vector<double>& new_number) {
+  LineStore& l = k.lines;
+  const long count = static_cast<long>(l.line_vertex_count);
+  const long slots = static_cast<long>(new_number.size());
+  const std::vector<double> followed = followed_numbers(k, new_number);
+  // The new number of point d; for a removed one the kept point of its name and place,
+  // 0 when there is none.
+  auto follow = [&](long d) { return followed[static_cast<std::size_t>(d)]; };
   // Every vertex's point before any of them changes: a vertex is found by its name copy
   // where its number names another point.
   std::vector<long> at(static_cast<std::size_t>(std::max(count, 0L)) + 1, 0);

@@ -33,8 +33,8 @@ struct PointLinks {
 PointLinks links_of_point(const Kalvori& k, long n);
 // The same for every point 1..last at once (entry i for point i, entry 0 empty).
 std::vector<PointLinks> links_of_points(const Kalvori& k, long last);
-// After the rename of links.point: its vertices take its new name, and its route slots'
-// labels too.
+// After the rename of links.point: its vertices take its new name, its route slots'
+// labels too, and so do the parcel records of K.D that hold it.
 void follow_rename(Kalvori& k, const PointLinks& links);
 // The point links.point is to be removed in favour of the point `to` (an identical copy
 // kept in its place): its vertices and route slots go to `to`, with its name.
@@ -44,6 +44,9 @@ void move_links(Kalvori& k, const PointLinks& links, long to);
 // the kept point of the same name and place when there is one (else keeps its number,
 // its segments being cut); a route slot at a removed point holds no point (0).
 void renumber_links(Kalvori& k, const std::vector<double>& new_number);
+// The number each point has after the table closes up: `new_number`, where a removed
+// point is given the kept point of the same name and place (0 when there is none).
+std::vector<double> followed_numbers(const Kalvori& k, const std::vector<double>& new_number);
 
 // The point a route label names, for the route slot that holds `stored`: the label is
 // "$ " + the first ten bytes of the name (as a computation writes it) or, at a point slot

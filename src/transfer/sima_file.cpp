@@ -183,13 +183,14 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
   };
   // The point a record names: the recorded number while that point bears the name, so
   // that a parcel keeps its own point among points of one name; else the first point of
-  // the name.
+  // the name; none for a record whose point was deleted (number 0).
   auto recorded_point = [&k](const Sjis& number, const Sjis& name) -> long {
     const PointTable& p = k.points;
     const double n = value_or_zero(number);
     if (n >= 1 && n <= p.point_count && n == std::floor(n) &&
         sjis_trim(p.point_names.at(n)) == sjis_trim(name))
       return static_cast<long>(n);
+    if (sjis_trim(number) == "0") return 0;
     return find_point_named(k, name);
   };
   // The points written under another name than their own (their records precede the

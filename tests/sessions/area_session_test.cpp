@@ -267,28 +267,130 @@ TEST_F(AreaSession, ParcelFileBlocksAndPrompt) {
   EXPECT_NE(r.screen.find(" 7:面積結線削除 8:直線延長  9:土地調査 ?"), std::string::npos) << r.screen;
 }
 
-// A recorded parcel names its points: a name two points of the job share is the later
-// point, a number name is found without the blank the job puts before it, and the
-// number written in the record counts only for a name the job does not have.
-TEST_F(AreaSession, RecordedParcelFindsTheLastPointOfAName) {
+// A recorded parcel names its points: the recorded number while that point bears the
+// recorded name, else (a number that names another point, as in a file edited by hand)
+// the later point of the name; a number name is found without the blank the job puts
+// before it.
+TEST_F(AreaSession, RecordedParcelTakesItsRecordedPointElseTheLastOfTheName) {
   const std::vector<Pt> points = {{"P1", 0, 0},         {"Q1", 0, 30000},    {"12", 40000, 30000},
                                   {"P1", 40000, 10000}, {"Q2", 20000, 5000}, {"P1", 60000, 70000}};
-  // Numbers as a renumbered job leaves them: only Q2's is right.
+  // Q1's and 12's numbers name other points; P1's and Q2's are their own.
   const std::string lots =
       "D00, 1 ,A,1,\r\nB01, 6 ,Q1,\r\nB01, 1 ,12,\r\nB01, 1 ,P1,\r\nB01, 5 ,Q2,\r\nD99,\r\n";
   fs::path fixture = home.path() / "lots.D";
   test::write_file(fixture, lots);
-  // The last P1 stands after the job's other points.
   auto r = run(points, {"answer 6", "answer 4", "answer 1", "edit " + fixture.string(), "answer V",
                         "answer @A", "answer Q"});
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
-  const std::vector<Pt> parcel = {
-      {"Q1", 0, 30000}, {" 12", 40000, 30000}, {"P1", 60000, 70000}, {"Q2", 20000, 5000}};
+  // P1 is the recorded point 1, not the last P1 of the job (60, 70).
+  const std::vector<Pt> parcel = {{"Q1", 0, 30000}, {" 12", 40000, 30000}, {"P1", 0, 0}, {"Q2", 20000, 5000}};
   // The editor's V stands in the results file before the parcel's sheet.
   const std::string results = test::read_file(work("PRINTR.DAT"));
   const std::size_t sheet = results.find("\r\n 地番  @A\r\n");
   ASSERT_NE(sheet, std::string::npos) << results;
   EXPECT_EQ(results.substr(sheet), "\r\n 地番  @A\r\n" + rectangular_sheet(parcel, false) + "\r\n");
+}
+
+// A parcel recorded by point numbers among points of one name is recalled on the points
+// it was recorded with. A(0,0), B(20,0), C(20,15), D(0,15) is the 20 m by 15 m rectangle:
+// 300 m². The triangle A(100,100), B, C: twice its area is
+// |100 (0 - 15) + 20 (15 - 100) + 20 (100 - 0)| = |-1500 - 1700 + 2000| = 1200, so 600 m².
+// (The rectangle with the other A would be 1450 m².)
+TEST_F(AreaSession, ARecalledParcelKeepsItsPointsAmongNamesakes) {
+  const std::vector<Pt> points = {
+      {"A", 0, 0}, {"B", 20000, 0}, {"C", 20000, 15000}, {"D", 0, 15000}, {"A", 100000, 100000}};
+  auto r = run(points, {"answer 6", "answer 4", "answer 0", "answer @P", "answer", "answer 1", "answer 2",
+                        "answer 3", "answer 4", "answer", "answer @T", "answer", "answer 5", "answer 2",
+                        "answer 3", "answer", "answer @P", "answer @T", "answer Q"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(values_after(test::read_file(work("PRINTR.DAT")), "               S="),
+            (std::vector<std::string>{"300.0000000", "600.0000000", "300.0000000", "600.0000000"}));
+  EXPECT_EQ(test::read_file(work("K.D")),
+            "D00, 1 ,P,1,\r\nB01, 1 ,A,\r\nB01, 2 ,B,\r\nB01, 3 ,C,\r\nB01, 4 ,D,\r\nD99,\r\n"
+            "D00, 2 ,T,1,\r\nB01, 5 ,A,\r\nB01, 2 ,B,\r\nB01, 3 ,C,\r\nD99,\r\n");
+}
+
+// A recorded point renamed afterwards stays the parcel's point: the triangle T of
+// A(100,100), B(20,0), C(20,15) (600 m², worked above) keeps its corner when that A is
+// renamed F by the correction (5, 1, 6, item 2); the other A(0,0) would give the right
+// triangle of legs 20 and 15, 150 m².
+TEST_F(AreaSession, ARecalledParcelKeepsARenamedPoint) {
+  const std::vector<Pt> points = {
+      {"A", 0, 0}, {"B", 20000, 0}, {"C", 20000, 15000}, {"D", 0, 15000}, {"A", 100000, 100000}};
+  auto r = run(points, {"answer 6", "answer 4", "answer 0",  "answer @T", "answer",   "answer 5", "answer 2",
+                        "answer 3", "answer",   "answer Q",  "answer",    "answer",   "answer 5", "answer 1",
+                        "answer 6", "answer 2", "answer 5",  "answer F",  "answer Q", "answer",   "answer 6",
+                        "answer 4", "answer 0", "answer @T", "answer Q"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(work("K.D")),
+            "D00, 1 ,T,1,\r\nB01, 5 ,F,\r\nB01, 2 ,B,\r\nB01, 3 ,C,\r\nD99,\r\n");
+  EXPECT_EQ(values_after(r.transcript, "S="), (std::vector<std::string>{"600.0000000", "600.0000000"}))
+      << test::utf8(r.transcript);
+}
+
+// A point deleted after a parcel was recorded: the table closes up, and the parcel's
+// records follow their points. The job is X(50,50), then the rectangle A(0,0), B(20,0),
+// C(20,15), D(0,15) recorded as points 2..5, then another A(100,100) as point 6.
+// Deleting X moves the rectangle to points 1..4: recalled, it is still 300 m². Deleting
+// one of its corners leaves a record of no point: the parcel is not computed (not with
+// the other A, nor with the point moved into the corner's number), the user is told, and
+// the saved SIMA file leaves the corner out.
+TEST_F(AreaSession, ARecalledParcelFollowsItsPointsThroughADeletion) {
+  const std::vector<Pt> points = {{"X", 50000, 50000}, {"A", 0, 0},     {"B", 20000, 0},
+                                  {"C", 20000, 15000}, {"D", 0, 15000}, {"A", 100000, 100000}};
+  struct Case {
+    const char* deleted;
+    std::string records;             // K.D's boundary records after the deletion
+    std::vector<std::string> areas;  // S= shown: the recording, then the recall
+    const char* missing;             // the point named as missing, or nullptr
+    std::vector<std::string> sima;   // the parcel's records in the SIMA file
+  };
+  const Case cases[] = {
+      {"1",
+       "B01, 1 ,A,\r\nB01, 2 ,B,\r\nB01, 3 ,C,\r\nB01, 4 ,D,\r\n",
+       {"300.0000000", "300.0000000"},
+       nullptr,
+       {"B01, 1 ,A,", "B01, 2 ,B,", "B01, 3 ,C,", "B01, 4 ,D,"}},
+      {"4",
+       "B01, 2 ,A,\r\nB01, 3 ,B,\r\nB01, 0 ,C,\r\nB01, 4 ,D,\r\n",
+       {"300.0000000"},
+       "C",
+       {"B01, 2 ,A,", "B01, 3 ,B,", "B01, 4 ,D,"}},
+      {"2",
+       "B01, 0 ,A,\r\nB01, 2 ,B,\r\nB01, 3 ,C,\r\nB01, 4 ,D,\r\n",
+       {"300.0000000"},
+       "A",
+       {"B01, 2 ,B,", "B01, 3 ,C,", "B01, 4 ,D,"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deleted);
+    fs::remove_all(home.path() / "work");
+    std::vector<std::string> script = {
+        "answer 6", "answer 4", "answer 0", "answer @P", "answer", "answer 2", "answer 3", "answer 4",
+        "answer 5", "answer", "answer Q", "answer", "answer",
+        // 座標管理, data deletion of one point.
+        "answer 5", "answer 6", std::string("answer ") + c.deleted, "answer", "answer", "answer 6",
+        "answer 4", "answer 0", "answer @P", "answer Q", "answer"};
+    // A computed parcel leaves the result menu to pass; a parcel not computed does not.
+    if (c.missing == nullptr) script.push_back("answer");
+    script.insert(script.end(), {"answer 5", "answer 5", "answer 1",
+                                 "dialog " + (home.path() / "out.SIM").string(), "answer"});
+    auto r = run(points, script);
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(test::read_file(work("K.D")), "D00, 1 ,P,1,\r\n" + c.records + "D99,\r\n");
+    // The area lines of the window (the results file is emptied when the results pass).
+    EXPECT_EQ(values_after(r.transcript, "S="), c.areas) << test::utf8(r.transcript);
+    if (c.missing != nullptr) {
+      EXPECT_TRUE(
+          test::contains(r.transcript, std::string("画地の点 ") + c.missing + " がないので計算しません"))
+          << test::utf8(r.transcript);
+    }
+    std::vector<std::string> sima;
+    std::istringstream in(test::read_file(home.path() / "out.SIM"));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("B01,", 0) == 0) sima.push_back(line.substr(0, line.find('\r')));
+    EXPECT_EQ(sima, c.sima);
+  }
 }
 
 // The total line under a parcel names it as it was answered: a lot number typed plainly
