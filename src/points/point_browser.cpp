@@ -224,7 +224,8 @@ struct Browser {
     set_point_xyz(k, n, shown_x, shown_y, shown_z);
     Sjis& code = pts.point_codes.at(n);
     // A code field left as shown (the blanks after a short code included) keeps the code.
-    if (sjis_rtrim(left(code, 9 - kk)) != sjis_rtrim(mid(text, 54 + kk, 9 - kk)))
+    if (!as_shown(54 + kk, 10 - kk) &&
+        sjis_rtrim(left(code, 9 - kk)) != sjis_rtrim(mid(text, 54 + kk, 9 - kk)))
       code = mid(text, 54 + kk, 10 - kk);
     play_sound(k, "ding.wav");
     w().direction_angle = n;

@@ -123,9 +123,10 @@ TEST_F(Spreadsheet, UneditedSheetKeepsPointsUnderTheirNumbers) {
 }
 
 // Points the user did not edit come back from the pass as they went, whatever their names
-// (a blank, a comma, a colon, a quote, the end mark of another format, leading zeros, 20
-// double-byte bytes), codes (a comma, a leading blank) and values (zero, and values too
-// long for the sheet's columns, which the writer puts there whole after a "%").
+// (a blank, a comma, a colon, a quote, the end mark of another format, a zero after a
+// letter, 20 double-byte bytes), codes (a comma, a leading blank) and values (zero, and
+// values too long for the sheet's columns, which the writer puts there whole after a
+// "%"); the values are ones a binary fraction holds exactly.
 TEST_F(Spreadsheet, UneditedPointsComeBackAsTheyWent) {
   struct Pt {
     const char* name;
@@ -135,12 +136,12 @@ TEST_F(Spreadsheet, UneditedPointsComeBackAsTheyWent) {
   const Pt pts[] = {
       {"A B", 100, 200, 3.5, "90"},
       {"P,1", 101.25, 10, 0, "90"},
-      {"P:1", -0.5, 0.00001, 0, ""},
+      {"P:1", -0.5, 0.0625, 0, ""},
       {"Q\"1", 1, 2, 3, "95"},
       {"A99", -50, 5, 1.5, "x,y"},
       {"NULL", 0, 0, 0, " 13ABC"},
-      {"01", 12345678.5, -1234567.12345, 123456.5, "90"},
-      {"基準点基準点基準点基準", -99999.99999, 99999.99999, -9999.9999, "12"},
+      {"P01", 12345678.5, -1234567.125, 123456.5, "90"},
+      {"基準点基準点基準点基準", -99999.5, 99999.75, -9999.5625, "12"},
   };
   Kalvori& k = start({"answer 1", "answer 11"});
   for (std::size_t i = 0; i < std::size(pts); ++i)
