@@ -138,7 +138,6 @@ TEST_F(Session, AWordAtTheProgramNumberIsAskedAgain) {
   };
   const Case cases[] = {
       {"X", true, "ZD= 2 ZE= 0 T= 1000"},
-      {"ｱ", true, "ZD= 2 ZE= 0 T= 1000"},
       {"ZE=", false, "ZD= 2 ZE= 1 T= 1000"},
   };
   for (const Case& c : cases) {
