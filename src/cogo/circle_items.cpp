@@ -51,15 +51,31 @@ void solid_lines(Kalvori& k) {
     solid_lines(k);
     for (;;) {
       pf.print("[AR 右側= +R   左側= -R ][ﾍﾝ A=A-R , B=B-R , C=A-B ]", nl);
-      pf.print("AR=");
-      w.help_topic = 36;
-      prompt_text(k);
+      // Enter at AR ends the chain; a word, or a radius of 0 about A that no bearing can be
+      // taken from, is asked again, as a word or Enter at BR is.
+      ask_until_taken(
+          k,
+          [&] {
+            pf.print("AR=");
+            w.help_topic = 36;
+            prompt_text(k);
+          },
+          [&]() -> const char* {
+            if (w.input_text.empty()) return nullptr;
+            if (const char* why = number_answer_refusal(k)) return why;
+            return w.input_value == 0 ? " 半径が 0 なので計算できません" : nullptr;
+          });
       if (w.input_text.empty()) break;
       radius_a = w.input_value;
       draw_world_circle(k, w.occupied_x, w.occupied_y, radius_a);
-      pf.print("BR=");
-      w.help_topic = 37;
-      prompt_text(k);
+      ask_until_taken(
+          k,
+          [&] {
+            pf.print("BR=");
+            w.help_topic = 37;
+            prompt_text(k);
+          },
+          [&] { return needed_number_refusal(k); });
       radius_b = w.input_value;
       draw_world_circle(k, w.cur_x, w.cur_y, radius_b);
       pf.fprint(5, print_using("ﾍﾝ=& &   AR=#######.###  BR=#######.###", {side, radius_a, radius_b}), nl);

@@ -27,6 +27,11 @@ void set_frame_on_line(Kalvori& k) {
   w.pick_axis = 1;
 }
 
+const char* needed_number_refusal(const Kalvori& k) {
+  if (k.work.input_text.empty()) return " 数値を入れて下さい";
+  return number_answer_refusal(k);
+}
+
 void report_no_solution(Kalvori& k) {
   k.pf.print("計算出来ません", nl);
   play_sound(k, "chord.wav");

@@ -38,6 +38,18 @@ double angle_gap(double a, double b) {
   return std::min(d, 360 - d);
 }
 
+// `label`, help `topic` and `prompt`, asked again until a number is typed.
+void ask_needed_number(Kalvori& k, const char* label, double topic, void (*prompt)(Kalvori&)) {
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(label);
+        k.work.help_topic = topic;
+        prompt(k);
+      },
+      [&] { return needed_number_refusal(k); });
+}
+
 }  // namespace
 
 [[noreturn]] void one_side_one_angle(Kalvori& k) {
@@ -55,13 +67,9 @@ double angle_gap(double a, double b) {
     if (w.input_raw == "%") continue;  // no B: a new A
     const double bearing_ab = w.direction_angle;
     const double length_ab = w.horizontal_distance;
-    pf.print("A-C L=");
-    w.help_topic = 33;
-    prompt_distance(k);
+    ask_needed_number(k, "A-C L=", 33, prompt_distance);
     const double length_ac = w.input_value;
-    pf.print("<ACB H=");
-    w.help_topic = 34;
-    prompt_angle(k);
+    ask_needed_number(k, "<ACB H=", 34, prompt_angle);
     const double angle_c = w.input_value;
     // The sine rule gives the angle at B; a side A-C too long for the angle at C makes
     // no triangle.
@@ -108,14 +116,10 @@ double angle_gap(double a, double b) {
     const double angle_b = angle_at_most_one_turn(bearing_ab + 540 - bearing_bc);
     w.target_height = 0;
 
-    pf.print("<ADB H=");
-    w.help_topic = 195;
-    prompt_text(k);
+    ask_needed_number(k, "<ADB H=", 195, prompt_text);
     const double adb = w.input_value;
     pf.fprint(5, "<ADB H=", angle_text_of(k, dms_to_degrees(adb)));
-    pf.print("<ADC H=");
-    w.help_topic = 196;
-    prompt_text(k);
+    ask_needed_number(k, "<ADC H=", 196, prompt_text);
     const double adc = w.input_value;
     pf.fprint(5, "   <ADC H=", angle_text_of(k, dms_to_degrees(adc)), nl);
 

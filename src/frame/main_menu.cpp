@@ -127,10 +127,16 @@ void print_menu(Kalvori& k) {
       go_to(Entry::ProfileDrawingSettings);
     }
     print_menu(k);
-    pf.color(2);
-    pf.print("  プログラムＮＯ=");
-    w.help_topic = 2;
-    prompt_number(k);
+    // A word is no program number (Enter alone is the line program): asked again.
+    ask_until_taken(
+        k,
+        [&] {
+          pf.color(2);
+          pf.print("  プログラムＮＯ=");
+          w.help_topic = 2;
+          prompt_number(k);
+        },
+        [&] { return w.input_copy == "ZE=" ? nullptr : number_answer_refusal(k); });
     menu_choice = w.input_value;
     w.start_vertex_count = k.lines.line_vertex_count;
     w.start_point_count = k.points.point_count;

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/program.h"
 
@@ -237,6 +239,66 @@ TEST(CogoSession, AWordAtTheCircleAndLineOffsetOrRadiusIsAskedAgain) {
       << test::utf8(r.transcript);
   EXPECT_EQ(test::read_file(points),
             abc + "T.1                    10.0000        0.0000        0.0000 91\r\n\x1a\r\n");
+}
+
+// A length, angle or radius that has no default is no 0: a word and an empty answer are
+// asked again with their reasons (Enter at AR still ends the circles, and a radius of 0
+// about A is refused), and the point comes from the numbers typed next. A (100, 0),
+// B (100, 100), C (0, 200); A-B runs east, so its right is -X.
+//  - circles: AR 60, BR 100 on A-B 100 long: 18 along A-B, sqrt(60^2 - 18^2) = 57.2364
+//    to the right: (42.7636, 18).
+//  - one side, one angle: A-C 50, a right angle at C: sin B = 50 / 100, B = 30, A = 60;
+//    C 50 from A at the bearing 90 + 60: (100 - 43.3013, 25).
+//  - three points, two angles: from D (0, 0) A is at the bearing 0, B at 45 and C at 90;
+//    the circle through A, B and C (x^2 + y^2 + 100x - 100y - 20000 = 0) misses D.
+TEST(CogoSession, AWordOrEnterAtALengthAngleOrRadiusIsAskedAgain) {
+  struct Case {
+    const char* item;
+    std::vector<std::string> answers;  // after the points are picked
+    std::vector<std::string> refused;  // "label? typed\r\n reason\r\n", in order
+    const char* point;
+  };
+  const Case cases[] = {
+      {"6",
+       {"answer X", "answer 0", "answer 60", "answer", "answer X", "answer 100", "answer", "answer",
+        "answer"},
+       {"AR=? X\r\n 数値ではありません\r\n", "AR=? 0\r\n 半径が 0 なので計算できません\r\n",
+        "BR=? \r\n 数値を入れて下さい\r\n", "BR=? X\r\n 数値ではありません\r\n"},
+       "T.1                    42.7636       18.0000        0.0000 91\r\n"},
+      {"1",
+       {"answer X", "answer", "answer 50", "answer", "answer X", "answer 90", "answer", "answer"},
+       {"A-C L=? X\r\n 数値ではありません\r\n", "A-C L=? \r\n 数値を入れて下さい\r\n",
+        "<ACB H=? \r\n 数値を入れて下さい\r\n", "<ACB H=? X\r\n 数値ではありません\r\n"},
+       "T.1                    56.6987       25.0000        0.0000 91\r\n"},
+      {"2",
+       {"answer C", "answer X", "answer", "answer 45", "answer", "answer X", "answer 90", "answer", "answer"},
+       {"<ADB H=? X\r\n 数値ではありません\r\n", "<ADB H=? \r\n 数値を入れて下さい\r\n",
+        "<ADC H=? \r\n 数値を入れて下さい\r\n", "<ADC H=? X\r\n 数値ではありません\r\n"},
+       "T.1                     0.0000        0.0000        0.0000 91\r\n"},
+  };
+  const std::string abc =
+      "A                     100.0000        0.0000        0.0000 \r\n"
+      "B                     100.0000      100.0000        0.0000 \r\n"
+      "C                       0.0000      200.0000        0.0000 \r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    test::TempDir home;
+    const auto job = home.path() / "job.PRN";
+    test::write_file(job, abc + "\x1a\r\n");
+    const std::string points = (home.path() / "out.PRN").string();
+    std::vector<std::string> script = {"answer 2", std::string("answer ") + c.item, "answer A", "answer B"};
+    script.insert(script.end(), c.answers.begin(), c.answers.end());
+    for (const char* a : {"answer Q", "answer", "answer 5", "answer 4", "answer 1"}) script.push_back(a);
+    script.push_back("dialog " + points);
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    std::size_t at = 0;
+    for (const std::string& refusal : c.refused) {
+      at = r.transcript.find(refusal, at);
+      ASSERT_NE(at, std::string::npos) << test::utf8(refusal) << test::utf8(r.transcript);
+    }
+    EXPECT_EQ(test::read_file(points), abc + c.point + "\x1a\r\n") << test::utf8(r.transcript);
+  }
 }
 
 }  // namespace

@@ -128,6 +128,33 @@ TEST_F(Session, CommandLineFileLoadsItsJobOrSaysWhyNot) {
   }
 }
 
+// A word at the program number is no 0 (which is Enter's line program): it is asked again
+// with its reason and the number typed next is taken. "ZE=" still steps the entry mode.
+TEST_F(Session, AWordAtTheProgramNumberIsAskedAgain) {
+  struct Case {
+    const char* typed;
+    bool refused;
+    const char* status;  // the status line after it
+  };
+  const Case cases[] = {
+      {"X", true, "ZD= 2 ZE= 0 T= 1000"},
+      {"ZE=", false, "ZD= 2 ZE= 1 T= 1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    test::TempDir home;
+    auto r = run_session({std::string("answer ") + c.typed, "answer 11", "msgbox ok"}, home, home.path());
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const std::string asked = std::string("  プログラムＮＯ=? ") + c.typed + "\r\n";
+    EXPECT_EQ(contains(r.transcript, asked + " 数値ではありません\r\n  プログラムＮＯ=? 11"), c.refused)
+        << test::utf8(r.transcript);
+    EXPECT_TRUE(contains(r.transcript, c.status)) << test::utf8(r.transcript);
+    // Never the line program's menu.
+    EXPECT_FALSE(contains(r.transcript, " 1:結線 ")) << test::utf8(r.transcript);
+    EXPECT_TRUE(contains(r.transcript, "[msgbox 測量カル: 終了します (i)]")) << test::utf8(r.transcript);
+  }
+}
+
 // F4 on the settings screen does nothing more: no second screen opens inside it, and the
 // run goes on with its next action (the script used up ends it, at status 0). So from
 // the coordinate menu's item 10 as well; and a click on "3:終了" (row 20, column 25)
