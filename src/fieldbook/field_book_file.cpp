@@ -175,13 +175,9 @@ void file_menu(Kalvori& k) {
     write_field_book_file(k);
     mark_field_book_saved(k);
   } else if (choice == 2 || choice == 3) {
-    // A read in place of a memory that holds records asks first, as its clearing does.
-    if (choice == 2 && w.field_book_count > 0) {
-      k.pf.print("野帳メモリーをクリアします[Y,N]Y ");
-      w.help_topic = 17;
-      prompt_text(k);
-      if (sjis_upper(w.input_text) == "N") go_to(Entry::RepeatLastProgram);
-    }
+    // A read in place of a memory that holds records kept in no file asks first, as its
+    // clearing does.
+    if (choice == 2 && !may_replace_field_book(k)) go_to(Entry::RepeatLastProgram);
     choose_open_file(k);
     if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
     if (choice == 2) clear_field_book(k);

@@ -293,7 +293,7 @@ TEST_F(Transform, SimaProfileAndCrossSectionsReadBackAsWritten) {
   };
   const std::vector<std::vector<Pt>> cases = {
       {{"P,1", "101.25", "10", "0", "P_1"},
-       {"P:1", "1", "2", "3", "P_1"},
+       {"P:1", "1", "2", "3", "P:1"},
        {"A B", "4", "5", "6", "A B"},
        {"A99", "-50", "5", "1.5", "A99"},
        {"NULL", "7", "8", "9", "NULL"},
@@ -322,7 +322,7 @@ TEST_F(Transform, SimaProfileAndCrossSectionsReadBackAsWritten) {
     if (std::string(pts[0].name) == "P,1") {
       EXPECT_TRUE(contains(text, "H01,P_1             ,    10.000 ,   101.250 ,    0.000 ,1,\r\n")) << text;
       EXPECT_TRUE(contains(text, "I01,P_1             ,    10.000 ,   101.250 ,     0.000 ,\r\n")) << text;
-      EXPECT_TRUE(contains(text, "I02,P_1             ,     2.000 ,     1.000 ,\r\n")) << text;
+      EXPECT_TRUE(contains(text, "I02,P:1             ,     2.000 ,     1.000 ,\r\n")) << text;
       EXPECT_TRUE(contains(screen(), " P,1 → P_1")) << test::utf8(screen());
     }
     test::JobProgram q;

@@ -275,8 +275,8 @@ TEST_F(FieldBook, VariousItemSevenWritesAndReadsYFiles) {
   auto file = [&](const char* name) { return dir.path() / name; };
   test::write_file(file("in.Y"), golden("plain.Y"));
   Kalvori& k = memory(kSample, {"answer 7", "answer 1", "dialog " + file("out").string(), "answer 7",
-                                "answer 2", "answer", "dialog " + file("in.Y").string(), "answer 7",
-                                "answer 3", "dialog " + file("in.Y").string(), "answer 0"});
+                                "answer 2", "dialog " + file("in.Y").string(), "answer 7", "answer 3",
+                                "dialog " + file("in.Y").string(), "answer 0"});
   try {
     various_traverse_menu(k);
   } catch (...) {

@@ -52,12 +52,10 @@ TEST_F(JobFilesSession, NoOutputButTheJobsOwnSaveTakesTheJobsPointOrLineFile) {
       {"data-collector file", {"answer 10", "answer 7", "answer 3", "answer 1"}, "side.SD"},
       {"alignment file", {"answer 3", "answer 7", "answer 1"}, "side.RSN"},
       {"results print data",
-       {"answer 5", "answer 3", "answer 3", "answer 4", "answer 1", "answer", "answer", "answer 3",
-        "answer 1"},
+       {"answer 5", "answer 3", "answer 1", "answer 2", "answer", "answer", "answer 3", "answer 1"},
        "side.TXT"},
       {"results point list",
-       {"answer 5", "answer 3", "answer 3", "answer 4", "answer 1", "answer", "answer", "answer 3",
-        "answer 2"},
+       {"answer 5", "answer 3", "answer 1", "answer 2", "answer", "answer", "answer 3", "answer 2"},
        "side.DD"},
   };
   for (const Road& road : roads) {
