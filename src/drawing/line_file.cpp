@@ -166,6 +166,7 @@ struct ProfileRecordsRead {
 // settings' first use, each named; the records read are then as the file holds them, and
 // a save writes all five back.
 void complete_profile_records(Kalvori& k, const ProfileRecordsRead& read, ReadReport& report) {
+  k.route.profile_first_use_records.clear();  // a set-up read is the job's
   RouteTables& r = k.route;
   Work& w = k.work;
   for (char record = '1'; record <= '5'; ++record) {
@@ -549,9 +550,13 @@ void write_line_file_tables(Kalvori& k) {
   }
   last = last_vertical_slot(t.vertical_alignment);
   for (long s = 0; s <= last; ++s) pf.fprint(1, "^" + free_number(t.vertical_alignment[s]), nl);
-  // The profile set-up is the job's whenever it holds one (the settings used, or a
-  // conversion's drawing to come), the drawing on or off: "~1" says whether to draw.
-  if (w.profile_pending == 1 || w.profile_drawing_on == 1 || t.profile_settings_initialised != 0)
+  // The profile set-up is the job's whenever it holds one (one read from a file or changed
+  // in the settings, or a conversion's drawing to come), the drawing on or off: "~1" says
+  // whether to draw. The first use's set-up no one has changed is not.
+  const bool own_set_up =
+      t.profile_settings_initialised != 0 &&
+      (t.profile_first_use_records.empty() || profile_record_lines(k, false) != t.profile_first_use_records);
+  if (w.profile_pending == 1 || w.profile_drawing_on == 1 || own_set_up)
     for (const Sjis& line : profile_record_lines(k)) pf.fprint(1, line, nl);
   pf.fprint(1, Sjis(1, kEndMark), nl);
   pf.files.close({1});

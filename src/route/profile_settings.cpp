@@ -10,6 +10,7 @@
 #include "console/prompt.h"
 #include "console/view.h"
 #include "drawing/cad_menu.h"
+#include "drawing/line_file.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -152,6 +153,7 @@ void set_up_first_profile_settings(Kalvori& k) {
   r.profile_type_name = "道路";
   r.profile_leader_length = 60;
   r.profile_flag_numbers = 1;
+  r.profile_first_use_records = profile_record_lines(k, false);
 }
 
 void set_first_profile_record(Kalvori& k, char record) {

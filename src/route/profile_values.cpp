@@ -137,6 +137,7 @@ void start_profile_values(Kalvori& k) {
   r.profile_type_name = start.profile_type_name;
   for (Table<std::int16_t>* t : {&r.profile_item_decimals, &r.profile_row_heights, &r.profile_row_items})
     for (std::int16_t& e : t->raw()) e = 0;
+  r.profile_first_use_records.clear();
 }
 
 bool drawing_work_value(ProfileField f) {

@@ -5,6 +5,7 @@
 // later; the connection-line and route files store and read back what it leaves here.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/sjis.h"
 #include "platform/table.h"
@@ -37,6 +38,10 @@ struct RouteTables {
   double profile_text_size = 0, profile_text_width = 0, profile_scale_top = 0;
   double profile_setting_f = 0, profile_leader_length = 0, profile_aux_interval = 0, profile_setting_g = 0;
   double profile_plus_stake_names = 0, profile_flag_numbers = 0;
+  // The profile records as the settings' first use set them up, while nobody has changed
+  // them since: a set-up still so is no work of the surveyor's and is not saved on its
+  // own. Empty once a set-up was read from a file.
+  std::vector<Sjis> profile_first_use_records;
 
   // The route header's working copies (slots 0, 2 and 3; the interval and the rounding
   // are k.work.station_interval and k.work.route_rounding), loaded by the series route

@@ -248,5 +248,31 @@ TEST_F(JobFilesSession, AnAlignmentFileReadOverAnUnsavedAlignmentAsksFirst) {
       << test::read_file(at("J2.SEN"));
 }
 
+TEST_F(JobFilesSession, TheProfileSettingsEnteredAndLeftUnchangedAskNothingAtTheEnd) {
+  struct Road {
+    const char* what;
+    std::vector<std::string> in_settings;  // after CAD menu 2
+    bool asked;
+  };
+  const Road roads[] = {
+      {"entered and left", {"answer", "answer"}, false},
+      {"a vertical scale of 1:500 typed", {"answer 2", "answer 500", "answer", "answer", "answer"}, true},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    test::write_file(at("job.PRN"), kJob);
+    test::write_file(at("job.SEN"), kLines);
+    const std::vector<std::string> end =
+        road.asked ? std::vector<std::string>{"answer 11", "msgbox cancel", "msgbox ok"}
+                   : std::vector<std::string>{"answer 11", "msgbox ok"};
+    auto r = run(then(then({"answer 9", "answer 2"}, road.in_settings), end), "job.PRN");
+    EXPECT_EQ(test::contains(r.transcript, "路線・縦断データが保存されていません"), road.asked)
+        << test::utf8(r.transcript);
+    EXPECT_TRUE(test::contains(r.transcript, road.asked ? "保存しないで終了しますか" : "終了します"))
+        << test::utf8(r.transcript);
+    EXPECT_EQ(test::read_file(at("job.SEN")), kLines);
+  }
+}
+
 }  // namespace
 }  // namespace kal

@@ -272,8 +272,9 @@ TEST(ViewSettingsSession, EveryViewSettingTakesOnlyWhatTheViewCanCarry) {
   for (const Case& c : cases) {
     test::TempDir home;
     test::write_file(home.path() / "job.PRN", kJob);
-    // A profile scale typed is the job's profile set-up: END offers its save (declined).
-    const bool profile = c.what.rfind("profile", 0) == 0;
+    // A profile scale taken changes the job's profile set-up: END offers its save
+    // (declined). A scale refused changes nothing, and END asks nothing.
+    const bool profile = c.what.rfind("profile", 0) == 0 && !*c.outcome.reason;
     auto r = test::run_session(
         then(c.script, profile ? std::vector<std::string>{"answer 11", "msgbox cancel", "msgbox ok"}
                                : std::vector<std::string>{"answer 11", "msgbox ok"}),
