@@ -188,9 +188,9 @@ bool is_digest(std::string_view d) {
   return d.size() == 16 && d.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-// A list's renames; `folder`, the list's folder with its links followed, is what the
-// targets of a list of the current format are named from.
-std::optional<std::vector<ListedRename>> parse_list(std::string_view bytes, const std::string& folder) {
+// A list's NUL-ended fields, when the bytes are a whole list: the end mark and a digest of
+// all before it close the list; nothing for bytes that are not.
+std::optional<std::vector<std::string_view>> list_fields(std::string_view bytes) {
   std::vector<std::string_view> fields;
   for (std::size_t from = 0; from < bytes.size();) {
     const std::size_t nul = bytes.find('\0', from);
@@ -198,17 +198,25 @@ std::optional<std::vector<ListedRename>> parse_list(std::string_view bytes, cons
     fields.push_back(bytes.substr(from, nul - from));
     from = nul + 1;
   }
-  if (fields.size() < 3) return std::nullopt;
+  if (fields.size() < 3 || fields[fields.size() - 2] != kListEnd || !is_digest(fields.back()))
+    return std::nullopt;
+  const std::size_t body = bytes.size() - kListEnd.size() - 1 - fields.back().size() - 1;
+  if (content_digest_hex(bytes.substr(0, body)) != fields.back()) return std::nullopt;
+  return fields;
+}
+
+// A list's renames; `folder`, the list's folder with its links followed, is what the
+// targets of a list of the current format are named from.
+std::optional<std::vector<ListedRename>> parse_list(std::string_view bytes, const std::string& folder) {
+  const auto listed = list_fields(bytes);
+  if (!listed) return std::nullopt;
+  const std::vector<std::string_view>& fields = *listed;
   const std::string_view format = fields.front();
   if (format != kListStart && format != kAbsoluteListStart && format != kOldListStart) return std::nullopt;
   const bool with_priors = format != kOldListStart;
   const bool relative = format == kListStart;
   const std::size_t per_rename = with_priors ? kFieldsPerRename : kOldFieldsPerRename;
-  if (fields[fields.size() - 2] != kListEnd || (fields.size() - 3) % per_rename != 0 ||
-      !is_digest(fields.back()))
-    return std::nullopt;
-  const std::size_t body = bytes.size() - kListEnd.size() - 1 - fields.back().size() - 1;
-  if (content_digest_hex(bytes.substr(0, body)) != fields.back()) return std::nullopt;
+  if ((fields.size() - 3) % per_rename != 0) return std::nullopt;
   std::vector<ListedRename> out;
   for (std::size_t i = 1; i + 2 < fields.size(); i += per_rename) {
     ListedRename r;
@@ -250,18 +258,10 @@ struct GivenUp {
   std::string digest;
 };
 std::optional<std::vector<GivenUp>> parse_given_up(std::string_view bytes, const std::string& folder) {
-  std::vector<std::string_view> fields;
-  for (std::size_t from = 0; from < bytes.size();) {
-    const std::size_t nul = bytes.find('\0', from);
-    if (nul == std::string_view::npos) return std::nullopt;
-    fields.push_back(bytes.substr(from, nul - from));
-    from = nul + 1;
-  }
-  if (fields.size() < 3 || fields.front() != kGivenUpStart || fields[fields.size() - 2] != kListEnd ||
-      (fields.size() - 3) % 3 != 0 || !is_digest(fields.back()) || folder.empty())
-    return std::nullopt;
-  const std::size_t body = bytes.size() - kListEnd.size() - 1 - fields.back().size() - 1;
-  if (content_digest_hex(bytes.substr(0, body)) != fields.back()) return std::nullopt;
+  const auto listed = list_fields(bytes);
+  if (!listed) return std::nullopt;
+  const std::vector<std::string_view>& fields = *listed;
+  if (fields.front() != kGivenUpStart || (fields.size() - 3) % 3 != 0 || folder.empty()) return std::nullopt;
   std::vector<GivenUp> out;
   for (std::size_t i = 1; i + 2 < fields.size(); i += 3) {
     GivenUp g;
