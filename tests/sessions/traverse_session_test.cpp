@@ -289,11 +289,7 @@ TEST_F(TraverseSession, AWordAtTheSetUpsDirectionOrStationHeightIsAskedAgain) {
   expect_point(k, 1, "A", 1000, 1000, 10);
   expect_point(k, 2, "T1", 1000, 1100, 12);
   const std::string t = transcript();
-  std::size_t refused = 0;
-  for (std::size_t at = t.find(test::utf8(" 数値ではありません")); at != std::string::npos;
-       at = t.find(test::utf8(" 数値ではありません"), at + 1))
-    ++refused;
-  EXPECT_EQ(refused, 2u) << t;
+  EXPECT_EQ(test::occurrences(t, test::utf8(" 数値ではありません")), 2u) << t;
 }
 
 // A letter typed for the instrument height, at the set-up and at a new station, is asked
@@ -331,11 +327,7 @@ TEST_F(TraverseSession, ALetterForTheInstrumentHeightIsAskedAgain) {
   expect_point(k, 2, "T1", 1000, 1100, 12);
   expect_point(k, 3, "T2", 1000, 1200, 11.4);
   const std::string t = transcript();
-  std::size_t refused = 0;
-  for (std::size_t at = t.find(test::utf8(" 数値ではありません")); at != std::string::npos;
-       at = t.find(test::utf8(" 数値ではありません"), at + 1))
-    ++refused;
-  EXPECT_EQ(refused, 2u) << t;
+  EXPECT_EQ(test::occurrences(t, test::utf8(" 数値ではありません")), 2u) << t;
   EXPECT_TRUE(contains(results(), "    i= 1.600\r\n")) << results();
 }
 
@@ -357,11 +349,7 @@ TEST_F(TraverseSession, AWordForADistanceOrReadingIsAskedAgain) {
   expect_point(k, 2, "T1", 1000, 1100, 12);
   expect_point(k, 3, "T2", 1000, 1200, 12.4);
   const std::string t = transcript();
-  std::size_t refused = 0;
-  for (std::size_t at = t.find(test::utf8(" 数値ではありません")); at != std::string::npos;
-       at = t.find(test::utf8(" 数値ではありません"), at + 1))
-    ++refused;
-  EXPECT_EQ(refused, 4u) << t;
+  EXPECT_EQ(test::occurrences(t, test::utf8(" 数値ではありません")), 4u) << t;
 }
 
 TEST_F(TraverseSession, OpenTraverseWithSlopeDistancesAndScaleFactor) {

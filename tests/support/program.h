@@ -65,6 +65,12 @@ void write_file(const std::filesystem::path& p, const std::string& bytes);
 inline bool contains(const std::string& hay, const std::string& needle) {
   return hay.find(needle) != std::string::npos;
 }
+// How many times `hay` holds `needle` (overlapping or not, from each place it starts).
+inline std::size_t occurrences(const std::string& hay, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
+  return n;
+}
 // CP932 <-> UTF-8 for comparing texts in tests.
 std::string sjis(const std::string& utf8);
 std::string utf8(const std::string& sjis_bytes);
