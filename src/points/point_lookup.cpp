@@ -4,6 +4,7 @@
 #include "drawing/point_plot.h"
 #include "platform/number_text.h"
 #include "points/point_browser.h"
+#include "points/point_file.h"
 #include "points/point_list.h"
 #include "points/point_pick.h"
 #include "results/results.h"
@@ -26,6 +27,15 @@ Sjis bare_number_text(double v) {
 
 // A point number as the table reads it: whole, halves away from zero.
 double whole_point_number(double v) { return static_cast<double>(float_to_int32(v)); }
+
+// Digits, with an exponent or a point followed by zeros at most: 12, 12.0, 1E1.
+bool is_whole_number_text(const Sjis& text) {
+  const Sjis t = sjis_trim(text);
+  const std::size_t end = number_end(t, 0);
+  if (end != t.size()) return false;
+  const double v = typed_text_value(t);
+  return v == float_floor(v);
+}
 
 bool in_table(const Kalvori& k, double n) {
   return n >= 1 && n <= static_cast<double>(k.points.point_capacity);
@@ -207,12 +217,24 @@ void lookup(Kalvori& k, Stage stage, bool free_numbers = false) {
       w.lookup_failed = 0;
       const Sjis& t = w.input_text;
       if (!t.empty() && t[0] >= '1' && t[0] <= '9') {
-        double v = typed_text_value(t);
-        const double end = free_numbers ? static_cast<double>(k.points.point_capacity) : k.points.point_count;
-        if (v <= static_cast<double>(k.points.point_capacity) && whole_point_number(v) <= end) {
-          w.cur_y = whole_point_number(v);
-          found_point(k, typed);
-          return;
+        if (is_whole_number_text(t)) {
+          double v = typed_text_value(t);
+          const double end =
+              free_numbers ? static_cast<double>(k.points.point_capacity) : k.points.point_count;
+          if (v <= static_cast<double>(k.points.point_capacity) && whole_point_number(v) <= end) {
+            w.cur_y = whole_point_number(v);
+            found_point(k, typed);
+            return;
+          }
+        } else {
+          // Only a whole number is a point number: "1-2", "9AB" or "3.5" is a name, never the
+          // point its leading digits happen to number. Such a name is stored behind a blank,
+          // unless a file brought it in without one.
+          const Sjis bare = sjis_trim(t);
+          const Sjis stored = " " + bare;
+          const bool as_stored = t.back() == '=' || k.points.point_names.first_named(
+                                                        stored, static_cast<long>(k.points.point_count)) != 0;
+          w.input_text = as_stored ? stored : bare;
         }
       }
       if (!t.empty() && t.back() == '=') {

@@ -7,13 +7,15 @@ namespace kal {
 namespace {
 
 struct Lookup : test::PointFixture {
-  // 1 BM1, 2 A1, 3 A2, 4 empty, 5 A1, 6 empty, 7 P, 8 L, 9 9AB, 10 T.10
+  // 1 BM1, 2 A1, 3 A2, 4 empty, 5 A1, 6 " 1-2" (as typed names led by a digit are stored),
+  // 7 P, 8 L, 9 9AB (as a file may bring it), 10 T.10
   Kalvori& table(std::vector<std::string> script, long capacity = 20) {
     Kalvori& k = start(std::move(script), capacity);
     put(k, 1, "BM1", 100, 200, 5.5, "90");
     put(k, 2, "A1", 110, 230);
     put(k, 3, "A2", 120, 240);
     put(k, 5, "A1", 300, 400);
+    put(k, 6, " 1-2", 500, 600);
     put(k, 7, "P", 1, 1);
     put(k, 8, "L", 2, 2);
     put(k, 9, "9AB", 3, 3);
@@ -31,16 +33,24 @@ TEST_F(Lookup, NumbersNamesAndFailures) {
     bool says_not_found;
   } cases[] = {
       {"10", 10, false},  // the last point
-      {"3.4", 3, false},  // a number is taken whole
-      {"9ZZ", 9, false},  // letters after the digits do not matter
-      {"11", 0, true},    // past the last point: no point of that number, looked up as a name
+      {"10 ", 10, false},
+      // Only a whole number is a point number; anything more is a name, never the point
+      // its leading digits number.
+      {"3.4", 0, true},
+      {"9ZZ", 0, true},
+      {"9AB", 9, false},
+      {"1-2", 6, false},  // the name stored behind its blank
+      {"^1-2", 6, false},
+      {"1-2X", 0, true},
+      {"3.0", 3, false},
+      {"11", 0, true},  // past the last point: no point of that number, looked up as a name
       {"12A", 0, true},
       {"20", 0, true},  // up to the capacity, still no point
       {"21", 0, true},  // above it: a name
       {"0", 0, true},
       {"012", 0, true},
       {"+5", 0, true},
-      {"5=", 5, false},  // the number test comes before the prefix
+      {"5=", 0, false},  // a prefix: the names led by " 5" are listed, none is taken
       {"BM1", 1, false},
       {"A2", 3, false},
       {"^4", 4, false},       // the default name of slot 4
@@ -79,7 +89,7 @@ TEST_F(Lookup, FreeNumbersWhereAPointIsEntered) {
   struct Case {
     const char* answer;
     double point;  // 0: the lookup fails
-  } cases[] = {{"3", 3}, {"11", 11}, {"12A", 12}, {"20", 20}, {"21", 0}, {"A2", 3}, {"ZZ", 0}};
+  } cases[] = {{"3", 3}, {"11", 11}, {"12A", 0}, {"11.5", 0}, {"20", 20}, {"21", 0}, {"A2", 3}, {"ZZ", 0}};
   for (const Case& c : cases) {
     Kalvori& k = table({});
     k.work.input_text = c.answer;

@@ -553,5 +553,31 @@ TEST(LinesSession, ACornerTypedByCoordinatesIsNeverRecordedAsThePointBeforeIt) {
   }
 }
 
+// A name led by digits is the point of that name, never the point its leading digits
+// number: the run A, "1-2", B draws A to the point named 1-2 (slot 3) and on to B, where
+// "1-2" once drew A to point 1 (A itself). A name no point has is refused ("ｱﾘﾏｾﾝ").
+TEST(LinesSession, ANameLedByDigitsIsThePointOfThatName) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job,
+                   "A                       0.0000        0.0000        0.0000 \r\n"
+                   "B                       0.0000      100.0000        0.0000 \r\n"
+                   "1-2                   100.0000      100.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  const std::string out = (home.path() / "out.PRN").string();
+  auto r =
+      test::run_session({"answer", "answer 1", "answer A", "answer 2X", "answer 1-2", "answer B", "answer",
+                         "answer", "answer", "answer", "answer 5", "answer 4", "answer 1", "dialog " + out},
+                        home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::vector<std::string> v = vertex_lines(test::read_file(home.path() / "out.SEN"));
+  ASSERT_EQ(v.size(), 3u) << test::utf8(test::read_file(home.path() / "out.SEN"));
+  EXPECT_EQ(v[0].substr(0, 8), "'    1=A");
+  EXPECT_EQ(v[1].substr(0, 7), "'    3=");
+  EXPECT_TRUE(test::contains(v[1], "1-2")) << v[1];
+  EXPECT_EQ(v[2].substr(0, 8), "'    2=B");
+  EXPECT_TRUE(test::contains(r.transcript, "ｱﾘﾏｾﾝ")) << test::utf8(r.transcript);
+}
+
 }  // namespace
 }  // namespace kal
