@@ -72,10 +72,7 @@ Step run_menu(Kalvori& k) {
     case 4:
       return Step::CoordinateArea;
     case 7: {
-      pf.print("本当にすべての面積結線を削除しますか？[Y,N]Y ");
-      w.help_topic = 17;
-      prompt_text(k);
-      if (sjis_upper(w.input_text) == "N") return Step::Menu;
+      if (!ask_yes_or_no(k, "本当にすべての面積結線を削除しますか？[Y,N]Y ", 17)) return Step::Menu;
       LineStore& l = k.lines;
       for (long i = 1; i <= static_cast<long>(l.line_vertex_count); ++i)
         if (l.line_vertex_layer[i] == w.current_layer) l.line_vertex_type[i] = 9;

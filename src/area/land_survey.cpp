@@ -95,14 +95,10 @@ void edit_land_survey_table(Kalvori& k) {
 
 // Writes the template; false when the user keeps the table there is.
 bool new_land_survey_table(Kalvori& k) {
-  Work& w = k.work;
   Platform& pf = k.pf;
   const Sjis path = survey_csv_path(k);
   if (pf.files.exists(path)) {
-    pf.print("前のデータがあります。削除しますか [Y,N]Y");
-    w.help_topic = 17;
-    prompt_text(k);
-    if (sjis_upper(w.input_text) == "N") return false;
+    if (!ask_yes_or_no(k, "前のデータがあります。削除しますか [Y,N]Y", 17)) return false;
   }
   pf.files.recreate(path, kCsvChannel);
   play_sound(k, "recycle.wav");

@@ -175,10 +175,7 @@ void register_parcel(Kalvori& k) {
   // block stands last and is never counted, so a deletion can only remove an older one.
   for (long older = older_blocks_named(k, number); older > 0; --older) {
     play_sound(k, "chord.wav");
-    pf.print("同じ地番があります。前画地削除 [Y,N]Y");
-    w.help_topic = 17;
-    prompt_text(k);
-    if (w.input_text == "N") continue;
+    if (!ask_yes_or_no(k, "同じ地番があります。前画地削除 [Y,N]Y", 17)) continue;
     delete_lot_block(k);
     w.lot_block_flag = 0;
     w.file_path = number;

@@ -414,6 +414,24 @@ void prompt_coordinate_with_default(Kalvori& k, const char* label, double shown,
   prompt_value_until_taken(k, label, shown, topic, value, [&] { return coordinate_answer_refusal(k); });
 }
 
+namespace {
+
+// 'Y', 'N', or 0 for an answer that is neither; Enter is the proposed Y.
+char yes_or_no(const Sjis& answer) {
+  const Sjis t = sjis_upper(sjis_trim(answer));
+  if (t.empty() || t == "Y" || t == "\x82\x78" || t == "\x82\x99") return 'Y';
+  if (t == "N" || t == "\x82\x6d" || t == "\x82\x8e") return 'N';
+  return 0;
+}
+
+}  // namespace
+
+bool ask_yes_or_no(Kalvori& k, const char* question, double topic) {
+  prompt_text_until_taken(k, question, topic,
+                          [&] { return yes_or_no(k.work.input_text) ? nullptr : " Y か N を入れて下さい"; });
+  return yes_or_no(k.work.input_text) == 'Y';
+}
+
 void prompt_coordinate_text(Kalvori& k, const char* label, double topic) {
   prompt_text_until_taken(k, label, topic, [&] { return coordinate_answer_refusal(k); });
 }

@@ -50,6 +50,10 @@ void prompt_text_until_taken(Kalvori& k, const char* label, double topic, Refusa
       },
       refusal);
 }
+// A question whose yes drops what the user made, Enter taking its proposed "Y": true for
+// Y, false for N (either case, half- or full-width); any other answer is asked again, so
+// a stray key never drops anything.
+bool ask_yes_or_no(Kalvori& k, const char* question, double topic);
 // prompt_value_with_default asked again while `refusal` gives a reason.
 template <class Refusal>
 void prompt_value_until_taken(Kalvori& k, const char* label, double shown, double topic, double& value,

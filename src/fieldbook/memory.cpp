@@ -31,13 +31,7 @@ std::string memory_digest(const Kalvori& k) {
   return d.hex();
 }
 
-bool clear_asked(Kalvori& k) {
-  Work& w = k.work;
-  k.pf.print("野帳メモリーをクリアします[Y,N]Y ");
-  w.help_topic = 17;
-  prompt_text(k);
-  return sjis_upper(w.input_text) != "N";
-}
+bool clear_asked(Kalvori& k) { return ask_yes_or_no(k, "野帳メモリーをクリアします[Y,N]Y ", 17); }
 
 }  // namespace
 

@@ -18,13 +18,7 @@ void load_profile_item_names(Kalvori& k) {
   for (long i = 0; i < 28; ++i) k.route.profile_item_names[i] = names[i];
 }
 
-bool confirm_route_memory_clear(Kalvori& k) {
-  Work& w = k.work;
-  k.pf.print("メモリーをクリアします[Y,N]Y ");
-  w.help_topic = 17;
-  prompt_text(k);
-  return sjis_upper(w.input_text) != "N";
-}
+bool confirm_route_memory_clear(Kalvori& k) { return ask_yes_or_no(k, "メモリーをクリアします[Y,N]Y ", 17); }
 
 [[noreturn]] void write_route_file(Kalvori& k) {
   Work& w = k.work;

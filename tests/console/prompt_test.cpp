@@ -312,5 +312,32 @@ TEST(WordTests, FirstByteAndCellCode) {
   }
 }
 
+// A question whose yes drops the user's work takes Enter and Y (either case, half- or
+// full-width) for yes and N for no; a stray key is asked again, never taken as yes.
+TEST_F(Prompt, AQuestionThatDropsWorkTakesOnlyYesOrNo) {
+  struct Case {
+    std::vector<std::string> script;
+    bool yes;
+    std::size_t asked_again;
+  } cases[] = {
+      {{"answer"}, true, 0},
+      {{"answer Y"}, true, 0},
+      {{"answer y"}, true, 0},
+      {{"answer \xef\xbd\x99"}, true, 0},  // full-width y
+      {{"answer N"}, false, 0},
+      {{"answer n"}, false, 0},
+      {{"answer \xef\xbc\xae"}, false, 0},  // full-width N
+      {{"answer X", "answer n"}, false, 1},
+      {{"answer 1", "answer NO", "answer N"}, false, 2},
+      {{"answer X", "answer"}, true, 1},
+  };
+  for (const Case& c : cases) {
+    Kalvori& k = start(c.script);
+    EXPECT_EQ(ask_yes_or_no(k, "Q [Y,N]Y", 17), c.yes) << c.script[0];
+    EXPECT_EQ(test::occurrences(p->backend.transcript(), test::utf8(" Y か N を入れて下さい")), c.asked_again)
+        << c.script[0] << test::utf8(p->backend.transcript());
+  }
+}
+
 }  // namespace
 }  // namespace kal
