@@ -233,9 +233,18 @@ void measure_intersection_angle(Kalvori& k) {
     const double bearing_ab = w.back_direction, bearing_bc = w.direction_angle;
     const double turn = dms_to_degrees(angle_h), deflection = dms_to_degrees(w.intersection_angle);
     for (;;) {
-      pf.print("[直線＝＋L，円＝－L] L= ");
-      w.help_topic = 44;
-      prompt_distance(k);
+      // A word is no length (Enter and 0 still ask a new corner).
+      ask_until_taken(
+          k,
+          [&] {
+            pf.print("[直線＝＋L，円＝－L] L= ");
+            w.help_topic = 44;
+            prompt_distance(k);
+          },
+          [&]() -> const char* {
+            if (const char* why = number_answer_refusal(k)) return why;
+            return usable_coordinate(w.input_value) ? nullptr : " 距離が大きすぎます";
+          });
       w.input_text.clear();
       double chord = w.input_value;
       if (chord == 0) break;  // a new corner
