@@ -152,6 +152,10 @@ Sjis edit_row(Kalvori& k, int row) {
   // An answer that is no number the row lists is not taken: Enter (or a click on a
   // blank) keeps what the row shows, a word or another number is named with the reason.
   const RowValues& values = *row_values(row);
+  // A click on the row's label (a word, read as 0) chooses the row: it sets 0 where the
+  // row lists 0, and otherwise changes nothing and says nothing.
+  const bool label_clicked = text_holds_no_number(sjis_trim(w.input_copy)) && !answer_holds_no_number(k);
+  if (label_clicked && !row_takes(values, 0)) return Sjis();
   Sjis why = row_refusal(k, values);
   if (!why.empty() || sjis_trim(w.input_text).empty()) return why;
   const double v = w.input_value;

@@ -155,6 +155,22 @@ TEST_F(Screen, ARowTakesOnlyAValueItListsAndNamesTheReasonOtherwise) {
   }
 }
 
+// A click on a row's label chooses the row without a word (its value 0 is taken only
+// where the row lists 0); a value typed after it that the row does not list is named.
+TEST_F(Screen, AClickOnALabelChoosesTheRowWithoutAWord) {
+  Kalvori& k = start({click_cell(2, 5), "answer 7", click_cell(2, 5), click_cell(2, 3), kLeave});
+  k.settings.TZ = 100;
+  k.settings.ZE = 3;
+  settings_screen(k);
+  EXPECT_EQ(k.settings.TZ, 100);
+  EXPECT_EQ(k.settings.ZE, 0);
+  const std::string& t = p->backend.transcript();
+  const std::string why = test::utf8(" TZ= は 10 20 100 1000 のどれかです");
+  const std::size_t at = t.find(why);
+  ASSERT_NE(at, std::string::npos) << t;
+  EXPECT_EQ(t.find(why, at + 1), std::string::npos) << t;  // the clicks said nothing
+}
+
 // A menu choice past every item (1E300, after a click on the menu row) is none of them:
 // the screen is drawn again, and 3 then leaves.
 TEST_F(Screen, AChoicePastEveryItemDrawsTheScreenAgain) {

@@ -244,6 +244,25 @@ TEST_F(StationSession, BenchmarkHeightsAskAgainForAWord) {
   }
 }
 
+TEST_F(StationSession, AZenithAngleOfZeroAtTheGuidanceIsAskedAgain) {
+  // "V" at the guidance: the rod's height from a zenith angle on T, 54.5 m from A
+  // (30^2 + 45.5^2 = 54.5^2). Enter and 0 sight straight up, along no ground (the
+  // division by its sine was an error 11): asked again with the reason. At 88 degrees the
+  // rod stands 54.5 / tan 88 = 1.90318 above the instrument: Z = 50 + 1.5 + 1.90318.
+  std::vector<std::string> s = set_up_a();
+  for (const char* a : {"answer 4", "answer T", "answer V", "answer", "answer 0", "answer 88", "answer",
+                        "answer", "answer", "answer"})
+    s.push_back(a);
+  start_station(s);
+  EXPECT_EQ(run_station(), Entry::FinishComputation);
+  const std::string t = transcript();
+  const std::string why = " 鉛直角が 0 なので計算できません\r\n";
+  const std::size_t at = t.find("IV=? \r\n" + why + "IV=? 0\r\n" + why + "IV=? 88\r\n");
+  ASSERT_NE(at, std::string::npos) << t;
+  EXPECT_NEAR(std::stod(value_after(t, "Z=", at)), 51.5 + 54.5 / std::tan(88 * kDeg), 0.0005) << t;
+  EXPECT_EQ(t.find("エラー"), std::string::npos) << t;
+}
+
 TEST_F(StationSession, AReadingWithNoPortSetSaysSoAndAsksTheRodAgain) {
   // COX names none of the five ports (0 when no settings file was read, or a number
   // past them): "S", "@" and "U" at the guidance say so in words, open nothing and ask
