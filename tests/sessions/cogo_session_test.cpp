@@ -280,8 +280,9 @@ TEST(CogoSession, AWordAtTheCornerCutsChordIsAskedAgain) {
 
 // A length, angle or radius that has no default is no 0: a word and an empty answer are
 // asked again with their reasons (Enter at AR still ends the circles, and a radius of 0
-// about A is refused), and the point comes from the numbers typed next. A (100, 0),
-// B (100, 100), C (0, 200); A-B runs east, so its right is -X.
+// about A is refused, as is one whose square is past any number, 1E300), and the point
+// comes from the numbers typed next. A (100, 0), B (100, 100), C (0, 200); A-B runs
+// east, so its right is -X.
 //  - circles: AR 60, BR 100 on A-B 100 long: 18 along A-B, sqrt(60^2 - 18^2) = 57.2364
 //    to the right: (42.7636, 18).
 //  - one side, one angle: A-C 50, a right angle at C: sin B = 50 / 100, B = 30, A = 60;
@@ -297,10 +298,11 @@ TEST(CogoSession, AWordOrEnterAtALengthAngleOrRadiusIsAskedAgain) {
   };
   const Case cases[] = {
       {"6",
-       {"answer X", "answer 0", "answer 60", "answer", "answer X", "answer 100", "answer", "answer",
-        "answer"},
+       {"answer X", "answer 0", "answer 1E300", "answer 60", "answer", "answer X", "answer 1E300",
+        "answer 100", "answer", "answer", "answer"},
        {"AR=? X\r\n 数値ではありません\r\n", "AR=? 0\r\n 半径が 0 なので計算できません\r\n",
-        "BR=? \r\n 数値を入れて下さい\r\n", "BR=? X\r\n 数値ではありません\r\n"},
+        "AR=? 1E300\r\n 半径が大きすぎます\r\n", "BR=? \r\n 数値を入れて下さい\r\n",
+        "BR=? X\r\n 数値ではありません\r\n", "BR=? 1E300\r\n 半径が大きすぎます\r\n"},
        "T.1                    42.7636       18.0000        0.0000 91\r\n"},
       {"1",
        {"answer X", "answer", "answer 50", "answer", "answer X", "answer 90", "answer", "answer"},
