@@ -51,8 +51,9 @@ void solid_lines(Kalvori& k) {
     solid_lines(k);
     for (;;) {
       pf.print("[AR 右側= +R   左側= -R ][ﾍﾝ A=A-R , B=B-R , C=A-B ]", nl);
-      // Enter at AR ends the chain; a word, or a radius of 0 about A that no bearing can be
-      // taken from, is asked again, as a word or Enter at BR is.
+      // Enter at AR ends the chain; a word, a radius of 0 about A that no bearing can be
+      // taken from, or one whose square no number holds, is asked again, as a word, Enter
+      // or such a radius at BR is.
       ask_until_taken(
           k,
           [&] {
@@ -63,6 +64,7 @@ void solid_lines(Kalvori& k) {
           [&]() -> const char* {
             if (w.input_text.empty()) return nullptr;
             if (const char* why = number_answer_refusal(k)) return why;
+            if (!usable_coordinate(w.input_value)) return " 半径が大きすぎます";
             return w.input_value == 0 ? " 半径が 0 なので計算できません" : nullptr;
           });
       if (w.input_text.empty()) break;
@@ -75,7 +77,10 @@ void solid_lines(Kalvori& k) {
             w.help_topic = 37;
             prompt_text(k);
           },
-          [&] { return needed_number_refusal(k); });
+          [&]() -> const char* {
+            if (const char* why = needed_number_refusal(k)) return why;
+            return usable_coordinate(w.input_value) ? nullptr : " 半径が大きすぎます";
+          });
       radius_b = w.input_value;
       draw_world_circle(k, w.cur_x, w.cur_y, radius_b);
       pf.fprint(5, print_using("ﾍﾝ=& &   AR=#######.###  BR=#######.###", {side, radius_a, radius_b}), nl);
@@ -233,9 +238,18 @@ void measure_intersection_angle(Kalvori& k) {
     const double bearing_ab = w.back_direction, bearing_bc = w.direction_angle;
     const double turn = dms_to_degrees(angle_h), deflection = dms_to_degrees(w.intersection_angle);
     for (;;) {
-      pf.print("[直線＝＋L，円＝－L] L= ");
-      w.help_topic = 44;
-      prompt_distance(k);
+      // A word is no length (Enter and 0 still ask a new corner).
+      ask_until_taken(
+          k,
+          [&] {
+            pf.print("[直線＝＋L，円＝－L] L= ");
+            w.help_topic = 44;
+            prompt_distance(k);
+          },
+          [&]() -> const char* {
+            if (const char* why = number_answer_refusal(k)) return why;
+            return usable_coordinate(w.input_value) ? nullptr : " 距離が大きすぎます";
+          });
       w.input_text.clear();
       double chord = w.input_value;
       if (chord == 0) break;  // a new corner

@@ -69,17 +69,41 @@ void ask_needed_number(Kalvori& k, const char* label, double topic, void (*promp
     const double length_ab = w.horizontal_distance;
     ask_needed_number(k, "A-C L=", 33, prompt_distance);
     const double length_ac = w.input_value;
-    ask_needed_number(k, "<ACB H=", 34, prompt_angle);
+    // An angle is one turn at most: past it the digits of minutes and seconds mean
+    // nothing (1E300).
+    ask_until_taken(
+        k,
+        [&] {
+          pf.print("<ACB H=");
+          w.help_topic = 34;
+          prompt_angle(k);
+        },
+        [&]() -> const char* {
+          if (const char* why = needed_number_refusal(k)) return why;
+          return std::fabs(dms_to_degrees(w.input_value)) < 360 ? nullptr : " 角度は 360 度未満です";
+        });
     const double angle_c = w.input_value;
+    const double turn_c = dms_to_degrees(angle_c);
+    // The angle inside the triangle at C: H and H - 360 are one direction, and past a half
+    // turn C lies on the left of A-B.
+    const double inner_c =
+        angle_in_circle(turn_c) > 180 ? 360 - angle_in_circle(turn_c) : angle_in_circle(turn_c);
+    // No triangle: C on A or on B, or an angle at C of a right angle or more facing a side
+    // A-B no longer than A-C (the greatest angle faces the greatest side); H = 180 is C
+    // between A and B, on A-B only when A-C is the shorter.
+    if (length_ab == 0 || length_ac == 0 || (inner_c >= 90 && std::fabs(length_ac) >= length_ab)) {
+      report_no_solution(k);
+      continue;
+    }
     // The sine rule gives the angle at B; a side A-C too long for the angle at C makes
-    // no triangle.
-    double sine_b = sin_degrees(dms_to_degrees(std::fabs(angle_c))) / length_ab * length_ac;
+    // no triangle. The sign of the sine puts C to the right of A-B or to its left.
+    double sine_b = sin_degrees(turn_c) / length_ab * length_ac;
     if (std::fabs(sine_b) > 1 + 1e-9) {
       report_no_solution(k);
       continue;
     }
     double angle_b = 90 - acos_degrees(sine_b);
-    double angle_a = 180 - dms_to_degrees(angle_c) - angle_b;
+    double angle_a = 180 - turn_c - angle_b;
     pf.fprint(5,
               print_using("A-C L=#######.###   <ACB H=&         &",
                           {length_ac, angle_text_of(k, dms_to_degrees(angle_c))}),

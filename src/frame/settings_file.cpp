@@ -31,9 +31,9 @@ Sjis field_after(const Sjis& buffer, const char* key, std::size_t width) {
   return sjis_trim(Sjis(buffer.substr(at + std::char_traits<char>::length(key), width)));
 }
 
-bool is_rounding_unit(double v) { return v == 10 || v == 20 || v == 100 || v == 1000; }
-
 }  // namespace
+
+bool is_rounding_unit(double v) { return v == 10 || v == 20 || v == 100 || v == 1000; }
 
 // The stored mouse correction multiplies every row the view reports and sizes the
 // windows of each layout. The screen sizes' own factors lie between 0.9375 and 1.285,

@@ -27,5 +27,7 @@ void set_default_settings(Kalvori& k);
 // Whether a mouse correction (MOX, or the calibration's ratio) is one the view can work
 // with: 0.5 to 2.
 bool usable_mouse_factor(double v);
+// Whether a rounding unit (TN, TZ, T) is one the roundings work with: 10, 20, 100, 1000.
+bool is_rounding_unit(double v);
 
 }  // namespace kal

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "console/prompt.h"
 #include "console/view.h"
@@ -13,6 +14,7 @@
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
+#include "points/point_input.h"
 
 namespace kal {
 
@@ -58,7 +60,60 @@ void draw_settings(Kalvori& k) {
   }
 }
 
-bool nonzero_whole(double v) { return store_int16(v) != 0; }
+// The values a numbered row takes, as its brackets list them (the roundings also 20, as a
+// settings file may hold); ZAKE the plane coordinate zones and 0 (no zone).
+struct RowValues {
+  const char* key;
+  std::vector<double> values;
+  bool range = false;  // values holds the first and the last of a run of whole numbers
+};
+
+const RowValues* row_values(int row) {
+  static const RowValues rows[] = {
+      {"ZD", {1, 2, 3, 4}},
+      {"ZE", {0, 1, 2, 3, 4}},
+      {"TN", {10, 20, 100, 1000}},
+      {"TZ", {10, 20, 100, 1000}},
+      {"T", {10, 20, 100, 1000}},
+      {"VV", {0, 90}},
+      {"ZAKE", {0, 19}, true},
+      {"GAMEN", {0, 1, 2}},
+      {"RG", {0, 15}},
+      {"ZEH", {1, -1}},
+      {"ZEE", {1, -1}},
+      {"ZEI", {1, -1}},
+      {"ZEG", {1, -1}},
+      {"ZEF", {1, -1}},
+      {"COX", {1, 2, 3, 4, 5}},
+  };
+  return row >= 2 && row <= 16 ? &rows[row - 2] : nullptr;
+}
+
+// Whether the row takes v.
+bool row_takes(const RowValues& r, double v) {
+  if (r.range) return v == std::floor(v) && v >= r.values.front() && v <= r.values.back();
+  return std::find(r.values.begin(), r.values.end(), v) != r.values.end();
+}
+
+// Why a typed answer is not taken for the row: a word, or a number the row does not
+// list (a fraction, a negative, one past them); the reason names what the row takes.
+// Empty when it is taken, and for an empty answer, which keeps what the row holds.
+Sjis row_refusal(const Kalvori& k, const RowValues& r) {
+  const Work& w = k.work;
+  const Sjis typed = sjis_trim(w.input_text);
+  if (typed.empty()) return Sjis();
+  if (text_holds_no_number(typed)) return " 数値ではありません";
+  if (row_takes(r, w.input_value)) return Sjis();
+  Sjis why = Sjis(" ") + r.key + "= は ";
+  if (r.range) {
+    why += sjis_trim(number_to_string(r.values.front())) + " から " +
+           sjis_trim(number_to_string(r.values.back())) + " までです";
+  } else {
+    for (const double v : r.values) why += sjis_trim(number_to_string(v)) + " ";
+    why += "のどれかです";
+  }
+  return why;
+}
 
 void take_text_at_row(Kalvori& k, int row, double topic) {
   Platform& pf = k.pf;
@@ -76,78 +131,83 @@ Sjis choose_program(Kalvori& k, double topic) {
   return choose_program_file(k);
 }
 
-void edit_row(Kalvori& k, int row) {
+// The row's setting changed by the answer; the reason the answer is not taken (shown on
+// the screen drawn next), empty when it is.
+Sjis edit_row(Kalvori& k, int row) {
   Work& w = k.work;
   Settings& s = k.settings;
-  const double v = w.input_value;
-  if (row < 1 || row > 19) return;
+  if (row < 1 || row > 19) return Sjis();
   k.pf.locate(30, row);
+  if (row == 1) {
+    take_text_at_row(k, row, 115);
+    if (!w.input_text.empty()) s.ZA = w.input_text;
+    return Sjis();
+  }
+  if (row == 17 || row > 17) {
+    Sjis path = choose_program(k, row == 17 ? 118 : 119);
+    if (!path.empty()) (row == 17 ? s.VZ : s.VX) = path;
+    return Sjis();
+  }
+  if (row == 8) take_text_at_row(k, row, 117);
+  // An answer that is no number the row lists is not taken: Enter (or a click on a
+  // blank) keeps what the row shows, a word or another number is named with the reason.
+  const RowValues& values = *row_values(row);
+  // A click on the row's label (a word, read as 0) chooses the row: it sets 0 where the
+  // row lists 0, and otherwise changes nothing and says nothing.
+  const bool label_clicked = text_holds_no_number(sjis_trim(w.input_copy)) && !answer_holds_no_number(k);
+  if (label_clicked && !row_takes(values, 0)) return Sjis();
+  Sjis why = row_refusal(k, values);
+  if (!why.empty() || sjis_trim(w.input_text).empty()) return why;
+  const double v = w.input_value;
   switch (row) {
-    case 1:
-      take_text_at_row(k, row, 115);
-      if (!w.input_text.empty()) s.ZA = w.input_text;
-      break;
     case 2:
-      if (nonzero_whole(v)) s.ZD = v;
+      s.ZD = v;
       break;
     case 3:
       set_users_ze(k, v);
       break;
     case 4:
-      if (nonzero_whole(v)) s.TN = v;
+      s.TN = v;
       break;
     case 5:
-      if (nonzero_whole(v)) s.TZ = v;
+      s.TZ = v;
       break;
     case 6:
-      if (nonzero_whole(v)) s.T = v;
+      s.T = v;
       break;
     case 7:
       set_users_vv(k, v);
       break;
     case 8:
-      take_text_at_row(k, row, 117);
-      if (!w.input_text.empty()) s.ZAKE = w.input_value;
+      s.ZAKE = v;
       break;
-    // An answer that is no number (Enter, a click on the row's label) keeps what the row
-    // shows.
     case 9:
-      if (!spells_number(w.input_text)) break;
       s.GAMEN = v;
       w.saved_gamen = v;
       break;
     case 10:
-      if (spells_number(w.input_text)) s.RG = v;
+      s.RG = v;
       break;
     case 11:
-      if (nonzero_whole(v)) s.ZEH = v;
+      s.ZEH = v;
       break;
     case 12:
-      if (nonzero_whole(v)) s.ZEE = v;
+      s.ZEE = v;
       break;
     case 13:
-      if (nonzero_whole(v)) s.ZEI = v;
+      s.ZEI = v;
       break;
     case 14:
-      if (nonzero_whole(v)) s.ZEG = v;
+      s.ZEG = v;
       break;
     case 15:
-      if (nonzero_whole(v)) s.ZEF = v;
+      s.ZEF = v;
       break;
-    case 16:
-      if (nonzero_whole(v)) s.COX = v;
+    default:
+      s.COX = v;
       break;
-    case 17: {
-      Sjis path = choose_program(k, 118);
-      if (!path.empty()) s.VZ = path;
-      break;
-    }
-    default: {
-      Sjis path = choose_program(k, 119);
-      if (!path.empty()) s.VX = path;
-      break;
-    }
   }
+  return Sjis();
 }
 
 }  // namespace
@@ -179,15 +239,24 @@ void settings_screen(Kalvori& k) {
   // entered are none of its rows: with no row chosen a typed value changes nothing.
   double& chosen_row = w.click_row;
   chosen_row = 0;
+  Sjis refused;  // why the last answer was not taken
   for (;;) {
     draw_settings(k);
     double choice = 0;
+    if (!refused.empty()) {
+      pf.color(2);
+      pf.print(refused);
+      pf.color(7);
+    }
     pf.print(nl);
     pf.print(" 1:設定保存  2:設定読込  3:終了 ");
     w.help_topic = 120;
     prompt_number(k);
     if (!w.input_text.empty() && (chosen_row > 19 || w.plain_input_mode == -1)) choice = w.input_value;
+    // A choice past every item (1E300) is none of them, as 4 is.
+    if (std::fabs(choice) > 32767) choice = 0;
     int n = menu_number(float_to_int16(choice));
+    refused.clear();
     if (n == 1) {
       save_settings(k);
     } else if (n == 2) {
@@ -195,7 +264,7 @@ void settings_screen(Kalvori& k) {
     } else if (n == 3) {
       break;
     } else {
-      edit_row(k, static_cast<int>(chosen_row));
+      refused = edit_row(k, static_cast<int>(chosen_row));
       pf.cls();
     }
   }

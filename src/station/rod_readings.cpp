@@ -50,14 +50,21 @@ void input_rod_distance(Kalvori& k) {
         continue;
       }
     }
-    // A word that is no command is no distance of 0.
+    // A word that is no command is no distance of 0, and a distance past any coordinate
+    // is none the rod can stand at.
     if (!rod_command(w.field_command) && answer_holds_no_number(k)) {
       k.pf.print(" 数値ではありません", nl);
       continue;
     }
+    if (!rod_command(w.field_command) && !usable_coordinate(w.input_value)) {
+      k.pf.print(" 距離が大きすぎます", nl);
+      continue;
+    }
     break;
   }
-  w.rod_distance = string_to_number(w.field_command);
+  // Read as typed; a number with an exponent in full precision (-3.4028236E+38 is past
+  // the single-precision range, not past a distance the guidance can carry).
+  w.rod_distance = typed_text_value(w.field_command);
 }
 
 void input_rod_angles(Kalvori& k) {
@@ -156,6 +163,7 @@ bool read_total_station_reading(Kalvori& k) {
 bool read_instrument_angles(Kalvori& k) {
   Work& w = k.work;
   Sjis& reply = k.traverse.instrument_reply.at(0);
+  if (!instrument_port_ready(k)) return false;
   k.pf.rt.com_failed = 0;
   open_instrument_port(k, ":(f8n2X8,RD5000)");
   send_instrument_line(k, Sjis(1, '\0'));
@@ -183,6 +191,7 @@ void report_reading_failure(Kalvori& k) {
 bool read_angles_continuously(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
+  if (!instrument_port_ready(k)) return false;
   input_target_height(k);
   pf.cls();
   pf.locate(5, 0);

@@ -31,20 +31,18 @@ void instrument_height_from_benchmark(Kalvori& k) {
   w.saved_instrument_height = provisional;
   w.pick_mode = 0;
   get_point(k);
+  // A word is no height, and the benchmark's own height is needed: each is asked again.
+  // (A height past any the instrument can have is refused with the instrument height.)
   if (w.input_raw == "%") {
-    pf.print("Z=");
-    w.help_topic = 263;
-    prompt_text(k);
+    prompt_text_until_taken(k, "Z=", 263, [&]() -> const char* {
+      return w.input_text.empty() ? " 数値を入れて下さい" : number_answer_refusal(k);
+    });
     benchmark_z = w.input_value;
   }
-  pf.print("z=");
-  w.help_topic = 264;
-  prompt_text(k);
+  prompt_text_until_taken(k, "z=", 264, [&] { return number_answer_refusal(k); });
   if (!w.input_text.empty()) {
     const double z = w.input_value;
-    pf.print("f=");
-    w.help_topic = 265;
-    prompt_text(k);
+    prompt_text_until_taken(k, "f=", 265, [&] { return number_answer_refusal(k); });
     w.saved_instrument_height = benchmark_z - z + w.input_value - w.saved_station_z;
     return;
   }

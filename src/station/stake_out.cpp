@@ -165,7 +165,12 @@ void stake_out_point(Kalvori& k) {
         if (!read_angles_continuously(k)) continue;
       } else if (c == "V") {
         const double& distance_to_target = w.horizontal_distance;
-        prompt_text_until_taken(k, "IV=", 88, [&] { return number_answer_refusal(k); });
+        // A zenith angle of 0 (Enter) sights no height along the ground.
+        prompt_text_until_taken(k, "IV=", 88, [&]() -> const char* {
+          if (const char* why = number_answer_refusal(k)) return why;
+          return sin_degrees(dms_to_degrees(w.input_value)) == 0 ? " 鉛直角が 0 なので計算できません"
+                                                                 : nullptr;
+        });
         w.obs_vertical_angle = w.input_value;
         const double v = dms_to_degrees(w.obs_vertical_angle);
         w.measured_z = w.saved_station_z + w.saved_instrument_height +

@@ -7,6 +7,7 @@
 #include "platform/number_text.h"
 #include "points/point_table.h"
 #include "results/results.h"
+#include "traverse/traverse.h"
 
 namespace kal {
 
@@ -26,6 +27,8 @@ void open_com_port(Kalvori& k) {
   w.help_topic = 17;
   prompt_text(k);
   if (sjis_upper(w.input_text) == "N") go_to(Entry::Program, kTransferProgram);
+  // With no port set the user is told so, and the transfer menu comes back.
+  if (!instrument_port_ready(k)) go_to(Entry::RepeatLastProgram);
   int port = float_to_int16(k.settings.COX) - 1;
   // Halves away from zero: 9600.5 runs at 9601.
   k.pf.serial.set_speed(port, static_cast<long>(std::round(line_speed)));

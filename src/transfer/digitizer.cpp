@@ -11,6 +11,7 @@
 #include "points/point_table.h"
 #include "transfer/com_port.h"
 #include "transfer/read_points.h"
+#include "traverse/traverse.h"
 
 namespace kal {
 
@@ -38,6 +39,8 @@ double item_value(Kalvori& k, const Sjis& item) {
   w.help_topic = 153;
   prompt_text(k);
   if (sjis_upper(w.input_text) == "N") go_to(Entry::FinishComputation);
+  // With no port set the user is told so, and the transfer menu comes back.
+  if (!instrument_port_ready(k)) go_to(Entry::RepeatLastProgram);
   begin_program(k);
   const int port = float_to_int16(k.settings.COX) - 1;
   pf.serial.set_speed(port, 1200);

@@ -35,7 +35,19 @@ void send_line(Kalvori& k, const Sjis& code) { send_instrument_line(k, code); }
 
 }  // namespace
 
+bool instrument_port_ready(Kalvori& k) {
+  // COX 1 to 5 stands for the ports COM0: to COM4:.
+  const double n = k.settings.COX;
+  if (n >= 0.5 && n <= 5.5 && float_to_int16(n) >= 1 && float_to_int16(n) <= 5) return true;
+  k.pf.color(2);
+  k.pf.print(nl, " 通信ポート COX= が設定されていません", nl);
+  k.pf.color(7);
+  play_sound(k, "chord.wav");
+  return false;
+}
+
 void open_instrument_port(Kalvori& k, const char* options) {
+  if (!instrument_port_ready(k)) go_to(Entry::RepeatLastProgram);
   int port = float_to_int16(k.settings.COX) - 1;
   k.pf.serial.set_speed(port, 1200);
   k.pf.files.open("COM" + std::to_string(port) + options, FileMode::Append, kInstrument);
@@ -67,6 +79,7 @@ void read_digital_level(Kalvori& k) {
 
 bool read_barcode_level(Kalvori& k) {
   Work& w = k.work;
+  if (!instrument_port_ready(k)) return false;
   k.pf.print("  ﾊﾞ-ｺ-ﾄﾞｶﾝｿｸﾁｭｳ (=_*)  ");
   w.distance_mode = 0;
   read_digital_level(k);
@@ -98,6 +111,7 @@ bool measure_with_total_station(Kalvori& k) {
   double& vertical_angle = w.char_size;
   double& horizontal_angle = w.sheet_origin_x;
   Sjis& reply = k.traverse.instrument_reply.at(0);
+  if (!instrument_port_ready(k)) return false;
   k.pf.print("  ｺｳﾊ ﾊｯｼﾝﾁｭｳ (*_*)");
   if (w.field_command == "^") {
     k.pf.color(6);

@@ -56,13 +56,18 @@ void compute_polar_point(Kalvori& k);
 
 // Instrument link (channel 3, the port of the setting COX).
 constexpr int kInstrumentChannel = 3;
+// Whether the setting COX names one of the five ports; when it names none, the user is
+// told so (in plain words, with a sound) and false comes back.
+bool instrument_port_ready(Kalvori& k);
 // Speed 1200 for the port of the setting COX, then the port opened on channel 3 with the
-// option text given (":(f8n2X8,RD5000)").
+// option text given (":(f8n2X8,RD5000)"). With no port set the user is told so and the
+// program goes back to its menu.
 void open_instrument_port(Kalvori& k, const char* options);
 // A code sent to the instrument as one line.
 void send_instrument_line(Kalvori& k, const Sjis& code);
-// The total-station measurement of the commands "@", "S" and "^": false when it failed (the failure is
-// shown; S, V and H are left in drawing_scale, char_size and sheet_origin_x).
+// The total-station measurement of the commands "@", "S" and "^": false when it failed or
+// no port is set (the failure is shown; S, V and H are left in drawing_scale, char_size
+// and sheet_origin_x).
 bool measure_with_total_station(Kalvori& k);
 // Clears com_failed and opens the port for the total station, leaving the stop code in
 // name_scan_text and the request code in mark_code_text; the port stays open.
@@ -72,7 +77,8 @@ void reopen_total_station_link(Kalvori& k);
 // One reading of the digital level: read_line, the staff reading in target_height, the
 // distance in drawing_scale.
 void read_digital_level(Kalvori& k);
-// The same with its wait message and failure report; false when it failed.
+// The same with its wait message and failure report; false when it failed or no port is
+// set.
 bool read_barcode_level(Kalvori& k);
 
 // Print lines of the results file.

@@ -74,6 +74,72 @@ TEST_F(CogoTriangles, OneSideOneAngleAndASideThatCannotReach) {
   EXPECT_TRUE(contains(screen(), "計算出来ません\r\n")) << screen();
 }
 
+// One side and one angle where the angle at C is taken as a direction: H and H - 360
+// give one point, a negative H the mirror image of |H| on the left of A-B, and an angle
+// of a turn or more (1E300) is asked again. A triangle that cannot close is refused:
+// an angle at C of 90 or more faces the longest side, so A-C must be shorter than A-B.
+// A (100, 0), B (100, 100): A-B runs east, 100 long; its right is -X.
+//  - L 50, H 90: sin B = 50 / 100, B = 30, A = 60; C at the bearing 90 + 60 from A:
+//    (100 - 43.3013, 25). H -90 and 270: the bearing 90 - 60 = 30: (143.3013, 25).
+//  - L 50, H 180: C between A and B, (100, 50); L 150, H 180 would lie beyond B, where
+//    A and B are seen in one direction (0, not 180): refused.
+//  - L 150, H 179; L 100, H 90 (C on B): refused.
+//  - L 50, H 0: C on the line behind A, (100, -50), where A and B are seen in one
+//    direction.
+TEST_F(CogoTriangles, OneSideOneAngleTakesTheAngleAsADirectionAndRefusesNoTriangle) {
+  struct Case {
+    const char* length;
+    std::vector<const char*> angles;  // the last one is taken
+    bool registered;
+    Xy c;
+  };
+  const double half = 50 * std::sqrt(3.0) / 2;  // 43.3013
+  const Case cases[] = {
+      {"50", {"-90"}, true, {100 + half, 25}},
+      {"50", {"270"}, true, {100 + half, 25}},
+      {"50", {"1E300", "90"}, true, {100 - half, 25}},
+      {"50", {"180"}, true, {100, 50}},
+      {"150", {"180"}, false, {}},
+      {"150", {"179"}, false, {}},
+      {"100", {"90"}, false, {}},
+      {"50", {"0"}, true, {100, -50}},
+  };
+  std::vector<std::string> lines = {"answer 1"};
+  int named = 0;
+  for (const Case& c : cases) {
+    for (const char* a : {"answer A", "answer B"}) lines.push_back(a);
+    lines.push_back(std::string("answer ") + c.length);
+    for (const char* h : c.angles) lines.push_back(std::string("answer ") + h);
+    if (c.registered) {
+      auto n = name_answers("C" + std::to_string(++named));
+      lines.insert(lines.end(), n.begin(), n.end());
+    }
+  }
+  lines.push_back("answer");
+  Kalvori& k = start(lines);
+  const Xy a{100, 0}, b{100, 100};
+  set_point(1, "A", a.x, a.y);
+  set_point(2, "B", b.x, b.y);
+  EXPECT_EQ(run(), Entry::CoordinateGeometryMenu);
+  double i = 3;
+  named = 0;
+  for (const Case& c : cases) {
+    if (!c.registered) continue;
+    SCOPED_TRACE(c.angles.back());
+    expect_point(i++, "C" + std::to_string(++named), c.c.x, c.c.y, 0, 1e-4);
+    EXPECT_NEAR(length(c.c - a), 50, 1e-9);
+  }
+  EXPECT_EQ(k.points.point_count, 2 + named);
+  // The angles seen from the points: 90 on the right, 270 (90 on the left), 180 between.
+  EXPECT_NEAR(angle_at({100 + half, 25}, a, b), 270, 1e-6);
+  EXPECT_NEAR(angle_at({100, 50}, a, b), 180, 1e-6);
+  const std::string t = screen();
+  EXPECT_TRUE(contains(t, "<ACB H=? 1E300\r\n 角度は 360 度未満です\r\n<ACB H=? 90\r\n")) << t;
+  std::size_t refused = 0;
+  for (std::size_t at = 0; (at = t.find("計算出来ません\r\n", at)) != std::string::npos; ++at) ++refused;
+  EXPECT_EQ(refused, 3u) << t;
+}
+
 TEST_F(CogoTriangles, ResectionFindsTheStationFromItsTwoAngles) {
   // Three known points and three stations: an ordinary one, one close to the line A-C
   // beyond A (where the tangent formula's first answer is the station mirrored through

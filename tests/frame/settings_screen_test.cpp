@@ -85,6 +85,104 @@ TEST_F(Screen, EnterAfterAClickOnTheHeldValueKeepsIt) {
   }
 }
 
+// A value typed for a row (chosen by a click on a blank of it) is taken only when it is
+// one the row lists: a word, a fraction, a negative, 0 or a value past them keeps what
+// the row holds and the screen names the reason above its menu; Enter keeps it without
+// a word. ZAKE (row 8) asks its own text: the zones 1 to 19, or 0.
+TEST_F(Screen, ARowTakesOnlyAValueItListsAndNamesTheReasonOtherwise) {
+  struct Case {
+    int row;
+    double Settings::*field;
+    double held;
+    const char* typed;
+    double after;
+    const char* reason;  // null: none shown
+  };
+  const char* const word = " 数値ではありません";
+  const char* const zd = " ZD= は 1 2 3 4 のどれかです";
+  const char* const ze = " ZE= は 0 1 2 3 4 のどれかです";
+  const char* const zone = " ZAKE= は 0 から 19 までです";
+  const char* const cox = " COX= は 1 2 3 4 5 のどれかです";
+  const Case cases[] = {
+      {2, &Settings::ZD, 2, "X", 2, word},
+      {2, &Settings::ZD, 2, "2.5", 2, zd},
+      {2, &Settings::ZD, 2, "-1", 2, zd},
+      {2, &Settings::ZD, 2, "0", 2, zd},
+      {2, &Settings::ZD, 2, "1E300", 2, zd},
+      {2, &Settings::ZD, 2, "", 2, nullptr},
+      {2, &Settings::ZD, 2, "4", 4, nullptr},
+      {3, &Settings::ZE, 3, "X", 3, word},
+      {3, &Settings::ZE, 3, "", 3, nullptr},
+      {3, &Settings::ZE, 3, "1.5", 3, ze},
+      {3, &Settings::ZE, 3, "0", 0, nullptr},
+      {4, &Settings::TN, 1000, "7", 1000, " TN= は 10 20 100 1000 のどれかです"},
+      {4, &Settings::TN, 1000, "20", 20, nullptr},
+      {6, &Settings::T, 1000, "-100", 1000, " T= は 10 20 100 1000 のどれかです"},
+      {7, &Settings::VV, 90, "X", 90, word},
+      {7, &Settings::VV, 90, "45", 90, " VV= は 0 90 のどれかです"},
+      {8, &Settings::ZAKE, 9, "Q", 9, word},
+      {8, &Settings::ZAKE, 9, "0.4", 9, zone},
+      {8, &Settings::ZAKE, 9, "20", 9, zone},
+      {8, &Settings::ZAKE, 9, "12", 12, nullptr},
+      {9, &Settings::GAMEN, 1, "5", 1, " GAMEN= は 0 1 2 のどれかです"},
+      {10, &Settings::RG, 15, "-15", 15, " RG= は 0 15 のどれかです"},
+      {11, &Settings::ZEH, 1, "2", 1, " ZEH= は 1 -1 のどれかです"},
+      {13, &Settings::ZEI, -1, "0.4", -1, " ZEI= は 1 -1 のどれかです"},
+      {16, &Settings::COX, 1, "-3", 1, cox},
+      {16, &Settings::COX, 1, "9", 1, cox},
+      {16, &Settings::COX, 1, "1.5", 1, cox},
+      {16, &Settings::COX, 1, "3", 3, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + " " + c.typed);
+    std::vector<std::string> script = {click_cell(50, c.row)};
+    if (c.row == 8) script.push_back("answer");  // the menu's answer, then the row's own
+    script.push_back(std::string("answer ") + c.typed);
+    script.push_back(kLeave);
+    Kalvori& k = start(script);
+    k.settings.*c.field = c.held;
+    settings_screen(k);
+    EXPECT_EQ(k.settings.*c.field, c.after);
+    const std::string t = p->backend.transcript();
+    // The reason stands on the line above the menu of the screen drawn next.
+    const std::string menu = test::utf8(" 1:設定保存  2:設定読込  3:終了 ");
+    if (c.reason) {
+      EXPECT_TRUE(test::contains(t, test::utf8(c.reason) + "\r\n" + menu)) << t;
+    } else {
+      EXPECT_FALSE(test::contains(t, test::utf8(" は "))) << t;
+      EXPECT_FALSE(test::contains(t, test::utf8(word))) << t;
+    }
+  }
+}
+
+// A click on a row's label chooses the row without a word (its value 0 is taken only
+// where the row lists 0); a value typed after it that the row does not list is named.
+TEST_F(Screen, AClickOnALabelChoosesTheRowWithoutAWord) {
+  Kalvori& k = start({click_cell(2, 5), "answer 7", click_cell(2, 5), click_cell(2, 3), kLeave});
+  k.settings.TZ = 100;
+  k.settings.ZE = 3;
+  settings_screen(k);
+  EXPECT_EQ(k.settings.TZ, 100);
+  EXPECT_EQ(k.settings.ZE, 0);
+  const std::string& t = p->backend.transcript();
+  const std::string why = test::utf8(" TZ= は 10 20 100 1000 のどれかです");
+  const std::size_t at = t.find(why);
+  ASSERT_NE(at, std::string::npos) << t;
+  EXPECT_EQ(t.find(why, at + 1), std::string::npos) << t;  // the clicks said nothing
+}
+
+// A menu choice past every item (1E300, after a click on the menu row) is none of them:
+// the screen is drawn again, and 3 then leaves.
+TEST_F(Screen, AChoicePastEveryItemDrawsTheScreenAgain) {
+  Kalvori& k = start({click_cell(40, 20), "answer 1E300", kLeave});
+  k.settings.TZ = 100;
+  settings_screen(k);
+  EXPECT_EQ(k.settings.TZ, 100);
+  const std::string menu = test::utf8(" 1:設定保存  2:設定読込  3:終了 ");
+  const std::string& t = p->backend.transcript();
+  EXPECT_NE(t.find(menu, t.find(menu) + 1), std::string::npos) << t;
+}
+
 TEST_F(Screen, RowsShowTheChosenValueInsideTheBrackets) {
   Kalvori& k = start({kLeave});
   settings_screen(k);

@@ -1290,6 +1290,14 @@ std::vector<KeptValueWalk> kept_value_walks() {
          store_station(r.k);
        },
        [](const Kalvori& k) { return std::vector<double>{k.work.saved_instrument_height}; }},
+      // Measured on the benchmark: z= Enter starts the guidance, where "S" asks the
+      // instrument, and no port is set (COX 0): said in words, the rod asked again.
+      {"typed station instrument height measured on a benchmark", "B\nS\n\nS\n\n",
+       [](Reading& r) {
+         r.k.work.occupied_z = 50;
+         store_station(r.k);
+       },
+       [](const Kalvori& k) { return std::vector<double>{k.work.saved_instrument_height}; }},
       // The lengths on the sheet of the profile's spacing screen, and the table's bottom
       // reckoned from them.
       {"typed profile spacings", "20\n20\n5\n1\n60\n5\n", [](Reading& r) { profile_spacing_settings(r.k); },

@@ -315,15 +315,21 @@ TEST(TransferPort, FailureReportClosesTheChannel) {
   EXPECT_NE(test::sjis(p->backend.transcript()).find("  通信に失敗しました"), std::string::npos);
 }
 
-TEST(TransferPort, NoPortSettingIsError5AfterBothQuestions) {
+// No port set (COX 0): after both questions the user is told so in words and the
+// transfer menu comes back; nothing is opened (it was error 5, a bare number).
+TEST(TransferPort, NoPortSettingIsSaidInWordsAfterBothQuestions) {
   auto p = test::configured_program({"answer", "answer"});
   p->k.settings.COX = 0;
   try {
     open_com_port(p->k);
     ADD_FAILURE();
-  } catch (const ProgramError& e) {
-    EXPECT_EQ(e.number, 5);
+  } catch (const Jump& j) {
+    EXPECT_EQ(j.to, Entry::RepeatLastProgram);
   }
+  EXPECT_FALSE(p->k.pf.files.is_open(1));
+  const std::string t = test::sjis(p->backend.transcript());
+  EXPECT_NE(t.find("OK=[Y,N]Y"), std::string::npos) << t;
+  EXPECT_NE(t.find(" 通信ポート COX= が設定されていません"), std::string::npos) << t;
 }
 
 }  // namespace

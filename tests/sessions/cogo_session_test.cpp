@@ -4,6 +4,7 @@
 // The expected numbers are worked out by hand in the comments.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -241,10 +242,47 @@ TEST(CogoSession, AWordAtTheCircleAndLineOffsetOrRadiusIsAskedAgain) {
             abc + "T.1                    10.0000        0.0000        0.0000 91\r\n\x1a\r\n");
 }
 
+// Corner cut: a word at the chord is asked again with its reason, not taken as the 0
+// that asks a new corner (and ends the corner without a point); a chord past any
+// coordinate is refused too. A (100, 0), B (100, 100), C (0, 200): A-B runs at the
+// bearing 90, B-C at 135, so H = 225 and the cut points lie t = (10 / 2) / sin(112.5)
+// = 5.41196 from B: back towards A (100, 94.58804) and along B-C
+// (100 - t cos 45, 100 + t sin 45) = (96.17317, 103.82683), 10 apart.
+TEST(CogoSession, AWordAtTheCornerCutsChordIsAskedAgain) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job,
+                   "A                     100.0000        0.0000        0.0000 \r\n"
+                   "B                     100.0000      100.0000        0.0000 \r\n"
+                   "C                       0.0000      200.0000        0.0000 \r\n\x1a\r\n");
+  const std::string points = (home.path() / "out.PRN").string();
+  auto r = test::run_session({"answer 2", "answer 9", "answer A", "answer B", "answer C", "answer X",
+                              "answer 1E300", "answer 10", "answer", "answer", "answer", "answer", "answer",
+                              "answer Q", "answer", "answer 5", "answer 4", "answer 1", "dialog " + points},
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string chord = "[直線＝＋L，円＝－L] L= ? ";
+  EXPECT_NE(r.transcript.find(chord + "X\r\n 数値ではありません\r\n" + chord +
+                              "1E300\r\n 距離が大きすぎます\r\n" + chord + "10\r\n"),
+            std::string::npos)
+      << test::utf8(r.transcript);
+  const test::SavedPoints saved = test::saved_points(test::read_file(points));
+  ASSERT_EQ(saved.size(), 5u) << test::read_file(points);
+  const double t = 5 / std::sin(112.5 * M_PI / 180);
+  EXPECT_NEAR(t, 5.41196, 1e-5);
+  EXPECT_NEAR(saved.at("T.1").x, 100, 1e-4);
+  EXPECT_NEAR(saved.at("T.1").y, 100 - t, 1e-4);
+  EXPECT_NEAR(saved.at("T.2").x, 100 - t * std::sqrt(0.5), 1e-4);
+  EXPECT_NEAR(saved.at("T.2").y, 100 + t * std::sqrt(0.5), 1e-4);
+  EXPECT_NEAR(std::hypot(saved.at("T.1").x - saved.at("T.2").x, saved.at("T.1").y - saved.at("T.2").y), 10,
+              2e-4);
+}
+
 // A length, angle or radius that has no default is no 0: a word and an empty answer are
 // asked again with their reasons (Enter at AR still ends the circles, and a radius of 0
-// about A is refused), and the point comes from the numbers typed next. A (100, 0),
-// B (100, 100), C (0, 200); A-B runs east, so its right is -X.
+// about A is refused, as is one whose square is past any number, 1E300), and the point
+// comes from the numbers typed next. A (100, 0), B (100, 100), C (0, 200); A-B runs
+// east, so its right is -X.
 //  - circles: AR 60, BR 100 on A-B 100 long: 18 along A-B, sqrt(60^2 - 18^2) = 57.2364
 //    to the right: (42.7636, 18).
 //  - one side, one angle: A-C 50, a right angle at C: sin B = 50 / 100, B = 30, A = 60;
@@ -260,10 +298,11 @@ TEST(CogoSession, AWordOrEnterAtALengthAngleOrRadiusIsAskedAgain) {
   };
   const Case cases[] = {
       {"6",
-       {"answer X", "answer 0", "answer 60", "answer", "answer X", "answer 100", "answer", "answer",
-        "answer"},
+       {"answer X", "answer 0", "answer 1E300", "answer 60", "answer", "answer X", "answer 1E300",
+        "answer 100", "answer", "answer", "answer"},
        {"AR=? X\r\n 数値ではありません\r\n", "AR=? 0\r\n 半径が 0 なので計算できません\r\n",
-        "BR=? \r\n 数値を入れて下さい\r\n", "BR=? X\r\n 数値ではありません\r\n"},
+        "AR=? 1E300\r\n 半径が大きすぎます\r\n", "BR=? \r\n 数値を入れて下さい\r\n",
+        "BR=? X\r\n 数値ではありません\r\n", "BR=? 1E300\r\n 半径が大きすぎます\r\n"},
        "T.1                    42.7636       18.0000        0.0000 91\r\n"},
       {"1",
        {"answer X", "answer", "answer 50", "answer", "answer X", "answer 90", "answer", "answer"},

@@ -7,6 +7,7 @@
 
 #include "frame/frame.h"
 #include "support/instrument_simulator.h"
+#include "support/program.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_fixture.h"
 
@@ -14,6 +15,7 @@ namespace kal {
 namespace {
 
 using Sim = test::InstrumentSimulator;
+namespace fs = std::filesystem;
 constexpr double kDeg = M_PI / 180;
 
 // The reply field: slope distance in mm, zenith angle and horizontal angle as DDD.MMSS
@@ -125,6 +127,40 @@ TEST_F(InstrumentSession, DigitalLevelReadings) {
   EXPECT_FALSE(read_barcode_level(k));        // silence
   EXPECT_EQ(k.pf.rt.com_failed, 1);
   EXPECT_EQ(sim.fault(), "");
+}
+
+// A settings file whose port COX= names none of the five (9, a hand-edited file): every
+// program that talks to an instrument says so in words and goes back, never an error
+// number. The traverse asks its angle again; the coordinate receive and the digitizer go
+// back to the transfer menu.
+TEST(NoPortSession, EveryInstrumentProgramSaysNoPortIsSet) {
+  struct Road {
+    const char* what;
+    std::vector<std::string> script;
+    const char* then;  // shown after the words
+  };
+  const Road roads[] = {
+      {"traverse", {"answer 1", "answer 2", "answer A", "answer B", "answer 1.5", "answer @"}, "H=? "},
+      {"coordinate receive", {"answer 8", "answer 2", "answer 2", "answer", "answer", "answer"}, "SIMA通信"},
+      {"digitizer", {"answer 8", "answer 7", "answer"}, "SIMA通信"},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    test::TempDir home;
+    fs::create_directories(home.path() / "work");
+    test::write_file(home.path() / "work" / "KALVORI.DEF",
+                     "ZD= 2 \r\nZE= 0 \r\nTN= 1000 \r\nTZ= 1000 \r\nT= 1000 \r\nCOX= 9 \r\n");
+    const fs::path job = home.path() / "job.PRN";
+    test::write_file(job,
+                     "A                    1000.0000     1000.0000       50.0000 \r\n"
+                     "B                    1080.0000     1060.0000        0.0000 \r\n\x1a\r\n");
+    auto r = test::run_session(road.script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const std::size_t said = r.transcript.find(" 通信ポート COX= が設定されていません\r\n");
+    ASSERT_NE(said, std::string::npos) << test::utf8(r.transcript);
+    EXPECT_NE(r.transcript.find(road.then, said), std::string::npos) << test::utf8(r.transcript);
+    EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
+  }
 }
 
 }  // namespace

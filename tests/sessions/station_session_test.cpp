@@ -221,6 +221,75 @@ TEST_F(StationSession, InstrumentHeightFromABenchmark) {
   EXPECT_NE(transcript().find("  A --> B"), std::string::npos);
 }
 
+TEST_F(StationSession, BenchmarkHeightsAskAgainForAWord) {
+  // The benchmark given by its height alone (Enter at its point): a word at "Z=", "z=" or
+  // "f=" is no height of 0, and Enter is no benchmark height; each is asked again. With
+  // Z 51.234, z 0.8 and f 1.6 the instrument stands 51.234 - 0.8 + 1.6 - 50 = 2.034
+  // above A (the words taken as 0 gave 0 - 51.234 + 0 - 50 = -101.234).
+  Kalvori& k = start_station({"answer 1", "answer A", "answer B", "answer B", "answer", "answer X", "answer",
+                              "answer 51.234", "answer Y", "answer 0.8", "answer Q", "answer 1.6"});
+  try {
+    station_menu(k);
+    FAIL() << "the set-up did not go back to the menu";
+  } catch (const Jump& j) {
+    EXPECT_EQ(j.to, Entry::Program);
+  }
+  EXPECT_NEAR(k.work.saved_instrument_height, 51.234 - 0.8 + 1.6 - 50, 1e-6);
+  const std::string t = transcript();
+  std::size_t at = 0;
+  for (const char* refused : {"Z=? X\r\n 数値ではありません\r\n", "Z=? \r\n 数値を入れて下さい\r\n",
+                              "z=? Y\r\n 数値ではありません\r\n", "f=? Q\r\n 数値ではありません\r\n"}) {
+    at = t.find(refused, at);
+    ASSERT_NE(at, std::string::npos) << refused << "\n" << t;
+  }
+}
+
+TEST_F(StationSession, AZenithAngleOfZeroAtTheGuidanceIsAskedAgain) {
+  // "V" at the guidance: the rod's height from a zenith angle on T, 54.5 m from A
+  // (30^2 + 45.5^2 = 54.5^2). Enter and 0 sight straight up, along no ground (the
+  // division by its sine was an error 11): asked again with the reason. At 88 degrees the
+  // rod stands 54.5 / tan 88 = 1.90318 above the instrument: Z = 50 + 1.5 + 1.90318.
+  std::vector<std::string> s = set_up_a();
+  for (const char* a : {"answer 4", "answer T", "answer V", "answer", "answer 0", "answer 88", "answer",
+                        "answer", "answer", "answer"})
+    s.push_back(a);
+  start_station(s);
+  EXPECT_EQ(run_station(), Entry::FinishComputation);
+  const std::string t = transcript();
+  const std::string why = " 鉛直角が 0 なので計算できません\r\n";
+  const std::size_t at = t.find("IV=? \r\n" + why + "IV=? 0\r\n" + why + "IV=? 88\r\n");
+  ASSERT_NE(at, std::string::npos) << t;
+  EXPECT_NEAR(std::stod(value_after(t, "Z=", at)), 51.5 + 54.5 / std::tan(88 * kDeg), 0.0005) << t;
+  EXPECT_EQ(t.find("エラー"), std::string::npos) << t;
+}
+
+TEST_F(StationSession, AReadingWithNoPortSetSaysSoAndAsksTheRodAgain) {
+  // COX names none of the five ports (0 when no settings file was read, or a number
+  // past them): "S", "@" and "U" at the guidance say so in words, open nothing and ask
+  // the rod again; the program goes on (no error number reaches the user).
+  struct Case {
+    double cox;
+    const char* command;
+  };
+  for (const Case c : {Case{0, "S"}, Case{9, "@"}, Case{-3, "U"}, Case{5.6, "S"}}) {
+    SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.cox));
+    std::vector<std::string> s = set_up_a();
+    for (const char* a : {"answer 4", "answer T"}) s.push_back(a);
+    s.push_back(std::string("answer ") + c.command);
+    for (const char* a : {"answer", "answer", "answer"}) s.push_back(a);
+    Kalvori& k = start_station(s);
+    k.settings.COX = c.cox;
+    EXPECT_EQ(run_station(), Entry::FinishComputation);
+    const std::string t = transcript();
+    const std::size_t said = t.find(" 通信ポート COX= が設定されていません\r\n");
+    ASSERT_NE(said, std::string::npos) << t;
+    EXPECT_NE(t.find("IL=", said), std::string::npos) << t;
+    EXPECT_EQ(t.find("エラー"), std::string::npos) << t;
+    EXPECT_EQ(t.find("ｺｳﾊ ﾊｯｼﾝﾁｭｳ"), std::string::npos) << t;
+    EXPECT_EQ(sim.fault(), "");
+  }
+}
+
 // The sight from A at IH (degrees from the backsight) meets the line from O at the
 // bearing b2: the distances u along the sight and v along the line.
 struct Crossing {
