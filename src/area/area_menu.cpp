@@ -106,9 +106,16 @@ Step run_menu(Kalvori& k) {
 
 Step run_form_prompt(Kalvori& k) {
   Work& w = k.work;
-  k.pf.print(" 様式  0:簡易  1:直角  2:直角距離  3:倍横距  4:倍横距距離 0");
-  w.help_topic = 268;
-  prompt_number(k);
+  // Only the forms offered are taken: a word, a fraction or another number would leave
+  // the parcel without its area line or its sheet, so it is asked again.
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(" 様式  0:簡易  1:直角  2:直角距離  3:倍横距  4:倍横距距離 0");
+        w.help_topic = 268;
+        prompt_number(k);
+      },
+      [&] { return area_choice_refusal(k, 0, 4, " 0-4 の番号です"); });
   w.area_sheet_form = w.input_value;
   return Step::NextLot;
 }

@@ -327,9 +327,8 @@ DivisionExit divide_by_area(Kalvori& k, long item) {
   const double whole = k.lots.division_parcel_area;
   for (;;) {
     draw_direction_guide(k);
-    pf.print("分割面積=");
-    w.help_topic = 136;
-    prompt_text(k);
+    // A word is no area: asked again with the reason, not divided as an area of 0.
+    prompt_text_until_taken(k, "分割面積=", 136, [&] { return number_answer_refusal(k); });
     if (w.input_text.empty()) return DivisionExit::DivisionMenu;
     target = w.input_value;
     if (target < 0) {
@@ -347,11 +346,17 @@ DivisionExit divide_by_area(Kalvori& k, long item) {
 DivisionExit divide_at_distance(Kalvori& k) {
   Work& w = k.work;
   for (;;) {
-    k.pf.print("基準からの距離=");
-    w.help_topic = 137;
-    w.pick_axis = 1;
-    prompt_coordinate_value(k);
-    w.pick_axis = 0;
+    // A word is no offset: asked again with the reason, not cut at the base line.
+    ask_until_taken(
+        k,
+        [&] {
+          k.pf.print("基準からの距離=");
+          w.help_topic = 137;
+          w.pick_axis = 1;
+          prompt_coordinate_value(k);
+          w.pick_axis = 0;
+        },
+        [&] { return number_answer_refusal(k); });
     if (w.input_text.empty()) return DivisionExit::DivisionMenu;
     if (!parallel_division_search(k, 6, w.input_value)) say_cannot(k);
   }

@@ -365,9 +365,16 @@ void land_survey_display_switch(Kalvori& k) {
     if (flag) *flag = *flag == 0 ? -9 : 0;
   }
   pf.print(nl, " 標示する画地", nl);
-  pf.print(" 0:無し 1:全画地  2:指定画地  3:元地  4:用地  5:用残地 ", w.lot_display_mode, " ");
-  w.help_topic = 324;
-  prompt_number(k);
+  // Only the modes offered are taken: a word would switch the items and the measured
+  // areas off as mode 0, and another number shows no parcel's items.
+  ask_until_taken(
+      k,
+      [&] {
+        pf.print(" 0:無し 1:全画地  2:指定画地  3:元地  4:用地  5:用残地 ", w.lot_display_mode, " ");
+        w.help_topic = 324;
+        prompt_number(k);
+      },
+      [&] { return area_choice_refusal(k, 0, 5, " 0-5 の番号です"); });
   if (!w.input_text.empty()) w.lot_display_mode = w.input_value;
   w.redraw_request = 1;
 }
