@@ -71,12 +71,15 @@ struct AreaAnswers : ::testing::Test {
   }
 };
 
-// The offset and the area of a division: a word is no offset of 0 (on a base line
-// through the parcel's middle that cut 400 m² and registered two points) and no area.
+// The base line's shift and turn, the offset and the area of a division: a word is no
+// shift or turn of 0, no offset of 0 (on a base line through the parcel's middle that
+// cut 400 m² and registered two points) and no area.
 TEST_F(AreaAnswers, DivisionOffsetAndAreaRefuseAWord) {
-  // Base line through C due north: offsets run from -10 (P1, P2) to 10 (P3, P4).
+  // Base line through C due north: offsets run from -10 (P1, P2) to 10 (P3, P4). A word
+  // at the shift and at the turn, then no shift and no turn.
   auto r = run(kDivideRectangle +
-               std::vector<std::string>{"answer 1", "answer C", "answer", "answer 0", "answer", "answer",
+               std::vector<std::string>{"answer 1", "answer C", "answer", "answer 0", "answer X", "answer",
+                                        "answer", "answer 2", "answer Z", "answer",
                                         // A word, then 5 m left of the line: the strip 40 x 5.
                                         "answer 6", "answer X", "answer -5", "answer D1", "answer",
                                         "answer D2", "answer",
@@ -89,6 +92,9 @@ TEST_F(AreaAnswers, DivisionOffsetAndAreaRefuseAWord) {
       << r.transcript;
   EXPECT_TRUE(contains(r.transcript, "分割面積=? Y\r\n 数値ではありません\r\n分割面積=? \r\n"))
       << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "ｼﾌﾄ L= 0 ? X\r\n 数値ではありません\r\nｼﾌﾄ L= 0 ? \r\n"))
+      << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "ｶｲﾃﾝｶｸ= ? Z\r\n 数値ではありません\r\nｶｲﾃﾝｶｸ= ? \r\n")) << r.transcript;
   EXPECT_EQ(count_of(r.transcript, " 計算出来ません"), 1u) << r.transcript;
   // One division only: 40 x (10 - 5) = 200 m², its ends on the line Y = 5.
   const std::vector<double> areas = division_areas(r.transcript);
