@@ -65,6 +65,9 @@ void heron_area(Kalvori& k);
 // `low` to `high`: " 数値ではありません" for a word, `why` for any other number; null for
 // one of them and for an empty answer.
 const char* area_choice_refusal(const Kalvori& k, double low, double high, const char* why);
+// A menu's last line `line` and the number prompt with help `topic`: a word is no choice
+// of 0 (which leaves the menu), so it is asked again with the reason.
+void ask_area_menu_choice(Kalvori& k, const char* line, double topic);
 // "三斜丸め" T (0 gives 100); distance_decimals := log10 T.
 void input_triangle_rounding(Kalvori& k);
 // One base x height row: base in target_height, height in occupied_x. The caller has

@@ -62,9 +62,7 @@ Step run_menu(Kalvori& k) {
   reset_run_state(k);
   create_area_tables(k);
   pf.print(" 1:ﾍﾛﾝ  2:三斜  3:座標三斜  4:座標面積  5:分割編集  6:結線 ", nl);
-  pf.print(" 7:面積結線削除 8:直線延長  9:土地調査 ");
-  w.help_topic = 122;
-  prompt_number(k);
+  ask_area_menu_choice(k, " 7:面積結線削除 8:直線延長  9:土地調査 ", 122);
   w.menu_k = w.input_value;
   if (w.menu_k == 3) show_tile(k, 0);
   if (w.menu_k == 5) show_tile(k, 1);

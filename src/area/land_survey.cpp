@@ -266,9 +266,8 @@ void sort_land_survey_table(Kalvori& k) {
 bool land_survey_file_menu(Kalvori& k) {
   Work& w = k.work;
   for (;;) {
-    k.pf.print(nl, " 1:土地調査を読込  2:土地調査へ書込  3:ソート ");
-    w.help_topic = 326;
-    prompt_number(k);
+    k.pf.print(nl);
+    ask_area_menu_choice(k, " 1:土地調査を読込  2:土地調査へ書込  3:ソート ", 326);
     switch (menu_choice(w.input_value)) {
       case 1:
         if (!read_land_survey_table(k)) return true;
@@ -295,9 +294,7 @@ void land_survey_menu(Kalvori& k) {
   for (;;) {
     pf.cls();
     pf.print(nl, " 土地調査表", nl);
-    pf.print(" 1:新規   2:編集  3:読込&書込  4:標示切替  5:抽出印刷 ");
-    w.help_topic = 330;
-    prompt_number(k);
+    ask_area_menu_choice(k, " 1:新規   2:編集  3:読込&書込  4:標示切替  5:抽出印刷 ", 330);
     if (w.input_text.empty()) return;
     switch (menu_choice(w.input_value)) {
       case 1:

@@ -214,9 +214,7 @@ DivisionExit lot_correction_menu(Kalvori& k) {
     w.live_area_mode = 0;
     show_division_target(k);
     w.point_in_lot = 0;
-    pf.print(" 1:点変更  2:点挿入  3:点除外  4:画地登録  5:ｴﾃﾞｨﾀ ");
-    w.help_topic = 138;
-    prompt_number(k);
+    ask_area_menu_choice(k, " 1:点変更  2:点挿入  3:点除外  4:画地登録  5:ｴﾃﾞｨﾀ ", 138);
     pf.print(nl);
     switch (menu_number(float_to_int16(w.input_value))) {
       case 1:

@@ -26,10 +26,10 @@ int triangle_decimals(const Kalvori& k) {
   return 1;
 }
 
-// A length typed at `prompt` (a side, a base or a height) rounded to 4 decimals; false
-// for an empty answer. A word is no length of 0: it is asked again with the reason.
-// Digits typed with the input method left on are read as the digits they show.
-bool ask_length(Kalvori& k, double topic, const char* prompt, double& length) {
+// A length typed at `prompt` (a Heron side, a base or a height) rounded to 4 decimals;
+// false for an empty answer. A word is no length of 0: it is asked again with the
+// reason. Digits typed with the input method left on are read as the digits they show.
+bool ask_side(Kalvori& k, double topic, const char* prompt, double& length) {
   for (;;) {
     k.work.help_topic = topic;
     show_help(k);
@@ -51,12 +51,12 @@ bool input_heron_row(Kalvori& k) {
   int side = 0;
   while (side < 3) {
     if (side == 0) {
-      if (!ask_length(k, 124, "a=", w.plot_factor)) return false;
+      if (!ask_side(k, 124, "a=", w.plot_factor)) return false;
       side = 1;
     } else if (side == 1) {
-      side = ask_length(k, 125, "b=", w.point_index) ? 2 : 0;
+      side = ask_side(k, 125, "b=", w.point_index) ? 2 : 0;
     } else {
-      side = ask_length(k, 126, "c=", w.horizontal_distance) ? 3 : 1;
+      side = ask_side(k, 126, "c=", w.horizontal_distance) ? 3 : 1;
     }
   }
   return true;
@@ -77,6 +77,17 @@ const char* area_choice_refusal(const Kalvori& k, double low, double high, const
   if (w.input_text.empty()) return nullptr;
   const double v = w.input_value;
   return v >= low && v <= high && v == std::floor(v) ? nullptr : why;
+}
+
+void ask_area_menu_choice(Kalvori& k, const char* line, double topic) {
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(line);
+        k.work.help_topic = topic;
+        prompt_number(k);
+      },
+      [&] { return number_answer_refusal(k); });
 }
 
 Sjis short_answer(Kalvori& k, const char* prompt) {
@@ -210,8 +221,8 @@ void print_triangle_totals(Kalvori& k) {
     pf.fprint(5, " 番号   底辺     高さ         積", nl);
     bool dropped = false;
     for (;;) {
-      if (!ask_length(k, 127, "底辺＝", base)) break;
-      if (!ask_length(k, 128, "高さ＝", height)) {
+      if (!ask_side(k, 127, "底辺＝", base)) break;
+      if (!ask_side(k, 128, "高さ＝", height)) {
         // The parcel is dropped without totals; its rows stay in the results file.
         dropped = true;
         break;

@@ -104,6 +104,33 @@ TEST_F(AreaAnswers, DivisionOffsetAndAreaRefuseAWord) {
   EXPECT_EQ(registered("D2"), (std::pair<double, double>{0, 5}));
 }
 
+// A word at a menu of the area program is no choice of 0, which leaves the menu: at the
+// division menu that lost the parcel just typed. Each is asked again; the division then
+// goes on with the same parcel (5 m east of P1-P2: 40 x 5 = 200).
+TEST_F(AreaAnswers, MenusAskAWordAgain) {
+  auto r =
+      run({"answer 6", "answer X", "answer 5", "answer R",  "answer 1",  "answer 2", "answer 3",  "answer 4",
+           "answer",   "answer X", "answer 1", "answer P1", "answer P2", "answer",   "answer",    "answer 8",
+           "answer X", "answer 0", "answer 6", "answer 5",  "answer D1", "answer",   "answer D2", "answer",
+           "answer",   "answer 0", "answer 9", "answer X",  "answer 3",  "answer X", "answer 0",  "answer"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_TRUE(contains(
+      r.transcript, " 9:土地調査 ? X\r\n 数値ではありません\r\n 7:面積結線削除 8:直線延長  9:土地調査 ? 5"))
+      << r.transcript;
+  EXPECT_TRUE(
+      contains(r.transcript,
+               "8:画地修正? X\r\n 数値ではありません\r\n 5:平行面割  6:平行距割  7:１点分割  8:画地修正? 1"))
+      << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "5:ｴﾃﾞｨﾀ ? X\r\n 数値ではありません\r\n")) << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "5:抽出印刷 ? X\r\n 数値ではありません\r\n")) << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "3:ソート ? X\r\n 数値ではありません\r\n")) << r.transcript;
+  EXPECT_EQ(count_of(r.transcript, " 数値ではありません"), 5u) << r.transcript;
+  const std::vector<double> areas = division_areas(r.transcript);
+  ASSERT_EQ(areas.size(), 1u) << r.transcript;
+  EXPECT_NEAR(areas[0], 200, 1e-6);
+  EXPECT_EQ(registered("D1"), (std::pair<double, double>{40, 5}));
+}
+
 // The divisions work from the parcel as the correction leaves it. With E inserted after
 // P4 the parcel gains the triangle P4, E, P1 (20 x 10 / 2 = 100): 900 m², and the cut
 // 10 m east of P1-P2 keeps 40 x 10 + 10 x 10 / 2 = 450. With E and P4 excluded the
