@@ -171,6 +171,31 @@ TEST_F(AreaAnswers, DivisionsFollowTheCorrectedParcel) {
   EXPECT_EQ(registered("V1"), (std::pair<double, double>{40, 7.5}));
 }
 
+// A cut point registered under the number of a vertex moves that vertex: the next
+// division takes the parcel that stands. The cut 5 m east of P1-P2 ends at (40, 5) and
+// is registered as point 2, P2: the parcel P1, (40, 5), P3, P4 has 800 - 40 x 5 / 2 =
+// 700 m². -200 then leaves 200 on the far side: the kept part 40 d - 100 = 500 puts the
+// cut at d = 15, and 40 x (20 - 15) = 200 lies beyond it (the area shown at the menu
+// before the move, 800, put it at 17.5 and left 100).
+TEST_F(AreaAnswers, DivisionAfterAVertexMovedTakesTheParcelThatStands) {
+  auto r =
+      run(kDivideRectangle + std::vector<std::string>{
+                                 "answer 1", "answer P1", "answer P2", "answer", "answer", "answer 5",
+                                 "answer 200", "answer A1", "answer 2", "answer A2", "answer", "answer -200",
+                                 "answer B1", "answer", "answer B2", "answer", "answer", "answer 0"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(registered("A1"), (std::pair<double, double>{40, 5}));
+  EXPECT_TRUE(contains(r.transcript, "分割面積=? -200\r\n 700")) << r.transcript;
+  const std::vector<double> areas = division_areas(r.transcript);
+  ASSERT_EQ(areas.size(), 2u) << r.transcript;
+  EXPECT_NEAR(areas[1], 500, 0.001);
+  const auto b1 = registered("B1"), b2 = registered("B2");
+  EXPECT_NEAR(b1.first, 40, 0.0005);
+  EXPECT_NEAR(b1.second, 15, 0.0005);
+  EXPECT_NEAR(b2.first, 0, 0.0005);
+  EXPECT_NEAR(b2.second, 15, 0.0005);
+}
+
 // The type of a registered parcel is 1 or 2, written as its digit: "2.0" and a full-width
 // "２" register open parcels, a word and other numbers are asked again.
 TEST_F(AreaAnswers, RegisteredParcelTypeIsOneOfTheTwoNumbers) {
