@@ -61,6 +61,13 @@ void input_lot_number_heading(Kalvori& k);
 // Heron's formula over the sides plot_factor, point_index, horizontal_distance with the
 // half perimeter work_w (triangle_half_perimeter): the area into point_c_y.
 void heron_area(Kalvori& k);
+// The reason a typed choice (input_text, input_value) is not one of the whole numbers
+// `low` to `high`: " 数値ではありません" for a word, `why` for any other number; null for
+// one of them and for an empty answer.
+const char* area_choice_refusal(const Kalvori& k, double low, double high, const char* why);
+// A menu's last line `line` and the number prompt with help `topic`: a word is no choice
+// of 0 (which leaves the menu), so it is asked again with the reason.
+void ask_area_menu_choice(Kalvori& k, const char* line, double topic);
 // "三斜丸め" T (0 gives 100); distance_decimals := log10 T.
 void input_triangle_rounding(Kalvori& k);
 // One base x height row: base in target_height, height in occupied_x. The caller has

@@ -62,9 +62,7 @@ Step run_menu(Kalvori& k) {
   reset_run_state(k);
   create_area_tables(k);
   pf.print(" 1:ﾍﾛﾝ  2:三斜  3:座標三斜  4:座標面積  5:分割編集  6:結線 ", nl);
-  pf.print(" 7:面積結線削除 8:直線延長  9:土地調査 ");
-  w.help_topic = 122;
-  prompt_number(k);
+  ask_area_menu_choice(k, " 7:面積結線削除 8:直線延長  9:土地調査 ", 122);
   w.menu_k = w.input_value;
   if (w.menu_k == 3) show_tile(k, 0);
   if (w.menu_k == 5) show_tile(k, 1);
@@ -103,9 +101,16 @@ Step run_menu(Kalvori& k) {
 
 Step run_form_prompt(Kalvori& k) {
   Work& w = k.work;
-  k.pf.print(" 様式  0:簡易  1:直角  2:直角距離  3:倍横距  4:倍横距距離 0");
-  w.help_topic = 268;
-  prompt_number(k);
+  // Only the forms offered are taken: a word, a fraction or another number would leave
+  // the parcel without its area line or its sheet, so it is asked again.
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(" 様式  0:簡易  1:直角  2:直角距離  3:倍横距  4:倍横距距離 0");
+        w.help_topic = 268;
+        prompt_number(k);
+      },
+      [&] { return area_choice_refusal(k, 0, 4, " 0-4 の番号です"); });
   w.area_sheet_form = w.input_value;
   return Step::NextLot;
 }

@@ -242,9 +242,15 @@ void coordinate_triangles(Kalvori& k) {
     w.report_title = "斜面" + w.report_title;
   }
   input_triangle_rounding(k);
-  pf.print(" 様式   0:座標+三辺+三斜   1:三辺+三斜   2:三斜   0");
-  w.help_topic = 267;
-  prompt_number(k);
+  // Only the forms offered are taken: a word or another number is asked again.
+  ask_until_taken(
+      k,
+      [&] {
+        pf.print(" 様式   0:座標+三辺+三斜   1:三辺+三斜   2:三斜   0");
+        w.help_topic = 267;
+        prompt_number(k);
+      },
+      [&] { return area_choice_refusal(k, 0, 2, " 0-2 の番号です"); });
   a.triangle_sheet_form = w.input_value;
 
   for (;;) {

@@ -3,6 +3,7 @@
 // given area (turning the line about it, or sweeping triangles from a parcel vertex at
 // the base point). The cut points are shown, drawn and registered; the parcel list is
 // never changed, so every division starts again from the whole parcel.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -318,20 +319,34 @@ bool fan_division_search(Kalvori& k) {
   }
 }
 
+// The parcel's area from its vertices as they now stand: a cut point registered under
+// the number of one of the parcel's vertices moves that vertex, and the next division
+// takes the parcel that stands. The running area is left as it was, so that the next
+// search's first trial line still shows the area before it. Rounding noise of the list
+// walked the other way round is no movement: the area shown at the menu then stands.
+double standing_parcel_area(Kalvori& k) {
+  const Work before = k.work;
+  lot_area_of_list(k);
+  const double area = std::fabs(k.work.plot_names_flag);
+  k.work = before;
+  const double shown = k.lots.division_parcel_area;
+  return std::fabs(area - shown) <= 1e-9 * std::max(1.0, shown) ? shown : area;
+}
+
 }  // namespace
 
 DivisionExit divide_by_area(Kalvori& k, long item) {
   Work& w = k.work;
   Platform& pf = k.pf;
   double& target = w.drawing_scale;
-  const double whole = k.lots.division_parcel_area;
   for (;;) {
     draw_direction_guide(k);
-    pf.print("分割面積=");
-    w.help_topic = 136;
-    prompt_text(k);
+    // A word is no area: asked again with the reason, not divided as an area of 0.
+    prompt_text_until_taken(k, "分割面積=", 136, [&] { return number_answer_refusal(k); });
     if (w.input_text.empty()) return DivisionExit::DivisionMenu;
     target = w.input_value;
+    k.lots.division_parcel_area = standing_parcel_area(k);
+    const double whole = k.lots.division_parcel_area;
     if (target < 0) {
       pf.print(whole, "－", -target, "＝", whole + target, "㎡", nl);
       target = whole + target;
@@ -347,11 +362,17 @@ DivisionExit divide_by_area(Kalvori& k, long item) {
 DivisionExit divide_at_distance(Kalvori& k) {
   Work& w = k.work;
   for (;;) {
-    k.pf.print("基準からの距離=");
-    w.help_topic = 137;
-    w.pick_axis = 1;
-    prompt_coordinate_value(k);
-    w.pick_axis = 0;
+    // A word is no offset: asked again with the reason, not cut at the base line.
+    ask_until_taken(
+        k,
+        [&] {
+          k.pf.print("基準からの距離=");
+          w.help_topic = 137;
+          w.pick_axis = 1;
+          prompt_coordinate_value(k);
+          w.pick_axis = 0;
+        },
+        [&] { return number_answer_refusal(k); });
     if (w.input_text.empty()) return DivisionExit::DivisionMenu;
     if (!parallel_division_search(k, 6, w.input_value)) say_cannot(k);
   }

@@ -262,9 +262,8 @@ void sort_land_survey_table(Kalvori& k) {
 bool land_survey_file_menu(Kalvori& k) {
   Work& w = k.work;
   for (;;) {
-    k.pf.print(nl, " 1:土地調査を読込  2:土地調査へ書込  3:ソート ");
-    w.help_topic = 326;
-    prompt_number(k);
+    k.pf.print(nl);
+    ask_area_menu_choice(k, " 1:土地調査を読込  2:土地調査へ書込  3:ソート ", 326);
     switch (menu_choice(w.input_value)) {
       case 1:
         if (!read_land_survey_table(k)) return true;
@@ -291,9 +290,7 @@ void land_survey_menu(Kalvori& k) {
   for (;;) {
     pf.cls();
     pf.print(nl, " 土地調査表", nl);
-    pf.print(" 1:新規   2:編集  3:読込&書込  4:標示切替  5:抽出印刷 ");
-    w.help_topic = 330;
-    prompt_number(k);
+    ask_area_menu_choice(k, " 1:新規   2:編集  3:読込&書込  4:標示切替  5:抽出印刷 ", 330);
     if (w.input_text.empty()) return;
     switch (menu_choice(w.input_value)) {
       case 1:
@@ -361,9 +358,16 @@ void land_survey_display_switch(Kalvori& k) {
     if (flag) *flag = *flag == 0 ? -9 : 0;
   }
   pf.print(nl, " 標示する画地", nl);
-  pf.print(" 0:無し 1:全画地  2:指定画地  3:元地  4:用地  5:用残地 ", w.lot_display_mode, " ");
-  w.help_topic = 324;
-  prompt_number(k);
+  // Only the modes offered are taken: a word would switch the items and the measured
+  // areas off as mode 0, and another number shows no parcel's items.
+  ask_until_taken(
+      k,
+      [&] {
+        pf.print(" 0:無し 1:全画地  2:指定画地  3:元地  4:用地  5:用残地 ", w.lot_display_mode, " ");
+        w.help_topic = 324;
+        prompt_number(k);
+      },
+      [&] { return area_choice_refusal(k, 0, 5, " 0-5 の番号です"); });
   if (!w.input_text.empty()) w.lot_display_mode = w.input_value;
   w.redraw_request = 1;
 }

@@ -1,6 +1,7 @@
 // The extraction print of the land-survey table: the rows of K.csv that hold a chosen
 // value in a chosen column, read field by field from the file; or every parcel's row of
 // the table in the order of the parcel file.
+#include <limits>
 #include <vector>
 
 #include "area/area.h"
@@ -119,9 +120,15 @@ void extract_land_survey_rows(Kalvori& k) {
   LotTables& a = k.lots;
   Platform& pf = k.pf;
   w.report_title = "土地調査表　抽出";
-  pf.print(" 出力方法選択　 1:スペース区切  2:Ｔａｂ区切  3:カンマ区切 ");
-  w.help_topic = 331;
-  prompt_number(k);
+  // Only the separators offered are taken: with any other value the rows print nothing.
+  ask_until_taken(
+      k,
+      [&] {
+        pf.print(" 出力方法選択　 1:スペース区切  2:Ｔａｂ区切  3:カンマ区切 ");
+        w.help_topic = 331;
+        prompt_number(k);
+      },
+      [&] { return area_choice_refusal(k, 1, 3, " 1-3 の番号です"); });
   if (w.input_text.empty()) return;
   a.extraction_separator = w.input_value;
   bool clear = true;
@@ -131,9 +138,17 @@ void extract_land_survey_rows(Kalvori& k) {
     pf.print(nl, "抽出項目選択", nl);
     pf.print(" 1:町村      2:大字     3:字    4:地番  5:公簿地目 6:現況地目", nl);
     pf.print(" 7:公簿面積  8:実測面積 9:用途 10:住所 11:所有者  12:備考１", nl);
-    pf.print("13:立者住所 14:立会者  15:備考２       16:SIMA順 ");
-    w.help_topic = 327;
-    prompt_number(k);
+    // A word, a fraction or a number below 1 names no column of the list (0 and below
+    // would read the row marks and the tags): asked again with the reason. A number
+    // past 16 finds nothing, as said below.
+    ask_until_taken(
+        k,
+        [&] {
+          pf.print("13:立者住所 14:立会者  15:備考２       16:SIMA順 ");
+          w.help_topic = 327;
+          prompt_number(k);
+        },
+        [&] { return area_choice_refusal(k, 1, std::numeric_limits<double>::max(), " 1-16 の番号です"); });
     if (w.input_text.empty()) return;
     const double column = w.input_value;
     if (column == 16) {

@@ -161,10 +161,17 @@ void register_parcel(Kalvori& k) {
   // the registered parcel can be found again.
   const Sjis number = lot_name_of_answer("@" + w.input_text);
   w.file_path = number;
-  pf.print(" 画地の種類選択    1:閉合  2:開放  ", w.lot_type);
-  w.help_topic = 0;
-  prompt_number(k);
-  if (!w.input_text.empty()) w.lot_type = sjis_trim(w.input_text);
+  // The type is one of the two numbers offered, kept as its digit: "2.0" or a word would
+  // be written to K.D as a type that closes the parcel's lines.
+  ask_until_taken(
+      k,
+      [&] {
+        pf.print(" 画地の種類選択    1:閉合  2:開放  ", w.lot_type);
+        w.help_topic = 0;
+        prompt_number(k);
+      },
+      [&] { return area_choice_refusal(k, 1, 2, " 1-2 の番号です"); });
+  if (!w.input_text.empty()) w.lot_type = w.input_value == 2 ? "2" : "1";
   w.lot_block_flag = 0;
   std::vector<double> points;
   for (long i = 0; i < static_cast<long>(w.selection_pos); ++i) points.push_back(k.points.point_selection[i]);
@@ -204,9 +211,7 @@ DivisionExit lot_correction_menu(Kalvori& k) {
     w.live_area_mode = 0;
     show_division_target(k);
     w.point_in_lot = 0;
-    pf.print(" 1:点変更  2:点挿入  3:点除外  4:画地登録  5:ｴﾃﾞｨﾀ ");
-    w.help_topic = 138;
-    prompt_number(k);
+    ask_area_menu_choice(k, " 1:点変更  2:点挿入  3:点除外  4:画地登録  5:ｴﾃﾞｨﾀ ", 138);
     pf.print(nl);
     switch (menu_number(float_to_int16(w.input_value))) {
       case 1:

@@ -88,9 +88,7 @@ DivisionExit run_division_menu(Kalvori& k) {
   a.lot_area_pending = false;
   draw_direction_guide(k);
   pf.print(" 1:基準設定  2:方向変更  3:基点移動  4:画地変更", nl);
-  pf.print(" 5:平行面割  6:平行距割  7:１点分割  8:画地修正");
-  w.help_topic = 133;
-  prompt_number(k);
+  ask_area_menu_choice(k, " 5:平行面割  6:平行距割  7:１点分割  8:画地修正", 133);
   w.menu_k = w.input_value;
   pf.print(nl);
   const long item = menu_number(float_to_int16(w.menu_k));

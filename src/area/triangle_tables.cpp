@@ -11,6 +11,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "results/finish.h"
 
 namespace kal {
@@ -25,14 +26,22 @@ int triangle_decimals(const Kalvori& k) {
   return 1;
 }
 
-// A side typed at "a=", "b=" or "c=" (empty: no value).
-bool ask_side(Kalvori& k, double topic, const char* prompt, double& side) {
-  k.work.help_topic = topic;
-  show_help(k);
-  Sjis answer = short_answer(k, prompt);
-  if (answer.empty()) return false;
-  side = round_4_decimals(string_to_number(answer));
-  return true;
+// A length typed at `prompt` (a Heron side, a base or a height) rounded to 4 decimals;
+// false for an empty answer. A word is no length of 0: it is asked again with the
+// reason. Digits typed with the input method left on are read as the digits they show.
+bool ask_side(Kalvori& k, double topic, const char* prompt, double& length) {
+  for (;;) {
+    k.work.help_topic = topic;
+    show_help(k);
+    const Sjis answer = short_answer(k, prompt);
+    if (answer.empty()) return false;
+    if (text_holds_no_number(answer)) {
+      k.pf.print(" 数値ではありません", nl);
+      continue;
+    }
+    length = round_4_decimals(string_to_number(number_chars_to_halfwidth(answer)));
+    return true;
+  }
 }
 
 // The three sides of one row into plot_factor, point_index, horizontal_distance. An
@@ -61,6 +70,25 @@ void cannot_compute(Kalvori& k) {
 }
 
 }  // namespace
+
+const char* area_choice_refusal(const Kalvori& k, double low, double high, const char* why) {
+  const Work& w = k.work;
+  if (const char* no_number = number_answer_refusal(k)) return no_number;
+  if (w.input_text.empty()) return nullptr;
+  const double v = w.input_value;
+  return v >= low && v <= high && v == std::floor(v) ? nullptr : why;
+}
+
+void ask_area_menu_choice(Kalvori& k, const char* line, double topic) {
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print(line);
+        k.work.help_topic = topic;
+        prompt_number(k);
+      },
+      [&] { return number_answer_refusal(k); });
+}
 
 Sjis short_answer(Kalvori& k, const char* prompt) {
   k.pf.print(prompt);
@@ -122,15 +150,21 @@ void heron_area(Kalvori& k) {
 void input_triangle_rounding(Kalvori& k) {
   Work& w = k.work;
   double& t = k.lots.triangle_rounding;
-  for (;;) {
-    k.pf.print("  三斜丸め[ 10 20 100 1000 ] T=100");
-    w.help_topic = 78;
-    prompt_number(k);
-    t = w.input_value;
-    if (t == 0) t = 100;
-    if (t > 0) break;
-    // A unit below 0 rounds nothing sensibly: asked again.
-  }
+  // A word is no unit (not the 100 of an empty answer), and a unit below 0 rounds
+  // nothing: each is asked again with its reason.
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print("  三斜丸め[ 10 20 100 1000 ] T=100");
+        w.help_topic = 78;
+        prompt_number(k);
+      },
+      [&]() -> const char* {
+        if (const char* why = number_answer_refusal(k)) return why;
+        return w.input_value < 0 ? " 三斜丸めは正の数です" : nullptr;
+      });
+  t = w.input_value;
+  if (t == 0) t = 100;
   w.distance_decimals = std::log(t) / std::log(10.0);
 }
 
@@ -187,20 +221,12 @@ void print_triangle_totals(Kalvori& k) {
     pf.fprint(5, " 番号   底辺     高さ         積", nl);
     bool dropped = false;
     for (;;) {
-      w.help_topic = 127;
-      show_help(k);
-      Sjis answer = short_answer(k, "底辺＝");
-      if (answer.empty()) break;
-      base = round_4_decimals(string_to_number(answer));
-      w.help_topic = 128;
-      show_help(k);
-      answer = short_answer(k, "高さ＝");
-      if (answer.empty()) {
+      if (!ask_side(k, 127, "底辺＝", base)) break;
+      if (!ask_side(k, 128, "高さ＝", height)) {
         // The parcel is dropped without totals; its rows stay in the results file.
         dropped = true;
         break;
       }
-      height = round_4_decimals(string_to_number(answer));
       row_count = row_count + 1;
       pf.fprint(5, print_using("#### ", {row_count}));
       add_triangle_row(k);

@@ -253,9 +253,15 @@ void run_base_line_item(Kalvori& k, long item) {
   w.local_origin_x = w.occupied_x;
   w.local_origin_y = w.occupied_y;
   w.local_rotation = w.direction_angle;
-  k.pf.print("ｼﾌﾄ L= 0 ");
-  w.help_topic = 134;
-  prompt_coordinate_value(k);
+  // A word is no shift of 0: asked again with the reason, as a shift too large is.
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print("ｼﾌﾄ L= 0 ");
+        w.help_topic = 134;
+        prompt_coordinate_value(k);
+      },
+      [&] { return shift_answer_refusal(w); });
   w.horizontal_distance = w.input_value;
   w.leg_direction = w.direction_angle;
   compute_polar_point(k);
@@ -268,9 +274,15 @@ void run_base_line_item(Kalvori& k, long item) {
 [[noreturn]] void rotate_base_line(Kalvori& k) {
   Work& w = k.work;
   w.direction_angle = w.local_rotation;
-  k.pf.print("ｶｲﾃﾝｶｸ= ");
-  w.help_topic = 135;
-  prompt_angle(k);
+  // A word is no turn of 0: asked again with the reason.
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print("ｶｲﾃﾝｶｸ= ");
+        w.help_topic = 135;
+        prompt_angle(k);
+      },
+      [&] { return number_answer_refusal(k); });
   w.local_rotation = w.direction_angle + dms_to_degrees(w.input_value);
   return_to_calling_menu(k);
 }

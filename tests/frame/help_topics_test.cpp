@@ -78,7 +78,8 @@ std::map<int, std::string> topics_set_by_the_sources() {
                                                              {"offer_answer", 2},
                                                              {"prompt_value_with_default", 3},
                                                              {"ask_length", 3},
-                                                             {"ask_file_menu_item", 1}};
+                                                             {"ask_file_menu_item", 1},
+                                                             {"ask_area_menu_choice", 2}};
   const std::regex assignment(R"(\bhelp_topic\s*=\s*(\d+)\b)");
   const std::regex number(R"(\d+)");
   std::map<int, std::string> topics;

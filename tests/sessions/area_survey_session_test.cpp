@@ -268,7 +268,8 @@ TEST_F(SurveySession, EveryRowIsReadFromItsOwnLine) {
                           });
   fs::path edited = fixture(lines(rows));
   const std::string prn = "1 0.000 0.000 0.000 \r\n2 0.000 10.000 0.000 \r\n3 10.000 10.000 0.000 \r\n";
-  auto r = run({"answer 6", "edit " + edited.string(), "answer 9", "answer 1", "answer", "answer 1",
+  // The read report waits for Enter before the display switch.
+  auto r = run({"answer 6", "edit " + edited.string(), "answer 9", "answer 1", "answer", "answer", "answer 1",
                 // The coordinate area's parcel prompt, left at once; then the table written.
                 "answer 4", "answer 0", "answer Q", "answer 9", "answer 3", "answer 2"},
                prn);
