@@ -115,17 +115,11 @@ bool bears_name(const Kalvori& k, double n, std::string_view want) {
 double lot_record_point(const Kalvori& k, const LotPointRef& ref) {
   const PointTable& p = k.points;
   const std::string_view want = sjis_trim_view(ref.name);
-  if (want.empty()) return 0;
-  if (bears_name(k, ref.number, want)) return ref.number;
-  if (ref.number == 0) return 0;  // its point was deleted
-  return static_cast<double>(
-      p.point_names.left_bare(want, static_cast<long>(p.point_count), NameTable::Match::First));
-}
-
-double lot_recalled_point(const Kalvori& k, const LotPointRef& ref) {
-  const PointTable& p = k.points;
-  const std::string_view want = sjis_trim_view(ref.name);
-  if (want.empty()) return ref.number;
+  if (want.empty()) {
+    // A record without a name (a file edited by hand): its number, when that is a point.
+    const double n = ref.number;
+    return n >= 1 && n <= p.point_count && n == std::floor(n) ? n : 0;
+  }
   if (bears_name(k, ref.number, want)) return ref.number;
   if (ref.number == 0) return 0;  // its point was deleted
   return static_cast<double>(
@@ -187,7 +181,7 @@ void rewrite_lot_records(Kalvori& k, const std::function<bool(const LotPointRef&
 
 void renumber_lot_records(Kalvori& k, const std::vector<double>& new_number) {
   rewrite_lot_records(k, [&](const LotPointRef& ref, Sjis& number, Sjis&) {
-    const double d = lot_recalled_point(k, ref);
+    const double d = lot_record_point(k, ref);
     if (d < 1 || d >= static_cast<double>(new_number.size()) || d != std::floor(d)) return false;
     const double to = new_number[static_cast<std::size_t>(d)];
     if (to == d && ref.number == d) return false;
