@@ -97,11 +97,14 @@ std::vector<double> sheet_row_numbers(const PointTable& was, const PointTable& n
     throw;
   }
   pf.files.kill(sheet);
-  // Rows moved, deleted or inserted are points renumbered: the parcel records of K.D
-  // follow their points as through a deletion, worked out on the table as it was.
+  // Rows moved, deleted or inserted are points renumbered: the connection lines, the
+  // route's points and the parcel records of K.D follow their points as through a
+  // deletion, worked out on the table as it was (so that a line drawn to the second of
+  // two points of one name stays on it).
   const std::vector<double> new_number = sheet_row_numbers(kept_points, k.points);
   std::swap(k.points, kept_points);
-  renumber_lot_records(k, new_number);
+  renumber_links(k, new_number);
+  renumber_lot_records(k, followed_numbers(k, new_number));
   std::swap(k.points, kept_points);
   // The route's points are found again by the names their records hold.
   std::vector<long> held;

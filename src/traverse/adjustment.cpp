@@ -161,6 +161,8 @@ void distribute_and_register(Kalvori& k, double saved_start_no, double pass_mode
   t.adjusted_calc_start = w.calc_point_count;
   t.adjusted_point_count = k.points.point_count;
   t.adjusted_next_no = w.next_point_no;
+  t.adjusted_name_prefix = w.name_prefix;
+  t.adjusted_name_number = w.name_number;
   // Points stored since the start number was settled are not overwritten.
   if (k.points.point_count != t.start_no_point_count) w.reg_start_no = k.points.point_count + 1;
   w.field_book_index = t.first_record_index;
@@ -276,9 +278,9 @@ void cut_results_file(Kalvori& k, long size) {
 
 // The points a discarded adjustment stored: each slot given back what it held before
 // (the point it overwrote, or nothing), taken out of the points the result menu draws
-// and of the connection lines, and the table's count and next number as they were, so
-// that no whole-job save writes them as points at 0, 0 and no point they overwrote is
-// lost. The next traverse of the run then takes their numbers.
+// and of the connection lines, and the table's count, next number and name series as
+// they were, so that no whole-job save writes them as points at 0, 0 and no point they
+// overwrote is lost. The next traverse of the run then takes their numbers.
 void discard_adjusted_points(Kalvori& k) {
   Work& w = k.work;
   TraverseState& t = k.traverse;
@@ -316,6 +318,8 @@ void discard_adjusted_points(Kalvori& k) {
   t.adjusted_slots_before.clear();
   p.point_count = t.adjusted_point_count;
   w.next_point_no = t.adjusted_next_no;
+  w.name_prefix = t.adjusted_name_prefix;
+  w.name_number = t.adjusted_name_number;
   w.reg_start_no = first;
 }
 

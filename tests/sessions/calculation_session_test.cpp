@@ -716,7 +716,8 @@ TEST_F(AdjustmentSession, DiscardedTraverseLeavesNoPointToDrawOrSave) {
 // and P2 over Q7 and Q8; after the open traverse (T1, T2, S1 over Q7..Q9, kept) it
 // stores P1 over Q10 and P2 at the new number 11. Discarded, every slot it stored into
 // holds again what it held before: the points it overwrote with their names and
-// coordinates, a new number nothing; the table ends at 10 as before, so a whole-job
+// coordinates, a new number nothing; the name series is as it was; the table ends at
+// 10 as before, so a whole-job
 // save writes ten points and none at 0, 0; nothing of the traverse is drawn and the
 // next traverse takes its first number again.
 TEST_F(AdjustmentSession, DiscardInsideTheTableGivesBackTheOverwrittenPoints) {
@@ -737,10 +738,15 @@ TEST_F(AdjustmentSession, DiscardInsideTheTableGivesBackTheOverwrittenPoints) {
     add_points(ct);
     for (int i = 6; i <= 10; ++i) set_point(i, "Q" + std::to_string(i), 100.0 * i, 200.0 * i, i);
     const double vertices_before = k.lines.line_vertex_count;
+    const Sjis prefix_before = k.work.name_prefix;
+    const double number_before = k.work.name_number;
     if (c.open_first) add_open_block();
     add_records(ct.records());
     run();
     ASSERT_TRUE(contains(transcript(), test::utf8(" 破棄しました"))) << transcript();
+    // P2 stored at 11 past the table's end moved the name series on; it is as it was.
+    EXPECT_EQ(k.work.name_prefix, prefix_before);
+    EXPECT_EQ(k.work.name_number, number_before);
     EXPECT_EQ(k.points.point_count, 10);
     OpenTraverse o;
     for (int i = 6; i <= 11; ++i) {
