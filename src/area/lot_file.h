@@ -39,7 +39,7 @@ struct LotBlock {
 };
 // The point a record names, one rule for the recall of a parcel, its label, its
 // deletion and its save: the recorded number while that point bears the recorded name
-// (written without its leading blanks), so that a parcel stays on its own point among
+// (names compared without blanks at either end), so that a parcel stays on its own point among
 // points of one name; else the last point of the name; 0 when no point bears it or when
 // the record's point was deleted (number 0). A record without a name: its number when
 // that is a point of the table, else 0.

@@ -383,5 +383,33 @@ TEST(LotFile, LabelDeletionAndSaveTakeThePointsTheRecallTakes) {
   for (int v = 1; v <= 7; ++v) EXPECT_EQ(l.line_vertex_type[v], types[v - 1]) << "vertex " << v;
 }
 
+// The one rule by which a record finds its point, worked for a table of A, "B " (typed
+// with a blank after it), A again and point 4 without a name of its own (" 4").
+TEST(LotFile, ARecordFindsItsPointByItsNumberElseTheLastOfItsName) {
+  auto p = test::configured_program();
+  Kalvori& k = p->k;
+  const char* names[] = {"A", "B ", "A", " 4"};
+  for (int i = 1; i <= 4; ++i) k.points.point_names.set(i, names[i - 1]);
+  k.points.point_count = 4;
+  struct Case {
+    double number;
+    const char* name;
+    double point;
+  };
+  const Case cases[] = {
+      {1, "A", 1},  // the recorded point bears the name
+      {2, "B", 2},  // so does "B " without its blank
+      {4, "A", 3},  // 4 names another point: the last A
+      {9, "B", 2},  // beyond the table: by the name
+      {0, "A", 0},  // its point was deleted
+      {3, "", 3},   // no name: its number
+      {9, "", 0},   // no name and no point of that number
+      {2, "4", 4},  // point 4 by the text of its number
+      {1, "Z", 0},  // no point of the name
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(lot_record_point(k, {c.number, c.name}), c.point) << c.number << " " << c.name;
+}
+
 }  // namespace
 }  // namespace kal

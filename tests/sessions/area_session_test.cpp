@@ -443,6 +443,26 @@ TEST_F(AreaSession, ARecalledParcelFollowsItsPointsThroughTheSpreadsheet) {
   }
 }
 
+// A point typed with a blank after its name ("K1 "), K1 (0, 0), K2 (0, 10), K3 (10, 10),
+// recorded as parcel P and recalled: the recall finds K1 by its record "B01, 1 ,K1 ," and
+// computes the triangle again, 10 * 10 / 2 = 50 m², rather than saying K1 is gone.
+TEST_F(AreaSession, AParcelOnANameTypedWithATrailingBlankIsRecalled) {
+  const std::vector<std::string> script = {
+      "answer 5", "answer 1", "answer 0", "answer", "answer K1 ", "answer 0", "answer 0", "answer K2",
+      "answer 0", "answer 10", "answer K3", "answer 10", "answer 10", "answer", "answer Q", "answer",
+      // Recorded, then recalled.
+      "answer 6", "answer 4", "answer 0", "answer @P", "answer", "answer 1", "answer 2", "answer 3", "answer",
+      "answer Q", "answer", "answer", "answer 6", "answer 4", "answer 0", "answer @P", "answer Q", "answer",
+      "answer"};
+  auto r = test::run_session(script, home, home.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(work("K.D")),
+            "D00, 1 ,P,1,\r\nB01, 1 ,K1 ,\r\nB01, 2 ,K2,\r\nB01, 3 ,K3,\r\nD99,\r\n");
+  EXPECT_EQ(values_after(r.transcript, "S="), (std::vector<std::string>{"50.0000000", "50.0000000"}))
+      << test::utf8(r.transcript);
+  EXPECT_FALSE(test::contains(r.transcript, "がないので計算しません")) << test::utf8(r.transcript);
+}
+
 // The total line under a parcel names it as it was answered: a lot number typed plainly
 // whole (also one that begins with a double-byte character), a parcel of the file less
 // its "@". The parcel is a rectangle of 10 m by 20 m: 200 m².
