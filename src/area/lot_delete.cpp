@@ -48,7 +48,8 @@ std::size_t drop_block(Kalvori& k, const std::vector<Sjis>& lines, std::size_t i
     const LotPointRef ref = b.empty() || b[0].boundary.empty() ? LotPointRef{} : b[0].boundary[0];
     const Sjis& name = ref.name;
     count += 1;
-    // The recorded point while it bears the name, else the first of the name.
+    // The point the recall of the parcel takes: the recorded point while it bears the
+    // name, else the last of the name.
     point = lot_record_point(k, ref);
     if (point != 0) pf.print(count, zone, name, nl);
     if (count == 1) first = point;

@@ -37,18 +37,16 @@ struct LotBlock {
   std::vector<std::array<LotPointRef, 3>> triangles;
   bool ended = false;  // closed by its D99 record
 };
-// The point a record names: the recorded number while that point bears the recorded
-// name (written without its leading blanks), so that a parcel stays on its own point
-// among points of one name; else the first point of the name; 0 when no point bears it
-// or when the record's point was deleted (number 0).
+// The point a record names, one rule for the recall of a parcel, its label, its
+// deletion and its save: the recorded number while that point bears the recorded name
+// (names compared without blanks at either end), so that a parcel stays on its own point among
+// points of one name; else the last point of the name; 0 when no point bears it or when
+// the record's point was deleted (number 0). A record without a name: its number when
+// that is a point of the table, else 0.
 double lot_record_point(const Kalvori& k, const LotPointRef& ref);
-// The point a recalled parcel takes for a record: the recorded number while that point
-// bears the recorded name, else the last point of the name; 0 when no point bears it or
-// when the record's point was deleted (number 0). A record without a name, its number.
-double lot_recalled_point(const Kalvori& k, const LotPointRef& ref);
 // The point table closes up: `new_number` gives for each old number the number its point
 // now has (0 for a deleted point). The boundary and triangle records of K.D follow their
-// points (as lot_recalled_point finds them); a record of a deleted point gets number 0.
+// points (as lot_record_point finds them); a record of a deleted point gets number 0.
 // K.D is rewritten only when a number changes.
 void renumber_lot_records(Kalvori& k, const std::vector<double>& new_number);
 // Point `point`, which bore `old_name`, was renamed: the records of K.D that hold its

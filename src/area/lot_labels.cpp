@@ -9,9 +9,9 @@ namespace kal {
 
 namespace {
 
-// The point a boundary record names for its label: the recorded number when that point
-// still has the name, else the first point with the name, else the recorded number.
-// Names are compared without their leading blanks (records are written without them).
+// The point a boundary record names for its label: the point the recall of the parcel
+// takes (the recorded number when that point still has the name, else the last point
+// with the name), else the recorded number.
 double label_point(const Kalvori& k, const LotPointRef& ref) {
   const double found = lot_record_point(k, ref);
   return found > 0 ? found : ref.number;

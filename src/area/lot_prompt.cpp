@@ -31,7 +31,7 @@ bool take_block_points(Kalvori& k, const LotBlock& b) {
   LotTables& a = k.lots;
   bool full = false, missing = false;
   auto take = [&](const LotPointRef& ref) {
-    const double point = lot_recalled_point(k, ref);
+    const double point = lot_record_point(k, ref);
     if (point == 0 && a.parcel_delete_mode == 0) {
       k.pf.print(nl, "画地の点 ", sjis_trim(ref.name), " がないので計算しません", nl);
       missing = true;

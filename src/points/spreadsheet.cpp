@@ -1,8 +1,11 @@
 #include "points/spreadsheet.h"
 
+#include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
+#include "area/lot_file.h"
 #include "console/outside_programs.h"
 #include "console/view.h"
 #include "frame/frame.h"
@@ -20,6 +23,40 @@ Sjis point_sheet_line(const Kalvori& k, double i) {
                      {comma_field(p.point_names.at(i)), p.point_x.at(i), p.point_y.at(i), p.point_z.at(i)}) +
          " , " + comma_field("'" + p.point_codes.at(i));
 }
+
+namespace {
+
+// The number each point of `was` has in `now`, the table read back from the sheet (0 for
+// a row deleted there): the point of the same name at the same place (X, Y, Z), else the
+// next of the same name in the order of the rows, so that points of one name keep their
+// order. Names are compared without their blanks at either end.
+std::vector<double> sheet_row_numbers(const PointTable& was, const PointTable& now) {
+  const long old_count = static_cast<long>(was.point_count), new_count = static_cast<long>(now.point_count);
+  std::vector<double> to(static_cast<std::size_t>(std::max(old_count, 0L)) + 1, 0);
+  std::vector<bool> taken(static_cast<std::size_t>(std::max(new_count, 0L)) + 1, false);
+  std::map<Sjis, std::vector<long>> rows;
+  for (long j = 1; j <= new_count; ++j) rows[sjis_trim(now.point_names[j])].push_back(j);
+  auto same_place = [&](long i, long j) {
+    return was.point_x[i] == now.point_x[j] && was.point_y[i] == now.point_y[j] &&
+           was.point_z[i] == now.point_z[j];
+  };
+  for (const bool by_place : {true, false}) {
+    for (long i = 1; i <= old_count; ++i) {
+      if (to[static_cast<std::size_t>(i)] != 0) continue;
+      const auto named = rows.find(sjis_trim(was.point_names[i]));
+      if (named == rows.end()) continue;
+      for (long j : named->second) {
+        if (taken[static_cast<std::size_t>(j)] || (by_place && !same_place(i, j))) continue;
+        to[static_cast<std::size_t>(i)] = static_cast<double>(j);
+        taken[static_cast<std::size_t>(j)] = true;
+        break;
+      }
+    }
+  }
+  return to;
+}
+
+}  // namespace
 
 [[noreturn]] void input_points_by_spreadsheet(Kalvori& k) {
   Work& w = k.work;
@@ -60,8 +97,16 @@ Sjis point_sheet_line(const Kalvori& k, double i) {
     throw;
   }
   pf.files.kill(sheet);
-  // Rows moved are points renumbered: the route's points are found again by the names
-  // their records hold.
+  // Rows moved, deleted or inserted are points renumbered: the connection lines, the
+  // route's points and the parcel records of K.D follow their points as through a
+  // deletion, worked out on the table as it was (so that a line drawn to the second of
+  // two points of one name stays on it).
+  const std::vector<double> new_number = sheet_row_numbers(kept_points, k.points);
+  std::swap(k.points, kept_points);
+  renumber_links(k, new_number);
+  renumber_lot_records(k, followed_numbers(k, new_number));
+  std::swap(k.points, kept_points);
+  // The route's points are found again by the names their records hold.
   std::vector<long> held;
   for (long s : route_point_slots(k))
     if (k.route.route_data[s] >= 1) held.push_back(s);

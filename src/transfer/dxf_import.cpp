@@ -586,7 +586,9 @@ A:
   pf.print("自動点名[Q]= " + first_name);
   w_.help_topic = 154;
   prompt_text(k_);
-  if (!w_.input_text.empty()) first_name = w_.input_text;
+  // An answer of blanks names nothing: the proposed name is taken, as for Enter, rather
+  // than a first point without a name and the proposed one on the point after it.
+  if (!sjis_trim(w_.input_text).empty()) first_name = w_.input_text;
   if (sjis_upper(w_.input_text) == "Q") go_to(Entry::FinishComputation);
   ask_start_number(k_);
   auto_name_ = first_name;

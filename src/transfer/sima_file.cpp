@@ -181,17 +181,15 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
     pf.fprint(1, "D99,", nl);
     in_block = false;
   };
-  // The point a record names: the recorded number while that point bears the name, so
-  // that a parcel keeps its own point among points of one name; else the first point of
-  // the name; none for a record whose point was deleted (number 0).
+  // The point a record names, as the recall of the parcel takes it: the recorded number
+  // while that point bears the name, so that a parcel keeps its own point among points
+  // of one name; else the last point of the name; none for a record whose point was
+  // deleted (number 0). A number that is no number is passed by: the name decides.
   auto recorded_point = [&k](const Sjis& number, const Sjis& name) -> long {
-    const PointTable& p = k.points;
-    const double n = value_or_zero(number);
-    if (n >= 1 && n <= p.point_count && n == std::floor(n) &&
-        sjis_trim(p.point_names.at(n)) == sjis_trim(name))
-      return static_cast<long>(n);
-    if (sjis_trim(number) == "0") return 0;
-    return find_point_named(k, name);
+    const Sjis n = sjis_trim(number);
+    if (sjis_trim(name).empty()) return 0;
+    const double recorded = n == "0" ? 0 : spells_number(n) ? value_or_zero(n) : -1;
+    return static_cast<long>(lot_record_point(k, {recorded, name}));
   };
   // The points written under another name than their own (their records precede the
   // parcels, every point in number order).

@@ -156,7 +156,13 @@ void distribute_and_register(Kalvori& k, double saved_start_no, double pass_mode
   t.correction_sum_dy_mm = 0;
   t.correction_sum_dz_mm = 0;
   t.adjusted_points.clear();
+  t.adjusted_slots_before.clear();
   t.adjusted_vertex_start = k.lines.line_vertex_count;
+  t.adjusted_calc_start = w.calc_point_count;
+  t.adjusted_point_count = k.points.point_count;
+  t.adjusted_next_no = w.next_point_no;
+  t.adjusted_name_prefix = w.name_prefix;
+  t.adjusted_name_number = w.name_number;
   // Points stored since the start number was settled are not overwritten.
   if (k.points.point_count != t.start_no_point_count) w.reg_start_no = k.points.point_count + 1;
   w.field_book_index = t.first_record_index;
@@ -270,10 +276,11 @@ void cut_results_file(Kalvori& k, long size) {
   if (!kept.empty()) f.print(kResults, kept);
 }
 
-// The points a discarded adjustment stored: their slots emptied, taken out of the points
-// the result menu draws and of the connection lines, and, when they were the last points
-// of the table, out of the table's count, so that no whole-job save writes them as
-// points at 0, 0. The next traverse of the run then takes their numbers.
+// The points a discarded adjustment stored: each slot given back what it held before
+// (the point it overwrote, or nothing), taken out of the points the result menu draws
+// and of the connection lines, and the table's count, next number and name series as
+// they were, so that no whole-job save writes them as points at 0, 0 and no point they
+// overwrote is lost. The next traverse of the run then takes their numbers.
 void discard_adjusted_points(Kalvori& k) {
   Work& w = k.work;
   TraverseState& t = k.traverse;
@@ -283,9 +290,16 @@ void discard_adjusted_points(Kalvori& k) {
   const auto adjusted = [&](double n) {
     return std::find(t.adjusted_points.begin(), t.adjusted_points.end(), n) != t.adjusted_points.end();
   };
-  for (double n : t.adjusted_points) empty_point_slot(k, n);
-  double kept = 0;
-  for (double i = 0; i < w.calc_point_count; i += 1) {
+  // Last stored first, so that a slot stored twice gets back what it held at the start.
+  for (auto s = t.adjusted_slots_before.rbegin(); s != t.adjusted_slots_before.rend(); ++s) {
+    empty_point_slot(k, s->number);
+    set_point_xyz(k, s->number, s->x, s->y, s->z);
+    p.point_names.set(static_cast<long>(s->number), s->name);
+    p.point_codes.at(s->number) = s->code;
+    if (s->stored) mark_point_stored(k, s->number);
+  }
+  double kept = t.adjusted_calc_start;
+  for (double i = t.adjusted_calc_start; i < w.calc_point_count; i += 1) {
     const double n = p.calc_points.at(i);
     if (adjusted(n)) continue;
     p.calc_points.at(kept) = store_int16(n);
@@ -301,13 +315,12 @@ void discard_adjusted_points(Kalvori& k) {
   l.line_vertex_count = std::min(l.line_vertex_count, t.adjusted_vertex_start);
   const double first = *std::min_element(t.adjusted_points.begin(), t.adjusted_points.end());
   t.adjusted_points.clear();
-  double top = p.point_count;
-  while (top >= first && !point_slot_used(k, top)) top -= 1;
-  if (top < first) {
-    p.point_count = top;
-    w.next_point_no = top + 1;
-    w.reg_start_no = first;
-  }
+  t.adjusted_slots_before.clear();
+  p.point_count = t.adjusted_point_count;
+  w.next_point_no = t.adjusted_next_no;
+  w.name_prefix = t.adjusted_name_prefix;
+  w.name_number = t.adjusted_name_number;
+  w.reg_start_no = first;
 }
 
 // " 結果ＯＫ [Y,N]Y": "N" empties the points this adjustment stored and takes its block
@@ -339,6 +352,22 @@ struct AdjustmentScope {
 };
 
 }  // namespace
+
+void traverse_detail::remember_slot_before_adjustment(Kalvori& k, double n) {
+  const PointTable& p = k.points;
+  // A number outside the table stores nothing: the store itself says so.
+  if (n < 1 || n > p.point_capacity) return;
+  TraverseState::SlotBefore s;
+  s.number = n;
+  s.name = p.point_names.at(n);
+  s.code = p.point_codes.at(n);
+  s.x = p.point_x.at(n);
+  s.y = p.point_y.at(n);
+  s.z = p.point_z.at(n);
+  const auto slot = static_cast<std::size_t>(std::nearbyint(n));
+  s.stored = slot < p.point_stored.size() && p.point_stored[slot];
+  k.traverse.adjusted_slots_before.push_back(std::move(s));
+}
 
 void adjust_traverse(Kalvori& k) {
   Work& w = k.work;

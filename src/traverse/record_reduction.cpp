@@ -163,8 +163,9 @@ void register_record_point(Kalvori& k, bool closing_record) {
     return;
   }
   if (w.calculation_mode == 1 || w.calculation_mode == 2) {
+    if (t.adjustment_pass == 3) traverse_detail::remember_slot_before_adjustment(k, w.point_index);
     store_at_start_number(k);
-    // Kept so that a discarded adjustment empties these numbers and no others.
+    // Kept so that a discarded adjustment takes back these numbers and no others.
     if (t.adjustment_pass == 3) t.adjusted_points.push_back(w.last_point);
   } else {
     if (w.calculation_mode == 3) register_field_book_point(k);

@@ -16,5 +16,8 @@ double ask_print_mode_answer(Kalvori& k);
 Sjis without_blanks(const Sjis& s);
 // angle_deg := a, angle_text := its degrees-minutes-seconds text.
 const Sjis& angle_text_of(Kalvori& k, double a);
+// Before the adjustment in hand stores a point at number n: what the slot holds, kept so
+// that a discard gives it back.
+void remember_slot_before_adjustment(Kalvori& k, double n);
 
 }  // namespace kal::traverse_detail

@@ -94,8 +94,21 @@ struct TraverseState {
   // in hand has stored: what a discarded result takes back.
   long results_block_start = 0;
   std::vector<double> adjusted_points;
-  // The connection-line vertex count when the adjustment in hand began to store.
-  double adjusted_vertex_start = 0;
+  // What a slot held before the adjustment in hand stored into it (a point it overwrote,
+  // or nothing), in the order stored, so that a discard gives it back.
+  struct SlotBefore {
+    double number = 0;
+    Sjis name, code;
+    double x = 0, y = 0, z = 0;
+    bool stored = false;
+  };
+  std::vector<SlotBefore> adjusted_slots_before;
+  // The connection-line vertex count, the count of the calculation's points, the table's
+  // count and the next number when the adjustment in hand began to store.
+  double adjusted_vertex_start = 0, adjusted_calc_start = 0, adjusted_point_count = 0, adjusted_next_no = 0;
+  // The series of automatic names then (a point stored past the table's end moves it on).
+  Sjis adjusted_name_prefix;
+  double adjusted_name_number = 0;
   // The start values of a levelling run, set at its start record.
   double level_rounding_factor = 0, level_even_factor = 0, level_step = 0, level_pass = 0;
   Sjis level_leg_label;

@@ -8,7 +8,9 @@
 
 #include "area/area.h"
 #include "area/lot_polygon.h"
+#include "points/point_file.h"
 #include "support/program.h"
+#include "transfer/sima_file.h"
 
 namespace kal {
 namespace {
@@ -305,6 +307,108 @@ TEST(LotFile, HandEditedRecordsOutsideThePointTableAreLeftOutAndNamed) {
   p->k.work.file_path = "7";
   delete_lot_block(p->k);
   EXPECT_EQ(test::read_file(p->home.path() / "work" / "K.D"), "D00, 2 ,8,1,\r\n" + long_line + "D99,\r\n");
+}
+
+}  // namespace
+}  // namespace kal
+
+namespace kal {
+namespace {
+
+// A K.D edited by hand: the parcel's first record holds the number 5, which now names X,
+// and the name K1, which two points bear: 1 at (0, 0) and 6 at (20, 0). The recall takes
+// the last of the name, 6, so the parcel is 6, K2, K3, K4; its label stands at the mean
+// (20 + 0 + 10 + 10) / 4 = 10, (0 + 10 + 10 + 0) / 4 = 5 (not 5, 5 of point 1), its
+// deletion switches off the area lines 6-2, 2-3, 3-4, 4-6 and leaves the line 1-2 of
+// another parcel, and the SIMA save writes the record on 6.
+TEST(LotFile, LabelDeletionAndSaveTakeThePointsTheRecallTakes) {
+  const std::string kd =
+      "D00, 1 ,P,1,\r\nB01, 5 ,K1,\r\nB01, 2 ,K2,\r\nB01, 3 ,K3,\r\nB01, 4 ,K4,\r\nD99,\r\n";
+  auto p = test::configured_program({"answer @P"});
+  Kalvori& k = p->k;
+  LotTables& a = k.lots;
+  a.label_x.redim(2000);
+  a.label_y.redim(2000);
+  a.label_texts.redim(4000);
+  const char* names[] = {"K1", "K2", "K3", "K4", "X", "K1"};
+  const double xy[][2] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {50, 50}, {20, 0}};
+  for (int i = 1; i <= 6; ++i) {
+    k.points.point_names.set(i, names[i - 1]);
+    k.points.point_x.set(i, xy[i - 1][0]);
+    k.points.point_y.set(i, xy[i - 1][1]);
+  }
+  k.points.point_count = 6;
+  k.work.work_folder = p->home.str() + "work/";
+  test::write_file(p->home.path() / "work" / "K.D", kd);
+
+  // The recall.
+  k.work.selection_last = -1;
+  k.pf.files.open(k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+  ASSERT_TRUE(select_lot(k));
+  k.pf.files.close({5});
+  ASSERT_EQ(k.work.selection_last, 3);
+  const double recalled[] = {6, 2, 3, 4};
+  for (int e = 0; e <= 3; ++e) EXPECT_EQ(k.points.point_selection.at(e), recalled[e]) << e;
+
+  // The label.
+  k.work.lot_block_flag = 0;
+  load_lot_file(k);
+  ASSERT_EQ(k.work.lot_label_count, 1);
+  EXPECT_EQ(a.label_x[0], 10);
+  EXPECT_EQ(a.label_y[0], 5);
+
+  // The SIMA save.
+  const std::string out = p->home.str() + "p.SIM";
+  k.pf.files.open(out, FileMode::Output, 1);
+  ReadReport unresolved;
+  write_sima_parcels(k, kd, unresolved);
+  k.pf.files.close({1});
+  EXPECT_EQ(test::read_file(out),
+            "D00, 1 ,P,1,\r\nB01, 6 ,K1,\r\nB01, 2 ,K2,\r\nB01, 3 ,K3,\r\nB01, 4 ,K4,\r\nD99,\r\n");
+  EXPECT_TRUE(unresolved.notes.empty());
+
+  // The deletion: the parcel's run 6-2-3-4-6 and the line 1-2, both area lines.
+  LineStore& l = k.lines;
+  const int store[][2] = {{6, 9}, {2, 0}, {3, 0}, {4, 0}, {6, 0}, {1, 9}, {2, 0}};
+  l.line_vertex_count = 7;
+  for (int v = 1; v <= 7; ++v) {
+    l.line_vertex_point[v] = static_cast<std::int16_t>(store[v - 1][0]);
+    l.line_vertex_type[v] = static_cast<std::int16_t>(store[v - 1][1]);
+    l.line_vertex_layer[v] = 6;
+  }
+  k.work.file_path = "P";
+  delete_lot_block(k);
+  EXPECT_EQ(test::read_file(p->home.path() / "work" / "K.D"), "");
+  const int types[] = {9, 9, 9, 9, 9, 9, 0};
+  for (int v = 1; v <= 7; ++v) EXPECT_EQ(l.line_vertex_type[v], types[v - 1]) << "vertex " << v;
+}
+
+// The one rule by which a record finds its point, worked for a table of A, "B " (typed
+// with a blank after it), A again and point 4 without a name of its own (" 4").
+TEST(LotFile, ARecordFindsItsPointByItsNumberElseTheLastOfItsName) {
+  auto p = test::configured_program();
+  Kalvori& k = p->k;
+  const char* names[] = {"A", "B ", "A", " 4"};
+  for (int i = 1; i <= 4; ++i) k.points.point_names.set(i, names[i - 1]);
+  k.points.point_count = 4;
+  struct Case {
+    double number;
+    const char* name;
+    double point;
+  };
+  const Case cases[] = {
+      {1, "A", 1},  // the recorded point bears the name
+      {2, "B", 2},  // so does "B " without its blank
+      {4, "A", 3},  // 4 names another point: the last A
+      {9, "B", 2},  // beyond the table: by the name
+      {0, "A", 0},  // its point was deleted
+      {3, "", 3},   // no name: its number
+      {9, "", 0},   // no name and no point of that number
+      {2, "4", 4},  // point 4 by the text of its number
+      {1, "Z", 0},  // no point of the name
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(lot_record_point(k, {c.number, c.name}), c.point) << c.number << " " << c.name;
 }
 
 }  // namespace

@@ -393,6 +393,76 @@ TEST_F(AreaSession, ARecalledParcelFollowsItsPointsThroughADeletion) {
   }
 }
 
+// The job of the test above, its rectangle recorded as parcel P on points 2..5, then the
+// points edited in the spreadsheet: a row deleted, rows moved, a row inserted. The
+// parcel's records follow their points as through a deletion: recalled, it is still the
+// rectangle of 20 m by 15 m, 300 m², not the figure with the other A at (100, 100):
+// (100 * 0 - 20 * 100 + 20 * 15 - 20 * 0 + 20 * 15 - 0 * 15 + 0 * 100 - 100 * 15) / 2,
+// 1450 m² by its size.
+TEST_F(AreaSession, ARecalledParcelFollowsItsPointsThroughTheSpreadsheet) {
+  const std::vector<Pt> points = {{"X", 50000, 50000}, {"A", 0, 0},     {"B", 20000, 0},
+                                  {"C", 20000, 15000}, {"D", 0, 15000}, {"A", 100000, 100000}};
+  auto row = [](const char* name, double x, double y) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%s, %13.5f , %13.5f , %10.4f , '\r\n", name, x, y, 0.0);
+    return std::string(line);
+  };
+  const std::string x = row("X", 50, 50), a = row("A", 0, 0), b = row("B", 20, 0), c = row("C", 20, 15),
+                    d = row("D", 0, 15), far_a = row("A", 100, 100), y = row("Y", 70, 70);
+  struct Case {
+    const char* what;
+    std::string rows;
+    std::string records;  // K.D's boundary records after the edit
+  };
+  const Case cases[] = {
+      {"X deleted", a + b + c + d + far_a, "B01, 1 ,A,\r\nB01, 2 ,B,\r\nB01, 3 ,C,\r\nB01, 4 ,D,\r\n"},
+      {"the rectangle turned round", x + d + c + b + a + far_a,
+       "B01, 5 ,A,\r\nB01, 4 ,B,\r\nB01, 3 ,C,\r\nB01, 2 ,D,\r\n"},
+      {"Y inserted first", y + x + a + b + c + d + far_a,
+       "B01, 3 ,A,\r\nB01, 4 ,B,\r\nB01, 5 ,C,\r\nB01, 6 ,D,\r\n"},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    fs::remove_all(home.path() / "work");
+    const fs::path edited = home.path() / "edited.csv";
+    test::write_file(
+        edited,
+        std::string("  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]\r\n") + t.rows);
+    const std::vector<std::string> script = {
+        "answer 6", "answer 4", "answer 0", "answer @P", "answer", "answer 2", "answer 3", "answer 4",
+        "answer 5", "answer", "answer Q", "answer", "answer",
+        // The spreadsheet input (5, 1, 11).
+        "answer 5", "answer 1", "edit " + edited.string(), "answer 11",
+        // The parcel recalled.
+        "answer 6", "answer 4", "answer 0", "answer @P", "answer Q", "answer", "answer"};
+    auto r = run(points, script);
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(test::read_file(work("K.D")), "D00, 1 ,P,1,\r\n" + t.records + "D99,\r\n");
+    EXPECT_EQ(values_after(r.transcript, "S="), (std::vector<std::string>{"300.0000000", "300.0000000"}))
+        << test::utf8(r.transcript);
+  }
+}
+
+// A point typed with a blank after its name ("K1 "), K1 (0, 0), K2 (0, 10), K3 (10, 10),
+// recorded as parcel P and recalled: the recall finds K1 by its record "B01, 1 ,K1 ," and
+// computes the triangle again, 10 * 10 / 2 = 50 m², rather than saying K1 is gone.
+TEST_F(AreaSession, AParcelOnANameTypedWithATrailingBlankIsRecalled) {
+  const std::vector<std::string> script = {
+      "answer 5", "answer 1", "answer 0", "answer", "answer K1 ", "answer 0", "answer 0", "answer K2",
+      "answer 0", "answer 10", "answer K3", "answer 10", "answer 10", "answer", "answer Q", "answer",
+      // Recorded, then recalled.
+      "answer 6", "answer 4", "answer 0", "answer @P", "answer", "answer 1", "answer 2", "answer 3", "answer",
+      "answer Q", "answer", "answer", "answer 6", "answer 4", "answer 0", "answer @P", "answer Q", "answer",
+      "answer"};
+  auto r = test::run_session(script, home, home.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(work("K.D")),
+            "D00, 1 ,P,1,\r\nB01, 1 ,K1 ,\r\nB01, 2 ,K2,\r\nB01, 3 ,K3,\r\nD99,\r\n");
+  EXPECT_EQ(values_after(r.transcript, "S="), (std::vector<std::string>{"50.0000000", "50.0000000"}))
+      << test::utf8(r.transcript);
+  EXPECT_FALSE(test::contains(r.transcript, "がないので計算しません")) << test::utf8(r.transcript);
+}
+
 // The total line under a parcel names it as it was answered: a lot number typed plainly
 // whole (also one that begins with a double-byte character), a parcel of the file less
 // its "@". The parcel is a rectangle of 10 m by 20 m: 200 m².

@@ -711,6 +711,69 @@ TEST_F(AdjustmentSession, DiscardedTraverseLeavesNoPointToDrawOrSave) {
   EXPECT_EQ(k.work.selection_last, 7);
 }
 
+// A job of ten points, Q6..Q10 at (100 i, 200 i, i) after A, B, C, K, L, and a
+// start number of 7 typed inside the table. Alone, the connecting traverse stores P1
+// and P2 over Q7 and Q8; after the open traverse (T1, T2, S1 over Q7..Q9, kept) it
+// stores P1 over Q10 and P2 at the new number 11. Discarded, every slot it stored into
+// holds again what it held before: the points it overwrote with their names and
+// coordinates, a new number nothing; the name series is as it was; the table ends at
+// 10 as before, so a whole-job
+// save writes ten points and none at 0, 0; nothing of the traverse is drawn and the
+// next traverse takes its first number again.
+TEST_F(AdjustmentSession, DiscardInsideTheTableGivesBackTheOverwrittenPoints) {
+  struct Case {
+    const char* what;
+    bool open_first;
+    std::vector<const char*> names;  // slots 6 to 11 after the discard
+    double next_start;
+  };
+  const Case cases[] = {
+      {"the connecting traverse alone", false, {"Q6", "Q7", "Q8", "Q9", "Q10", " 11"}, 7},
+      {"after an open traverse kept", true, {"Q6", "T1", "T2", "S1", "Q10", " 11"}, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer 7", "answer", "answer N", "answer"});
+    ConnectingTraverse ct;
+    add_points(ct);
+    for (int i = 6; i <= 10; ++i) set_point(i, "Q" + std::to_string(i), 100.0 * i, 200.0 * i, i);
+    const double vertices_before = k.lines.line_vertex_count;
+    const Sjis prefix_before = k.work.name_prefix;
+    const double number_before = k.work.name_number;
+    if (c.open_first) add_open_block();
+    add_records(ct.records());
+    run();
+    ASSERT_TRUE(contains(transcript(), test::utf8(" 破棄しました"))) << transcript();
+    // P2 stored at 11 past the table's end moved the name series on; it is as it was.
+    EXPECT_EQ(k.work.name_prefix, prefix_before);
+    EXPECT_EQ(k.work.name_number, number_before);
+    EXPECT_EQ(k.points.point_count, 10);
+    OpenTraverse o;
+    for (int i = 6; i <= 11; ++i) {
+      const std::string name = c.names[i - 6];
+      SCOPED_TRACE(name);
+      if (name[0] == 'Q') expect_point(i, name.c_str(), {100.0 * i, 200.0 * i, double(i)});
+      else if (name == "T1") expect_point(i, "T1", o.t1);
+      else if (name == "T2") expect_point(i, "T2", o.t2);
+      else if (name == "S1") expect_point(i, "S1", o.s1);
+      else expect_point(i, name.c_str(), {0, 0, 0});
+    }
+    // Drawn: the stations and backsights taken, and the open traverse's points only.
+    std::vector<double> drawn;
+    for (double e = 0; e < k.work.calc_point_count; ++e) drawn.push_back(k.points.calc_points.at(e));
+    const std::vector<double> expected_drawn = c.open_first
+                                                   ? std::vector<double>{1, 2, 7, 8, 9, 1, 2, 1, 2, 1, 2}
+                                                   : std::vector<double>{1, 2, 1, 2, 1, 2};
+    EXPECT_EQ(drawn, expected_drawn);
+    // No connection line of the discarded traverse.
+    for (double v = vertices_before + 1; v <= k.lines.line_vertex_count; ++v)
+      EXPECT_LT(k.lines.line_vertex_point.at(v), 10) << v;
+    EXPECT_EQ(k.work.reg_start_no, c.next_start);
+    select_every_point(k);
+    EXPECT_EQ(k.work.selection_last, 9);
+  }
+}
+
 TEST_F(AdjustmentSession, PrintOnlyStaysPrintOnlyAndZdComesBack) {
   Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer", "answer"});
   k.settings.ZD = 1;

@@ -279,6 +279,28 @@ TEST(PointLinksSession, TheRoutesPointsFollowRowsMovedInTheSpreadsheet) {
   EXPECT_EQ(route[10].value, 2);
 }
 
+// X (50, 50), A (0, 0), B (20, 0), and a second A at (100, 100) with a line from it to B;
+// the spreadsheet's row of X deleted: the line stays on the second A, now point 3, and B,
+// now 2 (not on the first A, now 1).
+TEST(PointLinksSession, ALineFollowsTheSecondOfTwoNamesakesThroughTheSpreadsheet) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  test::write_file(job, point_line("X", 50, 50) + point_line("A", 0, 0) + point_line("B", 20, 0) +
+                            point_line("A", 100, 100) + "\x1a\r\n");
+  test::write_file(home.path() / "job.SEN", vertex(4, "A", 9) + "\r\n" + vertex(3, "B", 0) + "\r\n\x03\r\n");
+  const fs::path edited = home.path() / "edited.csv";
+  test::write_file(edited,
+                   std::string("  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]\r\n"
+                               "A,       0.00000 ,       0.00000 ,     0.0000 , '\r\n"
+                               "B,      20.00000 ,       0.00000 ,     0.0000 , '\r\n"
+                               "A,     100.00000 ,     100.00000 ,     0.0000 , '\r\n"));
+  const std::vector<std::string> script = {"answer 5", "answer 1", "edit " + edited.string(), "answer 11"};
+  auto r = test::run_session(script + save_as(home), home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_EQ(records(test::read_file(home.path() / "out.SEN"), '\''),
+            (std::vector<std::string>{vertex(3, "A", 9), vertex(2, "B", 0)}));
+}
+
 // BP (0, 0), P1 (100, 0), P2 (100, 100), EP (200, 100): the route BP - P1 - P2 - EP typed and
 // computed, then the record of IP 1 taken out ("K") at the route input, and the job saved
 // and read again. The records after it move up with their names: slot 6 holds P2 (3) and

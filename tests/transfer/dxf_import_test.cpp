@@ -215,6 +215,30 @@ TEST_F(DxfImport, ScaleFirstNameAndStartNumber) {
   EXPECT_DOUBLE_EQ(p->k.work.drawing_scale, 0.5);
 }
 
+// The first name of the series as answered: Enter or blanks take the proposed D1 (an
+// empty job), so the line's ends are D1 and D2 and the point D3; a typed name starts the
+// series. The line runs from point 1 to point 2 whatever the names.
+TEST_F(DxfImport, ABlankFirstNameTakesTheProposedOne) {
+  ezdxf_drawing(drawing, "msp.add_line((0, 0, 0), (10, 0, 0))\nmsp.add_point((4, 2, 1))\n");
+  struct Case {
+    const char* answer;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"answer", {"D1", "D2", "D3"}}, {"answer   ", {"D1", "D2", "D3"}}, {"answer K7", {"K7", "K8", "K9"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("[") + c.answer + "]");
+    EXPECT_EQ(import({"answer 1", "answer", c.answer, "answer"}), Entry::FinishComputation);
+    const PointTable& t = p->k.points;
+    ASSERT_EQ(t.point_count, 3);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(t.point_names.at(i), c.names[i - 1]) << i;
+    const LineStore& l = p->k.lines;
+    ASSERT_EQ(l.line_vertex_count, 2);
+    EXPECT_EQ(l.line_vertex_point.at(1), 1);
+    EXPECT_EQ(l.line_vertex_point.at(2), 2);
+  }
+}
+
 TEST_F(DxfImport, LeavingEarlyChangesNoPoint) {
   ezdxf_drawing(drawing, kSample);
   struct Case {
