@@ -59,7 +59,8 @@ void load_background_picture(Kalvori& k) {
     pf.print("読取り自動点名[Q]= " + pending);
     w.help_topic = 154;
     prompt_text(k);
-    if (!w.input_text.empty()) pending = w.input_text;
+    // An answer of blanks names nothing: the proposed name is taken, as for Enter.
+    if (!sjis_trim(w.input_text).empty()) pending = w.input_text;
     if (sjis_upper(w.input_text) == "Q") go_to(Entry::FinishComputation);
     ask_start_number(k);
     for (;;) {

@@ -56,7 +56,8 @@ double item_value(Kalvori& k, const Sjis& item) {
       pf.files.close_all();
       go_to(Entry::FinishComputation);
     }
-    if (!w.input_text.empty()) pending = w.input_text;
+    // An answer of blanks names nothing: the proposed name is taken, as for Enter.
+    if (!sjis_trim(w.input_text).empty()) pending = w.input_text;
     ask_start_number(k);
     pf.print("読取り可能（EXIT=F0)", nl);
     for (;;) {

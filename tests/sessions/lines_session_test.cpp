@@ -547,9 +547,10 @@ TEST(LinesSession, ACornerTypedByCoordinatesIsNeverRecordedAsThePointBeforeIt) {
     EXPECT_EQ(vertex_lines(test::read_file(home.path() / "out.SEN")), c.vertices)
         << test::utf8(test::read_file(home.path() / "out.SEN"));
     EXPECT_EQ(test::contains(r.transcript, refused), c.points_file.empty()) << test::utf8(r.transcript);
-    if (!c.points_file.empty())
+    if (!c.points_file.empty()) {
       EXPECT_TRUE(test::contains(test::read_file(home.path() / "out.PRN"), c.points_file))
           << test::read_file(home.path() / "out.PRN");
+    }
   }
 }
 

@@ -138,6 +138,18 @@ TEST_F(BitmapReading, ClicksStorePointsUnderTheMouse) {
   EXPECT_NE(tr.find(test::utf8("    2 P8")), std::string::npos) << tr;
 }
 
+// An answer of blanks at the name names nothing: the proposed P7 is taken, as for Enter,
+// not a first point without a name and P7 on the point after it.
+TEST_F(BitmapReading, ABlankNameTakesTheProposedOne) {
+  EXPECT_EQ(read(bmp(40, 30),
+                 {"answer   ", "answer", "click view 100 200", "click view 300 450", "answer", "answer q"}),
+            Entry::FinishComputation);
+  const PointTable& t = p->k.points;
+  EXPECT_EQ(t.point_count, 2);
+  EXPECT_EQ(t.point_names.at(1), "P7");
+  EXPECT_EQ(t.point_names.at(2), "P8");
+}
+
 TEST_F(BitmapReading, AFileThatIsNoBitmapIsReported) {
   for (const std::string& bytes : {std::string("  0\nSECTION\n"), std::string(), std::string("BM")}) {
     EXPECT_EQ(read(bytes, {"answer"}), Entry::RepeatLastProgram);
