@@ -91,8 +91,22 @@ bool save_whole_job(Kalvori& k) {
 void delete_work_files(Kalvori& k) {
   Files& f = k.pf.files;
   for (const char* name : kWorkFiles) {
-    Sjis path = k.work.work_folder + name;
-    if (f.exists(path)) f.kill(path);
+    const Sjis path = k.work.work_folder + name;
+    // A missing work file is nothing to delete.
+    if (!f.exists(path) && !f.folder_exists(path)) continue;
+    // One that cannot be deleted (a folder, a pipe or a device put in its place) is named
+    // with the reason in a box, since the window closes next, and the program ends all
+    // the same: the file holds nothing of the job.
+    f.clear_last_failure();
+    try {
+      f.kill(path);
+    } catch (const ProgramError&) {
+    }
+    if (const auto& failure = f.last_failure()) {
+      k.pf.be.message_box("作業ファイルを削除できませんでした。" + failure->reason + ": " + failure->name,
+                          "測量カルボ", BoxKind::Notice);
+      f.clear_last_failure();
+    }
   }
 }
 
@@ -112,8 +126,7 @@ void close_request(Kalvori& k, Win w) {
 [[noreturn]] void quit_program(Kalvori& k) {
   if (!may_end(k, kEndQuestion)) go_to(Entry::FinishComputation);
   k.pf.files.close_all();
-  // A missing work file is passed over by the main handler.
-  for (const char* name : kWorkFiles) k.pf.files.kill(k.work.work_folder + name);
+  delete_work_files(k);
   play_sound(k, "tada.wav");
   throw EndProgram{0};
 }
