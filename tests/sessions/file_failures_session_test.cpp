@@ -91,6 +91,42 @@ TEST_F(FileFailuresSession, ADatumConversionAfterTheJobsFolderWentNamesTheFolder
   EXPECT_EQ(test::read_file(saved), kJob);
 }
 
+// 座標管理 8 (TXT読込) takes the ".TXT" book of the chosen name: where there is none (the
+// user chose the job's point file, which has no book beside it, or a folder stands there),
+// the book is named and the results file stays, where the build before said nothing.
+TEST_F(FileFailuresSession, ABookThatIsNotThereIsNamedAtTheTextRead) {
+  const fs::path jobs = home.path() / "jobs";
+  fs::create_directories(jobs / "folder.TXT");
+  test::write_file(jobs / "job.PRN", kJob);
+  test::write_file(jobs / "folder.PRN", kJob);
+  test::write_file(jobs / "book.PRN", kJob);
+  // (Over 100 bytes, so that the result menu offers it and the main menu keeps it.)
+  const std::string book = std::string(120, '=') + "\r\nTHE BOOK\r\n";
+  test::write_file(jobs / "book.TXT", book);
+  const struct Case {
+    const char* chosen;
+    std::string told;  // "" where the book is read
+  } cases[] = {
+      {"job.PRN", " ファイルがありません: " + (jobs / "job.TXT").string()},
+      {"folder.PRN", " フォルダなのでファイルとして使えません: " + (jobs / "folder.TXT").string()},
+      {"book.PRN", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    fs::remove_all(work());
+    auto r = run_session({"answer 5", "answer 8", "dialog " + (jobs / c.chosen).string()}, home, home.path(),
+                         {(jobs / "job.PRN").string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    if (!c.told.empty()) {
+      EXPECT_TRUE(contains(r.transcript, c.told)) << test::utf8(r.transcript);
+      EXPECT_EQ(test::read_file(work() / "PRINTR.DAT"), "");
+    } else {
+      EXPECT_FALSE(contains(r.transcript, "ファイルがありません")) << test::utf8(r.transcript);
+      EXPECT_EQ(test::read_file(work() / "PRINTR.DAT"), book);
+    }
+  }
+}
+
 // A run started from a folder whose path is past the 260 bytes the program's names may
 // take, or with a home whose work files' paths would be: the run says so, naming the
 // folder, and does not start (the build before aborted with an uncaught error, or ended on
