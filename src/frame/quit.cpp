@@ -37,7 +37,7 @@ bool may_end(Kalvori& k, const EndQuestion& q) {
 }  // namespace
 
 std::optional<bool> save_unsaved_job_first(Kalvori& k, const Sjis& then, const Sjis& go_on_question,
-                                           const Sjis& title) {
+                                           const Sjis& title, bool survey_table_lost) {
   std::optional<bool> go_on;
   if (points_unsaved(k))
     go_on = save_before_leaving_job(k, "登録・変更した点が保存されていません。保存してから" + then,
@@ -47,10 +47,14 @@ std::optional<bool> save_unsaved_job_first(Kalvori& k, const Sjis& then, const S
                                     go_on_question, title);
   if (go_on == false) return go_on;
   // The parcels live in the work file K.D, which ends with the program and which a job
-  // read in place empties.
-  if (parcels_unsaved(k))
-    return save_parcels_before_leaving_job(
-        k, "記録・変更した画地が保存されていません。座標+画地で保存してから" + then, go_on_question, title);
+  // read in place empties; so does the land-survey table K.csv, which the SIMA save keeps
+  // beside the job as its ".csv".
+  const bool parcels = parcels_unsaved(k), table = survey_table_lost && survey_table_unsaved(k);
+  if (parcels || table)
+    return save_parcels_before_leaving_job(k,
+                                           Sjis(parcels ? "記録・変更した画地" : "土地調査表") +
+                                               "が保存されていません。座標+画地で保存してから" + then,
+                                           go_on_question, title, table);
   return go_on;
 }
 
@@ -62,9 +66,9 @@ bool save_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& 
 }
 
 bool save_parcels_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& go_on_question,
-                                     const Sjis& title) {
+                                     const Sjis& title, bool with_survey_table) {
   Backend& be = k.pf.be;
-  if (!parcels_unsaved(k)) return true;
+  if (!parcels_unsaved(k) && !(with_survey_table && survey_table_unsaved(k))) return true;
   if (be.message_box(save_question, title, BoxKind::Question) != 0)
     return be.message_box(go_on_question, title, BoxKind::Question) == 0;
   // The save dialog and the save take the file menu's working values: the caller's are
