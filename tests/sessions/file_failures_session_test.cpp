@@ -91,6 +91,28 @@ TEST_F(FileFailuresSession, ADatumConversionAfterTheJobsFolderWentNamesTheFolder
   EXPECT_EQ(test::read_file(saved), kJob);
 }
 
+// The settings saved on the settings screen (F4) after the job's folder went: the dialog
+// opened in the work folder, the settings are saved, and the folder the run was in, which
+// it cannot go back to, is named, where the build before said nothing.
+TEST_F(FileFailuresSession, ASettingsSaveNamesTheJobsFolderItCannotGoBackTo) {
+  const fs::path jobs = home.path() / "jobs";
+  fs::create_directories(jobs);
+  test::write_file(jobs / "job.PRN", kJob);
+  const fs::path remover = home.path() / "remove-job-folder.sh";
+  test::write_file(remover, "#!/bin/sh\nrm -rf \"$(dirname \"$1\")\"\n");
+  fs::permissions(remover, fs::perms::owner_all);
+  fs::create_directories(home.path() / "windows");
+  test::write_file(home.path() / "windows" / "programs.ini", "TKY2JGD.EXE=" + remover.string() + "\n");
+  const std::string def = (work() / "MINE.DEF").string();
+  auto r = run_session({"answer 7", "execute", "answer 11", "answer", "key F4", "click main 60 369",
+                        "dialog " + def, "click main 204 369", "answer 99"},
+                       home, home.path(), {(jobs / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  ASSERT_FALSE(fs::exists(jobs));
+  EXPECT_TRUE(fs::exists(def));
+  EXPECT_TRUE(contains(r.transcript, " フォルダがありません: " + jobs.string())) << test::utf8(r.transcript);
+}
+
 // 座標管理 8 (TXT読込) takes the ".TXT" book of the chosen name: where there is none (the
 // user chose the job's point file, which has no book beside it, or a folder stands there),
 // the book is named and the results file stays, where the build before said nothing.
