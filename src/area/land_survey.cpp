@@ -104,6 +104,8 @@ bool new_land_survey_table(Kalvori& k) {
   play_sound(k, "recycle.wav");
   for (const Sjis& line : survey_template(path)) pf.fprint(kCsvChannel, line, nl);
   pf.files.close({kCsvChannel});
+  // The template holds nothing of the user's yet.
+  note_survey_table_kept(k);
   return true;
 }
 

@@ -48,6 +48,16 @@ void note_parcels_kept(Kalvori& k) { k.lots.parcels_kept = parcels_content(read_
 
 bool parcels_unsaved(Kalvori& k) { return parcels_content(read_lot_file_text(k)) != k.lots.parcels_kept; }
 
+void note_survey_table_kept(Kalvori& k) {
+  k.lots.survey_table_kept = k.pf.files.read_file(survey_csv_path(k));
+}
+
+bool survey_table_unsaved(Kalvori& k) {
+  // (No table, or an empty one, is nothing to lose.)
+  const Sjis now = k.pf.files.read_file(survey_csv_path(k));
+  return !now.empty() && now != k.lots.survey_table_kept;
+}
+
 namespace {
 
 // The blocks of a parcel file's text. With a table of `capacity` points, a boundary or

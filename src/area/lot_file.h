@@ -21,6 +21,11 @@ void note_parcels_kept(Kalvori& k);
 // Whether K.D holds parcels, or lacks parcels, that no file keeps: only then would
 // emptying it lose something.
 bool parcels_unsaved(Kalvori& k);
+// K.csv as it stands holds nothing a file does not keep (just saved or read with the job,
+// or the template no one has filled in yet).
+void note_survey_table_kept(Kalvori& k);
+// Whether K.csv holds a table no file keeps: only then would deleting it lose something.
+bool survey_table_unsaved(Kalvori& k);
 // Deletes a work file when it is there.
 void delete_work_file(Kalvori& k, const Sjis& path);
 

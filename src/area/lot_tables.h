@@ -47,6 +47,10 @@ struct LotTables {
   // file that keeps them (the SIMA file with its parcels), read from one or emptied:
   // parcels would be lost only where K.D holds other parcels now.
   Sjis parcels_kept;
+  // The land-survey table K.csv when it was last written to the job's ".csv" (with the
+  // SIMA save), read from it, or made anew from the template: the user's table would be
+  // lost only where K.csv holds something else now.
+  Sjis survey_table_kept;
 
   // The parcel prompt and the label reading.
   double listed_parcel_count = 0;

@@ -17,6 +17,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "results/results.h"
 
@@ -98,6 +99,16 @@ void convert_datum_external(Kalvori& k) {
   if (const double n = point_beyond_input_columns(k); n != 0) {
     pf.color(10);
     pf.print(" 座標が大きすぎて変換できない点があります: ", sjis_trim(p.point_names.at(n)), nl);
+    pf.print(" 座標は変更しません。", nl);
+    pf.color(7);
+    play_sound(k, "chord.wav");
+    return;
+  }
+  // The job's folder gone (removed or unmounted since it was read): named, and nothing
+  // is written or run.
+  if (!w.data_folder.empty() && !f.folder_exists(w.data_folder)) {
+    return_to_folder(k, w.data_folder);
+    pf.color(10);
     pf.print(" 座標は変更しません。", nl);
     pf.color(7);
     play_sound(k, "chord.wav");

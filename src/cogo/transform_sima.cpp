@@ -112,7 +112,7 @@ Sjis choose_sima_file(Kalvori& k) {
   k.settings.ZA = job;
   w.file_extension = extension;
   w.data_folder = folder;
-  k.pf.files.change_directory(current);
+  return_to_folder(k, current);
   return file_name;
 }
 

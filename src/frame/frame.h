@@ -44,16 +44,20 @@ bool save_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& 
 // in its place): with points, lines, a route or a vertical alignment changed since the
 // job was last saved or read, it says which, offers to save the job first ("...保存して
 // から" + `then`) or else asks `go_on_question`; then, for parcels recorded since they
-// were last saved, the same for them. Returns whether the caller may go on; nothing is
-// asked (no value) when there is nothing to lose.
+// were last saved, the same for them, and so for the land-survey table K.csv where
+// `survey_table_lost` (the caller deletes it) and the user changed it since it was last
+// saved or read. Returns whether the caller may go on; nothing is asked (no value) when
+// there is nothing to lose.
 std::optional<bool> save_unsaved_job_first(Kalvori& k, const Sjis& then, const Sjis& go_on_question,
-                                           const Sjis& title);
+                                           const Sjis& title, bool survey_table_lost = true);
 // For a job whose parcels were recorded, corrected or deleted since they were last saved
 // or read: asks `save_question` and saves every point with the parcels to a SIMA file
 // (1:座標+画地ｶｷｺﾐ), or else asks `go_on_question`. True when the caller may go on: no
-// such parcels, saved, or going on without saving.
+// such parcels, saved, or going on without saving. With `with_survey_table`, a land-survey
+// table changed since it was last saved or read counts as such parcels (the same save
+// keeps it, as the job's ".csv").
 bool save_parcels_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& go_on_question,
-                                     const Sjis& title);
+                                     const Sjis& title, bool with_survey_table = false);
 // The point-file save of every point with the whole line file, through the save dialog:
 // true when saved, false when the dialog was cancelled.
 bool save_whole_job(Kalvori& k);

@@ -37,7 +37,7 @@ bool may_end(Kalvori& k, const EndQuestion& q) {
 }  // namespace
 
 std::optional<bool> save_unsaved_job_first(Kalvori& k, const Sjis& then, const Sjis& go_on_question,
-                                           const Sjis& title) {
+                                           const Sjis& title, bool survey_table_lost) {
   std::optional<bool> go_on;
   if (points_unsaved(k))
     go_on = save_before_leaving_job(k, "登録・変更した点が保存されていません。保存してから" + then,
@@ -47,10 +47,14 @@ std::optional<bool> save_unsaved_job_first(Kalvori& k, const Sjis& then, const S
                                     go_on_question, title);
   if (go_on == false) return go_on;
   // The parcels live in the work file K.D, which ends with the program and which a job
-  // read in place empties.
-  if (parcels_unsaved(k))
-    return save_parcels_before_leaving_job(
-        k, "記録・変更した画地が保存されていません。座標+画地で保存してから" + then, go_on_question, title);
+  // read in place empties; so does the land-survey table K.csv, which the SIMA save keeps
+  // beside the job as its ".csv".
+  const bool parcels = parcels_unsaved(k), table = survey_table_lost && survey_table_unsaved(k);
+  if (parcels || table)
+    return save_parcels_before_leaving_job(k,
+                                           Sjis(parcels ? "記録・変更した画地" : "土地調査表") +
+                                               "が保存されていません。座標+画地で保存してから" + then,
+                                           go_on_question, title, table);
   return go_on;
 }
 
@@ -62,9 +66,9 @@ bool save_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& 
 }
 
 bool save_parcels_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& go_on_question,
-                                     const Sjis& title) {
+                                     const Sjis& title, bool with_survey_table) {
   Backend& be = k.pf.be;
-  if (!parcels_unsaved(k)) return true;
+  if (!parcels_unsaved(k) && !(with_survey_table && survey_table_unsaved(k))) return true;
   if (be.message_box(save_question, title, BoxKind::Question) != 0)
     return be.message_box(go_on_question, title, BoxKind::Question) == 0;
   // The save dialog and the save take the file menu's working values: the caller's are
@@ -91,8 +95,22 @@ bool save_whole_job(Kalvori& k) {
 void delete_work_files(Kalvori& k) {
   Files& f = k.pf.files;
   for (const char* name : kWorkFiles) {
-    Sjis path = k.work.work_folder + name;
-    if (f.exists(path)) f.kill(path);
+    const Sjis path = k.work.work_folder + name;
+    // A missing work file is nothing to delete.
+    if (!f.exists(path) && !f.folder_exists(path)) continue;
+    // One that cannot be deleted (a folder, a pipe or a device put in its place) is named
+    // with the reason in a box, since the window closes next, and the program ends all
+    // the same: the file holds nothing of the job.
+    f.clear_last_failure();
+    try {
+      f.kill(path);
+    } catch (const ProgramError&) {
+    }
+    if (const auto& failure = f.last_failure()) {
+      k.pf.be.message_box("作業ファイルを削除できませんでした。" + failure->reason + ": " + failure->name,
+                          "測量カルボ", BoxKind::Notice);
+      f.clear_last_failure();
+    }
   }
 }
 
@@ -112,8 +130,7 @@ void close_request(Kalvori& k, Win w) {
 [[noreturn]] void quit_program(Kalvori& k) {
   if (!may_end(k, kEndQuestion)) go_to(Entry::FinishComputation);
   k.pf.files.close_all();
-  // A missing work file is passed over by the main handler.
-  for (const char* name : kWorkFiles) k.pf.files.kill(k.work.work_folder + name);
+  delete_work_files(k);
   play_sound(k, "tada.wav");
   throw EndProgram{0};
 }

@@ -82,6 +82,12 @@ void report_untrapped(Kalvori& k, const ProgramError& e) {
   k.pf.screen.put(text);
   k.pf.screen.newline();
   std::fprintf(stderr, "kalvori: untrapped error %d at %s:%d\n", e.number, e.file, e.line);
+  // A failure of the system names its reason and the file.
+  const auto& failure = k.pf.files.last_failure();
+  if (failure && failure->number == e.number && failure->line == e.line) {
+    k.pf.screen.put(" " + failure->reason + ": " + failure->name);
+    k.pf.screen.newline();
+  }
 }
 
 [[noreturn]] void untrapped(Kalvori& k, const ProgramError& e) {
@@ -97,11 +103,6 @@ int close_files_at_end(Kalvori& k, int status) {
     k.pf.files.close_all();
   } catch (const ProgramError& e) {
     report_untrapped(k, e);
-    const auto& failure = k.pf.files.last_failure();
-    if (failure && failure->number == e.number && failure->line == e.line) {
-      k.pf.screen.put(" " + failure->reason + ": " + failure->name);
-      k.pf.screen.newline();
-    }
     return status != 0 ? status : 2;
   }
   return status;

@@ -66,7 +66,19 @@ FolderSetup prepare_folders(const std::string& home_in, const std::string& progr
   bool ok = to_sjis(home, s.folders.home) && to_sjis(windows, s.folders.windows) &&
             to_sjis(work, s.folders.work) && to_sjis(with_slash(program), s.folders.program) &&
             to_sjis(with_slash(start), s.folders.start);
-  if (!ok) s.error = "a folder name has no Shift-JIS form; choose another folder";
+  if (!ok) {
+    s.error = "a folder name has no Shift-JIS form; choose another folder";
+    return s;
+  }
+  // The program names the work files and the files of the start folder by their whole
+  // paths, which it takes up to 260 bytes: a folder too deep for them is named.
+  const std::size_t longest_work_file = std::string("KALVORI.DEF").size();
+  if (s.folders.work.size() + longest_work_file > Files::kMaxName)
+    s.error = "the work folder's path is too long for its files' paths to fit in " +
+              std::to_string(Files::kMaxName) + " bytes: " + work + "; choose a shorter KALVORI_HOME";
+  else if (s.folders.start.size() > Files::kMaxName)
+    s.error = "the start folder's path is longer than " + std::to_string(Files::kMaxName) +
+              " bytes: " + start + "; start the program from another folder";
   return s;
 }
 

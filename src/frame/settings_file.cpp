@@ -199,7 +199,7 @@ struct JobFileKept {
     k.work.data_folder = folder;
     k.work.file_extension = extension;
     k.work.file_path = path;
-    k.pf.files.change_directory(current);
+    return_to_folder(k, current);
   }
 };
 

@@ -114,6 +114,13 @@ Sjis not_a_file_reason(mode_t kind) {
   return "普通のファイルではないので読めません";
 }
 
+Sjis not_a_file_to_delete_reason(mode_t kind) {
+  if (S_ISFIFO(kind)) return "名前付きパイプ（FIFO）なので削除できません";
+  if (S_ISCHR(kind) || S_ISBLK(kind)) return "デバイスなので削除できません";
+  if (S_ISSOCK(kind)) return "ソケットなので削除できません";
+  return "普通のファイルではないので削除できません";
+}
+
 Sjis long_line_reason(long line) {
   return std::to_string(line) + "行目が長すぎます（1行は" + std::to_string(Files::kMaxLine) + "バイトまで）";
 }

@@ -346,6 +346,24 @@ bool holds_a_list(const std::string& folder) {
   return found;
 }
 
+// The names of the lists of renames in `folder`, in order.
+std::vector<std::string> list_names(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return names;
+  while (const dirent* e = ::readdir(d))
+    if (std::string_view(e->d_name).substr(0, kListPrefix.size()) == kListPrefix)
+      names.emplace_back(e->d_name);
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// How long a reading of a pair that crossed a commit waits before it reads the pair again,
+// and how many readings a list that stays as it is holds up.
+constexpr int kPairRereadMs = 5;
+constexpr int kListStayingReadings = 4;
+
 // The bytes of a regular file, read without a word: false for anything else.
 bool quietly_read(const std::string& path, std::string& bytes) {
   mode_t kind = 0;
@@ -495,34 +513,58 @@ bool Files::read_job_input(const Native& n, std::string& bytes, Loc at) {
   }
   // Both files are read under the job's shared lock: no commit renames them meanwhile. A
   // save killed after the look and before the lock is looked at again.
-  JobLock lock;
-  const bool free = take_job_lock(lock, n.path, false);
-  // Another run has held the job past the patience: its save may be renaming the files
-  // now, so the pair is read as it lies only after the user is told.
-  if (!free && on_job_lock_busy) on_job_lock_busy(utf8_to_sjis(n.path));
-  // (A list lies beside the name as spelled, or where the files are renamed.)
-  if (free && lock.held() && (holds_a_list(parent_of(n.path)) || holds_a_list(renaming_folder(n.path)))) {
+  //
+  // Where the lock file was removed while another run's commit held it, that commit may
+  // rename the files while this run holds the lock file made since: the pair is read again
+  // where a file changed while it was read, or a commit's list of renames (written before
+  // its first rename, removed after its last) came, went or stayed beside it; a list that
+  // stays as it is for a few readings is a killed save's, no commit under way.
+  const std::string folder = parent_of(n.path), renamed_in = renaming_folder(n.path);
+  auto lists = [&] {
+    std::vector<std::string> names = list_names(folder);
+    if (renamed_in != folder)
+      for (std::string& name : list_names(renamed_in)) names.push_back(std::move(name));
+    return names;
+  };
+  for (int tries = 0;; ++tries) {
+    JobLock lock;
+    const bool free = take_job_lock(lock, n.path, false);
+    // Another run has held the job past the patience: its save may be renaming the files
+    // now, so the pair is read as it lies only after the user is told.
+    if (!free && on_job_lock_busy) on_job_lock_busy(utf8_to_sjis(n.path));
+    // (A list lies beside the name as spelled, or where the files are renamed.)
+    if (tries == 0 && free && lock.held() && (holds_a_list(folder) || holds_a_list(renamed_in))) {
+      lock.release();
+      last_look_.stand_ins = finish_killed_saves(n.path).stand_ins;
+      take_job_lock(lock, n.path, false);
+    }
+    const bool stand_in = waiting_bytes(n.path, waiting);
+    const FileIdentity first_before = identity_of(n.path);
+    const std::vector<std::string> lists_before = lists();
+    if (!read_input(n, bytes, true, at, stand_in ? &waiting : nullptr)) return false;
+    taken = std::make_unique<PairTaken>();
+    taken->first = n.path;
+    taken->first_identity = identity_of(n.path);
+    const Sjis stem = n.name.substr(0, n.name.size() - ext.size());
+    for (const Sjis& other : others) {
+      auto o = native(stem + other);
+      if (!o || o->path == n.path) continue;
+      PairTaken::Other got;
+      got.path = o->path;
+      got.identity = identity_of(o->path);
+      got.taken =
+          !injected_fault(Step::Read, o->path) &&
+          (waiting_bytes(o->path, got.bytes) || (got.identity.there && quietly_read(o->path, got.bytes)));
+      if (!got.taken) std::string().swap(got.bytes);
+      taken->others.push_back(std::move(got));
+    }
+    const std::vector<std::string> lists_after = lists();
+    bool crossed = identity_of(n.path) != first_before || lists_after != lists_before ||
+                   (!lists_after.empty() && tries < kListStayingReadings);
+    for (const PairTaken::Other& o : taken->others) crossed = crossed || identity_of(o.path) != o.identity;
+    if (!free || !crossed || tries * kPairRereadMs >= lock_patience_ms) break;
     lock.release();
-    last_look_.stand_ins = finish_killed_saves(n.path).stand_ins;
-    take_job_lock(lock, n.path, false);
-  }
-  const bool stand_in = waiting_bytes(n.path, waiting);
-  if (!read_input(n, bytes, true, at, stand_in ? &waiting : nullptr)) return false;
-  taken = std::make_unique<PairTaken>();
-  taken->first = n.path;
-  taken->first_identity = identity_of(n.path);
-  const Sjis stem = n.name.substr(0, n.name.size() - ext.size());
-  for (const Sjis& other : others) {
-    auto o = native(stem + other);
-    if (!o || o->path == n.path) continue;
-    PairTaken::Other got;
-    got.path = o->path;
-    got.identity = identity_of(o->path);
-    got.taken =
-        !injected_fault(Step::Read, o->path) &&
-        (waiting_bytes(o->path, got.bytes) || (got.identity.there && quietly_read(o->path, got.bytes)));
-    if (!got.taken) std::string().swap(got.bytes);
-    taken->others.push_back(std::move(got));
+    ::usleep(kPairRereadMs * 1000);
   }
   // What this run read of the job: a save over it asks first where another hand changed
   // it since. Only the file read is known as read (the other file's bytes are known so when

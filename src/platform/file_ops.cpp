@@ -29,8 +29,10 @@ void Files::recreate_whole(const Sjis& name, int channel, Loc at) {
 }
 
 void Files::kill(const Sjis& name, Loc at) {
-  // A device, such as "COM1:", is never deleted; nor are names with wild cards.
+  // A device, such as "COM1:", is never deleted; nor are names with wild cards. Each
+  // refusal names the file and says why.
   if (!name.empty() && name.back() == ':') {
+    last_failure_ = Failure{55, static_cast<int>(at.line()), "デバイスなので削除できません", name};
     rt_.fail(55, at);
     return;
   }
@@ -46,15 +48,15 @@ void Files::kill(const Sjis& name, Loc at) {
     return;
   }
   if (S_ISDIR(st.st_mode)) {
-    rt_.fail(63, at);  // a folder is no file
+    fail_for(63, "フォルダなのでファイルとして削除できません", n->path, at);  // a folder is no file
     return;
   }
   if (!S_ISREG(st.st_mode)) {
-    rt_.fail(55, at);
+    fail_for(55, file_detail::not_a_file_to_delete_reason(st.st_mode), n->path, at);
     return;
   }
   if (open_on_channel(n->path)) {
-    rt_.fail(52, at);
+    fail_for(52, "このプログラムが開いているので削除できません", n->path, at);
     return;
   }
   if (::unlink(n->path.c_str()) != 0) fail_system(errno, n->path, at);

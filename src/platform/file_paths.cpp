@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -145,14 +146,29 @@ Sjis Files::resolve(const Sjis& name) const {
 }
 
 void Files::change_directory(const Sjis& folder, Loc at) {
+  // Each refusal names the folder and says why; the current folder stays.
   if (folder.size() > kMaxName) {
+    last_failure_ =
+        Failure{5, static_cast<int>(at.line()), "フォルダの名前が長すぎます（260 バイトまで）", folder};
     rt_.fail(5, at);
     return;
   }
   auto n = native(folder);
   struct stat st;
-  if (!n || ::stat(n->path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (!n) {
+    last_failure_ =
+        Failure{63, static_cast<int>(at.line()), "フォルダの名前に使えない文字があります", folder};
     rt_.fail(63, at);
+    return;
+  }
+  if (::stat(n->path.c_str(), &st) != 0) {
+    const int err = errno;
+    fail_for(63, err == ENOENT || err == ENOTDIR ? "フォルダがありません" : file_detail::failure_reason(err),
+             n->path, at);
+    return;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    fail_for(63, "フォルダではありません", n->path, at);
     return;
   }
   current_native_ = normal_folder(n->path);

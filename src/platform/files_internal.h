@@ -195,6 +195,8 @@ int open_regular(const std::string& path, mode_t& kind);
 Sjis failure_reason(int err);
 // Why a name of file type `kind` (no regular file) is not read, in words.
 Sjis not_a_file_reason(mode_t kind);
+// Why a name that is no regular file nor folder (a pipe, a device) is not deleted.
+Sjis not_a_file_to_delete_reason(mode_t kind);
 // The reason of a line too long.
 Sjis long_line_reason(long line);
 // The reason of a job file larger than any job.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -73,6 +74,34 @@ constexpr std::size_t kListStemBytes = kLongestFileName - kListPrefix.size() - 1
 
 // The job's name as a list's name holds it, cut between characters.
 std::string_view list_stem(std::string_view stem) { return cut_between_characters(stem, kListStemBytes); }
+
+// Another commit of the same job under way beside the list `list` of this one: a list of
+// that job written in the last kLiveListSeconds whose name comes before this one's. (Two
+// commits at once, each under a lock file of its own, happen only where the lock file was
+// removed while one of them held it; the later name waits for the earlier.)
+constexpr long kLiveListSeconds = 10;
+bool earlier_commit_under_way(const std::string& list) {
+  const std::size_t slash = list.rfind('/');
+  const std::string folder = list.substr(0, slash), own = list.substr(slash + 1);
+  const std::string_view job = std::string_view(own).substr(0, own.rfind('~') + 1);
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return false;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  bool found = false;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (found || name.size() <= job.size() || name >= std::string_view(own) ||
+        !equal_case_blind(name.substr(0, job.size()), job))
+      continue;
+    struct stat st;
+    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        now.tv_sec - st.st_mtim.tv_sec < kLiveListSeconds)
+      found = true;
+  }
+  ::closedir(d);
+  return found;
+}
 
 // Whether `file` is named as a list of the job `stem`. (Earlier runs cut a long name at
 // its byte count: their lists are found too.)
@@ -1209,6 +1238,14 @@ void Files::commit_job_save(Loc at) {
       failed = 0;
       reason = kJobBusyReason;
     }
+  // An earlier commit of the job under way all the same (its lock file removed under it,
+  // so that both hold a lock file of their own): this one gives up, told as when another
+  // run holds the job, and the earlier one's save stays whole.
+  if (!err && !list.empty() && earlier_commit_under_way(list)) {
+    err = EWOULDBLOCK;
+    failed = 0;
+    reason = kJobBusyReason;
+  }
   // Under the lock, before the first rename: a save of another run that landed since this
   // run read the job (or since the user chose to save over it) is never replaced untold.
   if (!err) {

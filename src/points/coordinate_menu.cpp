@@ -99,8 +99,18 @@ void open_data_folder(Kalvori& k) {
   choose_open_file(k);
   if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
   // Always the ".TXT" book of the chosen name, whatever kind of file was chosen; a
-  // missing book is passed over and the results file stays as it was.
-  k.pf.files.copy(companion_file(k, ".TXT"), w.work_folder + "PRINTR.DAT");
+  // missing book is named, as the job's readers name a missing file, and the results file
+  // stays as it was.
+  const Sjis book = companion_file(k, ".TXT");
+  const Sjis not_a_file = k.pf.files.not_a_file(book);
+  if (!not_a_file.empty() || !k.pf.files.exists(book)) {
+    k.pf.color(10);
+    k.pf.print(nl);
+    k.pf.print(" ", not_a_file.empty() ? Sjis("ファイルがありません") : not_a_file, ": ", book, nl);
+    k.pf.color(7);
+  } else {
+    k.pf.files.copy(book, w.work_folder + "PRINTR.DAT");
+  }
   k.settings.ZA = w.work_text_b;
   w.report_title.clear();
   go_to(Entry::FinishComputation);

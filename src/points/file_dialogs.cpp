@@ -193,7 +193,7 @@ Sjis choose_program_file(Kalvori& k) {
   k.settings.ZA = w.saved_job_name;
   w.data_folder = folder;
   w.file_extension = extension;
-  k.pf.files.change_directory(current);
+  return_to_folder(k, current);
   return w.file_path;
 }
 
@@ -213,6 +213,19 @@ void split_file_path(Kalvori& k) {
     }
   }
   if (!w.data_folder.empty()) k.pf.files.change_directory(w.data_folder);
+}
+
+void return_to_folder(Kalvori& k, const Sjis& folder) {
+  Files& f = k.pf.files;
+  f.clear_last_failure();
+  f.change_directory(folder);
+  const auto& failure = f.last_failure();
+  if (!failure) return;
+  k.pf.color(10);
+  k.pf.print(nl);
+  k.pf.print(" ", failure->reason, ": ", failure->name, nl);
+  k.pf.color(7);
+  f.clear_last_failure();
 }
 
 }  // namespace kal

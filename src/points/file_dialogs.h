@@ -51,5 +51,9 @@ Sjis choose_program_file(Kalvori& k);
 // Splits file_path into data_folder, ZA$ and file_extension and makes data_folder the
 // current folder. A path without "/" only makes data_folder the current folder.
 void split_file_path(Kalvori& k);
+// Makes `folder` the current folder again after a dialog moved it: a folder no longer
+// there (removed or unmounted meanwhile) is named with the reason, and the current
+// folder stays where it is.
+void return_to_folder(Kalvori& k, const Sjis& folder);
 
 }  // namespace kal

@@ -78,8 +78,10 @@ bool may_read_in_place(Kalvori& k) {
   double& file_menu_item = w.direction_angle;
   const double item = file_menu_item, menu_item = w.menu_k;
   const Sjis extension = w.file_extension;
-  const std::optional<bool> go_on =
-      save_unsaved_job_first(k, "読み込みますか", "保存しないで読み込みますか", "測量カルボ");
+  // (A SIMA file read in place takes the land-survey table of its own; a point file
+  // leaves the table there is.)
+  const std::optional<bool> go_on = save_unsaved_job_first(k, "読み込みますか", "保存しないで読み込みますか",
+                                                           "測量カルボ", sjis_upper(extension) == ".SIM");
   file_menu_item = item;
   w.menu_k = menu_item;
   w.file_extension = extension;

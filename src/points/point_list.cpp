@@ -189,7 +189,7 @@ void read_result_point_file(Kalvori& k) {
     w.file_extension = extension;
     w.file_path = job_file;
     w.data_folder = job_folder;
-    f.change_directory(current);
+    return_to_folder(k, current);
   };
   w.file_extension = ".DD";
   choose_open_file(k);

@@ -334,7 +334,10 @@ bool save_sima_file(Kalvori& k) {
   pf.files.commit_job_save();
   job.saved();
   if (parcels_written) note_parcels_kept(k);
-  if (pf.files.exists(survey_csv_path(k))) pf.files.copy(survey_csv_path(k), job_file(k, ".csv"));
+  if (pf.files.exists(survey_csv_path(k))) {
+    pf.files.copy(survey_csv_path(k), job_file(k, ".csv"));
+    note_survey_table_kept(k);
+  }
   if (!unresolved.notes.empty()) {
     unresolved.heading = " 画地の点が見つからないので書かなかった所があります";
     show_read_report(k, unresolved);
@@ -461,7 +464,10 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   pf.files.close_all();
   // Parcels read in place are the file's; parcels appended are the job's own from now on,
   // kept by no file until they are saved.
-  if (w.direction_angle != 4) note_parcels_kept(k);
+  if (w.direction_angle != 4) {
+    note_parcels_kept(k);
+    note_survey_table_kept(k);
+  }
   k.points.point_count = w.point_index - 1;
   w.grid_scale_factor = 1;
   show_read_report(k, report);

@@ -707,6 +707,50 @@ TEST_F(FilesTest, KillErrors) {
   EXPECT_EQ(error_of([&] { files.kill("*"); }), 55);
 }
 
+// Each refusal of a deletion, or of a folder made current, keeps the file or folder and the
+// reason for the error report, the error number as before.
+TEST_F(FilesTest, RefusedDeletionsAndFoldersNameTheFileAndTheReason) {
+  fs::create_directory(dir + "/folder");
+  ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
+  write("open.txt", "O\r\n");
+  files.open("open.txt", FileMode::Input, 3);
+  write("plain.txt", "P");
+  const Sjis deep = "/" + Sjis(260, 'd');
+  const struct Case {
+    const char* what;
+    std::function<void()> step;
+    int number;
+    Sjis reason;
+    Sjis name;
+  } cases[] = {
+      {"kill a folder", [&] { files.kill("folder"); }, 63, "フォルダなのでファイルとして削除できません",
+       dir + "/folder"},
+      {"kill a pipe", [&] { files.kill("pipe"); }, 55, "名前付きパイプ（FIFO）なので削除できません",
+       dir + "/pipe"},
+      {"kill a device", [&] { files.kill("/dev/null"); }, 55, "デバイスなので削除できません", "/dev/null"},
+      {"kill a port", [&] { files.kill("COM1:"); }, 55, "デバイスなので削除できません", "COM1:"},
+      {"kill a file open on a channel", [&] { files.kill("OPEN.TXT"); }, 52,
+       "このプログラムが開いているので削除できません", dir + "/open.txt"},
+      {"folder missing", [&] { files.change_directory("none"); }, 63, "フォルダがありません", dir + "/none"},
+      {"folder that is a file", [&] { files.change_directory("plain.txt"); }, 63, "フォルダではありません",
+       dir + "/plain.txt"},
+      {"folder past 260 bytes", [&] { files.change_directory(deep); }, 5,
+       "フォルダの名前が長すぎます（260 バイトまで）", deep},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files.clear_last_failure();
+    EXPECT_EQ(error_of(c.step), c.number);
+    ASSERT_TRUE(files.last_failure());
+    EXPECT_EQ(files.last_failure()->number, c.number);
+    EXPECT_EQ(files.last_failure()->reason, c.reason);
+    EXPECT_EQ(files.last_failure()->name, c.name);
+  }
+  files.close({3});
+  EXPECT_EQ(files.current_folder(), dir);
+  EXPECT_TRUE(on_disk("folder") && on_disk("pipe") && on_disk("open.txt"));
+}
+
 TEST_F(FilesTest, JapaneseNamesGoToTheSystemAsUtf8) {
   files.open("測点.PRN", FileMode::Output, 1);  // CP932 in the program
   files.close({1});

@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,9 @@ using test::ThrowingSink;
 const Sjis kSavedByAnother =
     "このジョブは読込んだ後でほかの実行が保存したので、保存しませんでした。もう一度保存すると上書きするか尋ね"
     "ます";
+
+// What a save says where another run holds the job (or saves it at the same time).
+const Sjis kJobBusy = "このジョブはほかの実行が読込中か保存中です";
 
 // A run of the program on the folder `dir`, with what it was told.
 struct JobRun {
@@ -400,6 +406,130 @@ TEST_F(RunsAtOnceTest, ALinkPlantedByAnotherUserNeverMakesASaveReplaceAFileElsew
     run.files.abandon_job_writes();
     EXPECT_TRUE(hidden("shared").empty());
   }
+}
+
+// Three users in a folder every user may write (0777), each in a process of its own and
+// naming the job its own way (jobs/job.prn, link/job.prn with link → jobs, and
+// jobs/../jobs/job.prn), read the job and save it round after round, as close together as
+// the system lets them; one of them removes the lock file now and then, also while others
+// hold it. Every save holds its own tag and the tag of the pair it read. A save a run was
+// not asked about or refused must come after the one it read: so the pairs saved form one
+// chain from the last pair on the disk back to the first, and no save is missing from
+// it. And every pair read is one save's two files.
+TEST_F(RunsAtOnceTest, ThreeUsersSavingOneJobOverAndOverLoseNoSaveUntold) {
+  const bool root = ::geteuid() == 0;
+  const int rounds = 40;
+  fs::permissions(dir, fs::perms::all);
+  fs::create_directory(at("jobs"));
+  fs::permissions(at("jobs"), fs::perms::all);
+  fs::create_directory_symlink("jobs", at("link"));
+  fs::create_directory(at("logs"));
+  fs::permissions(at("logs"), fs::perms::all);
+  write("jobs/job.prn", "OLD|- P");
+  write("jobs/job.sen", "OLD|- S");
+  for (const char* f : {"jobs/job.prn", "jobs/job.sen"}) ::chmod(at(f).c_str(), 0666);
+  const struct User {
+    uid_t uid;
+    const char* name;
+    const char* folder;
+    bool removes_lock;
+  } users[] = {{0, "R", "jobs", true}, {kUserA, "A", "link", false}, {kUserB, "B", "jobs/../jobs", false}};
+  // One round after another: read, ask (the save dialog's question), save. The log line of
+  // a save: "S <tag> <base>"; of a save asked about or refused: "T"; of a pair read whole
+  // from two saves: "X".
+  auto rounds_of = [&](const User& u) {
+    return [&, u]() -> int {
+      std::ofstream log(at("logs/") + u.name, std::ios::app);
+      JobRun run(dir);
+      const std::string prn = std::string(u.folder) + "/job.prn", sen = std::string(u.folder) + "/job.sen";
+      unsigned seed = static_cast<unsigned>(::getpid());
+      for (int i = 0; i < rounds; ++i) {
+        const std::string p = run.read(prn), s = run.read(sen);
+        const std::string read_tag = p.substr(0, p.find(' '));
+        if (s.substr(0, s.find(' ')) != read_tag) log << "X " << p << " / " << s << "\n";
+        ::usleep(rand_r(&seed) % 3000);
+        if (u.removes_lock && i % 5 == 0) ::unlink(at("jobs/.kalvori-lock").c_str());
+        if (!run.files.changed_since_read(prn).empty()) {
+          log << "T\n";
+          continue;
+        }
+        const std::string tag = u.name + std::to_string(i);
+        const std::string saved = tag + "|" + read_tag.substr(0, read_tag.find('|'));
+        const int error = run.save(saved, prn, sen);
+        if (error == 0) {
+          log << "S " << tag << " " << read_tag.substr(0, read_tag.find('|')) << "\n";
+        } else if (error == 75 && run.files.last_failure() &&
+                   (run.files.last_failure()->reason == kSavedByAnother ||
+                    run.files.last_failure()->reason == kJobBusy)) {
+          log << "T\n";
+        } else {
+          log << "E " << error << " " << (run.files.last_failure() ? run.files.last_failure()->reason : "")
+              << "\n";
+        }
+        log.flush();
+      }
+      return 0;
+    };
+  };
+  // Someone who removes the lock file again and again while the three work.
+  const pid_t remover = ::fork();
+  if (remover == 0) {
+    while (!fs::exists(at("logs/stop"))) {
+      ::unlink(at("jobs/.kalvori-lock").c_str());
+      ::usleep(300);
+    }
+    ::_exit(0);
+  }
+  std::vector<pid_t> children;
+  for (const User& u : users) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (root && u.uid != 0 && !test::become(u.uid, 0, 022)) ::_exit(90);
+      int status = 99;
+      try {
+        status = rounds_of(u)();
+      } catch (...) {
+      }
+      ::_exit(status);
+    }
+    children.push_back(child);
+  }
+  for (pid_t c : children) EXPECT_EQ(status_of(c), 0);
+  write("logs/stop", "");
+  EXPECT_EQ(status_of(remover), 0);
+  // Each save by its tag, with the tag of the pair it read.
+  std::map<std::string, std::string> base_of;
+  int told = 0;
+  for (const User& u : users) {
+    std::ifstream log(at("logs/") + u.name);
+    for (std::string line; std::getline(log, line);) {
+      if (line[0] == 'S') {
+        std::istringstream words(line.substr(2));
+        std::string tag, base;
+        words >> tag >> base;
+        base_of[tag] = base;
+      } else if (line[0] == 'T') {
+        ++told;
+      } else {
+        ADD_FAILURE() << u.name << ": " << line;
+      }
+    }
+  }
+  const std::string p = read("jobs/job.prn"), s = read("jobs/job.sen");
+  const std::string last = p.substr(0, p.find('|'));
+  EXPECT_EQ(s.substr(0, s.find('|')), last);
+  std::set<std::string> chain;
+  for (std::string tag = last; tag != "OLD";) {
+    ASSERT_TRUE(base_of.count(tag)) << tag;
+    ASSERT_TRUE(chain.insert(tag).second) << tag;
+    tag = base_of[tag];
+  }
+  for (const auto& [tag, base] : base_of) EXPECT_TRUE(chain.count(tag)) << "save " << tag << " lost untold";
+  EXPECT_EQ(static_cast<int>(base_of.size()) + told, 3 * rounds);
+  EXPECT_TRUE(hidden("jobs").empty());
+  // (Both kinds of round happen: the saves race.)
+  RecordProperty("saves", static_cast<int>(base_of.size()));
+  RecordProperty("asked_or_refused", told);
 }
 
 }  // namespace

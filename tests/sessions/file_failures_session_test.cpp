@@ -1,0 +1,180 @@
+// Whole sessions in which a file or folder cannot be deleted or made current: the user is
+// told which one and why, in words, never by a bare error number.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+using test::contains;
+using test::run_session;
+
+const std::string kJob = "A1                    100.0000      200.0000        0.0000 \r\n\x1a\r\n";
+
+struct FileFailuresSession : ::testing::Test {
+  test::TempDir home;
+  fs::path work() const { return home.path() / "work"; }
+};
+
+// The work files the program deletes as it ends, put there as a named pipe and as a
+// folder: each is named in a box with the reason, and the program ends all the same, at
+// END (where the build before reported a bare "error 55" and went back to the menu) and
+// at the close box.
+TEST_F(FileFailuresSession, WorkFilesThatCannotBeDeletedAreNamedAndTheProgramEnds) {
+  const struct Road {
+    const char* what;
+    std::vector<std::string> script;
+    bool tada;
+  } roads[] = {
+      {"END", {"answer 11", "msgbox ok", "msgbox ok", "msgbox ok"}, true},
+      {"close box", {"close main", "msgbox ok", "msgbox ok", "msgbox ok"}, false},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    fs::remove_all(work());
+    fs::create_directories(work() / "K.DXF");
+    ASSERT_EQ(::mkfifo((work() / "K.csv").c_str(), 0600), 0);
+    test::write_file(work() / "PRINTR.DAT", "OLD RESULTS\r\n");
+    test::write_file(home.path() / "job.PRN", kJob);
+    auto r = run_session(road.script, home, home.path(), {(home.path() / "job.PRN").string()});
+    EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const std::string told = "[msgbox 測量カルボ: 作業ファイルを削除できませんでした。";
+    EXPECT_TRUE(contains(r.transcript, told + "名前付きパイプ（FIFO）なので削除できません: " +
+                                           (work() / "K.csv").string() + "]"))
+        << test::utf8(r.transcript);
+    EXPECT_TRUE(contains(r.transcript, told + "フォルダなのでファイルとして削除できません: " +
+                                           (work() / "K.DXF").string() + "]"))
+        << test::utf8(r.transcript);
+    EXPECT_FALSE(contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
+    EXPECT_EQ(contains(r.transcript, "[sound tada.wav]"), road.tada) << test::utf8(r.transcript);
+    // The file that could be deleted is gone; the others stay as they were.
+    EXPECT_FALSE(fs::exists(work() / "PRINTR.DAT"));
+    EXPECT_TRUE(fs::is_fifo(work() / "K.csv"));
+    EXPECT_TRUE(fs::is_directory(work() / "K.DXF"));
+  }
+}
+
+// The job's folder removed while the job is open (here by the datum tool run first, which
+// then leaves no output): the next datum conversion names the folder, writes and runs
+// nothing and leaves the points, where the build before wrote into no folder and reported
+// "error 57, file not open".
+TEST_F(FileFailuresSession, ADatumConversionAfterTheJobsFolderWentNamesTheFolder) {
+  const fs::path jobs = home.path() / "jobs";
+  fs::create_directories(jobs);
+  test::write_file(jobs / "job.PRN", kJob);
+  const fs::path remover = home.path() / "remove-job-folder.sh";
+  test::write_file(remover, "#!/bin/sh\nrm -rf \"$(dirname \"$1\")\"\n");
+  fs::permissions(remover, fs::perms::owner_all);
+  fs::create_directories(home.path() / "windows");
+  test::write_file(home.path() / "windows" / "programs.ini", "TKY2JGD.EXE=" + remover.string() + "\n");
+  const std::string saved = (home.path() / "out.PRN").string();
+  auto r = run_session({"answer 7", "execute", "answer 11", "answer", "answer 7", "answer 11", "answer",
+                        "answer 5", "answer 4", "answer 1", "dialog " + saved},
+                       home, home.path(), {(jobs / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  ASSERT_FALSE(fs::exists(jobs));
+  // From the second conversion on.
+  const std::string menu = "11:日本測地2000 ";
+  const std::size_t second = r.transcript.find(menu, r.transcript.find(menu) + 1);
+  ASSERT_NE(second, std::string::npos);
+  const std::string after = r.transcript.substr(second, r.transcript.find(menu, second + 1) - second);
+  EXPECT_TRUE(contains(after, std::string(" フォルダがありません: ") + jobs.string())) << test::utf8(after);
+  EXPECT_TRUE(contains(after, " 座標は変更しません。")) << test::utf8(after);
+  EXPECT_FALSE(contains(after, "行でエラー")) << test::utf8(after);
+  // The point is where it was read.
+  EXPECT_EQ(test::read_file(saved), kJob);
+}
+
+// The settings saved on the settings screen (F4) after the job's folder went: the dialog
+// opened in the work folder, the settings are saved, and the folder the run was in, which
+// it cannot go back to, is named, where the build before said nothing.
+TEST_F(FileFailuresSession, ASettingsSaveNamesTheJobsFolderItCannotGoBackTo) {
+  const fs::path jobs = home.path() / "jobs";
+  fs::create_directories(jobs);
+  test::write_file(jobs / "job.PRN", kJob);
+  const fs::path remover = home.path() / "remove-job-folder.sh";
+  test::write_file(remover, "#!/bin/sh\nrm -rf \"$(dirname \"$1\")\"\n");
+  fs::permissions(remover, fs::perms::owner_all);
+  fs::create_directories(home.path() / "windows");
+  test::write_file(home.path() / "windows" / "programs.ini", "TKY2JGD.EXE=" + remover.string() + "\n");
+  const std::string def = (work() / "MINE.DEF").string();
+  auto r = run_session({"answer 7", "execute", "answer 11", "answer", "key F4", "click main 60 369",
+                        "dialog " + def, "click main 204 369", "answer 99"},
+                       home, home.path(), {(jobs / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  ASSERT_FALSE(fs::exists(jobs));
+  EXPECT_TRUE(fs::exists(def));
+  EXPECT_TRUE(contains(r.transcript, " フォルダがありません: " + jobs.string())) << test::utf8(r.transcript);
+}
+
+// 座標管理 8 (TXT読込) takes the ".TXT" book of the chosen name: where there is none (the
+// user chose the job's point file, which has no book beside it, or a folder stands there),
+// the book is named and the results file stays, where the build before said nothing.
+TEST_F(FileFailuresSession, ABookThatIsNotThereIsNamedAtTheTextRead) {
+  const fs::path jobs = home.path() / "jobs";
+  fs::create_directories(jobs / "folder.TXT");
+  test::write_file(jobs / "job.PRN", kJob);
+  test::write_file(jobs / "folder.PRN", kJob);
+  test::write_file(jobs / "book.PRN", kJob);
+  // (Over 100 bytes, so that the result menu offers it and the main menu keeps it.)
+  const std::string book = std::string(120, '=') + "\r\nTHE BOOK\r\n";
+  test::write_file(jobs / "book.TXT", book);
+  const struct Case {
+    const char* chosen;
+    std::string told;  // "" where the book is read
+  } cases[] = {
+      {"job.PRN", " ファイルがありません: " + (jobs / "job.TXT").string()},
+      {"folder.PRN", " フォルダなのでファイルとして使えません: " + (jobs / "folder.TXT").string()},
+      {"book.PRN", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    fs::remove_all(work());
+    auto r = run_session({"answer 5", "answer 8", "dialog " + (jobs / c.chosen).string()}, home, home.path(),
+                         {(jobs / "job.PRN").string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    if (!c.told.empty()) {
+      EXPECT_TRUE(contains(r.transcript, c.told)) << test::utf8(r.transcript);
+      EXPECT_EQ(test::read_file(work() / "PRINTR.DAT"), "");
+    } else {
+      EXPECT_FALSE(contains(r.transcript, "ファイルがありません")) << test::utf8(r.transcript);
+      EXPECT_EQ(test::read_file(work() / "PRINTR.DAT"), book);
+    }
+  }
+}
+
+// A run started from a folder whose path is past the 260 bytes the program's names may
+// take, or with a home whose work files' paths would be: the run says so, naming the
+// folder, and does not start (the build before aborted with an uncaught error, or ended on
+// "error 55" with no file named).
+TEST_F(FileFailuresSession, AFolderTooDeepForTheProgramsNamesIsNamedAtTheStart) {
+  const fs::path deep = home.path() / std::string(150, 'd') / std::string(120, 'e');
+  fs::create_directories(deep);
+  auto r = run_session({"answer 11", "msgbox ok"}, home, deep);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.stderr_text, "the start folder's path is longer than 260 bytes: " + deep.string()))
+      << r.stderr_text;
+
+  // A home of 261 bytes: its work folder is past the limit by itself.
+  const fs::path long_home = home.path() / std::string(120, 'h') / std::string(140 - home.str().size(), 'i');
+  fs::create_directories(long_home);
+  const std::string script = (home.path() / "end.txt").string();
+  test::write_file(script, "answer 11\nmsgbox ok\n");
+  const std::string command = "cd / && " + std::string(KALVORI_BINARY) + " --headless --script " + script +
+                              " --home " + long_home.string() + " 2>" + (home.path() / "err.txt").string();
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_TRUE(contains(test::read_file(home.path() / "err.txt"),
+                       "the work folder's path is too long for its files' paths to fit in 260 bytes: " +
+                           long_home.string() + "/work/"))
+      << test::read_file(home.path() / "err.txt");
+}
+
+}  // namespace
+}  // namespace kal

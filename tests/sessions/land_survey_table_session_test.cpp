@@ -1,0 +1,106 @@
+// Whole sessions with a land-survey table filled in: the table lives in the work file
+// K.csv, which END deletes and a SIMA file read in place replaces, and which only the
+// SIMA save keeps (as the job's ".csv"). A table the user changed since it was last saved
+// or read is asked about first, as parcels are; a template no one filled in, or a read
+// that leaves the table, asks nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+using test::contains;
+using test::run_session;
+
+const std::string kJob = "A1                    100.0000      200.0000        0.0000 \r\n\x1a\r\n";
+const std::string kTable = "地番,所有者\r\n1-2,山田\r\n";
+
+struct LandSurveyTableSession : ::testing::Test {
+  test::TempDir home;
+  fs::path jobs = home.path() / "jobs";
+  fs::path work() const { return home.path() / "work"; }
+  // The table made from the template (6 → 9 → 1) and filled in in the spreadsheet
+  // program (`filled`), or left as the template; then back at the main menu.
+  std::vector<std::string> make_table(bool filled) const {
+    std::vector<std::string> s = {"answer 6", "answer 9"};
+    if (filled) s.push_back("edit " + (home.path() / "table.csv").string());
+    for (const char* a : {"answer 1", "answer", "answer", "answer"}) s.push_back(a);
+    return s;
+  }
+  test::SessionResult run(std::vector<std::string> script, const std::vector<std::string>& then) {
+    script.insert(script.end(), then.begin(), then.end());
+    fs::remove_all(work());  // no table of a run before
+    fs::create_directories(jobs);
+    test::write_file(jobs / "job.PRN", kJob);
+    test::write_file(home.path() / "table.csv", kTable);
+    auto r = run_session(script, home, home.path(), {(jobs / "job.PRN").string()});
+    EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    return r;
+  }
+};
+
+const std::string kAskEnd =
+    "[msgbox 測量カル: 土地調査表が保存されていません。座標+画地で保存してから終了しますか (?)]";
+const std::string kEndWithoutSaving = "[msgbox 測量カル: 保存しないで終了しますか (?)]";
+const std::string kPlainEnd = "[msgbox 測量カル: 終了します (i)]";
+const std::string kAskRead =
+    "[msgbox 測量カルボ: 土地調査表が保存されていません。座標+画地で保存してから読み込みますか (?)]";
+
+// END with a table filled in: asked first, where the build before deleted it with only
+// "終了します". Declined twice, it stays; declined and then confirmed, the program ends
+// and the table goes with the work files.
+TEST_F(LandSurveyTableSession, EndAsksBeforeATableFilledInIsDeleted) {
+  auto r = run(make_table(true), {"answer 11", "msgbox cancel", "msgbox cancel"});
+  EXPECT_TRUE(contains(r.transcript, kAskEnd)) << test::utf8(r.transcript);
+  EXPECT_TRUE(contains(r.transcript, kEndWithoutSaving)) << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(work() / "K.csv"), kTable);
+
+  r = run(make_table(true), {"answer 11", "msgbox cancel", "msgbox ok"});
+  EXPECT_TRUE(contains(r.transcript, "[sound tada.wav]")) << test::utf8(r.transcript);
+  EXPECT_FALSE(fs::exists(work() / "K.csv"));
+}
+
+// Saved from the question: the SIMA file with the points, and the table beside it as the
+// job's ".csv"; the END that follows, and one after reading that SIMA file back, ask
+// nothing more about it.
+TEST_F(LandSurveyTableSession, TheTableSavedFromTheQuestionIsTheJobsCsv) {
+  const std::string sim = (jobs / "kept.SIM").string();
+  auto r = run(make_table(true), {"answer 11", "msgbox ok", "dialog " + sim, "answer 11", "msgbox ok"});
+  EXPECT_TRUE(contains(r.transcript, kAskEnd)) << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(jobs / "kept.csv"), kTable);
+  ASSERT_TRUE(fs::exists(sim));
+  // (Once: the second END asks only its own question.)
+  EXPECT_EQ(r.transcript.find(kAskEnd), r.transcript.rfind(kAskEnd)) << test::utf8(r.transcript);
+
+  test::TempDir again;
+  auto back = run_session({"answer 11", "msgbox ok"}, again, again.path(), {sim});
+  EXPECT_EQ(back.status, 0);
+  EXPECT_FALSE(contains(back.transcript, "土地調査表")) << test::utf8(back.transcript);
+  EXPECT_TRUE(contains(back.transcript, kPlainEnd)) << test::utf8(back.transcript);
+}
+
+// Nothing to lose, nothing asked: the template no one filled in, and a point file read in
+// place, which leaves the table as it is. A SIMA file read in place, which brings its own
+// table (or none), asks.
+TEST_F(LandSurveyTableSession, OnlyAReadThatReplacesATableFilledInAsks) {
+  auto r = run(make_table(false), {"answer 11", "msgbox ok"});
+  EXPECT_FALSE(contains(r.transcript, "土地調査表が保存されていません")) << test::utf8(r.transcript);
+  EXPECT_TRUE(contains(r.transcript, kPlainEnd)) << test::utf8(r.transcript);
+
+  test::write_file(jobs / "other.PRN", kJob);
+  r = run(make_table(true), {"answer 5", "answer 4", "answer 3", "dialog " + (jobs / "other.PRN").string()});
+  EXPECT_FALSE(contains(r.transcript, "土地調査表が保存されていません")) << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(work() / "K.csv"), kTable);
+
+  test::write_file(jobs / "other.SIM", "G00,1,other,\r\nA00,\r\nA01,1,A1,100.000,200.000,0.000,\r\nA99,\r\n");
+  r = run(make_table(true), {"answer 5", "answer 5", "answer 3", "msgbox cancel", "msgbox cancel"});
+  EXPECT_TRUE(contains(r.transcript, kAskRead)) << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(work() / "K.csv"), kTable);
+}
+
+}  // namespace
+}  // namespace kal
