@@ -129,6 +129,30 @@ std::vector<std::string> record_fields(const std::string& sen, const std::string
 
 const std::vector<std::string> kSaveAsProf2 = {"answer 5", "answer 4", "answer 1"};
 
+// The print dialog's own "print to file" is refused the job's point and line file as every
+// save dialog is: told, and the dialog shown again.
+TEST_F(JobFilesSession, APrintToFileRefusesTheJobsPointOrLineFile) {
+  test::write_file(at("J.PRN"), kJob);
+  test::write_file(at("J.SEN"), kLines);
+  // The drawing's paper taken from the print dialog.
+  auto r = run({"answer 9", "answer 4", "answer 2", "print file " + at("J.PRN"), "print file " + at("j.sen"),
+                "print file " + at("side.pdf"), "answer", "answer", "answer", "answer 5", "answer"},
+               "J.PRN");
+  EXPECT_TRUE(test::contains(r.transcript, "  J.PRN はジョブの座標ファイルです。名を変更してください"))
+      << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, "  J.SEN はジョブの結線ファイルです。名を変更してください"))
+      << test::utf8(r.transcript);
+  // Asked three times; the paper then taken from the third answer's printer.
+  std::size_t dialogs = 0;
+  for (std::size_t at = r.transcript.find("[print dialog]"); at != std::string::npos;
+       at = r.transcript.find("[print dialog]", at + 1))
+    ++dialogs;
+  EXPECT_EQ(dialogs, 3u) << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, "ﾀﾃ= .274")) << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(at("J.PRN")), kJob);
+  EXPECT_EQ(test::read_file(at("J.SEN")), kLines);
+}
+
 TEST_F(JobFilesSession, TheProfileSetUpIsSavedWithTheDrawingSwitchedOff) {
   test::write_file(at("prof.PRN"), kProfileJob);
   test::write_file(at("prof.SEN"), kProfileLines);
