@@ -45,9 +45,9 @@ constexpr const char* kCutMark = "…";
 // its value as the row holds (never half a double-byte character). The value itself is
 // kept whole.
 Sjis shown_row(const Sjis& row, std::size_t value_at) {
+  if (row.size() <= kShownRow) return row;
   Sjis shown = row;
   if (!shown.empty() && shown.back() == ' ') shown.pop_back();
-  if (shown.size() <= kShownRow) return row;
   const std::size_t room =
       kShownRow - std::min(kShownRow, value_at + std::char_traits<char>::length(kCutMark));
   std::size_t from = shown.size() - room;
