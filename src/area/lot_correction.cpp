@@ -150,11 +150,18 @@ long older_blocks_named(Kalvori& k, const Sjis& name) {
 void register_parcel(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
-  pf.print("地番= ");
-  w.help_topic = 139;
-  w.object_pick_mode = 1;
-  prompt_text(k);
-  w.object_pick_mode = 0;
+  for (;;) {
+    pf.print("地番= ");
+    w.help_topic = 139;
+    w.object_pick_mode = 1;
+    prompt_text(k);
+    w.object_pick_mode = 0;
+    // A comma would split the parcel's record into other fields: asked again.
+    if (lot_name_of_answer("@" + w.input_text).find(',') == Sjis::npos) break;
+    pf.color(10);
+    pf.print(" 地番に , は使えません", nl);
+    pf.color(7);
+  }
   w.file_path = w.input_text;
   if (w.input_text.empty()) return;
   // Parcel numbers are found by their first 20 bytes only: a longer one is cut so that

@@ -60,6 +60,81 @@ bool survey_table_unsaved(Kalvori& k) {
 
 namespace {
 
+// A number field as this program writes one: a blank, digits (a point, a sign), a blank.
+bool written_number(std::string_view t) {
+  if (t.size() < 3 || t.front() != ' ' || t.back() != ' ') return false;
+  const std::string_view n = sjis_trim_view(t);
+  return !n.empty() && number_end(n, 0) == n.size();
+}
+
+Sjis joined(const std::vector<std::string_view>& parts, std::size_t from, std::size_t to) {
+  Sjis out;
+  for (std::size_t i = from; i < to; ++i) {
+    if (i > from) out += ',';
+    out += parts[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<RecordPointFields> record_point_fields(
+    std::string_view rest, bool triangle, const std::function<bool(double, std::string_view)>& bears) {
+  while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.remove_suffix(1);
+  std::vector<std::string_view> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = rest.find(',', from);
+    parts.push_back(
+        rest.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+  // The closing comma ends the record.
+  if (parts.size() > 1 && parts.back().empty()) parts.pop_back();
+  const std::size_t pairs = triangle ? 3 : 1;
+  std::vector<RecordPointFields> out(pairs);
+  // As many fields as the record has pairs (or fewer): taken one by one.
+  if (parts.size() <= 2 * pairs) {
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      (i % 2 ? out[i / 2].name : out[i / 2].number) = Sjis(parts[i]);
+    return out;
+  }
+  if (!triangle) {
+    out[0] = {Sjis(parts[0]), joined(parts, 1, parts.size())};
+    return out;
+  }
+  // Names holding commas: the number fields of the second and third points are at i < j,
+  // each name one field or more. The best split by the points' names, then by the
+  // numbers' form; the first of equals.
+  auto score = [&](std::size_t i, std::size_t j) {
+    int s = 0;
+    const std::size_t at[3] = {0, i, j}, end[3] = {i, j, parts.size()};
+    for (int p = 0; p < 3; ++p) {
+      if (written_number(parts[at[p]])) s += 1;
+      if (bears) {
+        const Sjis name = joined(parts, at[p] + 1, end[p]);
+        if (bears(value_or_zero(sjis_trim_view(parts[at[p]])), sjis_trim_view(name))) s += 4;
+      }
+    }
+    return s;
+  };
+  std::size_t best_i = 2, best_j = 4;
+  int best = -1;
+  for (std::size_t i = 2; i + 2 < parts.size(); ++i)
+    for (std::size_t j = i + 2; j + 1 < parts.size(); ++j)
+      if (const int s = score(i, j); s > best) {
+        best = s;
+        best_i = i;
+        best_j = j;
+      }
+  const std::size_t at[3] = {0, best_i, best_j}, end[3] = {best_i, best_j, parts.size()};
+  for (int p = 0; p < 3; ++p)
+    out[static_cast<std::size_t>(p)] = {Sjis(parts[at[p]]), joined(parts, at[p] + 1, end[p])};
+  return out;
+}
+
+namespace {
+
 // The blocks of a parcel file's text. With a table of `capacity` points, a boundary or
 // triangle record whose point number is no number of the table is left out (and named
 // in `report`).
@@ -75,7 +150,15 @@ std::vector<LotBlock> parse_blocks(std::string_view bytes, double capacity, Read
   while (!in.eof()) {
     Sjis code = in.field();
     std::vector<Sjis> f;
-    while (!in.ended_line() && !in.eof()) f.push_back(in.field());
+    if ((code == "B01" || code == "E01") && !in.ended_line()) {
+      // Names may hold commas: the record's pairs as the record splits into them.
+      for (const RecordPointFields& r : record_point_fields(in.line_view(), code == "E01")) {
+        f.push_back(sjis_trim(r.number));
+        f.push_back(sjis_trim(r.name));
+      }
+    } else {
+      while (!in.ended_line() && !in.eof()) f.push_back(in.field());
+    }
     const long at = in.line_number();
     f.resize(std::max<std::size_t>(f.size(), 6));
     if ((code == "B01" && no_point(number_of(f[0]))) ||
@@ -173,20 +256,17 @@ void rewrite_lot_records(Kalvori& k, const std::function<bool(const LotPointRef&
       if (!b.empty() && boundary && !b[0].boundary.empty()) refs.push_back(b[0].boundary[0]);
       if (!b.empty() && triangle && !b[0].triangles.empty())
         refs.assign(b[0].triangles[0].begin(), b[0].triangles[0].end());
-      // The fields split at the commas: the code, then number and name by turns.
-      std::vector<Sjis> fields;
-      for (std::size_t from = 0;;) {
-        const std::size_t comma = line.find(',', from);
-        fields.push_back(line.substr(from, comma == Sjis::npos ? Sjis::npos : comma - from));
-        if (comma == Sjis::npos) break;
-        from = comma + 1;
-      }
+      // The number and name fields by turns (a name may hold commas).
+      std::vector<RecordPointFields> fields = record_point_fields(std::string_view(line).substr(4), triangle);
       bool moved = false;
-      for (std::size_t i = 0; i < refs.size() && 2 * i + 2 < fields.size(); ++i)
-        moved = change(refs[i], fields[2 * i + 1], fields[2 * i + 2]) || moved;
+      for (std::size_t i = 0; i < refs.size() && i < fields.size(); ++i)
+        moved = change(refs[i], fields[i].number, fields[i].name) || moved;
       if (moved) {
-        line.clear();
-        for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? "," : "") + fields[i];
+        const std::size_t text_end = line.find_last_not_of("\r\n");
+        const Sjis line_end = text_end == Sjis::npos ? line : line.substr(text_end + 1);
+        line = line.substr(0, 4);
+        for (const RecordPointFields& f : fields) line += f.number + "," + f.name + ",";
+        line += line_end;
         changed = true;
       }
     }

@@ -3,6 +3,8 @@
 // optionally "E00,", "E01," triangles and "E99," / "D99,". Every line ends with a comma.
 #pragma once
 #include <array>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "platform/sjis.h"
@@ -42,6 +44,19 @@ struct LotBlock {
   std::vector<std::array<LotPointRef, 3>> triangles;
   bool ended = false;  // closed by its D99 record
 };
+// The number and name fields of a boundary (B01, one pair) or triangle (E01, three pairs)
+// record, from the text after its code's comma, each as it stands (blanks kept). A point
+// name may hold commas: a boundary record's name is the rest of the record up to its
+// closing comma; in a triangle record the split taken is the one whose number fields are
+// written as this program writes numbers (" 12 ") and, given `bears`, whose points bear
+// the names (bears(number, trimmed name)).
+struct RecordPointFields {
+  Sjis number, name;
+};
+std::vector<RecordPointFields> record_point_fields(
+    std::string_view rest, bool triangle,
+    const std::function<bool(double, std::string_view)>& bears = nullptr);
+
 // The point a record names, one rule for the recall of a parcel, its label, its
 // deletion and its save: the recorded number while that point bears the recorded name
 // (names compared without blanks at either end), so that a parcel stays on its own point among

@@ -224,6 +224,16 @@ bool select_lot(Kalvori& k) {
       w.file_path.clear();
       continue;
     }
+    // A comma would split the parcel's record into other fields (its type among them):
+    // such a name is not recorded.
+    if (lot_name_of_answer(w.file_path).find(',') != Sjis::npos) {
+      pf.color(10);
+      pf.print(" 地番に , は使えません", nl);
+      pf.color(7);
+      w.input_text.clear();
+      w.file_path.clear();
+      continue;
+    }
     pf.print("新規 [Y,W,N]Y ");
     w.help_topic = 323;
     prompt_text(k);

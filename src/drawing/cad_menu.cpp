@@ -13,6 +13,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/file_dialogs.h"
 #include "route/profile_settings.h"
 
 namespace kal {
@@ -209,7 +210,11 @@ void choose_paper_size(Kalvori& k) {
   w.paper_width = f32(0.841f);
   w.paper_height = f32(0.594f);
   pf.printer.output_folder(w.data_folder);  // the PDF file the dialog proposes
-  if (pf.be.print_dialog()) {
+  // A print into the job's own files is refused and the dialog shown again.
+  bool confirmed = false;
+  while ((confirmed = pf.be.print_dialog()) && !print_file_taken(k)) {
+  }
+  if (confirmed) {
     double width_mm = 0, height_mm = 0;
     pf.be.printable_area_mm(width_mm, height_mm);
     w.paper_height = height_mm / 1000 - f32(0.003f);

@@ -1,6 +1,7 @@
 #include "drawing/line_file.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -143,6 +144,18 @@ std::uint64_t route_tables_digest(const RouteTablesImage& image) {
 }
 
 Sjis free_number(double v) { return number_to_string(v) + " "; }
+
+// The value of a number field that free_number wrote: a value held in single precision
+// (as the settings' first use holds its text size and width) is written as the 15 digits
+// of its widened value, which read as a double differ from it past the 15th digit; such
+// a text is read as the single value it was written from, so that what is read back is
+// what was held. Any other text (a typed 2.4 held as a double) is read as it stands.
+double value_as_held(std::string_view text, double v) {
+  if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) return v;
+  const double single = static_cast<double>(static_cast<float>(v));
+  if (single == v || !std::isfinite(single)) return v;
+  return sjis_trim_view(number_to_string(single)) == sjis_trim_view(text) ? single : v;
+}
 
 std::vector<Sjis> split_fields(std::string_view line) {
   std::vector<Sjis> out;
@@ -814,7 +827,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
         // and named below.
         const std::string_view number = sjis_trim_view(f[i]);
         if (number.empty() || number_end(number, 0) != number.size()) ok = false;
-        else v[i] = full_value_or_infinite(number);
+        else v[i] = value_as_held(number, full_value_or_infinite(number));
       }
       if (!ok) {
         report.bad(at, "読めない縦断設定を飛ばしました");

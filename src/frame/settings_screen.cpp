@@ -37,14 +37,35 @@ std::vector<Sjis> settings_row_list(const Sjis& rows) {
   return out;
 }
 
+// The widest row shown: one column short of the screen's, so that no row runs on into
+// the next and every row stays where a click finds it.
+constexpr std::size_t kShownRow = TextScreen::kCols - 1;
+// Stands before the end of a value too long for its row.
+constexpr const char* kCutMark = "…";
+
+// A row as shown: whole when it fits; else its label, the mark and as much of the end of
+// its value as the row holds (never half a double-byte character). The value itself is
+// kept whole.
+Sjis shown_row(const Sjis& row, std::size_t value_at) {
+  if (row.size() <= kShownRow) return row;
+  Sjis shown = row;
+  if (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  const std::size_t room =
+      kShownRow - std::min(kShownRow, value_at + std::char_traits<char>::length(kCutMark));
+  std::size_t from = shown.size() - room;
+  if (from < shown.size() && is_trail_position(shown, from)) ++from;
+  return shown.substr(0, value_at) + kCutMark + shown.substr(from);
+}
+
 void draw_settings(Kalvori& k) {
   Platform& pf = k.pf;
   pf.screen.console_area(0, main_window_text_rows(k));
   pf.cls();
   build_settings_rows(k);
   pf.print(nl);
-  for (const Sjis& row : settings_row_list(k.work.settings_rows)) {
-    std::size_t eq = row.find('=');
+  for (const Sjis& whole : settings_row_list(k.work.settings_rows)) {
+    std::size_t eq = whole.find('=');
+    const Sjis row = shown_row(whole, eq == Sjis::npos ? 0 : eq + 1);
     Sjis value = eq == Sjis::npos ? Sjis() : sjis_trim(left(row.substr(eq + 1), 100));
     std::size_t at = value.empty() ? Sjis::npos : row.find(value);
     if (at == Sjis::npos) {

@@ -94,6 +94,9 @@ class Backend {
   virtual int message_box(const Sjis& text, const Sjis& title, BoxKind kind) = 0;  // 0 OK, 1 Cancel
   virtual Sjis file_dialog(const FileDialogRequest& rq) = 0;                       // "" when cancelled
   virtual bool print_dialog() = 0;
+  // The file the print dialog last confirmed prints into (its own "print to file"), or ""
+  // when it prints to a printer.
+  virtual Sjis print_file() const { return {}; }
   // The printable area of the chosen printer's page in millimetres (A4 by default).
   virtual void printable_area_mm(double& width, double& height) {
     width = 190;

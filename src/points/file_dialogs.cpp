@@ -140,6 +140,16 @@ void choose_save_file(Kalvori& k, bool with_line_file) {
   split_file_path(k);
 }
 
+bool print_file_taken(Kalvori& k) {
+  const Sjis file = k.pf.be.print_file();
+  if (file.empty()) return true;
+  if (auto why = job_file_refused(k, file)) {
+    warn_refused_name(k, *why);
+    return false;
+  }
+  return true;
+}
+
 JobNameUntilSaved::JobNameUntilSaved(Kalvori& k)
     : k_(&k),
       name_(k.settings.ZA),

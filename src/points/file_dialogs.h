@@ -42,6 +42,11 @@ class JobNameUntilSaved {
   Sjis name_, extension_, folder_, path_, job_path_, current_;
 };
 
+// After the print dialog was confirmed: false when it prints into the job's own point or
+// line file (its "print to file"), which is refused with a word as the save dialogs refuse
+// it, so that the dialog is shown again.
+bool print_file_taken(Kalvori& k);
+
 // Open dialog "ﾌｧｲﾙ読込". The chosen file is opened for input on channel 1 and closed.
 void choose_open_file(Kalvori& k);
 // An outside program's file (the editor, the CAD program) from the open dialog: its path,

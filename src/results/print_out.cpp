@@ -4,6 +4,7 @@
 
 #include "console/prompt.h"
 #include "platform/number_text.h"
+#include "points/file_dialogs.h"
 #include "results/results.h"
 
 namespace kal {
@@ -166,7 +167,10 @@ void print_results_file(Kalvori& k) {
   for (;;) {
     size = ask_print_size(k);
     printer.release();
-    if (!printer.dialog()) return;  // cancelled: nothing is printed
+    // A print into the job's own files is refused and the dialog shown again.
+    bool confirmed = false;
+    while ((confirmed = printer.dialog()) && !print_file_taken(k)) printer.release();
+    if (!confirmed) return;  // cancelled: nothing is printed
     lines = page_lines(printer, size);
     if (lines > 0) break;
     pf.print(" ｻｲｽﾞが大きすぎます", nl);

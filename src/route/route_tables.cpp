@@ -22,15 +22,17 @@ bool confirm_route_memory_clear(Kalvori& k) { return ask_yes_or_no(k, "メモリ
 
 [[noreturn]] void write_route_file(Kalvori& k) {
   Work& w = k.work;
-  w.saved_job_name = k.settings.ZA;
-  w.file_extension = ".RSN";
-  choose_save_file(k);
-  if (!w.file_path.empty()) {
-    // The chosen file itself is written (a name with two dots included).
-    k.pf.files.recreate(w.file_path, 1);
-    write_line_file_tables(k);
+  {
+    // The chosen file is written; the job keeps its own name, kind and folder.
+    JobNameUntilSaved job(k);
+    w.file_extension = ".RSN";
+    choose_save_file(k);
+    if (!w.file_path.empty()) {
+      // The chosen file itself is written (a name with two dots included).
+      k.pf.files.recreate(w.file_path, 1);
+      write_line_file_tables(k);
+    }
   }
-  k.settings.ZA = w.saved_job_name;
   go_to(Entry::RouteMenu);
 }
 
@@ -57,13 +59,12 @@ bool may_replace_route(Kalvori& k) {
 [[noreturn]] void read_route_file(Kalvori& k) {
   Work& w = k.work;
   if (!may_replace_route(k)) go_to(Entry::RouteMenu);
-  w.saved_job_name = k.settings.ZA;
+  // The chosen file is read; the job keeps its own name, kind and folder (after the save
+  // offered above, which may have given it a new one).
+  JobNameUntilSaved job(k);
   w.file_extension = ".RSN";
   choose_open_file(k);
-  if (w.file_path.empty()) {
-    k.settings.ZA = w.saved_job_name;
-    go_to(Entry::RouteMenu);
-  }
+  if (w.file_path.empty()) go_to(Entry::RouteMenu);
   // The file is opened and read whole before the tables are emptied: a file that cannot
   // be opened or read leaves the route as it was.
   k.pf.files.open(w.file_path, FileMode::Input, 1);
@@ -84,7 +85,6 @@ bool may_replace_route(Kalvori& k) {
   }
   k.pf.files.close({1});
   show_read_report(k, report);
-  k.settings.ZA = w.saved_job_name;
   go_to(Entry::RouteMenu);
 }
 

@@ -8,6 +8,7 @@
 #include "drawing/line_file.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "points/file_dialogs.h"
 #include "points/point_input.h"
 #include "points/point_lookup.h"
 #include "route/route_tables.h"
@@ -293,8 +294,6 @@ void input_route(Kalvori& k) {
 [[noreturn]] void alignment_file_menu(Kalvori& k) {
   Work& w = k.work;
   for (;;) {
-    w.file_extension = ".RSN";
-    w.saved_job_name = k.settings.ZA;
     k.pf.print(" 線形ﾌｧｲﾙ 1:ｶｷｺﾐ  2:ﾖﾐｺﾐ  3:ｴﾃﾞｨﾀ ");
     w.help_topic = 282;
     prompt_number(k);
@@ -303,10 +302,13 @@ void input_route(Kalvori& k) {
         write_route_file(k);
       case 2:
         read_route_file(k);
-      case 3:
+      case 3: {
+        // The job keeps its own name, kind and folder after the file is edited.
+        JobNameUntilSaved job(k);
+        w.file_extension = ".RSN";
         edit_job_file(k);
-        k.settings.ZA = w.saved_job_name;
         continue;
+      }
       default:
         go_to(Entry::RouteMenu);
     }

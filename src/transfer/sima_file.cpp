@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "area/lot_file.h"
 #include "console/prompt.h"
@@ -223,12 +224,6 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
     // One record of the parcel, field by field.
     TextCursor rec(line);
     rec.commas_only();
-    auto next_fields = [&](std::size_t n) {
-      std::vector<Sjis> out;
-      while (out.size() < n && !rec.ended_line()) out.push_back(rec.field());
-      out.resize(n);
-      return out;
-    };
     bool first_field = true;
     do {
       Sjis f = rec.field();
@@ -263,16 +258,28 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
           }
         }
       } else if (f == "E01") {
-        std::vector<Sjis> v = next_fields(7);
+        // The names may hold commas: the record split where its points bear the names.
+        const std::vector<RecordPointFields> v =
+            record_point_fields(rec.ended_line() ? std::string_view() : rec.line_view(), true,
+                                [&k](double n, std::string_view name) {
+                                  const PointTable& p = k.points;
+                                  return n >= 1 && n <= p.point_count && n == std::floor(n) &&
+                                         sjis_trim_view(p.point_names.at(n)) == name;
+                                });
         Sjis out = "E01,";
         bool whole = true;
-        for (int i = 1; i <= 5; i += 2) {
-          long pt = recorded_point(v[i - 1], v[i]);
+        for (const RecordPointFields& r : v) {
+          const Sjis name = sjis_trim(r.name);
+          long pt = recorded_point(sjis_trim(r.number), name);
           if (pt == 0) {
-            unknown(v[i]);
+            unknown(name);
             whole = false;
+            continue;
           }
-          out += printed(static_cast<double>(pt)) + "," + v[i] + ",";
+          // Under the name its point record was written with, as the boundary records.
+          const auto as_written = written_names.find(pt);
+          out += printed(static_cast<double>(pt)) + "," +
+                 (as_written == written_names.end() ? name : as_written->second) + ",";
         }
         if (whole) pf.fprint(1, out, nl);
       } else if (f == "D99" && first_field) {
@@ -364,6 +371,9 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   long last_line = 0;
   const double points_before = w.point_index - 1;
   std::vector<std::string_view> v;  // the fields of a point record, kept from record to record
+  // The profile points (H01) read, by name and field texts: a cross section's centre (I01)
+  // that is one of them is that point again, not a second one.
+  std::set<std::vector<std::string_view>> profile_points;
   while (!in.eof()) {
     const std::string_view f = in.field_view();
     last_line = in.line_number();
@@ -373,7 +383,9 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       break;
     }
     bool a01 = f == "A01";
-    if (a01 || f == "H01" || f == "I02") {
+    // A cross section's centre (I01) is a point of its own, laid out as a profile point:
+    // name, Y, X and the height the user gave it; its section points (I02) have no height.
+    if (a01 || f == "H01" || f == "I01" || f == "I02") {
       long at = in.line_number();
       std::size_t want = a01 ? 5 : 4;
       v.clear();
@@ -385,6 +397,8 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       }
       if (v.size() < want) report.bad(at, "欄が足りない " + Sjis(f) + " を 0 で補いました");
       v.resize(want);
+      if (f == "H01") profile_points.insert(v);
+      if (f == "I01" && profile_points.contains(v)) continue;
       if (w.point_index > p.point_capacity) {
         report.bad(at, "点数が上限を超えたので、ここから後は読みません");
         ended = true;

@@ -69,6 +69,58 @@ TEST(LotFile, BlocksEndAtTheirD99TheNextD00OrTheEndOfTheFile) {
   EXPECT_EQ(parse_lot_blocks("D00, 1 ,X,1,\r\nB01,5,K-5,\r\n")[0].boundary[0].number, 5);
 }
 
+// A point name typed with a comma ("P,1") stays whole in the boundary and triangle records
+// as the parcel prompts write them: the split taken is the one whose number fields read
+// as this program writes numbers (" 2 "), and, where that leaves two splits, the one whose
+// points bear the names.
+TEST(LotFile, RecordNamesHoldingCommasStayWhole) {
+  struct Case {
+    const char* what;
+    std::string rest;  // the record after "E01," or "B01,"
+    bool triangle;
+    std::vector<std::string> pairs;  // number|name, trimmed
+    bool by_points = false;
+  } cases[] = {
+      {"plain triangle", " 1 ,P1, 2 ,P2, 3 ,P3,\r\n", true, {"1|P1", "2|P2", "3|P3"}},
+      {"another program's, without blanks", "1,P1,2,P2,3,P3,", true, {"1|P1", "2|P2", "3|P3"}},
+      {"comma in the first name", " 1 ,P,1, 2 ,B, 3 ,C,", true, {"1|P,1", "2|B", "3|C"}},
+      {"comma in the second name", " 1 ,A, 2 ,P,1, 3 ,C,", true, {"1|A", "2|P,1", "3|C"}},
+      {"comma in the last name", " 1 ,A, 2 ,B, 3 ,X,Y,\r\n", true, {"1|A", "2|B", "3|X,Y"}},
+      {"commas in every name", " 7 ,a,b, 8 ,c,d, 9 ,e,f,", true, {"7|a,b", "8|c,d", "9|e,f"}},
+      {"a name holding a written number, told by its point",
+       " 1 ,A, 2 ,Q, 2 ,R, 3 ,C,",
+       true,
+       {"1|A", "2|Q, 2 ,R", "3|C"},
+       true},
+      {"boundary", " 2 ,P,1,\r\n", false, {"2|P,1"}},
+      {"plain boundary", " 5 ,K-5,", false, {"5|K-5"}},
+  };
+  // The points of the last case: 1 A, 2 "Q, 2 ,R", 3 C.
+  auto bears = [](double n, std::string_view name) {
+    return (n == 1 && name == "A") || (n == 2 && name == "Q, 2 ,R") || (n == 3 && name == "C");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> got;
+    for (const RecordPointFields& f :
+         record_point_fields(c.rest, c.triangle,
+                             c.by_points ? std::function<bool(double, std::string_view)>(bears) : nullptr))
+      got.push_back(sjis_trim(f.number) + "|" + sjis_trim(f.name));
+    EXPECT_EQ(got, c.pairs);
+  }
+  // The parcel file's reader takes them so.
+  const std::vector<LotBlock> t = parse_lot_blocks(
+      "D00, 1 ,T,1,\r\nB01, 2 ,P,1,\r\nE00,\r\nE01, 1 ,A, 2 ,P,1, 3 ,C,\r\nE99,\r\nD99,\r\n");
+  ASSERT_EQ(t.size(), 1u);
+  ASSERT_EQ(t[0].boundary.size(), 1u);
+  EXPECT_EQ(t[0].boundary[0].name, "P,1");
+  ASSERT_EQ(t[0].triangles.size(), 1u);
+  EXPECT_EQ(t[0].triangles[0][1].number, 2);
+  EXPECT_EQ(t[0].triangles[0][1].name, "P,1");
+  EXPECT_EQ(t[0].triangles[0][2].number, 3);
+  EXPECT_EQ(t[0].triangles[0][2].name, "C");
+}
+
 TEST(LotFile, ParcelNamesFromAnswersAreCutAt20BytesOnACharacterBoundary) {
   EXPECT_EQ(lot_name_of_answer("@12-1"), "12-1");
   EXPECT_EQ(lot_name_of_answer("@123456789012345678901234"), "12345678901234567890");

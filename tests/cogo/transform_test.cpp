@@ -283,7 +283,8 @@ TEST_F(Transform, SimaProfileAndCrossSections) {
 // its field is written as the coordinate SIMA save writes it ("P_1"), a name of zeros
 // only under its number, a name longer than the field whole; the coordinates come back to
 // the millimetre the records hold. The reader takes the profile points (H01) and the
-// section points (I02, no height), not the centre (I01).
+// section points (I02, no height); a section's centre (I01) that is a profile point of the
+// file already read is that point, not a second one.
 TEST_F(Transform, SimaProfileAndCrossSectionsReadBackAsWritten) {
   // Coordinates as typed, held as the prompts hold them.
   struct Pt {
@@ -343,6 +344,44 @@ TEST_F(Transform, SimaProfileAndCrossSectionsReadBackAsWritten) {
       EXPECT_EQ(q.k.points.point_y.at(i), held(pt.y));
       EXPECT_EQ(q.k.points.point_z.at(i), e < n ? held(pt.z) : 0);
     }
+  }
+}
+
+// A section's centre is a point of its own with the height the user gave it: read back
+// from the section file, in its place before its section points, unless it is a profile
+// point of the same file (then it is that point, read once).
+TEST_F(Transform, ASectionCentreComesBackWithItsHeight) {
+  start({"answer 7", "dialog sec.SIM", "answer", "answer 1", "answer 2", "answer",
+         // Section 1: C3 (no profile point) with L3 and R3; section 2: C1 (a profile point)
+         // with R3.
+         "answer", "answer", "answer 3", "answer 4", "answer 5", "answer", "answer 1", "answer 5", "answer",
+         "answer", "answer"});
+  set_point(1, "C1", 100, 200, 55.25);
+  set_point(2, "C2", 110, 201, 56.5);
+  set_point(3, "C3", 120, 200, 57.75);
+  set_point(4, "L3", 121, 190, 1);
+  set_point(5, "R3", 119, 210, 2);
+  EXPECT_EQ(run(), Entry::FinishComputation) << test::utf8(screen());
+  const std::string text = test::read_file(p->home.path() / "sec.SIM");
+  ASSERT_TRUE(contains(text, "I01,C3              ,   200.000 ,   120.000 ,    57.750 ,\r\n")) << text;
+  test::JobProgram q;
+  q.k.work.point_index = 1;
+  ReadReport report;
+  read_sima_records(q.k, text, report);
+  EXPECT_TRUE(report.notes.empty()) << (report.notes.empty() ? "" : test::utf8(report.notes[0]));
+  struct Back {
+    const char* name;
+    double x, y, z;
+  } const back[] = {{"C1", 100, 200, 55.25}, {"C2", 110, 201, 56.5}, {"C3", 120, 200, 57.75},
+                    {"L3", 121, 190, 0},     {"R3", 119, 210, 0},    {"R3", 119, 210, 0}};
+  ASSERT_EQ(q.k.work.point_index, 7);
+  for (double i = 1; i <= 6; ++i) {
+    const Back& b = back[static_cast<std::size_t>(i) - 1];
+    SCOPED_TRACE(b.name);
+    EXPECT_EQ(q.k.points.point_names.at(i), std::string(b.name));
+    EXPECT_EQ(q.k.points.point_x.at(i), b.x);
+    EXPECT_EQ(q.k.points.point_y.at(i), b.y);
+    EXPECT_EQ(q.k.points.point_z.at(i), b.z);
   }
 }
 

@@ -118,6 +118,20 @@ TEST(LineFileRoundTrip, EveryRecordComesBackAsWritten) {
          p.k.work.profile_vertical_scale = 1;
          p.k.work.profile_horizontal_scale = 100000;
        }},
+      // The first use holds the text size 2.4 and width 0.7 in single precision:
+      // 2.4f = 10066330 / 2^22 = 2.400000095367431640625, written to 15 digits as
+      // 2.40000009536743; 0.7f = 11744051 / 2^24 = 0.699999988079071044921875, written
+      // .699999988079071. Typed, 2.4 and 70 % are held as doubles and written "2.4", ".7".
+      {"the first use's text size and width",
+       [](JobProgram& p) {
+         p.k.route.profile_text_size = static_cast<double>(2.4f);
+         p.k.route.profile_text_width = static_cast<double>(0.7f);
+       }},
+      {"a typed text size and width",
+       [](JobProgram& p) {
+         p.k.route.profile_text_size = 2.4;
+         p.k.route.profile_text_width = 70.0 / 100;
+       }},
       {"a type name of ten bytes and no row",
        [](JobProgram& p) {
          p.k.route.profile_type_name = "簡易道路縦";
@@ -132,6 +146,12 @@ TEST(LineFileRoundTrip, EveryRecordComesBackAsWritten) {
     a.choose(a.home.str() + "J.PRN");
     write_line_file(a.k);
     const std::string text = test::read_file(a.home.str() + "J.SEN");
+    if (std::string(c.what) == "the first use's text size and width") {
+      EXPECT_NE(text.find(", 2.40000009536743 , .699999988079071 ,"), std::string::npos) << text;
+    }
+    if (std::string(c.what) == "a typed text size and width") {
+      EXPECT_NE(text.find(", 2.4 , .7 ,"), std::string::npos) << text;
+    }
     // Read by a program holding the same points and nothing else.
     JobProgram b;
     for (long i = 1; i <= kNameCount; ++i) b.k.points.point_names[i] = a.k.points.point_names[i];

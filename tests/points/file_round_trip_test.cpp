@@ -5,6 +5,7 @@
 // then read in place and put in the table's normal form as after any read.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 #include "area/lot_file.h"
@@ -54,12 +55,19 @@ void type_job(JobProgram& p) {
   p.k.points.point_count = kCount;
 }
 
-// A parcel recorded on the typed points as the parcel prompt records it.
+// A parcel recorded on the typed points as the parcel prompt records it, with two of its
+// triangles as the coordinate triangles record them (names as typed, commas included).
 std::string parcel_of_typed_points() {
   std::string kd = "D00, 1 ,区画:1,宅地,\r\n";
   for (long i : {1, 2, 4, 5, 6, 8, 11})
     kd += "B01, " + std::to_string(i) + " ," + kTyped[i - 1].name + ",\r\n";
-  return kd + "D99,\r\n";
+  kd += "E00,\r\n";
+  for (const auto& t : {std::array<long, 3>{1, 2, 4}, std::array<long, 3>{4, 5, 2}}) {
+    kd += "E01,";
+    for (long i : t) kd += " " + std::to_string(i) + " ," + kTyped[i - 1].name + ",";
+    kd += "\r\n";
+  }
+  return kd + "E99,\r\nD99,\r\n";
 }
 
 struct FileKind {
@@ -138,6 +146,16 @@ TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
     for (const auto& b : lots[0].boundary) boundary.push_back(b.name + "@" + std::to_string(long(b.number)));
     EXPECT_EQ(boundary, (std::vector<std::string>{"P:1@1", "P_1@2", "A99@4", "NULL@5",
                                                   "境界杭境界杭境界杭境界@6", "01-2@8", "0A1@11"}));
+    // The triangles too: "P,1" is written as its point record names it, so the fields of
+    // the record stay where they are.
+    const std::string sima = test::read_file(file);
+    EXPECT_NE(sima.find("E01, 1 ,P:1, 2 ,P_1, 4 ,A99,\r\nE01, 4 ,A99, 5 ,NULL, 2 ,P_1,\r\n"),
+              std::string::npos)
+        << test::utf8(sima);
+    std::vector<std::string> corners;
+    for (const auto& t : lots[0].triangles)
+      for (const auto& c : t) corners.push_back(c.name + "@" + std::to_string(long(c.number)));
+    EXPECT_EQ(corners, (std::vector<std::string>{"P:1@1", "P_1@2", "A99@4", "A99@4", "NULL@5", "P_1@2"}));
   }
 }
 

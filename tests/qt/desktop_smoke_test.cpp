@@ -802,6 +802,38 @@ TEST_F(Desktop, PrintWritesTheFileTheDialogShowed) {
   EXPECT_EQ(pdfs, 1);
 }
 
+// The print dialog's own "print to file" named as the user typed it there: the program is
+// told the file, and refuses the job's point file with its word as a save dialog does.
+TEST_F(Desktop, PrintToFileNamesTheFileTypedInTheDialog) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a real printer is set up";
+  test::TempDir folder;
+  Kalvori k(pf);
+  test::configure(k);
+  pf.files.change_directory(folder.str());
+  const std::string job = folder.str() + "J.PRN";
+  test::write_file(job, "\x1a\r\n");
+  k.work.job_file_path = job;
+  bool typed = false;
+  bool ok =
+      answered<QPrintDialog>([&] { return be.print_dialog(); },
+                             [&](QPrintDialog* d) {
+                               // The file name field shows the file proposed.
+                               for (QLineEdit* e : d->findChildren<QLineEdit*>())
+                                 if (!typed && !e->text().isEmpty() && e->text() == be.pending_pdf_file()) {
+                                   e->setText(QString::fromStdString(job));
+                                   typed = true;
+                                 }
+                               d->accept();
+                             });
+  ASSERT_TRUE(ok);
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(be.print_file(), utf8_to_sjis(job));
+  EXPECT_FALSE(print_file_taken(k));
+  EXPECT_NE(pf.screen.row_text(pf.screen.cursor_row() - 1).find(sj("J.PRN はジョブの座標ファイルです")),
+            std::string::npos);
+  EXPECT_EQ(test::read_file(job), "\x1a\r\n");
+}
+
 std::string rect_text(const QRect& r) {
   return std::to_string(r.width()) + " x " + std::to_string(r.height()) + " at (" + std::to_string(r.x()) +
          ", " + std::to_string(r.y()) + ")";

@@ -719,6 +719,20 @@ TEST_F(AreaSession, ATriangleCornerThatIsNoPointIsAskedAgain) {
   EXPECT_TRUE(test::contains(r.transcript, "ｱﾘﾏｾﾝ"));
 }
 
+// A parcel name with a comma would split its record (the type read from the name's second
+// half): it is refused with a word and the parcel number asked again.
+TEST_F(AreaSession, AParcelNameWithACommaIsAskedAgain) {
+  const std::vector<Pt> square = {{"P1", 0, 0}, {"P2", 0, 20000}, {"P3", 20000, 20000}, {"P4", 20000, 0}};
+  auto r = run(square,
+               {"answer 6", "answer 3", "answer", "answer", "answer @T,X", "answer @T", "answer", "answer 1",
+                "answer 2", "answer 3", "answer 4", "answer", "answer 1", "answer 2", "answer 3", "answer"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, " 地番に , は使えません")) << r.transcript;
+  EXPECT_EQ(test::read_file(work("K.D")),
+            "D00, 1 ,T,1,\r\nB01, 1 ,P1,\r\nB01, 2 ,P2,\r\nB01, 3 ,P3,\r\nB01, 4 ,P4,\r\n"
+            "E00,\r\nE01, 1 ,P1, 2 ,P2, 3 ,P3,\r\nE99,\r\nD99,\r\n");
+}
+
 // The parcels question is asked only where a parcel would be lost: not after the only
 // parcel recorded was deleted, nor after a parcel saved to SIMA was deleted and recorded
 // again the same. A parcel recorded and not saved is still asked for.

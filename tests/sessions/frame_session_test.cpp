@@ -64,6 +64,56 @@ TEST_F(Session, SettingsFileIsReadAtStart) {
   EXPECT_TRUE(contains(r.screen, "ZD= 3 ZE= 0 T= 100 (0/9999)")) << r.screen;
 }
 
+// A program path longer than a screen row: the settings screen shows its row with the
+// path's end behind a mark, so every row and the menu below stay where a click finds them;
+// the path itself is kept whole (a dialog cancelled on its row keeps it, a save writes it).
+TEST_F(Session, AProgramPathLongerThanARowKeepsTheSettingsScreenInPlace) {
+  // The label (14 bytes) and the mark (2) leave 46 of the row's 62 columns to the path's
+  // end. Its last 46 bytes: 26 "a"s and "/my tools/editor.bin"; or, 43 bytes before
+  // "/ed" falling inside a double-byte character, that character left out: 21 characters.
+  std::string kanji;
+  for (int i = 0; i < 30; ++i) kanji += "測量";
+  std::string tail;
+  for (int i = 0; i < 10; ++i) tail += "測量";
+  struct Case {
+    fs::path folder;
+    std::string file, shown_end;
+  } const cases[] = {
+      {fs::path(std::string(100, 'a')) / "my tools", "editor.bin",
+       std::string(26, 'a') + "/my tools/editor.bin"},
+      {fs::path(test::utf8(kanji)), "ed", "量" + tail + "/ed"},
+  };
+  auto click = [](int col, int row) {
+    return "click main " + std::to_string(col * 8 + 3) + " " + std::to_string(row * 18 + 5);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path editor = home.path() / c.folder / c.file;
+    fs::create_directories(editor.parent_path());
+    test::write_file(editor, "");
+    const fs::path def = home.path() / ("MINE-" + c.file + ".DEF");
+    auto r = run({"key F4", click(2, 17), "dialog " + editor.string(), click(2, 17), "dialog cancel",
+                  click(1, 20), "dialog " + def.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    std::vector<std::string> rows;
+    for (std::size_t at = 0; at <= r.screen.size();) {
+      std::size_t end = r.screen.find('\n', at);
+      if (end == std::string::npos) end = r.screen.size();
+      std::string row = r.screen.substr(at, end - at);
+      while (!row.empty() && (row.back() == ' ' || row.back() == '\r')) row.pop_back();
+      rows.push_back(row);
+      at = end + 1;
+    }
+    ASSERT_GE(rows.size(), 21u) << r.screen;
+    EXPECT_EQ(rows[17], "使用ｴﾃﾞｨﾀ VZ$=…" + c.shown_end) << r.screen;
+    EXPECT_EQ(rows[18], "使用CAD VX$=") << r.screen;
+    EXPECT_EQ(rows[20].rfind(" 1:設定保存  2:設定読込  3:終了", 0), 0u) << r.screen;
+    EXPECT_TRUE(
+        test::contains(test::read_file(def), "使用ｴﾃﾞｨﾀ VZ$=" + test::sjis(editor.string()) + " \r\n"))
+        << test::read_file(def);
+  }
+}
+
 TEST_F(Session, UnreadableSettingsFileGivesTheDefaults) {
   fs::create_directories(work() / "KALVORI.DEF");  // a folder where the file should be
   auto r = run({});

@@ -129,6 +129,30 @@ std::vector<std::string> record_fields(const std::string& sen, const std::string
 
 const std::vector<std::string> kSaveAsProf2 = {"answer 5", "answer 4", "answer 1"};
 
+// The print dialog's own "print to file" is refused the job's point and line file as every
+// save dialog is: told, and the dialog shown again.
+TEST_F(JobFilesSession, APrintToFileRefusesTheJobsPointOrLineFile) {
+  test::write_file(at("J.PRN"), kJob);
+  test::write_file(at("J.SEN"), kLines);
+  // The drawing's paper taken from the print dialog.
+  auto r = run({"answer 9", "answer 4", "answer 2", "print file " + at("J.PRN"), "print file " + at("j.sen"),
+                "print file " + at("side.pdf"), "answer", "answer", "answer", "answer 5", "answer"},
+               "J.PRN");
+  EXPECT_TRUE(test::contains(r.transcript, "  J.PRN はジョブの座標ファイルです。名を変更してください"))
+      << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, "  J.SEN はジョブの結線ファイルです。名を変更してください"))
+      << test::utf8(r.transcript);
+  // Asked three times; the paper then taken from the third answer's printer.
+  std::size_t dialogs = 0;
+  for (std::size_t at = r.transcript.find("[print dialog]"); at != std::string::npos;
+       at = r.transcript.find("[print dialog]", at + 1))
+    ++dialogs;
+  EXPECT_EQ(dialogs, 3u) << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, "ﾀﾃ= .274")) << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(at("J.PRN")), kJob);
+  EXPECT_EQ(test::read_file(at("J.SEN")), kLines);
+}
+
 TEST_F(JobFilesSession, TheProfileSetUpIsSavedWithTheDrawingSwitchedOff) {
   test::write_file(at("prof.PRN"), kProfileJob);
   test::write_file(at("prof.SEN"), kProfileLines);
@@ -203,6 +227,43 @@ TEST_F(JobFilesSession, ASimaProfileSaveLeavesTheJobNamedAfterItsOwnFile) {
   EXPECT_FALSE(test::contains(after, "prof.SIM")) << test::utf8(after);
   EXPECT_TRUE(test::contains(after, home.str() + "prof.PRN")) << test::utf8(after);
   EXPECT_TRUE(test::contains(after, "[dialog ﾌｧｲﾙ書込 prof.PRN]")) << test::utf8(after);
+}
+
+// An alignment file written, read or edited in another folder, or the alignment file menu
+// only passed: the current file line names the job's own file again, and the job's save
+// proposes it in the job's folder.
+TEST_F(JobFilesSession, AnAlignmentFileLeavesTheJobNamedAfterItsOwnFile) {
+  struct Road {
+    const char* what;
+    std::vector<std::string> alignment;
+  };
+  const Road roads[] = {
+      {"written", {"answer 1", "dialog out/A.RSN"}},
+      {"read", {"answer 2", "dialog out/B.RSN"}},
+      {"edited", {"answer 3", "dialog out/B.RSN", "answer"}},
+      {"menu passed", {"answer"}},
+  };
+  fs::create_directory(at("out"));
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    test::write_file(at("J.PRN"), kJob);
+    test::write_file(at("J.SEN"), kLines);
+    test::write_file(at("out/B.RSN"), "^ 0 \r\n^ 100 \r\n^ 0 \r\n^ 50 \r\n^ 101 \r\n^ 9999 \r\n\x03\r\n");
+    fs::remove(at("J2.PRN"));
+    fs::remove(at("out/J2.PRN"));
+    auto r = run(then(then({"answer 3", "answer 7"}, road.alignment),
+                      {"answer", "answer 5", "answer 4", "answer 1", "dialog J2.PRN"}),
+                 "J.PRN");
+    const std::size_t menu = r.transcript.find(" 線形ﾌｧｲﾙ");
+    ASSERT_NE(menu, std::string::npos) << test::utf8(r.transcript);
+    const std::string after = r.transcript.substr(menu);
+    EXPECT_FALSE(test::contains(after, "J.RSN\r\n")) << test::utf8(after);
+    EXPECT_TRUE(test::contains(after, home.str() + "J.PRN\r\n")) << test::utf8(after);
+    EXPECT_TRUE(test::contains(after, "[dialog ﾌｧｲﾙ書込 J.PRN]")) << test::utf8(after);
+    // The job's save, named without a folder, lands in the job's folder.
+    EXPECT_TRUE(fs::exists(at("J2.PRN")));
+    EXPECT_FALSE(fs::exists(at("out/J2.PRN")));
+  }
 }
 
 TEST_F(JobFilesSession, DecliningTheSaveBeforeEditingTheLineFileLeavesTheProfileSetUpUnsaved) {

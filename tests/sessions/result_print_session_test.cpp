@@ -26,6 +26,25 @@ const char* const kJob =
     "E                     200.0000      100.0000        0.0000 \r\n"
     "\x1a\r\n";
 
+// The print dialog's "print to file" naming the job's point file is refused with a word and
+// the dialog shown again; another file is taken and the page printed.
+TEST(ResultPrintSession, APrintToFileRefusesTheJobsPointFile) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  test::write_file(job, kJob);
+  std::vector<std::string> script = computed_route();
+  for (const std::string& a : {std::string("answer 1"), std::string("answer"), std::string("answer"),
+                               std::string("answer"), std::string("answer"), "print file " + job.string(),
+                               std::string("print file out.pdf"), std::string("answer")})
+    script.push_back(a);
+  auto r = test::run_session(script, home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, "  job.PRN はジョブの座標ファイルです。名を変更してください"))
+      << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("print job ended"), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(job), kJob);
+}
+
 TEST(ResultPrintSession, ASizeWhoseLinesLieCloserThanThePagesUnitIsAskedAgain) {
   struct Case {
     std::vector<std::string> refused;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "platform/errors.h"
@@ -323,27 +324,48 @@ int HeadlessBackend::message_box(const Sjis& text, const Sjis& title, BoxKind ki
   script_fault("msgbox takes ok or cancel, not '" + a + "'");
 }
 
-Sjis HeadlessBackend::file_dialog(const FileDialogRequest& rq) {
-  note("dialog " + sjis_to_utf8(rq.title) + " " + sjis_to_utf8(rq.proposed));
-  std::string a = take_modal("dialog");
-  if (a == "cancel") return "";
+namespace {
+
+// A path of the script as the program names files: Shift-JIS, taken from the current
+// folder when relative; none for a path with no Shift-JIS form.
+std::optional<Sjis> script_path(Platform& pf, const std::string& a) {
   bool ok = true;
   Sjis path = utf8_to_sjis(a, &ok);
-  if (!ok) script_fault("a dialog path with no Shift-JIS form: " + a);
+  if (!ok) return std::nullopt;
   if (path.empty() || path[0] != '/') {
-    Sjis base = pf_->files.current_folder();
+    Sjis base = pf.files.current_folder();
     if (base.empty() || base.back() != '/') base += "/";
     path = base + path;
   }
   return path;
 }
 
+}  // namespace
+
+Sjis HeadlessBackend::file_dialog(const FileDialogRequest& rq) {
+  note("dialog " + sjis_to_utf8(rq.title) + " " + sjis_to_utf8(rq.proposed));
+  std::string a = take_modal("dialog");
+  if (a == "cancel") return "";
+  const std::optional<Sjis> path = script_path(*pf_, a);
+  if (!path) script_fault("a dialog path with no Shift-JIS form: " + a);
+  return *path;
+}
+
 bool HeadlessBackend::print_dialog() {
   note("print dialog");
   std::string a = take_modal("print");
+  print_file_.clear();
   if (a == "ok") return true;
   if (a == "cancel") return false;
-  script_fault("print takes ok or cancel, not '" + a + "'");
+  // "print file PATH": confirmed, printing into that file.
+  if (a.rfind("file ", 0) == 0) {
+    const std::optional<Sjis> path = script_path(*pf_, a.substr(5));
+    if (!path) script_fault("a print file path with no Shift-JIS form: " + a);
+    print_file_ = *path;
+    note("print file " + sjis_to_utf8(print_file_));
+    return true;
+  }
+  script_fault("print takes ok, cancel or file PATH, not '" + a + "'");
 }
 
 int HeadlessBackend::run_program(const Sjis& program_sjis, const std::vector<Sjis>& args_sjis, bool wait) {

@@ -60,6 +60,7 @@ class HeadlessBackend : public Backend {
   int message_box(const Sjis& text, const Sjis& title, BoxKind kind) override;
   Sjis file_dialog(const FileDialogRequest& rq) override;
   bool print_dialog() override;
+  Sjis print_file() const override { return print_file_; }
   int run_program(const Sjis& program, const std::vector<Sjis>& args, bool wait) override;
   void sound(const Sjis& file_name) override;
   void begin_print_page() override;
@@ -127,6 +128,7 @@ class HeadlessBackend : public Backend {
   std::size_t next_line_ = 0;
   std::deque<int> keys_;
   std::deque<std::string> modal_answers_;
+  Sjis print_file_;  // the file a "print file PATH" answer named
   std::string pending_edit_;
   bool execute_next_ = false;         // the next waited outside program really runs
   std::vector<int> pending_buttons_;  // events recorded at the next idle pass

@@ -568,6 +568,14 @@ bool QtBackend::print_dialog() {
   return ok;
 }
 
+Sjis QtBackend::print_file() const {
+  // The dialog's own "print to file" (a PDF file, or a printer's output to a file).
+  if (!printer_ || printer_->outputFileName().isEmpty()) return {};
+  bool ok = true;
+  Sjis path = from_qstring(QDir::cleanPath(printer_->outputFileName()), &ok);
+  return ok ? path : Sjis();
+}
+
 QString QtBackend::pending_pdf_file() const {
   if (!printer_ || printer_->outputFormat() != QPrinter::PdfFormat) return {};
   return printer_->outputFileName();

@@ -82,6 +82,7 @@ class QtBackend : public Backend {
   int message_box(const Sjis& text, const Sjis& title, BoxKind kind) override;
   Sjis file_dialog(const FileDialogRequest& rq) override;
   bool print_dialog() override;
+  Sjis print_file() const override;
   int run_program(const Sjis& program, const std::vector<Sjis>& args, bool wait) override;
   void sound(const Sjis& file_name) override;
   void begin_print_page() override;
