@@ -237,6 +237,12 @@ void measure_intersection_angle(Kalvori& k) {
     measure_intersection_angle(k);
     const double bearing_ab = w.back_direction, bearing_bc = w.direction_angle;
     const double turn = dms_to_degrees(angle_h), deflection = dms_to_degrees(w.intersection_angle);
+    // C back along B-A: the two legs lie on one another and no cut spans them; a new
+    // corner is asked rather than a division by zero.
+    if (std::fabs(sin_degrees(turn / 2)) < 1e-12) {
+      report_no_solution(k);
+      continue;
+    }
     for (;;) {
       // A word is no length (Enter and 0 still ask a new corner).
       ask_until_taken(

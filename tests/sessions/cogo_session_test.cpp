@@ -278,6 +278,26 @@ TEST(CogoSession, AWordAtTheCornerCutsChordIsAskedAgain) {
               2e-4);
 }
 
+// Corner cut with C back along B-A (A (100, 0), B (100, 100), C (100, 50): H = 0): the
+// legs lie on one another and no cut spans them; it is said and a new corner asked, where
+// the chord once divided by sin(0 / 2) = 0 ("エラー 11").
+TEST(CogoSession, ACornerCutOnLegsThatLieOnOneAnotherIsRefused) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job,
+                   "A                     100.0000        0.0000        0.0000 \r\n"
+                   "B                     100.0000      100.0000        0.0000 \r\n"
+                   "C                     100.0000       50.0000        0.0000 \r\n\x1a\r\n");
+  auto r = test::run_session({"answer 2", "answer 9", "answer A", "answer B", "answer C", "answer 10",
+                              "answer", "answer", "answer", "answer Q"},
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, "H=    0-00-00  L=    50.000\r\n計算出来ません\r\n"))
+      << test::utf8(r.transcript);
+  EXPECT_FALSE(test::contains(r.transcript, "エラー")) << test::utf8(r.transcript);
+  EXPECT_FALSE(test::contains(r.transcript, "L= ? ")) << test::utf8(r.transcript);
+}
+
 // A length, angle or radius that has no default is no 0: a word and an empty answer are
 // asked again with their reasons (Enter at AR still ends the circles, and a radius of 0
 // about A is refused, as is one whose square is past any number, 1E300), and the point
