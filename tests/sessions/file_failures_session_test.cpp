@@ -20,6 +20,19 @@ const std::string kJob = "A1                    100.0000      200.0000        0.
 struct FileFailuresSession : ::testing::Test {
   test::TempDir home;
   fs::path work() const { return home.path() / "work"; }
+  // jobs/job.PRN, and a datum tool that removes the folder of the file it is given (the
+  // job's folder, where its input is written): the folder, to read the job from.
+  fs::path job_folder_the_datum_tool_removes() {
+    const fs::path jobs = home.path() / "jobs";
+    fs::create_directories(jobs);
+    test::write_file(jobs / "job.PRN", kJob);
+    const fs::path remover = home.path() / "remove-job-folder.sh";
+    test::write_file(remover, "#!/bin/sh\nrm -rf \"$(dirname \"$1\")\"\n");
+    fs::permissions(remover, fs::perms::owner_all);
+    fs::create_directories(home.path() / "windows");
+    test::write_file(home.path() / "windows" / "programs.ini", "TKY2JGD.EXE=" + remover.string() + "\n");
+    return jobs;
+  }
 };
 
 // The work files the program deletes as it ends, put there as a named pipe and as a
@@ -65,14 +78,7 @@ TEST_F(FileFailuresSession, WorkFilesThatCannotBeDeletedAreNamedAndTheProgramEnd
 // nothing and leaves the points, where the build before wrote into no folder and reported
 // "error 57, file not open".
 TEST_F(FileFailuresSession, ADatumConversionAfterTheJobsFolderWentNamesTheFolder) {
-  const fs::path jobs = home.path() / "jobs";
-  fs::create_directories(jobs);
-  test::write_file(jobs / "job.PRN", kJob);
-  const fs::path remover = home.path() / "remove-job-folder.sh";
-  test::write_file(remover, "#!/bin/sh\nrm -rf \"$(dirname \"$1\")\"\n");
-  fs::permissions(remover, fs::perms::owner_all);
-  fs::create_directories(home.path() / "windows");
-  test::write_file(home.path() / "windows" / "programs.ini", "TKY2JGD.EXE=" + remover.string() + "\n");
+  const fs::path jobs = job_folder_the_datum_tool_removes();
   const std::string saved = (home.path() / "out.PRN").string();
   auto r = run_session({"answer 7", "execute", "answer 11", "answer", "answer 7", "answer 11", "answer",
                         "answer 5", "answer 4", "answer 1", "dialog " + saved},
@@ -95,14 +101,7 @@ TEST_F(FileFailuresSession, ADatumConversionAfterTheJobsFolderWentNamesTheFolder
 // opened in the work folder, the settings are saved, and the folder the run was in, which
 // it cannot go back to, is named, where the build before said nothing.
 TEST_F(FileFailuresSession, ASettingsSaveNamesTheJobsFolderItCannotGoBackTo) {
-  const fs::path jobs = home.path() / "jobs";
-  fs::create_directories(jobs);
-  test::write_file(jobs / "job.PRN", kJob);
-  const fs::path remover = home.path() / "remove-job-folder.sh";
-  test::write_file(remover, "#!/bin/sh\nrm -rf \"$(dirname \"$1\")\"\n");
-  fs::permissions(remover, fs::perms::owner_all);
-  fs::create_directories(home.path() / "windows");
-  test::write_file(home.path() / "windows" / "programs.ini", "TKY2JGD.EXE=" + remover.string() + "\n");
+  const fs::path jobs = job_folder_the_datum_tool_removes();
   const std::string def = (work() / "MINE.DEF").string();
   auto r = run_session({"answer 7", "execute", "answer 11", "answer", "key F4", "click main 60 369",
                         "dialog " + def, "click main 204 369", "answer 99"},
