@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <tuple>
 
 #include "console/prompt.h"
@@ -31,6 +32,51 @@ struct SerialTransfer : TransferProgram {
     // The line drops once the program has taken what came.
     if (then_hang_up) steps.insert(steps.end(), {Sim::delay(300), Sim::hang_up()});
     sim.run(std::move(steps));
+  }
+  struct Typed {
+    std::string name;
+    double x, y, z;
+    std::string back;  // the name the receive gives back
+  };
+  // The points typed, sent with transfer item `item` ("2" D, "3" SIMA; the send's answers
+  // `send_answers` after the range, the device waiting for `end_mark`), then received with
+  // the same item into an empty table: each comes back as `back` with its values (`exact`:
+  // to the bit; otherwise within a few units of the last place). `after_send` checks what
+  // the send showed.
+  void expect_own_send_received_back(const std::string& item, const std::vector<Typed>& typed,
+                                     std::size_t send_answers, const char* end_mark, bool exact,
+                                     const std::function<void()>& after_send) {
+    const int n = static_cast<int>(typed.size());
+    std::vector<std::string> script = {"answer " + item, "answer 1", "answer 1-",
+                                       "answer " + std::to_string(n)};
+    script.insert(script.end(), send_answers, "answer");
+    begin(script);
+    for (int i = 0; i < n; ++i) set_point(i + 1, typed[i].name, typed[i].x, typed[i].y, typed[i].z);
+    sim.run({Sim::expect(end_mark)});
+    run_program_8();
+    const std::string sent = sim.received();
+    ASSERT_EQ(sim.fault(), "");
+    after_send();
+
+    Kalvori& k = begin({"answer " + item, "answer 2", "answer 1", "answer", "answer"});
+    device_sends(sent);
+    EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+    const PointTable& t = k.points;
+    ASSERT_EQ(t.point_count, n) << transcript();
+    for (int i = 0; i < n; ++i) {
+      SCOPED_TRACE(typed[i].name);
+      EXPECT_EQ(t.point_names.at(i + 1), typed[i].back);
+      if (exact) {
+        EXPECT_EQ(t.point_x.at(i + 1), typed[i].x);
+        EXPECT_EQ(t.point_y.at(i + 1), typed[i].y);
+        EXPECT_EQ(t.point_z.at(i + 1), typed[i].z);
+      } else {
+        EXPECT_DOUBLE_EQ(t.point_x.at(i + 1), typed[i].x);
+        EXPECT_DOUBLE_EQ(t.point_y.at(i + 1), typed[i].y);
+        EXPECT_DOUBLE_EQ(t.point_z.at(i + 1), typed[i].z);
+      }
+    }
+    EXPECT_FALSE(shown("読めない所")) << transcript();
   }
 };
 
@@ -200,11 +246,7 @@ TEST_F(SerialTransfer, SimaReceiveTakesAPointNamedA99AsAPoint) {
 // its zeros and takes its leading blank), and the values to the record's 4 decimals,
 // from zero to the widest that fit.
 TEST_F(SerialTransfer, OwnSimaSendReceivedGivesEveryTypedPointBack) {
-  struct Typed {
-    std::string name;
-    double x, y, z;
-    std::string back;
-  } typed[] = {
+  const std::vector<Typed> typed = {
       {"P:1", 100.25, 200.5, 1.5, "P:1"},
       {"P,1", 101.25, 10, 0, "P_1"},
       {"A B", -3.5, 4.75, -0.25, "A B"},
@@ -216,30 +258,10 @@ TEST_F(SerialTransfer, OwnSimaSendReceivedGivesEveryTypedPointBack) {
       {"007", 10, 11, 12, " 7"},
       {"A01", 0.0001, -0.0001, 0.0001, "A01"},
   };
-  const int n = sizeof typed / sizeof typed[0];
-  begin({"answer 3", "answer 1", "answer 1-", "answer " + std::to_string(n), "answer", "answer", "answer",
-         "answer", "answer", "answer"});
-  for (int i = 0; i < n; ++i) set_point(i + 1, typed[i].name, typed[i].x, typed[i].y, typed[i].z);
-  sim.run({Sim::expect("A99,\r\n")});
-  run_program_8();
-  const std::string sent = sim.received();
-  ASSERT_EQ(sim.fault(), "");
-  EXPECT_TRUE(shown(" P,1 → P_1")) << transcript();
-  EXPECT_TRUE(shown("削った測点が  1  点あります"));
-
-  Kalvori& k = begin({"answer 3", "answer 2", "answer 1", "answer", "answer"});
-  device_sends(sent);
-  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
-  const PointTable& t = k.points;
-  ASSERT_EQ(t.point_count, n) << transcript();
-  for (int i = 0; i < n; ++i) {
-    SCOPED_TRACE(typed[i].name);
-    EXPECT_EQ(t.point_names.at(i + 1), typed[i].back);
-    EXPECT_EQ(t.point_x.at(i + 1), typed[i].x);
-    EXPECT_EQ(t.point_y.at(i + 1), typed[i].y);
-    EXPECT_EQ(t.point_z.at(i + 1), typed[i].z);
-  }
-  EXPECT_FALSE(shown("読めない所")) << transcript();
+  expect_own_send_received_back("3", typed, 6, "A99,\r\n", true, [this] {
+    EXPECT_TRUE(shown(" P,1 → P_1")) << transcript();
+    EXPECT_TRUE(shown("削った測点が  1  点あります"));
+  });
 }
 
 // What the D send sends, the D receive gives back: names of up to 8 bytes as they were
@@ -249,11 +271,7 @@ TEST_F(SerialTransfer, OwnSimaSendReceivedGivesEveryTypedPointBack) {
 // columns of a data collector's line, one to the left of the send's: the third decimal
 // stands in a column it does not read, so the values here have none.
 TEST_F(SerialTransfer, OwnDSendReceivedGivesEveryTypedPointBack) {
-  struct Typed {
-    std::string name;
-    double x, y, z;
-    std::string back;
-  } typed[] = {
+  const std::vector<Typed> typed = {
       {"P:1", 100.25, 200.5, 1.5, "P:1"},
       {"P,1", 101.25, 10, 0, "P,1"},
       {"A B", -3.5, 4.75, -0.25, "A B"},
@@ -265,29 +283,8 @@ TEST_F(SerialTransfer, OwnDSendReceivedGivesEveryTypedPointBack) {
       {"007", 10, 11, 12, " 7"},
       {"A01", 0.01, -0.01, 0.01, "A01"},
   };
-  const int n = sizeof typed / sizeof typed[0];
-  begin({"answer 2", "answer 1", "answer 1-", "answer " + std::to_string(n), "answer", "answer", "answer",
-         "answer", "answer"});
-  for (int i = 0; i < n; ++i) set_point(i + 1, typed[i].name, typed[i].x, typed[i].y, typed[i].z);
-  sim.run({Sim::expect("\x1a\r\n")});
-  run_program_8();
-  const std::string sent = sim.received();
-  ASSERT_EQ(sim.fault(), "");
-  EXPECT_TRUE(shown("削った測点が  1  点あります"));
-
-  Kalvori& k = begin({"answer 2", "answer 2", "answer 1", "answer", "answer"});
-  device_sends(sent);
-  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
-  const PointTable& t = k.points;
-  ASSERT_EQ(t.point_count, n) << transcript();
-  for (int i = 0; i < n; ++i) {
-    SCOPED_TRACE(typed[i].name);
-    EXPECT_EQ(t.point_names.at(i + 1), typed[i].back);
-    EXPECT_DOUBLE_EQ(t.point_x.at(i + 1), typed[i].x);
-    EXPECT_DOUBLE_EQ(t.point_y.at(i + 1), typed[i].y);
-    EXPECT_DOUBLE_EQ(t.point_z.at(i + 1), typed[i].z);
-  }
-  EXPECT_FALSE(shown("読めない所")) << transcript();
+  expect_own_send_received_back("2", typed, 5, "\x1a\r\n", false,
+                                [this] { EXPECT_TRUE(shown("削った測点が  1  点あります")); });
 }
 
 // A point whose coordinate is too long for its field is not sent: the send says so in
