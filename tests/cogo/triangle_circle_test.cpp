@@ -135,9 +135,7 @@ TEST_F(CogoTriangles, OneSideOneAngleTakesTheAngleAsADirectionAndRefusesNoTriang
   EXPECT_NEAR(angle_at({100, 50}, a, b), 180, 1e-6);
   const std::string t = screen();
   EXPECT_TRUE(contains(t, "<ACB H=? 1E300\r\n 角度は 360 度未満です\r\n<ACB H=? 90\r\n")) << t;
-  std::size_t refused = 0;
-  for (std::size_t at = 0; (at = t.find("計算出来ません\r\n", at)) != std::string::npos; ++at) ++refused;
-  EXPECT_EQ(refused, 3u) << t;
+  EXPECT_EQ(test::occurrences(t, "計算出来ません\r\n"), 3u) << t;
 }
 
 TEST_F(CogoTriangles, ResectionFindsTheStationFromItsTwoAngles) {

@@ -202,11 +202,8 @@ TEST(CogoSession, AWordAtAParallelsOffsetIsAskedAgain) {
                               "answer Q", "answer",   "answer 5", "answer 4", "answer 1", "dialog " + points},
                              home, home.path(), {job.string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-  std::size_t said = 0;
-  for (std::size_t at = 0;
-       (at = r.transcript.find("? X\r\n 数値ではありません\r\n", at)) != std::string::npos; ++at)
-    ++said;
-  EXPECT_EQ(said, 2u) << test::utf8(r.transcript);
+  EXPECT_EQ(test::occurrences(r.transcript, "? X\r\n 数値ではありません\r\n"), 2u)
+      << test::utf8(r.transcript);
   // A-B runs north, B-C east; 5 to the right of each: the line Y = 5, then X = 95. The
   // start A + (0, 5), the corner (95, 5) and the end C + (-5, 0).
   EXPECT_EQ(test::read_file(points), abc +

@@ -73,10 +73,7 @@ TEST(ExtensionSession, AWordThatIsNoCommandIsAskedAgain) {
       },
       home, home.path(), {job.string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-  std::size_t said = 0;
-  for (std::size_t at = 0; (at = r.transcript.find(" 数値ではありません\r\n", at)) != std::string::npos; ++at)
-    ++said;
-  EXPECT_EQ(said, 2u) << test::utf8(r.transcript);
+  EXPECT_EQ(test::occurrences(r.transcript, " 数値ではありません\r\n"), 2u) << test::utf8(r.transcript);
   // A to B runs due north (+X): E1 = (25, 0); W1 is 4 to its right, east: (25, 4). Plain
   // lengths outside three-dimensional mode take the height 0.
   EXPECT_EQ(test::read_file(points), ab + "E1                     25.0000        0.0000        0.0000 91\r\n"

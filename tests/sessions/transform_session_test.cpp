@@ -223,11 +223,8 @@ TEST_F(TransformSession, SectionListStoredOverItselfConvertsEveryPointAsItStood)
   s.insert(s.end(), save.begin(), save.end());
   auto r = run(s);
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-  std::size_t refused = 0;
-  for (std::size_t at = 0;
-       (at = r.transcript.find(" 点番号は 1 から 9999 までの整数です\r\n", at)) != std::string::npos; ++at)
-    ++refused;
-  EXPECT_EQ(refused, 2u) << test::utf8(r.transcript);
+  EXPECT_EQ(test::occurrences(r.transcript, " 点番号は 1 から 9999 までの整数です\r\n"), 2u)
+      << test::utf8(r.transcript);
   EXPECT_NE(r.transcript.find("配置ﾋﾟｯﾁ=  0 ? X\r\n 数値ではありません\r\n配置ﾋﾟｯﾁ=  0 ? \r\n"),
             std::string::npos)
       << test::utf8(r.transcript);
