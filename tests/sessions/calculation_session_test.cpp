@@ -541,6 +541,17 @@ struct AdjustmentSession : CalculationSession {
   void add_records(const std::vector<std::string>& records) {
     for (const std::string& r : records) add(r);
   }
+  // The open traverse kept (T1, T2, S1 at 6-8), then the connecting one (P1, P2 at 9 and
+  // 10) discarded with "N".
+  Kalvori& open_kept_then_connecting_discarded() {
+    Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer", "answer N", "answer"});
+    ConnectingTraverse c;
+    add_points(c);
+    add_open_block();
+    add_records(c.records());
+    run();
+    return k;
+  }
 };
 
 TEST_F(AdjustmentSession, ConnectingTraverseFollowsTheCompassRule) {
@@ -667,12 +678,7 @@ TEST_F(AdjustmentSession, PerfectClosureHasNoPrecisionRatio) {
 
 TEST_F(AdjustmentSession, DiscardTakesBackOnlyThisTraverse) {
   // An open traverse first, then the connecting one, discarded.
-  Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer", "answer N", "answer"});
-  ConnectingTraverse c;
-  add_points(c);
-  add_open_block();
-  add_records(c.records());
-  run();
+  Kalvori& k = open_kept_then_connecting_discarded();
   OpenTraverse o;
   expect_point(6, "T1", o.t1);
   expect_point(8, "S1", o.s1);
@@ -694,12 +700,7 @@ TEST_F(AdjustmentSession, DiscardTakesBackOnlyThisTraverse) {
 // the calculation) hold neither, the table ends at 8 so a whole-job save writes eight
 // points, no connection line runs to 9 or 10, and the next traverse starts at 9 again.
 TEST_F(AdjustmentSession, DiscardedTraverseLeavesNoPointToDrawOrSave) {
-  Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer", "answer N", "answer"});
-  ConnectingTraverse c;
-  add_points(c);
-  add_open_block();
-  add_records(c.records());
-  run();
+  Kalvori& k = open_kept_then_connecting_discarded();
   EXPECT_EQ(k.points.point_count, 8);
   // The calculation's points: the stations and backsights it took, T1, T2 and S1.
   std::vector<double> drawn;
