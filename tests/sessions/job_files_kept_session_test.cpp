@@ -114,15 +114,7 @@ std::vector<std::string> record_fields(const std::string& sen, const std::string
   std::istringstream in(sen);
   std::string line;
   while (std::getline(in, line)) {
-    if (line.rfind(mark, 0) != 0) continue;
-    std::vector<std::string> out;
-    std::istringstream fields(line.substr(mark.size()));
-    std::string f;
-    while (std::getline(fields, f, ',')) {
-      const auto a = f.find_first_not_of(" \r"), b = f.find_last_not_of(" \r");
-      out.push_back(a == std::string::npos ? "" : f.substr(a, b - a + 1));
-    }
-    return out;
+    if (line.rfind(mark, 0) == 0) return test::trimmed_fields(line.substr(mark.size()));
   }
   return {};
 }

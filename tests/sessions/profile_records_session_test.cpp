@@ -84,13 +84,7 @@ std::vector<std::string> profile_lines(const std::string& sen) {
 std::vector<std::string> saved_fields(const std::string& sen, const std::string& mark) {
   for (const std::string& line : profile_lines(sen)) {
     if (line.rfind(mark, 0) != 0) continue;
-    std::vector<std::string> out;
-    std::istringstream fields(line.substr(mark.size()));
-    std::string f;
-    while (std::getline(fields, f, ',')) {
-      const auto a = f.find_first_not_of(" \r"), b = f.find_last_not_of(" \r");
-      out.push_back(a == std::string::npos ? "" : f.substr(a, b - a + 1));
-    }
+    std::vector<std::string> out = test::trimmed_fields(line.substr(mark.size()));
     if (mark == "~3" || mark == "~4" || mark == "~5") out.erase(out.begin());
     return out;
   }

@@ -65,6 +65,20 @@ void write_file(const std::filesystem::path& p, const std::string& bytes);
 inline bool contains(const std::string& hay, const std::string& needle) {
   return hay.find(needle) != std::string::npos;
 }
+// The comma-separated fields of a record's text, blanks and a CR trimmed from each; the
+// text after the last comma is a field only where there is any.
+inline std::vector<std::string> trimmed_fields(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t from = 0; from < text.size();) {
+    std::size_t comma = text.find(',', from);
+    if (comma == std::string::npos) comma = text.size();
+    const std::string f = text.substr(from, comma - from);
+    const auto a = f.find_first_not_of(" \r"), b = f.find_last_not_of(" \r");
+    out.push_back(a == std::string::npos ? "" : f.substr(a, b - a + 1));
+    from = comma + 1;
+  }
+  return out;
+}
 // How many times `hay` holds `needle` (overlapping or not, from each place it starts).
 inline std::size_t occurrences(const std::string& hay, const std::string& needle) {
   std::size_t n = 0;
