@@ -7,6 +7,7 @@
 #include "cogo/cogo.h"
 #include "cogo/cogo_internal.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/point_plot.h"
 #include "frame/frame.h"
 #include "frame/help.h"
@@ -32,6 +33,28 @@ void solid_lines(Kalvori& k) {
   style.colour = 0;
   k.pf.draw(Win::View, style);
 }
+
+// The offset of the line from A-B, and the radius of the circle about C (its sign picks
+// the side); Enter keeps the one shown.
+const Question kLineOffset{.label = "W=",
+                           .topic = 284,
+                           .prompt = prompt_text,
+                           .enter = Question::Enter::Default,
+                           .below_low = " 座標が大きすぎます",
+                           .above_high = " 座標が大きすぎます"};
+const Question kTangentCircleRadius{.label = "R=",
+                                    .topic = 43,
+                                    .prompt = prompt_text,
+                                    .enter = Question::Enter::Default,
+                                    .below_low = " 座標が大きすぎます",
+                                    .above_high = " 座標が大きすぎます"};
+// What comes next: only the items offered (a word was item 1, -1 an error).
+const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  3:ＷとＲ変更  4:終了 ",
+                               .topic = 378,
+                               .prompt = prompt_number,
+                               .takes = Question::Takes::Choice,
+                               .enter = Question::Enter::Default,
+                               .choices = {1, 2, 3, 4}};
 
 }  // namespace
 
@@ -160,18 +183,11 @@ void solid_lines(Kalvori& k) {
     const double centre_offset = std::fabs(f.distance_c) * sign(across);
 
     // A word is no offset or radius: asked again, the value kept.
-    prompt_value_until_taken(k, "W=", offset, 284, offset, [&] { return typed_coordinate_refusal(k); });
+    if (ask(k, kLineOffset, offset).is_value()) offset = w.input_value;
     const double reach = std::fabs(centre_offset - offset);
     pf.print(reach, "< R  [Ａ側＝＋,Ｂ側＝－]", nl);
-    ask_until_taken(
-        k,
-        [&] {
-          pf.print("R= ", radius, " ");
-          w.help_topic = 43;
-          prompt_text(k);
-        },
-        [&] { return typed_coordinate_refusal(k); });
-    if (!w.input_text.empty()) radius = w.input_value;
+    const Answer typed = ask_labelled(k, kTangentCircleRadius, [&] { pf.print("R= ", radius, " "); });
+    if (typed.is_value()) radius = w.input_value;
     solid_lines(k);
     w.input_text.clear();
     draw_world_circle(k, f.c_x, f.c_y, radius);
@@ -193,10 +209,10 @@ void solid_lines(Kalvori& k) {
     print_distance_and_register(k);
 
     pf.print(nl);
-    pf.print(" 1:ＡＢ点変更  2:すべて変更  3:ＷとＲ変更  4:終了 ", choice, " ");
-    w.help_topic = 378;
-    prompt_number(k);
-    if (!w.input_text.empty()) choice = w.input_value;
+    const Answer next = ask_labelled(k, kNextCircleLine, [&] {
+      pf.print(" 1:ＡＢ点変更  2:すべて変更  3:ＷとＲ変更  4:終了 ", choice, " ");
+    });
+    if (next.is_value()) choice = next.value;
     switch (menu_number(float_to_int16(choice))) {
       case 2:
         step = Step::Points;

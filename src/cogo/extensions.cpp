@@ -5,6 +5,7 @@
 #include "cogo/cogo.h"
 #include "cogo/cogo_internal.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/point_plot.h"
 #include "frame/frame.h"
 #include "frame/help.h"
@@ -110,6 +111,11 @@ void show_line_status(Kalvori& k) {
   }
 }
 
+// The arc's radius when no third point is given (signed: positive turning right); Enter
+// picks its centre, a word is asked again.
+const Question kArcRadius{
+    .label = "(ﾁｭｳｼﾝ= ENT) R=", .topic = 29, .prompt = prompt_distance, .enter = Question::Enter::Default};
+
 [[noreturn]] void extend_arc(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -134,11 +140,8 @@ void show_line_status(Kalvori& k) {
       w.horizontal_distance = chord;
       pf.print("R=", round_distance(k, radius), "  ");
     } else {
-      radius = 0;
-      pf.print("(ﾁｭｳｼﾝ= ENT) R=");
-      w.help_topic = 29;
-      prompt_distance(k);
-      radius = w.input_value;
+      // Enter is no radius: the arc's centre is picked.
+      radius = ask(k, kArcRadius).is_value() ? w.input_value : 0;
     }
     double r;
     if (radius != 0) {

@@ -2,6 +2,7 @@
 // and their heights shifted by one amount.
 #include "cogo/transform.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "platform/number_text.h"
@@ -22,6 +23,16 @@ void swap_axes(Kalvori& k) {
   }
 }
 
+// The reference point's new height: a word or a height no point may have is asked again;
+// Enter or Q moves nothing and asks for the points again.
+const Question kNewHeight{.label = "ﾍﾝｶﾝｺﾞ Z=",
+                          .topic = 234,
+                          .prompt = prompt_plain_line,
+                          .enter = Question::Enter::Leaves,
+                          .commands = {"Q"},
+                          .below_low = " 座標が大きすぎます",
+                          .above_high = " 座標が大きすぎます"};
+
 [[noreturn]] void transform_heights(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -32,18 +43,14 @@ void swap_axes(Kalvori& k) {
     if (w.selection_last == -1) repeat_last_program(k);
     double reference = p.point_selection.at(0);
     const Sjis& reference_name = p.point_names.at(reference);
-    // A height no point may have is asked again.
-    ask_until_taken(
-        k,
-        [&] {
-          pf.print(
-              print_using("&        &@Z=######.###   ﾍﾝｶﾝｺﾞ Z=",
-                          {left(reference_name, 10), mid(reference_name, 11, 6), p.point_z.at(reference)}));
-          w.help_topic = 234;
-          show_help(k);
-          w.cur_z = string_to_number(line_input(k));
-        },
-        [&] { return usable_coordinate(w.cur_z) ? nullptr : " 座標が大きすぎます"; });
+    const Answer height = ask_labelled(k, kNewHeight, [&] {
+      pf.print(print_using("&        &@Z=######.###   ﾍﾝｶﾝｺﾞ Z=",
+                           {left(reference_name, 10), mid(reference_name, 11, 6), p.point_z.at(reference)}));
+      show_help(k);
+    });
+    if (height.leaves()) continue;
+    // Read as the plain line was read, so a typed height moves the points as it did.
+    w.cur_z = string_to_number(number_chars_to_halfwidth(w.input_text));
     const double shift = p.point_z.at(reference) - w.cur_z;
     for (double e = 0; e <= w.selection_last; ++e) {
       w.point_index = p.point_selection.at(e);

@@ -6,6 +6,7 @@
 #include "cogo/cogo.h"
 #include "cogo/cogo_internal.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/point_plot.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
@@ -38,16 +39,41 @@ double angle_gap(double a, double b) {
   return std::min(d, 360 - d);
 }
 
-// `label`, help `topic` and `prompt`, asked again until a number is typed.
-void ask_needed_number(Kalvori& k, const char* label, double topic, void (*prompt)(Kalvori&)) {
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print(label);
-        k.work.help_topic = topic;
-        prompt(k);
-      },
-      [&] { return needed_number_refusal(k); });
+// Past a turn the digits of minutes and seconds of an angle mean nothing (1E300).
+constexpr double kBelowOneTurn = 359.9999999999;
+
+// The triangle's length and angles: a number is needed, and Enter or Q leaves the item
+// with nothing registered, as an empty point A does.
+const Question kSideAc{.label = "A-C L=",
+                       .topic = 33,
+                       .prompt = prompt_distance,
+                       .enter = Question::Enter::Leaves,
+                       .commands = {"Q"}};
+const Question kAngleAcb{.label = "<ACB H=",
+                         .topic = 34,
+                         .prompt = prompt_angle,
+                         .low = -kBelowOneTurn,
+                         .high = kBelowOneTurn,
+                         .measured = dms_to_degrees,
+                         .enter = Question::Enter::Leaves,
+                         .commands = {"Q"},
+                         .below_low = " 角度は 360 度未満です",
+                         .above_high = " 角度は 360 度未満です"};
+const Question kAngleAdb{.label = "<ADB H=",
+                         .topic = 195,
+                         .prompt = prompt_text,
+                         .enter = Question::Enter::Leaves,
+                         .commands = {"Q"}};
+const Question kAngleAdc{.label = "<ADC H=",
+                         .topic = 196,
+                         .prompt = prompt_text,
+                         .enter = Question::Enter::Leaves,
+                         .commands = {"Q"}};
+
+// The question asked; its way out goes back to the coordinate-geometry menu.
+double ask_triangle_number(Kalvori& k, const Question& q) {
+  if (ask(k, q).leaves()) go_to(Entry::CoordinateGeometryMenu);
+  return k.work.input_value;
 }
 
 }  // namespace
@@ -67,22 +93,8 @@ void ask_needed_number(Kalvori& k, const char* label, double topic, void (*promp
     if (w.input_raw == "%") continue;  // no B: a new A
     const double bearing_ab = w.direction_angle;
     const double length_ab = w.horizontal_distance;
-    ask_needed_number(k, "A-C L=", 33, prompt_distance);
-    const double length_ac = w.input_value;
-    // An angle is one turn at most: past it the digits of minutes and seconds mean
-    // nothing (1E300).
-    ask_until_taken(
-        k,
-        [&] {
-          pf.print("<ACB H=");
-          w.help_topic = 34;
-          prompt_angle(k);
-        },
-        [&]() -> const char* {
-          if (const char* why = needed_number_refusal(k)) return why;
-          return std::fabs(dms_to_degrees(w.input_value)) < 360 ? nullptr : " 角度は 360 度未満です";
-        });
-    const double angle_c = w.input_value;
+    const double length_ac = ask_triangle_number(k, kSideAc);
+    const double angle_c = ask_triangle_number(k, kAngleAcb);
     const double turn_c = dms_to_degrees(angle_c);
     // The angle inside the triangle at C: H and H - 360 are one direction, and past a half
     // turn C lies on the left of A-B.
@@ -140,11 +152,9 @@ void ask_needed_number(Kalvori& k, const char* label, double topic, void (*promp
     const double angle_b = angle_at_most_one_turn(bearing_ab + 540 - bearing_bc);
     w.target_height = 0;
 
-    ask_needed_number(k, "<ADB H=", 195, prompt_text);
-    const double adb = w.input_value;
+    const double adb = ask_triangle_number(k, kAngleAdb);
     pf.fprint(5, "<ADB H=", angle_text_of(k, dms_to_degrees(adb)));
-    ask_needed_number(k, "<ADC H=", 196, prompt_text);
-    const double adc = w.input_value;
+    const double adc = ask_triangle_number(k, kAngleAdc);
     pf.fprint(5, "   <ADC H=", angle_text_of(k, dms_to_degrees(adc)), nl);
 
     const double alpha = dms_to_degrees(adb);

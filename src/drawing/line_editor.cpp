@@ -15,6 +15,7 @@
 #include "cogo/cogo.h"
 #include "console/outside_programs.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "drawing/line_file.h"
 #include "frame/frame.h"
@@ -113,44 +114,52 @@ void show_colour_legend(Kalvori& k) {
   screen.set_color(7, background, 4);
 }
 
+// A layer: one with a visibility entry (a layer past them would break every later
+// redraw); a word is no layer 0 (which stands for 1), so it is asked again, never taken
+// as the layer whose lines a bulk deletion drops. Enter keeps the layer shown.
+const Question kLayer{.label = "ﾚｲﾔｰ",
+                      .prompt = prompt_number,
+                      .low = 0,
+                      .high = 15,
+                      .whole = true,
+                      .enter = Question::Enter::Default,
+                      .below_low = " レイヤーは 0 から 15 です",
+                      .above_high = " レイヤーは 0 から 15 です"};
+
 void input_layer_number(Kalvori& k) {
   Work& w = k.work;
-  // A layer without a visibility entry would break every later redraw: asked again.
-  for (;;) {
+  // Only a layer is offered: a value left from elsewhere gives way to layer 1.
+  if (!(w.layer_input >= 0 && w.layer_input <= 15)) w.layer_input = 1;
+  const Answer a = ask_labelled(k, kLayer, [&] {
     show_colour_legend(k);
-    // Only a layer is offered: a value left from elsewhere gives way to layer 1.
-    if (!(w.layer_input >= 0 && w.layer_input <= 15)) w.layer_input = 1;
     k.pf.print(" ", w.layer_input);
-    prompt_number(k);
-    double layer = w.layer_input;
-    if (!w.input_text.empty()) {
-      layer = w.input_value;
-      if (layer == 0) layer = 1;
-    }
-    if (layer >= 0 && layer <= 15) {
-      w.layer_input = layer;
-      return;
-    }
-    k.pf.print(nl);
-  }
+  });
+  if (a.is_value()) w.layer_input = a.value == 0 ? 1 : a.value;
 }
 
+// A line type: only 0-10 mean something, and the line file keeps one digit; a word is no
+// type 0. Enter is 10, every type.
+const Question kLineType{.label = "線種",
+                         .topic = 278,
+                         .prompt = prompt_number,
+                         .low = 0,
+                         .high = 10,
+                         .whole = true,
+                         .enter = Question::Enter::Default,
+                         .below_low = " 線種は 0 から 10 です",
+                         .above_high = " 線種は 0 から 10 です"};
+
 void input_line_type(Kalvori& k) {
-  Work& w = k.work;
   Platform& pf = k.pf;
   DrawingState& d = k.drawing;
-  // Only 0-10 mean something, and the line file keeps one digit: others are asked again.
-  for (;;) {
+  d.line_type_input = 10;
+  const Answer a = ask_labelled(k, kLineType, [&] {
     pf.print("      線種", nl);
     pf.color(3);
     pf.print("[ 0── 1 2---- 3 4－－－ 5 6─-─ 7 8─--─ 10:", d.line_type_wildcard_label, " ] 10 ");
     pf.color(7);
-    d.line_type_input = 10;
-    w.help_topic = 278;
-    prompt_number(k);
-    if (!w.input_text.empty()) d.line_type_input = w.input_value;
-    if (d.line_type_input >= 0 && d.line_type_input <= 10) return;
-  }
+  });
+  if (a.is_value()) d.line_type_input = a.value;
 }
 
 void batch_change_lines(Kalvori& k) {

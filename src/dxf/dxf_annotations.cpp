@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "dxf/dxf.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -75,6 +76,22 @@ void write_lot_fields(Kalvori& k, const Sjis& name, double x, double y) {
   }
 }
 
+// The size of the results' text in the drawing (a word was a size of 0) and whether
+// kanji are drawn narrower; Enter keeps the proposed 3 and 0.
+const Question kResultTextSize{.label = "[1.5 2 2.3 2.6 3.3 3.6 4] 3",
+                               .topic = 254,
+                               .prompt = prompt_text,
+                               .low = 0,
+                               .nonzero = true,
+                               .enter = Question::Enter::Default,
+                               .zero_refusal = " 文字サイズが 0 です"};
+const Question kNarrowKanji{.label = "漢字文字幅80%  [0,1] 0",
+                            .topic = 308,
+                            .prompt = prompt_text,
+                            .takes = Question::Takes::Choice,
+                            .enter = Question::Enter::Default,
+                            .choices = {0, 1}};
+
 }  // namespace
 
 void write_dxf_lot_labels(Kalvori& k) {
@@ -118,16 +135,10 @@ void write_dxf_results_text(Kalvori& k) {
   if (w.plot_result_text != 0) return;
   w.char_size = 3;
   pf.print("作業結果文字サイズ", nl);
-  pf.print("[1.5 2 2.3 2.6 3.3 3.6 4] 3");
-  w.help_topic = 254;
-  prompt_text(k);
-  if (!w.input_text.empty()) w.char_size = w.input_value;
+  if (ask(k, kResultTextSize).is_value()) w.char_size = w.input_value;
   k.dxf.plot_text_size = w.char_size;
   double full_width = 0;
-  pf.print("漢字文字幅80%  [0,1] 0");
-  w.help_topic = 308;
-  prompt_text(k);
-  if (!w.input_text.empty()) full_width = w.input_value;
+  if (ask(k, kNarrowKanji).is_value()) full_width = w.input_value;
   f.close({kResults});
   f.open(w.work_folder + "PRINTR.DAT", FileMode::Input, kResults);
   double line_pos = round_6_decimals(w.paper_height * 1000);

@@ -17,4 +17,8 @@ bool memory_has_room(Kalvori& k, double records = 1);
 // record after field_book_index, with no note.
 void write_setup_record(Kalvori& k, const Sjis& record);
 
+// The distance of a levelling sight (level data with distances), Enter keeping the one
+// shown: into drawing_scale.
+void ask_level_sight_distance(Kalvori& k);
+
 }  // namespace kal::fieldbook_detail

@@ -158,12 +158,7 @@ void act_on_command(Kalvori& k) {
       return;
     }
     if (!read_barcode_level(k)) return;
-    if (w.field_book_data_type == 2) {
-      k.pf.print("S=" + number_to_string(w.drawing_scale) + " ");
-      w.help_topic = 299;
-      prompt_text(k);
-      if (!w.input_text.empty()) w.drawing_scale = w.input_value;
-    }
+    if (w.field_book_data_type == 2) ask_level_sight_distance(k);
     finish_field_book_observation(k);
     name_and_store(k);
     return;

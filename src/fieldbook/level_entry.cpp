@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "fieldbook/fieldbook.h"
 #include "fieldbook/fieldbook_internal.h"
 #include "frame/frame.h"
@@ -22,6 +23,22 @@ namespace {
 bool is_backsight(const Sjis& r) { return !r.empty() && r[0] == '^'; }
 
 }  // namespace
+
+// The distance of a levelling sight: a word is no distance of 0 (asked again, as at the
+// foresight); Enter keeps the distance shown.
+const Question kLevelSightDistance{.label = "S=",
+                                   .topic = 299,
+                                   .prompt = prompt_text,
+                                   .enter = Question::Enter::Default,
+                                   .below_low = " 座標が大きすぎます",
+                                   .above_high = " 座標が大きすぎます"};
+
+void fieldbook_detail::ask_level_sight_distance(Kalvori& k) {
+  Work& w = k.work;
+  const Answer a = ask_labelled(k, kLevelSightDistance,
+                                [&] { k.pf.print("S=" + number_to_string(w.drawing_scale) + " "); });
+  if (a.is_value()) w.drawing_scale = a.value;
+}
 
 void start_level_run(Kalvori& k) {
   Work& w = k.work;
@@ -88,12 +105,7 @@ bool input_backsight_reading(Kalvori& k, bool may_take_back) {
     w.target_height = w.input_value;
     break;
   }
-  if (w.field_book_data_type == 2) {
-    k.pf.print("S=" + number_to_string(w.drawing_scale) + " ");
-    w.help_topic = 299;
-    prompt_text(k);
-    if (!w.input_text.empty()) w.drawing_scale = w.input_value;
-  }
+  if (w.field_book_data_type == 2) ask_level_sight_distance(k);
   format_observation_fields(k);
   const Sjis record =
       "^" + padded(fb.level_backsight_name, 10) + right(w.slope_distance_text, 7) + w.target_height_text;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "fieldbook/fieldbook.h"
 #include "fieldbook/fieldbook_internal.h"
 #include "frame/frame.h"
@@ -21,6 +22,20 @@ using namespace fieldbook_detail;
 namespace {
 
 const Sjis kCrossSection = "ｵｳﾀﾞﾝ";
+
+// The instrument heights of the station and of a turning point: Enter is none (0).
+const Question kFieldBookInstrumentHeight{.label = "ｷｶｲﾀﾞｶ=",
+                                          .topic = 237,
+                                          .prompt = prompt_text,
+                                          .enter = Question::Enter::Default,
+                                          .below_low = " 機械高が大きすぎます",
+                                          .above_high = " 機械高が大きすぎます"};
+const Question kTurningInstrumentHeight{.label = "ﾀ-ﾝﾃﾝ I=",
+                                        .topic = 222,
+                                        .prompt = prompt_text,
+                                        .enter = Question::Enter::Default,
+                                        .below_low = " 機械高が大きすぎます",
+                                        .above_high = " 機械高が大きすぎます"};
 
 // The note prompts by ZN.
 void ask_note(Kalvori& k) {
@@ -88,15 +103,7 @@ void set_up_field_book_station(Kalvori& k) {
   Sjis backsight = w.input_text;
   if (backsight.empty()) backsight = kCrossSection;
   else if (string_to_number(backsight) != 0) backsight = " " + backsight;
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print("ｷｶｲﾀﾞｶ=");
-        w.help_topic = 237;
-        prompt_text(k);
-      },
-      [&] { return instrument_height_answer_refusal(k); });
-  fb.field_book_instrument_height = w.input_text.empty() ? 0 : w.input_value;
+  fb.field_book_instrument_height = ask(k, kFieldBookInstrumentHeight).is_value() ? w.input_value : 0;
   w.target_height = fb.field_book_instrument_height;
   fb.field_book_station_name = padded(station, 17);
   fb.station_backsight = padded(backsight, 17);
@@ -219,15 +226,7 @@ void turning_point(Kalvori& k) {
     return;
   }
   if (fb.field_book_instrument_height != 0) {
-    ask_until_taken(
-        k,
-        [&] {
-          k.pf.print("ﾀ-ﾝﾃﾝ I=");
-          w.help_topic = 222;
-          prompt_text(k);
-        },
-        [&] { return instrument_height_answer_refusal(k); });
-    fb.field_book_instrument_height = w.input_text.empty() ? 0 : w.input_value;
+    fb.field_book_instrument_height = ask(k, kTurningInstrumentHeight).is_value() ? w.input_value : 0;
     w.target_height = fb.field_book_instrument_height;
   }
   const Sjis height = format_3_decimals(fb.field_book_instrument_height);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "platform/number_text.h"
 #include "points/point_delete.h"
 #include "points/point_links.h"
@@ -93,14 +94,19 @@ void remove_copies(Kalvori& k, long last) {
 
 }  // namespace
 
+const Question kDuplicateAction{.label = "1:同点削除  2:同名変更  3:１＋２ ",
+                                .topic = 260,
+                                .prompt = prompt_number,
+                                .takes = Question::Takes::Choice,
+                                .enter = Question::Enter::Default,
+                                .choices = {1, 2, 3}};
+
 [[noreturn]] void edit_duplicate_points(Kalvori& k) {
   Work& w = k.work;
-  Platform& pf = k.pf;
   PointTable& p = k.points;
-  pf.print("1:同点削除  2:同名変更  3:１＋２ ");
-  w.help_topic = 260;
-  prompt_number(k);
-  const double v = w.input_value;
+  // Enter is 1; a word is no choice (it was read as 0, the deletion of copies).
+  const Answer choice = ask(k, kDuplicateAction);
+  const double v = choice.is_value() ? choice.value : 1;
   w.selection_last = 0;
   const long last = static_cast<long>(float_floor(p.point_count));
   if (v >= 2) rename_and_remove(k, last, v != 2);

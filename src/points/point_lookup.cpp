@@ -1,6 +1,9 @@
 #include "points/point_lookup.h"
 
+#include <vector>
+
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/point_plot.h"
 #include "platform/number_text.h"
 #include "points/point_browser.h"
@@ -35,10 +38,6 @@ bool is_whole_number_text(const Sjis& text) {
   if (end != t.size()) return false;
   const double v = typed_text_value(t);
   return v == float_floor(v);
-}
-
-bool in_table(const Kalvori& k, double n) {
-  return n >= 1 && n <= static_cast<double>(k.points.point_capacity);
 }
 
 // The point numbered cur_y is found; `typed` is the answer as it was given.
@@ -159,6 +158,16 @@ bool typed_point(Kalvori& k) {
   return true;
 }
 
+// The choice among the points of one name: only a number offered names one of them;
+// Enter takes the one proposed, and Q none (the point is not found).
+const Question kPointOfName{.label = " の点番に NAME あり No.",
+                            .topic = 283,
+                            .prompt = prompt_number,
+                            .takes = Question::Takes::Choice,
+                            .enter = Question::Enter::Default,
+                            .commands = {"Q"},
+                            .above_high = " 示された点番を入れて下さい"};
+
 // The exact-name search. Returns true when a point was found (number in cur_y).
 bool exact_name_search(Kalvori& k) {
   Work& w = k.work;
@@ -168,30 +177,42 @@ bool exact_name_search(Kalvori& k) {
   Sjis answer = w.input_text;
   double found = 0, count = 0, chosen = 0;
   long last = static_cast<long>(p.point_count);
+  std::vector<double> offered;
   // Every point of that name in ascending order; the colour goes back to 7 after each.
-  for (long i : p.point_names.named(answer, last)) {
-    found = static_cast<double>(i);
-    count += 1;
-    pf.color(1);
-    if (count == 1) chosen = found;
-    if (count == 2) pf.print(number_to_string(chosen));
-    if (count >= 2) pf.print(number_to_string(found));
-    pf.color(7);
-    if (w.help_topic == 270 && w.pick_box_x_min < p.point_x[i] && p.point_x[i] < w.pick_box_x_max &&
-        w.pick_box_y_min < p.point_y[i] && p.point_y[i] < w.pick_box_y_max)
-      chosen = static_cast<double>(i);
-  }
-  if (last >= 1) pf.color(7);
-  if (count >= 2) {
-    pf.print(" の点番に ", answer, " あり No.", bare_number_text(chosen));
-    found = chosen;
-    w.help_topic = 283;
-    prompt_number(k);
-    if (!w.input_text.empty()) {
-      found = whole_point_number(w.input_value);
-      // A number outside the table names no point.
-      if (!in_table(k, found)) found = 0;
+  auto list_points = [&](bool choose) {
+    for (long i : p.point_names.named(answer, last)) {
+      found = static_cast<double>(i);
+      count += 1;
+      if (choose) offered.push_back(found);
+      pf.color(1);
+      if (count == 1 && choose) chosen = found;
+      if (count == 2) pf.print(number_to_string(offered.front()));
+      if (count >= 2) pf.print(number_to_string(found));
+      pf.color(7);
+      if (choose && w.help_topic == 270 && w.pick_box_x_min < p.point_x[i] &&
+          p.point_x[i] < w.pick_box_x_max && w.pick_box_y_min < p.point_y[i] &&
+          p.point_y[i] < w.pick_box_y_max)
+        chosen = static_cast<double>(i);
     }
+    if (last >= 1) pf.color(7);
+  };
+  list_points(true);
+  if (count >= 2) {
+    found = chosen;
+    bool again = false;
+    const Answer a = ask_labelled(
+        k, kPointOfName,
+        [&] {
+          // Asked again: the points offered are listed again before the question.
+          if (again) {
+            count = 0;
+            list_points(false);
+          }
+          again = true;
+          pf.print(" の点番に ", answer, " あり No.", bare_number_text(chosen));
+        },
+        offered);
+    found = a.is_value() ? a.value : a.leaves() ? 0 : chosen;
   }
   w.cur_y = found;
   if (found == 0 && !w.input_text.empty()) pf.print("ｱﾘﾏｾﾝ", nl);

@@ -1,6 +1,7 @@
 // Registering a computed point: the name prompt with its commands, the number prompt,
 // the duplicate check, the connection-vertex pair and the store.
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "drawing/point_plot.h"
 #include "drawing/view_graphics.h"
@@ -60,6 +61,11 @@ void append_vertex_pair(Kalvori& k) {
     view_line(k, view_column_of(k, p.point_y.at(last)), view_row_of(k, p.point_x.at(last)),
               view_column_of(k, w.cur_y), view_row_of(k, w.cur_x), float_to_int32(w.current_layer));
 }
+
+// The height offset of a point registered at the same spot ("+"): Enter is 0; a word is
+// asked again.
+const Question kHeightOffset{
+    .label = "z=", .topic = 194, .prompt = prompt_text, .enter = Question::Enter::Default};
 
 }  // namespace
 
@@ -194,11 +200,7 @@ answer:  // step 12
       goto prompt;
     }
     if (answer == "+") {
-      w.height_offset = 0;
-      pf.print("z=");
-      w.help_topic = 194;
-      prompt_text(k);
-      w.height_offset = w.input_value;
+      w.height_offset = ask(k, kHeightOffset).is_value() ? w.input_value : 0;
       w.cur_z = w.cur_z + w.height_offset;
       offset_point(k);
       goto restart;

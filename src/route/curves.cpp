@@ -7,6 +7,7 @@
 #include "cogo/cogo.h"
 #include "cogo/cogo_internal.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/help.h"
@@ -45,6 +46,27 @@ void register_clothoid_point(Kalvori& k, double offset, double& x, double& y) {
   register_point(k);
 }
 
+// The clothoid's parameter (its sign the side) and the radius at its end: each divides
+// (L = A*A/R, l = L/A), so 0 is refused.
+const Question kClothoidParameter{.label = "[右＋,左－] ﾊﾟﾗﾒ-ﾀ=",
+                                  .topic = 66,
+                                  .prompt = prompt_text,
+                                  .nonzero = true,
+                                  .enter = Question::Enter::Leaves,
+                                  .commands = {"Q"},
+                                  .zero_refusal = " パラメータが 0 なので計算できません"};
+const Question kClothoidRadius{.label = "R=",
+                               .topic = 67,
+                               .prompt = prompt_text,
+                               .nonzero = true,
+                               .enter = Question::Enter::Leaves,
+                               .commands = {"Q"},
+                               .zero_refusal = " 半径が 0 なので計算できません"};
+
+// The length along the clothoid of a set-out point; Enter goes back to the start point.
+const Question kClothoidLength{
+    .label = "L=", .topic = 69, .prompt = prompt_distance, .enter = Question::Enter::Leaves};
+
 }  // namespace
 
 void clothoid_series(Kalvori& k) {
@@ -79,13 +101,10 @@ void clothoid_series_at(Kalvori& k, double l, double start_bearing) {
     set_up_station(k);
     if (w.input_raw == "%") repeat_last_program(k);
     w.cur_z = 0;
-    pf.print("[右＋,左－] ﾊﾟﾗﾒ-ﾀ=");
-    w.help_topic = 66;
-    prompt_text(k);
+    // Enter or Q at the parameter or the radius sets nothing out: a new start point.
+    if (ask(k, kClothoidParameter).leaves()) continue;
     w.clothoid_parameter = w.input_value;
-    pf.print("R=");
-    w.help_topic = 67;
-    prompt_text(k);
+    if (ask(k, kClothoidRadius).leaves()) continue;
     w.help_topic = 68;
     show_help_framed(k);
     w.curve_radius = w.input_value;
@@ -109,10 +128,7 @@ void clothoid_series_at(Kalvori& k, double l, double start_bearing) {
     cogo_detail::draw_world_circle(k, px, py, r);
     for (;;) {
       w.x_text = "L=";
-      pf.print(w.x_text);
-      w.help_topic = 69;
-      prompt_distance(k);
-      if (w.input_text.empty()) break;
+      if (ask(k, kClothoidLength).leaves()) break;
       offset = w.input_value;
       print_label_and_length(k);
       w.clothoid_distance = w.input_value;
@@ -313,6 +329,21 @@ const char* calculator_note(const Kalvori& k, bool& computable) {
 
 }  // namespace
 
+// The calculator's inputs: the intersection angle (DDD.MMSS, or P for three points), the
+// radius (a negative one is no radius) and the clothoid parameters; Enter keeps each.
+const Question kCalculatorAngle{
+    .label = "IA=", .topic = 70, .prompt = prompt_text, .enter = Question::Enter::Default, .commands = {"P"}};
+const Question kCalculatorRadius{.label = "R =",
+                                 .topic = 67,
+                                 .prompt = prompt_text,
+                                 .low = 0,
+                                 .enter = Question::Enter::Default,
+                                 .below_low = " 半径は 0 以上です"};
+const Question kCalculatorA1{
+    .label = "A1=", .topic = 280, .prompt = prompt_text, .enter = Question::Enter::Default};
+const Question kCalculatorA2{
+    .label = "A2=", .topic = 281, .prompt = prompt_text, .enter = Question::Enter::Default};
+
 void curve_element_calculator(Kalvori& k) {
   Work& w = k.work;
   Settings& st = k.settings;
@@ -333,14 +364,18 @@ void curve_element_calculator(Kalvori& k) {
     pf.color(7);
     w.input_text.clear();
     pf.locate(0, 17);
-    pf.print("IA=", round_4_decimals(ia));
-    w.help_topic = 70;
-    prompt_text(k);
-    if (!w.input_text.empty()) ia = w.input_value;
-    if (sjis_upper(w.input_text) == "P") measure_intersection_angle(k);
-    prompt_value_with_default(k, "R =", round_6_decimals(w.curve_radius), 67, w.curve_radius);
-    prompt_value_with_default(k, "A1=", round_6_decimals(w.clothoid_a1), 280, w.clothoid_a1);
-    prompt_value_with_default(k, "A2=", round_6_decimals(w.clothoid_a2), 281, w.clothoid_a2);
+    const Answer angle = ask_labelled(k, kCalculatorAngle, [&] { pf.print("IA=", round_4_decimals(ia)); });
+    if (angle.is_value()) ia = angle.value;
+    if (angle.is_command("P")) {
+      ia = 0;
+      measure_intersection_angle(k);
+    }
+    // A word at a number is asked again, never taken as 0; Enter keeps the number shown.
+    for (auto [q, value] :
+         {std::pair{&kCalculatorRadius, &w.curve_radius}, std::pair{&kCalculatorA1, &w.clothoid_a1},
+          std::pair{&kCalculatorA2, &w.clothoid_a2}}) {
+      if (ask(k, *q, round_6_decimals(*value)).is_value()) *value = w.input_value;
+    }
     pf.cls();
     pf.locate(0, 16);
     pf.print(nl, "   上のキーを押せば数値が変わります");

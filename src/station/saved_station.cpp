@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -17,9 +18,15 @@ namespace {
 // A text padded with blanks and cut to n bytes.
 Sjis fixed_field(const Sjis& text, long n) { return left(text + Sjis(static_cast<std::size_t>(n), ' '), n); }
 
+// The benchmark's height when it is no stored point: a number is needed; Enter or Q goes
+// back to the instrument height with nothing taken.
+const Question kBenchmarkHeight{
+    .label = "Z=", .topic = 263, .prompt = prompt_text, .enter = Question::Enter::Leaves, .commands = {"Q"}};
+
 // The instrument height from a benchmark: its height, and the height difference from the
-// instrument to the target on it, typed or measured by the guidance.
-void instrument_height_from_benchmark(Kalvori& k) {
+// instrument to the target on it, typed or measured by the guidance. False when the
+// benchmark's height was not given (the way out of its question).
+bool instrument_height_from_benchmark(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   StationState& st = k.station;
@@ -34,9 +41,7 @@ void instrument_height_from_benchmark(Kalvori& k) {
   // A word is no height, and the benchmark's own height is needed: each is asked again.
   // (A height past any the instrument can have is refused with the instrument height.)
   if (w.input_raw == "%") {
-    prompt_text_until_taken(k, "Z=", 263, [&]() -> const char* {
-      return w.input_text.empty() ? " 数値を入れて下さい" : number_answer_refusal(k);
-    });
+    if (ask(k, kBenchmarkHeight).leaves()) return false;
     benchmark_z = w.input_value;
   }
   prompt_text_until_taken(k, "z=", 264, [&] { return number_answer_refusal(k); });
@@ -44,7 +49,7 @@ void instrument_height_from_benchmark(Kalvori& k) {
     const double z = w.input_value;
     prompt_text_until_taken(k, "f=", 265, [&] { return number_answer_refusal(k); });
     w.saved_instrument_height = benchmark_z - z + w.input_value - w.saved_station_z;
-    return;
+    return true;
   }
   // Measured: the guidance on the benchmark until an empty rod distance. Only a
   // measurement made now counts.
@@ -60,12 +65,13 @@ void instrument_height_from_benchmark(Kalvori& k) {
     pf.print("計算出来ません", nl);
     st.benchmark_marker.clear();
     w.saved_instrument_height = 0;
-    return;
+    return true;
   }
   // The rod height was reckoned with the provisional instrument height: the height
   // difference instrument -> target it shows gives the height as the typed one does.
   const double z = st.benchmark_rod_height - w.saved_station_z - provisional + st.benchmark_target_height;
   w.saved_instrument_height = bz - z + st.benchmark_target_height - w.saved_station_z;
+  return true;
 }
 
 }  // namespace
@@ -100,25 +106,35 @@ void store_station(Kalvori& k) {
   k.station.benchmark_marker.clear();
   const double shown = w.saved_instrument_height;
   bool from_benchmark = false;
-  ask_until_taken(
-      k,
-      [&] {
-        pf.locate(48, -1);
-        pf.print("[B]");
-        pf.locate(0, -1);
-        pf.print("ｷｶｲﾀﾞｶ=", w.saved_instrument_height);
-        w.help_topic = 263;
-        prompt_text(k);
-        from_benchmark = sjis_upper(w.input_text) == "B";
-        if (from_benchmark) instrument_height_from_benchmark(k);
-      },
-      [&]() -> const char* {
-        if (!from_benchmark) return instrument_height_answer_refusal(k);
-        if (usable_coordinate(w.saved_instrument_height)) return nullptr;
-        w.saved_instrument_height = shown;
-        k.station.benchmark_marker.clear();
-        return " 機械高が大きすぎます";
-      });
+  bool benchmark_left = false;
+  do {
+    benchmark_left = false;
+    ask_until_taken(
+        k,
+        [&] {
+          pf.locate(48, -1);
+          pf.print("[B]");
+          pf.locate(0, -1);
+          pf.print("ｷｶｲﾀﾞｶ=", w.saved_instrument_height);
+          w.help_topic = 263;
+          prompt_text(k);
+          from_benchmark = sjis_upper(w.input_text) == "B";
+          if (from_benchmark) benchmark_left = !instrument_height_from_benchmark(k);
+        },
+        [&]() -> const char* {
+          if (benchmark_left) return nullptr;
+          if (!from_benchmark) return instrument_height_answer_refusal(k);
+          if (usable_coordinate(w.saved_instrument_height)) return nullptr;
+          w.saved_instrument_height = shown;
+          k.station.benchmark_marker.clear();
+          return " 機械高が大きすぎます";
+        });
+    // The benchmark left: the instrument height is asked again as it was shown.
+    if (benchmark_left) {
+      w.saved_instrument_height = shown;
+      k.station.benchmark_marker.clear();
+    }
+  } while (benchmark_left);
   if (!from_benchmark && !w.input_text.empty()) w.saved_instrument_height = w.input_value;
   if (w.saved_station_z == 0 && w.saved_instrument_height != 0) {
     prompt_text_until_taken(k, "Z=", 184, [&] { return typed_coordinate_refusal(k); });

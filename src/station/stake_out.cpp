@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/point_plot.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
@@ -94,6 +95,10 @@ double turn_angle_at_rod(double bearing_to_target, double bearing_station_to_rod
   return angle_in_circle(bearing_to_target + 900 - bearing_station_to_rod);
 }
 
+// The target height at the stake-out; Enter keeps the one shown.
+const Question kTargetHeight{
+    .label = "f=", .topic = 11, .prompt = prompt_text, .enter = Question::Enter::Default};
+
 }  // namespace
 
 void stake_out_point(Kalvori& k) {
@@ -131,15 +136,7 @@ void stake_out_point(Kalvori& k) {
                 nl);
     }
     if (s.ZE == 3 && w.saved_instrument_height != 0) {
-      ask_until_taken(
-          k,
-          [&] {
-            pf.print("f=", w.saved_target_height);
-            w.help_topic = 11;
-            prompt_text(k);
-          },
-          [&] { return number_answer_refusal(k); });
-      if (!w.input_text.empty()) w.saved_target_height = w.input_value;
+      if (ask(k, kTargetHeight, w.saved_target_height).is_value()) w.saved_target_height = w.input_value;
     }
     show_leg_to_target(k);
     print_setout_leg(k);

@@ -4,6 +4,7 @@
 
 #include "cogo/cogo.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
@@ -28,6 +29,17 @@ namespace {
 constexpr double kLevelCosine = 1e-9;
 
 [[noreturn]] void back_to_station_menu() { go_to(Entry::Program, 4); }
+
+// The height of the sighted plane and the angle at the second station; Enter keeps the
+// value shown.
+const Question kSightedPlaneHeight{.label = "Z=",
+                                   .topic = 86,
+                                   .prompt = prompt_text,
+                                   .enter = Question::Enter::Default,
+                                   .below_low = " 座標が大きすぎます",
+                                   .above_high = " 座標が大きすぎます"};
+const Question kSecondStationAngle{
+    .label = "PH=", .topic = 89, .prompt = prompt_text, .enter = Question::Enter::Default};
 
 }  // namespace
 
@@ -195,32 +207,18 @@ void stake_out_item(Kalvori& k) {
     pf.fprint(5, "  ", w.input_copy, nl);
   }
   if (variant == 1) {
-    const double shown = round_height(k, w.found_z);
-    ask_until_taken(
-        k,
-        [&] {
-          pf.print("Z=", shown);
-          w.help_topic = 86;
-          prompt_text(k);
-        },
-        [&] { return typed_coordinate_refusal(k); });
-    if (!w.input_text.empty()) w.found_z = w.input_value;
+    if (ask(k, kSightedPlaneHeight, round_height(k, w.found_z)).is_value()) w.found_z = w.input_value;
     height_sighting(k);
   }
   w.second_inst_angle = 0;
   for (;;) {
     input_target_height(k);
     if (variant == 2) {
-      ask_until_taken(
-          k,
-          [&] {
-            pf.print("PH=", w.second_inst_angle);
-            draw_direction_guide(k);
-            w.help_topic = 89;
-            prompt_text(k);
-          },
-          [&] { return number_answer_refusal(k); });
-      if (!w.input_text.empty()) w.second_inst_angle = w.input_value;
+      const Answer angle = ask_labelled(k, kSecondStationAngle, [&] {
+        pf.print("PH=", w.second_inst_angle);
+        draw_direction_guide(k);
+      });
+      if (angle.is_value()) w.second_inst_angle = w.input_value;
     }
     intersect_sight_rays(k);
     register_point(k);

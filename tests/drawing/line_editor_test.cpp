@@ -88,6 +88,20 @@ TEST(LineEditor, BatchDeleteAndLayersOrTypesOutsideTheirRangeAskedAgain) {
   EXPECT_NE(p.screen_text().find("recycle.wav"), std::string::npos);
 }
 
+// A word or Q at the deletion's layer was read as 0, that is layer 1, and a word at the
+// line type as type 0: the lines of layer 1 went without a question. Each is asked again
+// with its reason; so is a layer that is no whole number.
+TEST(LineEditor, AWordAtTheLayerOrLineTypeDeletesNothing) {
+  JobProgram p({"answer Q", "answer ABC", "answer 2.5", "answer 2", "answer X", "answer"});
+  fixture(p);
+  batch_delete_lines(p.k);
+  EXPECT_EQ(types(p), (std::vector<int>{9, 0, 3, 9, 9}));
+  EXPECT_EQ(p.k.work.layer_input, 2);
+  const std::string t = p.screen_text();
+  for (const char* why : {" 数値ではありません", " 整数を入れて下さい"})
+    EXPECT_NE(t.find(test::utf8(why)), std::string::npos) << t;
+}
+
 TEST(LineEditor, TheLayerPromptOffersOnlyALayerAndTheToolColumnLeavesItAlone) {
   JobProgram p({"answer", "answer"});
   fixture(p);

@@ -167,6 +167,22 @@ TEST_F(FieldBookInput, NoSlipAtASightPromptIsAReadingOfZero) {
   }
 }
 
+// Level data with distances: a word at the backsight's "S=" was recorded as a distance of
+// 0 (the foresight's asked again); now it is asked again too, and Enter keeps the
+// distance shown.
+TEST_F(FieldBookInput, AWordAtTheBacksightDistanceIsAskedAgain) {
+  Kalvori& k = begin({"answer 3", "answer 2", "answer BM1", "answer", "answer 1.2345", "answer X",
+                      "answer 12abc", "answer 30", "answer 1.111", "answer 40", "answer X9", "answer"});
+  set_point(1, "BM1", 0, 0, 12.5);
+  rerun();
+  ASSERT_GE(k.work.field_book_count, 3);
+  EXPECT_EQ(record(2), "^BM1        30.000  1.2345");
+  const std::string t = transcript();
+  for (const char* shown : {"S= 0 ? X\r\n 数値ではありません\r\n",
+                            "S= 0 ? 12abc\r\n 数値だけを入れて下さい\r\n", "S= 0 ? 30\r\n"})
+    EXPECT_NE(t.find(test::utf8(shown)), std::string::npos) << shown << t;
+}
+
 TEST_F(FieldBookInput, ReturnLegShowsTheDifferenceToTheOutwardHeightRounded) {
   // The run above, closed on X10, and back onto X9 with 1.6014: X9 is now 13.3235 + 0.9 -
   // 1.6014 = 12.6221, against 12.6235 on the way out: 0.0014, both to four decimals.

@@ -132,13 +132,25 @@ TEST_F(Lookup, SeveralMatchesAskWhichPoint) {
   struct Case {
     std::vector<std::string> script;
     double point;
-  } cases[] = {{{"answer"}, 2}, {{"answer 5"}, 5}, {{"answer Q"}, 0}, {{"answer 99"}, 0}};
+  } cases[] = {{{"answer"}, 2},
+               {{"answer 5"}, 5},
+               {{"answer Q"}, 0},
+               // Only a number offered names a point: 3 is A2, 99 and 0 no point, 5.5 and
+               // a word none; each is asked again with the points listed again.
+               {{"answer 99", "answer 3", "answer 0", "answer 5.5", "answer X", "answer 5"}, 5}};
   for (const Case& c : cases) {
     Kalvori& k = table(c.script);
     k.work.input_text = "A1";
     find_point_by_name(k);
     std::string t = transcript();
     EXPECT_TRUE(contains(t, " 2 5 の点番に A1 あり No.2")) << t;
+    if (c.script.size() > 1) {
+      EXPECT_TRUE(contains(t,
+                           "No.2? 99\r\n 示された点番を入れて下さい\r\n 2 5 の点番に A1 あり No.2? 3\r\n"
+                           " 示された点番を入れて下さい\r\n"))
+          << t;
+      EXPECT_TRUE(contains(t, "No.2? X\r\n 数値ではありません\r\n")) << t;
+    }
     if (c.point) {
       EXPECT_EQ(k.work.cur_y, c.point);
       EXPECT_FALSE(contains(t, "ｱﾘﾏｾﾝ"));

@@ -169,6 +169,31 @@ TEST_F(CurveElements, CalculatorStepsTheRadiusCoarseAndFineAndLogsEachComputatio
   EXPECT_NE(r.find("TL=    101.010  CL=    158.666"), std::string::npos) << r;
 }
 
+// A word at IA or R was taken as 0 and a negative radius as it was: each is asked again
+// with its reason, Enter keeps the number shown, and P still measures the angle.
+TEST_F(CurveElements, TheCalculatorAsksAgainForAWordOrANegativeRadius) {
+  p = test::configured_program({"answer X", "answer 90", "answer ABC", "answer -5", "answer 12abc",
+                                "answer 100", "answer Q", "answer", "answer", "type q"});
+  p->k.work.route_rounding = 1000;
+  p->k.pf.files.open(p->k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+  Work& w = p->k.work;
+  w.clothoid_a1 = w.clothoid_a2 = 0;
+  curve_element_calculator(p->k);
+  EXPECT_EQ(w.curve_radius, 100);
+  EXPECT_EQ(w.clothoid_a1, 0);
+  const std::string t = p->backend.transcript();
+  std::size_t at = 0;
+  for (const char* shown :
+       {"IA= 0 ? X\r\n 数値ではありません\r\n", "R = 0 ? ABC\r\n 数値ではありません\r\n",
+        "R = 0 ? -5\r\n 半径は 0 以上です\r\n", "R = 0 ? 12abc\r\n 数値だけを入れて下さい\r\n",
+        "A1= 0 ? Q\r\n 数値ではありません\r\n"}) {
+    at = t.find(test::utf8(shown), at);
+    ASSERT_NE(at, std::string::npos) << test::utf8(shown) << "\n" << t;
+  }
+  // The quarter turn of radius 100: its chord is 2 * 100 * sin 45 = 141.421.
+  EXPECT_NE(results().find("R=    100.000   L=    141.421"), std::string::npos) << results();
+}
+
 struct ClothoidSetout : test::TraverseFixture {
   // A = 100, R = 200 from A (0, 0) along the bearing 0, KE and CM stored; then the point
   // at `length` named `name` and the one 2 across the tangent there named `offset_name`.

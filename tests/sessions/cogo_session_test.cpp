@@ -295,8 +295,8 @@ TEST(CogoSession, ACornerCutOnLegsThatLieOnOneAnotherIsRefused) {
   EXPECT_FALSE(test::contains(r.transcript, "L= ? ")) << test::utf8(r.transcript);
 }
 
-// A length, angle or radius that has no default is no 0: a word and an empty answer are
-// asked again with their reasons (Enter at AR still ends the circles, and a radius of 0
+// A length, angle or radius that has no default is no 0: a word (and at the circles an
+// empty answer) is asked again with its reason (Enter at AR still ends the circles, and a radius of 0
 // about A is refused, as is one whose square is past any number, 1E300), and the point
 // comes from the numbers typed next. A (100, 0), B (100, 100), C (0, 200); A-B runs
 // east, so its right is -X.
@@ -321,15 +321,14 @@ TEST(CogoSession, AWordOrEnterAtALengthAngleOrRadiusIsAskedAgain) {
         "AR=? 1E300\r\n 半径が大きすぎます\r\n", "BR=? \r\n 数値を入れて下さい\r\n",
         "BR=? X\r\n 数値ではありません\r\n", "BR=? 1E300\r\n 半径が大きすぎます\r\n"},
        "T.1                    42.7636       18.0000        0.0000 91\r\n"},
+      // (Enter at the triangles' numbers leaves the item: see QuestionSession.)
       {"1",
-       {"answer X", "answer", "answer 50", "answer", "answer X", "answer 90", "answer", "answer"},
-       {"A-C L=? X\r\n 数値ではありません\r\n", "A-C L=? \r\n 数値を入れて下さい\r\n",
-        "<ACB H=? \r\n 数値を入れて下さい\r\n", "<ACB H=? X\r\n 数値ではありません\r\n"},
+       {"answer X", "answer 50", "answer X", "answer 90", "answer", "answer"},
+       {"A-C L=? X\r\n 数値ではありません\r\n", "<ACB H=? X\r\n 数値ではありません\r\n"},
        "T.1                    56.6987       25.0000        0.0000 91\r\n"},
       {"2",
-       {"answer C", "answer X", "answer", "answer 45", "answer", "answer X", "answer 90", "answer", "answer"},
-       {"<ADB H=? X\r\n 数値ではありません\r\n", "<ADB H=? \r\n 数値を入れて下さい\r\n",
-        "<ADC H=? \r\n 数値を入れて下さい\r\n", "<ADC H=? X\r\n 数値ではありません\r\n"},
+       {"answer C", "answer X", "answer 45", "answer X", "answer 90", "answer", "answer"},
+       {"<ADB H=? X\r\n 数値ではありません\r\n", "<ADC H=? X\r\n 数値ではありません\r\n"},
        "T.1                     0.0000        0.0000        0.0000 91\r\n"},
   };
   const std::string abc =

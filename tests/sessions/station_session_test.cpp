@@ -223,11 +223,13 @@ TEST_F(StationSession, InstrumentHeightFromABenchmark) {
 
 TEST_F(StationSession, BenchmarkHeightsAskAgainForAWord) {
   // The benchmark given by its height alone (Enter at its point): a word at "Z=", "z=" or
-  // "f=" is no height of 0, and Enter is no benchmark height; each is asked again. With
-  // Z 51.234, z 0.8 and f 1.6 the instrument stands 51.234 - 0.8 + 1.6 - 50 = 2.034
-  // above A (the words taken as 0 gave 0 - 51.234 + 0 - 50 = -101.234).
+  // "f=" is no height of 0, and is asked again; Enter or Q at "Z=" leaves the benchmark
+  // for the instrument height, which is asked again as it was (the refused Enter had no
+  // way out). With Z 51.234, z 0.8 and f 1.6 the instrument stands 51.234 - 0.8 + 1.6 -
+  // 50 = 2.034 above A (the words taken as 0 gave 0 - 51.234 + 0 - 50 = -101.234).
   Kalvori& k = start_station({"answer 1", "answer A", "answer B", "answer B", "answer", "answer X", "answer",
-                              "answer 51.234", "answer Y", "answer 0.8", "answer Q", "answer 1.6"});
+                              "answer B", "answer", "answer q", "answer B", "answer", "answer 51.234",
+                              "answer Y", "answer 0.8", "answer Q", "answer 1.6"});
   try {
     station_menu(k);
     FAIL() << "the set-up did not go back to the menu";
@@ -237,8 +239,9 @@ TEST_F(StationSession, BenchmarkHeightsAskAgainForAWord) {
   EXPECT_NEAR(k.work.saved_instrument_height, 51.234 - 0.8 + 1.6 - 50, 1e-6);
   const std::string t = transcript();
   std::size_t at = 0;
-  for (const char* refused : {"Z=? X\r\n 数値ではありません\r\n", "Z=? \r\n 数値を入れて下さい\r\n",
-                              "z=? Y\r\n 数値ではありません\r\n", "f=? Q\r\n 数値ではありません\r\n"}) {
+  for (const char* refused :
+       {"Z=? X\r\n 数値ではありません\r\n", "Z=? \r\n", "ｷｶｲﾀﾞｶ=", "Z=? q\r\n", "ｷｶｲﾀﾞｶ=", "Z=? 51.234\r\n",
+        "z=? Y\r\n 数値ではありません\r\n", "f=? Q\r\n 数値ではありません\r\n"}) {
     at = t.find(refused, at);
     ASSERT_NE(at, std::string::npos) << refused << "\n" << t;
   }

@@ -1,0 +1,102 @@
+// The one reader of answers: a question declares what its prompt takes (a number in a
+// range, one of the choices it offers, or text), what Enter means there and the commands
+// the item has; `ask` puts it through the prompt routine and gives back a value the item
+// can use or a declared command, and asks again with the reason for anything else, so the
+// item's code never sees a word as 0.
+//
+// Declare each question once, at namespace scope beside the routine that asks it:
+//
+//   const Question kRadius{.label = "R=", .topic = 67, .prompt = prompt_text, .low = 0};
+//
+// Every question so declared is in question_registry(), which is what the tests walk.
+#pragma once
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "frame/kalvori.h"
+#include "frame/numeric.h"
+
+namespace kal {
+
+struct Question;
+
+// Every declared question, in the order the program's files declared them.
+std::vector<const Question*>& question_registry();
+
+// A member that enters its question in the registry.
+class QuestionEntry {
+ public:
+  explicit QuestionEntry(const Question* q) { question_registry().push_back(q); }
+  QuestionEntry(const QuestionEntry&) = delete;
+  QuestionEntry& operator=(const QuestionEntry&) = delete;
+};
+
+struct Question {
+  // What an answer that is neither Enter nor a command must be.
+  enum class Takes {
+    Number,  // a number between low and high (whole when `whole`)
+    Choice,  // one of the numbers offered: `choices`, or those the prompt offers as it asks
+    Text,    // any text (a name): only Enter and the commands are classified
+  };
+  // What Enter alone means.
+  enum class Enter {
+    Refused,  // a number is needed: asked again
+    Default,  // the value shown (the item keeps what it had)
+    Leaves,   // the item's way out: nothing is stored
+  };
+
+  const char* label;                   // printed before "? "
+  double topic = -1;                   // help topic (-1: the one the caller set)
+  void (*prompt)(Kalvori&) = nullptr;  // the prompt routine's entry (prompt_text, ...)
+  Takes takes = Takes::Number;
+  double low = -kLargestCoordinate;  // the range of a number, both ends taken
+  double high = kLargestCoordinate;
+  bool whole = false;                    // only whole numbers
+  bool nonzero = false;                  // 0 refused (a divisor)
+  double (*measured)(double) = nullptr;  // the range holds for this form of the number
+                                         // (dms_to_degrees for an angle typed DDD.MMSS)
+  Enter enter = Enter::Refused;
+  std::vector<Sjis> commands = {};      // the item's own words (upper case), "Q", "P", "*"
+  std::vector<double> choices = {};     // Choice: the numbers offered, when fixed
+  const char* below_low = nullptr;      // the reasons for a number outside the range
+  const char* above_high = nullptr;     // (null: the general ones)
+  const char* enter_refusal = nullptr;  // the reason Enter is refused (null: the general one)
+  const char* zero_refusal = nullptr;   // the reason 0 is refused (null: the general one)
+  QuestionEntry entry{this};
+};
+
+// What an answer is to its question.
+struct Answer {
+  enum class Kind { Value, Default, Command, Refused };
+  Kind kind = Kind::Refused;
+  double value = 0;  // Value: the number
+  Sjis command;      // Command: the declared command typed ("" for Enter as the way out)
+  Sjis why;          // Refused: the reason, shown before the question is put again
+
+  bool is_value() const { return kind == Kind::Value; }
+  bool is_default() const { return kind == Kind::Default; }
+  // Whether the answer is the declared command `c` ("" for Enter as the way out).
+  bool is_command(const char* c) const { return kind == Kind::Command && command == c; }
+  // Whether the answer takes the item's way out: Enter where it leaves, or "Q".
+  bool leaves() const { return is_command("") || is_command("Q"); }
+};
+
+// The classification of a typed text (as the prompt routine gives it in input_text) for
+// a question; `offered` holds the choices a Choice question offers as it asks. Pure: it
+// looks at nothing but its arguments.
+Answer classify_answer(const Question& q, const Sjis& typed, std::span<const double> offered = {});
+
+// Puts the question (its label, with `shown` after it when given) and runs its prompt
+// until the answer is taken; a value is left in input_value as well.
+Answer ask(Kalvori& k, const Question& q, std::optional<double> shown = {});
+// The same with a label of the caller's (`put_label` prints it each time the question is
+// put) and the choices offered for a Choice question.
+Answer ask_labelled(Kalvori& k, const Question& q, const std::function<void()>& put_label,
+                    std::span<const double> offered = {});
+
+// The plain line input as a prompt: the typed line becomes input_text.
+void prompt_plain_line(Kalvori& k);
+
+}  // namespace kal

@@ -1,0 +1,181 @@
+// The one reader of answers: every question the program declares, walked with the
+// answers a hurried surveyor types, and the reader's rules on questions of each kind.
+#include "console/question.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "console/prompt.h"
+#include "platform/sjis.h"
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+// The number a typed text spells whole, or none for a text that is not one number.
+struct Hurried {
+  const char* typed;
+  std::optional<double> spells;
+};
+
+const Hurried kHurried[] = {
+    {"", {}},
+    {"ABC", {}},
+    {"Q", {}},
+    {"q", {}},
+    {"0", 0},
+    {"-1", -1},
+    {"1E300", 1e300},
+    {"\x82\x50\x82\x51\x81\x44\x82\x54", 12.5},  // full-width "１２．５"
+    {"1,234.5", 1234.5},                         // refused, or read whole
+    {"12,5", {}},
+    {"12abc", {}},
+    {"A1:2", {}},  // a view key inside a word
+    {"12:5", {}},
+    {"2.5", 2.5},
+    {"3", 3},
+    {"END", {}},
+};
+
+bool declared_command(const Question& q, const Sjis& c) {
+  return std::find(q.commands.begin(), q.commands.end(), c) != q.commands.end();
+}
+
+// Every declared question: each hurried answer is a value the item can use (the number
+// the text spells, inside the declared range), a declared command, the declared meaning
+// of Enter, or refused with a reason. Never 0 from a word, never the number a text starts
+// with, never Enter with no meaning and no way out.
+TEST(Question, EveryDeclaredQuestionTakesOnlyWhatItsItemCanUse) {
+  const auto& registry = question_registry();
+  ASSERT_GE(registry.size(), 15u);
+  const double offered[] = {1, 3};
+  for (const Question* q : registry) {
+    SCOPED_TRACE(sjis_to_utf8(q->label));
+    ASSERT_NE(q->prompt, nullptr);
+    // Enter is refused only where a number is needed; a question that refuses words
+    // keeps a way out or a default, or asks a number the item cannot go on without.
+    for (const Hurried& h : kHurried) {
+      SCOPED_TRACE(sjis_to_utf8(h.typed));
+      const Answer a = classify_answer(*q, h.typed, offered);
+      switch (a.kind) {
+        case Answer::Kind::Refused:
+          EXPECT_FALSE(a.why.empty());
+          break;
+        case Answer::Kind::Default:
+          EXPECT_EQ(Sjis(h.typed), "");
+          EXPECT_EQ(q->enter, Question::Enter::Default);
+          break;
+        case Answer::Kind::Command:
+          if (a.command.empty()) {
+            EXPECT_EQ(Sjis(h.typed), "");
+            EXPECT_EQ(q->enter, Question::Enter::Leaves);
+          } else {
+            EXPECT_TRUE(declared_command(*q, a.command)) << sjis_to_utf8(a.command);
+          }
+          break;
+        case Answer::Kind::Value:
+          if (q->takes == Question::Takes::Text) break;
+          ASSERT_TRUE(h.spells.has_value()) << "a word taken as " << a.value;
+          EXPECT_EQ(a.value, *h.spells);
+          ASSERT_TRUE(std::isfinite(a.value));
+          if (q->whole) {
+            EXPECT_EQ(a.value, std::floor(a.value));
+          }
+          if (q->nonzero) {
+            EXPECT_NE(a.value, 0);
+          }
+          if (q->takes == Question::Takes::Choice) {
+            const auto& c =
+                q->choices.empty() ? std::vector<double>(std::begin(offered), std::end(offered)) : q->choices;
+            EXPECT_NE(std::find(c.begin(), c.end(), a.value), c.end());
+          } else {
+            const double m = q->measured ? q->measured(a.value) : a.value;
+            EXPECT_GE(m, q->low);
+            EXPECT_LE(m, q->high);
+          }
+          break;
+      }
+    }
+  }
+}
+
+const Question kTestDistance{.label = "L=", .topic = 1, .prompt = prompt_distance, .low = 0, .high = 1000};
+const Question kTestWayOut{.label = "H=",
+                           .topic = 1,
+                           .prompt = prompt_text,
+                           .enter = Question::Enter::Leaves,
+                           .commands = {"Q", "P"}};
+const Question kTestChoice{.label = "No.",
+                           .topic = 1,
+                           .prompt = prompt_number,
+                           .takes = Question::Takes::Choice,
+                           .enter = Question::Enter::Default};
+
+TEST(Question, AnswersAreClassifiedByTheirQuestion) {
+  struct Case {
+    const Question* q;
+    const char* typed;
+    Answer::Kind kind;
+    double value;
+    const char* command_or_reason;
+  } cases[] = {
+      {&kTestDistance, "12.5", Answer::Kind::Value, 12.5, ""},
+      {&kTestDistance, " 12.5 ", Answer::Kind::Value, 12.5, ""},
+      {&kTestDistance, "\x82\x50\x82\x51\x81\x44\x82\x54", Answer::Kind::Value, 12.5, ""},
+      {&kTestDistance, "1E2", Answer::Kind::Value, 100, ""},
+      {&kTestDistance, "", Answer::Kind::Refused, 0, " 数値を入れて下さい"},
+      {&kTestDistance, "X", Answer::Kind::Refused, 0, " 数値ではありません"},
+      {&kTestDistance, "Q", Answer::Kind::Refused, 0, " 数値ではありません"},
+      {&kTestDistance, "12abc", Answer::Kind::Refused, 0, " 数値だけを入れて下さい"},
+      {&kTestDistance, "1,234.5", Answer::Kind::Refused, 0, " 数値だけを入れて下さい"},
+      {&kTestDistance, "-1", Answer::Kind::Refused, 0, " 数値が小さすぎます"},
+      {&kTestDistance, "1001", Answer::Kind::Refused, 0, " 数値が大きすぎます"},
+      {&kTestDistance, "1D400", Answer::Kind::Refused, 0, " 数値が大きすぎます"},
+      {&kTestWayOut, "", Answer::Kind::Command, 0, ""},
+      {&kTestWayOut, "q", Answer::Kind::Command, 0, "Q"},
+      {&kTestWayOut, "\x82\x70", Answer::Kind::Command, 0, "Q"},  // full-width "Ｑ"
+      {&kTestWayOut, " p", Answer::Kind::Command, 0, "P"},
+      {&kTestWayOut, "E", Answer::Kind::Refused, 0, " 数値ではありません"},
+      {&kTestWayOut, "-1", Answer::Kind::Value, -1, ""},
+      {&kTestChoice, "3", Answer::Kind::Value, 3, ""},
+      {&kTestChoice, "3.0", Answer::Kind::Value, 3, ""},
+      {&kTestChoice, "2", Answer::Kind::Refused, 0, " 示された番号を入れて下さい"},
+      {&kTestChoice, "99", Answer::Kind::Refused, 0, " 示された番号を入れて下さい"},
+      {&kTestChoice, "", Answer::Kind::Default, 0, ""},
+  };
+  const double offered[] = {1, 3};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.q->label) + " " + sjis_to_utf8(c.typed));
+    const Answer a = classify_answer(*c.q, c.typed, offered);
+    EXPECT_EQ(a.kind, c.kind);
+    if (c.kind == Answer::Kind::Value) {
+      EXPECT_EQ(a.value, c.value);
+    } else if (c.kind == Answer::Kind::Command) {
+      EXPECT_EQ(a.command, c.command_or_reason);
+    } else if (c.kind == Answer::Kind::Refused) {
+      EXPECT_EQ(a.why, Sjis(c.command_or_reason));
+    }
+  }
+}
+
+// Through the prompt routine: the refused answer is told and the question put again, and
+// the value taken is left where the item reads it.
+TEST(Question, ARefusedAnswerIsToldAndAskedAgain) {
+  auto p = test::configured_program({"answer ABC", "answer 12abc", "answer 7.5"});
+  Kalvori& k = p->k;
+  const Answer a = ask(k, kTestDistance);
+  EXPECT_TRUE(a.is_value());
+  EXPECT_EQ(a.value, 7.5);
+  EXPECT_EQ(k.work.input_value, 7.5);
+  Sjis shown;
+  for (int row = 0; row < 6; ++row) shown += sjis_rtrim(p->pf.screen.row_text(row)) + "|";
+  EXPECT_NE(shown.find("L=? ABC|"
+                       " 数値ではありません|L=? 12abc| 数値だけを入れて下さい|L=? 7.5"),
+            Sjis::npos)
+      << sjis_to_utf8(shown);
+}
+
+}  // namespace
+}  // namespace kal
