@@ -2,6 +2,7 @@
 // instrument station from three known points and the two angles observed at it.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "cogo/cogo.h"
 #include "cogo/cogo_internal.h"
@@ -44,9 +45,13 @@ constexpr double kBelowOneTurn = 359.9999999999;
 
 // The triangle's length and angles: a number is needed, and Enter or Q leaves the item
 // with nothing registered, as an empty point A does.
+// (A length past any coordinate is taken: the point it gives is refused at its
+// registration, with its reason.)
 const Question kSideAc{.label = "A-C L=",
                        .topic = 33,
                        .prompt = prompt_distance,
+                       .low = -std::numeric_limits<double>::max(),
+                       .high = std::numeric_limits<double>::max(),
                        .enter = Question::Enter::Leaves,
                        .commands = {"Q"}};
 const Question kAngleAcb{.label = "<ACB H=",

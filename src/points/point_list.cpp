@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/point_plot.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
@@ -76,24 +77,35 @@ void select_range(Kalvori& k) {
   end_echo_row(k);
 }
 
+// A corner's X ("F" takes the clicked spot) and Y: Enter is 0, no bound on that side; a
+// word is asked again (it was 0 as well).
+const Question kCornerX{.label = "X=",
+                        .prompt = prompt_coordinate_pick,
+                        .enter = Question::Enter::Default,
+                        .commands = {"F"},
+                        .below_low = " 座標が大きすぎます",
+                        .above_high = " 座標が大きすぎます"};
+const Question kCornerY{.label = "Y=",
+                        .prompt = prompt_text,
+                        .enter = Question::Enter::Default,
+                        .below_low = " 座標が大きすぎます",
+                        .above_high = " 座標が大きすぎます"};
+
 // One corner of the rectangle: "F" (a click) or X and Y typed.
 void ask_corner(Kalvori& k, const char* title, double x_topic, double y_topic, double& x, double& y) {
   Work& w = k.work;
   Platform& pf = k.pf;
   pf.print(title, nl);
-  pf.print("X=");
   w.help_topic = x_topic;
-  prompt_coordinate_pick(k);
-  if (w.input_text == "F") {
+  const Answer typed_x = ask(k, kCornerX);
+  if (typed_x.is_command("F")) {
     x = w.mouse_x;
     y = w.mouse_y;
     return;
   }
-  x = w.input_value;
-  pf.print("Y=");
+  x = typed_x.is_value() ? typed_x.value : 0;
   w.help_topic = y_topic;
-  prompt_text(k);
-  y = w.input_value;
+  y = ask(k, kCornerY).is_value() ? w.input_value : 0;
 }
 
 void select_rectangle(Kalvori& k) {
@@ -113,6 +125,15 @@ void select_rectangle(Kalvori& k) {
   select_points_in_window(k, x1, x2, y1, y2);
 }
 
+// Half the side of the square about a point: Enter is 0 (the centre's spot alone); a word
+// is asked again.
+const Question kSquareReach{.label = "[10,20,30,40,50,70,100]ﾊﾝｲ=",
+                            .topic = 201,
+                            .prompt = prompt_text,
+                            .low = 0,
+                            .enter = Question::Enter::Default,
+                            .above_high = " 座標が大きすぎます"};
+
 void select_square(Kalvori& k) {
   Work& w = k.work;
   const PointTable& p = k.points;
@@ -121,10 +142,7 @@ void select_square(Kalvori& k) {
   // Without a centre there is no square.
   if (w.lookup_failed == w.tiny_value) return;
   double centre = w.cur_y;
-  k.pf.print("[10,20,30,40,50,70,100]ﾊﾝｲ=");
-  w.help_topic = 201;
-  prompt_text(k);
-  double r = w.input_value;
+  const double r = ask(k, kSquareReach).is_value() ? w.input_value : 0;
   double x = p.point_x.at(centre), y = p.point_y.at(centre);
   w.cur_y = centre;
   select_points_in_window(k, x - r, x + r, y - r, y + r);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
@@ -152,6 +153,21 @@ void eccentric_station_correction(Kalvori& k) {
   }
 }
 
+// The instrument height (Enter keeps the one shown) and the station's height when it has
+// none (Enter is 0): a word is asked again, never a height of 0.
+const Question kInstrumentHeight{.label = "ｷｶｲﾀﾞｶ=",
+                                 .topic = 5,
+                                 .prompt = prompt_text,
+                                 .enter = Question::Enter::Default,
+                                 .below_low = " 機械高が大きすぎます",
+                                 .above_high = " 機械高が大きすぎます"};
+const Question kStationHeight{.label = "Z=",
+                              .topic = 184,
+                              .prompt = prompt_text,
+                              .enter = Question::Enter::Default,
+                              .below_low = " 座標が大きすぎます",
+                              .above_high = " 座標が大きすぎます"};
+
 void ask_instrument_height(Kalvori& k) {
   Work& w = k.work;
   if (w.menu_k - std::floor(w.menu_k) != 0) return;
@@ -163,15 +179,8 @@ void input_instrument_height(Kalvori& k) {
   Work& w = k.work;
   w.station_height = w.occupied_z;
   w.cur_z = 0;
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print("ｷｶｲﾀﾞｶ=", round_height(k, w.instrument_height));
-        w.help_topic = 5;
-        prompt_text(k);
-      },
-      [&] { return instrument_height_answer_refusal(k); });
-  if (!w.input_text.empty()) w.instrument_height = w.input_value;
+  if (ask(k, kInstrumentHeight, round_height(k, w.instrument_height)).is_value())
+    w.instrument_height = w.input_value;
   w.target_height = w.instrument_height;
   w.instrument_height_set = w.instrument_height;
   if (w.instrument_height == 0) return;
@@ -182,8 +191,7 @@ void ask_station_height(Kalvori& k) {
   Work& w = k.work;
   const double& station_by_coordinates = w.drawing_scale;
   if (w.occupied_z != 0) return;
-  prompt_text_until_taken(k, "Z=", 184, [&] { return typed_coordinate_refusal(k); });
-  w.station_height = w.input_text.empty() ? 0 : w.input_value;
+  w.station_height = ask(k, kStationHeight).is_value() ? w.input_value : 0;
   if (station_by_coordinates == 0) {
     set_point_height(k, w.station_point_no, w.station_height);
     play_sound(k, "ding.wav");
