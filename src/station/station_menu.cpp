@@ -38,6 +38,12 @@ const Question kSightedPlaneHeight{.label = "Z=",
                                    .enter = Question::Enter::Default,
                                    .below_low = " 座標が大きすぎます",
                                    .above_high = " 座標が大きすぎます"};
+// The angles of a sight on the plane: Enter at the horizontal one leaves, "@" reads them
+// from the instrument; Enter at the vertical one is 0, as it was.
+const Question kSightHorizontalAngle{
+    .label = "IH=", .topic = 90, .prompt = prompt_angle, .enter = Question::Enter::Leaves, .commands = {"@"}};
+const Question kSightVerticalAngle{
+    .label = "IV=", .topic = 88, .prompt = prompt_text, .enter = Question::Enter::Default};
 const Question kSecondStationAngle{
     .label = "PH=", .topic = 89, .prompt = prompt_text, .enter = Question::Enter::Default};
 
@@ -151,28 +157,22 @@ void stake_out_item(Kalvori& k) {
   Platform& pf = k.pf;
   const double& plane_z = w.found_z;
   for (;;) {
-    pf.locate(46, -1);
-    pf.print("[ｷｶｲ= @ ]");
-    pf.locate(0, -1);
-    pf.print("IH=");
-    w.help_topic = 90;
-    prompt_angle(k);
-    w.obs_horizontal_angle = w.input_value;
-    const Sjis answer = sjis_upper(w.input_text);
-    if (answer.empty()) go_to(Entry::RepeatLastProgram);
-    if (answer != "@" && answer_holds_no_number(k)) {
-      pf.print(" 数値ではありません", nl);
-      continue;
-    }
-    if (answer == "@") {
+    const Answer horizontal = ask_labelled(k, kSightHorizontalAngle, [&] {
+      pf.locate(46, -1);
+      pf.print("[ｷｶｲ= @ ]");
+      pf.locate(0, -1);
+      pf.print("IH=");
+    });
+    if (horizontal.leaves()) go_to(Entry::RepeatLastProgram);
+    w.obs_horizontal_angle = horizontal.is_value() ? horizontal.value : 0;
+    if (horizontal.is_command("@")) {
       pf.print("(@_@)", nl);
       if (!read_instrument_angles(k)) {
         report_reading_failure(k);
         continue;
       }
     } else {
-      prompt_text_until_taken(k, "IV=", 88, [&] { return number_answer_refusal(k); });
-      w.obs_vertical_angle = w.input_value;
+      w.obs_vertical_angle = ask(k, kSightVerticalAngle).is_value() ? w.input_value : 0;
     }
     input_target_height(k);
     // How far the instrument axis lies above the target sighted on the plane.
