@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/point_plot.h"
 #include "drawing/print.h"
 #include "frame/numeric.h"
@@ -19,6 +20,14 @@ constexpr int kResults = 5;
 
 // The work results below the drawing, in columns of `size` points over as many pages as
 // they need. The text size 0 abandons the job and goes to the end-of-computation point.
+// The results' text size in points; 0 prints no results (a word did so too, and is now
+// asked again); Enter is 9.
+const Question kResultFontSize{.label = "[0,6,7,8,9,10,11,12,13,14,15] 9",
+                               .topic = 254,
+                               .prompt = prompt_text,
+                               .low = 0,
+                               .enter = Question::Enter::Default};
+
 void print_work_results(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -33,10 +42,7 @@ void print_work_results(Kalvori& k) {
 
   double size = 9;
   pf.print("作業結果文字サイズ(ﾎﾟｲﾝﾄ)", nl);
-  pf.print("[0,6,7,8,9,10,11,12,13,14,15] 9");
-  w.help_topic = 254;
-  prompt_text(k);
-  if (!w.input_text.empty()) size = w.input_value;
+  if (ask(k, kResultFontSize).is_value()) size = w.input_value;
   if (size == 0) {
     printer.abort_doc();
     printer.release();

@@ -6,6 +6,7 @@
 
 #include "area/area.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/cad_menu.h"
 #include "drawing/line_view.h"
 #include "drawing/print.h"
@@ -380,6 +381,11 @@ void print_grid(Kalvori& k) {
   }
 }
 
+// The ink: 0 black, 1 colours by kind (and lines by layer), another number lines in one
+// colour; Enter is 0, and a word (which was 0) is asked again.
+const Question kInkColour{
+    .label = "ｲﾝｸｶﾗｰ[0,1] 0 ", .topic = 178, .prompt = prompt_text, .enter = Question::Enter::Default};
+
 }  // namespace
 
 void print_drawing(Kalvori& k) {
@@ -389,10 +395,7 @@ void print_drawing(Kalvori& k) {
   Printer& printer = pf.printer;
   if (w.print_setup_flag == 0) {
     d.print_ink_mode = 0;
-    pf.print("ｲﾝｸｶﾗｰ[0,1] 0 ");
-    w.help_topic = 178;
-    prompt_text(k);
-    if (!w.input_text.empty()) d.print_ink_mode = w.input_value;
+    if (ask(k, kInkColour).is_value()) d.print_ink_mode = w.input_value;
   }
   set_colours_from_ink(k);
   const PageArea page = page_area(k);

@@ -3,6 +3,7 @@
 
 #include "cogo/transform.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
@@ -59,17 +60,29 @@ namespace kal {
   }
 }
 
+// The field book's options: only the values offered; Enter keeps each.
+const Question kRadialRegistration{.label = "ﾎｳｼｬﾃﾞ-ﾀﾞﾄｳﾛｸ [0,1] ZJ=",
+                                   .topic = 217,
+                                   .prompt = prompt_text,
+                                   .takes = Question::Takes::Choice,
+                                   .enter = Question::Enter::Default,
+                                   .choices = {0, 1}};
+const Question kNoteLevel{.label = "Y ﾊﾟﾗﾒ-ﾀ  [0,1,2,3] ZN=",
+                          .topic = 218,
+                          .prompt = prompt_text,
+                          .takes = Question::Takes::Choice,
+                          .enter = Question::Enter::Default,
+                          .choices = {0, 1, 2, 3}};
+
 void field_book_options(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
-  k.pf.print("ﾎｳｼｬﾃﾞ-ﾀﾞﾄｳﾛｸ [0,1] ZJ=" + number_to_string(w.ZJ));
-  w.help_topic = 217;
-  prompt_text(k);
-  if (!w.input_text.empty()) w.ZJ = w.input_value;
-  k.pf.print("Y ﾊﾟﾗﾒ-ﾀ  [0,1,2,3] ZN=" + number_to_string(fb.ZN));
-  w.help_topic = 218;
-  prompt_text(k);
-  if (!w.input_text.empty()) fb.ZN = w.input_value;
+  const Answer zj = ask_labelled(k, kRadialRegistration,
+                                 [&] { k.pf.print("ﾎｳｼｬﾃﾞ-ﾀﾞﾄｳﾛｸ [0,1] ZJ=" + number_to_string(w.ZJ)); });
+  if (zj.is_value()) w.ZJ = zj.value;
+  const Answer zn =
+      ask_labelled(k, kNoteLevel, [&] { k.pf.print("Y ﾊﾟﾗﾒ-ﾀ  [0,1,2,3] ZN=" + number_to_string(fb.ZN)); });
+  if (zn.is_value()) fb.ZN = zn.value;
 }
 
 }  // namespace kal
