@@ -41,7 +41,7 @@ void swap_axes(Kalvori& k) {
                           {left(reference_name, 10), mid(reference_name, 11, 6), p.point_z.at(reference)}));
           w.help_topic = 234;
           show_help(k);
-          w.cur_z = string_to_number(line_input(k));
+          w.cur_z = string_to_number(number_chars_to_halfwidth(line_input(k)));
         },
         [&] { return usable_coordinate(w.cur_z) ? nullptr : " 座標が大きすぎます"; });
     const double shift = p.point_z.at(reference) - w.cur_z;
