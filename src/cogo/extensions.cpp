@@ -134,10 +134,19 @@ void show_line_status(Kalvori& k) {
       w.horizontal_distance = chord;
       pf.print("R=", round_distance(k, radius), "  ");
     } else {
-      radius = 0;
-      pf.print("(ﾁｭｳｼﾝ= ENT) R=");
-      w.help_topic = 29;
-      prompt_distance(k);
+      // A word is no radius of 0, and a radius past any coordinate gives no circle to
+      // set out on: each is asked again. Enter takes the centre.
+      ask_until_taken(
+          k,
+          [&] {
+            pf.print("(ﾁｭｳｼﾝ= ENT) R=");
+            w.help_topic = 29;
+            prompt_distance(k);
+          },
+          [&]() -> const char* {
+            if (const char* why = number_answer_refusal(k)) return why;
+            return usable_coordinate(w.input_value) ? nullptr : " 半径が大きすぎます";
+          });
       radius = w.input_value;
     }
     double r;
