@@ -159,5 +159,30 @@ TEST_F(AnswerReadingSession, AWordAtTheSheetMoveOrRotationIsAskedAgain) {
     EXPECT_TRUE(test::contains(r.transcript, asked)) << test::utf8(asked) << test::utf8(r.transcript);
 }
 
+// The manual's closed traverse (section 14) with "100,004" typed for the first leg's
+// S=: refused with the reason and asked again, never the leg of 100 m; the leg typed
+// then gives the manual's coordinates (P1 at 1000.001, 1100.001 after the adjustment).
+TEST_F(AnswerReadingSession, ATraverseDistanceWithACommaIsAskedAgain) {
+  std::vector<std::string> s = {"answer 5",    "answer 1",    "answer 0",      "answer",      "answer A",
+                                "answer 1000", "answer 1000", "answer B",      "answer 1200", "answer 800",
+                                "answer",      "answer Q",    "answer",        "answer 1",    "answer 3",
+                                "answer 6",    "answer",      "answer 4",      "answer A",    "answer B",
+                                "answer",      "answer 135",  "answer 100,004"};
+  for (const char* a : {"100.004", "90", "P1", "90.0010", "100.002", "90", "P2", "89.5955", "99.997", "90",
+                        "P3", "90.0005", "99.995", "90", "A", "90.0010", "100.004", "90", "P1"})
+    s.push_back(std::string("answer ") + a);
+  for (const char* a :
+       {"answer", "answer 10", "answer 1", "answer", "answer", "answer", "answer", "answer 3", "answer"})
+    s.push_back(a);
+  const std::string book = (home.path() / "book.TXT").string();
+  s.push_back("dialog " + book);
+  auto r = run_session(s, home, home.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, "S=? 100,004\r\n 数値ではありません\r\nS=? 100.004\r\n"))
+      << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(test::read_file(book), "   3 P1        X=   1000.001  Y=   1100.001"))
+      << test::utf8(test::read_file(book));
+}
+
 }  // namespace
 }  // namespace kal
