@@ -39,6 +39,7 @@ TEST_F(Prompt, TypedAnswersAndTheirValues) {
       {{"type 1[", "answer 2"}, "1[2", 1},
       {{"type 3:", "type ];", "type \\", "answer 4"}, "3:];\\4", 3},
       {{"type :", "type [", "answer 5"}, "5", 5},
+      {{test::utf8("answer 0:ﾅｼ")}, "0:ﾅｼ", 0},  // the print's mark "none", as the screen offers it
   };
   for (const Case& c : cases) {
     Kalvori& k = start(c.script);
