@@ -96,6 +96,9 @@ int take_back_last_character(Sjis& line) {
   return n;
 }
 
+// The view keys that are characters a typed answer may hold.
+bool view_character(int key) { return key == ':' || key == ';' || key == '[' || key == ']' || key == '\\'; }
+
 // Prints edit_line from the column after "? " on the current row.
 void show_edit_line(Kalvori& k, const Sjis& tail = "") {
   Platform& pf = k.pf;
@@ -228,6 +231,8 @@ void prompt_body(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   Stage stage = Stage::Start;
+  // The typed line a view key found, shown and taken again once the prompt is armed anew.
+  Sjis kept_line;
   for (;;) {
     if (stage == Stage::Start) {
       show_help(k);
@@ -278,6 +283,11 @@ void prompt_body(Kalvori& k) {
     // arms once and shows its "? " once.
     if (w.redraw_request == 1) idle_redraw(k);
     arm_events(k);
+    if (!kept_line.empty()) {
+      w.edit_line = kept_line;
+      kept_line.clear();
+      show_edit_line(k);
+    }
     bool ended = false;
     bool rearm = false;
     while (!ended && !rearm) {
@@ -293,8 +303,12 @@ void prompt_body(Kalvori& k) {
         w.prompt_key = Sjis(1, static_cast<char>(key));
         w.prompt_key_code = key;
         w.redraw_request = 1;
-        // The first byte of a double-byte character brings its trail byte with it.
-        if (!is_lead_byte(static_cast<unsigned char>(key)) && view_key(k, key)) {
+        // The first byte of a double-byte character brings its trail byte with it. Once an
+        // answer has begun, a view key that is a character is part of it ("A1:2", "0:ﾅｼ"),
+        // and any other view key keeps what is typed, as the screen keeps showing it.
+        const bool typed_character = !w.edit_line.empty() && view_character(key);
+        if (!is_lead_byte(static_cast<unsigned char>(key)) && !typed_character && view_key(k, key)) {
+          kept_line = w.edit_line;
           r = waiting_pass_from_redraw(k);
         } else {
           w.redraw_request = 0;

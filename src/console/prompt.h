@@ -32,8 +32,9 @@ void ask_until_taken(Kalvori& k, Ask&& ask, Refusal&& refusal) {
 // The reason a typed answer (input_text, input_value) is no coordinate or height: null for
 // one that is, and for an empty answer.
 const char* coordinate_answer_refusal(const Kalvori& k);
-// The reason a typed answer is not taken as a number: " 数値ではありません" for a word with
-// no number in it (a letter typed for a digit), null otherwise (an empty answer included).
+// The reason a typed answer is not taken as a number: " 数値ではありません" for a word, a
+// letter typed for a digit or a number with more after it ("1,234.5", "12abc"); null
+// otherwise (an empty answer included).
 const char* number_answer_refusal(const Kalvori& k);
 // The same for an instrument height, a height as a coordinate's is, with its own reason;
 // an answer with no number in it is refused too.

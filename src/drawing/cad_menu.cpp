@@ -27,6 +27,7 @@ bool clicked(const Kalvori& k) { return sjis_upper(k.work.input_text) == "F"; }
 // what the prompt offers.
 const char* typed_origin_refusal(const Kalvori& k, double base) {
   if (k.work.input_text.empty() || clicked(k)) return nullptr;
+  if (const char* why = number_answer_refusal(k)) return why;
   return unusable_sheet_origin(base + k.work.input_value);
 }
 
@@ -346,9 +347,15 @@ void rotate_sheet(Kalvori& k) {
   Work& w = k.work;
   w.occupied_x = w.sheet_origin_x;
   w.occupied_y = w.sheet_origin_y;
-  k.pf.print("回転角＝");
-  w.help_topic = 315;
-  prompt_direction(k);
+  // A word is no angle of 0: it is asked again; Enter keeps the rotation.
+  ask_until_taken(
+      k,
+      [&] {
+        k.pf.print("回転角＝");
+        w.help_topic = 315;
+        prompt_direction(k);
+      },
+      [&] { return number_answer_refusal(k); });
   if (w.input_text.empty()) return;
   erase_sheet_frame(k);
   w.sheet_rotation = w.input_value;

@@ -20,9 +20,13 @@
 
 namespace kal {
 
-bool text_holds_no_number(const Sjis& typed) {
-  return !typed.empty() && number_end(number_chars_to_halfwidth(typed), 0) == 0;
+bool text_is_one_number(const Sjis& typed) {
+  const Sjis t = sjis_trim(number_chars_to_halfwidth(typed));
+  const std::size_t end = number_end(t, 0);
+  return end != 0 && end == t.size();
 }
+
+bool text_holds_no_number(const Sjis& typed) { return !typed.empty() && !text_is_one_number(typed); }
 
 bool answer_holds_no_number(const Kalvori& k) { return text_holds_no_number(k.work.input_text); }
 
@@ -106,10 +110,21 @@ void ask_entry_z(Kalvori& k) {
   pf.print(nl);
   pf.print(" 0:名XY      1:名       2:A名XY    3:Z         4:A名XYZ", nl);
   pf.print(" 5:名XYZ     6:訂正     7:ﾏｰｸ変更  8:点名置換  9:同点編集", nl);
-  pf.print("10:簡易入力 11:ｴｸｾﾙ入力");
   w.calculation_mode = 12;
-  w.help_topic = 247;
-  prompt_number(k);
+  // Only the modes offered are taken; Enter goes back to the coordinate menu.
+  ask_until_taken(
+      k,
+      [&] {
+        pf.print("10:簡易入力 11:ｴｸｾﾙ入力");
+        w.help_topic = 247;
+        prompt_number(k);
+      },
+      [&]() -> const char* {
+        if (w.input_text.empty()) return nullptr;
+        if (const char* why = number_answer_refusal(k)) return why;
+        const double choice = float_floor(w.input_value + 1.5);
+        return choice >= 1 && choice <= 12 ? nullptr : " 0-11 の番号です";
+      });
   if (!w.input_text.empty()) w.calculation_mode = w.input_value;
   int choice = menu_number(float_to_int16(w.calculation_mode + 1));
   if (choice >= 1 && choice <= 7) ask_entry_number(k);

@@ -14,11 +14,16 @@ namespace kal {
 [[noreturn]] void enter_point(Kalvori& k);
 // One run of enter_point: returns when a field is answered with nothing.
 void enter_point_run(Kalvori& k);
-// Whether a typed answer (input_text) holds no number: a word, a letter typed for a
-// digit. Such an answer to a coordinate or height is asked again, the value kept.
+// Whether a typed answer (input_text) is no number: a word, a letter typed for a digit, or
+// a number with more after it ("1,234.5", "12abc"), which is never read as the digits
+// before the comma or the letters. Such an answer to a coordinate or height is asked
+// again, the value kept.
 bool answer_holds_no_number(const Kalvori& k);
-// The same for any text: not empty, and no number at its start.
+// The same for any text: not empty, and not one number.
 bool text_holds_no_number(const Sjis& typed);
+// Whether a text is one number and nothing else (blanks around it aside), full-width
+// digits, signs and point read as half-width ones, as the prompt reads its answers.
+bool text_is_one_number(const Sjis& typed);
 // The reason a typed coordinate or height of a point is not taken (no number in it, or a
 // value no coordinate may hold); null when it is taken, and for an empty answer.
 const char* typed_coordinate_refusal(const Kalvori& k);

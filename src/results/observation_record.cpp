@@ -28,7 +28,9 @@ void format_observation_fields(Kalvori& k) {
   const double& vertical_value = w.char_size;
   const double& horizontal_angle = w.sheet_origin_x;
   const bool traverse_data = w.field_book_data_type == 0;
-  w.slope_distance_text = "'" + observation_field(k, observed_distance, 4, 3);
+  // A level record keeps seven characters of its distance (999.999 at most), a traverse
+  // record eight.
+  w.slope_distance_text = "'" + observation_field(k, observed_distance, traverse_data ? 4 : 3, 3);
   w.vertical_angle_text = observation_field(k, vertical_value, 4, 4);
   w.horizontal_angle_text = observation_field(k, horizontal_angle, 4, 4);
   w.target_height_text = observation_field(k, w.target_height, 3, traverse_data ? 3 : 4);

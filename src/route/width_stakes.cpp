@@ -160,13 +160,20 @@ bool ask_plus_distance(Kalvori& k) {
   else if (r.section_type == 4) pf.print("  A2=", w.clothoid_a2);
   else pf.print("   R=", w.local_curve_radius);
   pf.print(nl);
-  const int row = pf.screen.cursor_row();
-  pf.locate(36, row);
-  pf.print("[P,M,*,/,+,-,=,K,Q]");
-  pf.locate(0, row);
-  pf.print("L=");
-  w.help_topic = 207;
-  prompt_coordinate_value(k);
+  // An answer that is no length nor command is asked again before any chainage is taken
+  // from it.
+  ask_until_taken(
+      k,
+      [&] {
+        const int row = pf.screen.cursor_row();
+        pf.locate(36, row);
+        pf.print("[P,M,*,/,+,-,=,K,Q]");
+        pf.locate(0, row);
+        pf.print("L=");
+        w.help_topic = 207;
+        prompt_coordinate_value(k);
+      },
+      [&] { return setout_answer_refusal(w.input_text); });
   w.setout_command = w.input_text;
   if (w.setout_command.empty()) {
     w.setout_print_off = 0;

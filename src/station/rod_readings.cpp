@@ -64,7 +64,7 @@ void input_rod_distance(Kalvori& k) {
   }
   // Read as typed; a number with an exponent in full precision (-3.4028236E+38 is past
   // the single-precision range, not past a distance the guidance can carry).
-  w.rod_distance = typed_text_value(w.field_command);
+  w.rod_distance = typed_text_value(number_chars_to_halfwidth(w.field_command));
 }
 
 void input_rod_angles(Kalvori& k) {

@@ -6,8 +6,13 @@
 
 namespace kal {
 
-// The number at the start of an answer in full precision (0 when there is none).
+// The number at the start of an answer in full precision (0 when there is none), full-width
+// digits, signs and point read as half-width ones.
 double setout_value(const Sjis& text);
+// The reason a set-out answer is neither a length, a command character nor a length and
+// its command character (more than one character after the number: "1,234.5", "12abc", a
+// word); null when it is one of them.
+const char* setout_answer_refusal(const Sjis& typed);
 // setout_grade := 0, setout_start_z := found_z, then input_setout_command.
 void begin_setout_commands(Kalvori& k);
 // The straight local frame, the hint "[P,*,/,+,-,=,K,Q]", the label "W=" and the answer

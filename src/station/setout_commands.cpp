@@ -7,6 +7,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_file.h"
 #include "points/point_input.h"
 #include "points/point_pick.h"
 #include "results/results.h"
@@ -73,10 +74,31 @@ void intersect_with_sight(Kalvori& k) {
 
 }  // namespace
 
+namespace {
+
+// A set-out answer whose number is typed with the input method left on, read with the
+// half-width digits, signs and point the prompts read; any other answer as it is typed,
+// so that a full-width sign alone is no command.
+Sjis setout_text(const Sjis& typed) {
+  const Sjis half = number_chars_to_halfwidth(typed);
+  return number_end(half, 0) != 0 ? half : typed;
+}
+
+}  // namespace
+
+const char* setout_answer_refusal(const Sjis& typed) {
+  const Sjis t = sjis_trim(setout_text(typed));
+  const Sjis rest = sjis_trim(t.substr(number_end(t, 0)));
+  const bool one =
+      rest.size() <= 1 || (rest.size() == 2 && is_lead_byte(static_cast<unsigned char>(rest[0])));
+  return one ? nullptr : " 数値ではありません";
+}
+
 // The number at the start of a set-out answer, in full precision: read as the prompt
-// reads its answers, so that "45.30A" turns by 45 degrees 30 minutes and "10.2S" is 10.2
-// (the plain reading of a short number text is single precision).
-double setout_value(const Sjis& text) {
+// reads its answers, so that "45.30A" turns by 45 degrees 30 minutes, "10.2S" is 10.2
+// (the plain reading of a short number text is single precision) and "２．５" is 2.5.
+double setout_value(const Sjis& typed) {
+  const Sjis text = setout_text(typed);
   std::size_t p = text.find_first_not_of(' ');
   if (p == Sjis::npos) return 0;
   const std::size_t start = p;
@@ -131,8 +153,17 @@ void execute_setout_command_again(Kalvori& k) {
   w.setout_turn_angle = value;
   distance = value;
   const bool no_number = text_holds_no_number(w.setout_command);
-  w.setout_command =
-      w.setout_command.empty() ? Sjis() : sjis_upper(w.setout_command.substr(w.setout_command.size() - 1));
+  // Neither a length nor a command: refused as a word is, never read as the digits before
+  // a comma or taken as the command of its last letter.
+  if (const char* why = setout_answer_refusal(w.setout_command)) {
+    w.setout_command.clear();
+    w.setout_length = 0;
+    pf.print(why, nl);
+    w.setout_cmd_handled = 1;
+    return;
+  }
+  const Sjis typed = setout_text(w.setout_command);
+  w.setout_command = typed.empty() ? Sjis() : sjis_upper(typed.substr(typed.size() - 1));
   w.setout_length = 0;
   const char c = w.setout_command.empty() ? '\0' : w.setout_command[0];
   auto handled = [&] { w.setout_cmd_handled = 1; };

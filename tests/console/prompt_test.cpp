@@ -34,9 +34,12 @@ TEST_F(Prompt, TypedAnswersAndTheirValues) {
       {{"answer 1 2"}, "1 2", 1},
       {{"type abc", "key Backspace", "answer"}, "ab", 0},
       {{"type 12345678901234567890", "key Esc", "answer 7"}, "7", 7},
-      // View keys never enter the line; their redraw drops what was typed before.
-      {{"type 1[", "answer 2"}, "2", 2},
-      {{"type 3:", "type ];", "type \\", "answer 4"}, "4", 4},
+      // Once an answer has begun, a view key that is a character is part of it, as the
+      // screen shows it; at an empty answer it moves the view and is not typed.
+      {{"type 1[", "answer 2"}, "1[2", 1},
+      {{"type 3:", "type ];", "type \\", "answer 4"}, "3:];\\4", 3},
+      {{"type :", "type [", "answer 5"}, "5", 5},
+      {{test::utf8("answer 0:ﾅｼ")}, "0:ﾅｼ", 0},  // the print's mark "none", as the screen offers it
   };
   for (const Case& c : cases) {
     Kalvori& k = start(c.script);

@@ -183,6 +183,23 @@ TEST_F(FieldBookInput, AWordAtTheBacksightDistanceIsAskedAgain) {
     EXPECT_NE(t.find(test::utf8(shown)), std::string::npos) << shown << t;
 }
 
+// A level record with distances keeps seven characters of a distance (999.999 at most):
+// a longer one, at the backsight's "S=" and at the foresight's, is told naming what the
+// record holds, as a staff reading too long for its field is. 1234.5 is recorded as
+// 234.500 and 12345.6 as 345.600.
+TEST_F(FieldBookInput, ALevelDistanceTooLongForItsRecordIsToldAsRecorded) {
+  begin({"answer 3", "answer 2", "answer BM1", "answer", "answer 1.2345", "answer 1234.5",  //
+         "answer 1.111", "answer 12345.6", "answer X9", "answer"});
+  set_point(1, "BM1", 0, 0, 12.5);
+  rerun();
+  EXPECT_EQ(record(2), "^BM1       234.500  1.2345");
+  EXPECT_EQ(record(3), "'X9        345.600  1.1110");
+  const std::string t = transcript();
+  for (const char* told : {"  1234.5 は記録の桁を超えるので 234.500 と記録します",
+                           "  12345.6 は記録の桁を超えるので 345.600 と記録します"})
+    EXPECT_NE(t.find(test::utf8(told)), std::string::npos) << test::utf8(told) << t;
+}
+
 TEST_F(FieldBookInput, ReturnLegShowsTheDifferenceToTheOutwardHeightRounded) {
   // The run above, closed on X10, and back onto X9 with 1.6014: X9 is now 13.3235 + 0.9 -
   // 1.6014 = 12.6221, against 12.6235 on the way out: 0.0014, both to four decimals.

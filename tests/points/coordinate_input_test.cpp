@@ -165,8 +165,10 @@ TEST_F(PointInput, EmptyMenuAnswerAndLowModesGoBack) {
   Kalvori& k = start({"answer 1", "answer"});
   EXPECT_EQ(menu(), "end");
   EXPECT_EQ(k.work.calculation_mode, 12);
-  start({"answer 1", "answer -2"});
-  EXPECT_EQ(menu(), "error 5");
+  // A mode not offered is refused and the menu asked again; Enter then goes back.
+  start({"answer 1", "answer -2", "answer"});
+  EXPECT_EQ(menu(), "end");
+  EXPECT_TRUE(shown(" 0-11 の番号です"));
 }
 
 TEST_F(PointInput, CorrectionOfAllFields) {

@@ -120,6 +120,28 @@ TEST(WidthStakesSession, OffsetsAndPlusPointsOnTheStraight) {
   EXPECT_EQ(points.count("NO.2"), 0u);
 }
 
+// The offset "W=" and the plus point's "L=" read full-width digits as the coordinate
+// prompts do, and refuse "1,234.5" and "12,5" with the reason instead of setting out at 1
+// or 12: R3 lies 3 right of NO.2 (40, 0), P5 5 ahead of it, on bearing 0.
+TEST(WidthStakesSession, FullWidthDigitsAreReadAndAFragmentIsRefused) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  write_route_job(job, 30);
+  auto r = test::run_session(
+      typed_route(100) + std::vector<std::string>{"answer 5", "answer NO.2", "answer 1,234.5",
+                                                  test::utf8("answer ３"), "answer R3", "answer", "answer",
+                                                  "answer 12,5", test::utf8("answer ５"), "answer P5",
+                                                  "answer", "answer", "answer", "answer"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_EQ(test::occurrences(r.transcript, " 数値ではありません\r\n"), 2u) << test::utf8(r.transcript);
+  const auto points = registered(results_file(home));
+  expect_at(points, "R3", {40, 3});
+  expect_at(points, "P5", {45, 0});
+  // The route's own S and P1, then R3 and P5: no point at 1 or 12.
+  EXPECT_EQ(points.size(), 4u) << test::utf8(test::read_file(results_file(home)));
+}
+
 TEST(WidthStakesSession, OffsetsLieOnTheRadiusOfRightAndLeftCurves) {
   for (const double side : {1.0, -1.0}) {
     SCOPED_TRACE(side > 0 ? "right-hand curve" : "left-hand curve");

@@ -27,13 +27,14 @@ TEST(RecordFields, CutFromTheFourDecimalText) {
 
 TEST(RecordFields, ObservationFieldsAreCutByTheFieldRule) {
   // A distance over 9999.999 m loses its leading digit rather than spilling over its
-  // columns; the target height takes 7 characters for traverse data, 8 for level data.
+  // columns; the target height takes 7 characters for traverse data, 8 for level data,
+  // and the distance 8 for traverse data, 7 for level data.
   struct Case {
     double distance, vertical, horizontal, target, data_type;
     const char *s, *v, *h, *f;
   } cases[] = {
       {12345.678, 90.1234, 359.5959, 1.5, 0, "'2345.678", "  90.1234", " 359.5959", "  1.500"},
-      {52.06, -12.5, 0, 1.2345, 1, "'  52.060", " -12.5000", "   0.0000", "  1.2345"},
+      {52.06, -12.5, 0, 1.2345, 1, "' 52.060", " -12.5000", "   0.0000", "  1.2345"},
   };
   for (const Case& c : cases) {
     auto program = test::configured_program();
