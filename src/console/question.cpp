@@ -27,14 +27,6 @@ Sjis command_form(const Sjis& typed) {
   return t;
 }
 
-// Whether the whole of a typed text is one number: a sign or none, digits with one point
-// at most, an exponent or none, and nothing else beside blanks around it. Full-width
-// digits, signs and point are read as the coordinate prompts read them.
-bool holds_one_number(const Sjis& typed) {
-  const Sjis t = sjis_trim(number_chars_to_halfwidth(typed));
-  return !t.empty() && number_end(t, 0) == t.size();
-}
-
 Answer refused(Sjis why) {
   Answer a;
   a.why = std::move(why);
@@ -70,7 +62,6 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
   // A word, or a number with more after it ("12abc", "1,234.5"), is no number: never
   // the number it starts with, nor 0.
   if (text_holds_no_number(typed)) return refused(" 数値ではありません");
-  if (!holds_one_number(typed)) return refused(" 数値だけを入れて下さい");
   double v = 0;
   try {
     v = typed_answer_number(typed);

@@ -128,8 +128,8 @@ TEST(Question, AnswersAreClassifiedByTheirQuestion) {
       {&kTestDistance, "", Answer::Kind::Refused, 0, " 数値を入れて下さい"},
       {&kTestDistance, "X", Answer::Kind::Refused, 0, " 数値ではありません"},
       {&kTestDistance, "Q", Answer::Kind::Refused, 0, " 数値ではありません"},
-      {&kTestDistance, "12abc", Answer::Kind::Refused, 0, " 数値だけを入れて下さい"},
-      {&kTestDistance, "1,234.5", Answer::Kind::Refused, 0, " 数値だけを入れて下さい"},
+      {&kTestDistance, "12abc", Answer::Kind::Refused, 0, " 数値ではありません"},
+      {&kTestDistance, "1,234.5", Answer::Kind::Refused, 0, " 数値ではありません"},
       {&kTestDistance, "-1", Answer::Kind::Refused, 0, " 数値が小さすぎます"},
       {&kTestDistance, "1001", Answer::Kind::Refused, 0, " 数値が大きすぎます"},
       {&kTestDistance, "1D400", Answer::Kind::Refused, 0, " 数値が大きすぎます"},
@@ -172,7 +172,7 @@ TEST(Question, ARefusedAnswerIsToldAndAskedAgain) {
   Sjis shown;
   for (int row = 0; row < 6; ++row) shown += sjis_rtrim(p->pf.screen.row_text(row)) + "|";
   EXPECT_NE(shown.find("L=? ABC|"
-                       " 数値ではありません|L=? 12abc| 数値だけを入れて下さい|L=? 7.5"),
+                       " 数値ではありません|L=? 12abc| 数値ではありません|L=? 7.5"),
             Sjis::npos)
       << sjis_to_utf8(shown);
 }

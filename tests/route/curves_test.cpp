@@ -185,7 +185,7 @@ TEST_F(CurveElements, TheCalculatorAsksAgainForAWordOrANegativeRadius) {
   std::size_t at = 0;
   for (const char* shown :
        {"IA= 0 ? X\r\n 数値ではありません\r\n", "R = 0 ? ABC\r\n 数値ではありません\r\n",
-        "R = 0 ? -5\r\n 半径は 0 以上です\r\n", "R = 0 ? 12abc\r\n 数値だけを入れて下さい\r\n",
+        "R = 0 ? -5\r\n 半径は 0 以上です\r\n", "R = 0 ? 12abc\r\n 数値ではありません\r\n",
         "A1= 0 ? Q\r\n 数値ではありません\r\n"}) {
     at = t.find(test::utf8(shown), at);
     ASSERT_NE(at, std::string::npos) << test::utf8(shown) << "\n" << t;
