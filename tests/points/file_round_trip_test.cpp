@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "area/lot_file.h"
@@ -15,6 +16,7 @@
 #include "points/job_fixture.h"
 #include "points/point_file_menu.h"
 #include "points/point_name.h"
+#include "points/spreadsheet.h"
 #include "transfer/sima_file.h"
 
 namespace kal {
@@ -28,29 +30,29 @@ struct TypedPoint {
   // The name after the round trip in each file kind: the typed name, or the one the
   // save told the user it writes instead; a name led by a digit 1 to 9 is held behind
   // one blank, as the default names are. Leading zeros stay.
-  std::string in_point_file, in_sima;
+  std::string in_point_file, in_sima, in_sheet;
 };
 
 const TypedPoint kTyped[] = {
-    {"P:1", 100.25, 200.5, 1.5, "P:1", "P:1"},
-    {"P,1", 101.25, 10, 0, "P_1", "P_1"},
-    {"A B", -3.5, 4.75, -0.25, "A_B", "A B"},
-    {"A99", -50, 5, 1.5, "A99", "A99"},
-    {"NULL", 0, 0, 0, "NULL", "NULL"},
+    {"P:1", 100.25, 200.5, 1.5, "P:1", "P:1", "P:1"},
+    {"P,1", 101.25, 10, 0, "P_1", "P_1", "P,1"},
+    {"A B", -3.5, 4.75, -0.25, "A_B", "A B", "A B"},
+    {"A99", -50, 5, 1.5, "A99", "A99", "A99"},
+    {"NULL", 0, 0, 0, "NULL", "NULL", "NULL"},
     {"境界杭境界杭境界杭境界", 99999999.9999, -9999999.9999, -999999.9999, "境界杭境界杭境界杭境界",
-     "境界杭境界杭境界杭境界"},
-    {"0-1", 1, 2, 3, "0-1", "0-1"},
-    {"01-2", 4, 5, 6, "01-2", "01-2"},
-    {"1-2", 7, 8, 9, " 1-2", " 1-2"},
-    {"007", 10, 11, 12, "007", "007"},
-    {"0A1", 0.0001, -0.0001, 0.0001, "0A1", "0A1"},
-    {"001", 20, 21, 22, "001", "001"},
-    {"0", 30, 31, 32, "0", "0"},
-    {"0.5", 40, 41, 42, "0.5", "0.5"},
-    {"12", 50, 51, 52, " 12", " 12"},
-    {"012A", 60, 61, 62, "012A", "012A"},
-    {"境界杭境界杭境界", 70, 71, 72, "境界杭境界杭境界", "境界杭境界杭境界"},
-    {"ABCDEFGHIJKLM", 80, 81, 82, "ABCDEFGHIJKLM", "ABCDEFGHIJKLM"},
+     "境界杭境界杭境界杭境界", "境界杭境界杭境界杭境界"},
+    {"0-1", 1, 2, 3, "0-1", "0-1", "0-1"},
+    {"01-2", 4, 5, 6, "01-2", "01-2", "01-2"},
+    {"1-2", 7, 8, 9, " 1-2", " 1-2", " 1-2"},
+    {"007", 10, 11, 12, "007", "007", "007"},
+    {"0A1", 0.0001, -0.0001, 0.0001, "0A1", "0A1", "0A1"},
+    {"001", 20, 21, 22, "001", "001", "001"},
+    {"0", 30, 31, 32, "0", "0", "0"},
+    {"0.5", 40, 41, 42, "0.5", "0.5", "0.5"},
+    {"12", 50, 51, 52, " 12", " 12", " 12"},
+    {"012A", 60, 61, 62, "012A", "012A", "012A"},
+    {"境界杭境界杭境界", 70, 71, 72, "境界杭境界杭境界", "境界杭境界杭境界", "境界杭境界杭境界"},
+    {"ABCDEFGHIJKLM", 80, 81, 82, "ABCDEFGHIJKLM", "ABCDEFGHIJKLM", "ABCDEFGHIJKLM"},
 };
 constexpr long kCount = sizeof kTyped / sizeof kTyped[0];
 
@@ -86,6 +88,8 @@ struct FileKind {
   std::string file;
   std::function<void(Kalvori&)> menu;
   std::string TypedPoint::*comes_back;
+  // Written and read back in one pass (the spreadsheet's sheet, left as it was written).
+  bool one_pass = false;
 };
 
 TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
@@ -104,15 +108,22 @@ TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
         "job.SIM",
         [](Kalvori& k) { sima_file_menu(k); },
         &TypedPoint::in_sima}},
+      {NameFile::Spreadsheet,
+       {"spreadsheet pass",
+        {},
+        "",
+        [](Kalvori& k) { input_points_by_spreadsheet(k); },
+        &TypedPoint::in_sheet,
+        true}},
   };
   const std::set<NameFile> with_another = {NameFile::LineFile, NameFile::ParcelFile};
   // The serial streams are sent and received by the instrument simulator
   // (SerialTransfer.Own*SendReceivedGivesEveryTypedPointBack). Not yet in this table: the
   // field-book and route files, the point list, the land-survey table, the spreadsheet
-  // pass and the DXF texts.
+  // texts.
   const std::set<NameFile> not_here = {NameFile::SerialStream, NameFile::SurveyTable, NameFile::Route,
                                        NameFile::SdFile,       NameFile::Sdr3p,       NameFile::PointList,
-                                       NameFile::Spreadsheet,  NameFile::Dxf};
+                                       NameFile::Dxf};
   for (const NameFileKind& listed : name_file_kinds()) {
     const auto found = driven.find(listed.file);
     if (found == driven.end()) {
@@ -124,26 +135,32 @@ TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
     SCOPED_TRACE(kind.what);
     test::TempDir dir;
     const std::string file = dir.str() + kind.file;
-    {
-      std::vector<std::string> script = kind.save;
-      script.insert(script.end(), {"dialog " + file, "answer"});
-      JobProgram p(script);
-      type_job(p);
-      test::write_file(p.k.work.work_folder + "K.D", parcel_of_typed_points());
-      p.run([&] { kind.menu(p.k); });
-      // Each renamed point is named on the screen with the name it is saved under.
-      const std::string screen = test::sjis(p.backend.transcript());
-      for (const TypedPoint& t : kTyped) {
-        const std::string& back = t.*kind.comes_back;
-        if (back != t.name && back.front() != ' ') {
-          EXPECT_NE(screen.find(" " + t.name + " → " + back), std::string::npos) << t.name;
-        }
+    std::vector<std::string> script = kind.save;
+    if (!kind.one_pass) script.insert(script.end(), {"dialog " + file, "answer"});
+    auto p = std::make_unique<JobProgram>(script);
+    type_job(*p);
+    // A job with its lines, as read with its line file: the codes the sheet gives back
+    // draw no lines of their own.
+    if (kind.one_pass) p->k.lines.line_file_loaded = 1;
+    test::write_file(p->k.work.work_folder + "K.D", parcel_of_typed_points());
+    const Entry left = p->run([&] { kind.menu(p->k); });
+    // Each renamed point is named on the screen with the name it is saved under.
+    const std::string screen = test::sjis(p->backend.transcript());
+    for (const TypedPoint& t : kTyped) {
+      const std::string& back = t.*kind.comes_back;
+      if (back != t.name && back.front() != ' ') {
+        EXPECT_NE(screen.find(" " + t.name + " → " + back), std::string::npos) << t.name;
       }
     }
-    JobProgram q({"answer 3", "dialog " + file});
-    ASSERT_EQ(q.run([&] { kind.menu(q.k); }), Entry::AfterPointFileRead)
-        << test::utf8(q.backend.transcript());
-    q.run([&] { after_point_file_read(q.k); });
+    if (kind.one_pass) {
+      EXPECT_EQ(left, Entry::FinishComputation) << test::utf8(p->backend.transcript());
+    } else {
+      p = std::make_unique<JobProgram>(std::vector<std::string>{"answer 3", "dialog " + file});
+      ASSERT_EQ(p->run([&] { kind.menu(p->k); }), Entry::AfterPointFileRead)
+          << test::utf8(p->backend.transcript());
+      p->run([&] { after_point_file_read(p->k); });
+    }
+    JobProgram& q = *p;
     const PointTable& t = q.k.points;
     ASSERT_EQ(t.point_count, kCount);
     EXPECT_EQ(test::utf8(q.backend.transcript()).find("読めない所"), std::string::npos);

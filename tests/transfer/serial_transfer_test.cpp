@@ -256,6 +256,11 @@ TEST_F(SerialTransfer, OwnSimaSendReceivedGivesEveryTypedPointBack) {
       {"01-2", 4, 5, 6, "01-2"},
       {"007", 10, 11, 12, "007"},
       {"A01", 0.0001, -0.0001, 0.0001, "A01"},
+      {"001", 1, 1, 1, "001"},
+      {"0", 2, 2, 2, "0"},
+      {"0.5", 3, 3, 3, "0.5"},
+      {"12", 4, 4, 4, " 12"},
+      {"012A", 5, 5, 5, "012A"},
   };
   expect_own_send_received_back("3", typed, 6, "A99,\r\n", true, [this] {
     EXPECT_TRUE(shown(" P,1 → P_1")) << transcript();
@@ -281,6 +286,11 @@ TEST_F(SerialTransfer, OwnDSendReceivedGivesEveryTypedPointBack) {
       {"01-2", 4, 5, 6, "01-2"},
       {"007", 10, 11, 12, "007"},
       {"A01", 0.01, -0.01, 0.01, "A01"},
+      {"001", 1, 1, 1, "001"},
+      {"0", 2, 2, 2, "0"},
+      {"0.5", 3, 3, 3, "0.5"},
+      {"12", 4, 4, 4, " 12"},
+      {"012A", 5, 5, 5, "012A"},
   };
   expect_own_send_received_back("2", typed, 5, "\x1a\r\n", false,
                                 [this] { EXPECT_TRUE(shown("削った測点が  1  点あります")); });
