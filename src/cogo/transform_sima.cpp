@@ -36,7 +36,7 @@ namespace {
 std::vector<Sjis> record_names(Kalvori& k, const char* z_picture) {
   const PointTable& p = k.points;
   refuse_points_not_fitting(k, {"######.###", z_picture, [](const Kalvori&, double v) { return v; }});
-  const std::vector<RenamedPoint> renamed = points_to_rename(k, NameReader::Sima);
+  const std::vector<RenamedPoint> renamed = points_to_rename(k, NameFile::Sima);
   tell_renamed_points(k, renamed);
   std::vector<Sjis> names;
   for (double e = 0; e <= k.work.selection_last; ++e)

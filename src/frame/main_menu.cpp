@@ -366,41 +366,18 @@ void refresh_navigator_picture(Kalvori& k) {
     first_type = 9;
     normalised = true;
   }
+  // Every name read takes the form the program holds names in (the name rule).
   for (long i = 1; i <= k.points.point_capacity; ++i) {
-    Sjis& name = k.points.point_names[i];
-    // A name that begins with nothing a number or a blank can begin with, and ends in no
-    // blank, is no number and stays as it is.
+    const Sjis& name = std::as_const(k.points).point_names[i];
     if (name.empty()) continue;
     const char c = name[0];
-    if (c != ' ' && (c < '0' || c > '9') && c != '+' && c != '-' && c != '.' && c != '&' &&
-        sjis_rtrim_view(name).size() == name.size())
+    // Most names are held as they stand: one look at their ends tells so.
+    if (c != ' ' && (c < '1' || c > '9') && name.back() != ' ' &&
+        static_cast<unsigned char>(name.back()) != 0x40)
       continue;
-    std::size_t b = 0;
-    while (b < name.size() && (name[b] == ' ' || name[b] == '0')) ++b;
-    Sjis rest = sjis_rtrim(name.substr(b));
-    // A name that begins with a number beyond the range of numbers ("2E40") is named by
-    // a number all the same.
-    auto reads_as_number = [](const Sjis& text) {
-      try {
-        return string_to_number(text) != 0;
-      } catch (ProgramError&) {
-        return true;
-      }
-    };
-    bool number = reads_as_number(rest);
-    // Leading zeros are a number's: only a name that is a number as a whole ("007") loses
-    // them; any other keeps them ("0-1", "01-2" and "0A1" are other points than "-1",
-    // "1-2" and "A1"), and only its blanks go.
-    const std::string_view spelled = sjis_trim_view(name);
-    if (!rest.empty() && !(number && number_end(spelled, 0) == spelled.size())) {
-      std::size_t blanks = 0;
-      while (blanks < name.size() && name[blanks] == ' ') ++blanks;
-      rest = sjis_rtrim(name.substr(blanks));
-      number = reads_as_number(rest);
-    }
-    if (number) rest = " " + rest;
-    if (rest == name) continue;
-    name = std::move(rest);
+    Sjis held = held_name(name);
+    if (held == name) continue;
+    k.points.point_names[i] = std::move(held);
     normalised = true;
   }
   // Every point read is a point, also one named by its own number at X = 0.

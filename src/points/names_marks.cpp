@@ -8,6 +8,7 @@
 #include "platform/number_text.h"
 #include "points/point_links.h"
 #include "points/point_list.h"
+#include "points/point_name.h"
 
 namespace kal {
 
@@ -46,14 +47,10 @@ void replace_in_selected_names(Kalvori& k) {
     double n = p.point_selection.at(e);
     const Sjis old = p.point_names.at(n);
     pf.print(print_using(" &              & ---> ", {old}));
+    // The first occurrence that is whole characters of the name, never the bytes of a
+    // double-byte character; the name after it is kept whole, however long.
     Sjis renamed = old;
-    if (find.empty()) {
-      renamed = replacement + old;
-    } else {
-      long i = instr(old, find);
-      // The name after the occurrence is kept whole, however long.
-      if (i > 0) renamed = left(old, i - 1) + replacement + mid(old, i + static_cast<long>(find.size()));
-    }
+    replace_in_name(renamed, find, replacement);
     p.point_names.at(n) = renamed;
     if (n >= 1 && n < static_cast<double>(links.size()) && renamed != old)
       follow_rename(k, links[static_cast<std::size_t>(n)]);

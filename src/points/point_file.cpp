@@ -25,14 +25,8 @@ namespace {
 constexpr char kCtrlZ = 26;
 constexpr std::size_t kNameField = 16;
 
-// The name without its leading blanks.
-Sjis bare_name(const Sjis& name) { return sjis_ltrim(name); }
-
-// The name without its leading blanks, as a view; most names have none.
-std::string_view bare_name_view(std::string_view name) {
-  if (name.empty() || (name[0] != ' ' && static_cast<unsigned char>(name[0]) != 0x81)) return name;
-  return sjis_ltrim_view(name);
-}
+// The name as files are given it.
+Sjis bare_name(const Sjis& name) { return Sjis(written_name(name)); }
 
 // The point file's line of point i, under `name`, with its line end, built in place at
 // `d` when it is of the usual size (kLine bytes at most) and each value fits its field:
@@ -481,7 +475,7 @@ void write_point_file(Kalvori& k) {
   long cut = 0;
   std::vector<RenamedPoint> renamed;
   if (w.short_name_mode != 1) {
-    renamed = points_to_rename(k, NameReader::PointFile);
+    renamed = points_to_rename(k, NameFile::PointFile);
     tell_renamed_points(k, renamed);
   }
   std::size_t next_renamed = 0;
@@ -499,7 +493,7 @@ void write_point_file(Kalvori& k) {
       }
     } else {
       // The names are only read: their lookup indexes stay as they are.
-      std::string_view name = bare_name_view(std::as_const(p).point_names[i]);
+      std::string_view name = written_name(std::as_const(p).point_names[i]);
       if (next_renamed < renamed.size() && renamed[next_renamed].entry == e)
         name = renamed[next_renamed++].written;
       if (char* end = put_point_file_line(p, i, name, block.line())) {
@@ -516,79 +510,16 @@ void write_point_file(Kalvori& k) {
   if (w.short_name_mode == 1) tell_cut_names(k, cut);
 }
 
-namespace {
-
-// What a byte of a name is to a reader: a lead byte, a byte that cuts the name wherever
-// it stands, one that cuts it as its first byte only, or any other byte.
-enum NameByte : unsigned char { kPlainByte, kLeadByte, kCutsName, kCutsNameFirst };
-
-std::array<unsigned char, 256> name_bytes(NameReader reader) {
-  std::array<unsigned char, 256> t{};
-  for (int c = 0; c < 256; ++c) {
-    const auto b = static_cast<unsigned char>(c);
-    if (is_lead_byte(b)) t[b] = kLeadByte;
-    else if (b < 32 || b == ',' || (reader == NameReader::PointFile && b == ' ')) t[b] = kCutsName;
-    else if (reader == NameReader::Sima && b == '"') t[b] = kCutsNameFirst;
-  }
-  return t;
-}
-
-}  // namespace
-
-std::vector<RenamedPoint> points_to_rename(const Kalvori& k, NameReader reader) {
-  static const auto kPointFileBytes = name_bytes(NameReader::PointFile);
-  static const auto kSimaBytes = name_bytes(NameReader::Sima);
+std::vector<RenamedPoint> points_to_rename(const Kalvori& k, NameFile file) {
+  const NameCuts cuts = name_file_kind(file).cuts;
   const PointTable& p = k.points;
-  const bool point_file = reader == NameReader::PointFile;
-  const auto& kinds = point_file ? kPointFileBytes : kSimaBytes;
   std::vector<RenamedPoint> renamed;
   const long last = static_cast<long>(k.work.selection_last);
   for (long e = 0; e <= last; ++e) {
     const long i = p.point_selection[e];
     const Sjis& name = p.point_names[i];
-    std::string_view kept = name;
-    // Most names have no blank at either end, and read back as they are: one look at
-    // each byte tells so. A name of zeros may be no name to the reader.
-    if (kept.empty() || kept.front() == ' ' || static_cast<unsigned char>(kept.front()) == 0x81 ||
-        kept.back() == ' ' || static_cast<unsigned char>(kept.back()) == 0x40)
-      kept = sjis_trim_view(name);
-    bool look_closer = kept.empty() || kept.front() == '0';
-    const auto* bytes = reinterpret_cast<const unsigned char*>(kept.data());
-    for (std::size_t b = 0; !look_closer && b < kept.size(); ++b) {
-      const unsigned char kind = kinds[bytes[b]];
-      if (kind == kPlainByte) continue;
-      if (kind == kLeadByte) {
-        if (b + 1 < kept.size() && bytes[b + 1] >= 0x40) ++b;
-        continue;
-      }
-      look_closer = kind == kCutsName || b == 0;
-    }
-    if (!look_closer) continue;
-    Sjis written;
-    // A point of no name, or of zeros only, which a load empties: its number.
-    if (kept.find_first_not_of("0 ") == std::string_view::npos) {
-      written = std::to_string(i);
-    } else {
-      written.assign(kept);
-      bool changed = false;
-      for (std::size_t b = 0; b < written.size(); ++b) {
-        const auto c = static_cast<unsigned char>(written[b]);
-        // A lead byte takes the byte after it along only when that byte can complete it:
-        // a blank, comma or control byte after a lone lead byte still cuts the
-        // name, since the readers look at single bytes.
-        if (is_lead_byte(c) && b + 1 < written.size() && static_cast<unsigned char>(written[b + 1]) >= 0x40) {
-          ++b;
-          continue;
-        }
-        const bool cuts = c < 32 || c == ',' || (point_file ? c == ' ' : b == 0 && c == '"');
-        if (cuts) {
-          written[b] = '_';
-          changed = true;
-        }
-      }
-      if (!changed) continue;
-    }
-    renamed.push_back({e, name, written});
+    Sjis written = name_to_write_instead(cuts, name, i);
+    if (!written.empty()) renamed.push_back({e, name, std::move(written)});
   }
   return renamed;
 }

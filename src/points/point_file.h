@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/kalvori.h"
+#include "points/point_name.h"
 
 namespace kal {
 
@@ -14,19 +15,17 @@ namespace kal {
 // end line. Channel 1 stays open.
 void write_point_file(Kalvori& k);
 
-// A point whose name its file's reader would not give back as written: cut at a blank,
-// comma or tab (also one just after a lead byte it cannot complete), or taken for no name
-// at all (an empty name, or one of zeros only, which a load empties). `written` is the
-// name it is saved under.
+// A point whose name its file's reader would not give back as written (the name rule,
+// points/point_name.h): cut at a byte its reader ends names at, or of no name at all.
+// `written` is the name it is saved under.
 struct RenamedPoint {
   long entry;  // its place in point_selection
   Sjis name, written;
 };
-enum class NameReader { PointFile, Sima };
 // The points of point_selection 0..selection_last that need a name of their own in a
-// file of that reader: names cut by the reader get "_" for the bytes that cut them, a
+// file of that kind: names cut by its reader get "_" for the bytes that cut them, a
 // point of no name the text of its number.
-std::vector<RenamedPoint> points_to_rename(const Kalvori& k, NameReader reader);
+std::vector<RenamedPoint> points_to_rename(const Kalvori& k, NameFile file);
 // Names them on the screen with the names they are saved under, and waits for Enter.
 void tell_renamed_points(Kalvori& k, const std::vector<RenamedPoint>& renamed);
 // The results-file line of a name cut to 8 bytes in a send: its place in the list, the

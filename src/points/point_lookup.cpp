@@ -9,6 +9,7 @@
 #include "points/point_browser.h"
 #include "points/point_file.h"
 #include "points/point_list.h"
+#include "points/point_name.h"
 #include "points/point_pick.h"
 #include "results/results.h"
 
@@ -247,16 +248,15 @@ void lookup(Kalvori& k, Stage stage, bool free_numbers = false) {
             found_point(k, typed);
             return;
           }
-        } else {
-          // Only a whole number is a point number: "1-2", "9AB" or "3.5" is a name, never the
-          // point its leading digits happen to number. Such a name is stored behind a blank,
-          // unless a file brought it in without one.
-          const Sjis bare = sjis_trim(t);
-          const Sjis stored = " " + bare;
-          const bool as_stored = t.back() == '=' || k.points.point_names.first_named(
-                                                        stored, static_cast<long>(k.points.point_count)) != 0;
-          w.input_text = as_stored ? stored : bare;
+          // A number past the last point names no point by its number: it is the name it
+          // spells (a point named 12 read in a job of fewer points), as below.
         }
+        // Only a whole number is a point number: "1-2", "9AB" or "3.5" is a name, never the
+        // point its leading digits happen to number. Such a name is held behind a blank.
+        const Sjis held = typed_name(t);
+        const bool as_held = t.back() == '=' || k.points.point_names.first_named(
+                                                    held, static_cast<long>(k.points.point_count)) != 0;
+        w.input_text = as_held ? held : sjis_trim(t);
       }
       if (!t.empty() && t.back() == '=') {
         prefix_listing(k);

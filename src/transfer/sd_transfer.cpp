@@ -78,11 +78,10 @@ std::string_view before_comma(const Sjis& s) { return std::string_view(s).substr
   coordinate_menu(k);
 }
 
-Sjis sd_coordinate_line(const Kalvori& k, double i) {
+Sjis sd_coordinate_line(const Kalvori& k, double i, const Sjis& name) {
   const PointTable& p = k.points;
-  return "E30SO," + p.point_names.at(i) + "," + number_to_string(p.point_x.at(i)) + "," +
-         number_to_string(p.point_y.at(i)) + "," + number_to_string(p.point_z.at(i)) + "," +
-         p.point_codes.at(i) + ",";
+  return "E30SO," + name + "," + number_to_string(p.point_x.at(i)) + "," + number_to_string(p.point_y.at(i)) +
+         "," + number_to_string(p.point_z.at(i)) + "," + p.point_codes.at(i) + ",";
 }
 
 void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport& report, long line_number) {
@@ -146,12 +145,19 @@ void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport
   w.help_topic = 277;
   show_help_framed(k);
   prompt_point_list(k);
+  // A name the receiver would cut (at a comma) is sent under the name told here first.
+  const std::vector<RenamedPoint> renamed = points_to_rename(k, NameFile::SdFile);
+  tell_renamed_points(k, renamed);
   open_com_port(k);
   pf.fprint(kChannel, Sjis(1, kStx), nl);
+  std::size_t next_renamed = 0;
   for (double e = 0; e <= w.selection_last; ++e) {
     double i = k.points.point_selection.at(e);
     pf.print(i, zone, k.points.point_names.at(i), nl);
-    pf.fprint(kChannel, sd_coordinate_line(k, i), nl);
+    const bool other = next_renamed < renamed.size() && renamed[next_renamed].entry == static_cast<long>(e);
+    pf.fprint(kChannel,
+              sd_coordinate_line(k, i, other ? renamed[next_renamed++].written : k.points.point_names.at(i)),
+              nl);
   }
   pf.fprint(kChannel, Sjis(1, kEtx), nl);
   play_sound(k, "notify.wav");

@@ -18,9 +18,9 @@ namespace kal {
 // Sends the points chosen in the point-list input as "E30" lines in the frame.
 [[noreturn]] void send_sd_coordinates(Kalvori& k);
 
-// The "E30" coordinate line of point i: "E30SO," name, X, Y, Z in free format and the
-// code text, each followed by a comma.
-Sjis sd_coordinate_line(const Kalvori& k, double i);
+// The "E30" coordinate line of point i under `name`: "E30SO," name, X, Y, Z in free
+// format and the code text, each followed by a comma.
+Sjis sd_coordinate_line(const Kalvori& k, double i, const Sjis& name);
 // Reads an "E30" line into point i: the name, X, Y, Z and the code text (one trailing
 // comma taken off, so that a sent code comes back as it was). A line without a comma
 // after the name is error 5. A coordinate that is no number is named in the report by the

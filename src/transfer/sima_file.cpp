@@ -91,7 +91,7 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
   refuse_sima_points_not_fitting(k, records);
   // Names the reader would not give back are written under other names (a send names
   // them before it opens the port).
-  std::vector<RenamedPoint> renamed = points_to_rename(k, NameReader::Sima);
+  std::vector<RenamedPoint> renamed = points_to_rename(k, NameFile::Sima);
   if (!on_line) tell_renamed_points(k, renamed);
   std::size_t next_renamed = 0;
   pf.fprint(1, "G00,1," + k.settings.ZA + ",", nl);
@@ -195,7 +195,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
   // The points written under another name than their own (their records precede the
   // parcels, every point in number order).
   std::map<long, Sjis> written_names;
-  for (const RenamedPoint& r : points_to_rename(k, NameReader::Sima))
+  for (const RenamedPoint& r : points_to_rename(k, NameFile::Sima))
     written_names[k.points.point_selection.at(static_cast<double>(r.entry))] = r.written;
   auto unknown = [&](const Sjis& name) {
     unresolved.bad(kd.line_number(), sjis_trim(parcel_text) + " の点 " + name + " がありません");

@@ -51,7 +51,7 @@ ReadReport store_sima_points(Kalvori& k, Sjis stream, double first) {
   // A coordinate too long for its field is refused, and a name the receive would not
   // give back as sent is named with the name it is sent under, before the port is opened.
   refuse_sima_points_not_fitting(k, SimaRecords::Line);
-  tell_renamed_points(k, points_to_rename(k, NameReader::Sima));
+  tell_renamed_points(k, points_to_rename(k, NameFile::Sima));
   open_com_port(k);
   long cut = write_sima_points(k, SimaRecords::Line);
   tell_cut_names(k, cut);

@@ -281,7 +281,7 @@ TEST_F(Transform, SimaProfileAndCrossSections) {
 // The profile and cross-section records written from names and coordinates the prompts
 // take and read back by the program's own SIMA reader: a name whose "," or ":" would end
 // its field is written as the coordinate SIMA save writes it ("P_1"), a name of zeros
-// only under its number, a name longer than the field whole; the coordinates come back to
+// as it is, a name longer than the field whole; the coordinates come back to
 // the millimetre the records hold. The reader takes the profile points (H01) and the
 // section points (I02, no height); a section's centre (I01) that is a profile point of the
 // file already read is that point, not a second one.
@@ -300,7 +300,7 @@ TEST_F(Transform, SimaProfileAndCrossSectionsReadBackAsWritten) {
        {"NULL", "7", "8", "9", "NULL"},
        {"境界杭境界杭境界杭境", "10.001", "20.002", "30.003", "境界杭境界杭境界杭境"},
        {"007", "11", "12", "13", "007"},
-       {"0", "14", "15", "16", "8"}},
+       {"0", "14", "15", "16", "0"}},
       {{"Z1", "0", "0", "0", "Z1"},
        {"F1", "999999.999", "-99999.999", "99999.999", "F1"},
        {"F2", "-.001", ".001", "-9999.999", "F2"}},

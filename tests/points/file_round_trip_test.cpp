@@ -1,17 +1,22 @@
 // What the job's files hold comes back as it went: a job of names and values a surveyor
 // can type (a colon, a comma, a blank, record codes, a word a database would take for no
-// value, a 20-byte double-byte name, leading zeros, zero and the widest values that fit)
-// saved as a point file and as a SIMA file with its parcels, each with its line file,
-// then read in place and put in the table's normal form as after any read.
+// value, double-byte names, leading zeros, names a number might be taken for, zero and
+// the widest values that fit) written in each kind of file of the point-name rule's list
+// and read back in place, as after any read.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
+#include <map>
+#include <memory>
+#include <set>
 
 #include "area/lot_file.h"
 #include "frame/frame.h"
 #include "points/job_fixture.h"
 #include "points/point_file_menu.h"
+#include "points/point_name.h"
+#include "points/spreadsheet.h"
 #include "transfer/sima_file.h"
 
 namespace kal {
@@ -23,24 +28,31 @@ struct TypedPoint {
   std::string name;
   double x, y, z;
   // The name after the round trip in each file kind: the typed name, or the one the
-  // save told the user it writes instead; a name that reads as a number other than 0
-  // takes one leading blank, and a name that is a number loses its leading zeros.
-  std::string in_point_file, in_sima;
+  // save told the user it writes instead; a name led by a digit 1 to 9 is held behind
+  // one blank, as the default names are. Leading zeros stay.
+  std::string in_point_file, in_sima, in_sheet;
 };
 
 const TypedPoint kTyped[] = {
-    {"P:1", 100.25, 200.5, 1.5, "P:1", "P:1"},
-    {"P,1", 101.25, 10, 0, "P_1", "P_1"},
-    {"A B", -3.5, 4.75, -0.25, "A_B", "A B"},
-    {"A99", -50, 5, 1.5, "A99", "A99"},
-    {"NULL", 0, 0, 0, "NULL", "NULL"},
+    {"P:1", 100.25, 200.5, 1.5, "P:1", "P:1", "P:1"},
+    {"P,1", 101.25, 10, 0, "P_1", "P_1", "P,1"},
+    {"A B", -3.5, 4.75, -0.25, "A_B", "A B", "A B"},
+    {"A99", -50, 5, 1.5, "A99", "A99", "A99"},
+    {"NULL", 0, 0, 0, "NULL", "NULL", "NULL"},
     {"境界杭境界杭境界杭境界", 99999999.9999, -9999999.9999, -999999.9999, "境界杭境界杭境界杭境界",
-     "境界杭境界杭境界杭境界"},
-    {"0-1", 1, 2, 3, "0-1", "0-1"},
-    {"01-2", 4, 5, 6, " 01-2", " 01-2"},
-    {"1-2", 7, 8, 9, " 1-2", " 1-2"},
-    {"007", 10, 11, 12, " 7", " 7"},
-    {"0A1", 0.0001, -0.0001, 0.0001, "0A1", "0A1"},
+     "境界杭境界杭境界杭境界", "境界杭境界杭境界杭境界"},
+    {"0-1", 1, 2, 3, "0-1", "0-1", "0-1"},
+    {"01-2", 4, 5, 6, "01-2", "01-2", "01-2"},
+    {"1-2", 7, 8, 9, " 1-2", " 1-2", " 1-2"},
+    {"007", 10, 11, 12, "007", "007", "007"},
+    {"0A1", 0.0001, -0.0001, 0.0001, "0A1", "0A1", "0A1"},
+    {"001", 20, 21, 22, "001", "001", "001"},
+    {"0", 30, 31, 32, "0", "0", "0"},
+    {"0.5", 40, 41, 42, "0.5", "0.5", "0.5"},
+    {"12", 50, 51, 52, " 12", " 12", " 12"},
+    {"012A", 60, 61, 62, "012A", "012A", "012A"},
+    {"境界杭境界杭境界", 70, 71, 72, "境界杭境界杭境界", "境界杭境界杭境界", "境界杭境界杭境界"},
+    {"ABCDEFGHIJKLM", 80, 81, 82, "ABCDEFGHIJKLM", "ABCDEFGHIJKLM", "ABCDEFGHIJKLM"},
 };
 constexpr long kCount = sizeof kTyped / sizeof kTyped[0];
 
@@ -59,7 +71,7 @@ void type_job(JobProgram& p) {
 // triangles as the coordinate triangles record them (names as typed, commas included).
 std::string parcel_of_typed_points() {
   std::string kd = "D00, 1 ,区画:1,宅地,\r\n";
-  for (long i : {1, 2, 4, 5, 6, 8, 11})
+  for (long i : {1, 2, 4, 5, 6, 8, 11, 12, 13, 14, 15, 16, 10})
     kd += "B01, " + std::to_string(i) + " ," + kTyped[i - 1].name + ",\r\n";
   kd += "E00,\r\n";
   for (const auto& t : {std::array<long, 3>{1, 2, 4}, std::array<long, 3>{4, 5, 2}}) {
@@ -76,45 +88,79 @@ struct FileKind {
   std::string file;
   std::function<void(Kalvori&)> menu;
   std::string TypedPoint::*comes_back;
+  // Written and read back in one pass (the spreadsheet's sheet, left as it was written).
+  bool one_pass = false;
 };
 
 TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
-  const FileKind kinds[] = {
-      {"point file",
-       {"answer 1"},
-       "job.PRN",
-       [](Kalvori& k) { prn_file_menu(k); },
-       &TypedPoint::in_point_file},
-      {"SIMA file with parcels",
-       {"answer 1"},
-       "job.SIM",
-       [](Kalvori& k) { sima_file_menu(k); },
-       &TypedPoint::in_sima},
+  // The kinds of the name rule's list written and read here; the line file is written
+  // and read with each of them, the parcel file within SIMA.
+  const std::map<NameFile, FileKind> driven = {
+      {NameFile::PointFile,
+       {"point file",
+        {"answer 1"},
+        "job.PRN",
+        [](Kalvori& k) { prn_file_menu(k); },
+        &TypedPoint::in_point_file}},
+      {NameFile::Sima,
+       {"SIMA file with parcels",
+        {"answer 1"},
+        "job.SIM",
+        [](Kalvori& k) { sima_file_menu(k); },
+        &TypedPoint::in_sima}},
+      {NameFile::Spreadsheet,
+       {"spreadsheet pass",
+        {},
+        "",
+        [](Kalvori& k) { input_points_by_spreadsheet(k); },
+        &TypedPoint::in_sheet,
+        true}},
   };
-  for (const FileKind& kind : kinds) {
+  const std::set<NameFile> with_another = {NameFile::LineFile, NameFile::ParcelFile};
+  // The serial streams are sent and received by the instrument simulator
+  // (SerialTransfer.Own*SendReceivedGivesEveryTypedPointBack). Not yet in this table: the
+  // field-book and route files, the point list, the land-survey table, the spreadsheet
+  // texts.
+  const std::set<NameFile> not_here = {NameFile::SerialStream, NameFile::SurveyTable, NameFile::Route,
+                                       NameFile::SdFile,       NameFile::Sdr3p,       NameFile::PointList,
+                                       NameFile::Dxf};
+  for (const NameFileKind& listed : name_file_kinds()) {
+    const auto found = driven.find(listed.file);
+    if (found == driven.end()) {
+      // A kind added to the rule's list is placed here.
+      EXPECT_TRUE(with_another.contains(listed.file) || not_here.contains(listed.file)) << listed.what;
+      continue;
+    }
+    const FileKind& kind = found->second;
     SCOPED_TRACE(kind.what);
     test::TempDir dir;
     const std::string file = dir.str() + kind.file;
-    {
-      std::vector<std::string> script = kind.save;
-      script.insert(script.end(), {"dialog " + file, "answer"});
-      JobProgram p(script);
-      type_job(p);
-      test::write_file(p.k.work.work_folder + "K.D", parcel_of_typed_points());
-      p.run([&] { kind.menu(p.k); });
-      // Each renamed point is named on the screen with the name it is saved under.
-      const std::string screen = test::sjis(p.backend.transcript());
-      for (const TypedPoint& t : kTyped) {
-        const std::string& back = t.*kind.comes_back;
-        if (back != t.name && back.front() != ' ') {
-          EXPECT_NE(screen.find(" " + t.name + " → " + back), std::string::npos) << t.name;
-        }
+    std::vector<std::string> script = kind.save;
+    if (!kind.one_pass) script.insert(script.end(), {"dialog " + file, "answer"});
+    auto p = std::make_unique<JobProgram>(script);
+    type_job(*p);
+    // A job with its lines, as read with its line file: the codes the sheet gives back
+    // draw no lines of their own.
+    if (kind.one_pass) p->k.lines.line_file_loaded = 1;
+    test::write_file(p->k.work.work_folder + "K.D", parcel_of_typed_points());
+    const Entry left = p->run([&] { kind.menu(p->k); });
+    // Each renamed point is named on the screen with the name it is saved under.
+    const std::string screen = test::sjis(p->backend.transcript());
+    for (const TypedPoint& t : kTyped) {
+      const std::string& back = t.*kind.comes_back;
+      if (back != t.name && back.front() != ' ') {
+        EXPECT_NE(screen.find(" " + t.name + " → " + back), std::string::npos) << t.name;
       }
     }
-    JobProgram q({"answer 3", "dialog " + file});
-    ASSERT_EQ(q.run([&] { kind.menu(q.k); }), Entry::AfterPointFileRead)
-        << test::utf8(q.backend.transcript());
-    q.run([&] { after_point_file_read(q.k); });
+    if (kind.one_pass) {
+      EXPECT_EQ(left, Entry::FinishComputation) << test::utf8(p->backend.transcript());
+    } else {
+      p = std::make_unique<JobProgram>(std::vector<std::string>{"answer 3", "dialog " + file});
+      ASSERT_EQ(p->run([&] { kind.menu(p->k); }), Entry::AfterPointFileRead)
+          << test::utf8(p->backend.transcript());
+      p->run([&] { after_point_file_read(p->k); });
+    }
+    JobProgram& q = *p;
     const PointTable& t = q.k.points;
     ASSERT_EQ(t.point_count, kCount);
     EXPECT_EQ(test::utf8(q.backend.transcript()).find("読めない所"), std::string::npos);
@@ -145,7 +191,8 @@ TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
     std::vector<std::string> boundary;
     for (const auto& b : lots[0].boundary) boundary.push_back(b.name + "@" + std::to_string(long(b.number)));
     EXPECT_EQ(boundary, (std::vector<std::string>{"P:1@1", "P_1@2", "A99@4", "NULL@5",
-                                                  "境界杭境界杭境界杭境界@6", "01-2@8", "0A1@11"}));
+                                                  "境界杭境界杭境界杭境界@6", "01-2@8", "0A1@11", "001@12",
+                                                  "0@13", "0.5@14", "12@15", "012A@16", "007@10"}));
     // The triangles too: "P,1" is written as its point record names it, so the fields of
     // the record stay where they are.
     const std::string sima = test::read_file(file);

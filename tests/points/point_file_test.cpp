@@ -284,7 +284,9 @@ std::uint64_t loaded_job_digest(JobProgram& p) {
 
 // The tables a load leaves, pinned by their digest as the reader filled them before it
 // took lines laid out as this program writes them by a shorter road: that road must give
-// every name, value, code, vertex and message as the general one does.
+// every name, value, code, vertex and message as the general one does. (The digests of
+// 2000 points changed once, when a name led by zeros, "0000357", came to be held as it
+// was written rather than as " 357".)
 TEST(PointFile, AJobWithOddLinesLoadsIntoTheTablesItAlwaysDid) {
   struct Case {
     long points;
@@ -292,8 +294,8 @@ TEST(PointFile, AJobWithOddLinesLoadsIntoTheTablesItAlwaysDid) {
     std::uint64_t digest;
   };
   for (const Case& c :
-       {Case{300, true, false, 0x04901ad2e9555d54}, Case{2000, true, false, 0x4877501539945914},
-        Case{2000, false, false, 0x891289d2078acc8c}, Case{300, false, true, 0xe98d41c718b6c1e4}}) {
+       {Case{300, true, false, 0x04901ad2e9555d54}, Case{2000, true, false, 0xdea3fbe7b0616dcc},
+        Case{2000, false, false, 0x1f444119bb402386}, Case{300, false, true, 0xe98d41c718b6c1e4}}) {
     JobProgram p(std::vector<std::string>(4, "answer"));
     write_odd_job(p.home.path(), c.points, c.line_file, c.commas);
     p.choose(p.home.str() + "job.PRN");
@@ -719,7 +721,7 @@ TEST_F(Menu, ValuesThatDoNotFitTheirFieldsAreRefusedAndEveryOtherReadsBackAsSave
 }
 
 // Every point as saved reads back as the point it is: a name the reader would cut at a
-// blank, comma or tab, or take as no name at all, is saved under one that reads back
+// blank, comma or tab, or a point of no name, is saved under one that reads back
 // unchanged, and the screen tells which.
 TEST_F(Menu, NamesThatWouldNotReadBackAreSavedUnderNamesThatDoAndSaySo) {
   struct Case {
@@ -727,9 +729,9 @@ TEST_F(Menu, NamesThatWouldNotReadBackAreSavedUnderNamesThatDoAndSaySo) {
   };
   const Case cases[] = {
       {"K1", "K1"},
-      {"0", "2"},
-      {"00", "3"},
-      {"0000", "4"},
+      {"0", "0"},
+      {"00", "00"},
+      {"0000", "0000"},
       {"", "5"},
       {"\x81\x40", "6"},
       {"NO 5", "NO_5"},
@@ -752,7 +754,9 @@ TEST_F(Menu, NamesThatWouldNotReadBackAreSavedUnderNamesThatDoAndSaySo) {
   EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::FinishComputation);
   const std::string screen = test::sjis(p.backend.transcript());
   EXPECT_NE(screen.find(std::string("NO 5 → NO_5")), std::string::npos) << test::utf8(screen);
-  EXPECT_NE(screen.find(std::string("0000 → 4")), std::string::npos) << test::utf8(screen);
+  EXPECT_NE(screen.find(std::string("(名前なし) → 5")), std::string::npos) << test::utf8(screen);
+  // A name of zeros reads back as it is written.
+  EXPECT_EQ(screen.find(std::string("0000 →")), std::string::npos) << test::utf8(screen);
   EXPECT_EQ(screen.find(std::string("K1 →")), std::string::npos);
   JobProgram q;
   q.k.work.point_index = 1;
@@ -768,7 +772,8 @@ TEST_F(Menu, NamesThatWouldNotReadBackAreSavedUnderNamesThatDoAndSaySo) {
 // as it saved before its writers took their quicker roads, which must leave every byte
 // as it was. The values: both zeros, halves of the last decimal and the neighbours of the
 // rounding's boundaries (where the rounding carries across a digit), the widest values
-// that fit, values far below a unit of the last decimal, thirds; the names: names to be
+// that fit, values far below a unit of the last decimal, thirds (the name "0" is written
+// as "0" since names of zeros are read back as written); the names: names to be
 // renamed, full-width and long ones, a numbered name and an empty slot; the codes: empty,
 // with blanks, long and double-byte; and lines with long names, arcs, wide numbers and a
 // repeated segment.
@@ -871,13 +876,13 @@ TEST_F(Menu, AJobOfAwkwardValuesSavesTheSameBytes) {
     JobProgram p({"answer 1", "dialog " + path("odd.PRN"), "answer"});
     job(p);
     EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::FinishComputation);
-    EXPECT_EQ(fnv(test::read_file(path("odd.PRN"))), "84b26cc742020f98") << test::read_file(path("odd.PRN"));
+    EXPECT_EQ(fnv(test::read_file(path("odd.PRN"))), "b0b29aa123022255") << test::read_file(path("odd.PRN"));
     EXPECT_EQ(fnv(test::read_file(path("odd.SEN"))), "c4ffd50f285a06fe") << test::read_file(path("odd.SEN"));
   }
   JobProgram p({"answer 1.1", "dialog " + path("odd.SIM"), "answer"});
   job(p);
   EXPECT_EQ(p.run([&] { sima_file_menu(p.k); }), Entry::Program);
-  EXPECT_EQ(fnv(test::read_file(path("odd.SIM"))), "e59922365a264a01") << test::read_file(path("odd.SIM"));
+  EXPECT_EQ(fnv(test::read_file(path("odd.SIM"))), "0b1062d600fa30be") << test::read_file(path("odd.SIM"));
   EXPECT_EQ(fnv(test::read_file(path("odd.SEN"))), "c4ffd50f285a06fe") << test::read_file(path("odd.SEN"));
 }
 

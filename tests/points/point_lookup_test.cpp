@@ -104,14 +104,22 @@ TEST_F(Lookup, FreeNumbersWhereAPointIsEntered) {
 }
 
 // A number names the point stored under it, or, past the last point, the point of that
-// name.
+// name: held behind its blank as every read file gives it, or as a file brought it in
+// without one. "^" and the number reach the point named by it whatever its number.
 TEST_F(Lookup, ANumberPastTheLastPointFindsThePointOfThatName) {
-  Kalvori& k = table({});
-  k.points.point_names.at(2) = "15";
-  k.work.input_text = "15";
-  find_point_by_name(k);
-  EXPECT_EQ(k.work.cur_y, 2);
-  EXPECT_EQ(k.work.lookup_failed, 0);
+  struct Case {
+    const char* stored;
+    const char* answer;
+    double point;
+  } cases[] = {{"15", "15", 2}, {" 15", "15", 2}, {" 101", "101", 2}, {" 3", "^3", 2}, {" 3", "3", 3}};
+  for (const Case& c : cases) {
+    Kalvori& k = table({});
+    k.points.point_names.at(2) = c.stored;
+    k.work.input_text = c.answer;
+    find_point_by_name(k);
+    EXPECT_EQ(k.work.cur_y, c.point) << c.answer;
+    EXPECT_EQ(k.work.lookup_failed, 0) << c.answer;
+  }
 }
 
 TEST_F(Lookup, PAsksForCoordinatesOnlyAtTheFullEntry) {

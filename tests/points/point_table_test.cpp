@@ -64,17 +64,18 @@ TEST(PointCount, PointsReadUnderTheirOwnNumberAtXZeroStayCounted) {
   EXPECT_EQ(p.k.points.point_count, 1);
 }
 
-// The normal form of the names read: only a name that is a number as a whole loses its
-// leading zeros; any name whose value (its leading number) is not 0 takes one leading
-// blank; blanks around a name go.
-TEST(PointNames, OnlyANameThatIsANumberLosesItsLeadingZeros) {
+// The form names read are held in: as written, blanks around them gone, and a name led
+// by a digit 1 to 9 behind one blank, as the default names are; leading zeros, a sign or
+// a point are the name's own. A file's "1" is point 1's name, as it always was.
+TEST(PointNames, ANameReadIsHeldAsWritten) {
   const struct {
     const char* read;
     const char* kept;
   } cases[] = {
-      {"0012", " 12"}, {"007", " 7"},   {" 0.50", " .50"}, {"-1", " -1"},   {"0", ""},
-      {"000", ""},     {"0-1", "0-1"},  {"01-2", " 01-2"}, {"1-2", " 1-2"}, {"012A", " 012A"},
-      {"0A1", "0A1"},  {"12A", " 12A"}, {" 00B ", "00B"},  {"A12", "A12"},  {"0.0", "0.0"},
+      {"0012", "0012"}, {"007", "007"},  {" 0.50", "0.50"}, {"-1", "-1"},    {"0", "0"},
+      {"000", "000"},   {"0-1", "0-1"},  {"01-2", "01-2"},  {"1-2", " 1-2"}, {"012A", "012A"},
+      {"0A1", "0A1"},   {"12A", " 12A"}, {" 00B ", "00B"},  {"A12", "A12"},  {"0.0", "0.0"},
+      {"1", " 1"},      {" 12", " 12"},  {"12 ", " 12"},    {"0.5", "0.5"},  {"A B", "A B"},
   };
   JobProgram p({"answer"});
   for (long i = 1; i <= static_cast<long>(std::size(cases)); ++i)

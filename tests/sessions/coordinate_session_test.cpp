@@ -130,9 +130,8 @@ TEST_F(CoordinateSession, JobJustLoadedWithNumberedPointsEndsWithoutTheSaveQuest
   }
 }
 
-// A job read in keeps its names: leading zeros go only from names that are numbers (007
-// is point name 7), never from a name that is no number, so 0A1 stays another point than
-// A1, 012A another than 12A, and 00B stays 00B. Saved under another name, the file holds
+// A job read in keeps its names with their leading zeros: 007 stays another point than 7,
+// 0A1 than A1, 012A than 12A, and 00B stays 00B. Saved under another name, the file holds
 // the names so.
 TEST_F(CoordinateSession, NamesThatAreNoNumbersKeepTheirLeadingZeros) {
   test::write_file(prn(),
@@ -148,7 +147,7 @@ TEST_F(CoordinateSession, NamesThatAreNoNumbersKeepTheirLeadingZeros) {
   EXPECT_EQ(test::read_file(saved),
             "A1                    100.0000      200.0000        0.0000 \r\n"
             "0A1                   110.0000      210.0000        0.0000 \r\n"
-            "7                     120.0000      220.0000        0.0000 \r\n"
+            "007                   120.0000      220.0000        0.0000 \r\n"
             "012A                  130.0000      230.0000        0.0000 \r\n"
             "00B                   140.0000      240.0000        0.0000 \r\n"
             "\x1a\r\n")

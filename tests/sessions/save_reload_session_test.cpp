@@ -112,7 +112,7 @@ TEST_F(SaveReloadSession, APointFileIsNeverSavedUnderTheLineFilesExtension) {
 
 TEST_F(SaveReloadSession, ASaveToANewNameThatBreaksOffLeavesNoFileAndTheJobsName) {
   test::write_file(at("big.PRN"), "K1 10 20 30\r\nBIG 123456789.5 2 200\r\n\x1a\r\n");
-  test::write_file(at("zero.PRN"), "K1 10 20 30\r\n0 1 2 3\r\n\x1a\r\n");
+  test::write_file(at("comma.PRN"), "K1 10 20 30\r\nK,2 1 2 3\r\n\x1a\r\n");
   test::write_file(at("ok.PRN"), "K1 10 20 30\r\nK2 1 2 3\r\n\x1a\r\n");
   const std::vector<std::string> save_sima = {"answer 5", "answer 5", "answer 1"};
   struct Case {
@@ -123,10 +123,10 @@ TEST_F(SaveReloadSession, ASaveToANewNameThatBreaksOffLeavesNoFileAndTheJobsName
     bool sen_is_folder;  // the new name's line file is a folder
   };
   const Case cases[] = {
-      {"big.PRN", kSaveAll, "new.PRN", "answer", false},   // Enter at the refusal of a coordinate too wide
-      {"big.PRN", save_sima, "new.SIM", "answer", false},  // the same in a SIMA save
-      {"zero.PRN", kSaveAll, "new.PRN", "key F2", false},  // the abort key at the notice of a renamed point
-      {"ok.PRN", kSaveAll, "new.PRN", "answer", true},     // Enter at the error report
+      {"big.PRN", kSaveAll, "new.PRN", "answer", false},    // Enter at the refusal of a coordinate too wide
+      {"big.PRN", save_sima, "new.SIM", "answer", false},   // the same in a SIMA save
+      {"comma.PRN", kSaveAll, "new.PRN", "key F2", false},  // the abort key at the notice of a renamed point
+      {"ok.PRN", kSaveAll, "new.PRN", "answer", true},      // Enter at the error report
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + " " + c.job);
@@ -151,7 +151,7 @@ TEST_F(SaveReloadSession, ASaveToANewNameThatBreaksOffLeavesNoFileAndTheJobsName
   fs::create_directory(at("sub"));
   run(then(kSaveAll, {"dialog sub/new.PRN", "key F2", "answer 5", "answer 4", "answer 1", "dialog after.PRN",
                       "answer"}),
-      "zero.PRN");
+      "comma.PRN");
   EXPECT_FALSE(fs::exists(at("sub/new.PRN")));
   EXPECT_FALSE(fs::exists(at("sub/after.PRN")));
   EXPECT_EQ(test::read_file(at("after.PRN")).substr(0, 2), "K1");
@@ -228,8 +228,8 @@ std::string prn_line(const std::string& name, double x, double y, double z, cons
   return line + code + "\r\n";
 }
 
-// Names through SIMA and point files: a point named "0" (which a load leaves nameless), a
-// name with a lead byte just before a blank and one ending in a lead byte. Saved as SIMA,
+// Names through SIMA and point files: a point named "0" (which every load gives back as
+// "0"), a name with a lead byte just before a blank and one ending in a lead byte. Saved as SIMA,
 // loaded, saved as SIMA and as a point file, that loaded and saved again: every point
 // keeps its coordinates, and a name that a file cannot give back as written is saved
 // under a name that it does, which the save names on the screen.
@@ -245,18 +245,18 @@ TEST_F(SaveReloadSession, NamesComeBackOutOfEverySaveWithTheirCoordinates) {
   std::string job = "G00,1,J,\r\nA00,\r\n";
   for (int i = 0; i < 4; ++i) job += sima_line(i + 1, in[i].name, in[i].x, in[i].y, in[i].z);
   test::write_file(at("J.SIM"), job + "A99,\r\n");
-  auto r = run({"answer 5", "answer 5", "answer 1.1",    "dialog S1.SIM", "answer",  // the nameless point
-                "answer 5", "answer 3", "dialog S1.SIM",                             // loaded again
-                "answer 5", "answer 5", "answer 1.1",    "dialog S2.SIM",            // and saved
-                "answer 4", "answer 1", "dialog P.PRN",  "answer",                   // the name with a blank
-                "answer 5", "answer 4", "answer 3",      "dialog P.PRN",             // loaded
-                "answer 5", "answer 4", "answer 1",      "dialog P2.PRN",            // and saved
+  auto r = run({"answer 5", "answer 5", "answer 1.1",    "dialog S1.SIM",  // saved as it is
+                "answer 5", "answer 3", "dialog S1.SIM",                   // loaded again
+                "answer 5", "answer 5", "answer 1.1",    "dialog S2.SIM",  // and saved
+                "answer 4", "answer 1", "dialog P.PRN",  "answer",         // the name with a blank
+                "answer 5", "answer 4", "answer 3",      "dialog P.PRN",   // loaded
+                "answer 5", "answer 4", "answer 1",      "dialog P2.PRN",  // and saved
                 "answer 5", "answer 5", "answer 1.1",    "dialog S3.SIM"},
                "J.SIM");
-  // The point named "0" is saved under its number; the blank after a lead byte, which
-  // cuts a point-file name, becomes "_" there.
-  const std::string as_sima[] = {"1", "A\x82 B", "AB\x82", "K4"};
-  const std::string as_prn[] = {"1", "A\x82_B", "AB\x82", "K4"};
+  // The point named "0" keeps its name; the blank after a lead byte, which cuts a
+  // point-file name, becomes "_" there.
+  const std::string as_sima[] = {"0", "A\x82 B", "AB\x82", "K4"};
+  const std::string as_prn[] = {"0", "A\x82_B", "AB\x82", "K4"};
   auto sima = [&](const std::string& job_name, const std::string(&names)[4]) {
     std::string text = "G00,1," + job_name + ",\r\nA00,\r\n";
     for (int i = 0; i < 4; ++i) text += sima_line(i + 1, names[i], in[i].x, in[i].y, in[i].z);
@@ -270,10 +270,11 @@ TEST_F(SaveReloadSession, NamesComeBackOutOfEverySaveWithTheirCoordinates) {
   EXPECT_EQ(test::read_file(at("P2.PRN")), prn + "\x1a\r\n");
   EXPECT_EQ(test::read_file(at("S3.SIM")), sima("S3", as_prn));
   const std::string notice = "名前がそのままでは読み返せない点は、次の名前で保存します";
-  EXPECT_NE(r.transcript.find(" (名前なし) → 1"), std::string::npos) << test::utf8(r.transcript);
-  const std::size_t second = r.transcript.find(notice, r.transcript.find(notice) + 1);
-  EXPECT_NE(second, std::string::npos) << test::utf8(r.transcript);
-  EXPECT_EQ(r.transcript.find(notice, second + 1), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_EQ(r.transcript.find(" 0 →"), std::string::npos) << test::utf8(r.transcript);
+  // Once: the name with a blank, in the first point file.
+  const std::size_t first = r.transcript.find(notice);
+  EXPECT_NE(first, std::string::npos) << test::utf8(r.transcript);
+  EXPECT_EQ(r.transcript.find(notice, first + 1), std::string::npos) << test::utf8(r.transcript);
 }
 
 // A code that ends in a lead byte followed by a blank keeps the blank through a save, a

@@ -242,9 +242,8 @@ TEST_F(SerialTransfer, SimaReceiveTakesAPointNamedA99AsAPoint) {
 
 // What the SIMA send sends, the SIMA receive gives back: every name a surveyor types as
 // it was (a name the receive would split is sent under the name the screen shows, a name
-// longer than the 8 bytes of the record is cut and logged, a name that is a number loses
-// its zeros and takes its leading blank), and the values to the record's 4 decimals,
-// from zero to the widest that fit.
+// longer than the 8 bytes of the record is cut and logged, a name led by zeros keeps
+// them), and the values to the record's 4 decimals, from zero to the widest that fit.
 TEST_F(SerialTransfer, OwnSimaSendReceivedGivesEveryTypedPointBack) {
   const std::vector<Typed> typed = {
       {"P:1", 100.25, 200.5, 1.5, "P:1"},
@@ -254,9 +253,14 @@ TEST_F(SerialTransfer, OwnSimaSendReceivedGivesEveryTypedPointBack) {
       {"NULL", 0, 0, 0, "NULL"},
       {"境界杭境界杭境界杭境界", 99999999.9999, -9999999.9999, -999999.9999, "境界杭境"},
       {"0-1", 1, 2, 3, "0-1"},
-      {"01-2", 4, 5, 6, " 01-2"},
-      {"007", 10, 11, 12, " 7"},
+      {"01-2", 4, 5, 6, "01-2"},
+      {"007", 10, 11, 12, "007"},
       {"A01", 0.0001, -0.0001, 0.0001, "A01"},
+      {"001", 1, 1, 1, "001"},
+      {"0", 2, 2, 2, "0"},
+      {"0.5", 3, 3, 3, "0.5"},
+      {"12", 4, 4, 4, " 12"},
+      {"012A", 5, 5, 5, "012A"},
   };
   expect_own_send_received_back("3", typed, 6, "A99,\r\n", true, [this] {
     EXPECT_TRUE(shown(" P,1 → P_1")) << transcript();
@@ -266,8 +270,8 @@ TEST_F(SerialTransfer, OwnSimaSendReceivedGivesEveryTypedPointBack) {
 
 // What the D send sends, the D receive gives back: names of up to 8 bytes as they were
 // (a colon, a comma, a blank and record codes included; a longer name is cut and logged,
-// a name that is a number loses its zeros and takes its leading blank), and the values
-// rounded to the millimetre, from zero to the widest that fit. The receive reads the
+// a name led by zeros keeps them), and the values rounded to the millimetre, from zero
+// to the widest that fit. The receive reads the
 // columns of a data collector's line, one to the left of the send's: the third decimal
 // stands in a column it does not read, so the values here have none.
 TEST_F(SerialTransfer, OwnDSendReceivedGivesEveryTypedPointBack) {
@@ -279,9 +283,14 @@ TEST_F(SerialTransfer, OwnDSendReceivedGivesEveryTypedPointBack) {
       {"NULL", 0, 0, 0, "NULL"},
       {"境界杭境界杭境界杭境界", 9999999.99, -999999.99, -999999.99, "境界杭境"},
       {"0-1", 1, 2, 3, "0-1"},
-      {"01-2", 4, 5, 6, " 01-2"},
-      {"007", 10, 11, 12, " 7"},
+      {"01-2", 4, 5, 6, "01-2"},
+      {"007", 10, 11, 12, "007"},
       {"A01", 0.01, -0.01, 0.01, "A01"},
+      {"001", 1, 1, 1, "001"},
+      {"0", 2, 2, 2, "0"},
+      {"0.5", 3, 3, 3, "0.5"},
+      {"12", 4, 4, 4, " 12"},
+      {"012A", 5, 5, 5, "012A"},
   };
   expect_own_send_received_back("2", typed, 5, "\x1a\r\n", false,
                                 [this] { EXPECT_TRUE(shown("削った測点が  1  点あります")); });
@@ -584,30 +593,34 @@ TEST_F(SerialTransfer, ReceivesStopAtTheEndOfThePointTable) {
 }
 
 TEST_F(SerialTransfer, OwnSdCoordinateSendReceivedGivesThePointsBack) {
-  begin({"answer 6", "answer 4", "answer 1-", "answer 3", "answer", "answer", "answer"});
+  // The name with a comma is told before the send, with the name it is sent under.
+  begin({"answer 6", "answer 4", "answer 1-", "answer 4", "answer", "answer", "answer", "answer"});
   set_point(1, " 1", 1234.567, -0.001, 98.76);
   p->k.points.point_codes.at(1) = "90";
   set_point(2, "杭A", -45678.9012, 0.5, 0);
   p->k.points.point_codes.at(2) = "12道路";
   set_point(3, "X", 1e-7, 123456789.123, -5);
   p->k.points.point_codes.at(3) = "";
+  set_point(4, "B,C", 1, 2, 3);
   sim.run({Sim::expect("\x03\r\n")});
   run_program_8();
   const std::string sent = sim.received();
   ASSERT_EQ(sim.fault(), "");
+  EXPECT_TRUE(shown(" B,C → B_C")) << transcript();
 
   Kalvori& k = begin({"answer 6", "answer 3", "answer", "answer", "answer"});
   device_sends(sent);
   EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
   const PointTable& t = k.points;
-  EXPECT_EQ(t.point_count, 3);
+  EXPECT_EQ(t.point_count, 4);
   const struct {
     std::string name, code;
     double x, y, z;
   } want[] = {{" 1", "90", 1234.567, -0.001, 98.76},
               {"杭A", "12道路", -45678.9012, 0.5, 0},
-              {"X", "", 1e-7, 123456789.123, -5}};
-  for (int i = 1; i <= 3; ++i) {
+              {"X", "", 1e-7, 123456789.123, -5},
+              {"B_C", "", 1, 2, 3}};
+  for (int i = 1; i <= 4; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(t.point_names.at(i), want[i - 1].name);
     EXPECT_EQ(t.point_codes.at(i), want[i - 1].code);

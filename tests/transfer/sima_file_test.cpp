@@ -304,12 +304,12 @@ TEST(Sima, ARefusedSaveLeavesTheSimaAndLineFilesAsTheyWere) {
 }
 
 // A SIMA name is a field: blanks and colons inside it read back, a comma would end it
-// (also just after a lead byte, which it cannot complete); a name of zeros only or of
-// none loads nameless, and is saved under its number as in a point file.
+// (also just after a lead byte, which it cannot complete); a name of zeros only reads
+// back as written; a point of no name is saved under its number as in a point file.
 TEST(Sima, NamesThatWouldNotReadBackAreSavedUnderNamesThatDo) {
   const std::vector<std::string> names = {"NO 5",    "0",       "",   "A,B",     "K:1",
                                           "A\x82 B", "A\x82,B", "00", "\x81\x40"};
-  const std::vector<std::string> written = {"NO 5", "2", "3", "A_B", "K:1", "A\x82 B", "A\x82_B", "8", "9"};
+  const std::vector<std::string> written = {"NO 5", "0", "3", "A_B", "K:1", "A\x82 B", "A\x82_B", "00", "9"};
   test::TempDir dir;
   const std::string sim = dir.str() + "names.SIM";
   JobProgram p({"answer 1.1", "dialog " + sim, "answer"});
@@ -318,7 +318,7 @@ TEST(Sima, NamesThatWouldNotReadBackAreSavedUnderNamesThatDo) {
   const std::string screen = test::sjis(p.backend.transcript());
   EXPECT_NE(screen.find(std::string("A,B → A_B")), std::string::npos);
   EXPECT_EQ(screen.find(std::string("K:1 →")), std::string::npos);
-  EXPECT_NE(screen.find(std::string(" 0 → 2")), std::string::npos) << test::utf8(screen);
+  EXPECT_EQ(screen.find(std::string(" 0 →")), std::string::npos) << test::utf8(screen);
   EXPECT_NE(screen.find(std::string("(名前なし) → 3")), std::string::npos) << test::utf8(screen);
   JobProgram q;
   q.k.work.point_index = 1;

@@ -64,10 +64,11 @@ TEST_F(TransferProgram, NameProcessingNormalisesEveryNameAndSelectsAllPoints) {
   set_point(2, "0A1", 2, 2);
   set_point(3, "000", 3, 3);
   EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
-  EXPECT_EQ(k.points.point_names.at(1), " 7");
-  // A name that is no number keeps its leading zeros: "0A1" is another point than "A1".
+  // Names take the form every read gives them: blanks around them go, leading zeros are
+  // the name's own ("007" is another point than 7, "0A1" than "A1").
+  EXPECT_EQ(k.points.point_names.at(1), "007");
   EXPECT_EQ(k.points.point_names.at(2), "0A1");
-  EXPECT_EQ(k.points.point_names.at(3), "");
+  EXPECT_EQ(k.points.point_names.at(3), "000");
   EXPECT_EQ(k.work.selection_last, 2);
   EXPECT_EQ(k.work.menu_k, 0.5);
 }

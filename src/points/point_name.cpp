@@ -1,0 +1,101 @@
+#include "points/point_name.h"
+
+#include <string>
+
+namespace kal {
+
+const std::vector<NameFileKind>& name_file_kinds() {
+  static const std::vector<NameFileKind> kinds = {
+      {NameFile::PointFile, "point file .PRN", NameCuts::BlankCommaControl},
+      {NameFile::Sima, "SIMA .SIM", NameCuts::CommaControlQuote},
+      {NameFile::LineFile, "line file .SEN", NameCuts::CommaControl},
+      {NameFile::ParcelFile, "parcel file K.D", NameCuts::Control},
+      {NameFile::SurveyTable, "land-survey table K.csv", NameCuts::Control},
+      {NameFile::Route, "route file .Y", NameCuts::CommaControl},
+      {NameFile::SdFile, "SD file .SD", NameCuts::CommaControl},
+      {NameFile::Sdr3p, "SDR3P file .S3P", NameCuts::CommaControl},
+      {NameFile::PointList, "point list .DD", NameCuts::CommaControl},
+      {NameFile::SerialStream, "serial stream", NameCuts::CommaControl},
+      {NameFile::Spreadsheet, "spreadsheet pass", NameCuts::Control},
+      {NameFile::Dxf, "DXF texts", NameCuts::Control},
+  };
+  return kinds;
+}
+
+const NameFileKind& name_file_kind(NameFile file) {
+  return name_file_kinds().at(static_cast<std::size_t>(file));
+}
+
+Sjis held_name(std::string_view text) {
+  std::size_t from = 0;
+  while (from < text.size() && text[from] == ' ') ++from;
+  const std::string_view name = sjis_rtrim_view(text.substr(from));
+  if (!name.empty() && name[0] >= '1' && name[0] <= '9') return " " + Sjis(name);
+  return Sjis(name);
+}
+
+std::string_view written_name(std::string_view held) {
+  if (held.empty() || (held[0] != ' ' && static_cast<unsigned char>(held[0]) != 0x81)) return held;
+  return sjis_ltrim_view(held);
+}
+
+bool cuts_name(NameCuts cuts, unsigned char c, std::size_t at) {
+  if (c < 32) return true;
+  switch (cuts) {
+    case NameCuts::BlankCommaControl:
+      return c == ' ' || c == ',';
+    case NameCuts::CommaControl:
+      return c == ',';
+    case NameCuts::CommaControlQuote:
+      return c == ',' || (at == 0 && c == '"');
+    case NameCuts::Control:
+      return false;
+  }
+  return false;
+}
+
+namespace {
+
+// The first byte of `name` at which the reader of `cuts` ends it; npos when none. A lead
+// byte takes the byte after it along only when that byte can complete it: a blank, comma
+// or control byte after a lone lead byte still cuts the name, since the readers look at
+// single bytes.
+std::size_t first_cut(NameCuts cuts, std::string_view name, std::size_t from) {
+  for (std::size_t b = from; b < name.size(); ++b) {
+    const auto c = static_cast<unsigned char>(name[b]);
+    if (c >= 0x40 && c < 0x80 && c != '"') continue;
+    if (is_lead_byte(c) && b + 1 < name.size() && static_cast<unsigned char>(name[b + 1]) >= 0x40) {
+      ++b;
+      continue;
+    }
+    if (cuts_name(cuts, c, b)) return b;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+Sjis name_to_write_instead(NameCuts cuts, std::string_view held, long number) {
+  const std::string_view kept = sjis_trim_view(held);
+  if (kept.empty()) return std::to_string(number);
+  std::size_t b = first_cut(cuts, kept, 0);
+  if (b == std::string_view::npos) return {};
+  Sjis written(kept);
+  for (; b != std::string_view::npos; b = first_cut(cuts, written, b + 1)) written[b] = '_';
+  return written;
+}
+
+Sjis typed_name(std::string_view typed) { return held_name(typed); }
+
+bool replace_in_name(Sjis& name, std::string_view find, std::string_view replacement) {
+  if (find.empty()) {
+    name.insert(0, replacement);
+    return true;
+  }
+  const std::size_t at = sjis_find(name, find);
+  if (at == Sjis::npos) return false;
+  name.replace(at, find.size(), replacement);
+  return true;
+}
+
+}  // namespace kal

@@ -1,0 +1,80 @@
+// A point's name: how the program holds it, writes it to each kind of file it writes
+// names to, reads it back from there, and looks a typed name up. Every reader and writer
+// of point names goes through here.
+//
+// Held: as it was given, without blanks at its ends, except that a name whose first
+// character is a digit 1 to 9 is held behind one blank, as the points' default names
+// are (" 12" is point 12's own name). Everything else of a name is its own: leading
+// zeros ("007", "0", "000"), a decimal point ("0.5"), letters after digits ("012A"),
+// blanks inside it and double-byte characters. So "007" is never the name " 7".
+// Written: without its leading blank, and under another name only where that file's
+// reader would not give it back as it stands (a byte its reader cuts names at becomes
+// "_"; a point of no name is written as its number); the save says so before it writes.
+// Read back: held_name() of the text the file holds, so a name comes back as written. A
+// file saved earlier opens as before: its "1" is point 1's name " 1".
+// Typed: a whole number up to the last point is that point's number; any other answer is
+// a name, typed as it is written ("001", "0.5", "012A", "12" past the last point), and
+// "^12" (the caret standing for the held name's blank) reaches the point named 12
+// whatever its number.
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "platform/sjis.h"
+
+namespace kal {
+
+// The bytes at which a file's reader ends a name.
+enum class NameCuts {
+  BlankCommaControl,  // a blank, a comma or a control byte (the point file's name field)
+  CommaControl,       // a comma or a control byte (a record of comma-separated fields)
+  CommaControlQuote,  // the same, and a double quote as the first byte (SIMA)
+  Control,            // only a control byte (a record of one field per line, a CSV cell)
+};
+
+// Every kind of file or stream the program writes point names to and reads them back
+// from. A kind added here is in the round-trip test of every name.
+enum class NameFile {
+  PointFile,     // the job's point file, .PRN
+  Sima,          // SIMA, .SIM (its parcels and sections with it)
+  LineFile,      // the line file, .SEN
+  ParcelFile,    // the parcel file K.D
+  SurveyTable,   // the land-survey table K.csv
+  Route,         // the route file .Y
+  SdFile,        // the SD field-book file .SD and its coordinate records
+  Sdr3p,         // the SDR3P coordinate file .S3P
+  PointList,     // a saved point list .DD
+  SerialStream,  // the point streams sent and received over the serial line
+  Spreadsheet,   // the spreadsheet pass (the job's points as comma-separated rows)
+  Dxf,           // the point texts of a DXF drawing
+};
+
+struct NameFileKind {
+  NameFile file;
+  const char* what;
+  NameCuts cuts;
+};
+// The list, in the order above.
+const std::vector<NameFileKind>& name_file_kinds();
+const NameFileKind& name_file_kind(NameFile file);
+
+// The name as the program holds it, from a name as a file holds it or as it was typed.
+Sjis held_name(std::string_view text);
+// The name a file is given for a held name: without its leading blanks.
+std::string_view written_name(std::string_view held);
+// True when `c`, standing at byte `at` of a written name, ends the name for a reader
+// that cuts at `cuts` (a lead byte's partner is never looked at).
+bool cuts_name(NameCuts cuts, unsigned char c, std::size_t at);
+// The name to write for a held name that the reader of `cuts` would not give back as it
+// stands: the bytes it cuts at as "_", a name of nothing as `number`. Empty when the name
+// is written as it is.
+Sjis name_to_write_instead(NameCuts cuts, std::string_view held, long number);
+// The text a typed answer is looked up as when it is a name: the held form of a name that
+// begins with a digit 1 to 9 (" 12" for "12"), any other answer as typed.
+Sjis typed_name(std::string_view typed);
+// Replaces the first occurrence of `find` in `name` that starts on a character (never
+// inside a double-byte one) by `replacement`; an empty `find` puts `replacement` before
+// the name. False when `find` does not occur.
+bool replace_in_name(Sjis& name, std::string_view find, std::string_view replacement);
+
+}  // namespace kal
