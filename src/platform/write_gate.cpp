@@ -13,9 +13,9 @@ namespace kal {
 
 const std::vector<WriteRoadEntry>& write_roads() {
   static const std::vector<WriteRoadEntry> roads = {
-      {WriteRoad::JobSave, "the job's whole save"},
+      {WriteRoad::JobSave, "the job's whole save", true},
       {WriteRoad::PartialSave, "chosen points"},
-      {WriteRoad::HandOver, "converted points handed over"},
+      {WriteRoad::HandOver, "converted points handed over", true},
       {WriteRoad::Drawing, "DXF drawing"},
       {WriteRoad::SimaProfile, "SIMA profile"},
       {WriteRoad::SimaSections, "SIMA cross sections"},
@@ -108,6 +108,10 @@ std::optional<Sjis> write_refused(const Files& f, WriteRoad road, const Sjis& ch
   return not_this_users(f, chosen);
 }
 
-bool names_the_job(WriteRoad road) { return road == WriteRoad::JobSave || road == WriteRoad::HandOver; }
+bool names_the_job(WriteRoad road) {
+  for (const WriteRoadEntry& e : write_roads())
+    if (e.road == road) return e.names_job;
+  return false;
+}
 
 }  // namespace kal

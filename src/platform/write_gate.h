@@ -43,6 +43,7 @@ enum class WriteRoad {
 struct WriteRoadEntry {
   WriteRoad road;
   const char* what;
+  bool names_job = false;  // its file becomes the job's own (names_the_job)
 };
 // Every road, in the order of the enumeration: a test walks them all.
 const std::vector<WriteRoadEntry>& write_roads();

@@ -44,8 +44,11 @@ TEST_F(FieldBookLink, OtherDeviceLinesAreRecordsWhole) {
   EXPECT_EQ(record(2), "B");
   EXPECT_EQ(record(3), kSeventy);
   EXPECT_EQ(note(3), "");
-  // A line longer than any record is cut.
+  // A line longer than any record is cut, and said so with the line of the receive.
   EXPECT_EQ(record(4), std::string(250, 'x'));
+  EXPECT_NE(transcript().find(test::utf8(" 6行目: 長すぎる行(300バイト)の 250 バイトから後を捨てました")),
+            std::string::npos)
+      << transcript();
   EXPECT_FALSE(k.pf.files.is_open(1));
 }
 
