@@ -34,7 +34,9 @@ std::vector<std::string> receive(const char* choice) {
 const std::string kSeventy = "'" + std::string(43, 'r') + std::string(26, 'n');
 
 TEST_F(FieldBookLink, OtherDeviceLinesAreRecordsWhole) {
-  Kalvori& k = begin(receive("1.1"));
+  std::vector<std::string> script = receive("1.1");
+  script.push_back("answer");  // the report of the line cut
+  Kalvori& k = begin(script);
   peer_sends("START\r\nA\r\n\r\nB\r\n" + kSeventy + "\r\n" + std::string(300, 'x') + "\r\n\x12\r\n");
   EXPECT_EQ(run_until_jump(field_book_communication), Entry::Program);  // the transfer program
   EXPECT_EQ(sim.fault(), "");

@@ -215,6 +215,8 @@ TEST_F(FieldBook, GroupedLayoutTakesReferencesOfFourDigits) {
   const Sjis st1 = "*ST1      BS1       1.500";
   ASSERT_EQ(obs.size(), 44u);
   Kalvori& k = memory({});
+  k.fieldbook.field_book_records.redim(2000);
+  k.fieldbook.field_book_notes.redim(2000);
   k.work.field_book_count = 1003;
   k.fieldbook.field_book_records.at(1000) = obs + st1;
   k.fieldbook.field_book_records.at(1001) = obs + "1000=";

@@ -25,7 +25,8 @@ TEST(FileDialogs, SaveSplitsThePathAndCreatesTheFile) {
     Kalvori& k = p.k;
     k.settings.ZA = "OLD";
     k.work.file_extension = ext;
-    choose_save_file(k, WriteRoad::JobSave);
+    // (A hand-over: its file becomes the job's, a line file's name included.)
+    choose_save_file(k, WriteRoad::HandOver);
     // The name without "." takes the kind's extension; the folder's dot is not the job's.
     EXPECT_EQ(k.work.file_path, target + ext);
     EXPECT_EQ(k.work.data_folder, (tmp.path() / "jobs.2026").string() + "/");
