@@ -7,6 +7,7 @@
 #include "console/outside_programs.h"
 #include "console/prompt.h"
 #include "fieldbook/fieldbook.h"
+#include "fieldbook/fieldbook_internal.h"
 #include "frame/frame.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
@@ -107,6 +108,23 @@ void store_line(Kalvori& k, double index, const Sjis& line) {
 
 }  // namespace
 
+void fieldbook_detail::choose_book_to_read(Kalvori& k) {
+  Work& w = k.work;
+  const Sjis name = k.settings.ZA, folder = w.data_folder, current = k.pf.files.current_folder();
+  // The job's kind is its own file's (the caller has set the kind of the file asked for).
+  const Sjis own = file_name_of(w.job_file_path);
+  const std::size_t dot = own.find('.');
+  const Sjis extension = w.job_file_path.empty() ? w.file_extension
+                         : dot == Sjis::npos     ? Sjis()
+                                                 : own.substr(dot, 4);
+  choose_open_file(k);
+  if (w.file_path.empty()) return;
+  k.settings.ZA = name;
+  w.file_extension = extension;
+  w.data_folder = folder;
+  return_to_folder(k, current);
+}
+
 Sjis move_fields_for_edit(const Sjis& record) {
   return left(record, 1) + mid(record, 19, 9) + mid(record, 2, 17) + mid(record, 28);
 }
@@ -202,7 +220,7 @@ void file_menu(Kalvori& k) {
     // A read in place of a memory that holds records kept in no file asks first, as its
     // clearing does.
     if (choice == 2 && !may_replace_field_book(k)) go_to(Entry::RepeatLastProgram);
-    choose_open_file(k);
+    fieldbook_detail::choose_book_to_read(k);
     if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
     if (choice == 2) clear_field_book(k);
     read_field_book_file(k);

@@ -99,7 +99,7 @@ void choose_file(Kalvori& k, const char* extension, double topic, bool save) {
     choose_save_file(
         k, sjis_upper(w.file_extension) == ".SD" ? WriteRoad::DataCollector : WriteRoad::DataCollectorFixed);
   } else {
-    choose_open_file(k);
+    choose_book_to_read(k);
   }
   if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
 }

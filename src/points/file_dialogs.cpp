@@ -23,6 +23,14 @@ Sjis file_stem_of(const Sjis& path) {
 
 namespace {
 
+// The kind a dialog's choice gives the job: the first "." of the file name and the three
+// bytes after it ("" for a name without ".").
+Sjis kind_of(const Sjis& path) {
+  const Sjis name = file_name_of(path);
+  const std::size_t dot = name.find('.');
+  return dot == Sjis::npos ? Sjis() : name.substr(dot, 4);
+}
+
 constexpr std::size_t kMaxProposedName = 260;
 // The kind of file offered when a program to run is chosen.
 constexpr const char* kProgramExtension = ".EXE";
@@ -84,9 +92,10 @@ bool save_over_another_save(Kalvori& k, const Sjis& path) {
 void choose_save_file(Kalvori& k, WriteRoad road) {
   Work& w = k.work;
   const bool with_line_file = road == WriteRoad::JobSave || road == WriteRoad::PartialSave;
-  // What the job is named now, for a road whose file does not become the job's.
-  const Sjis name = k.settings.ZA, extension = w.file_extension, folder = w.data_folder,
-             current = k.pf.files.current_folder();
+  // What the job is named now, for a road whose file does not become the job's: its kind
+  // is its own file's (the caller has set the kind of the file asked for).
+  const Sjis name = k.settings.ZA, folder = w.data_folder, current = k.pf.files.current_folder();
+  const Sjis extension = w.job_file_path.empty() ? w.file_extension : kind_of(w.job_file_path);
   for (;;) {
     w.file_path = show_dialog(k, true, "ﾌｧｲﾙ書込");
     if (w.file_path.empty()) return;
