@@ -122,7 +122,7 @@ void fieldbook_detail::choose_book_to_read(Kalvori& k) {
   k.settings.ZA = name;
   w.file_extension = extension;
   w.data_folder = folder;
-  return_to_folder(k, current);
+  return_to_folder(k, folder.empty() ? current : folder);
 }
 
 Sjis move_fields_for_edit(const Sjis& record) {

@@ -127,7 +127,8 @@ void choose_save_file(Kalvori& k, WriteRoad road) {
   k.settings.ZA = name;
   w.file_extension = extension;
   w.data_folder = folder;
-  return_to_folder(k, current);
+  // The job's folder is current again, as a save in it would leave it.
+  return_to_folder(k, folder.empty() ? current : folder);
 }
 
 bool print_file_taken(Kalvori& k) {
