@@ -151,15 +151,22 @@ bool read_land_survey_table(Kalvori& k) {
   for (Table<Sjis>& column : a.survey_table) column.redim(bound);
   a.land_survey_row_count = 0;
   a.survey_table_full_said = 0;
+  a.survey_lines_unread.clear();
   TextCursor in(std::move(bytes));
   ReadReport report;
   report.file = "K.csv";
   bool whole = true;
   for (double r = 0;; r = r + 1) {
     if (r > bound) {
-      // The table is full: the rest of the file is not read.
+      // The table is full: the rest of the file is not read into it, but kept as it is
+      // for the table's write.
       k.pf.print(nl, "土地調査表が一杯なので残りの行は読み込めません", nl);
       a.land_survey_row_count = r;
+      while (!in.eof()) {
+        Sjis line = in.line();
+        if (in.eof() && line.empty()) break;
+        a.survey_lines_unread.push_back(std::move(line));
+      }
       whole = false;
       break;
     }
@@ -218,7 +225,13 @@ bool write_land_survey_table(Kalvori& k) {
     }
     pf.fprint(kCsvChannel, line, nl);
   }
+  // The rows the table could not hold go back as they were read.
+  for (const Sjis& line : a.survey_lines_unread) pf.fprint(kCsvChannel, line, nl);
   pf.files.close({kCsvChannel});
+  if (!a.survey_lines_unread.empty())
+    pf.print(nl, " 土地調査表に入らなかった ",
+             sjis_trim(number_to_string(static_cast<double>(a.survey_lines_unread.size()))),
+             " 行は読んだままK.csvに書きました", nl);
   return true;
 }
 

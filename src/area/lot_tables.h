@@ -4,6 +4,7 @@
 // land-survey table; the running total of parcel areas and the parcel prompt's state.
 #pragma once
 #include <array>
+#include <vector>
 
 #include "platform/sjis.h"
 #include "platform/table.h"
@@ -19,7 +20,10 @@ struct LotTables {
   std::array<Table<Sjis>, 17> survey_table;
   double land_survey_row_count = 0;
   double survey_table_full_said = 0;  // 1 once a full table has refused a parcel's row
-  double area_tables_ready = 0;       // 1 once the tables above exist
+  // The lines of K.csv after the rows the table could hold, as read: a write of the table
+  // puts them back after its rows, so that no row of the file is lost.
+  std::vector<Sjis> survey_lines_unread;
+  double area_tables_ready = 0;  // 1 once the tables above exist
 
   // Per run of the area menu.
   double division_mode = 0;      // 1 while the parcel division drives the coordinate area

@@ -95,25 +95,16 @@ void write_cross_section_part(Kalvori& k) {
   close_sima_file(k);
 }
 
-// The save dialog for the section file. The file is a side file of the job: the job keeps
-// its name, and the name of the chosen file is returned for the header.
-Sjis choose_sima_file(Kalvori& k) {
+// The save dialog for the profile or section file. The file is a side file of the job: the
+// job keeps its name, and the name of the chosen file is returned for the header.
+Sjis choose_sima_file(Kalvori& k, WriteRoad road) {
   Work& w = k.work;
-  const Sjis job = k.settings.ZA, extension = w.file_extension, folder = w.data_folder,
-             current = k.pf.files.current_folder();
+  const Sjis extension = w.file_extension;
   w.file_extension = ".SIM";
-  choose_save_file(k);
-  if (w.file_path.empty()) {
-    w.file_extension = extension;
-    repeat_last_program(k);
-  }
-  const Sjis file_name = k.settings.ZA;
-  // The chosen file is written (file_path); the current file shown stays the job's.
-  k.settings.ZA = job;
+  choose_save_file(k, road);
   w.file_extension = extension;
-  w.data_folder = folder;
-  return_to_folder(k, current);
-  return file_name;
+  if (w.file_path.empty()) repeat_last_program(k);
+  return file_stem_of(w.file_path);
 }
 
 }  // namespace
@@ -122,7 +113,7 @@ void write_sima_profile(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   PointTable& p = k.points;
-  const Sjis file_name = choose_sima_file(k);
+  const Sjis file_name = choose_sima_file(k, WriteRoad::SimaProfile);
   pf.print("縦断入力", nl);
   ask_sort(k);
   select_points_for_output(k);
@@ -151,7 +142,7 @@ void write_sima_profile(Kalvori& k) {
 }
 
 void write_sima_cross_sections(Kalvori& k) {
-  choose_sima_file(k);
+  choose_sima_file(k, WriteRoad::SimaSections);
   open_output_file(k);
   write_cross_section_part(k);
 }

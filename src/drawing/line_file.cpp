@@ -404,8 +404,9 @@ void write_line_file(Kalvori& k) {
   if (float_floor(w.direction_angle + f32(0.1f)) != 1) {
     // A save of chosen points writes no lines. A line file of the same name left from an
     // earlier save would give the new points its codes and lines at the next load: it
-    // is put aside as NAME~, when the save is made.
-    Sjis sen = job_file(k, ".SEN");
+    // is put aside as NAME~, when the save is made (beside the chosen file: never the
+    // job's own, which only the job's whole save replaces).
+    Sjis sen = companion_file(k, ".SEN");
     pf.files.look_at_job(sen);
     if (pf.files.exists(sen))
       pf.files.set_aside_at_commit(

@@ -309,7 +309,7 @@ void dxf_group(Kalvori& k, const char* code, double v) {
 void create_dxf_file(Kalvori& k) {
   Work& w = k.work;
   w.file_extension = ".DXF";
-  choose_save_file(k);
+  choose_save_file(k, WriteRoad::Drawing);
   if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
   // The chosen file itself is the drawing from now on.
   k.dxf.drawing_path = w.file_path;

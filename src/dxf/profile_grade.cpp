@@ -57,18 +57,6 @@ constexpr double kMostCurveSearch = 100 * kMostCurveOrdinates;
 constexpr double kChainageNoise = 1e-6;
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
-// A value held in single precision (a short typed answer) is taken as the decimal it was
-// typed as, the shortest that single precision gives back; any other value as it is.
-double typed_decimal(double v) {
-  const float f = static_cast<float>(v);
-  if (!std::isfinite(v) || static_cast<double>(f) != v) return v;
-  char text[32];
-  const auto done = std::to_chars(text, text + sizeof text, f);
-  double out = v;
-  std::from_chars(text, done.ptr, out);
-  return out;
-}
-
 double curve_walk_step(double bvc, double evc, double vcl) {
   const double far = std::max(std::fabs(bvc), std::fabs(evc)) * std::numeric_limits<double>::epsilon();
   const double need = std::max(vcl / kMostCurveChords, far);

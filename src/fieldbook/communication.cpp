@@ -79,7 +79,14 @@ void store_received(Kalvori& k, double index, const Sjis& line, bool whole_line)
     // The end line of another device (byte 18 or 3), and the one this program sends
     // (byte 26).
     if (!line.empty() && (line[0] == 18 || line[0] == 3 || line[0] == 26)) break;
-    line = capped(line);
+    if (line.size() > kMaxReceivedLine) {
+      // No record is that long: what follows the cut is lost, and said so.
+      report.bad(received, "長すぎる行(" + sjis_trim(number_to_string(static_cast<double>(line.size()))) +
+                               "バイト)の " +
+                               sjis_trim(number_to_string(static_cast<double>(kMaxReceivedLine))) +
+                               " バイトから後を捨てました");
+      line = capped(line);
+    }
     k.pf.print(line, nl);
     if (line.empty()) continue;
     if (!start_line_seen) {

@@ -1,11 +1,13 @@
 // The field-book file: the ".Y" files the user saves and loads, and the edit file "T.D"
 // in the work folder in which the observation fields are moved so that the horizontal
 // angle comes first.
+#include <algorithm>
 #include <cmath>
 
 #include "console/outside_programs.h"
 #include "console/prompt.h"
 #include "fieldbook/fieldbook.h"
+#include "fieldbook/fieldbook_internal.h"
 #include "frame/frame.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
@@ -41,6 +43,27 @@ void write_plain(Kalvori& k, const Sjis& record, const Sjis& note) {
   }
 }
 
+// Where the reference to a station's first point starts in a record that ends in "=":
+// after the point's name (9 characters after the observation fields, one more with
+// level data, whose target height has four decimals) and the note of an offset in
+// brackets, if any, so that a number of four digits or more is taken whole. A record not
+// so laid out: its last four characters, the reference of three.
+std::size_t reference_start(const Sjis& r) {
+  const std::size_t fallback = r.size() >= 4 ? r.size() - 4 : 0;
+  if (r.size() < 36) return fallback;
+  std::size_t at = (r[34] == ' ' ? 35 : 36) + 9;
+  if (at < r.size() && r[at] == '(') {
+    const std::size_t close = r.find(')', at);
+    if (close == Sjis::npos) return fallback;
+    at = close + 1;
+  }
+  if (at >= r.size()) return fallback;
+  // Blanks and digits up to the "=": anything else is no reference of this layout.
+  for (std::size_t j = at; j + 1 < r.size(); ++j)
+    if (r[j] != ' ' && (r[j] < '0' || r[j] > '9')) return fallback;
+  return std::min(at, fallback);
+}
+
 // The records as the registration of radial observations stores them: a station's
 // first point carries the station, the others refer to it by its number.
 void write_grouped(Kalvori& k) {
@@ -50,12 +73,13 @@ void write_grouped(Kalvori& k) {
     const Sjis& r = records.at(i);
     if (r.empty()) continue;
     if (r.back() == '=') {
+      const std::size_t start = reference_start(r);
       Sjis number;
-      for (char c : right(r, 4))
+      for (char c : r.substr(start))
         if (c != ' ') number += c;
       double s = value_or_zero(number);
       if (s != station && s >= 0 && s <= records.bound()) write_line(k, blank_trim(right(records.at(s), 25)));
-      write_line(k, blank_trim(r.substr(0, r.size() >= 4 ? r.size() - 4 : 0)));
+      write_line(k, blank_trim(r.substr(0, start)));
     } else {
       write_line(k, blank_trim(right(r, 25)));
       write_line(k, blank_trim(left(r, 43)));
@@ -83,6 +107,23 @@ void store_line(Kalvori& k, double index, const Sjis& line) {
 }
 
 }  // namespace
+
+void fieldbook_detail::choose_book_to_read(Kalvori& k) {
+  Work& w = k.work;
+  const Sjis name = k.settings.ZA, folder = w.data_folder, current = k.pf.files.current_folder();
+  // The job's kind is its own file's (the caller has set the kind of the file asked for).
+  const Sjis own = file_name_of(w.job_file_path);
+  const std::size_t dot = own.find('.');
+  const Sjis extension = w.job_file_path.empty() ? w.file_extension
+                         : dot == Sjis::npos     ? Sjis()
+                                                 : own.substr(dot, 4);
+  choose_open_file(k);
+  if (w.file_path.empty()) return;
+  k.settings.ZA = name;
+  w.file_extension = extension;
+  w.data_folder = folder;
+  return_to_folder(k, folder.empty() ? current : folder);
+}
 
 Sjis move_fields_for_edit(const Sjis& record) {
   return left(record, 1) + mid(record, 19, 9) + mid(record, 2, 17) + mid(record, 28);
@@ -170,7 +211,8 @@ void file_menu(Kalvori& k) {
   prompt_number(k);
   const double choice = std::round(w.input_value);
   if (choice == 1) {
-    choose_save_file(k);
+    choose_save_file(k,
+                     sjis_upper(w.file_extension) == ".SD" ? WriteRoad::FieldBookAsSd : WriteRoad::FieldBook);
     if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
     write_field_book_file(k);
     mark_field_book_saved(k);
@@ -178,7 +220,7 @@ void file_menu(Kalvori& k) {
     // A read in place of a memory that holds records kept in no file asks first, as its
     // clearing does.
     if (choice == 2 && !may_replace_field_book(k)) go_to(Entry::RepeatLastProgram);
-    choose_open_file(k);
+    fieldbook_detail::choose_book_to_read(k);
     if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
     if (choice == 2) clear_field_book(k);
     read_field_book_file(k);

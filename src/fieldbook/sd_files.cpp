@@ -65,6 +65,22 @@ StationFields station_fields(const Sjis& record) {
 
 bool is_left_face(const Sjis& record) { return string_to_number(mid(record, 11, 9)) > 180; }
 
+// The records of levelling runs: from a run's start ("*_") up to the next station of
+// another kind. An SD file has no field for a staff reading: written there, the readings
+// would stand in the angle fields and the names in the distance field, and the file
+// would read back as no sight at all.
+std::vector<bool> levelling_records(const Kalvori& k) {
+  const double n = k.work.field_book_count;
+  std::vector<bool> level(static_cast<std::size_t>(std::max(n, 0.0)) + 1, false);
+  bool in_run = false;
+  for (double i = 1; i <= n; ++i) {
+    const Sjis& r = k.fieldbook.field_book_records.at(i);
+    if (left(r, 1) == "*") in_run = left(r, 2) == "*_";
+    level[static_cast<std::size_t>(i)] = in_run;
+  }
+  return level;
+}
+
 // A memory without records writes no file (and asks for none).
 bool memory_has_records(Kalvori& k) {
   if (k.work.field_book_count > 0) return true;
@@ -80,9 +96,10 @@ void choose_file(Kalvori& k, const char* extension, double topic, bool save) {
   w.help_topic = topic;
   show_help(k);
   if (save) {
-    choose_save_file(k);
+    choose_save_file(
+        k, sjis_upper(w.file_extension) == ".SD" ? WriteRoad::DataCollector : WriteRoad::DataCollectorFixed);
   } else {
-    choose_open_file(k);
+    choose_book_to_read(k);
   }
   if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
 }
@@ -121,6 +138,14 @@ class SdFields {
     }
     return fields_[next_++];
   }
+  // The fields of the current line not read yet, and the rest of that line passed over.
+  std::size_t left_on_line() const { return fields_.size() - next_; }
+  Sjis peek(std::size_t ahead) const {
+    return next_ + ahead < fields_.size() ? fields_[next_ + ahead] : Sjis();
+  }
+  void skip_line() { next_ = fields_.size(); }
+  // No line follows the current one.
+  bool on_last_line() const { return in_.eof(); }
 
  private:
   void split(std::string_view line) {
@@ -138,18 +163,35 @@ void write_sd_file(Kalvori& k) {
   Work& w = k.work;
   const FieldBookState& fb = k.fieldbook;
   if (!memory_has_records(k)) return;
+  const std::vector<bool> level = levelling_records(k);
+  long level_records = 0;
+  bool anything = false;
+  for (double i = 1; i <= w.field_book_count; ++i) {
+    const Sjis first = left(fb.field_book_records.at(i), 1);
+    if (level[static_cast<std::size_t>(i)]) {
+      ++level_records;
+    } else if (first == "*" || first == "'") {
+      anything = true;
+    }
+  }
+  if (level_records > 0 && !anything) {
+    report_and_wait(
+        k, "野帳メモリーはレベルのデータなのでSDファイルには書けません。ﾌｧｲﾙ 1:ｶｷｺﾐ で保存してください");
+    return;
+  }
   choose_file(k, ".SD", 274, true);
   const Sjis date = date_text(k), time = time_text(k);
   k.pf.files.recreate(w.file_path, kChannel);
   write_line(k, "A00NM,1,SET3000 Ver 01-10," + date + "," + time + ",11311," +
                     sjis_trim(number_to_string(w.field_book_count + 100)));
-  write_line(k, "B00NM," + k.settings.ZA + ",3,2111,");
+  write_line(k, "B00NM," + file_stem_of(w.file_path) + ",3,2111,");
   write_line(k, "B10NM,1.00000000,0");
   write_line(k, "G00TS," + date_text(k) + "," + time_text(k));
   write_line(k, "B20NM,:,SET3000,022222,1,0");
   Sjis station;
   for (double i = 1; i <= w.field_book_count; ++i) {
     const Sjis& r = fb.field_book_records.at(i);
+    if (level[static_cast<std::size_t>(i)]) continue;
     if (left(r, 1) == "*") {
       StationFields s = station_fields(r);
       station = sjis_trim(s.station);
@@ -171,6 +213,9 @@ void write_sd_file(Kalvori& k) {
   write_line(k, kEndLine);
   k.pf.files.close({kChannel});
   play_sound(k, "ding.wav");
+  if (level_records > 0)
+    k.pf.print(nl, " レベルの記録 ", sjis_trim(number_to_string(static_cast<double>(level_records))),
+               " 件はSDファイルに書けないので書きませんでした", nl);
 }
 
 [[noreturn]] void read_sd_file(Kalvori& k) {
@@ -224,10 +269,21 @@ void write_sd_file(Kalvori& k) {
         if (station_open) put_station(backsight);
       } else if (code == "E00TP") {
         if (station_open) put_station("");
+        // An observation's fields up to its target height stand on its own line: a line
+        // ended early (a stray line end in it) would shift the next line's fields into
+        // its distance and height.
+        // (A record cut by the file's end is told as such below.)
+        if (in.left_on_line() < 7 && !in.on_last_line()) {
+          unread.bad(in.line_number(), "行の途中で切れた観測を飛ばしました: " + in.peek(1));
+          in.skip_line();
+          continue;
+        }
         field();
         const Sjis name = field();
         field();
-        const Sjis h = field(), v = field(), s = field(), target = field(), note = field();
+        const Sjis h = field(), v = field(), s = field(), target = field();
+        // A line without its note has none; the next line's first field is no note.
+        const Sjis note = in.left_on_line() > 0 ? field() : Sjis();
         // Each value goes into its column of the record: one that is no number or does not
         // fit would be cut there and read back as another.
         auto fits = [](const Sjis& t, std::size_t columns) {
@@ -265,7 +321,7 @@ void write_sdr3p_file(Kalvori& k) {
   choose_file(k, ".S3P", 259, true);
   k.pf.files.recreate(w.file_path, kChannel);
   write_line(k, "H01        SET3000    Ver 01-10  " + date_text(k) + "   " + time_text(k) + "   ");
-  write_line(k, left("J01        " + k.settings.ZA + Sjis(22, ' '), 22));
+  write_line(k, left("J01        " + file_stem_of(w.file_path) + Sjis(22, ' '), 22));
   write_line(k, "J02        00                    ");
   write_line(k, "J03                    ");
   const Sjis closing = "D00        000";

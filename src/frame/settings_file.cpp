@@ -213,7 +213,7 @@ void save_settings(Kalvori& k) {
   k.settings.ZA = "KALVORI";
   w.file_extension = ".DEF";
   f.change_directory(w.work_folder);
-  choose_save_file(k);
+  choose_save_file(k, WriteRoad::Settings);
   if (w.file_path.empty()) {
     k.settings.ZA = w.saved_job_name;
     job.give_back();

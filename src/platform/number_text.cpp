@@ -297,6 +297,16 @@ Sjis number_to_string(double v) {
   return out;
 }
 
+double typed_decimal(double v) {
+  const float f = static_cast<float>(v);
+  if (!std::isfinite(v) || static_cast<double>(f) != v) return v;
+  char text[32];
+  const auto done = std::to_chars(text, text + sizeof text, f);
+  double out = v;
+  std::from_chars(text, done.ptr, out);
+  return out;
+}
+
 // ---------------------------------------------------------------------------------
 // Value of a text
 

@@ -24,6 +24,11 @@ namespace kal {
 // or 5 (not a number).
 Sjis number_to_string(double v);
 
+// A value held in single precision (a short typed answer) as the decimal it was typed as,
+// the shortest that single precision gives back (a typed 0.2 gives 0.2, not the 15 digits
+// of its widened value); any other value as it is.
+double typed_decimal(double v);
+
 // The numeric value of a text. Never fails on text that is not a number (gives 0 or
 // the number at the start); a value beyond the range of its precision is error 6.
 double string_to_number(std::string_view s);

@@ -16,7 +16,20 @@ Sjis file_name_of(const Sjis& path) {
   return slash == Sjis::npos ? path : path.substr(slash + 1);
 }
 
+Sjis file_stem_of(const Sjis& path) {
+  const Sjis name = file_name_of(path);
+  return name.substr(0, name.find('.'));
+}
+
 namespace {
+
+// The kind a dialog's choice gives the job: the first "." of the file name and the three
+// bytes after it ("" for a name without ".").
+Sjis kind_of(const Sjis& path) {
+  const Sjis name = file_name_of(path);
+  const std::size_t dot = name.find('.');
+  return dot == Sjis::npos ? Sjis() : name.substr(dot, 4);
+}
 
 constexpr std::size_t kMaxProposedName = 260;
 // The kind of file offered when a program to run is chosen.
@@ -33,19 +46,6 @@ Sjis show_dialog(Kalvori& k, bool save, const char* title) {
   if (rq.proposed.size() > kMaxProposedName) throw_error(5);
   k.pf.safe_point();
   return k.pf.be.file_dialog(rq);
-}
-
-// An existing file that this program may not write: no write permission at all, or
-// none for this process.
-bool is_read_only_file(Kalvori& k, const Sjis& path) {
-  std::string native = sjis_to_utf8(k.pf.files.resolve(path));
-  std::error_code ec;
-  std::filesystem::file_status st = std::filesystem::status(native, ec);
-  if (ec || !std::filesystem::is_regular_file(st)) return false;
-  using std::filesystem::perms;
-  if ((st.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none)
-    return true;
-  return ::access(native.c_str(), W_OK) != 0;
 }
 
 // The chosen name is refused: why, shown a moment before the dialog comes again.
@@ -65,25 +65,10 @@ Sjis extension_of(const Sjis& path) {
   return dot == Sjis::npos ? Sjis() : name.substr(dot);
 }
 
-// Whether two names stand for one file: the same file on disk (another spelling, a link),
-// or, where either is missing, the same resolved name in any case (names are case-blind).
-bool same_file(Kalvori& k, const Sjis& a, const Sjis& b) {
-  const Sjis ra = k.pf.files.resolve(a), rb = k.pf.files.resolve(b);
-  std::error_code ec;
-  if (std::filesystem::equivalent(sjis_to_utf8(ra), sjis_to_utf8(rb), ec) && !ec) return true;
-  return sjis_upper(ra) == sjis_upper(rb);
-}
-
-// The job's own point (or SIMA) file or its line file, when the chosen name is one of
-// them: the words that refuse it. Only the job's own save writes them; any other output
-// would put a drawing, a list or settings in the place of the job's points or lines.
-std::optional<Sjis> job_file_refused(Kalvori& k, const Sjis& chosen) {
+// The job's files as the write gate takes them.
+JobFilesNow job_files_now(Kalvori& k) {
   const Sjis& own = k.work.job_file_path;
-  if (own.empty()) return std::nullopt;
-  if (same_file(k, chosen, own)) return file_name_of(own) + " はジョブの座標ファイルです";
-  const Sjis lines = job_file(k, ".SEN");
-  if (same_file(k, chosen, lines)) return file_name_of(lines) + " はジョブの結線ファイルです";
-  return std::nullopt;
+  return {own, own.empty() ? Sjis() : job_file(k, ".SEN"), k.work.work_folder};
 }
 
 // Another run saved the job over the files this run read (or last saved) since: said
@@ -104,8 +89,13 @@ bool save_over_another_save(Kalvori& k, const Sjis& path) {
 
 }  // namespace
 
-void choose_save_file(Kalvori& k, bool with_line_file) {
+void choose_save_file(Kalvori& k, WriteRoad road) {
   Work& w = k.work;
+  const bool with_line_file = road == WriteRoad::JobSave || road == WriteRoad::PartialSave;
+  // What the job is named now, for a road whose file does not become the job's: its kind
+  // is its own file's (the caller has set the kind of the file asked for).
+  const Sjis name = k.settings.ZA, folder = w.data_folder, current = k.pf.files.current_folder();
+  const Sjis extension = w.job_file_path.empty() ? w.file_extension : kind_of(w.job_file_path);
   for (;;) {
     w.file_path = show_dialog(k, true, "ﾌｧｲﾙ書込");
     if (w.file_path.empty()) return;
@@ -114,20 +104,14 @@ void choose_save_file(Kalvori& k, bool with_line_file) {
       warn_refused_name(k, *why);
       continue;
     }
-    if (is_read_only_file(k, w.file_path)) {
-      warn_refused_name(k, "このファイルは読込専用です");
-      continue;
-    }
     // The line file written after it would take the chosen file's place.
     if (with_line_file && sjis_upper(extension_of(w.file_path)) == ".SEN") {
       warn_refused_name(k, ".SEN は結線ファイルの名前です");
       continue;
     }
-    if (!with_line_file) {
-      if (auto why = job_file_refused(k, w.file_path)) {
-        warn_refused_name(k, *why);
-        continue;
-      }
+    if (auto why = write_refused(k.pf.files, road, w.file_path, job_files_now(k))) {
+      warn_refused_name(k, *why);
+      continue;
     }
     if (!save_over_another_save(k, w.file_path)) continue;
     break;
@@ -138,12 +122,19 @@ void choose_save_file(Kalvori& k, bool with_line_file) {
   // touched.
   if (!k.pf.files.exists(w.file_path)) k.pf.files.make_for_save(w.file_path, 1);
   split_file_path(k);
+  // The chosen file is written by its path; the job keeps its name, kind and folder.
+  if (names_the_job(road) || road == WriteRoad::PartialSave) return;
+  k.settings.ZA = name;
+  w.file_extension = extension;
+  w.data_folder = folder;
+  // The job's folder is current again, as a save in it would leave it.
+  return_to_folder(k, folder.empty() ? current : folder);
 }
 
 bool print_file_taken(Kalvori& k) {
   const Sjis file = k.pf.be.print_file();
   if (file.empty()) return true;
-  if (auto why = job_file_refused(k, file)) {
+  if (auto why = write_refused(k.pf.files, WriteRoad::PrintToFile, file, job_files_now(k))) {
     warn_refused_name(k, *why);
     return false;
   }

@@ -9,6 +9,7 @@
 // current folder.
 #pragma once
 #include "platform/sjis.h"
+#include "platform/write_gate.h"
 
 namespace kal {
 
@@ -16,15 +17,21 @@ struct Kalvori;
 
 // The file name part of a native path: the bytes after its last "/".
 Sjis file_name_of(const Sjis& path);
+// The file name up to its first "." (the whole name where it has none): the name a save
+// dialog's choice gives the job.
+Sjis file_stem_of(const Sjis& path);
 
-// Save dialog "ﾌｧｲﾙ書込". A chosen name without "." gets file_extension appended; a
-// read-only file is refused with a message and the dialog is shown again; a new file is
-// created empty, an existing one is left as it is. A save `with_line_file` writes the
-// job's line file NAME.SEN beside the chosen file as well: a name ending in ".SEN" (in
-// any case) is refused in the same way, so the line file never replaces it. Any other
-// save (a drawing, a list, a side file, settings) refuses the job's own point or SIMA file
-// and its line file in the same way: only the job's save writes them.
-void choose_save_file(Kalvori& k, bool with_line_file = false);
+// Save dialog "ﾌｧｲﾙ書込" for a file written by `road`. A chosen name without "." gets
+// file_extension appended; a name the write gate refuses the road (write_gate.h: the
+// job's own files, the program's work files, a file this user may not replace) is told
+// and the dialog shown again; a new file is created empty, an existing one is left as it
+// is. A save of the job's points (its whole save, or chosen points) writes the line file
+// NAME.SEN beside the chosen file as well: a name ending in ".SEN" (in any case) is
+// refused in the same way, so the line file never replaces it. Only the job's whole save
+// and a hand-over leave the chosen name, kind and folder as the job's (the caller of a
+// save of chosen points gives them back after its write); every other road gets the job's
+// back at once and writes the chosen file by its path.
+void choose_save_file(Kalvori& k, WriteRoad road);
 // The job's name as the dialogs set it (ZA$, file_extension, data_folder, file_path, the
 // job's own file and the current folder), kept from before a save's dialog: a save that
 // breaks off (an error or a jump leaves the routine) before `saved()` gives the job its

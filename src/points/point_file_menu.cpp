@@ -109,9 +109,11 @@ void note_points_left_out(Kalvori& k) {
 bool save_point_file(Kalvori& k) {
   Work& w = k.work;
   JobNameUntilSaved job(k);
-  choose_save_file(k, true);
+  // Chosen points are a file of their own: the job keeps its files and its name.
+  const bool whole = w.menu_k != 2;
+  choose_save_file(k, whole ? WriteRoad::JobSave : WriteRoad::PartialSave);
   if (w.file_path.empty()) return false;
-  name_job_after_chosen_file(k);
+  if (whole) name_job_after_chosen_file(k);
   // The point file and its line file replace the old ones together, or neither does.
   k.pf.files.begin_job_save();
   choose_output_points(k);
@@ -119,7 +121,7 @@ bool save_point_file(Kalvori& k) {
   k.pf.files.close({1});
   write_line_file(k);
   k.pf.files.commit_job_save();
-  job.saved();
+  if (whole) job.saved();
   if (w.menu_k == 1) {
     mark_points_saved(k);
     mark_route_tables_saved(k);

@@ -51,7 +51,10 @@ void write_observation_record(Kalvori& k) {
   w.record_note.clear();
   if (w.registration_offset != 0 || w.height_offset != 0) {
     double off = float_floor(w.registration_offset * 1000 + 0.5) / 1000;
-    w.record_note = "(" + number_to_string(off) + "/" + number_to_string(w.height_offset) + ")";
+    // The height offset as typed: a short answer is held in single precision, whose
+    // widened digits would stand in the note in place of the figure the user gave.
+    w.record_note =
+        "(" + number_to_string(off) + "/" + number_to_string(typed_decimal(w.height_offset)) + ")";
   }
   w.obs_record_state = 1;
   k.fieldbook.field_book_records.at(n) =

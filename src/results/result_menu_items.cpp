@@ -35,7 +35,7 @@ void save_results(Kalvori& k) {
   // shown under the status line stays the job's.
   const Sjis kept_job = k.settings.ZA, kept_extension = w.file_extension;
   w.file_extension = point_list ? ".DD" : ".TXT";
-  choose_save_file(k);
+  choose_save_file(k, point_list ? WriteRoad::ResultsPointList : WriteRoad::ResultsPrint);
   if (w.file_path.empty()) {
     w.file_extension = kept_extension;
     return;

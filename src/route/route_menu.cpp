@@ -80,7 +80,7 @@ void hand_over_converted_points(Kalvori& k) {
   w.file_extension = ".PRN";
   w.help_topic = 367;
   show_help(k);
-  choose_save_file(k);
+  choose_save_file(k, WriteRoad::HandOver);
   if (w.file_path.empty()) {
     s.ZA = kept_job_name;
     w.conversion_mode = 0;

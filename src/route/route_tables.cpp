@@ -26,7 +26,7 @@ bool confirm_route_memory_clear(Kalvori& k) { return ask_yes_or_no(k, "メモリ
     // The chosen file is written; the job keeps its own name, kind and folder.
     JobNameUntilSaved job(k);
     w.file_extension = ".RSN";
-    choose_save_file(k);
+    choose_save_file(k, WriteRoad::Alignment);
     if (!w.file_path.empty()) {
       // The chosen file itself is written (a name with two dots included).
       k.pf.files.recreate(w.file_path, 1);

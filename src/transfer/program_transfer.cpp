@@ -30,7 +30,7 @@ const Sjis kEndLine(1, '\x1a');
   const Sjis kept_kind = w.file_extension;
   w.read_line.clear();
   w.file_extension = ".BAS";
-  choose_save_file(k);
+  choose_save_file(k, WriteRoad::ProgramReceive);
   pf.files.close({kPort});
   if (w.file_path.empty()) {
     w.file_extension = kept_kind;

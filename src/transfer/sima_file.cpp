@@ -310,9 +310,11 @@ bool save_sima_file(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
   JobNameUntilSaved job(k);
-  choose_save_file(k, true);
+  // Chosen points are a file of their own: the job keeps its files and its name.
+  const bool whole = w.menu_k != 2;
+  choose_save_file(k, whole ? WriteRoad::JobSave : WriteRoad::PartialSave);
   if (w.file_path.empty()) return false;
-  name_job_after_chosen_file(k);
+  if (whole) name_job_after_chosen_file(k);
   // A save of every point is checked before the line file is written, so that a refused
   // save leaves the job's .SEN as it was too.
   if (w.menu_k != 2) {
@@ -339,10 +341,10 @@ bool save_sima_file(Kalvori& k) {
   }
   pf.files.close_all();
   pf.files.commit_job_save();
-  job.saved();
+  if (whole) job.saved();
   if (parcels_written) note_parcels_kept(k);
   if (pf.files.exists(survey_csv_path(k))) {
-    pf.files.copy(survey_csv_path(k), job_file(k, ".csv"));
+    pf.files.copy(survey_csv_path(k), companion_file(k, ".csv"));
     note_survey_table_kept(k);
   }
   if (!unresolved.notes.empty()) {

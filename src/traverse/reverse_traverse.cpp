@@ -74,11 +74,13 @@ bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
 [[noreturn]] void write_profile_point_file(Kalvori& k) {
   Work& w = k.work;
   Settings& s = k.settings;
+  // The job keeps its name, kind and folder unless the profile replaces it.
+  JobNameUntilSaved job(k);
   s.ZEG = -s.ZEG;
   w.work_text_g = s.ZA;
   s.ZA = s.ZA + "縦断";
   w.file_extension = ".PRN";
-  choose_save_file(k);
+  choose_save_file(k, WriteRoad::HandOver);
   if (w.file_path.empty()) {
     s.ZA = w.work_text_g;
     go_to(Entry::RepeatLastProgram);
@@ -115,6 +117,7 @@ bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
   w.profile_pending = 1;
   w.profile_vertical_scale = 1000;
   w.profile_horizontal_scale = 1000;
+  job.saved();
   load_point_file(k);
 }
 

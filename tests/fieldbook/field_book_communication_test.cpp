@@ -34,7 +34,9 @@ std::vector<std::string> receive(const char* choice) {
 const std::string kSeventy = "'" + std::string(43, 'r') + std::string(26, 'n');
 
 TEST_F(FieldBookLink, OtherDeviceLinesAreRecordsWhole) {
-  Kalvori& k = begin(receive("1.1"));
+  std::vector<std::string> script = receive("1.1");
+  script.push_back("answer");  // the report of the line cut
+  Kalvori& k = begin(script);
   peer_sends("START\r\nA\r\n\r\nB\r\n" + kSeventy + "\r\n" + std::string(300, 'x') + "\r\n\x12\r\n");
   EXPECT_EQ(run_until_jump(field_book_communication), Entry::Program);  // the transfer program
   EXPECT_EQ(sim.fault(), "");
@@ -44,8 +46,11 @@ TEST_F(FieldBookLink, OtherDeviceLinesAreRecordsWhole) {
   EXPECT_EQ(record(2), "B");
   EXPECT_EQ(record(3), kSeventy);
   EXPECT_EQ(note(3), "");
-  // A line longer than any record is cut.
+  // A line longer than any record is cut, and said so with the line of the receive.
   EXPECT_EQ(record(4), std::string(250, 'x'));
+  EXPECT_NE(transcript().find(test::utf8(" 6行目: 長すぎる行(300バイト)の 250 バイトから後を捨てました")),
+            std::string::npos)
+      << transcript();
   EXPECT_FALSE(k.pf.files.is_open(1));
 }
 

@@ -206,6 +206,31 @@ TEST_F(FieldBook, GroupedLayoutOfRegisteredPoints) {
   EXPECT_EQ(test::read_file(file("g.Y")).substr(0, 2 + 68 + 2), "\r\n" + obs + st1 + "\r\n");
 }
 
+// References to a station's first point numbered 1000 or more (four digits and "=", after
+// the note of a "+" offset too) are taken whole: the station line is not repeated, and
+// no digit of the number is left on the sight's line.
+TEST_F(FieldBook, GroupedLayoutTakesReferencesOfFourDigits) {
+  const Sjis obs = "'  50.000  90.0000  10.0000  1.500 P1       ";
+  const Sjis lvl = "'  50.000  90.0000  10.0000  1.5000 P1       ";  // level data: 4 decimals
+  const Sjis st1 = "*ST1      BS1       1.500";
+  ASSERT_EQ(obs.size(), 44u);
+  Kalvori& k = memory({});
+  k.fieldbook.field_book_records.redim(2000);
+  k.fieldbook.field_book_notes.redim(2000);
+  k.work.field_book_count = 1003;
+  k.fieldbook.field_book_records.at(1000) = obs + st1;
+  k.fieldbook.field_book_records.at(1001) = obs + "1000=";
+  k.fieldbook.field_book_records.at(1002) = obs + "( 1.25/ .2)1000=";
+  k.fieldbook.field_book_records.at(1003) = lvl + "1000=";
+  k.work.ZJ = 1;
+  k.work.file_path = file("g.Y").string();
+  write_field_book_file(k);
+  const std::string o = "'  50.000  90.0000  10.0000  1.500 P1";
+  EXPECT_EQ(test::read_file(file("g.Y")),
+            "\r\n*ST1      BS1       1.500\r\n" + o + "\r\n" + o + "\r\n" + o +
+                "       ( 1.25/ .2)\r\n'  50.000  90.0000  10.0000  1.5000 P1\r\n");
+}
+
 TEST(EditFile, FieldsMovedAndPutBack) {
   const Sjis rec = "' 123.456  90.0000  45.3000  1.500 A1";
   const Sjis moved = "'  45.3000 123.456  90.0000  1.500 A1";

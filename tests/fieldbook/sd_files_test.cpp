@@ -219,6 +219,58 @@ TEST_F(SdFiles, SdReaderTakesZeroDistancesAndStopsWhereTheFileOrTheMemoryEnds) {
   EXPECT_EQ(record(20), "'      10       90        1      0 Q18      ");
 }
 
+// An observation line broken by a stray line end (a CR alone, as a data collector's
+// transfer may leave one) is named and left out: its fields are never taken from the next
+// line, which would put no distance and the distance as the target height. A line that
+// ends after the target height (no note) is read whole, the next line staying a record.
+TEST_F(SdFiles, AnObservationCutByAStrayLineEndIsNamedAndLeftOut) {
+  test::write_file(file("in.SD"),
+                   "C00TP,S,0,0,0,1.5,\r\nD00TP,S,B,0,0\r\n"
+                   "E00TP,S,P1,R,120.0000,90.0000,\r25.510,1.500,n,\r\n"
+                   "E00TP,S,P2,R,45.0000,90.0000,12.000,1.600\r\n"
+                   "E00TP,S,P3,R,30.0000,90.0000,8.000,1.700,m,\r\n\x03"
+                   "00000\r\n");
+  with_memory({}, {"answer 7", "answer 2", "dialog " + file("in.SD"), "answer 1", "answer"});
+  rerun();
+  ASSERT_EQ(p->k.work.field_book_count, 3) << transcript();
+  EXPECT_EQ(record(2), "'  12.000  90.0000  45.0000  1.600 P2       ");
+  EXPECT_EQ(note(2), "");
+  EXPECT_EQ(record(3), "'   8.000  90.0000  30.0000  1.700 P3       ");
+  EXPECT_EQ(note(3), "m");
+  EXPECT_NE(transcript().find(test::utf8(" 3行目: 行の途中で切れた観測を飛ばしました: P1")),
+            std::string::npos)
+      << transcript();
+}
+
+// A levelling memory has no place in an SD file (its staff readings would stand in the
+// angle fields and its names in the distance field, and the file would read back as no
+// sight): alone it is refused before any dialog, beside traverse records it is left out
+// and counted.
+TEST_F(SdFiles, ALevellingMemoryIsNotWrittenAsAnSdFile) {
+  const std::string run = "*_" + pad("BM1", 20) + "H=  10.0000";
+  const std::string back = "^" + pad("BM1", 10) + "       " + "  1.2340";
+  const std::string fore = "'" + pad("TP1", 10) + "       " + "  0.5670";
+  test::write_file(file("lv.SD"), "OLD\r\n");
+  with_memory({{run, ""}, {back, ""}, {fore, ""}}, {"answer 7", "answer 1", "answer"});
+  rerun();
+  EXPECT_EQ(test::read_file(file("lv.SD")), "OLD\r\n");
+  EXPECT_EQ(transcript().find("[dialog"), std::string::npos) << transcript();
+  EXPECT_NE(transcript().find(test::utf8("野帳メモリーはレベルのデータなのでSDファイルには書けません")),
+            std::string::npos)
+      << transcript();
+  // Traverse records first, then a levelling run: only the traverse records are written.
+  with_memory({{kLongStation, ""}, {kSight1, "95"}, {kSight2, ""}, {run, ""}, {back, ""}, {fore, ""}},
+              {"answer 7", "answer 1", "dialog " + file("mixed.SD")});
+  rerun();
+  const std::string sd = test::read_file(file("mixed.SD"));
+  EXPECT_EQ(count(sd, "E00TP,"), 2u) << sd;
+  EXPECT_EQ(count(sd, "C00TP,"), 1u) << sd;
+  EXPECT_EQ(sd.find("BM1"), std::string::npos) << sd;
+  EXPECT_NE(transcript().find(test::utf8(" レベルの記録 3 件はSDファイルに書けないので書きませんでした")),
+            std::string::npos)
+      << transcript();
+}
+
 TEST_F(SdFiles, EmptyMemoryWritesNoFileAndKeepsTheOldOne) {
   for (const char* item : {"1", "4"}) {
     test::write_file(file("job.SD"), "OLD\r\n");

@@ -25,7 +25,8 @@ TEST(FileDialogs, SaveSplitsThePathAndCreatesTheFile) {
     Kalvori& k = p.k;
     k.settings.ZA = "OLD";
     k.work.file_extension = ext;
-    choose_save_file(k);
+    // (A hand-over: its file becomes the job's, a line file's name included.)
+    choose_save_file(k, WriteRoad::HandOver);
     // The name without "." takes the kind's extension; the folder's dot is not the job's.
     EXPECT_EQ(k.work.file_path, target + ext);
     EXPECT_EQ(k.work.data_folder, (tmp.path() / "jobs.2026").string() + "/");
@@ -49,12 +50,40 @@ TEST(FileDialogs, SaveRefusesAReadOnlyFileAndAsksAgain) {
   fs::permissions(ro, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   test::TestProgram p({"dialog " + ro.string(), "dialog " + (tmp.path() / "B.PRN").string()});
   p.k.work.file_extension = ".PRN";
-  choose_save_file(p.k);
+  choose_save_file(p.k, WriteRoad::JobSave);
   EXPECT_EQ(p.k.settings.ZA, "B");
   EXPECT_EQ(test::read_file(ro), "keep");
   EXPECT_NE(p.backend.transcript().find("[dialog"), std::string::npos);
   EXPECT_NE(test::sjis(p.backend.transcript()).find("このファイルは読込専用です。名を変更してください"),
             std::string::npos);
+}
+
+// Every road that writes a file, from the write gate's own table: a file chosen in
+// another folder under another name leaves the job its name, kind and folder (the current
+// folder with it), but for the job's whole save and a hand-over, whose file becomes the
+// job's, and a save of chosen points, whose caller gives them back once written.
+TEST(FileDialogs, OnlyTheJobsOwnSaveGivesTheJobTheChosenName) {
+  for (const WriteRoadEntry& road : write_roads()) {
+    SCOPED_TRACE(road.what);
+    test::TempDir tmp;
+    fs::create_directories(tmp.path() / "job");
+    fs::create_directories(tmp.path() / "out");
+    const std::string chosen = (tmp.path() / "out" / "side.X").string();
+    test::TestProgram p({"dialog " + chosen});
+    Kalvori& k = p.k;
+    k.pf.files.change_directory((tmp.path() / "job").string());
+    k.settings.ZA = "J";
+    k.work.file_extension = ".PRN";
+    k.work.data_folder = (tmp.path() / "job").string() + "/";
+    k.work.job_file_path = (tmp.path() / "job" / "J.PRN").string();
+    choose_save_file(k, road.road);
+    EXPECT_EQ(k.work.file_path, chosen);
+    const bool renames = names_the_job(road.road) || road.road == WriteRoad::PartialSave;
+    EXPECT_EQ(k.settings.ZA, renames ? "side" : "J");
+    EXPECT_EQ(k.work.file_extension, renames ? ".X" : ".PRN");
+    EXPECT_EQ(k.work.data_folder, (tmp.path() / (renames ? "out" : "job")).string() + "/");
+    EXPECT_EQ(k.pf.files.current_folder(), (tmp.path() / (renames ? "out" : "job")).string());
+  }
 }
 
 TEST(FileDialogs, OpenTwoDotsAndCancel) {
@@ -123,7 +152,7 @@ TEST(FileDialogs, ASaveOverAJobAnotherRunSavedSinceItWasReadSaysSo) {
       save_tagged_pair(another, prn, sen, "B");
     }
     p.k.work.file_extension = ".PRN";
-    choose_save_file(p.k);
+    choose_save_file(p.k, WriteRoad::JobSave);
     const std::string told = test::sjis(p.backend.transcript());
     EXPECT_NE(told.find("[msgbox ﾌｧｲﾙ書込: このジョブは読込んだ後でほかの実行が保存しています: " + prn +
                         "、" + sen + "。その保存に上書きしますか？（キャンセルで別の名前を選びます） (?)]"),
@@ -135,7 +164,7 @@ TEST(FileDialogs, ASaveOverAJobAnotherRunSavedSinceItWasReadSaysSo) {
     // The run saves over it, and then again: the second save asks nothing.
     save_tagged_pair(files, prn, sen, "A");
     p.k.work.file_extension = ".PRN";
-    choose_save_file(p.k);
+    choose_save_file(p.k, WriteRoad::JobSave);
     EXPECT_EQ(p.k.work.file_path, prn);
     EXPECT_EQ(test::sjis(p.backend.transcript()).find("msgbox", told.size()), std::string::npos);
   }

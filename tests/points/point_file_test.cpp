@@ -657,8 +657,8 @@ TEST_F(Menu, ChoosingThePointsByASavedListWritesTheChosenFile) {
   std::size_t l2 = golden.find("\r\n") + 2, l3 = golden.find("\r\n", l2) + 2;
   EXPECT_EQ(test::read_file(out),
             golden.substr(l3).substr(0, golden.size() - l3 - 3) + golden.substr(0, l2) + "\x1a\r\n");
-  EXPECT_EQ(p.k.work.file_path, out);
-  EXPECT_EQ(p.k.settings.ZA, "out");
+  // Chosen points are a file of their own: the job keeps its name.
+  EXPECT_EQ(p.k.settings.ZA, "JOB");
 }
 
 // A list asked for by another name whose ".DD" is not there is named with its file, as a

@@ -281,6 +281,18 @@ TEST(ObservationRecord, StationThenReferencesWholeNumbers) {
   w.input_text = "LONGERNAME12";
   write_observation_record(k);
   EXPECT_EQ(k.fieldbook.field_book_records.at(1235), obs + "LONGERNAM" + "( 2.346/ .5)1234=");
+  // A height offset typed as 0.2 is held in single precision (as a short answer is): the
+  // note gives the figure typed, not the widened value's fifteen digits.
+  w.registration_offset = 1.25;
+  w.height_offset = static_cast<double>(0.2f);
+  w.input_text = "P9";
+  w.next_point_no = 1236;
+  write_observation_record(k);
+  EXPECT_EQ(k.fieldbook.field_book_records.at(1236), obs + "P9       " + "( 1.25/ .2)1234=");
+  // A value typed with more digits than single precision holds is a double: as it is.
+  w.height_offset = 0.123456789;
+  write_observation_record(k);
+  EXPECT_EQ(k.fieldbook.field_book_records.at(1236), obs + "P9       " + "( 1.25/ .123456789)1234=");
 }
 
 TEST(PrintColumns, HeadingSegments) {

@@ -3,12 +3,16 @@
 // job's profile set-up is saved with the job whether its drawing is on or off, is not
 // handed on to the next job read, and stays unsaved when its save is declined.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/write_gate.h"
+#include "support/other_users.h"
 #include "support/program.h"
 
 namespace kal {
@@ -37,49 +41,123 @@ std::vector<std::string> then(std::vector<std::string> a, const std::vector<std:
   return a;
 }
 
+// How a session reaches the dialog of each road that writes (the write gate's table), the
+// file of its own it is given at last in another folder ("": the dialog cancelled), and the
+// answers that bring it back to the main menu after that.
+struct RoadScript {
+  std::vector<std::string> to_dialog;
+  std::string own;
+  std::vector<std::string> back;
+};
+
+std::map<WriteRoad, RoadScript> road_scripts() {
+  const std::vector<std::string> results = {"answer 5", "answer 3", "answer 1", "answer 2",
+                                            "answer",   "answer",   "answer 3"};
+  // The field-book memory filled from the job's own field-book file first.
+  const std::vector<std::string> book = {"answer 10", "answer 6", "answer 2", "dialog J.Y", "answer 7"};
+  return {
+      {WriteRoad::JobSave, {{"answer 5", "answer 4", "answer 1"}, "", {}}},
+      {WriteRoad::PartialSave, {{"answer 5", "answer 4", "answer 2"}, "side.PRN", {"answer 1", "answer"}}},
+      {WriteRoad::HandOver,
+       {{"answer 7", "answer 4", "answer", "answer K1", "answer K2", "answer"},
+        "hand.PRN",
+        {"answer N", "answer", "answer"}}},
+      {WriteRoad::Drawing, {{"answer 9", "answer 6"}, "side.DXF", {"answer", "answer", "answer"}}},
+      {WriteRoad::SimaProfile,
+       {{"answer 7", "answer 7"}, "side.SIM", {"answer", "answer 1", "answer", "answer N", "answer"}}},
+      {WriteRoad::SimaSections, {{"answer 7", "answer 8"}, "side.SIM", {"answer", "answer", "answer"}}},
+      {WriteRoad::Settings, {{"key F4", "click main 11 365"}, "side.DEF", {"click main 200 365"}}},
+      {WriteRoad::FieldBook, {{"answer 10", "answer 6", "answer 1"}, "side.Y", {"answer"}}},
+      {WriteRoad::FieldBookAsSd,
+       {{"answer 10", "answer 7", "answer 3", "answer 1"}, "side.SD", {"answer", "answer"}}},
+      {WriteRoad::DataCollector, {then(book, {"answer 1"}), "side.SD", {"answer"}}},
+      {WriteRoad::DataCollectorFixed, {then(book, {"answer 4"}), "side.S3P", {"answer"}}},
+      {WriteRoad::Alignment, {{"answer 3", "answer 7", "answer 1"}, "side.RSN", {"answer"}}},
+      {WriteRoad::ResultsPrint, {then(results, {"answer 1"}), "side.TXT", {"answer"}}},
+      {WriteRoad::ResultsPointList, {then(results, {"answer 2"}), "side.DD", {"answer"}}},
+      // The received program would then wait at the port: the dialog is cancelled.
+      {WriteRoad::ProgramReceive, {{"answer 8", "answer 10", "answer 1"}, "", {"answer"}}},
+      {WriteRoad::PrintToFile,
+       {{"answer 9", "answer 4", "answer 2"}, "side.pdf", {"answer", "answer", "answer", "answer"}}},
+  };
+}
+
+// Every road that writes, aimed at the job's point file, its line file (under another
+// spelling), each of the program's work files and another user's read-only file: only the
+// job's whole save takes the job's files, and only the settings their own file; every
+// other aim is refused with its words and the dialog asked again. Given a file of its own
+// in another folder at last, no road but the job's whole save leaves the job another name,
+// kind or folder: the next save of the job proposes the job's own file and writes a name
+// without a folder into the job's folder.
 TEST_F(JobFilesSession, NoOutputButTheJobsOwnSaveTakesTheJobsPointOrLineFile) {
-  struct Road {
-    const char* what;
-    std::vector<std::string> to_dialog;
-    const char* side_file;
-  };
-  const Road roads[] = {
-      {"DXF drawing", {"answer 9", "answer 6"}, "side.DXF"},
-      {"SIMA profile", {"answer 7", "answer 7"}, "side.SIM"},
-      {"SIMA cross sections", {"answer 7", "answer 8"}, "side.SIM"},
-      {"settings", {"key F4", "click main 11 365"}, "side.DEF"},
-      {"field book", {"answer 10", "answer 6", "answer 1"}, "side.Y"},
-      {"data-collector file", {"answer 10", "answer 7", "answer 3", "answer 1"}, "side.SD"},
-      {"alignment file", {"answer 3", "answer 7", "answer 1"}, "side.RSN"},
-      {"results print data",
-       {"answer 5", "answer 3", "answer 1", "answer 2", "answer", "answer", "answer 3", "answer 1"},
-       "side.TXT"},
-      {"results point list",
-       {"answer 5", "answer 3", "answer 1", "answer 2", "answer", "answer", "answer 3", "answer 2"},
-       "side.DD"},
-  };
-  for (const Road& road : roads) {
+  const std::map<WriteRoad, RoadScript> scripts = road_scripts();
+  const std::string work = at("work") + "/";
+  for (const WriteRoadEntry& road : write_roads()) {
     SCOPED_TRACE(road.what);
+    const auto script = scripts.find(road.road);
+    if (script == scripts.end()) {
+      ADD_FAILURE() << "no session reaches this road";
+      continue;
+    }
+    const RoadScript& s = script->second;
+    fs::remove_all(at("out"));
+    fs::create_directories(at("out"));
+    for (const char* f : {"J2.PRN", "J2.SEN"}) fs::remove(at(f));
     test::write_file(at("J.PRN"), kJob);
     test::write_file(at("J.SEN"), kLines);
-    fs::remove(at(road.side_file));
-    // The job's point file, its line file under another spelling, then a name of its own.
-    auto r = run(then(road.to_dialog,
-                      {"dialog " + at("J.PRN"), "dialog " + at("j.sen"), "dialog " + at(road.side_file)}),
-                 "J.PRN");
-    EXPECT_TRUE(test::contains(r.transcript, "  J.PRN はジョブの座標ファイルです。名を変更してください"))
-        << test::utf8(r.transcript);
-    EXPECT_TRUE(test::contains(r.transcript, "  J.SEN はジョブの結線ファイルです。名を変更してください"))
+    test::write_file(at("J.Y"),
+                     "\r\n*ST1              BS1                1.500\r\n"
+                     "'  25.500  90.0000 120.0000  1.500 P1       \r\n");
+    // Another user's file this user may not replace.
+    const std::string other = at("out/other.X");
+    test::write_file(other, "theirs\r\n");
+    fs::permissions(other, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (::geteuid() == 0) EXPECT_EQ(::chown(other.c_str(), test::kUserA, test::kUserA), 0);
+
+    const bool print = road.road == WriteRoad::PrintToFile;
+    const bool job_save = road.road == WriteRoad::JobSave;
+    const bool with_lines = job_save || road.road == WriteRoad::PartialSave;
+    std::vector<std::string> aims, words;
+    auto aim = [&](const std::string& path, const std::string& refused) {
+      aims.push_back((print ? "print file " : "dialog ") + path);
+      words.push_back("  " + refused + "。名を変更してください");
+    };
+    if (!job_save) {
+      aim(at("J.PRN"), "J.PRN はジョブの座標ファイルです");
+      aim(at("j.sen"), with_lines ? ".SEN は結線ファイルの名前です" : "J.SEN はジョブの結線ファイルです");
+    }
+    for (const WorkFileEntry& w : work_files())
+      if (w.owner != road.road) aim(work + w.name, std::string(w.name) + " はプログラムの作業ファイルです");
+    aim(other, "このファイルは読込専用です");
+    std::vector<std::string> answers = then(s.to_dialog, aims);
+    if (job_save) {
+      answers.push_back("dialog " + at("J.PRN"));
+    } else if (s.own.empty()) {
+      answers.push_back(print ? "print cancel" : "dialog cancel");
+    } else {
+      answers.push_back((print ? "print file " : "dialog ") + at("out/" + s.own));
+    }
+    answers = then(then(answers, s.back), {"answer 5", "answer 4", "answer 1", "dialog J2.PRN"});
+    auto r = run(answers, "J.PRN");
+    for (const std::string& w : words)
+      EXPECT_TRUE(test::contains(r.transcript, w)) << w << test::utf8(r.transcript);
+    EXPECT_EQ(test::occurrences(r.transcript, "。名を変更してください"), words.size())
         << test::utf8(r.transcript);
     EXPECT_EQ(test::read_file(at("J.PRN")), kJob);
-    EXPECT_EQ(test::read_file(at("J.SEN")), kLines);
+    if (!job_save) EXPECT_EQ(test::read_file(at("J.SEN")), kLines);
     EXPECT_FALSE(fs::exists(at("j.sen")));
+    EXPECT_EQ(test::read_file(other), "theirs\r\n");
+    if (!s.own.empty() && !print && road.road != WriteRoad::FieldBook &&
+        road.road != WriteRoad::FieldBookAsSd)
+      EXPECT_TRUE(fs::exists(at("out/" + s.own)));
+    // The job's next save: its own file proposed, in its own folder.
+    const std::size_t last = r.transcript.rfind("[dialog ");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(r.transcript.substr(last, r.transcript.find(']', last) + 1 - last), "[dialog ﾌｧｲﾙ書込 J.PRN]")
+        << test::utf8(r.transcript.substr(last));
+    EXPECT_TRUE(fs::exists(at("J2.PRN"))) << test::utf8(r.transcript.substr(last));
+    EXPECT_FALSE(fs::exists(at("out/J2.PRN")));
   }
-  // The job's own save takes them as ever.
-  test::write_file(at("J.PRN"), kJob);
-  auto r = run({"answer 5", "answer 4", "answer 1", "dialog J.PRN"}, "J.PRN");
-  EXPECT_FALSE(test::contains(r.transcript, "ジョブの座標ファイルです")) << test::utf8(r.transcript);
-  EXPECT_EQ(test::read_file(at("J.PRN")), kJob);
 }
 
 // A drawing written over the job's points and closed: the job's file is refused, so END

@@ -102,5 +102,42 @@ TEST_F(LandSurveyTableSession, OnlyAReadThatReplacesATableFilledInAsks) {
   EXPECT_EQ(test::read_file(work() / "K.csv"), kTable);
 }
 
+// A K.csv of more rows than the table holds (4 head rows and 2,099 parcels: 2,103 lines
+// against 2,001 rows): read, it fills the table and says the rest cannot be read; written
+// back, the rows the table holds come first and the 102 lines it could not hold follow as
+// they were read, so no parcel of the file is lost.
+TEST_F(LandSurveyTableSession, AWriteKeepsTheRowsTheTableCouldNotHold) {
+  std::vector<std::string> lines = {"土地調査表", "所在,地番", "3", "4"};
+  for (int i = 1; i <= 2099; ++i)
+    lines.push_back("町," + std::to_string(i) + "-1,,," + std::to_string(i) + ",宅地,,100.5,99.25");
+  std::string table;
+  for (const std::string& l : lines) table += test::sjis(l) + "\r\n";
+  fs::remove_all(work());
+  fs::create_directories(work());
+  fs::create_directories(jobs);
+  test::write_file(jobs / "job.PRN", kJob);
+  test::write_file(work() / "K.csv", table);
+  auto r = run_session(
+      {"answer 6", "answer 9", "answer 3", "answer 1", "answer 3", "answer 2", "answer", "answer"}, home,
+      home.path(), {(jobs / "job.PRN").string()});
+  EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_TRUE(contains(r.transcript, "土地調査表が一杯なので残りの行は読み込めません"))
+      << test::utf8(r.transcript);
+  EXPECT_TRUE(contains(r.transcript, " 土地調査表に入らなかった 102 行は読んだままK.csvに書きました"))
+      << test::utf8(r.transcript);
+  const std::string written = test::read_file(work() / "K.csv");
+  std::vector<std::string> back;
+  for (std::size_t at = 0; at < written.size();) {
+    const std::size_t end = written.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    back.push_back(written.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(back.size(), 2103u);
+  for (std::size_t i = 2001; i < 2103; ++i) EXPECT_EQ(back[i], test::sjis(lines[i])) << i;
+  // The table's own last row, written by the table: parcel 1997 (row 2000).
+  EXPECT_EQ(back[2000].substr(0, back[2000].find(",,,")), test::sjis("町,1997-1"));
+}
+
 }  // namespace
 }  // namespace kal

@@ -173,7 +173,11 @@ TEST_F(ReadInPlaceSession, TheResultMenusDeleteAfterAReadInPlaceKeepsThePointsRe
   }
 }
 
-TEST_F(ReadInPlaceSession, ChosenPointsSavedOverTheJobsFileLeaveTheJobUnsaved) {
+// Chosen points are never saved over the job's own file (J.PRN, or J.SIM with its
+// parcels): the dialog says whose file it is and asks again, the job's file stays whole,
+// and END finds the job as saved. Into another file, or into the SIMA file of a job whose
+// own file is its point file, they are saved as ever, and END finds the job as saved too.
+TEST_F(ReadInPlaceSession, ChosenPointsAreRefusedTheJobsOwnFile) {
   write_jobs();
   test::write_file(
       at("J.SIM"),
@@ -183,34 +187,39 @@ TEST_F(ReadInPlaceSession, ChosenPointsSavedOverTheJobsFileLeaveTheJobUnsaved) {
     const char* what;
     std::string job;
     std::vector<std::string> script;
-    bool asked;
+    const char* refused;
   };
-  // The point file's save ends at the main menu, the SIMA file's at the coordinate menu.
+  // A cancelled dialog ends at the coordinate menu, the point file's save at the main menu,
+  // the SIMA file's at the coordinate menu.
   const Case cases[] = {
-      {"point 1 over J.PRN", "J.PRN", {"answer 4", "answer 2", "dialog J.PRN", "answer 1", "answer"}, true},
+      {"point 1 over J.PRN",
+       "J.PRN",
+       {"answer 4", "answer 2", "dialog J.PRN", "dialog cancel", "answer"},
+       "  J.PRN はジョブの座標ファイルです。名を変更してください"},
       {"point 1 over J.SIM",
        "J.SIM",
-       {"answer 5", "answer 2", "dialog J.SIM", "answer 1", "answer", "answer"},
-       true},
-      {"every point over J.PRN",
-       "J.PRN",
-       {"answer 4", "answer 2", "dialog J.PRN", "answer 1-", "answer 2", "answer"},
-       false},
+       {"answer 5", "answer 2", "dialog J.SIM", "dialog cancel", "answer"},
+       "  J.SIM はジョブの座標ファイルです。名を変更してください"},
       {"point 1 into another file",
        "J.PRN",
        {"answer 4", "answer 2", "dialog K.PRN", "answer 1", "answer"},
-       false},
+       nullptr},
       {"point 1 into the job's SIMA file",
        "J.PRN",
        {"answer 5", "answer 2", "dialog J.SIM", "answer 1", "answer", "answer"},
-       false},
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string prn = test::read_file(at("J.PRN")), sim = test::read_file(at("J.SIM"));
-    auto r = run(then(then({"answer 5"}, c.script), {"answer 11", "msgbox cancel", "msgbox ok"}), c.job);
-    EXPECT_EQ(contains(r.transcript, kAskEnd), c.asked) << test::utf8(r.transcript);
-    EXPECT_EQ(contains(r.transcript, kPlainEnd), !c.asked) << test::utf8(r.transcript);
+    auto r = run(then(then({"answer 5"}, c.script), {"answer 11", "msgbox ok"}), c.job);
+    EXPECT_FALSE(contains(r.transcript, kAskEnd)) << test::utf8(r.transcript);
+    EXPECT_TRUE(contains(r.transcript, kPlainEnd)) << test::utf8(r.transcript);
+    if (c.refused) {
+      EXPECT_TRUE(contains(r.transcript, c.refused)) << test::utf8(r.transcript);
+      EXPECT_EQ(test::read_file(at("J.PRN")), prn);
+      EXPECT_EQ(test::read_file(at("J.SIM")), sim);
+    }
     test::write_file(at("J.PRN"), prn);
     test::write_file(at("J.SIM"), sim);
   }

@@ -1,0 +1,79 @@
+// Which road may write which file. Every file a user names for writing (a save dialog, the
+// print dialog's file) passes this gate before anything is written, beside the save of
+// the job's files (job_save.cpp), which it keeps for the job alone:
+// - the job's own point or SIMA file and its line file are replaced only by the job's
+//   whole save;
+// - the program's work files (the parcels K.D, the land-survey table K.csv, the field-book
+//   memory klvb.y, the results file, the settings KALVORI.DEF, the DXF work copy, ...)
+//   only by the code that owns them;
+// - a file this user may not replace (read-only, or another user's in a sticky folder) by
+//   none;
+// and no road but the job's whole save (or a hand-over, which makes its points a job of
+// their own) gives the job the chosen file's name, folder or kind.
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "platform/sjis.h"
+
+namespace kal {
+
+class Files;
+
+// Every road by which the program writes a file a user names.
+enum class WriteRoad {
+  JobSave,             // the job's whole save: its point or SIMA file with its line file
+  PartialSave,         // chosen points of the job: a point or SIMA file of their own
+  HandOver,            // converted points saved as a job of their own, which then opens
+  Drawing,             // the DXF drawing
+  SimaProfile,         // a profile as a SIMA file
+  SimaSections,        // cross sections as a SIMA file
+  Settings,            // the settings file
+  FieldBook,           // the field-book memory as a field-book file
+  FieldBookAsSd,       // the field-book memory through the SD file menu
+  DataCollector,       // the field-book memory as an SD file
+  DataCollectorFixed,  // the field-book memory as an SDR3P file
+  Alignment,           // the route's alignment file
+  ResultsPrint,        // the results print data
+  ResultsPointList,    // the computation's point list
+  ProgramReceive,      // a program received through the port
+  PrintToFile,         // the print dialog's own file
+};
+
+struct WriteRoadEntry {
+  WriteRoad road;
+  const char* what;
+  bool names_job = false;  // its file becomes the job's own (names_the_job)
+};
+// Every road, in the order of the enumeration: a test walks them all.
+const std::vector<WriteRoadEntry>& write_roads();
+
+// A work file of the program in its work folder, and the road that may write it by name
+// (none: only the code that keeps it, which names no file in a dialog).
+struct WorkFileEntry {
+  const char* name;
+  std::optional<WriteRoad> owner;
+};
+const std::vector<WorkFileEntry>& work_files();
+
+// The job's files as the program knows them now: its own point or SIMA file and its line
+// file (both empty for a job never saved), and the program's work folder.
+struct JobFilesNow {
+  Sjis own;
+  Sjis lines;
+  Sjis work_folder;
+};
+
+// The words that refuse `road` the file `chosen` (the dialog shows them and asks again);
+// nothing where the road may write it.
+std::optional<Sjis> write_refused(const Files& f, WriteRoad road, const Sjis& chosen, const JobFilesNow& job);
+
+// Whether a road's file becomes the job's own: only then may the chosen name, folder and
+// kind become the job's.
+bool names_the_job(WriteRoad road);
+
+// Whether two names stand for one file: the same file on disk (another spelling, a link),
+// or, where either is missing, the same resolved name in any case (names are case-blind).
+bool same_file(const Files& f, const Sjis& a, const Sjis& b);
+
+}  // namespace kal
