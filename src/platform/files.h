@@ -7,6 +7,8 @@
 // error over (63 and 64 under the main handler) the operation is skipped and the call
 // returns.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -421,8 +423,12 @@ class Files {
   // can never be finished, dropped; the renames of a proven list done.
   std::optional<std::string> own_list_bytes(const std::string& folder, std::string_view stem,
                                             const std::string& list_path,
-                                            const std::vector<std::string>& job_files,
-                                            timespec& list_time) const;
+                                            const std::vector<std::string>& job_files, timespec& list_time,
+                                            uid_t& owner) const;
+  // Another user's save of the job, killed, which this run leaves to its owner: told once
+  // a run, naming the job's files it may have replaced and whose it is.
+  void tell_other_users_save(const std::string& folder, std::string_view stem, const std::string& list_path,
+                             const std::vector<std::string>& job_files, uid_t owner) const;
   void tell_left(file_detail::LookOutcome outcome, const file_detail::RenameTable& table,
                  const std::string& list_path) const;
   void drop_save(const file_detail::RenameTable& table, const std::string& folder,
@@ -532,8 +538,9 @@ class Files {
   // One rename of a commit: a temporary file to its job file, or a job file aside.
   struct Rename;
   // The list of the renames of a commit, written beside its first file as named: 0, or
-  // the errno.
-  int write_rename_list(const std::vector<Rename>& renames, std::string& list) const;
+  // the errno. `held`: the list kept open, its record lock held, while the commit runs;
+  // `mode`: its mode bits.
+  int write_rename_list(const std::vector<Rename>& renames, std::string& list, int& held, mode_t mode) const;
   // The temporary file this program made, removed; a file put in its place by another
   // hand stays.
   static void remove_temporary(const std::string& temp, std::uint64_t device, std::uint64_t inode);

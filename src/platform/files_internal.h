@@ -57,8 +57,11 @@ inline bool read_all(int fd, std::string& bytes, std::size_t most) {
   }
 }
 
-// Why a save gives up (error 75) while another run reads or saves the same job's files.
-inline constexpr const char* kJobBusyReason = "このジョブはほかの実行が読込中か保存中です";
+// Why a save gives up (error 75) while another run reads or saves the same job's files,
+// and what to do: nothing was replaced, and the same save may be made again in a moment.
+inline constexpr const char* kJobBusyReason =
+    "このジョブはほかの実行が読込中か保存中なので、保存しませんでした。しばらくしてからもう一度保存してくださ"
+    "い";
 // Why a save gives up (error 75) where another run saved the job after this run read it.
 inline constexpr const char* kSavedByAnotherRunReason =
     "このジョブは読込んだ後でほかの実行が保存したので、保存しませんでした。もう一度保存すると上書きするか尋ね"

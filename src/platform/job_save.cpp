@@ -75,28 +75,49 @@ constexpr std::size_t kListStemBytes = kLongestFileName - kListPrefix.size() - 1
 // The job's name as a list's name holds it, cut between characters.
 std::string_view list_stem(std::string_view stem) { return cut_between_characters(stem, kListStemBytes); }
 
-// Another commit of the same job under way beside the list `list` of this one: a list of
-// that job written in the last kLiveListSeconds whose name comes before this one's. (Two
-// commits at once, each under a lock file of its own, happen only where the lock file was
-// removed while one of them held it; the later name waits for the earlier.)
+// Whether the run that wrote the list `path` (modified at `mtime`) is alive: a commit holds
+// a record lock on its list from its writing to its removal, and a run that ends, however
+// it ends, lets it go. A list that cannot be asked (another user's list this user may not
+// read, as earlier builds made every list; a file system without record locks) is taken
+// as alive only as long as a commit lasts, kLiveListSeconds either side of now, so that a
+// clock ahead of this machine's keeps no one out longer.
 constexpr long kLiveListSeconds = 10;
-bool earlier_commit_under_way(const std::string& list) {
+bool list_run_alive(const std::string& path, const timespec& mtime) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    const bool asked = ::fcntl(fd, F_OFD_GETLK, &fl) == 0;
+    ::close(fd);
+    if (asked) return fl.l_type != F_UNLCK;
+  }
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const long age = static_cast<long>(now.tv_sec - mtime.tv_sec);
+  return age < kLiveListSeconds && age > -kLiveListSeconds;
+}
+
+// Another commit of the same job under way beside the list `list` of this one: another
+// list of that job whose run is alive. (Two commits at once, each under a lock file of
+// its own, happen only where the lock file was removed while one of them held it. Each
+// locks its list before it looks for the other's: of two that overlap, the later one
+// always finds the earlier one's, and gives up; where both find each other, both do.)
+bool other_commit_under_way(const std::string& list) {
   const std::size_t slash = list.rfind('/');
   const std::string folder = list.substr(0, slash), own = list.substr(slash + 1);
   const std::string_view job = std::string_view(own).substr(0, own.rfind('~') + 1);
   DIR* d = ::opendir(folder.c_str());
   if (!d) return false;
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
   bool found = false;
   while (const dirent* e = ::readdir(d)) {
     const std::string_view name = e->d_name;
-    if (found || name.size() <= job.size() || name >= std::string_view(own) ||
+    if (found || name.size() <= job.size() || name == std::string_view(own) ||
         !equal_case_blind(name.substr(0, job.size()), job))
       continue;
     struct stat st;
     if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        now.tv_sec - st.st_mtim.tv_sec < kLiveListSeconds)
+        list_run_alive(join_native(folder, e->d_name), st.st_mtim))
       found = true;
   }
   ::closedir(d);
@@ -137,10 +158,11 @@ std::optional<std::string> link_text(const std::string& path) {
 enum class Holding { Whole, Missing, Other, Unreadable };
 
 // Whether `path` is a regular file (not a link) holding `size` bytes of digest `digest`;
-// `own`: and of this user. A file that cannot be opened or read is Unreadable, its errno
+// `owner`: and of that user. A file that cannot be opened or read is Unreadable, its errno
 // in `err`.
-Holding holds(const std::string& path, std::uint64_t size, std::string_view digest, bool own,
-              int* err = nullptr) {
+constexpr std::optional<uid_t> kAnyOwner;
+Holding holds(const std::string& path, std::uint64_t size, std::string_view digest,
+              std::optional<uid_t> owner, int* err = nullptr) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return Holding::Missing;
@@ -150,7 +172,7 @@ Holding holds(const std::string& path, std::uint64_t size, std::string_view dige
   }
   struct stat st;
   Holding out = Holding::Other;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (!own || st.st_uid == ::geteuid()) &&
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (!owner || st.st_uid == *owner) &&
       static_cast<std::uint64_t>(st.st_size) == size) {
     ContentDigest d;
     char buf[65536];
@@ -201,7 +223,7 @@ struct ListedRename {
   // What `target` (`from`, once set aside) holds now, as the list says it.
   Holding held(const std::string& path, int* err) const {
     return aside && prior == kLinkPrior ? holds_link(path, size, digest, err)
-                                        : holds(path, size, digest, false, err);
+                                        : holds(path, size, digest, kAnyOwner, err);
   }
 };
 
@@ -379,12 +401,23 @@ Sjis joined(const std::vector<std::string>& paths) {
   return out;
 }
 
-// Each rename of the list `list_path` of `folder`, written at `list_time`: onto one of
-// this job's files (`is_mine`), where its name resolves now, from a file beside it under
-// this program's name form; then what its files hold now. `read_fault` gives an errno in
-// place of a reading of a file (0: none).
+// Whether `owner` could have renamed the entry `path` away or over itself: in a folder where
+// only a file's owner may replace it (the sticky bit), the entry, where there is one, is
+// that user's, or the folder is, or that user is root. (Another user's save is finished
+// by this user only where its owner could have finished it.)
+bool owner_may_rename(const std::string& path, uid_t owner) {
+  struct stat fst, st;
+  if (::stat(parent_of(path).c_str(), &fst) != 0) return false;
+  if (!(fst.st_mode & S_ISVTX) || owner == 0 || fst.st_uid == owner) return true;
+  return ::lstat(path.c_str(), &st) != 0 ? errno == ENOENT : st.st_uid == owner;
+}
+
+// Each rename of the list `list_path` of `folder`, written at `list_time` by `owner`: onto
+// one of this job's files (`is_mine`), where its name resolves now, from a file of the
+// owner's beside it under this program's name form; then what its files hold now.
+// `read_fault` gives an errno in place of a reading of a file (0: none).
 RenameTable classify_renames(const std::vector<ListedRename>& listed, const std::string& folder,
-                             const std::string& list_path, const timespec& list_time,
+                             const std::string& list_path, const timespec& list_time, uid_t owner,
                              const std::function<bool(std::string_view)>& is_mine,
                              const std::function<int(const std::string&)>& read_fault) {
   RenameTable table;
@@ -452,9 +485,9 @@ RenameTable classify_renames(const std::vector<ListedRename>& listed, const std:
     // A temporary file is this user's, whole; the job file is the save's new one, or what
     // it was when the commit began, or changed since. A list of the first format knows
     // only that a job file no newer than the list is as it was then.
-    const Holding temp = look_at(waiting, [&](int* e) { return holds(waiting, r.size, r.digest, true, e); });
+    const Holding temp = look_at(waiting, [&](int* e) { return holds(waiting, r.size, r.digest, owner, e); });
     const Holding fresh =
-        look_at(r.target, [&](int* e) { return holds(r.target, r.size, r.digest, false, e); });
+        look_at(r.target, [&](int* e) { return holds(r.target, r.size, r.digest, kAnyOwner, e); });
     Holding before = Holding::Whole;
     if (fresh != Holding::Whole && fresh != Holding::Unreadable) {
       struct stat now_st;
@@ -477,7 +510,7 @@ RenameTable classify_renames(const std::vector<ListedRename>& listed, const std:
             look_at(r.target, [&](int* e) { return holds_link(r.target, r.prior_size, r.prior_digest, e); });
       } else {
         before = look_at(r.target,
-                         [&](int* e) { return holds(r.target, r.prior_size, r.prior_digest, false, e); });
+                         [&](int* e) { return holds(r.target, r.prior_size, r.prior_digest, kAnyOwner, e); });
       }
     }
     const bool changed = fresh != Holding::Whole && before != Holding::Whole;
@@ -577,8 +610,8 @@ void Files::note(KilledSaveNote what, const Sjis& name, const Sjis& detail) cons
 std::optional<std::string> Files::own_list_bytes(const std::string& folder, std::string_view stem,
                                                  const std::string& list_path,
                                                  const std::vector<std::string>& job_files,
-                                                 timespec& list_time) const {
-  // The list: a regular file of this user, not a link, whole.
+                                                 timespec& list_time, uid_t& owner) const {
+  // The list: a regular file, not a link, whole.
   const int fd = ::open(list_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   struct stat st;
   std::string bytes;
@@ -591,25 +624,44 @@ std::optional<std::string> Files::own_list_bytes(const std::string& folder, std:
     regular = ::lstat(list_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   }
   if (regular && st.st_uid != ::geteuid()) {
-    // Another user's save, killed: it is theirs to finish, but whoever opens the job is
-    // told, before its files are read, that they may be of two saves.
-    // (A list that can be read and is cut short is of a save that never came to its
-    // commit: nothing to tell.)
+    // Another user's save, killed: a list this user may read, which tells what each file
+    // held when its commit began, and whose run is gone, is looked at as this user's own
+    // (its files are its owner's); else whoever opens the job is told, before its files
+    // are read, that they may be of two saves. (A list that can be read and is cut short
+    // is of a save that never came to its commit: nothing to tell.)
     const auto listed = read ? parse_list(bytes, real_path(folder).value_or("")) : std::nullopt;
-    if ((!read || (listed && !listed->empty())) && lists_told_.insert(list_path).second) {
-      std::vector<std::string> names;
-      if (listed)
-        for (const ListedRename& r : *listed)
-          if (is_job_file_of(r.named, stem)) names.push_back(join_native(folder, r.named));
-      note(KilledSaveNote::OtherUser,
-           joined(names.empty() ? job_files : names) + " (" + utf8_to_sjis(list_path) + ")",
-           utf8_to_sjis(user_name(st.st_uid)));
+    if (listed && !listed->empty() && listed->front().prior && !list_run_alive(list_path, st.st_mtim)) {
+      list_time = st.st_mtim;
+      owner = st.st_uid;
+      return bytes;
     }
+    if (!read || (listed && !listed->empty()))
+      tell_other_users_save(folder, stem, list_path, job_files, st.st_uid);
     return std::nullopt;
   }
   if (!read) return std::nullopt;
   list_time = st.st_mtim;
+  owner = st.st_uid;
   return bytes;
+}
+
+void Files::tell_other_users_save(const std::string& folder, std::string_view stem,
+                                  const std::string& list_path, const std::vector<std::string>& job_files,
+                                  uid_t owner) const {
+  if (!lists_told_.insert(list_path).second) return;
+  std::vector<std::string> names;
+  std::string bytes;
+  const int fd = ::open(list_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    if (!read_all(fd, bytes, kLongestList)) bytes.clear();
+    ::close(fd);
+  }
+  if (const auto listed = parse_list(bytes, real_path(folder).value_or("")))
+    for (const ListedRename& r : *listed)
+      if (is_job_file_of(r.named, stem)) names.push_back(join_native(folder, r.named));
+  note(KilledSaveNote::OtherUser,
+       joined(names.empty() ? job_files : names) + " (" + utf8_to_sjis(list_path) + ")",
+       utf8_to_sjis(user_name(owner)));
 }
 
 Files::Look Files::finish_killed_save(const std::string& folder, std::string_view stem,
@@ -617,7 +669,8 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
                                       const std::vector<std::string>& job_files) const {
   const std::string list_path = join_native(folder, list);
   timespec list_time = {};
-  const auto bytes = own_list_bytes(folder, stem, list_path, job_files, list_time);
+  uid_t owner = ::geteuid();
+  const auto bytes = own_list_bytes(folder, stem, list_path, job_files, list_time, owner);
   if (!bytes) return {};
   // This user's save told as failed, whose list could not go: what it proves is removed.
   if (bytes->empty() || bytes->starts_with(kGivenUpStart)) {
@@ -628,11 +681,19 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
   // Cut short: the save never came to its commit. (A list of no rename is no save's.)
   if (!listed || listed->empty()) return {};
   const RenameTable table = classify_renames(
-      *listed, folder, list_path, list_time, [&](std::string_view f) { return is_job_file_of(f, stem); },
+      *listed, folder, list_path, list_time, owner,
+      [&](std::string_view f) { return is_job_file_of(f, stem); },
       [&](const std::string& path) { return injected_fault(Step::Read, path); });
   std::vector<Finding> found;
   for (const Seen& s : table.seen) found.push_back(s.f);
   const LookOutcome outcome = outcome_of(found, listed->front().prior.has_value());
+  // Another user's save is finished, or dropped, only where its owner could have done so.
+  if ((outcome == LookOutcome::Finish || outcome == LookOutcome::Drop) && owner != ::geteuid())
+    for (const Seen& s : table.seen)
+      if (!s.from.empty() && (!owner_may_rename(s.from, owner) || !owner_may_rename(s.to, owner))) {
+        tell_other_users_save(folder, stem, list_path, job_files, owner);
+        return {};
+      }
   if (outcome == LookOutcome::Finish) return finish_renames(table, folder, list_path);
   if (outcome == LookOutcome::Drop) {
     drop_save(table, folder, list_path);
@@ -652,7 +713,7 @@ void Files::clear_given_up(const std::string& folder, const std::string& list_pa
   std::vector<std::string> cleared, left;
   if (given_up) {
     for (const GivenUp& g : *given_up) {
-      if (holds(g.path, g.size, g.digest, true) == Holding::Whole && ::unlink(g.path.c_str()) == 0) {
+      if (holds(g.path, g.size, g.digest, ::geteuid()) == Holding::Whole && ::unlink(g.path.c_str()) == 0) {
         cleared.push_back(g.path);
       } else if (path_exists(g.path)) {
         left.push_back(g.path);
@@ -715,9 +776,13 @@ bool Files::write_given_up_list(const std::string& list, const std::vector<Given
 
 void Files::leave_behind(const std::string& temp, std::uint64_t device, std::uint64_t inode) const {
   struct stat st;
-  if (::lstat(temp.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == device &&
-      static_cast<std::uint64_t>(st.st_ino) == inode)
-    left_behind_.push_back({temp, device, inode});
+  if (::lstat(temp.c_str(), &st) != 0 || static_cast<std::uint64_t>(st.st_dev) != device ||
+      static_cast<std::uint64_t>(st.st_ino) != inode)
+    return;
+  left_behind_.push_back({temp, device, inode});
+  // Named now, with the failure: where no list of the save can be written (its folder
+  // made read-only), nothing else proves the file this save's once this run has ended.
+  if (lists_told_.insert(temp).second) note(KilledSaveNote::LeftOver, utf8_to_sjis(temp), {});
 }
 
 void Files::clear_left_behind() const {
@@ -957,7 +1022,8 @@ void Files::set_aside_at_commit(const Sjis& name, std::function<void()> done, Lo
   if (done) done();
 }
 
-int Files::write_rename_list(const std::vector<Rename>& renames, std::string& list) const {
+int Files::write_rename_list(const std::vector<Rename>& renames, std::string& list, int& held,
+                             mode_t mode) const {
   const std::string& first = renames.front().named;
   // Every spelling of the job (a link to its file, a folder reached through a link) finds
   // one list: it lies where the files are renamed and names them there, when they are all
@@ -982,6 +1048,15 @@ int Files::write_rename_list(const std::vector<Rename>& renames, std::string& li
     list.clear();
     return errno;
   }
+  // Locked at once, before anything is written: while it is, its run is alive. Readable by
+  // whoever may read the job's files, who may then see whether its run is alive and
+  // finish a save it left.
+  held = fd;
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  (void)::fcntl(fd, F_OFD_SETLK, &fl);
+  ::fchmod(fd, mode);
   std::string bytes;
   auto field = [&](std::string_view f) {
     bytes += f;
@@ -1018,7 +1093,6 @@ int Files::write_rename_list(const std::vector<Rename>& renames, std::string& li
     }
   }
   if (!err && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && !err) err = errno;
   // The list is on the disk before the first rename.
   if (!err) err = sync_folder(folder);
   if (err) {
@@ -1213,42 +1287,12 @@ void Files::commit_job_save(Loc at) {
         }
       }
   }
-  // From the list on the disk, the save is made: a program killed before all its renames
-  // are done leaves them to the next look at the job. The folders of the temporary files
-  // hold their entries on the disk before the list stands for them.
-  std::string list;
-  if (!err && renames.size() > 1) {
-    failed = 0;
-    // (The list's own folder is flushed with the list.)
-    std::vector<std::string> folders = {list_folder};
-    for (const PairSave::HeldFile& h : held) {
-      std::string folder = parent_of(h.temp);
-      if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-        folders.push_back(std::move(folder));
-    }
-    for (std::size_t i = 1; i < folders.size() && !err; ++i) err = sync_folder(folders[i]);
-    if (!err) err = write_rename_list(renames, list);
-  }
-  // The lock file removed or replaced while this commit held it (until the list was
-  // written) keeps no other run out now: the lock is taken again on the file that is there, after a run that
-  // holds it.
-  for (int tries = 0; !err && lock.held() && lock.replaced() && tries < 3; ++tries)
-    if (!take_job_lock(lock, held.front().named, true)) {
-      err = EWOULDBLOCK;
-      failed = 0;
-      reason = kJobBusyReason;
-    }
-  // An earlier commit of the job under way all the same (its lock file removed under it,
-  // so that both hold a lock file of their own): this one gives up, told as when another
-  // run holds the job, and the earlier one's save stays whole.
-  if (!err && !list.empty() && earlier_commit_under_way(list)) {
-    err = EWOULDBLOCK;
-    failed = 0;
-    reason = kJobBusyReason;
-  }
-  // Under the lock, before the first rename: a save of another run that landed since this
-  // run read the job (or since the user chose to save over it) is never replaced untold.
-  if (!err) {
+  // Under the lock, before the list is written: a save of another run that landed since
+  // this run read the job (or since the user chose to save over it) is never replaced
+  // untold, and a list is never written over it, so that no later look finishes this save
+  // over that one. (What the list records each file held is what was read just before.)
+  auto saved_since_read = [&] {
+    if (err) return;
     std::vector<std::string> named;
     for (const PairSave::HeldFile& h : held)
       if (!pair_extensions_of(job_pairs_, h.path).empty()) named.push_back(h.named);
@@ -1261,7 +1305,54 @@ void Files::commit_job_save(Loc at) {
       failed_path = changed;
       reason = kSavedByAnotherRunReason;
     }
+  };
+  saved_since_read();
+  // From the list on the disk, the save is made: a program killed before all its renames
+  // are done leaves them to the next look at the job. The folders of the temporary files
+  // hold their entries on the disk before the list stands for them.
+  std::string list;
+  // The list stays open, and locked, until the commit ends, killed or not.
+  struct HeldList {
+    int fd = -1;
+    ~HeldList() {
+      if (fd >= 0) ::close(fd);
+    }
+  } list_held;
+  if (!err && renames.size() > 1) {
+    failed = 0;
+    // (The list's own folder is flushed with the list.)
+    std::vector<std::string> folders = {list_folder};
+    for (const PairSave::HeldFile& h : held) {
+      std::string folder = parent_of(h.temp);
+      if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+        folders.push_back(std::move(folder));
+    }
+    for (std::size_t i = 1; i < folders.size() && !err; ++i) err = sync_folder(folders[i]);
+    struct stat st;
+    const mode_t readable = ::fstat(held.front().fd, &st) == 0 ? st.st_mode & 0444 : 0;
+    if (!err) err = write_rename_list(renames, list, list_held.fd, 0600 | readable);
   }
+  // The lock file removed or replaced while this commit held it (until the list was
+  // written) keeps no other run out now: the lock is taken again on the file that is there, after a run that
+  // holds it.
+  for (int tries = 0; !err && lock.held() && lock.replaced() && tries < 3; ++tries)
+    if (!take_job_lock(lock, held.front().named, true)) {
+      err = EWOULDBLOCK;
+      failed = 0;
+      reason = kJobBusyReason;
+    }
+  // Another commit of the job under way all the same (its lock file removed under it, so
+  // that both hold a lock file of their own), its run alive: this one gives up, told as
+  // when another run holds the job, and the other one's save stays whole. A list whose run
+  // is gone holds no one up.
+  if (!err && !list.empty() && other_commit_under_way(list)) {
+    err = EWOULDBLOCK;
+    failed = 0;
+    reason = kJobBusyReason;
+  }
+  // Again once the list stands: a commit of another run under a lock file of its own (the
+  // one this run took removed) that renamed before this list was there is found now.
+  saved_since_read();
   // (A list written for renames given up goes at once: it must never finish this save.)
   if (err && !list.empty()) {
     ::unlink(list.c_str());
@@ -1297,7 +1388,7 @@ void Files::commit_job_save(Loc at) {
       err = errno;
       // Another program that looked at the job meanwhile did this rename for the save.
       if (err == ENOENT && !list.empty() && !path_exists(r.from) &&
-          (r.link ? holds_link(r.to, r.size, r.digest) : holds(r.to, r.size, r.digest, false)) ==
+          (r.link ? holds_link(r.to, r.size, r.digest) : holds(r.to, r.size, r.digest, kAnyOwner)) ==
               Holding::Whole)
         err = 0;
     }

@@ -2092,7 +2092,9 @@ TEST_F(KilledSaveTest, TwoRunsSavingOneJobAtOnceNeverMixTheirFiles) {
   };
   EXPECT_EQ(error_of([&] { save_pair(files, "job.prn", "job.sen", "FIRST"); }), 0);
   EXPECT_EQ(second_error, 75);
-  EXPECT_EQ(second.files.last_failure()->reason, "このジョブはほかの実行が読込中か保存中です");
+  EXPECT_EQ(second.files.last_failure()->reason,
+            "このジョブはほかの実行が読込中か保存中なので、保存しませんでした。しばらくしてからもう一度保存"
+            "してください");
   EXPECT_EQ(second_discarded, (std::vector<Sjis>{prn, sen}));
   EXPECT_EQ(read("job.prn"), "FIRST P");
   EXPECT_EQ(read("job.sen"), "FIRST S");
@@ -2598,19 +2600,40 @@ TEST_F(KilledSaveTest, ASaveThatCanNeverBeFinishedNamesWhatItDropped) {
 // Another user's save of the job, killed in a shared folder: it is theirs to finish and
 // nothing of it is touched, but the user who opens the job is told whose it is, which
 // files it concerns, before they are read.
-TEST_F(KilledSaveTest, AnotherUsersKilledSaveIsToldAndLeftAlone) {
-  write("job.prn", "OLD P");
-  write("job.sen", "OLD S");
-  stopped_save("job.prn", "job.sen", Files::Step::Rename, 1);
+TEST_F(KilledSaveTest, AnotherUsersKilledSaveIsFinishedOnceItsRunIsGone) {
   const uid_t other = 4242;
-  for (const std::string& e : named("", "."))
-    if (::lchown(e.c_str(), other, other) != 0) GTEST_SKIP() << "no right to give a file to another user";
-  const std::string list = named("", ".kalvori-save")[0];
-  for (const bool readable : {true, false}) {
-    SCOPED_TRACE(readable ? "a list this user may read" : "a list this user may not read");
-    ::chmod(list.c_str(), readable ? 0644 : 0600);
+  // (Its run alive: it holds its list's lock, as a commit under way does.)
+  for (const bool gone : {true, false}) {
+    SCOPED_TRACE(gone ? "its run gone" : "its run alive");
+    clear();
+    write("job.prn", "OLD P");
+    write("job.sen", "OLD S");
+    stopped_save("job.prn", "job.sen", Files::Step::Rename, 1);
+    for (const std::string& e : named("", "."))
+      if (::lchown(e.c_str(), other, other) != 0) GTEST_SKIP() << "no right to give a file to another user";
+    const std::string list = named("", ".kalvori-save")[0];
+    const int held = ::open(list.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (!gone) {
+      ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &fl), 0);
+    }
+    struct Closed {
+      int fd;
+      ~Closed() { ::close(fd); }
+    } closed{held};
     const std::map<std::string, std::string> before = snapshot();
     Next next(dir);
+    if (gone) {
+      // Its run is gone and nothing changed since: finished as its owner would.
+      EXPECT_EQ(load(next.files, "job.prn"), "NEW P");
+      EXPECT_EQ(read("job.sen"), "NEW S");
+      EXPECT_EQ(next.finished, (std::vector<Sjis>{dir + "/job.prn", dir + "/job.sen"}));
+      EXPECT_TRUE(next.noted(Files::KilledSaveNote::OtherUser).empty());
+      EXPECT_EQ(named("", "."), std::vector<std::string>{});
+      continue;
+    }
     EXPECT_EQ(load(next.files, "job.prn"), "OLD P");
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(next.noted(Files::KilledSaveNote::OtherUser),

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,7 +42,9 @@ const Sjis kSavedByAnother =
     "ます";
 
 // What a save says where another run holds the job (or saves it at the same time).
-const Sjis kJobBusy = "このジョブはほかの実行が読込中か保存中です";
+const Sjis kJobBusy =
+    "このジョブはほかの実行が読込中か保存中なので、保存しませんでした。しばらくしてからもう一度保存してくださ"
+    "い";
 
 // A run of the program on the folder `dir`, with what it was told.
 struct JobRun {
@@ -317,6 +320,8 @@ TEST_F(RunsAtOnceTest, ASaveToldAsFailedLeavesNothingBehindOnceItsFolderMayBeWri
       };
       if (run.save("NEW") != 75) return 99;
       run.files.fault_for_test = nullptr;
+      // (What the failure named is told as it fails: only the next look's words count.)
+      run.noted.clear();
       std::vector<std::string> left = hidden();
       int result = left.size() == 3 ? 0 : 1;  // the list and two temporary files
       if (::chmod(dir.c_str(), 0755) != 0) return 98;
@@ -405,6 +410,203 @@ TEST_F(RunsAtOnceTest, ALinkPlantedByAnotherUserNeverMakesASaveReplaceAFileElsew
     // (The point file written before waits for the commit; the error's handler drops it.)
     run.files.abandon_job_writes();
     EXPECT_TRUE(hidden("shared").empty());
+  }
+}
+
+// ---- saves killed at every step, with two and three users ----
+
+// A (another user) reads the job; where `b_saves`, B (root) saves it after A read it and is
+// told the save is done; then A saves and is killed dead (the process ends) at its nth
+// step, for each n. C (a third user) opens the job, reads one save's pair, and saves it;
+// then A's next run opens it. Nothing but a whole save's pair is ever read; B's save told
+// done is never undone by the save A was killed in (whose commit would have refused it);
+// a save A was killed in after a rename is finished by C, who never makes a mixed pair its
+// own; and C's save stays under A's next opening.
+class KilledAtEveryStepTest : public RunsAtOnceTest {
+ protected:
+  // Bits of the child processes' outcomes.
+  enum : int { kMixed = 1, kNotExpected = 2, kSaveFailed = 4, kToldMixed = 8, kFinishedByA = 16 };
+  static int tags_of(JobRun& run, std::string& tag) {
+    const std::string p = run.read("job.prn"), s = run.read("job.sen");
+    tag = p.substr(0, p.find(' '));
+    return s.substr(0, s.find(' ')) == tag ? 0 : kMixed;
+  }
+  void kill_at_every_step(bool b_saves) {
+    fs::permissions(dir, fs::perms::all);
+    int steps = 0;
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("A killed at its step " + std::to_string(n));
+      for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+      write("job.prn", "OLD P");
+      write("job.sen", "OLD S");
+      for (const char* f : {"job.prn", "job.sen"}) ::chmod(at(f).c_str(), 0666);
+      JobRun b(dir);
+      b.load();
+      int read_done[2], go[2];
+      ASSERT_EQ(::pipe(read_done), 0);
+      ASSERT_EQ(::pipe(go), 0);
+      // 70: killed at step n; 0: the save ran to its end (75: refused, B's save found).
+      const pid_t a = ::fork();
+      if (a == 0) {
+        if (!test::become(kUserA)) ::_exit(90);
+        JobRun run(dir);
+        run.load();
+        char c = 'r';
+        (void)!::write(read_done[1], &c, 1);
+        (void)!::read(go[0], &c, 1);
+        int seen = 0;
+        run.files.fault_for_test = [&](Files::Step, const std::string&) {
+          if (++seen == n) ::_exit(70);
+          return 0;
+        };
+        ::_exit(run.save("A") == (b_saves ? 75 : 0) ? 0 : 1);
+      }
+      char c = 0;
+      ASSERT_EQ(::read(read_done[0], &c, 1), 1);
+      if (b_saves) {
+        ASSERT_EQ(b.save("B"), 0);
+      }
+      (void)!::write(go[1], "g", 1);
+      const int a_status = status_of(a);
+      for (int fd : {read_done[0], read_done[1], go[0], go[1]}) ::close(fd);
+      ASSERT_TRUE(a_status == 70 || a_status == 0) << a_status;
+      const std::string expected = b_saves ? "B" : "";
+      // C opens the job and saves it.
+      const int c_outcome = as_user(kUserB, 0, [&] {
+        JobRun run(dir);
+        std::string tag;
+        int out = tags_of(run, tag);
+        if (!expected.empty() ? tag != expected : tag != "OLD" && tag != "A") out |= kNotExpected;
+        for (const auto& [what, name] : run.noted)
+          if (what == Files::KilledSaveNote::OtherUser) out |= kToldMixed;
+        if (run.save("C") != 0) out |= kSaveFailed;
+        return out;
+      });
+      EXPECT_EQ(c_outcome, 0);
+      // A's next run finds C's save whole, and finishes nothing over it.
+      const int a_next = as_user(kUserA, 0, [&] {
+        JobRun run(dir);
+        std::string tag;
+        int out = tags_of(run, tag);
+        if (tag != "C") out |= kNotExpected;
+        return out;
+      });
+      EXPECT_EQ(a_next, 0);
+      EXPECT_EQ(read("job.prn"), "C P");
+      EXPECT_EQ(read("job.sen"), "C S");
+      if (a_status == 0) break;
+      steps = n;
+    }
+    EXPECT_GT(steps, 5);
+    RecordProperty("steps", steps);
+  }
+};
+
+TEST_F(KilledAtEveryStepTest, AKilledSaveNeverUndoesASaveToldDone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs other users to run as";
+  kill_at_every_step(true);
+}
+
+TEST_F(KilledAtEveryStepTest, AnotherUsersKilledSaveIsFinishedNeverMadeFinalMixed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs other users to run as";
+  kill_at_every_step(false);
+}
+
+// A save killed at any step, its run gone: the next save a moment later is never refused
+// for the list it left, even where that list is named before the new one's or its
+// folder's clock runs ahead (its time a minute to come): neither another user's save, nor
+// the same user's alone where the list was cut short (as a power cut leaves it).
+TEST_F(RunsAtOnceTest, ADeadRunsListBlocksNoSave) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs other users to run as";
+  fs::permissions(dir, fs::perms::all);
+  for (const bool ahead : {false, true})
+    for (const uid_t next : {kUserB, kUserA}) {
+      int lists = 0;
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE(std::string(ahead ? "a clock ahead, " : "") + (next == kUserA ? "alone, " : "") +
+                     "killed at step " + std::to_string(n));
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+        write("job.prn", "OLD P");
+        write("job.sen", "OLD S");
+        for (const char* f : {"job.prn", "job.sen"}) ::chmod(at(f).c_str(), 0666);
+        const int killed = as_user(kUserA, 0, [&] {
+          JobRun run(dir);
+          run.load();
+          int seen = 0;
+          run.files.fault_for_test = [&](Files::Step, const std::string&) {
+            if (++seen == n) ::_exit(70);
+            return 0;
+          };
+          return run.save("A") == 0 ? 0 : 1;
+        });
+        ASSERT_TRUE(killed == 70 || killed == 0) << killed;
+        if (killed == 0) break;
+        // The dead run's list, named first of all.
+        const std::string first = at(".kalvori-save-job~000000");
+        for (const std::string& h : hidden())
+          if (h.starts_with(".kalvori-save-")) {
+            ++lists;
+            fs::rename(at(h), first);
+            if (next == kUserA) fs::resize_file(first, fs::file_size(first) / 2);
+            const std::time_t when = std::time(nullptr) + (ahead ? 60 : 0);
+            const timespec times[2] = {{when, 0}, {when, 0}};
+            ::utimensat(AT_FDCWD, first.c_str(), times, 0);
+          }
+        const int saved = as_user(next, 0, [&] {
+          JobRun run(dir);
+          run.load();
+          return run.save("N");
+        });
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(read("job.prn"), "N P");
+        EXPECT_EQ(read("job.sen"), "N S");
+      }
+      EXPECT_GT(lists, 0);
+    }
+}
+
+// A save failed by its folder made read-only on the way, after its hidden temporary files
+// were written: the failure names each file it could not remove, where no list of the
+// save can tell a later run of them. (Once the folder may be written again, the same
+// run's next look removes them.)
+TEST_F(RunsAtOnceTest, ASaveFailedByAReadOnlyFolderNamesItsTemporaryFiles) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs another user than root, whom no mode stops";
+  for (const bool pair : {true, false}) {
+    SCOPED_TRACE(pair ? "the job's pair" : "the point file alone");
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    ASSERT_EQ(::chown(dir.c_str(), kUserA, kUserA), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    const int outcome = as_user(kUserA, 0, [&] {
+      JobRun run(dir);
+      run.files.fault_for_test = [&](Files::Step st, const std::string&) {
+        if (st == Files::Step::Sync) ::chmod(dir.c_str(), 0555);
+        return 0;
+      };
+      const int error = error_of([&] {
+        if (pair) {
+          save_tagged_pair(run.files, "job.prn", "job.sen", "NEW");
+        } else {
+          run.files.recreate("job.prn", 1);
+          run.files.print(1, "NEW P");
+          run.files.close({1});
+        }
+      });
+      run.files.fault_for_test = nullptr;
+      int out = error == 0 ? 1 : 0;
+      const std::vector<std::string> left = hidden();
+      if (left.size() != (pair ? 2u : 1u)) out |= 2;
+      Sjis named;
+      for (const auto& [what, names] : run.noted)
+        if (what == Files::KilledSaveNote::LeftOver) named += names + " ";
+      for (const std::string& h : left)
+        if (named.find(at(h)) == Sjis::npos) out |= 4;
+      ::chmod(dir.c_str(), 0755);
+      run.files.look_at_job("job.prn");
+      if (!hidden().empty()) out |= 8;
+      return out;
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_FALSE(fs::exists(at("job.prn")));
   }
 }
 

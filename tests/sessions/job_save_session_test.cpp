@@ -79,7 +79,8 @@ TEST_F(JobSaveSession, ASaveOfAJobAnotherRunHoldsSaysTheJobIsBusy) {
   ::close(held);
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   EXPECT_NE(r.transcript.find("行でエラー 75"), std::string::npos) << r.transcript;
-  EXPECT_NE(r.transcript.find(" このジョブはほかの実行が読込中か保存中です: " +
+  EXPECT_NE(r.transcript.find(" このジョブはほかの実行が読込中か保存中なので、保存しませんでした。しばらくし"
+                              "てからもう一度保存してください: " +
                               fs::canonical(home.path()).string() + "/out.PRN"),
             std::string::npos)
       << r.transcript;
@@ -404,23 +405,49 @@ TEST_F(JobSaveSession, AHalfDoneSaveThenAHandEditKeepsTheNewLineFileAndNamesIt) 
   EXPECT_EQ(test::read_file(at(hidden[0])), new_sen);
 }
 
-// Another user's save of the job, killed in a shared folder: opening the job says whose
-// it is and that the pair may be mixed, and leaves it to them.
-TEST_F(JobSaveSession, AnotherUsersKilledSaveIsToldWhenTheJobIsOpened) {
-  test::write_file(at("J.PRN"), "OLD 1 2 3\r\n\x1a\r\n");
-  test::write_file(at("J.SEN"), "*10\r\n\x03\r\n");
-  killed_pair_save(at("J.PRN"), at("J.SEN"), "K1 10 20 30\r\n\x1a\r\n", "*20\r\n\x03\r\n", 2);
-  for (const std::string& h : hidden_in(home.path()))
-    if (::lchown(at(h).c_str(), 4242, 4242) != 0) GTEST_SKIP() << "no right to give a file to another user";
-  const std::vector<std::string> hidden = hidden_in(home.path());
-  auto r = run({}, "J.PRN");
-  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
-  EXPECT_NE(r.transcript.find("の中断された書込が残っています。新旧のファイルが混ざっているかもしれません: " +
-                              at("J.PRN") + " " + at("J.SEN")),
-            std::string::npos)
-      << r.transcript;
-  EXPECT_EQ(hidden_in(home.path()), hidden);
-  EXPECT_EQ(test::read_file(at("J.SEN")), "*10\r\n\x03\r\n");
+// Another user's save of the job, killed in a shared folder between its two renames:
+// opening the job finishes it once its run is gone (nothing changed since), and says so,
+// so that the pair read is one save's; while its run holds its list (a commit under way),
+// it says whose it is and that the pair may be mixed, and leaves it to them.
+TEST_F(JobSaveSession, AnotherUsersKilledSaveIsFinishedOrToldWhenTheJobIsOpened) {
+  const std::string new_prn = "K1 10 20 30\r\n\x1a\r\n", new_sen = "*20\r\n\x03\r\n";
+  for (const bool gone : {true, false}) {
+    SCOPED_TRACE(gone ? "its run gone" : "its run alive");
+    for (const auto& e : fs::directory_iterator(home.path()))
+      if (e.is_regular_file() && e.path().filename().string()[0] == '.') fs::remove(e.path());
+    test::write_file(at("J.PRN"), "OLD 1 2 3\r\n\x1a\r\n");
+    test::write_file(at("J.SEN"), "*10\r\n\x03\r\n");
+    killed_pair_save(at("J.PRN"), at("J.SEN"), new_prn, new_sen, 2);
+    for (const std::string& h : hidden_in(home.path())) {
+      if (::lchown(at(h).c_str(), 4242, 4242) != 0) GTEST_SKIP() << "no right to give a file to another user";
+    }
+    int held = -1;
+    for (const std::string& h : hidden_in(home.path()))
+      if (h.starts_with(".kalvori-save-") && !gone) held = ::open(at(h).c_str(), O_RDWR | O_CLOEXEC);
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (!gone) {
+      ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &fl), 0);
+    }
+    const std::vector<std::string> hidden = hidden_in(home.path());
+    auto r = run({}, "J.PRN");
+    if (held >= 0) ::close(held);
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    const bool told =
+        r.transcript.find("の中断された書込が残っています。新旧のファイルが混ざっているかもしれません: " +
+                          at("J.PRN") + " " + at("J.SEN")) != std::string::npos;
+    EXPECT_EQ(told, !gone) << r.transcript;
+    if (gone) {
+      EXPECT_NE(r.transcript.find("前に中断された書込を仕上げました: " + at("J.SEN")), std::string::npos)
+          << r.transcript;
+      EXPECT_TRUE(hidden_in(home.path()).empty());
+    } else {
+      EXPECT_EQ(hidden_in(home.path()), hidden);
+    }
+    EXPECT_EQ(test::read_file(at("J.PRN")), new_prn);
+    EXPECT_EQ(test::read_file(at("J.SEN")), gone ? new_sen : "*10\r\n\x03\r\n");
+  }
 }
 
 // A drawing named J.DXF written beside job J, whose save was killed after its commit:
