@@ -9,6 +9,7 @@
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
+#include "frame/program_state.h"
 #include "platform/number_text.h"
 #include "points/auto_names.h"
 #include "points/point_input.h"
@@ -39,7 +40,10 @@ namespace kal {
     w.local_chainage_offset = 0;
     w.local_curve_radius = 0;
     draw_direction_guide(k);
-    k.settings.ZD = 3;
+    // The menu and its items run in ZD 3, the user's ZD given back when the program is
+    // left, however it is left.
+    if (setting_held(k, &Settings::ZD)) k.settings.ZD = 3;
+    else hold_setting(k, &Settings::ZD, 3);
     pf.print(nl);
     pf.print(" 1:基準設定  2:方向変更  3:基点移動  4:属性変更  5:変換開始 ");
     w.help_topic = 146;
@@ -55,6 +59,8 @@ namespace kal {
         transform_cross_sections(k);
         break;
       default:
+        // The calculation book is offered at the end (the user's ZD comes back at the
+        // main menu).
         k.settings.ZD = 2;
         go_to(Entry::FinishComputation);
     }

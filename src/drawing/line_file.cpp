@@ -622,7 +622,9 @@ bool route_tables_unsaved(Kalvori& k) {
 
 namespace {
 
-void read_job_line_file(Kalvori& k) {
+// With `replace_route_tables`, the route and the vertical alignment read are the file's
+// alone: a record the file no longer holds (deleted in the editor) leaves nothing behind.
+void read_job_line_file(Kalvori& k, bool replace_route_tables) {
   Platform& pf = k.pf;
   Work& w = k.work;
   LineStore& l = k.lines;
@@ -645,6 +647,12 @@ void read_job_line_file(Kalvori& k) {
     w.help_topic = 1090;
     prompt_text(k);
     return;
+  }
+  if (replace_route_tables) {
+    RouteTables& t = k.route;
+    t.route_data.redim(t.route_data.bound());
+    t.route_labels.redim(t.route_labels.bound());
+    t.vertical_alignment.redim(t.vertical_alignment.bound());
   }
   pf.print(nl);
   // The job's file as its name and kind stand; the job's own file when a dialog for
@@ -686,7 +694,7 @@ void read_line_file_marking(Kalvori& k, bool profile_counts) {
   const bool as_file = !held || route_tables_digest(before) == k.route.saved_digest;
   std::vector<Sjis> kept_profile;
   if (profile_counts && !as_file && before.profile) kept_profile = profile_record_lines(k);
-  read_job_line_file(k);
+  read_job_line_file(k, as_file);
   if (!kept_profile.empty()) {
     Sjis records;
     for (const Sjis& line : kept_profile) records += line + "\r\n";

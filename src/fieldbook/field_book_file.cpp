@@ -125,6 +125,31 @@ void fieldbook_detail::choose_book_to_read(Kalvori& k) {
   return_to_folder(k, folder.empty() ? current : folder);
 }
 
+namespace {
+
+// The station part a registered record carries (its last 25 characters), or none.
+std::optional<Sjis> carried_station(const Sjis& record) {
+  if (record.size() < 43 + 25 || record[0] != '\'') return std::nullopt;
+  Sjis part = right(record, 25);
+  if (part[0] != '*') return std::nullopt;
+  return blank_trim(part);
+}
+
+}  // namespace
+
+std::optional<Sjis> registered_record_station(const Kalvori& k, double index) {
+  const Table<Sjis>& records = k.fieldbook.field_book_records;
+  const Sjis& r = records.at(index);
+  if (r.size() < 43 + 4 || r[0] != '\'') return std::nullopt;
+  if (r.back() != '=') return carried_station(r);
+  Sjis number;
+  for (char c : right(r, 4))
+    if (c != ' ') number += c;
+  const double first = value_or_zero(number);
+  if (first < 1 || first > records.bound() || first != std::floor(first)) return std::nullopt;
+  return carried_station(records.at(first));
+}
+
 Sjis move_fields_for_edit(const Sjis& record) {
   return left(record, 1) + mid(record, 19, 9) + mid(record, 2, 17) + mid(record, 28);
 }

@@ -5,6 +5,8 @@
 // k.work.field_book_count; elements 1..count are records, element 0 the current station
 // line of the input.
 #pragma once
+#include <optional>
+
 #include "frame/kalvori.h"
 
 namespace kal {
@@ -125,6 +127,11 @@ void load_sdr3p_file(Kalvori& k);
 
 // The record with its fields moved as the edit file holds it, and back.
 Sjis move_fields_for_edit(const Sjis& record);
+// The station of an observation record the registration of radial observations stored
+// (option ZJ 1): the station record ("*", station, backsight, instrument height) the
+// station's first point carries after its observation, also for the station's other
+// points, which refer to the first by its number; none for any other record.
+std::optional<Sjis> registered_record_station(const Kalvori& k, double index);
 Sjis restore_moved_fields(const Sjis& line);
 
 }  // namespace kal

@@ -10,6 +10,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_file.h"
 #include "points/point_input.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
@@ -51,12 +52,10 @@ void start_level_run(Kalvori& k) {
   if (w.input_text.empty()) go_to(Entry::RepeatLastProgram);
   const Sjis name = w.input_text;
   fb.level_backsight_name = name;
-  for (double i = 1; i <= k.points.point_count; ++i) {
-    if (k.points.point_names.at(i) == name) {
-      fb.level_provisional_height = round_4_decimals(k.points.point_z.at(i));
-      break;
-    }
-  }
+  // The point is found as every point prompt finds it: a name that is a number ("10") is
+  // the point stored under it (" 10").
+  if (const long found = find_point_named(k, sjis_trim(name)); found > 0)
+    fb.level_provisional_height = round_4_decimals(k.points.point_z.at(static_cast<double>(found)));
   prompt_text_until_taken(k, ("仮標高=" + number_to_string(fb.level_provisional_height) + " ").c_str(), 297,
                           [&] { return typed_coordinate_refusal(k); });
   if (!w.input_text.empty()) fb.level_provisional_height = w.input_value;

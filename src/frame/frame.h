@@ -2,6 +2,7 @@
 // quitting.
 #pragma once
 #include <optional>
+#include <vector>
 
 #include "frame/kalvori.h"
 
@@ -24,6 +25,13 @@ ScreenSizeChoice screen_size_rules(double w, double h, double mox);
 [[noreturn]] void main_menu(Kalvori& k, bool display_only = false);
 [[noreturn]] void repeat_last_program(Kalvori& k);
 [[noreturn]] void dispatch_program(Kalvori& k, double choice);
+// The programs of the main menu by their numbers, as dispatch_program starts them (each
+// after enter_program).
+struct MainMenuProgram {
+  int number;
+  void (*run)(Kalvori& k);  // never returns
+};
+const std::vector<MainMenuProgram>& main_menu_programs();
 void begin_program(Kalvori& k);
 void show_status_line(Kalvori& k);
 void refresh_navigator_picture(Kalvori& k);

@@ -2,6 +2,7 @@
 // variables and the tables of every subsystem. Tests build their own.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "area/lot_tables.h"
 #include "cogo/transform_state.h"
@@ -29,6 +30,13 @@ struct FrameState {
   // What the settings file last read held that was not taken, as told to the user;
   // empty when everything was taken.
   Sjis refused_setting;
+  // The settings a running program holds at values of its own (hold_setting), each with
+  // the user's value it gives back.
+  struct HeldSetting {
+    double Settings::*setting;
+    double users_value;
+  };
+  std::vector<HeldSetting> held_settings;
 };
 
 struct Kalvori {

@@ -17,6 +17,7 @@
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
+#include "frame/program_state.h"
 #include "platform/number_text.h"
 #include "points/coordinate_menu.h"
 #include "points/point_file.h"
@@ -89,11 +90,9 @@ void print_menu(Kalvori& k) {
     // decimals rather than failing at every pass.
     w.distance_decimals = s.T > 0 ? std::log(s.T) / std::log(10.0) : 0;
     refresh_navigator_picture(k);
-    if (w.restore_modes_flag == 1) {
-      w.restore_modes_flag = 0;
-      s.ZE = w.kept_ze;
-      s.ZD = w.kept_zd;
-    }
+    // Every road out of a program ends here or at another program's start: the settings
+    // it held are the user's again.
+    give_back_held_settings(k);
     show_status_line(k);
     w.cad_plot_flag = 0;
     // A redraw still asked for (a new layout, a colour or display switch) would clear
@@ -161,41 +160,38 @@ void print_menu(Kalvori& k) {
 
 [[noreturn]] void repeat_last_program(Kalvori& k) { dispatch_program(k, k.work.last_program); }
 
+const std::vector<MainMenuProgram>& main_menu_programs() {
+  static const std::vector<MainMenuProgram> programs = {
+      {1, traverse_menu},
+      {2, coordinate_geometry_menu},
+      {3, route_menu},
+      {4, station_menu},
+      {5, coordinate_menu},
+      {6, area_menu},
+      {7, coordinate_transformation_menu},
+      {8, transfer_menu},
+      {9, cad_menu},
+      {10, field_book_menu},
+      {11, quit_program},
+      {12, search_point},
+      {13, line_editor_menu},
+  };
+  return programs;
+}
+
 [[noreturn]] void dispatch_program(Kalvori& k, double choice) {
   // A value beyond the 16-bit range is error 6, a negative number error 5: both are
   // reported and the main loop goes on.
   int n = menu_number(float_to_int16(choice));
-  switch (n) {
-    case 1:
-      traverse_menu(k);
-    case 2:
-      coordinate_geometry_menu(k);
-    case 3:
-      route_menu(k);
-    case 4:
-      station_menu(k);
-    case 5:
-      coordinate_menu(k);
-    case 6:
-      area_menu(k);
-    case 7:
-      coordinate_transformation_menu(k);
-    case 8:
-      transfer_menu(k);
-    case 9:
-      cad_menu(k);
-    case 10:
-      field_book_menu(k);
-    case 11:
-      quit_program(k);
-    case 12:
-      search_point(k);
-    case 13:
-      line_editor_menu(k);
-    default:
-      // n = 0 or above 13 goes back to the main loop.
-      go_to(Entry::FinishComputation);
+  for (const MainMenuProgram& program : main_menu_programs()) {
+    if (program.number != n) continue;
+    enter_program(k);
+    program.run(k);
+    // The programs never return: each ends by a jump.
+    break;
   }
+  // n = 0 or above 13 goes back to the main loop.
+  go_to(Entry::FinishComputation);
 }
 
 void begin_program(Kalvori& k) {

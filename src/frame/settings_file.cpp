@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/program_state.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
@@ -51,7 +52,9 @@ bool ze_forced(const Work& w) { return w.heights_forced == 1 || w.section_profil
 }  // namespace
 
 double users_vv(const Kalvori& k) { return vv_forced(k.work) ? k.work.saved_vv : k.settings.VV; }
-double users_ze(const Kalvori& k) { return ze_forced(k.work) ? k.work.saved_ze : k.settings.ZE; }
+double users_ze(const Kalvori& k) {
+  return ze_forced(k.work) ? k.work.saved_ze : users_setting(k, &Settings::ZE);
+}
 
 void set_users_vv(Kalvori& k, double v) {
   k.settings.VV = v;
@@ -59,7 +62,7 @@ void set_users_vv(Kalvori& k, double v) {
 }
 
 void set_users_ze(Kalvori& k, double v) {
-  k.settings.ZE = v;
+  set_users_setting(k, &Settings::ZE, v);
   if (ze_forced(k.work)) k.work.saved_ze = v;
 }
 
@@ -225,6 +228,7 @@ void save_settings(Kalvori& k) {
   Settings own = k.settings;
   own.VV = users_vv(k);
   own.ZE = users_ze(k);
+  own.ZD = users_setting(k, &Settings::ZD);
   build_settings_rows(k, own);
   write_settings_file(k, path);
   job.give_back();
@@ -250,6 +254,7 @@ void load_settings(Kalvori& k) {
   // The values read are the user's own from now on, also while a program forces them.
   set_users_vv(k, k.settings.VV);
   set_users_ze(k, k.settings.ZE);
+  set_users_setting(k, &Settings::ZD, k.settings.ZD);
   if (!k.frame.refused_setting.empty()) k.pf.print(k.frame.refused_setting, nl);
   k.settings.ZA = w.saved_job_name;
   job.give_back();

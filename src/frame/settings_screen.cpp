@@ -10,6 +10,7 @@
 #include "console/prompt.h"
 #include "console/view.h"
 #include "frame/help.h"
+#include "frame/program_state.h"
 #include "frame/settings_file.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
@@ -182,7 +183,7 @@ Sjis edit_row(Kalvori& k, int row) {
   const double v = w.input_value;
   switch (row) {
     case 2:
-      s.ZD = v;
+      set_users_setting(k, &Settings::ZD, v);
       break;
     case 3:
       set_users_ze(k, v);

@@ -100,7 +100,6 @@ struct Work {
   double start_vertex_count = 0, start_point_count = 0;
   double search_pending = 0, search_x = 0, search_y = 0;
   Sjis search_name;
-  double restore_modes_flag = 0, kept_ze = 0, kept_zd = 0;
   double heights_forced = 0, saved_vv = 0, saved_ze = 0;
   double profile_pending = 0, profile_drawing_on = 0;
   double paper_width = 0, paper_height = 0;

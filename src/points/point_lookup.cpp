@@ -5,6 +5,7 @@
 #include "console/prompt.h"
 #include "console/question.h"
 #include "drawing/point_plot.h"
+#include "frame/program_state.h"
 #include "platform/number_text.h"
 #include "points/point_browser.h"
 #include "points/point_file.h"
@@ -140,9 +141,9 @@ Stage names_by_hundreds(Kalvori& k) {
 bool typed_point(Kalvori& k) {
   Work& w = k.work;
   Settings& s = k.settings;
-  double palette = w.palette_mode, zef = s.ZEF, line_type = w.current_line_type, zd = s.ZD;
+  double palette = w.palette_mode, zef = s.ZEF, line_type = w.current_line_type;
   w.current_line_type = 9;
-  s.ZD = 3;
+  hold_setting(k, &Settings::ZD, 3);
   get_point_by_coordinates(k);
   bool ended = w.input_raw == "%";
   double z = w.found_z;
@@ -151,7 +152,7 @@ bool typed_point(Kalvori& k) {
   w.palette_mode = palette;
   s.ZEF = zef;
   w.current_line_type = line_type;
-  s.ZD = zd;
+  give_back_setting(k, &Settings::ZD);
   w.cur_z = z;
   if (ended) return false;
   w.cur_y = w.point_index;

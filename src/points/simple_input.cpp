@@ -1,6 +1,7 @@
 #include "points/simple_input.h"
 
 #include "console/prompt.h"
+#include "frame/program_state.h"
 #include "points/auto_names.h"
 #include "points/point_input.h"
 #include "points/point_pick.h"
@@ -11,12 +12,9 @@ namespace kal {
 [[noreturn]] void simple_point_input(Kalvori& k) {
   Work& w = k.work;
   Settings& s = k.settings;
-  // The main menu gives ZD and ZE back should the input be left another way.
-  w.restore_modes_flag = 1;
-  w.kept_zd = s.ZD;
-  w.kept_ze = s.ZE;
-  s.ZD = 3;
-  s.ZE = 0;
+  // Held while the input runs, and given back however it is left.
+  hold_setting(k, &Settings::ZD, 3);
+  hold_setting(k, &Settings::ZE, 0);
   w.current_line_type = 9;
   w.selection_last = -1;
   k.pf.print(" Z 入力なし[Y,N]Y");
@@ -31,9 +29,8 @@ namespace kal {
     register_point(k);
     w.reg_start_no += 1;
   }
-  w.restore_modes_flag = 0;
-  s.ZD = w.kept_zd;
-  s.ZE = w.kept_ze;
+  give_back_setting(k, &Settings::ZD);
+  give_back_setting(k, &Settings::ZE);
   point_input_menu(k);
 }
 

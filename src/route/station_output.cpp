@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/numeric.h"
+#include "frame/program_state.h"
 #include "platform/number_text.h"
 #include "results/results.h"
 #include "route/planned_height_link.h"
@@ -90,8 +91,7 @@ void output_key_point(Kalvori& k) {
   show_point_on_screen(k);
   w.register_x = w.cur_x;
   w.register_y = w.cur_y;
-  const double kept_zd = st.ZD;
-  st.ZD = 4;
+  hold_setting(k, &Settings::ZD, 4);
   r.station_z = w.cur_z;
   const double mode = w.conversion_mode;
   const double layer = mode == 1 ? 14 : 13;
@@ -128,7 +128,7 @@ void output_key_point(Kalvori& k) {
     w.cur_y = station_y;
     if (mode == 1 || mode == 2) add_profile_vertex(k, 0, layer);
   }
-  st.ZD = kept_zd;
+  give_back_setting(k, &Settings::ZD);
   if (st.ZD != 1) k.points.point_codes.at(w.point_index) = mode == 2 || mode == 4 ? "92" : "95";
   // The single distance and the chord from the station output before.
   r.single_distance = w.chainage_td - r.previous_station_chainage;

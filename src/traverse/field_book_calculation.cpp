@@ -190,6 +190,29 @@ void compute_record(Kalvori& k) {
   }
 }
 
+// A sight the station program's radial observation registered (option ZJ 1) carries its
+// station instead of following a station record: the station is set up from it, as from
+// a station record of its own, before the first of its sights, so that the points are
+// computed from the station they were observed from. `station` is the one set up so.
+void set_up_registered_station(Kalvori& k, Sjis& station) {
+  Work& w = k.work;
+  Table<Sjis>& records = k.fieldbook.field_book_records;
+  if (left(records.at(w.field_book_index), 1) == "*") station.clear();
+  const std::optional<Sjis> carried = registered_record_station(k, w.field_book_index);
+  if (!carried || *carried == station) return;
+  const double index = w.field_book_index;
+  // The sight's own record is back in the store however the set-up is left.
+  struct SightKept {
+    Sjis& slot;
+    const Sjis sight;
+    ~SightKept() { slot = sight; }
+  } kept{records.at(index), records.at(index)};
+  kept.slot = *carried;
+  compute_record(k);
+  w.field_book_index = index;
+  station = *carried;
+}
+
 }  // namespace
 
 [[noreturn]] void field_book_calculation(Kalvori& k) {
@@ -223,7 +246,9 @@ void compute_field_book_records(Kalvori& k) {
   w.distance_mode = 0;
   const double count = w.field_book_count;
   w.field_book_index = 1;
+  Sjis registered_station;
   do {
+    set_up_registered_station(k, registered_station);
     compute_record(k);
     w.field_book_index += 1;
   } while (w.field_book_index <= count);

@@ -229,7 +229,7 @@ TEST_F(PointInput, SimpleInputRegistersNewPointsWithoutResultLines) {
   EXPECT_EQ(k.points.point_z[7], 0);
   EXPECT_EQ(k.points.point_count, 7);
   EXPECT_EQ(k.settings.ZD, 1);
-  EXPECT_EQ(k.work.restore_modes_flag, 0);
+  EXPECT_TRUE(k.frame.held_settings.empty());
   k.pf.files.close_all();
   EXPECT_EQ(test::read_file(p->home.path() / "work" / "PRINTR.DAT"), "");
 }

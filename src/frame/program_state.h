@@ -1,0 +1,30 @@
+// What a main-menu program finds when it starts and what it gives back when it leaves:
+// every program start passes here (dispatch_program), and so does every road out of a
+// program, which ends at the main menu or at the start of another program.
+#pragma once
+#include "frame/kalvori.h"
+
+namespace kal {
+
+// A program holds a setting at `value` while it runs: the value before is kept and given
+// back by give_back_setting (the last hold of that setting) or give_back_held_settings.
+void hold_setting(Kalvori& k, double Settings::*setting, double value);
+// The last hold of the setting ends: it gets the value it had before that hold (nothing
+// when it is not held).
+void give_back_setting(Kalvori& k, double Settings::*setting);
+// Every held setting gets its user's value back; nothing is held any more.
+void give_back_held_settings(Kalvori& k);
+// Whether a program holds the setting now.
+bool setting_held(const Kalvori& k, double Settings::*setting);
+// The user's value of a setting: the kept one while a program holds it.
+double users_setting(const Kalvori& k, double Settings::*setting);
+// The user sets a setting (the settings screen, a settings file read): it stands now and
+// is the value given back when a program holds it.
+void set_users_setting(Kalvori& k, double Settings::*setting, double value);
+
+// The start of a main-menu program: the settings held by the program before are given
+// back, and the shared working variables a program reads before it sets them are reset,
+// so that nothing another program or a job load left in them decides what it does.
+void enter_program(Kalvori& k);
+
+}  // namespace kal

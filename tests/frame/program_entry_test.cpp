@@ -1,0 +1,111 @@
+// Every program of the main menu starts from the state it sets or the user chose: after a
+// job load and after each other program, however that one was left (by its own way out,
+// or broken off at a question), the settings a program held are the user's again and the
+// working variables a program reads before it sets them hold nothing left behind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cogo/transform.h"
+#include "frame/frame.h"
+#include "frame/program_state.h"
+#include "points/job_fixture.h"
+#include "points/simple_input.h"
+#include "station/station.h"
+
+namespace kal {
+namespace {
+
+// The user's settings: ZD 1 (print only) and ZE 3.
+constexpr double kUsersZd = 1, kUsersZe = 3;
+
+// What runs before the program looked at: its script and its routine, run until it stops
+// (at a question the script has no answer for, at a jump out, or at an error).
+struct Before {
+  std::string what;
+  std::vector<std::string> script;
+  std::function<void(Kalvori&)> run;
+};
+
+std::vector<Before> befores() {
+  std::vector<Before> list = {
+      // A job read: the view is fitted to its points.
+      {"a job load", {}, [](Kalvori& k) { show_all_points(k); }},
+      {"the cross-section menu broken off", {}, [](Kalvori& k) { start_cross_section_transform(k); }},
+      {"the cross-section menu left", {"answer"}, [](Kalvori& k) { start_cross_section_transform(k); }},
+      {"the simple point input broken off", {}, [](Kalvori& k) { simple_point_input(k); }},
+      {"the station's radial observation broken off", {"answer 2"}, [](Kalvori& k) { station_menu(k); }},
+  };
+  for (const MainMenuProgram& program : main_menu_programs()) {
+    const int n = program.number;
+    list.push_back({"program " + std::to_string(n), {}, [n](Kalvori& k) { dispatch_program(k, n); }});
+  }
+  return list;
+}
+
+void run_until_stopped(test::JobProgram& p, const std::function<void()>& f) {
+  try {
+    f();
+  } catch (Jump&) {
+    p.pf.files.abandon_job_writes();
+  } catch (EndProgram&) {
+  } catch (ProgramError&) {
+  }
+}
+
+TEST(ProgramEntry, EveryProgramStartsFromTheStateItSetsOrTheUserChose) {
+  for (const Before& before : befores()) {
+    for (const MainMenuProgram& program : main_menu_programs()) {
+      SCOPED_TRACE("program " + std::to_string(program.number) + " after " + before.what);
+      auto program_run = std::make_unique<test::JobProgram>(before.script);
+      test::JobProgram& p = *program_run;
+      Kalvori& k = p.k;
+      Work& w = k.work;
+      // Two points 100 m apart across the view: fitted to them, its scale has a fraction.
+      p.set_point(1, "A", 0, 0, 10, "");
+      p.set_point(2, "B", 37, 100, 10, "");
+      k.points.point_count = 2;
+      w.last_point = 1;
+      w.view_width_px = 600;
+      w.view_height_px = 600;
+      k.settings.ZD = kUsersZd;
+      k.settings.ZE = kUsersZe;
+      k.pf.files.open(w.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+      run_until_stopped(p, [&] { before.run(k); });
+      run_until_stopped(p, [&] { dispatch_program(k, program.number); });
+      EXPECT_EQ(k.settings.ZD, kUsersZd);
+      EXPECT_EQ(k.settings.ZE, kUsersZe);
+      EXPECT_TRUE(k.frame.held_settings.empty());
+      // No decimal part chooses an eccentric set-up that no one typed.
+      EXPECT_EQ(w.menu_k, std::floor(w.menu_k)) << w.menu_k;
+      EXPECT_EQ(w.station_radial_flag, 0);
+    }
+  }
+}
+
+// A setting held inside another hold gives back the outer hold's value; the user's value
+// comes back when the program is left, also one the user set while it was held.
+TEST(ProgramEntry, HeldSettingsNestAndKeepWhatTheUserSets) {
+  auto p = std::make_unique<test::JobProgram>();
+  Kalvori& k = p->k;
+  k.settings.ZD = 1;
+  hold_setting(k, &Settings::ZD, 3);
+  hold_setting(k, &Settings::ZD, 4);
+  EXPECT_EQ(k.settings.ZD, 4);
+  EXPECT_EQ(users_setting(k, &Settings::ZD), 1);
+  give_back_setting(k, &Settings::ZD);
+  EXPECT_EQ(k.settings.ZD, 3);
+  set_users_setting(k, &Settings::ZD, 2);
+  EXPECT_EQ(k.settings.ZD, 2);
+  hold_setting(k, &Settings::ZD, 3);
+  give_back_held_settings(k);
+  EXPECT_EQ(k.settings.ZD, 2);
+  EXPECT_TRUE(k.frame.held_settings.empty());
+}
+
+}  // namespace
+}  // namespace kal
