@@ -753,12 +753,6 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
           long found = find_point_named(k, Sjis(name));
           if (found > 0) number_stored = static_cast<std::int16_t>(found);
         }
-        // A name no point bears, at the number of a point: the vertex is drawn at that
-        // point, which is another one, and the file is told so.
-        if (!name.empty() && number_stored >= 1 && number_stored <= p.point_count &&
-            !point_bears(k, number_stored, l.line_vertex_name[v]))
-          report.bad(at, "この名の点がないので点番 " + sjis_trim(number_to_string(number_stored)) +
-                             " の点に結びました: " + Sjis(name));
       }
       l.line_vertex_point[v] = number_stored;
       l.line_vertex_type[v] = static_cast<std::int16_t>(type);
