@@ -543,5 +543,94 @@ TEST(PointLinksSession, TheBrowsersRowTakesEachFieldAsTyped) {
   }
 }
 
+// Every record kind that holds a point, through every edit of the points: X (50, 50),
+// A (0, 0), B (20, 0), C (20, 20), numbered 1 to 4, with the line A - B - C in the line
+// file and the parcel 1 recorded with "@" on A, B and C (K.D, and its boundary drawn).
+// Each edit, then the job
+// saved; the saved job read again and saved once more. The line and the parcel stay on
+// their points: A, B and C, under their new names and numbers.
+TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
+  struct Held {
+    int number;
+    const char* name;
+  };
+  struct Case {
+    const char* edit;
+    std::vector<std::string> script;  // from the main menu; `at_main` when it ends there
+    bool at_main;
+    Held a, b, c;
+  };
+  const std::string sheet_with_bb =
+      "  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]\r\n"
+      "X,      50.00000 ,      50.00000 ,     0.0000 , '\r\n"
+      "A,       0.00000 ,       0.00000 ,     0.0000 , '\r\n"
+      "BB,      20.00000 ,       0.00000 ,     0.0000 , '\r\n"
+      "C,      20.00000 ,      20.00000 ,     0.0000 , '\r\n";
+  const Case cases[] = {
+      {"none (save and read)", {}, true, {2, "A"}, {3, "B"}, {4, "C"}},
+      {"A renamed AA by the correction",
+       {"answer 5", "answer 1", "answer 6", "answer 2", "answer 2", "answer AA", "answer Q"},
+       false,
+       {2, "AA"},
+       {3, "B"},
+       {4, "C"}},
+      {"X deleted", {"answer 5", "answer 6", "answer 1", "answer"}, false, {1, "A"}, {2, "B"}, {3, "C"}},
+      {"B renamed BB in the spreadsheet",
+       {"answer 5", "answer 1", "edit SHEET", "answer 11"},
+       true,
+       {2, "A"},
+       {3, "BB"},
+       {4, "C"}},
+      {"D added at A's place",
+       {"answer 5", "answer 1", "answer 5", "answer", "answer D", "answer 0", "answer 0", "answer 0",
+        "answer", "answer Q"},
+       false,
+       {2, "A"},
+       {3, "B"},
+       {4, "C"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    test::write_file(job, point_line("X", 50, 50) + point_line("A", 0, 0) + point_line("B", 20, 0) +
+                              point_line("C", 20, 20) + "\x1a\r\n");
+    test::write_file(home.path() / "job.SEN", vertex(2, "A", 9) + "\r\n" + vertex(3, "B", 0) + "\r\n" +
+                                                  vertex(4, "C", 0) + "\r\n\x03\r\n");
+    const fs::path sheet = home.path() / "sheet.csv";
+    test::write_file(sheet, sheet_with_bb);
+    std::vector<std::string> script = {"answer 6", "answer 4", "answer 2", "answer @1",
+                                       "answer",   "answer 2", "answer 3", "answer 4",
+                                       "answer",   "answer Q", "answer 0", "answer"};
+    for (std::string line : c.script)
+      script.push_back(line == "edit SHEET" ? "edit " + sheet.string() : line);
+    script = script + (c.at_main ? save_as(home) : save_from_menu(home));
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    // The line as read, and the parcel's boundary as its recording drew it on layer 6.
+    auto on = [](const Held& h, int type, int layer) {
+      std::string v = vertex(h.number, h.name, type);
+      v[v.size() - 2] = static_cast<char>('0' + layer);
+      return v;
+    };
+    const std::vector<std::string> line = {on(c.a, 9, 1), on(c.b, 0, 1), on(c.c, 0, 1), on(c.a, 9, 6),
+                                           on(c.b, 0, 6), on(c.c, 0, 6), on(c.a, 0, 6)};
+    EXPECT_EQ(records(test::read_file(home.path() / "out.SEN"), '\''), line) << test::utf8(r.transcript);
+    std::vector<std::string> parcel;
+    for (const Held& h : {c.a, c.b, c.c})
+      parcel.push_back("B01, " + std::to_string(h.number) + " ," + h.name + ",");
+    EXPECT_EQ(records(test::read_file(home.path() / "work" / "K.D"), 'B'), parcel)
+        << test::utf8(r.transcript);
+    // Read again and saved: the line is on the same points.
+    test::TempDir again;
+    const fs::path job2 = again.path() / "job.PRN";
+    fs::copy_file(home.path() / "out.PRN", job2);
+    fs::copy_file(home.path() / "out.SEN", again.path() / "job.SEN");
+    auto r2 = test::run_session(save_as(again), again, again.path(), {job2.string()});
+    ASSERT_EQ(r2.status, 0) << r2.stderr_text << test::utf8(r2.transcript);
+    EXPECT_EQ(records(test::read_file(again.path() / "out.SEN"), '\''), line);
+  }
+}
+
 }  // namespace
 }  // namespace kal
