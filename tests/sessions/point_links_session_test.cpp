@@ -427,28 +427,48 @@ TEST(PointLinksSession, ALineToAPointAtAnothersPlaceIsNoRepeat) {
   }
 }
 
-// A job of three points A, B, C. The point input (5, 1, 5) at number 100 would leave
-// 4 .. 99 without points, saved as points at (0, 0): the number is refused with the reason
-// and asked again; 4, the next number, takes Z (5, 6). The job saved holds four points.
+// A job of three points A, B, C. A point stored at number 100 would leave 4 .. 99
+// without points, saved as points at (0, 0): the number is refused with the reason and
+// asked again, at the point input's number (5, 1, 5) and at the registration's ﾃﾝﾊﾞﾝ=
+// (a point typed by its coordinates at the station's point prompt, 4, 1, I). 4, the next
+// number, takes the point at (5, 6). The job saved holds four points.
 TEST(PointLinksSession, ANumberPastTheNextFreeOneIsRefused) {
-  test::TempDir home;
-  const fs::path job = home.path() / "job.PRN";
-  test::write_file(job,
-                   point_line("A", 0, 0) + point_line("B", 10, 0) + point_line("C", 10, 10) + "\x1a\r\n");
-  auto r = test::run_session(
-      std::vector<std::string>{"answer 5", "answer 1", "answer 5", "answer 100", "answer 4", "answer Z",
-                               "answer 5", "answer 6", "answer 0", "answer", "answer Q"} +
-          save_from_menu(home),
-      home, home.path(), {job.string()});
-  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-  EXPECT_NE(r.transcript.find(std::string(" 点番 100 は使えません。新しい点は 4 番までです")),
-            std::string::npos)
-      << test::utf8(r.transcript);
-  EXPECT_EQ(saved_names(test::read_file(home.path() / "out.PRN")),
-            (std::vector<std::string>{"A", "B", "C", "Z"}));
-  const test::SavedPoints pts = test::saved_points(test::read_file(home.path() / "out.PRN"));
-  EXPECT_DOUBLE_EQ(pts.at("Z").x, 5);
-  EXPECT_DOUBLE_EQ(pts.at("Z").y, 6);
+  struct Case {
+    const char* where;
+    std::vector<std::string> script;
+    const char* name;
+  } cases[] = {
+      {"the point input",
+       {"answer 5", "answer 1", "answer 5", "answer 100", "answer 4", "answer Z", "answer 5", "answer 6",
+        "answer 0", "answer", "answer Q", "answer"},
+       "Z"},
+      {"the registration",
+       {"answer 4", "answer 1", "answer I", "answer 5", "answer 6", "answer", "answer Q1", "answer 100",
+        "answer Q1", "answer 4", "answer Q"},
+       "Q1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    test::write_file(job,
+                     point_line("A", 0, 0) + point_line("B", 10, 0) + point_line("C", 10, 10) + "\x1a\r\n");
+    auto r = test::run_session(c.script + save_as(home), home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_NE(r.transcript.find(std::string(" 点番 100 は使えません。新しい点は 4 番までです")),
+              std::string::npos)
+        << test::utf8(r.transcript);
+    EXPECT_EQ(saved_names(test::read_file(home.path() / "out.PRN")),
+              (std::vector<std::string>{"A", "B", "C", c.name}))
+        << test::utf8(r.transcript);
+    const test::SavedPoints pts = test::saved_points(test::read_file(home.path() / "out.PRN"));
+    if (pts.count(c.name) != 1) {
+      ADD_FAILURE() << c.name << " not saved";
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(pts.at(c.name).x, 5);
+    EXPECT_DOUBLE_EQ(pts.at(c.name).y, 6);
+  }
 }
 
 // A, B, C, D numbered 1 to 4 and a saved point list naming C (3) and D (4). A deleted
@@ -537,7 +557,10 @@ TEST(PointLinksSession, TheBrowsersRowTakesEachFieldAsTyped) {
     const std::string prn = test::read_file(home.path() / "out.PRN");
     EXPECT_EQ(saved_names(prn), (std::vector<std::string>{c.name, "P2"})) << prn;
     const test::SavedPoints pts = test::saved_points(prn);
-    ASSERT_EQ(pts.count(c.name), 1u);
+    if (pts.count(c.name) != 1) {
+      ADD_FAILURE() << c.name << " not saved";
+      continue;
+    }
     EXPECT_DOUBLE_EQ(pts.at(c.name).x, c.x);
     EXPECT_DOUBLE_EQ(pts.at(c.name).y, c.y);
   }
