@@ -195,39 +195,8 @@ std::vector<LotBlock> parse_blocks(std::string_view bytes, double capacity, Read
 
 }  // namespace
 
-namespace {
-
-// Point n is in the table and bears the name `want` (compared without the blanks at
-// either end: a name typed with a blank after it is written so into the records).
-bool bears_name(const Kalvori& k, double n, std::string_view want) {
-  const PointTable& p = k.points;
-  return n >= 1 && n <= p.point_count && n == std::floor(n) && sjis_trim_view(p.point_names.at(n)) == want;
-}
-
-// The last point of the table bearing the name `want` (as bears_name compares); 0 when
-// none does.
-double last_of_name(const Kalvori& k, std::string_view want) {
-  const PointTable& p = k.points;
-  const long last = static_cast<long>(p.point_count);
-  if (p.point_names.first_bare(want, last) == 0) return 0;
-  for (long i = last; i >= 1; --i)
-    if (sjis_trim_view(p.point_names[i]) == want) return static_cast<double>(i);
-  return 0;
-}
-
-}  // namespace
-
 double lot_record_point(const Kalvori& k, const LotPointRef& ref) {
-  const PointTable& p = k.points;
-  const std::string_view want = sjis_trim_view(ref.name);
-  if (want.empty()) {
-    // A record without a name (a file edited by hand): its number, when that is a point.
-    const double n = ref.number;
-    return n >= 1 && n <= p.point_count && n == std::floor(n) ? n : 0;
-  }
-  if (bears_name(k, ref.number, want)) return ref.number;
-  if (ref.number == 0) return 0;  // its point was deleted
-  return last_of_name(k, want);
+  return static_cast<double>(held_point(k, PointRef{ref.number, ref.name}, Namesake::Last));
 }
 
 namespace {

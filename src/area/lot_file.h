@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sjis.h"
+#include "points/point_ref.h"
 
 namespace kal {
 
@@ -32,10 +33,7 @@ bool survey_table_unsaved(Kalvori& k);
 void delete_work_file(Kalvori& k, const Sjis& path);
 
 // A point of a block: the number and the name its record holds.
-struct LotPointRef {
-  double number = 0;
-  Sjis name;
-};
+using LotPointRef = PointRef;
 struct LotBlock {
   double serial = 0;
   Sjis name, type;
@@ -57,12 +55,8 @@ std::vector<RecordPointFields> record_point_fields(
     std::string_view rest, bool triangle,
     const std::function<bool(double, std::string_view)>& bears = nullptr);
 
-// The point a record names, one rule for the recall of a parcel, its label, its
-// deletion and its save: the recorded number while that point bears the recorded name
-// (names compared without blanks at either end), so that a parcel stays on its own point among
-// points of one name; else the last point of the name; 0 when no point bears it or when
-// the record's point was deleted (number 0). A record without a name: its number when
-// that is a point of the table, else 0.
+// The point a record names, for the recall of a parcel, its label, its deletion and its
+// save: held_point, the last of several points of the name.
 double lot_record_point(const Kalvori& k, const LotPointRef& ref);
 // The point table closes up: `new_number` gives for each old number the number its point
 // now has (0 for a deleted point). The boundary and triangle records of K.D follow their

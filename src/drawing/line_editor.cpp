@@ -314,7 +314,8 @@ double delete_duplicate_lines(Kalvori& k) {
   // the same line: a straight segment joining the same two points in either direction,
   // or an arc of the same arc text from the same point to the same point (drawn the other
   // way, the same text is the arc on the other side of the chord). Points are told by
-  // their places, not their names: two points of one name elsewhere are two lines. Pen-up
+  // their slots, not their names or places: two points of one name, or at one place,
+  // are two lines. Pen-up
   // vertices draw nothing: one repeats another when it has the same layer and the same
   // two points in either direction. The drawn segments are grouped by layer and line, and within a
   // group the vertices of each line type wait in order; the pen-up vertices are grouped
@@ -332,7 +333,7 @@ double delete_duplicate_lines(Kalvori& k) {
     key += name;
   };
   std::vector<std::string> place(slots);
-  for (std::size_t v = 0; v < slots; ++v) place[v] = vertex_place_key(k, static_cast<long>(v));
+  for (std::size_t v = 0; v < slots; ++v) place[v] = vertex_point_key(k, static_cast<long>(v));
   for (double i = 1; i <= count; i += 1) {
     const std::string& a0 = place[static_cast<std::size_t>(i) - 1];
     const std::string& a1 = place[static_cast<std::size_t>(i)];

@@ -203,18 +203,18 @@ void complete_profile_records(Kalvori& k, const ProfileRecordsRead& read, ReadRe
 
 // New vertices b (saved + 1 .. count) whose segment from b - 1 repeats an old segment
 // (a - 1 to a, a = 1 .. saved) get line type 9: the same line, with the same layer, line
-// type and arc text, between the same two points, told by their places (either way round
-// for a straight; an arc drawn the other way round is another arc). A vertex once marked
-// stays so, so each new segment is looked up among the old ones by these.
+// type and arc text, between the same two points, never two that merely share a name or a place (either way
+// round for a straight; an arc drawn the other way round is another arc). A vertex once marked stays so, so
+// each new segment is looked up among the old ones by these.
 void mark_repeated_segments(Kalvori& k, long saved, long count) {
   LineStore& l = k.lines;
   using Segment = std::tuple<std::int16_t, std::int16_t, std::string, std::string, std::string_view>;
   std::set<Segment> old;
   // The old vertices may run past the store (fewer vertices than the file gave).
   const long last = std::max(saved, count);
-  std::vector<std::string> place(static_cast<std::size_t>(last) + 1);
-  for (long v = 0; v <= last; ++v) place[static_cast<std::size_t>(v)] = vertex_place_key(k, v);
-  auto at = [&place](long v) -> const std::string& { return place[static_cast<std::size_t>(v)]; };
+  std::vector<std::string> point(static_cast<std::size_t>(last) + 1);
+  for (long v = 0; v <= last; ++v) point[static_cast<std::size_t>(v)] = vertex_point_key(k, v);
+  auto at = [&point](long v) -> const std::string& { return point[static_cast<std::size_t>(v)]; };
   for (long a = 1; a <= saved; ++a) {
     k.pf.safe_point();
     old.emplace(l.line_vertex_layer[a], l.line_vertex_type[a], at(a - 1), at(a), l.line_vertex_arc[a]);
@@ -424,10 +424,10 @@ void write_line_file(Kalvori& k) {
       // No old vertex: vertex 1 is compared with every vertex from itself on.
       long a = 1;
       pf.safe_point();
-      const std::string a0 = vertex_place_key(k, a - 1), a1 = vertex_place_key(k, a);
+      const std::string a0 = vertex_point_key(k, a - 1), a1 = vertex_point_key(k, a);
       for (long b = saved + 1; b <= count; ++b) {
         if (l.line_vertex_layer[b] != l.line_vertex_layer[a]) continue;
-        const std::string b0 = vertex_place_key(k, b - 1), b1 = vertex_place_key(k, b);
+        const std::string b0 = vertex_point_key(k, b - 1), b1 = vertex_point_key(k, b);
         if (l.line_vertex_type[b] == l.line_vertex_type[a] && a0 == b0 && a1 == b1) l.line_vertex_type[b] = 9;
         if (l.line_vertex_type[b] == l.line_vertex_type[a] && a1 == b0 && a0 == b1) l.line_vertex_type[b] = 9;
       }

@@ -1,6 +1,8 @@
 #include "points/point_browser.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "console/prompt.h"
 #include "drawing/point_plot.h"
@@ -21,6 +23,8 @@ enum class Next { Start, Wait, Return };
 struct Browser {
   Kalvori& k;
   int bottom = 0;
+  // The cells (column, row) a character was typed into since edit mode was entered.
+  std::set<std::pair<int, int>> typed_cells;
 
   Platform& pf() { return k.pf; }
   Work& w() { return k.work; }
@@ -114,6 +118,7 @@ struct Browser {
     int row = std::max(p.screen.cursor_row() - 1, 0);
     w().help_topic = 238;
     show_help(k);
+    typed_cells.clear();
     int under = highlight(col, row);
     for (;;) {
       int key = read_pass();
@@ -142,6 +147,7 @@ struct Browser {
         p.locate(col, row);
         p.color(7);
         p.print(Sjis(1, static_cast<char>(key)));
+        typed_cells.emplace(col, row);
         // The highlight stops at the last column a point row uses.
         if (col < kLastEditColumn) ++col;
         under = highlight(col, row);
@@ -190,12 +196,30 @@ struct Browser {
       return Next::Wait;
     }
     int kk = name_overflow(pts.point_names.at(n));
-    // A field that reads on the row as it was shown keeps the stored value, every digit
-    // and character of it (a value too long for its column, a name the row shows
-    // otherwise than it is stored); only a field the user changed is read from the row.
+    // A character in a column between two fields (typed past a field's end) belongs to no
+    // field: the row is refused with the reason, the point's row shown below it.
+    for (int gap : {5, 18 + kk, 30 + kk, 42 + kk, 52 + kk}) {
+      if (gap < static_cast<int>(text.size()) && text[static_cast<std::size_t>(gap)] != ' ') {
+        const Sjis why = " 欄をはみ出した文字があります";
+        p.print(why, Sjis(kLastEditColumn + 1 - why.size(), ' '), nl);
+        show_current();
+        return Next::Wait;
+      }
+    }
+    // A field the user typed into is read from the row; any other keeps the stored value,
+    // every digit and character of it (a value too long for its column, a name the row
+    // shows otherwise than it is stored, a code whatever the row holds after it), unless
+    // the number was typed over and the field reads otherwise than that point's row.
     const Sjis shown_row = browser_row(k, n);
+    auto typed_into = [&](long col, long width) {  // col counts from 1, as mid does
+      for (long c = col - 1; c < col - 1 + width; ++c)
+        if (typed_cells.count({static_cast<int>(c), row})) return true;
+      return false;
+    };
+    const bool number_typed = typed_into(1, 5);
     auto as_shown = [&](long col, long width) {
-      return sjis_rtrim(mid(text, col, width)) == sjis_rtrim(mid(shown_row, col, width));
+      if (typed_into(col, width)) return false;
+      return !number_typed || sjis_rtrim(mid(text, col, width)) == sjis_rtrim(mid(shown_row, col, width));
     };
     auto typed = [&](const CoordinateTable& t, long col, long width) {
       return as_shown(col, width) ? t.at(n) : field_value(mid(text, col, width));
@@ -277,7 +301,7 @@ void browse_points(Kalvori& k) {
 }
 
 void browse_points_from(Kalvori& k) {
-  Browser b{k};
+  Browser b{k, 0, {}};
   b.run();
 }
 

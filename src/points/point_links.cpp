@@ -1,7 +1,6 @@
 #include "points/point_links.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -32,35 +31,27 @@ Sjis relabel(const Sjis& label, const Sjis& old_name, const Sjis& new_name) {
 
 }  // namespace
 
-long vertex_point(const Kalvori& k, long v) {
-  const LineStore& l = k.lines;
-  const PointTable& p = k.points;
-  const long n = l.line_vertex_point[v];
-  const Sjis& copy = l.line_vertex_name[v];
-  if (n >= 0 && n <= p.point_capacity && p.point_names[n] == copy) return n;
-  const long last = std::min(std::max(1L, static_cast<long>(p.point_count)), p.point_capacity);
-  const long found = p.point_names.first_named(copy, last);
-  return found > 0 ? found : n;
+PointRef vertex_ref(const Kalvori& k, long v) {
+  return {static_cast<double>(k.lines.line_vertex_point[v]), k.lines.line_vertex_name[v]};
 }
 
-std::string vertex_place_key(const Kalvori& k, long v) {
-  const long n = vertex_point(k, v);
+long vertex_point(const Kalvori& k, long v) {
+  const long held = held_point(k, vertex_ref(k, v), Namesake::First);
+  return held > 0 ? held : k.lines.line_vertex_point[v];
+}
+
+std::string vertex_point_key(const Kalvori& k, long v) {
   std::string key;
-  // A vertex whose name copy no point bears (a line file edited by hand, a point renamed
-  // since) is known by that name alone.
-  if (!in_table(k, n) || sjis_trim(k.points.point_names[n]) != sjis_trim(k.lines.line_vertex_name[v])) {
+  // A vertex whose name copy no point bears (a line file edited by hand) is known by that
+  // name alone.
+  const long n = held_point(k, vertex_ref(k, v), Namesake::First);
+  if (n == 0) {
     key = 'N';
-    key += k.lines.line_vertex_name[v];
+    key += sjis_trim_view(k.lines.line_vertex_name[v]);
     return key;
   }
-  const PointTable& p = k.points;
   key = 'P';
-  for (double c : {p.point_x[n], p.point_y[n], p.point_z[n]}) {
-    if (c == 0) c = 0;  // -0 is the place 0
-    char bytes[sizeof c];
-    std::memcpy(bytes, &c, sizeof c);
-    key.append(bytes, sizeof c);
-  }
+  key += std::to_string(n);
   return key;
 }
 

@@ -8,16 +8,19 @@
 #include <vector>
 
 #include "frame/kalvori.h"
+#include "points/point_ref.h"
 
 namespace kal {
 
-// The point vertex v stands for, as the view draws it: its number while that point bears
-// the vertex's name copy, else the first point of that name, else its number.
+// Vertex v's hold on its point: its number and name copy.
+PointRef vertex_ref(const Kalvori& k, long v);
+// The point vertex v stands for, as the view draws it: the point its number and name copy
+// hold (held_point, the first of several of the name), else its number.
 long vertex_point(const Kalvori& k, long v);
-// The same text for two vertices exactly when they stand for points at one place (X, Y
-// and Z); a vertex whose point is not in the table (0, or beyond point_count) or does
-// not bear its name copy, by that name copy.
-std::string vertex_place_key(const Kalvori& k, long v);
+// The same text for two vertices exactly when they stand for the same point; a vertex
+// whose name copy no point bears, by that name copy. Points of one name or at one place
+// are other points.
+std::string vertex_point_key(const Kalvori& k, long v);
 
 // The route_data slots that hold a point: the start (slot 5) and the point of every record
 // (6, 10, 14, ...) up to the record whose radius is 9999.

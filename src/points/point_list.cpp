@@ -14,6 +14,7 @@
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "points/point_lookup.h"
+#include "points/point_ref.h"
 
 namespace kal {
 
@@ -231,9 +232,10 @@ void read_result_point_file(Kalvori& k) {
   f.close({kListChannel});
   // Each line begins with a point number (a name may follow), several numbers may stand
   // in a line apart by commas. A line as the result menu writes it, the number and blanks
-  // filling the first 14 columns, holds that number alone: its name, commas and all, is
-  // for the eye. What is no number of the table is named and left out; a list longer
-  // than the table ends there.
+  // filling the first 14 columns, holds that number and its name, commas and all,
+  // which finds its point (held_point) where the number now names another point. What is
+  // no number of the table, or names a point no longer there, is named and left out; a
+  // list longer than the table ends there.
   ReadReport report;
   const std::size_t slash = sjis_rfind_char(path, '/');
   report.file = slash == Sjis::npos ? path : path.substr(slash + 1);
@@ -244,7 +246,13 @@ void read_result_point_file(Kalvori& k) {
   while (!in.eof() && !full) {
     std::string_view line = in.line_view();
     const long at = in.line_number();
-    if (written_point_list_line(line)) line = line.substr(0, kPointListZone);
+    // The name a written line holds after its number: the list keeps the point of that
+    // name where the number has since gone to another point.
+    std::string_view name;
+    if (written_point_list_line(line)) {
+      name = line.substr(kPointListZone);
+      line = line.substr(0, kPointListZone);
+    }
     for (std::size_t from = 0; from <= line.size() && !full;) {
       std::size_t comma = line.find(',', from);
       if (comma == std::string_view::npos) comma = line.size();
@@ -263,7 +271,12 @@ void read_result_point_file(Kalvori& k) {
         full = true;
         break;
       }
-      append_marked(k, n);
+      const long held = name.empty() ? static_cast<long>(n) : held_point(k, {n, Sjis(name)}, Namesake::First);
+      if (held == 0) {
+        report.bad(at, "この名の点がないので飛ばしました: " + Sjis(sjis_trim_view(name)));
+        continue;
+      }
+      append_marked(k, static_cast<double>(held));
     }
   }
   end_echo_row(k);

@@ -1,10 +1,12 @@
 #include "points/point_lookup.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "console/prompt.h"
 #include "console/question.h"
 #include "drawing/point_plot.h"
+#include "frame/frame.h"
 #include "frame/program_state.h"
 #include "platform/number_text.h"
 #include "points/point_browser.h"
@@ -242,15 +244,24 @@ void lookup(Kalvori& k, Stage stage, bool free_numbers = false) {
       if (!t.empty() && t[0] >= '1' && t[0] <= '9') {
         if (is_whole_number_text(t)) {
           double v = typed_text_value(t);
-          const double end =
-              free_numbers ? static_cast<double>(k.points.point_capacity) : k.points.point_count;
+          const double end = free_numbers ? next_free_number(k) : k.points.point_count;
           if (v <= static_cast<double>(k.points.point_capacity) && whole_point_number(v) <= end) {
             w.cur_y = whole_point_number(v);
             found_point(k, typed);
             return;
           }
-          // A number past the last point names no point by its number: it is the name it
-          // spells (a point named 12 read in a job of fewer points), as below.
+          // A number further on would leave the numbers between without points: it is
+          // refused, unless a point bears it as its name; past the last point it is the
+          // name it spells (a point named 12 read in a job of fewer points), as below.
+          if (free_numbers && v <= static_cast<double>(k.points.point_capacity) &&
+              k.points.point_names.first_bare(sjis_trim(t), static_cast<long>(k.points.point_count)) == 0) {
+            refuse_number_past_table(k, whole_point_number(v));
+            if (lookup_failure(k)) {
+              stage = Stage::OrPick;
+              continue;
+            }
+            return;
+          }
         }
         // Only a whole number is a point number: "1-2", "9AB" or "3.5" is a name, never the
         // point its leading digits happen to number. Such a name is held behind a blank.
@@ -325,6 +336,21 @@ void find_point_or_pick(Kalvori& k) { lookup(k, Stage::OrPick); }
 void find_point_by_name(Kalvori& k) { lookup(k, Stage::ByName); }
 void find_point_or_free_number(Kalvori& k) { lookup(k, Stage::ByName, true); }
 void find_point_by_command(Kalvori& k) { lookup(k, Stage::ByCommand); }
+
+double next_free_number(const Kalvori& k) {
+  const PointTable& p = k.points;
+  return std::min(float_floor(p.point_count) + 1, static_cast<double>(p.point_capacity));
+}
+
+bool refuse_number_past_table(Kalvori& k, double n) {
+  const double next = next_free_number(k);
+  if (n <= next) return false;
+  Platform& pf = k.pf;
+  play_sound(k, "chord.wav");
+  pf.print(" 点番 ", sjis_trim(number_to_string(n)), " は使えません。新しい点は ",
+           sjis_trim(number_to_string(next)), " 番までです", nl);
+  return true;
+}
 
 void show_key_hint(Kalvori& k, int column, const char* keys) {
   Platform& pf = k.pf;

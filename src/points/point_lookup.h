@@ -12,9 +12,17 @@ void find_point_or_pick(Kalvori& k);
 // The number test, the prefix listing, then find_point_by_command. A number past the last
 // point is no point's number: it is looked up as a name.
 void find_point_by_name(Kalvori& k);
-// The same, where a number up to the table's end is taken though no point is stored there
-// (the number a new point is entered at or corrected to).
+// The same, where the number after the last point is taken too (the number a new point
+// is entered at or corrected to). A number further on is refused with the reason
+// (refuse_number_past_table), unless a point bears it as its name.
 void find_point_or_free_number(Kalvori& k);
+// The number a new point takes: the one after the last point (the last number of the
+// table when that is in use).
+double next_free_number(const Kalvori& k);
+// A point is to be stored under number n: past next_free_number it would leave numbers
+// without points between, which would be saved and found as points at (0, 0). Such a
+// number is told as refused, with the last number that may be given (true); else false.
+bool refuse_number_past_table(Kalvori& k, double n);
 // The commands and the exact-name search only.
 void find_point_by_command(Kalvori& k);
 // The key hint of a point prompt on the current row: the keys the lookup takes at

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -29,8 +30,11 @@ namespace {
 // The number each point of `was` has in `now`, the table read back from the sheet (0 for
 // a row deleted there): the point of the same name at the same place (X, Y, Z), else the
 // next of the same name in the order of the rows, so that points of one name keep their
-// order. Names are compared without their blanks at either end.
-std::vector<double> sheet_row_numbers(const PointTable& was, const PointTable& now) {
+// order; else the point of its own row when that is at its place under a name no other
+// point took (a point renamed in the sheet: its number goes into `renamed`). Names are
+// compared without their blanks at either end.
+std::vector<double> sheet_row_numbers(const PointTable& was, const PointTable& now,
+                                      std::vector<long>& renamed) {
   const long old_count = static_cast<long>(was.point_count), new_count = static_cast<long>(now.point_count);
   std::vector<double> to(static_cast<std::size_t>(std::max(old_count, 0L)) + 1, 0);
   std::vector<bool> taken(static_cast<std::size_t>(std::max(new_count, 0L)) + 1, false);
@@ -52,6 +56,18 @@ std::vector<double> sheet_row_numbers(const PointTable& was, const PointTable& n
         break;
       }
     }
+  }
+  std::set<Sjis> old_names;
+  for (long i = 1; i <= old_count && i <= new_count; ++i) {
+    if (to[static_cast<std::size_t>(i)] != 0 || taken[static_cast<std::size_t>(i)] || !same_place(i, i))
+      continue;
+    // Its row's name is no name of the table before (a point of that name keeps it).
+    if (old_names.empty())
+      for (long o = 1; o <= old_count; ++o) old_names.insert(sjis_trim(was.point_names[o]));
+    if (old_names.count(sjis_trim(now.point_names[i]))) continue;
+    to[static_cast<std::size_t>(i)] = static_cast<double>(i);
+    taken[static_cast<std::size_t>(i)] = true;
+    renamed.push_back(i);
   }
   return to;
 }
@@ -101,11 +117,17 @@ std::vector<double> sheet_row_numbers(const PointTable& was, const PointTable& n
   // route's points and the parcel records of K.D follow their points as through a
   // deletion, worked out on the table as it was (so that a line drawn to the second of
   // two points of one name stays on it).
-  const std::vector<double> new_number = sheet_row_numbers(kept_points, k.points);
+  std::vector<long> renamed;
+  const std::vector<double> new_number = sheet_row_numbers(kept_points, k.points, renamed);
   std::swap(k.points, kept_points);
+  std::vector<PointLinks> links;
+  for (long i : renamed) links.push_back(links_of_point(k, i));
   renumber_links(k, new_number);
   renumber_lot_records(k, followed_numbers(k, new_number));
   std::swap(k.points, kept_points);
+  // A point renamed in the sheet: its lines, route records and parcel records take the
+  // new name.
+  for (const PointLinks& l : links) follow_rename(k, l);
   // The route's points are found again by the names their records hold.
   std::vector<long> held;
   for (long s : route_point_slots(k))

@@ -270,6 +270,7 @@ answer:  // step 12
     play_sound(k, "chord.wav");
     goto prompt;
   }
+  if (refuse_number_past_table(k, w.point_index)) goto prompt;
   if (w.palette_mode == 2) append_vertex_pair(k);
   store_point_at(k);
 }

@@ -351,16 +351,15 @@ void model_change_at_selected_points(Kalvori& k) {
 
 double model_delete_duplicates(Kalvori& k) {
   LineStore& l = k.lines;
-  const PointTable& t = k.points;
   double found = 0;
   const double count = l.line_vertex_count;
-  // The place of a vertex's point: every vertex of these jobs is at a point of the table
-  // that bears its name; vertex 0 stands for no point.
-  using Place = std::optional<std::tuple<double, double, double>>;
+  // A vertex's point: every vertex of these jobs is at a point of the table that bears
+  // its name, and two points are the same point only when they are one (points at one
+  // place are two); vertex 0 stands for no point.
+  using Place = std::optional<double>;
   auto place = [&](double v) -> Place {
     if (v == 0) return std::nullopt;
-    const double n = l.line_vertex_point.at(v);
-    return std::make_tuple(t.point_x.at(n), t.point_y.at(n), t.point_z.at(n));
+    return static_cast<double>(l.line_vertex_point.at(v));
   };
   for (double i = 1; i <= count; i += 1) {
     const Place a0 = place(i - 1);

@@ -149,15 +149,15 @@ TEST_F(PointInput, ModesOneThreeAndFiveChangeTheirFieldsOnly) {
 }
 
 TEST_F(PointInput, AutomaticNamesFollowATypedName) {
-  Kalvori& k = start({"answer 1", "answer 2", "answer 10", "answer A7", "answer 1", "answer 2", "answer 3",
+  Kalvori& k = start({"answer 1", "answer 2", "answer 6", "answer A7", "answer 1", "answer 2", "answer 3",
                       "answer 4", "answer"});
   five_points();
   EXPECT_EQ(menu(), "end");
-  EXPECT_EQ(k.points.point_names[10], "A7");
-  EXPECT_EQ(k.points.point_names[11], "A8");
-  EXPECT_EQ(k.points.point_x[11], 3);
-  EXPECT_EQ(k.points.point_y[11], 4);
-  EXPECT_EQ(k.points.point_count, 11);
+  EXPECT_EQ(k.points.point_names[6], "A7");
+  EXPECT_EQ(k.points.point_names[7], "A8");
+  EXPECT_EQ(k.points.point_x[7], 3);
+  EXPECT_EQ(k.points.point_y[7], 4);
+  EXPECT_EQ(k.points.point_count, 7);
   EXPECT_TRUE(shown(" ﾃﾝﾒｲ=A8"));
 }
 

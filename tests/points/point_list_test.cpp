@@ -142,10 +142,12 @@ TEST_F(PointList, ResultPointFile) {
 // typed by hand may still list several numbers apart by commas.
 TEST_F(PointList, AWrittenLinesNameSelectsNoFurtherPoint) {
   Kalvori& k = table({"answer F", "dialog job.DD", "answer"});
+  put(k, 3, "K,5", 100, 200);
+  put(k, 10, "M:6,7", 5, 5);
   test::write_file(p->home.path() / "job.DD",
-                   " 3            K,5\r\n 12           M:6,7\r\n 2\r\n4,6\r\n 1            \r\n");
+                   " 3            K,5\r\n 10           M:6,7\r\n 2\r\n4,6\r\n 1            \r\n");
   prompt_point_list(k);
-  EXPECT_EQ(list(k), (std::vector<int>{3, 12, 2, 4, 6, 1}));
+  EXPECT_EQ(list(k), (std::vector<int>{3, 10, 2, 4, 6, 1}));
   EXPECT_FALSE(contains(transcript(), "job.DD に読めない所があります")) << transcript();
 }
 

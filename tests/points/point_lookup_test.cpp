@@ -83,13 +83,14 @@ TEST_F(Lookup, NumbersNamesAndFailures) {
   }
 }
 
-// Where a new point is entered, a number up to the table's end is taken though no point
-// is stored there yet; past the end it is a name.
+// Where a new point is entered, the number after the last point is taken though no point
+// is stored there yet; a number further on is refused (it would leave numbers without
+// points between), and past the table's end it is a name.
 TEST_F(Lookup, FreeNumbersWhereAPointIsEntered) {
   struct Case {
     const char* answer;
     double point;  // 0: the lookup fails
-  } cases[] = {{"3", 3}, {"11", 11}, {"12A", 0}, {"11.5", 0}, {"20", 20}, {"21", 0}, {"A2", 3}, {"ZZ", 0}};
+  } cases[] = {{"3", 3}, {"11", 11}, {"12A", 0}, {"11.5", 0}, {"20", 0}, {"21", 0}, {"A2", 3}, {"ZZ", 0}};
   for (const Case& c : cases) {
     Kalvori& k = table({});
     k.work.input_text = c.answer;

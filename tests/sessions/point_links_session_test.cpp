@@ -385,5 +385,275 @@ TEST(PointLinksSession, AParcelAppendedFromASimaFileIsOnTheAppendedPoints) {
             "D00, 1 ,P9,1,\r\nB01, 4 ,A,\r\nB01, 5 ,B,\r\nB01, 6 ,C,\r\nD99,\r\n");
 }
 
+// The names of a saved point file, in order.
+std::vector<std::string> saved_names(const std::string& prn) {
+  std::vector<std::string> out;
+  std::istringstream in(prn);
+  for (std::string line; std::getline(in, line);) {
+    if (line.size() < 16 || line[0] == '\x1a') continue;
+    std::string name = line.substr(0, 16);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    out.push_back(name);
+  }
+  return out;
+}
+
+// K-1 (0, 0) and A7 (10, 0) with the line K-1 - A7 read from the line file, and A8 at A7's
+// place. A line drawn from A8 to K-1 joins another point than A7: the save keeps both
+// lines. Drawn from A7 to K-1 it is the same line again: the save writes the line once.
+TEST(PointLinksSession, ALineToAPointAtAnothersPlaceIsNoRepeat) {
+  struct Case {
+    const char* from;
+    std::vector<std::string> vertices;
+  } cases[] = {
+      {"3", {vertex(1, "K-1", 9), vertex(2, "A7", 0), vertex(3, "A8", 9), vertex(1, "K-1", 0)}},
+      {"2", {vertex(2, "A7", 9), vertex(1, "K-1", 0)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    test::write_file(
+        job, point_line("K-1", 0, 0) + point_line("A7", 10, 0) + point_line("A8", 10, 0) + "\x1a\r\n");
+    test::write_file(home.path() / "job.SEN",
+                     vertex(1, "K-1", 9) + "\r\n" + vertex(2, "A7", 0) + "\r\n\x03\r\n");
+    auto r = test::run_session(std::vector<std::string>{"answer", "answer 1", std::string("answer ") + c.from,
+                                                        "answer 1", "answer", "answer", "answer", "answer"} +
+                                   save_as(home),
+                               home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(records(test::read_file(home.path() / "out.SEN"), '\''), c.vertices)
+        << test::utf8(test::read_file(home.path() / "out.SEN"));
+  }
+}
+
+// A job of three points A, B, C. A point stored at number 100 would leave 4 .. 99
+// without points, saved as points at (0, 0): the number is refused with the reason and
+// asked again, at the point input's number (5, 1, 5) and at the registration's ﾃﾝﾊﾞﾝ=
+// (a point typed by its coordinates at the station's point prompt, 4, 1, I). 4, the next
+// number, takes the point at (5, 6). The job saved holds four points.
+TEST(PointLinksSession, ANumberPastTheNextFreeOneIsRefused) {
+  struct Case {
+    const char* where;
+    std::vector<std::string> script;
+    const char* name;
+  } cases[] = {
+      {"the point input",
+       {"answer 5", "answer 1", "answer 5", "answer 100", "answer 4", "answer Z", "answer 5", "answer 6",
+        "answer 0", "answer", "answer Q", "answer"},
+       "Z"},
+      {"the registration",
+       {"answer 4", "answer 1", "answer I", "answer 5", "answer 6", "answer", "answer Q1", "answer 100",
+        "answer Q1", "answer 4", "answer Q"},
+       "Q1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    test::write_file(job,
+                     point_line("A", 0, 0) + point_line("B", 10, 0) + point_line("C", 10, 10) + "\x1a\r\n");
+    auto r = test::run_session(c.script + save_as(home), home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_NE(r.transcript.find(std::string(" 点番 100 は使えません。新しい点は 4 番までです")),
+              std::string::npos)
+        << test::utf8(r.transcript);
+    EXPECT_EQ(saved_names(test::read_file(home.path() / "out.PRN")),
+              (std::vector<std::string>{"A", "B", "C", c.name}))
+        << test::utf8(r.transcript);
+    const test::SavedPoints pts = test::saved_points(test::read_file(home.path() / "out.PRN"));
+    if (pts.count(c.name) != 1) {
+      ADD_FAILURE() << c.name << " not saved";
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(pts.at(c.name).x, 5);
+    EXPECT_DOUBLE_EQ(pts.at(c.name).y, 6);
+  }
+}
+
+// A, B, C, D numbered 1 to 4 and a saved point list naming C (3) and D (4). A deleted
+// first: C is now 2 and D 3. The deletion by that list (5, 6, F) deletes C and D by their
+// names, leaving B, not B's neighbour under their old numbers.
+TEST(PointLinksSession, ASavedPointListFollowsItsPointsThroughADeletion) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  test::write_file(job, point_line("A", 0, 0) + point_line("B", 10, 0) + point_line("C", 10, 10) +
+                            point_line("D", 0, 10) + "\x1a\r\n");
+  test::write_file(home.path() / "list.DD", " 3            C\r\n 4            D\r\n");
+  auto r = test::run_session(
+      std::vector<std::string>{"answer 5", "answer 6", "answer 1", "answer", "answer 6", "answer F",
+                               "dialog " + (home.path() / "list.DD").string(), "answer"} +
+          save_from_menu(home),
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_EQ(saved_names(test::read_file(home.path() / "out.PRN")), (std::vector<std::string>{"B"}))
+      << test::utf8(r.transcript);
+}
+
+// The parcel 1 on P1 (0, 0), P2 (20, 0), P3 (20, 20), P4 (0, 20), recorded with "@"; then
+// P3 renamed P3X in the spreadsheet, on its own row at its own place. The parcel keeps the
+// corner under its new name (K.D: "B01, 3 ,P3X,") and is recalled as 20 x 20 = 400 m².
+TEST(PointLinksSession, AParcelCornerRenamedInTheSpreadsheetStaysInTheParcel) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  test::write_file(job, point_line("P1", 0, 0) + point_line("P2", 20, 0) + point_line("P3", 20, 20) +
+                            point_line("P4", 0, 20) + "\x1a\r\n");
+  const fs::path edited = home.path() / "edited.csv";
+  test::write_file(edited,
+                   std::string("  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]\r\n"
+                               "P1,       0.00000 ,       0.00000 ,     0.0000 , '\r\n"
+                               "P2,      20.00000 ,       0.00000 ,     0.0000 , '\r\n"
+                               "P3X,      20.00000 ,      20.00000 ,     0.0000 , '\r\n"
+                               "P4,       0.00000 ,      20.00000 ,     0.0000 , '\r\n"));
+  auto r = test::run_session({"answer 6",  "answer 4", "answer 2", "answer @1",
+                              "answer",    "answer 1", "answer 2", "answer 3",
+                              "answer 4",  "answer",   "answer Q", "answer 0",
+                              "answer",    "answer 5", "answer 1", "edit " + edited.string(),
+                              "answer 11", "answer 6", "answer 4", "answer 2",
+                              "answer @1", "answer Q"},
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_EQ(records(test::read_file(home.path() / "work" / "K.D"), 'B'),
+            (std::vector<std::string>{"B01, 1 ,P1,", "B01, 2 ,P2,", "B01, 3 ,P3X,", "B01, 4 ,P4,"}));
+  EXPECT_EQ(areas_shown(r.transcript), (std::vector<double>{400, 400})) << test::utf8(r.transcript);
+}
+
+// The point browser (L at the point input's number prompt) on P1 (100, 200) code 10: its
+// row edited (Right enters the edit mode at the name) and taken with Enter. A character
+// typed past a field's end is refused with the reason and the point kept; a field typed
+// over is taken as typed; one not typed into keeps the stored value.
+std::vector<std::string> rights(int n, const std::string& then) {
+  std::vector<std::string> keys(static_cast<std::size_t>(n), "key Right");
+  keys.push_back(then);
+  return keys;
+}
+
+TEST(PointLinksSession, TheBrowsersRowTakesEachFieldAsTyped) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;  // in the edit mode, before Enter
+    const char* name;
+    double x, y;
+    bool refused;
+  } cases[] = {
+      {"a thirteen-character name", {"type ABCDEFGHIJKL3"}, "P1", 100, 200, true},
+      {"a twelve-character name", {"type ABCDEFGHIJKL"}, "ABCDEFGHIJKL", 100, 200, false},
+      // X is columns 19 to 29 of the row, the name's field starting at column 6.
+      {"one digit too many in X", rights(13, "type 1234567.1234"), "P1", 100, 200, true},
+      {"X typed", rights(14, "type 1234.500"), "P1", 1234.5, 200, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    test::write_file(job, point_line("P1", 100, 200, "10") + point_line("P2", 0, 0) + "\x1a\r\n");
+    std::vector<std::string> script = {"answer 5", "answer 1", "answer 5", "answer L", "key Right"};
+    script = script + c.keys + std::vector<std::string>{"key Enter", "key Enter", "answer", "answer Q"} +
+             save_from_menu(home);
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(r.transcript.find(std::string("欄をはみ出した文字があります")) != std::string::npos, c.refused)
+        << test::utf8(r.transcript);
+    const std::string prn = test::read_file(home.path() / "out.PRN");
+    EXPECT_EQ(saved_names(prn), (std::vector<std::string>{c.name, "P2"})) << prn;
+    const test::SavedPoints pts = test::saved_points(prn);
+    if (pts.count(c.name) != 1) {
+      ADD_FAILURE() << c.name << " not saved";
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(pts.at(c.name).x, c.x);
+    EXPECT_DOUBLE_EQ(pts.at(c.name).y, c.y);
+  }
+}
+
+// Every record kind that holds a point, through every edit of the points: X (50, 50),
+// A (0, 0), B (20, 0), C (20, 20), numbered 1 to 4, with the line A - B - C in the line
+// file and the parcel 1 recorded with "@" on A, B and C (K.D, and its boundary drawn).
+// Each edit, then the job
+// saved; the saved job read again and saved once more. The line and the parcel stay on
+// their points: A, B and C, under their new names and numbers.
+TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
+  struct Held {
+    int number;
+    const char* name;
+  };
+  struct Case {
+    const char* edit;
+    std::vector<std::string> script;  // from the main menu; `at_main` when it ends there
+    bool at_main;
+    Held a, b, c;
+  };
+  const std::string sheet_with_bb =
+      "  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]\r\n"
+      "X,      50.00000 ,      50.00000 ,     0.0000 , '\r\n"
+      "A,       0.00000 ,       0.00000 ,     0.0000 , '\r\n"
+      "BB,      20.00000 ,       0.00000 ,     0.0000 , '\r\n"
+      "C,      20.00000 ,      20.00000 ,     0.0000 , '\r\n";
+  const Case cases[] = {
+      {"none (save and read)", {}, true, {2, "A"}, {3, "B"}, {4, "C"}},
+      {"A renamed AA by the correction",
+       {"answer 5", "answer 1", "answer 6", "answer 2", "answer 2", "answer AA", "answer Q"},
+       false,
+       {2, "AA"},
+       {3, "B"},
+       {4, "C"}},
+      {"X deleted", {"answer 5", "answer 6", "answer 1", "answer"}, false, {1, "A"}, {2, "B"}, {3, "C"}},
+      {"B renamed BB in the spreadsheet",
+       {"answer 5", "answer 1", "edit SHEET", "answer 11"},
+       true,
+       {2, "A"},
+       {3, "BB"},
+       {4, "C"}},
+      {"D added at A's place",
+       {"answer 5", "answer 1", "answer 5", "answer", "answer D", "answer 0", "answer 0", "answer 0",
+        "answer", "answer Q"},
+       false,
+       {2, "A"},
+       {3, "B"},
+       {4, "C"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    test::write_file(job, point_line("X", 50, 50) + point_line("A", 0, 0) + point_line("B", 20, 0) +
+                              point_line("C", 20, 20) + "\x1a\r\n");
+    test::write_file(home.path() / "job.SEN", vertex(2, "A", 9) + "\r\n" + vertex(3, "B", 0) + "\r\n" +
+                                                  vertex(4, "C", 0) + "\r\n\x03\r\n");
+    const fs::path sheet = home.path() / "sheet.csv";
+    test::write_file(sheet, sheet_with_bb);
+    std::vector<std::string> script = {"answer 6", "answer 4", "answer 2", "answer @1",
+                                       "answer",   "answer 2", "answer 3", "answer 4",
+                                       "answer",   "answer Q", "answer 0", "answer"};
+    for (std::string line : c.script)
+      script.push_back(line == "edit SHEET" ? "edit " + sheet.string() : line);
+    script = script + (c.at_main ? save_as(home) : save_from_menu(home));
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    // The line as read, and the parcel's boundary as its recording drew it on layer 6.
+    auto on = [](const Held& h, int type, int layer) {
+      std::string v = vertex(h.number, h.name, type);
+      v[v.size() - 2] = static_cast<char>('0' + layer);
+      return v;
+    };
+    const std::vector<std::string> line = {on(c.a, 9, 1), on(c.b, 0, 1), on(c.c, 0, 1), on(c.a, 9, 6),
+                                           on(c.b, 0, 6), on(c.c, 0, 6), on(c.a, 0, 6)};
+    EXPECT_EQ(records(test::read_file(home.path() / "out.SEN"), '\''), line) << test::utf8(r.transcript);
+    std::vector<std::string> parcel;
+    for (const Held& h : {c.a, c.b, c.c})
+      parcel.push_back("B01, " + std::to_string(h.number) + " ," + h.name + ",");
+    EXPECT_EQ(records(test::read_file(home.path() / "work" / "K.D"), 'B'), parcel)
+        << test::utf8(r.transcript);
+    // Read again and saved: the line is on the same points.
+    test::TempDir again;
+    const fs::path job2 = again.path() / "job.PRN";
+    fs::copy_file(home.path() / "out.PRN", job2);
+    fs::copy_file(home.path() / "out.SEN", again.path() / "job.SEN");
+    auto r2 = test::run_session(save_as(again), again, again.path(), {job2.string()});
+    ASSERT_EQ(r2.status, 0) << r2.stderr_text << test::utf8(r2.transcript);
+    EXPECT_EQ(records(test::read_file(again.path() / "out.SEN"), '\''), line);
+  }
+}
+
 }  // namespace
 }  // namespace kal

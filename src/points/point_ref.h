@@ -1,0 +1,43 @@
+// A record's hold on a point. Every record that names a point of the table (a
+// connection vertex, a point slot of the series route, a boundary or triangle record of a
+// parcel in K.D, a line of a saved point list (.DD), a row of the point browser or of the
+// spreadsheet) keeps the number its point had and a copy of its name. The point the
+// record stands for is worked out here, and only here, so that it is the same point for
+// every one of them: the point it was given, through a rename (the copy follows the
+// point), a deletion or another closing up of the table (the number follows the point),
+// a spreadsheet pass and a save and read (the copy finds the point again where the
+// number has gone to another one).
+//
+// Two points are one point only when they are one slot of the table: two points of one
+// name, or at one place, stay two.
+#pragma once
+#include <string_view>
+
+#include "platform/sjis.h"
+
+namespace kal {
+
+struct Kalvori;
+
+struct PointRef {
+  double number = 0;  // 0: the record's point was deleted
+  Sjis name;          // the point's name as the record holds it
+};
+
+// Where several points bear the name of a record whose own number bears another: the
+// first of them (the connection vertices, the saved point lists) or the last (the parcel
+// records, which are written as the points are registered).
+enum class Namesake { First, Last };
+
+// Point n is a point of the table (1 .. point_count) and bears `name` (both taken
+// without the blanks at either end).
+bool point_bears(const Kalvori& k, double n, std::string_view name);
+
+// The point `ref` stands for: its number while that point bears its name; none (0) when
+// its number is 0, its point having been deleted; else the point of that name (`which`
+// of several; a name stored exactly so before one that differs only in blanks at either
+// end), 0 when no point bears it. A record without a name: its number while that is a
+// point of the table, else 0.
+long held_point(const Kalvori& k, const PointRef& ref, Namesake which);
+
+}  // namespace kal
