@@ -759,7 +759,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       l.line_vertex_type[v] = static_cast<std::int16_t>(type);
       l.line_vertex_layer[v] = static_cast<std::int16_t>(layer);
       l.line_vertex_arc[v] = arc;
-      if (v > 1 && arc_short_of_chord(k, static_cast<double>(v)))
+      if (v > 1 && type != 9 && arc_short_of_chord(k, static_cast<double>(v)))
         report.bad(at, "円弧の半径が弦の半分より小さいので直線で描きます");
     } else if (mark == '/' || mark == '^') {
       long& count = mark == '/' ? n.route : n.vertical;

@@ -126,6 +126,7 @@ Sjis format_decimals(double x, double n) {
 Sjis format_decimals_right(double x, double n, double w) {
   int width = float_to_int16(w);
   if (width < 0) throw_error(5);
+  if (width == 0) return Sjis();  // no field: nothing shown
   Sjis text = format_decimals(x, n);
   // A value wider than its field is shown whole, but for the blank that stands for its
   // plus sign: cut from the left it would read as another number (104.000 as 4.000).
