@@ -90,6 +90,10 @@ void store_lot_measured_area(Kalvori& k);
 // The rows of a parcel's land-survey row into the results file, while the extraction
 // print walks the parcel file (parcel_rows_print_mode 1).
 void print_lot_table_rows(Kalvori& k, const Sjis& parcel);
+// Whether an area cell of the land-survey table is a plain number (digits with a sign or
+// a decimal point, blanks around them), which the sheets show with two decimals; any other
+// text ("不明", full-width digits, "約1200") is the register's own words, kept as written.
+bool plain_area_number(const Sjis& text);
 // Whether a row of the land-survey table passes the filter of lot_display_mode.
 bool survey_row_shown(const Kalvori& k, long row);
 

@@ -112,6 +112,26 @@ bool new_land_survey_table(Kalvori& k) {
 // The two-decimal text of a cell's value.
 Sjis two_decimals(const Sjis& text) { return format_decimals(string_to_number(text), 2); }
 
+}  // namespace
+
+bool plain_area_number(const Sjis& text) {
+  const Sjis t = sjis_trim(text);
+  std::size_t i = t.size() > 0 && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+  bool digit = false, point = false;
+  for (; i < t.size(); ++i) {
+    if (t[i] >= '0' && t[i] <= '9') {
+      digit = true;
+    } else if (t[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+namespace {
+
 // Whether an area cell holds a value the sheets can take: a number within single
 // precision (its text is read again wherever the area is shown).
 bool readable_area(const Sjis& text) {
@@ -196,6 +216,8 @@ bool read_land_survey_table(Kalvori& k) {
         t.clear();
         continue;
       }
+      // Words for an area stay as written: as 0.00 they would be lost at the next write.
+      if (!plain_area_number(t)) continue;
       if (c == 7 && (string_to_number(t) < 10 || cell(k, 5, r) == "宅地")) t = two_decimals(t);
       if (c == 8) t = two_decimals(t);
     }

@@ -82,7 +82,7 @@ void print_survey_record(Kalvori& k) {
     Sjis t = fields[s];
     if (s == 5) t = " " + t;
     if (s == 6) category = t;
-    if (s == 8 && (string_to_number(t) < 10 || category == "宅地"))
+    if (s == 8 && plain_area_number(t) && (string_to_number(t) < 10 || category == "宅地"))
       t = format_decimals(string_to_number(t), 2);
     if (separator == 2) t += t.size() <= 10 ? Sjis(10 - t.size(), ' ') : Sjis("  ");
     if (separator == 1) {

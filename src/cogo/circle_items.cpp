@@ -6,6 +6,7 @@
 #include "area/triangle_sides.h"
 #include "cogo/cogo.h"
 #include "cogo/cogo_internal.h"
+#include "cogo/construction.h"
 #include "console/prompt.h"
 #include "console/question.h"
 #include "drawing/point_plot.h"
@@ -71,6 +72,11 @@ const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  
     w.back_direction = 180;
     pick_target_leg(k);
     if (w.input_raw == "%") continue;  // no B: a new A
+    // Centres on one spot: no circle meets the other in a point of its own.
+    if (construction::backsight_on_base(w.horizontal_distance)) {
+      report_no_solution(k);
+      continue;
+    }
     solid_lines(k);
     for (;;) {
       pf.print("[AR 右側= +R   左側= -R ][ﾍﾝ A=A-R , B=B-R , C=A-B ]", nl);
@@ -168,11 +174,21 @@ const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  
     } else if (step == Step::NewLine) {
       pick_points_ab(k);
     }
+    // A and B on one spot make no line: told, and they are asked again (with C when all
+    // three were being asked).
+    if (step != Step::Foot && construction::one_point({f.a_x, f.a_y}, {f.b_x, f.b_y})) {
+      report_no_solution(k);
+      continue;
+    }
     // The foot P of the perpendicular from the centre C onto A-B, and the centre's
     // offset s from the line, positive to the right of the direction from A to P.
     line_slope_ab(k);
     f.slope_cd = divide(-1, f.slope_ab);
-    intersect_two_lines(k);
+    if (!intersect_two_lines(k)) {
+      report_no_solution(k);
+      step = Step::NewLine;
+      continue;
+    }
     const double foot_x = w.cur_x, foot_y = w.cur_y;
     w.cur_x = foot_x;
     w.cur_y = foot_y;

@@ -47,7 +47,8 @@ void line_slope_cd(Kalvori& k);
 void slope_ab_and_normal(Kalvori& k);
 // P (cur_x, cur_y) where the line through A with slope m1 meets the line through C
 // with slope m2; sC, sA the rounded distances C-P and A-P, signed towards D and B.
-void intersect_two_lines(Kalvori& k);
+// False, nothing set, when the lines are parallel or one line.
+[[nodiscard]] bool intersect_two_lines(Kalvori& k);
 // With ZE 3: cur_z := the height on C-D at sC from C (C's height in occupied_z, D's in
 // found_z).
 void height_on_line_cd(Kalvori& k);

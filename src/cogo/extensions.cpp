@@ -4,6 +4,7 @@
 
 #include "cogo/cogo.h"
 #include "cogo/cogo_internal.h"
+#include "cogo/construction.h"
 #include "console/prompt.h"
 #include "console/question.h"
 #include "drawing/point_plot.h"
@@ -42,13 +43,17 @@ void ask_length(Kalvori& k, const char* hint, int column, double topic) {
 bool offset_mode_on(const Work& w) { return w.work_text_f == "W"; }
 
 // The set-up shared by both extensions; an empty start point restarts the calling
-// program.
-void set_up_start(Kalvori& k) {
+// program. False, told, when the backsight was picked on the start point itself, which
+// gives the line no direction.
+bool set_up_start(Kalvori& k) {
   Work& w = k.work;
   set_up_station(k);
   if (w.input_raw == "%") repeat_last_program(k);
   w.cur_z = 0;
   w.pick_axis = 0;
+  if (!construction::backsight_on_base(w.horizontal_distance)) return true;
+  cogo_detail::report_no_solution(k);
+  return false;
 }
 
 }  // namespace
@@ -69,7 +74,7 @@ void show_line_status(Kalvori& k) {
   const double& distance = w.instrument_height;
   for (;;) {
     w.contour_gradient = 0;
-    set_up_start(k);
+    if (!set_up_start(k)) continue;
     w.line_grade = w.contour_gradient;
     w.work_u = w.horizontal_distance;
     for (;;) {
@@ -126,7 +131,7 @@ const Question kArcRadius{
   Platform& pf = k.pf;
   const double& distance = w.instrument_height;
   for (;;) {
-    set_up_start(k);
+    if (!set_up_start(k)) continue;
     const double ax = w.occupied_x, ay = w.occupied_y;
     const double bx = w.cur_x, by = w.cur_y;
     const double chord = w.horizontal_distance;
@@ -137,10 +142,15 @@ const Question kArcRadius{
     get_point(k);
     double radius;  // signed: positive when the arc turns to the right
     if (w.input_raw != "%") {
+      // A third point on the line A-B (or on A or B) gives no arc.
+      const auto through =
+          construction::arc_radius_through({ax, ay}, direction_ab, chord, {bx, by}, {w.cur_x, w.cur_y});
+      if (!through) {
+        cogo_detail::report_no_solution(k);
+        continue;
+      }
       bearing_and_distance(k);
-      const double a = w.direction_angle - direction_ab;
-      const double bc = std::hypot(w.cur_x - bx, w.cur_y - by);
-      radius = divide(bc, sin_degrees(a)) / 2 * sign_of(w.horizontal_distance - chord);
+      radius = *through;
       w.direction_angle = direction_ab;
       w.horizontal_distance = chord;
       pf.print("R=", round_distance(k, radius), "  ");

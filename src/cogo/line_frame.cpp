@@ -5,6 +5,7 @@
 
 #include "cogo/cogo.h"
 #include "cogo/cogo_internal.h"
+#include "cogo/construction.h"
 #include "console/prompt.h"
 #include "console/view.h"
 #include "frame/frame.h"
@@ -88,32 +89,13 @@ void slope_ab_and_normal(Kalvori& k) {
   w.occupied_z = w.found_z;
 }
 
-namespace {
-
-// Lines whose directions differ by less than this sine (0.2 seconds of arc) are parallel;
-// parallel lines less than this far apart (metres) are one line.
-constexpr long double kParallelSine = 1e-6L;
-constexpr long double kSameLine = 1e-4L;
-
-}  // namespace
-
-void intersect_two_lines(Kalvori& k) {
+bool intersect_two_lines(Kalvori& k) {
   Work& w = k.work;
   Frame f(w);
-  const LD m1 = f.slope_ab, m2 = f.slope_cd;
-  LD num = f.a_y - f.c_y + m2 * f.c_x - m1 * f.a_x, den = m2 - m1;
-  // Parallel lines, coincident ones among them: their slopes are equal, a division by zero.
-  if (den == 0) throw_error(11);
-  // Parallel lines apart whose slopes only the frame's small shifts tell apart would cross
-  // hundreds of kilometres away: they are parallel lines all the same. Lines on one
-  // another cross somewhere on both and go on as they are.
-  const LD sine = std::fabs(den) / std::sqrt((1 + m1 * m1) * (1 + m2 * m2));
-  const LD apart = std::fabs((f.c_y - f.a_y) - m1 * (f.c_x - f.a_x)) / std::sqrt(1 + m1 * m1);
-  if (sine < kParallelSine && apart > kSameLine) throw_error(11);
-  LD xp = num / den;
-  LD yp = (xp - f.a_x) * m1 + f.a_y;
-  w.cur_x = static_cast<double>(xp);
-  w.cur_y = static_cast<double>(yp);
+  const auto p = construction::meet_lines({f.a_x, f.a_y}, f.slope_ab, {f.c_x, f.c_y}, f.slope_cd);
+  if (!p) return false;
+  w.cur_x = p->x;
+  w.cur_y = p->y;
   const double tiny = f32(1e-8f);
   LD cx = w.cur_x - f.c_x, cy = w.cur_y - f.c_y;
   LD ax = w.cur_x - f.a_x, ay = w.cur_y - f.a_y;
@@ -121,6 +103,7 @@ void intersect_two_lines(Kalvori& k) {
                  sign((f.d_x - f.c_x + tiny) * cx);
   f.distance_a = round_distance(k, static_cast<double>(std::sqrt(ax * ax + ay * ay))) *
                  sign((f.b_x - f.a_x + tiny) * ax);
+  return true;
 }
 
 void height_on_line_cd(Kalvori& k) {

@@ -5,6 +5,7 @@
 
 #include "cogo/cogo.h"
 #include "cogo/cogo_internal.h"
+#include "cogo/construction.h"
 #include "console/prompt.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
@@ -57,36 +58,46 @@ void input_next_offset(Kalvori& k, double& offset) {
 namespace {
 
 // Items 3 and 4: A and B, then one construction for each C until an empty C, which
-// asks A and B again. `construct` gives P and its distances; then its height, the
-// result line and the registration.
-[[noreturn]] void for_each_point_c(Kalvori& k, void (*construct)(Kalvori&)) {
+// asks A and B again. `construct` gives P and its distances, or false when the figure
+// fixes no point, which is told before the next C is asked; then P's height, the result
+// line and the registration. A and B on one spot make no line: told, and asked again.
+[[noreturn]] void for_each_point_c(Kalvori& k, bool (*construct)(Kalvori&)) {
   Work& w = k.work;
+  Frame f(w);
   for (;;) {
     pick_points_abc(k);
+    if (w.input_raw != "%" && construction::one_point({f.a_x, f.a_y}, {f.b_x, f.b_y})) {
+      report_no_solution(k);
+      continue;
+    }
     for (;;) {
       // Also C's height into occupied_z.
       slope_ab_and_normal(k);
       if (w.input_raw == "%") break;  // an empty C: new A, B and C
-      construct(k);
-      height_on_line_cd(k);
-      print_intersection_result(k);
+      if (construct(k)) {
+        height_on_line_cd(k);
+        print_intersection_result(k);
+      } else {
+        report_no_solution(k);
+      }
       pick_point_c(k);
     }
   }
 }
 
-void foot_from_c(Kalvori& k) {
+bool foot_from_c(Kalvori& k) {
   Work& w = k.work;
   Frame f(w);
-  intersect_two_lines(k);
+  if (!intersect_two_lines(k)) return false;
   // The side of C comes with the mark, which only the item's own number gives; with a
   // decimal part the distance is given without a side.
   if (w.menu_k != 3) f.distance_c = std::fabs(f.distance_c);
+  return true;
 }
 
 // The slopes of A-B and C-D come afresh here, with D picked (an empty D lies off C as
-// the last D lay off its C).
-void intersection_with_cd(Kalvori& k) {
+// the last D lay off its C). D on C makes no line.
+bool intersection_with_cd(Kalvori& k) {
   Work& w = k.work;
   Frame f(w);
   if (w.offset_d_x != 0 && w.offset_d_y != 0) {
@@ -101,11 +112,12 @@ void intersection_with_cd(Kalvori& k) {
   }
   f.d_x = w.cur_x;
   f.d_y = w.cur_y;
+  restore_current_point(k);
+  if (construction::one_point({f.c_x, f.c_y}, {f.d_x, f.d_y})) return false;
   w.offset_d_x = f.d_x - f.c_x;
   w.offset_d_y = f.d_y - f.c_y;
-  restore_current_point(k);
   line_slope_cd(k);
-  intersect_two_lines(k);
+  return intersect_two_lines(k);
 }
 
 }  // namespace
@@ -121,11 +133,19 @@ void intersection_with_cd(Kalvori& k) {
     k.pf.print("Aﾛｾﾝ ");
     set_up_station(k);
     if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
+    if (construction::backsight_on_base(w.horizontal_distance)) {
+      report_no_solution(k);
+      continue;
+    }
     offset_station_line(k);
     const End a1{f.c_x, f.c_y}, a2{f.d_x, f.d_y};
     k.pf.print("Bﾛｾﾝ ");
     set_up_station(k);
     if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
+    if (construction::backsight_on_base(w.horizontal_distance)) {
+      report_no_solution(k);
+      continue;
+    }
     offset_station_line(k);
     f.a_x = f.c_x;
     f.a_y = f.c_y;
@@ -137,7 +157,11 @@ void intersection_with_cd(Kalvori& k) {
     f.d_y = a2.y;
     restore_current_point(k);
     line_slope_cd(k);
-    intersect_two_lines(k);
+    // Parallel lines, or one line: no point, and both lines are asked again.
+    if (!intersect_two_lines(k)) {
+      report_no_solution(k);
+      continue;
+    }
     w.cur_z = 0;
     register_point(k);
   }
@@ -154,6 +178,11 @@ void intersection_with_cd(Kalvori& k) {
     w.back_direction = 180;
     pick_target_leg(k);
     if (w.input_raw == "%") continue;  // no second point: a new polyline
+    // A second point on the first gives the segment no direction: a new polyline.
+    if (construction::backsight_on_base(w.horizontal_distance)) {
+      report_no_solution(k);
+      continue;
+    }
     double vertex_z = w.found_z;
     input_offset_on_line(k);
     // The registrations use point_index: the segment's offset is kept here.
@@ -171,7 +200,8 @@ void intersection_with_cd(Kalvori& k) {
       register_point(k);
     }
     for (;;) {
-      w.back_direction = w.direction_angle;
+      const double segment_bearing = w.direction_angle;
+      w.back_direction = segment_bearing;
       pick_target_leg(k);
       if (w.input_raw == "%") {
         if (offset != 0) {
@@ -183,8 +213,20 @@ void intersection_with_cd(Kalvori& k) {
         }
         break;
       }
+      // A vertex that makes no corner with the segment before (on its last vertex, or on
+      // its line, where the offset lines are parallel or one) is told and the next vertex
+      // asked again from the same segment.
+      auto refuse_vertex = [&] {
+        report_no_solution(k);
+        w.direction_angle = segment_bearing;
+      };
+      if (construction::backsight_on_base(w.horizontal_distance)) {
+        refuse_vertex();
+        continue;
+      }
       const End next{w.cur_x, w.cur_y};
       const double next_z = w.found_z;
+      const double previous_offset = offset;
       input_next_offset(k, offset);
       f.offset_w = offset;
       offset_line_ends(k);
@@ -193,7 +235,12 @@ void intersection_with_cd(Kalvori& k) {
       f.b_x = kept2.x;
       f.b_y = kept2.y;
       line_slope_cd(k);
-      intersect_two_lines(k);
+      if (!intersect_two_lines(k)) {
+        refuse_vertex();
+        offset = previous_offset;
+        f.offset_w = offset;
+        continue;
+      }
       kept1 = {f.c_x, f.c_y};
       kept2 = {f.d_x, f.d_y};
       w.cur_z = 0;

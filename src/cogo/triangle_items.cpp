@@ -1,11 +1,11 @@
 // Triangle constructions: a point from one side and one angle, and the resection of an
 // instrument station from three known points and the two angles observed at it.
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "cogo/cogo.h"
 #include "cogo/cogo_internal.h"
+#include "cogo/construction.h"
 #include "console/prompt.h"
 #include "console/question.h"
 #include "drawing/point_plot.h"
@@ -24,21 +24,6 @@ using traverse_detail::angle_text_of;
 using traverse_detail::bearing_and_distance;
 
 namespace {
-
-using LD = long double;
-
-// The clockwise angle at (x, y) from the direction to (x1, y1) to the direction to
-// (x2, y2), in 0..360 degrees.
-double angle_between(double pi, double x, double y, double x1, double y1, double x2, double y2) {
-  double a = std::atan2(y2 - y, x2 - x) - std::atan2(y1 - y, x1 - x);
-  return angle_in_circle(a * 180 / pi);
-}
-
-// How far apart two angles are, with 0 and 360 as the same direction.
-double angle_gap(double a, double b) {
-  double d = std::fmod(std::fabs(a - b), 360.0);
-  return std::min(d, 360 - d);
-}
 
 // Past a turn the digits of minutes and seconds of an angle mean nothing (1E300).
 constexpr double kBelowOneTurn = 359.9999999999;
@@ -146,15 +131,12 @@ double ask_triangle_number(Kalvori& k, const Question& q) {
     w.cur_y = yb;
     bearing_and_distance(k);
     plot_point_with_line(k);
-    const double bearing_ab = w.direction_angle, length_ab = w.horizontal_distance;
     w.occupied_x = xb;
     w.occupied_y = yb;
     w.cur_x = xc;
     w.cur_y = yc;
     bearing_and_distance(k);
     plot_point_with_line(k);
-    const double bearing_bc = w.direction_angle, length_bc = w.horizontal_distance;
-    const double angle_b = angle_at_most_one_turn(bearing_ab + 540 - bearing_bc);
     w.target_height = 0;
 
     const double adb = ask_triangle_number(k, kAngleAdb);
@@ -162,42 +144,15 @@ double ask_triangle_number(Kalvori& k, const Question& q) {
     const double adc = ask_triangle_number(k, kAngleAdc);
     pf.fprint(5, "   <ADC H=", angle_text_of(k, dms_to_degrees(adc)), nl);
 
-    const double alpha = dms_to_degrees(adb);
-    const double beta = dms_to_degrees(adc) - dms_to_degrees(adb);
-    const double half_sum = 180 - (alpha + beta + angle_b) / 2;
-    const double sin_alpha = sin_degrees(alpha);
-    const double phi = std::atan(divide(length_ab * sin_degrees(beta) / length_bc, sin_alpha)) * 180 / w.pi;
-    // On the circle through A, B and C the angles do not fix the station: the half sum
-    // of the angles at A and C is then a right angle.
-    if (std::fabs(cos_degrees(half_sum)) < sin_degrees(1.0 / 3600)) {
+    const auto station =
+        construction::resect({xa, ya}, {xb, yb}, {xc, yc}, dms_to_degrees(adb), dms_to_degrees(adc));
+    if (!station) {
       report_no_solution(k);
       continue;
     }
-    const double half_difference =
-        std::atan(divide(tan_degrees(half_sum), tan_degrees(45 + phi))) * 180 / w.pi;
-    double angle_at_a = half_sum + half_difference;
-    const double length_ad = std::fabs(divide(length_ab * sin_degrees(180 - angle_at_a - alpha), sin_alpha));
-    auto station_x = [&](double x) { return xa + length_ad * cos_degrees(bearing_ab + x); };
-    auto station_y = [&](double x) { return ya + length_ad * sin_degrees(bearing_ab + x); };
-    // The tangent formula gives half the difference of those angles only up to a half
-    // turn; when the angles seen from the station found disagree with the observed ones,
-    // the station is the other solution, reflected through A.
-    auto fits = [&](double x) {
-      double xd = station_x(x), yd = station_y(x);
-      const double tolerance = 1.0 / 3600;
-      return angle_gap(angle_between(w.pi, xd, yd, xa, ya, xb, yb), alpha) < tolerance &&
-             angle_gap(angle_between(w.pi, xd, yd, xa, ya, xc, yc), alpha + beta) < tolerance;
-    };
-    if (!fits(angle_at_a)) {
-      if (!fits(angle_at_a + 180)) {
-        report_no_solution(k);
-        continue;
-      }
-      angle_at_a += 180;
-    }
     w.cur_z = 0;
-    w.cur_x = station_x(angle_at_a);
-    w.cur_y = station_y(angle_at_a);
+    w.cur_x = station->x;
+    w.cur_y = station->y;
     register_point(k);
   }
 }

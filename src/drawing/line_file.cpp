@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/prompt.h"
+#include "drawing/line_view.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
@@ -767,6 +768,8 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       l.line_vertex_type[v] = static_cast<std::int16_t>(type);
       l.line_vertex_layer[v] = static_cast<std::int16_t>(layer);
       l.line_vertex_arc[v] = arc;
+      if (v > 1 && type != 9 && arc_short_of_chord(k, static_cast<double>(v)))
+        report.bad(at, "円弧の半径が弦の半分より小さいので直線で描きます");
     } else if (mark == '/' || mark == '^') {
       long& count = mark == '/' ? n.route : n.vertical;
       Table<double>& table = mark == '/' ? t.route_data : t.vertical_alignment;

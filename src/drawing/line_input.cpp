@@ -70,9 +70,9 @@ void ask_radius_arc(Kalvori& k) {
         prompt_distance(k);
       },
       [&]() -> const char* {
-        const double r = std::fabs(w.input_value);
-        return r != 0 && r < half_chord * (1 - 1e-12) ? " 半径が弦の半分より小さいので円弧になりません"
-                                                      : nullptr;
+        return radius_short_of_chord(w.input_value, half_chord)
+                   ? " 半径が弦の半分より小さいので円弧になりません"
+                   : nullptr;
       });
   const double radius = w.input_value;
   double flag = 0;

@@ -129,7 +129,8 @@ void draw_segment(Kalvori& k, SegmentOps& ops, long v, long from, long to) {
   const bool beyond = (x1 < f.origin_x && x2 < f.origin_x) || (x1 > f.top && x2 > f.top) ||
                       (y1 < f.origin_y && y2 < f.origin_y) || (y1 > f.right && y2 > f.right);
   const Sjis& arc = l.line_vertex_arc[v];
-  if (!beyond && arc.empty()) {
+  const bool chord = arc.empty() || arc_short_of_chord(k, static_cast<double>(v));
+  if (!beyond && chord) {
     // What draw_straight_segment draws.
     ops.line.x1 = f.column(y1);
     ops.line.y1 = f.row(x1);
@@ -138,7 +139,7 @@ void draw_segment(Kalvori& k, SegmentOps& ops, long v, long from, long to) {
     ops.line.colour = static_cast<int>(w.segment_style);
     k.pf.draw(Win::View, ops.line);
   }
-  draw_arc_segment(k, arc);
+  if (!chord) draw_arc_segment(k, arc);
 }
 
 // A line type's text (its digits, after a minus sign below zero), written in place.
@@ -236,6 +237,24 @@ void compute_segment_geometry(Kalvori& k) {
   const double dy = p.point_y.at(w.seg_to_point) - p.point_y.at(w.seg_from_point);
   w.seg_length = std::sqrt(dx * dx + dy * dy) + f32(1e-20f);
   w.work_aa = bearing_of(dx, dy, w.seg_length);
+}
+
+bool radius_short_of_chord(double r, double half_chord) {
+  return r != 0 && std::fabs(r) < half_chord * (1 - 1e-12);
+}
+
+bool arc_short_of_chord(const Kalvori& k, double v) {
+  const LineStore& l = k.lines;
+  const PointTable& p = k.points;
+  const Sjis& arc = l.line_vertex_arc.at(v);
+  if (arc.empty() || v < 1) return false;
+  const double a = l.line_vertex_point.at(v - 1), b = l.line_vertex_point.at(v);
+  if (a < 0 || b < 0 || a > static_cast<double>(p.point_capacity) ||
+      b > static_cast<double>(p.point_capacity))
+    return false;
+  const double half_chord =
+      std::hypot(p.point_x.at(a) - p.point_x.at(b), p.point_y.at(a) - p.point_y.at(b)) / 2;
+  return radius_short_of_chord(string_to_number(arc), half_chord);
 }
 
 bool compute_arc_geometry(Kalvori& k) {

@@ -23,6 +23,13 @@ void compute_segment_geometry(Kalvori& k);
 // and end angles from east towards south. False, with nothing computed beyond the chord,
 // when arc_radius is 0.
 bool compute_arc_geometry(Kalvori& k);
+// Whether a radius r falls short of the half chord: no circle of it passes through both
+// ends of the chord.
+bool radius_short_of_chord(double r, double half_chord);
+// Whether the arc text of vertex v gives a radius that falls short of its segment's
+// half chord (a file written before such radii were refused may hold one). The view,
+// the printed drawing and the DXF draw such a segment as its chord.
+bool arc_short_of_chord(const Kalvori& k, double v);
 // The arc of a typed radius on the last segment: the last vertex's arc text becomes the
 // radius (negated for the longer arc, flag not 0) and the flag, each rounded to 6
 // decimals. A radius of 0 stores nothing and shows "計算出来ません"; false then.

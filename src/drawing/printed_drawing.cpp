@@ -227,7 +227,7 @@ void print_connection_lines(Kalvori& k, const PageArea& page) {
     if (d.print_ink_mode == 0) d.print_line_colour = 0;
     if (w.plot_lines_mode == 2 && d.print_ink_mode == 1) d.print_line_colour = l.line_vertex_layer.at(i);
     const Sjis& arc = l.line_vertex_arc.at(i);
-    if (arc.empty()) {
+    if (arc.empty() || arc_short_of_chord(k, i)) {
       print_straight_segment(k);
       continue;
     }

@@ -162,7 +162,7 @@ void draw_plot_lines(Kalvori& k) {
       continue;
     }
     const Sjis& arc = l.line_vertex_arc.at(i);
-    if (arc.empty()) {
+    if (arc.empty() || arc_short_of_chord(k, i)) {
       view_line(k, (p.point_y.at(a) - w.sheet_origin_y) / s,
                 w.view_height_px - (p.point_x.at(a) - w.sheet_origin_x) / s,
                 (p.point_y.at(b) - w.sheet_origin_y) / s,

@@ -64,7 +64,7 @@ void dxf_plot_settings(Kalvori& k);
 // The mark question of the DXF and the printed drawing: the list, "マーク = ＋", the
 // answer written again where the prompt began; the trimmed answer in work_text_c (the
 // mark mode, "10" each point's own mark), the mark drawn at every point in work_text_h
-// ("＋" for an empty answer, "10" or any number; "" for the list's "0:ﾅｼ"; a glyph as it
+// ("＋" for an empty answer, "10" or any number; "" for the list's "0:ﾅｼ" or 0; a glyph as it
 // is).
 void ask_plot_mark(Kalvori& k);
 void add_dxf_plot(Kalvori& k);

@@ -216,7 +216,7 @@ void write_dxf_connection_lines(Kalvori& k) {
     w.vertex_layer = l.line_vertex_layer.at(w.point_index);
     set_dxf_linetype_name(k);
     const Sjis& arc = l.line_vertex_arc.at(w.point_index);
-    if (arc.empty()) {
+    if (arc.empty() || arc_short_of_chord(k, w.point_index)) {
       write_dxf_segment(k);
       continue;
     }

@@ -9,6 +9,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "points/point_list.h"
 
 namespace kal {
@@ -137,7 +138,10 @@ void ask_plot_mark(Kalvori& k) {
   w.work_text_c = sjis_trim(w.input_text);
   Sjis mark = w.input_value == 0 ? w.input_copy : Sjis("10");
   if (w.work_text_c.empty() || mark == "10") mark = "＋";
-  if (mark == "0:ﾅｼ") mark.clear();
+  // The list's "0:ﾅｼ", clicked or its number typed, draws no mark.
+  if (mark == "0:ﾅｼ" ||
+      (w.input_value == 0 && !w.work_text_c.empty() && !text_holds_no_number(sjis_trim(w.input_copy))))
+    mark.clear();
   w.work_text_h = mark;
 }
 

@@ -126,8 +126,14 @@ Sjis format_decimals(double x, double n) {
 Sjis format_decimals_right(double x, double n, double w) {
   int width = float_to_int16(w);
   if (width < 0) throw_error(5);
-  Sjis s = Sjis(15, ' ') + format_decimals(x, n);
-  return right(s, width);
+  if (width == 0) return Sjis();  // no field: nothing shown
+  Sjis text = format_decimals(x, n);
+  // A value wider than its field is shown whole, but for the blank that stands for its
+  // plus sign: cut from the left it would read as another number (104.000 as 4.000).
+  const auto field = static_cast<std::size_t>(width);
+  if (text.size() > field && text[0] == ' ') text.erase(0, 1);
+  if (text.size() > field) return text;
+  return right(Sjis(15, ' ') + text, width);
 }
 
 Sjis format_3_decimals(double x) { return fixed_decimals(x, 3, f32(0.0005f), 1000); }

@@ -60,7 +60,7 @@ inline constexpr double kLargestCoordinate = 1e150;
 constexpr bool usable_coordinate(double v) { return v >= -kLargestCoordinate && v <= kLargestCoordinate; }
 
 Sjis format_decimals(double x, double n);
-Sjis format_decimals_right(double x, double n, double w);
+Sjis format_decimals_right(double x, double n, double w);  // wider than w: given whole
 Sjis format_3_decimals(double x);
 Sjis format_4_decimals(double x);
 Sjis format_9_decimals(double x);

@@ -105,8 +105,20 @@ void route_clothoid_series(Kalvori& k) {
     w.cur_x = w.cur_y = w.clothoid_chord = w.clothoid_tau = w.chord_bearing = 0;
     return;
   }
+  const double lead = f32(0.00001f);
+  if (length + lead < 0) {
+    // Before the clothoid's origin (a plus distance back past KA-1, or on past KA-2 for
+    // the exit clothoid traced back from its end) the route is the straight the
+    // clothoid leaves along its base bearing: the series would give the point mirrored.
+    w.cur_x = length;
+    w.cur_y = 0;
+    w.clothoid_chord = -length;
+    w.clothoid_tau = 0;
+    w.chord_bearing = k.route.clothoid_base_bearing + 180;
+    return;
+  }
   // The small addition keeps the chord's direction defined at the section's start.
-  clothoid_series_at(k, (length + f32(0.00001f)) / a, k.route.clothoid_base_bearing);
+  clothoid_series_at(k, (length + lead) / a, k.route.clothoid_base_bearing);
 }
 
 void point_on_clothoid_section(Kalvori& k) {

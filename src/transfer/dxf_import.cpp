@@ -127,6 +127,9 @@ class DxfImport {
   void room_for_vertices(double n);
   void make_circle();
   void make_arc();
+  // An entity left out: the points it had stored already taken back, their slots as they
+  // were, and the names go on from where they stood before it.
+  void drop_entity_points();
   [[noreturn]] void finish(long cut_after_line, const Sjis& stopped);
 
   Kalvori& k_;
@@ -155,6 +158,14 @@ class DxfImport {
   // The points this import stored, by their rounded coordinates: the first one stored at
   // each place, which a later entity ending there joins.
   std::unordered_map<RoundedPlace, double, RoundedPlaceHash> stored_at_;
+  // The points the entity in hand stored, each with what its slot held before, and the
+  // name the entity's first point would take.
+  struct Slot {
+    double index, x, y, z;
+    Sjis name, code;
+  };
+  std::vector<Slot> entity_points_;
+  Sjis entity_first_name_;
   ReadReport unread_;
 };
 
@@ -289,6 +300,8 @@ void DxfImport::store_dxf_point() {
     throw TableFull{"点の数が上限の " + sjis_trim(number_to_string(static_cast<double>(p.point_capacity))) +
                     " 点に達しました"};
   const double i = w_.point_index;
+  entity_points_.push_back(
+      {i, p.point_x.at(i), p.point_y.at(i), p.point_z.at(i), p.point_names.at(i), p.point_codes.at(i)});
   set_point_xyz(k_, i, x, y, z);
   p.point_names.at(i) = auto_name_;
   p.point_codes.at(i).clear();
@@ -335,9 +348,25 @@ void DxfImport::complete_without_height() {
     if (point) store_dxf_point();
     else store_dxf_segment();
   } catch (const UnreadableNumber& bad) {
+    drop_entity_points();
     unread_.bad(bad.line,
                 "大きすぎて扱えない座標になる " + entity_type_ + " を飛ばしました: " + left(bad.text, 20));
   }
+}
+
+void DxfImport::drop_entity_points() {
+  PointTable& p = k_.points;
+  for (auto slot = entity_points_.rbegin(); slot != entity_points_.rend(); ++slot) {
+    p.point_x.set(slot->index, slot->x);
+    p.point_y.set(slot->index, slot->y);
+    p.point_z.set(slot->index, slot->z);
+    p.point_names.at(slot->index) = slot->name;
+    p.point_codes.at(slot->index) = slot->code;
+    std::erase_if(stored_at_, [&](const auto& entry) { return entry.second == slot->index; });
+    w_.point_index = slot->index;
+  }
+  if (!entity_points_.empty()) auto_name_ = entity_first_name_;
+  entity_points_.clear();
 }
 
 void DxfImport::store_dxf_segment() {
@@ -380,6 +409,7 @@ void DxfImport::read_entities(DxfText& in) {
       read_entity_records(in);
       return;
     } catch (const UnreadableNumber& bad) {
+      drop_entity_points();
       const char* why = bad.scaled ? "大きすぎて扱えない座標になる " : "読めない数値のある ";
       unread_.bad(bad.line, why + entity_type_ + " を飛ばしました: " + left(bad.text, 20));
       entity_type_.clear();
@@ -426,6 +456,8 @@ A:
       if (entity_type_ == "LINE" || entity_type_ == "POINT" || entity_type_ == "CIRCLE" ||
           entity_type_ == "ARC") {
         in_entity = true;
+        entity_points_.clear();
+        entity_first_name_ = auto_name_;
         pf.locate(8, -1);
         pf.print(entity_type_ + "   ", zone, w_.point_index);
       } else {

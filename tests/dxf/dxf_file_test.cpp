@@ -278,7 +278,9 @@ TEST(DxfFile, WholeJobDrawingsKeepTheirBytes) {
   // (The 1000-point job holds two segments on layer 8 that repeat an earlier one with
   // another line type, 577-277 and 727-127: each is drawn, a LINE with its distance and
   // bearing texts.)
-  const Case cases[] = {{1000, 1511710, 398744784614784350ull}, {9999, 14550646, 3444520401165186731ull}};
+  // (Its arcs of radius 12.5 between points far apart, under half their chords, are
+  // written as LINEs from end to end.)
+  const Case cases[] = {{1000, 1511952, 15877911648632619351ull}, {9999, 14553054, 17841114053707960760ull}};
   for (const Case& c : cases) {
     DxfProgram p;
     Work& w = p.k.work;

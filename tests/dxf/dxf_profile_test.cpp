@@ -248,6 +248,23 @@ TEST(DxfProfile, GradeLineVerticalCurveAndRows) {
   EXPECT_EQ(planned->text(50), "90");
 }
 
+// A row value wider than the characters its row holds is written whole, never cut from
+// the left: a 10 mm row of text 2 x 0.7 with an inset of 1 holds (10 - 1) / 1.4 = 6.4,
+// so 6 characters; at NO.5 the ground 104 with six decimals (10 characters) and the
+// planned height 104 - 0.35 = 103.65 with three (7) are each written whole.
+TEST(DxfProfile, RowValuesWiderThanTheirRowAreWrittenWhole) {
+  ProfilePlot p;
+  p.k.route.profile_item_decimals[4] = 6;
+  p.k.route.profile_item_decimals[11] = 3;
+  const std::vector<DxfEntity> e = p.plot();
+  EXPECT_EQ(count_text(e, "縦断値", "104.000000"), 1);
+  EXPECT_EQ(count_text(e, "縦断値", "103.650"), 1);
+  for (const std::string& t : texts(e, "縦断値")) {
+    EXPECT_NE(t, string_to_fullwidth("4.000000"));
+    EXPECT_NE(t, string_to_fullwidth("03.650"));
+  }
+}
+
 TEST(DxfProfile, VerticalCurveWalksByWholeMetresUnlessThePaperOrItsLengthForbids) {
   // The curve of change point 1 (TD, 104, VCL) between (0, 100) and (2 TD, 101), drawn at
   // 1:S: its chords from the BVC on, one step apart, the first of zero length. A step is

@@ -25,6 +25,7 @@ TEST(DxfPlotMark, AnswerShownAgainWhereItBeganOnTheQuestionsRow) {
   const std::vector<Case> cases = {
       {"typed", false, -1, "10", "マーク = ＋? 10", "10", "＋"},
       {"typed on the last row", true, -1, "10", "マーク = ＋? 10", "10", "＋"},
+      {"the list's 0 typed", false, -1, "0", "マーク = ＋? 0", "0", ""},
       {"clicked mark", false, 21, "", "マーク = ＋◎", "0", "◎"},
       {"clicked mark on the last row", true, 21, "", "マーク = ＋◎", "0", "◎"},
       {"clicked item on the last row", true, 9, "", "マーク = ＋10:登録", "10", "＋"},

@@ -89,7 +89,12 @@ TEST(FixedDecimals, SignWholePartAndLeadingZeros) {
   EXPECT_EQ(format_3_decimals(0.0001), " 0.000");
   EXPECT_EQ(format_4_decimals(-1.23456), "-1.2346");
   EXPECT_EQ(format_9_decimals(1.5), " 1.500000000");
-  EXPECT_EQ(format_decimals_right(-12345.678, 3, 8), "2345.678");
+  // A value wider than its field is given whole, not cut from the left; the blank of a
+  // plus sign goes first, and no field shows nothing.
+  EXPECT_EQ(format_decimals_right(-12345.678, 3, 8), "-12345.678");
+  EXPECT_EQ(format_decimals_right(12345.678, 3, 9), "12345.678");
+  EXPECT_EQ(format_decimals_right(12345.678, 3, 8), "12345.678");
+  EXPECT_EQ(format_decimals_right(12345.678, 3, 0), "");
   EXPECT_EQ(format_decimals_right(1.5, 3, 12), "       1.500");
 }
 

@@ -286,7 +286,9 @@ std::uint64_t loaded_job_digest(JobProgram& p) {
 // took lines laid out as this program writes them by a shorter road: that road must give
 // every name, value, code, vertex and message as the general one does. (The digests of
 // 2000 points changed once, when a name led by zeros, "0000357", came to be held as it
-// was written rather than as " 357".)
+// was written rather than as " 357"; and the line files' arcs of radius 12.5 between
+// points far apart are named in the read's report since such arcs are drawn as their
+// chords.)
 TEST(PointFile, AJobWithOddLinesLoadsIntoTheTablesItAlwaysDid) {
   struct Case {
     long points;

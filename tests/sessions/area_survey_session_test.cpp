@@ -104,8 +104,8 @@ TEST_F(SurveySession, RoundTripThroughTheSpreadsheetKeepsEveryCellInItsColumn) {
   EXPECT_TRUE(contains(r.transcript, "EXCEL") || contains(r.transcript, "libreoffice")) << r.transcript;
   // By the bytes of use, town, 大字, 字 and the parcel number by value: 元地 (8C B3), 残地
   // (8E 63), then no use before the town 町 (92 AC), then 用地 (97 70). The registered area
-  // gets two decimals under 10 or for 宅地 (full-width digits read as 0); the measured
-  // area always.
+  // gets two decimals under 10 or for 宅地 (full-width digits are no plain number and stay
+  // as written); the measured area always.
   std::vector<std::string> sorted = kHeadWritten;
   sorted.insert(
       sorted.end(),
@@ -113,7 +113,7 @@ TEST_F(SurveySession, RoundTripThroughTheSpreadsheetKeepsEveryCellInItsColumn) {
           ",町,大字A,字B, 9,田,田, 8.00,,元地,,佐藤,,,,,aa2",
           ",町,大字A,字B, 12,畑,畑,1234,,元地,,鈴木,,,,,aa3",
           "*,町,大字A,字B, 12-10,宅地,宅地, 12.50, 100.00,元地,\"東京都1-2,3\",山田,\"10:30\",,,,aa1",
-          ",町,大字A,字B, 12-3,山林,山林, 0.00,,残地,,高橋,,,,,aa4",
+          ",町,大字A,字B, 12-3,山林,山林,１２,,残地,,高橋,,,,,aa4",
           ",町,大字A,字A, 30,,,,,,,,,,,,aa6",
           ",町,大字A,字B, 12(A),宅地,宅地, 50.00,,用地,,伊藤,,,,,aa5",
       });
@@ -192,6 +192,30 @@ TEST_F(SurveySession, AreaBeyondSinglePrecisionIsNamedAndLeftEmpty) {
   const std::string csv = test::read_file(work("K.csv"));
   EXPECT_TRUE(contains(csv, "\r\n,町,大字A,字B, 9,田,田,,,元地,,佐藤,,,,,aa1\r\n")) << csv;
   EXPECT_TRUE(contains(csv, "\r\n,町,大字A,字B, 12,畑,畑,1234,,元地,,鈴木,,,,,aa2\r\n")) << csv;
+}
+
+// Areas the register gives in words (不明, full-width digits, 約1200) are read and written
+// back as they stand, under 宅地 too, where a number takes two decimals; the plain numbers
+// beside them as before (8 as 8.00, 1200 under 宅地 as 1200.00).
+TEST_F(SurveySession, AnAreaInWordsIsKeptAsWritten) {
+  std::vector<std::string> rows = kHead;
+  rows.insert(rows.end(), {
+                              ",町,大字A,字B, 1,宅地,宅地,不明,不明,元地,,佐藤,,,,,aa1",
+                              ",町,大字A,字B, 2,宅地,宅地,１２３４,,元地,,鈴木,,,,,aa2",
+                              ",町,大字A,字B, 3,宅地,宅地,約1200,,元地,,高橋,,,,,aa3",
+                              ",町,大字A,字B, 4,宅地,宅地,1200,8,元地,,伊藤,,,,,aa4",
+                          });
+  fs::path edited = fixture(lines(rows));
+  // Read as the spreadsheet closes, then written (3:読込&書込, 2).
+  auto r = run({"answer 6", "edit " + edited.string(), "answer 9", "answer 1", "answer", "answer", "answer 9",
+                "answer 3", "answer 2"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const std::string csv = test::read_file(work("K.csv"));
+  EXPECT_TRUE(contains(csv, "\r\n,町,大字A,字B, 1,宅地,宅地,不明,不明,元地,,佐藤,,,,,aa1\r\n")) << csv;
+  EXPECT_TRUE(contains(csv, "\r\n,町,大字A,字B, 2,宅地,宅地,１２３４,,元地,,鈴木,,,,,aa2\r\n")) << csv;
+  EXPECT_TRUE(contains(csv, "\r\n,町,大字A,字B, 3,宅地,宅地,約1200,,元地,,高橋,,,,,aa3\r\n")) << csv;
+  EXPECT_TRUE(contains(csv, "\r\n,町,大字A,字B, 4,宅地,宅地, 1200.00, 8.00,元地,,伊藤,,,,,aa4\r\n")) << csv;
+  EXPECT_FALSE(contains(csv, "0.00,,元地")) << csv;
 }
 
 // A table the spreadsheet saved as UTF-16 text is said to be unreadable as it is.

@@ -109,45 +109,75 @@ TEST(CogoSession, AMeasurementEndedAtItsDistanceAsksThePointAgain) {
       << r.transcript;
 }
 
-// Item 4 with C-D on the very line of A-B, both running exactly north-east, and with C-D
-// parallel to it: the slopes are equal, the intersection divides by zero, and the
-// computation ends with error 11 (division by zero); nothing is registered. Parallel
-// lines running north, whose slopes only the frame's small shifts set apart (they would
-// cross 5,000 km away), end the same way.
-TEST(CogoSession, FourPointIntersectionOfParallelLinesIsADivisionByZero) {
+// Every figure of the coordinate geometry that fixes no point, in every item built on
+// the shared constructions: each is refused with "計算出来ません" and the item asks on
+// (the prompt named), never a run-time error, never a point registered (no name is
+// asked). The job: A (0, 0), B (100, 0), C (0, 10), D (100, 10) (C-D parallel to A-B,
+// 10 to its right), F (200, 0) and G (300, 0) on the line of A-B, N (10, 10) north-east
+// of A and K (10, 20), whose line C-K runs north-east too, and E (50, 30).
+TEST(CogoSession, EveryFigureThatFixesNoPointIsRefusedWithWords) {
   struct Case {
     const char* what;
-    const char* a_b;  // the points A and B of the job
-    const char* c_d;  // C and D
+    std::vector<std::string> answers;  // after program 2 of the main menu
+    const char* asked_next;            // the prompt shown after the refusal
   };
-  const char* const north_east =
-      "A                       0.0000        0.0000        0.0000 \r\n"
-      "B                      10.0000       10.0000        0.0000 \r\n";
   const Case cases[] = {
-      {"coincident", north_east,
-       "C                      20.0000       20.0000        0.0000 \r\n"
-       "D                      30.0000       30.0000        0.0000 \r\n"},
-      {"parallel", north_east,
-       "C                       0.0000       10.0000        0.0000 \r\n"
-       "D                      10.0000       20.0000        0.0000 \r\n"},
-      {"parallel, running north",
-       "A                       0.0000        0.0000        0.0000 \r\n"
-       "B                     100.0000        0.0000        0.0000 \r\n",
-       "C                       0.0000       10.0000        0.0000 \r\n"
-       "D                     100.0000       10.0000        0.0000 \r\n"},
+      {"foot of a perpendicular on A-A", {"answer 3", "answer A", "answer A", "answer E"}, "Aﾃﾝ"},
+      {"four points, C-D parallel to A-B",
+       {"answer 4", "answer A", "answer B", "answer C", "answer D"},
+       "Cﾃﾝ"},
+      {"four points, C-D on the line of A-B",
+       {"answer 4", "answer A", "answer B", "answer F", "answer G"},
+       "Cﾃﾝ"},
+      {"four points, both lines running exactly north-east",
+       {"answer 4", "answer A", "answer N", "answer C", "answer K"},
+       "Cﾃﾝ"},
+      {"four points, D on C (an empty D before any D)",
+       {"answer 4", "answer A", "answer B", "answer C", "answer"},
+       "Cﾃﾝ"},
+      {"two offset lines, a backsight on its base point", {"answer 5", "answer A", "answer A"}, "ｷｼﾞｭﾝﾃﾝ"},
+      {"two offset lines, parallel",
+       {"answer 5", "answer A", "answer B", "answer 0", "answer C", "answer D", "answer 0"},
+       "ｷｼﾞｭﾝﾃﾝ"},
+      {"offset polyline, its second point on the first", {"answer 8", "answer A", "answer A"}, "Aﾃﾝ"},
+      {"offset polyline, a vertex on the line of the segment before",
+       {"answer 8", "answer A", "answer B", "answer 0", "answer F", "answer"},
+       "NO.?"},
+      {"resection, angle ADB 0",
+       {"answer 2", "answer A", "answer E", "answer B", "answer 0", "answer 90"},
+       "Aﾃﾝ"},
+      {"circle and circle about one centre", {"answer 6", "answer A", "answer A"}, "Aﾃﾝ"},
+      {"circle and line A-A", {"answer 7", "answer A", "answer A", "answer E"}, "Aﾃﾝ"},
+      {"arc extension, its third point on the line",
+       {"answer 11", "answer A", "answer B", "answer F"},
+       "ｷｼﾞｭﾝﾃﾝ"},
+      {"arc extension, a backsight on its base point", {"answer 11", "answer A", "answer A"}, "ｷｼﾞｭﾝﾃﾝ"},
+      {"line extension, a backsight on its base point", {"answer 12", "answer A", "answer A"}, "ｷｼﾞｭﾝﾃﾝ"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::TempDir home;
     const auto job = home.path() / "job.PRN";
-    test::write_file(job, std::string(c.a_b) + c.c_d + "\x1a\r\n");
-    auto r = test::run_session(
-        {"answer 2", "answer 4", "answer A", "answer B", "answer C", "answer D", "answer P1"}, home,
-        home.path(), {job.string()});
+    test::write_file(job,
+                     "A                       0.0000        0.0000        0.0000 \r\n"
+                     "B                     100.0000        0.0000        0.0000 \r\n"
+                     "C                       0.0000       10.0000        0.0000 \r\n"
+                     "D                     100.0000       10.0000        0.0000 \r\n"
+                     "F                     200.0000        0.0000        0.0000 \r\n"
+                     "G                     300.0000        0.0000        0.0000 \r\n"
+                     "N                      10.0000       10.0000        0.0000 \r\n"
+                     "K                      10.0000       20.0000        0.0000 \r\n"
+                     "E                      50.0000       30.0000        0.0000 \r\n"
+                     "\x1a\r\n");
+    std::vector<std::string> script = {"answer 2"};
+    script.insert(script.end(), c.answers.begin(), c.answers.end());
+    auto r = test::run_session(script, home, home.path(), {job.string()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
-    EXPECT_TRUE(test::contains(r.transcript, " ﾃﾞ    11 ﾉ ｴﾗ- ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ") ||
-                test::contains(r.transcript, "行でエラー 11"))
-        << r.transcript;
+    const std::size_t refused = r.transcript.find("計算出来ません\r\n");
+    EXPECT_NE(refused, std::string::npos) << r.transcript;
+    if (refused == std::string::npos) continue;
+    EXPECT_NE(r.transcript.find(c.asked_next, refused), std::string::npos) << r.transcript;
+    EXPECT_FALSE(test::contains(r.transcript, "行でエラー")) << r.transcript;
     EXPECT_FALSE(test::contains(r.transcript, "ﾃﾝﾒｲ=")) << r.transcript;
   }
 }

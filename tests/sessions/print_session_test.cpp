@@ -276,16 +276,13 @@ TEST_F(PrintSession, AdditionalPlotDrawsTheDefaultsThenTheListedPoints) {
 
 TEST_F(PrintSession, TheMarkAnswerChoosesTheMarkOfEveryPoint) {
   // Empty or any number: "＋"; a click on the list's "0:ﾅｼ" (row 7, columns 3 to 6 of
-  // the text window): none; a glyph of the list: itself; "10": each point's own mark,
-  // "＋" where it has none.
+  // the text window), or its number typed: none; a glyph of the list: itself; "10":
+  // each point's own mark, "＋" where it has none.
   const struct {
     const char* action;
     const char* mark_of_a;  // "" for none
-  } cases[] = {{"answer", "＋"},
-               {"answer 5", "＋"},
-               {"click main 28 117", ""},
-               {"answer ◎", "◎"},
-               {"answer 10", "＋"}};
+  } cases[] = {{"answer", "＋"},   {"answer 5", "＋"}, {"click main 28 117", ""}, {"answer 0", ""},
+               {"answer  0 ", ""}, {"answer ◎", "◎"},  {"answer 10", "＋"}};
   for (const auto& c : cases) {
     test::TempDir fresh;
     test::write_file(fresh.path() / "job.PRN", kJob);
@@ -305,6 +302,31 @@ TEST_F(PrintSession, TheMarkAnswerChoosesTheMarkOfEveryPoint) {
                                                                                  << test::utf8(r.pages);
     }
   }
+}
+
+// A line file written before radii under half the chord were refused: the arc of radius
+// 10 on A-B, whose chord is sqrt(60^2 + 80^2) = 100, passes through no two points 100
+// apart. The read names its line, and the printed drawing draws the chord from A to B
+// (no circle through one end only).
+TEST(PrintSessionShortRadius, AnArcShorterThanHalfItsChordIsToldAndDrawnAsItsChord) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN", kJob);
+  test::write_file(home.path() / "job.SEN",
+                   "'    1=A                9  1 \r\n"
+                   "'    2=B                0  1  10 0\r\n"
+                   "\x03\r\n");
+  // The read's report passed; the print's settings with every default but the lines,
+  // drawn in one colour.
+  auto r = test::run_session(
+      {"answer", "answer 9", "answer 5", "answer 1", "answer 1", "answer", "answer", "answer", "answer",
+       "answer", "answer", "answer", "answer", "answer", "answer", "answer 4"},
+      home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find(" 2行目: 円弧の半径が弦の半分より小さいので直線で描きます"), std::string::npos)
+      << test::utf8(r.transcript);
+  EXPECT_NE(r.pages.find(line_of(at(100, 200), at(160, 280), 0)), std::string::npos)
+      << test::utf8(r.pages) << test::utf8(r.transcript);
+  EXPECT_EQ(r.pages.find("circle"), std::string::npos) << test::utf8(r.pages);
 }
 
 // A point too far out for the printer lies off the paper: it is left out, the lines to

@@ -232,6 +232,28 @@ TEST(WidthStakesSession, OnBothClothoidsAPositiveOffsetLiesSquareToTheRightOfTra
   }
 }
 
+// A plus distance back past the start of the entry clothoid lands on the straight before
+// it. A = 60, R = 100, IA = 40 degrees: the clothoid is A^2 / R = 36 long, its shift
+// 36^2 / 2400 - 36^4 / 2688000000 = 0.5394 and its abscissa of the centre 18 - 36^3 /
+// 2400000 = 17.9806, so the tangent length is 100.5394 tan 20 + 17.9806 = 54.574 and KA-1
+// lies at chainage 145.426 on the first straight (bearing 0 from S at the origin). NO.8
+// (160) is on the clothoid; 20 behind it, chainage 140 is 5.426 before KA-1: the point
+// (140, 0) of the straight, labelled TD 140.
+TEST(WidthStakesSession, APlusDistanceBackPastTheClothoidsStartLiesOnTheStraight) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  write_route_job(job, 40, 200);
+  auto r = test::run_session(
+      typed_route(100, 60) + std::vector<std::string>{"answer 5", "answer NO.8", "answer", "answer -20",
+                                                      "answer P140", "answer", "answer", "answer"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  const auto points = registered(results_file(home));
+  expect_at(points, "P140", {140, 0});
+  const std::string results = test::read_file(results_file(home));
+  EXPECT_NE(results.find("-20.000    TD=  140.000\r\n"), std::string::npos) << results;
+}
+
 TEST(WidthStakesSession, ATypedChainageStakesThatCrossSectionAndAsksForTheStartAgain) {
   test::TempDir home;
   const fs::path job = home.path() / "job.PRN";

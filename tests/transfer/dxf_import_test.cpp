@@ -296,6 +296,40 @@ TEST_F(DxfImport, AnEntityWithANumberNoNumberCanHoldIsLeftOutAndNamed) {
       << transcript();
 }
 
+// An entity left out for a number it cannot read leaves nothing behind: not the start of
+// a LINE whose end is unreadable, not the centre of a CIRCLE whose radius is, not the
+// first end of an ARC whose second end the scale carries beyond any coordinate. The
+// POINT after it takes the name and number the left-out entity would have used: D1 at
+// X 4, Y 3, Z 2 (DXF x is Y).
+TEST_F(DxfImport, AnEntityLeftOutLeavesNoneOfItsPoints) {
+  struct Case {
+    const char* what;
+    const char* entity;
+  };
+  const Case cases[] = {
+      {"LINE",
+       "  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n7.0\r\n 20\r\n8.0\r\n 30\r\n0.0\r\n 11\r\n1E309\r\n 21\r\n1.0\r\n "
+       "31\r\n0.0\r\n"},
+      {"CIRCLE", "  0\r\nCIRCLE\r\n  8\r\n0\r\n 10\r\n7.0\r\n 20\r\n8.0\r\n 30\r\n0.0\r\n 40\r\n1E999\r\n"},
+      // The ARC about (X 5E149, Y -8E149) of radius 9E149 from 0 to 90 degrees: its first
+      // end (5E149, 1E149) is a coordinate, its second (1.4E150, -8E149) none.
+      {"ARC",
+       "  0\r\nARC\r\n  8\r\n0\r\n 10\r\n-8E149\r\n 20\r\n5E149\r\n 30\r\n0.0\r\n 40\r\n9E149\r\n "
+       "50\r\n0.0\r\n 51\r\n90.0\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string point = "  0\r\nPOINT\r\n  8\r\n0\r\n 10\r\n3.0\r\n 20\r\n4.0\r\n 30\r\n2.0\r\n";
+    test::write_file(drawing, std::string("  0\r\nSECTION\r\n  2\r\nENTITIES\r\n") + c.entity + point +
+                                  "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+    EXPECT_EQ(import({"answer 1", "answer", "answer", "answer", "answer"}), Entry::FinishComputation);
+    expect_points({{"D1", 4, 3, 2}});
+    expect_vertices({});
+    EXPECT_NE(transcript().find(test::utf8(std::string(c.what) + " を飛ばしました")), std::string::npos)
+        << transcript();
+  }
+}
+
 // A number no coordinate can hold, and one the scale carries beyond any coordinate
 // (1D150 at 1/2000, twice the largest): each entity left out and named, with the line of
 // its number (the second's X) or of its last number (the third's Z).
