@@ -118,13 +118,12 @@ void show_line_status(Kalvori& k) {
 
 // The arc's radius when no third point is given (signed: positive turning right); Enter
 // picks its centre, a word is asked again.
-const Question kArcRadius{
-    .label = "(ﾁｭｳｼﾝ= ENT) R=",
-    .topic = 29,
-    .prompt = prompt_distance,
-    .enter = Question::Enter::Default,
-    .below_low = " 半径が大きすぎます",
-    .above_high = " 半径が大きすぎます"};
+const Question kArcRadius{.label = "(ﾁｭｳｼﾝ= ENT) R=",
+                          .topic = 29,
+                          .prompt = prompt_distance,
+                          .enter = Question::Enter::Default,
+                          .below_low = " 半径が大きすぎます",
+                          .above_high = " 半径が大きすぎます"};
 
 [[noreturn]] void extend_arc(Kalvori& k) {
   Work& w = k.work;

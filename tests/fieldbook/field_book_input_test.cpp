@@ -178,8 +178,8 @@ TEST_F(FieldBookInput, AWordAtTheBacksightDistanceIsAskedAgain) {
   ASSERT_GE(k.work.field_book_count, 3);
   EXPECT_EQ(record(2), "^BM1        30.000  1.2345");
   const std::string t = transcript();
-  for (const char* shown : {"S= 0 ? X\r\n 数値ではありません\r\n",
-                            "S= 0 ? 12abc\r\n 数値ではありません\r\n", "S= 0 ? 30\r\n"})
+  for (const char* shown :
+       {"S= 0 ? X\r\n 数値ではありません\r\n", "S= 0 ? 12abc\r\n 数値ではありません\r\n", "S= 0 ? 30\r\n"})
     EXPECT_NE(t.find(test::utf8(shown)), std::string::npos) << shown << t;
 }
 

@@ -57,9 +57,7 @@ TEST(QuestionSession, TheTriangleNumbersRefuseWordsAndKeepTheirWayOut) {
     std::vector<std::string> shown;
   } cases[] = {
       {"1", {"answer X", "answer"}, {"A-C L=? X\r\n 数値ではありません\r\nA-C L=? \r\n", menu}},
-      {"1",
-       {"answer 12abc", "answer Q"},
-       {"A-C L=? 12abc\r\n 数値ではありません\r\nA-C L=? Q\r\n", menu}},
+      {"1", {"answer 12abc", "answer Q"}, {"A-C L=? 12abc\r\n 数値ではありません\r\nA-C L=? Q\r\n", menu}},
       {"1",
        {"answer 50", "answer 360", "answer q"},
        {"<ACB H=? 360\r\n 角度は 360 度未満です\r\n<ACB H=? q\r\n", menu}},
