@@ -4,6 +4,7 @@
 #include "console/view.h"
 #include "drawing/line_editor.h"
 #include "frame/frame.h"
+#include "frame/program_state.h"
 #include "platform/number_text.h"
 #include "station/station.h"
 #include "traverse/traverse.h"
@@ -23,6 +24,9 @@ void show_tile(Kalvori& k, double column, double row) {
 [[noreturn]] void coordinate_geometry_menu(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
+  // The menu is entered again from its items (not only at the program's start): the radial
+  // flag item 13 set, and every working variable an item reads, start anew for the next.
+  reset_working_variables(k);
   begin_program(k);
   w.angle_prompt = "H=";
   w.current_layer = 1;

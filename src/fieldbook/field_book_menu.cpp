@@ -6,16 +6,30 @@
 #include "console/question.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
+#include "frame/program_state.h"
 #include "platform/number_text.h"
 #include "results/finish.h"
 #include "traverse/traverse.h"
 
 namespace kal {
 
+const std::vector<FieldBookMenuItem>& field_book_menu_returning_items() {
+  static const std::vector<FieldBookMenuItem> items = {
+      {6, field_book_file_menu},
+      {7, sd_conversion_menu},
+      {8, field_book_options},
+  };
+  return items;
+}
+
 [[noreturn]] void field_book_menu(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   for (;;) {
+    // Every pass of the menu starts a calculation as the program's start does: a number
+    // typed at an item that came back here (1.1 at the SD conversions) chooses nothing
+    // for the next one.
+    reset_working_variables(k);
     begin_program(k);
     w.target_height = fb.field_book_instrument_height;
     w.distance_mode = 0;
@@ -30,6 +44,13 @@ namespace kal {
     w.help_topic = 219;
     prompt_number(k);
     const double choice = menu_number(std::round(w.input_value));
+    bool came_back = false;
+    for (const FieldBookMenuItem& item : field_book_menu_returning_items()) {
+      if (item.number != choice) continue;
+      item.run(k);
+      came_back = true;
+    }
+    if (came_back) continue;
     switch (choice > 9 ? 0 : static_cast<int>(choice)) {
       case 1:
         ask_clear_field_book(k);
@@ -43,15 +64,6 @@ namespace kal {
         return_to_calling_menu(k);
       case 5:
         print_raw_data(k);
-      case 6:
-        field_book_file_menu(k);
-        continue;
-      case 7:
-        sd_conversion_menu(k);
-        continue;
-      case 8:
-        field_book_options(k);
-        continue;
       case 9:
         field_book_input_loop(k);
       default:

@@ -6,6 +6,7 @@
 // line of the input.
 #pragma once
 #include <optional>
+#include <vector>
 
 #include "frame/kalvori.h"
 
@@ -55,6 +56,14 @@ void register_field_book_point(Kalvori& k);
 
 // Main-menu program 10: the field-book menu. Never returns.
 [[noreturn]] void field_book_menu(Kalvori& k);
+// The items of the field-book menu that come back to it when they return (the file
+// menu, the SD conversions, the options): each pass of the menu resets the working
+// variables (reset_working_variables) before the next item starts.
+struct FieldBookMenuItem {
+  int number;
+  void (*run)(Kalvori& k);
+};
+const std::vector<FieldBookMenuItem>& field_book_menu_returning_items();
 // Item 8: the options ZJ and ZN.
 void field_book_options(Kalvori& k);
 

@@ -50,14 +50,18 @@ void set_users_setting(Kalvori& k, double Settings::*setting, double value) {
 }
 
 void enter_program(Kalvori& k) {
-  Work& w = k.work;
   give_back_held_settings(k);
+  reset_working_variables(k);
+}
+
+void reset_working_variables(Kalvori& k) {
+  Work& w = k.work;
   // The number typed at a program's menu: its decimal part chooses an eccentric set-up
   // (1.1, 2.1 ...). A program whose menu does not set it reads no number another menu
   // typed, nor the scale a view fitted to a job just read leaves in the same variable.
   w.menu_k = 0;
-  // Registration writes a field-book record only while the station program's radial
-  // observation runs; the station program sets it when it starts one.
+  // Registration writes a field-book record only while a radial observation runs (the
+  // station program's, the coordinate-geometry item); each sets it when it starts one.
   w.station_radial_flag = 0;
 }
 

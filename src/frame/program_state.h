@@ -23,8 +23,13 @@ double users_setting(const Kalvori& k, double Settings::*setting);
 void set_users_setting(Kalvori& k, double Settings::*setting, double value);
 
 // The start of a main-menu program: the settings held by the program before are given
-// back, and the shared working variables a program reads before it sets them are reset,
-// so that nothing another program or a job load left in them decides what it does.
+// back, and the shared working variables are reset (reset_working_variables), so that
+// nothing another program or a job load left in them decides what it does.
 void enter_program(Kalvori& k);
+// The start of a calculation inside a program, at every pass of the program's own menu
+// (an item that comes back to it, an entry to it that is no program start): the shared
+// working variables a calculation reads before it sets them are reset, so that nothing
+// an earlier item of the same run left in them decides what the next one does.
+void reset_working_variables(Kalvori& k);
 
 }  // namespace kal

@@ -6,11 +6,14 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cogo/cogo.h"
 #include "cogo/transform.h"
+#include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "frame/program_state.h"
 #include "points/job_fixture.h"
@@ -84,6 +87,69 @@ TEST(ProgramEntry, EveryProgramStartsFromTheStateItSetsOrTheUserChose) {
       EXPECT_EQ(w.menu_k, std::floor(w.menu_k)) << w.menu_k;
       EXPECT_EQ(w.station_radial_flag, 0);
     }
+  }
+}
+
+// The roads that start a calculation inside a program, without the main menu's dispatch:
+// each item of the field-book menu that comes back to it (answered so that it does, with
+// a fraction where it asks a number) and the coordinate-geometry menu entered again after
+// its radial observation was broken off. The next pass of the menu holds nothing an
+// earlier item left.
+struct InnerRoad {
+  std::string what;
+  std::vector<std::string> script;
+  std::function<void(Kalvori&)> run;
+  int menu_topic;  // the help topic of the menu's question: the road came back to it
+};
+
+std::vector<InnerRoad> inner_roads() {
+  // The answers that bring each returning item back to the field-book menu.
+  const std::map<int, std::vector<std::string>> answers = {
+      {6, {"5.1"}},      // the file menu: no item of it
+      {7, {"1.1", ""}},  // the SD conversions: an empty memory writes nothing (Enter)
+      {8, {"1", ""}},    // the options: ZJ 1, ZN kept
+  };
+  std::vector<InnerRoad> list;
+  for (const FieldBookMenuItem& item : field_book_menu_returning_items()) {
+    const auto a = answers.find(item.number);
+    EXPECT_NE(a, answers.end()) << "no answers bring item " << item.number << " back";
+    if (a == answers.end()) continue;
+    std::vector<std::string> script = {"answer " + std::to_string(item.number)};
+    for (const std::string& s : a->second) script.push_back("answer " + s);
+    list.push_back({"field-book item " + std::to_string(item.number), script,
+                    [](Kalvori& k) { field_book_menu(k); }, 219});
+  }
+  list.push_back({"coordinate-geometry item 13 broken off, its menu entered again",
+                  {"answer 13"},
+                  [](Kalvori& k) {
+                    try {
+                      coordinate_geometry_menu(k);
+                    } catch (EndProgram&) {
+                    }
+                    coordinate_geometry_menu(k);
+                  },
+                  25});
+  return list;
+}
+
+TEST(ProgramEntry, EveryPassOfAProgramsOwnMenuStartsFromTheStateItSets) {
+  for (const InnerRoad& road : inner_roads()) {
+    SCOPED_TRACE(road.what);
+    auto program_run = std::make_unique<test::JobProgram>(road.script);
+    test::JobProgram& p = *program_run;
+    Kalvori& k = p.k;
+    Work& w = k.work;
+    p.set_point(1, "A", 0, 0, 10, "");
+    p.set_point(2, "B", 37, 100, 10, "");
+    k.points.point_count = 2;
+    w.last_point = 1;
+    k.settings.ZD = kUsersZd;
+    k.settings.ZE = kUsersZe;
+    k.pf.files.open(w.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+    run_until_stopped(p, [&] { road.run(k); });
+    EXPECT_EQ(w.help_topic, road.menu_topic);
+    EXPECT_EQ(w.menu_k, std::floor(w.menu_k)) << w.menu_k;
+    EXPECT_EQ(w.station_radial_flag, 0);
   }
 }
 
