@@ -20,6 +20,7 @@
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "points/point_links.h"
+#include "points/point_name.h"
 #include "route/profile_settings.h"
 #include "route/profile_values.h"
 #include "route/route_tables.h"
@@ -457,13 +458,19 @@ void write_line_file(Kalvori& k) {
   if (count > 1) {
     // Four fields, four items a line: each line starts the picture again.
     PictureFormat vertex("'#####=&              & # ## ");
+    const NameCuts point_file_cuts = name_file_kind(NameFile::PointFile).cuts;
     for (long v = static_cast<long>(w.first_line_record); v <= count; ++v) {
       if (v < 1) continue;
       // A vertex that starts a run and is followed by another start (or by nothing)
       // draws nothing: a lone vertex.
       int next = v < count ? l.line_vertex_type[v + 1] : 9;
       if (l.line_vertex_type[v] == 9 && next == 9) continue;
-      const Sjis& name = l.line_vertex_name[v];
+      // The name as the point file writes it ("P,1" as "P_1"), so that the reader finds
+      // the point under the name it comes back with.
+      const Sjis& held = l.line_vertex_name[v];
+      const Sjis instead =
+          sjis_trim_view(held).empty() ? Sjis() : name_to_write_instead(point_file_cuts, held, 0);
+      const Sjis& name = instead.empty() ? held : instead;
       const Sjis& arc = l.line_vertex_arc[v];
       // The usual vertex written field by field as the picture lays it out; a name
       // longer than its field, or a number outside its own, goes through the picture.
@@ -708,6 +715,54 @@ void read_line_file_marking(Kalvori& k, bool profile_counts) {
 
 }  // namespace
 
+namespace {
+
+// The point a vertex read from a file is on: the point of its number while that point
+// bears its name, else the first point that bears it. A point bears the name the file
+// holds when its name is that name, or is written as it by the point file ("P_1" for
+// "P,1" or "P_1"), or begins with it cut to the vertex's field. 0: no point bears it.
+long point_bearing_vertex_name(const Kalvori& k, long number, std::string_view name) {
+  const PointTable& p = k.points;
+  const long last = std::min(static_cast<long>(p.point_count), p.point_capacity);
+  auto bears = [&](long i) {
+    const std::string_view held = sjis_trim_view(p.point_names[i]);
+    return held == name || written_alike(held, name) ||
+           (held.size() > kVertexNameField &&
+            name == sjis_rtrim_view(left_whole_chars(held, kVertexNameField)));
+  };
+  if (number >= 1 && number <= last && bears(number)) return number;
+  if (const long found = find_point_named(k, Sjis(name)); found > 0) return found;
+  for (long i = 1; i <= last; ++i)
+    if (bears(i)) return i;
+  return 0;
+}
+
+}  // namespace
+
+void VertexRuns::start(const Kalvori& k, LineFileCounts& n, long at, ReadReport& report) {
+  end(k, n, at, report);
+  cut = start_next;
+  start_next = false;
+  first = n.vertices + 1;
+}
+
+void VertexRuns::leave_out(const Kalvori& k, LineFileCounts& n, long at, ReadReport& report) {
+  cut = true;
+  end(k, n, at, report);
+  start_next = true;
+}
+
+void VertexRuns::end(const Kalvori& k, LineFileCounts& n, long at, ReadReport& report) {
+  // A line left with one vertex by a vertex left out draws nothing: it is dropped.
+  if (cut && first > 0 && first == n.vertices) {
+    report.bad(
+        at, "点が1つだけになった線 (点名 " + sjis_trim(k.lines.line_vertex_name[first]) + ") を消しました");
+    --n.vertices;
+  }
+  first = 0;
+  cut = false;
+}
+
 LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport& report) {
   PointTable& p = k.points;
   LineStore& l = k.lines;
@@ -721,6 +776,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
   bool vertical_ended = false;
   long route_lines_left_out = 0;  // the rest of a route record left out
   ProfileRecordsRead profile;
+  VertexRuns runs;
   while (!in.eof()) {
     std::string_view line = trim_blanks(in.line_view());
     long at = in.line_number();
@@ -745,25 +801,29 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       }
       VertexFields f;
       if (!read_written_vertex_record(line, f) && !read_vertex_record(line, at, report, f)) continue;
-      const double pt = f.point, type = f.type, layer = f.layer;
+      const double pt = f.point, layer = f.layer;
+      double type = f.type;
       const std::string_view name = f.name, arc = f.arc;
-      long v = ++n.vertices;
       std::int16_t number_stored = store_int16(pt);
-      l.line_vertex_name[v] = name;
-      if (relink) {
-        const PointTable& points = p;
-        const bool numbered = number_stored >= 0 && number_stored <= p.point_capacity;
-        const std::string_view named = numbered ? sjis_trim_view(points.point_names[number_stored]) : "";
-        if (numbered && named.size() > kVertexNameField &&
-            name == sjis_rtrim_view(left_whole_chars(named, kVertexNameField))) {
-          // The name was cut to the field: the point of the vertex number is the one
-          // whose name begins so, not another whose whole name is what was kept.
-          l.line_vertex_name[v] = points.point_names[number_stored];
-        } else if (!numbered || named != name) {
-          long found = find_point_named(k, Sjis(name));
-          if (found > 0) number_stored = static_cast<std::int16_t>(found);
+      if (!name.empty()) {
+        const long on = point_bearing_vertex_name(k, number_stored, name);
+        if (on == 0) {
+          // No point bears the name: the point of the number is another point. The
+          // vertex is left out and its line broken there, never drawn to that point.
+          report.bad(at, "点名 " + Sjis(name) + " の点がないので、結線から外しました");
+          runs.leave_out(k, n, at, report);
+          continue;
         }
+        number_stored = static_cast<std::int16_t>(on);
       }
+      if (runs.start_next) type = 9;
+      if (type == 9) runs.start(k, n, at, report);
+      long v = ++n.vertices;
+      l.line_vertex_name[v] = name;
+      // A name the file holds in another form ("P,1" for "P_1", cut to its field) takes
+      // the name of its point.
+      if (!name.empty() && sjis_trim_view(p.point_names[number_stored]) != name)
+        l.line_vertex_name[v] = p.point_names[number_stored];
       l.line_vertex_point[v] = number_stored;
       l.line_vertex_type[v] = static_cast<std::int16_t>(type);
       l.line_vertex_layer[v] = static_cast<std::int16_t>(layer);
@@ -883,6 +943,7 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       report.bad(at, "知らない記録を飛ばしました");
     }
   }
+  runs.end(k, n, last_line, report);
   if (!n.end_line) report.cut_short(last_line);
   if (profile.present) complete_profile_records(k, profile, report);
   // The route's points found again by the names their labels hold, so that the route

@@ -55,6 +55,18 @@ struct LineFileCounts {
   long codes = 0, vertices = 0, route = 0, vertical = 0;
   bool end_line = false;
 };
+// The lines (runs of vertices from a line type 9 on) as the reader stores them, where a
+// vertex is left out: the line is broken there, and a line left with one vertex dropped.
+struct VertexRuns {
+  long first = 0;           // the first vertex of the line being read; 0 before any
+  bool cut = false;         // a vertex of the line was left out
+  bool start_next = false;  // the next vertex starts a line, the one before it left out
+  // A vertex of line type 9 (or one after a vertex left out) starts a line.
+  void start(const Kalvori& k, LineFileCounts& n, long at, ReadReport& report);
+  void leave_out(const Kalvori& k, LineFileCounts& n, long at, ReadReport& report);
+  // The vertices end (the end of the file, or the next line).
+  void end(const Kalvori& k, LineFileCounts& n, long at, ReadReport& report);
+};
 LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport& report);
 
 // One vertex record ("'") as read_line_records reads it, before its point is looked up:

@@ -85,6 +85,16 @@ Sjis name_to_write_instead(NameCuts cuts, std::string_view held, long number) {
   return written;
 }
 
+Sjis point_file_name(std::string_view held) {
+  Sjis instead = name_to_write_instead(name_file_kind(NameFile::PointFile).cuts, held, 0);
+  if (instead.empty() || sjis_trim_view(held).empty()) return Sjis(written_name(held));
+  return instead;
+}
+
+bool written_alike(std::string_view a, std::string_view b) {
+  return sjis_trim_view(point_file_name(a)) == sjis_trim_view(point_file_name(b));
+}
+
 Sjis typed_name(std::string_view typed) { return held_name(typed); }
 
 bool replace_in_name(Sjis& name, std::string_view find, std::string_view replacement) {

@@ -69,6 +69,12 @@ bool cuts_name(NameCuts cuts, unsigned char c, std::size_t at);
 // stands: the bytes it cuts at as "_", a name of nothing as `number`. Empty when the name
 // is written as it is.
 Sjis name_to_write_instead(NameCuts cuts, std::string_view held, long number);
+// The name the point file is given for a held name: without its leading blank, the bytes
+// its reader cuts names at as "_". The line file writes its vertices' names so, and its
+// reader compares them so, that a point is one name in both files.
+Sjis point_file_name(std::string_view held);
+// True when `a` and `b` are one name as the point file writes them ("P,1" and "P_1").
+bool written_alike(std::string_view a, std::string_view b);
 // The text a typed answer is looked up as when it is a name: the held form of a name that
 // begins with a digit 1 to 9 (" 12" for "12"), any other answer as typed.
 Sjis typed_name(std::string_view typed);

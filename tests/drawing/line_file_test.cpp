@@ -607,24 +607,79 @@ TEST(LineFile, VerticesAndRoutePointsFindTheirPointsByName) {
   JobProgram p;
   p.set_point(1, "Q", 1, 1, 0, "");
   p.set_point(2, "A1", 2, 2, 0, "");
+  p.set_point(3, "P_1", 3, 1, 0, "");  // saved as "P,1": the point file wrote "P_1"
+  p.set_point(4, "A_B", 4, 1, 0, "");  // saved as "A B"
   p.set_point(12, " 12", 3, 3, 0, "");
   p.k.points.point_count = 12;
-  std::string text =
-      "'    1=A1               0  1 \r\n"  // point 1 is now "Q": re-linked to 2
-      "'    5=GONE             0  1 \r\n"  // no such name: the number stays
-      "'   40=12               0  1 \r\n"  // a default name, written without its blank
-      "/ 99             $ A1          ｽﾀｰﾄ点\r\n"
-      "/ 98             $ 12        IP.1      IA=\r\n"
-      "/ 97             $ LONGNAME1 IP.2\r\n"
-      "\x03\r\n";
+  auto vertex = [](int n, const char* name, int type) {
+    char line[40];
+    std::snprintf(line, sizeof line, "'%5d=%-16s %d  1\r\n", n, name, type);
+    return std::string(line);
+  };
+  std::string text = vertex(1, "A1", 9) +    // point 1 is now "Q": re-linked to 2
+                     vertex(5, "GONE", 1) +  // no point of the name: left out, A1 alone dropped
+                     vertex(1, "Q", 1) +     // starts the rest of the line
+                     vertex(40, "12", 1) +   // a default name, written without its blank
+                     vertex(7, "P,1", 9) +   // the names as an earlier save wrote them
+                     vertex(9, "A B", 1) + vertex(4, "A_B", 1) +
+                     "/ 99             $ A1          ｽﾀｰﾄ点\r\n"
+                     "/ 98             $ 12        IP.1      IA=\r\n"
+                     "/ 97             $ LONGNAME1 IP.2\r\n"
+                     "\x03\r\n";
   ReadReport report;
-  read_line_records(p.k, text, true, report);
-  EXPECT_EQ(p.k.lines.line_vertex_point[1], 2);
-  EXPECT_EQ(p.k.lines.line_vertex_point[2], 5);
-  EXPECT_EQ(p.k.lines.line_vertex_point[3], 12);
+  LineFileCounts n = read_line_records(p.k, text, true, report);
+  ASSERT_EQ(n.vertices, 5);
+  const LineStore& l = p.k.lines;
+  const int points[] = {1, 12, 3, 4, 4}, types[] = {9, 1, 9, 1, 1};
+  const char* names[] = {"Q", "12", "P_1", "A_B", "A_B"};
+  for (int v = 1; v <= 5; ++v) {
+    EXPECT_EQ(l.line_vertex_point[v], points[v - 1]) << v;
+    EXPECT_EQ(l.line_vertex_type[v], types[v - 1]) << v;
+    EXPECT_EQ(sjis_trim(l.line_vertex_name[v]), names[v - 1]) << v;
+  }
+  ASSERT_EQ(report.notes.size(), 2u);
+  EXPECT_EQ(report.notes[0], " 2行目: 点名 GONE の点がないので、結線から外しました");
+  EXPECT_EQ(report.notes[1], " 2行目: 点が1つだけになった線 (点名 A1) を消しました");
   EXPECT_EQ(p.k.route.route_data[0], 2);
   EXPECT_EQ(p.k.route.route_data[1], 12);
   EXPECT_EQ(p.k.route.route_data[2], 97);  // 8 characters compared: not found
+}
+
+TEST(LineFile, AVertexWhoseNameNoPointBearsIsLeftOutAndItsLineBroken) {
+  const char* a = "'    1=A                9  1 \r\n";
+  const char* b = "'    2=B                1  1 \r\n";
+  const char* c = "'    3=C                1  1 \r\n";
+  const char* x = "'    2=X                1  1 \r\n";  // point 2 is B: not the point of X
+  struct Case {
+    std::string bytes;
+    long vertices;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {std::string(a) + b + c, 3, {}},
+      {std::string(a) + x + b + c,
+       3 - 1,
+       {" 2行目: 点名 X の点がないので、結線から外しました",
+        " 2行目: 点が1つだけになった線 (点名 A) を消しました"}},
+      {std::string(a) + b + x + c,
+       2 - 0,
+       {" 3行目: 点名 X の点がないので、結線から外しました",
+        " 5行目: 点が1つだけになった線 (点名 C) を消しました"}},
+      {std::string(a) + b + c + x, 3, {" 4行目: 点名 X の点がないので、結線から外しました"}},
+  };
+  for (const Case& cs : cases) {
+    JobProgram p;
+    p.set_point(1, "A", 0, 0, 0, "");
+    p.set_point(2, "B", 10, 0, 0, "");
+    p.set_point(3, "C", 10, 10, 0, "");
+    p.k.points.point_count = 3;
+    ReadReport report;
+    LineFileCounts n = read_line_records(p.k, cs.bytes + "\x03\r\n", true, report);
+    EXPECT_EQ(n.vertices, cs.vertices) << cs.bytes;
+    std::vector<std::string> notes(report.notes.begin(), report.notes.end());
+    EXPECT_EQ(notes, cs.notes) << cs.bytes;
+    for (long v = 1; v <= n.vertices; ++v)
+      EXPECT_NE(sjis_trim(p.k.lines.line_vertex_name[v]), "X") << cs.bytes;
+  }
 }
 
 struct DamagedSen {
@@ -658,8 +713,15 @@ TEST(LineFile, DamagedFilesKeepTheRestAndSayWhere) {
        good + "'    3=C                1  1 1E39 0\r\n'    4=D                1  1 -1.5E309 1\r\n\x03\r\n", 2,
        2, " 5行目"},
   };
+  // The points the vertices name.
+  auto named_points = [](JobProgram& p) {
+    const char* names[] = {"A", "B", "C", "D", "A,B", "OLDNAME"};
+    for (long i = 1; i <= 6; ++i) p.set_point(i, names[i - 1], static_cast<double>(i), 0, 0, "");
+    p.k.points.point_count = 6;
+  };
   for (const DamagedSen& c : cases) {
     JobProgram p;
+    named_points(p);
     ReadReport report;
     LineFileCounts n = read_line_records(p.k, c.bytes, true, report);
     EXPECT_EQ(n.vertices, c.vertices) << c.what;
@@ -673,6 +735,7 @@ TEST(LineFile, DamagedFilesKeepTheRestAndSayWhere) {
   }
   // What the damaged records give.
   JobProgram p;
+  named_points(p);
   ReadReport report;
   read_line_records(p.k,
                     "*1,2:3\r\n'    1=A,B              0  1 \r\n'    2 OLDNAME  1   4ARC\r\n"

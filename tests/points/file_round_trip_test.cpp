@@ -177,8 +177,9 @@ TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
       EXPECT_EQ(t.point_codes[i], typed.name == "NULL" ? "NULL" : "");
       // The line file's records come back on the same points.
       EXPECT_EQ(q.k.lines.line_vertex_point[i], i);
-      // The line file keeps each vertex's name as it was typed.
-      EXPECT_EQ(q.k.lines.line_vertex_name[i], typed.name);
+      // Each vertex's name is its point's name as the point comes back ("P,1" saved as
+      // "P_1" in the point file is "P_1" in the line file too).
+      EXPECT_EQ(sjis_trim(q.k.lines.line_vertex_name[i]), sjis_trim(typed.*kind.comes_back));
       EXPECT_EQ(q.k.lines.line_vertex_layer[i], 3);
     }
     EXPECT_EQ(q.k.lines.line_vertex_count, kCount);

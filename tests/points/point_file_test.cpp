@@ -288,7 +288,8 @@ std::uint64_t loaded_job_digest(JobProgram& p) {
 // 2000 points changed once, when a name led by zeros, "0000357", came to be held as it
 // was written rather than as " 357"; and the line files' arcs of radius 12.5 between
 // points far apart are named in the read's report since such arcs are drawn as their
-// chords.)
+// chords; and once more when vertices whose names no point bears came to be left out of
+// their lines and named in the report.)
 TEST(PointFile, AJobWithOddLinesLoadsIntoTheTablesItAlwaysDid) {
   struct Case {
     long points;
@@ -296,7 +297,7 @@ TEST(PointFile, AJobWithOddLinesLoadsIntoTheTablesItAlwaysDid) {
     std::uint64_t digest;
   };
   for (const Case& c :
-       {Case{300, true, false, 0x57ae98016a579df9}, Case{2000, true, false, 0xcc7a421c1d4d460a},
+       {Case{300, true, false, 0x5e16ad5b0e27df4e}, Case{2000, true, false, 0x883a0dd7ec0fda6d},
         Case{2000, false, false, 0x1f444119bb402386}, Case{300, false, true, 0xe98d41c718b6c1e4}}) {
     JobProgram p(std::vector<std::string>(4, "answer"));
     write_odd_job(p.home.path(), c.points, c.line_file, c.commas);
@@ -879,13 +880,14 @@ TEST_F(Menu, AJobOfAwkwardValuesSavesTheSameBytes) {
     job(p);
     EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::FinishComputation);
     EXPECT_EQ(fnv(test::read_file(path("odd.PRN"))), "b0b29aa123022255") << test::read_file(path("odd.PRN"));
-    EXPECT_EQ(fnv(test::read_file(path("odd.SEN"))), "c4ffd50f285a06fe") << test::read_file(path("odd.SEN"));
+    // The vertex "NO 5" is written "NO_5", as the point file writes that name.
+    EXPECT_EQ(fnv(test::read_file(path("odd.SEN"))), "8341fe76129107c5") << test::read_file(path("odd.SEN"));
   }
   JobProgram p({"answer 1.1", "dialog " + path("odd.SIM"), "answer"});
   job(p);
   EXPECT_EQ(p.run([&] { sima_file_menu(p.k); }), Entry::Program);
   EXPECT_EQ(fnv(test::read_file(path("odd.SIM"))), "0b1062d600fa30be") << test::read_file(path("odd.SIM"));
-  EXPECT_EQ(fnv(test::read_file(path("odd.SEN"))), "c4ffd50f285a06fe") << test::read_file(path("odd.SEN"));
+  EXPECT_EQ(fnv(test::read_file(path("odd.SEN"))), "8341fe76129107c5") << test::read_file(path("odd.SEN"));
 }
 
 TEST_F(Menu, AppendKeepsTheTableAndReadsNoLineFile) {
