@@ -60,6 +60,19 @@ void run_until_stopped(test::JobProgram& p, const std::function<void()>& f) {
   }
 }
 
+// A job of two points 100 m apart, the user's ZD and ZE, and the printer file open, as
+// every program finds them after a load.
+void set_up_job(test::JobProgram& p) {
+  Kalvori& k = p.k;
+  p.set_point(1, "A", 0, 0, 10, "");
+  p.set_point(2, "B", 37, 100, 10, "");
+  k.points.point_count = 2;
+  k.work.last_point = 1;
+  k.settings.ZD = kUsersZd;
+  k.settings.ZE = kUsersZe;
+  k.pf.files.open(k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+}
+
 TEST(ProgramEntry, EveryProgramStartsFromTheStateItSetsOrTheUserChose) {
   for (const Before& before : befores()) {
     for (const MainMenuProgram& program : main_menu_programs()) {
@@ -69,15 +82,9 @@ TEST(ProgramEntry, EveryProgramStartsFromTheStateItSetsOrTheUserChose) {
       Kalvori& k = p.k;
       Work& w = k.work;
       // Two points 100 m apart across the view: fitted to them, its scale has a fraction.
-      p.set_point(1, "A", 0, 0, 10, "");
-      p.set_point(2, "B", 37, 100, 10, "");
-      k.points.point_count = 2;
-      w.last_point = 1;
+      set_up_job(p);
       w.view_width_px = 600;
       w.view_height_px = 600;
-      k.settings.ZD = kUsersZd;
-      k.settings.ZE = kUsersZe;
-      k.pf.files.open(w.work_folder + "PRINTR.DAT", FileMode::Append, 5);
       run_until_stopped(p, [&] { before.run(k); });
       run_until_stopped(p, [&] { dispatch_program(k, program.number); });
       EXPECT_EQ(k.settings.ZD, kUsersZd);
@@ -139,13 +146,7 @@ TEST(ProgramEntry, EveryPassOfAProgramsOwnMenuStartsFromTheStateItSets) {
     test::JobProgram& p = *program_run;
     Kalvori& k = p.k;
     Work& w = k.work;
-    p.set_point(1, "A", 0, 0, 10, "");
-    p.set_point(2, "B", 37, 100, 10, "");
-    k.points.point_count = 2;
-    w.last_point = 1;
-    k.settings.ZD = kUsersZd;
-    k.settings.ZE = kUsersZe;
-    k.pf.files.open(w.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+    set_up_job(p);
     run_until_stopped(p, [&] { road.run(k); });
     EXPECT_EQ(w.help_topic, road.menu_topic);
     EXPECT_EQ(w.menu_k, std::floor(w.menu_k)) << w.menu_k;

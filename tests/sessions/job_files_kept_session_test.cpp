@@ -112,7 +112,9 @@ TEST_F(JobFilesSession, NoOutputButTheJobsOwnSaveTakesTheJobsPointOrLineFile) {
     const std::string other = at("out/other.X");
     test::write_file(other, "theirs\r\n");
     fs::permissions(other, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (::geteuid() == 0) EXPECT_EQ(::chown(other.c_str(), test::kUserA, test::kUserA), 0);
+    if (::geteuid() == 0) {
+      EXPECT_EQ(::chown(other.c_str(), test::kUserA, test::kUserA), 0);
+    }
 
     const bool print = road.road == WriteRoad::PrintToFile;
     const bool job_save = road.road == WriteRoad::JobSave;
@@ -144,12 +146,15 @@ TEST_F(JobFilesSession, NoOutputButTheJobsOwnSaveTakesTheJobsPointOrLineFile) {
     EXPECT_EQ(test::occurrences(r.transcript, "。名を変更してください"), words.size())
         << test::utf8(r.transcript);
     EXPECT_EQ(test::read_file(at("J.PRN")), kJob);
-    if (!job_save) EXPECT_EQ(test::read_file(at("J.SEN")), kLines);
+    if (!job_save) {
+      EXPECT_EQ(test::read_file(at("J.SEN")), kLines);
+    }
     EXPECT_FALSE(fs::exists(at("j.sen")));
     EXPECT_EQ(test::read_file(other), "theirs\r\n");
     if (!s.own.empty() && !print && road.road != WriteRoad::FieldBook &&
-        road.road != WriteRoad::FieldBookAsSd)
+        road.road != WriteRoad::FieldBookAsSd) {
       EXPECT_TRUE(fs::exists(at("out/" + s.own)));
+    }
     // The job's next save: its own file proposed, in its own folder.
     const std::size_t last = r.transcript.rfind("[dialog ");
     ASSERT_NE(last, std::string::npos);
