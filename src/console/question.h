@@ -12,6 +12,7 @@
 #pragma once
 #include <functional>
 #include <optional>
+#include <source_location>
 #include <span>
 #include <vector>
 
@@ -64,6 +65,8 @@ struct Question {
   const char* above_high = nullptr;     // (null: the general ones)
   const char* enter_refusal = nullptr;  // the reason Enter is refused (null: the general one)
   const char* zero_refusal = nullptr;   // the reason 0 is refused (null: the general one)
+  // Where the question is declared (the file that asks it).
+  std::source_location declared_at = std::source_location::current();
   QuestionEntry entry{this};
 };
 

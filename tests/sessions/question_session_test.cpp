@@ -7,6 +7,7 @@
 
 #include "console/question.h"
 #include "support/program.h"
+#include "support/question_walk.h"
 
 namespace kal {
 namespace {
@@ -119,69 +120,18 @@ TEST(QuestionSession, TheNewHeightRefusesWordsAndEnterMovesNothing) {
             "C                       0.0000      200.0000        0.0000 \r\n\x1a\r\n");
 }
 
-// The walk through whole sessions: for each declared question that the small job above
-// reaches (by its label and help topic), each hurried answer is typed there. The program
-// never stops on an error; an answer the reader refuses is told with its reason and the
-// question put again; one it takes is not refused; Enter or Q, where they are the way
-// out, leave the question. What each answer is comes from the reader's own rules.
-TEST(QuestionSession, TheQuestionsASmallJobReachesTakeHurriedAnswers) {
-  struct Route {
-    const char* label;
-    double topic;
-    std::vector<std::string> reach;
-  };
-  const Route routes[] = {
-      {"A-C L=", 33, {"answer 2", "answer 1", "answer A", "answer B"}},
-      {"<ACB H=", 34, {"answer 2", "answer 1", "answer A", "answer B", "answer 50"}},
-      {"<ADB H=", 195, {"answer 2", "answer 2", "answer A", "answer B", "answer C"}},
-      {"[右＋,左－] ﾊﾟﾗﾒ-ﾀ=", 66, {"answer 3", "answer 3", "answer A", "answer B"}},
-      {"R=", 67, {"answer 3", "answer 3", "answer A", "answer B", "answer 100"}},
-      {"ﾍﾝｶﾝｺﾞ Z=", 234, {"answer 7", "answer 5", "answer A", "answer B", "answer"}},
-  };
-  // (A view key inside a word is walked by the reader's own test: the prompt routine acts
-  // on it before the reader sees the answer.)
-  const char* const hurried[] = {
-      "", "ABC", "Q", "0", "-1", "1E300", "\x82\x50\x82\x51\x81\x44\x82\x54", "1,234.5", "12abc"};
-  std::size_t walked = 0;
-  for (const Question* q : question_registry()) {
-    const Route* route = nullptr;
-    for (const Route& r : routes)
-      if (Sjis(q->label) == r.label && q->topic == r.topic) route = &r;
-    if (!route) continue;
-    ++walked;
-    for (const char* typed : hurried) {
-      SCOPED_TRACE(test::utf8(std::string(q->label) + " " + typed));
-      const Answer a = classify_answer(*q, typed);
-      std::vector<std::string> script = route->reach;
-      script.push_back(*typed ? "answer " + test::utf8(typed) : "answer");
-      test::TempDir home;
-      const auto job = home.path() / "job.PRN";
-      test::write_file(job, kAbc + "\x1a\r\n");
-      const test::SessionResult r = test::run_session(script, home, home.path(), {job.string()});
-      ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-      EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << test::utf8(r.transcript);
-      const std::string asked = std::string(q->label) + "? ";
-      const std::size_t at = r.transcript.rfind(asked + typed + "\r\n");
-      ASSERT_NE(at, std::string::npos) << test::utf8(r.transcript);
-      const std::string after = r.transcript.substr(at + asked.size() + std::string(typed).size() + 2);
-      if (a.kind == Answer::Kind::Refused) {
-        EXPECT_EQ(after.rfind(a.why + "\r\n", 0), 0u) << test::utf8(after);
-        EXPECT_NE(after.find(asked), std::string::npos) << test::utf8(after);
-      } else {
-        for (const char* other : hurried) {
-          const Answer b = classify_answer(*q, other);
-          if (b.kind == Answer::Kind::Refused) {
-            EXPECT_NE(after.rfind(b.why, 0), 0u) << test::utf8(after);
-          }
-        }
-        if (a.leaves()) {
-          EXPECT_EQ(after.find(asked), std::string::npos) << test::utf8(after);
-        }
-      }
-    }
-  }
-  EXPECT_EQ(walked, std::size(routes));
-}
+// The routes to the questions of the triangle items, the clothoid extension and the
+// height change, walked with the hurried answers.
+const test::QuestionRoutes kRoutes{{
+    {"A-C L=", 33, {"answer 2", "answer 1", "answer A", "answer B"}},
+    {"<ACB H=", 34, {"answer 2", "answer 1", "answer A", "answer B", "answer 50"}},
+    {"<ADB H=", 195, {"answer 2", "answer 2", "answer A", "answer B", "answer C"}},
+    {"[右＋,左－] ﾊﾟﾗﾒ-ﾀ=", 66, {"answer 3", "answer 3", "answer A", "answer B"}},
+    {"R=", 67, {"answer 3", "answer 3", "answer A", "answer B", "answer 100"}},
+    {"ﾍﾝｶﾝｺﾞ Z=", 234, {"answer 7", "answer 5", "answer A", "answer B", "answer"}},
+}};
+
+TEST(QuestionWalk, CoordinateGeometry) { test::walk_routes(kRoutes); }
 
 }  // namespace
 }  // namespace kal
