@@ -121,9 +121,9 @@ TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
   // (SerialTransfer.Own*SendReceivedGivesEveryTypedPointBack). Not yet in this table: the
   // field-book and route files, the point list, the land-survey table, the spreadsheet
   // texts.
-  const std::set<NameFile> not_here = {NameFile::SerialStream, NameFile::SurveyTable, NameFile::Route,
-                                       NameFile::SdFile,       NameFile::Sdr3p,       NameFile::PointList,
-                                       NameFile::Dxf};
+  const std::set<NameFile> not_here = {NameFile::SerialD,   NameFile::SerialSima, NameFile::SurveyTable,
+                                       NameFile::Route,     NameFile::SdFile,     NameFile::Sdr3p,
+                                       NameFile::PointList, NameFile::Dxf};
   for (const NameFileKind& listed : name_file_kinds()) {
     const auto found = driven.find(listed.file);
     if (found == driven.end()) {
