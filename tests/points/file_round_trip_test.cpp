@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 
+#include "area/area.h"
 #include "area/lot_file.h"
 #include "frame/frame.h"
 #include "points/job_fixture.h"
@@ -108,6 +109,44 @@ void point_list_round_trip() {
   for (long e = 0; e < kCount; ++e) EXPECT_EQ(p.k.points.point_selection[e], kCount - e) << kTyped[e].name;
 }
 
+// The land-survey table K.csv with every typed name in the parcel number's column and in
+// the owner's, written by its menu and read back by it: each cell comes back as it was.
+void survey_table_round_trip() {
+  auto table_of = [](JobProgram& p) -> LotTables& {
+    p.k.frame.area_table_capacity = 100;
+    for (auto& column : p.k.lots.survey_table) column.redim(100);
+    return p.k.lots;
+  };
+  JobProgram p({"answer 3", "answer 2", "answer"});
+  LotTables& a = table_of(p);
+  a.survey_table[0][0] = "ｸﾞﾗﾌｨｯｸ";
+  for (long c = 1; c < 17; ++c) a.survey_table[c][3] = "項目" + std::to_string(c);
+  for (long i = 1; i <= kCount; ++i) {
+    a.survey_table[0][i + 3] = "*";
+    a.survey_table[4][i + 3] = kTyped[i - 1].name;
+    a.survey_table[11][i + 3] = kTyped[i - 1].name;
+    a.survey_table[16][i + 3] = "aa" + std::to_string(i);
+  }
+  a.land_survey_row_count = kCount + 4;
+  land_survey_menu(p.k);
+  // Read by another session of the job.
+  JobProgram q({"answer 3", "answer 1", "answer", "answer", "answer", "answer"});
+  test::write_file(q.k.work.work_folder + "K.csv", test::read_file(p.k.work.work_folder + "K.csv"));
+  LotTables& b = table_of(q);
+  try {
+    land_survey_menu(q.k);
+  } catch (...) {
+    ADD_FAILURE() << test::utf8(q.backend.transcript());
+    return;
+  }
+  ASSERT_EQ(b.land_survey_row_count, kCount + 4) << test::utf8(q.backend.transcript());
+  for (long i = 1; i <= kCount; ++i) {
+    SCOPED_TRACE(kTyped[i - 1].name);
+    EXPECT_EQ(b.survey_table[4][i + 3], a.survey_table[4][i + 3]);
+    EXPECT_EQ(b.survey_table[11][i + 3], a.survey_table[11][i + 3]);
+  }
+}
+
 struct FileKind {
   const char* what;
   std::vector<std::string> save;  // the file menu's answers that save the job
@@ -150,7 +189,8 @@ TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
                                        NameFile::Route,   NameFile::SdFile,     NameFile::Sdr3p,
                                        NameFile::Dxf};
   // The kinds that give points back by name rather than as a job.
-  const std::map<NameFile, std::function<void()>> by_name = {{NameFile::PointList, point_list_round_trip}};
+  const std::map<NameFile, std::function<void()>> by_name = {
+      {NameFile::PointList, point_list_round_trip}, {NameFile::SurveyTable, survey_table_round_trip}};
   for (const NameFileKind& listed : name_file_kinds()) {
     if (const auto trip = by_name.find(listed.file); trip != by_name.end()) {
       SCOPED_TRACE(listed.what);
