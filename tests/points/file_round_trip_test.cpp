@@ -184,10 +184,9 @@ TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
   const std::set<NameFile> with_another = {NameFile::LineFile, NameFile::ParcelFile};
   // The serial streams are sent and received by the instrument simulator
   // (SerialTransfer.Own*SendReceivedGivesEveryTypedPointBack). Not yet in this table: the
-  // field-book and route files, the land-survey table, the DXF texts.
-  const std::set<NameFile> not_here = {NameFile::SerialD, NameFile::SerialSima, NameFile::SurveyTable,
-                                       NameFile::Route,   NameFile::SdFile,     NameFile::Sdr3p,
-                                       NameFile::Dxf};
+  // field-book and route files, the DXF texts.
+  const std::set<NameFile> not_here = {NameFile::SerialD, NameFile::SerialSima, NameFile::Route,
+                                       NameFile::SdFile,  NameFile::Sdr3p,      NameFile::Dxf};
   // The kinds that give points back by name rather than as a job.
   const std::map<NameFile, std::function<void()>> by_name = {
       {NameFile::PointList, point_list_round_trip}, {NameFile::SurveyTable, survey_table_round_trip}};
