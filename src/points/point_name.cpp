@@ -11,7 +11,7 @@ const std::vector<NameFileKind>& name_file_kinds() {
       {NameFile::LineFile, "line file .SEN", NameCuts::CommaControl},
       {NameFile::ParcelFile, "parcel file K.D", NameCuts::Control},
       {NameFile::SurveyTable, "land-survey table K.csv", NameCuts::Control},
-      {NameFile::Route, "route file .Y", NameCuts::CommaControl},
+      {NameFile::FieldBook, "field-book file .Y", NameCuts::CommaControl},
       {NameFile::SdFile, "SD file .SD", NameCuts::CommaControl},
       {NameFile::Sdr3p, "SDR3P file .S3P", NameCuts::CommaControl},
       {NameFile::PointList, "point list .DD", NameCuts::CommaControl},

@@ -42,7 +42,7 @@ enum class NameFile {
   LineFile,     // the line file, .SEN
   ParcelFile,   // the parcel file K.D
   SurveyTable,  // the land-survey table K.csv
-  Route,        // the route file .Y
+  FieldBook,    // the field-book file .Y
   SdFile,       // the SD field-book file .SD and its coordinate records
   Sdr3p,        // the SDR3P coordinate file .S3P
   PointList,    // a saved point list .DD

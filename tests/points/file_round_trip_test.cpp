@@ -185,7 +185,7 @@ TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
   // The serial streams are sent and received by the instrument simulator
   // (SerialTransfer.Own*SendReceivedGivesEveryTypedPointBack). Not yet in this table: the
   // field-book and route files, the DXF texts.
-  const std::set<NameFile> not_here = {NameFile::SerialD, NameFile::SerialSima, NameFile::Route,
+  const std::set<NameFile> not_here = {NameFile::SerialD, NameFile::SerialSima, NameFile::FieldBook,
                                        NameFile::SdFile,  NameFile::Sdr3p,      NameFile::Dxf};
   // The kinds that give points back by name rather than as a job.
   const std::map<NameFile, std::function<void()>> by_name = {
