@@ -629,7 +629,10 @@ TEST_F(SerialTransfer, OwnSdCoordinateSendReceivedGivesThePointsBack) {
   run_program_8();
   const std::string sent = sim.received();
   ASSERT_EQ(sim.fault(), "");
-  EXPECT_TRUE(shown(" B,C → B_C")) << transcript();
+  EXPECT_TRUE(shown_before_sending(" B,C → B_C")) << transcript();
+  // In a send's words: nothing is saved.
+  EXPECT_TRUE(shown_before_sending("次の名前で送ります"));
+  EXPECT_FALSE(shown("保存します"));
 
   Kalvori& k = begin({"answer 6", "answer 3", "answer", "answer", "answer"});
   device_sends(sent);
