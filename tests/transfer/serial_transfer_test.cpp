@@ -309,11 +309,13 @@ TEST_F(SerialTransfer, OwnDSendReceivedGivesEveryTypedPointBack) {
       {"012A", 5, 5, 5, "012A"},
       {"境界杭境界杭境界", 6, 6, 6, "境界杭境"},
       {"ABCDEFGHIJKLM", 7, 7, 7, "ABCDEFGH"},
+      {"\"Q", 8, 8, 8, "_Q"},
   };
   expect_own_send_received_back("2", typed, 5, "\x1a\r\n", false, [this] {
-    // Every name sent as another is told so before anything is sent; a comma is no cut.
-    for (const char* told :
-         {" 境界杭境界杭境界杭境界 → 境界杭境", " 境界杭境界杭境界 → 境界杭境", " ABCDEFGHIJKLM → ABCDEFGH"})
+    // Every name sent as another is told so before anything is sent (a double quote that
+    // would open a quoted line too); a comma is no cut.
+    for (const char* told : {" 境界杭境界杭境界杭境界 → 境界杭境", " 境界杭境界杭境界 → 境界杭境",
+                             " ABCDEFGHIJKLM → ABCDEFGH", " \"Q → _Q"})
       EXPECT_TRUE(shown_before_sending(told)) << told << transcript();
     EXPECT_FALSE(shown(" P,1 →"));
   });
