@@ -73,11 +73,28 @@ JobFilesNow job_files_now(Kalvori& k) {
 
 // Another run saved the job over the files this run read (or last saved) since: said
 // before anything is replaced. OK saves over that save, Cancel chooses another name.
+//
+// Another user's save of the job, killed between its renames and left to its owner, may
+// have left its files a mixed pair: said before a save makes that pair final. OK saves
+// this run's job over them, Cancel chooses another name.
 bool save_over_another_save(Kalvori& k, const Sjis& path) {
+  auto listed = [](const std::vector<Sjis>& files) {
+    Sjis names;
+    for (const Sjis& name : files) names += (names.empty() ? "" : "、") + name;
+    return names;
+  };
+  const std::vector<Sjis> mixed = k.pf.files.left_mixed_by_other_user(path);
+  if (!mixed.empty() &&
+      k.pf.be.message_box("このジョブのファイルは、ほかの利用者の中断された書込で新旧が混ざっているかもしれ"
+                          "ません: " +
+                              listed(mixed) +
+                              "。上書きすると、この実行の内容で保存します。上書きしますか？（キャンセルで別"
+                              "の名前を選びます）",
+                          "ﾌｧｲﾙ書込", BoxKind::Question) != 0)
+    return false;
   const std::vector<Sjis> changed = k.pf.files.changed_since_read(path);
   if (changed.empty()) return true;
-  Sjis names;
-  for (const Sjis& name : changed) names += (names.empty() ? "" : "、") + name;
+  const Sjis names = listed(changed);
   if (k.pf.be.message_box("このジョブは読込んだ後でほかの実行が保存しています: " + names +
                               "。その保存に上書きしますか？（キャンセルで別の名前を選びます）",
                           "ﾌｧｲﾙ書込", BoxKind::Question) != 0)
