@@ -253,8 +253,9 @@ class Files {
   // The job's files of `name` that a save of another user, killed between its renames and
   // left for its owner to finish (this run may not), may have left as a mixed pair of its
   // new and old files, nothing saved over them since: a save over them makes that pair
-  // final, so it asks first. (A list this user cannot read is taken as such, unless a file
-  // of the job is newer than it.) The job is looked at first, as a save's opening does.
+  // final, so it asks first. (A list this user cannot read is taken as such where a
+  // temporary file of its owner waits beside one file of the job and not beside another,
+  // and no file of the job is newer than it.) The job is looked at first, as a save does.
   std::vector<Sjis> left_mixed_by_other_user(const Sjis& name);
   void begin_job_save();
   void commit_job_save(Loc at = Loc::current());

@@ -661,16 +661,36 @@ bool Files::may_be_mixed(const std::string& folder, std::string_view stem, const
     for (const ListedRename& r : *listed)
       if (is_job_file_of(r.named, stem)) names.push_back(join_native(folder, r.named));
   if (!read) {
-    // What it renamed cannot be seen: a mixed pair is ruled out only where a file of the
-    // job was saved since (newer than the list, which a commit writes after its files).
+    // What it renamed cannot be read; what waits beside the job's files can be seen. A
+    // commit writes its temporary files, then its list, then renames each temporary file
+    // over its job file. A mixed pair is ruled out where a file of the job was saved since
+    // (newer than the list), where no temporary file of its owner waits (every rename
+    // done), and where one waits for every file of the job there (none done).
+    std::set<std::string> waiting;  // the job's files, as named, that a temporary file waits for
+    if (DIR* d = ::opendir(folder.c_str())) {
+      while (const dirent* e = ::readdir(d)) {
+        const std::string_view temp = e->d_name;
+        const std::size_t tilde = temp.rfind('~');
+        if (temp.size() < 3 || temp.front() != '.' || tilde == std::string_view::npos || tilde < 2) continue;
+        const std::string named(temp.substr(1, tilde - 1));
+        struct stat st;
+        if (is_job_file_of(named, stem) && is_temporary_of(temp, named) &&
+            ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == owner)
+          waiting.insert(named);
+      }
+      ::closedir(d);
+    }
+    bool all_waiting = true;
     for (const std::string& f : job_files) {
       struct stat st;
       if (::stat(f.c_str(), &st) == 0 &&
           (st.st_mtim.tv_sec > list_time.tv_sec ||
            (st.st_mtim.tv_sec == list_time.tv_sec && st.st_mtim.tv_nsec > list_time.tv_nsec)))
         return false;
+      if (!waiting.count(std::string(file_of(f)))) all_waiting = false;
     }
-    return true;
+    return !waiting.empty() && !all_waiting;
   }
   // Cut short, or of no rename: the save never came to its commit.
   if (!listed || listed->empty()) return false;

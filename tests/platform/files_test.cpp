@@ -2722,18 +2722,26 @@ TEST_F(KilledSaveTest, AnotherUsersSaveLeftBetweenItsRenamesIsToldUntilSavedOver
     EXPECT_TRUE(next.files.left_mixed_by_other_user("job.prn").empty());
   }
 
-  // A list this user cannot read: what it renamed cannot be seen.
-  for (const bool saved_since : {false, true}) {
-    SCOPED_TRACE(saved_since ? "a file saved after it" : "no file newer than it");
-    ASSERT_TRUE(left(false));
-    if (saved_since) set_times(prn, std::time(nullptr));
+  // A list this user cannot read: what it renamed cannot be read, but what waits beside
+  // the job's files can be seen. Told only where a temporary file waits for one file of
+  // the job and not for another, and no file of the job was saved after the list.
+  struct Unread {
+    const char* what;
+    bool renamed, saved_since, told;
+  };
+  for (const Unread& u : {Unread{"between its renames", true, false, true},
+                          Unread{"between its renames, a file saved after it", true, true, false},
+                          Unread{"before its renames", false, false, false}}) {
+    SCOPED_TRACE(std::string("unreadable list, ") + u.what);
+    ASSERT_TRUE(left(u.renamed));
+    if (u.saved_since) set_times(prn, std::time(nullptr));
     Next next(dir);
     next.files.fault_for_test = [&](Files::Step st, const std::string& path) {
       return st == Files::Step::Read && path == dir + "/" + list_name ? EACCES : 0;
     };
     load(next.files, "job.prn");
-    EXPECT_EQ(next.noted(Files::KilledSaveNote::OtherUser).size(), saved_since ? 0u : 1u);
-    EXPECT_EQ(next.files.left_mixed_by_other_user("job.prn"), saved_since ? std::vector<Sjis>{} : both);
+    EXPECT_EQ(next.noted(Files::KilledSaveNote::OtherUser).size(), u.told ? 1u : 0u);
+    EXPECT_EQ(next.files.left_mixed_by_other_user("job.prn"), u.told ? both : std::vector<Sjis>{});
   }
 }
 
