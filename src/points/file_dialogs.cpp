@@ -104,7 +104,27 @@ bool save_over_another_save(Kalvori& k, const Sjis& path) {
   return true;
 }
 
+// The words that refuse a file written without a dialog beside the chosen file
+// (file_path) after `road`: nothing where each may be written.
+std::optional<Sjis> companion_refused(Kalvori& k, WriteRoad road) {
+  for (const WriteRoadEntry& e : write_roads())
+    if (e.after == road && e.beside)
+      if (auto why = write_refused(k.pf.files, e.road, companion_file(k, e.beside), job_files_now(k)))
+        return why;
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool side_file_taken(Kalvori& k, WriteRoad road, const Sjis& path) {
+  const auto why = write_refused(k.pf.files, road, path, job_files_now(k));
+  if (!why) return true;
+  k.pf.color(10);
+  k.pf.print(nl);
+  k.pf.print("  ", *why, "。", path, " は書きませんでした", nl);
+  k.pf.color(7);
+  return false;
+}
 
 void choose_save_file(Kalvori& k, WriteRoad road) {
   Work& w = k.work;
@@ -127,6 +147,11 @@ void choose_save_file(Kalvori& k, WriteRoad road) {
       continue;
     }
     if (auto why = write_refused(k.pf.files, road, w.file_path, job_files_now(k))) {
+      warn_refused_name(k, *why);
+      continue;
+    }
+    // A file the road writes beside the chosen one, under its name, is refused as well.
+    if (auto why = companion_refused(k, road)) {
       warn_refused_name(k, *why);
       continue;
     }

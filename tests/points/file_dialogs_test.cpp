@@ -92,6 +92,59 @@ TEST(FileDialogs, OnlyTheJobsOwnSaveGivesTheJobTheChosenName) {
   }
 }
 
+// Every road that writes without a dialog, from the write gate's own table, aimed at the
+// job's point file (and, for a SIMA job, its SIMA file), its line file, each of the
+// program's work files and another user's file: each is refused with its words and left
+// as it was, but the work file the road itself keeps.
+TEST(FileDialogs, EveryFileWrittenWithoutADialogPassesTheWriteGate) {
+  for (const char* kind : {".PRN", ".SIM"}) {
+    for (const WriteRoadEntry& road : write_roads()) {
+      if (!road.beside) continue;
+      SCOPED_TRACE(std::string(road.what) + " in a " + kind + " job");
+      test::TestProgram p;
+      Kalvori& k = p.k;
+      const std::string job = (p.home.path() / "job").string() + "/",
+                        work = (p.home.path() / "work").string() + "/";
+      fs::create_directories(job);
+      fs::create_directories(work);
+      k.work.work_folder = work;
+      k.work.job_file_path = job + "J" + kind;
+      k.work.data_folder = job;
+      struct Aim {
+        std::string path, words;
+      };
+      std::vector<Aim> aims = {{job + "J" + kind, std::string("J") + kind + " はジョブの座標ファイルです"},
+                               {job + "j.sen", "J.SEN はジョブの結線ファイルです"}};
+      for (const WorkFileEntry& w : work_files())
+        aims.push_back({work + w.name, w.owner == road.road
+                                           ? std::string()
+                                           : std::string(w.name) + " はプログラムの作業ファイルです"});
+      const std::string other = job + "other" + road.beside;
+      aims.push_back({other, "このファイルは読込専用です"});
+      for (const Aim& a : aims)
+        test::write_file(a.path == job + "j.sen" ? job + "J.SEN" : a.path, "kept\r\n");
+      fs::permissions(other, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      if (::geteuid() == 0) {
+        EXPECT_EQ(::chown(other.c_str(), 4242, 4242), 0);
+      }
+      for (const Aim& a : aims) {
+        SCOPED_TRACE(a.path);
+        const std::size_t before = p.backend.transcript().size();
+        EXPECT_EQ(side_file_taken(k, road.road, a.path), a.words.empty());
+        const std::string told = test::sjis(p.backend.transcript().substr(before));
+        if (!a.words.empty()) {
+          EXPECT_NE(told.find("  " + a.words + "。" + a.path + " は書きませんでした"), std::string::npos)
+              << test::utf8(told);
+        }
+        EXPECT_EQ(test::read_file(a.path == job + "j.sen" ? job + "J.SEN" : a.path), "kept\r\n");
+      }
+      // The job keeps its files and name.
+      EXPECT_EQ(k.work.job_file_path, job + "J" + kind);
+      EXPECT_EQ(k.work.data_folder, job);
+    }
+  }
+}
+
 TEST(FileDialogs, OpenTwoDotsAndCancel) {
   test::TempDir tmp;
   fs::path f = tmp.path() / "route.v2.SIM";
