@@ -483,9 +483,17 @@ class KilledAtEveryStepTest : public RunsAtOnceTest {
       const int a_status = status_of(a);
       for (int fd : {read_done[0], read_done[1], go[0], go[1]}) ::close(fd);
       ASSERT_TRUE(a_status == 70 || a_status == 0) << a_status;
+      // (The build before's list, of a run gone long since: every time an hour back, in
+      // the order the save left them.)
       if (list_unreadable)
-        for (const auto& e : fs::directory_iterator(dir))
+        for (const auto& e : fs::directory_iterator(dir)) {
           if (e.path().filename().string().starts_with(".kalvori-save-")) ::chmod(e.path().c_str(), 0600);
+          struct stat st;
+          if (::lstat(e.path().c_str(), &st) != 0) continue;
+          st.st_mtim.tv_sec -= 3600;
+          const timespec times[2] = {st.st_mtim, st.st_mtim};
+          ::utimensat(AT_FDCWD, e.path().c_str(), times, AT_SYMLINK_NOFOLLOW);
+        }
       const std::string expected = b_saves ? "B" : "";
       // C opens the job and saves it.
       const int c_outcome = as_user(kUserB, 0, [&] {

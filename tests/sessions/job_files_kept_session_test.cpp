@@ -93,6 +93,8 @@ TEST_F(JobFilesSession, NoOutputButTheJobsOwnSaveTakesTheJobsPointOrLineFile) {
   const std::map<WriteRoad, RoadScript> scripts = road_scripts();
   const std::string work = at("work") + "/";
   for (const WriteRoadEntry& road : write_roads()) {
+    // (A road without a dialog is walked through the file it lies beside, below.)
+    if (road.beside) continue;
     SCOPED_TRACE(road.what);
     const auto script = scripts.find(road.road);
     if (script == scripts.end()) {
@@ -202,8 +204,8 @@ TEST_F(JobFilesSession, NoFileWrittenBesideAChosenOneTakesTheJobsOrTheProgramsFi
     for (const Aim& t : targets) {
       const std::string ext = fs::path(t.path).extension().string();
       if (sjis_upper(ext) != sjis_upper(road.beside)) continue;
-      if (!fs::exists(t.path)) test::write_file(t.path, "kept\r\n");
-      kept[t.path] = test::read_file(t.path);
+      // (A work file the program has not made is left unmade.)
+      kept[t.path] = fs::exists(t.path) ? test::read_file(t.path) : "none";
       aims.push_back("dialog " + (fs::path(t.path).replace_extension(".X")).string());
       words.push_back("  " + t.words + "。名を変更してください");
     }
@@ -215,7 +217,8 @@ TEST_F(JobFilesSession, NoFileWrittenBesideAChosenOneTakesTheJobsOrTheProgramsFi
       EXPECT_TRUE(test::contains(r.transcript, w)) << w << test::utf8(r.transcript);
     EXPECT_EQ(test::occurrences(r.transcript, "。名を変更してください"), words.size())
         << test::utf8(r.transcript);
-    for (const auto& [path, bytes] : kept) EXPECT_EQ(test::read_file(path), bytes) << path;
+    for (const auto& [path, bytes] : kept)
+      EXPECT_EQ(fs::exists(path) ? test::read_file(path) : "none", bytes) << path;
     EXPECT_TRUE(fs::exists(at("J.SEN")));
     EXPECT_TRUE(fs::exists(at("J2.PRN"))) << test::utf8(r.transcript);
     EXPECT_FALSE(fs::exists(at("out/J2.PRN")));
