@@ -107,10 +107,14 @@ bool save_over_another_save(Kalvori& k, const Sjis& path) {
 // The words that refuse a file written without a dialog beside the chosen file
 // (file_path) after `road`: nothing where each may be written.
 std::optional<Sjis> companion_refused(Kalvori& k, WriteRoad road) {
-  for (const WriteRoadEntry& e : write_roads())
-    if (e.after == road && e.beside)
-      if (auto why = write_refused(k.pf.files, e.road, companion_file(k, e.beside), job_files_now(k)))
-        return why;
+  for (const WriteRoadEntry& e : write_roads()) {
+    if (e.after != road || !e.beside) continue;
+    const Sjis beside = companion_file(k, e.beside);
+    // An old line file is only set aside or removed: where there is none, nothing is.
+    const bool moves_only = e.road == WriteRoad::LineFileAside || e.road == WriteRoad::HandOverLineFile;
+    if (moves_only && !k.pf.files.exists(beside)) continue;
+    if (auto why = write_refused(k.pf.files, e.road, beside, job_files_now(k))) return why;
+  }
   return std::nullopt;
 }
 
