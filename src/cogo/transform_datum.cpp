@@ -118,6 +118,10 @@ void convert_datum_external(Kalvori& k) {
   w.file_path = base;
   f.change_directory(w.data_folder);
   const Sjis in_path = base + ".in", out_path = base + ".out";
+  if (!side_file_taken(k, WriteRoad::DatumInput, in_path)) {
+    pf.print(" 座標は変更しません。", nl);
+    return;
+  }
   write_datum_input(k, in_path);
   // An output left from an earlier run must never be read as this run's.
   if (f.exists(out_path)) f.kill(out_path);

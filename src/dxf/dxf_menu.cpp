@@ -121,12 +121,17 @@ void start_cad_program(Kalvori& k) {
   // and the user is told.
   const bool there = pf.files.exists(d.drawing_path);
   const bool changed = there && file_bytes(k, d.drawing_path) != shown;
+  bool kept_aside = !changed;
   if (changed) {
     const Sjis kept = free_name_for_cad_save(k, d.drawing_path);
-    pf.files.copy(d.drawing_path, kept);
-    pf.print(" CADで保存された図面は ", kept, " に残しました", nl);
+    kept_aside = side_file_taken(k, WriteRoad::CadDrawingKept, kept);
+    if (kept_aside) {
+      pf.files.copy(d.drawing_path, kept);
+      pf.print(" CADで保存された図面は ", kept, " に残しました", nl);
+    }
   }
-  if ((changed || !there) && !shown.empty()) write_drawing_bytes(k, shown);
+  // (What the CAD program saved stays in the drawing where it could not be kept aside.)
+  if ((changed || !there) && !shown.empty() && kept_aside) write_drawing_bytes(k, shown);
   pf.files.open(dxf_work_copy_path(k), FileMode::Append, kDxf);
   w.dxf_closed = 0;
 }

@@ -7,6 +7,7 @@
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "points/auto_names.h"
+#include "points/file_dialogs.h"
 #include "points/point_input.h"
 #include "points/point_table.h"
 #include "points/target_height.h"
@@ -228,6 +229,7 @@ void write_setup_record(Kalvori& k, const Sjis& record) {
 void autosave_field_book(Kalvori& k) {
   Work& w = k.work;
   w.file_path = w.work_folder + "klvb.y";
+  if (!side_file_taken(k, WriteRoad::FieldBookAutosave, w.file_path)) return;
   try {
     write_field_book_file(k);
   } catch (const ProgramError& e) {

@@ -250,6 +250,13 @@ class Files {
   // The user chose to save over those changes: the job's files are taken as they are now,
   // so that only a save landing after this is kept out of this run's commit.
   void take_as_read(const Sjis& name);
+  // The job's files of `name` that a save of another user, killed between its renames and
+  // left for its owner to finish (this run may not), may have left as a mixed pair of its
+  // new and old files, nothing saved over them since: a save over them makes that pair
+  // final, so it asks first. (A list this user cannot read is taken as such where a
+  // temporary file of its owner waits beside one file of the job and not beside another,
+  // and no file of the job is newer than it.) The job is looked at first, as a save does.
+  std::vector<Sjis> left_mixed_by_other_user(const Sjis& name);
   void begin_job_save();
   void commit_job_save(Loc at = Loc::current());
   std::function<void(const Sjis& name)> on_save_replaced;
@@ -425,8 +432,15 @@ class Files {
                                             const std::string& list_path,
                                             const std::vector<std::string>& job_files, timespec& list_time,
                                             uid_t& owner) const;
+  // Whether the list `list_path` of another user's save (written at `list_time` by
+  // `owner`) may have left the job `stem`'s files a mixed pair; `names`: the job's files
+  // it names (none where it cannot be read).
+  bool may_be_mixed(const std::string& folder, std::string_view stem, const std::string& list_path,
+                    const timespec& list_time, uid_t owner, const std::vector<std::string>& job_files,
+                    std::vector<std::string>& names) const;
   // Another user's save of the job, killed, which this run leaves to its owner: told once
-  // a run, naming the job's files it may have replaced and whose it is.
+  // a run where it may have left a mixed pair, naming the job's files it may have
+  // replaced and whose it is.
   void tell_other_users_save(const std::string& folder, std::string_view stem, const std::string& list_path,
                              const std::vector<std::string>& job_files, uid_t owner) const;
   void tell_left(file_detail::LookOutcome outcome, const file_detail::RenameTable& table,

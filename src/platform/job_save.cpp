@@ -645,23 +645,129 @@ std::optional<std::string> Files::own_list_bytes(const std::string& folder, std:
   return bytes;
 }
 
+bool Files::may_be_mixed(const std::string& folder, std::string_view stem, const std::string& list_path,
+                         const timespec& list_time, uid_t owner, const std::vector<std::string>& job_files,
+                         std::vector<std::string>& names) const {
+  std::string bytes;
+  bool read = false;
+  errno = injected_fault(Step::Read, list_path);
+  const int fd = errno ? -1 : ::open(list_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    read = read_all(fd, bytes, kLongestList);
+    ::close(fd);
+  }
+  const auto listed = read ? parse_list(bytes, real_path(folder).value_or("")) : std::nullopt;
+  if (listed)
+    for (const ListedRename& r : *listed)
+      if (is_job_file_of(r.named, stem)) names.push_back(join_native(folder, r.named));
+  if (!read) {
+    // What it renamed cannot be read; what waits beside the job's files can be seen. A
+    // commit writes its temporary files, then its list, then renames each temporary file
+    // over its job file. A mixed pair is ruled out where a file of the job was saved since
+    // (newer than the list), where no temporary file of its owner waits (every rename
+    // done), and where one waits for every file of the job there (none done).
+    std::set<std::string> waiting;  // the job's files, as named, that a temporary file waits for
+    if (DIR* d = ::opendir(folder.c_str())) {
+      while (const dirent* e = ::readdir(d)) {
+        const std::string_view temp = e->d_name;
+        const std::size_t tilde = temp.rfind('~');
+        if (temp.size() < 3 || temp.front() != '.' || tilde == std::string_view::npos || tilde < 2) continue;
+        const std::string named(temp.substr(1, tilde - 1));
+        struct stat st;
+        if (is_job_file_of(named, stem) && is_temporary_of(temp, named) &&
+            ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == owner)
+          waiting.insert(named);
+      }
+      ::closedir(d);
+    }
+    bool all_waiting = true;
+    for (const std::string& f : job_files) {
+      struct stat st;
+      if (::stat(f.c_str(), &st) == 0 &&
+          (st.st_mtim.tv_sec > list_time.tv_sec ||
+           (st.st_mtim.tv_sec == list_time.tv_sec && st.st_mtim.tv_nsec > list_time.tv_nsec)))
+        return false;
+      if (!waiting.count(std::string(file_of(f)))) all_waiting = false;
+    }
+    return !waiting.empty() && !all_waiting;
+  }
+  // Cut short, or of no rename: the save never came to its commit.
+  if (!listed || listed->empty()) return false;
+  // A commit under way may rename any moment.
+  if (list_run_alive(list_path, list_time)) return true;
+  const RenameTable table = classify_renames(
+      *listed, folder, list_path, list_time, owner,
+      [&](std::string_view f) { return is_job_file_of(f, stem); },
+      [&](const std::string& path) { return injected_fault(Step::Read, path); });
+  // Mixed: a rename of it done and another still waiting. None done, or all, leaves one
+  // save's pair; a file changed since was saved over it.
+  bool done = false, waiting = false;
+  for (const Seen& s : table.seen) {
+    if (s.named.empty()) continue;
+    switch (s.f.found) {
+      case Found::Done:
+        done = true;
+        break;
+      case Found::Waiting:
+        waiting = true;
+        break;
+      case Found::Changed:
+        return false;
+      default:
+        return true;  // unproven or unreadable: cannot be ruled out
+    }
+  }
+  return done && waiting;
+}
+
 void Files::tell_other_users_save(const std::string& folder, std::string_view stem,
                                   const std::string& list_path, const std::vector<std::string>& job_files,
                                   uid_t owner) const {
-  if (!lists_told_.insert(list_path).second) return;
+  if (lists_told_.count(list_path)) return;
+  struct stat st;
   std::vector<std::string> names;
-  std::string bytes;
-  const int fd = ::open(list_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0) {
-    if (!read_all(fd, bytes, kLongestList)) bytes.clear();
-    ::close(fd);
-  }
-  if (const auto listed = parse_list(bytes, real_path(folder).value_or("")))
-    for (const ListedRename& r : *listed)
-      if (is_job_file_of(r.named, stem)) names.push_back(join_native(folder, r.named));
+  if (::lstat(list_path.c_str(), &st) != 0 ||
+      !may_be_mixed(folder, stem, list_path, st.st_mtim, owner, job_files, names))
+    return;
+  lists_told_.insert(list_path);
   note(KilledSaveNote::OtherUser,
        joined(names.empty() ? job_files : names) + " (" + utf8_to_sjis(list_path) + ")",
        utf8_to_sjis(user_name(owner)));
+}
+
+std::vector<Sjis> Files::left_mixed_by_other_user(const Sjis& name) {
+  std::vector<Sjis> out;
+  const auto n = settled(name, native(name));
+  if (!n || !is_own_job_file(*n)) return out;
+  const std::string folder = parent_of(n->path);
+  const std::string stem(stem_of(file_of(n->path)));
+  std::vector<std::string> lists, job_files;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return out;
+  while (const dirent* e = ::readdir(d)) {
+    if (is_list_of(e->d_name, stem)) {
+      lists.emplace_back(e->d_name);
+    } else if (is_job_file_of(e->d_name, stem)) {
+      job_files.push_back(join_native(folder, e->d_name));
+    }
+  }
+  ::closedir(d);
+  std::sort(lists.begin(), lists.end());
+  std::sort(job_files.begin(), job_files.end());
+  // This user's own lists are finished or told by the look; another user's left now are
+  // the ones it leaves to their owners.
+  for (const std::string& list : lists) {
+    const std::string list_path = join_native(folder, list);
+    struct stat st;
+    std::vector<std::string> names;
+    if (::lstat(list_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid == ::geteuid() ||
+        !may_be_mixed(folder, stem, list_path, st.st_mtim, st.st_uid, job_files, names))
+      continue;
+    for (const std::string& f : names.empty() ? job_files : names)
+      if (std::find(out.begin(), out.end(), utf8_to_sjis(f)) == out.end()) out.push_back(utf8_to_sjis(f));
+  }
+  return out;
 }
 
 Files::Look Files::finish_killed_save(const std::string& folder, std::string_view stem,

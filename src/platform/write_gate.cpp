@@ -29,6 +29,16 @@ const std::vector<WriteRoadEntry>& write_roads() {
       {WriteRoad::ResultsPointList, "results point list"},
       {WriteRoad::ProgramReceive, "program received"},
       {WriteRoad::PrintToFile, "print to file"},
+      {WriteRoad::ResultsPrintText, "results print text", false, ".TXT", WriteRoad::ResultsPrint},
+      {WriteRoad::ResultsPointFile, "results point list file", false, ".DD", WriteRoad::ResultsPointList},
+      // (After a SIMA save only: told where it is refused, the SIMA file written.)
+      {WriteRoad::SurveyTableBeside, "land-survey table beside a SIMA save", false, ".csv"},
+      {WriteRoad::LineFileAside, "old line file set aside", false, ".SEN", WriteRoad::PartialSave},
+      {WriteRoad::HandOverLineFile, "line file beside handed-over points", false, ".SEN",
+       WriteRoad::HandOver},
+      {WriteRoad::DatumInput, "datum tool's input", false, ".in"},
+      {WriteRoad::FieldBookAutosave, "field-book autosave", false, ".y"},
+      {WriteRoad::CadDrawingKept, "drawing the CAD program saved", false, ".DXF"},
   };
   return roads;
 }
@@ -36,15 +46,15 @@ const std::vector<WriteRoadEntry>& write_roads() {
 const std::vector<WorkFileEntry>& work_files() {
   static const std::vector<WorkFileEntry> files = {
       {"KALVORI.DEF", WriteRoad::Settings},
-      {"PRINTR.DAT", std::nullopt},  // the results file
-      {"P.D", std::nullopt},         // its pages
-      {"K.D", std::nullopt},         // the parcels
-      {"K.DD", std::nullopt},        // their copy while one is deleted
-      {"K.csv", std::nullopt},       // the land-survey table
-      {"K.DXF", std::nullopt},       // the DXF work copy
-      {"klvb.y", std::nullopt},      // the field-book memory
-      {"T.D", std::nullopt},         // the field book in the editor
-      {"x.csv", std::nullopt},       // the points in the spreadsheet
+      {"PRINTR.DAT", std::nullopt},              // the results file
+      {"P.D", std::nullopt},                     // its pages
+      {"K.D", std::nullopt},                     // the parcels
+      {"K.DD", std::nullopt},                    // their copy while one is deleted
+      {"K.csv", std::nullopt},                   // the land-survey table
+      {"K.DXF", std::nullopt},                   // the DXF work copy
+      {"klvb.y", WriteRoad::FieldBookAutosave},  // the field-book memory
+      {"T.D", std::nullopt},                     // the field book in the editor
+      {"x.csv", std::nullopt},                   // the points in the spreadsheet
   };
   return files;
 }

@@ -1,6 +1,8 @@
 // Which road may write which file. Every file a user names for writing (a save dialog, the
-// print dialog's file) passes this gate before anything is written, beside the save of
-// the job's files (job_save.cpp), which it keeps for the job alone:
+// print dialog's file) and every file written without a dialog beside one (a companion
+// file under the chosen file's name, the job's input of an outside tool) passes this gate
+// before anything is written, beside the save of the job's files (job_save.cpp), which it
+// keeps for the job alone:
 // - the job's own point or SIMA file and its line file are replaced only by the job's
 //   whole save;
 // - the program's work files (the parcels K.D, the land-survey table K.csv, the field-book
@@ -38,12 +40,26 @@ enum class WriteRoad {
   ResultsPointList,    // the computation's point list
   ProgramReceive,      // a program received through the port
   PrintToFile,         // the print dialog's own file
+  // Written without a dialog of their own:
+  ResultsPrintText,   // the results file copied as NAME.TXT beside the results print data
+  ResultsPointFile,   // the point list as NAME.DD beside the results point list
+  SurveyTableBeside,  // the land-survey table copied as NAME.csv beside a SIMA save
+  LineFileAside,      // an old line file NAME.SEN set aside beside a save of chosen points
+  HandOverLineFile,   // the line file NAME.SEN beside handed-over points, deleted
+  DatumInput,         // the job's points as JOB.in for the datum tool, in the job's folder
+  FieldBookAutosave,  // the field-book memory kept in its work file at every entry
+  CadDrawingKept,     // a drawing the CAD program saved, kept as NAME_CADn beside it
 };
 
 struct WriteRoadEntry {
   WriteRoad road;
   const char* what;
   bool names_job = false;  // its file becomes the job's own (names_the_job)
+  // A road without a dialog: its file's extension, under the name of the file chosen
+  // before it (or the job's, or its own work file's); `after`: the road whose chosen file
+  // it lies beside, which refuses a name whose companion this gate refuses.
+  const char* beside = nullptr;
+  std::optional<WriteRoad> after;
 };
 // Every road, in the order of the enumeration: a test walks them all.
 const std::vector<WriteRoadEntry>& write_roads();

@@ -73,11 +73,28 @@ JobFilesNow job_files_now(Kalvori& k) {
 
 // Another run saved the job over the files this run read (or last saved) since: said
 // before anything is replaced. OK saves over that save, Cancel chooses another name.
+//
+// Another user's save of the job, killed between its renames and left to its owner, may
+// have left its files a mixed pair: said before a save makes that pair final. OK saves
+// this run's job over them, Cancel chooses another name.
 bool save_over_another_save(Kalvori& k, const Sjis& path) {
+  auto listed = [](const std::vector<Sjis>& files) {
+    Sjis names;
+    for (const Sjis& name : files) names += (names.empty() ? "" : "、") + name;
+    return names;
+  };
+  const std::vector<Sjis> mixed = k.pf.files.left_mixed_by_other_user(path);
+  if (!mixed.empty() &&
+      k.pf.be.message_box("このジョブのファイルは、ほかの利用者の中断された書込で新旧が混ざっているかもしれ"
+                          "ません: " +
+                              listed(mixed) +
+                              "。上書きすると、この実行の内容で保存します。上書きしますか？（キャンセルで別"
+                              "の名前を選びます）",
+                          "ﾌｧｲﾙ書込", BoxKind::Question) != 0)
+    return false;
   const std::vector<Sjis> changed = k.pf.files.changed_since_read(path);
   if (changed.empty()) return true;
-  Sjis names;
-  for (const Sjis& name : changed) names += (names.empty() ? "" : "、") + name;
+  const Sjis names = listed(changed);
   if (k.pf.be.message_box("このジョブは読込んだ後でほかの実行が保存しています: " + names +
                               "。その保存に上書きしますか？（キャンセルで別の名前を選びます）",
                           "ﾌｧｲﾙ書込", BoxKind::Question) != 0)
@@ -87,7 +104,31 @@ bool save_over_another_save(Kalvori& k, const Sjis& path) {
   return true;
 }
 
+// The words that refuse a file written without a dialog beside the chosen file
+// (file_path) after `road`: nothing where each may be written.
+std::optional<Sjis> companion_refused(Kalvori& k, WriteRoad road) {
+  for (const WriteRoadEntry& e : write_roads()) {
+    if (e.after != road || !e.beside) continue;
+    const Sjis beside = companion_file(k, e.beside);
+    // An old line file is only set aside or removed: where there is none, nothing is.
+    const bool moves_only = e.road == WriteRoad::LineFileAside || e.road == WriteRoad::HandOverLineFile;
+    if (moves_only && !k.pf.files.exists(beside)) continue;
+    if (auto why = write_refused(k.pf.files, e.road, beside, job_files_now(k))) return why;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool side_file_taken(Kalvori& k, WriteRoad road, const Sjis& path) {
+  const auto why = write_refused(k.pf.files, road, path, job_files_now(k));
+  if (!why) return true;
+  k.pf.color(10);
+  k.pf.print(nl);
+  k.pf.print("  ", *why, "。", path, " は書きませんでした", nl);
+  k.pf.color(7);
+  return false;
+}
 
 void choose_save_file(Kalvori& k, WriteRoad road) {
   Work& w = k.work;
@@ -110,6 +151,11 @@ void choose_save_file(Kalvori& k, WriteRoad road) {
       continue;
     }
     if (auto why = write_refused(k.pf.files, road, w.file_path, job_files_now(k))) {
+      warn_refused_name(k, *why);
+      continue;
+    }
+    // A file the road writes beside the chosen one, under its name, is refused as well.
+    if (auto why = companion_refused(k, road)) {
       warn_refused_name(k, *why);
       continue;
     }

@@ -32,6 +32,11 @@ Sjis file_stem_of(const Sjis& path);
 // save of chosen points gives them back after its write); every other road gets the job's
 // back at once and writes the chosen file by its path.
 void choose_save_file(Kalvori& k, WriteRoad road);
+// A file written without a dialog by `road` (write_gate.h: a companion file beside a
+// chosen one, the datum tool's input, the field-book autosave, a drawing kept): true where
+// the write gate lets the road write `path`; else the refusal is told, with what was not
+// written, and nothing is written.
+bool side_file_taken(Kalvori& k, WriteRoad road, const Sjis& path);
 // The job's name as the dialogs set it (ZA$, file_extension, data_folder, file_path, the
 // job's own file and the current folder), kept from before a save's dialog: a save that
 // breaks off (an error or a jump leaves the routine) before `saved()` gives the job its

@@ -43,15 +43,18 @@ void save_results(Kalvori& k) {
   // The file beside the chosen one under its base name, with the extension of its kind.
   const Sjis target = companion_file(k, point_list ? ".DD" : ".TXT");
   pf.files.forget_made_file(target);
-  if (!point_list) {
-    pf.files.copy(results_file_name(k), target);
-  } else {
-    pf.files.recreate(target, 6);
-    // The computation's points only: one without any gives an empty list, never a point
-    // an earlier computation left in the table's first entry.
-    for (double e = 0; e < w.calc_point_count; e += 1)
-      pf.fprint(6, result_point_list_line(k, k.points.calc_points.at(e)), nl);
-    pf.files.close({6});
+  // (Refused at the dialog already: here, a file that became another's since.)
+  if (side_file_taken(k, point_list ? WriteRoad::ResultsPointFile : WriteRoad::ResultsPrintText, target)) {
+    if (!point_list) {
+      pf.files.copy(results_file_name(k), target);
+    } else {
+      pf.files.recreate(target, 6);
+      // The computation's points only: one without any gives an empty list, never a point
+      // an earlier computation left in the table's first entry.
+      for (double e = 0; e < w.calc_point_count; e += 1)
+        pf.fprint(6, result_point_list_line(k, k.points.calc_points.at(e)), nl);
+      pf.files.close({6});
+    }
   }
   k.settings.ZA = kept_job;
   w.file_extension = kept_extension;

@@ -346,7 +346,8 @@ bool save_sima_file(Kalvori& k) {
   pf.files.commit_job_save();
   if (whole) job.saved();
   if (parcels_written) note_parcels_kept(k);
-  if (pf.files.exists(survey_csv_path(k))) {
+  if (pf.files.exists(survey_csv_path(k)) &&
+      side_file_taken(k, WriteRoad::SurveyTableBeside, companion_file(k, ".csv"))) {
     pf.files.copy(survey_csv_path(k), companion_file(k, ".csv"));
     note_survey_table_kept(k);
   }

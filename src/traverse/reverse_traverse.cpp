@@ -112,7 +112,8 @@ bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
   s.ZA = profile_name;
   w.direction_angle = 3;
   clear_point_table(k);
-  if (k.pf.files.exists(line_file)) k.pf.files.kill(line_file);
+  if (k.pf.files.exists(line_file) && side_file_taken(k, WriteRoad::HandOverLineFile, line_file))
+    k.pf.files.kill(line_file);
   k.lines.line_file_loaded = 0;
   w.profile_pending = 1;
   w.profile_vertical_scale = 1000;

@@ -2647,6 +2647,104 @@ TEST_F(KilledSaveTest, AnotherUsersKilledSaveIsFinishedOnceItsRunIsGone) {
   }
 }
 
+// Another user's save of the job, killed, left by a build before this one (a list of the
+// first format, readable by its owner only) or in a sticky folder, which this user may not
+// finish: the user who opens the job is told the files may be mixed only where one rename
+// of it was done and another was not, and a save over them is said to be over a mixed pair
+// until the pair is saved over. A list this user cannot read is told, unless a file of the
+// job was saved after it.
+TEST_F(KilledSaveTest, AnotherUsersSaveLeftBetweenItsRenamesIsToldUntilSavedOver) {
+  const uid_t other = 4242;
+  const std::string real = fs::canonical(dir).string();
+  const std::string prn = dir + "/job.prn", sen = dir + "/job.sen";
+  const std::string list_name = ".kalvori-save-job~Qw12Er";
+  auto old_format_list = [&] {
+    std::string list;
+    auto field = [&](const std::string& f) { list += f + std::string(1, '\0'); };
+    field("kalvori save 1");
+    for (const auto& [file, temp, bytes] :
+         {std::tuple<std::string, std::string, std::string>{"job.prn", ".job.prn~Ab12Cd", "NEW P"},
+          {"job.sen", ".job.sen~Xy34Zw", "NEW S"}})
+      for (const std::string& f : {std::string("file"), file, real + "/" + file, temp,
+                                   std::to_string(bytes.size()), content_digest_hex(bytes)})
+        field(f);
+    const std::string digest = content_digest_hex(list);
+    field("end");
+    field(digest);
+    return list;
+  };
+  // The save as its kill left it: `renamed`, its point file's rename done.
+  auto left = [&](bool renamed) {
+    clear();
+    const std::time_t now = std::time(nullptr);
+    write("job.prn", renamed ? "NEW P" : "OLD P");
+    write("job.sen", "OLD S");
+    if (!renamed) write(".job.prn~Ab12Cd", "NEW P");
+    write(".job.sen~Xy34Zw", "NEW S");
+    write(list_name, old_format_list());
+    for (const std::string& e : named("", "."))
+      if (::lchown(e.c_str(), other, other) != 0) return false;
+    ::chmod((dir + "/" + list_name).c_str(), 0600);
+    for (const std::string& f : {prn, sen}) set_times(f, now - 7200);
+    set_times(dir + "/" + list_name, now - 3600);
+    return true;
+  };
+  const std::string told = prn + " " + sen + " (" + dir + "/" + list_name + ")";
+  const std::vector<Sjis> both = {prn, sen};
+
+  for (const bool renamed : {true, false}) {
+    SCOPED_TRACE(renamed ? "between its renames" : "before its renames");
+    if (!left(renamed)) GTEST_SKIP() << "no right to give a file to another user";
+    const std::map<std::string, std::string> before = snapshot();
+    Next next(dir);
+    EXPECT_EQ(load(next.files, "job.prn"), renamed ? "NEW P" : "OLD P");
+    EXPECT_EQ(next.noted(Files::KilledSaveNote::OtherUser),
+              renamed ? std::vector<Sjis>{told} : std::vector<Sjis>{});
+    EXPECT_EQ(next.files.left_mixed_by_other_user("job.prn"), renamed ? both : std::vector<Sjis>{});
+    EXPECT_EQ(next.files.left_mixed_by_other_user("JOB.SEN"), renamed ? both : std::vector<Sjis>{});
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(next.finished.empty());
+  }
+
+  // Saved over (the user said OK): the pair is this save's, and no one is told again.
+  ASSERT_TRUE(left(true));
+  {
+    Next next(dir);
+    save_pair(next.files, "job.prn", "job.sen", "MINE");
+    EXPECT_EQ(read("job.prn"), "MINE P");
+    EXPECT_EQ(read("job.sen"), "MINE S");
+    EXPECT_TRUE(next.files.left_mixed_by_other_user("job.prn").empty());
+  }
+  {
+    Next next(dir);
+    EXPECT_EQ(load(next.files, "job.prn"), "MINE P");
+    EXPECT_TRUE(next.noted(Files::KilledSaveNote::OtherUser).empty());
+    EXPECT_TRUE(next.files.left_mixed_by_other_user("job.prn").empty());
+  }
+
+  // A list this user cannot read: what it renamed cannot be read, but what waits beside
+  // the job's files can be seen. Told only where a temporary file waits for one file of
+  // the job and not for another, and no file of the job was saved after the list.
+  struct Unread {
+    const char* what;
+    bool renamed, saved_since, told;
+  };
+  for (const Unread& u : {Unread{"between its renames", true, false, true},
+                          Unread{"between its renames, a file saved after it", true, true, false},
+                          Unread{"before its renames", false, false, false}}) {
+    SCOPED_TRACE(std::string("unreadable list, ") + u.what);
+    ASSERT_TRUE(left(u.renamed));
+    if (u.saved_since) set_times(prn, std::time(nullptr));
+    Next next(dir);
+    next.files.fault_for_test = [&](Files::Step st, const std::string& path) {
+      return st == Files::Step::Read && path == dir + "/" + list_name ? EACCES : 0;
+    };
+    load(next.files, "job.prn");
+    EXPECT_EQ(next.noted(Files::KilledSaveNote::OtherUser).size(), u.told ? 1u : 0u);
+    EXPECT_EQ(next.files.left_mixed_by_other_user("job.prn"), u.told ? both : std::vector<Sjis>{});
+  }
+}
+
 // A folder that can be entered but not listed hides any list: the user who opens a job of
 // it is told, once a run, that an unfinished save cannot be ruled out; a new job's first
 // save there says nothing.

@@ -422,18 +422,31 @@ TEST_F(RunsAtOnceTest, ALinkPlantedByAnotherUserNeverMakesASaveReplaceAFileElsew
 // done is never undone by the save A was killed in (whose commit would have refused it);
 // a save A was killed in after a rename is finished by C, who never makes a mixed pair its
 // own; and C's save stays under A's next opening.
+//
+// Where A's list cannot be read by C (`list_unreadable`: as the build before made every
+// list, readable by its owner only), C may not finish A's save: C is told the files may be
+// mixed, and C's save is asked first (the file layer names the files the save dialog asks
+// about), exactly where the pair C read is mixed; where none or all of A's renames were
+// done, C is told and asked nothing.
 class KilledAtEveryStepTest : public RunsAtOnceTest {
  protected:
   // Bits of the child processes' outcomes.
-  enum : int { kMixed = 1, kNotExpected = 2, kSaveFailed = 4, kToldMixed = 8, kFinishedByA = 16 };
+  enum : int {
+    kMixed = 1,
+    kNotExpected = 2,
+    kSaveFailed = 4,
+    kToldMixed = 8,
+    kFinishedByA = 16,
+    kAsked = 32
+  };
   static int tags_of(JobRun& run, std::string& tag) {
     const std::string p = run.read("job.prn"), s = run.read("job.sen");
     tag = p.substr(0, p.find(' '));
     return s.substr(0, s.find(' ')) == tag ? 0 : kMixed;
   }
-  void kill_at_every_step(bool b_saves) {
+  void kill_at_every_step(bool b_saves, bool list_unreadable = false) {
     fs::permissions(dir, fs::perms::all);
-    int steps = 0;
+    int steps = 0, mixed = 0;
     for (int n = 1;; ++n) {
       SCOPED_TRACE("A killed at its step " + std::to_string(n));
       for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
@@ -470,6 +483,17 @@ class KilledAtEveryStepTest : public RunsAtOnceTest {
       const int a_status = status_of(a);
       for (int fd : {read_done[0], read_done[1], go[0], go[1]}) ::close(fd);
       ASSERT_TRUE(a_status == 70 || a_status == 0) << a_status;
+      // (The build before's list, of a run gone long since: every time an hour back, in
+      // the order the save left them.)
+      if (list_unreadable)
+        for (const auto& e : fs::directory_iterator(dir)) {
+          if (e.path().filename().string().starts_with(".kalvori-save-")) ::chmod(e.path().c_str(), 0600);
+          struct stat st;
+          if (::lstat(e.path().c_str(), &st) != 0) continue;
+          st.st_mtim.tv_sec -= 3600;
+          const timespec times[2] = {st.st_mtim, st.st_mtim};
+          ::utimensat(AT_FDCWD, e.path().c_str(), times, AT_SYMLINK_NOFOLLOW);
+        }
       const std::string expected = b_saves ? "B" : "";
       // C opens the job and saves it.
       const int c_outcome = as_user(kUserB, 0, [&] {
@@ -479,10 +503,16 @@ class KilledAtEveryStepTest : public RunsAtOnceTest {
         if (!expected.empty() ? tag != expected : tag != "OLD" && tag != "A") out |= kNotExpected;
         for (const auto& [what, name] : run.noted)
           if (what == Files::KilledSaveNote::OtherUser) out |= kToldMixed;
+        if (!run.files.left_mixed_by_other_user("job.prn").empty()) out |= kAsked;
         if (run.save("C") != 0) out |= kSaveFailed;
         return out;
       });
-      EXPECT_EQ(c_outcome, 0);
+      if (list_unreadable && (c_outcome & kMixed)) {
+        ++mixed;
+        EXPECT_EQ(c_outcome, kMixed | kToldMixed | kAsked);
+      } else {
+        EXPECT_EQ(c_outcome, 0);
+      }
       // A's next run finds C's save whole, and finishes nothing over it.
       const int a_next = as_user(kUserA, 0, [&] {
         JobRun run(dir);
@@ -498,6 +528,9 @@ class KilledAtEveryStepTest : public RunsAtOnceTest {
       steps = n;
     }
     EXPECT_GT(steps, 5);
+    if (list_unreadable) {
+      EXPECT_GT(mixed, 0);  // some step lies between A's renames
+    }
     RecordProperty("steps", steps);
   }
 };
@@ -510,6 +543,11 @@ TEST_F(KilledAtEveryStepTest, AKilledSaveNeverUndoesASaveToldDone) {
 TEST_F(KilledAtEveryStepTest, AnotherUsersKilledSaveIsFinishedNeverMadeFinalMixed) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs other users to run as";
   kill_at_every_step(false);
+}
+
+TEST_F(KilledAtEveryStepTest, AKilledSaveNoOneElseMayFinishIsToldAndAskedOnlyWhereMixed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs other users to run as";
+  kill_at_every_step(false, true);
 }
 
 // A save killed at any step, its run gone: the next save a moment later is never refused

@@ -1,10 +1,16 @@
 // The save and open dialogs answered by script lines.
 #include "points/file_dialogs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
+#include <tuple>
 
+#include "platform/digest.h"
 #include "support/program.h"
 #include "support/tagged_pair.h"
 
@@ -83,6 +89,59 @@ TEST(FileDialogs, OnlyTheJobsOwnSaveGivesTheJobTheChosenName) {
     EXPECT_EQ(k.work.file_extension, renames ? ".X" : ".PRN");
     EXPECT_EQ(k.work.data_folder, (tmp.path() / (renames ? "out" : "job")).string() + "/");
     EXPECT_EQ(k.pf.files.current_folder(), (tmp.path() / (renames ? "out" : "job")).string());
+  }
+}
+
+// Every road that writes without a dialog, from the write gate's own table, aimed at the
+// job's point file (and, for a SIMA job, its SIMA file), its line file, each of the
+// program's work files and another user's file: each is refused with its words and left
+// as it was, but the work file the road itself keeps.
+TEST(FileDialogs, EveryFileWrittenWithoutADialogPassesTheWriteGate) {
+  for (const char* kind : {".PRN", ".SIM"}) {
+    for (const WriteRoadEntry& road : write_roads()) {
+      if (!road.beside) continue;
+      SCOPED_TRACE(std::string(road.what) + " in a " + kind + " job");
+      test::TestProgram p;
+      Kalvori& k = p.k;
+      const std::string job = (p.home.path() / "job").string() + "/",
+                        work = (p.home.path() / "work").string() + "/";
+      fs::create_directories(job);
+      fs::create_directories(work);
+      k.work.work_folder = work;
+      k.work.job_file_path = job + "J" + kind;
+      k.work.data_folder = job;
+      struct Aim {
+        std::string path, words;
+      };
+      std::vector<Aim> aims = {{job + "J" + kind, std::string("J") + kind + " はジョブの座標ファイルです"},
+                               {job + "j.sen", "J.SEN はジョブの結線ファイルです"}};
+      for (const WorkFileEntry& w : work_files())
+        aims.push_back({work + w.name, w.owner == road.road
+                                           ? std::string()
+                                           : std::string(w.name) + " はプログラムの作業ファイルです"});
+      const std::string other = job + "other" + road.beside;
+      aims.push_back({other, "このファイルは読込専用です"});
+      for (const Aim& a : aims)
+        test::write_file(a.path == job + "j.sen" ? job + "J.SEN" : a.path, "kept\r\n");
+      fs::permissions(other, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      if (::geteuid() == 0) {
+        EXPECT_EQ(::chown(other.c_str(), 4242, 4242), 0);
+      }
+      for (const Aim& a : aims) {
+        SCOPED_TRACE(a.path);
+        const std::size_t before = p.backend.transcript().size();
+        EXPECT_EQ(side_file_taken(k, road.road, a.path), a.words.empty());
+        const std::string told = test::sjis(p.backend.transcript().substr(before));
+        if (!a.words.empty()) {
+          EXPECT_NE(told.find("  " + a.words + "。" + a.path + " は書きませんでした"), std::string::npos)
+              << test::utf8(told);
+        }
+        EXPECT_EQ(test::read_file(a.path == job + "j.sen" ? job + "J.SEN" : a.path), "kept\r\n");
+      }
+      // The job keeps its files and name.
+      EXPECT_EQ(k.work.job_file_path, job + "J" + kind);
+      EXPECT_EQ(k.work.data_folder, job);
+    }
   }
 }
 
@@ -167,6 +226,80 @@ TEST(FileDialogs, ASaveOverAJobAnotherRunSavedSinceItWasReadSaysSo) {
     choose_save_file(p.k, WriteRoad::JobSave);
     EXPECT_EQ(p.k.work.file_path, prn);
     EXPECT_EQ(test::sjis(p.backend.transcript()).find("msgbox", told.size()), std::string::npos);
+  }
+}
+
+// Another user's save of the job, killed between its renames and left by the build before
+// (its list of the first format, readable by its owner only): its new point file and the
+// old line file are a mixed pair, which this user may not finish. This user's save asks
+// before it makes that pair final: Cancel chooses another name and leaves both files as
+// they are; OK saves the job over them.
+TEST(FileDialogs, ASaveOverAPairAnotherUsersKilledSaveMayHaveMixedAsksFirst) {
+  for (bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite ? "saved over" : "another name");
+    test::TempDir tmp;
+    const std::string real = fs::canonical(tmp.path()).string();
+    const std::string prn = real + "/J.PRN", sen = real + "/J.SEN", other = real + "/K.PRN";
+    const std::string list_path = real + "/.kalvori-save-J~Qw12Er";
+    std::string list;
+    auto field = [&](const std::string& f) { list += f + std::string(1, '\0'); };
+    field("kalvori save 1");
+    for (const auto& [file, temp, bytes] :
+         {std::tuple<std::string, std::string, std::string>{"J.PRN", ".J.PRN~Ab12Cd", "NEW P"},
+          {"J.SEN", ".J.SEN~Xy34Zw", "NEW S"}})
+      for (const std::string& f : {std::string("file"), file, real + "/" + file, temp,
+                                   std::to_string(bytes.size()), content_digest_hex(bytes)})
+        field(f);
+    const std::string digest = content_digest_hex(list);
+    field("end");
+    field(digest);
+    // Killed after its point file's rename: the line file and its new bytes wait.
+    test::write_file(prn, "NEW P");
+    test::write_file(sen, "OLD S");
+    test::write_file(real + "/.J.SEN~Xy34Zw", "NEW S");
+    test::write_file(list_path, list);
+    const std::time_t now = std::time(nullptr);
+    for (const auto& [path, when] : {std::pair<std::string, std::time_t>{prn, now - 7200},
+                                     {sen, now - 7200},
+                                     {real + "/.J.SEN~Xy34Zw", now - 7200},
+                                     {list_path, now - 3600}}) {
+      if (::lchown(path.c_str(), 4242, 4242) != 0) GTEST_SKIP() << "no right to give a file to another user";
+      const timespec times[2] = {{when, 0}, {when, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+    ASSERT_EQ(::chmod(list_path.c_str(), 0600), 0);
+    std::vector<std::string> script = {"dialog " + prn};
+    if (overwrite) {
+      script.insert(script.end(), {"msgbox ok"});
+    } else {
+      script.insert(script.end(), {"msgbox cancel", "dialog " + other});
+    }
+    test::TestProgram p(script);
+    Files& files = p.pf.files;
+    p.k.work.file_extension = ".PRN";
+    choose_save_file(p.k, WriteRoad::JobSave);
+    const std::string told = test::sjis(p.backend.transcript());
+    EXPECT_NE(
+        told.find("[msgbox ﾌｧｲﾙ書込: このジョブのファイルは、ほかの利用者の中断された書込で新旧が混ざって"
+                  "いるかもしれません: " +
+                  prn + "、" + sen +
+                  "。上書きすると、この実行の内容で保存します。上書きしますか？（キャンセルで別の名前を選"
+                  "びます） (?)]"),
+        std::string::npos)
+        << test::utf8(told);
+    EXPECT_EQ(p.k.work.file_path, overwrite ? prn : other);
+    EXPECT_EQ(test::read_file(prn), "NEW P");
+    EXPECT_EQ(test::read_file(sen), "OLD S");
+    if (!overwrite) continue;
+    // Saved over: the pair is this run's, and the next save asks nothing.
+    save_tagged_pair(files, prn, sen, "A");
+    EXPECT_EQ(test::read_file(prn), "A P");
+    EXPECT_EQ(test::read_file(sen), "A S");
+    test::TestProgram q({"dialog " + prn});
+    q.k.work.file_extension = ".PRN";
+    choose_save_file(q.k, WriteRoad::JobSave);
+    EXPECT_EQ(q.k.work.file_path, prn);
+    EXPECT_EQ(test::sjis(q.backend.transcript()).find("msgbox"), std::string::npos);
   }
 }
 

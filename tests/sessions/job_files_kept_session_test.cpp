@@ -93,6 +93,8 @@ TEST_F(JobFilesSession, NoOutputButTheJobsOwnSaveTakesTheJobsPointOrLineFile) {
   const std::map<WriteRoad, RoadScript> scripts = road_scripts();
   const std::string work = at("work") + "/";
   for (const WriteRoadEntry& road : write_roads()) {
+    // (A road without a dialog is walked through the file it lies beside, below.)
+    if (road.beside) continue;
     SCOPED_TRACE(road.what);
     const auto script = scripts.find(road.road);
     if (script == scripts.end()) {
@@ -163,6 +165,96 @@ TEST_F(JobFilesSession, NoOutputButTheJobsOwnSaveTakesTheJobsPointOrLineFile) {
     EXPECT_TRUE(fs::exists(at("J2.PRN"))) << test::utf8(r.transcript.substr(last));
     EXPECT_FALSE(fs::exists(at("out/J2.PRN")));
   }
+}
+
+// Every road that writes a file beside the one its dialog chose, under the chosen name
+// (the write gate's table: `beside`, `after`), aimed through that name at each of the job's
+// files, the program's work files and another user's file with its extension: the dialog
+// refuses the name with the words of the file it would have written, and asks again. The
+// files aimed at are left as they were, and the job keeps its name, kind and folder.
+TEST_F(JobFilesSession, NoFileWrittenBesideAChosenOneTakesTheJobsOrTheProgramsFiles) {
+  const std::map<WriteRoad, RoadScript> scripts = road_scripts();
+  const std::string work = at("work") + "/";
+  for (const WriteRoadEntry& road : write_roads()) {
+    if (!road.beside || !road.after) continue;
+    SCOPED_TRACE(road.what);
+    const RoadScript& s = scripts.at(*road.after);
+    fs::remove_all(at("out"));
+    fs::create_directories(at("out"));
+    for (const char* f : {"J2.PRN", "J2.SEN"}) fs::remove(at(f));
+    test::write_file(at("J.PRN"), kJob);
+    test::write_file(at("J.SEN"), kLines);
+    const std::string other = at(std::string("out/other") + road.beside);
+    test::write_file(other, "theirs\r\n");
+    fs::permissions(other, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (::geteuid() == 0) {
+      EXPECT_EQ(::chown(other.c_str(), test::kUserA, test::kUserA), 0);
+    }
+    struct Aim {
+      std::string path, words;
+    };
+    std::vector<Aim> targets = {{at("J.PRN"), "J.PRN はジョブの座標ファイルです"},
+                                {at("J.SEN"), "J.SEN はジョブの結線ファイルです"},
+                                {other, "このファイルは読込専用です"}};
+    for (const WorkFileEntry& w : work_files())
+      if (w.owner != road.road)
+        targets.push_back({work + w.name, std::string(w.name) + " はプログラムの作業ファイルです"});
+    std::vector<std::string> aims, words;
+    std::map<std::string, std::string> kept;
+    for (const Aim& t : targets) {
+      const std::string ext = fs::path(t.path).extension().string();
+      if (sjis_upper(ext) != sjis_upper(road.beside)) continue;
+      // (A work file the program has not made is left unmade.)
+      kept[t.path] = fs::exists(t.path) ? test::read_file(t.path) : "none";
+      aims.push_back("dialog " + (fs::path(t.path).replace_extension(".X")).string());
+      words.push_back("  " + t.words + "。名を変更してください");
+    }
+    ASSERT_FALSE(aims.empty());
+    auto answers = then(then(s.to_dialog, aims), {"dialog " + at("out/side.X")});
+    answers = then(then(answers, s.back), {"answer 5", "answer 4", "answer 1", "dialog J2.PRN"});
+    auto r = run(answers, "J.PRN");
+    for (const std::string& w : words)
+      EXPECT_TRUE(test::contains(r.transcript, w)) << w << test::utf8(r.transcript);
+    EXPECT_EQ(test::occurrences(r.transcript, "。名を変更してください"), words.size())
+        << test::utf8(r.transcript);
+    for (const auto& [path, bytes] : kept)
+      EXPECT_EQ(fs::exists(path) ? test::read_file(path) : "none", bytes) << path;
+    EXPECT_TRUE(fs::exists(at("J.SEN")));
+    EXPECT_TRUE(fs::exists(at("J2.PRN"))) << test::utf8(r.transcript);
+    EXPECT_FALSE(fs::exists(at("out/J2.PRN")));
+  }
+}
+
+// The land-survey table copied beside a SIMA save (no dialog of its own) aimed through the
+// SIMA file's name at the program's spreadsheet file, at the table itself and at another
+// user's file: told as not written, and each is left as it was.
+TEST_F(JobFilesSession, TheSurveyTableBesideASimaSaveTakesNoOtherFile) {
+  const std::string work = at("work") + "/";
+  fs::create_directories(work);
+  fs::create_directories(at("out"));
+  test::write_file(at("J.PRN"), kJob);
+  test::write_file(at("J.SEN"), kLines);
+  test::write_file(work + "K.csv", "table\r\n");
+  test::write_file(work + "x.csv", "sheet\r\n");
+  const std::string other = at("out/other.csv");
+  test::write_file(other, "theirs\r\n");
+  fs::permissions(other, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  if (::geteuid() == 0) {
+    EXPECT_EQ(::chown(other.c_str(), test::kUserA, test::kUserA), 0);
+  }
+  // (The SIMA saves from the coordinate menu, which each leaves the program at.)
+  auto r = run({"answer 5", "answer 5", "answer 1", "dialog " + work + "x.SIM", "answer 5", "answer 1",
+                "dialog " + work + "K.SIM", "answer 5", "answer 1", "dialog " + at("out/other.SIM")},
+               "J.PRN");
+  for (const std::string& told :
+       {"  x.csv はプログラムの作業ファイルです。" + work + "x.csv は書きませんでした",
+        "  K.csv はプログラムの作業ファイルです。" + work + "K.csv は書きませんでした",
+        "  このファイルは読込専用です。" + other + " は書きませんでした"})
+    EXPECT_TRUE(test::contains(r.transcript, told)) << told << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(work + "x.csv"), "sheet\r\n");
+  EXPECT_EQ(test::read_file(work + "K.csv"), "table\r\n");
+  EXPECT_EQ(test::read_file(other), "theirs\r\n");
+  EXPECT_EQ(test::read_file(work + "x.SIM").substr(0, 4), "G00,");
 }
 
 // A drawing written over the job's points and closed: the job's file is refused, so END
