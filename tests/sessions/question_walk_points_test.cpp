@@ -19,8 +19,8 @@ const char* const kTwoNamedA =
     "\x1a\r\n";
 
 using Reach = std::vector<std::string>;
-const Reach kInput = {"answer 5", "answer 1"};           // the point input's modes
-const Reach kPrint = {"answer 5", "answer 3"};           // the coordinate print's list
+const Reach kInput = {"answer 5", "answer 1"};                // the point input's modes
+const Reach kPrint = {"answer 5", "answer 3"};                // the coordinate print's list
 const Reach kCorrect = {"answer 5", "answer 1", "answer 6"};  // the correction
 Reach then(Reach r, const std::vector<std::string>& more) {
   r.insert(r.end(), more.begin(), more.end());
@@ -53,7 +53,8 @@ const test::QuestionRoutes kPointRoutes{{
     {" Z= ", 108, then(kCorrect, {"answer", "answer", "answer", "answer", "answer"}), " Z=  10 "},
     {" マークNO= ", 337, then(kCorrect, {"answer", "answer", "answer", "answer", "answer", "answer"}),
      " マークNO= 0"},
-    {" コード= ", 338, then(kCorrect, {"answer", "answer", "answer", "answer", "answer", "answer", "answer"})},
+    {" コード= ", 338,
+     then(kCorrect, {"answer", "answer", "answer", "answer", "answer", "answer", "answer"})},
     // The list of points and its commands.
     {"no.", 15, kPrint},
     {"   ~ no.", 129, then(kPrint, {"answer A-"})},
@@ -64,7 +65,11 @@ const test::QuestionRoutes kPointRoutes{{
     {" ﾘｽﾄ NO.", 203, {"answer 5", "answer 2"}},
     {" ]*100 ", 205, {"answer 5", "answer 2", "answer J"}, " ]*100  0 "},
     {"NO. ", 206, {"answer 5", "answer 2", "answer ZZZ"}},
-    {" の点番に NAME あり No.", 283, {"answer 5", "answer 2", "answer A"}, " 1 3 の点番に A あり No.1", kTwoNamedA},
+    {" の点番に NAME あり No.",
+     283,
+     {"answer 5", "answer 2", "answer A"},
+     " 1 3 の点番に A あり No.1",
+     kTwoNamedA},
     // The pick of a point: its number, or its coordinates.
     {"NO.", 3, {"answer 12"}},
     {"X=", 4, then(kInput, {"answer 10", "answer"})},
