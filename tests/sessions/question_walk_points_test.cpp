@@ -70,6 +70,11 @@ const test::QuestionRoutes kPointRoutes{{
      {"answer 5", "answer 2", "answer A"},
      " 1 3 の点番に A あり No.1",
      kTwoNamedA},
+    {"NO.", 102, {"answer 5", "answer 2", "answer L", "key Left"}},
+    {"NO. ", -1, {"answer 5", "answer 2", "answer L", "type P"}},
+    // The start number of points received, and the choice at points on one spot.
+    {"登録開始[L] No. ", 255, {"answer 8", "answer 2", "answer 2"}, "登録開始[L] No.  4 "},
+    {"1:同点削除  2:同名変更  3:１＋２ ", 260, then(kInput, {"answer 9"}), "", kTwoNamedA},
     // The pick of a point: its number, or its coordinates.
     {"NO.", 3, {"answer 12"}},
     {"X=", 4, then(kInput, {"answer 10", "answer"})},
@@ -85,6 +90,16 @@ const test::QuestionRoutes kFrameRoutes{{
 }};
 
 TEST(QuestionWalk, Frame) { test::walk_routes(kFrameRoutes); }
+
+// The yes-or-no question (its text the caller's), and the mouse calibration's: a click
+// far from the cross gives a factor that is not used, one on it the factor offered.
+const test::QuestionRoutes kConsoleRoutes{{
+    {"[Y,N]Y", -1, {"answer 6", "answer 7"}, "本当にすべての面積結線を削除しますか？[Y,N]Y "},
+    {" [Enter] ", -1, {"answer 5", "answer 12", "click view 100 100"}},
+    {"調整率を保存しますか[Y,N] Y ", -1, {"answer 5", "answer 12", "click view 1000 1576"}},
+}};
+
+TEST(QuestionWalk, Console) { test::walk_routes(kConsoleRoutes); }
 
 }  // namespace
 }  // namespace kal
