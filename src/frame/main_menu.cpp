@@ -2,6 +2,7 @@
 // status line.
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <utility>
 
 #include "area/area.h"
@@ -292,9 +293,13 @@ void refresh_navigator_picture(Kalvori& k) {
 }
 
 // The search's range in metres: Enter or 0 keeps the range shown; a negative one turns
-// the view half round.
-const Question kViewRange{
-    .label = " 範囲 ＝", .topic = 101, .prompt = prompt_text, .enter = Question::Enter::Default};
+// the view half round. Its bounds are the view's own, told with their reasons below.
+const Question kViewRange{.label = " 範囲 ＝",
+                          .topic = 101,
+                          .prompt = prompt_text,
+                          .low = -std::numeric_limits<double>::infinity(),
+                          .high = std::numeric_limits<double>::infinity(),
+                          .enter = Question::Enter::Default};
 
 [[noreturn]] void search_point(Kalvori& k) {
   Work& w = k.work;

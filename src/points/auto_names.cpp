@@ -1,6 +1,7 @@
 #include "points/auto_names.h"
 
 #include <cmath>
+#include <limits>
 
 #include "console/prompt.h"
 #include "console/question.h"
@@ -25,15 +26,15 @@ Sjis table_number_refusal(const Kalvori& k) {
 }
 
 // The number the points are stored from: Enter or 0 is the first free one, "L" the
-// browser's choice.
+// browser's choice; a word is asked again, and so is a number no point of the table has
+// (with the table's range as the reason).
 const Question kStartNumber{.label = "登録開始[L] No. ",
                             .topic = 255,
                             .prompt = prompt_text,
-                            .low = 0,
-                            .whole = true,
+                            .low = -std::numeric_limits<double>::infinity(),
+                            .high = std::numeric_limits<double>::infinity(),
                             .enter = Question::Enter::Default,
-                            .commands = {"L"},
-                            .below_low = " 点番号は 1 以上の整数です"};
+                            .commands = {"L"}};
 
 void ask_start_number(Kalvori& k) {
   Work& w = k.work;
