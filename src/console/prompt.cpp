@@ -5,6 +5,7 @@
 
 #include "console/function_keys.h"
 #include "console/mouse_handlers.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "console/waiting_pass.h"
 #include "drawing/tool_palette.h"
@@ -438,16 +439,23 @@ char yes_or_no(const Sjis& answer) {
   return 0;
 }
 
+// A question whose yes drops what the user made (the question's text is the caller's):
+// Y or N, Enter the proposed Y.
+const Question kYesOrNo{.label = "[Y,N]Y",
+                        .prompt = prompt_text,
+                        .takes = Question::Takes::Text,
+                        .enter = Question::Enter::Default,
+                        .commands = {"Y", "N"}};
+
 }  // namespace
 
 bool ask_yes_or_no(Kalvori& k, const char* question, double topic) {
-  prompt_text_until_taken(k, question, topic,
-                          [&] { return yes_or_no(k.work.input_text) ? nullptr : " Y か N を入れて下さい"; });
-  return yes_or_no(k.work.input_text) == 'Y';
-}
-
-void prompt_coordinate_text(Kalvori& k, const char* label, double topic) {
-  prompt_text_until_taken(k, label, topic, [&] { return coordinate_answer_refusal(k); });
+  for (;;) {
+    k.work.help_topic = topic;
+    ask_labelled(k, kYesOrNo, [&] { k.pf.print(question); });
+    if (const char answer = yes_or_no(k.work.input_text)) return answer == 'Y';
+    k.pf.print(" Y か N を入れて下さい", nl);
+  }
 }
 
 double answer_number(const Sjis& text) {

@@ -72,9 +72,6 @@ void prompt_value_until_taken(Kalvori& k, const char* label, double shown, doubl
 // prompt_value_with_default for a coordinate: an answer no coordinate may hold is asked
 // again.
 void prompt_coordinate_with_default(Kalvori& k, const char* label, double shown, double topic, double& value);
-// `label`, help `topic` and the text prompt for a coordinate or height, asked again while
-// the answer is one no coordinate may hold.
-void prompt_coordinate_text(Kalvori& k, const char* label, double topic);
 
 void answer_to_value(Kalvori& k);
 // The value of a number text read as a typed answer is read: blanks trimmed and the

@@ -1,6 +1,7 @@
 #include "frame/calibration.h"
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/settings_file.h"
 #include "platform/number_text.h"
 #include "points/point_pick.h"
@@ -67,6 +68,18 @@ bool store_mouse_factor(Kalvori& k) {
   return true;
 }
 
+// A factor out of range is told and not used: any answer goes on. The factor taken is
+// stored unless the answer is N.
+const Question kFactorRefusedPause{.label = " [Enter] ",
+                                   .prompt = prompt_text,
+                                   .takes = Question::Takes::Text,
+                                   .enter = Question::Enter::Leaves};
+const Question kKeepFactor{.label = "調整率を保存しますか[Y,N] Y ",
+                           .prompt = prompt_text,
+                           .takes = Question::Takes::Text,
+                           .enter = Question::Enter::Default,
+                           .commands = {"Y", "N"}};
+
 [[noreturn]] void calibrate_mouse(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
@@ -95,13 +108,11 @@ bool store_mouse_factor(Kalvori& k) {
   if (!usable_mouse_factor(ratio)) {
     // A click far from the cross: the factor in force and the one stored stay, since the
     // next start would not take it.
-    pf.print(nl, " 調整率は 0.5 から 2 までです（", sjis_trim(number_to_string(ratio)),
-             " は使いません） [Enter] ");
-    prompt_text(k);
+    pf.print(nl, " 調整率は 0.5 から 2 までです（", sjis_trim(number_to_string(ratio)), " は使いません）");
+    ask(k, kFactorRefusedPause);
     go_to(Entry::RepeatLastProgram);
   }
-  pf.print("調整率を保存しますか[Y,N] Y ");
-  prompt_text(k);
+  ask(k, kKeepFactor);
   if (w.input_text != "N") {
     w.mouse_y_factor = ratio;
     pf.be.set_pointer_row_scale(ratio);

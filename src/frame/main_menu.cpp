@@ -2,12 +2,14 @@
 // status line.
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <utility>
 
 #include "area/area.h"
 #include "cogo/cogo.h"
 #include "cogo/transform.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "console/waiting_pass.h"
 #include "drawing/cad_menu.h"
@@ -59,6 +61,19 @@ void print_menu(Kalvori& k) {
 }
 
 }  // namespace
+
+// The program number: Enter alone is the line program (13), and "ZE=" steps the
+// drawing of the point names on; a word, a negative or a number past the menu is asked
+// again, and reaches no program.
+const Question kProgramNumber{.label = "  プログラムＮＯ=",
+                              .topic = 2,
+                              .prompt = prompt_number,
+                              .low = 0,
+                              .high = 13,
+                              .enter = Question::Enter::Default,
+                              .commands = {"ZE="},
+                              .below_low = " 1-13 の番号です",
+                              .above_high = " 1-13 の番号です"};
 
 [[noreturn]] void main_menu(Kalvori& k, bool display_only) {
   Platform& pf = k.pf;
@@ -126,23 +141,17 @@ void print_menu(Kalvori& k) {
       go_to(Entry::ProfileDrawingSettings);
     }
     print_menu(k);
-    // A word is no program number (Enter alone is the line program): asked again.
-    ask_until_taken(
-        k,
-        [&] {
-          pf.color(2);
-          pf.print("  プログラムＮＯ=");
-          w.help_topic = 2;
-          prompt_number(k);
-        },
-        [&] { return w.input_copy == "ZE=" ? nullptr : number_answer_refusal(k); });
-    menu_choice = w.input_value;
+    const Answer a = ask_labelled(k, kProgramNumber, [&] {
+      pf.color(2);
+      pf.print(kProgramNumber.label);
+    });
+    menu_choice = a.is_value() ? a.value : 0;
     w.start_vertex_count = k.lines.line_vertex_count;
     w.start_point_count = k.points.point_count;
     w.sheet_origin_x = w.view_origin_x;
     w.sheet_origin_y = w.view_origin_y;
     w.drawing_scale = w.view_scale;
-    if (w.input_copy == "ZE=") {
+    if (a.is_command("ZE=")) {
       s.ZE += 1;
       if (s.ZE == 5) s.ZE = 0;
       continue;
@@ -283,6 +292,15 @@ void refresh_navigator_picture(Kalvori& k) {
   }
 }
 
+// The search's range in metres: Enter or 0 keeps the range shown; a negative one turns
+// the view half round. Its bounds are the view's own, told with their reasons below.
+const Question kViewRange{.label = " 範囲 ＝",
+                          .topic = 101,
+                          .prompt = prompt_text,
+                          .low = -std::numeric_limits<double>::infinity(),
+                          .high = std::numeric_limits<double>::infinity(),
+                          .enter = Question::Enter::Default};
+
 [[noreturn]] void search_point(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -307,10 +325,9 @@ void refresh_navigator_picture(Kalvori& k) {
   double range = w.view_scale * 600;
   for (;;) {
     pf.print("[5,10,20,30,50,100,200,500,1000]", nl);
-    pf.print(" 範囲 ＝", float_floor(range), " (m) ");
-    w.help_topic = 101;
-    prompt_text(k);
-    if (w.input_text.empty() || w.input_value == 0) break;
+    const Answer a =
+        ask_labelled(k, kViewRange, [&] { pf.print(kViewRange.label, float_floor(range), " (m) "); });
+    if (!a.is_value() || a.value == 0) break;
     // A negative range shows the view turned half round: only its size is bounded.
     const double scale = std::fabs(w.input_value) / 600;
     if (!(scale <= kViewScaleCeiling)) {

@@ -1,8 +1,10 @@
 #include "points/auto_names.h"
 
 #include <cmath>
+#include <limits>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "platform/number_text.h"
 #include "points/point_browser.h"
 #include "points/point_lookup.h"
@@ -23,22 +25,28 @@ Sjis table_number_refusal(const Kalvori& k) {
   return " 点番号は 1 から " + sjis_trim(number_to_string(k.points.point_capacity)) + " までの整数です";
 }
 
+// The number the points are stored from: Enter or 0 is the first free one, "L" the
+// browser's choice; a word is asked again, and so is a number no point of the table has
+// (with the table's range as the reason).
+const Question kStartNumber{.label = "登録開始[L] No. ",
+                            .topic = 255,
+                            .prompt = prompt_text,
+                            .low = -std::numeric_limits<double>::infinity(),
+                            .high = std::numeric_limits<double>::infinity(),
+                            .enter = Question::Enter::Default,
+                            .commands = {"L"}};
+
 void ask_start_number(Kalvori& k) {
   Work& w = k.work;
   recount_points(k);
   double first_free = k.points.point_count + 1;
   // Points are stored from the number on, one by one: it is a number of the table.
   const Sjis range = table_number_refusal(k);
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print("登録開始[L] No. ", first_free);
-        w.help_topic = 255;
-        prompt_text(k);
-      },
-      [&]() -> const char* {
-        return w.input_value == 0 || is_table_number(k, w.input_value) ? nullptr : range.c_str();
-      });
+  for (;;) {
+    const Answer a = ask(k, kStartNumber, first_free);
+    if (!a.is_value() || a.value == 0 || is_table_number(k, a.value)) break;
+    k.pf.print(range, nl);
+  }
   w.point_index = w.input_value;
   if (w.point_index == 0) w.point_index = first_free;
   if (sjis_upper(w.input_text) == "L") {

@@ -1,6 +1,7 @@
 #include "points/coordinate_list.h"
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "platform/number_text.h"
 #include "points/point_lookup.h"
 #include "results/results.h"
@@ -32,6 +33,15 @@ void load_point(Kalvori& k, double n) {
   list_coordinates_next(k);
 }
 
+// The point listed next: Enter the one after, a name or number that one; P enters the
+// point shown, J, M and Q as at every point lookup.
+const Question kListNumber{.label = " ﾘｽﾄ NO.",
+                           .topic = 203,
+                           .prompt = prompt_point,
+                           .takes = Question::Takes::Text,
+                           .enter = Question::Enter::Default,
+                           .commands = {"P", "J", "M", "Q"}};
+
 [[noreturn]] void list_coordinates_next(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -45,9 +55,7 @@ void load_point(Kalvori& k, double n) {
     pf.locate(34, -1);
     pf.print("[ENT=ﾂｷﾞ P =ｲﾝ,J,M,Q]", k.points.point_count);
     pf.locate(0, -1);
-    pf.print(" ﾘｽﾄ NO.");
-    w.help_topic = 203;
-    prompt_point(k);
+    ask(k, kListNumber);
     if (w.input_text.empty()) w.input_text = "L";
     find_point_or_pick(k);
     if (w.cur_y == w.tiny_value) {

@@ -2,6 +2,7 @@
 
 #include "console/outside_programs.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "frame/calibration.h"
 #include "frame/frame.h"
@@ -20,6 +21,17 @@
 
 namespace kal {
 
+// The item: its whole part chooses it, its tenth the input mode the coordinate list
+// enters a point in; 0 or a number past the items lists the point of that number. Enter
+// ends; a word or a negative number is asked again.
+const Question kCoordinateItem{.label = "11:新規 ",
+                               .topic = 103,
+                               .prompt = prompt_number,
+                               .low = 0,
+                               .high = 32767,
+                               .enter = Question::Enter::Leaves,
+                               .below_low = " 数値が小さすぎます"};
+
 [[noreturn]] void coordinate_menu(Kalvori& k) {
   Platform& pf = k.pf;
   Work& w = k.work;
@@ -30,12 +42,12 @@ namespace kal {
     w.lot_block_flag = 0;
     pf.print(" 1:座標入力  2:座標ﾘｽﾄ  3:座標ﾌﾟﾘﾝﾄ  4:ﾌｧｲﾙ(PRN)  5:ﾌｧｲﾙ(SIMA)", nl);
     pf.print(" 6:ﾃﾞｰﾀ削除  7:ｴﾃﾞｨﾀ    8:TXT読込    9:ｴｸｽﾌﾟﾛｰﾗ  10:設定 ", nl);
-    if (w.old_windows_flag == 0) pf.print("11:新規     12:ﾏｳｽ調整 ");
-    else pf.print("11:新規 ");
-    w.help_topic = 103;
-    prompt_number(k);
+    const Answer answer = ask_labelled(k, kCoordinateItem, [&] {
+      if (w.old_windows_flag == 0) pf.print("11:新規     12:ﾏｳｽ調整 ");
+      else pf.print(kCoordinateItem.label);
+    });
+    if (answer.leaves()) go_to(Entry::FinishComputation);
     menu_choice = w.input_value;
-    if (w.input_text.empty()) go_to(Entry::FinishComputation);
     w.cur_y = 0;
     w.calculation_mode = 10 * (menu_choice - float_floor(menu_choice)) + 0.1f;
     int item = menu_number(float_to_int16(float_floor(menu_choice)));
@@ -116,12 +128,18 @@ void open_data_folder(Kalvori& k) {
   go_to(Entry::FinishComputation);
 }
 
+// Anything but Y keeps the job.
+const Question kClearJob{.label = "メモリーをクリアします [Y,N] N",
+                         .topic = 318,
+                         .prompt = prompt_text,
+                         .takes = Question::Takes::Text,
+                         .enter = Question::Enter::Leaves,
+                         .commands = {"Y", "N"}};
+
 [[noreturn]] void clear_job_memory(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
-  pf.print("メモリーをクリアします [Y,N] N");
-  w.help_topic = 318;
-  prompt_text(k);
+  ask(k, kClearJob);
   if (sjis_upper(w.input_text) != "Y") go_to(Entry::RepeatLastProgram);
   Sjis parcels = w.work_folder + "K.D";
   pf.files.close({4});

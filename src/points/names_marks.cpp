@@ -1,6 +1,7 @@
 #include "points/names_marks.h"
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "drawing/tool_palette.h"
 #include "frame/frame.h"
@@ -27,19 +28,28 @@ namespace kal {
   }
 }
 
+// The text replaced in the names (Enter: the one of the last pass) and the text put in
+// its place (Enter: nothing, the text is taken out).
+const Question kReplaceFrom{.label = "置換前文字＝ ",
+                            .topic = 239,
+                            .prompt = prompt_text,
+                            .takes = Question::Takes::Text,
+                            .enter = Question::Enter::Default};
+const Question kReplaceWith{.label = "置換後文字＝ ",
+                            .topic = 240,
+                            .prompt = prompt_text,
+                            .takes = Question::Takes::Text,
+                            .enter = Question::Enter::Default};
+
 void replace_in_selected_names(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   PointTable& p = k.points;
   if (sjis_upper(w.replace_from_text) == "L") w.replace_from_text.clear();
-  pf.print("置換前文字＝ ", w.replace_from_text, " ");
-  w.help_topic = 239;
-  prompt_text(k);
+  ask_labelled(k, kReplaceFrom, [&] { pf.print(kReplaceFrom.label, w.replace_from_text, " "); });
   // The two texts are kept here rather than in file_path, which names the job's file.
   const Sjis find = w.input_text.empty() ? w.replace_from_text : w.input_text;
-  pf.print("置換後文字＝ ");
-  w.help_topic = 240;
-  prompt_text(k);
+  ask(k, kReplaceWith);
   const Sjis replacement = w.input_text;
   // The lines and route points drawn to a renamed point stay on it under its new name.
   const std::vector<PointLinks> links = links_of_points(k, static_cast<long>(p.point_count));

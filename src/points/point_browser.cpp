@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/point_plot.h"
 #include "frame/frame.h"
 #include "frame/help.h"
@@ -19,6 +20,15 @@ namespace {
 constexpr int kLastEditColumn = 61;  // the last column a point row uses
 
 enum class Next { Start, Wait, Return };
+
+// The point the browser jumps to: a name or number, or J, M and Q as at every point
+// lookup.
+const Question kBrowserJump{.label = "NO.",
+                            .topic = 102,
+                            .prompt = prompt_text,
+                            .takes = Question::Takes::Text,
+                            .enter = Question::Enter::Default,
+                            .commands = {"J", "M", "Q"}};
 
 struct Browser {
   Kalvori& k;
@@ -104,9 +114,7 @@ struct Browser {
     pf().print(k.points.point_count);
     pf().color(7);
     pf().locate(0, -1);
-    pf().print("NO.");
-    w().help_topic = 102;
-    prompt_text(k);
+    ask(k, kBrowserJump);
     find_point_by_name(k);
     w().direction_angle = w().cur_y;
   }

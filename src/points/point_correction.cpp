@@ -1,6 +1,7 @@
 #include "points/point_correction.h"
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -13,11 +14,64 @@ namespace kal {
 
 namespace {
 
-// A coordinate of the corrected point, shown with its value: an empty answer keeps it,
-// and so does an answer with no number (a letter typed for a digit), which is asked again.
-void correct_coordinate(Kalvori& k, const char* label, double shown, double topic, double& value) {
-  prompt_value_until_taken(k, label, shown, topic, value, [&] { return typed_coordinate_refusal(k); });
+// A coordinate of the corrected point, shown with its value: Enter keeps it, and an
+// answer with no number (a letter typed for a digit) or one no coordinate may hold is
+// asked again.
+const Question kCorrectedX{.label = " X= ",
+                           .topic = 106,
+                           .prompt = prompt_text,
+                           .enter = Question::Enter::Default,
+                           .below_low = " 座標が大きすぎます",
+                           .above_high = " 座標が大きすぎます"};
+const Question kCorrectedY{.label = " Y= ",
+                           .topic = 107,
+                           .prompt = prompt_text,
+                           .enter = Question::Enter::Default,
+                           .below_low = " 座標が大きすぎます",
+                           .above_high = " 座標が大きすぎます"};
+const Question kCorrectedZ{.label = " Z= ",
+                           .topic = 108,
+                           .prompt = prompt_text,
+                           .enter = Question::Enter::Default,
+                           .below_low = " 座標が大きすぎます",
+                           .above_high = " 座標が大きすぎます"};
+
+void correct_coordinate(Kalvori& k, const Question& q, double shown, double& value) {
+  if (ask(k, q, shown).is_value()) value = k.work.input_value;
 }
+
+// What is corrected: Enter takes the whole point (1) and is asked again next time.
+const Question kCorrectionKind{.label = " 訂正  1:全部  2:点名  3:名XYZ  4:ﾏｰｸ,ｺｰﾄﾞ 1",
+                               .topic = 339,
+                               .prompt = prompt_number,
+                               .low = 1,
+                               .high = 4,
+                               .enter = Question::Enter::Default,
+                               .below_low = " 1-4 の番号です",
+                               .above_high = " 1-4 の番号です"};
+// The point corrected (Enter: the one after the last); its name (Enter keeps it); its
+// mark and code (Enter keeps each).
+const Question kCorrectedNumber{.label = " ｲﾝ NO. ",
+                                .topic = 109,
+                                .prompt = prompt_point,
+                                .takes = Question::Takes::Text,
+                                .enter = Question::Enter::Default,
+                                .commands = {"M", "J", "Q"}};
+const Question kCorrectedName{.label = " ﾃﾝﾒｲ= ",
+                              .topic = 110,
+                              .prompt = prompt_text,
+                              .takes = Question::Takes::Text,
+                              .enter = Question::Enter::Default};
+const Question kCorrectedMark{.label = " マークNO= ",
+                              .topic = 337,
+                              .prompt = prompt_text,
+                              .takes = Question::Takes::Text,
+                              .enter = Question::Enter::Default};
+const Question kCorrectedCode{.label = " コード= ",
+                              .topic = 338,
+                              .prompt = prompt_text,
+                              .takes = Question::Takes::Text,
+                              .enter = Question::Enter::Default};
 
 }  // namespace
 
@@ -30,19 +84,14 @@ void correct_point(Kalvori& k) {
   if (w.cur_y + 1 > p.point_capacity) end_computation_at_full_table(k);
   if (correction_kind == 0) {
     pf.print(nl);
-    pf.print(" 訂正  1:全部  2:点名  3:名XYZ  4:ﾏｰｸ,ｺｰﾄﾞ 1");
-    w.help_topic = 339;
-    prompt_number(k);
-    if (!w.input_text.empty()) correction_kind = w.input_value;
+    if (ask(k, kCorrectionKind).is_value()) correction_kind = w.input_value;
   }
   const double kind = correction_kind;
   pf.color(5);
   pf.print(p.point_names.at(w.cur_y + 1), "   ");
   pf.color(7);
   w.work_text_g = mid(number_to_string(w.cur_y + 1), 2, 6);
-  pf.print(" ｲﾝ NO. ", w.work_text_g);
-  w.help_topic = 109;
-  prompt_point(k);
+  ask_labelled(k, kCorrectedNumber, [&] { pf.print(kCorrectedNumber.label, w.work_text_g); });
   if (w.input_text.empty()) w.input_text = w.work_text_g;
   find_point_or_free_number(k);
   // A name no point has corrects no point: the number is asked again.
@@ -51,9 +100,7 @@ void correct_point(Kalvori& k) {
   w.direction_angle = n;
 
   if (kind != 4) {
-    pf.print(" NO.", n, " ﾃﾝﾒｲ= ", p.point_names.at(n));
-    w.help_topic = 110;
-    prompt_text(k);
+    ask_labelled(k, kCorrectedName, [&] { pf.print(" NO.", n, kCorrectedName.label, p.point_names.at(n)); });
     if (!w.input_text.empty()) {
       // The lines and route points drawn to the point stay on it under its new name.
       const PointLinks links = links_of_point(k, static_cast<long>(n));
@@ -65,11 +112,11 @@ void correct_point(Kalvori& k) {
       return;
     }
     double x = p.point_x.at(n), y = p.point_y.at(n), z = p.point_z.at(n);
-    correct_coordinate(k, " X= ", round_coordinate(k, x), 106, x);
+    correct_coordinate(k, kCorrectedX, round_coordinate(k, x), x);
     set_point_coordinates(k, n, x, y);
-    correct_coordinate(k, " Y= ", round_coordinate(k, y), 107, y);
+    correct_coordinate(k, kCorrectedY, round_coordinate(k, y), y);
     set_point_coordinates(k, n, x, y);
-    correct_coordinate(k, " Z= ", round_height(k, z), 108, z);
+    correct_coordinate(k, kCorrectedZ, round_height(k, z), z);
     set_point_height(k, n, z);
     if (kind == 3) {
       play_sound(k, "ding.wav");
@@ -87,16 +134,12 @@ void correct_point(Kalvori& k) {
   pf.locate(34, -1);
   pf.print("[0,1,2,3,4,5,6,7,8,9]");
   pf.locate(0, -1);
-  pf.print(" マークNO= ", mid(code, 2, 1));
-  w.help_topic = 337;
-  prompt_text(k);
+  ask_labelled(k, kCorrectedMark, [&] { pf.print(kCorrectedMark.label, mid(code, 2, 1)); });
   if (!w.input_text.empty()) {
     code = left(code, 1) + w.input_text + mid(code, 3, 99);
     typed = true;
   }
-  pf.print(" コード= ", mid(code, 3, 99));
-  w.help_topic = 338;
-  prompt_text(k);
+  ask_labelled(k, kCorrectedCode, [&] { pf.print(kCorrectedCode.label, mid(code, 3, 99)); });
   if (!w.input_text.empty()) {
     code = left(code, 2) + w.input_text;
     typed = true;

@@ -6,6 +6,7 @@
 
 #include "area/lot_file.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/line_file.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
@@ -18,12 +19,43 @@ namespace kal {
 
 [[noreturn]] void back_to_coordinate_menu(Kalvori&) { go_to(Entry::Program, 5); }
 
+namespace {
+
+// The items of the point-file menu and of the SIMA one (1.1 writes the points alone):
+// Enter or Q goes back to the coordinate menu; a word or a number no item has is asked
+// again.
+const Question kPointFileItem{.label = " ﾌｧｲﾙ 1:ｶｷｺﾐ  2:1ﾌﾞｶｷｺﾐ  3:ﾖﾐｺﾐ  4:ﾂｲｶﾖﾐｺﾐ  5:ｴﾃﾞｨﾀ ",
+                              .topic = 113,
+                              .prompt = prompt_number,
+                              .low = 1,
+                              .high = 5,
+                              .enter = Question::Enter::Leaves,
+                              .commands = {"Q"},
+                              .below_low = " 1-5 の番号です",
+                              .above_high = " 1-5 の番号です"};
+const Question kSimaFileItem{.label = " 5:ｴﾃﾞｨﾀ ",
+                             .topic = 114,
+                             .prompt = prompt_number,
+                             .low = 1,
+                             .high = 5,
+                             .enter = Question::Enter::Leaves,
+                             .commands = {"Q"},
+                             .below_low = " 1-5 の番号です",
+                             .above_high = " 1-5 の番号です"};
+
+}  // namespace
+
 int ask_file_menu_item(Kalvori& k, double help_topic) {
   Work& w = k.work;
-  w.help_topic = help_topic;
-  prompt_number(k);
-  w.direction_angle = w.input_value;
-  w.menu_k = w.input_value;
+  const Question& q = help_topic == kSimaFileItem.topic ? kSimaFileItem : kPointFileItem;
+  // The menu stands above the prompt: its last line is put again only when asked again.
+  bool first = true;
+  const Answer a = ask_labelled(k, q, [&] {
+    if (!first) k.pf.print(q.label);
+    first = false;
+  });
+  w.direction_angle = w.menu_k = a.is_value() ? a.value : 0;
+  if (!a.is_value()) return 0;
   const int item = float_to_int16(menu_number(w.input_value));
   // A read is the item chosen, whatever fraction came with it (3.3 reads in place as 3
   // does): the readers tell the read in place and the append by the whole number.

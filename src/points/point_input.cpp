@@ -1,6 +1,7 @@
 #include "points/point_input.h"
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/point_plot.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
@@ -37,17 +38,46 @@ const char* typed_coordinate_refusal(const Kalvori& k) {
 
 namespace {
 
+// The coordinates and height of the point being entered: Enter at X leaves the point,
+// at Y asks X again, at Z gives the point no height; a word or a value no coordinate
+// may hold is asked again.
+const Question kEntryX{.label = " X=",
+                       .topic = 106,
+                       .prompt = prompt_text,
+                       .enter = Question::Enter::Leaves,
+                       .below_low = " 座標が大きすぎます",
+                       .above_high = " 座標が大きすぎます"};
+const Question kEntryY{.label = " Y=",
+                       .topic = 107,
+                       .prompt = prompt_text,
+                       .enter = Question::Enter::Leaves,
+                       .below_low = " 座標が大きすぎます",
+                       .above_high = " 座標が大きすぎます"};
+const Question kEntryZ{.label = " Z=",
+                       .topic = 108,
+                       .prompt = prompt_text,
+                       .enter = Question::Enter::Default,
+                       .below_low = " 座標が大きすぎます",
+                       .above_high = " 座標が大きすぎます"};
+// The point's name (Enter: none) and the automatic name (Enter: the one proposed).
+const Question kEntryName{.label = " ﾃﾝﾒｲ=",
+                          .topic = 105,
+                          .prompt = prompt_text,
+                          .takes = Question::Takes::Text,
+                          .enter = Question::Enter::Default};
+const Question kAutoName{.label = " ｵｰﾄﾃﾝﾒｲ= ",
+                         .topic = 249,
+                         .prompt = prompt_text,
+                         .takes = Question::Takes::Text,
+                         .enter = Question::Enter::Default};
+
 // A coordinate or height of the point being entered, asked until it is taken.
-void ask_entry_coordinate(Kalvori& k, const char* label, double topic) {
-  prompt_text_until_taken(k, label, topic, [&] { return typed_coordinate_refusal(k); });
-}
+void ask_entry_coordinate(Kalvori& k, const Question& q) { ask(k, q); }
 
 void ask_entry_name(Kalvori& k) {
   Work& w = k.work;
   k.coordinates.entry_name.clear();
-  k.pf.print(" ﾃﾝﾒｲ=");
-  w.help_topic = 105;
-  prompt_text(k);
+  ask(k, kEntryName);
   k.coordinates.entry_name = w.input_text;
 }
 
@@ -61,9 +91,8 @@ void ask_entry_xy(Kalvori& k, int mode) {
   if ((mode == 2 || mode == 4) && auto_names_asked == 0) {
     auto_names_asked = 1;
     next_point_name(k);
-    pf.print(" ｵｰﾄﾃﾝﾒｲ= ", w.input_text);
-    w.help_topic = 249;
-    prompt_text(k);
+    const Sjis proposed = w.input_text;
+    ask_labelled(k, kAutoName, [&] { pf.print(kAutoName.label, proposed); });
     if (!w.input_text.empty()) {
       k.coordinates.entry_name = w.input_text;
       split_point_name(k);
@@ -76,15 +105,14 @@ void ask_entry_xy(Kalvori& k, int mode) {
     k.coordinates.entry_name = w.input_text;
   }
   // A value no coordinate may hold is asked again.
-  auto ask = [&](const char* label, double topic) { ask_entry_coordinate(k, label, topic); };
   for (;;) {
-    ask(" X=", 106);
+    ask_entry_coordinate(k, kEntryX);
     if (w.input_text.empty()) {
       w.cur_x = w.tiny_value;
       return;
     }
     w.cur_x = w.input_value;
-    ask(" Y=", 107);
+    ask_entry_coordinate(k, kEntryY);
     if (w.input_text.empty()) continue;  // X is asked again
     w.cur_y = w.input_value;
     return;
@@ -93,12 +121,23 @@ void ask_entry_xy(Kalvori& k, int mode) {
 
 void ask_entry_z(Kalvori& k) {
   Work& w = k.work;
-  ask_entry_coordinate(k, " Z=", 108);
+  ask_entry_coordinate(k, kEntryZ);
   w.cur_z = w.input_value;
   if (w.input_text.empty()) w.cur_z = w.tiny_value;
 }
 
 }  // namespace
+
+// The input mode: only the modes offered are taken (a number that rounds to one of them);
+// Enter goes back to the coordinate menu.
+const Question kInputMode{.label = "10:簡易入力 11:ｴｸｾﾙ入力",
+                          .topic = 247,
+                          .prompt = prompt_number,
+                          .low = -0.5,
+                          .high = 11.4999999,
+                          .enter = Question::Enter::Leaves,
+                          .below_low = " 0-11 の番号です",
+                          .above_high = " 0-11 の番号です"};
 
 [[noreturn]] void point_input_menu(Kalvori& k) {
   Work& w = k.work;
@@ -111,21 +150,7 @@ void ask_entry_z(Kalvori& k) {
   pf.print(" 0:名XY      1:名       2:A名XY    3:Z         4:A名XYZ", nl);
   pf.print(" 5:名XYZ     6:訂正     7:ﾏｰｸ変更  8:点名置換  9:同点編集", nl);
   w.calculation_mode = 12;
-  // Only the modes offered are taken; Enter goes back to the coordinate menu.
-  ask_until_taken(
-      k,
-      [&] {
-        pf.print("10:簡易入力 11:ｴｸｾﾙ入力");
-        w.help_topic = 247;
-        prompt_number(k);
-      },
-      [&]() -> const char* {
-        if (w.input_text.empty()) return nullptr;
-        if (const char* why = number_answer_refusal(k)) return why;
-        const double choice = float_floor(w.input_value + 1.5);
-        return choice >= 1 && choice <= 12 ? nullptr : " 0-11 の番号です";
-      });
-  if (!w.input_text.empty()) w.calculation_mode = w.input_value;
+  if (ask(k, kInputMode).is_value()) w.calculation_mode = w.input_value;
   int choice = menu_number(float_to_int16(w.calculation_mode + 1));
   if (choice >= 1 && choice <= 7) ask_entry_number(k);
   switch (choice) {
@@ -144,6 +169,15 @@ void ask_entry_z(Kalvori& k) {
   }
 }
 
+// The number or name of the point to enter: Enter is the first free number at the first
+// point of a visit, and the coordinate list after; M, J and Q as at every point lookup.
+const Question kEntryNumber{.label = " ｲﾝ NO. ",
+                            .topic = 104,
+                            .prompt = prompt_point,
+                            .takes = Question::Takes::Text,
+                            .enter = Question::Enter::Default,
+                            .commands = {"M", "J", "Q"}};
+
 [[noreturn]] void ask_entry_number(Kalvori& k) {
   Work& w = k.work;
   double& number_given = w.plot_names_flag;
@@ -154,11 +188,11 @@ void ask_entry_z(Kalvori& k) {
       correct_point(k);
       continue;
     }
-    pf.print(" ｲﾝ NO. ");
-    if (number_given == 0) pf.print(k.points.point_count + 1);
     w.cur_y = float_floor(w.direction_angle);
-    w.help_topic = 104;
-    prompt_point(k);
+    ask_labelled(k, kEntryNumber, [&] {
+      pf.print(kEntryNumber.label);
+      if (number_given == 0) pf.print(k.points.point_count + 1);
+    });
     if (w.input_text.empty()) {
       if (number_given != 0) list_coordinates_next(k);
       // The first number of a visit: the first number after the last point.

@@ -47,7 +47,15 @@ void append(Kalvori& k, double n) {
 
 void end_echo_row(Kalvori& k) { k.pf.print(nl); }
 
+// The end of a range: Enter ends it at the current point.
+const Question kRangeEnd{.label = "   ~ no.",
+                         .topic = 129,
+                         .prompt = prompt_point,
+                         .takes = Question::Takes::Text,
+                         .enter = Question::Enter::Default};
+
 // A range of numbers: the start from the answer before its "-", the end asked.
+
 void select_range(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -59,9 +67,7 @@ void select_range(Kalvori& k) {
   pf.locate(35, -1);
   pf.print("END=", k.points.point_count);
   pf.locate(0, -1);
-  pf.print("   ~ no.");
-  w.help_topic = 129;
-  prompt_point(k);
+  ask_labelled(k, kRangeEnd, [&] { pf.print(kRangeEnd.label); });
   const bool end_typed = !w.input_text.empty();
   find_point_by_name(k);
   // A typed end that names no point ends the command too: no range runs to another point.
@@ -434,6 +440,15 @@ KeptSelection::~KeptSelection() {
   k_.work.selection_last = last_;
 }
 
+// An entry of the list: a point, a range "A-" or "A+", or one of the list's commands;
+// Enter ends the list.
+const Question kListEntry{.label = "no.",
+                          .topic = 15,
+                          .prompt = prompt_point,
+                          .takes = Question::Takes::Text,
+                          .enter = Question::Enter::Leaves,
+                          .commands = {"*", "/", "H", "S", "F", "M", "L", "J", "I"}};
+
 void prompt_point_list(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -452,10 +467,7 @@ void prompt_point_list(Kalvori& k) {
         pf.locate(0, -1);
       }
       pf.color(7);
-      pf.print("no.");
-      w.help_topic = 15;
-      prompt_point(k);
-      if (w.input_text.empty()) {
+      if (ask(k, kListEntry).leaves()) {
         w.selection_pos = 0;
         return;
       }

@@ -1,6 +1,7 @@
 #include "points/point_lookup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "console/prompt.h"
@@ -57,13 +58,24 @@ void found_point(Kalvori& k, const Sjis& typed) {
   if (w.work_text_b != "\r") plot_stored_point_highlighted(k);
 }
 
-// "NO. " asked again by the lookup itself.
+// "NO. " asked again by the lookup itself, after a name no point has (at the point
+// prompt) or after "P" (at the general one, whose help the caller has set to the same).
+const Question kLookupAgain{.label = "NO. ",
+                            .topic = 206,
+                            .prompt = prompt_point,
+                            .takes = Question::Takes::Text,
+                            .enter = Question::Enter::Default,
+                            .commands = {"Q", "P", "M", "L", "J", "I"}};
+const Question kLookupAgainGeneral{.label = "NO. ",
+                                   .prompt = prompt_text,
+                                   .takes = Question::Takes::Text,
+                                   .enter = Question::Enter::Default,
+                                   .commands = {"Q", "P", "M", "L", "J", "I"}};
+
 void ask_again(Kalvori& k, bool general) {
   show_pick_keys(k);
-  k.pf.print("NO. ");
   k.work.help_topic = 206;
-  if (general) prompt_text(k);
-  else prompt_point(k);
+  ask(k, general ? kLookupAgainGeneral : kLookupAgain);
 }
 
 // A failed lookup: true when it asks again (lookup_retry 1), false when it returns.
@@ -95,6 +107,14 @@ void prefix_listing(Kalvori& k) {
   pf.print("(", count, ")", nl);
 }
 
+// The hundred listed next: Enter the next, 0 the first, a number that hundred, and a
+// name the point of that name.
+const Question kHundreds{.label = " ]*100 ",
+                         .topic = 205,
+                         .prompt = prompt_point,
+                         .takes = Question::Takes::Text,
+                         .enter = Question::Enter::Default};
+
 // The names by hundreds ("J"). Returns the stage the lookup goes on with; input_text
 // holds the answer to go on with.
 Stage names_by_hundreds(Kalvori& k) {
@@ -119,15 +139,15 @@ Stage names_by_hundreds(Kalvori& k) {
       pf.print("[");
       double top = float_floor((count - 1) / 100);
       for (double h = 0; h <= top; ++h) pf.print(h);
-      pf.print(" ]*100 ", float_floor(n / 100));
-      w.help_topic = 205;
-      prompt_point(k);
+      ask_labelled(k, kHundreds, [&] { pf.print(kHundreds.label, float_floor(n / 100)); });
       if (w.input_text.empty()) {
         n += 1;
       } else if (w.input_text == "0") {
         n = 1;
       } else if (w.input_value == 0) {
         return Stage::OrPick;
+      } else if (!(std::fabs(w.input_value) * 100 <= p.point_capacity)) {
+        n = count + 1;  // a hundred past the table (1E300 too): no listing
       } else {
         n = whole_point_number(w.input_value) * 100 + 1;
       }

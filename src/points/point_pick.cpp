@@ -1,9 +1,11 @@
 #include "points/point_pick.h"
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/point_plot.h"
 #include "frame/help.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "points/point_list.h"
 #include "points/point_lookup.h"
 #include "results/results.h"
@@ -31,6 +33,36 @@ void end_pick(Kalvori& k) {
   restore_current_point(k);
 }
 
+// The point by its number or name, or one of the pick's commands; Enter gives none.
+const Question kPickNumber{.label = "NO.",
+                           .topic = 3,
+                           .prompt = prompt_point,
+                           .takes = Question::Takes::Text,
+                           .enter = Question::Enter::Leaves,
+                           .commands = {"Q", "P", "M", "L", "J", "I", "O", "="}};
+// The coordinates of a pick: X (the label as set up; "F" the clicked spot, P the number
+// prompt, a name the point of that name; Enter gives none), Y (Enter asks X again) and,
+// where heights are asked, Z (Enter is 0). A word or a value no coordinate may hold is
+// asked again at Y and Z.
+const Question kPickX{.label = "X=",
+                      .topic = 4,
+                      .prompt = prompt_coordinate_pick,
+                      .takes = Question::Takes::Text,
+                      .enter = Question::Enter::Leaves,
+                      .commands = {"Q", "P", "F"}};
+const Question kPickY{.label = "Y=",
+                      .topic = 204,
+                      .prompt = prompt_text,
+                      .enter = Question::Enter::Leaves,
+                      .below_low = " 座標が大きすぎます",
+                      .above_high = " 座標が大きすぎます"};
+const Question kPickZ{.label = "Z=",
+                      .topic = 57,
+                      .prompt = prompt_text,
+                      .enter = Question::Enter::Default,
+                      .below_low = " 座標が大きすぎます",
+                      .above_high = " 座標が大きすぎます"};
+
 void pick(Kalvori& k, Path path) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -49,10 +81,7 @@ void pick(Kalvori& k, Path path) {
         return;
       }
       show_point_prompt_keys(k);
-      pf.print("NO.");
-      w.help_topic = 3;
-      prompt_point(k);
-      if (w.input_text.empty()) {
+      if (ask(k, kPickNumber).is_command("")) {
         end_pick(k);
         return;
       }
@@ -95,9 +124,7 @@ void pick(Kalvori& k, Path path) {
     w.lookup_retry = 0;
     set_coordinate_labels(k);
     show_point_prompt_keys(k);
-    pf.print(w.read_line);
-    w.help_topic = 4;
-    prompt_coordinate_pick(k);
+    ask_labelled(k, kPickX, [&] { pf.print(w.read_line); });
     Sjis a = w.input_text;
     Sjis u = sjis_upper(a);
     if (a.empty()) {
@@ -111,8 +138,10 @@ void pick(Kalvori& k, Path path) {
       continue;
     }
     if (a != "F") {
-      if (a != "0" && w.input_value == 0) {
-        // A name or a command: handled as at the number prompt; the mode stays.
+      if (a != "0" && (w.input_value == 0 || !text_is_one_number(a))) {
+        // A name or a command: handled as at the number prompt; the mode stays. So is an
+        // answer that starts with a number and has more after it ("12A", "1,234.5"):
+        // never the number it starts with.
         w.input_raw = a;
         path = Path::NumberAnswer;
         continue;
@@ -123,7 +152,7 @@ void pick(Kalvori& k, Path path) {
         continue;
       }
       w.cur_x = w.input_value;
-      prompt_coordinate_text(k, w.y_text.c_str(), 204);
+      ask_labelled(k, kPickY, [&] { pf.print(w.y_text); });
       w.cur_z = 0;
       w.found_z = 0;
       w.cur_y = w.input_value;
@@ -136,7 +165,7 @@ void pick(Kalvori& k, Path path) {
     w.picked_coordinates = true;
     plot_current_point(k);
     if (k.settings.ZE == 3) {
-      prompt_coordinate_text(k, "Z=", 57);
+      ask(k, kPickZ);
       w.found_z = w.input_value;
       w.cur_z = w.found_z;
     }

@@ -1,6 +1,7 @@
 #include "points/simple_input.h"
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/program_state.h"
 #include "points/auto_names.h"
 #include "points/point_input.h"
@@ -8,6 +9,14 @@
 #include "results/results.h"
 
 namespace kal {
+
+// Whether the points are entered without heights: N asks Z too; anything else is yes.
+const Question kNoHeights{.label = " Z 入力なし[Y,N]Y",
+                          .topic = 17,
+                          .prompt = prompt_text,
+                          .takes = Question::Takes::Text,
+                          .enter = Question::Enter::Default,
+                          .commands = {"Y", "N"}};
 
 [[noreturn]] void simple_point_input(Kalvori& k) {
   Work& w = k.work;
@@ -17,9 +26,7 @@ namespace kal {
   hold_setting(k, &Settings::ZE, 0);
   w.current_line_type = 9;
   w.selection_last = -1;
-  k.pf.print(" Z 入力なし[Y,N]Y");
-  w.help_topic = 17;
-  prompt_text(k);
+  ask(k, kNoHeights);
   if (w.input_text == "N") s.ZE = 3;
   for (;;) {
     w.cur_z = 0;

@@ -80,7 +80,8 @@ std::map<int, std::string> topics_set_by_the_sources() {
                                                              {"ask_length", 3},
                                                              {"ask_file_menu_item", 1},
                                                              {"ask_area_menu_choice", 2}};
-  const std::regex assignment(R"(\bhelp_topic\s*=\s*(\d+)\b)");
+  // A help topic set, or declared with a question (".topic = N").
+  const std::regex assignment(R"((?:\bhelp_topic|\.topic)\s*=\s*(\d+)\b)");
   const std::regex number(R"(\d+)");
   std::map<int, std::string> topics;
   const fs::path src = fs::path(KALVORI_TEST_DIR).parent_path() / "src";

@@ -21,9 +21,13 @@ TEST_F(CoordinateMenu, ShowsItsItemsAndEndsOnAnEmptyAnswer) {
   EXPECT_TRUE(shown("11:新規     12:ﾏｳｽ調整 "));
 }
 
-TEST_F(CoordinateMenu, NegativeChoiceIsAnErrorAndTheFractionIsTheInputMode) {
-  start({"answer -1"});
-  EXPECT_EQ(menu(), "error 5");
+TEST_F(CoordinateMenu, NegativeChoiceIsAskedAgainAndTheFractionIsTheInputMode) {
+  // A negative choice was error 5, a word the point of number 0: both are asked again.
+  start({"answer -1", "answer X"});
+  EXPECT_EQ(menu(), "end");
+  EXPECT_TRUE(shown("? -1"));
+  EXPECT_TRUE(shown(" 数値が小さすぎます"));
+  EXPECT_TRUE(shown(" 数値ではありません"));
   // 2.3 lists from point 1; its input command later enters points in mode 3.
   Kalvori& k = start({"answer 2.3"});
   five_points();

@@ -917,21 +917,16 @@ TEST_F(Menu, CancelAndOtherAnswersGoBackToTheCoordinateMenu) {
   for (std::vector<std::string> script :
        {std::vector<std::string>{"answer 3", "msgbox cancel", "msgbox ok", "dialog cancel"},
         {"answer 1", "dialog cancel"},
-        {"answer 6"},
         {"answer"},
+        {"answer Q"},
+        {"answer -1", "answer"},  // a negative item was error 5: asked again
+        {"answer 6", "answer"},   // no item: asked again
         {"answer 5", "dialog cancel"}}) {
     JobProgram p(script);
     test::fixture_points(p);
     EXPECT_EQ(p.run([&] { prn_file_menu(p.k); }), Entry::Program) << script[0];
     EXPECT_EQ(p.jump_arg, 5);
     EXPECT_EQ(p.k.points.point_count, 3);
-  }
-  JobProgram p({"answer -1"});
-  try {
-    prn_file_menu(p.k);
-    FAIL();
-  } catch (ProgramError& e) {
-    EXPECT_EQ(e.number, 5);
   }
 }
 

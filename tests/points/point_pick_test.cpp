@@ -74,8 +74,8 @@ TEST_F(Pick, CoordinateAnswers) {
     const char* raw;
   } cases[] = {
       {{"answer P", "answer 5", "answer 7"}, 5, 7, 0, ""},
-      {{"answer p", "answer 0", "answer 7"}, 0, 7, 0, ""},                        // "0" is X = 0
-      {{"answer P", "answer 12A", "answer 3"}, 12, 3, 0, ""},                     // 12A is X = 12
+      {{"answer p", "answer 0", "answer 7"}, 0, 7, 0, ""},   // "0" is X = 0
+      {{"answer P", "answer 12A", "answer"}, 7, 8, 9, "%"},  // 12A is a name (unknown), never X = 12
       {{"answer P", "answer 5", "answer", "answer 6", "answer 8"}, 6, 8, 0, ""},  // empty Y: X again
       {{"answer P", "answer"}, 7, 8, 9, "%"},                                     // ended
       {{"answer P", "answer BM1"}, 100, 200, 5.5, ""},                            // a name at the X prompt

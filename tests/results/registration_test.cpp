@@ -298,7 +298,8 @@ TEST(AutomaticNames, StartNumber) {
     double index;
   } cases[] = {{"", 4}, {"0", 4}, {"20", 20}, {"X", 4}};
   for (const Case& c : cases) {
-    auto p = test::configured_program({std::string("answer ") + c.answer});
+    // A word was the first free number; it is asked again, and Enter then takes that.
+    auto p = test::configured_program({std::string("answer ") + c.answer, "answer"});
     Kalvori& k = p->k;
     k.points.point_x.set(3, 1);
     try {

@@ -263,7 +263,7 @@ TEST_F(Session, SettingsSavedOrLoadedLeaveTheJobsFile) {
     SCOPED_TRACE(c.what);
     fs::remove(def);
     if (std::string(c.what) == "loaded") test::write_file(def, "ZD= 3 \r\n");
-    auto r = run({"key F4", c.click, "dialog " + c.dialog, "click main 204 369", "answer 99"},
+    auto r = run({"key F4", c.click, "dialog " + c.dialog, "click main 204 369", "answer 5", "answer"},
                  {(jobs / "job.PRN").string()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
     const std::size_t left = r.transcript.rfind(" 1:設定保存  2:設定読込  3:終了 ");
@@ -284,35 +284,21 @@ TEST_F(Session, ZeStepsAndWrapsWithoutLeavingTheMenu) {
   EXPECT_TRUE(contains(r.screen, "ZE= 0 T=")) << r.screen;
 }
 
-TEST_F(Session, NegativeOrOverflowingChoiceIsReportedAndTheMenuComesBack) {
-  // A choice rounding to a negative number is error 5, one beyond the 16-bit range error 6:
-  // the report, one answer, and the main menu again, where END is taken as usual.
-  const struct {
-    const char* choice;
-    const char* error;
-    const char* why;
-  } cases[] = {
-      {"-1", "行でエラー 5 ", "関数の呼び出しか値が正しくありません。"},
-      {"-0.5", "行でエラー 5 ", "関数の呼び出しか値が正しくありません。"},
-      {"-32768", "行でエラー 5 ", "関数の呼び出しか値が正しくありません。"},
-      {"-1E9", "行でエラー 6 ", "数値が大きすぎます（オーバーフロー）。"},
-      {"40000", "行でエラー 6 ", "数値が大きすぎます（オーバーフロー）。"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.choice);
-    auto r = run({std::string("answer ") + c.choice, "answer", "answer 11", "msgbox ok"});
+TEST_F(Session, NegativeOrOverflowingChoiceIsAskedAgainAndTheMenuStays) {
+  // A choice that is no program of the menu (a negative one, one past 13, one beyond the
+  // 16-bit range, a word) is told and the program number asked again: no error 5 or 6,
+  // and END is taken as usual after it.
+  for (const char* choice : {"-1", "-0.5", "-0.4", "-32768", "-1E9", "14", "40000", "1E300", "12abc"}) {
+    SCOPED_TRACE(choice);
+    auto r = run({std::string("answer ") + choice, "answer 11", "msgbox ok"});
     ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
-    EXPECT_TRUE(contains(r.transcript, c.error)) << r.transcript;
-    EXPECT_TRUE(contains(r.transcript, c.why)) << r.transcript;
-    const std::size_t report = r.transcript.find(" メインメニューに戻ります");
-    ASSERT_NE(report, std::string::npos) << r.transcript;
-    EXPECT_NE(r.transcript.find("  プログラムＮＯ=", report), std::string::npos) << r.transcript;
+    EXPECT_FALSE(contains(r.transcript, "エラー")) << r.transcript;
+    const char* why = std::string(choice) == "12abc" ? " 数値ではありません" : " 1-13 の番号です";
+    EXPECT_TRUE(contains(r.transcript, std::string("  プログラムＮＯ=? ") + choice + "\r\n" + why + "\r\n" +
+                                           "  プログラムＮＯ=? 11\r\n"))
+        << r.transcript;
     EXPECT_TRUE(contains(r.transcript, "[sound tada.wav]")) << r.transcript;
   }
-  // A fraction that rounds to 0 is no program and no error.
-  auto r = run({"answer -0.4", "answer 11", "msgbox ok"});
-  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
-  EXPECT_FALSE(contains(r.transcript, "行でエラー")) << r.transcript;
 }
 
 TEST_F(Session, AnyAnswerAtTheErrorReportGoesOnWithThePointsKept) {
@@ -322,8 +308,8 @@ TEST_F(Session, AnyAnswerAtTheErrorReportGoesOnWithThePointsKept) {
   for (const char* answer : {"1E300", "3.5E38", "1D400", "-1D999", "ABC"}) {
     SCOPED_TRACE(answer);
     auto r = run({"answer 5", "answer 1", "answer 0", "answer", "answer A1", "answer 100", "answer 200",
-                  "answer B2", "answer 110", "answer 210", "answer", "answer Q", "answer", "answer -1",
-                  std::string("answer ") + answer});
+                  "answer B2", "answer 110", "answer 210", "answer", "answer Q", "answer", "answer 5",
+                  "answer 12", "answer F", std::string("answer ") + answer});
     // The script ends while the main menu waits.
     EXPECT_EQ(r.status, 0) << r.stderr_text << r.transcript;
     EXPECT_FALSE(contains(r.stderr_text, "untrapped")) << r.stderr_text;
@@ -469,13 +455,14 @@ namespace {
 
 TEST(SessionInProcess, ErrorReportWithoutHelpFileUsesThePicture) {
   test::TempDir empty_program;
-  test::TestProgram p({"answer 99999", "answer", "answer 11", "msgbox ok"});
+  // The mouse calibration with no click: error 11.
+  test::TestProgram p({"answer 5", "answer 12", "answer F", "answer", "answer 11", "msgbox ok"});
   p.pf.folders.program = empty_program.str();
   int status = run_program(p.k);
   EXPECT_EQ(status, 0);
   const std::string t = test::sjis(p.backend.transcript());
-  // Error 6 (beyond the 16-bit range) at some line: "####### ﾃﾞ ##### ﾉ ｴﾗ- ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ".
-  std::size_t at = t.find(" ﾃﾞ     6 ﾉ ｴﾗ- ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ");
+  // Error 11 at some line: "####### ﾃﾞ ##### ﾉ ｴﾗ- ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ".
+  std::size_t at = t.find(" ﾃﾞ    11 ﾉ ｴﾗ- ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ");
   ASSERT_NE(at, std::string::npos) << p.backend.transcript();
   EXPECT_EQ(p.k.work.no_help_file, 1);
 }

@@ -33,8 +33,22 @@ namespace {
 
 // Enter, a word, Q, 0, a negative, a huge value, full-width "１２．５", a number with a
 // comma, a number with more after it, a view key inside a word.
-const char* const kHurried[] = {"",   "ABC",   "Q", "0", "-1", "1E300", "\x82\x50\x82\x51\x81\x44\x82\x54",
-                                "1,234.5", "12abc", "A:B"};
+const char* const kHurried[] = {
+    "", "ABC", "Q", "0", "-1", "1E300", "\x82\x50\x82\x51\x81\x44\x82\x54", "1,234.5", "12abc", "A:B"};
+
+// Just past the line end of the last row on which `echo` (a question and its answer)
+// stands at the end, or before two blanks or more and the rest of the row; npos if none.
+std::size_t answer_row_end(const std::string& transcript, const std::string& echo) {
+  for (std::size_t at = transcript.rfind(echo); at != std::string::npos;
+       at = at == 0 ? std::string::npos : transcript.rfind(echo, at - 1)) {
+    const std::size_t end = at + echo.size();
+    if (transcript.compare(end, 2, "\r\n") == 0) return end + 2;
+    if (transcript.compare(end, 2, "  ") != 0) continue;
+    const std::size_t line_end = transcript.find("\r\n", end);
+    if (line_end != std::string::npos) return line_end + 2;
+  }
+  return std::string::npos;
+}
 
 }  // namespace
 
@@ -55,9 +69,11 @@ void walk_routes(const QuestionRoutes& routes) {
       ASSERT_EQ(r.status, 0) << r.stderr_text << utf8(r.transcript);
       EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << utf8(r.transcript);
       const std::string asked = (route.asked.empty() ? std::string(route.label) : route.asked) + "? ";
-      const std::size_t at = r.transcript.rfind(asked + typed + "\r\n");
-      ASSERT_NE(at, std::string::npos) << utf8(r.transcript);
-      const std::string after = r.transcript.substr(at + asked.size() + std::string(typed).size() + 2);
+      // The answer's row: the answer ends it, or blanks and the keys the prompt shows at
+      // the right of its row.
+      const std::size_t row_end = answer_row_end(r.transcript, asked + typed);
+      ASSERT_NE(row_end, std::string::npos) << utf8(r.transcript);
+      const std::string after = r.transcript.substr(row_end);
       if (a.kind == Answer::Kind::Refused) {
         EXPECT_EQ(after.rfind(a.why + "\r\n", 0), 0u) << utf8(after);
         EXPECT_NE(after.find(asked), std::string::npos) << utf8(after);
