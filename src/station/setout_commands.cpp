@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
@@ -21,6 +22,18 @@
 namespace kal {
 
 namespace {
+
+// The set-out answer: a length, a command, or a length with its command character
+// ("10.2S", "45A"), which the command interpreter reads and refuses.
+const Question kSetoutCommand{.label = "W=",
+                              .topic = 187,
+                              .prompt = prompt_coordinate_value,
+                              .takes = Question::Takes::Text,
+                              .enter = Question::Enter::Default,
+                              .commands = {"P", "*", "/", "+", "-", "=", "K", "Q"}};
+// How many of the parts the reference length is divided into the set-out length takes.
+const Question kDivisionParts{
+    .label = "ﾌﾞﾝﾉ ", .topic = 48, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
 
 // The new backsight from the occupied point ("B" and "H").
 void backsight_again(Kalvori& k) { set_up_backsight(k); }
@@ -47,10 +60,11 @@ void divide_reference_length(Kalvori& k) {
     distance = w.work_u / 2;
   } else {
     const double n = w.setout_turn_angle;
-    k.pf.print(n, "ﾌﾞﾝﾉ ");
-    w.help_topic = 48;
-    show_help(k);
-    w.setout_turn_angle = setout_value(line_input(k));
+    ask_labelled(k, kDivisionParts, [&] {
+      k.pf.print(n, "ﾌﾞﾝﾉ ");
+      show_help(k);
+    });
+    w.setout_turn_angle = setout_value(w.input_text);
     distance = w.work_u / n * w.setout_turn_angle;
   }
   k.pf.print("L=", distance, nl);
@@ -130,9 +144,7 @@ void input_setout_command(Kalvori& k) {
   pf.print("[P,*,/,+,-,=,K,Q]");
   pf.locate(0, row);
   w.x_text = "W=";
-  pf.print(w.x_text);
-  w.help_topic = 187;
-  prompt_coordinate_value(k);
+  ask(k, kSetoutCommand);
   w.setout_command = w.input_text;
 }
 
