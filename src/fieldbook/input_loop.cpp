@@ -6,6 +6,7 @@
 #include "fieldbook/fieldbook.h"
 #include "fieldbook/fieldbook_internal.h"
 #include "frame/frame.h"
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/auto_names.h"
 #include "points/point_input.h"
@@ -210,6 +211,8 @@ void act_on_command(Kalvori& k) {
   } else if (answer_holds_no_number(k)) {
     // A word that is no command is no reading or distance of 0.
     k.pf.print(" 数値ではありません", nl);
+  } else if (!usable_coordinate(w.input_value)) {
+    k.pf.print(" 数値が大きすぎます", nl);
   } else {
     if (level) {
       w.target_height = answer_number(c);

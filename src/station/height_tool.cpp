@@ -126,6 +126,11 @@ void height_tool(Kalvori& k) {
     pf.locate(0, row);
     w.setout_command = plain_line(k, kToolCommand);
     if (w.setout_command.empty()) break;
+    // Neither a number nor a command: told and asked again, never read as its first digits.
+    if (const char* why = setout_answer_refusal(w.setout_command)) {
+      pf.print(why, nl);
+      continue;
+    }
     const double value = setout_value(w.setout_command);
     w.setout_turn_angle = value;
     w.instrument_height = value;

@@ -105,7 +105,13 @@ const char* setout_answer_refusal(const Sjis& typed) {
   const Sjis rest = sjis_trim(t.substr(number_end(t, 0)));
   const bool one =
       rest.size() <= 1 || (rest.size() == 2 && is_lead_byte(static_cast<unsigned char>(rest[0])));
-  return one ? nullptr : " 数値ではありません";
+  if (!one) return " 数値ではありません";
+  // A number past any length the set-out can carry ("1E300").
+  try {
+    if (usable_coordinate(setout_value(typed))) return nullptr;
+  } catch (const ProgramError&) {
+  }
+  return " 数値が大きすぎます";
 }
 
 // The number at the start of a set-out answer, in full precision: read as the prompt
@@ -161,10 +167,6 @@ void execute_setout_command_again(Kalvori& k) {
   double& distance = w.instrument_height;
   w.setout_cmd_handled = 0;
   w.turning_point_length = 0;
-  const double value = setout_value(w.setout_command);
-  w.setout_turn_angle = value;
-  distance = value;
-  const bool no_number = text_holds_no_number(w.setout_command);
   // Neither a length nor a command: refused as a word is, never read as the digits before
   // a comma or taken as the command of its last letter.
   if (const char* why = setout_answer_refusal(w.setout_command)) {
@@ -174,6 +176,10 @@ void execute_setout_command_again(Kalvori& k) {
     w.setout_cmd_handled = 1;
     return;
   }
+  const double value = setout_value(w.setout_command);
+  w.setout_turn_angle = value;
+  distance = value;
+  const bool no_number = text_holds_no_number(w.setout_command);
   const Sjis typed = setout_text(w.setout_command);
   w.setout_command = typed.empty() ? Sjis() : sjis_upper(typed.substr(typed.size() - 1));
   w.setout_length = 0;

@@ -36,6 +36,20 @@ namespace {
 const char* const kHurried[] = {"",   "ABC",   "Q", "0", "-1", "1E300", "\x82\x50\x82\x51\x81\x44\x82\x54",
                                 "1,234.5", "12abc", "A:B"};
 
+// Where the transcript goes on after the last line that puts the question and the
+// answer: the answer ends its line, or blanks follow it up to a hint the prompt shows to
+// its right ("[B]ｷｶｲﾀﾞｶ= 0 ? 1.5      [B]"). npos when there is no such line.
+std::size_t after_answer_line(const std::string& t, const std::string& asked_typed) {
+  for (std::size_t at = t.rfind(asked_typed); at != std::string::npos;
+       at = at == 0 ? std::string::npos : t.rfind(asked_typed, at - 1)) {
+    const std::size_t rest = at + asked_typed.size();
+    const std::size_t end = t.find("\r\n", rest);
+    if (end == std::string::npos) continue;
+    if (rest == end || (t[rest] == ' ' && t.find_first_not_of(' ', rest) < end)) return end + 2;
+  }
+  return std::string::npos;
+}
+
 }  // namespace
 
 void walk_routes(const QuestionRoutes& routes) {
@@ -55,9 +69,9 @@ void walk_routes(const QuestionRoutes& routes) {
       ASSERT_EQ(r.status, 0) << r.stderr_text << utf8(r.transcript);
       EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << utf8(r.transcript);
       const std::string asked = (route.asked.empty() ? std::string(route.label) : route.asked) + "? ";
-      const std::size_t at = r.transcript.rfind(asked + typed + "\r\n");
+      const std::size_t at = after_answer_line(r.transcript, asked + typed);
       ASSERT_NE(at, std::string::npos) << utf8(r.transcript);
-      const std::string after = r.transcript.substr(at + asked.size() + std::string(typed).size() + 2);
+      const std::string after = r.transcript.substr(at);
       if (a.kind == Answer::Kind::Refused) {
         EXPECT_EQ(after.rfind(a.why + "\r\n", 0), 0u) << utf8(after);
         EXPECT_NE(after.find(asked), std::string::npos) << utf8(after);
