@@ -1,6 +1,7 @@
 #include "station/saved_station.h"
 
 #include <cmath>
+#include <limits>
 
 #include "console/prompt.h"
 #include "console/question.h"
@@ -23,11 +24,21 @@ Sjis fixed_field(const Sjis& text, long n) { return left(text + Sjis(static_cast
 const Question kBenchmarkHeight{
     .label = "Z=", .topic = 263, .prompt = prompt_text, .enter = Question::Enter::Leaves, .commands = {"Q"}};
 // The height difference from the instrument to the target on the benchmark (Enter: it is
-// measured by the guidance instead) and that target's height (Enter: 0).
-const Question kBenchmarkDifference{
-    .label = "z=", .topic = 264, .prompt = prompt_text, .enter = Question::Enter::Default};
-const Question kBenchmarkTargetHeight{
-    .label = "f=", .topic = 265, .prompt = prompt_text, .enter = Question::Enter::Default};
+// measured by the guidance instead) and that target's height (Enter: 0). Any number is
+// taken: an instrument height past any the instrument can have is refused with it.
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+const Question kBenchmarkDifference{.label = "z=",
+                                    .topic = 264,
+                                    .prompt = prompt_text,
+                                    .low = -kUnbounded,
+                                    .high = kUnbounded,
+                                    .enter = Question::Enter::Default};
+const Question kBenchmarkTargetHeight{.label = "f=",
+                                      .topic = 265,
+                                      .prompt = prompt_text,
+                                      .low = -kUnbounded,
+                                      .high = kUnbounded,
+                                      .enter = Question::Enter::Default};
 // The instrument height, or "B" to take it from a benchmark; Enter keeps the one shown.
 const Question kStationInstrumentHeight{.label = "ｷｶｲﾀﾞｶ=",
                                         .topic = 263,

@@ -106,12 +106,14 @@ const char* setout_answer_refusal(const Sjis& typed) {
   const bool one =
       rest.size() <= 1 || (rest.size() == 2 && is_lead_byte(static_cast<unsigned char>(rest[0])));
   if (!one) return " 数値ではありません";
-  // A number past any length the set-out can carry ("1E300").
+  // A number too large to be read at all ("1E300"; a coordinate past the table's range is
+  // told where its point would be registered).
   try {
-    if (usable_coordinate(setout_value(typed))) return nullptr;
+    setout_value(typed);
   } catch (const ProgramError&) {
+    return " 数値が大きすぎます";
   }
-  return " 数値が大きすぎます";
+  return nullptr;
 }
 
 // The number at the start of a set-out answer, in full precision: read as the prompt
