@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "frame/help.h"
@@ -43,13 +44,19 @@ void store_received(Kalvori& k, double index, const Sjis& line, bool whole_line)
 
 }  // namespace
 
+// Receive (1, or 1.1 from another device) or send; any other number goes back, as Enter
+// and Q do.
+const Question kCommunicationMenu{.label = " 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞｭｼﾝ  2:Yｿｳｼﾝ ",
+                                  .topic = 151,
+                                  .prompt = prompt_number,
+                                  .enter = Question::Enter::Leaves,
+                                  .commands = {"Q"}};
+
 [[noreturn]] void field_book_communication(Kalvori& k) {
   Work& w = k.work;
-  k.pf.print(" 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞｭｼﾝ  2:Yｿｳｼﾝ ");
-  w.help_topic = 151;
-  prompt_number(k);
+  if (ask(k, kCommunicationMenu).leaves()) go_to(Entry::RepeatLastProgram);
   w.menu_k = w.input_value;
-  const double choice = w.input_text.empty() ? 0 : std::floor(w.menu_k + 0.5);
+  const double choice = std::floor(w.menu_k + 0.5);
   if (choice == 1) receive_field_book(k);
   if (choice == 2) send_field_book(k);
   go_to(Entry::RepeatLastProgram);

@@ -6,6 +6,7 @@
 
 #include "console/outside_programs.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "fieldbook/fieldbook.h"
 #include "fieldbook/fieldbook_internal.h"
 #include "frame/frame.h"
@@ -229,12 +230,18 @@ void field_book_file_menu(Kalvori& k) {
   file_menu(k);
 }
 
+// The file items: any other number does nothing, as Enter and Q do.
+const Question kFileMenu{.label = " ﾌｧｲﾙ 1:ｶｷｺﾐ  2:ﾖﾐｺﾐ  3:ﾂｲｶ  4:ｴﾃﾞｨﾀ ",
+                         .topic = 24,
+                         .prompt = prompt_number,
+                         .enter = Question::Enter::Leaves,
+                         .commands = {"Q"}};
+
 void file_menu(Kalvori& k) {
   Work& w = k.work;
-  k.pf.print(" ﾌｧｲﾙ 1:ｶｷｺﾐ  2:ﾖﾐｺﾐ  3:ﾂｲｶ  4:ｴﾃﾞｨﾀ ");
-  w.help_topic = 24;
-  prompt_number(k);
-  const double choice = std::round(w.input_value);
+  const Answer item = ask(k, kFileMenu);
+  if (item.leaves()) return;
+  const double choice = std::round(item.value);
   if (choice == 1) {
     choose_save_file(k,
                      sjis_upper(w.file_extension) == ".SD" ? WriteRoad::FieldBookAsSd : WriteRoad::FieldBook);

@@ -22,6 +22,15 @@ const std::vector<FieldBookMenuItem>& field_book_menu_returning_items() {
   return items;
 }
 
+// The field book's menu: a number that rounds to 0 or past the last item ends the
+// calculation, as Enter and Q do; a negative number or a word is asked again.
+const Question kFieldBookMenu{.label = " 6:野帳ﾌｧｲﾙ  7:SD変換  8:ｵﾌﾟｼｮﾝ    9:追加入力 ",
+                              .topic = 219,
+                              .prompt = prompt_number,
+                              .low = 0,
+                              .enter = Question::Enter::Leaves,
+                              .commands = {"Q"}};
+
 [[noreturn]] void field_book_menu(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
@@ -39,11 +48,12 @@ const std::vector<FieldBookMenuItem>& field_book_menu_returning_items() {
     k.pf.color(5);
     k.pf.print(" トランシット＆レベル電子野帳", nl);
     k.pf.color(7);
-    k.pf.print(" 1:ﾃﾞｰﾀｸﾘｱ   2:計算    3:ﾃﾞｰﾀ入力  4:ﾅﾏﾃﾞｰﾀ    5:ﾅﾏﾌﾟﾘﾝﾄ", nl);
-    k.pf.print(" 6:野帳ﾌｧｲﾙ  7:SD変換  8:ｵﾌﾟｼｮﾝ    9:追加入力 ");
-    w.help_topic = 219;
-    prompt_number(k);
-    const double choice = menu_number(std::round(w.input_value));
+    const Answer item = ask_labelled(k, kFieldBookMenu, [&] {
+      k.pf.print(" 1:ﾃﾞｰﾀｸﾘｱ   2:計算    3:ﾃﾞｰﾀ入力  4:ﾅﾏﾃﾞｰﾀ    5:ﾅﾏﾌﾟﾘﾝﾄ", nl);
+      k.pf.print(kFieldBookMenu.label);
+    });
+    if (item.leaves()) finish_computation(k);
+    const double choice = menu_number(std::round(item.value));
     bool came_back = false;
     for (const FieldBookMenuItem& item : field_book_menu_returning_items()) {
       if (item.number != choice) continue;

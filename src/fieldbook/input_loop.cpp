@@ -2,9 +2,11 @@
 // whole memory, then the station line, the last record and the command line, and one
 // answer: a command, a name search, or a number that starts an observation.
 #include "console/prompt.h"
+#include "console/question.h"
 #include "fieldbook/fieldbook.h"
 #include "fieldbook/fieldbook_internal.h"
 #include "frame/frame.h"
+#include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/auto_names.h"
 #include "points/file_dialogs.h"
@@ -29,6 +31,34 @@ bool level_data(const Kalvori& k) { return k.work.field_book_data_type >= 1; }
 // The failure signs of the last total-station exchange.
 bool instrument_failed(Kalvori& k) { return k.work.char_size == 0 || k.pf.rt.com_failed == 1; }
 
+// The answer of a pass: a command, "NAME=" (a search) or a reading that starts an
+// observation. Enter repeats the command of the pass, which leaves the input ("Q"),
+// except at the horizontal distance, where it is a sight of no distance.
+const std::vector<Sjis> kFieldCommands = {"@", "S", "^", "N", "C", "-", "L", "P", "E", "*", "Q"};
+const Question kLevelReading{.label = "FS=",
+                             .topic = 301,
+                             .prompt = prompt_text,
+                             .takes = Question::Takes::Text,
+                             .enter = Question::Enter::Leaves,
+                             .commands = kFieldCommands};
+const Question kSlopeDistance{.label = "S=",
+                              .topic = 220,
+                              .prompt = prompt_text,
+                              .takes = Question::Takes::Text,
+                              .enter = Question::Enter::Leaves,
+                              .commands = kFieldCommands};
+const Question kHorizontalDistance{.label = "L=",
+                                   .topic = 221,
+                                   .prompt = prompt_text,
+                                   .takes = Question::Takes::Text,
+                                   .enter = Question::Enter::Default,
+                                   .commands = kFieldCommands};
+// A note record's text.
+const Question kNote{.label = "ﾉ-ﾄ=",
+                     .prompt = prompt_text,
+                     .takes = Question::Takes::Text,
+                     .enter = Question::Enter::Default};
+
 // The name and note prompts, then the record stored behind the last one.
 void name_and_store(Kalvori& k) {
   Work& w = k.work;
@@ -48,8 +78,7 @@ void name_and_store(Kalvori& k) {
 
 void note_record(Kalvori& k) {
   Work& w = k.work;
-  k.pf.print("ﾉ-ﾄ=");
-  prompt_text(k);
+  ask(k, kNote);
   if (!memory_has_room(k)) return;
   w.field_book_count += 1;
   k.fieldbook.field_book_records.at(w.field_book_count) = "N " + w.input_text;
@@ -115,26 +144,20 @@ bool read_answer(Kalvori& k) {
     pf.locate(20, -1);
     pf.print(fb.field_book_side, " ", w.value_label);
     pf.locate(0, -1);
-    pf.print("FS=");
-    w.help_topic = 301;
-    prompt_text(k);
+    ask(k, kLevelReading);
     if (!w.input_text.empty()) w.field_command = sjis_upper(w.input_text);
     return true;
   }
   pf.color(7);
   if (w.distance_mode != 1) {
-    pf.print("S=");
-    w.help_topic = 220;
-    prompt_text(k);
+    ask(k, kSlopeDistance);
     if (!w.input_text.empty()) w.field_command = sjis_upper(w.input_text);
     if (w.field_command == "C") {
       w.distance_mode = 1;
       return false;
     }
   } else {
-    pf.print("L=");
-    w.help_topic = 221;
-    prompt_text(k);
+    ask(k, kHorizontalDistance);
     w.vertical_answer.clear();
     w.field_command = sjis_upper(w.input_text);
     if (w.field_command == "C") {
@@ -189,6 +212,8 @@ void act_on_command(Kalvori& k) {
   } else if (answer_holds_no_number(k)) {
     // A word that is no command is no reading or distance of 0.
     k.pf.print(" 数値ではありません", nl);
+  } else if (!usable_coordinate(w.input_value)) {
+    k.pf.print(" 数値が大きすぎます", nl);
   } else {
     if (level) {
       w.target_height = answer_number(c);

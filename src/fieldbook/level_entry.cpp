@@ -34,6 +34,27 @@ const Question kLevelSightDistance{.label = "S=",
                                    .below_low = " 座標が大きすぎます",
                                    .above_high = " 座標が大きすぎます"};
 
+// The run's first backsight point: Enter leaves the run unstarted.
+const Question kRunStart{.label = "BSﾃﾝﾒｲ=",
+                         .topic = 296,
+                         .prompt = prompt_point,
+                         .takes = Question::Takes::Text,
+                         .enter = Question::Enter::Leaves};
+// The provisional height of the run's start: Enter keeps the one shown.
+const Question kProvisionalHeight{.label = "仮標高=",
+                                  .topic = 297,
+                                  .prompt = prompt_text,
+                                  .enter = Question::Enter::Default,
+                                  .below_low = " 座標が大きすぎます",
+                                  .above_high = " 座標が大きすぎます"};
+// A backsight reading: "@" reads the bar-code level, the minus key takes a turning point
+// back; Enter is no reading.
+const Question kBacksightReading{.label = "BS=",
+                                 .topic = 298,
+                                 .prompt = prompt_text,
+                                 .commands = {"@", "-", "\xb0"},
+                                 .enter_refusal = " 後視の読みを入れて下さい"};
+
 void fieldbook_detail::ask_level_sight_distance(Kalvori& k) {
   Work& w = k.work;
   const Answer a = ask_labelled(k, kLevelSightDistance,
@@ -46,19 +67,17 @@ void start_level_run(Kalvori& k) {
   FieldBookState& fb = k.fieldbook;
   fb.field_book_name_column = 2;
   fb.level_provisional_height = 0;
-  k.pf.print("BSﾃﾝﾒｲ=");
-  w.help_topic = 296;
-  prompt_point(k);
-  if (w.input_text.empty()) go_to(Entry::RepeatLastProgram);
+  if (ask(k, kRunStart).leaves()) go_to(Entry::RepeatLastProgram);
   const Sjis name = w.input_text;
   fb.level_backsight_name = name;
   // The point is found as every point prompt finds it: a name that is a number ("10") is
   // the point stored under it (" 10").
   if (const long found = find_point_named(k, sjis_trim(name)); found > 0)
     fb.level_provisional_height = round_4_decimals(k.points.point_z.at(static_cast<double>(found)));
-  prompt_text_until_taken(k, ("仮標高=" + number_to_string(fb.level_provisional_height) + " ").c_str(), 297,
-                          [&] { return typed_coordinate_refusal(k); });
-  if (!w.input_text.empty()) fb.level_provisional_height = w.input_value;
+  const Answer height = ask_labelled(k, kProvisionalHeight, [&] {
+    k.pf.print(kProvisionalHeight.label + number_to_string(fb.level_provisional_height) + " ");
+  });
+  if (height.is_value()) fb.level_provisional_height = height.value;
   w.quiet_prompt_flag = w.field_book_count + 2;
   w.field_book_count += 1;
   w.field_book_index = w.field_book_count;
@@ -74,18 +93,17 @@ bool input_backsight_reading(Kalvori& k, bool may_take_back) {
   FieldBookState& fb = k.fieldbook;
   for (;;) {
     w.drawing_scale = 0;
-    k.pf.locate(27, -1);
-    k.pf.print("[ﾊﾞ-ｺ-ﾄﾞ= @ ]");
-    k.pf.locate(10, -1);
-    k.pf.print("BS=");
-    w.help_topic = 298;
-    prompt_text(k);
-    const Sjis& typed = w.input_text;
-    if (typed == "@") {
+    const Answer reading = ask_labelled(k, kBacksightReading, [&] {
+      k.pf.locate(27, -1);
+      k.pf.print("[ﾊﾞ-ｺ-ﾄﾞ= @ ]");
+      k.pf.locate(10, -1);
+      k.pf.print("BS=");
+    });
+    if (reading.is_command("@")) {
       if (!read_barcode_level(k)) continue;
       break;
     }
-    if (typed == "-" || typed == "\x81\x7c" || typed == "\xb0") {
+    if (reading.is_command("-") || reading.is_command("\xb0")) {
       // The minus key takes back, as at the sight prompts: a turning point is not made;
       // the run's first backsight cannot be taken back.
       if (may_take_back) {
@@ -96,12 +114,7 @@ bool input_backsight_reading(Kalvori& k, bool may_take_back) {
       play_sound(k, "chord.wav");
       continue;
     }
-    // A backsight is a reading: neither an empty answer nor a word is one of 0.
-    if (typed.empty() || answer_holds_no_number(k)) {
-      k.pf.print(typed.empty() ? " 後視の読みを入れて下さい" : " 数値ではありません", nl);
-      continue;
-    }
-    w.target_height = w.input_value;
+    w.target_height = reading.value;
     break;
   }
   if (w.field_book_data_type == 2) ask_level_sight_distance(k);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "fieldbook/fieldbook.h"
 #include "fieldbook/fieldbook_internal.h"
 #include "frame/frame.h"
@@ -218,6 +219,14 @@ void write_sd_file(Kalvori& k) {
                " 件はSDファイルに書けないので書きませんでした", nl);
 }
 
+// Whether the SD file's line data are read: Enter is none.
+const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ有り  0",
+                           .topic = 295,
+                           .prompt = prompt_number,
+                           .takes = Question::Takes::Choice,
+                           .enter = Question::Enter::Default,
+                           .choices = {0, 1}};
+
 [[noreturn]] void read_sd_file(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
@@ -225,10 +234,8 @@ void write_sd_file(Kalvori& k) {
   choose_file(k, ".SD", 275, false);
   if (!may_replace_field_book(k)) go_to(Entry::RepeatLastProgram);
   clear_field_book(k);
-  pf.print(" 0:結線データ無し  1:結線データ有り  0");
-  w.help_topic = 295;
-  prompt_number(k);
-  const double mode = w.input_text.empty() ? 0 : w.input_value;
+  const Answer line_data = ask(k, kSdLineData);
+  const double mode = line_data.is_value() ? line_data.value : 0;
   SdFields in(read_file_bytes(k, w.file_path));
   const double last = static_cast<double>(fb.field_book_records.bound());
   auto field = [&] { return in.field(); };
@@ -384,16 +391,26 @@ void load_sdr3p_file(Kalvori& k) {
   show_running_elevation(k);
 }
 
+// The data-collector conversions: a number that rounds to 0 or past the last item goes
+// back, as Enter and Q do; a negative number or a word is asked again.
+const Question kSdConversionMenu{.label = " 4:Yﾃﾞｰﾀ-->SDR3Pﾌｧｲﾙ  5:SDR3Pﾌｧｲﾙ計算 ",
+                                 .topic = 258,
+                                 .prompt = prompt_number,
+                                 .low = 0,
+                                 .enter = Question::Enter::Leaves,
+                                 .commands = {"Q"}};
+
 void sd_conversion_menu(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   for (;;) {
     pf.print(nl);
-    pf.print(" 1:Yﾃﾞｰﾀ-->SDﾌｧｲﾙ     2:SDﾌｧｲﾙ-->Yﾃﾞｰﾀ  3:SDﾌｧｲﾙ", nl);
-    pf.print(" 4:Yﾃﾞｰﾀ-->SDR3Pﾌｧｲﾙ  5:SDR3Pﾌｧｲﾙ計算 ");
-    w.help_topic = 258;
-    prompt_number(k);
-    w.menu_k = w.input_text.empty() ? 0 : w.input_value;
+    const Answer item = ask_labelled(k, kSdConversionMenu, [&] {
+      pf.print(" 1:Yﾃﾞｰﾀ-->SDﾌｧｲﾙ     2:SDﾌｧｲﾙ-->Yﾃﾞｰﾀ  3:SDﾌｧｲﾙ", nl);
+      pf.print(kSdConversionMenu.label);
+    });
+    if (item.leaves()) go_to(Entry::RepeatLastProgram);
+    w.menu_k = item.value;
     switch (static_cast<int>(std::min(6.0, menu_number(std::round(w.menu_k))))) {
       case 1:
         write_sd_file(k);

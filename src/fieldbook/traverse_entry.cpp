@@ -37,6 +37,70 @@ const Question kTurningInstrumentHeight{.label = "ﾀ-ﾝﾃﾝ I=",
                                         .below_low = " 機械高が大きすぎます",
                                         .above_high = " 機械高が大きすぎます"};
 
+// The data type: 0, 1 and 2 start an entry, another number leads to the data-collector
+// conversions; Enter keeps the type shown.
+const Question kFieldBookDataType{.label = "  0:トラバース   1:レベル   2:レベル＋Ｓ ",
+                                  .topic = 300,
+                                  .prompt = prompt_number,
+                                  .low = -1,
+                                  .enter = Question::Enter::Default};
+// The station's and the backsight's names: Enter is no name (a cross-section without a
+// backsight).
+const Question kFieldBookStation{.label = "ｷｼﾞｭﾝﾃﾝ=",
+                                 .topic = 223,
+                                 .prompt = prompt_point,
+                                 .takes = Question::Takes::Text,
+                                 .enter = Question::Enter::Default};
+const Question kFieldBookBacksight{.label = "ﾊﾞｯｸ=",
+                                   .topic = 224,
+                                   .prompt = prompt_point,
+                                   .takes = Question::Takes::Text,
+                                   .enter = Question::Enter::Default};
+// The observation's readings: Enter is 0, which the record reads as none.
+const Question kFieldBookDistance{.label = "S=",
+                                  .prompt = prompt_text,
+                                  .enter = Question::Enter::Default,
+                                  .below_low = " 座標が大きすぎます",
+                                  .above_high = " 座標が大きすぎます"};
+const Question kFieldBookVertical{
+    .label = "V=", .topic = 230, .prompt = prompt_text, .enter = Question::Enter::Default};
+const Question kFieldBookHorizontal{
+    .label = "H=", .topic = 225, .prompt = prompt_text, .enter = Question::Enter::Default};
+// The point's name with its commands: list, leave the point, or search ("NAME=").
+const Question kFieldBookPointName{.label = "ﾃﾝﾒｲ=",
+                                   .topic = 226,
+                                   .prompt = prompt_point,
+                                   .takes = Question::Takes::Text,
+                                   .enter = Question::Enter::Default,
+                                   .commands = {"P", "L"}};
+// The notes: Enter keeps the point information and the line kind shown, and adds no
+// supplement.
+const Question kPointInformation{.label = "ﾃﾝｼﾞｮｳﾎｳ= ",
+                                 .topic = 227,
+                                 .prompt = prompt_text,
+                                 .takes = Question::Takes::Text,
+                                 .enter = Question::Enter::Default};
+const Question kLineKind{.label = "ｾﾝｼｭ=",
+                         .topic = 228,
+                         .prompt = prompt_text,
+                         .takes = Question::Takes::Text,
+                         .enter = Question::Enter::Default};
+const Question kSupplement{.label = "ﾎｿｸ=",
+                           .topic = 229,
+                           .prompt = prompt_text,
+                           .takes = Question::Takes::Text,
+                           .enter = Question::Enter::Default};
+
+// Whether a name reads as a number other than 0 (one too large for a number too), which
+// the record writes with a blank before it.
+bool reads_as_number(const Sjis& name) {
+  try {
+    return string_to_number(name) != 0;
+  } catch (const ProgramError&) {
+    return true;
+  }
+}
+
 // The note prompts by ZN.
 void ask_note(Kalvori& k) {
   Work& w = k.work;
@@ -44,23 +108,18 @@ void ask_note(Kalvori& k) {
   Sjis& note = fb.field_book_note_text;
   note.clear();
   if (fb.ZN > 0) {
-    k.pf.print("ﾃﾝｼﾞｮｳﾎｳ= " + fb.field_book_point_info);
-    w.help_topic = 227;
-    prompt_text(k);
+    ask_labelled(k, kPointInformation,
+                 [&] { k.pf.print(kPointInformation.label + fb.field_book_point_info); });
     if (!w.input_text.empty()) fb.field_book_point_info = w.input_text;
     note = fb.field_book_point_info;
   }
   if (fb.ZN > 1) {
-    k.pf.print("ｾﾝｼｭ=" + fb.field_book_line_kind);
-    w.help_topic = 228;
-    prompt_text(k);
+    ask_labelled(k, kLineKind, [&] { k.pf.print(kLineKind.label + fb.field_book_line_kind); });
     if (!w.input_text.empty()) fb.field_book_line_kind = w.input_text;
     note = fb.field_book_line_kind + note;
   }
   if (fb.ZN > 2) {
-    k.pf.print("ﾎｿｸ=");
-    w.help_topic = 229;
-    prompt_text(k);
+    ask(k, kSupplement);
     if (!w.input_text.empty()) note += "(" + w.input_text + ")";
   }
   if (fb.ZN == 1) note = "9" + note;
@@ -71,10 +130,10 @@ void ask_note(Kalvori& k) {
 void choose_field_book_data_type(Kalvori& k) {
   Work& w = k.work;
   k.fieldbook.field_book_side = "[R]";
-  k.pf.print("  0:トラバース   1:レベル   2:レベル＋Ｓ " + number_to_string(w.field_book_data_type) + " ");
-  w.help_topic = 300;
-  prompt_number(k);
-  if (!w.input_text.empty()) w.field_book_data_type = w.input_value;
+  const Answer type = ask_labelled(k, kFieldBookDataType, [&] {
+    k.pf.print(kFieldBookDataType.label + number_to_string(w.field_book_data_type) + " ");
+  });
+  if (type.is_value()) w.field_book_data_type = type.value;
   const double choice = menu_number(std::round(w.field_book_data_type + 1));
   if (choice == 1 || choice == 2 || choice == 3) {
     // The routines that follow compare the type with 0, 1 and 2 only.
@@ -92,17 +151,13 @@ void set_up_field_book_station(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   fb.field_book_name_column = 36;
-  k.pf.print("ｷｼﾞｭﾝﾃﾝ=");
-  w.help_topic = 223;
-  prompt_point(k);
+  ask(k, kFieldBookStation);
   const Sjis station = w.input_text;
   split_point_name(k);
-  k.pf.print("ﾊﾞｯｸ=");
-  w.help_topic = 224;
-  prompt_point(k);
+  ask(k, kFieldBookBacksight);
   Sjis backsight = w.input_text;
   if (backsight.empty()) backsight = kCrossSection;
-  else if (string_to_number(backsight) != 0) backsight = " " + backsight;
+  else if (reads_as_number(backsight)) backsight = " " + backsight;
   fb.field_book_instrument_height = ask(k, kFieldBookInstrumentHeight).is_value() ? w.input_value : 0;
   w.target_height = fb.field_book_instrument_height;
   fb.field_book_station_name = padded(station, 17);
@@ -122,16 +177,16 @@ void input_field_book_observation(Kalvori& k) {
     return;
   }
   if (w.field_book_data_type == 2) {
-    prompt_text_until_taken(k, ("S= " + number_to_string(distance) + " ").c_str(), w.help_topic,
-                            [&] { return typed_coordinate_refusal(k); });
-    distance = w.input_text.empty() ? 0 : w.input_value;
+    const Answer s =
+        ask_labelled(k, kFieldBookDistance, [&] { k.pf.print("S= " + number_to_string(distance) + " "); });
+    distance = s.is_value() ? s.value : 0;
     finish_field_book_observation(k);
     return;
   }
   vertical_angle = 90.00001;
   if (w.distance_mode != 1) {
-    prompt_text_until_taken(k, "V=", 230, [&] { return number_answer_refusal(k); });
-    vertical_angle = w.input_text.empty() ? 0 : w.input_value;
+    const Answer v = ask(k, kFieldBookVertical);
+    vertical_angle = v.is_value() ? v.value : 0;
     w.vertical_answer = w.input_text;
     if (vertical_angle == 0) vertical_angle = 90.00001;
   }
@@ -141,8 +196,8 @@ void input_field_book_observation(Kalvori& k) {
     horizontal_angle = 180;
   }
   if (sjis_rtrim(k.fieldbook.station_backsight) != kCrossSection) {
-    prompt_text_until_taken(k, "H=", 225, [&] { return number_answer_refusal(k); });
-    horizontal_angle = w.input_text.empty() ? 0 : w.input_value;
+    const Answer h = ask(k, kFieldBookHorizontal);
+    horizontal_angle = h.is_value() ? h.value : 0;
     ask_target_height(k);
   } else if (vertical_angle < 10) {
     // At a cross-section station a small V is the target height.
@@ -163,15 +218,15 @@ void input_field_book_point(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   for (;;) {
-    k.pf.locate(40, -1);
-    k.pf.print("[P,L,=]");
-    k.pf.locate(0, -1);
     const Sjis default_name = sjis_rtrim(fb.field_book_default_name);
-    k.pf.print("ﾃﾝﾒｲ=" + default_name + " ");
-    w.help_topic = 226;
-    prompt_point(k);
+    const Answer a = ask_labelled(k, kFieldBookPointName, [&] {
+      k.pf.locate(40, -1);
+      k.pf.print("[P,L,=]");
+      k.pf.locate(0, -1);
+      k.pf.print(kFieldBookPointName.label + default_name + " ");
+    });
     if (w.input_text.empty()) w.input_text = default_name;
-    const Sjis upper = sjis_upper(w.input_text);
+    const Sjis upper = a.kind == Answer::Kind::Command ? a.command : sjis_upper(w.input_text);
     if (w.input_text.size() > 8) {
       k.pf.color(2);
       k.pf.print("文字数を8文字以内にして下さい", nl);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
@@ -92,6 +93,14 @@ bool intersect_and_show(Kalvori& k, double ih, double iv, double b2, double f2x,
   return true;
 }
 
+// The horizontal angle of a sight at the intersection: Enter leaves, "@" reads the
+// angles from the instrument and "P" reads them one after another.
+const Question kIntersectionSight{.label = "IH=",
+                                  .topic = 87,
+                                  .prompt = prompt_text,
+                                  .enter = Question::Enter::Leaves,
+                                  .commands = {"P", "@"}};
+
 }  // namespace
 
 void intersect_sight_rays(Kalvori& k) {
@@ -104,19 +113,14 @@ void intersect_sight_rays(Kalvori& k) {
   for (;;) {
     w.cur_z = 0;
     sight_command.clear();
-    pf.locate(40, -1);
-    pf.print("[ｷｶｲ= @,ﾚﾝ= P ]");
-    pf.locate(0, -1);
-    pf.print("IH=");
-    w.help_topic = 87;
-    prompt_text(k);
+    const Answer sight = ask_labelled(k, kIntersectionSight, [&] {
+      pf.locate(40, -1);
+      pf.print("[ｷｶｲ= @,ﾚﾝ= P ]");
+      pf.locate(0, -1);
+      pf.print("IH=");
+    });
     draw_direction_guide(k);
-    sight_command = sjis_upper(w.input_text);
-    // A word that is no command is no angle of 0.
-    if (sight_command != "P" && sight_command != "@" && number_answer_refusal(k)) {
-      pf.print(number_answer_refusal(k), nl);
-      continue;
-    }
+    sight_command = sight.kind == Answer::Kind::Command ? sight.command : sjis_upper(w.input_text);
     double ih = w.input_value;
     double iv = 0;
     if (sight_command == "P") {
@@ -173,7 +177,7 @@ void intersect_sight_rays(Kalvori& k) {
       if (w.forward_intersection_mode == 1) go_to(Entry::RepeatLastProgram);
       return;
     } else {
-      prompt_text_until_taken(k, "IV=", 88, [&] { return number_answer_refusal(k); });
+      ask(k, kSightVerticalAngle);
       iv = w.input_value == 0 ? 90 : w.input_value;
       w.obs_horizontal_angle = ih;
       w.obs_vertical_angle = iv;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
@@ -15,17 +16,49 @@ namespace kal {
 
 namespace {
 
-// The platform's plain line input after a prompt text: "text? ".
-Sjis plain_line(Kalvori& k, const char* text, double topic) {
-  k.work.help_topic = topic;
-  show_help(k);
-  k.pf.print(text);
-  return line_input(k);
+// The tool's command line: a number and the command character after it; Enter hands the
+// length back, Q leaves the program.
+const Question kToolCommand{.label = "Tool=",
+                            .topic = 50,
+                            .prompt = prompt_plain_line,
+                            .takes = Question::Takes::Text,
+                            .enter = Question::Enter::Leaves,
+                            .commands = {"Q"}};
+// The numbers of the tool's commands. Enter keeps the ratio; at the heights it passes to
+// the next way of giving the height; elsewhere it is 0.
+const Question kSlopeRatio{
+    .label = "ﾜﾘ=", .topic = 55, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
+const Question kToolHeightDifference{
+    .label = "z=", .topic = 56, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
+const Question kToolHeight{
+    .label = "Z=", .topic = 57, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
+const Question kToolForesight{
+    .label = "F.S=", .topic = 58, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
+const Question kToolInstrumentDifference{
+    .label = "Iz=", .topic = 59, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
+const Question kToolTargetHeight{
+    .label = "f=", .topic = 61, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
+const Question kToolGrade{
+    .label = "%=", .topic = 52, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
+const Question kToolLength{
+    .label = "L=", .topic = 53, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
+const Question kToolSlopeDistance{
+    .label = "S=", .topic = 51, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
+const Question kToolLevelForesight{
+    .label = "FS=", .topic = 60, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
+const Question kToolLevelBacksight{
+    .label = "BS=", .topic = 62, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
+
+// The platform's plain line input after the question's label: "label? ".
+Sjis plain_line(Kalvori& k, const Question& q) {
+  ask_labelled(k, q, [&] {
+    show_help(k);
+    k.pf.print(q.label);
+  });
+  return k.work.input_text;
 }
 
-double plain_number(Kalvori& k, const char* text, double topic) {
-  return setout_value(plain_line(k, text, topic));
-}
+double plain_number(Kalvori& k, const Question& q) { return setout_value(plain_line(k, q)); }
 
 }  // namespace
 
@@ -47,30 +80,33 @@ void input_slope_ratio_and_height(Kalvori& k) {
   double& ratio = w.slope_ratio;
   const double height_before = w.cur_z;
   for (;;) {
-    k.pf.print("ﾜﾘ=", ratio);
-    const Sjis r = plain_line(k, "", 55);
+    ask_labelled(k, kSlopeRatio, [&] {
+      k.pf.print("ﾜﾘ=", ratio);
+      show_help(k);
+    });
+    const Sjis r = w.input_text;
     if (!r.empty()) ratio = setout_value(r);
-    const Sjis dz = plain_line(k, "z=", 56);
+    const Sjis dz = plain_line(k, kToolHeightDifference);
     if (!dz.empty()) {
       const double d = setout_value(dz);
       w.setout_length = w.setout_length + std::fabs(d) * ratio;
       w.cur_z = w.cur_z + d;
       return;
     }
-    const Sjis z = plain_line(k, "Z=", 57);
+    const Sjis z = plain_line(k, kToolHeight);
     if (!z.empty()) {
       w.cur_z = setout_value(z);
       break;
     }
-    const Sjis fs = plain_line(k, "F.S=", 58);
+    const Sjis fs = plain_line(k, kToolForesight);
     if (!fs.empty()) {
       w.cur_z = w.instrument_line_height - setout_value(fs);
       break;
     }
-    const Sjis iz = plain_line(k, "Iz=", 59);
+    const Sjis iz = plain_line(k, kToolInstrumentDifference);
     if (!iz.empty()) {
       const double i = setout_value(iz);
-      w.cur_z = plain_number(k, "f=", 61);
+      w.cur_z = plain_number(k, kToolTargetHeight);
       w.cur_z = w.instrument_line_height + i - w.cur_z;
       break;
     }
@@ -88,8 +124,13 @@ void height_tool(Kalvori& k) {
     pf.locate(30, row);
     pf.print("[[+,-,A],W,%,R,Z,H/T,F,Q]");
     pf.locate(0, row);
-    w.setout_command = plain_line(k, "Tool=", 50);
+    w.setout_command = plain_line(k, kToolCommand);
     if (w.setout_command.empty()) break;
+    // Neither a number nor a command: told and asked again, never read as its first digits.
+    if (const char* why = setout_answer_refusal(w.setout_command)) {
+      pf.print(why, nl);
+      continue;
+    }
     const double value = setout_value(w.setout_command);
     w.setout_turn_angle = value;
     w.instrument_height = value;
@@ -112,14 +153,14 @@ void height_tool(Kalvori& k) {
         break;
       case '%':
       case '/': {
-        const double g = plain_number(k, "%=", 52);
-        const double l = plain_number(k, "L=", 53);
+        const double g = plain_number(k, kToolGrade);
+        const double l = plain_number(k, kToolLength);
         w.cur_z = w.cur_z + std::fabs(l) * g / 100;
         w.setout_length = w.setout_length + l;
         break;
       }
       case 'A': {
-        const double s = plain_number(k, "S=", 51);
+        const double s = plain_number(k, kToolSlopeDistance);
         const double a = dms_to_degrees(value);
         w.setout_length = w.setout_length + s * cos_degrees(a);
         w.cur_z = w.cur_z + std::fabs(s) * sin_degrees(a);
@@ -127,7 +168,7 @@ void height_tool(Kalvori& k) {
       }
       case 'Z':
         w.setout_length = 0;
-        w.cur_z = plain_number(k, "Z=", 57);
+        w.cur_z = plain_number(k, kToolHeight);
         if (w.cur_z == 0) {
           get_point_by_number(k);
           w.cur_z = w.found_z;
@@ -142,9 +183,9 @@ void height_tool(Kalvori& k) {
         w.turning_point_length = w.setout_length;
         break;
       case 'F': {
-        w.instrument_line_height = w.instrument_line_height - plain_number(k, "FS=", 60);
+        w.instrument_line_height = w.instrument_line_height - plain_number(k, kToolLevelForesight);
         pf.print("Z=", round_height(k, w.instrument_line_height), nl);
-        w.instrument_line_height = w.instrument_line_height + plain_number(k, "BS=", 62);
+        w.instrument_line_height = w.instrument_line_height + plain_number(k, kToolLevelBacksight);
         break;
       }
       default:

@@ -1,6 +1,7 @@
 #include "station/local_axes.h"
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/numeric.h"
 #include "points/point_pick.h"
 #include "results/results.h"
@@ -8,16 +9,26 @@
 
 namespace kal {
 
+namespace {
+
+// The turn of the local axes from the line: Enter is none.
+const Question kLocalRotation{
+    .label = "ｶｲﾃﾝｶｸ= 0 ", .topic = 92, .prompt = prompt_angle, .enter = Question::Enter::Default};
+// The offset along the local axis: Enter keeps the one shown.
+const Question kChainageOffset{
+    .label = "ﾆｹﾞ W=", .topic = 93, .prompt = prompt_coordinate_value, .enter = Question::Enter::Default};
+// The line's shape: straight, a circle to the right or left, or another number that
+// scales the radius; Enter is straight.
+const Question kLocalLineShape{.label = "[ 0:直線, 1:円右曲, -1:円左曲] 0  ",
+                               .topic = 91,
+                               .prompt = prompt_number,
+                               .enter = Question::Enter::Default};
+
+}  // namespace
+
 void set_local_axes(Kalvori& k) {
   Work& w = k.work;
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print("ｶｲﾃﾝｶｸ= 0 ");
-        w.help_topic = 92;
-        prompt_angle(k);
-      },
-      [&] { return number_answer_refusal(k); });
+  ask(k, kLocalRotation);
   w.local_rotation = w.direction_angle + dms_to_degrees(w.input_value);
   w.local_origin_x = w.occupied_x;
   w.local_origin_y = w.occupied_y;
@@ -30,14 +41,7 @@ void set_local_axes(Kalvori& k) {
 void ask_chainage_offset(Kalvori& k) {
   Work& w = k.work;
   const double shown = round_distance(k, w.local_chainage_offset);
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print("ﾆｹﾞ W=", shown);
-        w.help_topic = 93;
-        prompt_coordinate_value(k);
-      },
-      [&] { return number_answer_refusal(k); });
+  ask(k, kChainageOffset, shown);
   if (!w.input_text.empty()) w.local_chainage_offset = w.input_value;
 }
 
@@ -47,14 +51,7 @@ void local_xy_setup(Kalvori& k) {
   w.sheet_origin_x = 0;
   w.found_z = w.occupied_z;
   w.menu_k = 0;
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print("[ 0:直線, 1:円右曲, -1:円左曲] 0  ");
-        w.help_topic = 91;
-        prompt_number(k);
-      },
-      [&] { return number_answer_refusal(k); });
+  ask(k, kLocalLineShape);
   w.local_curve_radius = w.horizontal_distance * w.input_value;
   set_local_axes(k);
   ask_chainage_offset(k);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
@@ -18,6 +19,16 @@ namespace {
 
 // Whether the pending point list still has entries to take.
 bool entries_remain(const Work& w) { return w.selection_pos < w.selection_last + 1; }
+
+// The number the converted points are registered from, or "U" for each under its own
+// number; Enter takes the number shown.
+const Question kConversionStart{.label = "ｼｮﾃﾝﾄｳﾛｸ[U] No. ",
+                                .topic = 310,
+                                .prompt = prompt_text,
+                                .low = 1,
+                                .enter = Question::Enter::Default,
+                                .commands = {"U"},
+                                .below_low = " 点番は 1 から入れて下さい"};
 
 }  // namespace
 
@@ -82,11 +93,9 @@ void register_converted_point(Kalvori& k) {
   PointTable& p = k.points;
   Sjis& mode = k.station.conversion_mode;
   if (w.selection_pos == 1) {
-    k.pf.print("ｼｮﾃﾝﾄｳﾛｸ[U] No. ", w.next_point_no);
-    w.help_topic = 310;
-    prompt_text(k);
-    mode = sjis_upper(w.input_text);
-    if (!w.input_text.empty()) w.next_point_no = w.input_value;
+    const Answer start = ask(k, kConversionStart, w.next_point_no);
+    mode = start.kind == Answer::Kind::Command ? start.command : Sjis();
+    if (start.is_value()) w.next_point_no = start.value;
   }
   print_result_columns(k);
   show_point_on_screen(k);

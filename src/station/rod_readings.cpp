@@ -1,8 +1,10 @@
 #include "station/rod_readings.h"
 
 #include <cmath>
+#include <vector>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
@@ -15,16 +17,41 @@ namespace kal {
 
 namespace {
 
-// A word typed for a reading is no reading of 0; "P" (give up the point) is taken.
-const char* rod_reading_refusal(const Kalvori& k) {
-  return sjis_upper(k.work.input_text) == "P" ? nullptr : number_answer_refusal(k);
-}
+// The rod's distance, slope (IS=) or horizontal (IL=): "C" switches between them, and the
+// other words are the callers' commands; Enter leaves.
+const std::vector<Sjis> kRodCommands = {"C", "@", "S", "^", "U", "V", "P", "K"};
+const Question kRodSlopeDistance{.label = "IS=",
+                                 .topic = 96,
+                                 .prompt = prompt_distance,
+                                 .enter = Question::Enter::Leaves,
+                                 .commands = kRodCommands,
+                                 .below_low = " 距離が大きすぎます",
+                                 .above_high = " 距離が大きすぎます"};
+const Question kRodHorizontalDistance{.label = "IL=",
+                                      .topic = 95,
+                                      .prompt = prompt_distance,
+                                      .enter = Question::Enter::Leaves,
+                                      .commands = kRodCommands,
+                                      .below_low = " 距離が大きすぎます",
+                                      .above_high = " 距離が大きすぎます"};
 
-// The words the rod distance prompt takes as commands of its callers.
-bool rod_command(const Sjis& c) {
-  for (const char* word : {"C", "@", "S", "^", "U", "V", "P", "K"})
-    if (c == word) return true;
-  return false;
+// The readings at the rod: Enter keeps the one the item has, "P" gives up the point.
+const Question kRodVerticalAngle{
+    .label = "IV=", .topic = 97, .prompt = prompt_text, .enter = Question::Enter::Default, .commands = {"P"}};
+const Question kRodHeightDifference{
+    .label = "Iz=", .topic = 98, .prompt = prompt_text, .enter = Question::Enter::Default, .commands = {"P"}};
+const Question kRodHorizontalAngle{.label = "IH=",
+                                   .topic = 99,
+                                   .prompt = prompt_angle,
+                                   .enter = Question::Enter::Default,
+                                   .commands = {"P"}};
+const Question kRodTargetHeight{
+    .label = "f=", .topic = 11, .prompt = prompt_text, .enter = Question::Enter::Default, .commands = {"P"}};
+
+// The rod's distance as the item reads it: the command typed, or the number as typed.
+Sjis rod_distance_answer(Kalvori& k, const Question& q) {
+  const Answer a = ask(k, q);
+  return a.kind == Answer::Kind::Command ? a.command : sjis_upper(k.work.input_text);
 }
 
 }  // namespace
@@ -34,31 +61,15 @@ void input_rod_distance(Kalvori& k) {
   for (;;) {
     w.obs_vertical_angle = 90;
     if (w.distance_mode == 0) {
-      k.pf.print("IS=");
-      w.help_topic = 96;
-      prompt_distance(k);
-      w.field_command = sjis_upper(w.input_text);
+      w.field_command = rod_distance_answer(k, kRodSlopeDistance);
       if (w.field_command == "C") w.distance_mode = 1;
     }
     if (w.distance_mode == 1) {
-      k.pf.print("IL=");
-      w.help_topic = 95;
-      prompt_distance(k);
-      w.field_command = sjis_upper(w.input_text);
+      w.field_command = rod_distance_answer(k, kRodHorizontalDistance);
       if (w.field_command == "C") {
         w.distance_mode = 0;
         continue;
       }
-    }
-    // A word that is no command is no distance of 0, and a distance past any coordinate
-    // is none the rod can stand at.
-    if (!rod_command(w.field_command) && answer_holds_no_number(k)) {
-      k.pf.print(" 数値ではありません", nl);
-      continue;
-    }
-    if (!rod_command(w.field_command) && !usable_coordinate(w.input_value)) {
-      k.pf.print(" 距離が大きすぎます", nl);
-      continue;
     }
     break;
   }
@@ -70,7 +81,7 @@ void input_rod_distance(Kalvori& k) {
 void input_rod_angles(Kalvori& k) {
   Work& w = k.work;
   if (w.distance_mode == 0) {
-    prompt_text_until_taken(k, "IV=", 97, [&] { return rod_reading_refusal(k); });
+    ask(k, kRodVerticalAngle);
     if (!w.input_text.empty()) w.obs_vertical_angle = w.input_value;
     w.vertical_answer = w.input_text;
     w.obs_slope_distance = w.rod_distance;
@@ -81,7 +92,7 @@ void input_rod_angles(Kalvori& k) {
   } else {
     w.obs_slope_distance = w.rod_distance;
     if (w.saved_instrument_height != 0) {
-      prompt_text_until_taken(k, "Iz=", 98, [&] { return rod_reading_refusal(k); });
+      ask(k, kRodHeightDifference);
       w.obs_vertical_angle = w.input_text.empty() ? 0 : w.input_value;
       w.vertical_answer = w.input_text;
       if (!w.vertical_answer.empty())
@@ -89,14 +100,7 @@ void input_rod_angles(Kalvori& k) {
     }
   }
   w.obs_horizontal_angle = degrees_to_dms(w.direction_angle - w.saved_station_direction);
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print("IH=");
-        w.help_topic = 99;
-        prompt_angle(k);
-      },
-      [&] { return rod_reading_refusal(k); });
+  ask(k, kRodHorizontalAngle);
   if (!w.input_text.empty()) w.obs_horizontal_angle = w.input_value;
   ask_target_height_if_inclined(k);
   if (w.saved_instrument_height != 0 && !w.vertical_answer.empty()) w.measured_z -= w.saved_target_height;
@@ -116,14 +120,7 @@ void rod_position(Kalvori& k) {
 void input_target_height(Kalvori& k) {
   Work& w = k.work;
   if (w.saved_instrument_height == 0) return;
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print("f=", round_height(k, w.saved_target_height));
-        w.help_topic = 11;
-        prompt_text(k);
-      },
-      [&] { return rod_reading_refusal(k); });
+  ask(k, kRodTargetHeight, round_height(k, w.saved_target_height));
   if (!w.input_text.empty() && sjis_upper(w.input_text) != "P") w.saved_target_height = w.input_value;
 }
 

@@ -1,6 +1,7 @@
 #include "station/saved_station.h"
 
 #include <cmath>
+#include <limits>
 
 #include "console/prompt.h"
 #include "console/question.h"
@@ -22,6 +23,37 @@ Sjis fixed_field(const Sjis& text, long n) { return left(text + Sjis(static_cast
 // back to the instrument height with nothing taken.
 const Question kBenchmarkHeight{
     .label = "Z=", .topic = 263, .prompt = prompt_text, .enter = Question::Enter::Leaves, .commands = {"Q"}};
+// The height difference from the instrument to the target on the benchmark (Enter: it is
+// measured by the guidance instead) and that target's height (Enter: 0). Any number is
+// taken: an instrument height past any the instrument can have is refused with it.
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+const Question kBenchmarkDifference{.label = "z=",
+                                    .topic = 264,
+                                    .prompt = prompt_text,
+                                    .low = -kUnbounded,
+                                    .high = kUnbounded,
+                                    .enter = Question::Enter::Default};
+const Question kBenchmarkTargetHeight{.label = "f=",
+                                      .topic = 265,
+                                      .prompt = prompt_text,
+                                      .low = -kUnbounded,
+                                      .high = kUnbounded,
+                                      .enter = Question::Enter::Default};
+// The instrument height, or "B" to take it from a benchmark; Enter keeps the one shown.
+const Question kStationInstrumentHeight{.label = "ｷｶｲﾀﾞｶ=",
+                                        .topic = 263,
+                                        .prompt = prompt_text,
+                                        .enter = Question::Enter::Default,
+                                        .commands = {"B"},
+                                        .below_low = " 機械高が大きすぎます",
+                                        .above_high = " 機械高が大きすぎます"};
+// The station's height when it has none: Enter leaves it at 0.
+const Question kStationHeight{.label = "Z=",
+                              .topic = 184,
+                              .prompt = prompt_text,
+                              .enter = Question::Enter::Default,
+                              .below_low = " 座標が大きすぎます",
+                              .above_high = " 座標が大きすぎます"};
 
 // The instrument height from a benchmark: its height, and the height difference from the
 // instrument to the target on it, typed or measured by the guidance. False when the
@@ -44,10 +76,9 @@ bool instrument_height_from_benchmark(Kalvori& k) {
     if (ask(k, kBenchmarkHeight).leaves()) return false;
     benchmark_z = w.input_value;
   }
-  prompt_text_until_taken(k, "z=", 264, [&] { return number_answer_refusal(k); });
-  if (!w.input_text.empty()) {
+  if (ask(k, kBenchmarkDifference).is_value()) {
     const double z = w.input_value;
-    prompt_text_until_taken(k, "f=", 265, [&] { return number_answer_refusal(k); });
+    ask(k, kBenchmarkTargetHeight);
     w.saved_instrument_height = benchmark_z - z + w.input_value - w.saved_station_z;
     return true;
   }
@@ -109,26 +140,21 @@ void store_station(Kalvori& k) {
   bool benchmark_left = false;
   do {
     benchmark_left = false;
-    ask_until_taken(
-        k,
-        [&] {
-          pf.locate(48, -1);
-          pf.print("[B]");
-          pf.locate(0, -1);
-          pf.print("ｷｶｲﾀﾞｶ=", w.saved_instrument_height);
-          w.help_topic = 263;
-          prompt_text(k);
-          from_benchmark = sjis_upper(w.input_text) == "B";
-          if (from_benchmark) benchmark_left = !instrument_height_from_benchmark(k);
-        },
-        [&]() -> const char* {
-          if (benchmark_left) return nullptr;
-          if (!from_benchmark) return instrument_height_answer_refusal(k);
-          if (usable_coordinate(w.saved_instrument_height)) return nullptr;
-          w.saved_instrument_height = shown;
-          k.station.benchmark_marker.clear();
-          return " 機械高が大きすぎます";
-        });
+    for (;;) {
+      const Answer height = ask_labelled(k, kStationInstrumentHeight, [&] {
+        pf.locate(48, -1);
+        pf.print("[B]");
+        pf.locate(0, -1);
+        pf.print("ｷｶｲﾀﾞｶ=", w.saved_instrument_height);
+      });
+      from_benchmark = height.is_command("B");
+      if (!from_benchmark) break;
+      benchmark_left = !instrument_height_from_benchmark(k);
+      if (benchmark_left || usable_coordinate(w.saved_instrument_height)) break;
+      w.saved_instrument_height = shown;
+      k.station.benchmark_marker.clear();
+      pf.print(" 機械高が大きすぎます", nl);
+    }
     // The benchmark left: the instrument height is asked again as it was shown.
     if (benchmark_left) {
       w.saved_instrument_height = shown;
@@ -137,7 +163,7 @@ void store_station(Kalvori& k) {
   } while (benchmark_left);
   if (!from_benchmark && !w.input_text.empty()) w.saved_instrument_height = w.input_value;
   if (w.saved_station_z == 0 && w.saved_instrument_height != 0) {
-    prompt_text_until_taken(k, "Z=", 184, [&] { return typed_coordinate_refusal(k); });
+    ask(k, kStationHeight);
     w.saved_station_z = w.input_value;
     if (station_by_coordinates == 0) {
       set_point_height(k, station_no, w.saved_station_z);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
@@ -21,6 +22,18 @@
 namespace kal {
 
 namespace {
+
+// The set-out answer: a length, a command, or a length with its command character
+// ("10.2S", "45A"), which the command interpreter reads and refuses.
+const Question kSetoutCommand{.label = "W=",
+                              .topic = 187,
+                              .prompt = prompt_coordinate_value,
+                              .takes = Question::Takes::Text,
+                              .enter = Question::Enter::Default,
+                              .commands = {"P", "*", "/", "+", "-", "=", "K", "Q"}};
+// How many of the parts the reference length is divided into the set-out length takes.
+const Question kDivisionParts{
+    .label = "ﾌﾞﾝﾉ ", .topic = 48, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
 
 // The new backsight from the occupied point ("B" and "H").
 void backsight_again(Kalvori& k) { set_up_backsight(k); }
@@ -47,10 +60,11 @@ void divide_reference_length(Kalvori& k) {
     distance = w.work_u / 2;
   } else {
     const double n = w.setout_turn_angle;
-    k.pf.print(n, "ﾌﾞﾝﾉ ");
-    w.help_topic = 48;
-    show_help(k);
-    w.setout_turn_angle = setout_value(line_input(k));
+    ask_labelled(k, kDivisionParts, [&] {
+      k.pf.print(n, "ﾌﾞﾝﾉ ");
+      show_help(k);
+    });
+    w.setout_turn_angle = setout_value(w.input_text);
     distance = w.work_u / n * w.setout_turn_angle;
   }
   k.pf.print("L=", distance, nl);
@@ -91,7 +105,15 @@ const char* setout_answer_refusal(const Sjis& typed) {
   const Sjis rest = sjis_trim(t.substr(number_end(t, 0)));
   const bool one =
       rest.size() <= 1 || (rest.size() == 2 && is_lead_byte(static_cast<unsigned char>(rest[0])));
-  return one ? nullptr : " 数値ではありません";
+  if (!one) return " 数値ではありません";
+  // A number too large to be read at all ("1E300"; a coordinate past the table's range is
+  // told where its point would be registered).
+  try {
+    setout_value(typed);
+  } catch (const ProgramError&) {
+    return " 数値が大きすぎます";
+  }
+  return nullptr;
 }
 
 // The number at the start of a set-out answer, in full precision: read as the prompt
@@ -130,9 +152,7 @@ void input_setout_command(Kalvori& k) {
   pf.print("[P,*,/,+,-,=,K,Q]");
   pf.locate(0, row);
   w.x_text = "W=";
-  pf.print(w.x_text);
-  w.help_topic = 187;
-  prompt_coordinate_value(k);
+  ask(k, kSetoutCommand);
   w.setout_command = w.input_text;
 }
 
@@ -149,10 +169,6 @@ void execute_setout_command_again(Kalvori& k) {
   double& distance = w.instrument_height;
   w.setout_cmd_handled = 0;
   w.turning_point_length = 0;
-  const double value = setout_value(w.setout_command);
-  w.setout_turn_angle = value;
-  distance = value;
-  const bool no_number = text_holds_no_number(w.setout_command);
   // Neither a length nor a command: refused as a word is, never read as the digits before
   // a comma or taken as the command of its last letter.
   if (const char* why = setout_answer_refusal(w.setout_command)) {
@@ -162,6 +178,10 @@ void execute_setout_command_again(Kalvori& k) {
     w.setout_cmd_handled = 1;
     return;
   }
+  const double value = setout_value(w.setout_command);
+  w.setout_turn_angle = value;
+  distance = value;
+  const bool no_number = text_holds_no_number(w.setout_command);
   const Sjis typed = setout_text(w.setout_command);
   w.setout_command = typed.empty() ? Sjis() : sjis_upper(typed.substr(typed.size() - 1));
   w.setout_length = 0;

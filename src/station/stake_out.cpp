@@ -12,6 +12,7 @@
 #include "platform/number_text.h"
 #include "results/results.h"
 #include "station/rod_readings.h"
+#include "station/station.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_internal.h"
 
@@ -98,6 +99,21 @@ double turn_angle_at_rod(double bearing_to_target, double bearing_station_to_rod
 // The target height at the stake-out; Enter keeps the one shown.
 const Question kTargetHeight{
     .label = "f=", .topic = 11, .prompt = prompt_text, .enter = Question::Enter::Default};
+// What one measurement becomes: Enter or Q registers nothing.
+const Question kRegistration{.label = " 1:ﾄｳﾛｸｽﾙ  2:Zﾀﾞｹ  ENT:ｼﾅｲ ",
+                             .topic = 100,
+                             .prompt = prompt_number,
+                             .takes = Question::Takes::Choice,
+                             .enter = Question::Enter::Leaves,
+                             .commands = {"Q"},
+                             .choices = {1, 2}};
+// The correction of the measured height stored as the target's: Enter is none.
+const Question kHeightCorrection{.label = "補正 z=",
+                                 .topic = 262,
+                                 .prompt = prompt_text,
+                                 .enter = Question::Enter::Default,
+                                 .below_low = " 座標が大きすぎます",
+                                 .above_high = " 座標が大きすぎます"};
 
 }  // namespace
 
@@ -163,11 +179,11 @@ void stake_out_point(Kalvori& k) {
       } else if (c == "V") {
         const double& distance_to_target = w.horizontal_distance;
         // A zenith angle of 0 (Enter) sights no height along the ground.
-        prompt_text_until_taken(k, "IV=", 88, [&]() -> const char* {
-          if (const char* why = number_answer_refusal(k)) return why;
-          return sin_degrees(dms_to_degrees(w.input_value)) == 0 ? " 鉛直角が 0 なので計算できません"
-                                                                 : nullptr;
-        });
+        for (;;) {
+          ask(k, kSightVerticalAngle);
+          if (sin_degrees(dms_to_degrees(w.input_value)) != 0) break;
+          pf.print(" 鉛直角が 0 なので計算できません", nl);
+        }
         w.obs_vertical_angle = w.input_value;
         const double v = dms_to_degrees(w.obs_vertical_angle);
         w.measured_z = w.saved_station_z + w.saved_instrument_height +
@@ -217,10 +233,8 @@ void stake_out_point(Kalvori& k) {
   // One measurement: register it, store its height as the target's, or neither.
   pf.print(nl);
   if (s.ZE == 2) return;
-  pf.print(" 1:ﾄｳﾛｸｽﾙ  2:Zﾀﾞｹ  ENT:ｼﾅｲ ");
-  w.help_topic = 100;
-  prompt_number(k);
-  const double choice = w.input_value;
+  const Answer registration = ask(k, kRegistration);
+  const double choice = registration.is_value() ? registration.value : 0;
   print_observation_values(k);
   if (choice == 1) {
     w.cur_x = w.measured_x;
@@ -235,18 +249,12 @@ void stake_out_point(Kalvori& k) {
   }
   if (choice == 2) {
     // A correction that leaves no height is asked again.
-    ask_until_taken(
-        k,
-        [&] {
-          pf.print("補正 z=");
-          w.help_topic = 262;
-          prompt_text(k);
-          w.cur_z = w.measured_z + (w.input_text.empty() ? 0 : w.input_value);
-        },
-        [&]() -> const char* {
-          if (const char* why = number_answer_refusal(k)) return why;
-          return usable_coordinate(w.cur_z) ? nullptr : " 座標が大きすぎます";
-        });
+    for (;;) {
+      const Answer correction = ask(k, kHeightCorrection);
+      w.cur_z = w.measured_z + (correction.is_value() ? correction.value : 0);
+      if (usable_coordinate(w.cur_z)) break;
+      pf.print(" 座標が大きすぎます", nl);
+    }
     // A target typed as coordinates is no stored point: its height stays in hand only.
     if (target_stored) {
       set_point_height(k, target_no, w.cur_z);

@@ -6,6 +6,12 @@
 
 namespace kal {
 
+struct Question;
+
+// The zenith angle of a sight at the stations' items: Enter is 0, which each item reads as
+// its own default.
+extern const Question kSightVerticalAngle;
+
 // The program's entry: the saved station's status line and the item menu. Never returns.
 [[noreturn]] void station_menu(Kalvori& k);
 // Item 1 (1.1, 1.2, 1.3): the station set up and stored as the saved station.

@@ -1,5 +1,6 @@
 // The instrument-station program: its menu, the set-up of the saved station, the radial
 // observation from it, stake-out targets, the height sighting and the half angle.
+#include <algorithm>
 #include <cmath>
 
 #include "cogo/cogo.h"
@@ -30,6 +31,32 @@ constexpr double kLevelCosine = 1e-9;
 
 [[noreturn]] void back_to_station_menu() { go_to(Entry::Program, 4); }
 
+// The menus' prompt: a title may follow the item number after a blank, which the menu
+// writes to the results as typed (input_copy); the number alone is the answer.
+void prompt_item_with_title(Kalvori& k) {
+  prompt_number(k);
+  Sjis& typed = k.work.input_text;
+  const Sjis item = sjis_trim(typed);
+  const std::size_t blank = item.find(' ');
+  if (blank != Sjis::npos) typed = item.substr(0, blank);
+}
+
+// The item menu: a number that rounds to 0 or past the last item ends the calculation, as
+// Enter and Q do; a negative number or a word chooses nothing and is asked again.
+const Question kStationMenu{.label = " 5:xy設/2,3    6:xy移動   7:1/2角   8:杭打 ",
+                            .topic = 84,
+                            .prompt = prompt_item_with_title,
+                            .low = 0,
+                            .enter = Question::Enter::Leaves,
+                            .commands = {"Q"}};
+// The kind of forward intersection: Enter is the wall.
+const Question kIntersectionKind{.label = " 1:水面交会  2:機械２台  ENT:壁面交会 ",
+                                 .topic = 85,
+                                 .prompt = prompt_item_with_title,
+                                 .takes = Question::Takes::Choice,
+                                 .enter = Question::Enter::Default,
+                                 .choices = {1, 2}};
+
 // The height of the sighted plane and the angle at the second station; Enter keeps the
 // value shown.
 const Question kSightedPlaneHeight{.label = "Z=",
@@ -38,16 +65,17 @@ const Question kSightedPlaneHeight{.label = "Z=",
                                    .enter = Question::Enter::Default,
                                    .below_low = " 座標が大きすぎます",
                                    .above_high = " 座標が大きすぎます"};
-// The angles of a sight on the plane: Enter at the horizontal one leaves, "@" reads them
-// from the instrument; Enter at the vertical one is 0, as it was.
+// The horizontal angle of a sight on the plane: Enter leaves, "@" reads the angles from
+// the instrument.
 const Question kSightHorizontalAngle{
     .label = "IH=", .topic = 90, .prompt = prompt_angle, .enter = Question::Enter::Leaves, .commands = {"@"}};
-const Question kSightVerticalAngle{
-    .label = "IV=", .topic = 88, .prompt = prompt_text, .enter = Question::Enter::Default};
 const Question kSecondStationAngle{
     .label = "PH=", .topic = 89, .prompt = prompt_text, .enter = Question::Enter::Default};
 
 }  // namespace
+
+const Question kSightVerticalAngle{
+    .label = "IV=", .topic = 88, .prompt = prompt_text, .enter = Question::Enter::Default};
 
 [[noreturn]] void station_menu(Kalvori& k) {
   Work& w = k.work;
@@ -62,10 +90,11 @@ const Question kSecondStationAngle{
   pf.print(print_using("Z=######.###   I=####.###", {w.saved_station_z, w.saved_instrument_height}), nl);
   pf.color(7);
   for (;;) {
-    pf.print(" 1:機械点設  1.1:機+偏心  2:放射    3:前方交会  4:杭打誘導", nl);
-    pf.print(" 5:xy設/2,3    6:xy移動   7:1/2角   8:杭打 ");
-    w.help_topic = 84;
-    prompt_number(k);
+    const Answer item = ask_labelled(k, kStationMenu, [&] {
+      pf.print(" 1:機械点設  1.1:機+偏心  2:放射    3:前方交会  4:杭打誘導", nl);
+      pf.print(kStationMenu.label);
+    });
+    if (item.leaves()) go_to(Entry::FinishComputation);
     w.menu_k = w.input_value;
     if (!w.input_text.empty()) {
       w.report_title = w.input_copy;
@@ -76,7 +105,8 @@ const Question kSecondStationAngle{
       w.nav_picture_col = 3;
       repaint_navigator(k);
     }
-    switch (menu_number(float_to_int16(w.menu_k))) {
+    // Any number past the last item ends the calculation.
+    switch (menu_number(float_to_int16(std::min(w.menu_k, 9.0)))) {
       case 1:
         set_station(k);
       case 2:
@@ -199,10 +229,7 @@ void stake_out_item(Kalvori& k) {
   Platform& pf = k.pf;
   double variant = 0;
   w.forward_intersection_mode = 1;
-  pf.print(" 1:水面交会  2:機械２台  ENT:壁面交会 ");
-  w.help_topic = 85;
-  prompt_number(k);
-  if (!w.input_text.empty()) {
+  if (ask(k, kIntersectionKind).is_value()) {
     variant = w.input_value;
     pf.fprint(5, "  ", w.input_copy, nl);
   }

@@ -161,17 +161,18 @@ TEST_F(PointConversion, AGlobalPointBeyondAnyCoordinateEndsTheList) {
       << t;
 }
 
-TEST_F(PointConversion, StartNumberZeroIsOutsideTheTable) {
-  Kalvori& k = start_frame({"answer 0"});
+TEST_F(PointConversion, StartNumberZeroIsOutsideTheTableAndAskedAgain) {
+  // No point is stored in slot 0 (that was error 9): 0 and a word are asked again, and
+  // the list is stored from the number typed next.
+  Kalvori& k = start_frame({"answer 0", "answer X", "answer 11"});
   list_of_three();
-  try {
-    global_to_local_points(k);
-    FAIL() << "no error";
-  } catch (const ProgramError& e) {
-    EXPECT_EQ(e.number, 9);
-  }
+  global_to_local_points(k);
   EXPECT_EQ(k.points.point_x.at(0), 0);
   EXPECT_EQ(k.points.point_z.at(0), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(k.points.point_names.at(11 + i), "P" + std::to_string(i + 1)) << i;
+  const std::string& t = p->backend.transcript();
+  EXPECT_NE(t.find(test::utf8("? 0\r\n 点番は 1 から入れて下さい\r\n")), std::string::npos) << t;
+  EXPECT_NE(t.find(test::utf8("? X\r\n 数値ではありません\r\n")), std::string::npos) << t;
 }
 
 }  // namespace

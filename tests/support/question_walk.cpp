@@ -36,16 +36,42 @@ namespace {
 const char* const kHurried[] = {
     "", "ABC", "Q", "0", "-1", "1E300", "\x82\x50\x82\x51\x81\x44\x82\x54", "1,234.5", "12abc", "A:B"};
 
-// Just past the line end of the last row on which `echo` (a question and its answer)
-// stands at the end, or before two blanks or more and the rest of the row; npos if none.
-std::size_t answer_row_end(const std::string& transcript, const std::string& echo) {
-  for (std::size_t at = transcript.rfind(echo); at != std::string::npos;
-       at = at == 0 ? std::string::npos : transcript.rfind(echo, at - 1)) {
-    const std::size_t end = at + echo.size();
-    if (transcript.compare(end, 2, "\r\n") == 0) return end + 2;
-    if (transcript.compare(end, 2, "  ") != 0) continue;
-    const std::size_t line_end = transcript.find("\r\n", end);
-    if (line_end != std::string::npos) return line_end + 2;
+// The columns a text of the transcript (CP932) takes in the text window: a double-byte
+// character two, any other one.
+std::size_t columns_of(const std::string& text) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+      n += 2;
+      ++i;
+    } else {
+      ++n;
+    }
+  }
+  return n;
+}
+
+// Just past the line end of the last row that shows the question answered with `typed`:
+// the answer ends the row, or blanks follow it up to the keys the prompt shows at the
+// right of its row ("[B]ｷｶｲﾀﾞｶ= 0 ? 1.5      [B]"); or the answer runs past the text
+// window's edge, where the row shows what of it fits. npos when no row does.
+std::size_t answer_row_end(const std::string& transcript, const std::string& asked, const std::string& typed) {
+  constexpr std::size_t kWindowColumns = 63;
+  for (std::size_t at = transcript.rfind(asked); at != std::string::npos;
+       at = at == 0 ? std::string::npos : transcript.rfind(asked, at - 1)) {
+    const std::size_t from = at + asked.size();
+    const std::size_t end = transcript.find("\r\n", from);
+    if (end == std::string::npos) continue;
+    const std::string rest = transcript.substr(from, end - from);
+    if (rest.compare(0, typed.size(), typed) == 0) {
+      if (rest.size() == typed.size() || rest[typed.size()] == ' ') return end + 2;
+      continue;
+    }
+    const std::size_t line_start = at == 0 ? 0 : transcript.rfind('\n', at - 1) + 1;
+    if (!typed.empty() &&
+        columns_of(transcript.substr(line_start, from - line_start)) + columns_of(typed) >= kWindowColumns)
+      return end + 2;
   }
   return std::string::npos;
 }
@@ -71,7 +97,7 @@ void walk_routes(const QuestionRoutes& routes) {
       const std::string asked = (route.asked.empty() ? std::string(route.label) : route.asked) + "? ";
       // The answer's row: the answer ends it, or blanks and the keys the prompt shows at
       // the right of its row.
-      const std::size_t row_end = answer_row_end(r.transcript, asked + typed);
+      const std::size_t row_end = answer_row_end(r.transcript, asked, typed);
       ASSERT_NE(row_end, std::string::npos) << utf8(r.transcript);
       const std::string after = r.transcript.substr(row_end);
       if (a.kind == Answer::Kind::Refused) {
