@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/program.h"
 #include "support/question_walk.h"
 
 namespace kal {
@@ -60,11 +61,13 @@ const test::QuestionRoutes kRoutes{{
     {" 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  ENT:ﾊﾟｽ ",
      23,
      {"answer 6", "answer 1", "answer L1", "answer 30", "answer 40", "answer 50", "answer", "answer Q"}},
-    {"ﾌﾟﾘﾝﾄ出力項目選択", 179, {"answer 1", "answer 7"}, "勾配％  点名. "},
+    // The columns of the coordinate list's print (座標管理 3) of point A.
+    {"ﾌﾟﾘﾝﾄ出力項目選択", 179, {"answer 5", "answer 3", "answer A", "answer"}, "ﾏｰｸ  ｺｰﾄﾞ "},
     {" 7:継続   ENT:ﾊﾟｽ", 14, to_result_menu()},
     {" 1:ﾌﾟﾘﾝﾄﾃﾞｰﾀ   2:入力結果ﾃﾞｰﾀ  1 ", 293, to_result_menu({"answer 3", "dialog cancel"})},
     {" 1:結線削除   2:結線＋新点削除  3:ｷｬﾝｾﾙ ", 248, to_result_menu({"answer 6"})},
     {" ﾃﾝﾒｲ= ", 12, kToPointName, " 4 ﾃﾝﾒｲ= T.1 "},
+    {"z=", 194, with(kToPointName, {"answer +"})},
     {" ﾃﾝﾊﾞﾝ=",
      13,
      {"answer 2", "answer 1", "answer A", "answer B", "answer 50", "answer 30", "answer"},
@@ -76,6 +79,28 @@ const test::QuestionRoutes kRoutes{{
 }};
 
 TEST(QuestionWalk, Results) { test::walk_routes(kRoutes); }
+
+// A number with letters after it at the point number is a new name, never the number it
+// starts with: "2abc" stored the point over B. From A (100, 0) along A-B (east, 100 long)
+// with A-C = 50 and the angle at C 30: the sine rule gives B = asin(0.25) = 14.4775, so
+// A = 135.5225 and C = A + 50 (cos 225.5225, sin 225.5225) = (64.9685, -35.6763).
+TEST(QuestionSession, APointNumberWithLettersAfterItIsANameAndReplacesNoPoint) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job, test::kRouteJob);
+  const std::string out = (home.path() / "out.PRN").string();
+  const auto r =
+      test::run_session(with(kToPointName, {"answer", "answer 2abc", "answer", "answer", "answer", "answer",
+                                            "answer 5", "answer 4", "answer 1", "dialog " + out}),
+                        home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("2abc ﾃﾝﾊﾞﾝ= 4 ? "), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(out),
+            "A                     100.0000        0.0000       10.0000 \r\n"
+            "B                     100.0000      100.0000       20.0000 \r\n"
+            "C                       0.0000      200.0000        0.0000 \r\n"
+            "2abc                   64.9685      -35.6763        0.0000 91\r\n\x1a\r\n");
+}
 
 }  // namespace
 }  // namespace kal
