@@ -17,6 +17,9 @@ const std::vector<std::string> kToDivision = {"answer 6", "answer 5", "answer L1
 const std::vector<std::string> kToCorners = {"answer 6", "answer 3", "answer",   "answer",   "answer @L1",
                                              "answer",   "answer A", "answer B", "answer C", "answer"};
 
+// A land-survey table of one parcel: the head line ends at "備考２".
+const std::string kSurveyTable = "印,町村,大字,字,地番,備考２\r\n,町,大字,字,1-1\r\n";
+
 std::vector<std::string> with(std::vector<std::string> r, const std::vector<std::string>& more) {
   r.insert(r.end(), more.begin(), more.end());
   return r;
@@ -66,6 +69,19 @@ const test::QuestionRoutes kRoutes{{
     {"13:立者住所 14:立会者  15:備考２       16:SIMA順 ",
      327,
      {"answer 6", "answer 9", "answer 5", "answer 1"}},
+    // The extraction by the village (a typed text) and by the parcel number (a name).
+    {"抽出文字＝",
+     328,
+     {"answer 6", "answer 9", "answer 5", "answer 1", "answer 1"},
+     "",
+     "",
+     {{"work/K.csv", kSurveyTable}}},
+    {"抽出文字＝",
+     329,
+     {"answer 6", "answer 9", "answer 5", "answer 1", "answer 4"},
+     "",
+     "",
+     {{"work/K.csv", kSurveyTable}}},
     {"土地調査表",
      333,
      {"answer 6", "answer 9", "answer 5", "answer 1", "answer 1"},
