@@ -2,6 +2,7 @@
 // area, the coordinate area with its calculation sheets, the area lines and the parcel
 // labels. Parcels are kept in K.D (lot_file.h).
 #pragma once
+#include "console/question.h"
 #include "frame/kalvori.h"
 
 namespace kal {
@@ -53,21 +54,15 @@ bool label_has_room(Kalvori& k, bool say = true);
 // Item 3, the coordinate triangles. Returns when the parcel prompt answers "Q".
 void coordinate_triangles(Kalvori& k);
 
-// The plain line input of the short value prompts: the prompt text, "? " and a line.
-Sjis short_answer(Kalvori& k, const char* prompt);
 // "[Q] 地番＝" and the heading line " 地番  " + the answer; "Q" leaves for the
 // end-of-computation point. A "_" line first when rows stand under the last heading.
 void input_lot_number_heading(Kalvori& k);
 // Heron's formula over the sides plot_factor, point_index, horizontal_distance with the
 // half perimeter work_w (triangle_half_perimeter): the area into point_c_y.
 void heron_area(Kalvori& k);
-// The reason a typed choice (input_text, input_value) is not one of the whole numbers
-// `low` to `high`: " 数値ではありません" for a word, `why` for any other number; null for
-// one of them and for an empty answer.
-const char* area_choice_refusal(const Kalvori& k, double low, double high, const char* why);
-// A menu's last line `line` and the number prompt with help `topic`: a word is no choice
-// of 0 (which leaves the menu), so it is asked again with the reason.
-void ask_area_menu_choice(Kalvori& k, const char* line, double topic);
+// A menu's last line and its number: a word is no choice of 0 (which leaves the menu), so
+// it is asked again with the reason; Enter and Q leave as 0 does (input_value 0).
+void ask_area_menu_choice(Kalvori& k, const Question& q);
 // "三斜丸め" T (0 gives 100); distance_decimals := log10 T.
 void input_triangle_rounding(Kalvori& k);
 // One base x height row: base in target_height, height in occupied_x. The caller has

@@ -5,6 +5,7 @@
 #include "area/area.h"
 #include "cogo/cogo.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "drawing/line_editor.h"
 #include "frame/frame.h"
@@ -14,6 +15,27 @@
 namespace kal {
 
 namespace {
+
+// The area sheet's form; Enter is 0.
+const Question kAreaSheetForm{.label = " 様式  0:簡易  1:直角  2:直角距離  3:倍横距  4:倍横距距離 0",
+                              .topic = 268,
+                              .prompt = prompt_number,
+                              .low = 0,
+                              .high = 4,
+                              .whole = true,
+                              .enter = Question::Enter::Default,
+                              .below_low = " 0-4 の番号です",
+                              .above_high = " 0-4 の番号です"};
+// The area computation's item (a fraction is kept for the navigator); Enter or Q ends.
+const Question kAreaItem{.label = " 7:面積結線削除 8:直線延長  9:土地調査 ",
+                         .topic = 122,
+                         .prompt = prompt_number,
+                         .low = 0,
+                         .high = 9,
+                         .enter = Question::Enter::Leaves,
+                         .commands = {"Q"},
+                         .below_low = " 示された番号を入れて下さい",
+                         .above_high = " 示された番号を入れて下さい"};
 
 // Where the area program goes on: its menu (afresh, or shown again under a message),
 // the coordinate area's form prompt, or the next parcel of the coordinate area.
@@ -62,7 +84,7 @@ Step run_menu(Kalvori& k) {
   reset_run_state(k);
   create_area_tables(k);
   pf.print(" 1:ﾍﾛﾝ  2:三斜  3:座標三斜  4:座標面積  5:分割編集  6:結線 ", nl);
-  ask_area_menu_choice(k, " 7:面積結線削除 8:直線延長  9:土地調査 ", 122);
+  ask_area_menu_choice(k, kAreaItem);
   w.menu_k = w.input_value;
   if (w.menu_k == 3) show_tile(k, 0);
   if (w.menu_k == 5) show_tile(k, 1);
@@ -103,15 +125,8 @@ Step run_form_prompt(Kalvori& k) {
   Work& w = k.work;
   // Only the forms offered are taken: a word, a fraction or another number would leave
   // the parcel without its area line or its sheet, so it is asked again.
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print(" 様式  0:簡易  1:直角  2:直角距離  3:倍横距  4:倍横距距離 0");
-        w.help_topic = 268;
-        prompt_number(k);
-      },
-      [&] { return area_choice_refusal(k, 0, 4, " 0-4 の番号です"); });
-  w.area_sheet_form = w.input_value;
+  const Answer form = ask(k, kAreaSheetForm);
+  w.area_sheet_form = form.is_value() ? form.value : 0;
   return Step::NextLot;
 }
 

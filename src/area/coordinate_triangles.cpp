@@ -8,6 +8,7 @@
 #include "area/lot_file.h"
 #include "area/triangle_sides.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/help.h"
@@ -17,6 +18,17 @@
 namespace kal {
 
 namespace {
+
+// The triangle sheet's form; Enter is 0.
+const Question kTriangleSheetForm{.label = " 様式   0:座標+三辺+三斜   1:三辺+三斜   2:三斜   0",
+                                  .topic = 267,
+                                  .prompt = prompt_number,
+                                  .low = 0,
+                                  .high = 2,
+                                  .whole = true,
+                                  .enter = Question::Enter::Default,
+                                  .below_low = " 0-2 の番号です",
+                                  .above_high = " 0-2 の番号です"};
 
 double round_to_triangle_unit(const Kalvori& k, double x) {
   const double t = k.lots.triangle_rounding;
@@ -100,18 +112,34 @@ std::pair<Sjis, Sjis> name_columns(const Sjis& name) {
   return {left(cut, 8), mid(cut, 9)};
 }
 
-// "ANO.", "BNO." or "CNO." with the lookup's keys; false for an empty answer when
-// `empty_ends`. The point found goes to `point`; an answer that names no point (an empty
-// B or C too) is asked again, so no triangle is computed with a point not named.
-bool ask_corner(Kalvori& k, const char* label, double topic, bool empty_ends, double& point) {
+// "ANO.", "BNO." or "CNO." with the lookup's keys; false for an empty answer at A. The
+// point found goes to `point`; an answer that names no point (an empty B or C too) is
+// asked again, so no triangle is computed with a point not named.
+const Question kCornerA{.label = "ANO.",
+                        .topic = 130,
+                        .prompt = prompt_point,
+                        .takes = Question::Takes::Text,
+                        .enter = Question::Enter::Leaves};
+const Question kCornerB{.label = "BNO.",
+                        .topic = 131,
+                        .prompt = prompt_point,
+                        .takes = Question::Takes::Text,
+                        .enter = Question::Enter::Default};
+const Question kCornerC{.label = "CNO.",
+                        .topic = 132,
+                        .prompt = prompt_point,
+                        .takes = Question::Takes::Text,
+                        .enter = Question::Enter::Default};
+
+bool ask_corner(Kalvori& k, const Question& q, double& point) {
   Work& w = k.work;
   for (;;) {
-    show_pick_keys(k);
-    k.pf.color(7);
-    k.pf.print(label);
-    w.help_topic = topic;
-    prompt_point(k);
-    if (empty_ends && w.input_text.empty()) return false;
+    const Answer a = ask_labelled(k, q, [&] {
+      show_pick_keys(k);
+      k.pf.color(7);
+      k.pf.print(q.label);
+    });
+    if (a.leaves() && w.input_text.empty()) return false;
     find_point_by_name(k);
     if (w.lookup_failed == w.tiny_value) continue;
     point = w.cur_y;
@@ -243,15 +271,8 @@ void coordinate_triangles(Kalvori& k) {
   }
   input_triangle_rounding(k);
   // Only the forms offered are taken: a word or another number is asked again.
-  ask_until_taken(
-      k,
-      [&] {
-        pf.print(" 様式   0:座標+三辺+三斜   1:三辺+三斜   2:三斜   0");
-        w.help_topic = 267;
-        prompt_number(k);
-      },
-      [&] { return area_choice_refusal(k, 0, 2, " 0-2 の番号です"); });
-  a.triangle_sheet_form = w.input_value;
+  const Answer form = ask(k, kTriangleSheetForm);
+  a.triangle_sheet_form = form.is_value() ? form.value : 0;
 
   for (;;) {
     a.triangle_double_area = 0;
@@ -285,9 +306,9 @@ void coordinate_triangles(Kalvori& k) {
       if (a.lot_file_mode == 1) pf.fprint(4, "E00,", nl);
       for (;;) {
         double corner_a = 0, corner_b = 0, corner_c = 0;
-        if (!ask_corner(k, "ANO.", 130, true, corner_a)) break;
-        ask_corner(k, "BNO.", 131, false, corner_b);
-        ask_corner(k, "CNO.", 132, false, corner_c);
+        if (!ask_corner(k, kCornerA, corner_a)) break;
+        ask_corner(k, kCornerB, corner_b);
+        ask_corner(k, kCornerC, corner_c);
         compute_triangle(k, corner_a, corner_b, corner_c);
       }
       if (a.lot_file_mode == 1) {

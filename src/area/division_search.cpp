@@ -11,6 +11,7 @@
 #include "area/area.h"
 #include "area/lot_polygon.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "drawing/point_plot.h"
 #include "frame/numeric.h"
@@ -335,6 +336,19 @@ double standing_parcel_area(Kalvori& k) {
 
 }  // namespace
 
+namespace {
+
+// The area to divide off (a negative one is the whole less it), and the distance of the
+// cut from the base line; Enter goes back to the division's menu.
+const Question kDividedArea{
+    .label = "分割面積=", .topic = 136, .prompt = prompt_text, .enter = Question::Enter::Leaves};
+const Question kDistanceFromBase{.label = "基準からの距離=",
+                                 .topic = 137,
+                                 .prompt = prompt_coordinate_value,
+                                 .enter = Question::Enter::Leaves};
+
+}  // namespace
+
 DivisionExit divide_by_area(Kalvori& k, long item) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -342,8 +356,7 @@ DivisionExit divide_by_area(Kalvori& k, long item) {
   for (;;) {
     draw_direction_guide(k);
     // A word is no area: asked again with the reason, not divided as an area of 0.
-    prompt_text_until_taken(k, "分割面積=", 136, [&] { return number_answer_refusal(k); });
-    if (w.input_text.empty()) return DivisionExit::DivisionMenu;
+    if (ask(k, kDividedArea).leaves()) return DivisionExit::DivisionMenu;
     target = w.input_value;
     k.lots.division_parcel_area = standing_parcel_area(k);
     const double whole = k.lots.division_parcel_area;
@@ -363,17 +376,12 @@ DivisionExit divide_at_distance(Kalvori& k) {
   Work& w = k.work;
   for (;;) {
     // A word is no offset: asked again with the reason, not cut at the base line.
-    ask_until_taken(
-        k,
-        [&] {
-          k.pf.print("基準からの距離=");
-          w.help_topic = 137;
-          w.pick_axis = 1;
-          prompt_coordinate_value(k);
-          w.pick_axis = 0;
-        },
-        [&] { return number_answer_refusal(k); });
-    if (w.input_text.empty()) return DivisionExit::DivisionMenu;
+    const bool leaves = ask_labelled(k, kDistanceFromBase, [&] {
+                          k.pf.print(kDistanceFromBase.label);
+                          w.pick_axis = 1;
+                        }).leaves();
+    w.pick_axis = 0;
+    if (leaves) return DivisionExit::DivisionMenu;
     if (!parallel_division_search(k, 6, w.input_value)) say_cannot(k);
   }
 }

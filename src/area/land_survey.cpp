@@ -12,6 +12,7 @@
 #include "area/lot_file.h"
 #include "console/outside_programs.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/help.h"
@@ -23,6 +24,56 @@
 namespace kal {
 
 namespace {
+
+// The land-survey table's item; Enter or Q goes back.
+const Question kSurveyItem{.label = " 1:新規   2:編集  3:読込&書込  4:標示切替  5:抽出印刷 ",
+                           .topic = 330,
+                           .prompt = prompt_number,
+                           .low = 0,
+                           .high = 5,
+                           .enter = Question::Enter::Leaves,
+                           .commands = {"Q"},
+                           .below_low = " 示された番号を入れて下さい",
+                           .above_high = " 示された番号を入れて下さい"};
+
+// Where the items other than the parcel number show, each switched by its number;
+// Enter (or Q, or 0) goes on.
+const Question kShownWhere{.label = "  Ent:次へ",
+                           .topic = 325,
+                           .prompt = prompt_number,
+                           .low = 0,
+                           .high = 3,
+                           .whole = true,
+                           .enter = Question::Enter::Leaves,
+                           .commands = {"Q"},
+                           .below_low = " 0-3 の番号です",
+                           .above_high = " 0-3 の番号です"};
+// The parcels whose items show; Enter keeps the mode shown.
+const Question kShownLots{.label = " 0:無し 1:全画地  2:指定画地  3:元地  4:用地  5:用残地 ",
+                          .topic = 324,
+                          .prompt = prompt_number,
+                          .low = 0,
+                          .high = 5,
+                          .whole = true,
+                          .enter = Question::Enter::Default,
+                          .below_low = " 0-5 の番号です",
+                          .above_high = " 0-5 の番号です"};
+// A message of the table waits for Enter (any answer goes on).
+const Question kTableMessage{.label = "土地調査表",
+                             .topic = 333,
+                             .prompt = prompt_number,
+                             .takes = Question::Takes::Text,
+                             .enter = Question::Enter::Leaves};
+// What is done with the land-survey table's file; Enter or Q goes back.
+const Question kSurveyFileItem{.label = " 1:土地調査を読込  2:土地調査へ書込  3:ソート ",
+                               .topic = 326,
+                               .prompt = prompt_number,
+                               .low = 0,
+                               .high = 3,
+                               .enter = Question::Enter::Leaves,
+                               .commands = {"Q"},
+                               .below_low = " 示された番号を入れて下さい",
+                               .above_high = " 示された番号を入れて下さい"};
 
 constexpr int kCsvChannel = 2;
 constexpr int kColumns = 17;
@@ -73,8 +124,7 @@ void say_and_wait(Kalvori& k, const char* message) {
   pf.color(10);
   pf.print(message);
   pf.color(7);
-  k.work.help_topic = 333;
-  prompt_number(k);
+  ask_labelled(k, kTableMessage, [] {});
 }
 
 }  // namespace
@@ -300,7 +350,7 @@ bool land_survey_file_menu(Kalvori& k) {
   Work& w = k.work;
   for (;;) {
     k.pf.print(nl);
-    ask_area_menu_choice(k, " 1:土地調査を読込  2:土地調査へ書込  3:ソート ", 326);
+    ask_area_menu_choice(k, kSurveyFileItem);
     switch (menu_choice(w.input_value)) {
       case 1:
         if (!read_land_survey_table(k)) return true;
@@ -327,7 +377,7 @@ void land_survey_menu(Kalvori& k) {
   for (;;) {
     pf.cls();
     pf.print(nl, " 土地調査表", nl);
-    ask_area_menu_choice(k, " 1:新規   2:編集  3:読込&書込  4:標示切替  5:抽出印刷 ", 330);
+    ask_area_menu_choice(k, kSurveyItem);
     if (w.input_text.empty()) return;
     switch (menu_choice(w.input_value)) {
       case 1:
@@ -383,10 +433,8 @@ void land_survey_display_switch(Kalvori& k) {
     pf.color(static_cast<int>(w.show_items_in_tables + 13));
     pf.print("3:出力表中");
     pf.color(7);
-    pf.print("  Ent:次へ");
-    w.help_topic = 325;
-    prompt_number(k);
-    const double choice = w.input_value;
+    const Answer shown = ask(k, kShownWhere);
+    const double choice = shown.is_value() ? shown.value : 0;
     if (choice == 0) break;
     double* flag = choice == 1   ? &w.show_items_on_screen
                    : choice == 2 ? &w.show_items_in_drawings
@@ -397,15 +445,9 @@ void land_survey_display_switch(Kalvori& k) {
   pf.print(nl, " 標示する画地", nl);
   // Only the modes offered are taken: a word would switch the items and the measured
   // areas off as mode 0, and another number shows no parcel's items.
-  ask_until_taken(
-      k,
-      [&] {
-        pf.print(" 0:無し 1:全画地  2:指定画地  3:元地  4:用地  5:用残地 ", w.lot_display_mode, " ");
-        w.help_topic = 324;
-        prompt_number(k);
-      },
-      [&] { return area_choice_refusal(k, 0, 5, " 0-5 の番号です"); });
-  if (!w.input_text.empty()) w.lot_display_mode = w.input_value;
+  const Answer mode =
+      ask_labelled(k, kShownLots, [&] { pf.print(kShownLots.label, w.lot_display_mode, " "); });
+  if (mode.is_value()) w.lot_display_mode = mode.value;
   w.redraw_request = 1;
 }
 

@@ -7,6 +7,7 @@
 #include "area/area.h"
 #include "area/lot_file.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -115,21 +116,49 @@ void print_matching_records(Kalvori& k, double column, const Sjis& value) {
 
 }  // namespace
 
+namespace {
+
+// How the extracted rows are separated; Enter leaves. With any other value the rows
+// would print nothing.
+const Question kSeparator{.label = " 出力方法選択　 1:スペース区切  2:Ｔａｂ区切  3:カンマ区切 ",
+                          .topic = 331,
+                          .prompt = prompt_number,
+                          .low = 1,
+                          .high = 3,
+                          .whole = true,
+                          .enter = Question::Enter::Leaves,
+                          .below_low = " 1-3 の番号です",
+                          .above_high = " 1-3 の番号です"};
+// The column the rows are extracted by; Enter leaves. 0 and below would read the row
+// marks and the tags; a number past 16 finds nothing, as said below.
+const Question kExtractedColumn{.label = "13:立者住所 14:立会者  15:備考２       16:SIMA順 ",
+                                .topic = 327,
+                                .prompt = prompt_number,
+                                .low = 1,
+                                .whole = true,
+                                .enter = Question::Enter::Leaves,
+                                .below_low = " 1-16 の番号です"};
+// The text the column must hold ("無し" for an empty one); Enter chooses another column.
+const Question kExtractedParcel{.label = "抽出文字＝",
+                                .topic = 329,
+                                .prompt = prompt_text,
+                                .takes = Question::Takes::Text,
+                                .enter = Question::Enter::Leaves};
+const Question kExtractedText{.label = "抽出文字＝",
+                              .topic = 328,
+                              .prompt = prompt_number,
+                              .takes = Question::Takes::Text,
+                              .enter = Question::Enter::Leaves};
+
+}  // namespace
+
 void extract_land_survey_rows(Kalvori& k) {
   Work& w = k.work;
   LotTables& a = k.lots;
   Platform& pf = k.pf;
   w.report_title = "土地調査表　抽出";
   // Only the separators offered are taken: with any other value the rows print nothing.
-  ask_until_taken(
-      k,
-      [&] {
-        pf.print(" 出力方法選択　 1:スペース区切  2:Ｔａｂ区切  3:カンマ区切 ");
-        w.help_topic = 331;
-        prompt_number(k);
-      },
-      [&] { return area_choice_refusal(k, 1, 3, " 1-3 の番号です"); });
-  if (w.input_text.empty()) return;
+  if (ask(k, kSeparator).leaves()) return;
   a.extraction_separator = w.input_value;
   bool clear = true;
   for (;;) {
@@ -141,15 +170,7 @@ void extract_land_survey_rows(Kalvori& k) {
     // A word, a fraction or a number below 1 names no column of the list (0 and below
     // would read the row marks and the tags): asked again with the reason. A number
     // past 16 finds nothing, as said below.
-    ask_until_taken(
-        k,
-        [&] {
-          pf.print("13:立者住所 14:立会者  15:備考２       16:SIMA順 ");
-          w.help_topic = 327;
-          prompt_number(k);
-        },
-        [&] { return area_choice_refusal(k, 1, std::numeric_limits<double>::max(), " 1-16 の番号です"); });
-    if (w.input_text.empty()) return;
+    if (ask(k, kExtractedColumn).leaves()) return;
     const double column = w.input_value;
     if (column == 16) {
       a.parcel_rows_print_mode = 1;
@@ -175,13 +196,11 @@ void extract_land_survey_rows(Kalvori& k) {
       Sjis value;
       if (column == 4) {
         w.object_pick_mode = 1;
-        w.help_topic = 329;
-        prompt_text(k);
+        ask_labelled(k, kExtractedParcel, [] {});
         value = w.input_text;
         w.object_pick_mode = 0;
       } else {
-        w.help_topic = 328;
-        prompt_number(k);
+        ask_labelled(k, kExtractedText, [] {});
         value = w.input_copy;
       }
       if (value.empty()) {

@@ -9,6 +9,7 @@
 #include "area/lot_file.h"
 #include "console/outside_programs.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/help.h"
@@ -18,6 +19,34 @@
 namespace kal {
 
 namespace {
+
+// The registered parcel's number; Enter registers nothing.
+const Question kRegisteredParcel{.label = "地番= ",
+                                 .topic = 139,
+                                 .prompt = prompt_text,
+                                 .takes = Question::Takes::Text,
+                                 .enter = Question::Enter::Leaves};
+// The type is one of the two numbers offered, kept as its digit: "2.0" or a word would
+// be written to K.D as a type that closes the parcel's lines. Enter keeps the one shown.
+const Question kParcelType{.label = " 画地の種類選択    1:閉合  2:開放  ",
+                           .topic = 0,
+                           .prompt = prompt_number,
+                           .low = 1,
+                           .high = 2,
+                           .whole = true,
+                           .enter = Question::Enter::Default,
+                           .below_low = " 1-2 の番号です",
+                           .above_high = " 1-2 の番号です"};
+// The parcel correction's item; Enter or Q goes back to the division.
+const Question kCorrectionItem{.label = " 1:点変更  2:点挿入  3:点除外  4:画地登録  5:ｴﾃﾞｨﾀ ",
+                               .topic = 138,
+                               .prompt = prompt_number,
+                               .low = 0,
+                               .high = 5,
+                               .enter = Question::Enter::Leaves,
+                               .commands = {"Q"},
+                               .below_low = " 示された番号を入れて下さい",
+                               .above_high = " 示された番号を入れて下さい"};
 
 std::int16_t& entry(Kalvori& k, double i) { return k.points.point_selection.at(i); }
 
@@ -151,10 +180,8 @@ void register_parcel(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   for (;;) {
-    pf.print("地番= ");
-    w.help_topic = 139;
     w.object_pick_mode = 1;
-    prompt_text(k);
+    ask(k, kRegisteredParcel);
     w.object_pick_mode = 0;
     // A comma would split the parcel's record into other fields: asked again.
     if (lot_name_of_answer("@" + w.input_text).find(',') == Sjis::npos) break;
@@ -168,17 +195,8 @@ void register_parcel(Kalvori& k) {
   // the registered parcel can be found again.
   const Sjis number = lot_name_of_answer("@" + w.input_text);
   w.file_path = number;
-  // The type is one of the two numbers offered, kept as its digit: "2.0" or a word would
-  // be written to K.D as a type that closes the parcel's lines.
-  ask_until_taken(
-      k,
-      [&] {
-        pf.print(" 画地の種類選択    1:閉合  2:開放  ", w.lot_type);
-        w.help_topic = 0;
-        prompt_number(k);
-      },
-      [&] { return area_choice_refusal(k, 1, 2, " 1-2 の番号です"); });
-  if (!w.input_text.empty()) w.lot_type = w.input_value == 2 ? "2" : "1";
+  const Answer type = ask_labelled(k, kParcelType, [&] { pf.print(kParcelType.label, w.lot_type); });
+  if (type.is_value()) w.lot_type = type.value == 2 ? "2" : "1";
   w.lot_block_flag = 0;
   std::vector<double> points;
   for (long i = 0; i < static_cast<long>(w.selection_pos); ++i) points.push_back(k.points.point_selection[i]);
@@ -218,7 +236,7 @@ DivisionExit lot_correction_menu(Kalvori& k) {
     w.live_area_mode = 0;
     show_division_target(k);
     w.point_in_lot = 0;
-    ask_area_menu_choice(k, " 1:点変更  2:点挿入  3:点除外  4:画地登録  5:ｴﾃﾞｨﾀ ", 138);
+    ask_area_menu_choice(k, kCorrectionItem);
     pf.print(nl);
     switch (menu_number(float_to_int16(w.input_value))) {
       case 1:

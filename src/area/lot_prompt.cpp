@@ -7,6 +7,7 @@
 #include "area/lot_file.h"
 #include "console/outside_programs.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "frame/help.h"
 #include "platform/number_text.h"
@@ -15,6 +16,29 @@
 namespace kal {
 
 namespace {
+
+// The parcel's number, with the item's words ("Q" ends, "K" deletes a parcel, "V", "M",
+// "=", "@" name one another way); the number of a parcel to delete.
+const Question kLotNumber{.label = "地番= ",
+                          .topic = 123,
+                          .prompt = prompt_text,
+                          .takes = Question::Takes::Text,
+                          .enter = Question::Enter::Default,
+                          .commands = {"Q", "K", "V", "M", "="}};
+const Question kDeletedLotNumber{.label = "削除地番= ",
+                                 .topic = 294,
+                                 .prompt = prompt_text,
+                                 .takes = Question::Takes::Text,
+                                 .enter = Question::Enter::Default,
+                                 .commands = {"V", "M"}};
+// A parcel number not in the file: "Y" (Enter) a new closed parcel, "W" an open one,
+// "N" none.
+const Question kNewLot{.label = "新規 [Y,W,N]Y ",
+                       .topic = 323,
+                       .prompt = prompt_text,
+                       .takes = Question::Takes::Text,
+                       .enter = Question::Enter::Default,
+                       .commands = {"Y", "W", "N"}};
 
 constexpr double kTyped = 99;  // edit_col while the answer was typed
 
@@ -123,22 +147,23 @@ bool select_lot(Kalvori& k) {
       pf.print(nl);
       w.edit_col = kTyped;
       load_lot_file(k);
-      if (a.parcel_delete_mode == 0) {
-        pf.locate(38, -1);
-        pf.print("[[=],Q,V,M,K,@･･]");
-        pf.locate(0, -1);
-        pf.print("地番= ");
-        w.help_topic = 123;
-      } else {
-        pf.locate(49, -1);
-        pf.print("[V,M]");
-        pf.locate(0, -1);
-        pf.color(4);
-        pf.print("削除地番= ");
-        w.help_topic = 294;
-      }
       w.object_pick_mode = 1;
-      prompt_text(k);
+      if (a.parcel_delete_mode == 0) {
+        ask_labelled(k, kLotNumber, [&] {
+          pf.locate(38, -1);
+          pf.print("[[=],Q,V,M,K,@･･]");
+          pf.locate(0, -1);
+          pf.print(kLotNumber.label);
+        });
+      } else {
+        ask_labelled(k, kDeletedLotNumber, [&] {
+          pf.locate(49, -1);
+          pf.print("[V,M]");
+          pf.locate(0, -1);
+          pf.color(4);
+          pf.print(kDeletedLotNumber.label);
+        });
+      }
       w.object_pick_mode = 0;
       Sjis upper = sjis_upper(w.input_text);
       if (a.parcel_delete_mode == 1 && w.edit_col == kTyped && upper != "V") {
@@ -234,9 +259,7 @@ bool select_lot(Kalvori& k) {
       w.file_path.clear();
       continue;
     }
-    pf.print("新規 [Y,W,N]Y ");
-    w.help_topic = 323;
-    prompt_text(k);
+    ask(k, kNewLot);
     Sjis answer = sjis_upper(w.input_text);
     w.lot_type = answer == "W" ? "2" : "1";
     if (left(w.file_path, 2) == "@@") w.file_path = mid(w.file_path, 2);

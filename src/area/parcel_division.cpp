@@ -11,10 +11,26 @@
 #include "area/lot_polygon.h"
 #include "cogo/transform.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "platform/number_text.h"
 
 namespace kal {
+
+namespace {
+
+// The division's item; Enter or Q goes back to the area menu.
+const Question kDivisionItem{.label = " 5:平行面割  6:平行距割  7:１点分割  8:画地修正",
+                             .topic = 133,
+                             .prompt = prompt_number,
+                             .low = 0,
+                             .high = 8,
+                             .enter = Question::Enter::Leaves,
+                             .commands = {"Q"},
+                             .below_low = " 示された番号を入れて下さい",
+                             .above_high = " 示された番号を入れて下さい"};
+
+}  // namespace
 
 void lot_area_of_list(Kalvori& k) {
   Work& w = k.work;
@@ -88,7 +104,7 @@ DivisionExit run_division_menu(Kalvori& k) {
   a.lot_area_pending = false;
   draw_direction_guide(k);
   pf.print(" 1:基準設定  2:方向変更  3:基点移動  4:画地変更", nl);
-  ask_area_menu_choice(k, " 5:平行面割  6:平行距割  7:１点分割  8:画地修正", 133);
+  ask_area_menu_choice(k, kDivisionItem);
   w.menu_k = w.input_value;
   pf.print(nl);
   const long item = menu_number(float_to_int16(w.menu_k));

@@ -7,6 +7,7 @@
 #include "area/area.h"
 #include "area/triangle_sides.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
@@ -26,22 +27,43 @@ int triangle_decimals(const Kalvori& k) {
   return 1;
 }
 
-// A length typed at `prompt` (a Heron side, a base or a height) rounded to 4 decimals;
-// false for an empty answer. A word is no length of 0: it is asked again with the
-// reason. Digits typed with the input method left on are read as the digits they show.
-bool ask_side(Kalvori& k, double topic, const char* prompt, double& length) {
-  for (;;) {
-    k.work.help_topic = topic;
-    show_help(k);
-    const Sjis answer = short_answer(k, prompt);
-    if (answer.empty()) return false;
-    if (text_holds_no_number(answer)) {
-      k.pf.print(" 数値ではありません", nl);
-      continue;
-    }
-    length = round_4_decimals(string_to_number(number_chars_to_halfwidth(answer)));
-    return true;
-  }
+// The lengths typed on a plain line: a Heron side, a triangle's base and height. Enter
+// ends the row (or goes back a side); a word is no length of 0.
+const Question kSideA{
+    .label = "a=", .topic = 124, .prompt = prompt_plain_line, .enter = Question::Enter::Leaves};
+const Question kSideB{
+    .label = "b=", .topic = 125, .prompt = prompt_plain_line, .enter = Question::Enter::Leaves};
+const Question kSideC{
+    .label = "c=", .topic = 126, .prompt = prompt_plain_line, .enter = Question::Enter::Leaves};
+const Question kBase{
+    .label = "底辺＝", .topic = 127, .prompt = prompt_plain_line, .enter = Question::Enter::Leaves};
+const Question kHeight{
+    .label = "高さ＝", .topic = 128, .prompt = prompt_plain_line, .enter = Question::Enter::Leaves};
+// The parcel's number heading the table; Q ends the computation.
+const Question kParcelNumber{.label = "[Q] 地番＝",
+                             .topic = 65,
+                             .prompt = prompt_plain_line,
+                             .takes = Question::Takes::Text,
+                             .enter = Question::Enter::Default,
+                             .commands = {"Q"}};
+// The rounding unit T of the triangle sheets; Enter (or 0) is 100.
+const Question kTriangleRounding{.label = "  三斜丸め[ 10 20 100 1000 ] T=100",
+                                 .topic = 78,
+                                 .prompt = prompt_number,
+                                 .low = 0,
+                                 .enter = Question::Enter::Default,
+                                 .below_low = " 三斜丸めは正の数です"};
+
+// A length asked by `q`, rounded to 4 decimals; false for an empty answer. Digits typed
+// with the input method left on are read as the digits they show.
+bool ask_side(Kalvori& k, const Question& q, double& length) {
+  if (ask_labelled(k, q, [&] {
+        show_help(k);
+        k.pf.print(q.label);
+      }).leaves())
+    return false;
+  length = round_4_decimals(string_to_number(number_chars_to_halfwidth(k.work.input_text)));
+  return true;
 }
 
 // The three sides of one row into plot_factor, point_index, horizontal_distance. An
@@ -51,12 +73,12 @@ bool input_heron_row(Kalvori& k) {
   int side = 0;
   while (side < 3) {
     if (side == 0) {
-      if (!ask_side(k, 124, "a=", w.plot_factor)) return false;
+      if (!ask_side(k, kSideA, w.plot_factor)) return false;
       side = 1;
     } else if (side == 1) {
-      side = ask_side(k, 125, "b=", w.point_index) ? 2 : 0;
+      side = ask_side(k, kSideB, w.point_index) ? 2 : 0;
     } else {
-      side = ask_side(k, 126, "c=", w.horizontal_distance) ? 3 : 1;
+      side = ask_side(k, kSideC, w.horizontal_distance) ? 3 : 1;
     }
   }
   return true;
@@ -71,38 +93,19 @@ void cannot_compute(Kalvori& k) {
 
 }  // namespace
 
-const char* area_choice_refusal(const Kalvori& k, double low, double high, const char* why) {
-  const Work& w = k.work;
-  if (const char* no_number = number_answer_refusal(k)) return no_number;
-  if (w.input_text.empty()) return nullptr;
-  const double v = w.input_value;
-  return v >= low && v <= high && v == std::floor(v) ? nullptr : why;
-}
-
-void ask_area_menu_choice(Kalvori& k, const char* line, double topic) {
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print(line);
-        k.work.help_topic = topic;
-        prompt_number(k);
-      },
-      [&] { return number_answer_refusal(k); });
-}
-
-Sjis short_answer(Kalvori& k, const char* prompt) {
-  k.pf.print(prompt);
-  return line_input(k);
+void ask_area_menu_choice(Kalvori& k, const Question& q) {
+  if (!ask(k, q).is_value()) k.work.input_value = 0;
 }
 
 void input_lot_number_heading(Kalvori& k) {
   Work& w = k.work;
   if (w.calculation_mode != 0) k.pf.fprint(5, "_", nl);
-  w.help_topic = 65;
-  show_help(k);
-  Sjis answer = short_answer(k, "[Q] 地番＝");
-  if (sjis_upper(answer) == "Q") finish_computation(k);
-  k.pf.fprint(5, " 地番  ", answer, nl);
+  const Answer number = ask_labelled(k, kParcelNumber, [&] {
+    show_help(k);
+    k.pf.print(kParcelNumber.label);
+  });
+  if (number.is_command("Q")) finish_computation(k);
+  k.pf.fprint(5, " 地番  ", w.input_text, nl);
 }
 
 void heron_area(Kalvori& k) {
@@ -152,18 +155,8 @@ void input_triangle_rounding(Kalvori& k) {
   double& t = k.lots.triangle_rounding;
   // A word is no unit (not the 100 of an empty answer), and a unit below 0 rounds
   // nothing: each is asked again with its reason.
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print("  三斜丸め[ 10 20 100 1000 ] T=100");
-        w.help_topic = 78;
-        prompt_number(k);
-      },
-      [&]() -> const char* {
-        if (const char* why = number_answer_refusal(k)) return why;
-        return w.input_value < 0 ? " 三斜丸めは正の数です" : nullptr;
-      });
-  t = w.input_value;
+  const Answer unit = ask(k, kTriangleRounding);
+  t = unit.is_value() ? unit.value : 0;
   if (t == 0) t = 100;
   w.distance_decimals = std::log(t) / std::log(10.0);
 }
@@ -221,8 +214,8 @@ void print_triangle_totals(Kalvori& k) {
     pf.fprint(5, " 番号   底辺     高さ         積", nl);
     bool dropped = false;
     for (;;) {
-      if (!ask_side(k, 127, "底辺＝", base)) break;
-      if (!ask_side(k, 128, "高さ＝", height)) {
+      if (!ask_side(k, kBase, base)) break;
+      if (!ask_side(k, kHeight, height)) {
         // The parcel is dropped without totals; its rows stay in the results file.
         dropped = true;
         break;

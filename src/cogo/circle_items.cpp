@@ -35,6 +35,34 @@ void solid_lines(Kalvori& k) {
   k.pf.draw(Win::View, style);
 }
 
+// The radii about A and B of the chain of circles: Enter at AR ends the chain, a radius
+// of 0 about A gives no bearing, and one whose square no number holds is refused.
+const Question kRadiusA{.label = "AR=",
+                        .topic = 36,
+                        .prompt = prompt_text,
+                        .nonzero = true,
+                        .enter = Question::Enter::Leaves,
+                        .below_low = " 半径が大きすぎます",
+                        .above_high = " 半径が大きすぎます",
+                        .zero_refusal = " 半径が 0 なので計算できません"};
+const Question kRadiusB{.label = "BR=",
+                        .topic = 37,
+                        .prompt = prompt_text,
+                        .below_low = " 半径が大きすぎます",
+                        .above_high = " 半径が大きすぎます"};
+// Which centre the next circle of the chain turns on; Enter ends the chain.
+const Question kNextSide{.label = "ﾍﾝ A B C =",
+                         .topic = 38,
+                         .prompt = prompt_text,
+                         .takes = Question::Takes::Text,
+                         .enter = Question::Enter::Leaves};
+// The corner cut: a chord (+L) or an arc's radius (-L); Enter and 0 ask a new corner.
+const Question kCornerCut{.label = "[直線＝＋L，円＝－L] L= ",
+                          .topic = 44,
+                          .prompt = prompt_distance,
+                          .enter = Question::Enter::Leaves,
+                          .below_low = " 距離が大きすぎます",
+                          .above_high = " 距離が大きすぎます"};
 // The offset of the line from A-B, and the radius of the circle about C (its sign picks
 // the side); Enter keeps the one shown.
 const Question kLineOffset{.label = "W=",
@@ -83,33 +111,10 @@ const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  
       // Enter at AR ends the chain; a word, a radius of 0 about A that no bearing can be
       // taken from, or one whose square no number holds, is asked again, as a word, Enter
       // or such a radius at BR is.
-      ask_until_taken(
-          k,
-          [&] {
-            pf.print("AR=");
-            w.help_topic = 36;
-            prompt_text(k);
-          },
-          [&]() -> const char* {
-            if (w.input_text.empty()) return nullptr;
-            if (const char* why = number_answer_refusal(k)) return why;
-            if (!usable_coordinate(w.input_value)) return " 半径が大きすぎます";
-            return w.input_value == 0 ? " 半径が 0 なので計算できません" : nullptr;
-          });
-      if (w.input_text.empty()) break;
+      if (ask(k, kRadiusA).leaves()) break;
       radius_a = w.input_value;
       draw_world_circle(k, w.occupied_x, w.occupied_y, radius_a);
-      ask_until_taken(
-          k,
-          [&] {
-            pf.print("BR=");
-            w.help_topic = 37;
-            prompt_text(k);
-          },
-          [&]() -> const char* {
-            if (const char* why = needed_number_refusal(k)) return why;
-            return usable_coordinate(w.input_value) ? nullptr : " 半径が大きすぎます";
-          });
+      ask(k, kRadiusB);
       radius_b = w.input_value;
       draw_world_circle(k, w.cur_x, w.cur_y, radius_b);
       pf.fprint(5, print_using("ﾍﾝ=& &   AR=#######.###  BR=#######.###", {side, radius_a, radius_b}), nl);
@@ -132,9 +137,7 @@ const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  
       w.cur_y = w.occupied_y + radius_a * sin_degrees(bearing);
       const double r_x = w.cur_x, r_y = w.cur_y;
       register_point(k);
-      pf.print("ﾍﾝ A B C =");
-      w.help_topic = 38;
-      prompt_text(k);
+      ask(k, kNextSide);
       side = w.input_text;
       if (side.empty()) break;
       if (side == "B") {
@@ -277,19 +280,9 @@ void measure_intersection_angle(Kalvori& k) {
     }
     for (;;) {
       // A word is no length (Enter and 0 still ask a new corner).
-      ask_until_taken(
-          k,
-          [&] {
-            pf.print("[直線＝＋L，円＝－L] L= ");
-            w.help_topic = 44;
-            prompt_distance(k);
-          },
-          [&]() -> const char* {
-            if (const char* why = number_answer_refusal(k)) return why;
-            return usable_coordinate(w.input_value) ? nullptr : " 距離が大きすぎます";
-          });
+      const Answer cut = ask(k, kCornerCut);
       w.input_text.clear();
-      double chord = w.input_value;
+      double chord = cut.is_value() ? cut.value : 0;
       if (chord == 0) break;  // a new corner
       pf.fprint(5, print_using(" L=#######.###", {chord}), nl);
       // Minus the radius of an arc: the chord between its two tangent points.

@@ -39,9 +39,6 @@ struct Frame {
 void set_frame_on_line(Kalvori& k);
 // "計算出来ません": the construction has no solution; nothing is registered.
 void report_no_solution(Kalvori& k);
-// The reason a length, angle or radius that has no default is not taken: an empty answer
-// or a word with no number in it is no value of 0. Null when it is taken.
-const char* needed_number_refusal(const Kalvori& k);
 
 }  // namespace kal::cogo_detail
 

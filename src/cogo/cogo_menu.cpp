@@ -1,6 +1,7 @@
 // The coordinate-geometry menu: fourteen constructions, each chosen by its number.
 #include "cogo/cogo.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "drawing/line_editor.h"
 #include "frame/frame.h"
@@ -19,6 +20,18 @@ void show_tile(Kalvori& k, double column, double row) {
   repaint_navigator(k);
 }
 
+// The item: its number (a fraction is kept: item 5 and item 3 read it); Enter or Q ends
+// the computation, as 0 does.
+const Question kCoordinateGeometryItem{.label = "11:円の延長 12:直線延長 13:機械放射 14:結線 ",
+                                       .topic = 25,
+                                       .prompt = prompt_number,
+                                       .low = 0,
+                                       .high = 14,
+                                       .enter = Question::Enter::Leaves,
+                                       .commands = {"Q"},
+                                       .below_low = " 示された番号を入れて下さい",
+                                       .above_high = " 示された番号を入れて下さい"};
+
 }  // namespace
 
 [[noreturn]] void coordinate_geometry_menu(Kalvori& k) {
@@ -36,10 +49,7 @@ void show_tile(Kalvori& k, double column, double row) {
   for (;;) {
     pf.print(" 1:一辺一角  2:三点二角  3:垂線の足  4:四点交点  5:四点平行", nl);
     pf.print(" 6:円と円    7:円と直線  8:連続平行  9:角きり   10:ＳＴ計算", nl);
-    pf.print("11:円の延長 12:直線延長 13:機械放射 14:結線 ");
-    w.help_topic = 25;
-    prompt_number(k);
-    w.menu_k = w.input_value;
+    w.menu_k = ask(k, kCoordinateGeometryItem).is_value() ? w.input_value : 0;
     w.report_title = "各種座標計算";
     pf.fprint(5, w.input_copy, nl);
     // The navigator tile; its row follows the number as typed.

@@ -25,18 +25,50 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 using traverse_detail::bearing_and_distance;
 
+// The length along the line or the arc, or a set-out command; Enter picks a point by
+// its number instead. A length past any coordinate is refused here: the command reader
+// cannot hold it.
+const Question kLineLength{.label = "L=",
+                           .topic = 188,
+                           .prompt = prompt_coordinate_value,
+                           .takes = Question::Takes::Text,
+                           .enter = Question::Enter::Default,
+                           .commands = {"Q"}};
+const Question kArcLength{.label = "L=",
+                          .topic = 47,
+                          .prompt = prompt_coordinate_value,
+                          .takes = Question::Takes::Text,
+                          .enter = Question::Enter::Default,
+                          .commands = {"Q"}};
+
+// The reason a length typed at the set-out prompt cannot be read: null for a command, a
+// word (the command reader tells it) and a length it holds.
+const char* setout_length_refusal(const Sjis& typed) {
+  if (setout_answer_refusal(typed)) return nullptr;
+  try {
+    if (std::fabs(setout_value(typed)) <= kLargestCoordinate) return nullptr;
+  } catch (const ProgramError&) {
+  }
+  return " 数値が大きすぎます";
+}
+
 // The command hint ending at column 55 of the current row, the cursor back at column 0,
 // the label x_text, and the answer into setout_command.
-void ask_length(Kalvori& k, const char* hint, int column, double topic) {
+void ask_length(Kalvori& k, const Question& q, const char* hint, int column) {
   Work& w = k.work;
   Platform& pf = k.pf;
-  const int row = pf.screen.cursor_row();
-  pf.locate(column, row);
-  pf.print(hint);
-  pf.locate(0, row);
-  pf.print(w.x_text);
-  w.help_topic = topic;
-  prompt_coordinate_value(k);
+  for (;;) {
+    ask_labelled(k, q, [&] {
+      const int row = pf.screen.cursor_row();
+      pf.locate(column, row);
+      pf.print(hint);
+      pf.locate(0, row);
+      pf.print(w.x_text);
+    });
+    const char* why = setout_length_refusal(w.input_text);
+    if (!why) break;
+    pf.print(why, nl);
+  }
   w.setout_command = w.input_text;
 }
 
@@ -83,7 +115,7 @@ void show_line_status(Kalvori& k) {
       cogo_detail::set_frame_on_line(k);
       w.pick_axis = 0;
       show_line_status(k);
-      ask_length(k, "[[%,S,A,V]C,P,B,H,+,-,*,/,=,K,Q]", 23, 188);
+      ask_length(k, kLineLength, "[[%,S,A,V]C,P,B,H,+,-,*,/,=,K,Q]", 23);
       double base_x, base_y;
       if (w.setout_command.empty()) {
         get_point_by_number(k);
@@ -190,7 +222,7 @@ const Question kArcRadius{.label = "(ﾁｭｳｼﾝ= ENT) R=",
       w.local_curve_radius = radius;
       w.local_chainage_offset = 0;
       show_line_status(k);
-      ask_length(k, "[[%,S,A,V]C,P,/,+,=,Q]", 33, 47);
+      ask_length(k, kArcLength, "[[%,S,A,V]C,P,/,+,=,Q]", 33);
       // The point on the circle at the set-out distance (radially, to the right of the
       // direction of travel) and the central angle in hand.
       auto register_arc_point = [&] {

@@ -7,6 +7,7 @@
 #include "cogo/cogo_internal.h"
 #include "cogo/construction.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
@@ -26,11 +27,6 @@ void set_frame_on_line(Kalvori& k) {
   w.local_chainage_offset = 0;
   w.local_curve_radius = 0;
   w.pick_axis = 1;
-}
-
-const char* needed_number_refusal(const Kalvori& k) {
-  if (k.work.input_text.empty()) return " 数値を入れて下さい";
-  return number_answer_refusal(k);
 }
 
 void report_no_solution(Kalvori& k) {
@@ -140,20 +136,25 @@ void print_intersection_result(Kalvori& k) {
   register_point(k);
 }
 
+namespace {
+
+// The offset W of the line; Enter is 0.
+const Question kLineOffsetW{.label = "W=",
+                            .topic = 35,
+                            .prompt = prompt_coordinate_value,
+                            .enter = Question::Enter::Default,
+                            .below_low = " 座標が大きすぎます",
+                            .above_high = " 座標が大きすぎます"};
+
+}  // namespace
+
 void input_offset_on_line(Kalvori& k) {
   Work& w = k.work;
   Frame f(w);
   f.offset_w = 0;
   set_frame_on_line(k);
-  // A word is no offset: asked again, never taken as the offset 0.
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print("W=");
-        w.help_topic = 35;
-        prompt_coordinate_value(k);
-      },
-      [&] { return typed_coordinate_refusal(k); });
+  // A word is no offset: asked again, never taken as the offset 0 (Enter is).
+  ask(k, kLineOffsetW);
   w.pick_axis = 0;
   f.offset_w = w.input_value;
 }

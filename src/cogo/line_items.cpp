@@ -7,6 +7,7 @@
 #include "cogo/cogo_internal.h"
 #include "cogo/construction.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "points/point_input.h"
@@ -38,19 +39,19 @@ void offset_station_line(Kalvori& k) {
 }
 
 // The offset of the next segment of the polyline, its last value as the default.
+const Question kNextOffset{.label = "W=",
+                           .topic = 35,
+                           .prompt = prompt_coordinate_value,
+                           .enter = Question::Enter::Default,
+                           .below_low = " 座標が大きすぎます",
+                           .above_high = " 座標が大きすぎます"};
+
 void input_next_offset(Kalvori& k, double& offset) {
   Work& w = k.work;
   set_frame_on_line(k);
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print("W=", round_4_decimals(offset));
-        w.help_topic = 35;
-        prompt_coordinate_value(k);
-      },
-      [&] { return typed_coordinate_refusal(k); });
+  const Answer a = ask(k, kNextOffset, round_4_decimals(offset));
   w.pick_axis = 0;
-  if (!w.input_text.empty()) offset = w.input_value;
+  if (a.is_value()) offset = a.value;
 }
 
 }  // namespace

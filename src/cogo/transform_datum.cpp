@@ -12,6 +12,7 @@
 #include "cogo/transform.h"
 #include "console/outside_programs.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/help.h"
@@ -87,6 +88,18 @@ double point_beyond_input_columns(const Kalvori& k) {
       if (print_using("#######.#####", {v}).find('%') != Sjis::npos) return n;
   return 0;
 }
+
+}  // namespace
+
+namespace {
+
+// Whether the files handed to the conversion tool are deleted: only "N" keeps them.
+const Question kDeleteFiles{.label = " このﾌｧｲﾙを消しますか[Y,N]Y",
+                            .topic = 377,
+                            .prompt = prompt_text,
+                            .takes = Question::Takes::Text,
+                            .enter = Question::Enter::Default,
+                            .commands = {"Y", "N"}};
 
 }  // namespace
 
@@ -184,9 +197,7 @@ void convert_datum_external(Kalvori& k) {
   pf.print(nl);
   pf.print(in_path, nl);
   pf.print(out_path, nl);
-  pf.print(" このﾌｧｲﾙを消しますか[Y,N]Y");
-  w.help_topic = 377;
-  prompt_text(k);
+  ask(k, kDeleteFiles);
   if (sjis_upper(w.input_text) != "N") {
     f.kill(in_path);
     f.kill(out_path);

@@ -7,6 +7,7 @@
 #include "cogo/construction.h"
 #include "cogo/transform.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/point_plot.h"
 #include "frame/frame.h"
 #include "frame/help.h"
@@ -27,6 +28,46 @@ namespace {
 
 int menu_choice(double value) { return menu_number(float_to_int16(value)); }
 
+// The item (a fraction is kept: only 6 typed exactly mirrors); Enter or Q ends the
+// computation, as 0 does.
+const Question kTransformItem{.label = "11:日本測地2000 ",
+                              .topic = 140,
+                              .prompt = prompt_number,
+                              .low = 0,
+                              .high = 11,
+                              .enter = Question::Enter::Leaves,
+                              .commands = {"Q"},
+                              .below_low = " 示された番号を入れて下さい",
+                              .above_high = " 示された番号を入れて下さい"};
+// What is done with the reference lines; Enter or Q ends, as 0 does.
+const Question kReferenceLinesUse{.label = " 1:ﾚﾝｿﾞｸ  2:ｷﾘｶｴ  3:ﾀﾝﾄﾞｸ  ENT:END ",
+                                  .topic = 142,
+                                  .prompt = prompt_number,
+                                  .low = 0,
+                                  .high = 3,
+                                  .enter = Question::Enter::Leaves,
+                                  .commands = {"Q"},
+                                  .below_low = " 示された番号を入れて下さい",
+                                  .above_high = " 示された番号を入れて下さい"};
+// The scale of the transformation; Enter keeps the one proposed (the ratio of the
+// lines' lengths). The scale 0 would put every point on the base point.
+const Question kScale{.label = "ﾊﾞｲﾘﾂ=",
+                      .topic = 141,
+                      .prompt = prompt_text,
+                      .nonzero = true,
+                      .enter = Question::Enter::Default,
+                      .zero_refusal = " 倍率が小さすぎます"};
+// Where the list's points are stored: from a number of the table (the next free one
+// proposed, Enter), "U" on the listed points' own numbers, "L" from one chosen in the
+// list of points, "N" not at all.
+const Question kListStart{.label = "ｼｮﾃﾝﾄｳﾛｸ[U,L,N] No. ",
+                          .topic = 309,
+                          .prompt = prompt_text,
+                          .low = 1,
+                          .whole = true,
+                          .enter = Question::Enter::Default,
+                          .commands = {"U", "L", "N"}};
+
 }  // namespace
 
 [[noreturn]] void coordinate_transformation_menu(Kalvori& k) {
@@ -41,10 +82,7 @@ int menu_choice(double value) { return menu_number(float_to_int16(value)); }
     begin_program(k);
     pf.print(" 1:ﾉ-ﾏﾙ変換  2:Z,X->X,Y  3:ZXY->XYZ  4:多角断面  5:Ｚ変換 ", nl);
     pf.print(" 6:ﾐﾗｰ変換   7:SIMA縦断  8:SIMA横断  9:横断変換 10:横断配置", nl);
-    pf.print("11:日本測地2000 ");
-    w.help_topic = 140;
-    prompt_number(k);
-    w.menu_k = w.input_value;
+    w.menu_k = ask(k, kTransformItem).is_value() ? w.input_value : 0;
     // A click on a menu word names the work ("1:ﾉ-ﾏﾙ変換" gives "ﾉ-ﾏﾙ変換").
     if (!w.input_text.empty()) w.report_title = mid(w.input_copy, 3);
     switch (menu_choice(w.menu_k)) {
@@ -142,21 +180,10 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
   if (k.settings.ZD != 1) {
     const double proposal = w.next_point_no;
     const Sjis range = table_number_refusal(k);
-    ask_until_taken(
-        k,
-        [&] {
-          pf.print("ｼｮﾃﾝﾄｳﾛｸ[U,L,N] No. ", proposal);
-          w.help_topic = 309;
-          prompt_text(k);
-        },
-        [&]() -> const char* {
-          // A typed number is where the list is stored from: a number of the table.
-          const Sjis typed = sjis_upper(w.input_text);
-          if (typed.empty() || typed == "U" || typed == "L" || typed == "N") return nullptr;
-          if (answer_holds_no_number(k)) return " 数値ではありません";
-          return is_table_number(k, w.input_value) ? nullptr : range.c_str();
-        });
-    reply = sjis_upper(w.input_text);
+    Answer a;
+    // A typed number is where the list is stored from: a number of the table.
+    while ((a = ask(k, kListStart, proposal)).is_value() && !is_table_number(k, a.value)) pf.print(range, nl);
+    reply = a.kind == Answer::Kind::Command ? a.command : sjis_upper(w.input_text);
     if (reply == "N") {
       list_reply = reply;
       return;
@@ -226,26 +253,11 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
     w.occupied_y = l.a_y;
     // A line given by a typed direction has no length: the scale proposed is then 1.
     l.s = l.length != 0 && l.length2 != 0 ? l.length2 / l.length : 1;
-    ask_until_taken(
-        k,
-        [&] {
-          pf.print("ﾊﾞｲﾘﾂ=", l.s, " ");
-          w.help_topic = 141;
-          prompt_text(k);
-        },
-        [&]() -> const char* {
-          if (answer_holds_no_number(k)) return " 数値ではありません";
-          // The scale 0 would put every point on the base point.
-          if (!w.input_text.empty() && w.input_value == 0) return " 倍率が小さすぎます";
-          return nullptr;
-        });
-    if (!w.input_text.empty()) l.s = w.input_value;
+    if (ask_labelled(k, kScale, [&] { pf.print("ﾊﾞｲﾘﾂ=", l.s, " "); }).is_value()) l.s = w.input_value;
     bool new_lines = false;
     while (!new_lines) {
-      pf.print(" 1:ﾚﾝｿﾞｸ  2:ｷﾘｶｴ  3:ﾀﾝﾄﾞｸ  ENT:END ");
-      w.help_topic = 142;
-      prompt_number(k);
-      switch (menu_choice(w.input_value)) {
+      const Answer use = ask(k, kReferenceLinesUse);
+      switch (use.is_value() ? menu_choice(use.value) : 0) {
         case 1:
           transform_picked_points(k, l);
           break;

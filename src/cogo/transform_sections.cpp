@@ -6,6 +6,7 @@
 
 #include "cogo/transform.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
@@ -20,6 +21,66 @@
 #include "traverse/traverse.h"
 
 namespace kal {
+
+namespace {
+
+// The cross sections' item; Enter or Q ends, as 0 does.
+const Question kSectionItem{.label = " 1:基準設定  2:方向変更  3:基点移動  4:属性変更  5:変換開始 ",
+                            .topic = 146,
+                            .prompt = prompt_number,
+                            .low = 0,
+                            .high = 5,
+                            .enter = Question::Enter::Leaves,
+                            .commands = {"Q"},
+                            .below_low = " 示された番号を入れて下さい",
+                            .above_high = " 示された番号を入れて下さい"};
+// The shifts and pitches: a number a coordinate may hold; Enter keeps the one shown.
+const Question kPlacePitch{.label = "配置ﾋﾟｯﾁ= ",
+                           .topic = 143,
+                           .prompt = prompt_number,
+                           .enter = Question::Enter::Default,
+                           .below_low = " 移動量が大きすぎます",
+                           .above_high = " 移動量が大きすぎます"};
+const Question kPlaceDh{.label = "配置 DH=",
+                        .topic = 143,
+                        .prompt = prompt_number,
+                        .enter = Question::Enter::Default,
+                        .below_low = " 移動量が大きすぎます",
+                        .above_high = " 移動量が大きすぎます"};
+const Question kMoveDh{.label = "ｲﾄﾞｳDH=",
+                       .topic = 145,
+                       .prompt = prompt_number,
+                       .enter = Question::Enter::Default,
+                       .below_low = " 移動量が大きすぎます",
+                       .above_high = " 移動量が大きすぎます"};
+// The pitch of the moves (Enter is 0) and the shift along the base line (Enter is 0).
+const Question kMovePitch{.label = "ｲﾄﾞｳﾋﾟｯﾁ=",
+                          .topic = 143,
+                          .prompt = prompt_number,
+                          .enter = Question::Enter::Default,
+                          .below_low = " 移動量が大きすぎます",
+                          .above_high = " 移動量が大きすぎます"};
+const Question kBaseShift{.label = "ｼﾌﾄ L= 0 ",
+                          .topic = 134,
+                          .prompt = prompt_coordinate_value,
+                          .enter = Question::Enter::Default,
+                          .below_low = " 移動量が大きすぎます",
+                          .above_high = " 移動量が大きすぎます"};
+// The turn of the base line (Enter is none).
+const Question kBaseTurn{
+    .label = "ｶｲﾃﾝｶｸ= ", .topic = 135, .prompt = prompt_angle, .enter = Question::Enter::Default};
+// Whether the sections' Z,X become X,Y (0 or 1); Enter keeps the one shown.
+const Question kSectionZxToXy{.label = "ZX->XY[0,1]",
+                              .topic = 147,
+                              .prompt = prompt_number,
+                              .takes = Question::Takes::Choice,
+                              .enter = Question::Enter::Default,
+                              .choices = {0, 1}};
+
+// The number prompt for a shift or pitch with the value shown.
+void prompt_shift(Kalvori& k, const Question& q, double shown) { ask(k, q, shown); }
+
+}  // namespace
 
 [[noreturn]] void start_cross_section_transform(Kalvori& k) {
   TransformState& t = k.transform;
@@ -45,10 +106,7 @@ namespace kal {
     if (setting_held(k, &Settings::ZD)) k.settings.ZD = 3;
     else hold_setting(k, &Settings::ZD, 3);
     pf.print(nl);
-    pf.print(" 1:基準設定  2:方向変更  3:基点移動  4:属性変更  5:変換開始 ");
-    w.help_topic = 146;
-    prompt_number(k);
-    w.menu_k = w.input_value;
+    w.menu_k = ask(k, kSectionItem).is_value() ? w.input_value : 0;
     const long item = menu_number(float_to_int16(w.menu_k));
     run_base_line_item(k, item);
     switch (item) {
@@ -67,38 +125,12 @@ namespace kal {
   }
 }
 
-namespace {
-
-// The reason a typed shift or pitch is not taken: one no coordinate may hold.
-const char* shift_answer_refusal(const Work& w) {
-  if (text_holds_no_number(w.input_text)) return " 数値ではありません";
-  return w.input_text.empty() || usable_coordinate(w.input_value) ? nullptr : " 移動量が大きすぎます";
-}
-
-// The number prompt for a shift or pitch: `label` and the value shown, asked again while
-// the answer is one no coordinate may hold.
-void prompt_shift(Kalvori& k, const char* label, double shown, double topic) {
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print(label, shown);
-        k.work.help_topic = topic;
-        prompt_number(k);
-      },
-      [&] { return shift_answer_refusal(k.work); });
-}
-
-}  // namespace
-
 void set_section_attributes(Kalvori& k) {
   Work& w = k.work;
   TransformState& t = k.transform;
-  k.pf.print("ZX->XY[0,1]", t.section_zx_to_xy);
-  w.help_topic = 147;
-  prompt_number(k);
-  if (!w.input_text.empty()) t.section_zx_to_xy = w.input_value;
+  if (ask(k, kSectionZxToXy, t.section_zx_to_xy).is_value()) t.section_zx_to_xy = w.input_value;
   if (t.section_zx_to_xy == 0) return;
-  prompt_shift(k, "配置ﾋﾟｯﾁ= ", t.section_pitch, 143);
+  prompt_shift(k, kPlacePitch, t.section_pitch);
   if (!w.input_text.empty()) t.section_pitch = w.input_value;
 }
 
@@ -145,7 +177,7 @@ void transform_cross_sections(Kalvori& k) {
   PointTable& p = k.points;
   TransformState& t = k.transform;
   if (t.section_dh != 0) {
-    prompt_shift(k, "配置 DH=", t.section_dh, 143);
+    prompt_shift(k, kPlaceDh, t.section_dh);
     if (!w.input_text.empty()) t.section_dh = w.input_value;
   }
   const Sjis& base_name = p.point_names.at(w.station_point_no);
@@ -211,18 +243,11 @@ void transform_cross_sections(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   PointTable& p = k.points;
-  ask_until_taken(
-      k,
-      [&] {
-        pf.print("ｲﾄﾞｳﾋﾟｯﾁ=");
-        w.help_topic = 143;
-        prompt_number(k);
-      },
-      [&] { return shift_answer_refusal(w); });
+  ask(k, kMovePitch);
   const double pitch = w.input_value;
   double shift = pitch;
   for (;;) {
-    prompt_shift(k, "ｲﾄﾞｳDH=", shift, 145);
+    prompt_shift(k, kMoveDh, shift);
     if (!w.input_text.empty()) shift = w.input_value;
     prompt_point_list(k);
     if (w.selection_last == -1) go_to(Entry::FinishComputation);
@@ -260,14 +285,7 @@ void run_base_line_item(Kalvori& k, long item) {
   w.local_origin_y = w.occupied_y;
   w.local_rotation = w.direction_angle;
   // A word is no shift of 0: asked again with the reason, as a shift too large is.
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print("ｼﾌﾄ L= 0 ");
-        w.help_topic = 134;
-        prompt_coordinate_value(k);
-      },
-      [&] { return shift_answer_refusal(w); });
+  ask(k, kBaseShift);
   w.horizontal_distance = w.input_value;
   w.leg_direction = w.direction_angle;
   compute_polar_point(k);
@@ -281,14 +299,7 @@ void run_base_line_item(Kalvori& k, long item) {
   Work& w = k.work;
   w.direction_angle = w.local_rotation;
   // A word is no turn of 0: asked again with the reason.
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print("ｶｲﾃﾝｶｸ= ");
-        w.help_topic = 135;
-        prompt_angle(k);
-      },
-      [&] { return number_answer_refusal(k); });
+  ask(k, kBaseTurn);
   w.local_rotation = w.direction_angle + dms_to_degrees(w.input_value);
   return_to_calling_menu(k);
 }

@@ -3,6 +3,7 @@
 // section points (I02), each list sorted by Y unless the user says not to.
 #include "cogo/transform.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
@@ -47,10 +48,23 @@ std::vector<Sjis> record_names(Kalvori& k, const char* z_picture) {
   return names;
 }
 
+// Whether the points are sorted, and whether the cross sections follow the profile:
+// Enter is "Y"; only "N" declines.
+const Question kSort{.label = "ソートしますか[Y,N]Y ",
+                     .topic = 17,
+                     .prompt = prompt_text,
+                     .takes = Question::Takes::Text,
+                     .enter = Question::Enter::Default,
+                     .commands = {"Y", "N"}};
+const Question kOnToSections{.label = "横断面SIMAへ行きますか[Y,N]Y ",
+                             .topic = 17,
+                             .prompt = prompt_text,
+                             .takes = Question::Takes::Text,
+                             .enter = Question::Enter::Default,
+                             .commands = {"Y", "N"}};
+
 void ask_sort(Kalvori& k) {
-  k.pf.print("ソートしますか[Y,N]Y ");
-  k.work.help_topic = 17;
-  prompt_text(k);
+  ask(k, kSort);
   k.transform.sima_sort_answer = k.work.input_text;
 }
 
@@ -131,9 +145,7 @@ void write_sima_profile(Kalvori& k) {
               nl);
   }
   pf.fprint(1, "H99,", nl);
-  pf.print("横断面SIMAへ行きますか[Y,N]Y ");
-  w.help_topic = 17;
-  prompt_text(k);
+  ask(k, kOnToSections);
   if (sjis_upper(w.input_text) == "N") {
     close_sima_file(k);
     return;

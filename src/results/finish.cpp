@@ -4,6 +4,7 @@
 
 #include "console/outside_programs.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
@@ -20,6 +21,27 @@ namespace {
   k.work.direction_angle = answer;
   go_to(Entry::MainMenu);
 }
+
+// The result menu, of seven items after a computation of more than one point and of
+// three after one of a point; Enter or Q passes, as 0 does.
+const Question kResultMenu{.label = " 7:継続   ENT:ﾊﾟｽ",
+                           .topic = 14,
+                           .prompt = prompt_number,
+                           .low = 0,
+                           .high = 7,
+                           .enter = Question::Enter::Leaves,
+                           .commands = {"Q"},
+                           .below_low = " 示された番号を入れて下さい",
+                           .above_high = " 示された番号を入れて下さい"};
+const Question kShortResultMenu{.label = " 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  ENT:ﾊﾟｽ ",
+                                .topic = 23,
+                                .prompt = prompt_number,
+                                .low = 0,
+                                .high = 3,
+                                .enter = Question::Enter::Leaves,
+                                .commands = {"Q"},
+                                .below_low = " 示された番号を入れて下さい",
+                                .above_high = " 示された番号を入れて下さい"};
 
 }  // namespace
 
@@ -56,16 +78,10 @@ namespace {
     if (pf.files.lof(5) < 100) to_main_menu(k, 0);
     pf.files.close_all();
 
-    if (w.calc_point_count > 1) {
-      pf.print(" 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  4:ﾌﾟﾛｯﾄ  5:①+④  6:計算削除", nl);
-      pf.print(" 7:継続   ENT:ﾊﾟｽ");
-      w.help_topic = 14;
-    } else {
-      pf.print(" 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  ENT:ﾊﾟｽ ");
-      w.help_topic = 23;
-    }
-    prompt_number(k);
-    double answer = w.input_value;
+    const bool long_menu = w.calc_point_count > 1;
+    if (long_menu) pf.print(" 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  4:ﾌﾟﾛｯﾄ  5:①+④  6:計算削除", nl);
+    const Answer chosen = ask(k, long_menu ? kResultMenu : kShortResultMenu);
+    double answer = chosen.is_value() ? chosen.value : 0;
     w.plot_result_text = 0;
     int item = menu_number(float_to_int16(answer));
     switch (item) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/settings_file.h"
 #include "platform/number_text.h"
 #include "results/results.h"
@@ -24,6 +25,13 @@ const ColumnLayout kResultColumns[18] = {
     {"水平距離", true}, {"球面距離", false}, {"追加距離", false}, {"斜距離", false}, {"斜追距", false},
     {"斜角", false},    {"勾配％", false},   {"点名.", false},
 };
+
+// A column's title (typed or clicked) turns it on or off; Enter ends the choice.
+const Question kPrintColumn{.label = "ﾌﾟﾘﾝﾄ出力項目選択",
+                            .topic = 179,
+                            .prompt = prompt_number,
+                            .takes = Question::Takes::Text,
+                            .enter = Question::Enter::Leaves};
 
 double decimals_of(double unit) { return std::log(unit) / std::log(10.0); }
 
@@ -61,17 +69,17 @@ void choose_print_columns(Kalvori& k, int last_column, const std::function<bool(
     pf.cls();
     pf.print("ﾌﾟﾘﾝﾄ出力項目選択", nl);
     if (blank_line_after_title) pf.print(nl);
-    for (int c = 0; c <= last_column; ++c) {
-      if (!listed(c)) continue;
-      pf.print(" ");
-      pf.color(float_to_int32(3 * t.print_column_flags.at(c) + 10));
-      pf.print(t.print_column_titles.at(c));
-      pf.color(7);
-      pf.print(" ");
-    }
-    w.help_topic = 179;
-    prompt_number(k);
-    if (w.input_text.empty()) break;
+    const Answer a = ask_labelled(k, kPrintColumn, [&] {
+      for (int c = 0; c <= last_column; ++c) {
+        if (!listed(c)) continue;
+        pf.print(" ");
+        pf.color(float_to_int32(3 * t.print_column_flags.at(c) + 10));
+        pf.print(t.print_column_titles.at(c));
+        pf.color(7);
+        pf.print(" ");
+      }
+    });
+    if (a.leaves()) break;
     // Every title is compared, also those not listed.
     for (int c = 0; c <= last_column; ++c)
       if (t.print_column_titles.at(c) == w.input_copy)

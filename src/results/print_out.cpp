@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
 #include "results/results.h"
@@ -61,6 +62,32 @@ void print_page_file(Kalvori& k, double size) {
   end_print_job(k);
 }
 
+// The print's size, 11 when Enter is typed; "明" and "ｺﾞｼ" choose the font (a click on
+// one gives its word as typed and 0).
+const Question kPrintSize{.label = "ﾌｫﾝﾄ,ｻｲｽﾞ",
+                          .topic = 193,
+                          .prompt = prompt_number,
+                          .enter = Question::Enter::Default,
+                          .commands = {"明", "ｺﾞｼ"}};
+// The work's name, the date (Enter keeps today's) and whether a page is begun at every
+// block (0, Enter, or 1).
+const Question kWorkName{.label = "作業名＝ ",
+                         .topic = 253,
+                         .prompt = prompt_text,
+                         .takes = Question::Takes::Text,
+                         .enter = Question::Enter::Default};
+const Question kPrintDate{.label = "年月日＝ ",
+                          .topic = 190,
+                          .prompt = prompt_text,
+                          .takes = Question::Takes::Text,
+                          .enter = Question::Enter::Default};
+const Question kPageAtBlock{.label = " _ 毎改ﾍﾟｰｼﾞ[0,1] 0 ",
+                            .topic = 191,
+                            .prompt = prompt_text,
+                            .takes = Question::Takes::Choice,
+                            .enter = Question::Enter::Default,
+                            .choices = {0, 1}};
+
 // "ﾌｫﾝﾄ,ｻｲｽﾞ": the font chosen by its word, the size typed (11 when none). A size no page
 // can be laid out in is named and asked again.
 double ask_print_size(Kalvori& k) {
@@ -69,19 +96,19 @@ double ask_print_size(Kalvori& k) {
   for (;;) {
     double size = 11;
     int row = pf.screen.cursor_row();
-    bool mincho = w.print_font_name != "ＭＳ ゴシック";
-    pf.print("ﾌｫﾝﾄ,ｻｲｽﾞ[ ");
-    if (mincho) pf.color(13);
-    pf.print("明");
-    pf.color(7);
-    pf.print(" ");
-    if (!mincho) pf.color(13);
-    pf.print("ｺﾞｼ");
-    pf.color(7);
-    pf.print(" ][ 7 8 9 10 11 12 ] 11 ");
-    w.help_topic = 193;
-    prompt_number(k);
-    if (!w.input_text.empty()) size = w.input_value;
+    auto put_label = [&] {
+      bool mincho = w.print_font_name != "ＭＳ ゴシック";
+      pf.print("ﾌｫﾝﾄ,ｻｲｽﾞ[ ");
+      if (mincho) pf.color(13);
+      pf.print("明");
+      pf.color(7);
+      pf.print(" ");
+      if (!mincho) pf.color(13);
+      pf.print("ｺﾞｼ");
+      pf.color(7);
+      pf.print(" ][ 7 8 9 10 11 12 ] 11 ");
+    };
+    if (ask_labelled(k, kPrintSize, put_label).is_value()) size = w.input_value;
     if (w.input_copy == "明" || w.input_copy == "ｺﾞｼ") {
       w.print_font_name = w.input_copy == "明" ? "ＭＳ 明朝" : "ＭＳ ゴシック";
       pf.locate(0, row);
@@ -144,20 +171,14 @@ void print_results_file(Kalvori& k) {
   Work& w = k.work;
   pf.files.open(results_file_name(k), FileMode::Input, kResults);
   if (w.report_title.empty()) {
-    pf.print("作業名＝ ");
-    w.help_topic = 253;
-    prompt_text(k);
+    ask(k, kWorkName);
     w.report_title = w.input_text;
   }
   Sjis date = date_string(k);
-  pf.print("年月日＝ ", date);
-  w.help_topic = 190;
-  prompt_text(k);
+  ask_labelled(k, kPrintDate, [&] { pf.print(kPrintDate.label, date); });
   if (!w.input_text.empty()) date = w.input_text;
-  pf.print(" _ 毎改ﾍﾟｰｼﾞ[0,1] 0 ");
-  w.help_topic = 191;
-  prompt_text(k);
-  double block_mode = w.input_value;
+  const Answer blocks = ask(k, kPageAtBlock);
+  double block_mode = blocks.is_value() ? blocks.value : 0;
   double page_no = 1;
 
   // The size is asked again when the page cannot hold a line of it.

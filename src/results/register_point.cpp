@@ -1,5 +1,7 @@
 // Registering a computed point: the name prompt with its commands, the number prompt,
 // the duplicate check, the connection-vertex pair and the store.
+#include <limits>
+
 #include "console/prompt.h"
 #include "console/question.h"
 #include "console/view.h"
@@ -9,6 +11,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/auto_names.h"
+#include "points/point_input.h"
 #include "points/point_lookup.h"
 #include "results/finish.h"
 #include "results/results.h"
@@ -62,8 +65,34 @@ void append_vertex_pair(Kalvori& k) {
               view_column_of(k, w.cur_y), view_row_of(k, w.cur_x), float_to_int32(w.current_layer));
 }
 
+// The number typed at the point-number prompt, read as every number prompt reads it
+// (full-width digits too); 0 for a word or a number with more after it, which are a new
+// name, and past every number of the table for one too large to read.
+double typed_point_number(const Sjis& answer) {
+  if (text_holds_no_number(answer)) return 0;
+  try {
+    return typed_answer_number(answer);
+  } catch (const ProgramError&) {
+    return std::numeric_limits<double>::infinity();
+  }
+}
+
 // The height offset of a point registered at the same spot ("+"): Enter is 0; a word is
 // asked again.
+// The registered point's name: Enter takes the one offered; the words "Q", "+", "=", "*"
+// and others are the item's, read from the name as typed.
+const Question kPointName{.label = " ﾃﾝﾒｲ= ",
+                          .topic = 12,
+                          .prompt = prompt_point,
+                          .takes = Question::Takes::Text,
+                          .enter = Question::Enter::Default,
+                          .commands = {"Q"}};
+// The number the point is stored on: Enter takes the one offered, a word is a new name.
+const Question kPointNumber{.label = " ﾃﾝﾊﾞﾝ=",
+                            .topic = 13,
+                            .prompt = prompt_point,
+                            .takes = Question::Takes::Text,
+                            .enter = Question::Enter::Default};
 const Question kHeightOffset{
     .label = "z=", .topic = 194, .prompt = prompt_text, .enter = Question::Enter::Default};
 
@@ -135,9 +164,8 @@ prompt:  // step 5
     plot_point_at(k);
   }
   offered = w.input_text;
-  pf.print(number_to_string(w.point_index), " ﾃﾝﾒｲ= ", offered, " ");
-  w.help_topic = 12;
-  prompt_point(k);
+  ask_labelled(k, kPointName,
+               [&] { pf.print(number_to_string(w.point_index), kPointName.label, offered, " "); });
   if (w.input_text.empty()) w.input_text = offered;
   leading_caret_to_blank(w);
   last_answer = w.input_text;
@@ -248,12 +276,13 @@ answer:  // step 12
   name = w.input_text;
   if (name != number_to_string(w.point_index)) {
     show_key_hint(k);
-    pf.print(name, " ﾃﾝﾊﾞﾝ=", number_to_string(w.point_index), " ");
-    w.help_topic = 13;
-    prompt_point(k);
+    ask_labelled(k, kPointNumber,
+                 [&] { pf.print(name, kPointNumber.label, number_to_string(w.point_index), " "); });
     answer = w.input_text;
     w.input_text = name;
-    if (!answer.empty()) w.point_index = string_to_number(answer);
+    // A number with more after it ("12abc", "1,234.5") is a name too, never the number it
+    // starts with.
+    if (!answer.empty()) w.point_index = typed_point_number(answer);
     if (w.point_index == 0) {
       // Not a number: a new answer to the name prompt.
       w.input_text = answer;

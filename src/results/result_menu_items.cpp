@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "drawing/cad_menu.h"
 #include "drawing/print.h"
@@ -18,6 +19,28 @@
 
 namespace kal {
 
+namespace {
+
+// What is saved: the print (Enter) or the list of the computation's points.
+const Question kSavedKind{.label = " 1:ﾌﾟﾘﾝﾄﾃﾞｰﾀ   2:入力結果ﾃﾞｰﾀ  1 ",
+                          .topic = 293,
+                          .prompt = prompt_number,
+                          .takes = Question::Takes::Choice,
+                          .enter = Question::Enter::Default,
+                          .choices = {1, 2}};
+// What is deleted; Enter, Q or 3 deletes nothing.
+const Question kDeletedKind{.label = " 1:結線削除   2:結線＋新点削除  3:ｷｬﾝｾﾙ ",
+                            .topic = 248,
+                            .prompt = prompt_number,
+                            .low = 0,
+                            .high = 3,
+                            .enter = Question::Enter::Leaves,
+                            .commands = {"Q"},
+                            .below_low = " 示された番号を入れて下さい",
+                            .above_high = " 示された番号を入れて下さい"};
+
+}  // namespace
+
 Sjis result_point_list_line(const Kalvori& k, double point) {
   Sjis line = number_to_string(point) + " ";
   if (line.size() < 14) line += Sjis(14 - line.size(), ' ');
@@ -27,10 +50,8 @@ Sjis result_point_list_line(const Kalvori& k, double point) {
 void save_results(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
-  pf.print(" 1:ﾌﾟﾘﾝﾄﾃﾞｰﾀ   2:入力結果ﾃﾞｰﾀ  1 ");
-  w.help_topic = 293;
-  prompt_number(k);
-  const bool point_list = w.input_value == 2;
+  const Answer kind = ask(k, kSavedKind);
+  const bool point_list = kind.is_value() && kind.value == 2;
   // The book or list is a side file: the job keeps its name and kind, so the current file
   // shown under the status line stays the job's.
   const Sjis kept_job = k.settings.ZA, kept_extension = w.file_extension;
@@ -131,10 +152,8 @@ void delete_calculation(Kalvori& k) {
   Work& w = k.work;
   PointTable& p = k.points;
   LineStore& l = k.lines;
-  k.pf.print(" 1:結線削除   2:結線＋新点削除  3:ｷｬﾝｾﾙ ");
-  w.help_topic = 248;
-  prompt_number(k);
-  int answer = menu_number(float_to_int16(w.input_value));
+  const Answer chosen = ask(k, kDeletedKind);
+  int answer = chosen.is_value() ? menu_number(float_to_int16(chosen.value)) : 0;
   if (answer != 1 && answer != 2) return;
   if (answer == 2) {
     double last = p.point_count > w.start_point_count ? p.point_count : w.start_point_count + 1;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -9,6 +10,20 @@
 #include "station/stake_out.h"
 
 namespace kal {
+
+namespace {
+
+// The computation ends here whatever is typed: Enter, or any word.
+const Question kUnusablePointEnd{.label = " 計算をここで終えます [Enter] ",
+                                 .prompt = prompt_text,
+                                 .takes = Question::Takes::Text,
+                                 .enter = Question::Enter::Leaves};
+const Question kFullTableEnd{.label = " 計算した点は登録しました [Enter] ",
+                             .prompt = prompt_text,
+                             .takes = Question::Takes::Text,
+                             .enter = Question::Enter::Leaves};
+
+}  // namespace
 
 void store_point_at(Kalvori& k) {
   Work& w = k.work;
@@ -88,15 +103,13 @@ void refuse_unusable_point(Kalvori& k, double x, double y, double z) {
            nl);
   pf.color(7);
   pf.print(" X=", value_text(x), " Y=", value_text(y), " Z=", value_text(z), nl);
-  pf.print(" 計算をここで終えます [Enter] ");
-  prompt_text(k);
+  ask(k, kUnusablePointEnd);
   go_to(Entry::FinishComputation);
 }
 
 void end_computation_at_full_table(Kalvori& k) {
   tell_point_table_full(k, "計算");
-  k.pf.print(" 計算した点は登録しました [Enter] ");
-  prompt_text(k);
+  ask(k, kFullTableEnd);
   go_to(Entry::FinishComputation);
 }
 
