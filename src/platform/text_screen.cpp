@@ -40,11 +40,7 @@ void TextScreen::flush_echo() {
   int row = echo_row_;
   echo_row_ = -1;
   if (!on_output) return;
-  // The edited part only: text the row held to the right of it (a key hint) is no answer.
-  const std::string all = row_text(row);
-  std::string text = echo_end_ > echo_col_ ? all.substr(static_cast<std::size_t>(echo_col_),
-                                                        static_cast<std::size_t>(echo_end_ - echo_col_))
-                                           : std::string();
+  std::string text = row_text(row).substr(static_cast<std::size_t>(echo_col_));
   std::size_t end = text.find_last_not_of(' ');
   if (end != std::string::npos) on_output(std::string_view(text).substr(0, end + 1));
 }
@@ -70,7 +66,6 @@ void TextScreen::put(std::string_view bytes) {
       flush_echo();
       echo_row_ = row_;
       echo_col_ = std::min(col_, kCols - 1);
-      echo_end_ = 0;
     }
     echo_col_ = std::min(echo_col_, std::min(col_, kCols - 1));
   } else if (on_output) {
@@ -81,22 +76,13 @@ void TextScreen::put(std::string_view bytes) {
     bool dbcs = is_lead_byte(c) && i + 1 < bytes.size();
     int width = dbcs ? 2 : 1;
     if (col_ + width > kCols) {
-      // Runs on to the next row; the transcript already has the text. A typed answer that
-      // runs on is told whole: the part on this row now (before the row may scroll away),
-      // the rest from the next row's start.
-      const bool echoing = echo_ && echo_row_ >= 0;
-      if (echoing) flush_echo();
+      // Runs on to the next row; the transcript already has the text.
       auto keep = on_output;
       on_output = nullptr;
       int echoed = echo_row_;
       newline();
       echo_row_ = echoed;
       on_output = keep;
-      if (echoing) {
-        echo_row_ = row_;
-        echo_col_ = 0;
-        echo_end_ = 0;
-      }
     }
     cells_[row_][col_] = Cell{c, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
     ++col_;
@@ -106,7 +92,6 @@ void TextScreen::put(std::string_view bytes) {
                                 static_cast<std::uint8_t>(bg_)};
       ++col_;
     }
-    if (echo_ && row_ == echo_row_) echo_end_ = std::max(echo_end_, col_);
   }
   if (col_ >= kCols) {
     // The cursor waits at the right edge; the next byte starts a new row.

@@ -96,7 +96,6 @@ class TextScreen {
   int fg_ = 7, bg_ = 0, mode_ = 4;
   bool echo_ = false;
   int echo_row_ = -1, echo_col_ = 0;  // the row and first column echoed since the last flush
-  int echo_end_ = 0;                  // and the column after the last one echoed
 };
 
 }  // namespace kal
