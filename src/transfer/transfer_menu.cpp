@@ -1,6 +1,7 @@
 #include "transfer/transfer_menu.h"
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
@@ -14,6 +15,19 @@
 
 namespace kal {
 
+namespace {
+
+// The transfer menu: Enter or 0 leaves the transfer program, as a number past the items
+// did.
+const Question kTransferMenu{.label = " 6:SD通信  7:デジ読取  8:BMP読取   9:DXF読込  10:BAS通信",
+                             .topic = 148,
+                             .prompt = prompt_number,
+                             .low = 0,
+                             .high = 10,
+                             .enter = Question::Enter::Leaves};
+
+}  // namespace
+
 [[noreturn]] void transfer_menu(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -21,9 +35,7 @@ namespace kal {
   begin_program(k);
   for (;;) {
     pf.print(" 1:名処理  2:座標通信  3:SIMA通信  4:野帳ﾌｧｲﾙ  5:野帳通信", nl);
-    pf.print(" 6:SD通信  7:デジ読取  8:BMP読取   9:DXF読込  10:BAS通信");
-    w.help_topic = 148;
-    prompt_number(k);
+    ask(k, kTransferMenu);
     w.menu_k = w.input_value;
     switch (menu_number(float_to_int16(w.menu_k))) {
       case 1:

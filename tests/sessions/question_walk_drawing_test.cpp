@@ -1,0 +1,121 @@
+// The routes to the questions of the CAD program, the line editor, the print and the
+// screen plot, walked with the hurried answers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/program.h"
+#include "support/question_walk.h"
+
+namespace kal {
+namespace {
+
+const std::vector<std::string> kCad = {"answer 9"};
+const std::vector<std::string> kSheet = {"answer 9", "answer 4"};
+const std::vector<std::string> kPrint = {"answer 9", "answer 5"};
+const std::vector<std::string> kPrintSettings = {"answer 9", "answer 5", "answer 1"};
+
+std::vector<std::string> plus(std::vector<std::string> reach, const std::vector<std::string>& more) {
+  reach.insert(reach.end(), more.begin(), more.end());
+  return reach;
+}
+
+const test::QuestionRoutes kRoutes{{
+    // The CAD menu and the drawing settings.
+    {"6:点名省略", 167, kSheet},
+    {"ﾀﾃ=", 162, plus(kSheet, {"answer 2", "print cancel"}), "ﾀﾃ= .594 "},
+    {"ﾖｺ=", 163, plus(kSheet, {"answer 2", "print cancel", "answer"}), "ﾖｺ= .841 "},
+    {"縮尺=", 164, plus(kSheet, {"answer 3"}), "縮尺= 1111 ﾏﾃﾞ"},
+    {"X0=", 165, plus(kSheet, {"answer 3", "answer"}), "X0=-158 "},
+    {"Y0=", 166, plus(kSheet, {"answer 3", "answer", "answer"}), "Y0=-15 "},
+    {"ｲﾄﾞｳ x=", 214, plus(kSheet, {"answer 4"})},
+    {"ｲﾄﾞｳ y=", 215, plus(kSheet, {"answer 4", "answer 10"})},
+    {"原点 X=", 363, plus(kSheet, {"answer 4", "answer"})},
+    {"原点 Y=", 364, plus(kSheet, {"answer 4", "answer", "answer 10"})},
+    {"回転角＝", 315, plus(kSheet, {"answer 5"})},
+    {"省略点名= ", -1, plus(kSheet, {"answer 6"})},
+    // The line editor (Enter at the main menu).
+    {" 9:ｴﾃﾞｨﾀ ", 156, {"answer"}},
+    {" 1:線の両端点  2:線の片端点  3:中止 1", 291, {"answer", "answer 6", "answer A", "answer"}},
+    // The screen plot.
+    {"NO.   ", 110, {"answer 9", "answer 3", "answer A", "answer", "answer"}, "NO.   A"},
+    {" ﾊﾞｲﾘﾂ=1", 141, {"answer 9", "answer 3", "answer A", "answer", "answer", "answer"}},
+    // The print.
+    {" 1:設定  2:追加ﾌﾟﾛｯﾄ  3:追加結線  4:ﾌﾟﾘﾝﾄ出力 ", 168, kPrint},
+    {"登録結線[0:なし 1:一色 2:ﾚｲﾔｰ色] 0 ", 169, kPrintSettings},
+    {"ﾓｼﾞｻｲｽﾞ[10,12,15,17,20] 12 ", 170, plus(kPrintSettings, {"answer"})},
+    {"標高  [0,1,2,3] 0 ", 171, plus(kPrintSettings, {"answer", "answer"})},
+    {"点名  [0,1]", 172, plus(kPrintSettings, {"answer", "answer", "answer"}), "点名  [0,1] 1 "},
+    {"点情報[0,1] 0 ", 173, plus(kPrintSettings, {"answer", "answer", "answer", "answer"})},
+    {"マスメ[5,10,20,25,50,100,200]", 176,
+     plus(kPrintSettings, {"answer", "answer", "answer", "answer", "answer", "answer"})},
+    {"枠線  [0,1] 0 ", 252,
+     plus(kPrintSettings, {"answer", "answer", "answer", "answer", "answer", "answer", "answer"})},
+    {"OK=[Y,N]Y ", 209,
+     plus(kPrintSettings, {"answer", "answer", "answer", "answer", "answer", "answer", "answer", "answer"})},
+    {"ｲﾝｸｶﾗｰ[0,1] 0 ", 178, plus(kPrint, {"answer 4"})},
+    {"線 [END= Q ] =", 183, plus(kPrint, {"answer 3"}), "線 [END= Q ] =0"},
+    {"OK=[Y,N]Y ", 17, plus(kPrint, {"answer 3", "answer", "answer A", "answer B", "answer"})},
+}};
+
+TEST(QuestionWalk, Drawing) { test::walk_routes(kRoutes); }
+
+// The menu and the layer and line-type questions put their labels across the text
+// window: the few columns left after "? " show only the start of a longer answer, so the
+// transcript cannot show what was typed (nor can it at the point list, which writes its
+// list line over the answer). The same hurried answers are typed there and
+// what the reader makes of each is checked: a refusal told with its reason and the
+// question put again, an answer taken never refused, Enter leaving where it leaves.
+const test::QuestionRoutes kNarrowRoutes{{
+    {" 1:線編集  2:縦断設定  3:ﾌﾟﾛｯﾄ  4:図面設定  5:ﾌﾟﾘﾝﾄ  6:DXF ", 155, kCad},
+    {"ﾚｲﾔｰ", -1, {"answer", "answer 4"}, "15   0 "},
+    // The point list writes its own line over the answer.
+    {"no.", -1, {"answer", "answer 6"}},
+    {"線種", 278, {"answer", "answer 4", "answer"}, "[ 0── 1 2---- 3 4－－－ 5 6─-─ 7 8─--─ 10:全て ] 10 "},
+}};
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(QuestionWalk, DrawingAtTheWindowsEdge) {
+  const char* const hurried[] = {
+      "", "ABC", "Q", "0", "-1", "1E300", "\x82\x50\x82\x51\x81\x44\x82\x54", "1,234.5", "12abc", "A:B"};
+  for (const test::QuestionRoute& route : kNarrowRoutes.routes()) {
+    const Question* q = test::routed_question(route);
+    ASSERT_NE(q, nullptr) << test::utf8(route.label);
+    const std::string asked = (route.asked.empty() ? std::string(route.label) : route.asked) + "? ";
+    for (const char* typed : hurried) {
+      SCOPED_TRACE(test::utf8(std::string(route.label) + " " + typed));
+      const Answer a = classify_answer(*q, typed);
+      std::vector<std::string> script = route.reach;
+      script.push_back(*typed ? "answer " + test::utf8(typed) : "answer");
+      test::TempDir home;
+      const auto job = home.path() / "job.PRN";
+      test::write_file(job, test::kRouteJob);
+      const test::SessionResult r =
+          test::run_session(script, home, home.path(), {job.string()}, {.seconds = 60});
+      ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+      EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << test::utf8(r.transcript);
+      const std::size_t at = r.transcript.find(asked);
+      ASSERT_NE(at, std::string::npos) << test::utf8(r.transcript);
+      const std::string after = r.transcript.substr(at);
+      if (a.kind == Answer::Kind::Refused) {
+        EXPECT_NE(after.find("\r\n" + a.why + "\r\n"), std::string::npos) << test::utf8(after);
+        EXPECT_EQ(count_of(after, asked), 2u) << test::utf8(after);
+      } else {
+        EXPECT_EQ(after.find("ません\r\n"), std::string::npos) << test::utf8(after);
+        EXPECT_EQ(after.find("です\r\n"), std::string::npos) << test::utf8(after);
+        if (a.leaves()) {
+          EXPECT_EQ(count_of(after, asked), 1u) << test::utf8(after);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kal
