@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/program.h"
 #include "support/question_walk.h"
+#include "support/question_walk_edge.h"
 
 namespace kal {
 namespace {
@@ -62,11 +62,7 @@ const test::QuestionRoutes kRoutes{{
 TEST(QuestionWalk, Drawing) { test::walk_routes(kRoutes); }
 
 // The menu and the layer and line-type questions put their labels across the text
-// window: the few columns left after "? " show only the start of a longer answer, so the
-// transcript cannot show what was typed (nor can it at the point list, which writes its
-// list line over the answer). The same hurried answers are typed there and
-// what the reader makes of each is checked: a refusal told with its reason and the
-// question put again, an answer taken never refused, Enter leaving where it leaves.
+// window, and the point list writes its list line over the answer: walked at the edge.
 const test::QuestionRoutes kNarrowRoutes{{
     {" 1:線編集  2:縦断設定  3:ﾌﾟﾛｯﾄ  4:図面設定  5:ﾌﾟﾘﾝﾄ  6:DXF ", 155, kCad},
     {"ﾚｲﾔｰ", -1, {"answer", "answer 4"}, "15   0 "},
@@ -75,47 +71,7 @@ const test::QuestionRoutes kNarrowRoutes{{
     {"線種", 278, {"answer", "answer 4", "answer"}, "[ 0── 1 2---- 3 4－－－ 5 6─-─ 7 8─--─ 10:全て ] 10 "},
 }};
 
-std::size_t count_of(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
-TEST(QuestionWalk, DrawingAtTheWindowsEdge) {
-  const char* const hurried[] = {
-      "", "ABC", "Q", "0", "-1", "1E300", "\x82\x50\x82\x51\x81\x44\x82\x54", "1,234.5", "12abc", "A:B"};
-  for (const test::QuestionRoute& route : kNarrowRoutes.routes()) {
-    const Question* q = test::routed_question(route);
-    ASSERT_NE(q, nullptr) << test::utf8(route.label);
-    const std::string asked = (route.asked.empty() ? std::string(route.label) : route.asked) + "? ";
-    for (const char* typed : hurried) {
-      SCOPED_TRACE(test::utf8(std::string(route.label) + " " + typed));
-      const Answer a = classify_answer(*q, typed);
-      std::vector<std::string> script = route.reach;
-      script.push_back(*typed ? "answer " + test::utf8(typed) : "answer");
-      test::TempDir home;
-      const auto job = home.path() / "job.PRN";
-      test::write_file(job, test::kRouteJob);
-      const test::SessionResult r =
-          test::run_session(script, home, home.path(), {job.string()}, {.seconds = 60});
-      ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-      EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << test::utf8(r.transcript);
-      const std::size_t at = r.transcript.find(asked);
-      ASSERT_NE(at, std::string::npos) << test::utf8(r.transcript);
-      const std::string after = r.transcript.substr(at);
-      if (a.kind == Answer::Kind::Refused) {
-        EXPECT_NE(after.find("\r\n" + a.why + "\r\n"), std::string::npos) << test::utf8(after);
-        EXPECT_EQ(count_of(after, asked), 2u) << test::utf8(after);
-      } else {
-        EXPECT_EQ(after.find("ません\r\n"), std::string::npos) << test::utf8(after);
-        EXPECT_EQ(after.find("です\r\n"), std::string::npos) << test::utf8(after);
-        if (a.leaves()) {
-          EXPECT_EQ(count_of(after, asked), 1u) << test::utf8(after);
-        }
-      }
-    }
-  }
-}
+TEST(QuestionWalk, DrawingAtTheWindowsEdge) { test::walk_routes_at_the_edge(kNarrowRoutes); }
 
 }  // namespace
 }  // namespace kal
