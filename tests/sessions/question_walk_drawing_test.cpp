@@ -38,6 +38,11 @@ const test::QuestionRoutes kRoutes{{
     // The line editor (Enter at the main menu).
     {" 9:ｴﾃﾞｨﾀ ", 156, {"answer"}},
     {" 1:線の両端点  2:線の片端点  3:中止 1", 291, {"answer", "answer 6", "answer A", "answer"}},
+    // An arc on the last segment of a run, its radius typed.
+    {"R=", 29, {"answer", "answer 1", "answer A", "answer B", "click view 40 470", "answer"}},
+    {"[ 0:小 1:大 ] 0 ",
+     30,
+     {"answer", "answer 1", "answer A", "answer B", "click view 40 470", "answer", "answer 100"}},
     // The screen plot.
     {"NO.   ", 110, {"answer 9", "answer 3", "answer A", "answer", "answer"}, "NO.   A"},
     {" ﾊﾞｲﾘﾂ=1", 141, {"answer 9", "answer 3", "answer A", "answer", "answer", "answer"}},
