@@ -43,6 +43,8 @@ const test::QuestionRoutes kRoutes{{
     {"[ 0:小 1:大 ] 0 ",
      30,
      {"answer", "answer 1", "answer A", "answer B", "click view 40 470", "answer", "answer 100"}},
+    // A line file that cannot be read (a folder of its name) when the job is read.
+    {" 結線ファイルなしで読込みました [Enter] ", 1090, {}, "", "", {{"job.SEN/x", ""}}},
     // The screen plot.
     {"NO.   ", 110, {"answer 9", "answer 3", "answer A", "answer", "answer"}, "NO.   A"},
     {" ﾊﾞｲﾘﾂ=1", 141, {"answer 9", "answer 3", "answer A", "answer", "answer", "answer"}},

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/program.h"
 #include "support/question_walk.h"
 
 namespace kal {
@@ -50,6 +51,10 @@ const test::QuestionRoutes kRoutes{{
     // The lines of item 3.
     {"[EXIT= 9 ] ｾﾝｼｭ=", 231, dxf({"answer 3"}), "[EXIT= 9 ] ｾﾝｼｭ= 0 "},
     {"[1ﾓﾄﾞﾙ= 99] ﾚｲﾔｰ=", 232, dxf({"answer 3"}, 1), "[1ﾓﾄﾞﾙ= 99] ﾚｲﾔｰ= 0 "},
+    // A line to points plotted with a circle: the line may stop at the circle.
+    {"マーク内の線を抜く[Y,N]Y", 374,
+     dxf({"answer 1"}, 6) + dxf_more({test::utf8("answer ◎")}, 5) +
+         dxf_more({"answer 3", "answer", "answer", "answer A", "answer B", "answer", "answer"})},
     {"OK [NO= 9,YES= ENT]", 233, dxf({"answer 3", "answer", "answer", "answer A", "answer B", "answer"})},
 }};
 
