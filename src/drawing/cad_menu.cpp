@@ -2,6 +2,7 @@
 #include "drawing/cad_menu.h"
 
 #include <cmath>
+#include <limits>
 
 #include "console/prompt.h"
 #include "console/question.h"
@@ -32,19 +33,19 @@ void origin_at_click(Kalvori& k) {
 // frame, the print and the DXF give the sheet in millimetres and tenths of one.
 constexpr double kLargestPaper = 100;
 
-// The CAD menu: Enter or 0 leaves the CAD program, as a number past the items did.
+// The CAD menu: Enter, 0 or a number past the items leaves the CAD program.
 const Question kCadMenu{.label = " 1:線編集  2:縦断設定  3:ﾌﾟﾛｯﾄ  4:図面設定  5:ﾌﾟﾘﾝﾄ  6:DXF ",
                         .topic = 155,
                         .prompt = prompt_number,
                         .low = 0,
-                        .high = 6,
+                        .high = kMenuAnswerCeiling,
                         .enter = Question::Enter::Leaves};
-// The drawing settings: Enter or 0 goes back to the CAD menu.
+// The drawing settings: Enter, 0 or a number past the items goes back to the CAD menu.
 const Question kDrawingSettingsMenu{.label = "6:点名省略",
                                     .topic = 167,
                                     .prompt = prompt_number,
                                     .low = 0,
-                                    .high = 6,
+                                    .high = kMenuAnswerCeiling,
                                     .enter = Question::Enter::Leaves};
 // A side of the paper: Enter keeps the side shown; a side larger than any sheet is named.
 const Question kPaperHeight{.label = "ﾀﾃ=",
@@ -127,8 +128,12 @@ const Question kNewOriginY{.label = "原点 Y=",
                            .below_low = " 原点が大きすぎます（±1E+33 まで）",
                            .above_high = " 原点が大きすぎます（±1E+33 まで）"};
 // The sheet's rotation: Enter leaves it as it is.
-const Question kSheetRotation{
-    .label = "回転角＝", .topic = 315, .prompt = prompt_direction, .enter = Question::Enter::Leaves};
+const Question kSheetRotation{.label = "回転角＝",
+                              .topic = 315,
+                              .prompt = prompt_direction,
+                              .low = -std::numeric_limits<double>::max(),
+                              .high = std::numeric_limits<double>::max(),
+                              .enter = Question::Enter::Leaves};
 // The text cut from the front of the point names; Enter cuts nothing.
 const Question kNamePrefix{.label = "省略点名= ",
                            .prompt = prompt_number,

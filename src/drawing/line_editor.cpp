@@ -46,12 +46,12 @@ bool has_job_name(const Kalvori& k) { return file_name_of(job_file(k, ".SEN")) !
 
 }  // namespace
 
-// The line editor's menu: Enter or 0 leaves it, as a number past the items did.
+// The line editor's menu: Enter, 0 or a number past the items leaves it.
 const Question kLineEditorMenu{.label = " 9:ｴﾃﾞｨﾀ ",
                                .topic = 156,
                                .prompt = prompt_number,
                                .low = 0,
-                               .high = 9,
+                               .high = kMenuAnswerCeiling,
                                .enter = Question::Enter::Leaves};
 
 [[noreturn]] void line_editor_menu(Kalvori& k) {

@@ -1,5 +1,6 @@
 // The print job of the CAD program: opening it, the print menu and the print settings.
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "console/prompt.h"
@@ -28,6 +29,8 @@ const Question kPrintLines{.label = "登録結線[0:なし 1:一色 2:ﾚｲﾔ�
 const Question kPrintTextSize{.label = "ﾓｼﾞｻｲｽﾞ[10,12,15,17,20] 12 ",
                               .topic = 170,
                               .prompt = prompt_text,
+                              .low = -std::numeric_limits<double>::max(),
+                              .high = std::numeric_limits<double>::max(),
                               .enter = Question::Enter::Default};
 static_assert(kMostHeightDecimals == 6, "the reasons name the bound");
 const Question kPrintHeights{.label = "標高  [0,1,2,3] 0 ",
@@ -67,12 +70,12 @@ const Question kPrintOk{.label = "OK=[Y,N]Y ",
                         .takes = Question::Takes::Text,
                         .enter = Question::Enter::Default,
                         .commands = {"N"}};
-// The print menu: Enter or 0 abandons the job, as a number past the items did.
+// The print menu: Enter, 0 or a number past the items abandons the job.
 const Question kPrintMenu{.label = " 1:設定  2:追加ﾌﾟﾛｯﾄ  3:追加結線  4:ﾌﾟﾘﾝﾄ出力 ",
                           .topic = 168,
                           .prompt = prompt_number,
                           .low = 0,
-                          .high = 4,
+                          .high = kMenuAnswerCeiling,
                           .enter = Question::Enter::Leaves};
 
 // The point list of the points added to the print (it puts its own "no."); Enter ends it.

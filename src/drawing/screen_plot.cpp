@@ -3,6 +3,7 @@
 // clicks and keys, turned, refitted, and browsed point by point.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "console/function_keys.h"
 #include "console/prompt.h"
@@ -259,8 +260,12 @@ void refit_plot(Kalvori& k) {
 }
 
 // The factor of the magnification: Enter or 0 is 1.
-const Question kMagnification{
-    .label = " ﾊﾞｲﾘﾂ=1", .topic = 141, .prompt = prompt_text, .enter = Question::Enter::Default};
+const Question kMagnification{.label = " ﾊﾞｲﾘﾂ=1",
+                              .topic = 141,
+                              .prompt = prompt_text,
+                              .low = -std::numeric_limits<double>::max(),
+                              .high = std::numeric_limits<double>::max(),
+                              .enter = Question::Enter::Default};
 // The point the plot is centred on: Enter keeps the point shown.
 const Question kPlotCentre{.label = "NO.   ",
                            .topic = 110,

@@ -19,12 +19,12 @@ namespace {
 
 constexpr int kDxf = 6;
 
-// The DXF menu: Enter or 0 closes the drawing and leaves, as a number past the items did.
+// The DXF menu: Enter, 0 or a number past the items closes the drawing and leaves.
 const Question kDxfMenu{.label = " 1:初期設定  2:ﾌﾟﾛｯﾄ追加  3:線追加  4:CAD起動 ",
                         .topic = 180,
                         .prompt = prompt_number,
                         .low = 0,
-                        .high = 4,
+                        .high = kMenuAnswerCeiling,
                         .enter = Question::Enter::Leaves};
 
 // The bytes of a file (empty when it cannot be read), to tell whether the CAD program

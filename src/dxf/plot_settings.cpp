@@ -1,6 +1,7 @@
 // The DXF plot settings: asked one by one (menu items 1 and 2) or set all at once by the
 // default plot, which runs only while nothing has been plotted into the file.
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "console/prompt.h"
@@ -30,6 +31,8 @@ const Question kDxfLines{.label = "登録結線[0,1]",
 const Question kDxfTextSize{.label = "ﾓｼﾞｻｲｽﾞ[1.4,1.6,1.8,2.0,2.2,2.4,2.6] 1.8 ",
                             .topic = 170,
                             .prompt = prompt_text,
+                            .low = -std::numeric_limits<double>::max(),
+                            .high = std::numeric_limits<double>::max(),
                             .enter = Question::Enter::Default};
 static_assert(kMostHeightDecimals == 6, "the reasons name the bound");
 const Question kDxfHeights{.label = "Z[0,1,2,3] 0 ",
@@ -61,6 +64,8 @@ const Question kDxfPoints{.label = "ﾎﾟｲﾝﾄ[0,1] 0 ",
 const Question kDxfMarkSize{.label = "ﾏｰｸｻｲｽﾞ[0.8,1.0,1.2,1.5,1.7,2.0,2.5,3.0] 1.5 ",
                             .topic = 362,
                             .prompt = prompt_text,
+                            .low = -std::numeric_limits<double>::max(),
+                            .high = std::numeric_limits<double>::max(),
                             .enter = Question::Enter::Default};
 const Question kDxfDistanceDecimals{.label = "距離丸め[0,1,2,3]",
                                     .topic = 373,

@@ -13,8 +13,8 @@ void handle_com_failure(Kalvori& k);
 
 struct Question;
 
-// A transfer menu of two items, asked by `menu` (a number from 0 to 2, Enter leaving): 1
-// runs `first`, 2 runs `second`, 0 or Enter re-runs the transfer program.
+// A transfer menu of two items, asked by `menu` (a number, Enter leaving): 1 runs
+// `first`, 2 runs `second`, Enter or any other number re-runs the transfer program.
 [[noreturn]] void two_item_menu(Kalvori& k, const Question& menu, void (*first)(Kalvori&),
                                 void (*second)(Kalvori&));
 // The point table is full: the message in yellow and a wait for Enter.

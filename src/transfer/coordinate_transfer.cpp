@@ -42,12 +42,12 @@ Sjis received_d_line(const Sjis& line) {
 
 }  // namespace
 
-// The D-format menu: Enter or 0 goes back to the transfer menu.
+// The D-format menu: Enter, 0 or a number past the items goes back to the transfer menu.
 const Question kCoordinateCommMenu{.label = " 1:Dｿｳｼﾝ  2:Dｼﾞｭｼﾝ ",
                                    .topic = 149,
                                    .prompt = prompt_number,
                                    .low = 0,
-                                   .high = 2,
+                                   .high = kMenuAnswerCeiling,
                                    .enter = Question::Enter::Leaves};
 
 // The point list of the points sent (it puts its own "no."); Enter ends it.

@@ -103,12 +103,12 @@ struct RoundedPlaceHash {
   }
 };
 
-// The way of reading: Enter or 0 goes back to the transfer menu.
+// The way of reading: Enter, 0 or a number past the items goes back to the transfer menu.
 const Question kImportMode{.label = " 1:普通読込  2:1ﾚｲﾔｰ  3:ﾚｲﾔｰ選抜  4:ﾚｲﾔｰ間引き ",
                            .topic = 320,
                            .prompt = prompt_number,
                            .low = 0,
-                           .high = 4,
+                           .high = kMenuAnswerCeiling,
                            .enter = Question::Enter::Leaves};
 // The layers read (or left out), one name at a time: Enter ends the list.
 const Question kLayerTaken{.label = "抜き出しレイヤー番号",

@@ -21,12 +21,12 @@ const Sjis kEndLine(1, '\x1a');
 
 }  // namespace
 
-// The program-file menu: Enter or 0 goes back to the transfer menu.
+// The program-file menu: Enter, 0 or a number past the items goes back to the transfer menu.
 const Question kProgramCommMenu{.label = " 1:ﾌﾟﾛｸﾞﾗﾑ受信  2:ﾌﾟﾛｸﾞﾗﾑ送信 ",
                                 .topic = 375,
                                 .prompt = prompt_number,
                                 .low = 0,
-                                .high = 2,
+                                .high = kMenuAnswerCeiling,
                                 .enter = Question::Enter::Leaves};
 
 [[noreturn]] void bas_comm_menu(Kalvori& k) {

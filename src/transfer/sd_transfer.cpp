@@ -37,12 +37,12 @@ Sjis after_comma(const Sjis& s) {
 // The text before the first comma of `s` (all of it without one).
 std::string_view before_comma(const Sjis& s) { return std::string_view(s).substr(0, s.find(',')); }
 
-// The SD menu: Enter or 0 goes back to the transfer menu.
+// The SD menu: Enter, 0 or a number past the items goes back to the transfer menu.
 const Question kSdMenu{.label = " 1:ﾃﾞｰﾀ受信  2:ﾃﾞｰﾀ送信  3:座標受信  4:座標送信  5:SDﾌｧｲﾙ ",
                        .topic = 276,
                        .prompt = prompt_number,
                        .low = 0,
-                       .high = 5,
+                       .high = kMenuAnswerCeiling,
                        .enter = Question::Enter::Leaves};
 
 // The point list of the points sent (it puts its own "no."); Enter ends it.

@@ -47,12 +47,12 @@ const Question kSentPoints{.label = "no.",
                            .takes = Question::Takes::Text,
                            .enter = Question::Enter::Default};
 
-// The SIMA menu: Enter or 0 goes back to the transfer menu.
+// The SIMA menu: Enter, 0 or a number past the items goes back to the transfer menu.
 const Question kSimaCommMenu{.label = " 1:SIMAｿｳｼﾝ  2:SIMAｼﾞｭｼﾝ ",
                              .topic = 149,
                              .prompt = prompt_number,
                              .low = 0,
-                             .high = 2,
+                             .high = kMenuAnswerCeiling,
                              .enter = Question::Enter::Leaves};
 
 [[noreturn]] void sima_comm_menu(Kalvori& k) { two_item_menu(k, kSimaCommMenu, send_sima, receive_sima); }

@@ -17,13 +17,12 @@ namespace kal {
 
 namespace {
 
-// The transfer menu: Enter or 0 leaves the transfer program, as a number past the items
-// did.
+// The transfer menu: Enter, 0 or a number past the items leaves the transfer program.
 const Question kTransferMenu{.label = " 6:SD通信  7:デジ読取  8:BMP読取   9:DXF読込  10:BAS通信",
                              .topic = 148,
                              .prompt = prompt_number,
                              .low = 0,
-                             .high = 10,
+                             .high = kMenuAnswerCeiling,
                              .enter = Question::Enter::Leaves};
 
 }  // namespace
@@ -34,8 +33,10 @@ const Question kTransferMenu{.label = " 6:SD通信  7:デジ読取  8:BMP読取 
   w.menu_k = 0;
   begin_program(k);
   for (;;) {
-    pf.print(" 1:名処理  2:座標通信  3:SIMA通信  4:野帳ﾌｧｲﾙ  5:野帳通信", nl);
-    ask(k, kTransferMenu);
+    ask_labelled(k, kTransferMenu, [&] {
+      pf.print(" 1:名処理  2:座標通信  3:SIMA通信  4:野帳ﾌｧｲﾙ  5:野帳通信", nl);
+      pf.print(kTransferMenu.label);
+    });
     w.menu_k = w.input_value;
     switch (menu_number(float_to_int16(w.menu_k))) {
       case 1:

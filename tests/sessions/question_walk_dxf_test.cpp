@@ -55,6 +55,12 @@ const test::QuestionRoutes kRoutes{{
     {"マーク内の線を抜く[Y,N]Y", 374,
      dxf({"answer 1"}, 6) + dxf_more({test::utf8("answer ◎")}, 5) +
          dxf_more({"answer 3", "answer", "answer", "answer A", "answer B", "answer", "answer"})},
+    // Lines drawn in the CAD program beside the job's own: the job's lines may be left out.
+    {"背景の線も描画しますか[Y,N]Y", 370,
+     dxf_more({"answer", "answer 1", "answer A", "answer B"}, 4) +
+         dxf_more({"answer 9", "answer 1", "answer 1", "answer B", "answer C", "answer", "answer", "answer 6",
+                   "dialog out.DXF", "answer 1"},
+                  12)},
     {"OK [NO= 9,YES= ENT]", 233, dxf({"answer 3", "answer", "answer", "answer A", "answer B", "answer"})},
 }};
 
