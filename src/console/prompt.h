@@ -90,6 +90,10 @@ void test_word_answer(Kalvori& k);
 void test_word_character(Kalvori& k);
 void clear_prompt_mode_flags(Kalvori& k);
 
+// The largest answer a numbered menu takes: its whole-number conversion holds no more.
+// A number past the menu's items leaves it, as 0 does.
+inline constexpr double kMenuAnswerCeiling = 32767;
+
 // A number chosen at a numbered menu: a negative one is error 5, reported at the caller's
 // line. Each menu rounds its answer its own way, before this check or after it.
 template <class N>

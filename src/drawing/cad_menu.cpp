@@ -2,8 +2,10 @@
 #include "drawing/cad_menu.h"
 
 #include <cmath>
+#include <limits>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "drawing/line_editor.h"
 #include "drawing/print.h"
@@ -20,17 +22,6 @@ namespace kal {
 
 namespace {
 
-bool clicked(const Kalvori& k) { return sjis_upper(k.work.input_text) == "F"; }
-
-// Why a typed answer to an origin's prompt, added to `base` (0 for an origin, the origin
-// for a move), is not taken; nullptr for a click or an empty answer, which keep or take
-// what the prompt offers.
-const char* typed_origin_refusal(const Kalvori& k, double base) {
-  if (k.work.input_text.empty() || clicked(k)) return nullptr;
-  if (const char* why = number_answer_refusal(k)) return why;
-  return unusable_sheet_origin(base + k.work.input_value);
-}
-
 void origin_at_click(Kalvori& k) {
   Work& w = k.work;
   w.sheet_origin_x = w.mouse_x;
@@ -38,29 +29,132 @@ void origin_at_click(Kalvori& k) {
   erase_sheet_frame(k);
 }
 
-// The number typed as text under help topic `topic`, or `otherwise` for an empty answer.
-double ask_value(Kalvori& k, double topic, double otherwise) {
-  k.work.help_topic = topic;
-  prompt_text(k);
-  return k.work.input_text.empty() ? otherwise : k.work.input_value;
-}
-
 // The largest side of a sheet (metres): the roll of a plotter, far beyond any paper; the
 // frame, the print and the DXF give the sheet in millimetres and tenths of one.
 constexpr double kLargestPaper = 100;
 
-// One side of the paper: `label` and the side shown, a typed value taken unless it is
-// larger than any sheet, which is named and asked again.
-double ask_paper_side(Kalvori& k, const char* label, double topic, double side) {
-  double v = side;
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print(label, round_6_decimals(side));
-        v = ask_value(k, topic, side);
-      },
-      [&] { return std::fabs(v) <= kLargestPaper ? nullptr : " 用紙が大きすぎます"; });
-  return v;
+// The CAD menu: Enter, 0 or a number past the items leaves the CAD program.
+const Question kCadMenu{.label = " 1:線編集  2:縦断設定  3:ﾌﾟﾛｯﾄ  4:図面設定  5:ﾌﾟﾘﾝﾄ  6:DXF ",
+                        .topic = 155,
+                        .prompt = prompt_number,
+                        .low = 0,
+                        .high = kMenuAnswerCeiling,
+                        .enter = Question::Enter::Leaves};
+// The drawing settings: Enter, 0 or a number past the items goes back to the CAD menu.
+const Question kDrawingSettingsMenu{.label = "6:点名省略",
+                                    .topic = 167,
+                                    .prompt = prompt_number,
+                                    .low = 0,
+                                    .high = kMenuAnswerCeiling,
+                                    .enter = Question::Enter::Leaves};
+// A side of the paper: Enter keeps the side shown; a side larger than any sheet is named.
+const Question kPaperHeight{.label = "ﾀﾃ=",
+                            .topic = 162,
+                            .prompt = prompt_text,
+                            .low = -kLargestPaper,
+                            .high = kLargestPaper,
+                            .enter = Question::Enter::Default,
+                            .below_low = " 用紙が大きすぎます",
+                            .above_high = " 用紙が大きすぎます"};
+const Question kPaperWidth{.label = "ﾖｺ=",
+                           .topic = 163,
+                           .prompt = prompt_text,
+                           .low = -kLargestPaper,
+                           .high = kLargestPaper,
+                           .enter = Question::Enter::Default,
+                           .below_low = " 用紙が大きすぎます",
+                           .above_high = " 用紙が大きすぎます"};
+// The scale: Enter or 0 keeps the scale shown.
+const Question kDrawingScale{.label = "縮尺=",
+                             .topic = 164,
+                             .prompt = prompt_text,
+                             .enter = Question::Enter::Default,
+                             .below_low = " 縮尺が大きすぎます",
+                             .above_high = " 縮尺が大きすぎます"};
+// The sheet's origin and its move: Enter keeps the origin shown (or moves nothing), "F"
+// is the click on the view that places it.
+constexpr double kOriginBound = kLargestSheetOrigin;
+const Question kOriginX{.label = "X0=",
+                        .topic = 165,
+                        .prompt = prompt_coordinate_pick,
+                        .low = -kOriginBound,
+                        .high = kOriginBound,
+                        .enter = Question::Enter::Default,
+                        .commands = {"F"},
+                        .below_low = " 原点が大きすぎます（±1E+33 まで）",
+                        .above_high = " 原点が大きすぎます（±1E+33 まで）"};
+const Question kOriginY{.label = "Y0=",
+                        .topic = 166,
+                        .prompt = prompt_text,
+                        .low = -kOriginBound,
+                        .high = kOriginBound,
+                        .enter = Question::Enter::Default,
+                        .below_low = " 原点が大きすぎます（±1E+33 まで）",
+                        .above_high = " 原点が大きすぎます（±1E+33 まで）"};
+// The move: Enter at "ｲﾄﾞｳ x=" asks for the new origin instead, Enter at "原点 X=" for
+// the move again.
+const Question kMoveX{.label = "ｲﾄﾞｳ x=",
+                      .topic = 214,
+                      .prompt = prompt_coordinate_pick,
+                      .low = -kOriginBound,
+                      .high = kOriginBound,
+                      .enter = Question::Enter::Default,
+                      .commands = {"F"},
+                      .below_low = " 原点が大きすぎます（±1E+33 まで）",
+                      .above_high = " 原点が大きすぎます（±1E+33 まで）"};
+const Question kMoveY{.label = "ｲﾄﾞｳ y=",
+                      .topic = 215,
+                      .prompt = prompt_text,
+                      .low = -kOriginBound,
+                      .high = kOriginBound,
+                      .enter = Question::Enter::Default,
+                      .below_low = " 原点が大きすぎます（±1E+33 まで）",
+                      .above_high = " 原点が大きすぎます（±1E+33 まで）"};
+const Question kNewOriginX{.label = "原点 X=",
+                           .topic = 363,
+                           .prompt = prompt_coordinate_pick,
+                           .low = -kOriginBound,
+                           .high = kOriginBound,
+                           .enter = Question::Enter::Default,
+                           .commands = {"F"},
+                           .below_low = " 原点が大きすぎます（±1E+33 まで）",
+                           .above_high = " 原点が大きすぎます（±1E+33 まで）"};
+const Question kNewOriginY{.label = "原点 Y=",
+                           .topic = 364,
+                           .prompt = prompt_text,
+                           .low = -kOriginBound,
+                           .high = kOriginBound,
+                           .enter = Question::Enter::Default,
+                           .below_low = " 原点が大きすぎます（±1E+33 まで）",
+                           .above_high = " 原点が大きすぎます（±1E+33 まで）"};
+// The sheet's rotation: Enter leaves it as it is.
+const Question kSheetRotation{.label = "回転角＝",
+                              .topic = 315,
+                              .prompt = prompt_direction,
+                              .low = -std::numeric_limits<double>::max(),
+                              .high = std::numeric_limits<double>::max(),
+                              .enter = Question::Enter::Leaves};
+// The text cut from the front of the point names; Enter cuts nothing.
+const Question kNamePrefix{.label = "省略点名= ",
+                           .prompt = prompt_number,
+                           .takes = Question::Takes::Text,
+                           .enter = Question::Enter::Default};
+
+// One side of the paper, the side shown; Enter keeps it.
+double ask_paper_side(Kalvori& k, const Question& q, double side) {
+  return ask(k, q, round_6_decimals(side)).is_value() ? k.work.input_value : side;
+}
+
+// A move's answer: a click, Enter, or a value that added to `base`, the origin, still
+// gives an origin.
+Answer ask_move(Kalvori& k, const Question& q, double base) {
+  for (;;) {
+    const Answer a = ask(k, q);
+    if (!a.is_value()) return a;
+    const char* why = unusable_sheet_origin(base + a.value);
+    if (!why) return a;
+    k.pf.print(why, nl);
+  }
 }
 
 }  // namespace
@@ -78,11 +172,6 @@ const char* unusable_sheet_length(double mm) {
 const char* unusable_sheet_origin(double v) {
   static_assert(kLargestSheetOrigin == 1e33, "the reason names the bound");
   return std::fabs(v) <= kLargestSheetOrigin ? nullptr : " 原点が大きすぎます（±1E+33 まで）";
-}
-
-const char* unusable_height_decimals(double n) {
-  static_assert(kMostHeightDecimals == 6, "the reason names the bound");
-  return n >= 0 && n <= kMostHeightDecimals ? nullptr : " 標高は 0 から 6 桁までです";
 }
 
 Sjis unusable_drawing_size(const Sjis& name, double mm) {
@@ -128,9 +217,7 @@ Sjis unusable_drawing_size(const Sjis& name, double mm) {
     w.current_layer = 1;
     w.print_setup_flag = 0;
     w.dxf_plotted = 0;
-    pf.print(" 1:線編集  2:縦断設定  3:ﾌﾟﾛｯﾄ  4:図面設定  5:ﾌﾟﾘﾝﾄ  6:DXF ");
-    w.help_topic = 155;
-    prompt_number(k);
+    ask(k, kCadMenu);
     menu_choice = w.input_value;
     switch (menu_number(float_to_int16(menu_choice))) {
       case 1:
@@ -165,9 +252,7 @@ void drawing_settings_menu(Kalvori& k) {
     w.read_line = "X=";
     w.y_text = "Y=";
     pf.print("1:用紙設定  2:ｻｲｽﾞ変更  3:縮尺変更  4:原点移動  5:回転", nl);
-    pf.print("6:点名省略");
-    w.help_topic = 167;
-    prompt_number(k);
+    ask(k, kDrawingSettingsMenu);
     switch (float_to_int16(w.input_value)) {
       case 1:
         set_up_sheet(k);
@@ -222,8 +307,8 @@ void choose_paper_size(Kalvori& k) {
     w.paper_width = width_mm / 1000 - f32(0.003f);
   }
   pf.print("印刷範囲 (m)", nl);
-  w.paper_height = ask_paper_side(k, "ﾀﾃ=", 162, w.paper_height);
-  w.paper_width = ask_paper_side(k, "ﾖｺ=", 163, w.paper_width);
+  w.paper_height = ask_paper_side(k, kPaperHeight, w.paper_height);
+  w.paper_width = ask_paper_side(k, kPaperWidth, w.paper_width);
   erase_sheet_frame(k);
 }
 
@@ -236,16 +321,19 @@ void change_drawing_scale(Kalvori& k) {
   pf.print("[10,20,30,50,100,200,250,500,600,1000,2000,2500,5000]", nl);
   const double old_scale = w.drawing_scale;
   double s = old_scale;
-  ask_until_taken(
-      k,
-      [&] {
-        pf.print("縮尺=", w.drawing_scale, "ﾏﾃﾞ");
-        w.help_topic = 164;
-        prompt_text(k);
-        // 0 or an empty answer keeps the scale.
-        s = round_6_decimals(w.input_value == 0 ? old_scale : w.input_value);
-      },
-      [&] { return w.input_value == 0 ? nullptr : unusable_drawing_scale(s); });
+  for (;;) {
+    const Answer a = ask_labelled(k, kDrawingScale, [&] { pf.print("縮尺=", w.drawing_scale, "ﾏﾃﾞ"); });
+    // 0 or an empty answer keeps the scale.
+    if (!a.is_value() || a.value == 0) {
+      s = round_6_decimals(old_scale);
+      break;
+    }
+    s = round_6_decimals(a.value);
+    const char* why = unusable_drawing_scale(s);
+    if (!why) break;
+    pf.print(why, nl);
+    s = old_scale;
+  }
   w.drawing_scale = s;
   pf.print("minX=", w.sheet_origin_x, "  minY=", w.sheet_origin_y, nl);
   const double x0 = w.sheet_origin_x, y0 = w.sheet_origin_y;
@@ -256,86 +344,44 @@ void change_drawing_scale(Kalvori& k) {
         round_4_decimals(r.profile_datum_level + r.profile_table_bottom * s * w.view_axis_ratio / 1000);
     w.sheet_origin_y = round_4_decimals(r.profile_start_chainage - (r.profile_start_margin + 40) * s / 1000);
   }
-  ask_until_taken(
-      k,
-      [&] {
-        pf.print("X0=", w.sheet_origin_x);
-        w.help_topic = 165;
-        prompt_coordinate_pick(k);
-      },
-      [&] { return typed_origin_refusal(k, 0); });
-  if (clicked(k)) {
+  const Answer x = ask(k, kOriginX, w.sheet_origin_x);
+  if (x.is_command("F")) {
     origin_at_click(k);
     return;
   }
-  if (!w.input_text.empty()) w.sheet_origin_x = w.input_value;
-  double y = w.sheet_origin_y;
-  ask_until_taken(
-      k,
-      [&] {
-        pf.print("Y0=", w.sheet_origin_y);
-        y = ask_value(k, 166, w.sheet_origin_y);
-      },
-      [&] { return typed_origin_refusal(k, 0); });
-  w.sheet_origin_y = y;
+  if (x.is_value()) w.sheet_origin_x = x.value;
+  if (ask(k, kOriginY, w.sheet_origin_y).is_value()) w.sheet_origin_y = w.input_value;
   erase_sheet_frame(k);
 }
 
 void move_sheet_origin(Kalvori& k) {
   Work& w = k.work;
-  Platform& pf = k.pf;
   // A move or an origin that would put the origin past what a drawing takes is named and
   // asked again.
   for (;;) {
-    ask_until_taken(
-        k,
-        [&] {
-          pf.print("ｲﾄﾞｳ x=");
-          w.help_topic = 214;
-          prompt_coordinate_pick(k);
-        },
-        [&] { return typed_origin_refusal(k, w.sheet_origin_x); });
-    if (clicked(k)) {
+    const Answer move = ask_move(k, kMoveX, w.sheet_origin_x);
+    if (move.is_command("F")) {
       origin_at_click(k);
       return;
     }
-    if (!w.input_text.empty()) {
-      const double dx = w.input_value;
-      double dy = 0;
-      ask_until_taken(
-          k,
-          [&] {
-            pf.print("ｲﾄﾞｳ y=");
-            dy = ask_value(k, 215, 0);
-          },
-          [&] { return typed_origin_refusal(k, w.sheet_origin_y); });
+    if (move.is_value()) {
+      const double dx = move.value;
+      const Answer y = ask_move(k, kMoveY, w.sheet_origin_y);
+      const double dy = y.is_value() ? y.value : 0;
       erase_sheet_frame(k);
       w.sheet_origin_y += dy;
       w.sheet_origin_x += dx;
       return;
     }
-    ask_until_taken(
-        k,
-        [&] {
-          pf.print("原点 X=");
-          w.help_topic = 363;
-          prompt_coordinate_pick(k);
-        },
-        [&] { return typed_origin_refusal(k, 0); });
-    if (w.input_text.empty()) continue;
-    if (clicked(k)) {
+    const Answer origin = ask(k, kNewOriginX);
+    if (origin.is_default()) continue;
+    if (origin.is_command("F")) {
       origin_at_click(k);
       return;
     }
-    const double x = w.input_value;
-    double y = 0;
-    ask_until_taken(
-        k,
-        [&] {
-          pf.print("原点 Y=");
-          y = ask_value(k, 364, 0);
-        },
-        [&] { return typed_origin_refusal(k, 0); });
+    const double x = origin.value;
+    const Answer oy = ask(k, kNewOriginY);
+    const double y = oy.is_value() ? oy.value : 0;
     erase_sheet_frame(k);
     w.sheet_origin_y = y;
     w.sheet_origin_x = x;
@@ -347,16 +393,8 @@ void rotate_sheet(Kalvori& k) {
   Work& w = k.work;
   w.occupied_x = w.sheet_origin_x;
   w.occupied_y = w.sheet_origin_y;
-  // A word is no angle of 0: it is asked again; Enter keeps the rotation.
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print("回転角＝");
-        w.help_topic = 315;
-        prompt_direction(k);
-      },
-      [&] { return number_answer_refusal(k); });
-  if (w.input_text.empty()) return;
+  // Enter keeps the rotation.
+  if (!ask(k, kSheetRotation).is_value()) return;
   erase_sheet_frame(k);
   w.sheet_rotation = w.input_value;
 }
@@ -367,8 +405,7 @@ void set_name_abbreviation(Kalvori& k) {
   pf.print(nl);
   pf.print(" 省略文字から前の文字が消えて出力します", nl);
   pf.print(" [例 省略文字＝ -     N25-15 ---> 15 ]", nl);
-  pf.print("省略点名= ");
-  prompt_number(k);
+  ask(k, kNamePrefix);
   w.omitted_name_prefix = w.input_text;
 }
 

@@ -37,9 +37,6 @@ const char* unusable_sheet_origin(double v);
 // last decimal: a height a job file holds (8 whole digits, below 100,000,000) keeps all
 // its decimals up to 6; with more, the digits run out and the text is broken.
 inline constexpr double kMostHeightDecimals = 6;
-// Why `n` decimals of the heights written beside the points are not taken, or nullptr
-// when they are.
-const char* unusable_height_decimals(double n);
 // Why a text or mark size of `mm` millimetres of the DXF drawing is not taken (named
 // `name`, its prompt's word), or an empty text when it is: no larger than the largest
 // sheet.

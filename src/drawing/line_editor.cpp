@@ -46,6 +46,14 @@ bool has_job_name(const Kalvori& k) { return file_name_of(job_file(k, ".SEN")) !
 
 }  // namespace
 
+// The line editor's menu: Enter, 0 or a number past the items leaves it.
+const Question kLineEditorMenu{.label = " 9:ｴﾃﾞｨﾀ ",
+                               .topic = 156,
+                               .prompt = prompt_number,
+                               .low = 0,
+                               .high = kMenuAnswerCeiling,
+                               .enter = Question::Enter::Leaves};
+
 [[noreturn]] void line_editor_menu(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -57,10 +65,7 @@ bool has_job_name(const Kalvori& k) { return file_name_of(job_file(k, ".SEN")) !
     begin_program(k);
     pf.print(" 1:結線          2:直線の延長  3:一括線変更    4:一括線削除", nl);
     pf.print(" 5:部分ﾚｲﾔｰ変更  6:部分線削除  7:重複結線削除  8:ﾏｰｸ変更   ", nl);
-    pf.print(" 9:ｴﾃﾞｨﾀ ");
-    w.help_topic = 156;
-    prompt_number(k);
-    if (!w.input_text.empty()) choice = w.input_value;
+    if (ask(k, kLineEditorMenu).is_value()) choice = w.input_value;
     d.line_change_action = choice;
     if (choice == 2) {
       w.menu_k = 1;
@@ -214,6 +219,20 @@ void batch_delete_lines(Kalvori& k) {
   play_sound(k, "recycle.wav");
 }
 
+// Which lines at the chosen points: Enter is 1, both ends; 3 stops.
+const Question kLineEndRule{.label = " 1:線の両端点  2:線の片端点  3:中止 1",
+                            .topic = 291,
+                            .prompt = prompt_number,
+                            .takes = Question::Takes::Choice,
+                            .enter = Question::Enter::Default,
+                            .choices = {1, 2, 3}};
+
+// The point list of the points whose lines change (it puts its own "no."); Enter ends it.
+const Question kPartialPoints{.label = "no.",
+                              .prompt = prompt_point_list,
+                              .takes = Question::Takes::Text,
+                              .enter = Question::Enter::Default};
+
 void partial_line_change(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -225,7 +244,7 @@ void partial_line_change(Kalvori& k) {
     w.help_topic = 290;
     show_help_framed(k);
     w.selection_last = -1;
-    prompt_point_list(k);
+    ask_labelled(k, kPartialPoints, [] {});
     if (w.selection_last == -1) return;
     if (layer_change) {
       w.help_topic = 292;
@@ -234,10 +253,7 @@ void partial_line_change(Kalvori& k) {
       input_layer_number(k);
     }
     d.line_change_rule = 1;
-    pf.print(" 1:線の両端点  2:線の片端点  3:中止 1");
-    w.help_topic = 291;
-    prompt_number(k);
-    if (!w.input_text.empty()) d.line_change_rule = w.input_value;
+    if (ask(k, kLineEndRule).is_value()) d.line_change_rule = w.input_value;
     if (d.line_change_rule != 3) {
       change_lines_at_selected_points(k);
       if (!layer_change) play_sound(k, "recycle.wav");

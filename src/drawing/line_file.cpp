@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/line_view.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -630,6 +631,13 @@ bool route_tables_unsaved(Kalvori& k) {
 
 namespace {
 
+// The line file could not be read: any answer goes on without it.
+const Question kReadWithoutLines{.label = " 結線ファイルなしで読込みました [Enter] ",
+                                 .topic = 1090,
+                                 .prompt = prompt_text,
+                                 .takes = Question::Takes::Text,
+                                 .enter = Question::Enter::Default};
+
 // With `replace_route_tables`, the route and the vertical alignment read are the file's
 // alone: a record the file no longer holds (deleted in the editor) leaves nothing behind.
 void read_job_line_file(Kalvori& k, bool replace_route_tables) {
@@ -651,9 +659,7 @@ void read_job_line_file(Kalvori& k, bool replace_route_tables) {
     l.line_file_loaded = 0;
     if (unreadable.empty()) return;
     tell_unreadable_file(k, unreadable);
-    pf.print(" 結線ファイルなしで読込みました [Enter] ");
-    w.help_topic = 1090;
-    prompt_text(k);
+    ask(k, kReadWithoutLines);
     return;
   }
   if (replace_route_tables) {

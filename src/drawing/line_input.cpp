@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/line_editor.h"
 #include "drawing/line_store.h"
 #include "drawing/line_view.h"
@@ -45,6 +46,18 @@ void wipe_last_segment(Kalvori& k) {
   w.segment_style = w.current_layer;
 }
 
+// The radius of the arc (a click answers with the distance to it): Enter is 0, which
+// draws no arc.
+const Question kArcRadius{
+    .label = "R=", .topic = 29, .prompt = prompt_distance, .enter = Question::Enter::Default};
+// The small or the large arc of that radius: Enter is the small one.
+const Question kArcSize{.label = "[ 0:小 1:大 ] 0 ",
+                        .topic = 30,
+                        .prompt = prompt_number,
+                        .takes = Question::Takes::Choice,
+                        .enter = Question::Enter::Default,
+                        .choices = {0, 1}};
+
 // The arc of a typed radius on the last segment ("R=", then small or large).
 void ask_radius_arc(Kalvori& k) {
   Work& w = k.work;
@@ -61,27 +74,23 @@ void ask_radius_arc(Kalvori& k) {
     const double a = l.line_vertex_point.at(last - 1), b = l.line_vertex_point.at(last);
     half_chord = std::hypot(p.point_x.at(a) - p.point_x.at(b), p.point_y.at(a) - p.point_y.at(b)) / 2;
   }
-  ask_until_taken(
-      k,
-      [&] {
-        pf.print("R=");
-        w.help_topic = 29;
-        show_help_framed(k);
-        prompt_distance(k);
-      },
-      [&]() -> const char* {
-        return radius_short_of_chord(w.input_value, half_chord)
-                   ? " 半径が弦の半分より小さいので円弧になりません"
-                   : nullptr;
-      });
-  const double radius = w.input_value;
+  double radius = 0;
+  for (;;) {
+    const Answer a = ask_labelled(k, kArcRadius, [&] {
+      pf.print(kArcRadius.label);
+      show_help_framed(k);
+    });
+    radius = a.is_value() ? a.value : 0;
+    if (!radius_short_of_chord(radius, half_chord)) break;
+    pf.print(" 半径が弦の半分より小さいので円弧になりません", nl);
+  }
   double flag = 0;
   if (l.line_vertex_point.at(last) != l.line_vertex_point.at(last - 1)) {
-    pf.print("[ 0:小 1:大 ] 0 ");
-    w.help_topic = 30;
-    show_help_framed(k);
-    prompt_number(k);
-    flag = w.input_value;
+    const Answer a = ask_labelled(k, kArcSize, [&] {
+      pf.print(kArcSize.label);
+      show_help_framed(k);
+    });
+    if (a.is_value()) flag = a.value;
   }
   if (set_radius_arc(k, radius, flag)) wipe_last_segment(k);
 }

@@ -1,8 +1,10 @@
 // The print job of the CAD program: opening it, the print menu and the print settings.
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/cad_menu.h"
 #include "drawing/line_editor.h"
 #include "drawing/print.h"
@@ -16,6 +18,72 @@ namespace kal {
 
 namespace {
 
+// The print settings: Enter keeps the value shown; a flag or an option is one of those
+// offered.
+const Question kPrintLines{.label = "登録結線[0:なし 1:一色 2:ﾚｲﾔｰ色] 0 ",
+                           .topic = 169,
+                           .prompt = prompt_number,
+                           .takes = Question::Takes::Choice,
+                           .enter = Question::Enter::Default,
+                           .choices = {0, 1, 2}};
+const Question kPrintTextSize{.label = "ﾓｼﾞｻｲｽﾞ[10,12,15,17,20] 12 ",
+                              .topic = 170,
+                              .prompt = prompt_text,
+                              .low = -std::numeric_limits<double>::max(),
+                              .high = std::numeric_limits<double>::max(),
+                              .enter = Question::Enter::Default};
+static_assert(kMostHeightDecimals == 6, "the reasons name the bound");
+const Question kPrintHeights{.label = "標高  [0,1,2,3] 0 ",
+                             .topic = 171,
+                             .prompt = prompt_text,
+                             .low = 0,
+                             .high = kMostHeightDecimals,
+                             .enter = Question::Enter::Default,
+                             .below_low = " 標高は 0 から 6 桁までです",
+                             .above_high = " 標高は 0 から 6 桁までです"};
+const Question kPrintNames{.label = "点名  [0,1]",
+                           .topic = 172,
+                           .prompt = prompt_text,
+                           .takes = Question::Takes::Choice,
+                           .enter = Question::Enter::Default,
+                           .choices = {0, 1}};
+const Question kPrintCodes{.label = "点情報[0,1] 0 ",
+                           .topic = 173,
+                           .prompt = prompt_text,
+                           .takes = Question::Takes::Choice,
+                           .enter = Question::Enter::Default,
+                           .choices = {0, 1}};
+const Question kPrintGrid{.label = "マスメ[5,10,20,25,50,100,200]",
+                          .topic = 176,
+                          .prompt = prompt_text,
+                          .enter = Question::Enter::Default};
+const Question kPrintFrame{.label = "枠線  [0,1] 0 ",
+                           .topic = 252,
+                           .prompt = prompt_text,
+                           .takes = Question::Takes::Choice,
+                           .enter = Question::Enter::Default,
+                           .choices = {0, 1}};
+// "N" asks the settings again; any other answer prints.
+const Question kPrintOk{.label = "OK=[Y,N]Y ",
+                        .topic = 209,
+                        .prompt = prompt_text,
+                        .takes = Question::Takes::Text,
+                        .enter = Question::Enter::Default,
+                        .commands = {"N"}};
+// The print menu: Enter, 0 or a number past the items abandons the job.
+const Question kPrintMenu{.label = " 1:設定  2:追加ﾌﾟﾛｯﾄ  3:追加結線  4:ﾌﾟﾘﾝﾄ出力 ",
+                          .topic = 168,
+                          .prompt = prompt_number,
+                          .low = 0,
+                          .high = kMenuAnswerCeiling,
+                          .enter = Question::Enter::Leaves};
+
+// The point list of the points added to the print (it puts its own "no."); Enter ends it.
+const Question kAddedPlotPoints{.label = "no.",
+                                .prompt = prompt_point_list,
+                                .takes = Question::Takes::Text,
+                                .enter = Question::Enter::Default};
+
 // The text size: an answer of 0 (or none) gives 12. Every text of the drawing is sized
 // and placed from it in points and tenths of a millimetre: a size larger than the
 // shorter side of the page (in points) is named with that side and asked again.
@@ -24,20 +92,14 @@ void ask_char_size(Kalvori& k) {
   Printer& printer = k.pf.printer;
   const double page_mm = std::fmin(printer.device_caps(4), printer.device_caps(6));
   const double largest = std::floor(page_mm / 25.4 * 72);
-  Sjis why;
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print("ﾓｼﾞｻｲｽﾞ[10,12,15,17,20] 12 ");
-        w.help_topic = 170;
-        prompt_text(k);
-      },
-      [&]() -> const char* {
-        if (std::fabs(w.input_value) <= largest) return nullptr;
-        why = " ﾓｼﾞｻｲｽﾞが大きすぎます（" + sjis_trim(number_to_string(largest)) + " ﾎﾟｲﾝﾄ まで）";
-        return why.c_str();
-      });
-  w.char_size = w.input_value == 0 ? 12 : w.input_value;
+  double size = 0;
+  for (;;) {
+    const Answer a = ask(k, kPrintTextSize);
+    size = a.is_value() ? a.value : 0;
+    if (std::fabs(size) <= largest) break;
+    k.pf.print(" ﾓｼﾞｻｲｽﾞが大きすぎます（" + sjis_trim(number_to_string(largest)) + " ﾎﾟｲﾝﾄ まで）", nl);
+  }
+  w.char_size = size == 0 ? 12 : size;
 }
 
 // The settings of item 1 (from the connection lines on) or of the additional plot
@@ -48,10 +110,8 @@ void ask_settings_and_print(Kalvori& k, int item, bool from_size) {
   Platform& pf = k.pf;
   for (;;) {
     if (!from_size) {
-      pf.print("登録結線[0:なし 1:一色 2:ﾚｲﾔｰ色] 0 ");
-      w.help_topic = 169;
-      prompt_number(k);
-      w.plot_lines_mode = w.input_value;
+      const Answer lines = ask(k, kPrintLines);
+      w.plot_lines_mode = lines.is_value() ? lines.value : 0;
       if (w.plot_lines_mode == 1) {
         pf.print("色選択");
         input_layer_number(k);
@@ -59,24 +119,13 @@ void ask_settings_and_print(Kalvori& k, int item, bool from_size) {
     }
     from_size = false;
     ask_char_size(k);
-    ask_until_taken(
-        k,
-        [&] {
-          pf.print("標高  [0,1,2,3] 0 ");
-          w.help_topic = 171;
-          prompt_text(k);
-        },
-        [&] { return unusable_height_decimals(w.input_value); });
-    w.plot_height_decimals() = w.input_value;
+    const Answer heights = ask(k, kPrintHeights);
+    w.plot_height_decimals() = heights.is_value() ? heights.value : 0;
     const double names = item == 1 ? 1 : 0;
-    pf.print("点名  [0,1]", names);
-    w.help_topic = 172;
-    prompt_text(k);
-    w.plot_names_flag = w.input_text.empty() ? names : w.input_value;
-    pf.print("点情報[0,1] 0 ");
-    w.help_topic = 173;
-    prompt_text(k);
-    w.plot_codes_flag() = w.input_value;
+    const Answer named = ask(k, kPrintNames, names);
+    w.plot_names_flag = named.is_value() ? named.value : names;
+    const Answer codes = ask(k, kPrintCodes);
+    w.plot_codes_flag() = codes.is_value() ? codes.value : 0;
     w.grid_interval = 0;
     // The mark question of the DXF plot: the mode and the chosen mark into the same
     // storage.
@@ -88,26 +137,19 @@ void ask_settings_and_print(Kalvori& k, int item, bool from_size) {
     } else {
       // An interval whose lines would crowd the paper is asked again with the reason.
       for (;;) {
-        pf.print("マスメ[5,10,20,25,50,100,200]");
-        w.help_topic = 176;
-        prompt_text(k);
-        if (w.input_text.empty()) break;
-        const char* why = unusable_grid_interval(w.input_value, w.drawing_scale);
+        const Answer grid = ask(k, kPrintGrid);
+        if (!grid.is_value()) break;
+        const char* why = unusable_grid_interval(grid.value, w.drawing_scale);
         if (!why) {
-          w.grid_interval = w.input_value;
+          w.grid_interval = grid.value;
           break;
         }
         pf.print(why, nl);
       }
-      pf.print("枠線  [0,1] 0 ");
-      w.help_topic = 252;
-      prompt_text(k);
-      w.plot_frame_flag = w.input_value;
+      const Answer frame = ask(k, kPrintFrame);
+      w.plot_frame_flag = frame.is_value() ? frame.value : 0;
     }
-    pf.print("OK=[Y,N]Y ");
-    w.help_topic = 209;
-    prompt_text(k);
-    if (sjis_upper(w.input_text) == "N") continue;
+    if (ask(k, kPrintOk).is_command("N")) continue;
     print_drawing(k);
     w.print_setup_flag = 1;
     return;
@@ -139,7 +181,7 @@ void warn_if_sheet_exceeds_page(Kalvori& k) {
 void print_additional_plot(Kalvori& k) {
   print_drawing_with_defaults(k);
   k.work.additional_plot = 1;
-  prompt_point_list(k);
+  ask_labelled(k, kAddedPlotPoints, [] {});
   ask_settings_and_print(k, 2, true);
 }
 
@@ -180,9 +222,7 @@ void print_menu(Kalvori& k) {
     w.plot_lines_mode = 0;
     w.plot_factor = divide(10000, w.drawing_scale);
     w.line_choice_text = "0";
-    pf.print(" 1:設定  2:追加ﾌﾟﾛｯﾄ  3:追加結線  4:ﾌﾟﾘﾝﾄ出力 ");
-    w.help_topic = 168;
-    prompt_number(k);
+    ask(k, kPrintMenu);
     menu_choice = w.input_value;
     switch (menu_number(float_to_int16(menu_choice))) {
       case 1:

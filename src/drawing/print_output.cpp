@@ -28,6 +28,32 @@ const Question kResultFontSize{.label = "[0,6,7,8,9,10,11,12,13,14,15] 9",
                                .low = 0,
                                .enter = Question::Enter::Default};
 
+// The type of the extra lines, 0-8 of the legend (9 draws nothing on the print): Enter
+// keeps the type shown, "Q" goes back to the print menu.
+const Question kExtraLineType{.label = "線 [END= Q ] =",
+                              .topic = 183,
+                              .prompt = prompt_number,
+                              .low = 0,
+                              .high = 9,
+                              .whole = true,
+                              .enter = Question::Enter::Default,
+                              .commands = {"Q"},
+                              .below_low = " 線種は 0 から 9 です",
+                              .above_high = " 線種は 0 から 9 です"};
+// The extra line drawn: "N" takes it back, any other answer prints it.
+const Question kExtraLineOk{.label = "OK=[Y,N]Y ",
+                            .topic = 17,
+                            .prompt = prompt_text,
+                            .takes = Question::Takes::Text,
+                            .enter = Question::Enter::Default,
+                            .commands = {"N"}};
+
+// The point list of the points of an extra line (it puts its own "no."); Enter ends it.
+const Question kExtraLinePoints{.label = "no.",
+                                .prompt = prompt_point_list,
+                                .takes = Question::Takes::Text,
+                                .enter = Question::Enter::Default};
+
 void print_work_results(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -131,12 +157,11 @@ void print_extra_lines(Kalvori& k) {
   const KeptSelection drawing_points(k);
   for (;;) {
     print_line_legend(k);
-    pf.print("線 [END= Q ] =", w.line_choice_text);
-    w.help_topic = 183;
-    prompt_number(k);
-    if (sjis_upper(sjis_trim(w.input_text)) == "Q") return;
-    if (!w.input_text.empty()) w.line_choice_text = sjis_trim(w.input_text);
-    prompt_point_list(k);
+    const Answer type =
+        ask_labelled(k, kExtraLineType, [&] { pf.print("線 [END= Q ] =", w.line_choice_text); });
+    if (type.is_command("Q")) return;
+    if (type.is_value()) w.line_choice_text = Sjis(1, static_cast<char>('0' + static_cast<int>(type.value)));
+    ask_labelled(k, kExtraLinePoints, [] {});
     w.plot_height_decimals() = 0;
     w.plot_names_flag = 0;
     w.plot_codes_flag() = 0;
@@ -153,10 +178,7 @@ void print_extra_lines(Kalvori& k) {
     const Sjis& t = w.line_choice_text;
     const bool visible = t.size() == 1 && t[0] >= '0' && t[0] <= '8';
     draw_point_chain(k);
-    pf.print("OK=[Y,N]Y ");
-    w.help_topic = 17;
-    prompt_text(k);
-    if (sjis_upper(w.input_text) == "N") {
+    if (ask(k, kExtraLineOk).is_command("N")) {
       w.vertex_layer = 0;
       draw_point_chain(k);
       continue;

@@ -3,9 +3,11 @@
 // clicks and keys, turned, refitted, and browsed point by point.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "console/function_keys.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "drawing/cad_menu.h"
 #include "drawing/line_view.h"
@@ -257,17 +259,35 @@ void refit_plot(Kalvori& k) {
   fit_view_to_point_list(k);
 }
 
+// The factor of the magnification: Enter or 0 is 1.
+const Question kMagnification{.label = " ﾊﾞｲﾘﾂ=1",
+                              .topic = 141,
+                              .prompt = prompt_text,
+                              .low = -std::numeric_limits<double>::max(),
+                              .high = std::numeric_limits<double>::max(),
+                              .enter = Question::Enter::Default};
+// The point the plot is centred on: Enter keeps the point shown.
+const Question kPlotCentre{.label = "NO.   ",
+                           .topic = 110,
+                           .prompt = prompt_point,
+                           .takes = Question::Takes::Text,
+                           .enter = Question::Enter::Default};
+
+// The point list of the points plotted (it puts its own "no."); Enter ends it.
+const Question kPlotPoints{.label = "no.",
+                           .prompt = prompt_point_list,
+                           .takes = Question::Takes::Text,
+                           .enter = Question::Enter::Default};
+
 // The magnification: the plot's scale divided by the factor. A factor that would take
 // the scale out of the view's range (or further out, for a plot fitted beyond it) is
 // named and asked again.
 void ask_magnification(Kalvori& k) {
   Work& w = k.work;
   for (;;) {
-    k.pf.print(" ﾊﾞｲﾘﾂ=1");
-    w.help_topic = 141;
-    prompt_text(k);
-    double factor = w.input_value;
-    if (w.input_text.empty() || factor == 0) factor = 1;
+    const Answer a = ask(k, kMagnification);
+    double factor = a.is_value() ? a.value : 0;
+    if (factor == 0) factor = 1;
     const double now = std::fabs(w.leg_direction), zoomed = w.leg_direction / factor;
     if (!(std::fabs(zoomed) <= std::max(kViewScaleCeiling, now))) {
       k.pf.print(" 倍率が小さすぎます", nl);
@@ -287,10 +307,7 @@ void look_up_point(Kalvori& k) {
   Work& w = k.work;
   PointTable& p = k.points;
   const Sjis name = p.point_names.at(w.occupied_y);
-  k.pf.print("NO.   ", name);
-  w.help_topic = 110;
-  prompt_point(k);
-  if (w.input_text.empty()) w.input_text = name;
+  if (ask_labelled(k, kPlotCentre, [&] { k.pf.print("NO.   ", name); }).is_default()) w.input_text = name;
   find_point_by_name(k);
   w.occupied_y = w.cur_y;
   // A full selection takes no more entries: the point is shown all the same.
@@ -416,7 +433,7 @@ void run_plot(Kalvori& k) {
 void screen_plot(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
-  prompt_point_list(k);
+  ask_labelled(k, kPlotPoints, [] {});
   if (w.selection_last == -1) return;
   w.cad_plot_flag = 0;
   w.plot_names_flag = 1;

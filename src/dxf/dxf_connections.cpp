@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/cad_menu.h"
 #include "drawing/line_view.h"
 #include "dxf/dxf.h"
@@ -197,6 +198,14 @@ void write_contour_marks(Kalvori& k) {
 
 }  // namespace
 
+// Whether the lines drawn before this drawing's own are written too: "N" leaves them out.
+const Question kBackgroundLines{.label = "背景の線も描画しますか[Y,N]Y",
+                                .topic = 370,
+                                .prompt = prompt_text,
+                                .takes = Question::Takes::Text,
+                                .enter = Question::Enter::Default,
+                                .commands = {"N"}};
+
 void write_dxf_connection_lines(Kalvori& k) {
   Work& w = k.work;
   const LineStore& l = k.lines;
@@ -204,10 +213,7 @@ void write_dxf_connection_lines(Kalvori& k) {
   const std::vector<bool> left_out = duplicate_segments(k);
   double first = 1;
   if (l.line_vertex_count > w.start_vertex_count && w.start_vertex_count > 0) {
-    k.pf.print("背景の線も描画しますか[Y,N]Y");
-    w.help_topic = 370;
-    prompt_text(k);
-    if (w.input_text == "N") first = w.start_vertex_count + 1;
+    if (ask(k, kBackgroundLines).is_command("N")) first = w.start_vertex_count + 1;
   }
   for (w.point_index = first; w.point_index <= l.line_vertex_count; w.point_index += 1) {
     // A line left out is drawn as a pen-up vertex.

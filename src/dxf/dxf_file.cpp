@@ -15,6 +15,7 @@
 #include <initializer_list>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "dxf/dxf.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
@@ -226,6 +227,13 @@ void drop_drawing_channel(Kalvori& k) {
   } catch (...) {
   }
 }
+
+// The drawing written so far is named: any answer goes on.
+const Question kReadTheWrittenDrawing{.label = " [Enter] ",
+                                      .topic = 0,
+                                      .prompt = prompt_text,
+                                      .takes = Question::Takes::Text,
+                                      .enter = Question::Enter::Default};
 
 Sjis two_digits(int v) {
   char buf[8];
@@ -476,9 +484,7 @@ void complete_broken_off_dxf(Kalvori& k, bool wait_for_enter) {
     k.pf.print(" ここまでのﾌﾟﾛｯﾄを ", d.drawing_path, " に書きました");
     if (wait_for_enter) {
       // The next menu clears the screen: the user reads the message first.
-      k.pf.print(" [Enter] ");
-      k.work.help_topic = 0;
-      prompt_text(k);
+      ask(k, kReadTheWrittenDrawing);
     } else {
       k.pf.print(nl);
     }

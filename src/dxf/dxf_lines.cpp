@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/line_editor.h"
 #include "drawing/point_plot.h"
 #include "drawing/view_graphics.h"
@@ -58,6 +59,15 @@ void text_entity(Kalvori& k, const char* layer, double x, double y, double z, do
   dxf_text_tail(k, text);
 }
 
+// Whether a line stops at the outline of a point's mark: "N" draws every line to the
+// point itself; any other answer trims.
+const Question kTrimInMark{.label = "マーク内の線を抜く[Y,N]Y",
+                           .topic = 374,
+                           .prompt = prompt_text,
+                           .takes = Question::Takes::Text,
+                           .enter = Question::Enter::Default,
+                           .commands = {"N"}};
+
 // The segment from point `a` to point `b`; `labels` says whether its texts are due.
 void write_segment(Kalvori& k, double a, double b, bool labels) {
   Work& w = k.work;
@@ -89,10 +99,7 @@ void write_segment(Kalvori& k, double a, double b, bool labels) {
       shorten_line_in_mark(k);
       if (d.dxf_trim_length != 0 && d.dxf_trim_asked == 0) {
         d.dxf_trim_asked = 1;
-        k.pf.print("マーク内の線を抜く[Y,N]Y");
-        w.help_topic = 374;
-        prompt_text(k);
-        if (w.input_text == "N") {
+        if (ask(k, kTrimInMark).is_command("N")) {
           d.dxf_trim_off = 1;
           d.dxf_trim_length = 0;
         }
@@ -244,6 +251,29 @@ void set_line_style_for_dxf_type(Kalvori& k) {
     if (t == i) view_line_style(k, styles[i]);
 }
 
+// The line type: Enter keeps the type shown, 9 goes back to the DXF menu.
+const Question kDxfLineType{
+    .label = "[EXIT= 9 ] ｾﾝｼｭ=", .topic = 231, .prompt = prompt_number, .enter = Question::Enter::Default};
+// The layer: Enter keeps the layer shown, "99" asks the line type again.
+const Question kDxfLineLayer{.label = "[1ﾓﾄﾞﾙ= 99] ﾚｲﾔｰ=",
+                             .topic = 232,
+                             .prompt = prompt_text,
+                             .enter = Question::Enter::Default,
+                             .commands = {"99"}};
+// The chain drawn: "9" or "NO=" takes it back, any other answer writes it.
+const Question kDxfLineOk{.label = "OK [NO= 9,YES= ENT]",
+                          .topic = 233,
+                          .prompt = prompt_text,
+                          .takes = Question::Takes::Text,
+                          .enter = Question::Enter::Default,
+                          .commands = {"9", "NO="}};
+
+// The point list of the points of a DXF line (it puts its own "no."); Enter ends it.
+const Question kDxfLinePoints{.label = "no.",
+                              .prompt = prompt_point_list,
+                              .takes = Question::Takes::Text,
+                              .enter = Question::Enter::Default};
+
 void add_dxf_lines(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -256,28 +286,22 @@ void add_dxf_lines(Kalvori& k) {
     pf.color(3);
     pf.print("[ 0──  1----  2,3,4－－－  5,6─-─  7,8─--─ ]", nl);
     pf.color(7);
-    pf.print("[EXIT= 9 ] ｾﾝｼｭ=", w.dxf_line_type);
-    w.help_topic = 231;
-    prompt_number(k);
-    if (w.input_text == "9") return;
-    if (!w.input_text.empty()) w.dxf_line_type = w.input_value;
+    const Answer type = ask(k, kDxfLineType, w.dxf_line_type);
+    if (type.is_value() && type.value == 9) return;
+    if (type.is_value()) w.dxf_line_type = type.value;
     show_colour_legend(k);
-    pf.print("[1ﾓﾄﾞﾙ= 99] ﾚｲﾔｰ=", w.vertex_layer);
-    w.help_topic = 232;
-    prompt_text(k);
+    const Answer layer = ask(k, kDxfLineLayer, w.vertex_layer);
     pf.color(7);
-    if (w.input_text == "99") continue;
-    if (!w.input_text.empty()) w.vertex_layer = w.input_value;
+    if (layer.is_command("99")) continue;
+    if (layer.is_value()) w.vertex_layer = layer.value;
     if (w.vertex_layer == 0) w.vertex_layer = 1;
-    prompt_point_list(k);
+    ask_labelled(k, kDxfLinePoints, [] {});
     w.direction_angle = w.dxf_line_type;
     set_line_style_for_dxf_type(k);
     const bool chain = w.selection_last >= 0;
     if (chain) draw_point_chain(k);
-    pf.print("OK [NO= 9,YES= ENT]");
-    w.help_topic = 233;
-    prompt_text(k);
-    if (w.input_text == "9" || w.input_text == "NO=") {
+    const Answer ok = ask(k, kDxfLineOk);
+    if (ok.is_command("9") || ok.is_command("NO=")) {
       // The chain wiped from the view in black.
       const double layer = w.vertex_layer;
       w.vertex_layer = 0;

@@ -5,6 +5,7 @@
 
 #include "console/outside_programs.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "dxf/dxf.h"
 #include "frame/frame.h"
@@ -17,6 +18,14 @@ namespace kal {
 namespace {
 
 constexpr int kDxf = 6;
+
+// The DXF menu: Enter, 0 or a number past the items closes the drawing and leaves.
+const Question kDxfMenu{.label = " 1:初期設定  2:ﾌﾟﾛｯﾄ追加  3:線追加  4:CAD起動 ",
+                        .topic = 180,
+                        .prompt = prompt_number,
+                        .low = 0,
+                        .high = kMenuAnswerCeiling,
+                        .enter = Question::Enter::Leaves};
 
 // The bytes of a file (empty when it cannot be read), to tell whether the CAD program
 // changed the drawing.
@@ -56,10 +65,8 @@ Sjis free_name_for_cad_save(Kalvori& k, const Sjis& drawing) {
       d.dxf_trim_length = 0;
       d.dxf_trim_asked = 0;
       d.dxf_trim_off = 0;
-      pf.print(" 1:初期設定  2:ﾌﾟﾛｯﾄ追加  3:線追加  4:CAD起動 ");
-      w.help_topic = 180;
-      prompt_number(k);
-      const int choice = w.input_text.empty() ? 0 : menu_number(float_to_int16(w.input_value));
+      const Answer a = ask(k, kDxfMenu);
+      const int choice = a.is_value() ? menu_number(float_to_int16(a.value)) : 0;
       switch (choice) {
         case 1:
           dxf_plot_settings(k);

@@ -1,9 +1,11 @@
 // The DXF plot settings: asked one by one (menu items 1 and 2) or set all at once by the
 // default plot, which runs only while nothing has been plotted into the file.
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/cad_menu.h"
 #include "dxf/dxf.h"
 #include "frame/help.h"
@@ -18,30 +20,110 @@ namespace {
 
 constexpr int kDxf = 6;
 
-// `label` printed, help topic `topic`, the text prompt; a non-empty answer is asked again
-// while `refusal` gives a reason (a text kept until it is printed; empty when the answer
-// is taken), and its value then replaces `value`.
+// The questions of the settings: Enter keeps the value set before; a flag or an option
+// is one of those offered.
+const Question kDxfLines{.label = "登録結線[0,1]",
+                         .topic = 314,
+                         .prompt = prompt_text,
+                         .takes = Question::Takes::Choice,
+                         .enter = Question::Enter::Default,
+                         .choices = {0, 1, 2}};
+const Question kDxfTextSize{.label = "ﾓｼﾞｻｲｽﾞ[1.4,1.6,1.8,2.0,2.2,2.4,2.6] 1.8 ",
+                            .topic = 170,
+                            .prompt = prompt_text,
+                            .low = -std::numeric_limits<double>::max(),
+                            .high = std::numeric_limits<double>::max(),
+                            .enter = Question::Enter::Default};
+static_assert(kMostHeightDecimals == 6, "the reasons name the bound");
+const Question kDxfHeights{.label = "Z[0,1,2,3] 0 ",
+                           .topic = 171,
+                           .prompt = prompt_text,
+                           .low = 0,
+                           .high = kMostHeightDecimals,
+                           .enter = Question::Enter::Default,
+                           .below_low = " 標高は 0 から 6 桁までです",
+                           .above_high = " 標高は 0 から 6 桁までです"};
+const Question kDxfNames{.label = "ﾒｲ[0,1] 1 ",
+                         .topic = 172,
+                         .prompt = prompt_text,
+                         .takes = Question::Takes::Choice,
+                         .enter = Question::Enter::Default,
+                         .choices = {0, 1}};
+const Question kDxfCodes{.label = "ｺｰﾄﾞ[0,1] 0 ",
+                         .topic = 173,
+                         .prompt = prompt_text,
+                         .takes = Question::Takes::Choice,
+                         .enter = Question::Enter::Default,
+                         .choices = {0, 1}};
+const Question kDxfPoints{.label = "ﾎﾟｲﾝﾄ[0,1] 0 ",
+                          .topic = 334,
+                          .prompt = prompt_text,
+                          .takes = Question::Takes::Choice,
+                          .enter = Question::Enter::Default,
+                          .choices = {0, 1}};
+const Question kDxfMarkSize{.label = "ﾏｰｸｻｲｽﾞ[0.8,1.0,1.2,1.5,1.7,2.0,2.5,3.0] 1.5 ",
+                            .topic = 362,
+                            .prompt = prompt_text,
+                            .low = -std::numeric_limits<double>::max(),
+                            .high = std::numeric_limits<double>::max(),
+                            .enter = Question::Enter::Default};
+const Question kDxfDistanceDecimals{.label = "距離丸め[0,1,2,3]",
+                                    .topic = 373,
+                                    .prompt = prompt_text,
+                                    .takes = Question::Takes::Choice,
+                                    .enter = Question::Enter::Default,
+                                    .choices = {0, 1, 2, 3}};
+// The grid: Enter draws none.
+const Question kDxfGrid{.label = "ﾏｽﾒ[5,10,25,50,100,200] ",
+                        .topic = 176,
+                        .prompt = prompt_text,
+                        .enter = Question::Enter::Default};
+const Question kDxf3d{.label = "３次元出力[0,1] 1 ",
+                      .topic = 307,
+                      .prompt = prompt_text,
+                      .takes = Question::Takes::Choice,
+                      .enter = Question::Enter::Default,
+                      .choices = {0, 1}};
+// "N" goes back without plotting; any other answer plots.
+const Question kDxfOk{.label = "OK=[Y,N]Ｙ",
+                      .topic = 209,
+                      .prompt = prompt_text,
+                      .takes = Question::Takes::Text,
+                      .enter = Question::Enter::Default,
+                      .commands = {"N"}};
+// The mark at the points: a word of the list (clicked or typed) or a number.
+const Question kPlotMark{.label = "マーク = ＋",
+                         .topic = 174,
+                         .prompt = prompt_number,
+                         .takes = Question::Takes::Text,
+                         .enter = Question::Enter::Default};
+
+// The point list of the points added to the DXF plot (it puts its own "no."); Enter ends it.
+const Question kDxfPlotPoints{.label = "no.",
+                              .prompt = prompt_point_list,
+                              .takes = Question::Takes::Text,
+                              .enter = Question::Enter::Default};
+
+// The question `q` (its label followed by `shown` when given); an answer is asked again
+// while `refusal` gives a reason (empty when the answer is taken), and its value then
+// replaces `value`. Enter keeps `value`.
 template <class Refusal>
-void ask_within(Kalvori& k, const Sjis& label, double topic, double& value, Refusal&& refusal) {
-  Work& w = k.work;
-  Sjis why;
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print(label);
-        w.help_topic = topic;
-        prompt_text(k);
-      },
-      [&]() -> const char* {
-        why = w.input_text.empty() ? Sjis() : Sjis(refusal(w.input_value));
-        return why.empty() ? nullptr : why.c_str();
-      });
-  if (!w.input_text.empty()) value = w.input_value;
+void ask_within(Kalvori& k, const Question& q, const Sjis& shown, double& value, Refusal&& refusal) {
+  for (;;) {
+    const Answer a = ask_labelled(k, q, [&] { k.pf.print(q.label, shown); });
+    if (!a.is_value()) return;
+    const Sjis why = refusal(a.value);
+    if (why.empty()) {
+      value = a.value;
+      return;
+    }
+    k.pf.print(why, nl);
+  }
 }
 
-// A question every answer of which is taken.
-void ask(Kalvori& k, const Sjis& label, double topic, double& value) {
-  ask_within(k, label, topic, value, [](double) { return Sjis(); });
+// A question every answer of which it takes is taken.
+void ask_setting(Kalvori& k, const Question& q, double& value, const Sjis& shown = "") {
+  ask_within(k, q, shown, value, [](double) { return Sjis(); });
 }
 
 // The text and mark sizes are lengths on the drawing (millimetres): past the largest
@@ -50,60 +132,49 @@ auto drawing_size(const char* name) {
   return [name](double mm) { return unusable_drawing_size(name, mm); };
 }
 
-// The heights' decimals: past what a height's text holds they are asked again.
-Sjis height_decimals(double n) {
-  const char* why = unusable_height_decimals(n);
-  return why ? Sjis(why) : Sjis();
-}
-
 // Questions 2 to 12 (1 and 9 only while the lines are on); false when the answer to the
 // last one is "N".
 bool ask_settings(Kalvori& k, bool lines_question) {
   Work& w = k.work;
   DxfState& d = k.dxf;
   if (lines_question && w.plot_lines_mode == 1) {
-    ask(k, "登録結線[0,1]" + number_to_string(w.plot_lines_mode) + " ", 314, w.plot_lines_mode);
+    ask_setting(k, kDxfLines, w.plot_lines_mode, number_to_string(w.plot_lines_mode) + " ");
   }
   w.char_size = f32(1.8f);
-  ask_within(k, "ﾓｼﾞｻｲｽﾞ[1.4,1.6,1.8,2.0,2.2,2.4,2.6] 1.8 ", 170, w.char_size, drawing_size("ﾓｼﾞｻｲｽﾞ"));
+  ask_within(k, kDxfTextSize, "", w.char_size, drawing_size("ﾓｼﾞｻｲｽﾞ"));
   d.plot_text_size = w.char_size;
   double& elevation_decimals = w.menu_k;
   elevation_decimals = 0;
-  ask_within(k, "Z[0,1,2,3] 0 ", 171, elevation_decimals, height_decimals);
+  ask_setting(k, kDxfHeights, elevation_decimals);
   w.plot_names_flag = 1;
-  ask(k, "ﾒｲ[0,1] 1 ", 172, w.plot_names_flag);
+  ask_setting(k, kDxfNames, w.plot_names_flag);
   double& codes_flag = w.target_height;
   codes_flag = 0;
-  ask(k, "ｺｰﾄﾞ[0,1] 0 ", 173, codes_flag);
+  ask_setting(k, kDxfCodes, codes_flag);
   w.dxf_point_entities = 0;
-  ask(k, "ﾎﾟｲﾝﾄ[0,1] 0 ", 334, w.dxf_point_entities);
+  ask_setting(k, kDxfPoints, w.dxf_point_entities);
   w.grid_interval = 0;
   ask_plot_mark(k);
   w.dxf_mark_size = f32(1.5f);
-  ask_within(k, "ﾏｰｸｻｲｽﾞ[0.8,1.0,1.2,1.5,1.7,2.0,2.5,3.0] 1.5 ", 362, w.dxf_mark_size,
-             drawing_size("ﾏｰｸｻｲｽﾞ"));
+  ask_within(k, kDxfMarkSize, "", w.dxf_mark_size, drawing_size("ﾏｰｸｻｲｽﾞ"));
   if (w.plot_lines_mode == 1) {
-    ask(k, "距離丸め[0,1,2,3] " + number_to_string(w.distance_decimals) + " ", 373, w.distance_decimals);
+    ask_setting(k, kDxfDistanceDecimals, w.distance_decimals,
+                " " + number_to_string(w.distance_decimals) + " ");
   }
   // An interval whose lines would crowd the paper is asked again with the reason.
   while (d.dxf_grid_chosen == 0) {
-    k.pf.print("ﾏｽﾒ[5,10,25,50,100,200] ");
-    w.help_topic = 176;
-    prompt_text(k);
-    if (w.input_text.empty()) break;
-    if (const char* why = unusable_grid_interval(w.input_value, w.drawing_scale)) {
+    const Answer grid = ask(k, kDxfGrid);
+    if (!grid.is_value()) break;
+    if (const char* why = unusable_grid_interval(grid.value, w.drawing_scale)) {
       k.pf.print(why, nl);
       continue;
     }
-    w.grid_interval = w.input_value;
+    w.grid_interval = grid.value;
     d.dxf_grid_chosen = 1;
   }
   w.dxf_3d = 1;
-  ask(k, "３次元出力[0,1] 1 ", 307, w.dxf_3d);
-  k.pf.print("OK=[Y,N]Ｙ");
-  w.help_topic = 209;
-  prompt_text(k);
-  return sjis_upper(w.input_text) != "N";
+  ask_setting(k, kDxf3d, w.dxf_3d);
+  return !ask(k, kDxfOk).is_command("N");
 }
 
 // Where the answer to the number question `question` (printed from column 0) began. The
@@ -127,10 +198,8 @@ void ask_plot_mark(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   pf.print("[ 0:ﾅｼ 10:登録 ・ ＊ ◎ ● ■ × ○・ △・ □＋ □・ ○＋ ]", nl);
-  const Sjis question = "マーク = ＋";
-  pf.print(question);
-  w.help_topic = 174;
-  prompt_number(k);
+  const Sjis question = kPlotMark.label;
+  ask(k, kPlotMark);
   // The answer as entered goes where the answer began on the question's row.
   const auto [col, row] = answer_start(k, question);
   pf.locate(col, row);
@@ -157,7 +226,7 @@ void dxf_plot_settings(Kalvori& k) {
 void add_dxf_plot(Kalvori& k) {
   Work& w = k.work;
   plot_dxf_with_defaults(k);
-  prompt_point_list(k);
+  ask_labelled(k, kDxfPlotPoints, [] {});
   w.plot_lines_mode = 0;
   w.additional_plot = 1;
   if (!ask_settings(k, false)) go_to(Entry::Program, 9);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "dxf/dxf.h"
 #include "dxf/dxf_profile.h"
 #include "frame/numeric.h"
@@ -47,17 +48,22 @@ void frame_text(Kalvori& k, double x, double y, double height, double width, dou
   profile_text(k, write_frame_text, x, y, height, width, turn, text);
 }
 
+// The texts' width: Enter is mode 1.
+const Question kTextMode{.label = " 文字列   1:Rodidモード  2:汎用CADモード  1",
+                         .topic = 144,
+                         .prompt = prompt_number,
+                         .takes = Question::Takes::Choice,
+                         .enter = Question::Enter::Default,
+                         .choices = {1, 2}};
+
 void ask_text_mode(Kalvori& k) {
-  Work& w = k.work;
   DxfState& d = k.dxf;
   const RouteTables& r = k.route;
   k.pf.print(nl);
-  k.pf.print(" 文字列   1:Rodidモード  2:汎用CADモード  1");
-  w.help_topic = 144;
-  prompt_number(k);
+  const Answer mode = ask(k, kTextMode);
   d.row_value_width_factor = r.profile_text_width;
   d.text_width_mode_factor = 1;
-  if (w.input_value == 2) {
+  if (mode.is_value() && mode.value == 2) {
     d.row_value_width_factor = r.profile_text_width * f32(0.8f);
     d.text_width_mode_factor = f32(0.8f);
   }

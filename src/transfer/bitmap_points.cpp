@@ -3,6 +3,7 @@
 #include "transfer/bitmap_points.h"
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/point_plot.h"
 #include "frame/frame.h"
 #include "platform/bitmap_header.h"
@@ -38,6 +39,21 @@ void load_background_picture(Kalvori& k) {
   w.background_loaded = 1;
 }
 
+// The name of the next points read: Enter takes the name proposed, "Q" ends the reading.
+const Question kBmpPointName{.label = "読取り自動点名[Q]= ",
+                             .topic = 154,
+                             .prompt = prompt_text,
+                             .takes = Question::Takes::Text,
+                             .enter = Question::Enter::Default,
+                             .commands = {"Q"}};
+// A click on the picture ("F") reads a point; any other answer names the next points.
+const Question kBmpRead{.label = " 読取り ＯＫ",
+                        .topic = 245,
+                        .prompt = prompt_coordinate_pick,
+                        .takes = Question::Takes::Text,
+                        .enter = Question::Enter::Default,
+                        .commands = {"F"}};
+
 }  // namespace
 
 [[noreturn]] void read_bmp_points(Kalvori& k) {
@@ -56,19 +72,14 @@ void load_background_picture(Kalvori& k) {
     Sjis pending = w.input_text;
     w.read_line = "X=";
     w.y_text = "Y=";
-    pf.print("読取り自動点名[Q]= " + pending);
-    w.help_topic = 154;
-    prompt_text(k);
+    const Answer name = ask_labelled(k, kBmpPointName, [&] { pf.print(kBmpPointName.label + pending); });
+    if (name.is_command("Q")) go_to(Entry::FinishComputation);
     // An answer of blanks names nothing: the proposed name is taken, as for Enter.
-    if (!sjis_trim(w.input_text).empty()) pending = w.input_text;
-    if (sjis_upper(w.input_text) == "Q") go_to(Entry::FinishComputation);
+    if (name.is_value()) pending = w.input_text;
     ask_start_number(k);
     for (;;) {
       pf.print(print_using("##### &              &", {w.point_index, pending}), nl);
-      pf.print(" 読取り ＯＫ");
-      w.help_topic = 245;
-      prompt_coordinate_pick(k);
-      if (w.input_text != "F") break;
+      if (!ask(k, kBmpRead).is_command("F")) break;
       if (w.point_index < 1 || w.point_index > static_cast<double>(p.point_capacity)) {
         // The points read so far stay.
         report_and_wait(k, " 点番号は 1 から " +

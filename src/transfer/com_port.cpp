@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "points/point_table.h"
@@ -13,20 +14,36 @@ namespace kal {
 
 namespace {
 constexpr int kTransferProgram = 8;  // the transfer program of the main menu
-}
+
+// The line speed: Enter is 9600.
+const Question kLineSpeed{.label = "ｽﾋﾟ-ﾄﾞ [300,600,1200,2400,4800,9600]",
+                          .topic = 150,
+                          .prompt = prompt_text,
+                          .low = 1,
+                          .high = 1e7,
+                          .enter = Question::Enter::Default};
+// "N" goes back to the transfer menu; any other answer opens the port.
+const Question kOpenPort{.label = "OK=[Y,N]Y ",
+                         .topic = 17,
+                         .prompt = prompt_text,
+                         .takes = Question::Takes::Text,
+                         .enter = Question::Enter::Default,
+                         .commands = {"N"}};
+// The table is full: any answer goes on.
+const Question kTableFull{.label = " 受け取った点は登録しました [Enter] ",
+                          .prompt = prompt_text,
+                          .takes = Question::Takes::Text,
+                          .enter = Question::Enter::Default};
+}  // namespace
 
 void open_com_port(Kalvori& k) {
   Work& w = k.work;
   double& line_speed = w.drawing_scale;
   line_speed = 9600;
-  k.pf.print("ｽﾋﾟ-ﾄﾞ [300,600,1200,2400,4800,9600]", line_speed, " ");
-  w.help_topic = 150;
-  prompt_text(k);
-  line_speed = w.input_text.empty() ? 9600 : w.input_value;
-  k.pf.print("OK=[Y,N]Y ");
-  w.help_topic = 17;
-  prompt_text(k);
-  if (sjis_upper(w.input_text) == "N") go_to(Entry::Program, kTransferProgram);
+  const Answer speed = ask_labelled(
+      k, kLineSpeed, [&] { k.pf.print("ｽﾋﾟ-ﾄﾞ [300,600,1200,2400,4800,9600]", line_speed, " "); });
+  line_speed = speed.is_value() ? speed.value : 9600;
+  if (ask(k, kOpenPort).is_command("N")) go_to(Entry::Program, kTransferProgram);
   // With no port set the user is told so, and the transfer menu comes back.
   if (!instrument_port_ready(k)) go_to(Entry::RepeatLastProgram);
   int port = float_to_int16(k.settings.COX) - 1;
@@ -53,13 +70,10 @@ void handle_com_failure(Kalvori& k) {
   go_to(Entry::RepeatLastProgram);
 }
 
-[[noreturn]] void two_item_menu(Kalvori& k, const char* items, double topic, void (*first)(Kalvori&),
+[[noreturn]] void two_item_menu(Kalvori& k, const Question& menu, void (*first)(Kalvori&),
                                 void (*second)(Kalvori&)) {
-  Work& w = k.work;
-  k.pf.print(items);
-  w.help_topic = topic;
-  prompt_number(k);
-  int choice = menu_number(float_to_int16(w.input_value));
+  const Answer a = ask(k, menu);
+  const int choice = a.is_value() ? menu_number(float_to_int16(a.value)) : 0;
   if (choice == 1) first(k);
   if (choice == 2) second(k);
   go_to(Entry::RepeatLastProgram);
@@ -67,8 +81,7 @@ void handle_com_failure(Kalvori& k) {
 
 void tell_table_full(Kalvori& k) {
   tell_point_table_full(k, "受信");
-  k.pf.print(" 受け取った点は登録しました [Enter] ");
-  prompt_text(k);
+  ask(k, kTableFull);
 }
 
 [[noreturn]] void end_receive_at_capacity(Kalvori& k) {

@@ -11,9 +11,11 @@ void open_com_port(Kalvori& k);
 // transfer program again. Returns at once otherwise.
 void handle_com_failure(Kalvori& k);
 
-// A transfer menu of two items: `items` shown, the number prompt with help `topic`; 1
-// runs `first`, 2 runs `second`, any other answer re-runs the transfer program.
-[[noreturn]] void two_item_menu(Kalvori& k, const char* items, double topic, void (*first)(Kalvori&),
+struct Question;
+
+// A transfer menu of two items, asked by `menu` (a number, Enter leaving): 1 runs
+// `first`, 2 runs `second`, Enter or any other number re-runs the transfer program.
+[[noreturn]] void two_item_menu(Kalvori& k, const Question& menu, void (*first)(Kalvori&),
                                 void (*second)(Kalvori&));
 // The point table is full: the message in yellow and a wait for Enter.
 void tell_table_full(Kalvori& k);

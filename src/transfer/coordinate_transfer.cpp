@@ -1,6 +1,7 @@
 #include "transfer/coordinate_transfer.h"
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
@@ -41,12 +42,26 @@ Sjis received_d_line(const Sjis& line) {
 
 }  // namespace
 
+// The D-format menu: Enter, 0 or a number past the items goes back to the transfer menu.
+const Question kCoordinateCommMenu{.label = " 1:Dｿｳｼﾝ  2:Dｼﾞｭｼﾝ ",
+                                   .topic = 149,
+                                   .prompt = prompt_number,
+                                   .low = 0,
+                                   .high = kMenuAnswerCeiling,
+                                   .enter = Question::Enter::Leaves};
+
+// The point list of the points sent (it puts its own "no."); Enter ends it.
+const Question kSentPoints{.label = "no.",
+                           .prompt = prompt_point_list,
+                           .takes = Question::Takes::Text,
+                           .enter = Question::Enter::Default};
+
 [[noreturn]] void coordinate_comm_menu(Kalvori& k) {
-  two_item_menu(k, " 1:Dｿｳｼﾝ  2:Dｼﾞｭｼﾝ ", 149, send_coordinates_d, receive_coordinates_d);
+  two_item_menu(k, kCoordinateCommMenu, send_coordinates_d, receive_coordinates_d);
 }
 
 [[noreturn]] void send_coordinates_d(Kalvori& k) {
-  prompt_point_list(k);
+  ask_labelled(k, kSentPoints, [] {});
   // Nothing chosen sends nothing: the point list would otherwise send an empty point.
   if (k.work.selection_last < 0) go_to(Entry::RepeatLastProgram);
   // A coordinate too long for its column is refused before the port is opened: the

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -31,14 +32,26 @@ double item_value(Kalvori& k, const Sjis& item) {
 
 }  // namespace
 
+// "N" goes back; any other answer opens the port.
+const Question kDigitizerReady{.label = "読みとり機をつないでいますか。[Y,N]Y ",
+                               .topic = 153,
+                               .prompt = prompt_text,
+                               .takes = Question::Takes::Text,
+                               .enter = Question::Enter::Default,
+                               .commands = {"N"}};
+// The name of the next points read: Enter takes the name proposed, "Q" ends the reading.
+const Question kDigitizerPointName{.label = "読取り自動点名[Q]=",
+                                   .topic = 154,
+                                   .prompt = prompt_text,
+                                   .takes = Question::Takes::Text,
+                                   .enter = Question::Enter::Default,
+                                   .commands = {"Q"}};
+
 [[noreturn]] void read_digitizer(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   PointTable& p = k.points;
-  pf.print("読みとり機をつないでいますか。[Y,N]Y ");
-  w.help_topic = 153;
-  prompt_text(k);
-  if (sjis_upper(w.input_text) == "N") go_to(Entry::FinishComputation);
+  if (ask(k, kDigitizerReady).is_command("N")) go_to(Entry::FinishComputation);
   // With no port set the user is told so, and the transfer menu comes back.
   if (!instrument_port_ready(k)) go_to(Entry::RepeatLastProgram);
   begin_program(k);
@@ -49,15 +62,14 @@ double item_value(Kalvori& k, const Sjis& item) {
     // The naming step: the first name and the start number of a series.
     next_point_name(k);
     Sjis pending = w.input_text;
-    pf.print("読取り自動点名[Q]=", pending);
-    w.help_topic = 154;
-    prompt_text(k);
-    if (sjis_upper(w.input_text) == "Q") {
+    const Answer name =
+        ask_labelled(k, kDigitizerPointName, [&] { pf.print(kDigitizerPointName.label, pending); });
+    if (name.is_command("Q")) {
       pf.files.close_all();
       go_to(Entry::FinishComputation);
     }
     // An answer of blanks names nothing: the proposed name is taken, as for Enter.
-    if (!sjis_trim(w.input_text).empty()) pending = w.input_text;
+    if (name.is_value()) pending = w.input_text;
     ask_start_number(k);
     pf.print("読取り可能（EXIT=F0)", nl);
     for (;;) {

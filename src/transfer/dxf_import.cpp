@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/line_editor.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
@@ -101,6 +102,41 @@ struct RoundedPlaceHash {
     return static_cast<std::size_t>(h);
   }
 };
+
+// The way of reading: Enter, 0 or a number past the items goes back to the transfer menu.
+const Question kImportMode{.label = " 1:普通読込  2:1ﾚｲﾔｰ  3:ﾚｲﾔｰ選抜  4:ﾚｲﾔｰ間引き ",
+                           .topic = 320,
+                           .prompt = prompt_number,
+                           .low = 0,
+                           .high = kMenuAnswerCeiling,
+                           .enter = Question::Enter::Leaves};
+// The layers read (or left out), one name at a time: Enter ends the list.
+const Question kLayerTaken{.label = "抜き出しレイヤー番号",
+                           .topic = 321,
+                           .prompt = prompt_number,
+                           .takes = Question::Takes::Text,
+                           .enter = Question::Enter::Leaves};
+const Question kLayerLeftOut{.label = "間引きレイヤー",
+                             .topic = 321,
+                             .prompt = prompt_number,
+                             .takes = Question::Takes::Text,
+                             .enter = Question::Enter::Leaves};
+// The drawing's scale: Enter is 1/1000.
+const Question kImportScale{.label = "縮尺＝1/1000 ",
+                            .topic = 316,
+                            .prompt = prompt_text,
+                            .nonzero = true,
+                            .enter = Question::Enter::Default,
+                            .below_low = " 縮尺が大きすぎます",
+                            .above_high = " 縮尺が大きすぎます",
+                            .zero_refusal = " 縮尺を数値(0以外)で入力して下さい"};
+// The name of the first point read: Enter takes the name proposed, "Q" ends the import.
+const Question kImportPointName{.label = "自動点名[Q]= ",
+                                .topic = 154,
+                                .prompt = prompt_text,
+                                .takes = Question::Takes::Text,
+                                .enter = Question::Enter::Default,
+                                .commands = {"Q"}};
 
 class DxfImport {
  public:
@@ -237,14 +273,11 @@ void DxfImport::select_dxf_layers() {
   pf.print(Sjis(52, ' '));
   up_one_row();
   for (;;) {
-    if (mode_ == 3) {
-      pf.print("抜き出しレイヤー番号", static_cast<double>(slot), "  ");
-    } else {
-      pf.print("間引きレイヤー");
-    }
-    w_.help_topic = 321;
-    prompt_number(k_);
-    if (w_.input_text.empty() || slot == kListLast || slot == kTableLast) break;
+    const Answer layer =
+        mode_ == 3 ? ask_labelled(k_, kLayerTaken,
+                                  [&] { pf.print(kLayerTaken.label, static_cast<double>(slot), "  "); })
+                   : ask(k_, kLayerLeftOut);
+    if (!layer.is_value() || slot == kListLast || slot == kTableLast) break;
     names_.at(slot) = w_.input_copy;
     ++slot;
     up_one_row();
@@ -581,10 +614,8 @@ A:
   }
   pf.color(7);
   pf.print(nl);
-  pf.print(" 1:普通読込  2:1ﾚｲﾔｰ  3:ﾚｲﾔｰ選抜  4:ﾚｲﾔｰ間引き ");
-  w_.help_topic = 320;
-  prompt_number(k_);
-  if (!w_.input_text.empty()) mode_ = menu_number(std::round(w_.input_value));
+  const Answer mode = ask(k_, kImportMode);
+  if (mode.is_value()) mode_ = menu_number(std::round(mode.value));
   if (mode_ == 2) {
     pf.print("読込レイヤーを選択してください", nl);
     w_.help_topic = 0;
@@ -596,32 +627,22 @@ A:
   }
   // A scale no coordinate could be multiplied by is asked again, and so is one of 0 (an
   // answer that is no number reads as 0), which would put every entity on one point.
-  for (;;) {
+  const Answer scale = ask_labelled(k_, kImportScale, [&] {
     pf.print("[1,10,20,30,50,100,200,250,300,400,500,600,1200,2000,5000] ", nl);
-    pf.print("縮尺＝1/1000 ");
-    w_.help_topic = 316;
-    prompt_text(k_);
-    if (w_.input_text.empty()) break;
-    if (w_.input_value == 0) {
-      pf.print(" 縮尺を数値(0以外)で入力して下さい", nl);
-      continue;
-    }
-    if (usable_coordinate(w_.input_value)) break;
-    pf.print(" 縮尺が大きすぎます", nl);
-  }
+    pf.print(kImportScale.label);
+  });
   double& scale_factor = w_.drawing_scale;
-  scale_factor = (w_.input_text.empty() ? 1000 : w_.input_value) / 1000;
+  scale_factor = (scale.is_value() ? scale.value : 1000) / 1000;
   w_.name_prefix = "D";
   w_.name_number = k_.points.point_count;
   next_point_name(k_);
   Sjis first_name = w_.input_text;
-  pf.print("自動点名[Q]= " + first_name);
-  w_.help_topic = 154;
-  prompt_text(k_);
+  const Answer name =
+      ask_labelled(k_, kImportPointName, [&] { pf.print(kImportPointName.label + first_name); });
+  if (name.is_command("Q")) go_to(Entry::FinishComputation);
   // An answer of blanks names nothing: the proposed name is taken, as for Enter, rather
   // than a first point without a name and the proposed one on the point after it.
-  if (!sjis_trim(w_.input_text).empty()) first_name = w_.input_text;
-  if (sjis_upper(w_.input_text) == "Q") go_to(Entry::FinishComputation);
+  if (name.is_value()) first_name = w_.input_text;
   ask_start_number(k_);
   auto_name_ = first_name;
   entity_type_.clear();

@@ -1,9 +1,21 @@
 #include "transfer/import_report.h"
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 
 namespace kal {
+
+namespace {
+
+// The report is read: any answer goes on.
+const Question kReportRead{.label = " [Enter] ",
+                           .topic = 0,
+                           .prompt = prompt_text,
+                           .takes = Question::Takes::Text,
+                           .enter = Question::Enter::Default};
+
+}  // namespace
 
 void report_and_wait(Kalvori& k, const Sjis& text) {
   Platform& pf = k.pf;
@@ -12,9 +24,7 @@ void report_and_wait(Kalvori& k, const Sjis& text) {
   pf.print(text, nl);
   pf.color(7);
   play_sound(k, "chord.wav");
-  pf.print(" [Enter] ");
-  k.work.help_topic = 0;
-  prompt_text(k);
+  ask(k, kReportRead);
 }
 
 }  // namespace kal

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "platform/errors.h"
@@ -20,8 +21,16 @@ const Sjis kEndLine(1, '\x1a');
 
 }  // namespace
 
+// The program-file menu: Enter, 0 or a number past the items goes back to the transfer menu.
+const Question kProgramCommMenu{.label = " 1:ﾌﾟﾛｸﾞﾗﾑ受信  2:ﾌﾟﾛｸﾞﾗﾑ送信 ",
+                                .topic = 375,
+                                .prompt = prompt_number,
+                                .low = 0,
+                                .high = kMenuAnswerCeiling,
+                                .enter = Question::Enter::Leaves};
+
 [[noreturn]] void bas_comm_menu(Kalvori& k) {
-  two_item_menu(k, " 1:ﾌﾟﾛｸﾞﾗﾑ受信  2:ﾌﾟﾛｸﾞﾗﾑ送信 ", 375, receive_bas_program, send_bas_program);
+  two_item_menu(k, kProgramCommMenu, receive_bas_program, send_bas_program);
 }
 
 [[noreturn]] void receive_bas_program(Kalvori& k) {

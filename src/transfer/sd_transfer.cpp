@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "frame/help.h"
@@ -36,16 +37,28 @@ Sjis after_comma(const Sjis& s) {
 // The text before the first comma of `s` (all of it without one).
 std::string_view before_comma(const Sjis& s) { return std::string_view(s).substr(0, s.find(',')); }
 
+// The SD menu: Enter, 0 or a number past the items goes back to the transfer menu.
+const Question kSdMenu{.label = " 1:ﾃﾞｰﾀ受信  2:ﾃﾞｰﾀ送信  3:座標受信  4:座標送信  5:SDﾌｧｲﾙ ",
+                       .topic = 276,
+                       .prompt = prompt_number,
+                       .low = 0,
+                       .high = kMenuAnswerCeiling,
+                       .enter = Question::Enter::Leaves};
+
+// The point list of the points sent (it puts its own "no."); Enter ends it.
+const Question kSentPoints{.label = "no.",
+                           .prompt = prompt_point_list,
+                           .takes = Question::Takes::Text,
+                           .enter = Question::Enter::Default};
+
 }  // namespace
 
 [[noreturn]] void sd_comm_menu(Kalvori& k) {
   Work& w = k.work;
   for (;;) {
     k.pf.print(nl);
-    k.pf.print(" 1:ﾃﾞｰﾀ受信  2:ﾃﾞｰﾀ送信  3:座標受信  4:座標送信  5:SDﾌｧｲﾙ ");
-    w.help_topic = 276;
-    prompt_number(k);
-    switch (menu_number(float_to_int16(w.input_value))) {
+    const Answer a = ask(k, kSdMenu);
+    switch (a.is_value() ? menu_number(float_to_int16(a.value)) : 0) {
       case 1:
         // The whole line of another device as the record.
         w.menu_k = 1.1;
@@ -144,7 +157,7 @@ void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport
   Platform& pf = k.pf;
   w.help_topic = 277;
   show_help_framed(k);
-  prompt_point_list(k);
+  ask_labelled(k, kSentPoints, [] {});
   // A name the receiver would cut (at a comma) is sent under the name told here first.
   const std::vector<RenamedPoint> renamed = points_to_rename(k, NameFile::SdFile);
   tell_renamed_points(k, renamed, true);

@@ -1,6 +1,7 @@
 #include "transfer/sima_transfer.h"
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "platform/number_text.h"
@@ -40,12 +41,24 @@ ReadReport store_sima_points(Kalvori& k, Sjis stream, double first) {
 
 }  // namespace
 
-[[noreturn]] void sima_comm_menu(Kalvori& k) {
-  two_item_menu(k, " 1:SIMAｿｳｼﾝ  2:SIMAｼﾞｭｼﾝ ", 149, send_sima, receive_sima);
-}
+// The point list of the points sent (it puts its own "no."); Enter ends it.
+const Question kSentPoints{.label = "no.",
+                           .prompt = prompt_point_list,
+                           .takes = Question::Takes::Text,
+                           .enter = Question::Enter::Default};
+
+// The SIMA menu: Enter, 0 or a number past the items goes back to the transfer menu.
+const Question kSimaCommMenu{.label = " 1:SIMAｿｳｼﾝ  2:SIMAｼﾞｭｼﾝ ",
+                             .topic = 149,
+                             .prompt = prompt_number,
+                             .low = 0,
+                             .high = kMenuAnswerCeiling,
+                             .enter = Question::Enter::Leaves};
+
+[[noreturn]] void sima_comm_menu(Kalvori& k) { two_item_menu(k, kSimaCommMenu, send_sima, receive_sima); }
 
 [[noreturn]] void send_sima(Kalvori& k) {
-  prompt_point_list(k);
+  ask_labelled(k, kSentPoints, [] {});
   // Nothing chosen sends nothing, as the D send.
   if (k.work.selection_last < 0) go_to(Entry::RepeatLastProgram);
   // A coordinate too long for its field is refused, and a name the receive would not

@@ -1,6 +1,7 @@
 #include "transfer/transfer_menu.h"
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
@@ -14,16 +15,28 @@
 
 namespace kal {
 
+namespace {
+
+// The transfer menu: Enter, 0 or a number past the items leaves the transfer program.
+const Question kTransferMenu{.label = " 6:SD通信  7:デジ読取  8:BMP読取   9:DXF読込  10:BAS通信",
+                             .topic = 148,
+                             .prompt = prompt_number,
+                             .low = 0,
+                             .high = kMenuAnswerCeiling,
+                             .enter = Question::Enter::Leaves};
+
+}  // namespace
+
 [[noreturn]] void transfer_menu(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   w.menu_k = 0;
   begin_program(k);
   for (;;) {
-    pf.print(" 1:名処理  2:座標通信  3:SIMA通信  4:野帳ﾌｧｲﾙ  5:野帳通信", nl);
-    pf.print(" 6:SD通信  7:デジ読取  8:BMP読取   9:DXF読込  10:BAS通信");
-    w.help_topic = 148;
-    prompt_number(k);
+    ask_labelled(k, kTransferMenu, [&] {
+      pf.print(" 1:名処理  2:座標通信  3:SIMA通信  4:野帳ﾌｧｲﾙ  5:野帳通信", nl);
+      pf.print(kTransferMenu.label);
+    });
     w.menu_k = w.input_value;
     switch (menu_number(float_to_int16(w.menu_k))) {
       case 1:

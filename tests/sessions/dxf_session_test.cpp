@@ -401,7 +401,8 @@ TEST(DxfSession, EveryWayOutAfterAWholePlotKeepsThePlots) {
        {"answer 2", "answer A", "answer", "answer", "answer", "answer", "answer", "answer", "answer",
         "answer", "answer", "answer", "answer n"}},
       {"F2 inside the line add", {"answer 3", "key F2"}},
-      {"a run-time error (menu answer -1)", {"answer -1"}},
+      {"a menu answer off the menu (-1) asked again, then the close box",
+       {"answer -1", "close main", "msgbox cancel", "msgbox ok"}},
       {"the close box at the DXF menu", {"close main", "msgbox cancel", "msgbox ok"}},
   };
   auto whole_plot = [](const fs::path& drawing) {
@@ -547,7 +548,8 @@ TEST(DxfSession, LinesAddedBeforeAnyPlotThenLeftOtherwiseLeaveTheOldDrawing) {
   };
   const WayOut ways[] = {
       {"F2 at the next line type", {"key F2"}},
-      {"a run-time error (menu answer -1)", {"answer 9", "answer -1"}},
+      {"a menu answer off the menu (-1) asked again, then the close box",
+       {"answer 9", "answer -1", "close main", "msgbox cancel", "msgbox ok"}},
       {"the close box at the DXF menu", {"answer 9", "close main", "msgbox cancel", "msgbox ok"}},
   };
   for (const WayOut& way : ways) {

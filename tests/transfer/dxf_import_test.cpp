@@ -377,12 +377,12 @@ TEST_F(DxfImport, AScaleOfNoNumberOrZeroIsAskedAgain) {
   expect_points({{"D1", 0, 5, 0}, {"D2", 2.5, 5, 0.75}, {"D3", 5, 0, 0}});
   EXPECT_DOUBLE_EQ(p->k.work.drawing_scale, 0.5);
   const std::string t = transcript();
-  const std::string again = test::utf8(
-      " 縮尺を数値(0以外)で入力して下さい\r\n[1,10,20,30,50,100,200,250,300,400,500,600,1200,2000,5000] "
-      "\r\n縮尺＝1/1000 ");
-  const std::size_t first = t.find(again);
+  const std::string again =
+      test::utf8("\r\n[1,10,20,30,50,100,200,250,300,400,500,600,1200,2000,5000] \r\n縮尺＝1/1000 ");
+  const std::size_t first = t.find(test::utf8(" 数値ではありません") + again);
   ASSERT_NE(first, std::string::npos) << t;
-  EXPECT_NE(t.find(again, first + 1), std::string::npos) << t;
+  EXPECT_NE(t.find(test::utf8(" 縮尺を数値(0以外)で入力して下さい") + again, first + 1), std::string::npos)
+      << t;
 }
 
 // POINTs and a LINE written without height groups (a flat drawing, the LINE with a colour

@@ -36,8 +36,8 @@ TEST_F(TransferProgram, MenuAnswersLeadWhereTheyShould) {
       {{"answer 2", "answer 3"}, Entry::RepeatLastProgram, 0, 1, 0},
       // A D send with no point chosen: no speed question, the transfer program again.
       {{"answer 2", "answer 1", "answer"}, Entry::RepeatLastProgram, 0, 1, 0},
-      // A negative item is the bad-argument error.
-      {{"answer -1"}, Entry::ErrorReport, 5, 1, 0},
+      // A negative item is no item: asked again with its reason, the menu put again.
+      {{"answer -1", "answer"}, Entry::FinishComputation, 0, 2, 0},
       // The field-book file menu left with 0: the transfer menu again.
       {{"answer 4", "answer 0"}, Entry::MainMenu, 0, 2, 0},
       // The field-book exchange: an answer outside its menu re-runs the program.
