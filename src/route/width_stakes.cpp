@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -147,6 +148,14 @@ void offset_loop(Kalvori& k) {
   }
 }
 
+// The distance of a plus point, or a set-out command: the set-out interpreter reads it, and
+// an answer it cannot is asked again; Enter goes on to the next station.
+const Question kPlusDistance{.label = "L=",
+                             .topic = 207,
+                             .prompt = prompt_coordinate_value,
+                             .takes = Question::Takes::Text,
+                             .enter = Question::Enter::Leaves};
+
 // "L=" at a full station: false on an empty answer, else the answer taken through the
 // set-out interpreter with chainage_td at the plus point.
 bool ask_plus_distance(Kalvori& k) {
@@ -162,18 +171,18 @@ bool ask_plus_distance(Kalvori& k) {
   pf.print(nl);
   // An answer that is no length nor command is asked again before any chainage is taken
   // from it.
-  ask_until_taken(
-      k,
-      [&] {
-        const int row = pf.screen.cursor_row();
-        pf.locate(36, row);
-        pf.print("[P,M,*,/,+,-,=,K,Q]");
-        pf.locate(0, row);
-        pf.print("L=");
-        w.help_topic = 207;
-        prompt_coordinate_value(k);
-      },
-      [&] { return setout_answer_refusal(w.input_text); });
+  for (;;) {
+    ask_labelled(k, kPlusDistance, [&] {
+      const int row = pf.screen.cursor_row();
+      pf.locate(36, row);
+      pf.print("[P,M,*,/,+,-,=,K,Q]");
+      pf.locate(0, row);
+      pf.print(kPlusDistance.label);
+    });
+    const char* why = setout_answer_refusal(w.input_text);
+    if (!why) break;
+    pf.print(why, nl);
+  }
   w.setout_command = w.input_text;
   if (w.setout_command.empty()) {
     w.setout_print_off = 0;

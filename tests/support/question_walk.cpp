@@ -31,10 +31,56 @@ const Question* routed_question(const QuestionRoute& r) {
 
 namespace {
 
+// The columns a line of the transcript (UTF-8) takes in the text window: a half-width
+// character one, any other two.
+std::size_t columns_of(const std::string& line) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    const std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    unsigned code = c;
+    if (len == 3 && i + 2 < line.size())
+      code = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(line[i + 1]) & 0x3Fu) << 6) |
+             (static_cast<unsigned char>(line[i + 2]) & 0x3Fu);
+    n += (c < 0x80 || (code >= 0xFF61 && code <= 0xFF9F)) ? 1 : 2;
+    i += len;
+  }
+  return n;
+}
+
+// Where the transcript goes on after the last line that shows the question answered with
+// `typed`: the line shows the whole answer, then ends or holds blanks and the key hint the
+// prompt shows again ("[H-h= P, ...]", "[M,L,J,I,Q] 3"); or the answer runs past the text
+// window's edge, where the line shows what is left of it. npos when no line does.
+std::size_t after_answered_line(const std::string& transcript, const std::string& asked,
+                                const std::string& typed) {
+  constexpr std::size_t kWindowColumns = 63;
+  for (std::size_t at = transcript.rfind(asked); at != std::string::npos;
+       at = at == 0 ? std::string::npos : transcript.rfind(asked, at - 1)) {
+    const std::size_t from = at + asked.size();
+    const std::size_t end = transcript.find("\r\n", from);
+    if (end == std::string::npos) continue;
+    const std::string rest = transcript.substr(from, end - from);
+    std::string more;
+    const std::size_t line_start = at == 0 ? 0 : transcript.rfind("\n", at - 1) + 1;
+    if (rest.compare(0, typed.size(), typed) == 0) {
+      more = rest.substr(typed.size());
+    } else if (typed.empty() ||
+               columns_of(transcript.substr(line_start, from - line_start)) + columns_of(typed) <=
+                   kWindowColumns) {
+      continue;
+    }
+    const std::size_t hint = more.find_first_not_of(' ');
+    if (hint != std::string::npos && (hint == 0 || more[hint] != '[')) continue;
+    return end + 2;
+  }
+  return std::string::npos;
+}
+
 // Enter, a word, Q, 0, a negative, a huge value, full-width "１２．５", a number with a
 // comma, a number with more after it, a view key inside a word.
-const char* const kHurried[] = {"",   "ABC",   "Q", "0", "-1", "1E300", "\x82\x50\x82\x51\x81\x44\x82\x54",
-                                "1,234.5", "12abc", "A:B"};
+const char* const kHurried[] = {
+    "", "ABC", "Q", "0", "-1", "1E300", "\x82\x50\x82\x51\x81\x44\x82\x54", "1,234.5", "12abc", "A:B"};
 
 }  // namespace
 
@@ -55,9 +101,9 @@ void walk_routes(const QuestionRoutes& routes) {
       ASSERT_EQ(r.status, 0) << r.stderr_text << utf8(r.transcript);
       EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << utf8(r.transcript);
       const std::string asked = (route.asked.empty() ? std::string(route.label) : route.asked) + "? ";
-      const std::size_t at = r.transcript.rfind(asked + typed + "\r\n");
+      const std::size_t at = after_answered_line(r.transcript, asked, typed);
       ASSERT_NE(at, std::string::npos) << utf8(r.transcript);
-      const std::string after = r.transcript.substr(at + asked.size() + std::string(typed).size() + 2);
+      const std::string after = r.transcript.substr(at);
       if (a.kind == Answer::Kind::Refused) {
         EXPECT_EQ(after.rfind(a.why + "\r\n", 0), 0u) << utf8(after);
         EXPECT_NE(after.find(asked), std::string::npos) << utf8(after);
