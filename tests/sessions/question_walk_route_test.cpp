@@ -56,7 +56,7 @@ const test::QuestionRoutes kRoutes{{
      "ﾊﾟﾗﾒｰﾀ  Ａ２＝ 0 "},
     {" 線形ﾌｧｲﾙ 1:ｶｷｺﾐ  2:ﾖﾐｺﾐ  3:ｴﾃﾞｨﾀ ", 282, {"answer 3", "answer 7"}},
     {" 1:地盤縦断化 2:計画縦断化 3:中心座標地盤  4:中心座標計画 ", 319, joined(kRouteTyped, {"answer 4"})},
-    {"始点登録 [L,N] No. ", 21, joined(kRouteTyped, {"answer 4", "answer 1"}), "始点登録 [L,N] No.  4 "},
+    {"始点登録 [L,N] No. ", 21, joined(kRouteTyped, {"answer 3"}), "始点登録 [L,N] No.  4 "},
     {" スタート点名 or 追加距離 ", 83, joined(kRouteTyped, {"answer 5"})},
     {"L=", 207, joined(kRouteTyped, {"answer 5", "answer", "answer"})},
     {" 1:データ入力  2:計算  3:クリア ", 317, {"answer 3", "answer 5"}},
