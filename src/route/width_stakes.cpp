@@ -3,6 +3,7 @@
 // points along it ("L="), each plus point followed by its own offsets. Every point goes
 // through the set-out command interpreter and is registered like any computed point.
 #include <cmath>
+#include <limits>
 
 #include "console/prompt.h"
 #include "console/question.h"
@@ -156,6 +157,15 @@ const Question kPlusDistance{.label = "L=",
                              .takes = Question::Takes::Text,
                              .enter = Question::Enter::Leaves};
 
+// Whether the number a set-out answer starts with is one a chainage can hold.
+bool plus_distance_held(const Sjis& typed) {
+  try {
+    return std::fabs(setout_value(typed)) <= std::numeric_limits<float>::max();
+  } catch (const ProgramError&) {
+    return false;
+  }
+}
+
 // "L=" at a full station: false on an empty answer, else the answer taken through the
 // set-out interpreter with chainage_td at the plus point.
 bool ask_plus_distance(Kalvori& k) {
@@ -180,6 +190,8 @@ bool ask_plus_distance(Kalvori& k) {
       pf.print(kPlusDistance.label);
     });
     const char* why = setout_answer_refusal(w.input_text);
+    // A plus distance past what a chainage holds (single precision) is no station's.
+    if (!why && !plus_distance_held(w.input_text)) why = " 数値が大きすぎます";
     if (!why) break;
     pf.print(why, nl);
   }
