@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -131,40 +132,68 @@ void ask_profile_value(Kalvori& k, const Question& q, double shown, ProfileField
     value = *v;
 }
 
-// The settings' own questions; Enter keeps the value shown.
-const Question kScaleTop{
-    .label = "ＤＬｽｹｰﾙ天高＝", .topic = 343, .prompt = prompt_text, .enter = Question::Enter::Default};
-const Question kProfileStart{
-    .label = "始点追加距離＝", .topic = 344, .prompt = prompt_text, .enter = Question::Enter::Default};
-const Question kProfileEnd{
-    .label = "終点追加距離＝", .topic = 345, .prompt = prompt_text, .enter = Question::Enter::Default};
+// The settings' own questions; Enter keeps the value shown. Each field tells its own
+// bounds, so the question takes any number.
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+const Question kScaleTop{.label = "ＤＬｽｹｰﾙ天高＝",
+                         .topic = 343,
+                         .prompt = prompt_text,
+                         .low = -kUnbounded,
+                         .high = kUnbounded,
+                         .enter = Question::Enter::Default};
+const Question kProfileStart{.label = "始点追加距離＝",
+                             .topic = 344,
+                             .prompt = prompt_text,
+                             .low = -kUnbounded,
+                             .high = kUnbounded,
+                             .enter = Question::Enter::Default};
+const Question kProfileEnd{.label = "終点追加距離＝",
+                           .topic = 345,
+                           .prompt = prompt_text,
+                           .low = -kUnbounded,
+                           .high = kUnbounded,
+                           .enter = Question::Enter::Default};
 const Question kAuxInterval{.label = "ﾊﾞｰﾁｶﾙ補助点間隔m[0,5,10]＝",
                             .topic = 356,
                             .prompt = prompt_text,
+                            .low = -kUnbounded,
+                            .high = kUnbounded,
                             .enter = Question::Enter::Default};
 const Question kTextSize{.label = "値文字ｻｲｽﾞmm [1.8  2  2.2  2.5  3]＝",
                          .topic = 357,
                          .prompt = prompt_text,
+                         .low = -kUnbounded,
+                         .high = kUnbounded,
                          .enter = Question::Enter::Default};
 const Question kTextWidth{.label = "値文字幅％[50,60,70,80,90,100]＝",
                           .topic = 358,
                           .prompt = prompt_text,
+                          .low = -kUnbounded,
+                          .high = kUnbounded,
                           .enter = Question::Enter::Default};
 const Question kPlusStakeNames{.label = "点名プラス杭に置換[0,1]＝ ",
                                .topic = 359,
                                .prompt = prompt_text,
+                               .low = -kUnbounded,
+                               .high = kUnbounded,
                                .enter = Question::Enter::Default};
 const Question kFlagNumbers{.label = "旗揚げ NO. 付き[0,1]＝ ",
                             .topic = 360,
                             .prompt = prompt_text,
+                            .low = -kUnbounded,
+                            .high = kUnbounded,
                             .enter = Question::Enter::Default};
 const Question kVerticalScale{.label = " 縮尺 縦 [20,50,100,200,400,500,1000,2000]=",
                               .topic = 313,
                               .prompt = prompt_text,
+                              .low = -kUnbounded,
+                              .high = kUnbounded,
                               .enter = Question::Enter::Default};
 const Question kHorizontalScale{.label = " 縮尺 横 [20,50,100,200,400,500,1000,2000]=",
                                 .topic = 341,
                                 .prompt = prompt_text,
+                                .low = -kUnbounded,
+                                .high = kUnbounded,
                                 .enter = Question::Enter::Default};
 // The datum is a height as a point's is.
 const Question kDatumLevel{.label = "ＤＬ＝",
@@ -173,16 +202,36 @@ const Question kDatumLevel{.label = "ＤＬ＝",
                            .enter = Question::Enter::Default,
                            .below_low = " 座標が大きすぎます",
                            .above_high = " 座標が大きすぎます"};
-const Question kStartMargin{
-    .label = "始点空間mm ＝", .topic = 351, .prompt = prompt_text, .enter = Question::Enter::Default};
-const Question kEndMargin{
-    .label = "終点空間mm ＝", .topic = 352, .prompt = prompt_text, .enter = Question::Enter::Default};
-const Question kDlLineSpacing{
-    .label = "ＤＬﾗｲﾝ間mm＝", .topic = 353, .prompt = prompt_text, .enter = Question::Enter::Default};
-const Question kItemSpacing{
-    .label = "項目間隔mm ＝", .topic = 354, .prompt = prompt_text, .enter = Question::Enter::Default};
-const Question kLeaderLength{
-    .label = "ﾊﾞｰﾁｶﾙ y値引出長mm＝", .topic = 355, .prompt = prompt_text, .enter = Question::Enter::Default};
+const Question kStartMargin{.label = "始点空間mm ＝",
+                            .topic = 351,
+                            .prompt = prompt_text,
+                            .low = -kUnbounded,
+                            .high = kUnbounded,
+                            .enter = Question::Enter::Default};
+const Question kEndMargin{.label = "終点空間mm ＝",
+                          .topic = 352,
+                          .prompt = prompt_text,
+                          .low = -kUnbounded,
+                          .high = kUnbounded,
+                          .enter = Question::Enter::Default};
+const Question kDlLineSpacing{.label = "ＤＬﾗｲﾝ間mm＝",
+                              .topic = 353,
+                              .prompt = prompt_text,
+                              .low = -kUnbounded,
+                              .high = kUnbounded,
+                              .enter = Question::Enter::Default};
+const Question kItemSpacing{.label = "項目間隔mm ＝",
+                            .topic = 354,
+                            .prompt = prompt_text,
+                            .low = -kUnbounded,
+                            .high = kUnbounded,
+                            .enter = Question::Enter::Default};
+const Question kLeaderLength{.label = "ﾊﾞｰﾁｶﾙ y値引出長mm＝",
+                             .topic = 355,
+                             .prompt = prompt_text,
+                             .low = -kUnbounded,
+                             .high = kUnbounded,
+                             .enter = Question::Enter::Default};
 // The menus: Enter, 0 or Q go back.
 const Question kProfileMenu{.label = " 1:描画ON,OFF  2:縮尺  3:位置設定  4:項目変更  5:縦断勾配 ",
                             .topic = 340,
@@ -220,6 +269,8 @@ const Question kRowItem{.label = " 行目の項目＝ ",
 const Question kRowHeight{.label = "項目幅 [10,12,15,17,18,20]＝",
                           .topic = 349,
                           .prompt = prompt_text,
+                          .low = -kUnbounded,
+                          .high = kUnbounded,
                           .enter = Question::Enter::Default};
 const Question kItemDecimals{.label = "数値丸め [1,2,3]＝",
                              .topic = 350,
