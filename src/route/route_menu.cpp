@@ -142,7 +142,7 @@ const Question kRouteMenu{.label = " 5:縦断勾配計算   6:一連路線計算
                           .topic = 63,
                           .prompt = prompt_number,
                           .low = 0,
-                          .high = 8,
+                          .high = 32767,  // a number past the items ends as before
                           .enter = Question::Enter::Leaves,
                           .commands = {"Q"}};
 

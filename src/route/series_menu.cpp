@@ -121,14 +121,14 @@ const Question kSeriesRouteMenu{.label = " 6:クリア ",
                                 .topic = 246,
                                 .prompt = prompt_number,
                                 .low = 0,
-                                .high = 6,
+                                .high = 32767,  // a number past the items ends as before
                                 .enter = Question::Enter::Leaves,
                                 .commands = {"Q"}};
 const Question kAlignmentFileMenu{.label = " 線形ﾌｧｲﾙ 1:ｶｷｺﾐ  2:ﾖﾐｺﾐ  3:ｴﾃﾞｨﾀ ",
                                   .topic = 282,
                                   .prompt = prompt_number,
                                   .low = 0,
-                                  .high = 3,
+                                  .high = 32767,  // a number past the items ends as before
                                   .enter = Question::Enter::Leaves,
                                   .commands = {"Q"}};
 

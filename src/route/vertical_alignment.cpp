@@ -120,7 +120,7 @@ const Question kVerticalGradeMenu{.label = " 1:データ入力  2:計算  3:ク�
                                   .topic = 317,
                                   .prompt = prompt_number,
                                   .low = 0,
-                                  .high = 3,
+                                  .high = 32767,  // a number past the items ends as before
                                   .enter = Question::Enter::Leaves,
                                   .commands = {"Q"}};
 // The change point to enter: Enter the one shown, a number another, S inserts one, K

@@ -31,14 +31,14 @@ const Question kTraverseMenu{.label = " 4:開放逆ﾄﾗﾊﾞｰｽ/ﾋﾟ  5:
                              .topic = 18,
                              .prompt = prompt_number,
                              .low = 0,
-                             .high = 7,
+                             .high = 32767,  // a number past the items ends as before
                              .enter = Question::Enter::Leaves,
                              .commands = {"Q"}};
 const Question kVariousTraverseMenu{.label = " 編集  6:新規   7:Yﾌｧｲﾙ  8:ﾃﾞｰﾀ  9:ﾌﾟﾘﾝﾄ  10:計算 ",
                                     .topic = 19,
                                     .prompt = prompt_number,
                                     .low = 0,
-                                    .high = 10,
+                                    .high = 32767,  // a number past the items ends as before
                                     .enter = Question::Enter::Leaves,
                                     .commands = {"Q"}};
 

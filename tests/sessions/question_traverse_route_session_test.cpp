@@ -35,7 +35,7 @@ SavedRun run_and_save(std::vector<std::string> script) {
   return r;
 }
 
-// Each menu: -1 and 99 are no item (-1 ended in error 5), a word is no number; Enter
+// Each menu: -1 and 1E9 are no item (they ended in error 5 or 6), a word is no number; Enter
 // still goes back, to the main menu in the end (the second Enter, where the first is
 // there, draws nothing).
 TEST(QuestionSession, TheTraverseAndRouteMenusTakeOnlyTheirItems) {
@@ -57,14 +57,14 @@ TEST(QuestionSession, TheTraverseAndRouteMenusTakeOnlyTheirItems) {
   for (const Case& c : cases) {
     SCOPED_TRACE(test::utf8(c.menu));
     std::vector<std::string> script = c.reach;
-    for (const char* a : {"answer -1", "answer 99", "answer X"}) script.push_back(a);
+    for (const char* a : {"answer -1", "answer 1E9", "answer X"}) script.push_back(a);
     script.insert(script.end(), c.leave.begin(), c.leave.end());
     const SavedRun r = run_and_save(script);
     ASSERT_EQ(r.run.status, 0) << r.run.stderr_text << test::utf8(r.run.transcript);
     EXPECT_EQ(r.run.transcript.find("エラー"), std::string::npos) << test::utf8(r.run.transcript);
     const std::string asked = c.menu + "? ";
     const std::string told = asked + "-1\r\n 数値が小さすぎます\r\n" + asked +
-                             "99\r\n 数値が大きすぎます\r\n" + asked + "X\r\n 数値ではありません\r\n" +
+                             "1E9\r\n 数値が大きすぎます\r\n" + asked + "X\r\n 数値ではありません\r\n" +
                              asked + "\r\n";
     const std::size_t at = r.run.transcript.find(told);
     ASSERT_NE(at, std::string::npos) << test::utf8(r.run.transcript);
