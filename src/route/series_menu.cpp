@@ -1,6 +1,7 @@
 // The series route menu, the route input and settings, the clearing of the route memory
 // and the alignment-file menu.
 #include <cmath>
+#include <limits>
 
 #include "console/outside_programs.h"
 #include "console/prompt.h"
@@ -70,30 +71,61 @@ bool refuse_route_value(Kalvori& k, long slot, double v) {
   return false;
 }
 
-// The values of a record and of the route's settings: Enter keeps the one shown.
-const Question kRecordRadius{
-    .label = "半径   Ｒ＝", .topic = 82, .prompt = prompt_text, .enter = Question::Enter::Default};
-const Question kRecordA1{
-    .label = "ﾊﾟﾗﾒｰﾀ  Ａ１＝", .topic = 280, .prompt = prompt_text, .enter = Question::Enter::Default};
-const Question kRecordA2{
-    .label = "ﾊﾟﾗﾒｰﾀ  Ａ２＝", .topic = 281, .prompt = prompt_text, .enter = Question::Enter::Default};
-const Question kStartChainage{
-    .label = "始点追加距離=  ", .topic = 75, .prompt = prompt_text, .enter = Question::Enter::Default};
+// The values of a record and of the route's settings: Enter keeps the one shown. Each
+// slot names its own bounds, so the question takes any number.
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+const Question kRecordRadius{.label = "半径   Ｒ＝",
+                             .topic = 82,
+                             .prompt = prompt_text,
+                             .low = -kUnbounded,
+                             .high = kUnbounded,
+                             .enter = Question::Enter::Default};
+const Question kRecordA1{.label = "ﾊﾟﾗﾒｰﾀ  Ａ１＝",
+                         .topic = 280,
+                         .prompt = prompt_text,
+                         .low = -kUnbounded,
+                         .high = kUnbounded,
+                         .enter = Question::Enter::Default};
+const Question kRecordA2{.label = "ﾊﾟﾗﾒｰﾀ  Ａ２＝",
+                         .topic = 281,
+                         .prompt = prompt_text,
+                         .low = -kUnbounded,
+                         .high = kUnbounded,
+                         .enter = Question::Enter::Default};
+const Question kStartChainage{.label = "始点追加距離=  ",
+                              .topic = 75,
+                              .prompt = prompt_text,
+                              .low = -kUnbounded,
+                              .high = kUnbounded,
+                              .enter = Question::Enter::Default};
 // Stations are counted forward from the start: an interval must be positive.
 const Question kStationInterval{.label = "測点間隔    =  ",
                                 .topic = 76,
                                 .prompt = prompt_text,
                                 .low = 0,
+                                .high = kUnbounded,
                                 .nonzero = true,
                                 .enter = Question::Enter::Default,
                                 .below_low = " 測点間隔は 0 より大きくして下さい",
                                 .zero_refusal = " 測点間隔は 0 より大きくして下さい"};
-const Question kCentreGrade{
-    .label = "中心+縦勾[0,1] ", .topic = 77, .prompt = prompt_text, .enter = Question::Enter::Default};
-const Question kRouteRounding{
-    .label = "距離丸[1000,100,10] ", .topic = 78, .prompt = prompt_text, .enter = Question::Enter::Default};
-const Question kFirstIpNumber{
-    .label = "最初の IP 番号＝ ", .topic = 79, .prompt = prompt_text, .enter = Question::Enter::Default};
+const Question kCentreGrade{.label = "中心+縦勾[0,1] ",
+                            .topic = 77,
+                            .prompt = prompt_text,
+                            .low = -kUnbounded,
+                            .high = kUnbounded,
+                            .enter = Question::Enter::Default};
+const Question kRouteRounding{.label = "距離丸[1000,100,10] ",
+                              .topic = 78,
+                              .prompt = prompt_text,
+                              .low = -kUnbounded,
+                              .high = kUnbounded,
+                              .enter = Question::Enter::Default};
+const Question kFirstIpNumber{.label = "最初の IP 番号＝ ",
+                              .topic = 79,
+                              .prompt = prompt_text,
+                              .low = -kUnbounded,
+                              .high = kUnbounded,
+                              .enter = Question::Enter::Default};
 // The route's points: Enter takes the one shown.
 const Question kRouteStartPoint{.label = "ｽﾀｰﾄ点＝",
                                 .topic = 80,
