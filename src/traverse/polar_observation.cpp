@@ -2,6 +2,7 @@
 // slope distance and vertical reading or a horizontal distance and height difference,
 // the target height; reduced to a horizontal distance, a height and the target point.
 #include <cmath>
+#include <limits>
 
 #include "console/prompt.h"
 #include "console/question.h"
@@ -80,15 +81,21 @@ const Question kRadialAngle{.label = "H=",
                             .prompt = prompt_angle,
                             .enter = Question::Enter::Leaves,
                             .commands = kAngleCommands};
-// The slope distance and the horizontal one: Enter turns to the other, "-" steps back.
+// The slope distance and the horizontal one: Enter turns to the other, "-" steps back. A
+// point too far to hold is told when it is registered, so any number is taken here.
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 const Question kSlopeDistance{.label = "S=",
                               .topic = 8,
                               .prompt = prompt_distance,
+                              .low = -kUnbounded,
+                              .high = kUnbounded,
                               .enter = Question::Enter::Leaves,
                               .commands = {"-"}};
 const Question kHorizontalDistance{.label = "L=",
                                    .topic = 7,
                                    .prompt = prompt_distance,
+                                   .low = -kUnbounded,
+                                   .high = kUnbounded,
                                    .enter = Question::Enter::Leaves,
                                    .commands = {"-"}};
 // The height difference and the vertical reading: Enter gives none, "-" steps back.
