@@ -400,14 +400,6 @@ void prompt_coordinate_pick(Kalvori& k) {
 }
 void prompt_point(Kalvori& k) { prompt_body(k); }
 
-void prompt_value_with_default(Kalvori& k, const char* label, double shown, double topic, double& value) {
-  Work& w = k.work;
-  k.pf.print(label, shown);
-  w.help_topic = topic;
-  prompt_text(k);
-  if (!w.input_text.empty()) value = w.input_value;
-}
-
 const char* coordinate_answer_refusal(const Kalvori& k) {
   const Work& w = k.work;
   if (w.input_text.empty() || usable_coordinate(w.input_value)) return nullptr;
@@ -422,11 +414,6 @@ const char* instrument_height_answer_refusal(const Kalvori& k) {
   // A letter typed for a digit is no height of 0.
   if (const char* why = number_answer_refusal(k)) return why;
   return coordinate_answer_refusal(k) ? " 機械高が大きすぎます" : nullptr;
-}
-
-void prompt_coordinate_with_default(Kalvori& k, const char* label, double shown, double topic,
-                                    double& value) {
-  prompt_value_until_taken(k, label, shown, topic, value, [&] { return coordinate_answer_refusal(k); });
 }
 
 namespace {

@@ -14,9 +14,6 @@ void prompt_coordinate_value(Kalvori& k);
 void prompt_coordinate_pick(Kalvori& k);
 void prompt_point(Kalvori& k);
 
-// `label` and `shown` printed, help topic `topic`, the text prompt: a non-empty answer
-// replaces `value`.
-void prompt_value_with_default(Kalvori& k, const char* label, double shown, double topic, double& value);
 // Asks until the answer is taken: `ask` puts the question and reads the answer, and
 // `refusal` gives the reason it is not taken (null when it is), shown on a line of its
 // own before the question is put again.
@@ -55,7 +52,8 @@ void prompt_text_until_taken(Kalvori& k, const char* label, double topic, Refusa
 // Y, false for N (either case, half- or full-width); any other answer is asked again, so
 // a stray key never drops anything.
 bool ask_yes_or_no(Kalvori& k, const char* question, double topic);
-// prompt_value_with_default asked again while `refusal` gives a reason.
+// `label` and `shown` printed, help topic `topic`, the text prompt, asked again while
+// `refusal` gives a reason: a non-empty answer replaces `value`.
 template <class Refusal>
 void prompt_value_until_taken(Kalvori& k, const char* label, double shown, double topic, double& value,
                               Refusal&& refusal) {
@@ -69,9 +67,6 @@ void prompt_value_until_taken(Kalvori& k, const char* label, double shown, doubl
       refusal);
   if (!k.work.input_text.empty()) value = k.work.input_value;
 }
-// prompt_value_with_default for a coordinate: an answer no coordinate may hold is asked
-// again.
-void prompt_coordinate_with_default(Kalvori& k, const char* label, double shown, double topic, double& value);
 
 void answer_to_value(Kalvori& k);
 // The value of a number text read as a typed answer is read: blanks trimmed and the

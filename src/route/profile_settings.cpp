@@ -3,11 +3,15 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
+#include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "drawing/cad_menu.h"
 #include "drawing/line_file.h"
@@ -102,37 +106,180 @@ Sjis full_width_number(double n) {
   return out;
 }
 
-// Puts a question of the settings (`ask` prints it and reads the answer) until the answer,
-// divided by `per`, is one the field can hold (what the line file's reader takes as well),
-// naming the field and its bound each time it is not; an empty answer is taken.
-template <class Ask>
-void ask_profile_answer(Kalvori& k, Ask&& ask, ProfileField field, double per = 1) {
-  const Work& w = k.work;
-  Sjis why;
-  ask_until_taken(k, ask, [&]() -> const char* {
-    if (w.input_text.empty()) return nullptr;
-    const auto refused = unusable_profile_value(field, w.input_value / per);
-    if (!refused) return nullptr;
-    why = " " + *refused;
-    return why.c_str();
-  });
+// Puts a question of the settings (`put_label` prints it) until the answer, divided by
+// `per`, is one the field can hold (what the line file's reader takes as well), naming the
+// field and its bound each time it is not; Enter gives nothing.
+std::optional<double> ask_profile_answer(Kalvori& k, const Question& q,
+                                         const std::function<void()>& put_label, ProfileField field,
+                                         double per = 1) {
+  for (;;) {
+    const Answer a = ask_labelled(k, q, put_label);
+    if (!a.is_value()) return std::nullopt;
+    if (const auto refused = unusable_profile_value(field, a.value / per)) {
+      k.pf.print(" " + *refused, nl);
+      continue;
+    }
+    return a.value / per;
+  }
 }
 
-// `label`, the value shown and the text prompt; a non-empty answer, divided by `per` (the
-// text width is asked in percent), replaces `value` once the field can hold it.
-void ask_profile_value(Kalvori& k, const char* label, double shown, double topic, ProfileField field,
-                       double& value, double per = 1) {
-  Work& w = k.work;
-  ask_profile_answer(
-      k,
-      [&] {
-        k.pf.print(label, shown);
-        w.help_topic = topic;
-        prompt_text(k);
-      },
-      field, per);
-  if (!w.input_text.empty()) value = w.input_value / per;
+// The question with the value shown; a typed value, divided by `per` (the text width is
+// asked in percent), replaces `value` once the field can hold it.
+void ask_profile_value(Kalvori& k, const Question& q, double shown, ProfileField field, double& value,
+                       double per = 1) {
+  if (const auto v = ask_profile_answer(
+          k, q, [&] { k.pf.print(q.label, shown); }, field, per))
+    value = *v;
 }
+
+// The settings' own questions; Enter keeps the value shown. Each field tells its own
+// bounds, so the question takes any number.
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+const Question kScaleTop{.label = "ＤＬｽｹｰﾙ天高＝",
+                         .topic = 343,
+                         .prompt = prompt_text,
+                         .low = -kUnbounded,
+                         .high = kUnbounded,
+                         .enter = Question::Enter::Default};
+const Question kProfileStart{.label = "始点追加距離＝",
+                             .topic = 344,
+                             .prompt = prompt_text,
+                             .low = -kUnbounded,
+                             .high = kUnbounded,
+                             .enter = Question::Enter::Default};
+const Question kProfileEnd{.label = "終点追加距離＝",
+                           .topic = 345,
+                           .prompt = prompt_text,
+                           .low = -kUnbounded,
+                           .high = kUnbounded,
+                           .enter = Question::Enter::Default};
+const Question kAuxInterval{.label = "ﾊﾞｰﾁｶﾙ補助点間隔m[0,5,10]＝",
+                            .topic = 356,
+                            .prompt = prompt_text,
+                            .low = -kUnbounded,
+                            .high = kUnbounded,
+                            .enter = Question::Enter::Default};
+const Question kTextSize{.label = "値文字ｻｲｽﾞmm [1.8  2  2.2  2.5  3]＝",
+                         .topic = 357,
+                         .prompt = prompt_text,
+                         .low = -kUnbounded,
+                         .high = kUnbounded,
+                         .enter = Question::Enter::Default};
+const Question kTextWidth{.label = "値文字幅％[50,60,70,80,90,100]＝",
+                          .topic = 358,
+                          .prompt = prompt_text,
+                          .low = -kUnbounded,
+                          .high = kUnbounded,
+                          .enter = Question::Enter::Default};
+const Question kPlusStakeNames{.label = "点名プラス杭に置換[0,1]＝ ",
+                               .topic = 359,
+                               .prompt = prompt_text,
+                               .low = -kUnbounded,
+                               .high = kUnbounded,
+                               .enter = Question::Enter::Default};
+const Question kFlagNumbers{.label = "旗揚げ NO. 付き[0,1]＝ ",
+                            .topic = 360,
+                            .prompt = prompt_text,
+                            .low = -kUnbounded,
+                            .high = kUnbounded,
+                            .enter = Question::Enter::Default};
+const Question kVerticalScale{.label = " 縮尺 縦 [20,50,100,200,400,500,1000,2000]=",
+                              .topic = 313,
+                              .prompt = prompt_text,
+                              .low = -kUnbounded,
+                              .high = kUnbounded,
+                              .enter = Question::Enter::Default};
+const Question kHorizontalScale{.label = " 縮尺 横 [20,50,100,200,400,500,1000,2000]=",
+                                .topic = 341,
+                                .prompt = prompt_text,
+                                .low = -kUnbounded,
+                                .high = kUnbounded,
+                                .enter = Question::Enter::Default};
+// The datum is a height as a point's is.
+const Question kDatumLevel{.label = "ＤＬ＝",
+                           .topic = 342,
+                           .prompt = prompt_text,
+                           .enter = Question::Enter::Default,
+                           .below_low = " 座標が大きすぎます",
+                           .above_high = " 座標が大きすぎます"};
+const Question kStartMargin{.label = "始点空間mm ＝",
+                            .topic = 351,
+                            .prompt = prompt_text,
+                            .low = -kUnbounded,
+                            .high = kUnbounded,
+                            .enter = Question::Enter::Default};
+const Question kEndMargin{.label = "終点空間mm ＝",
+                          .topic = 352,
+                          .prompt = prompt_text,
+                          .low = -kUnbounded,
+                          .high = kUnbounded,
+                          .enter = Question::Enter::Default};
+const Question kDlLineSpacing{.label = "ＤＬﾗｲﾝ間mm＝",
+                              .topic = 353,
+                              .prompt = prompt_text,
+                              .low = -kUnbounded,
+                              .high = kUnbounded,
+                              .enter = Question::Enter::Default};
+const Question kItemSpacing{.label = "項目間隔mm ＝",
+                            .topic = 354,
+                            .prompt = prompt_text,
+                            .low = -kUnbounded,
+                            .high = kUnbounded,
+                            .enter = Question::Enter::Default};
+const Question kLeaderLength{.label = "ﾊﾞｰﾁｶﾙ y値引出長mm＝",
+                             .topic = 355,
+                             .prompt = prompt_text,
+                             .low = -kUnbounded,
+                             .high = kUnbounded,
+                             .enter = Question::Enter::Default};
+// The menus: Enter, 0 or Q go back.
+const Question kProfileMenu{.label = " 1:描画ON,OFF  2:縮尺  3:位置設定  4:項目変更  5:縦断勾配 ",
+                            .topic = 340,
+                            .prompt = prompt_number,
+                            .low = 0,
+                            .high = 32767,  // a number past the items ends as before
+                            .enter = Question::Enter::Leaves,
+                            .commands = {"Q"}};
+const Question kProfileItemMenu{.label = " 1:タイプ  2:項目間隔  3:文字設定 ",
+                                .topic = 346,
+                                .prompt = prompt_number,
+                                .low = 0,
+                                .high = 32767,  // a number past the items ends as before
+                                .enter = Question::Enter::Leaves,
+                                .commands = {"Q"}};
+const Question kProfileTypeMenu{.label = " 1:道路  2:道路mm  3:簡易  4:渓流  5:山腹  6:多線種  7:修正 ",
+                                .topic = 347,
+                                .prompt = prompt_number,
+                                .low = 0,
+                                .high = 32767,  // a number past the items ends as before
+                                .enter = Question::Enter::Leaves,
+                                .commands = {"Q"}};
+// A row of the table: the item's code (only the items that have a name; E ends the list,
+// Q leaves the editor, Enter keeps the row or ends the list past it), the row's height
+// and the decimals of the item's values.
+const Question kRowItem{.label = " 行目の項目＝ ",
+                        .topic = 348,
+                        .prompt = prompt_number,
+                        .low = 0,
+                        .high = kHighestProfileItem,
+                        .enter = Question::Enter::Default,
+                        .commands = {"Q", "E"},
+                        .below_low = " データミス",
+                        .above_high = " データミス"};
+const Question kRowHeight{.label = "項目幅 [10,12,15,17,18,20]＝",
+                          .topic = 349,
+                          .prompt = prompt_text,
+                          .low = -kUnbounded,
+                          .high = kUnbounded,
+                          .enter = Question::Enter::Default};
+const Question kItemDecimals{.label = "数値丸め [1,2,3]＝",
+                             .topic = 350,
+                             .prompt = prompt_text,
+                             .low = 0,
+                             .high = kMostProfileDecimals,
+                             .enter = Question::Enter::Default,
+                             .below_low = " 数値丸めは 0 から 15 桁までです",
+                             .above_high = " 数値丸めは 0 から 15 桁までです"};
 
 }  // namespace
 
@@ -204,9 +351,7 @@ void set_first_profile_record(Kalvori& k, char record) {
     show_profile_status(k);
     pf.color(7);
     pf.print(nl);
-    pf.print(" 1:描画ON,OFF  2:縮尺  3:位置設定  4:項目変更  5:縦断勾配 ");
-    w.help_topic = 340;
-    prompt_number(k);
+    ask(k, kProfileMenu);
     switch (menu_choice(k)) {
       case 1:
         pf.cls();
@@ -271,11 +416,12 @@ namespace {
 // One of the two scales: a typed value the sheet cannot carry (see the drawing scale) is
 // named and asked again, the value shown being the one before. A scale of 0 is left to
 // the ratio, which refuses it.
-void ask_profile_scale(Kalvori& k, const char* label, double topic, double& scale) {
+void ask_profile_scale(Kalvori& k, const Question& q, double& scale) {
   const double before = scale;
   for (;;) {
-    prompt_value_with_default(k, label, scale, topic, scale);
-    const char* why = k.work.input_text.empty() || scale == 0 ? nullptr : unusable_drawing_scale(scale);
+    const Answer a = ask(k, q, scale);
+    if (a.is_value()) scale = a.value;
+    const char* why = !a.is_value() || scale == 0 ? nullptr : unusable_drawing_scale(scale);
     if (!why) return;
     k.pf.print(why, nl);
     scale = before;
@@ -291,11 +437,11 @@ void profile_scale_settings(Kalvori& k) {
   double& h = w.profile_horizontal_scale;
   const double old_v = v, old_h = h;
   pf.print(nl);
-  ask_profile_scale(k, " 縮尺 縦 [20,50,100,200,400,500,1000,2000]=", 313, v);
+  ask_profile_scale(k, kVerticalScale, v);
   const bool vertical_typed = !w.input_text.empty();
   // The horizontal scale proposed from the new vertical one and the ratio in force.
   if (w.view_axis_ratio != 0) h = float_floor(v / w.view_axis_ratio * 1000 + 0.5) / 1000;
-  ask_profile_scale(k, " 縮尺 横 [20,50,100,200,400,500,1000,2000]=", 341, h);
+  ask_profile_scale(k, kHorizontalScale, h);
   if (!vertical_typed && w.input_text.empty()) {
     // The screen passed with Enter changes nothing: the scales, the position typed or
     // proposed before and the view stay as they were.
@@ -324,13 +470,12 @@ void profile_position_settings(Kalvori& k) {
   RouteTables& r = k.route;
   k.pf.print("位置変更(m)", nl);
   // The datum is a height as a point's is.
-  prompt_coordinate_with_default(k, "ＤＬ＝", round_4_decimals(r.profile_datum_level), 342,
-                                 r.profile_datum_level);
-  ask_profile_value(k, "ＤＬｽｹｰﾙ天高＝", round_4_decimals(r.profile_scale_top), 343, {'2', 10},
-                    r.profile_scale_top);
-  ask_profile_value(k, "始点追加距離＝", round_4_decimals(r.profile_start_chainage), 344, {'2', 2},
+  if (const Answer a = ask(k, kDatumLevel, round_4_decimals(r.profile_datum_level)); a.is_value())
+    r.profile_datum_level = a.value;
+  ask_profile_value(k, kScaleTop, round_4_decimals(r.profile_scale_top), {'2', 10}, r.profile_scale_top);
+  ask_profile_value(k, kProfileStart, round_4_decimals(r.profile_start_chainage), {'2', 2},
                     r.profile_start_chainage);
-  ask_profile_value(k, "終点追加距離＝", round_4_decimals(r.profile_end_chainage), 345, {'2', 3},
+  ask_profile_value(k, kProfileEnd, round_4_decimals(r.profile_end_chainage), {'2', 3},
                     r.profile_end_chainage);
   compute_profile_table_bottom(k);
 }
@@ -338,15 +483,12 @@ void profile_position_settings(Kalvori& k) {
 // ---- rows and types ----
 
 void profile_item_menu(Kalvori& k) {
-  Work& w = k.work;
   Platform& pf = k.pf;
   for (;;) {
     pf.cls();
     show_profile_status(k);
     pf.print(nl);
-    pf.print(" 1:タイプ  2:項目間隔  3:文字設定 ");
-    w.help_topic = 346;
-    prompt_number(k);
+    ask(k, kProfileItemMenu);
     switch (menu_choice(k)) {
       case 1:
         choose_profile_type(k);
@@ -367,9 +509,7 @@ void choose_profile_type(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   pf.print(nl);
-  pf.print(" 1:道路  2:道路mm  3:簡易  4:渓流  5:山腹  6:多線種  7:修正 ");
-  w.help_topic = 347;
-  prompt_number(k);
+  ask(k, kProfileTypeMenu);
   // A click on an entry names the type ("3:簡易" gives "簡易"); a typed number leaves
   // the name empty.
   if (!w.input_text.empty()) k.route.profile_type_name = mid(w.input_copy, 3, 10);
@@ -398,11 +538,8 @@ void edit_profile_rows(Kalvori& k) {
   Platform& pf = k.pf;
   RouteTables& r = k.route;
   Table<Sjis>& names = r.profile_item_names;
-  bool refused = false;
   for (long row = 0; row <= kEditorLastRow; ++row) {
     pf.cls();
-    if (refused) pf.print(" データミス", nl);
-    refused = false;
     names[0] = "空白";
     pf.color(5);
     pf.print(" 項目一覧", nl);
@@ -420,28 +557,21 @@ void edit_profile_rows(Kalvori& k) {
     pf.color(6);
     pf.print(full_width_number(static_cast<double>(row + 1)));
     pf.color(7);
-    pf.print(" 行目の項目＝ ");
     const double code_before = r.profile_row_items[row];
     // A row past the list shows "E": an empty answer (or "E") ends the list there, a
     // code typed there adds the row.
     const bool past_list = static_cast<double>(row) > r.profile_last_row;
-    if (!past_list) pf.print(bare_number(code_before), ":", names.at(code_before));
-    else pf.print("E");
-    w.help_topic = 348;
-    prompt_number(k);
-    const Sjis answer = sjis_upper(w.input_text);
+    // Only the items that have a name can stand in a row: any other code is refused and
+    // the row asked again, so that no drawing meets it half-way.
+    const Answer item = ask_labelled(k, kRowItem, [&] {
+      pf.print(kRowItem.label);
+      if (!past_list) pf.print(bare_number(code_before), ":", names.at(code_before));
+      else pf.print("E");
+    });
+    const Sjis answer = item.kind == Answer::Kind::Command ? item.command : sjis_upper(w.input_text);
     // "Q" leaves the editor with the row as it was.
     if (answer == "Q") break;
-    // Only the items that have a name can stand in a row: any other code is refused here
-    // and the row asked again, so that no drawing meets it half-way.
-    const bool ends_list = answer == "E" || (past_list && answer.empty());
-    if (!w.input_text.empty() && !ends_list &&
-        !(w.input_value >= 0 && w.input_value <= kHighestProfileItem)) {
-      refused = true;
-      --row;
-      continue;
-    }
-    if (!w.input_text.empty()) r.profile_row_items[row] = store_int16(w.input_value);
+    if (item.is_value()) r.profile_row_items[row] = store_int16(item.value);
     if (w.input_text.substr(0, 1) != "0" && (answer == "E" || (past_list && answer.empty()))) {
       r.profile_last_row = static_cast<double>(row) - 1;
       break;
@@ -449,30 +579,17 @@ void edit_profile_rows(Kalvori& k) {
     const double code = r.profile_row_items[row];
     (void)names.at(code);  // a code outside the tables is error 9 before its row is asked
     // A row no higher than the sheet, as the line file's reader holds it too.
-    ask_profile_answer(
-        k,
-        [&] {
-          pf.print("項目幅 [10,12,15,17,18,20]＝", static_cast<double>(r.profile_row_heights[row]), "mm ");
-          w.help_topic = 349;
-          prompt_text(k);
-        },
-        ProfileField{'4', static_cast<int>(row) + 1});
-    if (!w.input_text.empty()) r.profile_row_heights[row] = store_int16(w.input_value);
+    if (const auto height = ask_profile_answer(
+            k, kRowHeight,
+            [&] { pf.print(kRowHeight.label, static_cast<double>(r.profile_row_heights[row]), "mm "); },
+            ProfileField{'4', static_cast<int>(row) + 1}))
+      r.profile_row_heights[row] = store_int16(*height);
     // Every drawing writes the item's values with these decimals: a count no number text
     // shows is asked again.
-    ask_until_taken(
-        k,
-        [&] {
-          pf.print("数値丸め [1,2,3]＝", static_cast<double>(r.profile_item_decimals.at(code)), "桁 ");
-          w.help_topic = 350;
-          prompt_text(k);
-        },
-        [&]() -> const char* {
-          if (w.input_text.empty() || (w.input_value >= 0 && w.input_value <= kMostProfileDecimals))
-            return nullptr;
-          return " 数値丸めは 0 から 15 桁までです";
-        });
-    if (!w.input_text.empty()) r.profile_item_decimals.at(code) = store_int16(w.input_value);
+    const Answer decimals = ask_labelled(k, kItemDecimals, [&] {
+      pf.print(kItemDecimals.label, static_cast<double>(r.profile_item_decimals.at(code)), "桁 ");
+    });
+    if (decimals.is_value()) r.profile_item_decimals.at(code) = store_int16(decimals.value);
     // Every row given: the list holds all of them.
     if (row == kEditorLastRow && r.profile_last_row < kEditorLastRow) r.profile_last_row = kEditorLastRow;
   }
@@ -529,11 +646,12 @@ namespace {
 
 // A length on the sheet: a typed value no sheet can hold is named and asked again, the
 // value shown being the one before.
-void ask_sheet_length(Kalvori& k, const char* label, double shown, double topic, double& length) {
+void ask_sheet_length(Kalvori& k, const Question& q, double shown, double& length) {
   const double before = length;
   for (;;) {
-    prompt_value_with_default(k, label, shown, topic, length);
-    const char* why = k.work.input_text.empty() ? nullptr : unusable_sheet_length(length);
+    const Answer a = ask(k, q, shown);
+    if (a.is_value()) length = a.value;
+    const char* why = !a.is_value() ? nullptr : unusable_sheet_length(length);
     if (!why) return;
     k.pf.print(why, nl);
     length = before;
@@ -544,27 +662,23 @@ void ask_sheet_length(Kalvori& k, const char* label, double shown, double topic,
 
 void profile_spacing_settings(Kalvori& k) {
   RouteTables& r = k.route;
-  ask_sheet_length(k, "始点空間mm ＝", r.profile_start_margin, 351, r.profile_start_margin);
-  ask_sheet_length(k, "終点空間mm ＝", r.profile_end_margin, 352, r.profile_end_margin);
-  ask_sheet_length(k, "ＤＬﾗｲﾝ間mm＝", r.profile_dl_line_spacing, 353, r.profile_dl_line_spacing);
-  ask_sheet_length(k, "項目間隔mm ＝", r.profile_item_spacing, 354, r.profile_item_spacing);
-  ask_sheet_length(k, "ﾊﾞｰﾁｶﾙ y値引出長mm＝", round_4_decimals(r.profile_leader_length), 355,
-                   r.profile_leader_length);
-  ask_profile_value(k, "ﾊﾞｰﾁｶﾙ補助点間隔m[0,5,10]＝", round_4_decimals(r.profile_aux_interval), 356,
-                    {'2', 13}, r.profile_aux_interval);
+  ask_sheet_length(k, kStartMargin, r.profile_start_margin, r.profile_start_margin);
+  ask_sheet_length(k, kEndMargin, r.profile_end_margin, r.profile_end_margin);
+  ask_sheet_length(k, kDlLineSpacing, r.profile_dl_line_spacing, r.profile_dl_line_spacing);
+  ask_sheet_length(k, kItemSpacing, r.profile_item_spacing, r.profile_item_spacing);
+  ask_sheet_length(k, kLeaderLength, round_4_decimals(r.profile_leader_length), r.profile_leader_length);
+  ask_profile_value(k, kAuxInterval, round_4_decimals(r.profile_aux_interval), {'2', 13},
+                    r.profile_aux_interval);
   compute_profile_table_bottom(k);
 }
 
 void profile_text_settings(Kalvori& k) {
   RouteTables& r = k.route;
-  ask_profile_value(k, "値文字ｻｲｽﾞmm [1.8  2  2.2  2.5  3]＝", round_4_decimals(r.profile_text_size), 357,
-                    {'2', 8}, r.profile_text_size);
-  ask_profile_value(k, "値文字幅％[50,60,70,80,90,100]＝", round_4_decimals(r.profile_text_width * 100), 358,
-                    {'2', 9}, r.profile_text_width, 100);
-  ask_profile_value(k, "点名プラス杭に置換[0,1]＝ ", r.profile_plus_stake_names, 359, {'2', 15},
-                    r.profile_plus_stake_names);
-  ask_profile_value(k, "旗揚げ NO. 付き[0,1]＝ ", r.profile_flag_numbers, 360, {'2', 16},
-                    r.profile_flag_numbers);
+  ask_profile_value(k, kTextSize, round_4_decimals(r.profile_text_size), {'2', 8}, r.profile_text_size);
+  ask_profile_value(k, kTextWidth, round_4_decimals(r.profile_text_width * 100), {'2', 9},
+                    r.profile_text_width, 100);
+  ask_profile_value(k, kPlusStakeNames, r.profile_plus_stake_names, {'2', 15}, r.profile_plus_stake_names);
+  ask_profile_value(k, kFlagNumbers, r.profile_flag_numbers, {'2', 16}, r.profile_flag_numbers);
 }
 
 }  // namespace kal

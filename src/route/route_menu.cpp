@@ -7,6 +7,7 @@
 #include "area/lot_file.h"
 #include "cogo/cogo.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "drawing/line_editor.h"
 #include "drawing/line_file.h"
@@ -135,6 +136,16 @@ void save_handed_over_profile_set_up(Kalvori& k) {
   mark_route_tables_saved(k);
 }
 
+// The route menu: the items offered (with the set-up's decimal part) and 0, Enter or Q for
+// the end of the computation.
+const Question kRouteMenu{.label = " 5:縦断勾配計算   6:一連路線計算   7:線形ﾌｧｲﾙ     8:結線 ",
+                          .topic = 63,
+                          .prompt = prompt_number,
+                          .low = 0,
+                          .high = 32767,  // a number past the items ends as before
+                          .enter = Question::Enter::Leaves,
+                          .commands = {"Q"}};
+
 [[noreturn]] void route_menu(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -146,11 +157,9 @@ void save_handed_over_profile_set_up(Kalvori& k) {
     k.route.stake_restart_flag = 0;
     w.current_layer = 4;  // new connection segments of the route items
     pf.print(" 1:直線延長/2,3   2:円の延長/2,3   3:ｸﾛｿｲﾄﾞ延長   4:ｶ-ﾌﾞ要素", nl);
-    pf.print(" 5:縦断勾配計算   6:一連路線計算   7:線形ﾌｧｲﾙ     8:結線 ");
-    w.help_topic = 63;
-    prompt_number(k);
+    const Answer item = ask(k, kRouteMenu);
     // The number as typed: the extensions read its decimal part for the station set-up.
-    w.menu_k = w.input_value;
+    w.menu_k = item.is_value() ? item.value : 0;
     // A click on a menu word names the work ("3:ｸﾛｿｲﾄﾞ延長" gives "ｸﾛｿｲﾄﾞ延長").
     if (!w.input_text.empty()) w.report_title = mid(w.input_copy, 3, 20);
     const double kk = w.menu_k;

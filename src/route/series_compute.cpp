@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/line_file.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
@@ -112,6 +113,27 @@ Sjis unreachable_stake_chainage(Kalvori& k, double chainage) {
   return {};
 }
 
+// The conversion of the computed stations (Enter: back to the menu), the width stakes'
+// start (a point's name or a chainage; Enter the route's start, Q back to the menu) and
+// the first number of the stations stored (L picks it, N stores none).
+const Question kConversionMode{.label = " 1:地盤縦断化 2:計画縦断化 3:中心座標地盤  4:中心座標計画 ",
+                               .topic = 319,
+                               .prompt = prompt_number,
+                               .low = 0,
+                               .high = 4,
+                               .enter = Question::Enter::Leaves};
+const Question kStakeStart{.label = " スタート点名 or 追加距離 ",
+                           .topic = 83,
+                           .prompt = prompt_point,
+                           .takes = Question::Takes::Text,
+                           .enter = Question::Enter::Default,
+                           .commands = {"Q"}};
+const Question kStationStartNumber{.label = "始点登録 [L,N] No. ",
+                                   .topic = 21,
+                                   .prompt = prompt_text,
+                                   .enter = Question::Enter::Default,
+                                   .commands = {"L", "N"}};
+
 }  // namespace
 
 void print_station_table_heading(Kalvori& k) {
@@ -151,11 +173,9 @@ void compute_series_route(Kalvori& k) {
   if (item == 5) r.width_stake_mode = 1;
   if (item == 4) {
     for (;;) {
-      pf.print(" 1:地盤縦断化 2:計画縦断化 3:中心座標地盤  4:中心座標計画 ");
-      w.help_topic = 319;
-      prompt_number(k);
-      if (w.input_text.empty()) repeat_last_program(k);
-      const long mode = std::lround(w.input_value);
+      const Answer a = ask(k, kConversionMode);
+      if (a.leaves()) repeat_last_program(k);
+      const long mode = std::lround(a.value);
       if (mode >= 0 && mode <= 4) {
         w.conversion_mode = static_cast<double>(mode);
         break;
@@ -171,10 +191,7 @@ void compute_series_route(Kalvori& k) {
       pf.locate(52, -1);
       pf.print("[Q]");
       pf.locate(0, -1);
-      pf.print(" スタート点名 or 追加距離 ");
-      w.help_topic = 83;
-      prompt_point(k);
-      if (sjis_upper(w.input_text) == "Q") repeat_last_program(k);
+      if (ask(k, kStakeStart).leaves()) repeat_last_program(k);
       r.stake_start_name = w.input_text;
       if (w.input_text.empty() || !spells_number(w.input_text) || w.input_value == 0) break;
       // A chainage whose walk would never end is asked again.
@@ -193,10 +210,8 @@ void compute_series_route(Kalvori& k) {
     r.station_count = 1;
     if (k.settings.ZD != 1) {
       for (;;) {
-        pf.print("始点登録 [L,N] No. ", w.point_index);
-        w.help_topic = 21;
-        prompt_text(k);
-        const Sjis answer = sjis_upper(w.input_text);
+        const Answer a = ask(k, kStationStartNumber, w.point_index);
+        const Sjis answer = a.kind == Answer::Kind::Command ? a.command : sjis_upper(w.input_text);
         double start = w.point_index;
         if (answer == "N") {
           // Nothing was computed: no conversion is left for the route menu.

@@ -1,9 +1,11 @@
 // The series route menu, the route input and settings, the clearing of the route memory
 // and the alignment-file menu.
 #include <cmath>
+#include <limits>
 
 #include "console/outside_programs.h"
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "drawing/line_file.h"
 #include "frame/frame.h"
@@ -69,22 +71,116 @@ bool refuse_route_value(Kalvori& k, long slot, double v) {
   return false;
 }
 
+// The values of a record and of the route's settings: Enter keeps the one shown. Each
+// slot names its own bounds, so the question takes any number.
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+const Question kRecordRadius{.label = "半径   Ｒ＝",
+                             .topic = 82,
+                             .prompt = prompt_text,
+                             .low = -kUnbounded,
+                             .high = kUnbounded,
+                             .enter = Question::Enter::Default};
+const Question kRecordA1{.label = "ﾊﾟﾗﾒｰﾀ  Ａ１＝",
+                         .topic = 280,
+                         .prompt = prompt_text,
+                         .low = -kUnbounded,
+                         .high = kUnbounded,
+                         .enter = Question::Enter::Default};
+const Question kRecordA2{.label = "ﾊﾟﾗﾒｰﾀ  Ａ２＝",
+                         .topic = 281,
+                         .prompt = prompt_text,
+                         .low = -kUnbounded,
+                         .high = kUnbounded,
+                         .enter = Question::Enter::Default};
+const Question kStartChainage{.label = "始点追加距離=  ",
+                              .topic = 75,
+                              .prompt = prompt_text,
+                              .low = -kUnbounded,
+                              .high = kUnbounded,
+                              .enter = Question::Enter::Default};
+// Stations are counted forward from the start: an interval must be positive.
+const Question kStationInterval{.label = "測点間隔    =  ",
+                                .topic = 76,
+                                .prompt = prompt_text,
+                                .low = 0,
+                                .high = kUnbounded,
+                                .nonzero = true,
+                                .enter = Question::Enter::Default,
+                                .below_low = " 測点間隔は 0 より大きくして下さい",
+                                .zero_refusal = " 測点間隔は 0 より大きくして下さい"};
+const Question kCentreGrade{.label = "中心+縦勾[0,1] ",
+                            .topic = 77,
+                            .prompt = prompt_text,
+                            .low = -kUnbounded,
+                            .high = kUnbounded,
+                            .enter = Question::Enter::Default};
+const Question kRouteRounding{.label = "距離丸[1000,100,10] ",
+                              .topic = 78,
+                              .prompt = prompt_text,
+                              .low = -kUnbounded,
+                              .high = kUnbounded,
+                              .enter = Question::Enter::Default};
+const Question kFirstIpNumber{.label = "最初の IP 番号＝ ",
+                              .topic = 79,
+                              .prompt = prompt_text,
+                              .low = -kUnbounded,
+                              .high = kUnbounded,
+                              .enter = Question::Enter::Default};
+// The route's points: Enter takes the one shown.
+const Question kRouteStartPoint{.label = "ｽﾀｰﾄ点＝",
+                                .topic = 80,
+                                .prompt = prompt_point,
+                                .takes = Question::Takes::Text,
+                                .enter = Question::Enter::Default};
+const Question kRecordPoint{.label = " の点＝",
+                            .topic = 81,
+                            .prompt = prompt_point,
+                            .takes = Question::Takes::Text,
+                            .enter = Question::Enter::Default};
+// The record to enter: Enter the one shown, a number jumps to that record (1..248, the
+// records that fit the table), S inserts one, K deletes it, 0 goes back to the start
+// point, Q ends the input.
+const Question kRecordCommand{.label = " 入力 IP 番号  ",
+                              .topic = 361,
+                              .prompt = prompt_text,
+                              .low = 1,
+                              .high = 248,
+                              .whole = true,
+                              .enter = Question::Enter::Default,
+                              .commands = {"S", "K", "Q", "0"}};
+// The menus: Enter or Q goes back.
+const Question kSeriesRouteMenu{.label = " 6:クリア ",
+                                .topic = 246,
+                                .prompt = prompt_number,
+                                .low = 0,
+                                .high = 32767,  // a number past the items ends as before
+                                .enter = Question::Enter::Leaves,
+                                .commands = {"Q"}};
+const Question kAlignmentFileMenu{.label = " 線形ﾌｧｲﾙ 1:ｶｷｺﾐ  2:ﾖﾐｺﾐ  3:ｴﾃﾞｨﾀ ",
+                                  .topic = 282,
+                                  .prompt = prompt_number,
+                                  .low = 0,
+                                  .high = 32767,  // a number past the items ends as before
+                                  .enter = Question::Enter::Leaves,
+                                  .commands = {"Q"}};
+
 // One numeric route slot asked with its current value shown at column 17: a non-empty
 // answer replaces it; a value the computation cannot use is asked again.
-void ask_route_value(Kalvori& k, const char* label, long slot, double topic) {
-  Work& w = k.work;
+void ask_route_value(Kalvori& k, const Question& q, long slot) {
   Platform& pf = k.pf;
+  double v = 0;
   for (;;) {
-    pf.locate(0, -1);
-    pf.print(label);
-    pf.locate(17, -1);
-    pf.print(k.route.route_data.at(slot));
-    w.help_topic = topic;
-    prompt_text(k);
-    if (w.input_text.empty()) return;
-    if (!refuse_route_value(k, slot, w.input_value)) break;
+    const Answer a = ask_labelled(k, q, [&] {
+      pf.locate(0, -1);
+      pf.print(q.label);
+      pf.locate(17, -1);
+      pf.print(k.route.route_data.at(slot));
+    });
+    if (!a.is_value()) return;
+    v = a.value;
+    if (!refuse_route_value(k, slot, v)) break;
   }
-  k.route.route_data.at(slot) = w.input_value;
+  k.route.route_data.at(slot) = v;
   play_sound(k, "ding.wav");
 }
 
@@ -127,10 +223,9 @@ void load_route_header(Kalvori& k) {
     w.route_plot_flag = 0;
     w.curve_screen_layout = 0;
     load_route_header(k);
-    pf.print(nl, " 1:路線入力  2:路線設定  3:計算ｽﾀｰﾄ  4:縦断変換  5:巾杭計算", nl, " 6:クリア ");
-    w.help_topic = 246;
-    prompt_number(k);
-    w.menu_k = w.input_value;
+    pf.print(nl, " 1:路線入力  2:路線設定  3:計算ｽﾀｰﾄ  4:縦断変換  5:巾杭計算", nl);
+    const Answer item = ask(k, kSeriesRouteMenu);
+    w.menu_k = item.is_value() ? item.value : 0;
     switch (menu_item(w.menu_k)) {
       case 1:
         input_route(k);
@@ -162,30 +257,21 @@ void clear_route_memory(Kalvori& k) {
 void input_route_settings(Kalvori& k) {
   Work& w = k.work;
   RouteTables& r = k.route;
-  Platform& pf = k.pf;
   struct Setting {
-    const char* label;
-    double topic;
+    const Question& q;
     double* copy;
     long slot;
   };
-  const Setting settings[] = {{"始点追加距離=  ", 75, &r.route_start_chainage, 0},
-                              {"測点間隔    =  ", 76, &w.station_interval, 1},
-                              {"中心+縦勾[0,1] ", 77, &r.centre_grade_flag, 3},
-                              {"距離丸[1000,100,10] ", 78, &w.route_rounding, 4}};
+  const Setting settings[] = {{kStartChainage, &r.route_start_chainage, 0},
+                              {kStationInterval, &w.station_interval, 1},
+                              {kCentreGrade, &r.centre_grade_flag, 3},
+                              {kRouteRounding, &w.route_rounding, 4}};
   for (const Setting& s : settings) {
     for (;;) {
-      pf.print(s.label, *s.copy);
-      w.help_topic = s.topic;
-      prompt_text(k);
-      if (w.input_text.empty()) break;
-      // Stations are counted forward from the start: an interval must be positive.
-      if (s.slot == 1 && w.input_value <= 0) {
-        pf.print(" 測点間隔は 0 より大きくして下さい", nl);
-        continue;
-      }
-      if (refuse_route_value(k, s.slot, w.input_value)) continue;
-      *s.copy = r.route_data.at(s.slot) = w.input_value;
+      const Answer a = ask(k, s.q, *s.copy);
+      if (!a.is_value()) break;
+      if (refuse_route_value(k, s.slot, a.value)) continue;
+      *s.copy = r.route_data.at(s.slot) = a.value;
       break;
     }
   }
@@ -198,12 +284,10 @@ void input_route(Kalvori& k) {
   w.route_plot_flag = 1;
   w.redraw_request = 1;
   for (;;) {
-    pf.print("最初の IP 番号＝ ", r.first_ip_number);
-    w.help_topic = 79;
-    prompt_text(k);
-    if (w.input_text.empty()) break;
-    if (refuse_route_value(k, 2, w.input_value)) continue;
-    r.first_ip_number = r.route_data.at(2) = w.input_value;
+    const Answer a = ask(k, kFirstIpNumber, r.first_ip_number);
+    if (!a.is_value()) break;
+    if (refuse_route_value(k, 2, a.value)) continue;
+    r.first_ip_number = r.route_data.at(2) = a.value;
     break;
   }
   Sjis default_name = route_point_name(k, 5);
@@ -212,12 +296,12 @@ void input_route(Kalvori& k) {
     double shown = r.first_ip_number;
     pf.print(nl);
     take_route_point(k, 5, default_name, [&] {
-      show_pick_keys(k);
-      pf.print("ｽﾀｰﾄ点＝");
-      pf.locate(18, -1);
-      pf.print(default_name);
-      w.help_topic = 80;
-      prompt_point(k);
+      ask_labelled(k, kRouteStartPoint, [&] {
+        show_pick_keys(k);
+        pf.print(kRouteStartPoint.label);
+        pf.locate(18, -1);
+        pf.print(default_name);
+      });
     });
     long s = 6;
     default_name = route_point_name(k, s);
@@ -228,12 +312,12 @@ void input_route(Kalvori& k) {
       pf.locate(48, -1);
       pf.print("[S,K,Q]");
       pf.locate(0, -1);
-      pf.color(5);
-      pf.print(" 入力 IP 番号  ", plain_number(shown), " ");
-      w.help_topic = 361;
-      prompt_text(k);
+      const Answer a = ask_labelled(k, kRecordCommand, [&] {
+        pf.color(5);
+        pf.print(kRecordCommand.label, plain_number(shown), " ");
+      });
       pf.color(7);
-      const Sjis command = sjis_upper(w.input_text);
+      const Sjis command = a.kind == Answer::Kind::Command ? a.command : sjis_upper(w.input_text);
       if (command == "Q") return;
       // The labels move with their records: a label names the point of its slot, by which
       // a read finds the slot's point again.
@@ -258,32 +342,30 @@ void input_route(Kalvori& k) {
       } else if (!command.empty()) {
         // A jump to record n (1..248, the records that fit the table); other answers
         // show the command prompt again.
-        const double n = w.input_value;
-        if (n >= 1 && n <= 248 && n == std::floor(n)) {
-          s = static_cast<long>(4 * n + 2);
-          shown = n;
-          default_name = route_point_name(k, s);
-        }
+        const double n = a.value;
+        s = static_cast<long>(4 * n + 2);
+        shown = n;
+        default_name = route_point_name(k, s);
         continue;
       }
       // The record's point, radius and clothoid parameters.
       const bool changed = take_route_point(k, s, default_name, [&] {
-        show_pick_keys(k);
-        pf.print("IP.", plain_number(shown), " の点＝");
-        pf.locate(18, -1);
-        pf.print(default_name);
-        w.help_topic = 81;
-        prompt_point(k);
+        ask_labelled(k, kRecordPoint, [&] {
+          show_pick_keys(k);
+          pf.print("IP.", plain_number(shown), kRecordPoint.label);
+          pf.locate(18, -1);
+          pf.print(default_name);
+        });
       });
       if (changed) w.redraw_request = 1;
       play_sound(k, "ding.wav");
       pf.locate(44, -1);
       pf.print("[END= 9999]");
-      ask_route_value(k, "半径   Ｒ＝", s + 1, 82);
+      ask_route_value(k, kRecordRadius, s + 1);
       shown += 1;
       if (r.route_data.at(s + 1) == 9999) return;
-      ask_route_value(k, "ﾊﾟﾗﾒｰﾀ  Ａ１＝", s + 2, 280);
-      ask_route_value(k, "ﾊﾟﾗﾒｰﾀ  Ａ２＝", s + 3, 281);
+      ask_route_value(k, kRecordA1, s + 2);
+      ask_route_value(k, kRecordA2, s + 3);
       s += 4;
       if (s > 333) return;
       default_name = route_point_name(k, s);
@@ -294,10 +376,8 @@ void input_route(Kalvori& k) {
 [[noreturn]] void alignment_file_menu(Kalvori& k) {
   Work& w = k.work;
   for (;;) {
-    k.pf.print(" 線形ﾌｧｲﾙ 1:ｶｷｺﾐ  2:ﾖﾐｺﾐ  3:ｴﾃﾞｨﾀ ");
-    w.help_topic = 282;
-    prompt_number(k);
-    switch (menu_item(w.input_value)) {
+    const Answer item = ask(k, kAlignmentFileMenu);
+    switch (menu_item(item.is_value() ? item.value : 0)) {
       case 1:
         write_route_file(k);
       case 2:

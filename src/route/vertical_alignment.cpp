@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -114,14 +115,52 @@ bool planned_height_at_chainage(Kalvori& k) {
   }
 }
 
+// The vertical grade menu: Enter, 0 or Q go back.
+const Question kVerticalGradeMenu{.label = " 1:データ入力  2:計算  3:クリア ",
+                                  .topic = 317,
+                                  .prompt = prompt_number,
+                                  .low = 0,
+                                  .high = 32767,  // a number past the items ends as before
+                                  .enter = Question::Enter::Leaves,
+                                  .commands = {"Q"}};
+// The change point to enter: Enter the one shown, a number another, S inserts one, K
+// deletes it, Q ends the input.
+const Question kChangePoint{.label = "変化点NO.",
+                            .topic = 335,
+                            .prompt = prompt_text,
+                            .enter = Question::Enter::Default,
+                            .commands = {"Q", "S", "K"}};
+// A change point's chainage and height and its vertical curve's length, held to what a
+// coordinate may be; Enter keeps the one shown.
+const Question kChangeChainage{.label = "追加距離      TD=",
+                               .topic = 72,
+                               .prompt = prompt_text,
+                               .enter = Question::Enter::Default,
+                               .below_low = " 座標が大きすぎます",
+                               .above_high = " 座標が大きすぎます"};
+const Question kChangeHeight{.label = "標高           Z=",
+                             .topic = 73,
+                             .prompt = prompt_text,
+                             .enter = Question::Enter::Default,
+                             .below_low = " 座標が大きすぎます",
+                             .above_high = " 座標が大きすぎます"};
+const Question kCurveLength{.label = "曲長         VCL=",
+                            .topic = 74,
+                            .prompt = prompt_text,
+                            .low = 0,
+                            .enter = Question::Enter::Default,
+                            .below_low = " 曲長は 0 以上です",
+                            .above_high = " 座標が大きすぎます"};
+// The chainage whose planned height is computed; Enter ends.
+const Question kPlannedChainage{
+    .label = "追加距離 TD=", .topic = 72, .prompt = prompt_text, .enter = Question::Enter::Leaves};
+
 [[noreturn]] void vertical_grade_menu(Kalvori& k) {
   Work& w = k.work;
   for (;;) {
     w.menu_k = 0;
-    k.pf.print(" 1:データ入力  2:計算  3:クリア ");
-    w.help_topic = 317;
-    prompt_number(k);
-    if (!w.input_text.empty()) w.menu_k = w.input_value;
+    const Answer item = ask(k, kVerticalGradeMenu);
+    if (item.is_value()) w.menu_k = item.value;
     switch (menu_number(float_to_int16(w.menu_k))) {
       case 1:
         input_vertical_alignment(k);
@@ -159,12 +198,12 @@ void input_vertical_alignment(Kalvori& k) {
     pf.locate(40, -1);
     pf.print("[Q,S,K]");
     pf.locate(0, -1);
-    pf.color(6);
-    pf.print("変化点NO.", n);
-    w.help_topic = 335;
-    prompt_text(k);
+    const Answer a = ask_labelled(k, kChangePoint, [&] {
+      pf.color(6);
+      pf.print(kChangePoint.label, n);
+    });
     pf.color(7);
-    const Sjis answer = sjis_upper(w.input_text);
+    const Sjis answer = a.kind == Answer::Kind::Command ? a.command : sjis_upper(w.input_text);
     if (answer == "Q") return;
     // A change point the table has no room for is not taken: the number is asked again.
     auto outside = [&](double slot) { return slot < 0 || slot + 2 > static_cast<double>(v.bound()); };
@@ -175,7 +214,7 @@ void input_vertical_alignment(Kalvori& k) {
     if (answer != "K" && !answer.empty() && answer != "S") {
       const double slot = float_floor(kSlotsPerPoint * w.input_value + 0.5);
       // A change point is a whole number: a fraction or a word would land in another's slots.
-      if (outside(slot) || w.input_value != std::floor(w.input_value) || answer_holds_no_number(k)) {
+      if (outside(slot) || w.input_value != std::floor(w.input_value)) {
         say_range();
         continue;
       }
@@ -209,10 +248,8 @@ void input_vertical_alignment(Kalvori& k) {
     pf.color(7);
     // Chainages, heights and curve lengths are held to what a coordinate may be.
     // A word is no chainage or height: asked again, the value kept.
-    prompt_value_until_taken(k, "追加距離      TD=", v.at(s), 72, v.at(s),
-                             [&] { return typed_coordinate_refusal(k); });
-    prompt_value_until_taken(k, "標高           Z=", v.at(s + 1), 73, v.at(s + 1),
-                             [&] { return typed_coordinate_refusal(k); });
+    if (const Answer a = ask(k, kChangeChainage, v.at(s)); a.is_value()) v.at(s) = a.value;
+    if (const Answer a = ask(k, kChangeHeight, v.at(s + 1)); a.is_value()) v.at(s + 1) = a.value;
     const double shown = n, td = v.at(s), z = v.at(s + 1);
     s += kSlotsPerPoint;
     n += 1;
@@ -228,10 +265,7 @@ void input_vertical_alignment(Kalvori& k) {
     for (;;) {
       const double before = v.at(s - 1);
       // A curve length is a length: a word or a negative one is asked again.
-      prompt_value_until_taken(k, "曲長         VCL=", v.at(s - 1), 74, v.at(s - 1), [&]() -> const char* {
-        if (const char* why = typed_coordinate_refusal(k)) return why;
-        return !w.input_text.empty() && w.input_value < 0 ? " 曲長は 0 以上です" : nullptr;
-      });
+      if (const Answer a = ask(k, kCurveLength, v.at(s - 1)); a.is_value()) v.at(s - 1) = a.value;
       // The change point that ends the list needs the one after it in the table: the
       // table's last change point cannot end it.
       if (v.at(s - 1) != kEndMarker || s - kSlotsPerPoint != kSlotsPerPoint * last_change_point(v)) break;
@@ -261,15 +295,9 @@ void compute_planned_heights(Kalvori& k) {
     w.setout_length = 0;
     w.turning_point_length = 0;
     pf.print(nl);
-    pf.print("追加距離 TD=");
-    w.help_topic = 72;
-    prompt_text(k);
-    if (w.input_text.empty()) return;
-    if (answer_holds_no_number(k)) {
-      pf.print(" 数値ではありません", nl);
-      continue;
-    }
-    w.chainage_td = w.input_value;
+    const Answer a = ask(k, kPlannedChainage);
+    if (a.leaves()) return;
+    w.chainage_td = a.value;
     if (!planned_height_at_chainage(k)) return;
     const double fh = w.cur_z;
     w.setout_start_z = fh;

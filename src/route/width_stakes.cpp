@@ -3,8 +3,10 @@
 // points along it ("L="), each plus point followed by its own offsets. Every point goes
 // through the set-out command interpreter and is registered like any computed point.
 #include <cmath>
+#include <limits>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -147,6 +149,23 @@ void offset_loop(Kalvori& k) {
   }
 }
 
+// The distance of a plus point, or a set-out command: the set-out interpreter reads it, and
+// an answer it cannot is asked again; Enter goes on to the next station.
+const Question kPlusDistance{.label = "L=",
+                             .topic = 207,
+                             .prompt = prompt_coordinate_value,
+                             .takes = Question::Takes::Text,
+                             .enter = Question::Enter::Leaves};
+
+// Whether the number a set-out answer starts with is one a chainage can hold.
+bool plus_distance_held(const Sjis& typed) {
+  try {
+    return std::fabs(setout_value(typed)) <= std::numeric_limits<float>::max();
+  } catch (const ProgramError&) {
+    return false;
+  }
+}
+
 // "L=" at a full station: false on an empty answer, else the answer taken through the
 // set-out interpreter with chainage_td at the plus point.
 bool ask_plus_distance(Kalvori& k) {
@@ -162,18 +181,20 @@ bool ask_plus_distance(Kalvori& k) {
   pf.print(nl);
   // An answer that is no length nor command is asked again before any chainage is taken
   // from it.
-  ask_until_taken(
-      k,
-      [&] {
-        const int row = pf.screen.cursor_row();
-        pf.locate(36, row);
-        pf.print("[P,M,*,/,+,-,=,K,Q]");
-        pf.locate(0, row);
-        pf.print("L=");
-        w.help_topic = 207;
-        prompt_coordinate_value(k);
-      },
-      [&] { return setout_answer_refusal(w.input_text); });
+  for (;;) {
+    ask_labelled(k, kPlusDistance, [&] {
+      const int row = pf.screen.cursor_row();
+      pf.locate(36, row);
+      pf.print("[P,M,*,/,+,-,=,K,Q]");
+      pf.locate(0, row);
+      pf.print(kPlusDistance.label);
+    });
+    const char* why = setout_answer_refusal(w.input_text);
+    // A plus distance past what a chainage holds (single precision) is no station's.
+    if (!why && !plus_distance_held(w.input_text)) why = " 数値が大きすぎます";
+    if (!why) break;
+    pf.print(why, nl);
+  }
   w.setout_command = w.input_text;
   if (w.setout_command.empty()) {
     w.setout_print_off = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_pick.h"
@@ -325,13 +326,16 @@ void discard_adjusted_points(Kalvori& k) {
 
 // " 結果ＯＫ [Y,N]Y": "N" empties the points this adjustment stored and takes its block
 // out of the results file.
+const Question kResultsTaken{.label = " 結果ＯＫ [Y,N]Y",
+                             .topic = 42,
+                             .prompt = prompt_text,
+                             .takes = Question::Takes::Text,
+                             .enter = Question::Enter::Default,
+                             .commands = {"Y", "N"}};
+
 void confirm_or_discard(Kalvori& k) {
-  Work& w = k.work;
   TraverseState& t = k.traverse;
-  k.pf.print(" 結果ＯＫ [Y,N]Y");
-  w.help_topic = 42;
-  prompt_text(k);
-  if (sjis_upper(w.input_text) != "N") return;
+  if (!ask(k, kResultsTaken).is_command("N")) return;
   discard_adjusted_points(k);
   cut_results_file(k, t.results_block_start);
   k.pf.print(" 破棄しました", nl);

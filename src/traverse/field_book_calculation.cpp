@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
@@ -22,14 +23,40 @@ namespace {
 
 constexpr int kResults = 5;
 
-// A registration choice of a levelling run: one of the numbers 1 to 4 (or none).
-const char* level_choice_refusal(const Kalvori& k) {
-  const Work& w = k.work;
-  if (const char* why = number_answer_refusal(k)) return why;
-  if (w.input_text.empty()) return nullptr;
-  const double c = w.input_value;
-  return c >= 1 && c <= 4 && c == std::floor(c) ? nullptr : " 1-4 の番号です";
-}
+// A registration choice of a levelling run: one of the numbers 1 to 4; Enter keeps 1 at
+// the first run of a continuous pass and passes over the run otherwise.
+const Question kFirstLevelRegistration{.label = "計算  1:登録無し  2:ｲﾝﾎﾟｰﾄ  3:XY登録  4:XZ登録 1",
+                                       .topic = 304,
+                                       .prompt = prompt_number,
+                                       .takes = Question::Takes::Choice,
+                                       .enter = Question::Enter::Default,
+                                       .choices = {1, 2, 3, 4},
+                                       .above_high = " 1-4 の番号です"};
+const Question kLevelRegistration{.label = "計算  1:ｽﾙ  2:ｲﾝﾎﾟｰﾄ  3:XY登録  4:XZ登録  ENT:ﾊﾟｽ ",
+                                  .topic = 322,
+                                  .prompt = prompt_number,
+                                  .takes = Question::Takes::Choice,
+                                  .enter = Question::Enter::Leaves,
+                                  .choices = {1, 2, 3, 4},
+                                  .above_high = " 1-4 の番号です"};
+// A traverse station: computed, computed from a typed zero direction, or passed over.
+const Question kTraverseStationChoice{.label = "計算  1:ｽﾙ  2:H-h  ENT:ﾊﾟｽ ",
+                                      .topic = 208,
+                                      .prompt = prompt_number,
+                                      .takes = Question::Takes::Choice,
+                                      .enter = Question::Enter::Leaves,
+                                      .choices = {1, 2}};
+// The direction the horizontal angles of an "H-h" station are reckoned from (Enter: 0).
+const Question kZeroDirection{
+    .label = "0°方向角度＝", .topic = 269, .prompt = prompt_text, .enter = Question::Enter::Default};
+// The calculation's mode; Enter or Q computes nothing.
+const Question kCalculationMode{.label = "計算 1:連続  2:単独  3:手動 ",
+                                .topic = 20,
+                                .prompt = prompt_number,
+                                .takes = Question::Takes::Choice,
+                                .enter = Question::Enter::Leaves,
+                                .commands = {"Q"},
+                                .choices = {1, 2, 3}};
 
 // The questions of a levelling run's start record.
 void ask_level_run(Kalvori& k) {
@@ -44,28 +71,14 @@ void ask_level_run(Kalvori& k) {
   t.level_leg_label = "往路";
   if (w.calculation_mode == 1 && choice == 1) {
     // Asked at the first run of a continuous pass only (1 is kept as 1.1).
-    ask_until_taken(
-        k,
-        [&] {
-          k.pf.print("計算  1:登録無し  2:ｲﾝﾎﾟｰﾄ  3:XY登録  4:XZ登録 1");
-          w.help_topic = 304;
-          prompt_number(k);
-        },
-        [&] { return level_choice_refusal(k); });
-    if (!w.input_text.empty()) choice = w.input_value;
+    const Answer a = ask(k, kFirstLevelRegistration);
+    if (a.is_value()) choice = a.value;
     if (choice == 1) choice = 1.1;
   }
   if (w.calculation_mode >= 2) {
     choice = 0;
-    ask_until_taken(
-        k,
-        [&] {
-          k.pf.print("計算  1:ｽﾙ  2:ｲﾝﾎﾟｰﾄ  3:XY登録  4:XZ登録  ENT:ﾊﾟｽ ");
-          w.help_topic = 322;
-          prompt_number(k);
-        },
-        [&] { return level_choice_refusal(k); });
-    choice = w.input_value;
+    const Answer a = ask(k, kLevelRegistration);
+    choice = a.is_value() ? a.value : 0;
     if (choice >= 3) ask_start_point_number(k);
   }
 }
@@ -77,10 +90,8 @@ void ask_traverse_station(Kalvori& k) {
   t.level_registration_choice = 0;
   w.zero_direction = 0;
   w.field_book_data_type = 0;
-  k.pf.print("計算  1:ｽﾙ  2:H-h  ENT:ﾊﾟｽ ");
-  w.help_topic = 208;
-  prompt_number(k);
-  t.level_registration_choice = w.input_value;
+  const Answer a = ask(k, kTraverseStationChoice);
+  t.level_registration_choice = a.is_value() ? a.value : 0;
   w.backsight_name = w.work_text_b + " ";
 }
 
@@ -152,8 +163,8 @@ void compute_record(Kalvori& k) {
   if (t.level_registration_choice == 0 || t.block_without_station) return;
   if (t.level_registration_choice == 2 && w.field_book_data_type == 0 && w.calculation_mode != 1) {
     // "H-h": the horizontal angles are reckoned from a typed zero.
-    prompt_text_until_taken(k, "0°方向角度＝", 269, [&] { return number_answer_refusal(k); });
-    w.zero_direction = w.input_value;
+    const Answer a = ask(k, kZeroDirection);
+    w.zero_direction = a.is_value() ? a.value : 0;
     t.level_registration_choice = 1;
   }
   if (level_start) {
@@ -234,10 +245,8 @@ void compute_field_book_records(Kalvori& k) {
   t.adjustment_pass = 0;
   w.vertical_answer = " ";
   reset_results_file(k);
-  k.pf.print("計算 1:連続  2:単独  3:手動 ");
-  w.help_topic = 20;
-  prompt_number(k);
-  w.calculation_mode = w.input_value;
+  const Answer mode = ask(k, kCalculationMode);
+  w.calculation_mode = mode.is_value() ? mode.value : 0;
   if (w.calculation_mode == 1) {
     ask_start_point_number(k);
     t.level_registration_choice = 1;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -20,6 +21,20 @@ namespace kal {
 using traverse_detail::without_blanks;
 
 namespace {
+
+// The heights a levelling run starts from and closes on, shown: Enter keeps the one shown.
+const Question kStartHeight{.label = "     出発点    H=",
+                            .topic = 302,
+                            .prompt = prompt_number,
+                            .enter = Question::Enter::Default,
+                            .below_low = " 座標が大きすぎます",
+                            .above_high = " 座標が大きすぎます"};
+const Question kClosingHeight{.label = "   決定閉合点  H=",
+                              .topic = 303,
+                              .prompt = prompt_number,
+                              .enter = Question::Enter::Default,
+                              .below_low = " 座標が大きすぎます",
+                              .above_high = " 座標が大きすぎます"};
 
 constexpr int kResults = 5;
 
@@ -166,16 +181,10 @@ void close_run(Kalvori& k) {
   } else {
     find_closing_benchmark(k);
   }
-  // A height no point may have is asked again.
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print(print_using("   決定閉合点  H= #####.###  ", {r.closing_height}));
-        w.help_topic = 303;
-        prompt_number(k);
-      },
-      [&] { return typed_coordinate_refusal(k); });
-  if (!w.input_text.empty()) r.closing_height = w.input_value;
+  const Answer h = ask_labelled(k, kClosingHeight, [&] {
+    k.pf.print(print_using("   決定閉合点  H= #####.###  ", {r.closing_height}));
+  });
+  if (h.is_value()) r.closing_height = h.value;
 }
 
 // ---------------------------------------------------------------------------------
@@ -527,15 +536,9 @@ void start_level_block(Kalvori& k) {
                          ? sjis_trim(name_field(record_at(k, w.field_book_index + 1)))
                          : Sjis();
   find_closing_benchmark(k);
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print(print_using("     出発点    H= #####.### ", {w.cur_z}));
-        w.help_topic = 302;
-        prompt_number(k);
-      },
-      [&] { return typed_coordinate_refusal(k); });
-  if (!w.input_text.empty()) w.cur_z = w.input_value;
+  const Answer h = ask_labelled(k, kStartHeight,
+                                [&] { k.pf.print(print_using("     出発点    H= #####.### ", {w.cur_z})); });
+  if (h.is_value()) w.cur_z = h.value;
   r.start_height = w.cur_z;
   r.round_trip = 0;
   r.foresight_count = 0;

@@ -2,8 +2,10 @@
 // slope distance and vertical reading or a horizontal distance and height difference,
 // the target height; reduced to a horizontal distance, a height and the target point.
 #include <cmath>
+#include <limits>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/point_plot.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -66,13 +68,41 @@ void repeat_with_other_target_height(Kalvori& k) {
   }
 }
 
-// A word typed for a distance, a vertical reading or a height difference is no value of
-// 0: it is refused with its reason, and the prompt is put again ("-" steps back).
-bool word_refused(Kalvori& k) {
-  if (k.work.input_text == "-" || !answer_holds_no_number(k)) return false;
-  k.pf.print(" 数値ではありません", nl);
-  return true;
-}
+// The horizontal angle of the open traverse (from the leg before) and of the radial one
+// (from the backsight), with the observation's commands; Enter ends the station.
+const std::vector<Sjis> kAngleCommands = {"V", "*", "P", "Q", "@", "S", "^"};
+const Question kOpenAngle{.label = "ｶｲﾎｳ h=",
+                          .topic = 41,
+                          .prompt = prompt_angle,
+                          .enter = Question::Enter::Leaves,
+                          .commands = kAngleCommands};
+const Question kRadialAngle{.label = "H=",
+                            .topic = 6,
+                            .prompt = prompt_angle,
+                            .enter = Question::Enter::Leaves,
+                            .commands = kAngleCommands};
+// The slope distance and the horizontal one: Enter turns to the other, "-" steps back. A
+// point too far to hold is told when it is registered, so any number is taken here.
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+const Question kSlopeDistance{.label = "S=",
+                              .topic = 8,
+                              .prompt = prompt_distance,
+                              .low = -kUnbounded,
+                              .high = kUnbounded,
+                              .enter = Question::Enter::Leaves,
+                              .commands = {"-"}};
+const Question kHorizontalDistance{.label = "L=",
+                                   .topic = 7,
+                                   .prompt = prompt_distance,
+                                   .low = -kUnbounded,
+                                   .high = kUnbounded,
+                                   .enter = Question::Enter::Leaves,
+                                   .commands = {"-"}};
+// The height difference and the vertical reading: Enter gives none, "-" steps back.
+const Question kHeightDifference{
+    .label = "z=", .topic = 10, .prompt = prompt_text, .enter = Question::Enter::Default, .commands = {"-"}};
+const Question kVerticalReading{
+    .label = "V=", .topic = 9, .prompt = prompt_text, .enter = Question::Enter::Default, .commands = {"-"}};
 
 // While a traverse is recorded, a distance must keep its leading digit in the record's
 // eight-character field (four positions before the point).
@@ -96,18 +126,25 @@ void input_polar_observation(Kalvori& k) {
   for (;;) {
     switch (step) {
       case 1: {
-        if (w.angle_prompt == "h=") k.pf.print("ｶｲﾎｳ ");
-        w.help_topic = w.angle_prompt == "h=" ? 41 : 6;
-        k.pf.print(w.angle_prompt);
-        prompt_angle(k);
-        w.horizontal_angle_text = sjis_upper(w.input_text);
+        const bool open = w.angle_prompt == "h=";
+        const Answer angle = ask_labelled(k, open ? kOpenAngle : kRadialAngle, [&] {
+          if (open) k.pf.print("ｶｲﾎｳ ");
+          k.pf.print(w.angle_prompt);
+        });
+        w.horizontal_angle_text =
+            angle.kind == Answer::Kind::Command ? angle.command : sjis_upper(w.input_text);
         const Sjis a = w.horizontal_angle_text;
         if (a.empty()) {
           k.pf.fprint(5, nl);
           k.pf.fprint(5, "_", nl);
           return;
         }
-        if (a == "V" && w.recorded_traverse_kind != 0) {
+        if (a == "V") {
+          // The observations are edited while a traverse is recorded; else V is no angle.
+          if (w.recorded_traverse_kind == 0) {
+            k.pf.print(" 数値ではありません", nl);
+            continue;
+          }
           double kept = w.direction_angle;
           edit_observations(k);
           w.direction_angle = kept;
@@ -129,11 +166,6 @@ void input_polar_observation(Kalvori& k) {
           step = 7;
           continue;
         }
-        // A word that is no command is a slip of the keyboard, not the angle 0.
-        if (answer_holds_no_number(k)) {
-          k.pf.print(" 数値ではありません", nl);
-          continue;
-        }
         step = 3;
         continue;
       }
@@ -141,39 +173,34 @@ void input_polar_observation(Kalvori& k) {
         w.cur_z = 0;
         k.traverse.leg_height_given = false;
         if (w.distance_mode != 1) {
-          k.pf.print("S=");
-          w.help_topic = 8;
-          prompt_distance(k);
-          if (word_refused(k)) continue;
+          const Answer s = ask(k, kSlopeDistance);
           w.slope_distance_text = w.input_text;
           observed_distance = w.input_value;
-          if (w.slope_distance_text == "-") {
+          if (s.is_command("-")) {
             step = 1;
             continue;
           }
-          if (!w.slope_distance_text.empty()) {
+          if (!s.leaves()) {
             step = distance_fits_record(k) ? 6 : 3;
             continue;
           }
         }
         step = 4;
         continue;
-      case 4:
-        k.pf.print("L=");
-        w.help_topic = 7;
-        prompt_distance(k);
-        if (word_refused(k)) continue;
-        w.slope_distance_text = w.input_text;
+      case 4: {
+        const Answer l = ask(k, kHorizontalDistance);
+        w.slope_distance_text = l.is_command("-") ? Sjis("-") : w.input_text;
         observed_distance = w.input_value;
-        if (!w.slope_distance_text.empty()) {
+        if (!l.leaves()) {
           w.distance_mode = 1;
-          if (w.slope_distance_text != "-" && !distance_fits_record(k)) continue;
+          if (!l.is_command("-") && !distance_fits_record(k)) continue;
           step = 5;
         } else {
           w.distance_mode = 0;
           step = 3;
         }
         continue;
+      }
       case 5: {
         if (w.slope_distance_text == "-") {
           step = 1;
@@ -184,13 +211,10 @@ void input_polar_observation(Kalvori& k) {
           bool back_to_distance = false;
           for (;;) {
             vertical_value = w.tiny_value2;
-            k.pf.print("z=");
-            w.help_topic = 10;
-            prompt_text(k);
-            if (word_refused(k)) continue;
-            w.vertical_answer = w.input_text;
+            const Answer z = ask(k, kHeightDifference);
+            w.vertical_answer = z.is_command("-") ? Sjis("-") : w.input_text;
             if (!w.vertical_answer.empty()) vertical_value = w.input_value;
-            if (w.vertical_answer == "-") {
+            if (z.is_command("-")) {
               back_to_distance = true;
               break;
             }
@@ -212,15 +236,12 @@ void input_polar_observation(Kalvori& k) {
         direction_and_point(k);
         return;
       }
-      case 6:
+      case 6: {
         vertical_value = 90 + s.VV;
-        k.pf.print("V=");
-        w.help_topic = 9;
-        prompt_text(k);
-        if (word_refused(k)) continue;
-        w.vertical_answer = w.input_text;
+        const Answer v = ask(k, kVerticalReading);
+        w.vertical_answer = v.is_command("-") ? Sjis("-") : w.input_text;
         if (!w.vertical_answer.empty()) vertical_value = w.input_value;
-        if (w.vertical_answer == "-") {
+        if (v.is_command("-")) {
           step = 3;
           continue;
         }
@@ -230,6 +251,7 @@ void input_polar_observation(Kalvori& k) {
         }
         step = 7;
         continue;
+      }
       case 7:
         w.input_text.clear();
         reduce_observation(k);

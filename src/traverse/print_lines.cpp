@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "traverse/traverse.h"
@@ -47,12 +48,18 @@ void print_vertical_field(Kalvori& k) {
 
 }  // namespace
 
+// The print mode: only the modes offered; Enter keeps the simple one.
+const Question kPrintMode{.label = " 印刷ﾓｰﾄﾞ選択   1:簡易   2:標準   3:項目変更  1",
+                          .topic = 365,
+                          .prompt = prompt_number,
+                          .takes = Question::Takes::Choice,
+                          .enter = Question::Enter::Default,
+                          .choices = {1, 2, 3}};
+
 double traverse_detail::ask_print_mode_answer(Kalvori& k) {
   k.pf.print(nl);
-  k.pf.print(" 印刷ﾓｰﾄﾞ選択   1:簡易   2:標準   3:項目変更  1");
-  k.work.help_topic = 365;
-  prompt_number(k);
-  return k.work.input_value;
+  const Answer a = ask(k, kPrintMode);
+  return a.is_value() ? a.value : 0;
 }
 
 void print_station_line(Kalvori& k) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/help.h"
@@ -60,15 +61,18 @@ void store_profile_start(Kalvori& k) {
 
 // Asks before the profile replaces the job: its points are dropped and the connection
 // lines of the chosen name, which belong to another drawing, are deleted.
+const Question kProfileReplacesJob{.label = "OK=[Y,N]Y ",
+                                   .topic = 17,
+                                   .prompt = prompt_text,
+                                   .takes = Question::Takes::Text,
+                                   .enter = Question::Enter::Default,
+                                   .commands = {"Y", "N"}};
+
 bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
-  Work& w = k.work;
   k.pf.print(nl, "縦断ﾌｧｲﾙを読込みます(現在の座標は破棄されます)", nl);
   k.pf.files.look_at_job(line_file);
   if (k.pf.files.exists(line_file)) k.pf.print(line_file, " は削除されます", nl);
-  k.pf.print("OK=[Y,N]Y ");
-  w.help_topic = 17;
-  prompt_text(k);
-  return sjis_upper(w.input_text) != "N";
+  return !ask(k, kProfileReplacesJob).is_command("N");
 }
 
 [[noreturn]] void write_profile_point_file(Kalvori& k) {
@@ -199,6 +203,10 @@ void start_reverse_traverse(Kalvori& k) {
   }
 }
 
+// The leg's length for its contour crossings (Enter: the one shown).
+const Question kContourLegLength{
+    .label = " L=", .topic = 186, .prompt = prompt_distance, .enter = Question::Enter::Default};
+
 void contour_crossings(Kalvori& k) {
   Work& w = k.work;
   double& pitch = w.sheet_u2;
@@ -212,15 +220,9 @@ void contour_crossings(Kalvori& k) {
   const double z0 = w.occupied_z, z1 = w.cur_z;
   k.pf.print(print_using("Z=#####.##  ---  Z=####.##  ", {z0, z1}), nl);
   const double shown = round_distance(k, w.horizontal_distance);
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print(print_using(" L=####.# ", {shown}));
-        w.help_topic = 186;
-        prompt_distance(k);
-      },
-      [&] { return number_answer_refusal(k); });
-  if (!w.input_text.empty()) w.horizontal_distance = w.input_value;
+  const Answer a =
+      ask_labelled(k, kContourLegLength, [&] { k.pf.print(print_using(" L=####.# ", {shown})); });
+  if (a.is_value()) w.horizontal_distance = a.value;
   const double l = w.horizontal_distance;
   double rise = z1 - z0 + f32(0.001f);
   // A leg without length (or a rise that cancels the allowance) crosses nothing.

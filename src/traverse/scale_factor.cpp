@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/numeric.h"
 #include "traverse/traverse.h"
 
@@ -44,19 +45,29 @@ double grid_scale_factor_at(double y, double r) {
   return std::floor(m * 1000000 + 0.5) / 1000000;
 }
 
+namespace {
+
+// The plane coordinate system (0: no scale) and the scale factor (Enter: the one shown).
+const Question kCoordinateZone{
+    .label = "座標系＝", .topic = 366, .prompt = prompt_text, .enter = Question::Enter::Default};
+const Question kScaleFactor{.label = "縮尺係数＝",
+                            .topic = 306,
+                            .prompt = prompt_text,
+                            .low = 0,
+                            .nonzero = true,
+                            .enter = Question::Enter::Default,
+                            .below_low = "縮尺係数は 0 より大きい数です",
+                            .zero_refusal = "縮尺係数は 0 より大きい数です"};
+
+}  // namespace
+
 void compute_scale_factor(Kalvori& k) {
   Work& w = k.work;
   Settings& s = k.settings;
   for (;;) {
-    k.pf.print("座標系＝", s.ZAKE);
-    w.help_topic = 366;
-    prompt_text(k);
     // A word is no zone (not the zone 0, which leaves the factor at 1).
-    if (const char* why = number_answer_refusal(k)) {
-      k.pf.print(why, nl);
-      continue;
-    }
-    if (!w.input_text.empty()) s.ZAKE = w.input_value;
+    const Answer zone = ask(k, kCoordinateZone, s.ZAKE);
+    if (zone.is_value()) s.ZAKE = zone.value;
     double r = zone_mean_earth_radius(s.ZAKE);
     if (r > 0) w.mean_earth_radius = r;
     // A number outside the table keeps the radius of the last zone; with none yet the
@@ -78,18 +89,9 @@ void compute_scale_factor(Kalvori& k) {
 void offer_scale_factor(Kalvori& k) {
   Work& w = k.work;
   compute_scale_factor(k);
-  for (;;) {
-    k.pf.print("縮尺係数＝", w.grid_scale_factor);
-    w.help_topic = 306;
-    prompt_text(k);
-    if (w.input_text.empty()) break;
-    // A factor of 0 or less would scale every later distance to nothing or reverse it.
-    if (w.input_value > 0) {
-      w.grid_scale_factor = w.input_value;
-      break;
-    }
-    k.pf.print("縮尺係数は 0 より大きい数です", nl);
-  }
+  // A factor of 0 or less would scale every later distance to nothing or reverse it.
+  const Answer factor = ask(k, kScaleFactor, w.grid_scale_factor);
+  if (factor.is_value()) w.grid_scale_factor = factor.value;
   k.pf.fprint(5, "縮尺係数＝", w.grid_scale_factor, nl);
 }
 

@@ -1,12 +1,25 @@
 // The registration start number: the first point number of a series of points stored
 // without asking for each one.
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "points/point_browser.h"
 #include "traverse/traverse.h"
 
 namespace kal {
+
+namespace {
+
+// The first number of the points to store: Enter takes the one shown, L picks it from the
+// table, N stores none.
+const Question kStartPointNumber{.label = "始点登録[L,N] No. ",
+                                 .topic = 21,
+                                 .prompt = prompt_text,
+                                 .enter = Question::Enter::Default,
+                                 .commands = {"L", "N"}};
+
+}  // namespace
 
 void ask_start_point_number(Kalvori& k) {
   Work& w = k.work;
@@ -16,12 +29,10 @@ void ask_start_point_number(Kalvori& k) {
   if (k.settings.ZD != 1) {
     for (;;) {
       proposed = w.next_point_no;
-      k.pf.print("始点登録[L,N] No. ", w.next_point_no);
       w.reg_start_no = w.next_point_no;
-      w.help_topic = 21;
-      prompt_text(k);
-      w.input_text = sjis_upper(w.input_text);
-      if (w.input_text.empty() || w.input_text == "N" || w.input_text == "L") break;
+      const Answer a = ask(k, kStartPointNumber, w.next_point_no);
+      w.input_text = a.kind == Answer::Kind::Command ? a.command : sjis_upper(w.input_text);
+      if (!a.is_value()) break;
       w.reg_start_no = w.input_value;
       // The points are stored from this number on: it must be a number of the table.
       if (w.reg_start_no >= 1 && w.reg_start_no <= capacity && w.reg_start_no == float_floor(w.reg_start_no))

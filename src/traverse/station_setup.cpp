@@ -38,6 +38,11 @@ void set_up_backsight(Kalvori& k) {
   finish_backsight_setup(k);
 }
 
+// The backsight's direction angle when no backsight point is given; Enter takes the
+// horizontal angles as directions.
+const Question kBacksightDirection{
+    .label = "ﾎｳｺｳｶｸ=", .topic = 185, .prompt = prompt_direction, .enter = Question::Enter::Default};
+
 void finish_backsight_setup(Kalvori& k) {
   Work& w = k.work;
   double& vertical_value = w.char_size;
@@ -47,16 +52,9 @@ void finish_backsight_setup(Kalvori& k) {
   angles_are_directions = 0;
   if (w.input_raw == "%") {
     vertical_value = w.tiny_value;
-    ask_until_taken(
-        k,
-        [&] {
-          k.pf.print("ﾎｳｺｳｶｸ=");
-          w.help_topic = 185;
-          prompt_direction(k);
-        },
-        [&] { return number_answer_refusal(k); });
-    w.direction_angle = w.input_value;
-    if (w.input_text.empty()) angles_are_directions = w.tiny_value;
+    const Answer a = ask(k, kBacksightDirection);
+    w.direction_angle = a.is_value() ? a.value : 0;
+    if (a.is_default()) angles_are_directions = w.tiny_value;
     w.direction_angle = dms_to_degrees(w.direction_angle);
   }
   eccentric_station_correction(k);

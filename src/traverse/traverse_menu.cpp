@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "drawing/line_editor.h"
 #include "fieldbook/fieldbook.h"
@@ -24,6 +25,31 @@ namespace {
 // point where it hands over to the next.
 enum class Step { Menu, MenuAgain, VariousMenu, StartInput, Input, ObservationLoop };
 
+// The menus: the items offered (7, the print columns, is not shown) and 0, Enter or Q for
+// the end of the computation; the decimal part is the item's sub-option.
+const Question kTraverseMenu{.label = " 4:開放逆ﾄﾗﾊﾞｰｽ/ﾋﾟ  5:放射逆ﾄﾗﾊﾞｰｽ/ﾋﾟ   6:結線 ",
+                             .topic = 18,
+                             .prompt = prompt_number,
+                             .low = 0,
+                             .high = 32767,  // a number past the items ends as before
+                             .enter = Question::Enter::Leaves,
+                             .commands = {"Q"}};
+const Question kVariousTraverseMenu{.label = " 編集  6:新規   7:Yﾌｧｲﾙ  8:ﾃﾞｰﾀ  9:ﾌﾟﾘﾝﾄ  10:計算 ",
+                                    .topic = 19,
+                                    .prompt = prompt_number,
+                                    .low = 0,
+                                    .high = 32767,  // a number past the items ends as before
+                                    .enter = Question::Enter::Leaves,
+                                    .commands = {"Q"}};
+
+// The instrument height at the next station of an open traverse (Enter: none).
+const Question kNextInstrumentHeight{.label = "i=",
+                                     .topic = 5,
+                                     .prompt = prompt_text,
+                                     .enter = Question::Enter::Default,
+                                     .below_low = " 機械高が大きすぎます",
+                                     .above_high = " 機械高が大きすぎます"};
+
 Sjis padded(const Sjis& s, long n) { return left(s + Sjis(static_cast<std::size_t>(n), ' '), n); }
 
 Step run_traverse_menu(Kalvori& k, bool again) {
@@ -31,10 +57,8 @@ Step run_traverse_menu(Kalvori& k, bool again) {
   if (!again) begin_program(k);
   w.current_layer = 8;
   k.pf.print(" 1:開放ﾄﾗﾊﾞｰｽ       2:放射ﾄﾗﾊﾞｰｽ/1,3    3:各種ﾄﾗﾊﾞｰｽ", nl);
-  k.pf.print(" 4:開放逆ﾄﾗﾊﾞｰｽ/ﾋﾟ  5:放射逆ﾄﾗﾊﾞｰｽ/ﾋﾟ   6:結線 ");
-  w.help_topic = 18;
-  prompt_number(k);
-  w.menu_k = w.input_value;
+  const Answer item = ask(k, kTraverseMenu);
+  w.menu_k = item.is_value() ? item.value : 0;
   w.obs_return_mode = 1;
   double whole = std::floor(w.menu_k);
   if (whole == 1) show_navigator_tile(k, 0);
@@ -67,10 +91,8 @@ Step run_various_menu(Kalvori& k) {
   Work& w = k.work;
   k.pf.print(nl);
   k.pf.print(" 入力  1:開放   2:放射   3:結合   4:閉合   5:修正", nl);
-  k.pf.print(" 編集  6:新規   7:Yﾌｧｲﾙ  8:ﾃﾞｰﾀ  9:ﾌﾟﾘﾝﾄ  10:計算 ");
-  w.help_topic = 19;
-  prompt_number(k);
-  w.recorded_traverse_kind = w.input_value;
+  const Answer kind = ask(k, kVariousTraverseMenu);
+  w.recorded_traverse_kind = kind.is_value() ? kind.value : 0;
   w.return_menu_selector = 3;
   w.obs_return_mode = 3;
   w.distance_mode = 0;
@@ -201,8 +223,8 @@ Step run_observation_loop(Kalvori& k) {
         k.pf.print(" 高さのない点なので、ここからの高さは求めません", nl);
       }
       if (w.instrument_height_set != 0) {
-        prompt_text_until_taken(k, "i=", 5, [&] { return instrument_height_answer_refusal(k); });
-        w.instrument_height = w.input_text.empty() ? 0 : w.input_value;
+        const Answer i = ask(k, kNextInstrumentHeight);
+        w.instrument_height = i.is_value() ? i.value : 0;
         if (k.settings.ZD <= 2) k.pf.fprint(5, print_using("    i=##.###", {w.instrument_height}));
       }
     }

@@ -58,9 +58,9 @@ std::vector<std::string> call_arguments(const std::string& text, std::size_t at)
   return args;
 }
 
-// Topic numbers written in the sources: assignments to the help topic, and literal
-// numbers handed to the prompt helpers that set it from a parameter (argument position
-// counted with the program object as 0).
+// Topic numbers written in the sources: assignments to the help topic, the topics of the
+// declared questions, and literal numbers handed to the prompt helpers that set it from a
+// parameter (argument position counted with the program object as 0).
 std::map<int, std::string> topics_set_by_the_sources() {
   static const std::map<std::string, std::size_t> helpers = {{"pick_lot_point", 2},
                                                              {"pick_new_point", 2},

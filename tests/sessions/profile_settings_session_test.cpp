@@ -228,8 +228,8 @@ std::vector<std::string> profile_record_lines(const std::string& sen) {
 
 TEST(ProfileSettingsSession, TypedPositionIntervalAndTextPastTheirBoundsAreAskedAgainAndTheBoundsReadBack) {
   // At the position, spacing and text screens: values no drawing or line file can hold
-  // (1D200, 1.7D308; a text size of 0, below 0, a letter, NaN, INF) named with their bound
-  // and asked again; then each field at an end of its bound. The DXF is drawn with them,
+  // (1D200, 1.7D308; a text size of 0, below 0) named with their bound and asked again, a
+  // letter, NaN or INF told as no number; then each field at an end of its bound. The DXF is drawn with them,
   // the job saved, and opened again: it reads back without a word and saves the same
   // records.
   struct Ends {
@@ -306,14 +306,15 @@ TEST(ProfileSettingsSession, TypedPositionIntervalAndTextPastTheirBoundsAreAsked
               "始点追加距離＝ 0 ? " + e.start,
           "終点追加距離＝ 245.6 ? 1D200\r\n 終点追加距離は -1E150 から 1E150 " + height +
               "終点追加距離＝ 245.6 ? " + e.end,
-          "値文字ｻｲｽﾞmm [1.8  2  2.2  2.5  3]＝ 2.4 ? INF\r\n 値文字ｻｲｽﾞmmは 0.5 から 594 " + height,
+          std::string("値文字ｻｲｽﾞmm [1.8  2  2.2  2.5  3]＝ 2.4 ? INF\r\n 数値ではありません\r\n"),
           "値文字幅％[50,60,70,80,90,100]＝ 70 ? 9.99\r\n 値文字幅％は 10 から 10000 " + height +
               "値文字幅％",
           "ﾊﾞｰﾁｶﾙ補助点間隔m[0,5,10]＝ 0 ? 1D200\r\n ﾊﾞｰﾁｶﾙ補助点間隔mは -1E150 から 1E150 " + height +
               "ﾊﾞｰﾁｶﾙ補助点間隔m[0,5,10]＝ 0 ? " + e.aux})
       EXPECT_TRUE(test::contains(t, asked)) << test::utf8(asked) << "\n" << test::utf8(t);
     // Six answers at the text size, each asked again.
-    EXPECT_EQ(count_of(t, " 値文字ｻｲｽﾞmmは 0.5 から 594 までです\r\n値文字ｻｲｽﾞmm"), 6u) << test::utf8(t);
+    EXPECT_EQ(count_of(t, " 値文字ｻｲｽﾞmmは 0.5 から 594 までです\r\n値文字ｻｲｽﾞmm"), 3u) << test::utf8(t);
+    EXPECT_EQ(count_of(t, " 数値ではありません\r\n値文字ｻｲｽﾞmm"), 3u) << test::utf8(t);
     EXPECT_TRUE(std::filesystem::exists(drawing));
 
     const std::string sen = test::read_file(home.path() / "out.SEN");

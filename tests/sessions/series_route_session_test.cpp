@@ -681,8 +681,8 @@ TEST(SeriesRouteSession, TypedValuesTheComputationCannotUseAreAskedAgainWithThei
        {"100"},
        {"0"},
        {"0"},
-       {"距離丸めは 1 から 10000 までです", "距離丸めは 1 から 10000 までです",
-        "距離丸めは 1 から 10000 までです"},
+       // "." and NaN are no number.
+       {"距離丸めは 1 から 10000 までです", "数値ではありません", "数値ではありません"},
        20},
       {"radius beyond any route",
        {"", "", "", ""},

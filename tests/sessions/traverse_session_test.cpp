@@ -483,14 +483,13 @@ TEST_F(TraverseSession, MenuItemIsRoundedWhileTheTileFollowsTheWholePart) {
   }
 }
 
-TEST_F(TraverseSession, NegativeMenuNumberIsAnError) {
-  start({"answer -2"});
-  try {
-    traverse_menu(p->k);
-    FAIL() << "a negative item must raise an error";
-  } catch (const ProgramError& e) {
-    EXPECT_EQ(e.number, 5);
-  }
+// A negative item is no item: it is asked again with its reason (it was error 5).
+TEST(TraverseProgram, NegativeMenuNumberIsAskedAgain) {
+  test::TempDir home;
+  auto r = test::run_session({"answer 1", "answer -2"}, home, home.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, "6:結線 ? -2\r\n 数値が小さすぎます\r\n 4:開放逆ﾄﾗﾊﾞｰｽ/ﾋﾟ"))
+      << r.transcript;
 }
 
 TEST(TraverseProgram, MainMenuOneOpensBothTraverseMenus) {
