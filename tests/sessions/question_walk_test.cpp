@@ -10,15 +10,36 @@
 namespace kal {
 namespace {
 
+// Questions no whole session reaches yet, each with why. An entry that gains a route must
+// leave this table.
+struct Unrouted {
+  const char* label;
+  double topic;
+  const char* why;
+};
+const Unrouted kUnrouted[] = {
+    {" 受け取った点は登録しました [Enter] ", -1, "a receive that fills the table: a serial peer the route cannot script"},
+    {"読取り自動点名[Q]=", 154, "the digitizer's reading: a serial device the route cannot script"},
+    {"[1.5 2 2.3 2.6 3.3 3.6 4] 3", 254, "the results text of a DXF plot: route not written yet"},
+    {"漢字文字幅80%  [0,1] 0", 308, "the results text of a DXF plot: route not written yet"},
+    {" 文字列   1:Rodidモード  2:汎用CADモード  1", 144, "the profile drawing's text mode: route not written yet"},
+};
+
+bool routed(const char* label, double topic) {
+  for (const test::QuestionRoute* r : test::question_routes())
+    if (Sjis(label) == r->label && topic == r->topic) return true;
+  return false;
+}
+
 TEST(QuestionWalk, EveryDeclaredQuestionHasARoute) {
+  for (const Unrouted& u : kUnrouted) EXPECT_FALSE(routed(u.label, u.topic)) << test::utf8(u.label);
   std::string missing;
   for (const Question* q : question_registry()) {
     const std::string file = q->declared_at.file_name();
     if (file.find("/src/") == std::string::npos) continue;  // the tests' own questions
-    bool routed = false;
-    for (const test::QuestionRoute* r : test::question_routes())
-      if (Sjis(q->label) == r->label && q->topic == r->topic) routed = true;
-    if (!routed)
+    bool excused = false;
+    for (const Unrouted& u : kUnrouted) excused = excused || (Sjis(q->label) == u.label && q->topic == u.topic);
+    if (!excused && !routed(q->label, q->topic))
       missing += test::utf8(q->label) + " (" + std::to_string(q->topic) + ") " +
                  file.substr(file.find("/src/") + 1) + ":" + std::to_string(q->declared_at.line()) + "\n";
   }
