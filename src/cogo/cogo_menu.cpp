@@ -21,12 +21,12 @@ void show_tile(Kalvori& k, double column, double row) {
 }
 
 // The item: its number (a fraction is kept: item 5 and item 3 read it); Enter or Q ends
-// the computation, as 0 does.
+// the computation, as 0 or a number past the items does.
 const Question kCoordinateGeometryItem{.label = "11:円の延長 12:直線延長 13:機械放射 14:結線 ",
                                        .topic = 25,
                                        .prompt = prompt_number,
                                        .low = 0,
-                                       .high = 14,
+                                       .high = kMenuAnswerCeiling,
                                        .enter = Question::Enter::Leaves,
                                        .commands = {"Q"},
                                        .below_low = " 示された番号を入れて下さい",

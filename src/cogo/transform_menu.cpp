@@ -1,6 +1,7 @@
 // The coordinate-transformation menu, the transformation between two reference lines
 // (similarity or mirror, points picked one by one or given as a list) and the start of
 // the polygonal section.
+#include <limits>
 #include <vector>
 
 #include "cogo/cogo_internal.h"
@@ -29,22 +30,22 @@ namespace {
 int menu_choice(double value) { return menu_number(float_to_int16(value)); }
 
 // The item (a fraction is kept: only 6 typed exactly mirrors); Enter or Q ends the
-// computation, as 0 does.
+// computation, as 0 or a number past the items does.
 const Question kTransformItem{.label = "11:日本測地2000 ",
                               .topic = 140,
                               .prompt = prompt_number,
                               .low = 0,
-                              .high = 11,
+                              .high = kMenuAnswerCeiling,
                               .enter = Question::Enter::Leaves,
                               .commands = {"Q"},
                               .below_low = " 示された番号を入れて下さい",
                               .above_high = " 示された番号を入れて下さい"};
-// What is done with the reference lines; Enter or Q ends, as 0 does.
+// What is done with the reference lines; Enter or Q ends, as 0 or a number past the items does.
 const Question kReferenceLinesUse{.label = " 1:ﾚﾝｿﾞｸ  2:ｷﾘｶｴ  3:ﾀﾝﾄﾞｸ  ENT:END ",
                                   .topic = 142,
                                   .prompt = prompt_number,
                                   .low = 0,
-                                  .high = 3,
+                                  .high = kMenuAnswerCeiling,
                                   .enter = Question::Enter::Leaves,
                                   .commands = {"Q"},
                                   .below_low = " 示された番号を入れて下さい",
@@ -59,12 +60,13 @@ const Question kScale{.label = "ﾊﾞｲﾘﾂ=",
                       .zero_refusal = " 倍率が小さすぎます"};
 // Where the list's points are stored: from a number of the table (the next free one
 // proposed, Enter), "U" on the listed points' own numbers, "L" from one chosen in the
-// list of points, "N" not at all.
+// list of points, "N" not at all. A number no point of the table has is told with the
+// table's range below.
 const Question kListStart{.label = "ｼｮﾃﾝﾄｳﾛｸ[U,L,N] No. ",
                           .topic = 309,
                           .prompt = prompt_text,
-                          .low = 1,
-                          .whole = true,
+                          .low = -std::numeric_limits<double>::infinity(),
+                          .high = std::numeric_limits<double>::infinity(),
                           .enter = Question::Enter::Default,
                           .commands = {"U", "L", "N"}};
 

@@ -24,12 +24,12 @@ namespace kal {
 
 namespace {
 
-// The cross sections' item; Enter or Q ends, as 0 does.
+// The cross sections' item; Enter or Q ends, as 0 or a number past the items does.
 const Question kSectionItem{.label = " 1:基準設定  2:方向変更  3:基点移動  4:属性変更  5:変換開始 ",
                             .topic = 146,
                             .prompt = prompt_number,
                             .low = 0,
-                            .high = 5,
+                            .high = kMenuAnswerCeiling,
                             .enter = Question::Enter::Leaves,
                             .commands = {"Q"},
                             .below_low = " 示された番号を入れて下さい",

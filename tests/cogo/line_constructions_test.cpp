@@ -44,14 +44,15 @@ TEST_F(CogoMenu, ShowsItsItemsAndLeavesOnANumberOutsideThem) {
   EXPECT_EQ(results(), "15\r\n");
 }
 
-TEST_F(CogoMenu, NegativeChoiceIsABadArgument) {
-  start({"answer -1"});
-  try {
-    run();
-    FAIL() << "no error";
-  } catch (const ProgramError& e) {
-    EXPECT_EQ(e.number, 5);
-  }
+// A negative item is no item: it is asked again with its reason (it was error 5); Q still
+// ends the computation.
+TEST_F(CogoMenu, NegativeChoiceIsAskedAgain) {
+  start({"answer -1", "answer Q"});
+  EXPECT_EQ(run(), Entry::FinishComputation);
+  EXPECT_TRUE(contains(
+      screen(),
+      "14:結線 ? -1\r\n 示された番号を入れて下さい\r\n11:円の延長 12:直線延長 13:機械放射 14:結線 ? Q\r\n"))
+      << screen();
 }
 
 TEST_F(CogoMenu, FourPointIntersectionsWithARepeatedOffsetOfD) {
