@@ -28,12 +28,12 @@ const Question kSavedKind{.label = " 1:ﾌﾟﾘﾝﾄﾃﾞｰﾀ   2:入力結
                           .takes = Question::Takes::Choice,
                           .enter = Question::Enter::Default,
                           .choices = {1, 2}};
-// What is deleted; Enter, Q or 3 deletes nothing.
+// What is deleted; Enter, Q, 3 or a number past the items deletes nothing.
 const Question kDeletedKind{.label = " 1:結線削除   2:結線＋新点削除  3:ｷｬﾝｾﾙ ",
                             .topic = 248,
                             .prompt = prompt_number,
                             .low = 0,
-                            .high = 3,
+                            .high = kMenuAnswerCeiling,
                             .enter = Question::Enter::Leaves,
                             .commands = {"Q"},
                             .below_low = " 示された番号を入れて下さい",

@@ -293,7 +293,8 @@ TEST_F(ComputationActions, DeleteTakesBackLinesOrLinesAndPoints) {
   struct Case {
     const char* answer;
     double points, vertices;
-  } cases[] = {{"answer 1", 5, 1}, {"answer 2", 3, 1}, {"answer 3", 5, 3}, {"answer", 5, 3}};
+  } cases[] = {{"answer 1", 5, 1}, {"answer 2", 3, 1}, {"answer 3", 5, 3},
+               {"answer", 5, 3},   {"answer 4", 5, 3}, {"answer Q", 5, 3}};
   for (const Case& c : cases) {
     Kalvori& k = start({c.answer});
     for (long i = 1; i <= 5; ++i) p->set_point(i, "P" + std::to_string(i), i, i, i, "90");
@@ -319,8 +320,14 @@ TEST_F(ComputationActions, DeleteTakesBackLinesOrLinesAndPoints) {
       EXPECT_EQ(k.lines.line_vertex_point[1], 1);
     }
   }
-  start({"answer -1"});
-  EXPECT_EQ(run([this] { delete_calculation(p->k); }), "error 5");
+  // A negative answer is no item (it was error 5): asked again, then 3 deletes nothing.
+  start({"answer -1", "answer 3"});
+  EXPECT_EQ(run([this] { delete_calculation(p->k); }), "returned");
+  EXPECT_NE(test::sjis(p->backend.transcript())
+                .find("3:ｷｬﾝｾﾙ ? -1\r\n 示された番号を入れて下さい\r\n 1:結線削除   2:結線＋新点削除  "
+                      "3:ｷｬﾝｾﾙ ? 3\r\n"),
+            std::string::npos)
+      << p->backend.transcript();
 }
 
 }  // namespace

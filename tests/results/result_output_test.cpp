@@ -126,17 +126,34 @@ TEST(ResultMenu, LongFormContinueAndRoundedAnswers) {
   }
 }
 
-TEST(ResultMenu, NegativeAnswerIsAnError) {
-  auto p = program({"answer -1"});
-  test::write_file(work_file(*p, "PRINTR.DAT"), std::string(120, 'x'));
-  try {
-    finish_computation(p->k);
-  } catch (const ProgramError& e) {
-    EXPECT_EQ(e.number, 5);
-    return;
-  } catch (const Jump&) {
+// A negative answer is no item (it was error 5): asked again with its reason. The short
+// form does not offer the deletion: 6 is asked again there, while 7 and a number past the
+// items go on as after the long form.
+TEST(ResultMenu, NegativeAnswerAndAnUnofferedDeletionAreAskedAgain) {
+  struct Case {
+    double points;
+    const char* refused;
+    const char* then;
+    double handed_on;
+    const char* asked;
+  } cases[] = {{2, "-1", "7", 7, " 7:継続   ENT:ﾊﾟｽ? "},
+               {1, "-1", "9", 9, " 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  ENT:ﾊﾟｽ ? "},
+               {1, "6", "7", 7, " 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  ENT:ﾊﾟｽ ? "},
+               {1, "5.6", "", 0, " 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  ENT:ﾊﾟｽ ? "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    auto p = program({std::string("answer ") + c.refused, std::string("answer ") + c.then});
+    Kalvori& k = p->k;
+    k.work.calc_point_count = c.points;
+    test::write_file(work_file(*p, "PRINTR.DAT"), std::string(120, 'x'));
+    EXPECT_EQ(finish(k), c.handed_on);
+    const std::string t = test::sjis(p->backend.transcript());
+    const std::string told =
+        std::string(c.asked) + c.refused + "\r\n 示された番号を入れて下さい\r\n" + c.asked + c.then + "\r\n";
+    EXPECT_NE(t.find(told), std::string::npos) << test::utf8(t);
+    // Nothing was deleted.
+    EXPECT_EQ(t.find("recycle.wav"), std::string::npos) << test::utf8(t);
   }
-  ADD_FAILURE() << "no error";
 }
 
 TEST(ResultMenu, EditorRunsOnTheResultsFileAndWaits) {
