@@ -2,10 +2,19 @@
 // area, the coordinate area with its calculation sheets, the area lines and the parcel
 // labels. Parcels are kept in K.D (lot_file.h).
 #pragma once
+#include <cmath>
+#include <limits>
+
 #include "console/question.h"
 #include "frame/kalvori.h"
 
 namespace kal {
+
+// A numbered choice as its range reads it: a fraction lies in no range, so it is told
+// with the range's own reason, as a number past the items is.
+inline double whole_choice(double v) {
+  return v == std::floor(v) ? v : -std::numeric_limits<double>::infinity();
+}
 
 // Program 6 of the main menu. Never returns.
 [[noreturn]] void area_menu(Kalvori& k);

@@ -22,16 +22,17 @@ const Question kAreaSheetForm{.label = " 様式  0:簡易  1:直角  2:直角距
                               .prompt = prompt_number,
                               .low = 0,
                               .high = 4,
-                              .whole = true,
+                              .measured = whole_choice,
                               .enter = Question::Enter::Default,
                               .below_low = " 0-4 の番号です",
                               .above_high = " 0-4 の番号です"};
-// The area computation's item (a fraction is kept for the navigator); Enter or Q ends.
+// The area computation's item (a fraction is kept for the navigator); Enter, Q or a number
+// past the items ends.
 const Question kAreaItem{.label = " 7:面積結線削除 8:直線延長  9:土地調査 ",
                          .topic = 122,
                          .prompt = prompt_number,
                          .low = 0,
-                         .high = 9,
+                         .high = kMenuAnswerCeiling,
                          .enter = Question::Enter::Leaves,
                          .commands = {"Q"},
                          .below_low = " 示された番号を入れて下さい",

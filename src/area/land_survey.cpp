@@ -25,12 +25,12 @@ namespace kal {
 
 namespace {
 
-// The land-survey table's item; Enter or Q goes back.
+// The land-survey table's item; Enter, Q or a number past the items goes back.
 const Question kSurveyItem{.label = " 1:新規   2:編集  3:読込&書込  4:標示切替  5:抽出印刷 ",
                            .topic = 330,
                            .prompt = prompt_number,
                            .low = 0,
-                           .high = 5,
+                           .high = kMenuAnswerCeiling,
                            .enter = Question::Enter::Leaves,
                            .commands = {"Q"},
                            .below_low = " 示された番号を入れて下さい",
@@ -54,7 +54,7 @@ const Question kShownLots{.label = " 0:無し 1:全画地  2:指定画地  3:元
                           .prompt = prompt_number,
                           .low = 0,
                           .high = 5,
-                          .whole = true,
+                          .measured = whole_choice,
                           .enter = Question::Enter::Default,
                           .below_low = " 0-5 の番号です",
                           .above_high = " 0-5 の番号です"};
@@ -64,12 +64,12 @@ const Question kTableMessage{.label = "土地調査表",
                              .prompt = prompt_number,
                              .takes = Question::Takes::Text,
                              .enter = Question::Enter::Leaves};
-// What is done with the land-survey table's file; Enter or Q goes back.
+// What is done with the land-survey table's file; Enter, Q or a number past the items goes back.
 const Question kSurveyFileItem{.label = " 1:土地調査を読込  2:土地調査へ書込  3:ソート ",
                                .topic = 326,
                                .prompt = prompt_number,
                                .low = 0,
-                               .high = 3,
+                               .high = kMenuAnswerCeiling,
                                .enter = Question::Enter::Leaves,
                                .commands = {"Q"},
                                .below_low = " 示された番号を入れて下さい",

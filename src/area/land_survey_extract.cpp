@@ -125,7 +125,7 @@ const Question kSeparator{.label = " 出力方法選択　 1:スペース区切 
                           .prompt = prompt_number,
                           .low = 1,
                           .high = 3,
-                          .whole = true,
+                          .measured = whole_choice,
                           .enter = Question::Enter::Leaves,
                           .below_low = " 1-3 の番号です",
                           .above_high = " 1-3 の番号です"};
@@ -135,7 +135,7 @@ const Question kExtractedColumn{.label = "13:立者住所 14:立会者  15:備�
                                 .topic = 327,
                                 .prompt = prompt_number,
                                 .low = 1,
-                                .whole = true,
+                                .measured = whole_choice,
                                 .enter = Question::Enter::Leaves,
                                 .below_low = " 1-16 の番号です"};
 // The text the column must hold ("無し" for an empty one); Enter chooses another column.

@@ -33,16 +33,16 @@ const Question kParcelType{.label = " 画地の種類選択    1:閉合  2:開�
                            .prompt = prompt_number,
                            .low = 1,
                            .high = 2,
-                           .whole = true,
+                           .measured = whole_choice,
                            .enter = Question::Enter::Default,
                            .below_low = " 1-2 の番号です",
                            .above_high = " 1-2 の番号です"};
-// The parcel correction's item; Enter or Q goes back to the division.
+// The parcel correction's item; Enter, Q or a number past the items goes back to the division.
 const Question kCorrectionItem{.label = " 1:点変更  2:点挿入  3:点除外  4:画地登録  5:ｴﾃﾞｨﾀ ",
                                .topic = 138,
                                .prompt = prompt_number,
                                .low = 0,
-                               .high = 5,
+                               .high = kMenuAnswerCeiling,
                                .enter = Question::Enter::Leaves,
                                .commands = {"Q"},
                                .below_low = " 示された番号を入れて下さい",

@@ -19,12 +19,12 @@ namespace kal {
 
 namespace {
 
-// The division's item; Enter or Q goes back to the area menu.
+// The division's item; Enter, Q or a number past the items goes back to the area menu.
 const Question kDivisionItem{.label = " 5:平行面割  6:平行距割  7:１点分割  8:画地修正",
                              .topic = 133,
                              .prompt = prompt_number,
                              .low = 0,
-                             .high = 8,
+                             .high = kMenuAnswerCeiling,
                              .enter = Question::Enter::Leaves,
                              .commands = {"Q"},
                              .below_low = " 示された番号を入れて下さい",
