@@ -26,8 +26,8 @@ constexpr double kPi = 3.14159265358979;
 using traverse_detail::bearing_and_distance;
 
 // The length along the line or the arc, or a set-out command; Enter picks a point by
-// its number instead. A length past any coordinate is refused here: the command reader
-// cannot hold it.
+// its number instead. The command reader tells a length it cannot hold; a point too far
+// to hold is told at its registration.
 const Question kLineLength{.label = "L=",
                            .topic = 188,
                            .prompt = prompt_coordinate_value,
@@ -41,34 +41,18 @@ const Question kArcLength{.label = "L=",
                           .enter = Question::Enter::Default,
                           .commands = {"Q"}};
 
-// The reason a length typed at the set-out prompt cannot be read: null for a command, a
-// word (the command reader tells it) and a length it holds.
-const char* setout_length_refusal(const Sjis& typed) {
-  if (setout_answer_refusal(typed)) return nullptr;
-  try {
-    if (std::fabs(setout_value(typed)) <= kLargestCoordinate) return nullptr;
-  } catch (const ProgramError&) {
-  }
-  return " 数値が大きすぎます";
-}
-
 // The command hint ending at column 55 of the current row, the cursor back at column 0,
 // the label x_text, and the answer into setout_command.
 void ask_length(Kalvori& k, const Question& q, const char* hint, int column) {
   Work& w = k.work;
   Platform& pf = k.pf;
-  for (;;) {
-    ask_labelled(k, q, [&] {
-      const int row = pf.screen.cursor_row();
-      pf.locate(column, row);
-      pf.print(hint);
-      pf.locate(0, row);
-      pf.print(w.x_text);
-    });
-    const char* why = setout_length_refusal(w.input_text);
-    if (!why) break;
-    pf.print(why, nl);
-  }
+  ask_labelled(k, q, [&] {
+    const int row = pf.screen.cursor_row();
+    pf.locate(column, row);
+    pf.print(hint);
+    pf.locate(0, row);
+    pf.print(w.x_text);
+  });
   w.setout_command = w.input_text;
 }
 

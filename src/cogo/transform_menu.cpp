@@ -51,10 +51,13 @@ const Question kReferenceLinesUse{.label = " 1:ﾚﾝｿﾞｸ  2:ｷﾘｶｴ  
                                   .below_low = " 示された番号を入れて下さい",
                                   .above_high = " 示された番号を入れて下さい"};
 // The scale of the transformation; Enter keeps the one proposed (the ratio of the
-// lines' lengths). The scale 0 would put every point on the base point.
+// lines' lengths). The scale 0 would put every point on the base point; any other is
+// taken, a point too far to hold being told at its registration.
 const Question kScale{.label = "ﾊﾞｲﾘﾂ=",
                       .topic = 141,
                       .prompt = prompt_text,
+                      .low = -std::numeric_limits<double>::infinity(),
+                      .high = std::numeric_limits<double>::infinity(),
                       .nonzero = true,
                       .enter = Question::Enter::Default,
                       .zero_refusal = " 倍率が小さすぎます"};
