@@ -1,6 +1,7 @@
 // The results print-out: the calculation book in PRINTR.DAT as numbered pages with a
 // header line, written to the page file P.D and sent to the printer page by page.
 #include <cstdio>
+#include <limits>
 
 #include "console/prompt.h"
 #include "console/question.h"
@@ -63,10 +64,13 @@ void print_page_file(Kalvori& k, double size) {
 }
 
 // The print's size, 11 when Enter is typed; "明" and "ｺﾞｼ" choose the font (a click on
-// one gives its word as typed and 0).
+// one gives its word as typed and 0). A size too small or too large is told below with
+// its own reason.
 const Question kPrintSize{.label = "ﾌｫﾝﾄ,ｻｲｽﾞ",
                           .topic = 193,
                           .prompt = prompt_number,
+                          .low = -std::numeric_limits<double>::infinity(),
+                          .high = std::numeric_limits<double>::infinity(),
                           .enter = Question::Enter::Default,
                           .commands = {"明", "ｺﾞｼ"}};
 // The work's name, the date (Enter keeps today's) and whether a page is begun at every

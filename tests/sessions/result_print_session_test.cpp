@@ -58,7 +58,8 @@ TEST(ResultPrintSession, ASizeWhoseLinesLieCloserThanThePagesUnitIsAskedAgain) {
       {{"1E-4"}, "", 11},
       {{"1E-6", "1D-320"}, "9", 9},
       {{"0.2362"}, "0.2363", 0.2363},
-      // No line advance at all, or one backwards: a size of 0 or less (a letter reads as 0).
+      // No line advance at all, or one backwards: a size of 0 or less. A letter is no
+      // number (it was read as 0).
       {{"-157", "-1D300", "-1"}, "12", 12},
       {{"0", "X", "-0.5"}, "", 11},
   };
@@ -81,7 +82,8 @@ TEST(ResultPrintSession, ASizeWhoseLinesLieCloserThanThePagesUnitIsAskedAgain) {
     const std::string prompt = "ﾌｫﾝﾄ,ｻｲｽﾞ[ 明 ｺﾞｼ ][ 7 8 9 10 11 12 ] 11 ? ";
     std::size_t at = 0;
     for (const std::string& size : c.refused) {
-      at = r.transcript.find(prompt + size + "\r\n ｻｲｽﾞが小さすぎます\r\n", at);
+      const char* why = size == "X" ? " 数値ではありません" : " ｻｲｽﾞが小さすぎます";
+      at = r.transcript.find(prompt + size + "\r\n" + why + "\r\n", at);
       ASSERT_NE(at, std::string::npos) << size << "\n" << test::utf8(r.transcript);
     }
     EXPECT_NE(r.transcript.find(prompt + c.taken + "\r\n", at), std::string::npos)
