@@ -22,9 +22,6 @@ const Unrouted kUnrouted[] = {
     {" 受け取った点は登録しました [Enter] ", -1,
      "a receive that fills the table: a serial peer the route cannot script"},
     {"読取り自動点名[Q]=", 154, "the digitizer's reading: a serial device the route cannot script"},
-    {"[1.5 2 2.3 2.6 3.3 3.6 4] 3", 254, "the results text of a DXF plot: route not written yet"},
-    {"漢字文字幅80%  [0,1] 0", 308, "the results text of a DXF plot: route not written yet"},
-    {" 文字列   1:Rodidモード  2:汎用CADモード  1", 144, "the profile drawing's text mode: route not written yet"},
 };
 
 bool routed(const char* label, double topic) {
