@@ -62,11 +62,12 @@ const test::QuestionRoutes kRoutes{{
     {"OK=[Y,N]Y ", 209,
      plus(kPrintSettings, {"answer", "answer", "answer", "answer", "answer", "answer", "answer", "answer"})},
     {"ｲﾝｸｶﾗｰ[0,1] 0 ", 178, plus(kPrint, {"answer 4"})},
-    // The results of a parcel kept (7 at the result menu) are printed below the drawing.
+    // The results kept (7, continue, at the result menu of a point computed from A and B)
+    // are printed below the drawing.
     {"[0,6,7,8,9,10,11,12,13,14,15] 9",
      254,
-     {"answer 6", "answer 1", "answer X1", "answer 30", "answer 40", "answer 50", "answer", "answer Q",
-      "answer 7", "answer 9", "answer 5", "answer 4", "answer"}},
+     {"answer 2", "answer 1", "answer A", "answer B", "answer 50", "answer 30", "answer", "answer", "answer",
+      "answer", "answer 7", "answer 9", "answer 5", "answer 4", "answer"}},
     {"線 [END= Q ] =", 183, plus(kPrint, {"answer 3"}), "線 [END= Q ] =0"},
     {"OK=[Y,N]Y ", 17, plus(kPrint, {"answer 3", "answer", "answer A", "answer B", "answer"})},
 }};

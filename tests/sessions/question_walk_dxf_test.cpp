@@ -31,6 +31,20 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
   return a;
 }
 
+// A point computed from A and B by a side and an angle, its results plotted on the screen
+// (4 at the result menu) and the plot left (Q) for the CAD menu.
+const std::vector<std::string> kToResultsPlot = {"answer 2",  "answer 1",  "answer A", "answer B",
+                                                 "answer 50", "answer 30", "answer",   "answer",
+                                                 "answer",    "answer",    "answer 4", "type Q"};
+
+// Four stations (code "05") from chainage 0 to 245.6: a profile to draw.
+const char* const kProfileJob =
+    "NO.0                  100.3000        0.0000        0.0000 05\r\n"
+    "NO.1                  106.5000       20.0000        0.0000 05\r\n"
+    "NO.2                  112.7000       40.0000        0.0000 05\r\n"
+    "END                   104.0000      245.6000        0.0000 05\r\n"
+    "\x1a\r\n";
+
 const test::QuestionRoutes kRoutes{{
     {" 1:初期設定  2:ﾌﾟﾛｯﾄ追加  3:線追加  4:CAD起動 ", 180, kDxf},
     // The settings of item 1, one Enter further each.
@@ -62,6 +76,18 @@ const test::QuestionRoutes kRoutes{{
                    "dialog out.DXF", "answer 1"},
                   12)},
     {"OK [NO= 9,YES= ENT]", 233, dxf({"answer 3", "answer", "answer", "answer A", "answer B", "answer"})},
+    // A point computed from A and B, its results plotted (4 at the result menu) and the plot
+    // left for the CAD menu: the DXF plot writes the work results beside the drawing.
+    {"[1.5 2 2.3 2.6 3.3 3.6 4] 3", 254,
+     kToResultsPlot + dxf_more({"answer 6", "dialog out.DXF", "answer 1"}, 12)},
+    {"漢字文字幅80%  [0,1] 0", 308,
+     kToResultsPlot + dxf_more({"answer 6", "dialog out.DXF", "answer 1"}, 13)},
+    // The profile drawing switched on at the profile settings: the drawing's close plots it.
+    {" 文字列   1:Rodidモード  2:汎用CADモード  1",
+     144,
+     {"answer 9", "answer 2", "answer 1", "answer", "answer 6", "dialog out.DXF", "answer"},
+     "",
+     kProfileJob},
 }};
 
 TEST(QuestionWalk, Dxf) { test::walk_routes(kRoutes); }

@@ -79,7 +79,13 @@ const test::QuestionRoutes kPointRoutes{{
     {"NO.", 3, {"answer 12"}},
     {"X=", 4, then(kInput, {"answer 10", "answer"})},
     {"Y=", 204, then(kInput, {"answer 10", "answer", "answer 5"})},
-    {"Z=", 57, then(kInput, {"answer 10", "answer N", "answer 5", "answer 5"})},
+    {"Z=",
+     57,
+     then(kInput, {"answer 10", "answer N", "answer 5", "answer 5"}),
+     "",
+     "",
+     {},
+     "src/points/point_pick.cpp"},
 }};
 
 TEST(QuestionWalk, Points) { test::walk_routes(kPointRoutes); }

@@ -53,7 +53,7 @@ const test::QuestionRoutes kRoutes{{
     {"Tool=", 50, {TOOL}},
     {"ﾜﾘ=", 55, {TOOL_W}, "ﾜﾘ= 0 "},
     {"z=", 56, {TOOL_W, "answer"}},
-    {"Z=", 57, {TOOL_W, "answer", "answer"}},
+    {"Z=", 57, {TOOL_W, "answer", "answer"}, "", "", {}, "src/station/height_tool.cpp"},
     {"F.S=", 58, {TOOL_W, "answer", "answer", "answer"}},
     {"Iz=", 59, {TOOL_W, "answer", "answer", "answer", "answer"}},
     {"f=", 61, {TOOL_W, "answer", "answer", "answer", "answer", "answer 1"}},

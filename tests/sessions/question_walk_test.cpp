@@ -1,11 +1,12 @@
 // Every question the program declares has a route that a whole session takes to it, so
 // the walk of the hurried answers reaches every prompt, a prompt added later included.
+#include "support/question_walk.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "support/program.h"
-#include "support/question_walk.h"
 
 namespace kal {
 namespace {
@@ -18,11 +19,9 @@ struct Unrouted {
   const char* why;
 };
 const Unrouted kUnrouted[] = {
-    {" 受け取った点は登録しました [Enter] ", -1, "a receive that fills the table: a serial peer the route cannot script"},
+    {" 受け取った点は登録しました [Enter] ", -1,
+     "a receive that fills the table: a serial peer the route cannot script"},
     {"読取り自動点名[Q]=", 154, "the digitizer's reading: a serial device the route cannot script"},
-    {"[1.5 2 2.3 2.6 3.3 3.6 4] 3", 254, "the results text of a DXF plot: route not written yet"},
-    {"漢字文字幅80%  [0,1] 0", 308, "the results text of a DXF plot: route not written yet"},
-    {" 文字列   1:Rodidモード  2:汎用CADモード  1", 144, "the profile drawing's text mode: route not written yet"},
 };
 
 bool routed(const char* label, double topic) {
@@ -38,12 +37,22 @@ TEST(QuestionWalk, EveryDeclaredQuestionHasARoute) {
     const std::string file = q->declared_at.file_name();
     if (file.find("/src/") == std::string::npos) continue;  // the tests' own questions
     bool excused = false;
-    for (const Unrouted& u : kUnrouted) excused = excused || (Sjis(q->label) == u.label && q->topic == u.topic);
+    for (const Unrouted& u : kUnrouted)
+      excused = excused || (Sjis(q->label) == u.label && q->topic == u.topic);
     if (!excused && !routed(q->label, q->topic))
       missing += test::utf8(q->label) + " (" + std::to_string(q->topic) + ") " +
                  file.substr(file.find("/src/") + 1) + ":" + std::to_string(q->declared_at.line()) + "\n";
   }
   EXPECT_EQ(missing, "");
+}
+
+// Each route reaches a declared question the walk can tell: where two files declare the
+// same label and topic and take the hurried answers differently, the route names the file
+// of the one it reaches.
+TEST(QuestionWalk, EveryRouteReachesOneDeclaredQuestion) {
+  for (const test::QuestionRoute* r : test::question_routes())
+    EXPECT_NE(test::routed_question(*r), nullptr)
+        << test::utf8(r->label) << " (" << r->topic << ") " << r->declared_in;
 }
 
 }  // namespace

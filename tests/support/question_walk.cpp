@@ -23,18 +23,23 @@ QuestionRoutes::QuestionRoutes(std::vector<QuestionRoute> routes) : routes_(std:
   for (const QuestionRoute& r : routes_) question_routes().push_back(&r);
 }
 
-const Question* routed_question(const QuestionRoute& r) {
-  for (const Question* q : question_registry())
-    if (Sjis(q->label) == r.label && q->topic == r.topic) return q;
-  return nullptr;
-}
-
 namespace {
 
 // Enter, a word, Q, 0, a negative, a huge value, full-width "１２．５", a number with a
 // comma, a number with more after it, a view key inside a word.
 const char* const kHurried[] = {
     "", "ABC", "Q", "0", "-1", "1E300", "\x82\x50\x82\x51\x81\x44\x82\x54", "1,234.5", "12abc", "A:B"};
+
+// Two declarations of one label and topic (in two files) the walk cannot tell apart:
+// every hurried answer is the same to both.
+bool answered_alike(const Question& a, const Question& b) {
+  for (const char* typed : kHurried) {
+    const Answer x = classify_answer(a, typed);
+    const Answer y = classify_answer(b, typed);
+    if (x.kind != y.kind || x.value != y.value || x.command != y.command || x.why != y.why) return false;
+  }
+  return true;
+}
 
 // The columns a text of the transcript (CP932) takes in the text window: a double-byte
 // character two, any other one.
@@ -56,7 +61,8 @@ std::size_t columns_of(const std::string& text) {
 // the answer ends the row, or blanks follow it up to the keys the prompt shows at the
 // right of its row ("[B]ｷｶｲﾀﾞｶ= 0 ? 1.5      [B]"); or the answer runs past the text
 // window's edge, where the row shows what of it fits. npos when no row does.
-std::size_t answer_row_end(const std::string& transcript, const std::string& asked, const std::string& typed) {
+std::size_t answer_row_end(const std::string& transcript, const std::string& asked,
+                           const std::string& typed) {
   constexpr std::size_t kWindowColumns = 63;
   for (std::size_t at = transcript.rfind(asked); at != std::string::npos;
        at = at == 0 ? std::string::npos : transcript.rfind(asked, at - 1)) {
@@ -78,10 +84,30 @@ std::size_t answer_row_end(const std::string& transcript, const std::string& ask
 
 }  // namespace
 
+const Question* routed_question(const QuestionRoute& r) {
+  std::vector<const Question*> found;
+  for (const Question* q : question_registry()) {
+    if (Sjis(q->label) != r.label || q->topic != r.topic) continue;
+    const std::string file = q->declared_at.file_name();
+    if (!r.declared_in.empty() &&
+        (file.size() < r.declared_in.size() ||
+         file.compare(file.size() - r.declared_in.size(), r.declared_in.size(), r.declared_in) != 0 ||
+         (file.size() > r.declared_in.size() && file[file.size() - r.declared_in.size() - 1] != '/')))
+      continue;
+    found.push_back(q);
+  }
+  if (found.empty()) return nullptr;
+  // Declarations that take the hurried answers differently: the route names its file.
+  for (const Question* q : found)
+    if (!answered_alike(*found.front(), *q)) return nullptr;
+  return found.front();
+}
+
 void walk_routes(const QuestionRoutes& routes) {
   for (const QuestionRoute& route : routes.routes()) {
     const Question* q = routed_question(route);
-    ASSERT_NE(q, nullptr) << "no question declared as " << utf8(route.label) << " (" << route.topic << ")";
+    ASSERT_NE(q, nullptr) << "no question, or more than one, declared as " << utf8(route.label) << " ("
+                          << route.topic << ") " << route.declared_in;
     for (const char* typed : kHurried) {
       SCOPED_TRACE(utf8(std::string(route.label) + " " + typed));
       const Answer a = classify_answer(*q, typed);

@@ -22,6 +22,9 @@ struct QuestionRoute {
   std::string job = "";
   // Other files put in the job's folder first: name and bytes.
   std::vector<std::pair<std::string, std::string>> files = {};
+  // The file that declares the question ("src/station/height_tool.cpp"), where two files
+  // declare questions of the same label and topic that take the hurried answers apart.
+  std::string declared_in = "";
 };
 
 // Every route of every test file.
@@ -39,7 +42,8 @@ class QuestionRoutes {
   std::vector<QuestionRoute> routes_;
 };
 
-// The declared question a route reaches (by label and topic), or null.
+// The declared question a route reaches (by label and topic, and by the declaring file
+// where the label and topic are not enough), or null when none or more than one fit.
 const Question* routed_question(const QuestionRoute& r);
 
 // Types each hurried answer at each route's question, a session each: the program never
