@@ -77,10 +77,11 @@ void append_point_file_line(const PointTable& p, long i, std::string_view name, 
   line += "\r\n";
 }
 
-Sjis short_list_line(Kalvori& k, long i) {
+// The short list's line of point i under `name` (at most 8 bytes: the name rule's name
+// for the D stream).
+Sjis short_list_line(Kalvori& k, long i, std::string_view name) {
   PointTable& p = k.points;
-  // Cut to 8 bytes at a character boundary.
-  Sjis line = print_using("&      &", {left_whole_chars(bare_name(p.point_names[i]), 8)}) + " ";
+  Sjis line = print_using("&      &", {Sjis(name)}) + " ";
   line += print_using("#######.###", {round_coordinate(k, p.point_x[i])}) + " ";
   line += print_using("#######.###", {round_coordinate(k, p.point_y[i])}) + " ";
   line += print_using("#######.###", {round_coordinate(k, p.point_z[i])}) + " ";
@@ -473,23 +474,26 @@ void write_point_file(Kalvori& k) {
         k, {"########.####", "########.####", [](const Kalvori&, double v) { return round_4_decimals(v); }});
   }
   long cut = 0;
-  std::vector<RenamedPoint> renamed;
-  if (w.short_name_mode != 1) {
-    renamed = points_to_rename(k, NameFile::PointFile);
-    tell_renamed_points(k, renamed);
-  }
+  // The D send has named its renamed points before it opened the port.
+  const bool short_list = w.short_name_mode == 1;
+  std::vector<RenamedPoint> renamed =
+      points_to_rename(k, short_list ? NameFile::SerialD : NameFile::PointFile);
+  if (!short_list) tell_renamed_points(k, renamed);
   std::size_t next_renamed = 0;
   LineBlock block(pf, 1);
   Sjis long_line;
   long last = static_cast<long>(w.selection_last);
   for (long e = 0; e <= last; ++e) {
     long i = p.point_selection.at(static_cast<double>(e));
-    if (w.short_name_mode == 1) {
-      pf.fprint(1, short_list_line(k, i), nl);
+    if (short_list) {
       Sjis name = bare_name(p.point_names.at(i));
+      Sjis sent = name;
+      if (next_renamed < renamed.size() && renamed[next_renamed].entry == e)
+        sent = renamed[next_renamed++].written;
+      pf.fprint(1, short_list_line(k, i, sent), nl);
       if (name.size() > 8) {
         ++cut;
-        log_cut_name(k, e + 1, name, true);
+        log_cut_name(k, e + 1, name, sent, true);
       }
     } else {
       // The names are only read: their lookup indexes stay as they are.
@@ -507,56 +511,50 @@ void write_point_file(Kalvori& k) {
   }
   block.flush();
   pf.fprint(1, Sjis(1, kCtrlZ), nl);
-  if (w.short_name_mode == 1) tell_cut_names(k, cut);
+  if (short_list) end_cut_name_log(k, cut);
 }
 
 std::vector<RenamedPoint> points_to_rename(const Kalvori& k, NameFile file) {
-  const NameCuts cuts = name_file_kind(file).cuts;
+  const NameFileKind& kind = name_file_kind(file);
   const PointTable& p = k.points;
   std::vector<RenamedPoint> renamed;
   const long last = static_cast<long>(k.work.selection_last);
   for (long e = 0; e <= last; ++e) {
     const long i = p.point_selection[e];
     const Sjis& name = p.point_names[i];
-    Sjis written = name_to_write_instead(cuts, name, i);
+    Sjis written = name_to_write_instead(kind, name, i);
     if (!written.empty()) renamed.push_back({e, name, std::move(written)});
   }
   return renamed;
 }
 
-void tell_renamed_points(Kalvori& k, const std::vector<RenamedPoint>& renamed) {
+void tell_renamed_points(Kalvori& k, const std::vector<RenamedPoint>& renamed, bool sending) {
   if (renamed.empty()) return;
   std::vector<Sjis> lines;
   for (const RenamedPoint& r : renamed) {
     const Sjis shown = sjis_trim(r.name);
     lines.push_back(" " + (shown.empty() ? Sjis("(名前なし)") : shown) + " → " + r.written);
   }
-  list_points_for_save(k, " 名前がそのままでは読み返せない点は、次の名前で保存します", lines);
+  list_points_for_save(k,
+                       sending ? " 名前がそのままでは送れない点は、次の名前で送ります"
+                               : " 名前がそのままでは読み返せない点は、次の名前で保存します",
+                       lines);
   k.pf.print(" [Enter] ");
   prompt_text(k);
 }
 
-void log_cut_name(Kalvori& k, long position, const Sjis& name, bool full_stop) {
+void log_cut_name(Kalvori& k, long position, const Sjis& name, const Sjis& sent, bool full_stop) {
   // Both names cut at a character boundary.
   k.pf.fprint(
       5,
       print_using(full_stop ? "##### の &              & は &      & で送りました。"
                             : "##### の &              & は &      & で送りました",
-                  {static_cast<double>(position), left_whole_chars(name, 16), left_whole_chars(name, 8)}),
+                  {static_cast<double>(position), left_whole_chars(name, 16), left_whole_chars(sent, 8)}),
       nl);
 }
 
-void tell_cut_names(Kalvori& k, long cut) {
-  if (cut <= 0) return;
-  Platform& pf = k.pf;
-  pf.fprint(5, Sjis(99, ' '), nl);
-  pf.print(nl);
-  pf.print("文字数が8桁を超えて,削った測点が ");
-  pf.color(2);
-  pf.print(static_cast<double>(cut));
-  pf.color(7);
-  pf.print(" 点あります。", "プリントして点番で呼び出して下さい。");
-  prompt_text(k);
+void end_cut_name_log(Kalvori& k, long cut) {
+  if (cut > 0) k.pf.fprint(5, Sjis(99, ' '), nl);
 }
 
 void show_loading_message(Kalvori& k) {

@@ -26,14 +26,15 @@ struct RenamedPoint {
 // file of that kind: names cut by its reader get "_" for the bytes that cut them, a
 // point of no name the text of its number.
 std::vector<RenamedPoint> points_to_rename(const Kalvori& k, NameFile file);
-// Names them on the screen with the names they are saved under, and waits for Enter.
-void tell_renamed_points(Kalvori& k, const std::vector<RenamedPoint>& renamed);
-// The results-file line of a name cut to 8 bytes in a send: its place in the list, the
-// name and the name as sent, "で送りました" with a full stop when `full_stop`.
-void log_cut_name(Kalvori& k, long position, const Sjis& name, bool full_stop);
+// Names them on the screen with the names they are saved under (`sending`: sent under),
+// and waits for Enter.
+void tell_renamed_points(Kalvori& k, const std::vector<RenamedPoint>& renamed, bool sending = false);
+// The results-file line of a name longer than the 8 bytes of a send: its place in the
+// list, the name and the name `sent`, "で送りました" with a full stop when `full_stop`.
+void log_cut_name(Kalvori& k, long position, const Sjis& name, const Sjis& sent, bool full_stop);
 // After a send of 8-byte names: when `cut` names were cut, a line of 99 blanks in the
-// results file, the count in red on the screen, and a wait for any answer.
-void tell_cut_names(Kalvori& k, long cut);
+// results file (the names were told on the screen before the send).
+void end_cut_name_log(Kalvori& k, long cut);
 // Reads point lines from the whole text of a file whose channel 1 the caller opened (a
 // file of any size whose lines end in LF alone is read line by line) into the table from
 // point_index on; closes every channel and sets point_count = point_index - 1. Damaged

@@ -190,6 +190,12 @@ long route_label_point(const Kalvori& k, const Sjis& label, double stored, bool 
     const Sjis& name = p.point_names[n];
     return sjis_trim(name) == bare || (cut && left(name, kLabelNameBytes) == field);
   };
+  // A point slot holds its point as every record does (the point reference): a slot
+  // whose point was deleted (0) holds none, never another point of the name.
+  if (point_slot && !cut) {
+    const long held = held_point(k, {stored, bare}, Namesake::First);
+    return held > 0 || stored == 0 ? held : -1;
+  }
   const long n = static_cast<long>(stored);
   if (static_cast<double>(n) == stored && bears(n)) return n;
   const long found = find_point_named(k, bare);

@@ -55,7 +55,8 @@ std::vector<double> followed_numbers(const Kalvori& k, const std::vector<double>
 // "$ " + the first ten bytes of the name (as a computation writes it) or, at a point slot
 // (`point_slot`), the whole name (as typed). `stored` while that point bears the name,
 // else the first point of the name (of its first ten bytes for a name cut there); 0 when
-// the label names no point (a header label); -1 when no point bears the name.
+// the label names no point (a header label) or the point slot's point was deleted
+// (`stored` 0: held_point); -1 when no point bears the name.
 long route_label_point(const Kalvori& k, const Sjis& label, double stored, bool point_slot);
 // The route slots `slots` found again by their labels (route_label_point); a slot whose
 // name no point bears keeps its number.

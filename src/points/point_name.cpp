@@ -11,11 +11,12 @@ const std::vector<NameFileKind>& name_file_kinds() {
       {NameFile::LineFile, "line file .SEN", NameCuts::CommaControl},
       {NameFile::ParcelFile, "parcel file K.D", NameCuts::Control},
       {NameFile::SurveyTable, "land-survey table K.csv", NameCuts::Control},
-      {NameFile::Route, "route file .Y", NameCuts::CommaControl},
+      {NameFile::FieldBook, "field-book file .Y", NameCuts::CommaControl},
       {NameFile::SdFile, "SD file .SD", NameCuts::CommaControl},
       {NameFile::Sdr3p, "SDR3P file .S3P", NameCuts::CommaControl},
       {NameFile::PointList, "point list .DD", NameCuts::CommaControl},
-      {NameFile::SerialStream, "serial stream", NameCuts::CommaControl},
+      {NameFile::SerialD, "D stream", NameCuts::ControlQuote, 8},
+      {NameFile::SerialSima, "SIMA stream", NameCuts::CommaControlQuote, 8},
       {NameFile::Spreadsheet, "spreadsheet pass", NameCuts::Control},
       {NameFile::Dxf, "DXF texts", NameCuts::Control},
   };
@@ -50,6 +51,8 @@ bool cuts_name(NameCuts cuts, unsigned char c, std::size_t at) {
       return c == ',' || (at == 0 && c == '"');
     case NameCuts::Control:
       return false;
+    case NameCuts::ControlQuote:
+      return at == 0 && c == '"';
   }
   return false;
 }
@@ -75,14 +78,21 @@ std::size_t first_cut(NameCuts cuts, std::string_view name, std::size_t from) {
 
 }  // namespace
 
-Sjis name_to_write_instead(NameCuts cuts, std::string_view held, long number) {
+Sjis name_to_write_instead(NameCuts cuts, std::string_view held, long number, std::size_t width) {
   const std::string_view kept = sjis_trim_view(held);
   if (kept.empty()) return std::to_string(number);
   std::size_t b = first_cut(cuts, kept, 0);
-  if (b == std::string_view::npos) return {};
+  const bool too_long = width > 0 && kept.size() > width;
+  if (b == std::string_view::npos && !too_long) return {};
   Sjis written(kept);
   for (; b != std::string_view::npos; b = first_cut(cuts, written, b + 1)) written[b] = '_';
+  // The reader takes the cut name without the blanks it may end in.
+  if (too_long) written = sjis_rtrim(left_whole_chars(written, width));
   return written;
+}
+
+Sjis name_to_write_instead(const NameFileKind& kind, std::string_view held, long number) {
+  return name_to_write_instead(kind.cuts, held, number, kind.width);
 }
 
 Sjis point_file_name(std::string_view held) {

@@ -9,7 +9,8 @@
 // blanks inside it and double-byte characters. So "007" is never the name " 7".
 // Written: without its leading blank, and under another name only where that file's
 // reader would not give it back as it stands (a byte its reader cuts names at becomes
-// "_"; a point of no name is written as its number); the save says so before it writes.
+// "_"; a point of no name is written as its number; a name longer than a stream's field
+// is cut to it); the save or the send says so before it writes.
 // Read back: held_name() of the text the file holds, so a name comes back as written. A
 // file saved earlier opens as before: its "1" is point 1's name " 1".
 // Typed: a whole number up to the last point is that point's number; any other answer is
@@ -30,29 +31,32 @@ enum class NameCuts {
   CommaControl,       // a comma or a control byte (a record of comma-separated fields)
   CommaControlQuote,  // the same, and a double quote as the first byte (SIMA)
   Control,            // only a control byte (a record of one field per line, a CSV cell)
+  ControlQuote,       // a control byte, and a double quote as the first byte (the D stream)
 };
 
 // Every kind of file or stream the program writes point names to and reads them back
 // from. A kind added here is in the round-trip test of every name.
 enum class NameFile {
-  PointFile,     // the job's point file, .PRN
-  Sima,          // SIMA, .SIM (its parcels and sections with it)
-  LineFile,      // the line file, .SEN
-  ParcelFile,    // the parcel file K.D
-  SurveyTable,   // the land-survey table K.csv
-  Route,         // the route file .Y
-  SdFile,        // the SD field-book file .SD and its coordinate records
-  Sdr3p,         // the SDR3P coordinate file .S3P
-  PointList,     // a saved point list .DD
-  SerialStream,  // the point streams sent and received over the serial line
-  Spreadsheet,   // the spreadsheet pass (the job's points as comma-separated rows)
-  Dxf,           // the point texts of a DXF drawing
+  PointFile,    // the job's point file, .PRN
+  Sima,         // SIMA, .SIM (its parcels and sections with it)
+  LineFile,     // the line file, .SEN
+  ParcelFile,   // the parcel file K.D
+  SurveyTable,  // the land-survey table K.csv
+  FieldBook,    // the field-book file .Y
+  SdFile,       // the SD field-book file .SD and its coordinate records
+  Sdr3p,        // the SDR3P coordinate file .S3P
+  PointList,    // a saved point list .DD
+  SerialD,      // the D stream sent and received over the serial line (8-byte names)
+  SerialSima,   // the SIMA stream sent and received over the serial line (8-byte names)
+  Spreadsheet,  // the spreadsheet pass (the job's points as comma-separated rows)
+  Dxf,          // the point texts of a DXF drawing
 };
 
 struct NameFileKind {
   NameFile file;
   const char* what;
   NameCuts cuts;
+  std::size_t width = 0;  // the bytes a name is given there; 0: as many as it has
 };
 // The list, in the order above.
 const std::vector<NameFileKind>& name_file_kinds();
@@ -66,9 +70,12 @@ std::string_view written_name(std::string_view held);
 // that cuts at `cuts` (a lead byte's partner is never looked at).
 bool cuts_name(NameCuts cuts, unsigned char c, std::size_t at);
 // The name to write for a held name that the reader of `cuts` would not give back as it
-// stands: the bytes it cuts at as "_", a name of nothing as `number`. Empty when the name
-// is written as it is.
-Sjis name_to_write_instead(NameCuts cuts, std::string_view held, long number);
+// stands: the bytes it cuts at as "_", a name of nothing as `number`, a name longer than
+// `width` bytes (when that is not 0) cut to them at a character boundary. Empty when the
+// name is written as it is.
+Sjis name_to_write_instead(NameCuts cuts, std::string_view held, long number, std::size_t width = 0);
+// The same for a file of kind `kind`.
+Sjis name_to_write_instead(const NameFileKind& kind, std::string_view held, long number);
 // The name the point file is given for a held name: without its leading blank, the bytes
 // its reader cuts names at as "_". The line file writes its vertices' names so, and its
 // reader compares them so, that a point is one name in both files.

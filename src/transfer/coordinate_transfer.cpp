@@ -52,6 +52,9 @@ Sjis received_d_line(const Sjis& line) {
   // A coordinate too long for its column is refused before the port is opened: the
   // receive reads columns, and a longer line would give it other values.
   refuse_points_not_fitting(k, {"#######.###", "#######.###", round_coordinate}, true);
+  // A name the receive would not give back as sent (longer than its 8 bytes) is named
+  // with the name it is sent under before the port is opened.
+  tell_renamed_points(k, points_to_rename(k, NameFile::SerialD), true);
   open_com_port(k);
   k.work.short_name_mode = 1;
   write_point_file(k);

@@ -147,7 +147,7 @@ void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport
   prompt_point_list(k);
   // A name the receiver would cut (at a comma) is sent under the name told here first.
   const std::vector<RenamedPoint> renamed = points_to_rename(k, NameFile::SdFile);
-  tell_renamed_points(k, renamed);
+  tell_renamed_points(k, renamed, true);
   open_com_port(k);
   pf.fprint(kChannel, Sjis(1, kStx), nl);
   std::size_t next_renamed = 0;

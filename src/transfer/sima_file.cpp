@@ -91,7 +91,7 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
   refuse_sima_points_not_fitting(k, records);
   // Names the reader would not give back are written under other names (a send names
   // them before it opens the port).
-  std::vector<RenamedPoint> renamed = points_to_rename(k, NameFile::Sima);
+  std::vector<RenamedPoint> renamed = points_to_rename(k, on_line ? NameFile::SerialSima : NameFile::Sima);
   if (!on_line) tell_renamed_points(k, renamed);
   std::size_t next_renamed = 0;
   pf.fprint(1, "G00,1," + k.settings.ZA + ",", nl);
@@ -107,6 +107,8 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
   for (long e = 0; e <= last; ++e) {
     long i = p.point_selection.at(static_cast<double>(e));
     name.assign(sjis_ltrim_view(p.point_names.at(i)));
+    const bool longer = name.size() > 8;
+    const Sjis held = on_line && longer ? name : Sjis();
     if (next_renamed < renamed.size() && renamed[next_renamed].entry == e)
       name = renamed[next_renamed++].written;
     // A file's record is built at the end of the block; the serial line's on its own.
@@ -114,12 +116,13 @@ long write_sima_points(Kalvori& k, SimaRecords records) {
     Sjis& out = on_line ? line : block.text();
     const std::size_t start = out.size();
     if (on_line) {
-      // Cut to 8 bytes at a character boundary; the cut name is logged.
+      // A longer name is sent cut to its 8 bytes (the name rule's name, told before the
+      // port was opened) and logged.
       record.append_number(line, static_cast<double>(i));
-      record.append_text(line, left_whole_chars(name, 8));
-      if (name.size() > 8) {
+      record.append_text(line, name);
+      if (longer) {
         ++cut;
-        log_cut_name(k, e + 1, name, false);
+        log_cut_name(k, e + 1, held, name, false);
       }
       record.append_number(line, p.point_x[i]);
       record.append_number(line, p.point_y[i]);

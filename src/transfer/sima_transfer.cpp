@@ -49,12 +49,12 @@ ReadReport store_sima_points(Kalvori& k, Sjis stream, double first) {
   // Nothing chosen sends nothing, as the D send.
   if (k.work.selection_last < 0) go_to(Entry::RepeatLastProgram);
   // A coordinate too long for its field is refused, and a name the receive would not
-  // give back as sent is named with the name it is sent under, before the port is opened.
+  // give back as sent (one the record's 8 bytes would cut too) is named with the name it
+  // is sent under, before the port is opened.
   refuse_sima_points_not_fitting(k, SimaRecords::Line);
-  tell_renamed_points(k, points_to_rename(k, NameFile::Sima));
+  tell_renamed_points(k, points_to_rename(k, NameFile::SerialSima), true);
   open_com_port(k);
-  long cut = write_sima_points(k, SimaRecords::Line);
-  tell_cut_names(k, cut);
+  end_cut_name_log(k, write_sima_points(k, SimaRecords::Line));
   // Only the port is closed: the results file stays open for the program.
   k.pf.files.close({kChannel});
   go_to(Entry::RepeatLastProgram);

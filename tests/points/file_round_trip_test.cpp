@@ -11,12 +11,15 @@
 #include <memory>
 #include <set>
 
+#include "area/area.h"
 #include "area/lot_file.h"
 #include "frame/frame.h"
 #include "points/job_fixture.h"
 #include "points/point_file_menu.h"
+#include "points/point_list.h"
 #include "points/point_name.h"
 #include "points/spreadsheet.h"
+#include "results/result_menu_items.h"
 #include "transfer/sima_file.h"
 
 namespace kal {
@@ -82,6 +85,68 @@ std::string parcel_of_typed_points() {
   return kd + "E99,\r\nD99,\r\n";
 }
 
+// A saved point list (.DD) written as the result menu writes it from the typed job, and
+// read back into the job with its points in the reverse order: each line's number now
+// numbers another point, and the list picks the point of its name.
+void point_list_round_trip() {
+  test::TempDir dir;
+  const std::string file = dir.str() + "list.DD";
+  // The point list prompt's F reads a saved list; Enter ends the list.
+  JobProgram p({"answer F", "dialog " + file, "answer"});
+  auto set_typed = [&](long at, const TypedPoint& t) {
+    p.set_point(at, held_name(t.name), t.x, t.y, t.z, "");
+  };
+  for (long i = 1; i <= kCount; ++i) set_typed(i, kTyped[i - 1]);
+  p.k.points.point_count = kCount;
+  std::string list;
+  for (long i = 1; i <= kCount; ++i) list += result_point_list_line(p.k, static_cast<double>(i)) + "\r\n";
+  test::write_file(file, list);
+  for (long i = 1; i <= kCount; ++i) set_typed(kCount + 1 - i, kTyped[i - 1]);
+  prompt_point_list(p.k);
+  EXPECT_EQ(test::utf8(p.backend.transcript()).find("飛ばしました"), std::string::npos)
+      << test::utf8(p.backend.transcript());
+  ASSERT_EQ(p.k.work.selection_last, kCount - 1);
+  for (long e = 0; e < kCount; ++e) EXPECT_EQ(p.k.points.point_selection[e], kCount - e) << kTyped[e].name;
+}
+
+// The land-survey table K.csv with every typed name in the parcel number's column and in
+// the owner's, written by its menu and read back by it: each cell comes back as it was.
+void survey_table_round_trip() {
+  auto table_of = [](JobProgram& p) -> LotTables& {
+    p.k.frame.area_table_capacity = 100;
+    for (auto& column : p.k.lots.survey_table) column.redim(100);
+    return p.k.lots;
+  };
+  JobProgram p({"answer 3", "answer 2", "answer"});
+  LotTables& a = table_of(p);
+  a.survey_table[0][0] = "ｸﾞﾗﾌｨｯｸ";
+  for (long c = 1; c < 17; ++c) a.survey_table[c][3] = "項目" + std::to_string(c);
+  for (long i = 1; i <= kCount; ++i) {
+    a.survey_table[0][i + 3] = "*";
+    a.survey_table[4][i + 3] = kTyped[i - 1].name;
+    a.survey_table[11][i + 3] = kTyped[i - 1].name;
+    a.survey_table[16][i + 3] = "aa" + std::to_string(i);
+  }
+  a.land_survey_row_count = kCount + 4;
+  land_survey_menu(p.k);
+  // Read by another session of the job.
+  JobProgram q({"answer 3", "answer 1", "answer", "answer", "answer", "answer"});
+  test::write_file(q.k.work.work_folder + "K.csv", test::read_file(p.k.work.work_folder + "K.csv"));
+  LotTables& b = table_of(q);
+  try {
+    land_survey_menu(q.k);
+  } catch (...) {
+    ADD_FAILURE() << test::utf8(q.backend.transcript());
+    return;
+  }
+  ASSERT_EQ(b.land_survey_row_count, kCount + 4) << test::utf8(q.backend.transcript());
+  for (long i = 1; i <= kCount; ++i) {
+    SCOPED_TRACE(kTyped[i - 1].name);
+    EXPECT_EQ(b.survey_table[4][i + 3], a.survey_table[4][i + 3]);
+    EXPECT_EQ(b.survey_table[11][i + 3], a.survey_table[11][i + 3]);
+  }
+}
+
 struct FileKind {
   const char* what;
   std::vector<std::string> save;  // the file menu's answers that save the job
@@ -119,12 +184,18 @@ TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
   const std::set<NameFile> with_another = {NameFile::LineFile, NameFile::ParcelFile};
   // The serial streams are sent and received by the instrument simulator
   // (SerialTransfer.Own*SendReceivedGivesEveryTypedPointBack). Not yet in this table: the
-  // field-book and route files, the point list, the land-survey table, the spreadsheet
-  // texts.
-  const std::set<NameFile> not_here = {NameFile::SerialStream, NameFile::SurveyTable, NameFile::Route,
-                                       NameFile::SdFile,       NameFile::Sdr3p,       NameFile::PointList,
-                                       NameFile::Dxf};
+  // field-book and route files, the DXF texts.
+  const std::set<NameFile> not_here = {NameFile::SerialD, NameFile::SerialSima, NameFile::FieldBook,
+                                       NameFile::SdFile,  NameFile::Sdr3p,      NameFile::Dxf};
+  // The kinds that give points back by name rather than as a job.
+  const std::map<NameFile, std::function<void()>> by_name = {
+      {NameFile::PointList, point_list_round_trip}, {NameFile::SurveyTable, survey_table_round_trip}};
   for (const NameFileKind& listed : name_file_kinds()) {
+    if (const auto trip = by_name.find(listed.file); trip != by_name.end()) {
+      SCOPED_TRACE(listed.what);
+      trip->second();
+      continue;
+    }
     const auto found = driven.find(listed.file);
     if (found == driven.end()) {
       // A kind added to the rule's list is placed here.

@@ -86,8 +86,9 @@ TEST(PointFile, ShortListCutsNamesAndLogsThem) {
   std::string logged = test::read_file(log);
   EXPECT_EQ(logged,
             "    2 の ABCDEFGHIJ       は ABCDEFGH で送りました。\r\n" + std::string(99, ' ') + "\r\n");
+  // The send told the name before it opened the port: nothing more is asked.
   std::string screen = test::sjis(p.backend.transcript());
-  EXPECT_NE(screen.find("削った測点が  1  点あります。"), std::string::npos);
+  EXPECT_EQ(screen.find("削った測点"), std::string::npos);
 }
 
 TEST(PointFile, ReadsTheGoldenFileAndDerivesLinesFromCodes) {

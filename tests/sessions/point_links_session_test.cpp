@@ -251,6 +251,37 @@ TEST(PointLinksSession, TheRoutesPointsFollowADeletion) {
   }
 }
 
+// BP (0, 0), IP (100, 0), EP (100, 100) and another point named IP at (50, 50), numbered
+// 1 to 4, the route typed BP - point 2 - EP; point 2 deleted and the job saved: the IP's
+// record holds no point (0). Read again and saved, it still holds none: the other IP
+// only shares the name.
+TEST(PointLinksSession, ARouteRecordWhosePointWasDeletedTakesNoNamesakeAtARead) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  test::write_file(job, point_line("BP", 0, 0) + point_line("IP", 100, 0) + point_line("EP", 100, 100) +
+                            point_line("IP", 50, 50) + "\x1a\r\n");
+  const std::vector<std::string> script = {"answer 3", "answer 6",  "answer 1",    "answer",   "answer BP",
+                                           "answer",   "answer 2",  "answer 20",   "answer 0", "answer 0",
+                                           "answer",   "answer EP", "answer 9999", "answer",   "answer",
+                                           "answer 5", "answer 6",  "answer 2",    "answer"};
+  auto r = test::run_session(script + save_from_menu(home), home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  std::vector<RouteRecord> route = route_records(test::read_file(home.path() / "out.SEN"));
+  ASSERT_GE(route.size(), 11u) << test::utf8(r.transcript);
+  ASSERT_EQ(route[6].value, 0);
+  test::TempDir again;
+  const fs::path job2 = again.path() / "job.PRN";
+  fs::copy_file(home.path() / "out.PRN", job2);
+  fs::copy_file(home.path() / "out.SEN", again.path() / "job.SEN");
+  auto r2 = test::run_session(save_as(again), again, again.path(), {job2.string()});
+  ASSERT_EQ(r2.status, 0) << r2.stderr_text << test::utf8(r2.transcript);
+  route = route_records(test::read_file(again.path() / "out.SEN"));
+  ASSERT_GE(route.size(), 11u);
+  EXPECT_EQ(route[5].value, 1);
+  EXPECT_EQ(route[6].value, 0);
+  EXPECT_EQ(route[10].value, 2);
+}
+
 // BP (0, 0), IP (100, 0), EP (100, 100), numbered 1 to 3, the route BP - IP - EP typed; the
 // points then edited in the spreadsheet with the rows of IP and EP swapped (EP 2, IP 3):
 // the route's records follow them (slot 6: 3, slot 10: 2).
@@ -568,10 +599,10 @@ TEST(PointLinksSession, TheBrowsersRowTakesEachFieldAsTyped) {
 
 // Every record kind that holds a point, through every edit of the points: X (50, 50),
 // A (0, 0), B (20, 0), C (20, 20), numbered 1 to 4, with the line A - B - C in the line
-// file and the parcel 1 recorded with "@" on A, B and C (K.D, and its boundary drawn).
-// Each edit, then the job
-// saved; the saved job read again and saved once more. The line and the parcel stay on
-// their points: A, B and C, under their new names and numbers.
+// file, the parcel 1 recorded with "@" on A, B and C (K.D, and its boundary drawn) and
+// the series route A - B (R 5) - C typed. Each edit, then the job saved;
+// the saved job read again and saved once more. The line, the parcel and the route stay
+// on their points: A, B and C, under their new names and numbers.
 TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
   struct Held {
     int number;
@@ -604,6 +635,12 @@ TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
        {2, "A"},
        {3, "BB"},
        {4, "C"}},
+      {"the rows of A and B swapped in the spreadsheet",
+       {"answer 5", "answer 1", "edit SWAPPED", "answer 11"},
+       true,
+       {3, "A"},
+       {2, "B"},
+       {4, "C"}},
       {"D added at A's place",
        {"answer 5", "answer 1", "answer 5", "answer", "answer D", "answer 0", "answer 0", "answer 0",
         "answer", "answer Q"},
@@ -611,6 +648,18 @@ TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
        {2, "A"},
        {3, "B"},
        {4, "C"}},
+  };
+  const std::string sheet_swapped =
+      "  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]\r\n"
+      "X,      50.00000 ,      50.00000 ,     0.0000 , '\r\n"
+      "B,      20.00000 ,       0.00000 ,     0.0000 , '\r\n"
+      "A,       0.00000 ,       0.00000 ,     0.0000 , '\r\n"
+      "C,      20.00000 ,      20.00000 ,     0.0000 , '\r\n";
+  // The route's points: the start (slot 5), the IP (6) and the end (10).
+  auto route_points = [](const std::string& sen) {
+    const std::vector<RouteRecord> route = route_records(sen);
+    if (route.size() < 11) return std::vector<double>{};
+    return std::vector<double>{route[5].value, route[6].value, route[10].value};
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edit);
@@ -620,13 +669,19 @@ TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
                               point_line("C", 20, 20) + "\x1a\r\n");
     test::write_file(home.path() / "job.SEN", vertex(2, "A", 9) + "\r\n" + vertex(3, "B", 0) + "\r\n" +
                                                   vertex(4, "C", 0) + "\r\n\x03\r\n");
-    const fs::path sheet = home.path() / "sheet.csv";
+    const fs::path sheet = home.path() / "sheet.csv", swapped = home.path() / "swapped.csv";
     test::write_file(sheet, sheet_with_bb);
+    test::write_file(swapped, sheet_swapped);
     std::vector<std::string> script = {"answer 6", "answer 4", "answer 2", "answer @1",
                                        "answer",   "answer 2", "answer 3", "answer 4",
                                        "answer",   "answer Q", "answer 0", "answer"};
+    script = script + std::vector<std::string>{"answer 3", "answer 6", "answer 1",    "answer",   "answer A",
+                                               "answer",   "answer B", "answer 5",    "answer 0", "answer 0",
+                                               "answer",   "answer C", "answer 9999", "answer",   "answer"};
     for (std::string line : c.script)
-      script.push_back(line == "edit SHEET" ? "edit " + sheet.string() : line);
+      script.push_back(line == "edit SHEET"     ? "edit " + sheet.string()
+                       : line == "edit SWAPPED" ? "edit " + swapped.string()
+                                                : line);
     script = script + (c.at_main ? save_as(home) : save_from_menu(home));
     auto r = test::run_session(script, home, home.path(), {job.string()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
@@ -644,6 +699,8 @@ TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
       parcel.push_back("B01, " + std::to_string(h.number) + " ," + h.name + ",");
     EXPECT_EQ(records(test::read_file(home.path() / "work" / "K.D"), 'B'), parcel)
         << test::utf8(r.transcript);
+    const std::vector<double> route = {double(c.a.number), double(c.b.number), double(c.c.number)};
+    EXPECT_EQ(route_points(test::read_file(home.path() / "out.SEN")), route) << test::utf8(r.transcript);
     // Read again and saved: the line is on the same points.
     test::TempDir again;
     const fs::path job2 = again.path() / "job.PRN";
@@ -652,6 +709,7 @@ TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
     auto r2 = test::run_session(save_as(again), again, again.path(), {job2.string()});
     ASSERT_EQ(r2.status, 0) << r2.stderr_text << test::utf8(r2.transcript);
     EXPECT_EQ(records(test::read_file(again.path() / "out.SEN"), '\''), line);
+    EXPECT_EQ(route_points(test::read_file(again.path() / "out.SEN")), route);
   }
 }
 

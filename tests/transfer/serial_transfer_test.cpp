@@ -26,6 +26,13 @@ struct SerialTransfer : TransferProgram {
     return k;
   }
   bool shown(const std::string& sjis_text) { return count(test::utf8(sjis_text)) > 0; }
+  // `sjis_text` is on the screen before the port's speed is asked, that is before
+  // anything is sent.
+  bool shown_before_sending(const std::string& sjis_text) {
+    const std::string t = transcript();
+    const std::size_t at = t.find(test::utf8(sjis_text));
+    return at != std::string::npos && at < t.find(test::utf8("ｽﾋﾟ-ﾄﾞ"));
+  }
   // The device starts sending once the program has opened its port.
   void device_sends(const std::string& bytes, bool then_hang_up = false) {
     std::vector<Sim::Step> steps{Sim::delay(1500), Sim::send(bytes)};
@@ -107,7 +114,11 @@ TEST_F(SerialTransfer, SimaSendWritesTheLineRecordsAndLogsTheCutNames) {
   EXPECT_NE(r.find("    3 の A測点基準        は A測点基  で送りました\r\n" + std::string(99, ' ')),
             std::string::npos)
       << test::utf8(r);
-  EXPECT_TRUE(shown("文字数が8桁を超えて,削った測点が  2  点あります。"));
+  // The names are told before the port is opened; nothing more is asked after the send.
+  EXPECT_TRUE(shown_before_sending("次の名前で送ります")) << transcript();
+  EXPECT_TRUE(shown_before_sending(" ABCDEFGHIJ → ABCDEFGH"));
+  EXPECT_TRUE(shown_before_sending(" A測点基準 → A測点基"));
+  EXPECT_FALSE(shown("削った測点"));
 }
 
 TEST_F(SerialTransfer, SimaReceiveStoresTheRecordsFromTheStartNumber) {
@@ -261,10 +272,15 @@ TEST_F(SerialTransfer, OwnSimaSendReceivedGivesEveryTypedPointBack) {
       {"0.5", 3, 3, 3, "0.5"},
       {"12", 4, 4, 4, " 12"},
       {"012A", 5, 5, 5, "012A"},
+      {"境界杭境界杭境界", 6, 6, 6, "境界杭境"},
+      {"ABCDEFGHIJKLM", 7, 7, 7, "ABCDEFGH"},
   };
   expect_own_send_received_back("3", typed, 6, "A99,\r\n", true, [this] {
-    EXPECT_TRUE(shown(" P,1 → P_1")) << transcript();
-    EXPECT_TRUE(shown("削った測点が  1  点あります"));
+    // Every name sent as another is told so before anything is sent.
+    for (const char* told : {" P,1 → P_1", " 境界杭境界杭境界杭境界 → 境界杭境",
+                             " 境界杭境界杭境界 → 境界杭境", " ABCDEFGHIJKLM → ABCDEFGH"})
+      EXPECT_TRUE(shown_before_sending(told)) << told << transcript();
+    EXPECT_FALSE(shown(" P:1 →"));
   });
 }
 
@@ -291,9 +307,18 @@ TEST_F(SerialTransfer, OwnDSendReceivedGivesEveryTypedPointBack) {
       {"0.5", 3, 3, 3, "0.5"},
       {"12", 4, 4, 4, " 12"},
       {"012A", 5, 5, 5, "012A"},
+      {"境界杭境界杭境界", 6, 6, 6, "境界杭境"},
+      {"ABCDEFGHIJKLM", 7, 7, 7, "ABCDEFGH"},
+      {"\"Q", 8, 8, 8, "_Q"},
   };
-  expect_own_send_received_back("2", typed, 5, "\x1a\r\n", false,
-                                [this] { EXPECT_TRUE(shown("削った測点が  1  点あります")); });
+  expect_own_send_received_back("2", typed, 5, "\x1a\r\n", false, [this] {
+    // Every name sent as another is told so before anything is sent (a double quote that
+    // would open a quoted line too); a comma is no cut.
+    for (const char* told : {" 境界杭境界杭境界杭境界 → 境界杭境", " 境界杭境界杭境界 → 境界杭境",
+                             " ABCDEFGHIJKLM → ABCDEFGH", " \"Q → _Q"})
+      EXPECT_TRUE(shown_before_sending(told)) << told << transcript();
+    EXPECT_FALSE(shown(" P,1 →"));
+  });
 }
 
 // A point whose coordinate is too long for its field is not sent: the send says so in
@@ -606,7 +631,10 @@ TEST_F(SerialTransfer, OwnSdCoordinateSendReceivedGivesThePointsBack) {
   run_program_8();
   const std::string sent = sim.received();
   ASSERT_EQ(sim.fault(), "");
-  EXPECT_TRUE(shown(" B,C → B_C")) << transcript();
+  EXPECT_TRUE(shown_before_sending(" B,C → B_C")) << transcript();
+  // In a send's words: nothing is saved.
+  EXPECT_TRUE(shown_before_sending("次の名前で送ります"));
+  EXPECT_FALSE(shown("保存します"));
 
   Kalvori& k = begin({"answer 6", "answer 3", "answer", "answer", "answer"});
   device_sends(sent);
