@@ -44,14 +44,16 @@ bool offset_mode_on(const Work& w) { return w.work_text_f == "W"; }
 
 // The set-up shared by both extensions; an empty start point restarts the calling
 // program. False, told, when the backsight was picked on the start point itself, which
-// gives the line no direction.
-bool set_up_start(Kalvori& k) {
+// gives the line no direction, or, for an arc, which runs through the backsight point, when
+// a direction was typed in its place (the set-up's length 0).
+bool set_up_start(Kalvori& k, bool needs_backsight_point) {
   Work& w = k.work;
   set_up_station(k);
   if (w.input_raw == "%") repeat_last_program(k);
   w.cur_z = 0;
   w.pick_axis = 0;
-  if (!construction::backsight_on_base(w.horizontal_distance)) return true;
+  const bool no_point = needs_backsight_point && w.horizontal_distance == 0;
+  if (!construction::backsight_on_base(w.horizontal_distance) && !no_point) return true;
   cogo_detail::report_no_solution(k);
   return false;
 }
@@ -74,7 +76,7 @@ void show_line_status(Kalvori& k) {
   const double& distance = w.instrument_height;
   for (;;) {
     w.contour_gradient = 0;
-    if (!set_up_start(k)) continue;
+    if (!set_up_start(k, false)) continue;
     w.line_grade = w.contour_gradient;
     w.work_u = w.horizontal_distance;
     for (;;) {
@@ -130,7 +132,7 @@ const Question kArcRadius{.label = "(ﾁｭｳｼﾝ= ENT) R=",
   Platform& pf = k.pf;
   const double& distance = w.instrument_height;
   for (;;) {
-    if (!set_up_start(k)) continue;
+    if (!set_up_start(k, true)) continue;
     const double ax = w.occupied_x, ay = w.occupied_y;
     const double bx = w.cur_x, by = w.cur_y;
     const double chord = w.horizontal_distance;

@@ -230,6 +230,10 @@ bool intersection_with_cd(Kalvori& k) {
       input_next_offset(k, offset);
       f.offset_w = offset;
       offset_line_ends(k);
+      // The segment is kept as shifted, before the slopes nudge its end: kept nudged, the
+      // nudge of the next corner's frame would take it back, and a segment running exactly
+      // east or west would have no slope at all there.
+      const End shifted1{f.c_x, f.c_y}, shifted2{f.d_x, f.d_y};
       f.a_x = kept1.x;
       f.a_y = kept1.y;
       f.b_x = kept2.x;
@@ -241,8 +245,8 @@ bool intersection_with_cd(Kalvori& k) {
         f.offset_w = offset;
         continue;
       }
-      kept1 = {f.c_x, f.c_y};
-      kept2 = {f.d_x, f.d_y};
+      kept1 = shifted1;
+      kept2 = shifted2;
       w.cur_z = 0;
       if (three_d) w.cur_z = vertex_z;
       register_point(k);

@@ -3,6 +3,8 @@
 // the polygonal section.
 #include <vector>
 
+#include "cogo/cogo_internal.h"
+#include "cogo/construction.h"
 #include "cogo/transform.h"
 #include "console/prompt.h"
 #include "drawing/point_plot.h"
@@ -98,12 +100,18 @@ void transform_point_height(Kalvori& k, const ReferenceLines& l) {
 namespace {
 
 // One reference line through the station set-up: base point, then a second point or a
-// typed direction (length 0).
+// typed direction (length 0). A second point on the base point gives the line no
+// direction and a scale of thousands of kilometres to the metre: told, and the line asked
+// again.
 void ask_reference_line(Kalvori& k, const char* label, double& x, double& y, double& z, double& alpha,
                         double& length) {
   Work& w = k.work;
-  k.pf.print(label);
-  set_up_station(k);
+  for (;;) {
+    k.pf.print(label);
+    set_up_station(k);
+    if (!construction::backsight_on_base(w.horizontal_distance)) break;
+    cogo_detail::report_no_solution(k);
+  }
   x = w.occupied_x;
   y = w.occupied_y;
   z = w.occupied_z;

@@ -244,6 +244,57 @@ TEST(CogoSession, AWordAtAParallelsOffsetIsAskedAgain) {
       << test::utf8(r.transcript);
 }
 
+// An offset polyline around a square: its second segment runs exactly east, so the line
+// kept from it for the next corner has no north-south extent at all. Every corner is
+// still found. The square A (0, 0), B (100, 0), C (100, 100), D (0, 100) walked A-B-C-D;
+// W to the right of each leg: A-B (north) moves east to Y = W, B-C (east) moves south to
+// X = 100 - W, C-D (south) moves west to Y = 100 - W. With W = 10 the start (0, 10), the
+// corners (90, 10) and (90, 90) and the end (0, 90); with W = 0 the corners are B and C.
+TEST(CogoSession, AnOffsetPolylineTurningAcrossBothAxesFindsEveryCorner) {
+  const std::string square =
+      "A                       0.0000        0.0000        0.0000 \r\n"
+      "B                     100.0000        0.0000        0.0000 \r\n"
+      "C                     100.0000      100.0000        0.0000 \r\n"
+      "D                       0.0000      100.0000        0.0000 \r\n";
+  const struct {
+    const char* offset;
+    int registrations;
+    std::string points;
+  } cases[] = {
+      {"10", 4,
+       "T.1                     0.0000       10.0000        0.0000 91\r\n"
+       "T.2                    90.0000       10.0000        0.0000 91\r\n"
+       "T.3                    90.0000       90.0000        0.0000 91\r\n"
+       "T.4                     0.0000       90.0000        0.0000 91\r\n"},
+      {"0", 2,
+       "T.1                   100.0000        0.0000        0.0000 91\r\n"
+       "T.2                   100.0000      100.0000        0.0000 91\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    test::TempDir home;
+    const auto job = home.path() / "job.PRN";
+    test::write_file(job, square + "\x1a\r\n");
+    const std::string points = (home.path() / "out.PRN").string();
+    std::vector<std::string> script = {"answer 2", "answer 8", "answer A", "answer B",
+                                       std::string("answer ") + c.offset};
+    const bool start = std::string(c.offset) != "0";
+    if (start) script.insert(script.end(), {"answer", "answer"});  // the start point
+    for (const char* vertex : {"answer C", "answer D"})
+      script.insert(script.end(), {vertex, "answer", "answer", "answer"});  // W kept, corner
+    script.push_back("answer");                                             // the end
+    if (start) script.insert(script.end(), {"answer", "answer"});
+    for (const char* a : {"answer", "answer Q", "answer", "answer 5", "answer 4", "answer 1"})
+      script.push_back(a);
+    script.push_back("dialog " + points);
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(test::occurrences(r.transcript, "ﾃﾝﾒｲ="), static_cast<std::size_t>(c.registrations))
+        << test::utf8(r.transcript);
+    EXPECT_EQ(test::read_file(points), square + c.points + "\x1a\r\n") << test::utf8(r.transcript);
+  }
+}
+
 // Circle and line: a word at the offset or the radius is asked again with its reason.
 // The line A-B is Y = 0; the circle about C (50, 30) of R 50 meets it at X = 50 -+ 40,
 // the one on A's side at (10, 0).

@@ -3,6 +3,9 @@
 // expected numbers are worked out by hand in the comments.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "support/program.h"
 
 namespace kal {
@@ -80,6 +83,52 @@ TEST(ExtensionSession, AWordThatIsNoCommandIsAskedAgain) {
                                           "W1                     25.0000        4.0000        0.0000 91\r\n"
                                           "\x1a\r\n")
       << test::utf8(r.transcript);
+}
+
+}  // namespace
+}  // namespace kal
+
+namespace kal {
+namespace {
+
+// The arc runs through its start point and the backsight point: a direction typed in
+// place of the backsight gives it no second point, and is told and the set-up asked again
+// (it ended the computation, with a run-time error for a typed radius and with no point
+// for the circle about the start). Then A (0, 0), B (0, 10), R 10: the centre lies 10 from
+// both on the right of A-B, at (-8.6603, 5); the arc A-B spans 60 degrees, and its middle
+// (5.236 along) lies 10 from the centre due north: (1.3397, 5).
+TEST(ExtensionSession, AnArcSetUpOnATypedDirectionIsAskedAgain) {
+  const std::string ab =
+      "A                       0.0000        0.0000        0.0000 \r\n"
+      "B                       0.0000       10.0000        0.0000 \r\n";
+  // Both roads to the arc: the coordinate-geometry menu's item 11, the route menu's item 2.
+  const std::pair<const char*, const char*> roads[] = {{"answer 2", "answer 11"}, {"answer 3", "answer 2"}};
+  for (const auto& [program, item] : roads)
+    for (const char* radius : {"10", ""}) {
+      SCOPED_TRACE(std::string(item) + " R=" + radius);
+      test::TempDir home;
+      const auto job = home.path() / "job.PRN";
+      test::write_file(job, ab + "\x1a\r\n");
+      const std::string points = (home.path() / "out.PRN").string();
+      auto r = test::run_session(
+          {
+              program,        item,        "answer A", "answer",
+              "answer 90",  // a direction: refused
+              "answer A",     "answer B",  "answer",   std::string("answer ") + radius,
+              "answer 5.236", "answer M1", "answer",   "answer",
+              "answer",       "answer",    "answer Q", "answer",  // to the main menu
+              "answer 5",     "answer 4",  "answer 1", "dialog " + points,
+          },
+          home, home.path(), {job.string()});
+      ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+      EXPECT_EQ(test::occurrences(r.transcript, "計算出来ません"), 1u) << test::utf8(r.transcript);
+      const std::string middle = radius[0]
+                                     ? "M1                      1.3397        5.0000        0.0000 91\r\n"
+                                     // about A through B, 5.236 clockwise from B: 30.00007
+                                     // degrees on, at (10 cos 120.00007, 10 sin 120.00007)
+                                     : "M1                     -5.0000        8.6602        0.0000 91\r\n";
+      EXPECT_EQ(test::read_file(points), ab + middle + "\x1a\r\n") << test::utf8(r.transcript);
+    }
 }
 
 }  // namespace
