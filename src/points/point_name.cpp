@@ -12,7 +12,8 @@ const std::vector<NameFileKind>& name_file_kinds() {
       {NameFile::ParcelFile, "parcel file K.D", NameCuts::Control},
       {NameFile::SurveyTable, "land-survey table K.csv", NameCuts::Control},
       {NameFile::FieldBook, "field-book file .Y", NameCuts::CommaControl},
-      {NameFile::SdFile, "SD file .SD", NameCuts::CommaControl},
+      {NameFile::SdFile, "SD file .SD", NameCuts::Control, 9},
+      {NameFile::SdSend, "SD coordinate records", NameCuts::CommaControl},
       {NameFile::Sdr3p, "SDR3P file .S3P", NameCuts::CommaControl},
       {NameFile::PointList, "point list .DD", NameCuts::CommaControl},
       {NameFile::SerialD, "D stream", NameCuts::ControlQuote, 8},
@@ -71,6 +72,9 @@ std::size_t first_cut(NameCuts cuts, std::string_view name, std::size_t from) {
       ++b;
       continue;
     }
+    // A lead byte that ends the name would take the byte written after it (a comma, a
+    // blank, a line end) for its partner.
+    if (is_lead_byte(c) && b + 1 == name.size()) return b;
     if (cuts_name(cuts, c, b)) return b;
   }
   return std::string_view::npos;
