@@ -217,6 +217,24 @@ void sd_file_round_trip() {
   expect_book_names(q.k, told, book_name_at);
 }
 
+// The field-book file .Y written from the field book of every name and read back in its
+// place: the records come back in their own layout.
+void field_book_file_round_trip() {
+  test::TempDir dir;
+  JobProgram p({"answer", "answer", "answer"});
+  type_book(p.k);
+  p.k.work.file_path = dir.str() + "book.Y";
+  write_field_book_file(p.k);
+  const std::string told = test::sjis(p.backend.transcript());
+  JobProgram q({"answer", "answer", "answer"});
+  q.k.work.file_path = p.k.work.file_path;
+  read_field_book_file(q.k);
+  ASSERT_EQ(q.k.work.field_book_count, 2.0 * std::size(kBookNames)) << test::utf8(q.backend.transcript());
+  expect_book_names(q.k, told, [](const Kalvori& k, double at, bool station) {
+    return sjis_trim(mid(k.fieldbook.field_book_records.at(at), station ? 2 : 36, station ? 17 : 9));
+  });
+}
+
 struct FileKind {
   const char* what;
   std::vector<std::string> save;  // the file menu's answers that save the job
@@ -254,15 +272,15 @@ TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
   const std::set<NameFile> with_another = {NameFile::LineFile, NameFile::ParcelFile};
   // The serial streams are sent and received by the instrument simulator
   // (SerialTransfer.Own*SendReceivedGivesEveryTypedPointBack), the SD coordinate records
-  // too. Not yet in this table: the field-book file .Y, the SDR3P file, the route files,
-  // the DXF texts.
-  const std::set<NameFile> not_here = {NameFile::SerialD,   NameFile::SerialSima, NameFile::SdSend,
-                                       NameFile::FieldBook, NameFile::Sdr3p,      NameFile::Dxf};
+  // too. Not yet in this table: the SDR3P file, the route files, the DXF texts.
+  const std::set<NameFile> not_here = {NameFile::SerialD, NameFile::SerialSima, NameFile::SdSend,
+                                       NameFile::Sdr3p, NameFile::Dxf};
   // The kinds that give points back by name rather than as a job.
-  const std::map<NameFile, std::function<void()>> by_name = {{NameFile::PointList, point_list_round_trip},
-                                                             {NameFile::SurveyTable, survey_table_round_trip},
-                                                             {NameFile::SdFile, sd_file_round_trip}};
-
+  const std::map<NameFile, std::function<void()>> by_name = {
+      {NameFile::PointList, point_list_round_trip},
+      {NameFile::SurveyTable, survey_table_round_trip},
+      {NameFile::SdFile, sd_file_round_trip},
+      {NameFile::FieldBook, field_book_file_round_trip}};
   for (const NameFileKind& listed : name_file_kinds()) {
     if (const auto trip = by_name.find(listed.file); trip != by_name.end()) {
       SCOPED_TRACE(listed.what);
