@@ -367,6 +367,10 @@ void write_sdr3p_file(Kalvori& k) {
   const FieldBookState& fb = k.fieldbook;
   if (!memory_has_records(k)) return;
   choose_file(k, ".S3P", 259, true);
+  // A name longer than its column is written under the name told here first.
+  const std::vector<RenamedPoint> renamed =
+      book_names_to_rename(k, NameFile::Sdr3p, [](double) { return true; });
+  tell_renamed_points(k, renamed);
   k.pf.files.recreate(w.file_path, kChannel);
   write_line(k, "H01        SET3000    Ver 01-10  " + date_text(k) + "   " + time_text(k) + "   ");
   write_line(k, left("J01        " + file_stem_of(w.file_path) + Sjis(22, ' '), 22));
@@ -381,7 +385,8 @@ void write_sdr3p_file(Kalvori& k) {
       if (c == ' ') c = '0';
     if (left(r, 1) == "*") {
       StationFields s = station_fields(r);
-      write_line(k, "K01        " + s.station + "       " + s.height + " B=P=C                ");
+      write_line(k, "K01        " + left(book_name(renamed, i, true, station_name(r)) + Sjis(9, ' '), 9) +
+                        "       " + s.height + " B=P=C                ");
       write_line(k, "K02        SET3000    014406     ");
       write_line(k, "K03                  0      0 . 0  0 . 0 . 0          1");
       write_line(k, "K04        " + date_text(k) + Sjis(25, ' '));
@@ -394,8 +399,9 @@ void write_sdr3p_file(Kalvori& k) {
                         "         0.000     0.0000    90.0000      0.000             ");
     } else if (left(r, 1) == "'") {
       write_line(k, Sjis(is_left_face(r) ? "D27L" : "D27R") + digits + "   " +
-                        left(mid(r, 36, 8) + Sjis(8, ' '), 8) + Sjis(8, ' ') + mid(r, 29, 6) + "   " +
-                        mid(r, 20, 9) + "  " + mid(r, 11, 9) + "  " + mid(r, 2, 9) + Sjis(12, ' '));
+                        left(book_name(renamed, i, false, target_name(r)) + Sjis(8, ' '), 8) + Sjis(8, ' ') +
+                        mid(r, 29, 6) + "   " + mid(r, 20, 9) + "  " + mid(r, 11, 9) + "  " + mid(r, 2, 9) +
+                        Sjis(12, ' '));
     }
     if (i < w.field_book_count && left(fb.field_book_records.at(i + 1), 1) == "*") write_line(k, closing);
   }

@@ -14,7 +14,7 @@ const std::vector<NameFileKind>& name_file_kinds() {
       {NameFile::FieldBook, "field-book file .Y", NameCuts::CommaControl},
       {NameFile::SdFile, "SD file .SD", NameCuts::Control, 9},
       {NameFile::SdSend, "SD coordinate records", NameCuts::CommaControl},
-      {NameFile::Sdr3p, "SDR3P file .S3P", NameCuts::CommaControl},
+      {NameFile::Sdr3p, "SDR3P file .S3P", NameCuts::Control, 8},
       {NameFile::PointList, "point list .DD", NameCuts::CommaControl},
       {NameFile::SerialD, "D stream", NameCuts::ControlQuote, 8},
       {NameFile::SerialSima, "SIMA stream", NameCuts::CommaControlQuote, 8},

@@ -235,6 +235,33 @@ void field_book_file_round_trip() {
   });
 }
 
+// The SDR3P file written from the field book of every name and loaded back as its lines:
+// each station's name in its K01 line, each sight's target in its D27 line (the one
+// after a station's K09 line is the station's backsight).
+void sdr3p_file_round_trip() {
+  test::TempDir dir;
+  const std::string file = dir.str() + "book.S3P";
+  JobProgram p({"dialog " + file, "answer", "answer", "answer"});
+  type_book(p.k);
+  write_sdr3p_file(p.k);
+  const std::string told = test::sjis(p.backend.transcript());
+  JobProgram q({"dialog " + file, "answer", "answer", "answer"});
+  load_sdr3p_file(q.k);
+  std::vector<Sjis> stations, targets;
+  for (double i = 1; i <= q.k.work.field_book_count; ++i) {
+    const Sjis& line = q.k.fieldbook.field_book_records.at(i);
+    if (left(line, 3) == "K01") stations.push_back(sjis_trim(mid(line, 12, 9)));
+    if (left(line, 3) == "D27" && left(q.k.fieldbook.field_book_records.at(i - 1), 3) != "K09")
+      targets.push_back(sjis_trim(mid(line, 12, 8)));
+  }
+  ASSERT_EQ(stations.size(), std::size(kBookNames)) << test::utf8(q.backend.transcript());
+  ASSERT_EQ(targets.size(), std::size(kBookNames));
+  expect_book_names(q.k, told, [&](const Kalvori&, double at, bool station) {
+    const auto n = static_cast<std::size_t>(at - 1) / 2;
+    return station ? stations[n] : targets[n];
+  });
+}
+
 struct FileKind {
   const char* what;
   std::vector<std::string> save;  // the file menu's answers that save the job
@@ -272,15 +299,16 @@ TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
   const std::set<NameFile> with_another = {NameFile::LineFile, NameFile::ParcelFile};
   // The serial streams are sent and received by the instrument simulator
   // (SerialTransfer.Own*SendReceivedGivesEveryTypedPointBack), the SD coordinate records
-  // too. Not yet in this table: the SDR3P file, the route files, the DXF texts.
+  // too. Not yet in this table: the route files, the DXF texts.
   const std::set<NameFile> not_here = {NameFile::SerialD, NameFile::SerialSima, NameFile::SdSend,
-                                       NameFile::Sdr3p, NameFile::Dxf};
+                                       NameFile::Dxf};
   // The kinds that give points back by name rather than as a job.
   const std::map<NameFile, std::function<void()>> by_name = {
       {NameFile::PointList, point_list_round_trip},
       {NameFile::SurveyTable, survey_table_round_trip},
       {NameFile::SdFile, sd_file_round_trip},
-      {NameFile::FieldBook, field_book_file_round_trip}};
+      {NameFile::FieldBook, field_book_file_round_trip},
+      {NameFile::Sdr3p, sdr3p_file_round_trip}};
   for (const NameFileKind& listed : name_file_kinds()) {
     if (const auto trip = by_name.find(listed.file); trip != by_name.end()) {
       SCOPED_TRACE(listed.what);
