@@ -72,9 +72,6 @@ std::size_t first_cut(NameCuts cuts, std::string_view name, std::size_t from) {
       ++b;
       continue;
     }
-    // A lead byte that ends the name would take the byte written after it (a comma, a
-    // blank, a line end) for its partner.
-    if (is_lead_byte(c) && b + 1 == name.size()) return b;
     if (cuts_name(cuts, c, b)) return b;
   }
   return std::string_view::npos;
@@ -86,6 +83,11 @@ Sjis name_to_write_instead(NameCuts cuts, std::string_view held, long number, st
   const std::string_view kept = sjis_trim_view(held);
   if (kept.empty()) return std::to_string(number);
   std::size_t b = first_cut(cuts, kept, 0);
+  // In a field of a given width, a lead byte that ends the name would take the byte
+  // written after it for its partner.
+  if (b == std::string_view::npos && width > 0 && is_lead_byte(static_cast<unsigned char>(kept.back())) &&
+      left_whole_chars(Sjis(kept) + " ", kept.size()).size() < kept.size())
+    b = kept.size() - 1;
   const bool too_long = width > 0 && kept.size() > width;
   if (b == std::string_view::npos && !too_long) return {};
   Sjis written(kept);
