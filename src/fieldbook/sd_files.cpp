@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
+#include "points/point_name.h"
 #include "transfer/import_report.h"
 
 namespace kal {
@@ -53,15 +55,56 @@ void write_line(Kalvori& k, const Sjis& line) {
 Sjis right_aligned(const Sjis& s, long n) { return right(Sjis(static_cast<std::size_t>(n), ' ') + s, n); }
 
 // The fields of a station record: the long layout of the field-book and traverse input
-// (over 40 characters without blanks around it) or a short one (registered points, the
-// SD reader), whose height is filled with zeros when the record ends before it.
+// (its height stands past the 27 characters of the short layout, "1.450" of a station
+// set up at the field book too) or a short one (registered points, the SD reader), whose
+// height is filled with zeros when the record ends before it.
 struct StationFields {
   Sjis station, backsight, height;
 };
 
+bool long_station_layout(const Sjis& record) { return sjis_trim(record).size() > 27; }
+
 StationFields station_fields(const Sjis& record) {
-  if (sjis_trim(record).size() > 40) return {mid(record, 2, 9), mid(record, 19, 8), mid(record, 36, 6)};
+  if (long_station_layout(record)) return {mid(record, 2, 9), mid(record, 19, 8), mid(record, 36, 6)};
   return {mid(record, 2, 9), mid(record, 11, 8), mid(record + "00000", 20, 6)};
+}
+
+// The station's name as the record holds it: the whole field of the long layout (17
+// characters), the 9 of the short one.
+Sjis station_name(const Sjis& record) {
+  return sjis_trim(mid(record, 2, long_station_layout(record) ? 17 : 9));
+}
+
+// A sight's target as the record holds it.
+Sjis target_name(const Sjis& record) { return sjis_trim(mid(record, 36, 9)); }
+
+// The names of stations and sights the file of `file` is written with (records
+// `written` says are), each that the file's reader would not give back as it stands,
+// with the name written instead (the name rule); entry: twice the record's index, one
+// more for a sight.
+std::vector<RenamedPoint> book_names_to_rename(const Kalvori& k, NameFile file,
+                                               const std::function<bool(double)>& written) {
+  const NameFileKind& kind = name_file_kind(file);
+  std::vector<RenamedPoint> renamed;
+  for (double i = 1; i <= k.work.field_book_count; ++i) {
+    const Sjis& r = k.fieldbook.field_book_records.at(i);
+    if (!written(i)) continue;
+    const bool station = left(r, 1) == "*";
+    if (!station && left(r, 1) != "'") continue;
+    const Sjis name = station ? station_name(r) : target_name(r);
+    if (name.empty()) continue;
+    Sjis instead = name_to_write_instead(kind, name, 0);
+    if (!instead.empty()) renamed.push_back({static_cast<long>(i) * 2 + (station ? 0 : 1), name, instead});
+  }
+  return renamed;
+}
+
+// The name a record's station or sight is written under: the one told, or its own.
+Sjis book_name(const std::vector<RenamedPoint>& renamed, double i, bool station, const Sjis& own) {
+  const long entry = static_cast<long>(i) * 2 + (station ? 0 : 1);
+  for (const RenamedPoint& r : renamed)
+    if (r.entry == entry) return r.written;
+  return own;
 }
 
 bool is_left_face(const Sjis& record) { return string_to_number(mid(record, 11, 9)) > 180; }
@@ -181,6 +224,11 @@ void write_sd_file(Kalvori& k) {
     return;
   }
   choose_file(k, ".SD", 274, true);
+  // A name longer than the record's field it is read back into, or cut by the reader, is
+  // written under the name told here first.
+  const std::vector<RenamedPoint> renamed = book_names_to_rename(
+      k, NameFile::SdFile, [&](double i) { return !level[static_cast<std::size_t>(i)]; });
+  tell_renamed_points(k, renamed);
   const Sjis date = date_text(k), time = time_text(k);
   k.pf.files.recreate(w.file_path, kChannel);
   write_line(k, "A00NM,1,SET3000 Ver 01-10," + date + "," + time + ",11311," +
@@ -195,7 +243,7 @@ void write_sd_file(Kalvori& k) {
     if (level[static_cast<std::size_t>(i)]) continue;
     if (left(r, 1) == "*") {
       StationFields s = station_fields(r);
-      station = sjis_trim(s.station);
+      station = book_name(renamed, i, true, station_name(r));
       const Sjis backsight = sjis_trim(s.backsight);
       write_line(k, "C00TP," + sd_field(station) + ",0.000,0.000,0.000," + s.height + ",");
       write_line(k, "C10NM,,,,0");
@@ -204,11 +252,11 @@ void write_sd_file(Kalvori& k) {
       write_line(k, "E10NM," + sd_field(station) + "," + sd_field(backsight) + ",,,");
       write_line(k, "D00TP," + sd_field(station) + "," + sd_field(backsight) + ",0.0000,0.0000");
     } else if (left(r, 1) == "'") {
-      write_line(k, "E00TP," + sd_field(station) + "," + sd_field(sjis_trim(mid(r, 36, 8))) + "," +
-                        (is_left_face(r) ? "L" : "R") + "," + sjis_trim(mid(r, 20, 9)) + "," +
-                        sjis_trim(mid(r, 11, 9)) + "," + sjis_trim(mid(r, 2, 9)) + "," +
-                        sjis_trim(mid(r, 29, 6)) + "," + sd_field(sjis_trim(fb.field_book_notes.at(i))) +
-                        ",");
+      write_line(
+          k, "E00TP," + sd_field(station) + "," + sd_field(book_name(renamed, i, false, target_name(r))) +
+                 "," + (is_left_face(r) ? "L" : "R") + "," + sjis_trim(mid(r, 20, 9)) + "," +
+                 sjis_trim(mid(r, 11, 9)) + "," + sjis_trim(mid(r, 2, 9)) + "," + sjis_trim(mid(r, 29, 6)) +
+                 "," + sd_field(sjis_trim(fb.field_book_notes.at(i))) + ",");
     }
   }
   write_line(k, kEndLine);
@@ -326,6 +374,10 @@ void write_sdr3p_file(Kalvori& k) {
   const FieldBookState& fb = k.fieldbook;
   if (!memory_has_records(k)) return;
   choose_file(k, ".S3P", 259, true);
+  // A name longer than its column is written under the name told here first.
+  const std::vector<RenamedPoint> renamed =
+      book_names_to_rename(k, NameFile::Sdr3p, [](double) { return true; });
+  tell_renamed_points(k, renamed);
   k.pf.files.recreate(w.file_path, kChannel);
   write_line(k, "H01        SET3000    Ver 01-10  " + date_text(k) + "   " + time_text(k) + "   ");
   write_line(k, left("J01        " + file_stem_of(w.file_path) + Sjis(22, ' '), 22));
@@ -340,7 +392,8 @@ void write_sdr3p_file(Kalvori& k) {
       if (c == ' ') c = '0';
     if (left(r, 1) == "*") {
       StationFields s = station_fields(r);
-      write_line(k, "K01        " + s.station + "       " + s.height + " B=P=C                ");
+      write_line(k, "K01        " + left(book_name(renamed, i, true, station_name(r)) + Sjis(9, ' '), 9) +
+                        "       " + s.height + " B=P=C                ");
       write_line(k, "K02        SET3000    014406     ");
       write_line(k, "K03                  0      0 . 0  0 . 0 . 0          1");
       write_line(k, "K04        " + date_text(k) + Sjis(25, ' '));
@@ -353,8 +406,9 @@ void write_sdr3p_file(Kalvori& k) {
                         "         0.000     0.0000    90.0000      0.000             ");
     } else if (left(r, 1) == "'") {
       write_line(k, Sjis(is_left_face(r) ? "D27L" : "D27R") + digits + "   " +
-                        left(mid(r, 36, 8) + Sjis(8, ' '), 8) + Sjis(8, ' ') + mid(r, 29, 6) + "   " +
-                        mid(r, 20, 9) + "  " + mid(r, 11, 9) + "  " + mid(r, 2, 9) + Sjis(12, ' '));
+                        left(book_name(renamed, i, false, target_name(r)) + Sjis(8, ' '), 8) + Sjis(8, ' ') +
+                        mid(r, 29, 6) + "   " + mid(r, 20, 9) + "  " + mid(r, 11, 9) + "  " + mid(r, 2, 9) +
+                        Sjis(12, ' '));
     }
     if (i < w.field_book_count && left(fb.field_book_records.at(i + 1), 1) == "*") write_line(k, closing);
   }

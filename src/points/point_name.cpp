@@ -12,8 +12,9 @@ const std::vector<NameFileKind>& name_file_kinds() {
       {NameFile::ParcelFile, "parcel file K.D", NameCuts::Control},
       {NameFile::SurveyTable, "land-survey table K.csv", NameCuts::Control},
       {NameFile::FieldBook, "field-book file .Y", NameCuts::CommaControl},
-      {NameFile::SdFile, "SD file .SD", NameCuts::CommaControl},
-      {NameFile::Sdr3p, "SDR3P file .S3P", NameCuts::CommaControl},
+      {NameFile::SdFile, "SD file .SD", NameCuts::Control, 9},
+      {NameFile::SdSend, "SD coordinate records", NameCuts::CommaControl},
+      {NameFile::Sdr3p, "SDR3P file .S3P", NameCuts::Control, 8},
       {NameFile::PointList, "point list .DD", NameCuts::CommaControl},
       {NameFile::SerialD, "D stream", NameCuts::ControlQuote, 8},
       {NameFile::SerialSima, "SIMA stream", NameCuts::CommaControlQuote, 8},
@@ -82,6 +83,11 @@ Sjis name_to_write_instead(NameCuts cuts, std::string_view held, long number, st
   const std::string_view kept = sjis_trim_view(held);
   if (kept.empty()) return std::to_string(number);
   std::size_t b = first_cut(cuts, kept, 0);
+  // In a field of a given width, a lead byte that ends the name would take the byte
+  // written after it for its partner.
+  if (b == std::string_view::npos && width > 0 && is_lead_byte(static_cast<unsigned char>(kept.back())) &&
+      left_whole_chars(Sjis(kept) + " ", kept.size()).size() < kept.size())
+    b = kept.size() - 1;
   const bool too_long = width > 0 && kept.size() > width;
   if (b == std::string_view::npos && !too_long) return {};
   Sjis written(kept);

@@ -43,8 +43,9 @@ enum class NameFile {
   ParcelFile,   // the parcel file K.D
   SurveyTable,  // the land-survey table K.csv
   FieldBook,    // the field-book file .Y
-  SdFile,       // the SD field-book file .SD and its coordinate records
-  Sdr3p,        // the SDR3P coordinate file .S3P
+  SdFile,       // the SD field-book file .SD (read back into the field book's 9 columns)
+  SdSend,       // the SD coordinate records sent over the serial line
+  Sdr3p,        // the SDR3P file .S3P (a sight's target in 8 columns)
   PointList,    // a saved point list .DD
   SerialD,      // the D stream sent and received over the serial line (8-byte names)
   SerialSima,   // the SIMA stream sent and received over the serial line (8-byte names)

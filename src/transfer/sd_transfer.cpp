@@ -159,7 +159,7 @@ void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport
   show_help_framed(k);
   ask_labelled(k, kSentPoints, [] {});
   // A name the receiver would cut (at a comma) is sent under the name told here first.
-  const std::vector<RenamedPoint> renamed = points_to_rename(k, NameFile::SdFile);
+  const std::vector<RenamedPoint> renamed = points_to_rename(k, NameFile::SdSend);
   tell_renamed_points(k, renamed, true);
   open_com_port(k);
   pf.fprint(kChannel, Sjis(1, kStx), nl);

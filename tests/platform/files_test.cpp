@@ -24,6 +24,7 @@
 
 #include "platform/digest.h"
 #include "support/error_of.h"
+#include "support/rename_list.h"
 #include "support/tagged_pair.h"
 
 namespace kal {
@@ -2659,19 +2660,8 @@ TEST_F(KilledSaveTest, AnotherUsersSaveLeftBetweenItsRenamesIsToldUntilSavedOver
   const std::string prn = dir + "/job.prn", sen = dir + "/job.sen";
   const std::string list_name = ".kalvori-save-job~Qw12Er";
   auto old_format_list = [&] {
-    std::string list;
-    auto field = [&](const std::string& f) { list += f + std::string(1, '\0'); };
-    field("kalvori save 1");
-    for (const auto& [file, temp, bytes] :
-         {std::tuple<std::string, std::string, std::string>{"job.prn", ".job.prn~Ab12Cd", "NEW P"},
-          {"job.sen", ".job.sen~Xy34Zw", "NEW S"}})
-      for (const std::string& f : {std::string("file"), file, real + "/" + file, temp,
-                                   std::to_string(bytes.size()), content_digest_hex(bytes)})
-        field(f);
-    const std::string digest = content_digest_hex(list);
-    field("end");
-    field(digest);
-    return list;
+    return test::first_format_rename_list(
+        real, {{"job.prn", ".job.prn~Ab12Cd", "NEW P"}, {"job.sen", ".job.sen~Xy34Zw", "NEW S"}});
   };
   // The save as its kill left it: `renamed`, its point file's rename done.
   auto left = [&](bool renamed) {

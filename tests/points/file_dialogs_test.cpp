@@ -12,6 +12,7 @@
 
 #include "platform/digest.h"
 #include "support/program.h"
+#include "support/rename_list.h"
 #include "support/tagged_pair.h"
 
 namespace kal {
@@ -241,18 +242,8 @@ TEST(FileDialogs, ASaveOverAPairAnotherUsersKilledSaveMayHaveMixedAsksFirst) {
     const std::string real = fs::canonical(tmp.path()).string();
     const std::string prn = real + "/J.PRN", sen = real + "/J.SEN", other = real + "/K.PRN";
     const std::string list_path = real + "/.kalvori-save-J~Qw12Er";
-    std::string list;
-    auto field = [&](const std::string& f) { list += f + std::string(1, '\0'); };
-    field("kalvori save 1");
-    for (const auto& [file, temp, bytes] :
-         {std::tuple<std::string, std::string, std::string>{"J.PRN", ".J.PRN~Ab12Cd", "NEW P"},
-          {"J.SEN", ".J.SEN~Xy34Zw", "NEW S"}})
-      for (const std::string& f : {std::string("file"), file, real + "/" + file, temp,
-                                   std::to_string(bytes.size()), content_digest_hex(bytes)})
-        field(f);
-    const std::string digest = content_digest_hex(list);
-    field("end");
-    field(digest);
+    const std::string list = test::first_format_rename_list(
+        real, {{"J.PRN", ".J.PRN~Ab12Cd", "NEW P"}, {"J.SEN", ".J.SEN~Xy34Zw", "NEW S"}});
     // Killed after its point file's rename: the line file and its new bytes wait.
     test::write_file(prn, "NEW P");
     test::write_file(sen, "OLD S");

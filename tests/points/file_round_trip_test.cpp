@@ -13,6 +13,7 @@
 
 #include "area/area.h"
 #include "area/lot_file.h"
+#include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "points/job_fixture.h"
 #include "points/point_file_menu.h"
@@ -147,6 +148,120 @@ void survey_table_round_trip() {
   }
 }
 
+// The names the field book's files are walked with: each the name of a station set up
+// at the field book's prompt and of a sight taken from it, laid out in the records as
+// the station set-up and the sight lay them out.
+const char* const kBookNames[] = {
+    "001", "007", "0", "0.5", "12", "012A", "01-2", "A B", "P,1", "P:1", "境界杭境界杭境界", "ABCDEFGHIJKLM"};
+
+Sjis padded_to(const Sjis& s, std::size_t n) { return left(s + Sjis(n, ' '), static_cast<long>(n)); }
+
+// The field book of every name: a station of that name and a sight to it.
+void type_book(Kalvori& k) {
+  for (const char* name : kBookNames) {
+    k.work.field_book_count += 1;
+    k.fieldbook.field_book_records.at(k.work.field_book_count) =
+        "*" + padded_to(name, 17) + padded_to("BS", 17) + padded_to("1.450", 7);
+    k.work.field_book_count += 1;
+    k.fieldbook.field_book_records.at(k.work.field_book_count) =
+        "' 123.456  90.0000  45.3000  1.500 " + padded_to(name, 9);
+    k.fieldbook.field_book_notes.at(k.work.field_book_count) = "N";
+  }
+}
+
+// The names of the field book read back (`back`: the name a record read back holds, its
+// index, whether a station), each checked against the name its record was written with
+// (a sight's record holds 9 bytes of it): the same name, or the name the save told it
+// writes instead, never a piece of a character.
+void expect_book_names(const Kalvori& k, const std::string& told,
+                       const std::function<Sjis(const Kalvori&, double, bool)>& back_at) {
+  double at = 0;
+  for (const char* name : kBookNames) {
+    SCOPED_TRACE(name);
+    for (const bool station : {true, false}) {
+      at += 1;
+      const Sjis held = sjis_trim(station ? Sjis(name) : left(name, 9));
+      const Sjis back = back_at(k, at, station);
+      if (back == held) continue;
+      EXPECT_EQ(left_whole_chars(back, back.size()), back) << "a piece of a character";
+      // The screen shows a piece of a character and the blank after it as "?".
+      const Sjis shown = left_whole_chars(held + " ", held.size());
+      const std::string line = " " + shown + (shown == held ? " → " : "?→ ") + back;
+      const std::size_t at_line = told.find(line);
+      // The told name ends its line.
+      EXPECT_TRUE(at_line != std::string::npos && told.size() > at_line + line.size() &&
+                  static_cast<unsigned char>(told[at_line + line.size()]) < 0x21)
+          << "not told: " << test::utf8(held) << " → " << test::utf8(back) << "\n"
+          << test::utf8(told);
+    }
+  }
+}
+
+// A name read back into the field book: the station's field of the short layout a read
+// gives (9 characters), a sight's target.
+Sjis book_name_at(const Kalvori& k, double at, bool station) {
+  return sjis_trim(mid(k.fieldbook.field_book_records.at(at), station ? 2 : 36, 9));
+}
+
+// The SD file written from the field book of every name and read back in its place.
+void sd_file_round_trip() {
+  test::TempDir dir;
+  const std::string file = dir.str() + "book.SD";
+  JobProgram p({"dialog " + file, "answer", "answer", "answer"});
+  type_book(p.k);
+  write_sd_file(p.k);
+  const std::string told = test::sjis(p.backend.transcript());
+  JobProgram q({"dialog " + file, "answer 1", "answer", "answer", "answer"});
+  q.run([&] { read_sd_file(q.k); });
+  ASSERT_EQ(q.k.work.field_book_count, 2.0 * std::size(kBookNames)) << test::utf8(q.backend.transcript());
+  expect_book_names(q.k, told, book_name_at);
+}
+
+// The field-book file .Y written from the field book of every name and read back in its
+// place: the records come back in their own layout.
+void field_book_file_round_trip() {
+  test::TempDir dir;
+  JobProgram p({"answer", "answer", "answer"});
+  type_book(p.k);
+  p.k.work.file_path = dir.str() + "book.Y";
+  write_field_book_file(p.k);
+  const std::string told = test::sjis(p.backend.transcript());
+  JobProgram q({"answer", "answer", "answer"});
+  q.k.work.file_path = p.k.work.file_path;
+  read_field_book_file(q.k);
+  ASSERT_EQ(q.k.work.field_book_count, 2.0 * std::size(kBookNames)) << test::utf8(q.backend.transcript());
+  expect_book_names(q.k, told, [](const Kalvori& k, double at, bool station) {
+    return sjis_trim(mid(k.fieldbook.field_book_records.at(at), station ? 2 : 36, station ? 17 : 9));
+  });
+}
+
+// The SDR3P file written from the field book of every name and loaded back as its lines:
+// each station's name in its K01 line, each sight's target in its D27 line (the one
+// after a station's K09 line is the station's backsight).
+void sdr3p_file_round_trip() {
+  test::TempDir dir;
+  const std::string file = dir.str() + "book.S3P";
+  JobProgram p({"dialog " + file, "answer", "answer", "answer"});
+  type_book(p.k);
+  write_sdr3p_file(p.k);
+  const std::string told = test::sjis(p.backend.transcript());
+  JobProgram q({"dialog " + file, "answer", "answer", "answer"});
+  load_sdr3p_file(q.k);
+  std::vector<Sjis> stations, targets;
+  for (double i = 1; i <= q.k.work.field_book_count; ++i) {
+    const Sjis& line = q.k.fieldbook.field_book_records.at(i);
+    if (left(line, 3) == "K01") stations.push_back(sjis_trim(mid(line, 12, 9)));
+    if (left(line, 3) == "D27" && left(q.k.fieldbook.field_book_records.at(i - 1), 3) != "K09")
+      targets.push_back(sjis_trim(mid(line, 12, 8)));
+  }
+  ASSERT_EQ(stations.size(), std::size(kBookNames)) << test::utf8(q.backend.transcript());
+  ASSERT_EQ(targets.size(), std::size(kBookNames));
+  expect_book_names(q.k, told, [&](const Kalvori&, double at, bool station) {
+    const auto n = static_cast<std::size_t>(at - 1) / 2;
+    return station ? stations[n] : targets[n];
+  });
+}
+
 struct FileKind {
   const char* what;
   std::vector<std::string> save;  // the file menu's answers that save the job
@@ -183,13 +298,17 @@ TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
   };
   const std::set<NameFile> with_another = {NameFile::LineFile, NameFile::ParcelFile};
   // The serial streams are sent and received by the instrument simulator
-  // (SerialTransfer.Own*SendReceivedGivesEveryTypedPointBack). Not yet in this table: the
-  // field-book and route files, the DXF texts.
-  const std::set<NameFile> not_here = {NameFile::SerialD, NameFile::SerialSima, NameFile::FieldBook,
-                                       NameFile::SdFile,  NameFile::Sdr3p,      NameFile::Dxf};
+  // (SerialTransfer.Own*SendReceivedGivesEveryTypedPointBack), the SD coordinate records
+  // too. Not yet in this table: the route files, the DXF texts.
+  const std::set<NameFile> not_here = {NameFile::SerialD, NameFile::SerialSima, NameFile::SdSend,
+                                       NameFile::Dxf};
   // The kinds that give points back by name rather than as a job.
   const std::map<NameFile, std::function<void()>> by_name = {
-      {NameFile::PointList, point_list_round_trip}, {NameFile::SurveyTable, survey_table_round_trip}};
+      {NameFile::PointList, point_list_round_trip},
+      {NameFile::SurveyTable, survey_table_round_trip},
+      {NameFile::SdFile, sd_file_round_trip},
+      {NameFile::FieldBook, field_book_file_round_trip},
+      {NameFile::Sdr3p, sdr3p_file_round_trip}};
   for (const NameFileKind& listed : name_file_kinds()) {
     if (const auto trip = by_name.find(listed.file); trip != by_name.end()) {
       SCOPED_TRACE(listed.what);
