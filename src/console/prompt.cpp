@@ -406,16 +406,6 @@ const char* coordinate_answer_refusal(const Kalvori& k) {
   return " 座標が大きすぎます";
 }
 
-const char* number_answer_refusal(const Kalvori& k) {
-  return answer_holds_no_number(k) ? " 数値ではありません" : nullptr;
-}
-
-const char* instrument_height_answer_refusal(const Kalvori& k) {
-  // A letter typed for a digit is no height of 0.
-  if (const char* why = number_answer_refusal(k)) return why;
-  return coordinate_answer_refusal(k) ? " 機械高が大きすぎます" : nullptr;
-}
-
 namespace {
 
 // 'Y', 'N', or 0 for an answer that is neither; Enter is the proposed Y.

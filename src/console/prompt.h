@@ -29,44 +29,10 @@ void ask_until_taken(Kalvori& k, Ask&& ask, Refusal&& refusal) {
 // The reason a typed answer (input_text, input_value) is no coordinate or height: null for
 // one that is, and for an empty answer.
 const char* coordinate_answer_refusal(const Kalvori& k);
-// The reason a typed answer is not taken as a number: " 数値ではありません" for a word, a
-// letter typed for a digit or a number with more after it ("1,234.5", "12abc"); null
-// otherwise (an empty answer included).
-const char* number_answer_refusal(const Kalvori& k);
-// The same for an instrument height, a height as a coordinate's is, with its own reason;
-// an answer with no number in it is refused too.
-const char* instrument_height_answer_refusal(const Kalvori& k);
-// `label`, help `topic` and the text prompt, asked again while `refusal` gives a reason.
-template <class Refusal>
-void prompt_text_until_taken(Kalvori& k, const char* label, double topic, Refusal&& refusal) {
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print(label);
-        k.work.help_topic = topic;
-        prompt_text(k);
-      },
-      refusal);
-}
 // A question whose yes drops what the user made, Enter taking its proposed "Y": true for
 // Y, false for N (either case, half- or full-width); any other answer is asked again, so
 // a stray key never drops anything.
 bool ask_yes_or_no(Kalvori& k, const char* question, double topic);
-// `label` and `shown` printed, help topic `topic`, the text prompt, asked again while
-// `refusal` gives a reason: a non-empty answer replaces `value`.
-template <class Refusal>
-void prompt_value_until_taken(Kalvori& k, const char* label, double shown, double topic, double& value,
-                              Refusal&& refusal) {
-  ask_until_taken(
-      k,
-      [&] {
-        k.pf.print(label, shown);
-        k.work.help_topic = topic;
-        prompt_text(k);
-      },
-      refusal);
-  if (!k.work.input_text.empty()) value = k.work.input_value;
-}
 
 void answer_to_value(Kalvori& k);
 // The value of a number text read as a typed answer is read: blanks trimmed and the
