@@ -14,6 +14,19 @@ const char* const kRouteJob =
     "C                       0.0000      200.0000        0.0000 \r\n"
     "\x1a\r\n";
 
+const char* const kHurriedAnswers[10] = {
+    "", "ABC", "Q", "0", "-1", "1E300", "\x82\x50\x82\x51\x81\x44\x82\x54", "1,234.5", "12abc", "A:B"};
+
+SessionResult run_route(const QuestionRoute& route, const char* typed) {
+  std::vector<std::string> script = route.reach;
+  script.push_back(*typed ? "answer " + utf8(typed) : "answer");
+  TempDir home;
+  const auto job = home.path() / "job.PRN";
+  write_file(job, route.job.empty() ? kRouteJob : route.job);
+  for (const auto& [name, bytes] : route.files) write_file(home.path() / name, bytes);
+  return run_session(script, home, home.path(), {job.string()}, {.seconds = 60});
+}
+
 std::vector<const QuestionRoute*>& question_routes() {
   static std::vector<const QuestionRoute*> all;
   return all;
@@ -25,15 +38,10 @@ QuestionRoutes::QuestionRoutes(std::vector<QuestionRoute> routes) : routes_(std:
 
 namespace {
 
-// Enter, a word, Q, 0, a negative, a huge value, full-width "１２．５", a number with a
-// comma, a number with more after it, a view key inside a word.
-const char* const kHurried[] = {
-    "", "ABC", "Q", "0", "-1", "1E300", "\x82\x50\x82\x51\x81\x44\x82\x54", "1,234.5", "12abc", "A:B"};
-
 // Two declarations of one label and topic (in two files) the walk cannot tell apart:
 // every hurried answer is the same to both.
 bool answered_alike(const Question& a, const Question& b) {
-  for (const char* typed : kHurried) {
+  for (const char* typed : kHurriedAnswers) {
     const Answer x = classify_answer(a, typed);
     const Answer y = classify_answer(b, typed);
     if (x.kind != y.kind || x.value != y.value || x.command != y.command || x.why != y.why) return false;
@@ -108,16 +116,10 @@ void walk_routes(const QuestionRoutes& routes) {
     const Question* q = routed_question(route);
     ASSERT_NE(q, nullptr) << "no question, or more than one, declared as " << utf8(route.label) << " ("
                           << route.topic << ") " << route.declared_in;
-    for (const char* typed : kHurried) {
+    for (const char* typed : kHurriedAnswers) {
       SCOPED_TRACE(utf8(std::string(route.label) + " " + typed));
       const Answer a = classify_answer(*q, typed);
-      std::vector<std::string> script = route.reach;
-      script.push_back(*typed ? "answer " + utf8(typed) : "answer");
-      TempDir home;
-      const auto job = home.path() / "job.PRN";
-      write_file(job, route.job.empty() ? kRouteJob : route.job);
-      for (const auto& [name, bytes] : route.files) write_file(home.path() / name, bytes);
-      const SessionResult r = run_session(script, home, home.path(), {job.string()}, {.seconds = 60});
+      const SessionResult r = run_route(route, typed);
       ASSERT_EQ(r.status, 0) << r.stderr_text << utf8(r.transcript);
       EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << utf8(r.transcript);
       const std::string asked = (route.asked.empty() ? std::string(route.label) : route.asked) + "? ";
@@ -130,7 +132,7 @@ void walk_routes(const QuestionRoutes& routes) {
         EXPECT_EQ(after.rfind(a.why + "\r\n", 0), 0u) << utf8(after);
         EXPECT_NE(after.find(asked), std::string::npos) << utf8(after);
       } else {
-        for (const char* other : kHurried) {
+        for (const char* other : kHurriedAnswers) {
           const Answer b = classify_answer(*q, other);
           if (b.kind == Answer::Kind::Refused) {
             EXPECT_NE(after.rfind(b.why, 0), 0u) << utf8(after);

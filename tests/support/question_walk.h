@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/question.h"
+#include "support/program.h"
 
 namespace kal::test {
 
@@ -51,6 +52,14 @@ const Question* routed_question(const QuestionRoute& r);
 // question put again; one it takes is not refused; Enter or Q, where they are the way
 // out, leave the question. What each answer is comes from the reader's own rules.
 void walk_routes(const QuestionRoutes& routes);
+
+// Enter, a word, Q, 0, a negative, a huge value, full-width "１２．５", a number with a
+// comma, a number with more after it, a view key inside a word.
+extern const char* const kHurriedAnswers[10];
+
+// The session of a route with `typed` answered at its question: the route's job and files
+// in a fresh folder, the route's answers, then `typed`.
+SessionResult run_route(const QuestionRoute& route, const char* typed);
 
 // The three points of the default job.
 extern const char* const kRouteJob;

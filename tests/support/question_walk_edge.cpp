@@ -20,22 +20,14 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 }  // namespace
 
 void walk_routes_at_the_edge(const QuestionRoutes& routes) {
-  const char* const hurried[] = {
-      "", "ABC", "Q", "0", "-1", "1E300", "\x82\x50\x82\x51\x81\x44\x82\x54", "1,234.5", "12abc", "A:B"};
   for (const QuestionRoute& route : routes.routes()) {
     const Question* q = routed_question(route);
     ASSERT_NE(q, nullptr) << utf8(route.label);
     const std::string asked = (route.asked.empty() ? std::string(route.label) : route.asked) + "? ";
-    for (const char* typed : hurried) {
+    for (const char* typed : kHurriedAnswers) {
       SCOPED_TRACE(utf8(std::string(route.label) + " " + typed));
       const Answer a = classify_answer(*q, typed);
-      std::vector<std::string> script = route.reach;
-      script.push_back(*typed ? "answer " + utf8(typed) : "answer");
-      TempDir home;
-      const auto job = home.path() / "job.PRN";
-      write_file(job, route.job.empty() ? kRouteJob : route.job);
-      for (const auto& [name, bytes] : route.files) write_file(home.path() / name, bytes);
-      const SessionResult r = run_session(script, home, home.path(), {job.string()}, {.seconds = 60});
+      const SessionResult r = run_route(route, typed);
       ASSERT_EQ(r.status, 0) << r.stderr_text << utf8(r.transcript);
       EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << utf8(r.transcript);
       // The route reaches the question once: the answer is typed at its first asking.
