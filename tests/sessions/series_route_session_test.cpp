@@ -650,6 +650,79 @@ TEST(SeriesRouteSession, AStationIntervalOfZeroOrLessIsRefused) {
   EXPECT_EQ(r.transcript.find("始点登録", r.transcript.rfind("neg.RSN")), std::string::npos);
 }
 
+// Every rounding the route settings and the alignment file take writes the station
+// table, its distances and chainages with the decimals of that rounding. The key
+// chainages worked by hand with TL = 100 tan 15 = 26.7949, CL = 100 pi / 6 = 52.3599 and
+// the start 0.0001 before chainage 0, each term rounded: BC = r(100) - r(TL) + r(-0.0001),
+// SP = BC + r(CL) / 2, EC = BC + r(CL); the positions are unrounded (NO.4 at chainage 80
+// on the arc of centre (73.205, 100): 73.205 + 100 sin(6.795 / 100), 100 - 100 cos(...)).
+TEST(SeriesRouteSession, EveryRoundingTheRouteTakesWritesItsStationTable) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> rounding;  // the answers that set it, from the route menu
+    double bc, sp, ec;
+    double printed;  // half the last printed decimal
+  };
+  const Case cases[] = {
+      {"whole metres typed",
+       {"answer 6", "answer 2", "answer", "answer", "answer", "answer 1"},
+       73,
+       99,
+       125,
+       0.5},
+      {"fifths of a metre typed",
+       {"answer 6", "answer 2", "answer", "answer", "answer", "answer 5"},
+       73.2,
+       99.4,
+       125.6,
+       0.05},
+      {"tenths of a millimetre typed",
+       {"answer 6", "answer 2", "answer", "answer", "answer", "answer 10000"},
+       73.205,
+       99.385,
+       125.565,
+       0.0005},
+      {"fifths of a metre read from an alignment file",
+       {"answer 7", "answer 2", "dialog r5.RSN"},
+       73.2,
+       99.4,
+       125.6,
+       0.05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 100 * std::cos(kPi / 6), 50}});
+    test::write_file(
+        home.path() / "r5.RSN",
+        "/ 0              \r\n/ 20             \r\n/ 1              \r\n/ 0              \r\n"
+        "/ 5              \r\n/ 1              S\r\n/ 2              P1\r\n/ 100            R\r\n"
+        "/ 0              A1\r\n/ 0              A2\r\n/ 3              E\r\n/ 9999           \r\n"
+        "\x03\r\n");
+    std::vector<std::string> script = std::vector<std::string>{"answer 3"} + c.rounding;
+    if (c.rounding[0] == "answer 6") script = script + route_input("S", {{"P1", 100, 0, 0}}, "E");
+    else script = script + std::vector<std::string>{"answer 6"};
+    script = script + std::vector<std::string>{"answer 3", "answer"};
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    const auto tables = station_tables(results_file(home));
+    ASSERT_EQ(tables.size(), 1u) << r.transcript;
+    EXPECT_EQ(names_of(tables[0], 14),
+              (std::vector<std::string>{"NO.0", "NO.1", "NO.2", "NO.3", "BC.1", "NO.4", "SP.1", "NO.5",
+                                        "NO.6", "EC.1", "NO.7", "NO.8", "NO.9", "E"}));
+    const auto stations = by_name(tables[0]);
+    ASSERT_TRUE(stations.count("EC.1"));
+    EXPECT_NEAR(stations.at("BC.1").chainage, c.bc, 1e-6);
+    EXPECT_NEAR(stations.at("SP.1").chainage, c.sp, c.printed);
+    EXPECT_NEAR(stations.at("EC.1").chainage, c.ec, c.printed);
+    EXPECT_NEAR(stations.at("NO.4").x, 73.2051 + 100 * std::sin(0.067949), 0.0005);
+    EXPECT_NEAR(stations.at("NO.4").y, 100 - 100 * std::cos(0.067949), 0.0005);
+    // The end point's chainage, from the unrounded EC: 100 - TL + CL + 100 - TL = 198.770.
+    EXPECT_NEAR(stations.at("E").chainage, 198.7701, c.printed);
+  }
+}
+
 // Typed settings and IP values that the computation cannot use are asked again with the
 // reason the alignment file's reader gives for the same value, and the route is computed
 // with the value typed after them: no bare error, no flood of stations.
