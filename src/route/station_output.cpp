@@ -3,6 +3,7 @@
 // the station table.
 #include <cmath>
 
+#include "frame/frame.h"
 #include "frame/numeric.h"
 #include "frame/program_state.h"
 #include "platform/number_text.h"
@@ -49,6 +50,17 @@ std::string station_picture(double rounding, bool with_height) {
   return picture + "#####" + fraction;
 }
 
+// The route's own point stored under number n (its start, an IP or its end point), or 0.
+double route_point_at(const Kalvori& k, double n) {
+  const RouteTables& r = k.route;
+  if (r.route_data.at(5) == n) return n;
+  for (long s = 6; s + 1 <= r.route_data.bound(); s += 4) {
+    if (r.route_data.at(s) == n) return n;
+    if (r.route_data.at(s + 1) == 9999) break;
+  }
+  return 0;
+}
+
 }  // namespace
 
 Sjis short_station_name(const Sjis& name) {
@@ -83,6 +95,17 @@ void output_key_point(Kalvori& k) {
   // end, the stations stored until then kept.
   if (w.point_index > k.points.point_capacity) {
     tell_point_table_full(k, "計算");
+    go_to(Entry::RouteMenu);
+  }
+  // Stations stored from a start number below the route's points would be stored over
+  // them, and the route's start, IPs or end point lost: the pass ends before such a
+  // number, the stations stored until then kept.
+  if (const double n = route_point_at(k, w.point_index); n != 0) {
+    play_sound(k, "chord.wav");
+    pf.color(6);
+    pf.print(nl, " 点番", n, "は路線の点 ", k.points.point_names.at(n), " なので、計算をここで終えました",
+             nl);
+    pf.color(7);
     go_to(Entry::RouteMenu);
   }
   station_planned_height(k);

@@ -723,6 +723,80 @@ TEST(SeriesRouteSession, EveryRoundingTheRouteTakesWritesItsStationTable) {
   }
 }
 
+// The names of a saved point file, line by line.
+std::vector<std::string> saved_names(const fs::path& file) {
+  std::vector<std::string> names;
+  std::istringstream in(test::read_file(file));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream name(line.substr(0, std::min<std::size_t>(16, line.size())));
+    std::string n;
+    if (name >> n && n != "\x1a") names.push_back(n);
+  }
+  return names;
+}
+
+// The stations are stored from the start number on, over whatever the numbers held; a
+// start number below the route's own points would store them over its start, an IP or
+// its end point. The pass ends before such a number, told, the stations stored before
+// it kept, and the route's points as they were. The simple curve to the right (R 100 at
+// P1 (100, 0), the end E on the bearing 30): its stations NO.0 to NO.3 every 20 on the
+// first straight, BC.1 at 100 - 100 tan 15 = 73.205, NO.4 on the arc.
+TEST(SeriesRouteSession, StationsStopBeforeTheRoutesOwnPoints) {
+  struct Case {
+    const char* what;
+    std::vector<JobPoint> job;
+    const char* start;                // the start number typed
+    const char* reached;              // the route's point the pass stopped before
+    std::vector<std::string> stored;  // the names of the saved job, in order
+  };
+  const JobPoint s{"S", 0, 0}, p1{"P1", 100, 0}, e{"E", 100 + 100 * std::cos(kPi / 6), 50, 3};
+  const Case cases[] = {
+      {"the first station on the IP", {s, p1, e}, "2", " 点番 2 は路線の点 P1 ", {"S", "P1", "E"}},
+      {"the first station on the start", {s, p1, e}, "1", " 点番 1 は路線の点 S ", {"S", "P1", "E"}},
+      {"six stations before the end point",
+       {s,
+        p1,
+        {"G3", 5, 5},
+        {"G4", 5, 5},
+        {"G5", 5, 5},
+        {"G6", 5, 5},
+        {"G7", 5, 5},
+        {"G8", 5, 5},
+        {"G9", 5, 5},
+        e},
+       "4",
+       " 点番 10 は路線の点 E ",
+       {"S", "P1", "G3", "NO.0", "NO.1", "NO.2", "NO.3", "BC.1", "NO.4", "E"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_job(job, c.job);
+    const std::string saved = (home.path() / "out.PRN").string();
+    auto r = test::run_session(std::vector<std::string>{"answer 3", "answer 6"} +
+                                   route_input("S", {{"P1", 100, 0, 0}}, "E") +
+                                   std::vector<std::string>{"answer 3", std::string("answer ") + c.start,
+                                                            // the route menu, the end of the computation
+                                                            "answer", "answer", "answer 5", "answer 4",
+                                                            "answer 1", "dialog " + saved},
+                               home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_TRUE(test::contains(r.transcript, std::string(c.reached) + "なので、計算をここで終えました"))
+        << r.transcript;
+    EXPECT_EQ(saved_names(saved), c.stored);
+    const test::SavedPoints points = test::saved_points(test::read_file(saved));
+    EXPECT_NEAR(points.at("P1").x, 100, 1e-9);
+    EXPECT_NEAR(points.at("E").x, 186.6025, 1e-9);
+    EXPECT_NEAR(points.at("E").z, 3, 1e-9);
+    if (points.count("NO.4")) {
+      EXPECT_NEAR(points.at("NO.4").x, 73.20508 + 100 * std::sin(0.0679492), 0.0001);
+      EXPECT_NEAR(points.at("NO.4").y, 100 - 100 * std::cos(0.0679492), 0.0001);
+    }
+  }
+}
+
 // Typed settings and IP values that the computation cannot use are asked again with the
 // reason the alignment file's reader gives for the same value, and the route is computed
 // with the value typed after them: no bare error, no flood of stations.
