@@ -3,6 +3,7 @@
 // the station table.
 #include <cmath>
 
+#include "frame/frame.h"
 #include "frame/numeric.h"
 #include "frame/program_state.h"
 #include "platform/number_text.h"
@@ -34,19 +35,30 @@ void add_profile_vertex(Kalvori& k, double line_type, double layer) {
   append_route_vertex(k, k.work.point_index, k.work.input_text, line_type, layer, {});
 }
 
-// The picture of a station line by the route's rounding and the planned-height column;
-// empty for a rounding other than 1000, 100 or 10.
-const char* station_picture(double rounding, bool with_height) {
-  if (rounding == 1000)
-    return with_height ? "&        &@####.### #####.### #######.### #######.### #####.### #####.###"
-                       : "&        &@####.### #####.### #######.### #######.### #####.###";
-  if (rounding == 100)
-    return with_height ? "&        &@####.##  #####.##  #######.### #######.### #####.### #####.##"
-                       : "&        &@####.##  #####.##  #######.### #######.### #####.##";
-  if (rounding == 10)
-    return with_height ? "&        &@####.#   #####.#   #######.### #######.### #####.### #####.#"
-                       : "&        &@####.#   #####.#   #######.### #######.### #####.#";
-  return nullptr;
+// The picture of a station line: the distances and the chainage with the decimals of the
+// route's rounding (1000 three, 100 two, 10 one; a unit between them the decimals of the
+// next finer of these, a unit of 1 or less none), X and Y with three, and the planned
+// height's column when the route carries one. Every rounding the route takes gets its
+// lines.
+std::string station_picture(double rounding, bool with_height) {
+  const int decimals = rounding > 100 ? 3 : rounding > 10 ? 2 : rounding > 1 ? 1 : 0;
+  const std::string fraction = decimals == 0 ? "" : "." + std::string(decimals, '#');
+  const std::string pad(3 - decimals + (decimals == 0 ? 1 : 0), ' ');
+  std::string picture =
+      "&        &@####" + fraction + pad + " #####" + fraction + pad + " #######.### #######.### ";
+  if (with_height) picture += "#####.### ";
+  return picture + "#####" + fraction;
+}
+
+// The route's own point stored under number n (its start, an IP or its end point), or 0.
+double route_point_at(const Kalvori& k, double n) {
+  const RouteTables& r = k.route;
+  if (r.route_data.at(5) == n) return n;
+  for (long s = 6; s + 1 <= r.route_data.bound(); s += 4) {
+    if (r.route_data.at(s) == n) return n;
+    if (r.route_data.at(s + 1) == 9999) break;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -83,6 +95,17 @@ void output_key_point(Kalvori& k) {
   // end, the stations stored until then kept.
   if (w.point_index > k.points.point_capacity) {
     tell_point_table_full(k, "計算");
+    go_to(Entry::RouteMenu);
+  }
+  // Stations stored from a start number below the route's points would be stored over
+  // them, and the route's start, IPs or end point lost: the pass ends before such a
+  // number, the stations stored until then kept.
+  if (const double n = route_point_at(k, w.point_index); n != 0) {
+    play_sound(k, "chord.wav");
+    pf.color(6);
+    pf.print(nl, " 点番", n, "は路線の点 ", k.points.point_names.at(n), " なので、計算をここで終えました",
+             nl);
+    pf.color(7);
     go_to(Entry::RouteMenu);
   }
   station_planned_height(k);
@@ -140,7 +163,7 @@ void output_key_point(Kalvori& k) {
   r.previous_station_chainage = w.chainage_td;
   if (r.station_count == 1) r.single_distance = r.chord_length = 0;
   const bool with_height = r.centre_grade_flag == 1;
-  if (const char* picture = station_picture(w.route_rounding, with_height)) {
+  {
     // The line names the station as it is stored.
     const Sjis line_name = mode == 2 || mode == 4 ? lower_name(r.station_name) : r.station_name;
     std::vector<UsingItem> items{line_name,         mid(line_name, 11, 6),
@@ -148,7 +171,10 @@ void output_key_point(Kalvori& k) {
                                  w.cur_x,           w.cur_y};
     if (with_height) items.emplace_back(r.station_z);
     items.emplace_back(r.chord_length);
-    pf.fprint(5, print_using(picture, std::span<const UsingItem>(items)), nl);
+    pf.fprint(5,
+              print_using(station_picture(w.route_rounding, with_height).c_str(),
+                          std::span<const UsingItem>(items)),
+              nl);
   }
   w.point_index += 1;
   r.station_count += 1;

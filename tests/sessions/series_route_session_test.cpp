@@ -650,6 +650,153 @@ TEST(SeriesRouteSession, AStationIntervalOfZeroOrLessIsRefused) {
   EXPECT_EQ(r.transcript.find("始点登録", r.transcript.rfind("neg.RSN")), std::string::npos);
 }
 
+// Every rounding the route settings and the alignment file take writes the station
+// table, its distances and chainages with the decimals of that rounding. The key
+// chainages worked by hand with TL = 100 tan 15 = 26.7949, CL = 100 pi / 6 = 52.3599 and
+// the start 0.0001 before chainage 0, each term rounded: BC = r(100) - r(TL) + r(-0.0001),
+// SP = BC + r(CL) / 2, EC = BC + r(CL); the positions are unrounded (NO.4 at chainage 80
+// on the arc of centre (73.205, 100): 73.205 + 100 sin(6.795 / 100), 100 - 100 cos(...)).
+TEST(SeriesRouteSession, EveryRoundingTheRouteTakesWritesItsStationTable) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> rounding;  // the answers that set it, from the route menu
+    double bc, sp, ec;
+    double printed;  // half the last printed decimal
+  };
+  const Case cases[] = {
+      {"whole metres typed",
+       {"answer 6", "answer 2", "answer", "answer", "answer", "answer 1"},
+       73,
+       99,
+       125,
+       0.5},
+      {"fifths of a metre typed",
+       {"answer 6", "answer 2", "answer", "answer", "answer", "answer 5"},
+       73.2,
+       99.4,
+       125.6,
+       0.05},
+      {"tenths of a millimetre typed",
+       {"answer 6", "answer 2", "answer", "answer", "answer", "answer 10000"},
+       73.205,
+       99.385,
+       125.565,
+       0.0005},
+      {"fifths of a metre read from an alignment file",
+       {"answer 7", "answer 2", "dialog r5.RSN"},
+       73.2,
+       99.4,
+       125.6,
+       0.05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 100 * std::cos(kPi / 6), 50}});
+    test::write_file(
+        home.path() / "r5.RSN",
+        "/ 0              \r\n/ 20             \r\n/ 1              \r\n/ 0              \r\n"
+        "/ 5              \r\n/ 1              S\r\n/ 2              P1\r\n/ 100            R\r\n"
+        "/ 0              A1\r\n/ 0              A2\r\n/ 3              E\r\n/ 9999           \r\n"
+        "\x03\r\n");
+    std::vector<std::string> script = std::vector<std::string>{"answer 3"} + c.rounding;
+    if (c.rounding[0] == "answer 6") script = script + route_input("S", {{"P1", 100, 0, 0}}, "E");
+    else script = script + std::vector<std::string>{"answer 6"};
+    script = script + std::vector<std::string>{"answer 3", "answer"};
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    const auto tables = station_tables(results_file(home));
+    ASSERT_EQ(tables.size(), 1u) << r.transcript;
+    EXPECT_EQ(names_of(tables[0], 14),
+              (std::vector<std::string>{"NO.0", "NO.1", "NO.2", "NO.3", "BC.1", "NO.4", "SP.1", "NO.5",
+                                        "NO.6", "EC.1", "NO.7", "NO.8", "NO.9", "E"}));
+    const auto stations = by_name(tables[0]);
+    ASSERT_TRUE(stations.count("EC.1"));
+    EXPECT_NEAR(stations.at("BC.1").chainage, c.bc, 1e-6);
+    EXPECT_NEAR(stations.at("SP.1").chainage, c.sp, c.printed);
+    EXPECT_NEAR(stations.at("EC.1").chainage, c.ec, c.printed);
+    EXPECT_NEAR(stations.at("NO.4").x, 73.2051 + 100 * std::sin(0.067949), 0.0005);
+    EXPECT_NEAR(stations.at("NO.4").y, 100 - 100 * std::cos(0.067949), 0.0005);
+    // The end point's chainage, from the unrounded EC: 100 - TL + CL + 100 - TL = 198.770.
+    EXPECT_NEAR(stations.at("E").chainage, 198.7701, c.printed);
+  }
+}
+
+// The names of a saved point file, line by line.
+std::vector<std::string> saved_names(const fs::path& file) {
+  std::vector<std::string> names;
+  std::istringstream in(test::read_file(file));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream name(line.substr(0, std::min<std::size_t>(16, line.size())));
+    std::string n;
+    if (name >> n && n != "\x1a") names.push_back(n);
+  }
+  return names;
+}
+
+// The stations are stored from the start number on, over whatever the numbers held; a
+// start number below the route's own points would store them over its start, an IP or
+// its end point. The pass ends before such a number, told, the stations stored before
+// it kept, and the route's points as they were. The simple curve to the right (R 100 at
+// P1 (100, 0), the end E on the bearing 30): its stations NO.0 to NO.3 every 20 on the
+// first straight, BC.1 at 100 - 100 tan 15 = 73.205, NO.4 on the arc.
+TEST(SeriesRouteSession, StationsStopBeforeTheRoutesOwnPoints) {
+  struct Case {
+    const char* what;
+    std::vector<JobPoint> job;
+    const char* start;                // the start number typed
+    const char* reached;              // the route's point the pass stopped before
+    std::vector<std::string> stored;  // the names of the saved job, in order
+  };
+  const JobPoint s{"S", 0, 0}, p1{"P1", 100, 0}, e{"E", 100 + 100 * std::cos(kPi / 6), 50, 3};
+  const Case cases[] = {
+      {"the first station on the IP", {s, p1, e}, "2", " 点番 2 は路線の点 P1 ", {"S", "P1", "E"}},
+      {"the first station on the start", {s, p1, e}, "1", " 点番 1 は路線の点 S ", {"S", "P1", "E"}},
+      {"six stations before the end point",
+       {s,
+        p1,
+        {"G3", 5, 5},
+        {"G4", 5, 5},
+        {"G5", 5, 5},
+        {"G6", 5, 5},
+        {"G7", 5, 5},
+        {"G8", 5, 5},
+        {"G9", 5, 5},
+        e},
+       "4",
+       " 点番 10 は路線の点 E ",
+       {"S", "P1", "G3", "NO.0", "NO.1", "NO.2", "NO.3", "BC.1", "NO.4", "E"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_job(job, c.job);
+    const std::string saved = (home.path() / "out.PRN").string();
+    auto r = test::run_session(std::vector<std::string>{"answer 3", "answer 6"} +
+                                   route_input("S", {{"P1", 100, 0, 0}}, "E") +
+                                   std::vector<std::string>{"answer 3", std::string("answer ") + c.start,
+                                                            // the route menu, the end of the computation
+                                                            "answer", "answer", "answer 5", "answer 4",
+                                                            "answer 1", "dialog " + saved},
+                               home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_TRUE(test::contains(r.transcript, std::string(c.reached) + "なので、計算をここで終えました"))
+        << r.transcript;
+    EXPECT_EQ(saved_names(saved), c.stored);
+    const test::SavedPoints points = test::saved_points(test::read_file(saved));
+    EXPECT_NEAR(points.at("P1").x, 100, 1e-9);
+    EXPECT_NEAR(points.at("E").x, 186.6025, 1e-9);
+    EXPECT_NEAR(points.at("E").z, 3, 1e-9);
+    if (points.count("NO.4")) {
+      EXPECT_NEAR(points.at("NO.4").x, 73.20508 + 100 * std::sin(0.0679492), 0.0001);
+      EXPECT_NEAR(points.at("NO.4").y, 100 - 100 * std::cos(0.0679492), 0.0001);
+    }
+  }
+}
+
 // Typed settings and IP values that the computation cannot use are asked again with the
 // reason the alignment file's reader gives for the same value, and the route is computed
 // with the value typed after them: no bare error, no flood of stations.
