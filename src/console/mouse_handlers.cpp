@@ -191,16 +191,19 @@ void on_click_default(Kalvori& k) {
   }
   w.last_offered_point = candidate;
   w.readout_mode = 1;
+  // The name lookup proposes, among the points of the offered name, one inside this
+  // offer's box: every offer gives it its box, also one that lists no further point, so
+  // that a box of an earlier click elsewhere never proposes a point far from this one.
+  w.pick_box_x_min = w.box_x_min;
+  w.pick_box_x_max = w.box_x_max;
+  w.pick_box_y_min = w.box_y_min;
+  w.pick_box_y_max = w.box_y_max;
   for (double j = candidate + 1; j <= k.points.point_count; j += 1) {
     if (!strictly_in_box(k, j)) continue;
     if (pf.screen.cursor_column() > 54) continue;
     pf.color(1);
     if (k.points.point_names.at(j) == name) pf.print(number_to_string(j) + ",");
     else pf.print(k.points.point_names.at(j) + ",");
-    w.pick_box_x_min = w.box_x_min;
-    w.pick_box_x_max = w.box_x_max;
-    w.pick_box_y_min = w.box_y_min;
-    w.pick_box_y_max = w.box_y_max;
   }
   int col = pf.screen.cursor_column();
   if (w.offer_list_end_col > col) pf.print(Sjis(static_cast<std::size_t>(w.offer_list_end_col - col), ' '));

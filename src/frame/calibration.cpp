@@ -26,8 +26,12 @@ bool store_mouse_factor(Kalvori& k) {
   Files& f = k.pf.files;
   Sjis def = k.work.work_folder + "KALVORI.DEF";
   if (!f.exists(def)) {
-    f.open(def, FileMode::Input, 4);  // error 63 as the settings file is missing
-    return false;
+    // No settings file yet: the ratio kept is not lost at the end of the run. The file is
+    // made as the settings screen's save makes it, with the settings in force (a file of
+    // the MOX line alone would give every other setting 0 at the next start).
+    k.settings.MOX = k.work.mouse_y_factor;
+    write_settings_in_force(k, def);
+    return true;
   }
   // Read whole, or an error: the file is never written back from less than it holds.
   f.open(def, FileMode::Input, 4);

@@ -10,7 +10,8 @@ namespace kal {
 // Rewrites the settings file with the line "MOX= <mouse_y_factor> ": every other line is
 // kept as it stands; the first "MOX=" line is replaced, or the line is added at the end.
 // The new content is written to a temporary file that then replaces the settings file.
-// False (nothing changed) when the settings file is missing or cannot be replaced.
+// A missing settings file is made with the settings in force and the line, as the
+// settings screen's save makes it. False (nothing changed) when it cannot be replaced.
 bool store_mouse_factor(Kalvori& k);
 
 }  // namespace kal

@@ -224,6 +224,11 @@ void save_settings(Kalvori& k) {
   }
   Sjis path = w.file_path;
   k.settings.ZA = w.saved_job_name;
+  write_settings_in_force(k, path);
+  job.give_back();
+}
+
+void write_settings_in_force(Kalvori& k, const Sjis& path) {
   // The file keeps the user's own VV and ZE, not values a running program forced.
   Settings own = k.settings;
   own.VV = users_vv(k);
@@ -231,7 +236,6 @@ void save_settings(Kalvori& k) {
   own.ZD = users_setting(k, &Settings::ZD);
   build_settings_rows(k, own);
   write_settings_file(k, path);
-  job.give_back();
 }
 
 void load_settings(Kalvori& k) {

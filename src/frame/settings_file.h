@@ -11,6 +11,9 @@ void build_settings_rows(Kalvori& k);
 // The settings screen's save and load actions.
 void save_settings(Kalvori& k);
 void load_settings(Kalvori& k);
+// Writes the settings in force (the user's own where a program forces some) to `path`, as
+// the save action does, with the mouse correction when there is one.
+void write_settings_in_force(Kalvori& k, const Sjis& path);
 // VV and ZE as the user set them. A program may force them for its run (VV 90 and ZE 3
 // for the height columns of a reverse traverse, ZE 3 for a multi-angle section) and
 // gives the values kept before back when it ends; while they are forced, these are the

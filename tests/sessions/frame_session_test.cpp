@@ -441,6 +441,28 @@ TEST_F(Session, MAtAPromptSwitchesToPlainInputOnlyAfterASettingsFile) {
   }
 }
 
+// The mouse calibration with no settings file yet: the ratio kept (Enter) is written with
+// the settings in force into a settings file made for it, read at the next start. The
+// cross stands on drawn row r0 (the view's height less 1000: 1681.833); the click on drawn
+// row 2112.7 is reported divided by the screen's factor 0.9375, so the ratio is
+// 1681.83325195313 / (2112.7 / 0.9375) = 0.74630504743.
+TEST_F(Session, AMouseCalibrationKeptWithoutASettingsFileMakesOne) {
+  auto r = run({"answer 5", "answer 12", "click view 1000 2112.7", "answer"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  ASSERT_TRUE(contains(r.transcript, " 1681.83325195313            2253.54666666667 ")) << r.transcript;
+  const std::string def = test::read_file(work() / "KALVORI.DEF");
+  EXPECT_EQ(def.rfind("仕事名 ZA$= \r\nＺＤモード   [ 1 2 3 4 ] ZD= 2 \r\n", 0), 0u) << def;
+  EXPECT_TRUE(contains(def, "距離丸め [ 10 100 1000 ]  T= 1000 \r\n")) << def;
+  EXPECT_TRUE(contains(def, "使用ｴﾃﾞｨﾀ VZ$=NOTEPAD.EXE \r\n")) << def;
+  const std::size_t mox = def.find("MOX= .74630504743");
+  ASSERT_NE(mox, std::string::npos) << def;
+  EXPECT_EQ(def.find("\r\n", mox) + 2, def.size()) << def;
+  // The next start reads it: the settings as they were.
+  auto again = run({});
+  ASSERT_EQ(again.status, 0) << again.stderr_text;
+  EXPECT_TRUE(contains(again.screen, "ZD= 2 ZE= 0 T= 1000 (0/9999)")) << again.screen;
+}
+
 TEST_F(Session, MissingModalAnswerFailsTheRun) {
   auto r = run({"answer 11"});
   EXPECT_EQ(r.status, 3);

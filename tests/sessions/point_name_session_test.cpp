@@ -104,5 +104,31 @@ TEST_F(PointNameSession, APointNamedByANumberIsReachedWithTheCaret) {
   EXPECT_EQ(count(r.transcript, kRectangle), 1u) << test::utf8(r.transcript);
 }
 
+// Two points named A 707 m apart. The mouse calibration leaves the view at scale 1 with
+// its origin at X = Y = -1000, so world (X, Y) lies at column Y + 1000 and drawn row
+// h - (X + 1000), h - 1000 being the cross's row it prints (1681.83). In the line input a
+// click at A (500, 500) offers it with E beside it; a click at A (0, 0), alone in its box,
+// offers that one, and the choice between the two points named A proposes the point
+// clicked, not the A of the click before.
+TEST_F(PointNameSession, APointOfANameClickedInTheViewIsTheOneProposed) {
+  const std::string prn = prn_line("A", "0.0000", "0.0000") + prn_line("A", "500.0000", "500.0000") +
+                          prn_line("E", "500.0000", "503.0000") + prn_line("C", "0.0000", "100.0000");
+  auto r = run("job.PRN", prn + "\x1a\r\n",
+               {"answer 5", "answer 12", "click view 1000 500", "answer", "key F2", "answer 13", "answer 1",
+                "click view 1500 1181.83", "rclick view 1500 1181.83", "answer", "click view 1000 1681.83",
+                "rclick view 1000 1681.83", "answer"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::size_t first = r.transcript.find("A OK?    E,");
+  ASSERT_NE(first, std::string::npos) << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find(" 1 2 の点番に A あり No.2? \r\nNO. 2 ----- A", first), std::string::npos)
+      << test::utf8(r.transcript);
+  const std::size_t second = r.transcript.find("A OK?    \r\n", first);
+  ASSERT_NE(second, std::string::npos) << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find(
+                " 1 2 の点番に A あり No.1? \r\nNO. 1 ----- A   \r\n X=      0.000  Y=      0.000", second),
+            std::string::npos)
+      << test::utf8(r.transcript);
+}
+
 }  // namespace
 }  // namespace kal
