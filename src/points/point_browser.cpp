@@ -204,13 +204,6 @@ struct Browser {
       show_current();
       return Next::Wait;
     }
-    // A row is a point of the table or the first free number after it, as the point input
-    // takes them: a number past it (typed over, or a slot browsed beyond the last point) is
-    // refused with the reason, the point's row shown below it.
-    if (refuse_number_past_table(k, n)) {
-      show_current();
-      return Next::Wait;
-    }
     int kk = name_overflow(pts.point_names.at(n));
     // A character in a column between two fields (typed past a field's end) belongs to no
     // field: the row is refused with the reason, the point's row shown below it.
@@ -221,6 +214,13 @@ struct Browser {
         show_current();
         return Next::Wait;
       }
+    }
+    // A row is a point of the table or the first free number after it, as the point input
+    // takes them: a number past it (typed over, or a slot browsed beyond the last point) is
+    // refused with the reason, the point's row shown below it.
+    if (refuse_number_past_table(k, n)) {
+      show_current();
+      return Next::Wait;
     }
     // A field the user typed into is read from the row; any other keeps the stored value,
     // every digit and character of it (a value too long for its column, a name the row
