@@ -12,6 +12,7 @@
 #include "platform/number_text.h"
 #include "points/point_links.h"
 #include "points/point_lookup.h"
+#include "points/point_table.h"
 
 namespace kal {
 
@@ -214,6 +215,13 @@ struct Browser {
         return Next::Wait;
       }
     }
+    // A row is a point of the table or the first free number after it, as the point input
+    // takes them: a number past it (typed over, or a slot browsed beyond the last point) is
+    // refused with the reason, the point's row shown below it.
+    if (refuse_number_past_table(k, n)) {
+      show_current();
+      return Next::Wait;
+    }
     // A field the user typed into is read from the row; any other keeps the stored value,
     // every digit and character of it (a value too long for its column, a name the row
     // shows otherwise than it is stored, a code whatever the row holds after it), unless
@@ -259,6 +267,10 @@ struct Browser {
     if (!as_shown(54 + kk, 10 - kk) &&
         sjis_rtrim(left(code, 9 - kk)) != sjis_rtrim(mid(text, 54 + kk, 9 - kk)))
       code = mid(text, 54 + kk, 10 - kk);
+    // A row typed into is a point stored there, counted at once: a save or a lookup by
+    // number before the next pass of the main menu finds it.
+    if (typed_into(1, kLastEditColumn + 1)) mark_point_stored(k, n);
+    if (n > pts.point_count && point_slot_used(k, n)) pts.point_count = n;
     play_sound(k, "ding.wav");
     w().direction_angle = n;
     p.locate(0, row);

@@ -25,11 +25,22 @@ constexpr int kListChannel = 1;
 
 bool ends_with(const Sjis& t, char c) { return !t.empty() && t.back() == c; }
 
+// The list holds one entry for each position of the table: a command that would add one
+// more stops there, and the input keeps the list as it stands and says so.
+struct ListFull {};
+
+// The position of the next entry.
+double next_entry(const Kalvori& k) {
+  const double pos = k.work.selection_last < 0 ? 0 : k.work.selection_last + 1;
+  if (pos > k.points.point_selection.bound()) throw ListFull{};
+  return pos;
+}
+
 // Appends point n to the list, marks it in the view and echoes its name.
 void append_marked(Kalvori& k, double n) {
   Work& w = k.work;
   PointTable& p = k.points;
-  double pos = w.selection_last < 0 ? 0 : w.selection_last + 1;
+  double pos = next_entry(k);
   std::int16_t stored = store_int16(n);
   p.point_selection.at(pos) = stored;
   w.selection_last = pos;
@@ -40,7 +51,7 @@ void append_marked(Kalvori& k, double n) {
 
 void append(Kalvori& k, double n) {
   Work& w = k.work;
-  double pos = w.selection_last < 0 ? 0 : w.selection_last + 1;
+  double pos = next_entry(k);
   k.points.point_selection.at(pos) = store_int16(n);
   w.selection_last = pos;
 }
@@ -449,6 +460,38 @@ const Question kListEntry{.label = "no.",
                           .enter = Question::Enter::Leaves,
                           .commands = {"*", "/", "H", "S", "F", "M", "L", "J", "I"}};
 
+namespace {
+
+// One answer of the list input other than Enter: the command it is, or the point it
+// names. False for "*", which starts the input over.
+bool run_list_command(Kalvori& k, const Sjis& t) {
+  const Sjis u = sjis_upper(t);
+  if (ends_with(t, '-')) {
+    select_range(k);
+  } else if (t == "/") {
+    select_rectangle(k);
+  } else if (ends_with(t, '+')) {
+    select_square(k);
+  } else if (t == "*") {
+    unmark_all(k);
+    return false;
+  } else if (u == "H") {
+    invert_list(k);
+  } else if (u == "S") {
+    sort_point_selection(k);
+  } else if (ends_with(t, '=')) {
+    strip_command_character(k);
+    select_points_by_match(k);
+  } else if (u == "F") {
+    read_result_point_file(k);
+  } else {
+    add_looked_up_point(k);
+  }
+  return true;
+}
+
+}  // namespace
+
 void prompt_point_list(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -473,27 +516,12 @@ void prompt_point_list(Kalvori& k) {
       }
       blank_leading_caret(k);
       const Sjis t = w.input_text;
-      Sjis u = sjis_upper(t);
-      if (ends_with(t, '-')) {
-        select_range(k);
-      } else if (t == "/") {
-        select_rectangle(k);
-      } else if (ends_with(t, '+')) {
-        select_square(k);
-      } else if (t == "*") {
-        unmark_all(k);
-        break;
-      } else if (u == "H") {
-        invert_list(k);
-      } else if (u == "S") {
-        sort_point_selection(k);
-      } else if (ends_with(t, '=')) {
-        strip_command_character(k);
-        select_points_by_match(k);
-      } else if (u == "F") {
-        read_result_point_file(k);
-      } else {
-        add_looked_up_point(k);
+      try {
+        if (!run_list_command(k, t)) break;
+      } catch (const ListFull&) {
+        end_echo_row(k);
+        pf.print(" 一覧は ", sjis_trim(number_to_string(k.points.point_selection.bound() + 1)),
+                 " 点までなので、ここから後は入れませんでした", nl);
       }
     }
   }

@@ -113,16 +113,20 @@ TEST_F(PointList, HintStaysHiddenWhileTheFieldBookHoldsARun) {
 }
 
 TEST_F(PointList, TheListHoldsAtMostCapacityPlusOneEntries) {
-  // Capacity 20, every number a point: 21 entries fit, the 22nd is error 9.
+  // Capacity 20, every number a point: 21 entries fit; the 22nd (point 2) is left out
+  // with the reason, and the list of 21 stays for the Enter that ends it.
   Kalvori& k = table({"answer 1-", "answer 20", "answer 1-", "answer 1", "answer 2", "answer"});
   put(k, 20, "T20", 1, 1);
-  try {
-    prompt_point_list(k);
-    ADD_FAILURE() << "no error";
-  } catch (const ProgramError& e) {
-    EXPECT_EQ(e.number, 9);
-  }
+  prompt_point_list(k);
   EXPECT_EQ(k.work.selection_last, 20);
+  EXPECT_EQ(list(k).front(), 1);
+  EXPECT_EQ(list(k).back(), 1);
+  const std::string full = " 一覧は 21 点までなので、ここから後は入れませんでした\r\n";
+  std::size_t told = 0;
+  for (std::size_t at = transcript().find(full); at != std::string::npos;
+       at = transcript().find(full, at + 1))
+    ++told;
+  EXPECT_EQ(told, 1u) << transcript();
 }
 
 TEST_F(PointList, ResultPointFile) {

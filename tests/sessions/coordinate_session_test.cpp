@@ -426,5 +426,59 @@ TEST_F(CoordinateSession, AReadAnsweredWithAFractionReadsAsItsItem) {
   }
 }
 
+// The browser's row with its number typed over is stored at that number only where a
+// point may be stored: point 2's row (B) retyped as point 9 of a job of three points is
+// refused with the reason, and retyped as point 4, the first free number, is a point at
+// once: the job saved straight after holds it, with the row's name, values and its code
+// field (the code and the blanks after it up to the row's end, ten columns).
+TEST_F(CoordinateSession, ABrowserRowRetypedAsAnotherNumberIsStoredOnlyWithinTheTable) {
+  test::write_file(prn(),
+                   "A                      10.0000        1.0000        0.0000 90\r\n"
+                   "B                      20.0000        2.0000        0.5000 90\r\n"
+                   "C                      30.0000        3.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  const std::vector<std::string> to_number = {"key Right", "key Left", "key Left", "key Left",
+                                              "key Left",  "key Left", "key Left"};
+  std::vector<std::string> script = {"answer 5", "answer 2", "answer"};
+  script = then(script, to_number);
+  script = then(script, {"type     9", "key Enter"});
+  script = then(script, to_number);
+  script = then(script, {"type     4", "key Enter", "key Enter", "answer Q", "answer 4", "answer 1",
+                         "dialog " + prn()});
+  auto r = run_session(script, home, home.path(), {prn()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_TRUE(contains(r.transcript, " 点番 9 は使えません。新しい点は 4 番までです"))
+      << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(prn()),
+            "A                      10.0000        1.0000        0.0000 90\r\n"
+            "B                      20.0000        2.0000        0.5000 90\r\n"
+            "C                      30.0000        3.0000        0.0000 \r\n"
+            "B                      20.0000        2.0000        0.5000 90        \r\n"
+            "\x1a\r\n")
+      << r.transcript;
+}
+
+// A point list holds one entry for each of the table's 10,000 positions: on a job of
+// 5,000 points "=" twice fills it, and a point more is left out with the reason while
+// the list stays as it was and is written, P1 to P5000 twice.
+TEST_F(CoordinateSession, AFullPointListKeepsItsEntriesAndSaysSo) {
+  std::string job, once;
+  for (int i = 1; i <= 5000; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%-16s %13.4f %13.4f %13.4f \r\n", ("P" + std::to_string(i)).c_str(),
+                  static_cast<double>(i), 2.0 * i, 0.0);
+    job += line;
+  }
+  once = job;
+  test::write_file(prn(), job + "\x1a\r\n");
+  const std::string chosen = (home.path() / "chosen.PRN").string();
+  auto r = run_session(
+      {"answer 5", "answer 4", "answer 2", "dialog " + chosen, "answer =", "answer =", "answer 1", "answer"},
+      home, home.path(), {prn()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_TRUE(contains(r.transcript, " 一覧は 10000 点までなので、ここから後は入れませんでした"));
+  EXPECT_EQ(test::read_file(chosen), once + once + "\x1a\r\n");
+}
+
 }  // namespace
 }  // namespace kal
