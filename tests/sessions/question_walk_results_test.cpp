@@ -50,7 +50,7 @@ std::vector<std::string> with(std::vector<std::string> r, const std::vector<std:
 const test::QuestionRoutes kRoutes{{
     {" 計算をここで終えます [Enter] ", -1, kToUnusablePoint},
     // The point offered as 10000 in a full table, on its name and number.
-    {" 計算した点は登録しました [Enter] ",
+    {" この点の前までに計算した点は登録しました [Enter] ",
      -1,
      {"answer 2", "answer 1", "answer A", "answer B", "answer 50", "answer 30", "answer", "answer"},
      "",
