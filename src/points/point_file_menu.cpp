@@ -90,10 +90,17 @@ void take_whole_job_save(Kalvori& k, const char* extension) {
       if (w.file_path.empty()) back_to_coordinate_menu(k);
       clear_point_table(k);
       load_point_file(k, true);
-    case 4:
+    case 4: {
+      // A file appended to the job's points is not the job's: the job keeps its name,
+      // which its saves offer (as the SIMA file's append keeps it). Appended to an empty
+      // table, the file read is the job.
+      const Sjis job_name = k.settings.ZA;
+      const bool into_job = k.points.point_count >= 1 || k.lines.line_vertex_count >= 1;
       choose_open_file(k);
       if (w.file_path.empty()) back_to_coordinate_menu(k);
+      if (into_job) k.settings.ZA = job_name;
       load_point_file(k, false);
+    }
     case 5:
       // A chosen file of this kind in the editor.
       open_file_in_editor(k);
