@@ -381,10 +381,10 @@ TEST_F(JobFilesSession, AJobReadAfterAProfileJobTakesNoneOfItsSetUp) {
   }
 }
 
-// Another job's point file appended to the job (4, 4) leaves the job its name: the save
-// offered at the end proposes the job's own file, and Enter there saves the four points
-// into it, while the file appended keeps its own line P1-P2 (it held no code of the
-// job's, and the append does not read its line file).
+// Another job's point file appended to the job (4, 4), named while it is read, leaves the
+// job its name: the save offered at the end proposes the job's own file, and Enter there
+// saves the four points into it, while the file appended keeps its own line P1-P2 (it
+// held no code of the job's, and the append does not read its line file).
 TEST_F(JobFilesSession, AFileAppendedLeavesTheJobItsName) {
   test::write_file(at("J.PRN"), kJob);
   test::write_file(at("J.SEN"), kLines);
@@ -395,6 +395,8 @@ TEST_F(JobFilesSession, AFileAppendedLeavesTheJobItsName) {
   test::write_file(at("B.SEN"), other_lines);
   auto r = run({"answer 5", "answer 4", "answer 4", "dialog B.PRN", "answer 11", "msgbox ok", "dialog J.PRN"},
                "J.PRN");
+  // The file appended is named while it is read.
+  EXPECT_TRUE(test::contains(r.transcript, " B.PRN データ読込中")) << test::utf8(r.transcript);
   EXPECT_TRUE(test::contains(r.transcript, "[dialog ﾌｧｲﾙ書込 J.PRN]")) << test::utf8(r.transcript);
   EXPECT_FALSE(test::contains(r.transcript, "仕事名 =BZD")) << test::utf8(r.transcript);
   EXPECT_EQ(test::read_file(at("B.PRN")), other_points);
