@@ -90,10 +90,16 @@ void take_whole_job_save(Kalvori& k, const char* extension) {
       if (w.file_path.empty()) back_to_coordinate_menu(k);
       clear_point_table(k);
       load_point_file(k, true);
-    case 4:
+    case 4: {
+      // A file appended to the job's points is not the job's: the job keeps its name,
+      // which its saves offer (as the SIMA file's append keeps it). Appended to an empty
+      // table, the file read is the job.
+      const Sjis job_name = k.settings.ZA;
+      const bool into_job = k.points.point_count >= 1 || k.lines.line_vertex_count >= 1;
       choose_open_file(k);
       if (w.file_path.empty()) back_to_coordinate_menu(k);
-      load_point_file(k, false);
+      load_point_file(k, false, into_job ? &job_name : nullptr);
+    }
     case 5:
       // A chosen file of this kind in the editor.
       open_file_in_editor(k);
@@ -163,7 +169,7 @@ bool save_point_file(Kalvori& k) {
   return true;
 }
 
-[[noreturn]] void load_point_file(Kalvori& k, bool in_place) {
+[[noreturn]] void load_point_file(Kalvori& k, bool in_place, const Sjis* job_name) {
   Platform& pf = k.pf;
   Work& w = k.work;
   // Read in place of the table, or into an empty one: the table is then the file's.
@@ -183,6 +189,7 @@ bool save_point_file(Kalvori& k) {
   show_loading_message(k);
   // The file read is the job's own, its lines with it; an append leaves the job its own.
   if (w.direction_angle != 4) name_job_after_chosen_file(k);
+  if (job_name) k.settings.ZA = *job_name;
   read_line_file_on_load(k);
   k.points.read_whole = whole;
   if (whole) note_job_file(k);

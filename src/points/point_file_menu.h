@@ -21,8 +21,9 @@ void take_whole_job_save(Kalvori& k, const char* extension);
 // file replaces the job, so K.D is emptied first, the file's codes give its lines (an
 // append derives them only while no line file was loaded) and the result menu's delete
 // takes back nothing read. Then the job's ".SEN" unless appending. Ends in
-// after_point_file_read.
-[[noreturn]] void load_point_file(Kalvori& k, bool in_place = true);
+// after_point_file_read. `job_name`: the name the job keeps after an append (the file
+// appended is named while it is read).
+[[noreturn]] void load_point_file(Kalvori& k, bool in_place = true, const Sjis* job_name = nullptr);
 // Before the job gives way to a file read in its place: the question of the program's
 // end about unsaved work, with the offer to save the job first. True when the read may
 // go on (nothing unsaved, saved, or going on without saving).

@@ -1,6 +1,7 @@
 #include "points/spreadsheet.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <utility>
@@ -72,6 +73,67 @@ std::vector<double> sheet_row_numbers(const PointTable& was, const PointTable& n
   return to;
 }
 
+// The segments at a point whose row was deleted in the sheet go with it, on every layer,
+// as a deletion takes them: its vertex and the one after it start new runs, so that no
+// line joins its neighbours. (A copy removed beside a kept point of its name and place
+// keeps its lines on that one.) The table is the one before the sheet.
+void cut_lines_at_removed_points(Kalvori& k, const std::vector<double>& followed) {
+  LineStore& l = k.lines;
+  const long count = static_cast<long>(l.line_vertex_count);
+  std::vector<long> at(static_cast<std::size_t>(std::max(count, 0L)) + 1, 0);
+  for (long v = 1; v <= count; ++v) at[static_cast<std::size_t>(v)] = vertex_point(k, v);
+  for (long v = 1; v <= count; ++v) {
+    const long d = at[static_cast<std::size_t>(v)];
+    if (d < 1 || d >= static_cast<long>(followed.size()) || followed[static_cast<std::size_t>(d)] != 0)
+      continue;
+    l.line_vertex_type.at(v) = 9;
+    if (v + 1 <= count) l.line_vertex_type.at(v + 1) = 9;
+  }
+}
+
+// A vertex the codes of the sheet's rows drew as they were read.
+struct DrawnVertex {
+  std::int16_t point, type, layer;
+  Sjis name;
+};
+
+// Takes the vertices the read drew from the codes (those after `before`) out of the store.
+std::vector<DrawnVertex> take_drawn_vertices(LineStore& l, long before) {
+  std::vector<DrawnVertex> drawn;
+  for (long v = before + 1; v <= static_cast<long>(l.line_vertex_count); ++v) {
+    drawn.push_back({l.line_vertex_point.at(v), l.line_vertex_type.at(v), l.line_vertex_layer.at(v),
+                     l.line_vertex_name.at(v)});
+    l.line_vertex_type.at(v) = 0;
+  }
+  l.line_vertex_count = static_cast<double>(before);
+  return drawn;
+}
+
+// The lines the codes draw of rows the sheet added, after the store's own: the rows that
+// came back from the job's points have theirs already. Where a row between two is left
+// out, the next starts a new run.
+void add_drawn_vertices_of_new_rows(LineStore& l, const std::vector<DrawnVertex>& drawn,
+                                    const std::vector<double>& new_number) {
+  std::set<long> old_rows;
+  for (double n : new_number)
+    if (n > 0) old_rows.insert(static_cast<long>(n));
+  bool run_broken = true;
+  for (const DrawnVertex& d : drawn) {
+    if (old_rows.count(d.point)) {
+      run_broken = true;
+      continue;
+    }
+    if (l.line_vertex_count + 1 > l.line_vertex_point.bound()) return;
+    const double v = l.line_vertex_count + 1;
+    l.line_vertex_point.at(v) = d.point;
+    l.line_vertex_name.at(v) = d.name;
+    l.line_vertex_type.at(v) = run_broken ? 9 : d.type;
+    l.line_vertex_layer.at(v) = d.layer;
+    l.line_vertex_count = v;
+    run_broken = false;
+  }
+}
+
 }  // namespace
 
 [[noreturn]] void input_points_by_spreadsheet(Kalvori& k) {
@@ -113,6 +175,11 @@ std::vector<double> sheet_row_numbers(const PointTable& was, const PointTable& n
     throw;
   }
   pf.files.kill(sheet);
+  // The job's own lines follow their rows (below); the codes draw lines only for a job that
+  // had none, and otherwise for the rows the sheet added.
+  const long own_vertices = static_cast<long>(kept_lines.line_vertex_count);
+  std::vector<DrawnVertex> drawn;
+  if (own_vertices > 0) drawn = take_drawn_vertices(k.lines, own_vertices);
   // Rows moved, deleted or inserted are points renumbered: the connection lines, the
   // route's points and the parcel records of K.D follow their points as through a
   // deletion, worked out on the table as it was (so that a line drawn to the second of
@@ -120,6 +187,7 @@ std::vector<double> sheet_row_numbers(const PointTable& was, const PointTable& n
   std::vector<long> renamed;
   const std::vector<double> new_number = sheet_row_numbers(kept_points, k.points, renamed);
   std::swap(k.points, kept_points);
+  cut_lines_at_removed_points(k, followed_numbers(k, new_number));
   std::vector<PointLinks> links;
   for (long i : renamed) links.push_back(links_of_point(k, i));
   renumber_links(k, new_number);
@@ -128,6 +196,7 @@ std::vector<double> sheet_row_numbers(const PointTable& was, const PointTable& n
   // A point renamed in the sheet: its lines, route records and parcel records take the
   // new name.
   for (const PointLinks& l : links) follow_rename(k, l);
+  add_drawn_vertices_of_new_rows(k.lines, drawn, new_number);
   // The route's points are found again by the names their records hold.
   std::vector<long> held;
   for (long s : route_point_slots(k))

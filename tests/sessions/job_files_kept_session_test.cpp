@@ -381,6 +381,30 @@ TEST_F(JobFilesSession, AJobReadAfterAProfileJobTakesNoneOfItsSetUp) {
   }
 }
 
+// Another job's point file appended to the job (4, 4), named while it is read, leaves the
+// job its name: the save offered at the end proposes the job's own file, and Enter there
+// saves the four points into it, while the file appended keeps its own line P1-P2 (it
+// held no code of the job's, and the append does not read its line file).
+TEST_F(JobFilesSession, AFileAppendedLeavesTheJobItsName) {
+  test::write_file(at("J.PRN"), kJob);
+  test::write_file(at("J.SEN"), kLines);
+  const std::string other_points = "P1 1 2 3\r\nP2 4 5 6\r\n\x1a\r\n";
+  const std::string other_lines =
+      "*90\r\n*00\r\n'    1=P1               9  1 \r\n'    2=P2               0  1 \r\n\x03\r\n";
+  test::write_file(at("B.PRN"), other_points);
+  test::write_file(at("B.SEN"), other_lines);
+  auto r = run({"answer 5", "answer 4", "answer 4", "dialog B.PRN", "answer 11", "msgbox ok", "dialog J.PRN"},
+               "J.PRN");
+  // The file appended is named while it is read.
+  EXPECT_TRUE(test::contains(r.transcript, " B.PRN データ読込中")) << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, "[dialog ﾌｧｲﾙ書込 J.PRN]")) << test::utf8(r.transcript);
+  EXPECT_FALSE(test::contains(r.transcript, "仕事名 =BZD")) << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(at("B.PRN")), other_points);
+  EXPECT_EQ(test::read_file(at("B.SEN")), other_lines);
+  const std::string saved = test::read_file(at("J.PRN"));
+  EXPECT_TRUE(test::contains(saved, "K1 ") && test::contains(saved, "P2 ")) << saved;
+}
+
 TEST_F(JobFilesSession, ASimaProfileSaveLeavesTheJobNamedAfterItsOwnFile) {
   test::write_file(at("prof.PRN"), kProfileJob);
   test::write_file(at("prof.SEN"), kProfileLines);

@@ -332,6 +332,40 @@ TEST(PointLinksSession, ALineFollowsTheSecondOfTwoNamesakesThroughTheSpreadsheet
             (std::vector<std::string>{vertex(3, "A", 9), vertex(2, "B", 0)}));
 }
 
+// A (0, 0) code 90, B (10, 0) and C (10, 10) code 00, no line file: the codes draw A-B-C.
+// The spreadsheet input keeps those lines on their points and draws none of them again
+// from the codes: unedited, the line file holds A-B-C once; with B's row deleted, both
+// segments at B go with it (as a deletion takes them) and no line joins A and C; rows
+// added with codes 90 and 00 draw their own line D-E after them.
+TEST(PointLinksSession, TheSpreadsheetNeitherDoublesNorBridgesLinesDrawnFromCodes) {
+  const std::string heading = "  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]\r\n";
+  const std::string a = "A,       0.00000 ,       0.00000 ,     0.0000 , '90\r\n";
+  const std::string b = "B,      10.00000 ,       0.00000 ,     0.0000 , '00\r\n";
+  const std::string c = "C,      10.00000 ,      10.00000 ,     0.0000 , '00\r\n";
+  struct Case {
+    std::string sheet;
+    std::vector<std::string> vertices;
+  } cases[] = {
+      {heading + a + b + c, {vertex(1, "A", 9), vertex(2, "B", 0), vertex(3, "C", 0)}},
+      {heading + a + c, {}},
+      {heading + a + b + c + "D,      20.00000 ,      20.00000 ,     0.0000 , '90\r\n" +
+           "E,      30.00000 ,      20.00000 ,     0.0000 , '00\r\n",
+       {vertex(1, "A", 9), vertex(2, "B", 0), vertex(3, "C", 0), vertex(4, "D", 9), vertex(5, "E", 0)}},
+  };
+  for (const Case& t : cases) {
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    test::write_file(job, point_line("A", 0, 0, "90") + point_line("B", 10, 0, "00") +
+                              point_line("C", 10, 10, "00") + "\x1a\r\n");
+    const fs::path edited = home.path() / "edited.csv";
+    test::write_file(edited, t.sheet);
+    const std::vector<std::string> script = {"answer 5", "answer 1", "edit " + edited.string(), "answer 11"};
+    auto r = test::run_session(script + save_as(home), home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(records(test::read_file(home.path() / "out.SEN"), '\''), t.vertices) << t.sheet;
+  }
+}
+
 // BP (0, 0), P1 (100, 0), P2 (100, 100), EP (200, 100): the route BP - P1 - P2 - EP typed and
 // computed, then the record of IP 1 taken out ("K") at the route input, and the job saved
 // and read again. The records after it move up with their names: slot 6 holds P2 (3) and
