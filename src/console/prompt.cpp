@@ -250,13 +250,12 @@ void prompt_body(Kalvori& k) {
       w.intersection_mode = 0;
       double h = pf.be.client_height(Win::Main);
       if (h != 729) {
-        // A tall window would ask for more rows than the buffer has.
+        // A tall window would ask for more rows than the buffer has. A question put below
+        // the rows the window shows (a long report before the window is laid out) scrolls
+        // up with the text above it, so that the answer is typed on the question's own row.
         const int rows = main_window_text_rows(k);
-        pf.screen.console_area(0, rows);
-        int row = static_cast<int>(w.prompt_row);
-        if (row >= rows) row = rows - 1;
-        pf.locate(static_cast<int>(w.prompt_col), row);
-        w.prompt_row = row;
+        w.prompt_row -= pf.screen.fit_region(rows);
+        pf.locate(static_cast<int>(w.prompt_col), static_cast<int>(w.prompt_row));
       }
       stage = Stage::Mode;
     }
@@ -406,43 +405,9 @@ const char* coordinate_answer_refusal(const Kalvori& k) {
   return " 座標が大きすぎます";
 }
 
-const char* number_answer_refusal(const Kalvori& k) {
-  return answer_holds_no_number(k) ? " 数値ではありません" : nullptr;
-}
-
-const char* instrument_height_answer_refusal(const Kalvori& k) {
-  // A letter typed for a digit is no height of 0.
-  if (const char* why = number_answer_refusal(k)) return why;
-  return coordinate_answer_refusal(k) ? " 機械高が大きすぎます" : nullptr;
-}
-
-namespace {
-
-// 'Y', 'N', or 0 for an answer that is neither; Enter is the proposed Y.
-char yes_or_no(const Sjis& answer) {
-  const Sjis t = sjis_upper(sjis_trim(answer));
-  if (t.empty() || t == "Y" || t == "\x82\x78" || t == "\x82\x99") return 'Y';
-  if (t == "N" || t == "\x82\x6d" || t == "\x82\x8e") return 'N';
-  return 0;
-}
-
-// A question whose yes drops what the user made (the question's text is the caller's):
-// Y or N, Enter the proposed Y.
-const Question kYesOrNo{.label = "[Y,N]Y",
-                        .prompt = prompt_text,
-                        .takes = Question::Takes::Text,
-                        .enter = Question::Enter::Default,
-                        .commands = {"Y", "N"}};
-
-}  // namespace
-
-bool ask_yes_or_no(Kalvori& k, const char* question, double topic) {
-  for (;;) {
-    k.work.help_topic = topic;
-    ask_labelled(k, kYesOrNo, [&] { k.pf.print(question); });
-    if (const char answer = yes_or_no(k.work.input_text)) return answer == 'Y';
-    k.pf.print(" Y か N を入れて下さい", nl);
-  }
+bool ask_yes_or_no(Kalvori& k, const Question& question) {
+  const Answer a = ask(k, question);
+  return !a.is_command("N") && !a.is_command("\x82\x6d") && !a.is_command("\x82\x8e");
 }
 
 double answer_number(const Sjis& text) {
