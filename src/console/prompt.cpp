@@ -250,12 +250,13 @@ void prompt_body(Kalvori& k) {
       w.intersection_mode = 0;
       double h = pf.be.client_height(Win::Main);
       if (h != 729) {
-        // A tall window would ask for more rows than the buffer has. A question put below
-        // the rows the window shows (a long report before the window is laid out) scrolls
-        // up with the text above it, so that the answer is typed on the question's own row.
+        // A tall window would ask for more rows than the buffer has.
         const int rows = main_window_text_rows(k);
-        w.prompt_row -= pf.screen.fit_region(rows);
-        pf.locate(static_cast<int>(w.prompt_col), static_cast<int>(w.prompt_row));
+        pf.screen.console_area(0, rows);
+        int row = static_cast<int>(w.prompt_row);
+        if (row >= rows) row = rows - 1;
+        pf.locate(static_cast<int>(w.prompt_col), row);
+        w.prompt_row = row;
       }
       stage = Stage::Mode;
     }

@@ -14,6 +14,7 @@
 
 #include "console/prompt.h"
 #include "console/question.h"
+#include "console/view.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
@@ -896,6 +897,10 @@ void show_read_report(Kalvori& k, const ReadReport& r) {
   pf.color(7);
   for (std::size_t i = 0; i < r.notes.size() && i < kShown; ++i) pf.print(r.notes[i], nl);
   if (r.notes.size() > kShown) pf.print(" ほか", static_cast<double>(r.notes.size() - kShown), "件", nl);
+  // A report longer than the rows the window shows (at the start, before the window is
+  // laid out) scrolls up, so that its question is answered on its own row and no line of
+  // the report is written over.
+  if (pf.screen.cursor_row() >= main_window_text_rows(k)) fit_text_region_to_main_window(k);
   ask(k, kPartlyRead);
 }
 
