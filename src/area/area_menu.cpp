@@ -78,6 +78,15 @@ void show_tile(Kalvori& k, double row) {
   repaint_navigator(k);
 }
 
+// Whether every area line of the layer goes: Y or Enter, N keeps them.
+const Question kDeleteAreaLines{.label = "本当にすべての面積結線を削除しますか？[Y,N]Y ",
+                                .topic = 17,
+                                .prompt = prompt_text,
+                                .takes = Question::Takes::Text,
+                                .enter = Question::Enter::Default,
+                                .commands = {kYesOrNoAnswers.begin(), kYesOrNoAnswers.end()},
+                                .text_refusal = kYesOrNoRefusal};
+
 Step run_menu(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -93,7 +102,7 @@ Step run_menu(Kalvori& k) {
     case 4:
       return Step::CoordinateArea;
     case 7: {
-      if (!ask_yes_or_no(k, "本当にすべての面積結線を削除しますか？[Y,N]Y ", 17)) return Step::Menu;
+      if (!ask_yes_or_no(k, kDeleteAreaLines)) return Step::Menu;
       LineStore& l = k.lines;
       for (long i = 1; i <= static_cast<long>(l.line_vertex_count); ++i)
         if (l.line_vertex_layer[i] == w.current_layer) l.line_vertex_type[i] = 9;

@@ -143,12 +143,21 @@ void edit_land_survey_table(Kalvori& k) {
   windows_topmost(k);
 }
 
+// Whether the table there is gives way to the template: Y or Enter, N keeps it.
+const Question kReplaceSurveyTable{.label = "前のデータがあります。削除しますか [Y,N]Y",
+                                   .topic = 17,
+                                   .prompt = prompt_text,
+                                   .takes = Question::Takes::Text,
+                                   .enter = Question::Enter::Default,
+                                   .commands = {kYesOrNoAnswers.begin(), kYesOrNoAnswers.end()},
+                                   .text_refusal = kYesOrNoRefusal};
+
 // Writes the template; false when the user keeps the table there is.
 bool new_land_survey_table(Kalvori& k) {
   Platform& pf = k.pf;
   const Sjis path = survey_csv_path(k);
   if (pf.files.exists(path)) {
-    if (!ask_yes_or_no(k, "前のデータがあります。削除しますか [Y,N]Y", 17)) return false;
+    if (!ask_yes_or_no(k, kReplaceSurveyTable)) return false;
   }
   pf.files.recreate(path, kCsvChannel);
   play_sound(k, "recycle.wav");

@@ -176,6 +176,15 @@ long older_blocks_named(Kalvori& k, const Sjis& name) {
   return count;
 }
 
+// Whether an older parcel of the same number goes: Y or Enter deletes it, N keeps both.
+const Question kDeleteOlderParcel{.label = "同じ地番があります。前画地削除 [Y,N]Y",
+                                  .topic = 17,
+                                  .prompt = prompt_text,
+                                  .takes = Question::Takes::Text,
+                                  .enter = Question::Enter::Default,
+                                  .commands = {kYesOrNoAnswers.begin(), kYesOrNoAnswers.end()},
+                                  .text_refusal = kYesOrNoRefusal};
+
 void register_parcel(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -207,7 +216,7 @@ void register_parcel(Kalvori& k) {
   // block stands last and is never counted, so a deletion can only remove an older one.
   for (long older = older_blocks_named(k, number); older > 0; --older) {
     play_sound(k, "chord.wav");
-    if (!ask_yes_or_no(k, "同じ地番があります。前画地削除 [Y,N]Y", 17)) continue;
+    if (!ask_yes_or_no(k, kDeleteOlderParcel)) continue;
     delete_lot_block(k);
     w.lot_block_flag = 0;
     w.file_path = number;

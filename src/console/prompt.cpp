@@ -406,33 +406,9 @@ const char* coordinate_answer_refusal(const Kalvori& k) {
   return " 座標が大きすぎます";
 }
 
-namespace {
-
-// 'Y', 'N', or 0 for an answer that is neither; Enter is the proposed Y.
-char yes_or_no(const Sjis& answer) {
-  const Sjis t = sjis_upper(sjis_trim(answer));
-  if (t.empty() || t == "Y" || t == "\x82\x78" || t == "\x82\x99") return 'Y';
-  if (t == "N" || t == "\x82\x6d" || t == "\x82\x8e") return 'N';
-  return 0;
-}
-
-// A question whose yes drops what the user made (the question's text is the caller's):
-// Y or N, Enter the proposed Y.
-const Question kYesOrNo{.label = "[Y,N]Y",
-                        .prompt = prompt_text,
-                        .takes = Question::Takes::Text,
-                        .enter = Question::Enter::Default,
-                        .commands = {"Y", "N"}};
-
-}  // namespace
-
-bool ask_yes_or_no(Kalvori& k, const char* question, double topic) {
-  for (;;) {
-    k.work.help_topic = topic;
-    ask_labelled(k, kYesOrNo, [&] { k.pf.print(question); });
-    if (const char answer = yes_or_no(k.work.input_text)) return answer == 'Y';
-    k.pf.print(" Y か N を入れて下さい", nl);
-  }
+bool ask_yes_or_no(Kalvori& k, const Question& question) {
+  const Answer a = ask(k, question);
+  return !a.is_command("N") && !a.is_command("\x82\x6d") && !a.is_command("\x82\x8e");
 }
 
 double answer_number(const Sjis& text) {

@@ -1,8 +1,12 @@
 // The prompt routine: every question of the program is answered through it.
 #pragma once
+#include <array>
+
 #include "frame/kalvori.h"
 
 namespace kal {
+
+struct Question;
 
 // Entries: each sets its mode flag and runs the common body.
 void prompt_angle(Kalvori& k);
@@ -14,25 +18,22 @@ void prompt_coordinate_value(Kalvori& k);
 void prompt_coordinate_pick(Kalvori& k);
 void prompt_point(Kalvori& k);
 
-// Asks until the answer is taken: `ask` puts the question and reads the answer, and
-// `refusal` gives the reason it is not taken (null when it is), shown on a line of its
-// own before the question is put again.
-template <class Ask, class Refusal>
-void ask_until_taken(Kalvori& k, Ask&& ask, Refusal&& refusal) {
-  for (;;) {
-    ask();
-    const char* why = refusal();
-    if (!why) return;
-    k.pf.print(why, nl);
-  }
-}
 // The reason a typed answer (input_text, input_value) is no coordinate or height: null for
 // one that is, and for an empty answer.
 const char* coordinate_answer_refusal(const Kalvori& k);
+// The answers of a yes-or-no question: Y and N, half- or full-width, either case (the
+// reader takes a half-width letter in either case).
+inline constexpr std::array<const char*, 6> kYesOrNoAnswers{"Y",        "N",        "\x82\x78",
+                                                            "\x82\x99", "\x82\x6d", "\x82\x8e"};
+// The reason any other answer is asked again.
+inline constexpr const char* kYesOrNoRefusal = " Y か N を入れて下さい";
 // A question whose yes drops what the user made, Enter taking its proposed "Y": true for
-// Y, false for N (either case, half- or full-width); any other answer is asked again, so
-// a stray key never drops anything.
-bool ask_yes_or_no(Kalvori& k, const char* question, double topic);
+// Y, false for N. The question is declared by its caller as
+//   {.label = "...[Y,N]Y ", .topic = 17, .prompt = prompt_text, .takes = Question::Takes::Text,
+//    .enter = Question::Enter::Default, .commands = {kYesOrNoAnswers.begin(), kYesOrNoAnswers.end()},
+//    .text_refusal = kYesOrNoRefusal}
+// so that any other answer is asked again and a stray key never drops anything.
+bool ask_yes_or_no(Kalvori& k, const Question& question);
 
 void answer_to_value(Kalvori& k);
 // The value of a number text read as a typed answer is read: blanks trimmed and the

@@ -56,6 +56,7 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
     return a;
   }
   if (q.takes == Question::Takes::Text) {
+    if (q.text_refusal) return refused(q.text_refusal);
     a.kind = Answer::Kind::Value;
     return a;
   }

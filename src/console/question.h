@@ -65,6 +65,9 @@ struct Question {
   const char* above_high = nullptr;     // (null: the general ones)
   const char* enter_refusal = nullptr;  // the reason Enter is refused (null: the general one)
   const char* zero_refusal = nullptr;   // the reason 0 is refused (null: the general one)
+  // Text: when set, only Enter and the commands are taken, any other answer is refused
+  // with this reason (a yes-or-no question).
+  const char* text_refusal = nullptr;
   // Where the question is declared (the file that asks it).
   std::source_location declared_at = std::source_location::current();
   QuestionEntry entry{this};

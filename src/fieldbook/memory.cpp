@@ -1,5 +1,6 @@
 // The field-book memory: clearing it, with or without asking.
 #include "console/prompt.h"
+#include "console/question.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "platform/digest.h"
@@ -31,7 +32,16 @@ std::string memory_digest(const Kalvori& k) {
   return d.hex();
 }
 
-bool clear_asked(Kalvori& k) { return ask_yes_or_no(k, "野帳メモリーをクリアします[Y,N]Y ", 17); }
+// Whether the records of the memory go: Y or Enter clears it, N keeps it.
+const Question kClearMemory{.label = "野帳メモリーをクリアします[Y,N]Y ",
+                            .topic = 17,
+                            .prompt = prompt_text,
+                            .takes = Question::Takes::Text,
+                            .enter = Question::Enter::Default,
+                            .commands = {kYesOrNoAnswers.begin(), kYesOrNoAnswers.end()},
+                            .text_refusal = kYesOrNoRefusal};
+
+bool clear_asked(Kalvori& k) { return ask_yes_or_no(k, kClearMemory); }
 
 }  // namespace
 

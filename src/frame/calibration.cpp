@@ -72,8 +72,8 @@ bool store_mouse_factor(Kalvori& k) {
   return true;
 }
 
-// A factor out of range is told and not used: any answer goes on. The factor taken is
-// stored unless the answer is N.
+// A factor out of range, or none for want of a click, is told and not used: any answer
+// goes on. The factor taken is stored unless the answer is N.
 const Question kFactorRefusedPause{.label = " [Enter] ",
                                    .prompt = prompt_text,
                                    .takes = Question::Takes::Text,
@@ -106,7 +106,13 @@ const Question kKeepFactor{.label = "調整率を保存しますか[Y,N] Y ",
   get_point(k);
   const double v = pf.be.mouse_state(Win::View, 1);
   pf.print(r0, zone, v, nl);
-  if (v == 0) throw_error(11);
+  if (v == 0) {
+    // No click in the view (the point answered by its number or Enter): no row to measure,
+    // and the factor in force stays.
+    pf.print(" ＋ の中心がクリックされていません（調整率は変えません）");
+    ask(k, kFactorRefusedPause);
+    go_to(Entry::RepeatLastProgram);
+  }
   const double ratio = r0 / v;
   pf.print("調整率 ", ratio, " を取得しました");
   if (!usable_mouse_factor(ratio)) {

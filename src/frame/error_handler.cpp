@@ -1,9 +1,26 @@
 // The main error handler: reports a run-time error and goes back to the main loop.
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
 
 namespace kal {
+
+namespace {
+
+// The error report's last words: any answer goes back to the main menu.
+const Question kBackToMainMenu{.label = " メインメニューに戻ります",
+                               .topic = 235,
+                               .prompt = prompt_text,
+                               .takes = Question::Takes::Text,
+                               .enter = Question::Enter::Leaves};
+// The same without the help file: the report is one line.
+const Question kBackToMainMenuShort{.label = "ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ",
+                                    .prompt = prompt_text,
+                                    .takes = Question::Takes::Text,
+                                    .enter = Question::Enter::Leaves};
+
+}  // namespace
 
 [[noreturn]] void main_error_handler(Kalvori& k) {
   Platform& pf = k.pf;
@@ -11,8 +28,10 @@ namespace kal {
   // 63, 64 and 78 never get here: the platform passes them over as status results.
   // 75 (access denied, or a file held elsewhere) is reported like any other error.
   if (w.no_help_file == 1) {
-    pf.print(print_using("####### ﾃﾞ ##### ﾉ ｴﾗ- ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ",
-                         {static_cast<double>(w.error_line), static_cast<double>(w.error_number)}));
+    ask_labelled(k, kBackToMainMenuShort, [&] {
+      pf.print(print_using("####### ﾃﾞ ##### ﾉ ｴﾗ- ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ",
+                           {static_cast<double>(w.error_line), static_cast<double>(w.error_number)}));
+    });
   } else {
     double topic = w.error_number < 999 ? w.error_number + 900 : w.error_number;
     pf.print(static_cast<double>(w.error_line), "行でエラー", static_cast<double>(w.error_number), nl);
@@ -28,10 +47,8 @@ namespace kal {
     if (line_error && line_error->number == w.error_number && line_error->line == w.error_line)
       pf.print(" ", line_error->reason, ": ", line_error->device, nl);
     pf.serial.last_line_error.reset();
-    pf.print(" メインメニューに戻ります");
-    w.help_topic = 235;
+    ask(k, kBackToMainMenu);
   }
-  prompt_text(k);
   go_to(Entry::FinishComputation);
 }
 

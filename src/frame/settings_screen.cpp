@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "frame/help.h"
 #include "frame/program_state.h"
@@ -137,13 +138,35 @@ Sjis row_refusal(const Kalvori& k, const RowValues& r) {
   return why;
 }
 
-void take_text_at_row(Kalvori& k, int row, double topic) {
+// The answers typed at a row of the screen: the job's name, and the plane coordinate
+// zone, which the row checks as it checks a value typed at the menu. Enter keeps what the
+// row holds.
+const Question kJobNameRow{.label = "ZA$=",
+                           .topic = 115,
+                           .prompt = prompt_text,
+                           .takes = Question::Takes::Text,
+                           .enter = Question::Enter::Default};
+const Question kZoneRow{.label = "ZAKE=",
+                        .topic = 117,
+                        .prompt = prompt_text,
+                        .takes = Question::Takes::Text,
+                        .enter = Question::Enter::Default};
+// The menu under the rows: a typed value goes to the row clicked last (the row names what
+// it does not take on the screen drawn next); after a click on the menu row or below, or
+// in the plain line input, a number is the menu's item.
+const Question kSettingsMenu{.label = " 1:設定保存  2:設定読込  3:終了 ",
+                             .topic = 120,
+                             .prompt = prompt_number,
+                             .takes = Question::Takes::Text,
+                             .enter = Question::Enter::Default};
+
+void take_text_at_row(Kalvori& k, int row, const Question& q) {
   Platform& pf = k.pf;
-  k.work.help_topic = topic;
-  pf.color(15);
-  pf.print(Sjis(16, ' '));
-  pf.locate(30, row);
-  prompt_text(k);
+  ask_labelled(k, q, [&] {
+    pf.color(15);
+    pf.print(Sjis(16, ' '));
+    pf.locate(30, row);
+  });
 }
 
 // A program file for VZ$ or VX$ from the open dialog; "" when cancelled.
@@ -161,7 +184,7 @@ Sjis edit_row(Kalvori& k, int row) {
   if (row < 1 || row > 19) return Sjis();
   k.pf.locate(30, row);
   if (row == 1) {
-    take_text_at_row(k, row, 115);
+    take_text_at_row(k, row, kJobNameRow);
     if (!w.input_text.empty()) s.ZA = w.input_text;
     return Sjis();
   }
@@ -170,7 +193,7 @@ Sjis edit_row(Kalvori& k, int row) {
     if (!path.empty()) (row == 17 ? s.VZ : s.VX) = path;
     return Sjis();
   }
-  if (row == 8) take_text_at_row(k, row, 117);
+  if (row == 8) take_text_at_row(k, row, kZoneRow);
   // An answer that is no number the row lists is not taken: Enter (or a click on a
   // blank) keeps what the row shows, a word or another number is named with the reason.
   const RowValues& values = *row_values(row);
@@ -271,12 +294,10 @@ void settings_screen(Kalvori& k) {
       pf.color(7);
     }
     pf.print(nl);
-    pf.print(" 1:設定保存  2:設定読込  3:終了 ");
-    w.help_topic = 120;
-    prompt_number(k);
+    ask(k, kSettingsMenu);
     if (!w.input_text.empty() && (chosen_row > 19 || w.plain_input_mode == -1)) choice = w.input_value;
-    // A choice past every item (1E300) is none of them, as 4 is.
-    if (std::fabs(choice) > 32767) choice = 0;
+    // A choice past every item (1E300), or before them (a negative), is none of them, as 4 is.
+    if (std::fabs(choice) > 32767 || choice < 0) choice = 0;
     int n = menu_number(float_to_int16(choice));
     refused.clear();
     if (n == 1) {

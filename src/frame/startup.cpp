@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "console/view.h"
 #include "frame/frame.h"
 #include "frame/help.h"
@@ -42,6 +43,12 @@ void set_start_values(Kalvori& k) {
   w.print_font_name = "ＭＳ 明朝";
   for (int i = 0; i <= 14; ++i) k.lines.layer_flags[i] = 1;
 }
+
+// The pause after the job named at the start is found missing: any answer goes on.
+const Question kJobMissing{.label = " [Enter] ",
+                           .prompt = prompt_text,
+                           .takes = Question::Takes::Text,
+                           .enter = Question::Enter::Leaves};
 
 }  // namespace
 
@@ -280,8 +287,7 @@ void startup(Kalvori& k) {
       pf.print(" 点は読み込んでいません", nl);
     }
     pf.color(7);
-    pf.print(" [Enter] ");
-    prompt_text(k);
+    ask(k, kJobMissing);
     go_to(Entry::FinishComputation);
   }
   if (sjis_upper(w.file_extension) == ".SIM") {

@@ -13,6 +13,8 @@
 #endif
 
 #include "console/prompt.h"
+#include "console/question.h"
+#include "console/view.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
@@ -400,6 +402,25 @@ Sjis next_sheet_field(std::string_view line, std::size_t& at) {
   return field;
 }
 
+// The pauses after the reports of a save or a read: any answer goes on.
+const Question kNothingSent{.label = " 何も送信しませんでした。座標を直してから送信してください [Enter] ",
+                            .prompt = prompt_text,
+                            .takes = Question::Takes::Text,
+                            .enter = Question::Enter::Leaves};
+const Question kNothingSaved{.label = " 保存しませんでした。座標を直してから保存してください [Enter] ",
+                             .prompt = prompt_text,
+                             .takes = Question::Takes::Text,
+                             .enter = Question::Enter::Leaves};
+const Question kRenamedPoints{.label = " [Enter] ",
+                              .prompt = prompt_text,
+                              .takes = Question::Takes::Text,
+                              .enter = Question::Enter::Leaves};
+const Question kPartlyRead{.label = " 読めた所だけ取り込みました [Enter] ",
+                           .topic = 1090,
+                           .prompt = prompt_text,
+                           .takes = Question::Takes::Text,
+                           .enter = Question::Enter::Leaves};
+
 }  // namespace
 
 bool read_written_point_line(std::string_view line, PointLineFields& f) {
@@ -451,15 +472,13 @@ void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields, bool 
     ++e;
   }
   if (refused.empty()) return;
-  Platform& pf = k.pf;
   if (sending) {
     list_points_for_save(k, " 座標が数値でないか桁数が多すぎて送れない点があります", refused);
-    pf.print(" 何も送信しませんでした。座標を直してから送信してください [Enter] ");
+    ask(k, kNothingSent);
   } else {
     list_points_for_save(k, " 座標が数値でないか桁数が多すぎてファイルに書けない点があります", refused);
-    pf.print(" 保存しませんでした。座標を直してから保存してください [Enter] ");
+    ask(k, kNothingSaved);
   }
-  prompt_text(k);
   go_to(Entry::FinishComputation);
 }
 
@@ -539,8 +558,7 @@ void tell_renamed_points(Kalvori& k, const std::vector<RenamedPoint>& renamed, b
                        sending ? " 名前がそのままでは送れない点は、次の名前で送ります"
                                : " 名前がそのままでは読み返せない点は、次の名前で保存します",
                        lines);
-  k.pf.print(" [Enter] ");
-  prompt_text(k);
+  ask(k, kRenamedPoints);
 }
 
 void log_cut_name(Kalvori& k, long position, const Sjis& name, const Sjis& sent, bool full_stop) {
@@ -879,9 +897,11 @@ void show_read_report(Kalvori& k, const ReadReport& r) {
   pf.color(7);
   for (std::size_t i = 0; i < r.notes.size() && i < kShown; ++i) pf.print(r.notes[i], nl);
   if (r.notes.size() > kShown) pf.print(" ほか", static_cast<double>(r.notes.size() - kShown), "件", nl);
-  pf.print(" 読めた所だけ取り込みました [Enter] ");
-  k.work.help_topic = 1090;
-  prompt_text(k);
+  // A report longer than the rows the window shows (at the start, before the window is
+  // laid out) scrolls up, so that its question is answered on its own row and no line of
+  // the report is written over.
+  if (pf.screen.cursor_row() >= main_window_text_rows(k)) fit_text_region_to_main_window(k);
+  ask(k, kPartlyRead);
 }
 
 bool spells_number(std::string_view t) {

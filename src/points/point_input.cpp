@@ -31,11 +31,6 @@ bool text_holds_no_number(const Sjis& typed) { return !typed.empty() && !text_is
 
 bool answer_holds_no_number(const Kalvori& k) { return text_holds_no_number(k.work.input_text); }
 
-const char* typed_coordinate_refusal(const Kalvori& k) {
-  if (answer_holds_no_number(k)) return " 数値ではありません";
-  return coordinate_answer_refusal(k);
-}
-
 namespace {
 
 // The coordinates and height of the point being entered: Enter at X leaves the point,

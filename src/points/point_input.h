@@ -24,8 +24,5 @@ bool text_holds_no_number(const Sjis& typed);
 // Whether a text is one number and nothing else (blanks around it aside), full-width
 // digits, signs and point read as half-width ones, as the prompt reads its answers.
 bool text_is_one_number(const Sjis& typed);
-// The reason a typed coordinate or height of a point is not taken (no number in it, or a
-// value no coordinate may hold); null when it is taken, and for an empty answer.
-const char* typed_coordinate_refusal(const Kalvori& k);
 
 }  // namespace kal

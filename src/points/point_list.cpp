@@ -408,13 +408,22 @@ Sjis build_name_sort_key(const Sjis& name) {
   return left(name, p) + right(Sjis(16, ' ') + number_to_string(number), 16);
 }
 
+namespace {
+
+// The order of the list: the letter's case counts (a capital descends); Enter is "a",
+// any other answer leaves the list as it is.
+const Question kSortOrder{.label = "ソート種類  [ a A x X y Y z Z J (a=名,大=昇,小=降)] a ",
+                          .topic = 16,
+                          .prompt = prompt_text,
+                          .takes = Question::Takes::Text,
+                          .enter = Question::Enter::Default};
+
+}  // namespace
+
 void sort_point_selection(Kalvori& k) {
   Work& w = k.work;
   const PointTable& p = k.points;
-  k.pf.print("ソート種類  [ a A x X y Y z Z J (a=名,大=昇,小=降)] a ");
-  w.help_topic = 16;
-  prompt_text(k);
-  Sjis a = w.input_text.empty() ? Sjis("a") : w.input_text;
+  Sjis a = ask(k, kSortOrder).is_default() ? Sjis("a") : w.input_text;
   if (w.selection_last < 1) return;  // fewer than two entries
   if (a == "J") {
     remove_repeats(k);

@@ -1,6 +1,7 @@
 #include "route/route_tables.h"
 
 #include "console/prompt.h"
+#include "console/question.h"
 #include "drawing/line_file.h"
 #include "frame/frame.h"
 #include "frame/kalvori.h"
@@ -18,7 +19,20 @@ void load_profile_item_names(Kalvori& k) {
   for (long i = 0; i < 28; ++i) k.route.profile_item_names[i] = names[i];
 }
 
-bool confirm_route_memory_clear(Kalvori& k) { return ask_yes_or_no(k, "メモリーをクリアします[Y,N]Y ", 17); }
+namespace {
+
+// Whether the table goes: Y or Enter clears it, N keeps it.
+const Question kClearRouteMemory{.label = "メモリーをクリアします[Y,N]Y ",
+                                 .topic = 17,
+                                 .prompt = prompt_text,
+                                 .takes = Question::Takes::Text,
+                                 .enter = Question::Enter::Default,
+                                 .commands = {kYesOrNoAnswers.begin(), kYesOrNoAnswers.end()},
+                                 .text_refusal = kYesOrNoRefusal};
+
+}  // namespace
+
+bool confirm_route_memory_clear(Kalvori& k) { return ask_yes_or_no(k, kClearRouteMemory); }
 
 [[noreturn]] void write_route_file(Kalvori& k) {
   Work& w = k.work;

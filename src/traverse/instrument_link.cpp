@@ -1,6 +1,7 @@
 // The serial link to the instruments on channel 3 at 1200 bit/s: the digital level
 // ("LM", one line back) and the total station (DC1 or NUL, one field back, DC2 to stop).
 #include "console/prompt.h"
+#include "console/question.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -32,6 +33,10 @@ double number_of(const Sjis& text) {
 bool char_is(const Sjis& s, std::size_t n, char c) { return s.size() >= n && s[n - 1] == c; }
 
 void send_line(Kalvori& k, const Sjis& code) { send_instrument_line(k, code); }
+
+// The slope distance typed after the angles are measured: "P" gives the measurement up;
+// Enter, a word or a negative distance is asked again.
+const Question kTypedSlopeDistance{.label = "[ﾔﾒﾙ=P] S=", .prompt = prompt_text, .low = 0, .commands = {"P"}};
 
 }  // namespace
 
@@ -147,18 +152,12 @@ bool measure_with_total_station(Kalvori& k) {
     return false;
   }
   if (w.field_command == "S") {
-    ask_until_taken(
-        k,
-        [&] {
-          k.pf.print("[ﾔﾒﾙ=P] S=");
-          prompt_text(k);
-        },
-        [&] { return sjis_upper(w.input_text) == "P" ? nullptr : typed_coordinate_refusal(k); });
-    slope_distance = w.input_value;
-    if (sjis_upper(w.input_text) == "P") {
+    const Answer a = ask(k, kTypedSlopeDistance);
+    if (a.is_command("P")) {
       vertical_angle = 0;
       return false;
     }
+    slope_distance = a.value;
   }
   ask_target_height(k);
   return true;

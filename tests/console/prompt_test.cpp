@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/question.h"
 #include "frame/settings_file.h"
 #include "support/program.h"
 
@@ -317,6 +318,14 @@ TEST(WordTests, FirstByteAndCellCode) {
 
 // A question whose yes drops the user's work takes Enter and Y (either case, half- or
 // full-width) for yes and N for no; a stray key is asked again, never taken as yes.
+const Question kDropWork{.label = "Q [Y,N]Y",
+                         .topic = 17,
+                         .prompt = prompt_text,
+                         .takes = Question::Takes::Text,
+                         .enter = Question::Enter::Default,
+                         .commands = {kYesOrNoAnswers.begin(), kYesOrNoAnswers.end()},
+                         .text_refusal = kYesOrNoRefusal};
+
 TEST_F(Prompt, AQuestionThatDropsWorkTakesOnlyYesOrNo) {
   struct Case {
     std::vector<std::string> script;
@@ -336,7 +345,7 @@ TEST_F(Prompt, AQuestionThatDropsWorkTakesOnlyYesOrNo) {
   };
   for (const Case& c : cases) {
     Kalvori& k = start(c.script);
-    EXPECT_EQ(ask_yes_or_no(k, "Q [Y,N]Y", 17), c.yes) << c.script[0];
+    EXPECT_EQ(ask_yes_or_no(k, kDropWork), c.yes) << c.script[0];
     EXPECT_EQ(test::occurrences(p->backend.transcript(), test::utf8(" Y か N を入れて下さい")), c.asked_again)
         << c.script[0] << test::utf8(p->backend.transcript());
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "frame/frame.h"
@@ -301,15 +302,21 @@ TEST_F(Session, NegativeOrOverflowingChoiceIsAskedAgainAndTheMenuStays) {
   }
 }
 
+// A save into a folder where no file can be made (/proc) ends in a run-time error.
+const std::vector<std::string> kFailingSave = {"answer 5", "answer 4", "answer 1", "dialog /proc/x.PRN"};
+
 TEST_F(Session, AnyAnswerAtTheErrorReportGoesOnWithThePointsKept) {
   // Two points typed and not saved; an error report; at its prompt an answer too large
   // for a double, or one written with an exponent, goes on like Enter: the main menu
   // comes back with both points.
   for (const char* answer : {"1E300", "3.5E38", "1D400", "-1D999", "ABC"}) {
     SCOPED_TRACE(answer);
-    auto r = run({"answer 5", "answer 1", "answer 0", "answer", "answer A1", "answer 100", "answer 200",
-                  "answer B2", "answer 110", "answer 210", "answer", "answer Q", "answer", "answer 5",
-                  "answer 12", "answer F", std::string("answer ") + answer});
+    std::vector<std::string> script = {"answer 5",   "answer 1",   "answer 0",  "answer",     "answer A1",
+                                       "answer 100", "answer 200", "answer B2", "answer 110", "answer 210",
+                                       "answer",     "answer Q",   "answer"};
+    script.insert(script.end(), kFailingSave.begin(), kFailingSave.end());
+    script.push_back(std::string("answer ") + answer);
+    auto r = run(script);
     // The script ends while the main menu waits.
     EXPECT_EQ(r.status, 0) << r.stderr_text << r.transcript;
     EXPECT_FALSE(contains(r.stderr_text, "untrapped")) << r.stderr_text;
@@ -317,6 +324,52 @@ TEST_F(Session, AnyAnswerAtTheErrorReportGoesOnWithThePointsKept) {
     ASSERT_NE(report, std::string::npos) << r.transcript;
     EXPECT_NE(r.transcript.find("(2/9999)", report), std::string::npos) << r.transcript;
   }
+}
+
+// The mouse calibration answered with no click in the view (typed coordinates, a word,
+// Enter): there is no row to measure, which is told; the factor stays and no settings
+// file is written.
+TEST_F(Session, CalibrationWithNoClickKeepsTheFactor) {
+  const std::vector<std::string> answers[] = {{"answer F"}, {"answer 1", "answer 2"}, {"answer"}};
+  for (const std::vector<std::string>& typed : answers) {
+    SCOPED_TRACE(typed[0]);
+    std::vector<std::string> script = {"answer 5", "answer 12"};
+    script.insert(script.end(), typed.begin(), typed.end());
+    script.push_back("answer");
+    auto r = run(script);
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_FALSE(contains(r.transcript, "エラー")) << r.transcript;
+    EXPECT_TRUE(
+        contains(r.transcript, " ＋ の中心がクリックされていません（調整率は変えません） [Enter] ? \r\n"))
+        << r.transcript;
+    EXPECT_FALSE(contains(r.transcript, "調整率を保存しますか")) << r.transcript;
+    EXPECT_FALSE(fs::exists(work() / "KALVORI.DEF"));
+  }
+}
+
+// The report of a job's unreadable lines, put at the start before the main window is laid
+// out: the answer is typed on the report's own question row, and every line of the report
+// stays whole.
+TEST_F(Session, TheReportOfUnreadableLinesKeepsItsRows) {
+  const fs::path job = home.path() / "job.PRN";
+  test::write_file(job,
+                   "A                     100.0000        0.0000       10.0000 \r\nB      xx  yy\r\n"
+                   "C                       0.0000      200.0000        0.0000 \r\n\x1a\r\n");
+  auto r = run({"type abc"}, {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; at < r.screen.size();) {
+    const std::size_t end = std::min(r.screen.find('\n', at), r.screen.size());
+    std::string row = r.screen.substr(at, end - at);
+    while (!row.empty() && (row.back() == ' ' || row.back() == '\r')) row.pop_back();
+    rows.push_back(row);
+    at = end + 1;
+  }
+  auto shown = [&](const std::string& row) { return std::count(rows.begin(), rows.end(), row); };
+  EXPECT_EQ(shown(" 読めた所だけ取り込みました [Enter] ? abc"), 1) << r.screen;
+  EXPECT_EQ(shown(" 2行目: 数値でない欄を0にしました: xx"), 1) << r.screen;
+  EXPECT_EQ(shown(" 2行目: 数値でない欄を0にしました: yy"), 1) << r.screen;
+  EXPECT_EQ(shown(" job.PRN に読めない所があります"), 1) << r.screen;
 }
 
 TEST_F(Session, EndCancelledAndCloseBoxes) {
@@ -477,14 +530,15 @@ namespace {
 
 TEST(SessionInProcess, ErrorReportWithoutHelpFileUsesThePicture) {
   test::TempDir empty_program;
-  // The mouse calibration with no click: error 11.
-  test::TestProgram p({"answer 5", "answer 12", "answer F", "answer", "answer 11", "msgbox ok"});
+  // A save into /proc: a run-time error.
+  test::TestProgram p(
+      {"answer 5", "answer 4", "answer 1", "dialog /proc/x.PRN", "answer", "answer 11", "msgbox ok"});
   p.pf.folders.program = empty_program.str();
   int status = run_program(p.k);
   EXPECT_EQ(status, 0);
   const std::string t = test::sjis(p.backend.transcript());
-  // Error 11 at some line: "####### ﾃﾞ ##### ﾉ ｴﾗ- ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ".
-  std::size_t at = t.find(" ﾃﾞ    11 ﾉ ｴﾗ- ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ");
+  // The error at some line: "####### ﾃﾞ ##### ﾉ ｴﾗ- ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ".
+  std::size_t at = t.find(" ﾉ ｴﾗ- ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ");
   ASSERT_NE(at, std::string::npos) << p.backend.transcript();
   EXPECT_EQ(p.k.work.no_help_file, 1);
 }

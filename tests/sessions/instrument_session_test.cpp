@@ -82,6 +82,28 @@ TEST_F(InstrumentSession, MeasuredPointsAreRegistered) {
   EXPECT_TRUE(contains(t, "[ﾔﾒﾙ=P] S=")) << t;
 }
 
+// "S": the typed distance takes a distance only. A word, a number with more after it,
+// Enter and a negative distance are asked again with the reason (a word was 0 before);
+// 20 is taken, and "P" gives the next measurement up, registering nothing.
+TEST_F(InstrumentSession, TheTypedDistanceTakesOnlyADistance) {
+  const std::string angles = reply("00000000", "00900000", "02700000");
+  sim.run({Sim::expect(std::string(1, '\0') + "\r\n"), Sim::send(angles), Sim::expect("\x12\r\n"),
+           Sim::expect(std::string(1, '\0') + "\r\n"), Sim::send(angles), Sim::expect("\x12\r\n")});
+  Kalvori& k = start_radial({"answer S", "answer ABC", "answer 1,234.5", "answer", "answer -1", "answer 20",
+                             "answer", "answer P3", "answer", "answer S", "answer P"});
+  run();
+  EXPECT_EQ(sim.fault(), "");
+  const std::string t = transcript();
+  for (const char* refused : {"ABC\r\n 数値ではありません", "1,234.5\r\n 数値ではありません",
+                              "\r\n 数値を入れて下さい", "-1\r\n 数値が小さすぎます"})
+    EXPECT_TRUE(contains(t, std::string("[ﾔﾒﾙ=P] S=? ") + refused + "\r\n[ﾔﾒﾙ=P] S=? ")) << refused << t;
+  // P3: 20 m level at bearing 90 + 270.
+  EXPECT_EQ(k.points.point_count, 3);
+  EXPECT_EQ(k.points.point_names.at(3), "P3");
+  EXPECT_NEAR(k.points.point_x.at(3), 1020, 1e-6);
+  EXPECT_NEAR(k.points.point_y.at(3), 1000, 1e-6);
+}
+
 TEST_F(InstrumentSession, FailedMeasurementsAskTheAngleAgain) {
   // A good measurement, then silence (time-out), an error reply and garbage: each
   // failure shows its message, repeats the stop code and registers nothing; the stale

@@ -97,10 +97,10 @@ const test::QuestionRoutes kFrameRoutes{{
 
 TEST(QuestionWalk, Frame) { test::walk_routes(kFrameRoutes); }
 
-// The yes-or-no question (its text the caller's), and the mouse calibration's: a click
-// far from the cross gives a factor that is not used, one on it the factor offered.
+// A yes-or-no question, and the mouse calibration's: a click far from the cross gives a
+// factor that is not used, one on it the factor offered.
 const test::QuestionRoutes kConsoleRoutes{{
-    {"[Y,N]Y", -1, {"answer 6", "answer 7"}, "本当にすべての面積結線を削除しますか？[Y,N]Y "},
+    {"本当にすべての面積結線を削除しますか？[Y,N]Y ", 17, {"answer 6", "answer 7"}},
     {" [Enter] ", -1, {"answer 5", "answer 12", "click view 100 100"}},
     {"調整率を保存しますか[Y,N] Y ", -1, {"answer 5", "answer 12", "click view 1000 1576"}},
 }};

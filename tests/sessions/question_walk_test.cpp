@@ -22,6 +22,10 @@ const Unrouted kUnrouted[] = {
     {" 受け取った点は登録しました [Enter] ", -1,
      "a receive that fills the table: a serial peer the route cannot script"},
     {"読取り自動点名[Q]=", 154, "the digitizer's reading: a serial device the route cannot script"},
+    {"[ﾔﾒﾙ=P] S=", -1, "the total station's typed distance: a serial instrument the route cannot script"},
+    {" メインメニューに戻ります", 235,
+     "the error report: only a run-time error reaches it, which the walk fails"},
+    {"ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ", -1, "the error report without the help file: as above, and the help file is always there"},
 };
 
 bool routed(const char* label, double topic) {
