@@ -90,7 +90,7 @@ void say_no_survey_file(Kalvori& k);
 // Switches where the table's items are shown and for which parcels.
 void land_survey_display_switch(Kalvori& k);
 // The area just computed into the measured-area cell of its parcel's row.
-void store_lot_measured_area(Kalvori& k);
+void store_lot_measured_area(Kalvori& k, double area);
 // The rows of a parcel's land-survey row into the results file, while the extraction
 // print walks the parcel file (parcel_rows_print_mode 1).
 void print_lot_table_rows(Kalvori& k, const Sjis& parcel);

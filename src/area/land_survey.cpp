@@ -460,7 +460,7 @@ void land_survey_display_switch(Kalvori& k) {
   w.redraw_request = 1;
 }
 
-void store_lot_measured_area(Kalvori& k) {
+void store_lot_measured_area(Kalvori& k, double area) {
   Work& w = k.work;
   LotTables& a = k.lots;
   // Only the area of a parcel computed since the last store is stored: before the first
@@ -474,7 +474,7 @@ void store_lot_measured_area(Kalvori& k) {
   if (!a.survey_table[4].dimensioned()) return;
   for (double r = 0; r < a.land_survey_row_count; r = r + 1) {
     if (sjis_trim(cell(k, 4, r)) != name) continue;
-    cell(k, 8, r) = sjis_trim(format_decimals(a.last_lot_area, 2));
+    cell(k, 8, r) = sjis_trim(format_decimals(area, 2));
     return;
   }
 }

@@ -48,6 +48,9 @@ void ensure_survey_row(Kalvori& k, const Sjis& text) {
     for (auto& column : t) column.at(row) = column[source];
     t[4].at(row) = text;
     t[9].at(row) = "用地";
+    // The land taken keeps the register data of its parcel, but not its measured area:
+    // that is the taken land's own, stored when it is computed.
+    t[8].at(row).clear();
   } else {
     t[4].at(row) = text;
     t[9].at(row) = "元地";

@@ -141,12 +141,16 @@ bool select_lot(Kalvori& k) {
     a.last_lot_area = float_floor(a.last_lot_area * 100) / 100;
     a.parcel_area_total = a.parcel_area_total + a.last_lot_area;
     a.parcel_count_total = a.parcel_count_total + (a.last_lot_area > 0) - (a.last_lot_area < 0);
-    store_lot_measured_area(k);
+    // The area is stored once the labels are read: a parcel recorded just now gets its
+    // land-survey row from its new label, and the row must be there to take the area.
+    const double computed_area = a.last_lot_area;
 
+    if (a.parcel_listing_mode != 0) store_lot_measured_area(k, computed_area);
     if (a.parcel_listing_mode == 0) {
       pf.print(nl);
       w.edit_col = kTyped;
       load_lot_file(k);
+      store_lot_measured_area(k, computed_area);
       w.object_pick_mode = 1;
       if (a.parcel_delete_mode == 0) {
         ask_labelled(k, kLotNumber, [&] {

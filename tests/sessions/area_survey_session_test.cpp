@@ -330,6 +330,43 @@ TEST_F(SurveySession, OnlyAnAreaJustComputedIsStored) {
   EXPECT_EQ(test::read_file(work("K.csv")), lines(written));
 }
 
+// A parcel recorded before it has a row of the table gets one from its label, and the
+// area computed for it goes into that row; land taken from a parcel (12(A) from 12) gets
+// the register data of its parcel's row but its own measured area, never its parcel's.
+TEST_F(SurveySession, AParcelsNewRowTakesItsOwnArea) {
+  std::vector<std::string> rows = kHead;
+  rows.push_back("*,町,大字A,字B, 12,田,田,300,,元地,,佐藤,,,,,aa1");
+  fs::path edited = fixture(lines(rows));
+  // 12 the 10 m square 1-2-3-4 (100 m²), 15 its half 1-2-3 (50 m²), 12(A) the triangle
+  // 2-5-3 with base 6 m and height 10 m (30 m²).
+  const std::string prn =
+      "1 0.000 0.000 0.000 \r\n2 0.000 10.000 0.000 \r\n3 10.000 10.000 0.000 \r\n4 10.000 0.000 0.000 \r\n"
+      "5 0.000 16.000 0.000 \r\n";
+  auto r = run({"answer 6",   "edit " + edited.string(),
+                "answer 9",   "answer 1",
+                "answer",     "answer 1",
+                "answer 4",   "answer 0",
+                "answer @12", "answer",
+                "answer 1",   "answer 2",
+                "answer 3",   "answer 4",
+                "answer",     "answer @15",
+                "answer",     "answer 1",
+                "answer 2",   "answer 3",
+                "answer",     "answer @12(A)",
+                "answer",     "answer 2",
+                "answer 5",   "answer 3",
+                "answer",     "answer Q",
+                "answer 9",   "answer 3",
+                "answer 2"},
+               prn);
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  std::vector<std::string> written = kHeadWritten;
+  written.insert(written.end(),
+                 {"*,町,大字A,字B, 12,田,田,300,100.00,元地,,佐藤,,,,,aa1", ",,,, 15,,,,50.00,元地,,,,,,,aa1",
+                  "*,町,大字A,字B, 12(A),田,田,300,30.00,用地,,佐藤,,,,,aa1"});
+  EXPECT_EQ(test::read_file(work("K.csv")), lines(written));
+}
+
 // The extraction reads K.csv as it stands: a head line of 16 fields (without the tag
 // column's empty name) still has its first parcel row read in its own columns.
 TEST_F(SurveySession, ExtractionReadsTheFirstRowAfterAShortHeadLine) {
