@@ -38,7 +38,7 @@ void walk_routes_at_the_edge(const QuestionRoutes& routes) {
         EXPECT_NE(after.find("\r\n" + a.why + "\r\n"), std::string::npos) << utf8(after);
         EXPECT_EQ(count_of(after, asked), 2u) << utf8(after);
       } else {
-        for (const char* other : hurried) {
+        for (const char* other : kHurriedAnswers) {
           const Answer b = classify_answer(*q, other);
           if (b.kind == Answer::Kind::Refused) {
             EXPECT_EQ(after.find("\r\n" + b.why + "\r\n"), std::string::npos) << utf8(after);
