@@ -49,8 +49,12 @@ void plus_point_on_element(Kalvori& k) {
     case 2: {
       const bool simple = w.clothoid_a1 == 0 && w.clothoid_a2 == 0;
       const double angle = simple ? w.intersection_angle : w.arc_central_angle;
+      // The angle runs negative on a curve turning right; a plus distance back past the
+      // arc's start turns it the other way, so the arc goes on backwards there.
       r.arc_point_angle = divide(angle, w.arc_length) * along;
-      arc_point_at_angle(k);
+      if (w.sheet_origin_x > 180) r.arc_point_angle = -r.arc_point_angle;
+      w.instrument_height = 0;
+      arc_point(k);
       break;
     }
     default:

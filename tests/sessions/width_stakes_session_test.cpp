@@ -178,6 +178,57 @@ TEST(WidthStakesSession, OffsetsLieOnTheRadiusOfRightAndLeftCurves) {
   }
 }
 
+// A plus distance from a station on the arc back past BC goes on along the arc, on a
+// curve turning right as on one turning left: from NO.4 (chainage 80, 6.795 into the arc)
+// 10 back is chainage 70, 3.205 before BC, on the arc continued backwards, not 3.205 into
+// the arc; the offset 2 there lies square to it, to the right of travel.
+TEST(WidthStakesSession, APlusDistanceBackPastTheArcsStartGoesOnAlongTheArcOnBothCurves) {
+  for (const double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side > 0 ? "right-hand curve" : "left-hand curve");
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_route_job(job, 30 * side);
+    auto r = test::run_session(
+        typed_route(100) + std::vector<std::string>{"answer 5", "answer NO.4", "answer", "answer -10",
+                                                    "answer B10", "answer", "answer 2", "answer B10R",
+                                                    "answer", "answer", "answer", "answer"},
+        home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    const auto points = registered(results_file(home));
+    const double radius = 100, bc = 100 - radius * std::tan(15 * kPi / 180);
+    auto stake = [&](double chainage, double w) {
+      const double phi = (chainage - bc) / radius, theta = side * phi;
+      return Xy{bc + radius * std::sin(phi) - w * std::sin(theta),
+                side * radius * (1 - std::cos(phi)) + w * std::cos(theta)};
+    };
+    // (70.0005, ±0.0514) and 2 to the right of it.
+    expect_at(points, "B10", stake(70, 0));
+    expect_at(points, "B10R", stake(70, 2));
+    const std::string results = test::read_file(results_file(home));
+    EXPECT_NE(results.find("NO.4       -10.000    TD=   70.000\r\n"), std::string::npos) << results;
+  }
+}
+
+// The same on the arc of a clothoid curve: A = 60, R = 100, IA = 40 degrees, KA-1 at
+// chainage 145.426 and KE1-1 36 further at 181.426 (the clothoid's end (35.884, 2.155)
+// from KA-1 in its own frame, its tangent turned 0.18 rad). From NO.10 (200) 25 back is
+// chainage 175, 6.426 before KE1-1 on the arc continued backwards, round the centre R
+// square from KE1-1: (174.9548, 1.2084) on the curve turning right, mirrored on the left.
+TEST(WidthStakesSession, APlusDistanceBackPastTheArcOfAClothoidCurveGoesOnAlongTheArc) {
+  for (const double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side > 0 ? "right-hand curve" : "left-hand curve");
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    write_route_job(job, 40 * side, 200);
+    auto r = test::run_session(
+        typed_route(100, 60) + std::vector<std::string>{"answer 5", "answer NO.10", "answer", "answer -25",
+                                                        "answer B25", "answer", "answer", "answer", "answer"},
+        home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    expect_at(registered(results_file(home)), "B25", {174.9548, side * 1.2084});
+  }
+}
+
 TEST(WidthStakesSession, OnBothClothoidsAPositiveOffsetLiesSquareToTheRightOfTravel) {
   test::TempDir home;
   const fs::path job = home.path() / "job.PRN";
