@@ -340,8 +340,12 @@ void observation_record_written() {
     const Sjis back = sjis_trim(mid(record, 36, 9));
     if (back == name) continue;
     EXPECT_EQ(left_whole_chars(back, back.size()), back) << "a piece of a character";
-    const std::string line = std::string(" ") + name + " → " + back + "\n";
-    EXPECT_NE(told.find(line), std::string::npos) << test::utf8(told);
+    const std::string line = std::string(" ") + name + " → " + back;
+    const std::size_t at_line = told.find(line);
+    // The told name ends its line.
+    EXPECT_TRUE(at_line != std::string::npos && told.size() > at_line + line.size() &&
+                static_cast<unsigned char>(told[at_line + line.size()]) < 0x21)
+        << test::utf8(told);
   }
 }
 
