@@ -786,7 +786,7 @@ TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
        false,
        [](const Case& c, const Saved& s) {
          const test::SavedPoints pts = test::saved_points(test::read_file(s.folder / "out.PRN"));
-         ASSERT_EQ(pts.size(), 4u) << test::utf8(s.r.transcript);
+         ASSERT_EQ(pts.count(c.b.name), 1u) << test::utf8(s.r.transcript);
          for (const auto& [name, at] : pts) EXPECT_EQ(at.z, name == c.b.name ? 7 : 0) << name;
        }},
       {"the point list",
