@@ -131,7 +131,7 @@ void convert_datum_external(Kalvori& k) {
   w.file_path = base;
   f.change_directory(w.data_folder);
   const Sjis in_path = base + ".in", out_path = base + ".out";
-  if (!side_file_taken(k, WriteRoad::DatumInput, in_path)) {
+  if (!side_file_may_be_written(k, WriteRoad::DatumInput, in_path)) {
     pf.print(" 座標は変更しません。", nl);
     return;
   }

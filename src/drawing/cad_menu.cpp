@@ -16,6 +16,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
+#include "points/point_name.h"
 #include "route/profile_settings.h"
 
 namespace kal {
@@ -410,11 +411,7 @@ void set_name_abbreviation(Kalvori& k) {
 }
 
 Sjis abbreviated_point_name(const Kalvori& k, const Sjis& name) {
-  const Sjis& cut = k.work.omitted_name_prefix;
-  if (cut.empty()) return name;
-  const std::size_t at = sjis_find(name, cut);
-  if (at == Sjis::npos) return name;
-  return name.substr(at + cut.size());
+  return drawn_name(name, k.work.omitted_name_prefix);
 }
 
 }  // namespace kal

@@ -411,7 +411,7 @@ void write_line_file(Kalvori& k) {
     // job's own, which only the job's whole save replaces).
     Sjis sen = companion_file(k, ".SEN");
     pf.files.look_at_job(sen);
-    if (pf.files.exists(sen) && side_file_taken(k, WriteRoad::LineFileAside, sen))
+    if (pf.files.exists(sen) && side_file_may_be_written(k, WriteRoad::LineFileAside, sen))
       pf.files.set_aside_at_commit(
           sen, [&pf, sen] { pf.print(nl, "　古い結線ファイルを ", sen, "~ に移しました", nl); });
     return;

@@ -131,7 +131,7 @@ void start_cad_program(Kalvori& k) {
   bool kept_aside = !changed;
   if (changed) {
     const Sjis kept = free_name_for_cad_save(k, d.drawing_path);
-    kept_aside = side_file_taken(k, WriteRoad::CadDrawingKept, kept);
+    kept_aside = side_file_may_be_written(k, WriteRoad::CadDrawingKept, kept);
     if (kept_aside) {
       pf.files.copy(d.drawing_path, kept);
       pf.print(" CADで保存された図面は ", kept, " に残しました", nl);

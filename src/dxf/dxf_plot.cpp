@@ -8,6 +8,7 @@
 #include "dxf/dxf_profile.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_name.h"
 
 namespace kal {
 
@@ -97,8 +98,8 @@ void write_point(Kalvori& k) {
   if (w.plot_names_flag != 0) {
     w.drawn_point_name = abbreviated_point_name(k, p.point_names.at(n));
     // A start below the first byte (the setting takes any number) starts at the first.
-    const long from = std::max<long>(1, float_to_int32(w.plot_names_flag));
-    point_text(k, "点名", "0.7", string_to_fullwidth(mid(w.drawn_point_name, from, 999)));
+    point_text(k, "点名", "0.7",
+               dxf_name_text(p.point_names.at(n), w.omitted_name_prefix, float_to_int32(w.plot_names_flag)));
   }
   w.cur_y = w.cur_y - w.char_size;
   const double& elevation_decimals = w.menu_k;

@@ -254,7 +254,7 @@ void write_setup_record(Kalvori& k, const Sjis& record) {
 void autosave_field_book(Kalvori& k) {
   Work& w = k.work;
   w.file_path = w.work_folder + "klvb.y";
-  if (!side_file_taken(k, WriteRoad::FieldBookAutosave, w.file_path)) return;
+  if (!side_file_may_be_written(k, WriteRoad::FieldBookAutosave, w.file_path)) return;
   try {
     write_field_book_file(k);
   } catch (const ProgramError& e) {

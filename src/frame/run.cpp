@@ -9,6 +9,7 @@
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "points/coordinate_list.h"
+#include "points/file_dialogs.h"
 #include "points/point_file_menu.h"
 #include "points/point_input.h"
 #include "results/finish.h"
@@ -124,6 +125,7 @@ int run_program(Kalvori& k) {
   k.pf.files.on_save_discarded = tell("書込を完了できなかったので元のファイルのままです: ");
   k.pf.files.on_new_file_removed = tell("書込を完了できなかったのでファイルは作りませんでした: ");
   k.pf.files.on_save_replaced = tell("このファイルは新しい内容になりました: ");
+  gate_printed_pdfs(k);
   k.pf.files.on_killed_save_finished = tell("前に中断された書込を仕上げました: ");
   // The files of such a save that cannot be proven, each on a line, and after the last one
   // on its line the hidden files left, which the user may remove to end it.

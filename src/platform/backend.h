@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,9 @@ class Backend {
   // The pages sent since the last end form one document (one print job, one PDF file).
   // Gives the PDF file written, or "" when the pages went to a printer.
   virtual Sjis end_print_job() { return ""; }
+  // Whether a print's PDF file may be written under a name (the program's write gate):
+  // a name refused is passed over as one taken. Set by the program; none: every name.
+  std::function<bool(const Sjis& path)> may_write_pdf;
   // The folder in which the PDF files of the following print jobs are written (the job's
   // folder); "" for the current folder.
   virtual void set_print_folder(const Sjis& /*folder*/) {}

@@ -39,6 +39,7 @@ const std::vector<WriteRoadEntry>& write_roads() {
       {WriteRoad::DatumInput, "datum tool's input", false, ".in"},
       {WriteRoad::FieldBookAutosave, "field-book autosave", false, ".y"},
       {WriteRoad::CadDrawingKept, "drawing the CAD program saved", false, ".DXF"},
+      {WriteRoad::PrintedPdf, "printed PDF", false, ".pdf"},
   };
   return roads;
 }

@@ -49,6 +49,7 @@ enum class WriteRoad {
   DatumInput,         // the job's points as JOB.in for the datum tool, in the job's folder
   FieldBookAutosave,  // the field-book memory kept in its work file at every entry
   CadDrawingKept,     // a drawing the CAD program saved, kept as NAME_CADn beside it
+  PrintedPdf,         // a print's PDF file, under a new free name in the job's folder
 };
 
 struct WriteRoadEntry {

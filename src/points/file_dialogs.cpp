@@ -77,7 +77,8 @@ JobFilesNow job_files_now(Kalvori& k) {
 // Another user's save of the job, killed between its renames and left to its owner, may
 // have left its files a mixed pair: said before a save makes that pair final. OK saves
 // this run's job over them, Cancel chooses another name.
-bool save_over_another_save(Kalvori& k, const Sjis& path) {
+bool save_over_another_save(Kalvori& k, const Sjis& path,
+                            const char* cancel = "（キャンセルで別の名前を選びます）") {
   auto listed = [](const std::vector<Sjis>& files) {
     Sjis names;
     for (const Sjis& name : files) names += (names.empty() ? "" : "、") + name;
@@ -87,16 +88,15 @@ bool save_over_another_save(Kalvori& k, const Sjis& path) {
   if (!mixed.empty() &&
       k.pf.be.message_box("このジョブのファイルは、ほかの利用者の中断された書込で新旧が混ざっているかもしれ"
                           "ません: " +
-                              listed(mixed) +
-                              "。上書きすると、この実行の内容で保存します。上書きしますか？（キャンセルで別"
-                              "の名前を選びます）",
+                              listed(mixed) + "。上書きすると、この実行の内容で保存します。上書きしますか？" +
+                              Sjis(cancel),
                           "ﾌｧｲﾙ書込", BoxKind::Question) != 0)
     return false;
   const std::vector<Sjis> changed = k.pf.files.changed_since_read(path);
   if (changed.empty()) return true;
   const Sjis names = listed(changed);
   if (k.pf.be.message_box("このジョブは読込んだ後でほかの実行が保存しています: " + names +
-                              "。その保存に上書きしますか？（キャンセルで別の名前を選びます）",
+                              "。その保存に上書きしますか？" + Sjis(cancel),
                           "ﾌｧｲﾙ書込", BoxKind::Question) != 0)
     return false;
   // Saved over as it is now: a save of another run that lands later still stops this one.
@@ -120,7 +120,7 @@ std::optional<Sjis> companion_refused(Kalvori& k, WriteRoad road) {
 
 }  // namespace
 
-bool side_file_taken(Kalvori& k, WriteRoad road, const Sjis& path) {
+bool side_file_may_be_written(Kalvori& k, WriteRoad road, const Sjis& path) {
   const auto why = write_refused(k.pf.files, road, path, job_files_now(k));
   if (!why) return true;
   k.pf.color(10);
@@ -128,6 +128,20 @@ bool side_file_taken(Kalvori& k, WriteRoad road, const Sjis& path) {
   k.pf.print("  ", *why, "。", path, " は書きませんでした", nl);
   k.pf.color(7);
   return false;
+}
+
+bool job_save_may_write(Kalvori& k, const Sjis& path) {
+  if (!side_file_may_be_written(k, WriteRoad::JobSave, path)) return false;
+  if (save_over_another_save(k, k.work.file_path, "（キャンセルで書きません）")) return true;
+  k.pf.print(nl);
+  k.pf.print("  ", path, " は書きませんでした。ジョブを保存するときに書きます", nl);
+  return false;
+}
+
+void gate_printed_pdfs(Kalvori& k) {
+  k.pf.be.may_write_pdf = [&k](const Sjis& path) {
+    return !write_refused(k.pf.files, WriteRoad::PrintedPdf, path, job_files_now(k));
+  };
 }
 
 void choose_save_file(Kalvori& k, WriteRoad road) {

@@ -36,7 +36,15 @@ void choose_save_file(Kalvori& k, WriteRoad road);
 // chosen one, the datum tool's input, the field-book autosave, a drawing kept): true where
 // the write gate lets the road write `path`; else the refusal is told, with what was not
 // written, and nothing is written.
-bool side_file_taken(Kalvori& k, WriteRoad road, const Sjis& path);
+bool side_file_may_be_written(Kalvori& k, WriteRoad road, const Sjis& path);
+// A save of the job's own file `path` made without a dialog (the line file saved again
+// after a hand-over): the write gate and the questions of the job's whole save (another
+// run saved the job since it was read; another user's killed save may have left its
+// files mixed). True where it may write; else what was not written is told.
+bool job_save_may_write(Kalvori& k, const Sjis& path);
+// The names of the print's PDF files pass the write gate (a name it refuses is passed
+// over for the next free one).
+void gate_printed_pdfs(Kalvori& k);
 // The job's name as the dialogs set it (ZA$, file_extension, data_folder, file_path, the
 // job's own file and the current folder), kept from before a save's dialog: a save that
 // breaks off (an error or a jump leaves the routine) before `saved()` gives the job its

@@ -1,5 +1,6 @@
 #include "points/point_name.h"
 
+#include <algorithm>
 #include <string>
 
 namespace kal {
@@ -19,7 +20,8 @@ const std::vector<NameFileKind>& name_file_kinds() {
       {NameFile::SerialD, "D stream", NameCuts::ControlQuote, 8},
       {NameFile::SerialSima, "SIMA stream", NameCuts::CommaControlQuote, 8},
       {NameFile::Spreadsheet, "spreadsheet pass", NameCuts::Control},
-      {NameFile::Dxf, "DXF texts", NameCuts::Control},
+      {NameFile::Dxf, "DXF texts", NameCuts::Control, 0, false},
+      {NameFile::Observation, "observation record", NameCuts::Control, 9},
   };
   return kinds;
 }
@@ -112,6 +114,25 @@ bool written_alike(std::string_view a, std::string_view b) {
 }
 
 Sjis typed_name(std::string_view typed) { return held_name(typed); }
+
+Sjis drawn_name(std::string_view held, std::string_view omitted) {
+  if (omitted.empty()) return Sjis(held);
+  const std::size_t at = sjis_find(held, omitted);
+  if (at == Sjis::npos) return Sjis(held);
+  return Sjis(held.substr(at + omitted.size()));
+}
+
+Sjis dxf_name_text(std::string_view held, std::string_view omitted, long from) {
+  const Sjis drawn = drawn_name(held, omitted);
+  const std::size_t start = static_cast<std::size_t>(std::max<long>(from, 1) - 1);
+  std::size_t b = 0;
+  while (b < start && b < drawn.size()) {
+    const bool pair = is_lead_byte(static_cast<unsigned char>(drawn[b])) && b + 1 < drawn.size() &&
+                      static_cast<unsigned char>(drawn[b + 1]) >= 0x40;
+    b += pair ? 2 : 1;
+  }
+  return string_to_fullwidth(std::string_view(drawn).substr(std::min(b, drawn.size())));
+}
 
 bool replace_in_name(Sjis& name, std::string_view find, std::string_view replacement) {
   if (find.empty()) {

@@ -50,7 +50,8 @@ enum class NameFile {
   SerialD,      // the D stream sent and received over the serial line (8-byte names)
   SerialSima,   // the SIMA stream sent and received over the serial line (8-byte names)
   Spreadsheet,  // the spreadsheet pass (the job's points as comma-separated rows)
-  Dxf,          // the point texts of a DXF drawing
+  Dxf,          // the point texts of a DXF drawing (written only: never read back)
+  Observation,  // a sight's observation record in the field book (its target in 9 columns)
 };
 
 struct NameFileKind {
@@ -58,6 +59,7 @@ struct NameFileKind {
   const char* what;
   NameCuts cuts;
   std::size_t width = 0;  // the bytes a name is given there; 0: as many as it has
+  bool read_back = true;  // false: the program writes names there and never reads them
 };
 // The list, in the order above.
 const std::vector<NameFileKind>& name_file_kinds();
@@ -86,6 +88,14 @@ bool written_alike(std::string_view a, std::string_view b);
 // The text a typed answer is looked up as when it is a name: the held form of a name that
 // begins with a digit 1 to 9 (" 12" for "12"), any other answer as typed.
 Sjis typed_name(std::string_view typed);
+// The name a drawing (printed or DXF) gives a held name: the part after the first
+// occurrence of `omitted` where the name holds it (an empty `omitted`: the whole name).
+Sjis drawn_name(std::string_view held, std::string_view omitted);
+// The text of a point's name in a DXF drawing: its drawn name from its `from`-th byte on
+// (1: the whole name, held blank included), in full-width characters. A start inside a
+// double-byte character starts at the character after it, so that no piece of one is
+// written.
+Sjis dxf_name_text(std::string_view held, std::string_view omitted, long from);
 // Replaces the first occurrence of `find` in `name` that starts on a character (never
 // inside a double-byte one) by `replacement`; an empty `find` puts `replacement` before
 // the name. False when `find` does not occur.

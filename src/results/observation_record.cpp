@@ -2,6 +2,7 @@
 // the note of a "+" offset and the station (or a reference to the station's first point).
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_name.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
 
@@ -18,6 +19,20 @@ Sjis observation_field(Kalvori& k, double v, int before_point, int decimals) {
   if (!record_field_fits(v, before_point))
     k.pf.print(" ", number_to_string(v), " は記録の桁を超えるので ", sjis_trim(field), " と記録します", nl);
   return field;
+}
+
+// The point's name in the record's 9 columns: as typed, or where it is longer, cut at a
+// character (never inside a double-byte one) and told before the record is written.
+Sjis observation_name(Kalvori& k, const Sjis& typed) {
+  const Sjis instead = sjis_trim(typed).empty()
+                           ? Sjis()
+                           : name_to_write_instead(name_file_kind(NameFile::Observation), typed,
+                                                   static_cast<long>(k.work.next_point_no));
+  // (A name that fits without the blanks at its ends is written without them.)
+  if (instead.empty()) return left((typed.size() > 9 ? sjis_trim(typed) : typed) + Sjis(9, ' '), 9);
+  k.pf.print(" 観測記録の点名は9桁までなので、次の名前で記録します", nl);
+  k.pf.print(" ", sjis_trim(typed), " → ", instead, nl);
+  return left(instead + Sjis(9, ' '), 9);
 }
 
 }  // namespace
@@ -57,9 +72,9 @@ void write_observation_record(Kalvori& k) {
         "(" + number_to_string(off) + "/" + number_to_string(typed_decimal(w.height_offset)) + ")";
   }
   w.obs_record_state = 1;
-  k.fieldbook.field_book_records.at(n) =
-      w.slope_distance_text + w.vertical_angle_text + w.horizontal_angle_text + w.target_height_text + " " +
-      left(w.input_text + Sjis(9, ' '), 9) + w.record_note + w.station_record;
+  k.fieldbook.field_book_records.at(n) = w.slope_distance_text + w.vertical_angle_text +
+                                         w.horizontal_angle_text + w.target_height_text + " " +
+                                         observation_name(k, w.input_text) + w.record_note + w.station_record;
 }
 
 }  // namespace kal

@@ -65,7 +65,8 @@ void save_results(Kalvori& k) {
   const Sjis target = companion_file(k, point_list ? ".DD" : ".TXT");
   pf.files.forget_made_file(target);
   // (Refused at the dialog already: here, a file that became another's since.)
-  if (side_file_taken(k, point_list ? WriteRoad::ResultsPointFile : WriteRoad::ResultsPrintText, target)) {
+  if (side_file_may_be_written(k, point_list ? WriteRoad::ResultsPointFile : WriteRoad::ResultsPrintText,
+                               target)) {
     if (!point_list) {
       pf.files.copy(results_file_name(k), target);
     } else {

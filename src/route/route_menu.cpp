@@ -129,6 +129,12 @@ void save_handed_over_profile_set_up(Kalvori& k) {
   file_menu_item = 1;
   w.first_attribute_point = 1;
   w.first_line_record = 1;
+  // It replaces the job's line file as the job's whole save does, after the same questions.
+  const Sjis line_file = companion_file(k, ".SEN");
+  if (!job_save_may_write(k, line_file)) {
+    file_menu_item = item_before;
+    return;
+  }
   k.pf.files.begin_job_save();
   write_line_file(k);
   k.pf.files.commit_job_save();

@@ -347,7 +347,7 @@ bool save_sima_file(Kalvori& k) {
   if (whole) job.saved();
   if (parcels_written) note_parcels_kept(k);
   if (pf.files.exists(survey_csv_path(k)) &&
-      side_file_taken(k, WriteRoad::SurveyTableBeside, companion_file(k, ".csv"))) {
+      side_file_may_be_written(k, WriteRoad::SurveyTableBeside, companion_file(k, ".csv"))) {
     pf.files.copy(survey_csv_path(k), companion_file(k, ".csv"));
     note_survey_table_kept(k);
   }

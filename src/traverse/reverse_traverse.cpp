@@ -116,7 +116,7 @@ bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
   s.ZA = profile_name;
   w.direction_angle = 3;
   clear_point_table(k);
-  if (k.pf.files.exists(line_file) && side_file_taken(k, WriteRoad::HandOverLineFile, line_file))
+  if (k.pf.files.exists(line_file) && side_file_may_be_written(k, WriteRoad::HandOverLineFile, line_file))
     k.pf.files.kill(line_file);
   k.lines.line_file_loaded = 0;
   w.profile_pending = 1;

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "platform/digest.h"
+#include "route/route_menu.h"
 #include "support/program.h"
 #include "support/rename_list.h"
 #include "support/tagged_pair.h"
@@ -131,7 +132,13 @@ TEST(FileDialogs, EveryFileWrittenWithoutADialogPassesTheWriteGate) {
       for (const Aim& a : aims) {
         SCOPED_TRACE(a.path);
         const std::size_t before = p.backend.transcript().size();
-        EXPECT_EQ(side_file_taken(k, road.road, a.path), a.words.empty());
+        EXPECT_EQ(side_file_may_be_written(k, road.road, a.path), a.words.empty());
+        // A print's PDF file takes another free name where the gate refuses one.
+        if (road.road == WriteRoad::PrintedPdf) {
+          gate_printed_pdfs(k);
+          ASSERT_TRUE(p.backend.may_write_pdf);
+          EXPECT_EQ(p.backend.may_write_pdf(a.path), a.words.empty());
+        }
         const std::string told = test::sjis(p.backend.transcript().substr(before));
         if (!a.words.empty()) {
           EXPECT_NE(told.find("  " + a.words + "。" + a.path + " は書きませんでした"), std::string::npos)
@@ -227,6 +234,59 @@ TEST(FileDialogs, ASaveOverAJobAnotherRunSavedSinceItWasReadSaysSo) {
     choose_save_file(p.k, WriteRoad::JobSave);
     EXPECT_EQ(p.k.work.file_path, prn);
     EXPECT_EQ(test::sjis(p.backend.transcript()).find("msgbox", told.size()), std::string::npos);
+  }
+}
+
+// Converted points handed over as the job J, read, and its line file saved again with
+// the profile drawing's records: a save of the job's line file as the whole save is. Where
+// another run saved the job since it was read, it asks first: Cancel writes nothing and
+// says so (the job's save writes it later), OK saves over it.
+TEST(FileDialogs, TheLineFileSavedAfterAHandOverAsksAsTheWholeSave) {
+  struct Throwing : ErrorSink {
+    bool fail(int number, std::source_location at) override {
+      throw ProgramError{number, static_cast<int>(at.line()), at.file_name()};
+    }
+  };
+  for (bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite ? "saved over" : "not written");
+    auto p = test::configured_program({overwrite ? "msgbox ok" : "msgbox cancel"});
+    const std::string prn = (p->home.path() / "J.PRN").string(), sen = (p->home.path() / "J.SEN").string();
+    test::write_file(prn, "A1 1 2 3\r\n\x1a\r\n");
+    test::write_file(sen, "*90\r\n\x03\r\n");
+    Kalvori& k = p->k;
+    Files& files = k.pf.files;
+    for (const std::string& f : {prn, sen}) {
+      files.look_at_job(f);
+      files.open(f, FileMode::Input, 1);
+      files.take_input(1);
+      files.close({1});
+    }
+    {
+      Throwing sink;
+      Files another{sink};
+      another.set_job_file_extensions({"PRN", "SEN"});
+      another.set_job_pairs({{"PRN", "SEN"}});
+      save_tagged_pair(another, prn, sen, "B");
+    }
+    k.work.file_path = k.work.job_file_path = prn;
+    k.work.file_extension = ".PRN";
+    k.work.profile_pending = 1;
+    k.route.handed_over_profile = prn;
+    save_handed_over_profile_set_up(k);
+    const std::string told = test::sjis(p->backend.transcript());
+    EXPECT_NE(told.find("[msgbox ﾌｧｲﾙ書込: このジョブは読込んだ後でほかの実行が保存しています: " + prn +
+                        "、" + sen + "。その保存に上書きしますか？（キャンセルで書きません） (?)]"),
+              std::string::npos)
+        << test::utf8(told);
+    EXPECT_EQ(test::read_file(prn), "B P");
+    if (overwrite) {
+      EXPECT_NE(test::read_file(sen), "B S");
+    } else {
+      EXPECT_EQ(test::read_file(sen), "B S");
+      EXPECT_NE(told.find("  " + sen + " は書きませんでした。ジョブを保存するときに書きます"),
+                std::string::npos)
+          << test::utf8(told);
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "area/area.h"
 #include "area/lot_file.h"
+#include "dxf/dxf_fixture.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "points/job_fixture.h"
@@ -21,6 +22,7 @@
 #include "points/point_name.h"
 #include "points/spreadsheet.h"
 #include "results/result_menu_items.h"
+#include "results/results.h"
 #include "transfer/sima_file.h"
 
 namespace kal {
@@ -59,6 +61,14 @@ const TypedPoint kTyped[] = {
     {"ABCDEFGHIJKLM", 80, 81, 82, "ABCDEFGHIJKLM", "ABCDEFGHIJKLM", "ABCDEFGHIJKLM"},
 };
 constexpr long kCount = sizeof kTyped / sizeof kTyped[0];
+
+// The text of each typed name in a DXF drawing (in the order above): the name as held, in
+// full-width characters, a blank as the full-width blank.
+const char* const kInDxf[] = {
+    "Ｐ：１", "Ｐ，１",   "Ａ　Ｂ",   "Ａ９９",   "ＮＵＬＬ",         "境界杭境界杭境界杭境界",
+    "０－１", "０１－２", "　１－２", "００７",   "０Ａ１",           "００１",
+    "０",     "０．５",   "　１２",   "０１２Ａ", "境界杭境界杭境界", "ＡＢＣＤＥＦＧＨＩＪＫＬＭ"};
+static_assert(std::size(kInDxf) == kCount);
 
 // The job typed: every point joined to the next on layer 3; the point NULL has the code
 // text "NULL" too, which marks no point for deletion.
@@ -262,6 +272,83 @@ void sdr3p_file_round_trip() {
   });
 }
 
+// A DXF drawing of the typed job, its names plotted: the names are written and never read
+// back (a DXF read names the points it makes itself). Each name's text is the name as
+// held; plotted from the second byte on, a double-byte name loses its first character
+// whole, never a piece of it.
+void dxf_texts_written() {
+  test::DxfProgram p;
+  Work& w = p.k.work;
+  for (long i = 1; i <= kCount; ++i) {
+    const TypedPoint& t = kTyped[i - 1];
+    p.set_point(i, held_name(t.name), t.x / 1000, t.y / 1000, t.z / 1000, "");
+    p.k.points.point_selection[i - 1] = static_cast<std::int16_t>(i);
+  }
+  p.k.points.point_count = kCount;
+  w.selection_last = kCount - 1;
+  w.view_axis_ratio = 1;
+  w.char_size = 2;
+  w.plot_names_flag = 1;
+  w.menu_k = 0;         // no elevations
+  w.target_height = 0;  // no codes
+  w.work_text_c = "0";
+  w.work_text_h = "";
+  w.dxf_mark_size = 1;
+  w.plot_lines_mode = 0;
+  w.plot_result_text = 1;
+  w.additional_plot = 1;
+  auto names = [&] {
+    std::vector<std::string> texts;
+    for (const test::DxfEntity& e : p.written([&] {
+           write_dxf_plot(p.k);
+           p.k.pf.files.close({6});
+         }))
+      if (e.text(8) == "点名") texts.push_back(e.text(1));
+    return texts;
+  };
+  EXPECT_EQ(names(), std::vector<std::string>(std::begin(kInDxf), std::end(kInDxf)));
+  w.plot_names_flag = 2;
+  const std::vector<std::string> from_second = names();
+  ASSERT_EQ(from_second.size(), std::size(kInDxf));
+  EXPECT_EQ(from_second[5], "界杭境界杭境界杭境界");
+  EXPECT_EQ(from_second[16], "界杭境界杭境界");
+  EXPECT_EQ(from_second[14], "１２");
+  EXPECT_EQ(from_second[9], "０７");
+}
+
+// A sight entered with each name, the field book's observation record written as the
+// registration writes it: the record holds the name whole, or the name it was told it
+// holds instead before the record was written (the record has 9 columns for it), never
+// a piece of a character.
+void observation_record_written() {
+  JobProgram p;
+  Kalvori& k = p.k;
+  double at = 0;
+  for (const char* name : kBookNames) {
+    k.work.next_point_no = ++at;
+    k.work.input_text = name;
+    k.work.obs_record_state = 1;
+    k.work.station_reference = "  1=";
+    write_observation_record(k);
+  }
+  const std::string told = test::sjis(p.backend.transcript());
+  at = 0;
+  for (const char* name : kBookNames) {
+    SCOPED_TRACE(name);
+    const Sjis& record = k.fieldbook.field_book_records.at(++at);
+    EXPECT_EQ(record.substr(record.size() - 4), "  1=");
+    const Sjis back = sjis_trim(mid(record, 36, 9));
+    if (back == name) continue;
+    EXPECT_EQ(left_whole_chars(back, back.size()), back) << "a piece of a character";
+    const std::string line = std::string(" ") + name + " → " + back;
+    const std::size_t at_line = told.find(line);
+    // The told name ends its line.
+    EXPECT_TRUE(at_line != std::string::npos && told.size() > at_line + line.size() &&
+                static_cast<unsigned char>(told[at_line + line.size()]) < 0x21)
+        << test::utf8(told);
+  }
+}
+
 struct FileKind {
   const char* what;
   std::vector<std::string> save;  // the file menu's answers that save the job
@@ -299,17 +386,25 @@ TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
   const std::set<NameFile> with_another = {NameFile::LineFile, NameFile::ParcelFile};
   // The serial streams are sent and received by the instrument simulator
   // (SerialTransfer.Own*SendReceivedGivesEveryTypedPointBack), the SD coordinate records
-  // too. Not yet in this table: the route files, the DXF texts.
-  const std::set<NameFile> not_here = {NameFile::SerialD, NameFile::SerialSima, NameFile::SdSend,
-                                       NameFile::Dxf};
+  // too. Not yet in this table: the route files.
+  const std::set<NameFile> not_here = {NameFile::SerialD, NameFile::SerialSima, NameFile::SdSend};
+  // The kinds the program writes names to and never reads them back from: each name is
+  // written as it is held (or as told before writing).
+  const std::map<NameFile, std::function<void()>> written_only = {{NameFile::Dxf, dxf_texts_written}};
   // The kinds that give points back by name rather than as a job.
   const std::map<NameFile, std::function<void()>> by_name = {
-      {NameFile::PointList, point_list_round_trip},
-      {NameFile::SurveyTable, survey_table_round_trip},
-      {NameFile::SdFile, sd_file_round_trip},
-      {NameFile::FieldBook, field_book_file_round_trip},
-      {NameFile::Sdr3p, sdr3p_file_round_trip}};
+      {NameFile::PointList, point_list_round_trip}, {NameFile::SurveyTable, survey_table_round_trip},
+      {NameFile::SdFile, sd_file_round_trip},       {NameFile::FieldBook, field_book_file_round_trip},
+      {NameFile::Sdr3p, sdr3p_file_round_trip},     {NameFile::Observation, observation_record_written}};
   for (const NameFileKind& listed : name_file_kinds()) {
+    if (const auto written = written_only.find(listed.file);
+        written != written_only.end() || !listed.read_back) {
+      SCOPED_TRACE(listed.what);
+      ASSERT_NE(written, written_only.end());
+      EXPECT_FALSE(listed.read_back);
+      written->second();
+      continue;
+    }
     if (const auto trip = by_name.find(listed.file); trip != by_name.end()) {
       SCOPED_TRACE(listed.what);
       trip->second();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 #include "support/program.h"
@@ -632,11 +633,15 @@ TEST(PointLinksSession, TheBrowsersRowTakesEachFieldAsTyped) {
 }
 
 // Every record kind that holds a point, through every edit of the points: X (50, 50),
-// A (0, 0), B (20, 0), C (20, 20), numbered 1 to 4, with the line A - B - C in the line
-// file, the parcel 1 recorded with "@" on A, B and C (K.D, and its boundary drawn) and
-// the series route A - B (R 5) - C typed. Each edit, then the job saved;
-// the saved job read again and saved once more. The line, the parcel and the route stay
-// on their points: A, B and C, under their new names and numbers.
+// A (0, 0), B (20, 0), C (20, 20), numbered 1 to 4. The kinds come from one table: each
+// makes its records on A, B and C before the edit (the line A - B - C in the line file;
+// the parcel 1 recorded with "@" and its boundary drawn; the parcel 2 of the coordinate
+// triangles, its triangle A B C recorded and drawn; the series route A - B (R 5) - C; a
+// saved point list .DD naming A and C under their numbers then), and may use them again
+// once the job saved after the edit is read again (the spreadsheet's rows taken back as
+// they were written; the point list deleting its points). Each edit, then the job
+// saved; the saved job read again and saved once more. Every record stays on its point:
+// A, B or C, under its new name and number.
 TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
   struct Held {
     int number;
@@ -647,6 +652,7 @@ TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
     std::vector<std::string> script;  // from the main menu; `at_main` when it ends there
     bool at_main;
     Held a, b, c;
+    std::vector<std::string> left_by_the_list;  // the points the list's deletion leaves
   };
   const std::string sheet_with_bb =
       "  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]\r\n"
@@ -654,34 +660,46 @@ TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
       "A,       0.00000 ,       0.00000 ,     0.0000 , '\r\n"
       "BB,      20.00000 ,       0.00000 ,     0.0000 , '\r\n"
       "C,      20.00000 ,      20.00000 ,     0.0000 , '\r\n";
+  // The point list names A (2) and C (4): it deletes them by name where their numbers now
+  // number other points, and passes over a name no point bears any more (A renamed).
   const Case cases[] = {
-      {"none (save and read)", {}, true, {2, "A"}, {3, "B"}, {4, "C"}},
+      {"none (save and read)", {}, true, {2, "A"}, {3, "B"}, {4, "C"}, {"X", "B"}},
       {"A renamed AA by the correction",
        {"answer 5", "answer 1", "answer 6", "answer 2", "answer 2", "answer AA", "answer Q"},
        false,
        {2, "AA"},
        {3, "B"},
-       {4, "C"}},
-      {"X deleted", {"answer 5", "answer 6", "answer 1", "answer"}, false, {1, "A"}, {2, "B"}, {3, "C"}},
+       {4, "C"},
+       {"X", "AA", "B"}},
+      {"X deleted",
+       {"answer 5", "answer 6", "answer 1", "answer"},
+       false,
+       {1, "A"},
+       {2, "B"},
+       {3, "C"},
+       {"B"}},
       {"B renamed BB in the spreadsheet",
        {"answer 5", "answer 1", "edit SHEET", "answer 11"},
        true,
        {2, "A"},
        {3, "BB"},
-       {4, "C"}},
+       {4, "C"},
+       {"X", "BB"}},
       {"the rows of A and B swapped in the spreadsheet",
        {"answer 5", "answer 1", "edit SWAPPED", "answer 11"},
        true,
        {3, "A"},
        {2, "B"},
-       {4, "C"}},
+       {4, "C"},
+       {"X", "B"}},
       {"D added at A's place",
        {"answer 5", "answer 1", "answer 5", "answer", "answer D", "answer 0", "answer 0", "answer 0",
         "answer", "answer Q"},
        false,
        {2, "A"},
        {3, "B"},
-       {4, "C"}},
+       {4, "C"},
+       {"X", "B", "D"}},
   };
   const std::string sheet_swapped =
       "  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]\r\n"
@@ -689,11 +707,137 @@ TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
       "B,      20.00000 ,       0.00000 ,     0.0000 , '\r\n"
       "A,       0.00000 ,       0.00000 ,     0.0000 , '\r\n"
       "C,      20.00000 ,      20.00000 ,     0.0000 , '\r\n";
+  // A vertex of the point `h`, of line type `type` on layer `layer`.
+  auto on = [](const Held& h, int type, int layer) {
+    std::string v = vertex(h.number, h.name, type);
+    v[v.size() - 2] = static_cast<char>('0' + layer);
+    return v;
+  };
   // The route's points: the start (slot 5), the IP (6) and the end (10).
   auto route_points = [](const std::string& sen) {
     const std::vector<RouteRecord> route = route_records(sen);
     if (route.size() < 11) return std::vector<double>{};
     return std::vector<double>{route[5].value, route[6].value, route[10].value};
+  };
+  // The records of one parcel's block in K.D that begin with `code`.
+  auto block_records = [](const std::string& kd, const std::string& parcel, const std::string& code) {
+    std::vector<std::string> out;
+    bool in = false;
+    std::istringstream lines(kd);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.starts_with("D00,")) in = line.starts_with("D00, " + parcel + " ,");
+      if (in && line.starts_with(code)) out.push_back(line);
+    }
+    return out;
+  };
+  struct Saved {
+    const test::SessionResult& r;
+    fs::path folder;  // the job's: out.PRN, out.SEN; and the home's work/K.D
+  };
+  struct RecordKind {
+    const char* what;
+    std::vector<std::string> make;  // from the main menu back to it, before the edit
+    // Its records in the saved line file, in the order made.
+    std::function<std::vector<std::string>(const Case&)> vertices;
+    // Its own records, checked in the session of the edit.
+    std::function<void(const Case&, const Saved&)> check;
+    // Whether its records are in the job's files (the line file): checked again once
+    // the saved job is read again.
+    bool in_job_files = false;
+    // Its use once the saved job is read again (from the main menu; ending in the
+    // coordinate menu where `use_ends_at_main` is false), and the check of that
+    // session's files in place of the line's and the job files' kinds'.
+    std::vector<std::string> use_after_read = {};
+    bool use_ends_at_main = true;
+    std::function<void(const Case&, const Saved&)> check_after_read = nullptr;
+  };
+  const RecordKind kinds[] = {
+      {"the line",
+       {},
+       [&](const Case& c) {
+         return std::vector<std::string>{on(c.a, 9, 1), on(c.b, 0, 1), on(c.c, 0, 1)};
+       },
+       nullptr,
+       true},
+      {"the parcel's boundary",
+       {"answer 6", "answer 4", "answer 2", "answer @1", "answer", "answer 2", "answer 3", "answer 4",
+        "answer", "answer Q", "answer 0", "answer"},
+       [&](const Case& c) {
+         return std::vector<std::string>{on(c.a, 9, 6), on(c.b, 0, 6), on(c.c, 0, 6), on(c.a, 0, 6)};
+       },
+       [&](const Case& c, const Saved& s) {
+         std::vector<std::string> parcel;
+         for (const Held& h : {c.a, c.b, c.c})
+           parcel.push_back("B01, " + std::to_string(h.number) + " ," + h.name + ",");
+         EXPECT_EQ(block_records(test::read_file(s.folder / "work" / "K.D"), "1", "B01"), parcel)
+             << test::utf8(s.r.transcript);
+       }},
+      {"the triangle's corners",
+       {"answer 6", "answer 3", "answer", "answer 0", "answer @2", "answer", "answer 2", "answer 3",
+        "answer 4", "answer", "answer 2", "answer 3", "answer 4", "answer", "answer Q", "answer 0", "answer"},
+       [&](const Case& c) {
+         // The perimeter, then the sides A-B, C-B and C-A as the triangle measures them.
+         return std::vector<std::string>{on(c.a, 9, 6), on(c.b, 0, 6), on(c.c, 0, 6), on(c.a, 0, 6),
+                                         on(c.a, 9, 6), on(c.b, 6, 6), on(c.c, 9, 6), on(c.b, 6, 6),
+                                         on(c.c, 9, 6), on(c.a, 6, 6)};
+       },
+       [&](const Case& c, const Saved& s) {
+         std::string triangle = "E01,";
+         for (const Held& h : {c.a, c.b, c.c})
+           triangle += " " + std::to_string(h.number) + " ," + h.name + ",";
+         EXPECT_EQ(block_records(test::read_file(s.folder / "work" / "K.D"), "2", "E01"),
+                   std::vector<std::string>{triangle})
+             << test::utf8(s.r.transcript);
+       }},
+      {"the route",
+       {"answer 3", "answer 6", "answer 1", "answer", "answer A", "answer", "answer B", "answer 5",
+        "answer 0", "answer 0", "answer", "answer C", "answer 9999", "answer", "answer"},
+       [](const Case&) { return std::vector<std::string>{}; },
+       [&](const Case& c, const Saved& s) {
+         EXPECT_EQ(route_points(test::read_file(s.folder / "out.SEN")),
+                   (std::vector<double>{double(c.a.number), double(c.b.number), double(c.c.number)}))
+             << test::utf8(s.r.transcript);
+       },
+       true},
+      {"the spreadsheet's rows",
+       {},
+       [](const Case&) { return std::vector<std::string>{}; },
+       nullptr,
+       false,
+       // The points through the spreadsheet, the sheet taken back as it was written.
+       {"answer 5", "answer 1", "answer 11"}},
+      {"the point browser's row",
+       {},
+       [](const Case&) { return std::vector<std::string>{}; },
+       nullptr,
+       false,
+       // The browser (L at the point input's number prompt, 5, 1, 5): B's row, its Z
+       // typed over (the row's columns 43 to 51).
+       std::vector<std::string>{"answer 5", "answer 1", "answer 5", "answer L", "DOWN TO B", "key Right"} +
+           std::vector<std::string>(38, "key Right") +
+           std::vector<std::string>{"type 7.0", "key Enter", "key Enter", "answer", "answer Q"},
+       false,
+       [](const Case& c, const Saved& s) {
+         const test::SavedPoints pts = test::saved_points(test::read_file(s.folder / "out.PRN"));
+         ASSERT_EQ(pts.count(c.b.name), 1u) << test::utf8(s.r.transcript);
+         for (const auto& [name, at] : pts) EXPECT_EQ(at.z, name == c.b.name ? 7 : 0) << name;
+       }},
+      {"the point list",
+       {},
+       [](const Case&) { return std::vector<std::string>{}; },
+       nullptr,
+       false,
+       // The deletion by a saved list (5, 6, F).
+       {"answer 5", "answer 6", "answer F", "dialog LIST", "ENTER IF A IS GONE", "answer"},
+       false,
+       [](const Case& c, const Saved& s) {
+         EXPECT_EQ(saved_names(test::read_file(s.folder / "out.PRN")), c.left_by_the_list)
+             << test::utf8(s.r.transcript);
+         EXPECT_EQ(s.r.transcript.find("この名の点がないので飛ばしました: A") != std::string::npos,
+                   c.a.name != std::string("A"))
+             << test::utf8(s.r.transcript);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edit);
@@ -706,44 +850,66 @@ TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
     const fs::path sheet = home.path() / "sheet.csv", swapped = home.path() / "swapped.csv";
     test::write_file(sheet, sheet_with_bb);
     test::write_file(swapped, sheet_swapped);
-    std::vector<std::string> script = {"answer 6", "answer 4", "answer 2", "answer @1",
-                                       "answer",   "answer 2", "answer 3", "answer 4",
-                                       "answer",   "answer Q", "answer 0", "answer"};
-    script = script + std::vector<std::string>{"answer 3", "answer 6", "answer 1",    "answer",   "answer A",
-                                               "answer",   "answer B", "answer 5",    "answer 0", "answer 0",
-                                               "answer",   "answer C", "answer 9999", "answer",   "answer"};
-    for (std::string line : c.script)
-      script.push_back(line == "edit SHEET"     ? "edit " + sheet.string()
-                       : line == "edit SWAPPED" ? "edit " + swapped.string()
-                                                : line);
-    script = script + (c.at_main ? save_as(home) : save_from_menu(home));
+    const fs::path list = home.path() / "list.DD";
+    test::write_file(list, " 2            A\r\n 4            C\r\n");
+    auto fixtures = [&](const std::vector<std::string>& lines) {
+      std::vector<std::string> out;
+      for (const std::string& line : lines) {
+        if (line == "DOWN TO B") {
+          out.insert(out.end(), static_cast<std::size_t>(c.b.number - 1), "key Down");
+          continue;
+        }
+        // The list's line of a name no point bears is told, with an [Enter].
+        if (line == "ENTER IF A IS GONE") {
+          if (c.a.name != std::string("A")) out.push_back("answer");
+          continue;
+        }
+        out.push_back(line == "edit SHEET"     ? "edit " + sheet.string()
+                      : line == "edit SWAPPED" ? "edit " + swapped.string()
+                      : line == "dialog LIST"  ? "dialog " + list.string()
+                                               : line);
+      }
+      return out;
+    };
+    std::vector<std::string> script;
+    std::vector<std::string> line;
+    for (const RecordKind& kind : kinds) {
+      script = script + kind.make;
+      line = line + kind.vertices(c);
+    }
+    script = script + fixtures(c.script) + (c.at_main ? save_as(home) : save_from_menu(home));
     auto r = test::run_session(script, home, home.path(), {job.string()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-    // The line as read, and the parcel's boundary as its recording drew it on layer 6.
-    auto on = [](const Held& h, int type, int layer) {
-      std::string v = vertex(h.number, h.name, type);
-      v[v.size() - 2] = static_cast<char>('0' + layer);
-      return v;
-    };
-    const std::vector<std::string> line = {on(c.a, 9, 1), on(c.b, 0, 1), on(c.c, 0, 1), on(c.a, 9, 6),
-                                           on(c.b, 0, 6), on(c.c, 0, 6), on(c.a, 0, 6)};
     EXPECT_EQ(records(test::read_file(home.path() / "out.SEN"), '\''), line) << test::utf8(r.transcript);
-    std::vector<std::string> parcel;
-    for (const Held& h : {c.a, c.b, c.c})
-      parcel.push_back("B01, " + std::to_string(h.number) + " ," + h.name + ",");
-    EXPECT_EQ(records(test::read_file(home.path() / "work" / "K.D"), 'B'), parcel)
-        << test::utf8(r.transcript);
-    const std::vector<double> route = {double(c.a.number), double(c.b.number), double(c.c.number)};
-    EXPECT_EQ(route_points(test::read_file(home.path() / "out.SEN")), route) << test::utf8(r.transcript);
-    // Read again and saved: the line is on the same points.
-    test::TempDir again;
-    const fs::path job2 = again.path() / "job.PRN";
-    fs::copy_file(home.path() / "out.PRN", job2);
-    fs::copy_file(home.path() / "out.SEN", again.path() / "job.SEN");
-    auto r2 = test::run_session(save_as(again), again, again.path(), {job2.string()});
-    ASSERT_EQ(r2.status, 0) << r2.stderr_text << test::utf8(r2.transcript);
-    EXPECT_EQ(records(test::read_file(again.path() / "out.SEN"), '\''), line);
-    EXPECT_EQ(route_points(test::read_file(again.path() / "out.SEN")), route);
+    for (const RecordKind& kind : kinds) {
+      SCOPED_TRACE(kind.what);
+      if (kind.check) kind.check(c, Saved{r, home.path()});
+    }
+    // Read again and saved, after each kind's use of its records where it has one: the
+    // line and the route are on the same points.
+    for (const RecordKind& kind : kinds) {
+      // Only read and saved once, with the first kind.
+      if (!kind.use_after_read.empty() || &kind == &kinds[0]) {
+        SCOPED_TRACE(std::string("read again: ") + (kind.use_after_read.empty() ? "" : kind.what));
+        test::TempDir again;
+        const fs::path job2 = again.path() / "job.PRN";
+        fs::copy_file(home.path() / "out.PRN", job2);
+        fs::copy_file(home.path() / "out.SEN", again.path() / "job.SEN");
+        auto r2 = test::run_session(
+            fixtures(kind.use_after_read) + (kind.use_ends_at_main ? save_as(again) : save_from_menu(again)),
+            again, again.path(), {job2.string()});
+        ASSERT_EQ(r2.status, 0) << r2.stderr_text << test::utf8(r2.transcript);
+        const Saved saved{r2, again.path()};
+        if (kind.check_after_read) {
+          kind.check_after_read(c, saved);
+          continue;
+        }
+        EXPECT_EQ(records(test::read_file(again.path() / "out.SEN"), '\''), line)
+            << test::utf8(r2.transcript);
+        for (const RecordKind& in_files : kinds)
+          if (in_files.in_job_files && in_files.check) in_files.check(c, saved);
+      }
+    }
   }
 }
 

@@ -589,7 +589,8 @@ Sjis QtBackend::pdf_file_name() const {
   std::string stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
   Sjis base = folder + "kalvori-" + stamp;
   Sjis name = base + ".pdf";
-  for (int n = 2; QFileInfo::exists(to_qstring(name)); ++n) name = base + "-" + std::to_string(n) + ".pdf";
+  for (int n = 2; QFileInfo::exists(to_qstring(name)) || (may_write_pdf && !may_write_pdf(name)); ++n)
+    name = base + "-" + std::to_string(n) + ".pdf";
   return name;
 }
 
