@@ -58,6 +58,7 @@ bool set_up_record_station(Kalvori& k) {
     k.pf.print(" ｱﾘﾏｾﾝ ", nl);
     pick_first_point(k);
     if (w.input_raw == "%") return false;
+    k.traverse.head_set_up.given_by_hand = true;
     w.station_height = w.occupied_z;
     station_by_coordinates = w.pick_mode;
     keep_closing_point(k);
@@ -98,6 +99,7 @@ void set_up_record_backsight(Kalvori& k) {
   find_point_for_record(k);
   if (w.last_point == 0) {
     k.pf.print(" ｱﾘﾏｾﾝ ", nl);
+    k.traverse.head_set_up.given_by_hand = true;
     w.input_raw = "%";
     pick_target_leg(k);
     finish_backsight_setup(k);
@@ -110,6 +112,43 @@ void set_up_record_backsight(Kalvori& k) {
   w.cur_z = 0;
 }
 
+// A set-up given by hand is asked once per adjustment: the heads of its later passes
+// take it again, so that every pass works from the same station and orientation.
+void keep_head_set_up(Kalvori& k) {
+  const Work& w = k.work;
+  TraverseState::HeadSetUp& h = k.traverse.head_set_up;
+  h.x = w.occupied_x;
+  h.y = w.occupied_y;
+  h.z = w.occupied_z;
+  h.station_height = w.station_height;
+  h.station_point_no = w.station_point_no;
+  h.by_coordinates = w.drawing_scale;
+  h.pick_mode = w.pick_mode;
+  h.direction = w.direction_angle;
+  h.angles_are_directions = w.plot_names_flag;
+  h.back_direction = w.back_direction;
+  h.name = w.occupied_name;
+  h.print_name = w.station_print_name;
+}
+
+void take_head_set_up_again(Kalvori& k) {
+  Work& w = k.work;
+  const TraverseState::HeadSetUp& h = k.traverse.head_set_up;
+  k.pf.print("ｷｼﾞｭﾝﾃﾝ=", w.file_path, "  ﾊﾞｯｸ=", w.work_text_b, nl);
+  w.occupied_x = h.x;
+  w.occupied_y = h.y;
+  w.occupied_z = h.z;
+  w.station_height = h.station_height;
+  w.station_point_no = h.station_point_no;
+  w.drawing_scale = h.by_coordinates;
+  w.pick_mode = h.pick_mode;
+  w.direction_angle = h.direction;
+  w.plot_names_flag = h.angles_are_directions;
+  w.back_direction = h.back_direction;
+  w.occupied_name = h.name;
+  w.station_print_name = h.print_name;
+}
+
 }  // namespace
 
 bool print_calculation_head(Kalvori& k) {
@@ -118,6 +157,13 @@ bool print_calculation_head(Kalvori& k) {
   w.pick_mode = 0;
   station_by_coordinates = 0;
   w.station_setup_flag = 1;
+  TraverseState::HeadSetUp& given = k.traverse.head_set_up;
+  if (k.traverse.adjustment_pass >= 2 && given.given_by_hand) {
+    take_head_set_up_again(k);
+    finish_calculation_head(k);
+    return true;
+  }
+  given.given_by_hand = false;
   if (k.settings.ZD <= 2) {
     if (w.field_book_index != 1) k.pf.fprint(kResults, "_", nl);
     if (k.traverse.print_mode_asked == 0) ask_print_mode(k);
@@ -133,6 +179,7 @@ bool print_calculation_head(Kalvori& k) {
   if (w.instrument_height_set != 0) ask_station_height(k);
   set_up_record_backsight(k);
   finish_calculation_head(k);
+  if (given.given_by_hand) keep_head_set_up(k);
   return true;
 }
 

@@ -77,6 +77,16 @@ struct TraverseState {
   double adjustment_pass = 0, closing_record_index = 0;
   Sjis closing_point_name;
   double closing_known_x = 0, closing_known_y = 0, closing_known_z = 0, closing_row_direction = 0;
+  // The set-up of the head that began the adjustment in hand when its station or its
+  // backsight was not found by name and was given by hand: the heads of the later passes
+  // take it again instead of asking once more.
+  struct HeadSetUp {
+    bool given_by_hand = false;
+    double x = 0, y = 0, z = 0, station_height = 0, station_point_no = 0;
+    double by_coordinates = 0, pick_mode = 0;
+    double direction = 0, angles_are_directions = 0, back_direction = 0;
+    Sjis name, print_name;
+  } head_set_up;
   // The run of the adjusted traverse: its first record after the station record, the
   // number of its legs (less one for a closed traverse after the first pass) and the
   // count printed after the label; the closing backsight's name.

@@ -604,6 +604,45 @@ TEST_F(AdjustmentSession, ConnectingTraverseFollowsTheCompassRule) {
   EXPECT_TRUE(contains(r, "     n=  4   dm=  - 0-00-20\r\n   n-1=  3   dx=")) << r;
 }
 
+TEST_F(AdjustmentSession, AStationOrBacksightGivenByHandIsAskedOnceForEveryPass) {
+  // The station record names points the job does not hold: the surveyor picks A and B
+  // at the head, and every pass of the adjustment works from them. The answers after the
+  // picks (Enter: the result kept) must not be taken as picks of the later passes.
+  struct Case {
+    const char* record;
+    std::vector<std::string> picks;
+  };
+  const Case cases[] = {
+      {"*Q                B                 1.500", {"answer A"}},
+      {"*A                W                 1.500", {"answer B"}},
+      {"*Q                W                 1.500", {"answer A", "answer B"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    std::vector<std::string> script = {"answer 3", "answer 10", "answer 1", "answer", "answer"};
+    script.insert(script.end(), c.picks.begin(), c.picks.end());
+    script.insert(script.end(), {"answer", "answer"});
+    Kalvori& k = start(script);
+    ConnectingTraverse t;
+    add_points(t);
+    std::vector<std::string> records = t.records();
+    records[1] = c.record;
+    add_records(records);
+    run();
+    const Compass& e = t.expected;
+    expect_point(6, "P1", e.points[0], 1e-6);
+    expect_point(7, "P2", e.points[1], 1e-6);
+    EXPECT_EQ(k.points.point_count, 7);
+    const std::string tr = transcript();
+    std::size_t asked = 0;
+    for (std::size_t at = tr.find(test::utf8(" ｱﾘﾏｾﾝ ")); at != std::string::npos;
+         at = tr.find(test::utf8(" ｱﾘﾏｾﾝ "), at + 1))
+      ++asked;
+    EXPECT_EQ(asked, c.picks.size()) << tr;
+    EXPECT_TRUE(contains(tr, "   n-1=  3  dx=" + f3(-e.ex, 10) + "  dy=" + f3(-e.ey, 10))) << tr;
+  }
+}
+
 TEST_F(AdjustmentSession, BookAndWindowGiveOneClosureSummary) {
   // K 20 mm north and 2 mm east of where the corrected legs end: the window and the book
   // both give the closure of the compass rule and its precision ratio.
