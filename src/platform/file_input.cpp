@@ -359,8 +359,16 @@ std::vector<std::string> list_names(const std::string& folder) {
   return names;
 }
 
+// Whether a commit holds one of the lists `names` of `folder` now: it may be renaming the
+// job's files while they are read.
+bool a_commit_holds_a_list(const std::string& folder, const std::vector<std::string>& names) {
+  for (const std::string& name : names)
+    if (list_held_by_a_commit(join_native(folder, name)).value_or(false)) return true;
+  return false;
+}
+
 // How long a reading of a pair that crossed a commit waits before it reads the pair again,
-// and how many readings a list that stays as it is holds up.
+// and how many readings a list that stays as it is (and no commit is seen to hold) holds up.
 constexpr int kPairRereadMs = 5;
 constexpr int kListStayingReadings = 4;
 
@@ -518,7 +526,8 @@ bool Files::read_job_input(const Native& n, std::string& bytes, Loc at) {
   // rename the files while this run holds the lock file made since: the pair is read again
   // where a file changed while it was read, or a commit's list of renames (written before
   // its first rename, removed after its last) came, went or stayed beside it; a list that
-  // stays as it is for a few readings is a killed save's, no commit under way.
+  // stays as it is for a few readings, held by no commit, is a killed save's, no commit
+  // under way. (A commit held up between its renames, on a busy machine, holds its list.)
   const std::string folder = parent_of(n.path), renamed_in = renaming_folder(n.path);
   auto lists = [&] {
     std::vector<std::string> names = list_names(folder);
@@ -560,7 +569,9 @@ bool Files::read_job_input(const Native& n, std::string& bytes, Loc at) {
     }
     const std::vector<std::string> lists_after = lists();
     bool crossed = identity_of(n.path) != first_before || lists_after != lists_before ||
-                   (!lists_after.empty() && tries < kListStayingReadings);
+                   (!lists_after.empty() && tries < kListStayingReadings) ||
+                   a_commit_holds_a_list(folder, list_names(folder)) ||
+                   (renamed_in != folder && a_commit_holds_a_list(renamed_in, list_names(renamed_in)));
     for (const PairTaken::Other& o : taken->others) crossed = crossed || identity_of(o.path) != o.identity;
     if (!free || !crossed || tries * kPairRereadMs >= lock_patience_ms) break;
     lock.release();

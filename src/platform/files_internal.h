@@ -173,6 +173,11 @@ FileIdentity identity_of(const std::string& path);
 // The same as a text, to be kept and compared: "" for no file.
 std::string identity_text(const FileIdentity& id);
 
+// Whether a commit holds the list of renames `path` now (a commit locks its list from its
+// writing to its removal): none where the list cannot be asked (another user's list this
+// user may not read, a file system without record locks).
+std::optional<bool> list_held_by_a_commit(const std::string& path);
+
 // The bytes of the other files of a job's pair, taken under the job's lock together with
 // the file opened first (`first`), so that the pair read is one save's.
 struct PairTaken {

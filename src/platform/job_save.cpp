@@ -83,15 +83,7 @@ std::string_view list_stem(std::string_view stem) { return cut_between_character
 // clock ahead of this machine's keeps no one out longer.
 constexpr long kLiveListSeconds = 10;
 bool list_run_alive(const std::string& path, const timespec& mtime) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0) {
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    const bool asked = ::fcntl(fd, F_OFD_GETLK, &fl) == 0;
-    ::close(fd);
-    if (asked) return fl.l_type != F_UNLCK;
-  }
+  if (const std::optional<bool> held = file_detail::list_held_by_a_commit(path)) return *held;
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   const long age = static_cast<long>(now.tv_sec - mtime.tv_sec);
@@ -335,6 +327,18 @@ std::optional<std::vector<GivenUp>> parse_given_up(std::string_view bytes, const
 }  // namespace
 
 namespace file_detail {
+
+std::optional<bool> list_held_by_a_commit(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  const bool asked = ::fcntl(fd, F_OFD_GETLK, &fl) == 0;
+  ::close(fd);
+  if (!asked) return std::nullopt;
+  return fl.l_type != F_UNLCK;
+}
 
 // What a look finds of one rename of a list.
 enum class Found {

@@ -67,15 +67,17 @@ void compute_scale_factor(Kalvori& k) {
   for (;;) {
     // A word is no zone (not the zone 0, which leaves the factor at 1).
     const Answer zone = ask(k, kCoordinateZone, s.ZAKE);
-    if (zone.is_value()) s.ZAKE = zone.value;
-    double r = zone_mean_earth_radius(s.ZAKE);
-    if (r > 0) w.mean_earth_radius = r;
+    const double z = zone.is_value() ? zone.value : s.ZAKE;
+    double r = zone_mean_earth_radius(z);
     // A number outside the table keeps the radius of the last zone; with none yet the
-    // factor cannot be formed, so the zone is asked again.
-    if (s.ZAKE != 0 && w.mean_earth_radius <= 0) {
+    // factor cannot be formed, so the zone is asked again, with the zone it had (Enter
+    // keeps that one, never the number refused).
+    if (z != 0 && r <= 0 && w.mean_earth_radius <= 0) {
       k.pf.print("座標系は 1-19 です", nl);
       continue;
     }
+    s.ZAKE = z;
+    if (r > 0) w.mean_earth_radius = r;
     break;
   }
   if (s.ZAKE != 0) {

@@ -47,6 +47,21 @@ void expect_in_order(const std::string& transcript, const std::vector<std::strin
   }
 }
 
+// A zone outside the table, with no zone before it, is asked again with the zone it had:
+// Enter then keeps that one and the computation goes on (the refused number was kept as
+// the proposal, so Enter was refused again and again).
+TEST(QuestionSession, AZoneOutsideTheTableIsAskedAgainWithTheZoneItHad) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job, kAbc + "\x1a\r\n");
+  const test::SessionResult r = test::run_session(
+      {"answer 1", "answer 4", "answer 3", test::utf8("answer 球面距離"), "answer", "answer 25", "answer"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  expect_in_order(r.transcript,
+                  {"座標系＝ 0 ? 25\r\n", "座標系は 1-19 です\r\n", "座標系＝ 0 ? \r\n", "縮尺係数＝"});
+}
+
 // One side and one angle, three points and two angles: a word is refused, and Enter or
 // Q at the length or at an angle leaves the item for the menu with no point registered
 // (Enter was refused there with no way out at all).
