@@ -40,8 +40,8 @@ void send_stop_code(Kalvori& k) {
 
 // The sight IH, IV (DDD.MMSS) from the station against the second line: P, its signed
 // distances IL and PL and its height; shown in colour 5. A sight along the second line
-// (either way) meets it nowhere: " 計算出来ません" is shown, P is left as it was and the
-// result is false.
+// (either way), or a plumb sight (zenith 180; a zenith of 0 is none given), meets it
+// nowhere: " 計算出来ません" is shown, P is left as it was and the result is false.
 bool intersect_and_show(Kalvori& k, double ih, double iv, double b2, double f2x, double f2y) {
   Work& w = k.work;
   Platform& pf = k.pf;
@@ -52,7 +52,9 @@ bool intersect_and_show(Kalvori& k, double ih, double iv, double b2, double f2x,
   const double b1 = dms_to_degrees(ih) + w.saved_station_direction;
   // The far points' small shifts keep the slopes apart even for parallel lines; their
   // crossing then lies hundreds of kilometres away. Parallel is judged on the bearings.
-  if (std::fabs(sin_degrees(b1 - b2)) < kParallelSine) {
+  const double iv_deg = dms_to_degrees(iv);
+  if (std::fabs(sin_degrees(b1 - b2)) < kParallelSine ||
+      (iv != 0 && std::fabs(sin_degrees(iv_deg)) < kParallelSine)) {
     pf.print(" 計算出来ません", nl);
     play_sound(k, "chord.wav");
     return false;
@@ -68,7 +70,6 @@ bool intersect_and_show(Kalvori& k, double ih, double iv, double b2, double f2x,
   w.cur_y = (w.cur_x - ox) * m2 + oy;
   pl = std::hypot(w.cur_x - ox, w.cur_y - oy) * sign_of((f2x - ox + f32(1e-8f)) * (w.cur_x - ox));
   il = std::hypot(w.cur_x - sx, w.cur_y - sy) * sign_of((f1x - sx + f32(1e-8f)) * (w.cur_x - sx));
-  const double iv_deg = dms_to_degrees(iv);
   const double slope = std::fabs(divide(il, sin_degrees(iv_deg)));
   pf.color(5);
   const Sjis ih_text = traverse_detail::angle_text_of(k, dms_to_degrees(ih));

@@ -441,9 +441,9 @@ TEST_F(ForwardIntersection, GuidanceFromTheRegistrationPromptKeepsTheHeightWithT
 
 TEST_F(ForwardIntersection, ASightAlongTheSecondLineRegistersNothing) {
   // The second line runs at 30 degrees from the backsight: a sight at 30 (or 210) from
-  // the backsight runs along it and never meets it. The item says so, registers nothing
-  // and asks IH again; an empty IH then ends it. Typed readings and a reading from the
-  // instrument alike.
+  // the backsight runs along it and never meets it, nor does a plumb sight. The item says so, registers
+  // nothing and asks IH again; an empty IH then ends it. Typed readings and a reading from the instrument
+  // alike.
   struct Case {
     const char* what;
     std::vector<std::string> answers;   // after the set-up, up to the empty IH
@@ -453,6 +453,8 @@ TEST_F(ForwardIntersection, ASightAlongTheSecondLineRegistersNothing) {
   const std::vector<Case> cases = {
       {"wall, same way", {"answer 3", "answer", "answer 1.2", "answer 30", "answer 88.3"}, {}},
       {"wall, the other way", {"answer 3", "answer", "answer 1.2", "answer 210", "answer 0"}, {}},
+      // A plumb sight meets no wall (its slope distance and height were 1E16 and more).
+      {"wall, a plumb sight", {"answer 3", "answer", "answer 1.2", "answer 250", "answer 180"}, {}},
       {"second instrument sighting along the local x axis",
        {"answer 3", "answer 2", "answer 1.2", "answer 0", "answer 30", "answer 88.3"},
        {}},
