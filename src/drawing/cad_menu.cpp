@@ -65,12 +65,14 @@ const Question kPaperWidth{.label = "ﾖｺ=",
                            .enter = Question::Enter::Default,
                            .below_low = " 用紙が大きすぎます",
                            .above_high = " 用紙が大きすぎます"};
-// The scale: Enter or 0 keeps the scale shown.
+// The scale: Enter or 0 keeps the scale shown; a negative scale would print the drawing
+// mirrored off the sheet.
 const Question kDrawingScale{.label = "縮尺=",
                              .topic = 164,
                              .prompt = prompt_text,
+                             .low = 0,
                              .enter = Question::Enter::Default,
-                             .below_low = " 縮尺が大きすぎます",
+                             .below_low = " 縮尺は 0 より大きい数です",
                              .above_high = " 縮尺が大きすぎます"};
 // The sheet's origin and its move: Enter keeps the origin shown (or moves nothing), "F"
 // is the click on the view that places it.

@@ -453,6 +453,25 @@ TEST(LinesSession, DuplicateLinesKeepAnArcOverTheStraightLineAndItsMirrorImage) 
                                    "'    2=B                9  1 ", "'    1=A                0  1  80 0"}));
 }
 
+// A negative scale would print the drawing mirrored off the sheet (S=1/-100): it is
+// refused and the scale asked again, the fitted 444 kept on Enter.
+TEST(LinesSession, ANegativeDrawingScaleIsAskedAgain) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job,
+                   "P1                    100.0000      200.0000        0.0000 \r\n"
+                   "P2                    160.0000      280.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  auto r = test::run_session(
+      {"answer 9", "answer 4", "answer 3", "answer -100", "answer", "answer", "answer", "answer", "answer"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("縮尺= 444 ﾏﾃﾞ? -100\r\n 縮尺は 0 より大きい数です\r\n縮尺= 444 ﾏﾃﾞ? \r\n"),
+            std::string::npos)
+      << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("minX= 68   minY= 196"), std::string::npos) << test::utf8(r.transcript);
+}
+
 TEST(LinesSession, CadMenuFitsTheSheetAndTheScreenPlotBrowses) {
   test::TempDir home;
   const auto job = home.path() / "job.PRN";
