@@ -133,8 +133,8 @@ void choose_field_book_data_type(Kalvori& k) {
   const Answer type = ask_labelled(k, kFieldBookDataType, [&] {
     k.pf.print(kFieldBookDataType.label + number_to_string(w.field_book_data_type) + " ");
   });
-  if (type.is_value()) w.field_book_data_type = type.value;
-  const double choice = menu_number(std::round(w.field_book_data_type + 1));
+  const double typed = type.is_value() ? type.value : w.field_book_data_type;
+  const double choice = menu_number(std::round(typed + 1));
   if (choice == 1 || choice == 2 || choice == 3) {
     // The routines that follow compare the type with 0, 1 and 2 only.
     w.field_book_data_type = choice - 1;
@@ -142,7 +142,9 @@ void choose_field_book_data_type(Kalvori& k) {
     else start_level_run(k);
     return;
   }
-  // Any other type leads to the data-collector conversions, then back to the menu.
+  // Any other type leads to the data-collector conversions, then back to the menu; the
+  // data type stays the one of the last entry (a type of 3 kept would make every later
+  // sight a staff reading, its angles kept nowhere).
   sd_conversion_menu(k);
   go_to(Entry::Program, kFieldBookProgram);
 }

@@ -62,6 +62,19 @@ TEST(QuestionSession, AZoneOutsideTheTableIsAskedAgainWithTheZoneItHad) {
                   {"座標系＝ 0 ? 25\r\n", "座標系は 1-19 です\r\n", "座標系＝ 0 ? \r\n", "縮尺係数＝"});
 }
 
+// A data type past the field book's three leads to the conversions and leaves the type of
+// the last entry as it was: the next entry proposes 0 again (3 was kept, and every later
+// sight became a staff reading with its angles kept nowhere).
+TEST(QuestionSession, ADataTypeLeadingToTheConversionsLeavesTheEntrysType) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job, kAbc + "\x1a\r\n");
+  const test::SessionResult r = test::run_session({"answer 10", "answer 3", "answer 3", "answer", "answer 3"},
+                                                  home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  expect_in_order(r.transcript, {"レベル＋Ｓ 0 ? 3\r\n", "SDR3P", "レベル＋Ｓ 0 ? "});
+}
+
 // One side and one angle, three points and two angles: a word is refused, and Enter or
 // Q at the length or at an angle leaves the item for the menu with no point registered
 // (Enter was refused there with no way out at all).
