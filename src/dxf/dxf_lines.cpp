@@ -251,9 +251,14 @@ void set_line_style_for_dxf_type(Kalvori& k) {
     if (t == i) view_line_style(k, styles[i]);
 }
 
-// The line type: Enter keeps the type shown, 9 goes back to the DXF menu.
-const Question kDxfLineType{
-    .label = "[EXIT= 9 ] ｾﾝｼｭ=", .topic = 231, .prompt = prompt_number, .enter = Question::Enter::Default};
+// The line type: one of the nine of the line-type table (Enter keeps the type shown), or 9
+// back to the DXF menu; another number would write lines naming no line type.
+const Question kDxfLineType{.label = "[EXIT= 9 ] ｾﾝｼｭ=",
+                            .topic = 231,
+                            .prompt = prompt_number,
+                            .takes = Question::Takes::Choice,
+                            .enter = Question::Enter::Default,
+                            .choices = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}};
 // The layer: Enter keeps the layer shown, "99" asks the line type again.
 const Question kDxfLineLayer{.label = "[1ﾓﾄﾞﾙ= 99] ﾚｲﾔｰ=",
                              .topic = 232,

@@ -327,6 +327,27 @@ TEST(DxfSession, SettingsAskedOneByOneWithANegativeGridInterval) {
 // A drawing written earlier under the name the DXF output is given.
 const std::string kOldDrawing = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
 
+// A line type outside the table's nine (and 9, back) is asked again: -1 and 10 wrote lines
+// naming no line type at all.
+TEST(DxfSession, ALineTypeOutsideTheTableIsAskedAgain) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN", kJob);
+  test::write_file(home.path() / "job.DXF", kOldDrawing);
+  auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+  for (const char* line : {"answer 3", "answer -1", "answer 10", "answer 9"}) script.push_back(line);
+  for (int i = 0; i < 11; ++i) script.push_back("answer");
+  script.push_back("answer n");
+  script.push_back("answer");
+  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string asked = "[EXIT= 9 ] ｾﾝｼｭ= 0 ? ";
+  const std::string refused = "\r\n 示された番号を入れて下さい\r\n";
+  EXPECT_NE(r.transcript.find(asked + "-1" + refused + asked + "10" + refused + asked + "9\r\n"),
+            std::string::npos)
+      << test::utf8(r.transcript);
+  EXPECT_EQ(r.transcript.find("ﾚｲﾔｰ="), std::string::npos);
+}
+
 TEST(DxfSession, MenuAnswersAndSettingsDeclinedLeaveTheOldDrawing) {
   test::TempDir home;
   test::write_file(home.path() / "job.PRN", kJob);
