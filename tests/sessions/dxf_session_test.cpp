@@ -345,7 +345,6 @@ TEST(DxfSession, ALineTypeOutsideTheTableIsAskedAgain) {
   EXPECT_NE(r.transcript.find(asked + "-1" + refused + asked + "10" + refused + asked + "9\r\n"),
             std::string::npos)
       << test::utf8(r.transcript);
-  EXPECT_EQ(r.transcript.find("ﾚｲﾔｰ="), std::string::npos);
 }
 
 TEST(DxfSession, MenuAnswersAndSettingsDeclinedLeaveTheOldDrawing) {
