@@ -72,7 +72,7 @@ TEST(QuestionSession, ADataTypeLeadingToTheConversionsLeavesTheEntrysType) {
   const test::SessionResult r = test::run_session({"answer 10", "answer 3", "answer 3", "answer", "answer 3"},
                                                   home, home.path(), {job.string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text;
-  expect_in_order(r.transcript, {"レベル＋Ｓ 0 ? 3\r\n", "SDR3P", "レベル＋Ｓ 0 ? "});
+  expect_in_order(r.transcript, {"レベル＋Ｓ  0 ? 3\r\n", "SDR3P", "レベル＋Ｓ  0 ? "});
 }
 
 // One side and one angle, three points and two angles: a word is refused, and Enter or
