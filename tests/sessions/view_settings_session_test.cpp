@@ -191,15 +191,15 @@ TEST(ViewSettingsSession, EveryViewSettingTakesOnlyWhatTheViewCanCarry) {
         {" 範囲が大きすぎます"},
         {" 範囲が小さすぎます"},
         taken}},
-      // CAD menu 4, 3: the drawing scale (0.1 to 100,000,000; 0 keeps it), then the
-      // sheet's origin X0 and Y0.
+      // CAD menu 4, 3: the drawing scale (0.1 to 100,000,000, never negative; 0 keeps
+      // it), then the sheet's origin X0 and Y0.
       {"drawing scale",
        {"answer 9", "answer 4", "answer 3"},
        {"answer", "answer", "answer", "answer"},
        {{" 縮尺が小さすぎます"},
         {" 縮尺が小さすぎます"},
         {" 縮尺が大きすぎます"},
-        {" 縮尺が大きすぎます"},
+        {" 縮尺は 0 より大きい数です"},
         {" 縮尺が小さすぎます"},
         taken}},
       // The origin is held to what the print and the DXF take (1E+33 m each way).
