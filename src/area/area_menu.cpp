@@ -79,13 +79,7 @@ void show_tile(Kalvori& k, double row) {
 }
 
 // Whether every area line of the layer goes: Y or Enter, N keeps them.
-const Question kDeleteAreaLines{.label = "本当にすべての面積結線を削除しますか？[Y,N]Y ",
-                                .topic = 17,
-                                .prompt = prompt_text,
-                                .takes = Question::Takes::Text,
-                                .enter = Question::Enter::Default,
-                                .commands = {kYesOrNoAnswers.begin(), kYesOrNoAnswers.end()},
-                                .text_refusal = kYesOrNoRefusal};
+const Question kDeleteAreaLines = yes_or_no_question("本当にすべての面積結線を削除しますか？[Y,N]Y ");
 
 Step run_menu(Kalvori& k) {
   Work& w = k.work;

@@ -144,13 +144,7 @@ void edit_land_survey_table(Kalvori& k) {
 }
 
 // Whether the table there is gives way to the template: Y or Enter, N keeps it.
-const Question kReplaceSurveyTable{.label = "前のデータがあります。削除しますか [Y,N]Y",
-                                   .topic = 17,
-                                   .prompt = prompt_text,
-                                   .takes = Question::Takes::Text,
-                                   .enter = Question::Enter::Default,
-                                   .commands = {kYesOrNoAnswers.begin(), kYesOrNoAnswers.end()},
-                                   .text_refusal = kYesOrNoRefusal};
+const Question kReplaceSurveyTable = yes_or_no_question("前のデータがあります。削除しますか [Y,N]Y");
 
 // Writes the template; false when the user keeps the table there is.
 bool new_land_survey_table(Kalvori& k) {

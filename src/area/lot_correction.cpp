@@ -177,13 +177,7 @@ long older_blocks_named(Kalvori& k, const Sjis& name) {
 }
 
 // Whether an older parcel of the same number goes: Y or Enter deletes it, N keeps both.
-const Question kDeleteOlderParcel{.label = "同じ地番があります。前画地削除 [Y,N]Y",
-                                  .topic = 17,
-                                  .prompt = prompt_text,
-                                  .takes = Question::Takes::Text,
-                                  .enter = Question::Enter::Default,
-                                  .commands = {kYesOrNoAnswers.begin(), kYesOrNoAnswers.end()},
-                                  .text_refusal = kYesOrNoRefusal};
+const Question kDeleteOlderParcel = yes_or_no_question("同じ地番があります。前画地削除 [Y,N]Y");
 
 void register_parcel(Kalvori& k) {
   Work& w = k.work;

@@ -406,6 +406,17 @@ const char* coordinate_answer_refusal(const Kalvori& k) {
   return " 座標が大きすぎます";
 }
 
+Question yes_or_no_question(const char* label, std::source_location at) {
+  return {.label = label,
+          .topic = 17,
+          .prompt = prompt_text,
+          .takes = Question::Takes::Text,
+          .enter = Question::Enter::Default,
+          .commands = {kYesOrNoAnswers.begin(), kYesOrNoAnswers.end()},
+          .text_refusal = kYesOrNoRefusal,
+          .declared_at = at};
+}
+
 bool ask_yes_or_no(Kalvori& k, const Question& question) {
   const Answer a = ask(k, question);
   return !a.is_command("N") && !a.is_command("\x82\x6d") && !a.is_command("\x82\x8e");

@@ -1,6 +1,7 @@
 // The prompt routine: every question of the program is answered through it.
 #pragma once
 #include <array>
+#include <source_location>
 
 #include "frame/kalvori.h"
 
@@ -27,12 +28,11 @@ inline constexpr std::array<const char*, 6> kYesOrNoAnswers{"Y",        "N",    
                                                             "\x82\x99", "\x82\x6d", "\x82\x8e"};
 // The reason any other answer is asked again.
 inline constexpr const char* kYesOrNoRefusal = " Y か N を入れて下さい";
-// A question whose yes drops what the user made, Enter taking its proposed "Y": true for
-// Y, false for N. The question is declared by its caller as
-//   {.label = "...[Y,N]Y ", .topic = 17, .prompt = prompt_text, .takes = Question::Takes::Text,
-//    .enter = Question::Enter::Default, .commands = {kYesOrNoAnswers.begin(), kYesOrNoAnswers.end()},
-//    .text_refusal = kYesOrNoRefusal}
-// so that any other answer is asked again and a stray key never drops anything.
+// A question whose yes drops what the user made, Enter taking its proposed "Y", declared
+// by its caller as `const Question kName = yes_or_no_question("...[Y,N]Y ");`: any answer
+// but Y and N is asked again, so that a stray key never drops anything.
+Question yes_or_no_question(const char* label, std::source_location at = std::source_location::current());
+// Such a question asked: true for Y, false for N.
 bool ask_yes_or_no(Kalvori& k, const Question& question);
 
 void answer_to_value(Kalvori& k);

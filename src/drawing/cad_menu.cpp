@@ -75,61 +75,30 @@ const Question kDrawingScale{.label = "縮尺=",
                              .below_low = " 縮尺は 0 より大きい数です",
                              .above_high = " 縮尺が大きすぎます"};
 // The sheet's origin and its move: Enter keeps the origin shown (or moves nothing), "F"
-// is the click on the view that places it.
-constexpr double kOriginBound = kLargestSheetOrigin;
-const Question kOriginX{.label = "X0=",
-                        .topic = 165,
-                        .prompt = prompt_coordinate_pick,
-                        .low = -kOriginBound,
-                        .high = kOriginBound,
-                        .enter = Question::Enter::Default,
-                        .commands = {"F"},
-                        .below_low = " 原点が大きすぎます（±1E+33 まで）",
-                        .above_high = " 原点が大きすぎます（±1E+33 まで）"};
-const Question kOriginY{.label = "Y0=",
-                        .topic = 166,
-                        .prompt = prompt_text,
-                        .low = -kOriginBound,
-                        .high = kOriginBound,
-                        .enter = Question::Enter::Default,
-                        .below_low = " 原点が大きすぎます（±1E+33 まで）",
-                        .above_high = " 原点が大きすぎます（±1E+33 まで）"};
+// at an X is the click on the view that places it; a value past the largest origin is
+// refused with the reason a move that ends there gives.
+constexpr const char* kOriginRefusal = " 原点が大きすぎます（±1E+33 まで）";
+Question sheet_origin_question(const char* label, double topic, bool clicked,
+                               std::source_location at = std::source_location::current()) {
+  return {.label = label,
+          .topic = topic,
+          .prompt = clicked ? prompt_coordinate_pick : prompt_text,
+          .low = -kLargestSheetOrigin,
+          .high = kLargestSheetOrigin,
+          .enter = Question::Enter::Default,
+          .commands = clicked ? std::vector<Sjis>{"F"} : std::vector<Sjis>{},
+          .below_low = kOriginRefusal,
+          .above_high = kOriginRefusal,
+          .declared_at = at};
+}
+const Question kOriginX = sheet_origin_question("X0=", 165, true);
+const Question kOriginY = sheet_origin_question("Y0=", 166, false);
 // The move: Enter at "ｲﾄﾞｳ x=" asks for the new origin instead, Enter at "原点 X=" for
 // the move again.
-const Question kMoveX{.label = "ｲﾄﾞｳ x=",
-                      .topic = 214,
-                      .prompt = prompt_coordinate_pick,
-                      .low = -kOriginBound,
-                      .high = kOriginBound,
-                      .enter = Question::Enter::Default,
-                      .commands = {"F"},
-                      .below_low = " 原点が大きすぎます（±1E+33 まで）",
-                      .above_high = " 原点が大きすぎます（±1E+33 まで）"};
-const Question kMoveY{.label = "ｲﾄﾞｳ y=",
-                      .topic = 215,
-                      .prompt = prompt_text,
-                      .low = -kOriginBound,
-                      .high = kOriginBound,
-                      .enter = Question::Enter::Default,
-                      .below_low = " 原点が大きすぎます（±1E+33 まで）",
-                      .above_high = " 原点が大きすぎます（±1E+33 まで）"};
-const Question kNewOriginX{.label = "原点 X=",
-                           .topic = 363,
-                           .prompt = prompt_coordinate_pick,
-                           .low = -kOriginBound,
-                           .high = kOriginBound,
-                           .enter = Question::Enter::Default,
-                           .commands = {"F"},
-                           .below_low = " 原点が大きすぎます（±1E+33 まで）",
-                           .above_high = " 原点が大きすぎます（±1E+33 まで）"};
-const Question kNewOriginY{.label = "原点 Y=",
-                           .topic = 364,
-                           .prompt = prompt_text,
-                           .low = -kOriginBound,
-                           .high = kOriginBound,
-                           .enter = Question::Enter::Default,
-                           .below_low = " 原点が大きすぎます（±1E+33 まで）",
-                           .above_high = " 原点が大きすぎます（±1E+33 まで）"};
+const Question kMoveX = sheet_origin_question("ｲﾄﾞｳ x=", 214, true);
+const Question kMoveY = sheet_origin_question("ｲﾄﾞｳ y=", 215, false);
+const Question kNewOriginX = sheet_origin_question("原点 X=", 363, true);
+const Question kNewOriginY = sheet_origin_question("原点 Y=", 364, false);
 // The sheet's rotation: Enter leaves it as it is.
 const Question kSheetRotation{.label = "回転角＝",
                               .topic = 315,
@@ -174,7 +143,7 @@ const char* unusable_sheet_length(double mm) {
 
 const char* unusable_sheet_origin(double v) {
   static_assert(kLargestSheetOrigin == 1e33, "the reason names the bound");
-  return std::fabs(v) <= kLargestSheetOrigin ? nullptr : " 原点が大きすぎます（±1E+33 まで）";
+  return std::fabs(v) <= kLargestSheetOrigin ? nullptr : kOriginRefusal;
 }
 
 Sjis unusable_drawing_size(const Sjis& name, double mm) {

@@ -33,13 +33,7 @@ std::string memory_digest(const Kalvori& k) {
 }
 
 // Whether the records of the memory go: Y or Enter clears it, N keeps it.
-const Question kClearMemory{.label = "野帳メモリーをクリアします[Y,N]Y ",
-                            .topic = 17,
-                            .prompt = prompt_text,
-                            .takes = Question::Takes::Text,
-                            .enter = Question::Enter::Default,
-                            .commands = {kYesOrNoAnswers.begin(), kYesOrNoAnswers.end()},
-                            .text_refusal = kYesOrNoRefusal};
+const Question kClearMemory = yes_or_no_question("野帳メモリーをクリアします[Y,N]Y ");
 
 bool clear_asked(Kalvori& k) { return ask_yes_or_no(k, kClearMemory); }
 

@@ -22,13 +22,7 @@ void load_profile_item_names(Kalvori& k) {
 namespace {
 
 // Whether the table goes: Y or Enter clears it, N keeps it.
-const Question kClearRouteMemory{.label = "メモリーをクリアします[Y,N]Y ",
-                                 .topic = 17,
-                                 .prompt = prompt_text,
-                                 .takes = Question::Takes::Text,
-                                 .enter = Question::Enter::Default,
-                                 .commands = {kYesOrNoAnswers.begin(), kYesOrNoAnswers.end()},
-                                 .text_refusal = kYesOrNoRefusal};
+const Question kClearRouteMemory = yes_or_no_question("メモリーをクリアします[Y,N]Y ");
 
 }  // namespace
 

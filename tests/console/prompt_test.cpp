@@ -318,13 +318,7 @@ TEST(WordTests, FirstByteAndCellCode) {
 
 // A question whose yes drops the user's work takes Enter and Y (either case, half- or
 // full-width) for yes and N for no; a stray key is asked again, never taken as yes.
-const Question kDropWork{.label = "Q [Y,N]Y",
-                         .topic = 17,
-                         .prompt = prompt_text,
-                         .takes = Question::Takes::Text,
-                         .enter = Question::Enter::Default,
-                         .commands = {kYesOrNoAnswers.begin(), kYesOrNoAnswers.end()},
-                         .text_refusal = kYesOrNoRefusal};
+const Question kDropWork = yes_or_no_question("Q [Y,N]Y");
 
 TEST_F(Prompt, AQuestionThatDropsWorkTakesOnlyYesOrNo) {
   struct Case {

@@ -249,6 +249,42 @@ TEST_F(RunsAtOnceTest, ALockFileRemovedWhileHeldIsTakenAgain) {
   EXPECT_TRUE(hidden().empty());
 }
 
+// The lock file removed while B's commit is held up between its renames: A, opening the
+// job meanwhile, makes a new lock file, which B does not hold. A reads the pair again as
+// long as B's commit holds its list of renames, so it never takes B's new file with the
+// old file beside it. (B runs in a child process, held after its first rename.)
+TEST_F(RunsAtOnceTest, APairReadBesideACommitHeldBetweenItsRenamesTakesOneSave) {
+  write("job.prn", "OLD P");
+  write("job.sen", "OLD S");
+  int between[2];
+  ASSERT_EQ(::pipe(between), 0);
+  const pid_t saving = ::fork();
+  if (saving == 0) {
+    ::close(between[0]);
+    JobRun b(dir);
+    b.load();
+    int renames = 0;
+    b.files.fault_for_test = [&](Files::Step st, const std::string&) {
+      if (st == Files::Step::Rename && ++renames == 2) {
+        (void)!::write(between[1], "r", 1);
+        ::usleep(300 * 1000);
+      }
+      return 0;
+    };
+    ::_exit(b.save("B"));
+  }
+  ::close(between[1]);
+  char c = 0;
+  ASSERT_EQ(::read(between[0], &c, 1), 1);
+  ::close(between[0]);
+  fs::remove(at(".kalvori-lock"));
+  JobRun a(dir);
+  const std::string prn = a.read("job.prn");
+  const std::string sen = a.read("job.sen");
+  EXPECT_EQ(status_of(saving), 0);
+  EXPECT_EQ(prn + " + " + sen, "B P + B S");
+}
+
 // J.PRN's bytes left as they are while its times change (a mode changed, a touch, a hard
 // link made by a backup): nothing to ask, nothing to refuse. The same size with other
 // bytes, its modification time put back, is another run's save all the same.
