@@ -16,7 +16,10 @@ void choose_paper_size(Kalvori& k);
 void change_drawing_scale(Kalvori& k);
 // Why a typed drawing scale (the S of 1/S) is not taken, or nullptr when it is: S / 10000
 // world metres per tenth of a millimetre of the sheet are held to the view's range of
-// world metres per view unit, so |S| lies between 0.1 and 100,000,000.
+// world metres per view unit, so |S| lies between 0.1 and 100,000,000. Only the size is
+// held here: the drawing's own scale is positive besides (its question refuses a
+// negative, which would print the drawing mirrored off the sheet), while a profile's
+// scales keep their sign, a negative one turning the profile over.
 const char* unusable_drawing_scale(double s);
 // Why a typed length on the sheet of `mm` millimetres (a margin, a gap, a leader) is not
 // taken, or nullptr when it is: one longer than the largest side of a sheet cannot be
