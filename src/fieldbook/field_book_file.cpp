@@ -96,15 +96,45 @@ Sjis filled_for_edit(const Sjis& record) {
   return record.size() < width ? record + Sjis(width - record.size(), ' ') : record;
 }
 
+bool all_blank(const Sjis& s) { return s.find_first_not_of(' ') == Sjis::npos; }
+
+// A level sight or backsight: 26 characters (the name, the distance, the staff reading);
+// in the file the eight blanks after it stand where a traverse sight has its target height.
+constexpr std::size_t kLevelRecord = 26;
+
+bool is_level_line(const Sjis& line) {
+  return !line.empty() && (line[0] == '\'' || line[0] == '^') && line.size() > kLevelRecord &&
+         all_blank(mid(line, kLevelRecord + 1, 8));
+}
+
+// The record kinds a file line is told apart by, each with the way its record and note
+// are taken apart again: a record shorter than 36 characters went out with eight blanks
+// and its note, one of 36 to 44 filled with blanks to 44 and its note, a longer one alone.
+const std::vector<FieldBookLineKind> kLineKinds = {
+    {"level sight", is_level_line,
+     [](const Sjis& line) {
+       // Filled to 44 in the edit file, its note then after column 44.
+       const bool filled = line.size() > 44 && all_blank(mid(line, kLevelRecord + 1, 44 - kLevelRecord));
+       return FieldBookLine{left(line, kLevelRecord), mid(line, filled ? 45 : kLevelRecord + 9)};
+     }},
+    {"traverse sight", [](const Sjis& line) { return !line.empty() && line[0] == '\''; },
+     [](const Sjis& line) {
+       return FieldBookLine{left(line, 44), mid(line, 45)};
+     }},
+    // Stations, a level run's start, note records, legs and empty records carry no note: a
+    // short one is the line without the eight blanks, any other the line whole.
+    {"record without note", [](const Sjis&) { return true; },
+     [](const Sjis& line) {
+       if (line.size() < 44 && line.size() >= 8 && all_blank(right(line, 8)))
+         return FieldBookLine{left(line, line.size() - 8), Sjis()};
+       return FieldBookLine{line, Sjis()};
+     }},
+};
+
 void store_line(Kalvori& k, double index, const Sjis& line) {
-  if (!line.empty() && line[0] == '\'') {
-    k.fieldbook.field_book_records.at(index) = left(line, 44);
-    // The note runs to the end of its line, however long it was typed.
-    k.fieldbook.field_book_notes.at(index) = mid(line, 45);
-  } else {
-    k.fieldbook.field_book_records.at(index) = line;
-    k.fieldbook.field_book_notes.at(index).clear();
-  }
+  const FieldBookLine read = split_field_book_line(line);
+  k.fieldbook.field_book_records.at(index) = read.record;
+  k.fieldbook.field_book_notes.at(index) = read.note;
 }
 
 }  // namespace
@@ -149,6 +179,14 @@ std::optional<Sjis> registered_record_station(const Kalvori& k, double index) {
   const double first = value_or_zero(number);
   if (first < 1 || first > records.bound() || first != std::floor(first)) return std::nullopt;
   return carried_station(records.at(first));
+}
+
+const std::vector<FieldBookLineKind>& field_book_line_kinds() { return kLineKinds; }
+
+FieldBookLine split_field_book_line(const Sjis& line) {
+  for (const FieldBookLineKind& kind : field_book_line_kinds())
+    if (kind.is(line)) return kind.split(line);
+  return {line, Sjis()};
 }
 
 Sjis move_fields_for_edit(const Sjis& record) {

@@ -143,4 +143,19 @@ Sjis move_fields_for_edit(const Sjis& record);
 std::optional<Sjis> registered_record_station(const Kalvori& k, double index);
 Sjis restore_moved_fields(const Sjis& line);
 
+// A line of a field-book file as the record and note it was written from.
+struct FieldBookLine {
+  Sjis record;
+  Sjis note;
+};
+// A kind of record the reader tells apart by its line, and how it takes the line apart.
+struct FieldBookLineKind {
+  const char* what;
+  bool (*is)(const Sjis& line);
+  FieldBookLine (*split)(const Sjis& line);
+};
+// The kinds in the order they are tried; the last takes any line.
+const std::vector<FieldBookLineKind>& field_book_line_kinds();
+FieldBookLine split_field_book_line(const Sjis& line);
+
 }  // namespace kal

@@ -16,6 +16,11 @@ bool memory_has_room(Kalvori& k, double records = 1);
 // A set-up record (station or backsight) as the station line (element 0) and as the
 // record after field_book_index, with no note.
 void write_setup_record(Kalvori& k, const Sjis& record);
+// After a leg was taken back: the traverse station the records now leave in effect (the
+// last set-up's station, or the point of the last leg with the station before it as its
+// backsight), as station line, station name, instrument height and target height.
+void station_from_records(Kalvori& k);
+
 // The open dialog for a file the field book reads (a field-book file, a data collector's
 // file): the job keeps its name, kind and folder, as the save of such a file leaves them.
 void choose_book_to_read(Kalvori& k);

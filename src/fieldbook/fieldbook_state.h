@@ -39,6 +39,9 @@ struct FieldBookState {
   Sjis field_book_note_text;
   // The name of the last observation stored, offered again by the correction "*".
   Sjis saved_answer;
+  // The index of the sight the correction "*" may store again: the last one stored in
+  // this stay at the input, whose readings are still in hand (0: none).
+  double correctable_record = 0;
   // The level run: the provisional height of its first backsight point and the name the
   // next backsight record carries.
   double level_provisional_height = 0;

@@ -72,6 +72,7 @@ void name_and_store(Kalvori& k) {
   w.field_book_index = w.field_book_count;
   store_field_book_record(k);
   play_sound(k, "ding.wav");
+  fb.correctable_record = w.field_book_count;
   fb.field_book_last_name = w.input_text;
   split_point_name(k);
 }
@@ -87,15 +88,61 @@ void note_record(Kalvori& k) {
   play_sound(k, "ding.wav");
 }
 
-// A backsight is taken back only with its turning point: the run's first backsight
-// stays as long as the run goes on, and no backsight is corrected as a foresight, so
-// that no foresight is ever stored where its set-up's backsight was.
-bool backsight_refused(Kalvori& k, bool any_backsight, const char* word) {
-  const Work& w = k.work;
-  if (!level_data(k) || w.field_book_count <= 0) return false;
-  const Sjis& last = k.fieldbook.field_book_records.at(w.field_book_count);
-  if (last.empty() || last[0] != '^') return false;
-  if (!any_backsight && w.field_book_count != w.quiet_prompt_flag) return false;
+// What the last record of the memory is, for the two commands that take it back.
+enum class LastRecord { None, SetUp, Sight, Leg, Note, Backsight, Other };
+
+LastRecord last_record(const Kalvori& k) {
+  if (k.work.field_book_count <= 0) return LastRecord::None;
+  const Sjis& r = k.fieldbook.field_book_records.at(k.work.field_book_count);
+  if (r.empty()) return LastRecord::Other;
+  switch (r[0]) {
+    case '*':
+      return LastRecord::SetUp;
+    case '\'':
+      return LastRecord::Sight;
+    case 'T':
+      return LastRecord::Leg;
+    case '^':
+      return LastRecord::Backsight;
+    default:
+      return left(r, 2) == "N " ? LastRecord::Note : LastRecord::Other;
+  }
+}
+
+enum class TakeBack { Correct, Remove };
+
+// What "*" and "-" may do to the last record; the refusal, or nullptr when the command
+// acts. "*" stores again only the sight stored last in this stay at the input, whose
+// readings are still in hand: not a leg (its turn has moved the station on), a note, a
+// set-up, a backsight, nor a sight left last by "-" (the readings in hand are those of
+// the one removed). "-" removes any record but a set-up, whose station line would stay
+// with no record behind it, and a level run's first backsight, on which the run's
+// foresights are read; a leg taken back gives back the station before its turn.
+const char* refusal(const Kalvori& k, TakeBack what) {
+  const bool correct = what == TakeBack::Correct;
+  switch (last_record(k)) {
+    case LastRecord::None:
+      return "野帳メモリーにデータがありません";
+    case LastRecord::SetUp:
+      return correct ? "ﾃｲｾｲﾃﾞｷﾙ ｶﾝｿｸﾃﾞ-ﾀｶﾞｱﾘﾏｾﾝ" : "ｷｼﾞｭﾝﾃﾝﾊｹｾﾏｾﾝ";
+    case LastRecord::Sight:
+      if (!correct || k.fieldbook.correctable_record == k.work.field_book_count) return nullptr;
+      return "ﾃｲｾｲﾃﾞｷﾙ ｶﾝｿｸﾃﾞ-ﾀｶﾞｱﾘﾏｾﾝ";
+    case LastRecord::Leg:
+      return correct ? "ﾀ-ﾝﾃﾝﾊﾃｲｾｲﾃﾞｷﾏｾﾝ" : nullptr;
+    case LastRecord::Backsight:
+      if (correct) return "BSﾊﾃｲｾｲﾃﾞｷﾏｾﾝ";
+      return k.work.field_book_count == k.work.quiet_prompt_flag ? "BSﾊｹｾﾏｾﾝ" : nullptr;
+    case LastRecord::Note:
+    case LastRecord::Other:
+      return correct ? "ﾃｲｾｲﾃﾞｷﾙ ｶﾝｿｸﾃﾞ-ﾀｶﾞｱﾘﾏｾﾝ" : nullptr;
+  }
+  return nullptr;
+}
+
+bool refused(Kalvori& k, TakeBack what) {
+  const char* word = refusal(k, what);
+  if (word == nullptr) return false;
   k.pf.print(word, nl);
   play_sound(k, "chord.wav");
   return true;
@@ -103,7 +150,7 @@ bool backsight_refused(Kalvori& k, bool any_backsight, const char* word) {
 
 void correction(Kalvori& k) {
   FieldBookState& fb = k.fieldbook;
-  if (backsight_refused(k, true, "BSﾊﾃｲｾｲﾃﾞｷﾏｾﾝ")) return;
+  if (refused(k, TakeBack::Correct)) return;
   ask_target_height(k);
   if (!delete_last_record(k)) return;
   fb.field_book_default_name = fb.saved_answer;
@@ -111,6 +158,14 @@ void correction(Kalvori& k) {
   format_observation_fields(k);
   if (!level_data(k) && instrument_failed(k)) return;
   name_and_store(k);
+}
+
+void removal(Kalvori& k) {
+  if (refused(k, TakeBack::Remove)) return;
+  const bool leg = last_record(k) == LastRecord::Leg;
+  if (!delete_last_record(k)) return;
+  k.pf.print("ﾏｴﾉﾃﾝｹｼﾏｼﾀ", nl);
+  if (leg) station_from_records(k);
 }
 
 void show_pass_head(Kalvori& k) {
@@ -196,8 +251,7 @@ void act_on_command(Kalvori& k) {
     // does nothing.
     if (w.field_book_data_type == 2) fb.field_book_side = fb.field_book_side == "[R]" ? "[L]" : "[R]";
   } else if (c == "-") {
-    if (backsight_refused(k, false, "BSﾊｹｾﾏｾﾝ")) return;
-    if (delete_last_record(k)) k.pf.print("ﾏｴﾉﾃﾝｹｼﾏｼﾀ", nl);
+    removal(k);
   } else if (c == "L") {
     w.field_book_index = w.field_book_count;
     list_field_book(k);
@@ -295,6 +349,8 @@ bool delete_last_record(Kalvori& k) {
 
 [[noreturn]] void field_book_input_loop(Kalvori& k) {
   Work& w = k.work;
+  // The readings of a sight stored in an earlier stay are no longer in hand.
+  k.fieldbook.correctable_record = 0;
   for (;;) {
     autosave_field_book(k);
     w.instrument_height = k.fieldbook.field_book_instrument_height;

@@ -292,10 +292,13 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
   Sjis station, height;
   // A station record is kept at its C00TP and written at its D00TP with the backsight.
   bool station_open = false;
+  bool had_station = false;
+  auto station_record = [&](const Sjis& backsight) {
+    return "*" + left(station + Sjis(9, ' '), 9) + left(backsight + Sjis(9, ' '), 10) +
+           left(height + Sjis(8, ' '), 7);
+  };
   auto put_station = [&](const Sjis& backsight) {
-    fb.field_book_records.at(w.field_book_count) = "*" + left(station + Sjis(9, ' '), 9) +
-                                                   left(backsight + Sjis(9, ' '), 10) +
-                                                   left(height + Sjis(8, ' '), 7);
+    fb.field_book_records.at(w.field_book_count) = station_record(backsight);
     fb.field_book_notes.at(w.field_book_count).clear();
     station_open = false;
   };
@@ -317,11 +320,24 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
         }
         w.field_book_count += 1;
         station_open = true;
+        had_station = true;
       } else if (code == "D00TP") {
         field();
         const Sjis backsight = field();
-        // A D00TP without its own C00TP has no record kept for it.
-        if (station_open) put_station(backsight);
+        if (station_open) {
+          put_station(backsight);
+        } else if (had_station) {
+          // A new backsight on the same station: the observations after it are measured
+          // from it, so they get a station record of their own.
+          const Sjis record = station_record(backsight);
+          if (fb.field_book_records.at(w.field_book_count) == record) continue;
+          if (w.field_book_count >= last) {
+            report_stop(k, in.line_number(), room_message(k));
+            break;
+          }
+          w.field_book_count += 1;
+          put_station(backsight);
+        }
       } else if (code == "E00TP") {
         if (station_open) put_station("");
         // An observation's fields up to its target height stand on its own line: a line

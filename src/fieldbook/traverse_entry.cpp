@@ -296,4 +296,40 @@ void turning_point(Kalvori& k) {
   play_sound(k, "ding.wav");
 }
 
+void fieldbook_detail::station_from_records(Kalvori& k) {
+  Work& w = k.work;
+  FieldBookState& fb = k.fieldbook;
+  const Table<Sjis>& records = fb.field_book_records;
+  // A traverse station's record or a leg, from index i back.
+  auto station_record_before = [&](double i) {
+    for (; i >= 1; --i) {
+      const Sjis& r = records.at(i);
+      if (left(r, 1) == "T" || (left(r, 1) == "*" && left(r, 2) != "*_")) return i;
+    }
+    return 0.0;
+  };
+  const double at = station_record_before(w.field_book_count);
+  if (at == 0) return;
+  const Sjis r = records.at(at);
+  Sjis height;
+  if (r[0] == '*') {
+    fb.field_book_records.at(0) = r;
+    fb.field_book_station_name = mid(r, 2, 17);
+    height = mid(r, 36, 7);
+  } else {
+    const Sjis station = sjis_rtrim(mid(r, 36, 8));
+    height = mid(r, 45);
+    const double before = station_record_before(at - 1);
+    Sjis backsight;
+    if (before != 0) {
+      const Sjis& b = records.at(before);
+      backsight = b[0] == '*' ? mid(b, 2, 17) : sjis_rtrim(mid(b, 36, 8));
+    }
+    fb.field_book_records.at(0) = station + "   " + backsight + "   " + height;
+    fb.field_book_station_name = station;
+  }
+  fb.field_book_instrument_height = answer_number(height);
+  w.target_height = fb.field_book_instrument_height;
+}
+
 }  // namespace kal

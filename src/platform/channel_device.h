@@ -25,6 +25,9 @@ class ChannelDevice {
   virtual std::optional<Sjis> read_chars(std::size_t n, Loc at) = 0;
   // Received bytes waiting now (never waits).
   virtual std::size_t waiting() = 0;
+  // How many bytes the last read had taken when it failed (they were discarded with it);
+  // 0 when it ended whole, or failed before any byte came.
+  virtual std::size_t cut_by_failure() const { return 0; }
 };
 
 // "COMn:" at the start of a channel name (letters in any case) names a serial port.

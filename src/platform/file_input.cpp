@@ -698,6 +698,11 @@ bool Files::eof(int channel, Loc at) {
   return c->at_end() || c->at_final_ctrl_z();
 }
 
+bool Files::read_cut_short(int channel, Loc at) {
+  Channel* c = read_channel(channel, at);
+  return c && c->device && c->device->cut_by_failure() > 0;
+}
+
 Sjis Files::input_chars(int n, int channel, Loc at) {
   Channel* c = read_channel(channel, at);
   if (!c) return {};

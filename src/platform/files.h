@@ -102,6 +102,9 @@ class Files {
   double input_number_field(int channel, Loc at = Loc::current());
   // True at the end, or before a last Ctrl+Z byte. 57, 51 for an output channel.
   bool eof(int channel, Loc at = Loc::current());
+  // True when the last read of a device channel failed with part of its line or
+  // characters taken (and discarded); false for a read that ended whole or got nothing.
+  bool read_cut_short(int channel, Loc at = Loc::current());
   long lof(int channel, Loc at = Loc::current());
   // Exactly n bytes, none special (54 past the end of a file).
   Sjis input_chars(int n, int channel, Loc at = Loc::current());

@@ -234,9 +234,13 @@ class SerialPorts::Port : public ChannelDevice {
 
   std::optional<Sjis> read_line(Loc at) override {
     Sjis line;
+    cut_ = 0;
     for (;;) {
       std::optional<char> b = next_byte(at);
-      if (!b) return std::nullopt;
+      if (!b) {
+        cut_ = line.size();
+        return std::nullopt;
+      }
       if (*b == kCr) return line;
       if (*b == kLf) continue;
       line += *b;
@@ -263,9 +267,13 @@ class SerialPorts::Port : public ChannelDevice {
 
   std::optional<Sjis> read_chars(std::size_t n, Loc at) override {
     Sjis s;
+    cut_ = 0;
     while (s.size() < n) {
       std::optional<char> b = next_byte(at);
-      if (!b) return std::nullopt;
+      if (!b) {
+        cut_ = s.size();
+        return std::nullopt;
+      }
       s += *b;
     }
     return s;
@@ -275,6 +283,8 @@ class SerialPorts::Port : public ChannelDevice {
     drain();
     return buffered() + kernel_waiting();
   }
+
+  std::size_t cut_by_failure() const override { return cut_; }
 
  private:
   long long deadline_of(long ms) const {
@@ -411,6 +421,7 @@ class SerialPorts::Port : public ChannelDevice {
   std::string device_;
   std::string cache_;
   std::size_t pos_ = 0;
+  std::size_t cut_ = 0;  // the bytes the last failed read discarded
   long long drained_at_ = 0;
   SerialPorts::LineCounts counted_;
   const LineErrorKind* line_error_ = nullptr;

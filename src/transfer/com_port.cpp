@@ -67,6 +67,9 @@ void handle_com_failure(Kalvori& k) {
   pf.files.close({1});
   pf.rt.com_failed = 0;
   pf.rt.arm(ErrorHandler::Main);
+  // The points a receive stored before its line failed stay: the count takes them in, so
+  // that the status line and a point list up to the end ("1-") reach them.
+  recount_points(k);
   go_to(Entry::RepeatLastProgram);
 }
 

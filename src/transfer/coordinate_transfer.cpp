@@ -98,8 +98,11 @@ const Question kSentPoints{.label = "no.",
     if (pf.rt.com_failed != 1) w.read_line = field;
     pf.print(w.read_line, nl);
     // A device that ends without an end line times out after its last point: once points
-    // have come, that is the end of its data, and they are kept.
-    const bool timed_out_after_points = pf.rt.com_failed == 1 && w.point_index > first;
+    // have come, a time-out between two lines is the end of its data, and they are kept.
+    // One that breaks off inside a line has failed: that is told, and the whole lines
+    // before it stay stored.
+    const bool timed_out_after_points =
+        pf.rt.com_failed == 1 && w.point_index > first && !pf.files.read_cut_short(kChannel);
     if (timed_out_after_points) pf.rt.com_failed = 0;
     handle_com_failure(k);
     // The end line of a data collector (byte 18) and the one this program sends (26).

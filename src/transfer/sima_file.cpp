@@ -416,7 +416,12 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       for (int j = 0; j < 3; ++j) {
         const std::string_view t = texts[j];
         if (records == SimaRecords::Line) {
-          xyz[j] = received_number(t, report, at);
+          // Blanks inside a number that came down the line are no part of it: "1 2.5" is
+          // 12.5, as the receive showed it. A field that is no number without its blanks
+          // either ("12.5 m") is the number it starts with.
+          Sjis digits(t);
+          std::erase(digits, ' ');
+          xyz[j] = received_number(spells_number(digits) ? std::string_view(digits) : t, report, at);
           continue;
         }
         if (const auto quick = plain_decimal_value(t)) {

@@ -5,7 +5,9 @@
 // records kept in no file asks first, as the clearing item does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "fieldbook/field_book_fixture.h"
 #include "fieldbook/fieldbook.h"
@@ -160,6 +162,126 @@ TEST_F(FieldBookRoundTrip, AFileLoadedOverUnsavedRecordsAsksFirst) {
     EXPECT_EQ(k.work.field_book_count, c.count);
     EXPECT_EQ(record(1), c.first);
   }
+}
+
+// Every kind of record the reader tells apart, with its note, written to a ".Y" file and
+// read back into an emptied memory, then written again. The lines are laid out by hand:
+// a record shorter than 36 characters, eight blanks, the note; one of 36 to 44 filled
+// with blanks to 44, the note; a longer one alone.
+struct KindSample {
+  std::string record, note;
+  std::string line;       // as the file holds it
+  std::string read_back;  // the record the reading gives (filled to 44 where the line is)
+};
+
+std::string blanks(std::size_t n) { return std::string(n, ' '); }
+
+// A station as typed: station and backsight in 17 columns each, the height in 7.
+const std::string kStation = "*ST1" + blanks(14) + "BS1" + blanks(14) + " 1.500 ";
+// A level run's start: the name in 20 columns, then the provisional height; closed on X10.
+const std::string kRunStart = "*_BM1" + blanks(17) + "H=  12.5000";
+const std::string kRunClosed = "*_BM1" + blanks(5) + "-->X10" + blanks(8) + "H=  12.5000";
+
+const std::map<std::string, std::vector<KindSample>> kKindSamples = {
+    {"level sight",
+     {
+         // Foresight X9 at 1.111 from BM1 (12.5 + 1.2345): running height 12.6235.
+         {"'X9          0.000  1.1110", "A   12.6235",
+          "'X9          0.000  1.1110" + blanks(8) + "A   12.6235", "'X9          0.000  1.1110"},
+         // With distances, the left side (negative), a note of point information and kind.
+         {"'A         -12.345  1.2000", "98", "'A         -12.345  1.2000" + blanks(8) + "98",
+          "'A         -12.345  1.2000"},
+         {"^BM1         0.000  1.2345", "", "^BM1         0.000  1.2345" + blanks(8),
+          "^BM1         0.000  1.2345"},
+         {"^K          25.500  1.2345", "AB C", "^K          25.500  1.2345" + blanks(8) + "AB C",
+          "^K          25.500  1.2345"},
+     }},
+    {"traverse sight",
+     {
+         {"'  12.345  90.0000  45.3020  1.500 A1", "98",
+          "'  12.345  90.0000  45.3020  1.500 A1" + blanks(7) + "98",
+          "'  12.345  90.0000  45.3020  1.500 A1" + blanks(7)},
+         {"'  12.345  90.0000  45.3020  1.500 ABCDEFGHI", "", "'  12.345  90.0000  45.3020  1.500 ABCDEFGHI",
+          "'  12.345  90.0000  45.3020  1.500 ABCDEFGHI"},
+     }},
+    {"record without note",
+     {
+         // A station as typed (42), one from an SD file (27), a level run's start open (33)
+         // and closed (35), a note record, a leg (50, alone), an empty record.
+         {kStation, "", kStation + blanks(2), kStation + blanks(2)},
+         {"*ST 1     BK        1.450  ", "", "*ST 1     BK        1.450  " + blanks(8),
+          "*ST 1     BK        1.450  "},
+         {kRunStart, "", kRunStart + blanks(8), kRunStart},
+         {kRunClosed, "", kRunClosed + blanks(8), kRunClosed},
+         {"N ABC", "", "N ABC" + blanks(8), "N ABC"},
+         {"T  25.500  85.3000 120.1530  1.600 A2        1.555", "",
+          "T  25.500  85.3000 120.1530  1.600 A2        1.555",
+          "T  25.500  85.3000 120.1530  1.600 A2        1.555"},
+         {"", "", blanks(8), ""},
+     }},
+};
+
+TEST_F(FieldBookRoundTrip, EveryKindOfRecordComesBackWithItsNote) {
+  Kalvori& k = begin({});
+  clear_field_book(k);
+  std::string expected = "\r\n";
+  std::vector<const KindSample*> samples;
+  for (const FieldBookLineKind& kind : field_book_line_kinds()) {
+    SCOPED_TRACE(kind.what);
+    ASSERT_TRUE(kKindSamples.count(kind.what)) << "no samples for " << kind.what;
+    for (const KindSample& s : kKindSamples.at(kind.what)) {
+      // Each sample is a line of its own kind.
+      const Sjis line = s.line;
+      EXPECT_STREQ(std::find_if(field_book_line_kinds().begin(), field_book_line_kinds().end(),
+                                [&](const FieldBookLineKind& other) { return other.is(line); })
+                       ->what,
+                   kind.what)
+          << s.line;
+      k.work.field_book_count += 1;
+      k.fieldbook.field_book_records.at(k.work.field_book_count) = s.record;
+      k.fieldbook.field_book_notes.at(k.work.field_book_count) = s.note;
+      expected += s.line + "\r\n";
+      samples.push_back(&s);
+    }
+  }
+  k.work.file_path = file("kinds.Y");
+  write_field_book_file(k);
+  ASSERT_EQ(test::read_file(file("kinds.Y")), expected);
+
+  clear_field_book(k);
+  read_field_book_file(k);
+  ASSERT_EQ(k.work.field_book_count, static_cast<double>(samples.size()));
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    EXPECT_EQ(record(1.0 + i), samples[i]->read_back) << i;
+    EXPECT_EQ(note(1.0 + i), samples[i]->note) << i;
+  }
+  k.work.file_path = file("again.Y");
+  write_field_book_file(k);
+  EXPECT_EQ(test::read_file(file("again.Y")), expected);
+}
+
+// A level run typed, saved, read back, continued by one foresight through item 9 and
+// saved again: BM1 at 12.5, backsight 1.2345, X9 at 1.111 (12.5 + 1.2345 - 1.111 =
+// 12.6235), then X10 at 0.5 (12.5 + 1.2345 - 0.5 = 13.2345). Each line as laid out by hand.
+TEST_F(FieldBookRoundTrip, ALevelRunKeepsItsLinesThroughSaveReadAndMoreInput) {
+  begin({"answer 3",  "answer 1",      "answer BM1",
+         "answer",    "answer 1.2345", "answer 1.111",
+         "answer X9",
+         "answer",  //
+         "answer 6",  "answer 1",      "dialog " + file("a.Y"),
+         "answer 6",  "answer 2",      "dialog " + file("a.Y"),
+         "answer 9",  "answer 0.5",    "answer X10",
+         "answer",  //
+         "answer 6",  "answer 1",      "dialog " + file("b.Y")});
+  set_point(1, "BM1", 0, 0, 12.5);
+  rerun();
+  const std::string start = kRunStart + blanks(8) + "\r\n";
+  const std::string back = "^BM1" + blanks(9) + "0.000  1.2345" + blanks(8) + "\r\n";
+  const std::string x9 = "'X9" + blanks(10) + "0.000  1.1110" + blanks(8) + "A   12.6235\r\n";
+  const std::string x10 = "'X10" + blanks(9) + "0.000  0.5000" + blanks(8) + "A   13.2345\r\n";
+  EXPECT_EQ(test::read_file(file("a.Y")), "\r\n" + start + back + x9) << transcript();
+  EXPECT_EQ(test::read_file(file("b.Y")), "\r\n" + start + back + x9 + x10) << transcript();
+  EXPECT_EQ(note(3), "A   12.6235");
 }
 
 }  // namespace

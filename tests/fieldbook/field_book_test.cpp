@@ -71,15 +71,16 @@ TEST_F(FieldBook, PlainFileReadsBackByItsRules) {
   test::write_file(file("job.Y"), golden("plain.Y"));
   k.work.file_path = file("job.Y").string();
   read_field_book_file(k);
-  // A "'" line is split at column 44; every other line is a record whole, blanks
-  // included; the short foresight takes the start of its note with it.
+  // A traverse sight is split at column 44 (filled to 44); the level foresight after its
+  // 26 characters and the eight blanks; a short record with no note loses the eight
+  // blanks written after it; a longer one is a record whole.
   expect_records(k, {
                         {"' 123.456  90.0000  45.3000  1.500 A1       ", "N1"},
                         {"*ST1              BS1                1.450  ", ""},
-                        {"        ", ""},
-                        {"'P1         12.345  1.2345        A", ""},
+                        {"", ""},
+                        {"'P1         12.345  1.2345", "A"},
                         {"T 123.456  90.0000 180.0000  1.500 B2        1.500", ""},
-                        {"N ﾃｽﾄ        ", ""},
+                        {"N ﾃｽﾄ", ""},
                     });
   EXPECT_EQ(k.fieldbook.field_book_records.at(0), "");
   EXPECT_NE(transcript().find("sound notify.wav"), std::string::npos);
@@ -245,14 +246,14 @@ TEST_F(FieldBook, EditFileMatchesTheGoldenFileAndReadsBack) {
   EXPECT_EQ(test::read_file(p->home.path() / "work" / "T.D"), golden("T.D"));
   clear_field_book(k);
   read_field_book_file(k);
-  // Fields back in their places; the short foresight keeps its note apart.
+  // Fields back in their places; the short foresight comes back as it was, its note apart.
   expect_records(k, {
                         {"' 123.456  90.0000  45.3000  1.500 A1       ", "N1"},
                         {"*ST1              BS1                1.450  ", ""},
-                        {"        ", ""},
-                        {"'P1         12.345  1.2345" + Sjis(18, ' '), "A"},
+                        {"", ""},
+                        {"'P1         12.345  1.2345", "A"},
                         {"T 123.456  90.0000 180.0000  1.500 B2        1.500", ""},
-                        {"N ﾃｽﾄ        ", ""},
+                        {"N ﾃｽﾄ", ""},
                     });
 }
 
@@ -269,8 +270,8 @@ TEST_F(FieldBook, VariousItemFiveEditsTheRecordsInTheEditor) {
   expect_records(k, {
                         {"' 123.456  90.0000  46.0000  1.500 A1       ", "N9"},
                         {"*ST1              BS1                1.450  ", ""},
-                        {"        ", ""},
-                        {"'P1         12.345  1.2345" + Sjis(18, ' '), "A"},
+                        {"", ""},
+                        {"'P1         12.345  1.2345", "A"},
                         {"T 123.456  90.0000 180.0000  1.500 B2        1.500", ""},
                     });
 }
@@ -278,8 +279,8 @@ TEST_F(FieldBook, VariousItemFiveEditsTheRecordsInTheEditor) {
 const std::vector<Rec> kEdited = {
     {"' 123.456  90.0000  46.0000  1.500 A1       ", "N9"},
     {"*ST1              BS1                1.450  ", ""},
-    {"        ", ""},
-    {"'P1         12.345  1.2345" + Sjis(18, ' '), "A"},
+    {"", ""},
+    {"'P1         12.345  1.2345", "A"},
     {"T 123.456  90.0000 180.0000  1.500 B2        1.500", ""},
 };
 
@@ -313,7 +314,7 @@ TEST_F(FieldBook, VariousItemSevenWritesAndReadsYFiles) {
   EXPECT_EQ(k.fieldbook.field_book_records.at(1), k.fieldbook.field_book_records.at(7));
   EXPECT_EQ(k.fieldbook.field_book_notes.at(1), "N1");
   EXPECT_EQ(k.fieldbook.field_book_notes.at(7), "N1");
-  EXPECT_EQ(k.fieldbook.field_book_records.at(12), "N ﾃｽﾄ        ");
+  EXPECT_EQ(k.fieldbook.field_book_records.at(12), "N ﾃｽﾄ");
 }
 
 TEST_F(FieldBook, CancelledDialogChangesNothing) {

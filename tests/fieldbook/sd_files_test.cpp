@@ -219,6 +219,36 @@ TEST_F(SdFiles, SdReaderTakesZeroDistancesAndStopsWhereTheFileOrTheMemoryEnds) {
   EXPECT_EQ(record(20), "'      10       90        1      0 Q18      ");
 }
 
+// A second backsight taken on the same station (a D00TP with no C00TP before it, given
+// twice) starts a station record of its own, with the station's name and height, so that
+// the sight after it is filed under the backsight it was measured from. The ".Y" file
+// saved afterwards, line by line as laid out by hand: a station of 27 characters and
+// eight blanks; a sight's fields right-aligned in 8, 9, 9 and 7 columns, a blank, the
+// name in 9 columns, its note.
+TEST_F(SdFiles, ANewBacksightOnTheSameStationGetsItsOwnStationRecord) {
+  test::write_file(file("in.SD"),
+                   "A00NM,1,OTHER,26/01/01,09:00:00,11311,105\r\n"
+                   "C00TP,\"ST 1\",10.0,20.0,30.0,1.450,\r\n"
+                   "D00TP,ST 1,BK,0.0000,0.0000\r\n"
+                   "E00TP,ST 1,P1,R,123.4500,91.2030,45.678,1.600,CODE,\r\n"
+                   "D00TP,ST 1,BK2,0.0000,0.0000\r\n"
+                   "D00TP,ST 1,BK2,0.0000,0.0000\r\n"
+                   "E00TP,ST 1,P5,R,0,90,7.25,1.5,Z,\r\n\x03"
+                   "00000\r\n");
+  with_memory({}, {"answer 7", "answer 2", "dialog " + file("in.SD"), "answer 1", "answer 6", "answer 1",
+                   "dialog " + file("out.Y")});
+  rerun();
+  ASSERT_EQ(p->k.work.field_book_count, 4) << transcript();
+  const std::string eight(8, ' ');
+  EXPECT_EQ(test::read_file(file("out.Y")),
+            "\r\n"
+            "*ST 1     BK        1.450  " +
+                eight + "\r\n" +
+                "'  45.678  91.2030 123.4500  1.600 P1       CODE\r\n"
+                "*ST 1     BK2       1.450  " +
+                eight + "\r\n" + "'    7.25       90        0    1.5 P5       Z\r\n");
+}
+
 // An observation line broken by a stray line end (a CR alone, as a data collector's
 // transfer may leave one) is named and left out: its fields are never taken from the next
 // line, which would put no distance and the distance as the target height. A line that

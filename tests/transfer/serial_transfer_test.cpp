@@ -168,6 +168,31 @@ TEST_F(SerialTransfer, SimaReceiveEndsAfterTheEndRecordWhenTheDeviceFallsSilent)
   EXPECT_EQ(k.pf.rt.com_failed, 0);
 }
 
+// Blanks inside a received number are dropped, as the screen shows the field: "1 2.5" is
+// 12.5 and "12 345.678" 12345.678, not the 1 and 12 before the blank. A field that is no
+// number without its blanks either keeps the leading number ("1.5 m" is 1.5).
+TEST_F(SerialTransfer, SimaReceiveReadsANumberWithBlanksInsideIt) {
+  Kalvori& k = begin({"answer 3", "answer 2", "answer 5", "answer", "answer"});
+  device_sends(
+      "G00,1,XA01,\r\nA00,\r\nA01,1,S1,10.5,20,30,\r\nA01, 7 ,P 9 ,1 2.5, -3 ,,\r\n"
+      "A01,8,Q,12 345.678,- 4.5,1.5 m,\r\nA99,\r\n\x1a");
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  const PointTable& t = k.points;
+  ASSERT_EQ(t.point_count, 7);
+  const struct {
+    const char* name;
+    double x, y, z;
+  } want[] = {{"S1", 10.5, 20, 30}, {"P 9", 12.5, -3, 0}, {"Q", 12345.678, -4.5, 1.5}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(want[i].name);
+    EXPECT_EQ(t.point_names.at(i + 5), want[i].name);
+    EXPECT_DOUBLE_EQ(t.point_x.at(i + 5), want[i].x);
+    EXPECT_DOUBLE_EQ(t.point_y.at(i + 5), want[i].y);
+    EXPECT_DOUBLE_EQ(t.point_z.at(i + 5), want[i].z);
+  }
+  EXPECT_FALSE(shown("読めない所")) << transcript();
+}
+
 TEST_F(SerialTransfer, AStaleLineFailureDoesNotFailTheNextReceive) {
   // A failure flag left set before the port is opened (as a time-out after a SIMA end
   // record left it) is cleared by the opening.
@@ -204,6 +229,60 @@ TEST_F(SerialTransfer, DReceiveKeepsANameWithAColonOrAComma) {
     EXPECT_EQ(t.point_codes.at(i + 1), "98");
   }
   EXPECT_FALSE(shown("読めない所")) << transcript();
+}
+
+// A D device that ends without an end line: falling silent after a whole line ends the
+// receive with the points it sent; breaking off inside a line (silent, or hung up) is a
+// failed receive, told so, with the whole lines before it stored and the count as before.
+TEST_F(SerialTransfer, DReceiveCutOffInsideALineIsAFailure) {
+  const std::string whole =
+      "S1      10.0        20.0        30.0\r\n"
+      "S2      11.0        21.0        31.0\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool hang_up, failed;
+  } cases[] = {
+      {"silent after whole lines", whole, false, false},
+      {"silent inside a line", whole + "S3      1", false, true},
+      {"hung up inside a line", whole + "S3      12.0", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kalvori& k = begin({"answer 2", "answer 2", "answer 5", "answer", "answer"});
+    set_point(1, "OLD", 9, 9, 9);
+    set_point(7, "OLD7", 7, 7, 7);
+    device_sends(c.bytes, c.hang_up);
+    const Jump left = run_program_8();
+    const PointTable& t = k.points;
+    // The name in columns 1-8 (its trailing blanks are taken off when a receive ends
+    // whole); the values in columns 9-19, 21-31 and 33-43, by hand.
+    auto name = [&t](double i) { return t.point_names.at(i).substr(0, t.point_names.at(i).find(' ')); };
+    EXPECT_EQ(name(5), "S1");
+    EXPECT_DOUBLE_EQ(t.point_x.at(5), 10);
+    EXPECT_DOUBLE_EQ(t.point_y.at(5), 20);
+    EXPECT_DOUBLE_EQ(t.point_z.at(5), 30);
+    EXPECT_EQ(name(6), "S2");
+    EXPECT_DOUBLE_EQ(t.point_x.at(6), 11);
+    EXPECT_DOUBLE_EQ(t.point_y.at(6), 21);
+    EXPECT_DOUBLE_EQ(t.point_z.at(6), 31);
+    EXPECT_EQ(t.point_codes.at(6), "98");
+    EXPECT_EQ(k.pf.rt.com_failed, 0);
+    EXPECT_FALSE(k.pf.files.is_open(1));
+    if (c.failed) {
+      EXPECT_EQ(left.to, Entry::RepeatLastProgram);
+      EXPECT_TRUE(shown(kFailed)) << transcript();
+      // The count takes in what is stored, up to OLD7 at 7.
+      EXPECT_EQ(t.point_count, 7);
+      // The cut line stored nothing.
+      EXPECT_EQ(t.point_names.at(7), "OLD7");
+      EXPECT_EQ(t.point_x.at(7), 7);
+    } else {
+      EXPECT_EQ(left.to, Entry::FinishComputation);
+      EXPECT_FALSE(shown(kFailed)) << transcript();
+      EXPECT_EQ(t.point_count, 6);
+    }
+  }
 }
 
 TEST_F(SerialTransfer, OwnSimaSendReceivedGivesThePointsBack) {
@@ -377,8 +456,8 @@ TEST_P(FailedLine, KeepsWhatCameBefore) {
   EXPECT_FALSE(k.pf.files.is_open(2));
   EXPECT_EQ(k.pf.rt.com_failed, 0);
   if (protocol <= 1) {
-    // The points stored stay; the count is the one from before.
-    EXPECT_EQ(k.points.point_count, 1);
+    // The points stored stay, and the count takes them in: P1 stands at 3.
+    EXPECT_EQ(k.points.point_count, 3);
     EXPECT_EQ(k.points.point_names.at(3), "P1");
     EXPECT_DOUBLE_EQ(k.points.point_x.at(3), 1);
     EXPECT_DOUBLE_EQ(k.points.point_z.at(3), 3);
