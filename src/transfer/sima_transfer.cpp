@@ -111,7 +111,6 @@ bool read_sima_field(Kalvori& k) {
   w.help_topic = 213;
   show_help(k);
   const double first = w.point_index;
-  const double count_before = k.points.point_count;
   // Everything received up to the end record, blanks dropped; read as SIMA records when
   // the stream has ended.
   Sjis stream;
@@ -120,11 +119,10 @@ bool read_sima_field(Kalvori& k) {
   int record_fields_left = 0;
   for (;;) {
     if (!read_sima_field(k)) {
-      // The lines that came whole are kept as points; the count and the names stay as
-      // they were.
+      // The lines that came whole are kept as points; the names stay as they came, and
+      // the failure counts the table again.
       std::size_t end = stream.find_last_of("\r\n");
       store_sima_points(k, stream.substr(0, end == Sjis::npos ? 0 : end + 1), first);
-      k.points.point_count = count_before;
       handle_com_failure(k);
     }
     stream += w.read_line + ",";
