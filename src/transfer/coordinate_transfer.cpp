@@ -9,6 +9,8 @@
 #include "points/auto_names.h"
 #include "points/point_file.h"
 #include "points/point_list.h"
+#include "points/point_name.h"
+#include "points/point_table.h"
 #include "transfer/com_port.h"
 
 namespace kal {
@@ -123,9 +125,12 @@ const Question kSentPoints{.label = "no.",
     const double x = column_value(w.read_line, 9, report, received);
     const double y = column_value(w.read_line, 21, report, received);
     const double z = column_value(w.read_line, 33, report, received);
+    // Each point is stored whole as it comes (its name in the form names are held in), so
+    // that a receive that fails later leaves the points before it as a whole one would.
     set_point_xyz(k, i, x, y, z);
-    p.point_names.at(i) = left(w.read_line, 8);
+    p.point_names.at(i) = held_name(left(w.read_line, 8));
     p.point_codes.at(i) = "98";
+    mark_point_stored(k, i);
     w.point_index += 1;
   }
 }

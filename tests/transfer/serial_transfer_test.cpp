@@ -255,9 +255,10 @@ TEST_F(SerialTransfer, DReceiveCutOffInsideALineIsAFailure) {
     device_sends(c.bytes, c.hang_up);
     const Jump left = run_program_8();
     const PointTable& t = k.points;
-    // The name in columns 1-8 (its trailing blanks are taken off when a receive ends
-    // whole); the values in columns 9-19, 21-31 and 33-43, by hand.
-    auto name = [&t](double i) { return t.point_names.at(i).substr(0, t.point_names.at(i).find(' ')); };
+    // The name in columns 1-8, held without its trailing blanks also where the receive
+    // failed (a point typed as "S1" is found); the values in columns 9-19, 21-31 and 33-43,
+    // by hand.
+    auto name = [&t](double i) { return t.point_names.at(i); };
     EXPECT_EQ(name(5), "S1");
     EXPECT_DOUBLE_EQ(t.point_x.at(5), 10);
     EXPECT_DOUBLE_EQ(t.point_y.at(5), 20);
