@@ -40,6 +40,22 @@ struct SerialTransfer : TransferProgram {
     if (then_hang_up) steps.insert(steps.end(), {Sim::delay(300), Sim::hang_up()});
     sim.run(std::move(steps));
   }
+  struct Received {
+    const char* name;
+    double x, y, z;
+  };
+  // The points stored from table number `first` on: each name as held, its values by hand.
+  void expect_received(const PointTable& t, double first, const std::vector<Received>& want) {
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE(want[i].name);
+      const double at = first + static_cast<double>(i);
+      EXPECT_EQ(t.point_names.at(at), want[i].name);
+      EXPECT_DOUBLE_EQ(t.point_x.at(at), want[i].x);
+      EXPECT_DOUBLE_EQ(t.point_y.at(at), want[i].y);
+      EXPECT_DOUBLE_EQ(t.point_z.at(at), want[i].z);
+      EXPECT_EQ(t.point_codes.at(at), "98");
+    }
+  }
   struct Typed {
     std::string name;
     double x, y, z;
@@ -179,17 +195,7 @@ TEST_F(SerialTransfer, SimaReceiveReadsANumberWithBlanksInsideIt) {
   EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
   const PointTable& t = k.points;
   ASSERT_EQ(t.point_count, 7);
-  const struct {
-    const char* name;
-    double x, y, z;
-  } want[] = {{"S1", 10.5, 20, 30}, {"P 9", 12.5, -3, 0}, {"Q", 12345.678, -4.5, 1.5}};
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(want[i].name);
-    EXPECT_EQ(t.point_names.at(i + 5), want[i].name);
-    EXPECT_DOUBLE_EQ(t.point_x.at(i + 5), want[i].x);
-    EXPECT_DOUBLE_EQ(t.point_y.at(i + 5), want[i].y);
-    EXPECT_DOUBLE_EQ(t.point_z.at(i + 5), want[i].z);
-  }
+  expect_received(t, 5, {{"S1", 10.5, 20, 30}, {"P 9", 12.5, -3, 0}, {"Q", 12345.678, -4.5, 1.5}});
   EXPECT_FALSE(shown("読めない所")) << transcript();
 }
 
@@ -216,24 +222,13 @@ TEST_F(SerialTransfer, DReceiveKeepsANameWithAColonOrAComma) {
   EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
   const PointTable& t = k.points;
   ASSERT_EQ(t.point_count, 3);
-  const struct {
-    const char* name;
-    double x, y, z;
-  } want[] = {{"A:1", 1, 2, 3}, {"B,2", 4.5, -5.25, 6.125}, {"P3", 7, 8, 9}};
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(want[i].name);
-    EXPECT_EQ(t.point_names.at(i + 1), want[i].name);
-    EXPECT_DOUBLE_EQ(t.point_x.at(i + 1), want[i].x);
-    EXPECT_DOUBLE_EQ(t.point_y.at(i + 1), want[i].y);
-    EXPECT_DOUBLE_EQ(t.point_z.at(i + 1), want[i].z);
-    EXPECT_EQ(t.point_codes.at(i + 1), "98");
-  }
+  expect_received(t, 1, {{"A:1", 1, 2, 3}, {"B,2", 4.5, -5.25, 6.125}, {"P3", 7, 8, 9}});
   EXPECT_FALSE(shown("読めない所")) << transcript();
 }
 
 // A D device that ends without an end line: falling silent after a whole line ends the
 // receive with the points it sent; breaking off inside a line (silent, or hung up) is a
-// failed receive, told so, with the whole lines before it stored and the count as before.
+// failed receive, told so, with the whole lines before it stored and counted.
 TEST_F(SerialTransfer, DReceiveCutOffInsideALineIsAFailure) {
   const std::string whole =
       "S1      10.0        20.0        30.0\r\n"
@@ -256,18 +251,8 @@ TEST_F(SerialTransfer, DReceiveCutOffInsideALineIsAFailure) {
     const Jump left = run_program_8();
     const PointTable& t = k.points;
     // The name in columns 1-8, held without its trailing blanks also where the receive
-    // failed (a point typed as "S1" is found); the values in columns 9-19, 21-31 and 33-43,
-    // by hand.
-    auto name = [&t](double i) { return t.point_names.at(i); };
-    EXPECT_EQ(name(5), "S1");
-    EXPECT_DOUBLE_EQ(t.point_x.at(5), 10);
-    EXPECT_DOUBLE_EQ(t.point_y.at(5), 20);
-    EXPECT_DOUBLE_EQ(t.point_z.at(5), 30);
-    EXPECT_EQ(name(6), "S2");
-    EXPECT_DOUBLE_EQ(t.point_x.at(6), 11);
-    EXPECT_DOUBLE_EQ(t.point_y.at(6), 21);
-    EXPECT_DOUBLE_EQ(t.point_z.at(6), 31);
-    EXPECT_EQ(t.point_codes.at(6), "98");
+    // failed (a point typed as "S1" is found); the values in columns 9-19, 21-31 and 33-43.
+    expect_received(t, 5, {{"S1", 10, 20, 30}, {"S2", 11, 21, 31}});
     EXPECT_EQ(k.pf.rt.com_failed, 0);
     EXPECT_FALSE(k.pf.files.is_open(1));
     if (c.failed) {
