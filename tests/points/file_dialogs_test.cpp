@@ -180,15 +180,30 @@ TEST(FileDialogs, OpenAMissingFileIsNoChoiceAndSaysSo) {
             std::string::npos);
 }
 
-// A job this run read and another run saved since: the save dialog says so before
-// anything is replaced, naming the files saved over, and offers another name (Cancel) or
-// the overwrite (OK). A save of the run's own over its own save asks nothing.
-TEST(FileDialogs, ASaveOverAJobAnotherRunSavedSinceItWasReadSaysSo) {
+// The job opened by `files` as a load opens it (its point file, then its line file), and
+// then saved by another run as the pair tagged "B".
+void read_then_saved_by_another_run(Files& files, const std::string& prn, const std::string& sen) {
+  for (const std::string& f : {prn, sen}) {
+    files.look_at_job(f);
+    files.open(f, FileMode::Input, 1);
+    files.take_input(1);
+    files.close({1});
+  }
   struct Throwing : ErrorSink {
     bool fail(int number, std::source_location at) override {
       throw ProgramError{number, static_cast<int>(at.line()), at.file_name()};
     }
-  };
+  } sink;
+  Files another{sink};
+  another.set_job_file_extensions({"PRN", "SEN"});
+  another.set_job_pairs({{"PRN", "SEN"}});
+  save_tagged_pair(another, prn, sen, "B");
+}
+
+// A job this run read and another run saved since: the save dialog says so before
+// anything is replaced, naming the files saved over, and offers another name (Cancel) or
+// the overwrite (OK). A save of the run's own over its own save asks nothing.
+TEST(FileDialogs, ASaveOverAJobAnotherRunSavedSinceItWasReadSaysSo) {
   for (bool overwrite : {false, true}) {
     SCOPED_TRACE(overwrite ? "saved over" : "another name");
     test::TempDir tmp;
@@ -204,20 +219,7 @@ TEST(FileDialogs, ASaveOverAJobAnotherRunSavedSinceItWasReadSaysSo) {
     }
     test::TestProgram p(script);
     Files& files = p.pf.files;
-    // This run opens the job: its point file, then its line file.
-    for (const std::string& f : {prn, sen}) {
-      files.look_at_job(f);
-      files.open(f, FileMode::Input, 1);
-      files.take_input(1);
-      files.close({1});
-    }
-    {
-      Throwing sink;
-      Files another{sink};
-      another.set_job_file_extensions({"PRN", "SEN"});
-      another.set_job_pairs({{"PRN", "SEN"}});
-      save_tagged_pair(another, prn, sen, "B");
-    }
+    read_then_saved_by_another_run(files, prn, sen);
     p.k.work.file_extension = ".PRN";
     choose_save_file(p.k, WriteRoad::JobSave);
     const std::string told = test::sjis(p.backend.transcript());
@@ -242,11 +244,6 @@ TEST(FileDialogs, ASaveOverAJobAnotherRunSavedSinceItWasReadSaysSo) {
 // another run saved the job since it was read, it asks first: Cancel writes nothing and
 // says so (the job's save writes it later), OK saves over it.
 TEST(FileDialogs, TheLineFileSavedAfterAHandOverAsksAsTheWholeSave) {
-  struct Throwing : ErrorSink {
-    bool fail(int number, std::source_location at) override {
-      throw ProgramError{number, static_cast<int>(at.line()), at.file_name()};
-    }
-  };
   for (bool overwrite : {false, true}) {
     SCOPED_TRACE(overwrite ? "saved over" : "not written");
     auto p = test::configured_program({overwrite ? "msgbox ok" : "msgbox cancel"});
@@ -255,19 +252,7 @@ TEST(FileDialogs, TheLineFileSavedAfterAHandOverAsksAsTheWholeSave) {
     test::write_file(sen, "*90\r\n\x03\r\n");
     Kalvori& k = p->k;
     Files& files = k.pf.files;
-    for (const std::string& f : {prn, sen}) {
-      files.look_at_job(f);
-      files.open(f, FileMode::Input, 1);
-      files.take_input(1);
-      files.close({1});
-    }
-    {
-      Throwing sink;
-      Files another{sink};
-      another.set_job_file_extensions({"PRN", "SEN"});
-      another.set_job_pairs({{"PRN", "SEN"}});
-      save_tagged_pair(another, prn, sen, "B");
-    }
+    read_then_saved_by_another_run(files, prn, sen);
     k.work.file_path = k.work.job_file_path = prn;
     k.work.file_extension = ".PRN";
     k.work.profile_pending = 1;

@@ -81,6 +81,18 @@ void expect_at(const std::map<std::string, Xy>& points, const std::string& name,
   EXPECT_NEAR(points.at(name).y, want.y, 0.001);
 }
 
+// The route job's curve (R 100, turning through 30 degrees to the right for side 1, to the
+// left for -1): its tangent length is 100 tan 15°, so BC lies at chainage 100 - TL on the
+// first straight. A point phi radians into the arc (or before it, phi negative) lies at
+// BC + R (sin phi, side (1 - cos phi)); the travel there has the bearing side * phi, and
+// an offset w lies along the right-hand normal (-sin, cos) of it.
+Xy stake_on_arc(double side, double chainage, double w) {
+  const double radius = 100, bc = 100 - radius * std::tan(15 * kPi / 180);
+  const double phi = (chainage - bc) / radius, theta = side * phi;
+  return Xy{bc + radius * std::sin(phi) - w * std::sin(theta),
+            side * radius * (1 - std::cos(phi)) + w * std::cos(theta)};
+}
+
 TEST(WidthStakesSession, OffsetsAndPlusPointsOnTheStraight) {
   test::TempDir home;
   const fs::path job = home.path() / "job.PRN";
@@ -156,23 +168,14 @@ TEST(WidthStakesSession, OffsetsLieOnTheRadiusOfRightAndLeftCurves) {
         home, home.path(), {job.string()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
     const auto points = registered(results_file(home));
-    // The curve turns through 30 degrees with R 100: the tangent length is
-    // 100 tan 15°, so BC lies at chainage 100 - TL on the first straight. A point phi
-    // radians into the arc lies at BC + R (sin phi, side (1 - cos phi)); the travel
-    // there has the bearing side * phi and the right-hand normal (-sin, cos) of it.
-    const double radius = 100, bc = 100 - radius * std::tan(15 * kPi / 180);
-    auto stake = [&](double chainage, double w) {
-      const double phi = (chainage - bc) / radius, theta = side * phi;
-      return Xy{bc + radius * std::sin(phi) - w * std::sin(theta),
-                side * radius * (1 - std::cos(phi)) + w * std::cos(theta)};
-    };
+    auto stake = [side](double chainage, double w) { return stake_on_arc(side, chainage, w); };
     expect_at(points, "A2R", stake(80, 2));
     expect_at(points, "A2L", stake(80, -2));
     expect_at(points, "Q10", stake(90, 0));
     expect_at(points, "Q10R", stake(90, 2));
     // On the right-hand curve an offset to the right goes towards the centre, on the
     // left-hand one away from it.
-    const Xy centre{bc, side * radius};
+    const Xy centre{100 - 100 * std::tan(15 * kPi / 180), side * 100};
     const double to_centre = std::hypot(points.at("A2R").x - centre.x, points.at("A2R").y - centre.y);
     EXPECT_NEAR(to_centre, side > 0 ? 98 : 102, 0.002);
   }
@@ -195,12 +198,7 @@ TEST(WidthStakesSession, APlusDistanceBackPastTheArcsStartGoesOnAlongTheArcOnBot
         home, home.path(), {job.string()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
     const auto points = registered(results_file(home));
-    const double radius = 100, bc = 100 - radius * std::tan(15 * kPi / 180);
-    auto stake = [&](double chainage, double w) {
-      const double phi = (chainage - bc) / radius, theta = side * phi;
-      return Xy{bc + radius * std::sin(phi) - w * std::sin(theta),
-                side * radius * (1 - std::cos(phi)) + w * std::cos(theta)};
-    };
+    auto stake = [side](double chainage, double w) { return stake_on_arc(side, chainage, w); };
     // (70.0005, ±0.0514) and 2 to the right of it.
     expect_at(points, "B10", stake(70, 0));
     expect_at(points, "B10R", stake(70, 2));
