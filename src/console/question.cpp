@@ -27,6 +27,25 @@ Sjis command_form(const Sjis& typed) {
   return t;
 }
 
+// What the prompt's line holds once an answer is taken is the answer itself, so that no
+// code can go on with the text as typed: blanks alone are Enter, "Ｐ" and " p" are P.
+// (The line as typed stays in input_copy, where a menu finds the title after its number.)
+void leave_answer_behind(Work& w, const Question& q, const Answer& a) {
+  switch (a.kind) {
+    case Answer::Kind::Value:
+      if (q.takes != Question::Takes::Text) w.input_value = a.value;
+      break;
+    case Answer::Kind::Command:
+      w.input_text = a.command;
+      w.input_value = 0;
+      break;
+    default:
+      w.input_text.clear();
+      w.input_value = 0;
+      break;
+  }
+}
+
 Answer refused(Sjis why) {
   Answer a;
   a.why = std::move(why);
@@ -58,6 +77,7 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
   if (q.takes == Question::Takes::Text) {
     if (q.text_refusal) return refused(q.text_refusal);
     a.kind = Answer::Kind::Value;
+    a.text = typed;
     return a;
   }
   // A word, or a number with more after it ("12abc", "1,234.5"), is no number: never
@@ -83,6 +103,7 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
   }
   a.kind = Answer::Kind::Value;
   a.value = v;
+  a.text = sjis_trim(typed);
   return a;
 }
 
@@ -94,7 +115,7 @@ Answer ask_labelled(Kalvori& k, const Question& q, const std::function<void()>& 
     q.prompt(k);
     Answer a = classify_answer(q, k.work.input_text, offered);
     if (a.kind != Answer::Kind::Refused) {
-      if (a.is_value() && q.takes != Question::Takes::Text) k.work.input_value = a.value;
+      leave_answer_behind(k.work, q, a);
       return a;
     }
     k.pf.print(a.why, nl);

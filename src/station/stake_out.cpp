@@ -195,8 +195,9 @@ void stake_out_point(Kalvori& k) {
       } else if (c.empty()) {
         stake_out_end(k, kept);
         return;
-      } else {
-        input_rod_angles(k);
+      } else if (!input_rod_angles(k)) {
+        // "P" at a reading gives up this position of the rod: it is asked for again.
+        continue;
       }
       break;
     }
