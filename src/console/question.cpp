@@ -17,12 +17,24 @@ std::vector<const Question*>& question_registry() {
 
 namespace {
 
-// A command as typed: blanks trimmed, upper case, full-width letters and marks as their
-// half-width ones.
-Sjis command_form(const Sjis& typed) {
-  Sjis t = sjis_upper(sjis_trim(typed));
+// Whether a trimmed, upper-cased answer is the full-width form of the command `half`, in
+// either case ("Ｐ", "ｐ" for P).
+bool full_width_form_of(const Sjis& t, const Sjis& half) {
+  Sjis lower = half;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return t == sjis_upper(string_to_fullwidth(half)) || t == string_to_fullwidth(lower);
+}
+
+// A command as typed: blanks trimmed, upper case, and a full-width form of one of the
+// question's commands (or of the marks every prompt knows) as that command.
+Sjis command_form(const Question& q, const Sjis& typed) {
+  const Sjis t = sjis_upper(sjis_trim(typed));
+  for (const Sjis& half : q.commands) {
+    if (full_width_form_of(t, half)) return half;
+  }
   for (const Sjis& half : {Sjis("Q"), Sjis("P"), Sjis("E"), Sjis("*"), Sjis("%"), Sjis("@"), Sjis("-")}) {
-    if (t == sjis_upper(string_to_fullwidth(half))) return half;
+    if (full_width_form_of(t, half)) return half;
   }
   return t;
 }
@@ -68,7 +80,7 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
         return refused(q.enter_refusal ? q.enter_refusal : " 数値を入れて下さい");
     }
   }
-  const Sjis word = command_form(typed);
+  const Sjis word = command_form(q, typed);
   if (std::find(q.commands.begin(), q.commands.end(), word) != q.commands.end()) {
     a.kind = Answer::Kind::Command;
     a.command = word;
