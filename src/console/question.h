@@ -74,7 +74,7 @@ struct Question {
 };
 
 // What an answer is to its question: all an item may read of what was typed. An item
-// never reads the prompt's line (input_text, input_value) itself: scripts/check-answer-roads.sh
+// never reads the prompt's line (input_text, input_value) itself: scripts/check-answer-roads.py
 // fails the build on any source outside the reader that does.
 struct Answer {
   enum class Kind { Value, Default, Command, Refused };
