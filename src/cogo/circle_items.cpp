@@ -202,7 +202,7 @@ const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  
     const double centre_offset = std::fabs(f.distance_c) * sign(across);
 
     // A word is no offset or radius: asked again, the value kept.
-    if (ask(k, kLineOffset, offset).is_value()) offset = w.input_value;
+    if (const Answer answered = ask(k, kLineOffset, offset); answered.is_value()) offset = answered.value;
     const double reach = std::fabs(centre_offset - offset);
     pf.print(reach, "< R  [Ａ側＝＋,Ｂ側＝－]", nl);
     const Answer typed = ask_labelled(k, kTangentCircleRadius, [&] { pf.print("R= ", radius, " "); });

@@ -173,7 +173,7 @@ const Question kArcRadius{.label = "(ﾁｭｳｼﾝ= ENT) R=",
       pf.print("R=", round_distance(k, radius), "  ");
     } else {
       // Enter is no radius: the arc's centre is picked.
-      radius = ask(k, kArcRadius).is_value() ? w.input_value : 0;
+      radius = ask(k, kArcRadius).value_or(0);
     }
     double r;
     if (radius != 0) {

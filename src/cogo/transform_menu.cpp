@@ -87,7 +87,7 @@ const Question kListStart{.label = "ｼｮﾃﾝﾄｳﾛｸ[U,L,N] No. ",
     begin_program(k);
     pf.print(" 1:ﾉ-ﾏﾙ変換  2:Z,X->X,Y  3:ZXY->XYZ  4:多角断面  5:Ｚ変換 ", nl);
     pf.print(" 6:ﾐﾗｰ変換   7:SIMA縦断  8:SIMA横断  9:横断変換 10:横断配置", nl);
-    w.menu_k = ask(k, kTransformItem).is_value() ? w.input_value : 0;
+    w.menu_k = ask(k, kTransformItem).value_or(0);
     // A click on a menu word names the work ("1:ﾉ-ﾏﾙ変換" gives "ﾉ-ﾏﾙ変換").
     if (!w.input_text.empty()) w.report_title = mid(w.input_copy, 3);
     switch (menu_choice(w.menu_k)) {
@@ -258,7 +258,9 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
     w.occupied_y = l.a_y;
     // A line given by a typed direction has no length: the scale proposed is then 1.
     l.s = l.length != 0 && l.length2 != 0 ? l.length2 / l.length : 1;
-    if (ask_labelled(k, kScale, [&] { pf.print("ﾊﾞｲﾘﾂ=", l.s, " "); }).is_value()) l.s = w.input_value;
+    if (const Answer answered = ask_labelled(k, kScale, [&] { pf.print("ﾊﾞｲﾘﾂ=", l.s, " "); });
+        answered.is_value())
+      l.s = answered.value;
     bool new_lines = false;
     while (!new_lines) {
       const Answer use = ask(k, kReferenceLinesUse);

@@ -106,7 +106,7 @@ void prompt_shift(Kalvori& k, const Question& q, double shown) { ask(k, q, shown
     if (setting_held(k, &Settings::ZD)) k.settings.ZD = 3;
     else hold_setting(k, &Settings::ZD, 3);
     pf.print(nl);
-    w.menu_k = ask(k, kSectionItem).is_value() ? w.input_value : 0;
+    w.menu_k = ask(k, kSectionItem).value_or(0);
     const long item = menu_number(float_to_int16(w.menu_k));
     run_base_line_item(k, item);
     switch (item) {
@@ -128,7 +128,8 @@ void prompt_shift(Kalvori& k, const Question& q, double shown) { ask(k, q, shown
 void set_section_attributes(Kalvori& k) {
   Work& w = k.work;
   TransformState& t = k.transform;
-  if (ask(k, kSectionZxToXy, t.section_zx_to_xy).is_value()) t.section_zx_to_xy = w.input_value;
+  if (const Answer answered = ask(k, kSectionZxToXy, t.section_zx_to_xy); answered.is_value())
+    t.section_zx_to_xy = answered.value;
   if (t.section_zx_to_xy == 0) return;
   prompt_shift(k, kPlacePitch, t.section_pitch);
   if (!w.input_text.empty()) t.section_pitch = w.input_value;

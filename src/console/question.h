@@ -92,6 +92,8 @@ struct Answer {
   bool leaves() const { return is_command("") || is_command("Q"); }
   // Whether Enter (or blanks alone) was the answer: the default or the way out.
   bool is_enter() const { return kind == Kind::Default || is_command(""); }
+  // The answer as one word: the name or number typed, the command, or "" for Enter.
+  const Sjis& word() const { return kind == Kind::Command ? command : text; }
   // The number answered, or `otherwise` for Enter and the commands.
   double value_or(double otherwise) const { return is_value() ? value : otherwise; }
 };

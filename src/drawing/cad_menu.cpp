@@ -114,7 +114,7 @@ const Question kNamePrefix{.label = "省略点名= ",
 
 // One side of the paper, the side shown; Enter keeps it.
 double ask_paper_side(Kalvori& k, const Question& q, double side) {
-  return ask(k, q, round_6_decimals(side)).is_value() ? k.work.input_value : side;
+  return ask(k, q, round_6_decimals(side)).value_or(side);
 }
 
 // A move's answer: a click, Enter, or a value that added to `base`, the origin, still
@@ -322,7 +322,8 @@ void change_drawing_scale(Kalvori& k) {
     return;
   }
   if (x.is_value()) w.sheet_origin_x = x.value;
-  if (ask(k, kOriginY, w.sheet_origin_y).is_value()) w.sheet_origin_y = w.input_value;
+  if (const Answer answered = ask(k, kOriginY, w.sheet_origin_y); answered.is_value())
+    w.sheet_origin_y = answered.value;
   erase_sheet_frame(k);
 }
 

@@ -160,7 +160,7 @@ void set_up_field_book_station(Kalvori& k) {
   Sjis backsight = w.input_text;
   if (backsight.empty()) backsight = kCrossSection;
   else if (reads_as_number(backsight)) backsight = " " + backsight;
-  fb.field_book_instrument_height = ask(k, kFieldBookInstrumentHeight).is_value() ? w.input_value : 0;
+  fb.field_book_instrument_height = ask(k, kFieldBookInstrumentHeight).value_or(0);
   w.target_height = fb.field_book_instrument_height;
   fb.field_book_station_name = padded(station, 17);
   fb.station_backsight = padded(backsight, 17);
@@ -283,7 +283,7 @@ void turning_point(Kalvori& k) {
     return;
   }
   if (fb.field_book_instrument_height != 0) {
-    fb.field_book_instrument_height = ask(k, kTurningInstrumentHeight).is_value() ? w.input_value : 0;
+    fb.field_book_instrument_height = ask(k, kTurningInstrumentHeight).value_or(0);
     w.target_height = fb.field_book_instrument_height;
   }
   const Sjis height = format_3_decimals(fb.field_book_instrument_height);

@@ -35,7 +35,6 @@ void measure_station_point(Kalvori& k) {
           w.saved_target_height == w.tiny_value)
         continue;
     }
-    if (sjis_upper(w.input_text) == "P") continue;
     register_measured_point(k);
     return;
   }

@@ -37,7 +37,7 @@ const Question kCorrectedZ{.label = " Z= ",
                            .above_high = " 座標が大きすぎます"};
 
 void correct_coordinate(Kalvori& k, const Question& q, double shown, double& value) {
-  if (ask(k, q, shown).is_value()) value = k.work.input_value;
+  if (const Answer answered = ask(k, q, shown); answered.is_value()) value = answered.value;
 }
 
 // What is corrected: Enter takes the whole point (1) and is asked again next time.
@@ -84,7 +84,8 @@ void correct_point(Kalvori& k) {
   if (w.cur_y + 1 > p.point_capacity) end_computation_at_full_table(k);
   if (correction_kind == 0) {
     pf.print(nl);
-    if (ask(k, kCorrectionKind).is_value()) correction_kind = w.input_value;
+    if (const Answer answered = ask(k, kCorrectionKind); answered.is_value())
+      correction_kind = answered.value;
   }
   const double kind = correction_kind;
   pf.color(5);

@@ -123,7 +123,7 @@ void ask_corner(Kalvori& k, const char* title, double x_topic, double y_topic, d
   }
   x = typed_x.is_value() ? typed_x.value : 0;
   w.help_topic = y_topic;
-  y = ask(k, kCornerY).is_value() ? w.input_value : 0;
+  y = ask(k, kCornerY).value_or(0);
 }
 
 void select_rectangle(Kalvori& k) {
@@ -160,7 +160,7 @@ void select_square(Kalvori& k) {
   // Without a centre there is no square.
   if (w.lookup_failed == w.tiny_value) return;
   double centre = w.cur_y;
-  const double r = ask(k, kSquareReach).is_value() ? w.input_value : 0;
+  const double r = ask(k, kSquareReach).value_or(0);
   double x = p.point_x.at(centre), y = p.point_y.at(centre);
   w.cur_y = centre;
   select_points_in_window(k, x - r, x + r, y - r, y + r);

@@ -112,7 +112,8 @@ double ask_print_size(Kalvori& k) {
       pf.color(7);
       pf.print(" ][ 7 8 9 10 11 12 ] 11 ");
     };
-    if (ask_labelled(k, kPrintSize, put_label).is_value()) size = w.input_value;
+    if (const Answer answered = ask_labelled(k, kPrintSize, put_label); answered.is_value())
+      size = answered.value;
     if (w.input_copy == "明" || w.input_copy == "ｺﾞｼ") {
       w.print_font_name = w.input_copy == "明" ? "ＭＳ 明朝" : "ＭＳ ゴシック";
       pf.locate(0, row);

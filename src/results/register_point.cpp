@@ -228,7 +228,7 @@ answer:  // step 12
       goto prompt;
     }
     if (answer == "+") {
-      w.height_offset = ask(k, kHeightOffset).is_value() ? w.input_value : 0;
+      w.height_offset = ask(k, kHeightOffset).value_or(0);
       w.cur_z = w.cur_z + w.height_offset;
       offset_point(k);
       goto restart;

@@ -374,7 +374,8 @@ void curve_element_calculator(Kalvori& k) {
     for (auto [q, value] :
          {std::pair{&kCalculatorRadius, &w.curve_radius}, std::pair{&kCalculatorA1, &w.clothoid_a1},
           std::pair{&kCalculatorA2, &w.clothoid_a2}}) {
-      if (ask(k, *q, round_6_decimals(*value)).is_value()) *value = w.input_value;
+      if (const Answer answered = ask(k, *q, round_6_decimals(*value)); answered.is_value())
+        *value = answered.value;
     }
     pf.cls();
     pf.locate(0, 16);

@@ -76,8 +76,8 @@ bool instrument_height_from_benchmark(Kalvori& k) {
     if (ask(k, kBenchmarkHeight).leaves()) return false;
     benchmark_z = w.input_value;
   }
-  if (ask(k, kBenchmarkDifference).is_value()) {
-    const double z = w.input_value;
+  if (const Answer answered = ask(k, kBenchmarkDifference); answered.is_value()) {
+    const double z = answered.value;
     ask(k, kBenchmarkTargetHeight);
     w.saved_instrument_height = benchmark_z - z + w.input_value - w.saved_station_z;
     return true;

@@ -202,7 +202,7 @@ void stake_out_item(Kalvori& k) {
         continue;
       }
     } else {
-      w.obs_vertical_angle = ask(k, kSightVerticalAngle).is_value() ? w.input_value : 0;
+      w.obs_vertical_angle = ask(k, kSightVerticalAngle).value_or(0);
     }
     input_target_height(k);
     // How far the instrument axis lies above the target sighted on the plane.
@@ -229,12 +229,13 @@ void stake_out_item(Kalvori& k) {
   Platform& pf = k.pf;
   double variant = 0;
   w.forward_intersection_mode = 1;
-  if (ask(k, kIntersectionKind).is_value()) {
-    variant = w.input_value;
+  if (const Answer answered = ask(k, kIntersectionKind); answered.is_value()) {
+    variant = answered.value;
     pf.fprint(5, "  ", w.input_copy, nl);
   }
   if (variant == 1) {
-    if (ask(k, kSightedPlaneHeight, round_height(k, w.found_z)).is_value()) w.found_z = w.input_value;
+    if (const Answer answered = ask(k, kSightedPlaneHeight, round_height(k, w.found_z)); answered.is_value())
+      w.found_z = answered.value;
     height_sighting(k);
   }
   w.second_inst_angle = 0;

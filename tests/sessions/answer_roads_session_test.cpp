@@ -22,8 +22,8 @@ std::string point_line(const std::string& name, double x, double y, double z) {
 }
 
 // A (100, 0, 10), B (100, 100, 20), C (0, 200, 0).
-const std::string kJob = point_line("A", 100, 0, 10) + point_line("B", 100, 100, 20) +
-                         point_line("C", 0, 200, 0) + "\x1a\r\n";
+const std::string kJob =
+    point_line("A", 100, 0, 10) + point_line("B", 100, 100, 20) + point_line("C", 0, 200, 0) + "\x1a\r\n";
 
 struct AnswerRoads : ::testing::Test {
   test::TempDir home;
@@ -33,8 +33,8 @@ struct AnswerRoads : ::testing::Test {
     test::write_file(job, kJob);
     fs::remove(saved);
     if (save)
-      for (const std::string& a : {std::string("answer 5"), std::string("answer 4"), std::string("answer 1"),
-                                   "dialog " + saved})
+      for (const std::string& a :
+           {std::string("answer 5"), std::string("answer 4"), std::string("answer 1"), "dialog " + saved})
         script.push_back(a);
     for (std::string& line : script) line = test::utf8(line);  // scripts are UTF-8
     return run_session(script, home, home.path(), {job.string()});
@@ -83,9 +83,8 @@ TEST_F(AnswerRoads, BlanksAtTheRadialTraversesHeightGiveNoHeight) {
 // forms gives this rod position up, as P does: the rod is asked for again and no height
 // is worked out from a target height nobody typed.
 TEST_F(AnswerRoads, PInAnyFormAtTheTargetHeightGivesTheRodUp) {
-  const std::vector<std::string> to_f = {"answer 4", "answer 1", "answer A", "answer B", "answer 1.5",
-                                         "answer 4", "answer C", "answer 10", "answer 80",
-                                         "answer"};
+  const std::vector<std::string> to_f = {"answer 4", "answer 1", "answer A",  "answer B",  "answer 1.5",
+                                         "answer 4", "answer C", "answer 10", "answer 80", "answer"};
   for (const char* p : {"P", "Ｐ", " p", "ｐ"}) {
     SCOPED_TRACE(test::utf8(p));
     auto script = to_f;
@@ -111,7 +110,7 @@ TEST_F(AnswerRoads, PAtTheRodsReadingsGivesTheRodUp) {
     std::vector<std::string> answers;
     const char* distance;
   };
-  const std::vector<std::string> to_rod = {"answer 4", "answer 1", "answer A", "answer B",
+  const std::vector<std::string> to_rod = {"answer 4",   "answer 1", "answer A", "answer B",
                                            "answer 1.5", "answer 4", "answer C"};
   const Case cases[] = {
       {"IV=", {"answer C", "answer 10", "answer P"}, "IS=? "},
@@ -140,8 +139,9 @@ TEST_F(AnswerRoads, TheDatumToolsFilesAreDeletedOnlyOnYes) {
     std::size_t refusals;
   };
   const Case cases[] = {
-      {{"answer N"}, true, 0},   {{"answer Ｎ"}, true, 0},  {{"answer  n"}, true, 0},
-      {{"answer ｎ"}, true, 0},  {{"answer Y"}, false, 0},  {{"answer"}, false, 0},
+      {{"answer N"}, true, 0},   {{"answer Ｎ"}, true, 0},
+      {{"answer  n"}, true, 0},  {{"answer ｎ"}, true, 0},
+      {{"answer Y"}, false, 0},  {{"answer"}, false, 0},
       {{"answer Ｙ"}, false, 0}, {{"answer NO", "answer Q", "answer 3abc", "answer 0", "answer n"}, true, 4},
   };
   for (const Case& c : cases) {
@@ -154,7 +154,8 @@ TEST_F(AnswerRoads, TheDatumToolsFilesAreDeletedOnlyOnYes) {
     script.insert(script.end(), c.answers.begin(), c.answers.end());
     auto r = run(script, false);
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-    EXPECT_EQ(test::occurrences(r.transcript, " Y か N を入れて下さい"), c.refusals) << test::utf8(r.transcript);
+    EXPECT_EQ(test::occurrences(r.transcript, " Y か N を入れて下さい"), c.refusals)
+        << test::utf8(r.transcript);
     EXPECT_EQ(fs::exists(home.path() / "job.in"), c.kept);
     EXPECT_EQ(fs::exists(home.path() / "job.out"), c.kept);
   }
