@@ -196,8 +196,8 @@ void extract_land_survey_rows(Kalvori& k) {
       Sjis value;
       if (column == 4) {
         w.object_pick_mode = 1;
-        ask_labelled(k, kExtractedParcel, [] {});
-        value = w.input_text;
+        const Answer extracted_parcel_answer = ask_labelled(k, kExtractedParcel, [] {});
+        value = extracted_parcel_answer.word();
         w.object_pick_mode = 0;
       } else {
         ask_labelled(k, kExtractedText, [] {});

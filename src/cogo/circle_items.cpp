@@ -114,8 +114,8 @@ const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  
       if (ask(k, kRadiusA).leaves()) break;
       radius_a = w.input_value;
       draw_world_circle(k, w.occupied_x, w.occupied_y, radius_a);
-      ask(k, kRadiusB);
-      radius_b = w.input_value;
+      const Answer radius_b_answer = ask(k, kRadiusB);
+      radius_b = radius_b_answer.value;
       draw_world_circle(k, w.cur_x, w.cur_y, radius_b);
       pf.fprint(5, print_using("ﾍﾝ=& &   AR=#######.###  BR=#######.###", {side, radius_a, radius_b}), nl);
       triangle_half_perimeter(k);
@@ -137,8 +137,8 @@ const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  
       w.cur_y = w.occupied_y + radius_a * sin_degrees(bearing);
       const double r_x = w.cur_x, r_y = w.cur_y;
       register_point(k);
-      ask(k, kNextSide);
-      side = w.input_text;
+      const Answer next_side_answer = ask(k, kNextSide);
+      side = next_side_answer.word();
       if (side.empty()) break;
       if (side == "B") {
         w.occupied_x = r_x;

@@ -244,8 +244,8 @@ void transform_cross_sections(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   PointTable& p = k.points;
-  ask(k, kMovePitch);
-  const double pitch = w.input_value;
+  const Answer move_pitch_answer = ask(k, kMovePitch);
+  const double pitch = move_pitch_answer.value;
   double shift = pitch;
   for (;;) {
     prompt_shift(k, kMoveDh, shift);
@@ -286,8 +286,8 @@ void run_base_line_item(Kalvori& k, long item) {
   w.local_origin_y = w.occupied_y;
   w.local_rotation = w.direction_angle;
   // A word is no shift of 0: asked again with the reason, as a shift too large is.
-  ask(k, kBaseShift);
-  w.horizontal_distance = w.input_value;
+  const Answer base_shift_answer = ask(k, kBaseShift);
+  w.horizontal_distance = base_shift_answer.value;
   w.leg_direction = w.direction_angle;
   compute_polar_point(k);
   w.occupied_x = w.cur_x;
@@ -300,8 +300,8 @@ void run_base_line_item(Kalvori& k, long item) {
   Work& w = k.work;
   w.direction_angle = w.local_rotation;
   // A word is no turn of 0: asked again with the reason.
-  ask(k, kBaseTurn);
-  w.local_rotation = w.direction_angle + dms_to_degrees(w.input_value);
+  const Answer base_turn_answer = ask(k, kBaseTurn);
+  w.local_rotation = w.direction_angle + dms_to_degrees(base_turn_answer.value);
   return_to_calling_menu(k);
 }
 

@@ -189,8 +189,8 @@ Sjis unusable_drawing_size(const Sjis& name, double mm) {
     w.current_layer = 1;
     w.print_setup_flag = 0;
     w.dxf_plotted = 0;
-    ask(k, kCadMenu);
-    menu_choice = w.input_value;
+    const Answer cad_menu_answer = ask(k, kCadMenu);
+    menu_choice = cad_menu_answer.value;
     switch (menu_number(float_to_int16(menu_choice))) {
       case 1:
         line_editor_menu(k);
@@ -224,8 +224,8 @@ void drawing_settings_menu(Kalvori& k) {
     w.read_line = "X=";
     w.y_text = "Y=";
     pf.print("1:用紙設定  2:ｻｲｽﾞ変更  3:縮尺変更  4:原点移動  5:回転", nl);
-    ask(k, kDrawingSettingsMenu);
-    switch (float_to_int16(w.input_value)) {
+    const Answer drawing_settings_menu_answer = ask(k, kDrawingSettingsMenu);
+    switch (float_to_int16(drawing_settings_menu_answer.value)) {
       case 1:
         set_up_sheet(k);
         break;
@@ -378,8 +378,8 @@ void set_name_abbreviation(Kalvori& k) {
   pf.print(nl);
   pf.print(" 省略文字から前の文字が消えて出力します", nl);
   pf.print(" [例 省略文字＝ -     N25-15 ---> 15 ]", nl);
-  ask(k, kNamePrefix);
-  w.omitted_name_prefix = w.input_text;
+  const Answer name_prefix_answer = ask(k, kNamePrefix);
+  w.omitted_name_prefix = name_prefix_answer.word();
 }
 
 Sjis abbreviated_point_name(const Kalvori& k, const Sjis& name) {

@@ -199,14 +199,14 @@ bool read_answer(Kalvori& k) {
     pf.locate(20, -1);
     pf.print(fb.field_book_side, " ", w.value_label);
     pf.locate(0, -1);
-    ask(k, kLevelReading);
-    if (!w.input_text.empty()) w.field_command = sjis_upper(w.input_text);
+    const Answer level_reading_answer = ask(k, kLevelReading);
+    if (!level_reading_answer.word().empty()) w.field_command = sjis_upper(level_reading_answer.word());
     return true;
   }
   pf.color(7);
   if (w.distance_mode != 1) {
-    ask(k, kSlopeDistance);
-    if (!w.input_text.empty()) w.field_command = sjis_upper(w.input_text);
+    const Answer slope_distance_answer = ask(k, kSlopeDistance);
+    if (!slope_distance_answer.word().empty()) w.field_command = sjis_upper(slope_distance_answer.word());
     if (w.field_command == "C") {
       w.distance_mode = 1;
       return false;

@@ -108,19 +108,20 @@ void ask_note(Kalvori& k) {
   Sjis& note = fb.field_book_note_text;
   note.clear();
   if (fb.ZN > 0) {
-    ask_labelled(k, kPointInformation,
-                 [&] { k.pf.print(kPointInformation.label + fb.field_book_point_info); });
-    if (!w.input_text.empty()) fb.field_book_point_info = w.input_text;
+    const Answer point_information_answer = ask_labelled(
+        k, kPointInformation, [&] { k.pf.print(kPointInformation.label + fb.field_book_point_info); });
+    if (!point_information_answer.word().empty()) fb.field_book_point_info = point_information_answer.word();
     note = fb.field_book_point_info;
   }
   if (fb.ZN > 1) {
-    ask_labelled(k, kLineKind, [&] { k.pf.print(kLineKind.label + fb.field_book_line_kind); });
-    if (!w.input_text.empty()) fb.field_book_line_kind = w.input_text;
+    const Answer line_kind_answer =
+        ask_labelled(k, kLineKind, [&] { k.pf.print(kLineKind.label + fb.field_book_line_kind); });
+    if (!line_kind_answer.word().empty()) fb.field_book_line_kind = line_kind_answer.word();
     note = fb.field_book_line_kind + note;
   }
   if (fb.ZN > 2) {
-    ask(k, kSupplement);
-    if (!w.input_text.empty()) note += "(" + w.input_text + ")";
+    const Answer supplement_answer = ask(k, kSupplement);
+    if (!supplement_answer.word().empty()) note += "(" + supplement_answer.word() + ")";
   }
   if (fb.ZN == 1) note = "9" + note;
 }
@@ -153,11 +154,11 @@ void set_up_field_book_station(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   fb.field_book_name_column = 36;
-  ask(k, kFieldBookStation);
-  const Sjis station = w.input_text;
+  const Answer field_book_station_answer = ask(k, kFieldBookStation);
+  const Sjis station = field_book_station_answer.word();
   split_point_name(k);
-  ask(k, kFieldBookBacksight);
-  Sjis backsight = w.input_text;
+  const Answer field_book_backsight_answer = ask(k, kFieldBookBacksight);
+  Sjis backsight = field_book_backsight_answer.word();
   if (backsight.empty()) backsight = kCrossSection;
   else if (reads_as_number(backsight)) backsight = " " + backsight;
   fb.field_book_instrument_height = ask(k, kFieldBookInstrumentHeight).value_or(0);

@@ -101,8 +101,9 @@ void correct_point(Kalvori& k) {
   w.direction_angle = n;
 
   if (kind != 4) {
-    ask_labelled(k, kCorrectedName, [&] { pf.print(" NO.", n, kCorrectedName.label, p.point_names.at(n)); });
-    if (!w.input_text.empty()) {
+    const Answer corrected_name_answer = ask_labelled(
+        k, kCorrectedName, [&] { pf.print(" NO.", n, kCorrectedName.label, p.point_names.at(n)); });
+    if (!corrected_name_answer.word().empty()) {
       // The lines and route points drawn to the point stay on it under its new name.
       const PointLinks links = links_of_point(k, static_cast<long>(n));
       p.point_names.at(n) = w.input_text;
@@ -135,14 +136,16 @@ void correct_point(Kalvori& k) {
   pf.locate(34, -1);
   pf.print("[0,1,2,3,4,5,6,7,8,9]");
   pf.locate(0, -1);
-  ask_labelled(k, kCorrectedMark, [&] { pf.print(kCorrectedMark.label, mid(code, 2, 1)); });
-  if (!w.input_text.empty()) {
-    code = left(code, 1) + w.input_text + mid(code, 3, 99);
+  const Answer corrected_mark_answer =
+      ask_labelled(k, kCorrectedMark, [&] { pf.print(kCorrectedMark.label, mid(code, 2, 1)); });
+  if (!corrected_mark_answer.word().empty()) {
+    code = left(code, 1) + corrected_mark_answer.word() + mid(code, 3, 99);
     typed = true;
   }
-  ask_labelled(k, kCorrectedCode, [&] { pf.print(kCorrectedCode.label, mid(code, 3, 99)); });
-  if (!w.input_text.empty()) {
-    code = left(code, 2) + w.input_text;
+  const Answer corrected_code_answer =
+      ask_labelled(k, kCorrectedCode, [&] { pf.print(kCorrectedCode.label, mid(code, 3, 99)); });
+  if (!corrected_code_answer.word().empty()) {
+    code = left(code, 2) + corrected_code_answer.word();
     typed = true;
   }
   if (typed) stored_code = code;

@@ -180,11 +180,11 @@ const Question kEntryNumber{.label = " ｲﾝ NO. ",
       continue;
     }
     w.cur_y = float_floor(w.direction_angle);
-    ask_labelled(k, kEntryNumber, [&] {
+    const Answer entry_number_answer = ask_labelled(k, kEntryNumber, [&] {
       pf.print(kEntryNumber.label);
       if (number_given == 0) pf.print(k.points.point_count + 1);
     });
-    if (w.input_text.empty()) {
+    if (entry_number_answer.word().empty()) {
       if (number_given != 0) list_coordinates_next(k);
       // The first number of a visit: the first number after the last point.
       w.input_text = sjis_trim(number_to_string(k.points.point_count + 1));

@@ -78,8 +78,8 @@ void select_range(Kalvori& k) {
   pf.locate(35, -1);
   pf.print("END=", k.points.point_count);
   pf.locate(0, -1);
-  ask_labelled(k, kRangeEnd, [&] { pf.print(kRangeEnd.label); });
-  const bool end_typed = !w.input_text.empty();
+  const Answer range_end_answer = ask_labelled(k, kRangeEnd, [&] { pf.print(kRangeEnd.label); });
+  const bool end_typed = !range_end_answer.word().empty();
   find_point_by_name(k);
   // A typed end that names no point ends the command too: no range runs to another point.
   if (end_typed && w.lookup_failed == w.tiny_value) {

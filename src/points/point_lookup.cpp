@@ -139,8 +139,9 @@ Stage names_by_hundreds(Kalvori& k) {
       pf.print("[");
       double top = float_floor((count - 1) / 100);
       for (double h = 0; h <= top; ++h) pf.print(h);
-      ask_labelled(k, kHundreds, [&] { pf.print(kHundreds.label, float_floor(n / 100)); });
-      if (w.input_text.empty()) {
+      const Answer hundreds_answer =
+          ask_labelled(k, kHundreds, [&] { pf.print(kHundreds.label, float_floor(n / 100)); });
+      if (hundreds_answer.word().empty()) {
         n += 1;
       } else if (w.input_text == "0") {
         n = 1;

@@ -124,8 +124,8 @@ void pick(Kalvori& k, Path path) {
     w.lookup_retry = 0;
     set_coordinate_labels(k);
     show_point_prompt_keys(k);
-    ask_labelled(k, kPickX, [&] { pf.print(w.read_line); });
-    Sjis a = w.input_text;
+    const Answer pick_x_answer = ask_labelled(k, kPickX, [&] { pf.print(w.read_line); });
+    Sjis a = pick_x_answer.word();
     Sjis u = sjis_upper(a);
     if (a.empty()) {
       end_pick(k);
@@ -165,8 +165,8 @@ void pick(Kalvori& k, Path path) {
     w.picked_coordinates = true;
     plot_current_point(k);
     if (k.settings.ZE == 3) {
-      ask(k, kPickZ);
-      w.found_z = w.input_value;
+      const Answer pick_z_answer = ask(k, kPickZ);
+      w.found_z = pick_z_answer.value;
       w.cur_z = w.found_z;
     }
     finish_pick(k);

@@ -176,12 +176,12 @@ void print_results_file(Kalvori& k) {
   Work& w = k.work;
   pf.files.open(results_file_name(k), FileMode::Input, kResults);
   if (w.report_title.empty()) {
-    ask(k, kWorkName);
-    w.report_title = w.input_text;
+    const Answer work_name_answer = ask(k, kWorkName);
+    w.report_title = work_name_answer.word();
   }
   Sjis date = date_string(k);
-  ask_labelled(k, kPrintDate, [&] { pf.print(kPrintDate.label, date); });
-  if (!w.input_text.empty()) date = w.input_text;
+  const Answer print_date_answer = ask_labelled(k, kPrintDate, [&] { pf.print(kPrintDate.label, date); });
+  if (!print_date_answer.word().empty()) date = print_date_answer.word();
   const Answer blocks = ask(k, kPageAtBlock);
   double block_mode = blocks.is_value() ? blocks.value : 0;
   double page_no = 1;

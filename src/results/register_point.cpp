@@ -276,9 +276,9 @@ answer:  // step 12
   name = w.input_text;
   if (name != number_to_string(w.point_index)) {
     show_key_hint(k);
-    ask_labelled(k, kPointNumber,
-                 [&] { pf.print(name, kPointNumber.label, number_to_string(w.point_index), " "); });
-    answer = w.input_text;
+    const Answer point_number_answer = ask_labelled(
+        k, kPointNumber, [&] { pf.print(name, kPointNumber.label, number_to_string(w.point_index), " "); });
+    answer = point_number_answer.word();
     w.input_text = name;
     // A number with more after it ("12abc", "1,234.5") is a name too, never the number it
     // starts with.

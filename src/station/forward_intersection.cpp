@@ -178,8 +178,8 @@ void intersect_sight_rays(Kalvori& k) {
       if (w.forward_intersection_mode == 1) go_to(Entry::RepeatLastProgram);
       return;
     } else {
-      ask(k, kSightVerticalAngle);
-      iv = w.input_value == 0 ? 90 : w.input_value;
+      const Answer sight_vertical_angle_answer = ask(k, kSightVerticalAngle);
+      iv = sight_vertical_angle_answer.value == 0 ? 90 : sight_vertical_angle_answer.value;
       w.obs_horizontal_angle = ih;
       w.obs_vertical_angle = iv;
     }

@@ -78,8 +78,8 @@ bool instrument_height_from_benchmark(Kalvori& k) {
   }
   if (const Answer answered = ask(k, kBenchmarkDifference); answered.is_value()) {
     const double z = answered.value;
-    ask(k, kBenchmarkTargetHeight);
-    w.saved_instrument_height = benchmark_z - z + w.input_value - w.saved_station_z;
+    const Answer benchmark_target_height_answer = ask(k, kBenchmarkTargetHeight);
+    w.saved_instrument_height = benchmark_z - z + benchmark_target_height_answer.value - w.saved_station_z;
     return true;
   }
   // Measured: the guidance on the benchmark until an empty rod distance. Only a
@@ -163,8 +163,8 @@ void store_station(Kalvori& k) {
   } while (benchmark_left);
   if (!from_benchmark && !w.input_text.empty()) w.saved_instrument_height = w.input_value;
   if (w.saved_station_z == 0 && w.saved_instrument_height != 0) {
-    ask(k, kStationHeight);
-    w.saved_station_z = w.input_value;
+    const Answer station_height_answer = ask(k, kStationHeight);
+    w.saved_station_z = station_height_answer.value;
     if (station_by_coordinates == 0) {
       set_point_height(k, station_no, w.saved_station_z);
       play_sound(k, "ding.wav");
