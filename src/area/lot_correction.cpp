@@ -239,9 +239,9 @@ DivisionExit lot_correction_menu(Kalvori& k) {
     w.live_area_mode = 0;
     show_division_target(k);
     w.point_in_lot = 0;
-    ask_area_menu_choice(k, kCorrectionItem);
+    const double item = ask_area_menu_choice(k, kCorrectionItem).value_or(0);
     pf.print(nl);
-    switch (menu_number(float_to_int16(w.input_value))) {
+    switch (menu_number(float_to_int16(item))) {
       case 1:
         change_parcel_point(k);
         break;

@@ -127,6 +127,7 @@ Answer ask_labelled(Kalvori& k, const Question& q, const std::function<void()>& 
     q.prompt(k);
     Answer a = classify_answer(q, k.work.input_text, offered);
     if (a.kind != Answer::Kind::Refused) {
+      a.line = k.work.input_copy;
       leave_answer_behind(k.work, q, a);
       return a;
     }

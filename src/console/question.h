@@ -83,6 +83,8 @@ struct Answer {
   Sjis text;         // Value of a Text question: the name typed; of a number: the number as typed
   Sjis command;      // Command: the declared command typed ("" for Enter as the way out)
   Sjis why;          // Refused: the reason, shown before the question is put again
+  Sjis line;         // the whole line as typed or clicked: a menu writes the title after
+                     // its number ("4 ｸｲｳﾁ") or the menu word clicked to the results
 
   bool is_value() const { return kind == Kind::Value; }
   bool is_default() const { return kind == Kind::Default; }

@@ -367,9 +367,10 @@ void rotate_sheet(Kalvori& k) {
   w.occupied_x = w.sheet_origin_x;
   w.occupied_y = w.sheet_origin_y;
   // Enter keeps the rotation.
-  if (!ask(k, kSheetRotation).is_value()) return;
+  const Answer rotation = ask(k, kSheetRotation);
+  if (!rotation.is_value()) return;
   erase_sheet_frame(k);
-  w.sheet_rotation = w.input_value;
+  w.sheet_rotation = rotation.value;
 }
 
 void set_name_abbreviation(Kalvori& k) {

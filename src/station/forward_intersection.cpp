@@ -121,8 +121,8 @@ void intersect_sight_rays(Kalvori& k) {
       pf.print("IH=");
     });
     draw_direction_guide(k);
-    sight_command = sight.kind == Answer::Kind::Command ? sight.command : sjis_upper(w.input_text);
-    double ih = w.input_value;
+    sight_command = sjis_upper(sight.word());
+    double ih = sight.value;
     double iv = 0;
     if (sight_command == "P") {
       // Readings one after another until Esc; P of the last good one stays. A failed

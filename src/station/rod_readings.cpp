@@ -51,7 +51,7 @@ const Question kRodTargetHeight{
 // The rod's distance as the item reads it: the command typed, or the number as typed.
 Sjis rod_distance_answer(Kalvori& k, const Question& q) {
   const Answer a = ask(k, q);
-  return a.kind == Answer::Kind::Command ? a.command : sjis_upper(k.work.input_text);
+  return sjis_upper(a.word());
 }
 
 }  // namespace

@@ -95,10 +95,10 @@ const Question kSightVerticalAngle{
       pf.print(kStationMenu.label);
     });
     if (item.leaves()) go_to(Entry::FinishComputation);
-    w.menu_k = w.input_value;
-    if (!w.input_text.empty()) {
-      w.report_title = w.input_copy;
-      pf.fprint(5, w.input_copy, nl);
+    w.menu_k = item.value;
+    if (!item.word().empty()) {
+      w.report_title = item.line;
+      pf.fprint(5, item.line, nl);
     }
     if (w.menu_k >= 2 && w.menu_k <= 4) {
       w.nav_picture_row = w.menu_k + 1;
@@ -231,7 +231,7 @@ void stake_out_item(Kalvori& k) {
   w.forward_intersection_mode = 1;
   if (const Answer answered = ask(k, kIntersectionKind); answered.is_value()) {
     variant = answered.value;
-    pf.fprint(5, "  ", w.input_copy, nl);
+    pf.fprint(5, "  ", answered.line, nl);
   }
   if (variant == 1) {
     if (const Answer answered = ask(k, kSightedPlaneHeight, round_height(k, w.found_z)); answered.is_value())
@@ -246,7 +246,7 @@ void stake_out_item(Kalvori& k) {
         pf.print("PH=", w.second_inst_angle);
         draw_direction_guide(k);
       });
-      if (angle.is_value()) w.second_inst_angle = w.input_value;
+      if (angle.is_value()) w.second_inst_angle = angle.value;
     }
     intersect_sight_rays(k);
     register_point(k);
