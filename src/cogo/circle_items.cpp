@@ -96,10 +96,10 @@ const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  
     // A new chain.
     Sjis side = "C";
     input_point_a(k);
-    if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
+    if (pick_ended(k)) go_to(Entry::CoordinateGeometryMenu);
     w.back_direction = 180;
     pick_target_leg(k);
-    if (w.input_raw == "%") continue;  // no B: a new A
+    if (pick_ended(k)) continue;  // no B: a new A
     // Centres on one spot: no circle meets the other in a point of its own.
     if (construction::backsight_on_base(w.horizontal_distance)) {
       report_no_solution(k);
@@ -252,13 +252,13 @@ void measure_intersection_angle(Kalvori& k) {
   double& angle_h = w.sheet_origin_x;
   for (;;) {
     start_reverse_traverse(k);
-    if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
+    if (pick_ended(k)) go_to(Entry::CoordinateGeometryMenu);
     pick_target_leg(k);
-    if (w.input_raw == "%") continue;  // no corner: a new A
+    if (pick_ended(k)) continue;  // no corner: a new A
     advance_station(k);
     k.pf.print("Cﾃﾝ", nl);
     pick_target_leg(k);
-    if (w.input_raw == "%") continue;
+    if (pick_ended(k)) continue;
     break;
   }
   w.intersection_angle = std::fabs(degrees_to_dms(180 - dms_to_degrees(angle_h)));

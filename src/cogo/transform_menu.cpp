@@ -167,7 +167,7 @@ void transform_picked_points(Kalvori& k, const ReferenceLines& l) {
   Work& w = k.work;
   for (;;) {
     get_point(k);
-    if (w.input_raw == "%") return;
+    if (pick_ended(k)) return;
     const double kept_pick_mode = w.pick_mode;
     transform_point_plane(k, l);
     transform_point_height(k, l);

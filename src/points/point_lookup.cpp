@@ -168,7 +168,7 @@ bool typed_point(Kalvori& k) {
   w.current_line_type = 9;
   hold_setting(k, &Settings::ZD, 3);
   get_point_by_coordinates(k);
-  bool ended = w.input_raw == "%";
+  bool ended = pick_ended(k);
   double z = w.found_z;
   w.cur_z = z;
   if (!ended) register_point(k);

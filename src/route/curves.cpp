@@ -99,7 +99,7 @@ void clothoid_series_at(Kalvori& k, double l, double start_bearing) {
     w.help_topic = 64;
     show_help_framed(k);
     set_up_station(k);
-    if (w.input_raw == "%") repeat_last_program(k);
+    if (pick_ended(k)) repeat_last_program(k);
     w.cur_z = 0;
     // Enter or Q at the parameter or the radius sets nothing out: a new start point.
     if (ask(k, kClothoidParameter).leaves()) continue;

@@ -72,7 +72,7 @@ bool instrument_height_from_benchmark(Kalvori& k) {
   get_point(k);
   // A word is no height, and the benchmark's own height is needed: each is asked again.
   // (A height past any the instrument can have is refused with the instrument height.)
-  if (w.input_raw == "%") {
+  if (pick_ended(k)) {
     if (ask(k, kBenchmarkHeight).leaves()) return false;
     benchmark_z = w.input_value;
   }

@@ -160,9 +160,9 @@ void stake_out_item(Kalvori& k) {
     k.pf.print("ｸｲｳﾁ ");
     if (w.stake_out_mode == 1) k.pf.print("ﾕｳﾄﾞｳ");
     k.pf.print(nl);
-    w.input_raw = "%";
+    note_pick_answer(k, "%");
     get_point(k);
-    if (w.input_raw == "%") return;
+    if (pick_ended(k)) return;
     stake_out_point(k);
     w.cur_z = w.found_z;
   }

@@ -57,7 +57,7 @@ bool set_up_record_station(Kalvori& k) {
   if (w.last_point == 0) {
     k.pf.print(" ｱﾘﾏｾﾝ ", nl);
     pick_first_point(k);
-    if (w.input_raw == "%") return false;
+    if (pick_ended(k)) return false;
     k.traverse.head_set_up.given_by_hand = true;
     w.station_height = w.occupied_z;
     station_by_coordinates = w.pick_mode;
@@ -100,7 +100,7 @@ void set_up_record_backsight(Kalvori& k) {
   if (w.last_point == 0) {
     k.pf.print(" ｱﾘﾏｾﾝ ", nl);
     k.traverse.head_set_up.given_by_hand = true;
-    w.input_raw = "%";
+    note_pick_answer(k, "%");
     pick_target_leg(k);
     finish_backsight_setup(k);
     return;

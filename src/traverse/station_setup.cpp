@@ -22,7 +22,7 @@ void set_up_station(Kalvori& k) {
   w.pick_mode = 0;
   k.pf.print("ｷｼﾞｭﾝﾃﾝ", nl);
   pick_first_point(k);
-  if (w.input_raw == "%") return;
+  if (pick_ended(k)) return;
   set_up_backsight(k);
 }
 
@@ -32,7 +32,7 @@ void set_up_backsight(Kalvori& k) {
   w.station_point_no = w.last_point;
   station_by_coordinates = w.pick_mode;
   w.back_direction = 180;
-  w.input_raw = "%";
+  note_pick_answer(k, "%");
   k.pf.print("ﾊﾞｯｸ [ﾎｳｺｳｲﾝ= ENT]", nl);
   pick_target_leg(k);
   finish_backsight_setup(k);
@@ -50,7 +50,7 @@ void finish_backsight_setup(Kalvori& k) {
   // A picked backsight or a typed direction orients the set-up, whatever the one before
   // was given.
   angles_are_directions = 0;
-  if (w.input_raw == "%") {
+  if (pick_ended(k)) {
     vertical_value = w.tiny_value;
     const Answer a = ask(k, kBacksightDirection);
     w.direction_angle = a.is_value() ? a.value : 0;
