@@ -111,8 +111,9 @@ const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  
       // Enter at AR ends the chain; a word, a radius of 0 about A that no bearing can be
       // taken from, or one whose square no number holds, is asked again, as a word, Enter
       // or such a radius at BR is.
-      if (ask(k, kRadiusA).leaves()) break;
-      radius_a = w.input_value;
+      const Answer radius_a_answer = ask(k, kRadiusA);
+      if (radius_a_answer.leaves()) break;
+      radius_a = radius_a_answer.value;
       draw_world_circle(k, w.occupied_x, w.occupied_y, radius_a);
       const Answer radius_b_answer = ask(k, kRadiusB);
       radius_b = radius_b_answer.value;
@@ -206,7 +207,7 @@ const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  
     const double reach = std::fabs(centre_offset - offset);
     pf.print(reach, "< R  [Ａ側＝＋,Ｂ側＝－]", nl);
     const Answer typed = ask_labelled(k, kTangentCircleRadius, [&] { pf.print("R= ", radius, " "); });
-    if (typed.is_value()) radius = w.input_value;
+    if (typed.is_value()) radius = typed.value;
     solid_lines(k);
     w.input_text.clear();
     draw_world_circle(k, f.c_x, f.c_y, radius);

@@ -78,7 +78,7 @@ const Question kSectionZxToXy{.label = "ZX->XY[0,1]",
                               .choices = {0, 1}};
 
 // The number prompt for a shift or pitch with the value shown.
-void prompt_shift(Kalvori& k, const Question& q, double shown) { ask(k, q, shown); }
+Answer prompt_shift(Kalvori& k, const Question& q, double shown) { return ask(k, q, shown); }
 
 }  // namespace
 
@@ -131,8 +131,7 @@ void set_section_attributes(Kalvori& k) {
   if (const Answer answered = ask(k, kSectionZxToXy, t.section_zx_to_xy); answered.is_value())
     t.section_zx_to_xy = answered.value;
   if (t.section_zx_to_xy == 0) return;
-  prompt_shift(k, kPlacePitch, t.section_pitch);
-  if (!w.input_text.empty()) t.section_pitch = w.input_value;
+  if (const Answer a = prompt_shift(k, kPlacePitch, t.section_pitch); a.is_value()) t.section_pitch = a.value;
 }
 
 namespace {
@@ -178,8 +177,7 @@ void transform_cross_sections(Kalvori& k) {
   PointTable& p = k.points;
   TransformState& t = k.transform;
   if (t.section_dh != 0) {
-    prompt_shift(k, kPlaceDh, t.section_dh);
-    if (!w.input_text.empty()) t.section_dh = w.input_value;
+    if (const Answer a = prompt_shift(k, kPlaceDh, t.section_dh); a.is_value()) t.section_dh = a.value;
   }
   const Sjis& base_name = p.point_names.at(w.station_point_no);
   pf.fprint(5,
@@ -248,8 +246,7 @@ void transform_cross_sections(Kalvori& k) {
   const double pitch = move_pitch_answer.value;
   double shift = pitch;
   for (;;) {
-    prompt_shift(k, kMoveDh, shift);
-    if (!w.input_text.empty()) shift = w.input_value;
+    if (const Answer a = prompt_shift(k, kMoveDh, shift); a.is_value()) shift = a.value;
     prompt_point_list(k);
     if (w.selection_last == -1) go_to(Entry::FinishComputation);
     for (double e = 0; e <= w.selection_last; ++e) {

@@ -62,8 +62,9 @@ const Question kAngleAdc{.label = "<ADC H=",
 
 // The question asked; its way out goes back to the coordinate-geometry menu.
 double ask_triangle_number(Kalvori& k, const Question& q) {
-  if (ask(k, q).leaves()) go_to(Entry::CoordinateGeometryMenu);
-  return k.work.input_value;
+  const Answer a = ask(k, q);
+  if (a.leaves()) go_to(Entry::CoordinateGeometryMenu);
+  return a.value;
 }
 
 }  // namespace

@@ -102,12 +102,14 @@ void clothoid_series_at(Kalvori& k, double l, double start_bearing) {
     if (pick_ended(k)) repeat_last_program(k);
     w.cur_z = 0;
     // Enter or Q at the parameter or the radius sets nothing out: a new start point.
-    if (ask(k, kClothoidParameter).leaves()) continue;
-    w.clothoid_parameter = w.input_value;
-    if (ask(k, kClothoidRadius).leaves()) continue;
+    const Answer clothoid_parameter_answer = ask(k, kClothoidParameter);
+    if (clothoid_parameter_answer.leaves()) continue;
+    w.clothoid_parameter = clothoid_parameter_answer.value;
+    const Answer clothoid_radius_answer = ask(k, kClothoidRadius);
+    if (clothoid_radius_answer.leaves()) continue;
     w.help_topic = 68;
     show_help_framed(k);
-    w.curve_radius = w.input_value;
+    w.curve_radius = clothoid_radius_answer.value;
     const double a = w.clothoid_parameter, r = w.curve_radius;
     w.clothoid_distance = divide(a * a, r);
     pf.print("CL=", round_distance(k, w.clothoid_distance));
@@ -128,8 +130,9 @@ void clothoid_series_at(Kalvori& k, double l, double start_bearing) {
     cogo_detail::draw_world_circle(k, px, py, r);
     for (;;) {
       w.x_text = "L=";
-      if (ask(k, kClothoidLength).leaves()) break;
-      offset = w.input_value;
+      const Answer clothoid_length_answer = ask(k, kClothoidLength);
+      if (clothoid_length_answer.leaves()) break;
+      offset = clothoid_length_answer.value;
       print_label_and_length(k);
       w.clothoid_distance = w.input_value;
       offset = 0;

@@ -73,8 +73,9 @@ bool instrument_height_from_benchmark(Kalvori& k) {
   // A word is no height, and the benchmark's own height is needed: each is asked again.
   // (A height past any the instrument can have is refused with the instrument height.)
   if (pick_ended(k)) {
-    if (ask(k, kBenchmarkHeight).leaves()) return false;
-    benchmark_z = w.input_value;
+    const Answer benchmark_height_answer = ask(k, kBenchmarkHeight);
+    if (benchmark_height_answer.leaves()) return false;
+    benchmark_z = benchmark_height_answer.value;
   }
   if (const Answer answered = ask(k, kBenchmarkDifference); answered.is_value()) {
     const double z = answered.value;
@@ -138,10 +139,11 @@ void store_station(Kalvori& k) {
   const double shown = w.saved_instrument_height;
   bool from_benchmark = false;
   bool benchmark_left = false;
+  Answer typed_height;
   do {
     benchmark_left = false;
     for (;;) {
-      const Answer height = ask_labelled(k, kStationInstrumentHeight, [&] {
+      const Answer height = typed_height = ask_labelled(k, kStationInstrumentHeight, [&] {
         pf.locate(48, -1);
         pf.print("[B]");
         pf.locate(0, -1);
@@ -161,7 +163,7 @@ void store_station(Kalvori& k) {
       k.station.benchmark_marker.clear();
     }
   } while (benchmark_left);
-  if (!from_benchmark && !w.input_text.empty()) w.saved_instrument_height = w.input_value;
+  if (!from_benchmark && typed_height.is_value()) w.saved_instrument_height = typed_height.value;
   if (w.saved_station_z == 0 && w.saved_instrument_height != 0) {
     const Answer station_height_answer = ask(k, kStationHeight);
     w.saved_station_z = station_height_answer.value;
