@@ -190,6 +190,25 @@ TEST_F(PointConversion, SinglePointIsRegisteredInLocalCoordinates) {
   EXPECT_EQ(k.points.point_z.at(4), 6);
 }
 
+// A single point taken by "-" is registered as a new point, laid out in the frame in
+// force as a list is: on the circle of R 100 about (0, 0) from the bearing 0, local
+// (100 atan(60 / 80), 0) is (80, 60).
+TEST_F(PointConversion, ASinglePointTakenBackOnACurvedFrameIsLaidOutAlongTheArc) {
+  Kalvori& k = start_frame({"answer P1", "answer G1", "answer"});
+  Work& w = k.work;
+  w.local_origin_x = 0;
+  w.local_origin_y = 0;
+  w.local_rotation = 0;
+  w.local_curve_radius = 100;
+  set_point(1, "P1", 100 * std::atan2(60.0, 80.0), 0, 5);
+  local_to_global_points(k);
+  ASSERT_EQ(k.points.point_count, 4);
+  EXPECT_EQ(k.points.point_names.at(4), "G1");
+  EXPECT_NEAR(k.points.point_x.at(4), 80, 1e-6);
+  EXPECT_NEAR(k.points.point_y.at(4), 60, 1e-6);
+  EXPECT_EQ(k.points.point_z.at(4), 5);
+}
+
 TEST_F(PointConversion, ListEndsWithAMessageAtTheTablesEnd) {
   // The table holds 20 points: the list stored from 19 takes 19 and 20, and the third
   // point ends the computation saying the table is full.
