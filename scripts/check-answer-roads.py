@@ -103,7 +103,7 @@ TO_CONVERT = {
     "src/route/route_line.cpp": 1,
     "src/route/series_compute.cpp": 8,
     "src/route/series_ip.cpp": 3,
-    "src/route/series_menu.cpp": 4,
+    "src/route/series_menu.cpp": 3,
     "src/route/station_output.cpp": 8,
     "src/route/width_stakes.cpp": 2,
     "src/drawing/point_plot.cpp": 2,
