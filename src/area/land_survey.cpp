@@ -350,7 +350,6 @@ void sort_land_survey_table(Kalvori& k) {
 
 // Item 3: read, write or sort. False to go back to the area menu after a read.
 bool land_survey_file_menu(Kalvori& k) {
-  Work& w = k.work;
   for (;;) {
     k.pf.print(nl);
     switch (menu_choice(ask_area_menu_choice(k, kSurveyFileItem).value_or(0))) {
@@ -374,7 +373,6 @@ bool land_survey_file_menu(Kalvori& k) {
 }  // namespace
 
 void land_survey_menu(Kalvori& k) {
-  Work& w = k.work;
   Platform& pf = k.pf;
   for (;;) {
     pf.cls();

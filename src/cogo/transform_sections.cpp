@@ -126,7 +126,6 @@ Answer prompt_shift(Kalvori& k, const Question& q, double shown) { return ask(k,
 }
 
 void set_section_attributes(Kalvori& k) {
-  Work& w = k.work;
   TransformState& t = k.transform;
   if (const Answer answered = ask(k, kSectionZxToXy, t.section_zx_to_xy); answered.is_value())
     t.section_zx_to_xy = answered.value;

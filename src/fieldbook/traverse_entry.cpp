@@ -103,7 +103,6 @@ bool reads_as_number(const Sjis& name) {
 
 // The note prompts by ZN.
 void ask_note(Kalvori& k) {
-  Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   Sjis& note = fb.field_book_note_text;
   note.clear();
@@ -190,7 +189,7 @@ void input_field_book_observation(Kalvori& k) {
   if (w.distance_mode != 1) {
     const Answer v = ask(k, kFieldBookVertical);
     vertical_angle = v.is_value() ? v.value : 0;
-    w.vertical_answer = w.input_text;
+    w.vertical_answer = v.word();
     if (vertical_angle == 0) vertical_angle = 90.00001;
   }
   horizontal_angle = 0;

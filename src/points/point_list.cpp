@@ -423,7 +423,8 @@ const Question kSortOrder{.label = "ソート種類  [ a A x X y Y z Z J (a=名,
 void sort_point_selection(Kalvori& k) {
   Work& w = k.work;
   const PointTable& p = k.points;
-  Sjis a = ask(k, kSortOrder).is_default() ? Sjis("a") : w.input_text;
+  const Answer order = ask(k, kSortOrder);
+  Sjis a = order.is_default() ? Sjis("a") : order.word();
   if (w.selection_last < 1) return;  // fewer than two entries
   if (a == "J") {
     remove_repeats(k);
