@@ -97,18 +97,27 @@ void set_up_record_backsight(Kalvori& k) {
   k.pf.print("ﾊﾞｯｸ=", backsight);
   w.work_text_d = backsight;
   find_point_for_record(k);
+  const auto by_hand = [&] {
+    k.traverse.head_set_up.given_by_hand = true;
+    take_backsight_leg(k);
+    finish_backsight_setup(k);
+  };
   if (w.last_point == 0) {
     k.pf.print(" ｱﾘﾏｾﾝ ", nl);
-    k.traverse.head_set_up.given_by_hand = true;
-    w.input_raw = "%";
-    pick_target_leg(k);
-    finish_backsight_setup(k);
+    by_hand();
     return;
   }
   w.cur_y = w.last_point;
   take_point(k);
   load_point(k);
   show_leg_to_target(k);
+  if (backsight_on_station(k)) {
+    // The record's backsight stands on the station: it gives no direction, and one is
+    // asked for by hand.
+    k.pf.print(" 計算出来ません", nl);
+    by_hand();
+    return;
+  }
   w.cur_z = 0;
 }
 

@@ -1,0 +1,131 @@
+// The station set-up that every program shares: a backsight on the station's own spot is
+// refused wherever the set-up is reached from, and a saved station works from its points
+// as they stand. Sessions as a surveyor types them; each figure worked by hand.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+// K1 (10, 20) the station, K2 (40, 50) a backsight 42.426 m away at 45°, K3 on K1's own
+// spot, K4 where K2 stands.
+const char* const kJob =
+    "K1                     10.0000       20.0000        0.0000 10\r\n"
+    "K2                     40.0000       50.0000        0.0000 10\r\n"
+    "K3                     10.0000       20.0000        0.0000 10\r\n"
+    "K4                     40.0000       50.0000        0.0000 10\r\n"
+    "\x1a\r\n";
+
+// The routines that reach the shared set-up (the station and its backsight, or the
+// backsight step alone, or the backsight pick itself), found in the sources: every call
+// outside the set-up's own chain, as "folder/file.cpp function".
+std::set<std::string> set_up_callers() {
+  const fs::path src = fs::path(KALVORI_TEST_DIR).parent_path() / "src";
+  const std::regex call(R"(\b(set_up_station|set_up_backsight|take_backsight_leg)\(k\))");
+  const std::regex head(R"(^[A-Za-z\[].*?([A-Za-z_][A-Za-z_0-9]*)\()");
+  std::set<std::string> callers;
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    if (entry.path().extension() != ".cpp") continue;
+    std::ifstream in(entry.path());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const std::string file = fs::relative(entry.path(), src).generic_string();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (!std::regex_search(lines[i], call)) continue;
+      // The routine the call stands in: the nearest definition line at or above it.
+      std::string function;
+      for (std::size_t j = i + 1; j-- > 0;) {
+        std::smatch m;
+        const std::string& l = lines[j];
+        if (l.rfind("//", 0) == 0 || l.rfind("namespace", 0) == 0) continue;
+        if (std::regex_search(l, m, head)) {
+          function = m[1];
+          break;
+        }
+      }
+      // The set-up's own chain: the station step hands on to the backsight step, which
+      // picks the backsight.
+      if (file == "traverse/station_setup.cpp" &&
+          (function == "set_up_station" || function == "set_up_backsight"))
+        continue;
+      callers.insert(file + " " + function);
+    }
+  }
+  return callers;
+}
+
+// The answers that lead each caller to its set-up with K1 as the station and K3 as the
+// backsight, and on to K2 (or K4) when the backsight is asked again.
+const std::map<std::string, std::vector<std::string>>& roads_to_the_set_up() {
+  static const std::map<std::string, std::vector<std::string>> roads = {
+      // The instrument-station program: item 1, and item 5 (the local axes).
+      {"station/station_menu.cpp set_station", {"4", "1", "K1", "K3", "K2"}},
+      {"station/local_axes.cpp local_xy_setup", {"4", "5", "K1", "K3", "K2"}},
+      // The route's clothoid set-out.
+      {"route/curves.cpp clothoid_setout", {"3", "3", "K1", "K3", "K2"}},
+      // The coordinate geometry: the four-point parallel and the straight extension, and
+      // the extension's command "B" that sights a new backsight from the start point.
+      {"cogo/line_items.cpp four_point_parallel", {"2", "5", "K1", "K3", "K2"}},
+      {"cogo/extensions.cpp set_up_start", {"2", "12", "K1", "K3", "K2"}},
+      {"station/setout_commands.cpp backsight_again", {"2", "12", "K1", "K2", "B", "K3", "K2"}},
+      // The coordinate transformations: the reference line before the conversion, and
+      // the cross section's base line.
+      {"cogo/transform_menu.cpp ask_reference_line", {"7", "1", "K1", "K3", "K2"}},
+      {"cogo/transform_sections.cpp set_base_line", {"7", "9", "1", "K1", "K3", "K2"}},
+      // The traverse: a station of the recorded radial traverse, the field-book
+      // calculation by hand (a sight recorded from K1 onto K2 first), and a record whose
+      // backsight was moved onto its station (K2 corrected to (10, 20)) before the
+      // continuous calculation, where the backsight is then picked by hand (K4).
+      {"traverse/traverse_menu.cpp run_input", {"1", "3", "2", "K1", "K3", "K2"}},
+      {"traverse/field_book_calculation.cpp set_up_block_station",
+       {"1", "3", "2", "K1", "K2", "", "90", "10", "", "P1", "", "10", "3", "1", "K1", "K3", "K2"}},
+      {"traverse/calculation_head.cpp set_up_record_backsight",
+       {"1", "3", "2",  "K1", "K2", "", "90", "10", "",  "P1", "",   "",  "", "5", "1",
+        "0", "2", "K2", "10", "20", "", "Q",  "",   "1", "3",  "10", "1", "", "",  "K4"}},
+  };
+  return roads;
+}
+
+TEST(StationSetUp, EveryCallerIsLedToTheSetUpByARoadOfThisTest) {
+  std::set<std::string> walked;
+  for (const auto& [caller, answers] : roads_to_the_set_up()) walked.insert(caller);
+  EXPECT_EQ(set_up_callers(), walked);
+}
+
+// At every caller the backsight K3, on the station K1, gives no direction: " 計算出来ません",
+// and the backsight is asked again; K2 (or K4) then gives the leg of 42.426 m at 45°
+// (dX = dY = 30: 30·√2 = 42.426), and nothing was oriented on K3 (no leg at 90°, the
+// direction the set-up made up for a leg of no length, follows the refusal).
+TEST(StationSetUp, EveryCallerRefusesABacksightOnTheStationAndAsksItAgain) {
+  for (const auto& [caller, answers] : roads_to_the_set_up()) {
+    SCOPED_TRACE(caller);
+    test::TempDir home;
+    test::write_file(home.path() / "job.PRN", kJob);
+    std::vector<std::string> script;
+    for (const std::string& a : answers) script.push_back("answer " + a);
+    auto r =
+        test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()}, {.seconds = 60});
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    const std::string& t = r.transcript;
+    const std::size_t refused = t.find("計算出来ません");
+    ASSERT_NE(refused, std::string::npos) << t;
+    EXPECT_EQ(test::occurrences(t, "計算出来ません"), 1u) << t;
+    const std::size_t leg = t.find(" A=   45-00-00  H=   45-00-00  L=    42.426", refused);
+    EXPECT_NE(leg, std::string::npos) << t;
+    EXPECT_EQ(t.find("L=     0.000", refused), std::string::npos) << t;
+  }
+}
+
+}  // namespace
+}  // namespace kal
