@@ -31,6 +31,7 @@ void set_up_backsight(Kalvori& k) {
   Work& w = k.work;
   double& station_by_coordinates = w.drawing_scale;
   w.station_point_no = w.last_point;
+  w.set_up_station_point = w.picked_coordinates ? 0 : w.last_point;
   station_by_coordinates = w.pick_mode;
   w.back_direction = 180;
   k.pf.print("ﾊﾞｯｸ [ﾎｳｺｳｲﾝ= ENT]", nl);
@@ -43,6 +44,7 @@ void take_backsight_leg(Kalvori& k) {
   for (;;) {
     w.input_raw = "%";
     pick_target_leg(k);
+    w.set_up_backsight_point = w.input_raw == "%" || w.picked_coordinates ? 0 : w.last_point;
     if (w.input_raw == "%" || !backsight_on_station(k)) return;
     // A backsight on the station's own spot gives it no direction: told, and the
     // backsight asked again.
