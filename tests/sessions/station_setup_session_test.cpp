@@ -3,6 +3,7 @@
 // as they stand. Sessions as a surveyor types them; each figure worked by hand.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -124,6 +125,75 @@ TEST(StationSetUp, EveryCallerRefusesABacksightOnTheStationAndAsksItAgain) {
     const std::size_t leg = t.find(" A=   45-00-00  H=   45-00-00  L=    42.426", refused);
     EXPECT_NE(leg, std::string::npos) << t;
     EXPECT_EQ(t.find("L=     0.000", refused), std::string::npos) << t;
+  }
+}
+
+// The saved station set up on K1 with the backsight K2 (4 → 1), then the job changed
+// outside the station program; on the next entry the station works from the points as
+// they stand, or is dropped with words when they no longer make a station.
+struct Change {
+  const char* what;
+  std::vector<std::string> answers;
+  // The words the station is dropped with; none: it follows its points.
+  const char* dropped_because;
+};
+
+TEST(StationSetUp, TheSavedStationWorksFromItsPointsAsTheyStand) {
+  const std::vector<Change> changes = {
+      {"K1 corrected to (1000, 2000)", {"5", "1", "0", "1", "K1", "1000", "2000", "", "Q", ""}, nullptr},
+      // J2 holds K2 as point 1 and K1, at (1000, 2000), as point 2.
+      {"another job read in place", {"5", "4", "3", "dialog J2.PRN"}, nullptr},
+      {"a job without K1 read in place", {"5", "4", "3", "dialog J3.PRN"}, "K1 がありません"},
+      // A new job, and K2 typed into it as point 1.
+      {"a new job (新規)",
+       {"5", "11", "Y", "5", "1", "0", "1", "K2", "40", "50", "", "Q", ""},
+       "K1 がありません"},
+      {"K2 corrected onto K1",
+       {"5", "1", "0", "2", "K2", "10", "20", "", "Q", ""},
+       "バックが機械点と同じ位置です"},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    test::write_file(home.path() / "job.PRN", kJob);
+    test::write_file(home.path() / "J2.PRN",
+                     "K2                     40.0000       50.0000        0.0000 10\r\n"
+                     "K1                   1000.0000     2000.0000        0.0000 10\r\n"
+                     "\x1a\r\n");
+    test::write_file(home.path() / "J3.PRN",
+                     "K2                     40.0000       50.0000        0.0000 10\r\n\x1a\r\n");
+    std::vector<std::string> script = {"answer 4", "answer 1", "answer K1", "answer K2", "answer", "answer"};
+    for (const std::string& a : c.answers) script.push_back(a.rfind("dialog", 0) == 0 ? a : "answer " + a);
+    // The guidance onto K2 (item 4), the radial H = 0, S = 10 (item 2) registered as P1,
+    // and the job saved as OUT.PRN.
+    for (const char* a : {"4", "4", "K2", "", "", "2", "0", "10", "", "P1", "", "", "", "", "5", "4", "1"})
+      script.push_back(std::string("answer ") + a);
+    script.push_back("dialog OUT.PRN");
+    auto r =
+        test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()}, {.seconds = 60});
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    const std::string& t = r.transcript;
+    const test::SavedPoints saved = test::saved_points(test::read_file(home.path() / "OUT.PRN"));
+    ASSERT_EQ(saved.count("P1"), 1u) << t;
+    if (c.dropped_because == nullptr) {
+      // K1 (1000, 2000) to K2 (40, 50): dX = -960, dY = -1950, L = √4,724,100 = 2,173.499,
+      // bearing 180° + atan(1950 / 960) = 243.7886° = 243-47-19; the guidance onto K2 is
+      // that leg at H = 0. The radial along it: K1 + 10 / L · (dX, dY) = (995.583, 1991.028).
+      EXPECT_TRUE(test::contains(t, "  K1 --> K2Z=     0.000   I=   0.000")) << t;
+      EXPECT_TRUE(test::contains(t, " A=  243-47-19  H=    0-00-00  L=  2173.499")) << t;
+      EXPECT_TRUE(test::contains(t, " X=    995.583  Y=   1991.028")) << t;
+      const double l = std::hypot(960.0, 1950.0);
+      EXPECT_NEAR(saved.at("P1").x, 1000 - 10 * 960 / l, 0.00005);
+      EXPECT_NEAR(saved.at("P1").y, 2000 - 10 * 1950 / l, 0.00005);
+    } else {
+      // Dropped: told once, and the station is none, as at the start (at 0, 0, zero
+      // direction north): the radial gives (10, 0), nothing from K1's old (10, 20).
+      EXPECT_EQ(test::occurrences(t, std::string(" 機械点 K1 の設定を解きました: ") + c.dropped_because), 1u)
+          << t;
+      EXPECT_TRUE(test::contains(t, "   --> Z=     0.000   I=   0.000")) << t;
+      EXPECT_NEAR(saved.at("P1").x, 10, 0.00005);
+      EXPECT_NEAR(saved.at("P1").y, 0, 0.00005);
+    }
   }
 }
 
