@@ -271,6 +271,20 @@ struct SavedStationKeeper {
     return s.figures_;
   }
 
+  static void bring_up_to_date(Kalvori& k) {
+    const Followed o = follow(k);
+    if (!o.dropped_because.empty() || !o.moved) return;
+    SavedStation& s = k.work.saved_station;
+    s.figures_ = o.figures;
+    s.station_ = o.station;
+    s.backsight_ = o.backsight;
+  }
+
+  static bool up_to_date(const Kalvori& k) {
+    const Followed o = follow(k);
+    return !o.dropped_because.empty() || !o.moved;
+  }
+
   static StationFigures shown(const Kalvori& k) {
     const Followed o = follow(k);
     return o.dropped_because.empty() ? o.figures : StationFigures{};
@@ -289,6 +303,10 @@ struct SavedStationKeeper {
 StationFigures standing_saved_station(Kalvori& k) { return SavedStationKeeper::standing(k); }
 
 StationFigures saved_station_as_shown(const Kalvori& k) { return SavedStationKeeper::shown(k); }
+
+void bring_saved_station_up_to_date(Kalvori& k) { SavedStationKeeper::bring_up_to_date(k); }
+
+bool saved_station_up_to_date(const Kalvori& k) { return SavedStationKeeper::up_to_date(k); }
 
 void keep_saved_station(Kalvori& k, const StationFigures& f, double station_point, double backsight_point,
                         bool eccentric) {

@@ -27,6 +27,12 @@ StationFigures standing_saved_station(Kalvori& k);
 // sight's height the programs start from): nothing is dropped or told, and a station that
 // would be dropped has the figures of none.
 StationFigures saved_station_as_shown(const Kalvori& k);
+// The saved station's figures worked again from its points where they have moved,
+// without words (a station to be dropped is dropped, with words, where it is used).
+void bring_saved_station_up_to_date(Kalvori& k);
+// Whether the saved station's figures are those its points as they stand give (or it is
+// one to be dropped).
+bool saved_station_up_to_date(const Kalvori& k);
 // Keeps `f` as the saved station, made from the table's points `station_point` and
 // `backsight_point` (0: none, the figure given by coordinates or typed); `eccentric`: it
 // was worked from them through observations.
