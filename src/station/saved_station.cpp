@@ -189,6 +189,8 @@ struct SavedStationKeeper {
   struct Followed {
     StationFigures figures;
     Source station, backsight;
+    // The points stand elsewhere (another number, other coordinates): the record takes
+    // them, and the figures worked from them.
     bool moved = false;
     // Why the station is dropped; empty while it stands.
     Sjis dropped_because;
@@ -218,6 +220,7 @@ struct SavedStationKeeper {
     const SavedStation& s = k.work.saved_station;
     const PointTable& p = k.points;
     Followed o{s.figures_, s.station_, s.backsight_, false, {}};
+    bool shifted = false;
     for (Source* src : {&o.station, &o.backsight}) {
       if (src->number == 0) continue;
       const Source at = now(p, *src);
@@ -225,10 +228,13 @@ struct SavedStationKeeper {
         o.dropped_because = sjis_trim(src->name) + " がありません";
         return o;
       }
-      if (at.number != src->number || at.x != src->x || at.y != src->y || at.z != src->z) o.moved = true;
+      // A point found under another number (another job read) is followed there.
+      if (at.number != src->number) o.moved = true;
+      if (at.x != src->x || at.y != src->y || at.z != src->z) shifted = true;
       *src = at;
     }
-    if (!o.moved) return o;
+    if (!shifted) return o;
+    o.moved = true;
     if (s.eccentric_) {
       o.dropped_because = "偏心の基準点が変わりました";
       return o;
