@@ -197,5 +197,28 @@ TEST(StationSetUp, TheSavedStationWorksFromItsPointsAsTheyStand) {
   }
 }
 
+// Enter at the station of item 1 sets nothing up: the saved station K1 --> K2 stays as it
+// was, without an instrument height asked, and the radial H = 0, S = 10 runs from it:
+// K1 + 10 · (30, 30) / 42.426 = (17.071, 27.071).
+TEST(StationSetUp, EnterAtTheStationKeepsTheSavedStation) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN", kJob);
+  std::vector<std::string> script;
+  for (const char* a :
+       {"4", "1", "K1", "K2", "", "1", "", "2", "0", "10", "", "P1", "", "", "", "", "5", "4", "1"})
+    script.push_back(std::string("answer ") + a);
+  script.push_back("dialog OUT.PRN");
+  auto r =
+      test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()}, {.seconds = 60});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  const std::string& t = r.transcript;
+  EXPECT_EQ(test::occurrences(t, "ｷｶｲﾀﾞｶ="), 1u) << t;
+  EXPECT_EQ(test::occurrences(t, "  K1 --> K2Z=     0.000   I=   0.000"), 3u) << t;
+  const test::SavedPoints saved = test::saved_points(test::read_file(home.path() / "OUT.PRN"));
+  ASSERT_EQ(saved.count("P1"), 1u) << t;
+  EXPECT_NEAR(saved.at("P1").x, 10 + 10 / std::sqrt(2.0), 0.00005);
+  EXPECT_NEAR(saved.at("P1").y, 20 + 10 / std::sqrt(2.0), 0.00005);
+}
+
 }  // namespace
 }  // namespace kal
