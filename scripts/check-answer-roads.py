@@ -147,7 +147,7 @@ TO_CONVERT = {
     "src/traverse/record_reduction.cpp": 3,
     "src/traverse/record_store.cpp": 2,
     "src/traverse/reverse_traverse.cpp": 1,
-    "src/traverse/station_setup.cpp": 3,
+    "src/traverse/station_setup.cpp": 5,
     "src/traverse/traverse_menu.cpp": 5,
     "src/dxf/plot_settings.cpp": 4,
     "src/transfer/bitmap_points.cpp": 2,

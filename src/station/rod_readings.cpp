@@ -10,6 +10,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_input.h"
+#include "station/saved_station.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_internal.h"
 
@@ -89,7 +90,8 @@ bool input_rod_angles(Kalvori& k) {
     double v = dms_to_degrees(w.obs_vertical_angle);
     w.rod_distance = std::fabs(sin_degrees(v)) * w.rod_distance;
     if (w.saved_instrument_height != 0 && !w.vertical_answer.empty())
-      w.measured_z = cos_degrees(v) * w.obs_slope_distance + w.saved_station_z + w.saved_instrument_height;
+      w.measured_z =
+          cos_degrees(v) * w.obs_slope_distance + standing_saved_station(k).z + w.saved_instrument_height;
   } else {
     w.obs_slope_distance = w.rod_distance;
     if (w.saved_instrument_height != 0) {
@@ -98,10 +100,10 @@ bool input_rod_angles(Kalvori& k) {
       w.obs_vertical_angle = z_answer.value_or(0);
       w.vertical_answer = z_answer.is_value() ? z_answer.text : Sjis();
       if (!w.vertical_answer.empty())
-        w.measured_z = z_answer.value + w.saved_station_z + w.saved_instrument_height;
+        w.measured_z = z_answer.value + standing_saved_station(k).z + w.saved_instrument_height;
     }
   }
-  w.obs_horizontal_angle = degrees_to_dms(w.direction_angle - w.saved_station_direction);
+  w.obs_horizontal_angle = degrees_to_dms(w.direction_angle - standing_saved_station(k).direction);
   const Answer h_answer = ask(k, kRodHorizontalAngle);
   if (h_answer.is_command("P")) return false;
   if (h_answer.is_value()) w.obs_horizontal_angle = h_answer.value;
@@ -113,12 +115,11 @@ bool input_rod_angles(Kalvori& k) {
 
 void rod_position(Kalvori& k) {
   Work& w = k.work;
+  const StationFigures station = standing_saved_station(k);
   w.work_v = w.obs_horizontal_angle;
-  w.obs_horizontal_angle = dms_to_degrees(w.obs_horizontal_angle) + w.saved_station_direction;
-  w.measured_x =
-      w.saved_station_x + cos_degrees(w.obs_horizontal_angle) * w.rod_distance * w.grid_scale_factor;
-  w.measured_y =
-      w.saved_station_y + sin_degrees(w.obs_horizontal_angle) * w.rod_distance * w.grid_scale_factor;
+  w.obs_horizontal_angle = dms_to_degrees(w.obs_horizontal_angle) + station.direction;
+  w.measured_x = station.x + cos_degrees(w.obs_horizontal_angle) * w.rod_distance * w.grid_scale_factor;
+  w.measured_y = station.y + sin_degrees(w.obs_horizontal_angle) * w.rod_distance * w.grid_scale_factor;
 }
 
 bool input_target_height(Kalvori& k) {
@@ -145,7 +146,7 @@ bool read_total_station_reading(Kalvori& k) {
     w.obs_slope_distance = slope_distance;
     w.rod_distance = std::fabs(sin_degrees(v)) * slope_distance;
     w.measured_z =
-        cos_degrees(v) * slope_distance + w.saved_station_z + w.instrument_height - w.target_height;
+        cos_degrees(v) * slope_distance + standing_saved_station(k).z + w.instrument_height - w.target_height;
     w.obs_horizontal_angle = horizontal_angle;
     w.saved_target_height = w.target_height;
   }
@@ -245,8 +246,8 @@ void show_continuous_reading(Kalvori& k) {
   pf.print(
       print_using("h=&          &  l=######.###", {traverse_detail::angle_text_of(k, angle_off), sideways}));
   if (w.saved_instrument_height != 0 && w.obs_vertical_angle != 0) {
-    w.measured_z =
-        cos_degrees(v) * slope + w.saved_station_z + w.saved_instrument_height - w.saved_target_height;
+    w.measured_z = cos_degrees(v) * slope + standing_saved_station(k).z + w.saved_instrument_height -
+                   w.saved_target_height;
     pf.print(print_using("    z=#######.###", {w.measured_z - w.found_z}));
   }
   pf.print(nl);

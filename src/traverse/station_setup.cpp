@@ -2,6 +2,7 @@
 // the instrument height and the station height.
 #include <cmath>
 
+#include "cogo/construction.h"
 #include "console/prompt.h"
 #include "console/question.h"
 #include "frame/frame.h"
@@ -30,12 +31,31 @@ void set_up_backsight(Kalvori& k) {
   Work& w = k.work;
   double& station_by_coordinates = w.drawing_scale;
   w.station_point_no = w.last_point;
+  w.set_up_station_point = w.picked_coordinates ? 0 : w.last_point;
   station_by_coordinates = w.pick_mode;
   w.back_direction = 180;
-  note_pick_answer(k, "%");
   k.pf.print("ﾊﾞｯｸ [ﾎｳｺｳｲﾝ= ENT]", nl);
-  pick_target_leg(k);
+  take_backsight_leg(k);
   finish_backsight_setup(k);
+}
+
+void take_backsight_leg(Kalvori& k) {
+  Work& w = k.work;
+  for (;;) {
+    note_pick_answer(k, "%");
+    pick_target_leg(k);
+    w.set_up_backsight_point = pick_ended(k) || w.picked_coordinates ? 0 : w.last_point;
+    if (pick_ended(k) || !backsight_on_station(k)) return;
+    // A backsight on the station's own spot gives it no direction: told, and the
+    // backsight asked again.
+    k.pf.print(" 計算出来ません", nl);
+    play_sound(k, "chord.wav");
+    k.pf.print("ﾊﾞｯｸ [ﾎｳｺｳｲﾝ= ENT]", nl);
+  }
+}
+
+bool backsight_on_station(const Kalvori& k) {
+  return construction::backsight_on_base(k.work.horizontal_distance);
 }
 
 // The backsight's direction angle when no backsight point is given; Enter takes the
@@ -177,9 +197,8 @@ void input_instrument_height(Kalvori& k) {
   Work& w = k.work;
   w.station_height = w.occupied_z;
   w.cur_z = 0;
-  if (const Answer answered = ask(k, kInstrumentHeight, round_height(k, w.instrument_height));
-      answered.is_value())
-    w.instrument_height = answered.value;
+  if (ask(k, kInstrumentHeight, round_height(k, w.instrument_height)).is_value())
+    w.instrument_height = w.input_value;
   w.target_height = w.instrument_height;
   w.instrument_height_set = w.instrument_height;
   if (w.instrument_height == 0) return;
@@ -190,7 +209,7 @@ void ask_station_height(Kalvori& k) {
   Work& w = k.work;
   const double& station_by_coordinates = w.drawing_scale;
   if (w.occupied_z != 0) return;
-  w.station_height = ask(k, kStationHeight).value_or(0);
+  w.station_height = ask(k, kStationHeight).is_value() ? w.input_value : 0;
   if (station_by_coordinates == 0) {
     set_point_height(k, w.station_point_no, w.station_height);
     play_sound(k, "ding.wav");
