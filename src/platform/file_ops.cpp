@@ -13,15 +13,17 @@ namespace kal {
 using namespace file_detail;
 
 void Files::recreate(const Sjis& name, int channel, Loc at) {
-  // A job file is replaced only when its new content is whole (job_files.cpp).
-  if (auto n = native(name); n && is_job_file(*n)) {
-    open_channel(name, FileMode::Output, channel, true, at);
-    return;
+  // Every file is replaced only when its new content is whole (job_files.cpp): the work
+  // and settings files too, so that a kill or a full disk leaves the old file or the whole
+  // new one, never an empty or cut one.
+  if (!(open_device && is_serial_device_name(name))) {
+    // A file this program has open elsewhere is not replaced under that channel.
+    if (auto n = native(name); n && !is_job_file(*n) && open_on_channel(n->path)) {
+      fail_for(52, "このプログラムが開いているので書き直せません", n->path, at);
+      return;
+    }
   }
-  open(name, FileMode::Append, channel, at);
-  close({channel}, at);
-  kill(name, at);
-  open(name, FileMode::Output, channel, at);
+  open_channel(name, FileMode::Output, channel, true, at, true);
 }
 
 void Files::recreate_whole(const Sjis& name, int channel, Loc at) {

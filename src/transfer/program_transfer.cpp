@@ -70,7 +70,7 @@ const Question kProgramCommMenu{.label = " 1:ﾌﾟﾛｸﾞﾗﾑ受信  2:ﾌ�
   Platform& pf = k.pf;
   const Sjis kept_kind = w.file_extension;
   w.file_extension = ".BAS";
-  choose_open_file(k);
+  choose_file_to_use(k);
   if (w.file_path.empty()) {
     w.file_extension = kept_kind;
     go_to(Entry::RepeatLastProgram);
