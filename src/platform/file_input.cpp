@@ -335,7 +335,8 @@ bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at, 
     strip_utf8_byte_order_mark(bytes);
   }
   // Read whole now: a refusal before is forgotten.
-  if (const auto found = not_whole_.find(resolved_name(n.path).value_or(n.path)); found != not_whole_.end() && found->second.refused)
+  if (const auto found = not_whole_.find(resolved_name(n.path).value_or(n.path));
+      found != not_whole_.end() && found->second.refused)
     not_whole_.erase(found);
   return true;
 }
@@ -438,18 +439,18 @@ void Files::know_as_read(const std::string& path, const std::string& identity, s
 
 void Files::note_refused_read(const std::string& path, const Sjis& reason) {
   struct stat st;
-  const Sjis size =
-      ::stat(path.c_str(), &st) == 0 ? std::to_string(static_cast<long long>(st.st_size)) + "バイト" : Sjis("全部");
-  not_whole_[known_name(path)] = {"読込めなかったファイルです（" + reason + "）。上書きすると、その内容（" + size +
-                                      "）はすべて失われます",
+  const Sjis size = ::stat(path.c_str(), &st) == 0
+                        ? std::to_string(static_cast<long long>(st.st_size)) + "バイト"
+                        : Sjis("全部");
+  not_whole_[known_name(path)] = {"読込めなかったファイルです（" + reason + "）。上書きすると、その内容（" +
+                                      size + "）はすべて失われます",
                                   true};
 }
 
 void Files::note_partly_read(const Sjis& name, const Sjis& unread) {
   if (const auto n = native(name))
-    not_whole_[known_name(n->path)] = {"全部は読込んでいないファイルです。上書きすると、読込んでいない" + unread +
-                                           "が失われます",
-                                       false};
+    not_whole_[known_name(n->path)] = {
+        "全部は読込んでいないファイルです。上書きすると、読込んでいない" + unread + "が失われます", false};
 }
 
 void Files::forget_partly_read(const Sjis& name) {

@@ -145,8 +145,9 @@ const Question kClearJob{.label = "メモリーをクリアします [Y,N] N",
   // The land-survey table is the job's too: one changed since it was last saved or read is
   // offered for saving first, as before the program ends; the new job starts without it.
   if (survey_table_unsaved(k) &&
-      !save_parcels_before_leaving_job(k, "土地調査表が保存されていません。座標+画地で保存してからクリアしますか",
-                                       "保存しないでクリアしますか", "測量カルボ", true))
+      !save_parcels_before_leaving_job(
+          k, "土地調査表が保存されていません。座標+画地で保存してからクリアしますか",
+          "保存しないでクリアしますか", "測量カルボ", true))
     go_to(Entry::RepeatLastProgram);
   delete_work_file(k, survey_csv_path(k));
   k.lots.survey_table_kept.clear();

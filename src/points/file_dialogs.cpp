@@ -110,8 +110,8 @@ bool replace_file_not_read_whole(Kalvori& k, const Sjis& path,
                                  const char* cancel = "（キャンセルで別の名前を選びます）") {
   const std::optional<Sjis> words = k.pf.files.not_read_whole(path);
   if (!words) return true;
-  return k.pf.be.message_box(file_name_of(path) + " は" + *words + "。上書きしますか？" + Sjis(cancel), "ﾌｧｲﾙ書込",
-                             BoxKind::Question) == 0;
+  return k.pf.be.message_box(file_name_of(path) + " は" + *words + "。上書きしますか？" + Sjis(cancel),
+                             "ﾌｧｲﾙ書込", BoxKind::Question) == 0;
 }
 
 // The words that refuse a file written without a dialog beside the chosen file

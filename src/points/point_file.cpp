@@ -577,7 +577,11 @@ void end_cut_name_log(Kalvori& k, long cut) {
 
 void show_loading_message(Kalvori& k) {
   k.pf.print(nl);
-  k.pf.print(" ", k.settings.ZA, k.work.file_extension, " データ読込中  しばらくお待ちください。", nl);
+  // A file appended is named as it is read; the job keeps its own name.
+  const Sjis read = k.work.direction_angle == 4 && !k.work.file_path.empty()
+                        ? file_name_of(k.work.file_path)
+                        : k.settings.ZA + k.work.file_extension;
+  k.pf.print(" ", read, " データ読込中  しばらくお待ちください。", nl);
 }
 
 Sjis unreadable_file_text(Kalvori& k, const Sjis& path, int number) {

@@ -39,7 +39,9 @@ struct Writer {
 std::vector<Writer> writers() {
   std::vector<Writer> out;
   // The field-book memory of two sights, kept at an entry.
-  out.push_back({"klvb.y", "\r\nT 100.000  90.0000  10.0000  0.000 OLD\r\n", {},
+  out.push_back({"klvb.y",
+                 "\r\nT 100.000  90.0000  10.0000  0.000 OLD\r\n",
+                 {},
                  [](JobProgram& p) {
                    p.k.fieldbook.field_book_records.at(1) = "T 186.998  90.0000 191.0558  0.000 N1";
                    p.k.fieldbook.field_book_records.at(2) = "T  12.345  90.0000  30.1234  0.000 T.1";
@@ -47,24 +49,34 @@ std::vector<Writer> writers() {
                  },
                  [](JobProgram& p) { autosave_field_book(p.k); }});
   // The parcel of points 1, 2, 3 renumbered 3, 2, 1 after a deletion.
-  out.push_back({"K.D", "D00,1,A,1,\r\nB01,1,P1,\r\nB01,2,P2,\r\nB01,3,P3,\r\nD99,\r\n", {},
+  out.push_back({"K.D",
+                 "D00,1,A,1,\r\nB01,1,P1,\r\nB01,2,P2,\r\nB01,3,P3,\r\nD99,\r\n",
+                 {},
                  [](JobProgram& p) {
                    for (long i = 1; i <= 3; ++i) p.set_point(i, "P" + std::to_string(i), i, i, 0, "");
                    p.k.points.point_count = 3;
                  },
-                 [](JobProgram& p) { renumber_lot_records(p.k, {0, 3, 2, 1}); }});
-  // The land-survey table of two parcels, written from the area menu's table (3, 2).
-  out.push_back({"K.csv", "OLD,TABLE\r\n", {"answer 3", "answer 2", "answer"},
                  [](JobProgram& p) {
-                   for (Table<Sjis>& column : p.k.lots.survey_table) column.redim(20);
-                   const char* rows[][2] = {{"*", "*"}, {"*", "*"}, {"*", "*"}, {"地番", "地目"}, {"1-1", "宅地"}};
-                   for (long r = 0; r < 5; ++r)
-                     for (long c = 0; c < 2; ++c) p.k.lots.survey_table[c].at(r) = rows[r][c];
-                   p.k.lots.land_survey_row_count = 5;
-                 },
-                 [](JobProgram& p) { land_survey_menu(p.k); }});
+                   renumber_lot_records(p.k, {0, 3, 2, 1});
+                 }});
+  // The land-survey table of two parcels, written from the area menu's table (3, 2).
+  out.push_back(
+      {"K.csv",
+       "OLD,TABLE\r\n",
+       {"answer 3", "answer 2", "answer"},
+       [](JobProgram& p) {
+         for (Table<Sjis>& column : p.k.lots.survey_table) column.redim(20);
+         const char* rows[][2] = {{"*", "*"}, {"*", "*"}, {"*", "*"}, {"地番", "地目"}, {"1-1", "宅地"}};
+         for (long r = 0; r < 5; ++r)
+           for (long c = 0; c < 2; ++c) p.k.lots.survey_table[c].at(r) = rows[r][c];
+         p.k.lots.land_survey_row_count = 5;
+       },
+       [](JobProgram& p) { land_survey_menu(p.k); }});
   // The settings in force.
-  out.push_back({"KALVORI.DEF", "ZD=3\r\nOLD\r\n", {}, [](JobProgram&) {},
+  out.push_back({"KALVORI.DEF",
+                 "ZD=3\r\nOLD\r\n",
+                 {},
+                 [](JobProgram&) {},
                  [](JobProgram& p) { write_settings_in_force(p.k, p.k.work.work_folder + "KALVORI.DEF"); }});
   return out;
 }
@@ -108,14 +120,18 @@ struct Moment {
   Files::Step step;
   int nth;
 };
-const Moment kMoments[] = {{Files::Step::Create, 1}, {Files::Step::Write, 1}, {Files::Step::Sync, 1},
-                           {Files::Step::Rename, 1}, {Files::Step::FlushFolder, 1}};
+const Moment kMoments[] = {{Files::Step::Create, 1},
+                           {Files::Step::Write, 1},
+                           {Files::Step::Sync, 1},
+                           {Files::Step::Rename, 1},
+                           {Files::Step::FlushFolder, 1}};
 
 // The step `m` on the writer's file (its folder, for the flush of the folder).
 std::function<bool(Files::Step, const std::string&)> at_moment(const Moment& m, const fs::path& file) {
   auto seen = std::make_shared<int>(0);
   return [m, file, seen](Files::Step s, const std::string& path) {
-    const bool on_file = path == file.string() || (s == Files::Step::FlushFolder && path == file.parent_path().string());
+    const bool on_file =
+        path == file.string() || (s == Files::Step::FlushFolder && path == file.parent_path().string());
     return s == m.step && on_file && ++*seen == m.nth;
   };
 }
@@ -161,9 +177,10 @@ TEST(WorkFilesWhole, AFullDiskAtAnyStepKeepsTheOldFileAndSaysSo) {
       fs::create_directories(work);
       test::write_file(file, w.old);
       const auto fail_here = at_moment(m, file);
-      ASSERT_EQ(run_writer(w, work, transcript,
-                           [&](Files::Step s, const std::string& path) { return fail_here(s, path) ? ENOSPC : 0; }),
-                0);
+      ASSERT_EQ(
+          run_writer(w, work, transcript,
+                     [&](Files::Step s, const std::string& path) { return fail_here(s, path) ? ENOSPC : 0; }),
+          0);
       EXPECT_EQ(test::read_file(file), w.old);
       const std::string said = test::read_file(transcript);
       // The write is told as failed: the file kept named, or the disk's error raised (the

@@ -66,7 +66,9 @@ TEST_F(JobNameKept, OpeningAFileElsewhereLeavesTheJobItsFolderForItsSave) {
   const std::vector<Case> cases = {
       {"the point-file menu's editor", {"answer 5", "answer 4", "answer 5", "dialog sub/other.TXT"}, 2},
       {"the coordinate menu's editor", {"answer 5", "answer 7", "dialog sub/other.TXT"}, 2},
-      {"the append of a point file", {"answer 5", "answer 4", "answer 4", "dialog sub/add.PRN", "answer 5"}, 3},
+      {"the append of a point file",
+       {"answer 5", "answer 4", "answer 4", "dialog sub/add.PRN", "answer 5"},
+       3},
       {"the text read into the results", {"answer 5", "answer 8", "dialog sub/other.TXT", "answer 5"}, 2},
       {"the bitmap reading", {"answer 8", "answer 8", "dialog sub/pic.BMP", "answer Q", "answer 5"}, 2},
       {"the field-book menu's editor",
@@ -81,7 +83,8 @@ TEST_F(JobNameKept, OpeningAFileElsewhereLeavesTheJobItsFolderForItsSave) {
     fs::remove(at("J.SEN"));
     test::write_file(at("sub/other.TXT"), "hello\r\n");
     test::write_file(at("sub/other.PRN"), "O1 1 2 0\r\n\x1a\r\n");
-    test::write_file(at("sub/add.PRN"), "A1                    100.0000      200.0000        0.0000 10\r\n\x1a\r\n");
+    test::write_file(at("sub/add.PRN"),
+                     "A1                    100.0000      200.0000        0.0000 10\r\n\x1a\r\n");
     test::write_file(at("sub/pic.BMP"), one_pixel_bitmap());
     const auto r = run(then(c.open, save), "J.PRN");
     // The save proposes the job's own name and writes it in the job's folder, where it
@@ -95,12 +98,14 @@ TEST_F(JobNameKept, OpeningAFileElsewhereLeavesTheJobItsFolderForItsSave) {
 }
 
 TEST_F(JobNameKept, ANewJobStartsWithoutTheLandSurveyTableOfTheJobBefore) {
-  test::write_file(at("A.SIM"), "G00,01,A,\r\nZ00,ZAHYO,\r\nA00,\r\nA01,1,K1,10.000,20.000,0.000,\r\nA99,\r\n");
+  test::write_file(at("A.SIM"),
+                   "G00,01,A,\r\nZ00,ZAHYO,\r\nA00,\r\nA01,1,K1,10.000,20.000,0.000,\r\nA99,\r\n");
   test::write_file(at("A.csv"), "TIBAN,TIMOKU,MENSEKI\r\n1-1,TAKUTI,123.45\r\n");
   // 新規, then one point P1 registered and the new job saved as B.SIM.
-  const auto r = run({"answer 5", "answer 11", "answer Y", "answer 5", "answer 1", "answer 0", "answer 1", "answer P1",
-                      "answer 5", "answer 6", "answer", "answer Q", "answer 5", "answer 1", "dialog B.SIM"},
-                     "A.SIM");
+  const auto r =
+      run({"answer 5", "answer 11", "answer Y", "answer 5", "answer 1", "answer 0", "answer 1", "answer P1",
+           "answer 5", "answer 6", "answer", "answer Q", "answer 5", "answer 1", "dialog B.SIM"},
+          "A.SIM");
   EXPECT_TRUE(fs::exists(at("B.SIM")));
   EXPECT_FALSE(fs::exists(at("B.csv"))) << test::read_file(at("B.csv"));
   // The table of the job read stays with that job.
@@ -143,14 +148,25 @@ TEST_F(JobNameKept, AFileNotReadWholeIsReplacedOnlyAfterTheQuestion) {
   // table takes 9,999 (lines 10,000 to 12,000 are 2,001 lines left unread); a line file
   // with a line of 40,000 bytes, its second.
   const std::vector<Case> cases = {
-      {"a point file with a line too long", numbered("P", 1, 49) + std::string(40000, 'X') + " 1 2 0\r\n" +
-                                                numbered("Q", 1, 49),
-       "", {"answer"}, "J.PRN", "50行目が長すぎます"},
-      {"a point file beyond the table", numbered("P", 1, 12000), "", {"answer"}, "J.PRN",
+      {"a point file with a line too long",
+       numbered("P", 1, 49) + std::string(40000, 'X') + " 1 2 0\r\n" + numbered("Q", 1, 49),
+       "",
+       {"answer"},
+       "J.PRN",
+       "50行目が長すぎます"},
+      {"a point file beyond the table",
+       numbered("P", 1, 12000),
+       "",
+       {"answer"},
+       "J.PRN",
        "10000行目から後の 2001 行"},
-      {"a line file with a line too long", numbered("P", 1, 3),
-       "'    1=P1               9  1 \r\n'" + std::string(40000, 'Z') + "\r\n'    2=P2               1  1 \r\n\x03\r\n",
-       {"answer"}, "J.SEN", "2行目が長すぎます"},
+      {"a line file with a line too long",
+       numbered("P", 1, 3),
+       "'    1=P1               9  1 \r\n'" + std::string(40000, 'Z') +
+           "\r\n'    2=P2               1  1 \r\n\x03\r\n",
+       {"answer"},
+       "J.SEN",
+       "2行目が長すぎます"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
