@@ -90,7 +90,12 @@ void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
   // a failed copy leaves the destination as it was.
   std::string folder = parent_of(dst->path);
   std::string tmp = join_native(folder, ".kalvori-copy-XXXXXX");
-  int out = ::mkostemp(tmp.data(), O_CLOEXEC);
+  int out = -1;
+  if (int e = injected_fault(Step::Create, dst->path)) {
+    errno = e;
+  } else {
+    out = ::mkostemp(tmp.data(), O_CLOEXEC);
+  }
   if (out < 0) {
     int err = errno;
     ::close(in);
@@ -128,8 +133,10 @@ void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
   }
   ::close(in);
   ::fchmod(out, st.st_mode & 07777);
+  if (!err) err = injected_fault(Step::Sync, dst->path);
   if (!err && ::fsync(out) != 0) err = errno;
   if (::close(out) != 0 && !err) err = errno;
+  if (!err) err = injected_fault(Step::Rename, dst->path);
   if (!err && ::rename(tmp.c_str(), dst->path.c_str()) != 0) err = errno;
   if (err) {
     ::unlink(tmp.c_str());
@@ -139,6 +146,9 @@ void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
     return;
   }
   pending_name_used(dst->path);
+  // The copy is in place; a flush of its folder that fails leaves its entry perhaps not
+  // on the disk yet, which is told.
+  if (const int flush = sync_folder(parent_of(dst->path))) rt_.fail(system_failure(flush, dst->path, at), at);
 }
 
 bool Files::exists(const Sjis& name, Loc at) {
