@@ -60,7 +60,9 @@ std::vector<Writer> writers() {
                    renumber_lot_records(p.k, {0, 3, 2, 1});
                  }});
   // Parcel B deleted: the parcel file written again without it (through its copy K.DD).
-  out.push_back({"K.D", "D00,1,A,1,\r\nB01,1,P1,\r\nD99,\r\nD00,2,B,1,\r\nB01,2,P2,\r\nD99,\r\n", {},
+  out.push_back({"K.D",
+                 "D00,1,A,1,\r\nB01,1,P1,\r\nD99,\r\nD00,2,B,1,\r\nB01,2,P2,\r\nD99,\r\n",
+                 {},
                  [](JobProgram& p) {
                    for (long i = 1; i <= 2; ++i) p.set_point(i, "P" + std::to_string(i), i, i, 0, "");
                    p.k.points.point_count = 2;
@@ -199,7 +201,8 @@ TEST(WorkFilesWhole, AFullDiskAtAnyStepKeepsTheOldFileAndSaysSo) {
                   test::contains(said, test::utf8("自動保存できませんでした")))
           << said;
       // No temporary file is left beside it.
-      for (const auto& e : fs::directory_iterator(work)) EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+      for (const auto& e : fs::directory_iterator(work))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
     }
   }
 }
