@@ -268,11 +268,12 @@ void choose_file_to_use(Kalvori& k) {
   const Sjis extension = w.job_file_path.empty() ? w.file_extension : kind_of(w.job_file_path);
   choose_open_file(k);
   if (w.file_path.empty()) return;
-  w.file_path = k.pf.files.resolve(w.file_path);
   k.settings.ZA = name;
   w.file_extension = extension;
   w.data_folder = folder;
+  // A name the dialog gave relative to the folder it opened in is taken from there.
   return_to_folder(k, current);
+  w.file_path = k.pf.files.resolve(w.file_path);
 }
 
 Sjis choose_program_file(Kalvori& k) {
