@@ -193,5 +193,23 @@ TEST_F(JobNameKept, AFileNotReadWholeIsReplacedOnlyAfterTheQuestion) {
   }
 }
 
+TEST_F(JobNameKept, AFieldBookFileReadInPartIsReplacedOnlyAfterTheQuestion) {
+  // The second sight's distance 9e999 is no number the calculation can take: the read
+  // leaves it out, and a save of the memory over the file would lose it.
+  const std::string book =
+      "\r\n3        \r\n*KA               KB                0.000\r\n"
+      "T 186.998  90.0000 191.0558  0.000 N1\r\nT 9e999    90.0000 191.0558  0.000 N2\r\n";
+  test::write_file(at("B.Y"), book);
+  test::write_file(at("J.PRN"), kJob);
+  const auto r = run({"answer 10", "answer 6", "answer 2", "dialog B.Y", "answer", "answer 6", "answer 1",
+                      "dialog B.Y", "msgbox cancel", "dialog B2.Y"},
+                     "J.PRN");
+  EXPECT_TRUE(test::contains(r.transcript,
+                             "B.Y は全部は読込んでいないファイルです。上書きすると、読込んでいない1 行"))
+      << r.transcript;
+  EXPECT_EQ(test::read_file(at("B.Y")), book);
+  EXPECT_TRUE(fs::exists(at("B2.Y")));
+}
+
 }  // namespace
 }  // namespace kal
