@@ -93,13 +93,8 @@ double point_beyond_input_columns(const Kalvori& k) {
 
 namespace {
 
-// Whether the files handed to the conversion tool are deleted: only "N" keeps them.
-const Question kDeleteFiles{.label = " このﾌｧｲﾙを消しますか[Y,N]Y",
-                            .topic = 377,
-                            .prompt = prompt_text,
-                            .takes = Question::Takes::Text,
-                            .enter = Question::Enter::Default,
-                            .commands = {"Y", "N"}};
+// Whether the files handed to the conversion tool are deleted: "N" keeps them.
+const Question kDeleteFiles = yes_or_no_question(" このﾌｧｲﾙを消しますか[Y,N]Y", 377);
 
 }  // namespace
 
@@ -197,8 +192,7 @@ void convert_datum_external(Kalvori& k) {
   pf.print(nl);
   pf.print(in_path, nl);
   pf.print(out_path, nl);
-  ask(k, kDeleteFiles);
-  if (sjis_upper(w.input_text) != "N") {
+  if (ask_yes_or_no(k, kDeleteFiles)) {
     f.kill(in_path);
     f.kill(out_path);
     play_sound(k, "recycle.wav");
