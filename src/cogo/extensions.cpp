@@ -46,14 +46,14 @@ const Question kArcLength{.label = "L=",
 void ask_length(Kalvori& k, const Question& q, const char* hint, int column) {
   Work& w = k.work;
   Platform& pf = k.pf;
-  ask_labelled(k, q, [&] {
+  const Answer a = ask_labelled(k, q, [&] {
     const int row = pf.screen.cursor_row();
     pf.locate(column, row);
     pf.print(hint);
     pf.locate(0, row);
     pf.print(w.x_text);
   });
-  w.setout_command = w.input_text;
+  w.setout_command = a.is_default() ? Sjis() : a.kind == Answer::Kind::Command ? a.command : w.input_text;
 }
 
 bool offset_mode_on(const Work& w) { return w.work_text_f == "W"; }
