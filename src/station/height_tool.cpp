@@ -73,11 +73,15 @@ Answer plain_line(Kalvori& k, const Question& q) {
   });
 }
 
-// The number answered; Enter is 0.
-double plain_number(Kalvori& k, const Question& q) {
-  const Answer a = plain_line(k, q);
-  return a.is_value() ? a.value : 0;
+// The number an answer the question took as one holds, read in full precision as the
+// set-out answers are (0.8 is 0.8, not the single-precision value a one-digit decimal
+// reads as elsewhere).
+double tool_value(const Kalvori& k, const Answer& a) {
+  return a.is_value() ? setout_value(k.work.input_text) : 0;
 }
+
+// The number answered; Enter is 0.
+double plain_number(Kalvori& k, const Question& q) { return tool_value(k, plain_line(k, q)); }
 
 }  // namespace
 
@@ -107,31 +111,33 @@ void input_slope_ratio_and_height(Kalvori& k) {
       show_help(k);
     });
     if (r.leaves()) return leave();
-    if (r.is_value()) ratio = r.value;
+    if (r.is_value()) ratio = tool_value(k, r);
     const Answer dz = plain_line(k, kToolHeightDifference);
     if (dz.leaves()) return leave();
     if (dz.is_value()) {
-      w.setout_length = w.setout_length + std::fabs(dz.value) * ratio;
-      w.cur_z = w.cur_z + dz.value;
+      const double d = tool_value(k, dz);
+      w.setout_length = w.setout_length + std::fabs(d) * ratio;
+      w.cur_z = w.cur_z + d;
       return;
     }
     const Answer z = plain_line(k, kToolHeight);
     if (z.leaves()) return leave();
     if (z.is_value()) {
-      w.cur_z = z.value;
+      w.cur_z = tool_value(k, z);
       break;
     }
     const Answer fs = plain_line(k, kToolForesight);
     if (fs.leaves()) return leave();
     if (fs.is_value()) {
-      w.cur_z = w.instrument_line_height - fs.value;
+      w.cur_z = w.instrument_line_height - tool_value(k, fs);
       break;
     }
     const Answer iz = plain_line(k, kToolInstrumentDifference);
     if (iz.leaves()) return leave();
     if (iz.is_value()) {
+      const double i = tool_value(k, iz);
       w.cur_z = plain_number(k, kToolTargetHeight);
-      w.cur_z = w.instrument_line_height + iz.value - w.cur_z;
+      w.cur_z = w.instrument_line_height + i - w.cur_z;
       break;
     }
   }

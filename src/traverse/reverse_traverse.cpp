@@ -71,7 +71,9 @@ bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
   return ask_yes_or_no(k, kProfileReplacesJob);
 }
 
-[[noreturn]] void write_profile_point_file(Kalvori& k) {
+// The profile's points, from first_attribute_point on, into a point file of their own,
+// which may then take the job's place; `own_points` is the job's count before them.
+[[noreturn]] void write_profile_point_file(Kalvori& k, double own_points) {
   Work& w = k.work;
   Settings& s = k.settings;
   // The job keeps its name, kind and folder unless the profile replaces it.
@@ -114,7 +116,7 @@ bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
     const double item = w.direction_angle, choice = w.menu_k, first_point = w.first_attribute_point,
                  first_line = w.first_line_record;
     const double vertices = k.lines.line_vertex_count;
-    p.point_count = std::min(count, first_point - 1);
+    p.point_count = std::min(own_points, first_point - 1);
     k.lines.line_vertex_count = std::min(vertices, first_line);
     const bool go_on =
         save_unsaved_job_first(k, "読み込みますか", "保存しないで読み込みますか", "測量カルボ", false)
@@ -214,9 +216,10 @@ void start_reverse_traverse(Kalvori& k) {
     }
     flush_reverse_traverse_line(k);
     if (w.section_profile_mode == 1) {
+      const double own_points = k.points.point_count;
       k.points.point_count = w.reg_point_no;
       k.settings.ZE = w.saved_ze;
-      write_profile_point_file(k);
+      write_profile_point_file(k, own_points);
     }
     end_block(k);
   }
