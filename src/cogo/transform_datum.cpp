@@ -93,8 +93,15 @@ double point_beyond_input_columns(const Kalvori& k) {
 
 namespace {
 
-// Whether the files handed to the conversion tool are deleted: "N" keeps them.
-const Question kDeleteFiles = yes_or_no_question(" このﾌｧｲﾙを消しますか[Y,N]Y", 377);
+// Whether the files handed to the conversion tool are deleted: Y (or Enter) deletes them,
+// N keeps them, any other answer is asked again.
+const Question kDeleteFiles{.label = " このﾌｧｲﾙを消しますか[Y,N]Y",
+                            .topic = 377,
+                            .prompt = prompt_text,
+                            .takes = Question::Takes::Text,
+                            .enter = Question::Enter::Default,
+                            .commands = {kYesOrNoAnswers.begin(), kYesOrNoAnswers.end()},
+                            .text_refusal = kYesOrNoRefusal};
 
 }  // namespace
 
