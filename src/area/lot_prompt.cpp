@@ -32,13 +32,14 @@ const Question kDeletedLotNumber{.label = "削除地番= ",
                                  .enter = Question::Enter::Default,
                                  .commands = {"V", "M"}};
 // A parcel number not in the file: "Y" (Enter) a new closed parcel, "W" an open one,
-// "N" none.
+// "N" none; any other answer (a point's name typed in haste) is asked again.
 const Question kNewLot{.label = "新規 [Y,W,N]Y ",
                        .topic = 323,
                        .prompt = prompt_text,
                        .takes = Question::Takes::Text,
                        .enter = Question::Enter::Default,
-                       .commands = {"Y", "W", "N"}};
+                       .commands = letter_commands("YWN"),
+                       .text_refusal = " Y か W か N を入れて下さい"};
 
 constexpr double kTyped = 99;  // edit_col while the answer was typed
 
@@ -263,11 +264,10 @@ bool select_lot(Kalvori& k) {
       w.file_path.clear();
       continue;
     }
-    ask(k, kNewLot);
-    Sjis answer = sjis_upper(w.input_text);
-    w.lot_type = answer == "W" ? "2" : "1";
+    const char answer = command_letter(ask(k, kNewLot));
+    w.lot_type = answer == 'W' ? "2" : "1";
     if (left(w.file_path, 2) == "@@") w.file_path = mid(w.file_path, 2);
-    if (answer == "N") continue;
+    if (answer == 'N') continue;
     a.lot_file_mode = 1;
     w.lot_block_flag = 0;
     start_lot_block(k, w.plot_lines_mode, lot_name_of_answer(w.file_path), w.lot_type);

@@ -50,23 +50,10 @@ std::vector<Sjis> record_names(Kalvori& k, const char* z_picture) {
 
 // Whether the points are sorted, and whether the cross sections follow the profile:
 // Enter is "Y"; only "N" declines.
-const Question kSort{.label = "ソートしますか[Y,N]Y ",
-                     .topic = 17,
-                     .prompt = prompt_text,
-                     .takes = Question::Takes::Text,
-                     .enter = Question::Enter::Default,
-                     .commands = {"Y", "N"}};
-const Question kOnToSections{.label = "横断面SIMAへ行きますか[Y,N]Y ",
-                             .topic = 17,
-                             .prompt = prompt_text,
-                             .takes = Question::Takes::Text,
-                             .enter = Question::Enter::Default,
-                             .commands = {"Y", "N"}};
+const Question kSort = yes_or_no_question("ソートしますか[Y,N]Y ");
+const Question kOnToSections = yes_or_no_question("横断面SIMAへ行きますか[Y,N]Y ");
 
-void ask_sort(Kalvori& k) {
-  ask(k, kSort);
-  k.transform.sima_sort_answer = k.work.input_text;
-}
+void ask_sort(Kalvori& k) { k.transform.sima_sort_answer = ask_yes_or_no(k, kSort) ? "Y" : "N"; }
 
 // The file written, closed, and the results file open again for the items that follow
 // (the menu's other items write result lines).
@@ -145,8 +132,7 @@ void write_sima_profile(Kalvori& k) {
               nl);
   }
   pf.fprint(1, "H99,", nl);
-  ask(k, kOnToSections);
-  if (sjis_upper(w.input_text) == "N") {
+  if (!ask_yes_or_no(k, kOnToSections)) {
     close_sima_file(k);
     return;
   }

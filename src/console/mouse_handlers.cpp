@@ -34,6 +34,8 @@ void set_click_cell(Kalvori& k) {
   Backend& be = k.pf.be;
   k.work.click_column = std::floor(be.mouse_state(Win::Main, 0) / 8 + 0.1);
   k.work.click_row = std::floor(be.mouse_state(Win::Main, 1) / 18 + 0.1);
+  k.work.click_scrolled = static_cast<double>(k.pf.screen.rows_scrolled());
+  k.work.click_count += 1;
 }
 
 int cell(const Kalvori& k, double col, double row) {

@@ -406,12 +406,12 @@ const char* coordinate_answer_refusal(const Kalvori& k) {
   return " 座標が大きすぎます";
 }
 
-Question yes_or_no_question(const char* label, std::source_location at) {
+Question yes_or_no_question(const char* label, double topic, Question::Enter enter, std::source_location at) {
   return {.label = label,
-          .topic = 17,
+          .topic = topic,
           .prompt = prompt_text,
           .takes = Question::Takes::Text,
-          .enter = Question::Enter::Default,
+          .enter = enter,
           .commands = {kYesOrNoAnswers.begin(), kYesOrNoAnswers.end()},
           .text_refusal = kYesOrNoRefusal,
           .declared_at = at};
@@ -419,7 +419,29 @@ Question yes_or_no_question(const char* label, std::source_location at) {
 
 bool ask_yes_or_no(Kalvori& k, const Question& question) {
   const Answer a = ask(k, question);
-  return !a.is_command("N") && !a.is_command("\x82\x6d") && !a.is_command("\x82\x8e");
+  return command_letter(a) == 'Y' || a.is_default();
+}
+
+std::vector<Sjis> letter_commands(std::string_view letters) {
+  std::vector<Sjis> out;
+  for (const char c : letters) {
+    const char lower = static_cast<char>(c - 'A' + 'a');
+    out.push_back(Sjis(1, c));
+    out.push_back(string_to_fullwidth(std::string_view(&c, 1)));
+    out.push_back(string_to_fullwidth(std::string_view(&lower, 1)));
+  }
+  return out;
+}
+
+char command_letter(const Answer& a) {
+  if (a.kind != Answer::Kind::Command) return 0;
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    const char lower = static_cast<char>(c - 'A' + 'a');
+    if (a.command == Sjis(1, c) || a.command == string_to_fullwidth(std::string_view(&c, 1)) ||
+        a.command == string_to_fullwidth(std::string_view(&lower, 1)))
+      return c;
+  }
+  return 0;
 }
 
 double answer_number(const Sjis& text) {

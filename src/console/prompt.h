@@ -2,12 +2,13 @@
 #pragma once
 #include <array>
 #include <source_location>
+#include <string_view>
+#include <vector>
 
+#include "console/question.h"
 #include "frame/kalvori.h"
 
 namespace kal {
-
-struct Question;
 
 // Entries: each sets its mode flag and runs the common body.
 void prompt_angle(Kalvori& k);
@@ -30,10 +31,19 @@ inline constexpr std::array<const char*, 6> kYesOrNoAnswers{"Y",        "N",    
 inline constexpr const char* kYesOrNoRefusal = " Y か N を入れて下さい";
 // A question whose yes drops what the user made, Enter taking its proposed "Y", declared
 // by its caller as `const Question kName = yes_or_no_question("...[Y,N]Y ");`: any answer
-// but Y and N is asked again, so that a stray key never drops anything.
-Question yes_or_no_question(const char* label, std::source_location at = std::source_location::current());
-// Such a question asked: true for Y, false for N.
+// but Y and N is asked again, so that a stray key never drops anything. `topic` is its
+// help topic; `enter` what Enter is (the "Y" proposed, or the way out where "N" is).
+Question yes_or_no_question(const char* label, double topic = 17,
+                            Question::Enter enter = Question::Enter::Default,
+                            std::source_location at = std::source_location::current());
+// Such a question asked: true for Y (and Enter where it takes the proposed Y), false for N.
 bool ask_yes_or_no(Kalvori& k, const Question& question);
+// The letters as the commands of a question, each typed half-width in either case or
+// full-width in either case ("YWN": Y, W, N, Ｙ, ｙ, Ｗ, ｗ, Ｎ, ｎ).
+std::vector<Sjis> letter_commands(std::string_view letters);
+// The half-width capital of the letter a command answer is ('Y' for "ｙ"); 0 for any other
+// answer.
+char command_letter(const Answer& a);
 
 // The mark a point pick leaves for its caller: "%" when it ended on an empty answer
 // (a typed "%" is the same), the answer it handed on, "" after a point taken. Every

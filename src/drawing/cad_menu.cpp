@@ -81,18 +81,22 @@ const Question kDrawingScale{.label = "縮尺=",
                              .below_low = " 縮尺は 0 より大きい数です",
                              .above_high = " 縮尺が大きすぎます"};
 // The sheet's origin and its move: Enter keeps the origin shown (or moves nothing), "F"
-// at an X is the click on the view that places it; a value past the largest origin is
-// refused with the reason a move that ends there gives.
+// at an X is the click on the view that places it, and "Q" (where `leaves`) keeps the
+// origin as it is; a value past the largest origin is refused with the reason a move that
+// ends there gives.
 constexpr const char* kOriginRefusal = " 原点が大きすぎます（±1E+33 まで）";
-Question sheet_origin_question(const char* label, double topic, bool clicked,
+Question sheet_origin_question(const char* label, double topic, bool clicked, bool leaves = false,
                                std::source_location at = std::source_location::current()) {
+  std::vector<Sjis> commands;
+  if (clicked) commands.push_back("F");
+  if (leaves) commands.push_back("Q");
   return {.label = label,
           .topic = topic,
           .prompt = clicked ? prompt_coordinate_pick : prompt_text,
           .low = -kLargestSheetOrigin,
           .high = kLargestSheetOrigin,
           .enter = Question::Enter::Default,
-          .commands = clicked ? std::vector<Sjis>{"F"} : std::vector<Sjis>{},
+          .commands = commands,
           .below_low = kOriginRefusal,
           .above_high = kOriginRefusal,
           .declared_at = at};
@@ -100,10 +104,10 @@ Question sheet_origin_question(const char* label, double topic, bool clicked,
 const Question kOriginX = sheet_origin_question("X0=", 165, true);
 const Question kOriginY = sheet_origin_question("Y0=", 166, false);
 // The move: Enter at "ｲﾄﾞｳ x=" asks for the new origin instead, Enter at "原点 X=" for
-// the move again.
-const Question kMoveX = sheet_origin_question("ｲﾄﾞｳ x=", 214, true);
+// the move again; "Q" at either leaves the origin where it is.
+const Question kMoveX = sheet_origin_question("ｲﾄﾞｳ x=", 214, true, true);
 const Question kMoveY = sheet_origin_question("ｲﾄﾞｳ y=", 215, false);
-const Question kNewOriginX = sheet_origin_question("原点 X=", 363, true);
+const Question kNewOriginX = sheet_origin_question("原点 X=", 363, true, true);
 const Question kNewOriginY = sheet_origin_question("原点 Y=", 364, false);
 // The sheet's rotation: Enter leaves it as it is.
 const Question kSheetRotation{.label = "回転角＝",
@@ -339,6 +343,7 @@ void move_sheet_origin(Kalvori& k) {
   // asked again.
   for (;;) {
     const Answer move = ask_move(k, kMoveX, w.sheet_origin_x);
+    if (move.leaves()) return;
     if (move.is_command("F")) {
       origin_at_click(k);
       return;
@@ -353,6 +358,7 @@ void move_sheet_origin(Kalvori& k) {
       return;
     }
     const Answer origin = ask(k, kNewOriginX);
+    if (origin.leaves()) return;
     if (origin.is_default()) continue;
     if (origin.is_command("F")) {
       origin_at_click(k);

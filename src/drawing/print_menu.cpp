@@ -63,13 +63,8 @@ const Question kPrintFrame{.label = "枠線  [0,1] 0 ",
                            .takes = Question::Takes::Choice,
                            .enter = Question::Enter::Default,
                            .choices = {0, 1}};
-// "N" asks the settings again; any other answer prints.
-const Question kPrintOk{.label = "OK=[Y,N]Y ",
-                        .topic = 209,
-                        .prompt = prompt_text,
-                        .takes = Question::Takes::Text,
-                        .enter = Question::Enter::Default,
-                        .commands = {"N"}};
+// "N" asks the settings again; "Y" (Enter) prints.
+const Question kPrintOk = yes_or_no_question("OK=[Y,N]Y ", 209);
 // The print menu: Enter, 0 or a number past the items abandons the job.
 const Question kPrintMenu{.label = " 1:設定  2:追加ﾌﾟﾛｯﾄ  3:追加結線  4:ﾌﾟﾘﾝﾄ出力 ",
                           .topic = 168,
@@ -149,7 +144,7 @@ void ask_settings_and_print(Kalvori& k, int item, bool from_size) {
       const Answer frame = ask(k, kPrintFrame);
       w.plot_frame_flag = frame.is_value() ? frame.value : 0;
     }
-    if (ask(k, kPrintOk).is_command("N")) continue;
+    if (!ask_yes_or_no(k, kPrintOk)) continue;
     print_drawing(k);
     w.print_setup_flag = 1;
     return;

@@ -40,13 +40,8 @@ const Question kExtraLineType{.label = "線 [END= Q ] =",
                               .commands = {"Q"},
                               .below_low = " 線種は 0 から 9 です",
                               .above_high = " 線種は 0 から 9 です"};
-// The extra line drawn: "N" takes it back, any other answer prints it.
-const Question kExtraLineOk{.label = "OK=[Y,N]Y ",
-                            .topic = 17,
-                            .prompt = prompt_text,
-                            .takes = Question::Takes::Text,
-                            .enter = Question::Enter::Default,
-                            .commands = {"N"}};
+// The extra line drawn: "N" takes it back, "Y" (Enter) prints it.
+const Question kExtraLineOk = yes_or_no_question("OK=[Y,N]Y ");
 
 // The point list of the points of an extra line (it puts its own "no."); Enter ends it.
 const Question kExtraLinePoints{.label = "no.",
@@ -178,7 +173,7 @@ void print_extra_lines(Kalvori& k) {
     const Sjis& t = w.line_choice_text;
     const bool visible = t.size() == 1 && t[0] >= '0' && t[0] <= '8';
     draw_point_chain(k);
-    if (ask(k, kExtraLineOk).is_command("N")) {
+    if (!ask_yes_or_no(k, kExtraLineOk)) {
       w.vertex_layer = 0;
       draw_point_chain(k);
       continue;

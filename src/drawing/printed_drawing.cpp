@@ -207,12 +207,7 @@ void print_arc(Kalvori& k, const PageArea& page) {
 }
 
 // Whether the lines drawn before this drawing's own are printed too: "N" leaves them out.
-const Question kBackgroundLines{.label = "背景の線も描画しますか[Y,N]Y",
-                                .topic = 370,
-                                .prompt = prompt_text,
-                                .takes = Question::Takes::Text,
-                                .enter = Question::Enter::Default,
-                                .commands = {"N"}};
+const Question kBackgroundLines = yes_or_no_question("背景の線も描画しますか[Y,N]Y", 370);
 
 void print_connection_lines(Kalvori& k, const PageArea& page) {
   Work& w = k.work;
@@ -221,7 +216,7 @@ void print_connection_lines(Kalvori& k, const PageArea& page) {
   DrawingState& d = k.drawing;
   double first = 1;
   if (l.line_vertex_count > w.start_vertex_count && w.start_vertex_count > 0) {
-    if (ask(k, kBackgroundLines).is_command("N")) first = w.start_vertex_count + 1;
+    if (!ask_yes_or_no(k, kBackgroundLines)) first = w.start_vertex_count + 1;
   }
   for (w.plot_index = first; w.plot_index <= l.line_vertex_count; w.plot_index += 1) {
     const double i = w.plot_index;

@@ -199,12 +199,7 @@ void write_contour_marks(Kalvori& k) {
 }  // namespace
 
 // Whether the lines drawn before this drawing's own are written too: "N" leaves them out.
-const Question kBackgroundLines{.label = "背景の線も描画しますか[Y,N]Y",
-                                .topic = 370,
-                                .prompt = prompt_text,
-                                .takes = Question::Takes::Text,
-                                .enter = Question::Enter::Default,
-                                .commands = {"N"}};
+const Question kBackgroundLines = yes_or_no_question("背景の線も描画しますか[Y,N]Y", 370);
 
 void write_dxf_connection_lines(Kalvori& k) {
   Work& w = k.work;
@@ -213,7 +208,7 @@ void write_dxf_connection_lines(Kalvori& k) {
   const std::vector<bool> left_out = duplicate_segments(k);
   double first = 1;
   if (l.line_vertex_count > w.start_vertex_count && w.start_vertex_count > 0) {
-    if (ask(k, kBackgroundLines).is_command("N")) first = w.start_vertex_count + 1;
+    if (!ask_yes_or_no(k, kBackgroundLines)) first = w.start_vertex_count + 1;
   }
   for (w.point_index = first; w.point_index <= l.line_vertex_count; w.point_index += 1) {
     // A line left out is drawn as a pen-up vertex.

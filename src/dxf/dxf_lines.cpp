@@ -60,13 +60,8 @@ void text_entity(Kalvori& k, const char* layer, double x, double y, double z, do
 }
 
 // Whether a line stops at the outline of a point's mark: "N" draws every line to the
-// point itself; any other answer trims.
-const Question kTrimInMark{.label = "マーク内の線を抜く[Y,N]Y",
-                           .topic = 374,
-                           .prompt = prompt_text,
-                           .takes = Question::Takes::Text,
-                           .enter = Question::Enter::Default,
-                           .commands = {"N"}};
+// point itself; "Y" (Enter) trims.
+const Question kTrimInMark = yes_or_no_question("マーク内の線を抜く[Y,N]Y", 374);
 
 // The segment from point `a` to point `b`; `labels` says whether its texts are due.
 void write_segment(Kalvori& k, double a, double b, bool labels) {
@@ -99,7 +94,7 @@ void write_segment(Kalvori& k, double a, double b, bool labels) {
       shorten_line_in_mark(k);
       if (d.dxf_trim_length != 0 && d.dxf_trim_asked == 0) {
         d.dxf_trim_asked = 1;
-        if (ask(k, kTrimInMark).is_command("N")) {
+        if (!ask_yes_or_no(k, kTrimInMark)) {
           d.dxf_trim_off = 1;
           d.dxf_trim_length = 0;
         }

@@ -84,13 +84,8 @@ const Question kDxf3d{.label = "３次元出力[0,1] 1 ",
                       .takes = Question::Takes::Choice,
                       .enter = Question::Enter::Default,
                       .choices = {0, 1}};
-// "N" goes back without plotting; any other answer plots.
-const Question kDxfOk{.label = "OK=[Y,N]Ｙ",
-                      .topic = 209,
-                      .prompt = prompt_text,
-                      .takes = Question::Takes::Text,
-                      .enter = Question::Enter::Default,
-                      .commands = {"N"}};
+// "N" goes back without plotting; "Y" (Enter) plots.
+const Question kDxfOk = yes_or_no_question("OK=[Y,N]Ｙ", 209);
 // The mark at the points: a word of the list (clicked or typed) or a number.
 const Question kPlotMark{.label = "マーク = ＋",
                          .topic = 174,
@@ -174,7 +169,7 @@ bool ask_settings(Kalvori& k, bool lines_question) {
   }
   w.dxf_3d = 1;
   ask_setting(k, kDxf3d, w.dxf_3d);
-  return !ask(k, kDxfOk).is_command("N");
+  return ask_yes_or_no(k, kDxfOk);
 }
 
 // Where the answer to the number question `question` (printed from column 0) began. The

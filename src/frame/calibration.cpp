@@ -78,11 +78,7 @@ const Question kFactorRefusedPause{.label = " [Enter] ",
                                    .prompt = prompt_text,
                                    .takes = Question::Takes::Text,
                                    .enter = Question::Enter::Leaves};
-const Question kKeepFactor{.label = "調整率を保存しますか[Y,N] Y ",
-                           .prompt = prompt_text,
-                           .takes = Question::Takes::Text,
-                           .enter = Question::Enter::Default,
-                           .commands = {"Y", "N"}};
+const Question kKeepFactor = yes_or_no_question("調整率を保存しますか[Y,N] Y ", -1);
 
 [[noreturn]] void calibrate_mouse(Kalvori& k) {
   Platform& pf = k.pf;
@@ -122,8 +118,7 @@ const Question kKeepFactor{.label = "調整率を保存しますか[Y,N] Y ",
     ask(k, kFactorRefusedPause);
     go_to(Entry::RepeatLastProgram);
   }
-  ask(k, kKeepFactor);
-  if (w.input_text != "N") {
+  if (ask_yes_or_no(k, kKeepFactor)) {
     w.mouse_y_factor = ratio;
     pf.be.set_pointer_row_scale(ratio);
     store_mouse_factor(k);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "console/prompt.h"
@@ -153,12 +154,17 @@ const Question kZoneRow{.label = "ZAKE=",
                         .enter = Question::Enter::Default};
 // The menu under the rows: a typed value goes to the row clicked last (the row names what
 // it does not take on the screen drawn next); after a click on the menu row or below, or
-// in the plain line input, a number is the menu's item.
+// in the plain line input, a number is the menu's item. Either way the answer is a number
+// (a click gives the value of the text clicked): a word, or a number with more after it
+// ("3abc", "1,234.5"), is asked again.
 const Question kSettingsMenu{.label = " 1:設定保存  2:設定読込  3:終了 ",
                              .topic = 120,
                              .prompt = prompt_number,
-                             .takes = Question::Takes::Text,
+                             .low = -std::numeric_limits<double>::max(),
+                             .high = std::numeric_limits<double>::max(),
                              .enter = Question::Enter::Default};
+// The reason a menu choice that is none of its items is not taken.
+constexpr const char* kNoMenuItem = " 示された番号を入れて下さい";
 
 void take_text_at_row(Kalvori& k, int row, const Question& q) {
   Platform& pf = k.pf;
@@ -177,14 +183,15 @@ Sjis choose_program(Kalvori& k, double topic) {
 }
 
 // The row's setting changed by the answer; the reason the answer is not taken (shown on
-// the screen drawn next), empty when it is.
-Sjis edit_row(Kalvori& k, int row) {
+// the screen drawn next), empty when it is. `shown_at` is the text row the setting's row
+// stands on now.
+Sjis edit_row(Kalvori& k, int row, int shown_at) {
   Work& w = k.work;
   Settings& s = k.settings;
   if (row < 1 || row > 19) return Sjis();
-  k.pf.locate(30, row);
+  k.pf.locate(30, shown_at);
   if (row == 1) {
-    take_text_at_row(k, row, kJobNameRow);
+    take_text_at_row(k, shown_at, kJobNameRow);
     if (!w.input_text.empty()) s.ZA = w.input_text;
     return Sjis();
   }
@@ -193,7 +200,7 @@ Sjis edit_row(Kalvori& k, int row) {
     if (!path.empty()) (row == 17 ? s.VZ : s.VX) = path;
     return Sjis();
   }
-  if (row == 8) take_text_at_row(k, row, kZoneRow);
+  if (row == 8) take_text_at_row(k, shown_at, kZoneRow);
   // An answer that is no number the row lists is not taken: Enter (or a click on a
   // blank) keeps what the row shows, a word or another number is named with the reason.
   const RowValues& values = *row_values(row);
@@ -282,10 +289,17 @@ void settings_screen(Kalvori& k) {
   // A typed value goes to the row clicked last, and a typed number is a menu choice
   // after a click on the menu row or below it. Clicks made before the screen was
   // entered are none of its rows: with no row chosen a typed value changes nothing.
-  double& chosen_row = w.click_row;
-  chosen_row = 0;
+  // The rows are numbered as drawn (the menu is row 20); a text window with fewer rows
+  // shows the last of them, scrolled up, and a click chooses the row drawn where it
+  // lands.
+  double chosen_row = 0;
   Sjis refused;  // why the last answer was not taken
   for (;;) {
+    const long drawn_at = pf.screen.rows_scrolled();
+    const auto shown_at = [&](double row) {
+      const long at = static_cast<long>(row) - (pf.screen.rows_scrolled() - drawn_at);
+      return static_cast<int>(std::clamp(at, 0L, static_cast<long>(pf.screen.area_rows() - 1)));
+    };
     draw_settings(k);
     double choice = 0;
     if (!refused.empty()) {
@@ -294,12 +308,17 @@ void settings_screen(Kalvori& k) {
       pf.color(7);
     }
     pf.print(nl);
-    ask(k, kSettingsMenu);
-    if (!w.input_text.empty() && (chosen_row > 19 || w.plain_input_mode == -1)) choice = w.input_value;
-    // A choice past every item (1E300), or before them (a negative), is none of them, as 4 is.
-    if (std::fabs(choice) > 32767 || choice < 0) choice = 0;
-    int n = menu_number(float_to_int16(choice));
+    const double clicks = w.click_count;
+    const Answer a = ask(k, kSettingsMenu);
+    if (w.click_count != clicks)
+      chosen_row = w.click_row + (w.click_scrolled - static_cast<double>(drawn_at));
+    const bool menu_choice = a.is_value() && (chosen_row > 19 || w.plain_input_mode == -1);
+    if (menu_choice) choice = a.value;
     refused.clear();
+    // Only 1, 2 and 3 are items, never a number rounded to one ("2.6"); any other goes to
+    // the row clicked last, and after a click on the menu row it is named on the screen
+    // drawn next.
+    const int n = choice == 1 || choice == 2 || choice == 3 ? static_cast<int>(choice) : 0;
     if (n == 1) {
       save_settings(k);
     } else if (n == 2) {
@@ -307,7 +326,8 @@ void settings_screen(Kalvori& k) {
     } else if (n == 3) {
       break;
     } else {
-      refused = edit_row(k, static_cast<int>(chosen_row));
+      refused = edit_row(k, static_cast<int>(chosen_row), shown_at(chosen_row));
+      if (refused.empty() && menu_choice && chosen_row > 19) refused = kNoMenuItem;
       pf.cls();
     }
   }

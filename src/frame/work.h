@@ -140,6 +140,8 @@ struct Work {
   double saved_gamen = 0;                  // layout kept while a screen shows layout 0
   double view_char_size = 0;               // text cell size for labels in the view
   double click_column = 0, click_row = 0;  // text cell of the last click in the main window
+  double click_scrolled = 0;               // the text screen's rows_scrolled at that click
+  double click_count = 0;                  // the clicks in the main window so far
   double click_x = 0, click_y = 0;         // world X, Y of the last left press in the view
   double pan_start_x = 0, pan_start_y = 0;
   double box_x_min = 0, box_x_max = 0, box_y_min = 0, box_y_max = 0;

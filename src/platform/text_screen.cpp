@@ -29,6 +29,7 @@ void TextScreen::restore(const Snapshot& s) {
 }
 
 void TextScreen::scroll_up() {
+  ++scrolled_;
   int first = area_first_;
   int last = area_first_ + area_rows_ - 1;
   for (int r = first; r < last; ++r) cells_[r] = cells_[r + 1];

@@ -43,6 +43,9 @@ class TextScreen {
   // The region becomes the first `rows` rows (1..39). A cursor below them is brought to
   // their last row with the text above it, scrolled up; returns the rows scrolled.
   int fit_region(int rows);
+  // The rows the text has been scrolled up since the screen was made: a text written on
+  // row r when this was n stands on row r - (rows_scrolled() - n).
+  long rows_scrolled() const { return scrolled_; }
   int area_first() const { return area_first_; }
   int area_rows() const { return area_rows_; }
   // -1 leaves a value as it is; a code above 15 is error 5.
@@ -96,6 +99,7 @@ class TextScreen {
   int fg_ = 7, bg_ = 0, mode_ = 4;
   bool echo_ = false;
   int echo_row_ = -1, echo_col_ = 0;  // the row and first column echoed since the last flush
+  long scrolled_ = 0;
 };
 
 }  // namespace kal

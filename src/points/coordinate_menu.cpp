@@ -129,19 +129,13 @@ void open_data_folder(Kalvori& k) {
   go_to(Entry::FinishComputation);
 }
 
-// Anything but Y keeps the job.
-const Question kClearJob{.label = "メモリーをクリアします [Y,N] N",
-                         .topic = 318,
-                         .prompt = prompt_text,
-                         .takes = Question::Takes::Text,
-                         .enter = Question::Enter::Leaves,
-                         .commands = {"Y", "N"}};
+// Only Y clears the job; N and Enter keep it.
+const Question kClearJob = yes_or_no_question("メモリーをクリアします [Y,N] N", 318, Question::Enter::Leaves);
 
 [[noreturn]] void clear_job_memory(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
-  ask(k, kClearJob);
-  if (sjis_upper(w.input_text) != "Y") go_to(Entry::RepeatLastProgram);
+  if (!ask_yes_or_no(k, kClearJob)) go_to(Entry::RepeatLastProgram);
   // The land-survey table is the job's too: one changed since it was last saved or read is
   // offered for saving first, as before the program ends; the new job starts without it.
   if (survey_table_unsaved(k) &&

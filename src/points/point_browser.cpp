@@ -10,6 +10,7 @@
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "points/point_links.h"
 #include "points/point_lookup.h"
 #include "points/point_table.h"
@@ -183,13 +184,6 @@ struct Browser {
     p.locate(col, row);
   }
 
-  // The value of a coordinate field as shown: a decimal is read in full precision.
-  static double field_value(const Sjis& field) {
-    Sjis t = sjis_trim(field);
-    if (t.find('.') != Sjis::npos) t += "000000";
-    return string_to_number(t);
-  }
-
   Next take_edited_row(int row) {
     Platform& p = pf();
     PointTable& pts = k.points;
@@ -237,16 +231,26 @@ struct Browser {
       if (typed_into(col, width)) return false;
       return !number_typed || sjis_rtrim(mid(text, col, width)) == sjis_rtrim(mid(shown_row, col, width));
     };
+    // A field read from the row is taken as the point input takes a coordinate typed at
+    // its question (a blank field is 0): a word, or a number with more after it
+    // ("1,234.5"), or one no coordinate may hold, gives the reason instead.
+    Sjis why;
     auto typed = [&](const CoordinateTable& t, long col, long width) {
-      return as_shown(col, width) ? t.at(n) : field_value(mid(text, col, width));
+      if (as_shown(col, width)) return t.at(n);
+      const Answer a = classify_typed_coordinate(mid(text, col, width));
+      if (a.kind == Answer::Kind::Refused && why.empty()) why = a.why;
+      return a.is_value() ? a.value : 0.0;
     };
     const double shown_x = typed(pts.point_x, 19 + kk, 12);
     const double shown_y = typed(pts.point_y, 31 + kk, 12);
     const double shown_z = typed(pts.point_z, 43 + kk, 10);
-    // A row with a value no coordinate may hold changes nothing: the reason is shown over
-    // it, and the point's row below, to be overtyped anew.
-    if (!usable_coordinate(shown_x) || !usable_coordinate(shown_y) || !usable_coordinate(shown_z)) {
-      const Sjis why = " 座標が大きすぎます";
+    // A row with a value no coordinate may hold, or no number where one is read, changes
+    // nothing: the reason is shown over it, and the point's row below, to be overtyped
+    // anew.
+    if (why.empty() &&
+        (!usable_coordinate(shown_x) || !usable_coordinate(shown_y) || !usable_coordinate(shown_z)))
+      why = " 座標が大きすぎます";
+    if (!why.empty()) {
       p.print(why, Sjis(kLastEditColumn + 1 - why.size(), ' '), nl);
       show_current();
       return Next::Wait;

@@ -119,6 +119,8 @@ bool ask_entry_z(Kalvori& k) {
 
 }  // namespace
 
+Answer classify_typed_coordinate(const Sjis& typed) { return classify_answer(kEntryZ, typed); }
+
 // The input mode: only the modes offered are taken (a number that rounds to one of them);
 // Enter goes back to the coordinate menu.
 const Question kInputMode{.label = "10:簡易入力 11:ｴｸｾﾙ入力",

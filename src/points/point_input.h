@@ -1,6 +1,7 @@
 // Point input: the mode menu of the coordinate-management program's item 1, the point
 // number prompt and the entry of points one number after another.
 #pragma once
+#include "console/question.h"
 #include "frame/kalvori.h"
 
 namespace kal {
@@ -21,6 +22,10 @@ void enter_point_run(Kalvori& k);
 bool answer_holds_no_number(const Kalvori& k);
 // The same for any text: not empty, and not one number.
 bool text_holds_no_number(const Sjis& typed);
+// A coordinate or height typed into a field of its own (a row of the point browser), as
+// the point input's height question takes it: a number a coordinate may hold, blanks as
+// Enter, or the reason it is none ("1,234.5", a word, 1E300).
+Answer classify_typed_coordinate(const Sjis& typed);
 // Whether a text is one number and nothing else (blanks around it aside), full-width
 // digits, signs and point read as half-width ones, as the prompt reads its answers.
 bool text_is_one_number(const Sjis& typed);

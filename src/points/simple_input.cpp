@@ -10,13 +10,8 @@
 
 namespace kal {
 
-// Whether the points are entered without heights: N asks Z too; anything else is yes.
-const Question kNoHeights{.label = " Z 入力なし[Y,N]Y",
-                          .topic = 17,
-                          .prompt = prompt_text,
-                          .takes = Question::Takes::Text,
-                          .enter = Question::Enter::Default,
-                          .commands = {"Y", "N"}};
+// Whether the points are entered without heights: N asks Z too; Y (Enter) does not.
+const Question kNoHeights = yes_or_no_question(" Z 入力なし[Y,N]Y");
 
 [[noreturn]] void simple_point_input(Kalvori& k) {
   Work& w = k.work;
@@ -26,8 +21,7 @@ const Question kNoHeights{.label = " Z 入力なし[Y,N]Y",
   hold_setting(k, &Settings::ZE, 0);
   w.current_line_type = 9;
   w.selection_last = -1;
-  ask(k, kNoHeights);
-  if (w.input_text == "N") s.ZE = 3;
+  if (!ask_yes_or_no(k, kNoHeights)) s.ZE = 3;
   for (;;) {
     w.cur_z = 0;
     get_point_by_coordinates(k);

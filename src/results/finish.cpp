@@ -24,7 +24,7 @@ namespace {
 
 // The result menu, of seven items after a computation of more than one point and of
 // three after one of a point; Enter or Q passes, as 0 or a number past 7 does. The short
-// form takes the long form's numbers too, all but the deletion it does not offer.
+// form takes the long form's numbers too, the deletion (6) included.
 const Question kResultMenu{.label = " 7:継続   ENT:ﾊﾟｽ",
                            .topic = 14,
                            .prompt = prompt_number,
@@ -83,12 +83,10 @@ const Question kShortResultMenu{.label = " 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞ
     if (long_menu) pf.print(" 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  4:ﾌﾟﾛｯﾄ  5:①+④  6:計算削除", nl);
     double answer = 0;
     int item = 0;
-    for (;;) {
+    {
       const Answer chosen = ask(k, long_menu ? kResultMenu : kShortResultMenu);
       answer = chosen.is_value() ? chosen.value : 0;
       item = menu_number(float_to_int16(answer));
-      if (long_menu || item != 6) break;
-      pf.print(kShortResultMenu.above_high, nl);
     }
     w.plot_result_text = 0;
     switch (item) {

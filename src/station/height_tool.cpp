@@ -25,17 +25,33 @@ const Question kToolCommand{.label = "Tool=",
                             .enter = Question::Enter::Leaves,
                             .commands = {"Q"}};
 // The numbers of the tool's commands. Enter keeps the ratio; at the heights it passes to
-// the next way of giving the height; elsewhere it is 0.
-const Question kSlopeRatio{
-    .label = "ﾜﾘ=", .topic = 55, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
-const Question kToolHeightDifference{
-    .label = "z=", .topic = 56, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
-const Question kToolHeight{
-    .label = "Z=", .topic = 57, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
-const Question kToolForesight{
-    .label = "F.S=", .topic = 58, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
-const Question kToolInstrumentDifference{
-    .label = "Iz=", .topic = 59, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
+// the next way of giving the height; elsewhere it is 0. "Q" at the ratio or a height
+// leaves the slope command with nothing changed.
+const Question kSlopeRatio{.label = "ﾜﾘ=",
+                           .topic = 55,
+                           .prompt = prompt_plain_line,
+                           .enter = Question::Enter::Default,
+                           .commands = {"Q"}};
+const Question kToolHeightDifference{.label = "z=",
+                                     .topic = 56,
+                                     .prompt = prompt_plain_line,
+                                     .enter = Question::Enter::Default,
+                                     .commands = {"Q"}};
+const Question kToolHeight{.label = "Z=",
+                           .topic = 57,
+                           .prompt = prompt_plain_line,
+                           .enter = Question::Enter::Default,
+                           .commands = {"Q"}};
+const Question kToolForesight{.label = "F.S=",
+                              .topic = 58,
+                              .prompt = prompt_plain_line,
+                              .enter = Question::Enter::Default,
+                              .commands = {"Q"}};
+const Question kToolInstrumentDifference{.label = "Iz=",
+                                         .topic = 59,
+                                         .prompt = prompt_plain_line,
+                                         .enter = Question::Enter::Default,
+                                         .commands = {"Q"}};
 const Question kToolTargetHeight{
     .label = "f=", .topic = 61, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
 const Question kToolGrade{
@@ -50,15 +66,22 @@ const Question kToolLevelBacksight{
     .label = "BS=", .topic = 62, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
 
 // The platform's plain line input after the question's label: "label? ".
-Sjis plain_line(Kalvori& k, const Question& q) {
-  ask_labelled(k, q, [&] {
+Answer plain_line(Kalvori& k, const Question& q) {
+  return ask_labelled(k, q, [&] {
     show_help(k);
     k.pf.print(q.label);
   });
-  return k.work.input_text;
 }
 
-double plain_number(Kalvori& k, const Question& q) { return setout_value(plain_line(k, q)); }
+// The number an answer the question took as one holds, read in full precision as the
+// set-out answers are (0.8 is 0.8, not the single-precision value a one-digit decimal
+// reads as elsewhere).
+double tool_value(const Kalvori& k, const Answer& a) {
+  return a.is_value() ? setout_value(k.work.input_text) : 0;
+}
+
+// The number answered; Enter is 0.
+double plain_number(Kalvori& k, const Question& q) { return tool_value(k, plain_line(k, q)); }
 
 }  // namespace
 
@@ -79,33 +102,40 @@ void input_slope_ratio_and_height(Kalvori& k) {
   Work& w = k.work;
   double& ratio = w.slope_ratio;
   const double height_before = w.cur_z;
+  const double ratio_before = ratio;
+  // "Q": the ratio as it was, the height and the length unchanged.
+  const auto leave = [&] { ratio = ratio_before; };
   for (;;) {
-    ask_labelled(k, kSlopeRatio, [&] {
+    const Answer r = ask_labelled(k, kSlopeRatio, [&] {
       k.pf.print("ﾜﾘ=", ratio);
       show_help(k);
     });
-    const Sjis r = w.input_text;
-    if (!r.empty()) ratio = setout_value(r);
-    const Sjis dz = plain_line(k, kToolHeightDifference);
-    if (!dz.empty()) {
-      const double d = setout_value(dz);
+    if (r.leaves()) return leave();
+    if (r.is_value()) ratio = tool_value(k, r);
+    const Answer dz = plain_line(k, kToolHeightDifference);
+    if (dz.leaves()) return leave();
+    if (dz.is_value()) {
+      const double d = tool_value(k, dz);
       w.setout_length = w.setout_length + std::fabs(d) * ratio;
       w.cur_z = w.cur_z + d;
       return;
     }
-    const Sjis z = plain_line(k, kToolHeight);
-    if (!z.empty()) {
-      w.cur_z = setout_value(z);
+    const Answer z = plain_line(k, kToolHeight);
+    if (z.leaves()) return leave();
+    if (z.is_value()) {
+      w.cur_z = tool_value(k, z);
       break;
     }
-    const Sjis fs = plain_line(k, kToolForesight);
-    if (!fs.empty()) {
-      w.cur_z = w.instrument_line_height - setout_value(fs);
+    const Answer fs = plain_line(k, kToolForesight);
+    if (fs.leaves()) return leave();
+    if (fs.is_value()) {
+      w.cur_z = w.instrument_line_height - tool_value(k, fs);
       break;
     }
-    const Sjis iz = plain_line(k, kToolInstrumentDifference);
-    if (!iz.empty()) {
-      const double i = setout_value(iz);
+    const Answer iz = plain_line(k, kToolInstrumentDifference);
+    if (iz.leaves()) return leave();
+    if (iz.is_value()) {
+      const double i = tool_value(k, iz);
       w.cur_z = plain_number(k, kToolTargetHeight);
       w.cur_z = w.instrument_line_height + i - w.cur_z;
       break;
@@ -124,8 +154,9 @@ void height_tool(Kalvori& k) {
     pf.locate(30, row);
     pf.print("[[+,-,A],W,%,R,Z,H/T,F,Q]");
     pf.locate(0, row);
-    w.setout_command = plain_line(k, kToolCommand);
-    if (w.setout_command.empty()) break;
+    const Answer a = plain_line(k, kToolCommand);
+    if (a.is_command("")) break;
+    w.setout_command = a.is_command("Q") ? Sjis("Q") : w.input_text;
     // Neither a number nor a command: told and asked again, never read as its first digits.
     if (const char* why = setout_answer_refusal(w.setout_command)) {
       pf.print(why, nl);
@@ -134,7 +165,7 @@ void height_tool(Kalvori& k) {
     const double value = setout_value(w.setout_command);
     w.setout_turn_angle = value;
     w.instrument_height = value;
-    const char c = sjis_upper(w.setout_command.substr(w.setout_command.size() - 1))[0];
+    const char c = setout_command_char(w.setout_command);
     w.setout_command = Sjis(1, c);
     switch (c) {
       case '+':

@@ -1,5 +1,6 @@
 // The set-out command interpreter: an answer at a length or offset prompt is either a
 // length (the caller registers a point there) or a short command carried out here.
+#include <cctype>
 #include <cmath>
 
 #include "console/prompt.h"
@@ -98,13 +99,29 @@ Sjis setout_text(const Sjis& typed) {
   return number_end(half, 0) != 0 ? half : typed;
 }
 
+// The half-width letter a full-width one shows ('B' for "Ｂ", 'b' for "ｂ"); 0 for any
+// other character (a full-width sign after a number is read as the number's prompts read
+// it, and alone is no command).
+char halfwidth_letter(const Sjis& wide) {
+  for (char c = 'A'; c <= 'z'; ++c)
+    if (std::isalpha(static_cast<unsigned char>(c)) && string_to_fullwidth(std::string_view(&c, 1)) == wide)
+      return c;
+  return 0;
+}
+
+// What follows the number of a trimmed set-out answer, trimmed.
+Sjis after_number(const Sjis& typed) {
+  const Sjis t = sjis_trim(setout_text(typed));
+  return sjis_trim(t.substr(number_end(t, 0)));
+}
+
 }  // namespace
 
 const char* setout_answer_refusal(const Sjis& typed) {
-  const Sjis t = sjis_trim(setout_text(typed));
-  const Sjis rest = sjis_trim(t.substr(number_end(t, 0)));
+  const Sjis rest = after_number(typed);
   const bool one =
-      rest.size() <= 1 || (rest.size() == 2 && is_lead_byte(static_cast<unsigned char>(rest[0])));
+      rest.size() <= 1 ||
+      (rest.size() == 2 && is_lead_byte(static_cast<unsigned char>(rest[0])) && halfwidth_letter(rest) != 0);
   if (!one) return " 数値ではありません";
   // A number too large to be read at all ("1E300"; a coordinate past the table's range is
   // told where its point would be registered).
@@ -114,6 +131,14 @@ const char* setout_answer_refusal(const Sjis& typed) {
     return " 数値が大きすぎます";
   }
   return nullptr;
+}
+
+char setout_command_char(const Sjis& typed) {
+  const Sjis rest = after_number(typed);
+  if (rest.size() == 2) return sjis_upper(Sjis(1, halfwidth_letter(rest)))[0];
+  if (rest.size() == 1) return sjis_upper(rest)[0];
+  const Sjis t = sjis_trim(setout_text(typed));
+  return t.empty() ? '\0' : t.back();
 }
 
 // The number at the start of a set-out answer, in full precision: read as the prompt
@@ -152,8 +177,8 @@ void input_setout_command(Kalvori& k) {
   pf.print("[P,*,/,+,-,=,K,Q]");
   pf.locate(0, row);
   w.x_text = "W=";
-  ask(k, kSetoutCommand);
-  w.setout_command = w.input_text;
+  const Answer a = ask(k, kSetoutCommand);
+  w.setout_command = a.is_default() ? Sjis() : a.kind == Answer::Kind::Command ? a.command : w.input_text;
 }
 
 void execute_setout_command(Kalvori& k) {
@@ -182,10 +207,9 @@ void execute_setout_command_again(Kalvori& k) {
   w.setout_turn_angle = value;
   distance = value;
   const bool no_number = text_holds_no_number(w.setout_command);
-  const Sjis typed = setout_text(w.setout_command);
-  w.setout_command = typed.empty() ? Sjis() : sjis_upper(typed.substr(typed.size() - 1));
+  const char c = setout_command_char(w.setout_command);
+  w.setout_command = c == '\0' ? Sjis() : Sjis(1, c);
   w.setout_length = 0;
-  const char c = w.setout_command.empty() ? '\0' : w.setout_command[0];
   auto handled = [&] { w.setout_cmd_handled = 1; };
   switch (c) {
     case 'P':

@@ -22,13 +22,8 @@ const Question kLineSpeed{.label = "ｽﾋﾟ-ﾄﾞ [300,600,1200,2400,4800,960
                           .low = 1,
                           .high = 1e7,
                           .enter = Question::Enter::Default};
-// "N" goes back to the transfer menu; any other answer opens the port.
-const Question kOpenPort{.label = "OK=[Y,N]Y ",
-                         .topic = 17,
-                         .prompt = prompt_text,
-                         .takes = Question::Takes::Text,
-                         .enter = Question::Enter::Default,
-                         .commands = {"N"}};
+// "N" goes back to the transfer menu; "Y" (Enter) opens the port.
+const Question kOpenPort = yes_or_no_question("OK=[Y,N]Y ");
 // The table is full: any answer goes on.
 const Question kTableFull{.label = " 受け取った点は登録しました [Enter] ",
                           .prompt = prompt_text,
@@ -43,7 +38,7 @@ void open_com_port(Kalvori& k) {
   const Answer speed = ask_labelled(
       k, kLineSpeed, [&] { k.pf.print("ｽﾋﾟ-ﾄﾞ [300,600,1200,2400,4800,9600]", line_speed, " "); });
   line_speed = speed.is_value() ? speed.value : 9600;
-  if (ask(k, kOpenPort).is_command("N")) go_to(Entry::Program, kTransferProgram);
+  if (!ask_yes_or_no(k, kOpenPort)) go_to(Entry::Program, kTransferProgram);
   // With no port set the user is told so, and the transfer menu comes back.
   if (!instrument_port_ready(k)) go_to(Entry::RepeatLastProgram);
   int port = float_to_int16(k.settings.COX) - 1;

@@ -32,13 +32,8 @@ double item_value(Kalvori& k, const Sjis& item) {
 
 }  // namespace
 
-// "N" goes back; any other answer opens the port.
-const Question kDigitizerReady{.label = "読みとり機をつないでいますか。[Y,N]Y ",
-                               .topic = 153,
-                               .prompt = prompt_text,
-                               .takes = Question::Takes::Text,
-                               .enter = Question::Enter::Default,
-                               .commands = {"N"}};
+// "N" goes back; "Y" (Enter) opens the port.
+const Question kDigitizerReady = yes_or_no_question("読みとり機をつないでいますか。[Y,N]Y ", 153);
 // The name of the next points read: Enter takes the name proposed, "Q" ends the reading.
 const Question kDigitizerPointName{.label = "読取り自動点名[Q]=",
                                    .topic = 154,
@@ -51,7 +46,7 @@ const Question kDigitizerPointName{.label = "読取り自動点名[Q]=",
   Work& w = k.work;
   Platform& pf = k.pf;
   PointTable& p = k.points;
-  if (ask(k, kDigitizerReady).is_command("N")) go_to(Entry::FinishComputation);
+  if (!ask_yes_or_no(k, kDigitizerReady)) go_to(Entry::FinishComputation);
   // With no port set the user is told so, and the transfer menu comes back.
   if (!instrument_port_ready(k)) go_to(Entry::RepeatLastProgram);
   begin_program(k);

@@ -327,16 +327,11 @@ void discard_adjusted_points(Kalvori& k) {
 
 // " 結果ＯＫ [Y,N]Y": "N" empties the points this adjustment stored and takes its block
 // out of the results file.
-const Question kResultsTaken{.label = " 結果ＯＫ [Y,N]Y",
-                             .topic = 42,
-                             .prompt = prompt_text,
-                             .takes = Question::Takes::Text,
-                             .enter = Question::Enter::Default,
-                             .commands = {"Y", "N"}};
+const Question kResultsTaken = yes_or_no_question(" 結果ＯＫ [Y,N]Y", 42);
 
 void confirm_or_discard(Kalvori& k) {
   TraverseState& t = k.traverse;
-  if (!ask(k, kResultsTaken).is_command("N")) return;
+  if (ask_yes_or_no(k, kResultsTaken)) return;
   discard_adjusted_points(k);
   cut_results_file(k, t.results_block_start);
   k.pf.print(" 破棄しました", nl);

@@ -1,6 +1,7 @@
 // Reverse traverses: from picked points to what an instrument would observe, as an open
 // chain (each point the next station) or radially from one station; the contour
 // crossings of each leg; and the profile of the multi-angle section run.
+#include <algorithm>
 #include <cmath>
 
 #include "console/prompt.h"
@@ -61,21 +62,18 @@ void store_profile_start(Kalvori& k) {
 
 // Asks before the profile replaces the job: its points are dropped and the connection
 // lines of the chosen name, which belong to another drawing, are deleted.
-const Question kProfileReplacesJob{.label = "OK=[Y,N]Y ",
-                                   .topic = 17,
-                                   .prompt = prompt_text,
-                                   .takes = Question::Takes::Text,
-                                   .enter = Question::Enter::Default,
-                                   .commands = {"Y", "N"}};
+const Question kProfileReplacesJob = yes_or_no_question("OK=[Y,N]Y ");
 
 bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
   k.pf.print(nl, "縦断ﾌｧｲﾙを読込みます(現在の座標は破棄されます)", nl);
   k.pf.files.look_at_job(line_file);
   if (k.pf.files.exists(line_file)) k.pf.print(line_file, " は削除されます", nl);
-  return !ask(k, kProfileReplacesJob).is_command("N");
+  return ask_yes_or_no(k, kProfileReplacesJob);
 }
 
-[[noreturn]] void write_profile_point_file(Kalvori& k) {
+// The profile's points, from first_attribute_point on, into a point file of their own,
+// which may then take the job's place; `own_points` is the job's count before them.
+[[noreturn]] void write_profile_point_file(Kalvori& k, double own_points) {
   Work& w = k.work;
   Settings& s = k.settings;
   // The job keeps its name, kind and folder unless the profile replaces it.
@@ -105,14 +103,37 @@ bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
     s.ZA = w.work_text_g;
     go_to(Entry::RepeatLastProgram);
   }
-  // The read empties the parcel file K.D: parcels no file keeps are offered their save
-  // first (under the job's own name), and declining it keeps the job as above.
+  // The read drops the job's points and empties the parcel file K.D: points and parcels
+  // no file keeps are offered their save first (under the job's own name), and declining
+  // it keeps the job as above. The job's own points and lines are those before the
+  // profile's, which its file just written keeps.
   const Sjis profile_name = s.ZA;
   s.ZA = w.work_text_g;
-  if (!save_parcels_before_leaving_job(
-          k, "記録・変更した画地が保存されていません。座標+画地で保存してから読み込みますか",
-          "保存しないで読み込みますか", "測量カルボ"))
-    go_to(Entry::RepeatLastProgram);
+  {
+    PointTable& p = k.points;
+    const double count = p.point_count;
+    const Sjis path = w.file_path, extension = w.file_extension;
+    const double item = w.direction_angle, choice = w.menu_k, first_point = w.first_attribute_point,
+                 first_line = w.first_line_record;
+    const double vertices = k.lines.line_vertex_count;
+    p.point_count = std::min(own_points, first_point - 1);
+    k.lines.line_vertex_count = std::min(vertices, first_line);
+    const bool go_on =
+        save_unsaved_job_first(k, "読み込みますか", "保存しないで読み込みますか", "測量カルボ", false)
+            .value_or(true);
+    p.point_count = count;
+    k.lines.line_vertex_count = vertices;
+    w.file_path = path;
+    w.file_extension = extension;
+    w.direction_angle = item;
+    w.menu_k = choice;
+    w.first_attribute_point = first_point;
+    w.first_line_record = first_line;
+    if (!go_on) {
+      s.ZA = w.work_text_g;
+      go_to(Entry::RepeatLastProgram);
+    }
+  }
   s.ZA = profile_name;
   w.direction_angle = 3;
   clear_point_table(k);
@@ -195,9 +216,10 @@ void start_reverse_traverse(Kalvori& k) {
     }
     flush_reverse_traverse_line(k);
     if (w.section_profile_mode == 1) {
+      const double own_points = k.points.point_count;
       k.points.point_count = w.reg_point_no;
       k.settings.ZE = w.saved_ze;
-      write_profile_point_file(k);
+      write_profile_point_file(k, own_points);
     }
     end_block(k);
   }

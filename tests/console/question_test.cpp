@@ -101,6 +101,48 @@ TEST(Question, EveryDeclaredQuestionTakesOnlyWhatItsItemCanUse) {
   }
 }
 
+// The letters a label offers in brackets as its choices, "[Y,N]" or "[Y,W,N]" (a list of
+// single capitals with Y and N among them); empty for any other label.
+std::string offered_letters(const Sjis& label) {
+  // (The last "[": a double-byte character before it may end in the byte "[" has, as "ー".)
+  const std::size_t open = label.rfind('['), close = label.find(']', open);
+  if (open == Sjis::npos || close == Sjis::npos) return "";
+  std::string letters;
+  for (std::size_t i = open + 1; i < close; i += 2) {
+    if (label[i] < 'A' || label[i] > 'Z' || (i + 1 < close && label[i + 1] != ',')) return "";
+    letters += label[i];
+  }
+  return letters.find('Y') != std::string::npos && letters.find('N') != std::string::npos ? letters : "";
+}
+
+// A question whose label offers letters takes exactly those: each letter, typed in either
+// case and either width, is the letter's command, Enter the answer the label proposes,
+// and anything else (a letter not offered, "NO", a point's name typed in haste, a number)
+// is asked again.
+TEST(Question, AQuestionThatOffersLettersTakesOnlyThose) {
+  std::size_t asked = 0;
+  for (const Question* q : question_registry()) {
+    const std::string letters = offered_letters(q->label);
+    if (letters.empty()) continue;
+    ++asked;
+    SCOPED_TRACE(sjis_to_utf8(q->label));
+    for (const char c : letters) {
+      const char lower = static_cast<char>(c - 'A' + 'a');
+      for (const Sjis& typed : {Sjis(1, c), Sjis(1, lower), string_to_fullwidth(std::string_view(&c, 1)),
+                                string_to_fullwidth(std::string_view(&lower, 1)), " " + Sjis(1, c)}) {
+        SCOPED_TRACE(sjis_to_utf8(typed));
+        EXPECT_EQ(command_letter(classify_answer(*q, typed)), c);
+      }
+    }
+    EXPECT_NE(classify_answer(*q, "").kind, Answer::Kind::Refused);
+    for (const char* typed : {"NO", "YES", "Q", "P1", "0", "1", "ABC", "\x82\x6f" /* Ｐ */}) {
+      SCOPED_TRACE(typed);
+      EXPECT_EQ(classify_answer(*q, typed).kind, Answer::Kind::Refused);
+    }
+  }
+  EXPECT_GE(asked, 22u);
+}
+
 const Question kTestDistance{.label = "L=", .topic = 1, .prompt = prompt_distance, .low = 0, .high = 1000};
 const Question kTestWayOut{.label = "H=",
                            .topic = 1,

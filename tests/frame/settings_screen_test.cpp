@@ -183,6 +183,22 @@ TEST_F(Screen, AChoicePastEveryItemDrawsTheScreenAgain) {
   EXPECT_NE(t.find(menu, t.find(menu) + 1), std::string::npos) << t;
 }
 
+// After a click on the menu row an answer is an item only when it is 1, 2 or 3 itself:
+// "3abc" and "1,234.5" are no number and asked again, "2.6" is none of the items and
+// named on the screen drawn next; the screen stays (no save dialog, not left), and a
+// click on the "10" of the TN row then sets TN.
+TEST_F(Screen, AMenuChoiceIsOneOfItsItemsWhole) {
+  Kalvori& k =
+      start({click_cell(40, 20), "answer 3abc", "answer 2.6", "answer 1,234.5", click_cell(11, 4), kLeave});
+  settings_screen(k);
+  EXPECT_EQ(k.settings.TN, 10);
+  const std::string t = test::sjis(p->backend.transcript());
+  const std::string menu = " 1:設定保存  2:設定読込  3:終了 ? ";
+  EXPECT_TRUE(test::contains(t, menu + "3abc\r\n 数値ではありません\r\n" + menu)) << test::utf8(t);
+  EXPECT_TRUE(test::contains(t, menu + "1,234.5\r\n 数値ではありません\r\n" + menu)) << test::utf8(t);
+  EXPECT_TRUE(test::contains(t, " 示された番号を入れて下さい\r\n 1:設定保存")) << test::utf8(t);
+}
+
 TEST_F(Screen, RowsShowTheChosenValueInsideTheBrackets) {
   Kalvori& k = start({kLeave});
   settings_screen(k);

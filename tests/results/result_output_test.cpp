@@ -126,10 +126,25 @@ TEST(ResultMenu, LongFormContinueAndRoundedAnswers) {
   }
 }
 
-// A negative answer is no item (it was error 5): asked again with its reason. The short
-// form does not offer the deletion: 6 is asked again there, while 7 and a number past the
-// items go on as after the long form.
-TEST(ResultMenu, NegativeAnswerAndAnUnofferedDeletionAreAskedAgain) {
+// The short form, after a computation of one point, runs the long form's items too: 6
+// asks what to delete (3 cancels it) and the menu comes back, as after the long form.
+TEST(ResultMenu, ShortFormTakesTheDeletion) {
+  auto p = program({"answer 6", "answer 3", "answer 7"});
+  Kalvori& k = p->k;
+  k.work.calc_point_count = 1;
+  test::write_file(work_file(*p, "PRINTR.DAT"), std::string(120, 'x'));
+  EXPECT_EQ(finish(k), 7);
+  const std::string t = test::sjis(p->backend.transcript());
+  const std::string asked = " 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  ENT:ﾊﾟｽ ? ";
+  EXPECT_EQ(t.find(asked + "6\r\n 示された番号"), std::string::npos) << test::utf8(t);
+  EXPECT_NE(t.find("結線削除"), std::string::npos) << test::utf8(t);
+  // The menu came back after the cancelled deletion and took 7.
+  EXPECT_NE(t.find(asked + "7\r\n"), std::string::npos) << test::utf8(t);
+}
+
+// A negative answer is no item (it was error 5): asked again with its reason, after either
+// form; 7 and a number past the items go on.
+TEST(ResultMenu, NegativeAnswerIsAskedAgain) {
   struct Case {
     double points;
     const char* refused;
@@ -137,9 +152,7 @@ TEST(ResultMenu, NegativeAnswerAndAnUnofferedDeletionAreAskedAgain) {
     double handed_on;
     const char* asked;
   } cases[] = {{2, "-1", "7", 7, " 7:継続   ENT:ﾊﾟｽ? "},
-               {1, "-1", "9", 9, " 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  ENT:ﾊﾟｽ ? "},
-               {1, "6", "7", 7, " 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  ENT:ﾊﾟｽ ? "},
-               {1, "5.6", "", 0, " 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  ENT:ﾊﾟｽ ? "}};
+               {1, "-1", "9", 9, " 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  ENT:ﾊﾟｽ ? "}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.refused);
     auto p = program({std::string("answer ") + c.refused, std::string("answer ") + c.then});

@@ -812,11 +812,11 @@ TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
        [](const Case&) { return std::vector<std::string>{}; },
        nullptr,
        false,
-       // The browser (L at the point input's number prompt, 5, 1, 5): B's row, its Z
-       // typed over (the row's columns 43 to 51).
+       // The browser (L at the point input's number prompt, 5, 1, 5): B's row, the units
+       // digit of its Z typed over (the row's columns 43 to 51 hold "     0.000").
        std::vector<std::string>{"answer 5", "answer 1", "answer 5", "answer L", "DOWN TO B", "key Right"} +
-           std::vector<std::string>(38, "key Right") +
-           std::vector<std::string>{"type 7.0", "key Enter", "key Enter", "answer", "answer Q"},
+           std::vector<std::string>(41, "key Right") +
+           std::vector<std::string>{"type 7", "key Enter", "key Enter", "answer", "answer Q"},
        false,
        [](const Case& c, const Saved& s) {
          const test::SavedPoints pts = test::saved_points(test::read_file(s.folder / "out.PRN"));

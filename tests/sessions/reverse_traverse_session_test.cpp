@@ -10,6 +10,7 @@
 #include "cogo/transform.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
+#include "points/point_table.h"
 #include "support/program.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_fixture.h"
@@ -26,6 +27,7 @@ struct ReverseSession : test::TraverseFixture {
     set_point(1, "A", 0, 0, 10);
     set_point(2, "B", 0, 100, 15);
     set_point(3, "C", 100, 100, 12);
+    mark_points_saved(k);  // the job as read from its file
     return k;
   }
   Entry run(void (*entry)(Kalvori&)) { return run_until_jump(entry); }
