@@ -12,6 +12,7 @@
 #include "platform/number_text.h"
 #include "points/point_delete.h"
 #include "points/point_links.h"
+#include "points/point_name.h"
 
 namespace kal {
 
@@ -27,7 +28,7 @@ void keep_links(Kalvori& k, const std::vector<PointLinks>& links, const std::vec
     while (to != 0 && kept_for[static_cast<std::size_t>(to)] != 0)
       to = kept_for[static_cast<std::size_t>(to)];
     if (to != 0) move_links(k, links[j], to);
-    else if (p.point_names[static_cast<long>(j)] != links[j].name) follow_rename(k, links[j]);
+    else if (!same_name(p.point_names[static_cast<long>(j)], links[j].name)) follow_rename(k, links[j]);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/number_text.h"
 #include "points/point_links.h"
 #include "points/point_lookup.h"
+#include "points/point_name.h"
 #include "points/point_table.h"
 
 namespace kal {
@@ -255,8 +256,8 @@ struct Browser {
     const Sjis& stored = pts.point_names.at(n);
     // A name field left as shown keeps the name whole (a longer one its rest too).
     if (as_shown(6, 13 + kk)) name = stored;
-    else if (string_to_number(name) != 0) name = " " + name;
-    if (name != pts.point_names.at(n)) {
+    else name = held_name(name);
+    if (!same_name(name, stored)) {
       const PointLinks links = links_of_point(k, static_cast<long>(n));
       pts.point_names.at(n) = name;
       follow_rename(k, links);

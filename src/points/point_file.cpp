@@ -1008,10 +1008,4 @@ Sjis job_file(const Kalvori& k, const Sjis& ext) { return beside(k, k.work.job_f
 
 void name_job_after_chosen_file(Kalvori& k) { k.work.job_file_path = k.work.file_path; }
 
-long find_point_named(const Kalvori& k, const Sjis& name) {
-  const PointTable& p = k.points;
-  long last = std::min(static_cast<long>(p.point_count), p.point_capacity);
-  return p.point_names.first_bare(name, last);
-}
-
 }  // namespace kal

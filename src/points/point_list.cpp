@@ -14,6 +14,7 @@
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "points/point_lookup.h"
+#include "points/point_name.h"
 #include "points/point_ref.h"
 
 namespace kal {
@@ -356,7 +357,7 @@ void remove_repeats(Kalvori& k) {
 
 void blank_leading_caret(Kalvori& k) {
   Sjis& t = k.work.input_text;
-  if (!t.empty() && t[0] == '^') t = " " + mid(t, 2, 12);
+  if (!t.empty() && t[0] == '^') t = typed_name(t);
 }
 
 void strip_command_character(Kalvori& k) {
@@ -386,12 +387,14 @@ void select_points_by_match(Kalvori& k) {
   const PointTable& p = k.points;
   Sjis t = k.work.input_text;
   bool mark = t >= Sjis("0") && t <= Sjis("9");
-  long last = static_cast<long>(p.point_count);
-  for (long i = 1; i <= last; ++i) {
-    bool hit =
-        mark ? mid(p.point_codes[i], 2, 1) == t : left(p.point_names[i], static_cast<long>(t.size())) == t;
-    if (hit) append_marked(k, static_cast<double>(i));
+  if (!mark) {
+    for (long i : points_named_from(p, t)) append_marked(k, static_cast<double>(i));
+    end_echo_row(k);
+    return;
   }
+  long last = static_cast<long>(p.point_count);
+  for (long i = 1; i <= last; ++i)
+    if (mid(p.point_codes[i], 2, 1) == t) append_marked(k, static_cast<double>(i));
   end_echo_row(k);
 }
 

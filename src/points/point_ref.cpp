@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/kalvori.h"
+#include "points/point_name.h"
 
 namespace kal {
 
@@ -21,7 +22,7 @@ bool in_table(const Kalvori& k, double n) {
 }  // namespace
 
 bool point_bears(const Kalvori& k, double n, std::string_view name) {
-  return in_table(k, n) && sjis_trim_view(k.points.point_names.at(n)) == sjis_trim_view(name);
+  return in_table(k, n) && same_name(k.points.point_names.at(n), name);
 }
 
 long held_point(const Kalvori& k, const PointRef& ref, Namesake which) {
@@ -29,15 +30,11 @@ long held_point(const Kalvori& k, const PointRef& ref, Namesake which) {
   if (bare.empty()) return in_table(k, ref.number) ? static_cast<long>(ref.number) : 0;
   if (point_bears(k, ref.number, bare)) return static_cast<long>(ref.number);
   if (ref.number == 0) return 0;
-  const NameTable& names = k.points.point_names;
-  const long last = table_last(k);
-  const std::vector<long> exact = names.named(ref.name, last);
-  if (!exact.empty()) return which == Namesake::First ? exact.front() : exact.back();
-  const long first = names.first_bare(bare, last);
-  if (first == 0 || which == Namesake::First) return first;
-  for (long i = last; i > first; --i)
-    if (sjis_trim_view(names[i]) == bare) return i;
-  return first;
+  const std::vector<long> found =
+      points_named(k.points, ref.name, which == Namesake::Only ? NameLookup::PointList : NameLookup::Record);
+  if (found.empty()) return 0;
+  if (which == Namesake::Only) return found.size() == 1 ? found.front() : 0;
+  return which == Namesake::First ? found.front() : found.back();
 }
 
 }  // namespace kal

@@ -25,9 +25,10 @@ struct PointRef {
 };
 
 // Where several points bear the name of a record whose own number bears another: the
-// first of them (the connection vertices, the saved point lists) or the last (the parcel
-// records, which are written as the points are registered).
-enum class Namesake { First, Last };
+// first of them (the connection vertices) or the last (the parcel records, which are
+// written as the points are registered); or none (Only: a line of a saved point list,
+// which finds a point by its name only where one point alone bears it).
+enum class Namesake { First, Last, Only };
 
 // Point n is a point of the table (1 .. point_count) and bears `name` (both taken
 // without the blanks at either end).
