@@ -37,6 +37,8 @@ struct Browser {
   int bottom = 0;
   // The cells (column, row) a character was typed into since edit mode was entered.
   std::set<std::pair<int, int>> typed_cells;
+  // The first byte of a double-byte character typed, waiting for its second (-1: none).
+  int lead = -1;
 
   Platform& pf() { return k.pf; }
   Work& w() { return k.work; }
@@ -129,6 +131,7 @@ struct Browser {
     w().help_topic = 238;
     show_help(k);
     typed_cells.clear();
+    lead = -1;
     int under = highlight(col, row);
     for (;;) {
       int key = read_pass();
@@ -154,15 +157,53 @@ struct Browser {
       } else if (key == 13) {
         return take_edited_row(row);
       } else if (key >= 32) {
-        p.locate(col, row);
-        p.color(7);
-        p.print(Sjis(1, static_cast<char>(key)));
-        typed_cells.emplace(col, row);
+        // A double-byte character comes as two keys: its first byte waits for the second.
+        if (lead < 0 && is_lead_byte(static_cast<unsigned char>(key))) {
+          lead = key;
+          continue;
+        }
+        Sjis typed(1, static_cast<char>(key));
+        if (lead >= 0) typed.insert(typed.begin(), static_cast<char>(lead));
+        lead = -1;
+        // A character the row has no room left for is not typed.
+        if (col + static_cast<int>(typed.size()) - 1 > kLastEditColumn) {
+          under = highlight(col, row);
+          continue;
+        }
+        col = type_whole(col, row, typed);
         // The highlight stops at the last column a point row uses.
-        if (col < kLastEditColumn) ++col;
+        if (col > kLastEditColumn) col = kLastEditColumn;
         under = highlight(col, row);
       }
     }
+  }
+
+  // Types `typed` (one character) over the characters of the row that stand where it
+  // goes, each whole: typed over either byte of a double-byte character, it takes that
+  // character's place and what is left of it is blanked, so the row never holds half a
+  // character. Returns the column after it.
+  int type_whole(int col, int row, const Sjis& typed) {
+    Platform& p = pf();
+    const Sjis line = p.screen.row_text(row);
+    int from = col, to = col + static_cast<int>(typed.size()) - 1;
+    for (int i = 0; i < static_cast<int>(line.size());) {
+      const bool pair = is_lead_byte(static_cast<unsigned char>(line[static_cast<std::size_t>(i)])) &&
+                        i + 1 < static_cast<int>(line.size()) &&
+                        static_cast<unsigned char>(line[static_cast<std::size_t>(i) + 1]) >= 0x40;
+      const int end = i + (pair ? 2 : 1) - 1;
+      if (i < col && end >= col) from = i;
+      if (i <= to && end > to) to = end;
+      i = end + 1;
+    }
+    // The typed character starts where the character it is typed over starts.
+    const int at = from;
+    p.color(7);
+    p.locate(from, row);
+    p.print(Sjis(static_cast<std::size_t>(to - from + 1), ' '));
+    p.locate(at, row);
+    p.print(typed);
+    for (int c = from; c <= std::max(to, at + static_cast<int>(typed.size()) - 1); ++c) typed_cells.emplace(c, row);
+    return at + static_cast<int>(typed.size());
   }
 
   int highlight(int col, int row) {
