@@ -261,7 +261,7 @@ void lookup(Kalvori& k, Stage stage, bool free_numbers = false) {
     if (stage == Stage::ByName) {
       w.lookup_failed = 0;
       const Sjis& t = w.input_text;
-      if (!t.empty() && t[0] >= '1' && t[0] <= '9') {
+      if (held_behind_blank(t)) {
         if (is_whole_number_text(t)) {
           double v = typed_text_value(t);
           const double end = free_numbers ? next_free_number(k) : k.points.point_count;

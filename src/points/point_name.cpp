@@ -36,9 +36,18 @@ Sjis held_name(std::string_view text) {
   std::size_t from = 0;
   while (from < text.size() && text[from] == ' ') ++from;
   const std::string_view name = sjis_rtrim_view(text.substr(from));
-  if (!name.empty() && name[0] >= '1' && name[0] <= '9') return " " + Sjis(name);
+  if (held_behind_blank(name)) return " " + Sjis(name);
   return Sjis(name);
 }
+
+bool is_held_form(std::string_view name) {
+  if (name.empty()) return true;
+  const bool plain = name.front() != ' ' && !held_behind_blank(name) && name.back() != ' ' &&
+                     static_cast<unsigned char>(name.back()) != 0x40;
+  return plain || held_name(name) == name;
+}
+
+bool held_behind_blank(std::string_view text) { return !text.empty() && text[0] >= '1' && text[0] <= '9'; }
 
 std::string_view written_name(std::string_view held) {
   if (held.empty() || (held[0] != ' ' && static_cast<unsigned char>(held[0]) != 0x81)) return held;

@@ -73,6 +73,12 @@ const NameFileKind& name_file_kind(NameFile file);
 
 // The name as the program holds it, from a name as a file holds it or as it was typed.
 Sjis held_name(std::string_view text);
+// Whether `name` is in its held form already (held_name(name) == name, mostly told by a
+// look at its ends).
+bool is_held_form(std::string_view name);
+// Whether the held form of `text` (without blanks before it) puts a blank before it: it
+// begins with a digit 1 to 9.
+bool held_behind_blank(std::string_view text);
 // The name a file is given for a held name: without its leading blanks.
 std::string_view written_name(std::string_view held);
 // True when `c`, standing at byte `at` of a written name, ends the name for a reader

@@ -269,7 +269,7 @@ void clear_point_table(Kalvori& k) {
 
 void split_point_name(Kalvori& k) {
   Work& w = k.work;
-  if (!w.input_text.empty() && w.input_text[0] >= '1' && w.input_text[0] <= '9') {
+  if (held_behind_blank(w.input_text)) {
     w.name_prefix = " ";
     w.name_number = value_or_zero(w.input_text);
     w.input_text = held_name(w.input_text);
@@ -369,10 +369,7 @@ bool still_holds(const std::vector<NameEntry>& entries, const std::vector<Sjis>&
       if (name != e.first) return false;
       continue;
     }
-    // A name with no blank at either end and no leading digit is its own held form.
-    const bool plain = name.empty() || (name.front() != ' ' && (name.front() < '1' || name.front() > '9') &&
-                                        name.back() != ' ' && name.back() != 0x40);
-    if (plain ? name != e.first : held_name(name) != e.first) return false;
+    if (is_held_form(name) ? name != e.first : held_name(name) != e.first) return false;
   }
   return true;
 }
@@ -483,7 +480,8 @@ std::vector<long> NameTable::held_named(std::string_view name, long last) const 
   const auto from = std::lower_bound(e->begin(), e->end(), std::string_view(want), text_below);
   // The entries of one text run by number.
   std::vector<long> out;
-  for (auto it = from; it != e->end() && it->first == want && it->second <= last; ++it) out.push_back(it->second);
+  for (auto it = from; it != e->end() && it->first == want && it->second <= last; ++it)
+    out.push_back(it->second);
   return out;
 }
 
