@@ -16,8 +16,8 @@ TEST(NameIndex, LookupsAgreeWithAScanWhateverChangedTheNames) {
   NameTable t;
   t.redim(60);
   std::mt19937 rng(11);
-  const Sjis pool[] = {"A1", " A1", "A1 ", "A10", "A", "B", "", " 12", "12", "12 ", "007", " 7", "基準点1", "基準点1　", "AB",
-                       "  ",
+  const Sjis pool[] = {"A1", " A1", "A1 ", "A10", "A", "B", "", " 12", "12", "12 ", "007", " 7", "基準点1",
+                       "基準点1　", "AB", "  ",
                        // Long names that agree in their first eight bytes or more.
                        "基準点10", "基準点100", "T1234567", "T12345678", "T12345670",
                        // A zero byte within, against the zeros that pad a short name.

@@ -39,7 +39,7 @@ TEST_F(PointList, ExpressionsAndTheirLists) {
       {{"XX-"}, {}},  // an unknown start adds nothing
       {{"="}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
       {{"^="}, {4, 5, 6, 7, 8, 9}},  // names held behind a blank: the defaults and 9AB
-      {{"3="}, {1, 5}},           // mark 3
+      {{"3="}, {1, 5}},              // mark 3
       {{"12="}, {}},
       {{"9A="}, {5}},  // a name prefix
       {{"A="}, {2, 3}},
