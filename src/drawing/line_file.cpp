@@ -823,7 +823,8 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       // A name the file holds in another form ("P,1" for "P_1", cut to its field) takes
       // the name of its point.
       // (Read through the table as it stands: the lookups' index stays current.)
-      if (const Sjis& held = std::as_const(p).point_names[number_stored]; !name.empty() && !same_name(held, name))
+      if (const Sjis& held = std::as_const(p).point_names[number_stored];
+          !name.empty() && !same_name(held, name))
         l.line_vertex_name[v] = held;
       l.line_vertex_point[v] = number_stored;
       l.line_vertex_type[v] = static_cast<std::int16_t>(type);

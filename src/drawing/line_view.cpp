@@ -167,8 +167,9 @@ void draw_connection_lines(Kalvori& k) {
     w.segment_end_point = static_cast<double>(to);
     const Sjis& copy = l.line_vertex_name[v];
     if (!is_point_number(k, w.segment_end_point) ||
-        !same_name(to < static_cast<long>(names.size()) ? names[static_cast<std::size_t>(to)] : p.point_names[to],
-                   copy)) {
+        !same_name(
+            to < static_cast<long>(names.size()) ? names[static_cast<std::size_t>(to)] : p.point_names[to],
+            copy)) {
       long found = first_point_named(p, copy, NameLookup::Record);
       if (found > 0) {
         l.line_vertex_point[v] = static_cast<std::int16_t>(found);

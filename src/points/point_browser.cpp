@@ -202,7 +202,8 @@ struct Browser {
     p.print(Sjis(static_cast<std::size_t>(to - from + 1), ' '));
     p.locate(at, row);
     p.print(typed);
-    for (int c = from; c <= std::max(to, at + static_cast<int>(typed.size()) - 1); ++c) typed_cells.emplace(c, row);
+    for (int c = from; c <= std::max(to, at + static_cast<int>(typed.size()) - 1); ++c)
+      typed_cells.emplace(c, row);
     return at + static_cast<int>(typed.size());
   }
 

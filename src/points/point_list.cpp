@@ -313,8 +313,9 @@ void read_result_point_file(Kalvori& k) {
           continue;
         }
         if (!moved) {
-          report.bad(at, "点番" + sjis_trim(number_to_string(n)) + " の名が " + sjis_trim(p.point_names[held]) +
-                             " に変わっていて、" + shown + " の点と決められないので飛ばしました");
+          report.bad(at, "点番" + sjis_trim(number_to_string(n)) + " の名が " +
+                             sjis_trim(p.point_names[held]) + " に変わっていて、" + shown +
+                             " の点と決められないので飛ばしました");
           continue;
         }
         held = named.front();

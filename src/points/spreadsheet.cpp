@@ -162,14 +162,17 @@ void add_drawn_vertices_of_new_rows(LineStore& l, const std::vector<DrawnVertex>
   // (Shift-JIS with kana or kanji, such as the sheet's own heading, is practically never
   // UTF-8.)
   strip_utf8_byte_order_mark(bytes);
-  const bool high = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  const bool high =
+      std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   if (high && is_utf8(bytes)) {
     bool whole = false;
     Sjis converted = utf8_to_sjis(bytes, &whole);
     if (!whole) {
       pf.print(nl);
       pf.color(2);
-      pf.print(" x.csv はUTF-8で保存され、シフトJISにない文字を含むので読めません。点データは変更していません。", nl);
+      pf.print(
+          " x.csv はUTF-8で保存され、シフトJISにない文字を含むので読めません。点データは変更していません。",
+          nl);
       pf.color(7);
       go_to(Entry::FinishComputation);
     }
