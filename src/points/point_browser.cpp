@@ -185,18 +185,21 @@ struct Browser {
   int type_whole(int col, int row, const Sjis& typed) {
     Platform& p = pf();
     const Sjis line = p.screen.row_text(row);
-    int from = col, to = col + static_cast<int>(typed.size()) - 1;
-    for (int i = 0; i < static_cast<int>(line.size());) {
-      const bool pair = is_lead_byte(static_cast<unsigned char>(line[static_cast<std::size_t>(i)])) &&
-                        i + 1 < static_cast<int>(line.size()) &&
-                        static_cast<unsigned char>(line[static_cast<std::size_t>(i) + 1]) >= 0x40;
-      const int end = i + (pair ? 2 : 1) - 1;
-      if (i < col && end >= col) from = i;
-      if (i <= to && end > to) to = end;
-      i = end + 1;
-    }
+    // The last column of the character that starts at column i.
+    auto end_of = [&line](int i) {
+      const auto b = static_cast<std::size_t>(i);
+      const bool pair = is_lead_byte(static_cast<unsigned char>(line[b])) && b + 1 < line.size() &&
+                        static_cast<unsigned char>(line[b + 1]) >= 0x40;
+      return i + (pair ? 1 : 0);
+    };
     // The typed character starts where the character it is typed over starts.
+    int from = col;
+    for (int i = 0; i < static_cast<int>(line.size()) && i <= col; i = end_of(i) + 1)
+      if (end_of(i) >= col) from = i;
     const int at = from;
+    int to = at + static_cast<int>(typed.size()) - 1;
+    for (int i = 0; i < static_cast<int>(line.size()) && i <= to; i = end_of(i) + 1)
+      if (end_of(i) > to) to = end_of(i);
     p.color(7);
     p.locate(from, row);
     p.print(Sjis(static_cast<std::size_t>(to - from + 1), ' '));
