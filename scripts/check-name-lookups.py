@@ -96,7 +96,9 @@ def check(root):
                     break
             else:
                 for name in copies:
-                    if re.search(r"\b" + name + r"\s*(?:==|!=)(?!=)|(?:==|!=)\s*" + name + r"\b(?!\()", line) or \
+                    wrapped = r"(?:\w+\()*" + name + r"\b(?!\()[^=!;&|]*?\)*"
+                    if re.search(r"(?<![\w.])" + wrapped + r"\s*(?:==|!=)|(?:==|!=)\s*" + wrapped + r"(?:\s|\)|;|$)",
+                                 line) or \
                             re.search(r"\b" + name + r"\.(?:compare|starts_with|ends_with)\s*\(", line):
                         faults.append(f"{root.name}/{rel}:{number}: a copy of a held name ({name}) compared "
                                       f"(use same_name or points_named)\n    {raw.strip()}")

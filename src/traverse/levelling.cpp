@@ -176,7 +176,7 @@ void close_run(Kalvori& k) {
   }
   k.pf.print(print_using("閉合点  H= #####.###  ", {r.end_point_height}));
   r.closing_height = r.end_point_height;
-  if (r.round_trip == 0 && !r.benchmark_name.empty() && r.benchmark_name == sjis_trim(first_sight_name(k))) {
+  if (r.round_trip == 0 && !r.benchmark_name.empty() && same_name(r.benchmark_name, first_sight_name(k))) {
     // A closed loop: it closes on its start point at the start height as it stands.
     r.closing_height = r.start_height;
   } else {
