@@ -251,14 +251,10 @@ void read_result_point_file(Kalvori& k) {
   f.close({kListChannel});
   // Each line begins with a point number (a name may follow), several numbers may stand
   // in a line apart by commas. A line as the result menu writes it, the number and blanks
-  // filling the first 14 columns, holds that number and its name, commas and all. The
-  // point of that number while it bears the name; else the name finds a point only
-  // where it is unambiguous: one point alone bears it, and the number is no point's now
-  // or its point bears a name another line of the list holds (the list's numbers have
-  // moved, as after a deletion or a sort). A point of the number renamed since, a name
-  // borne by several points, or by none, leaves the line out with the reason. What is no
-  // number of the table is named and left out too; a list longer than the table ends
-  // there.
+  // filling the first 14 columns, holds that number and its name, commas and all: the
+  // point it stands for is worked out as listed_point says, a line that stands for none
+  // left out with the reason. What is no number of the table is named and left out too; a
+  // list longer than the table ends there.
   ReadReport report;
   const std::size_t slash = sjis_rfind_char(path, '/');
   report.file = slash == Sjis::npos ? path : path.substr(slash + 1);
@@ -298,27 +294,11 @@ void read_result_point_file(Kalvori& k) {
         full = true;
         break;
       }
-      long held = static_cast<long>(n);
-      if (!name.empty() && !point_bears(k, n, name)) {
-        const std::vector<long> named = points_named(p, name, NameLookup::PointList);
-        const bool moved = n < 1 || n > p.point_count || listed.contains(held_name(p.point_names[held]));
-        const Sjis shown(sjis_trim_view(name));
-        if (named.empty()) {
-          report.bad(at, "この名の点がないので飛ばしました: " + shown);
-          continue;
-        }
-        if (named.size() > 1) {
-          report.bad(at, "この名の点が" + sjis_trim(number_to_string(static_cast<double>(named.size()))) +
-                             "つあるので、どれか決められず飛ばしました: " + shown);
-          continue;
-        }
-        if (!moved) {
-          report.bad(at, "点番" + sjis_trim(number_to_string(n)) + " の名が " +
-                             sjis_trim(p.point_names[held]) + " に変わっていて、" + shown +
-                             " の点と決められないので飛ばしました");
-          continue;
-        }
-        held = named.front();
+      Sjis why;
+      const long held = name.empty() ? static_cast<long>(n) : listed_point(k, {n, Sjis(name)}, listed, why);
+      if (held == 0) {
+        report.bad(at, why);
+        continue;
       }
       append_marked(k, static_cast<double>(held));
     }

@@ -20,7 +20,7 @@
 // Looked up: only by points_named, the one lookup, whatever gave the name (an answer, a
 // record, a file): a name is found as its held form, so "12", " 12" and "12 " are the
 // point named 12, and "007" is never point " 7". No other source compares a point's name
-// with a name, or puts a name into its held form by hand (scripts/check-name-lookups.sh).
+// with a name, or puts a name into its held form by hand (scripts/check-name-lookups.py).
 #pragma once
 #include <string_view>
 #include <vector>

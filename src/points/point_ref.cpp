@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/kalvori.h"
+#include "platform/number_text.h"
 #include "points/point_name.h"
 
 namespace kal {
@@ -30,11 +31,33 @@ long held_point(const Kalvori& k, const PointRef& ref, Namesake which) {
   if (bare.empty()) return in_table(k, ref.number) ? static_cast<long>(ref.number) : 0;
   if (point_bears(k, ref.number, bare)) return static_cast<long>(ref.number);
   if (ref.number == 0) return 0;
-  const std::vector<long> found =
-      points_named(k.points, ref.name, which == Namesake::Only ? NameLookup::PointList : NameLookup::Record);
+  const std::vector<long> found = points_named(k.points, ref.name, NameLookup::Record);
   if (found.empty()) return 0;
-  if (which == Namesake::Only) return found.size() == 1 ? found.front() : 0;
   return which == Namesake::First ? found.front() : found.back();
+}
+
+long listed_point(const Kalvori& k, const PointRef& ref, const std::set<Sjis>& listed, Sjis& why) {
+  if (point_bears(k, ref.number, ref.name)) return static_cast<long>(ref.number);
+  const std::vector<long> named = points_named(k.points, ref.name, NameLookup::PointList);
+  const Sjis shown(sjis_trim_view(ref.name));
+  if (named.empty()) {
+    why = "この名の点がないので飛ばしました: " + shown;
+    return 0;
+  }
+  if (named.size() > 1) {
+    why = "この名の点が" + sjis_trim(number_to_string(static_cast<double>(named.size()))) +
+          "つあるので、どれか決められず飛ばしました: " + shown;
+    return 0;
+  }
+  if (in_table(k, ref.number)) {
+    const Sjis& now = k.points.point_names.at(ref.number);
+    if (!listed.contains(held_name(now))) {
+      why = "点番" + sjis_trim(number_to_string(ref.number)) + " の名が " + sjis_trim(now) +
+            " に変わっていて、" + shown + " の点と決められないので飛ばしました";
+      return 0;
+    }
+  }
+  return named.front();
 }
 
 }  // namespace kal
