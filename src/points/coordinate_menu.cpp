@@ -47,7 +47,7 @@ const Question kCoordinateItem{.label = "11:新規 ",
       else pf.print(kCoordinateItem.label);
     });
     if (answer.leaves()) go_to(Entry::FinishComputation);
-    menu_choice = w.input_value;
+    menu_choice = answer.value;
     w.cur_y = 0;
     w.calculation_mode = 10 * (menu_choice - float_floor(menu_choice)) + 0.1f;
     int item = menu_number(float_to_int16(float_floor(menu_choice)));

@@ -56,7 +56,7 @@ int ask_file_menu_item(Kalvori& k, double help_topic) {
   });
   w.direction_angle = w.menu_k = a.is_value() ? a.value : 0;
   if (!a.is_value()) return 0;
-  const int item = float_to_int16(menu_number(w.input_value));
+  const int item = float_to_int16(menu_number(a.value));
   // A read is the item chosen, whatever fraction came with it (3.3 reads in place as 3
   // does): the readers tell the read in place and the append by the whole number.
   if (item == 3 || item == 4) w.direction_angle = w.menu_k = item;
