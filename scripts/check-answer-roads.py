@@ -128,7 +128,7 @@ TO_CONVERT = {
     "src/results/observation_record.cpp": 1,
     "src/results/print_columns.cpp": 1,
     "src/results/print_out.cpp": 2,
-    "src/results/register_point.cpp": 20,
+    "src/results/register_point.cpp": 19,
     "src/results/result_line.cpp": 5,
     "src/results/store_point.cpp": 2,
     "src/fieldbook/field_book_point.cpp": 1,

@@ -6,6 +6,7 @@
 #include "frame/kalvori.h"
 #include "platform/number_text.h"
 #include "points/point_file.h"
+#include "points/point_name.h"
 
 namespace kal {
 
@@ -262,9 +263,9 @@ void renumber_lot_records(Kalvori& k, const std::vector<double>& new_number) {
 
 void rename_lot_records(Kalvori& k, double point, const Sjis& old_name) {
   const Sjis& now = k.points.point_names.at(point);
-  if (sjis_trim(now) == sjis_trim(old_name)) return;
+  if (same_name(now, old_name)) return;
   rewrite_lot_records(k, [&](const LotPointRef& ref, Sjis&, Sjis& name) {
-    if (ref.number != point || sjis_trim(ref.name) != sjis_trim(old_name)) return false;
+    if (ref.number != point || !same_name(ref.name, old_name)) return false;
     name = sjis_ltrim(now);
     return true;
   });

@@ -16,6 +16,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_name.h"
 
 namespace kal {
 
@@ -204,7 +205,7 @@ void on_click_default(Kalvori& k) {
     if (!strictly_in_box(k, j)) continue;
     if (pf.screen.cursor_column() > 54) continue;
     pf.color(1);
-    if (k.points.point_names.at(j) == name) pf.print(number_to_string(j) + ",");
+    if (same_name(k.points.point_names.at(j), name)) pf.print(number_to_string(j) + ",");
     else pf.print(k.points.point_names.at(j) + ",");
   }
   int col = pf.screen.cursor_column();

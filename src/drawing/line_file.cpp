@@ -730,17 +730,11 @@ namespace {
 long point_bearing_vertex_name(const Kalvori& k, long number, std::string_view name) {
   const PointTable& p = k.points;
   const long last = std::min(static_cast<long>(p.point_count), p.point_capacity);
-  auto bears = [&](long i) {
-    const std::string_view held = sjis_trim_view(p.point_names[i]);
-    return held == name || written_alike(held, name) ||
-           (held.size() > kVertexNameField &&
-            name == sjis_rtrim_view(left_whole_chars(held, kVertexNameField)));
-  };
-  if (number >= 1 && number <= last && bears(number)) return number;
-  if (const long found = find_point_named(k, Sjis(name)); found > 0) return found;
-  for (long i = 1; i <= last; ++i)
-    if (bears(i)) return i;
-  return 0;
+  if (number >= 1 && number <= last && bears_written_name(p.point_names[number], name, kVertexNameField))
+    return number;
+  if (const long found = first_point_named(p, name, NameLookup::Record); found > 0) return found;
+  const std::vector<long> written = points_written_as(p, name, kVertexNameField);
+  return written.empty() ? 0 : written.front();
 }
 
 }  // namespace
@@ -828,8 +822,10 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       l.line_vertex_name[v] = name;
       // A name the file holds in another form ("P,1" for "P_1", cut to its field) takes
       // the name of its point.
-      if (!name.empty() && sjis_trim_view(p.point_names[number_stored]) != name)
-        l.line_vertex_name[v] = p.point_names[number_stored];
+      // (Read through the table as it stands: the lookups' index stays current.)
+      if (const Sjis& held = std::as_const(p).point_names[number_stored];
+          !name.empty() && !same_name(held, name))
+        l.line_vertex_name[v] = held;
       l.line_vertex_point[v] = number_stored;
       l.line_vertex_type[v] = static_cast<std::int16_t>(type);
       l.line_vertex_layer[v] = static_cast<std::int16_t>(layer);

@@ -9,17 +9,11 @@
 #include "drawing/view_graphics.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_name.h"
 
 namespace kal {
 
 namespace {
-
-// The first point 1..max(point_count, 1) named exactly `name`; 0 when none.
-long first_point_named(const Kalvori& k, const Sjis& name) {
-  const PointTable& p = k.points;
-  long last = std::min(std::max(1L, static_cast<long>(p.point_count)), p.point_capacity);
-  return p.point_names.first_named(name, last);
-}
 
 bool is_point_number(const Kalvori& k, double n) {
   return n >= 0 && n <= static_cast<double>(k.points.point_capacity);
@@ -173,9 +167,10 @@ void draw_connection_lines(Kalvori& k) {
     w.segment_end_point = static_cast<double>(to);
     const Sjis& copy = l.line_vertex_name[v];
     if (!is_point_number(k, w.segment_end_point) ||
-        (to < static_cast<long>(names.size()) ? names[static_cast<std::size_t>(to)] : p.point_names[to]) !=
-            copy) {
-      long found = first_point_named(k, copy);
+        !same_name(
+            to < static_cast<long>(names.size()) ? names[static_cast<std::size_t>(to)] : p.point_names[to],
+            copy)) {
+      long found = first_point_named(p, copy, NameLookup::Record);
       if (found > 0) {
         l.line_vertex_point[v] = static_cast<std::int16_t>(found);
         to = found;

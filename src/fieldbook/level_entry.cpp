@@ -12,6 +12,7 @@
 #include "platform/number_text.h"
 #include "points/point_file.h"
 #include "points/point_input.h"
+#include "points/point_name.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
 
@@ -73,7 +74,7 @@ void start_level_run(Kalvori& k) {
   fb.level_backsight_name = name;
   // The point is found as every point prompt finds it: a name that is a number ("10") is
   // the point stored under it (" 10").
-  if (const long found = find_point_named(k, sjis_trim(name)); found > 0)
+  if (const long found = first_point_named(k.points, name, NameLookup::FieldBook); found > 0)
     fb.level_provisional_height = round_4_decimals(k.points.point_z.at(static_cast<double>(found)));
   const Answer height = ask_labelled(k, kProvisionalHeight, [&] {
     k.pf.print(kProvisionalHeight.label + number_to_string(fb.level_provisional_height) + " ");

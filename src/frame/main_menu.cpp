@@ -384,13 +384,9 @@ const Question kViewRange{.label = " 範囲 ＝",
   for (long i = 1; i <= k.points.point_capacity; ++i) {
     const Sjis& name = std::as_const(k.points).point_names[i];
     if (name.empty()) continue;
-    const char c = name[0];
     // Most names are held as they stand: one look at their ends tells so.
-    if (c != ' ' && (c < '1' || c > '9') && name.back() != ' ' &&
-        static_cast<unsigned char>(name.back()) != 0x40)
-      continue;
+    if (is_held_form(name)) continue;
     Sjis held = held_name(name);
-    if (held == name) continue;
     k.points.point_names[i] = std::move(held);
     normalised = true;
   }

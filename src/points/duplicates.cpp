@@ -12,6 +12,7 @@
 #include "platform/number_text.h"
 #include "points/point_delete.h"
 #include "points/point_links.h"
+#include "points/point_name.h"
 
 namespace kal {
 
@@ -27,7 +28,7 @@ void keep_links(Kalvori& k, const std::vector<PointLinks>& links, const std::vec
     while (to != 0 && kept_for[static_cast<std::size_t>(to)] != 0)
       to = kept_for[static_cast<std::size_t>(to)];
     if (to != 0) move_links(k, links[j], to);
-    else if (p.point_names[static_cast<long>(j)] != links[j].name) follow_rename(k, links[j]);
+    else if (!same_name(p.point_names[static_cast<long>(j)], links[j].name)) follow_rename(k, links[j]);
   }
 }
 
@@ -40,18 +41,13 @@ void rename_and_remove(Kalvori& k, long last, bool remove) {
   PointTable& p = k.points;
   const std::vector<PointLinks> links = links_of_points(k, last);
   std::vector<long> kept_for(links.size(), 0);
-  std::map<Sjis, std::set<long>> by_name;
-  for (long i = 1; i <= last; ++i) by_name[p.point_names[i]].insert(i);
   for (long i = 1; i <= last; ++i) {
-    const Sjis name = p.point_names[i];
-    std::set<long>& same = by_name[name];
-    std::vector<long> later(same.upper_bound(i), same.end());
-    same.erase(same.upper_bound(i), same.end());
-    std::set<long>& starred = by_name["*" + name];
-    for (long j : later) {
-      p.point_names[j] = "*" + name;
-      starred.insert(j);
-      pf.print(p.point_names[j], ",");
+    const Sjis name = std::as_const(p).point_names[i];
+    for (long j : points_named(p, name, NameLookup::Namesakes)) {
+      if (j <= i || j > last) continue;
+      // (Renamed through the table's own store, which keeps the lookups' index current.)
+      p.point_names.set(j, "*" + name);
+      pf.print(std::as_const(p).point_names[j], ",");
       if (remove && p.point_x[i] == p.point_x[j] && p.point_y[i] == p.point_y[j] &&
           p.point_z[i] == p.point_z[j] && !marked_for_deletion(k, j)) {
         mark_point_for_deletion(k, j);

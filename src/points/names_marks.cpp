@@ -62,7 +62,7 @@ void replace_in_selected_names(Kalvori& k) {
     Sjis renamed = old;
     replace_in_name(renamed, find, replacement);
     p.point_names.at(n) = renamed;
-    if (n >= 1 && n < static_cast<double>(links.size()) && renamed != old)
+    if (n >= 1 && n < static_cast<double>(links.size()) && !same_name(renamed, old))
       follow_rename(k, links[static_cast<std::size_t>(n)]);
     pf.print(renamed, nl);
   }

@@ -13,6 +13,7 @@
 #include "points/point_input.h"
 #include "points/point_links.h"
 #include "points/point_lookup.h"
+#include "points/point_name.h"
 #include "points/point_table.h"
 
 namespace kal {
@@ -37,6 +38,8 @@ struct Browser {
   int bottom = 0;
   // The cells (column, row) a character was typed into since edit mode was entered.
   std::set<std::pair<int, int>> typed_cells;
+  // The first byte of a double-byte character typed, waiting for its second (-1: none).
+  int lead = -1;
 
   Platform& pf() { return k.pf; }
   Work& w() { return k.work; }
@@ -129,6 +132,7 @@ struct Browser {
     w().help_topic = 238;
     show_help(k);
     typed_cells.clear();
+    lead = -1;
     int under = highlight(col, row);
     for (;;) {
       int key = read_pass();
@@ -154,15 +158,57 @@ struct Browser {
       } else if (key == 13) {
         return take_edited_row(row);
       } else if (key >= 32) {
-        p.locate(col, row);
-        p.color(7);
-        p.print(Sjis(1, static_cast<char>(key)));
-        typed_cells.emplace(col, row);
+        // A double-byte character comes as two keys: its first byte waits for the second.
+        if (lead < 0 && is_lead_byte(static_cast<unsigned char>(key))) {
+          lead = key;
+          continue;
+        }
+        Sjis typed(1, static_cast<char>(key));
+        if (lead >= 0) typed.insert(typed.begin(), static_cast<char>(lead));
+        lead = -1;
+        // A character the row has no room left for is not typed.
+        if (col + static_cast<int>(typed.size()) - 1 > kLastEditColumn) {
+          under = highlight(col, row);
+          continue;
+        }
+        col = type_whole(col, row, typed);
         // The highlight stops at the last column a point row uses.
-        if (col < kLastEditColumn) ++col;
+        if (col > kLastEditColumn) col = kLastEditColumn;
         under = highlight(col, row);
       }
     }
+  }
+
+  // Types `typed` (one character) over the characters of the row that stand where it
+  // goes, each whole: typed over either byte of a double-byte character, it takes that
+  // character's place and what is left of it is blanked, so the row never holds half a
+  // character. Returns the column after it.
+  int type_whole(int col, int row, const Sjis& typed) {
+    Platform& p = pf();
+    const Sjis line = p.screen.row_text(row);
+    // The last column of the character that starts at column i.
+    auto end_of = [&line](int i) {
+      const auto b = static_cast<std::size_t>(i);
+      const bool pair = is_lead_byte(static_cast<unsigned char>(line[b])) && b + 1 < line.size() &&
+                        static_cast<unsigned char>(line[b + 1]) >= 0x40;
+      return i + (pair ? 1 : 0);
+    };
+    // The typed character starts where the character it is typed over starts.
+    int from = col;
+    for (int i = 0; i < static_cast<int>(line.size()) && i <= col; i = end_of(i) + 1)
+      if (end_of(i) >= col) from = i;
+    const int at = from;
+    int to = at + static_cast<int>(typed.size()) - 1;
+    for (int i = 0; i < static_cast<int>(line.size()) && i <= to; i = end_of(i) + 1)
+      if (end_of(i) > to) to = end_of(i);
+    p.color(7);
+    p.locate(from, row);
+    p.print(Sjis(static_cast<std::size_t>(to - from + 1), ' '));
+    p.locate(at, row);
+    p.print(typed);
+    for (int c = from; c <= std::max(to, at + static_cast<int>(typed.size()) - 1); ++c)
+      typed_cells.emplace(c, row);
+    return at + static_cast<int>(typed.size());
   }
 
   int highlight(int col, int row) {
@@ -259,8 +305,8 @@ struct Browser {
     const Sjis& stored = pts.point_names.at(n);
     // A name field left as shown keeps the name whole (a longer one its rest too).
     if (as_shown(6, 13 + kk)) name = stored;
-    else if (string_to_number(name) != 0) name = " " + name;
-    if (name != pts.point_names.at(n)) {
+    else name = held_name(name);
+    if (!same_name(name, stored)) {
       const PointLinks links = links_of_point(k, static_cast<long>(n));
       pts.point_names.at(n) = name;
       follow_rename(k, links);

@@ -635,7 +635,13 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
     if (mode == 2 && sheet && line.find(',') != std::string_view::npos) {
       std::size_t at = 0;
       sheet_name = next_sheet_field(line, at);
-      if (!sheet_name.empty()) {
+      // A row whose name cell was emptied keeps its values in their columns.
+      bool unnamed = false;
+      if (sheet_name.empty()) {
+        std::size_t look = at;
+        for (int j = 0; j < 3 && !unnamed; ++j) unnamed = !sjis_trim(next_sheet_field(line, look)).empty();
+      }
+      if (!sheet_name.empty() || unnamed) {
         // X, Y and Z as blank-separated words behind a name the reading passes over; a
         // value too long for its column was written whole after a "%".
         converted = "N";
@@ -673,9 +679,16 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
     if (!(mode == 1 && read_written_point_line(line, f)) &&
         !read_point_line(line, mode == 1, n, report, words, f))
       continue;
+    Sjis unnamed_name;
     if (sheet_line) {
       f.name = sheet_name;
       f.code = sheet_code;
+      // A row of no name is a point under the name of its number.
+      if (sheet_name.empty()) {
+        unnamed_name = default_point_name(w.point_index);
+        f.name = unnamed_name;
+        report.bad(n, "点名の欄が空なので、点番の名 " + sjis_trim(unnamed_name) + " にしました");
+      }
     }
     const std::string_view name = f.name, code = f.code;
     const double(&xyz)[3] = f.xyz;
@@ -1023,11 +1036,5 @@ Sjis companion_file(const Kalvori& k, const Sjis& ext) { return beside(k, k.work
 Sjis job_file(const Kalvori& k, const Sjis& ext) { return beside(k, k.work.job_file_path, ext); }
 
 void name_job_after_chosen_file(Kalvori& k) { k.work.job_file_path = k.work.file_path; }
-
-long find_point_named(const Kalvori& k, const Sjis& name) {
-  const PointTable& p = k.points;
-  long last = std::min(static_cast<long>(p.point_count), p.point_capacity);
-  return p.point_names.first_bare(name, last);
-}
 
 }  // namespace kal

@@ -250,8 +250,5 @@ Sjis job_file(const Kalvori& k, const Sjis& ext);
 // The chosen file (file_path) is the job's own file from now on: the job was read from
 // it or is being saved under it.
 void name_job_after_chosen_file(Kalvori& k);
-// The lowest point 1..point_count whose name equals `name`, both compared without their
-// leading and trailing blanks; 0 when none.
-long find_point_named(const Kalvori& k, const Sjis& name);
 
 }  // namespace kal

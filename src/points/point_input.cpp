@@ -1,5 +1,7 @@
 #include "points/point_input.h"
 
+#include <utility>
+
 #include "console/prompt.h"
 #include "console/question.h"
 #include "drawing/point_plot.h"
@@ -15,6 +17,7 @@
 #include "points/point_file_menu.h"
 #include "points/point_links.h"
 #include "points/point_lookup.h"
+#include "points/point_name.h"
 #include "points/simple_input.h"
 #include "points/spreadsheet.h"
 #include "results/results.h"
@@ -238,7 +241,7 @@ void enter_point_run(Kalvori& k) {
       }
       set_point_xyz(k, n, w.cur_x, w.cur_y, w.cur_z);
     }
-    if (p.point_names.at(n) != entry_name) {
+    if (!same_name(std::as_const(p).point_names.at(n), entry_name)) {
       // A point typed over under another name keeps the lines and route points drawn to it.
       const PointLinks links = links_of_point(k, static_cast<long>(n));
       p.point_names.at(n) = entry_name;

@@ -7,6 +7,7 @@
 #include "area/lot_file.h"
 #include "platform/number_text.h"
 #include "points/point_file.h"
+#include "points/point_name.h"
 
 namespace kal {
 
@@ -21,9 +22,9 @@ bool in_table(const Kalvori& k, long n) { return n >= 1 && n <= static_cast<long
 // instead: the name field of a computed label, or a typed label as a whole.
 Sjis relabel(const Sjis& label, const Sjis& old_name, const Sjis& new_name) {
   const std::size_t dollar = sjis_find(label, "$");
-  if (dollar == Sjis::npos) return sjis_trim(label) == sjis_trim(old_name) ? new_name : label;
+  if (dollar == Sjis::npos) return same_name(label, old_name) ? new_name : label;
   const Sjis field = mid(label, static_cast<long>(dollar) + 3, kLabelNameBytes);
-  if (sjis_trim(field) != sjis_trim(left(old_name, kLabelNameBytes))) return label;
+  if (!same_name(field, left(old_name, kLabelNameBytes))) return label;
   const std::size_t rest = dollar + 2 + kLabelNameBytes;
   return label.substr(0, dollar) + left("$ " + new_name + Sjis(kLabelNameBytes, ' '), kLabelNameBytes + 2) +
          (rest < label.size() ? label.substr(rest) : Sjis());
@@ -185,10 +186,10 @@ long route_label_point(const Kalvori& k, const Sjis& label, double stored, bool 
   if (bare.empty()) return 0;
   const bool cut =
       dollar != Sjis::npos && static_cast<long>(field.size()) == kLabelNameBytes && field.back() != ' ';
+  const std::vector<long> begun = cut ? points_named_from(p, field) : std::vector<long>();
   auto bears = [&](long n) {
     if (!in_table(k, n)) return false;
-    const Sjis& name = p.point_names[n];
-    return sjis_trim(name) == bare || (cut && left(name, kLabelNameBytes) == field);
+    return same_name(p.point_names[n], bare) || std::binary_search(begun.begin(), begun.end(), n);
   };
   // A point slot holds its point as every record does (the point reference): a slot
   // whose point was deleted (0) holds none, never another point of the name.
@@ -198,13 +199,9 @@ long route_label_point(const Kalvori& k, const Sjis& label, double stored, bool 
   }
   const long n = static_cast<long>(stored);
   if (static_cast<double>(n) == stored && bears(n)) return n;
-  const long found = find_point_named(k, bare);
+  const long found = first_point_named(p, bare, NameLookup::Record);
   if (found > 0) return found;
-  if (cut) {
-    const long last = std::min(static_cast<long>(p.point_count), p.point_capacity);
-    const std::vector<long> begun = p.point_names.with_prefix(field, last);
-    if (!begun.empty()) return begun.front();
-  }
+  if (!begun.empty()) return begun.front();
   return -1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "points/point_lookup.h"
+#include "points/point_name.h"
 #include "points/point_ref.h"
 
 namespace kal {
@@ -249,15 +251,19 @@ void read_result_point_file(Kalvori& k) {
   f.close({kListChannel});
   // Each line begins with a point number (a name may follow), several numbers may stand
   // in a line apart by commas. A line as the result menu writes it, the number and blanks
-  // filling the first 14 columns, holds that number and its name, commas and all,
-  // which finds its point (held_point) where the number now names another point. What is
-  // no number of the table, or names a point no longer there, is named and left out; a
+  // filling the first 14 columns, holds that number and its name, commas and all: the
+  // point it stands for is worked out as listed_point says, a line that stands for none
+  // left out with the reason. What is no number of the table is named and left out too; a
   // list longer than the table ends there.
   ReadReport report;
   const std::size_t slash = sjis_rfind_char(path, '/');
   report.file = slash == Sjis::npos ? path : path.substr(slash + 1);
   report.take_ctrl_z(in);
   const PointTable& p = k.points;
+  std::set<Sjis> listed;
+  for (TextCursor names(in); !names.eof();)
+    if (const std::string_view line = names.line_view(); written_point_list_line(line))
+      listed.insert(held_name(line.substr(kPointListZone)));
   w.selection_last = -1;
   bool full = false;
   while (!in.eof() && !full) {
@@ -288,9 +294,10 @@ void read_result_point_file(Kalvori& k) {
         full = true;
         break;
       }
-      const long held = name.empty() ? static_cast<long>(n) : held_point(k, {n, Sjis(name)}, Namesake::First);
+      Sjis why;
+      const long held = name.empty() ? static_cast<long>(n) : listed_point(k, {n, Sjis(name)}, listed, why);
       if (held == 0) {
-        report.bad(at, "この名の点がないので飛ばしました: " + Sjis(sjis_trim_view(name)));
+        report.bad(at, why);
         continue;
       }
       append_marked(k, static_cast<double>(held));
@@ -356,7 +363,7 @@ void remove_repeats(Kalvori& k) {
 
 void blank_leading_caret(Kalvori& k) {
   Sjis& t = k.work.input_text;
-  if (!t.empty() && t[0] == '^') t = " " + mid(t, 2, 12);
+  if (!t.empty() && t[0] == '^') t = typed_name(t);
 }
 
 void strip_command_character(Kalvori& k) {
@@ -386,12 +393,14 @@ void select_points_by_match(Kalvori& k) {
   const PointTable& p = k.points;
   Sjis t = k.work.input_text;
   bool mark = t >= Sjis("0") && t <= Sjis("9");
-  long last = static_cast<long>(p.point_count);
-  for (long i = 1; i <= last; ++i) {
-    bool hit =
-        mark ? mid(p.point_codes[i], 2, 1) == t : left(p.point_names[i], static_cast<long>(t.size())) == t;
-    if (hit) append_marked(k, static_cast<double>(i));
+  if (!mark) {
+    for (long i : points_named_from(p, t)) append_marked(k, static_cast<double>(i));
+    end_echo_row(k);
+    return;
   }
+  long last = static_cast<long>(p.point_count);
+  for (long i = 1; i <= last; ++i)
+    if (mid(p.point_codes[i], 2, 1) == t) append_marked(k, static_cast<double>(i));
   end_echo_row(k);
 }
 

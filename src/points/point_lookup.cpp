@@ -96,7 +96,7 @@ void prefix_listing(Kalvori& k) {
   Sjis prefix = w.input_text.substr(0, w.input_text.size() - 1);
   pf.color(3);
   double count = 0;
-  for (long i : p.point_names.with_prefix(prefix, static_cast<long>(p.point_count))) {
+  for (long i : points_named_from(p, prefix)) {
     w.marked_point = static_cast<double>(i);
     plot_stored_point_highlighted(k);
     pf.print(p.point_names[i], ",");
@@ -205,7 +205,7 @@ bool exact_name_search(Kalvori& k) {
   std::vector<double> offered;
   // Every point of that name in ascending order; the colour goes back to 7 after each.
   auto list_points = [&](bool choose) {
-    for (long i : p.point_names.named(answer, last)) {
+    for (long i : points_named(p, answer, NameLookup::TypedAnswer)) {
       found = static_cast<double>(i);
       count += 1;
       if (choose) offered.push_back(found);
@@ -262,7 +262,7 @@ void lookup(Kalvori& k, Stage stage, bool free_numbers = false) {
     if (stage == Stage::ByName) {
       w.lookup_failed = 0;
       const Sjis& t = w.input_text;
-      if (!t.empty() && t[0] >= '1' && t[0] <= '9') {
+      if (held_behind_blank(t)) {
         if (is_whole_number_text(t)) {
           double v = typed_text_value(t);
           const double end = free_numbers ? next_free_number(k) : k.points.point_count;
@@ -275,7 +275,7 @@ void lookup(Kalvori& k, Stage stage, bool free_numbers = false) {
           // refused, unless a point bears it as its name; past the last point it is the
           // name it spells (a point named 12 read in a job of fewer points), as below.
           if (free_numbers && v <= static_cast<double>(k.points.point_capacity) &&
-              k.points.point_names.first_bare(sjis_trim(t), static_cast<long>(k.points.point_count)) == 0) {
+              first_point_named(k.points, t, NameLookup::TypedAnswer) == 0) {
             refuse_number_past_table(k, whole_point_number(v));
             if (lookup_failure(k)) {
               stage = Stage::OrPick;
@@ -287,8 +287,7 @@ void lookup(Kalvori& k, Stage stage, bool free_numbers = false) {
         // Only a whole number is a point number: "1-2", "9AB" or "3.5" is a name, never the
         // point its leading digits happen to number. Such a name is held behind a blank.
         const Sjis held = typed_name(t);
-        const bool as_held = t.back() == '=' || k.points.point_names.first_named(
-                                                    held, static_cast<long>(k.points.point_count)) != 0;
+        const bool as_held = t.back() == '=' || first_point_named(k.points, t, NameLookup::TypedAnswer) != 0;
         w.input_text = as_held ? held : sjis_trim(t);
       }
       if (!t.empty() && t.back() == '=') {

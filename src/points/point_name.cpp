@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "points/point_table.h"
+
 namespace kal {
 
 const std::vector<NameFileKind>& name_file_kinds() {
@@ -34,9 +36,18 @@ Sjis held_name(std::string_view text) {
   std::size_t from = 0;
   while (from < text.size() && text[from] == ' ') ++from;
   const std::string_view name = sjis_rtrim_view(text.substr(from));
-  if (!name.empty() && name[0] >= '1' && name[0] <= '9') return " " + Sjis(name);
+  if (held_behind_blank(name)) return " " + Sjis(name);
   return Sjis(name);
 }
+
+bool is_held_form(std::string_view name) {
+  if (name.empty()) return true;
+  const bool plain = name.front() != ' ' && !held_behind_blank(name) && name.back() != ' ' &&
+                     static_cast<unsigned char>(name.back()) != 0x40;
+  return plain || held_name(name) == name;
+}
+
+bool held_behind_blank(std::string_view text) { return !text.empty() && text[0] >= '1' && text[0] <= '9'; }
 
 std::string_view written_name(std::string_view held) {
   if (held.empty() || (held[0] != ' ' && static_cast<unsigned char>(held[0]) != 0x81)) return held;
@@ -113,7 +124,67 @@ bool written_alike(std::string_view a, std::string_view b) {
   return sjis_trim_view(point_file_name(a)) == sjis_trim_view(point_file_name(b));
 }
 
-Sjis typed_name(std::string_view typed) { return held_name(typed); }
+Sjis typed_name(std::string_view typed) {
+  // The caret is the blank itself: "^=" lists the names that begin with a blank.
+  if (!typed.empty() && typed[0] == '^') return " " + mid(Sjis(typed), 2, 12);
+  return held_name(typed);
+}
+
+const std::vector<NameLookupRoad>& name_lookup_roads() {
+  static const std::vector<NameLookupRoad> roads = {
+      {NameLookup::TypedAnswer, "answer at a point prompt", true},
+      {NameLookup::Registration, "registration's duplicate search", true},
+      {NameLookup::FieldBook, "recorded name in the field book", false},
+      {NameLookup::LevellingRun, "levelling run", false},
+      {NameLookup::PointList, "saved point list .DD", false},
+      {NameLookup::Record, "record's copy of its point's name", false},
+      {NameLookup::Namesakes, "namesakes of a point", false},
+  };
+  return roads;
+}
+
+namespace {
+
+long highest_point(const PointTable& p) {
+  return std::min(static_cast<long>(p.point_count), p.point_capacity);
+}
+
+}  // namespace
+
+std::vector<long> points_named(const PointTable& p, std::string_view name, NameLookup road) {
+  const bool typed = name_lookup_roads().at(static_cast<std::size_t>(road)).typed;
+  return p.point_names.held_named(typed ? typed_name(name) : held_name(name), highest_point(p));
+}
+
+long first_point_named(const PointTable& p, std::string_view name, NameLookup road) {
+  const std::vector<long> found = points_named(p, name, road);
+  return found.empty() ? 0 : found.front();
+}
+
+std::vector<long> points_named_from(const PointTable& p, std::string_view prefix) {
+  // A prefix keeps a blank it ends in ("A " lists "A 1", not "A1").
+  std::size_t end = prefix.size();
+  while (end > 0 && prefix[end - 1] == ' ') --end;
+  const Sjis held = held_name(prefix) + Sjis(prefix.substr(end));
+  return p.point_names.with_prefix(held, highest_point(p));
+}
+
+bool same_name(std::string_view a, std::string_view b) { return held_name(a) == held_name(b); }
+
+bool bears_written_name(std::string_view held, std::string_view written, std::size_t width) {
+  const std::string_view name = sjis_trim_view(held);
+  const std::string_view file = sjis_trim_view(written);
+  return name == file || written_alike(name, file) ||
+         (width > 0 && name.size() > width && file == sjis_rtrim_view(left_whole_chars(name, width)));
+}
+
+std::vector<long> points_written_as(const PointTable& p, std::string_view written, std::size_t width) {
+  std::vector<long> out;
+  const long last = highest_point(p);
+  for (long i = 1; i <= last; ++i)
+    if (bears_written_name(p.point_names[i], written, width)) out.push_back(i);
+  return out;
+}
 
 Sjis drawn_name(std::string_view held, std::string_view omitted) {
   if (omitted.empty()) return Sjis(held);

@@ -17,6 +17,10 @@
 // a name, typed as it is written ("001", "0.5", "012A", "12" past the last point), and
 // "^12" (the caret standing for the held name's blank) reaches the point named 12
 // whatever its number.
+// Looked up: only by points_named, the one lookup, whatever gave the name (an answer, a
+// record, a file): a name is found as its held form, so "12", " 12" and "12 " are the
+// point named 12, and "007" is never point " 7". No other source compares a point's name
+// with a name, or puts a name into its held form by hand (scripts/check-name-lookups.py).
 #pragma once
 #include <string_view>
 #include <vector>
@@ -24,6 +28,8 @@
 #include "platform/sjis.h"
 
 namespace kal {
+
+struct PointTable;
 
 // The bytes at which a file's reader ends a name.
 enum class NameCuts {
@@ -67,6 +73,12 @@ const NameFileKind& name_file_kind(NameFile file);
 
 // The name as the program holds it, from a name as a file holds it or as it was typed.
 Sjis held_name(std::string_view text);
+// Whether `name` is in its held form already (held_name(name) == name, mostly told by a
+// look at its ends).
+bool is_held_form(std::string_view name);
+// Whether the held form of `text` (without blanks before it) puts a blank before it: it
+// begins with a digit 1 to 9.
+bool held_behind_blank(std::string_view text);
 // The name a file is given for a held name: without its leading blanks.
 std::string_view written_name(std::string_view held);
 // True when `c`, standing at byte `at` of a written name, ends the name for a reader
@@ -86,7 +98,8 @@ Sjis point_file_name(std::string_view held);
 // True when `a` and `b` are one name as the point file writes them ("P,1" and "P_1").
 bool written_alike(std::string_view a, std::string_view b);
 // The text a typed answer is looked up as when it is a name: the held form of a name that
-// begins with a digit 1 to 9 (" 12" for "12"), any other answer as typed.
+// begins with a digit 1 to 9 (" 12" for "12"), a leading "^" as the blank it stands for
+// (" 12" for "^12", cut to 12 bytes after it), any other answer as typed.
 Sjis typed_name(std::string_view typed);
 // The name a drawing (printed or DXF) gives a held name: the part after the first
 // occurrence of `omitted` where the name holds it (an empty `omitted`: the whole name).
@@ -96,6 +109,48 @@ Sjis drawn_name(std::string_view held, std::string_view omitted);
 // double-byte character starts at the character after it, so that no piece of one is
 // written.
 Sjis dxf_name_text(std::string_view held, std::string_view omitted, long from);
+// The roads by which the program looks a point up by a name. Each caller of the lookup
+// names its road; a road added here is in the walk of every name through every lookup.
+enum class NameLookup {
+  TypedAnswer,   // an answer at a point prompt ("^12" the point named 12), a station's name
+  Registration,  // the registration's search for the points of the name a new point is given
+  FieldBook,     // a name recorded in the field book: a sight's target, a station, a closing point
+  LevellingRun,  // the levelling run's heights onto the stored points, its closing benchmark
+  PointList,     // a line of a saved point list (.DD)
+  Record,        // a record's copy of its point's name: a vertex (of the table or of a line
+                 // file read), a route slot, a parcel's records, a SIMA record, a sheet's row
+  Namesakes,     // the other points of a point's own name (the duplicate edit, a pick's list)
+};
+
+struct NameLookupRoad {
+  NameLookup road;
+  const char* what;
+  bool typed;  // the caret form "^12" stands for the name " 12"
+};
+// The list, in the order above.
+const std::vector<NameLookupRoad>& name_lookup_roads();
+
+// The one lookup: the points 1 .. the highest point (within the table) whose name is
+// `name` by the rule, in ascending order. `name` may be given as typed, as held or as a
+// file wrote it ("12", " 12" and "12 " are one name); on a typed road a leading "^" stands
+// for the held name's blank. Found through the table's index, so a run of lookups costs
+// no scan of the table each.
+std::vector<long> points_named(const PointTable& p, std::string_view name, NameLookup road);
+// The lowest of them; 0 when none.
+long first_point_named(const PointTable& p, std::string_view name, NameLookup road);
+// The points whose held names begin with the held form of `prefix` (a prefix listing),
+// in ascending order.
+std::vector<long> points_named_from(const PointTable& p, std::string_view prefix);
+// Whether two names are one name by the rule (each taken in its held form).
+bool same_name(std::string_view a, std::string_view b);
+// Whether a point named `held` bears the name `written` that a file holds: its own name,
+// written as the point file writes it (written_alike), or, for a name longer than
+// `width` bytes (when not 0), cut to them.
+bool bears_written_name(std::string_view held, std::string_view written, std::size_t width);
+// The points that bear `written` so, in ascending order. It scans the table: it is asked
+// only for a name that no point bears as it stands (points_named).
+std::vector<long> points_written_as(const PointTable& p, std::string_view written, std::size_t width);
+
 // Replaces the first occurrence of `find` in `name` that starts on a character (never
 // inside a double-byte one) by `replacement`; an empty `find` puts `replacement` before
 // the name. False when `find` does not occur.

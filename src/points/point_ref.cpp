@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "frame/kalvori.h"
+#include "platform/number_text.h"
+#include "points/point_name.h"
 
 namespace kal {
 
@@ -21,7 +23,7 @@ bool in_table(const Kalvori& k, double n) {
 }  // namespace
 
 bool point_bears(const Kalvori& k, double n, std::string_view name) {
-  return in_table(k, n) && sjis_trim_view(k.points.point_names.at(n)) == sjis_trim_view(name);
+  return in_table(k, n) && same_name(k.points.point_names.at(n), name);
 }
 
 long held_point(const Kalvori& k, const PointRef& ref, Namesake which) {
@@ -29,15 +31,33 @@ long held_point(const Kalvori& k, const PointRef& ref, Namesake which) {
   if (bare.empty()) return in_table(k, ref.number) ? static_cast<long>(ref.number) : 0;
   if (point_bears(k, ref.number, bare)) return static_cast<long>(ref.number);
   if (ref.number == 0) return 0;
-  const NameTable& names = k.points.point_names;
-  const long last = table_last(k);
-  const std::vector<long> exact = names.named(ref.name, last);
-  if (!exact.empty()) return which == Namesake::First ? exact.front() : exact.back();
-  const long first = names.first_bare(bare, last);
-  if (first == 0 || which == Namesake::First) return first;
-  for (long i = last; i > first; --i)
-    if (sjis_trim_view(names[i]) == bare) return i;
-  return first;
+  const std::vector<long> found = points_named(k.points, ref.name, NameLookup::Record);
+  if (found.empty()) return 0;
+  return which == Namesake::First ? found.front() : found.back();
+}
+
+long listed_point(const Kalvori& k, const PointRef& ref, const std::set<Sjis>& listed, Sjis& why) {
+  if (point_bears(k, ref.number, ref.name)) return static_cast<long>(ref.number);
+  const std::vector<long> named = points_named(k.points, ref.name, NameLookup::PointList);
+  const Sjis shown(sjis_trim_view(ref.name));
+  if (named.empty()) {
+    why = "この名の点がないので飛ばしました: " + shown;
+    return 0;
+  }
+  if (named.size() > 1) {
+    why = "この名の点が" + sjis_trim(number_to_string(static_cast<double>(named.size()))) +
+          "つあるので、どれか決められず飛ばしました: " + shown;
+    return 0;
+  }
+  if (in_table(k, ref.number)) {
+    const Sjis& now = k.points.point_names.at(ref.number);
+    if (!listed.contains(held_name(now))) {
+      why = "点番" + sjis_trim(number_to_string(ref.number)) + " の名が " + sjis_trim(now) +
+            " に変わっていて、" + shown + " の点と決められないので飛ばしました";
+      return 0;
+    }
+  }
+  return named.front();
 }
 
 }  // namespace kal

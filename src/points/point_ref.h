@@ -1,6 +1,6 @@
 // A record's hold on a point. Every record that names a point of the table (a
 // connection vertex, a point slot of the series route, a boundary or triangle record of a
-// parcel in K.D, a line of a saved point list (.DD), a row of the point browser or of the
+// parcel in K.D, a line of a saved point list (.DD: listed_point), a row of the point browser or of the
 // spreadsheet) keeps the number its point had and a copy of its name. The point the
 // record stands for is worked out here, and only here, so that it is the same point for
 // every one of them: the point it was given, through a rename (the copy follows the
@@ -11,6 +11,7 @@
 // Two points are one point only when they are one slot of the table: two points of one
 // name, or at one place, stay two.
 #pragma once
+#include <set>
 #include <string_view>
 
 #include "platform/sjis.h"
@@ -25,12 +26,13 @@ struct PointRef {
 };
 
 // Where several points bear the name of a record whose own number bears another: the
-// first of them (the connection vertices, the saved point lists) or the last (the parcel
-// records, which are written as the points are registered).
+// first of them (the connection vertices) or the last (the parcel records, which are
+// written as the points are registered). (A saved point list finds a point by its name
+// only where the name is unambiguous: read_result_point_file.)
 enum class Namesake { First, Last };
 
-// Point n is a point of the table (1 .. point_count) and bears `name` (both taken
-// without the blanks at either end).
+// Point n is a point of the table (1 .. point_count) and bears `name` (one name by the
+// name rule: same_name).
 bool point_bears(const Kalvori& k, double n, std::string_view name);
 
 // The point `ref` stands for: its number while that point bears its name; none (0) when
@@ -39,5 +41,15 @@ bool point_bears(const Kalvori& k, double n, std::string_view name);
 // end), 0 when no point bears it. A record without a name: its number while that is a
 // point of the table, else 0.
 long held_point(const Kalvori& k, const PointRef& ref, Namesake which);
+
+// The point a line of a saved point list (.DD) stands for, `ref` its number and name: a
+// list is a file the table's edits do not reach, so its name finds a point only where it
+// is unambiguous. Its number while that point bears the name; else the one point that
+// bears the name where the list shows its numbers have moved (the number past the table,
+// or its point bearing a name another line of the list holds: `listed`, the held names of
+// its lines). Otherwise none (0), the reason in `why`: no point or several bear the name,
+// or the point of the number bears another name (renamed since, or moved: the list
+// cannot tell).
+long listed_point(const Kalvori& k, const PointRef& ref, const std::set<Sjis>& listed, Sjis& why);
 
 }  // namespace kal

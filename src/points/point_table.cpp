@@ -10,6 +10,7 @@
 #include "frame/kalvori.h"
 #include "platform/number_text.h"
 #include "points/point_file.h"
+#include "points/point_name.h"
 #include "results/results.h"
 
 namespace kal {
@@ -268,10 +269,10 @@ void clear_point_table(Kalvori& k) {
 
 void split_point_name(Kalvori& k) {
   Work& w = k.work;
-  if (!w.input_text.empty() && w.input_text[0] >= '1' && w.input_text[0] <= '9') {
+  if (held_behind_blank(w.input_text)) {
     w.name_prefix = " ";
     w.name_number = value_or_zero(w.input_text);
-    w.input_text = " " + w.input_text;
+    w.input_text = held_name(w.input_text);
   }
   split_trailing_number(k);
 }
@@ -310,15 +311,15 @@ std::uint64_t head_of(std::string_view t) {
   return head;
 }
 
-std::vector<NameEntry> sorted_entries(const std::vector<Sjis>& names, bool bare,
+std::vector<NameEntry> sorted_entries(const std::vector<Sjis>& names, bool held,
                                       std::vector<std::uint64_t>* heads = nullptr) {
   // The texts are compared once each way and only their places move while sorting.
   std::vector<Sjis> trimmed;
-  if (bare) {
+  if (held) {
     trimmed.reserve(names.size());
-    for (const Sjis& n : names) trimmed.push_back(sjis_trim(n));
+    for (const Sjis& n : names) trimmed.push_back(held_name(n));
   }
-  const std::vector<Sjis>& text = bare ? trimmed : names;
+  const std::vector<Sjis>& text = held ? trimmed : names;
   // Each text's first eight bytes, read as one big-endian number (zeros past its end),
   // order two texts whenever they differ; only equal ones are compared whole.
   struct Place {
@@ -360,19 +361,15 @@ bool text_below(const NameEntry& e, std::string_view t) { return std::string_vie
 // Whether an index built before still holds every name as it is: most accesses that
 // could change a name (a save reading the table through a reference that is not const)
 // change none, and checking each entry costs far less than sorting them all again.
-bool still_holds(const std::vector<NameEntry>& entries, const std::vector<Sjis>& names, bool bare) {
+bool still_holds(const std::vector<NameEntry>& entries, const std::vector<Sjis>& names, bool held) {
   if (names.empty() || entries.size() != names.size() - 1) return false;
   for (const NameEntry& e : entries) {
     const Sjis& name = names[static_cast<std::size_t>(e.second)];
-    if (!bare) {
+    if (!held) {
       if (name != e.first) return false;
       continue;
     }
-    // A name with nothing to trim at either end is its own bare form.
-    const bool plain =
-        name.empty() || (name.front() != ' ' && static_cast<unsigned char>(name.front()) != 0x81 &&
-                         name.back() != ' ' && name.back() != 0x40);
-    if (plain ? name != e.first : sjis_trim(name) != e.first) return false;
+    if (is_held_form(name) ? name != e.first : held_name(name) != e.first) return false;
   }
   return true;
 }
@@ -390,13 +387,13 @@ const std::vector<NameEntry>* NameTable::exact() const {
   return &exact_.entries;
 }
 
-const std::vector<NameEntry>* NameTable::bare() const {
-  if (!bare_.current && ++bare_.lookups < 2) return nullptr;
-  if (!bare_.current) {
-    if (!still_holds(bare_.entries, names_.raw(), true)) bare_.entries = sorted_entries(names_.raw(), true);
-    bare_.current = true;
+const std::vector<NameEntry>* NameTable::held() const {
+  if (!held_.current && ++held_.lookups < 2) return nullptr;
+  if (!held_.current) {
+    if (!still_holds(held_.entries, names_.raw(), true)) held_.entries = sorted_entries(names_.raw(), true);
+    held_.current = true;
   }
-  return &bare_.entries;
+  return &held_.entries;
 }
 
 void NameTable::set(long i, const Sjis& name) {
@@ -413,7 +410,7 @@ void NameTable::set(long i, const Sjis& name) {
     if (with_heads) x.heads.insert(x.heads.begin() + (at - x.entries.begin()), head_of(to));
   };
   move_entry(exact_, slot, name, true);
-  if (bare_.current) move_entry(bare_, sjis_trim(slot), sjis_trim(name), false);
+  if (held_.current) move_entry(held_, held_name(slot), held_name(name), false);
   slot = name;
 }
 
@@ -456,12 +453,12 @@ long NameTable::first_named(std::string_view name, long last) const {
 }
 
 std::vector<long> NameTable::with_prefix(std::string_view prefix, long last) const {
-  const auto* e = exact();
+  const auto* e = held();
   if (!e) {
     std::vector<long> out;
     const auto& n = names_.raw();
     for (long i = 1; i <= last && i < static_cast<long>(n.size()); ++i)
-      if (n[static_cast<std::size_t>(i)].starts_with(prefix)) out.push_back(i);
+      if (held_name(n[static_cast<std::size_t>(i)]).starts_with(prefix)) out.push_back(i);
     return out;
   }
   auto from = std::lower_bound(e->begin(), e->end(), prefix, text_below);
@@ -470,44 +467,22 @@ std::vector<long> NameTable::with_prefix(std::string_view prefix, long last) con
   return numbers_up_to(from, to, last);
 }
 
-long NameTable::first_bare(std::string_view bare_name, long last) const {
-  const Sjis want = sjis_trim(bare_name);
-  const auto* e = bare();
+std::vector<long> NameTable::held_named(std::string_view name, long last) const {
+  const Sjis want = held_name(name);
+  const auto* e = held();
   if (!e) {
+    std::vector<long> out;
     const auto& n = names_.raw();
     for (long i = 1; i <= last && i < static_cast<long>(n.size()); ++i)
-      if (sjis_trim(n[static_cast<std::size_t>(i)]) == want) return i;
-    return 0;
+      if (held_name(n[static_cast<std::size_t>(i)]) == want) out.push_back(i);
+    return out;
   }
-  auto it = std::lower_bound(e->begin(), e->end(), std::string_view(want), text_below);
-  // Entries of one text are sorted by number: the first is the lowest.
-  if (it != e->end() && it->first == want && it->second <= last) return it->second;
-  return 0;
-}
-
-long NameTable::left_bare(std::string_view bare_name, long last, Match which) const {
-  const auto& n = names_.raw();
-  last = std::min(last, static_cast<long>(n.size()) - 1);
-  auto matches = [&](long i) { return sjis_ltrim_view(n[static_cast<std::size_t>(i)]) == bare_name; };
-  const auto* e = bare();
-  if (!e) {
-    for (long j = 1; j <= last; ++j) {
-      const long i = which == Match::First ? j : last + 1 - j;
-      if (matches(i)) return i;
-    }
-    return 0;
-  }
+  const auto from = std::lower_bound(e->begin(), e->end(), std::string_view(want), text_below);
   // The entries of one text run by number.
-  const auto from = std::lower_bound(e->begin(), e->end(), bare_name, text_below);
-  const auto to = std::upper_bound(from, e->end(), NameEntry(Sjis(bare_name), last));
-  if (which == Match::First) {
-    for (auto it = from; it != to; ++it)
-      if (matches(it->second)) return it->second;
-  } else {
-    for (auto it = to; it != from;)
-      if (matches((--it)->second)) return it->second;
-  }
-  return 0;
+  std::vector<long> out;
+  for (auto it = from; it != e->end() && it->first == want && it->second <= last; ++it)
+    out.push_back(it->second);
+  return out;
 }
 
 }  // namespace kal

@@ -49,15 +49,11 @@ class NameTable {
   std::vector<long> named(std::string_view name, long last) const;
   // The lowest of them; 0 when none.
   long first_named(std::string_view name, long last) const;
-  // The points 1..last whose names begin with `prefix`, in ascending order.
+  // The points 1..last whose held names begin with `prefix`, in ascending order.
   std::vector<long> with_prefix(std::string_view prefix, long last) const;
-  // The lowest point 1..last whose name without its blanks at either end is `bare`
-  // (itself without them); 0 when none.
-  long first_bare(std::string_view bare, long last) const;
-  // The lowest (First) or the highest (Last) point 1..last whose name without its
-  // leading blanks is `bare` (a text without blanks at either end); 0 when none.
-  enum class Match { First, Last };
-  long left_bare(std::string_view bare, long last, Match which) const;
+  // The points 1..last whose held name (held_name) is the held form of `name`, in
+  // ascending order. The name rule's one lookup (points_named) asks it.
+  std::vector<long> held_named(std::string_view name, long last) const;
 
  private:
   using Entry = std::pair<Sjis, long>;
@@ -70,15 +66,15 @@ class NameTable {
     int lookups = 0;  // lookups since the last change
   };
   void changed() {
-    exact_.current = bare_.current = false;
-    exact_.lookups = bare_.lookups = 0;
+    exact_.current = held_.current = false;
+    exact_.lookups = held_.lookups = 0;
   }
   // The index, or null when this lookup is to scan the table.
   const std::vector<Entry>* exact() const;
-  const std::vector<Entry>* bare() const;
+  const std::vector<Entry>* held() const;
 
   Table<Sjis> names_;
-  mutable Index exact_, bare_;
+  mutable Index exact_, held_;
 };
 
 // One coordinate column of the points (X, Y or Z). It is read freely; a value enters it

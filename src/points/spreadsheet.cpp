@@ -16,6 +16,7 @@
 #include "platform/number_text.h"
 #include "points/point_file.h"
 #include "points/point_links.h"
+#include "points/point_name.h"
 
 namespace kal {
 
@@ -33,14 +34,12 @@ namespace {
 // next of the same name in the order of the rows, so that points of one name keep their
 // order; else the point of its own row when that is at its place under a name no other
 // point took (a point renamed in the sheet: its number goes into `renamed`). Names are
-// compared without their blanks at either end.
+// found by the name rule's lookup.
 std::vector<double> sheet_row_numbers(const PointTable& was, const PointTable& now,
                                       std::vector<long>& renamed) {
   const long old_count = static_cast<long>(was.point_count), new_count = static_cast<long>(now.point_count);
   std::vector<double> to(static_cast<std::size_t>(std::max(old_count, 0L)) + 1, 0);
   std::vector<bool> taken(static_cast<std::size_t>(std::max(new_count, 0L)) + 1, false);
-  std::map<Sjis, std::vector<long>> rows;
-  for (long j = 1; j <= new_count; ++j) rows[sjis_trim(now.point_names[j])].push_back(j);
   auto same_place = [&](long i, long j) {
     return was.point_x[i] == now.point_x[j] && was.point_y[i] == now.point_y[j] &&
            was.point_z[i] == now.point_z[j];
@@ -48,9 +47,7 @@ std::vector<double> sheet_row_numbers(const PointTable& was, const PointTable& n
   for (const bool by_place : {true, false}) {
     for (long i = 1; i <= old_count; ++i) {
       if (to[static_cast<std::size_t>(i)] != 0) continue;
-      const auto named = rows.find(sjis_trim(was.point_names[i]));
-      if (named == rows.end()) continue;
-      for (long j : named->second) {
+      for (long j : points_named(now, was.point_names[i], NameLookup::Record)) {
         if (taken[static_cast<std::size_t>(j)] || (by_place && !same_place(i, j))) continue;
         to[static_cast<std::size_t>(i)] = static_cast<double>(j);
         taken[static_cast<std::size_t>(j)] = true;
@@ -58,14 +55,11 @@ std::vector<double> sheet_row_numbers(const PointTable& was, const PointTable& n
       }
     }
   }
-  std::set<Sjis> old_names;
   for (long i = 1; i <= old_count && i <= new_count; ++i) {
     if (to[static_cast<std::size_t>(i)] != 0 || taken[static_cast<std::size_t>(i)] || !same_place(i, i))
       continue;
     // Its row's name is no name of the table before (a point of that name keeps it).
-    if (old_names.empty())
-      for (long o = 1; o <= old_count; ++o) old_names.insert(sjis_trim(was.point_names[o]));
-    if (old_names.count(sjis_trim(now.point_names[i]))) continue;
+    if (!points_named(was, now.point_names[i], NameLookup::Record).empty()) continue;
     to[static_cast<std::size_t>(i)] = static_cast<double>(i);
     taken[static_cast<std::size_t>(i)] = true;
     renamed.push_back(i);
@@ -162,6 +156,27 @@ void add_drawn_vertices_of_new_rows(LineStore& l, const std::vector<DrawnVertex>
     pf.print(" x.csv が読めません。点データは変更していません。", nl);
     pf.color(7);
     go_to(Entry::FinishComputation);
+  }
+  // A sheet given back in UTF-8 (a spreadsheet saving "CSV UTF-8") is read as such; one
+  // holding a character Shift-JIS has no form for is refused whole, the table kept.
+  // (Shift-JIS with kana or kanji, such as the sheet's own heading, is practically never
+  // UTF-8.)
+  strip_utf8_byte_order_mark(bytes);
+  const bool high =
+      std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (high && is_utf8(bytes)) {
+    bool whole = false;
+    Sjis converted = utf8_to_sjis(bytes, &whole);
+    if (!whole) {
+      pf.print(nl);
+      pf.color(2);
+      pf.print(
+          " x.csv はUTF-8で保存され、シフトJISにない文字を含むので読めません。点データは変更していません。",
+          nl);
+      pf.color(7);
+      go_to(Entry::FinishComputation);
+    }
+    bytes = std::move(converted);
   }
   PointTable kept_points = p;
   LineStore kept_lines = k.lines;

@@ -13,6 +13,7 @@
 #include "points/auto_names.h"
 #include "points/point_input.h"
 #include "points/point_lookup.h"
+#include "points/point_name.h"
 #include "results/finish.h"
 #include "results/results.h"
 #include "station/stake_out.h"
@@ -25,7 +26,7 @@ constexpr const char* kKeyHint = "[[=],P,M,L,/,=,*,+,Q]";
 
 // A leading "^" typed for a blank.
 void leading_caret_to_blank(Work& w) {
-  if (!w.input_text.empty() && w.input_text[0] == '^') w.input_text = " " + mid(w.input_text, 2, 12);
+  if (!w.input_text.empty() && w.input_text[0] == '^') w.input_text = typed_name(w.input_text);
 }
 
 // The key hint at column 34 of the current row with the point count, cursor back to 0.
@@ -183,10 +184,10 @@ prompt:  // step 5
 
 answer:  // step 12
   if (w.horizontal_angle_text != "*") {
-    // Duplicate search: every stored point of that exact name.
+    // Duplicate search: every stored point of that name.
     bool found = false;
     const PointTable& stored = p;
-    for (long n : stored.point_names.named(w.input_text, static_cast<long>(float_floor(p.point_count)))) {
+    for (long n : points_named(stored, w.input_text, NameLookup::Registration)) {
       const double i = static_cast<double>(n);
       pf.screen.set_color(5, -1, 1);
       pf.print(print_using(
@@ -256,8 +257,7 @@ answer:  // step 12
     if (answer.size() > 1 && answer.back() == '=' && !is_trail_position(answer, answer.size() - 1)) {
       Sjis prefix = answer.substr(0, answer.size() - 1);
       const PointTable& stored = p;
-      std::vector<long> hits =
-          stored.point_names.with_prefix(prefix, static_cast<long>(float_floor(p.point_count)));
+      std::vector<long> hits = points_named_from(stored, prefix);
       if (!hits.empty()) {
         w.input_text = stored.point_names.at(static_cast<double>(hits.back()));
         split_point_name(k);
@@ -270,9 +270,9 @@ answer:  // step 12
     if (upper == "Q") go_to(Entry::FinishComputation);
   }
 
-  // Step 16: a name beginning with a digit takes the form of the default names.
-  if (!w.input_text.empty() && w.input_text[0] >= '1' && w.input_text[0] <= '9')
-    w.input_text = " " + w.input_text;
+  // Step 16: the name takes its held form (a name beginning with a digit that of the
+  // default names).
+  w.input_text = held_name(w.input_text);
   name = w.input_text;
   if (name != number_to_string(w.point_index)) {
     show_key_hint(k);

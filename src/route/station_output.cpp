@@ -7,6 +7,7 @@
 #include "frame/numeric.h"
 #include "frame/program_state.h"
 #include "platform/number_text.h"
+#include "points/point_name.h"
 #include "results/results.h"
 #include "route/planned_height_link.h"
 #include "route/route_tables.h"
@@ -185,13 +186,7 @@ void ground_height_by_name(Kalvori& k) {
   const PointTable& p = k.points;
   const Sjis& name = k.route.station_name;
   w.cur_z = 0;
-  const double last = std::max(1.0, p.point_count);
-  for (double i = 1; i <= last; i += 1) {
-    if (p.point_names.at(i) == name) {
-      w.cur_z = p.point_z.at(i);
-      return;
-    }
-  }
+  if (const long i = first_point_named(p, name, NameLookup::TypedAnswer); i > 0) w.cur_z = p.point_z.at(i);
 }
 
 void station_planned_height(Kalvori& k) {

@@ -10,6 +10,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_input.h"
+#include "points/point_name.h"
 #include "points/point_pick.h"
 #include "station/stake_out.h"
 
@@ -213,8 +214,8 @@ struct SavedStationKeeper {
   // else the first point of that name.
   static Source now(const PointTable& p, const Source& was) {
     double n = was.number;
-    if (n > p.point_count || p.point_names.at(n) != was.name)
-      n = static_cast<double>(p.point_names.first_named(was.name, static_cast<long>(p.point_count)));
+    if (n > p.point_count || !same_name(p.point_names.at(n), was.name))
+      n = static_cast<double>(first_point_named(p, was.name, NameLookup::Record));
     return n == 0 ? Source{} : source(p, n);
   }
 

@@ -14,6 +14,7 @@
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "points/point_file_menu.h"
+#include "points/point_name.h"
 
 namespace kal {
 
@@ -267,7 +268,7 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
                                 [&k](double n, std::string_view name) {
                                   const PointTable& p = k.points;
                                   return n >= 1 && n <= p.point_count && n == std::floor(n) &&
-                                         sjis_trim_view(p.point_names.at(n)) == name;
+                                         same_name(p.point_names.at(n), name);
                                 });
         Sjis out = "E01,";
         bool whole = true;

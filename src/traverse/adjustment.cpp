@@ -10,6 +10,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_name.h"
 #include "points/point_pick.h"
 #include "points/point_table.h"
 #include "results/finish.h"
@@ -61,7 +62,7 @@ void carry_directions(Kalvori& k) {
 void closing_point_by_name(Kalvori& k, const Sjis& name, bool rounded) {
   Work& w = k.work;
   const PointTable& p = k.points;
-  const std::vector<long> hits = p.point_names.named(name, static_cast<long>(float_floor(p.point_count)));
+  const std::vector<long> hits = points_named(p, name, NameLookup::FieldBook);
   if (hits.empty()) {
     k.pf.print(name, " は、ありません", nl);
     w.station_setup_flag = 1;

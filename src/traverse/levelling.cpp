@@ -11,6 +11,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_input.h"
+#include "points/point_name.h"
 #include "points/point_table.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
@@ -102,7 +103,7 @@ double even_millimetre(const TraverseState& t, double v) {
 void find_closing_benchmark(Kalvori& k) {
   LevelRun& r = k.traverse.level;
   const PointTable& p = k.points;
-  for (long n : p.point_names.named(r.benchmark_name, static_cast<long>(float_floor(p.point_count)))) {
+  for (long n : points_named(p, r.benchmark_name, NameLookup::LevellingRun)) {
     const double i = static_cast<double>(n);
     const Sjis& name = p.point_names.at(i);
     k.pf.print(print_using("##### &      &@ H= #####.### ",
@@ -175,7 +176,7 @@ void close_run(Kalvori& k) {
   }
   k.pf.print(print_using("閉合点  H= #####.###  ", {r.end_point_height}));
   r.closing_height = r.end_point_height;
-  if (r.round_trip == 0 && !r.benchmark_name.empty() && r.benchmark_name == sjis_trim(first_sight_name(k))) {
+  if (r.round_trip == 0 && !r.benchmark_name.empty() && same_name(r.benchmark_name, first_sight_name(k))) {
     // A closed loop: it closes on its start point at the start height as it stands.
     r.closing_height = r.start_height;
   } else {
@@ -469,8 +470,7 @@ void register_level_heights(Kalvori& k) {
   const Sjis record = record_at(k, w.field_book_index);
   if (choice == 2) {
     k.pf.print(print_using(" &      &@ #####.### ", {r.point_name, Sjis(), height}));
-    const std::vector<long> hits =
-        p.point_names.named(bare_name, static_cast<long>(float_floor(p.point_count)));
+    const std::vector<long> hits = points_named(p, bare_name, NameLookup::LevellingRun);
     if (hits.empty()) {
       k.pf.fprint(kResults, print_using("  &      &@", {r.point_name, Sjis()}));
     } else {

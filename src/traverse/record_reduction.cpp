@@ -7,6 +7,7 @@
 #include "fieldbook/fieldbook.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_name.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_internal.h"
@@ -19,13 +20,8 @@ constexpr int kResults = 5;
 
 // Whether the name is among the points below point_count (point 1 is always compared).
 bool name_stored_below_count(const Kalvori& k, const Sjis& name) {
-  const PointTable& p = k.points;
-  double i = 1;
-  do {
-    if (p.point_names.at(i) == name) return true;
-    i += 1;
-  } while (i <= p.point_count - 1);
-  return false;
+  const std::vector<long> found = points_named(k.points, name, NameLookup::FieldBook);
+  return !found.empty() && static_cast<double>(found.front()) <= std::max(1.0, k.points.point_count - 1);
 }
 
 // A connection vertex for a point that did not exist before: line type from the first

@@ -10,6 +10,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_name.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_internal.h"
 
@@ -186,15 +187,7 @@ void trim_trailing_blanks(Kalvori& k) {
 void find_point_for_record(Kalvori& k) {
   Work& w = k.work;
   trim_trailing_blanks(k);
-  w.last_point = 0;
-  double i = 1;
-  do {
-    if (k.points.point_names.at(i) == w.work_text_d) {
-      w.last_point = i;
-      return;
-    }
-    i += 1;
-  } while (i <= k.points.point_count);
+  w.last_point = static_cast<double>(first_point_named(k.points, w.work_text_d, NameLookup::FieldBook));
 }
 
 void load_point(Kalvori& k) {

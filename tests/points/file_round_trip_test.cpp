@@ -16,14 +16,19 @@
 #include "dxf/dxf_fixture.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
+#include "points/duplicates.h"
 #include "points/job_fixture.h"
 #include "points/point_file_menu.h"
 #include "points/point_list.h"
+#include "points/point_lookup.h"
 #include "points/point_name.h"
+#include "points/point_ref.h"
 #include "points/spreadsheet.h"
+#include "results/finish.h"
 #include "results/result_menu_items.h"
 #include "results/results.h"
 #include "transfer/sima_file.h"
+#include "traverse/traverse.h"
 
 namespace kal {
 namespace {
@@ -489,6 +494,163 @@ TEST(FileRoundTrip, EveryTypedValueComesBackFromEachFileKind) {
     for (const auto& t : lots[0].triangles)
       for (const auto& c : t) corners.push_back(c.name + "@" + std::to_string(long(c.number)));
     EXPECT_EQ(corners, (std::vector<std::string>{"P:1@1", "P_1@2", "A99@4", "A99@4", "NULL@5", "P_1@2"}));
+  }
+}
+
+// ---- the lookups ----
+
+// The typed job in the reverse order, each name held as the point input holds it: point
+// kCount + 1 - i bears kTyped[i - 1]'s name, at X = its number and Z = 1000 + it.
+long reversed_number(long i) { return kCount + 1 - i; }
+void reversed_job(JobProgram& p) {
+  for (long i = 1; i <= kCount; ++i) {
+    const long n = reversed_number(i);
+    p.set_point(n, held_name(kTyped[i - 1].name), static_cast<double>(n), 2.0 * static_cast<double>(n),
+                1000.0 + static_cast<double>(n), "");
+  }
+  p.k.points.point_count = kCount;
+}
+
+// A name as it is typed at a point prompt: a whole number up to the last point is that
+// point's number, so the point named by one is reached with the caret ("^12").
+std::string typed_at_prompt(const std::string& name) {
+  const bool number = held_behind_blank(name) && name.find_first_not_of("0123456789") == std::string::npos &&
+                      std::stol(name) <= kCount;
+  return number ? "^" + name : name;
+}
+
+// Each lookup road of the name rule, walked with every typed name: the road finds the
+// point that bears the name, whatever its number.
+void typed_answer_walk(const TypedPoint& t, long want) {
+  JobProgram p;
+  reversed_job(p);
+  p.k.work.input_text = typed_at_prompt(t.name);
+  p.k.work.lookup_retry = 0;
+  find_point_by_name(p.k);
+  EXPECT_EQ(p.k.work.cur_y, want) << p.backend.transcript();
+}
+
+// The registration of a computed point under the name: the search names the point of
+// that name and proposes its number, which Enter takes.
+void registration_walk(const TypedPoint& t, long want) {
+  JobProgram p({"answer " + test::utf8(t.name), "answer"});
+  reversed_job(p);
+  Kalvori& k = p.k;
+  k.settings.ZD = 2;
+  k.work.name_prefix = "T.";
+  k.work.next_point_no = kCount + 1;
+  k.work.local_mode = 1;
+  k.work.current_line_type = 9;
+  k.work.current_layer = 1;
+  reset_results_file(k);
+  k.work.cur_x = 5;
+  k.work.cur_y = 6;
+  k.work.cur_z = 7;
+  register_point(k);
+  EXPECT_EQ(k.work.point_index, want) << p.backend.transcript();
+  // The notice shows the name in 16 columns.
+  EXPECT_NE(test::sjis(p.backend.transcript()).find(" ﾆ " + held_name(t.name).substr(0, 16)),
+            std::string::npos)
+      << p.backend.transcript();
+}
+
+// A name the field book records (a sight's target, a station) finds its point.
+void field_book_walk(const TypedPoint& t, long want) {
+  JobProgram p;
+  reversed_job(p);
+  p.k.work.work_text_d = t.name;
+  find_point_for_record(p.k);
+  EXPECT_EQ(p.k.work.last_point, want);
+}
+
+// The levelling run of the manual (BM1 at H 10.000 to the named point, P2 and BM2 at
+// 11.004) with the heights imported onto the stored points: the named point takes its
+// height. By hand: 10.000 + 1.532 - 0.874 = 10.658, then 10.270 and 11.007 observed at
+// BM2, the 0.003 shared over three set-ups: 10.657. The run's records hold a name in 8
+// bytes: a longer name is cut there and finds no point; and the job is given as a point
+// file, which holds a name with a blank or a comma otherwise: the walk passes those over.
+void levelling_walk(const TypedPoint& t, long want) {
+  if (t.name.size() > 8 || point_file_name(held_name(t.name)) != written_name(held_name(t.name))) return;
+  test::TempDir home;
+  const std::string job = (home.path() / "job.PRN").string(), out = (home.path() / "out.PRN").string();
+  JobProgram p;
+  reversed_job(p);
+  p.set_point(kCount + 1, "BM1", 0, 0, 10, "");
+  p.set_point(kCount + 2, "P2", 0, 200, 0, "");
+  p.set_point(kCount + 3, "BM2", 0, 300, 11.004, "");
+  p.k.points.point_count = kCount + 3;
+  std::string prn;
+  for (long n = 1; n <= kCount + 3; ++n) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%-16s %13.4f %13.4f %13.4f \r\n",
+                  point_file_name(p.k.points.point_names[n]).c_str(), p.k.points.point_x[n],
+                  p.k.points.point_y[n], p.k.points.point_z[n]);
+    prn += line;
+  }
+  test::write_file(job, prn + "\x1a\r\n");
+  auto r = test::run_session(
+      {"answer 10",     "answer 1",     "answer",       "answer 3",     "answer 1",
+       "answer BM1",    "answer",       "answer 1.532", "answer 0.874", "answer " + test::utf8(t.name),
+       "answer P",      "answer 1.215", "answer 1.603", "answer P2",    "answer P",
+       "answer 1.408",  "answer 0.671", "answer BM2",   "answer Q",     "answer 2",
+       "answer 1",      "answer",       "answer 2",     "answer",       "answer",
+       "answer",        "answer Q",     "answer 5",     "answer 4",     "answer 1",
+       "dialog " + out, "answer"},
+      home, home.path(), {job});
+  ASSERT_EQ(r.status, 0) << test::utf8(r.transcript);
+  const std::string saved = test::read_file(out);
+  // The saved line of the named point (by its number: the save keeps the order).
+  std::size_t at = 0;
+  for (long n = 1; n < want; ++n) at = saved.find('\n', at) + 1;
+  const std::string line = saved.substr(at, saved.find('\n', at) - at);
+  EXPECT_NE(line.find("10.6570"), std::string::npos) << test::utf8(line) << test::utf8(r.transcript);
+}
+
+// A saved point list read where its numbers have moved: the round trip of the file kinds.
+void point_list_walk(const TypedPoint&, long) {}
+
+// A record's copy of its point's name (a vertex, a route slot, a parcel record) whose
+// number is past the table or numbers another point finds the point of the name.
+void record_walk(const TypedPoint& t, long want) {
+  JobProgram p;
+  reversed_job(p);
+  for (const double number : {static_cast<double>(kCount + 5), static_cast<double>(kCount + 1 - want)}) {
+    if (number == want) continue;
+    EXPECT_EQ(held_point(p.k, {number, t.name}, Namesake::First), want) << number;
+  }
+}
+
+// The duplicate edit's renaming of namesakes: a second point of the name, typed as it is
+// written (no held blank), is renamed as a namesake of the first.
+void namesakes_walk(const TypedPoint& t, long want) {
+  JobProgram p({"answer 2"});
+  reversed_job(p);
+  p.set_point(kCount + 1, t.name, 1, 1, 1, "");
+  p.k.points.point_count = kCount + 1;
+  p.run([&] { edit_duplicate_points(p.k); });
+  EXPECT_EQ(p.k.points.point_names[want], held_name(t.name));
+  EXPECT_EQ(p.k.points.point_names[kCount + 1], "*" + held_name(t.name));
+}
+
+TEST(NameLookupWalk, EveryTypedNameIsFoundByEachLookupRoad) {
+  const std::map<NameLookup, std::function<void(const TypedPoint&, long)>> walks = {
+      {NameLookup::TypedAnswer, typed_answer_walk}, {NameLookup::Registration, registration_walk},
+      {NameLookup::FieldBook, field_book_walk},     {NameLookup::LevellingRun, levelling_walk},
+      {NameLookup::PointList, point_list_walk},     {NameLookup::Record, record_walk},
+      {NameLookup::Namesakes, namesakes_walk}};
+  for (const NameLookupRoad& road : name_lookup_roads()) {
+    SCOPED_TRACE(road.what);
+    const auto walk = walks.find(road.road);
+    // A road added to the rule's list is walked here.
+    ASSERT_NE(walk, walks.end());
+    if (road.road == NameLookup::PointList) {
+      point_list_round_trip();
+      continue;
+    }
+    for (long i = 1; i <= kCount; ++i) {
+      SCOPED_TRACE(kTyped[i - 1].name);
+      walk->second(kTyped[i - 1], reversed_number(i));
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/sjis.h"
+#include "points/point_name.h"
 #include "points/point_table.h"
 
 namespace kal {
@@ -15,8 +16,8 @@ TEST(NameIndex, LookupsAgreeWithAScanWhateverChangedTheNames) {
   NameTable t;
   t.redim(60);
   std::mt19937 rng(11);
-  const Sjis pool[] = {"A1", " A1", "A1 ", "A10", "A", "B", "", " 12", "12", "基準点1", "基準点1　", "AB",
-                       "  ",
+  const Sjis pool[] = {"A1", " A1", "A1 ", "A10", "A", "B", "", " 12", "12", "12 ", "007", " 7", "基準点1",
+                       "基準点1　", "AB", "  ",
                        // Long names that agree in their first eight bytes or more.
                        "基準点10", "基準点100", "T1234567", "T12345678", "T12345670",
                        // A zero byte within, against the zeros that pad a short name.
@@ -45,16 +46,11 @@ TEST(NameIndex, LookupsAgreeWithAScanWhateverChangedTheNames) {
     }
     Sjis want = pick();
     long last = static_cast<long>(rng() % 61);
-    std::vector<long> named, prefixed;
-    long bare = 0, first_left = 0, last_left = 0;
+    std::vector<long> named, prefixed, held;
     for (long j = 1; j <= last; ++j) {
       if (c[j] == want) named.push_back(j);
-      if (c[j].compare(0, want.size(), want) == 0) prefixed.push_back(j);
-      if (bare == 0 && sjis_trim(c[j]) == sjis_trim(want)) bare = j;
-      if (sjis_ltrim(c[j]) == sjis_trim(want)) {
-        if (first_left == 0) first_left = j;
-        last_left = j;
-      }
+      if (held_name(c[j]).compare(0, want.size(), want) == 0) prefixed.push_back(j);
+      if (held_name(c[j]) == held_name(want)) held.push_back(j);
     }
     // Every other step the lowest is asked first: the first lookup after a change scans.
     const long lowest = named.empty() ? 0 : named.front();
@@ -64,9 +60,7 @@ TEST(NameIndex, LookupsAgreeWithAScanWhateverChangedTheNames) {
     ASSERT_EQ(c.named(want, last), named) << step;
     ASSERT_EQ(c.first_named(want, last), lowest) << step;
     ASSERT_EQ(c.with_prefix(want, last), prefixed) << step;
-    ASSERT_EQ(c.first_bare(want, last), bare) << step;
-    ASSERT_EQ(c.left_bare(sjis_trim(want), last, NameTable::Match::First), first_left) << step;
-    ASSERT_EQ(c.left_bare(sjis_trim(want), last, NameTable::Match::Last), last_left) << step;
+    ASSERT_EQ(c.held_named(want, last), held) << step;
   }
 }
 

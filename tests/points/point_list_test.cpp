@@ -38,8 +38,8 @@ TEST_F(PointList, ExpressionsAndTheirLists) {
       {{"2-", "4", "2-", "4", "S", "J"}, {2, 3, 4}},
       {{"XX-"}, {}},  // an unknown start adds nothing
       {{"="}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-      {{"^="}, {4, 6, 7, 8, 9}},  // names still the default
-      {{"3="}, {1, 5}},           // mark 3
+      {{"^="}, {4, 5, 6, 7, 8, 9}},  // names held behind a blank: the defaults and 9AB
+      {{"3="}, {1, 5}},              // mark 3
       {{"12="}, {}},
       {{"9A="}, {5}},  // a name prefix
       {{"A="}, {2, 3}},

@@ -134,7 +134,7 @@ TEST_F(Registration, NumberPromptAndDuplicateCheck) {
   } cases[] = {
       {"offered name takes the first free number", {"answer", "answer"}, 125, "T.7", true},
       {"a number answer is the default name", {"answer 125"}, 125, " 125", false},
-      {"12 does not match the default name  12", {"answer 12", "answer"}, 125, " 12", true},
+      {"12 is the point named 12 (its default name)", {"answer 12"}, 12, " 12", false},
       {"^12 matches point 12", {"answer ^12"}, 12, " 12", false},
       {"the lowest of two equal names", {"answer DUP", "answer"}, 5, "DUP", true},
       {"bad numbers ask again",

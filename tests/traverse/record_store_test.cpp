@@ -174,12 +174,11 @@ TEST_F(RecordRead, FindPointForRecord) {
   k.work.work_text_d = "C";
   find_point_for_record(k);
   EXPECT_EQ(k.work.last_point, 0);
-  // Point 1 is compared even in an empty table.
-  k.points.point_count = 0;
-  k.points.point_names.at(1) = "X";
-  k.work.work_text_d = "X";
+  // A name recorded with the blank of a name held so finds it: "12" is the point named 12.
+  set_point(7, " 12", 7, 8, 9);
+  k.work.work_text_d = "12";
   find_point_for_record(k);
-  EXPECT_EQ(k.work.last_point, 1);
+  EXPECT_EQ(k.work.last_point, 7);
 }
 
 TEST_F(RecordRead, AppendRaisesTheCount) {

@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Fails when a source outside the point-name rule looks a point up by a name or holds a
+name by a rule of its own.
+
+The one allowed place: src/points/point_name.h and src/points/point_name.cpp (the rule
+and its one lookup, points_named), and the index of the names that lookup asks, the
+NameTable of src/points/point_table.h and src/points/point_table.cpp.
+
+Everywhere else in src/ it bans:
+  1. calling the table's own lookups (.named, .first_named, .with_prefix, .held_named):
+     points_named, first_point_named and points_named_from are the roads to them;
+  2. comparing a held name (a point's name read from point_names, a vertex's copy
+     line_vertex_name, or a variable taken from either) with ==, !=, .compare,
+     .starts_with or .ends_with: same_name compares two names by the rule;
+  3. keying a map or set by point names (a lookup of one's own);
+  4. building the held form by hand: the test of a leading digit 1 to 9 on a first byte
+     (held_behind_blank), a blank put before a name (held_name), the caret turned into
+     the blank (typed_name).
+
+Usage: scripts/check-name-lookups.py [SOURCE_DIR]   (default: src)
+"""
+import pathlib
+import re
+import sys
+
+ALLOWED = {
+    "points/point_name.h",
+    "points/point_name.cpp",
+    "points/point_table.h",
+    "points/point_table.cpp",
+}
+
+HELD = r"(?:point_names|line_vertex_name)"
+# A read of a held name: the table or the vertex copies, indexed.
+HELD_READ = HELD + r"(?:\.at\([^;]*?\)|\[[^;]*?\])"
+# An expression wrapped around it (sjis_trim(...), left(..., n), std::as_const(p). ...).
+LEFT_OPERAND = r"[\w.>\-]*" + HELD_READ + r"[\w.()>\-, ]*?\)*\s*(?:==|!=)"
+RIGHT_OPERAND = r"(?:==|!=)\s*(?:[\w:]+\()*[\w.>\-]*" + HELD + r"\b"
+
+RULES = [
+    ("the table's own lookup (use points_named / first_point_named / points_named_from)",
+     re.compile(r"\.(?:named|first_named|with_prefix|held_named|first_bare|left_bare)\s*\(")),
+    ("a held name compared (use same_name or points_named)", re.compile(LEFT_OPERAND)),
+    ("a held name compared (use same_name or points_named)", re.compile(RIGHT_OPERAND)),
+    ("a held name compared (use same_name or points_named)",
+     re.compile(HELD_READ + r"\)*\.(?:compare|starts_with|ends_with)\s*\(")),
+    ("a map or set keyed by point names (use points_named)",
+     re.compile(r"\b(?:by_name|rows|names?)\s*\[\s*(?:sjis_trim\()?[\w.>\-]*" + HELD)),
+    ("the leading-digit test of the held form (use held_behind_blank / held_name)",
+     re.compile(r"(?:\[0\]|\.front\(\))\s*(?:>=|<)\s*'1'")),
+    ("a blank put before a name by hand (use held_name / typed_name)",
+     re.compile(r"\b\w*(?:name|input_text)\w*\s*=\s*\" \"\s*\+")),
+    ("the caret turned into the blank by hand (use typed_name)",
+     re.compile(r"'\^'.*\" \"\s*\+")),
+]
+
+# A variable bound to a held name: `const Sjis& name = p.point_names.at(n);`
+COPY = re.compile(r"\b(?:Sjis|std::string|std::string_view|auto)\s*&?\s*(\w+)\s*=\s*[^;]*\b" + HELD + r"\b")
+
+
+def strip_comment(line):
+    # Strings may hold "//"; drop a comment only outside quotes.
+    out, quote = [], False
+    i = 0
+    while i < len(line):
+        c = line[i]
+        if c == '"' and (i == 0 or line[i - 1] != "\\"):
+            quote = not quote
+        if not quote and line.startswith("//", i):
+            break
+        out.append(c)
+        i += 1
+    return "".join(out)
+
+
+def check(root):
+    faults = []
+    for path in sorted(root.rglob("*")):
+        if path.suffix not in (".cpp", ".h"):
+            continue
+        rel = path.relative_to(root).as_posix()
+        if rel in ALLOWED:
+            continue
+        copies = set()
+        for number, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            line = strip_comment(raw)
+            # A variable lives within its function.
+            if raw.startswith("}"):
+                copies.clear()
+            m = COPY.search(line)
+            if m:
+                copies.add(m.group(1))
+            for why, rule in RULES:
+                if rule.search(line):
+                    faults.append(f"{root.name}/{rel}:{number}: {why}\n    {raw.strip()}")
+                    break
+            else:
+                for name in copies:
+                    wrapped = r"(?:\w+\()*" + name + r"\b(?!\()[^=!;&|]*?\)*"
+                    if re.search(r"(?<![\w.])" + wrapped + r"\s*(?:==|!=)|(?:==|!=)\s*" + wrapped + r"(?:\s|\)|;|$)",
+                                 line) or \
+                            re.search(r"\b" + name + r"\.(?:compare|starts_with|ends_with)\s*\(", line):
+                        faults.append(f"{root.name}/{rel}:{number}: a copy of a held name ({name}) compared "
+                                      f"(use same_name or points_named)\n    {raw.strip()}")
+                        break
+    return faults
+
+
+def main():
+    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "src")
+    faults = check(root)
+    for f in faults:
+        print(f)
+    if faults:
+        print(f"{len(faults)} place(s) outside the name rule look a name up or hold it by a rule of their own")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
