@@ -131,7 +131,10 @@ void convert_datum_external(Kalvori& k) {
   w.file_path = base;
   f.change_directory(w.data_folder);
   const Sjis in_path = base + ".in", out_path = base + ".out";
-  if (!side_file_may_be_written(k, WriteRoad::DatumInput, in_path)) {
+  // The tool's output is removed before it runs: the job's own file, or the program's, is
+  // refused as its input is.
+  if (!side_file_may_be_written(k, WriteRoad::DatumInput, in_path) ||
+      !side_file_may_be_written(k, WriteRoad::DatumOutput, out_path)) {
     pf.print(" 座標は変更しません。", nl);
     return;
   }
@@ -189,10 +192,10 @@ void convert_datum_external(Kalvori& k) {
     // The tool's output becomes the calculation book; the results file stays open for
     // the items that follow.
     f.close({5});
-    f.copy(out_path, results_file_name(k));
+    f.copy(out_path, results_file_name(k), WritePurpose::ProgramFile);
     fit_view_to_all_points(k);
   }
-  if (!f.is_open(5)) f.open(results_file_name(k), FileMode::Append, 5);
+  if (!f.is_open(5)) f.open(results_file_name(k), FileMode::Append, 5, WritePurpose::ProgramFile);
 
   pf.print(nl);
   pf.print(in_path, nl);

@@ -12,23 +12,23 @@ namespace kal {
 
 using namespace file_detail;
 
-void Files::recreate(const Sjis& name, int channel, Loc at) {
+void Files::recreate(const Sjis& name, int channel, WritePurpose purpose, Loc at) {
   // A job file is replaced only when its new content is whole (job_files.cpp).
   if (auto n = native(name); n && is_job_file(*n)) {
-    open_channel(name, FileMode::Output, channel, true, at);
+    open_channel(name, FileMode::Output, channel, true, purpose, at);
     return;
   }
-  open(name, FileMode::Append, channel, at);
+  open(name, FileMode::Append, channel, purpose, at);
   close({channel}, at);
-  kill(name, at);
-  open(name, FileMode::Output, channel, at);
+  kill(name, purpose, at);
+  open(name, FileMode::Output, channel, purpose, at);
 }
 
-void Files::recreate_whole(const Sjis& name, int channel, Loc at) {
-  open_channel(name, FileMode::Output, channel, true, at, true);
+void Files::recreate_whole(const Sjis& name, int channel, WritePurpose purpose, Loc at) {
+  open_channel(name, FileMode::Output, channel, true, purpose, at, true);
 }
 
-void Files::kill(const Sjis& name, Loc at) {
+void Files::kill(const Sjis& name, WritePurpose purpose, Loc at) {
   // A device, such as "COM1:", is never deleted; nor are names with wild cards. Each
   // refusal names the file and says why.
   if (!name.empty() && name.back() == ':') {
@@ -37,7 +37,7 @@ void Files::kill(const Sjis& name, Loc at) {
     return;
   }
   auto n = file_name(name, at);
-  if (!n) return;
+  if (!n || !gate(*n, purpose, at)) return;
   struct stat st;
   if (is_pending_name(n->path) && ::lstat(n->path.c_str(), &st) != 0) {
     pending_name_used(n->path);  // nothing on the disk to delete
@@ -62,11 +62,11 @@ void Files::kill(const Sjis& name, Loc at) {
   if (::unlink(n->path.c_str()) != 0) fail_system(errno, n->path, at);
 }
 
-void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
+void Files::copy(const Sjis& from, const Sjis& to, WritePurpose purpose, Loc at) {
   auto src = file_name(from, at);
   if (!src) return;
   auto dst = file_name(to, at);
-  if (!dst || !flush_all(at)) return;
+  if (!dst || !gate(*dst, purpose, at) || !flush_all(at)) return;
   mode_t kind = 0;
   int in = open_regular(src->path, kind);
   if (in < 0) {

@@ -66,9 +66,9 @@ Sjis extension_of(const Sjis& path) {
 }
 
 // The job's files as the write gate takes them.
-JobFilesNow job_files_now(Kalvori& k) {
+JobFilesNow job_files_now(const Kalvori& k) {
   const Sjis& own = k.work.job_file_path;
-  return {own, own.empty() ? Sjis() : job_file(k, ".SEN"), k.work.work_folder};
+  return {own, own.empty() ? Sjis() : job_file(k, ".SEN"), k.work.work_folder, k.pf.folders.home};
 }
 
 // Another run saved the job over the files this run read (or last saved) since: said
@@ -120,6 +120,10 @@ std::optional<Sjis> companion_refused(Kalvori& k, WriteRoad road) {
 
 }  // namespace
 
+WritePurpose purpose_of(const Kalvori& k, WriteRoad road, const Sjis& path) {
+  return purpose_of(k.pf.files, road, path, job_files_now(k));
+}
+
 bool side_file_may_be_written(Kalvori& k, WriteRoad road, const Sjis& path) {
   const auto why = write_refused(k.pf.files, road, path, job_files_now(k));
   if (!why) return true;
@@ -138,7 +142,9 @@ bool job_save_may_write(Kalvori& k, const Sjis& path) {
   return false;
 }
 
-void gate_printed_pdfs(Kalvori& k) {
+void gate_every_write(Kalvori& k) {
+  // Every write of the file layer is judged by the job's files and the program's own.
+  k.pf.files.own_files = [&k] { return job_files_now(k); };
   k.pf.be.may_write_pdf = [&k](const Sjis& path) {
     return !write_refused(k.pf.files, WriteRoad::PrintedPdf, path, job_files_now(k));
   };
@@ -180,7 +186,8 @@ void choose_save_file(Kalvori& k, WriteRoad road) {
   // A new file is created empty (a job file's name waits for its save's whole file, so
   // that a program killed meanwhile leaves no empty job file); an existing one is not
   // touched.
-  if (!k.pf.files.exists(w.file_path)) k.pf.files.make_for_save(w.file_path, 1);
+  if (!k.pf.files.exists(w.file_path))
+    k.pf.files.make_for_save(w.file_path, 1, purpose_of(k.pf.files, road, w.file_path, job_files_now(k)));
   split_file_path(k);
   // The chosen file is written by its path; the job keeps its name, kind and folder.
   if (names_the_job(road) || road == WriteRoad::PartialSave) return;

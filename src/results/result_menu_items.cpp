@@ -116,7 +116,7 @@ void plot_results(Kalvori& k) {
   plan_view = 1;
   w.char_size = -1;
   w.reg_start_no = 1;
-  k.pf.files.open(results_file_name(k), FileMode::Append, 5);
+  k.pf.files.open(results_file_name(k), FileMode::Append, 5, WritePurpose::ProgramFile);
   w.printer_chosen = 0;
 
   if (w.plot_result_text == 1) {

@@ -95,7 +95,7 @@ void hand_over_converted_points(Kalvori& k) {
   w.selection_last = n - 2;
   double& file_menu_item = w.direction_angle;
   file_menu_item = 1;
-  open_output_file(k);
+  open_output_file(k, WritePurpose::JobSave);
   write_point_file(k);
   k.pf.files.close({1});
   name_job_after_chosen_file(k);

@@ -206,8 +206,14 @@ TEST_F(JobFilesSession, NoFileWrittenBesideAChosenOneTakesTheJobsOrTheProgramsFi
       if (sjis_upper(ext) != sjis_upper(road.beside)) continue;
       // (A work file the program has not made is left unmade.)
       kept[t.path] = fs::exists(t.path) ? test::read_file(t.path) : "none";
-      aims.push_back("dialog " + (fs::path(t.path).replace_extension(".X")).string());
-      words.push_back("  " + t.words + "。名を変更してください");
+      const fs::path aimed = fs::path(t.path).replace_extension(".X");
+      aims.push_back("dialog " + aimed.string());
+      // A name in the work folder is the program's own already, whatever its extension.
+      words.push_back("  " +
+                      (aimed.parent_path() == fs::path(at("work"))
+                           ? aimed.filename().string() + " はプログラムの作業ファイルです"
+                           : t.words) +
+                      "。名を変更してください");
     }
     ASSERT_FALSE(aims.empty());
     auto answers = then(then(s.to_dialog, aims), {"dialog " + at("out/side.X")});
@@ -242,19 +248,22 @@ TEST_F(JobFilesSession, TheSurveyTableBesideASimaSaveTakesNoOtherFile) {
   if (::geteuid() == 0) {
     EXPECT_EQ(::chown(other.c_str(), test::kUserA, test::kUserA), 0);
   }
-  // (The SIMA saves from the coordinate menu, which each leaves the program at.)
-  auto r = run({"answer 5", "answer 5", "answer 1", "dialog " + work + "x.SIM", "answer 5", "answer 1",
-                "dialog " + work + "K.SIM", "answer 5", "answer 1", "dialog " + at("out/other.SIM")},
+  // (The SIMA save from the coordinate menu, which leaves the program at.) A SIMA file in the
+  // work folder is the program's own already: refused by the dialog, whose table beside it
+  // is never reached.
+  auto r = run({"answer 5", "answer 5", "answer 1", "dialog " + work + "x.SIM", "dialog " + work + "K.SIM",
+                "dialog " + at("out/other.SIM")},
                "J.PRN");
-  for (const std::string& told :
-       {"  x.csv はプログラムの作業ファイルです。" + work + "x.csv は書きませんでした",
-        "  K.csv はプログラムの作業ファイルです。" + work + "K.csv は書きませんでした",
-        "  このファイルは読込専用です。" + other + " は書きませんでした"})
+  for (const std::string& told : {"  x.SIM はプログラムの作業ファイルです。名を変更してください",
+                                  "  K.SIM はプログラムの作業ファイルです。名を変更してください",
+                                  "  このファイルは読込専用です。" + other + " は書きませんでした"})
     EXPECT_TRUE(test::contains(r.transcript, told)) << told << test::utf8(r.transcript);
   EXPECT_EQ(test::read_file(work + "x.csv"), "sheet\r\n");
   EXPECT_EQ(test::read_file(work + "K.csv"), "table\r\n");
   EXPECT_EQ(test::read_file(other), "theirs\r\n");
-  EXPECT_EQ(test::read_file(work + "x.SIM").substr(0, 4), "G00,");
+  EXPECT_FALSE(fs::exists(work + "x.SIM"));
+  EXPECT_FALSE(fs::exists(work + "K.SIM"));
+  EXPECT_EQ(test::read_file(at("out/other.SIM")).substr(0, 4), "G00,");
 }
 
 // A drawing written over the job's points and closed: the job's file is refused, so END
