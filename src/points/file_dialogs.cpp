@@ -118,6 +118,28 @@ std::optional<Sjis> companion_refused(Kalvori& k, WriteRoad road) {
   return std::nullopt;
 }
 
+// A name typed without its extension, which the program added: the files it will replace
+// under that name (the chosen file, and for the job's save or a hand-over the line file
+// beside it, which another job may own) asked about first. True where none is there (the
+// job's own files saved again among them) or the user chose to replace them.
+bool replace_asked(Kalvori& k, WriteRoad road, const Sjis& path) {
+  Files& f = k.pf.files;
+  const JobFilesNow job = job_files_now(k);
+  std::vector<Sjis> files = {path};
+  if (road == WriteRoad::JobSave || road == WriteRoad::HandOver) files.push_back(companion_file(k, ".SEN"));
+  Sjis names;
+  for (const Sjis& file : files) {
+    if (!f.exists(file)) continue;
+    if (road == WriteRoad::JobSave && !job.own.empty() &&
+        (same_file(f, file, job.own) || same_file(f, file, job.lines)))
+      continue;
+    names += (names.empty() ? "" : "、") + file_name_of(f.resolve(file));
+  }
+  if (names.empty()) return true;
+  return k.pf.be.message_box(names + " は既にあります。置き換えますか？（キャンセルで別の名前を選びます）",
+                             "ﾌｧｲﾙ書込", BoxKind::Question) == 0;
+}
+
 }  // namespace
 
 WritePurpose purpose_of(const Kalvori& k, WriteRoad road, const Sjis& path) {
@@ -160,7 +182,8 @@ void choose_save_file(Kalvori& k, WriteRoad road) {
   for (;;) {
     w.file_path = show_dialog(k, true, "ﾌｧｲﾙ書込");
     if (w.file_path.empty()) return;
-    if (file_name_of(w.file_path).find('.') == Sjis::npos) w.file_path += w.file_extension;
+    const bool extension_added = file_name_of(w.file_path).find('.') == Sjis::npos && !w.file_extension.empty();
+    if (extension_added) w.file_path += w.file_extension;
     if (auto why = k.pf.files.bad_name(w.file_path)) {
       warn_refused_name(k, *why);
       continue;
@@ -179,6 +202,8 @@ void choose_save_file(Kalvori& k, WriteRoad road) {
       warn_refused_name(k, *why);
       continue;
     }
+    // The dialog asked about the name as typed, not about the file the program writes.
+    if (extension_added && !replace_asked(k, road, w.file_path)) continue;
     if (!save_over_another_save(k, w.file_path)) continue;
     break;
   }

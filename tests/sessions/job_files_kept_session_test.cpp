@@ -254,7 +254,7 @@ TEST_F(JobFilesSession, TheSurveyTableBesideASimaSaveTakesNoOtherFile) {
   auto r = run({"answer 5", "answer 5", "answer 1", "dialog " + work + "x.SIM", "dialog " + work + "K.SIM",
                 "dialog " + at("out/other.SIM")},
                "J.PRN");
-  for (const std::string& told : {"  x.SIM はプログラムの作業ファイルです。名を変更してください",
+  for (const std::string& told : std::vector<std::string>{"  x.SIM はプログラムの作業ファイルです。名を変更してください",
                                   "  K.SIM はプログラムの作業ファイルです。名を変更してください",
                                   "  このファイルは読込専用です。" + other + " は書きませんでした"})
     EXPECT_TRUE(test::contains(r.transcript, told)) << told << test::utf8(r.transcript);
