@@ -15,6 +15,7 @@
 
 #include "frame/session.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/file_native.h"
 #include "platform/platform.h"
 
 #ifdef KALVORI_HAVE_QT
@@ -83,11 +84,7 @@ std::string program_folder(const char* argv0) {
   return KALVORI_DATA_DIR;
 }
 
-bool write_utf8(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return static_cast<bool>(out);
-}
+bool write_utf8(const std::string& path, const std::string& text) { return native_files::write_whole(path, text); }
 
 }  // namespace
 

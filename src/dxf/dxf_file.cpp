@@ -466,7 +466,9 @@ void complete_broken_off_dxf(Kalvori& k, bool wait_for_enter) {
   const std::uintmax_t now = std::filesystem::file_size(work_copy, failed);
   if (!failed && now < static_cast<std::uintmax_t>(kept_length))
     failed = std::make_error_code(std::errc::io_error);
-  if (!failed) std::filesystem::resize_file(work_copy, static_cast<std::uintmax_t>(kept_length), failed);
+  if (!failed && !f.cut_quietly(dxf_work_copy_path(k), static_cast<std::uintmax_t>(kept_length),
+                                WritePurpose::ProgramFile))
+    failed = std::make_error_code(std::errc::io_error);
   // Nothing but line adds, or nothing but the fixed beginning, does not replace the old
   // drawing; nor is a drawing the completion could not write tried again.
   bool written = false;
@@ -478,7 +480,11 @@ void complete_broken_off_dxf(Kalvori& k, bool wait_for_enter) {
     }
   }
   // The visit of the DXF output ends here: its work copy goes.
-  std::filesystem::remove(work_copy, failed);
+  try {
+    if (f.exists(dxf_work_copy_path(k))) f.kill(dxf_work_copy_path(k), WritePurpose::ProgramFile);
+  } catch (...) {
+  }
+  f.clear_last_failure();
   if (written) {
     k.pf.print(nl);
     k.pf.print(" ここまでのﾌﾟﾛｯﾄを ", d.drawing_path, " に書きました");

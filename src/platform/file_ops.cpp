@@ -139,6 +139,12 @@ void Files::copy(const Sjis& from, const Sjis& to, WritePurpose purpose, Loc at)
   pending_name_used(dst->path);
 }
 
+bool Files::cut_quietly(const Sjis& name, std::uintmax_t size, WritePurpose purpose) {
+  auto n = native(name);
+  if (!n || bad_name(name) || write_refused_for(n->name, purpose)) return false;
+  return ::truncate(n->path.c_str(), static_cast<off_t>(size)) == 0;
+}
+
 bool Files::exists(const Sjis& name, Loc at) {
   if (name.empty()) return false;
   auto n = file_name(name, at);

@@ -155,6 +155,9 @@ class Files {
   void kill(const Sjis& name, WritePurpose purpose, Loc at = Loc::current());
   // Replaces `to`.
   void copy(const Sjis& from, const Sjis& to, WritePurpose purpose, Loc at = Loc::current());
+  // The file `name` cut back to its first `size` bytes, quietly: false where the gate
+  // refuses it or it cannot be cut (nothing raised).
+  bool cut_quietly(const Sjis& name, std::uintmax_t size, WritePurpose purpose);
   // Without a purpose: the user's output.
   void recreate(const Sjis& name, int channel, Loc at = Loc::current()) {
     recreate(name, channel, WritePurpose::UserOutput, at);
