@@ -84,7 +84,7 @@ std::string program_folder(const char* argv0) {
   return KALVORI_DATA_DIR;
 }
 
-bool write_utf8(const std::string& path, const std::string& text) { return native_files::write_whole(path, text); }
+bool write_utf8(const std::string& path, const std::string& text) { return kal::native_files::write_whole(path, text); }
 
 }  // namespace
 

@@ -146,7 +146,7 @@ bool is_work_folder_name(const std::string& upper) {
 // An existing file that this user may not replace: the words, or nothing. A file with no
 // write permission at all, or none for this process, is read-only; another user's file
 // in a folder with the sticky bit (as /tmp) cannot be renamed over by this user.
-std::optional<Sjis> not_this_users(const Files& f, const Sjis& chosen) {
+std::optional<Sjis> not_this_users(const Files& f, const Sjis& chosen, bool read_only_only = false) {
   const std::string native = sjis_to_utf8(f.resolve(chosen));
   std::error_code ec;
   const std::filesystem::file_status st = std::filesystem::status(native, ec);
@@ -155,6 +155,7 @@ std::optional<Sjis> not_this_users(const Files& f, const Sjis& chosen) {
   if ((st.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none ||
       ::access(native.c_str(), W_OK) != 0)
     return Sjis("このファイルは読込専用です");
+  if (read_only_only) return std::nullopt;
   struct stat file {
   }, folder{};
   const std::string parent = std::filesystem::path(native).parent_path().string();
@@ -212,6 +213,17 @@ WritePurpose purpose_of(const Files& f, WriteRoad road, const Sjis& path, const 
   if (job.work_folder.empty()) return WritePurpose::UserOutput;
   for (const WorkFileEntry& w : work_files())
     if (w.owner == road && same_file(f, path, job.work_folder + w.name)) return WritePurpose::ProgramFile;
+  // A settings file of another name in the work folder (none of the work files the table
+  // names, nor a hidden file) is the program's too.
+  if (road == WriteRoad::Settings) {
+    const Place p = place_of(f, path);
+    if (p.folder == folder_of(f, job.work_folder) && p.name.size() > 4 && p.name[0] != '.' &&
+        p.name.compare(p.name.size() - 4, 4, ".DEF") == 0) {
+      for (const WorkFileEntry& w : work_files())
+        if (same_file(f, path, job.work_folder + w.name) && w.owner != road) return WritePurpose::UserOutput;
+      return WritePurpose::ProgramFile;
+    }
+  }
   return WritePurpose::UserOutput;
 }
 
@@ -221,7 +233,9 @@ std::optional<Sjis> purpose_refused(const Files& f, WritePurpose purpose, const 
     if (auto why = job_file_words(f, path, job)) return why;
   if (purpose != WritePurpose::ProgramFile)
     if (auto why = program_file_words(f, path, job)) return why;
-  return not_this_users(f, path);
+  // (Another user's file in a sticky folder: the job's save refuses it whole at its commit,
+  // with words of its own.)
+  return not_this_users(f, path, purpose == WritePurpose::JobSave);
 }
 
 std::optional<Sjis> write_refused(const Files& f, WriteRoad road, const Sjis& chosen,
