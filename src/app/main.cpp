@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "frame/session.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/file_native.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 
 #ifdef KALVORI_HAVE_QT
@@ -84,7 +84,9 @@ std::string program_folder(const char* argv0) {
   return KALVORI_DATA_DIR;
 }
 
-bool write_utf8(const std::string& path, const std::string& text) { return kal::native_files::write_whole(path, text); }
+bool write_utf8(const std::string& path, const std::string& text) {
+  return kal::native_files::write_whole(path, text);
+}
 
 }  // namespace
 

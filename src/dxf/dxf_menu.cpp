@@ -85,7 +85,8 @@ Sjis free_name_for_cad_save(Kalvori& k, const Sjis& drawing) {
       }
       close_dxf_file(k);
       // A work copy that is not there is no failure.
-      if (pf.files.exists(dxf_work_copy_path(k))) pf.files.kill(dxf_work_copy_path(k), WritePurpose::ProgramFile);
+      if (pf.files.exists(dxf_work_copy_path(k)))
+        pf.files.kill(dxf_work_copy_path(k), WritePurpose::ProgramFile);
       d.whole_length = 0;  // the visit is over
       go_to(Entry::FinishComputation);
     }

@@ -13,8 +13,8 @@ namespace kal::native_files {
 
 bool write_whole(const std::string& path, std::string_view bytes) {
   const std::filesystem::path target(path);
-  std::string temp =
-      (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) / ".kalvori-out-XXXXXX";
+  std::string temp = (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) /
+                     ".kalvori-out-XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = true;
@@ -38,7 +38,9 @@ bool cut_log(std::FILE* log, long size) {
   return ::ftruncate(::fileno(log), size) == 0;
 }
 
-int open_run_lock(const std::string& path) { return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); }
+int open_run_lock(const std::string& path) {
+  return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+}
 
 bool copy_over(const std::string& from, const std::string& to) {
   std::error_code ec;

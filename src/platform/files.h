@@ -173,7 +173,7 @@ class Files {
   // The words that refuse a write of `purpose` to `name` (75, the failure naming the file
   // with them, where the write is tried); nothing where it may be written.
   std::optional<Sjis> write_refused_for(const Sjis& name, WritePurpose purpose) const;
-  bool exists(const Sjis& name, Loc at = Loc::current());                // a folder is false
+  bool exists(const Sjis& name, Loc at = Loc::current());  // a folder is false
   bool folder_exists(const Sjis& name) const;
   long file_size(const Sjis& name, Loc at = Loc::current());  // -1 when missing
 

@@ -193,7 +193,8 @@ std::optional<Sjis> program_file_words(const Files& f, const Sjis& path, const J
 std::optional<Sjis> job_file_words(const Files& f, const Sjis& path, const JobFilesNow& job) {
   if (job.own.empty()) return std::nullopt;
   if (same_file(f, path, job.own)) return name_part(job.own) + " はジョブの座標ファイルです";
-  if (!job.lines.empty() && same_file(f, path, job.lines)) return name_part(job.lines) + " はジョブの結線ファイルです";
+  if (!job.lines.empty() && same_file(f, path, job.lines))
+    return name_part(job.lines) + " はジョブの結線ファイルです";
   return std::nullopt;
 }
 
@@ -206,7 +207,9 @@ Sjis line_file_beside(const Sjis& path) {
 
 }  // namespace
 
-bool same_file(const Files& f, const Sjis& a, const Sjis& b) { return same_place(place_of(f, a), place_of(f, b)); }
+bool same_file(const Files& f, const Sjis& a, const Sjis& b) {
+  return same_place(place_of(f, a), place_of(f, b));
+}
 
 WritePurpose purpose_of(const Files& f, WriteRoad road, const Sjis& path, const JobFilesNow& job) {
   if (road == WriteRoad::JobSave) return WritePurpose::JobSave;

@@ -182,7 +182,8 @@ void choose_save_file(Kalvori& k, WriteRoad road) {
   for (;;) {
     w.file_path = show_dialog(k, true, "ﾌｧｲﾙ書込");
     if (w.file_path.empty()) return;
-    const bool extension_added = file_name_of(w.file_path).find('.') == Sjis::npos && !w.file_extension.empty();
+    const bool extension_added =
+        file_name_of(w.file_path).find('.') == Sjis::npos && !w.file_extension.empty();
     if (extension_added) w.file_path += w.file_extension;
     if (auto why = k.pf.files.bad_name(w.file_path)) {
       warn_refused_name(k, *why);

@@ -44,7 +44,9 @@ struct WriteGateTest : ::testing::Test {
     files.set_job_file_extensions({"PRN", "SEN", "SIM"}, {"PRN", "SEN", "SIM"});
     files.set_job_pairs({{"PRN", "SEN"}, {"SIM", "SEN"}});
     files.set_work_folder(at("work"));
-    files.own_files = [this] { return JobFilesNow{at("J.DAT"), at("J.SEN"), at("work/"), dir.path().string()}; };
+    files.own_files = [this] {
+      return JobFilesNow{at("J.DAT"), at("J.SEN"), at("work/"), dir.path().string()};
+    };
   }
 };
 
@@ -61,11 +63,16 @@ TEST_F(WriteGateTest, EveryWriteIsJudgedByWhatTheFileIs) {
     bool job;  // else the program's own
   };
   const std::vector<Target> targets = {
-      {"J.DAT", "J.DAT", true},           {"j.dat", "J.DAT", true},
-      {"./J.DAT", "J.DAT", true},         {"sub/../J.DAT", "J.DAT", true},
-      {"lnk/J.DAT", "J.DAT", true},       {at("lnk/j.sen"), "J.SEN", true},
-      {"sub/../J.SEN", "J.SEN", true},    {"work/K.D", "work/K.D", false},
-      {"sub/../work/K.csv", "work/K.csv", false}, {"lnk/work/.lock", "work/.lock", false},
+      {"J.DAT", "J.DAT", true},
+      {"j.dat", "J.DAT", true},
+      {"./J.DAT", "J.DAT", true},
+      {"sub/../J.DAT", "J.DAT", true},
+      {"lnk/J.DAT", "J.DAT", true},
+      {at("lnk/j.sen"), "J.SEN", true},
+      {"sub/../J.SEN", "J.SEN", true},
+      {"work/K.D", "work/K.D", false},
+      {"sub/../work/K.csv", "work/K.csv", false},
+      {"lnk/work/.lock", "work/.lock", false},
       {"windows/programs.ini", "windows/programs.ini", false},
       {"WINDOWS/programs.ini", "windows/programs.ini", false},
       {".kalvori-lock", ".kalvori-lock", false},
@@ -121,7 +128,9 @@ TEST_F(WriteGateTest, TheJobsOwnFileUnderAnyNameHasEveryProtectionOfItsSave) {
   files.open("J.DAT", FileMode::Input, 1);
   files.close_all();
   EXPECT_TRUE(files.changed_since_read("J.DAT").empty());
-  files.fault_for_test = [](Files::Step step, const std::string&) { return step == Files::Step::Write ? ENOSPC : 0; };
+  files.fault_for_test = [](Files::Step step, const std::string&) {
+    return step == Files::Step::Write ? ENOSPC : 0;
+  };
   EXPECT_NE(error_of([&] {
               files.recreate("J.DAT", 1, WritePurpose::JobSave);
               files.print(1, std::string(70000, 'x'));

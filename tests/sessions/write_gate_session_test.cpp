@@ -20,8 +20,7 @@ const std::string kJob =
     "K2                     40.0000       50.0000        0.0000 10\r\n\x1a\r\n";
 const std::string kLines =
     "*10\r\n*10\r\n'    1=K1               9  1 \r\n'    2=K2               1  1 \r\n\x03\r\n";
-const std::string kOtherJob =
-    "P1                      0.0000        0.0000        0.0000 90\r\n\x1a\r\n";
+const std::string kOtherJob = "P1                      0.0000        0.0000        0.0000 90\r\n\x1a\r\n";
 const std::string kOtherLines = "*90\r\n\x03\r\n";
 
 struct WriteGateSession : ::testing::Test {
@@ -43,7 +42,8 @@ TEST_F(WriteGateSession, TheDatumConversionLeavesAJobReadFromItsOutputName) {
   auto r = run({"answer 5", "answer 4", "answer 3", "dialog J.OUT", "answer 7", "answer 11", "answer",
                 "answer", "answer 11", "msgbox ok"});
   EXPECT_EQ(test::read_file(at("J.OUT")), kJob);
-  EXPECT_TRUE(test::contains(r.transcript, "  J.OUT はジョブの座標ファイルです。" + at("J.out") + " は書きませんでした"))
+  EXPECT_TRUE(test::contains(r.transcript,
+                             "  J.OUT はジョブの座標ファイルです。" + at("J.out") + " は書きませんでした"))
       << test::utf8(r.transcript);
   EXPECT_TRUE(test::contains(r.transcript, " 座標は変更しません。"));
   EXPECT_FALSE(test::contains(r.transcript, "エラー"));

@@ -396,7 +396,8 @@ int HeadlessBackend::run_program(const Sjis& program_sjis, const std::vector<Sji
     for (auto it = args.rbegin(); it != args.rend(); ++it) {
       std::error_code ec;
       if (std::filesystem::is_regular_file(*it, ec)) {
-        if (!native_files::copy_over(pending_edit_, *it)) script_fault("edit fixture cannot be copied: " + pending_edit_);
+        if (!native_files::copy_over(pending_edit_, *it))
+          script_fault("edit fixture cannot be copied: " + pending_edit_);
         break;
       }
     }
