@@ -96,7 +96,8 @@ bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
     if (i + 1 > w.reg_point_no) break;
   }
   w.selection_last = n - 1;
-  open_output_file(k, WritePurpose::JobSave);
+  // Not the job's own file yet: it becomes the job's once written.
+  open_output_file(k, WritePurpose::UserOutput);
   write_point_file(k);
   k.pf.files.close({1});
   Sjis line_file = companion_file(k, ".SEN");
