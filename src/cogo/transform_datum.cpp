@@ -33,8 +33,8 @@ void write_datum_input(Kalvori& k, const Sjis& in_path) {
   Platform& pf = k.pf;
   const PointTable& p = k.points;
   pf.files.close({1});
-  if (pf.files.exists(in_path)) pf.files.kill(in_path);
-  pf.files.open(in_path, FileMode::Output, 1);
+  if (pf.files.exists(in_path)) pf.files.kill(in_path, WritePurpose::UserOutput);
+  pf.files.open(in_path, FileMode::Output, 1, WritePurpose::UserOutput);
   if (p.point_count != 0) {
     pf.fprint(1, "#実用成果  日本測地系，ベッセル楕円体", nl);
     pf.fprint(1, "#  X(m)       Y(m)       点名", nl);
@@ -140,7 +140,7 @@ void convert_datum_external(Kalvori& k) {
   }
   write_datum_input(k, in_path);
   // An output left from an earlier run must never be read as this run's.
-  if (f.exists(out_path)) f.kill(out_path);
+  if (f.exists(out_path)) f.kill(out_path, WritePurpose::UserOutput);
 
   w.help_topic = 376;
   if (!outside_program_installed(k, kDatumTool)) {
@@ -202,8 +202,8 @@ void convert_datum_external(Kalvori& k) {
   pf.print(out_path, nl);
   ask(k, kDeleteFiles);
   if (sjis_upper(w.input_text) != "N") {
-    f.kill(in_path);
-    f.kill(out_path);
+    f.kill(in_path, WritePurpose::UserOutput);
+    f.kill(out_path, WritePurpose::UserOutput);
     play_sound(k, "recycle.wav");
   }
 }

@@ -134,7 +134,7 @@ void start_cad_program(Kalvori& k) {
     const Sjis kept = free_name_for_cad_save(k, d.drawing_path);
     kept_aside = side_file_may_be_written(k, WriteRoad::CadDrawingKept, kept);
     if (kept_aside) {
-      pf.files.copy(d.drawing_path, kept);
+      pf.files.copy(d.drawing_path, kept, WritePurpose::UserOutput);
       pf.print(" CADで保存された図面は ", kept, " に残しました", nl);
     }
   }

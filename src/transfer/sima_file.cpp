@@ -348,7 +348,7 @@ bool save_sima_file(Kalvori& k) {
   if (parcels_written) note_parcels_kept(k);
   if (pf.files.exists(survey_csv_path(k)) &&
       side_file_may_be_written(k, WriteRoad::SurveyTableBeside, companion_file(k, ".csv"))) {
-    pf.files.copy(survey_csv_path(k), companion_file(k, ".csv"));
+    pf.files.copy(survey_csv_path(k), companion_file(k, ".csv"), WritePurpose::UserOutput);
     note_survey_table_kept(k);
   }
   if (!unresolved.notes.empty()) {

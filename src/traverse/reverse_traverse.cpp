@@ -118,7 +118,7 @@ bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
   w.direction_angle = 3;
   clear_point_table(k);
   if (k.pf.files.exists(line_file) && side_file_may_be_written(k, WriteRoad::HandOverLineFile, line_file))
-    k.pf.files.kill(line_file);
+    k.pf.files.kill(line_file, WritePurpose::UserOutput);
   k.lines.line_file_loaded = 0;
   w.profile_pending = 1;
   w.profile_vertical_scale = 1000;
