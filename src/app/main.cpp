@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/session.h"
+#include "platform/file_native.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 
@@ -84,9 +85,7 @@ std::string program_folder(const char* argv0) {
 }
 
 bool write_utf8(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return static_cast<bool>(out);
+  return kal::native_files::write_whole(path, text);
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ bool new_land_survey_table(Kalvori& k) {
   if (pf.files.exists(path)) {
     if (!ask_yes_or_no(k, kReplaceSurveyTable)) return false;
   }
-  pf.files.recreate(path, kCsvChannel);
+  pf.files.recreate(path, kCsvChannel, WritePurpose::ProgramFile);
   play_sound(k, "recycle.wav");
   for (const Sjis& line : survey_template(path)) pf.fprint(kCsvChannel, line, nl);
   pf.files.close({kCsvChannel});
@@ -290,7 +290,7 @@ bool write_land_survey_table(Kalvori& k) {
     say_and_wait(k, "土地調査表が読込まれていません");
     return false;
   }
-  pf.files.recreate(survey_csv_path(k), kCsvChannel);
+  pf.files.recreate(survey_csv_path(k), kCsvChannel, WritePurpose::ProgramFile);
   for (double r = 0; r < a.land_survey_row_count; r = r + 1) {
     Sjis line;
     for (long c = 0; c < kColumns; ++c) {

@@ -76,7 +76,7 @@ void delete_lot_block(Kalvori& k) {
   }
   f.close({kCopyChannel});
   delete_work_file(k, copy);
-  f.open(copy, FileMode::Output, kCopyChannel);
+  f.open(copy, FileMode::Output, kCopyChannel, WritePurpose::ProgramFile);
   for (std::size_t i = 0; i < lines.size();) {
     const Sjis& line = lines[i];
     // Head and end records are known by their code at the start of a line only, and the
@@ -101,7 +101,7 @@ void delete_lot_block(Kalvori& k) {
   f.close({kCopyChannel});
   // The copy takes the parcel file's place once whole: a kill or a full disk meanwhile
   // leaves the old parcels.
-  f.copy(copy, lot);
+  f.copy(copy, lot, WritePurpose::ProgramFile);
   delete_work_file(k, copy);
 }
 

@@ -14,14 +14,14 @@ Sjis lot_file_path(const Kalvori& k) { return k.work.work_folder + "K.D"; }
 Sjis survey_csv_path(const Kalvori& k) { return k.work.work_folder + "K.csv"; }
 
 void delete_work_file(Kalvori& k, const Sjis& path) {
-  if (k.pf.files.exists(path)) k.pf.files.kill(path);
+  if (k.pf.files.exists(path)) k.pf.files.kill(path, WritePurpose::ProgramFile);
 }
 
 void empty_lot_file(Kalvori& k) {
   k.lots.parcels_kept.clear();
   k.pf.files.close({4});
   delete_work_file(k, lot_file_path(k));
-  k.pf.files.open(lot_file_path(k), FileMode::Append, 4);
+  k.pf.files.open(lot_file_path(k), FileMode::Append, 4, WritePurpose::ProgramFile);
 }
 
 namespace {
@@ -243,7 +243,7 @@ void rewrite_lot_records(Kalvori& k, const std::function<bool(const LotPointRef&
     out += line;
   }
   if (!changed) return;
-  f.recreate(path, 4);
+  f.recreate(path, 4, WritePurpose::ProgramFile);
   k.pf.fprint(4, out);
   f.close({4});
 }
@@ -315,7 +315,7 @@ void print_boundary_record(Kalvori& k, double n) {
 }  // namespace
 
 void start_lot_block(Kalvori& k, double serial, const Sjis& name, const Sjis& type) {
-  k.pf.files.open(lot_file_path(k), FileMode::Append, 4);
+  k.pf.files.open(lot_file_path(k), FileMode::Append, 4, WritePurpose::ProgramFile);
   k.lots.pending_lot_header = head_record(serial, name, type);
 }
 
@@ -334,7 +334,7 @@ void append_lot_block(Kalvori& k, double serial, const Sjis& name, const Sjis& t
                       const std::vector<double>& points) {
   Platform& pf = k.pf;
   pf.files.close({4});
-  pf.files.open(lot_file_path(k), FileMode::Append, 4);
+  pf.files.open(lot_file_path(k), FileMode::Append, 4, WritePurpose::ProgramFile);
   pf.fprint(4, head_record(serial, name, type), nl);
   for (double n : points) print_boundary_record(k, n);
   pf.fprint(4, "D99,", nl);
@@ -364,7 +364,7 @@ void abandon_lot_block(Kalvori& k) {
   } else {
     return;
   }
-  f.recreate(path, 4);
+  f.recreate(path, 4, WritePurpose::ProgramFile);
   k.pf.fprint(4, bytes);
   f.close({4});
   k.work.lot_block_flag = 0;

@@ -33,8 +33,8 @@ void write_datum_input(Kalvori& k, const Sjis& in_path) {
   Platform& pf = k.pf;
   const PointTable& p = k.points;
   pf.files.close({1});
-  if (pf.files.exists(in_path)) pf.files.kill(in_path);
-  pf.files.open(in_path, FileMode::Output, 1);
+  if (pf.files.exists(in_path)) pf.files.kill(in_path, WritePurpose::UserOutput);
+  pf.files.open(in_path, FileMode::Output, 1, WritePurpose::UserOutput);
   if (p.point_count != 0) {
     pf.fprint(1, "#実用成果  日本測地系，ベッセル楕円体", nl);
     pf.fprint(1, "#  X(m)       Y(m)       点名", nl);
@@ -133,13 +133,16 @@ void convert_datum_external(Kalvori& k) {
   w.file_path = base;
   f.change_directory(w.data_folder);
   const Sjis in_path = base + ".in", out_path = base + ".out";
-  if (!side_file_may_be_written(k, WriteRoad::DatumInput, in_path)) {
+  // The tool's output is removed before it runs: the job's own file, or the program's, is
+  // refused as its input is.
+  if (!side_file_may_be_written(k, WriteRoad::DatumInput, in_path) ||
+      !side_file_may_be_written(k, WriteRoad::DatumOutput, out_path)) {
     pf.print(" 座標は変更しません。", nl);
     return;
   }
   write_datum_input(k, in_path);
   // An output left from an earlier run must never be read as this run's.
-  if (f.exists(out_path)) f.kill(out_path);
+  if (f.exists(out_path)) f.kill(out_path, WritePurpose::UserOutput);
 
   w.help_topic = 376;
   if (!outside_program_installed(k, kDatumTool)) {
@@ -191,17 +194,17 @@ void convert_datum_external(Kalvori& k) {
     // The tool's output becomes the calculation book; the results file stays open for
     // the items that follow.
     f.close({5});
-    f.copy(out_path, results_file_name(k));
+    f.copy(out_path, results_file_name(k), WritePurpose::ProgramFile);
     fit_view_to_all_points(k);
   }
-  if (!f.is_open(5)) f.open(results_file_name(k), FileMode::Append, 5);
+  if (!f.is_open(5)) f.open(results_file_name(k), FileMode::Append, 5, WritePurpose::ProgramFile);
 
   pf.print(nl);
   pf.print(in_path, nl);
   pf.print(out_path, nl);
   if (ask_yes_or_no(k, kDeleteFiles)) {
-    f.kill(in_path);
-    f.kill(out_path);
+    f.kill(in_path, WritePurpose::UserOutput);
+    f.kill(out_path, WritePurpose::UserOutput);
     play_sound(k, "recycle.wav");
   }
 }

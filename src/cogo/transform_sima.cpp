@@ -60,7 +60,7 @@ void ask_sort(Kalvori& k) { k.transform.sima_sort_answer = ask_yes_or_no(k, kSor
 void close_sima_file(Kalvori& k) {
   Files& f = k.pf.files;
   f.close({1});
-  if (!f.is_open(5)) f.open(results_file_name(k), FileMode::Append, 5);
+  if (!f.is_open(5)) f.open(results_file_name(k), FileMode::Append, 5, WritePurpose::ProgramFile);
 }
 
 // The cross-section part, from the sort question on, into the open channel 1.
@@ -141,7 +141,7 @@ void write_sima_profile(Kalvori& k) {
 
 void write_sima_cross_sections(Kalvori& k) {
   choose_sima_file(k, WriteRoad::SimaSections);
-  open_output_file(k);
+  open_output_file(k, WritePurpose::UserOutput);
   write_cross_section_part(k);
 }
 

@@ -57,7 +57,7 @@ Sjis mapping_for(Kalvori& k, const Sjis& key) {
   Sjis path = k.pf.folders.windows + "programs.ini";
   Files& f = k.pf.files;
   if (!f.exists(path)) {
-    f.open(path, FileMode::Output, 255);
+    f.open(path, FileMode::Output, 255, WritePurpose::ProgramFile);
     std::string text = default_programs_ini();
     std::size_t start = 0;
     while (start < text.size()) {

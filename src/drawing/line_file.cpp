@@ -436,7 +436,7 @@ void write_line_file(Kalvori& k) {
       }
     }
   }
-  pf.files.recreate(job_file(k, ".SEN"), 1);
+  pf.files.recreate(job_file(k, ".SEN"), 1, WritePurpose::JobSave);
   double q = w.first_attribute_point;
   // Lines of the usual size are built in place; any other is put together in `line`.
   LineBlock block(pf, 1);

@@ -129,7 +129,8 @@ void print_drawing_output(Kalvori& k) {
                k.settings.ZA + "   S=1/" + number_to_string(w.drawing_scale) + " " + "   " + date_string(k));
   if (w.plot_result_text == 1) {
     Files& f = pf.files;
-    if (!f.is_open(kResults)) f.open(results_file_name(k), FileMode::Append, kResults);
+    if (!f.is_open(kResults))
+      f.open(results_file_name(k), FileMode::Append, kResults, WritePurpose::ProgramFile);
     if (f.lof(kResults) > 100) print_work_results(k);
   }
   printer.move_to(0, 0);

@@ -332,7 +332,7 @@ void write_dxf_header_tables(Kalvori& k) {
   d.whole_length = 0;
   d.whole_plot = false;
   d.drawing_failed = false;
-  f.recreate(dxf_work_copy_path(k), kDxf);
+  f.recreate(dxf_work_copy_path(k), kDxf, WritePurpose::ProgramFile);
   write_header_section(k);
   dxf_lines(k, {"  0", "SECTION", "  2", "TABLES"});
   write_linetype_table(k);
@@ -346,7 +346,7 @@ void reopen_dxf_for_append(Kalvori& k) {
   close_dxf_channel(k);
   // Only whole plots and line adds lie before a reopening.
   k.dxf.whole_length = dxf_drawing_length(k);
-  k.pf.files.open(dxf_work_copy_path(k), FileMode::Append, kDxf);
+  k.pf.files.open(dxf_work_copy_path(k), FileMode::Append, kDxf, WritePurpose::ProgramFile);
 }
 
 void close_dxf_channel(Kalvori& k) {
@@ -380,7 +380,7 @@ void write_complete_drawing(Kalvori& k, double title_height) {
   std::ifstream in(std::filesystem::path(sjis_to_utf8(f.resolve(dxf_work_copy_path(k)))), std::ios::binary);
   // Without its work copy there is no drawing to write: the old one stays.
   if (!in) return;
-  f.recreate_whole(k.dxf.drawing_path, kDxf);
+  f.recreate_whole(k.dxf.drawing_path, kDxf, WritePurpose::UserOutput);
   try {
     std::string block(kBlock, '\0');
     for (long left = open_length; left > 0;) {
@@ -405,7 +405,7 @@ void write_complete_drawing(Kalvori& k, double title_height) {
 
 void write_drawing_bytes(Kalvori& k, const std::string& bytes) {
   Files& f = k.pf.files;
-  f.recreate_whole(k.dxf.drawing_path, kDxf);
+  f.recreate_whole(k.dxf.drawing_path, kDxf, WritePurpose::UserOutput);
   try {
     f.print(kDxf, bytes);
     f.close({kDxf});
@@ -466,7 +466,9 @@ void complete_broken_off_dxf(Kalvori& k, bool wait_for_enter) {
   const std::uintmax_t now = std::filesystem::file_size(work_copy, failed);
   if (!failed && now < static_cast<std::uintmax_t>(kept_length))
     failed = std::make_error_code(std::errc::io_error);
-  if (!failed) std::filesystem::resize_file(work_copy, static_cast<std::uintmax_t>(kept_length), failed);
+  if (!failed && !f.cut_quietly(dxf_work_copy_path(k), static_cast<std::uintmax_t>(kept_length),
+                                WritePurpose::ProgramFile))
+    failed = std::make_error_code(std::errc::io_error);
   // Nothing but line adds, or nothing but the fixed beginning, does not replace the old
   // drawing; nor is a drawing the completion could not write tried again.
   bool written = false;
@@ -478,7 +480,11 @@ void complete_broken_off_dxf(Kalvori& k, bool wait_for_enter) {
     }
   }
   // The visit of the DXF output ends here: its work copy goes.
-  std::filesystem::remove(work_copy, failed);
+  try {
+    if (f.exists(dxf_work_copy_path(k))) f.kill(dxf_work_copy_path(k), WritePurpose::ProgramFile);
+  } catch (...) {
+  }
+  f.clear_last_failure();
   if (written) {
     k.pf.print(nl);
     k.pf.print(" ここまでのﾌﾟﾛｯﾄを ", d.drawing_path, " に書きました");

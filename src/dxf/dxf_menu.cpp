@@ -85,7 +85,8 @@ Sjis free_name_for_cad_save(Kalvori& k, const Sjis& drawing) {
       }
       close_dxf_file(k);
       // A work copy that is not there is no failure.
-      if (pf.files.exists(dxf_work_copy_path(k))) pf.files.kill(dxf_work_copy_path(k));
+      if (pf.files.exists(dxf_work_copy_path(k)))
+        pf.files.kill(dxf_work_copy_path(k), WritePurpose::ProgramFile);
       d.whole_length = 0;  // the visit is over
       go_to(Entry::FinishComputation);
     }
@@ -133,13 +134,13 @@ void start_cad_program(Kalvori& k) {
     const Sjis kept = free_name_for_cad_save(k, d.drawing_path);
     kept_aside = side_file_may_be_written(k, WriteRoad::CadDrawingKept, kept);
     if (kept_aside) {
-      pf.files.copy(d.drawing_path, kept);
+      pf.files.copy(d.drawing_path, kept, WritePurpose::UserOutput);
       pf.print(" CADで保存された図面は ", kept, " に残しました", nl);
     }
   }
   // (What the CAD program saved stays in the drawing where it could not be kept aside.)
   if ((changed || !there) && !shown.empty() && kept_aside) write_drawing_bytes(k, shown);
-  pf.files.open(dxf_work_copy_path(k), FileMode::Append, kDxf);
+  pf.files.open(dxf_work_copy_path(k), FileMode::Append, kDxf, WritePurpose::ProgramFile);
   w.dxf_closed = 0;
 }
 

@@ -197,11 +197,11 @@ Sjis restore_moved_fields(const Sjis& line) {
   return left(line, 1) + mid(line, 11, 17) + mid(line, 2, 9) + mid(line, 28);
 }
 
-void write_field_book_file(Kalvori& k) {
+void write_field_book_file(Kalvori& k, WritePurpose purpose) {
   Work& w = k.work;
   if (w.field_book_count == 0) return;
   const bool edit = is_edit_file(k);
-  k.pf.files.recreate(w.file_path, kChannel);
+  k.pf.files.recreate(w.file_path, kChannel, purpose);
   write_line(k, "");
   if (w.ZJ != 0) {
     write_grouped(k);

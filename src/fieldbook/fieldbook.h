@@ -40,7 +40,9 @@ void browse_raw_data(Kalvori& k);
 // Writes the memory to file_path (ZJ 0: plain layout, otherwise grouped; the edit file
 // work_folder + "T.D" with its observation fields moved). Nothing at all for an empty
 // memory. Sets ZJ to 0.
-void write_field_book_file(Kalvori& k);
+// `purpose`: the user's chosen file, or the program's own work file (the autosave, the
+// editor's copy).
+void write_field_book_file(Kalvori& k, WritePurpose purpose = WritePurpose::UserOutput);
 // Reads file_path behind the first field_book_count records. Lines beyond the memory's
 // room are left out and reported by line number.
 void read_field_book_file(Kalvori& k);

@@ -310,7 +310,7 @@ void autosave_field_book(Kalvori& k) {
   w.file_path = w.work_folder + "klvb.y";
   if (!side_file_may_be_written(k, WriteRoad::FieldBookAutosave, w.file_path)) return;
   try {
-    write_field_book_file(k);
+    write_field_book_file(k, purpose_of(k, WriteRoad::FieldBookAutosave, w.file_path));
   } catch (const ProgramError& e) {
     // The memory stays as it is; the next pass tries again.
     k.pf.files.close({2});

@@ -230,7 +230,7 @@ void write_sd_file(Kalvori& k) {
       k, NameFile::SdFile, [&](double i) { return !level[static_cast<std::size_t>(i)]; });
   tell_renamed_points(k, renamed);
   const Sjis date = date_text(k), time = time_text(k);
-  k.pf.files.recreate(w.file_path, kChannel);
+  k.pf.files.recreate(w.file_path, kChannel, WritePurpose::UserOutput);
   write_line(k, "A00NM,1,SET3000 Ver 01-10," + date + "," + time + ",11311," +
                     sjis_trim(number_to_string(w.field_book_count + 100)));
   write_line(k, "B00NM," + file_stem_of(w.file_path) + ",3,2111,");
@@ -394,7 +394,7 @@ void write_sdr3p_file(Kalvori& k) {
   const std::vector<RenamedPoint> renamed =
       book_names_to_rename(k, NameFile::Sdr3p, [](double) { return true; });
   tell_renamed_points(k, renamed);
-  k.pf.files.recreate(w.file_path, kChannel);
+  k.pf.files.recreate(w.file_path, kChannel, WritePurpose::UserOutput);
   write_line(k, "H01        SET3000    Ver 01-10  " + date_text(k) + "   " + time_text(k) + "   ");
   write_line(k, left("J01        " + file_stem_of(w.file_path) + Sjis(22, ' '), 22));
   write_line(k, "J02        00                    ");

@@ -64,7 +64,7 @@ bool store_mouse_factor(Kalvori& k) {
   }
   // Replaced whole, as a job's file is: written beside it and put in its place, keeping
   // its mode and group.
-  f.recreate_whole(def, 4);
+  f.recreate_whole(def, 4, WritePurpose::ProgramFile);
   f.print(4, out);
   f.close({4});
   // The calibration is in force: a later settings save writes it again.

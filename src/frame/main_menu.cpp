@@ -84,7 +84,7 @@ const Question kProgramNumber{.label = "  プログラムＮＯ=",
   if (!display_only) {
     if (menu_choice == 7) {
       pf.files.close({5});
-      pf.files.open(w.work_folder + "PRINTR.DAT", FileMode::Append, 5);
+      pf.files.open(w.work_folder + "PRINTR.DAT", FileMode::Append, 5, WritePurpose::ProgramFile);
       pf.fprint(5, "_", nl);
     } else {
       reset_results_file(k);

@@ -103,7 +103,7 @@ void delete_work_files(Kalvori& k) {
     // the same: the file holds nothing of the job.
     f.clear_last_failure();
     try {
-      f.kill(path);
+      f.kill(path, WritePurpose::ProgramFile);
     } catch (const ProgramError&) {
     }
     if (const auto& failure = f.last_failure()) {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "frame/frame.h"
+#include "platform/file_native.h"
 
 namespace kal {
 
@@ -47,7 +48,7 @@ FolderSetup prepare_folders(const std::string& home_in, const std::string& progr
       s.error = "cannot create " + candidate + ": " + ec.message();
       return s;
     }
-    int fd = ::open((candidate + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = native_files::open_run_lock(candidate + ".lock");
     if (fd < 0) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd);
@@ -56,7 +57,7 @@ FolderSetup prepare_folders(const std::string& home_in, const std::string& progr
     s.lock_fd = fd;
     work = candidate;
     if (n > 1 && !fs::exists(work + "KALVORI.DEF") && fs::exists(home + "work/KALVORI.DEF"))
-      fs::copy_file(home + "work/KALVORI.DEF", work + "KALVORI.DEF", ec);
+      native_files::copy_over(home + "work/KALVORI.DEF", work + "KALVORI.DEF");
     break;
   }
   if (work.empty()) {

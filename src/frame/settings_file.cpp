@@ -168,7 +168,8 @@ static void write_settings_file(Kalvori& k, const Sjis& path) {
       if (line.substr(0, 4) == "MOX=") kept_calibration.assign(line);
     }
   }
-  f.recreate(path, 4);
+  // The work folder's settings file is the program's own; any other is the user's output.
+  f.recreate(path, 4, purpose_of(k, WriteRoad::Settings, path));
   const Sjis& rows = k.work.settings_rows;
   std::size_t start = 0;
   while (start < rows.size()) {

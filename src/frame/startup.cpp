@@ -144,7 +144,7 @@ void startup(Kalvori& k) {
   if (pf.command_line.empty()) {
     try {
       Sjis ini = pf.folders.windows + "KALVORI.INI";
-      pf.files.recreate(ini, 4);
+      pf.files.recreate(ini, 4, WritePurpose::ProgramFile);
       pf.fprint(4, w.work_folder, nl);
       pf.files.close({4});
     } catch (ProgramError&) {
@@ -182,9 +182,9 @@ void startup(Kalvori& k) {
   pf.rt.arm(ErrorHandler::Main);
 
   // Work files, empty.
-  pf.files.recreate(w.work_folder + "PRINTR.DAT", 5);
+  pf.files.recreate(w.work_folder + "PRINTR.DAT", 5, WritePurpose::ProgramFile);
   pf.files.close({5});
-  pf.files.recreate(w.work_folder + "K.D", 4);
+  pf.files.recreate(w.work_folder + "K.D", 4, WritePurpose::ProgramFile);
   pf.files.close();
 
   pf.cls();

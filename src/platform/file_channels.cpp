@@ -157,10 +157,15 @@ bool Files::write_bytes(Channel& c, std::string_view bytes, Loc at) {
 }
 
 void Files::open(const Sjis& name, FileMode mode, int channel, Loc at) {
-  open_channel(name, mode, channel, false, at);
+  open_channel(name, mode, channel, false, WritePurpose::UserOutput, at);
 }
 
-void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool replace, Loc at, bool whole) {
+void Files::open(const Sjis& name, FileMode mode, int channel, WritePurpose purpose, Loc at) {
+  open_channel(name, mode, channel, false, purpose, at);
+}
+
+void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool replace, WritePurpose purpose,
+                         Loc at, bool whole) {
   if (channel < 1 || channel > kChannels) {
     rt_.fail(50, at);
     return;
@@ -195,6 +200,7 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
     channels_[channel] = std::move(c);
     return;
   }
+  if (!gate(*n, purpose, at)) return;
 
   if (mode == FileMode::Output && (whole || is_job_file(*n))) {
     if (!replace && (path_exists(n->path) || is_pending_name(n->path))) {

@@ -533,8 +533,14 @@ bool Files::read_job_input(const Native& n, std::string& bytes, Loc at) {
   const std::string_view ext = extension_of(n.path);
   const std::vector<Sjis> others = pair_extensions_of(job_pairs_, n.path);
   std::string waiting;
-  if (others.empty() || !is_job_file(n))
-    return read_input(n, bytes, true, at, waiting_bytes(n.path, waiting) ? &waiting : nullptr);
+  if (others.empty() || !is_job_file(n)) {
+    const FileIdentity before = identity_of(n.path);
+    if (!read_input(n, bytes, true, at, waiting_bytes(n.path, waiting) ? &waiting : nullptr)) return false;
+    // What this run read, whatever the file's name: a file read as a job under any name is
+    // the job's, and its save asks first where another hand changed it since.
+    if (before.there && identity_of(n.path) == before) know_as_read(n.path, identity_text(before), bytes);
+    return true;
+  }
   // The other file of a pair read a moment ago: the bytes taken with the first file
   // while both were one save's, unless this one is as it was then, or changed alone.
   if (taken) {

@@ -12,7 +12,7 @@ namespace kal {
 
 using namespace file_detail;
 
-void Files::recreate(const Sjis& name, int channel, Loc at) {
+void Files::recreate(const Sjis& name, int channel, WritePurpose purpose, Loc at) {
   // Every file is replaced only when its new content is whole (job_files.cpp): the work
   // and settings files too, so that a kill or a full disk leaves the old file or the whole
   // new one, never an empty or cut one.
@@ -23,14 +23,14 @@ void Files::recreate(const Sjis& name, int channel, Loc at) {
       return;
     }
   }
-  open_channel(name, FileMode::Output, channel, true, at, true);
+  open_channel(name, FileMode::Output, channel, true, purpose, at, true);
 }
 
-void Files::recreate_whole(const Sjis& name, int channel, Loc at) {
-  open_channel(name, FileMode::Output, channel, true, at, true);
+void Files::recreate_whole(const Sjis& name, int channel, WritePurpose purpose, Loc at) {
+  open_channel(name, FileMode::Output, channel, true, purpose, at, true);
 }
 
-void Files::kill(const Sjis& name, Loc at) {
+void Files::kill(const Sjis& name, WritePurpose purpose, Loc at) {
   // A device, such as "COM1:", is never deleted; nor are names with wild cards. Each
   // refusal names the file and says why.
   if (!name.empty() && name.back() == ':') {
@@ -39,7 +39,7 @@ void Files::kill(const Sjis& name, Loc at) {
     return;
   }
   auto n = file_name(name, at);
-  if (!n) return;
+  if (!n || !gate(*n, purpose, at)) return;
   struct stat st;
   if (is_pending_name(n->path) && ::lstat(n->path.c_str(), &st) != 0) {
     pending_name_used(n->path);  // nothing on the disk to delete
@@ -64,11 +64,11 @@ void Files::kill(const Sjis& name, Loc at) {
   if (::unlink(n->path.c_str()) != 0) fail_system(errno, n->path, at);
 }
 
-void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
+void Files::copy(const Sjis& from, const Sjis& to, WritePurpose purpose, Loc at) {
   auto src = file_name(from, at);
   if (!src) return;
   auto dst = file_name(to, at);
-  if (!dst || !flush_all(at)) return;
+  if (!dst || !gate(*dst, purpose, at) || !flush_all(at)) return;
   mode_t kind = 0;
   int in = open_regular(src->path, kind);
   if (in < 0) {
@@ -149,6 +149,12 @@ void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
   // The copy is in place; a flush of its folder that fails leaves its entry perhaps not
   // on the disk yet, which is told.
   if (const int flush = sync_folder(parent_of(dst->path))) rt_.fail(system_failure(flush, dst->path, at), at);
+}
+
+bool Files::cut_quietly(const Sjis& name, std::uintmax_t size, WritePurpose purpose) {
+  auto n = native(name);
+  if (!n || bad_name(name) || write_refused_for(n->name, purpose)) return false;
+  return ::truncate(n->path.c_str(), static_cast<off_t>(size)) == 0;
 }
 
 bool Files::exists(const Sjis& name, Loc at) {

@@ -36,6 +36,24 @@ enum class LookOutcome;
 
 enum class FileMode { Input, Output, Append };
 
+// What a write, append or removal of a file is for. Every one of them in the file layer
+// takes its purpose, and the write gate (write_gate.h) judges it there from what the file
+// is, never from its spelling or extension:
+enum class WritePurpose {
+  JobSave,      // the job's own files (whatever their names), by the job's whole save
+  ProgramFile,  // the program's own work and settings files, by the code that keeps them
+  UserOutput,   // the user's chosen output, or a file written beside it or beside the job
+};
+
+// The job's files as the program knows them now, and the folders of the program's own
+// files: what the write gate judges each write by.
+struct JobFilesNow {
+  Sjis own;          // the job's point or SIMA file ("" for a job never saved)
+  Sjis lines;        // its line file
+  Sjis work_folder;  // the program's work folder
+  Sjis home;         // the program's home: its work folders and its windows/ settings
+};
+
 // The error number of an operating-system failure (errno).
 int error_from_errno(int err);
 
@@ -58,7 +76,10 @@ class Files {
   // Opening: channel outside 1..255 is 50, already open 52, a bad name 55, a missing
   // file for input 63, an existing file for output 64. Append opens at the end, or on
   // a final Ctrl+Z so that the next write replaces it; a missing file is created.
+  // Output and append name their purpose (write gate); without one they are the user's
+  // output, which may take neither the job's files nor the program's.
   void open(const Sjis& name, FileMode mode, int channel, Loc at = Loc::current());
+  void open(const Sjis& name, FileMode mode, int channel, WritePurpose purpose, Loc at = Loc::current());
   // No channels: close all. A channel that is not open is passed over. Closing writes
   // no byte of its own.
   void close(std::initializer_list<int> channels = {}, Loc at = Loc::current());
@@ -130,13 +151,32 @@ class Files {
   // the name holds the old file or the whole new one at every moment (a failed write keeps
   // the old one, `on_save_discarded` naming it). A file this program has open on another
   // channel is 52.
-  void recreate(const Sjis& name, int channel, Loc at = Loc::current());
+  void recreate(const Sjis& name, int channel, WritePurpose purpose, Loc at = Loc::current());
   // The same, without the test of another channel (a drawing).
-  void recreate_whole(const Sjis& name, int channel, Loc at = Loc::current());
+  void recreate_whole(const Sjis& name, int channel, WritePurpose purpose, Loc at = Loc::current());
   // 63 when missing, 52 when open on a channel, 55 for a device or a bad name.
-  void kill(const Sjis& name, Loc at = Loc::current());
-  void copy(const Sjis& from, const Sjis& to, Loc at = Loc::current());  // replaces `to`
-  bool exists(const Sjis& name, Loc at = Loc::current());                // a folder is false
+  void kill(const Sjis& name, WritePurpose purpose, Loc at = Loc::current());
+  // Replaces `to`.
+  void copy(const Sjis& from, const Sjis& to, WritePurpose purpose, Loc at = Loc::current());
+  // The file `name` cut back to its first `size` bytes, quietly: false where the gate
+  // refuses it or it cannot be cut (nothing raised).
+  bool cut_quietly(const Sjis& name, std::uintmax_t size, WritePurpose purpose);
+  // Without a purpose: the user's output.
+  void recreate(const Sjis& name, int channel, Loc at = Loc::current()) {
+    recreate(name, channel, WritePurpose::UserOutput, at);
+  }
+  void kill(const Sjis& name, Loc at = Loc::current()) { kill(name, WritePurpose::UserOutput, at); }
+  void copy(const Sjis& from, const Sjis& to, Loc at = Loc::current()) {
+    copy(from, to, WritePurpose::UserOutput, at);
+  }
+
+  // The write gate: the job's files and the program's folders it judges by (set by the
+  // program; none: only a file this user may not replace is refused).
+  std::function<JobFilesNow()> own_files;
+  // The words that refuse a write of `purpose` to `name` (75, the failure naming the file
+  // with them, where the write is tried); nothing where it may be written.
+  std::optional<Sjis> write_refused_for(const Sjis& name, WritePurpose purpose) const;
+  bool exists(const Sjis& name, Loc at = Loc::current());  // a folder is false
   bool folder_exists(const Sjis& name) const;
   long file_size(const Sjis& name, Loc at = Loc::current());  // -1 when missing
 
@@ -350,7 +390,7 @@ class Files {
   // empty on the disk. Should the save break off before the file is written (its job file discarded, or the
   // computation broken off before it was opened), the name is taken back (an empty file made on the disk is
   // removed) and `on_new_file_removed` names it in place of `on_save_discarded`.
-  void make_for_save(const Sjis& name, int channel, Loc at = Loc::current());
+  void make_for_save(const Sjis& name, int channel, WritePurpose purpose, Loc at = Loc::current());
   // The save wrote its text to `written`, another file than the one the dialog made (a
   // book beside the chosen name): the made file is the user's choice, put on the disk
   // empty when it is not there yet, kept and never named.
@@ -411,12 +451,19 @@ class Files {
   bool write_bytes(Channel& c, std::string_view bytes, Loc at);
   int close_one(int n, Loc at);
   // `whole`: the file is replaced whole as a job file is, whatever its name.
-  void open_channel(const Sjis& name, FileMode mode, int channel, bool replace, Loc at, bool whole = false);
+  void open_channel(const Sjis& name, FileMode mode, int channel, bool replace, WritePurpose purpose, Loc at,
+                    bool whole = false);
   std::optional<Native> native(const Sjis& name) const;
   // The native path of a name a file operation takes: an empty name, one over 260
   // bytes, one with a wild card or with no native form is 55 (and no path).
   std::optional<Native> file_name(const Sjis& name, Loc at);
   bool is_job_file(const Native& n) const;
+  // Whether `n` is the job's own point or line file as the write gate knows it (own_files),
+  // whatever its name: it has every protection of the job's save.
+  bool is_the_jobs_file(const Native& n) const;
+  // The write gate asked for a write of `purpose` to `n`: false (75 raised, with the
+  // gate's words) where it refuses it.
+  bool gate(const Native& n, WritePurpose purpose, Loc at);
   // Whether `n` is a job's own file, one a save of several files writes (see
   // set_job_file_extensions): the files whose opening and saving look at their job.
   bool is_own_job_file(const Native& n) const;

@@ -58,6 +58,7 @@ int Files::sync_folder(const std::string& folder) const {
 }
 
 bool Files::is_job_file(const Native& n) const {
+  if (is_the_jobs_file(n)) return true;
   std::size_t slash = n.path.rfind('/');
   std::string file = n.path.substr(slash + 1);
   std::size_t dot = file.rfind('.');
@@ -88,6 +89,7 @@ void Files::set_job_file_extensions(std::vector<Sjis> upper_exts, std::vector<Sj
 }
 
 bool Files::is_own_job_file(const Native& n) const {
+  if (is_the_jobs_file(n)) return true;
   if (!is_job_file(n)) return false;
   if (own_exts_.empty()) return true;
   const std::string_view file = std::string_view(n.path).substr(n.path.rfind('/') + 1);
@@ -299,13 +301,13 @@ void Files::abandon_job_writes() {
   }
 }
 
-void Files::make_for_save(const Sjis& name, int channel, Loc at) {
+void Files::make_for_save(const Sjis& name, int channel, WritePurpose purpose, Loc at) {
   made_.reset();
   auto n = native(name);
   if (n && is_job_file(*n)) {
     // Opened as a save opens it (which tells whether its folder may be written), but its
     // temporary file is dropped at once: the name waits for the save's whole file.
-    open(name, FileMode::Output, channel, at);
+    open(name, FileMode::Output, channel, purpose, at);
     if (!is_open(channel)) return;
     std::unique_ptr<Channel> c = std::move(channels_[channel]);
     remove_temporary(c->temp, c->temp_device, c->temp_inode);
@@ -317,7 +319,7 @@ void Files::make_for_save(const Sjis& name, int channel, Loc at) {
     made_ = m;
     return;
   }
-  open(name, FileMode::Output, channel, at);
+  open(name, FileMode::Output, channel, purpose, at);
   close({channel}, at);
   struct stat st;
   if (!n || ::stat(n->path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return;

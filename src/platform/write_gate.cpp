@@ -4,10 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#include "platform/files.h"
+#include "platform/files_internal.h"
 
 namespace kal {
 
@@ -37,6 +38,7 @@ const std::vector<WriteRoadEntry>& write_roads() {
       {WriteRoad::HandOverLineFile, "line file beside handed-over points", false, ".SEN",
        WriteRoad::HandOver},
       {WriteRoad::DatumInput, "datum tool's input", false, ".in"},
+      {WriteRoad::DatumOutput, "datum tool's output, removed before the tool runs", false, ".out"},
       {WriteRoad::FieldBookAutosave, "field-book autosave", false, ".y"},
       {WriteRoad::CadDrawingKept, "drawing the CAD program saved", false, ".DXF"},
       {WriteRoad::PrintedPdf, "printed PDF", false, ".pdf"},
@@ -60,13 +62,6 @@ const std::vector<WorkFileEntry>& work_files() {
   return files;
 }
 
-bool same_file(const Files& f, const Sjis& a, const Sjis& b) {
-  const Sjis ra = f.resolve(a), rb = f.resolve(b);
-  std::error_code ec;
-  if (std::filesystem::equivalent(sjis_to_utf8(ra), sjis_to_utf8(rb), ec) && !ec) return true;
-  return sjis_upper(ra) == sjis_upper(rb);
-}
-
 namespace {
 
 Sjis name_part(const Sjis& path) {
@@ -74,10 +69,84 @@ Sjis name_part(const Sjis& path) {
   return slash == Sjis::npos ? path : path.substr(slash + 1);
 }
 
+std::string upper_ascii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// `path` (absolute) with every link of the part that exists followed, "." and ".."
+// folded: the deepest folder that exists resolved by the system, the rest folded by name.
+std::string folded(const std::string& path) {
+  std::filesystem::path p(path);
+  std::filesystem::path rest;
+  for (;;) {
+    if (char* real = ::realpath(p.c_str(), nullptr)) {
+      std::filesystem::path out(real);
+      std::free(real);
+      return (rest.empty() ? out : out / rest).lexically_normal().string();
+    }
+    if (!p.has_relative_path()) return std::filesystem::path(path).lexically_normal().string();
+    rest = rest.empty() ? p.filename() : p.filename() / rest;
+    p = p.parent_path();
+  }
+}
+
+// What a name stands for as a file: the disk's identity where it exists, and its folder
+// (folded) with its name in capitals.
+struct Place {
+  bool there = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string folder;
+  std::string name;  // in capitals (names are case-blind)
+};
+
+Place place_of(const Files& f, const Sjis& name) {
+  std::string native = sjis_to_utf8(f.resolve(name));
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  Place p;
+  struct stat st {};
+  if (::stat(native.c_str(), &st) == 0) {
+    p.there = true;
+    p.device = st.st_dev;
+    p.inode = st.st_ino;
+  }
+  const std::filesystem::path path(native);
+  p.folder = folded(path.parent_path().string());
+  p.name = upper_ascii(path.filename().string());
+  // "." and ".." as the last part: the folder itself.
+  if (p.name == "." || p.name == "..") {
+    const std::filesystem::path whole(folded(native));
+    p.folder = whole.parent_path().string();
+    p.name = upper_ascii(whole.filename().string());
+  }
+  return p;
+}
+
+// A folder as a place to compare with: folded, no trailing "/".
+std::string folder_of(const Files& f, const Sjis& folder) {
+  std::string native = sjis_to_utf8(f.resolve(folder));
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  return folded(native);
+}
+
+bool same_place(const Place& a, const Place& b) {
+  if (a.there && b.there) return a.device == b.device && a.inode == b.inode;
+  return a.folder == b.folder && a.name == b.name;
+}
+
+// Whether `name` is "WORK" or "WORK-n": a work folder of a run of the program.
+bool is_work_folder_name(const std::string& upper) {
+  if (upper == "WORK") return true;
+  if (upper.rfind("WORK-", 0) != 0 || upper.size() == 5) return false;
+  return upper.find_first_not_of("0123456789", 5) == std::string::npos;
+}
+
 // An existing file that this user may not replace: the words, or nothing. A file with no
 // write permission at all, or none for this process, is read-only; another user's file
 // in a folder with the sticky bit (as /tmp) cannot be renamed over by this user.
-std::optional<Sjis> not_this_users(const Files& f, const Sjis& chosen) {
+std::optional<Sjis> not_this_users(const Files& f, const Sjis& chosen, bool read_only_only = false) {
   const std::string native = sjis_to_utf8(f.resolve(chosen));
   std::error_code ec;
   const std::filesystem::file_status st = std::filesystem::status(native, ec);
@@ -86,6 +155,7 @@ std::optional<Sjis> not_this_users(const Files& f, const Sjis& chosen) {
   if ((st.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none ||
       ::access(native.c_str(), W_OK) != 0)
     return Sjis("このファイルは読込専用です");
+  if (read_only_only) return std::nullopt;
   struct stat file {
   }, folder{};
   const std::string parent = std::filesystem::path(native).parent_path().string();
@@ -98,25 +168,111 @@ std::optional<Sjis> not_this_users(const Files& f, const Sjis& chosen) {
   return name_part(f.resolve(chosen)) + " は" + owner + "さんのファイルで置き換えられません";
 }
 
+// The words that refuse a write to one of the program's own files, or nothing: every file
+// of its work folders (this run's and other runs', their run locks among them), its
+// settings under windows/, and the hidden files of a save in any folder (the job's lock
+// ".kalvori-lock", the lists and temporary files of a save).
+std::optional<Sjis> program_file_words(const Files& f, const Sjis& path, const JobFilesNow& job) {
+  const Place p = place_of(f, path);
+  const Sjis shown = name_part(f.resolve(path));
+  if (p.name.rfind(".KALVORI-", 0) == 0) return shown + " はプログラムのファイルです";
+  if (!job.work_folder.empty() && p.folder == folder_of(f, job.work_folder))
+    return shown + " はプログラムの作業ファイルです";
+  if (job.home.empty()) return std::nullopt;
+  const std::string home = folder_of(f, job.home);
+  const std::filesystem::path folder(p.folder);
+  if (folder.parent_path().string() == home && is_work_folder_name(upper_ascii(folder.filename().string())))
+    return shown + " はプログラムの作業ファイルです";
+  const std::string windows = home + (home == "/" ? "" : "/") + "windows";
+  for (std::filesystem::path up = folder; up.has_relative_path(); up = up.parent_path())
+    if (upper_ascii(up.string()) == upper_ascii(windows)) return shown + " はプログラムの設定ファイルです";
+  return std::nullopt;
+}
+
+// The words that refuse any write but the job's save to one of the job's own files.
+std::optional<Sjis> job_file_words(const Files& f, const Sjis& path, const JobFilesNow& job) {
+  if (job.own.empty()) return std::nullopt;
+  if (same_file(f, path, job.own)) return name_part(job.own) + " はジョブの座標ファイルです";
+  if (!job.lines.empty() && same_file(f, path, job.lines))
+    return name_part(job.lines) + " はジョブの結線ファイルです";
+  return std::nullopt;
+}
+
+// The line file a job's save writes beside its point or SIMA file `path`.
+Sjis line_file_beside(const Sjis& path) {
+  const std::size_t slash = sjis_rfind_char(path, '/');
+  const std::size_t dot = path.find('.', slash == Sjis::npos ? 0 : slash + 1);
+  return (dot == Sjis::npos ? path : path.substr(0, dot)) + ".SEN";
+}
+
 }  // namespace
+
+bool same_file(const Files& f, const Sjis& a, const Sjis& b) {
+  return same_place(place_of(f, a), place_of(f, b));
+}
+
+WritePurpose purpose_of(const Files& f, WriteRoad road, const Sjis& path, const JobFilesNow& job) {
+  if (road == WriteRoad::JobSave) return WritePurpose::JobSave;
+  if (job.work_folder.empty()) return WritePurpose::UserOutput;
+  for (const WorkFileEntry& w : work_files())
+    if (w.owner == road && same_file(f, path, job.work_folder + w.name)) return WritePurpose::ProgramFile;
+  // A settings file of another name in the work folder (none of the work files the table
+  // names, nor a hidden file) is the program's too.
+  if (road == WriteRoad::Settings) {
+    const Place p = place_of(f, path);
+    if (p.folder == folder_of(f, job.work_folder) && p.name.size() > 4 && p.name[0] != '.' &&
+        p.name.compare(p.name.size() - 4, 4, ".DEF") == 0) {
+      for (const WorkFileEntry& w : work_files())
+        if (same_file(f, path, job.work_folder + w.name) && w.owner != road) return WritePurpose::UserOutput;
+      return WritePurpose::ProgramFile;
+    }
+  }
+  return WritePurpose::UserOutput;
+}
+
+std::optional<Sjis> purpose_refused(const Files& f, WritePurpose purpose, const Sjis& path,
+                                    const JobFilesNow& job) {
+  if (purpose != WritePurpose::JobSave)
+    if (auto why = job_file_words(f, path, job)) return why;
+  if (purpose != WritePurpose::ProgramFile)
+    if (auto why = program_file_words(f, path, job)) return why;
+  // (Another user's file in a sticky folder: the job's save refuses it whole at its commit,
+  // with words of its own.)
+  return not_this_users(f, path, purpose == WritePurpose::JobSave);
+}
 
 std::optional<Sjis> write_refused(const Files& f, WriteRoad road, const Sjis& chosen,
                                   const JobFilesNow& job) {
   // The job's own files: its whole save alone.
-  if (road != WriteRoad::JobSave && !job.own.empty()) {
-    if (same_file(f, chosen, job.own)) return name_part(job.own) + " はジョブの座標ファイルです";
-    if (!job.lines.empty() && same_file(f, chosen, job.lines))
-      return name_part(job.lines) + " はジョブの結線ファイルです";
-  }
-  // The program's work files: the code that keeps them.
-  if (!job.work_folder.empty()) {
-    for (const WorkFileEntry& w : work_files()) {
-      if (w.owner == road) continue;
-      if (same_file(f, chosen, job.work_folder + w.name))
-        return name_part(f.resolve(chosen)) + " はプログラムの作業ファイルです";
-    }
-  }
-  return not_this_users(f, chosen);
+  if (road != WriteRoad::JobSave)
+    if (auto why = job_file_words(f, chosen, job)) return why;
+  // The program's own files: the code that keeps them.
+  if (purpose_of(f, road, chosen, job) != WritePurpose::ProgramFile)
+    if (auto why = program_file_words(f, chosen, job)) return why;
+  if (auto why = not_this_users(f, chosen)) return why;
+  // The job's save writes its pair as one: a line file it may not replace refuses it.
+  if (road == WriteRoad::JobSave) return not_this_users(f, line_file_beside(f.resolve(chosen)));
+  return std::nullopt;
+}
+
+// The file layer's side of the gate.
+
+bool Files::is_the_jobs_file(const Native& n) const {
+  if (!own_files) return false;
+  const JobFilesNow job = own_files();
+  if (job.own.empty()) return false;
+  return same_file(*this, n.name, job.own) || (!job.lines.empty() && same_file(*this, n.name, job.lines));
+}
+
+std::optional<Sjis> Files::write_refused_for(const Sjis& name, WritePurpose purpose) const {
+  return purpose_refused(*this, purpose, name, own_files ? own_files() : JobFilesNow{});
+}
+
+bool Files::gate(const Native& n, WritePurpose purpose, Loc at) {
+  const auto why = write_refused_for(n.name, purpose);
+  if (!why) return true;
+  fail_for(75, *why, n.path, at);
+  return false;
 }
 
 bool names_the_job(WriteRoad road) {

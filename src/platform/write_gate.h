@@ -12,15 +12,19 @@
 //   none;
 // and no road but the job's whole save (or a hand-over, which makes its points a job of
 // their own) gives the job the chosen file's name, folder or kind.
+//
+// The file layer asks it at every write, append and removal (Files::gate, by the write's
+// purpose); the dialogs ask it before, by their road, so that a refused name is told and
+// asked again. A file is judged by what it is: its folder resolved through links, "." and
+// ".." folded and its name case-blind, or the disk's own identity where it exists.
 #pragma once
 #include <optional>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/sjis.h"
 
 namespace kal {
-
-class Files;
 
 // Every road by which the program writes a file a user names.
 enum class WriteRoad {
@@ -47,6 +51,7 @@ enum class WriteRoad {
   LineFileAside,      // an old line file NAME.SEN set aside beside a save of chosen points
   HandOverLineFile,   // the line file NAME.SEN beside handed-over points, deleted
   DatumInput,         // the job's points as JOB.in for the datum tool, in the job's folder
+  DatumOutput,        // the datum tool's JOB.out, removed before the tool runs
   FieldBookAutosave,  // the field-book memory kept in its work file at every entry
   CadDrawingKept,     // a drawing the CAD program saved, kept as NAME_CADn beside it
   PrintedPdf,         // a print's PDF file, under a new free name in the job's folder
@@ -73,24 +78,29 @@ struct WorkFileEntry {
 };
 const std::vector<WorkFileEntry>& work_files();
 
-// The job's files as the program knows them now: its own point or SIMA file and its line
-// file (both empty for a job never saved), and the program's work folder.
-struct JobFilesNow {
-  Sjis own;
-  Sjis lines;
-  Sjis work_folder;
-};
-
 // The words that refuse `road` the file `chosen` (the dialog shows them and asks again);
-// nothing where the road may write it.
+// nothing where the road may write it. The job's whole save judges its pair as one: a line
+// file beside the chosen one that this user may not replace refuses the save.
 std::optional<Sjis> write_refused(const Files& f, WriteRoad road, const Sjis& chosen, const JobFilesNow& job);
+
+// The same for a write of `purpose` (the file layer's own question): the job's own files
+// only for the job's save, the program's own files (its work folders, its windows/
+// settings, lock files and the hidden files of a save) only for the code that keeps them,
+// and a file this user may not replace for none.
+std::optional<Sjis> purpose_refused(const Files& f, WritePurpose purpose, const Sjis& path,
+                                    const JobFilesNow& job);
+
+// The purpose of the file a road writes: the job's save, the settings file when the
+// settings road chose it, else the user's output.
+WritePurpose purpose_of(const Files& f, WriteRoad road, const Sjis& path, const JobFilesNow& job);
 
 // Whether a road's file becomes the job's own: only then may the chosen name, folder and
 // kind become the job's.
 bool names_the_job(WriteRoad road);
 
 // Whether two names stand for one file: the same file on disk (another spelling, a link),
-// or, where either is missing, the same resolved name in any case (names are case-blind).
+// or, where either is missing, the same name (in any case: names are case-blind) in the
+// same folder (through links, "." and ".." folded).
 bool same_file(const Files& f, const Sjis& a, const Sjis& b);
 
 }  // namespace kal

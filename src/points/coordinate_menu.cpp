@@ -122,7 +122,7 @@ void open_data_folder(Kalvori& k) {
     k.pf.print(" ", not_a_file.empty() ? Sjis("ファイルがありません") : not_a_file, ": ", book, nl);
     k.pf.color(7);
   } else {
-    k.pf.files.copy(book, w.work_folder + "PRINTR.DAT");
+    k.pf.files.copy(book, w.work_folder + "PRINTR.DAT", WritePurpose::ProgramFile);
   }
   k.settings.ZA = w.work_text_b;
   w.report_title.clear();
@@ -150,8 +150,8 @@ const Question kClearJob = yes_or_no_question("メモリーをクリアします
   k.lots.survey_lines_unread.clear();
   Sjis parcels = w.work_folder + "K.D";
   pf.files.close({4});
-  pf.files.kill(parcels);
-  pf.files.open(parcels, FileMode::Append, 4);
+  pf.files.kill(parcels, WritePurpose::ProgramFile);
+  pf.files.open(parcels, FileMode::Append, 4, WritePurpose::ProgramFile);
   k.lots.parcels_kept.clear();
   clear_point_table(k);
   // Nor the profile set-up of the job before.

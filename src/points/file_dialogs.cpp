@@ -66,9 +66,9 @@ Sjis extension_of(const Sjis& path) {
 }
 
 // The job's files as the write gate takes them.
-JobFilesNow job_files_now(Kalvori& k) {
+JobFilesNow job_files_now(const Kalvori& k) {
   const Sjis& own = k.work.job_file_path;
-  return {own, own.empty() ? Sjis() : job_file(k, ".SEN"), k.work.work_folder};
+  return {own, own.empty() ? Sjis() : job_file(k, ".SEN"), k.work.work_folder, k.pf.folders.home};
 }
 
 // Another run saved the job over the files this run read (or last saved) since: said
@@ -128,7 +128,33 @@ std::optional<Sjis> companion_refused(Kalvori& k, WriteRoad road) {
   return std::nullopt;
 }
 
+// A name typed without its extension, which the program added: the files it will replace
+// under that name (the chosen file, and for the job's save or a hand-over the line file
+// beside it, which another job may own) asked about first. True where none is there (the
+// job's own files saved again among them) or the user chose to replace them.
+bool replace_asked(Kalvori& k, WriteRoad road, const Sjis& path) {
+  Files& f = k.pf.files;
+  const JobFilesNow job = job_files_now(k);
+  std::vector<Sjis> files = {path};
+  if (road == WriteRoad::JobSave || road == WriteRoad::HandOver) files.push_back(companion_file(k, ".SEN"));
+  Sjis names;
+  for (const Sjis& file : files) {
+    if (!f.exists(file)) continue;
+    if (road == WriteRoad::JobSave && !job.own.empty() &&
+        (same_file(f, file, job.own) || same_file(f, file, job.lines)))
+      continue;
+    names += (names.empty() ? "" : "、") + file_name_of(f.resolve(file));
+  }
+  if (names.empty()) return true;
+  return k.pf.be.message_box(names + " は既にあります。置き換えますか？（キャンセルで別の名前を選びます）",
+                             "ﾌｧｲﾙ書込", BoxKind::Question) == 0;
+}
+
 }  // namespace
+
+WritePurpose purpose_of(const Kalvori& k, WriteRoad road, const Sjis& path) {
+  return purpose_of(k.pf.files, road, path, job_files_now(k));
+}
 
 bool side_file_may_be_written(Kalvori& k, WriteRoad road, const Sjis& path) {
   const auto why = write_refused(k.pf.files, road, path, job_files_now(k));
@@ -150,7 +176,9 @@ bool job_save_may_write(Kalvori& k, const Sjis& path) {
   return false;
 }
 
-void gate_printed_pdfs(Kalvori& k) {
+void gate_every_write(Kalvori& k) {
+  // Every write of the file layer is judged by the job's files and the program's own.
+  k.pf.files.own_files = [&k] { return job_files_now(k); };
   k.pf.be.may_write_pdf = [&k](const Sjis& path) {
     return !write_refused(k.pf.files, WriteRoad::PrintedPdf, path, job_files_now(k));
   };
@@ -166,7 +194,9 @@ void choose_save_file(Kalvori& k, WriteRoad road) {
   for (;;) {
     w.file_path = show_dialog(k, true, "ﾌｧｲﾙ書込");
     if (w.file_path.empty()) return;
-    if (file_name_of(w.file_path).find('.') == Sjis::npos) w.file_path += w.file_extension;
+    const bool extension_added =
+        file_name_of(w.file_path).find('.') == Sjis::npos && !w.file_extension.empty();
+    if (extension_added) w.file_path += w.file_extension;
     if (auto why = k.pf.files.bad_name(w.file_path)) {
       warn_refused_name(k, *why);
       continue;
@@ -185,6 +215,8 @@ void choose_save_file(Kalvori& k, WriteRoad road) {
       warn_refused_name(k, *why);
       continue;
     }
+    // The dialog asked about the name as typed, not about the file the program writes.
+    if (extension_added && !replace_asked(k, road, w.file_path)) continue;
     if (!save_over_another_save(k, w.file_path)) continue;
     // Neither the chosen file nor the line file written beside it replaces a file this run
     // did not read whole untold.
@@ -197,7 +229,8 @@ void choose_save_file(Kalvori& k, WriteRoad road) {
   // A new file is created empty (a job file's name waits for its save's whole file, so
   // that a program killed meanwhile leaves no empty job file); an existing one is not
   // touched.
-  if (!k.pf.files.exists(w.file_path)) k.pf.files.make_for_save(w.file_path, 1);
+  if (!k.pf.files.exists(w.file_path))
+    k.pf.files.make_for_save(w.file_path, 1, purpose_of(k.pf.files, road, w.file_path, job_files_now(k)));
   split_file_path(k);
   // The chosen file is written by its path; the job keeps its name, kind and folder.
   if (names_the_job(road) || road == WriteRoad::PartialSave) return;

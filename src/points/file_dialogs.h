@@ -42,9 +42,13 @@ bool side_file_may_be_written(Kalvori& k, WriteRoad road, const Sjis& path);
 // run saved the job since it was read; another user's killed save may have left its
 // files mixed). True where it may write; else what was not written is told.
 bool job_save_may_write(Kalvori& k, const Sjis& path);
-// The names of the print's PDF files pass the write gate (a name it refuses is passed
+// The purpose (write gate) of the file `path` a road writes: the job's save, the road's own
+// work file, or the user's output.
+WritePurpose purpose_of(const Kalvori& k, WriteRoad road, const Sjis& path);
+// Every write of the file layer is judged by the job's files as they are now (set once a
+// run), and the names of the print's PDF files pass the write gate (a name it refuses is passed
 // over for the next free one).
-void gate_printed_pdfs(Kalvori& k);
+void gate_every_write(Kalvori& k);
 // The job's name as the dialogs set it (ZA$, file_extension, data_folder, file_path, the
 // job's own file and the current folder), kept from before a save's dialog: a save that
 // breaks off (an error or a jump leaves the routine) before `saved()` gives the job its

@@ -216,7 +216,7 @@ void choose_output_points(Kalvori& k) {
     return;
   }
   select_every_point(k);
-  open_output_file(k);
+  open_output_file(k, WritePurpose::JobSave);
 }
 
 void select_every_point(Kalvori& k) {
@@ -238,12 +238,12 @@ void select_points_for_output(Kalvori& k) {
   Work& w = k.work;
   prompt_point_list(k);
   if (w.selection_last == -1) go_to(Entry::FinishComputation);
-  open_output_file(k);
+  open_output_file(k, WritePurpose::UserOutput);
 }
 
-void open_output_file(Kalvori& k) {
+void open_output_file(Kalvori& k, WritePurpose purpose) {
   k.pf.files.close({1});
-  k.pf.files.recreate(k.work.file_path, 1);
+  k.pf.files.recreate(k.work.file_path, 1, purpose);
 }
 
 }  // namespace kal

@@ -51,7 +51,7 @@ void select_every_point(Kalvori& k);
 // end-of-computation point. Then open_output_file.
 void select_points_for_output(Kalvori& k);
 // The chosen file (file_path) made anew and empty, open for output on channel 1.
-void open_output_file(Kalvori& k);
+void open_output_file(Kalvori& k, WritePurpose purpose);
 // The return point of the file menus: the coordinate-management program.
 [[noreturn]] void back_to_coordinate_menu(Kalvori& k);
 

@@ -136,7 +136,7 @@ void add_drawn_vertices_of_new_rows(LineStore& l, const std::vector<DrawnVertex>
   PointTable& p = k.points;
   const Sjis sheet = w.work_folder + "x.csv";
   w.file_path = sheet;
-  pf.files.recreate(sheet, 2);
+  pf.files.recreate(sheet, 2, WritePurpose::ProgramFile);
   pf.fprint(2, "  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]", nl);
   for (double i = 1; i <= p.point_count; ++i) pf.fprint(2, point_sheet_line(k, i), nl);
   pf.files.close({2});
@@ -189,7 +189,7 @@ void add_drawn_vertices_of_new_rows(LineStore& l, const std::vector<DrawnVertex>
     k.lines = std::move(kept_lines);
     throw;
   }
-  pf.files.kill(sheet);
+  pf.files.kill(sheet, WritePurpose::ProgramFile);
   // The job's own lines follow their rows (below); the codes draw lines only for a job that
   // had none, and otherwise for the rows the sheet added.
   const long own_vertices = static_cast<long>(kept_lines.line_vertex_count);

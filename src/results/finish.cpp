@@ -75,7 +75,7 @@ const Question kShortResultMenu{.label = " 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞ
     pf.printer.release();
     pf.files.close_all();
     if (k.settings.ZD >= 3) to_main_menu(k, 0);
-    pf.files.open(results_file_name(k), FileMode::Append, 5);
+    pf.files.open(results_file_name(k), FileMode::Append, 5, WritePurpose::ProgramFile);
     if (pf.files.lof(5) < 100) to_main_menu(k, 0);
     pf.files.close_all();
 

@@ -205,7 +205,7 @@ void print_results_file(Kalvori& k) {
 
   // Writing the page file.
   Files& f = pf.files;
-  f.recreate(page_file_name(k), kPages);
+  f.recreate(page_file_name(k), kPages, WritePurpose::ProgramFile);
   Sjis blanks(static_cast<std::size_t>(margin), ' ');
   Sjis last_printed, line;
   long count = 0;

@@ -68,9 +68,9 @@ void save_results(Kalvori& k) {
   if (side_file_may_be_written(k, point_list ? WriteRoad::ResultsPointFile : WriteRoad::ResultsPrintText,
                                target)) {
     if (!point_list) {
-      pf.files.copy(results_file_name(k), target);
+      pf.files.copy(results_file_name(k), target, WritePurpose::UserOutput);
     } else {
-      pf.files.recreate(target, 6);
+      pf.files.recreate(target, 6, WritePurpose::UserOutput);
       // The computation's points only: one without any gives an empty list, never a point
       // an earlier computation left in the table's first entry.
       for (double e = 0; e < w.calc_point_count; e += 1)
@@ -116,7 +116,7 @@ void plot_results(Kalvori& k) {
   plan_view = 1;
   w.char_size = -1;
   w.reg_start_no = 1;
-  k.pf.files.open(results_file_name(k), FileMode::Append, 5);
+  k.pf.files.open(results_file_name(k), FileMode::Append, 5, WritePurpose::ProgramFile);
   w.printer_chosen = 0;
 
   if (w.plot_result_text == 1) {

@@ -9,10 +9,10 @@ void reset_results_file(Kalvori& k) {
   Files& f = k.pf.files;
   Sjis results = results_file_name(k);
   f.close({5});
-  f.open(results, FileMode::Append, 5);
+  f.open(results, FileMode::Append, 5, WritePurpose::ProgramFile);
   f.close({5});
-  f.kill(results);
-  f.open(results, FileMode::Output, 5);
+  f.kill(results, WritePurpose::ProgramFile);
+  f.open(results, FileMode::Output, 5, WritePurpose::ProgramFile);
 }
 
 }  // namespace kal

@@ -95,7 +95,8 @@ void hand_over_converted_points(Kalvori& k) {
   w.selection_last = n - 2;
   double& file_menu_item = w.direction_angle;
   file_menu_item = 1;
-  open_output_file(k);
+  // Not the job's own file yet: it becomes the job's once written.
+  open_output_file(k, WritePurpose::UserOutput);
   write_point_file(k);
   k.pf.files.close({1});
   name_job_after_chosen_file(k);

@@ -37,7 +37,7 @@ bool confirm_route_memory_clear(Kalvori& k) { return ask_yes_or_no(k, kClearRout
     choose_save_file(k, WriteRoad::Alignment);
     if (!w.file_path.empty()) {
       // The chosen file itself is written (a name with two dots included).
-      k.pf.files.recreate(w.file_path, 1);
+      k.pf.files.recreate(w.file_path, 1, WritePurpose::UserOutput);
       write_line_file_tables(k);
     }
   }

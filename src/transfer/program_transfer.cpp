@@ -49,7 +49,7 @@ const Question kProgramCommMenu{.label = " 1:ﾌﾟﾛｸﾞﾗﾑ受信  2:ﾌ�
   pf.print("ｼﾞｭｼﾝOK", nl);
   w.help_topic = 213;
   show_help(k);
-  pf.files.recreate(w.file_path, kFile);
+  pf.files.recreate(w.file_path, kFile, WritePurpose::UserOutput);
   // The end line itself is written before the receive ends.
   try {
     while (w.read_line != kEndLine) {

@@ -349,7 +349,7 @@ bool save_sima_file(Kalvori& k) {
   if (parcels_written) note_parcels_kept(k);
   if (pf.files.exists(survey_csv_path(k)) &&
       side_file_may_be_written(k, WriteRoad::SurveyTableBeside, companion_file(k, ".csv"))) {
-    pf.files.copy(survey_csv_path(k), companion_file(k, ".csv"));
+    pf.files.copy(survey_csv_path(k), companion_file(k, ".csv"), WritePurpose::UserOutput);
     note_survey_table_kept(k);
   }
   if (!unresolved.notes.empty()) {
@@ -488,9 +488,9 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
     // The land-survey table of the job read; an append keeps the job's own.
     name_job_after_chosen_file(k);
     Sjis csv = job_file(k, ".csv");
-    if (pf.files.exists(csv)) pf.files.copy(csv, survey_csv_path(k));
+    if (pf.files.exists(csv)) pf.files.copy(csv, survey_csv_path(k), WritePurpose::ProgramFile);
   }
-  pf.files.open(lot_file_path(k), FileMode::Append, 4);
+  pf.files.open(lot_file_path(k), FileMode::Append, 4, WritePurpose::ProgramFile);
   ReadReport report;
   // The file read, which an append does not make the job's.
   report.file = file_name_of(w.file_path);

@@ -274,8 +274,8 @@ void cut_results_file(Kalvori& k, long size) {
     kept = f.input_chars(static_cast<int>(size), kResults);
     f.close({kResults});
   }
-  f.kill(name);
-  f.open(name, FileMode::Output, kResults);
+  f.kill(name, WritePurpose::ProgramFile);
+  f.open(name, FileMode::Output, kResults, WritePurpose::ProgramFile);
   if (!kept.empty()) f.print(kResults, kept);
 }
 

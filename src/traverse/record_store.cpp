@@ -202,8 +202,8 @@ void edit_observations(Kalvori& k) {
   Work& w = k.work;
   w.file_path = w.work_folder + "T.D";
   // A file left by an earlier edit that broke off is no part of this one.
-  if (k.pf.files.exists(w.file_path)) k.pf.files.kill(w.file_path);
-  write_field_book_file(k);
+  if (k.pf.files.exists(w.file_path)) k.pf.files.kill(w.file_path, WritePurpose::ProgramFile);
+  write_field_book_file(k, WritePurpose::ProgramFile);
   w.help_topic = 251;
   show_help(k);
   windows_not_topmost(k);
@@ -213,7 +213,7 @@ void edit_observations(Kalvori& k) {
   if (!k.pf.files.exists(w.file_path)) return;
   clear_field_book(k);
   read_field_book_file(k);
-  k.pf.files.kill(w.file_path);
+  k.pf.files.kill(w.file_path, WritePurpose::ProgramFile);
 }
 
 }  // namespace kal

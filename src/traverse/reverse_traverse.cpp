@@ -94,7 +94,8 @@ bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
     if (i + 1 > w.reg_point_no) break;
   }
   w.selection_last = n - 1;
-  open_output_file(k);
+  // Not the job's own file yet: it becomes the job's once written.
+  open_output_file(k, WritePurpose::UserOutput);
   write_point_file(k);
   k.pf.files.close({1});
   Sjis line_file = companion_file(k, ".SEN");
@@ -138,7 +139,7 @@ bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
   w.direction_angle = 3;
   clear_point_table(k);
   if (k.pf.files.exists(line_file) && side_file_may_be_written(k, WriteRoad::HandOverLineFile, line_file))
-    k.pf.files.kill(line_file);
+    k.pf.files.kill(line_file, WritePurpose::UserOutput);
   k.lines.line_file_loaded = 0;
   w.profile_pending = 1;
   w.profile_vertical_scale = 1000;

@@ -2849,7 +2849,7 @@ TEST_F(KilledSaveTest, ADrawingOfTheJobsNameLeavesItsStoppedSaveAlone) {
   };
   for (const bool whole : {true, false}) {
     if (whole) {
-      next.files.recreate_whole("job.dxf", 1);
+      next.files.recreate_whole("job.dxf", 1, WritePurpose::UserOutput);
     } else {
       next.files.recreate("JOB.DXF", 1);
     }
@@ -2875,7 +2875,7 @@ TEST_F(JobFileTest, AFileReplacedWholeKeepsItsOldBytesWhenAWriteFails) {
       return st == Files::Step::Write ? err : 0;
     };
     const int error = error_of([&] {
-      files.recreate_whole("plan.txt", 1);
+      files.recreate_whole("plan.txt", 1, WritePurpose::UserOutput);
       files.print(1, std::string(40000, 'D'));
       files.close({1});
     });

@@ -422,7 +422,7 @@ TEST_F(JobLockTest, AFileReplacedAloneTellsAFailedFlushOfItsFolder) {
     return st == Files::Step::FlushFolder && ++flushes == 1 ? EIO : 0;
   };
   const int err = error_of([&] {
-    run.files.recreate_whole("plan.dxf", 1);
+    run.files.recreate_whole("plan.dxf", 1, WritePurpose::UserOutput);
     run.files.print(1, "NEW");
     run.files.close({1});
   });

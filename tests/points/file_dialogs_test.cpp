@@ -135,7 +135,7 @@ TEST(FileDialogs, EveryFileWrittenWithoutADialogPassesTheWriteGate) {
         EXPECT_EQ(side_file_may_be_written(k, road.road, a.path), a.words.empty());
         // A print's PDF file takes another free name where the gate refuses one.
         if (road.road == WriteRoad::PrintedPdf) {
-          gate_printed_pdfs(k);
+          gate_every_write(k);
           ASSERT_TRUE(p.backend.may_write_pdf);
           EXPECT_EQ(p.backend.may_write_pdf(a.path), a.words.empty());
         }

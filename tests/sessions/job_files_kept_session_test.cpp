@@ -82,89 +82,121 @@ std::map<WriteRoad, RoadScript> road_scripts() {
   };
 }
 
-// Every road that writes, aimed at the job's point file, its line file (under another
-// spelling), each of the program's work files and another user's read-only file: only the
+// Every road that writes, its own code run from its dialog, with the job read from each
+// name the program reads a job from (its point file J.PRN, or any other name: J.DAT), and
+// aimed at the job's point file and its line file under every spelling (case, "./", "..",
+// a link to the folder), each of the program's work files, its settings under windows/,
+// its run lock and the job folder's lock, and another user's read-only file: only the
 // job's whole save takes the job's files, and only the settings their own file; every
-// other aim is refused with its words and the dialog asked again. Given a file of its own
-// in another folder at last, no road but the job's whole save leaves the job another name,
-// kind or folder: the next save of the job proposes the job's own file and writes a name
-// without a folder into the job's folder.
+// other aim is refused with its words and the dialog asked again, and nothing aimed at is
+// replaced. Given a file of its own in another folder at last, no road but the job's
+// whole save leaves the job another name, kind or folder: the next save of the job
+// proposes the job's own file and writes a name without a folder into the job's folder.
 TEST_F(JobFilesSession, NoOutputButTheJobsOwnSaveTakesTheJobsPointOrLineFile) {
   const std::map<WriteRoad, RoadScript> scripts = road_scripts();
   const std::string work = at("work") + "/";
-  for (const WriteRoadEntry& road : write_roads()) {
-    // (A road without a dialog is walked through the file it lies beside, below.)
-    if (road.beside) continue;
-    SCOPED_TRACE(road.what);
-    const auto script = scripts.find(road.road);
-    if (script == scripts.end()) {
-      ADD_FAILURE() << "no session reaches this road";
-      continue;
-    }
-    const RoadScript& s = script->second;
-    fs::remove_all(at("out"));
-    fs::create_directories(at("out"));
-    for (const char* f : {"J2.PRN", "J2.SEN"}) fs::remove(at(f));
-    test::write_file(at("J.PRN"), kJob);
-    test::write_file(at("J.SEN"), kLines);
-    test::write_file(at("J.Y"),
-                     "\r\n*ST1              BS1                1.500\r\n"
-                     "'  25.500  90.0000 120.0000  1.500 P1       \r\n");
-    // Another user's file this user may not replace.
-    const std::string other = at("out/other.X");
-    test::write_file(other, "theirs\r\n");
-    fs::permissions(other, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (::geteuid() == 0) {
-      EXPECT_EQ(::chown(other.c_str(), test::kUserA, test::kUserA), 0);
-    }
+  fs::create_directories(at("sub"));
+  fs::create_directories(at("windows"));
+  fs::create_symlink(home.path(), at("lnk"));
+  test::write_file(at("windows/programs.ini"), "NOTEPAD.EXE=gedit\r\n");
+  for (const char* job : {"J.PRN", "J.DAT"})
+    for (const WriteRoadEntry& road : write_roads()) {
+      SCOPED_TRACE(job);
+      // (A road without a dialog is walked through the file it lies beside, below.)
+      if (road.beside) continue;
+      SCOPED_TRACE(road.what);
+      const auto script = scripts.find(road.road);
+      if (script == scripts.end()) {
+        ADD_FAILURE() << "no session reaches this road";
+        continue;
+      }
+      const RoadScript& s = script->second;
+      fs::remove_all(at("out"));
+      fs::create_directories(at("out"));
+      for (const char* f : {"J2.PRN", "J2.SEN", "J.PRN", "J.DAT"}) fs::remove(at(f));
+      test::write_file(at(job), kJob);
+      test::write_file(at("J.SEN"), kLines);
+      test::write_file(at(".kalvori-lock"), "");
+      test::write_file(at("J.Y"),
+                       "\r\n*ST1              BS1                1.500\r\n"
+                       "'  25.500  90.0000 120.0000  1.500 P1       \r\n");
+      // Another user's file this user may not replace.
+      const std::string other = at("out/other.X");
+      test::write_file(other, "theirs\r\n");
+      fs::permissions(other, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      if (::geteuid() == 0) {
+        EXPECT_EQ(::chown(other.c_str(), test::kUserA, test::kUserA), 0);
+      }
 
-    const bool print = road.road == WriteRoad::PrintToFile;
-    const bool job_save = road.road == WriteRoad::JobSave;
-    const bool with_lines = job_save || road.road == WriteRoad::PartialSave;
-    std::vector<std::string> aims, words;
-    auto aim = [&](const std::string& path, const std::string& refused) {
-      aims.push_back((print ? "print file " : "dialog ") + path);
-      words.push_back("  " + refused + "。名を変更してください");
-    };
-    if (!job_save) {
-      aim(at("J.PRN"), "J.PRN はジョブの座標ファイルです");
-      aim(at("j.sen"), with_lines ? ".SEN は結線ファイルの名前です" : "J.SEN はジョブの結線ファイルです");
+      const bool print = road.road == WriteRoad::PrintToFile;
+      const bool job_save = road.road == WriteRoad::JobSave;
+      const bool with_lines = job_save || road.road == WriteRoad::PartialSave;
+      std::vector<std::string> aims, words;
+      auto aim = [&](const std::string& path, const std::string& refused) {
+        aims.push_back((print ? "print file " : "dialog ") + path);
+        words.push_back("  " + refused + "。名を変更してください");
+      };
+      const std::string own = std::string(job) + " はジョブの座標ファイルです";
+      const std::string lines =
+          with_lines ? ".SEN は結線ファイルの名前です" : "J.SEN はジョブの結線ファイルです";
+      const std::string lower = job == std::string("J.PRN") ? "j.prn" : "j.dat";
+      if (!job_save) {
+        aim(at(job), own);
+        aim(at(lower), own);
+        aim(home.path().string() + "/./" + job, own);
+        aim(at("sub/../") + job, own);
+        aim(at("lnk/") + job, own);
+        aim(at("j.sen"), lines);
+        aim(at("sub/../J.SEN"), lines);
+        aim(at("lnk/J.SEN"), lines);
+      }
+      for (const WorkFileEntry& w : work_files())
+        if (w.owner != road.road) aim(work + w.name, std::string(w.name) + " はプログラムの作業ファイルです");
+      // The program's own files outside the work files' table, under other spellings too.
+      aim(at("sub/../work/K.csv"), "K.csv はプログラムの作業ファイルです");
+      aim(work + ".lock", ".lock はプログラムの作業ファイルです");
+      aim(at("windows/programs.ini"), "programs.ini はプログラムの設定ファイルです");
+      aim(at("lnk/windows/programs.ini"), "programs.ini はプログラムの設定ファイルです");
+      aim(at(".kalvori-lock"), ".kalvori-lock はプログラムのファイルです");
+      aim(other, "このファイルは読込専用です");
+      const std::string lock_before = test::read_file(work + ".lock");
+      std::vector<std::string> answers = then(s.to_dialog, aims);
+      if (job_save) {
+        answers.push_back("dialog " + at(job));
+      } else if (s.own.empty()) {
+        answers.push_back(print ? "print cancel" : "dialog cancel");
+      } else {
+        answers.push_back((print ? "print file " : "dialog ") + at("out/" + s.own));
+      }
+      answers = then(then(answers, s.back), {"answer 5", "answer 4", "answer 1", "dialog J2.PRN"});
+      auto r = run(answers, job);
+      for (const std::string& w : words)
+        EXPECT_TRUE(test::contains(r.transcript, w)) << w << test::utf8(r.transcript);
+      EXPECT_EQ(test::occurrences(r.transcript, "。名を変更してください"), words.size())
+          << test::utf8(r.transcript);
+      EXPECT_EQ(test::read_file(at(job)), kJob);
+      if (!job_save) {
+        EXPECT_EQ(test::read_file(at("J.SEN")), kLines);
+      }
+      EXPECT_FALSE(fs::exists(at("j.sen")));
+      EXPECT_FALSE(fs::exists(at(lower)));
+      EXPECT_EQ(test::read_file(at("windows/programs.ini")), "NOTEPAD.EXE=gedit\r\n");
+      EXPECT_EQ(test::read_file(at(".kalvori-lock")), "");
+      EXPECT_EQ(test::read_file(work + ".lock"), lock_before);
+      EXPECT_EQ(test::read_file(other), "theirs\r\n");
+      if (!s.own.empty() && !print && road.road != WriteRoad::FieldBook &&
+          road.road != WriteRoad::FieldBookAsSd) {
+        EXPECT_TRUE(fs::exists(at("out/" + s.own)));
+      }
+      // The job's next save: its own file proposed, in its own folder.
+      const std::size_t last = r.transcript.rfind("[dialog ");
+      ASSERT_NE(last, std::string::npos);
+      // (The point-file menu proposes its own kind, .PRN, under the job's name.)
+      EXPECT_EQ(r.transcript.substr(last, r.transcript.find(']', last) + 1 - last), "[dialog ﾌｧｲﾙ書込 J.PRN]")
+          << test::utf8(r.transcript.substr(last));
+      EXPECT_TRUE(fs::exists(at("J2.PRN"))) << test::utf8(r.transcript.substr(last));
+      EXPECT_FALSE(fs::exists(at("out/J2.PRN")));
     }
-    for (const WorkFileEntry& w : work_files())
-      if (w.owner != road.road) aim(work + w.name, std::string(w.name) + " はプログラムの作業ファイルです");
-    aim(other, "このファイルは読込専用です");
-    std::vector<std::string> answers = then(s.to_dialog, aims);
-    if (job_save) {
-      answers.push_back("dialog " + at("J.PRN"));
-    } else if (s.own.empty()) {
-      answers.push_back(print ? "print cancel" : "dialog cancel");
-    } else {
-      answers.push_back((print ? "print file " : "dialog ") + at("out/" + s.own));
-    }
-    answers = then(then(answers, s.back), {"answer 5", "answer 4", "answer 1", "dialog J2.PRN"});
-    auto r = run(answers, "J.PRN");
-    for (const std::string& w : words)
-      EXPECT_TRUE(test::contains(r.transcript, w)) << w << test::utf8(r.transcript);
-    EXPECT_EQ(test::occurrences(r.transcript, "。名を変更してください"), words.size())
-        << test::utf8(r.transcript);
-    EXPECT_EQ(test::read_file(at("J.PRN")), kJob);
-    if (!job_save) {
-      EXPECT_EQ(test::read_file(at("J.SEN")), kLines);
-    }
-    EXPECT_FALSE(fs::exists(at("j.sen")));
-    EXPECT_EQ(test::read_file(other), "theirs\r\n");
-    if (!s.own.empty() && !print && road.road != WriteRoad::FieldBook &&
-        road.road != WriteRoad::FieldBookAsSd) {
-      EXPECT_TRUE(fs::exists(at("out/" + s.own)));
-    }
-    // The job's next save: its own file proposed, in its own folder.
-    const std::size_t last = r.transcript.rfind("[dialog ");
-    ASSERT_NE(last, std::string::npos);
-    EXPECT_EQ(r.transcript.substr(last, r.transcript.find(']', last) + 1 - last), "[dialog ﾌｧｲﾙ書込 J.PRN]")
-        << test::utf8(r.transcript.substr(last));
-    EXPECT_TRUE(fs::exists(at("J2.PRN"))) << test::utf8(r.transcript.substr(last));
-    EXPECT_FALSE(fs::exists(at("out/J2.PRN")));
-  }
 }
 
 // Every road that writes a file beside the one its dialog chose, under the chosen name
@@ -206,8 +238,14 @@ TEST_F(JobFilesSession, NoFileWrittenBesideAChosenOneTakesTheJobsOrTheProgramsFi
       if (sjis_upper(ext) != sjis_upper(road.beside)) continue;
       // (A work file the program has not made is left unmade.)
       kept[t.path] = fs::exists(t.path) ? test::read_file(t.path) : "none";
-      aims.push_back("dialog " + (fs::path(t.path).replace_extension(".X")).string());
-      words.push_back("  " + t.words + "。名を変更してください");
+      const fs::path aimed = fs::path(t.path).replace_extension(".X");
+      aims.push_back("dialog " + aimed.string());
+      // A name in the work folder is the program's own already, whatever its extension.
+      words.push_back("  " +
+                      (aimed.parent_path() == fs::path(at("work"))
+                           ? aimed.filename().string() + " はプログラムの作業ファイルです"
+                           : t.words) +
+                      "。名を変更してください");
     }
     ASSERT_FALSE(aims.empty());
     auto answers = then(then(s.to_dialog, aims), {"dialog " + at("out/side.X")});
@@ -242,19 +280,23 @@ TEST_F(JobFilesSession, TheSurveyTableBesideASimaSaveTakesNoOtherFile) {
   if (::geteuid() == 0) {
     EXPECT_EQ(::chown(other.c_str(), test::kUserA, test::kUserA), 0);
   }
-  // (The SIMA saves from the coordinate menu, which each leaves the program at.)
-  auto r = run({"answer 5", "answer 5", "answer 1", "dialog " + work + "x.SIM", "answer 5", "answer 1",
-                "dialog " + work + "K.SIM", "answer 5", "answer 1", "dialog " + at("out/other.SIM")},
+  // (The SIMA save from the coordinate menu, which leaves the program at.) A SIMA file in the
+  // work folder is the program's own already: refused by the dialog, whose table beside it
+  // is never reached.
+  auto r = run({"answer 5", "answer 5", "answer 1", "dialog " + work + "x.SIM", "dialog " + work + "K.SIM",
+                "dialog " + at("out/other.SIM")},
                "J.PRN");
   for (const std::string& told :
-       {"  x.csv はプログラムの作業ファイルです。" + work + "x.csv は書きませんでした",
-        "  K.csv はプログラムの作業ファイルです。" + work + "K.csv は書きませんでした",
-        "  このファイルは読込専用です。" + other + " は書きませんでした"})
+       std::vector<std::string>{"  x.SIM はプログラムの作業ファイルです。名を変更してください",
+                                "  K.SIM はプログラムの作業ファイルです。名を変更してください",
+                                "  このファイルは読込専用です。" + other + " は書きませんでした"})
     EXPECT_TRUE(test::contains(r.transcript, told)) << told << test::utf8(r.transcript);
   EXPECT_EQ(test::read_file(work + "x.csv"), "sheet\r\n");
   EXPECT_EQ(test::read_file(work + "K.csv"), "table\r\n");
   EXPECT_EQ(test::read_file(other), "theirs\r\n");
-  EXPECT_EQ(test::read_file(work + "x.SIM").substr(0, 4), "G00,");
+  EXPECT_FALSE(fs::exists(work + "x.SIM"));
+  EXPECT_FALSE(fs::exists(work + "K.SIM"));
+  EXPECT_EQ(test::read_file(at("out/other.SIM")).substr(0, 4), "G00,");
 }
 
 // A drawing written over the job's points and closed: the job's file is refused, so END

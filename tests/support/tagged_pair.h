@@ -9,10 +9,10 @@ namespace kal {
 inline void save_tagged_pair(Files& f, const std::string& prn, const std::string& sen,
                              const std::string& tag) {
   f.begin_job_save();
-  f.recreate(prn, 1);
+  f.recreate(prn, 1, WritePurpose::JobSave);
   f.print(1, tag + " P");
   f.close({1});
-  f.recreate(sen, 1);
+  f.recreate(sen, 1, WritePurpose::JobSave);
   f.print(1, tag + " S");
   f.close({1});
   f.commit_job_save();

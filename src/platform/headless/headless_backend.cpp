@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/errors.h"
+#include "platform/file_native.h"
 #include "platform/platform.h"
 
 namespace kal {
@@ -395,8 +396,8 @@ int HeadlessBackend::run_program(const Sjis& program_sjis, const std::vector<Sji
     for (auto it = args.rbegin(); it != args.rend(); ++it) {
       std::error_code ec;
       if (std::filesystem::is_regular_file(*it, ec)) {
-        std::filesystem::copy_file(pending_edit_, *it, std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) script_fault("edit fixture cannot be copied: " + pending_edit_);
+        if (!native_files::copy_over(pending_edit_, *it))
+          script_fault("edit fixture cannot be copied: " + pending_edit_);
         break;
       }
     }
@@ -482,7 +483,7 @@ HeadlessBackend::~HeadlessBackend() {
 
 bool HeadlessBackend::log_pages_to(const std::string& path) {
   if (page_log_) std::fclose(page_log_);
-  page_log_ = std::fopen(path.c_str(), "wb");
+  page_log_ = native_files::open_log(path);
   page_log_failed_ = page_log_ == nullptr;
   logged_pages_ = job_first_logged_page_ = 0;
   job_log_start_ = page_log_start_ = 0;
@@ -493,8 +494,7 @@ bool HeadlessBackend::finish_page_log() {
   if (!page_log_) return !page_log_failed_;
   // A page that never ended was never printed.
   if (in_page_) {
-    std::fflush(page_log_);
-    if (ftruncate(fileno(page_log_), page_log_start_) != 0) page_log_failed_ = true;
+    if (!native_files::cut_log(page_log_, page_log_start_)) page_log_failed_ = true;
   }
   if (std::ferror(page_log_)) page_log_failed_ = true;
   if (std::fclose(page_log_) != 0) page_log_failed_ = true;
@@ -549,8 +549,7 @@ void HeadlessBackend::abort_print_job() {
   printed_.resize(job_first_page_);
   if (page_log_) {
     // The job's lines are taken out of the file again.
-    std::fflush(page_log_);
-    if (ftruncate(fileno(page_log_), job_log_start_) != 0) page_log_failed_ = true;
+    if (!native_files::cut_log(page_log_, job_log_start_)) page_log_failed_ = true;
     std::fseek(page_log_, job_log_start_, SEEK_SET);
     logged_pages_ = job_first_logged_page_;
   }

@@ -45,6 +45,7 @@
 
 #include "frame/session.h"
 #include "platform/errors.h"
+#include "platform/file_native.h"
 #include "platform/qt/dialogs_on_screen.h"
 #include "platform/qt/qt_windows.h"
 
@@ -652,7 +653,8 @@ void QtBackend::abort_print_job() {
   job_.reset();
   page_state_.reset();
   // What was written of an abandoned PDF file is removed.
-  if (printer_->outputFormat() == QPrinter::PdfFormat) QFile::remove(printer_->outputFileName());
+  if (printer_->outputFormat() == QPrinter::PdfFormat)
+    native_files::remove_file(printer_->outputFileName().toStdString());
 }
 
 void QtBackend::begin_print_page() {

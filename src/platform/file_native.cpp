@@ -1,0 +1,53 @@
+#include "platform/file_native.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace kal::native_files {
+
+bool write_whole(const std::string& path, std::string_view bytes) {
+  const std::filesystem::path target(path);
+  std::string temp = (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) /
+                     ".kalvori-out-XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) ok = false;
+    else done += static_cast<std::size_t>(w);
+  }
+  ::fchmod(fd, 0644);
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temp.c_str());
+  return false;
+}
+
+std::FILE* open_log(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
+
+bool cut_log(std::FILE* log, long size) {
+  std::fflush(log);
+  return ::ftruncate(::fileno(log), size) == 0;
+}
+
+int open_run_lock(const std::string& path) {
+  return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+}
+
+bool copy_over(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+  return !ec;
+}
+
+bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+}  // namespace kal::native_files
