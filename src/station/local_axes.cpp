@@ -32,8 +32,8 @@ const Question kLocalLineShape{.label = "[ 0:直線, 1:円右曲, -1:円左曲] 
 
 void set_local_axes(Kalvori& k) {
   Work& w = k.work;
-  ask(k, kLocalRotation);
-  w.local_rotation = w.direction_angle + dms_to_degrees(w.input_value);
+  const Answer local_rotation_answer = ask(k, kLocalRotation);
+  w.local_rotation = w.direction_angle + dms_to_degrees(local_rotation_answer.value);
   w.local_origin_x = w.occupied_x;
   w.local_origin_y = w.occupied_y;
   w.local_origin_z = w.occupied_z;
@@ -45,8 +45,8 @@ void set_local_axes(Kalvori& k) {
 void ask_chainage_offset(Kalvori& k) {
   Work& w = k.work;
   const double shown = round_distance(k, w.local_chainage_offset);
-  ask(k, kChainageOffset, shown);
-  if (!w.input_text.empty()) w.local_chainage_offset = w.input_value;
+  const Answer chainage_offset_answer = ask(k, kChainageOffset, shown);
+  if (!chainage_offset_answer.word().empty()) w.local_chainage_offset = chainage_offset_answer.value;
 }
 
 void local_xy_setup(Kalvori& k) {
@@ -59,8 +59,8 @@ void local_xy_setup(Kalvori& k) {
   const bool set_up = w.station_setup_flag == 0;
   const double station = set_up ? w.set_up_station_point : 0;
   const double backsight = set_up ? w.set_up_backsight_point : 0;
-  ask(k, kLocalLineShape);
-  const double curve_factor = w.input_value;
+  const Answer local_line_shape_answer = ask(k, kLocalLineShape);
+  const double curve_factor = local_line_shape_answer.value;
   w.local_curve_radius = w.horizontal_distance * curve_factor;
   set_local_axes(k);
   keep_local_frame(k, "xy座標", station, station, false, station, backsight, 0, curve_factor);
