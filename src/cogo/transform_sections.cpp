@@ -96,6 +96,7 @@ Answer prompt_shift(Kalvori& k, const Question& q, double shown) { return ask(k,
   for (;;) {
     w.return_menu_selector = 1;
     w.guide_input_flag = 1;
+    standing_local_frame(k);
     w.occupied_x = w.local_origin_x;
     w.occupied_y = w.local_origin_y;
     w.local_chainage_offset = 0;
@@ -282,13 +283,16 @@ void run_base_line_item(Kalvori& k, long item) {
   w.local_origin_y = w.occupied_y;
   w.local_rotation = w.direction_angle;
   // A word is no shift of 0: asked again with the reason, as a shift too large is.
+  const double station = w.set_up_station_point, backsight = w.set_up_backsight_point;
   const Answer base_shift_answer = ask(k, kBaseShift);
-  w.horizontal_distance = base_shift_answer.value;
+  const double shift = base_shift_answer.value;
+  w.horizontal_distance = shift;
   w.leg_direction = w.direction_angle;
   compute_polar_point(k);
   w.occupied_x = w.cur_x;
   w.occupied_y = w.cur_y;
   set_local_axes(k);
+  keep_local_frame(k, "基準線", station, station, false, station, backsight, shift, 0);
   return_to_calling_menu(k);
 }
 
@@ -298,6 +302,7 @@ void run_base_line_item(Kalvori& k, long item) {
   // A word is no turn of 0: asked again with the reason.
   const Answer base_turn_answer = ask(k, kBaseTurn);
   w.local_rotation = w.direction_angle + dms_to_degrees(base_turn_answer.value);
+  local_frame_set_by_hand(k);
   return_to_calling_menu(k);
 }
 
@@ -311,6 +316,7 @@ void run_base_line_item(Kalvori& k, long item) {
   // Coordinates typed or clicked are no point of the table: the sheet then names none
   // (slot 0, without name or height) rather than the point taken before them.
   w.station_point_no = w.picked_coordinates ? 0 : w.last_point;
+  move_local_frame_origin(k, w.input_raw == "%" ? 0 : w.station_point_no, false);
   redraw_view(k);
   w.live_area_mode = 0;
   return_to_calling_menu(k);

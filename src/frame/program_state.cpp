@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "station/local_axes.h"
 #include "station/saved_station.h"
 
 namespace kal {
@@ -70,6 +71,10 @@ const std::vector<KeptValue>& kept_values() {
       // dropped, with words, where the station program uses it).
       {"the saved station", false, [](Kalvori& k) { bring_saved_station_up_to_date(k); },
        [](const Kalvori& k) { return saved_station_up_to_date(k); }},
+      // The local xy frame set on points (the station program's xy set-up and the
+      // sections' base line) stands where they stand now, or is dropped with words.
+      {"the local frame", false, [](Kalvori& k) { standing_local_frame(k); },
+       [](const Kalvori& k) { return local_frame_up_to_date(k); }},
   };
   return values;
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "frame/local_frame_record.h"
 #include "frame/saved_station_record.h"
 #include "platform/sjis.h"
 
@@ -245,6 +246,8 @@ struct Work {
   // The local set-out frame of the instrument station.
   double local_origin_x = 0, local_origin_y = 0, local_origin_z = 0, local_rotation = 0,
          local_curve_radius = 0, local_chainage_offset = 0;
+  // The points the frame above was set on, while it follows them (station/local_axes.h).
+  LocalFrameRecord local_frame_record;
   // Plotting of single points into the view. marker_style is the text colour of the
   // point name (also known as name_colour); leg_colour the colour of the leg line from the
   // occupied point; marked_point_label the label last written beside the marker.

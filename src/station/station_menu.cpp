@@ -83,6 +83,7 @@ const Question kSightVerticalAngle{
   begin_program(k);
   w.angle_prompt = "H=";
   const StationFigures station = standing_saved_station(k);
+  standing_local_frame(k);
   w.saved_target_height = w.saved_instrument_height;
   pf.color(5);
   pf.print("  ", station.name, " --> ", station.backsight_name);
@@ -185,6 +186,7 @@ void stake_out_item(Kalvori& k) {
   w.direction_angle = w.direction_angle - half + 180;
   angle_h = 0;
   set_local_axes(k);
+  local_frame_set_by_hand(k);
   ask_chainage_offset(k);
   back_to_station_menu();
 }

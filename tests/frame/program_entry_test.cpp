@@ -53,6 +53,17 @@ std::vector<Before> befores() {
          }
          set_point_coordinates(k, 1, 500, 600);
        }},
+      // The station program's local xy frame set on A towards B (straight, no turn, no
+      // chainage), then A corrected.
+      {"the xy frame set on A towards B, then A moved",
+       {"answer 5", "answer A", "answer B", "answer", "answer", "answer"},
+       [](Kalvori& k) {
+         try {
+           station_menu(k);
+         } catch (Jump&) {
+         }
+         set_point_coordinates(k, 1, 500, 600);
+       }},
   };
   for (const MainMenuProgram& program : main_menu_programs()) {
     const int n = program.number;

@@ -222,3 +222,55 @@ TEST(StationSetUp, EnterAtTheStationKeepsTheSavedStation) {
 
 }  // namespace
 }  // namespace kal
+
+namespace kal {
+namespace {
+
+// The sections' base line (座標変換 9 -> 1) set on K1 (0, 0) towards K2 (100, 0), then K1
+// corrected to (0, 100): the transform of K3 (100, 100) works from the base line as its
+// points stand. By hand: the axis K1 -> K2 now bears 315° (dX = 100, dY = -100); K3 lies
+// (100, 0) from K1, 100 · cos 45° = 70.711 along the axis and as far to its right, so
+// the section point gets L = 70.711 (on the old line, from (0, 0) along X: 100).
+TEST(StationSetUp, TheBaseLineWorksFromItsPointsAsTheyStand) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN",
+                   "K1                      0.0000        0.0000        0.0000 10\r\n"
+                   "K2                    100.0000        0.0000        0.0000 10\r\n"
+                   "K3                    100.0000      100.0000        0.0000 10\r\n"
+                   "\x1a\r\n");
+  std::vector<std::string> script;
+  for (const char* a : {"7",   "9", "1", "K1", "K2", "",  "",  "",   "5", "1", "0", "1", "K1", "0",
+                        "100", "",  "Q", "",   "7",  "9", "5", "K3", "",  "",  "",  "",  ""})
+    script.push_back(std::string("answer ") + a);
+  auto r =
+      test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()}, {.seconds = 60});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  const std::string& t = r.transcript;
+  EXPECT_TRUE(test::contains(t, "K3        L=     70.711")) << t;
+  EXPECT_FALSE(test::contains(t, "K3        L=    100.000")) << t;
+}
+
+// The base line set on K1 -> K2, then K1 deleted by reading a job without it in place:
+// the base line is dropped with words at the next use.
+TEST(StationSetUp, TheBaseLineIsDroppedWhenItsPointIsGone) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN",
+                   "K1                      0.0000        0.0000        0.0000 10\r\n"
+                   "K2                    100.0000        0.0000        0.0000 10\r\n"
+                   "\x1a\r\n");
+  test::write_file(home.path() / "J3.PRN",
+                   "K2                    100.0000        0.0000        0.0000 10\r\n\x1a\r\n");
+  std::vector<std::string> script;
+  for (const char* a : {"7", "9", "1", "K1", "K2", "", "", "", "5", "4", "3"})
+    script.push_back(std::string("answer ") + a);
+  script.push_back("dialog J3.PRN");
+  for (const char* a : {"7", "9", "", "", ""}) script.push_back(std::string("answer ") + a);
+  auto r =
+      test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()}, {.seconds = 60});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_EQ(test::occurrences(r.transcript, " 基準線 K1 の設定を解きました: K1 がありません"), 1u)
+      << r.transcript;
+}
+
+}  // namespace
+}  // namespace kal
