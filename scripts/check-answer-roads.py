@@ -75,6 +75,7 @@ FILE_TEXT = {
     "src/dxf/profile_curves.cpp": 2,  # the profile's stored labels
     "src/fieldbook/level_entry.cpp": 1,  # the level book's records
     "src/fieldbook/sd_files.cpp": 1,  # the SD file's records
+    "src/fieldbook/traverse_entry.cpp": 2,  # a record's name and the station record's height
     "src/frame/help.cpp": 1,  # the help file's topic numbers
     "src/points/point_file.cpp": 4,  # the point file's fields
     "src/points/point_list.cpp": 1,  # the number at the end of a stored name
@@ -90,25 +91,20 @@ FILE_TEXT = {
 # Roads still to convert: lines per file that read the typed line or parse typed text.
 TO_CONVERT = {
     "src/area/division_search.cpp": 2,
-    "src/area/land_survey_extract.cpp": 1,
     "src/area/lot_boundary.cpp": 1,
-    "src/area/lot_correction.cpp": 4,
     "src/area/lot_prompt.cpp": 12,
     "src/area/triangle_tables.cpp": 2,
     "src/frame/calibration.cpp": 1,
     "src/frame/main_menu.cpp": 3,
     "src/frame/settings_screen.cpp": 15,
-    "src/route/curves.cpp": 2,
-    "src/route/profile_settings.cpp": 7,
+    "src/route/curves.cpp": 1,
     "src/route/route_line.cpp": 1,
     "src/route/series_compute.cpp": 8,
     "src/route/series_ip.cpp": 3,
-    "src/route/series_menu.cpp": 3,
+    "src/route/series_menu.cpp": 1,
     "src/route/station_output.cpp": 8,
-    "src/route/width_stakes.cpp": 2,
-    "src/drawing/point_plot.cpp": 2,
+    "src/drawing/point_plot.cpp": 1,
     "src/drawing/screen_plot.cpp": 1,
-    "src/drawing/view_plot.cpp": 3,
     "src/station/height_tool.cpp": 2,
     "src/station/rod_readings.cpp": 1,
     "src/station/saved_station.cpp": 2,
@@ -125,11 +121,10 @@ TO_CONVERT = {
     "src/points/point_input.h": 1,
     "src/points/point_list.cpp": 5,
     "src/points/point_lookup.cpp": 20,
-    "src/points/point_pick.cpp": 13,
+    "src/points/point_pick.cpp": 6,
     "src/points/point_table.cpp": 5,
     "src/points/simple_input.cpp": 1,
     "src/results/observation_record.cpp": 1,
-    "src/results/print_columns.cpp": 1,
     "src/results/print_out.cpp": 2,
     "src/results/register_point.cpp": 20,
     "src/results/result_line.cpp": 5,
@@ -137,8 +132,8 @@ TO_CONVERT = {
     "src/fieldbook/field_book_point.cpp": 1,
     "src/fieldbook/input_loop.cpp": 8,
     "src/fieldbook/level_entry.cpp": 4,
-    "src/fieldbook/raw_data.cpp": 3,
-    "src/fieldbook/traverse_entry.cpp": 9,
+    "src/fieldbook/raw_data.cpp": 1,
+    "src/fieldbook/traverse_entry.cpp": 3,
     "src/traverse/adjustment.cpp": 1,
     "src/traverse/calculation_head.cpp": 2,
     "src/traverse/leg.cpp": 1,
@@ -147,8 +142,8 @@ TO_CONVERT = {
     "src/traverse/record_reduction.cpp": 3,
     "src/traverse/record_store.cpp": 2,
     "src/traverse/reverse_traverse.cpp": 1,
-    "src/traverse/station_setup.cpp": 5,
-    "src/traverse/traverse_menu.cpp": 5,
+    "src/traverse/station_setup.cpp": 3,
+    "src/traverse/traverse_menu.cpp": 4,
     "src/dxf/plot_settings.cpp": 4,
     "src/transfer/bitmap_points.cpp": 2,
     "src/transfer/digitizer.cpp": 2,
