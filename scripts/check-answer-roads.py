@@ -110,7 +110,6 @@ TO_CONVERT = {
     "src/station/saved_station.cpp": 2,
     "src/station/setout_commands.cpp": 4,
     "src/station/stake_out.cpp": 5,
-    "src/station/station_menu.cpp": 1,
     "src/points/auto_names.cpp": 1,
     "src/points/coordinate_list.cpp": 2,
     "src/points/coordinate_menu.cpp": 1,

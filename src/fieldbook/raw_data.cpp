@@ -36,10 +36,7 @@ int wait_key(Kalvori& k) {
 
 }  // namespace
 
-namespace {
-
-// The browse: the key that ended it (Enter or "=") is handed back.
-int browse_until_key(Kalvori& k) {
+int browse_field_book(Kalvori& k) {
   Work& w = k.work;
   w.help_topic = 22;
   show_help(k);
@@ -64,13 +61,9 @@ int browse_until_key(Kalvori& k) {
   }
 }
 
-}  // namespace
-
-void browse_field_book(Kalvori& k) { browse_until_key(k); }
-
-void browse_raw_data(Kalvori& k) {
+int browse_raw_data(Kalvori& k) {
   k.work.field_book_index = 1;
-  browse_field_book(k);
+  return browse_field_book(k);
 }
 
 namespace {
@@ -102,7 +95,7 @@ void find_record_by_name(Kalvori& k) {
 void list_field_book(Kalvori& k) {
   Work& w = k.work;
   w.field_book_index = w.field_book_count;
-  if (browse_until_key(k) == '=') {
+  if (browse_field_book(k) == '=') {
     continue_names_after(k, w.field_book_index);
   } else {
     next_point_name(k);
