@@ -202,8 +202,7 @@ void extract_land_survey_rows(Kalvori& k) {
         value = extracted_parcel_answer.word();
         w.object_pick_mode = 0;
       } else {
-        ask_labelled(k, kExtractedText, [] {});
-        value = w.input_copy;
+        value = ask_labelled(k, kExtractedText, [] {}).line;
       }
       if (value.empty()) {
         clear = true;

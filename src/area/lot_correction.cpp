@@ -182,21 +182,22 @@ const Question kDeleteOlderParcel = yes_or_no_question("同じ地番がありま
 void register_parcel(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
+  Sjis answer;
   for (;;) {
     w.object_pick_mode = 1;
-    ask(k, kRegisteredParcel);
+    answer = ask(k, kRegisteredParcel).word();
     w.object_pick_mode = 0;
     // A comma would split the parcel's record into other fields: asked again.
-    if (lot_name_of_answer("@" + w.input_text).find(',') == Sjis::npos) break;
+    if (lot_name_of_answer("@" + answer).find(',') == Sjis::npos) break;
     pf.color(10);
     pf.print(" 地番に , は使えません", nl);
     pf.color(7);
   }
-  w.file_path = w.input_text;
-  if (w.input_text.empty()) return;
+  w.file_path = answer;
+  if (answer.empty()) return;
   // Parcel numbers are found by their first 20 bytes only: a longer one is cut so that
   // the registered parcel can be found again.
-  const Sjis number = lot_name_of_answer("@" + w.input_text);
+  const Sjis number = lot_name_of_answer("@" + answer);
   w.file_path = number;
   const Answer type = ask_labelled(k, kParcelType, [&] { pf.print(kParcelType.label, w.lot_type); });
   if (type.is_value()) w.lot_type = type.value == 2 ? "2" : "1";

@@ -316,7 +316,7 @@ void run_base_line_item(Kalvori& k, long item) {
   // Coordinates typed or clicked are no point of the table: the sheet then names none
   // (slot 0, without name or height) rather than the point taken before them.
   w.station_point_no = w.picked_coordinates ? 0 : w.last_point;
-  move_local_frame_origin(k, w.input_raw == "%" ? 0 : w.station_point_no, false);
+  move_local_frame_origin(k, pick_ended(k) ? 0 : w.station_point_no, false);
   redraw_view(k);
   w.live_area_mode = 0;
   return_to_calling_menu(k);

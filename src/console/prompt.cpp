@@ -400,10 +400,12 @@ void prompt_coordinate_pick(Kalvori& k) {
 }
 void prompt_point(Kalvori& k) { prompt_body(k); }
 
-const char* coordinate_answer_refusal(const Kalvori& k) {
-  const Work& w = k.work;
-  if (w.input_text.empty() || usable_coordinate(w.input_value)) return nullptr;
-  return " 座標が大きすぎます";
+void prompt_item_with_title(Kalvori& k) {
+  prompt_number(k);
+  Sjis& typed = k.work.input_text;
+  const Sjis item = sjis_trim(typed);
+  const std::size_t blank = item.find(' ');
+  if (blank != Sjis::npos) typed = item.substr(0, blank);
 }
 
 Question yes_or_no_question(const char* label, double topic, Question::Enter enter, std::source_location at) {

@@ -19,10 +19,10 @@ void prompt_number(Kalvori& k);
 void prompt_coordinate_value(Kalvori& k);
 void prompt_coordinate_pick(Kalvori& k);
 void prompt_point(Kalvori& k);
+// A menu's number: a title may follow the item number after a blank, which the menu
+// writes to the results as typed (the answer's line); the number alone is the answer.
+void prompt_item_with_title(Kalvori& k);
 
-// The reason a typed answer (input_text, input_value) is no coordinate or height: null for
-// one that is, and for an empty answer.
-const char* coordinate_answer_refusal(const Kalvori& k);
 // The answers of a yes-or-no question: Y and N, half- or full-width, either case (the
 // reader takes a half-width letter in either case).
 inline constexpr std::array<const char*, 6> kYesOrNoAnswers{"Y",        "N",        "\x82\x78",

@@ -24,15 +24,17 @@ void marker_anchor(Kalvori& k, double col, double row) {
 
 }  // namespace
 
-void plot_point_at(Kalvori& k) {
+void plot_point_labelled(Kalvori& k, const Sjis& label) {
   Work& w = k.work;
   w.marker_col = view_column_of(k, w.cur_y);
   w.marker_row = view_row_of(k, w.cur_x);
   marker_anchor(k, w.marker_col, w.marker_row);
   view_text(k, 2, "+");
-  view_text(k, code_of(w.draw_colour), w.input_text);
-  w.marked_point_label = w.input_text;
+  view_text(k, code_of(w.draw_colour), label);
+  w.marked_point_label = label;
 }
+
+void plot_point_at(Kalvori& k) { plot_point_labelled(k, k.work.input_text); }
 
 void plot_current_point(Kalvori& k) {
   Work& w = k.work;

@@ -74,11 +74,8 @@ void draw_view_overlays(Kalvori& k) {
   }
   if (w.cad_plot_flag == 1) draw_sheet_frame(k);
   if (w.calc_point_count != 0) {
-    const Sjis answer = w.input_text;
     w.draw_colour = 2;
-    w.input_text = w.marked_point_label;
-    plot_point_at(k);
-    w.input_text = answer;
+    plot_point_labelled(k, w.marked_point_label);
   }
   plot_lot_labels(k);
   draw_profile_on_view(k);

@@ -29,10 +29,10 @@ Sjis compose_raw_line(const Kalvori& k);
 // The line of index i in the raw-data print-out.
 Sjis raw_print_line(const Kalvori& k, double i);
 // Browses from field_book_index, one line per key; leaves the index at the record shown
-// last and the ending key ("\r" or "=") in input_text.
-void browse_field_book(Kalvori& k);
-// Browses from record 1; returns to the caller's menu.
-void browse_raw_data(Kalvori& k);
+// last and hands back the key that ended it (Enter, 13, or "=").
+int browse_field_book(Kalvori& k);
+// Browses from record 1, as browse_field_book; returns to the caller's menu.
+int browse_raw_data(Kalvori& k);
 // Appends the print line of every element 0..field_book_count to the results file and
 // goes to the end of the computation.
 [[noreturn]] void print_raw_data(Kalvori& k);

@@ -36,7 +36,7 @@ int wait_key(Kalvori& k) {
 
 }  // namespace
 
-void browse_field_book(Kalvori& k) {
+int browse_field_book(Kalvori& k) {
   Work& w = k.work;
   w.help_topic = 22;
   show_help(k);
@@ -47,8 +47,7 @@ void browse_field_book(Kalvori& k) {
     const Sjis raw = compose_raw_line(k);
     k.pf.print(print_using("##### ", {w.field_book_index}), raw, nl);
     if (!raw.empty() && raw[0] == '*') play_sound(k, "ding.wav");
-    int key = wait_key(k);
-    w.input_text = Sjis(1, static_cast<char>(key));
+    const int key = wait_key(k);
     if (key == '+' || key == 31) {
       k.pf.color(7);
       if (w.field_book_index < last) w.field_book_index += 1;
@@ -57,14 +56,14 @@ void browse_field_book(Kalvori& k) {
       if (w.field_book_index > 0) w.field_book_index -= 1;
     } else if (key == 13 || key == '=') {
       k.pf.color(7);
-      return;
+      return key;
     }
   }
 }
 
-void browse_raw_data(Kalvori& k) {
+int browse_raw_data(Kalvori& k) {
   k.work.field_book_index = 1;
-  browse_field_book(k);
+  return browse_field_book(k);
 }
 
 namespace {
@@ -96,8 +95,7 @@ void find_record_by_name(Kalvori& k) {
 void list_field_book(Kalvori& k) {
   Work& w = k.work;
   w.field_book_index = w.field_book_count;
-  browse_field_book(k);
-  if (w.input_text == "=") {
+  if (browse_field_book(k) == '=') {
     continue_names_after(k, w.field_book_index);
   } else {
     next_point_name(k);

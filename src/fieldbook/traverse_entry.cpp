@@ -227,9 +227,9 @@ void input_field_book_point(Kalvori& k) {
       k.pf.locate(0, -1);
       k.pf.print(kFieldBookPointName.label + default_name + " ");
     });
-    if (w.input_text.empty()) w.input_text = default_name;
-    const Sjis upper = a.kind == Answer::Kind::Command ? a.command : sjis_upper(w.input_text);
-    if (w.input_text.size() > 8) {
+    const Sjis name = a.word().empty() ? default_name : a.word();
+    const Sjis upper = sjis_upper(name);
+    if (name.size() > 8) {
       k.pf.color(2);
       k.pf.print("文字数を8文字以内にして下さい", nl);
       k.pf.color(7);
@@ -249,8 +249,8 @@ void input_field_book_point(Kalvori& k) {
       find_record_by_name(k);
       continue;
     }
-    const Sjis name = w.input_text;
     ask_note(k);
+    // The name the record is stored under (store_field_book_record).
     w.input_text = name;
     return;
   }

@@ -69,6 +69,8 @@ void pick(Kalvori& k, Path path) {
   // The prompt the latest answer was given at.
   Path asked = path == Path::Coordinates ? Path::Coordinates : Path::Number;
   w.picked_coordinates = false;
+  // The latest answer, a name or a command, at either prompt.
+  Sjis answer;
   for (;;) {
     if (path == Path::Number) {
       asked = Path::Number;
@@ -81,15 +83,17 @@ void pick(Kalvori& k, Path path) {
         return;
       }
       show_point_prompt_keys(k);
-      if (ask(k, kPickNumber).is_command("")) {
+      const Answer number = ask(k, kPickNumber);
+      if (number.is_command("")) {
         end_pick(k);
         return;
       }
+      answer = number.word();
       path = Path::NumberAnswer;
     }
     if (path == Path::NumberAnswer) {
-      Sjis u = sjis_upper(w.input_text);
-      if (w.input_text == "=") {
+      const Sjis u = sjis_upper(answer);
+      if (answer == "=") {
         measure_station_point(k);
         w.saved_target_height = w.saved_instrument_height;
         // A measurement ended with "P" gave no point: the point is asked again.
@@ -138,25 +142,28 @@ void pick(Kalvori& k, Path path) {
       continue;
     }
     if (a != "F") {
-      if (a != "0" && (w.input_value == 0 || !text_is_one_number(a))) {
+      // The X read as the Y is: a number, a coordinate out of range refused.
+      const Answer x = classify_answer(kPickY, a);
+      if (a != "0" && (!text_is_one_number(a) || (x.is_value() && x.value == 0))) {
         // A name or a command: handled as at the number prompt; the mode stays. So is an
         // answer that starts with a number and has more after it ("12A", "1,234.5"):
         // never the number it starts with.
         note_pick_answer(k, a);
+        answer = a;
         path = Path::NumberAnswer;
         continue;
       }
       // Coordinates no point may have are asked again, as at the coordinate input.
-      if (const char* why = coordinate_answer_refusal(k)) {
-        pf.print(why, nl);
+      if (!x.is_value()) {
+        pf.print(x.why, nl);
         continue;
       }
-      w.cur_x = w.input_value;
-      ask_labelled(k, kPickY, [&] { pf.print(w.y_text); });
+      w.cur_x = x.value;
+      const Answer y = ask_labelled(k, kPickY, [&] { pf.print(w.y_text); });
       w.cur_z = 0;
       w.found_z = 0;
-      w.cur_y = w.input_value;
-      if (w.input_text.empty()) continue;  // the X is asked again
+      w.cur_y = y.value;
+      if (y.is_enter()) continue;  // the X is asked again
     } else {
       w.cur_x = w.mouse_x;
       w.cur_y = w.mouse_y;

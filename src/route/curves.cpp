@@ -134,7 +134,7 @@ void clothoid_series_at(Kalvori& k, double l, double start_bearing) {
       if (clothoid_length_answer.leaves()) break;
       offset = clothoid_length_answer.value;
       print_label_and_length(k);
-      w.clothoid_distance = w.input_value;
+      w.clothoid_distance = clothoid_length_answer.value;
       offset = 0;
       register_clothoid_point(k, offset, px, py);
       w.local_origin_x = px;

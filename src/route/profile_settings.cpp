@@ -32,9 +32,9 @@ constexpr long kListedCodes = 20;
 
 // The number of a menu answer, halves away from zero; an empty answer is 0 and a
 // negative one error 5.
-int menu_choice(Kalvori& k, std::source_location at = std::source_location::current()) {
-  if (k.work.input_text.empty()) return 0;
-  return menu_number(float_to_int16(k.work.input_value, at), at);
+int menu_choice(const Answer& a, std::source_location at = std::source_location::current()) {
+  if (a.word().empty()) return 0;
+  return menu_number(float_to_int16(a.value_or(0), at), at);
 }
 
 // One type preset: item codes and heights of rows 0 to last_row, the decimals of the
@@ -351,8 +351,7 @@ void set_first_profile_record(Kalvori& k, char record) {
     show_profile_status(k);
     pf.color(7);
     pf.print(nl);
-    ask(k, kProfileMenu);
-    switch (menu_choice(k)) {
+    switch (menu_choice(ask(k, kProfileMenu))) {
       case 1:
         pf.cls();
         if (w.profile_drawing_on == 0) {
@@ -415,14 +414,14 @@ namespace {
 
 // One of the two scales: a typed value the sheet cannot carry (see the drawing scale) is
 // named and asked again, the value shown being the one before. A scale of 0 is left to
-// the ratio, which refuses it.
-void ask_profile_scale(Kalvori& k, const Question& q, double& scale) {
+// the ratio, which refuses it. True when the answer was a value, not Enter.
+bool ask_profile_scale(Kalvori& k, const Question& q, double& scale) {
   const double before = scale;
   for (;;) {
     const Answer a = ask(k, q, scale);
     if (a.is_value()) scale = a.value;
     const char* why = !a.is_value() || scale == 0 ? nullptr : unusable_drawing_scale(scale);
-    if (!why) return;
+    if (!why) return !a.word().empty();
     k.pf.print(why, nl);
     scale = before;
   }
@@ -437,12 +436,11 @@ void profile_scale_settings(Kalvori& k) {
   double& h = w.profile_horizontal_scale;
   const double old_v = v, old_h = h;
   pf.print(nl);
-  ask_profile_scale(k, kVerticalScale, v);
-  const bool vertical_typed = !w.input_text.empty();
+  const bool vertical_typed = ask_profile_scale(k, kVerticalScale, v);
   // The horizontal scale proposed from the new vertical one and the ratio in force.
   if (w.view_axis_ratio != 0) h = float_floor(v / w.view_axis_ratio * 1000 + 0.5) / 1000;
-  ask_profile_scale(k, kHorizontalScale, h);
-  if (!vertical_typed && w.input_text.empty()) {
+  const bool horizontal_typed = ask_profile_scale(k, kHorizontalScale, h);
+  if (!vertical_typed && !horizontal_typed) {
     // The screen passed with Enter changes nothing: the scales, the position typed or
     // proposed before and the view stay as they were.
     h = old_h;
@@ -488,8 +486,7 @@ void profile_item_menu(Kalvori& k) {
     pf.cls();
     show_profile_status(k);
     pf.print(nl);
-    ask(k, kProfileItemMenu);
-    switch (menu_choice(k)) {
+    switch (menu_choice(ask(k, kProfileItemMenu))) {
       case 1:
         choose_profile_type(k);
         break;
@@ -506,14 +503,13 @@ void profile_item_menu(Kalvori& k) {
 }
 
 void choose_profile_type(Kalvori& k) {
-  Work& w = k.work;
   Platform& pf = k.pf;
   pf.print(nl);
-  ask(k, kProfileTypeMenu);
+  const Answer type = ask(k, kProfileTypeMenu);
   // A click on an entry names the type ("3:簡易" gives "簡易"); a typed number leaves
   // the name empty.
-  if (!w.input_text.empty()) k.route.profile_type_name = mid(w.input_copy, 3, 10);
-  const int choice = menu_choice(k);
+  if (!type.word().empty()) k.route.profile_type_name = mid(type.line, 3, 10);
+  const int choice = menu_choice(type);
   if (choice == 1) {
     apply_default_profile_rows(k);
   } else if (choice >= 2 && choice <= 6) {
@@ -534,7 +530,6 @@ void apply_default_profile_rows(Kalvori& k) {
 }
 
 void edit_profile_rows(Kalvori& k) {
-  Work& w = k.work;
   Platform& pf = k.pf;
   RouteTables& r = k.route;
   Table<Sjis>& names = r.profile_item_names;
@@ -568,11 +563,11 @@ void edit_profile_rows(Kalvori& k) {
       if (!past_list) pf.print(bare_number(code_before), ":", names.at(code_before));
       else pf.print("E");
     });
-    const Sjis answer = item.kind == Answer::Kind::Command ? item.command : sjis_upper(w.input_text);
+    const Sjis answer = sjis_upper(item.word());
     // "Q" leaves the editor with the row as it was.
     if (answer == "Q") break;
     if (item.is_value()) r.profile_row_items[row] = store_int16(item.value);
-    if (w.input_text.substr(0, 1) != "0" && (answer == "E" || (past_list && answer.empty()))) {
+    if (item.word().substr(0, 1) != "0" && (answer == "E" || (past_list && answer.empty()))) {
       r.profile_last_row = static_cast<double>(row) - 1;
       break;
     }

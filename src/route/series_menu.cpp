@@ -42,8 +42,7 @@ bool take_route_point(Kalvori& k, long slot, const Sjis& default_name, Ask ask) 
   Work& w = k.work;
   RouteTables& r = k.route;
   for (;;) {
-    ask();
-    const bool typed = !w.input_text.empty();
+    const bool typed = !ask().word().empty();
     if (!typed) w.input_text = default_name;
     find_point_by_name(k);
     if (!typed || w.lookup_failed != w.tiny_value) break;
@@ -61,11 +60,6 @@ bool refuse_route_value(Kalvori& k, long slot, double v) {
   const auto bad = unusable_route_value(slot, v, k.route.route_data);
   if (bad) {
     k.pf.print(" ", bad->why, nl);
-    return true;
-  }
-  // A word typed for a route value is no number: never taken as 0.
-  if (answer_holds_no_number(k)) {
-    k.pf.print(" 数値ではありません", nl);
     return true;
   }
   return false;
@@ -296,7 +290,7 @@ void input_route(Kalvori& k) {
     double shown = r.first_ip_number;
     pf.print(nl);
     take_route_point(k, 5, default_name, [&] {
-      ask_labelled(k, kRouteStartPoint, [&] {
+      return ask_labelled(k, kRouteStartPoint, [&] {
         show_pick_keys(k);
         pf.print(kRouteStartPoint.label);
         pf.locate(18, -1);
@@ -350,7 +344,7 @@ void input_route(Kalvori& k) {
       }
       // The record's point, radius and clothoid parameters.
       const bool changed = take_route_point(k, s, default_name, [&] {
-        ask_labelled(k, kRecordPoint, [&] {
+        return ask_labelled(k, kRecordPoint, [&] {
           show_pick_keys(k);
           pf.print("IP.", plain_number(shown), kRecordPoint.label);
           pf.locate(18, -1);

@@ -185,8 +185,9 @@ bool ask_plus_distance(Kalvori& k) {
   pf.print(nl);
   // An answer that is no length nor command is asked again before any chainage is taken
   // from it.
+  Answer plus_distance_answer;
   for (;;) {
-    const Answer plus_distance_answer = ask_labelled(k, kPlusDistance, [&] {
+    plus_distance_answer = ask_labelled(k, kPlusDistance, [&] {
       const int row = pf.screen.cursor_row();
       pf.locate(36, row);
       pf.print("[P,M,*,/,+,-,=,K,Q]");
@@ -195,11 +196,11 @@ bool ask_plus_distance(Kalvori& k) {
     });
     const char* why = setout_answer_refusal(plus_distance_answer.word());
     // A plus distance past what a chainage holds (single precision) is no station's.
-    if (!why && !plus_distance_held(w.input_text)) why = " 数値が大きすぎます";
+    if (!why && !plus_distance_held(plus_distance_answer.word())) why = " 数値が大きすぎます";
     if (!why) break;
     pf.print(why, nl);
   }
-  w.setout_command = w.input_text;
+  w.setout_command = plus_distance_answer.word();
   if (w.setout_command.empty()) {
     w.setout_print_off = 0;
     return false;

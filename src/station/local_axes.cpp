@@ -87,7 +87,7 @@ void local_xy_move(Kalvori& k) {
   w.local_origin_x = held_x;
   w.local_origin_y = held_y;
   w.local_origin_z = w.found_z;
-  move_local_frame_origin(k, w.input_raw == "%" || w.picked_coordinates ? 0 : w.last_point, true);
+  move_local_frame_origin(k, pick_ended(k) || w.picked_coordinates ? 0 : w.last_point, true);
   k.pf.print("ｸｶﾝ L=", -round_distance(k, w.cur_y));
   ask_chainage_offset(k);
 }

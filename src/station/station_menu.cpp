@@ -31,16 +31,6 @@ constexpr double kLevelCosine = 1e-9;
 
 [[noreturn]] void back_to_station_menu() { go_to(Entry::Program, 4); }
 
-// The menus' prompt: a title may follow the item number after a blank, which the menu
-// writes to the results as typed (input_copy); the number alone is the answer.
-void prompt_item_with_title(Kalvori& k) {
-  prompt_number(k);
-  Sjis& typed = k.work.input_text;
-  const Sjis item = sjis_trim(typed);
-  const std::size_t blank = item.find(' ');
-  if (blank != Sjis::npos) typed = item.substr(0, blank);
-}
-
 // The item menu: a number that rounds to 0 or past the last item ends the calculation, as
 // Enter and Q do; a negative number or a word chooses nothing and is asked again.
 const Question kStationMenu{.label = " 5:xy設/2,3    6:xy移動   7:1/2角   8:杭打 ",

@@ -197,8 +197,9 @@ void input_instrument_height(Kalvori& k) {
   Work& w = k.work;
   w.station_height = w.occupied_z;
   w.cur_z = 0;
-  if (ask(k, kInstrumentHeight, round_height(k, w.instrument_height)).is_value())
-    w.instrument_height = w.input_value;
+  if (const Answer height = ask(k, kInstrumentHeight, round_height(k, w.instrument_height));
+      height.is_value())
+    w.instrument_height = height.value;
   w.target_height = w.instrument_height;
   w.instrument_height_set = w.instrument_height;
   if (w.instrument_height == 0) return;
@@ -209,7 +210,7 @@ void ask_station_height(Kalvori& k) {
   Work& w = k.work;
   const double& station_by_coordinates = w.drawing_scale;
   if (w.occupied_z != 0) return;
-  w.station_height = ask(k, kStationHeight).is_value() ? w.input_value : 0;
+  w.station_height = ask(k, kStationHeight).value_or(0);
   if (station_by_coordinates == 0) {
     set_point_height(k, w.station_point_no, w.station_height);
     play_sound(k, "ding.wav");

@@ -23,7 +23,7 @@ namespace {
 
 // The entries of the traverse program that fall into each other; each runs to the
 // point where it hands over to the next.
-enum class Step { Menu, MenuAgain, VariousMenu, StartInput, Input, ObservationLoop };
+enum class Step { Menu, MenuAgain, VariousMenu, Input, ObservationLoop };
 
 // The menus: the items offered (7, the print columns, is not shown) and 0, Enter or Q for
 // the end of the computation; the decimal part is the item's sub-option.
@@ -87,6 +87,14 @@ Step run_traverse_menu(Kalvori& k, bool again) {
   }
 }
 
+// The recorded traverse's first record is the menu line as typed.
+Step run_start_input(Kalvori& k, const Answer& kind) {
+  Work& w = k.work;
+  append_field_book_record(k, kind.line);
+  show_navigator_tile(k, w.recorded_traverse_kind - 1);
+  return Step::Input;
+}
+
 Step run_various_menu(Kalvori& k) {
   Work& w = k.work;
   k.pf.print(nl);
@@ -98,7 +106,7 @@ Step run_various_menu(Kalvori& k) {
   w.distance_mode = 0;
   if (w.recorded_traverse_kind == 2) w.angle_prompt = "H=";
   int item = menu_number(float_to_int16(w.recorded_traverse_kind));
-  if (item >= 1 && item <= 4) return Step::StartInput;
+  if (item >= 1 && item <= 4) return run_start_input(k, kind);
   if (item == 5) {
     edit_observations(k);
     return Step::VariousMenu;
@@ -122,13 +130,6 @@ Step run_various_menu(Kalvori& k) {
       break;
   }
   finish_computation(k);
-}
-
-Step run_start_input(Kalvori& k) {
-  Work& w = k.work;
-  append_field_book_record(k, w.input_copy);
-  show_navigator_tile(k, w.recorded_traverse_kind - 1);
-  return Step::Input;
 }
 
 // The station and backsight that the station record names: those of the set-up the
@@ -243,9 +244,6 @@ Step run_observation_loop(Kalvori& k) {
         break;
       case Step::VariousMenu:
         step = run_various_menu(k);
-        break;
-      case Step::StartInput:
-        step = run_start_input(k);
         break;
       case Step::Input:
         step = run_input(k);

@@ -420,9 +420,8 @@ TEST_F(FieldBook, BrowseStepsThroughTheRecords) {
   Kalvori& k = memory({{"*ST1", ""}, {"'A1", "N1"}},
                       {"key Down", "type +", "key Up", "key Up", "key Up", "key Up", "type x", "type ="});
   k.fieldbook.field_book_records.at(0) = "ST";
-  browse_raw_data(k);
+  EXPECT_EQ(browse_raw_data(k), '=');
   EXPECT_EQ(k.work.field_book_index, 0);
-  EXPECT_EQ(k.work.input_text, "=");
   const std::string t = transcript();
   // Records 1, 2, 3, 2, 1, 0, 0 and (after x) 0 again.
   std::vector<std::string> lines = {"    1 *ST1    ", "    2 'A1    N1", "    3     ",   "    2 'A1    N1",
@@ -451,9 +450,8 @@ TEST_F(FieldBook, BrowseStopsAtTheEndOfTheTable) {
   Kalvori& k = memory({}, {"key Down", "key Down", "key Enter"});
   k.fieldbook.field_book_records.at(20) = "'LAST";
   k.work.field_book_index = 19;
-  browse_field_book(k);
+  EXPECT_EQ(browse_field_book(k), 13);
   EXPECT_EQ(k.work.field_book_index, 20);
-  EXPECT_EQ(k.work.input_text, "\r");
   const std::string t = transcript();
   std::size_t first = t.find("   20 'LAST    ");
   ASSERT_NE(first, std::string::npos) << p->backend.transcript();
