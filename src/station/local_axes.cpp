@@ -7,6 +7,7 @@
 #include "console/question.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
+#include "points/point_name.h"
 #include "points/point_pick.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
@@ -123,8 +124,8 @@ struct LocalFrameKeeper {
   // first point of that name.
   static Point now(const PointTable& p, const Point& was) {
     double n = was.number;
-    if (n > p.point_count || p.point_names.at(n) != was.name)
-      n = static_cast<double>(p.point_names.first_named(was.name, static_cast<long>(p.point_count)));
+    if (n > p.point_count || !same_name(p.point_names.at(n), was.name))
+      n = static_cast<double>(first_point_named(p, was.name, NameLookup::Record));
     return n == 0 ? Point{} : source(p, n);
   }
 
