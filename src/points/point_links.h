@@ -36,9 +36,12 @@ struct PointLinks {
 PointLinks links_of_point(const Kalvori& k, long n);
 // The same for every point 1..last at once (entry i for point i, entry 0 empty).
 std::vector<PointLinks> links_of_points(const Kalvori& k, long last);
+// The steps below are the point table's own (point_table.cpp): no other caller takes
+// them (scripts/check-point-writes.sh).
+//
 // After the rename of links.point: its vertices take its new name, its route slots'
-// labels too, and so do the parcel records of K.D that hold it.
-void follow_rename(Kalvori& k, const PointLinks& links);
+// labels too, and (`with_lots`) so do the parcel records of K.D that hold it.
+void follow_rename(Kalvori& k, const PointLinks& links, bool with_lots = true);
 // The point links.point is to be removed in favour of the point `to` (an identical copy
 // kept in its place): its vertices and route slots go to `to`, with its name.
 void move_links(Kalvori& k, const PointLinks& links, long to);

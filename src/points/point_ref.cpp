@@ -29,7 +29,7 @@ long held_point(const Kalvori& k, const PointRef& ref, Namesake which) {
   if (bare.empty()) return in_table(k, ref.number) ? static_cast<long>(ref.number) : 0;
   if (point_bears(k, ref.number, bare)) return static_cast<long>(ref.number);
   if (ref.number == 0) return 0;
-  const NameTable& names = k.points.point_names;
+  const NameTable& names = k.points.point_names.table();
   const long last = table_last(k);
   const std::vector<long> exact = names.named(ref.name, last);
   if (!exact.empty()) return which == Namesake::First ? exact.front() : exact.back();

@@ -188,14 +188,9 @@ void add_drawn_vertices_of_new_rows(LineStore& l, const std::vector<DrawnVertex>
   const std::vector<double> new_number = sheet_row_numbers(kept_points, k.points, renamed);
   std::swap(k.points, kept_points);
   cut_lines_at_removed_points(k, followed_numbers(k, new_number));
-  std::vector<PointLinks> links;
-  for (long i : renamed) links.push_back(links_of_point(k, i));
-  renumber_links(k, new_number);
-  renumber_lot_records(k, followed_numbers(k, new_number));
-  std::swap(k.points, kept_points);
   // A point renamed in the sheet: its lines, route records and parcel records take the
   // new name.
-  for (const PointLinks& l : links) follow_rename(k, l);
+  take_points_read_anew(k, std::move(kept_points), new_number, renamed);
   add_drawn_vertices_of_new_rows(k.lines, drawn, new_number);
   // The route's points are found again by the names their records hold.
   std::vector<long> held;

@@ -47,7 +47,7 @@ struct ViewDrawing : ::testing::Test {
     p.point_x.set(i, x);
     p.point_y.set(i, y);
     p.point_z.set(i, z);
-    p.point_names.set(i, name);
+    rename_point(k, i, name);
     p.point_codes[i] = code;
     if (i > p.point_count) p.point_count = i;
   }

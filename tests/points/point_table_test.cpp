@@ -79,7 +79,7 @@ TEST(PointNames, ANameReadIsHeldAsWritten) {
   };
   JobProgram p({"answer"});
   for (long i = 1; i <= static_cast<long>(std::size(cases)); ++i)
-    p.k.points.point_names[i] = cases[i - 1].read;
+    rename_point(p.k, i, cases[i - 1].read);
   p.k.points.point_count = static_cast<double>(std::size(cases));
   p.run([&] { after_point_file_read(p.k); });
   for (long i = 1; i <= static_cast<long>(std::size(cases)); ++i)

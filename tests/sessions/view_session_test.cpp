@@ -184,7 +184,7 @@ TEST(ViewSession, AFullSizeJobIsDrawnAsItAlwaysWas) {
   // the vertices at 15 are joined to 14 now (the lower), those at 16 to none. A vertex
   // joined to no point finds its own by name; one named as an unused point stays as it is.
   for (auto [i, name] : {std::pair<long, const char*>{15, "XX15"}, {14, "T15"}, {16, "T15"}})
-    k.points.point_names.set(i, name);
+    rename_point(k, i, name);
   k.lines.line_vertex_point[3] = -1;
   k.lines.line_vertex_name[4] = " 1500";
   static const PinnedDrawing kCases[] = {

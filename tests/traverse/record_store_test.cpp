@@ -176,7 +176,7 @@ TEST_F(RecordRead, FindPointForRecord) {
   EXPECT_EQ(k.work.last_point, 0);
   // Point 1 is compared even in an empty table.
   k.points.point_count = 0;
-  k.points.point_names.at(1) = "X";
+  rename_point(k, 1, "X");
   k.work.work_text_d = "X";
   find_point_for_record(k);
   EXPECT_EQ(k.work.last_point, 1);
