@@ -16,6 +16,7 @@
 #include "platform/number_text.h"
 #include "points/auto_names.h"
 #include "points/point_browser.h"
+#include "points/point_lookup.h"
 #include "points/point_input.h"
 #include "points/point_list.h"
 #include "points/point_pick.h"
@@ -186,8 +187,12 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
     const double proposal = w.next_point_no;
     const Sjis range = table_number_refusal(k);
     Answer a;
-    // A typed number is where the list is stored from: a number of the table.
-    while ((a = ask(k, kListStart, proposal)).is_value() && !is_table_number(k, a.value)) pf.print(range, nl);
+    // A typed number is where the list is stored from: a number of the table, none past
+    // the next free one.
+    while ((a = ask(k, kListStart, proposal)).is_value()) {
+      if (!is_table_number(k, a.value)) pf.print(range, nl);
+      else if (!refuse_number_past_table(k, a.value)) break;
+    }
     reply = a.kind == Answer::Kind::Command ? a.command : sjis_upper(w.input_text);
     if (reply == "N") {
       list_reply = reply;

@@ -31,9 +31,9 @@ namespace {
 // The number each point of `was` has in `now`, the table read back from the sheet (0 for
 // a row deleted there): the point of the same name at the same place (X, Y, Z), else the
 // next of the same name in the order of the rows, so that points of one name keep their
-// order; else the point of its own row when that is at its place under a name no other
-// point took (a point renamed in the sheet: its number goes into `renamed`). Names are
-// compared without their blanks at either end.
+// order; else the point of its own row when that row is at its place and no other point
+// took it (a point renamed in the sheet, also to a name another point has: its number
+// goes into `renamed`). Names are compared without their blanks at either end.
 std::vector<double> sheet_row_numbers(const PointTable& was, const PointTable& now,
                                       std::vector<long>& renamed) {
   const long old_count = static_cast<long>(was.point_count), new_count = static_cast<long>(now.point_count);
@@ -58,14 +58,9 @@ std::vector<double> sheet_row_numbers(const PointTable& was, const PointTable& n
       }
     }
   }
-  std::set<Sjis> old_names;
   for (long i = 1; i <= old_count && i <= new_count; ++i) {
     if (to[static_cast<std::size_t>(i)] != 0 || taken[static_cast<std::size_t>(i)] || !same_place(i, i))
       continue;
-    // Its row's name is no name of the table before (a point of that name keeps it).
-    if (old_names.empty())
-      for (long o = 1; o <= old_count; ++o) old_names.insert(sjis_trim(was.point_names[o]));
-    if (old_names.count(sjis_trim(now.point_names[i]))) continue;
     to[static_cast<std::size_t>(i)] = static_cast<double>(i);
     taken[static_cast<std::size_t>(i)] = true;
     renamed.push_back(i);
