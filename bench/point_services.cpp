@@ -172,7 +172,6 @@ void StaleLineFileLoad(benchmark::State& state) {
   b.k.work.direction_angle = 1;
   write_line_file(b.k);
   // The points in reverse order: no vertex number names its point any more.
-  PointTable& p = b.k.points;
   {
     PointRenames renames(b.k, n);
     for (long i = 1; i <= n; ++i) renames.rename(static_cast<double>(i), point_name(n + 1 - i));

@@ -379,9 +379,7 @@ const Question kViewRange{.label = " 範囲 ＝",
     first_type = 9;
     normalised = true;
   }
-  // Every name read takes the form the program holds names in (the name rule); the
-  // records on a point take the form with it.
-  PointRenames renames(k, static_cast<long>(k.points.point_count));
+  // Every name read takes the form the program holds names in (the name rule).
   for (long i = 1; i <= k.points.point_capacity; ++i) {
     const Sjis& name = std::as_const(k.points).point_names[i];
     if (name.empty()) continue;
@@ -392,10 +390,9 @@ const Question kViewRange{.label = " 範囲 ＝",
       continue;
     Sjis held = held_name(name);
     if (held == name) continue;
-    renames.rename(static_cast<double>(i), held);
+    hold_name_form(k, static_cast<double>(i), held);
     normalised = true;
   }
-  renames.finish();
   // Every point read is a point, also one named by its own number at X = 0.
   for (double i = 1; i <= k.points.point_count; ++i) mark_point_stored(k, i);
   // (Otherwise, with nothing changed to its normal form, the job is as it was marked.)

@@ -12,6 +12,14 @@
 
 namespace kal {
 
+// The kinds of record that hold a point by its number and a copy of its name, and that
+// the point table's store and rename carry along (the point list and the rows of the
+// browser and the sheet hold points by number alone). The record walk of the tests reads
+// each one listed here.
+enum class PointRecordKind { Vertex, RouteSlot, ParcelRecord };
+inline constexpr PointRecordKind kPointRecordKinds[] = {PointRecordKind::Vertex, PointRecordKind::RouteSlot,
+                                                        PointRecordKind::ParcelRecord};
+
 // Vertex v's hold on its point: its number and name copy.
 PointRef vertex_ref(const Kalvori& k, long v);
 // The point vertex v stands for, as the view draws it: the point its number and name copy

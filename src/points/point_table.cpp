@@ -7,9 +7,9 @@
 #include <cstring>
 #include <type_traits>
 
+#include "area/lot_file.h"
 #include "frame/kalvori.h"
 #include "platform/number_text.h"
-#include "area/lot_file.h"
 #include "points/point_file.h"
 #include "points/point_links.h"
 #include "results/results.h"
@@ -309,8 +309,15 @@ void name_point(Kalvori& k, double n, const Sjis& name, bool held) {
 
 }  // namespace
 
-void rename_point(Kalvori& k, double n, const Sjis& name) {
-  name_point(k, n, name, point_slot_used(k, n));
+void rename_point(Kalvori& k, double n, const Sjis& name) { name_point(k, n, name, point_slot_used(k, n)); }
+
+void hold_name_form(Kalvori& k, double n, const Sjis& held) {
+  PointTable& p = k.points;
+  if (sjis_trim(p.point_names.at(n)) != sjis_trim(held)) {
+    rename_point(k, n, held);
+    return;
+  }
+  NameWrites::slot(p.point_names, n) = held;
 }
 
 void store_point(Kalvori& k, double n, const Sjis& name, double x, double y, double z) {
@@ -364,7 +371,8 @@ void PointRenames::follow(bool with_lots) {
   const PointTable& p = k_.points;
   for (std::size_t j = 1; j < links_.size(); ++j) {
     long to = kept_for_[j];
-    while (to != 0 && kept_for_[static_cast<std::size_t>(to)] != 0) to = kept_for_[static_cast<std::size_t>(to)];
+    while (to != 0 && kept_for_[static_cast<std::size_t>(to)] != 0)
+      to = kept_for_[static_cast<std::size_t>(to)];
     if (to != 0) move_links(k_, links_[j], to);
     else if (p.point_names[static_cast<long>(j)] != links_[j].name) follow_rename(k_, links_[j], with_lots);
   }
@@ -398,8 +406,35 @@ void close_up_points(Kalvori& k, const std::vector<double>& new_number) {
   p.point_count = kept;
 }
 
-void take_points_read_anew(Kalvori& k, PointTable now, const std::vector<double>& new_number,
+namespace {
+
+// The segments at a point whose row was deleted in the sheet go with it, on every layer,
+// as a deletion takes them: its vertex and the one after it start new runs, so that no
+// line joins its neighbours. (A copy removed beside a kept point of its name and place
+// keeps its lines on that one.) The table is the one before the sheet.
+void cut_lines_at_removed_points(Kalvori& k, const std::vector<double>& followed) {
+  LineStore& l = k.lines;
+  const long count = static_cast<long>(l.line_vertex_count);
+  std::vector<long> at(static_cast<std::size_t>(std::max(count, 0L)) + 1, 0);
+  for (long v = 1; v <= count; ++v) at[static_cast<std::size_t>(v)] = vertex_point(k, v);
+  for (long v = 1; v <= count; ++v) {
+    const long d = at[static_cast<std::size_t>(v)];
+    if (d < 1 || d >= static_cast<long>(followed.size()) || followed[static_cast<std::size_t>(d)] != 0)
+      continue;
+    l.line_vertex_type.at(v) = 9;
+    if (v + 1 <= count) l.line_vertex_type.at(v + 1) = 9;
+  }
+}
+
+}  // namespace
+
+void put_points_back(Kalvori& k, PointTable before) { k.points = std::move(before); }
+
+void take_points_read_anew(Kalvori& k, PointTable before, const std::vector<double>& new_number,
                            const std::vector<long>& renamed) {
+  PointTable now = std::move(k.points);
+  k.points = std::move(before);
+  cut_lines_at_removed_points(k, followed_numbers(k, new_number));
   std::vector<PointLinks> links;
   for (long i : renamed) links.push_back(links_of_point(k, i));
   renumber_links(k, new_number);

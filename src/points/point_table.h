@@ -197,9 +197,22 @@ void mark_point_stored(Kalvori& k, double i, bool stored = true);
 // rows of the browser and the sheet hold points by number) stays on its point through
 // these: no caller has a step of its own to take.
 //
+// The table's roads by which a point's name or number changes; every road of the program
+// (the point input, the correction, the browser, the sheet, the registrations, the reads,
+// the deletion and the duplicate edit) goes through one of them. The record walk of the
+// tests drives each one listed here.
+enum class PointEdit { StoreOver, Rename, HoldForm, RenameMany, KeepCopyOn, CloseUp, ReadAnew, PutBack };
+inline constexpr PointEdit kPointEdits[] = {PointEdit::StoreOver,  PointEdit::Rename,     PointEdit::HoldForm,
+                                            PointEdit::RenameMany, PointEdit::KeepCopyOn, PointEdit::CloseUp,
+                                            PointEdit::ReadAnew,   PointEdit::PutBack};
+
 // Names point n `name`. A point that stood in the slot under another name is renamed:
 // its records take the new name with it. Error 9 outside the table.
 void rename_point(Kalvori& k, double n, const Sjis& name);
+// Point n's name in the form names are held in (`held`, the name rule): the records find
+// it as they did, since they compare names without their blanks at either end, and keep
+// their copies as written. A `held` that is another name is a rename (rename_point).
+void hold_name_form(Kalvori& k, double n, const Sjis& held);
 // Stores a point in slot n: X, Y, Z (a value no coordinate may hold refused as
 // set_point_xyz refuses it, before anything changes) and the name, as rename_point names it.
 void store_point(Kalvori& k, double n, const Sjis& name, double x, double y, double z);
@@ -235,12 +248,15 @@ class PointRenames {
 // table (a record on a removed point goes to the kept point of the same name and place,
 // where there is one); the slots left over are emptied and point_count is the kept count.
 void close_up_points(Kalvori& k, const std::vector<double>& new_number);
-// A table read anew from the rows of the sheet (`now`) takes the place of the table: the
-// records follow each point of the table before to its number in `now` (`new_number`, 0
-// for a row deleted there), and those of a point renamed in its row (`renamed`) take its
-// new name.
-void take_points_read_anew(Kalvori& k, PointTable now, const std::vector<double>& new_number,
+// The table read anew from the rows of the sheet (k.points) takes the place of the table
+// it was read from (`before`): the records follow each point of `before` to its number in
+// the new one (`new_number`, 0 for a row deleted there: the segments at it go with it), and
+// those of a point renamed in its row (`renamed`) take its new name.
+void take_points_read_anew(Kalvori& k, PointTable before, const std::vector<double>& new_number,
                            const std::vector<long>& renamed);
+// A read in place of the table that failed: the table as it was before it (`before`),
+// the records kept by the caller as they were.
+void put_points_back(Kalvori& k, PointTable before);
 
 // point_count = the highest used number (0 for none), next_point_no = point_count + 1.
 void recount_points(Kalvori& k);

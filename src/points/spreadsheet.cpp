@@ -68,24 +68,6 @@ std::vector<double> sheet_row_numbers(const PointTable& was, const PointTable& n
   return to;
 }
 
-// The segments at a point whose row was deleted in the sheet go with it, on every layer,
-// as a deletion takes them: its vertex and the one after it start new runs, so that no
-// line joins its neighbours. (A copy removed beside a kept point of its name and place
-// keeps its lines on that one.) The table is the one before the sheet.
-void cut_lines_at_removed_points(Kalvori& k, const std::vector<double>& followed) {
-  LineStore& l = k.lines;
-  const long count = static_cast<long>(l.line_vertex_count);
-  std::vector<long> at(static_cast<std::size_t>(std::max(count, 0L)) + 1, 0);
-  for (long v = 1; v <= count; ++v) at[static_cast<std::size_t>(v)] = vertex_point(k, v);
-  for (long v = 1; v <= count; ++v) {
-    const long d = at[static_cast<std::size_t>(v)];
-    if (d < 1 || d >= static_cast<long>(followed.size()) || followed[static_cast<std::size_t>(d)] != 0)
-      continue;
-    l.line_vertex_type.at(v) = 9;
-    if (v + 1 <= count) l.line_vertex_type.at(v + 1) = 9;
-  }
-}
-
 // A vertex the codes of the sheet's rows drew as they were read.
 struct DrawnVertex {
   std::int16_t point, type, layer;
@@ -165,8 +147,8 @@ void add_drawn_vertices_of_new_rows(LineStore& l, const std::vector<DrawnVertex>
   try {
     read_point_text(k, bytes, true);
   } catch (ProgramError&) {
-    k.points = std::move(kept_points);
     k.lines = std::move(kept_lines);
+    put_points_back(k, std::move(kept_points));
     throw;
   }
   pf.files.kill(sheet);
@@ -181,8 +163,6 @@ void add_drawn_vertices_of_new_rows(LineStore& l, const std::vector<DrawnVertex>
   // two points of one name stays on it).
   std::vector<long> renamed;
   const std::vector<double> new_number = sheet_row_numbers(kept_points, k.points, renamed);
-  std::swap(k.points, kept_points);
-  cut_lines_at_removed_points(k, followed_numbers(k, new_number));
   // A point renamed in the sheet: its lines, route records and parcel records take the
   // new name.
   take_points_read_anew(k, std::move(kept_points), new_number, renamed);

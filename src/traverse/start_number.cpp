@@ -37,7 +37,8 @@ void ask_start_point_number(Kalvori& k) {
       w.reg_start_no = w.input_value;
       // The points are stored from this number on: it must be a number of the table, and
       // none past the next free one (the numbers between would be points at 0, 0).
-      if (w.reg_start_no >= 1 && w.reg_start_no <= capacity && w.reg_start_no == float_floor(w.reg_start_no)) {
+      if (w.reg_start_no >= 1 && w.reg_start_no <= capacity &&
+          w.reg_start_no == float_floor(w.reg_start_no)) {
         if (refuse_number_past_table(k, w.reg_start_no)) continue;
         break;
       }
