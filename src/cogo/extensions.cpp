@@ -59,9 +59,9 @@ void ask_length(Kalvori& k, const Question& q, const char* hint, int column) {
 bool offset_mode_on(const Work& w) { return w.work_text_f == "W"; }
 
 // The set-up shared by both extensions; an empty start point restarts the calling
-// program. False, told, when the backsight was picked on the start point itself, which
-// gives the line no direction, or, for an arc, which runs through the backsight point, when
-// a direction was typed in its place (the set-up's length 0).
+// program. False, told, when for an arc, which runs through the backsight point, a
+// direction was typed in its place (the set-up's length 0). (The set-up itself refuses a
+// backsight on the start point.)
 bool set_up_start(Kalvori& k, bool needs_backsight_point) {
   Work& w = k.work;
   set_up_station(k);
@@ -69,7 +69,7 @@ bool set_up_start(Kalvori& k, bool needs_backsight_point) {
   w.cur_z = 0;
   w.pick_axis = 0;
   const bool no_point = needs_backsight_point && w.horizontal_distance == 0;
-  if (!construction::backsight_on_base(w.horizontal_distance) && !no_point) return true;
+  if (!no_point) return true;
   cogo_detail::report_no_solution(k);
   return false;
 }

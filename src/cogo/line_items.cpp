@@ -134,19 +134,11 @@ bool intersection_with_cd(Kalvori& k) {
     k.pf.print("Aﾛｾﾝ ");
     set_up_station(k);
     if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
-    if (construction::backsight_on_base(w.horizontal_distance)) {
-      report_no_solution(k);
-      continue;
-    }
     offset_station_line(k);
     const End a1{f.c_x, f.c_y}, a2{f.d_x, f.d_y};
     k.pf.print("Bﾛｾﾝ ");
     set_up_station(k);
     if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
-    if (construction::backsight_on_base(w.horizontal_distance)) {
-      report_no_solution(k);
-      continue;
-    }
     offset_station_line(k);
     f.a_x = f.c_x;
     f.a_y = f.c_y;

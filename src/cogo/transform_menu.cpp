@@ -144,18 +144,13 @@ void transform_point_height(Kalvori& k, const ReferenceLines& l) {
 namespace {
 
 // One reference line through the station set-up: base point, then a second point or a
-// typed direction (length 0). A second point on the base point gives the line no
-// direction and a scale of thousands of kilometres to the metre: told, and the line asked
-// again.
+// typed direction (length 0). The set-up refuses a second point on the base point, which
+// would give the line no direction and a scale of thousands of kilometres to the metre.
 void ask_reference_line(Kalvori& k, const char* label, double& x, double& y, double& z, double& alpha,
                         double& length) {
   Work& w = k.work;
-  for (;;) {
-    k.pf.print(label);
-    set_up_station(k);
-    if (!construction::backsight_on_base(w.horizontal_distance)) break;
-    cogo_detail::report_no_solution(k);
-  }
+  k.pf.print(label);
+  set_up_station(k);
   x = w.occupied_x;
   y = w.occupied_y;
   z = w.occupied_z;

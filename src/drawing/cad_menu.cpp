@@ -48,23 +48,29 @@ const Question kDrawingSettingsMenu{.label = "6:点名省略",
                                     .low = 0,
                                     .high = kMenuAnswerCeiling,
                                     .enter = Question::Enter::Leaves};
-// A side of the paper: Enter keeps the side shown; a side larger than any sheet is named.
+// A side of the paper: Enter keeps the side shown; a side larger than any sheet is named,
+// and one of 0 or less, which leaves no sheet to fit the drawing on, is asked again.
+constexpr const char* kPaperRefusal = " 印刷範囲は 0 より大きい数です";
 const Question kPaperHeight{.label = "ﾀﾃ=",
                             .topic = 162,
                             .prompt = prompt_text,
-                            .low = -kLargestPaper,
+                            .low = 0,
                             .high = kLargestPaper,
+                            .nonzero = true,
                             .enter = Question::Enter::Default,
-                            .below_low = " 用紙が大きすぎます",
-                            .above_high = " 用紙が大きすぎます"};
+                            .below_low = kPaperRefusal,
+                            .above_high = " 用紙が大きすぎます",
+                            .zero_refusal = kPaperRefusal};
 const Question kPaperWidth{.label = "ﾖｺ=",
                            .topic = 163,
                            .prompt = prompt_text,
-                           .low = -kLargestPaper,
+                           .low = 0,
                            .high = kLargestPaper,
+                           .nonzero = true,
                            .enter = Question::Enter::Default,
-                           .below_low = " 用紙が大きすぎます",
-                           .above_high = " 用紙が大きすぎます"};
+                           .below_low = kPaperRefusal,
+                           .above_high = " 用紙が大きすぎます",
+                           .zero_refusal = kPaperRefusal};
 // The scale: Enter or 0 keeps the scale shown; a negative scale would print the drawing
 // mirrored off the sheet.
 const Question kDrawingScale{.label = "縮尺=",

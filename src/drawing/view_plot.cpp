@@ -10,6 +10,7 @@
 #include "drawing/view_graphics.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "station/saved_station.h"
 
 namespace kal {
 
@@ -51,11 +52,11 @@ void draw_view_overlays(Kalvori& k) {
   }
   draw_tool_palette(k);
   if (k.settings.ZE == 4 || w.guide_input_flag == 1) draw_direction_guide(k);
-  if (w.saved_station_y != 0) {
+  if (const StationFigures station = saved_station_as_shown(k); station.y != 0) {
     view_line_style(k, 0);
-    const double col = view_column_of(k, w.saved_station_y), row = view_row_of(k, w.saved_station_x);
-    view_text_at(k, col, row, 4, w.saved_station_name);
-    const double d = w.saved_station_direction;
+    const double col = view_column_of(k, station.y), row = view_row_of(k, station.x);
+    view_text_at(k, col, row, 4, station.name);
+    const double d = station.direction;
     view_line(k, col, row, col + 200 * sin_degrees(d), row - 200 * cos_degrees(d), 6);
   }
   if (w.division_area_flag == 1) {

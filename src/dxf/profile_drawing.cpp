@@ -171,11 +171,14 @@ void station_values(Kalvori& k, bool grade_line) {
   } else {
     d.height_step = rounded_to_item(k, 4, p.point_x.at(i)) - rounded_to_item(k, 4, p.point_x.at(before));
     d.chainage_step = rounded_to_item(k, 3, chainage) - rounded_to_item(k, 3, p.point_y.at(before));
-    d.slope_distance =
-        rounded_to_item(k, 6, std::sqrt(d.height_step * d.height_step + d.chainage_step * d.chainage_step));
+    const double step_length = std::sqrt(d.height_step * d.height_step + d.chainage_step * d.chainage_step);
+    d.slope_distance = rounded_to_item(k, 6, step_length);
     d.cumulative_slope_distance += d.slope_distance;
-    d.inclination_angle = acos_degrees(d.chainage_step / (d.slope_distance + f32(1e-12f)));
-    d.stream_gradient = d.height_step / (d.chainage_step + f32(1e-13f)) * 100;
+    // The angle and the gradient come from the differences themselves (the slope distance
+    // shown is rounded and would flatten a gentle slope to 0); a step of no length has
+    // neither, and a step of no chainage no gradient: their rows show no text.
+    d.inclination_angle = step_length == 0 ? 0 : acos_degrees(d.chainage_step / step_length);
+    d.stream_gradient = d.chainage_step == 0 ? 0 : d.height_step / d.chainage_step * 100;
   }
   d.planned_height_known = 0;
   if (grade_line && r.vertical_alignment.at(0) <= chainage && chainage <= r.profile_setting_f) {
@@ -265,9 +268,11 @@ void value_row(Kalvori& k, double row, double item) {
       break;
     case 8:
       w.annotation_text = number(d.inclination_angle);
+      if (chainage > 0 && d.chainage_step == 0 && d.height_step == 0) d.skip_value_text = 1;
       break;
     case 9:
       w.annotation_text = number(d.stream_gradient);
+      if (chainage > 0 && d.chainage_step == 0) d.skip_value_text = 1;
       break;
   }
 }

@@ -22,6 +22,7 @@ using namespace fieldbook_detail;
 namespace {
 
 bool is_backsight(const Sjis& r) { return !r.empty() && r[0] == '^'; }
+bool is_foresight(const Sjis& r) { return !r.empty() && r[0] == '\''; }
 
 }  // namespace
 
@@ -203,7 +204,8 @@ void show_running_elevation(Kalvori& k) {
   }
   if (is_backsight(last_record)) {
     w.input_text = fb.backsight_name;
-  } else if (fb.ZN == 0) {
+  } else if (fb.ZN == 0 && is_foresight(last_record)) {
+    // Only a foresight's point has the height reached; a note record keeps its own text.
     fb.field_book_notes.at(last) = "A" + print_using("#####.####", {elevation});
   }
   fb.x_text = fb.y_text;

@@ -27,6 +27,7 @@
 #include "points/point_table.h"
 #include "results/finish.h"
 #include "route/route_menu.h"
+#include "station/saved_station.h"
 #include "station/station.h"
 #include "transfer/transfer_menu.h"
 #include "traverse/traverse.h"
@@ -216,7 +217,7 @@ void begin_program(Kalvori& k) {
   w.work_x = w.tiny_value;
   w.levelling_status = 1;
   w.setout_active = 0;
-  w.instrument_line_height = w.saved_instrument_height + w.saved_station_z;
+  w.instrument_line_height = w.saved_instrument_height + saved_station_as_shown(k).z;
   w.reverse_traverse_print_mode = 0;
   w.calculation_print_mode = 0;
   w.pending_line_flushed = 0;

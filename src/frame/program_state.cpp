@@ -1,6 +1,9 @@
 #include "frame/program_state.h"
 
+#include <cmath>
 #include <iterator>
+
+#include "station/saved_station.h"
 
 namespace kal {
 
@@ -49,20 +52,35 @@ void set_users_setting(Kalvori& k, double Settings::*setting, double value) {
   }
 }
 
+const std::vector<KeptValue>& kept_values() {
+  static const std::vector<KeptValue> values = {
+      {"the settings a program held", false, [](Kalvori& k) { give_back_held_settings(k); },
+       [](const Kalvori& k) { return k.frame.held_settings.empty(); }},
+      // The number typed at a program's menu: its decimal part chooses an eccentric
+      // set-up (1.1, 2.1 ...). A program whose menu does not set it reads no number
+      // another menu typed, nor the scale a view fitted to a job just read leaves in the
+      // same variable.
+      {"the menu number (menu_k)", true, [](Kalvori& k) { k.work.menu_k = 0; },
+       [](const Kalvori& k) { return k.work.menu_k == std::floor(k.work.menu_k); }},
+      // Registration writes a field-book record only while a radial observation runs (the
+      // station program's, the coordinate-geometry item); each sets it when it starts one.
+      {"the radial flag (station_radial_flag)", true, [](Kalvori& k) { k.work.station_radial_flag = 0; },
+       [](const Kalvori& k) { return k.work.station_radial_flag == 0; }},
+      // The saved station stands where its points stand now (one whose points are gone is
+      // dropped, with words, where the station program uses it).
+      {"the saved station", false, [](Kalvori& k) { bring_saved_station_up_to_date(k); },
+       [](const Kalvori& k) { return saved_station_up_to_date(k); }},
+  };
+  return values;
+}
+
 void enter_program(Kalvori& k) {
-  give_back_held_settings(k);
-  reset_working_variables(k);
+  for (const KeptValue& v : kept_values()) v.start(k);
 }
 
 void reset_working_variables(Kalvori& k) {
-  Work& w = k.work;
-  // The number typed at a program's menu: its decimal part chooses an eccentric set-up
-  // (1.1, 2.1 ...). A program whose menu does not set it reads no number another menu
-  // typed, nor the scale a view fitted to a job just read leaves in the same variable.
-  w.menu_k = 0;
-  // Registration writes a field-book record only while a radial observation runs (the
-  // station program's, the coordinate-geometry item); each sets it when it starts one.
-  w.station_radial_flag = 0;
+  for (const KeptValue& v : kept_values())
+    if (v.every_pass) v.start(k);
 }
 
 }  // namespace kal

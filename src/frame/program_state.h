@@ -2,6 +2,8 @@
 // every program start passes here (dispatch_program), and so does every road out of a
 // program, which ends at the main menu or at the start of another program.
 #pragma once
+#include <vector>
+
 #include "frame/kalvori.h"
 
 namespace kal {
@@ -22,14 +24,30 @@ double users_setting(const Kalvori& k, double Settings::*setting);
 // is the value given back when a program holds it.
 void set_users_setting(Kalvori& k, double Settings::*setting, double value);
 
-// The start of a main-menu program: the settings held by the program before are given
-// back, and the shared working variables are reset (reset_working_variables), so that
-// nothing another program or a job load left in them decides what it does.
+// A value a program keeps beyond one computation, and how it is kept from deciding what a
+// later one does: `start` brings it to what stands when a calculation starts, `stands`
+// tells whether it holds what stands.
+struct KeptValue {
+  const char* name;
+  // Brought to what stands also at every pass of a program's own menu, not only at a
+  // program's start.
+  bool every_pass;
+  void (*start)(Kalvori& k);
+  bool (*stands)(const Kalvori& k);
+};
+// Every value a program keeps beyond one computation: the settings a program holds, the
+// shared working variables a calculation reads before it sets them, the saved station.
+const std::vector<KeptValue>& kept_values();
+
+// The start of a main-menu program: every kept value is brought to what stands (the
+// settings held by the program before are given back, the working variables reset, the
+// saved station worked from its points as they stand), so that nothing another program
+// or a job load left decides what it does.
 void enter_program(Kalvori& k);
 // The start of a calculation inside a program, at every pass of the program's own menu
-// (an item that comes back to it, an entry to it that is no program start): the shared
-// working variables a calculation reads before it sets them are reset, so that nothing
-// an earlier item of the same run left in them decides what the next one does.
+// (an item that comes back to it, an entry to it that is no program start): the kept
+// values marked every_pass are brought to what stands, so that nothing an earlier item of
+// the same run left in them decides what the next one does.
 void reset_working_variables(Kalvori& k);
 
 }  // namespace kal

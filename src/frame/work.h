@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "frame/saved_station_record.h"
 #include "platform/sjis.h"
 
 namespace kal {
@@ -198,9 +199,10 @@ struct Work {
   double stake_out_mode = 0;
   double profile_vertical_scale = 0, profile_horizontal_scale = 0;
   double cum_slope_distance = 0, total_distance = 0;
-  double saved_target_height = 0, saved_instrument_height = 0, saved_station_z = 0;
-  // The saved station of the instrument-station program (store_station).
-  Sjis saved_station_name, saved_backsight_name;
+  double saved_target_height = 0, saved_instrument_height = 0;
+  // The saved station of the instrument-station program (store_station): read through
+  // standing_saved_station, which works it from its points as they stand.
+  SavedStation saved_station;
   double hold_x = 0, hold_y = 0;  // a point held between two observations (eccentric set-up)
   Sjis angle_prompt;
   double work_x = 0;
@@ -283,8 +285,7 @@ struct Work {
   Sjis settings_rows;
   double nav_text_col = 0, nav_text_row = 0;
 
-  // The saved instrument station and one rod reading from it.
-  double saved_station_x = 0, saved_station_y = 0, saved_station_direction = 0;
+  // One rod reading from the saved station.
   double rod_distance = 0, obs_horizontal_angle = 0;
   double measured_x = 0, measured_y = 0, measured_z = 0;
   double second_inst_angle = 0;
@@ -293,6 +294,10 @@ struct Work {
   // Traverse: the menus, the station set-up, the observation and the leg to a target.
   double obs_return_mode = 0, return_menu_selector = 0;
   double station_point_no = 0, instrument_height_set = 0, observed_z = 0;
+  // The points of the table the last station set-up was made from, 0 for none (a station
+  // given by coordinates, a direction typed): the station's, set by the backsight step,
+  // and the backsight's, set when it is picked.
+  double set_up_station_point = 0, set_up_backsight_point = 0;
   double last_horizontal_angle = 0;
   Sjis field_command, station_backsight_text, observed_point_name, station_print_name;
   Sjis saved_angle_text, leg_angle_text;

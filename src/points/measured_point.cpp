@@ -4,6 +4,7 @@
 #include "points/point_pick.h"
 #include "results/results.h"
 #include "station/rod_readings.h"
+#include "station/saved_station.h"
 #include "traverse/traverse.h"
 
 namespace kal {
@@ -56,7 +57,7 @@ void repeat_station_measurement(Kalvori& k) {
   Work& w = k.work;
   double kept = w.direction_angle;
   do {
-    w.direction_angle = w.saved_station_direction;
+    w.direction_angle = standing_saved_station(k).direction;
     measure_station_point(k);
   } while (w.field_command != "P");
   w.direction_angle = kept;

@@ -11,6 +11,7 @@
 #include "platform/number_text.h"
 #include "results/results.h"
 #include "station/rod_readings.h"
+#include "station/saved_station.h"
 #include "station/station.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_internal.h"
@@ -49,7 +50,8 @@ bool intersect_and_show(Kalvori& k, double ih, double iv, double b2, double f2x,
   double& il = w.local_radius;
   double& slope_of_second_line = w.local_angle;
   w.cur_z = 0;
-  const double b1 = dms_to_degrees(ih) + w.saved_station_direction;
+  const StationFigures station = standing_saved_station(k);
+  const double b1 = dms_to_degrees(ih) + station.direction;
   // The far points' small shifts keep the slopes apart even for parallel lines; their
   // crossing then lies hundreds of kilometres away. Parallel is judged on the bearings.
   const double iv_deg = dms_to_degrees(iv);
@@ -59,7 +61,7 @@ bool intersect_and_show(Kalvori& k, double ih, double iv, double b2, double f2x,
     play_sound(k, "chord.wav");
     return false;
   }
-  const double sx = w.saved_station_x, sy = w.saved_station_y;
+  const double sx = station.x, sy = station.y;
   const double ox = w.local_origin_x, oy = w.local_origin_y;
   const double f1x = sx + 99 * cos_degrees(b1) - f32(0.00001f);
   const double f1y = sy + 99 * sin_degrees(b1) - f32(0.00001f);
@@ -83,8 +85,7 @@ bool intersect_and_show(Kalvori& k, double ih, double iv, double b2, double f2x,
     height = false;
   }
   if (height && w.saved_instrument_height != 0 && iv != 90 && iv != 0) {
-    w.cur_z =
-        cos_degrees(iv_deg) * slope + w.saved_station_z + w.saved_instrument_height - w.saved_target_height;
+    w.cur_z = cos_degrees(iv_deg) * slope + station.z + w.saved_instrument_height - w.saved_target_height;
     w.found_z = w.cur_z;
     pf.print(print_using("  PZ=######.###", {w.cur_z}));
   }

@@ -31,6 +31,29 @@ const Question kConversionStart{.label = "ｼｮﾃﾝﾄｳﾛｸ[U] No. ",
                                 .commands = {"U"},
                                 .below_low = " 点番は 1 から入れて下さい"};
 
+// The point in hand, read as local x, y of the frame in force, in global X, Y: the exact
+// inverse of the conversion to the frame, so that "-" gives back what "+" gave. On a
+// curved frame x is the length along the arc from the frame's start (the chainage offset
+// taken off) and y the offset from the arc across it; an offset past the centre goes on
+// along the same radial line. Leaves local_radius and local_angle set as the plane
+// conversion does.
+void frame_to_global(Kalvori& k) {
+  Work& w = k.work;
+  const double radius = w.local_curve_radius;
+  w.cur_x -= w.local_chainage_offset;
+  if (radius == 0) {
+    local_to_global(k);
+    return;
+  }
+  const double along = w.cur_x, across = w.cur_y;
+  const double from_centre = (radius - across) * sign_of(radius);
+  const double a = along * 180 / (w.pi * radius) + w.local_rotation;
+  w.local_radius = from_centre;
+  w.local_angle = a;
+  w.cur_x = w.local_origin_x + from_centre * cos_degrees(a);
+  w.cur_y = w.local_origin_y + from_centre * sin_degrees(a);
+}
+
 }  // namespace
 
 void local_to_global(Kalvori& k) {
@@ -75,12 +98,12 @@ void local_to_global_points(Kalvori& k) {
   if (w.selection_last < 0) {
     w.local_mode = 1;
     w.cur_z = w.found_z;
-    local_to_global(k);
+    frame_to_global(k);
     register_point(k);
     return;
   }
   for (;;) {
-    local_to_global(k);
+    frame_to_global(k);
     w.local_mode = 1;
     register_converted_point(k);
     if (!entries_remain(w)) break;

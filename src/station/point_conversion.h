@@ -9,7 +9,8 @@ namespace kal {
 // a single point registered as usual, a list's points stored from a number asked at the
 // first one, or put back into the points they came from ("U").
 void global_to_local_points(Kalvori& k);
-// The same from local coordinates back to global ones.
+// The same from local coordinates back to global ones, in the frame in force (its curve
+// and chainage offset too), so that it undoes "+".
 void local_to_global_points(Kalvori& k);
 // Stores one converted point (cur_x, cur_y) of the list; the source point is entry
 // selection_pos - 1 of point_selection.

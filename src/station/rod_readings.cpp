@@ -10,6 +10,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_input.h"
+#include "station/saved_station.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_internal.h"
 
@@ -88,7 +89,8 @@ void input_rod_angles(Kalvori& k) {
     double v = dms_to_degrees(w.obs_vertical_angle);
     w.rod_distance = std::fabs(sin_degrees(v)) * w.rod_distance;
     if (w.saved_instrument_height != 0 && !w.vertical_answer.empty())
-      w.measured_z = cos_degrees(v) * w.obs_slope_distance + w.saved_station_z + w.saved_instrument_height;
+      w.measured_z =
+          cos_degrees(v) * w.obs_slope_distance + standing_saved_station(k).z + w.saved_instrument_height;
   } else {
     w.obs_slope_distance = w.rod_distance;
     if (w.saved_instrument_height != 0) {
@@ -96,10 +98,10 @@ void input_rod_angles(Kalvori& k) {
       w.obs_vertical_angle = w.input_text.empty() ? 0 : w.input_value;
       w.vertical_answer = w.input_text;
       if (!w.vertical_answer.empty())
-        w.measured_z = w.input_value + w.saved_station_z + w.saved_instrument_height;
+        w.measured_z = w.input_value + standing_saved_station(k).z + w.saved_instrument_height;
     }
   }
-  w.obs_horizontal_angle = degrees_to_dms(w.direction_angle - w.saved_station_direction);
+  w.obs_horizontal_angle = degrees_to_dms(w.direction_angle - standing_saved_station(k).direction);
   ask(k, kRodHorizontalAngle);
   if (!w.input_text.empty()) w.obs_horizontal_angle = w.input_value;
   ask_target_height_if_inclined(k);
@@ -109,12 +111,11 @@ void input_rod_angles(Kalvori& k) {
 
 void rod_position(Kalvori& k) {
   Work& w = k.work;
+  const StationFigures station = standing_saved_station(k);
   w.work_v = w.obs_horizontal_angle;
-  w.obs_horizontal_angle = dms_to_degrees(w.obs_horizontal_angle) + w.saved_station_direction;
-  w.measured_x =
-      w.saved_station_x + cos_degrees(w.obs_horizontal_angle) * w.rod_distance * w.grid_scale_factor;
-  w.measured_y =
-      w.saved_station_y + sin_degrees(w.obs_horizontal_angle) * w.rod_distance * w.grid_scale_factor;
+  w.obs_horizontal_angle = dms_to_degrees(w.obs_horizontal_angle) + station.direction;
+  w.measured_x = station.x + cos_degrees(w.obs_horizontal_angle) * w.rod_distance * w.grid_scale_factor;
+  w.measured_y = station.y + sin_degrees(w.obs_horizontal_angle) * w.rod_distance * w.grid_scale_factor;
 }
 
 void input_target_height(Kalvori& k) {
@@ -144,7 +145,7 @@ bool read_total_station_reading(Kalvori& k) {
     w.obs_slope_distance = slope_distance;
     w.rod_distance = std::fabs(sin_degrees(v)) * slope_distance;
     w.measured_z =
-        cos_degrees(v) * slope_distance + w.saved_station_z + w.instrument_height - w.target_height;
+        cos_degrees(v) * slope_distance + standing_saved_station(k).z + w.instrument_height - w.target_height;
     w.obs_horizontal_angle = horizontal_angle;
     w.saved_target_height = w.target_height;
   }
@@ -244,8 +245,8 @@ void show_continuous_reading(Kalvori& k) {
   pf.print(
       print_using("h=&          &  l=######.###", {traverse_detail::angle_text_of(k, angle_off), sideways}));
   if (w.saved_instrument_height != 0 && w.obs_vertical_angle != 0) {
-    w.measured_z =
-        cos_degrees(v) * slope + w.saved_station_z + w.saved_instrument_height - w.saved_target_height;
+    w.measured_z = cos_degrees(v) * slope + standing_saved_station(k).z + w.saved_instrument_height -
+                   w.saved_target_height;
     pf.print(print_using("    z=#######.###", {w.measured_z - w.found_z}));
   }
   pf.print(nl);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "cogo/construction.h"
 #include "console/prompt.h"
 #include "console/question.h"
 #include "frame/frame.h"
@@ -58,7 +59,7 @@ const Question kStationHeight{.label = "Z=",
 // The instrument height from a benchmark: its height, and the height difference from the
 // instrument to the target on it, typed or measured by the guidance. False when the
 // benchmark's height was not given (the way out of its question).
-bool instrument_height_from_benchmark(Kalvori& k) {
+bool instrument_height_from_benchmark(Kalvori& k, double station_z) {
   Work& w = k.work;
   Platform& pf = k.pf;
   StationState& st = k.station;
@@ -79,7 +80,7 @@ bool instrument_height_from_benchmark(Kalvori& k) {
   if (ask(k, kBenchmarkDifference).is_value()) {
     const double z = w.input_value;
     ask(k, kBenchmarkTargetHeight);
-    w.saved_instrument_height = benchmark_z - z + w.input_value - w.saved_station_z;
+    w.saved_instrument_height = benchmark_z - z + w.input_value - station_z;
     return true;
   }
   // Measured: the guidance on the benchmark until an empty rod distance. Only a
@@ -100,8 +101,8 @@ bool instrument_height_from_benchmark(Kalvori& k) {
   }
   // The rod height was reckoned with the provisional instrument height: the height
   // difference instrument -> target it shows gives the height as the typed one does.
-  const double z = st.benchmark_rod_height - w.saved_station_z - provisional + st.benchmark_target_height;
-  w.saved_instrument_height = bz - z + st.benchmark_target_height - w.saved_station_z;
+  const double z = st.benchmark_rod_height - station_z - provisional + st.benchmark_target_height;
+  w.saved_instrument_height = bz - z + st.benchmark_target_height - station_z;
   return true;
 }
 
@@ -113,25 +114,29 @@ void store_station(Kalvori& k) {
   // The set-up's pick mode: 0 when the station is a stored point.
   const double station_by_coordinates = w.drawing_scale;
   const double station_no = w.station_point_no;
-  w.saved_station_name = w.occupied_name;
-  w.saved_station_direction = w.direction_angle;
-  if (w.saved_station_direction >= 360)
-    w.saved_station_direction = angle_in_circle(w.saved_station_direction);
-  w.saved_station_x = w.occupied_x;
-  w.saved_station_y = w.occupied_y;
-  w.saved_backsight_name = w.input_text;
-  w.saved_station_z = w.occupied_z;
+  const double station_point = station_by_coordinates == 0 ? w.set_up_station_point : 0;
+  StationFigures f;
+  f.name = w.occupied_name;
+  f.direction = w.direction_angle;
+  if (f.direction >= 360) f.direction = angle_in_circle(f.direction);
+  f.x = w.occupied_x;
+  f.y = w.occupied_y;
+  f.backsight_name = w.input_text;
+  f.z = w.occupied_z;
   w.saved_instrument_height = 0;
-  double f = w.menu_k - std::floor(w.menu_k);
-  if (f != 0) {
-    w.saved_station_z = w.station_height;
-    if (f < f32(0.29f)) {
-      w.saved_backsight_name = w.occupied_name;
-      w.saved_station_name = w.input_text;
+  double fraction = w.menu_k - std::floor(w.menu_k);
+  if (fraction != 0) {
+    f.z = w.station_height;
+    const bool through_observations = fraction < f32(0.29f);
+    if (through_observations) {
+      f.backsight_name = w.occupied_name;
+      f.name = w.input_text;
     }
     w.saved_instrument_height = w.instrument_height;
+    keep_saved_station(k, f, w.set_up_station_point, w.set_up_backsight_point, through_observations);
     return;
   }
+  keep_saved_station(k, f, station_point, w.set_up_backsight_point, false);
   // The instrument-height dialogue. A height taken from a benchmark is held to the limit
   // of a typed one: past it the question is put again, as for a typed height.
   k.station.benchmark_marker.clear();
@@ -149,7 +154,7 @@ void store_station(Kalvori& k) {
       });
       from_benchmark = height.is_command("B");
       if (!from_benchmark) break;
-      benchmark_left = !instrument_height_from_benchmark(k);
+      benchmark_left = !instrument_height_from_benchmark(k, f.z);
       if (benchmark_left || usable_coordinate(w.saved_instrument_height)) break;
       w.saved_instrument_height = shown;
       k.station.benchmark_marker.clear();
@@ -162,17 +167,156 @@ void store_station(Kalvori& k) {
     }
   } while (benchmark_left);
   if (!from_benchmark && !w.input_text.empty()) w.saved_instrument_height = w.input_value;
-  if (w.saved_station_z == 0 && w.saved_instrument_height != 0) {
+  if (f.z == 0 && w.saved_instrument_height != 0) {
     ask(k, kStationHeight);
-    w.saved_station_z = w.input_value;
+    f.z = w.input_value;
     if (station_by_coordinates == 0) {
-      set_point_height(k, station_no, w.saved_station_z);
+      set_point_height(k, station_no, f.z);
       play_sound(k, "ding.wav");
     }
+    keep_saved_station(k, f, station_point, w.set_up_backsight_point, false);
   }
-  w.station_record = "*" + fixed_field(w.saved_station_name, 9) + fixed_field(w.saved_backsight_name, 9) +
+  w.station_record = "*" + fixed_field(f.name, 9) + fixed_field(f.backsight_name, 9) +
                      fixed_field(format_3_decimals(w.saved_instrument_height), 6);
   w.obs_record_state = 0;
+}
+
+// The saved station's own records, reached only from here.
+struct SavedStationKeeper {
+  using Source = SavedStation::Source;
+
+  // What the points the station was set up from make of it now.
+  struct Followed {
+    StationFigures figures;
+    Source station, backsight;
+    // The points stand elsewhere (another number, other coordinates): the record takes
+    // them, and the figures worked from them.
+    bool moved = false;
+    // Why the station is dropped; empty while it stands.
+    Sjis dropped_because;
+  };
+
+  static Source source(const PointTable& p, double n) {
+    Source s;
+    if (n < 1 || n > p.point_count) return s;
+    s.number = n;
+    s.name = p.point_names.at(n);
+    s.x = p.point_x.at(n);
+    s.y = p.point_y.at(n);
+    s.z = p.point_z.at(n);
+    return s;
+  }
+
+  // The source point as it stands now (number 0: gone): at its number under its name,
+  // else the first point of that name.
+  static Source now(const PointTable& p, const Source& was) {
+    double n = was.number;
+    if (n > p.point_count || p.point_names.at(n) != was.name)
+      n = static_cast<double>(p.point_names.first_named(was.name, static_cast<long>(p.point_count)));
+    return n == 0 ? Source{} : source(p, n);
+  }
+
+  static Followed follow(const Kalvori& k) {
+    const SavedStation& s = k.work.saved_station;
+    const PointTable& p = k.points;
+    Followed o{s.figures_, s.station_, s.backsight_, false, {}};
+    bool shifted = false;
+    for (Source* src : {&o.station, &o.backsight}) {
+      if (src->number == 0) continue;
+      const Source at = now(p, *src);
+      if (at.number == 0) {
+        o.dropped_because = sjis_trim(src->name) + " がありません";
+        return o;
+      }
+      // A point found under another number (another job read) is followed there.
+      if (at.number != src->number) o.moved = true;
+      if (at.x != src->x || at.y != src->y || at.z != src->z) shifted = true;
+      *src = at;
+    }
+    if (!shifted) return o;
+    o.moved = true;
+    if (s.eccentric_) {
+      o.dropped_because = "偏心の基準点が変わりました";
+      return o;
+    }
+    if (o.station.number != 0) {
+      o.figures.x = o.station.x;
+      o.figures.y = o.station.y;
+      o.figures.z = o.station.z;
+    }
+    if (o.backsight.number != 0) {
+      const double dx = o.backsight.x - o.figures.x, dy = o.backsight.y - o.figures.y;
+      const double l = std::sqrt(dx * dx + dy * dy) + 1e-20;
+      if (construction::backsight_on_base(l)) {
+        o.dropped_because = "バックが機械点と同じ位置です";
+        return o;
+      }
+      o.figures.direction = acos_degrees(dx / l);
+      if (dy < 0) o.figures.direction = 360 - o.figures.direction;
+    }
+    return o;
+  }
+
+  static StationFigures standing(Kalvori& k) {
+    Work& w = k.work;
+    const Followed o = follow(k);
+    SavedStation& s = w.saved_station;
+    if (!o.dropped_because.empty()) {
+      k.pf.print(" 機械点 ", s.figures_.name, " の設定を解きました: ", o.dropped_because, nl);
+      play_sound(k, "chord.wav");
+      s = SavedStation{};
+      w.saved_instrument_height = 0;
+      k.station.benchmark_marker.clear();
+      return s.figures_;
+    }
+    if (o.moved) {
+      s.figures_ = o.figures;
+      s.station_ = o.station;
+      s.backsight_ = o.backsight;
+    }
+    return s.figures_;
+  }
+
+  static void bring_up_to_date(Kalvori& k) {
+    const Followed o = follow(k);
+    if (!o.dropped_because.empty() || !o.moved) return;
+    SavedStation& s = k.work.saved_station;
+    s.figures_ = o.figures;
+    s.station_ = o.station;
+    s.backsight_ = o.backsight;
+  }
+
+  static bool up_to_date(const Kalvori& k) {
+    const Followed o = follow(k);
+    return !o.dropped_because.empty() || !o.moved;
+  }
+
+  static StationFigures shown(const Kalvori& k) {
+    const Followed o = follow(k);
+    return o.dropped_because.empty() ? o.figures : StationFigures{};
+  }
+
+  static void keep(Kalvori& k, const StationFigures& f, double station_point, double backsight_point,
+                   bool eccentric) {
+    SavedStation& s = k.work.saved_station;
+    s.figures_ = f;
+    s.station_ = source(k.points, station_point);
+    s.backsight_ = source(k.points, backsight_point);
+    s.eccentric_ = eccentric;
+  }
+};
+
+StationFigures standing_saved_station(Kalvori& k) { return SavedStationKeeper::standing(k); }
+
+StationFigures saved_station_as_shown(const Kalvori& k) { return SavedStationKeeper::shown(k); }
+
+void bring_saved_station_up_to_date(Kalvori& k) { SavedStationKeeper::bring_up_to_date(k); }
+
+bool saved_station_up_to_date(const Kalvori& k) { return SavedStationKeeper::up_to_date(k); }
+
+void keep_saved_station(Kalvori& k, const StationFigures& f, double station_point, double backsight_point,
+                        bool eccentric) {
+  SavedStationKeeper::keep(k, f, station_point, backsight_point, eccentric);
 }
 
 }  // namespace kal

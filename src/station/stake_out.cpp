@@ -12,6 +12,7 @@
 #include "platform/number_text.h"
 #include "results/results.h"
 #include "station/rod_readings.h"
+#include "station/saved_station.h"
 #include "station/station.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_internal.h"
@@ -44,13 +45,14 @@ Borrowed stake_out_begin(Kalvori& k) {
                 w.station_height,
                 w.leg_direction,
                 w.point_c_y};
-  w.back_direction = w.saved_station_direction + 180;
-  w.occupied_z = w.saved_station_z;
+  const StationFigures station = standing_saved_station(k);
+  w.back_direction = station.direction + 180;
+  w.occupied_z = station.z;
   w.saved_target_height = w.saved_instrument_height;
   w.found_z = w.cur_z;
-  w.direction_angle = w.saved_station_direction;
-  w.occupied_x = w.saved_station_x;
-  w.occupied_y = w.saved_station_y;
+  w.direction_angle = station.direction;
+  w.occupied_x = station.x;
+  w.occupied_y = station.y;
   return kept;
 }
 
@@ -130,10 +132,11 @@ void stake_out_point(Kalvori& k) {
   const Sjis target_name = w.input_text;
   for (;;) {
     // Step 2: the header and the height and distance from the point set out before.
-    pf.print(" ", w.saved_backsight_name, " --[", w.saved_station_name, "]--> ", target_name, nl);
+    const StationFigures station = standing_saved_station(k);
+    pf.print(" ", station.backsight_name, " --[", station.name, "]--> ", target_name, nl);
     pf.color(4);
     if (target_z != 0 && w.saved_instrument_height != 0) {
-      const double fs = w.saved_station_z + w.saved_instrument_height - target_z;
+      const double fs = station.z + w.saved_instrument_height - target_z;
       pf.print(nl, print_using("fs=#####.###    z=######.###", {fs, w.prev_target_z - target_z}));
     }
     const double l = std::hypot(target_x - w.prev_target_x, target_y - w.prev_target_y);
@@ -144,8 +147,8 @@ void stake_out_point(Kalvori& k) {
     pf.print(nl);
     pf.color(7);
     if (s.ZD < 3) {
-      const Sjis& b = w.saved_backsight_name;
-      const Sjis& st_name = w.saved_station_name;
+      const Sjis& b = station.backsight_name;
+      const Sjis& st_name = station.name;
       pf.fprint(5,
                 print_using("&      &@ ---&      &@ -->@",
                             {b, mid(b, 9, 8), st_name, mid(st_name, 9, 8), target_name}),
@@ -186,7 +189,7 @@ void stake_out_point(Kalvori& k) {
         }
         w.obs_vertical_angle = w.input_value;
         const double v = dms_to_degrees(w.obs_vertical_angle);
-        w.measured_z = w.saved_station_z + w.saved_instrument_height +
+        w.measured_z = standing_saved_station(k).z + w.saved_instrument_height +
                        cos_degrees(v) * std::fabs(divide(distance_to_target, sin_degrees(v)));
         pf.print("Z=", round_height(k, w.measured_z), "   z=", round_height(k, w.measured_z - target_z), nl);
         w.measured_x = target_x;

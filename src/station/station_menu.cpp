@@ -82,12 +82,13 @@ const Question kSightVerticalAngle{
   Platform& pf = k.pf;
   begin_program(k);
   w.angle_prompt = "H=";
+  const StationFigures station = standing_saved_station(k);
   w.saved_target_height = w.saved_instrument_height;
   pf.color(5);
-  pf.print("  ", w.saved_station_name, " --> ", w.saved_backsight_name);
+  pf.print("  ", station.name, " --> ", station.backsight_name);
   pf.locate(24, -1);
   pf.print(k.station.benchmark_marker);
-  pf.print(print_using("Z=######.###   I=####.###", {w.saved_station_z, w.saved_instrument_height}), nl);
+  pf.print(print_using("Z=######.###   I=####.###", {station.z, w.saved_instrument_height}), nl);
   pf.color(7);
   for (;;) {
     const Answer item = ask_labelled(k, kStationMenu, [&] {
@@ -135,18 +136,24 @@ const Question kSightVerticalAngle{
 [[noreturn]] void set_station(Kalvori& k) {
   k.pf.print("ｷｶｲ ");
   set_up_station(k);
+  // No station given: the saved station stays as it was.
+  if (k.work.station_setup_flag == 1) {
+    k.work.station_setup_flag = 0;
+    back_to_station_menu();
+  }
   store_station(k);
   back_to_station_menu();
 }
 
 [[noreturn]] void station_radial(Kalvori& k) {
   Work& w = k.work;
+  const StationFigures station = standing_saved_station(k);
   w.station_radial_flag = 1;
-  w.direction_angle = w.saved_station_direction;
-  w.occupied_x = w.saved_station_x;
-  w.occupied_y = w.saved_station_y;
+  w.direction_angle = station.direction;
+  w.occupied_x = station.x;
+  w.occupied_y = station.y;
   w.instrument_height = w.saved_instrument_height;
-  w.station_height = w.saved_station_z;
+  w.station_height = station.z;
   w.target_height = w.instrument_height;
   w.instrument_height_set = w.instrument_height;
   w.distance_mode = 0;
@@ -206,7 +213,8 @@ void stake_out_item(Kalvori& k) {
     }
     input_target_height(k);
     // How far the instrument axis lies above the target sighted on the plane.
-    const double dz = w.saved_station_z + w.saved_instrument_height - plane_z - w.saved_target_height;
+    const double dz =
+        standing_saved_station(k).z + w.saved_instrument_height - plane_z - w.saved_target_height;
     const double v = dms_to_degrees(w.obs_vertical_angle);
     const double c = cos_degrees(v);
     // A level sight (its cosine only the rounding of a right angle) runs along the plane

@@ -112,6 +112,14 @@ const Question kSentPoints{.label = "no.",
     // have sent the rest yet, and the line just read would be lost.
     const bool end_line = w.read_line.size() == 1 && (w.read_line[0] == 18 || w.read_line[0] == 26);
     if (end_line || timed_out_after_points) {
+      // The end on the time-out is told: the device may only have paused, and what it
+      // sends after this is not received.
+      if (timed_out_after_points) {
+        play_sound(k, "chord.wav");
+        pf.color(6);
+        pf.print("  15秒間データが来ないので、ここで受信を終えました", nl);
+        pf.color(7);
+      }
       pf.files.close({kChannel});
       p.point_count = w.point_index - 1;
       show_read_report(k, report);

@@ -125,9 +125,10 @@ const Question kLayerLeftOut{.label = "間引きレイヤー",
 const Question kImportScale{.label = "縮尺＝1/1000 ",
                             .topic = 316,
                             .prompt = prompt_text,
+                            .low = 0,
                             .nonzero = true,
                             .enter = Question::Enter::Default,
-                            .below_low = " 縮尺が大きすぎます",
+                            .below_low = " 縮尺は 0 より大きい数です",
                             .above_high = " 縮尺が大きすぎます",
                             .zero_refusal = " 縮尺を数値(0以外)で入力して下さい"};
 // The name of the first point read: Enter takes the name proposed, "Q" ends the import.
@@ -622,7 +623,8 @@ A:
     go_to(Entry::RepeatLastProgram);
   }
   // A scale no coordinate could be multiplied by is asked again, and so is one of 0 (an
-  // answer that is no number reads as 0), which would put every entity on one point.
+  // answer that is no number reads as 0), which would put every entity on one point, and
+  // a negative one, which would turn every coordinate and height to the other side.
   const Answer scale = ask_labelled(k_, kImportScale, [&] {
     pf.print("[1,10,20,30,50,100,200,250,300,400,500,600,1200,2000,5000] ", nl);
     pf.print(kImportScale.label);

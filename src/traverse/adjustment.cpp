@@ -7,6 +7,7 @@
 
 #include "console/prompt.h"
 #include "console/question.h"
+#include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_pick.h"
@@ -406,6 +407,13 @@ void adjust_traverse(Kalvori& k) {
     t.traverse_leg_count -= 1;
     t.shown_leg_count = t.traverse_leg_count;
     t.leg_count_label = "     n";
+    // A closed traverse without a leg has no misclosure to give out: nothing is worked
+    // from it and no point registered.
+    if (t.traverse_leg_count < 1) {
+      k.pf.print(" 閉合する辺がありません: 計算出来ません", nl);
+      play_sound(k, "chord.wav");
+      return;
+    }
   }
   if (!closed) connecting_closing_data(k);
 

@@ -59,12 +59,14 @@ bool set_up_record_station(Kalvori& k) {
     pick_first_point(k);
     if (w.input_raw == "%") return false;
     k.traverse.head_set_up.given_by_hand = true;
+    w.set_up_station_point = w.picked_coordinates ? 0 : w.last_point;
     w.station_height = w.occupied_z;
     station_by_coordinates = w.pick_mode;
     keep_closing_point(k);
     return true;
   }
   w.cur_y = w.last_point;
+  w.set_up_station_point = w.last_point;
   take_point(k);
   load_point(k);
   w.occupied_x = w.cur_x;
@@ -85,6 +87,7 @@ void set_up_record_backsight(Kalvori& k) {
   const Sjis& backsight = w.work_text_b;
   w.direction_angle = 0;
   angles_are_directions = 0;
+  w.set_up_backsight_point = 0;
   if (backsight == "ｵｳﾀﾞﾝ   ") {
     // A station observed without a backsight: the angles are direction angles.
     angles_are_directions = w.tiny_value;
@@ -97,18 +100,28 @@ void set_up_record_backsight(Kalvori& k) {
   k.pf.print("ﾊﾞｯｸ=", backsight);
   w.work_text_d = backsight;
   find_point_for_record(k);
+  const auto by_hand = [&] {
+    k.traverse.head_set_up.given_by_hand = true;
+    take_backsight_leg(k);
+    finish_backsight_setup(k);
+  };
   if (w.last_point == 0) {
     k.pf.print(" ｱﾘﾏｾﾝ ", nl);
-    k.traverse.head_set_up.given_by_hand = true;
-    w.input_raw = "%";
-    pick_target_leg(k);
-    finish_backsight_setup(k);
+    by_hand();
     return;
   }
   w.cur_y = w.last_point;
+  w.set_up_backsight_point = w.last_point;
   take_point(k);
   load_point(k);
   show_leg_to_target(k);
+  if (backsight_on_station(k)) {
+    // The record's backsight stands on the station: it gives no direction, and one is
+    // asked for by hand.
+    k.pf.print(" 計算出来ません", nl);
+    by_hand();
+    return;
+  }
   w.cur_z = 0;
 }
 

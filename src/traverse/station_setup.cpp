@@ -2,6 +2,7 @@
 // the instrument height and the station height.
 #include <cmath>
 
+#include "cogo/construction.h"
 #include "console/prompt.h"
 #include "console/question.h"
 #include "frame/frame.h"
@@ -30,12 +31,31 @@ void set_up_backsight(Kalvori& k) {
   Work& w = k.work;
   double& station_by_coordinates = w.drawing_scale;
   w.station_point_no = w.last_point;
+  w.set_up_station_point = w.picked_coordinates ? 0 : w.last_point;
   station_by_coordinates = w.pick_mode;
   w.back_direction = 180;
-  w.input_raw = "%";
   k.pf.print("ﾊﾞｯｸ [ﾎｳｺｳｲﾝ= ENT]", nl);
-  pick_target_leg(k);
+  take_backsight_leg(k);
   finish_backsight_setup(k);
+}
+
+void take_backsight_leg(Kalvori& k) {
+  Work& w = k.work;
+  for (;;) {
+    w.input_raw = "%";
+    pick_target_leg(k);
+    w.set_up_backsight_point = w.input_raw == "%" || w.picked_coordinates ? 0 : w.last_point;
+    if (w.input_raw == "%" || !backsight_on_station(k)) return;
+    // A backsight on the station's own spot gives it no direction: told, and the
+    // backsight asked again.
+    k.pf.print(" 計算出来ません", nl);
+    play_sound(k, "chord.wav");
+    k.pf.print("ﾊﾞｯｸ [ﾎｳｺｳｲﾝ= ENT]", nl);
+  }
+}
+
+bool backsight_on_station(const Kalvori& k) {
+  return construction::backsight_on_base(k.work.horizontal_distance);
 }
 
 // The backsight's direction angle when no backsight point is given; Enter takes the

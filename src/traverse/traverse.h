@@ -17,7 +17,15 @@ void edit_observations(Kalvori& k);
 
 // Station set-up.
 void set_up_station(Kalvori& k);
+// The backsight step: a point picked (its leg shown) or Enter for a typed direction, then
+// the eccentric correction. Every set-up of a station and its backsight passes here.
 void set_up_backsight(Kalvori& k);
+// The backsight picked from the occupied point, its leg shown; input_raw = "%" after an
+// empty answer. A point on the station's own spot is refused (" 計算出来ません") and the
+// backsight asked again, so that no set-up is oriented on a leg of no length.
+void take_backsight_leg(Kalvori& k);
+// The leg just shown (horizontal_distance) runs from the station to its own spot.
+bool backsight_on_station(const Kalvori& k);
 void finish_backsight_setup(Kalvori& k);
 void ask_instrument_height(Kalvori& k);
 void input_instrument_height(Kalvori& k);

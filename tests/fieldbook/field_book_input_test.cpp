@@ -326,6 +326,20 @@ TEST_F(FieldBookInput, ABacksightIsNeverTakenBackAsAForesight) {
   EXPECT_NE(t2.find(test::utf8("ﾏｴﾉﾃﾝｹｼﾏｼﾀ")), std::string::npos) << t2;
 }
 
+TEST_F(FieldBookInput, ANoteRecordInALevelRunKeepsItsOwnText) {
+  // BM1 at 10 (typed), backsight 1.2345, P1 0.5: P1 lies at 10 + 1.2345 - 0.5 = 10.7345,
+  // its note. The note record "N ABC" typed after it is no sighting: the height reached
+  // there is the line of sight 11.2345, no point's height, and its note stays empty.
+  Kalvori& k = begin({"answer 3", "answer 1", "answer BM1", "answer 10", "answer 1.2345",  //
+                      "answer 0.5", "answer P1", "answer N", "answer ABC", "answer"});
+  rerun();
+  ASSERT_EQ(k.work.field_book_count, 4);
+  EXPECT_EQ(record(3), "'P1          0.000  0.5000");
+  EXPECT_EQ(note(3), "A   10.7345");
+  EXPECT_EQ(sjis_rtrim(record(4)), "N ABC");
+  EXPECT_EQ(note(4), "");
+}
+
 TEST_F(FieldBookInput, ATurningPointIsTheLastForesightInTheBook) {
   // BM1 at 10, backsight 1.5; P1 (1.2) and P2 (1.4), P2 taken back with "-": the turning
   // point is P1, 10 + 1.5 - 1.2 = 10.3, so Q1 (1.0) after the backsight 0.8 on P1 lies

@@ -17,6 +17,7 @@
 #include "frame/frame.h"
 #include "frame/program_state.h"
 #include "points/job_fixture.h"
+#include "points/point_table.h"
 #include "points/simple_input.h"
 #include "station/station.h"
 
@@ -42,6 +43,16 @@ std::vector<Before> befores() {
       {"the cross-section menu left", {"answer"}, [](Kalvori& k) { start_cross_section_transform(k); }},
       {"the simple point input broken off", {}, [](Kalvori& k) { simple_point_input(k); }},
       {"the station's radial observation broken off", {"answer 2"}, [](Kalvori& k) { station_menu(k); }},
+      // The saved station set up on A with the backsight B, then A corrected.
+      {"the station set up on A, then A moved",
+       {"answer 1", "answer A", "answer B", "answer"},
+       [](Kalvori& k) {
+         try {
+           station_menu(k);
+         } catch (Jump&) {
+         }
+         set_point_coordinates(k, 1, 500, 600);
+       }},
   };
   for (const MainMenuProgram& program : main_menu_programs()) {
     const int n = program.number;
@@ -89,10 +100,7 @@ TEST(ProgramEntry, EveryProgramStartsFromTheStateItSetsOrTheUserChose) {
       run_until_stopped(p, [&] { dispatch_program(k, program.number); });
       EXPECT_EQ(k.settings.ZD, kUsersZd);
       EXPECT_EQ(k.settings.ZE, kUsersZe);
-      EXPECT_TRUE(k.frame.held_settings.empty());
-      // No decimal part chooses an eccentric set-up that no one typed.
-      EXPECT_EQ(w.menu_k, std::floor(w.menu_k)) << w.menu_k;
-      EXPECT_EQ(w.station_radial_flag, 0);
+      for (const KeptValue& v : kept_values()) EXPECT_TRUE(v.stands(k)) << v.name;
     }
   }
 }
@@ -149,8 +157,9 @@ TEST(ProgramEntry, EveryPassOfAProgramsOwnMenuStartsFromTheStateItSets) {
     set_up_job(p);
     run_until_stopped(p, [&] { road.run(k); });
     EXPECT_EQ(w.help_topic, road.menu_topic);
-    EXPECT_EQ(w.menu_k, std::floor(w.menu_k)) << w.menu_k;
-    EXPECT_EQ(w.station_radial_flag, 0);
+    for (const KeptValue& v : kept_values()) {
+      if (v.every_pass) EXPECT_TRUE(v.stands(k)) << v.name;
+    }
   }
 }
 

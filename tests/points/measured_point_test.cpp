@@ -8,6 +8,7 @@
 #include "points/point_pick.h"
 #include "results/registration_fixture.h"
 #include "station/rod_readings.h"
+#include "station/saved_station.h"
 #include "support/instrument_simulator.h"
 #include "support/program.h"
 
@@ -21,12 +22,10 @@ struct MeasuredPoint : test::RegistrationFixture {
     Kalvori& k = RegistrationFixture::start(std::move(script));
     Work& w = k.work;
     // Station at X 100, Y 200, height 10, instrument 1.5; backsight bearing 30 degrees.
-    w.saved_station_x = 100;
-    w.saved_station_y = 200;
-    w.saved_station_z = 10;
+    keep_saved_station(k, {.name = "", .backsight_name = "", .x = 100, .y = 200, .z = 10, .direction = 30}, 0,
+                       0, false);
     w.saved_instrument_height = 1.5;
     w.saved_target_height = 1.5;
-    w.saved_station_direction = 30;
     w.direction_angle = 30;
     return k;
   }

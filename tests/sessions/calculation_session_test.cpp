@@ -1166,18 +1166,18 @@ TEST_F(AdjustmentSession, LevellingLoopClosedOnItsStartSharesItsMisclosure) {
   }
 }
 
-TEST_F(AdjustmentSession, ClosedTraverseOfOneLegIsAnErrorAndGivesZdBack) {
+// A closed traverse of one leg has no angle to share the misclosure among (n = 0): it is
+// refused with words, no point is registered and the user's ZD is given back.
+TEST_F(AdjustmentSession, ClosedTraverseOfOneLegIsRefusedAndGivesZdBack) {
   Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer", "answer"});
   k.settings.ZD = 3;
   add("4");
   add("*A                B                 0.000");
   add(obs('T', 100, 90, 55, 0, "Q1", "0.000"));
-  try {
-    run();
-    FAIL() << "no angle to share the misclosure among";
-  } catch (const ProgramError& e) {
-    EXPECT_EQ(e.number, 5);
-  }
+  const double points_before = k.points.point_count;
+  run();
+  EXPECT_TRUE(contains(test::sjis(transcript()), "閉合する辺がありません: 計算出来ません")) << transcript();
+  EXPECT_EQ(k.points.point_count, points_before);
   EXPECT_EQ(k.settings.ZD, 3);
   EXPECT_EQ(k.traverse.adjustment_pass, 0);
 }

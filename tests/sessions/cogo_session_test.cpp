@@ -111,8 +111,9 @@ TEST(CogoSession, AMeasurementEndedAtItsDistanceAsksThePointAgain) {
 
 // Every figure of the coordinate geometry that fixes no point, in every item built on
 // the shared constructions: each is refused with "計算出来ません" and the item asks on
-// (the prompt named), never a run-time error, never a point registered (no name is
-// asked). The job: A (0, 0), B (100, 0), C (0, 10), D (100, 10) (C-D parallel to A-B,
+// (the prompt named; a backsight on its base point is refused by the station set-up,
+// which asks the backsight again), never a run-time error, never a point registered (no
+// name is asked). The job: A (0, 0), B (100, 0), C (0, 10), D (100, 10) (C-D parallel to A-B,
 // 10 to its right), F (200, 0) and G (300, 0) on the line of A-B, N (10, 10) north-east
 // of A and K (10, 20), whose line C-K runs north-east too, and E (50, 30).
 TEST(CogoSession, EveryFigureThatFixesNoPointIsRefusedWithWords) {
@@ -135,7 +136,9 @@ TEST(CogoSession, EveryFigureThatFixesNoPointIsRefusedWithWords) {
       {"four points, D on C (an empty D before any D)",
        {"answer 4", "answer A", "answer B", "answer C", "answer"},
        "Cﾃﾝ"},
-      {"two offset lines, a backsight on its base point", {"answer 5", "answer A", "answer A"}, "ｷｼﾞｭﾝﾃﾝ"},
+      {"two offset lines, a backsight on its base point",
+       {"answer 5", "answer A", "answer A"},
+       "ﾊﾞｯｸ [ﾎｳｺｳｲﾝ= ENT]"},
       {"two offset lines, parallel",
        {"answer 5", "answer A", "answer B", "answer 0", "answer C", "answer D", "answer 0"},
        "ｷｼﾞｭﾝﾃﾝ"},
@@ -151,8 +154,12 @@ TEST(CogoSession, EveryFigureThatFixesNoPointIsRefusedWithWords) {
       {"arc extension, its third point on the line",
        {"answer 11", "answer A", "answer B", "answer F"},
        "ｷｼﾞｭﾝﾃﾝ"},
-      {"arc extension, a backsight on its base point", {"answer 11", "answer A", "answer A"}, "ｷｼﾞｭﾝﾃﾝ"},
-      {"line extension, a backsight on its base point", {"answer 12", "answer A", "answer A"}, "ｷｼﾞｭﾝﾃﾝ"},
+      {"arc extension, a backsight on its base point",
+       {"answer 11", "answer A", "answer A"},
+       "ﾊﾞｯｸ [ﾎｳｺｳｲﾝ= ENT]"},
+      {"line extension, a backsight on its base point",
+       {"answer 12", "answer A", "answer A"},
+       "ﾊﾞｯｸ [ﾎｳｺｳｲﾝ= ENT]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <iomanip>
+#include <map>
 #include <sstream>
 
 #include "dxf/dxf_readers.h"
@@ -320,14 +322,84 @@ TEST(DxfProfileSession, HillsideRowsMeasureToThePreviousStationPastAPlanPoint) {
   };
   // One decimal in every hillside row. S1: step 12.4 over 20, slope sqrt(12.4^2 + 20^2) =
   // 23.53 -> 23.5; S2: 7.7 over 20, 21.43 -> 21.4. S3 from S2: step 118.2 - 120.4 = -2.2
-  // over 7.5, slope sqrt(2.2^2 + 7.5^2) = 7.816 -> 7.8, inclination acos(7.5 / 7.8) =
-  // 15.9 degrees, running slope 23.5 + 21.4 + 7.8 = 52.7.
+  // over 7.5, slope sqrt(2.2^2 + 7.5^2) = 7.816 -> 7.8, inclination atan(2.2 / 7.5) =
+  // 16.35 -> 16.3 degrees (from the differences, not acos(7.5 / 7.8) = 15.9 of the
+  // rounded slope), running slope 23.5 + 21.4 + 7.8 = 52.7.
   EXPECT_EQ(count("-2.2"), 1);
   EXPECT_EQ(count("7.8"), 1);
-  EXPECT_EQ(count("15.9"), 1);
+  EXPECT_EQ(count("16.3"), 1);
+  EXPECT_EQ(count("15.9"), 0);
   EXPECT_EQ(count("52.7"), 1);
   // Measured to A (10, 10) they would read 108.2, 114.5, 70.9 and 159.4.
   for (const char* wrong : {"108.2", "114.5", "70.9", "159.4"}) EXPECT_EQ(count(wrong), 0) << wrong;
+}
+
+// The profile of `job_lines` drawn with the road type `type` (4 stream, 5 hillside): the
+// texts of the table's top row (the last item of the type), left to right, without their
+// padding.
+std::vector<std::string> top_row_texts(const std::string& job_lines, const char* type) {
+  test::TempDir home;
+  const fs::path job = home.path() / "prof.PRN", drawing = home.path() / "prof.DXF";
+  test::write_file(job, job_lines + "\x1a\r\n");
+  auto r = test::run_session({"answer 9", "answer 2", "answer 4", "answer 1",  // profile items: type
+                              std::string("answer ") + type, "answer", "answer 1", "answer", "answer 6",
+                              "dialog " + drawing.string(),  // the DXF output
+                              "answer", "answer 1"},         // left: the text mode
+                             home, home.path(), {job.string()});
+  EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  std::map<double, std::vector<std::pair<double, std::string>>> rows;
+  for (const DxfEntity& x : test::dxf_entities(test::read_file(drawing)))
+    if (x.type == "TEXT" && x.text(8) == "縦断値") rows[x.number(20)].emplace_back(x.number(10), x.text(1));
+  std::vector<std::string> texts;
+  if (rows.empty()) return texts;
+  auto top = rows.rbegin()->second;
+  std::sort(top.begin(), top.end());
+  for (auto [x, t] : top) {
+    for (const std::string& pad : {"\x81\x40"s, " "s})
+      for (std::size_t at; (at = t.find(pad)) != std::string::npos;) t.erase(at, pad.size());
+    texts.push_back(t);
+  }
+  return texts;
+}
+
+std::string station(const char* name, double height, double chainage) {
+  char line[96];
+  std::snprintf(line, sizeof line, "%-16s%14.4f%14.4f%14.4f 05\r\n", name, height, chainage, 0.0);
+  return line;
+}
+
+std::vector<std::string> wide(std::initializer_list<const char*> texts) {
+  std::vector<std::string> out;
+  for (const char* t : texts) out.push_back(string_to_fullwidth(t));
+  return out;
+}
+
+// The hillside type's inclination row: the angle of each step from its height and
+// chainage differences, rounded only for its text. Steps 0.5 over 20, 0.5 over 10, 1 over
+// 10 and 5 over 20: atan 0.025 = 1.432, atan 0.05 = 2.862, atan 0.1 = 5.711, atan 0.25 =
+// 14.036 degrees; 0.0 at chainage 0. (The slope distances rounded to one decimal, 20.0,
+// 10.0, 10.0 and 20.6, would give 0.0, 0.0, 0.0 and 13.9.)
+TEST(DxfProfileSession, TheInclinationRowIsTheAngleOfEachStep) {
+  const std::string job = station("NO.0", 10, 0) + station("NO.1", 10.5, 20) + station("NO.2", 11, 30) +
+                          station("NO.3", 12, 40) + station("NO.4", 17, 60);
+  EXPECT_EQ(top_row_texts(job, "5"), wide({"0.0", "1.4", "2.9", "5.7", "14.0"}));
+}
+
+// The stream type's gradient row: a second station at the chainage of the one before it
+// (a step of no length along the route) has no gradient and shows none, as it shows no
+// chainage; the others are the height step over the chainage step: 0.5 / 20 = 2.5 %,
+// 1.5 / 20 = 7.5 %, and from NO.2B (12.2) to NO.3 (11) -1.2 / 20 = -6.0 %; 0.0 at chainage
+// 0. (The step of no length divided by 1e-13 gave 200000000000000.0.) On the hillside type
+// the same step has the inclination 90 degrees (0.2 straight up), and a step of no length
+// at all (NO.2C at NO.2B's chainage and height) shows none.
+TEST(DxfProfileSession, AStepOfNoLengthShowsNoGradientOrAngle) {
+  const std::string job = station("NO.0", 10, 0) + station("NO.1", 10.5, 20) + station("NO.2", 12, 40) +
+                          station("NO.2B", 12.2, 40) + station("NO.3", 11, 60);
+  EXPECT_EQ(top_row_texts(job, "4"), wide({"0.0", "2.5", "7.5", "-6.0"}));
+  const std::string same = station("NO.0", 10, 0) + station("NO.1", 10.5, 20) + station("NO.2", 12, 40) +
+                           station("NO.2B", 12.2, 40) + station("NO.2C", 12.2, 40) + station("NO.3", 11, 60);
+  // NO.3 from NO.2C: atan(1.2 / 20) = 3.434 degrees.
+  EXPECT_EQ(top_row_texts(same, "5"), wide({"0.0", "1.4", "4.3", "90.0", "3.4"}));
 }
 
 }  // namespace

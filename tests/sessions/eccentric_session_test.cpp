@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "frame/frame.h"
+#include "station/saved_station.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_fixture.h"
 
@@ -91,19 +92,19 @@ TEST_F(EccentricSession, StaysOnTheEccentricPoint) {
   EXPECT_NE(r.find("               H=   90-00-00  L=     10.000  z=      1.200  f= 1.500\r\n"),
             std::string::npos)
       << r;
-  EXPECT_EQ(k.work.saved_station_name, "");  // nothing stored
+  EXPECT_EQ(saved_station_as_shown(k).name, "");  // nothing stored
 }
 
 TEST_F(EccentricSession, StoresTheEccentricStationAndGoesBackToTheReference) {
   Kalvori& k = run("2.2", true);
   Work& w = k.work;
   expect_point(k, 3, "E", ex, ey, 48.8);
-  EXPECT_EQ(w.saved_station_name, "E");
-  EXPECT_EQ(w.saved_backsight_name, "S");
-  EXPECT_NEAR(w.saved_station_x, ex, 1e-5);
-  EXPECT_NEAR(w.saved_station_y, ey, 1e-5);
-  EXPECT_NEAR(w.saved_station_direction, 120, 1e-6);
-  EXPECT_NEAR(w.saved_station_z, 48.8, 1e-9);
+  EXPECT_EQ(saved_station_as_shown(k).name, "E");
+  EXPECT_EQ(saved_station_as_shown(k).backsight_name, "S");
+  EXPECT_NEAR(saved_station_as_shown(k).x, ex, 1e-5);
+  EXPECT_NEAR(saved_station_as_shown(k).y, ey, 1e-5);
+  EXPECT_NEAR(saved_station_as_shown(k).direction, 120, 1e-6);
+  EXPECT_NEAR(saved_station_as_shown(k).z, 48.8, 1e-9);
   EXPECT_EQ(w.saved_instrument_height, 1.5);
   // The traverse goes on from S towards B (bearing 90): H = 90 is due south, at S's height.
   expect_point(k, 4, "P1", 980, 1000, 50);
@@ -112,10 +113,10 @@ TEST_F(EccentricSession, StoresTheEccentricStationAndGoesBackToTheReference) {
 TEST_F(EccentricSession, StoresTheReferenceStationOnly) {
   Kalvori& k = run("2.3", false);
   Work& w = k.work;
-  EXPECT_EQ(w.saved_station_name, "S");
-  EXPECT_EQ(w.saved_backsight_name, "B");
-  EXPECT_NEAR(w.saved_station_direction, 90, 1e-9);
-  EXPECT_NEAR(w.saved_station_z, 50, 1e-9);
+  EXPECT_EQ(saved_station_as_shown(k).name, "S");
+  EXPECT_EQ(saved_station_as_shown(k).backsight_name, "B");
+  EXPECT_NEAR(saved_station_as_shown(k).direction, 90, 1e-9);
+  EXPECT_NEAR(saved_station_as_shown(k).z, 50, 1e-9);
   EXPECT_EQ(w.saved_instrument_height, 1.5);
   expect_point(k, 3, "P1", 980, 1000, 50);
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "support/program.h"
 
@@ -129,6 +130,52 @@ TEST(ExtensionSession, AnArcSetUpOnATypedDirectionIsAskedAgain) {
                                      : "M1                     -5.0000        8.6602        0.0000 91\r\n";
       EXPECT_EQ(test::read_file(points), ab + middle + "\x1a\r\n") << test::utf8(r.transcript);
     }
+}
+
+}  // namespace
+}  // namespace kal
+
+namespace kal {
+namespace {
+
+// "+" and then "-" on the arc extension's frame, each list put back into its points ("U"),
+// give the points back. The circle through A (100, 0), B (0, 100) and C (70.711, 70.711)
+// has its centre at (0, 0) and R 100; its frame runs along the arc from A. PT1 (80, 60)
+// lies on the arc 100 atan(60 / 80) = 64.350 from A: local (64.350, 0); QT1 (120, 0) lies
+// at A, 20 outside the circle (left of travel): local (0, -20). "-" lays them out along the
+// arc again: (80, 60) and (120, 0), not the straight frame's (64.350, 0) and (0, -20).
+TEST(ExtensionSession, MinusOnTheArcFrameGivesBackWhatPlusGave) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job,
+                   "A                     100.0000        0.0000        0.0000 \r\n"
+                   "B                       0.0000      100.0000        0.0000 \r\n"
+                   "C                      70.7107       70.7107        0.0000 \r\n"
+                   "PT1                    80.0000       60.0000        0.0000 \r\n"
+                   "QT1                   120.0000        0.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  const std::string points = (home.path() / "out.PRN").string();
+  // PT1 and QT1 as the list of points 4 and 5.
+  const std::vector<std::string> list = {"answer O", "answer 4", "answer 5", "answer", "answer U"};
+  std::vector<std::string> script = {"answer 2", "answer 11", "answer A", "answer B", "answer C", "answer +"};
+  script.insert(script.end(), list.begin(), list.end());
+  script.push_back("answer -");
+  script.insert(script.end(), list.begin(), list.end());
+  for (const char* a : {"answer", "answer", "answer", "answer", "answer", "answer 5", "answer 4", "answer 1"})
+    script.push_back(a);
+  script.push_back("dialog " + points);
+  auto r = test::run_session(script, home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find(" x=     64.350  y=      0.000\r\n"), std::string::npos)
+      << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find(" x=      0.000  y=    -20.000\r\n"), std::string::npos)
+      << test::utf8(r.transcript);
+  const test::SavedPoints saved = test::saved_points(test::read_file(points));
+  ASSERT_TRUE(saved.count("PT1") && saved.count("QT1")) << test::read_file(points);
+  EXPECT_NEAR(saved.at("PT1").x, 80, 1e-4);
+  EXPECT_NEAR(saved.at("PT1").y, 60, 1e-4);
+  EXPECT_NEAR(saved.at("QT1").x, 120, 1e-4);
+  EXPECT_NEAR(saved.at("QT1").y, 0, 1e-4);
 }
 
 }  // namespace

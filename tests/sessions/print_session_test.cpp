@@ -158,6 +158,39 @@ TEST_F(PrintSession, ASheetLargerThanThePrintableAreaIsToldBeforePrinting) {
   EXPECT_EQ(r.transcript.find("印刷範囲("), std::string::npos) << test::utf8(r.transcript);
 }
 
+// A print area of 0 or less leaves no sheet to fit the drawing on: each is refused at
+// the drawing settings' paper (items 1 and 2) and asked again; Enter then keeps the
+// printable area less 3 mm each way, 0.274 by 0.187 m. Item 1 fits the scale to it:
+// S = floor(1.1 x max(60 / 0.274, 80 / 0.187)) = floor(470.59) = 470, X0 = floor(100 -
+// (0.274 x 470 - 60) / 2) = 65, Y0 = floor(200 - (0.187 x 470 - 80) / 2) = 196. The print
+// then puts A (100, 200) at x = (200 - 196) / 470 m = 8.51 mm, y = 274 - (100 - 65) / 470 m
+// = 199.53 mm, B (160, 280) at 178.72, 71.87 and C (130, 240) at 93.62, 135.70: on the
+// sheet.
+TEST_F(PrintSession, APrintAreaOfZeroOrLessIsAskedAgain) {
+  auto r = run({"answer 9",    "answer 4",  // CAD, drawing settings
+                "answer 2",    "print ok", test::utf8("answer ０"),
+                "answer",                 // item 2: a full-width 0
+                "answer -0.5", "answer",  // and a negative width
+                "answer 1",    "print ok", "answer 0",
+                "answer -0.2", "answer",              // item 1: height
+                "answer -1",   "answer 0", "answer",  // width
+                "answer",      "answer",   "answer",  // scale, X0, Y0
+                "answer",      "answer 5", "answer 4",
+                "answer"});  // print output, ink
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_EQ(test::occurrences(r.transcript, " 印刷範囲は 0 より大きい数です\r\n"), 6u)
+      << test::utf8(r.transcript);
+  EXPECT_EQ(test::occurrences(r.transcript, "ﾀﾃ= .274 ? \r\n"), 2u) << test::utf8(r.transcript);
+  EXPECT_EQ(test::occurrences(r.transcript, "ﾖｺ= .187 ? \r\n"), 2u) << test::utf8(r.transcript);
+  EXPECT_EQ(r.transcript.find("計算出来ません"), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("縮尺= 470 ﾏﾃﾞ"), std::string::npos) << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find("X0= 65 ? \r\nY0= 196 ? "), std::string::npos) << test::utf8(r.transcript);
+  const Page a{4.0 / 470 * 1000, 274 - 35.0 / 470 * 1000}, b{84.0 / 470 * 1000, 274 - 95.0 / 470 * 1000},
+      c{44.0 / 470 * 1000, 274 - 65.0 / 470 * 1000};
+  expect_in_order(r.pages, {"page 1\n", line_of(a, b, 0), line_of(b, c, 0)});
+  EXPECT_NE(r.transcript.find("print job ended"), std::string::npos) << test::utf8(r.transcript);
+}
+
 TEST(PrintSessionOnePoint, AJobOfOnePointPrints) {
   test::TempDir home;
   test::write_file(home.path() / "job.PRN",

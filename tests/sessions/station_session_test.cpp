@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "frame/frame.h"
+#include "station/saved_station.h"
 #include "station/station_fixture.h"
 
 namespace kal {
@@ -55,11 +56,11 @@ TEST_F(StationSession, SavedStationStakeOutAndGuidanceWithTypedReadings) {
   EXPECT_EQ(run_station(), Entry::FinishComputation);
   Work& w = k.work;
   double dir = bearing(ax, ay, bx, by);
-  EXPECT_EQ(w.saved_station_name, "A");
-  EXPECT_EQ(w.saved_backsight_name, "B");
-  EXPECT_NEAR(w.saved_station_direction, dir, 1e-9);
+  EXPECT_EQ(saved_station_as_shown(k).name, "A");
+  EXPECT_EQ(saved_station_as_shown(k).backsight_name, "B");
+  EXPECT_NEAR(saved_station_as_shown(k).direction, dir, 1e-9);
   EXPECT_EQ(w.saved_instrument_height, 1.5);
-  EXPECT_EQ(w.saved_station_z, 50);
+  EXPECT_EQ(saved_station_as_shown(k).z, 50);
   EXPECT_EQ(w.station_record, "*A        B         1.500");
 
   // The set-out data: the header in the book, direction, angle from the backsight and

@@ -105,20 +105,18 @@ TEST_F(TransformSession, ListOnAFullTableKeepsEveryPointAndSaysTheTableIsFull) {
 
 // A reference line whose second point is its base point (picked twice in a hurry) has no
 // direction and no length: it proposed the scale 200 / 1e-20, and the list stored back
-// under the points' own numbers put K 10^24 m away. It is told and that line asked again,
-// before and after alike; then A (0, 0) - B (100, 0) onto C (1000, 1000) - D (1000, 1200):
+// under the points' own numbers put K 10^24 m away. It is told and the line's second point
+// asked again, before and after alike; then A (0, 0) - B (100, 0) onto C (1000, 1000) - D (1000, 1200):
 // the scale 2, the line turned from north to east. K (50, 10) lies 50 along and 10 to the
 // right: 100 east and 20 south of C, at (980, 1100).
 TEST_F(TransformSession, AReferenceLineThroughOnePointTwiceIsAskedAgain) {
   const Z a{0, 0}, b{100, 0}, c{1000, 1000}, d{1000, 1200}, k{50, 10};
   const std::string points =
       prn_line("A", a, 0) + prn_line("B", b, 0) + prn_line("C", c, 0) + prn_line("D", d, 0);
-  const std::vector<std::string> before_twice = {"answer A", "answer A", "answer A",
-                                                 "answer B", "answer C", "answer D"};
-  const std::vector<std::string> after_twice = {"answer A", "answer B", "answer C",
-                                                "answer C", "answer C", "answer D"};
+  const std::vector<std::string> before_twice = {"answer A", "answer A", "answer B", "answer C", "answer D"};
+  const std::vector<std::string> after_twice = {"answer A", "answer B", "answer C", "answer C", "answer D"};
   for (const auto& lines : {before_twice, after_twice}) {
-    SCOPED_TRACE(lines[1] + " / " + lines[3]);
+    SCOPED_TRACE(lines[1] + " / " + lines[2]);
     test::write_file(job, points + prn_line("K", k, 0) + "\x1a\r\n");
     std::vector<std::string> s = {"answer 7", "answer 1"};
     s.insert(s.end(), lines.begin(), lines.end());

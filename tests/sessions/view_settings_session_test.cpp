@@ -169,6 +169,7 @@ TEST(ViewSettingsSession, EveryViewSettingTakesOnlyWhatTheViewCanCarry) {
   const std::vector<const char*> extremes = {"1D-310",    "4.9E-324", "1.7976931348623157D308",
                                              "-1.79D308", "1E-45",    "0"};
   const Outcome taken;
+  const char* const kNoPaper = " 印刷範囲は 0 より大きい数です";
   // Either profile scale: as the drawing scale, and a scale of 0 makes the ratio 0,
   // refused with the menu back.
   const std::vector<Outcome> profile_scale = {
@@ -221,15 +222,15 @@ TEST(ViewSettingsSession, EveryViewSettingTakesOnlyWhatTheViewCanCarry) {
       // CAD menu 4, 5: the sheet's turn.
       {"sheet turn", {"answer 9", "answer 4", "answer 5"}, {"answer", "answer"}, {}},
       // CAD menu 4, 2: the paper's height (the print dialog cancelled), then its width; no
-      // side beyond 100 m.
+      // side beyond 100 m, and none of 0 or less.
       {"paper height",
        {"answer 9", "answer 4", "answer 2", "print cancel"},
        {"answer", "answer", "answer"},
-       {taken, taken, {" 用紙が大きすぎます"}, {" 用紙が大きすぎます"}, taken, taken}},
+       {taken, taken, {" 用紙が大きすぎます"}, {kNoPaper}, taken, {kNoPaper}}},
       {"paper width",
        {"answer 9", "answer 4", "answer 2", "print cancel", "answer"},
        {"answer", "answer"},
-       {taken, taken, {" 用紙が大きすぎます"}, {" 用紙が大きすぎます"}, taken, taken}},
+       {taken, taken, {" 用紙が大きすぎます"}, {kNoPaper}, taken, {kNoPaper}}},
       // CAD menu 2, 2: the profile's vertical scale, then its horizontal one (both 1:1000
       // first, the ratio 1); a scale of 0 makes the ratio 0, refused with the menu back.
       {"profile vertical",

@@ -132,6 +132,41 @@ TEST(WidthStakesSession, OffsetsAndPlusPointsOnTheStraight) {
   EXPECT_EQ(points.count("NO.2"), 0u);
 }
 
+// At a full station's "L=" the frame runs along the route with the station's chainage as
+// its x: "+" gives a point its chainage and its offset, and "-" puts it back. NO.2 is at
+// chainage 40 on the first straight (bearing 0, from S at the origin), so K (45, 2) is
+// x = 40 + 5 = 45, y = 2 (right of travel, east) and M (30, -1) is x = 30, y = -1; "-"
+// takes the 40 off again: K 5 past the station, (45, 2), and M (30, -1), not 45 and 30
+// past the station at (85, 2) and (70, -1). Both lists are put back into their points.
+TEST(WidthStakesSession, MinusAtAPlusDistanceGivesBackWhatPlusGave) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN", saved = home.path() / "out.PRN";
+  test::write_file(job,
+                   "S                       0.0000        0.0000        0.0000 \r\n"
+                   "P1                    100.0000        0.0000        0.0000 \r\n"
+                   "E                     966.0254      500.0000        0.0000 \r\n"
+                   "K                      45.0000        2.0000        0.0000 \r\n"
+                   "M                      30.0000       -1.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  // K and M are points 4 and 5, given as a list by number; "U" puts each back.
+  const std::vector<std::string> convert_list = {"answer O", "answer 4", "answer 5", "answer", "answer U"};
+  auto r = test::run_session(
+      typed_route(100) + std::vector<std::string>{"answer 5", "answer NO.2", "answer", "answer +"} +
+          convert_list + std::vector<std::string>{"answer", "answer -"} + convert_list +
+          std::vector<std::string>{"answer", "answer Q", "answer", "answer", "answer", "answer", "answer 5",
+                                   "answer 4", "answer 1", "dialog " + saved.string()},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_NE(r.transcript.find(" x=     45.000  y=      2.000\r\n"), std::string::npos)
+      << test::utf8(r.transcript);
+  const test::SavedPoints points = test::saved_points(test::read_file(saved));
+  ASSERT_TRUE(points.count("K") && points.count("M")) << test::read_file(saved);
+  EXPECT_NEAR(points.at("K").x, 45, 1e-4);
+  EXPECT_NEAR(points.at("K").y, 2, 1e-4);
+  EXPECT_NEAR(points.at("M").x, 30, 1e-4);
+  EXPECT_NEAR(points.at("M").y, -1, 1e-4);
+}
+
 // The offset "W=" and the plus point's "L=" read full-width digits as the coordinate
 // prompts do, and refuse "1,234.5" and "12,5" with the reason instead of setting out at 1
 // or 12: R3 lies 3 right of NO.2 (40, 0), P5 5 ahead of it, on bearing 0.

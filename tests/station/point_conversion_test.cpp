@@ -65,12 +65,82 @@ TEST_F(PointConversion, LocalToGlobalPlacesTheAxes) {
     EXPECT_NEAR(w.cur_y, c.gy, 1e-9) << c.x << "," << c.y;
     EXPECT_NEAR(w.local_radius, std::hypot(c.x, c.y), 1e-12);
   }
-  // A curved frame still maps back as a straight one.
-  w.local_curve_radius = 50;
-  w.cur_x = 0;
-  w.cur_y = 10;
-  local_to_global(k);
-  EXPECT_NEAR(w.cur_x, cases[1].gx, 1e-5);
+}
+
+// "-" undoes "+" in the frame in force: a curved frame's x is the length along its arc and
+// y the offset from the arc (right of travel), and a chainage offset is taken off before
+// the frame is laid out. Each case: three local points, their global X, Y worked here,
+// converted by "-" and then by "+" again (each list put back into its points, "U").
+TEST_F(PointConversion, MinusUndoesPlusInTheFrameInForce) {
+  struct Xy {
+    double x, y;
+  };
+  struct Case {
+    const char* what;
+    double origin_x, origin_y, rotation, radius, chainage;
+    Xy local[3], global[3];
+  };
+  const double pi = M_PI;
+  const Case cases[] = {
+      // The circle about (0, 0) of R 100 from its point (100, 0) clockwise: (80, 60) lies
+      // 100 atan(60 / 80) = 64.3501 along the arc, on it; (120, 0) at its start 20 outside
+      // (left of travel); the quarter point 157.0796 along, 10 inside, is (0, 90).
+      {"arc to the right",
+       0,
+       0,
+       0,
+       100,
+       0,
+       {{100 * std::atan2(60.0, 80.0), 0}, {0, -20}, {50 * pi, 10}},
+       {{80, 60}, {120, 0}, {0, 90}}},
+      // A straight frame with the chainage 40 of its origin (40, 0), x along the bearing 0:
+      // local x 45 is the chainage 45, 5 past the origin, not 45 past it.
+      {"straight with a chainage",
+       40,
+       0,
+       0,
+       0,
+       40,
+       {{45, 2}, {30, -1}, {40, 0}},
+       {{45, 2}, {30, -1}, {40, 0}}},
+      // A curve to the left (R -50) about (10, 20) from the bearing 90, its start at the
+      // chainage 15: 50 pi / 6 along turns the radius back by 30 degrees to the bearing 60,
+      // so the point on the arc is (10 + 50 cos 60, 20 + 50 sin 60) = (35, 63.30127); 5 to
+      // the right of the start (outside a left curve) is 55 from the centre at 90.
+      {"arc to the left with a chainage",
+       10,
+       20,
+       90,
+       -50,
+       15,
+       {{15 + 50 * pi / 6, 0}, {15, 5}, {15, -10}},
+       {{35, 20 + 25 * std::sqrt(3.0)}, {10, 75}, {10, 60}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kalvori& k = start_frame({"answer U", "answer U"});
+    Work& w = k.work;
+    w.local_origin_x = c.origin_x;
+    w.local_origin_y = c.origin_y;
+    w.local_rotation = c.rotation;
+    w.local_curve_radius = c.radius;
+    w.local_chainage_offset = c.chainage;
+    for (int i = 0; i < 3; ++i) set_point(i + 1, "P" + std::to_string(i + 1), c.local[i].x, c.local[i].y, i);
+    list_of_three();
+    local_to_global_points(k);
+    const PointTable& p = k.points;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(p.point_x.at(i + 1), c.global[i].x, 1e-6) << i;
+      EXPECT_NEAR(p.point_y.at(i + 1), c.global[i].y, 1e-6) << i;
+      EXPECT_EQ(p.point_z.at(i + 1), i) << i;
+    }
+    list_of_three();
+    global_to_local_points(k);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(p.point_x.at(i + 1), c.local[i].x, 1e-6) << i;
+      EXPECT_NEAR(p.point_y.at(i + 1), c.local[i].y, 1e-6) << i;
+    }
+  }
 }
 
 TEST_F(PointConversion, ListStoredFromANumberAndBackInPlace) {
@@ -118,6 +188,25 @@ TEST_F(PointConversion, SinglePointIsRegisteredInLocalCoordinates) {
   EXPECT_NEAR(k.points.point_x.at(4), lx, 1e-6);
   EXPECT_NEAR(k.points.point_y.at(4), ly, 1e-6);
   EXPECT_EQ(k.points.point_z.at(4), 6);
+}
+
+// A single point taken by "-" is registered as a new point, laid out in the frame in
+// force as a list is: on the circle of R 100 about (0, 0) from the bearing 0, local
+// (100 atan(60 / 80), 0) is (80, 60).
+TEST_F(PointConversion, ASinglePointTakenBackOnACurvedFrameIsLaidOutAlongTheArc) {
+  Kalvori& k = start_frame({"answer P1", "answer G1", "answer"});
+  Work& w = k.work;
+  w.local_origin_x = 0;
+  w.local_origin_y = 0;
+  w.local_rotation = 0;
+  w.local_curve_radius = 100;
+  set_point(1, "P1", 100 * std::atan2(60.0, 80.0), 0, 5);
+  local_to_global_points(k);
+  ASSERT_EQ(k.points.point_count, 4);
+  EXPECT_EQ(k.points.point_names.at(4), "G1");
+  EXPECT_NEAR(k.points.point_x.at(4), 80, 1e-6);
+  EXPECT_NEAR(k.points.point_y.at(4), 60, 1e-6);
+  EXPECT_EQ(k.points.point_z.at(4), 5);
 }
 
 TEST_F(PointConversion, ListEndsWithAMessageAtTheTablesEnd) {

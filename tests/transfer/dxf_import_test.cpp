@@ -367,6 +367,25 @@ TEST_F(DxfImport, AScaleBeyondAnyCoordinateIsAskedAgain) {
   EXPECT_NE(t.find(again, first + 1), std::string::npos) << t;
 }
 
+// A negative scale would turn every coordinate and height to the other side: it is asked
+// again as 0 is. The POINT (x 3, y 4, z 2) at 1:500 (factor 0.5) is X = 4 x 0.5 = 2,
+// Y = 3 x 0.5 = 1.5, Z = 2 x 0.5 = 1, not (-2, -1.5, -1).
+TEST_F(DxfImport, ANegativeScaleIsAskedAgain) {
+  test::write_file(
+      drawing,
+      "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nPOINT\r\n  8\r\n0\r\n 10\r\n3.0\r\n 20\r\n4.0\r\n"
+      " 30\r\n2.0\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  EXPECT_EQ(import({"answer 1", "answer -500", "answer -1D151", "answer 500", "answer", "answer"}),
+            Entry::FinishComputation);
+  expect_points({{"D1", 2, 1.5, 1}});
+  EXPECT_DOUBLE_EQ(p->k.work.drawing_scale, 0.5);
+  const std::string t = transcript();
+  const std::string again = test::utf8(
+      " 縮尺は 0 より大きい数です\r\n[1,10,20,30,50,100,200,250,300,400,500,600,1200,2000,5000] "
+      "\r\n縮尺＝1/1000 ");
+  EXPECT_EQ(test::occurrences(t, again), 2u) << t;
+}
+
 // A scale that is no number, or 0, would put every entity on one point: asked again.
 // Mode 3 with ROAD at 1:500 then halves the points of the mode-3 case above.
 TEST_F(DxfImport, AScaleOfNoNumberOrZeroIsAskedAgain) {

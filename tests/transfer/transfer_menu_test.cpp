@@ -108,6 +108,7 @@ TEST_F(TransferProgram, FieldBookReceivedThroughTheMenuEndsInTheTransferProgram)
 
 // A point as the D send writes it: name in 8 columns, X, Y, Z as "#######.###" each
 // after one blank, a blank and the code.
+const std::string kTimedOut = test::utf8("  15秒間データが来ないので、ここで受信を終えました");
 const std::string kDLine = "P1         12345.678      -0.500      10.000 01\r\n";
 
 TEST_F(TransferProgram, CoordinatesSentInTheDLayout) {
@@ -138,6 +139,30 @@ TEST_F(TransferProgram, PointsReceivedBeforeATimeOutStayInTheJob) {
   EXPECT_EQ(k.points.point_names.at(3), "P1");
   EXPECT_DOUBLE_EQ(k.points.point_x.at(3), 12345.67);
   EXPECT_FALSE(k.pf.files.is_open(1));
+  // The end on the time-out is told, not passed off as the end of the data.
+  EXPECT_EQ(count(kTimedOut), 1u) << transcript();
+}
+
+TEST_F(TransferProgram, AReceiveThatPausesPastTheTimeOutSaysWhereItEnded) {
+  // The device sends P1 and P2, pauses longer than the time-out (3 s in these tests), then
+  // sends P3 and its end line. The receive ends on the time-out with P1 and P2 stored at 3
+  // and 4 (P2 at X 20, Y 30, Z 1 from its columns 9-19, 21-31, 33-43) and says so: P3 came
+  // after the end and is not in the job.
+  Kalvori& k = begin({"answer 2", "answer 2", "answer 3", "answer", "answer"});
+  k.points.point_count = 2;
+  const std::string p2 = "P2           20.000      30.000       1.000\r\n";
+  const std::string p3 = "P3           40.000      50.000       2.000\r\n";
+  sim.run({Sim::delay(1500), Sim::send(kDLine + p2), Sim::delay(4500), Sim::send(p3 + "\x12\r\n")});
+  EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
+  EXPECT_EQ(k.points.point_count, 4);
+  EXPECT_EQ(k.points.point_names.at(4), "P2");
+  EXPECT_DOUBLE_EQ(k.points.point_x.at(4), 20);
+  EXPECT_DOUBLE_EQ(k.points.point_y.at(4), 30);
+  EXPECT_DOUBLE_EQ(k.points.point_z.at(4), 1);
+  for (double i = 1; i <= k.points.point_capacity; ++i) EXPECT_NE(k.points.point_names.at(i), "P3") << i;
+  EXPECT_EQ(count(kTimedOut), 1u) << transcript();
+  // The words come before the job's points are taken up (the chime of a read).
+  EXPECT_LT(transcript().find(kTimedOut), transcript().find("chimes.wav")) << transcript();
 }
 
 TEST_F(TransferProgram, CoordinatesReceivedInTheDLayout) {
