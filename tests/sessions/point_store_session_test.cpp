@@ -104,10 +104,10 @@ TEST(PointStoreSession, AnOldLineFileKeepsAVertexOnItsNumberWhenItsNameIsStale) 
   const fs::path job = home.path() / "job.PRN";
   test::write_file(job, point_line("P1", 0, 0) + point_line("P2", 0, 20) + point_line("P3X", 20, 20) +
                             point_line("P4", 20, 0) + "\x1a\r\n");
-  test::write_file(
-      home.path() / "job.SEN",
-      "*\r\n*\r\n*\r\n*\r\n'    1=P1               9  1 \r\n'    2=P2               0  1 \r\n"
-      "'    3=P3               0  1 \r\n'    4=P4               0  1 \r\n'    1=P1               0  1 \r\n\x03\r\n");
+  test::write_file(home.path() / "job.SEN",
+                   "*\r\n*\r\n*\r\n*\r\n'    1=P1               9  1 \r\n'    2=P2               0  1 \r\n"
+                   "'    3=P3               0  1 \r\n'    4=P4               0  1 \r\n'    1=P1              "
+                   " 0  1 \r\n\x03\r\n");
   auto r = test::run_session(
       {"answer", "answer 5", "answer 4", "answer 1", "dialog " + (home.path() / "re.PRN").string(), "answer"},
       home, home.path(), {job.string()});
