@@ -182,12 +182,8 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
     const double proposal = w.next_point_no;
     const Sjis range = table_number_refusal(k);
     Answer a;
-    // A typed number is where the list is stored from: a number of the table, none past
-    // the next free one.
-    while ((a = ask(k, kListStart, proposal)).is_value()) {
-      if (!is_table_number(k, a.value)) pf.print(range, nl);
-      else if (!refuse_number_past_table(k, a.value)) break;
-    }
+    // A typed number is where the list is stored from: a number of the table.
+    while ((a = ask(k, kListStart, proposal)).is_value() && !is_table_number(k, a.value)) pf.print(range, nl);
     reply = a.kind == Answer::Kind::Command ? a.command : sjis_upper(w.input_text);
     if (reply == "N") {
       list_reply = reply;

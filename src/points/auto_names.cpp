@@ -44,9 +44,8 @@ void ask_start_number(Kalvori& k) {
   const Sjis range = table_number_refusal(k);
   for (;;) {
     const Answer a = ask(k, kStartNumber, first_free);
-    if (!a.is_value() || a.value == 0) break;
-    if (!is_table_number(k, a.value)) k.pf.print(range, nl);
-    else if (!refuse_number_past_table(k, a.value)) break;
+    if (!a.is_value() || a.value == 0 || is_table_number(k, a.value)) break;
+    k.pf.print(range, nl);
   }
   w.point_index = w.input_value;
   if (w.point_index == 0) w.point_index = first_free;

@@ -226,8 +226,7 @@ void compute_series_route(Kalvori& k) {
           start = w.input_value;
         }
         // The stations are stored from this number on.
-        if (start >= 1 && start <= k.points.point_capacity && start == std::floor(start) &&
-            !refuse_number_past_table(k, start)) {
+        if (start >= 1 && start <= k.points.point_capacity && start == std::floor(start)) {
           w.point_index = start;
           break;
         }

@@ -5,7 +5,6 @@
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "points/point_browser.h"
-#include "points/point_lookup.h"
 #include "traverse/traverse.h"
 
 namespace kal {
@@ -35,13 +34,9 @@ void ask_start_point_number(Kalvori& k) {
       w.input_text = a.kind == Answer::Kind::Command ? a.command : sjis_upper(w.input_text);
       if (!a.is_value()) break;
       w.reg_start_no = w.input_value;
-      // The points are stored from this number on: it must be a number of the table, and
-      // none past the next free one (the numbers between would be points at 0, 0).
-      if (w.reg_start_no >= 1 && w.reg_start_no <= capacity &&
-          w.reg_start_no == float_floor(w.reg_start_no)) {
-        if (refuse_number_past_table(k, w.reg_start_no)) continue;
+      // The points are stored from this number on: it must be a number of the table.
+      if (w.reg_start_no >= 1 && w.reg_start_no <= capacity && w.reg_start_no == float_floor(w.reg_start_no))
         break;
-      }
       k.pf.print("点番が許容範囲を超えています", nl);
       play_sound(k, "chord.wav");
     }
