@@ -71,7 +71,7 @@ void input_lot_number_heading(Kalvori& k);
 void heron_area(Kalvori& k);
 // A menu's last line and its number: a word is no choice of 0 (which leaves the menu), so
 // it is asked again with the reason; Enter and Q leave as 0 does (input_value 0).
-void ask_area_menu_choice(Kalvori& k, const Question& q);
+Answer ask_area_menu_choice(Kalvori& k, const Question& q);
 // "三斜丸め" T (0 gives 100); distance_decimals := log10 T.
 void input_triangle_rounding(Kalvori& k);
 // One base x height row: base in target_height, height in occupied_x. The caller has

@@ -88,8 +88,7 @@ Step run_menu(Kalvori& k) {
   reset_run_state(k);
   create_area_tables(k);
   pf.print(" 1:ﾍﾛﾝ  2:三斜  3:座標三斜  4:座標面積  5:分割編集  6:結線 ", nl);
-  ask_area_menu_choice(k, kAreaItem);
-  w.menu_k = w.input_value;
+  w.menu_k = ask_area_menu_choice(k, kAreaItem).value_or(0);
   if (w.menu_k == 3) show_tile(k, 0);
   if (w.menu_k == 5) show_tile(k, 1);
   switch (menu_number(float_to_int16(w.menu_k))) {

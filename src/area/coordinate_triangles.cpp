@@ -139,7 +139,7 @@ bool ask_corner(Kalvori& k, const Question& q, double& point) {
       k.pf.color(7);
       k.pf.print(q.label);
     });
-    if (a.leaves() && w.input_text.empty()) return false;
+    if (a.is_command("")) return false;
     find_point_by_name(k);
     if (w.lookup_failed == w.tiny_value) continue;
     point = w.cur_y;

@@ -356,8 +356,9 @@ DivisionExit divide_by_area(Kalvori& k, long item) {
   for (;;) {
     draw_direction_guide(k);
     // A word is no area: asked again with the reason, not divided as an area of 0.
-    if (ask(k, kDividedArea).leaves()) return DivisionExit::DivisionMenu;
-    target = w.input_value;
+    const Answer divided_area_answer = ask(k, kDividedArea);
+    if (divided_area_answer.leaves()) return DivisionExit::DivisionMenu;
+    target = divided_area_answer.value;
     k.lots.division_parcel_area = standing_parcel_area(k);
     const double whole = k.lots.division_parcel_area;
     if (target < 0) {
@@ -376,13 +377,13 @@ DivisionExit divide_at_distance(Kalvori& k) {
   Work& w = k.work;
   for (;;) {
     // A word is no offset: asked again with the reason, not cut at the base line.
-    const bool leaves = ask_labelled(k, kDistanceFromBase, [&] {
-                          k.pf.print(kDistanceFromBase.label);
-                          w.pick_axis = 1;
-                        }).leaves();
+    const Answer distance = ask_labelled(k, kDistanceFromBase, [&] {
+      k.pf.print(kDistanceFromBase.label);
+      w.pick_axis = 1;
+    });
     w.pick_axis = 0;
-    if (leaves) return DivisionExit::DivisionMenu;
-    if (!parallel_division_search(k, 6, w.input_value)) say_cannot(k);
+    if (distance.leaves()) return DivisionExit::DivisionMenu;
+    if (!parallel_division_search(k, 6, distance.value)) say_cannot(k);
   }
 }
 

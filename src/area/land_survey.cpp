@@ -350,11 +350,9 @@ void sort_land_survey_table(Kalvori& k) {
 
 // Item 3: read, write or sort. False to go back to the area menu after a read.
 bool land_survey_file_menu(Kalvori& k) {
-  Work& w = k.work;
   for (;;) {
     k.pf.print(nl);
-    ask_area_menu_choice(k, kSurveyFileItem);
-    switch (menu_choice(w.input_value)) {
+    switch (menu_choice(ask_area_menu_choice(k, kSurveyFileItem).value_or(0))) {
       case 1:
         if (!read_land_survey_table(k)) return true;
         load_lot_file(k);
@@ -375,14 +373,13 @@ bool land_survey_file_menu(Kalvori& k) {
 }  // namespace
 
 void land_survey_menu(Kalvori& k) {
-  Work& w = k.work;
   Platform& pf = k.pf;
   for (;;) {
     pf.cls();
     pf.print(nl, " 土地調査表", nl);
-    ask_area_menu_choice(k, kSurveyItem);
-    if (w.input_text.empty()) return;
-    switch (menu_choice(w.input_value)) {
+    const Answer item = ask_area_menu_choice(k, kSurveyItem);
+    if (item.word().empty()) return;
+    switch (menu_choice(item.value)) {
       case 1:
         if (!new_land_survey_table(k)) break;
         [[fallthrough]];

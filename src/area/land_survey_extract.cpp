@@ -158,8 +158,9 @@ void extract_land_survey_rows(Kalvori& k) {
   Platform& pf = k.pf;
   w.report_title = "土地調査表　抽出";
   // Only the separators offered are taken: with any other value the rows print nothing.
-  if (ask(k, kSeparator).leaves()) return;
-  a.extraction_separator = w.input_value;
+  const Answer separator_answer = ask(k, kSeparator);
+  if (separator_answer.leaves()) return;
+  a.extraction_separator = separator_answer.value;
   bool clear = true;
   for (;;) {
     if (clear) pf.cls();
@@ -170,8 +171,9 @@ void extract_land_survey_rows(Kalvori& k) {
     // A word, a fraction or a number below 1 names no column of the list (0 and below
     // would read the row marks and the tags): asked again with the reason. A number
     // past 16 finds nothing, as said below.
-    if (ask(k, kExtractedColumn).leaves()) return;
-    const double column = w.input_value;
+    const Answer extracted_column_answer = ask(k, kExtractedColumn);
+    if (extracted_column_answer.leaves()) return;
+    const double column = extracted_column_answer.value;
     if (column == 16) {
       a.parcel_rows_print_mode = 1;
       load_lot_file(k);
@@ -196,8 +198,8 @@ void extract_land_survey_rows(Kalvori& k) {
       Sjis value;
       if (column == 4) {
         w.object_pick_mode = 1;
-        ask_labelled(k, kExtractedParcel, [] {});
-        value = w.input_text;
+        const Answer extracted_parcel_answer = ask_labelled(k, kExtractedParcel, [] {});
+        value = extracted_parcel_answer.word();
         w.object_pick_mode = 0;
       } else {
         ask_labelled(k, kExtractedText, [] {});

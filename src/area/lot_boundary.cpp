@@ -4,6 +4,7 @@
 
 #include "area/area.h"
 #include "area/lot_file.h"
+#include "console/prompt.h"
 #include "drawing/point_plot.h"
 #include "frame/help.h"
 #include "frame/numeric.h"
@@ -35,7 +36,7 @@ void plot_side(Kalvori& k, Spot from, Spot to) {
 // still computed with the corner.
 void check_corner_recordable(Kalvori& k) {
   Work& w = k.work;
-  if (!w.picked_coordinates || w.input_raw == "%") return;
+  if (!w.picked_coordinates || pick_ended(k)) return;
   k.lots.boundary_has_typed_corner = true;
   if (k.lots.lot_file_mode != 1) return;
   abandon_lot_block(k);
@@ -65,7 +66,7 @@ bool input_lot_boundary(Kalvori& k) {
 
   a.boundary_has_typed_corner = false;
   pick_point_c_quiet(k);
-  if (w.input_raw == "%") return false;
+  if (pick_ended(k)) return false;
   check_corner_recordable(k);
   const Spot first{w.back_direction, w.point_c_y};
   p.point_selection.at(0) = store_int16(w.last_point);
@@ -74,13 +75,13 @@ bool input_lot_boundary(Kalvori& k) {
   get_point(k);
   check_corner_recordable(k);
   Spot second{w.cur_x, w.cur_y};
-  if (w.input_raw == "%") second = first;  // an empty second answer ends the boundary
+  if (pick_ended(k)) second = first;  // an empty second answer ends the boundary
   p.point_selection.at(1) = store_int16(w.last_point);
   w.work_n = 1;
   plot_side(k, first, second);
   polygon_area = 0;
   Spot two_before = first, previous = second;
-  bool ended = w.input_raw == "%";
+  bool ended = pick_ended(k);
   while (!ended) {
     write_boundary_record(k);
     w.work_n = w.work_n + 1;
@@ -108,7 +109,7 @@ bool input_lot_boundary(Kalvori& k) {
       two_before = previous;
       previous = next;
     }
-    ended = w.input_raw == "%" || (stored && w.selection_last == -1);
+    ended = pick_ended(k) || (stored && w.selection_last == -1);
   }
 
   if (a.lot_file_mode == 1 && a.coordinate_triangle_state != 1) end_lot_block(k);

@@ -63,7 +63,7 @@ bool pick_lot_point(Kalvori& k, const char* label, double topic, long& position)
     }
     k.pf.print(label, nl);
     get_point(k);
-    if (w.input_raw == "%") return false;
+    if (pick_ended(k)) return false;
     // Coordinates are no point of the parcel, whichever point was taken before them.
     if (w.picked_coordinates) w.point_in_lot = 0;
     else is_lot_point(k);
@@ -86,7 +86,7 @@ bool pick_new_point(Kalvori& k, const char* label, double topic) {
     w.help_topic = topic;
     show_help_framed(k);
     get_point(k);
-    if (w.input_raw == "%") return false;
+    if (pick_ended(k)) return false;
     if (!w.picked_coordinates) return true;
     k.pf.color(5);
     k.pf.print(" 座標で入力した点は画地に入れられません。I で点を登録してください", nl);
@@ -239,9 +239,9 @@ DivisionExit lot_correction_menu(Kalvori& k) {
     w.live_area_mode = 0;
     show_division_target(k);
     w.point_in_lot = 0;
-    ask_area_menu_choice(k, kCorrectionItem);
+    const double item = ask_area_menu_choice(k, kCorrectionItem).value_or(0);
     pf.print(nl);
-    switch (menu_number(float_to_int16(w.input_value))) {
+    switch (menu_number(float_to_int16(item))) {
       case 1:
         change_parcel_point(k);
         break;

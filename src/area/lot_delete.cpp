@@ -99,7 +99,8 @@ void delete_lot_block(Kalvori& k) {
     ++i;
   }
   f.close({kCopyChannel});
-  delete_work_file(k, lot);
+  // The copy takes the parcel file's place once whole: a kill or a full disk meanwhile
+  // leaves the old parcels.
   f.copy(copy, lot);
   delete_work_file(k, copy);
 }

@@ -104,8 +104,7 @@ DivisionExit run_division_menu(Kalvori& k) {
   a.lot_area_pending = false;
   draw_direction_guide(k);
   pf.print(" 1:基準設定  2:方向変更  3:基点移動  4:画地変更", nl);
-  ask_area_menu_choice(k, kDivisionItem);
-  w.menu_k = w.input_value;
+  w.menu_k = ask_area_menu_choice(k, kDivisionItem).value_or(0);
   pf.print(nl);
   const long item = menu_number(float_to_int16(w.menu_k));
   run_base_line_item(k, item);

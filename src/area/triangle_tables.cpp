@@ -93,9 +93,7 @@ void cannot_compute(Kalvori& k) {
 
 }  // namespace
 
-void ask_area_menu_choice(Kalvori& k, const Question& q) {
-  if (!ask(k, q).is_value()) k.work.input_value = 0;
-}
+Answer ask_area_menu_choice(Kalvori& k, const Question& q) { return ask(k, q); }
 
 void input_lot_number_heading(Kalvori& k) {
   Work& w = k.work;

@@ -96,10 +96,10 @@ const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  
     // A new chain.
     Sjis side = "C";
     input_point_a(k);
-    if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
+    if (pick_ended(k)) go_to(Entry::CoordinateGeometryMenu);
     w.back_direction = 180;
     pick_target_leg(k);
-    if (w.input_raw == "%") continue;  // no B: a new A
+    if (pick_ended(k)) continue;  // no B: a new A
     // Centres on one spot: no circle meets the other in a point of its own.
     if (construction::backsight_on_base(w.horizontal_distance)) {
       report_no_solution(k);
@@ -111,11 +111,12 @@ const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  
       // Enter at AR ends the chain; a word, a radius of 0 about A that no bearing can be
       // taken from, or one whose square no number holds, is asked again, as a word, Enter
       // or such a radius at BR is.
-      if (ask(k, kRadiusA).leaves()) break;
-      radius_a = w.input_value;
+      const Answer radius_a_answer = ask(k, kRadiusA);
+      if (radius_a_answer.leaves()) break;
+      radius_a = radius_a_answer.value;
       draw_world_circle(k, w.occupied_x, w.occupied_y, radius_a);
-      ask(k, kRadiusB);
-      radius_b = w.input_value;
+      const Answer radius_b_answer = ask(k, kRadiusB);
+      radius_b = radius_b_answer.value;
       draw_world_circle(k, w.cur_x, w.cur_y, radius_b);
       pf.fprint(5, print_using("ﾍﾝ=& &   AR=#######.###  BR=#######.###", {side, radius_a, radius_b}), nl);
       triangle_half_perimeter(k);
@@ -137,8 +138,8 @@ const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  
       w.cur_y = w.occupied_y + radius_a * sin_degrees(bearing);
       const double r_x = w.cur_x, r_y = w.cur_y;
       register_point(k);
-      ask(k, kNextSide);
-      side = w.input_text;
+      const Answer next_side_answer = ask(k, kNextSide);
+      side = next_side_answer.word();
       if (side.empty()) break;
       if (side == "B") {
         w.occupied_x = r_x;
@@ -202,11 +203,11 @@ const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  
     const double centre_offset = std::fabs(f.distance_c) * sign(across);
 
     // A word is no offset or radius: asked again, the value kept.
-    if (ask(k, kLineOffset, offset).is_value()) offset = w.input_value;
+    if (const Answer answered = ask(k, kLineOffset, offset); answered.is_value()) offset = answered.value;
     const double reach = std::fabs(centre_offset - offset);
     pf.print(reach, "< R  [Ａ側＝＋,Ｂ側＝－]", nl);
     const Answer typed = ask_labelled(k, kTangentCircleRadius, [&] { pf.print("R= ", radius, " "); });
-    if (typed.is_value()) radius = w.input_value;
+    if (typed.is_value()) radius = typed.value;
     solid_lines(k);
     w.input_text.clear();
     draw_world_circle(k, f.c_x, f.c_y, radius);
@@ -252,13 +253,13 @@ void measure_intersection_angle(Kalvori& k) {
   double& angle_h = w.sheet_origin_x;
   for (;;) {
     start_reverse_traverse(k);
-    if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
+    if (pick_ended(k)) go_to(Entry::CoordinateGeometryMenu);
     pick_target_leg(k);
-    if (w.input_raw == "%") continue;  // no corner: a new A
+    if (pick_ended(k)) continue;  // no corner: a new A
     advance_station(k);
     k.pf.print("Cﾃﾝ", nl);
     pick_target_leg(k);
-    if (w.input_raw == "%") continue;
+    if (pick_ended(k)) continue;
     break;
   }
   w.intersection_angle = std::fabs(degrees_to_dms(180 - dms_to_degrees(angle_h)));

@@ -49,9 +49,10 @@ const Question kCoordinateGeometryItem{.label = "11:円の延長 12:直線延長
   for (;;) {
     pf.print(" 1:一辺一角  2:三点二角  3:垂線の足  4:四点交点  5:四点平行", nl);
     pf.print(" 6:円と円    7:円と直線  8:連続平行  9:角きり   10:ＳＴ計算", nl);
-    w.menu_k = ask(k, kCoordinateGeometryItem).is_value() ? w.input_value : 0;
+    const Answer item = ask(k, kCoordinateGeometryItem);
+    w.menu_k = item.value_or(0);
     w.report_title = "各種座標計算";
-    pf.fprint(5, w.input_copy, nl);
+    pf.fprint(5, item.line, nl);
     // The navigator tile; its row follows the number as typed.
     const double kk = w.menu_k;
     if (kk > 0 && kk <= 6) show_tile(k, 1, kk - 1);

@@ -46,14 +46,14 @@ const Question kArcLength{.label = "L=",
 void ask_length(Kalvori& k, const Question& q, const char* hint, int column) {
   Work& w = k.work;
   Platform& pf = k.pf;
-  ask_labelled(k, q, [&] {
+  const Answer q_answer = ask_labelled(k, q, [&] {
     const int row = pf.screen.cursor_row();
     pf.locate(column, row);
     pf.print(hint);
     pf.locate(0, row);
     pf.print(w.x_text);
   });
-  w.setout_command = w.input_text;
+  w.setout_command = q_answer.word();
 }
 
 bool offset_mode_on(const Work& w) { return w.work_text_f == "W"; }
@@ -65,7 +65,7 @@ bool offset_mode_on(const Work& w) { return w.work_text_f == "W"; }
 bool set_up_start(Kalvori& k, bool needs_backsight_point) {
   Work& w = k.work;
   set_up_station(k);
-  if (w.input_raw == "%") repeat_last_program(k);
+  if (pick_ended(k)) repeat_last_program(k);
   w.cur_z = 0;
   w.pick_axis = 0;
   const bool no_point = needs_backsight_point && w.horizontal_distance == 0;
@@ -103,7 +103,7 @@ void show_line_status(Kalvori& k) {
       double base_x, base_y;
       if (w.setout_command.empty()) {
         get_point_by_number(k);
-        if (w.input_raw == "%") break;
+        if (pick_ended(k)) break;
         w.occupied_x = base_x = w.cur_x;
         w.occupied_y = base_y = w.cur_y;
         w.occupied_z = w.found_z;
@@ -158,7 +158,7 @@ const Question kArcRadius{.label = "(ﾁｭｳｼﾝ= ENT) R=",
     show_help_framed(k);
     get_point(k);
     double radius;  // signed: positive when the arc turns to the right
-    if (w.input_raw != "%") {
+    if (!pick_ended(k)) {
       // A third point on the line A-B (or on A or B) gives no arc.
       const auto through =
           construction::arc_radius_through({ax, ay}, direction_ab, chord, {bx, by}, {w.cur_x, w.cur_y});
@@ -173,7 +173,7 @@ const Question kArcRadius{.label = "(ﾁｭｳｼﾝ= ENT) R=",
       pf.print("R=", round_distance(k, radius), "  ");
     } else {
       // Enter is no radius: the arc's centre is picked.
-      radius = ask(k, kArcRadius).is_value() ? w.input_value : 0;
+      radius = ask(k, kArcRadius).value_or(0);
     }
     double r;
     if (radius != 0) {
@@ -221,7 +221,7 @@ const Question kArcRadius{.label = "(ﾁｭｳｼﾝ= ENT) R=",
         w.help_topic = 39;
         show_help_framed(k);
         get_point_by_number(k);
-        if (w.input_raw == "%") {
+        if (pick_ended(k)) {
           w.menu_k = std::floor(w.menu_k);
           break;
         }

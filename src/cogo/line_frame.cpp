@@ -154,9 +154,9 @@ void input_offset_on_line(Kalvori& k) {
   f.offset_w = 0;
   set_frame_on_line(k);
   // A word is no offset: asked again, never taken as the offset 0 (Enter is).
-  ask(k, kLineOffsetW);
+  const Answer offset = ask(k, kLineOffsetW);
   w.pick_axis = 0;
-  f.offset_w = w.input_value;
+  f.offset_w = offset.value;
 }
 
 void offset_line_ends(Kalvori& k) {

@@ -67,14 +67,14 @@ namespace {
   Frame f(w);
   for (;;) {
     pick_points_abc(k);
-    if (w.input_raw != "%" && construction::one_point({f.a_x, f.a_y}, {f.b_x, f.b_y})) {
+    if (!pick_ended(k) && construction::one_point({f.a_x, f.a_y}, {f.b_x, f.b_y})) {
       report_no_solution(k);
       continue;
     }
     for (;;) {
       // Also C's height into occupied_z.
       slope_ab_and_normal(k);
-      if (w.input_raw == "%") break;  // an empty C: new A, B and C
+      if (pick_ended(k)) break;  // an empty C: new A, B and C
       if (construct(k)) {
         height_on_line_cd(k);
         print_intersection_result(k);
@@ -107,7 +107,7 @@ bool intersection_with_cd(Kalvori& k) {
   }
   k.pf.print("Dﾃﾝ", nl);
   get_point(k);
-  if (w.input_raw == "%") {
+  if (pick_ended(k)) {
     w.cur_x = f.c_x + w.offset_d_x;
     w.cur_y = f.c_y + w.offset_d_y;
   }
@@ -133,12 +133,12 @@ bool intersection_with_cd(Kalvori& k) {
   for (;;) {
     k.pf.print("Aﾛｾﾝ ");
     set_up_station(k);
-    if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
+    if (pick_ended(k)) go_to(Entry::CoordinateGeometryMenu);
     offset_station_line(k);
     const End a1{f.c_x, f.c_y}, a2{f.d_x, f.d_y};
     k.pf.print("Bﾛｾﾝ ");
     set_up_station(k);
-    if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
+    if (pick_ended(k)) go_to(Entry::CoordinateGeometryMenu);
     offset_station_line(k);
     f.a_x = f.c_x;
     f.a_y = f.c_y;
@@ -166,11 +166,11 @@ bool intersection_with_cd(Kalvori& k) {
   const bool three_d = k.settings.ZE == 3;
   for (;;) {
     input_point_a(k);
-    if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
+    if (pick_ended(k)) go_to(Entry::CoordinateGeometryMenu);
     const double first_z = w.occupied_z;
     w.back_direction = 180;
     pick_target_leg(k);
-    if (w.input_raw == "%") continue;  // no second point: a new polyline
+    if (pick_ended(k)) continue;  // no second point: a new polyline
     // A second point on the first gives the segment no direction: a new polyline.
     if (construction::backsight_on_base(w.horizontal_distance)) {
       report_no_solution(k);
@@ -196,7 +196,7 @@ bool intersection_with_cd(Kalvori& k) {
       const double segment_bearing = w.direction_angle;
       w.back_direction = segment_bearing;
       pick_target_leg(k);
-      if (w.input_raw == "%") {
+      if (pick_ended(k)) {
         if (offset != 0) {
           w.cur_x = kept2.x;
           w.cur_y = kept2.y;

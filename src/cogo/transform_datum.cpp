@@ -93,13 +93,15 @@ double point_beyond_input_columns(const Kalvori& k) {
 
 namespace {
 
-// Whether the files handed to the conversion tool are deleted: only "N" keeps them.
+// Whether the files handed to the conversion tool are deleted: Y (or Enter) deletes them,
+// N keeps them, any other answer is asked again.
 const Question kDeleteFiles{.label = " このﾌｧｲﾙを消しますか[Y,N]Y",
                             .topic = 377,
                             .prompt = prompt_text,
                             .takes = Question::Takes::Text,
                             .enter = Question::Enter::Default,
-                            .commands = {"Y", "N"}};
+                            .commands = {kYesOrNoAnswers.begin(), kYesOrNoAnswers.end()},
+                            .text_refusal = kYesOrNoRefusal};
 
 }  // namespace
 
@@ -197,8 +199,7 @@ void convert_datum_external(Kalvori& k) {
   pf.print(nl);
   pf.print(in_path, nl);
   pf.print(out_path, nl);
-  ask(k, kDeleteFiles);
-  if (sjis_upper(w.input_text) != "N") {
+  if (ask_yes_or_no(k, kDeleteFiles)) {
     f.kill(in_path);
     f.kill(out_path);
     play_sound(k, "recycle.wav");

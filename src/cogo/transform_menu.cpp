@@ -88,9 +88,10 @@ const Question kListStart{.label = "ｼｮﾃﾝﾄｳﾛｸ[U,L,N] No. ",
     begin_program(k);
     pf.print(" 1:ﾉ-ﾏﾙ変換  2:Z,X->X,Y  3:ZXY->XYZ  4:多角断面  5:Ｚ変換 ", nl);
     pf.print(" 6:ﾐﾗｰ変換   7:SIMA縦断  8:SIMA横断  9:横断変換 10:横断配置", nl);
-    w.menu_k = ask(k, kTransformItem).is_value() ? w.input_value : 0;
+    const Answer item = ask(k, kTransformItem);
+    w.menu_k = item.value_or(0);
     // A click on a menu word names the work ("1:ﾉ-ﾏﾙ変換" gives "ﾉ-ﾏﾙ変換").
-    if (!w.input_text.empty()) w.report_title = mid(w.input_copy, 3);
+    if (!item.word().empty()) w.report_title = mid(item.line, 3);
     switch (menu_choice(w.menu_k)) {
       case 1:
       case 6:
@@ -162,7 +163,7 @@ void transform_picked_points(Kalvori& k, const ReferenceLines& l) {
   Work& w = k.work;
   for (;;) {
     get_point(k);
-    if (w.input_raw == "%") return;
+    if (pick_ended(k)) return;
     const double kept_pick_mode = w.pick_mode;
     transform_point_plane(k, l);
     transform_point_height(k, l);
@@ -184,7 +185,7 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
     Answer a;
     // A typed number is where the list is stored from: a number of the table.
     while ((a = ask(k, kListStart, proposal)).is_value() && !is_table_number(k, a.value)) pf.print(range, nl);
-    reply = a.kind == Answer::Kind::Command ? a.command : sjis_upper(w.input_text);
+    reply = sjis_upper(a.word());
     if (reply == "N") {
       list_reply = reply;
       return;
@@ -193,7 +194,7 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
       browse_points(k);
       w.next_point_no = w.direction_angle;
     } else if (!reply.empty() && reply != "U") {
-      w.next_point_no = w.input_value;
+      w.next_point_no = a.value;
     }
     // A number outside the table would store into no point (or into slot 0).
     if (reply != "U" && w.next_point_no > p.point_capacity && p.point_count >= p.point_capacity)
@@ -254,7 +255,9 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
     w.occupied_y = l.a_y;
     // A line given by a typed direction has no length: the scale proposed is then 1.
     l.s = l.length != 0 && l.length2 != 0 ? l.length2 / l.length : 1;
-    if (ask_labelled(k, kScale, [&] { pf.print("ﾊﾞｲﾘﾂ=", l.s, " "); }).is_value()) l.s = w.input_value;
+    if (const Answer answered = ask_labelled(k, kScale, [&] { pf.print("ﾊﾞｲﾘﾂ=", l.s, " "); });
+        answered.is_value())
+      l.s = answered.value;
     bool new_lines = false;
     while (!new_lines) {
       const Answer use = ask(k, kReferenceLinesUse);

@@ -78,7 +78,7 @@ const Question kSectionZxToXy{.label = "ZX->XY[0,1]",
                               .choices = {0, 1}};
 
 // The number prompt for a shift or pitch with the value shown.
-void prompt_shift(Kalvori& k, const Question& q, double shown) { ask(k, q, shown); }
+Answer prompt_shift(Kalvori& k, const Question& q, double shown) { return ask(k, q, shown); }
 
 }  // namespace
 
@@ -106,7 +106,7 @@ void prompt_shift(Kalvori& k, const Question& q, double shown) { ask(k, q, shown
     if (setting_held(k, &Settings::ZD)) k.settings.ZD = 3;
     else hold_setting(k, &Settings::ZD, 3);
     pf.print(nl);
-    w.menu_k = ask(k, kSectionItem).is_value() ? w.input_value : 0;
+    w.menu_k = ask(k, kSectionItem).value_or(0);
     const long item = menu_number(float_to_int16(w.menu_k));
     run_base_line_item(k, item);
     switch (item) {
@@ -126,12 +126,11 @@ void prompt_shift(Kalvori& k, const Question& q, double shown) { ask(k, q, shown
 }
 
 void set_section_attributes(Kalvori& k) {
-  Work& w = k.work;
   TransformState& t = k.transform;
-  if (ask(k, kSectionZxToXy, t.section_zx_to_xy).is_value()) t.section_zx_to_xy = w.input_value;
+  if (const Answer answered = ask(k, kSectionZxToXy, t.section_zx_to_xy); answered.is_value())
+    t.section_zx_to_xy = answered.value;
   if (t.section_zx_to_xy == 0) return;
-  prompt_shift(k, kPlacePitch, t.section_pitch);
-  if (!w.input_text.empty()) t.section_pitch = w.input_value;
+  if (const Answer a = prompt_shift(k, kPlacePitch, t.section_pitch); a.is_value()) t.section_pitch = a.value;
 }
 
 namespace {
@@ -176,8 +175,7 @@ void transform_cross_sections(Kalvori& k) {
   PointTable& p = k.points;
   TransformState& t = k.transform;
   if (t.section_dh != 0) {
-    prompt_shift(k, kPlaceDh, t.section_dh);
-    if (!w.input_text.empty()) t.section_dh = w.input_value;
+    if (const Answer a = prompt_shift(k, kPlaceDh, t.section_dh); a.is_value()) t.section_dh = a.value;
   }
   const Sjis& base_name = p.point_names.at(w.station_point_no);
   pf.fprint(5,
@@ -242,12 +240,11 @@ void transform_cross_sections(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   PointTable& p = k.points;
-  ask(k, kMovePitch);
-  const double pitch = w.input_value;
+  const Answer move_pitch_answer = ask(k, kMovePitch);
+  const double pitch = move_pitch_answer.value;
   double shift = pitch;
   for (;;) {
-    prompt_shift(k, kMoveDh, shift);
-    if (!w.input_text.empty()) shift = w.input_value;
+    if (const Answer a = prompt_shift(k, kMoveDh, shift); a.is_value()) shift = a.value;
     prompt_point_list(k);
     if (w.selection_last == -1) go_to(Entry::FinishComputation);
     for (double e = 0; e <= w.selection_last; ++e) {
@@ -284,8 +281,8 @@ void run_base_line_item(Kalvori& k, long item) {
   w.local_origin_y = w.occupied_y;
   w.local_rotation = w.direction_angle;
   // A word is no shift of 0: asked again with the reason, as a shift too large is.
-  ask(k, kBaseShift);
-  w.horizontal_distance = w.input_value;
+  const Answer base_shift_answer = ask(k, kBaseShift);
+  w.horizontal_distance = base_shift_answer.value;
   w.leg_direction = w.direction_angle;
   compute_polar_point(k);
   w.occupied_x = w.cur_x;
@@ -298,8 +295,8 @@ void run_base_line_item(Kalvori& k, long item) {
   Work& w = k.work;
   w.direction_angle = w.local_rotation;
   // A word is no turn of 0: asked again with the reason.
-  ask(k, kBaseTurn);
-  w.local_rotation = w.direction_angle + dms_to_degrees(w.input_value);
+  const Answer base_turn_answer = ask(k, kBaseTurn);
+  w.local_rotation = w.direction_angle + dms_to_degrees(base_turn_answer.value);
   return_to_calling_menu(k);
 }
 

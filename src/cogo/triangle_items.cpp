@@ -62,8 +62,9 @@ const Question kAngleAdc{.label = "<ADC H=",
 
 // The question asked; its way out goes back to the coordinate-geometry menu.
 double ask_triangle_number(Kalvori& k, const Question& q) {
-  if (ask(k, q).leaves()) go_to(Entry::CoordinateGeometryMenu);
-  return k.work.input_value;
+  const Answer a = ask(k, q);
+  if (a.leaves()) go_to(Entry::CoordinateGeometryMenu);
+  return a.value;
 }
 
 }  // namespace
@@ -75,12 +76,12 @@ double ask_triangle_number(Kalvori& k, const Question& q) {
     w.help_topic = 49;
     show_help_framed(k);
     input_point_a(k);
-    if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
+    if (pick_ended(k)) go_to(Entry::CoordinateGeometryMenu);
     w.back_direction = 180;
     w.help_topic = 32;
     show_help_framed(k);
     pick_target_leg(k);
-    if (w.input_raw == "%") continue;  // no B: a new A
+    if (pick_ended(k)) continue;  // no B: a new A
     const double bearing_ab = w.direction_angle;
     const double length_ab = w.horizontal_distance;
     const double length_ac = ask_triangle_number(k, kSideAc);
@@ -125,7 +126,7 @@ double ask_triangle_number(Kalvori& k, const Question& q) {
     w.help_topic = 31;
     show_help_framed(k);
     pick_points_abc(k);
-    if (w.input_raw == "%") continue;  // no C: the three points again
+    if (pick_ended(k)) continue;  // no C: the three points again
     const double xa = f.a_x, ya = f.a_y, xb = f.b_x, yb = f.b_y, xc = f.c_x, yc = f.c_y;
     w.cur_x = xb;
     w.cur_y = yb;

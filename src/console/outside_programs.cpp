@@ -169,7 +169,7 @@ void say_program_missing(Kalvori& k, const Sjis& program, const Sjis& found_as) 
 }
 
 void edit_job_file(Kalvori& k) {
-  choose_open_file(k);
+  choose_file_to_use(k);
   if (k.work.file_path.empty()) return;
   windows_not_topmost(k);
   // The chosen file itself, so that a name with two dots opens the file the user chose.

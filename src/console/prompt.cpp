@@ -460,6 +460,10 @@ double typed_answer_number(const Sjis& text) {
   return answer_number(text);
 }
 
+void note_pick_answer(Kalvori& k, const Sjis& mark) { k.work.input_raw = mark; }
+
+bool pick_ended(const Kalvori& k) { return k.work.input_raw == "%"; }
+
 void answer_to_value(Kalvori& k) {
   Work& w = k.work;
   // At the error report's prompt any answer goes on: a number too large to hold is no

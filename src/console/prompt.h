@@ -35,6 +35,13 @@ Question yes_or_no_question(const char* label, std::source_location at = std::so
 // Such a question asked: true for Y, false for N.
 bool ask_yes_or_no(Kalvori& k, const Question& question);
 
+// The mark a point pick leaves for its caller: "%" when it ended on an empty answer
+// (a typed "%" is the same), the answer it handed on, "" after a point taken. Every
+// prompt's answer replaces it.
+void note_pick_answer(Kalvori& k, const Sjis& mark);
+// Whether the last pick (or answer) ended so.
+bool pick_ended(const Kalvori& k);
+
 void answer_to_value(Kalvori& k);
 // The value of a number text read as a typed answer is read: blanks trimmed and the
 // decimals extended, so that a number of two or more significant digits is taken in

@@ -17,14 +17,45 @@ std::vector<const Question*>& question_registry() {
 
 namespace {
 
-// A command as typed: blanks trimmed, upper case, full-width letters and marks as their
-// half-width ones.
-Sjis command_form(const Sjis& typed) {
-  Sjis t = sjis_upper(sjis_trim(typed));
+// Whether a trimmed, upper-cased answer is the full-width form of the command `half`, in
+// either case ("Ｐ", "ｐ" for P).
+bool full_width_form_of(const Sjis& t, const Sjis& half) {
+  Sjis lower = half;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return t == sjis_upper(string_to_fullwidth(half)) || t == string_to_fullwidth(lower);
+}
+
+// A command as typed: blanks trimmed, upper case, and a full-width form of one of the
+// question's commands (or of the marks every prompt knows) as that command.
+Sjis command_form(const Question& q, const Sjis& typed) {
+  const Sjis t = sjis_upper(sjis_trim(typed));
+  for (const Sjis& half : q.commands) {
+    if (full_width_form_of(t, half)) return half;
+  }
   for (const Sjis& half : {Sjis("Q"), Sjis("P"), Sjis("E"), Sjis("*"), Sjis("%"), Sjis("@"), Sjis("-")}) {
-    if (t == sjis_upper(string_to_fullwidth(half))) return half;
+    if (full_width_form_of(t, half)) return half;
   }
   return t;
+}
+
+// What the prompt's line holds once an answer is taken is the answer itself, so that no
+// code can go on with the text as typed: blanks alone are Enter, "Ｐ" and " p" are P.
+// (The line as typed stays in input_copy, where a menu finds the title after its number.)
+void leave_answer_behind(Work& w, const Question& q, const Answer& a) {
+  switch (a.kind) {
+    case Answer::Kind::Value:
+      if (q.takes != Question::Takes::Text) w.input_value = a.value;
+      break;
+    case Answer::Kind::Command:
+      w.input_text = a.command;
+      w.input_value = 0;
+      break;
+    default:
+      w.input_text.clear();
+      w.input_value = 0;
+      break;
+  }
 }
 
 Answer refused(Sjis why) {
@@ -49,7 +80,7 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
         return refused(q.enter_refusal ? q.enter_refusal : " 数値を入れて下さい");
     }
   }
-  const Sjis word = command_form(typed);
+  const Sjis word = command_form(q, typed);
   if (std::find(q.commands.begin(), q.commands.end(), word) != q.commands.end()) {
     a.kind = Answer::Kind::Command;
     a.command = word;
@@ -58,6 +89,7 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
   if (q.takes == Question::Takes::Text) {
     if (q.text_refusal) return refused(q.text_refusal);
     a.kind = Answer::Kind::Value;
+    a.text = typed;
     return a;
   }
   // A word, or a number with more after it ("12abc", "1,234.5"), is no number: never
@@ -83,6 +115,7 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
   }
   a.kind = Answer::Kind::Value;
   a.value = v;
+  a.text = sjis_trim(typed);
   return a;
 }
 
@@ -94,7 +127,8 @@ Answer ask_labelled(Kalvori& k, const Question& q, const std::function<void()>& 
     q.prompt(k);
     Answer a = classify_answer(q, k.work.input_text, offered);
     if (a.kind != Answer::Kind::Refused) {
-      if (a.is_value() && q.takes != Question::Takes::Text) k.work.input_value = a.value;
+      a.line = k.work.input_copy;
+      leave_answer_behind(k.work, q, a);
       return a;
     }
     k.pf.print(a.why, nl);

@@ -73,13 +73,18 @@ struct Question {
   QuestionEntry entry{this};
 };
 
-// What an answer is to its question.
+// What an answer is to its question: all an item may read of what was typed. An item
+// never reads the prompt's line (input_text, input_value) itself: scripts/check-answer-roads.py
+// fails the build on any source outside the reader that does.
 struct Answer {
   enum class Kind { Value, Default, Command, Refused };
   Kind kind = Kind::Refused;
   double value = 0;  // Value: the number
+  Sjis text;         // Value of a Text question: the name typed; of a number: the number as typed
   Sjis command;      // Command: the declared command typed ("" for Enter as the way out)
   Sjis why;          // Refused: the reason, shown before the question is put again
+  Sjis line;         // the whole line as typed or clicked: a menu writes the title after
+                     // its number ("4 ｸｲｳﾁ") or the menu word clicked to the results
 
   bool is_value() const { return kind == Kind::Value; }
   bool is_default() const { return kind == Kind::Default; }
@@ -87,6 +92,12 @@ struct Answer {
   bool is_command(const char* c) const { return kind == Kind::Command && command == c; }
   // Whether the answer takes the item's way out: Enter where it leaves, or "Q".
   bool leaves() const { return is_command("") || is_command("Q"); }
+  // Whether Enter (or blanks alone) was the answer: the default or the way out.
+  bool is_enter() const { return kind == Kind::Default || is_command(""); }
+  // The answer as one word: the name or number typed, the command, or "" for Enter.
+  const Sjis& word() const { return kind == Kind::Command ? command : text; }
+  // The number answered, or `otherwise` for Enter and the commands.
+  double value_or(double otherwise) const { return is_value() ? value : otherwise; }
 };
 
 // The classification of a typed text (as the prompt routine gives it in input_text) for
@@ -95,7 +106,9 @@ struct Answer {
 Answer classify_answer(const Question& q, const Sjis& typed, std::span<const double> offered = {});
 
 // Puts the question (its label, with `shown` after it when given) and runs its prompt
-// until the answer is taken; a value is left in input_value as well.
+// until the answer is taken. What the prompt leaves behind is what the answer is, never
+// the line as typed: Enter (blanks alone too) leaves an empty line and 0, a command its
+// own half-width upper-case form and 0, a number the number.
 Answer ask(Kalvori& k, const Question& q, std::optional<double> shown = {});
 // The same with a label of the caller's (`put_label` prints it each time the question is
 // put) and the choices offered for a Choice question.

@@ -120,7 +120,7 @@ const Question kNamePrefix{.label = "省略点名= ",
 
 // One side of the paper, the side shown; Enter keeps it.
 double ask_paper_side(Kalvori& k, const Question& q, double side) {
-  return ask(k, q, round_6_decimals(side)).is_value() ? k.work.input_value : side;
+  return ask(k, q, round_6_decimals(side)).value_or(side);
 }
 
 // A move's answer: a click, Enter, or a value that added to `base`, the origin, still
@@ -195,8 +195,8 @@ Sjis unusable_drawing_size(const Sjis& name, double mm) {
     w.current_layer = 1;
     w.print_setup_flag = 0;
     w.dxf_plotted = 0;
-    ask(k, kCadMenu);
-    menu_choice = w.input_value;
+    const Answer cad_menu_answer = ask(k, kCadMenu);
+    menu_choice = cad_menu_answer.value;
     switch (menu_number(float_to_int16(menu_choice))) {
       case 1:
         line_editor_menu(k);
@@ -230,8 +230,8 @@ void drawing_settings_menu(Kalvori& k) {
     w.read_line = "X=";
     w.y_text = "Y=";
     pf.print("1:用紙設定  2:ｻｲｽﾞ変更  3:縮尺変更  4:原点移動  5:回転", nl);
-    ask(k, kDrawingSettingsMenu);
-    switch (float_to_int16(w.input_value)) {
+    const Answer drawing_settings_menu_answer = ask(k, kDrawingSettingsMenu);
+    switch (float_to_int16(drawing_settings_menu_answer.value)) {
       case 1:
         set_up_sheet(k);
         break;
@@ -328,7 +328,8 @@ void change_drawing_scale(Kalvori& k) {
     return;
   }
   if (x.is_value()) w.sheet_origin_x = x.value;
-  if (ask(k, kOriginY, w.sheet_origin_y).is_value()) w.sheet_origin_y = w.input_value;
+  if (const Answer answered = ask(k, kOriginY, w.sheet_origin_y); answered.is_value())
+    w.sheet_origin_y = answered.value;
   erase_sheet_frame(k);
 }
 
@@ -372,9 +373,10 @@ void rotate_sheet(Kalvori& k) {
   w.occupied_x = w.sheet_origin_x;
   w.occupied_y = w.sheet_origin_y;
   // Enter keeps the rotation.
-  if (!ask(k, kSheetRotation).is_value()) return;
+  const Answer rotation = ask(k, kSheetRotation);
+  if (!rotation.is_value()) return;
   erase_sheet_frame(k);
-  w.sheet_rotation = w.input_value;
+  w.sheet_rotation = rotation.value;
 }
 
 void set_name_abbreviation(Kalvori& k) {
@@ -383,8 +385,8 @@ void set_name_abbreviation(Kalvori& k) {
   pf.print(nl);
   pf.print(" 省略文字から前の文字が消えて出力します", nl);
   pf.print(" [例 省略文字＝ -     N25-15 ---> 15 ]", nl);
-  ask(k, kNamePrefix);
-  w.omitted_name_prefix = w.input_text;
+  const Answer name_prefix_answer = ask(k, kNamePrefix);
+  w.omitted_name_prefix = name_prefix_answer.word();
 }
 
 Sjis abbreviated_point_name(const Kalvori& k, const Sjis& name) {

@@ -65,7 +65,7 @@ const Question kLineEditorMenu{.label = " 9:ｴﾃﾞｨﾀ ",
     begin_program(k);
     pf.print(" 1:結線          2:直線の延長  3:一括線変更    4:一括線削除", nl);
     pf.print(" 5:部分ﾚｲﾔｰ変更  6:部分線削除  7:重複結線削除  8:ﾏｰｸ変更   ", nl);
-    if (ask(k, kLineEditorMenu).is_value()) choice = w.input_value;
+    if (const Answer answered = ask(k, kLineEditorMenu); answered.is_value()) choice = answered.value;
     d.line_change_action = choice;
     if (choice == 2) {
       w.menu_k = 1;
@@ -253,7 +253,8 @@ void partial_line_change(Kalvori& k) {
       input_layer_number(k);
     }
     d.line_change_rule = 1;
-    if (ask(k, kLineEndRule).is_value()) d.line_change_rule = w.input_value;
+    if (const Answer answered = ask(k, kLineEndRule); answered.is_value())
+      d.line_change_rule = answered.value;
     if (d.line_change_rule != 3) {
       change_lines_at_selected_points(k);
       if (!layer_change) play_sound(k, "recycle.wav");

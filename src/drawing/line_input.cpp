@@ -120,7 +120,7 @@ void take_point_of_run(Kalvori& k) {
 }
 
 bool refuse_typed_corner(Kalvori& k) {
-  if (!k.work.picked_coordinates || k.work.input_raw == "%") return false;
+  if (!k.work.picked_coordinates || pick_ended(k)) return false;
   k.pf.color(5);
   k.pf.print(" 座標で入力した点は結線できません。I で点を登録してください", nl);
   k.pf.color(7);
@@ -140,7 +140,7 @@ bool refuse_typed_corner(Kalvori& k) {
     w.help_topic = 26;
     show_help_framed(k);
     take_point_of_run(k);
-    if (w.input_raw == "%") go_to(Entry::RepeatLastProgram);
+    if (pick_ended(k)) go_to(Entry::RepeatLastProgram);
     if (refuse_typed_corner(k)) continue;
     if (!append_run_start(k)) continue;
     pf.fprint(5, 9, nl);
@@ -149,7 +149,7 @@ bool refuse_typed_corner(Kalvori& k) {
       w.help_topic = 27;
       show_help_framed(k);
       take_point_of_run(k);
-      const bool empty = w.input_raw == "%";
+      const bool empty = pick_ended(k);
       if (empty && w.arc_mode != 1) {
         pf.print(nl);
         pf.fprint(5, nl);

@@ -222,8 +222,8 @@ void print_menu(Kalvori& k) {
     w.plot_lines_mode = 0;
     w.plot_factor = divide(10000, w.drawing_scale);
     w.line_choice_text = "0";
-    ask(k, kPrintMenu);
-    menu_choice = w.input_value;
+    const Answer print_menu_answer = ask(k, kPrintMenu);
+    menu_choice = print_menu_answer.value;
     switch (menu_number(float_to_int16(menu_choice))) {
       case 1:
         ask_settings_and_print(k, 1, false);

@@ -68,7 +68,7 @@ void print_work_results(Kalvori& k) {
 
   double size = 9;
   pf.print("作業結果文字サイズ(ﾎﾟｲﾝﾄ)", nl);
-  if (ask(k, kResultFontSize).is_value()) size = w.input_value;
+  if (const Answer answered = ask(k, kResultFontSize); answered.is_value()) size = answered.value;
   if (size == 0) {
     printer.abort_doc();
     printer.release();

@@ -400,7 +400,7 @@ void print_drawing(Kalvori& k) {
   Printer& printer = pf.printer;
   if (w.print_setup_flag == 0) {
     d.print_ink_mode = 0;
-    if (ask(k, kInkColour).is_value()) d.print_ink_mode = w.input_value;
+    if (const Answer answered = ask(k, kInkColour); answered.is_value()) d.print_ink_mode = answered.value;
   }
   set_colours_from_ink(k);
   const PageArea page = page_area(k);

@@ -135,10 +135,10 @@ void write_dxf_results_text(Kalvori& k) {
   if (w.plot_result_text != 0) return;
   w.char_size = 3;
   pf.print("作業結果文字サイズ", nl);
-  if (ask(k, kResultTextSize).is_value()) w.char_size = w.input_value;
+  if (const Answer answered = ask(k, kResultTextSize); answered.is_value()) w.char_size = answered.value;
   k.dxf.plot_text_size = w.char_size;
   double full_width = 0;
-  if (ask(k, kNarrowKanji).is_value()) full_width = w.input_value;
+  if (const Answer answered = ask(k, kNarrowKanji); answered.is_value()) full_width = answered.value;
   f.close({kResults});
   f.open(w.work_folder + "PRINTR.DAT", FileMode::Input, kResults);
   double line_pos = round_6_decimals(w.paper_height * 1000);

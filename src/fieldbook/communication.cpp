@@ -54,8 +54,9 @@ const Question kCommunicationMenu{.label = " 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞ�
 
 [[noreturn]] void field_book_communication(Kalvori& k) {
   Work& w = k.work;
-  if (ask(k, kCommunicationMenu).leaves()) go_to(Entry::RepeatLastProgram);
-  w.menu_k = w.input_value;
+  const Answer item = ask(k, kCommunicationMenu);
+  if (item.leaves()) go_to(Entry::RepeatLastProgram);
+  w.menu_k = item.value;
   const double choice = std::floor(w.menu_k + 0.5);
   if (choice == 1) receive_field_book(k);
   if (choice == 2) send_field_book(k);

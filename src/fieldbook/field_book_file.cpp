@@ -228,7 +228,7 @@ void read_field_book_file(Kalvori& k) {
   std::size_t slash = w.file_path.rfind('/');
   report.file = slash == Sjis::npos ? w.file_path : w.file_path.substr(slash + 1);
   double count = start;
-  long left_out = 0, first_left_out = 0;
+  long left_out = 0, first_left_out = 0, skipped = 0;
   bool first = true;
   while (!in.eof()) {
     Sjis line = in.line();
@@ -248,6 +248,7 @@ void read_field_book_file(Kalvori& k) {
     if (moves_fields(line)) {
       if (const auto bad = unreadable_observation_value(line)) {
         report.bad(in.line_number(), "読めない数値のある観測を飛ばしました: " + *bad);
+        ++skipped;
         continue;
       }
     }
@@ -259,6 +260,17 @@ void read_field_book_file(Kalvori& k) {
   if (left_out > 0)
     report.bad(first_left_out, "ここから後の " + number_to_string(static_cast<double>(left_out)).substr(1) +
                                    " 行は野帳メモリーに入らないので読みませんでした");
+  // A save over the file would lose what the memory did not take.
+  k.pf.files.forget_partly_read(w.file_path);
+  if (left_out > 0 || skipped > 0)
+    k.pf.files.note_partly_read(w.file_path,
+                                (left_out > 0 ? sjis_trim(number_to_string(static_cast<double>(left_out))) +
+                                                    " 行（野帳メモリーに入らない観測）"
+                                              : Sjis()) +
+                                    (left_out > 0 && skipped > 0 ? "と" : "") +
+                                    (skipped > 0 ? sjis_trim(number_to_string(static_cast<double>(skipped))) +
+                                                       " 行（読めない数値のある観測）"
+                                                 : Sjis()));
   play_sound(k, "notify.wav");
   show_read_report(k, report);
 }

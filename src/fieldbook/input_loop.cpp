@@ -79,10 +79,10 @@ void name_and_store(Kalvori& k) {
 
 void note_record(Kalvori& k) {
   Work& w = k.work;
-  ask(k, kNote);
+  const Answer note = ask(k, kNote);
   if (!memory_has_room(k)) return;
   w.field_book_count += 1;
-  k.fieldbook.field_book_records.at(w.field_book_count) = "N " + w.input_text;
+  k.fieldbook.field_book_records.at(w.field_book_count) = "N " + note.word();
   // A note record carries no note of its own (not one left by a removed record).
   k.fieldbook.field_book_notes.at(w.field_book_count).clear();
   play_sound(k, "ding.wav");
@@ -199,22 +199,22 @@ bool read_answer(Kalvori& k) {
     pf.locate(20, -1);
     pf.print(fb.field_book_side, " ", w.value_label);
     pf.locate(0, -1);
-    ask(k, kLevelReading);
-    if (!w.input_text.empty()) w.field_command = sjis_upper(w.input_text);
+    const Answer level_reading_answer = ask(k, kLevelReading);
+    if (!level_reading_answer.word().empty()) w.field_command = sjis_upper(level_reading_answer.word());
     return true;
   }
   pf.color(7);
   if (w.distance_mode != 1) {
-    ask(k, kSlopeDistance);
-    if (!w.input_text.empty()) w.field_command = sjis_upper(w.input_text);
+    const Answer slope_distance_answer = ask(k, kSlopeDistance);
+    if (!slope_distance_answer.word().empty()) w.field_command = sjis_upper(slope_distance_answer.word());
     if (w.field_command == "C") {
       w.distance_mode = 1;
       return false;
     }
   } else {
-    ask(k, kHorizontalDistance);
+    const Answer distance = ask(k, kHorizontalDistance);
     w.vertical_answer.clear();
-    w.field_command = sjis_upper(w.input_text);
+    w.field_command = sjis_upper(distance.word());
     if (w.field_command == "C") {
       w.distance_mode = 0;
       return false;

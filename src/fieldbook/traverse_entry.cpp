@@ -103,24 +103,24 @@ bool reads_as_number(const Sjis& name) {
 
 // The note prompts by ZN.
 void ask_note(Kalvori& k) {
-  Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   Sjis& note = fb.field_book_note_text;
   note.clear();
   if (fb.ZN > 0) {
-    ask_labelled(k, kPointInformation,
-                 [&] { k.pf.print(kPointInformation.label + fb.field_book_point_info); });
-    if (!w.input_text.empty()) fb.field_book_point_info = w.input_text;
+    const Answer point_information_answer = ask_labelled(
+        k, kPointInformation, [&] { k.pf.print(kPointInformation.label + fb.field_book_point_info); });
+    if (!point_information_answer.word().empty()) fb.field_book_point_info = point_information_answer.word();
     note = fb.field_book_point_info;
   }
   if (fb.ZN > 1) {
-    ask_labelled(k, kLineKind, [&] { k.pf.print(kLineKind.label + fb.field_book_line_kind); });
-    if (!w.input_text.empty()) fb.field_book_line_kind = w.input_text;
+    const Answer line_kind_answer =
+        ask_labelled(k, kLineKind, [&] { k.pf.print(kLineKind.label + fb.field_book_line_kind); });
+    if (!line_kind_answer.word().empty()) fb.field_book_line_kind = line_kind_answer.word();
     note = fb.field_book_line_kind + note;
   }
   if (fb.ZN > 2) {
-    ask(k, kSupplement);
-    if (!w.input_text.empty()) note += "(" + w.input_text + ")";
+    const Answer supplement_answer = ask(k, kSupplement);
+    if (!supplement_answer.word().empty()) note += "(" + supplement_answer.word() + ")";
   }
   if (fb.ZN == 1) note = "9" + note;
 }
@@ -153,14 +153,14 @@ void set_up_field_book_station(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   fb.field_book_name_column = 36;
-  ask(k, kFieldBookStation);
-  const Sjis station = w.input_text;
+  const Answer field_book_station_answer = ask(k, kFieldBookStation);
+  const Sjis station = field_book_station_answer.word();
   split_point_name(k);
-  ask(k, kFieldBookBacksight);
-  Sjis backsight = w.input_text;
+  const Answer field_book_backsight_answer = ask(k, kFieldBookBacksight);
+  Sjis backsight = field_book_backsight_answer.word();
   if (backsight.empty()) backsight = kCrossSection;
   else if (reads_as_number(backsight)) backsight = " " + backsight;
-  fb.field_book_instrument_height = ask(k, kFieldBookInstrumentHeight).is_value() ? w.input_value : 0;
+  fb.field_book_instrument_height = ask(k, kFieldBookInstrumentHeight).value_or(0);
   w.target_height = fb.field_book_instrument_height;
   fb.field_book_station_name = padded(station, 17);
   fb.station_backsight = padded(backsight, 17);
@@ -189,7 +189,7 @@ void input_field_book_observation(Kalvori& k) {
   if (w.distance_mode != 1) {
     const Answer v = ask(k, kFieldBookVertical);
     vertical_angle = v.is_value() ? v.value : 0;
-    w.vertical_answer = w.input_text;
+    w.vertical_answer = v.word();
     if (vertical_angle == 0) vertical_angle = 90.00001;
   }
   horizontal_angle = 0;
@@ -283,7 +283,7 @@ void turning_point(Kalvori& k) {
     return;
   }
   if (fb.field_book_instrument_height != 0) {
-    fb.field_book_instrument_height = ask(k, kTurningInstrumentHeight).is_value() ? w.input_value : 0;
+    fb.field_book_instrument_height = ask(k, kTurningInstrumentHeight).value_or(0);
     w.target_height = fb.field_book_instrument_height;
   }
   const Sjis height = format_3_decimals(fb.field_book_instrument_height);

@@ -330,13 +330,13 @@ const Question kViewRange{.label = " 範囲 ＝",
         ask_labelled(k, kViewRange, [&] { pf.print(kViewRange.label, float_floor(range), " (m) "); });
     if (!a.is_value() || a.value == 0) break;
     // A negative range shows the view turned half round: only its size is bounded.
-    const double scale = std::fabs(w.input_value) / 600;
+    const double scale = std::fabs(a.value) / 600;
     if (!(scale <= kViewScaleCeiling)) {
       pf.print(" 範囲が大きすぎます", nl);
     } else if (scale < kViewScaleFloor) {
       pf.print(" 範囲が小さすぎます", nl);
     } else {
-      range = w.input_value;
+      range = a.value;
       break;
     }
   }

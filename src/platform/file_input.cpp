@@ -286,6 +286,7 @@ bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at, 
                                                    : 0;
   if (job && size > kMaxJobFile) {
     if (fd >= 0) ::close(fd);
+    note_refused_read(n.path, too_large_reason());
     fail_for(7, too_large_reason(), n.path, at);
     return false;
   }
@@ -302,10 +303,12 @@ bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at, 
   if (watch.too_long != Sjis::npos) {
     const long line = line_at(bytes, watch.too_long);
     std::string().swap(bytes);
+    note_refused_read(n.path, long_line_reason(line));
     fail_for(15, long_line_reason(line), n.path, at);
     return false;
   }
   if (err == EFBIG && job) {
+    note_refused_read(n.path, too_large_reason());
     fail_for(7, too_large_reason(), n.path, at);
     return false;
   }
@@ -324,12 +327,17 @@ bool Files::read_input(const Native& n, std::string& bytes, bool raise, Loc at, 
     if (!exact.take(bytes.data(), bytes.size())) {
       const long line = line_at(bytes, exact.too_long);
       std::string().swap(bytes);
+      note_refused_read(n.path, long_line_reason(line));
       fail_for(15, long_line_reason(line), n.path, at);
       return false;
     }
-    return true;
+  } else {
+    strip_utf8_byte_order_mark(bytes);
   }
-  strip_utf8_byte_order_mark(bytes);
+  // Read whole now: a refusal before is forgotten.
+  if (const auto found = not_whole_.find(resolved_name(n.path).value_or(n.path));
+      found != not_whole_.end() && found->second.refused)
+    not_whole_.erase(found);
   return true;
 }
 
@@ -429,7 +437,37 @@ void Files::know_as_read(const std::string& path, const std::string& identity, s
                               identity.empty() ? std::string() : digest_as_read(std::string(bytes))};
 }
 
+void Files::note_refused_read(const std::string& path, const Sjis& reason) {
+  struct stat st;
+  const Sjis size = ::stat(path.c_str(), &st) == 0
+                        ? std::to_string(static_cast<long long>(st.st_size)) + "バイト"
+                        : Sjis("全部");
+  not_whole_[known_name(path)] = {"読込めなかったファイルです（" + reason + "）。上書きすると、その内容（" +
+                                      size + "）はすべて失われます",
+                                  true};
+}
+
+void Files::note_partly_read(const Sjis& name, const Sjis& unread) {
+  if (const auto n = native(name))
+    not_whole_[known_name(n->path)] = {
+        "全部は読込んでいないファイルです。上書きすると、読込んでいない" + unread + "が失われます", false};
+}
+
+void Files::forget_partly_read(const Sjis& name) {
+  if (const auto n = native(name)) not_whole_.erase(known_name(n->path));
+}
+
+std::optional<Sjis> Files::not_read_whole(const Sjis& name) const {
+  const auto n = native(name);
+  if (!n) return std::nullopt;
+  const auto found = not_whole_.find(known_name(n->path));
+  if (found == not_whole_.end()) return std::nullopt;
+  return found->second.words;
+}
+
 void Files::know_as_saved(const std::string& path, const std::string& digest) {
+  // Replaced, the file holds what this run saved.
+  not_whole_.erase(known_name(path));
   const FileIdentity id = identity_of(path);
   std::string bytes;
   known_[known_name(path)] = {identity_text(id), !id.there         ? std::string()

@@ -13,15 +13,17 @@ namespace kal {
 using namespace file_detail;
 
 void Files::recreate(const Sjis& name, int channel, Loc at) {
-  // A job file is replaced only when its new content is whole (job_files.cpp).
-  if (auto n = native(name); n && is_job_file(*n)) {
-    open_channel(name, FileMode::Output, channel, true, at);
-    return;
+  // Every file is replaced only when its new content is whole (job_files.cpp): the work
+  // and settings files too, so that a kill or a full disk leaves the old file or the whole
+  // new one, never an empty or cut one.
+  if (!(open_device && is_serial_device_name(name))) {
+    // A file this program has open elsewhere is not replaced under that channel.
+    if (auto n = native(name); n && !is_job_file(*n) && open_on_channel(n->path)) {
+      fail_for(52, "このプログラムが開いているので書き直せません", n->path, at);
+      return;
+    }
   }
-  open(name, FileMode::Append, channel, at);
-  close({channel}, at);
-  kill(name, at);
-  open(name, FileMode::Output, channel, at);
+  open_channel(name, FileMode::Output, channel, true, at, true);
 }
 
 void Files::recreate_whole(const Sjis& name, int channel, Loc at) {
@@ -88,7 +90,12 @@ void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
   // a failed copy leaves the destination as it was.
   std::string folder = parent_of(dst->path);
   std::string tmp = join_native(folder, ".kalvori-copy-XXXXXX");
-  int out = ::mkostemp(tmp.data(), O_CLOEXEC);
+  int out = -1;
+  if (int e = injected_fault(Step::Create, dst->path)) {
+    errno = e;
+  } else {
+    out = ::mkostemp(tmp.data(), O_CLOEXEC);
+  }
   if (out < 0) {
     int err = errno;
     ::close(in);
@@ -126,8 +133,10 @@ void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
   }
   ::close(in);
   ::fchmod(out, st.st_mode & 07777);
+  if (!err) err = injected_fault(Step::Sync, dst->path);
   if (!err && ::fsync(out) != 0) err = errno;
   if (::close(out) != 0 && !err) err = errno;
+  if (!err) err = injected_fault(Step::Rename, dst->path);
   if (!err && ::rename(tmp.c_str(), dst->path.c_str()) != 0) err = errno;
   if (err) {
     ::unlink(tmp.c_str());
@@ -137,6 +146,9 @@ void Files::copy(const Sjis& from, const Sjis& to, Loc at) {
     return;
   }
   pending_name_used(dst->path);
+  // The copy is in place; a flush of its folder that fails leaves its entry perhaps not
+  // on the disk yet, which is told.
+  if (const int flush = sync_folder(parent_of(dst->path))) rt_.fail(system_failure(flush, dst->path, at), at);
 }
 
 bool Files::exists(const Sjis& name, Loc at) {

@@ -124,11 +124,14 @@ class Files {
   // received byte waits. A device channel is open for reading and writing.
   std::function<std::unique_ptr<ChannelDevice>(const Sjis& name, Loc at)> open_device;
 
-  // A file made anew and empty, open for output on `channel`: opened for append (which
-  // creates it), closed, killed, opened for output.
+  // A file made anew, open for output on `channel`: whatever file it is (a job file, a
+  // work or settings file, a drawing), it is written beside the old one and put in its
+  // place once whole, when the channel is closed after writes that all succeeded, so that
+  // the name holds the old file or the whole new one at every moment (a failed write keeps
+  // the old one, `on_save_discarded` naming it). A file this program has open on another
+  // channel is 52.
   void recreate(const Sjis& name, int channel, Loc at = Loc::current());
-  // The same for a file that is replaced whole as a job file is, whatever its extension
-  // (a drawing): written beside it, put in its place once whole.
+  // The same, without the test of another channel (a drawing).
   void recreate_whole(const Sjis& name, int channel, Loc at = Loc::current());
   // 63 when missing, 52 when open on a channel, 55 for a device or a bad name.
   void kill(const Sjis& name, Loc at = Loc::current());
@@ -354,6 +357,17 @@ class Files {
   void forget_made_file(const Sjis& written);
   std::function<void(const Sjis& name)> on_new_file_removed;
 
+  // Files this run could not read whole: a job file whose reading was refused (a line too
+  // long, too large: error 15 or 7), or one a reader took only in part (noted by it, with
+  // what it left unread). Replacing such a file loses what was not read, so a save asks
+  // first (not_read_whole gives the words: the reason and what would be lost). A file is
+  // known by what it resolves to (links, "..", case). A save that replaces the file
+  // forgets it, and so does a reading of it that is whole (a refused one), or a reader's
+  // forget_partly_read before it reads the file again.
+  void note_partly_read(const Sjis& name, const Sjis& unread);
+  void forget_partly_read(const Sjis& name);
+  std::optional<Sjis> not_read_whole(const Sjis& name) const;
+
   // The last failure of the system this layer raised: its error number, the source line
   // of the failing statement, the reason in words and the name of the file.
   struct Failure {
@@ -516,6 +530,14 @@ class Files {
     std::string digest;
   };
   std::map<std::string, Known> known_;
+  // Files not read whole (note_partly_read), by the name they resolve to: the words, and
+  // whether the reading was refused (a later whole reading forgets it).
+  struct NotWhole {
+    Sjis words;
+    bool refused = false;
+  };
+  std::map<std::string, NotWhole> not_whole_;
+  void note_refused_read(const std::string& path, const Sjis& reason);
   // The file `path` as this run read it now (`bytes`, as the reading takes them).
   void know_as_read(const std::string& path, const std::string& identity, std::string_view bytes);
   // The file `path` as this run saved it now, holding bytes of digest `digest` (none: the

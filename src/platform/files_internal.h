@@ -229,6 +229,7 @@ struct Files::Channel {
   bool failed = false;  // a write failed
   std::string temp;     // a job file being saved: the temporary file written instead
   std::string named;    // and its name as the save named it (before any link was followed)
+  bool job = false;     // a job file (a work file or a drawing is replaced on its own)
   std::uint64_t temp_device = 0, temp_inode = 0;  // the temporary file this program made
   ContentDigest digest;                           // of the bytes handed to the temporary file
   std::uint64_t handed = 0;                       // bytes handed to the system

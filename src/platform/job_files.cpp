@@ -199,6 +199,7 @@ void Files::open_job_file(const Native& n, int channel, Loc at) {
   c->name = n.name;
   c->fd = fd;
   c->temp = temp;
+  c->job = is_job_file(n);
   if (::fstat(fd, &st) == 0) {
     c->temp_device = static_cast<std::uint64_t>(st.st_dev);
     c->temp_inode = static_cast<std::uint64_t>(st.st_ino);
@@ -211,7 +212,7 @@ void Files::open_job_file(const Native& n, int channel, Loc at) {
 // failure met here (0 when none).
 int Files::finish_job_file(Channel& c, Loc at) {
   int err = 0;
-  if (!c.failed && pair_->holding) {
+  if (!c.failed && pair_->holding && c.job) {
     // A file of a save of several is flushed at the commit, with the others: its last
     // bytes go on their way to the disk now, while the next file is written.
     ::sync_file_range(c.fd, static_cast<off_t>(c.on_way), 0, SYNC_FILE_RANGE_WRITE);
@@ -269,7 +270,7 @@ int Files::finish_job_file(Channel& c, Loc at) {
     }
   }
   c.failed = true;
-  if (pair_->holding) pair_->failed = true;
+  if (pair_->holding && c.job) pair_->failed = true;
   remove_temporary(c.temp, c.temp_device, c.temp_inode);
   leave_behind(c.temp, c.temp_device, c.temp_inode);
   if (c.fd >= 0) ::close(c.fd);

@@ -42,14 +42,15 @@ void ask_start_number(Kalvori& k) {
   double first_free = k.points.point_count + 1;
   // Points are stored from the number on, one by one: it is a number of the table.
   const Sjis range = table_number_refusal(k);
+  Answer a;
   for (;;) {
-    const Answer a = ask(k, kStartNumber, first_free);
+    a = ask(k, kStartNumber, first_free);
     if (!a.is_value() || a.value == 0 || is_table_number(k, a.value)) break;
     k.pf.print(range, nl);
   }
-  w.point_index = w.input_value;
+  w.point_index = a.value;
   if (w.point_index == 0) w.point_index = first_free;
-  if (sjis_upper(w.input_text) == "L") {
+  if (sjis_upper(a.word()) == "L") {
     // The browser starts at the first free number; the point taken there is the start.
     w.direction_angle = first_free;
     browse_points_from(k);

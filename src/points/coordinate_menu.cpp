@@ -1,5 +1,6 @@
 #include "points/coordinate_menu.h"
 
+#include "area/lot_file.h"
 #include "console/outside_programs.h"
 #include "console/prompt.h"
 #include "console/question.h"
@@ -47,7 +48,7 @@ const Question kCoordinateItem{.label = "11:新規 ",
       else pf.print(kCoordinateItem.label);
     });
     if (answer.leaves()) go_to(Entry::FinishComputation);
-    menu_choice = w.input_value;
+    menu_choice = answer.value;
     w.cur_y = 0;
     w.calculation_mode = 10 * (menu_choice - float_floor(menu_choice)) + 0.1f;
     int item = menu_number(float_to_int16(float_floor(menu_choice)));
@@ -89,7 +90,7 @@ const Question kCoordinateItem{.label = "11:新規 ",
 void open_file_in_editor(Kalvori& k) {
   Work& w = k.work;
   k.coordinates.kept_job_name = k.settings.ZA;
-  choose_open_file(k);
+  choose_file_to_use(k);
   if (!w.file_path.empty()) {
     windows_not_topmost(k);
     // The chosen file itself, so that a name with two dots opens the file chosen.
@@ -108,7 +109,7 @@ void open_data_folder(Kalvori& k) {
   k.pf.files.close_all();
   w.work_text_b = k.settings.ZA;
   w.file_extension = ".TXT";
-  choose_open_file(k);
+  choose_file_to_use(k);
   if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
   // Always the ".TXT" book of the chosen name, whatever kind of file was chosen; a
   // missing book is named, as the job's readers name a missing file, and the results file
@@ -141,6 +142,18 @@ const Question kClearJob{.label = "メモリーをクリアします [Y,N] N",
   Platform& pf = k.pf;
   ask(k, kClearJob);
   if (sjis_upper(w.input_text) != "Y") go_to(Entry::RepeatLastProgram);
+  // The land-survey table is the job's too: one changed since it was last saved or read is
+  // offered for saving first, as before the program ends; the new job starts without it.
+  if (survey_table_unsaved(k) &&
+      !save_parcels_before_leaving_job(
+          k, "土地調査表が保存されていません。座標+画地で保存してからクリアしますか",
+          "保存しないでクリアしますか", "測量カルボ", true))
+    go_to(Entry::RepeatLastProgram);
+  delete_work_file(k, survey_csv_path(k));
+  k.lots.survey_table_kept.clear();
+  for (Table<Sjis>& column : k.lots.survey_table) column.redim(column.bound());
+  k.lots.land_survey_row_count = 0;
+  k.lots.survey_lines_unread.clear();
   Sjis parcels = w.work_folder + "K.D";
   pf.files.close({4});
   pf.files.kill(parcels);

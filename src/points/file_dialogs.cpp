@@ -104,6 +104,16 @@ bool save_over_another_save(Kalvori& k, const Sjis& path,
   return true;
 }
 
+// A file this run could not read whole (Files::not_read_whole) is replaced only after the
+// question, which says what would be lost: OK replaces it, Cancel chooses another name.
+bool replace_file_not_read_whole(Kalvori& k, const Sjis& path,
+                                 const char* cancel = "（キャンセルで別の名前を選びます）") {
+  const std::optional<Sjis> words = k.pf.files.not_read_whole(path);
+  if (!words) return true;
+  return k.pf.be.message_box(file_name_of(path) + " は" + *words + "。上書きしますか？" + Sjis(cancel),
+                             "ﾌｧｲﾙ書込", BoxKind::Question) == 0;
+}
+
 // The words that refuse a file written without a dialog beside the chosen file
 // (file_path) after `road`: nothing where each may be written.
 std::optional<Sjis> companion_refused(Kalvori& k, WriteRoad road) {
@@ -132,7 +142,9 @@ bool side_file_may_be_written(Kalvori& k, WriteRoad road, const Sjis& path) {
 
 bool job_save_may_write(Kalvori& k, const Sjis& path) {
   if (!side_file_may_be_written(k, WriteRoad::JobSave, path)) return false;
-  if (save_over_another_save(k, k.work.file_path, "（キャンセルで書きません）")) return true;
+  if (save_over_another_save(k, k.work.file_path, "（キャンセルで書きません）") &&
+      replace_file_not_read_whole(k, path, "（キャンセルで書きません）"))
+    return true;
   k.pf.print(nl);
   k.pf.print("  ", path, " は書きませんでした。ジョブを保存するときに書きます", nl);
   return false;
@@ -174,6 +186,11 @@ void choose_save_file(Kalvori& k, WriteRoad road) {
       continue;
     }
     if (!save_over_another_save(k, w.file_path)) continue;
+    // Neither the chosen file nor the line file written beside it replaces a file this run
+    // did not read whole untold.
+    if (!replace_file_not_read_whole(k, w.file_path) ||
+        (with_line_file && !replace_file_not_read_whole(k, companion_file(k, ".SEN"))))
+      continue;
     break;
   }
   k.pf.files.look_at_job(w.file_path);
@@ -242,6 +259,21 @@ void choose_open_file(Kalvori& k) {
   k.pf.files.open(w.file_path, FileMode::Input, 1);
   k.pf.files.close({1});
   split_file_path(k);
+}
+
+void choose_file_to_use(Kalvori& k) {
+  Work& w = k.work;
+  const Sjis name = k.settings.ZA, folder = w.data_folder, current = k.pf.files.current_folder();
+  // The job's kind is its own file's (the caller has set the kind of the file asked for).
+  const Sjis extension = w.job_file_path.empty() ? w.file_extension : kind_of(w.job_file_path);
+  choose_open_file(k);
+  if (w.file_path.empty()) return;
+  k.settings.ZA = name;
+  w.file_extension = extension;
+  w.data_folder = folder;
+  // A name the dialog gave relative to the folder it opened in is taken from there.
+  return_to_folder(k, current);
+  w.file_path = k.pf.files.resolve(w.file_path);
 }
 
 Sjis choose_program_file(Kalvori& k) {

@@ -69,6 +69,11 @@ bool print_file_taken(Kalvori& k);
 
 // Open dialog "ﾌｧｲﾙ読込". The chosen file is opened for input on channel 1 and closed.
 void choose_open_file(Kalvori& k);
+// The same for a file that does not become the job (one edited, appended to the job's
+// points, viewed, sent, a picture or a drawing read into the job): file_path is the chosen
+// file's whole path, and the job keeps its name, kind and folder, which stays current, so
+// that its saves still propose its own file.
+void choose_file_to_use(Kalvori& k);
 // An outside program's file (the editor, the CAD program) from the open dialog: its path,
 // "" when cancelled. The job keeps its name, folder and extension, and its folder stays
 // current: a program's folder is no place for the job's files.

@@ -32,12 +32,10 @@ void measure_station_point(Kalvori& k) {
     if (c == "@" || c == "S" || c == "^") {
       if (!read_total_station_reading(k)) continue;
     } else {
-      input_rod_angles(k);
-      if (w.obs_vertical_angle == w.tiny_value || w.work_v == w.tiny_value ||
+      if (!input_rod_angles(k) || w.obs_vertical_angle == w.tiny_value || w.work_v == w.tiny_value ||
           w.saved_target_height == w.tiny_value)
         continue;
     }
-    if (sjis_upper(w.input_text) == "P") continue;
     register_measured_point(k);
     return;
   }

@@ -49,8 +49,8 @@ void replace_in_selected_names(Kalvori& k) {
   ask_labelled(k, kReplaceFrom, [&] { pf.print(kReplaceFrom.label, w.replace_from_text, " "); });
   // The two texts are kept here rather than in file_path, which names the job's file.
   const Sjis find = w.input_text.empty() ? w.replace_from_text : w.input_text;
-  ask(k, kReplaceWith);
-  const Sjis replacement = w.input_text;
+  const Answer replace_with_answer = ask(k, kReplaceWith);
+  const Sjis replacement = replace_with_answer.word();
   // The lines and route points drawn to a renamed point stay on it under its new name.
   PointRenames renames(k, static_cast<long>(p.point_count));
   for (double e = w.selection_pos; e <= w.selection_last; ++e) {

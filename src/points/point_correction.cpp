@@ -37,7 +37,7 @@ const Question kCorrectedZ{.label = " Z= ",
                            .above_high = " 座標が大きすぎます"};
 
 void correct_coordinate(Kalvori& k, const Question& q, double shown, double& value) {
-  if (ask(k, q, shown).is_value()) value = k.work.input_value;
+  if (const Answer answered = ask(k, q, shown); answered.is_value()) value = answered.value;
 }
 
 // What is corrected: Enter takes the whole point (1) and is asked again next time.
@@ -84,7 +84,8 @@ void correct_point(Kalvori& k) {
   if (w.cur_y + 1 > p.point_capacity) end_computation_at_full_table(k);
   if (correction_kind == 0) {
     pf.print(nl);
-    if (ask(k, kCorrectionKind).is_value()) correction_kind = w.input_value;
+    if (const Answer answered = ask(k, kCorrectionKind); answered.is_value())
+      correction_kind = answered.value;
   }
   const double kind = correction_kind;
   pf.color(5);
@@ -100,8 +101,9 @@ void correct_point(Kalvori& k) {
   w.direction_angle = n;
 
   if (kind != 4) {
-    ask_labelled(k, kCorrectedName, [&] { pf.print(" NO.", n, kCorrectedName.label, p.point_names.at(n)); });
-    if (!w.input_text.empty()) {
+    const Answer corrected_name_answer = ask_labelled(
+        k, kCorrectedName, [&] { pf.print(" NO.", n, kCorrectedName.label, p.point_names.at(n)); });
+    if (!corrected_name_answer.word().empty()) {
       // The lines and route points drawn to the point stay on it under its new name.
       rename_point(k, n, w.input_text);
     }
@@ -132,14 +134,16 @@ void correct_point(Kalvori& k) {
   pf.locate(34, -1);
   pf.print("[0,1,2,3,4,5,6,7,8,9]");
   pf.locate(0, -1);
-  ask_labelled(k, kCorrectedMark, [&] { pf.print(kCorrectedMark.label, mid(code, 2, 1)); });
-  if (!w.input_text.empty()) {
-    code = left(code, 1) + w.input_text + mid(code, 3, 99);
+  const Answer corrected_mark_answer =
+      ask_labelled(k, kCorrectedMark, [&] { pf.print(kCorrectedMark.label, mid(code, 2, 1)); });
+  if (!corrected_mark_answer.word().empty()) {
+    code = left(code, 1) + corrected_mark_answer.word() + mid(code, 3, 99);
     typed = true;
   }
-  ask_labelled(k, kCorrectedCode, [&] { pf.print(kCorrectedCode.label, mid(code, 3, 99)); });
-  if (!w.input_text.empty()) {
-    code = left(code, 2) + w.input_text;
+  const Answer corrected_code_answer =
+      ask_labelled(k, kCorrectedCode, [&] { pf.print(kCorrectedCode.label, mid(code, 3, 99)); });
+  if (!corrected_code_answer.word().empty()) {
+    code = left(code, 2) + corrected_code_answer.word();
     typed = true;
   }
   if (typed) stored_code = code;

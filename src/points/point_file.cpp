@@ -577,7 +577,11 @@ void end_cut_name_log(Kalvori& k, long cut) {
 
 void show_loading_message(Kalvori& k) {
   k.pf.print(nl);
-  k.pf.print(" ", k.settings.ZA, k.work.file_extension, " データ読込中  しばらくお待ちください。", nl);
+  // A file appended is named as it is read; the job keeps its own name.
+  const Sjis read = k.work.direction_angle == 4 && !k.work.file_path.empty()
+                        ? file_name_of(k.work.file_path)
+                        : k.settings.ZA + k.work.file_extension;
+  k.pf.print(" ", read, " データ読込中  しばらくお待ちください。", nl);
 }
 
 Sjis unreadable_file_text(Kalvori& k, const Sjis& path, int number) {
@@ -677,6 +681,8 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
     const double(&xyz)[3] = f.xyz;
     if (w.point_index > p.point_capacity) {
       report.bad(n, "点数が上限を超えたので、ここから後は読みません");
+      // The file is not the job's whole: a save over it would lose the rest.
+      if (!sheet) pf.files.note_partly_read(w.file_path, lines_from(n, in) + "（点数の上限を超えた点）");
       stopped = true;
       break;
     }
@@ -868,6 +874,16 @@ std::string_view TextCursor::field_view() {
     ++pos_;
   }
   return out;
+}
+
+Sjis lines_from(long line, TextCursor& rest) {
+  long count = 1;
+  while (!rest.eof()) {
+    rest.line_view();
+    ++count;
+  }
+  return sjis_trim(number_to_string(static_cast<double>(line))) + "行目から後の " +
+         sjis_trim(number_to_string(static_cast<double>(count))) + " 行";
 }
 
 void ReadReport::bad(long line, const Sjis& what) {

@@ -189,6 +189,9 @@ struct ReadReport {
   // The file ended after line `last` without its end mark: it was cut short there.
   void cut_short(long last);
 };
+// The lines of a file a reader leaves unread, in words: from `line` (just read from
+// `rest`) to the end of `rest`, which it reads through.
+Sjis lines_from(long line, TextCursor& rest);
 // Prints the notes and waits for Enter; nothing when there are none.
 void show_read_report(Kalvori& k, const ReadReport& r);
 

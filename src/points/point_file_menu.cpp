@@ -56,7 +56,7 @@ int ask_file_menu_item(Kalvori& k, double help_topic) {
   });
   w.direction_angle = w.menu_k = a.is_value() ? a.value : 0;
   if (!a.is_value()) return 0;
-  const int item = float_to_int16(menu_number(w.input_value));
+  const int item = float_to_int16(menu_number(a.value));
   // A read is the item chosen, whatever fraction came with it (3.3 reads in place as 3
   // does): the readers tell the read in place and the append by the whole number.
   if (item == 3 || item == 4) w.direction_angle = w.menu_k = item;
@@ -96,7 +96,12 @@ void take_whole_job_save(Kalvori& k, const char* extension) {
       // table, the file read is the job.
       const Sjis job_name = k.settings.ZA;
       const bool into_job = k.points.point_count >= 1 || k.lines.line_vertex_count >= 1;
-      choose_open_file(k);
+      // Appended to the job's points, the file leaves the job its folder and kind too.
+      if (into_job) {
+        choose_file_to_use(k);
+      } else {
+        choose_open_file(k);
+      }
       if (w.file_path.empty()) back_to_coordinate_menu(k);
       load_point_file(k, false, into_job ? &job_name : nullptr);
     }
@@ -185,6 +190,7 @@ bool save_point_file(Kalvori& k) {
   w.grid_scale_factor = 1;
   if (w.direction_angle != 3) w.point_index = k.points.point_count + 1;
   pf.files.eof(1);  // a file that could not be opened fails here
+  pf.files.forget_partly_read(w.file_path);
   read_point_text(k, pf.files.take_input(1));
   show_loading_message(k);
   // The file read is the job's own, its lines with it; an append leaves the job its own.

@@ -66,14 +66,9 @@ const Question kAutoName{.label = " ｵｰﾄﾃﾝﾒｲ= ",
                          .takes = Question::Takes::Text,
                          .enter = Question::Enter::Default};
 
-// A coordinate or height of the point being entered, asked until it is taken.
-void ask_entry_coordinate(Kalvori& k, const Question& q) { ask(k, q); }
-
 void ask_entry_name(Kalvori& k) {
-  Work& w = k.work;
   k.coordinates.entry_name.clear();
-  ask(k, kEntryName);
-  k.coordinates.entry_name = w.input_text;
+  k.coordinates.entry_name = ask(k, kEntryName).word();
 }
 
 // The automatic name of modes 2 and 4, then X and Y. cur_x = tiny_value when X was
@@ -87,9 +82,9 @@ void ask_entry_xy(Kalvori& k, int mode) {
     auto_names_asked = 1;
     next_point_name(k);
     const Sjis proposed = w.input_text;
-    ask_labelled(k, kAutoName, [&] { pf.print(kAutoName.label, proposed); });
-    if (!w.input_text.empty()) {
-      k.coordinates.entry_name = w.input_text;
+    const Answer name = ask_labelled(k, kAutoName, [&] { pf.print(kAutoName.label, proposed); });
+    if (!name.word().empty()) {
+      k.coordinates.entry_name = name.word();
       split_point_name(k);
       asked = true;
     }
@@ -101,24 +96,25 @@ void ask_entry_xy(Kalvori& k, int mode) {
   }
   // A value no coordinate may hold is asked again.
   for (;;) {
-    ask_entry_coordinate(k, kEntryX);
-    if (w.input_text.empty()) {
+    const Answer x = ask(k, kEntryX);
+    if (!x.is_value()) {
       w.cur_x = w.tiny_value;
       return;
     }
-    w.cur_x = w.input_value;
-    ask_entry_coordinate(k, kEntryY);
-    if (w.input_text.empty()) continue;  // X is asked again
-    w.cur_y = w.input_value;
+    w.cur_x = x.value;
+    const Answer y = ask(k, kEntryY);
+    if (!y.is_value()) continue;  // X is asked again
+    w.cur_y = y.value;
     return;
   }
 }
 
-void ask_entry_z(Kalvori& k) {
+// The height; false for Enter (no height: cur_z = tiny_value).
+bool ask_entry_z(Kalvori& k) {
   Work& w = k.work;
-  ask_entry_coordinate(k, kEntryZ);
-  w.cur_z = w.input_value;
-  if (w.input_text.empty()) w.cur_z = w.tiny_value;
+  const Answer z = ask(k, kEntryZ);
+  w.cur_z = z.is_value() ? z.value : w.tiny_value;
+  return z.is_value();
 }
 
 }  // namespace
@@ -145,7 +141,7 @@ const Question kInputMode{.label = "10:簡易入力 11:ｴｸｾﾙ入力",
   pf.print(" 0:名XY      1:名       2:A名XY    3:Z         4:A名XYZ", nl);
   pf.print(" 5:名XYZ     6:訂正     7:ﾏｰｸ変更  8:点名置換  9:同点編集", nl);
   w.calculation_mode = 12;
-  if (ask(k, kInputMode).is_value()) w.calculation_mode = w.input_value;
+  if (const Answer a = ask(k, kInputMode); a.is_value()) w.calculation_mode = a.value;
   int choice = menu_number(float_to_int16(w.calculation_mode + 1));
   if (choice >= 1 && choice <= 7) ask_entry_number(k);
   switch (choice) {
@@ -184,11 +180,11 @@ const Question kEntryNumber{.label = " ｲﾝ NO. ",
       continue;
     }
     w.cur_y = float_floor(w.direction_angle);
-    ask_labelled(k, kEntryNumber, [&] {
+    const Answer entry_number_answer = ask_labelled(k, kEntryNumber, [&] {
       pf.print(kEntryNumber.label);
       if (number_given == 0) pf.print(k.points.point_count + 1);
     });
-    if (w.input_text.empty()) {
+    if (entry_number_answer.word().empty()) {
       if (number_given != 0) list_coordinates_next(k);
       // The first number of a visit: the first number after the last point.
       w.input_text = sjis_trim(number_to_string(k.points.point_count + 1));
@@ -236,8 +232,7 @@ void enter_point_run(Kalvori& k) {
       if (mode == 0 || mode == 2) {
         w.cur_z = 0;
       } else {
-        ask_entry_z(k);
-        if (mode == 3 && w.input_text.empty()) return;
+        if (!ask_entry_z(k) && mode == 3) return;
       }
       set_point_xyz(k, n, w.cur_x, w.cur_y, w.cur_z);
     }

@@ -78,8 +78,8 @@ void select_range(Kalvori& k) {
   pf.locate(35, -1);
   pf.print("END=", k.points.point_count);
   pf.locate(0, -1);
-  ask_labelled(k, kRangeEnd, [&] { pf.print(kRangeEnd.label); });
-  const bool end_typed = !w.input_text.empty();
+  const Answer range_end_answer = ask_labelled(k, kRangeEnd, [&] { pf.print(kRangeEnd.label); });
+  const bool end_typed = !range_end_answer.word().empty();
   find_point_by_name(k);
   // A typed end that names no point ends the command too: no range runs to another point.
   if (end_typed && w.lookup_failed == w.tiny_value) {
@@ -123,7 +123,7 @@ void ask_corner(Kalvori& k, const char* title, double x_topic, double y_topic, d
   }
   x = typed_x.is_value() ? typed_x.value : 0;
   w.help_topic = y_topic;
-  y = ask(k, kCornerY).is_value() ? w.input_value : 0;
+  y = ask(k, kCornerY).value_or(0);
 }
 
 void select_rectangle(Kalvori& k) {
@@ -160,7 +160,7 @@ void select_square(Kalvori& k) {
   // Without a centre there is no square.
   if (w.lookup_failed == w.tiny_value) return;
   double centre = w.cur_y;
-  const double r = ask(k, kSquareReach).is_value() ? w.input_value : 0;
+  const double r = ask(k, kSquareReach).value_or(0);
   double x = p.point_x.at(centre), y = p.point_y.at(centre);
   w.cur_y = centre;
   select_points_in_window(k, x - r, x + r, y - r, y + r);
@@ -423,7 +423,8 @@ const Question kSortOrder{.label = "ソート種類  [ a A x X y Y z Z J (a=名,
 void sort_point_selection(Kalvori& k) {
   Work& w = k.work;
   const PointTable& p = k.points;
-  Sjis a = ask(k, kSortOrder).is_default() ? Sjis("a") : w.input_text;
+  const Answer order = ask(k, kSortOrder);
+  Sjis a = order.is_default() ? Sjis("a") : order.word();
   if (w.selection_last < 1) return;  // fewer than two entries
   if (a == "J") {
     remove_repeats(k);

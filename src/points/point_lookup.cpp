@@ -139,8 +139,9 @@ Stage names_by_hundreds(Kalvori& k) {
       pf.print("[");
       double top = float_floor((count - 1) / 100);
       for (double h = 0; h <= top; ++h) pf.print(h);
-      ask_labelled(k, kHundreds, [&] { pf.print(kHundreds.label, float_floor(n / 100)); });
-      if (w.input_text.empty()) {
+      const Answer hundreds_answer =
+          ask_labelled(k, kHundreds, [&] { pf.print(kHundreds.label, float_floor(n / 100)); });
+      if (hundreds_answer.word().empty()) {
         n += 1;
       } else if (w.input_text == "0") {
         n = 1;
@@ -167,7 +168,7 @@ bool typed_point(Kalvori& k) {
   w.current_line_type = 9;
   hold_setting(k, &Settings::ZD, 3);
   get_point_by_coordinates(k);
-  bool ended = w.input_raw == "%";
+  bool ended = pick_ended(k);
   double z = w.found_z;
   w.cur_z = z;
   if (!ended) register_point(k);

@@ -21,7 +21,7 @@ enum class Path { Number, NumberAnswer, Coordinates };
 // After a taken point or coordinates: the result line of the pick.
 void finish_pick(Kalvori& k) {
   Work& w = k.work;
-  w.input_raw.clear();
+  note_pick_answer(k, "");
   if (k.settings.ZD <= 2) {
     if (w.pick_mode == 0) print_result_line(k);
     else if (w.pick_mode == 1) print_result_columns(k);
@@ -29,7 +29,7 @@ void finish_pick(Kalvori& k) {
 }
 
 void end_pick(Kalvori& k) {
-  k.work.input_raw = "%";
+  note_pick_answer(k, "%");
   restore_current_point(k);
 }
 
@@ -124,8 +124,8 @@ void pick(Kalvori& k, Path path) {
     w.lookup_retry = 0;
     set_coordinate_labels(k);
     show_point_prompt_keys(k);
-    ask_labelled(k, kPickX, [&] { pf.print(w.read_line); });
-    Sjis a = w.input_text;
+    const Answer pick_x_answer = ask_labelled(k, kPickX, [&] { pf.print(w.read_line); });
+    Sjis a = pick_x_answer.word();
     Sjis u = sjis_upper(a);
     if (a.empty()) {
       end_pick(k);
@@ -142,7 +142,7 @@ void pick(Kalvori& k, Path path) {
         // A name or a command: handled as at the number prompt; the mode stays. So is an
         // answer that starts with a number and has more after it ("12A", "1,234.5"):
         // never the number it starts with.
-        w.input_raw = a;
+        note_pick_answer(k, a);
         path = Path::NumberAnswer;
         continue;
       }
@@ -165,8 +165,8 @@ void pick(Kalvori& k, Path path) {
     w.picked_coordinates = true;
     plot_current_point(k);
     if (k.settings.ZE == 3) {
-      ask(k, kPickZ);
-      w.found_z = w.input_value;
+      const Answer pick_z_answer = ask(k, kPickZ);
+      w.found_z = pick_z_answer.value;
       w.cur_z = w.found_z;
     }
     finish_pick(k);
@@ -255,10 +255,10 @@ void pick_points_ab(Kalvori& k) {
   show_help_framed(k);
   pick_first_point(k);
   w.point_a_name = w.input_text;
-  if (w.input_raw == "%") go_to(Entry::CoordinateGeometryMenu);
+  if (pick_ended(k)) go_to(Entry::CoordinateGeometryMenu);
   pf.print("Bﾃﾝ", nl);
   get_point(k);
-  if (w.input_raw == "%") {
+  if (pick_ended(k)) {
     // B at the offset the last B had from its A.
     w.cur_x = w.occupied_x + w.offset_b_x;
     w.cur_y = w.occupied_y + w.offset_b_y;

@@ -31,7 +31,7 @@ const Question kNoHeights{.label = " Z 入力なし[Y,N]Y",
   for (;;) {
     w.cur_z = 0;
     get_point_by_coordinates(k);
-    if (w.input_raw == "%") break;
+    if (pick_ended(k)) break;
     next_point_name(k);
     register_point(k);
     w.reg_start_no += 1;

@@ -15,13 +15,12 @@ const Question kTargetHeight{
 
 }  // namespace
 
-void ask_target_height(Kalvori& k) {
+bool ask_target_height(Kalvori& k) {
   Work& w = k.work;
-  if (!(w.field_book_data_type == 0 && w.instrument_height != 0 && !w.vertical_answer.empty())) return;
+  if (!(w.field_book_data_type == 0 && w.instrument_height != 0 && !w.vertical_answer.empty())) return false;
   const Answer a = ask(k, kTargetHeight, round_height(k, w.target_height));
   if (a.is_value()) w.target_height = a.value;
-  // Some callers read "-" from the answer: typed full-width, it is the same "-".
-  if (a.is_command("-")) w.input_text = "-";
+  return a.is_command("-");
 }
 
 }  // namespace kal

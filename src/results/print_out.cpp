@@ -112,7 +112,8 @@ double ask_print_size(Kalvori& k) {
       pf.color(7);
       pf.print(" ][ 7 8 9 10 11 12 ] 11 ");
     };
-    if (ask_labelled(k, kPrintSize, put_label).is_value()) size = w.input_value;
+    if (const Answer answered = ask_labelled(k, kPrintSize, put_label); answered.is_value())
+      size = answered.value;
     if (w.input_copy == "明" || w.input_copy == "ｺﾞｼ") {
       w.print_font_name = w.input_copy == "明" ? "ＭＳ 明朝" : "ＭＳ ゴシック";
       pf.locate(0, row);
@@ -175,12 +176,12 @@ void print_results_file(Kalvori& k) {
   Work& w = k.work;
   pf.files.open(results_file_name(k), FileMode::Input, kResults);
   if (w.report_title.empty()) {
-    ask(k, kWorkName);
-    w.report_title = w.input_text;
+    const Answer work_name_answer = ask(k, kWorkName);
+    w.report_title = work_name_answer.word();
   }
   Sjis date = date_string(k);
-  ask_labelled(k, kPrintDate, [&] { pf.print(kPrintDate.label, date); });
-  if (!w.input_text.empty()) date = w.input_text;
+  const Answer print_date_answer = ask_labelled(k, kPrintDate, [&] { pf.print(kPrintDate.label, date); });
+  if (!print_date_answer.word().empty()) date = print_date_answer.word();
   const Answer blocks = ask(k, kPageAtBlock);
   double block_mode = blocks.is_value() ? blocks.value : 0;
   double page_no = 1;

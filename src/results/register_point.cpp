@@ -228,7 +228,7 @@ answer:  // step 12
       goto prompt;
     }
     if (answer == "+") {
-      w.height_offset = ask(k, kHeightOffset).is_value() ? w.input_value : 0;
+      w.height_offset = ask(k, kHeightOffset).value_or(0);
       w.cur_z = w.cur_z + w.height_offset;
       offset_point(k);
       goto restart;
@@ -276,9 +276,9 @@ answer:  // step 12
   name = w.input_text;
   if (name != number_to_string(w.point_index)) {
     show_key_hint(k);
-    ask_labelled(k, kPointNumber,
-                 [&] { pf.print(name, kPointNumber.label, number_to_string(w.point_index), " "); });
-    answer = w.input_text;
+    const Answer point_number_answer = ask_labelled(
+        k, kPointNumber, [&] { pf.print(name, kPointNumber.label, number_to_string(w.point_index), " "); });
+    answer = point_number_answer.word();
     w.input_text = name;
     // A number with more after it ("12abc", "1,234.5") is a name too, never the number it
     // starts with.

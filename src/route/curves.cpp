@@ -99,15 +99,17 @@ void clothoid_series_at(Kalvori& k, double l, double start_bearing) {
     w.help_topic = 64;
     show_help_framed(k);
     set_up_station(k);
-    if (w.input_raw == "%") repeat_last_program(k);
+    if (pick_ended(k)) repeat_last_program(k);
     w.cur_z = 0;
     // Enter or Q at the parameter or the radius sets nothing out: a new start point.
-    if (ask(k, kClothoidParameter).leaves()) continue;
-    w.clothoid_parameter = w.input_value;
-    if (ask(k, kClothoidRadius).leaves()) continue;
+    const Answer clothoid_parameter_answer = ask(k, kClothoidParameter);
+    if (clothoid_parameter_answer.leaves()) continue;
+    w.clothoid_parameter = clothoid_parameter_answer.value;
+    const Answer clothoid_radius_answer = ask(k, kClothoidRadius);
+    if (clothoid_radius_answer.leaves()) continue;
     w.help_topic = 68;
     show_help_framed(k);
-    w.curve_radius = w.input_value;
+    w.curve_radius = clothoid_radius_answer.value;
     const double a = w.clothoid_parameter, r = w.curve_radius;
     w.clothoid_distance = divide(a * a, r);
     pf.print("CL=", round_distance(k, w.clothoid_distance));
@@ -128,8 +130,9 @@ void clothoid_series_at(Kalvori& k, double l, double start_bearing) {
     cogo_detail::draw_world_circle(k, px, py, r);
     for (;;) {
       w.x_text = "L=";
-      if (ask(k, kClothoidLength).leaves()) break;
-      offset = w.input_value;
+      const Answer clothoid_length_answer = ask(k, kClothoidLength);
+      if (clothoid_length_answer.leaves()) break;
+      offset = clothoid_length_answer.value;
       print_label_and_length(k);
       w.clothoid_distance = w.input_value;
       offset = 0;
@@ -374,7 +377,8 @@ void curve_element_calculator(Kalvori& k) {
     for (auto [q, value] :
          {std::pair{&kCalculatorRadius, &w.curve_radius}, std::pair{&kCalculatorA1, &w.clothoid_a1},
           std::pair{&kCalculatorA2, &w.clothoid_a2}}) {
-      if (ask(k, *q, round_6_decimals(*value)).is_value()) *value = w.input_value;
+      if (const Answer answered = ask(k, *q, round_6_decimals(*value)); answered.is_value())
+        *value = answered.value;
     }
     pf.cls();
     pf.locate(0, 16);

@@ -167,7 +167,7 @@ const Question kRouteMenu{.label = " 5:縦断勾配計算   6:一連路線計算
     // The number as typed: the extensions read its decimal part for the station set-up.
     w.menu_k = item.is_value() ? item.value : 0;
     // A click on a menu word names the work ("3:ｸﾛｿｲﾄﾞ延長" gives "ｸﾛｿｲﾄﾞ延長").
-    if (!w.input_text.empty()) w.report_title = mid(w.input_copy, 3, 20);
+    if (!item.word().empty()) w.report_title = mid(item.line, 3, 20);
     const double kk = w.menu_k;
     const int whole = static_cast<int>(kk);
     if (kk == whole && whole >= 1 && whole <= 6) {

@@ -211,7 +211,7 @@ void compute_series_route(Kalvori& k) {
     if (k.settings.ZD != 1) {
       for (;;) {
         const Answer a = ask(k, kStationStartNumber, w.point_index);
-        const Sjis answer = a.kind == Answer::Kind::Command ? a.command : sjis_upper(w.input_text);
+        const Sjis answer = sjis_upper(a.word());
         double start = w.point_index;
         if (answer == "N") {
           // Nothing was computed: no conversion is left for the route menu.
@@ -223,7 +223,7 @@ void compute_series_route(Kalvori& k) {
           browse_points_from(k);
           start = w.direction_angle;
         } else if (!answer.empty()) {
-          start = w.input_value;
+          start = a.value;
         }
         // The stations are stored from this number on.
         if (start >= 1 && start <= k.points.point_capacity && start == std::floor(start)) {

@@ -317,7 +317,7 @@ void input_route(Kalvori& k) {
         pf.print(kRecordCommand.label, plain_number(shown), " ");
       });
       pf.color(7);
-      const Sjis command = a.kind == Answer::Kind::Command ? a.command : sjis_upper(w.input_text);
+      const Sjis command = sjis_upper(a.word());
       if (command == "Q") return;
       // The labels move with their records: a label names the point of its slot, by which
       // a read finds the slot's point again.

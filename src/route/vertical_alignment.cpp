@@ -203,7 +203,7 @@ void input_vertical_alignment(Kalvori& k) {
       pf.print(kChangePoint.label, n);
     });
     pf.color(7);
-    const Sjis answer = a.kind == Answer::Kind::Command ? a.command : sjis_upper(w.input_text);
+    const Sjis answer = sjis_upper(a.word());
     if (answer == "Q") return;
     // A change point the table has no room for is not taken: the number is asked again.
     auto outside = [&](double slot) { return slot < 0 || slot + 2 > static_cast<double>(v.bound()); };
@@ -212,13 +212,13 @@ void input_vertical_alignment(Kalvori& k) {
       play_sound(k, "chord.wav");
     };
     if (answer != "K" && !answer.empty() && answer != "S") {
-      const double slot = float_floor(kSlotsPerPoint * w.input_value + 0.5);
+      const double slot = float_floor(kSlotsPerPoint * a.value + 0.5);
       // A change point is a whole number: a fraction or a word would land in another's slots.
-      if (outside(slot) || w.input_value != std::floor(w.input_value)) {
+      if (outside(slot) || a.value != std::floor(a.value)) {
         say_range();
         continue;
       }
-      n = w.input_value;
+      n = a.value;
       s = slot;
       continue;
     }

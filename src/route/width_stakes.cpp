@@ -186,14 +186,14 @@ bool ask_plus_distance(Kalvori& k) {
   // An answer that is no length nor command is asked again before any chainage is taken
   // from it.
   for (;;) {
-    ask_labelled(k, kPlusDistance, [&] {
+    const Answer plus_distance_answer = ask_labelled(k, kPlusDistance, [&] {
       const int row = pf.screen.cursor_row();
       pf.locate(36, row);
       pf.print("[P,M,*,/,+,-,=,K,Q]");
       pf.locate(0, row);
       pf.print(kPlusDistance.label);
     });
-    const char* why = setout_answer_refusal(w.input_text);
+    const char* why = setout_answer_refusal(plus_distance_answer.word());
     // A plus distance past what a chainage holds (single precision) is no station's.
     if (!why && !plus_distance_held(w.input_text)) why = " 数値が大きすぎます";
     if (!why) break;

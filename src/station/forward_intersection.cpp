@@ -122,8 +122,8 @@ void intersect_sight_rays(Kalvori& k) {
       pf.print("IH=");
     });
     draw_direction_guide(k);
-    sight_command = sight.kind == Answer::Kind::Command ? sight.command : sjis_upper(w.input_text);
-    double ih = w.input_value;
+    sight_command = sjis_upper(sight.word());
+    double ih = sight.value;
     double iv = 0;
     if (sight_command == "P") {
       // Readings one after another until Esc; P of the last good one stays. A failed
@@ -179,8 +179,8 @@ void intersect_sight_rays(Kalvori& k) {
       if (w.forward_intersection_mode == 1) go_to(Entry::RepeatLastProgram);
       return;
     } else {
-      ask(k, kSightVerticalAngle);
-      iv = w.input_value == 0 ? 90 : w.input_value;
+      const Answer sight_vertical_angle_answer = ask(k, kSightVerticalAngle);
+      iv = sight_vertical_angle_answer.value == 0 ? 90 : sight_vertical_angle_answer.value;
       w.obs_horizontal_angle = ih;
       w.obs_vertical_angle = iv;
     }

@@ -28,8 +28,8 @@ const Question kLocalLineShape{.label = "[ 0:直線, 1:円右曲, -1:円左曲] 
 
 void set_local_axes(Kalvori& k) {
   Work& w = k.work;
-  ask(k, kLocalRotation);
-  w.local_rotation = w.direction_angle + dms_to_degrees(w.input_value);
+  const Answer local_rotation_answer = ask(k, kLocalRotation);
+  w.local_rotation = w.direction_angle + dms_to_degrees(local_rotation_answer.value);
   w.local_origin_x = w.occupied_x;
   w.local_origin_y = w.occupied_y;
   w.local_origin_z = w.occupied_z;
@@ -41,8 +41,8 @@ void set_local_axes(Kalvori& k) {
 void ask_chainage_offset(Kalvori& k) {
   Work& w = k.work;
   const double shown = round_distance(k, w.local_chainage_offset);
-  ask(k, kChainageOffset, shown);
-  if (!w.input_text.empty()) w.local_chainage_offset = w.input_value;
+  const Answer chainage_offset_answer = ask(k, kChainageOffset, shown);
+  if (!chainage_offset_answer.word().empty()) w.local_chainage_offset = chainage_offset_answer.value;
 }
 
 void local_xy_setup(Kalvori& k) {
@@ -51,8 +51,8 @@ void local_xy_setup(Kalvori& k) {
   w.sheet_origin_x = 0;
   w.found_z = w.occupied_z;
   w.menu_k = 0;
-  ask(k, kLocalLineShape);
-  w.local_curve_radius = w.horizontal_distance * w.input_value;
+  const Answer local_line_shape_answer = ask(k, kLocalLineShape);
+  w.local_curve_radius = w.horizontal_distance * local_line_shape_answer.value;
   set_local_axes(k);
   ask_chainage_offset(k);
 }

@@ -72,7 +72,7 @@ void global_to_local_points(Kalvori& k) {
   w.help_topic = 289;
   show_help_framed(k);
   get_point_by_number(k);
-  if (w.input_raw == "%") return;
+  if (pick_ended(k)) return;
   w.cur_z = w.found_z;
   w.local_mode = -1;
   if (w.selection_last < 0) {
@@ -93,7 +93,7 @@ void global_to_local_points(Kalvori& k) {
 void local_to_global_points(Kalvori& k) {
   Work& w = k.work;
   get_point_by_number(k);
-  if (w.input_raw == "%") return;
+  if (pick_ended(k)) return;
   if (w.selection_last < 0) {
     w.local_mode = 1;
     w.cur_z = w.found_z;

@@ -52,7 +52,7 @@ const Question kRodTargetHeight{
 // The rod's distance as the item reads it: the command typed, or the number as typed.
 Sjis rod_distance_answer(Kalvori& k, const Question& q) {
   const Answer a = ask(k, q);
-  return a.kind == Answer::Kind::Command ? a.command : sjis_upper(k.work.input_text);
+  return sjis_upper(a.word());
 }
 
 }  // namespace
@@ -79,12 +79,13 @@ void input_rod_distance(Kalvori& k) {
   w.rod_distance = typed_text_value(number_chars_to_halfwidth(w.field_command));
 }
 
-void input_rod_angles(Kalvori& k) {
+bool input_rod_angles(Kalvori& k) {
   Work& w = k.work;
   if (w.distance_mode == 0) {
-    ask(k, kRodVerticalAngle);
-    if (!w.input_text.empty()) w.obs_vertical_angle = w.input_value;
-    w.vertical_answer = w.input_text;
+    const Answer v_answer = ask(k, kRodVerticalAngle);
+    if (v_answer.is_command("P")) return false;
+    if (v_answer.is_value()) w.obs_vertical_angle = v_answer.value;
+    w.vertical_answer = v_answer.is_value() ? v_answer.text : Sjis();
     w.obs_slope_distance = w.rod_distance;
     double v = dms_to_degrees(w.obs_vertical_angle);
     w.rod_distance = std::fabs(sin_degrees(v)) * w.rod_distance;
@@ -94,19 +95,22 @@ void input_rod_angles(Kalvori& k) {
   } else {
     w.obs_slope_distance = w.rod_distance;
     if (w.saved_instrument_height != 0) {
-      ask(k, kRodHeightDifference);
-      w.obs_vertical_angle = w.input_text.empty() ? 0 : w.input_value;
-      w.vertical_answer = w.input_text;
+      const Answer z_answer = ask(k, kRodHeightDifference);
+      if (z_answer.is_command("P")) return false;
+      w.obs_vertical_angle = z_answer.value_or(0);
+      w.vertical_answer = z_answer.is_value() ? z_answer.text : Sjis();
       if (!w.vertical_answer.empty())
-        w.measured_z = w.input_value + standing_saved_station(k).z + w.saved_instrument_height;
+        w.measured_z = z_answer.value + standing_saved_station(k).z + w.saved_instrument_height;
     }
   }
   w.obs_horizontal_angle = degrees_to_dms(w.direction_angle - standing_saved_station(k).direction);
-  ask(k, kRodHorizontalAngle);
-  if (!w.input_text.empty()) w.obs_horizontal_angle = w.input_value;
-  ask_target_height_if_inclined(k);
+  const Answer h_answer = ask(k, kRodHorizontalAngle);
+  if (h_answer.is_command("P")) return false;
+  if (h_answer.is_value()) w.obs_horizontal_angle = h_answer.value;
+  if (w.obs_vertical_angle != 90 && !input_target_height(k)) return false;
   if (w.saved_instrument_height != 0 && !w.vertical_answer.empty()) w.measured_z -= w.saved_target_height;
   rod_position(k);
+  return true;
 }
 
 void rod_position(Kalvori& k) {
@@ -118,15 +122,12 @@ void rod_position(Kalvori& k) {
   w.measured_y = station.y + sin_degrees(w.obs_horizontal_angle) * w.rod_distance * w.grid_scale_factor;
 }
 
-void input_target_height(Kalvori& k) {
+bool input_target_height(Kalvori& k) {
   Work& w = k.work;
-  if (w.saved_instrument_height == 0) return;
-  ask(k, kRodTargetHeight, round_height(k, w.saved_target_height));
-  if (!w.input_text.empty() && sjis_upper(w.input_text) != "P") w.saved_target_height = w.input_value;
-}
-
-void ask_target_height_if_inclined(Kalvori& k) {
-  if (k.work.obs_vertical_angle != 90) input_target_height(k);
+  if (w.saved_instrument_height == 0) return true;
+  const Answer a = ask(k, kRodTargetHeight, round_height(k, w.saved_target_height));
+  if (a.is_value()) w.saved_target_height = a.value;
+  return !a.is_command("P");
 }
 
 bool read_total_station_reading(Kalvori& k) {

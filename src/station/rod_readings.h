@@ -8,13 +8,14 @@ namespace kal {
 // "IS=" (slope distance) or "IL=" (plan distance); "C" switches between them. The answer
 // in capitals is left in field_command, its value in rod_distance.
 void input_rod_distance(Kalvori& k);
-// "IV=" or "Iz=", "IH=" and, for an inclined sight, "f="; ends with rod_position.
-void input_rod_angles(Kalvori& k);
+// "IV=" or "Iz=", "IH=" and, for an inclined sight, "f="; ends with rod_position. False
+// when "P" (at any of them) gave up the point: nothing is worked out.
+bool input_rod_angles(Kalvori& k);
 // measured_x, measured_y from obs_horizontal_angle (DDD.MMSS) and rod_distance.
 void rod_position(Kalvori& k);
-// "f=" when an instrument height is set.
-void input_target_height(Kalvori& k);
-void ask_target_height_if_inclined(Kalvori& k);
+// "f=" when an instrument height is set. False when "P" gave up the point (the target
+// height is kept).
+bool input_target_height(Kalvori& k);
 // A measurement through the total station ("@", "S", "^"): the rod's position and
 // height. False when it failed (the failure is shown; the results are left as they were).
 bool read_total_station_reading(Kalvori& k);

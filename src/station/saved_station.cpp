@@ -73,14 +73,15 @@ bool instrument_height_from_benchmark(Kalvori& k, double station_z) {
   get_point(k);
   // A word is no height, and the benchmark's own height is needed: each is asked again.
   // (A height past any the instrument can have is refused with the instrument height.)
-  if (w.input_raw == "%") {
-    if (ask(k, kBenchmarkHeight).leaves()) return false;
-    benchmark_z = w.input_value;
+  if (pick_ended(k)) {
+    const Answer benchmark_height_answer = ask(k, kBenchmarkHeight);
+    if (benchmark_height_answer.leaves()) return false;
+    benchmark_z = benchmark_height_answer.value;
   }
-  if (ask(k, kBenchmarkDifference).is_value()) {
-    const double z = w.input_value;
-    ask(k, kBenchmarkTargetHeight);
-    w.saved_instrument_height = benchmark_z - z + w.input_value - station_z;
+  if (const Answer answered = ask(k, kBenchmarkDifference); answered.is_value()) {
+    const double z = answered.value;
+    const Answer benchmark_target_height_answer = ask(k, kBenchmarkTargetHeight);
+    w.saved_instrument_height = benchmark_z - z + benchmark_target_height_answer.value - station_z;
     return true;
   }
   // Measured: the guidance on the benchmark until an empty rod distance. Only a
@@ -143,10 +144,11 @@ void store_station(Kalvori& k) {
   const double shown = w.saved_instrument_height;
   bool from_benchmark = false;
   bool benchmark_left = false;
+  Answer typed_height;
   do {
     benchmark_left = false;
     for (;;) {
-      const Answer height = ask_labelled(k, kStationInstrumentHeight, [&] {
+      const Answer height = typed_height = ask_labelled(k, kStationInstrumentHeight, [&] {
         pf.locate(48, -1);
         pf.print("[B]");
         pf.locate(0, -1);
@@ -166,10 +168,10 @@ void store_station(Kalvori& k) {
       k.station.benchmark_marker.clear();
     }
   } while (benchmark_left);
-  if (!from_benchmark && !w.input_text.empty()) w.saved_instrument_height = w.input_value;
+  if (!from_benchmark && typed_height.is_value()) w.saved_instrument_height = typed_height.value;
   if (f.z == 0 && w.saved_instrument_height != 0) {
-    ask(k, kStationHeight);
-    f.z = w.input_value;
+    const Answer station_height_answer = ask(k, kStationHeight);
+    f.z = station_height_answer.value;
     if (station_by_coordinates == 0) {
       set_point_height(k, station_no, f.z);
       play_sound(k, "ding.wav");

@@ -155,7 +155,8 @@ void stake_out_point(Kalvori& k) {
                 nl);
     }
     if (s.ZE == 3 && w.saved_instrument_height != 0) {
-      if (ask(k, kTargetHeight, w.saved_target_height).is_value()) w.saved_target_height = w.input_value;
+      if (const Answer f = ask(k, kTargetHeight, w.saved_target_height); f.is_value())
+        w.saved_target_height = f.value;
     }
     show_leg_to_target(k);
     print_setout_leg(k);
@@ -183,11 +184,10 @@ void stake_out_point(Kalvori& k) {
         const double& distance_to_target = w.horizontal_distance;
         // A zenith angle of 0 (Enter) sights no height along the ground.
         for (;;) {
-          ask(k, kSightVerticalAngle);
-          if (sin_degrees(dms_to_degrees(w.input_value)) != 0) break;
+          w.obs_vertical_angle = ask(k, kSightVerticalAngle).value_or(0);
+          if (sin_degrees(dms_to_degrees(w.obs_vertical_angle)) != 0) break;
           pf.print(" 鉛直角が 0 なので計算できません", nl);
         }
-        w.obs_vertical_angle = w.input_value;
         const double v = dms_to_degrees(w.obs_vertical_angle);
         w.measured_z = standing_saved_station(k).z + w.saved_instrument_height +
                        cos_degrees(v) * std::fabs(divide(distance_to_target, sin_degrees(v)));
@@ -198,8 +198,9 @@ void stake_out_point(Kalvori& k) {
       } else if (c.empty()) {
         stake_out_end(k, kept);
         return;
-      } else {
-        input_rod_angles(k);
+      } else if (!input_rod_angles(k)) {
+        // "P" at a reading gives up this position of the rod: it is asked for again.
+        continue;
       }
       break;
     }

@@ -96,10 +96,10 @@ const Question kSightVerticalAngle{
       pf.print(kStationMenu.label);
     });
     if (item.leaves()) go_to(Entry::FinishComputation);
-    w.menu_k = w.input_value;
-    if (!w.input_text.empty()) {
-      w.report_title = w.input_copy;
-      pf.fprint(5, w.input_copy, nl);
+    w.menu_k = item.value;
+    if (!item.word().empty()) {
+      w.report_title = item.line;
+      pf.fprint(5, item.line, nl);
     }
     if (w.menu_k >= 2 && w.menu_k <= 4) {
       w.nav_picture_row = w.menu_k + 1;
@@ -167,9 +167,9 @@ void stake_out_item(Kalvori& k) {
     k.pf.print("ｸｲｳﾁ ");
     if (w.stake_out_mode == 1) k.pf.print("ﾕｳﾄﾞｳ");
     k.pf.print(nl);
-    w.input_raw = "%";
+    note_pick_answer(k, "%");
     get_point(k);
-    if (w.input_raw == "%") return;
+    if (pick_ended(k)) return;
     stake_out_point(k);
     w.cur_z = w.found_z;
   }
@@ -209,7 +209,7 @@ void stake_out_item(Kalvori& k) {
         continue;
       }
     } else {
-      w.obs_vertical_angle = ask(k, kSightVerticalAngle).is_value() ? w.input_value : 0;
+      w.obs_vertical_angle = ask(k, kSightVerticalAngle).value_or(0);
     }
     input_target_height(k);
     // How far the instrument axis lies above the target sighted on the plane.
@@ -237,12 +237,13 @@ void stake_out_item(Kalvori& k) {
   Platform& pf = k.pf;
   double variant = 0;
   w.forward_intersection_mode = 1;
-  if (ask(k, kIntersectionKind).is_value()) {
-    variant = w.input_value;
-    pf.fprint(5, "  ", w.input_copy, nl);
+  if (const Answer answered = ask(k, kIntersectionKind); answered.is_value()) {
+    variant = answered.value;
+    pf.fprint(5, "  ", answered.line, nl);
   }
   if (variant == 1) {
-    if (ask(k, kSightedPlaneHeight, round_height(k, w.found_z)).is_value()) w.found_z = w.input_value;
+    if (const Answer answered = ask(k, kSightedPlaneHeight, round_height(k, w.found_z)); answered.is_value())
+      w.found_z = answered.value;
     height_sighting(k);
   }
   w.second_inst_angle = 0;
@@ -253,7 +254,7 @@ void stake_out_item(Kalvori& k) {
         pf.print("PH=", w.second_inst_angle);
         draw_direction_guide(k);
       });
-      if (angle.is_value()) w.second_inst_angle = w.input_value;
+      if (angle.is_value()) w.second_inst_angle = angle.value;
     }
     intersect_sight_rays(k);
     register_point(k);

@@ -64,7 +64,7 @@ const Question kBmpRead{.label = " 読取り ＯＫ",
   w.background_loaded = 0;
   w.background_picture.clear();
   w.redraw_request = 1;
-  choose_open_file(k);
+  choose_file_to_use(k);
   if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
   load_background_picture(k);
   for (;;) {

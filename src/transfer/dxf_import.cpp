@@ -595,7 +595,7 @@ A:
   Platform& pf = k_.pf;
   mode_ = 0;
   w_.file_extension = ".DXF";
-  choose_open_file(k_);
+  choose_file_to_use(k_);
   if (w_.file_path.empty()) transfer_menu(k_);
   bytes_ = read_file_bytes(k_, w_.file_path);
   layer_flag_ = false;

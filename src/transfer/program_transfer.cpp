@@ -51,14 +51,21 @@ const Question kProgramCommMenu{.label = " 1:ﾌﾟﾛｸﾞﾗﾑ受信  2:ﾌ�
   show_help(k);
   pf.files.recreate(w.file_path, kFile);
   // The end line itself is written before the receive ends.
-  while (w.read_line != kEndLine) {
-    Sjis line = pf.files.line_input(kPort);
-    // The lines received before a failure stay in the file.
-    if (pf.rt.com_failed == 1) pf.files.close({kFile});
-    handle_com_failure(k);
-    w.read_line = line;
-    pf.fprint(kFile, w.read_line, nl);
-    pf.print(w.read_line, nl);
+  try {
+    while (w.read_line != kEndLine) {
+      Sjis line = pf.files.line_input(kPort);
+      // The lines received before a failure stay in the file.
+      if (pf.rt.com_failed == 1) pf.files.close({kFile});
+      handle_com_failure(k);
+      w.read_line = line;
+      pf.fprint(kFile, w.read_line, nl);
+      pf.print(w.read_line, nl);
+    }
+  } catch (...) {
+    // So do those received before the receive is broken off: the file is written beside
+    // the old one, which it takes the place of only when closed.
+    pf.files.close({kFile});
+    throw;
   }
   w.file_extension = kept_kind;
   pf.files.close({kPort, kFile});
@@ -70,7 +77,7 @@ const Question kProgramCommMenu{.label = " 1:ﾌﾟﾛｸﾞﾗﾑ受信  2:ﾌ�
   Platform& pf = k.pf;
   const Sjis kept_kind = w.file_extension;
   w.file_extension = ".BAS";
-  choose_open_file(k);
+  choose_file_to_use(k);
   if (w.file_path.empty()) {
     w.file_extension = kept_kind;
     go_to(Entry::RepeatLastProgram);

@@ -407,6 +407,10 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       if (f == "I01" && profile_points.contains(v)) continue;
       if (w.point_index > p.point_capacity) {
         report.bad(at, "点数が上限を超えたので、ここから後は読みません");
+        // The file is not the job's whole: a save over it would lose the rest.
+        if (!in.ended_line()) in.line_view();  // the rest of the record's line
+        if (records == SimaRecords::File)
+          pf.files.note_partly_read(w.file_path, lines_from(at, in) + "（点数の上限を超えた点と画地）");
         ended = true;
         break;
       }
@@ -457,7 +461,11 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   Sjis kept = k.settings.ZA;
   // Read in place of the table, or into an empty one: the table is then the file's.
   const bool whole = w.direction_angle == 3 || (k.points.point_count < 1 && k.lines.line_vertex_count < 1);
-  if (ask_file) {
+  if (ask_file && w.direction_angle == 4 && !whole) {
+    // Appended to the job's points, the file leaves the job its name, folder and kind.
+    choose_file_to_use(k);
+    if (w.file_path.empty()) back_to_coordinate_menu(k);
+  } else if (ask_file) {
     choose_open_file(k);
     if (w.file_path.empty()) back_to_coordinate_menu(k);
   }
@@ -484,6 +492,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   ReadReport report;
   // The file read, which an append does not make the job's.
   report.file = file_name_of(w.file_path);
+  pf.files.forget_partly_read(w.file_path);
   read_sima_records(k, pf.files.take_input(1), report);
   pf.files.close_all();
   // Parcels read in place are the file's; parcels appended are the job's own from now on,

@@ -33,11 +33,11 @@ const Question kTransferMenu{.label = " 6:SD通信  7:デジ読取  8:BMP読取 
   w.menu_k = 0;
   begin_program(k);
   for (;;) {
-    ask_labelled(k, kTransferMenu, [&] {
+    const Answer transfer_menu_answer = ask_labelled(k, kTransferMenu, [&] {
       pf.print(" 1:名処理  2:座標通信  3:SIMA通信  4:野帳ﾌｧｲﾙ  5:野帳通信", nl);
       pf.print(kTransferMenu.label);
     });
-    w.menu_k = w.input_value;
+    w.menu_k = transfer_menu_answer.value;
     switch (menu_number(float_to_int16(w.menu_k))) {
       case 1:
         after_point_file_read(k);

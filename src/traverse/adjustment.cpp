@@ -68,7 +68,7 @@ void closing_point_by_name(Kalvori& k, const Sjis& name, bool rounded) {
     get_point_by_number(k);
     w.station_setup_flag = 0;
     // Without a point the traverse cannot be closed.
-    if (w.input_raw == "%") go_to(Entry::FinishComputation);
+    if (pick_ended(k)) go_to(Entry::FinishComputation);
     return;
   }
   const double i = static_cast<double>(hits.front());

@@ -57,7 +57,7 @@ bool set_up_record_station(Kalvori& k) {
   if (w.last_point == 0) {
     k.pf.print(" ｱﾘﾏｾﾝ ", nl);
     pick_first_point(k);
-    if (w.input_raw == "%") return false;
+    if (pick_ended(k)) return false;
     k.traverse.head_set_up.given_by_hand = true;
     w.set_up_station_point = w.picked_coordinates ? 0 : w.last_point;
     w.station_height = w.occupied_z;

@@ -114,7 +114,7 @@ void set_up_block_station(Kalvori& k) {
       break;
     case 3:
       set_up_station(k);
-      if (w.input_raw == "%") {
+      if (pick_ended(k)) {
         // No station given: the block is passed over rather than computed from the
         // point that happened to be in hand.
         k.traverse.level_registration_choice = 0;

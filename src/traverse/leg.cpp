@@ -2,6 +2,7 @@
 // the back direction, distance, and in 3-D mode the height values; station advance.
 #include <cmath>
 
+#include "console/prompt.h"
 #include "console/view.h"
 #include "drawing/point_plot.h"
 #include "frame/numeric.h"
@@ -73,7 +74,7 @@ void normalize_horizontal_angle(Kalvori& k) {
 
 void pick_target_leg(Kalvori& k) {
   get_point(k);
-  if (k.work.input_raw == "%") {
+  if (pick_ended(k)) {
     k.pf.color(7);
     return;
   }

@@ -131,8 +131,7 @@ void input_polar_observation(Kalvori& k) {
           if (open) k.pf.print("ｶｲﾎｳ ");
           k.pf.print(w.angle_prompt);
         });
-        w.horizontal_angle_text =
-            angle.kind == Answer::Kind::Command ? angle.command : sjis_upper(w.input_text);
+        w.horizontal_angle_text = sjis_upper(angle.word());
         const Sjis a = w.horizontal_angle_text;
         if (a.empty()) {
           k.pf.fprint(5, nl);
@@ -154,7 +153,7 @@ void input_polar_observation(Kalvori& k) {
           repeat_with_other_target_height(k);
           continue;
         }
-        horizontal_angle = w.input_value;
+        horizontal_angle = angle.value;
         if (a == "P") {
           w.angle_prompt = w.angle_prompt == "H=" ? "h=" : "H=";
           continue;
@@ -174,8 +173,8 @@ void input_polar_observation(Kalvori& k) {
         k.traverse.leg_height_given = false;
         if (w.distance_mode != 1) {
           const Answer s = ask(k, kSlopeDistance);
-          w.slope_distance_text = w.input_text;
-          observed_distance = w.input_value;
+          w.slope_distance_text = s.word();
+          observed_distance = s.value;
           if (s.is_command("-")) {
             step = 1;
             continue;
@@ -189,8 +188,8 @@ void input_polar_observation(Kalvori& k) {
         continue;
       case 4: {
         const Answer l = ask(k, kHorizontalDistance);
-        w.slope_distance_text = l.is_command("-") ? Sjis("-") : w.input_text;
-        observed_distance = w.input_value;
+        w.slope_distance_text = l.word();
+        observed_distance = l.value;
         if (!l.leaves()) {
           w.distance_mode = 1;
           if (!l.is_command("-") && !distance_fits_record(k)) continue;
@@ -212,17 +211,17 @@ void input_polar_observation(Kalvori& k) {
           for (;;) {
             vertical_value = w.tiny_value2;
             const Answer z = ask(k, kHeightDifference);
-            w.vertical_answer = z.is_command("-") ? Sjis("-") : w.input_text;
-            if (!w.vertical_answer.empty()) vertical_value = w.input_value;
+            w.vertical_answer = z.word();
+            if (!w.vertical_answer.empty()) vertical_value = z.value;
             if (z.is_command("-")) {
               back_to_distance = true;
               break;
             }
             if (!w.vertical_answer.empty()) {
-              ask_target_height(k);
+              const bool back = ask_target_height(k);
               k.traverse.leg_height_given = true;
               w.cur_z = w.station_height + vertical_value + w.instrument_height - w.target_height;
-              if (w.input_text == "-") continue;
+              if (back) continue;
             }
             break;
           }
@@ -239,16 +238,13 @@ void input_polar_observation(Kalvori& k) {
       case 6: {
         vertical_value = 90 + s.VV;
         const Answer v = ask(k, kVerticalReading);
-        w.vertical_answer = v.is_command("-") ? Sjis("-") : w.input_text;
-        if (!w.vertical_answer.empty()) vertical_value = w.input_value;
+        w.vertical_answer = v.word();
+        if (!w.vertical_answer.empty()) vertical_value = v.value;
         if (v.is_command("-")) {
           step = 3;
           continue;
         }
-        if (!w.vertical_answer.empty()) {
-          ask_target_height(k);
-          if (w.input_text == "-") continue;
-        }
+        if (!w.vertical_answer.empty() && ask_target_height(k)) continue;
         step = 7;
         continue;
       }

@@ -146,11 +146,11 @@ void start_reverse_traverse(Kalvori& k) {
     show_navigator_tile(k, 5);
     framed_help(k, 368);
     start_reverse_traverse(k);
-    if (w.input_raw == "%") go_to(Entry::RepeatLastProgram);
+    if (pick_ended(k)) go_to(Entry::RepeatLastProgram);
     framed_help(k, 369);
     // The station; without one the group ends.
     pick_target_leg(k);
-    if (w.input_raw == "%") {
+    if (pick_ended(k)) {
       end_block(k);
       continue;
     }
@@ -158,7 +158,7 @@ void start_reverse_traverse(Kalvori& k) {
     advance_station(k);
     for (;;) {
       pick_target_leg(k);
-      if (w.input_raw == "%") {
+      if (pick_ended(k)) {
         end_block(k);
         break;
       }
@@ -184,11 +184,11 @@ void start_reverse_traverse(Kalvori& k) {
     // Each run reckons its chainage from its own start.
     w.total_distance = 0;
     w.cum_slope_distance = 1e-19;
-    if (w.input_raw == "%") go_to(Entry::RepeatLastProgram);
+    if (pick_ended(k)) go_to(Entry::RepeatLastProgram);
     if (w.section_profile_mode == 1) store_profile_start(k);
     for (;;) {
       pick_target_leg(k);
-      if (w.input_raw == "%") break;
+      if (pick_ended(k)) break;
       contour_crossings(k);
       advance_station(k);
     }

@@ -26,14 +26,15 @@ void ask_start_point_number(Kalvori& k) {
   TraverseState& t = k.traverse;
   const double capacity = k.points.point_capacity;
   double& proposed = w.work_x;
+  Sjis command;  // L or N when typed
   if (k.settings.ZD != 1) {
     for (;;) {
       proposed = w.next_point_no;
       w.reg_start_no = w.next_point_no;
       const Answer a = ask(k, kStartPointNumber, w.next_point_no);
-      w.input_text = a.kind == Answer::Kind::Command ? a.command : sjis_upper(w.input_text);
+      if (a.kind == Answer::Kind::Command) command = a.command;
       if (!a.is_value()) break;
-      w.reg_start_no = w.input_value;
+      w.reg_start_no = a.value;
       // The points are stored from this number on: it must be a number of the table.
       if (w.reg_start_no >= 1 && w.reg_start_no <= capacity && w.reg_start_no == float_floor(w.reg_start_no))
         break;
@@ -41,8 +42,8 @@ void ask_start_point_number(Kalvori& k) {
       play_sound(k, "chord.wav");
     }
   }
-  if (w.input_text == "N") go_to(Entry::RepeatLastProgram);
-  if (w.input_text == "L") {
+  if (command == "N") go_to(Entry::RepeatLastProgram);
+  if (command == "L") {
     w.next_point_no = proposed;
     const double kept_direction = w.direction_angle;
     browse_points(k);

@@ -23,7 +23,7 @@ void set_up_station(Kalvori& k) {
   w.pick_mode = 0;
   k.pf.print("ｷｼﾞｭﾝﾃﾝ", nl);
   pick_first_point(k);
-  if (w.input_raw == "%") return;
+  if (pick_ended(k)) return;
   set_up_backsight(k);
 }
 
@@ -42,10 +42,10 @@ void set_up_backsight(Kalvori& k) {
 void take_backsight_leg(Kalvori& k) {
   Work& w = k.work;
   for (;;) {
-    w.input_raw = "%";
+    note_pick_answer(k, "%");
     pick_target_leg(k);
-    w.set_up_backsight_point = w.input_raw == "%" || w.picked_coordinates ? 0 : w.last_point;
-    if (w.input_raw == "%" || !backsight_on_station(k)) return;
+    w.set_up_backsight_point = pick_ended(k) || w.picked_coordinates ? 0 : w.last_point;
+    if (pick_ended(k) || !backsight_on_station(k)) return;
     // A backsight on the station's own spot gives it no direction: told, and the
     // backsight asked again.
     k.pf.print(" 計算出来ません", nl);
@@ -70,7 +70,7 @@ void finish_backsight_setup(Kalvori& k) {
   // A picked backsight or a typed direction orients the set-up, whatever the one before
   // was given.
   angles_are_directions = 0;
-  if (w.input_raw == "%") {
+  if (pick_ended(k)) {
     vertical_value = w.tiny_value;
     const Answer a = ask(k, kBacksightDirection);
     w.direction_angle = a.is_value() ? a.value : 0;

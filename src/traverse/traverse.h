@@ -32,7 +32,7 @@ void input_instrument_height(Kalvori& k);
 void ask_station_height(Kalvori& k);
 void input_point_a(Kalvori& k);
 // "Aﾃﾝ" as the occupied point and the point in hand (its height with ZE 3), the back
-// direction 180, "Bﾃﾝ" for the next pick; input_raw = "%" after an empty answer.
+// direction 180, "Bﾃﾝ" for the next pick; pick_ended after an empty answer.
 void start_reverse_traverse(Kalvori& k);
 // The eccentric set-up that ends every backsight step (nothing without a decimal part in
 // menu_k).

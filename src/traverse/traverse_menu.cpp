@@ -148,7 +148,7 @@ Step run_input(Kalvori& k) {
   Work& w = k.work;
   w.report_title = w.input_copy;
   set_up_station(k);
-  if (w.input_raw == "%") go_to(Entry::RepeatLastProgram);
+  if (pick_ended(k)) go_to(Entry::RepeatLastProgram);
   name_recorded_station(k);
   ask_instrument_height(k);
   return Step::ObservationLoop;

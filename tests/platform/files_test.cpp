@@ -882,14 +882,19 @@ TEST_F(JobFileTest, SaveBrokenOffByAnErrorKeepsTheOldContent) {
   EXPECT_EQ(discarded[0], dir + "/job.prn");
 }
 
-TEST_F(JobFileTest, OtherFilesAreWrittenInPlace) {
+// Any other file, a work file too, is replaced as a job file is: the old one stays until
+// the new one is whole.
+TEST_F(JobFileTest, OtherFilesAreReplacedWholeToo) {
   write("notes.txt", "T");
   write("work/K.PRN", "W");
   files.recreate("notes.txt", 1);
   files.recreate("work/k.prn", 2);
-  EXPECT_EQ(read("notes.txt"), "");
-  EXPECT_EQ(read("work/K.PRN"), "");
+  files.print(1, "N");
+  EXPECT_EQ(read("notes.txt"), "T");
+  EXPECT_EQ(read("work/K.PRN"), "W");
   files.close_all();
+  EXPECT_EQ(read("notes.txt"), "N");
+  EXPECT_EQ(read("work/K.PRN"), "");
   files.kill("job.prn");  // a job file is killed as any other
   EXPECT_EQ(entries(), std::vector<std::string>{"notes.txt"});
 }

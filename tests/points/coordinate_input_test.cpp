@@ -79,13 +79,19 @@ TEST_F(CoordinateMenu, EditorAndFileManagerComeBackToTheMenu) {
   Kalvori& k = start({"answer 7", "dialog " + (data.path() / "a.SEN").string(), "answer 9"});
   k.settings.ZA = "JOB";
   k.settings.VZ = "NOTEPAD.EXE";
+  test::TempDir job;
+  k.work.data_folder = job.str();
+  const Sjis job_folder = k.work.data_folder;
   EXPECT_EQ(menu(), "end");
+  // The file edited elsewhere leaves the job its name and folder, which the file manager
+  // opens.
   EXPECT_EQ(k.settings.ZA, "JOB");
-  EXPECT_EQ(k.work.data_folder, data.str());
+  EXPECT_EQ(k.work.data_folder, job_folder);
   std::string t = p->backend.transcript();
   EXPECT_NE(t.find("a.SEN\""), std::string::npos) << t;
   EXPECT_EQ(t.find("a.SEN\" (waited)"), std::string::npos) << t;
   EXPECT_NE(t.find(data.path().string()), std::string::npos) << t;
+  EXPECT_NE(t.find("[run xdg-open \"" + job.path().string()), std::string::npos) << t;
 }
 
 struct PointInput : CoordinateJob {};

@@ -1,0 +1,260 @@
+#!/usr/bin/env python3
+"""Fails when a source outside the answer reader reads the console's typed text or
+parses text into a number where the reader should have.
+
+The answer reader is the one road from a typed answer to an item: a question declares
+what it takes (console/question.h), `ask` hands the item an Answer (a number, one of the
+offered choices, a command, a name, Enter, the way out), and the item never looks at the
+line as it was typed.
+
+THE ONE ALLOWED PLACE: the reader itself, that is
+    src/console/prompt.cpp, src/console/prompt.h        the prompt routine (keys, the line)
+    src/console/question.cpp, src/console/question.h    the questions and their Answer
+    src/console/mouse_handlers.cpp                      a click that answers the prompt
+    src/frame/work.h                                    where the line is declared
+and src/platform/, which defines the number-text conversions (it never sees the console's
+line).
+
+BANNED everywhere else (comments are not looked at):
+  reading the typed text:
+    input_text  input_raw  input_copy  input_value  edit_line   (the prompt's line)
+    line_input(  answer_to_value(  answer_holds_no_number(  coordinate_answer_refusal(
+  parsing text into a number:
+    string_to_number(  answer_number(  typed_answer_number(  typed_text_value(
+    std::stod/stof/stold/stoi/stol/stoll/stoul/stoull(  atof/atoi/atol/atoll(
+    strtod/strtof/strtold/strtol/strtoll/strtoul/strtoull(  sscanf(  from_chars(
+    istringstream  stringstream
+
+Two tables below hold what stands today, file by file, as a count of the lines that use
+a banned name:
+  FILE_TEXT   parses of text that comes from a file, a record or a device, not from
+              the console (point files, field-book records, instrument replies, ...).
+  TO_CONVERT  roads still to convert: items that still read the typed line or parse it
+              themselves. Each must go through the Answer its question hands back; when
+              a file's count falls, lower (or drop) its entry here.
+A file whose count rises above its entry (or that has none) is a new bypass: the check
+fails and names its lines. A count below the entry fails too, so the lists only shrink.
+
+Run: python3 scripts/check-answer-roads.py       (from anywhere in the tree)
+"""
+import os
+import re
+import sys
+
+READER = {
+    "src/console/prompt.cpp",
+    "src/console/prompt.h",
+    "src/console/question.cpp",
+    "src/console/question.h",
+    "src/console/mouse_handlers.cpp",
+    "src/frame/work.h",
+}
+
+TYPED = re.compile(
+    r"\b(input_text|input_raw|input_copy|input_value|edit_line)\b"
+    r"|(?<![.\w])(line_input|answer_to_value|answer_holds_no_number|coordinate_answer_refusal)\s*\("
+)
+PARSE = re.compile(
+    r"\b(string_to_number|answer_number|typed_answer_number|typed_text_value"
+    r"|stod|stof|stold|stoi|stol|stoll|stoul|stoull|atof|atoi|atol|atoll"
+    r"|strtod|strtof|strtold|strtol|strtoll|strtoul|strtoull|sscanf|from_chars)\s*\("
+    r"|\b(istringstream|stringstream)\b"
+)
+
+# Parses of file, record or device text (lines per file): not typed answers.
+FILE_TEXT = {
+    "src/area/land_survey.cpp": 3,  # the land-survey table's cells, as read from its file
+    "src/area/land_survey_extract.cpp": 2,  # the extract's columns
+    "src/cogo/transform_datum.cpp": 2,  # the datum tool's output file
+    "src/drawing/line_file.cpp": 4,  # the line file's fields
+    "src/drawing/line_view.cpp": 2,  # a line's stored arc radius
+    "src/drawing/printed_drawing.cpp": 1,  # a line's stored arc radius
+    "src/drawing/screen_plot.cpp": 1,  # a line's stored arc radius
+    "src/dxf/dxf_connections.cpp": 1,  # a line's stored arc radius
+    "src/dxf/dxf_plot.cpp": 1,  # a point code's mark digit
+    "src/dxf/profile_curves.cpp": 2,  # the profile's stored labels
+    "src/fieldbook/level_entry.cpp": 1,  # the level book's records
+    "src/fieldbook/sd_files.cpp": 1,  # the SD file's records
+    "src/frame/help.cpp": 1,  # the help file's topic numbers
+    "src/points/point_file.cpp": 4,  # the point file's fields
+    "src/points/point_list.cpp": 1,  # the number at the end of a stored name
+    "src/station/rod_readings.cpp": 2,  # the instrument's reply
+    "src/traverse/field_book_calculation.cpp": 1,  # the field book's records
+    "src/traverse/instrument_link.cpp": 1,  # the instrument's reply
+    "src/traverse/levelling.cpp": 4,  # the level book's records
+    "src/traverse/record_reduction.cpp": 2,  # the field book's records and codes
+    "src/traverse/record_store.cpp": 4,  # the traverse records
+    "src/transfer/dxf_import.cpp": 1,  # the DXF file's values
+}
+
+# Roads still to convert: lines per file that read the typed line or parse typed text.
+TO_CONVERT = {
+    "src/area/division_search.cpp": 2,
+    "src/area/land_survey_extract.cpp": 1,
+    "src/area/lot_boundary.cpp": 1,
+    "src/area/lot_correction.cpp": 4,
+    "src/area/lot_prompt.cpp": 12,
+    "src/area/triangle_tables.cpp": 2,
+    "src/frame/calibration.cpp": 1,
+    "src/frame/main_menu.cpp": 3,
+    "src/frame/settings_screen.cpp": 15,
+    "src/route/curves.cpp": 2,
+    "src/route/profile_settings.cpp": 7,
+    "src/route/route_line.cpp": 1,
+    "src/route/series_compute.cpp": 8,
+    "src/route/series_ip.cpp": 3,
+    "src/route/series_menu.cpp": 3,
+    "src/route/station_output.cpp": 8,
+    "src/route/width_stakes.cpp": 2,
+    "src/drawing/point_plot.cpp": 2,
+    "src/drawing/screen_plot.cpp": 1,
+    "src/drawing/view_plot.cpp": 3,
+    "src/station/height_tool.cpp": 2,
+    "src/station/rod_readings.cpp": 1,
+    "src/station/saved_station.cpp": 2,
+    "src/station/setout_commands.cpp": 4,
+    "src/station/stake_out.cpp": 5,
+    "src/station/station_menu.cpp": 1,
+    "src/points/auto_names.cpp": 1,
+    "src/points/coordinate_list.cpp": 2,
+    "src/points/coordinate_menu.cpp": 1,
+    "src/points/names_marks.cpp": 1,
+    "src/points/point_browser.cpp": 7,
+    "src/points/point_correction.cpp": 2,
+    "src/points/point_input.cpp": 8,
+    "src/points/point_input.h": 1,
+    "src/points/point_list.cpp": 5,
+    "src/points/point_lookup.cpp": 20,
+    "src/points/point_pick.cpp": 13,
+    "src/points/point_table.cpp": 5,
+    "src/points/simple_input.cpp": 1,
+    "src/results/observation_record.cpp": 1,
+    "src/results/print_columns.cpp": 1,
+    "src/results/print_out.cpp": 2,
+    "src/results/register_point.cpp": 20,
+    "src/results/result_line.cpp": 5,
+    "src/results/store_point.cpp": 2,
+    "src/fieldbook/field_book_point.cpp": 1,
+    "src/fieldbook/input_loop.cpp": 8,
+    "src/fieldbook/level_entry.cpp": 4,
+    "src/fieldbook/raw_data.cpp": 3,
+    "src/fieldbook/traverse_entry.cpp": 9,
+    "src/traverse/adjustment.cpp": 1,
+    "src/traverse/calculation_head.cpp": 2,
+    "src/traverse/leg.cpp": 1,
+    "src/traverse/polar_observation.cpp": 2,
+    "src/traverse/print_lines.cpp": 1,
+    "src/traverse/record_reduction.cpp": 3,
+    "src/traverse/record_store.cpp": 2,
+    "src/traverse/reverse_traverse.cpp": 1,
+    "src/traverse/station_setup.cpp": 5,
+    "src/traverse/traverse_menu.cpp": 5,
+    "src/dxf/plot_settings.cpp": 4,
+    "src/transfer/bitmap_points.cpp": 2,
+    "src/transfer/digitizer.cpp": 2,
+    "src/transfer/dxf_import.cpp": 5,
+    "src/transfer/read_points.cpp": 3,
+    "src/cogo/circle_items.cpp": 3,
+    "src/cogo/transform_axes_heights.cpp": 1,
+    "src/cogo/transform_menu.cpp": 2,
+    "src/cogo/transform_sections.cpp": 3,
+    "src/cogo/transform_sima.cpp": 2,
+}
+
+
+def relative_files(root):
+    for folder, _, names in os.walk(os.path.join(root, "src")):
+        for n in sorted(names):
+            if n.endswith((".cpp", ".h")):
+                full = os.path.join(folder, n)
+                yield os.path.relpath(full, root).replace(os.sep, "/"), full
+
+
+def code_lines(path):
+    """The lines of a source with its comments blanked out (string literals kept)."""
+    text = open(path, encoding="utf-8", errors="replace").read()
+    out, i, n = [], 0, len(text)
+    buf = []
+    state = None  # None, "line", "block", '"', "'"
+    while i < n:
+        c = text[i]
+        nxt = text[i + 1] if i + 1 < n else ""
+        if state is None:
+            if c == "/" and nxt == "/":
+                state = "line"
+                i += 2
+                continue
+            if c == "/" and nxt == "*":
+                state = "block"
+                i += 2
+                continue
+            if c in "\"'":
+                state = c
+            buf.append(c)
+        elif state == "line":
+            if c == "\n":
+                state = None
+                buf.append(c)
+        elif state == "block":
+            if c == "*" and nxt == "/":
+                state = None
+                i += 2
+                continue
+            if c == "\n":
+                buf.append(c)
+        else:
+            buf.append(c)
+            if c == "\\":
+                buf.append(nxt)
+                i += 2
+                continue
+            if c == state or c == "\n":
+                state = None
+        i += 1
+    out = "".join(buf).split("\n")
+    return out
+
+
+def banned_lines(path):
+    found = []
+    for number, line in enumerate(code_lines(path), 1):
+        # The text of a string literal is no call.
+        bare = re.sub(r'"(\\.|[^"\\])*"', '""', line)
+        if TYPED.search(bare) or PARSE.search(bare):
+            found.append((number, line.strip()))
+    return found
+
+
+def main():
+    root = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+    failures = []
+    seen = set()
+    for rel, full in relative_files(root):
+        if rel in READER or rel.startswith("src/platform/"):
+            continue
+        lines = banned_lines(full)
+        allowed = FILE_TEXT.get(rel, 0) + TO_CONVERT.get(rel, 0)
+        if rel in FILE_TEXT or rel in TO_CONVERT:
+            seen.add(rel)
+        if len(lines) > allowed:
+            failures.append(
+                "%s: %d line(s) read the typed answer or parse text into a number, %d allowed:\n%s"
+                % (rel, len(lines), allowed, "\n".join("  %d: %s" % l for l in lines))
+            )
+        elif len(lines) < allowed:
+            failures.append(
+                "%s: %d line(s) left of the %d listed: lower its entry in scripts/check-answer-roads.py"
+                % (rel, len(lines), allowed)
+            )
+    for rel in sorted(set(FILE_TEXT) | set(TO_CONVERT)):
+        if rel not in seen:
+            failures.append("%s: listed in scripts/check-answer-roads.py but not in src/" % rel)
+    if failures:
+        print("Only the answer reader (src/console/question.h) may read what was typed:")
+        print("\n".join(failures))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
