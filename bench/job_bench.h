@@ -52,7 +52,7 @@ inline void fill_job(Kalvori& k, long n) {
     return static_cast<long>((seed >> 8) % 1000000000u);
   };
   for (long i = 1; i <= n; ++i) {
-    p.point_names[i] = point_name(i);
+    rename_point(k, static_cast<double>(i), point_name(i));
     p.point_x.set(i, -50000 + static_cast<double>(next() % 1000000000) / 10000);
     p.point_y.set(i, static_cast<double>(next() % 1000000000) / 10000);
     p.point_z.set(i, static_cast<double>(next() % 10000000) / 10000);

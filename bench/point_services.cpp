@@ -132,7 +132,7 @@ void DuplicateEdit(benchmark::State& state) {
     PointTable& p = b.k.points;
     // Every tenth point repeats the name of the one before; every twentieth is a copy.
     for (long i = 10; i <= n; i += 10) {
-      p.point_names[i] = p.point_names[i - 1];
+      rename_point(b.k, static_cast<double>(i), p.point_names[i - 1]);
       if (i % 20 == 0) {
         p.point_x.set(i, p.point_x[i - 1]);
         p.point_y.set(i, p.point_y[i - 1]);
@@ -172,8 +172,10 @@ void StaleLineFileLoad(benchmark::State& state) {
   b.k.work.direction_angle = 1;
   write_line_file(b.k);
   // The points in reverse order: no vertex number names its point any more.
-  PointTable& p = b.k.points;
-  for (long i = 1; i <= n; ++i) p.point_names[i] = point_name(n + 1 - i);
+  {
+    PointRenames renames(b.k, n);
+    for (long i = 1; i <= n; ++i) renames.give_name(static_cast<double>(i), point_name(n + 1 - i));
+  }
   for (auto _ : state) read_line_file(b.k);
   long v = static_cast<long>(b.k.lines.line_vertex_count);
   if (v < 2 || b.k.lines.line_vertex_point[1] != n) state.SkipWithError("vertices not found by name");

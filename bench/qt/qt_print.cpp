@@ -50,7 +50,7 @@ void fill_and_set(Kalvori& k, long n) {
   dimension_shared_tables(k);
   k.settings.ZA = "JOB";
   for (long i = 1; i <= n; ++i) {
-    k.points.point_names[i] = "T" + std::to_string(i);
+    rename_point(k, i, "T" + std::to_string(i));
     k.points.point_x.set(i, static_cast<double>(i / 100) + 0.25);
     k.points.point_y.set(i, static_cast<double>(i % 100) + 0.5);
     k.points.point_z.set(i, static_cast<double>(i % 997) / 10);

@@ -57,8 +57,7 @@ std::vector<DrawOp> redraw_ops() {
   for (long i = 1; i <= kPoints; ++i) {
     k.points.point_x.set(i, 10.0 * static_cast<double>((i - 1) / 100));
     k.points.point_y.set(i, 10.0 * static_cast<double>((i - 1) % 100));
-    k.points.point_names[i] =
-        utf8_to_sjis(i % 50 == 0 ? "基準点" + std::to_string(i) : "T" + std::to_string(i));
+    rename_point(k, i, utf8_to_sjis(i % 50 == 0 ? "基準点" + std::to_string(i) : "T" + std::to_string(i)));
     // Every mark, a code text on every fifth point, and a height on every point.
     k.points.point_codes[i] = "9" + std::to_string(i % 10) + (i % 5 == 0 ? utf8_to_sjis("境界杭") : "");
     k.points.point_z.set(i, 12.345 + static_cast<double>(i % 97) / 10);

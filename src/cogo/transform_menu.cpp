@@ -18,6 +18,7 @@
 #include "points/point_browser.h"
 #include "points/point_input.h"
 #include "points/point_list.h"
+#include "points/point_lookup.h"
 #include "points/point_pick.h"
 #include "results/results.h"
 #include "traverse/traverse.h"

@@ -160,8 +160,7 @@ void store_section_point(Kalvori& k, double n, const ListedPoint& source, double
   PointTable& p = k.points;
   const Sjis name = source.name;
   const Sjis code = source.code;
-  set_point_xyz(k, n, x, y, z);
-  p.point_names.set(static_cast<long>(n), name);
+  store_point(k, n, name, x, y, z);
   p.point_codes.at(n) = code;
   if (n > p.point_count) p.point_count = n;
 }

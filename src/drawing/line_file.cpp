@@ -806,10 +806,20 @@ LineFileCounts read_line_records(Kalvori& k, Sjis bytes, bool relink, ReadReport
       const std::string_view name = f.name, arc = f.arc;
       std::int16_t number_stored = store_int16(pt);
       if (!name.empty()) {
-        const long on = point_bearing_vertex_name(k, number_stored, name);
+        long on = point_bearing_vertex_name(k, number_stored, name);
+        // No point bears the name, but its number is a point of the job's point file: the
+        // name is one the point had when the line file was written (a rename the earlier
+        // build did not carry into it). The vertex stays on its number, the name told.
+        if (on == 0 && number_stored >= 1 && number_stored <= static_cast<long>(p.point_count) &&
+            point_slot_used(k, number_stored)) {
+          on = number_stored;
+          report.bad(at, "点名 " + Sjis(name) + " の点がないので、点番号 " +
+                             sjis_trim(number_to_string(static_cast<double>(on))) + " の点 (" +
+                             sjis_trim(p.point_names[on]) + ") につなぎました");
+        }
         if (on == 0) {
-          // No point bears the name: the point of the number is another point. The
-          // vertex is left out and its line broken there, never drawn to that point.
+          // No point bears the name, and its number is no point: the vertex is left out
+          // and its line broken there.
           report.bad(at, "点名 " + Sjis(name) + " の点がないので、結線から外しました");
           runs.leave_out(k, n, at, report);
           continue;

@@ -387,7 +387,7 @@ const Question kViewRange{.label = " 範囲 ＝",
     // Most names are held as they stand: one look at their ends tells so.
     if (is_held_form(name)) continue;
     Sjis held = held_name(name);
-    k.points.point_names[i] = std::move(held);
+    hold_name_form(k, static_cast<double>(i), held);
     normalised = true;
   }
   // Every point read is a point, also one named by its own number at X = 0.

@@ -252,7 +252,7 @@ void startup(Kalvori& k) {
   next_window_layout(k);
 
   for (long i = 1; i <= k.points.point_capacity; ++i)
-    k.points.point_names[i] = number_to_string(static_cast<double>(i));
+    rename_point(k, static_cast<double>(i), number_to_string(static_cast<double>(i)));
   w.name_prefix = "T.";
   w.view_scale = f32(0.7f);
   windows_topmost(k);

@@ -18,20 +18,6 @@ namespace kal {
 
 namespace {
 
-// The lines and route points of the renamed points take their new names, and those of
-// each removed copy go to the point kept in its place (`kept_for`: the point that found
-// it identical, 0 for a point not removed), whatever name the copy was given on the way.
-void keep_links(Kalvori& k, const std::vector<PointLinks>& links, const std::vector<long>& kept_for) {
-  const PointTable& p = k.points;
-  for (std::size_t j = 1; j < links.size(); ++j) {
-    long to = kept_for[j];
-    while (to != 0 && kept_for[static_cast<std::size_t>(to)] != 0)
-      to = kept_for[static_cast<std::size_t>(to)];
-    if (to != 0) move_links(k, links[j], to);
-    else if (!same_name(p.point_names[static_cast<long>(j)], links[j].name)) follow_rename(k, links[j]);
-  }
-}
-
 // Every pair i < j of points of one name is looked at in the order of i, then j. A
 // renaming ("*" in front) takes j out of the name of i at once, and may give it the
 // name of a later i; so the points are kept by their current names.
@@ -39,25 +25,26 @@ void rename_and_remove(Kalvori& k, long last, bool remove) {
   Work& w = k.work;
   Platform& pf = k.pf;
   PointTable& p = k.points;
-  const std::vector<PointLinks> links = links_of_points(k, last);
-  std::vector<long> kept_for(links.size(), 0);
+  // The lines and route points of the renamed points take their new names, and those of
+  // each removed copy go to the point kept in its place, whatever name the copy was given
+  // on the way.
+  PointRenames renames(k, last);
   for (long i = 1; i <= last; ++i) {
     const Sjis name = std::as_const(p).point_names[i];
     for (long j : points_named(p, name, NameLookup::Namesakes)) {
       if (j <= i || j > last) continue;
-      // (Renamed through the table's own store, which keeps the lookups' index current.)
-      p.point_names.set(j, "*" + name);
+      renames.give_name(static_cast<double>(j), "*" + name);
       pf.print(std::as_const(p).point_names[j], ",");
       if (remove && p.point_x[i] == p.point_x[j] && p.point_y[i] == p.point_y[j] &&
           p.point_z[i] == p.point_z[j] && !marked_for_deletion(k, j)) {
         mark_point_for_deletion(k, j);
-        kept_for[static_cast<std::size_t>(j)] = i;
+        renames.keep_on(j, i);
         w.selection_last += 1;
         pf.print(p.point_names[i], ",");
       }
     }
   }
-  keep_links(k, links, kept_for);
+  renames.finish();
 }
 
 // Without renaming the names stay as they are: point j is removed by the first point
@@ -77,15 +64,14 @@ void remove_copies(Kalvori& k, long last) {
     if (!added && !marked_for_deletion(k, j)) copies.emplace_back(it->second, j);
   }
   std::sort(copies.begin(), copies.end());
-  const std::vector<PointLinks> links = links_of_points(k, last);
-  std::vector<long> kept_for(links.size(), 0);
+  PointRenames renames(k, last);
   for (auto [i, j] : copies) {
     mark_point_for_deletion(k, j);
-    kept_for[static_cast<std::size_t>(j)] = i;
+    renames.keep_on(j, i);
     w.selection_last += 1;
     pf.print(p.point_names[i], ",");
   }
-  keep_links(k, links, kept_for);
+  renames.finish();
 }
 
 }  // namespace

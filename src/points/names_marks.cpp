@@ -52,7 +52,7 @@ void replace_in_selected_names(Kalvori& k) {
   const Answer replace_with_answer = ask(k, kReplaceWith);
   const Sjis replacement = replace_with_answer.word();
   // The lines and route points drawn to a renamed point stay on it under its new name.
-  const std::vector<PointLinks> links = links_of_points(k, static_cast<long>(p.point_count));
+  PointRenames renames(k, static_cast<long>(p.point_count));
   for (double e = w.selection_pos; e <= w.selection_last; ++e) {
     double n = p.point_selection.at(e);
     const Sjis old = p.point_names.at(n);
@@ -61,11 +61,10 @@ void replace_in_selected_names(Kalvori& k) {
     // double-byte character; the name after it is kept whole, however long.
     Sjis renamed = old;
     replace_in_name(renamed, find, replacement);
-    p.point_names.at(n) = renamed;
-    if (n >= 1 && n < static_cast<double>(links.size()) && !same_name(renamed, old))
-      follow_rename(k, links[static_cast<std::size_t>(n)]);
+    renames.give_name(n, renamed);
     pf.print(renamed, nl);
   }
+  renames.finish();
 }
 
 void copy_point_names_to_lines(Kalvori& k) {

@@ -306,11 +306,7 @@ struct Browser {
     // A name field left as shown keeps the name whole (a longer one its rest too).
     if (as_shown(6, 13 + kk)) name = stored;
     else name = held_name(name);
-    if (!same_name(name, stored)) {
-      const PointLinks links = links_of_point(k, static_cast<long>(n));
-      pts.point_names.at(n) = name;
-      follow_rename(k, links);
-    }
+    rename_point(k, n, name);
     set_point_xyz(k, n, shown_x, shown_y, shown_z);
     Sjis& code = pts.point_codes.at(n);
     // A code field left as shown (the blanks after a short code included) keeps the code.

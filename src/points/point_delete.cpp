@@ -47,6 +47,7 @@ bool marked_for_deletion(const Kalvori& k, double i) {
   PointTable& p = k.points;
   // Only the points this deletion or duplicate edit marked go: a point whose own code
   // text is "NULL" (typed, or read from a file) stays, with its lines.
+  // Slot 1 is looked at even when the table is empty.
   const double last = std::max(p.point_count, 1.0);
   std::vector<double> new_number(static_cast<std::size_t>(last) + 1, 0);
   double kept = 0;
@@ -57,27 +58,7 @@ bool marked_for_deletion(const Kalvori& k, double i) {
   }
   // The connection vertices, the route's points and the parcel records follow their
   // points down the table.
-  if (kept != last) {
-    renumber_links(k, new_number);
-    renumber_lot_records(k, followed_numbers(k, new_number));
-  }
-  kept = 0;
-  double d = 1;
-  do {  // slot 1 is visited even when the table is empty
-    if (!marked_for_deletion(k, d)) {
-      kept += 1;
-      if (kept != d) {
-        p.point_names.at(kept) = p.point_names.at(d);
-        set_point_xyz(k, kept, p.point_x.at(d), p.point_y.at(d), p.point_z.at(d));
-        p.point_codes.at(kept) = p.point_codes.at(d);
-        if (static_cast<std::size_t>(d) < p.point_stored.size())
-          p.point_stored[static_cast<std::size_t>(kept)] = p.point_stored[static_cast<std::size_t>(d)];
-      }
-    }
-    d += 1;
-  } while (d <= p.point_count);
-  for (double s = kept + 1; s < d; ++s) empty_point_slot(k, s);
-  p.point_count = kept;
+  close_up_points(k, new_number);
   p.deletion_marks.clear();
   play_sound(k, "recycle.wav");
   go_to(Entry::RepeatLastProgram);

@@ -701,8 +701,7 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
     }
     const double i = w.point_index;
     const auto slot = static_cast<long>(std::nearbyint(i));  // as a subscript is rounded
-    p.point_names[slot] = name;
-    set_point_xyz(k, i, xyz[0], xyz[1], xyz[2]);
+    store_point(k, i, Sjis(name), xyz[0], xyz[1], xyz[2]);
     Sjis& stored_code = p.point_codes[slot];
     if (!code.empty() && code[0] == '\'') stored_code.assign(code.substr(1, 50));
     else stored_code.assign(code);

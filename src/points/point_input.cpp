@@ -241,12 +241,8 @@ void enter_point_run(Kalvori& k) {
       }
       set_point_xyz(k, n, w.cur_x, w.cur_y, w.cur_z);
     }
-    if (!same_name(std::as_const(p).point_names.at(n), entry_name)) {
-      // A point typed over under another name keeps the lines and route points drawn to it.
-      const PointLinks links = links_of_point(k, static_cast<long>(n));
-      p.point_names.at(n) = entry_name;
-      follow_rename(k, links);
-    }
+    // A point typed over under another name keeps the lines and route points drawn to it.
+    rename_point(k, n, entry_name);
     mark_point_stored(k, n);
     w.input_text = entry_name;
     split_point_name(k);

@@ -99,8 +99,8 @@ std::vector<PointLinks> links_of_points(const Kalvori& k, long last) {
   return links;
 }
 
-void follow_rename(Kalvori& k, const PointLinks& links) {
-  rename_lot_records(k, static_cast<double>(links.point), links.name);
+void follow_rename(Kalvori& k, const PointLinks& links, bool with_lots) {
+  if (with_lots) rename_lot_records(k, static_cast<double>(links.point), links.name);
   const Sjis& name = k.points.point_names[links.point];
   for (long v : links.vertices) k.lines.line_vertex_name[v] = name;
   for (long s : links.route_slots) {

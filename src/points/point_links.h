@@ -12,6 +12,14 @@
 
 namespace kal {
 
+// The kinds of record that hold a point by its number and a copy of its name, and that
+// the point table's store and rename carry along (the point list and the rows of the
+// browser and the sheet hold points by number alone). The record walk of the tests reads
+// each one listed here.
+enum class PointRecordKind { Vertex, RouteSlot, ParcelRecord };
+inline constexpr PointRecordKind kPointRecordKinds[] = {PointRecordKind::Vertex, PointRecordKind::RouteSlot,
+                                                        PointRecordKind::ParcelRecord};
+
 // Vertex v's hold on its point: its number and name copy.
 PointRef vertex_ref(const Kalvori& k, long v);
 // The point vertex v stands for, as the view draws it: the point its number and name copy
@@ -36,9 +44,12 @@ struct PointLinks {
 PointLinks links_of_point(const Kalvori& k, long n);
 // The same for every point 1..last at once (entry i for point i, entry 0 empty).
 std::vector<PointLinks> links_of_points(const Kalvori& k, long last);
+// The steps below are the point table's own (point_table.cpp): no other caller takes
+// them (scripts/check-point-writes.sh).
+//
 // After the rename of links.point: its vertices take its new name, its route slots'
-// labels too, and so do the parcel records of K.D that hold it.
-void follow_rename(Kalvori& k, const PointLinks& links);
+// labels too, and (`with_lots`) so do the parcel records of K.D that hold it.
+void follow_rename(Kalvori& k, const PointLinks& links, bool with_lots = true);
 // The point links.point is to be removed in favour of the point `to` (an identical copy
 // kept in its place): its vertices and route slots go to `to`, with its name.
 void move_links(Kalvori& k, const PointLinks& links, long to);

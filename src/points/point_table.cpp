@@ -7,13 +7,33 @@
 #include <cstring>
 #include <type_traits>
 
+#include "area/lot_file.h"
 #include "frame/kalvori.h"
 #include "platform/number_text.h"
 #include "points/point_file.h"
+#include "points/point_links.h"
 #include "points/point_name.h"
 #include "results/results.h"
 
 namespace kal {
+
+// The only writer of the point names: the table's own store, rename and closing up below.
+struct NameWrites {
+  // Point i's name to be written whole: the indexes are out of date from here.
+  static Sjis& slot(PointNames& names, double i, std::source_location loc = std::source_location::current()) {
+    NameTable& t = names;
+    return t.at(i, loc);
+  }
+  // Names point i, keeping a current index current.
+  static void set(PointNames& names, long i, const Sjis& name) {
+    NameTable& t = names;
+    t.set(i, name);
+  }
+  static void redim(PointNames& names, long bound) {
+    NameTable& t = names;
+    t.redim(bound);
+  }
+};
 
 namespace {
 
@@ -34,7 +54,7 @@ void name_every_point(Kalvori& k) {
     } else {
       ++name[j - 1];
     }
-    p.point_names[i].assign(name, len);
+    NameWrites::slot(p.point_names, static_cast<double>(i)).assign(name, len);
   }
 }
 
@@ -70,8 +90,8 @@ void dimension_point_tables(Kalvori& k) {
 void recreate_point_arrays(Kalvori& k) {
   PointTable& p = k.points;
   long cap = p.point_capacity;
-  if (p.point_names.bound() == cap) p.point_names[0].clear();  // the others are named below
-  else p.point_names.redim(cap);
+  if (p.point_names.bound() == cap) NameWrites::slot(p.point_names, 0).clear();  // the others are named below
+  else NameWrites::redim(p.point_names, cap);
   empty_table(p.point_x, cap);
   empty_table(p.point_y, cap);
   empty_table(p.point_z, cap);
@@ -112,7 +132,7 @@ void set_point_xyz(Kalvori& k, double i, double x, double y, double z) {
 void empty_point_slot(Kalvori& k, double i) {
   PointTable& p = k.points;
   Sjis name = default_point_name(i);
-  p.point_names.at(i) = name;
+  NameWrites::slot(p.point_names, i) = name;
   set_point_xyz(k, i, 0, 0, 0);
   p.point_codes.at(i).clear();
   const auto slot = static_cast<std::size_t>(std::nearbyint(i));
@@ -126,11 +146,11 @@ bool point_slot_used(const Kalvori& k, double i) {
          (slot < p.point_stored.size() && p.point_stored[slot]);
 }
 
-void mark_point_stored(Kalvori& k, double i) {
+void mark_point_stored(Kalvori& k, double i, bool stored) {
   PointTable& p = k.points;
   p.point_x.at(i);  // error 9 outside the table
   const auto slot = static_cast<std::size_t>(std::nearbyint(i));
-  if (slot < p.point_stored.size()) p.point_stored[slot] = true;
+  if (slot < p.point_stored.size()) p.point_stored[slot] = stored;
 }
 
 void recount_points(Kalvori& k) {
@@ -265,6 +285,163 @@ void clear_point_table(Kalvori& k) {
   empty_table(l.line_vertex_arc, 2 * cap);
   k.route.route_data.redim(kRouteSlots);
   k.route.vertical_alignment.redim(kRouteSlots);
+}
+
+// ---- the one store and rename ----
+
+namespace {
+
+long slot_number(double n) { return static_cast<long>(std::nearbyint(n)); }
+
+// Names point n; `held`: the slot held a point before, whose records then follow it.
+void name_point(Kalvori& k, double n, const Sjis& name, bool held) {
+  PointTable& p = k.points;
+  if (p.point_names.at(n) == name) return;
+  const long slot = slot_number(n);
+  // Slot 0 is no point: nothing holds it.
+  if (!held || slot < 1) {
+    NameWrites::set(p.point_names, slot, name);
+    return;
+  }
+  const PointLinks links = links_of_point(k, slot);
+  NameWrites::set(p.point_names, slot, name);
+  follow_rename(k, links);
+}
+
+}  // namespace
+
+void rename_point(Kalvori& k, double n, const Sjis& name) { name_point(k, n, name, point_slot_used(k, n)); }
+
+void hold_name_form(Kalvori& k, double n, const Sjis& held) {
+  PointTable& p = k.points;
+  if (sjis_trim(p.point_names.at(n)) != sjis_trim(held)) {
+    rename_point(k, n, held);
+    return;
+  }
+  NameWrites::slot(p.point_names, n) = held;
+}
+
+void store_point(Kalvori& k, double n, const Sjis& name, double x, double y, double z) {
+  const bool held = point_slot_used(k, n);
+  set_point_xyz(k, n, x, y, z);
+  name_point(k, n, name, held);
+}
+
+PointRenames::PointRenames(Kalvori& k, long last) : k_(k), last_(std::max(last, 0L)) {}
+
+PointRenames::~PointRenames() noexcept(false) {
+  if (done_) return;
+  // Left by a jump: the lines and the route follow; the parcel file is not written then.
+  if (std::uncaught_exceptions() > 0) follow(false);
+  else finish();
+}
+
+void PointRenames::take_links() {
+  if (taken_) return;
+  taken_ = true;
+  links_ = links_of_points(k_, last_);
+  kept_for_.assign(links_.size(), 0);
+}
+
+void PointRenames::give_name(double n, const Sjis& name) {
+  const long slot = slot_number(n);
+  if (slot < 1 || slot > last_) {
+    rename_point(k_, n, name);
+    return;
+  }
+  if (k_.points.point_names.at(n) == name) return;
+  take_links();
+  NameWrites::set(k_.points.point_names, slot, name);
+}
+
+void PointRenames::keep_on(long copy, long kept) {
+  if (copy < 1 || copy > last_) return;
+  take_links();
+  kept_for_[static_cast<std::size_t>(copy)] = kept;
+}
+
+void PointRenames::finish() {
+  if (done_) return;
+  done_ = true;
+  follow(true);
+}
+
+void PointRenames::follow(bool with_lots) {
+  done_ = true;
+  if (!taken_) return;
+  const PointTable& p = k_.points;
+  for (std::size_t j = 1; j < links_.size(); ++j) {
+    long to = kept_for_[j];
+    while (to != 0 && kept_for_[static_cast<std::size_t>(to)] != 0)
+      to = kept_for_[static_cast<std::size_t>(to)];
+    if (to != 0) move_links(k_, links_[j], to);
+    else if (p.point_names[static_cast<long>(j)] != links_[j].name) follow_rename(k_, links_[j], with_lots);
+  }
+}
+
+void close_up_points(Kalvori& k, const std::vector<double>& new_number) {
+  PointTable& p = k.points;
+  const long last = static_cast<long>(new_number.size()) - 1;
+  bool moves = false;
+  for (long d = 1; d <= last; ++d)
+    if (new_number[static_cast<std::size_t>(d)] != static_cast<double>(d)) moves = true;
+  // The connection vertices, the route's points and the parcel records follow their
+  // points down the table.
+  if (moves) {
+    renumber_links(k, new_number);
+    renumber_lot_records(k, followed_numbers(k, new_number));
+  }
+  double kept = 0;
+  for (long d = 1; d <= last; ++d) {
+    const double to = new_number[static_cast<std::size_t>(d)];
+    if (to == 0) continue;
+    kept = to;
+    if (to == static_cast<double>(d)) continue;
+    NameWrites::slot(p.point_names, to) = p.point_names.at(static_cast<double>(d));
+    set_point_xyz(k, to, p.point_x.at(d), p.point_y.at(d), p.point_z.at(d));
+    p.point_codes.at(to) = p.point_codes.at(d);
+    if (static_cast<std::size_t>(d) < p.point_stored.size())
+      p.point_stored[static_cast<std::size_t>(to)] = p.point_stored[static_cast<std::size_t>(d)];
+  }
+  for (double s = kept + 1; s <= static_cast<double>(last); ++s) empty_point_slot(k, s);
+  p.point_count = kept;
+}
+
+namespace {
+
+// The segments at a point whose row was deleted in the sheet go with it, on every layer,
+// as a deletion takes them: its vertex and the one after it start new runs, so that no
+// line joins its neighbours. (A copy removed beside a kept point of its name and place
+// keeps its lines on that one.) The table is the one before the sheet.
+void cut_lines_at_removed_points(Kalvori& k, const std::vector<double>& followed) {
+  LineStore& l = k.lines;
+  const long count = static_cast<long>(l.line_vertex_count);
+  std::vector<long> at(static_cast<std::size_t>(std::max(count, 0L)) + 1, 0);
+  for (long v = 1; v <= count; ++v) at[static_cast<std::size_t>(v)] = vertex_point(k, v);
+  for (long v = 1; v <= count; ++v) {
+    const long d = at[static_cast<std::size_t>(v)];
+    if (d < 1 || d >= static_cast<long>(followed.size()) || followed[static_cast<std::size_t>(d)] != 0)
+      continue;
+    l.line_vertex_type.at(v) = 9;
+    if (v + 1 <= count) l.line_vertex_type.at(v + 1) = 9;
+  }
+}
+
+}  // namespace
+
+void put_points_back(Kalvori& k, PointTable before) { k.points = std::move(before); }
+
+void take_points_read_anew(Kalvori& k, PointTable before, const std::vector<double>& new_number,
+                           const std::vector<long>& renamed) {
+  PointTable now = std::move(k.points);
+  k.points = std::move(before);
+  cut_lines_at_removed_points(k, followed_numbers(k, new_number));
+  std::vector<PointLinks> links;
+  for (long i : renamed) links.push_back(links_of_point(k, i));
+  renumber_links(k, new_number);
+  renumber_lot_records(k, followed_numbers(k, new_number));
+  k.points = std::move(now);
+  for (const PointLinks& l : links) follow_rename(k, l);
 }
 
 void split_point_name(Kalvori& k) {

@@ -7,6 +7,7 @@
 // deletion.
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <source_location>
 #include <string_view>
 #include <utility>
@@ -106,10 +107,32 @@ class CoordinateTable {
   Table<double> values_;
 };
 
+// The point names as the program reads them. A name enters the table only through the
+// table's own store and rename (store_point, rename_point, PointRenames, close_up_points,
+// take_points_read_anew: NameWrites in point_table.cpp), which carry every record on the
+// point with it; scripts/check-point-writes.sh keeps it so.
+class PointNames : private NameTable {
+ public:
+  using Loc = std::source_location;
+  using NameTable::bound;
+  using NameTable::dimensioned;
+  using NameTable::first_named;
+  using NameTable::held_named;
+  using NameTable::named;
+  using NameTable::raw;
+  using NameTable::with_prefix;
+  const Sjis& at(double i, Loc loc = Loc::current()) const { return NameTable::at(i, loc); }
+  const Sjis& operator[](long i) const { return NameTable::operator[](i); }
+  const NameTable& table() const { return *this; }
+
+ private:
+  friend struct NameWrites;
+};
+
 struct PointTable {
   long point_capacity = 9999;
   double point_count = 0;  // the highest point number in use
-  NameTable point_names;
+  PointNames point_names;
   CoordinateTable point_x, point_y, point_z;
   Table<Sjis> point_codes;
   // Slots 0..point_capacity that hold a point read, received or typed in since the table
@@ -158,8 +181,76 @@ void empty_point_slot(Kalvori& k, double i);
 // A slot is used when a point was stored in it, its X is not 0 or its name differs from
 // the default name of its number.
 bool point_slot_used(const Kalvori& k, double i);
-// Slot i holds a point stored there (read, received or typed in).
-void mark_point_stored(Kalvori& k, double i);
+// Slot i holds a point stored there (read, received or typed in); or, `stored` false, no
+// longer does.
+void mark_point_stored(Kalvori& k, double i, bool stored = true);
+
+// ---- The one store and rename of a point ----
+// Every record that holds a point (a connection vertex, a point slot of the series route
+// with its label, a boundary or triangle record of a parcel in K.D; the point list and the
+// rows of the browser and the sheet hold points by number) stays on its point through
+// these: no caller has a step of its own to take.
+//
+// The table's roads by which a point's name or number changes; every road of the program
+// (the point input, the correction, the browser, the sheet, the registrations, the reads,
+// the deletion and the duplicate edit) goes through one of them. The record walk of the
+// tests drives each one listed here.
+enum class PointEdit { StoreOver, Rename, HoldForm, RenameMany, KeepCopyOn, CloseUp, ReadAnew, PutBack };
+inline constexpr PointEdit kPointEdits[] = {PointEdit::StoreOver,  PointEdit::Rename,     PointEdit::HoldForm,
+                                            PointEdit::RenameMany, PointEdit::KeepCopyOn, PointEdit::CloseUp,
+                                            PointEdit::ReadAnew,   PointEdit::PutBack};
+
+// Names point n `name`. A point that stood in the slot under another name is renamed:
+// its records take the new name with it. Error 9 outside the table.
+void rename_point(Kalvori& k, double n, const Sjis& name);
+// Point n's name in the form names are held in (`held`, the name rule): the records find
+// it as they did, since they compare names without their blanks at either end, and keep
+// their copies as written. A `held` that is another name is a rename (rename_point).
+void hold_name_form(Kalvori& k, double n, const Sjis& held);
+// Stores a point in slot n: X, Y, Z (a value no coordinate may hold refused as
+// set_point_xyz refuses it, before anything changes) and the name, as rename_point names it.
+void store_point(Kalvori& k, double n, const Sjis& name, double x, double y, double z);
+
+// Many points renamed at once (the records on every point 1..last taken once, before the
+// first): each renamed point's records take its new name at finish(), and a copy that is
+// to go (keep_on) hands its records to the point kept in its place, whatever name it was
+// given. Records left unfollowed when a jump leaves before finish() follow in the
+// destructor, the parcels of K.D excepted.
+struct PointLinks;
+class PointRenames {
+ public:
+  PointRenames(Kalvori& k, long last);
+  PointRenames(const PointRenames&) = delete;
+  PointRenames& operator=(const PointRenames&) = delete;
+  ~PointRenames() noexcept(false);
+  void give_name(double n, const Sjis& name);
+  void keep_on(long copy, long kept);
+  void finish();
+
+ private:
+  void take_links();
+  void follow(bool with_lots);
+  Kalvori& k_;
+  long last_;
+  std::vector<PointLinks> links_;
+  std::vector<long> kept_for_;
+  bool taken_ = false, done_ = false;
+};
+
+// The table closes up: `new_number` gives each slot 1..size - 1 its new number, 0 for a
+// point removed, the kept ones in their order. Every record follows its point down the
+// table (a record on a removed point goes to the kept point of the same name and place,
+// where there is one); the slots left over are emptied and point_count is the kept count.
+void close_up_points(Kalvori& k, const std::vector<double>& new_number);
+// The table read anew from the rows of the sheet (k.points) takes the place of the table
+// it was read from (`before`): the records follow each point of `before` to its number in
+// the new one (`new_number`, 0 for a row deleted there: the segments at it go with it), and
+// those of a point renamed in its row (`renamed`) take its new name.
+void take_points_read_anew(Kalvori& k, PointTable before, const std::vector<double>& new_number,
+                           const std::vector<long>& renamed);
+// A read in place of the table that failed: the table as it was before it (`before`),
+// the records kept by the caller as they were.
+void put_points_back(Kalvori& k, PointTable before);
 
 // point_count = the highest used number (0 for none), next_point_no = point_count + 1.
 void recount_points(Kalvori& k);

@@ -32,9 +32,9 @@ namespace {
 // The number each point of `was` has in `now`, the table read back from the sheet (0 for
 // a row deleted there): the point of the same name at the same place (X, Y, Z), else the
 // next of the same name in the order of the rows, so that points of one name keep their
-// order; else the point of its own row when that is at its place under a name no other
-// point took (a point renamed in the sheet: its number goes into `renamed`). Names are
-// found by the name rule's lookup.
+// order; else the point of its own row when that row is at its place and no other point
+// took it (a point renamed in the sheet, also to a name another point has: its number
+// goes into `renamed`). Names are found by the name rule's lookup.
 std::vector<double> sheet_row_numbers(const PointTable& was, const PointTable& now,
                                       std::vector<long>& renamed) {
   const long old_count = static_cast<long>(was.point_count), new_count = static_cast<long>(now.point_count);
@@ -58,31 +58,11 @@ std::vector<double> sheet_row_numbers(const PointTable& was, const PointTable& n
   for (long i = 1; i <= old_count && i <= new_count; ++i) {
     if (to[static_cast<std::size_t>(i)] != 0 || taken[static_cast<std::size_t>(i)] || !same_place(i, i))
       continue;
-    // Its row's name is no name of the table before (a point of that name keeps it).
-    if (!points_named(was, now.point_names[i], NameLookup::Record).empty()) continue;
     to[static_cast<std::size_t>(i)] = static_cast<double>(i);
     taken[static_cast<std::size_t>(i)] = true;
     renamed.push_back(i);
   }
   return to;
-}
-
-// The segments at a point whose row was deleted in the sheet go with it, on every layer,
-// as a deletion takes them: its vertex and the one after it start new runs, so that no
-// line joins its neighbours. (A copy removed beside a kept point of its name and place
-// keeps its lines on that one.) The table is the one before the sheet.
-void cut_lines_at_removed_points(Kalvori& k, const std::vector<double>& followed) {
-  LineStore& l = k.lines;
-  const long count = static_cast<long>(l.line_vertex_count);
-  std::vector<long> at(static_cast<std::size_t>(std::max(count, 0L)) + 1, 0);
-  for (long v = 1; v <= count; ++v) at[static_cast<std::size_t>(v)] = vertex_point(k, v);
-  for (long v = 1; v <= count; ++v) {
-    const long d = at[static_cast<std::size_t>(v)];
-    if (d < 1 || d >= static_cast<long>(followed.size()) || followed[static_cast<std::size_t>(d)] != 0)
-      continue;
-    l.line_vertex_type.at(v) = 9;
-    if (v + 1 <= count) l.line_vertex_type.at(v + 1) = 9;
-  }
 }
 
 // A vertex the codes of the sheet's rows drew as they were read.
@@ -185,8 +165,8 @@ void add_drawn_vertices_of_new_rows(LineStore& l, const std::vector<DrawnVertex>
   try {
     read_point_text(k, bytes, true);
   } catch (ProgramError&) {
-    k.points = std::move(kept_points);
     k.lines = std::move(kept_lines);
+    put_points_back(k, std::move(kept_points));
     throw;
   }
   pf.files.kill(sheet, WritePurpose::ProgramFile);
@@ -201,16 +181,9 @@ void add_drawn_vertices_of_new_rows(LineStore& l, const std::vector<DrawnVertex>
   // two points of one name stays on it).
   std::vector<long> renamed;
   const std::vector<double> new_number = sheet_row_numbers(kept_points, k.points, renamed);
-  std::swap(k.points, kept_points);
-  cut_lines_at_removed_points(k, followed_numbers(k, new_number));
-  std::vector<PointLinks> links;
-  for (long i : renamed) links.push_back(links_of_point(k, i));
-  renumber_links(k, new_number);
-  renumber_lot_records(k, followed_numbers(k, new_number));
-  std::swap(k.points, kept_points);
   // A point renamed in the sheet: its lines, route records and parcel records take the
   // new name.
-  for (const PointLinks& l : links) follow_rename(k, l);
+  take_points_read_anew(k, std::move(kept_points), new_number, renamed);
   add_drawn_vertices_of_new_rows(k.lines, drawn, new_number);
   // The route's points are found again by the names their records hold.
   std::vector<long> held;

@@ -44,8 +44,8 @@ void store_point_at_next(Kalvori& k) {
     k.points.calc_points.at(w.calc_point_count) = store_int16(w.point_index);
     w.calc_point_count += 1;
     double n = w.next_point_no;
-    set_point_xyz(k, n, w.cur_x, w.cur_y, w.cur_z);
-    p.point_names.set(static_cast<long>(n), w.input_text);
+    // Over an existing point the records on it follow it, under the name it takes.
+    store_point(k, n, w.input_text, w.cur_x, w.cur_y, w.cur_z);
     p.point_codes.at(n) = w.point_code_text;
     mark_point_stored(k, n);
     w.cur_z = 0;

@@ -132,8 +132,7 @@ void register_converted_point(Kalvori& k) {
     if (n > p.point_capacity) end_computation_at_full_table(k);
     // Slot 0 holds no point: a start number below 1 is outside the table.
     if (n < 1) throw_error(9);
-    set_point_xyz(k, n, w.cur_x, w.cur_y, w.found_z);
-    p.point_names.set(static_cast<long>(n), p.point_names.at(source));
+    store_point(k, n, p.point_names.at(source), w.cur_x, w.cur_y, w.found_z);
     p.point_codes.at(n) = p.point_codes.at(source);
     w.next_point_no += 1;
   }

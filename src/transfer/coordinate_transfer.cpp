@@ -135,8 +135,7 @@ const Question kSentPoints{.label = "no.",
     const double z = column_value(w.read_line, 33, report, received);
     // Each point is stored whole as it comes (its name in the form names are held in), so
     // that a receive that fails later leaves the points before it as a whole one would.
-    set_point_xyz(k, i, x, y, z);
-    p.point_names.at(i) = held_name(left(w.read_line, 8));
+    store_point(k, i, held_name(left(w.read_line, 8)), x, y, z);
     p.point_codes.at(i) = "98";
     mark_point_stored(k, i);
     w.point_index += 1;

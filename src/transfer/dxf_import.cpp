@@ -336,8 +336,7 @@ void DxfImport::store_dxf_point() {
   const double i = w_.point_index;
   entity_points_.push_back(
       {i, p.point_x.at(i), p.point_y.at(i), p.point_z.at(i), p.point_names.at(i), p.point_codes.at(i)});
-  set_point_xyz(k_, i, x, y, z);
-  p.point_names.at(i) = auto_name_;
+  store_point(k_, i, auto_name_, x, y, z);
   p.point_codes.at(i).clear();
   previous_point_ = current_point_;
   current_point_ = i;
@@ -391,10 +390,7 @@ void DxfImport::complete_without_height() {
 void DxfImport::drop_entity_points() {
   PointTable& p = k_.points;
   for (auto slot = entity_points_.rbegin(); slot != entity_points_.rend(); ++slot) {
-    p.point_x.set(slot->index, slot->x);
-    p.point_y.set(slot->index, slot->y);
-    p.point_z.set(slot->index, slot->z);
-    p.point_names.at(slot->index) = slot->name;
+    store_point(k_, slot->index, slot->name, slot->x, slot->y, slot->z);
     p.point_codes.at(slot->index) = slot->code;
     std::erase_if(stored_at_, [&](const auto& entry) { return entry.second == slot->index; });
     w_.point_index = slot->index;

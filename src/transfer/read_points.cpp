@@ -11,12 +11,11 @@ void store_read_point(Kalvori& k, double x, double y, const Sjis& pending) {
   Work& w = k.work;
   PointTable& p = k.points;
   const double i = w.point_index;
-  set_point_xyz(k, i, x, y, 0);
+  store_point(k, i, pending, x, y, 0);
   w.cur_x = x;
   w.cur_y = y;
   w.input_text = pending;
   plot_current_point(k);
-  p.point_names.at(i) = pending;
   play_sound(k, "ding.wav");
   if (i > p.point_count) p.point_count = i;
 }

@@ -101,13 +101,13 @@ void store_sd_coordinate_line(Kalvori& k, const Sjis& line, double i, ReadReport
   PointTable& p = k.points;
   Sjis rest = after_comma(line);
   if (rest.find(',') == Sjis::npos) throw_error(5);
-  p.point_names.at(i) = Sjis(before_comma(rest));
+  const Sjis name(before_comma(rest));
   double xyz[3];
   for (double& v : xyz) {
     rest = after_comma(rest);
     v = received_number(before_comma(rest), report, line_number);
   }
-  set_point_xyz(k, i, xyz[0], xyz[1], xyz[2]);
+  store_point(k, i, name, xyz[0], xyz[1], xyz[2]);
   Sjis code = after_comma(rest);
   // The comma the send writes after the code is not part of it.
   if (!code.empty() && code.back() == ',') code.pop_back();

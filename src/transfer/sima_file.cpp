@@ -441,8 +441,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
         }
       }
       double i = w.point_index;
-      set_point_xyz(k, i, xyz[0], xyz[1], xyz[2]);
-      p.point_names.at(i) = v[name_at];
+      store_point(k, i, Sjis(v[name_at]), xyz[0], xyz[1], xyz[2]);
       w.point_index += 1;
     } else if (f == "A99" || f == "I99") {
       ended = true;

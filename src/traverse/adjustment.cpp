@@ -295,11 +295,10 @@ void discard_adjusted_points(Kalvori& k) {
   };
   // Last stored first, so that a slot stored twice gets back what it held at the start.
   for (auto s = t.adjusted_slots_before.rbegin(); s != t.adjusted_slots_before.rend(); ++s) {
-    empty_point_slot(k, s->number);
-    set_point_xyz(k, s->number, s->x, s->y, s->z);
-    p.point_names.set(static_cast<long>(s->number), s->name);
+    // The records on a point it overwrote under another name follow it back.
+    store_point(k, s->number, s->name, s->x, s->y, s->z);
     p.point_codes.at(s->number) = s->code;
-    if (s->stored) mark_point_stored(k, s->number);
+    mark_point_stored(k, s->number, s->stored);
   }
   double kept = t.adjusted_calc_start;
   for (double i = t.adjusted_calc_start; i < w.calc_point_count; i += 1) {

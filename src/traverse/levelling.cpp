@@ -489,9 +489,8 @@ void register_level_heights(Kalvori& k) {
     if (n > p.point_capacity) end_computation_at_full_table(k);
     if (n < 1) throw_error(9);
     const double distance = answer_number(without_blanks(r.distance_text));
-    set_point_xyz(k, n, choice == 3 ? height : distance, choice == 3 ? distance : 0,
-                  choice == 3 ? 0 : height);
-    p.point_names.set(static_cast<long>(n), bare_name);
+    store_point(k, n, bare_name, choice == 3 ? height : distance, choice == 3 ? distance : 0,
+                choice == 3 ? 0 : height);
     const Sjis code_field = mid(record, 35, 99);
     p.point_codes.at(n) = code_field;
     // A point below the highest number keeps the points above it in view.

@@ -152,7 +152,7 @@ TEST(AreaLines, ABoundaryIsOneRunInLayer6ClosedUnlessOpen) {
   auto p = test::configured_program();
   Kalvori& k = p->k;
   for (int i = 1; i <= 4; ++i) k.points.point_selection[i - 1] = static_cast<std::int16_t>(i);
-  k.points.point_names[3] = "K-3";
+  rename_point(k, 3, "K-3");
   k.work.selection_pos = 4;
   k.lines.line_vertex_count = 2;
   k.work.lot_type = "1";
@@ -185,7 +185,7 @@ TEST(LotLabels, LabelsStandAtTheMeanOfTheBoundaryPoints) {
     k.points.point_x.set(i, xy[i - 1][0]);
     k.points.point_y.set(i, xy[i - 1][1]);
   }
-  k.points.point_names[2] = " K-2";  // a name typed through the point input
+  rename_point(k, 2, " K-2");  // a name typed through the point input
   k.points.point_count = 4;
   // The second block names its points by names that now belong to other numbers, and
   // repeats its first point; the third has no name; the fourth has no points.
@@ -299,7 +299,7 @@ namespace {
 TEST(LotDeletion, TheParcelsAreaLinesAreSwitchedOff) {
   auto p = test::configured_program();
   Kalvori& k = p->k;
-  for (int i = 1; i <= 12; ++i) k.points.point_names[i] = " " + std::to_string(i);
+  for (int i = 1; i <= 12; ++i) rename_point(k, i, " " + std::to_string(i));
   k.points.point_count = 12;
   LineStore& l = k.lines;
   // v: point, type, layer. 1-3 the other direction; 4-5 layer 3; 6-7 type 1; 8-11 the parcel.
@@ -385,7 +385,7 @@ TEST(LotFile, LabelDeletionAndSaveTakeThePointsTheRecallTakes) {
   const char* names[] = {"K1", "K2", "K3", "K4", "X", "K1"};
   const double xy[][2] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {50, 50}, {20, 0}};
   for (int i = 1; i <= 6; ++i) {
-    k.points.point_names.set(i, names[i - 1]);
+    rename_point(k, i, names[i - 1]);
     k.points.point_x.set(i, xy[i - 1][0]);
     k.points.point_y.set(i, xy[i - 1][1]);
   }
@@ -441,7 +441,7 @@ TEST(LotFile, ARecordFindsItsPointByItsNumberElseTheLastOfItsName) {
   auto p = test::configured_program();
   Kalvori& k = p->k;
   const char* names[] = {"A", "B ", "A", " 4"};
-  for (int i = 1; i <= 4; ++i) k.points.point_names.set(i, names[i - 1]);
+  for (int i = 1; i <= 4; ++i) rename_point(k, i, names[i - 1]);
   k.points.point_count = 4;
   struct Case {
     double number;

@@ -35,7 +35,7 @@ struct Mouse : ::testing::Test {
     Kalvori& k = p->k;
     k.points.point_x.set(i, x);
     k.points.point_y.set(i, y);
-    k.points.point_names[i] = name;
+    rename_point(k, i, name);
     if (i > k.points.point_count) k.points.point_count = i;
   }
   const std::string& transcript() const { return p->backend.transcript(); }

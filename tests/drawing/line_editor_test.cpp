@@ -401,7 +401,8 @@ void crowded_job(JobProgram& p, long points, unsigned seed) {
   PointTable& t = p.k.points;
   for (long i = 1; i <= points; ++i) {
     const long name = i % 89;
-    t.point_names[i] = name % 11 == 0 ? "境界" + std::to_string(name) : "P" + std::to_string(name);
+    rename_point(p.k, static_cast<double>(i),
+                 name % 11 == 0 ? "境界" + std::to_string(name) : "P" + std::to_string(name));
     t.point_codes[i] = i % 13 == 0 ? "NULL" : "90";
     // Places repeat every 47 x 53 points; names every 89.
     t.point_x.set(static_cast<double>(i), static_cast<double>(i % 47));

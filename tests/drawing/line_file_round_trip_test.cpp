@@ -154,7 +154,7 @@ TEST(LineFileRoundTrip, EveryRecordComesBackAsWritten) {
     }
     // Read by a program holding the same points and nothing else.
     JobProgram b;
-    for (long i = 1; i <= kNameCount; ++i) b.k.points.point_names[i] = a.k.points.point_names[i];
+    for (long i = 1; i <= kNameCount; ++i) rename_point(b.k, i, a.k.points.point_names[i]);
     b.k.points.point_count = kNameCount;
     ReadReport report;
     const LineFileCounts n = read_line_records(b.k, text, true, report);

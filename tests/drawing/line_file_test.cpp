@@ -645,26 +645,23 @@ TEST(LineFile, VerticesAndRoutePointsFindTheirPointsByName) {
   EXPECT_EQ(p.k.route.route_data[2], 97);  // 8 characters compared: not found
 }
 
+// A vertex whose name no point bears stays on its number where that is a point of the
+// job (a line file written before a rename), the name told.
 TEST(LineFile, AVertexWhoseNameNoPointBearsIsLeftOutAndItsLineBroken) {
   const char* a = "'    1=A                9  1 \r\n";
   const char* b = "'    2=B                1  1 \r\n";
   const char* c = "'    3=C                1  1 \r\n";
-  const char* x = "'    2=X                1  1 \r\n";  // point 2 is B: not the point of X
+  const char* x = "'    2=X                1  1 \r\n";  // point 2 is B: kept on it, X told
+  const std::string told = " の点がないので、点番号 2 の点 (B) につなぎました";
   struct Case {
     std::string bytes;
     long vertices;
     std::vector<std::string> notes;
   } cases[] = {
       {std::string(a) + b + c, 3, {}},
-      {std::string(a) + x + b + c,
-       3 - 1,
-       {" 2行目: 点名 X の点がないので、結線から外しました",
-        " 2行目: 点が1つだけになった線 (点名 A) を消しました"}},
-      {std::string(a) + b + x + c,
-       2 - 0,
-       {" 3行目: 点名 X の点がないので、結線から外しました",
-        " 5行目: 点が1つだけになった線 (点名 C) を消しました"}},
-      {std::string(a) + b + c + x, 3, {" 4行目: 点名 X の点がないので、結線から外しました"}},
+      {std::string(a) + x + b + c, 4, {" 2行目: 点名 X" + told}},
+      {std::string(a) + b + x + c, 4, {" 3行目: 点名 X" + told}},
+      {std::string(a) + b + c + x, 4, {" 4行目: 点名 X" + told}},
   };
   for (const Case& cs : cases) {
     JobProgram p;

@@ -125,7 +125,7 @@ TEST(ScreenPlot, ALookupIntoAFullSelectionShowsThePoint) {
   test::configure(k, 20);
   p.pf.rt.arm(ErrorHandler::Main);
   for (int i = 1; i <= 20; ++i) {
-    k.points.point_names.at(i) = "P" + std::to_string(i);
+    rename_point(k, i, "P" + std::to_string(i));
     k.points.point_x.set(i, 100 + i);
     k.points.point_y.set(i, 200 + 2 * i);
     k.points.point_codes.at(i) = "90";

@@ -47,7 +47,7 @@ struct ViewDrawing : ::testing::Test {
     p.point_x.set(i, x);
     p.point_y.set(i, y);
     p.point_z.set(i, z);
-    p.point_names.set(i, name);
+    rename_point(k, i, name);
     p.point_codes[i] = code;
     if (i > p.point_count) p.point_count = i;
   }
@@ -320,8 +320,10 @@ TEST_F(ViewDrawing, VerticesFollowTheirPointsByName) {
   put(5, -10, 10, "B");
   vertex(1, 9, 1);
   vertex(5, 0, 1);
-  // Point 5 renamed, point 8 takes the name B: the vertex is drawn to point 8 and keeps it.
+  // The vertex holds the name B while point 5 is Q (as a line file written before a
+  // rename holds it), and point 8 bears B: the vertex is drawn to point 8 and keeps it.
   put(5, -10, 10, "Q");
+  l.line_vertex_name[2] = "B";
   put(8, -12, 4, "B");
   draw_connection_lines(k);
   std::vector<DrawOp> lines = of_kind(take(), DrawOp::Line);

@@ -523,11 +523,11 @@ TEST(DxfProfile, NothingCarriedFromAnEarlierDrawingOrIp) {
   // A second curve whose IP is missing from the route table shows no elements of the
   // first one.
   ProfilePlot q;
-  q.k.points.point_names[10] = "BC.3";
-  q.k.points.point_names[12] = "EC.3";
-  q.k.points.point_names[8] = "NO.6";
-  q.k.points.point_names[9] = "NO.6A";
-  q.k.points.point_names[11] = "NO.8";
+  rename_point(q.k, 10, "BC.3");
+  rename_point(q.k, 12, "EC.3");
+  rename_point(q.k, 8, "NO.6");
+  rename_point(q.k, 9, "NO.6A");
+  rename_point(q.k, 11, "NO.8");
   const std::vector<DxfEntity> e = q.plot();
   EXPECT_EQ(count_text(e, "縦断値", "TL=62.90"), 1);
   EXPECT_EQ(count_text(e, "縦断値", "TL=0.00"), 1);

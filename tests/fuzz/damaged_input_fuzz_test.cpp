@@ -245,7 +245,7 @@ void route_points(Reading& r) {
   const char* names[] = {"S", "P1", "E"};
   const double x[] = {0, 100, 200}, y[] = {0, 0, 100};
   for (long i = 1; i <= 3; ++i) {
-    r.k.points.point_names.at(static_cast<double>(i)) = names[i - 1];
+    rename_point(r.k, static_cast<double>(i), names[i - 1]);
     r.k.points.point_x.set(static_cast<double>(i), x[i - 1]);
     r.k.points.point_y.set(static_cast<double>(i), y[i - 1]);
   }
@@ -1034,7 +1034,7 @@ std::string far_drawing_round(const DrawingWalk& walk, const std::string& answer
   Kalvori& k = r.k;
   Work& w = k.work;
   PointTable& p = k.points;
-  p.point_names.at(4) = "T9";
+  rename_point(k, 4, "T9");
   p.point_x.set(4, far);
   p.point_y.set(4, 20);
   p.point_z.set(4, far);

@@ -34,7 +34,7 @@ struct JobProgram : TestProgram {
   int jump_arg = 0;
 
   void set_point(long i, const std::string& name, double x, double y, double z, const std::string& code) {
-    k.points.point_names[i] = name;
+    rename_point(k, i, name);
     k.points.point_x.set(i, x);
     k.points.point_y.set(i, y);
     k.points.point_z.set(i, z);

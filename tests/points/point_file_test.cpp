@@ -290,7 +290,8 @@ std::uint64_t loaded_job_digest(JobProgram& p) {
 // was written rather than as " 357"; and the line files' arcs of radius 12.5 between
 // points far apart are named in the read's report since such arcs are drawn as their
 // chords; and once more when vertices whose names no point bears came to be left out of
-// their lines and named in the report.)
+// their lines and named in the report; and those of the line files again when such a
+// vertex came to stay on its number where that is a point of the job, the name told.)
 TEST(PointFile, AJobWithOddLinesLoadsIntoTheTablesItAlwaysDid) {
   struct Case {
     long points;
@@ -298,7 +299,7 @@ TEST(PointFile, AJobWithOddLinesLoadsIntoTheTablesItAlwaysDid) {
     std::uint64_t digest;
   };
   for (const Case& c :
-       {Case{300, true, false, 0x5e16ad5b0e27df4e}, Case{2000, true, false, 0x883a0dd7ec0fda6d},
+       {Case{300, true, false, 0x6b842dc4239db4cc}, Case{2000, true, false, 0x7c4892f3d12a6898},
         Case{2000, false, false, 0x1f444119bb402386}, Case{300, false, true, 0xe98d41c718b6c1e4}}) {
     JobProgram p(std::vector<std::string>(4, "answer"));
     write_odd_job(p.home.path(), c.points, c.line_file, c.commas);

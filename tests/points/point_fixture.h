@@ -27,7 +27,7 @@ struct PointFixture : ::testing::Test {
 
   static void put(Kalvori& k, long n, const std::string& name, double x, double y, double z = 0,
                   const std::string& code = "") {
-    k.points.point_names[n] = name;
+    rename_point(k, n, name);
     k.points.point_x.set(n, x);
     k.points.point_y.set(n, y);
     k.points.point_z.set(n, z);

@@ -115,7 +115,7 @@ TEST_F(Lookup, ANumberPastTheLastPointFindsThePointOfThatName) {
   } cases[] = {{"15", "15", 2}, {" 15", "15", 2}, {" 101", "101", 2}, {" 3", "^3", 2}, {" 3", "3", 3}};
   for (const Case& c : cases) {
     Kalvori& k = table({});
-    k.points.point_names.at(2) = c.stored;
+    rename_point(k, 2, c.stored);
     k.work.input_text = c.answer;
     find_point_by_name(k);
     EXPECT_EQ(k.work.cur_y, c.point) << c.answer;

@@ -78,8 +78,7 @@ TEST(PointNames, ANameReadIsHeldAsWritten) {
       {"1", " 1"},      {" 12", " 12"},  {"12 ", " 12"},    {"0.5", "0.5"},  {"A B", "A B"},
   };
   JobProgram p({"answer"});
-  for (long i = 1; i <= static_cast<long>(std::size(cases)); ++i)
-    p.k.points.point_names[i] = cases[i - 1].read;
+  for (long i = 1; i <= static_cast<long>(std::size(cases)); ++i) rename_point(p.k, i, cases[i - 1].read);
   p.k.points.point_count = static_cast<double>(std::size(cases));
   p.run([&] { after_point_file_read(p.k); });
   for (long i = 1; i <= static_cast<long>(std::size(cases)); ++i)

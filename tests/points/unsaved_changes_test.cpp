@@ -36,6 +36,13 @@ TEST(UnsavedChanges, EveryFieldChangedSinceTheMarkIsNoticed) {
     Sjis before = s;
     return Change{what, [&s, to] { s = to; }, [&s, before] { s = before; }};
   };
+  // A name changes through the table's rename (the lines on the point follow it, and
+  // follow it back).
+  auto name_change = [&b](const char* what, long i, Sjis to) {
+    Sjis before = b.k.points.point_names[i];
+    return Change{what, [&b, i, to] { rename_point(b.k, static_cast<double>(i), to); },
+                  [&b, i, before] { rename_point(b.k, static_cast<double>(i), before); }};
+  };
   auto number_change = [](const char* what, CoordinateTable& t, long i) {
     double before = t[i];
     return Change{what, [&t, i] { t.set(i, std::nextafter(t[i], 1e300)); },
@@ -50,9 +57,9 @@ TEST(UnsavedChanges, EveryFieldChangedSinceTheMarkIsNoticed) {
     return Change{what, [&v] { v = static_cast<std::int16_t>(v + 1); }, [&v, before] { v = before; }};
   };
   const Change changes[] = {
-      text_change("a name", p.point_names[1], "A2"),
-      text_change("a byte past the eighth of a long name", p.point_names[2], "基準点12345679"),
-      text_change("a name grown by a blank", p.point_names[3], "3 "),
+      name_change("a name", 1, "A2"),
+      name_change("a byte past the eighth of a long name", 2, "基準点12345679"),
+      name_change("a name grown by a blank", 3, "3 "),
       text_change("a code", p.point_codes[1], "2CODE"),
       text_change("a code given to a point without one", p.point_codes[2], "1"),
       text_change("the end of a long code", p.point_codes[3], "9LONGER CODE TEXU"),

@@ -139,7 +139,7 @@ QStringList print_output(Kalvori& k) {
 Gray print_l_shape(DesktopJob& job, const fs::path& dir) {
   Kalvori& k = job.k;
   auto set_point = [&](long i, const char* name, double x, double y) {
-    k.points.point_names[i] = name;
+    rename_point(k, i, name);
     k.points.point_x.set(i, x);
     k.points.point_y.set(i, y);
     k.points.point_codes[i] = "90";
@@ -314,7 +314,7 @@ TEST(PrintedDrawingPdf, DefaultSheetWholeOnThePageAndTheResultsBeginOnIt) {
   } corners[] = {{"K1", 0, 0}, {"K2", 0, 100}, {"K3", 60, 100}, {"K4", 60, 0}};
   LineStore& l = k.lines;
   for (int i = 1; i <= 4; ++i) {
-    k.points.point_names[i] = corners[i - 1].name;
+    rename_point(k, i, corners[i - 1].name);
     k.points.point_x.set(i, corners[i - 1].x);
     k.points.point_y.set(i, corners[i - 1].y);
     k.points.point_codes[i] = "90";

@@ -67,7 +67,7 @@ TEST(DesktopDrawing, JobLinesArcsMarksAndPaletteInTheirColours) {
   auto put = [&](int i, double x, double y, const char* name, const char* code) {
     p.point_x.set(i, x);
     p.point_y.set(i, y);
-    p.point_names.set(i, name);
+    rename_point(k, i, name);
     p.point_codes[i] = code;
     p.point_count = std::max<double>(p.point_count, i);
   };

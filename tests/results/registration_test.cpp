@@ -149,10 +149,10 @@ TEST_F(Registration, NumberPromptAndDuplicateCheck) {
   for (const Case& c : cases) {
     Kalvori& k = start(c.script, 9999);
     for (int i = 1; i <= 124; ++i) k.points.point_x.set(i, i);
-    k.points.point_names.at(3) = "A1";
-    k.points.point_names.at(9) = "A7";
-    k.points.point_names.at(5) = "DUP";
-    k.points.point_names.at(9 + 20) = "DUP";
+    rename_point(k, 3, "A1");
+    rename_point(k, 9, "A7");
+    rename_point(k, 5, "DUP");
+    rename_point(k, 9 + 20, "DUP");
     k.points.point_count = 124;
     k.work.next_point_no = 125;
     k.work.name_number = 6;
@@ -169,8 +169,8 @@ TEST_F(Registration, NumberPromptAndDuplicateCheck) {
 TEST_F(Registration, DuplicateLinesAndOutOfRangeMessage) {
   Kalvori& k = start({"answer DUP", "answer", "answer XX", "answer 1.5", "answer XX", "answer 7"});
   for (int i = 1; i <= 9; ++i) k.points.point_x.set(i, i);
-  k.points.point_names.at(5) = "DUP";
-  k.points.point_names.at(9) = "DUP";
+  rename_point(k, 5, "DUP");
+  rename_point(k, 9, "DUP");
   k.points.point_count = 9;
   k.work.next_point_no = 10;
   register_points(k, {{1, 2, 0}});
@@ -207,7 +207,7 @@ TEST_F(Registration, FullTableEndsTheComputationWithoutReplacingAPoint) {
     Kalvori& k = start(c.script, 20);
     for (int i = 1; i <= 20; ++i) {
       k.points.point_x.set(i, i);
-      k.points.point_names.at(i) = "P" + std::to_string(i);
+      rename_point(k, i, "P" + std::to_string(i));
     }
     k.points.point_count = 20;
     k.work.next_point_no = 20;

@@ -347,7 +347,7 @@ TEST(PrintColumns, SelectionScreenSwitchesColumnsAndForcesHeights) {
   auto p = program({"answer " + test::utf8("点名"), "answer " + test::utf8("斜距離"),
                     "answer " + test::utf8("点名"), "answer X", "answer"});
   Kalvori& k = p->k;
-  k.points.point_names.at(1) = "ABCDEFGHIJKLMNOPQRST";  // 20 bytes: name columns 18 wide
+  rename_point(k, 1, "ABCDEFGHIJKLMNOPQRST");  // 20 bytes: name columns 18 wide
   k.points.point_count = 1;
   k.work.reverse_traverse_print_mode = 3;
   k.work.menu_k = 4;

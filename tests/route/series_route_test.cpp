@@ -81,7 +81,7 @@ struct RouteJob {
     const double x[] = {0, 100, 200}, y[] = {0, 0, e_y};
     for (long i = 1; i <= 3; ++i) {
       const double n = static_cast<double>(i);
-      k.points.point_names.at(n) = names[i - 1];
+      rename_point(k, n, names[i - 1]);
       k.points.point_x.set(n, x[i - 1]);
       k.points.point_y.set(n, y[i - 1]);
     }

@@ -183,8 +183,15 @@ TEST(ViewSession, AFullSizeJobIsDrawnAsItAlwaysWas) {
   // Points 14 (a plain number) and 16 both take the name of 15, which takes a new one:
   // the vertices at 15 are joined to 14 now (the lower), those at 16 to none. A vertex
   // joined to no point finds its own by name; one named as an unused point stays as it is.
+  // The vertices keep the names they had, as a line file written before the renames holds
+  // them (a rename through the table would carry them along).
+  std::vector<Sjis> held_names;
+  for (long v = 1; v <= static_cast<long>(k.lines.line_vertex_count); ++v)
+    held_names.push_back(k.lines.line_vertex_name[v]);
   for (auto [i, name] : {std::pair<long, const char*>{15, "XX15"}, {14, "T15"}, {16, "T15"}})
-    k.points.point_names.set(i, name);
+    rename_point(k, i, name);
+  for (long v = 1; v <= static_cast<long>(k.lines.line_vertex_count); ++v)
+    k.lines.line_vertex_name[v] = held_names[static_cast<std::size_t>(v - 1)];
   k.lines.line_vertex_point[3] = -1;
   k.lines.line_vertex_name[4] = " 1500";
   static const PinnedDrawing kCases[] = {

@@ -52,7 +52,7 @@ struct TraverseFixture : ::testing::Test {
   }
   void set_point(double i, const std::string& name, double x, double y, double z = 0) {
     Kalvori& k = p->k;
-    k.points.point_names.at(i) = name;
+    rename_point(k, i, name);
     k.points.point_x.set(i, x);
     k.points.point_y.set(i, y);
     k.points.point_z.set(i, z);

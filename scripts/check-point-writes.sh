@@ -1,0 +1,71 @@
+#!/bin/sh
+# Fails when a source in src/ outside the point table writes a point's name or number.
+#
+# The one place allowed: src/points/point_table.cpp, the point table's own store, rename
+# and closing up (store_point, rename_point, hold_name_form, PointRenames,
+# close_up_points, take_points_read_anew, put_points_back), which carry every record on a
+# point (connection vertices, route slots and labels, parcel records of K.D) with it.
+# The follow steps they take are defined beside it, in src/points/point_links.cpp (the
+# lines and the route) and src/area/lot_file.cpp (the parcels), and called from nowhere
+# else.
+#
+# Banned everywhere else in src/:
+#   1. NameWrites, the table's name writer.
+#   2. A write into point_names: "=", "+=", assign, append, insert, erase, replace,
+#      resize, clear, swap, push_back, pop_back, set, redim on point_names[...] or
+#      point_names.at(...), or a const_cast of it.
+#   3. The table replaced whole (a point moved to another number outside the table):
+#      "k.points =", "k_.points =", swap of k.points.
+#   4. The follow steps: follow_rename, move_links, renumber_links, rename_lot_records,
+#      renumber_lot_records (called only from point_table.cpp; defined in the files above).
+#
+# The compiler holds 1 and 2 too (the names are read-only outside NameWrites); this check
+# names the bypass that a cast or a new friend would make.
+set -eu
+cd "$(dirname "$0")/.."
+
+table=src/points/point_table.cpp
+found=0
+report() {
+  echo "check-point-writes: $1" >&2
+  echo "$2" >&2
+  found=1
+}
+
+sources=$(git ls-files 'src/*.cpp' 'src/*.h' 2>/dev/null || find src -name '*.cpp' -o -name '*.h')
+
+others=$(printf '%s\n' $sources | grep -v -x -e "$table" -e src/points/point_table.h || true)
+
+name_write='point_names(\[[^]]*\]|\.at\([^;]*\))[[:space:]]*(=[^=]|\+=|\.(assign|append|insert|erase|replace|resize|clear|swap|push_back|pop_back)[[:space:]]*\()|point_names\.(set|redim)[[:space:]]*\(|const_cast<[^>]*>\([^)]*point_names'
+whole_table='\bk_?\.points[[:space:]]*=[^=]|swap\([^)]*\bk_?\.points\b'
+follow='\b(follow_rename|move_links|renumber_links|rename_lot_records|renumber_lot_records)[[:space:]]*\('
+
+if hits=$(printf '%s\n' $others | xargs grep -n -E '\bNameWrites\b' 2>/dev/null); then
+  report "the point table's name writer is named outside $table" "$hits"
+fi
+if hits=$(printf '%s\n' $others | xargs grep -n -E "$name_write" 2>/dev/null); then
+  report "a point name is written outside the point table (use rename_point or store_point)" "$hits"
+fi
+if hits=$(printf '%s\n' $others | xargs grep -n -E "$whole_table" 2>/dev/null | grep -v -E 'const PointTable|PointTable& [a-z_]+ = k_?\.points;'); then
+  report "the point table is replaced whole outside it" "$hits"
+fi
+# The follow steps: their own definitions and the calls between them are allowed in
+# the two files that define them.
+for f in $others; do
+  case "$f" in
+    src/points/point_links.cpp | src/points/point_links.h | src/area/lot_file.cpp | src/area/lot_file.h) continue ;;
+  esac
+  if hits=$(grep -n -E "$follow" "$f" 2>/dev/null); then
+    report "a record follow step is taken outside the point table in $f (the table's store and rename take it)" "$hits"
+  fi
+done
+# Within point_links.cpp only follow_rename may call the parcels' rename.
+if hits=$(grep -n -E '\b(renumber_lot_records)[[:space:]]*\(' src/points/point_links.cpp 2>/dev/null); then
+  report "a record follow step is taken outside the point table in src/points/point_links.cpp" "$hits"
+fi
+
+if [ "$found" -ne 0 ]; then
+  echo "check-point-writes: failed; see the list of what is banned at the top of scripts/check-point-writes.sh" >&2
+  exit 1
+fi
+echo "check-point-writes: no point name or number is written outside the point table"

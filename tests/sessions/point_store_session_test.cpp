@@ -1,0 +1,124 @@
+// Whole sessions through the point table's one store and rename: a computed point
+// registered over an existing number, a sheet row renamed to a name another point has,
+// and a line file an earlier build wrote after a rename.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string point_line(const std::string& name, double x, double y, double z = 0) {
+  char line[96];
+  std::snprintf(line, sizeof line, "%-16s %13.4f %13.4f %13.4f \r\n", name.c_str(), x, y, z);
+  return line;
+}
+
+std::vector<std::string> lines_of(const std::string& file, const std::string& start) {
+  std::vector<std::string> out;
+  std::istringstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(start, 0) == 0) out.push_back(line);
+  }
+  return out;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A (0, 0), B (20, 0), C (20, 20) and, in the second case, another A at (100, 100).
+// Parcel @1 is recorded on 1, 2, 3 (200 m2); then 各種座標 12 (直線延長) from 1 toward 2,
+// L = 10, is stored as Z on number 1: Z stands at (10, 0). The parcel recalled is the
+// triangle (10, 0), (20, 0), (20, 20): 10 x 20 / 2 = 100 m2, and K.D names Z. (Before, the
+// record kept the name A and, beside the namesake, took the other A: the triangle
+// (100, 100), (20, 0), (20, 20) gives |100 (0 - 20) + 20 (20 - 100) + 20 (100 - 0)| / 2 =
+// 800 m2.)
+TEST(PointStoreSession, APointRegisteredOverAnExistingNumberKeepsItsParcel) {
+  const std::vector<std::string> record = {"answer 6", "answer 4", "answer 2", "answer @1",
+                                           "answer",   "answer 1", "answer 2", "answer 3",
+                                           "answer",   "answer Q", "answer 0", "answer"};
+  const std::vector<std::string> register_over_1 = {"answer 2",  "answer 12", "answer 1", "answer 2",
+                                                    "answer 10", "answer Z",  "answer 1", "answer",
+                                                    "answer",    "answer",    "answer Q", "answer"};
+  const std::vector<std::string> recall = {"answer 6", "answer 4", "answer 2", "answer @1", "answer"};
+  for (const bool namesake : {false, true}) {
+    SCOPED_TRACE(namesake ? "a namesake A at (100, 100)" : "no namesake");
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    test::write_file(job, point_line("A", 0, 0) + point_line("B", 20, 0) + point_line("C", 20, 20) +
+                              (namesake ? point_line("A", 100, 100) : "") + "\x1a\r\n");
+    auto r = test::run_session(record + register_over_1 + recall, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const std::vector<std::string> areas = lines_of(r.transcript, "S=");
+    ASSERT_EQ(areas.size(), 2u) << test::utf8(r.transcript);
+    EXPECT_NE(areas[0].find(" 200.0000000 "), std::string::npos) << areas[0];
+    EXPECT_NE(areas[1].find(" 100.0000000 "), std::string::npos) << areas[1];
+    EXPECT_EQ(lines_of(test::read_file(home.path() / "work" / "K.D"), "B01"),
+              (std::vector<std::string>{"B01, 1 ,Z,", "B01, 2 ,B,", "B01, 3 ,C,"}));
+  }
+}
+
+// The line A-B-C-D drawn in the line editor, then the sheet's row 3 (C at 100, 100)
+// renamed to A, the name of point 1, and the job saved: the point keeps its place in the
+// line under its new name (before, the segments B-C and C-D were dropped at the save).
+TEST(PointStoreSession, ASheetRowRenamedToAnotherPointsNameKeepsItsLines) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  test::write_file(job, point_line("A", 0, 0) + point_line("B", 0, 100) + point_line("C", 100, 100) +
+                            point_line("D", 100, 0) + "\x1a\r\n");
+  const std::string heading = "  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]";
+  test::write_file(home.path() / "edited.csv", heading + "\r\n" +
+                                                   "A,       0.00000 ,       0.00000 ,     0.0000 , '\r\n"
+                                                   "B,       0.00000 ,     100.00000 ,     0.0000 , '\r\n"
+                                                   "A,     100.00000 ,     100.00000 ,     0.0000 , '\r\n"
+                                                   "D,     100.00000 ,       0.00000 ,     0.0000 , '\r\n");
+  auto r = test::run_session(
+      {"answer", "answer 1", "answer A", "answer B", "answer C", "answer D", "answer", "answer", "answer",
+       "answer", "answer 5", "answer 1", "edit " + (home.path() / "edited.csv").string(), "answer 11",
+       "answer 5", "answer 4", "answer 1", "dialog " + (home.path() / "out.PRN").string(), "answer"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_EQ(lines_of(test::read_file(home.path() / "out.SEN"), "'"),
+            (std::vector<std::string>{"'    1=A                9  1 ", "'    2=B                0  1 ",
+                                      "'    3=A                0  1 ", "'    4=D                0  1 "}))
+      << test::utf8(test::read_file(home.path() / "out.SEN"));
+}
+
+// A pair the earlier build wrote after its sheet renamed P3 to P3X: the line file still
+// names the vertex "3=P3". Opened and saved again, the vertex stays on point 3 (P3X), so
+// that the square P1-P2-P3X-P4-P1 keeps its four sides, and the opening names the old name.
+TEST(PointStoreSession, AnOldLineFileKeepsAVertexOnItsNumberWhenItsNameIsStale) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  test::write_file(job, point_line("P1", 0, 0) + point_line("P2", 0, 20) + point_line("P3X", 20, 20) +
+                            point_line("P4", 20, 0) + "\x1a\r\n");
+  test::write_file(home.path() / "job.SEN",
+                   "*\r\n*\r\n*\r\n*\r\n'    1=P1               9  1 \r\n'    2=P2               0  1 \r\n"
+                   "'    3=P3               0  1 \r\n'    4=P4               0  1 \r\n'    1=P1              "
+                   " 0  1 \r\n\x03\r\n");
+  auto r = test::run_session(
+      {"answer", "answer 5", "answer 4", "answer 1", "dialog " + (home.path() / "re.PRN").string(), "answer"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, "点名 P3 の点がないので、点番号 3 の点 (P3X) につなぎました"))
+      << test::utf8(r.transcript);
+  EXPECT_EQ(lines_of(test::read_file(home.path() / "re.SEN"), "'"),
+            (std::vector<std::string>{"'    1=P1               9  1 ", "'    2=P2               0  1 ",
+                                      "'    3=P3X              0  1 ", "'    4=P4               0  1 ",
+                                      "'    1=P1               0  1 "}))
+      << test::utf8(r.transcript);
+}
+
+}  // namespace
+}  // namespace kal
