@@ -6,8 +6,8 @@
 
 namespace kal {
 
-// A point the frame was set on: its number in the table and its name (number 0: none),
-// and where it stood when the frame was last worked from it.
+// A point a kept figure was made from (a set-up, a frame): its number in the table and its
+// name (number 0: none), and where it stood when the figure was last worked from it.
 struct LocalFramePoint {
   double number = 0;
   Sjis name;

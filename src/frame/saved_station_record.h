@@ -1,6 +1,7 @@
 // The saved station of the instrument-station program, as the shared working variables
 // hold it.
 #pragma once
+#include "frame/local_frame_record.h"
 #include "platform/sjis.h"
 
 namespace kal {
@@ -22,11 +23,7 @@ class SavedStation {
   friend struct SavedStationKeeper;
   // A point the set-up was made from: its number in the table and its name (number 0:
   // none), and where it stood when the figures were last worked from it.
-  struct Source {
-    double number = 0;
-    Sjis name;
-    double x = 0, y = 0, z = 0;
-  };
+  using Source = LocalFramePoint;
   StationFigures figures_;
   Source station_, backsight_;
   // The station was worked through observations from its points (an eccentric set-up):

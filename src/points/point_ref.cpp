@@ -60,4 +60,24 @@ long listed_point(const Kalvori& k, const PointRef& ref, const std::set<Sjis>& l
   return named.front();
 }
 
+LocalFramePoint point_as_it_stands(const Kalvori& k, double n) {
+  const PointTable& p = k.points;
+  LocalFramePoint s;
+  if (n < 1 || n > p.point_count) return s;
+  s.number = n;
+  s.name = p.point_names.at(n);
+  s.x = p.point_x.at(n);
+  s.y = p.point_y.at(n);
+  s.z = p.point_z.at(n);
+  return s;
+}
+
+LocalFramePoint point_found_again(const Kalvori& k, const LocalFramePoint& was) {
+  const PointTable& p = k.points;
+  double n = was.number;
+  if (n > p.point_count || !same_name(p.point_names.at(n), was.name))
+    n = static_cast<double>(first_point_named(p, was.name, NameLookup::Record));
+  return n == 0 ? LocalFramePoint{} : point_as_it_stands(k, n);
+}
+
 }  // namespace kal

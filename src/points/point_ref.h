@@ -14,6 +14,7 @@
 #include <set>
 #include <string_view>
 
+#include "frame/local_frame_record.h"
 #include "platform/sjis.h"
 
 namespace kal {
@@ -41,6 +42,12 @@ bool point_bears(const Kalvori& k, double n, std::string_view name);
 // end), 0 when no point bears it. A record without a name: its number while that is a
 // point of the table, else 0.
 long held_point(const Kalvori& k, const PointRef& ref, Namesake which);
+
+// Point n as it stands (number 0: no such point).
+LocalFramePoint point_as_it_stands(const Kalvori& k, double n);
+// A point a kept figure was made from, as it stands now (number 0: gone): at its number
+// under its name, else the first point of that name.
+LocalFramePoint point_found_again(const Kalvori& k, const LocalFramePoint& was);
 
 // The point a line of a saved point list (.DD) stands for, `ref` its number and name: a
 // list is a file the table's edits do not reach, so its name finds a point only where it

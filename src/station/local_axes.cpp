@@ -9,6 +9,7 @@
 #include "frame/numeric.h"
 #include "points/point_name.h"
 #include "points/point_pick.h"
+#include "points/point_ref.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
 
@@ -109,26 +110,6 @@ struct LocalFrameKeeper {
     Sjis dropped_because;
   };
 
-  static Point source(const PointTable& p, double n) {
-    Point s;
-    if (n < 1 || n > p.point_count) return s;
-    s.number = n;
-    s.name = p.point_names.at(n);
-    s.x = p.point_x.at(n);
-    s.y = p.point_y.at(n);
-    s.z = p.point_z.at(n);
-    return s;
-  }
-
-  // The point as it stands now (number 0: gone): at its number under its name, else the
-  // first point of that name.
-  static Point now(const PointTable& p, const Point& was) {
-    double n = was.number;
-    if (n > p.point_count || !same_name(p.point_names.at(n), was.name))
-      n = static_cast<double>(first_point_named(p, was.name, NameLookup::Record));
-    return n == 0 ? Point{} : source(p, n);
-  }
-
   // Whether the working variables hold the frame last worked from the points.
   static bool held(const Work& w) {
     const LocalFrameRecord& r = w.local_frame_record;
@@ -167,7 +148,7 @@ struct LocalFrameKeeper {
     bool shifted = false;
     LocalFrameRecord& r = o.record;
     for (Point* src : {&r.origin, &r.height, &r.axis_from, &r.axis_to}) {
-      const Point at = now(k.points, *src);
+      const Point at = point_found_again(k, *src);
       if (at.number == 0) {
         o.dropped_because = sjis_trim(src->name) + " がありません";
         return o;
@@ -220,10 +201,10 @@ struct LocalFrameKeeper {
     Work& w = k.work;
     LocalFrameRecord r;
     r.label = label;
-    r.origin = source(k.points, origin_point);
-    r.height = source(k.points, height_point);
-    r.axis_from = source(k.points, from_point);
-    r.axis_to = source(k.points, to_point);
+    r.origin = point_as_it_stands(k, origin_point);
+    r.height = point_as_it_stands(k, height_point);
+    r.axis_from = point_as_it_stands(k, from_point);
+    r.axis_to = point_as_it_stands(k, to_point);
     r.follows =
         r.origin.number != 0 && r.height.number != 0 && r.axis_from.number != 0 && r.axis_to.number != 0;
     double length = 0;
@@ -238,7 +219,7 @@ struct LocalFrameKeeper {
   static void move_origin(Kalvori& k, double point, bool height_too) {
     Work& w = k.work;
     LocalFrameRecord& r = w.local_frame_record;
-    const Point at = source(k.points, point);
+    const Point at = point_as_it_stands(k, point);
     if (!r.follows || at.number == 0) {
       r.follows = false;
       return;

@@ -12,6 +12,7 @@
 #include "points/point_input.h"
 #include "points/point_name.h"
 #include "points/point_pick.h"
+#include "points/point_ref.h"
 #include "station/stake_out.h"
 
 namespace kal {
@@ -199,26 +200,6 @@ struct SavedStationKeeper {
     Sjis dropped_because;
   };
 
-  static Source source(const PointTable& p, double n) {
-    Source s;
-    if (n < 1 || n > p.point_count) return s;
-    s.number = n;
-    s.name = p.point_names.at(n);
-    s.x = p.point_x.at(n);
-    s.y = p.point_y.at(n);
-    s.z = p.point_z.at(n);
-    return s;
-  }
-
-  // The source point as it stands now (number 0: gone): at its number under its name,
-  // else the first point of that name.
-  static Source now(const PointTable& p, const Source& was) {
-    double n = was.number;
-    if (n > p.point_count || !same_name(p.point_names.at(n), was.name))
-      n = static_cast<double>(first_point_named(p, was.name, NameLookup::Record));
-    return n == 0 ? Source{} : source(p, n);
-  }
-
   static Followed follow(const Kalvori& k) {
     const SavedStation& s = k.work.saved_station;
     const PointTable& p = k.points;
@@ -226,7 +207,7 @@ struct SavedStationKeeper {
     bool shifted = false;
     for (Source* src : {&o.station, &o.backsight}) {
       if (src->number == 0) continue;
-      const Source at = now(p, *src);
+      const Source at = point_found_again(k, *src);
       if (at.number == 0) {
         o.dropped_because = sjis_trim(src->name) + " がありません";
         return o;
@@ -303,8 +284,8 @@ struct SavedStationKeeper {
                    bool eccentric) {
     SavedStation& s = k.work.saved_station;
     s.figures_ = f;
-    s.station_ = source(k.points, station_point);
-    s.backsight_ = source(k.points, backsight_point);
+    s.station_ = point_as_it_stands(k, station_point);
+    s.backsight_ = point_as_it_stands(k, backsight_point);
     s.eccentric_ = eccentric;
   }
 };
