@@ -80,4 +80,21 @@ LocalFramePoint point_found_again(const Kalvori& k, const LocalFramePoint& was) 
   return n == 0 ? LocalFramePoint{} : point_as_it_stands(k, n);
 }
 
+bool find_points_again(const Kalvori& k, std::initializer_list<LocalFramePoint*> points, bool skip_none,
+                       bool& moved, bool& shifted, Sjis& why) {
+  for (LocalFramePoint* src : points) {
+    if (skip_none && src->number == 0) continue;
+    const LocalFramePoint at = point_found_again(k, *src);
+    if (at.number == 0) {
+      why = sjis_trim(src->name) + " がありません";
+      return false;
+    }
+    // A point found under another number (another job read) is followed there.
+    if (at.number != src->number) moved = true;
+    if (at.x != src->x || at.y != src->y || at.z != src->z) shifted = true;
+    *src = at;
+  }
+  return true;
+}
+
 }  // namespace kal

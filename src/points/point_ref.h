@@ -11,6 +11,7 @@
 // Two points are one point only when they are one slot of the table: two points of one
 // name, or at one place, stay two.
 #pragma once
+#include <initializer_list>
 #include <set>
 #include <string_view>
 
@@ -48,6 +49,11 @@ LocalFramePoint point_as_it_stands(const Kalvori& k, double n);
 // A point a kept figure was made from, as it stands now (number 0: gone): at its number
 // under its name, else the first point of that name.
 LocalFramePoint point_found_again(const Kalvori& k, const LocalFramePoint& was);
+// Each of `points` found again and taken as it stands (a point of number 0 passed over
+// where `skip_none`): false, with `why`, when one is gone; `moved` is set when one is
+// found under another number, `shifted` when one stands elsewhere.
+bool find_points_again(const Kalvori& k, std::initializer_list<LocalFramePoint*> points, bool skip_none,
+                       bool& moved, bool& shifted, Sjis& why);
 
 // The point a line of a saved point list (.DD) stands for, `ref` its number and name: a
 // list is a file the table's edits do not reach, so its name finds a point only where it

@@ -147,16 +147,9 @@ struct LocalFrameKeeper {
     if (!o.record.follows || !held(w)) return o;
     bool shifted = false;
     LocalFrameRecord& r = o.record;
-    for (Point* src : {&r.origin, &r.height, &r.axis_from, &r.axis_to}) {
-      const Point at = point_found_again(k, *src);
-      if (at.number == 0) {
-        o.dropped_because = sjis_trim(src->name) + " がありません";
-        return o;
-      }
-      if (at.number != src->number) o.moved = true;
-      if (at.x != src->x || at.y != src->y || at.z != src->z) shifted = true;
-      *src = at;
-    }
+    if (!find_points_again(k, {&r.origin, &r.height, &r.axis_from, &r.axis_to}, false, o.moved, shifted,
+                           o.dropped_because))
+      return o;
     if (!shifted) return o;
     o.moved = true;
     work(o);

@@ -202,21 +202,10 @@ struct SavedStationKeeper {
 
   static Followed follow(const Kalvori& k) {
     const SavedStation& s = k.work.saved_station;
-    const PointTable& p = k.points;
     Followed o{s.figures_, s.station_, s.backsight_, false, {}};
     bool shifted = false;
-    for (Source* src : {&o.station, &o.backsight}) {
-      if (src->number == 0) continue;
-      const Source at = point_found_again(k, *src);
-      if (at.number == 0) {
-        o.dropped_because = sjis_trim(src->name) + " がありません";
-        return o;
-      }
-      // A point found under another number (another job read) is followed there.
-      if (at.number != src->number) o.moved = true;
-      if (at.x != src->x || at.y != src->y || at.z != src->z) shifted = true;
-      *src = at;
-    }
+    if (!find_points_again(k, {&o.station, &o.backsight}, true, o.moved, shifted, o.dropped_because))
+      return o;
     if (!shifted) return o;
     o.moved = true;
     if (s.eccentric_) {
