@@ -115,6 +115,7 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
   }
   a.kind = Answer::Kind::Value;
   a.value = v;
+  a.exact = typed_text_value(number_chars_to_halfwidth(typed));
   a.text = sjis_trim(typed);
   return a;
 }

@@ -80,6 +80,7 @@ struct Answer {
   enum class Kind { Value, Default, Command, Refused };
   Kind kind = Kind::Refused;
   double value = 0;  // Value: the number
+  double exact = 0;  // Value: the number read in the full precision its text carries
   Sjis text;         // Value of a Text question: the name typed; of a number: the number as typed
   Sjis command;      // Command: the declared command typed ("" for Enter as the way out)
   Sjis why;          // Refused: the reason, shown before the question is put again
