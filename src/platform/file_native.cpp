@@ -37,11 +37,12 @@ bool write_whole(const std::string& path, std::string_view bytes) {
     return ::close(fd) == 0 && ok;
   }
   // Through a link the file it names is replaced; the link stays.
-  std::error_code ec;
-  const std::filesystem::path target = std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))
-                                           ? std::filesystem::canonical(path, ec)
-                                           : std::filesystem::path(path);
-  if (ec) return false;
+  std::filesystem::path target(path);
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    target = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return false;
+  }
   std::string temp = (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) /
                      ".kalvori-out-XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);

@@ -2990,6 +2990,8 @@ TEST(NativeWrites, AWholeWriteLeavesAPipeOrADeviceAndALinkWhatTheyAre) {
   EXPECT_EQ(test::read_file(real), "new");
   EXPECT_TRUE(native_files::write_whole(real, "newer"));
   EXPECT_EQ(test::read_file(real), "newer");
+  EXPECT_TRUE(native_files::write_whole(dir.str() + "new.txt", "first"));
+  EXPECT_EQ(test::read_file(dir.str() + "new.txt"), "first");
   // Nothing of the writes is left beside them.
   for (const auto& e : fs::directory_iterator(dir.path()))
     EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
