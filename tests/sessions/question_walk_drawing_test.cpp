@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "support/question_walk.h"
-#include "support/question_walk_edge.h"
 
 namespace kal {
 namespace {

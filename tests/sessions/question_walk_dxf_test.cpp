@@ -46,7 +46,8 @@ const char* const kProfileJob =
     "\x1a\r\n";
 
 const test::QuestionRoutes kRoutes{{
-    {" 1:初期設定  2:ﾌﾟﾛｯﾄ追加  3:線追加  4:CAD起動 ", 180, kDxf},
+    // Leaving the menu writes the drawing, and its work copy goes.
+    {" 1:初期設定  2:ﾌﾟﾛｯﾄ追加  3:線追加  4:CAD起動 ", 180, kDxf, "", "", {}, "", {"work/K.DXF", "out.DXF"}},
     // The settings of item 1, one Enter further each.
     {"登録結線[0,1]", 314, dxf({"answer 1"}), "登録結線[0,1] 1 "},
     {"ﾓｼﾞｻｲｽﾞ[1.4,1.6,1.8,2.0,2.2,2.4,2.6] 1.8 ", 170, dxf({"answer 1"}, 1)},

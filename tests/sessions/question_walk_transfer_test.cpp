@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "support/question_walk.h"
-#include "support/question_walk_edge.h"
 
 namespace kal {
 namespace {
@@ -42,7 +41,8 @@ const test::QuestionRoutes kRoutes{{
      150,
      {"answer 8", "answer 2", "answer 1", "answer A", "answer"},
      "ｽﾋﾟ-ﾄﾞ [300,600,1200,2400,4800,9600] 9600  "},
-    {"読みとり機をつないでいますか。[Y,N]Y ", 153, {"answer 8", "answer 7"}},
+    // Y (Enter) opens the digitizer's port.
+    {"読みとり機をつないでいますか。[Y,N]Y ", 153, {"answer 8", "answer 7"}, "", "", {}, "", {}, {"", "Y"}},
     // The DXF import.
     {" 1:普通読込  2:1ﾚｲﾔｰ  3:ﾚｲﾔｰ選抜  4:ﾚｲﾔｰ間引き ", 320, kImport, "", "", kDrawingFile},
     {"抜き出しレイヤー番号", 321, plus(kImport, {"answer 3"}), "抜き出しレイヤー番号 1   ", "", kDrawingFile},

@@ -51,10 +51,11 @@ const Lines kOpen = {"answer 1", "answer 1", "answer A", "answer B", "answer 1.5
 const test::QuestionRoutes kRoutes{{
     {" 4:開放逆ﾄﾗﾊﾞｰｽ/ﾋﾟ  5:放射逆ﾄﾗﾊﾞｰｽ/ﾋﾟ   6:結線 ", 18, {"answer 1"}},
     {" 編集  6:新規   7:Yﾌｧｲﾙ  8:ﾃﾞｰﾀ  9:ﾌﾟﾘﾝﾄ  10:計算 ", 19, {"answer 1", "answer 3"}},
-    {"H=", 6, kRadial},
+    // Leaving closes the traverse's results; @, S and ^ read the instrument.
+    {"H=", 6, kRadial, "", "", {}, "", {"work/PRINTR.DAT"}, {"@", "S", "^"}},
     {"ｷｶｲﾀﾞｶ=", 5, {"answer 1", "answer 2", "answer A", "answer B"}, "ｷｶｲﾀﾞｶ= 0 "},
     {"Z=", 184, {"answer 1", "answer 2", "answer C", "answer B", "answer 1.5"}},
-    {"ｶｲﾎｳ h=", 41, kOpen},
+    {"ｶｲﾎｳ h=", 41, kOpen, "", "", {}, "", {"work/PRINTR.DAT"}, {"@", "S", "^"}},
     {"L=", 7, joined(kRadial, {"answer 30"})},
     {"z=", 10, joined(kRadial, {"answer 30", "answer 100"})},
     {"S=", 8, {"answer 1", "answer 3", "answer 4", "answer A", "answer B", "answer", "answer 135"}},
