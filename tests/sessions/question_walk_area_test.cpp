@@ -90,7 +90,9 @@ const test::QuestionRoutes kRoutes{{
      "土地調査表 K.csv がありません"},
 }};
 
-TEST(QuestionWalk, Area) { test::walk_routes(kRoutes); }
+TEST(QuestionWalk, Area) { test::walk_routes(kRoutes, 0, 2); }
+
+TEST(QuestionWalk, AreaContinued) { test::walk_routes(kRoutes, 1, 2); }
 
 }  // namespace
 }  // namespace kal

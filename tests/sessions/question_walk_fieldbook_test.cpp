@@ -57,7 +57,9 @@ const test::QuestionRoutes kRoutes{{
     {" 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞｭｼﾝ  2:Yｿｳｼﾝ ", 151, {"answer 8", "answer 5"}},
 }};
 
-TEST(QuestionWalk, Fieldbook) { test::walk_routes(kRoutes); }
+TEST(QuestionWalk, Fieldbook) { test::walk_routes(kRoutes, 0, 2); }
+
+TEST(QuestionWalk, FieldbookContinued) { test::walk_routes(kRoutes, 1, 2); }
 
 }  // namespace
 }  // namespace kal

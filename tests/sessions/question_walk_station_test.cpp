@@ -40,6 +40,14 @@ const test::QuestionRoutes kRoutes{{
     {"IH=", 90, {STATION, "answer 3", "answer 1", "answer 5"}, "[ｷｶｲ= @ ]IH=", "", {}, "", {}, {"@"}},
     {"PH=", 89, {STATION, "answer 3", "answer 2"}, "PH= 0 "},
     {"f=", 11, {SET_UP, "answer 3", "answer"}, "f= 1.5 ", "", {}, "src/station/rod_readings.cpp"},
+    // The stake-out (8) of C in three dimensions (ZE 3, stepped three times at the menu).
+    {"f=",
+     11,
+     {"answer ZE=", "answer ZE=", "answer ZE=", SET_UP, "answer 8", "answer C"},
+     "f= 1.5 ",
+     "",
+     {},
+     "src/station/stake_out.cpp"},
     // @, S, U and ^ read the instrument.
     {"IL=", 95, {GUIDANCE}, "", "", {}, "", {}, {"@", "S", "U", "^"}},
     {"IS=", 96, {GUIDANCE, "answer C"}, "", "", {}, "", {}, {"@", "S", "U", "^"}},
@@ -75,7 +83,9 @@ const test::QuestionRoutes kRoutes{{
     {"BS=", 62, {TOOL, "answer F", "answer 1"}},
 }};
 
-TEST(QuestionWalk, Station) { test::walk_routes(kRoutes); }
+TEST(QuestionWalk, Station) { test::walk_routes(kRoutes, 0, 2); }
+
+TEST(QuestionWalk, StationContinued) { test::walk_routes(kRoutes, 1, 2); }
 
 }  // namespace
 }  // namespace kal

@@ -54,32 +54,6 @@ bool routed(const char* label, double topic) {
   return false;
 }
 
-// Declarations that share a label and topic with another and have no route of their own
-// yet: each is named by its file, and leaves this table when its route is written.
-struct RouteToWrite {
-  const char* label;
-  double topic;
-  const char* file;
-};
-const RouteToWrite kRoutesToWrite[] = {
-    {" [Enter] ", -1, "src/frame/startup.cpp"},
-    {" [Enter] ", -1, "src/points/point_file.cpp"},
-    {"W=", 35, "src/cogo/line_items.cpp"},
-    {"f=", 11, "src/station/stake_out.cpp"},
-    {"no.", -1, "src/drawing/print_menu.cpp"},
-    {"OK=[Y,N]Y ", 17, "src/drawing/print_output.cpp"},
-    {"no.", -1, "src/drawing/print_output.cpp"},
-    {"no.", -1, "src/drawing/screen_plot.cpp"},
-    {"OK=[Y,N]Y ", 17, "src/transfer/com_port.cpp"},
-    {"no.", -1, "src/transfer/coordinate_transfer.cpp"},
-    {"no.", -1, "src/transfer/sd_transfer.cpp"},
-    {"no.", -1, "src/transfer/sima_transfer.cpp"},
-    {"背景の線も描画しますか[Y,N]Y", 370, "src/dxf/dxf_connections.cpp"},
-    {" [Enter] ", 0, "src/dxf/dxf_file.cpp"},
-    {"no.", -1, "src/dxf/dxf_lines.cpp"},
-    {"no.", -1, "src/dxf/plot_settings.cpp"},
-};
-
 // Each declaration is reached by a route of its own: the declaration a route resolves to
 // (label, topic and, where those are shared, the declaring file), not any declaration that
 // shares its label and topic.
@@ -95,14 +69,6 @@ TEST(QuestionWalk, EveryDeclarationIsTheOneARouteReaches) {
     for (const Unrouted& u : kUnrouted)
       excused = excused || (Sjis(q->label) == u.label && q->topic == u.topic);
     const std::string in = file.substr(file.find("/src/") + 1);
-    bool to_write = false;
-    for (const RouteToWrite& t : kRoutesToWrite)
-      to_write = to_write || (Sjis(q->label) == t.label && q->topic == t.topic && in == t.file);
-    if (to_write) {
-      EXPECT_FALSE(reached.count(q)) << "reached: leaves kRoutesToWrite " << test::utf8(q->label) << " "
-                                     << in;
-      continue;
-    }
     if (!excused && !reached.count(q))
       missing += test::utf8(q->label) + " (" + std::to_string(q->topic) + ") " + in + ":" +
                  std::to_string(q->declared_at.line()) + "\n";

@@ -35,6 +35,20 @@ std::vector<std::string> plus(std::vector<std::string> reach, const std::vector<
 
 const test::QuestionRoutes kRoutes{{
     {" 1:Dｿｳｼﾝ  2:Dｼﾞｭｼﾝ ", 149, {"answer 8", "answer 2"}},
+    // The points sent: by D, by SIMA, to the SD card.
+    {"no.", -1, {"answer 8", "answer 2", "answer 1"}, "", "", {}, "src/transfer/coordinate_transfer.cpp"},
+    {"no.", -1, {"answer 8", "answer 3", "answer 1"}, "", "", {}, "src/transfer/sima_transfer.cpp"},
+    {"no.", -1, {"answer 8", "answer 6", "answer 4"}, "", "", {}, "src/transfer/sd_transfer.cpp"},
+    // The port opened for the D send (Y, Enter): it leads to no device.
+    {"OK=[Y,N]Y ",
+     17,
+     {"answer 8", "answer 2", "answer 1", "answer A", "answer", "answer"},
+     "",
+     "",
+     {},
+     "src/transfer/com_port.cpp",
+     {},
+     {"", "Y"}},
     {" 1:SIMAｿｳｼﾝ  2:SIMAｼﾞｭｼﾝ ", 149, {"answer 8", "answer 3"}},
     {" 1:ﾌﾟﾛｸﾞﾗﾑ受信  2:ﾌﾟﾛｸﾞﾗﾑ送信 ", 375, {"answer 8", "answer 10"}},
     {"ｽﾋﾟ-ﾄﾞ [300,600,1200,2400,4800,9600]",
@@ -56,6 +70,14 @@ const test::QuestionRoutes kRoutes{{
      "読取り自動点名[Q]= T.1",
      "",
      kPictureFile},
+    // A file that is no picture is told.
+    {" [Enter] ",
+     0,
+     {"answer 8", "answer 8", "dialog x.BMP"},
+     "",
+     "",
+     {{"x.BMP", "no picture"}},
+     "src/transfer/import_report.cpp"},
     {" 読取り ＯＫ", 245, {"answer 8", "answer 8", "dialog p.BMP", "answer", "answer"}, "", "", kPictureFile},
 }};
 

@@ -54,7 +54,13 @@ const test::QuestionRoutes kRoutes{{
     // Leaving closes the traverse's results; @, S and ^ read the instrument.
     {"H=", 6, kRadial, "", "", {}, "", {"work/PRINTR.DAT"}, {"@", "S", "^"}},
     {"ｷｶｲﾀﾞｶ=", 5, {"answer 1", "answer 2", "answer A", "answer B"}, "ｷｶｲﾀﾞｶ= 0 "},
-    {"Z=", 184, {"answer 1", "answer 2", "answer C", "answer B", "answer 1.5"}},
+    {"Z=",
+     184,
+     {"answer 1", "answer 2", "answer C", "answer B", "answer 1.5"},
+     "",
+     "",
+     {},
+     "src/traverse/station_setup.cpp"},
     {"ｶｲﾎｳ h=", 41, kOpen, "", "", {}, "", {"work/PRINTR.DAT"}, {"@", "S", "^"}},
     {"L=", 7, joined(kRadial, {"answer 30"})},
     {"z=", 10, joined(kRadial, {"answer 30", "answer 100"})},
@@ -91,7 +97,11 @@ const test::QuestionRoutes kRoutes{{
     {" L=", 186, {"answer 1", "answer 4.1", "answer", "answer A", "answer B"}, " L= 100.0 "},
     {"OK=[Y,N]Y ",
      17,
-     {"answer 7", "answer 4", "answer", "answer A", "answer B", "answer", "dialog prof.PRN"}},
+     {"answer 7", "answer 4", "answer", "answer A", "answer B", "answer", "dialog prof.PRN"},
+     "",
+     "",
+     {},
+     "src/traverse/reverse_traverse.cpp"},
 }};
 
 TEST(QuestionWalk, Traverse) { test::walk_routes(kRoutes); }

@@ -18,6 +18,8 @@ const char* const kRouteJob =
     "C                       0.0000      200.0000        0.0000 \r\n"
     "\x1a\r\n";
 
+const char* const kNoJobFile = "(no job file)";
+
 const std::vector<std::string> kHurriedAnswers = {
     "",
     "    ",
@@ -64,11 +66,12 @@ RouteRun run_route(const QuestionRoute& route, const std::vector<std::string>& t
   if (!typed.empty()) script.push_back("dialog cancel");
   TempDir home;
   const auto job = home.path() / "job.PRN";
-  write_file(job, route.job.empty() ? kRouteJob : route.job);
+  if (route.job != kNoJobFile) write_file(job, route.job.empty() ? kRouteJob : route.job);
   // The serial ports lead to no device: a command that reads the instrument finds none
   // at once, whatever ports the machine has.
   std::string ports;
-  for (int n = 1; n <= 5; ++n) ports += "COM" + std::to_string(n) + "=" + (home.path() / "no-port").string() + "\r\n";
+  for (int n = 1; n <= 5; ++n)
+    ports += "COM" + std::to_string(n) + "=" + (home.path() / "no-port").string() + "\r\n";
   std::filesystem::create_directories(home.path() / "windows");
   write_file(home.path() / "windows" / "ports.ini", ports);
   for (const auto& [name, bytes] : route.files) {
@@ -97,18 +100,6 @@ QuestionRoutes::QuestionRoutes(std::vector<QuestionRoute> routes) : routes_(std:
 }
 
 namespace {
-
-// Two declarations of one label and topic (in two files) the walk cannot tell apart:
-// every hurried answer is the same to both.
-bool answered_alike(const Question& a, const Question& b) {
-  if (a.commands != b.commands) return false;
-  for (const std::string& typed : kHurriedAnswers) {
-    const Answer x = classify_answer(a, typed);
-    const Answer y = classify_answer(b, typed);
-    if (x.kind != y.kind || x.value != y.value || x.command != y.command || x.why != y.why) return false;
-  }
-  return true;
-}
 
 // The columns a text of the transcript (CP932) takes in the text window: a double-byte
 // character two, any other one.
@@ -183,12 +174,12 @@ std::string as_plain(std::string text, const std::string& typed, const std::stri
 }
 
 // What differs between two maps of files, by name ("" when nothing does).
-std::string files_differ(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+std::string files_differ(const std::map<std::string, std::string>& a,
+                         const std::map<std::string, std::string>& b) {
   std::string out;
   for (const auto& [name, bytes] : a) {
     auto it = b.find(name);
-    if (it == b.end())
-      out += name + " only in the first\n";
+    if (it == b.end()) out += name + " only in the first\n";
     else if (it->second != bytes)
       out += name + " differs:\n" + utf8(bytes) + "\n--- and ---\n" + utf8(it->second) + "\n";
   }
@@ -247,8 +238,8 @@ class RouteWalk {
     const KnownFault* fault = nullptr;
     for (const KnownFault& f : known_)
       if (matches(f) && typed == f.typed) fault = &f;
-    const std::string where = utf8(route_.label) + " (" + std::to_string(q_.topic) + ") " + file_ + ", answer \"" +
-                              utf8(typed) + "\"";
+    const std::string where = utf8(route_.label) + " (" + std::to_string(q_.topic) + ") " + file_ +
+                              ", answer \"" + utf8(typed) + "\"";
     if (fault) {
       EXPECT_NE(problems, "") << where << ": the known fault (" << fault->what
                               << ") no longer shows: its entry leaves the table";
@@ -278,8 +269,8 @@ class RouteWalk {
       const std::string word = sjis_trim(typed);
       const std::size_t line_start = at == 0 ? 0 : transcript.rfind('\n', at - 1) + 1;
       constexpr std::size_t kWindowColumns = 63;
-      const bool fits = columns_of(transcript.substr(line_start, from - line_start)) + columns_of(typed) <
-                        kWindowColumns;
+      const bool fits =
+          columns_of(transcript.substr(line_start, from - line_start)) + columns_of(typed) < kWindowColumns;
       if (fits && shown.find(word) == std::string::npos)
         problems += "the answer's row does not show it: " + utf8(shown) + "\n";
     }
@@ -296,7 +287,8 @@ class RouteWalk {
     const std::string& t = run.result.transcript;
     if (run.result.status != 0) problems += "the program stopped: " + run.result.stderr_text + "\n";
     if (t.find("エラー", at_) != std::string::npos) problems += "an error is reported\n";
-    if (t.compare(0, at_, before.result.transcript, 0, at_) != 0) problems += "the session differs before the answer\n";
+    if (t.compare(0, at_, before.result.transcript, 0, at_) != 0)
+      problems += "the session differs before the answer\n";
     std::size_t at = at_;
     for (const std::string& answer : typed) {
       const Answer a = classify_answer(q_, answer);
@@ -321,7 +313,8 @@ class RouteWalk {
       problems += "the session goes on past the question\n";
     const std::string moved = files_differ(before.files, run.files);
     if (!moved.empty()) problems += "the job's folder changed:\n" + moved;
-    if (!problems.empty()) problems += "transcript after the question:\n" + utf8(t.substr(std::min(at_, t.size())));
+    if (!problems.empty())
+      problems += "transcript after the question:\n" + utf8(t.substr(std::min(at_, t.size())));
     return problems;
   }
 
@@ -344,18 +337,21 @@ class RouteWalk {
         problems += "the instrument is not asked for\n";
       const std::string moved = files_differ(before.files, run.files);
       if (!moved.empty()) problems += "the job's folder changed:\n" + moved;
-      if (!problems.empty()) problems += "transcript after the question:\n" + utf8(t.substr(std::min(at_, t.size())));
+      if (!problems.empty())
+        problems += "transcript after the question:\n" + utf8(t.substr(std::min(at_, t.size())));
       return problems;
     }
     if (t.find("エラー", at_) != std::string::npos) problems += "an error is reported\n";
-    if (t.compare(0, at_, before.result.transcript, 0, at_) != 0) problems += "the session differs before the answer\n";
+    if (t.compare(0, at_, before.result.transcript, 0, at_) != 0)
+      problems += "the session differs before the answer\n";
     const std::size_t end = row_end(t, at_, typed, false, problems);
     const std::string after = end == std::string::npos ? "" : t.substr(end);
     if (end != std::string::npos) {
       // A command the item cannot act on here is told in words and the question put
       // again, and nothing is stored; a value the reader took is the item's to use.
       const std::size_t words_end = after.find("\r\n");
-      const bool put_again = words_end != std::string::npos && after.compare(words_end + 2, asked_.size(), asked_) == 0;
+      const bool put_again =
+          words_end != std::string::npos && after.compare(words_end + 2, asked_.size(), asked_) == 0;
       if (a.kind == Answer::Kind::Command && !a.leaves() && put_again) {
         const std::string moved = files_differ(before.files, run.files);
         if (!moved.empty()) problems += "the command refused in words changed the job's folder:\n" + moved;
@@ -367,8 +363,10 @@ class RouteWalk {
         }
       }
       if (a.leaves()) {
-        if (!at_edge_ && after.find(asked_) != std::string::npos) problems += "the way out puts the question again\n";
-        if (at_edge_ && count_of(t.substr(at_), asked_) != 1) problems += "the way out puts the question again\n";
+        if (!at_edge_ && after.find(asked_) != std::string::npos)
+          problems += "the way out puts the question again\n";
+        if (at_edge_ && count_of(t.substr(at_), asked_) != 1)
+          problems += "the way out puts the question again\n";
         std::map<std::string, std::string> kept = before.files, now = run.files;
         for (const std::string& name : route_.way_out_writes) kept.erase(name), now.erase(name);
         const std::string moved = files_differ(kept, now);
@@ -388,7 +386,8 @@ class RouteWalk {
         if (!moved.empty()) problems += "the job's folder is not as after \"" + utf8(plain) + "\":\n" + moved;
       }
     }
-    if (!problems.empty()) problems += "transcript after the question:\n" + utf8(t.substr(std::min(at_, t.size())));
+    if (!problems.empty())
+      problems += "transcript after the question:\n" + utf8(t.substr(std::min(at_, t.size())));
     return problems;
   }
 
@@ -401,13 +400,16 @@ class RouteWalk {
   std::map<std::string, RouteRun> runs_;
 };
 
-void walk(const QuestionRoutes& routes, bool at_edge, const std::vector<KnownFault>& known) {
-  for (const QuestionRoute& route : routes.routes()) {
+void walk(const QuestionRoutes& routes, bool at_edge, const std::vector<KnownFault>& known, int part = 0,
+          int parts = 1) {
+  for (std::size_t i = static_cast<std::size_t>(part); i < routes.routes().size();
+       i += static_cast<std::size_t>(parts)) {
+    const QuestionRoute& route = routes.routes()[i];
     SCOPED_TRACE(utf8(route.label));
     const Question* q = routed_question(route);
     if (!q) {
-      ADD_FAILURE() << "no question, or more than one, declared as " << utf8(route.label) << " (" << route.topic
-                    << ") " << route.declared_in;
+      ADD_FAILURE() << "no question, or more than one, declared as " << utf8(route.label) << " ("
+                    << route.topic << ") " << route.declared_in;
       continue;
     }
     RouteWalk(route, *q, at_edge, known).walk();
@@ -428,14 +430,13 @@ const Question* routed_question(const QuestionRoute& r) {
       continue;
     found.push_back(q);
   }
-  if (found.empty()) return nullptr;
-  // Declarations that take the hurried answers differently: the route names its file.
-  for (const Question* q : found)
-    if (!answered_alike(*found.front(), *q)) return nullptr;
-  return found.front();
+  // Two declarations of the label and topic: the route names its file.
+  return found.size() == 1 ? found.front() : nullptr;
 }
 
-void walk_routes(const QuestionRoutes& routes) { walk(routes, false, kKnownFaults); }
+void walk_routes(const QuestionRoutes& routes, int part, int parts) {
+  walk(routes, false, kKnownFaults, part, parts);
+}
 
 void walk_routes_at_the_edge(const QuestionRoutes& routes) { walk(routes, true, kKnownFaults); }
 

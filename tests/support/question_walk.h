@@ -20,12 +20,13 @@ struct QuestionRoute {
   std::vector<std::string> reach;  // script lines from the program's start up to the question
   // What stands before "? " when the caller puts a label of its own ("" : the label).
   std::string asked = "";
-  // The job's point file (job.PRN, opened at the start); "" : three points A, B, C.
+  // The job's point file (job.PRN, opened at the start); "" : three points A, B, C;
+  // kNoJobFile: job.PRN is named at the start but not there.
   std::string job = "";
   // Other files put in the job's folder first: name and bytes.
   std::vector<std::pair<std::string, std::string>> files = {};
-  // The file that declares the question ("src/station/height_tool.cpp"), where two files
-  // declare questions of the same label and topic.
+  // The file that declares the question ("src/station/height_tool.cpp"), where two
+  // declarations share the label and topic.
   std::string declared_in = "";
   // Files of the job's folder the way out writes by the item's design (the results file
   // closed with its total when a table is left), beside which nothing may change.
@@ -52,8 +53,7 @@ class QuestionRoutes {
 };
 
 // The declared question a route reaches: by label and topic, and by the declaring file
-// where the route names one; null when none fits, or when more than one fits and they take
-// the hurried answers differently.
+// where the route names one; null when none fits, or more than one.
 const Question* routed_question(const QuestionRoute& r);
 
 // A fault of an item that the walk shows and that is known: the route's question (label,
@@ -83,8 +83,9 @@ extern const std::vector<KnownFault> kKnownFaults;
 // - an answer that is another form of a plainer one (blanks alone or a full-width blank
 //   for Enter, "１２．５" for 12.5, "Ｐ" for P) gives the same session as the plainer
 //   one: the same text after the answer's row and the same files.
-// The faults of kKnownFaults are checked to show still.
-void walk_routes(const QuestionRoutes& routes);
+// The faults of kKnownFaults are checked to show still. A long table is walked in
+// `parts` tests, each taking every parts-th route from `part` on.
+void walk_routes(const QuestionRoutes& routes, int part = 0, int parts = 1);
 
 // The same for questions whose labels run across the text window: the few columns left
 // after "? " show only the start of a longer answer (or the prompt writes over it), so
@@ -107,7 +108,8 @@ struct RouteRun {
 // the route's job and files in a fresh folder, the route's answers, then `typed`.
 RouteRun run_route(const QuestionRoute& route, const std::vector<std::string>& typed);
 
-// The three points of the default job.
+// The three points of the default job, and the job named but missing.
 extern const char* const kRouteJob;
+extern const char* const kNoJobFile;
 
 }  // namespace kal::test
