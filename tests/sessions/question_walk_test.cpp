@@ -20,10 +20,6 @@ struct Unrouted {
   const char* why;
 };
 const Unrouted kUnrouted[] = {
-    {" 受け取った点は登録しました [Enter] ", -1,
-     "a receive that fills the table: a serial peer the route cannot script"},
-    {"読取り自動点名[Q]=", 154, "the digitizer's reading: a serial device the route cannot script"},
-    {"[ﾔﾒﾙ=P] S=", -1, "the total station's typed distance: a serial instrument the route cannot script"},
     {"ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ", -1,
      "the error report without the help file: the help file is in the program's folder, which a session "
      "cannot take away (the report with it is walked)"},

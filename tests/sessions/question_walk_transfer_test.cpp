@@ -1,6 +1,5 @@
 // The routes to the questions of the transfer program, walked with the hurried answers.
-// The digitizer's names and the receive that fills the table wait on a serial device,
-// which the headless backend has not: their questions are not reached here.
+// The digitizer's questions are reached with a simulated digitizer on the first port.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,6 +69,31 @@ const test::QuestionRoutes kRoutes{{
      "読取り自動点名[Q]= T.1",
      "",
      kPictureFile},
+    // The digitizer on the first port: the name of the points it reads, and a reading
+    // past the table's end (the first point read is point 9999, the second has no room).
+    {"読取り自動点名[Q]=",
+     154,
+     {"answer 8", "answer 7", "answer"},
+     "読取り自動点名[Q]=T.1",
+     "",
+     {},
+     "",
+     {},
+     {},
+     true},
+    {" 受け取った点は登録しました [Enter] ",
+     -1,
+     {"answer 8", "answer 7", "answer", "answer", "answer 9999"},
+     "",
+     "",
+     {},
+     "",
+     {},
+     {},
+     true,
+     // Sent once the port is open and read.
+     {test::InstrumentSimulator::delay(500),
+      test::InstrumentSimulator::send("X100.0\r\nY200.0\r\nX110.0\r\nY210.0\r\n")}},
     // A file that is no picture is told.
     {" [Enter] ",
      0,

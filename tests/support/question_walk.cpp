@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "platform/sjis.h"
@@ -43,11 +44,12 @@ const std::vector<std::string> kHurriedAnswers = {
 
 namespace {
 
-// The files the session runner writes beside the job for itself.
+// The files the session runner writes beside the job for itself, and the ports' file
+// (a device of its own each session).
 bool runner_file(const std::string& name) {
   static const std::set<std::string> own = {"session.script", "screen.out", "transcript.out",
                                             "stderr.out",     "pages.out",  ".kalvori-lock"};
-  return own.count(name) > 0 || name.ends_with("/.lock");
+  return own.count(name) > 0 || name.ends_with("/.lock") || name == "windows/ports.ini";
 }
 
 // The text with the job's folder (a fresh one each session) written as "<job>".
@@ -74,6 +76,13 @@ RouteRun run_route(const QuestionRoute& route, const std::vector<std::string>& t
     ports += "COM" + std::to_string(n) + "=" + (home.path() / "no-port").string() + "\r\n";
   std::filesystem::create_directories(home.path() / "windows");
   write_file(home.path() / "windows" / "ports.ini", ports);
+  std::optional<InstrumentSimulator> peer;
+  if (route.peer) {
+    peer.emplace();
+    peer->map_port(home.path(), 0);
+    peer->give_up_sending_after(2000);
+    peer->run(route.peer_steps);
+  }
   for (const auto& [name, bytes] : route.files) {
     std::filesystem::create_directories((home.path() / name).parent_path());
     write_file(home.path() / name, bytes);

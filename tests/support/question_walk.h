@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/question.h"
+#include "support/instrument_simulator.h"
 #include "support/program.h"
 
 namespace kal::test {
@@ -35,6 +36,10 @@ struct QuestionRoute {
   // sessions, so each shows the device missing (run-time error 60, reported) and stores
   // nothing.
   std::vector<std::string> instrument_commands = {};
+  // A device on the first serial port (the simulator of an instrument, a digitizer or
+  // another computer), and what it does from the session's start.
+  bool peer = false;
+  std::vector<InstrumentSimulator::Step> peer_steps = {};
 };
 
 // Every route of every test file.
