@@ -91,8 +91,8 @@ const test::QuestionRoutes kRoutes{{
      {},
      {},
      true,
-     // Sent once the port is open and read.
-     {test::InstrumentSimulator::delay(500),
+     // Sent once the port is open.
+     {test::InstrumentSimulator::line_set(),
       test::InstrumentSimulator::send("X100.0\r\nY200.0\r\nX110.0\r\nY210.0\r\n")}},
     // A file that is no picture is told.
     {" [Enter] ",
@@ -105,7 +105,9 @@ const test::QuestionRoutes kRoutes{{
     {" 読取り ＯＫ", 245, {"answer 8", "answer 8", "dialog p.BMP", "answer", "answer"}, "", "", kPictureFile},
 }};
 
-TEST(QuestionWalk, Transfer) { test::walk_routes(kRoutes); }
+TEST(QuestionWalk, Transfer) { test::walk_routes(kRoutes, 0, 2); }
+
+TEST(QuestionWalk, TransferContinued) { test::walk_routes(kRoutes, 1, 2); }
 
 // The transfer menu's label and the SD menu's leave a few columns for the answer: walked
 // at the edge.

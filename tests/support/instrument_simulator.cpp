@@ -119,6 +119,25 @@ void InstrumentSimulator::work(std::vector<Step> steps) {
         while (now_ms() < until) take_available(5);
         break;
       }
+      case Step::LineSet: {
+        termios first{};
+        ::tcgetattr(holder_, &first);
+        const speed_t unset = ::cfgetispeed(&first);
+        long long until = now_ms() + 10000;
+        for (;;) {
+          take_available(5);
+          termios now{};
+          ::tcgetattr(holder_, &now);
+          if (::cfgetispeed(&now) != unset) break;
+          if (now_ms() > until) {
+            fault_ += "the port was not opened; ";
+            return;
+          }
+        }
+        // The opening throws away what came before it, just after setting the line.
+        sleep_ms(200);
+        break;
+      }
       case Step::HangUp:
         take_available(0);
         ::close(master_);

@@ -15,7 +15,10 @@ namespace kal::test {
 class InstrumentSimulator {
  public:
   struct Step {
-    enum Kind { Expect, Send, Delay, HangUp } kind = Delay;
+    // LineSet: waits (at most 10 s) until the program has opened the port and set its
+    // speed, and a little longer, so that bytes sent next are not thrown away by the
+    // opening (a device that speaks only when spoken to, as a digitizer).
+    enum Kind { Expect, Send, Delay, HangUp, LineSet } kind = Delay;
     std::string bytes;  // Expect: bytes that must arrive; Send: bytes to send
     int ms = 0;         // Send: pause before each byte; Delay: the pause
   };
@@ -25,6 +28,7 @@ class InstrumentSimulator {
   }
   static Step delay(int ms) { return {Step::Delay, {}, ms}; }
   static Step hang_up() { return {Step::HangUp, {}, 0}; }
+  static Step line_set() { return {Step::LineSet, {}, 0}; }
 
   InstrumentSimulator();
   ~InstrumentSimulator();
