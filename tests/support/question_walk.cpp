@@ -216,12 +216,10 @@ class RouteWalk {
     for (const std::string& typed : answers_for(q_))
       (classify_answer(q_, typed).kind == Answer::Kind::Refused ? refused : taken).push_back(typed);
     // The refused answers one after another: when the session shows a fault, each is
-    // typed alone to tell which.
-    if (!refused.empty()) {
-      if (!refusals_problems(refused).empty() || refused.size() == 1) {
-        for (const std::string& typed : refused) report(typed, refusals_problems({typed}));
-      }
-    }
+    // typed alone to tell which (and so is one with a known fault, to see it still shows).
+    const bool refused_alike = refused.size() > 1 && refusals_problems(refused).empty();
+    for (const std::string& typed : refused)
+      if (!refused_alike || known_fault(typed)) report(typed, refusals_problems({typed}));
     for (const std::string& typed : taken) report(typed, taken_problems(typed));
     // A known fault of an answer the walk no longer types is a stale entry.
     const auto all = answers_for(q_);
@@ -243,10 +241,14 @@ class RouteWalk {
     return Sjis(q_.label) == f.label && q_.topic == f.topic && file_ == f.file;
   }
 
-  void report(const std::string& typed, const std::string& problems) {
-    const KnownFault* fault = nullptr;
+  const KnownFault* known_fault(const std::string& typed) const {
     for (const KnownFault& f : known_)
-      if (matches(f) && typed == f.typed) fault = &f;
+      if (matches(f) && typed == f.typed) return &f;
+    return nullptr;
+  }
+
+  void report(const std::string& typed, const std::string& problems) {
+    const KnownFault* fault = known_fault(typed);
     const std::string where = utf8(route_.label) + " (" + std::to_string(q_.topic) + ") " + file_ +
                               ", answer \"" + utf8(typed) + "\"";
     if (fault) {
