@@ -91,9 +91,9 @@ const test::QuestionRoutes kRoutes{{
      {},
      {},
      true,
-     // Sent once the port is open.
+     // Sent once the port is open, and again when the opening threw them away.
      {test::InstrumentSimulator::line_set(),
-      test::InstrumentSimulator::send("X100.0\r\nY200.0\r\nX110.0\r\nY210.0\r\n")}},
+      test::InstrumentSimulator::offer("X100.0\r\nY200.0\r\nX110.0\r\nY210.0\r\n")}},
     // A file that is no picture is told.
     {" [Enter] ",
      0,

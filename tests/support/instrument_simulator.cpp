@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -138,6 +139,19 @@ void InstrumentSimulator::work(std::vector<Step> steps) {
         sleep_ms(200);
         break;
       }
+      case Step::Offer:
+        for (int sent = 0; sent < 5; ++sent) {
+          if (::write(master_, s.bytes.data(), s.bytes.size()) != static_cast<ssize_t>(s.bytes.size())) break;
+          bool gone = false;
+          for (long long until = now_ms() + 500; !gone && now_ms() < until;) {
+            take_available(10);
+            int waiting = 0;
+            gone = ::ioctl(holder_, FIONREAD, &waiting) == 0 && waiting == 0;
+          }
+          if (!gone) break;
+          sleep_ms(200);
+        }
+        break;
       case Step::HangUp:
         take_available(0);
         ::close(master_);

@@ -262,7 +262,7 @@ class RouteWalk {
   // The end of the row of the answer typed at the question put at `at`, or npos.
   std::size_t row_end(const std::string& transcript, std::size_t at, const std::string& typed, bool refused,
                       std::string& problems) const {
-    if (transcript.compare(at, asked_.size(), asked_) != 0) {
+    if (at > transcript.size() || transcript.compare(at, asked_.size(), asked_) != 0) {
       problems += "the question is not put where the route reaches it\n";
       return std::string::npos;
     }
