@@ -388,13 +388,13 @@ class Files {
   // the old files.
   void abandon_job_writes();
   // The save dialog's new file `name`, on `channel` (opened for output and closed, with
-  // the errors of that opening). A job file is not put on the disk: its name is pending
-  // until a save renames its whole file there, or the name is appended to, copied to or
-  // killed; meanwhile the program finds it as an empty file (exists, sized 0, read as
-  // empty, 64 for output), and a kill of the program leaves nothing under the name. Any other file is made
-  // empty on the disk. Should the save break off before the file is written (its job file discarded, or the
-  // computation broken off before it was opened), the name is taken back (an empty file made on the disk is
-  // removed) and `on_new_file_removed` names it in place of `on_save_discarded`.
+  // the errors of that opening). No file is put on the disk: its name is pending until a
+  // save renames its whole file there, or the name is appended to, copied to or killed;
+  // meanwhile the program finds it as an empty file (exists, sized 0, read as empty, 64
+  // for output), and a kill of the program leaves nothing under the name. Should the save
+  // break off before the file is written (its file discarded, or the computation broken
+  // off before it was opened), the name is taken back and `on_new_file_removed` names it
+  // in place of `on_save_discarded`.
   void make_for_save(const Sjis& name, int channel, WritePurpose purpose, Loc at = Loc::current());
   // The save wrote its text to `written`, another file than the one the dialog made (a
   // book beside the chosen name): the made file is the user's choice, put on the disk

@@ -316,10 +316,11 @@ void Files::abandon_job_writes() {
 void Files::make_for_save(const Sjis& name, int channel, WritePurpose purpose, Loc at) {
   made_.reset();
   auto n = native(name);
-  if (n && is_job_file(*n)) {
+  if (n) {
     // Opened as a save opens it (which tells whether its folder may be written), but its
-    // temporary file is dropped at once: the name waits for the save's whole file.
-    open(name, FileMode::Output, channel, purpose, at);
+    // temporary file is dropped at once: the name waits for the save's whole file, so that
+    // a kill before it leaves no empty file under the name.
+    open_channel(name, FileMode::Output, channel, false, purpose, at, true);
     if (!is_open(channel)) return;
     std::unique_ptr<Channel> c = std::move(channels_[channel]);
     remove_temporary(c->temp, c->temp_device, c->temp_inode);

@@ -69,7 +69,9 @@ std::map<std::string, std::vector<Writer>> writers_by_file() {
                         "D00,1,A,1,\r\nB01,1,P1,\r\nB01,2,P2,\r\nB01,3,P3,\r\nD99,\r\n",
                         {},
                         three_points,
-                        [](JobProgram& p) { renumber_lot_records(p.k, {0, 3, 2, 1}); }});
+                        [](JobProgram& p) {
+                          renumber_lot_records(p.k, {0, 3, 2, 1});
+                        }});
   out["K.D"].push_back({"parcel B deleted",
                         "D00,1,A,1,\r\nB01,1,P1,\r\nD99,\r\nD00,2,B,1,\r\nB01,2,P2,\r\nD99,\r\n",
                         {},
@@ -96,9 +98,11 @@ std::map<std::string, std::vector<Writer>> writers_by_file() {
        },
        [](JobProgram& p) { land_survey_menu(p.k); }});
   out["KALVORI.DEF"].push_back(
-      {"the settings in force", "ZD=3\r\nOLD\r\n", {}, [](JobProgram&) {}, [](JobProgram& p) {
-         write_settings_in_force(p.k, p.k.work.work_folder + "KALVORI.DEF");
-       }});
+      {"the settings in force",
+       "ZD=3\r\nOLD\r\n",
+       {},
+       [](JobProgram&) {},
+       [](JobProgram& p) { write_settings_in_force(p.k, p.k.work.work_folder + "KALVORI.DEF"); }});
   out["PRINTR.DAT"].push_back({"the results emptied for a new calculation",
                                kBook,
                                {},
@@ -109,13 +113,12 @@ std::map<std::string, std::vector<Writer>> writers_by_file() {
                                {},
                                [](JobProgram&) {},
                                [](JobProgram& p) { cut_results_file(p.k, 19); }});
-  out["P.D"].push_back({"the pages of the results, made for the printer",
-                        "OLD PAGES\r\n",
-                        {"answer SITE", "answer", "answer", "answer", "print ok"},
-                        [](JobProgram& p) {
-                          test::write_file(sjis_to_utf8(p.k.work.work_folder) + "PRINTR.DAT", kBook);
-                        },
-                        [](JobProgram& p) { print_results_file(p.k); }});
+  out["P.D"].push_back(
+      {"the pages of the results, made for the printer",
+       "OLD PAGES\r\n",
+       {"answer SITE", "answer", "answer", "answer", "print ok"},
+       [](JobProgram& p) { test::write_file(sjis_to_utf8(p.k.work.work_folder) + "PRINTR.DAT", kBook); },
+       [](JobProgram& p) { print_results_file(p.k); }});
   out["K.DXF"].push_back({"the drawing's work copy begun",
                           "  0\r\nEOF\r\n",
                           {},
