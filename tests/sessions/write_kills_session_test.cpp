@@ -16,17 +16,15 @@
 #include "platform/write_gate.h"
 #include "support/program.h"
 #include "support/road_scripts.h"
+#include "support/session_fixtures.h"
 
 namespace kal {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kJob =
-    "K1                     10.0000       20.0000        0.0000 10\r\n"
-    "K2                     40.0000       50.0000        0.0000 10\r\n\x1a\r\n";
-const std::string kLines =
-    "*10\r\n*10\r\n'    1=K1               9  1 \r\n'    2=K2               1  1 \r\n\x03\r\n";
+const std::string kJob = test::two_point_job();
+const std::string kLines = test::two_point_lines();
 const std::string kBook =
     "\r\n*ST1              BS1                1.500\r\n'  25.500  90.0000 120.0000  1.500 P1       \r\n";
 

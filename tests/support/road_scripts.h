@@ -6,13 +6,9 @@
 #include <vector>
 
 #include "platform/write_gate.h"
+#include "support/session_fixtures.h"
 
 namespace kal::test {
-
-inline std::vector<std::string> then(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 // How a session reaches the dialog of each road that writes (the write gate's table), the
 // file of its own it is given at last in another folder ("": the dialog cancelled), and the
