@@ -51,9 +51,9 @@ TEST_F(Browser, LeafsAndTakes) {
   for (const Case& c : cases) {
     Kalvori& k = table(c.script);
     k.work.direction_angle = c.start;
-    browse_points_from(k);
+    const Sjis closing = browse_points_from(k);
     EXPECT_EQ(k.work.direction_angle, c.taken) << c.script[0];
-    EXPECT_EQ(k.work.input_text, c.key) << c.script[0];
+    EXPECT_EQ(closing, c.key) << c.script[0];
     EXPECT_EQ(k.work.marked_point, c.taken);
     EXPECT_EQ(k.pf.screen.cursor_column(), 0);
     EXPECT_EQ(k.pf.screen.text_color(), 7);
