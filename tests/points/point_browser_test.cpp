@@ -152,6 +152,24 @@ TEST_F(Browser, RefusesARowWithAValueNoPointMayHave) {
   }
 }
 
+// The number field of a row typed over is one number or the row is refused: "3," or
+// "3a" over point 2's number is no number (it was read as 3, and point 2's row went onto
+// point 3, renaming it A1).
+TEST_F(Browser, RefusesARowWhoseNumberIsNoNumber) {
+  for (const char* typed : {"3,", "3a", "3.5"}) {
+    SCOPED_TRACE(typed);
+    // Right enters the edit at column 6; three Lefts reach column 3 of the number field.
+    Kalvori& k = table(
+        enter_after({"key Right", "key Left", "key Left", "key Left", std::string("type ") + typed, "key Enter"}));
+    browse_points_from(k);
+    EXPECT_EQ(k.points.point_names[3], "A2");
+    EXPECT_EQ(k.points.point_x[3], 120);
+    EXPECT_EQ(k.points.point_names[2], "A1");
+    EXPECT_EQ(k.points.point_x[2], 110.1234);
+    EXPECT_EQ(k.work.direction_angle, 2);
+  }
+}
+
 TEST_F(Browser, RefusesARowThatIsNoPointRow) {
   // Up from the row of point 2 to the prompt row above it.
   Kalvori& k = table(enter_after({"key Right", "key Up", "key Enter"}));

@@ -230,6 +230,31 @@ TEST_F(Lookup, NamesByHundreds) {
   }
 }
 
+// At the hundreds prompt a number names a hundred; a number with more after it is no
+// hundred but a name, looked up as one (it was the hundred its leading digits spell).
+TEST_F(Lookup, NamesByHundredsTakesOnlyANumberAsAHundred) {
+  struct Case {
+    const char* answer;
+    bool lists_second_hundred;
+  } cases[] = {{"1", true}, {"１", true}, {"1abc", false}, {"1,234.5", false}, {"1.5abc", false}};
+  for (const Case& c : cases) {
+    Kalvori& k = start({"answer " + test::utf8(c.answer), "answer LAST"}, 300);
+    put(k, 250, "LAST", 1, 1);
+    k.work.last_point = 50;
+    k.work.lookup_retry = 0;
+    find_point_by_name(k, "J");
+    const std::string t = transcript();
+    EXPECT_TRUE(contains(t, "( 1 ～ 100 )")) << t;
+    EXPECT_EQ(contains(t, "( 101 ～ 200 )"), c.lists_second_hundred) << c.answer << t;
+    if (c.lists_second_hundred) {
+      EXPECT_EQ(k.work.cur_y, 250) << c.answer;  // the name typed at the next prompt
+    } else {
+      EXPECT_EQ(k.work.lookup_failed, k.work.tiny_value) << c.answer;
+      EXPECT_TRUE(contains(t, "ｱﾘﾏｾﾝ")) << c.answer;
+    }
+  }
+}
+
 TEST_F(Lookup, NamesByHundredsTakesANameTypedAtItsPrompt) {
   Kalvori& k = table({"answer A2"});
   find_point_by_name(k, "j");
