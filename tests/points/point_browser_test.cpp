@@ -159,8 +159,8 @@ TEST_F(Browser, RefusesARowWhoseNumberIsNoNumber) {
   for (const char* typed : {"3,", "3a", "3.5"}) {
     SCOPED_TRACE(typed);
     // Right enters the edit at column 6; three Lefts reach column 3 of the number field.
-    Kalvori& k = table(
-        enter_after({"key Right", "key Left", "key Left", "key Left", std::string("type ") + typed, "key Enter"}));
+    Kalvori& k = table(enter_after(
+        {"key Right", "key Left", "key Left", "key Left", std::string("type ") + typed, "key Enter"}));
     browse_points_from(k);
     EXPECT_EQ(k.points.point_names[3], "A2");
     EXPECT_EQ(k.points.point_x[3], 120);
