@@ -41,8 +41,7 @@ void LookupByName(benchmark::State& state) {
   for (long j = 0; j < 1000; ++j) pts.push_back(1 + j * n / 1000);
   for (auto _ : state) {
     for (long i : pts) {
-      w.input_text = std::as_const(b.k.points).point_names[i];
-      find_point_by_name(b.k);
+      find_point_by_name(b.k, std::as_const(b.k.points).point_names[i]);
       if (w.cur_y != i) state.SkipWithError("wrong point found");
     }
   }
@@ -57,8 +56,7 @@ void LookupByNumber(benchmark::State& state) {
   w.work_text_b = "\r";
   for (auto _ : state) {
     for (long j = 0; j < 1000; ++j) {
-      w.input_text = std::to_string(1 + j * n / 1000);
-      find_point_by_name(b.k);
+      find_point_by_name(b.k, std::to_string(1 + j * n / 1000));
     }
   }
   per_point_counter(state, n);
@@ -73,8 +71,7 @@ void PrefixListing(benchmark::State& state) {
   std::vector<long> pts = lettered_points(n, 100);
   for (auto _ : state) {
     for (long i : pts) {
-      w.input_text = std::as_const(b.k.points).point_names[i] + "=";
-      find_point_by_name(b.k);
+      find_point_by_name(b.k, std::as_const(b.k.points).point_names[i] + "=");
     }
   }
   per_point_counter(state, n);

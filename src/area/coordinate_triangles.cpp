@@ -140,7 +140,7 @@ bool ask_corner(Kalvori& k, const Question& q, double& point) {
       k.pf.print(q.label);
     });
     if (a.is_command("")) return false;
-    find_point_by_name(k);
+    find_point_by_name(k, a.word());
     if (w.lookup_failed == w.tiny_value) continue;
     point = w.cur_y;
     return true;

@@ -190,7 +190,7 @@ bool select_lot(Kalvori& k) {
         if (upper == "Q") return false;
       }
       if (a.parcel_delete_mode == 0 && !w.input_text.empty() && w.input_text.back() == '=') {
-        strip_command_character(k);
+        strip_command_character(k, w.input_text);
         w.file_path = w.input_text;
         // Only parcels of the file are listed; "12=" names the parcel 12, not recorded.
         if (!w.file_path.empty() && w.file_path[0] == '@') {

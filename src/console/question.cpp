@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "console/prompt.h"
 #include "platform/number_text.h"
@@ -118,6 +119,16 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
   a.exact = typed_text_value(number_chars_to_halfwidth(typed));
   a.text = sjis_trim(typed);
   return a;
+}
+
+std::optional<double> number_spelled(const Sjis& word, bool half_width) {
+  const Sjis t = sjis_trim(word);
+  if (half_width ? number_end(t, 0) != t.size() || t.empty() : !text_is_one_number(t)) return std::nullopt;
+  try {
+    return typed_text_value(number_chars_to_halfwidth(t));
+  } catch (const ProgramError&) {
+    return std::numeric_limits<double>::infinity();
+  }
 }
 
 Answer ask_labelled(Kalvori& k, const Question& q, const std::function<void()>& put_label,

@@ -106,6 +106,13 @@ struct Answer {
 // looks at nothing but its arguments.
 Answer classify_answer(const Question& q, const Sjis& typed, std::span<const double> offered = {});
 
+// The number a point answer (a name or a number, as a point prompt takes it) spells,
+// read in the full precision its text carries: the value when the word is one number and
+// nothing else (blanks around it aside; infinity for one too large to hold), none for a
+// name, a command, or a number with more after it ("12abc", "1,234.5"). With `half_width`
+// only half-width digits make a number ("１２" is then a name).
+std::optional<double> number_spelled(const Sjis& word, bool half_width = false);
+
 // Puts the question (its label, with `shown` after it when given) and runs its prompt
 // until the answer is taken. What the prompt leaves behind is what the answer is, never
 // the line as typed: Enter (blanks alone too) leaves an empty line and 0, a command its

@@ -307,8 +307,8 @@ void look_up_point(Kalvori& k) {
   Work& w = k.work;
   PointTable& p = k.points;
   const Sjis name = p.point_names.at(w.occupied_y);
-  if (ask_labelled(k, kPlotCentre, [&] { k.pf.print("NO.   ", name); }).is_default()) w.input_text = name;
-  find_point_by_name(k);
+  const Answer a = ask_labelled(k, kPlotCentre, [&] { k.pf.print("NO.   ", name); });
+  find_point_by_name(k, a.is_default() ? name : a.word());
   w.occupied_y = w.cur_y;
   // A full selection takes no more entries: the point is shown all the same.
   if (w.selection_last + 1 <= static_cast<double>(p.point_selection.bound())) {

@@ -55,9 +55,8 @@ const Question kListNumber{.label = " ﾘｽﾄ NO.",
     pf.locate(34, -1);
     pf.print("[ENT=ﾂｷﾞ P =ｲﾝ,J,M,Q]", k.points.point_count);
     pf.locate(0, -1);
-    ask(k, kListNumber);
-    if (w.input_text.empty()) w.input_text = "L";
-    find_point_or_pick(k);
+    const Sjis number = ask(k, kListNumber).word();
+    find_point_or_pick(k, number.empty() ? Sjis("L") : number);
     if (w.cur_y == w.tiny_value) {
       // Slot 0 holds no point: a point typed there would be kept nowhere. It is shown again.
       if (w.point_index >= 1) go_to(Entry::EnterPoint);

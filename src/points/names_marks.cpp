@@ -46,9 +46,10 @@ void replace_in_selected_names(Kalvori& k) {
   Platform& pf = k.pf;
   PointTable& p = k.points;
   if (sjis_upper(w.replace_from_text) == "L") w.replace_from_text.clear();
-  ask_labelled(k, kReplaceFrom, [&] { pf.print(kReplaceFrom.label, w.replace_from_text, " "); });
+  const Answer replace_from_answer =
+      ask_labelled(k, kReplaceFrom, [&] { pf.print(kReplaceFrom.label, w.replace_from_text, " "); });
   // The two texts are kept here rather than in file_path, which names the job's file.
-  const Sjis find = w.input_text.empty() ? w.replace_from_text : w.input_text;
+  const Sjis find = replace_from_answer.word().empty() ? w.replace_from_text : replace_from_answer.word();
   const Answer replace_with_answer = ask(k, kReplaceWith);
   const Sjis replacement = replace_with_answer.word();
   // The lines and route points drawn to a renamed point stay on it under its new name.

@@ -40,15 +40,17 @@ struct Browser {
   std::set<std::pair<int, int>> typed_cells;
   // The first byte of a double-byte character typed, waiting for its second (-1: none).
   int lead = -1;
+  // The key of the pass, or the one a mouse button stands for: "+" for the next row,
+  // Enter to take the point. When the browser returns, the key that closed it.
+  Sjis key_text;
 
   Platform& pf() { return k.pf; }
   Work& w() { return k.work; }
 
   void arm_buttons() {
     Runtime& rt = pf().rt;
-    Kalvori* kp = &k;
-    rt.on_mouse_event(2, [kp] { kp->work.input_text = "+"; });
-    rt.on_mouse_event(4, [kp] { kp->work.input_text = "\r"; });
+    rt.on_mouse_event(2, [this] { key_text = "+"; });
+    rt.on_mouse_event(4, [this] { key_text = "\r"; });
     rt.mouse_event_switch(2, true);
     rt.mouse_event_switch(4, true);
   }
@@ -84,11 +86,11 @@ struct Browser {
   Next wait_keys() {
     for (;;) {
       int key = read_pass();
-      w().input_text = key < 0 ? Sjis() : Sjis(1, static_cast<char>(key));
+      key_text = key < 0 ? Sjis() : Sjis(1, static_cast<char>(key));
       if (key < 0) pf().be.idle_pass();
       pf().be.activate(Win::Main);
       pf().safe_point();
-      const Sjis& t = w().input_text;
+      const Sjis t = key_text;
       if (t == "\x1f" || t == "+") {
         w().direction_angle += 1;
         pf().color(7);
@@ -119,8 +121,7 @@ struct Browser {
     pf().print(k.points.point_count);
     pf().color(7);
     pf().locate(0, -1);
-    ask(k, kBrowserJump);
-    find_point_by_name(k);
+    find_point_by_name(k, ask(k, kBrowserJump).word());
     w().direction_angle = w().cur_y;
   }
 
@@ -235,7 +236,8 @@ struct Browser {
     PointTable& pts = k.points;
     p.locate(0, row);
     Sjis text = p.screen.row_text(row);
-    double n = string_to_number(text);
+    // The number field as the user left it: one number, or none (refused).
+    double n = number_spelled(mid(text, 1, 5)).value_or(0);
     bool refused = n == 0 || text.find('?') != Sjis::npos || text.find(':') != Sjis::npos ||
                    sjis_find(text, "：") != Sjis::npos || sjis_rtrim(text).size() < 40;
     // The number must name a slot of the table.
@@ -366,9 +368,10 @@ void browse_points(Kalvori& k) {
   browse_points_from(k);
 }
 
-void browse_points_from(Kalvori& k) {
-  Browser b{k, 0, {}};
+Sjis browse_points_from(Kalvori& k) {
+  Browser b{k, 0, {}, -1, {}};
   b.run();
+  return b.key_text;
 }
 
 }  // namespace kal

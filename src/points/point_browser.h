@@ -8,8 +8,8 @@ namespace kal {
 // Starts at next_point_no.
 void browse_points(Kalvori& k);
 // Starts at the number in direction_angle. Returns when a point is taken: its number in
-// direction_angle, the closing key in input_text (Enter, "=", "P" or "p").
-void browse_points_from(Kalvori& k);
+// direction_angle; gives the closing key (Enter, "=", "P" or "p").
+Sjis browse_points_from(Kalvori& k);
 
 // The row of point n as the browser prints it (without the line end), and the overflow k
 // of its name (how far a name of 13 to 16 characters pushes the fields right).

@@ -92,9 +92,9 @@ void correct_point(Kalvori& k) {
   pf.print(p.point_names.at(w.cur_y + 1), "   ");
   pf.color(7);
   w.work_text_g = mid(number_to_string(w.cur_y + 1), 2, 6);
-  ask_labelled(k, kCorrectedNumber, [&] { pf.print(kCorrectedNumber.label, w.work_text_g); });
-  if (w.input_text.empty()) w.input_text = w.work_text_g;
-  find_point_or_free_number(k);
+  const Answer number =
+      ask_labelled(k, kCorrectedNumber, [&] { pf.print(kCorrectedNumber.label, w.work_text_g); });
+  find_point_or_free_number(k, number.word().empty() ? w.work_text_g : number.word());
   // A name no point has corrects no point: the number is asked again.
   if (w.lookup_failed == w.tiny_value) return;
   const double n = w.cur_y;

@@ -190,13 +190,14 @@ const Question kEntryNumber{.label = " ｲﾝ NO. ",
       pf.print(kEntryNumber.label);
       if (number_given == 0) pf.print(k.points.point_count + 1);
     });
-    if (entry_number_answer.word().empty()) {
+    Sjis entry = entry_number_answer.word();
+    if (entry.empty()) {
       if (number_given != 0) list_coordinates_next(k);
       // The first number of a visit: the first number after the last point.
-      w.input_text = sjis_trim(number_to_string(k.points.point_count + 1));
+      entry = sjis_trim(number_to_string(k.points.point_count + 1));
     }
     number_given = 1;
-    find_point_or_free_number(k);
+    find_point_or_free_number(k, entry);
     w.point_index = w.cur_y;
     enter_point_run(k);
   }

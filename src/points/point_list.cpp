@@ -69,11 +69,11 @@ const Question kRangeEnd{.label = "   ~ no.",
 
 // A range of numbers: the start from the answer before its "-", the end asked.
 
-void select_range(Kalvori& k) {
+void select_range(Kalvori& k, Sjis start) {
   Work& w = k.work;
   Platform& pf = k.pf;
-  strip_command_character(k);
-  find_point_by_name(k);
+  strip_command_character(k, start);
+  find_point_by_name(k, start);
   // A start that names no point ends the command; the lookup has said so.
   if (w.lookup_failed == w.tiny_value) return;
   double first = w.cur_y;
@@ -82,7 +82,7 @@ void select_range(Kalvori& k) {
   pf.locate(0, -1);
   const Answer range_end_answer = ask_labelled(k, kRangeEnd, [&] { pf.print(kRangeEnd.label); });
   const bool end_typed = !range_end_answer.word().empty();
-  find_point_by_name(k);
+  find_point_by_name(k, range_end_answer.word());
   // A typed end that names no point ends the command too: no range runs to another point.
   if (end_typed && w.lookup_failed == w.tiny_value) {
     end_echo_row(k);
@@ -154,11 +154,11 @@ const Question kSquareReach{.label = "[10,20,30,40,50,70,100]ﾊﾝｲ=",
                             .enter = Question::Enter::Default,
                             .above_high = " 座標が大きすぎます"};
 
-void select_square(Kalvori& k) {
+void select_square(Kalvori& k, Sjis centre_answer) {
   Work& w = k.work;
   const PointTable& p = k.points;
-  strip_command_character(k);
-  add_looked_up_point(k);
+  strip_command_character(k, centre_answer);
+  add_looked_up_point(k, centre_answer);
   // Without a centre there is no square.
   if (w.lookup_failed == w.tiny_value) return;
   double centre = w.cur_y;
@@ -361,19 +361,17 @@ void remove_repeats(Kalvori& k) {
 
 }  // namespace
 
-void blank_leading_caret(Kalvori& k) {
-  Sjis& t = k.work.input_text;
+void blank_leading_caret(Sjis& t) {
   if (!t.empty() && t[0] == '^') t = typed_name(t);
 }
 
-void strip_command_character(Kalvori& k) {
-  Work& w = k.work;
-  if (!w.input_text.empty()) w.input_text.pop_back();
-  w.replace_from_text = w.input_text;
+void strip_command_character(Kalvori& k, Sjis& text) {
+  if (!text.empty()) text.pop_back();
+  k.work.replace_from_text = text;
 }
 
-void add_looked_up_point(Kalvori& k) {
-  find_point_by_name(k);
+void add_looked_up_point(Kalvori& k, const Sjis& answer) {
+  find_point_by_name(k, answer);
   if (k.work.lookup_failed != k.work.tiny_value) append(k, k.work.cur_y);
 }
 
@@ -389,9 +387,8 @@ void select_points_in_window(Kalvori& k, double x_min, double x_max, double y_mi
   end_echo_row(k);
 }
 
-void select_points_by_match(Kalvori& k) {
+void select_points_by_match(Kalvori& k, const Sjis& t) {
   const PointTable& p = k.points;
-  Sjis t = k.work.input_text;
   bool mark = t >= Sjis("0") && t <= Sjis("9");
   if (!mark) {
     for (long i : points_named_from(p, t)) append_marked(k, static_cast<double>(i));
@@ -486,11 +483,11 @@ namespace {
 bool run_list_command(Kalvori& k, const Sjis& t) {
   const Sjis u = sjis_upper(t);
   if (ends_with(t, '-')) {
-    select_range(k);
+    select_range(k, t);
   } else if (t == "/") {
     select_rectangle(k);
   } else if (ends_with(t, '+')) {
-    select_square(k);
+    select_square(k, t);
   } else if (t == "*") {
     unmark_all(k);
     return false;
@@ -499,12 +496,13 @@ bool run_list_command(Kalvori& k, const Sjis& t) {
   } else if (u == "S") {
     sort_point_selection(k);
   } else if (ends_with(t, '=')) {
-    strip_command_character(k);
-    select_points_by_match(k);
+    Sjis match = t;
+    strip_command_character(k, match);
+    select_points_by_match(k, match);
   } else if (u == "F") {
     read_result_point_file(k);
   } else {
-    add_looked_up_point(k);
+    add_looked_up_point(k, t);
   }
   return true;
 }
@@ -529,12 +527,13 @@ void prompt_point_list(Kalvori& k) {
         pf.locate(0, -1);
       }
       pf.color(7);
-      if (ask(k, kListEntry).leaves()) {
+      const Answer entry = ask(k, kListEntry);
+      if (entry.leaves()) {
         w.selection_pos = 0;
         return;
       }
-      blank_leading_caret(k);
-      const Sjis t = w.input_text;
+      Sjis t = entry.word();
+      blank_leading_caret(t);
       try {
         if (!run_list_command(k, t)) break;
       } catch (const ListFull&) {

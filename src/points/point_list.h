@@ -26,22 +26,22 @@ class KeptSelection {
 // Empties the list and asks until an empty answer; returns with the list, selection_pos
 // = 0 and the listed points marked in the view.
 void prompt_point_list(Kalvori& k);
-// A leading "^" of input_text becomes a blank (at most 12 characters follow it).
-void blank_leading_caret(Kalvori& k);
-// Looks input_text up by name and appends the point found.
-void add_looked_up_point(Kalvori& k);
+// A leading "^" of an answer becomes a blank (at most 12 characters follow it).
+void blank_leading_caret(Sjis& answer);
+// Looks the answer up by name and appends the point found.
+void add_looked_up_point(Kalvori& k, const Sjis& answer);
 // Appends, marks and echoes every point 1..point_count but cur_y inside the window
 // (bounds included), in ascending number order; ends the echo row.
 void select_points_in_window(Kalvori& k, double x_min, double x_max, double y_min, double y_max);
-// The "=" command on the text in input_text: by mark number or name prefix.
-void select_points_by_match(Kalvori& k);
+// The "=" command on the text before its "=": by mark number or name prefix.
+void select_points_by_match(Kalvori& k, const Sjis& text);
 // The "S" command: sort by name or coordinate, or remove repeats.
 void sort_point_selection(Kalvori& k);
 // The name sort key of a point name.
 Sjis build_name_sort_key(const Sjis& name);
 
-// Drops the last character (the command letter) of input_text; the rest is also kept in
+// Drops the last character (the command letter) of an answer; the rest is also kept in
 // replace_from_text.
-void strip_command_character(Kalvori& k);
+void strip_command_character(Kalvori& k, Sjis& answer);
 
 }  // namespace kal

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "console/prompt.h"
@@ -37,12 +38,10 @@ Sjis bare_number_text(double v) {
 double whole_point_number(double v) { return static_cast<double>(float_to_int32(v)); }
 
 // Digits, with an exponent or a point followed by zeros at most: 12, 12.0, 1E1.
-bool is_whole_number_text(const Sjis& text) {
-  const Sjis t = sjis_trim(text);
-  const std::size_t end = number_end(t, 0);
-  if (end != t.size()) return false;
-  const double v = typed_text_value(t);
-  return v == float_floor(v);
+std::optional<double> whole_number_spelled(const Sjis& text) {
+  const std::optional<double> v = number_spelled(text, true);
+  if (v && *v == float_floor(*v)) return v;
+  return std::nullopt;
 }
 
 // The point numbered cur_y is found; `typed` is the answer as it was given.
@@ -72,28 +71,30 @@ const Question kLookupAgainGeneral{.label = "NO. ",
                                    .enter = Question::Enter::Default,
                                    .commands = {"Q", "P", "M", "L", "J", "I"}};
 
-void ask_again(Kalvori& k, bool general) {
+// The answer to the lookup's own question.
+Sjis ask_again(Kalvori& k, bool general) {
   show_pick_keys(k);
   k.work.help_topic = 206;
-  ask(k, general ? kLookupAgainGeneral : kLookupAgain);
+  return ask(k, general ? kLookupAgainGeneral : kLookupAgain).word();
 }
 
-// A failed lookup: true when it asks again (lookup_retry 1), false when it returns.
-bool lookup_failure(Kalvori& k) {
+// A failed lookup: true when it asks again (lookup_retry 1, the answer in `answer`),
+// false when it returns.
+bool lookup_failure(Kalvori& k, Sjis& answer) {
   Work& w = k.work;
   w.cur_y = w.last_point;
   w.lookup_failed = w.tiny_value;
   if (w.lookup_retry == 0) return false;
-  ask_again(k, false);
+  answer = ask_again(k, false);
   return true;
 }
 
-// The prefix listing of an answer ending in "=".
-void prefix_listing(Kalvori& k) {
-  Work& w = k.work;
+// The prefix listing of an answer ending in "=": the answer is used up.
+void prefix_listing(Kalvori& k, Sjis& answer) {
   Platform& pf = k.pf;
+  Work& w = k.work;
   const PointTable& p = k.points;
-  Sjis prefix = w.input_text.substr(0, w.input_text.size() - 1);
+  Sjis prefix = answer.substr(0, answer.size() - 1);
   pf.color(3);
   double count = 0;
   for (long i : points_named_from(p, prefix)) {
@@ -103,7 +104,7 @@ void prefix_listing(Kalvori& k) {
     count += 1;
   }
   pf.color(7);
-  w.input_text.clear();
+  answer.clear();
   pf.print("(", count, ")", nl);
 }
 
@@ -115,9 +116,9 @@ const Question kHundreds{.label = " ]*100 ",
                          .takes = Question::Takes::Text,
                          .enter = Question::Enter::Default};
 
-// The names by hundreds ("J"). Returns the stage the lookup goes on with; input_text
+// The names by hundreds ("J"). Returns the stage the lookup goes on with; `answer`
 // holds the answer to go on with.
-Stage names_by_hundreds(Kalvori& k) {
+Stage names_by_hundreds(Kalvori& k, Sjis& answer) {
   Work& w = k.work;
   Platform& pf = k.pf;
   const PointTable& p = k.points;
@@ -141,16 +142,19 @@ Stage names_by_hundreds(Kalvori& k) {
       for (double h = 0; h <= top; ++h) pf.print(h);
       const Answer hundreds_answer =
           ask_labelled(k, kHundreds, [&] { pf.print(kHundreds.label, float_floor(n / 100)); });
-      if (hundreds_answer.word().empty()) {
+      answer = hundreds_answer.word();
+      // A number is a hundred; a name (or a number with more after it) is looked up.
+      const std::optional<double> hundred = number_spelled(answer);
+      if (answer.empty()) {
         n += 1;
-      } else if (w.input_text == "0") {
+      } else if (answer == "0") {
         n = 1;
-      } else if (w.input_value == 0) {
+      } else if (!hundred || *hundred == 0) {
         return Stage::OrPick;
-      } else if (!(std::fabs(w.input_value) * 100 <= p.point_capacity)) {
+      } else if (!(std::fabs(*hundred) * 100 <= p.point_capacity)) {
         n = count + 1;  // a hundred past the table (1E300 too): no listing
       } else {
-        n = whole_point_number(w.input_value) * 100 + 1;
+        n = whole_point_number(*hundred) * 100 + 1;
       }
     } else {
       n += 1;
@@ -194,12 +198,12 @@ const Question kPointOfName{.label = " の点番に NAME あり No.",
                             .above_high = " 示された点番を入れて下さい"};
 
 // The exact-name search. Returns true when a point was found (number in cur_y).
-bool exact_name_search(Kalvori& k) {
+bool exact_name_search(Kalvori& k, Sjis& typed) {
   Work& w = k.work;
   Platform& pf = k.pf;
   const PointTable& p = k.points;
-  blank_leading_caret(k);
-  Sjis answer = w.input_text;
+  blank_leading_caret(typed);
+  const Sjis answer = typed;
   double found = 0, count = 0, chosen = 0;
   long last = static_cast<long>(p.point_count);
   std::vector<double> offered;
@@ -240,20 +244,20 @@ bool exact_name_search(Kalvori& k) {
     found = a.is_value() ? a.value : a.leaves() ? 0 : chosen;
   }
   w.cur_y = found;
-  if (found == 0 && !w.input_text.empty()) pf.print("ｱﾘﾏｾﾝ", nl);
+  if (found == 0 && !answer.empty()) pf.print("ｱﾘﾏｾﾝ", nl);
   return found != 0;
 }
 
 // `free_numbers`: a number up to the table's end is taken even where no point is stored
 // yet (the number a new point is entered at); otherwise a number past the last point
 // names no point by its number and is looked up as a name.
-void lookup(Kalvori& k, Stage stage, bool free_numbers = false) {
+void lookup(Kalvori& k, Stage stage, Sjis answer, bool free_numbers = false) {
   Work& w = k.work;
   Sjis typed;
   for (;;) {
-    typed = w.input_text;
+    typed = answer;
     if (stage == Stage::OrPick) {
-      if (is_p(w.input_text)) {
+      if (is_p(answer)) {
         w.cur_y = w.tiny_value;
         return;
       }
@@ -261,10 +265,10 @@ void lookup(Kalvori& k, Stage stage, bool free_numbers = false) {
     }
     if (stage == Stage::ByName) {
       w.lookup_failed = 0;
-      const Sjis& t = w.input_text;
+      const Sjis t = answer;
       if (held_behind_blank(t)) {
-        if (is_whole_number_text(t)) {
-          double v = typed_text_value(t);
+        if (const std::optional<double> whole = whole_number_spelled(t)) {
+          const double v = *whole;
           const double end = free_numbers ? next_free_number(k) : k.points.point_count;
           if (v <= static_cast<double>(k.points.point_capacity) && whole_point_number(v) <= end) {
             w.cur_y = whole_point_number(v);
@@ -277,7 +281,7 @@ void lookup(Kalvori& k, Stage stage, bool free_numbers = false) {
           if (free_numbers && v <= static_cast<double>(k.points.point_capacity) &&
               first_point_named(k.points, t, NameLookup::TypedAnswer) == 0) {
             refuse_number_past_table(k, whole_point_number(v));
-            if (lookup_failure(k)) {
+            if (lookup_failure(k, answer)) {
               stage = Stage::OrPick;
               continue;
             }
@@ -288,25 +292,25 @@ void lookup(Kalvori& k, Stage stage, bool free_numbers = false) {
         // point its leading digits happen to number. Such a name is held behind a blank.
         const Sjis held = typed_name(t);
         const bool as_held = t.back() == '=' || first_point_named(k.points, t, NameLookup::TypedAnswer) != 0;
-        w.input_text = as_held ? held : sjis_trim(t);
+        answer = as_held ? held : sjis_trim(t);
       }
-      if (!t.empty() && t.back() == '=') {
-        prefix_listing(k);
+      if (!answer.empty() && answer.back() == '=') {
+        prefix_listing(k, answer);
         stage = Stage::OrPick;
         continue;
       }
       stage = Stage::ByCommand;
     }
     if (stage == Stage::ByCommand) {
-      Sjis u = sjis_upper(w.input_text);
+      Sjis u = sjis_upper(answer);
       if (u == "L") {
         w.point_index = w.direction_angle;
         w.direction_angle = w.cur_y;
-        browse_points_from(k);
+        const Sjis closing = browse_points_from(k);
         w.cur_y = w.direction_angle;
         w.direction_angle = w.point_index;
-        if (is_p(w.input_text)) {
-          ask_again(k, true);
+        if (is_p(closing)) {
+          answer = ask_again(k, true);
           stage = Stage::OrPick;
           continue;
         }
@@ -314,34 +318,34 @@ void lookup(Kalvori& k, Stage stage, bool free_numbers = false) {
         return;
       }
       if (u == "J") {
-        stage = names_by_hundreds(k);
+        stage = names_by_hundreds(k, answer);
         continue;
       }
       stage = Stage::QTest;
     }
     // Stage::QTest: the rest of the command table, then the exact name.
-    Sjis u = sjis_upper(w.input_text);
+    Sjis u = sjis_upper(answer);
     if (u == "Q") go_to(Entry::RepeatLastProgram);
     if (u == "W") go_to(Entry::Program, 12);
     if (u == "Z") go_to(Entry::ShowAllPoints);
     if (u == "I") {
       if (typed_point(k)) return;
-      w.input_text.clear();
-      if (lookup_failure(k)) {
+      answer.clear();
+      if (lookup_failure(k, answer)) {
         stage = Stage::OrPick;
         continue;
       }
       return;
     }
-    if (!exact_name_search(k)) {
-      if (lookup_failure(k)) {
+    if (!exact_name_search(k, answer)) {
+      if (lookup_failure(k, answer)) {
         stage = Stage::OrPick;
         continue;
       }
       return;
     }
-    if (is_p(w.input_text)) {
-      ask_again(k, true);
+    if (is_p(answer)) {
+      answer = ask_again(k, true);
       stage = Stage::OrPick;
       continue;
     }
@@ -352,10 +356,10 @@ void lookup(Kalvori& k, Stage stage, bool free_numbers = false) {
 
 }  // namespace
 
-void find_point_or_pick(Kalvori& k) { lookup(k, Stage::OrPick); }
-void find_point_by_name(Kalvori& k) { lookup(k, Stage::ByName); }
-void find_point_or_free_number(Kalvori& k) { lookup(k, Stage::ByName, true); }
-void find_point_by_command(Kalvori& k) { lookup(k, Stage::ByCommand); }
+void find_point_or_pick(Kalvori& k, const Sjis& answer) { lookup(k, Stage::OrPick, answer); }
+void find_point_by_name(Kalvori& k, const Sjis& answer) { lookup(k, Stage::ByName, answer); }
+void find_point_or_free_number(Kalvori& k, const Sjis& answer) { lookup(k, Stage::ByName, answer, true); }
+void find_point_by_command(Kalvori& k, const Sjis& answer) { lookup(k, Stage::ByCommand, answer); }
 
 double next_free_number(const Kalvori& k) {
   const PointTable& p = k.points;

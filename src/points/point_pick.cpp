@@ -110,7 +110,7 @@ void pick(Kalvori& k, Path path) {
         continue;
       }
       if (u == "Q") go_to(Entry::FinishComputation);
-      find_point_or_pick(k);
+      find_point_or_pick(k, answer);
       if (w.cur_y == w.tiny_value) {
         w.pick_mode = 1;
         restore_current_point(k);

@@ -66,17 +66,10 @@ void append_vertex_pair(Kalvori& k) {
               view_column_of(k, w.cur_y), view_row_of(k, w.cur_x), float_to_int32(w.current_layer));
 }
 
-// The number typed at the point-number prompt, read as every number prompt reads it
-// (full-width digits too); 0 for a word or a number with more after it, which are a new
-// name, and past every number of the table for one too large to read.
-double typed_point_number(const Sjis& answer) {
-  if (text_holds_no_number(answer)) return 0;
-  try {
-    return typed_answer_number(answer);
-  } catch (const ProgramError&) {
-    return std::numeric_limits<double>::infinity();
-  }
-}
+// The number typed at the point-number prompt (full-width digits too); 0 for a word or a
+// number with more after it, which are a new name, and past every number of the table for
+// one too large to read.
+double typed_point_number(const Sjis& answer) { return number_spelled(answer).value_or(0); }
 
 // The height offset of a point registered at the same spot ("+"): Enter is 0; a word is
 // asked again.
@@ -220,7 +213,7 @@ answer:  // step 12
     if (upper == "L") {
       double kx = w.cur_x, ky = w.cur_y, kz = w.cur_z;
       w.cur_y = w.point_index;
-      find_point_by_command(k);
+      find_point_by_command(k, answer);
       w.reg_point_no = w.cur_y;
       w.next_point_no = w.cur_y;
       w.cur_x = kx;

@@ -42,9 +42,9 @@ bool take_route_point(Kalvori& k, long slot, const Sjis& default_name, Ask ask) 
   Work& w = k.work;
   RouteTables& r = k.route;
   for (;;) {
-    const bool typed = !ask().word().empty();
-    if (!typed) w.input_text = default_name;
-    find_point_by_name(k);
+    const Sjis word = ask().word();
+    const bool typed = !word.empty();
+    find_point_by_name(k, typed ? word : default_name);
     if (!typed || w.lookup_failed != w.tiny_value) break;
   }
   const double before = r.route_data.at(slot);

@@ -524,9 +524,8 @@ std::string typed_at_prompt(const std::string& name) {
 void typed_answer_walk(const TypedPoint& t, long want) {
   JobProgram p;
   reversed_job(p);
-  p.k.work.input_text = typed_at_prompt(t.name);
   p.k.work.lookup_retry = 0;
-  find_point_by_name(p.k);
+  find_point_by_name(p.k, typed_at_prompt(t.name));
   EXPECT_EQ(p.k.work.cur_y, want) << p.backend.transcript();
 }
 

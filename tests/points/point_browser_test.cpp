@@ -51,9 +51,9 @@ TEST_F(Browser, LeafsAndTakes) {
   for (const Case& c : cases) {
     Kalvori& k = table(c.script);
     k.work.direction_angle = c.start;
-    browse_points_from(k);
+    const Sjis closing = browse_points_from(k);
     EXPECT_EQ(k.work.direction_angle, c.taken) << c.script[0];
-    EXPECT_EQ(k.work.input_text, c.key) << c.script[0];
+    EXPECT_EQ(closing, c.key) << c.script[0];
     EXPECT_EQ(k.work.marked_point, c.taken);
     EXPECT_EQ(k.pf.screen.cursor_column(), 0);
     EXPECT_EQ(k.pf.screen.text_color(), 7);
@@ -148,6 +148,24 @@ TEST_F(Browser, RefusesARowWithAValueNoPointMayHave) {
     EXPECT_EQ(k.points.point_names[2], "A1");
     EXPECT_TRUE(contains(p->backend.transcript(), test::utf8(" 座標が大きすぎます")))
         << p->backend.transcript();
+    EXPECT_EQ(k.work.direction_angle, 2);
+  }
+}
+
+// The number field of a row typed over is one number or the row is refused: "3," or
+// "3a" over point 2's number is no number (it was read as 3, and point 2's row went onto
+// point 3, renaming it A1).
+TEST_F(Browser, RefusesARowWhoseNumberIsNoNumber) {
+  for (const char* typed : {"3,", "3a", "3.5"}) {
+    SCOPED_TRACE(typed);
+    // Right enters the edit at column 6; three Lefts reach column 3 of the number field.
+    Kalvori& k = table(enter_after(
+        {"key Right", "key Left", "key Left", "key Left", std::string("type ") + typed, "key Enter"}));
+    browse_points_from(k);
+    EXPECT_EQ(k.points.point_names[3], "A2");
+    EXPECT_EQ(k.points.point_x[3], 120);
+    EXPECT_EQ(k.points.point_names[2], "A1");
+    EXPECT_EQ(k.points.point_x[2], 110.1234);
     EXPECT_EQ(k.work.direction_angle, 2);
   }
 }

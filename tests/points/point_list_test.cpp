@@ -194,15 +194,14 @@ TEST_F(PointList, CancelledFileStartsTheProgramAgain) {
 }
 
 TEST_F(PointList, CaretStandsForABlank) {
-  Kalvori& k = table({});
   struct Case {
     const char* in;
     const char* out;
   } cases[] = {{"^12", " 12"}, {"^1234567890123456", " 123456789012"}, {"A^", "A^"}, {"", ""}};
   for (const Case& c : cases) {
-    k.work.input_text = c.in;
-    blank_leading_caret(k);
-    EXPECT_EQ(k.work.input_text, c.out) << c.in;
+    Sjis t = c.in;
+    blank_leading_caret(t);
+    EXPECT_EQ(t, c.out) << c.in;
   }
 }
 

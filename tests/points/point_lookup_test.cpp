@@ -65,8 +65,7 @@ TEST_F(Lookup, NumbersNamesAndFailures) {
   };
   for (const Case& c : cases) {
     Kalvori& k = table({});
-    k.work.input_text = c.answer;
-    find_point_by_name(k);
+    find_point_by_name(k, c.answer);
     if (c.point != 0) {
       EXPECT_EQ(k.work.cur_y, c.point) << c.answer;
       EXPECT_EQ(k.work.lookup_failed, 0) << c.answer;
@@ -93,8 +92,7 @@ TEST_F(Lookup, FreeNumbersWhereAPointIsEntered) {
   } cases[] = {{"3", 3}, {"11", 11}, {"12A", 0}, {"11.5", 0}, {"20", 0}, {"21", 0}, {"A2", 3}, {"ZZ", 0}};
   for (const Case& c : cases) {
     Kalvori& k = table({});
-    k.work.input_text = c.answer;
-    find_point_or_free_number(k);
+    find_point_or_free_number(k, c.answer);
     if (c.point != 0) {
       EXPECT_EQ(k.work.cur_y, c.point) << c.answer;
       EXPECT_EQ(k.work.lookup_failed, 0) << c.answer;
@@ -116,8 +114,7 @@ TEST_F(Lookup, ANumberPastTheLastPointFindsThePointOfThatName) {
   for (const Case& c : cases) {
     Kalvori& k = table({});
     rename_point(k, 2, c.stored);
-    k.work.input_text = c.answer;
-    find_point_by_name(k);
+    find_point_by_name(k, c.answer);
     EXPECT_EQ(k.work.cur_y, c.point) << c.answer;
     EXPECT_EQ(k.work.lookup_failed, 0) << c.answer;
   }
@@ -125,13 +122,11 @@ TEST_F(Lookup, ANumberPastTheLastPointFindsThePointOfThatName) {
 
 TEST_F(Lookup, PAsksForCoordinatesOnlyAtTheFullEntry) {
   Kalvori& k = table({});
-  k.work.input_text = "p";
-  find_point_or_pick(k);
+  find_point_or_pick(k, "p");
   EXPECT_EQ(k.work.cur_y, k.work.tiny_value);
   // By name, the point named P is found and the lookup asks again.
   Kalvori& k2 = table({"answer BM1"});
-  k2.work.input_text = "P";
-  find_point_by_name(k2);
+  find_point_by_name(k2, "P");
   EXPECT_EQ(k2.work.cur_y, 1);
   EXPECT_TRUE(contains(transcript(), "[M,L,J,I,Q] 10 ")) << transcript();
   EXPECT_TRUE(contains(transcript(), "NO. "));
@@ -149,8 +144,7 @@ TEST_F(Lookup, SeveralMatchesAskWhichPoint) {
                {{"answer 99", "answer 3", "answer 0", "answer 5.5", "answer X", "answer 5"}, 5}};
   for (const Case& c : cases) {
     Kalvori& k = table(c.script);
-    k.work.input_text = "A1";
-    find_point_by_name(k);
+    find_point_by_name(k, "A1");
     std::string t = transcript();
     EXPECT_TRUE(contains(t, " 2 5 の点番に A1 あり No.2")) << t;
     if (c.script.size() > 1) {
@@ -176,31 +170,26 @@ TEST_F(Lookup, ClickInThePickBoxChoosesTheHighestInside) {
   k.work.help_topic = 270;
   k.work.pick_box_x_min = 290, k.work.pick_box_x_max = 310;
   k.work.pick_box_y_min = 390, k.work.pick_box_y_max = 410;
-  k.work.input_text = "A1";
-  find_point_by_name(k);
+  find_point_by_name(k, "A1");
   EXPECT_EQ(k.work.cur_y, 12);
   EXPECT_TRUE(contains(transcript(), " 2 5 12 の点番に A1 あり No.12")) << transcript();
 }
 
 TEST_F(Lookup, PrefixListsAndFailsQuietly) {
   Kalvori& k = table({});
-  k.work.input_text = "A=";
-  find_point_by_name(k);
+  find_point_by_name(k, "A=");
   EXPECT_TRUE(contains(transcript(), "A1,A2,A1,( 3 )")) << transcript();
   EXPECT_FALSE(contains(transcript(), "ｱﾘﾏｾﾝ"));
   EXPECT_EQ(k.work.lookup_failed, k.work.tiny_value);
-  EXPECT_EQ(k.work.input_text, "");
   Kalvori& k2 = table({});
-  k2.work.input_text = "=";
-  find_point_by_name(k2);
+  find_point_by_name(k2, "=");
   EXPECT_TRUE(contains(transcript(), "( 10 )")) << transcript();
 }
 
 TEST_F(Lookup, RetryAsksAgainAfterAFailure) {
   Kalvori& k = table({"answer A2"});
   k.work.lookup_retry = 1;
-  k.work.input_text = "XX";
-  find_point_by_name(k);
+  find_point_by_name(k, "XX");
   EXPECT_EQ(k.work.cur_y, 3);
   EXPECT_EQ(k.work.lookup_failed, 0);
   EXPECT_TRUE(contains(transcript(), "ｱﾘﾏｾﾝ"));
@@ -216,8 +205,7 @@ TEST_F(Lookup, CommandsThatLeaveTheProgram) {
                {"z", Entry::ShowAllPoints}};
   for (const Case& c : cases) {
     Kalvori& k = table({});
-    k.work.input_text = c.answer;
-    EXPECT_EQ(test::jump_of([&] { find_point_by_name(k); }), c.to) << c.answer;
+    EXPECT_EQ(test::jump_of([&] { find_point_by_name(k, c.answer); }), c.to) << c.answer;
   }
 }
 
@@ -232,8 +220,7 @@ TEST_F(Lookup, NamesByHundreds) {
     Kalvori& k = start({"answer"}, 300);
     put(k, c.count, "LAST", 1, 1);
     k.work.last_point = 200;
-    k.work.input_text = "J";
-    find_point_by_name(k);
+    find_point_by_name(k, "J");
     std::string t = transcript();
     EXPECT_TRUE(contains(t, c.footer)) << t;
     EXPECT_TRUE(contains(t, c.hundreds)) << t;
@@ -243,10 +230,34 @@ TEST_F(Lookup, NamesByHundreds) {
   }
 }
 
+// At the hundreds prompt a number names a hundred; a number with more after it is no
+// hundred but a name, looked up as one (it was the hundred its leading digits spell).
+TEST_F(Lookup, NamesByHundredsTakesOnlyANumberAsAHundred) {
+  struct Case {
+    const char* answer;
+    bool lists_second_hundred;
+  } cases[] = {{"1", true}, {"１", true}, {"1abc", false}, {"1,234.5", false}, {"1.5abc", false}};
+  for (const Case& c : cases) {
+    Kalvori& k = start({"answer " + test::utf8(c.answer), "answer LAST"}, 300);
+    put(k, 250, "LAST", 1, 1);
+    k.work.last_point = 50;
+    k.work.lookup_retry = 0;
+    find_point_by_name(k, "J");
+    const std::string t = transcript();
+    EXPECT_TRUE(contains(t, "( 1 ～ 100 )")) << t;
+    EXPECT_EQ(contains(t, "( 101 ～ 200 )"), c.lists_second_hundred) << c.answer << t;
+    if (c.lists_second_hundred) {
+      EXPECT_EQ(k.work.cur_y, 250) << c.answer;  // the name typed at the next prompt
+    } else {
+      EXPECT_EQ(k.work.lookup_failed, k.work.tiny_value) << c.answer;
+      EXPECT_TRUE(contains(t, "ｱﾘﾏｾﾝ")) << c.answer;
+    }
+  }
+}
+
 TEST_F(Lookup, NamesByHundredsTakesANameTypedAtItsPrompt) {
   Kalvori& k = table({"answer A2"});
-  k.work.input_text = "j";
-  find_point_by_name(k);
+  find_point_by_name(k, "j");
   EXPECT_TRUE(contains(transcript(), "( 1 ～ 10 )")) << transcript();
   EXPECT_EQ(k.work.cur_y, 3);
 }
@@ -255,8 +266,7 @@ TEST_F(Lookup, NamesByHundredsOnAnEmptyTableStaysInTheTable) {
   Kalvori& k = start({});
   k.work.last_point = 1;
   k.work.lookup_retry = 0;
-  k.work.input_text = "J";
-  find_point_by_name(k);  // must not read outside the table
+  find_point_by_name(k, "J");  // must not read outside the table
   EXPECT_EQ(k.work.lookup_failed, k.work.tiny_value);
 }
 
@@ -264,16 +274,14 @@ TEST_F(Lookup, ScreenPlotLookupLeavesTheViewAlone) {
   Kalvori& k = table({});
   k.settings.ZEG = -1;
   k.work.view_width_px = 1000, k.work.view_height_px = 1000;
-  k.work.input_text = "1";
-  find_point_by_name(k);
+  find_point_by_name(k, "1");
   std::size_t drawn = p->backend.ops(Win::View).size();
   EXPECT_GT(drawn, 0u);
   Kalvori& k2 = table({});
   k2.settings.ZEG = -1;
   k2.work.view_width_px = 1000, k2.work.view_height_px = 1000;
   k2.work.work_text_b = "\r";
-  k2.work.input_text = "1";
-  find_point_by_name(k2);
+  find_point_by_name(k2, "1");
   EXPECT_EQ(k2.work.cur_y, 1);
   EXPECT_EQ(p->backend.ops(Win::View).size(), 0u);
 }
