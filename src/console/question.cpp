@@ -1,6 +1,7 @@
 #include "console/question.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -46,7 +47,8 @@ Sjis command_form(const Question& q, const Sjis& typed) {
 void leave_answer_behind(Work& w, const Question& q, const Answer& a) {
   switch (a.kind) {
     case Answer::Kind::Value:
-      if (q.takes != Question::Takes::Text) w.input_value = a.value;
+      if (q.takes != Question::Takes::Text && q.takes != Question::Takes::NameOrNumber)
+        w.input_value = a.value;
       break;
     case Answer::Kind::Command:
       w.input_text = a.command;
@@ -65,7 +67,80 @@ Answer refused(Sjis why) {
   return a;
 }
 
+// A set-out answer whose number is typed with the input method left on, read with the
+// half-width digits, signs and point the prompts read; any other answer as it is typed,
+// so that a full-width sign alone is no command.
+Sjis setout_text(const Sjis& typed) {
+  const Sjis half = number_chars_to_halfwidth(typed);
+  return number_end(half, 0) != 0 ? half : typed;
+}
+
+// The half-width letter a full-width one shows ('B' for "Ｂ", 'b' for "ｂ"); 0 for any
+// other character (a full-width sign after a number is read as the number's prompts read
+// it, and alone is no command).
+char halfwidth_letter(const Sjis& wide) {
+  for (char c = 'A'; c <= 'z'; ++c)
+    if (std::isalpha(static_cast<unsigned char>(c)) && string_to_fullwidth(std::string_view(&c, 1)) == wide)
+      return c;
+  return 0;
+}
+
+// What follows the number of a trimmed set-out answer, trimmed.
+Sjis after_number(const Sjis& typed) {
+  const Sjis t = sjis_trim(setout_text(typed));
+  return sjis_trim(t.substr(number_end(t, 0)));
+}
+
+// The number at the start of a set-out answer, in full precision: "45.30A" turns by 45
+// degrees 30 minutes, "10.2S" is 10.2 (the plain reading of a short number text is
+// single precision) and "２．５" is 2.5. Error 6 for a number past what it can hold.
+double full_digits_value(const Sjis& typed) {
+  const Sjis text = setout_text(typed);
+  std::size_t p = text.find_first_not_of(' ');
+  if (p == Sjis::npos) return 0;
+  const std::size_t start = p;
+  if (text[p] == '+' || text[p] == '-') ++p;
+  bool point = false;
+  while (p < text.size() && ((text[p] >= '0' && text[p] <= '9') || (text[p] == '.' && !point))) {
+    if (text[p] == '.') point = true;
+    ++p;
+  }
+  if (p < text.size() && (text[p] == 'E' || text[p] == 'e' || text[p] == 'D' || text[p] == 'd'))
+    return string_to_number(text);  // an exponent form keeps the plain reading
+  return string_to_number(text.substr(start, p - start) + (point ? "0000000000" : ".0000000000"));
+}
+
 }  // namespace
+
+SetoutAnswer read_setout_answer(const Sjis& typed) {
+  SetoutAnswer s;
+  const Sjis rest = after_number(typed);
+  const bool one =
+      rest.size() <= 1 ||
+      (rest.size() == 2 && is_lead_byte(static_cast<unsigned char>(rest[0])) && halfwidth_letter(rest) != 0);
+  if (!one) {
+    s.refusal = " 数値ではありません";
+    return s;
+  }
+  // A number too large to be read at all ("1E300"; a coordinate past the table's range is
+  // told where its point would be registered).
+  try {
+    s.value = full_digits_value(typed);
+  } catch (const ProgramError&) {
+    s.refusal = " 数値が大きすぎます";
+    return s;
+  }
+  s.not_one_number = text_holds_no_number(typed);
+  if (rest.size() == 2) {
+    s.mark = sjis_upper(Sjis(1, halfwidth_letter(rest)))[0];
+  } else if (rest.size() == 1) {
+    s.mark = sjis_upper(rest)[0];
+  } else {
+    const Sjis t = sjis_trim(setout_text(typed));
+    s.mark = t.empty() ? '\0' : t.back();
+  }
+  return s;
+}
 
 Answer classify_answer(const Question& q, const Sjis& typed, std::span<const double> offered) {
   Answer a;
@@ -93,12 +168,26 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
     a.text = typed;
     return a;
   }
+  if (q.takes == Question::Takes::NameOrNumber) {
+    // A name, unless the text as typed spells a number.
+    a.kind = Answer::Kind::Value;
+    a.text = typed;
+    if (!spells_number(typed)) return a;
+    try {
+      a.value = typed_answer_number(typed);
+    } catch (const ProgramError&) {
+      return refused(" 数値が大きすぎます");
+    }
+    a.exact = typed_text_value(number_chars_to_halfwidth(typed));
+    a.number = true;
+    return a;
+  }
   // A word, or a number with more after it ("12abc", "1,234.5"), is no number: never
   // the number it starts with, nor 0.
   if (text_holds_no_number(typed)) return refused(" 数値ではありません");
   double v = 0;
   try {
-    v = typed_answer_number(typed);
+    v = q.full_digits ? full_digits_value(typed) : typed_answer_number(typed);
   } catch (const ProgramError&) {
     return refused(" 数値が大きすぎます");
   }

@@ -40,6 +40,8 @@ struct Question {
     Number,  // a number between low and high (whole when `whole`)
     Choice,  // one of the numbers offered: `choices`, or those the prompt offers as it asks
     Text,    // any text (a name): only Enter and the commands are classified
+    // A name, or a number when the whole text spells one (Answer::number).
+    NameOrNumber,
   };
   // What Enter alone means.
   enum class Enter {
@@ -56,6 +58,9 @@ struct Question {
   double high = kLargestCoordinate;
   bool whole = false;                    // only whole numbers
   bool nonzero = false;                  // 0 refused (a divisor)
+  bool full_digits = false;              // the number read with every digit typed, in double
+                                         // precision ("0.3" is 0.3, not the single-precision
+                                         // value a short decimal is read as elsewhere)
   double (*measured)(double) = nullptr;  // the range holds for this form of the number
                                          // (dms_to_degrees for an angle typed DDD.MMSS)
   Enter enter = Enter::Refused;
@@ -86,6 +91,8 @@ struct Answer {
   Sjis why;          // Refused: the reason, shown before the question is put again
   Sjis line;         // the whole line as typed or clicked: a menu writes the title after
                      // its number ("4 ｸｲｳﾁ") or the menu word clicked to the results
+  // Value of a NameOrNumber question: the text spells a number, which `value` holds.
+  bool number = false;
 
   bool is_value() const { return kind == Kind::Value; }
   bool is_default() const { return kind == Kind::Default; }
@@ -112,6 +119,21 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
 // name, a command, or a number with more after it ("12abc", "1,234.5"). With `half_width`
 // only half-width digits make a number ("１２" is then a name).
 std::optional<double> number_spelled(const Sjis& word, bool half_width = false);
+
+// A set-out answer (W= and L= of the line and arc extensions, L= of the width stakes, the
+// height tool's Tool=): a length, a command character, or a length with its command
+// character after it ("10.2S", "45A"), as its item takes it.
+struct SetoutAnswer {
+  const char* refusal = nullptr;  // none of those ("1,234.5", "12abc", a word, 1E300): why
+  double value = 0;               // the number it starts with, in full precision (0: none);
+                                  // "45.30A" turns by 45.30, "10.2S" is 10.2, "２．５" 2.5
+  char mark = 0;                  // the command character, upper case (a full-width letter
+                                  // as the one it shows), or with nothing after the number
+                                  // its last character (a digit or the point); 0 for Enter
+  bool not_one_number = false;    // not a number alone (a command, or a number and its
+                                  // command character)
+};
+SetoutAnswer read_setout_answer(const Sjis& typed);
 
 // Puts the question (its label, with `shown` after it when given) and runs its prompt
 // until the answer is taken. What the prompt leaves behind is what the answer is, never

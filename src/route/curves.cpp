@@ -365,7 +365,6 @@ void curve_element_calculator(Kalvori& k) {
     pf.locate(0, 17);
     pf.print(string_of_blanks(42), "[3点入力= P ]");
     pf.color(7);
-    w.input_text.clear();
     pf.locate(0, 17);
     const Answer angle = ask_labelled(k, kCalculatorAngle, [&] { pf.print("IA=", round_4_decimals(ia)); });
     if (angle.is_value()) ia = angle.value;

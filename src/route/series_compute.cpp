@@ -125,7 +125,7 @@ const Question kConversionMode{.label = " 1:地盤縦断化 2:計画縦断化 3:
 const Question kStakeStart{.label = " スタート点名 or 追加距離 ",
                            .topic = 83,
                            .prompt = prompt_point,
-                           .takes = Question::Takes::Text,
+                           .takes = Question::Takes::NameOrNumber,
                            .enter = Question::Enter::Default,
                            .commands = {"Q"}};
 const Question kStationStartNumber{.label = "始点登録 [L,N] No. ",
@@ -191,13 +191,15 @@ void compute_series_route(Kalvori& k) {
       pf.locate(52, -1);
       pf.print("[Q]");
       pf.locate(0, -1);
-      if (ask(k, kStakeStart).leaves()) repeat_last_program(k);
-      r.stake_start_name = w.input_text;
-      if (w.input_text.empty() || !spells_number(w.input_text) || w.input_value == 0) break;
+      const Answer start = ask(k, kStakeStart);
+      if (start.leaves()) repeat_last_program(k);
+      // A name (Enter: none), or the added distance of the first stake.
+      r.stake_start_name = start.word();
+      if (!start.number || start.value == 0) break;
       // A chainage whose walk would never end is asked again.
-      const Sjis why = unreachable_stake_chainage(k, w.input_value);
+      const Sjis why = unreachable_stake_chainage(k, start.value);
       if (why.empty()) {
-        r.station_step = w.input_value;
+        r.station_step = start.value;
         r.stake_start_name = "NO.1";
         r.stake_chainage_state = 1;
         r.stake_restart_flag = 1;

@@ -161,15 +161,6 @@ const Question kPlusDistance{.label = "L=",
                              .takes = Question::Takes::Text,
                              .enter = Question::Enter::Leaves};
 
-// Whether the number a set-out answer starts with is one a chainage can hold.
-bool plus_distance_held(const Sjis& typed) {
-  try {
-    return std::fabs(setout_value(typed)) <= std::numeric_limits<float>::max();
-  } catch (const ProgramError&) {
-    return false;
-  }
-}
-
 // "L=" at a full station: false on an empty answer, else the answer taken through the
 // set-out interpreter with chainage_td at the plus point.
 bool ask_plus_distance(Kalvori& k) {
@@ -186,6 +177,7 @@ bool ask_plus_distance(Kalvori& k) {
   // An answer that is no length nor command is asked again before any chainage is taken
   // from it.
   Answer plus_distance_answer;
+  SetoutAnswer plus_distance;
   for (;;) {
     plus_distance_answer = ask_labelled(k, kPlusDistance, [&] {
       const int row = pf.screen.cursor_row();
@@ -194,9 +186,11 @@ bool ask_plus_distance(Kalvori& k) {
       pf.locate(0, row);
       pf.print(kPlusDistance.label);
     });
-    const char* why = setout_answer_refusal(plus_distance_answer.word());
+    plus_distance = read_setout_answer(plus_distance_answer.word());
+    const char* why = plus_distance.refusal;
     // A plus distance past what a chainage holds (single precision) is no station's.
-    if (!why && !plus_distance_held(plus_distance_answer.word())) why = " 数値が大きすぎます";
+    if (!why && !(std::fabs(plus_distance.value) <= std::numeric_limits<float>::max()))
+      why = " 数値が大きすぎます";
     if (!why) break;
     pf.print(why, nl);
   }
@@ -205,7 +199,7 @@ bool ask_plus_distance(Kalvori& k) {
     w.setout_print_off = 0;
     return false;
   }
-  w.chainage_td = r.station_chainage + setout_value(w.setout_command);
+  w.chainage_td = r.station_chainage + plus_distance.value;
   station_planned_height(k);
   execute_setout_command_again(k);
   w.setout_print_off = 0;

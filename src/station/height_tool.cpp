@@ -30,40 +30,63 @@ const Question kToolCommand{.label = "Tool=",
 const Question kSlopeRatio{.label = "ﾜﾘ=",
                            .topic = 55,
                            .prompt = prompt_plain_line,
+                           .full_digits = true,
                            .enter = Question::Enter::Default,
                            .commands = {"Q"}};
 const Question kToolHeightDifference{.label = "z=",
                                      .topic = 56,
                                      .prompt = prompt_plain_line,
+                                     .full_digits = true,
                                      .enter = Question::Enter::Default,
                                      .commands = {"Q"}};
 const Question kToolHeight{.label = "Z=",
                            .topic = 57,
                            .prompt = prompt_plain_line,
+                           .full_digits = true,
                            .enter = Question::Enter::Default,
                            .commands = {"Q"}};
 const Question kToolForesight{.label = "F.S=",
                               .topic = 58,
                               .prompt = prompt_plain_line,
+                              .full_digits = true,
                               .enter = Question::Enter::Default,
                               .commands = {"Q"}};
 const Question kToolInstrumentDifference{.label = "Iz=",
                                          .topic = 59,
                                          .prompt = prompt_plain_line,
+                                         .full_digits = true,
                                          .enter = Question::Enter::Default,
                                          .commands = {"Q"}};
-const Question kToolTargetHeight{
-    .label = "f=", .topic = 61, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
-const Question kToolGrade{
-    .label = "%=", .topic = 52, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
-const Question kToolLength{
-    .label = "L=", .topic = 53, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
-const Question kToolSlopeDistance{
-    .label = "S=", .topic = 51, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
-const Question kToolLevelForesight{
-    .label = "FS=", .topic = 60, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
-const Question kToolLevelBacksight{
-    .label = "BS=", .topic = 62, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
+const Question kToolTargetHeight{.label = "f=",
+                                 .topic = 61,
+                                 .prompt = prompt_plain_line,
+                                 .full_digits = true,
+                                 .enter = Question::Enter::Default};
+const Question kToolGrade{.label = "%=",
+                          .topic = 52,
+                          .prompt = prompt_plain_line,
+                          .full_digits = true,
+                          .enter = Question::Enter::Default};
+const Question kToolLength{.label = "L=",
+                           .topic = 53,
+                           .prompt = prompt_plain_line,
+                           .full_digits = true,
+                           .enter = Question::Enter::Default};
+const Question kToolSlopeDistance{.label = "S=",
+                                  .topic = 51,
+                                  .prompt = prompt_plain_line,
+                                  .full_digits = true,
+                                  .enter = Question::Enter::Default};
+const Question kToolLevelForesight{.label = "FS=",
+                                   .topic = 60,
+                                   .prompt = prompt_plain_line,
+                                   .full_digits = true,
+                                   .enter = Question::Enter::Default};
+const Question kToolLevelBacksight{.label = "BS=",
+                                   .topic = 62,
+                                   .prompt = prompt_plain_line,
+                                   .full_digits = true,
+                                   .enter = Question::Enter::Default};
 
 // The platform's plain line input after the question's label: "label? ".
 Answer plain_line(Kalvori& k, const Question& q) {
@@ -73,15 +96,12 @@ Answer plain_line(Kalvori& k, const Question& q) {
   });
 }
 
-// The number an answer the question took as one holds, read in full precision as the
-// set-out answers are (0.8 is 0.8, not the single-precision value a one-digit decimal
-// reads as elsewhere).
-double tool_value(const Kalvori& k, const Answer& a) {
-  return a.is_value() ? setout_value(k.work.input_text) : 0;
-}
+// The number answered, read in full precision as the set-out answers are (0.8 is 0.8, not
+// the single-precision value a one-digit decimal reads as elsewhere); 0 for Enter.
+double tool_value(const Answer& a) { return a.value_or(0); }
 
 // The number answered; Enter is 0.
-double plain_number(Kalvori& k, const Question& q) { return tool_value(k, plain_line(k, q)); }
+double plain_number(Kalvori& k, const Question& q) { return tool_value(plain_line(k, q)); }
 
 }  // namespace
 
@@ -111,11 +131,11 @@ void input_slope_ratio_and_height(Kalvori& k) {
       show_help(k);
     });
     if (r.leaves()) return leave();
-    if (r.is_value()) ratio = tool_value(k, r);
+    if (r.is_value()) ratio = tool_value(r);
     const Answer dz = plain_line(k, kToolHeightDifference);
     if (dz.leaves()) return leave();
     if (dz.is_value()) {
-      const double d = tool_value(k, dz);
+      const double d = tool_value(dz);
       w.setout_length = w.setout_length + std::fabs(d) * ratio;
       w.cur_z = w.cur_z + d;
       return;
@@ -123,19 +143,19 @@ void input_slope_ratio_and_height(Kalvori& k) {
     const Answer z = plain_line(k, kToolHeight);
     if (z.leaves()) return leave();
     if (z.is_value()) {
-      w.cur_z = tool_value(k, z);
+      w.cur_z = tool_value(z);
       break;
     }
     const Answer fs = plain_line(k, kToolForesight);
     if (fs.leaves()) return leave();
     if (fs.is_value()) {
-      w.cur_z = w.instrument_line_height - tool_value(k, fs);
+      w.cur_z = w.instrument_line_height - tool_value(fs);
       break;
     }
     const Answer iz = plain_line(k, kToolInstrumentDifference);
     if (iz.leaves()) return leave();
     if (iz.is_value()) {
-      const double i = tool_value(k, iz);
+      const double i = tool_value(iz);
       w.cur_z = plain_number(k, kToolTargetHeight);
       w.cur_z = w.instrument_line_height + i - w.cur_z;
       break;
@@ -156,16 +176,16 @@ void height_tool(Kalvori& k) {
     pf.locate(0, row);
     const Answer a = plain_line(k, kToolCommand);
     if (a.is_command("")) break;
-    w.setout_command = a.is_command("Q") ? Sjis("Q") : w.input_text;
     // Neither a number nor a command: told and asked again, never read as its first digits.
-    if (const char* why = setout_answer_refusal(w.setout_command)) {
-      pf.print(why, nl);
+    const SetoutAnswer answer = read_setout_answer(a.word());
+    if (answer.refusal) {
+      pf.print(answer.refusal, nl);
       continue;
     }
-    const double value = setout_value(w.setout_command);
+    const double value = answer.value;
     w.setout_turn_angle = value;
     w.instrument_height = value;
-    const char c = setout_command_char(w.setout_command);
+    const char c = answer.mark;
     w.setout_command = Sjis(1, c);
     switch (c) {
       case '+':
@@ -197,15 +217,19 @@ void height_tool(Kalvori& k) {
         w.cur_z = w.cur_z + std::fabs(s) * sin_degrees(a);
         break;
       }
-      case 'Z':
+      case 'Z': {
+        // "Q": the height and the length as they were.
+        const Answer z = plain_line(k, kToolHeight);
+        if (z.leaves()) break;
         w.setout_length = 0;
-        w.cur_z = plain_number(k, kToolHeight);
+        w.cur_z = tool_value(z);
         if (w.cur_z == 0) {
           get_point_by_number(k);
           w.cur_z = w.found_z;
         }
         w.setout_start_z = w.cur_z;
         break;
+      }
       case 'R':
         w.setout_length = 0;
         w.cur_z = w.setout_start_z;

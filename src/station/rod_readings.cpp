@@ -49,34 +49,31 @@ const Question kRodHorizontalAngle{.label = "IH=",
 const Question kRodTargetHeight{
     .label = "f=", .topic = 11, .prompt = prompt_text, .enter = Question::Enter::Default, .commands = {"P"}};
 
-// The rod's distance as the item reads it: the command typed, or the number as typed.
-Sjis rod_distance_answer(Kalvori& k, const Question& q) {
-  const Answer a = ask(k, q);
-  return sjis_upper(a.word());
-}
-
 }  // namespace
 
 void input_rod_distance(Kalvori& k) {
   Work& w = k.work;
+  // The command typed (the callers act on it), or the number as typed.
+  Answer a;
   for (;;) {
     w.obs_vertical_angle = 90;
     if (w.distance_mode == 0) {
-      w.field_command = rod_distance_answer(k, kRodSlopeDistance);
-      if (w.field_command == "C") w.distance_mode = 1;
+      a = ask(k, kRodSlopeDistance);
+      if (a.is_command("C")) w.distance_mode = 1;
     }
     if (w.distance_mode == 1) {
-      w.field_command = rod_distance_answer(k, kRodHorizontalDistance);
-      if (w.field_command == "C") {
+      a = ask(k, kRodHorizontalDistance);
+      if (a.is_command("C")) {
         w.distance_mode = 0;
         continue;
       }
     }
     break;
   }
+  w.field_command = sjis_upper(a.word());
   // Read as typed; a number with an exponent in full precision (-3.4028236E+38 is past
   // the single-precision range, not past a distance the guidance can carry).
-  w.rod_distance = typed_text_value(number_chars_to_halfwidth(w.field_command));
+  w.rod_distance = a.is_value() ? a.exact : 0;
 }
 
 bool input_rod_angles(Kalvori& k) {

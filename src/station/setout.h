@@ -1,24 +1,12 @@
 // The set-out commands shared by the line, arc and clothoid extensions and the route's
-// staking: the prompt, the split of an answer into value and command character, the
-// commands, the height rule and the length line; and the height tool behind "P".
+// staking: the prompt, the commands (the reader splits an answer into its number and
+// command character: read_setout_answer), the height rule and the length line; and the height tool behind
+// "P".
 #pragma once
 #include "frame/kalvori.h"
 
 namespace kal {
 
-// The number at the start of an answer in full precision (0 when there is none), full-width
-// digits, signs and point read as half-width ones.
-double setout_value(const Sjis& text);
-// The reason a set-out answer is neither a length, a command character nor a length and
-// its command character (more than one character after the number: "1,234.5", "12abc", a
-// word); null when it is one of them.
-// A full-width letter or mark is the character it shows ("Ｂ" is B); one that shows no
-// command character (a kanji) is refused.
-const char* setout_answer_refusal(const Sjis& typed);
-// The command character of a set-out answer the refusal took, upper case: the character
-// after its number (a full-width one as the half-width one it shows), or with nothing
-// after the number its last character (a digit or the point); 0 for an empty answer.
-char setout_command_char(const Sjis& typed);
 // setout_grade := 0, setout_start_z := found_z, then input_setout_command.
 void begin_setout_commands(Kalvori& k);
 // The straight local frame, the hint "[P,*,/,+,-,=,K,Q]", the label "W=" and the answer

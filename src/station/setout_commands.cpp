@@ -33,8 +33,12 @@ const Question kSetoutCommand{.label = "W=",
                               .enter = Question::Enter::Default,
                               .commands = {"P", "*", "/", "+", "-", "=", "K", "Q"}};
 // How many of the parts the reference length is divided into the set-out length takes.
-const Question kDivisionParts{
-    .label = "ﾌﾞﾝﾉ ", .topic = 48, .prompt = prompt_plain_line, .enter = Question::Enter::Default};
+// Enter leaves the division with no length, as no part of the length was given.
+const Question kDivisionParts{.label = "ﾌﾞﾝﾉ ",
+                              .topic = 48,
+                              .prompt = prompt_plain_line,
+                              .full_digits = true,
+                              .enter = Question::Enter::Leaves};
 
 // The new backsight from the occupied point ("B" and "H").
 void backsight_again(Kalvori& k) { set_up_backsight(k); }
@@ -54,21 +58,25 @@ void half_angle_command(Kalvori& k) {
   horizontal_angle = kept_angle;
 }
 
-void divide_reference_length(Kalvori& k) {
+// The length of "V": half the reference length, or the parts of it asked for. False when
+// Enter left the question with no length.
+bool divide_reference_length(Kalvori& k) {
   Work& w = k.work;
   double& distance = w.instrument_height;
   if (w.setout_turn_angle == 0) {
     distance = w.work_u / 2;
   } else {
     const double n = w.setout_turn_angle;
-    ask_labelled(k, kDivisionParts, [&] {
+    const Answer parts = ask_labelled(k, kDivisionParts, [&] {
       k.pf.print(n, "ﾌﾞﾝﾉ ");
       show_help(k);
     });
-    w.setout_turn_angle = setout_value(w.input_text);
+    if (parts.leaves()) return false;
+    w.setout_turn_angle = parts.value;
     distance = w.work_u / n * w.setout_turn_angle;
   }
   k.pf.print("L=", distance, nl);
+  return true;
 }
 
 void take_target_and_stake_out(Kalvori& k, const char* title, double mode) {
@@ -89,77 +97,6 @@ void intersect_with_sight(Kalvori& k) {
 
 }  // namespace
 
-namespace {
-
-// A set-out answer whose number is typed with the input method left on, read with the
-// half-width digits, signs and point the prompts read; any other answer as it is typed,
-// so that a full-width sign alone is no command.
-Sjis setout_text(const Sjis& typed) {
-  const Sjis half = number_chars_to_halfwidth(typed);
-  return number_end(half, 0) != 0 ? half : typed;
-}
-
-// The half-width letter a full-width one shows ('B' for "Ｂ", 'b' for "ｂ"); 0 for any
-// other character (a full-width sign after a number is read as the number's prompts read
-// it, and alone is no command).
-char halfwidth_letter(const Sjis& wide) {
-  for (char c = 'A'; c <= 'z'; ++c)
-    if (std::isalpha(static_cast<unsigned char>(c)) && string_to_fullwidth(std::string_view(&c, 1)) == wide)
-      return c;
-  return 0;
-}
-
-// What follows the number of a trimmed set-out answer, trimmed.
-Sjis after_number(const Sjis& typed) {
-  const Sjis t = sjis_trim(setout_text(typed));
-  return sjis_trim(t.substr(number_end(t, 0)));
-}
-
-}  // namespace
-
-const char* setout_answer_refusal(const Sjis& typed) {
-  const Sjis rest = after_number(typed);
-  const bool one =
-      rest.size() <= 1 ||
-      (rest.size() == 2 && is_lead_byte(static_cast<unsigned char>(rest[0])) && halfwidth_letter(rest) != 0);
-  if (!one) return " 数値ではありません";
-  // A number too large to be read at all ("1E300"; a coordinate past the table's range is
-  // told where its point would be registered).
-  try {
-    setout_value(typed);
-  } catch (const ProgramError&) {
-    return " 数値が大きすぎます";
-  }
-  return nullptr;
-}
-
-char setout_command_char(const Sjis& typed) {
-  const Sjis rest = after_number(typed);
-  if (rest.size() == 2) return sjis_upper(Sjis(1, halfwidth_letter(rest)))[0];
-  if (rest.size() == 1) return sjis_upper(rest)[0];
-  const Sjis t = sjis_trim(setout_text(typed));
-  return t.empty() ? '\0' : t.back();
-}
-
-// The number at the start of a set-out answer, in full precision: read as the prompt
-// reads its answers, so that "45.30A" turns by 45 degrees 30 minutes, "10.2S" is 10.2
-// (the plain reading of a short number text is single precision) and "２．５" is 2.5.
-double setout_value(const Sjis& typed) {
-  const Sjis text = setout_text(typed);
-  std::size_t p = text.find_first_not_of(' ');
-  if (p == Sjis::npos) return 0;
-  const std::size_t start = p;
-  if (text[p] == '+' || text[p] == '-') ++p;
-  bool point = false;
-  while (p < text.size() && ((text[p] >= '0' && text[p] <= '9') || (text[p] == '.' && !point))) {
-    if (text[p] == '.') point = true;
-    ++p;
-  }
-  if (p < text.size() && (text[p] == 'E' || text[p] == 'e' || text[p] == 'D' || text[p] == 'd'))
-    return string_to_number(text);  // an exponent form keeps the plain reading
-  return string_to_number(text.substr(start, p - start) + (point ? "0000000000" : ".0000000000"));
-}
-
 void begin_setout_commands(Kalvori& k) {
   Work& w = k.work;
   w.setout_grade = 0;
@@ -178,7 +115,7 @@ void input_setout_command(Kalvori& k) {
   pf.locate(0, row);
   w.x_text = "W=";
   const Answer a = ask(k, kSetoutCommand);
-  w.setout_command = a.is_default() ? Sjis() : a.kind == Answer::Kind::Command ? a.command : w.input_text;
+  w.setout_command = a.word();
 }
 
 void execute_setout_command(Kalvori& k) {
@@ -196,18 +133,19 @@ void execute_setout_command_again(Kalvori& k) {
   w.turning_point_length = 0;
   // Neither a length nor a command: refused as a word is, never read as the digits before
   // a comma or taken as the command of its last letter.
-  if (const char* why = setout_answer_refusal(w.setout_command)) {
+  const SetoutAnswer answer = read_setout_answer(w.setout_command);
+  if (answer.refusal) {
     w.setout_command.clear();
     w.setout_length = 0;
-    pf.print(why, nl);
+    pf.print(answer.refusal, nl);
     w.setout_cmd_handled = 1;
     return;
   }
-  const double value = setout_value(w.setout_command);
+  const double value = answer.value;
   w.setout_turn_angle = value;
   distance = value;
-  const bool no_number = text_holds_no_number(w.setout_command);
-  const char c = setout_command_char(w.setout_command);
+  const bool no_number = answer.not_one_number;
+  const char c = answer.mark;
   w.setout_command = c == '\0' ? Sjis() : Sjis(1, c);
   w.setout_length = 0;
   auto handled = [&] { w.setout_cmd_handled = 1; };
@@ -248,7 +186,7 @@ void execute_setout_command_again(Kalvori& k) {
       take_target_and_stake_out(k, "ﾕｳﾄﾞｳｷﾞｬｸﾄﾗ", 1);
       return handled();
     case 'V':
-      divide_reference_length(k);
+      if (!divide_reference_length(k)) return handled();
       break;
     case '*':
       w.local_mode = -1;

@@ -77,6 +77,8 @@ TEST(Question, EveryDeclaredQuestionTakesOnlyWhatItsItemCanUse) {
           break;
         case Answer::Kind::Value:
           if (q->takes == Question::Takes::Text) break;
+          // A name where a name or a number is asked.
+          if (q->takes == Question::Takes::NameOrNumber && !a.number) break;
           ASSERT_TRUE(h.spells.has_value()) << "a word taken as " << a.value;
           EXPECT_EQ(a.value, *h.spells);
           ASSERT_TRUE(std::isfinite(a.value));
@@ -217,6 +219,87 @@ TEST(Question, ARefusedAnswerIsToldAndAskedAgain) {
                        " 数値ではありません|L=? 12abc| 数値ではありません|L=? 7.5"),
             Sjis::npos)
       << sjis_to_utf8(shown);
+}
+
+// A number read with every digit typed is the double the text spells ("0.3", not the
+// single-precision 0.30000001192 a short decimal reads as elsewhere, which put the height
+// tool's levelling line at 9.6000000119 for 10 - 1.2 + 0.8); one past what a number can
+// hold is refused, where the item stopped with an error.
+TEST(Question, AFullDigitsNumberIsTheDoubleItsTextSpells) {
+  const Question full{.label = "z=", .prompt = prompt_plain_line, .full_digits = true};
+  const Question plain{.label = "z=", .prompt = prompt_plain_line};
+  EXPECT_EQ(classify_answer(full, "0.3").value, 0.3);
+  EXPECT_EQ(classify_answer(full, "0.8").value, 0.8);
+  EXPECT_EQ(classify_answer(full, "\x82\x4f\x81\x44\x82\x52").value, 0.3);  // "０．３"
+  EXPECT_NE(classify_answer(plain, "0.3").value, 0.3);
+  EXPECT_EQ(classify_answer(full, "1E39").why, Sjis(" 数値が大きすぎます"));
+  EXPECT_EQ(classify_answer(full, "1,234.5").why, Sjis(" 数値ではありません"));
+}
+
+// A name or a number: the number only when the whole text spells one; anything else is
+// the name as typed.
+TEST(Question, ANameOrNumberQuestionTellsTheNumberFromTheName) {
+  const Question q{.label = "S=",
+                   .prompt = prompt_point,
+                   .takes = Question::Takes::NameOrNumber,
+                   .enter = Question::Enter::Default,
+                   .commands = {"Q"}};
+  struct Case {
+    const char* typed;
+    bool number;
+    double value;
+  };
+  for (const Case c :
+       {Case{"20", true, 20}, Case{" 20.5", true, 20.5}, Case{"-3", true, -3}, Case{"NO.2", false, 0},
+        Case{"3abc", false, 0}, Case{"1,234.5", false, 0}, Case{"P1", false, 0}}) {
+    SCOPED_TRACE(c.typed);
+    const Answer a = classify_answer(q, c.typed);
+    ASSERT_TRUE(a.is_value());
+    EXPECT_EQ(a.number, c.number);
+    EXPECT_EQ(a.value, c.value);
+    EXPECT_EQ(a.text, Sjis(c.typed));
+  }
+  EXPECT_TRUE(classify_answer(q, "").is_default());
+  EXPECT_TRUE(classify_answer(q, "Ｑ").is_command("Q"));
+}
+
+// A set-out answer: its number and its command character, or the reason it is neither.
+TEST(Question, ASetOutAnswerIsItsNumberAndItsCommandCharacter) {
+  struct Case {
+    const char* typed;
+    const char* refusal;
+    double value;
+    char mark;
+    bool not_one_number;
+  };
+  for (const Case c : {
+           Case{"10", nullptr, 10, '0', false},
+           Case{"10.", nullptr, 10, '.', false},  // a point at the end: a height from the grade
+           Case{"10.2s", nullptr, 10.2, 'S', true},
+           Case{"45.30A", nullptr, 45.3, 'A', true},
+           Case{"-3", nullptr, -3, '3', false},
+           Case{"Ｂ", nullptr, 0, 'B', true},  // the command the full-width letter shows
+           Case{"5Ｃ", nullptr, 5, 'C', true},
+           Case{"２．５", nullptr, 2.5, '5', false},
+           Case{"+", nullptr, 0, '+', true},
+           Case{"", nullptr, 0, '\0', false},
+           Case{"1,234.5", " 数値ではありません", 0, '\0', false},
+           Case{"12abc", " 数値ではありません", 0, '\0', false},
+           Case{"1E300", " 数値が大きすぎます", 0, '\0', false},
+           Case{"漢", " 数値ではありません", 0, '\0', false},
+       }) {
+    SCOPED_TRACE(sjis_to_utf8(c.typed));
+    const SetoutAnswer s = read_setout_answer(c.typed);
+    if (c.refusal) {
+      ASSERT_NE(s.refusal, nullptr);
+      EXPECT_EQ(Sjis(s.refusal), Sjis(c.refusal));
+      continue;
+    }
+    EXPECT_EQ(s.refusal, nullptr);
+    EXPECT_EQ(s.value, c.value);
+    EXPECT_EQ(s.mark, c.mark);
+    EXPECT_EQ(s.not_one_number, c.not_one_number);
+  }
 }
 
 }  // namespace
