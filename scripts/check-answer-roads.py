@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """Fails when a source outside the answer reader reads the console's typed text or
 parses text into a number where the reader should have.
 
@@ -61,7 +61,7 @@ PARSE = re.compile(
     r"|\b(istringstream|stringstream)\b"
 )
 
-# Parses of file, record or device text (lines per file): not typed answers.
+#Parses of file, record or device text(lines per file) : not typed answers.
 FILE_TEXT = {
     "src/area/land_survey.cpp": 3,  # the land-survey table's cells, as read from its file
     "src/area/land_survey_extract.cpp": 2,  # the extract's columns
@@ -88,14 +88,12 @@ FILE_TEXT = {
     "src/transfer/dxf_import.cpp": 1,  # the DXF file's values
 }
 
-# Roads still to convert: lines per file that read the typed line or parse typed text.
+#Roads still to convert : lines per file that read the typed line or parse typed text.
 TO_CONVERT = {
     "src/area/division_search.cpp": 2,
     "src/area/lot_boundary.cpp": 1,
-    "src/area/lot_prompt.cpp": 11,
-    "src/area/triangle_tables.cpp": 2,
+    "src/area/lot_prompt.cpp": 3,
     "src/frame/main_menu.cpp": 3,
-    "src/frame/settings_screen.cpp": 14,
     "src/route/curves.cpp": 1,
     "src/route/route_line.cpp": 1,
     "src/route/series_compute.cpp": 8,
@@ -121,7 +119,6 @@ TO_CONVERT = {
     "src/points/point_pick.cpp": 6,
     "src/points/point_table.cpp": 5,
     "src/results/observation_record.cpp": 1,
-    "src/results/print_out.cpp": 2,
     "src/results/register_point.cpp": 19,
     "src/results/result_line.cpp": 5,
     "src/results/store_point.cpp": 2,
@@ -140,13 +137,11 @@ TO_CONVERT = {
     "src/traverse/reverse_traverse.cpp": 1,
     "src/traverse/station_setup.cpp": 3,
     "src/traverse/traverse_menu.cpp": 4,
-    "src/dxf/plot_settings.cpp": 4,
     "src/transfer/bitmap_points.cpp": 2,
     "src/transfer/digitizer.cpp": 2,
     "src/transfer/dxf_import.cpp": 5,
     "src/transfer/read_points.cpp": 3,
     "src/cogo/circle_items.cpp": 3,
-    "src/cogo/transform_axes_heights.cpp": 1,
     "src/cogo/transform_menu.cpp": 2,
     "src/cogo/transform_sections.cpp": 3,
 }
@@ -208,7 +203,7 @@ def code_lines(path):
 def banned_lines(path):
     found = []
     for number, line in enumerate(code_lines(path), 1):
-        # The text of a string literal is no call.
+#The text of a string literal is no call.
         bare = re.sub(r'"(\\.|[^"\\])*"', '""', line)
         if TYPED.search(bare) or PARSE.search(bare):
             found.append((number, line.strip()))

@@ -37,9 +37,11 @@ class QuestionEntry {
 struct Question {
   // What an answer that is neither Enter nor a command must be.
   enum class Takes {
-    Number,  // a number between low and high (whole when `whole`)
-    Choice,  // one of the numbers offered: `choices`, or those the prompt offers as it asks
-    Text,    // any text (a name): only Enter and the commands are classified
+    Number,        // a number between low and high (whole when `whole`)
+    Choice,        // one of the numbers offered: `choices`, or those the prompt offers as it asks
+    Text,          // any text (a name): only Enter and the commands are classified
+    NumberOrText,  // a number as Number takes it, or, when the answer is no number, any
+                   // text (its value 0): a mark typed as a word of a list or by its number
   };
   // What Enter alone means.
   enum class Enter {
