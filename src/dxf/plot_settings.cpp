@@ -92,6 +92,8 @@ const Question kPlotMark{.label = "マーク = ＋",
                          .topic = 174,
                          .prompt = prompt_number,
                          .takes = Question::Takes::NumberOrText,
+                         .low = -std::numeric_limits<double>::infinity(),
+                         .high = std::numeric_limits<double>::infinity(),
                          .enter = Question::Enter::Default};
 
 // The point list of the points added to the DXF plot (it puts its own "no."); Enter ends it.
