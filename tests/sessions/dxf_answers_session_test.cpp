@@ -149,5 +149,31 @@ TEST(DxfAnswersSession, TheLineConfirmationTakesOnlyNineOrEnter) {
   }
 }
 
+// "登録結線[0,1]" takes the two values it shows: 2 is asked again with the reason. The
+// connection line A-B (the traverse's layer 8, from A at 0, 0 to B at 8, 6 mm) is drawn
+// for 1 and not for 0.
+TEST(DxfAnswersSession, TheLinesQuestionTakesOnlyTheValuesItShows) {
+  struct Case {
+    const char* then;
+    int lines;
+  } cases[] = {{"answer 1", 1}, {"answer 0", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.then);
+    std::string t;
+    std::vector<std::string> settings = {"answer 1", "answer 2", c.then};
+    for (int i = 0; i < 12; ++i) settings.push_back("answer");  // the rest, OK, the menu left
+    int lines = 0;
+    for (const DxfEntity& x : run(settings, t)) {
+      if (x.type != "LINE" || x.text(8) != "8") continue;
+      ++lines;
+      EXPECT_EQ(x.text(11), " 8 ");
+      EXPECT_EQ(x.text(21), " 6 ");
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_TRUE(test::contains(t, "登録結線[0,1] 1 ? 2\r\n 示された番号を入れて下さい\r\n登録結線[0,1] 1 ? "))
+        << test::utf8(t);
+  }
+}
+
 }  // namespace
 }  // namespace kal
