@@ -92,7 +92,6 @@ FILE_TEXT = {
 TO_CONVERT = {
     "src/area/division_search.cpp": 2,
     "src/area/lot_boundary.cpp": 1,
-    "src/area/lot_prompt.cpp": 3,
     "src/frame/main_menu.cpp": 3,
     "src/route/curves.cpp": 1,
     "src/route/route_line.cpp": 1,

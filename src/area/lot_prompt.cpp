@@ -242,7 +242,6 @@ bool select_lot(Kalvori& k) {
       w.selection_last = -1;
       a.lot_file_mode = 0;
       a.last_lot_area = 0;
-      w.input_text.clear();
       if (a.parcel_listing_mode == 0) w.file_path.clear();
       continue;
     }
@@ -256,7 +255,6 @@ bool select_lot(Kalvori& k) {
       a.parcel_listing_mode = 0;
       a.lot_file_mode = 0;
       a.last_lot_area = 0;
-      w.input_text.clear();
       w.file_path.clear();
       continue;
     }
@@ -266,7 +264,6 @@ bool select_lot(Kalvori& k) {
       pf.color(10);
       pf.print(" 地番に , は使えません", nl);
       pf.color(7);
-      w.input_text.clear();
       w.file_path.clear();
       continue;
     }
