@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """Fails when a source outside the answer reader reads the console's typed text or
 parses text into a number where the reader should have.
 
@@ -61,7 +61,7 @@ PARSE = re.compile(
     r"|\b(istringstream|stringstream)\b"
 )
 
-#Parses of file, record or device text(lines per file) : not typed answers.
+# Parses of file, record or device text (lines per file): not typed answers.
 FILE_TEXT = {
     "src/area/land_survey.cpp": 3,  # the land-survey table's cells, as read from its file
     "src/area/land_survey_extract.cpp": 2,  # the extract's columns
@@ -88,61 +88,30 @@ FILE_TEXT = {
     "src/transfer/dxf_import.cpp": 1,  # the DXF file's values
 }
 
-#Roads still to convert : lines per file that read the typed line or parse typed text.
+# Roads still to convert: lines per file that read the typed line or parse typed text.
 TO_CONVERT = {
-    "src/area/division_search.cpp": 2,
-    "src/area/lot_boundary.cpp": 1,
-    "src/frame/main_menu.cpp": 3,
     "src/route/curves.cpp": 1,
-    "src/route/route_line.cpp": 1,
-    "src/route/series_compute.cpp": 8,
-    "src/route/series_ip.cpp": 3,
+    "src/route/series_compute.cpp": 4,
     "src/route/series_menu.cpp": 1,
-    "src/route/station_output.cpp": 8,
-    "src/drawing/point_plot.cpp": 1,
     "src/drawing/screen_plot.cpp": 1,
     "src/station/height_tool.cpp": 2,
     "src/station/rod_readings.cpp": 1,
-    "src/station/saved_station.cpp": 2,
     "src/station/setout_commands.cpp": 4,
-    "src/station/stake_out.cpp": 5,
-    "src/points/auto_names.cpp": 1,
-    "src/points/coordinate_list.cpp": 2,
+    "src/points/coordinate_list.cpp": 1,
     "src/points/names_marks.cpp": 1,
     "src/points/point_browser.cpp": 5,
-    "src/points/point_correction.cpp": 2,
-    "src/points/point_input.cpp": 8,
+    "src/points/point_correction.cpp": 1,
+    "src/points/point_input.cpp": 2,
     "src/points/point_input.h": 1,
     "src/points/point_list.cpp": 5,
-    "src/points/point_lookup.cpp": 20,
-    "src/points/point_pick.cpp": 6,
-    "src/points/point_table.cpp": 5,
-    "src/results/observation_record.cpp": 1,
-    "src/results/register_point.cpp": 19,
-    "src/results/result_line.cpp": 5,
-    "src/results/store_point.cpp": 2,
-    "src/fieldbook/field_book_point.cpp": 1,
-    "src/fieldbook/input_loop.cpp": 8,
-    "src/fieldbook/level_entry.cpp": 4,
-    "src/fieldbook/raw_data.cpp": 1,
-    "src/fieldbook/traverse_entry.cpp": 3,
-    "src/traverse/adjustment.cpp": 1,
-    "src/traverse/calculation_head.cpp": 2,
-    "src/traverse/leg.cpp": 1,
-    "src/traverse/polar_observation.cpp": 2,
-    "src/traverse/print_lines.cpp": 1,
-    "src/traverse/record_reduction.cpp": 3,
-    "src/traverse/record_store.cpp": 2,
-    "src/traverse/reverse_traverse.cpp": 1,
-    "src/traverse/station_setup.cpp": 3,
-    "src/traverse/traverse_menu.cpp": 4,
-    "src/transfer/bitmap_points.cpp": 2,
-    "src/transfer/digitizer.cpp": 2,
-    "src/transfer/dxf_import.cpp": 5,
-    "src/transfer/read_points.cpp": 3,
-    "src/cogo/circle_items.cpp": 3,
-    "src/cogo/transform_menu.cpp": 2,
-    "src/cogo/transform_sections.cpp": 3,
+    "src/points/point_lookup.cpp": 19,
+    "src/results/register_point.cpp": 1,
+    "src/fieldbook/input_loop.cpp": 4,
+    "src/fieldbook/level_entry.cpp": 1,
+    "src/traverse/traverse_menu.cpp": 1,
+    "src/transfer/bitmap_points.cpp": 1,
+    "src/transfer/digitizer.cpp": 1,
+    "src/transfer/dxf_import.cpp": 2,
 }
 
 
@@ -202,7 +171,7 @@ def code_lines(path):
 def banned_lines(path):
     found = []
     for number, line in enumerate(code_lines(path), 1):
-#The text of a string literal is no call.
+        # The text of a string literal is no call.
         bare = re.sub(r'"(\\.|[^"\\])*"', '""', line)
         if TYPED.search(bare) or PARSE.search(bare):
             found.append((number, line.strip()))
