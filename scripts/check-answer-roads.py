@@ -108,14 +108,15 @@ TO_CONVERT = {
     "src/points/point_input.cpp": 2,
     "src/points/point_input.h": 1,
     "src/results/print_out.cpp": 2,
+    "src/points/point_list.cpp": 5,
+    "src/points/point_lookup.cpp": 19,
+    "src/results/register_point.cpp": 1,
     "src/fieldbook/input_loop.cpp": 4,
     "src/fieldbook/level_entry.cpp": 1,
     "src/traverse/traverse_menu.cpp": 1,
-    "src/dxf/plot_settings.cpp": 4,
     "src/transfer/bitmap_points.cpp": 1,
     "src/transfer/digitizer.cpp": 1,
     "src/transfer/dxf_import.cpp": 2,
-    "src/cogo/transform_axes_heights.cpp": 1,
 }
 
 

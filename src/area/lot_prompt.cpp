@@ -153,27 +153,30 @@ bool select_lot(Kalvori& k) {
       load_lot_file(k);
       store_lot_measured_area(k, computed_area);
       w.object_pick_mode = 1;
+      // The parcel's number as answered (a command in its half-width upper-case form, a
+      // parcel label clicked as its text), "" for Enter.
+      Sjis typed;
       if (a.parcel_delete_mode == 0) {
-        ask_labelled(k, kLotNumber, [&] {
-          pf.locate(38, -1);
-          pf.print("[[=],Q,V,M,K,@･･]");
-          pf.locate(0, -1);
-          pf.print(kLotNumber.label);
-        });
+        typed = ask_labelled(k, kLotNumber, [&] {
+                  pf.locate(38, -1);
+                  pf.print("[[=],Q,V,M,K,@･･]");
+                  pf.locate(0, -1);
+                  pf.print(kLotNumber.label);
+                }).word();
       } else {
-        ask_labelled(k, kDeletedLotNumber, [&] {
-          pf.locate(49, -1);
-          pf.print("[V,M]");
-          pf.locate(0, -1);
-          pf.color(4);
-          pf.print(kDeletedLotNumber.label);
-        });
+        typed = ask_labelled(k, kDeletedLotNumber, [&] {
+                  pf.locate(49, -1);
+                  pf.print("[V,M]");
+                  pf.locate(0, -1);
+                  pf.color(4);
+                  pf.print(kDeletedLotNumber.label);
+                }).word();
       }
       w.object_pick_mode = 0;
-      Sjis upper = sjis_upper(w.input_text);
+      Sjis upper = sjis_upper(typed);
       if (a.parcel_delete_mode == 1 && w.edit_col == kTyped && upper != "V") {
-        w.input_text = "@" + w.input_text;
-        upper = sjis_upper(w.input_text);
+        typed = "@" + typed;
+        upper = sjis_upper(typed);
       }
       if (upper == "K" && a.parcel_delete_mode == 0) {
         if (!delete_lot(k)) return false;
@@ -181,17 +184,20 @@ bool select_lot(Kalvori& k) {
         w.lot_block_flag = 0;
         continue;
       }
-      if (w.input_text == "=") {
-        w.input_text = "@=";
+      if (typed == "=") {
+        typed = "@=";
         w.edit_col = kTyped;
       } else {
-        w.file_path = w.input_text;
+        w.file_path = typed;
         pf.fprint(5, nl);
         if (upper == "Q") return false;
       }
-      if (a.parcel_delete_mode == 0 && !w.input_text.empty() && w.input_text.back() == '=') {
-        strip_command_character(k, w.input_text);
-        w.file_path = w.input_text;
+      if (a.parcel_delete_mode == 0 && !typed.empty() && typed.back() == '=') {
+        // "name=": the name without its mark (kept as the default of a later name
+        // replacement, as a point list's mark is).
+        typed.pop_back();
+        w.replace_from_text = typed;
+        w.file_path = typed;
         // Only parcels of the file are listed; "12=" names the parcel 12, not recorded.
         if (!w.file_path.empty() && w.file_path[0] == '@') {
           a.parcel_listing_mode = 1;
@@ -236,7 +242,6 @@ bool select_lot(Kalvori& k) {
       w.selection_last = -1;
       a.lot_file_mode = 0;
       a.last_lot_area = 0;
-      w.input_text.clear();
       if (a.parcel_listing_mode == 0) w.file_path.clear();
       continue;
     }
@@ -250,7 +255,6 @@ bool select_lot(Kalvori& k) {
       a.parcel_listing_mode = 0;
       a.lot_file_mode = 0;
       a.last_lot_area = 0;
-      w.input_text.clear();
       w.file_path.clear();
       continue;
     }
@@ -260,7 +264,6 @@ bool select_lot(Kalvori& k) {
       pf.color(10);
       pf.print(" 地番に , は使えません", nl);
       pf.color(7);
-      w.input_text.clear();
       w.file_path.clear();
       continue;
     }

@@ -57,12 +57,12 @@ const Question kTriangleRounding{.label = "  三斜丸め[ 10 20 100 1000 ] T=10
 // A length asked by `q`, rounded to 4 decimals; false for an empty answer. Digits typed
 // with the input method left on are read as the digits they show.
 bool ask_side(Kalvori& k, const Question& q, double& length) {
-  if (ask_labelled(k, q, [&] {
-        show_help(k);
-        k.pf.print(q.label);
-      }).leaves())
-    return false;
-  length = round_4_decimals(string_to_number(number_chars_to_halfwidth(k.work.input_text)));
+  const Answer a = ask_labelled(k, q, [&] {
+    show_help(k);
+    k.pf.print(q.label);
+  });
+  if (a.leaves()) return false;
+  length = round_4_decimals(a.exact);
   return true;
 }
 
@@ -103,7 +103,7 @@ void input_lot_number_heading(Kalvori& k) {
     k.pf.print(kParcelNumber.label);
   });
   if (number.is_command("Q")) finish_computation(k);
-  k.pf.fprint(5, " 地番  ", w.input_text, nl);
+  k.pf.fprint(5, " 地番  ", number.text, nl);
 }
 
 void heron_area(Kalvori& k) {

@@ -49,8 +49,8 @@ const Question kNewHeight{.label = "ﾍﾝｶﾝｺﾞ Z=",
       show_help(k);
     });
     if (height.leaves()) continue;
-    // Read as the plain line was read, so a typed height moves the points as it did.
-    w.cur_z = string_to_number(number_chars_to_halfwidth(w.input_text));
+    // The height as typed, in full precision, so a typed height moves the points as it did.
+    w.cur_z = height.exact;
     const double shift = p.point_z.at(reference) - w.cur_z;
     for (double e = 0; e <= w.selection_last; ++e) {
       w.point_index = p.point_selection.at(e);

@@ -515,6 +515,53 @@ void test_word_character(Kalvori& k) {
   w.word_test_result = (((c >= 35 && c <= 90) && c != 44) || (c >= 94 && c <= 122)) ? 1 : 0;
 }
 
+void forget_answer(Kalvori& k) { k.work.input_text.clear(); }
+
+void resume_prompt_after_key(Kalvori& k, const Work& before, const TextScreen::Snapshot& screen) {
+  Work& w = k.work;
+  w.input_text = before.input_text;
+  w.input_raw = before.input_raw;
+  w.input_copy = before.input_copy;
+  w.input_value = before.input_value;
+  w.help_topic = before.help_topic;
+  w.prompt_col = before.prompt_col;
+  w.prompt_row = before.prompt_row;
+  w.angle_prompt_flag = before.angle_prompt_flag;
+  w.direction_prompt_flag = before.direction_prompt_flag;
+  w.distance_prompt_flag = before.distance_prompt_flag;
+  w.guide_input_flag = before.guide_input_flag;
+  w.coordinate_pick_flag = before.coordinate_pick_flag;
+  w.number_prompt_flag = before.number_prompt_flag;
+  w.text_prompt_flag = before.text_prompt_flag;
+  w.readout_mode = before.readout_mode;
+  w.marked_point = before.marked_point;
+  w.prompt_key = before.prompt_key;
+  w.prompt_key_code = before.prompt_key_code;
+  w.arc_mode = before.arc_mode;
+  w.offer_list_end_col = before.offer_list_end_col;
+  w.coordinate_pick_pressed = before.coordinate_pick_pressed;
+  w.drag_label_shown = before.drag_label_shown;
+  w.left_drag_armed = before.left_drag_armed;
+  w.intersection_mode = before.intersection_mode;
+  k.pf.screen.restore(screen);
+  fit_text_region_to_main_window(k);  // the layout may have been changed on the screen
+  show_help(k);
+  // A waiting prompt arms itself again and puts its "? " back; what was typed before the
+  // key no longer counts, so it is blanked. (A plain one-line input keeps its own line.)
+  if (!before.edit_line.empty() && w.plain_input_mode != -1) {
+    const int col = std::min(k.pf.screen.cursor_column(), TextScreen::kCols - 1);
+    const int row = k.pf.screen.cursor_row();
+    int from = static_cast<int>(w.prompt_col) + 2;
+    if (from > TextScreen::kCols - 1) from = TextScreen::kCols - 1;
+    k.pf.locate(from, static_cast<int>(w.prompt_row));
+    k.pf.print(Sjis(before.edit_line.size(), ' '));
+    k.pf.locate(col, row);
+  }
+  w.edit_line.clear();
+  w.answer_ready = 0;
+  w.redraw_request = 1;
+}
+
 void stop_and_wait_key(Kalvori& k) {
   Platform& pf = k.pf;
   pf.print("中断しました", nl);

@@ -81,6 +81,15 @@ N menu_number(N n, std::source_location at = std::source_location::current()) {
   return n;
 }
 
+// Empties the prompt's line, as Enter leaves it: a screen left by its own menu leaves no
+// answer behind for its caller.
+void forget_answer(Kalvori& k);
+
+// Puts the question a function key was pressed at (a screen of its own opened over it,
+// as F4's settings) back as it stood: its answer state and flags as in `before`, the
+// screen `screen`, and what was typed before the key blanked, so that it is answered anew.
+void resume_prompt_after_key(Kalvori& k, const Work& before, const TextScreen::Snapshot& screen);
+
 // The console layer's plain line input: "? ", a typed line up to Enter, line end.
 Sjis line_input(Kalvori& k);
 

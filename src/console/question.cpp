@@ -183,8 +183,13 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
     return a;
   }
   // A word, or a number with more after it ("12abc", "1,234.5"), is no number: never
-  // the number it starts with, nor 0.
-  if (text_holds_no_number(typed)) return refused(" 数値ではありません");
+  // the number it starts with, nor 0. Where text is taken too, it is the text.
+  if (text_holds_no_number(typed)) {
+    if (q.takes != Question::Takes::NumberOrText) return refused(" 数値ではありません");
+    a.kind = Answer::Kind::Value;
+    a.text = typed;
+    return a;
+  }
   double v = 0;
   try {
     v = q.full_digits ? full_digits_value(typed) : typed_answer_number(typed);

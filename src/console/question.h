@@ -42,6 +42,11 @@ struct Question {
     Text,    // any text (a name): only Enter and the commands are classified
     // A name, or a number when the whole text spells one (Answer::number).
     NameOrNumber,
+    Number,        // a number between low and high (whole when `whole`)
+    Choice,        // one of the numbers offered: `choices`, or those the prompt offers as it asks
+    Text,          // any text (a name): only Enter and the commands are classified
+    NumberOrText,  // a number as Number takes it, or, when the answer is no number, any
+                   // text (its value 0): a mark typed as a word of a list or by its number
   };
   // What Enter alone means.
   enum class Enter {

@@ -260,13 +260,15 @@ const Question kDxfLineLayer{.label = "[1ﾓﾄﾞﾙ= 99] ﾚｲﾔｰ=",
                              .prompt = prompt_text,
                              .enter = Question::Enter::Default,
                              .commands = {"99"}};
-// The chain drawn: "9" or "NO=" takes it back, any other answer writes it.
+// The chain drawn: "9" (or "NO=") takes it back, Enter writes it; any other answer is
+// asked again.
 const Question kDxfLineOk{.label = "OK [NO= 9,YES= ENT]",
                           .topic = 233,
                           .prompt = prompt_text,
                           .takes = Question::Takes::Text,
                           .enter = Question::Enter::Default,
-                          .commands = {"9", "NO="}};
+                          .commands = {"9", "NO="},
+                          .text_refusal = " 9 か Enter を入れて下さい"};
 
 // The point list of the points of a DXF line (it puts its own "no."); Enter ends it.
 const Question kDxfLinePoints{.label = "no.",

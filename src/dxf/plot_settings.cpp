@@ -27,7 +27,7 @@ const Question kDxfLines{.label = "登録結線[0,1]",
                          .prompt = prompt_text,
                          .takes = Question::Takes::Choice,
                          .enter = Question::Enter::Default,
-                         .choices = {0, 1, 2}};
+                         .choices = {0, 1}};
 const Question kDxfTextSize{.label = "ﾓｼﾞｻｲｽﾞ[1.4,1.6,1.8,2.0,2.2,2.4,2.6] 1.8 ",
                             .topic = 170,
                             .prompt = prompt_text,
@@ -86,11 +86,14 @@ const Question kDxf3d{.label = "３次元出力[0,1] 1 ",
                       .choices = {0, 1}};
 // "N" goes back without plotting; "Y" (Enter) plots.
 const Question kDxfOk = yes_or_no_question("OK=[Y,N]Ｙ", 209);
-// The mark at the points: a word of the list (clicked or typed) or a number.
+// The mark at the points: a word of the list (clicked or typed), any other text drawn as
+// it stands, or a number (10 each point's own mark, 0 none).
 const Question kPlotMark{.label = "マーク = ＋",
                          .topic = 174,
                          .prompt = prompt_number,
-                         .takes = Question::Takes::Text,
+                         .takes = Question::Takes::NumberOrText,
+                         .low = -std::numeric_limits<double>::infinity(),
+                         .high = std::numeric_limits<double>::infinity(),
                          .enter = Question::Enter::Default};
 
 // The point list of the points added to the DXF plot (it puts its own "no."); Enter ends it.
@@ -194,17 +197,17 @@ void ask_plot_mark(Kalvori& k) {
   Platform& pf = k.pf;
   pf.print("[ 0:ﾅｼ 10:登録 ・ ＊ ◎ ● ■ × ○・ △・ □＋ □・ ○＋ ]", nl);
   const Sjis question = kPlotMark.label;
-  ask(k, kPlotMark);
+  const Answer a = ask(k, kPlotMark);
   // The answer as entered goes where the answer began on the question's row.
   const auto [col, row] = answer_start(k, question);
   pf.locate(col, row);
-  pf.print(w.input_copy, nl);
-  w.work_text_c = sjis_trim(w.input_text);
-  Sjis mark = w.input_value == 0 ? w.input_copy : Sjis("10");
+  pf.print(a.line, nl);
+  // The mode: the answer (a clicked word's value), "10" each point's own mark.
+  w.work_text_c = sjis_trim(a.text);
+  Sjis mark = a.value == 0 ? a.line : Sjis("10");
   if (w.work_text_c.empty() || mark == "10") mark = "＋";
   // The list's "0:ﾅｼ", clicked or its number typed, draws no mark.
-  if (mark == "0:ﾅｼ" ||
-      (w.input_value == 0 && !w.work_text_c.empty() && !text_holds_no_number(sjis_trim(w.input_copy))))
+  if (mark == "0:ﾅｼ" || (a.value == 0 && !w.work_text_c.empty() && !text_holds_no_number(sjis_trim(a.line))))
     mark.clear();
   w.work_text_h = mark;
 }

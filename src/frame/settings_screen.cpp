@@ -119,15 +119,9 @@ bool row_takes(const RowValues& r, double v) {
   return std::find(r.values.begin(), r.values.end(), v) != r.values.end();
 }
 
-// Why a typed answer is not taken for the row: a word, or a number the row does not
-// list (a fraction, a negative, one past them); the reason names what the row takes.
-// Empty when it is taken, and for an empty answer, which keeps what the row holds.
-Sjis row_refusal(const Kalvori& k, const RowValues& r) {
-  const Work& w = k.work;
-  const Sjis typed = sjis_trim(w.input_text);
-  if (typed.empty()) return Sjis();
-  if (text_holds_no_number(typed)) return " 数値ではありません";
-  if (row_takes(r, w.input_value)) return Sjis();
+// Why a number is not taken for the row: one the row does not list (a fraction, a
+// negative, one past them); the reason names what the row takes.
+Sjis row_refusal(const RowValues& r) {
   Sjis why = Sjis(" ") + r.key + "= は ";
   if (r.range) {
     why += sjis_trim(number_to_string(r.values.front())) + " から " +
@@ -140,7 +134,7 @@ Sjis row_refusal(const Kalvori& k, const RowValues& r) {
 }
 
 // The answers typed at a row of the screen: the job's name, and the plane coordinate
-// zone, which the row checks as it checks a value typed at the menu. Enter keeps what the
+// zone (one of 0 to 19: a word or another number is asked again). Enter keeps what the
 // row holds.
 const Question kJobNameRow{.label = "ZA$=",
                            .topic = 115,
@@ -150,8 +144,10 @@ const Question kJobNameRow{.label = "ZA$=",
 const Question kZoneRow{.label = "ZAKE=",
                         .topic = 117,
                         .prompt = prompt_text,
-                        .takes = Question::Takes::Text,
-                        .enter = Question::Enter::Default};
+                        .takes = Question::Takes::Choice,
+                        .enter = Question::Enter::Default,
+                        .choices = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+                        .above_high = " ZAKE= は 0 から 19 までです"};
 // The menu under the rows: a typed value goes to the row clicked last (the row names what
 // it does not take on the screen drawn next); after a click on the menu row or below, or
 // in the plain line input, a number is the menu's item. Either way the answer is a number
@@ -166,9 +162,9 @@ const Question kSettingsMenu{.label = " 1:設定保存  2:設定読込  3:終了
 // The reason a menu choice that is none of its items is not taken.
 constexpr const char* kNoMenuItem = " 示された番号を入れて下さい";
 
-void take_text_at_row(Kalvori& k, int row, const Question& q) {
+Answer take_text_at_row(Kalvori& k, int row, const Question& q) {
   Platform& pf = k.pf;
-  ask_labelled(k, q, [&] {
+  return ask_labelled(k, q, [&] {
     pf.color(15);
     pf.print(Sjis(16, ' '));
     pf.locate(30, row);
@@ -182,17 +178,17 @@ Sjis choose_program(Kalvori& k, double topic) {
   return choose_program_file(k);
 }
 
-// The row's setting changed by the answer; the reason the answer is not taken (shown on
-// the screen drawn next), empty when it is. `shown_at` is the text row the setting's row
-// stands on now.
-Sjis edit_row(Kalvori& k, int row, int shown_at) {
+// The row's setting changed by the answer given at the menu (`given`); the reason the
+// answer is not taken (shown on the screen drawn next), empty when it is. `shown_at` is
+// the text row the setting's row stands on now.
+Sjis edit_row(Kalvori& k, int row, int shown_at, const Answer& given) {
   Work& w = k.work;
   Settings& s = k.settings;
   if (row < 1 || row > 19) return Sjis();
   k.pf.locate(30, shown_at);
   if (row == 1) {
-    take_text_at_row(k, shown_at, kJobNameRow);
-    if (!w.input_text.empty()) s.ZA = w.input_text;
+    const Answer name = take_text_at_row(k, shown_at, kJobNameRow);
+    if (!name.text.empty()) s.ZA = name.text;
     return Sjis();
   }
   if (row == 17 || row > 17) {
@@ -200,17 +196,17 @@ Sjis edit_row(Kalvori& k, int row, int shown_at) {
     if (!path.empty()) (row == 17 ? s.VZ : s.VX) = path;
     return Sjis();
   }
-  if (row == 8) take_text_at_row(k, shown_at, kZoneRow);
+  const Answer answer = row == 8 ? take_text_at_row(k, shown_at, kZoneRow) : given;
   // An answer that is no number the row lists is not taken: Enter (or a click on a
-  // blank) keeps what the row shows, a word or another number is named with the reason.
+  // blank) keeps what the row shows, another number is named with the reason.
+  if (!answer.is_value()) return Sjis();
   const RowValues& values = *row_values(row);
   // A click on the row's label (a word, read as 0) chooses the row: it sets 0 where the
   // row lists 0, and otherwise changes nothing and says nothing.
-  const bool label_clicked = text_holds_no_number(sjis_trim(w.input_copy)) && !answer_holds_no_number(k);
+  const bool label_clicked = text_holds_no_number(sjis_trim(answer.line));
   if (label_clicked && !row_takes(values, 0)) return Sjis();
-  Sjis why = row_refusal(k, values);
-  if (!why.empty() || sjis_trim(w.input_text).empty()) return why;
-  const double v = w.input_value;
+  const double v = answer.value;
+  if (!row_takes(values, v)) return row_refusal(values);
   switch (row) {
     case 2:
       set_users_setting(k, &Settings::ZD, v);
@@ -326,13 +322,13 @@ void settings_screen(Kalvori& k) {
     } else if (n == 3) {
       break;
     } else {
-      refused = edit_row(k, static_cast<int>(chosen_row), shown_at(chosen_row));
+      refused = edit_row(k, static_cast<int>(chosen_row), shown_at(chosen_row), a);
       if (refused.empty() && menu_choice && chosen_row > 19) refused = kNoMenuItem;
       pf.cls();
     }
   }
   w.click_row = click_row_before;
-  w.input_text.clear();
+  forget_answer(k);
   s.GAMEN = w.saved_gamen - 1;
   pf.cls();
   pf.locate(0, 0);
@@ -342,52 +338,11 @@ void settings_screen(Kalvori& k) {
 bool settings_screen_shown(const Kalvori& k) { return shown_in == &k; }
 
 void settings_screen_from_key(Kalvori& k) {
-  Work& w = k.work;
   const TextScreen::Snapshot screen = k.pf.screen.snapshot();
-  const Work before = w;
+  const Work before = k.work;
   settings_screen(k);
-  // The question's answer state as it was when the key was pressed.
-  w.input_text = before.input_text;
-  w.input_raw = before.input_raw;
-  w.input_copy = before.input_copy;
-  w.input_value = before.input_value;
-  w.help_topic = before.help_topic;
-  w.prompt_col = before.prompt_col;
-  w.prompt_row = before.prompt_row;
-  w.angle_prompt_flag = before.angle_prompt_flag;
-  w.direction_prompt_flag = before.direction_prompt_flag;
-  w.distance_prompt_flag = before.distance_prompt_flag;
-  w.guide_input_flag = before.guide_input_flag;
-  w.coordinate_pick_flag = before.coordinate_pick_flag;
-  w.number_prompt_flag = before.number_prompt_flag;
-  w.text_prompt_flag = before.text_prompt_flag;
-  w.readout_mode = before.readout_mode;
-  w.marked_point = before.marked_point;
-  w.prompt_key = before.prompt_key;
-  w.prompt_key_code = before.prompt_key_code;
-  w.arc_mode = before.arc_mode;
-  w.offer_list_end_col = before.offer_list_end_col;
-  w.coordinate_pick_pressed = before.coordinate_pick_pressed;
-  w.drag_label_shown = before.drag_label_shown;
-  w.left_drag_armed = before.left_drag_armed;
-  w.intersection_mode = before.intersection_mode;
-  k.pf.screen.restore(screen);
-  fit_text_region_to_main_window(k);  // the layout may have been changed on the screen
-  show_help(k);
-  // A waiting prompt arms itself again and puts its "? " back; what was typed before the
-  // key no longer counts, so it is blanked. (A plain one-line input keeps its own line.)
-  if (!before.edit_line.empty() && w.plain_input_mode != -1) {
-    const int col = std::min(k.pf.screen.cursor_column(), TextScreen::kCols - 1);
-    const int row = k.pf.screen.cursor_row();
-    int from = static_cast<int>(w.prompt_col) + 2;
-    if (from > TextScreen::kCols - 1) from = TextScreen::kCols - 1;
-    k.pf.locate(from, static_cast<int>(w.prompt_row));
-    k.pf.print(Sjis(before.edit_line.size(), ' '));
-    k.pf.locate(col, row);
-  }
-  w.edit_line.clear();
-  w.answer_ready = 0;
-  w.redraw_request = 1;
+  // The question the key was pressed at is put again, unanswered.
+  resume_prompt_after_key(k, before, screen);
 }
 
 }  // namespace kal

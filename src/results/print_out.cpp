@@ -112,10 +112,12 @@ double ask_print_size(Kalvori& k) {
       pf.color(7);
       pf.print(" ][ 7 8 9 10 11 12 ] 11 ");
     };
-    if (const Answer answered = ask_labelled(k, kPrintSize, put_label); answered.is_value())
-      size = answered.value;
-    if (w.input_copy == "明" || w.input_copy == "ｺﾞｼ") {
-      w.print_font_name = w.input_copy == "明" ? "ＭＳ 明朝" : "ＭＳ ゴシック";
+    const Answer answered = ask_labelled(k, kPrintSize, put_label);
+    if (answered.is_value()) size = answered.value;
+    // The font's word typed, or clicked in the label (which answers with its value, 0).
+    const Sjis font = answered.kind == Answer::Kind::Command ? answered.command : sjis_trim(answered.line);
+    if (font == "明" || font == "ｺﾞｼ") {
+      w.print_font_name = font == "明" ? "ＭＳ 明朝" : "ＭＳ ゴシック";
       pf.locate(0, row);
       continue;
     }

@@ -79,6 +79,12 @@ TEST(Question, EveryDeclaredQuestionTakesOnlyWhatItsItemCanUse) {
           if (q->takes == Question::Takes::Text) break;
           // A name where a name or a number is asked.
           if (q->takes == Question::Takes::NameOrNumber && !a.number) break;
+          // A question that takes text too takes a word as that text, never as a number.
+          if (q->takes == Question::Takes::NumberOrText && !(h.spells && a.value == *h.spells)) {
+            EXPECT_EQ(a.text, Sjis(h.typed));
+            EXPECT_EQ(a.value, 0);
+            break;
+          }
           ASSERT_TRUE(h.spells.has_value()) << "a word taken as " << a.value;
           EXPECT_EQ(a.value, *h.spells);
           ASSERT_TRUE(std::isfinite(a.value));
@@ -157,6 +163,12 @@ const Question kTestChoice{.label = "No.",
                            .takes = Question::Takes::Choice,
                            .enter = Question::Enter::Default};
 
+const Question kTestMark{.label = "M=",
+                         .topic = 1,
+                         .prompt = prompt_number,
+                         .takes = Question::Takes::NumberOrText,
+                         .enter = Question::Enter::Default};
+
 TEST(Question, AnswersAreClassifiedByTheirQuestion) {
   struct Case {
     const Question* q;
@@ -188,6 +200,14 @@ TEST(Question, AnswersAreClassifiedByTheirQuestion) {
       {&kTestChoice, "2", Answer::Kind::Refused, 0, " 示された番号を入れて下さい"},
       {&kTestChoice, "99", Answer::Kind::Refused, 0, " 示された番号を入れて下さい"},
       {&kTestChoice, "", Answer::Kind::Default, 0, ""},
+      // A number or a word: a word is its text, never the number it starts with.
+      {&kTestMark, "10", Answer::Kind::Value, 10, ""},
+      {&kTestMark, "\x82\x50\x82\x4f", Answer::Kind::Value, 10, ""},  // full-width "１０"
+      {&kTestMark, "\x81\x9c", Answer::Kind::Value, 0, ""},           // "●"
+      {&kTestMark, "3abc", Answer::Kind::Value, 0, ""},
+      {&kTestMark, "1,234.5", Answer::Kind::Value, 0, ""},
+      {&kTestMark, "1E300", Answer::Kind::Refused, 0, " 数値が大きすぎます"},
+      {&kTestMark, "  ", Answer::Kind::Default, 0, ""},
   };
   const double offered[] = {1, 3};
   for (const Case& c : cases) {

@@ -138,6 +138,10 @@ TEST_F(Screen, ARowTakesOnlyAValueItListsAndNamesTheReasonOtherwise) {
     std::vector<std::string> script = {click_cell(50, c.row)};
     if (c.row == 8) script.push_back("answer");  // the menu's answer, then the row's own
     script.push_back(std::string("answer ") + c.typed);
+    // The zone row has a question of its own: a refused answer is told there and the
+    // zone asked again (Enter keeps it).
+    const bool asked_again = c.row == 8 && c.reason;
+    if (asked_again) script.push_back("answer");
     script.push_back(kLeave);
     Kalvori& k = start(script);
     k.settings.*c.field = c.held;
@@ -146,7 +150,10 @@ TEST_F(Screen, ARowTakesOnlyAValueItListsAndNamesTheReasonOtherwise) {
     const std::string t = p->backend.transcript();
     // The reason stands on the line above the menu of the screen drawn next.
     const std::string menu = test::utf8(" 1:設定保存  2:設定読込  3:終了 ");
-    if (c.reason) {
+    if (asked_again) {
+      EXPECT_TRUE(test::contains(t, test::utf8(c.reason) + "\r\n")) << t;
+      EXPECT_FALSE(test::contains(t, test::utf8(c.reason) + "\r\n" + menu)) << t;
+    } else if (c.reason) {
       EXPECT_TRUE(test::contains(t, test::utf8(c.reason) + "\r\n" + menu)) << t;
     } else {
       EXPECT_FALSE(test::contains(t, test::utf8(" は "))) << t;

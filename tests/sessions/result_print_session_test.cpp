@@ -45,6 +45,33 @@ TEST(ResultPrintSession, APrintToFileRefusesTheJobsPointFile) {
   EXPECT_EQ(test::read_file(job), kJob);
 }
 
+// The font is chosen by its word at "ﾌｫﾝﾄ,ｻｲｽﾞ", typed as the label shows it or with a
+// blank before or after it; the size is asked again after it and the page is printed in
+// the font chosen and the size typed (10).
+TEST(ResultPrintSession, TheFontsWordChoosesTheFontHoweverItIsTyped) {
+  struct Case {
+    const char* typed;
+    const char* face;  // as the page file names it
+  } cases[] = {
+      {"ｺﾞｼ", "ＭＳ ゴシック"},
+      {" ｺﾞｼ", "ＭＳ ゴシック"},
+      {"明 ", "ＭＳ 明朝"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(test::utf8(c.typed));
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    test::write_file(job, kJob);
+    std::vector<std::string> script = computed_route();
+    for (const char* a : {"answer 1", "answer", "answer", "answer"}) script.push_back(a);
+    script.push_back(test::utf8(std::string("answer ") + c.typed));
+    for (const char* a : {"answer 10", "print ok", "answer"}) script.push_back(a);
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_NE(r.pages.find(std::string("page 1\nfont 10 ") + c.face + "\n"), std::string::npos) << r.pages;
+  }
+}
+
 TEST(ResultPrintSession, ASizeWhoseLinesLieCloserThanThePagesUnitIsAskedAgain) {
   struct Case {
     std::vector<std::string> refused;

@@ -150,7 +150,9 @@ std::string plain_form(const Question& q, const std::string& typed, const Answer
     plain = "";
   } else if (a.kind == Answer::Kind::Command) {
     plain = a.command;
-  } else if (a.kind == Answer::Kind::Value && q.takes != Question::Takes::Text) {
+  } else if (a.kind == Answer::Kind::Value && q.takes != Question::Takes::Text &&
+             q.takes != Question::Takes::NumberOrText) {
+    // (Where text is taken too, the answer is written again as entered: it keeps its form.)
     const bool ascii_number = std::all_of(typed.begin(), typed.end(), [](char c) {
       return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E' || c == 'e' || c == ' ';
     });
