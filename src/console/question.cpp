@@ -86,6 +86,11 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
     a.command = word;
     return a;
   }
+  if (q.name_search && !word.empty() && word.back() == '=') {
+    a.kind = Answer::Kind::Command;
+    a.command = word;
+    return a;
+  }
   if (q.takes == Question::Takes::Text) {
     if (q.text_refusal) return refused(q.text_refusal);
     a.kind = Answer::Kind::Value;

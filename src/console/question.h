@@ -68,6 +68,9 @@ struct Question {
   // Text: when set, only Enter and the commands are taken, any other answer is refused
   // with this reason (a yes-or-no question).
   const char* text_refusal = nullptr;
+  // Number: an answer ending in "=" ("T.5=") is the search for the name before it, handed
+  // back as a command (upper case, its "=" kept).
+  bool name_search = false;
   // Where the question is declared (the file that asks it).
   std::source_location declared_at = std::source_location::current();
   QuestionEntry entry{this};

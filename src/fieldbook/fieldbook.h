@@ -95,10 +95,10 @@ void set_up_field_book_station(Kalvori& k);
 void input_field_book_observation(Kalvori& k);
 // The side rule and the record fields alone (after a digital-level reading).
 void finish_field_book_observation(Kalvori& k);
-// The point name ("P" when given up) in input_text, the note in field_book_note_text.
-void input_field_book_point(Kalvori& k);
-// The observation record and its note at field_book_index.
-void store_field_book_record(Kalvori& k);
+// The point name (none when "P" gives the point up); the note in field_book_note_text.
+std::optional<Sjis> input_field_book_point(Kalvori& k);
+// The observation record of the point `name` and its note at field_book_index.
+void store_field_book_record(Kalvori& k, const Sjis& name);
 // "P"/"E" in traverse data: the last observation becomes the leg to the next station.
 void turning_point(Kalvori& k);
 
@@ -110,8 +110,8 @@ bool input_backsight_reading(Kalvori& k, bool may_take_back);
 // "P"/"E" in level data: a backsight on the last foresight point; "E" also closes the run.
 void end_level_run(Kalvori& k);
 // The elevation reached in the current level run, in value_label; may propose another
-// name in input_text.
-void show_running_elevation(Kalvori& k);
+// name in `offered` (the name the pass offers next).
+void show_running_elevation(Kalvori& k, Sjis& offered);
 
 // Serial exchange of the memory: " 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞｭｼﾝ  2:Yｿｳｼﾝ ".
 [[noreturn]] void field_book_communication(Kalvori& k);

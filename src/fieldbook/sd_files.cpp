@@ -458,7 +458,9 @@ void load_sdr3p_file(Kalvori& k) {
     }
   }
   mark_field_book_saved(k);
-  show_running_elevation(k);
+  // No name is offered yet: the input's first pass offers its own.
+  Sjis offered;
+  show_running_elevation(k, offered);
 }
 
 // The data-collector conversions: a number that rounds to 0 or past the last item goes

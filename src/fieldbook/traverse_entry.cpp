@@ -2,6 +2,7 @@
 // the completion of a typed observation, the point name with its notes, the record and
 // the turning point that makes the last sight the leg to the next station.
 #include <cmath>
+#include <optional>
 
 #include "console/prompt.h"
 #include "console/question.h"
@@ -216,7 +217,7 @@ void finish_field_book_observation(Kalvori& k) {
   format_observation_fields(k);
 }
 
-void input_field_book_point(Kalvori& k) {
+std::optional<Sjis> input_field_book_point(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   for (;;) {
@@ -240,26 +241,20 @@ void input_field_book_point(Kalvori& k) {
       list_field_book(k);
       continue;
     }
-    if (upper == "P") {
-      w.input_text = "P";
-      return;
-    }
+    if (upper == "P") return std::nullopt;
     if (!upper.empty() && upper.back() == '=') {
       w.field_command = upper;
       find_record_by_name(k);
       continue;
     }
     ask_note(k);
-    // The name the record is stored under (store_field_book_record).
-    w.input_text = name;
-    return;
+    return name;
   }
 }
 
-void store_field_book_record(Kalvori& k) {
+void store_field_book_record(Kalvori& k, const Sjis& name) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
-  const Sjis& name = w.input_text;
   fb.saved_answer = name;
   Sjis record;
   if (w.field_book_data_type == 0) {
