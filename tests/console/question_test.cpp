@@ -72,7 +72,8 @@ TEST(Question, EveryDeclaredQuestionTakesOnlyWhatItsItemCanUse) {
             EXPECT_EQ(Sjis(h.typed), "");
             EXPECT_EQ(q->enter, Question::Enter::Leaves);
           } else {
-            EXPECT_TRUE(declared_command(*q, a.command)) << sjis_to_utf8(a.command);
+            EXPECT_TRUE(declared_command(*q, a.command) || (q->name_search && a.command.back() == '='))
+                << sjis_to_utf8(a.command);
           }
           break;
         case Answer::Kind::Value:
@@ -149,6 +150,13 @@ const Question kTestWayOut{.label = "H=",
                            .prompt = prompt_text,
                            .enter = Question::Enter::Leaves,
                            .commands = {"Q", "P"}};
+// A reading that may also be the search for a name ("T.5=").
+const Question kTestSearch{.label = "S=",
+                           .topic = 1,
+                           .prompt = prompt_text,
+                           .enter = Question::Enter::Leaves,
+                           .commands = {"Q"},
+                           .name_search = true};
 const Question kTestChoice{.label = "No.",
                            .topic = 1,
                            .prompt = prompt_number,
@@ -186,6 +194,14 @@ TEST(Question, AnswersAreClassifiedByTheirQuestion) {
       {&kTestChoice, "2", Answer::Kind::Refused, 0, " 示された番号を入れて下さい"},
       {&kTestChoice, "99", Answer::Kind::Refused, 0, " 示された番号を入れて下さい"},
       {&kTestChoice, "", Answer::Kind::Default, 0, ""},
+      // The search is the name before "=" in capitals with its "=", never a number.
+      {&kTestSearch, "t.5=", Answer::Kind::Command, 0, "T.5="},
+      {&kTestSearch, " 12= ", Answer::Kind::Command, 0, "12="},
+      {&kTestSearch, "=", Answer::Kind::Command, 0, "="},
+      {&kTestSearch, "12.5", Answer::Kind::Value, 12.5, ""},
+      {&kTestSearch, "3abc", Answer::Kind::Refused, 0, " 数値ではありません"},
+      {&kTestSearch, "ｑ", Answer::Kind::Command, 0, "Q"},
+      {&kTestWayOut, "T.5=", Answer::Kind::Refused, 0, " 数値ではありません"},
   };
   const double offered[] = {1, 3};
   for (const Case& c : cases) {
