@@ -218,7 +218,8 @@ std::optional<Answer> read_answer(Kalvori& k) {
   pf.color(7);
   if (w.distance_mode != 1) {
     const Answer distance = ask(k, kSlopeDistance);
-    if (distance.kind == Answer::Kind::Command && !distance.command.empty()) w.field_command = distance.command;
+    if (distance.kind == Answer::Kind::Command && !distance.command.empty())
+      w.field_command = distance.command;
     if (distance.is_value()) w.field_command.clear();
     if (w.field_command == "C") {
       w.distance_mode = 1;

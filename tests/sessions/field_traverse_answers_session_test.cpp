@@ -14,9 +14,9 @@ namespace {
 using test::contains;
 
 struct PassCase {
-  const char* typed;                     // the hurried answer at the pass
-  std::vector<std::string> then;         // what follows it, up to the point's name
-  const char* record;                    // the sight stored (klvb.y's last line)
+  const char* typed;              // the hurried answer at the pass
+  std::vector<std::string> then;  // what follows it, up to the point's name
+  const char* record;             // the sight stored (klvb.y's last line)
 };
 
 // The traverse field book from station A on backsight B, instrument height 1.5: the pass's
@@ -30,24 +30,35 @@ TEST(FieldBookPassAnswers, TheDistanceStoredIsTheOneTyped) {
       // 25.5 m at V 90, H 120, target height 1.5 (the instrument height): the record's
       // columns are the distance in 8 with 3 decimals, the angles in 9 with 4.
       {"25.5", {"answer", "answer 120", "answer P1"}, "'  25.500  90.0000 120.0000  1.500 P1       "},
-      {"3abc", {"answer 25.5", "answer", "answer 120", "answer P1"}, "'  25.500  90.0000 120.0000  1.500 P1       "},
+      {"3abc",
+       {"answer 25.5", "answer", "answer 120", "answer P1"},
+       "'  25.500  90.0000 120.0000  1.500 P1       "},
       {"1,234.5",
        {"answer 25.5", "answer", "answer 120", "answer P1"},
        "'  25.500  90.0000 120.0000  1.500 P1       "},
-      {"1E300", {"answer 25.5", "answer", "answer 120", "answer P1"}, "'  25.500  90.0000 120.0000  1.500 P1       "},
+      {"1E300",
+       {"answer 25.5", "answer", "answer 120", "answer P1"},
+       "'  25.500  90.0000 120.0000  1.500 P1       "},
       {"-1E300",
        {"answer 25.5", "answer", "answer 120", "answer P1"},
        "'  25.500  90.0000 120.0000  1.500 P1       "},
-      {"Ｐ", {"answer 25.5", "answer", "answer 120", "answer P1"}, "'  25.500  90.0000 120.0000  1.500 P1       "},
+      {"Ｐ",
+       {"answer 25.5", "answer", "answer 120", "answer P1"},
+       "'  25.500  90.0000 120.0000  1.500 P1       "},
       // １２．５ is 12.5 m.
       {"１２．５", {"answer", "answer 120", "answer P1"}, "'  12.500  90.0000 120.0000  1.500 P1       "},
   };
   for (const PassCase& c : cases) {
     test::TempDir home, start;
-    std::vector<std::string> script = {"answer 10",  "answer 3", "answer 0", "answer A", "answer B",
-                                       "answer 1.5", std::string("answer ") + c.typed};
+    std::vector<std::string> script = {"answer 10",
+                                       "answer 3",
+                                       "answer 0",
+                                       "answer A",
+                                       "answer B",
+                                       "answer 1.5",
+                                       std::string("answer ") + c.typed};
     script.insert(script.end(), c.then.begin(), c.then.end());
-    script.push_back("answer");  // Enter at the next pass leaves the input
+    script.push_back("answer");                                // Enter at the next pass leaves the input
     for (std::string& line : script) line = test::utf8(line);  // scripts are UTF-8
     const test::SessionResult r = test::run_session(script, home, start.path());
     EXPECT_EQ(r.status, 0) << c.typed << r.stderr_text;
@@ -73,8 +84,13 @@ TEST(FieldBookPassAnswers, TheLevelReadingStoredIsTheOneTyped) {
   };
   for (const auto& c : cases) {
     test::TempDir home, start;
-    std::vector<std::string> script = {"answer 10", "answer 3",   "answer 1", "answer A",
-                                       "answer",    "answer 1.5", std::string("answer ") + c.typed};
+    std::vector<std::string> script = {"answer 10",
+                                       "answer 3",
+                                       "answer 1",
+                                       "answer A",
+                                       "answer",
+                                       "answer 1.5",
+                                       std::string("answer ") + c.typed};
     script.insert(script.end(), c.then.begin(), c.then.end());
     script.push_back("answer");
     for (std::string& line : script) line = test::utf8(line);
@@ -98,9 +114,9 @@ TEST(TraverseBookTitle, TheTitleIsTheMenuAnswerOrTheWorkNameAsked) {
       "B                    1000.0000     1100.0000        0.0000 \r\n"
       "\x1a\r\n";
   const struct {
-    const char* end;       // the answer that ends the series
-    bool asks_work_name;   // whether the print asks "作業名＝"
-    const char* title;     // the page header's title field (22 wide)
+    const char* end;      // the answer that ends the series
+    bool asks_work_name;  // whether the print asks "作業名＝"
+    const char* title;    // the page header's title field (22 wide)
   } cases[] = {
       {"answer", true, "GENBA                 "},
       {"answer    ", true, "GENBA                 "},
@@ -110,9 +126,9 @@ TEST(TraverseBookTitle, TheTitleIsTheMenuAnswerOrTheWorkNameAsked) {
   for (const auto& c : cases) {
     test::TempDir home;
     test::write_file(home.path() / "J.PRN", kJob);
-    std::vector<std::string> script = {"answer 1",   "answer 2",   "answer A",   "answer B", "answer 1.5",
-                                       "answer 30",  "answer 100", "answer 2.5", "answer",   "answer P1",
-                                       "answer",     c.end};
+    std::vector<std::string> script = {"answer 1",   "answer 2",  "answer A",   "answer B",
+                                       "answer 1.5", "answer 30", "answer 100", "answer 2.5",
+                                       "answer",     "answer P1", "answer",     c.end};
     // Ended by Enter: Enter at the station leaves for the menu, Enter there for the results.
     if (c.asks_work_name) script.insert(script.end(), {"answer", "answer"});
     script.push_back("answer 1");  // the result menu's print
