@@ -75,7 +75,7 @@ FILE_TEXT = {
     "src/dxf/profile_curves.cpp": 2,  # the profile's stored labels
     "src/fieldbook/level_entry.cpp": 1,  # the level book's records
     "src/fieldbook/sd_files.cpp": 1,  # the SD file's records
-    "src/fieldbook/traverse_entry.cpp": 2,  # a record's name and the station record's height
+    "src/fieldbook/traverse_entry.cpp": 1,  # the station record's height
     "src/frame/help.cpp": 1,  # the help file's topic numbers
     "src/points/point_file.cpp": 4,  # the point file's fields
     "src/points/point_list.cpp": 1,  # the number at the end of a stored name

@@ -125,6 +125,14 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
   return a;
 }
 
+bool name_reads_as_number(const Sjis& name) {
+  try {
+    return string_to_number(name) != 0;
+  } catch (const ProgramError&) {
+    return true;
+  }
+}
+
 Answer ask_labelled(Kalvori& k, const Question& q, const std::function<void()>& put_label,
                     std::span<const double> offered) {
   for (;;) {

@@ -108,6 +108,10 @@ struct Answer {
 // a question; `offered` holds the choices a Choice question offers as it asks. Pure: it
 // looks at nothing but its arguments.
 Answer classify_answer(const Question& q, const Sjis& typed, std::span<const double> offered = {});
+// Whether a name answered reads as a number other than 0 (one too large for a number
+// too), as "10" or "3A" do: the field book writes such a name with a blank before it.
+// Pure.
+bool name_reads_as_number(const Sjis& name);
 
 // Puts the question (its label, with `shown` after it when given) and runs its prompt
 // until the answer is taken. What the prompt leaves behind is what the answer is, never

@@ -92,16 +92,6 @@ const Question kSupplement{.label = "ﾎｿｸ=",
                            .takes = Question::Takes::Text,
                            .enter = Question::Enter::Default};
 
-// Whether a name reads as a number other than 0 (one too large for a number too), which
-// the record writes with a blank before it.
-bool reads_as_number(const Sjis& name) {
-  try {
-    return string_to_number(name) != 0;
-  } catch (const ProgramError&) {
-    return true;
-  }
-}
-
 // The note prompts by ZN.
 void ask_note(Kalvori& k) {
   FieldBookState& fb = k.fieldbook;
@@ -160,7 +150,7 @@ void set_up_field_book_station(Kalvori& k) {
   const Answer field_book_backsight_answer = ask(k, kFieldBookBacksight);
   Sjis backsight = field_book_backsight_answer.word();
   if (backsight.empty()) backsight = kCrossSection;
-  else if (reads_as_number(backsight)) backsight = " " + backsight;
+  else if (name_reads_as_number(backsight)) backsight = " " + backsight;
   fb.field_book_instrument_height = ask(k, kFieldBookInstrumentHeight).value_or(0);
   w.target_height = fb.field_book_instrument_height;
   fb.field_book_station_name = padded(station, 17);
