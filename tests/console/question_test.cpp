@@ -218,6 +218,16 @@ TEST(Question, AnswersAreClassifiedByTheirQuestion) {
   }
 }
 
+// A name that reads as a number other than 0 is one the field book writes with a blank
+// before it (as the point table holds "10" as " 10"); a word, or 0, is a plain name.
+TEST(Question, ANameThatReadsAsANumberIsToldApart) {
+  const struct {
+    const char* name;
+    bool number;
+  } cases[] = {{"10", true}, {"3A", true}, {"1E999", true}, {"B", false}, {"0", false}, {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(name_reads_as_number(c.name), c.number) << c.name;
+}
+
 // Through the prompt routine: the refused answer is told and the question put again, and
 // the value taken is left where the item reads it.
 TEST(Question, ARefusedAnswerIsToldAndAskedAgain) {
