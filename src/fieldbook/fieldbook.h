@@ -70,9 +70,9 @@ const std::vector<FieldBookMenuItem>& field_book_menu_returning_items();
 void field_book_options(Kalvori& k);
 
 // Raw-data search by the name in field_command (the text before its "="), from the last
-// record back: the next automatic name in input_text, or "ｱﾘﾏｾﾝ".
+// record back: the next automatic name in cur_name, or "ｱﾘﾏｾﾝ".
 void find_record_by_name(Kalvori& k);
-// "L": browses from the last record; the next default name in input_text.
+// "L": browses from the last record; the next default name in cur_name.
 void list_field_book(Kalvori& k);
 
 // The input: item 3 chooses the data type and sets up a station or starts a level run;
@@ -110,8 +110,8 @@ bool input_backsight_reading(Kalvori& k, bool may_take_back);
 // "P"/"E" in level data: a backsight on the last foresight point; "E" also closes the run.
 void end_level_run(Kalvori& k);
 // The elevation reached in the current level run, in value_label; may propose another
-// name in `offered` (the name the pass offers next).
-void show_running_elevation(Kalvori& k, Sjis& offered);
+// name in cur_name.
+void show_running_elevation(Kalvori& k);
 
 // Serial exchange of the memory: " 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞｭｼﾝ  2:Yｿｳｼﾝ ".
 [[noreturn]] void field_book_communication(Kalvori& k);

@@ -81,7 +81,7 @@ void name_and_store(Kalvori& k) {
   fb.correctable_record = w.field_book_count;
   fb.field_book_last_name = *name;
   // The automatic names go on from the name stored.
-  w.input_text = *name;
+  w.cur_name = *name;
   split_point_name(k);
 }
 
@@ -185,12 +185,10 @@ void show_pass_head(Kalvori& k) {
   pf.color(6);
   pf.print("Next            [[=],@,S,^,L,C,-,*,P,N" + number_to_string(fb.field_book_point_total) +
            number_to_string(fb.field_book_setup_points) + number_to_string(room_left(k)) + "]");
-  // The next automatic name, or the one the level run proposes in its place.
-  Sjis offered = w.input_text;
-  show_running_elevation(k, offered);
+  show_running_elevation(k);
   pf.locate(5, -1);
-  pf.print(offered);
-  fb.field_book_default_name = offered;
+  pf.print(w.cur_name);
+  fb.field_book_default_name = w.cur_name;
   if (level_data(k)) {
     pf.locate(21, -1);
     pf.print("@,P,E,L,C,-,*    ", nl);

@@ -458,9 +458,7 @@ void load_sdr3p_file(Kalvori& k) {
     }
   }
   mark_field_book_saved(k);
-  // No name is offered yet: the input's first pass offers its own.
-  Sjis offered;
-  show_running_elevation(k, offered);
+  show_running_elevation(k);
 }
 
 // The data-collector conversions: a number that rounds to 0 or past the last item goes

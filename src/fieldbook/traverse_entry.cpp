@@ -146,6 +146,7 @@ void set_up_field_book_station(Kalvori& k) {
   fb.field_book_name_column = 36;
   const Answer field_book_station_answer = ask(k, kFieldBookStation);
   const Sjis station = field_book_station_answer.word();
+  w.cur_name = station;
   split_point_name(k);
   const Answer field_book_backsight_answer = ask(k, kFieldBookBacksight);
   Sjis backsight = field_book_backsight_answer.word();
