@@ -25,15 +25,11 @@ BANNED everywhere else (comments are not looked at):
     strtod/strtof/strtold/strtol/strtoll/strtoul/strtoull(  sscanf(  from_chars(
     istringstream  stringstream
 
-Two tables below hold what stands today, file by file, as a count of the lines that use
-a banned name:
-  FILE_TEXT   parses of text that comes from a file, a record or a device, not from
-              the console (point files, field-book records, instrument replies, ...).
-  TO_CONVERT  roads still to convert: items that still read the typed line or parse it
-              themselves. Each must go through the Answer its question hands back; when
-              a file's count falls, lower (or drop) its entry here.
-A file whose count rises above its entry (or that has none) is a new bypass: the check
-fails and names its lines. A count below the entry fails too, so the lists only shrink.
+The one table below, FILE_TEXT, holds the parses of text that comes from a file, a
+record or a device, not from the console (point files, field-book records, instrument
+replies, ...), as a count of lines per file. No item reads the typed line: a file whose
+count rises above its entry (or that has none) is a bypass, and the check fails and names
+its lines. A count below the entry fails too, so the table only shrinks.
 
 Run: python3 scripts/check-answer-roads.py       (from anywhere in the tree)
 """
@@ -75,7 +71,7 @@ FILE_TEXT = {
     "src/dxf/profile_curves.cpp": 2,  # the profile's stored labels
     "src/fieldbook/level_entry.cpp": 1,  # the level book's records
     "src/fieldbook/sd_files.cpp": 1,  # the SD file's records
-    "src/fieldbook/traverse_entry.cpp": 2,  # a record's name and the station record's height
+    "src/fieldbook/traverse_entry.cpp": 1,  # the station record's height
     "src/frame/help.cpp": 1,  # the help file's topic numbers
     "src/points/point_file.cpp": 4,  # the point file's fields
     "src/points/point_list.cpp": 1,  # the number at the end of a stored name
@@ -86,37 +82,6 @@ FILE_TEXT = {
     "src/traverse/record_reduction.cpp": 2,  # the field book's records and codes
     "src/traverse/record_store.cpp": 4,  # the traverse records
     "src/transfer/dxf_import.cpp": 1,  # the DXF file's values
-}
-
-# Roads still to convert: lines per file that read the typed line or parse typed text.
-TO_CONVERT = {
-    "src/area/lot_prompt.cpp": 12,
-    "src/area/triangle_tables.cpp": 2,
-    "src/frame/settings_screen.cpp": 14,
-    "src/route/curves.cpp": 1,
-    "src/route/series_compute.cpp": 4,
-    "src/station/height_tool.cpp": 2,
-    "src/station/rod_readings.cpp": 1,
-    "src/station/setout_commands.cpp": 4,
-    "src/points/point_input.cpp": 1,
-    "src/route/series_menu.cpp": 1,
-    "src/drawing/screen_plot.cpp": 1,
-    "src/points/coordinate_list.cpp": 1,
-    "src/points/names_marks.cpp": 1,
-    "src/points/point_browser.cpp": 5,
-    "src/points/point_correction.cpp": 1,
-    "src/points/point_input.cpp": 2,
-    "src/points/point_input.h": 1,
-    "src/results/print_out.cpp": 2,
-    "src/points/point_list.cpp": 5,
-    "src/points/point_lookup.cpp": 19,
-    "src/results/register_point.cpp": 1,
-    "src/fieldbook/input_loop.cpp": 4,
-    "src/fieldbook/level_entry.cpp": 1,
-    "src/traverse/traverse_menu.cpp": 1,
-    "src/transfer/bitmap_points.cpp": 1,
-    "src/transfer/digitizer.cpp": 1,
-    "src/transfer/dxf_import.cpp": 2,
 }
 
 
@@ -191,8 +156,8 @@ def main():
         if rel in READER or rel.startswith("src/platform/"):
             continue
         lines = banned_lines(full)
-        allowed = FILE_TEXT.get(rel, 0) + TO_CONVERT.get(rel, 0)
-        if rel in FILE_TEXT or rel in TO_CONVERT:
+        allowed = FILE_TEXT.get(rel, 0)
+        if rel in FILE_TEXT:
             seen.add(rel)
         if len(lines) > allowed:
             failures.append(
@@ -204,7 +169,7 @@ def main():
                 "%s: %d line(s) left of the %d listed: lower its entry in scripts/check-answer-roads.py"
                 % (rel, len(lines), allowed)
             )
-    for rel in sorted(set(FILE_TEXT) | set(TO_CONVERT)):
+    for rel in sorted(FILE_TEXT):
         if rel not in seen:
             failures.append("%s: listed in scripts/check-answer-roads.py but not in src/" % rel)
     if failures:

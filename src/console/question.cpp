@@ -162,6 +162,11 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
     a.command = word;
     return a;
   }
+  if (q.name_search && !word.empty() && word.back() == '=') {
+    a.kind = Answer::Kind::Command;
+    a.command = word;
+    return a;
+  }
   if (q.takes == Question::Takes::Text) {
     if (q.text_refusal) return refused(q.text_refusal);
     a.kind = Answer::Kind::Value;
@@ -222,6 +227,14 @@ std::optional<double> number_spelled(const Sjis& word, bool half_width) {
     return typed_text_value(number_chars_to_halfwidth(t));
   } catch (const ProgramError&) {
     return std::numeric_limits<double>::infinity();
+  }
+}
+
+bool name_reads_as_number(const Sjis& name) {
+  try {
+    return string_to_number(name) != 0;
+  } catch (const ProgramError&) {
+    return true;
   }
 }
 

@@ -78,6 +78,9 @@ struct Question {
   // Text: when set, only Enter and the commands are taken, any other answer is refused
   // with this reason (a yes-or-no question).
   const char* text_refusal = nullptr;
+  // Number: an answer ending in "=" ("T.5=") is the search for the name before it, handed
+  // back as a command (upper case, its "=" kept).
+  bool name_search = false;
   // Where the question is declared (the file that asks it).
   std::source_location declared_at = std::source_location::current();
   QuestionEntry entry{this};
@@ -117,6 +120,10 @@ struct Answer {
 // a question; `offered` holds the choices a Choice question offers as it asks. Pure: it
 // looks at nothing but its arguments.
 Answer classify_answer(const Question& q, const Sjis& typed, std::span<const double> offered = {});
+// Whether a name answered reads as a number other than 0 (one too large for a number
+// too), as "10" or "3A" do: the field book writes such a name with a blank before it.
+// Pure.
+bool name_reads_as_number(const Sjis& name);
 
 // The number a point answer (a name or a number, as a point prompt takes it) spells,
 // read in the full precision its text carries: the value when the word is one number and

@@ -95,10 +95,10 @@ void set_up_field_book_station(Kalvori& k);
 void input_field_book_observation(Kalvori& k);
 // The side rule and the record fields alone (after a digital-level reading).
 void finish_field_book_observation(Kalvori& k);
-// The point name ("P" when given up) in cur_name, the note in field_book_note_text.
-void input_field_book_point(Kalvori& k);
-// The observation record and its note at field_book_index.
-void store_field_book_record(Kalvori& k);
+// The point name (none when "P" gives the point up); the note in field_book_note_text.
+std::optional<Sjis> input_field_book_point(Kalvori& k);
+// The observation record of the point `name` and its note at field_book_index.
+void store_field_book_record(Kalvori& k, const Sjis& name);
 // "P"/"E" in traverse data: the last observation becomes the leg to the next station.
 void turning_point(Kalvori& k);
 

@@ -1,6 +1,8 @@
 // The field-book input: one pass per entry, each beginning with the autosave of the
 // whole memory, then the station line, the last record and the command line, and one
 // answer: a command, a name search, or a number that starts an observation.
+#include <optional>
+
 #include "console/prompt.h"
 #include "console/question.h"
 #include "fieldbook/fieldbook.h"
@@ -33,26 +35,30 @@ bool instrument_failed(Kalvori& k) { return k.work.char_size == 0 || k.pf.rt.com
 
 // The answer of a pass: a command, "NAME=" (a search) or a reading that starts an
 // observation. Enter repeats the command of the pass, which leaves the input ("Q"),
-// except at the horizontal distance, where it is a sight of no distance.
+// except at the horizontal distance, where it is a sight of no distance. A word that is
+// no command, or a number no coordinate may hold, is asked again.
 const std::vector<Sjis> kFieldCommands = {"@", "S", "^", "N", "C", "-", "L", "P", "E", "*", "Q"};
 const Question kLevelReading{.label = "FS=",
                              .topic = 301,
                              .prompt = prompt_text,
-                             .takes = Question::Takes::Text,
                              .enter = Question::Enter::Leaves,
-                             .commands = kFieldCommands};
+                             .commands = kFieldCommands,
+                             .below_low = " 数値が大きすぎます",
+                             .name_search = true};
 const Question kSlopeDistance{.label = "S=",
                               .topic = 220,
                               .prompt = prompt_text,
-                              .takes = Question::Takes::Text,
                               .enter = Question::Enter::Leaves,
-                              .commands = kFieldCommands};
+                              .commands = kFieldCommands,
+                              .below_low = " 数値が大きすぎます",
+                              .name_search = true};
 const Question kHorizontalDistance{.label = "L=",
                                    .topic = 221,
                                    .prompt = prompt_text,
-                                   .takes = Question::Takes::Text,
                                    .enter = Question::Enter::Default,
-                                   .commands = kFieldCommands};
+                                   .commands = kFieldCommands,
+                                   .below_low = " 数値が大きすぎます",
+                                   .name_search = true};
 // A note record's text.
 const Question kNote{.label = "ﾉ-ﾄ=",
                      .prompt = prompt_text,
@@ -63,17 +69,19 @@ const Question kNote{.label = "ﾉ-ﾄ=",
 void name_and_store(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
-  input_field_book_point(k);
-  if (sjis_upper(w.cur_name) == "P") return;
+  const std::optional<Sjis> name = input_field_book_point(k);
+  if (!name) return;
   if (!memory_has_room(k)) return;
   w.field_book_count += 1;
   fb.field_book_point_total += 1;
   fb.field_book_setup_points += 1;
   w.field_book_index = w.field_book_count;
-  store_field_book_record(k);
+  store_field_book_record(k, *name);
   play_sound(k, "ding.wav");
   fb.correctable_record = w.field_book_count;
-  fb.field_book_last_name = w.cur_name;
+  fb.field_book_last_name = *name;
+  // The automatic names go on from the name stored.
+  w.cur_name = *name;
   split_point_name(k);
 }
 
@@ -190,8 +198,9 @@ void show_pass_head(Kalvori& k) {
   }
 }
 
-// Reads the answer into field_command; false when it only switched the distance mode.
-bool read_answer(Kalvori& k) {
+// The answer of a pass, its command (or search) in field_command; none when it only
+// switched the distance mode.
+std::optional<Answer> read_answer(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   Platform& pf = k.pf;
@@ -199,31 +208,34 @@ bool read_answer(Kalvori& k) {
     pf.locate(20, -1);
     pf.print(fb.field_book_side, " ", w.value_label);
     pf.locate(0, -1);
-    const Answer level_reading_answer = ask(k, kLevelReading);
-    if (!level_reading_answer.word().empty()) w.field_command = sjis_upper(level_reading_answer.word());
-    return true;
+    const Answer reading = ask(k, kLevelReading);
+    if (reading.kind == Answer::Kind::Command && !reading.command.empty()) w.field_command = reading.command;
+    if (reading.is_value()) w.field_command.clear();
+    return reading;
   }
   pf.color(7);
   if (w.distance_mode != 1) {
-    const Answer slope_distance_answer = ask(k, kSlopeDistance);
-    if (!slope_distance_answer.word().empty()) w.field_command = sjis_upper(slope_distance_answer.word());
+    const Answer distance = ask(k, kSlopeDistance);
+    if (distance.kind == Answer::Kind::Command && !distance.command.empty())
+      w.field_command = distance.command;
+    if (distance.is_value()) w.field_command.clear();
     if (w.field_command == "C") {
       w.distance_mode = 1;
-      return false;
+      return std::nullopt;
     }
-  } else {
-    const Answer distance = ask(k, kHorizontalDistance);
-    w.vertical_answer.clear();
-    w.field_command = sjis_upper(distance.word());
-    if (w.field_command == "C") {
-      w.distance_mode = 0;
-      return false;
-    }
+    return distance;
   }
-  return true;
+  const Answer distance = ask(k, kHorizontalDistance);
+  w.vertical_answer.clear();
+  w.field_command = distance.kind == Answer::Kind::Command ? distance.command : Sjis();
+  if (w.field_command == "C") {
+    w.distance_mode = 0;
+    return std::nullopt;
+  }
+  return distance;
 }
 
-void act_on_command(Kalvori& k) {
+void act_on_command(Kalvori& k, const Answer& answer) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   const Sjis& c = w.field_command;
@@ -263,17 +275,14 @@ void act_on_command(Kalvori& k) {
     correction(k);
   } else if (c == "Q") {
     go_to(Entry::Program, kFieldBookProgram);
-  } else if (answer_holds_no_number(k)) {
-    // A word that is no command is no reading or distance of 0.
-    k.pf.print(" 数値ではありません", nl);
-  } else if (!usable_coordinate(w.input_value)) {
-    k.pf.print(" 数値が大きすぎます", nl);
   } else {
+    // A reading, or Enter at the horizontal distance: a sight of no distance.
+    const double reading = answer.value_or(0);
     if (level) {
-      w.target_height = answer_number(c);
+      w.target_height = reading;
       w.drawing_scale = 0;
     } else {
-      w.drawing_scale = answer_number(c);
+      w.drawing_scale = reading;
     }
     input_field_book_observation(k);
     name_and_store(k);
@@ -357,8 +366,9 @@ bool delete_last_record(Kalvori& k) {
     w.field_command = "Q";
     next_point_name(k);
     show_pass_head(k);
-    if (!read_answer(k)) continue;
-    act_on_command(k);
+    const std::optional<Answer> answer = read_answer(k);
+    if (!answer) continue;
+    act_on_command(k, *answer);
   }
 }
 

@@ -69,8 +69,9 @@ void start_level_run(Kalvori& k) {
   FieldBookState& fb = k.fieldbook;
   fb.field_book_name_column = 2;
   fb.level_provisional_height = 0;
-  if (ask(k, kRunStart).leaves()) go_to(Entry::RepeatLastProgram);
-  const Sjis name = w.input_text;
+  const Answer start = ask(k, kRunStart);
+  if (start.leaves()) go_to(Entry::RepeatLastProgram);
+  const Sjis name = start.text;
   fb.level_backsight_name = name;
   // The point is found as every point prompt finds it: a name that is a number ("10") is
   // the point stored under it (" 10").

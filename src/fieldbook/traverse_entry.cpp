@@ -2,6 +2,7 @@
 // the completion of a typed observation, the point name with its notes, the record and
 // the turning point that makes the last sight the leg to the next station.
 #include <cmath>
+#include <optional>
 
 #include "console/prompt.h"
 #include "console/question.h"
@@ -91,16 +92,6 @@ const Question kSupplement{.label = "ﾎｿｸ=",
                            .takes = Question::Takes::Text,
                            .enter = Question::Enter::Default};
 
-// Whether a name reads as a number other than 0 (one too large for a number too), which
-// the record writes with a blank before it.
-bool reads_as_number(const Sjis& name) {
-  try {
-    return string_to_number(name) != 0;
-  } catch (const ProgramError&) {
-    return true;
-  }
-}
-
 // The note prompts by ZN.
 void ask_note(Kalvori& k) {
   FieldBookState& fb = k.fieldbook;
@@ -160,7 +151,7 @@ void set_up_field_book_station(Kalvori& k) {
   const Answer field_book_backsight_answer = ask(k, kFieldBookBacksight);
   Sjis backsight = field_book_backsight_answer.word();
   if (backsight.empty()) backsight = kCrossSection;
-  else if (reads_as_number(backsight)) backsight = " " + backsight;
+  else if (name_reads_as_number(backsight)) backsight = " " + backsight;
   fb.field_book_instrument_height = ask(k, kFieldBookInstrumentHeight).value_or(0);
   w.target_height = fb.field_book_instrument_height;
   fb.field_book_station_name = padded(station, 17);
@@ -217,7 +208,7 @@ void finish_field_book_observation(Kalvori& k) {
   format_observation_fields(k);
 }
 
-void input_field_book_point(Kalvori& k) {
+std::optional<Sjis> input_field_book_point(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   for (;;) {
@@ -241,26 +232,20 @@ void input_field_book_point(Kalvori& k) {
       list_field_book(k);
       continue;
     }
-    if (upper == "P") {
-      w.cur_name = "P";
-      return;
-    }
+    if (upper == "P") return std::nullopt;
     if (!upper.empty() && upper.back() == '=') {
       w.field_command = upper;
       find_record_by_name(k);
       continue;
     }
     ask_note(k);
-    // The name the record is stored under (store_field_book_record).
-    w.cur_name = name;
-    return;
+    return name;
   }
 }
 
-void store_field_book_record(Kalvori& k) {
+void store_field_book_record(Kalvori& k, const Sjis& name) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
-  const Sjis& name = w.cur_name;
   fb.saved_answer = name;
   Sjis record;
   if (w.field_book_data_type == 0) {

@@ -32,8 +32,6 @@ bool text_is_one_number(const Sjis& typed) {
 
 bool text_holds_no_number(const Sjis& typed) { return !typed.empty() && !text_is_one_number(typed); }
 
-bool answer_holds_no_number(const Kalvori& k) { return text_holds_no_number(k.work.input_text); }
-
 namespace {
 
 // The coordinates and height of the point being entered: Enter at X leaves the point,

@@ -15,12 +15,9 @@ namespace kal {
 [[noreturn]] void enter_point(Kalvori& k);
 // One run of enter_point: returns when a field is answered with nothing.
 void enter_point_run(Kalvori& k);
-// Whether a typed answer (input_text) is no number: a word, a letter typed for a digit, or
-// a number with more after it ("1,234.5", "12abc"), which is never read as the digits
-// before the comma or the letters. Such an answer to a coordinate or height is asked
-// again, the value kept.
-bool answer_holds_no_number(const Kalvori& k);
-// The same for any text: not empty, and not one number.
+// Whether a text is no number: not empty, and not one number (a word, a letter typed for a
+// digit, or a number with more after it, "1,234.5", "12abc", which is never read as the
+// digits before the comma or the letters).
 bool text_holds_no_number(const Sjis& typed);
 // A coordinate or height typed into a field of its own (a row of the point browser), as
 // the point input's height question takes it: a number a coordinate may hold, blanks as

@@ -69,6 +69,8 @@ Step run_traverse_menu(Kalvori& k, bool again) {
   switch (menu_number(float_to_int16(w.menu_k))) {
     case 1:
     case 2:
+      // The calculation book is titled with the menu answer as typed.
+      w.report_title = item.line;
       return Step::Input;
     case 3:
       return Step::VariousMenu;
@@ -87,9 +89,11 @@ Step run_traverse_menu(Kalvori& k, bool again) {
   }
 }
 
-// The recorded traverse's first record is the menu line as typed.
+// The recorded traverse's first record, and the calculation book's title, is the menu
+// line as typed.
 Step run_start_input(Kalvori& k, const Answer& kind) {
   Work& w = k.work;
+  w.report_title = kind.line;
   append_field_book_record(k, kind.line);
   show_navigator_tile(k, w.recorded_traverse_kind - 1);
   return Step::Input;
@@ -146,8 +150,6 @@ void name_recorded_station(Kalvori& k) {
 }
 
 Step run_input(Kalvori& k) {
-  Work& w = k.work;
-  w.report_title = w.input_copy;
   set_up_station(k);
   if (pick_ended(k)) go_to(Entry::RepeatLastProgram);
   name_recorded_station(k);
@@ -191,6 +193,9 @@ Step run_observation_loop(Kalvori& k) {
     if (w.horizontal_angle_text.empty()) {
       switch (static_cast<int>(w.obs_return_mode)) {
         case 1:
+          // A new set-up: the empty answer that ended the series leaves the book
+          // untitled, so that its print-out asks for the work name.
+          w.report_title.clear();
           return Step::Input;
         case 2:
           go_to(Entry::Program, 4);

@@ -72,7 +72,8 @@ TEST(Question, EveryDeclaredQuestionTakesOnlyWhatItsItemCanUse) {
             EXPECT_EQ(Sjis(h.typed), "");
             EXPECT_EQ(q->enter, Question::Enter::Leaves);
           } else {
-            EXPECT_TRUE(declared_command(*q, a.command)) << sjis_to_utf8(a.command);
+            EXPECT_TRUE(declared_command(*q, a.command) || (q->name_search && a.command.back() == '='))
+                << sjis_to_utf8(a.command);
           }
           break;
         case Answer::Kind::Value:
@@ -157,6 +158,13 @@ const Question kTestWayOut{.label = "H=",
                            .prompt = prompt_text,
                            .enter = Question::Enter::Leaves,
                            .commands = {"Q", "P"}};
+// A reading that may also be the search for a name ("T.5=").
+const Question kTestSearch{.label = "S=",
+                           .topic = 1,
+                           .prompt = prompt_text,
+                           .enter = Question::Enter::Leaves,
+                           .commands = {"Q"},
+                           .name_search = true};
 const Question kTestChoice{.label = "No.",
                            .topic = 1,
                            .prompt = prompt_number,
@@ -208,6 +216,14 @@ TEST(Question, AnswersAreClassifiedByTheirQuestion) {
       {&kTestMark, "1,234.5", Answer::Kind::Value, 0, ""},
       {&kTestMark, "1E300", Answer::Kind::Refused, 0, " 数値が大きすぎます"},
       {&kTestMark, "  ", Answer::Kind::Default, 0, ""},
+      // The search is the name before "=" in capitals with its "=", never a number.
+      {&kTestSearch, "t.5=", Answer::Kind::Command, 0, "T.5="},
+      {&kTestSearch, " 12= ", Answer::Kind::Command, 0, "12="},
+      {&kTestSearch, "=", Answer::Kind::Command, 0, "="},
+      {&kTestSearch, "12.5", Answer::Kind::Value, 12.5, ""},
+      {&kTestSearch, "3abc", Answer::Kind::Refused, 0, " 数値ではありません"},
+      {&kTestSearch, "ｑ", Answer::Kind::Command, 0, "Q"},
+      {&kTestWayOut, "T.5=", Answer::Kind::Refused, 0, " 数値ではありません"},
   };
   const double offered[] = {1, 3};
   for (const Case& c : cases) {
@@ -222,6 +238,16 @@ TEST(Question, AnswersAreClassifiedByTheirQuestion) {
       EXPECT_EQ(a.why, Sjis(c.command_or_reason));
     }
   }
+}
+
+// A name that reads as a number other than 0 is one the field book writes with a blank
+// before it (as the point table holds "10" as " 10"); a word, or 0, is a plain name.
+TEST(Question, ANameThatReadsAsANumberIsToldApart) {
+  const struct {
+    const char* name;
+    bool number;
+  } cases[] = {{"10", true}, {"3A", true}, {"1E999", true}, {"B", false}, {"0", false}, {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(name_reads_as_number(c.name), c.number) << c.name;
 }
 
 // Through the prompt routine: the refused answer is told and the question put again, and
