@@ -37,14 +37,10 @@ class QuestionEntry {
 struct Question {
   // What an answer that is neither Enter nor a command must be.
   enum class Takes {
-    Number,  // a number between low and high (whole when `whole`)
-    Choice,  // one of the numbers offered: `choices`, or those the prompt offers as it asks
-    Text,    // any text (a name): only Enter and the commands are classified
-    // A name, or a number when the whole text spells one (Answer::number).
-    NameOrNumber,
     Number,        // a number between low and high (whole when `whole`)
     Choice,        // one of the numbers offered: `choices`, or those the prompt offers as it asks
     Text,          // any text (a name): only Enter and the commands are classified
+    NameOrNumber,  // a name, or a number when the whole text spells one (Answer::number)
     NumberOrText,  // a number as Number takes it, or, when the answer is no number, any
                    // text (its value 0): a mark typed as a word of a list or by its number
   };
@@ -93,7 +89,9 @@ struct Answer {
   enum class Kind { Value, Default, Command, Refused };
   Kind kind = Kind::Refused;
   double value = 0;  // Value: the number
-  double exact = 0;  // Value: the number read in the full precision its text carries
+  double exact = 0;  // Value: the number as the text reads by the number rule of a typed
+                     // line read whole (a short decimal in single precision, an exponent
+                     // in double), where an item read its typed text so before
   Sjis text;         // Value of a Text question: the name typed; of a number: the number as typed
   Sjis command;      // Command: the declared command typed ("" for Enter as the way out)
   Sjis why;          // Refused: the reason, shown before the question is put again

@@ -169,7 +169,9 @@ TEST(ProgramEntry, EveryPassOfAProgramsOwnMenuStartsFromTheStateItSets) {
     run_until_stopped(p, [&] { road.run(k); });
     EXPECT_EQ(w.help_topic, road.menu_topic);
     for (const KeptValue& v : kept_values()) {
-      if (v.every_pass) EXPECT_TRUE(v.stands(k)) << v.name;
+      if (v.every_pass) {
+        EXPECT_TRUE(v.stands(k)) << v.name;
+      }
     }
   }
 }
