@@ -296,9 +296,10 @@ TEST(AutomaticNames, StartNumber) {
   struct Case {
     const char* answer;
     double index;
-  } cases[] = {{"", 4}, {"0", 4}, {"20", 20}, {"X", 4}};
+  } cases[] = {{"", 4}, {"0", 4}, {"2", 2}, {"4", 4}, {"20", 4}, {"X", 4}};
   for (const Case& c : cases) {
-    // A word was the first free number; it is asked again, and Enter then takes that.
+    // A word was the first free number; it is asked again, and Enter then takes that. So is
+    // a number past the first free one (20), whose numbers between would be empty points.
     auto p = test::configured_program({std::string("answer ") + c.answer, "answer"});
     Kalvori& k = p->k;
     k.points.point_x.set(3, 1);
@@ -321,14 +322,14 @@ namespace {
 
 // Points are stored from the start number on, one per number: a fraction, a negative or
 // a number past the table (of 20) is no such number and is asked again with the reason;
-// the next answer stands.
+// the next answer (point 2, stored over) stands.
 TEST(StartNumber, ANumberThatIsNoNumberOfTheTableIsAskedAgain) {
   for (const char* wrong : {"1.5", "-5", "21", "1E300"}) {
-    auto p = test::configured_program({std::string("answer ") + wrong, "answer 7"});
+    auto p = test::configured_program({std::string("answer ") + wrong, "answer 2"});
     Kalvori& k = p->k;
     k.points.point_x.set(3, 1);
     ask_start_number(k);
-    EXPECT_EQ(k.work.point_index, 7) << wrong;
+    EXPECT_EQ(k.work.point_index, 2) << wrong;
     EXPECT_NE(test::sjis(p->backend.transcript())
                   .find(std::string(" ? ") + wrong +
                         "\r\n 点番号は 1 から 20 までの整数です\r\n登録開始[L] No.  4 "),
