@@ -185,6 +185,7 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
     // A typed number, or the one taken in the browser, is where the list is stored from: a
     // number of the table, none past the next free one.
     for (;;) {
+      w.next_point_no = proposal;
       const Answer a = ask(k, kListStart, proposal);
       reply = sjis_upper(a.word());
       if (reply == "N") {

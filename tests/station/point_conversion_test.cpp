@@ -179,6 +179,28 @@ TEST_F(PointConversion, ListStoredFromANumberAndBackInPlace) {
   EXPECT_NE(r.find("X="), std::string::npos) << r;
 }
 
+// The list is stored from a number of the table, none past the next free one: 9 in a job
+// of three is refused with the reason, as the registration refuses it, and asked again;
+// from 1 each point is stored over by its own local copy (read before it is replaced).
+TEST_F(PointConversion, AStartNumberPastTheNextFreeOneIsAskedAgain) {
+  Kalvori& k = start_frame({"answer 9", "answer 1"});
+  const PointTable& table = k.points;
+  double want[3][2];
+  for (int i = 0; i < 3; ++i)
+    local_of(table.point_x.at(i + 1), table.point_y.at(i + 1), want[i][0], want[i][1]);
+  list_of_three();
+  global_to_local_points(k);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(table.point_x.at(i + 1), want[i][0], 1e-6) << i;
+    EXPECT_NEAR(table.point_y.at(i + 1), want[i][1], 1e-6) << i;
+    EXPECT_EQ(table.point_names.at(i + 1), "P" + std::to_string(i + 1));
+  }
+  EXPECT_EQ(table.point_x.at(9), 0);
+  EXPECT_EQ(table.point_count, 3);
+  const std::string t = p->backend.transcript();
+  EXPECT_NE(t.find(test::utf8(" 点番 9 は使えません。新しい点は 4 番までです")), std::string::npos) << t;
+}
+
 TEST_F(PointConversion, SinglePointIsRegisteredInLocalCoordinates) {
   Kalvori& k = start_frame({"answer P2", "answer L2", "answer"});
   global_to_local_points(k);
