@@ -169,7 +169,7 @@ void register_cut(Kalvori& k, const Cut& cut, long item, double d) {
   w.cur_y = cut.c1.y;
   local_to_global(k);
   w.cur_z = 0;
-  w.input_text.clear();
+  w.cur_name.clear();
   w.leg_colour = 8;
   plot_point_with_line_in_colour(k);
   register_point(k);
@@ -365,7 +365,7 @@ DivisionExit divide_by_area(Kalvori& k, long item) {
       pf.print(whole, "－", -target, "＝", whole + target, "㎡", nl);
       target = whole + target;
     }
-    w.input_text.clear();
+    w.cur_name.clear();
     bool done = false;
     if (target > 0 && whole > target)
       done = item == 5 ? parallel_division_search(k, 5, 0) : fan_division_search(k);

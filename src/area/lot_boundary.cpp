@@ -99,7 +99,7 @@ bool input_lot_boundary(Kalvori& k) {
       check_corner_recordable(k);
       Spot next{w.occupied_x, w.occupied_y};
       p.point_selection.at(w.work_n) = store_int16(w.last_point);
-      w.input_text.clear();
+      w.cur_name.clear();
       w.marked_point_label.clear();
       plot_side(k, previous, next);
       middle_sum += (r(two_before.x) - r(next.x)) * r(previous.y);

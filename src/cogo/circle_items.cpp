@@ -209,7 +209,7 @@ const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  
     const Answer typed = ask_labelled(k, kTangentCircleRadius, [&] { pf.print("R= ", radius, " "); });
     if (typed.is_value()) radius = typed.value;
     solid_lines(k);
-    w.input_text.clear();
+    w.cur_name.clear();
     draw_world_circle(k, f.c_x, f.c_y, radius);
     if (std::fabs(radius) < reach) {
       pf.color(2);
@@ -282,7 +282,7 @@ void measure_intersection_angle(Kalvori& k) {
     for (;;) {
       // A word is no length (Enter and 0 still ask a new corner).
       const Answer cut = ask(k, kCornerCut);
-      w.input_text.clear();
+      w.cur_name.clear();
       double chord = cut.is_value() ? cut.value : 0;
       if (chord == 0) break;  // a new corner
       pf.fprint(5, print_using(" L=#######.###", {chord}), nl);
@@ -296,7 +296,7 @@ void measure_intersection_angle(Kalvori& k) {
       print_distance_and_register(k);
       w.leg_direction = bearing_bc;
       w.horizontal_distance = t;
-      w.input_text.clear();
+      w.cur_name.clear();
       compute_polar_point(k);
       register_point(k);
     }

@@ -234,13 +234,13 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
     w.found_z = source.z;
     w.cur_x = source.x;
     w.cur_y = source.y;
-    w.input_text = source.name;
+    w.cur_name = source.name;
     w.point_code_text = source.code;
     transform_point_plane(k, l);
     transform_point_height(k, l);
     if (list_reply == "U") w.next_point_no = w.point_index;
     w.last_point = w.next_point_no;
-    pf.print(w.next_point_no, w.input_text, nl);
+    pf.print(w.next_point_no, w.cur_name, nl);
     show_point_on_screen(k);
     store_point_at_next(k);
     number_left = list_reply == "U" || k.settings.ZD == 1 || w.last_point < p.point_capacity;

@@ -208,7 +208,7 @@ void transform_cross_sections(Kalvori& k) {
       w.cur_x = source.x;
       w.cur_y = source.y;
       w.cur_z = source.z;
-      w.input_text = source.name;
+      w.cur_name = source.name;
       convert_to_local(k);  // cur_x along the base line, cur_y to its right
       const double n = w.next_point_no;
       if (n > p.point_capacity) end_computation_at_full_table(k);
@@ -221,13 +221,13 @@ void transform_cross_sections(Kalvori& k) {
         w.cur_z = 0;
         w.read_line = "L=";
         w.y_text = "H=";
-        pf.fprint(5, "     " + name_field(w.input_text));
+        pf.fprint(5, "     " + name_field(w.cur_name));
         print_result_columns_keep_labels(k);
       } else {
         print_result_line(k);
         set_coordinate_labels(k);
       }
-      pf.print(name_field(w.input_text), " ");
+      pf.print(name_field(w.cur_name), " ");
       print_point_screen_line(k);
       // A section placed beyond any coordinate stays where it was converted to.
       if (usable_coordinate(p.point_x.at(n) + t.section_dh))

@@ -34,7 +34,7 @@ void plot_point_labelled(Kalvori& k, const Sjis& label) {
   w.marked_point_label = label;
 }
 
-void plot_point_at(Kalvori& k) { plot_point_labelled(k, k.work.input_text); }
+void plot_point_at(Kalvori& k) { plot_point_labelled(k, k.work.cur_name); }
 
 void plot_current_point(Kalvori& k) {
   Work& w = k.work;

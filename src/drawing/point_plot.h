@@ -10,7 +10,7 @@ namespace kal {
 // A red "+" at (cur_x, cur_y) and the label after it in text colour draw_colour;
 // leaves marker_col, marker_row and marked_point_label.
 void plot_point_labelled(Kalvori& k, const Sjis& label);
-// The same with the name of the point in hand (input_text) as its label.
+// The same with the name of the point in hand (cur_name) as its label.
 void plot_point_at(Kalvori& k);
 // The marker before drawn back as an ordinary one (a yellow "+" and a magenta label),
 // unless the view was cleared since, then plot_point_at in red.

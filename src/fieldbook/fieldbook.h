@@ -70,9 +70,9 @@ const std::vector<FieldBookMenuItem>& field_book_menu_returning_items();
 void field_book_options(Kalvori& k);
 
 // Raw-data search by the name in field_command (the text before its "="), from the last
-// record back: the next automatic name in input_text, or "ｱﾘﾏｾﾝ".
+// record back: the next automatic name in cur_name, or "ｱﾘﾏｾﾝ".
 void find_record_by_name(Kalvori& k);
-// "L": browses from the last record; the next default name in input_text.
+// "L": browses from the last record; the next default name in cur_name.
 void list_field_book(Kalvori& k);
 
 // The input: item 3 chooses the data type and sets up a station or starts a level run;
@@ -95,7 +95,7 @@ void set_up_field_book_station(Kalvori& k);
 void input_field_book_observation(Kalvori& k);
 // The side rule and the record fields alone (after a digital-level reading).
 void finish_field_book_observation(Kalvori& k);
-// The point name ("P" when given up) in input_text, the note in field_book_note_text.
+// The point name ("P" when given up) in cur_name, the note in field_book_note_text.
 void input_field_book_point(Kalvori& k);
 // The observation record and its note at field_book_index.
 void store_field_book_record(Kalvori& k);
@@ -110,7 +110,7 @@ bool input_backsight_reading(Kalvori& k, bool may_take_back);
 // "P"/"E" in level data: a backsight on the last foresight point; "E" also closes the run.
 void end_level_run(Kalvori& k);
 // The elevation reached in the current level run, in value_label; may propose another
-// name in input_text.
+// name in cur_name.
 void show_running_elevation(Kalvori& k);
 
 // Serial exchange of the memory: " 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞｭｼﾝ  2:Yｿｳｼﾝ ".

@@ -64,7 +64,7 @@ void name_and_store(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   input_field_book_point(k);
-  if (sjis_upper(w.input_text) == "P") return;
+  if (sjis_upper(w.cur_name) == "P") return;
   if (!memory_has_room(k)) return;
   w.field_book_count += 1;
   fb.field_book_point_total += 1;
@@ -73,7 +73,7 @@ void name_and_store(Kalvori& k) {
   store_field_book_record(k);
   play_sound(k, "ding.wav");
   fb.correctable_record = w.field_book_count;
-  fb.field_book_last_name = w.input_text;
+  fb.field_book_last_name = w.cur_name;
   split_point_name(k);
 }
 
@@ -179,8 +179,8 @@ void show_pass_head(Kalvori& k) {
            number_to_string(fb.field_book_setup_points) + number_to_string(room_left(k)) + "]");
   show_running_elevation(k);
   pf.locate(5, -1);
-  pf.print(w.input_text);
-  fb.field_book_default_name = w.input_text;
+  pf.print(w.cur_name);
+  fb.field_book_default_name = w.cur_name;
   if (level_data(k)) {
     pf.locate(21, -1);
     pf.print("@,P,E,L,C,-,*    ", nl);

@@ -198,20 +198,20 @@ void show_running_elevation(Kalvori& k) {
     const double earlier_height = point_height[static_cast<std::size_t>(earlier - first)];
     double before = earlier - 1;
     if (before > first && is_backsight(records.at(before))) before -= 1;
-    w.input_text = before < first ? Sjis() : sjis_rtrim(name(before));
+    w.cur_name = before < first ? Sjis() : sjis_rtrim(name(before));
     if (mid(records.at(first - 1), 12, 1) == "-")
       w.value_label = number_to_string(round_4_decimals(earlier_height - elevation)) + " " +
                       number_to_string(round_4_decimals(elevation));
   }
   if (is_backsight(last_record)) {
-    w.input_text = fb.backsight_name;
+    w.cur_name = fb.backsight_name;
   } else if (fb.ZN == 0 && is_foresight(last_record)) {
     // Only a foresight's point has the height reached; a note record keeps its own text.
     fb.field_book_notes.at(last) = "A" + print_using("#####.####", {elevation});
   }
   fb.x_text = fb.y_text;
   fb.y_text = fb.backsight_name;
-  fb.backsight_name = w.input_text;
+  fb.backsight_name = w.cur_name;
 }
 
 }  // namespace kal

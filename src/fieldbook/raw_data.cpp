@@ -71,7 +71,7 @@ namespace {
 // The name of a record at the name column, as the next automatic name's base.
 void continue_names_after(Kalvori& k, double index) {
   const long column = static_cast<long>(k.fieldbook.field_book_name_column);
-  k.work.input_text = mid(k.fieldbook.field_book_records.at(index), column, 8);
+  k.work.cur_name = mid(k.fieldbook.field_book_records.at(index), column, 8);
   split_point_name(k);
   next_point_name(k);
 }

@@ -155,6 +155,7 @@ void set_up_field_book_station(Kalvori& k) {
   fb.field_book_name_column = 36;
   const Answer field_book_station_answer = ask(k, kFieldBookStation);
   const Sjis station = field_book_station_answer.word();
+  w.cur_name = station;
   split_point_name(k);
   const Answer field_book_backsight_answer = ask(k, kFieldBookBacksight);
   Sjis backsight = field_book_backsight_answer.word();
@@ -241,7 +242,7 @@ void input_field_book_point(Kalvori& k) {
       continue;
     }
     if (upper == "P") {
-      w.input_text = "P";
+      w.cur_name = "P";
       return;
     }
     if (!upper.empty() && upper.back() == '=') {
@@ -251,7 +252,7 @@ void input_field_book_point(Kalvori& k) {
     }
     ask_note(k);
     // The name the record is stored under (store_field_book_record).
-    w.input_text = name;
+    w.cur_name = name;
     return;
   }
 }
@@ -259,7 +260,7 @@ void input_field_book_point(Kalvori& k) {
 void store_field_book_record(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
-  const Sjis& name = w.input_text;
+  const Sjis& name = w.cur_name;
   fb.saved_answer = name;
   Sjis record;
   if (w.field_book_data_type == 0) {

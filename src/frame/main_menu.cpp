@@ -130,7 +130,7 @@ const Question kProgramNumber{.label = "  プログラムＮＯ=",
     if (w.search_pending == 1) {
       w.cur_x = w.search_x;
       w.cur_y = w.search_y;
-      w.input_text = w.search_name;
+      w.cur_name = w.search_name;
       plot_current_point(k);
       w.search_pending = 0;
     }
@@ -320,7 +320,7 @@ const Question kViewRange{.label = " 範囲 ＝",
   w.saved_x = w.cur_x;
   w.saved_y = w.cur_y;
   get_point(k);
-  w.search_name = w.input_text;
+  w.search_name = w.cur_name;
   // The range: the width in metres that 600 view units show. A range that would take
   // the view's scale out of the range its zoom keeps to is named and asked again.
   double range = w.view_scale * 600;
@@ -396,7 +396,7 @@ const Question kViewRange{.label = " 範囲 ＝",
   if (whole || (saved && normalised)) mark_points_saved(k);
   save_handed_over_profile_set_up(k);
   play_sound(k, "chimes.wav");
-  w.input_text = k.points.point_names.at(k.points.point_count);
+  w.cur_name = k.points.point_names.at(k.points.point_count);
   split_point_name(k);
   show_all_points(k);
 }

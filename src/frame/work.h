@@ -70,6 +70,10 @@ struct Work {
   // Point in hand and selection.
   // The point in hand. cur_y also carries a point number from a lookup to its take.
   double cur_x = 0, cur_y = 0, cur_z = 0;
+  // Its name: the name found by a lookup or pick, the automatic name offered next, or the
+  // name a registration stores; what the result line prints and the view labels. Set only
+  // from an answer's name (never from the prompt's line) or from the table.
+  Sjis cur_name;
   double found_x = 0, found_y = 0, found_z = 0;
   double prev_x = 0, prev_y = 0, prev_z = 0;
   double saved_x = 0, saved_y = 0;

@@ -6,7 +6,7 @@
 
 namespace kal {
 
-// input_text = name_prefix + the number text of name_number + 1 (digits only, at most
+// cur_name = name_prefix + the number text of name_number + 1 (digits only, at most
 // 8 of them). name_number itself is left as it is.
 void next_point_name(Kalvori& k);
 // "登録開始[L] No. ": the number at which a series of points is stored, in point_index

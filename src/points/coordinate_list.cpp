@@ -76,7 +76,7 @@ void show_point_line(Kalvori& k) {
   pf.print(number_to_string(n), "  ", p.point_names.at(n), "    ");
   pf.color(5);
   pf.print(p.point_codes.at(n), nl);
-  w.input_text = p.point_names.at(n);
+  w.cur_name = p.point_names.at(n);
   load_point(k, n);
   if (k.settings.ZE == 4) {
     w.local_mode = -1;

@@ -11,7 +11,7 @@ namespace kal {
 // (the point input takes over) or a lookup command that leaves the program.
 [[noreturn]] void list_coordinates_next(Kalvori& k);
 // Shows the point numbered direction_angle: number, name and code, then its coordinate
-// line (with ZE = 4 first in local coordinates). Leaves input_text = the name and
+// line (with ZE = 4 first in local coordinates). Leaves cur_name = the name and
 // cur_x, cur_y, cur_z = its stored X, Y, Z.
 void show_point_line(Kalvori& k);
 

@@ -105,7 +105,7 @@ void correct_point(Kalvori& k) {
         k, kCorrectedName, [&] { pf.print(" NO.", n, kCorrectedName.label, p.point_names.at(n)); });
     if (!corrected_name_answer.word().empty()) {
       // The lines and route points drawn to the point stay on it under its new name.
-      rename_point(k, n, w.input_text);
+      rename_point(k, n, corrected_name_answer.word());
     }
     if (kind == 2) {
       play_sound(k, "ding.wav");

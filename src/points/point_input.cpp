@@ -84,18 +84,19 @@ void ask_entry_xy(Kalvori& k, int mode) {
   if ((mode == 2 || mode == 4) && auto_names_asked == 0) {
     auto_names_asked = 1;
     next_point_name(k);
-    const Sjis proposed = w.input_text;
+    const Sjis proposed = w.cur_name;
     const Answer name = ask_labelled(k, kAutoName, [&] { pf.print(kAutoName.label, proposed); });
     if (!name.word().empty()) {
       k.coordinates.entry_name = name.word();
+      w.cur_name = name.word();
       split_point_name(k);
       asked = true;
     }
   }
   if ((mode == 2 || mode == 4) && !asked && auto_names_asked == 1) {
     next_point_name(k);
-    pf.print(" ﾃﾝﾒｲ=", w.input_text, nl);
-    k.coordinates.entry_name = w.input_text;
+    pf.print(" ﾃﾝﾒｲ=", w.cur_name, nl);
+    k.coordinates.entry_name = w.cur_name;
   }
   // A value no coordinate may hold is asked again.
   for (;;) {
@@ -214,7 +215,7 @@ void enter_point_run(Kalvori& k) {
   for (;;) {
     w.direction_angle = w.point_index;
     show_point_line(k);
-    entry_name = w.input_text;
+    entry_name = w.cur_name;
     int mode = menu_number(float_to_int16(w.calculation_mode));
     if (mode == 6) {
       correct_point(k);
@@ -244,10 +245,10 @@ void enter_point_run(Kalvori& k) {
     // A point typed over under another name keeps the lines and route points drawn to it.
     rename_point(k, n, entry_name);
     mark_point_stored(k, n);
-    w.input_text = entry_name;
+    w.cur_name = entry_name;
     split_point_name(k);
     w.marked_point = n;
-    w.input_text = entry_name;
+    w.cur_name = entry_name;
     w.draw_colour = 2;
     plot_current_point(k);
     w.pick_mode = 0;

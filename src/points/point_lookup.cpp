@@ -51,7 +51,7 @@ void found_point(Kalvori& k, const Sjis& typed) {
   const PointTable& p = k.points;
   double n = w.cur_y;
   w.work_text_g = typed;
-  w.input_text = p.point_names.at(n);
+  w.cur_name = p.point_names.at(n);
   w.marked_point = n;
   w.found_x = p.point_x.at(n);
   w.found_y = p.point_y.at(n);

@@ -30,6 +30,7 @@ void finish_pick(Kalvori& k) {
 
 void end_pick(Kalvori& k) {
   note_pick_answer(k, "%");
+  k.work.cur_name.clear();  // no point was taken
   restore_current_point(k);
 }
 
@@ -168,7 +169,7 @@ void pick(Kalvori& k, Path path) {
       w.cur_x = w.mouse_x;
       w.cur_y = w.mouse_y;
     }
-    w.input_text.clear();
+    w.cur_name.clear();
     w.picked_coordinates = true;
     plot_current_point(k);
     if (k.settings.ZE == 3) {
@@ -208,9 +209,9 @@ void take_point(Kalvori& k) {
   // A point of the table, even one registered by "I" through a coordinate pick.
   w.picked_coordinates = false;
   w.found_z = p.point_z.at(n);
-  w.input_text = p.point_names.at(n);
+  w.cur_name = p.point_names.at(n);
   pf.color(6);
-  pf.print("NO.", number_to_string(n), " ----- ", w.input_text, "   ");
+  pf.print("NO.", number_to_string(n), " ----- ", w.cur_name, "   ");
   pf.color(4);
   pf.print(p.point_codes.at(n), nl);
   k.points.calc_points.at(w.calc_point_count) = store_int16(n);
@@ -243,7 +244,7 @@ void pick_first_point(Kalvori& k) {
   w.occupied_x = w.cur_x;
   w.occupied_y = w.cur_y;
   w.occupied_z = w.found_z;
-  w.occupied_name = w.input_text;
+  w.occupied_name = w.cur_name;
   restore_current_point(k);
 }
 
@@ -261,7 +262,7 @@ void pick_points_ab(Kalvori& k) {
   w.help_topic = 286;
   show_help_framed(k);
   pick_first_point(k);
-  w.point_a_name = w.input_text;
+  w.point_a_name = w.cur_name;
   if (pick_ended(k)) go_to(Entry::CoordinateGeometryMenu);
   pf.print("Bﾃﾝ", nl);
   get_point(k);
@@ -286,7 +287,7 @@ void pick_point_c_quiet(Kalvori& k) {
   Work& w = k.work;
   double& c_x = w.back_direction;
   get_point(k);
-  w.point_c_name = w.input_text;
+  w.point_c_name = w.cur_name;
   c_x = w.cur_x;
   w.point_c_y = w.cur_y;
   restore_current_point(k);

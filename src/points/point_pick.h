@@ -1,5 +1,5 @@
 // The point pick service: asks for one point and leaves it as the point in hand
-// (cur_x, cur_y, cur_z, name in input_text); pick_ended after an empty answer.
+// (cur_x, cur_y, cur_z, name in cur_name); pick_ended after an empty answer.
 #pragma once
 #include "frame/kalvori.h"
 

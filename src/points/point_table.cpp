@@ -446,18 +446,18 @@ void take_points_read_anew(Kalvori& k, PointTable before, const std::vector<doub
 
 void split_point_name(Kalvori& k) {
   Work& w = k.work;
-  if (held_behind_blank(w.input_text)) {
+  if (held_behind_blank(w.cur_name)) {
     w.name_prefix = " ";
-    w.name_number = value_or_zero(w.input_text);
-    w.input_text = held_name(w.input_text);
+    w.name_number = value_or_zero(w.cur_name);
+    w.cur_name = held_name(w.cur_name);
   }
   split_trailing_number(k);
 }
 
 void split_trailing_number(Kalvori& k) {
   Work& w = k.work;
-  w.input_text = sjis_rtrim(w.input_text);
-  const Sjis& name = w.input_text;
+  w.cur_name = sjis_rtrim(w.cur_name);
+  const Sjis& name = w.cur_name;
   if (name.empty() || name.back() < '0' || name.back() > '9') return;
   // Only the first 16 bytes are scanned; a shorter name is scanned from its true end.
   Sjis scan = name + "8888888888888888";

@@ -265,8 +265,8 @@ void mark_points_saved(Kalvori& k);
 // saved or read (an empty table has nothing to lose).
 bool points_unsaved(const Kalvori& k);
 
-// Takes a point name in input_text. Sets name_prefix and name_number so that the next
-// automatic name follows it; leaves input_text without trailing blanks and, when it
+// Takes a point name in cur_name. Sets name_prefix and name_number so that the next
+// automatic name follows it; leaves cur_name without trailing blanks and, when it
 // begins with a digit 1 to 9, with one blank put in front (the form of the default names).
 void split_point_name(Kalvori& k);
 // The same for a name already in its final form (no leading-digit rule).

@@ -74,7 +74,7 @@ void write_observation_record(Kalvori& k) {
   w.obs_record_state = 1;
   k.fieldbook.field_book_records.at(n) = w.slope_distance_text + w.vertical_angle_text +
                                          w.horizontal_angle_text + w.target_height_text + " " +
-                                         observation_name(k, w.input_text) + w.record_note + w.station_record;
+                                         observation_name(k, w.cur_name) + w.record_note + w.station_record;
 }
 
 }  // namespace kal

@@ -26,7 +26,7 @@ constexpr const char* kKeyHint = "[[=],P,M,L,/,=,*,+,Q]";
 
 // A leading "^" typed for a blank.
 void leading_caret_to_blank(Work& w) {
-  if (!w.input_text.empty() && w.input_text[0] == '^') w.input_text = typed_name(w.input_text);
+  if (!w.cur_name.empty() && w.cur_name[0] == '^') w.cur_name = typed_name(w.cur_name);
 }
 
 // The key hint at column 34 of the current row with the point count, cursor back to 0.
@@ -58,7 +58,7 @@ void append_vertex_pair(Kalvori& k) {
   l.line_vertex_type.at(l.line_vertex_count) = 9;
   l.line_vertex_count += 1;
   l.line_vertex_point.at(l.line_vertex_count) = store_int16(last + 1);
-  l.line_vertex_name.at(l.line_vertex_count) = w.input_text;
+  l.line_vertex_name.at(l.line_vertex_count) = w.cur_name;
   l.line_vertex_type.at(l.line_vertex_count) = store_int16(w.current_line_type);
   l.line_vertex_layer.at(l.line_vertex_count) = store_int16(w.current_layer);
   if (w.view_scale != 0 && w.view_axis_ratio != 0)
@@ -147,7 +147,7 @@ prompt:  // step 5
   w.point_index = w.next_point_no;
   if (zd != 4 && last_answer != "=") next_point_name(k);
   if (k.settings.ZE == 4 && w.local_mode == 1) {
-    Sjis kept_name = w.input_text;
+    Sjis kept_name = w.cur_name;
     convert_to_local(k);
     w.local_mode = -1;
     show_point_on_screen(k);
@@ -155,7 +155,7 @@ prompt:  // step 5
     w.cur_x = w.register_x;
     w.cur_y = w.register_y;
     w.local_mode = 1;
-    w.input_text = kept_name;
+    w.cur_name = kept_name;
   }
   show_point_on_screen(k);
   show_key_hint(k);
@@ -164,19 +164,19 @@ prompt:  // step 5
     w.palette_mode = 2;
     plot_point_at(k);
   }
-  offered = w.input_text;
-  ask_labelled(k, kPointName,
-               [&] { pf.print(number_to_string(w.point_index), kPointName.label, offered, " "); });
-  if (w.input_text.empty()) w.input_text = offered;
+  offered = w.cur_name;
+  const Answer name_answer = ask_labelled(
+      k, kPointName, [&] { pf.print(number_to_string(w.point_index), kPointName.label, offered, " "); });
+  w.cur_name = name_answer.is_enter() ? offered : name_answer.word();
   leading_caret_to_blank(w);
-  last_answer = w.input_text;
+  last_answer = w.cur_name;
 
   if (w.recorded_traverse_kind != 0 && w.station_setup_flag != 1) {
     split_trailing_number(k);
     play_sound(k, "chord.wav");
     return;
   }
-  if (sjis_upper(w.input_text) == "Q" && zd == 4) {
+  if (name_answer.is_command("Q") && zd == 4) {
     w.point_index = w.tiny_value;
     registration_closing_steps(k);
     return;
@@ -187,7 +187,7 @@ answer:  // step 12
     // Duplicate search: every stored point of that name.
     bool found = false;
     const PointTable& stored = p;
-    for (long n : points_named(stored, w.input_text, NameLookup::Registration)) {
+    for (long n : points_named(stored, w.cur_name, NameLookup::Registration)) {
       const double i = static_cast<double>(n);
       pf.screen.set_color(5, -1, 1);
       pf.print(print_using(
@@ -202,11 +202,11 @@ answer:  // step 12
     if (w.reg_point_no != 0) w.point_index = w.reg_point_no;
 
     // The view: the offered name in the foreground colour, then the answer in red.
-    answer = w.input_text;
-    w.input_text = offered;
+    answer = w.cur_name;
+    w.cur_name = offered;
     w.draw_colour = w.fg_colour;
     plot_point_at(k);
-    w.input_text = answer;
+    w.cur_name = answer;
     w.draw_colour = 2;
     plot_point_at(k);
     w.pick_mode = 0;
@@ -247,7 +247,7 @@ answer:  // step 12
       w.stake_out_mode = answer == "=" ? 1 : -1;
       // The target is the point being registered, under the name offered; it has no
       // number in the table yet, so a height taken by the guidance stays with it.
-      w.input_text = offered;
+      w.cur_name = offered;
       w.pick_mode = 1;
       stake_out_point(k);
       next_point_name(k);
@@ -259,7 +259,7 @@ answer:  // step 12
       const PointTable& stored = p;
       std::vector<long> hits = points_named_from(stored, prefix);
       if (!hits.empty()) {
-        w.input_text = stored.point_names.at(static_cast<double>(hits.back()));
+        w.cur_name = stored.point_names.at(static_cast<double>(hits.back()));
         split_point_name(k);
         next_point_name(k);
         goto prompt;
@@ -272,20 +272,20 @@ answer:  // step 12
 
   // Step 16: the name takes its held form (a name beginning with a digit that of the
   // default names).
-  w.input_text = held_name(w.input_text);
-  name = w.input_text;
+  w.cur_name = held_name(w.cur_name);
+  name = w.cur_name;
   if (name != number_to_string(w.point_index)) {
     show_key_hint(k);
     const Answer point_number_answer = ask_labelled(
         k, kPointNumber, [&] { pf.print(name, kPointNumber.label, number_to_string(w.point_index), " "); });
     answer = point_number_answer.word();
-    w.input_text = name;
+    w.cur_name = name;
     // A number with more after it ("12abc", "1,234.5") is a name too, never the number it
     // starts with.
     if (!answer.empty()) w.point_index = typed_point_number(answer);
     if (w.point_index == 0) {
       // Not a number: a new answer to the name prompt.
-      w.input_text = answer;
+      w.cur_name = answer;
       w.point_index = w.next_point_no;
       last_answer = answer;
       goto answer;

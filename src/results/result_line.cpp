@@ -28,13 +28,13 @@ const char* const kMarkCodes[10] = {"0 　", "1 ・", "2 ◇", "3 □", "4 △",
 
 void reverse_traverse_columns(Kalvori& k) {
   Work& w = k.work;
-  bool no_name = w.input_text == "F" || w.input_text == "P";
+  bool no_name = w.cur_name == "F" || w.cur_name == "P";
   w.result_line.clear();
   if (printed(k, 0))
     w.result_line = no_name ? Sjis(7, ' ') : right(Sjis(8, ' ') + no_blanks(w.last_point), cint(width(k, 0)));
   if (printed(k, 1))
     w.result_line += no_name ? left(Sjis(14, ' '), cint(width(k, 1)))
-                             : "  " + left(w.input_text + Sjis(12, ' '), cint(width(k, 1)) - 2);
+                             : "  " + left(w.cur_name + Sjis(12, ' '), cint(width(k, 1)) - 2);
   if (printed(k, 2)) w.result_line += column_number(k, 2, w.cur_x, 9);
   if (printed(k, 3)) w.result_line += column_number(k, 3, w.cur_y, 9);
   if (printed(k, 4)) w.result_line += column_number(k, 4, w.cur_z, 7);
@@ -112,12 +112,12 @@ void set_coordinate_labels(Kalvori& k) {
 void print_result_line(Kalvori& k) {
   Work& w = k.work;
   if (w.simple_print_off == 1) return;
-  if (w.reverse_traverse_print_mode <= 1 && w.input_text != "P" &&
+  if (w.reverse_traverse_print_mode <= 1 && w.cur_name != "P" &&
       (w.calculation_print_mode <= 1 || w.print_each_point == 1)) {
     // "#### &      &@ ": the number, the name in 8 bytes and the rest of a longer name.
     // A longer name is written whole, so that a double-byte character across the
     // eighth byte is never split; every other name gives the same bytes.
-    Sjis name = w.input_text.size() < 8 ? left(w.input_text + Sjis(8, ' '), 8) : left(w.input_text, 107);
+    Sjis name = w.cur_name.size() < 8 ? left(w.cur_name + Sjis(8, ' '), 8) : left(w.cur_name, 107);
     k.pf.fprint(kResults, print_using("#### ", {w.last_point}) + name + " ");
   }
   print_result_columns(k);
@@ -131,7 +131,7 @@ void print_result_columns(Kalvori& k) {
 void print_result_columns_keep_labels(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
-  w.result_point_name = w.input_text;
+  w.result_point_name = w.cur_name;
   if (w.reverse_traverse_print_mode > 1) {
     reverse_traverse_columns(k);
     return;

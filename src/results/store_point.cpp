@@ -37,7 +37,7 @@ void store_point_at_next(Kalvori& k) {
   PointTable& p = k.points;
   double zd = k.settings.ZD;
   if (zd != 1) refuse_unusable_point(k, w.cur_x, w.cur_y, w.cur_z);
-  if (zd == 1) k.pf.fprint(5, w.input_text, nl);
+  if (zd == 1) k.pf.fprint(5, w.cur_name, nl);
   print_result_by_mode(k);
   if (zd <= 2 && (w.last_program == 2 || w.last_program == 3)) k.pf.fprint(5, nl);
   if (zd != 1) {
@@ -45,7 +45,7 @@ void store_point_at_next(Kalvori& k) {
     w.calc_point_count += 1;
     double n = w.next_point_no;
     // Over an existing point the records on it follow it, under the name it takes.
-    store_point(k, n, w.input_text, w.cur_x, w.cur_y, w.cur_z);
+    store_point(k, n, w.cur_name, w.cur_x, w.cur_y, w.cur_z);
     p.point_codes.at(n) = w.point_code_text;
     mark_point_stored(k, n);
     w.cur_z = 0;

@@ -95,7 +95,7 @@ void append_route_line_node(Kalvori& k) {
   }
   r.end_point_flag = 0;
   w.last_point = end_point;
-  w.input_text = end_name;
+  w.cur_name = end_name;
   w.cur_x = k.points.point_x.at(end_point);
   w.cur_y = k.points.point_y.at(end_point);
   k.pf.fprint(5, nl);

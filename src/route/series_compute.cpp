@@ -31,7 +31,7 @@ void take_record_point(Kalvori& k, long slot) {
   const double n = k.route.route_data.at(slot);
   w.cur_x = p.point_x.at(n);
   w.cur_y = p.point_y.at(n);
-  w.input_text = p.point_names.at(n);
+  w.cur_name = p.point_names.at(n);
   w.last_point = n;
   p.calc_points.at(w.calc_point_count) = store_int16(n);
   w.calc_point_count += 1;
@@ -257,13 +257,13 @@ void compute_series_route(Kalvori& k) {
   static const char* const header_labels[5] = {"始点追加距離", "測点間隔", "最初のIP番号", "中心+縦勾",
                                                "距離丸め"};
   for (long i = 0; i < 5; ++i) r.route_labels.at(i) = header_labels[i];
-  r.route_labels.at(5) = left("$ " + w.input_text + Sjis(8, ' '), 12) + " ｽﾀｰﾄ点";
+  r.route_labels.at(5) = left("$ " + w.cur_name + Sjis(8, ' '), 12) + " ｽﾀｰﾄ点";
   for (long s = 6;; s += 4) {
     r.record_cursor = static_cast<double>(s);
     take_record_point(k, s);
     const double point_x = w.cur_x, point_y = w.cur_y;
     const double point_no = w.last_point;
-    const Sjis point_name = w.input_text;
+    const Sjis point_name = w.cur_name;
     show_leg_to_target(k);
     print_route_leg(k);
     const double leg_bearing = w.direction_angle, leg_length = w.horizontal_distance;
@@ -294,7 +294,7 @@ void compute_series_route(Kalvori& k) {
     if (s != 6) {
       pf.fprint(5, nl);
       w.last_point = point_no;
-      w.input_text = point_name;
+      w.cur_name = point_name;
       w.cur_x = point_x;
       w.cur_y = point_y;
       print_result_line(k);

@@ -37,7 +37,7 @@ Sjis plain_number(double v) { return sjis_trim(number_to_string(v)); }
 // A key point named `name` at chainage `chainage` (rounded) through the station output
 // and the width stakes.
 void key_point(Kalvori& k, const Sjis& name, double chainage) {
-  k.work.input_text = name;
+  k.work.cur_name = name;
   k.work.chainage_td = chainage;
   output_key_point(k);
   width_stakes(k);
@@ -271,7 +271,7 @@ void compute_ip(Kalvori& k) {
       advance_station(k, r.bc_chainage);
     }
     put(k, along(ip.x, ip.y, tl, outgoing));
-    w.input_text = "EC." + number;
+    w.cur_name = "EC." + number;
     w.chainage_td = ec_rounded;
     output_key_point(k);
     r.section_type = 1;
@@ -383,7 +383,7 @@ void compute_ip(Kalvori& k) {
   }
 
   put(k, ka2_point);
-  w.input_text = "KA" + trimmed + "-2";
+  w.cur_name = "KA" + trimmed + "-2";
   w.chainage_td = ka2_rounded;
   output_key_point(k);
   r.section_type = 1;

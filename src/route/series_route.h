@@ -43,7 +43,7 @@ void arc_point_with_offset(Kalvori& k);
 void straight_point_with_offset(Kalvori& k);
 
 // Station output: a full station (named "NO." + station_number, or the end point's name
-// while end_point_flag is 1) or a key point named in input_text, at cur_x, cur_y with
+// while end_point_flag is 1) or a key point named in cur_name, at cur_x, cur_y with
 // its chainage in chainage_td: shown, stored by the conversion mode and written as a
 // line of the station table.
 void output_station(Kalvori& k);

@@ -33,7 +33,7 @@ Sjis lower_name(const Sjis& s) {
 
 // A vertex of the profile line at the station stored under point_index.
 void add_profile_vertex(Kalvori& k, double line_type, double layer) {
-  append_route_vertex(k, k.work.point_index, k.work.input_text, line_type, layer, {});
+  append_route_vertex(k, k.work.point_index, k.work.cur_name, line_type, layer, {});
 }
 
 // The picture of a station line: the distances and the chainage with the decimals of the
@@ -73,8 +73,8 @@ Sjis short_station_name(const Sjis& name) {
 void output_station(Kalvori& k) {
   Work& w = k.work;
   RouteTables& r = k.route;
-  if (r.end_point_flag == 1) w.input_text = k.points.point_names.at(r.route_data.at(r.record_cursor));
-  else w.input_text = "NO." + number_to_string(r.station_number);
+  if (r.end_point_flag == 1) w.cur_name = k.points.point_names.at(r.route_data.at(r.record_cursor));
+  else w.cur_name = "NO." + number_to_string(r.station_number);
   w.chainage_td = r.station_chainage;
   output_key_point(k);
 }
@@ -84,8 +84,8 @@ void output_key_point(Kalvori& k) {
   RouteTables& r = k.route;
   Settings& st = k.settings;
   Platform& pf = k.pf;
-  r.station_name = short_station_name(w.input_text);
-  w.input_text = r.station_name;
+  r.station_name = short_station_name(w.cur_name);
+  w.cur_name = r.station_name;
   r.station_base_name = r.station_name;
   if (r.width_stake_mode != 0) return;
   const Sjis head = left(r.station_name, 2);
@@ -123,9 +123,9 @@ void output_key_point(Kalvori& k) {
   // no station falls on the start chainage (the line would otherwise hang on whatever
   // vertex the store held last, and the profile handed over would lose its first segment).
   if ((w.chainage_td == r.route_start_chainage || r.station_count == 1) && (mode == 1 || mode == 2)) {
-    if (mode == 2) w.input_text = lower_name(w.input_text);
+    if (mode == 2) w.cur_name = lower_name(w.cur_name);
     add_profile_vertex(k, 9, layer);
-    w.input_text = r.station_name;
+    w.cur_name = r.station_name;
   }
   if (mode == 0) {
     store_point_at(k);
@@ -146,7 +146,7 @@ void output_key_point(Kalvori& k) {
       w.cur_y = 0;
       w.cur_z = height;
     }
-    if (mode == 2 || mode == 4) w.input_text = lower_name(w.input_text);
+    if (mode == 2 || mode == 4) w.cur_name = lower_name(w.cur_name);
     store_point_at(k);
     w.cur_x = station_x;
     w.cur_y = station_y;

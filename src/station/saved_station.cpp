@@ -124,7 +124,7 @@ void store_station(Kalvori& k) {
   if (f.direction >= 360) f.direction = angle_in_circle(f.direction);
   f.x = w.occupied_x;
   f.y = w.occupied_y;
-  f.backsight_name = w.input_text;
+  f.backsight_name = w.cur_name;
   f.z = w.occupied_z;
   w.saved_instrument_height = 0;
   double fraction = w.menu_k - std::floor(w.menu_k);
@@ -133,7 +133,7 @@ void store_station(Kalvori& k) {
     const bool through_observations = fraction < f32(0.29f);
     if (through_observations) {
       f.backsight_name = w.occupied_name;
-      f.name = w.input_text;
+      f.name = w.cur_name;
     }
     w.saved_instrument_height = w.instrument_height;
     keep_saved_station(k, f, w.set_up_station_point, w.set_up_backsight_point, through_observations);

@@ -81,14 +81,14 @@ void stake_out_end(Kalvori& k, const Borrowed& kept) {
 void mark_rod_position(Kalvori& k) {
   Work& w = k.work;
   const double x = w.cur_x, y = w.cur_y;
-  const Sjis name = w.input_text;
+  const Sjis name = w.cur_name;
   w.cur_x = w.measured_x;
   w.cur_y = w.measured_y;
-  w.input_text.clear();
+  w.cur_name.clear();
   plot_current_point(k);
   w.cur_x = x;
   w.cur_y = y;
-  w.input_text = name;
+  w.cur_name = name;
 }
 
 // The clockwise angle at the rod from the direction towards the instrument to the
@@ -129,7 +129,7 @@ void stake_out_point(Kalvori& k) {
   const Borrowed kept = stake_out_begin(k);
   const double target_x = w.cur_x, target_y = w.cur_y, target_z = kept.cur_z;
   const double target_no = w.last_point;
-  const Sjis target_name = w.input_text;
+  const Sjis target_name = w.cur_name;
   for (;;) {
     // Step 2: the header and the height and distance from the point set out before.
     const StationFigures station = standing_saved_station(k);
@@ -247,7 +247,7 @@ void stake_out_point(Kalvori& k) {
     w.cur_z = w.measured_z;
     register_point(k);
     w.cur_z = target_z;
-    w.input_text = "P";
+    w.cur_name = "P";
     stake_out_end(k, kept);
     return;
   }

@@ -4,7 +4,7 @@
 
 namespace kal {
 
-// The target is the point in hand (cur_x, cur_y, cur_z, its name in input_text, its
+// The target is the point in hand (cur_x, cur_y, cur_z, its name in cur_name, its
 // number in last_point, pick_mode 1 when it was typed as coordinates). stake_out_mode
 // -1 shows the set-out data of the target; 1 also guides the rod onto it, measurement
 // after measurement with ZE 2, otherwise once, followed by the choice of registering the

@@ -69,7 +69,7 @@ const Question kBmpRead{.label = " 読取り ＯＫ",
   load_background_picture(k);
   for (;;) {
     next_point_name(k);
-    Sjis pending = w.input_text;
+    Sjis pending = w.cur_name;
     w.read_line = "X=";
     w.y_text = "Y=";
     const Answer name = ask_labelled(k, kBmpPointName, [&] { pf.print(kBmpPointName.label + pending); });

@@ -56,7 +56,7 @@ const Question kDigitizerPointName{.label = "読取り自動点名[Q]=",
   for (;;) {
     // The naming step: the first name and the start number of a series.
     next_point_name(k);
-    Sjis pending = w.input_text;
+    Sjis pending = w.cur_name;
     const Answer name =
         ask_labelled(k, kDigitizerPointName, [&] { pf.print(kDigitizerPointName.label, pending); });
     if (name.is_command("Q")) {

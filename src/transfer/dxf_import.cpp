@@ -342,10 +342,10 @@ void DxfImport::store_dxf_point() {
   current_point_ = i;
   if (comparable) stored_at_.emplace(place, i);
   w_.point_index += 1;
-  w_.input_text = auto_name_;
+  w_.cur_name = auto_name_;
   split_point_name(k_);
   next_point_name(k_);
-  auto_name_ = w_.input_text;
+  auto_name_ = w_.cur_name;
 }
 
 void DxfImport::room_for_vertices(double n) {
@@ -634,7 +634,7 @@ A:
   w_.name_prefix = "D";
   w_.name_number = k_.points.point_count;
   next_point_name(k_);
-  Sjis first_name = w_.input_text;
+  Sjis first_name = w_.cur_name;
   const Answer name =
       ask_labelled(k_, kImportPointName, [&] { pf.print(kImportPointName.label + first_name); });
   if (name.is_command("Q")) go_to(Entry::FinishComputation);

@@ -14,7 +14,7 @@ void store_read_point(Kalvori& k, double x, double y, const Sjis& pending) {
   store_point(k, i, pending, x, y, 0);
   w.cur_x = x;
   w.cur_y = y;
-  w.input_text = pending;
+  w.cur_name = pending;
   plot_current_point(k);
   play_sound(k, "ding.wav");
   if (i > p.point_count) p.point_count = i;
@@ -23,10 +23,10 @@ void store_read_point(Kalvori& k, double x, double y, const Sjis& pending) {
 void advance_read_point(Kalvori& k, Sjis& pending) {
   Work& w = k.work;
   w.point_index += 1;
-  w.input_text = pending;
+  w.cur_name = pending;
   split_point_name(k);
   next_point_name(k);
-  pending = w.input_text;
+  pending = w.cur_name;
 }
 
 }  // namespace kal

@@ -77,7 +77,7 @@ void closing_point_by_name(Kalvori& k, const Sjis& name, bool rounded) {
   w.cur_x = rounded ? round_coordinate(k, p.point_x.at(i)) : p.point_x.at(i);
   w.cur_y = rounded ? round_coordinate(k, p.point_y.at(i)) : p.point_y.at(i);
   w.cur_z = rounded ? round_height(k, p.point_z.at(i)) : p.point_z.at(i);
-  w.input_text = name;
+  w.cur_name = name;
   print_result_line(k);
 }
 

@@ -73,8 +73,8 @@ bool set_up_record_station(Kalvori& k) {
   w.occupied_y = w.cur_y;
   w.station_height = w.found_z;
   w.occupied_z = w.found_z;
-  w.occupied_name = w.input_text;
-  w.station_print_name = w.input_text;
+  w.occupied_name = w.cur_name;
+  w.station_print_name = w.cur_name;
   keep_closing_point(k);
   restore_current_point(k);
   return true;

@@ -231,7 +231,7 @@ void input_polar_observation(Kalvori& k) {
           }
         }
         w.horizontal_distance = std::fabs(observed_distance);
-        w.input_text.clear();
+        w.cur_name.clear();
         direction_and_point(k);
         return;
       }
@@ -249,7 +249,7 @@ void input_polar_observation(Kalvori& k) {
         continue;
       }
       case 7:
-        w.input_text.clear();
+        w.cur_name.clear();
         reduce_observation(k);
         return;
     }

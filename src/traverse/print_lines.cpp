@@ -69,7 +69,7 @@ void print_station_line(Kalvori& k) {
   w.cur_x = w.occupied_x;
   w.cur_y = w.occupied_y;
   w.found_z = w.station_height;
-  w.input_text = w.occupied_name;
+  w.cur_name = w.occupied_name;
   w.last_point = w.station_point_no;
   w.point_index = 0;
   angle_text_of(k, w.direction_angle);

@@ -29,10 +29,10 @@ bool name_stored_below_count(const Kalvori& k, const Sjis& name) {
 void append_record_vertex(Kalvori& k) {
   Work& w = k.work;
   LineStore& l = k.lines;
-  if (name_stored_below_count(k, w.input_text)) return;
+  if (name_stored_below_count(k, w.cur_name)) return;
   l.line_vertex_count += 1;
   l.line_vertex_point.at(l.line_vertex_count) = store_int16(k.points.point_count);
-  l.line_vertex_name.at(l.line_vertex_count) = w.input_text;
+  l.line_vertex_name.at(l.line_vertex_count) = w.cur_name;
   const double type = w.point_code_text.empty() ? 9 : string_to_number(left(w.point_code_text, 1));
   l.line_vertex_type.at(l.line_vertex_count) = store_int16(type);
   l.line_vertex_layer.at(l.line_vertex_count) = 1;
@@ -200,7 +200,7 @@ void reduce_record_observation(Kalvori& k) {
   Work& w = k.work;
   const TraverseState& t = k.traverse;
   parse_observation_record(k);
-  w.print_name_field = w.input_text;
+  w.print_name_field = w.cur_name;
   print_observation_line(k);
   // Without heights the point gets none (not one left from an earlier point).
   if (w.instrument_height_set == 0) w.cur_z = 0;

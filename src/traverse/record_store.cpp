@@ -176,7 +176,7 @@ void parse_observation_record(Kalvori& k) {
   }
   if (w.annotation_text != "T") w.point_code_text = k.fieldbook.field_book_notes.at(w.field_book_index);
   trim_trailing_blanks(k);
-  w.input_text = w.work_text_d;
+  w.cur_name = w.work_text_d;
 }
 
 void trim_trailing_blanks(Kalvori& k) {
@@ -195,7 +195,7 @@ void load_point(Kalvori& k) {
   w.cur_x = k.points.point_x.at(w.last_point);
   w.cur_y = k.points.point_y.at(w.last_point);
   w.found_z = k.points.point_z.at(w.last_point);
-  w.input_text = k.points.point_names.at(w.last_point);
+  w.cur_name = k.points.point_names.at(w.last_point);
 }
 
 void edit_observations(Kalvori& k) {

@@ -55,7 +55,7 @@ void store_profile_start(Kalvori& k) {
   Work& w = k.work;
   PointTable& p = k.points;
   if (w.reg_point_no > p.point_capacity) end_computation_at_full_table(k);
-  store_point(k, w.reg_point_no, w.input_text, w.cur_z, 0, 0);
+  store_point(k, w.reg_point_no, w.cur_name, w.cur_z, 0, 0);
   p.point_codes.at(w.reg_point_no) = "95";
 }
 

@@ -100,7 +100,7 @@ void eccentric_station_correction(Kalvori& k) {
   // mode of a running calculation must not change under the set-up.
   const double lsb = w.horizontal_distance;
   const double known_b_height = w.found_z;
-  const Sjis backsight_answer = w.input_text;
+  const Sjis backsight_answer = w.cur_name;
   w.instrument_height = 0;
   w.local_rotation = w.direction_angle;
   w.local_origin_x = w.occupied_x;
@@ -156,7 +156,7 @@ void eccentric_station_correction(Kalvori& k) {
     w.occupied_y = w.cur_y;
     w.direction_angle = alpha + 180;
   } else {
-    w.input_text = backsight_answer;
+    w.cur_name = backsight_answer;
   }
   if (!set_up_stays_eccentric(k)) {
     store_station(k);
@@ -167,7 +167,7 @@ void eccentric_station_correction(Kalvori& k) {
     // Back on the reference point, heights are reckoned from its own height, and the
     // backsight is the one answered (a recorded traverse names it in its station record).
     w.station_height = reference_height;
-    w.input_text = backsight_answer;
+    w.cur_name = backsight_answer;
   }
 }
 

@@ -139,10 +139,10 @@ Step run_various_menu(Kalvori& k) {
 // the observations did.
 void name_recorded_station(Kalvori& k) {
   Work& w = k.work;
-  w.station_backsight_text = w.input_text;
+  w.station_backsight_text = w.cur_name;
   if (!set_up_stays_eccentric(k)) return;
   w.station_backsight_text = w.occupied_name;
-  w.occupied_name = w.input_text;
+  w.occupied_name = w.cur_name;
 }
 
 Step run_input(Kalvori& k) {
@@ -211,7 +211,7 @@ Step run_observation_loop(Kalvori& k) {
     print_distance_and_register(k);
     k.traverse.point_observed = true;
     k.traverse.observed_point_is_station = w.angle_prompt == "h=";
-    w.observed_point_name = w.input_text;
+    w.observed_point_name = w.cur_name;
     if (w.angle_prompt == "h=") {
       w.direction_angle = w.leg_direction + 540;
       w.occupied_x = w.cur_x;

@@ -184,11 +184,11 @@ TEST_F(ViewDrawing, AfterAFullRedrawNoOldMarkerIsDrawnBack) {
   // The redraw cleared the marker with the rest: the next point in hand is the only
   // marker drawn, never an old one in the view's top left corner.
   w.marker_shown = 0;
-  w.cur_x = -10, w.cur_y = 0, w.input_text = "P1";
+  w.cur_x = -10, w.cur_y = 0, w.cur_name = "P1";
   plot_current_point(k);
   redraw_view(k);
   take();
-  w.cur_x = -12, w.cur_y = 2, w.input_text = "P2";
+  w.cur_x = -12, w.cur_y = 2, w.cur_name = "P2";
   plot_current_point(k);
   std::vector<DrawOp> texts = of_kind(take(), DrawOp::Text);
   ASSERT_EQ(texts.size(), 2u);
@@ -198,9 +198,9 @@ TEST_F(ViewDrawing, AfterAFullRedrawNoOldMarkerIsDrawnBack) {
 
 TEST_F(ViewDrawing, MarkerOfThePointInHandAndTheOneBefore) {
   w.marker_shown = 1;  // the view was just cleared
-  w.cur_x = -10, w.cur_y = 0, w.input_text = "P1";
+  w.cur_x = -10, w.cur_y = 0, w.cur_name = "P1";
   plot_current_point(k);
-  w.cur_x = -12, w.cur_y = 2, w.input_text = "P2";
+  w.cur_x = -12, w.cur_y = 2, w.cur_name = "P2";
   plot_current_point(k);
   std::vector<DrawOp> texts = of_kind(take(), DrawOp::Text);
   ASSERT_EQ(texts.size(), 6u);

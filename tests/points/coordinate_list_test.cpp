@@ -47,7 +47,7 @@ TEST_F(CoordinateList, ShowPointLineLeavesThePoint) {
   Kalvori& k = table({});
   k.work.direction_angle = 3;
   show_point_line(k);
-  EXPECT_EQ(k.work.input_text, "A2");
+  EXPECT_EQ(k.work.cur_name, "A2");
   EXPECT_EQ(k.work.cur_x, 120);
   EXPECT_EQ(k.work.cur_y, 240);
   EXPECT_EQ(k.work.cur_z, 7.25);

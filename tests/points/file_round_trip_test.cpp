@@ -331,7 +331,7 @@ void observation_record_written() {
   double at = 0;
   for (const char* name : kBookNames) {
     k.work.next_point_no = ++at;
-    k.work.input_text = name;
+    k.work.cur_name = name;
     k.work.obs_record_state = 1;
     k.work.station_reference = "  1=";
     write_observation_record(k);

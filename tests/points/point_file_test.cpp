@@ -276,7 +276,7 @@ std::uint64_t loaded_job_digest(JobProgram& p) {
     digest_number(h, v);
   for (long e = 0; e <= static_cast<long>(w.selection_last); ++e)
     digest_number(h, t.point_selection[static_cast<double>(e)]);
-  digest_text(h, w.input_text);
+  digest_text(h, w.cur_name);
   digest_text(h, p.k.route.route_labels[1]);
   digest_number(h, p.k.route.route_data[1]);
   digest_text(h, p.backend.transcript());

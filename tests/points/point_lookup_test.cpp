@@ -70,7 +70,7 @@ TEST_F(Lookup, NumbersNamesAndFailures) {
     if (c.point != 0) {
       EXPECT_EQ(k.work.cur_y, c.point) << c.answer;
       EXPECT_EQ(k.work.lookup_failed, 0) << c.answer;
-      EXPECT_EQ(k.work.input_text, k.points.point_names.at(c.point)) << c.answer;
+      EXPECT_EQ(k.work.cur_name, k.points.point_names.at(c.point)) << c.answer;
       EXPECT_EQ(k.work.marked_point, c.point);
       EXPECT_EQ(k.work.found_x, k.points.point_x.at(c.point));
       EXPECT_EQ(k.work.found_y, k.points.point_y.at(c.point));

@@ -26,7 +26,7 @@ TEST_F(Pick, TakesAPointByNumber) {
   std::string t = transcript();
   EXPECT_TRUE(contains(t, "NO. 12 ----- A1   90\r\n")) << t;
   EXPECT_EQ(k.work.input_raw, "");
-  EXPECT_EQ(k.work.input_text, "A1");
+  EXPECT_EQ(k.work.cur_name, "A1");
   EXPECT_EQ(k.work.cur_x, 12.5);
   EXPECT_EQ(k.work.cur_y, 34.25);
   EXPECT_EQ(k.work.cur_z, 0);
@@ -46,7 +46,7 @@ TEST_F(Pick, TakesTheHeightOfThePoint) {
   get_point(k);
   EXPECT_EQ(k.work.cur_z, 5.5);
   EXPECT_EQ(k.work.found_z, 5.5);
-  EXPECT_EQ(k.work.input_text, "BM1");
+  EXPECT_EQ(k.work.cur_name, "BM1");
 }
 
 TEST_F(Pick, EmptyAnswerEndsAndPutsThePointInHandBack) {
@@ -98,7 +98,7 @@ TEST_F(Pick, CoordinateModeStaysUntilPIsAnswered) {
   get_point(k);
   EXPECT_EQ(k.work.cur_x, 3);
   EXPECT_EQ(k.work.cur_y, 4);
-  EXPECT_EQ(k.work.input_text, "");
+  EXPECT_EQ(k.work.cur_name, "");
   get_point(k);
   EXPECT_EQ(k.work.pick_mode, 0);
   EXPECT_EQ(k.work.cur_x, 110);

@@ -110,7 +110,7 @@ TEST(PointCount, AutomaticNamesGoOnFromANameBeyondTheRangeOfNumbers) {
   } cases[] = {{"ABCDEFGHIJKLMNOP2E40", "ABCDEFGHIJKLMNOP", 0}, {"2E40", " 2E", 40}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    p.k.work.input_text = c.name;
+    p.k.work.cur_name = c.name;
     p.k.work.name_number = 7;
     EXPECT_NO_THROW(split_point_name(p.k));
     EXPECT_EQ(p.k.work.name_prefix, c.prefix);

@@ -57,7 +57,7 @@ TEST_F(Registration, ResultsFileInEveryPrintModeMatchesTheGoldenFile) {
   register_points(k, {{7, 8, 0}});
   w.last_program = 2;
   w.point_index = 7;
-  w.input_text = "S7";
+  w.cur_name = "S7";
   w.cur_x = w.register_x = 10;
   w.cur_y = w.register_y = 20;
   store_point_at(k);
@@ -86,7 +86,7 @@ TEST_F(Registration, ResultsFileInEveryPrintModeMatchesTheGoldenFile) {
   k.fieldbook.field_book_notes.at(3) = "95ABC";
   w.result_line = "R ";
   w.point_index = 10;
-  w.input_text = "C1";
+  w.cur_name = "C1";
   w.point_code_text = "95";
   w.cur_x = w.register_x = 1.23456;
   w.cur_y = w.register_y = -2.5;
@@ -285,10 +285,10 @@ TEST(AutomaticNames, NextNameFollowsTheLastName) {
     Work& w = p.k.work;
     w.name_prefix = "Q.";
     w.name_number = 7;
-    w.input_text = c.name;
+    w.cur_name = c.name;
     split_point_name(p.k);
     next_point_name(p.k);
-    EXPECT_EQ(w.input_text, c.next) << c.name;
+    EXPECT_EQ(w.cur_name, c.next) << c.name;
   }
 }
 

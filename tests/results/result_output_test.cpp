@@ -293,7 +293,7 @@ TEST(ObservationRecord, StationThenReferencesWholeNumbers) {
     w.field_book_count = 8;
     for (double n = c.first; n <= c.first + 1; ++n) {
       w.next_point_no = n;
-      w.input_text = "P" + std::to_string(static_cast<int>(n));
+      w.cur_name = "P" + std::to_string(static_cast<int>(n));
       w.registration_offset = 0;
       w.height_offset = 0;
       write_observation_record(k);
@@ -308,14 +308,14 @@ TEST(ObservationRecord, StationThenReferencesWholeNumbers) {
   // The note of a "+" offset.
   w.registration_offset = 2.3456;
   w.height_offset = 0.5;
-  w.input_text = "LONGERNAME12";
+  w.cur_name = "LONGERNAME12";
   write_observation_record(k);
   EXPECT_EQ(k.fieldbook.field_book_records.at(1235), obs + "LONGERNAM" + "( 2.346/ .5)1234=");
   // A height offset typed as 0.2 is held in single precision (as a short answer is): the
   // note gives the figure typed, not the widened value's fifteen digits.
   w.registration_offset = 1.25;
   w.height_offset = static_cast<double>(0.2f);
-  w.input_text = "P9";
+  w.cur_name = "P9";
   w.next_point_no = 1236;
   write_observation_record(k);
   EXPECT_EQ(k.fieldbook.field_book_records.at(1236), obs + "P9       " + "( 1.25/ .2)1234=");

@@ -97,13 +97,15 @@ std::vector<Road> roads() {
        3, two},
       // The section by angles from a start given by coordinates: its Z (stored as the
       // profile point's X) refused at 2D150 and 1.8D306, then 5; the profile becomes the
-      // job, its start at chainage 0 named by the last answer.
+      // job. A start given by coordinates has no name (the height typed is no name): the
+      // save names it by its number, 3, and says so.
       {"section start",
        two,
        Script{"answer 7", "answer 4", "answer", "answer P", "answer 10", "answer 20", "answer 2D150",
-              "answer 1.8D306", "answer 5", "answer", "dialog sec.PRN", "answer", "answer", "answer"},
+              "answer 1.8D306", "answer 5", "answer", "dialog sec.PRN", "answer", "answer", "answer",
+              "answer"},
        2,
-       {{"5", {5, 0, 0}}}},
+       {{"3", {5, 0, 0}}}},
   };
 }
 

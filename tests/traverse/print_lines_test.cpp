@@ -28,7 +28,7 @@ TEST_F(PrintLines, StationLine) {
   EXPECT_EQ(w.cur_x, 1);
   EXPECT_EQ(w.cur_y, 2);
   EXPECT_EQ(w.found_z, 10.123);
-  EXPECT_EQ(w.input_text, "ST");
+  EXPECT_EQ(w.cur_name, "ST");
   EXPECT_EQ(w.last_point, 4);
 }
 

@@ -140,7 +140,7 @@ TEST_F(RecordRead, ObservationRecordAndTheZeroDirection) {
     EXPECT_DOUBLE_EQ(k.work.char_size, 89.3);
     EXPECT_NEAR(k.work.sheet_origin_x, c.expected, 1e-9) << c.h << " " << c.zero;
     EXPECT_DOUBLE_EQ(k.work.target_height, 1.5);
-    EXPECT_EQ(k.work.input_text, "A1");
+    EXPECT_EQ(k.work.cur_name, "A1");
     EXPECT_EQ(k.work.point_code_text, "95(ﾃｽﾄ)");
   }
 }
@@ -154,7 +154,7 @@ TEST_F(RecordRead, LegRecordKeepsTheCodeAndCutsTheName) {
   get_record_kind(k);
   parse_observation_record(k);
   EXPECT_EQ(k.work.point_code_text, "kept");
-  EXPECT_EQ(k.work.input_text, "ABCDEFGH");
+  EXPECT_EQ(k.work.cur_name, "ABCDEFGH");
   EXPECT_DOUBLE_EQ(k.work.sheet_origin_x, 180);
 }
 
@@ -170,7 +170,7 @@ TEST_F(RecordRead, FindPointForRecord) {
   EXPECT_EQ(k.work.cur_x, 1);
   EXPECT_EQ(k.work.cur_y, 2);
   EXPECT_EQ(k.work.found_z, 3);
-  EXPECT_EQ(k.work.input_text, "B");
+  EXPECT_EQ(k.work.cur_name, "B");
   k.work.work_text_d = "C";
   find_point_for_record(k);
   EXPECT_EQ(k.work.last_point, 0);
