@@ -339,12 +339,28 @@ TEST(StartNumber, ANumberThatIsNoNumberOfTheTableIsAskedAgain) {
 }
 
 TEST(StartNumber, LChoosesInTheBrowserFromTheFirstFreeNumber) {
-  // The browser opens at 4 (after the three points); one step up takes point 3.
-  auto p = test::configured_program({"answer l", "key Up", "key Enter"});
-  Kalvori& k = p->k;
-  k.points.point_x.set(3, 1);
-  ask_start_number(k);
-  EXPECT_EQ(k.work.point_index, 3);
+  // The browser opens at 4 (after the three points); one step up takes point 3. One step
+  // down takes 5, past the first free number: refused with the reason as a typed 5 is,
+  // and asked again (Enter then takes 4).
+  struct Case {
+    std::vector<std::string> script;
+    double index;
+    bool refused;
+  } cases[] = {
+      {{"answer l", "key Up", "key Enter"}, 3, false},
+      {{"answer l", "key Down", "key Enter", "answer"}, 4, true},
+  };
+  for (const Case& c : cases) {
+    auto p = test::configured_program(c.script);
+    Kalvori& k = p->k;
+    k.points.point_x.set(3, 1);
+    ask_start_number(k);
+    EXPECT_EQ(k.work.point_index, c.index);
+    EXPECT_EQ(test::sjis(p->backend.transcript()).find(" 点番 5 は使えません。新しい点は 4 番までです") !=
+                  std::string::npos,
+              c.refused)
+        << test::utf8(test::sjis(p->backend.transcript()));
+  }
 }
 
 }  // namespace
