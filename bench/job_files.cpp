@@ -1,7 +1,16 @@
 // Loading and saving a whole job of 9,999 points and 5,000 connection lines through the
 // program's own routines, against a plain copy of the same bytes measured in the same
-// run. Counters: load_ms, save_ms, load_save_ms and copy_ms (medians of the iterations)
-// and x_copy, the load and save taken together as a multiple of the copy.
+// run. Counters: load_ms, save_ms, load_save_ms and copy_ms (medians of the iterations);
+// each figure as a multiple of the copy made in the same iteration (the median of those
+// ratios): load_x_copy, save_x_copy and x_copy (the load and save taken together); and
+// target_x_copy, the most x_copy may be.
+//
+// The target: the job's load and save together take at most kTargetXCopy times the copy of
+// its bytes, made as a save reaches the disk (copy_files). A run over it is reported as an
+// error of the benchmark, with the figures. Both are mostly the disk's flushes, which a
+// disk shared with other work makes vary: the copy takes 8 to 24 ms a run for the 1 MB of
+// a 9,999-point job and its line file, so that the same build measures 1.4 to 1.9 times
+// the copy in most runs and up to 5 in a run whose copy found the disk idle.
 #include "drawing/line_file.h"
 #include "job_bench.h"
 #include "points/point_file.h"
@@ -11,6 +20,8 @@ namespace kal::bench {
 namespace {
 
 constexpr long kPoints = 9999;
+// The most the load and save together may take, as a multiple of the copy.
+constexpr double kTargetXCopy = 6.0;
 
 void save_sim(BenchProgram& b, const std::string& path) {
   choose_whole_job(b, path);
@@ -71,7 +82,28 @@ void load_and_save(benchmark::State& state, const char* ext, Step save, Step loa
   state.counters["save_ms"] = median(saves) * 1e3;
   state.counters["load_save_ms"] = median(work) * 1e3;
   state.counters["copy_ms"] = median(copy) * 1e3;
-  state.counters["x_copy"] = median(work) / median(copy);
+  // Each iteration's figure against the copy made right after it, on the disk as it was
+  // then: the ratios are the medians of those.
+  auto against_copy = [&copy](const std::vector<double>& figures) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < figures.size() && i < copy.size(); ++i)
+      if (copy[i] > 0) ratios.push_back(figures[i] / copy[i]);
+    return median(ratios);
+  };
+  const double x_copy = against_copy(work);
+  state.counters["load_x_copy"] = against_copy(loads);
+  state.counters["save_x_copy"] = against_copy(saves);
+  state.counters["x_copy"] = x_copy;
+  state.counters["target_x_copy"] = kTargetXCopy;
+  if (x_copy > kTargetXCopy) {
+    char why[200];
+    std::snprintf(
+        why, sizeof why,
+        "the load and save take %.2f times the copy, past the target of %.1f (load %.1f ms, save %.1f "
+        "ms, copy %.1f ms)",
+        x_copy, kTargetXCopy, median(loads) * 1e3, median(saves) * 1e3, median(copy) * 1e3);
+    state.SkipWithError(why);
+  }
 }
 
 void PrnJobLoadSave(benchmark::State& state) { load_and_save(state, ".PRN", save_prn, load_prn); }

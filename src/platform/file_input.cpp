@@ -646,10 +646,12 @@ bool Files::waiting_bytes(const std::string& path, std::string& bytes) const {
 
 Sjis Files::read_file(const Sjis& name, Loc at) {
   auto n = native(name);
-  if (!n || (is_job_file(*n) && raise_stuck(n->path, at)) || !flush_all(at)) return {};
+  // (A file of any name the last look was for is its job's.)
+  const bool job = n && (is_job_file(*n) || n->path == last_look_.job);
+  if (!n || (job && raise_stuck(n->path, at)) || !flush_all(at)) return {};
   Sjis bytes;
   std::string waiting;
-  read_input(*n, bytes, false, at, is_job_file(*n) && waiting_bytes(n->path, waiting) ? &waiting : nullptr);
+  read_input(*n, bytes, false, at, job && waiting_bytes(n->path, waiting) ? &waiting : nullptr);
   return bytes;
 }
 

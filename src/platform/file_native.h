@@ -11,8 +11,9 @@
 
 namespace kal::native_files {
 
-// `bytes` as the whole file `path`: written beside it and put in its place. False on a
-// failure (the old file stays).
+// `bytes` as the whole file `path`: written beside it and put in its place (through a
+// link, the file it names). A device or a pipe there is written to as it is, never
+// replaced. False on a failure (the old file stays).
 bool write_whole(const std::string& path, std::string_view bytes);
 // A log file made anew at `path`, open for writing; null on a failure.
 std::FILE* open_log(const std::string& path);

@@ -253,7 +253,9 @@ class Files {
   // A file the look cannot read keeps everything as it is, named with why, for a later
   // look. Another user's save of the job is never acted on, but told; so is a folder the
   // look cannot list, where a file of the job lies. A file that is no job's own (see
-  // set_job_file_extensions) never looks at its job. The old line file that cannot go
+  // set_job_file_extensions) looks at its job only where a list beside it names it (a job
+  // kept under another extension, or none): a list's files are the job's by the list,
+  // whatever their extensions. The old line file that cannot go
   // aside is no half of the pair: the failure names where it was to go, and the save
   // (the commit's, or a look's) is made without it.
   //
@@ -467,6 +469,11 @@ class Files {
   // Whether `n` is a job's own file, one a save of several files writes (see
   // set_job_file_extensions): the files whose opening and saving look at their job.
   bool is_own_job_file(const Native& n) const;
+  // Whether opening `n` looks at its job: a job's own file (is_own_job_file), or a file of
+  // any name, or of none, that a list of a killed save beside it names (a job kept as
+  // J.DAT, or as J): the list is the record of the save, whatever the names.
+  bool looks_at_its_job(const Native& n) const;
+  bool named_by_a_save_list(const std::string& path) const;
   bool open_on_channel(const std::string& path) const;
   void open_job_file(const Native& n, int channel, Loc at);
   // What a look did: whether it renamed a file, and the failure (errno, path) of a rename

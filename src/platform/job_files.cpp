@@ -114,7 +114,7 @@ void Files::open_job_file(const Native& n, int channel, Loc at) {
   // A save of the job a killed program left is finished before this one of its own files
   // begins. (Another file of the job's name, a drawing, leaves the job alone.)
   last_look_ = {};
-  if (is_own_job_file(n)) {
+  if (looks_at_its_job(n)) {
     last_look_ = finish_killed_saves(n.path);
     last_look_.job = n.path;
     if (raise_stuck(n.path, at)) return;

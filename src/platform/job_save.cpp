@@ -69,6 +69,13 @@ std::string_view file_of(std::string_view path) { return path.substr(path.rfind(
 // A file's name without its extension.
 std::string_view stem_of(std::string_view file) { return file.substr(0, file.rfind('.')); }
 
+// Whether `file`, a name as a list of a save names it, is of the job `stem`: the job's name
+// with any extension or none. The list is the record of what its save wrote: a job kept
+// under any name has its files found by it, not by a table of extensions.
+bool of_stem(std::string_view file, std::string_view stem) {
+  return !file.empty() && file.find('/') == std::string_view::npos && equal_case_blind(stem_of(file), stem);
+}
+
 // The most bytes of the job's name a list's name holds.
 constexpr std::size_t kListStemBytes = kLongestFileName - kListPrefix.size() - 1 - kUniqueChars;
 
@@ -545,18 +552,61 @@ bool Files::is_job_file_of(std::string_view file, std::string_view stem) const {
   return false;
 }
 
+bool Files::named_by_a_save_list(const std::string& path) const {
+  if (!work_native_.empty() && parent_of(path) == work_native_) return false;
+  // Beside the file as it is named, and where a save renames it (links followed).
+  std::vector<std::pair<std::string, std::string>> places = {{parent_of(path), std::string(file_of(path))}};
+  if (const auto resolved = resolved_name(path))
+    places.emplace_back(renaming_folder(path), file_of(*resolved));
+  for (const auto& [folder, file] : places) {
+    const std::string_view stem = stem_of(file);
+    std::vector<std::string> lists;
+    if (DIR* d = ::opendir(folder.c_str())) {
+      while (const dirent* e = ::readdir(d))
+        if (is_list_of(e->d_name, stem)) lists.emplace_back(e->d_name);
+      ::closedir(d);
+    }
+    for (const std::string& list : lists) {
+      const int fd =
+          ::open(join_native(folder, list).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      // Another user's list this user may not read: the look tells whose it is.
+      if (fd < 0 && errno == EACCES) return true;
+      if (fd < 0) continue;
+      std::string bytes;
+      const bool read = read_all(fd, bytes, kLongestList);
+      ::close(fd);
+      const auto fields = read ? list_fields(bytes) : std::nullopt;
+      if (!fields) continue;
+      // Any of its names: the file a rename puts in place, or a temporary file of it.
+      for (std::string_view f : *fields)
+        if (equal_case_blind(file_of(f), file) || is_temporary_of(file_of(f), file)) return true;
+    }
+  }
+  return false;
+}
+
+bool Files::looks_at_its_job(const Native& n) const {
+  return is_own_job_file(n) || named_by_a_save_list(n.path);
+}
+
 Files::Look Files::finish_killed_saves(const std::string& named, bool locked) const {
   if (!left_behind_.empty()) clear_left_behind();
   // The lists lie beside the job's file as it is named, or where its files are renamed
   // (links followed), under the name of the job there: every spelling finds both.
+  // (The file looked from is one of the job's files there whatever its extension.)
   struct Place {
     std::string folder;
-    std::string stem;
+    std::string stem, file;
     std::vector<std::string> lists, job_files;
   };
-  std::vector<Place> places = {{parent_of(named), std::string(stem_of(file_of(named))), {}, {}}};
+  std::vector<Place> places = {
+      {parent_of(named), std::string(stem_of(file_of(named))), std::string(file_of(named)), {}, {}}};
   if (const auto resolved = resolved_name(named)) {
-    Place there{renaming_folder(named), std::string(stem_of(file_of(*resolved))), {}, {}};
+    Place there{renaming_folder(named),
+                std::string(stem_of(file_of(*resolved))),
+                std::string(file_of(*resolved)),
+                {},
+                {}};
     if (there.folder != real_path(places.front().folder).value_or(places.front().folder) ||
         !equal_case_blind(there.stem, places.front().stem))
       places.push_back(std::move(there));
@@ -576,7 +626,7 @@ Files::Look Files::finish_killed_saves(const std::string& named, bool locked) co
     while (const dirent* e = ::readdir(d)) {
       if (is_list_of(e->d_name, at.stem)) {
         at.lists.emplace_back(e->d_name);
-      } else if (is_job_file_of(e->d_name, at.stem)) {
+      } else if (is_job_file_of(e->d_name, at.stem) || equal_case_blind(e->d_name, at.file)) {
         at.job_files.push_back(join_native(at.folder, e->d_name));
       }
     }
@@ -663,7 +713,7 @@ bool Files::may_be_mixed(const std::string& folder, std::string_view stem, const
   const auto listed = read ? parse_list(bytes, real_path(folder).value_or("")) : std::nullopt;
   if (listed)
     for (const ListedRename& r : *listed)
-      if (is_job_file_of(r.named, stem)) names.push_back(join_native(folder, r.named));
+      if (of_stem(r.named, stem)) names.push_back(join_native(folder, r.named));
   if (!read) {
     // What it renamed cannot be read; what waits beside the job's files can be seen. A
     // commit writes its temporary files, then its list, then renames each temporary file
@@ -678,7 +728,11 @@ bool Files::may_be_mixed(const std::string& folder, std::string_view stem, const
         if (temp.size() < 3 || temp.front() != '.' || tilde == std::string_view::npos || tilde < 2) continue;
         const std::string named(temp.substr(1, tilde - 1));
         struct stat st;
-        if (is_job_file_of(named, stem) && is_temporary_of(temp, named) &&
+        const bool of_job = is_job_file_of(named, stem) ||
+                            std::any_of(job_files.begin(), job_files.end(), [&](const std::string& f) {
+                              return equal_case_blind(file_of(f), named);
+                            });
+        if (of_job && is_temporary_of(temp, named) &&
             ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
             st.st_uid == owner)
           waiting.insert(named);
@@ -701,8 +755,7 @@ bool Files::may_be_mixed(const std::string& folder, std::string_view stem, const
   // A commit under way may rename any moment.
   if (list_run_alive(list_path, list_time)) return true;
   const RenameTable table = classify_renames(
-      *listed, folder, list_path, list_time, owner,
-      [&](std::string_view f) { return is_job_file_of(f, stem); },
+      *listed, folder, list_path, list_time, owner, [&](std::string_view f) { return of_stem(f, stem); },
       [&](const std::string& path) { return injected_fault(Step::Read, path); });
   // Mixed: a rename of it done and another still waiting. None done, or all, leaves one
   // save's pair; a file changed since was saved over it.
@@ -743,16 +796,17 @@ void Files::tell_other_users_save(const std::string& folder, std::string_view st
 std::vector<Sjis> Files::left_mixed_by_other_user(const Sjis& name) {
   std::vector<Sjis> out;
   const auto n = settled(name, native(name));
-  if (!n || !is_own_job_file(*n)) return out;
+  if (!n || !looks_at_its_job(*n)) return out;
   const std::string folder = parent_of(n->path);
-  const std::string stem(stem_of(file_of(n->path)));
+  const std::string_view file = file_of(n->path);
+  const std::string stem(stem_of(file));
   std::vector<std::string> lists, job_files;
   DIR* d = ::opendir(folder.c_str());
   if (!d) return out;
   while (const dirent* e = ::readdir(d)) {
     if (is_list_of(e->d_name, stem)) {
       lists.emplace_back(e->d_name);
-    } else if (is_job_file_of(e->d_name, stem)) {
+    } else if (is_job_file_of(e->d_name, stem) || equal_case_blind(e->d_name, file)) {
       job_files.push_back(join_native(folder, e->d_name));
     }
   }
@@ -791,8 +845,7 @@ Files::Look Files::finish_killed_save(const std::string& folder, std::string_vie
   // Cut short: the save never came to its commit. (A list of no rename is no save's.)
   if (!listed || listed->empty()) return {};
   const RenameTable table = classify_renames(
-      *listed, folder, list_path, list_time, owner,
-      [&](std::string_view f) { return is_job_file_of(f, stem); },
+      *listed, folder, list_path, list_time, owner, [&](std::string_view f) { return of_stem(f, stem); },
       [&](const std::string& path) { return injected_fault(Step::Read, path); });
   std::vector<Finding> found;
   for (const Seen& s : table.seen) found.push_back(s.f);
@@ -1074,7 +1127,7 @@ void Files::tell_unfinished(const Look& look, const RenameTable& table, const st
 
 std::optional<Files::Native> Files::settled(const Sjis& name, std::optional<Native> n) {
   last_look_ = {};
-  if (!n || !is_own_job_file(*n)) return n;
+  if (!n || !looks_at_its_job(*n)) return n;
   last_look_ = finish_killed_saves(n->path);
   last_look_.job = n->path;
   return last_look_.renamed ? native(name) : n;

@@ -201,8 +201,10 @@ std::optional<Sjis> job_file_words(const Files& f, const Sjis& path, const JobFi
 // The line file a job's save writes beside its point or SIMA file `path`.
 Sjis line_file_beside(const Sjis& path) {
   const std::size_t slash = sjis_rfind_char(path, '/');
-  const std::size_t dot = path.find('.', slash == Sjis::npos ? 0 : slash + 1);
-  return (dot == Sjis::npos ? path : path.substr(0, dot)) + ".SEN";
+  const std::size_t start = slash == Sjis::npos ? 0 : slash + 1;
+  // Named from the last dot, as the job names its line file: J.X.PRN keeps J.X.SEN.
+  const std::size_t dot = sjis_rfind_char(path, '.');
+  return (dot == Sjis::npos || dot < start ? path : path.substr(0, dot)) + ".SEN";
 }
 
 }  // namespace

@@ -23,7 +23,9 @@
 #include <variant>
 
 #include "platform/digest.h"
+#include "platform/file_native.h"
 #include "support/error_of.h"
+#include "support/program.h"
 #include "support/rename_list.h"
 #include "support/tagged_pair.h"
 
@@ -2959,6 +2961,40 @@ TEST(ErrorFromErrno, SystemFailures) {
       {EINVAL, 5},  {EOPNOTSUPP, 28}, {ENOMEDIUM, 72}, {ENXIO, 60},        {EXDEV, 27},
   };
   for (auto [err, number] : cases) EXPECT_EQ(error_from_errno(err), number) << err;
+}
+
+// A headless run's screen or transcript named on its command line (the native write beside
+// the file layer): a pipe or a device there (a screen sent to /dev/null) is written to as
+// it is and stays what it is; through a link the file it names gets the bytes and the link
+// stays; a plain file is replaced whole.
+TEST(NativeWrites, AWholeWriteLeavesAPipeOrADeviceAndALinkWhatTheyAre) {
+  const test::TempDir dir;
+  const std::string pipe = dir.str() + "screen.fifo", real = dir.str() + "real.txt",
+                    link = dir.str() + "link.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // A reader holds the pipe open, so that the write neither blocks nor fails.
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(native_files::write_whole(pipe, "screen\r\n"));
+  struct stat st;
+  ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 8);
+  EXPECT_EQ(std::string(got), "screen\r\n");
+  ::close(reader);
+  test::write_file(real, "old");
+  fs::create_symlink("real.txt", link);
+  EXPECT_TRUE(native_files::write_whole(link, "new"));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  EXPECT_EQ(test::read_file(real), "new");
+  EXPECT_TRUE(native_files::write_whole(real, "newer"));
+  EXPECT_EQ(test::read_file(real), "newer");
+  EXPECT_TRUE(native_files::write_whole(dir.str() + "new.txt", "first"));
+  EXPECT_EQ(test::read_file(dir.str() + "new.txt"), "first");
+  // Nothing of the writes is left beside them.
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
 }
 
 }  // namespace

@@ -146,5 +146,16 @@ TEST_F(WriteGateTest, TheJobsOwnFileUnderAnyNameHasEveryProtectionOfItsSave) {
   EXPECT_EQ(files.changed_since_read("J.DAT"), std::vector<Sjis>{utf8_to_sjis(at("J.DAT"))});
 }
 
+// The job's save writes its pair as one, and names the line file as the job does, from the
+// last dot: a read-only J.X.SEN refuses the save of J.X.PRN, whatever J.SEN is.
+TEST_F(WriteGateTest, TheSaveOfADottedNameJudgesItsOwnLineFile) {
+  test::write_file(at("J.X.SEN"), "lines\r\n");
+  fs::permissions(at("J.X.SEN"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const JobFilesNow job = files.own_files();
+  EXPECT_TRUE(write_refused(files, WriteRoad::JobSave, utf8_to_sjis(at("J.X.PRN")), job).has_value());
+  fs::permissions(at("J.X.SEN"), fs::perms::owner_all);
+  EXPECT_FALSE(write_refused(files, WriteRoad::JobSave, utf8_to_sjis(at("J.X.PRN")), job).has_value());
+}
+
 }  // namespace
 }  // namespace kal

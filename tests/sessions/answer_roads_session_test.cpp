@@ -4,10 +4,10 @@
 // expected are worked out in the comments.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "support/program.h"
+#include "support/session_fixtures.h"
 
 namespace kal {
 namespace {
@@ -15,15 +15,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::run_session;
 
-std::string point_line(const std::string& name, double x, double y, double z) {
-  char text[128];
-  std::snprintf(text, sizeof text, "%-16s%14.4f%14.4f%14.4f \r\n", name.c_str(), x, y, z);
-  return text;
-}
+using test::point_line;
 
 // A (100, 0, 10), B (100, 100, 20), C (0, 200, 0).
-const std::string kJob =
-    point_line("A", 100, 0, 10) + point_line("B", 100, 100, 20) + point_line("C", 0, 200, 0) + "\x1a\r\n";
+const std::string kJob = test::abc_job();
 
 struct AnswerRoads : ::testing::Test {
   test::TempDir home;

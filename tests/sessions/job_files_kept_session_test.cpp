@@ -14,32 +14,18 @@
 #include "platform/write_gate.h"
 #include "support/other_users.h"
 #include "support/program.h"
+#include "support/session_fixtures.h"
 
 namespace kal {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kJob =
-    "K1                     10.0000       20.0000        0.0000 10\r\n"
-    "K2                     40.0000       50.0000        0.0000 10\r\n\x1a\r\n";
-const std::string kLines =
-    "*10\r\n*10\r\n'    1=K1               9  1 \r\n'    2=K2               1  1 \r\n\x03\r\n";
+const std::string kJob = test::two_point_job();
+const std::string kLines = test::two_point_lines();
 
-struct JobFilesSession : ::testing::Test {
-  test::TempDir home;
-  std::string at(const std::string& name) const { return (home.path() / name).string(); }
-  test::SessionResult run(const std::vector<std::string>& script, const std::string& job) {
-    auto r = test::run_session(script, home, home.path(), {at(job)});
-    EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-    return r;
-  }
-};
-
-std::vector<std::string> then(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using JobFilesSession = test::HomeSession;
+using test::then;
 
 // How a session reaches the dialog of each road that writes (the write gate's table), the
 // file of its own it is given at last in another folder ("": the dialog cancelled), and the

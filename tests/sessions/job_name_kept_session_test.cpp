@@ -12,30 +12,17 @@
 #include <vector>
 
 #include "support/program.h"
+#include "support/session_fixtures.h"
 
 namespace kal {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kJob =
-    "K1                     10.0000       20.0000        0.0000 10\r\n"
-    "K2                     40.0000       50.0000        0.0000 10\r\n\x1a\r\n";
+const std::string kJob = test::two_point_job();
 
-struct JobNameKept : ::testing::Test {
-  test::TempDir home;
-  std::string at(const std::string& name) const { return (home.path() / name).string(); }
-  test::SessionResult run(const std::vector<std::string>& script, const std::string& job) {
-    auto r = test::run_session(script, home, home.path(), {at(job)});
-    EXPECT_EQ(r.status, 0) << r.stderr_text << r.transcript;
-    return r;
-  }
-};
-
-std::vector<std::string> then(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using JobNameKept = test::HomeSession;
+using test::then;
 
 // A picture of one pixel, 24 bits, as the bitmap reading takes it.
 std::string one_pixel_bitmap() {

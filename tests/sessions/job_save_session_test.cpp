@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -644,6 +645,90 @@ TEST_F(JobSaveSession, ASimaSaveWhoseLastBytesFindTheDiskFullIsTold) {
   EXPECT_NE(transcript.find("行でエラー 67"), std::string::npos) << test::utf8(transcript);
   EXPECT_NE(transcript.find(" ディスクがいっぱいです: " + sim), std::string::npos) << test::utf8(transcript);
   EXPECT_EQ(test::read_file(at("entries")).find("J."), std::string::npos) << test::read_file(at("entries"));
+}
+
+// A save of the job kept under any name (J.PRN as the control, J.DAT, and J with no
+// extension) with its line file J.SEN, killed at each call of the file layer in turn, as
+// the program makes the save (its file extensions, and the job's own files as the write
+// gate knows them): the next run that opens the job finds the save by its list whatever
+// the names, and leaves the old pair or the new pair, never one file of each; a file it
+// put in place it names, and no list of the save is left behind.
+TEST_F(JobSaveSession, AKilledSaveOfAJobUnderAnyNameIsFinishedOrLeftWholeByTheNextOpening) {
+  struct Throwing : ErrorSink {
+    bool fail(int number, std::source_location at) override {
+      throw ProgramError{number, static_cast<int>(at.line()), at.file_name()};
+    }
+  };
+  // Points K1 (10, 20) and K2 (40, 50) before; the save adds K3 (70, 80) and a line.
+  const std::string old_points = "K1 10 20 0\r\nK2 40 50 0\r\n\x1a\r\n";
+  const std::string new_points = "K1 10 20 0\r\nK2 40 50 0\r\nK3 70 80 0\r\n\x1a\r\n";
+  const std::string old_sen = "*10\r\n\x03\r\n", new_sen = "*20\r\n\x03\r\n";
+  for (const std::string job : {"J.PRN", "J.DAT", "J"}) {
+    SCOPED_TRACE(job);
+    int kills = 0;
+    for (int nth = 1;; ++nth) {
+      SCOPED_TRACE("killed at file call " + std::to_string(nth));
+      for (const auto& e : fs::directory_iterator(home.path()))
+        if (e.is_regular_file()) fs::remove(e.path());
+      test::write_file(at(job), old_points);
+      test::write_file(at("J.SEN"), old_sen);
+      // The save in a child killed dead at the call, as a program stopped there leaves it.
+      const pid_t child = ::fork();
+      if (child == 0) {
+        Throwing sink;
+        Files killed{sink};
+        killed.set_job_file_extensions({"PRN", "SEN", "RSN", "SIM", "Y", "SD", "S3P", "DXF", "DD", "CSV"},
+                                       {"PRN", "SEN", "SIM"});
+        killed.set_job_pairs({{"PRN", "SEN"}, {"SIM", "SEN"}});
+        killed.own_files = [&] { return JobFilesNow{at(job), at("J.SEN"), "", ""}; };
+        int calls = 0;
+        killed.fault_for_test = [&](Files::Step, const std::string&) {
+          if (++calls == nth) ::raise(SIGKILL);
+          return 0;
+        };
+        killed.begin_job_save();
+        killed.recreate(at(job), 1, WritePurpose::JobSave);
+        killed.print(1, new_points);
+        killed.close({1});
+        killed.recreate(at("J.SEN"), 1, WritePurpose::JobSave);
+        killed.print(1, new_sen);
+        killed.close({1});
+        killed.commit_job_save();
+        ::_exit(0);
+      }
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      const bool killed_here = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+      ASSERT_TRUE(killed_here || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+      if (!killed_here) {
+        // Every call came: the save is whole.
+        EXPECT_EQ(test::read_file(at(job)), new_points);
+        EXPECT_EQ(test::read_file(at("J.SEN")), new_sen);
+        break;
+      }
+      ++kills;
+      const std::string points_before = test::read_file(at(job)), sen_before = test::read_file(at("J.SEN"));
+      auto r = run({}, job);
+      ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+      const std::string points = test::read_file(at(job)), sen = test::read_file(at("J.SEN"));
+      const bool was_old = points == old_points && sen == old_sen;
+      const bool was_new = points == new_points && sen == new_sen;
+      EXPECT_TRUE(was_old || was_new) << points << sen << r.transcript;
+      // What the opening put in place it says, file by file.
+      if (points != points_before) {
+        EXPECT_NE(r.transcript.find("前に中断された書込を仕上げました: " + at(job)), std::string::npos)
+            << r.transcript;
+      }
+      if (sen != sen_before) {
+        EXPECT_NE(r.transcript.find("前に中断された書込を仕上げました: " + at("J.SEN")), std::string::npos)
+            << r.transcript;
+      }
+      EXPECT_EQ(r.transcript.find("確かめられない"), std::string::npos) << r.transcript;
+      for (const std::string& hidden : hidden_in(home.path()))
+        EXPECT_NE(hidden.rfind(".kalvori-save-", 0), 0u) << hidden;
+    }
+    EXPECT_GT(kills, 5);
+  }
 }
 
 }  // namespace

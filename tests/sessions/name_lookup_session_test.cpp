@@ -8,18 +8,15 @@
 #include <filesystem>
 
 #include "support/program.h"
+#include "support/session_fixtures.h"
 
 namespace kal {
 namespace {
 
 using test::run_session;
 
-// A point file's line: the name in its 16 columns, X, Y and Z in 13 columns each.
-std::string prn_line(const std::string& name, double x, double y, double z) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "%-16s %13.4f %13.4f %13.4f \r\n", name.c_str(), x, y, z);
-  return buf;
-}
+// A point file's line (every coordinate here fits the columns as the files write it).
+using test::point_line;
 
 struct NameLookupSession : ::testing::Test {
   test::TempDir home;
@@ -51,8 +48,8 @@ struct NameLookupSession : ::testing::Test {
 TEST_F(NameLookupSession, TheLevellingRunFindsNamesThatBeginWithADigit) {
   for (const auto& [p1, bm2] : {std::pair<std::string, std::string>{"12", "BM2"}, {"P1", "102"}}) {
     SCOPED_TRACE(p1 + " " + bm2);
-    const std::string prn = prn_line("BM1", 0, 0, 10) + prn_line(p1, 0, 100, 0) + prn_line("P2", 0, 200, 0) +
-                            prn_line(bm2, 0, 300, 11.004);
+    const std::string prn = point_line("BM1", 0, 0, 10) + point_line(p1, 0, 100, 0) +
+                            point_line("P2", 0, 200, 0) + point_line(bm2, 0, 300, 11.004);
     auto r = run(prn, {"answer 10",
                        "answer 1",
                        "answer",
@@ -104,8 +101,8 @@ TEST_F(NameLookupSession, TheRegistrationFindsThePointOfTheNameItIsGiven) {
         {"^12", " 12", "3"},
         {"P1", "P1", "4"}}) {
     SCOPED_TRACE(typed);
-    const std::string prn = prn_line("A", 100, 0, 10) + prn_line("B", 100, 100, 20) +
-                            prn_line("12", 0, 200, 0) + prn_line("P1", 50, 50, 0);
+    const std::string prn = point_line("A", 100, 0, 10) + point_line("B", 100, 100, 20) +
+                            point_line("12", 0, 200, 0) + point_line("P1", 50, 50, 0);
     auto r = run(prn, {"answer 2", "answer 12", "answer A", "answer B", "answer 10", "answer " + typed});
     ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
     EXPECT_TRUE(
@@ -121,8 +118,8 @@ TEST_F(NameLookupSession, TheRegistrationFindsThePointOfTheNameItIsGiven) {
 // the list's point may be AA or the other A. (b) Point 1 deleted first, the table closed
 // up: the list's number 4 is past it, and two points bear A.
 TEST_F(NameLookupSession, ASavedListFindsAPointByAnUnambiguousNameOnly) {
-  const std::string prn = prn_line("X", 50, 50, 0) + prn_line("A", 0, 0, 0) + prn_line("B", 20, 0, 0) +
-                          prn_line("A", 100, 100, 0);
+  const std::string prn = point_line("X", 50, 50, 0) + point_line("A", 0, 0, 0) + point_line("B", 20, 0, 0) +
+                          point_line("A", 100, 100, 0);
   struct Case {
     std::string list;
     std::vector<std::string> edit;
@@ -190,7 +187,7 @@ TEST_F(NameLookupSession, ANameTypedInTheBrowserIsFoundByTypingIt) {
   for (const std::string name : {"007", "0.5", "-5", ".5", "12"}) {
     SCOPED_TRACE(name);
     const std::string prn =
-        prn_line("A", 100, 0, 10) + prn_line("B", 100, 100, 20) + prn_line("C", 0, 200, 0);
+        point_line("A", 100, 0, 10) + point_line("B", 100, 100, 20) + point_line("C", 0, 200, 0);
     // The browser at point 1; Enter takes row 1, Right the name of row 2 ... as the
     // repro: Enter, Right, the name, Enter; Enter again ends the browser.
     auto r = run(prn, {"answer 5", "answer 2", "answer", "key Right", "type " + name, "key Enter",
@@ -217,7 +214,7 @@ TEST_F(NameLookupSession, TheBrowserTypesOverWholeCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.saved);
-    const std::string prn = prn_line("T1", 1, 2, 3) + prn_line(c.name, 20, 10, 3);
+    const std::string prn = point_line("T1", 1, 2, 3) + point_line(c.name, 20, 10, 3);
     std::vector<std::string> script = {"answer 5", "answer 3", "answer L", "key Down", "key Right"};
     for (int i = 0; i < c.rights; ++i) script.push_back("key Right");
     script.insert(script.end(), {"type " + c.typed, "key Enter", "key Enter", "answer", "answer", "answer 5",
@@ -234,7 +231,7 @@ TEST_F(NameLookupSession, TheBrowserTypesOverWholeCharacters) {
 // character Shift-JIS has no form for, it is refused whole with the reason and the
 // points stay as they were.
 TEST_F(NameLookupSession, ASheetGivenBackInUtf8IsReadAsUtf8OrRefusedWhole) {
-  const std::string prn = prn_line("T1", 12345.678, -234.5, 12.3) + prn_line("ｶﾅ点", 20, 10, 3);
+  const std::string prn = point_line("T1", 12345.678, -234.5, 12.3) + point_line("ｶﾅ点", 20, 10, 3);
   const std::string heading = "  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]\r\n";
   const std::string rows =
       "T1,   12345.67800 ,    -234.50000 ,    12.3000 , '95\r\nｶﾅ点,      21.00000 ,      "
@@ -261,7 +258,7 @@ TEST_F(NameLookupSession, ASheetGivenBackInUtf8IsReadAsUtf8OrRefusedWhole) {
 // A row of x.csv whose name cell was emptied keeps its values in their columns: the
 // point is X 20, Y 10, Z 3 under the name of its number, and the note says so.
 TEST_F(NameLookupSession, ASheetRowWithItsNameEmptiedKeepsItsValues) {
-  const std::string prn = prn_line("T1", 12345.678, -234.5, 12.3) + prn_line("ｶﾅ点", 20, 10, 3);
+  const std::string prn = point_line("T1", 12345.678, -234.5, 12.3) + point_line("ｶﾅ点", 20, 10, 3);
   test::write_file(at("given.csv"),
                    "  点名,   X,   Y,   Z,  属性,,※ 終了は必ず[X][はい][保存][はい][はい]\r\n"
                    "T1,   12345.67800 ,    -234.50000 ,    12.3000 , '95\r\n"

@@ -29,17 +29,19 @@ const test::QuestionRoutes kRoutes{{
     {" 7:面積結線削除 8:直線延長  9:土地調査 ", 122, {"answer 6"}},
     // Heron's table: the parcel number, then the sides.
     {"[Q] 地番＝", 65, {"answer 6", "answer 1"}},
-    {"a=", 124, {"answer 6", "answer 1", "answer L1"}},
+    // Leaving the table closes it in the results with its total.
+    {"a=", 124, {"answer 6", "answer 1", "answer L1"}, "", "", {}, "", {"work/PRINTR.DAT"}},
     {"b=", 125, {"answer 6", "answer 1", "answer L1", "answer 30"}},
     {"c=", 126, {"answer 6", "answer 1", "answer L1", "answer 30", "answer 40"}},
     // The triangle table: the rounding, then a base and its height.
     {"  三斜丸め[ 10 20 100 1000 ] T=100", 78, {"answer 6", "answer 2"}},
-    {"底辺＝", 127, {"answer 6", "answer 2", "answer", "answer L1"}},
+    {"底辺＝", 127, {"answer 6", "answer 2", "answer", "answer L1"}, "", "", {}, "", {"work/PRINTR.DAT"}},
     {"高さ＝", 128, {"answer 6", "answer 2", "answer", "answer L1", "answer 10"}},
     // The coordinate triangles: the sheet's form, the parcel and its corners.
     {" 様式   0:座標+三辺+三斜   1:三辺+三斜   2:三斜   0", 267, {"answer 6", "answer 3", "answer"}},
-    {"地番= ", 123, {"answer 6", "answer 3", "answer", "answer"}},
-    {"ANO.", 130, kToCorners},
+    {"地番= ", 123, {"answer 6", "answer 3", "answer", "answer"}, "", "", {}, "", {"work/PRINTR.DAT"}},
+    // Leaving the corners ends the parcel's area links and its table in the results.
+    {"ANO.", 130, kToCorners, "", "", {}, "", {"work/K.D", "work/PRINTR.DAT"}},
     {"BNO.", 131, with(kToCorners, {"answer A"})},
     {"CNO.", 132, with(kToCorners, {"answer A", "answer B"})},
     // The coordinate area's sheet form.
@@ -88,7 +90,9 @@ const test::QuestionRoutes kRoutes{{
      "土地調査表 K.csv がありません"},
 }};
 
-TEST(QuestionWalk, Area) { test::walk_routes(kRoutes); }
+TEST(QuestionWalk, Area) { test::walk_routes(kRoutes, 0, 2); }
+
+TEST(QuestionWalk, AreaContinued) { test::walk_routes(kRoutes, 1, 2); }
 
 }  // namespace
 }  // namespace kal

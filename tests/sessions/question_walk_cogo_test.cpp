@@ -43,7 +43,15 @@ const test::QuestionRoutes kRoutes{{
      " 1:ＡＢ点変更  2:すべて変更  3:ＷとＲ変更  4:終了  1  "},
     {"[直線＝＋L，円＝－L] L= ", 44, {"answer 2", "answer 9", "answer A", "answer B", "answer C"}},
     // The offset of the continuous parallel.
-    {"W=", 35, {"answer 2", "answer 8", "answer A", "answer B"}},
+    {"W=", 35, {"answer 2", "answer 8", "answer A", "answer B"}, "", "", {}, "src/cogo/line_frame.cpp"},
+    // The offset of its next segment (the first at 0, C the next vertex).
+    {"W=",
+     35,
+     {"answer 2", "answer 8", "answer A", "answer B", "answer 0", "answer C"},
+     "W= 0 ",
+     "",
+     {},
+     "src/cogo/line_items.cpp"},
     // The extensions: along A-B, and along the arc of radius 100 from A.
     {"L=", 188, {"answer 2", "answer 12", "answer A", "answer B"}},
     {"(ﾁｭｳｼﾝ= ENT) R=", 29, {"answer 2", "answer 11", "answer A", "answer B", "answer"}},
@@ -80,7 +88,9 @@ const test::QuestionRoutes kRoutes{{
      {{"windows/programs.ini", kDatumTool}}},
 }};
 
-TEST(QuestionWalk, CoordinateGeometryMenus) { test::walk_routes(kRoutes); }
+TEST(QuestionWalk, CoordinateGeometryMenus) { test::walk_routes(kRoutes, 0, 2); }
+
+TEST(QuestionWalk, CoordinateGeometryMenusContinued) { test::walk_routes(kRoutes, 1, 2); }
 
 }  // namespace
 }  // namespace kal

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "support/question_walk.h"
-#include "support/question_walk_edge.h"
 
 namespace kal {
 namespace {
@@ -69,10 +68,34 @@ const test::QuestionRoutes kRoutes{{
      {"answer 2", "answer 1", "answer A", "answer B", "answer 50", "answer 30", "answer", "answer", "answer",
       "answer", "answer 7", "answer 9", "answer 5", "answer 4", "answer"}},
     {"線 [END= Q ] =", 183, plus(kPrint, {"answer 3"}), "線 [END= Q ] =0"},
-    {"OK=[Y,N]Y ", 17, plus(kPrint, {"answer 3", "answer", "answer A", "answer B", "answer"})},
+    {"OK=[Y,N]Y ",
+     17,
+     plus(kPrint, {"answer 3", "answer", "answer A", "answer B", "answer"}),
+     "",
+     "",
+     {},
+     "src/drawing/print_output.cpp"},
+    // The points of the extra line, the points added to the print, the screen plot's.
+    {"no.", -1, plus(kPrint, {"answer 3", "answer"}), "", "", {}, "src/drawing/print_output.cpp"},
+    {"no.", -1, plus(kPrint, {"answer 2", "answer"}), "", "", {}, "src/drawing/print_menu.cpp"},
+    {"no.", -1, {"answer 9", "answer 3"}, "", "", {}, "src/drawing/screen_plot.cpp"},
+    // A line drawn in the CAD program beside the job's own (A-B from the line editor, B-C
+    // from the CAD menu): the print may leave the job's out.
+    {"背景の線も描画しますか[Y,N]Y",
+     370,
+     {"answer", "answer 1", "answer A", "answer B", "answer",   "answer",   "answer",
+      "answer", "answer 9", "answer 1", "answer 1", "answer B", "answer C", "answer",
+      "answer", "answer 5", "answer 1", "answer 1", "answer",   "answer",   "answer",
+      "answer", "answer",   "answer",   "answer",   "answer",   "answer",   "answer"},
+     "",
+     "",
+     {},
+     "src/drawing/printed_drawing.cpp"},
 }};
 
-TEST(QuestionWalk, Drawing) { test::walk_routes(kRoutes); }
+TEST(QuestionWalk, Drawing) { test::walk_routes(kRoutes, 0, 2); }
+
+TEST(QuestionWalk, DrawingContinued) { test::walk_routes(kRoutes, 1, 2); }
 
 // The menu and the layer and line-type questions put their labels across the text
 // window, and the point list writes its list line over the answer: walked at the edge.
@@ -80,7 +103,7 @@ const test::QuestionRoutes kNarrowRoutes{{
     {" 1:線編集  2:縦断設定  3:ﾌﾟﾛｯﾄ  4:図面設定  5:ﾌﾟﾘﾝﾄ  6:DXF ", 155, kCad},
     {"ﾚｲﾔｰ", -1, {"answer", "answer 4"}, "15   0 "},
     // The point list writes its own line over the answer.
-    {"no.", -1, {"answer", "answer 6"}},
+    {"no.", -1, {"answer", "answer 6"}, "", "", {}, "src/drawing/line_editor.cpp"},
     {"線種", 278, {"answer", "answer 4", "answer"}, "[ 0── 1 2---- 3 4－－－ 5 6─-─ 7 8─--─ 10:全て ] 10 "},
 }};
 

@@ -46,7 +46,8 @@ const char* const kProfileJob =
     "\x1a\r\n";
 
 const test::QuestionRoutes kRoutes{{
-    {" 1:初期設定  2:ﾌﾟﾛｯﾄ追加  3:線追加  4:CAD起動 ", 180, kDxf},
+    // Leaving the menu writes the drawing, and its work copy goes.
+    {" 1:初期設定  2:ﾌﾟﾛｯﾄ追加  3:線追加  4:CAD起動 ", 180, kDxf, "", "", {}, "", {"work/K.DXF", "out.DXF"}},
     // The settings of item 1, one Enter further each.
     {"登録結線[0,1]", 314, dxf({"answer 1"}), "登録結線[0,1] 1 "},
     {"ﾓｼﾞｻｲｽﾞ[1.4,1.6,1.8,2.0,2.2,2.4,2.6] 1.8 ", 170, dxf({"answer 1"}, 1)},
@@ -61,7 +62,16 @@ const test::QuestionRoutes kRoutes{{
     {"３次元出力[0,1] 1 ", 307, dxf({"answer 1"}, 10)},
     {"OK=[Y,N]Ｙ", 209, dxf({"answer 1"}, 11)},
     // "N" at the second settings: what was plotted is written, and told.
-    {" [Enter] ", 0, dxf({"answer 1"}, 12) + dxf_more({"answer 1"}, 11) + dxf_more({"answer N"})},
+    {" [Enter] ",
+     0,
+     dxf({"answer 1"}, 12) + dxf_more({"answer 1"}, 11) + dxf_more({"answer N"}),
+     "",
+     "",
+     {},
+     "src/dxf/dxf_file.cpp"},
+    // The points added to the plot, and those of a line.
+    {"no.", -1, dxf({"answer 2"}), "", "", {}, "src/dxf/plot_settings.cpp"},
+    {"no.", -1, dxf({"answer 3"}, 2), "", "", {}, "src/dxf/dxf_lines.cpp"},
     // The lines of item 3.
     {"[EXIT= 9 ] ｾﾝｼｭ=", 231, dxf({"answer 3"}), "[EXIT= 9 ] ｾﾝｼｭ= 0 "},
     {"[1ﾓﾄﾞﾙ= 99] ﾚｲﾔｰ=", 232, dxf({"answer 3"}, 1), "[1ﾓﾄﾞﾙ= 99] ﾚｲﾔｰ= 0 "},
@@ -70,11 +80,16 @@ const test::QuestionRoutes kRoutes{{
      dxf({"answer 1"}, 6) + dxf_more({test::utf8("answer ◎")}, 5) +
          dxf_more({"answer 3", "answer", "answer", "answer A", "answer B", "answer", "answer"})},
     // Lines drawn in the CAD program beside the job's own: the job's lines may be left out.
-    {"背景の線も描画しますか[Y,N]Y", 370,
+    {"背景の線も描画しますか[Y,N]Y",
+     370,
      dxf_more({"answer", "answer 1", "answer A", "answer B"}, 4) +
          dxf_more({"answer 9", "answer 1", "answer 1", "answer B", "answer C", "answer", "answer", "answer 6",
                    "dialog out.DXF", "answer 1"},
-                  12)},
+                  12),
+     "",
+     "",
+     {},
+     "src/dxf/dxf_connections.cpp"},
     {"OK [NO= 9,YES= ENT]", 233, dxf({"answer 3", "answer", "answer", "answer A", "answer B", "answer"})},
     // A point computed from A and B, its results plotted (4 at the result menu) and the plot
     // left for the CAD menu: the DXF plot writes the work results beside the drawing.
@@ -90,7 +105,9 @@ const test::QuestionRoutes kRoutes{{
      kProfileJob},
 }};
 
-TEST(QuestionWalk, Dxf) { test::walk_routes(kRoutes); }
+TEST(QuestionWalk, Dxf) { test::walk_routes(kRoutes, 0, 2); }
+
+TEST(QuestionWalk, DxfContinued) { test::walk_routes(kRoutes, 1, 2); }
 
 }  // namespace
 }  // namespace kal

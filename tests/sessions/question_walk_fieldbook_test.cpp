@@ -27,8 +27,9 @@ const test::QuestionRoutes kRoutes{{
     {"ｷｼﾞｭﾝﾃﾝ=", 223, {FIELD_BOOK, "answer 3", "answer 0"}},
     {"ﾊﾞｯｸ=", 224, {FIELD_BOOK, "answer 3", "answer 0", "answer A"}},
     {"ｷｶｲﾀﾞｶ=", 237, {TRAVERSE}},
-    {"S=", 220, {TRAVERSE, "answer 1.5"}},
-    {"L=", 221, {TRAVERSE, "answer 1.5", "answer C"}},
+    // @, S and ^ read the instrument.
+    {"S=", 220, {TRAVERSE, "answer 1.5"}, "", "", {}, "", {}, {"@", "S", "^"}},
+    {"L=", 221, {TRAVERSE, "answer 1.5", "answer C"}, "", "", {}, "", {}, {"@", "S", "^"}},
     {"V=", 230, {TRAVERSE, "answer 1.5", "answer 100"}},
     {"H=", 225, {TRAVERSE, "answer 1.5", "answer 100", "answer 90"}},
     {"ﾃﾝﾒｲ=", 226, {SIGHT}, "[P,L,=]ﾃﾝﾒｲ=T.1 "},
@@ -41,8 +42,8 @@ const test::QuestionRoutes kRoutes{{
     {"ﾎｿｸ=", 229, {NOTES, "answer", "answer"}},
     {"BSﾃﾝﾒｲ=", 296, {FIELD_BOOK, "answer 3", "answer 1"}},
     {"仮標高=", 297, {LEVEL}, "仮標高= 10 "},
-    {"BS=", 298, {LEVEL, "answer"}, "[ﾊﾞ-ｺ-ﾄﾞ= @ ]BS="},
-    {"FS=", 301, {LEVEL, "answer", "answer 1.5"}},
+    {"BS=", 298, {LEVEL, "answer"}, "[ﾊﾞ-ｺ-ﾄﾞ= @ ]BS=", "", {}, "", {}, {"@"}},
+    {"FS=", 301, {LEVEL, "answer", "answer 1.5"}, "", "", {}, "", {}, {"@", "S", "^"}},
     {"S=", 299, {LEVEL_S}, "S= 0 "},
     {"S=", -1, {LEVEL_S, "answer 20", "answer 1.2"}, "S=  0 "},
     {" 4:Yﾃﾞｰﾀ-->SDR3Pﾌｧｲﾙ  5:SDR3Pﾌｧｲﾙ計算 ", 258, {FIELD_BOOK, "answer 7"}},
@@ -56,7 +57,9 @@ const test::QuestionRoutes kRoutes{{
     {" 1:Yｼﾞｭｼﾝ  1.1:他ｼﾞｭｼﾝ  2:Yｿｳｼﾝ ", 151, {"answer 8", "answer 5"}},
 }};
 
-TEST(QuestionWalk, Fieldbook) { test::walk_routes(kRoutes); }
+TEST(QuestionWalk, Fieldbook) { test::walk_routes(kRoutes, 0, 2); }
+
+TEST(QuestionWalk, FieldbookContinued) { test::walk_routes(kRoutes, 1, 2); }
 
 }  // namespace
 }  // namespace kal

@@ -79,7 +79,10 @@ const test::QuestionRoutes kRoutes{{
     {"f=",
      11,
      {"answer 1", "answer 2", "answer A", "answer B", "answer 1.5", "answer 30", "answer 100", "answer 90"},
-     "f= 1.5 "},
+     "f= 1.5 ",
+     "",
+     {},
+     "src/points/target_height.cpp"},
 }};
 
 TEST(QuestionWalk, PausesAndConfirmations) { test::walk_routes(kRoutes); }

@@ -88,10 +88,36 @@ const test::QuestionRoutes kPointRoutes{{
      "src/points/point_pick.cpp"},
 }};
 
-TEST(QuestionWalk, Points) { test::walk_routes(kPointRoutes); }
+// A SIMA job holding a point whose name (a lead byte before a blank) a point file cannot
+// hold as it is.
+const char* const kCutNameJob =
+    "G00,1,J,\r\nA00,\r\n"
+    "A01,    1 ,A\x82 B           ,      40.062500 ,     -50.750000 ,      6.0000 ,\r\n"
+    "A99,\r\n";
+
+const test::QuestionRoutes kPointFileRoutes{{
+    // The save of a point file names the points it writes under other names.
+    {" [Enter] ",
+     -1,
+     {"answer 5", "answer 5", "answer 3", "dialog J.SIM", "answer 5", "answer 4", "answer 1", "dialog P.PRN"},
+     "",
+     "",
+     {{"J.SIM", kCutNameJob}},
+     "src/points/point_file.cpp",
+     // The pause is read, and the save goes on.
+     {"P.PRN", "P.SEN"}},
+}};
+
+TEST(QuestionWalk, Points) { test::walk_routes(kPointRoutes, 0, 2); }
+
+TEST(QuestionWalk, PointsContinued) { test::walk_routes(kPointRoutes, 1, 2); }
+
+TEST(QuestionWalk, PointFiles) { test::walk_routes(kPointFileRoutes); }
 
 const test::QuestionRoutes kFrameRoutes{{
     {"  プログラムＮＯ=", 2, {}},
+    // The job named at the start is missing.
+    {" [Enter] ", -1, {}, "", test::kNoJobFile, {}, "src/frame/startup.cpp"},
     {" 範囲 ＝", 101, {"answer 12", "answer A"}, " 範囲 ＝ 38  (m) "},
 }};
 
@@ -101,7 +127,13 @@ TEST(QuestionWalk, Frame) { test::walk_routes(kFrameRoutes); }
 // factor that is not used, one on it the factor offered.
 const test::QuestionRoutes kConsoleRoutes{{
     {"本当にすべての面積結線を削除しますか？[Y,N]Y ", 17, {"answer 6", "answer 7"}},
-    {" [Enter] ", -1, {"answer 5", "answer 12", "click view 100 100"}},
+    {" [Enter] ",
+     -1,
+     {"answer 5", "answer 12", "click view 100 100"},
+     "",
+     "",
+     {},
+     "src/frame/calibration.cpp"},
     {"調整率を保存しますか[Y,N] Y ", -1, {"answer 5", "answer 12", "click view 1000 1576"}},
 }};
 

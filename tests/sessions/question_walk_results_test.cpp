@@ -60,10 +60,16 @@ const test::QuestionRoutes kRoutes{{
     // Heron's area of one triangle: the computation picked no point.
     {" 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞｨﾀ  3:保存  ENT:ﾊﾟｽ ",
      23,
-     {"answer 6", "answer 1", "answer L1", "answer 30", "answer 40", "answer 50", "answer", "answer Q"}},
+     {"answer 6", "answer 1", "answer L1", "answer 30", "answer 40", "answer 50", "answer", "answer Q"},
+     "",
+     "",
+     {},
+     "",
+     {"work/PRINTR.DAT"}},
     // The columns of the coordinate list's print (座標管理 3) of point A.
     {"ﾌﾟﾘﾝﾄ出力項目選択", 179, {"answer 5", "answer 3", "answer A", "answer"}, "ﾏｰｸ  ｺｰﾄﾞ "},
-    {" 7:継続   ENT:ﾊﾟｽ", 14, to_result_menu()},
+    // Passing the results on keeps them in the results file.
+    {" 7:継続   ENT:ﾊﾟｽ", 14, to_result_menu(), "", "", {}, "", {"work/PRINTR.DAT"}},
     {" 1:ﾌﾟﾘﾝﾄﾃﾞｰﾀ   2:入力結果ﾃﾞｰﾀ  1 ", 293, to_result_menu({"answer 3", "dialog cancel"})},
     {" 1:結線削除   2:結線＋新点削除  3:ｷｬﾝｾﾙ ", 248, to_result_menu({"answer 6"})},
     {" ﾃﾝﾒｲ= ", 12, kToPointName, " 4 ﾃﾝﾒｲ= T.1 "},

@@ -108,7 +108,9 @@ const test::QuestionRoutes kRoutes{{
      "数値丸め [1,2,3]＝ 3 桁 "},
 }};
 
-TEST(QuestionWalk, Route) { test::walk_routes(kRoutes); }
+TEST(QuestionWalk, Route) { test::walk_routes(kRoutes, 0, 2); }
+
+TEST(QuestionWalk, RouteContinued) { test::walk_routes(kRoutes, 1, 2); }
 
 }  // namespace
 }  // namespace kal

@@ -33,18 +33,31 @@ const test::QuestionRoutes kRoutes{{
     {"z=", 264, {STATION, "answer 1", "answer A", "answer B", "answer B", "answer C"}},
     {"f=", 265, {STATION, "answer 1", "answer A", "answer B", "answer B", "answer C", "answer 1"}},
     {" 1:水面交会  2:機械２台  ENT:壁面交会 ", 85, {STATION, "answer 3"}},
-    {"IH=", 87, {STATION, "answer 3", "answer"}, "[ｷｶｲ= @,ﾚﾝ= P ]IH="},
+    // @ reads the instrument, P reads it on and on.
+    {"IH=", 87, {STATION, "answer 3", "answer"}, "[ｷｶｲ= @,ﾚﾝ= P ]IH=", "", {}, "", {}, {"@", "P"}},
     {"IV=", 88, {STATION, "answer 3", "answer", "answer 10"}},
     {"Z=", 86, {STATION, "answer 3", "answer 1"}, "Z= 0 "},
-    {"IH=", 90, {STATION, "answer 3", "answer 1", "answer 5"}, "[ｷｶｲ= @ ]IH="},
+    {"IH=", 90, {STATION, "answer 3", "answer 1", "answer 5"}, "[ｷｶｲ= @ ]IH=", "", {}, "", {}, {"@"}},
     {"PH=", 89, {STATION, "answer 3", "answer 2"}, "PH= 0 "},
     {"f=", 11, {SET_UP, "answer 3", "answer"}, "f= 1.5 ", "", {}, "src/station/rod_readings.cpp"},
-    {"IL=", 95, {GUIDANCE}},
-    {"IS=", 96, {GUIDANCE, "answer C"}},
+    // The stake-out (8) of C in three dimensions (ZE 3, stepped three times at the menu).
+    {"f=",
+     11,
+     {"answer ZE=", "answer ZE=", "answer ZE=", SET_UP, "answer 8", "answer C"},
+     "f= 1.5 ",
+     "",
+     {},
+     "src/station/stake_out.cpp"},
+    // @, S, U and ^ read the instrument.
+    {"IL=", 95, {GUIDANCE}, "", "", {}, "", {}, {"@", "S", "U", "^"}},
+    {"IS=", 96, {GUIDANCE, "answer C"}, "", "", {}, "", {}, {"@", "S", "U", "^"}},
+    // The instrument's port leads to no device: the error is reported.
+    {" メインメニューに戻ります", 235, {GUIDANCE, "answer @"}},
     {"IV=", 97, {GUIDANCE, "answer C", "answer 10"}},
     {"Iz=", 98, {SET_UP, "answer 4", "answer C", "answer 10"}},
     {"IH=", 99, {GUIDANCE, "answer 10"}},
-    {" 1:ﾄｳﾛｸｽﾙ  2:Zﾀﾞｹ  ENT:ｼﾅｲ ", 100, {TO_REGISTRATION}},
+    // The measurement is kept in the results, registered or not.
+    {" 1:ﾄｳﾛｸｽﾙ  2:Zﾀﾞｹ  ENT:ｼﾅｲ ", 100, {TO_REGISTRATION}, "", "", {}, "", {"work/PRINTR.DAT"}},
     {"補正 z=", 262, {TO_REGISTRATION, "answer 2"}},
     {"[ 0:直線, 1:円右曲, -1:円左曲] 0  ", 91, {STATION, "answer 5", "answer A", "answer B"}},
     {"ｶｲﾃﾝｶｸ= 0 ", 92, {STATION, "answer 5", "answer A", "answer B", "answer"}},
@@ -56,7 +69,7 @@ const test::QuestionRoutes kRoutes{{
      {EXTENSION, "answer +", "answer O", "answer A", "answer C", "answer"},
      "ｼｮﾃﾝﾄｳﾛｸ[U] No.  4 "},
     {"ﾌﾞﾝﾉ ", 48, {EXTENSION, "answer 4V"}, " 4 ﾌﾞﾝﾉ "},
-    {"Tool=", 50, {TOOL}},
+    {"Tool=", 50, {TOOL}, "", "", {}, "", {"work/PRINTR.DAT"}},
     {"ﾜﾘ=", 55, {TOOL_W}, "ﾜﾘ= 0 "},
     {"z=", 56, {TOOL_W, "answer"}},
     {"Z=", 57, {TOOL_W, "answer", "answer"}, "", "", {}, "src/station/height_tool.cpp"},
@@ -70,7 +83,9 @@ const test::QuestionRoutes kRoutes{{
     {"BS=", 62, {TOOL, "answer F", "answer 1"}},
 }};
 
-TEST(QuestionWalk, Station) { test::walk_routes(kRoutes); }
+TEST(QuestionWalk, Station) { test::walk_routes(kRoutes, 0, 2); }
+
+TEST(QuestionWalk, StationContinued) { test::walk_routes(kRoutes, 1, 2); }
 
 }  // namespace
 }  // namespace kal

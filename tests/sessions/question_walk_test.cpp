@@ -20,46 +20,35 @@ struct Unrouted {
   const char* why;
 };
 const Unrouted kUnrouted[] = {
-    {" 受け取った点は登録しました [Enter] ", -1,
-     "a receive that fills the table: a serial peer the route cannot script"},
-    {"読取り自動点名[Q]=", 154, "the digitizer's reading: a serial device the route cannot script"},
-    {"[ﾔﾒﾙ=P] S=", -1, "the total station's typed distance: a serial instrument the route cannot script"},
-    {" メインメニューに戻ります", 235,
-     "the error report: only a run-time error reaches it, which the walk fails"},
-    {"ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ", -1, "the error report without the help file: as above, and the help file is always there"},
+    {"ﾒｲﾝﾆﾓﾄﾞﾘﾏｽ", -1,
+     "the error report without the help file: the help file is in the program's folder, which a session "
+     "cannot take away (the report with it is walked)"},
 };
+
+}  // namespace
+
+// Faults of items the walk finds, each left for the item's own change of its reads: the
+// walk checks each still shows, so an entry leaves this table when its item is mended.
+const std::vector<test::KnownFault> test::kKnownFaults = {
+    {"抽出文字＝", 328, "src/area/land_survey_extract.cpp", "    ",
+     "blanks alone are searched for as a text; Enter leaves"},
+    {"抽出文字＝", 328, "src/area/land_survey_extract.cpp", "\x81\x40",
+     "a full-width blank is searched for as a text; Enter leaves"},
+    {"マーク = ＋", 174, "src/dxf/plot_settings.cpp", "    ", "blanks alone become the mark; Enter keeps ＋"},
+    {"マーク = ＋", 174, "src/dxf/plot_settings.cpp", "\x81\x40",
+     "a full-width blank becomes the mark; Enter keeps ＋"},
+    {" 1:道路  2:道路mm  3:簡易  4:渓流  5:山腹  6:多線種  7:修正 ", 347, "src/route/profile_settings.cpp",
+     "\x82\x50\x82\x51\x81\x44\x82\x54",
+     "12.5 is taken, and the type's name is read from the typed text (\"２．５\", \".5\" for 12.5)"},
+};
+
+namespace {
 
 bool routed(const char* label, double topic) {
   for (const test::QuestionRoute* r : test::question_routes())
     if (Sjis(label) == r->label && topic == r->topic) return true;
   return false;
 }
-
-// Declarations that share a label and topic with another and have no route of their own
-// yet: each is named by its file, and leaves this table when its route is written.
-struct RouteToWrite {
-  const char* label;
-  double topic;
-  const char* file;
-};
-const RouteToWrite kRoutesToWrite[] = {
-    {" [Enter] ", -1, "src/frame/startup.cpp"},
-    {" [Enter] ", -1, "src/points/point_file.cpp"},
-    {"W=", 35, "src/cogo/line_items.cpp"},
-    {"f=", 11, "src/station/stake_out.cpp"},
-    {"no.", -1, "src/drawing/print_menu.cpp"},
-    {"OK=[Y,N]Y ", 17, "src/drawing/print_output.cpp"},
-    {"no.", -1, "src/drawing/print_output.cpp"},
-    {"no.", -1, "src/drawing/screen_plot.cpp"},
-    {"OK=[Y,N]Y ", 17, "src/transfer/com_port.cpp"},
-    {"no.", -1, "src/transfer/coordinate_transfer.cpp"},
-    {"no.", -1, "src/transfer/sd_transfer.cpp"},
-    {"no.", -1, "src/transfer/sima_transfer.cpp"},
-    {"背景の線も描画しますか[Y,N]Y", 370, "src/dxf/dxf_connections.cpp"},
-    {" [Enter] ", 0, "src/dxf/dxf_file.cpp"},
-    {"no.", -1, "src/dxf/dxf_lines.cpp"},
-    {"no.", -1, "src/dxf/plot_settings.cpp"},
-};
 
 // Each declaration is reached by a route of its own: the declaration a route resolves to
 // (label, topic and, where those are shared, the declaring file), not any declaration that
@@ -76,14 +65,6 @@ TEST(QuestionWalk, EveryDeclarationIsTheOneARouteReaches) {
     for (const Unrouted& u : kUnrouted)
       excused = excused || (Sjis(q->label) == u.label && q->topic == u.topic);
     const std::string in = file.substr(file.find("/src/") + 1);
-    bool to_write = false;
-    for (const RouteToWrite& t : kRoutesToWrite)
-      to_write = to_write || (Sjis(q->label) == t.label && q->topic == t.topic && in == t.file);
-    if (to_write) {
-      EXPECT_FALSE(reached.count(q)) << "reached: leaves kRoutesToWrite " << test::utf8(q->label) << " "
-                                     << in;
-      continue;
-    }
     if (!excused && !reached.count(q))
       missing += test::utf8(q->label) + " (" + std::to_string(q->topic) + ") " + in + ":" +
                  std::to_string(q->declared_at.line()) + "\n";

@@ -1,6 +1,5 @@
 // The routes to the questions of the transfer program, walked with the hurried answers.
-// The digitizer's names and the receive that fills the table wait on a serial device,
-// which the headless backend has not: their questions are not reached here.
+// The digitizer's questions are reached with a simulated digitizer on the first port.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include "support/question_walk.h"
-#include "support/question_walk_edge.h"
 
 namespace kal {
 namespace {
@@ -36,13 +34,28 @@ std::vector<std::string> plus(std::vector<std::string> reach, const std::vector<
 
 const test::QuestionRoutes kRoutes{{
     {" 1:Dｿｳｼﾝ  2:Dｼﾞｭｼﾝ ", 149, {"answer 8", "answer 2"}},
+    // The points sent: by D, by SIMA, to the SD card.
+    {"no.", -1, {"answer 8", "answer 2", "answer 1"}, "", "", {}, "src/transfer/coordinate_transfer.cpp"},
+    {"no.", -1, {"answer 8", "answer 3", "answer 1"}, "", "", {}, "src/transfer/sima_transfer.cpp"},
+    {"no.", -1, {"answer 8", "answer 6", "answer 4"}, "", "", {}, "src/transfer/sd_transfer.cpp"},
+    // The port opened for the D send (Y, Enter): it leads to no device.
+    {"OK=[Y,N]Y ",
+     17,
+     {"answer 8", "answer 2", "answer 1", "answer A", "answer", "answer"},
+     "",
+     "",
+     {},
+     "src/transfer/com_port.cpp",
+     {},
+     {"", "Y"}},
     {" 1:SIMAｿｳｼﾝ  2:SIMAｼﾞｭｼﾝ ", 149, {"answer 8", "answer 3"}},
     {" 1:ﾌﾟﾛｸﾞﾗﾑ受信  2:ﾌﾟﾛｸﾞﾗﾑ送信 ", 375, {"answer 8", "answer 10"}},
     {"ｽﾋﾟ-ﾄﾞ [300,600,1200,2400,4800,9600]",
      150,
      {"answer 8", "answer 2", "answer 1", "answer A", "answer"},
      "ｽﾋﾟ-ﾄﾞ [300,600,1200,2400,4800,9600] 9600  "},
-    {"読みとり機をつないでいますか。[Y,N]Y ", 153, {"answer 8", "answer 7"}},
+    // Y (Enter) opens the digitizer's port.
+    {"読みとり機をつないでいますか。[Y,N]Y ", 153, {"answer 8", "answer 7"}, "", "", {}, "", {}, {"", "Y"}},
     // The DXF import.
     {" 1:普通読込  2:1ﾚｲﾔｰ  3:ﾚｲﾔｰ選抜  4:ﾚｲﾔｰ間引き ", 320, kImport, "", "", kDrawingFile},
     {"抜き出しレイヤー番号", 321, plus(kImport, {"answer 3"}), "抜き出しレイヤー番号 1   ", "", kDrawingFile},
@@ -56,10 +69,45 @@ const test::QuestionRoutes kRoutes{{
      "読取り自動点名[Q]= T.1",
      "",
      kPictureFile},
+    // The digitizer on the first port: the name of the points it reads, and a reading
+    // past the table's end (the first point read is point 9999, the second has no room).
+    {"読取り自動点名[Q]=",
+     154,
+     {"answer 8", "answer 7", "answer"},
+     "読取り自動点名[Q]=T.1",
+     "",
+     {},
+     "",
+     {},
+     {},
+     true},
+    {" 受け取った点は登録しました [Enter] ",
+     -1,
+     {"answer 8", "answer 7", "answer", "answer", "answer 9999"},
+     "",
+     "",
+     {},
+     "",
+     {},
+     {},
+     true,
+     // Sent once the port is open, and again when the opening threw them away.
+     {test::InstrumentSimulator::line_set(),
+      test::InstrumentSimulator::offer("X100.0\r\nY200.0\r\nX110.0\r\nY210.0\r\n")}},
+    // A file that is no picture is told.
+    {" [Enter] ",
+     0,
+     {"answer 8", "answer 8", "dialog x.BMP"},
+     "",
+     "",
+     {{"x.BMP", "no picture"}},
+     "src/transfer/import_report.cpp"},
     {" 読取り ＯＫ", 245, {"answer 8", "answer 8", "dialog p.BMP", "answer", "answer"}, "", "", kPictureFile},
 }};
 
-TEST(QuestionWalk, Transfer) { test::walk_routes(kRoutes); }
+TEST(QuestionWalk, Transfer) { test::walk_routes(kRoutes, 0, 2); }
+
+TEST(QuestionWalk, TransferContinued) { test::walk_routes(kRoutes, 1, 2); }
 
 // The transfer menu's label and the SD menu's leave a few columns for the answer: walked
 // at the edge.

@@ -48,13 +48,42 @@ const Lines kTraverseBook = {"answer 10",   "answer 3", "answer 0",   "answer A"
 const Lines kRadial = {"answer 1", "answer 2", "answer A", "answer B", "answer 1.5"};
 const Lines kOpen = {"answer 1", "answer 1", "answer A", "answer B", "answer 1.5"};
 
+using Sim = test::InstrumentSimulator;
+
+// The instrument's reply to the request of the angles (NUL): no distance, zenith 90,
+// horizontal angle 270.
+const std::string kAngles =
+    "00000000"
+    "00900000"
+    "02700000"
+    "\r\n";
+
 const test::QuestionRoutes kRoutes{{
+    // "S" at H=: the angles from the instrument, the distance typed.
+    {"[ﾔﾒﾙ=P] S=",
+     -1,
+     joined(kRadial, {"answer S"}),
+     "",
+     "",
+     {},
+     "",
+     {},
+     {},
+     true,
+     {Sim::expect(std::string(1, '\0') + "\r\n"), Sim::send(kAngles), Sim::expect("\x12\r\n")}},
     {" 4:開放逆ﾄﾗﾊﾞｰｽ/ﾋﾟ  5:放射逆ﾄﾗﾊﾞｰｽ/ﾋﾟ   6:結線 ", 18, {"answer 1"}},
     {" 編集  6:新規   7:Yﾌｧｲﾙ  8:ﾃﾞｰﾀ  9:ﾌﾟﾘﾝﾄ  10:計算 ", 19, {"answer 1", "answer 3"}},
-    {"H=", 6, kRadial},
+    // Leaving closes the traverse's results; @, S and ^ read the instrument.
+    {"H=", 6, kRadial, "", "", {}, "", {"work/PRINTR.DAT"}, {"@", "S", "^"}},
     {"ｷｶｲﾀﾞｶ=", 5, {"answer 1", "answer 2", "answer A", "answer B"}, "ｷｶｲﾀﾞｶ= 0 "},
-    {"Z=", 184, {"answer 1", "answer 2", "answer C", "answer B", "answer 1.5"}},
-    {"ｶｲﾎｳ h=", 41, kOpen},
+    {"Z=",
+     184,
+     {"answer 1", "answer 2", "answer C", "answer B", "answer 1.5"},
+     "",
+     "",
+     {},
+     "src/traverse/station_setup.cpp"},
+    {"ｶｲﾎｳ h=", 41, kOpen, "", "", {}, "", {"work/PRINTR.DAT"}, {"@", "S", "^"}},
     {"L=", 7, joined(kRadial, {"answer 30"})},
     {"z=", 10, joined(kRadial, {"answer 30", "answer 100"})},
     {"S=", 8, {"answer 1", "answer 3", "answer 4", "answer A", "answer B", "answer", "answer 135"}},
@@ -90,7 +119,11 @@ const test::QuestionRoutes kRoutes{{
     {" L=", 186, {"answer 1", "answer 4.1", "answer", "answer A", "answer B"}, " L= 100.0 "},
     {"OK=[Y,N]Y ",
      17,
-     {"answer 7", "answer 4", "answer", "answer A", "answer B", "answer", "dialog prof.PRN"}},
+     {"answer 7", "answer 4", "answer", "answer A", "answer B", "answer", "dialog prof.PRN"},
+     "",
+     "",
+     {},
+     "src/traverse/reverse_traverse.cpp"},
 }};
 
 TEST(QuestionWalk, Traverse) { test::walk_routes(kRoutes); }

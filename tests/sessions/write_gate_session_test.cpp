@@ -9,27 +9,21 @@
 #include <vector>
 
 #include "support/program.h"
+#include "support/session_fixtures.h"
 
 namespace kal {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kJob =
-    "K1                     10.0000       20.0000        0.0000 10\r\n"
-    "K2                     40.0000       50.0000        0.0000 10\r\n\x1a\r\n";
-const std::string kLines =
-    "*10\r\n*10\r\n'    1=K1               9  1 \r\n'    2=K2               1  1 \r\n\x03\r\n";
+const std::string kJob = test::two_point_job();
+const std::string kLines = test::two_point_lines();
 const std::string kOtherJob = "P1                      0.0000        0.0000        0.0000 90\r\n\x1a\r\n";
 const std::string kOtherLines = "*90\r\n\x03\r\n";
 
-struct WriteGateSession : ::testing::Test {
-  test::TempDir home;
-  std::string at(const std::string& name) const { return (home.path() / name).string(); }
+struct WriteGateSession : test::HomeSession {
   test::SessionResult run(const std::vector<std::string>& script, const std::vector<std::string>& args = {}) {
-    auto r = test::run_session(script, home, home.path(), args);
-    EXPECT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
-    return r;
+    return run_with_args(script, args);
   }
 };
 

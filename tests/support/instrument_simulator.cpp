@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -119,6 +120,38 @@ void InstrumentSimulator::work(std::vector<Step> steps) {
         while (now_ms() < until) take_available(5);
         break;
       }
+      case Step::LineSet: {
+        termios first{};
+        ::tcgetattr(holder_, &first);
+        const speed_t unset = ::cfgetispeed(&first);
+        long long until = now_ms() + 10000;
+        for (;;) {
+          take_available(5);
+          termios now{};
+          ::tcgetattr(holder_, &now);
+          if (::cfgetispeed(&now) != unset) break;
+          if (now_ms() > until) {
+            fault_ += "the port was not opened; ";
+            return;
+          }
+        }
+        // The opening throws away what came before it, just after setting the line.
+        sleep_ms(200);
+        break;
+      }
+      case Step::Offer:
+        for (int sent = 0; sent < 5; ++sent) {
+          if (::write(master_, s.bytes.data(), s.bytes.size()) != static_cast<ssize_t>(s.bytes.size())) break;
+          bool gone = false;
+          for (long long until = now_ms() + 500; !gone && now_ms() < until;) {
+            take_available(10);
+            int waiting = 0;
+            gone = ::ioctl(holder_, FIONREAD, &waiting) == 0 && waiting == 0;
+          }
+          if (!gone) break;
+          sleep_ms(200);
+        }
+        break;
       case Step::HangUp:
         take_available(0);
         ::close(master_);

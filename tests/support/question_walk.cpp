@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <set>
 
+#include "platform/sjis.h"
 #include "support/program.h"
 
 namespace kal::test {
@@ -14,17 +19,84 @@ const char* const kRouteJob =
     "C                       0.0000      200.0000        0.0000 \r\n"
     "\x1a\r\n";
 
-const char* const kHurriedAnswers[10] = {
-    "", "ABC", "Q", "0", "-1", "1E300", "\x82\x50\x82\x51\x81\x44\x82\x54", "1,234.5", "12abc", "A:B"};
+const char* const kNoJobFile = "(no job file)";
 
-SessionResult run_route(const QuestionRoute& route, const char* typed) {
+const std::vector<std::string> kHurriedAnswers = {
+    "",
+    "    ",
+    "\x81\x40",  // 　
+    "ABC",
+    "Q",
+    "0",
+    "-1",
+    "1E300",
+    "\x82\x50\x82\x51\x81\x44\x82\x54",  // １２．５
+    "1,234.5",
+    "3abc",
+    "12abc",
+    "NO",
+    "\x82\x6d",  // Ｎ
+    "\x82\x6f",  // Ｐ
+    "\x82\x70",  // Ｑ
+    "\x82\x61",  // Ｂ
+    "A:B",
+};
+
+namespace {
+
+// The files the session runner writes beside the job for itself, and the ports' file
+// (a device of its own each session).
+bool runner_file(const std::string& name) {
+  static const std::set<std::string> own = {"session.script", "screen.out", "transcript.out",
+                                            "stderr.out",     "pages.out",  ".kalvori-lock"};
+  return own.count(name) > 0 || name.ends_with("/.lock") || name == "windows/ports.ini";
+}
+
+// The text with the job's folder (a fresh one each session) written as "<job>".
+std::string folder_named(std::string text, const std::string& folder) {
+  for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
+    text.replace(at, folder.size(), "<job>");
+  return text;
+}
+
+}  // namespace
+
+RouteRun run_route(const QuestionRoute& route, const std::vector<std::string>& typed) {
   std::vector<std::string> script = route.reach;
-  script.push_back(*typed ? "answer " + utf8(typed) : "answer");
+  for (const std::string& t : typed) script.push_back(t.empty() ? "answer" : "answer " + utf8(t));
+  // A file dialog an answer opens (F, the file's own pick) is cancelled.
+  if (!typed.empty()) script.push_back("dialog cancel");
   TempDir home;
   const auto job = home.path() / "job.PRN";
-  write_file(job, route.job.empty() ? kRouteJob : route.job);
-  for (const auto& [name, bytes] : route.files) write_file(home.path() / name, bytes);
-  return run_session(script, home, home.path(), {job.string()}, {.seconds = 60});
+  if (route.job != kNoJobFile) write_file(job, route.job.empty() ? kRouteJob : route.job);
+  // The serial ports lead to no device: a command that reads the instrument finds none
+  // at once, whatever ports the machine has.
+  std::string ports;
+  for (int n = 1; n <= 5; ++n)
+    ports += "COM" + std::to_string(n) + "=" + (home.path() / "no-port").string() + "\r\n";
+  std::filesystem::create_directories(home.path() / "windows");
+  write_file(home.path() / "windows" / "ports.ini", ports);
+  std::optional<InstrumentSimulator> peer;
+  if (route.peer) {
+    peer.emplace();
+    peer->map_port(home.path(), 0);
+    peer->give_up_sending_after(2000);
+    peer->run(route.peer_steps);
+  }
+  for (const auto& [name, bytes] : route.files) {
+    std::filesystem::create_directories((home.path() / name).parent_path());
+    write_file(home.path() / name, bytes);
+  }
+  RouteRun run;
+  run.result = run_session(script, home, home.path(), {job.string()}, {.seconds = 60});
+  const std::string folder = home.path().string();
+  run.result.transcript = folder_named(run.result.transcript, folder);
+  for (const auto& e : std::filesystem::recursive_directory_iterator(home.path())) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = std::filesystem::relative(e.path(), home.path()).generic_string();
+    if (!runner_file(name)) run.files[name] = folder_named(read_file(e.path()), folder);
+  }
+  return run;
 }
 
 std::vector<const QuestionRoute*>& question_routes() {
@@ -37,17 +109,6 @@ QuestionRoutes::QuestionRoutes(std::vector<QuestionRoute> routes) : routes_(std:
 }
 
 namespace {
-
-// Two declarations of one label and topic (in two files) the walk cannot tell apart:
-// every hurried answer is the same to both.
-bool answered_alike(const Question& a, const Question& b) {
-  for (const char* typed : kHurriedAnswers) {
-    const Answer x = classify_answer(a, typed);
-    const Answer y = classify_answer(b, typed);
-    if (x.kind != y.kind || x.value != y.value || x.command != y.command || x.why != y.why) return false;
-  }
-  return true;
-}
 
 // The columns a text of the transcript (CP932) takes in the text window: a double-byte
 // character two, any other one.
@@ -65,29 +126,305 @@ std::size_t columns_of(const std::string& text) {
   return n;
 }
 
-// Just past the line end of the last row that shows the question answered with `typed`:
-// the answer ends the row, or blanks follow it up to the keys the prompt shows at the
-// right of its row ("[B]ｷｶｲﾀﾞｶ= 0 ? 1.5      [B]"); or the answer runs past the text
-// window's edge, where the row shows what of it fits. npos when no row does.
-std::size_t answer_row_end(const std::string& transcript, const std::string& asked,
-                           const std::string& typed) {
-  constexpr std::size_t kWindowColumns = 63;
-  for (std::size_t at = transcript.rfind(asked); at != std::string::npos;
-       at = at == 0 ? std::string::npos : transcript.rfind(asked, at - 1)) {
-    const std::size_t from = at + asked.size();
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The answers the walk types at a question: the hurried ones, then each declared command
+// that is not among them.
+std::vector<std::string> answers_for(const Question& q) {
+  std::vector<std::string> all = kHurriedAnswers;
+  for (const Sjis& c : q.commands)
+    if (std::find(all.begin(), all.end(), c) == all.end()) all.push_back(c);
+  return all;
+}
+
+// The plain form of an answer the reader takes: "" for Enter (blanks alone too), the
+// command's own half-width form, a number's plain digits. The answer itself when it is
+// already plain, or when its plain form is not taken alike.
+std::string plain_form(const Question& q, const std::string& typed, const Answer& a) {
+  std::string plain = typed;
+  if (a.is_enter()) {
+    plain = "";
+  } else if (a.kind == Answer::Kind::Command) {
+    plain = a.command;
+  } else if (a.kind == Answer::Kind::Value && q.takes != Question::Takes::Text) {
+    const bool ascii_number = std::all_of(typed.begin(), typed.end(), [](char c) {
+      return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E' || c == 'e' || c == ' ';
+    });
+    if (!ascii_number) {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.15g", a.value);
+      plain = buf;
+    }
+  }
+  if (plain == typed) return typed;
+  const Answer b = classify_answer(q, plain);
+  if (b.kind != a.kind || b.value != a.value || b.command != a.command) return typed;
+  return plain;
+}
+
+// Where the question a route reaches is put: the first byte of its last putting in the
+// session that ends at it (a message the program's end writes may follow). npos when
+// it is not put.
+std::size_t question_at(const std::string& transcript, const std::string& asked) {
+  return transcript.rfind(asked);
+}
+
+// `text` with each `typed` in it written as `plain`: a form of an answer may be kept as
+// typed where a menu writes its title to the results, not more.
+std::string as_plain(std::string text, const std::string& typed, const std::string& plain) {
+  if (sjis_trim(typed).empty()) return text;
+  for (std::size_t at = text.find(typed); at != std::string::npos; at = text.find(typed, at + plain.size()))
+    text.replace(at, typed.size(), plain);
+  return text;
+}
+
+// What differs between two maps of files, by name ("" when nothing does).
+std::string files_differ(const std::map<std::string, std::string>& a,
+                         const std::map<std::string, std::string>& b) {
+  std::string out;
+  for (const auto& [name, bytes] : a) {
+    auto it = b.find(name);
+    if (it == b.end()) out += name + " only in the first\n";
+    else if (it->second != bytes)
+      out += name + " differs:\n" + utf8(bytes) + "\n--- and ---\n" + utf8(it->second) + "\n";
+  }
+  for (const auto& [name, bytes] : b)
+    if (!a.count(name)) out += name + " only in the second:\n" + utf8(bytes) + "\n";
+  return out;
+}
+
+class RouteWalk {
+ public:
+  RouteWalk(const QuestionRoute& route, const Question& q, bool at_edge, const std::vector<KnownFault>& known)
+      : route_(route), q_(q), at_edge_(at_edge), known_(known) {
+    asked_ = (route.asked.empty() ? std::string(route.label) : route.asked) + "? ";
+    const std::string file = q.declared_at.file_name();
+    file_ = file.find("/src/") == std::string::npos ? file : file.substr(file.find("/src/") + 1);
+  }
+
+  void walk() {
+    const RouteRun& before = session({});
+    ASSERT_EQ(before.result.status, 0) << before.result.stderr_text << utf8(before.result.transcript);
+    at_ = question_at(before.result.transcript, asked_);
+    ASSERT_NE(at_, std::string::npos) << "the route does not end at " << utf8(asked_) << "\n"
+                                      << utf8(before.result.transcript);
+    std::vector<std::string> refused, taken;
+    for (const std::string& typed : answers_for(q_))
+      (classify_answer(q_, typed).kind == Answer::Kind::Refused ? refused : taken).push_back(typed);
+    // The refused answers one after another: when the session shows a fault, each is
+    // typed alone to tell which (and so is one with a known fault, to see it still shows).
+    const bool refused_alike = refused.size() > 1 && refusals_problems(refused).empty();
+    for (const std::string& typed : refused)
+      if (!refused_alike || known_fault(typed)) report(typed, refusals_problems({typed}));
+    for (const std::string& typed : taken) report(typed, taken_problems(typed));
+    // A known fault of an answer the walk no longer types is a stale entry.
+    const auto all = answers_for(q_);
+    for (const KnownFault& f : known_)
+      if (matches(f) && std::find(all.begin(), all.end(), std::string(f.typed)) == all.end())
+        ADD_FAILURE() << "known fault of an answer not typed: " << utf8(f.typed);
+  }
+
+ private:
+  const RouteRun& session(const std::vector<std::string>& typed) {
+    std::string key;
+    for (const std::string& t : typed) key += t + '\n';
+    auto it = runs_.find(key);
+    if (it == runs_.end()) it = runs_.emplace(key, run_route(route_, typed)).first;
+    return it->second;
+  }
+
+  bool matches(const KnownFault& f) const {
+    return Sjis(q_.label) == f.label && q_.topic == f.topic && file_ == f.file;
+  }
+
+  const KnownFault* known_fault(const std::string& typed) const {
+    for (const KnownFault& f : known_)
+      if (matches(f) && typed == f.typed) return &f;
+    return nullptr;
+  }
+
+  void report(const std::string& typed, const std::string& problems) {
+    const KnownFault* fault = known_fault(typed);
+    const std::string where = utf8(route_.label) + " (" + std::to_string(q_.topic) + ") " + file_ +
+                              ", answer \"" + utf8(typed) + "\"";
+    if (fault) {
+      EXPECT_NE(problems, "") << where << ": the known fault (" << fault->what
+                              << ") no longer shows: its entry leaves the table";
+    } else {
+      EXPECT_EQ(problems, "") << where;
+    }
+  }
+
+  // The end of the row of the answer typed at the question put at `at`, or npos.
+  std::size_t row_end(const std::string& transcript, std::size_t at, const std::string& typed, bool refused,
+                      std::string& problems) const {
+    if (at > transcript.size() || transcript.compare(at, asked_.size(), asked_) != 0) {
+      problems += "the question is not put where the route reaches it\n";
+      return std::string::npos;
+    }
+    const std::size_t from = at + asked_.size();
     const std::size_t end = transcript.find("\r\n", from);
-    if (end == std::string::npos) continue;
-    const std::string rest = transcript.substr(from, end - from);
-    if (rest.compare(0, typed.size(), typed) == 0) {
-      if (rest.size() == typed.size() || rest[typed.size()] == ' ') return end + 2;
+    // An answer taken may keep the row (a pick by the mouse waits on it).
+    if (end == std::string::npos) {
+      if (refused) problems += "the answer's row does not end\n";
+      return end;
+    }
+    if (!at_edge_) {
+      // The row shows the answer (blanks alone show as nothing), unless it runs past the
+      // text window's edge, where the row shows what of it fits.
+      const std::string shown = transcript.substr(from, end - from);
+      const std::string word = sjis_trim(typed);
+      const std::size_t line_start = at == 0 ? 0 : transcript.rfind('\n', at - 1) + 1;
+      constexpr std::size_t kWindowColumns = 63;
+      const bool fits =
+          columns_of(transcript.substr(line_start, from - line_start)) + columns_of(typed) < kWindowColumns;
+      if (fits && shown.find(word) == std::string::npos)
+        problems += "the answer's row does not show it: " + utf8(shown) + "\n";
+    }
+    return end + 2;
+  }
+
+  // Refused answers typed one after another: each is told with its reason and the
+  // question put again; the session ends at the question, and the job's folder holds
+  // what it held before.
+  std::string refusals_problems(const std::vector<std::string>& typed) {
+    const RouteRun& before = session({});
+    const RouteRun& run = session(typed);
+    std::string problems;
+    const std::string& t = run.result.transcript;
+    if (run.result.status != 0) problems += "the program stopped: " + run.result.stderr_text + "\n";
+    if (t.find("エラー", at_) != std::string::npos) problems += "an error is reported\n";
+    if (t.compare(0, at_, before.result.transcript, 0, at_) != 0)
+      problems += "the session differs before the answer\n";
+    std::size_t at = at_;
+    for (const std::string& answer : typed) {
+      const Answer a = classify_answer(q_, answer);
+      const std::size_t end = row_end(t, at, answer, true, problems);
+      if (end == std::string::npos) break;
+      const std::string told = a.why + "\r\n";
+      if (!at_edge_ && t.compare(end, told.size(), told) != 0) {
+        problems += "\"" + utf8(answer) + "\" is not refused with" + utf8(a.why) + "\n";
+        break;
+      }
+      if (at_edge_ && t.find("\r\n" + told, at) == std::string::npos) {
+        problems += "\"" + utf8(answer) + "\" is not refused with" + utf8(a.why) + "\n";
+        break;
+      }
+      at = t.find(asked_, end);
+      if (at == std::string::npos) {
+        problems += "the question is not put again after \"" + utf8(answer) + "\"\n";
+        break;
+      }
+    }
+    if (problems.empty() && question_at(t, asked_) != at)
+      problems += "the session goes on past the question\n";
+    const std::string moved = files_differ(before.files, run.files);
+    if (!moved.empty()) problems += "the job's folder changed:\n" + moved;
+    if (!problems.empty())
+      problems += "transcript after the question:\n" + utf8(t.substr(std::min(at_, t.size())));
+    return problems;
+  }
+
+  // An answer taken: not refused; the way out leaves the question and stores nothing; a
+  // form of a plainer answer gives that answer's session.
+  std::string taken_problems(const std::string& typed) {
+    const RouteRun& before = session({});
+    const RouteRun& run = session({typed});
+    const Answer a = classify_answer(q_, typed);
+    std::string problems;
+    const std::string& t = run.result.transcript;
+    if (run.result.status != 0) problems += "the program stopped: " + run.result.stderr_text + "\n";
+    const std::string plain = plain_form(q_, typed, a);
+    const bool instrument = (a.kind == Answer::Kind::Command || a.is_enter()) &&
+                            std::find(route_.instrument_commands.begin(), route_.instrument_commands.end(),
+                                      plain) != route_.instrument_commands.end();
+    if (instrument) {
+      // No instrument: the device is missing, and nothing is stored.
+      if (t.find("装置が見つかりません", at_) == std::string::npos)
+        problems += "the instrument is not asked for\n";
+      const std::string moved = files_differ(before.files, run.files);
+      if (!moved.empty()) problems += "the job's folder changed:\n" + moved;
+      if (!problems.empty())
+        problems += "transcript after the question:\n" + utf8(t.substr(std::min(at_, t.size())));
+      return problems;
+    }
+    if (t.find("エラー", at_) != std::string::npos) problems += "an error is reported\n";
+    if (t.compare(0, at_, before.result.transcript, 0, at_) != 0)
+      problems += "the session differs before the answer\n";
+    const std::size_t end = row_end(t, at_, typed, false, problems);
+    const std::string after = end == std::string::npos ? "" : t.substr(end);
+    if (end != std::string::npos) {
+      // A command the item cannot act on here is told in words and the question put
+      // again, and nothing is stored; a value the reader took is the item's to use.
+      const std::size_t words_end = after.find("\r\n");
+      const bool put_again =
+          words_end != std::string::npos && after.compare(words_end + 2, asked_.size(), asked_) == 0;
+      if (a.kind == Answer::Kind::Command && !a.leaves() && put_again) {
+        const std::string moved = files_differ(before.files, run.files);
+        if (!moved.empty()) problems += "the command refused in words changed the job's folder:\n" + moved;
+      } else {
+        for (const std::string& other : answers_for(q_)) {
+          const Answer b = classify_answer(q_, other);
+          if (b.kind == Answer::Kind::Refused && after.rfind(b.why + "\r\n", 0) == 0)
+            problems += "refused with" + utf8(b.why) + "\n";
+        }
+      }
+      if (a.leaves()) {
+        if (!at_edge_ && after.find(asked_) != std::string::npos)
+          problems += "the way out puts the question again\n";
+        if (at_edge_ && count_of(t.substr(at_), asked_) != 1)
+          problems += "the way out puts the question again\n";
+        std::map<std::string, std::string> kept = before.files, now = run.files;
+        for (const std::string& name : route_.way_out_writes) kept.erase(name), now.erase(name);
+        const std::string moved = files_differ(kept, now);
+        if (!moved.empty()) problems += "the way out changed the job's folder:\n" + moved;
+      }
+      if (plain != typed) {
+        const RouteRun& other = session({plain});
+        const std::string& u = other.result.transcript;
+        const std::size_t plain_end = u.find("\r\n", std::min(at_, u.size()));
+        const std::string plain_after = plain_end == std::string::npos ? "" : u.substr(plain_end + 2);
+        if (plain_after != after)
+          problems += "not the session of \"" + utf8(plain) + "\": after its row that one shows\n" +
+                      utf8(plain_after) + "\n";
+        std::map<std::string, std::string> files = run.files;
+        for (auto& [name, bytes] : files) bytes = as_plain(bytes, typed, plain);
+        const std::string moved = files_differ(other.files, files);
+        if (!moved.empty()) problems += "the job's folder is not as after \"" + utf8(plain) + "\":\n" + moved;
+      }
+    }
+    if (!problems.empty())
+      problems += "transcript after the question:\n" + utf8(t.substr(std::min(at_, t.size())));
+    return problems;
+  }
+
+  const QuestionRoute& route_;
+  const Question& q_;
+  bool at_edge_;
+  const std::vector<KnownFault>& known_;
+  std::string asked_, file_;
+  std::size_t at_ = 0;
+  std::map<std::string, RouteRun> runs_;
+};
+
+void walk(const QuestionRoutes& routes, bool at_edge, const std::vector<KnownFault>& known, int part = 0,
+          int parts = 1) {
+  for (std::size_t i = static_cast<std::size_t>(part); i < routes.routes().size();
+       i += static_cast<std::size_t>(parts)) {
+    const QuestionRoute& route = routes.routes()[i];
+    SCOPED_TRACE(utf8(route.label));
+    const Question* q = routed_question(route);
+    if (!q) {
+      ADD_FAILURE() << "no question, or more than one, declared as " << utf8(route.label) << " ("
+                    << route.topic << ") " << route.declared_in;
       continue;
     }
-    const std::size_t line_start = at == 0 ? 0 : transcript.rfind('\n', at - 1) + 1;
-    if (!typed.empty() &&
-        columns_of(transcript.substr(line_start, from - line_start)) + columns_of(typed) >= kWindowColumns)
-      return end + 2;
+    RouteWalk(route, *q, at_edge, known).walk();
   }
-  return std::string::npos;
 }
 
 }  // namespace
@@ -104,46 +441,14 @@ const Question* routed_question(const QuestionRoute& r) {
       continue;
     found.push_back(q);
   }
-  if (found.empty()) return nullptr;
-  // Declarations that take the hurried answers differently: the route names its file.
-  for (const Question* q : found)
-    if (!answered_alike(*found.front(), *q)) return nullptr;
-  return found.front();
+  // Two declarations of the label and topic: the route names its file.
+  return found.size() == 1 ? found.front() : nullptr;
 }
 
-void walk_routes(const QuestionRoutes& routes) {
-  for (const QuestionRoute& route : routes.routes()) {
-    const Question* q = routed_question(route);
-    ASSERT_NE(q, nullptr) << "no question, or more than one, declared as " << utf8(route.label) << " ("
-                          << route.topic << ") " << route.declared_in;
-    for (const char* typed : kHurriedAnswers) {
-      SCOPED_TRACE(utf8(std::string(route.label) + " " + typed));
-      const Answer a = classify_answer(*q, typed);
-      const SessionResult r = run_route(route, typed);
-      ASSERT_EQ(r.status, 0) << r.stderr_text << utf8(r.transcript);
-      EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << utf8(r.transcript);
-      const std::string asked = (route.asked.empty() ? std::string(route.label) : route.asked) + "? ";
-      // The answer's row: the answer ends it, or blanks and the keys the prompt shows at
-      // the right of its row.
-      const std::size_t row_end = answer_row_end(r.transcript, asked, typed);
-      ASSERT_NE(row_end, std::string::npos) << utf8(r.transcript);
-      const std::string after = r.transcript.substr(row_end);
-      if (a.kind == Answer::Kind::Refused) {
-        EXPECT_EQ(after.rfind(a.why + "\r\n", 0), 0u) << utf8(after);
-        EXPECT_NE(after.find(asked), std::string::npos) << utf8(after);
-      } else {
-        for (const char* other : kHurriedAnswers) {
-          const Answer b = classify_answer(*q, other);
-          if (b.kind == Answer::Kind::Refused) {
-            EXPECT_NE(after.rfind(b.why, 0), 0u) << utf8(after);
-          }
-        }
-        if (a.leaves()) {
-          EXPECT_EQ(after.find(asked), std::string::npos) << utf8(after);
-        }
-      }
-    }
-  }
+void walk_routes(const QuestionRoutes& routes, int part, int parts) {
+  walk(routes, false, kKnownFaults, part, parts);
 }
+
+void walk_routes_at_the_edge(const QuestionRoutes& routes) { walk(routes, true, kKnownFaults); }
 
 }  // namespace kal::test

@@ -4,11 +4,13 @@
 // A question declared in the program with no route is a failure of its own test, so a
 // question added later is walked too.
 #pragma once
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/question.h"
+#include "support/instrument_simulator.h"
 #include "support/program.h"
 
 namespace kal::test {
@@ -19,13 +21,25 @@ struct QuestionRoute {
   std::vector<std::string> reach;  // script lines from the program's start up to the question
   // What stands before "? " when the caller puts a label of its own ("" : the label).
   std::string asked = "";
-  // The job's point file (job.PRN, opened at the start); "" : three points A, B, C.
+  // The job's point file (job.PRN, opened at the start); "" : three points A, B, C;
+  // kNoJobFile: job.PRN is named at the start but not there.
   std::string job = "";
   // Other files put in the job's folder first: name and bytes.
   std::vector<std::pair<std::string, std::string>> files = {};
-  // The file that declares the question ("src/station/height_tool.cpp"), where two files
-  // declare questions of the same label and topic that take the hurried answers apart.
+  // The file that declares the question ("src/station/height_tool.cpp"), where two
+  // declarations share the label and topic.
   std::string declared_in = "";
+  // Files of the job's folder the way out writes by the item's design (the results file
+  // closed with its total when a table is left), beside which nothing may change.
+  std::vector<std::string> way_out_writes = {};
+  // Declared commands that read the instrument: no instrument is attached to the walk's
+  // sessions, so each shows the device missing (run-time error 60, reported) and stores
+  // nothing.
+  std::vector<std::string> instrument_commands = {};
+  // A device on the first serial port (the simulator of an instrument, a digitizer or
+  // another computer), and what it does from the session's start.
+  bool peer = false;
+  std::vector<InstrumentSimulator::Step> peer_steps = {};
 };
 
 // Every route of every test file.
@@ -43,25 +57,64 @@ class QuestionRoutes {
   std::vector<QuestionRoute> routes_;
 };
 
-// The declared question a route reaches (by label and topic, and by the declaring file
-// where the label and topic are not enough), or null when none or more than one fit.
+// The declared question a route reaches: by label and topic, and by the declaring file
+// where the route names one; null when none fits, or more than one.
 const Question* routed_question(const QuestionRoute& r);
 
-// Types each hurried answer at each route's question, a session each: the program never
-// stops on an error; an answer the reader refuses is told with its reason and the
-// question put again; one it takes is not refused; Enter or Q, where they are the way
-// out, leave the question. What each answer is comes from the reader's own rules.
-void walk_routes(const QuestionRoutes& routes);
+// A fault of an item that the walk shows and that is known: the route's question (label,
+// topic and declaring file) answered with `typed` does not yet stand as the walk
+// expects. The walk still checks the case, and fails when the fault no longer shows, so
+// that the entry leaves its table once the item is mended.
+struct KnownFault {
+  const char* label;
+  double topic;
+  const char* file;   // "src/station/stake_out.cpp"
+  const char* typed;  // the answer (CP932)
+  const char* what;   // what goes wrong
+};
 
-// Enter, a word, Q, 0, a negative, a huge value, full-width "１２．５", a number with a
-// comma, a number with more after it, a view key inside a word.
-extern const char* const kHurriedAnswers[10];
+// The faults the walk is known to find (question_walk_test.cpp).
+extern const std::vector<KnownFault> kKnownFaults;
 
-// The session of a route with `typed` answered at its question: the route's job and files
-// in a fresh folder, the route's answers, then `typed`.
-SessionResult run_route(const QuestionRoute& route, const char* typed);
+// Types each hurried answer, and each command the question declares, at each route's
+// question, and checks what then stands:
+// - the program never stops on an error;
+// - an answer the reader refuses is told with its reason and the question put again, and
+//   nothing is stored: after the refused answers the job's folder holds what it held when
+//   the question was first put (the refused answers are typed one after another in one
+//   session);
+// - an answer taken is not refused; Enter or Q, where they are the way out, leave the
+//   question and store nothing;
+// - an answer that is another form of a plainer one (blanks alone or a full-width blank
+//   for Enter, "１２．５" for 12.5, "Ｐ" for P) gives the same session as the plainer
+//   one: the same text after the answer's row and the same files.
+// The faults of kKnownFaults are checked to show still. A long table is walked in
+// `parts` tests, each taking every parts-th route from `part` on.
+void walk_routes(const QuestionRoutes& routes, int part = 0, int parts = 1);
 
-// The three points of the default job.
+// The same for questions whose labels run across the text window: the few columns left
+// after "? " show only the start of a longer answer (or the prompt writes over it), so
+// the answer's row is not compared, only what follows it.
+void walk_routes_at_the_edge(const QuestionRoutes& routes);
+
+// Enter, blanks alone, a full-width blank, a word, Q, 0, a negative, a huge value,
+// full-width "１２．５", a number with a comma, numbers with more after them, NO,
+// full-width letters, a view key inside a word (CP932).
+extern const std::vector<std::string> kHurriedAnswers;
+
+// What a session of a route leaves: the run, and the files of the job's folder (the
+// session's own script, screen and transcript left out).
+struct RouteRun {
+  SessionResult result;
+  std::map<std::string, std::string> files;
+};
+
+// The session of a route with `typed` answered at its question, one answer after another:
+// the route's job and files in a fresh folder, the route's answers, then `typed`.
+RouteRun run_route(const QuestionRoute& route, const std::vector<std::string>& typed);
+
+// The three points of the default job, and the job named but missing.
 extern const char* const kRouteJob;
+extern const char* const kNoJobFile;
 
 }  // namespace kal::test
