@@ -154,8 +154,8 @@ TEST_F(NameLookupSession, ASavedListFindsAPointByAnUnambiguousNameOnly) {
 // The list " 2 A" alone shows no move: point 2 (B) may be its point renamed, so the line
 // is passed over with the reason and nothing is deleted.
 TEST_F(NameLookupSession, ASavedListFollowsItsUnambiguousNamesWhereItShowsItsNumbersMoved) {
-  const std::string prn =
-      prn_line("X", 50, 50, 0) + prn_line("A", 0, 0, 0) + prn_line("B", 20, 0, 0) + prn_line("C", 20, 20, 0);
+  const std::string prn = point_line("X", 50, 50, 0) + point_line("A", 0, 0, 0) + point_line("B", 20, 0, 0) +
+                          point_line("C", 20, 20, 0);
   struct Case {
     std::string list;
     std::vector<std::string> kept;
