@@ -1,4 +1,4 @@
-// Parcels removed from K.D: the file copied through K.DD without the parcel's block,
+// Parcels removed from K.D: the file written again without the parcel's block,
 // and the parcel's area lines switched off in the connection lines.
 #include <vector>
 
@@ -66,7 +66,7 @@ void delete_lot_block(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
   Files& f = pf.files;
-  const Sjis lot = lot_file_path(k), copy = w.work_folder + "K.DD";
+  const Sjis lot = lot_file_path(k);
   std::vector<Sjis> lines;
   f.close({kLotChannel});
   if (f.exists(lot)) {
@@ -74,9 +74,10 @@ void delete_lot_block(Kalvori& k) {
     TextCursor in(read_file_bytes(k, lot));
     while (!in.eof()) lines.push_back(in.line());
   }
+  // The parcels kept are written beside the parcel file and take its place once whole: a
+  // kill or a full disk meanwhile leaves the old parcels.
   f.close({kCopyChannel});
-  delete_work_file(k, copy);
-  f.open(copy, FileMode::Output, kCopyChannel, WritePurpose::ProgramFile);
+  f.recreate(lot, kCopyChannel, WritePurpose::ProgramFile);
   for (std::size_t i = 0; i < lines.size();) {
     const Sjis& line = lines[i];
     // Head and end records are known by their code at the start of a line only, and the
@@ -99,10 +100,6 @@ void delete_lot_block(Kalvori& k) {
     ++i;
   }
   f.close({kCopyChannel});
-  // The copy takes the parcel file's place once whole: a kill or a full disk meanwhile
-  // leaves the old parcels.
-  f.copy(copy, lot, WritePurpose::ProgramFile);
-  delete_work_file(k, copy);
 }
 
 bool delete_lot(Kalvori& k) {

@@ -20,8 +20,7 @@ void delete_work_file(Kalvori& k, const Sjis& path) {
 void empty_lot_file(Kalvori& k) {
   k.lots.parcels_kept.clear();
   k.pf.files.close({4});
-  delete_work_file(k, lot_file_path(k));
-  k.pf.files.open(lot_file_path(k), FileMode::Append, 4, WritePurpose::ProgramFile);
+  k.pf.files.open_emptied(lot_file_path(k), 4, WritePurpose::ProgramFile);
 }
 
 namespace {

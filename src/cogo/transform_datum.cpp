@@ -33,8 +33,9 @@ void write_datum_input(Kalvori& k, const Sjis& in_path) {
   Platform& pf = k.pf;
   const PointTable& p = k.points;
   pf.files.close({1});
-  if (pf.files.exists(in_path)) pf.files.kill(in_path, WritePurpose::UserOutput);
-  pf.files.open(in_path, FileMode::Output, 1, WritePurpose::UserOutput);
+  // Written beside its name and put there whole, in place of the one an earlier
+  // conversion left.
+  pf.files.recreate(in_path, 1, WritePurpose::UserOutput);
   if (p.point_count != 0) {
     pf.fprint(1, "#実用成果  日本測地系，ベッセル楕円体", nl);
     pf.fprint(1, "#  X(m)       Y(m)       点名", nl);

@@ -57,7 +57,8 @@ Sjis mapping_for(Kalvori& k, const Sjis& key) {
   Sjis path = k.pf.folders.windows + "programs.ini";
   Files& f = k.pf.files;
   if (!f.exists(path)) {
-    f.open(path, FileMode::Output, 255, WritePurpose::ProgramFile);
+    // Made beside its name and put there whole: a kill never leaves half a file.
+    f.recreate(path, 255, WritePurpose::ProgramFile);
     std::string text = default_programs_ini();
     std::size_t start = 0;
     while (start < text.size()) {

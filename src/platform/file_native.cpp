@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace kal::native_files {
@@ -67,9 +69,10 @@ int open_run_lock(const std::string& path) {
 }
 
 bool copy_over(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-  return !ec;
+  // Read whole, then written beside `to` and put in its place: a kill leaves no half copy.
+  std::ifstream in(from, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return in.is_open() && !in.bad() && write_whole(to, bytes);
 }
 
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -22,7 +22,8 @@ bool cut_log(std::FILE* log, long size);
 // The lock file of a work folder, opened (made where missing) for reading and writing:
 // the descriptor, or -1.
 int open_run_lock(const std::string& path);
-// The file `to` replaced by a copy of `from`: false on a failure.
+// The file `to` replaced by a copy of `from`, made beside it and put in its place whole:
+// false on a failure (`to` as it was).
 bool copy_over(const std::string& from, const std::string& to);
 // The file `path` removed: false where it was not.
 bool remove_file(const std::string& path);

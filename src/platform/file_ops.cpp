@@ -30,6 +30,13 @@ void Files::recreate_whole(const Sjis& name, int channel, WritePurpose purpose, 
   open_channel(name, FileMode::Output, channel, true, purpose, at, true);
 }
 
+void Files::open_emptied(const Sjis& name, int channel, WritePurpose purpose, Loc at) {
+  recreate(name, channel, purpose, at);
+  if (!is_open(channel)) return;
+  close({channel}, at);
+  open(name, FileMode::Append, channel, purpose, at);
+}
+
 void Files::kill(const Sjis& name, WritePurpose purpose, Loc at) {
   // A device, such as "COM1:", is never deleted; nor are names with wild cards. Each
   // refusal names the file and says why.
@@ -59,6 +66,10 @@ void Files::kill(const Sjis& name, WritePurpose purpose, Loc at) {
   }
   if (open_on_channel(n->path)) {
     fail_for(52, "このプログラムが開いているので削除できません", n->path, at);
+    return;
+  }
+  if (int e = injected_fault(Step::Remove, n->path)) {
+    fail_system(e, n->path, at);
     return;
   }
   if (::unlink(n->path.c_str()) != 0) fail_system(errno, n->path, at);
@@ -154,6 +165,7 @@ void Files::copy(const Sjis& from, const Sjis& to, WritePurpose purpose, Loc at)
 bool Files::cut_quietly(const Sjis& name, std::uintmax_t size, WritePurpose purpose) {
   auto n = native(name);
   if (!n || bad_name(name) || write_refused_for(n->name, purpose)) return false;
+  if (injected_fault(Step::Cut, n->path) != 0) return false;
   return ::truncate(n->path.c_str(), static_cast<off_t>(size)) == 0;
 }
 

@@ -161,6 +161,11 @@ class Files {
   // The file `name` cut back to its first `size` bytes, quietly: false where the gate
   // refuses it or it cannot be cut (nothing raised).
   bool cut_quietly(const Sjis& name, std::uintmax_t size, WritePurpose purpose);
+  // The file `name` emptied, then open on `channel` for appending: the empty file is made
+  // beside it and takes its place, so that the name holds the old file or the empty one at
+  // every moment (never a missing one). The appends that follow are appends: a kill among
+  // them leaves what was written before it and part of one line at most.
+  void open_emptied(const Sjis& name, int channel, WritePurpose purpose, Loc at = Loc::current());
   // Without a purpose: the user's output.
   void recreate(const Sjis& name, int channel, Loc at = Loc::current()) {
     recreate(name, channel, WritePurpose::UserOutput, at);
@@ -385,13 +390,13 @@ class Files {
   // the old files.
   void abandon_job_writes();
   // The save dialog's new file `name`, on `channel` (opened for output and closed, with
-  // the errors of that opening). A job file is not put on the disk: its name is pending
-  // until a save renames its whole file there, or the name is appended to, copied to or
-  // killed; meanwhile the program finds it as an empty file (exists, sized 0, read as
-  // empty, 64 for output), and a kill of the program leaves nothing under the name. Any other file is made
-  // empty on the disk. Should the save break off before the file is written (its job file discarded, or the
-  // computation broken off before it was opened), the name is taken back (an empty file made on the disk is
-  // removed) and `on_new_file_removed` names it in place of `on_save_discarded`.
+  // the errors of that opening). No file is put on the disk: its name is pending until a
+  // save renames its whole file there, or the name is appended to, copied to or killed;
+  // meanwhile the program finds it as an empty file (exists, sized 0, read as empty, 64
+  // for output), and a kill of the program leaves nothing under the name. Should the save
+  // break off before the file is written (its file discarded, or the computation broken
+  // off before it was opened), the name is taken back and `on_new_file_removed` names it
+  // in place of `on_save_discarded`.
   void make_for_save(const Sjis& name, int channel, WritePurpose purpose, Loc at = Loc::current());
   // The save wrote its text to `written`, another file than the one the dialog made (a
   // book beside the chosen name): the made file is the user's choice, put on the disk
@@ -430,9 +435,19 @@ class Files {
   // folder, FlushFolder before each flush of a folder (with the folder's path), Read before
   // the reading of a line file that goes aside, before a look reads a file a list names
   // and before a reading takes the other file of a job's pair, List before a look lists
-  // the job's folder.
-  enum class Step { Create, Write, Sync, Rename, Commit, Settle, Lock, FlushFolder, Read, List };
+  // the job's folder. Remove comes before each removal of a file by name, Cut before a
+  // file is cut back.
+  enum class Step { Create, Write, Sync, Rename, Commit, Settle, Lock, FlushFolder, Read, List, Remove, Cut };
   std::function<int(Step step, const std::string& path)> fault_for_test;
+  // For tests: the file calls of this layer that change what is on the disk are counted,
+  // one by one: every creation (a file, a temporary file, a list of renames), write,
+  // flush of a file to the disk, rename, removal, cut and flush of a folder (the steps
+  // above but Lock, Read and List). At the call numbered `call` (counted from 1 after
+  // this), Kill stops the run there as a crash would (SIGKILL), DiskFull makes that call
+  // fail as on a full disk (ENOSPC); 0 counts without a fault.
+  enum class CallFault { Kill, DiskFull };
+  void fault_at_call_for_test(std::uint64_t call, CallFault what);
+  std::uint64_t file_calls_for_test() const { return calls_; }
   // For tests written for NFS, which refuses an exclusive lock of a file not opened for
   // writing (EBADF): the system here refuses it the same way, and no lock of this layer
   // asks one, so it changes nothing.
@@ -605,6 +620,9 @@ class Files {
   std::string first_changed(const std::vector<std::string>& paths) const;
   int finish_job_file(Channel& c, Loc at);
   int injected_fault(Step step, const std::string& path) const;
+  mutable std::uint64_t calls_ = 0;
+  std::uint64_t fault_call_ = 0;
+  CallFault fault_what_ = CallFault::Kill;
   // Keeps the failure (errno `err` on `path`) as last_failure() and gives its number.
   int system_failure(int err, const std::string& path, Loc at);
   void fail_system(int err, const std::string& path, Loc at);

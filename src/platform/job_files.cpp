@@ -2,6 +2,7 @@
 // job file when every write succeeded, so that an interrupted or failed save never
 // leaves a job file cut short.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,7 +106,18 @@ void Files::set_work_folder(const Sjis& folder) {
 }
 
 int Files::injected_fault(Step step, const std::string& path) const {
+  if (step != Step::Lock && step != Step::Read && step != Step::List && ++calls_ == fault_call_ &&
+      fault_call_ != 0) {
+    if (fault_what_ == CallFault::Kill) ::raise(SIGKILL);
+    return ENOSPC;
+  }
   return fault_for_test ? fault_for_test(step, path) : 0;
+}
+
+void Files::fault_at_call_for_test(std::uint64_t call, CallFault what) {
+  calls_ = 0;
+  fault_call_ = call;
+  fault_what_ = what;
 }
 
 void Files::open_job_file(const Native& n, int channel, Loc at) {
@@ -304,10 +316,11 @@ void Files::abandon_job_writes() {
 void Files::make_for_save(const Sjis& name, int channel, WritePurpose purpose, Loc at) {
   made_.reset();
   auto n = native(name);
-  if (n && is_job_file(*n)) {
+  if (n) {
     // Opened as a save opens it (which tells whether its folder may be written), but its
-    // temporary file is dropped at once: the name waits for the save's whole file.
-    open(name, FileMode::Output, channel, purpose, at);
+    // temporary file is dropped at once: the name waits for the save's whole file, so that
+    // a kill before it leaves no empty file under the name.
+    open_channel(name, FileMode::Output, channel, false, purpose, at, true);
     if (!is_open(channel)) return;
     std::unique_ptr<Channel> c = std::move(channels_[channel]);
     remove_temporary(c->temp, c->temp_device, c->temp_inode);
@@ -332,7 +345,9 @@ void Files::forget_made_file(const Sjis& written) {
     auto n = native(written);
     // The book goes under the pending name itself: its save makes the file.
     if (n && n->path == made_->path) return;
-    const int fd = ::open(made_->path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = injected_fault(Step::Create, made_->path) != 0
+                       ? -1
+                       : ::open(made_->path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) ::close(fd);
   }
   made_.reset();
@@ -362,7 +377,7 @@ bool Files::remove_made_file() {
   if (!m || ::lstat(m->path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0 ||
       static_cast<std::uint64_t>(st.st_dev) != m->device || static_cast<std::uint64_t>(st.st_ino) != m->inode)
     return false;
-  if (::unlink(m->path.c_str()) != 0) return false;
+  if (injected_fault(Step::Remove, m->path) != 0 || ::unlink(m->path.c_str()) != 0) return false;
   sync_folder(parent_of(m->path));
   return true;
 }

@@ -52,7 +52,6 @@ const std::vector<WorkFileEntry>& work_files() {
       {"PRINTR.DAT", std::nullopt},              // the results file
       {"P.D", std::nullopt},                     // its pages
       {"K.D", std::nullopt},                     // the parcels
-      {"K.DD", std::nullopt},                    // their copy while one is deleted
       {"K.csv", std::nullopt},                   // the land-survey table
       {"K.DXF", std::nullopt},                   // the DXF work copy
       {"klvb.y", WriteRoad::FieldBookAutosave},  // the field-book memory

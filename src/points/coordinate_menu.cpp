@@ -150,8 +150,7 @@ const Question kClearJob = yes_or_no_question("メモリーをクリアします
   k.lots.survey_lines_unread.clear();
   Sjis parcels = w.work_folder + "K.D";
   pf.files.close({4});
-  pf.files.kill(parcels, WritePurpose::ProgramFile);
-  pf.files.open(parcels, FileMode::Append, 4, WritePurpose::ProgramFile);
+  pf.files.open_emptied(parcels, 4, WritePurpose::ProgramFile);
   k.lots.parcels_kept.clear();
   clear_point_table(k);
   // Nor the profile set-up of the job before.

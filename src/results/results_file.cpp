@@ -7,12 +7,29 @@ namespace kal {
 
 void reset_results_file(Kalvori& k) {
   Files& f = k.pf.files;
-  Sjis results = results_file_name(k);
   f.close({5});
-  f.open(results, FileMode::Append, 5, WritePurpose::ProgramFile);
+  // Replaced by an empty file made beside it: a kill leaves the old book or the empty one.
+  f.open_emptied(results_file_name(k), 5, WritePurpose::ProgramFile);
+}
+
+// The results file cut back to where the station's block began.
+void cut_results_file(Kalvori& k, long size) {
+  Files& f = k.pf.files;
+  const Sjis name = results_file_name(k);
   f.close({5});
-  f.kill(results, WritePurpose::ProgramFile);
-  f.open(results, FileMode::Output, 5, WritePurpose::ProgramFile);
+  Sjis kept;
+  if (size > 0) {
+    f.open(name, FileMode::Input, 5);
+    kept = f.input_chars(static_cast<int>(size), 5);
+    f.close({5});
+  }
+  // The part kept is written beside the book and takes its place once whole, so that a
+  // kill leaves the old book or the cut one; the results that follow are appended.
+  f.recreate(name, 5, WritePurpose::ProgramFile);
+  if (!f.is_open(5)) return;
+  if (!kept.empty()) f.print(5, kept);
+  f.close({5});
+  f.open(name, FileMode::Append, 5, WritePurpose::ProgramFile);
 }
 
 }  // namespace kal

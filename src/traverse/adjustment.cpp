@@ -263,22 +263,6 @@ void summary(Kalvori& k) {
   k.pf.fprint(kResults, precision, nl);
 }
 
-// The results file cut back to where the station's block began.
-void cut_results_file(Kalvori& k, long size) {
-  Files& f = k.pf.files;
-  const Sjis name = results_file_name(k);
-  f.close({kResults});
-  Sjis kept;
-  if (size > 0) {
-    f.open(name, FileMode::Input, kResults);
-    kept = f.input_chars(static_cast<int>(size), kResults);
-    f.close({kResults});
-  }
-  f.kill(name, WritePurpose::ProgramFile);
-  f.open(name, FileMode::Output, kResults, WritePurpose::ProgramFile);
-  if (!kept.empty()) f.print(kResults, kept);
-}
-
 // The points a discarded adjustment stored: each slot given back what it held before
 // (the point it overwrote, or nothing), taken out of the points the result menu draws
 // and of the connection lines, and the table's count, next number and name series as

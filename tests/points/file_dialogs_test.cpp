@@ -43,11 +43,12 @@ TEST(FileDialogs, SaveSplitsThePathAndCreatesTheFile) {
     EXPECT_TRUE(k.pf.files.exists(target + ext));
     EXPECT_EQ(k.pf.files.file_size(target + ext), 0);
     EXPECT_EQ(k.pf.files.read_file(target + ext), "");
-    EXPECT_EQ(fs::exists(target + ext), std::string(ext) == ".TXT");
+    // Of any kind, the name waits for the save's whole file: a kill before it leaves no
+    // empty file there.
+    EXPECT_FALSE(fs::exists(target + ext));
     EXPECT_EQ(k.pf.files.current_folder(), (tmp.path() / "jobs.2026").string());
-    // Nothing but the new file, if any: no temporary file is left.
-    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path() / "jobs.2026"), fs::directory_iterator()),
-              std::string(ext) == ".TXT" ? 1 : 0);
+    // No temporary file is left.
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path() / "jobs.2026"), fs::directory_iterator()), 0);
   }
 }
 

@@ -174,5 +174,33 @@ TEST(ResultPrintSession, EveryPageIsHeadedWithItsOwnNumber) {
   EXPECT_NE(pages.find(") Page 102\r\n\r\n       line 5556\r\n"), std::string::npos);
 }
 
+// The results file as a kill among its appends leaves it: whole lines and part of the last
+// one, without its line end (cut after the first byte of a double-byte character, too).
+// The print-out takes every whole line and the part, as a line of its own, and nothing
+// fails: at size 11 each line goes after a margin of 78 / 11 = 7 blanks. (The result menu
+// shows for a file of 100 bytes or more: 20 lines of 8 or 9 bytes.)
+TEST(ResultPrintSession, AResultsFileCutInItsLastLineIsPrintedToItsLastByte) {
+  struct Case {
+    const char* what;
+    std::string cut;  // the part of the last line
+  } cases[] = {{"plain", "line 21 cu"}, {"half a character", "line 21 \x93"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir home;
+    std::string book;
+    for (int i = 1; i <= 20; ++i) book += "line " + std::to_string(i) + "\r\n";
+    test::write_file(home.path() / "B.TXT", book + c.cut);
+    test::write_file(home.path() / "J.PRN", kJob);
+    auto r = test::run_session({"answer 5", "answer 8", "dialog B.TXT", "answer 1", "answer W", "answer",
+                                "answer", "answer", "print ok", "answer"},
+                               home, home.path(), {(home.path() / "J.PRN").string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    const std::string pages = test::read_file(home.path() / "work" / "P.D");
+    EXPECT_NE(pages.find("\r\n       line 1\r\n       line 2\r\n"), std::string::npos) << pages;
+    EXPECT_NE(pages.find("\r\n       line 20\r\n       " + c.cut + "\r\n"), std::string::npos) << pages;
+    EXPECT_FALSE(test::contains(r.transcript, "エラー")) << test::utf8(r.transcript);
+  }
+}
+
 }  // namespace
 }  // namespace kal

@@ -111,6 +111,11 @@ std::string HeadlessBackend::take_modal(const std::string& kind) {
       ++next_line_;
       return trim_ws(line.substr(kind.size()));
     }
+    if (line.rfind("fault ", 0) == 0) {
+      ++next_line_;
+      arm_fault(line);
+      continue;
+    }
     break;
   }
   script_fault("the program shows a " + kind + " but the script has no '" + kind + "' line here");
@@ -211,9 +216,23 @@ bool HeadlessBackend::next_action() {
       execute_next_ = true;
       continue;
     }
+    if (verb == "fault") {
+      arm_fault(line);
+      continue;
+    }
     script_fault("unknown action: " + line);
   }
   return false;
+}
+
+void HeadlessBackend::arm_fault(const std::string& line) {
+  std::istringstream in(line);
+  std::string verb, what;
+  long long n = 0;
+  in >> verb >> what >> n;
+  if ((what != "kill" && what != "full") || n < 1) script_fault("fault takes kill N or full N: " + line);
+  pf_->files.fault_at_call_for_test(static_cast<std::uint64_t>(n),
+                                    what == "kill" ? Files::CallFault::Kill : Files::CallFault::DiskFull);
 }
 
 void HeadlessBackend::idle_pass() {

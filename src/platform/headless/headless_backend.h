@@ -120,6 +120,9 @@ class HeadlessBackend : public Backend {
   void record(Win w, Window& ww, const DrawOp& op);
   bool next_action();  // false when the script is used up
   [[noreturn]] void script_fault(const std::string& why);
+  // A `fault kill N` or `fault full N` line: the file layer's calls counted from here on,
+  // the N-th stopping the run as a crash would or failing as on a full disk.
+  void arm_fault(const std::string& line);
   std::string take_modal(const std::string& kind);
   int run_for_real(const std::string& program, const std::vector<std::string>& args);
 
