@@ -182,19 +182,28 @@ void transform_point_list(Kalvori& k, const ReferenceLines& l, Sjis& list_reply)
   if (k.settings.ZD != 1) {
     const double proposal = w.next_point_no;
     const Sjis range = table_number_refusal(k);
-    Answer a;
-    // A typed number is where the list is stored from: a number of the table.
-    while ((a = ask(k, kListStart, proposal)).is_value() && !is_table_number(k, a.value)) pf.print(range, nl);
-    reply = sjis_upper(a.word());
-    if (reply == "N") {
-      list_reply = reply;
-      return;
-    }
-    if (reply == "L") {
-      browse_points(k);
-      w.next_point_no = w.direction_angle;
-    } else if (!reply.empty() && reply != "U") {
-      w.next_point_no = a.value;
+    // A typed number, or the one taken in the browser, is where the list is stored from: a
+    // number of the table, none past the next free one.
+    for (;;) {
+      w.next_point_no = proposal;
+      const Answer a = ask(k, kListStart, proposal);
+      reply = sjis_upper(a.word());
+      if (reply == "N") {
+        list_reply = reply;
+        return;
+      }
+      if (reply == "L") {
+        browse_points(k);
+        w.next_point_no = w.direction_angle;
+      } else if (a.is_value() && !is_table_number(k, a.value)) {
+        pf.print(range, nl);
+        continue;
+      } else if (!reply.empty() && reply != "U") {
+        w.next_point_no = a.value;
+      }
+      // Enter keeps the proposal (the one after the last point: on a full table the end
+      // below).
+      if (reply == "U" || reply.empty() || !refuse_number_past_table(k, w.next_point_no)) break;
     }
     // A number outside the table would store into no point (or into slot 0).
     if (reply != "U" && w.next_point_no > p.point_capacity && p.point_count >= p.point_capacity)

@@ -42,19 +42,24 @@ void ask_start_number(Kalvori& k) {
   double first_free = k.points.point_count + 1;
   // Points are stored from the number on, one by one: it is a number of the table.
   const Sjis range = table_number_refusal(k);
-  Answer a;
   for (;;) {
-    a = ask(k, kStartNumber, first_free);
-    if (!a.is_value() || a.value == 0 || is_table_number(k, a.value)) break;
-    k.pf.print(range, nl);
-  }
-  w.point_index = a.value;
-  if (w.point_index == 0) w.point_index = first_free;
-  if (sjis_upper(a.word()) == "L") {
-    // The browser starts at the first free number; the point taken there is the start.
-    w.direction_angle = first_free;
-    browse_points_from(k);
-    w.point_index = w.direction_angle;
+    const Answer a = ask(k, kStartNumber, first_free);
+    if (sjis_upper(a.word()) == "L") {
+      // The browser starts at the first free number; the point taken there is the start.
+      w.direction_angle = first_free;
+      browse_points_from(k);
+      w.point_index = w.direction_angle;
+    } else if (!a.is_value() || a.value == 0) {
+      w.point_index = first_free;
+      return;
+    } else if (!is_table_number(k, a.value)) {
+      k.pf.print(range, nl);
+      continue;
+    } else {
+      w.point_index = a.value;
+    }
+    // None past the next free number: the numbers between would be points at 0, 0.
+    if (!refuse_number_past_table(k, w.point_index)) return;
   }
 }
 

@@ -260,10 +260,14 @@ void read_result_point_file(Kalvori& k) {
   report.file = slash == Sjis::npos ? path : path.substr(slash + 1);
   report.take_ctrl_z(in);
   const PointTable& p = k.points;
-  std::set<Sjis> listed;
-  for (TextCursor names(in); !names.eof();)
-    if (const std::string_view line = names.line_view(); written_point_list_line(line))
-      listed.insert(held_name(line.substr(kPointListZone)));
+  // The written lines taken whole first: whether the list shows its numbers moved is read
+  // from all of them.
+  std::vector<PointRef> written;
+  for (TextCursor lines(in); !lines.eof();)
+    if (const std::string_view line = lines.line_view(); written_point_list_line(line))
+      written.push_back(
+          {full_value(sjis_trim_view(line.substr(0, kPointListZone))), Sjis(line.substr(kPointListZone))});
+  const ListedNames listed = listed_names(k, written);
   w.selection_last = -1;
   bool full = false;
   while (!in.eof() && !full) {

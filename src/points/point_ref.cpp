@@ -36,7 +36,21 @@ long held_point(const Kalvori& k, const PointRef& ref, Namesake which) {
   return which == Namesake::First ? found.front() : found.back();
 }
 
-long listed_point(const Kalvori& k, const PointRef& ref, const std::set<Sjis>& listed, Sjis& why) {
+ListedNames listed_names(const Kalvori& k, const std::vector<PointRef>& lines) {
+  // A line without a name tells nothing of where its point went.
+  auto named = [](const PointRef& line) { return !sjis_trim_view(line.name).empty(); };
+  ListedNames list;
+  for (const PointRef& line : lines)
+    if (named(line)) list.names.insert(held_name(line.name));
+  for (const PointRef& line : lines) {
+    if (!named(line) || point_bears(k, line.number, line.name)) continue;
+    if (!in_table(k, line.number) || list.names.contains(held_name(k.points.point_names.at(line.number))))
+      list.moved = true;
+  }
+  return list;
+}
+
+long listed_point(const Kalvori& k, const PointRef& ref, const ListedNames& list, Sjis& why) {
   if (point_bears(k, ref.number, ref.name)) return static_cast<long>(ref.number);
   const std::vector<long> named = points_named(k.points, ref.name, NameLookup::PointList);
   const Sjis shown(sjis_trim_view(ref.name));
@@ -49,13 +63,11 @@ long listed_point(const Kalvori& k, const PointRef& ref, const std::set<Sjis>& l
           "つあるので、どれか決められず飛ばしました: " + shown;
     return 0;
   }
-  if (in_table(k, ref.number)) {
+  if (in_table(k, ref.number) && !list.moved) {
     const Sjis& now = k.points.point_names.at(ref.number);
-    if (!listed.contains(held_name(now))) {
-      why = "点番" + sjis_trim(number_to_string(ref.number)) + " の名が " + sjis_trim(now) +
-            " に変わっていて、" + shown + " の点と決められないので飛ばしました";
-      return 0;
-    }
+    why = "点番" + sjis_trim(number_to_string(ref.number)) + " の名が " + sjis_trim(now) +
+          " に変わっていて、" + shown + " の点と決められないので飛ばしました";
+    return 0;
   }
   return named.front();
 }

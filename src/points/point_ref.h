@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "frame/local_frame_record.h"
 #include "platform/sjis.h"
@@ -55,14 +56,23 @@ LocalFramePoint point_found_again(const Kalvori& k, const LocalFramePoint& was);
 bool find_points_again(const Kalvori& k, std::initializer_list<LocalFramePoint*> points, bool skip_none,
                        bool& moved, bool& shifted, Sjis& why);
 
+// A saved point list (.DD) as a whole: the held names of its lines, and whether it shows
+// that its numbers have moved since it was written (a line's number past the table, or a
+// line's number now bearing the name another line holds, as after a deletion closed the
+// table up or a sort).
+struct ListedNames {
+  std::set<Sjis> names;
+  bool moved = false;
+};
+ListedNames listed_names(const Kalvori& k, const std::vector<PointRef>& lines);
+
 // The point a line of a saved point list (.DD) stands for, `ref` its number and name: a
 // list is a file the table's edits do not reach, so its name finds a point only where it
 // is unambiguous. Its number while that point bears the name; else the one point that
-// bears the name where the list shows its numbers have moved (the number past the table,
-// or its point bearing a name another line of the list holds: `listed`, the held names of
-// its lines). Otherwise none (0), the reason in `why`: no point or several bear the name,
-// or the point of the number bears another name (renamed since, or moved: the list
+// bears the name where the list shows its numbers have moved (`list`). Otherwise none
+// (0), the reason in `why`: no point or several bear the name, or the point of the number
+// bears another name in a list that shows no move (renamed since, or moved: the list
 // cannot tell).
-long listed_point(const Kalvori& k, const PointRef& ref, const std::set<Sjis>& listed, Sjis& why);
+long listed_point(const Kalvori& k, const PointRef& ref, const ListedNames& list, Sjis& why);
 
 }  // namespace kal

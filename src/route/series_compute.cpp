@@ -228,7 +228,8 @@ void compute_series_route(Kalvori& k) {
           start = a.value;
         }
         // The stations are stored from this number on.
-        if (start >= 1 && start <= k.points.point_capacity && start == std::floor(start)) {
+        if (start >= 1 && start <= k.points.point_capacity && start == std::floor(start) &&
+            !refuse_number_past_table(k, start)) {
           w.point_index = start;
           break;
         }

@@ -9,6 +9,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_lookup.h"
 #include "points/point_pick.h"
 #include "points/point_table.h"
 #include "results/results.h"
@@ -116,9 +117,14 @@ void register_converted_point(Kalvori& k) {
   PointTable& p = k.points;
   Sjis& mode = k.station.conversion_mode;
   if (w.selection_pos == 1) {
-    const Answer start = ask(k, kConversionStart, w.next_point_no);
-    mode = start.kind == Answer::Kind::Command ? start.command : Sjis();
-    if (start.is_value()) w.next_point_no = start.value;
+    for (;;) {
+      const Answer start = ask(k, kConversionStart, w.next_point_no);
+      mode = start.kind == Answer::Kind::Command ? start.command : Sjis();
+      // None past the next free number: the numbers between would be points at 0, 0.
+      if (start.is_value() && refuse_number_past_table(k, std::nearbyint(start.value))) continue;
+      if (start.is_value()) w.next_point_no = start.value;
+      break;
+    }
   }
   print_result_columns(k);
   show_point_on_screen(k);

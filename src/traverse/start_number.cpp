@@ -5,6 +5,7 @@
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "points/point_browser.h"
+#include "points/point_lookup.h"
 #include "traverse/traverse.h"
 
 namespace kal {
@@ -26,29 +27,33 @@ void ask_start_point_number(Kalvori& k) {
   TraverseState& t = k.traverse;
   const double capacity = k.points.point_capacity;
   double& proposed = w.work_x;
-  Sjis command;  // L or N when typed
   if (k.settings.ZD != 1) {
     for (;;) {
       proposed = w.next_point_no;
       w.reg_start_no = w.next_point_no;
       const Answer a = ask(k, kStartPointNumber, w.next_point_no);
-      if (a.kind == Answer::Kind::Command) command = a.command;
-      if (!a.is_value()) break;
-      w.reg_start_no = a.value;
-      // The points are stored from this number on: it must be a number of the table.
-      if (w.reg_start_no >= 1 && w.reg_start_no <= capacity && w.reg_start_no == float_floor(w.reg_start_no))
+      const Sjis command = a.kind == Answer::Kind::Command ? a.command : Sjis();  // L or N
+      if (command == "N") go_to(Entry::RepeatLastProgram);
+      if (command == "L") {
+        const double kept_direction = w.direction_angle;
+        browse_points(k);
+        w.reg_start_no = w.direction_angle;
+        w.direction_angle = kept_direction;
+      } else if (!a.is_value()) {
         break;
+      } else {
+        w.reg_start_no = a.value;
+      }
+      // The points are stored from this number on: it must be a number of the table, and
+      // none past the next free one (the numbers between would be points at 0, 0).
+      if (w.reg_start_no >= 1 && w.reg_start_no <= capacity &&
+          w.reg_start_no == float_floor(w.reg_start_no)) {
+        if (refuse_number_past_table(k, w.reg_start_no)) continue;
+        break;
+      }
       k.pf.print("点番が許容範囲を超えています", nl);
       play_sound(k, "chord.wav");
     }
-  }
-  if (command == "N") go_to(Entry::RepeatLastProgram);
-  if (command == "L") {
-    w.next_point_no = proposed;
-    const double kept_direction = w.direction_angle;
-    browse_points(k);
-    w.reg_start_no = w.direction_angle;
-    w.direction_angle = kept_direction;
   }
   t.start_no_point_count = k.points.point_count;
   t.discard_from_no = w.reg_start_no;

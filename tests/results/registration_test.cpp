@@ -296,9 +296,10 @@ TEST(AutomaticNames, StartNumber) {
   struct Case {
     const char* answer;
     double index;
-  } cases[] = {{"", 4}, {"0", 4}, {"20", 20}, {"X", 4}};
+  } cases[] = {{"", 4}, {"0", 4}, {"2", 2}, {"4", 4}, {"20", 4}, {"X", 4}};
   for (const Case& c : cases) {
-    // A word was the first free number; it is asked again, and Enter then takes that.
+    // A word was the first free number; it is asked again, and Enter then takes that. So is
+    // a number past the first free one (20), whose numbers between would be empty points.
     auto p = test::configured_program({std::string("answer ") + c.answer, "answer"});
     Kalvori& k = p->k;
     k.points.point_x.set(3, 1);
@@ -321,14 +322,14 @@ namespace {
 
 // Points are stored from the start number on, one per number: a fraction, a negative or
 // a number past the table (of 20) is no such number and is asked again with the reason;
-// the next answer stands.
+// the next answer (point 2, stored over) stands.
 TEST(StartNumber, ANumberThatIsNoNumberOfTheTableIsAskedAgain) {
   for (const char* wrong : {"1.5", "-5", "21", "1E300"}) {
-    auto p = test::configured_program({std::string("answer ") + wrong, "answer 7"});
+    auto p = test::configured_program({std::string("answer ") + wrong, "answer 2"});
     Kalvori& k = p->k;
     k.points.point_x.set(3, 1);
     ask_start_number(k);
-    EXPECT_EQ(k.work.point_index, 7) << wrong;
+    EXPECT_EQ(k.work.point_index, 2) << wrong;
     EXPECT_NE(test::sjis(p->backend.transcript())
                   .find(std::string(" ? ") + wrong +
                         "\r\n 点番号は 1 から 20 までの整数です\r\n登録開始[L] No.  4 "),
@@ -338,12 +339,28 @@ TEST(StartNumber, ANumberThatIsNoNumberOfTheTableIsAskedAgain) {
 }
 
 TEST(StartNumber, LChoosesInTheBrowserFromTheFirstFreeNumber) {
-  // The browser opens at 4 (after the three points); one step up takes point 3.
-  auto p = test::configured_program({"answer l", "key Up", "key Enter"});
-  Kalvori& k = p->k;
-  k.points.point_x.set(3, 1);
-  ask_start_number(k);
-  EXPECT_EQ(k.work.point_index, 3);
+  // The browser opens at 4 (after the three points); one step up takes point 3. One step
+  // down takes 5, past the first free number: refused with the reason as a typed 5 is,
+  // and asked again (Enter then takes 4).
+  struct Case {
+    std::vector<std::string> script;
+    double index;
+    bool refused;
+  } cases[] = {
+      {{"answer l", "key Up", "key Enter"}, 3, false},
+      {{"answer l", "key Down", "key Enter", "answer"}, 4, true},
+  };
+  for (const Case& c : cases) {
+    auto p = test::configured_program(c.script);
+    Kalvori& k = p->k;
+    k.points.point_x.set(3, 1);
+    ask_start_number(k);
+    EXPECT_EQ(k.work.point_index, c.index);
+    EXPECT_EQ(test::sjis(p->backend.transcript()).find(" 点番 5 は使えません。新しい点は 4 番までです") !=
+                  std::string::npos,
+              c.refused)
+        << test::utf8(test::sjis(p->backend.transcript()));
+  }
 }
 
 }  // namespace

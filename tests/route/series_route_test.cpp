@@ -69,12 +69,14 @@ TEST(SeriesRoute, AddingAStepManyTimesAtOnceGivesWhatAddingItOnceAStationGives) 
 }
 
 // A job of 20 numbers with S, P1 and E stored, the route table `route` from slot 0, and
-// the series computation run from its menu (item 3, stations stored from 4 on); where it
-// left for.
+// the series computation run from its menu (item 3, stations stored from 4 on, or as the
+// `script` answers); where it left for.
 struct RouteJob {
-  std::unique_ptr<test::TestProgram> p = test::configured_program({"answer 3", "answer", "answer", "answer"});
-  Kalvori& k = p->k;
-  RouteJob(const std::vector<double>& route, double e_y) {
+  std::unique_ptr<test::TestProgram> p;
+  Kalvori& k;
+  RouteJob(const std::vector<double>& route, double e_y,
+           const std::vector<std::string>& script = {"answer 3", "answer", "answer", "answer"})
+      : p(test::configured_program(script)), k(p->k) {
     k.pf.rt.arm(ErrorHandler::Main);
     k.pf.files.open(k.work.work_folder + "PRINTR.DAT", FileMode::Append, 5);
     const char* names[] = {"S", "P1", "E"};
@@ -111,6 +113,40 @@ TEST(SeriesRoute, StationsBeyondThePointTableEndTheComputationWithAMessage) {
   EXPECT_EQ(job.k.points.point_names.at(20), "NO.16");
   EXPECT_TRUE(job.shown(" 点の数が上限の 20 点に達したので、計算をここで終えました"))
       << job.p->backend.transcript();
+}
+
+// The stations are stored from the number typed: one past the next free number (10 in a
+// job of S, P1, E and X at 4) is refused with the reason, as the registration refuses it,
+// and asked again; a number of the table (4, X's) stores over the point there. Route S
+// (0, 0), P1 (100, 0), E (200, 200), stations every 20 m: NO.0 to NO.4 along X at 4 to 8,
+// IP.1 and NO.5 at (100, 0) at 9 and 10, then along the bearing of (100, 200), whose unit
+// vector is (1, 2) / sqrt 5: NO.6 at 100 + 20 / sqrt 5 = 108.944, 40 / sqrt 5 = 17.889.
+TEST(SeriesRoute, StationsAreStoredFromATableNumberAndNonePastTheNextFreeOne) {
+  RouteJob job({0, 20, 1, 0, 1000, 1, 2, 0, 0, 0, 3, 9999}, 200,
+               {"answer 3", "answer 10", "answer 4", "answer"});
+  rename_point(job.k, 4, "X");
+  job.k.points.point_x.set(4, 7);
+  job.k.points.point_y.set(4, 7);
+  job.k.points.point_count = 4;
+  job.k.work.next_point_no = 5;
+  EXPECT_EQ(job.compute(), Entry::RouteMenu);
+  for (const char* told : {" 点番 10 は使えません。新しい点は 5 番までです", "始点登録 [L,N] No.  5 ? 4"})
+    EXPECT_TRUE(job.shown(told)) << job.p->backend.transcript();
+  const PointTable& t = job.k.points;
+  struct Station {
+    double n;
+    const char* name;
+    double x, y;
+  } stations[] = {{4, "NO.0", 0, 0},    {5, "NO.1", 20, 0},
+                  {8, "NO.4", 80, 0},   {9, "IP.1", 100, 0},
+                  {10, "NO.5", 100, 0}, {11, "NO.6", 100 + 20 / std::sqrt(5.0), 40 / std::sqrt(5.0)},
+                  {1, "S", 0, 0},       {3, "E", 200, 200}};
+  for (const Station& st : stations) {
+    EXPECT_EQ(t.point_names.at(st.n), st.name) << st.n;
+    EXPECT_NEAR(t.point_x.at(st.n), st.x, 1e-9) << st.n;
+    EXPECT_NEAR(t.point_y.at(st.n), st.y, 1e-9) << st.n;
+  }
+  EXPECT_EQ(t.point_count, 20);
 }
 
 // Clothoids that turn more than the IA leave no room for the curve: the IP on a straight

@@ -254,17 +254,17 @@ TEST_F(CalculationSession, SingleModePassesABlockAndTakesAZeroDirection) {
       "answer 2",   // station C: H-h
       "answer 10",  // the zero of the horizontal angles
       "answer",     // print mode: simple
-      "answer 15",  // start number
+      "answer 4",   // start number: the next free one
       "answer",
   });
   add_open_block();
   add_radial_block();
   run();
   // 30 and 300 less the zero direction 10.
-  expect_point(15, "R1", radial(20, 40));
-  expect_point(16, "R2", radial(290, 25));
-  EXPECT_EQ(k.points.point_count, 16);
-  EXPECT_EQ(k.points.point_names.at(4), " 4");
+  expect_point(4, "R1", radial(20, 40));
+  expect_point(5, "R2", radial(290, 25));
+  EXPECT_EQ(k.points.point_count, 5);
+  EXPECT_EQ(k.points.point_names.at(6), " 6");
   EXPECT_EQ(k.work.zero_direction, 10);
   EXPECT_EQ(k.work.backsight_name, "ｵｳﾀﾞﾝ    ");
   const std::string r = book();
@@ -338,10 +338,12 @@ TEST_F(CalculationSession, ContinuousTraverseAfterALevellingRunIsATraverseAgain)
 }
 
 TEST_F(CalculationSession, StartNumberOutsideTheTableIsAskedAgainAndNothingIsStoredPastIt) {
-  // The table holds 20 points: T1 and T2 take the last two numbers, S1 has none left and
-  // the calculation ends there, saying so.
+  // The table holds 20 points, 18 of them in use: T1 and T2 take the last two numbers, S1
+  // has none left and the calculation ends there, saying so.
   Kalvori& k = start({"answer 3", "answer 10", "answer 1", "answer 0", "answer 21", "answer 3.5", "answer 19",
                       "answer", "answer"});
+  for (double i = 4; i <= 18; ++i) set_point(i, "F" + std::to_string(static_cast<int>(i)), i, i);
+  k.work.next_point_no = 19;
   add_open_block();
   EXPECT_EQ(run(), Entry::FinishComputation);
   OpenTraverse o;

@@ -148,6 +148,39 @@ TEST_F(NameLookupSession, ASavedListFindsAPointByAnUnambiguousNameOnly) {
   }
 }
 
+// A saved list " 2 A", " 4 C" of the job X, A, B, C; X deleted, the table closes up to A
+// (1), B (2), C (3). The list shows its numbers moved (4 is past the table), so each of
+// its unambiguous names is followed: the deletion by the list deletes A and C, leaving B.
+// The list " 2 A" alone shows no move: point 2 (B) may be its point renamed, so the line
+// is passed over with the reason and nothing is deleted.
+TEST_F(NameLookupSession, ASavedListFollowsItsUnambiguousNamesWhereItShowsItsNumbersMoved) {
+  const std::string prn = point_line("X", 50, 50, 0) + point_line("A", 0, 0, 0) + point_line("B", 20, 0, 0) +
+                          point_line("C", 20, 20, 0);
+  struct Case {
+    std::string list;
+    std::vector<std::string> kept;
+    bool told;
+  } cases[] = {
+      {" 2            A\r\n 4            C\r\n", {"B"}, false},
+      {" 2            A\r\n", {"A", "B", "C"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    test::write_file(at("list.DD"), c.list);
+    std::vector<std::string> script = {
+        "answer 5", "answer 6", "answer 1", "answer", "answer 6", "answer F", "dialog " + at("list.DD")};
+    if (c.told) script.push_back("answer");
+    script.insert(script.end(), {"answer", "answer 4", "answer 1", "dialog " + at("out.PRN"), "answer"});
+    auto r = run(prn, script);
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(
+        test::contains(r.transcript, "点番2 の名が B に変わっていて、A の点と決められないので飛ばしました"),
+        c.told)
+        << test::utf8(r.transcript);
+    EXPECT_EQ(saved_names("out.PRN"), c.kept) << test::utf8(r.transcript);
+  }
+}
+
 // A name typed over B in the point browser is held as the point input holds it: typed at
 // a point prompt it then finds point 2.
 TEST_F(NameLookupSession, ANameTypedInTheBrowserIsFoundByTypingIt) {

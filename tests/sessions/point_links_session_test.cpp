@@ -661,10 +661,11 @@ TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
       "BB,      20.00000 ,       0.00000 ,     0.0000 , '\r\n"
       "C,      20.00000 ,      20.00000 ,     0.0000 , '\r\n";
   // The point list names A (2) and C (4): it deletes them by name where the list shows its
-  // numbers have moved (C's 4 past the table), and passes over with the reason a name no
-  // point bears any more (A renamed) and a name whose number now numbers a point of a
-  // name the list does not hold (A's 2 after X was deleted or the rows swapped: renamed
-  // or moved, the list cannot tell).
+  // numbers have moved (C's 4 past the table after X was deleted: A is followed to 1 too),
+  // and passes over with the reason a name no point bears any more (A renamed) and a name
+  // whose number now numbers a point of a name the list does not hold in a list that
+  // shows no move (A's 2 after the rows were swapped, C still on 4: renamed or moved, the
+  // list cannot tell).
   const Case cases[] = {
       {"none (save and read)", {}, true, {2, "A"}, {3, "B"}, {4, "C"}, {"X", "B"}},
       {"A renamed AA by the correction",
@@ -680,7 +681,7 @@ TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
        {1, "A"},
        {2, "B"},
        {3, "C"},
-       {"A", "B"}},
+       {"B"}},
       {"B renamed BB in the spreadsheet",
        {"answer 5", "answer 1", "edit SHEET", "answer 11"},
        true,
@@ -843,7 +844,7 @@ TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
          EXPECT_EQ(
              s.r.transcript.find("点番2 の名が B に変わっていて、A の点と決められないので飛ばしました") !=
                  std::string::npos,
-             c.a.name == std::string("A") && c.a.number != 2)
+             c.a.name == std::string("A") && c.a.number != 2 && c.c.number == 4)
              << test::utf8(s.r.transcript);
        }},
   };
@@ -867,10 +868,10 @@ TEST(PointLinksSession, EveryRecordStaysOnItsPointThroughEveryEdit) {
           out.insert(out.end(), static_cast<std::size_t>(c.b.number - 1), "key Down");
           continue;
         }
-        // The list's line of a name no point bears, or of a number now another point's,
-        // is told, with an [Enter].
+        // The list's line of a name no point bears, or of a number now another point's in
+        // a list that shows no move (C still on 4), is told, with an [Enter].
         if (line == "ENTER IF A IS GONE") {
-          if (c.a.name != std::string("A") || c.a.number != 2) out.push_back("answer");
+          if (c.a.name != std::string("A") || (c.a.number != 2 && c.c.number == 4)) out.push_back("answer");
           continue;
         }
         out.push_back(line == "edit SHEET"     ? "edit " + sheet.string()

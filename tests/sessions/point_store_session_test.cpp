@@ -1,6 +1,7 @@
 // Whole sessions through the point table's one store and rename: a computed point
 // registered over an existing number, a sheet row renamed to a name another point has,
-// and a line file an earlier build wrote after a rename.
+// a line file an earlier build wrote after a rename, and the start numbers of a series of
+// points past the next free one.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -118,6 +119,50 @@ TEST(PointStoreSession, AnOldLineFileKeepsAVertexOnItsNumberWhenItsNameIsStale) 
                                       "'    3=P3X              0  1 ", "'    4=P4               0  1 ",
                                       "'    1=P1               0  1 "}))
       << test::utf8(r.transcript);
+}
+
+// The start number of a series of points past the next free one is refused with the
+// reason, as at ﾃﾝﾊﾞﾝ=, and asked again: the manual's connecting traverse from A (backsight
+// B) to C, D in a job of 4 stored from 50, then from 5; the DXF import's start number 50
+// in a job of 3, then Enter. No numbers are left between the job's points and the new
+// ones (before, 5 to 49 were saved as points at 0, 0).
+TEST(PointStoreSession, AStartNumberPastTheNextFreeOneIsRefused) {
+  test::TempDir home;
+  const fs::path job = home.path() / "job.PRN";
+  test::write_file(job, point_line("A", 1000, 1000) + point_line("B", 1200, 800) +
+                            point_line("C", 1080, 1360) + point_line("D", 1000, 1500) + "\x1a\r\n");
+  std::vector<std::string> s;
+  for (const char* a :
+       {"1",       "3",  "6",        "",         "3",       "A",  "B",  "",         "112.2250",
+        "130.003", "90", "P1",       "211.2155", "131.527", "90", "P2", "146.4840", "120.832",
+        "90",      "C",  "234.1122", "161.245",  "90",      "D",  "",   "10",       "1",
+        "50",      "5",  "",         "",         "",        "",   "",   "",         "",
+        "",        "",   "",         "5",        "4",       "1"})
+    s.push_back(std::string("answer ") + a);
+  s.push_back("dialog " + (home.path() / "out.PRN").string());
+  s.push_back("answer");
+  auto r = test::run_session(s, home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_TRUE(test::contains(r.transcript, " 点番 50 は使えません。新しい点は 5 番までです"))
+      << test::utf8(r.transcript);
+  const test::SavedPoints pts = test::saved_points(test::read_file(home.path() / "out.PRN"));
+  EXPECT_EQ(pts.size(), 6u) << test::read_file(home.path() / "out.PRN");
+
+  // The DXF import: one POINT into a job of 3.
+  test::TempDir home2;
+  const fs::path job2 = home2.path() / "job.PRN";
+  test::write_file(job2, point_line("A", 100, 0, 10) + point_line("B", 100, 100, 20) +
+                             point_line("C", 0, 200) + "\x1a\r\n");
+  test::write_file(
+      home2.path() / "in.DXF",
+      "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nPOINT\r\n  8\r\nL1\r\n 10\r\n1.0\r\n 20\r\n2.0\r\n"
+      " 30\r\n0.0\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  auto d = test::run_session({"answer 8", "answer 9", "dialog " + (home2.path() / "in.DXF").string(),
+                              "answer 1", "answer", "answer", "answer 50", "answer"},
+                             home2, home2.path(), {job2.string()});
+  ASSERT_EQ(d.status, 0) << d.stderr_text << test::utf8(d.transcript);
+  EXPECT_TRUE(test::contains(d.transcript, " 点番 50 は使えません。新しい点は 4 番までです"))
+      << test::utf8(d.transcript);
 }
 
 }  // namespace

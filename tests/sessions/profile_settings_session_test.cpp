@@ -392,11 +392,12 @@ TEST(ProfileSettingsSession, MultiAngleSectionLeadsToTheSettingsWithItsProfilePr
                    "C                     100.0000      100.0000       12.0000 \r\n"
                    "\x1a\r\n");
   const std::string profile = (home.path() / "SECP.PRN").string();
-  // Transformation item 4 from point 11 over A, B, C; the profile saved and loaded as the
+  // Transformation item 4 from point 4 (the next free one) over A, B, C; the profile saved
+  // and loaded as the
   // job; the result menu passed; the settings, their position, the vertical grade menu
   // and back to the transformation menu.
   auto r = test::run_session(
-      {"answer 7", "answer 4", "answer 11", "answer A", "answer B", "answer C", "answer", "dialog " + profile,
+      {"answer 7", "answer 4", "answer 4", "answer A", "answer B", "answer C", "answer", "dialog " + profile,
        "answer Y", "answer", "answer 3", "answer", "answer", "answer", "answer", "answer 5", "answer"},
       home, home.path(), {job.string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);

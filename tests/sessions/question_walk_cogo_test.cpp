@@ -61,14 +61,15 @@ const test::QuestionRoutes kRoutes{{
     {" 1:ﾚﾝｿﾞｸ  2:ｷﾘｶｴ  3:ﾀﾝﾄﾞｸ  ENT:END ", 142, with(kToScale, {"answer"})},
     {"ｼｮﾃﾝﾄｳﾛｸ[U,L,N] No. ", 309, with(kToScale, {"answer", "answer 3"}), "ｼｮﾃﾝﾄｳﾛｸ[U,L,N] No.  4 "},
     // The cross sections: the menu, the base line on A-B, its turn, the attributes, the
-    // placing of a pass (point A at a pitch of 5) and the moves of item 10.
+    // placing of a pass (point A at a pitch of 5, stored from 4, the next free number) and
+    // the moves of item 10.
     {" 1:基準設定  2:方向変更  3:基点移動  4:属性変更  5:変換開始 ", 146, kToSectionMenu},
     {"ｼﾌﾄ L= 0 ", 134, with(kToSectionMenu, {"answer 1", "answer A", "answer B"})},
     {"ｶｲﾃﾝｶｸ= ", 135, with(kToSectionMenu, {"answer 2"})},
     {"ZX->XY[0,1]", 147, with(kToSectionMenu, {"answer 4"}), "ZX->XY[0,1] 1 "},
     {"配置ﾋﾟｯﾁ= ", 143, with(kToSectionMenu, {"answer 4", "answer 1"}), "配置ﾋﾟｯﾁ=  0 "},
     {"配置 DH=", 143,
-     with(kToSectionMenu, {"answer 4", "answer 1", "answer 5", "answer 5", "answer A", "answer", "answer 5",
+     with(kToSectionMenu, {"answer 4", "answer 1", "answer 5", "answer 5", "answer A", "answer", "answer 4",
                            "answer", "answer 5"}),
      "配置 DH= 5 "},
     {"ｲﾄﾞｳﾋﾟｯﾁ=", 143, {"answer 7", "answer 10"}},

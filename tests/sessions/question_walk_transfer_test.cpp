@@ -2,6 +2,7 @@
 // The digitizer's questions are reached with a simulated digitizer on the first port.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,17 @@ const std::string kPicture(
 
 const std::vector<std::pair<std::string, std::string>> kDrawingFile = {{"in.DXF", kDrawing}};
 const std::vector<std::pair<std::string, std::string>> kPictureFile = {{"p.BMP", kPicture}};
+// A job of 9,998 points: 9999 is the next free number and the last of the table.
+const std::string kNearlyFullJob = [] {
+  std::string prn;
+  char line[96];
+  for (int i = 1; i <= 9998; ++i) {
+    std::snprintf(line, sizeof line, "%-16s%14.4f%14.4f%14.4f \r\n", ("F" + std::to_string(i)).c_str(),
+                  static_cast<double>(i), 1.0, 0.0);
+    prn += line;
+  }
+  return prn + "\x1a\r\n";
+}();
 const std::vector<std::string> kImport = {"answer 8", "answer 9", "dialog in.DXF"};
 
 std::vector<std::string> plus(std::vector<std::string> reach, const std::vector<std::string>& more) {
@@ -70,7 +82,8 @@ const test::QuestionRoutes kRoutes{{
      "",
      kPictureFile},
     // The digitizer on the first port: the name of the points it reads, and a reading
-    // past the table's end (the first point read is point 9999, the second has no room).
+    // past the table's end (in a job of 9,998 points the first point read is point 9999,
+    // the second has no room).
     {"読取り自動点名[Q]=",
      154,
      {"answer 8", "answer 7", "answer"},
@@ -85,7 +98,7 @@ const test::QuestionRoutes kRoutes{{
      -1,
      {"answer 8", "answer 7", "answer", "answer", "answer 9999"},
      "",
-     "",
+     kNearlyFullJob,
      {},
      "",
      {},

@@ -239,13 +239,13 @@ TEST_F(ReverseSession, MultiAngleSectionSavesAndLoadsItsProfile) {
 }
 
 TEST_F(ReverseSession, TransformationItemFourRunsTheSectionFromItsStartNumber) {
-  // Menu 7, item 4: 3-D entry forced, the profile stored from point 11: A at chainage 0
-  // (height 10), B at 100 (15), C at 200 (12); saved and loaded as the job.
+  // Menu 7, item 4: 3-D entry forced, the profile stored from point 4 (the next free
+  // one): A at chainage 0 (height 10), B at 100 (15), C at 200 (12); saved and loaded as
+  // the job.
   test::TempDir data;
   std::string prn = data.str() + "SEC.PRN";
   Kalvori& k = begin(
-      {"answer 4", "answer 11", "answer A", "answer B", "answer C", "answer", "dialog " + prn, "answer Y"},
-      0);
+      {"answer 4", "answer 4", "answer A", "answer B", "answer C", "answer", "dialog " + prn, "answer Y"}, 0);
   EXPECT_EQ(run(coordinate_transformation_menu), Entry::AfterPointFileRead);
   ASSERT_EQ(k.points.point_count, 3);
   const double want[3][2] = {{10, 0}, {15, 100}, {12, 200}};
@@ -279,7 +279,7 @@ TEST_F(ReverseSession, MultiAngleSectionAsksBeforeItsProfileEmptiesTheParcels) {
     SCOPED_TRACE(c.what);
     test::TempDir data;
     std::vector<std::string> script = {"answer 4",
-                                       "answer 11",
+                                       "answer 4",
                                        "answer A",
                                        "answer B",
                                        "answer C",
@@ -299,8 +299,8 @@ TEST_F(ReverseSession, MultiAngleSectionRefusesAChainagePastTheLargestCoordinate
   // Menu 7, item 4 from D at -1D150 to E at 1D150, both points any coordinate may be:
   // the leg is 2D150 long, and so would be the chainage stored as E's Y in the profile.
   // The point is refused with its values named and the computation ends; nothing past
-  // 1D150 is in the table.
-  Kalvori& k = begin({"answer 4", "answer 11", "answer D", "answer E", "answer"}, 0);
+  // 1D150 is in the table. The profile is stored from 6, the next free number.
+  Kalvori& k = begin({"answer 4", "answer 6", "answer D", "answer E", "answer"}, 0);
   set_point(4, "D", -1e150, 0);
   set_point(5, "E", 1e150, 0);
   EXPECT_EQ(run(coordinate_transformation_menu), Entry::FinishComputation);
@@ -314,8 +314,8 @@ TEST_F(ReverseSession, MultiAngleSectionRefusesAChainagePastTheLargestCoordinate
     for (double v : {k.points.point_x.at(i), k.points.point_y.at(i), k.points.point_z.at(i)})
       EXPECT_LE(std::fabs(v), 1e150) << i;
   // The start of the profile at chainage 0 is kept; the job's own points are as they were.
-  EXPECT_EQ(k.points.point_names.at(11), "D");
-  EXPECT_EQ(k.points.point_y.at(11), 0);
+  EXPECT_EQ(k.points.point_names.at(6), "D");
+  EXPECT_EQ(k.points.point_y.at(6), 0);
   EXPECT_EQ(k.points.point_x.at(4), -1e150);
   EXPECT_EQ(k.points.point_x.at(5), 1e150);
 }

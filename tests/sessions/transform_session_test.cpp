@@ -73,6 +73,30 @@ TEST_F(TransformSession, SimilarityAndMirrorFollowTheFourParameterFormula) {
   EXPECT_NE(r.transcript.find("ﾊﾞｲﾘﾂ= 2  "), std::string::npos) << r.transcript;
 }
 
+// The number a list is stored from is a number of the table and none past the next free
+// one: 50 in a job of six is refused with the reason, as the registration refuses it, and
+// asked again; Enter then stores K1 and K2 at 7 and 8, with no points at 0, 0 between.
+// Similarity A1-B1 onto C1-D1 as in the four-parameter test above.
+TEST_F(TransformSession, AListStartPastTheNextFreeNumberIsAskedAgain) {
+  const Z a{100, 200}, b{180, 260}, c{50, 50}, d{50, 250}, k1{130, 210}, k2{90, 300};
+  const Z rot = (d - c) / (b - a), shift = c - rot * a;
+  const std::string points = prn_line("A1", a, 0) + prn_line("B1", b, 0) + prn_line("C1", c, 0) +
+                             prn_line("D1", d, 0) + prn_line("K1", k1, 0) + prn_line("K2", k2, 5);
+  test::write_file(job, points + "\x1a\r\n");
+  std::vector<std::string> s = {"answer 7", "answer 1", "answer A1", "answer B1", "answer C1", "answer D1",
+                                "answer",   "answer 3", "answer 50", "answer",    "answer K1", "answer K2",
+                                "answer",   "answer",   "answer",    "answer"};
+  auto save = save_points();
+  s.insert(s.end(), save.begin(), save.end());
+  auto r = run(s);
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_NE(r.transcript.find(" 点番 50 は使えません。新しい点は 7 番までです"), std::string::npos)
+      << r.transcript;
+  EXPECT_EQ(test::read_file(saved),
+            points + prn_line("K1", rot * k1 + shift, 0) + prn_line("K2", rot * k2 + shift, 5) + "\x1a\r\n")
+      << r.transcript;
+}
+
 // A list stored from the proposed number in a job whose table has one number left (9,998
 // points) stores the first point at 9999 and then ends saying the table is full, never
 // storing the second over the first; with every number in use (9,999 points) it says so

@@ -144,9 +144,10 @@ TEST_F(PointConversion, MinusUndoesPlusInTheFrameInForce) {
 }
 
 TEST_F(PointConversion, ListStoredFromANumberAndBackInPlace) {
-  // "+" stores the three points in local coordinates at 10, 11, 12 with their names,
-  // heights and codes; "-" with "U" puts the copies back into global coordinates.
-  Kalvori& k = start_frame({"answer 10", "answer U"});
+  // "+" stores the three points in local coordinates at 4, 5, 6 (from the next free
+  // number) with their names, heights and codes; "-" with "U" puts the copies back into
+  // global coordinates.
+  Kalvori& k = start_frame({"answer 4", "answer U"});
   Work& w = k.work;
   list_of_three();
   global_to_local_points(k);
@@ -154,28 +155,50 @@ TEST_F(PointConversion, ListStoredFromANumberAndBackInPlace) {
   for (int i = 0; i < 3; ++i) {
     double lx = 0, ly = 0;
     local_of(p.point_x.at(i + 1), p.point_y.at(i + 1), lx, ly);
-    EXPECT_NEAR(p.point_x.at(10 + i), lx, 1e-6) << i;
-    EXPECT_NEAR(p.point_y.at(10 + i), ly, 1e-6) << i;
-    EXPECT_EQ(p.point_z.at(10 + i), p.point_z.at(i + 1));
-    EXPECT_EQ(p.point_names.at(10 + i), p.point_names.at(i + 1));
+    EXPECT_NEAR(p.point_x.at(4 + i), lx, 1e-6) << i;
+    EXPECT_NEAR(p.point_y.at(4 + i), ly, 1e-6) << i;
+    EXPECT_EQ(p.point_z.at(4 + i), p.point_z.at(i + 1));
+    EXPECT_EQ(p.point_names.at(4 + i), p.point_names.at(i + 1));
   }
-  EXPECT_EQ(p.point_codes.at(11), "93");
-  EXPECT_EQ(p.point_count, 12);
-  EXPECT_EQ(w.next_point_no, 13);
+  EXPECT_EQ(p.point_codes.at(5), "93");
+  EXPECT_EQ(p.point_count, 6);
+  EXPECT_EQ(w.next_point_no, 7);
   EXPECT_EQ(w.local_mode, 1);
 
-  for (int i = 0; i < 3; ++i) k.points.point_selection.at(i) = 10 + i;
+  for (int i = 0; i < 3; ++i) k.points.point_selection.at(i) = 4 + i;
   w.selection_pos = 0;
   w.selection_last = 2;
   local_to_global_points(k);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_NEAR(p.point_x.at(10 + i), p.point_x.at(i + 1), 1e-6) << i;
-    EXPECT_NEAR(p.point_y.at(10 + i), p.point_y.at(i + 1), 1e-6) << i;
+    EXPECT_NEAR(p.point_x.at(4 + i), p.point_x.at(i + 1), 1e-6) << i;
+    EXPECT_NEAR(p.point_y.at(4 + i), p.point_y.at(i + 1), 1e-6) << i;
   }
-  EXPECT_EQ(p.point_count, 12);
+  EXPECT_EQ(p.point_count, 6);
   std::string r = results();
   EXPECT_NE(r.find("x="), std::string::npos) << r;
   EXPECT_NE(r.find("X="), std::string::npos) << r;
+}
+
+// The list is stored from a number of the table, none past the next free one: 9 in a job
+// of three is refused with the reason, as the registration refuses it, and asked again;
+// from 1 each point is stored over by its own local copy (read before it is replaced).
+TEST_F(PointConversion, AStartNumberPastTheNextFreeOneIsAskedAgain) {
+  Kalvori& k = start_frame({"answer 9", "answer 1"});
+  const PointTable& table = k.points;
+  double want[3][2];
+  for (int i = 0; i < 3; ++i)
+    local_of(table.point_x.at(i + 1), table.point_y.at(i + 1), want[i][0], want[i][1]);
+  list_of_three();
+  global_to_local_points(k);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(table.point_x.at(i + 1), want[i][0], 1e-6) << i;
+    EXPECT_NEAR(table.point_y.at(i + 1), want[i][1], 1e-6) << i;
+    EXPECT_EQ(table.point_names.at(i + 1), "P" + std::to_string(i + 1));
+  }
+  EXPECT_EQ(table.point_x.at(9), 0);
+  EXPECT_EQ(table.point_count, 3);
+  const std::string t = p->backend.transcript();
+  EXPECT_NE(t.find(test::utf8(" 点番 9 は使えません。新しい点は 4 番までです")), std::string::npos) << t;
 }
 
 TEST_F(PointConversion, SinglePointIsRegisteredInLocalCoordinates) {
@@ -210,9 +233,10 @@ TEST_F(PointConversion, ASinglePointTakenBackOnACurvedFrameIsLaidOutAlongTheArc)
 }
 
 TEST_F(PointConversion, ListEndsWithAMessageAtTheTablesEnd) {
-  // The table holds 20 points: the list stored from 19 takes 19 and 20, and the third
-  // point ends the computation saying the table is full.
+  // The table holds 20 points, 18 in use: the list stored from 19 takes 19 and 20, and the
+  // third point ends the computation saying the table is full.
   Kalvori& k = start_frame({"answer 19", "answer"});
+  for (double i = 4; i <= 18; ++i) set_point(i, "F" + std::to_string(static_cast<int>(i)), i, i);
   list_of_three();
   EXPECT_EQ(run_until_jump(global_to_local_points), Entry::FinishComputation);
   EXPECT_EQ(k.points.point_names.at(19), "P1");
@@ -227,7 +251,7 @@ TEST_F(PointConversion, ListEndsWithAMessageAtTheTablesEnd) {
 // largest one, the point as far again along its axis) is named and not stored: the
 // computation ends there, the point before it stored.
 TEST_F(PointConversion, AGlobalPointBeyondAnyCoordinateEndsTheList) {
-  Kalvori& k = start_frame({"answer 10", "answer"});
+  Kalvori& k = start_frame({"answer 4", "answer"});
   Work& w = k.work;
   w.local_origin_x = 1e150;
   w.local_origin_y = 0;
@@ -238,11 +262,11 @@ TEST_F(PointConversion, AGlobalPointBeyondAnyCoordinateEndsTheList) {
   list_of_three();
   EXPECT_EQ(run_until_jump(local_to_global_points), Entry::FinishComputation);
   const PointTable& table = k.points;
-  EXPECT_EQ(table.point_names.at(10), "Q1");
-  EXPECT_EQ(table.point_x.at(10), 1e150 - 5);
+  EXPECT_EQ(table.point_names.at(4), "Q1");
+  EXPECT_EQ(table.point_x.at(4), 1e150 - 5);
   // Nothing went to Q2's number (the main menu counts the points again).
-  EXPECT_NE(table.point_names.at(11), "Q2");
-  EXPECT_EQ(table.point_x.at(11), 0);
+  EXPECT_NE(table.point_names.at(5), "Q2");
+  EXPECT_EQ(table.point_x.at(5), 0);
   const std::string& t = p->backend.transcript();
   EXPECT_NE(
       t.find(test::utf8(" 座標が大きすぎて扱えないので、この点は登録しませんでした\r\n X=2D+150 Y=0 Z=2")),
@@ -252,13 +276,13 @@ TEST_F(PointConversion, AGlobalPointBeyondAnyCoordinateEndsTheList) {
 
 TEST_F(PointConversion, StartNumberZeroIsOutsideTheTableAndAskedAgain) {
   // No point is stored in slot 0 (that was error 9): 0 and a word are asked again, and
-  // the list is stored from the number typed next.
-  Kalvori& k = start_frame({"answer 0", "answer X", "answer 11"});
+  // the list is stored from the number typed next (the next free one).
+  Kalvori& k = start_frame({"answer 0", "answer X", "answer 4"});
   list_of_three();
   global_to_local_points(k);
   EXPECT_EQ(k.points.point_x.at(0), 0);
   EXPECT_EQ(k.points.point_z.at(0), 0);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(k.points.point_names.at(11 + i), "P" + std::to_string(i + 1)) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(k.points.point_names.at(4 + i), "P" + std::to_string(i + 1)) << i;
   const std::string& t = p->backend.transcript();
   EXPECT_NE(t.find(test::utf8("? 0\r\n 点番は 1 から入れて下さい\r\n")), std::string::npos) << t;
   EXPECT_NE(t.find(test::utf8("? X\r\n 数値ではありません\r\n")), std::string::npos) << t;

@@ -11,6 +11,7 @@
 #include "console/view.h"
 #include "frame/frame.h"
 #include "platform/bitmap_header.h"
+#include "points/point_table.h"
 #include "support/program.h"
 
 namespace kal {
@@ -65,14 +66,18 @@ struct BitmapReading : ::testing::Test {
   test::TempDir home;
 
   // Reads `file` with the script's answers in a view 800 units wide and 1000 high at
-  // scale 1, its origin at world 0, 0; gives where the reading left.
-  Entry read(const std::string& bytes, const std::vector<std::string>& answers) {
+  // scale 1, its origin at world 0, 0; gives where the reading left. The job holds
+  // `points` points before it (F1, F2, ... at X = Y = their number).
+  Entry read(const std::string& bytes, const std::vector<std::string>& answers, long points = 0) {
     fs::path file = fs::path(home.str()) / "plan.bmp";
     test::write_file(file, bytes);
     std::vector<std::string> script = {"dialog " + file.string()};
     script.insert(script.end(), answers.begin(), answers.end());
     p = test::configured_program(script);
     Kalvori& k = p->k;
+    for (long i = 1; i <= points; ++i)
+      store_point(k, static_cast<double>(i), "F" + std::to_string(i), static_cast<double>(i),
+                  static_cast<double>(i), 0);
     p->backend.resize_window(Win::View, 800, 1000);
     k.work.mouse_y_factor = 1;
     k.work.background_picture_on = 1;
@@ -161,9 +166,10 @@ TEST_F(BitmapReading, AFileThatIsNoBitmapIsReported) {
 }
 
 TEST_F(BitmapReading, APointNumberPastTheTableEndsTheReadingKeepingThePoints) {
-  // The table holds 20 points; from number 20 on, the second click is refused.
-  EXPECT_EQ(read(bmp(40, 30), {"answer", "answer 20", "click view 100 200", "click view 300 450", "answer"}),
-            Entry::FinishComputation);
+  // The table holds 20 points, 19 in use; from number 20 on, the second click is refused.
+  EXPECT_EQ(
+      read(bmp(40, 30), {"answer", "answer 20", "click view 100 200", "click view 300 450", "answer"}, 19),
+      Entry::FinishComputation);
   EXPECT_EQ(p->k.points.point_count, 20);
   EXPECT_EQ(p->k.points.point_names.at(20), "P7");
   EXPECT_NE(p->backend.transcript().find(test::utf8("点番号は 1 から 20 までです")), std::string::npos);

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "frame/frame.h"
+#include "points/point_table.h"
 #include "support/program.h"
 
 namespace kal {
@@ -61,11 +62,15 @@ struct DxfImport : ::testing::Test {
   fs::path drawing;
 
   // Imports `drawing` answering the open dialog, then `answers` (the mode and what
-  // follows); gives where the import left.
-  Entry import(const std::vector<std::string>& answers, long capacity = 50) {
+  // follows); gives where the import left. The job holds `points` points before it
+  // (F1, F2, ... at X = Y = their number).
+  Entry import(const std::vector<std::string>& answers, long capacity = 50, long points = 0) {
     std::vector<std::string> script = {"dialog " + drawing.string()};
     script.insert(script.end(), answers.begin(), answers.end());
     p = test::configured_program(script, capacity);
+    for (long i = 1; i <= points; ++i)
+      store_point(p->k, static_cast<double>(i), "F" + std::to_string(i), static_cast<double>(i),
+                  static_cast<double>(i), 0);
     try {
       read_dxf_file(p->k);
     } catch (const Jump& j) {
@@ -201,10 +206,12 @@ TEST_F(DxfImport, EndsJoinTheFirstPointAtTheirRoundedPlace) {
 
 TEST_F(DxfImport, ScaleFirstNameAndStartNumber) {
   ezdxf_drawing(drawing, "msp.add_line((0, 0, 0), (10, 0, 0))\nmsp.add_point((4, 2, 1))\n");
-  // 1:500 halves every coordinate; the points go from number 3 on, named P7, P8, P9.
-  EXPECT_EQ(import({"answer 1", "answer 500", "answer P7", "answer 3"}), Entry::FinishComputation);
+  // 1:500 halves every coordinate; the points go from number 3 on (the next free one in a
+  // job of two), named P7, P8, P9.
+  EXPECT_EQ(import({"answer 1", "answer 500", "answer P7", "answer 3"}, 50, 2), Entry::FinishComputation);
   const PointTable& t = p->k.points;
   EXPECT_EQ(t.point_count, 5);
+  EXPECT_EQ(t.point_names.at(2), "F2");
   EXPECT_EQ(t.point_names.at(3), "P7");
   EXPECT_EQ(t.point_names.at(4), "P8");
   EXPECT_EQ(t.point_names.at(5), "P9");

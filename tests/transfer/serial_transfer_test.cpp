@@ -26,6 +26,11 @@ struct SerialTransfer : TransferProgram {
     return k;
   }
   bool shown(const std::string& sjis_text) { return count(test::utf8(sjis_text)) > 0; }
+  // Points F<i> at X = Y = Z = i in the numbers from `first` to `last`: the job before a
+  // receive stored from the number after them.
+  void points_up_to(double first, double last) {
+    for (double i = first; i <= last; ++i) set_point(i, "F" + std::to_string(static_cast<int>(i)), i, i, i);
+  }
   // `sjis_text` is on the screen before the port's speed is asked, that is before
   // anything is sent.
   bool shown_before_sending(const std::string& sjis_text) {
@@ -142,6 +147,7 @@ TEST_F(SerialTransfer, SimaReceiveStoresTheRecordsFromTheStartNumber) {
   // read as a number; the Ctrl+Z after the end record ends the receive.
   Kalvori& k = begin({"answer 3", "answer 2", "answer 3", "answer", "answer"});
   set_point(1, "OLD", 9, 9, 9);
+  points_up_to(2, 2);  // 3 is the next free number
   device_sends(
       "G00,1,JOB,\r\nA00,\r\nA01,    7 ,P 1,100.5,-20,1.5E2,\r\nA01,8,Q2,1234,5678.12345,0,\r\n"
       "A99,\r\n\x1a");
@@ -189,6 +195,7 @@ TEST_F(SerialTransfer, SimaReceiveEndsAfterTheEndRecordWhenTheDeviceFallsSilent)
 // number without its blanks either keeps the leading number ("1.5 m" is 1.5).
 TEST_F(SerialTransfer, SimaReceiveReadsANumberWithBlanksInsideIt) {
   Kalvori& k = begin({"answer 3", "answer 2", "answer 5", "answer", "answer"});
+  points_up_to(1, 4);  // 5 is the next free number
   device_sends(
       "G00,1,XA01,\r\nA00,\r\nA01,1,S1,10.5,20,30,\r\nA01, 7 ,P 9 ,1 2.5, -3 ,,\r\n"
       "A01,8,Q,12 345.678,- 4.5,1.5 m,\r\nA99,\r\n\x1a");
@@ -281,6 +288,7 @@ TEST_F(SerialTransfer, OwnSimaSendReceivedGivesThePointsBack) {
   ASSERT_EQ(sim.fault(), "");
 
   Kalvori& k = begin({"answer 3", "answer 2", "answer 5", "answer", "answer"});
+  points_up_to(1, 4);  // 5 is the next free number
   device_sends(sent);
   EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
   const PointTable& t = k.points;
@@ -434,6 +442,7 @@ TEST_P(FailedLine, KeepsWhatCameBefore) {
   const Case& c = cases[protocol];
   Kalvori& k = begin(c.script);
   set_point(1, "OLD", 9, 9, 9);
+  points_up_to(2, 2);  // 3 is the next free number
   device_sends(c.bytes, hang_up);
   Jump left = run_program_8();
   EXPECT_EQ(left.to, Entry::RepeatLastProgram);
@@ -516,6 +525,7 @@ TEST_F(SerialTransfer, SdCoordinateSendWritesE30LinesInFreeFormat) {
 
 TEST_F(SerialTransfer, SdCoordinateReceiveReadsE30LinesUpToDc2) {
   Kalvori& k = begin({"answer 6", "answer 3", "answer 3", "answer", "answer"});
+  points_up_to(1, 2);  // 3 is the next free number
   device_sends(kSdCoordinates.substr(0, kSdCoordinates.size() - 3) +
                "E30,,1.5E1,-2D-1,7,\r\nXX other\r\nE30SO,Q,1,2\r\n\x12 and more\r\nE30SO,LATE,1,1,1,,\r\n");
   EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
@@ -650,8 +660,8 @@ TEST_F(SerialTransfer, ReceivesTakeTheLeadingNumberOfAColumnWithoutAWait) {
 }
 
 TEST_F(SerialTransfer, ReceivesStopAtTheEndOfThePointTable) {
-  // The test table has 20 numbers: from 19 on, two points fit; the rest is refused with
-  // a message and the two stored are the job's.
+  // The test table has 20 numbers, 18 in use: from 19 on, two points fit; the rest is
+  // refused with a message and the two stored are the job's.
   struct Case {
     const char* what;
     std::vector<std::string> script;
@@ -672,6 +682,7 @@ TEST_F(SerialTransfer, ReceivesStopAtTheEndOfThePointTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Kalvori& k = begin(c.script);
+    points_up_to(1, 18);
     device_sends(c.bytes);
     EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
     EXPECT_EQ(k.points.point_count, 20);
@@ -775,6 +786,7 @@ TEST_F(SerialTransfer, DigitizerStoresEachXLineAndTheLineAfterIt) {
   k.work.name_prefix = "D";
   k.work.name_number = 0;
   set_point(1, "OLD", 9, 9, 9);
+  points_up_to(2, 2);  // 3 is the next free number
   // A line of the device that is no X line is shown and skipped; a comma ends an item.
   device_sends("X=  1234.567\r\nY= -987.654\r\nhello\r\nx=5\r\nX=10,5\r\nY=20\r\n F0 \r\n");
   EXPECT_EQ(run_program_8().to, Entry::FinishComputation);

@@ -132,7 +132,8 @@ TEST_F(TransferProgram, PointsReceivedBeforeATimeOutStayInTheJob) {
   // A device that sends its points and no end line: the read after the last point times
   // out, which ends its data; the points already stored are the job's.
   Kalvori& k = begin({"answer 2", "answer 2", "answer 3", "answer", "answer"});
-  k.points.point_count = 2;
+  set_point(1, "OLD1", 1, 1);
+  set_point(2, "OLD2", 2, 2);
   sim.run({Sim::delay(1500), Sim::send(kDLine)});
   EXPECT_EQ(run_program_8().to, Entry::FinishComputation);
   EXPECT_EQ(k.points.point_count, 3);
@@ -149,7 +150,8 @@ TEST_F(TransferProgram, AReceiveThatPausesPastTheTimeOutSaysWhereItEnded) {
   // and 4 (P2 at X 20, Y 30, Z 1 from its columns 9-19, 21-31, 33-43) and says so: P3 came
   // after the end and is not in the job.
   Kalvori& k = begin({"answer 2", "answer 2", "answer 3", "answer", "answer"});
-  k.points.point_count = 2;
+  set_point(1, "OLD1", 1, 1);
+  set_point(2, "OLD2", 2, 2);
   const std::string p2 = "P2           20.000      30.000       1.000\r\n";
   const std::string p3 = "P3           40.000      50.000       2.000\r\n";
   sim.run({Sim::delay(1500), Sim::send(kDLine + p2), Sim::delay(4500), Sim::send(p3 + "\x12\r\n")});

@@ -119,11 +119,16 @@ TEST_F(CalculationItems, StartNumberAnswers) {
   struct Case {
     std::vector<std::string> script;
     double start;
+    bool refused = false;
   } cases[] = {
       {{"answer"}, 7},
-      {{"answer 12"}, 12},
+      {{"answer 5"}, 5},
       {{"answer l", "answer"}, 7},
-      {{"answer L", "key Down", "key Down", "key Enter"}, 9},
+      {{"answer L", "key Up", "key Up", "key Enter"}, 5},
+      // Past the next free number (7), typed or taken in the browser: refused with the
+      // reason and asked again, Enter then taking 7.
+      {{"answer 12", "answer"}, 7, true},
+      {{"answer L", "key Down", "key Down", "key Enter", "answer"}, 7, true},
   };
   for (const Case& c : cases) {
     Kalvori& k = start(c.script);
@@ -135,6 +140,9 @@ TEST_F(CalculationItems, StartNumberAnswers) {
     EXPECT_EQ(k.traverse.discard_from_no, c.start);
     EXPECT_EQ(k.traverse.start_no_point_count, 6);
     EXPECT_EQ(k.work.direction_angle, 33);
+    const std::string why = c.script[0] == "answer 12" ? " 点番 12 は使えません。新しい点は 7 番までです"
+                                                       : " 点番 9 は使えません。新しい点は 7 番までです";
+    EXPECT_EQ(transcript().find(test::utf8(why.c_str())) != std::string::npos, c.refused) << transcript();
   }
   // "n" abandons the computation; with ZD 1 nothing is asked.
   start({"answer n"});

@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Fails when a prompt that asks the number a point, or a series of points, is stored
+under does not refuse a number past the next free one by the one rule for it.
+
+A number past the next free one leaves the numbers between without points, which are then
+saved and found as points at (0, 0). The one rule is refuse_number_past_table
+(src/points/point_lookup.h); find_point_or_free_number, the lookup of the point input
+and the correction, applies it.
+
+It bans: a source in src/ that declares a Question whose label is one of the store-number
+prompts below without calling refuse_number_past_table or find_point_or_free_number.
+The store-number prompts (the label's words; a new prompt of this kind is added here):
+  始点登録    the start number of the traverse, levelling and route stations
+  登録開始    the start number of the reads and receives (DXF, SIMA, SD, digitizer, picture)
+  ｼｮﾃﾝﾄｳﾛｸ    the first number of a transformation or conversion list
+  ﾃﾝﾊﾞﾝ=      the number of a registered point
+  ｲﾝ NO.      the number of a point typed in or corrected
+
+Usage: scripts/check-start-numbers.py [SOURCE_DIR]   (default: src)
+"""
+import pathlib
+import re
+import sys
+
+STORE_NUMBER_LABELS = ["始点登録", "登録開始", "ｼｮﾃﾝﾄｳﾛｸ", "ﾃﾝﾊﾞﾝ=", "ｲﾝ NO."]
+THE_RULE = re.compile(r"\b(?:refuse_number_past_table|find_point_or_free_number)\s*\(")
+QUESTION = re.compile(r"\bQuestion\s+\w+\s*\{\s*\.label\s*=\s*\"([^\"]*)\"")
+
+
+def main() -> int:
+    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "src")
+    failures = []
+    for path in sorted(root.rglob("*.cpp")):
+        text = path.read_text(encoding="utf-8")
+        labels = [m.group(1) for m in QUESTION.finditer(text)]
+        asked = [label for label in labels if any(word in label for word in STORE_NUMBER_LABELS)]
+        if asked and not THE_RULE.search(text):
+            for label in asked:
+                failures.append(f"{path}: the prompt \"{label}\" stores points from a number "
+                                "but does not refuse one past the next free number "
+                                "(refuse_number_past_table)")
+    for failure in failures:
+        print(f"check-start-numbers: {failure}", file=sys.stderr)
+    if failures:
+        print("check-start-numbers: failed; see the list of what is banned at the top of "
+              "scripts/check-start-numbers.py", file=sys.stderr)
+        return 1
+    print("check-start-numbers: every store-number prompt refuses a number past the next free one")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
