@@ -202,7 +202,9 @@ void extract_land_survey_rows(Kalvori& k) {
         value = extracted_parcel_answer.word();
         w.object_pick_mode = 0;
       } else {
-        value = ask_labelled(k, kExtractedText, [] {}).line;
+        const Answer extracted_text_answer = ask_labelled(k, kExtractedText, [] {});
+        // Blanks alone are Enter, as at every question: another column is chosen.
+        if (!extracted_text_answer.is_enter()) value = extracted_text_answer.line;
       }
       if (value.empty()) {
         clear = true;

@@ -201,10 +201,11 @@ void ask_plot_mark(Kalvori& k) {
   // The answer as entered goes where the answer began on the question's row.
   const auto [col, row] = answer_start(k, question);
   pf.locate(col, row);
-  pf.print(a.line, nl);
+  pf.print(a.is_enter() ? Sjis() : a.line, nl);
   // The mode: the answer (a clicked word's value), "10" each point's own mark.
-  w.work_text_c = sjis_trim(a.text);
-  Sjis mark = a.value == 0 ? a.line : Sjis("10");
+  // Blanks alone are Enter, as at every question: the mark stays ＋.
+  w.work_text_c = a.is_enter() ? Sjis() : sjis_trim(a.text);
+  Sjis mark = a.is_enter() ? Sjis("＋") : a.value == 0 ? a.line : Sjis("10");
   if (w.work_text_c.empty() || mark == "10") mark = "＋";
   // The list's "0:ﾅｼ", clicked or its number typed, draws no mark.
   if (mark == "0:ﾅｼ" || (a.value == 0 && !w.work_text_c.empty() && !text_holds_no_number(sjis_trim(a.line))))

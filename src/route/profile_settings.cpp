@@ -18,6 +18,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_input.h"
 #include "route/profile_values.h"
 #include "route/route_tables.h"
 #include "route/vertical_alignment.h"
@@ -508,7 +509,8 @@ void choose_profile_type(Kalvori& k) {
   const Answer type = ask(k, kProfileTypeMenu);
   // A click on an entry names the type ("3:簡易" gives "簡易"); a typed number leaves
   // the name empty.
-  if (!type.word().empty()) k.route.profile_type_name = mid(type.line, 3, 10);
+  if (type.is_value())
+    k.route.profile_type_name = text_holds_no_number(sjis_trim(type.line)) ? mid(type.line, 3, 10) : Sjis();
   const int choice = menu_choice(type);
   if (choice == 1) {
     apply_default_profile_rows(k);

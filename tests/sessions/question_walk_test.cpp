@@ -29,18 +29,8 @@ const Unrouted kUnrouted[] = {
 
 // Faults of items the walk finds, each left for the item's own change of its reads: the
 // walk checks each still shows, so an entry leaves this table when its item is mended.
-const std::vector<test::KnownFault> test::kKnownFaults = {
-    {"抽出文字＝", 328, "src/area/land_survey_extract.cpp", "    ",
-     "blanks alone are searched for as a text; Enter leaves"},
-    {"抽出文字＝", 328, "src/area/land_survey_extract.cpp", "\x81\x40",
-     "a full-width blank is searched for as a text; Enter leaves"},
-    {"マーク = ＋", 174, "src/dxf/plot_settings.cpp", "    ", "blanks alone become the mark; Enter keeps ＋"},
-    {"マーク = ＋", 174, "src/dxf/plot_settings.cpp", "\x81\x40",
-     "a full-width blank becomes the mark; Enter keeps ＋"},
-    {" 1:道路  2:道路mm  3:簡易  4:渓流  5:山腹  6:多線種  7:修正 ", 347, "src/route/profile_settings.cpp",
-     "\x82\x50\x82\x51\x81\x44\x82\x54",
-     "12.5 is taken, and the type's name is read from the typed text (\"２．５\", \".5\" for 12.5)"},
-};
+// (None stands today.)
+const std::vector<test::KnownFault> test::kKnownFaults = {};
 
 namespace {
 
