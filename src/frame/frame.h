@@ -66,6 +66,14 @@ std::optional<bool> save_unsaved_job_first(Kalvori& k, const Sjis& then, const S
 // keeps it, as the job's ".csv").
 bool save_parcels_before_leaving_job(Kalvori& k, const Sjis& save_question, const Sjis& go_on_question,
                                      const Sjis& title, bool with_survey_table = false);
+// The file menu's working values a save takes (the chosen file and its kind, the item and
+// the choice, the first point and line record), kept by a caller that goes on with its own.
+struct FileMenuValues {
+  explicit FileMenuValues(const Work& w);
+  void put_back(Work& w) const;
+  Sjis path, extension;
+  double item, choice, first_point, first_line;
+};
 // The point-file save of every point with the whole line file, through the save dialog:
 // true when saved, false when the dialog was cancelled.
 bool save_whole_job(Kalvori& k);

@@ -73,18 +73,27 @@ bool save_parcels_before_leaving_job(Kalvori& k, const Sjis& save_question, cons
     return be.message_box(go_on_question, title, BoxKind::Question) == 0;
   // The save dialog and the save take the file menu's working values: the caller's are
   // kept for what it goes on with.
-  Work& w = k.work;
-  const Sjis path = w.file_path, extension = w.file_extension;
-  const double item = w.direction_angle, choice = w.menu_k, first_point = w.first_attribute_point,
-               first_line = w.first_line_record;
+  const FileMenuValues kept(k.work);
   const bool saved = save_job_with_parcels(k);
+  kept.put_back(k.work);
+  return saved;
+}
+
+FileMenuValues::FileMenuValues(const Work& w)
+    : path(w.file_path),
+      extension(w.file_extension),
+      item(w.direction_angle),
+      choice(w.menu_k),
+      first_point(w.first_attribute_point),
+      first_line(w.first_line_record) {}
+
+void FileMenuValues::put_back(Work& w) const {
   w.file_path = path;
   w.file_extension = extension;
   w.direction_angle = item;
   w.menu_k = choice;
   w.first_attribute_point = first_point;
   w.first_line_record = first_line;
-  return saved;
 }
 
 bool save_whole_job(Kalvori& k) {

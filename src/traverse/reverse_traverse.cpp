@@ -112,23 +112,16 @@ bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
   {
     PointTable& p = k.points;
     const double count = p.point_count;
-    const Sjis path = w.file_path, extension = w.file_extension;
-    const double item = w.direction_angle, choice = w.menu_k, first_point = w.first_attribute_point,
-                 first_line = w.first_line_record;
+    const FileMenuValues kept(w);
     const double vertices = k.lines.line_vertex_count;
-    p.point_count = std::min(own_points, first_point - 1);
-    k.lines.line_vertex_count = std::min(vertices, first_line);
+    p.point_count = std::min(own_points, kept.first_point - 1);
+    k.lines.line_vertex_count = std::min(vertices, kept.first_line);
     const bool go_on =
         save_unsaved_job_first(k, "読み込みますか", "保存しないで読み込みますか", "測量カルボ", false)
             .value_or(true);
     p.point_count = count;
     k.lines.line_vertex_count = vertices;
-    w.file_path = path;
-    w.file_extension = extension;
-    w.direction_angle = item;
-    w.menu_k = choice;
-    w.first_attribute_point = first_point;
-    w.first_line_record = first_line;
+    kept.put_back(w);
     if (!go_on) {
       s.ZA = w.work_text_g;
       go_to(Entry::RepeatLastProgram);
