@@ -273,6 +273,7 @@ bool points_unsaved(const Kalvori& k) {
 
 void clear_point_table(Kalvori& k) {
   recreate_point_arrays(k);
+  ++k.points.jobs_read;
   k.points.saved_file.clear();
   k.points.job_file_partial = false;
   long cap = k.points.point_capacity;

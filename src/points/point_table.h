@@ -146,6 +146,10 @@ struct PointTable {
   Table<std::int16_t> calc_points;
   // A digest of the points and connection lines as the job's file last held them.
   std::uint64_t saved_digest = 0;
+  // How many times the table was emptied for another job (clear_point_table). A set-up
+  // kept from before such a read holds a number of the table before: it finds its point
+  // again by its name (point_found_again).
+  std::uint64_t jobs_read = 0;
   // The file that holds the job whole, as last saved or read ("" for none known); and
   // whether some points chosen were saved over that file, which then lacks the others:
   // the job is then unsaved until it is saved whole or another is read.
@@ -187,9 +191,10 @@ void mark_point_stored(Kalvori& k, double i, bool stored = true);
 
 // ---- The one store and rename of a point ----
 // Every record that holds a point (a connection vertex, a point slot of the series route
-// with its label, a boundary or triangle record of a parcel in K.D; the point list and the
-// rows of the browser and the sheet hold points by number) stays on its point through
-// these: no caller has a step of its own to take.
+// with its label, a boundary or triangle record of a parcel in K.D, a point the saved
+// station or the local frame was set up from; the point list and the rows of the browser
+// and the sheet hold points by number) stays on its point through these: no caller has a
+// step of its own to take.
 //
 // The table's roads by which a point's name or number changes; every road of the program
 // (the point input, the correction, the browser, the sheet, the registrations, the reads,
@@ -256,7 +261,7 @@ void put_points_back(Kalvori& k, PointTable before);
 void recount_points(Kalvori& k);
 // Empties the point arrays, the connection-line store, route_data and vertical_alignment;
 // line_vertex_count = 0. point_count, next_point_no, point_selection and route_labels stay.
-// No file then holds the job.
+// No file then holds the job; jobs_read counts one more.
 void clear_point_table(Kalvori& k);
 
 // The job's points and lines were just saved whole, or read in place of the table.
