@@ -6,6 +6,7 @@
 // ("9" none), byte 2 the mark digit, then the code proper; "NULL" marks a point for
 // deletion.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <source_location>
@@ -55,6 +56,10 @@ class NameTable {
   // The points 1..last whose held name (held_name) is the held form of `name`, in
   // ascending order. The name rule's one lookup (points_named) asks it.
   std::vector<long> held_named(std::string_view name, long last) const;
+  // The points 1..last that bear `written`, a name as a file holds it (bears_written_name
+  // with `width`), in ascending order: the lookup of a name no point bears as it stands
+  // (points_written_as).
+  std::vector<long> written_as(std::string_view written, std::size_t width, long last) const;
 
  private:
   using Entry = std::pair<Sjis, long>;
@@ -67,15 +72,20 @@ class NameTable {
     int lookups = 0;  // lookups since the last change
   };
   void changed() {
-    exact_.current = held_.current = false;
-    exact_.lookups = held_.lookups = 0;
+    exact_.current = held_.current = written_.current = false;
+    exact_.lookups = held_.lookups = written_.lookups = 0;
   }
   // The index, or null when this lookup is to scan the table.
   const std::vector<Entry>* exact() const;
   const std::vector<Entry>* held() const;
+  // The written index: each point under its name as the point file writes it ("W" and
+  // the name) and, for a name longer than `width`, under that name cut to it ("C" and the
+  // cut name).
+  const std::vector<Entry>* written_index(std::size_t width) const;
 
   Table<Sjis> names_;
-  mutable Index exact_, held_;
+  mutable Index exact_, held_, written_;
+  mutable std::size_t written_width_ = 0;
 };
 
 // One coordinate column of the points (X, Y or Z). It is read freely; a value enters it
@@ -121,6 +131,7 @@ class PointNames : private NameTable {
   using NameTable::named;
   using NameTable::raw;
   using NameTable::with_prefix;
+  using NameTable::written_as;
   const Sjis& at(double i, Loc loc = Loc::current()) const { return NameTable::at(i, loc); }
   const Sjis& operator[](long i) const { return NameTable::operator[](i); }
   const NameTable& table() const { return *this; }
