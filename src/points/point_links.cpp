@@ -1,6 +1,8 @@
 #include "points/point_links.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -31,6 +33,30 @@ Sjis relabel(const Sjis& label, const Sjis& old_name, const Sjis& new_name) {
 }
 
 }  // namespace
+
+// The set-ups' points, in the order of set_up_point.
+struct SetUpRecords {
+  template <class K>
+  static auto points(K& k) {
+    auto& s = k.work.saved_station;
+    auto& f = k.work.local_frame_record;
+    return std::array{&s.station_, &s.backsight_, &f.origin, &f.height, &f.axis_from, &f.axis_to};
+  }
+};
+
+namespace {
+
+// The set-up points the table's edits carry: those taken from the table as it is (not
+// before another job was read in place) whose point has not been deleted.
+bool carried(const Kalvori& k, const LocalFramePoint& p) {
+  return !p.deleted && p.number >= 1 && p.jobs_read == k.points.jobs_read;
+}
+
+}  // namespace
+
+const LocalFramePoint& set_up_point(const Kalvori& k, std::size_t i) {
+  return *SetUpRecords::points(k).at(i);
+}
 
 PointRef vertex_ref(const Kalvori& k, long v) {
   return {static_cast<double>(k.lines.line_vertex_point[v]), k.lines.line_vertex_name[v]};
@@ -77,6 +103,10 @@ PointLinks links_of_point(const Kalvori& k, long n) {
     if (vertex_point(k, v) == n) links.vertices.push_back(v);
   for (long s : route_point_slots(k))
     if (k.route.route_data[s] == n) links.route_slots.push_back(s);
+  for (std::size_t i = 0; i < kSetUpPoints; ++i) {
+    const LocalFramePoint& p = set_up_point(k, i);
+    if (carried(k, p) && p.number == static_cast<double>(n)) links.set_ups.push_back(i);
+  }
   return links;
 }
 
@@ -96,6 +126,11 @@ std::vector<PointLinks> links_of_points(const Kalvori& k, long last) {
     if (n >= 1 && n <= static_cast<double>(last) && n == static_cast<double>(static_cast<long>(n)))
       links[static_cast<std::size_t>(n)].route_slots.push_back(s);
   }
+  for (std::size_t i = 0; i < kSetUpPoints; ++i) {
+    const LocalFramePoint& p = set_up_point(k, i);
+    if (carried(k, p) && p.number <= static_cast<double>(last) && p.number == std::floor(p.number))
+      links[static_cast<std::size_t>(p.number)].set_ups.push_back(i);
+  }
   return links;
 }
 
@@ -107,6 +142,8 @@ void follow_rename(Kalvori& k, const PointLinks& links, bool with_lots) {
     Sjis& label = k.route.route_labels[s];
     label = relabel(label, links.name, name);
   }
+  const auto set_ups = SetUpRecords::points(k);
+  for (std::size_t i : links.set_ups) set_ups[i]->name = name;
 }
 
 void move_links(Kalvori& k, const PointLinks& links, long to) {
@@ -119,6 +156,11 @@ void move_links(Kalvori& k, const PointLinks& links, long to) {
     k.route.route_data[s] = static_cast<double>(to);
     Sjis& label = k.route.route_labels[s];
     label = relabel(label, links.name, name);
+  }
+  const auto set_ups = SetUpRecords::points(k);
+  for (std::size_t i : links.set_ups) {
+    set_ups[i]->number = static_cast<double>(to);
+    set_ups[i]->name = name;
   }
 }
 
@@ -171,6 +213,15 @@ void renumber_links(Kalvori& k, const std::vector<double>& new_number) {
     const double d = route[s];
     if (d < 1 || d >= static_cast<double>(slots) || d != static_cast<double>(static_cast<long>(d))) continue;
     route[s] = follow(static_cast<long>(d));
+  }
+  // A set-up point follows its point; one whose point was removed without a kept one is
+  // deleted, and its set-up is dropped, with words, where it is next used.
+  for (LocalFramePoint* p : SetUpRecords::points(k)) {
+    const double d = p->number;
+    if (!carried(k, *p) || d >= static_cast<double>(slots) || d != std::floor(d)) continue;
+    const double to = follow(static_cast<long>(d));
+    p->number = to;
+    p->deleted = to == 0;
   }
 }
 

@@ -179,11 +179,7 @@ bool bears_written_name(std::string_view held, std::string_view written, std::si
 }
 
 std::vector<long> points_written_as(const PointTable& p, std::string_view written, std::size_t width) {
-  std::vector<long> out;
-  const long last = highest_point(p);
-  for (long i = 1; i <= last; ++i)
-    if (bears_written_name(p.point_names[i], written, width)) out.push_back(i);
-  return out;
+  return p.point_names.written_as(written, width, highest_point(p));
 }
 
 Sjis drawn_name(std::string_view held, std::string_view omitted) {
