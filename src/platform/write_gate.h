@@ -49,7 +49,7 @@ enum class WriteRoad {
   ResultsPointFile,   // the point list as NAME.DD beside the results point list
   SurveyTableBeside,  // the land-survey table copied as NAME.csv beside a SIMA save
   LineFileAside,      // an old line file NAME.SEN set aside beside a save of chosen points
-  HandOverLineFile,   // the line file NAME.SEN beside handed-over points, deleted
+  HandOverLineFile,   // the old line file NAME.SEN beside handed-over points, set aside
   DatumInput,         // the job's points as JOB.in for the datum tool, in the job's folder
   DatumOutput,        // the datum tool's JOB.out, removed before the tool runs
   FieldBookAutosave,  // the field-book memory kept in its work file at every entry

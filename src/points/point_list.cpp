@@ -16,6 +16,7 @@
 #include "points/point_file.h"
 #include "points/point_lookup.h"
 #include "points/point_name.h"
+#include "points/point_pick.h"
 #include "points/point_ref.h"
 
 namespace kal {
@@ -516,6 +517,9 @@ bool run_list_command(Kalvori& k, const Sjis& t) {
 void prompt_point_list(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
+  // A pick inside the list (a point typed by "I") takes no list of its own, which would
+  // put its points in this one's place, nor an entry of this one as its point.
+  const PickListPlace inside_the_list(k, kNoPickList);
   for (;;) {  // start over with an empty list
     w.selection_last = -1;
     w.cur_y = w.last_point;

@@ -95,12 +95,15 @@ void hand_over_converted_points(Kalvori& k) {
   w.selection_last = n - 2;
   double& file_menu_item = w.direction_angle;
   file_menu_item = 1;
-  // Not the job's own file yet: it becomes the job's once written.
+  // Not the job's own file yet: it becomes the job's once written. The point file and
+  // its line file replace the old ones together, or neither does, as the job's save.
+  k.pf.files.begin_job_save();
   open_output_file(k, WritePurpose::UserOutput);
   write_point_file(k);
   k.pf.files.close({1});
   name_job_after_chosen_file(k);
   write_line_file(k);
+  k.pf.files.commit_job_save();
   file_menu_item = 3;
   clear_point_table(k);
   if (w.conversion_mode <= 2) {

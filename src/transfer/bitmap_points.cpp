@@ -67,6 +67,7 @@ const Question kBmpRead{.label = " 読取り ＯＫ",
   choose_file_to_use(k);
   if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
   load_background_picture(k);
+  name_nameless_job_after_chosen_file(k);
   for (;;) {
     next_point_name(k);
     Sjis pending = w.cur_name;
