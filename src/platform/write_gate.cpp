@@ -48,15 +48,15 @@ const std::vector<WriteRoadEntry>& write_roads() {
 
 const std::vector<WorkFileEntry>& work_files() {
   static const std::vector<WorkFileEntry> files = {
-      {"KALVORI.DEF", WriteRoad::Settings},
-      {"PRINTR.DAT", std::nullopt},              // the results file
-      {"P.D", std::nullopt},                     // its pages
-      {"K.D", std::nullopt},                     // the parcels
-      {"K.csv", std::nullopt},                   // the land-survey table
-      {"K.DXF", std::nullopt},                   // the DXF work copy
-      {"klvb.y", WriteRoad::FieldBookAutosave},  // the field-book memory
-      {"T.D", std::nullopt},                     // the field book in the editor
-      {"x.csv", std::nullopt},                   // the points in the spreadsheet
+      {"KALVORI.DEF", WriteRoad::Settings, false},
+      {"PRINTR.DAT", std::nullopt, true},               // the results file
+      {"P.D", std::nullopt, true},                      // its pages
+      {"K.D", std::nullopt, true},                      // the parcels
+      {"K.csv", std::nullopt, false},                   // the land-survey table
+      {"K.DXF", std::nullopt, true},                    // the DXF work copy
+      {"klvb.y", WriteRoad::FieldBookAutosave, false},  // the field-book memory
+      {"T.D", std::nullopt, true},                      // the field book in the editor
+      {"x.csv", std::nullopt, true},                    // the points in the spreadsheet
   };
   return files;
 }
@@ -257,6 +257,14 @@ std::optional<Sjis> write_refused(const Files& f, WriteRoad road, const Sjis& ch
 }
 
 // The file layer's side of the gate.
+
+bool Files::is_scratch_file(const Native& n) const {
+  if (work_native_.empty() || file_detail::parent_of(n.path) != work_native_) return false;
+  const std::string_view file = std::string_view(n.path).substr(n.path.rfind('/') + 1);
+  for (const WorkFileEntry& w : work_files())
+    if (w.scratch && file_detail::equal_case_blind(file, w.name)) return true;
+  return false;
+}
 
 bool Files::is_the_jobs_file(const Native& n) const {
   if (!own_files) return false;

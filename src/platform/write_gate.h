@@ -71,10 +71,15 @@ struct WriteRoadEntry {
 const std::vector<WriteRoadEntry>& write_roads();
 
 // A work file of the program in its work folder, and the road that may write it by name
-// (none: only the code that keeps it, which names no file in a dialog).
+// (none: only the code that keeps it, which names no file in a dialog). `scratch`: a file
+// that holds nothing the user keeps (the next start makes it anew, or it is handed to
+// another program and read back at once): it is still replaced whole, but its bytes and
+// its rename do not wait for the disk. The others (the settings, the land-survey table the
+// user fills in, the field-book memory kept against a crash) are flushed as a job file is.
 struct WorkFileEntry {
   const char* name;
   std::optional<WriteRoad> owner;
+  bool scratch = false;
 };
 const std::vector<WorkFileEntry>& work_files();
 
