@@ -32,6 +32,13 @@ const Unrouted kUnrouted[] = {
 // (None stands today.)
 const std::vector<test::KnownFault> test::kKnownFaults = {};
 
+// Questions whose answer is read as a name or a text, where a name typed is by design
+// not taken as any other name is.
+const std::vector<test::NotAName> test::kNotNames = {
+    {" マークNO= ", 337, "src/points/point_correction.cpp", nullptr, "the point's mark is a number"},
+    {"X=", 4, "src/points/point_pick.cpp", "012", "a number at a pick's X= is the coordinate"},
+};
+
 namespace {
 
 bool routed(const char* label, double topic) {
