@@ -143,12 +143,14 @@ const Question kExtractedParcel{.label = "抽出文字＝",
                                 .topic = 329,
                                 .prompt = prompt_text,
                                 .takes = Question::Takes::Text,
-                                .enter = Question::Enter::Leaves};
+                                .enter = Question::Enter::Leaves,
+                                .blanks_are_text = true};
 const Question kExtractedText{.label = "抽出文字＝",
                               .topic = 328,
                               .prompt = prompt_number,
                               .takes = Question::Takes::Text,
-                              .enter = Question::Enter::Leaves};
+                              .enter = Question::Enter::Leaves,
+                              .blanks_are_text = true};
 
 }  // namespace
 
@@ -203,7 +205,7 @@ void extract_land_survey_rows(Kalvori& k) {
         w.object_pick_mode = 0;
       } else {
         const Answer extracted_text_answer = ask_labelled(k, kExtractedText, [] {});
-        // Blanks alone are Enter, as at every question: another column is chosen.
+        // Only an empty line chooses another column: blanks are a text searched for.
         if (!extracted_text_answer.is_enter()) value = extracted_text_answer.line;
       }
       if (value.empty()) {

@@ -63,7 +63,8 @@ const Question kHorizontalDistance{.label = "L=",
 const Question kNote{.label = "ﾉ-ﾄ=",
                      .prompt = prompt_text,
                      .takes = Question::Takes::Text,
-                     .enter = Question::Enter::Default};
+                     .enter = Question::Enter::Default,
+                     .blanks_are_text = true};
 
 // The name and note prompts, then the record stored behind the last one.
 void name_and_store(Kalvori& k) {

@@ -80,17 +80,20 @@ const Question kPointInformation{.label = "ﾃﾝｼﾞｮｳﾎｳ= ",
                                  .topic = 227,
                                  .prompt = prompt_text,
                                  .takes = Question::Takes::Text,
-                                 .enter = Question::Enter::Default};
+                                 .enter = Question::Enter::Default,
+                                 .blanks_are_text = true};
 const Question kLineKind{.label = "ｾﾝｼｭ=",
                          .topic = 228,
                          .prompt = prompt_text,
                          .takes = Question::Takes::Text,
-                         .enter = Question::Enter::Default};
+                         .enter = Question::Enter::Default,
+                         .blanks_are_text = true};
 const Question kSupplement{.label = "ﾎｿｸ=",
                            .topic = 229,
                            .prompt = prompt_text,
                            .takes = Question::Takes::Text,
-                           .enter = Question::Enter::Default};
+                           .enter = Question::Enter::Default,
+                           .blanks_are_text = true};
 
 // The note prompts by ZN.
 void ask_note(Kalvori& k) {

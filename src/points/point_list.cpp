@@ -61,12 +61,14 @@ void append(Kalvori& k, double n) {
 
 void end_echo_row(Kalvori& k) { k.pf.print(nl); }
 
-// The end of a range: Enter ends it at the current point.
+// The end of a range: Enter takes the END the question shows, the highest number in
+// use. Blanks are looked up as the name they are: they never stand for that Enter.
 const Question kRangeEnd{.label = "   ~ no.",
                          .topic = 129,
                          .prompt = prompt_point,
                          .takes = Question::Takes::Text,
-                         .enter = Question::Enter::Default};
+                         .enter = Question::Enter::Default,
+                         .blanks_are_text = true};
 
 // A range of numbers: the start from the answer before its "-", the end asked.
 
@@ -81,15 +83,18 @@ void select_range(Kalvori& k, Sjis start) {
   pf.locate(35, -1);
   pf.print("END=", k.points.point_count);
   pf.locate(0, -1);
+  const double shown_end = k.points.point_count;
   const Answer range_end_answer = ask_labelled(k, kRangeEnd, [&] { pf.print(kRangeEnd.label); });
-  const bool end_typed = !range_end_answer.word().empty();
-  find_point_by_name(k, range_end_answer.word());
-  // A typed end that names no point ends the command too: no range runs to another point.
-  if (end_typed && w.lookup_failed == w.tiny_value) {
-    end_echo_row(k);
-    return;
+  double last = std::max(shown_end, 1.0);  // (an empty table shows 0: no point 0 is listed)
+  if (!range_end_answer.is_enter()) {
+    find_point_by_name(k, range_end_answer.word());
+    // A typed end that names no point ends the command: no range runs to another point.
+    if (w.lookup_failed == w.tiny_value) {
+      end_echo_row(k);
+      return;
+    }
+    last = w.cur_y;
   }
-  double last = w.cur_y;
   if (last >= first) {
     for (double n = first; n <= last; n += 1) append_marked(k, n);
   } else {

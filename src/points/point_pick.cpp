@@ -53,7 +53,8 @@ const Question kPickX{.label = "X=",
                       .prompt = prompt_coordinate_pick,
                       .takes = Question::Takes::Text,
                       .enter = Question::Enter::Leaves,
-                      .commands = {"Q", "P", "F"}};
+                      .commands = {"Q", "P", "F"},
+                      .capitals_only = "F"};
 const Question kPickY{.label = "Y=",
                       .topic = 204,
                       .prompt = prompt_text,

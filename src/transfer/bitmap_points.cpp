@@ -52,7 +52,8 @@ const Question kBmpRead{.label = " 読取り ＯＫ",
                         .prompt = prompt_coordinate_pick,
                         .takes = Question::Takes::Text,
                         .enter = Question::Enter::Default,
-                        .commands = {"F"}};
+                        .commands = {"F"},
+                        .commands_in_any_form = true};
 
 }  // namespace
 

@@ -306,7 +306,12 @@ TEST(Question, ANameOrNumberQuestionTellsTheNumberFromTheName) {
     EXPECT_EQ(a.text, Sjis(c.typed));
   }
   EXPECT_TRUE(classify_answer(q, "").is_default());
-  EXPECT_TRUE(classify_answer(q, "Ｑ").is_command("Q"));
+  // The command in either case; its full-width form is a name (a point named Ｑ).
+  EXPECT_TRUE(classify_answer(q, "q").is_command("Q"));
+  const Answer wide = classify_answer(q, "Ｑ");
+  ASSERT_TRUE(wide.is_value());
+  EXPECT_FALSE(wide.number);
+  EXPECT_EQ(wide.text, Sjis("Ｑ"));
 }
 
 // A set-out answer: its number and its command character, or the reason it is neither.

@@ -32,8 +32,8 @@ TEST_F(PointList, ExpressionsAndTheirLists) {
       {{"5-", "2"}, {5, 4, 3, 2}},
       {{"2-", "5"}, {2, 3, 4, 5}},
       {{"7-", "7"}, {7}},
-      {{"3-", ""}, {3, 4, 5, 6}},   // an empty end is the current point
-      {{"BM1-", "A2"}, {1, 2, 3}},  // names at both ends
+      {{"3-", ""}, {3, 4, 5, 6, 7, 8, 9, 10}},  // an empty end is the END shown, the last number
+      {{"BM1-", "A2"}, {1, 2, 3}},              // names at both ends
       {{"2-", "4", "2-", "4"}, {2, 3, 4, 2, 3, 4}},
       {{"2-", "4", "2-", "4", "S", "J"}, {2, 3, 4}},
       {{"XX-"}, {}},  // an unknown start adds nothing
