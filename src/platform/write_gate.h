@@ -19,6 +19,7 @@
 // ".." folded and its name case-blind, or the disk's own identity where it exists.
 #pragma once
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/files.h"
@@ -69,6 +70,14 @@ struct WriteRoadEntry {
 };
 // Every road, in the order of the enumeration: a test walks them all.
 const std::vector<WriteRoadEntry>& write_roads();
+
+// The folders the program makes in its home: its settings folder and a work folder for
+// each running instance, "work" for the first and "work-2" to "work-99" for the others.
+// Only these are the program's: a folder of the user's that looks like one ("Work",
+// "work-2024", "Windows") is not.
+inline constexpr const char* kSettingsFolderName = "windows";
+inline constexpr int kWorkFolderCount = 99;
+std::string work_folder_name(int instance);
 
 // A work file of the program in its work folder, and the road that may write it by name
 // (none: only the code that keeps it, which names no file in a dialog). `scratch`: a file

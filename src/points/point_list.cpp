@@ -304,8 +304,11 @@ void read_result_point_file(Kalvori& k) {
         full = true;
         break;
       }
+      // A number alone stands for its point, and 0 for none: the numbers start at 1.
       Sjis why;
-      const long held = name.empty() ? static_cast<long>(n) : listed_point(k, {n, Sjis(name)}, listed, why);
+      long held = static_cast<long>(n);
+      if (!name.empty()) held = listed_point(k, {n, Sjis(name)}, listed, why);
+      else if (held == 0) why = "点番号でないので飛ばしました: " + Sjis(field.substr(0, 20));
       if (held == 0) {
         report.bad(at, why);
         continue;

@@ -146,11 +146,11 @@ void save_handed_over_profile_set_up(Kalvori& k) {
   mark_route_tables_saved(k);
 }
 
-// The route menu: the items offered (with the set-up's decimal part) and 0, Enter or Q for
-// the end of the computation.
+// The route menu: the items offered (with the set-up's decimal part, and a title typed
+// after the number naming the work) and 0, Enter or Q for the end of the computation.
 const Question kRouteMenu{.label = " 5:縦断勾配計算   6:一連路線計算   7:線形ﾌｧｲﾙ     8:結線 ",
                           .topic = 63,
-                          .prompt = prompt_number,
+                          .prompt = prompt_item_with_title,
                           .low = 0,
                           .high = 32767,  // a number past the items ends as before
                           .enter = Question::Enter::Leaves,

@@ -267,6 +267,45 @@ TEST(Question, ARefusedAnswerIsToldAndAskedAgain) {
       << sjis_to_utf8(shown);
 }
 
+// A menu whose item writes the answer as typed (the book's title, a line of the results)
+// takes a title after the item number: the number is the answer, the whole line stays for
+// the item. A blank or the input method's full-width blank parts them; a number with
+// more after it and nothing between is no number and is asked again.
+const Question kTestTitledMenu{.label = " 1:開放  2:放射  3:結合 ",
+                               .topic = 19,
+                               .prompt = prompt_item_with_title,
+                               .low = 0,
+                               .high = 10,
+                               .enter = Question::Enter::Leaves,
+                               .commands = {"Q"}};
+
+TEST(Question, AMenuTakesATitleAfterItsNumber) {
+  const struct {
+    std::vector<std::string> typed;  // the refused answers first, then the one taken
+    double value;
+    const char* line;
+  } cases[] = {
+      {{"3 ROUTE2"}, 3, "3 ROUTE2"},           {{"3\x81\x40ROUTE2"}, 3, "3\x81\x40ROUTE2"},
+      {{" 2.3  杭 2"}, 2.3, " 2.3  杭 2"},     {{"\x82\x52 ROUTE2"}, 3, "\x82\x52 ROUTE2"},  // a full-width 3
+      {{"3ROUTE2", "12 ROUTE2", "1"}, 1, "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(test::utf8(c.typed.front()));
+    std::vector<std::string> script;
+    for (const std::string& t : c.typed) script.push_back("answer " + test::utf8(t));
+    auto p = test::configured_program(script);
+    const Answer a = ask(p->k, kTestTitledMenu);
+    ASSERT_TRUE(a.is_value());
+    EXPECT_EQ(a.value, c.value);
+    EXPECT_EQ(a.line, c.line);
+    const std::string t = p->backend.transcript();
+    EXPECT_EQ(test::occurrences(t, test::utf8(" 数値ではありません")) +
+                  test::occurrences(t, test::utf8(" 数値が大きすぎます")),
+              c.typed.size() - 1)
+        << t;
+  }
+}
+
 // A number read with every digit typed is the double the text spells ("0.3", not the
 // single-precision 0.30000001192 a short decimal reads as elsewhere, which put the height
 // tool's levelling line at 9.6000000119 for 10 - 1.2 + 0.8); one past what a number can
