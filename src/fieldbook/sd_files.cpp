@@ -65,8 +65,8 @@ bool long_station_layout(const Sjis& record) { return sjis_trim(record).size() >
 StationFields station_fields(const Sjis& record) {
   // (The long record's backsight is taken whole: the computation reads all of it.)
   if (long_station_layout(record)) {
-    const RecordLayout& l = records::kBookStationLong;
-    return {mid(record, 2, 9), field_text(l, l["後視点"], record), mid(record, 36, 6)};
+    const std::vector<Sjis> f = read_record(records::kBookStationLong, record);
+    return {mid(record, 2, 9), f[2], mid(record, 36, 6)};
   }
   return {mid(record, 2, 9), mid(record, 11, 8), mid(record + "00000", 20, 6)};
 }
@@ -329,7 +329,8 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
     if (!(backsight.empty() ? write_record(records::kBookStationNoBacksight, no_backsight, record)
                             : write_record(records::kBookStationShort, short_values, record)))
       return std::nullopt;
-    const std::vector<Sjis> long_values{"*", station, backsight, format_3_decimals(answer_number(height))};
+    const std::vector<Sjis> long_values{"*", station, backsight,
+                                        format_3_decimals(field_number(height).value_or(0))};
     return write_record(records::kBookStationLong, long_values, record);
   };
   auto put_station = [&](const Sjis& backsight) {
