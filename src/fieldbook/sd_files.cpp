@@ -95,10 +95,7 @@ std::vector<RenamedPoint> book_names_to_rename(const Kalvori& k, NameFile file,
     if (!station && left(r, 1) != "'") continue;
     const Sjis name = station ? station_name(r) : target_name(r);
     if (name.empty()) continue;
-    // An SD file's station is read back into the long station record where it needs it.
-    const std::size_t width =
-        file == NameFile::SdFile && station ? records::kBookStationLong["器械点"].bytes() : kind.width;
-    Sjis instead = name_to_write_instead(kind.cuts, name, 0, width);
+    Sjis instead = name_to_write_instead(kind, name, 0);
     if (!instead.empty()) renamed.push_back({static_cast<long>(i) * 2 + (station ? 0 : 1), name, instead});
   }
   return renamed;
@@ -413,9 +410,10 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
         for (const auto& [label, value] : checked)
           if (!bad) bad = check_field(book, book[label], *value);
         if (bad) {
-          unread.bad(in.line_number(), bad->why == Misfit::NotANumber
-                                           ? "読めない数値のある観測を飛ばしました: " + bad->value
-                                           : bad->message() + "。観測を飛ばしました");
+          unread.bad(in.line_number(),
+                     bad->why == Misfit::NotANumber
+                         ? "読めない数値のある観測を飛ばしました: " + name + " (" + bad->message() + ")"
+                         : bad->message() + "。観測を飛ばしました");
           continue;
         }
         if (w.field_book_count >= last) {
@@ -473,7 +471,7 @@ void write_sdr3p_file(Kalvori& k) {
       write_line(k, "K07        00:00:00   00:00:00   00:00:00   " + time_text(k) + "   ");
       write_line(k, "K08                    ");
       write_line(k, "K09                  0          0          0          0          0");
-      write_line(k, "D27R" + digits + "   " + s.backsight +
+      write_line(k, "D27R" + digits + "   " + left(s.backsight + Sjis(8, ' '), 8) +
                         "         0.000     0.0000    90.0000      0.000             ");
     } else if (left(r, 1) == "'") {
       write_line(k, Sjis(is_left_face(r) ? "D27L" : "D27R") + digits + "   " +

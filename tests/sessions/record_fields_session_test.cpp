@@ -58,7 +58,8 @@ TEST(RecordFieldsSession, SdNumberWithExponentIsToldAndTheRestRead) {
                                      "E00TP,ST1,P1,R,90.0000,90.0000,1e1,1.5,,\r\n"
                                      "E00TP,ST1,P2,R,90.0000,90.0000,20,1.5,,\r\n"));
   ASSERT_EQ(r.status, 0) << r.stderr_text;
-  EXPECT_TRUE(test::contains(r.transcript, " 4行目: 読めない数値のある観測を飛ばしました: 1e1"))
+  EXPECT_TRUE(test::contains(
+      r.transcript, " 4行目: 読めない数値のある観測を飛ばしました: P1 (斜距離 1e1 は数値として読めません)"))
       << r.transcript;
   EXPECT_FALSE(test::contains(r.transcript, "エラー 6"));
   EXPECT_TRUE(test::contains(r.transcript, "P2        X=      0.000  Y=     20.000")) << r.transcript;
