@@ -8,6 +8,7 @@
 
 #include "area/lot_file.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/point_file.h"
 #include "points/point_name.h"
 
@@ -26,9 +27,9 @@ Sjis relabel(const Sjis& label, const Sjis& old_name, const Sjis& new_name) {
   const std::size_t dollar = sjis_find(label, "$");
   if (dollar == Sjis::npos) return same_name(label, old_name) ? new_name : label;
   const Sjis field = mid(label, static_cast<long>(dollar) + 3, kLabelNameBytes);
-  if (!same_name(field, left(old_name, kLabelNameBytes))) return label;
+  if (!same_name(field, left_whole_chars(old_name, kLabelNameBytes))) return label;
   const std::size_t rest = dollar + 2 + kLabelNameBytes;
-  return label.substr(0, dollar) + left("$ " + new_name + Sjis(kLabelNameBytes, ' '), kLabelNameBytes + 2) +
+  return label.substr(0, dollar) + records::route_label(new_name) +
          (rest < label.size() ? label.substr(rest) : Sjis());
 }
 
@@ -235,8 +236,11 @@ long route_label_point(const Kalvori& k, const Sjis& label, double stored, bool 
       dollar == Sjis::npos ? Sjis(label) : mid(label, static_cast<long>(dollar) + 3, kLabelNameBytes);
   const Sjis bare = sjis_trim(field);
   if (bare.empty()) return 0;
-  const bool cut =
-      dollar != Sjis::npos && static_cast<long>(field.size()) == kLabelNameBytes && field.back() != ' ';
+  // (A name shortened before a double-byte character fills nine bytes and a blank.)
+  const Sjis fill = sjis_rtrim(field);
+  const bool cut = dollar != Sjis::npos && static_cast<long>(field.size()) == kLabelNameBytes &&
+                   (field.back() != ' ' || (static_cast<long>(fill.size()) == kLabelNameBytes - 1 &&
+                                            is_trail_position(fill, fill.size() - 1)));
   const std::vector<long> begun = cut ? points_named_from(p, field) : std::vector<long>();
   auto bears = [&](long n) {
     if (!in_table(k, n)) return false;

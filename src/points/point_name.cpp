@@ -15,7 +15,7 @@ const std::vector<NameFileKind>& name_file_kinds() {
       {NameFile::ParcelFile, "parcel file K.D", NameCuts::Control},
       {NameFile::SurveyTable, "land-survey table K.csv", NameCuts::Control},
       {NameFile::FieldBook, "field-book file .Y", NameCuts::CommaControl},
-      {NameFile::SdFile, "SD file .SD", NameCuts::Control, 9},
+      {NameFile::SdFile, "SD file .SD", NameCuts::Control, 8},
       {NameFile::SdSend, "SD coordinate records", NameCuts::CommaControl},
       {NameFile::Sdr3p, "SDR3P file .S3P", NameCuts::Control, 8},
       {NameFile::PointList, "point list .DD", NameCuts::CommaControl},

@@ -49,7 +49,7 @@ enum class NameFile {
   ParcelFile,   // the parcel file K.D
   SurveyTable,  // the land-survey table K.csv
   FieldBook,    // the field-book file .Y
-  SdFile,       // the SD field-book file .SD (read back into the field book's 9 columns)
+  SdFile,       // the SD field-book file .SD (a sight read back into the field book's 8 bytes)
   SdSend,       // the SD coordinate records sent over the serial line
   Sdr3p,        // the SDR3P file .S3P (a sight's target in 8 columns)
   PointList,    // a saved point list .DD

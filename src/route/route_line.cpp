@@ -56,7 +56,7 @@ void append_route_line_node(Kalvori& k) {
   r.node_line_type = 6;
   r.node_arc_text.clear();
   append_route_line_node(k);
-  r.route_labels.at(end_slot) = left("$ " + end_name + Sjis(8, ' '), 12);
+  r.route_labels.at(end_slot) = route_point_label(k, end_name);
   r.route_labels.at(end_slot + 1) = "終了コード";
   // The last straight runs from the last IP along the outgoing bearing.
   const double start_x = w.occupied_x, start_y = w.occupied_y;

@@ -5,10 +5,20 @@
 #include "drawing/line_file.h"
 #include "frame/frame.h"
 #include "frame/kalvori.h"
+#include "platform/record_tables.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 
 namespace kal {
+
+Sjis route_point_label(Kalvori& k, const Sjis& name) {
+  bool shortened = false;
+  const Sjis label = records::route_label(name, &shortened);
+  if (shortened)
+    k.pf.print(" 路線の点名 ", sjis_trim(name), " は 10 バイトまでなので ", sjis_trim(mid(label, 3)),
+               " と記録します", nl);
+  return label;
+}
 
 void load_profile_item_names(Kalvori& k) {
   static const char* const names[28] = {
