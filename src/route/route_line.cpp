@@ -2,6 +2,7 @@
 // series route.
 #include <cmath>
 
+#include "drawing/line_room.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -28,8 +29,8 @@ double station_true_distance(const RouteTables& r) {
 void append_route_vertex(Kalvori& k, double point, const Sjis& name, double line_type, double layer,
                          const Sjis& arc_text) {
   LineStore& l = k.lines;
-  // The count is raised once the vertex is stored: a full store fails (error 9) with the
-  // count still naming vertices of the store.
+  // A full store takes no more of the route's line; its stations are still stored.
+  if (!line_store_has_room(k)) return;
   const double v = l.line_vertex_count + 1;
   l.line_vertex_point.at(v) = store_int16(point);
   l.line_vertex_name.at(v) = name;

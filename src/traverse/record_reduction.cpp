@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "drawing/line_room.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -29,7 +30,7 @@ bool name_stored_below_count(const Kalvori& k, const Sjis& name) {
 void append_record_vertex(Kalvori& k) {
   Work& w = k.work;
   LineStore& l = k.lines;
-  if (name_stored_below_count(k, w.cur_name)) return;
+  if (name_stored_below_count(k, w.cur_name) || !line_store_has_room(k)) return;
   l.line_vertex_count += 1;
   l.line_vertex_point.at(l.line_vertex_count) = store_int16(k.points.point_count);
   l.line_vertex_name.at(l.line_vertex_count) = w.cur_name;
