@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -11,7 +12,6 @@
 #include <sstream>
 
 #include "frame/frame.h"
-#include "gtest/gtest.h"
 
 namespace kal::test {
 
@@ -112,8 +112,18 @@ void record_road(const fs::path& home, const fs::path& start, const std::vector<
   const char* dir = std::getenv("KALVORI_RECORD_ROADS");
   if (dir == nullptr || *dir == '\0') return;
   static int count = 0;
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : "unknown";
+  // The suite runs each test as a process of its own, named by its filter.
+  std::string test = "unknown";
+  {
+    const std::string cmdline = read_file("/proc/self/cmdline");
+    const std::string flag = "--gtest_filter=";
+    for (std::size_t at = 0; at < cmdline.size();) {
+      const std::size_t end = std::min(cmdline.find('\0', at), cmdline.size());
+      if (cmdline.compare(at, flag.size(), flag) == 0)
+        test = cmdline.substr(at + flag.size(), end - at - flag.size());
+      at = end + 1;
+    }
+  }
   const fs::path at = fs::path(dir) / (std::to_string(::getpid()) + "-" + std::to_string(++count));
   std::error_code ec;
   fs::create_directories(at, ec);
