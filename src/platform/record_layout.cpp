@@ -1,5 +1,6 @@
 #include "platform/record_layout.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/csv_fields.h"
@@ -151,6 +152,11 @@ std::optional<double> field_number(std::string_view text) {
   const std::string_view t = sjis_trim_view(text);
   if (t.empty()) return 0.0;
   if (!plain_decimal(t)) return std::nullopt;
+  // No field holds a whole part of more than fifteen digits: such a text is no number of
+  // the record (it would overflow where it is used), not an error of the program.
+  const std::string_view whole = t.substr(0, std::min(t.find('.'), t.size()));
+  const std::size_t first = whole.find_first_not_of("+-0");
+  if (first != std::string_view::npos && whole.size() - first > 15) return std::nullopt;
   // Read with zeros after its decimals, so that a short text keeps every digit it spells.
   if (const auto v = plain_decimal_value(t, 7)) return v;
   return string_to_number(Sjis(t) + (t.find('.') == std::string_view::npos ? "." : "") + "0000000");

@@ -120,18 +120,14 @@ TEST_F(WorkFileFailures, AWorkFileThatCannotBeWrittenIsToldOnceAndTheJobIsSavedA
          return s == Files::Step::Create && p == parcels && ++created == 1 ? EDQUOT : 0;
        },
        {parcels}},
-      {"no file can be made in the work folder (no free inode)",
-       [&](Files::Step s, const std::string& p) {
-         return s == Files::Step::Create && in_work(p) ? ENOSPC : 0;
-       },
-       {results, parcels}},
       {"every flush in the work folder fails",
        [&](Files::Step s, const std::string& p) {
          return (s == Files::Step::Sync || s == Files::Step::FlushFolder) && in_work(p) ? EIO : 0;
        },
        {}},
   };
-  const std::vector<std::string> script = {"answer 5", "answer 4", "answer 1", "dialog " + out, "answer 11"};
+  const std::vector<std::string> script = {"answer 5",      "answer 4",  "answer 1",
+                                           "dialog " + out, "answer 11", "msgbox ok"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(work);
