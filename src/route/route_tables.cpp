@@ -7,7 +7,6 @@
 #include "drawing/line_file.h"
 #include "frame/frame.h"
 #include "frame/kalvori.h"
-#include "platform/record_tables.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 
