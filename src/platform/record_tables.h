@@ -25,4 +25,33 @@ Sjis route_label(std::string_view name, bool* shortened = nullptr);
 // A row of the land-survey table K.csv: 16 columns and the row's tag.
 extern const RecordLayout kSurveyTableRow;
 
+// The point file .PRN: a point per line, the name in 16 columns (a longer one is written
+// whole and moves the rest right), X, Y and Z each in 13 columns with 4 decimals, the
+// code from column 60 as it is.
+extern const RecordLayout kPointFileLine;
+// The short point list of the D transfer, sent and received over the serial line: the
+// name in 8 columns, X, Y and Z in 11 with 3 decimals, the code from column 46.
+extern const RecordLayout kDStreamLine;
+// The D receive's line: the name in columns 1-8, X, Y and Z in 9-19, 21-31 and 33-43
+// (a data collector's columns, one to the left of the send's).
+extern const RecordLayout kDReceiveLine;
+// The apostrophe code of a point spreadsheet row: its 50 bytes after the apostrophe, a
+// longer one shortened at a character boundary.
+extern const RecordLayout kSheetCode;
+
+// The SIMA file's point record (A01) as the file holds it, and as the serial line sends
+// it (the name in 8 bytes).
+extern const RecordLayout kSimaPoint;
+extern const RecordLayout kSimaLinePoint;
+// A SIMA parcel line: "D00", the parcel's number, then the parcel line of K.D from its
+// comma on, shortened at a character boundary to 50 bytes.
+extern const RecordLayout kSimaParcelHead;
+
+// The parcel file K.D: a parcel's head record (D00), its boundary records (B01) and its
+// triangle records (E01). Nothing is quoted: a name holding a comma or a double quote
+// would read back as other fields.
+extern const RecordLayout kLotHead;
+extern const RecordLayout kLotBoundary;
+extern const RecordLayout kLotTriangle;
+
 }  // namespace kal::records
