@@ -176,6 +176,17 @@ const RecordLayout kSimaParcelHead{"SIMA D00",
                                    0,
                                    false};
 
+const RecordLayout kLineVertex{"結線 .SEN",
+                               0,
+                               {{"記号", K::Code, 1, 1},
+                                {"点番号", K::Number, 2, 5, 0, true},
+                                {"形", K::Code, 7, 1},
+                                {"点名", K::Name, 8, 16, 0, false, true},
+                                {"線種", K::Number, 25, 1},
+                                {"レイヤー", K::Number, 27, 2, 0, true},
+                                {"円弧", K::Text, 30, 99}},
+                               128};
+
 const RecordLayout kLotHead{"画地 K.D D00",
                             ',',
                             {{"記録", K::Code, 1, 3},
@@ -220,6 +231,7 @@ const RecordLayoutEntry kEntries[] = {
     RecordLayoutEntry(&kSimaPoint),
     RecordLayoutEntry(&kSimaLinePoint),
     RecordLayoutEntry(&kSimaParcelHead),
+    RecordLayoutEntry(&kLineVertex),
     RecordLayoutEntry(&kLotHead),
     RecordLayoutEntry(&kLotBoundary),
     RecordLayoutEntry(&kLotTriangle),

@@ -50,6 +50,10 @@ extern const RecordLayout kSimaParcelHead;
 // The parcel file K.D: a parcel's head record (D00), its boundary records (B01) and its
 // triangle records (E01). Nothing is quoted: a name holding a comma or a double quote
 // would read back as other fields.
+// The line file .SEN's vertex record: "'", the point number in 5 columns, "=", the
+// name in 16 (a longer one shortened), the line type, the layer in 2 and the arc text.
+extern const RecordLayout kLineVertex;
+
 extern const RecordLayout kLotHead;
 extern const RecordLayout kLotBoundary;
 extern const RecordLayout kLotTriangle;
