@@ -99,7 +99,8 @@ bool shortens(const LayoutField& field, std::string_view value) {
 }
 
 Sjis shortened_message(const LayoutField& field, std::string_view value) {
-  return Sjis(field.label) + " " + Sjis(value) + " を " + decimal_text(field.bytes()) + " バイトまでに縮めました";
+  return Sjis(field.label) + " " + Sjis(value) + " を " + decimal_text(field.bytes()) +
+         " バイトまでに縮めました";
 }
 
 std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<const Sjis> values,

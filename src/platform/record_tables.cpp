@@ -168,13 +168,7 @@ const RecordLayout kSimaLinePoint{"SIMA A01 (送信)",
                                    {"Z", K::Number, 6, 13, 0, true, false, 4}},
                                   0,
                                   true};
-const RecordLayout kSimaParcelHead{"SIMA D00",
-                                   ',',
-                                   {{"記録", K::Code, 1, 3},
-                                    {"画地番号", K::Number, 2, 8},
-                                    {"画地", K::Text, 3, 49, 0, false, true}},
-                                   0,
-                                   false};
+const RecordLayout kSimaParcelHead{"SIMA D00 画地の行", 0, {{"画地", K::Text, 1, 49, 0, false, true}}, 49};
 
 const RecordLayout kLineVertex{"結線 .SEN",
                                0,
@@ -187,31 +181,12 @@ const RecordLayout kLineVertex{"結線 .SEN",
                                 {"円弧", K::Text, 30, 99}},
                                128};
 
-const RecordLayout kLotHead{"画地 K.D D00",
-                            ',',
-                            {{"記録", K::Code, 1, 3},
-                             {"画地番号", K::Number, 2},
-                             {"地番", K::Name, 3, 20},
-                             {"種類", K::Code, 4, 1}},
-                            0,
-                            true};
-const RecordLayout kLotBoundary{"画地 K.D B01",
-                                ',',
-                                {{"記録", K::Code, 1, 3}, {"点番号", K::Number, 2}, {"点名", K::Name, 3}},
-                                0,
-                                true};
-const RecordLayout kLotTriangle{"画地 K.D E01",
-                                ',',
-                                {{"記録", K::Code, 1, 3},
-                                 {"点番号A", K::Number, 2},
-                                 {"点名A", K::Name, 3},
-                                 {"点番号B", K::Number, 4},
-                                 {"点名B", K::Name, 5},
-                                 {"点番号C", K::Number, 6},
-                                 {"点名C", K::Name, 7}},
-                                0,
-                                true};
-
+const RecordLayout kLotHead{
+    "画地 K.D D00",
+    ',',
+    {{"記録", K::Code, 1, 3}, {"画地番号", K::Number, 2}, {"地番", K::Name, 3, 20}, {"種類", K::Code, 4, 1}},
+    0,
+    true};
 namespace {
 const RecordLayoutEntry kEntries[] = {
     RecordLayoutEntry(&kSdStation),
@@ -233,8 +208,6 @@ const RecordLayoutEntry kEntries[] = {
     RecordLayoutEntry(&kSimaParcelHead),
     RecordLayoutEntry(&kLineVertex),
     RecordLayoutEntry(&kLotHead),
-    RecordLayoutEntry(&kLotBoundary),
-    RecordLayoutEntry(&kLotTriangle),
 };
 }  // namespace
 

@@ -43,19 +43,18 @@ extern const RecordLayout kSheetCode;
 // it (the name in 8 bytes).
 extern const RecordLayout kSimaPoint;
 extern const RecordLayout kSimaLinePoint;
-// A SIMA parcel line: "D00", the parcel's number, then the parcel line of K.D from its
-// comma on, shortened at a character boundary to 50 bytes.
+// The text of a SIMA parcel line after "D00" and the parcel's number: the parcel line of
+// K.D after its comma, shortened at a character boundary to 49 bytes (50 with the comma).
 extern const RecordLayout kSimaParcelHead;
 
-// The parcel file K.D: a parcel's head record (D00), its boundary records (B01) and its
-// triangle records (E01). Nothing is quoted: a name holding a comma or a double quote
-// would read back as other fields.
 // The line file .SEN's vertex record: "'", the point number in 5 columns, "=", the
 // name in 16 (a longer one shortened), the line type, the layer in 2 and the arc text.
 extern const RecordLayout kLineVertex;
 
+// The parcel file K.D's head record (D00): its number, the parcel's name and its type.
+// Nothing is quoted: a name holding a comma or a double quote would read back as other
+// fields. (A boundary or triangle record's names run to the record's end, commas and
+// all, and are split by the names of the points: record_point_fields.)
 extern const RecordLayout kLotHead;
-extern const RecordLayout kLotBoundary;
-extern const RecordLayout kLotTriangle;
 
 }  // namespace kal::records

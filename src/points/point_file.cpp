@@ -633,7 +633,8 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
       // tab in its code (from the code's column on) is part of the code, not a separator.
       const std::size_t column = written_code_column(line);
       const std::string_view fields = column != 0 ? line.substr(0, std::min(column, line.size())) : line;
-      mode = (fields.find(',') != std::string_view::npos || fields.find('\t') != std::string_view::npos) ? 2 : 1;
+      mode =
+          (fields.find(',') != std::string_view::npos || fields.find('\t') != std::string_view::npos) ? 2 : 1;
       written_here = mode == 1 && column != 0;
     }
     bool sheet_line = false;
@@ -714,8 +715,7 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
       const LayoutField& field = records::kSheetCode["記号"];
       const std::string_view text = code.substr(1);
       stored_code.assign(fitted_value(field, text));
-      if (shortens(field, text))
-        report.bad(n, shortened_message(field, text));
+      if (shortens(field, text)) report.bad(n, shortened_message(field, text));
     } else {
       stored_code.assign(code);
     }

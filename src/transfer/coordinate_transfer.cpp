@@ -138,8 +138,9 @@ const Question kSentPoints{.label = "no.",
     const LayoutField& name_field = layout["点名"];
     const auto name_end = static_cast<std::size_t>(name_field.width);
     if (w.read_line.size() > name_end && is_trail_position(w.read_line, name_end)) {
-      report.bad(received, FieldMisfit{&name_field, w.read_line.substr(0, name_end + 1), Misfit::TooLong}.message() +
-                               "（この点は読みませんでした）");
+      report.bad(received,
+                 FieldMisfit{&name_field, w.read_line.substr(0, name_end + 1), Misfit::TooLong}.message() +
+                     "（この点は読みませんでした）");
       continue;
     }
     const double i = w.point_index;

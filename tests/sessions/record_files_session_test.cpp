@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/session.h"
+#include "platform/record_tables.h"
 #include "support/instrument_simulator.h"
 #include "support/program.h"
 
@@ -29,14 +30,15 @@ TEST(RecordFilesSession, ParcelNameHoldingAQuoteIsAskedAgainAndTheParcelIsFoundB
   // "AB read back from K.D would be the quoted field AB,1, and the parcel never found.
   test::TempDir home;
   test::write_file(home.path() / "job.PRN", kTriangle);
-  const test::SessionResult r = test::run_session(
-      {"answer 6", "answer 4", "answer 2", "answer @\"AB", "answer @AB", "answer", "answer 1", "answer 2",
-       "answer 3", "answer", "answer Q",
-       // The parcel recalled by its name: its points come from K.D.
-       "answer 4", "answer 4", "answer @AB", "answer Q"},
-      home, home.path(), {(home.path() / "job.PRN").string()});
+  const test::SessionResult r =
+      test::run_session({"answer 6", "answer 4", "answer 2", "answer @\"AB", "answer @AB", "answer",
+                         "answer 1", "answer 2", "answer 3", "answer", "answer Q",
+                         // The parcel recalled by its name: its points come from K.D.
+                         "answer 4", "answer 4", "answer @AB", "answer Q"},
+                        home, home.path(), {(home.path() / "job.PRN").string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text;
-  EXPECT_TRUE(test::contains(r.transcript, " 地番 \"AB は区切りや制御の文字を含むので書けません\r\n")) << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, " 地番 \"AB は区切りや制御の文字を含むので書けません\r\n"))
+      << r.transcript;
   EXPECT_EQ(test::read_file(home.path() / "work" / "K.D"),
             "D00, 1 ,AB,1,\r\nB01, 1 ,K1,\r\nB01, 2 ,K2,\r\nB01, 3 ,K3,\r\nD99,\r\n");
   // Measured twice: once typed, once recalled.
@@ -102,10 +104,9 @@ TEST(RecordFilesSession, ReceivedNameRunningPastItsColumnsIsToldAndNotHalved) {
   // bytes end inside 地. The line is told and passed by; the lines around it are read
   // from their columns (X 9-19, Y 21-31, Z 33-43).
   using Sim = test::InstrumentSimulator;
-  const std::vector<std::string> script = {"answer 8",  "answer 2", "answer 2",       "answer",
-                                           "answer",    "answer",   "answer",         "key End",
-                                           "answer 5",  "answer 4", "answer 1",       "dialog out.PRN",
-                                           "answer 11", "msgbox ok"};
+  const std::vector<std::string> script = {"answer 8", "answer 2",       "answer 2",  "answer",   "answer",
+                                           "answer",   "answer",         "key End",   "answer 5", "answer 4",
+                                           "answer 1", "dialog out.PRN", "answer 11", "msgbox ok"};
   test::TestProgram p(script);
   Sim sim;
   sim.map_port(p.home.path(), 0);
@@ -116,7 +117,8 @@ TEST(RecordFilesSession, ReceivedNameRunningPastItsColumnsIsToldAndNotHalved) {
   const int status = run_kalvori(p.pf);
   const std::string& t = p.backend.transcript();
   EXPECT_EQ(status, 0) << t;
-  EXPECT_TRUE(test::contains(t, test::utf8(" 2行目: 点名 ABCDEFG地 は 8 バイトの欄に入りません（この点は読みませんでした）")))
+  EXPECT_TRUE(test::contains(
+      t, test::utf8(" 2行目: 点名 ABCDEFG地 は 8 バイトの欄に入りません（この点は読みませんでした）")))
       << t;
   const test::SavedPoints saved = test::saved_points(test::read_file(p.home.path() / "out.PRN"));
   ASSERT_EQ(saved.size(), 2u) << test::read_file(p.home.path() / "out.PRN");
@@ -125,6 +127,61 @@ TEST(RecordFilesSession, ReceivedNameRunningPastItsColumnsIsToldAndNotHalved) {
   EXPECT_DOUBLE_EQ(saved.at("P3").x, 12);
   EXPECT_DOUBLE_EQ(saved.at("P3").y, 22);
   EXPECT_DOUBLE_EQ(saved.at("P3").z, 32);
+}
+
+}  // namespace
+}  // namespace kal
+
+namespace kal {
+namespace {
+
+// The line as its table places the values, without the blanks that fill it out.
+std::string placed(const RecordLayout& layout, const std::vector<Sjis>& values) {
+  Sjis line;
+  EXPECT_FALSE(write_record(layout, values, line)) << layout.format;
+  return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
+std::vector<std::string> lines_of(const std::string& file) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at < file.size();) {
+    const std::size_t end = file.find("\r\n", at);
+    out.push_back(file.substr(at, end - at));
+    at = end == std::string::npos ? file.size() : end + 2;
+  }
+  return out;
+}
+
+TEST(RecordFilesSession, SavedPointAndVertexLinesStandWhereTheirTablesPlaceThem) {
+  // Three points joined by a line (their codes' first digits: 9 starts it, 1 continues),
+  // saved as a point file and its line file.
+  test::TempDir home;
+  test::write_file(
+      home.path() / "job.PRN",
+      "K1 0 0 0 9\r\nKUI-1234567890AB -12345.6789 99999.5 1.25 1X\r\n終点 10 10 -3 1\r\n\x1a\r\n");
+  const test::SessionResult r =
+      test::run_session({"answer 5", "answer 4", "answer 1", "dialog out.PRN", "answer", "answer"}, home,
+                        home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  const std::vector<std::string> prn = lines_of(test::read_file(home.path() / "out.PRN"));
+  ASSERT_EQ(prn.size(), 4u);
+  const RecordLayout& p = records::kPointFileLine;
+  EXPECT_EQ(prn[0], placed(p, {"K1", "0.0000", "0.0000", "0.0000", "9"}));
+  EXPECT_EQ(prn[1], placed(p, {"KUI-1234567890AB", "-12345.6789", "99999.5000", "1.2500", "1X"}));
+  EXPECT_EQ(prn[2], placed(p, {"終点", "10.0000", "10.0000", "-3.0000", "1"}));
+  EXPECT_EQ(prn[3], "\x1a");
+  // The vertex records of the line file: the point's number, "=", its name, the line
+  // type and the layer.
+  const std::string sen = test::read_file(home.path() / "out.SEN");
+  const RecordLayout& v = records::kLineVertex;
+  for (const std::vector<Sjis>& vertex :
+       std::vector<std::vector<Sjis>>{{"'", "1", "=", "K1", "9", "1", ""},
+                                      {"'", "2", "=", "KUI-1234567890AB", "1", "1", ""},
+                                      {"'", "3", "=", "終点", "1", "1", ""}})
+    EXPECT_TRUE(test::contains(sen, "\r\n" + placed(v, vertex) + " \r\n") ||
+                sen.starts_with(placed(v, vertex) + " \r\n"))
+        << placed(v, vertex) << "\n"
+        << sen;
 }
 
 }  // namespace
