@@ -187,10 +187,11 @@ void register_parcel(Kalvori& k) {
     w.object_pick_mode = 1;
     answer = ask(k, kRegisteredParcel).word();
     w.object_pick_mode = 0;
-    // A comma would split the parcel's record into other fields: asked again.
-    if (lot_name_of_answer("@" + answer).find(',') == Sjis::npos) break;
+    // A comma or a quote would split the parcel's record into other fields: asked again.
+    const std::optional<Sjis> refused = parcel_name_refusal(lot_name_of_answer("@" + answer));
+    if (!refused) break;
     pf.color(10);
-    pf.print(" 地番に , は使えません", nl);
+    pf.print(*refused, nl);
     pf.color(7);
   }
   w.file_path = answer;

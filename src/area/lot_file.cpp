@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 
 #include "frame/kalvori.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/point_file.h"
 #include "points/point_name.h"
 
@@ -294,6 +296,13 @@ void check_lot_file(Kalvori& k) {
   show_read_report(k, report);
 }
 
+std::optional<Sjis> parcel_name_refusal(const Sjis& name) {
+  if (name.find(',') != Sjis::npos) return Sjis(" 地番に , は使えません");
+  const RecordLayout& head = records::kLotHead;
+  if (const auto misfit = check_field(head, head["地番"], name)) return " " + misfit->message();
+  return std::nullopt;
+}
+
 Sjis lot_name_of_answer(const Sjis& answer) {
   Sjis rest = mid(answer, 2);
   if (rest.size() > 20 && is_trail_position(rest, 20)) return left(rest, 19);
@@ -302,8 +311,14 @@ Sjis lot_name_of_answer(const Sjis& answer) {
 
 namespace {
 
+// The head record through its table; a name the record cannot hold was refused at its
+// prompt (parcel_name_refusal), so what reaches here fits.
 Sjis head_record(double serial, const Sjis& name, const Sjis& type) {
-  return "D00," + number_to_string(serial) + " ," + name + "," + type + ",";
+  const std::vector<Sjis> values{"D00", number_to_string(serial) + " ", name, type};
+  Sjis line;
+  if (const auto misfit = write_record(records::kLotHead, values, line))
+    throw std::logic_error("K.D: " + misfit->message());
+  return line;
 }
 
 // The B01 record of point n on channel 4: its number and its name without leading blanks.

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -83,6 +84,9 @@ void check_lot_file(Kalvori& k);
 // The parcel name a parcel prompt answer ("@" + name) stands for: its bytes 2 to 21, a
 // double-byte character cut at the end dropped whole.
 Sjis lot_name_of_answer(const Sjis& answer);
+// The words that refuse a parcel name its head record in K.D cannot hold (a comma, a
+// double quote or a control byte would read back as other fields); none when it fits.
+std::optional<Sjis> parcel_name_refusal(const Sjis& name);
 
 // Starts a new block of K.D (channel 4 opened for appending); its D00 record is written
 // with the first boundary record.

@@ -258,11 +258,11 @@ bool select_lot(Kalvori& k) {
       w.file_path.clear();
       continue;
     }
-    // A comma would split the parcel's record into other fields (its type among them):
-    // such a name is not recorded.
-    if (lot_name_of_answer(w.file_path).find(',') != Sjis::npos) {
+    // A comma or a quote would split the parcel's record into other fields (its type
+    // among them): such a name is not recorded.
+    if (const std::optional<Sjis> refused = parcel_name_refusal(lot_name_of_answer(w.file_path))) {
       pf.color(10);
-      pf.print(" 地番に , は使えません", nl);
+      pf.print(*refused, nl);
       pf.color(7);
       w.file_path.clear();
       continue;

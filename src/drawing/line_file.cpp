@@ -18,6 +18,7 @@
 #include "drawing/line_view.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "points/point_links.h"
@@ -316,10 +317,14 @@ bool read_vertex_record(std::string_view line, long n, ReadReport& report, Verte
   char layout = line.size() >= 7 ? line[6] : '\0';
   std::string_view type_text, layer_text;
   if (layout == '=') {
-    f.name = sjis_trim_view(mid_view(line, 8, 16));
-    type_text = mid_view(line, 24, 2);
-    layer_text = mid_view(line, 27, 3);
-    f.arc = mid_view(line, 30);
+    // The record's fields in their columns (the line type's with the blank before it,
+    // the layer's with the one after it).
+    const RecordLayout& r = records::kLineVertex;
+    const LayoutField &name = r["点名"], &type = r["線種"], &layer = r["レイヤー"];
+    f.name = sjis_trim_view(mid_view(line, name.place, name.width));
+    type_text = mid_view(line, type.place - 1, type.width + 1);
+    layer_text = mid_view(line, layer.place, layer.width + 1);
+    f.arc = mid_view(line, r["円弧"].place);
   } else if (layout == ' ') {
     f.name = sjis_trim_view(mid_view(line, 8, 8));
     type_text = mid_view(line, 16, 2);

@@ -98,6 +98,11 @@ bool shortens(const LayoutField& field, std::string_view value) {
   return field.shortened && field.bytes() > 0 && static_cast<long>(value.size()) > field.bytes();
 }
 
+Sjis shortened_message(const LayoutField& field, std::string_view value) {
+  return Sjis(field.label) + " " + Sjis(value) + " を " + decimal_text(field.bytes()) +
+         " バイトまでに縮めました";
+}
+
 std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<const Sjis> values,
                                         Sjis& line) {
   if (values.size() != layout.fields.size())

@@ -79,6 +79,8 @@ std::optional<FieldMisfit> check_field(const RecordLayout& layout, const LayoutF
 Sjis fitted_value(const LayoutField& field, std::string_view value);
 // Whether fitted_value would cut the value (the caller says so).
 bool shortens(const LayoutField& field, std::string_view value);
+// The words that say so: "記号 ABC… を 50 バイトまでに縮めました".
+Sjis shortened_message(const LayoutField& field, std::string_view value);
 
 // The record of `values` (one per field, in the table's order): each value checked and
 // put in its place. The first value that does not fit is given back and `line` is left as

@@ -123,6 +123,70 @@ const RecordLayout kSurveyTableRow{"土地調査表 K.csv",
                                     {"備考２", K::Text, 16},
                                     {"印", K::Code, 17}}};
 
+const RecordLayout kPointFileLine{"点ファイル .PRN",
+                                  0,
+                                  {{"点名", K::Name, 1, 16},
+                                   {"X", K::Number, 18, 13, 0, true, false, 4},
+                                   {"Y", K::Number, 32, 13, 0, true, false, 4},
+                                   {"Z", K::Number, 46, 13, 0, true, false, 4},
+                                   {"記号", K::Text, 60, 99}},
+                                  158};
+const RecordLayout kDStreamLine{"D転送 座標",
+                                0,
+                                {{"点名", K::Name, 1, 8},
+                                 {"X", K::Number, 10, 11, 0, true, false, 3},
+                                 {"Y", K::Number, 22, 11, 0, true, false, 3},
+                                 {"Z", K::Number, 34, 11, 0, true, false, 3},
+                                 {"記号", K::Text, 46, 99}},
+                                144};
+const RecordLayout kDReceiveLine{"D転送 受信",
+                                 0,
+                                 {{"点名", K::Name, 1, 8},
+                                  {"X", K::Number, 9, 11, 0, true, false, 3},
+                                  {"Y", K::Number, 21, 11, 0, true, false, 3},
+                                  {"Z", K::Number, 33, 11, 0, true, false, 3}},
+                                 43};
+const RecordLayout kSheetCode{"表計算 記号", 0, {{"記号", K::Text, 1, 50, 0, false, true}}, 50};
+
+const RecordLayout kSimaPoint{"SIMA A01",
+                              ',',
+                              {{"記録", K::Code, 1, 3},
+                               {"番号", K::Number, 2, 6},
+                               {"点名", K::Name, 3, 115},
+                               {"X", K::Number, 4, 15, 0, true, false, 6},
+                               {"Y", K::Number, 5, 15, 0, true, false, 6},
+                               {"Z", K::Number, 6, 12, 0, true, false, 4}},
+                              0,
+                              true};
+const RecordLayout kSimaLinePoint{"SIMA A01 (送信)",
+                                  ',',
+                                  {{"記録", K::Code, 1, 3},
+                                   {"番号", K::Number, 2, 6},
+                                   {"点名", K::Name, 3, 8},
+                                   {"X", K::Number, 4, 14, 0, true, false, 4},
+                                   {"Y", K::Number, 5, 14, 0, true, false, 4},
+                                   {"Z", K::Number, 6, 13, 0, true, false, 4}},
+                                  0,
+                                  true};
+const RecordLayout kSimaParcelHead{"SIMA D00 画地の行", 0, {{"画地", K::Text, 1, 49, 0, false, true}}, 49};
+
+const RecordLayout kLineVertex{"結線 .SEN",
+                               0,
+                               {{"記号", K::Code, 1, 1},
+                                {"点番号", K::Number, 2, 5, 0, true},
+                                {"形", K::Code, 7, 1},
+                                {"点名", K::Name, 8, 16, 0, false, true},
+                                {"線種", K::Number, 25, 1},
+                                {"レイヤー", K::Number, 27, 2, 0, true},
+                                {"円弧", K::Text, 30, 99}},
+                               128};
+
+const RecordLayout kLotHead{
+    "画地 K.D D00",
+    ',',
+    {{"記録", K::Code, 1, 3}, {"画地番号", K::Number, 2}, {"地番", K::Name, 3, 20}, {"種類", K::Code, 4, 1}},
+    0,
+    true};
 namespace {
 const RecordLayoutEntry kEntries[] = {
     RecordLayoutEntry(&kSdStation),
@@ -135,6 +199,15 @@ const RecordLayoutEntry kEntries[] = {
     RecordLayoutEntry(&kBookStationLong),
     RecordLayoutEntry(&kRouteLabel),
     RecordLayoutEntry(&kSurveyTableRow),
+    RecordLayoutEntry(&kPointFileLine),
+    RecordLayoutEntry(&kDStreamLine),
+    RecordLayoutEntry(&kDReceiveLine),
+    RecordLayoutEntry(&kSheetCode),
+    RecordLayoutEntry(&kSimaPoint),
+    RecordLayoutEntry(&kSimaLinePoint),
+    RecordLayoutEntry(&kSimaParcelHead),
+    RecordLayoutEntry(&kLineVertex),
+    RecordLayoutEntry(&kLotHead),
 };
 }  // namespace
 

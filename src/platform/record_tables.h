@@ -25,4 +25,36 @@ Sjis route_label(std::string_view name, bool* shortened = nullptr);
 // A row of the land-survey table K.csv: 16 columns and the row's tag.
 extern const RecordLayout kSurveyTableRow;
 
+// The point file .PRN: a point per line, the name in 16 columns (a longer one is written
+// whole and moves the rest right), X, Y and Z each in 13 columns with 4 decimals, the
+// code from column 60 as it is.
+extern const RecordLayout kPointFileLine;
+// The short point list of the D transfer, sent and received over the serial line: the
+// name in 8 columns, X, Y and Z in 11 with 3 decimals, the code from column 46.
+extern const RecordLayout kDStreamLine;
+// The D receive's line: the name in columns 1-8, X, Y and Z in 9-19, 21-31 and 33-43
+// (a data collector's columns, one to the left of the send's).
+extern const RecordLayout kDReceiveLine;
+// The apostrophe code of a point spreadsheet row: its 50 bytes after the apostrophe, a
+// longer one shortened at a character boundary.
+extern const RecordLayout kSheetCode;
+
+// The SIMA file's point record (A01) as the file holds it, and as the serial line sends
+// it (the name in 8 bytes).
+extern const RecordLayout kSimaPoint;
+extern const RecordLayout kSimaLinePoint;
+// The text of a SIMA parcel line after "D00" and the parcel's number: the parcel line of
+// K.D after its comma, shortened at a character boundary to 49 bytes (50 with the comma).
+extern const RecordLayout kSimaParcelHead;
+
+// The line file .SEN's vertex record: "'", the point number in 5 columns, "=", the
+// name in 16 (a longer one shortened), the line type, the layer in 2 and the arc text.
+extern const RecordLayout kLineVertex;
+
+// The parcel file K.D's head record (D00): its number, the parcel's name and its type.
+// Nothing is quoted: a name holding a comma or a double quote would read back as other
+// fields. (A boundary or triangle record's names run to the record's end, commas and
+// all, and are split by the names of the points: record_point_fields.)
+extern const RecordLayout kLotHead;
+
 }  // namespace kal::records

@@ -17,6 +17,7 @@
 #include "console/view.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/file_dialogs.h"
 #include "results/results.h"
 
@@ -628,8 +629,13 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
     long n = last_line = in.line_number();
     if (skipped_line(line)) continue;
     if (mode == 0) {
-      mode = (line.find(',') != std::string_view::npos || line.find('\t') != std::string_view::npos) ? 2 : 1;
-      written_here = mode == 1 && written_code_column(line) != 0;
+      // A line laid out as this program writes it is read by its columns: a comma or a
+      // tab in its code (from the code's column on) is part of the code, not a separator.
+      const std::size_t column = written_code_column(line);
+      const std::string_view fields = column != 0 ? line.substr(0, std::min(column, line.size())) : line;
+      mode =
+          (fields.find(',') != std::string_view::npos || fields.find('\t') != std::string_view::npos) ? 2 : 1;
+      written_here = mode == 1 && column != 0;
     }
     bool sheet_line = false;
     if (mode == 2 && sheet && line.find(',') != std::string_view::npos) {
@@ -703,8 +709,16 @@ void read_point_text(Kalvori& k, Sjis bytes, bool sheet) {
     const auto slot = static_cast<long>(std::nearbyint(i));  // as a subscript is rounded
     store_point(k, i, Sjis(name), xyz[0], xyz[1], xyz[2]);
     Sjis& stored_code = p.point_codes[slot];
-    if (!code.empty() && code[0] == '\'') stored_code.assign(code.substr(1, 50));
-    else stored_code.assign(code);
+    if (!code.empty() && code[0] == '\'') {
+      // The spreadsheet's code after its apostrophe: its field's bytes, cut before a
+      // character, and said.
+      const LayoutField& field = records::kSheetCode["記号"];
+      const std::string_view text = code.substr(1);
+      stored_code.assign(fitted_value(field, text));
+      if (shortens(field, text)) report.bad(n, shortened_message(field, text));
+    } else {
+      stored_code.assign(code);
+    }
     if (l.line_file_loaded == 0 && !stored_code.empty() &&
         l.line_vertex_count + 1 <= l.line_vertex_point.bound()) {
       double v = l.line_vertex_count + 1;

@@ -6,6 +6,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/auto_names.h"
 #include "points/point_file.h"
 #include "points/point_list.h"
@@ -19,11 +20,13 @@ namespace {
 
 constexpr int kChannel = 1;
 
-// A coordinate column of a received line: the number at its start with every digit it
-// holds (an exponent as written, a short text not taken in single precision); a column
-// that is no number is named by the line's number in the receive and taken as 0.
-double column_value(const Sjis& line, long start, ReadReport& report, long line_number) {
-  return received_number(mid_view(line, start, 11), report, line_number);
+// A coordinate field of a received line (its columns in the receive's table): the number
+// at its start with every digit it holds (an exponent as written, a short text not taken
+// in single precision); a field that is no number is named by the line's number in the
+// receive and taken as 0.
+double column_value(const Sjis& line, const char* label, ReadReport& report, long line_number) {
+  const RecordLayout& layout = records::kDReceiveLine;
+  return received_number(field_text(layout, layout[label], line), report, line_number);
 }
 
 // A received line as the receive reads it: from its first non-blank character, without
@@ -129,13 +132,24 @@ const Question kSentPoints{.label = "no.",
       show_read_report(k, report);
       end_receive_at_capacity(k);
     }
+    // The name is its 8 columns: one whose last character runs past them has moved the
+    // columns after it, and would be stored half a character short. Told and passed by.
+    const RecordLayout& layout = records::kDReceiveLine;
+    const LayoutField& name_field = layout["点名"];
+    const auto name_end = static_cast<std::size_t>(name_field.width);
+    if (w.read_line.size() > name_end && is_trail_position(w.read_line, name_end)) {
+      report.bad(received,
+                 FieldMisfit{&name_field, w.read_line.substr(0, name_end + 1), Misfit::TooLong}.message() +
+                     "（この点は読みませんでした）");
+      continue;
+    }
     const double i = w.point_index;
-    const double x = column_value(w.read_line, 9, report, received);
-    const double y = column_value(w.read_line, 21, report, received);
-    const double z = column_value(w.read_line, 33, report, received);
+    const double x = column_value(w.read_line, "X", report, received);
+    const double y = column_value(w.read_line, "Y", report, received);
+    const double z = column_value(w.read_line, "Z", report, received);
     // Each point is stored whole as it comes (its name in the form names are held in), so
     // that a receive that fails later leaves the points before it as a whole one would.
-    store_point(k, i, held_name(left(w.read_line, 8)), x, y, z);
+    store_point(k, i, held_name(field_text(layout, name_field, w.read_line)), x, y, z);
     p.point_codes.at(i) = "98";
     mark_point_stored(k, i);
     w.point_index += 1;

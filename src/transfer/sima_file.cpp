@@ -10,6 +10,7 @@
 #include "drawing/line_file.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/coordinate_menu.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
@@ -215,7 +216,19 @@ void write_sima_parcels(Kalvori& k, std::string_view kd_bytes, ReadReport& unres
         continue;
       }
       std::size_t comma = line.size() > 4 ? line.find(',', 4) : Sjis::npos;
-      parcel_text = comma == Sjis::npos ? Sjis() : left(line.substr(comma), 50);
+      // The parcel line from its comma on, shortened at a character boundary where it is
+      // longer than its field, and said.
+      parcel_text.clear();
+      if (comma != Sjis::npos) {
+        const LayoutField& field = records::kSimaParcelHead["画地"];
+        const std::string_view text = std::string_view(line).substr(comma + 1);
+        parcel_text = "," + fitted_value(field, text);
+        if (shortens(field, text)) {
+          pf.color(5);
+          pf.print(" ", shortened_message(field, text), nl);
+          pf.color(7);
+        }
+      }
       pf.fprint(1, "D00," + printed(parcel) + parcel_text, nl);
       parcel += 1;
       in_block = true;
