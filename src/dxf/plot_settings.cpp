@@ -67,12 +67,16 @@ const Question kDxfMarkSize{.label = "ﾏｰｸｻｲｽﾞ[0.8,1.0,1.2,1.5,1.7,
                             .low = -std::numeric_limits<double>::max(),
                             .high = std::numeric_limits<double>::max(),
                             .enter = Question::Enter::Default};
+// The decimals of the distance texts, as many as the heights take (0 none); the value the
+// settings give at T=20, LOG10(20) = 1.30103, is the 0.05 m rounding, typed or kept.
 const Question kDxfDistanceDecimals{.label = "距離丸め[0,1,2,3]",
                                     .topic = 373,
                                     .prompt = prompt_text,
-                                    .takes = Question::Takes::Choice,
+                                    .low = 0,
+                                    .high = kMostHeightDecimals,
                                     .enter = Question::Enter::Default,
-                                    .choices = {0, 1, 2, 3}};
+                                    .below_low = " 距離は 0 から 6 桁までです",
+                                    .above_high = " 距離は 0 から 6 桁までです"};
 // The grid: Enter draws none.
 const Question kDxfGrid{.label = "ﾏｽﾒ[5,10,25,50,100,200] ",
                         .topic = 176,

@@ -1019,3 +1019,91 @@ TEST(DxfAnswersSession, TheLinesQuestionTakesOnlyTheValuesItShows) {
 
 }  // namespace
 }  // namespace kal
+
+namespace kal {
+namespace {
+
+// The decimals of the distance texts ("距離丸め[0,1,2,3]", item 1, every other setting
+// Enter) take what the heights' "Z[0,1,2,3]" takes, 0 to 6, and the value the settings
+// give at T=20, LOG10(20) = 1.30103, the 0.05 m rounding, typed or kept by Enter. The line
+// A-B runs from A (0, 0) to B (X 1, Y 2): D = √5 = 2.2360679775 m, so 4 decimals give
+// 2.2361, 5 give 2.23607, 6 give 2.236068, and the 0.05 m rounding INT(D·20 + 0.5)/20 =
+// INT(45.22)/20 = 2.25 with 2 decimals. At 1:500 from the origin the line runs on the
+// sheet from (0, 0) to (4, 2) mm, its midpoint (2, 1); its bearing β = ACOS(1/√5) =
+// 63.43494882°, the text turned by a = 360 − β − 90 + 180 − 360 = 26.56505118°
+// (cos a = 2/√5, sin a = 1/√5). The text starts Ld·h·0.3 before the midpoint along a,
+// h = 1.8 and Ld the characters of the distance with n decimals, n taken as a whole
+// number (1 for 1.30103: "2.2", Ld = 3): x = 2 − (2/√5)·Ld·0.54, y = 1 − (1/√5)·Ld·0.54.
+// 7 and −1 are asked again with the reason; 0 writes no distance text.
+TEST(DxfAnswersSession, TheDistanceDecimalsTakeZeroToSixAndTheFiveCentimetreRounding) {
+  const char* const job =
+      "A                       0.0000        0.0000        0.0000 \r\n"
+      "B                       1.0000        2.0000        0.0000 \r\n"
+      "C                       0.0000        4.0000        0.0000 \r\n"
+      "\x1a\r\n";
+  struct Case {
+    const char* T;                   // the distance rounding of the settings file
+    std::vector<std::string> typed;  // at 距離丸め
+    const char* shown;               // the question with its value
+    const char* text;                // the distance text; "" none
+    double x, y;                     // its insertion point
+    int refused;
+  } cases[] = {
+      {"20", {"answer"}, "距離丸め[0,1,2,3]  1.30102999566398 ? ", "２．２５", 0.551028, 0.275514, 0},
+      {"1000", {"answer 1.30103"}, "距離丸め[0,1,2,3]  3 ? ", "２．２５", 0.551028, 0.275514, 0},
+      {"1000", {"answer 4"}, "距離丸め[0,1,2,3]  3 ? ", "２．２３６１", -0.897944, -0.448972, 0},
+      {"1000", {"answer 5"}, "距離丸め[0,1,2,3]  3 ? ", "２．２３６０７", -1.380935, -0.690467, 0},
+      {"20",
+       {"answer 6"},
+       "距離丸め[0,1,2,3]  1.30102999566398 ? ",
+       "２．２３６０６８",
+       -1.863926,
+       -0.931963,
+       0},
+      {"1000",
+       {"answer 7", "answer -1", "answer"},
+       "距離丸め[0,1,2,3]  3 ? ",
+       "２．２３６",
+       -0.414953,
+       -0.207477,
+       2},
+      {"1000", {"answer 0"}, "距離丸め[0,1,2,3]  3 ? ", "", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.front() + " at T=" + c.T);
+    test::TempDir home;
+    test::write_file(home.path() / "job.PRN", job);
+    fs::create_directories(home.path() / "work");
+    test::write_file(home.path() / "work" / "KALVORI.DEF",
+                     std::string("距離丸め [ 10 100 1000 ]  T= ") + c.T + " \r\n");
+    auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+    script.push_back("answer 1");
+    for (int i = 0; i < 8; ++i) script.push_back("answer");  // 登録結線 .. ﾏｰｸｻｲｽﾞ
+    for (const std::string& a : c.typed) script.push_back(a);
+    for (int i = 0; i < 4; ++i) script.push_back("answer");  // the grid, 3-D, OK, the menu left
+    auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_TRUE(test::contains(r.transcript, c.shown)) << test::utf8(r.transcript);
+    EXPECT_EQ(test::occurrences(r.transcript, " 距離は 0 から 6 桁までです\r\n"),
+              static_cast<std::size_t>(c.refused))
+        << test::utf8(r.transcript);
+    std::vector<DxfEntity> texts;
+    for (const DxfEntity& x : test::dxf_entities(test::read_file(home.path() / "job.DXF")))
+      if (x.text(8) == "距離") texts.push_back(x);
+    if (*c.text == '\0') {
+      EXPECT_TRUE(texts.empty());
+      continue;
+    }
+    if (texts.size() != 1) {
+      ADD_FAILURE() << texts.size() << " distance texts\n" << test::utf8(r.transcript);
+      continue;
+    }
+    EXPECT_EQ(texts[0].text(1), c.text);
+    EXPECT_NEAR(texts[0].number(10), c.x, 1e-6);
+    EXPECT_NEAR(texts[0].number(20), c.y, 1e-6);
+    EXPECT_NEAR(texts[0].number(50), 26.56505118, 1e-6);
+  }
+}
+
+}  // namespace
+}  // namespace kal

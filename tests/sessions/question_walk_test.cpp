@@ -40,8 +40,6 @@ const std::vector<test::NotAName> test::kNotNames = {
     {" ﾃﾝﾊﾞﾝ=", 13, "src/results/register_point.cpp", "012",
      "digits are the number the point is stored under"},
     {"L=", 207, "src/route/width_stakes.cpp", "012", "digits are the stake's length"},
-    {" この点の前までに計算した点は登録しました [Enter] ", -1, "src/results/store_point.cpp", "012",
-     "the answer at the pause goes on to the main menu, where digits are a program's number"},
 };
 
 namespace {

@@ -89,7 +89,9 @@ namespace {
 // With KALVORI_RECORD_ROADS naming a folder, every session a test runs is kept there
 // before it runs: the script, the arguments, the bounds, and the home and start folders
 // as they stand, so that scripts/compare-builds.sh can run the same session again on two
-// builds of the program in the same folders and compare what each leaves.
+// builds of the program in the same folders and compare what each leaves. Keeping a
+// session never changes it: the home is only read, and a session run as a user who cannot
+// write the folder (a test of another user's files) is run all the same, not kept.
 std::string json_text(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
@@ -107,10 +109,8 @@ std::string json_text(const std::string& s) {
   return out + "\"";
 }
 
-void record_road(const fs::path& home, const fs::path& start, const std::vector<std::string>& args,
-                 const SessionLimits& limits) {
-  const char* dir = std::getenv("KALVORI_RECORD_ROADS");
-  if (dir == nullptr || *dir == '\0') return;
+void keep_road(const char* dir, const fs::path& home, const fs::path& start,
+               const std::vector<std::string>& args, const SessionLimits& limits) {
   static int count = 0;
   // The suite runs each test as a process of its own, named by its filter.
   std::string test = "unknown";
@@ -126,7 +126,7 @@ void record_road(const fs::path& home, const fs::path& start, const std::vector<
   }
   const fs::path at = fs::path(dir) / (std::to_string(::getpid()) + "-" + std::to_string(++count));
   std::error_code ec;
-  fs::create_directories(at, ec);
+  if (!fs::create_directories(at, ec) || ec) return;
   const auto copy_tree = [&](const fs::path& from, const fs::path& to) {
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
   };
@@ -142,7 +142,18 @@ void record_road(const fs::path& home, const fs::path& start, const std::vector<
           ", \"memory\": " + std::to_string(limits.memory) +
           ", \"file_size\": " + std::to_string(limits.file_size) +
           ", \"full_disk\": " + (limits.full_disk ? "true" : "false") + "}\n";
-  write_file(at / "road.json", meta);
+  std::ofstream(at / "road.json", std::ios::binary) << meta;
+}
+
+void record_road(const fs::path& home, const fs::path& start, const std::vector<std::string>& args,
+                 const SessionLimits& limits) {
+  const char* dir = std::getenv("KALVORI_RECORD_ROADS");
+  if (dir == nullptr || *dir == '\0') return;
+  try {
+    keep_road(dir, home, start, args, limits);
+  } catch (const std::exception&) {
+    // (A folder or path the session's user cannot reach: the session is not kept.)
+  }
 }
 
 }  // namespace

@@ -211,9 +211,11 @@ std::string files_differ(const std::map<std::string, std::string>& a,
 // label takes as anything but a name.
 std::string plain_name(const std::string& typed) { return std::string(typed.size(), '`'); }
 
-// The route with a point named `name` after the points of its job (at 50, 5, 0); none
-// where its job is no point file of the kind the walk writes.
-std::optional<QuestionRoute> with_point_named(const QuestionRoute& r, const std::string& name) {
+// The route with a point named `name` after the points of its job (at 50, 5, 0), or, with
+// `in_place`, in place of its last point (a job that fills the point table takes no more);
+// none where its job is no point file of the kind the walk writes.
+std::optional<QuestionRoute> with_point_named(const QuestionRoute& r, const std::string& name,
+                                              bool in_place = false) {
   const std::string job = r.job.empty() ? std::string(kRouteJob) : r.job;
   const std::string end = "\x1a\r\n";
   if (r.job == kNoJobFile || job.size() < end.size() ||
@@ -222,7 +224,12 @@ std::optional<QuestionRoute> with_point_named(const QuestionRoute& r, const std:
   char line[96];
   std::snprintf(line, sizeof line, "%-16s%14.4f%14.4f%14.4f \r\n", name.c_str(), 50.0, 5.0, 0.0);
   QuestionRoute named = r;
-  named.job = job.substr(0, job.size() - end.size()) + line + end;
+  std::string points = job.substr(0, job.size() - end.size());
+  if (in_place) {
+    const std::size_t last = points.rfind("\r\n", points.size() - 2);
+    points.resize(last == std::string::npos ? 0 : last + 2);
+  }
+  named.job = points + line + end;
   return named;
 }
 
@@ -268,6 +275,14 @@ std::string stand_in_differs(const RouteRun& run, const RouteRun& stand_in, cons
   return out;
 }
 
+// A pause: a report's "[Enter]" alone, whose answer is only the key that goes on.
+bool is_pause(const Question& q) {
+  const std::string label = q.label;
+  const std::string key = "[Enter] ";
+  return q.takes == Question::Takes::Text && label.size() >= key.size() &&
+         label.compare(label.size() - key.size(), key.size(), key) == 0;
+}
+
 class RouteWalk {
  public:
   RouteWalk(const QuestionRoute& route, const Question& q, bool at_edge, const std::vector<KnownFault>& known)
@@ -292,6 +307,12 @@ class RouteWalk {
     for (const std::string& typed : refused)
       if (!refused_alike || known_fault(typed)) report(typed, refusals_problems({typed}));
     for (const std::string& typed : taken) report(typed, taken_problems(typed));
+    // At a pause every answer is Enter's, names made of command letters and digits too.
+    if (is_pause(q_)) {
+      for (const std::string& typed : taken) report(typed, pause_problems(typed));
+      for (const std::string& typed : name_answers(q_)) report(typed, pause_problems(typed));
+      return;
+    }
     // Names made of command letters and of digits, where the question takes names; blanks
     // where they are a text.
     // (A form the reader takes as a command, "h" where the item takes H in either case,
@@ -341,12 +362,42 @@ class RouteWalk {
     // (Digits are a number where the question takes a name or a number.)
     if (a.is_value() && a.number) return "";
     if (!a.is_value()) return "the name \"" + utf8(typed) + "\" is not taken as a name\n";
-    const auto named = with_point_named(route_, typed);
-    const auto plain = with_point_named(route_, plain_name(typed));
-    if (!named || !plain) return "";  // a job the walk cannot add a point to
-    const RouteRun& run = session_of("name\n" + typed, *named, typed);
-    const RouteRun& other = session_of("name\n" + plain_name(typed), *plain, plain_name(typed));
-    return stand_in_differs(run, other, typed);
+    if (!with_point_named(route_, typed)) return "";  // a job the walk cannot add a point to
+    // The point is added after the job's points, or, where the route then no longer
+    // reaches the question (a full table), put in place of the last one.
+    for (const bool in_place : {false, true}) {
+      const std::string key = std::string(in_place ? "name in place\n" : "name\n");
+      const RouteRun& run = session_of(key + typed, *with_point_named(route_, typed, in_place), typed);
+      const RouteRun& other = session_of(
+          key + plain_name(typed), *with_point_named(route_, plain_name(typed), in_place), plain_name(typed));
+      if (puts_the_question(other)) return stand_in_differs(run, other, typed);
+    }
+    return "the route does not reach the question with a point named in its job\n";
+  }
+
+  // Whether the session of a route with a point added to its job still puts the question
+  // (by its label: what the caller shows with it may count the job's points).
+  bool puts_the_question(const RouteRun& run) const {
+    return question_at(run.result.transcript, route_.label) != std::string::npos;
+  }
+
+  // A pause ("[Enter]" alone): whatever is typed there is Enter's answer, never the next
+  // question's: after the answer's row the session is the one of Enter.
+  std::string pause_problems(const std::string& typed) {
+    const RouteRun& enter = session({""});
+    const RouteRun& run = session({typed});
+    const auto after_row = [&](const std::string& t) {
+      const std::size_t end = t.find("\r\n", std::min(at_, t.size()));
+      return end == std::string::npos ? std::string() : t.substr(end + 2);
+    };
+    std::string problems;
+    if (after_row(run.result.transcript) != after_row(enter.result.transcript))
+      problems += "the pause does not go on as after Enter; it shows\n" +
+                  utf8(after_row(run.result.transcript)) + "\n--- where Enter shows ---\n" +
+                  utf8(after_row(enter.result.transcript)) + "\n";
+    const std::string moved = files_differ(enter.files, run.files);
+    if (!moved.empty()) problems += "the job's folder is not as after Enter:\n" + moved;
+    return problems;
   }
 
   // Blanks where they are a text: the session of a plain text of their length.
