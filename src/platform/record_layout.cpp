@@ -148,6 +148,10 @@ std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line)
   return out;
 }
 
+std::size_t slots_in(const RecordLayout& layout, std::string_view line) {
+  return layout.fixed() ? layout.fields.size() : comma_fields(line).size();
+}
+
 std::optional<double> field_number(std::string_view text) {
   const std::string_view t = sjis_trim_view(text);
   if (t.empty()) return 0.0;

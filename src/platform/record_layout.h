@@ -89,6 +89,9 @@ std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<co
 Sjis field_text(const RecordLayout& layout, const LayoutField& field, std::string_view line);
 // Every field's text, in the table's order.
 std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line);
+// How many slots a line of a slot layout holds (a line without the delimiter holds one);
+// a fixed layout: its field count.
+std::size_t slots_in(const RecordLayout& layout, std::string_view line);
 
 // A number field read by the one rule: blanks around it aside, a sign or none, digits with
 // one decimal point at most (none: the whole number the digits spell), nothing else. An
