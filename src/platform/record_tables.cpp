@@ -123,6 +123,30 @@ const RecordLayout kSurveyTableRow{"土地調査表 K.csv",
                                     {"備考２", K::Text, 16},
                                     {"印", K::Code, 17}}};
 
+const RecordLayout kSdr3pJob{
+    "SDR3P J01", 0, {{"記録", K::Code, 1, 3}, {"ジョブ名", K::Text, 12, 11, 0, false, true}}, 22};
+const RecordLayout kSdr3pStation{"SDR3P K01",
+                                 0,
+                                 {{"記録", K::Code, 1, 3},
+                                  {"器械点", K::Name, 12, 9},
+                                  {"器械高", K::Number, 28, 6, 0, true, false, 3},
+                                  {"記号", K::Code, 35, 5}},
+                                 55};
+// A sight line's fields after the name: its numbers, each ending a blank before the next.
+namespace {
+std::vector<LayoutField> sdr3p_sight_fields(const char* name) {
+  return {{"記録", K::Code, 1, 4},
+          {"番号", K::Code, 5, 4},
+          {name, K::Name, 12, 8},
+          {"目標高", K::Number, 28, 6, 0, true, false, 3},
+          {"水平角", K::Angle, 37, 8, 0, true, false, 4},
+          {"鉛直角", K::Angle, 48, 8, 0, true, false, 4},
+          {"斜距離", K::Number, 59, 8, 0, true, false, 3}};
+}
+}  // namespace
+const RecordLayout kSdr3pBacksight{"SDR3P D27R 後視", 0, sdr3p_sight_fields("後視点"), 79};
+const RecordLayout kSdr3pSight{"SDR3P D27", 0, sdr3p_sight_fields("点名"), 79};
+
 namespace {
 const RecordLayoutEntry kEntries[] = {
     RecordLayoutEntry(&kSdStation),
@@ -135,6 +159,10 @@ const RecordLayoutEntry kEntries[] = {
     RecordLayoutEntry(&kBookStationLong),
     RecordLayoutEntry(&kRouteLabel),
     RecordLayoutEntry(&kSurveyTableRow),
+    RecordLayoutEntry(&kSdr3pJob),
+    RecordLayoutEntry(&kSdr3pStation),
+    RecordLayoutEntry(&kSdr3pBacksight),
+    RecordLayoutEntry(&kSdr3pSight),
 };
 }  // namespace
 

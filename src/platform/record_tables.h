@@ -25,4 +25,13 @@ Sjis route_label(std::string_view name, bool* shortened = nullptr);
 // A row of the land-survey table K.csv: 16 columns and the row's tag.
 extern const RecordLayout kSurveyTableRow;
 
+// The SDR3P file's lines that carry values: the job line J01 (the job's name in 11
+// columns, shortened at a character boundary), the station line K01 and the sight line
+// of a backsight (D27R) or an observation (D27R, D27L), whose numbers end in the columns
+// 33, 44, 55 and 66.
+extern const RecordLayout kSdr3pJob;
+extern const RecordLayout kSdr3pStation;
+extern const RecordLayout kSdr3pBacksight;
+extern const RecordLayout kSdr3pSight;
+
 }  // namespace kal::records

@@ -51,5 +51,51 @@ TEST(RecordFilesSession, ExtractedRowsKeepTheirColumnsWhateverTheirCellsHold) {
       << r.transcript;
 }
 
+// A station ST1 with its backsight and instrument height, one sight P1 at S 10, V 90,
+// H 30 and the target height given, typed at the field book; then the memory written as
+// an SDR3P file.
+test::SessionResult sdr3p_session(const test::TempDir& home, const test::TempDir& start,
+                                  const std::string& backsight, const std::string& height,
+                                  const std::string& target, const std::string& file) {
+  return test::run_session({"answer 10", "answer 3", "answer 0", "answer ST1", "answer " + backsight,
+                            "answer " + height, "answer 10", "answer 90", "answer 30", "answer " + target,
+                            "answer P1", "answer", "answer 7", "answer 4", "dialog " + file, "answer"},
+                           home, start.path());
+}
+
+TEST(RecordFilesSession, Sdr3pBacksightLongerThanItsColumnsRefusesTheFile) {
+  test::TempDir home, start;
+  test::write_file(start.path() / "a.S3P", "OLD\r\n");
+  const test::SessionResult r = sdr3p_session(home, start, "BS-000012", "1.5", "1.5", "a.S3P");
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_TRUE(
+      test::contains(r.transcript, "後視点 BS-000012 は 8 バイトの欄に入りません。SDR3Pファイルは書きません"))
+      << r.transcript;
+  // The file there is left as it was.
+  EXPECT_EQ(test::read_file(start.path() / "a.S3P"), "OLD\r\n");
+}
+
+TEST(RecordFilesSession, Sdr3pLinesHoldTheirValuesWholeAndTheJobNameShortenedAtACharacter) {
+  test::TempDir home, start;
+  const std::string file = test::utf8("現場名称テスト.S3P");
+  const test::SessionResult r = sdr3p_session(home, start, "BS1", "12.345", "-1.5", file);
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  const std::string s3p = test::read_file(start.path() / file);
+  // The height ends in column 33, its five digits whole.
+  EXPECT_TRUE(test::contains(s3p, "\r\nK01        ST1             12.345 B=P=C                \r\n")) << s3p;
+  EXPECT_TRUE(test::contains(
+      s3p, "\r\nD27R0001   BS1              0.000     0.0000    90.0000      0.000             \r\n"))
+      << s3p;
+  // Target height in 28-33, H in 37-44, V in 48-55, S in 59-66.
+  EXPECT_TRUE(test::contains(
+      s3p, "\r\nD27R0002   P1              -1.500    30.0000    90.0000     10.000             \r\n"))
+      << s3p;
+  // Eleven columns hold 現場名称テ and a blank: the sixth character would be cut in two.
+  EXPECT_TRUE(test::contains(s3p, "\r\nJ01        現場名称テ \r\n")) << s3p;
+  EXPECT_TRUE(
+      test::contains(r.transcript, " ジョブ名 現場名称テスト は 11 バイトまでなので 現場名称テ と記録します"))
+      << r.transcript;
+}
+
 }  // namespace
 }  // namespace kal
