@@ -85,6 +85,16 @@ const RecordLayout kBookStationLong{"野帳 器械点記録 (長)",
                                      {"器械高", K::Number, 36, 7}},
                                     42};
 
+// The running elevation reads the name from columns 2-9, the distance from 12-18 and the
+// staff reading from 19-26.
+const RecordLayout kBookLevelSight{"野帳 レベル観測記録",
+                                   0,
+                                   {{"記号", K::Code, 1, 1},
+                                    {"点名", K::Name, 2, 10, 8},
+                                    {"距離", K::Number, 12, 7, 0, true, false, 3},
+                                    {"標尺", K::Number, 19, 8, 0, true, false, 4}},
+                                   26};
+
 const RecordLayout kRouteLabel{
     "路線 ラベル", 0, {{"記号", K::Code, 1, 2}, {"路線の点名", K::Name, 3, 10, 0, false, true}}, 12};
 
@@ -157,6 +167,7 @@ const RecordLayoutEntry kEntries[] = {
     RecordLayoutEntry(&kBookStationShort),
     RecordLayoutEntry(&kBookStationNoBacksight),
     RecordLayoutEntry(&kBookStationLong),
+    RecordLayoutEntry(&kBookLevelSight),
     RecordLayoutEntry(&kRouteLabel),
     RecordLayoutEntry(&kSurveyTableRow),
     RecordLayoutEntry(&kSdr3pJob),

@@ -15,6 +15,8 @@ extern const RecordLayout kBookObservation;         // "'": a sight
 extern const RecordLayout kBookStationShort;        // "*": station and backsight in 8 bytes each
 extern const RecordLayout kBookStationNoBacksight;  // "*": the short record without backsight
 extern const RecordLayout kBookStationLong;         // "*": station and backsight in 16 bytes each
+// A levelling sight ("'") or backsight ("^"): the name, the distance and the staff reading.
+extern const RecordLayout kBookLevelSight;
 
 // The point part of a route slot's label ("$ " and the name in ten bytes), which the line
 // file's route records hold; a longer name is shortened at a character boundary.

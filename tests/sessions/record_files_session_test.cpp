@@ -97,5 +97,26 @@ TEST(RecordFilesSession, Sdr3pLinesHoldTheirValuesWholeAndTheJobNameShortenedAtA
       << r.transcript;
 }
 
+// A levelling run with distances typed at the field book: a distance or a staff reading
+// wider than its field of the record is refused naming the field and asked again, and the
+// record holds the value typed next, in the field-book file as in the memory.
+TEST(RecordFilesSession, LevelReadingsWiderThanTheirRecordAreAskedAgain) {
+  test::TempDir home, start;
+  const test::SessionResult r =
+      test::run_session({"answer 10", "answer 3", "answer 2", "answer BM1", "answer 12.5", "answer 1.2345",
+                         "answer 1234.5", "answer 234.5", "answer 1234.5", "answer 1.111", "answer 12345.6",
+                         "answer 345.6", "answer X9", "answer", "answer 6", "answer 1", "dialog lv.Y"},
+                        home, start.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_TRUE(test::contains(r.transcript, "距離 1234.5 は 7 バイトの欄に入りません")) << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, "標尺 1234.5 は 8 バイトの欄に入りません")) << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, "距離 12345.6 は 7 バイトの欄に入りません")) << r.transcript;
+  EXPECT_FALSE(test::contains(r.transcript, "と記録します"));
+  const std::string y = test::read_file(start.path() / "lv.Y");
+  // Name in 2-11, distance ending in column 18, reading in 19-26.
+  EXPECT_TRUE(test::contains(y, "\r\n^BM1       234.500  1.2345        \r\n")) << y;
+  EXPECT_TRUE(test::contains(y, "\r\n'X9        345.600  1.1110        ")) << y;
+}
+
 }  // namespace
 }  // namespace kal
