@@ -33,7 +33,8 @@ struct LayoutField {
   const char* label;  // the field as the program names it to the user ("点名")
   FieldKind kind;
   long place;              // columns: its first column (from 1); slots: its slot (from 1)
-  long width = 0;          // columns: the columns it fills; slots: the most bytes (0: any)
+  long width = 0;          // columns: the columns it fills (0: the last field, to the line end);
+                           // slots: the most bytes (0: any)
   long room = 0;           // the bytes a value may have when fewer than the width (0: the width)
   bool right = false;      // right-aligned in its columns (numbers)
   bool shortened = false;  // a longer value is cut at a character boundary, not refused

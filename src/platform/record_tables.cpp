@@ -85,6 +85,9 @@ const RecordLayout kBookStationLong{"野帳 器械点記録 (長)",
                                      {"器械高", K::Number, 36, 7}},
                                     42};
 
+const RecordLayout kBookFileLine{
+    "野帳ファイル 行", 0, {{"記録", K::Text, 1, 44}, {"備考", K::Text, 45, 0}}, 0};
+
 // The running elevation reads the name from columns 2-9, the distance from 12-18 and the
 // staff reading from 19-26.
 const RecordLayout kBookLevelSight{"野帳 レベル観測記録",
@@ -168,6 +171,7 @@ const RecordLayoutEntry kEntries[] = {
     RecordLayoutEntry(&kBookStationNoBacksight),
     RecordLayoutEntry(&kBookStationLong),
     RecordLayoutEntry(&kBookLevelSight),
+    RecordLayoutEntry(&kBookFileLine),
     RecordLayoutEntry(&kRouteLabel),
     RecordLayoutEntry(&kSurveyTableRow),
     RecordLayoutEntry(&kSdr3pJob),

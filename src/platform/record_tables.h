@@ -15,6 +15,10 @@ extern const RecordLayout kBookObservation;         // "'": a sight
 extern const RecordLayout kBookStationShort;        // "*": station and backsight in 8 bytes each
 extern const RecordLayout kBookStationNoBacksight;  // "*": the short record without backsight
 extern const RecordLayout kBookStationLong;         // "*": station and backsight in 16 bytes each
+// A line of the field-book file (.Y): the record in 44 columns and its note after them.
+// A shorter record is written with eight blanks and its note; a longer one alone, or, a
+// leg ("T"), with eight blanks and its note after its height.
+extern const RecordLayout kBookFileLine;
 // A levelling sight ("'") or backsight ("^"): the name, the distance and the staff reading.
 extern const RecordLayout kBookLevelSight;
 

@@ -118,5 +118,25 @@ TEST(RecordFilesSession, LevelReadingsWiderThanTheirRecordAreAskedAgain) {
   EXPECT_TRUE(test::contains(y, "\r\n'X9        345.600  1.1110        ")) << y;
 }
 
+// A sight with its note (ZN 1: "9" and the point information 7) turned into a leg by P:
+// the leg's note is written after its height in the field-book file, not lost, and read
+// back as the note apart from the record.
+TEST(RecordFilesSession, ALegKeepsItsNoteInTheFieldBookFile) {
+  test::TempDir home, start;
+  const test::SessionResult r = test::run_session(
+      {"answer 10",  "answer 8",   "answer 0",    "answer 1",  "answer 3",  "answer 0",   "answer ST1",
+       "answer BS1", "answer 1.5", "answer 10",   "answer 90", "answer 30", "answer 1.5", "answer P1",
+       "answer 7",   "answer P",   "answer",      "answer",    "answer 6",  "answer 1",   "dialog lg.Y",
+       "answer 6",   "answer 2",   "dialog lg.Y", "answer 9",  "answer"},
+      home, start.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  const std::string leg = "T  10.000  90.0000  30.0000  1.500 P1        0.000";
+  EXPECT_EQ(test::read_file(start.path() / "lg.Y"),
+            "\r\n*ST1              BS1               1.500   \r\n" + leg + "        97\r\n");
+  // Read back, the input shows the last record and its note apart.
+  EXPECT_TRUE(test::contains(r.transcript.substr(r.transcript.rfind("dialog")), leg + " 97\r\n"))
+      << r.transcript;
+}
+
 }  // namespace
 }  // namespace kal
