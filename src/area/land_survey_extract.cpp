@@ -1,6 +1,8 @@
 // The extraction print of the land-survey table: the rows of K.csv that hold a chosen
-// value in a chosen column, read field by field from the file; or every parcel's row of
+// value in a chosen column, read row by row through the row layout of the table; or every parcel's row of
 // the table in the order of the parcel file.
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/point_file.h"
 #include "results/finish.h"
 
@@ -19,43 +22,36 @@ namespace kal {
 namespace {
 
 constexpr int kCsvChannel = 2;
-constexpr double kLastSlot = 40;
 
-// Walks K.csv field by field as records of the parcel rows: the head is read into slot 0
-// until it holds the last column name "備考２"; then column k of a row goes into slot
-// k + 1 (the slots of the table's row layout), and the row's line end ends the record.
-// For every field `visit(field, slot, row_ends, state)` is called with the slot it went
-// into. A head line that ends with "備考２" (16 fields, without the tag column's empty
-// name) has the next line start the first record all the same.
+// Walks the parcel rows of K.csv, each line read through the table's row layout: the
+// head lines up to the one that holds the column name "備考２", then one row per line,
+// whose tag ("aa" and a number) is a column of its own, so that "aa" in any other cell is
+// that cell's text, and whose cells end at commas only (a time such as 10:30 saved
+// without quotes stays one cell). `visit(cells, count)` is called for every row with the
+// row's cells in the table's order and the number of cells its line holds.
 template <class Visit>
-void walk_survey_records(Kalvori& k, Visit visit) {
-  Table<Sjis>& fields = k.lots.survey_csv_fields;
+void walk_survey_rows(Kalvori& k, Visit visit) {
+  const RecordLayout& row = records::kSurveyTableRow;
   Files& f = k.pf.files;
-  double state = 0, slot = 0;
-  fields.at(0).clear();
   f.open(survey_csv_path(k), FileMode::Input, kCsvChannel);
   TextCursor in(f.take_input(kCsvChannel));
-  bool head_line_ended = false;
-  while (!in.eof()) {
-    if (fields.at(0) == "備考２") {
-      state = 1;
-      slot = 0;
-      if (head_line_ended) {
-        fields.at(0).clear();
-        slot = 1;
-      }
-    }
-    Sjis field = in.field();
-    head_line_ended = in.ended_line();
-    fields.at(slot) = field;
-    // A row ends with its line: its tag ("aa" and a number) is a column of its own, and
-    // "aa" in any other cell is that cell's text.
-    const bool tag = state != 0 && head_line_ended;
-    visit(field, slot, tag, state);
-    if (tag) slot = 0;
-    if (state != 0 && slot < kLastSlot) slot = slot + 1;
-  }
   f.close({kCsvChannel});
+  bool head = true;
+  while (!in.eof()) {
+    const std::string_view line = in.line_view();
+    const std::vector<Sjis> cells = read_record(row, line);
+    if (head) {
+      head = std::find(cells.begin(), cells.end(), Sjis("備考２")) == cells.end();
+      continue;
+    }
+    visit(cells, std::min(slots_in(row, line), cells.size()));
+  }
+}
+
+// The cell of column `column` (from 0) of a row, when its line holds it.
+const Sjis* column_cell(const std::vector<Sjis>& cells, std::size_t count, double column) {
+  if (column < 0 || column != std::floor(column) || column >= static_cast<double>(count)) return nullptr;
+  return &cells[static_cast<std::size_t>(column)];
 }
 
 // The distinct values of column `column` (blanks trimmed, the empty one left out), each
@@ -63,14 +59,15 @@ void walk_survey_records(Kalvori& k, Visit visit) {
 std::vector<Sjis> list_column_values(Kalvori& k, double column) {
   std::vector<Sjis> values;
   k.pf.color(4);
-  walk_survey_records(k, [&](const Sjis& field, double slot, bool, double&) {
-    if (slot - 1 != column) return;
-    Sjis value = sjis_trim(field);
+  walk_survey_rows(k, [&](const std::vector<Sjis>& cells, std::size_t count) {
+    const Sjis* field = column_cell(cells, count, column);
+    if (!field) return;
+    Sjis value = sjis_trim(*field);
     if (value.empty()) return;
     for (const Sjis& v : values)
       if (v == value) return;
     values.push_back(value);
-    k.pf.print(" ", field);
+    k.pf.print(" ", *field);
   });
   return values;
 }
@@ -106,13 +103,13 @@ void print_survey_record(Kalvori& k) {
 void print_matching_records(Kalvori& k, double column, const Sjis& value) {
   Table<Sjis>& fields = k.lots.survey_csv_fields;
   const Sjis wanted = sjis_trim(value);
-  walk_survey_records(k, [&](const Sjis& field, double slot, bool tag, double& state) {
-    if (slot - 1 == column && sjis_trim(field) == wanted) state = 2;
-    if (!tag) return;
-    if (state == 2) print_survey_record(k);
-    state = 1;
-    // A shorter row after this one leaves none of this one's cells behind.
+  walk_survey_rows(k, [&](const std::vector<Sjis>& cells, std::size_t count) {
+    const Sjis* field = column_cell(cells, count, column);
+    if (!field || sjis_trim(*field) != wanted) return;
+    // Column c in slot c + 1; a shorter row leaves none of another row's cells behind.
     for (long s = 0; s <= 17; ++s) fields[s].clear();
+    for (std::size_t c = 0; c < count; ++c) fields[static_cast<long>(c) + 1] = cells[c];
+    print_survey_record(k);
   });
 }
 

@@ -10,6 +10,7 @@
 #include "fieldbook/fieldbook.h"
 #include "fieldbook/fieldbook_internal.h"
 #include "frame/frame.h"
+#include "platform/record_tables.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "traverse/traverse.h"
@@ -36,9 +37,28 @@ void write_line(Kalvori& k, const Sjis& line) {
   k.pf.files.newline(kChannel);
 }
 
+// A leg: a sight turned into the way to the next station, its height after column 44.
+bool is_leg(const Sjis& record) { return record.size() > 44 && record[0] == 'T'; }
+
+// The record's line by the file's line table: a record of 36 to 44 bytes filled to its 44
+// columns and its note after them; a shorter one with eight blanks and its note; a longer
+// one alone, but for a leg, whose note follows eight blanks after its height. A note is
+// written without the control bytes that would end or break its line.
 void write_plain(Kalvori& k, const Sjis& record, const Sjis& note) {
-  if (record.size() < 45) {
-    write_line(k, left(record + "        ", 44) + note);
+  const RecordLayout& layout = records::kBookFileLine;
+  Sjis kept = note;
+  if (check_field(layout, layout["備考"], note)) {
+    kept.clear();
+    for (std::size_t i = 0; i < note.size(); ++i)
+      if (is_trail_position(note, i) || static_cast<unsigned char>(note[i]) >= 0x20) kept += note[i];
+  }
+  Sjis line;
+  if (record.size() >= 36 && record.size() <= 44 &&
+      !write_record(layout, std::vector<Sjis>{record, kept}, line)) {
+    write_line(k, line);
+  } else if (record.size() < 45 || (is_leg(record) && !kept.empty())) {
+    write_line(
+        k, left(record + "        ", 44) + (record.size() > 44 ? mid(record, 45) + "        " : "") + kept);
   } else {
     write_line(k, record);
   }
@@ -107,6 +127,15 @@ bool is_level_line(const Sjis& line) {
          all_blank(mid(line, kLevelRecord + 1, 8));
 }
 
+// Where a leg's note starts in its line: after the height (a blank or a sign, then no
+// blank up to its end) and eight blanks; npos when the line holds no note.
+std::size_t leg_note_at(const Sjis& line) {
+  std::size_t end = line.find(' ', 45);
+  if (end == Sjis::npos || end + 8 >= line.size()) return Sjis::npos;
+  if (line.compare(end, 8, "        ") != 0 || line[end + 8] == ' ') return Sjis::npos;
+  return end + 8;
+}
+
 // The record kinds a file line is told apart by, each with the way its record and note
 // are taken apart again: a record shorter than 36 characters went out with eight blanks
 // and its note, one of 36 to 44 filled with blanks to 44 and its note, a longer one alone.
@@ -119,7 +148,15 @@ const std::vector<FieldBookLineKind> kLineKinds = {
      }},
     {"traverse sight", [](const Sjis& line) { return !line.empty() && line[0] == '\''; },
      [](const Sjis& line) {
-       return FieldBookLine{left(line, 44), mid(line, 45)};
+       const LayoutField& record = records::kBookFileLine["記録"];
+       return FieldBookLine{left(line, record.width), mid(line, records::kBookFileLine["備考"].place)};
+     }},
+    // A leg with its note: the height after column 44 (a sign column and figures), eight
+    // blanks and the note. A leg of a file written without its note is its line whole.
+    {"leg with note", [](const Sjis& line) { return is_leg(line) && leg_note_at(line) != Sjis::npos; },
+     [](const Sjis& line) {
+       const std::size_t at = leg_note_at(line);
+       return FieldBookLine{line.substr(0, at - 8), line.substr(at)};
      }},
     // Stations, a level run's start, note records, legs and empty records carry no note: a
     // short one is the line without the eight blanks, any other the line whole.

@@ -2,6 +2,7 @@
 #pragma once
 #include "console/question.h"
 #include "frame/kalvori.h"
+#include "platform/record_layout.h"
 
 namespace kal::fieldbook_detail {
 
@@ -15,6 +16,18 @@ inline Sjis padded(const Sjis& s, long n) { return left(s + Sjis(static_cast<std
 // its length) goes whole into the sight record's field of that label; otherwise the field
 // and the answer are told, for the question to be asked again. Any other answer fits.
 bool answer_fits_record(Kalvori& k, const Answer& answer, const char* label);
+// The same for the value a record will hold (`typed` as the user gave it) in the field of
+// that label of `layout`.
+bool value_fits_record(Kalvori& k, double value, const Sjis& typed, const RecordLayout& layout,
+                       const char* label);
+// A levelling reading answered: true when it goes whole into the staff-reading field.
+bool level_reading_fits(Kalvori& k, const Answer& answer);
+
+// The record of a typed traverse sight (the readings formatted in `w`) and of a levelling
+// sight or backsight (`code` "'" or "^"), each field placed by its table. The names were
+// asked until they fit; the readings are formatted to their fields.
+Sjis sight_record(const Sjis& name, const Work& w);
+Sjis level_record(const Sjis& code, const Sjis& name, const Work& w);
 
 // True when the memory has room for `records` more; otherwise says that it is full.
 bool memory_has_room(Kalvori& k, double records = 1);

@@ -211,7 +211,8 @@ std::optional<Answer> read_answer(Kalvori& k) {
     pf.locate(20, -1);
     pf.print(fb.field_book_side, " ", w.value_label);
     pf.locate(0, -1);
-    const Answer reading = ask(k, kLevelReading);
+    Answer reading = ask(k, kLevelReading);
+    while (!level_reading_fits(k, reading)) reading = ask(k, kLevelReading);
     if (reading.kind == Answer::Kind::Command && !reading.command.empty()) w.field_command = reading.command;
     if (reading.is_value()) w.field_command.clear();
     return reading;
@@ -302,14 +303,24 @@ namespace fieldbook_detail {
 // is recorded as its length, the sight turned by 180 degrees): one too wide is refused
 // with the field named and asked again, never recorded cut.
 bool answer_fits_record(Kalvori& k, const Answer& answer, const char* label) {
-  const LayoutField& field = records::kBookObservation[label];
-  if (!answer.is_value() || record_field_fits(std::fabs(answer.value), field.width - field.decimals - 1))
-    return true;
+  return !answer.is_value() || value_fits_record(k, std::fabs(answer.value), sjis_trim(answer.text),
+                                                 records::kBookObservation, label);
+}
+
+bool value_fits_record(Kalvori& k, double value, const Sjis& typed, const RecordLayout& layout,
+                       const char* label) {
+  const LayoutField& field = layout[label];
+  if (record_field_fits(value, field.width - field.decimals - 1)) return true;
   k.pf.color(2);
-  k.pf.print(FieldMisfit{&field, sjis_trim(answer.text), Misfit::TooLong}.message(), nl);
+  k.pf.print(FieldMisfit{&field, typed, Misfit::TooLong}.message(), nl);
   k.pf.color(7);
   play_sound(k, "chord.wav");
   return false;
+}
+
+bool level_reading_fits(Kalvori& k, const Answer& answer) {
+  return !answer.is_value() ||
+         value_fits_record(k, answer.value, sjis_trim(answer.text), records::kBookLevelSight, "標尺");
 }
 
 // A record beyond the memory's room is refused with a message.

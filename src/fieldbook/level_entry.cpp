@@ -10,6 +10,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/point_file.h"
 #include "points/point_input.h"
 #include "points/point_name.h"
@@ -59,9 +60,16 @@ const Question kBacksightReading{.label = "BS=",
 
 void fieldbook_detail::ask_level_sight_distance(Kalvori& k) {
   Work& w = k.work;
-  const Answer a = ask_labelled(k, kLevelSightDistance,
-                                [&] { k.pf.print("S=" + number_to_string(w.drawing_scale) + " "); });
-  if (a.is_value()) w.drawing_scale = a.value;
+  for (;;) {
+    const Answer a = ask_labelled(k, kLevelSightDistance,
+                                  [&] { k.pf.print("S=" + number_to_string(w.drawing_scale) + " "); });
+    if (!a.is_value()) return;
+    // A distance on the left is recorded negative.
+    const double recorded = k.fieldbook.field_book_side == "[L]" ? -a.value : a.value;
+    if (!value_fits_record(k, recorded, sjis_trim(a.text), records::kBookLevelSight, "距離")) continue;
+    w.drawing_scale = a.value;
+    return;
+  }
 }
 
 void start_level_run(Kalvori& k) {
@@ -117,14 +125,13 @@ bool input_backsight_reading(Kalvori& k, bool may_take_back) {
       play_sound(k, "chord.wav");
       continue;
     }
+    if (!level_reading_fits(k, reading)) continue;
     w.target_height = reading.value;
     break;
   }
   if (w.field_book_data_type == 2) ask_level_sight_distance(k);
   format_observation_fields(k);
-  const Sjis record =
-      "^" + padded(fb.level_backsight_name, 10) + right(w.slope_distance_text, 7) + w.target_height_text;
-  write_setup_record(k, record);
+  write_setup_record(k, level_record("^", fb.level_backsight_name, w));
   return true;
 }
 

@@ -438,53 +438,119 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
   go_to(Entry::RepeatLastProgram);
 }
 
+namespace {
+
+// The instrument height a station record gives the K01 line: the text of the columns the
+// line takes (as the record holds it), unless those lost a digit of the record's height
+// (a height of 10 m or more in the long layout), then the record's height whole.
+Sjis sdr3p_height(const Sjis& record, const StationFields& s) {
+  const RecordLayout& layout = long_station_layout(record)             ? records::kBookStationLong
+                               : sjis_trim(mid(record, 11, 8)).empty() ? records::kBookStationNoBacksight
+                                                                       : records::kBookStationShort;
+  const Sjis whole = field_text(layout, layout["器械高"], record);
+  const std::optional<double> held = field_number(whole);
+  if (!held || field_number(s.height) == held) return s.height;
+  return whole;
+}
+
+}  // namespace
+
 void write_sdr3p_file(Kalvori& k) {
   Work& w = k.work;
   const FieldBookState& fb = k.fieldbook;
   if (!memory_has_records(k)) return;
   choose_file(k, ".S3P", 259, true);
   // A name longer than its column is written under the name told here first.
+  const std::vector<bool> level = levelling_records(k);
   const std::vector<RenamedPoint> renamed =
-      book_names_to_rename(k, NameFile::Sdr3p, [](double) { return true; });
+      book_names_to_rename(k, NameFile::Sdr3p, [&](double i) { return !level[static_cast<std::size_t>(i)]; });
   tell_renamed_points(k, renamed);
+  // Every line with values placed by its table; `write` false only checks them, so that
+  // a value the file cannot hold refuses the save before the file is touched. The records
+  // of levelling runs have no place in the file (their names would stand in its number
+  // fields), as in the SD file.
+  auto record_lines = [&](bool write) -> std::optional<FieldMisfit> {
+    Sjis line;
+    auto put = [&](const RecordLayout& layout,
+                   const std::vector<Sjis>& values) -> std::optional<FieldMisfit> {
+      if (auto bad = write_record(layout, values, line)) return bad;
+      if (write) write_line(k, line);
+      return std::nullopt;
+    };
+    auto put_text = [&](const Sjis& text) {
+      if (write) write_line(k, text);
+    };
+    const Sjis closing = "D00        000";
+    const RecordLayout& sight = records::kSdr3pSight;
+    const RecordLayout& book = records::kBookObservation;
+    for (double i = 1; i <= w.field_book_count; ++i) {
+      const Sjis& r = fb.field_book_records.at(i);
+      const bool skipped = level[static_cast<std::size_t>(i)];
+      const Sjis number = print_using("####", {i});
+      Sjis digits = number;
+      for (char& c : digits)
+        if (c == ' ') c = '0';
+      std::optional<FieldMisfit> bad;
+      if (skipped) {
+      } else if (left(r, 1) == "*") {
+        StationFields s = station_fields(r);
+        bad = put(records::kSdr3pStation,
+                  {"K01", book_name(renamed, i, true, station_name(r)), sdr3p_height(r, s), "B=P=C"});
+        if (bad) return bad;
+        put_text("K02        SET3000    014406     ");
+        put_text("K03                  0      0 . 0  0 . 0 . 0          1");
+        put_text("K04        " + date_text(k) + Sjis(25, ' '));
+        put_text("K05        ﾊﾚ         ﾑﾌｳ               15.0       1013          0");
+        put_text("K06        00:00:00   00:00:00   00:00:00   " + time_text(k) + "   ");
+        put_text("K07        00:00:00   00:00:00   00:00:00   " + time_text(k) + "   ");
+        put_text("K08                    ");
+        put_text("K09                  0          0          0          0          0");
+        // The short layout's backsight as its columns hold it, the long one's whole.
+        const Sjis backsight = long_station_layout(r) ? s.backsight : sjis_rtrim(s.backsight);
+        bad =
+            put(records::kSdr3pBacksight, {"D27R", digits, backsight, "0.000", "0.0000", "90.0000", "0.000"});
+      } else if (left(r, 1) == "'") {
+        const std::vector<Sjis> f = read_record(book, r);
+        bad = put(sight, {is_left_face(r) ? "D27L" : "D27R", digits,
+                          book_name(renamed, i, false, target_name(r)), f[4], f[3], f[2], f[1]});
+      }
+      if (bad) return bad;
+      if (i < w.field_book_count && left(fb.field_book_records.at(i + 1), 1) == "*" &&
+          !level[static_cast<std::size_t>(i) + 1])
+        put_text(closing);
+    }
+    put_text(closing);
+    return std::nullopt;
+  };
+  if (auto bad = record_lines(false)) {
+    report_and_wait(k, bad->message() + "。SDR3Pファイルは書きません");
+    return;
+  }
+  // The job's name, shortened to its columns at a character boundary and said.
+  const Sjis job = file_stem_of(w.file_path);
+  const LayoutField& job_field = records::kSdr3pJob["ジョブ名"];
+  if (shortens(job_field, job))
+    k.pf.print(" ", job_field.label, " ", job, " は ", sjis_trim(number_to_string(job_field.bytes())),
+               " バイトまでなので ", fitted_value(job_field, job), " と記録します", nl);
+  Sjis job_line;
+  if (auto bad = write_record(records::kSdr3pJob, std::vector<Sjis>{"J01", job}, job_line)) {
+    report_and_wait(k, bad->message() + "。SDR3Pファイルは書きません");
+    return;
+  }
+  long level_records = 0;
+  for (bool l : level) level_records += l ? 1 : 0;
   k.pf.files.recreate(w.file_path, kChannel, WritePurpose::UserOutput);
   write_line(k, "H01        SET3000    Ver 01-10  " + date_text(k) + "   " + time_text(k) + "   ");
-  write_line(k, left("J01        " + file_stem_of(w.file_path) + Sjis(22, ' '), 22));
+  write_line(k, job_line);
   write_line(k, "J02        00                    ");
   write_line(k, "J03                    ");
-  const Sjis closing = "D00        000";
-  for (double i = 1; i <= w.field_book_count; ++i) {
-    const Sjis& r = fb.field_book_records.at(i);
-    const Sjis number = print_using("####", {i});
-    Sjis digits = number;
-    for (char& c : digits)
-      if (c == ' ') c = '0';
-    if (left(r, 1) == "*") {
-      StationFields s = station_fields(r);
-      write_line(k, "K01        " + left(book_name(renamed, i, true, station_name(r)) + Sjis(9, ' '), 9) +
-                        "       " + s.height + " B=P=C                ");
-      write_line(k, "K02        SET3000    014406     ");
-      write_line(k, "K03                  0      0 . 0  0 . 0 . 0          1");
-      write_line(k, "K04        " + date_text(k) + Sjis(25, ' '));
-      write_line(k, "K05        ﾊﾚ         ﾑﾌｳ               15.0       1013          0");
-      write_line(k, "K06        00:00:00   00:00:00   00:00:00   " + time_text(k) + "   ");
-      write_line(k, "K07        00:00:00   00:00:00   00:00:00   " + time_text(k) + "   ");
-      write_line(k, "K08                    ");
-      write_line(k, "K09                  0          0          0          0          0");
-      write_line(k, "D27R" + digits + "   " + left(s.backsight + Sjis(8, ' '), 8) +
-                        "         0.000     0.0000    90.0000      0.000             ");
-    } else if (left(r, 1) == "'") {
-      write_line(k, Sjis(is_left_face(r) ? "D27L" : "D27R") + digits + "   " +
-                        left(book_name(renamed, i, false, target_name(r)) + Sjis(8, ' '), 8) + Sjis(8, ' ') +
-                        mid(r, 29, 6) + "   " + mid(r, 20, 9) + "  " + mid(r, 11, 9) + "  " + mid(r, 2, 9) +
-                        Sjis(12, ' '));
-    }
-    if (i < w.field_book_count && left(fb.field_book_records.at(i + 1), 1) == "*") write_line(k, closing);
-  }
-  write_line(k, closing);
+  record_lines(true);
   write_line(k, kEndLine);
   k.pf.files.close({kChannel});
   play_sound(k, "ding.wav");
+  if (level_records > 0)
+    k.pf.print(nl, " レベルの記録 ", sjis_trim(number_to_string(static_cast<double>(level_records))),
+               " 件はSDR3Pファイルに書けないので書きませんでした", nl);
 }
 
 void load_sdr3p_file(Kalvori& k) {

@@ -3,6 +3,8 @@
 // the turning point that makes the last sight the leg to the next station.
 #include <cmath>
 #include <optional>
+#include <stdexcept>
+#include <vector>
 
 #include "console/prompt.h"
 #include "console/question.h"
@@ -194,8 +196,13 @@ void input_field_book_observation(Kalvori& k) {
     return;
   }
   if (w.field_book_data_type == 2) {
-    const Answer s =
-        ask_labelled(k, kFieldBookDistance, [&] { k.pf.print("S= " + number_to_string(distance) + " "); });
+    // A distance on the left is recorded negative: it must fit the record so.
+    const double left_side = k.fieldbook.field_book_side == "[L]" ? -1 : 1;
+    Answer s;
+    do {
+      s = ask_labelled(k, kFieldBookDistance, [&] { k.pf.print("S= " + number_to_string(distance) + " "); });
+    } while (s.is_value() &&
+             !value_fits_record(k, left_side * s.value, sjis_trim(s.text), records::kBookLevelSight, "距離"));
     distance = s.is_value() ? s.value : 0;
     finish_field_book_observation(k);
     return;
@@ -268,18 +275,35 @@ std::optional<Sjis> input_field_book_point(Kalvori& k) {
   }
 }
 
+Sjis fieldbook_detail::sight_record(const Sjis& name, const Work& w) {
+  const RecordLayout& layout = records::kBookObservation;
+  const std::vector<Sjis> values{"'",
+                                 sjis_trim(mid(w.slope_distance_text, 2)),
+                                 sjis_trim(w.vertical_angle_text),
+                                 sjis_trim(w.horizontal_angle_text),
+                                 sjis_trim(w.target_height_text),
+                                 name};
+  Sjis record;
+  if (auto bad = write_record(layout, values, record)) throw std::logic_error(bad->message());
+  // The record ends with its name.
+  return left(record, layout["点名"].place - 1 + static_cast<long>(name.size()));
+}
+
+Sjis fieldbook_detail::level_record(const Sjis& code, const Sjis& name, const Work& w) {
+  const std::vector<Sjis> values{code, name, sjis_trim(right(w.slope_distance_text, 7)),
+                                 sjis_trim(w.target_height_text)};
+  Sjis record;
+  if (auto bad = write_record(records::kBookLevelSight, values, record))
+    throw std::logic_error(bad->message());
+  return record;
+}
+
 void store_field_book_record(Kalvori& k, const Sjis& name) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   fb.saved_answer = name;
-  Sjis record;
-  if (w.field_book_data_type == 0) {
-    record = w.slope_distance_text + w.vertical_angle_text + w.horizontal_angle_text + w.target_height_text +
-             " " + name;
-  } else {
-    record = "'" + padded(name, 10) + right(w.slope_distance_text, 7) + w.target_height_text;
-  }
-  fb.field_book_records.at(w.field_book_index) = record;
+  fb.field_book_records.at(w.field_book_index) =
+      w.field_book_data_type == 0 ? sight_record(name, w) : level_record("'", name, w);
   fb.field_book_notes.at(w.field_book_index) = fb.field_book_note_text;
 }
 

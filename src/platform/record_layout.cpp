@@ -133,7 +133,7 @@ std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<co
 }
 
 Sjis field_text(const RecordLayout& layout, const LayoutField& field, std::string_view line) {
-  if (layout.fixed()) return sjis_trim(mid_view(line, field.place, field.width));
+  if (layout.fixed()) return sjis_trim(mid_view(line, field.place, field.width > 0 ? field.width : -1));
   const std::vector<Sjis> slots = comma_fields(line);
   const auto at = static_cast<std::size_t>(field.place - 1);
   return at < slots.size() ? slots[at] : Sjis();
@@ -151,6 +151,10 @@ std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line)
     out.push_back(at < slots.size() ? slots[at] : Sjis());
   }
   return out;
+}
+
+std::size_t slots_in(const RecordLayout& layout, std::string_view line) {
+  return layout.fixed() ? layout.fields.size() : comma_fields(line).size();
 }
 
 std::optional<double> field_number(std::string_view text) {

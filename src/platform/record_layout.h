@@ -33,7 +33,8 @@ struct LayoutField {
   const char* label;  // the field as the program names it to the user ("点名")
   FieldKind kind;
   long place;              // columns: its first column (from 1); slots: its slot (from 1)
-  long width = 0;          // columns: the columns it fills; slots: the most bytes (0: any)
+  long width = 0;          // columns: the columns it fills (0: the last field, to the line end);
+                           // slots: the most bytes (0: any)
   long room = 0;           // the bytes a value may have when fewer than the width (0: the width)
   bool right = false;      // right-aligned in its columns (numbers)
   bool shortened = false;  // a longer value is cut at a character boundary, not refused
@@ -91,6 +92,9 @@ std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<co
 Sjis field_text(const RecordLayout& layout, const LayoutField& field, std::string_view line);
 // Every field's text, in the table's order.
 std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line);
+// How many slots a line of a slot layout holds (a line without the delimiter holds one);
+// a fixed layout: its field count.
+std::size_t slots_in(const RecordLayout& layout, std::string_view line);
 
 // A number field read by the one rule: blanks around it aside, a sign or none, digits with
 // one decimal point at most (none: the whole number the digits spell), nothing else. An

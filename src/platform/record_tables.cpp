@@ -85,6 +85,19 @@ const RecordLayout kBookStationLong{"野帳 器械点記録 (長)",
                                      {"器械高", K::Number, 36, 7}},
                                     42};
 
+const RecordLayout kBookFileLine{
+    "野帳ファイル 行", 0, {{"記録", K::Text, 1, 44}, {"備考", K::Text, 45, 0}}, 0};
+
+// The running elevation reads the name from columns 2-9, the distance from 12-18 and the
+// staff reading from 19-26.
+const RecordLayout kBookLevelSight{"野帳 レベル観測記録",
+                                   0,
+                                   {{"記号", K::Code, 1, 1},
+                                    {"点名", K::Name, 2, 10, 8},
+                                    {"距離", K::Number, 12, 7, 0, true, false, 3},
+                                    {"標尺", K::Number, 19, 8, 0, true, false, 4}},
+                                   26};
+
 const RecordLayout kRouteLabel{
     "路線 ラベル", 0, {{"記号", K::Code, 1, 2}, {"路線の点名", K::Name, 3, 10, 0, false, true}}, 12};
 
@@ -187,6 +200,30 @@ const RecordLayout kLotHead{
     {{"記録", K::Code, 1, 3}, {"画地番号", K::Number, 2}, {"地番", K::Name, 3, 20}, {"種類", K::Code, 4, 1}},
     0,
     true};
+const RecordLayout kSdr3pJob{
+    "SDR3P J01", 0, {{"記録", K::Code, 1, 3}, {"ジョブ名", K::Text, 12, 11, 0, false, true}}, 22};
+const RecordLayout kSdr3pStation{"SDR3P K01",
+                                 0,
+                                 {{"記録", K::Code, 1, 3},
+                                  {"器械点", K::Name, 12, 9},
+                                  {"器械高", K::Number, 28, 6, 0, true, false, 3},
+                                  {"記号", K::Code, 35, 5}},
+                                 55};
+// A sight line's fields after the name: its numbers, each ending a blank before the next.
+namespace {
+std::vector<LayoutField> sdr3p_sight_fields(const char* name) {
+  return {{"記録", K::Code, 1, 4},
+          {"番号", K::Code, 5, 4},
+          {name, K::Name, 12, 8},
+          {"目標高", K::Number, 28, 6, 0, true, false, 3},
+          {"水平角", K::Angle, 37, 8, 0, true, false, 4},
+          {"鉛直角", K::Angle, 48, 8, 0, true, false, 4},
+          {"斜距離", K::Number, 59, 8, 0, true, false, 3}};
+}
+}  // namespace
+const RecordLayout kSdr3pBacksight{"SDR3P D27R 後視", 0, sdr3p_sight_fields("後視点"), 79};
+const RecordLayout kSdr3pSight{"SDR3P D27", 0, sdr3p_sight_fields("点名"), 79};
+
 namespace {
 const RecordLayoutEntry kEntries[] = {
     RecordLayoutEntry(&kSdStation),
@@ -197,6 +234,8 @@ const RecordLayoutEntry kEntries[] = {
     RecordLayoutEntry(&kBookStationShort),
     RecordLayoutEntry(&kBookStationNoBacksight),
     RecordLayoutEntry(&kBookStationLong),
+    RecordLayoutEntry(&kBookLevelSight),
+    RecordLayoutEntry(&kBookFileLine),
     RecordLayoutEntry(&kRouteLabel),
     RecordLayoutEntry(&kSurveyTableRow),
     RecordLayoutEntry(&kPointFileLine),
@@ -208,6 +247,10 @@ const RecordLayoutEntry kEntries[] = {
     RecordLayoutEntry(&kSimaParcelHead),
     RecordLayoutEntry(&kLineVertex),
     RecordLayoutEntry(&kLotHead),
+    RecordLayoutEntry(&kSdr3pJob),
+    RecordLayoutEntry(&kSdr3pStation),
+    RecordLayoutEntry(&kSdr3pBacksight),
+    RecordLayoutEntry(&kSdr3pSight),
 };
 }  // namespace
 

@@ -15,6 +15,12 @@ extern const RecordLayout kBookObservation;         // "'": a sight
 extern const RecordLayout kBookStationShort;        // "*": station and backsight in 8 bytes each
 extern const RecordLayout kBookStationNoBacksight;  // "*": the short record without backsight
 extern const RecordLayout kBookStationLong;         // "*": station and backsight in 16 bytes each
+// A line of the field-book file (.Y): the record in 44 columns and its note after them.
+// A shorter record is written with eight blanks and its note; a longer one alone, or, a
+// leg ("T"), with eight blanks and its note after its height.
+extern const RecordLayout kBookFileLine;
+// A levelling sight ("'") or backsight ("^"): the name, the distance and the staff reading.
+extern const RecordLayout kBookLevelSight;
 
 // The point part of a route slot's label ("$ " and the name in ten bytes), which the line
 // file's route records hold; a longer name is shortened at a character boundary.
@@ -56,5 +62,13 @@ extern const RecordLayout kLineVertex;
 // fields. (A boundary or triangle record's names run to the record's end, commas and
 // all, and are split by the names of the points: record_point_fields.)
 extern const RecordLayout kLotHead;
+// The SDR3P file's lines that carry values: the job line J01 (the job's name in 11
+// columns, shortened at a character boundary), the station line K01 and the sight line
+// of a backsight (D27R) or an observation (D27R, D27L), whose numbers end in the columns
+// 33, 44, 55 and 66.
+extern const RecordLayout kSdr3pJob;
+extern const RecordLayout kSdr3pStation;
+extern const RecordLayout kSdr3pBacksight;
+extern const RecordLayout kSdr3pSight;
 
 }  // namespace kal::records

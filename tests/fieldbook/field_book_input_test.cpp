@@ -184,20 +184,25 @@ TEST_F(FieldBookInput, AWordAtTheBacksightDistanceIsAskedAgain) {
 }
 
 // A level record with distances keeps seven characters of a distance (999.999 at most):
-// a longer one, at the backsight's "S=" and at the foresight's, is told naming what the
-// record holds, as a staff reading too long for its field is. 1234.5 is recorded as
-// 234.500 and 12345.6 as 345.600.
-TEST_F(FieldBookInput, ALevelDistanceTooLongForItsRecordIsToldAsRecorded) {
-  begin({"answer 3", "answer 2", "answer BM1", "answer", "answer 1.2345", "answer 1234.5",  //
-         "answer 1.111", "answer 12345.6", "answer X9", "answer"});
+// a longer one, at the backsight's "S=" and at the foresight's, is refused naming the
+// field and asked again, never recorded cut (1234.5 would stand as 234.500); so is a
+// distance on the left whose sign would not fit, and a staff reading past 999.9999.
+TEST_F(FieldBookInput, ALevelDistanceTooLongForItsRecordIsAskedAgain) {
+  begin({"answer 3", "answer 2", "answer BM1", "answer", "answer 1.2345", "answer 1234.5", "answer 234.5",
+         "answer 1.111", "answer 12345.6", "answer 345.6", "answer X9", "answer C", "answer 1234.5",
+         "answer 2.5", "answer 123.4", "answer 12.3", "answer X10", "answer"});
   set_point(1, "BM1", 0, 0, 12.5);
   rerun();
   EXPECT_EQ(record(2), "^BM1       234.500  1.2345");
   EXPECT_EQ(record(3), "'X9        345.600  1.1110");
+  // On the left: -12.300.
+  EXPECT_EQ(record(4), "'X10       -12.300  2.5000");
   const std::string t = transcript();
-  for (const char* told : {"  1234.5 は記録の桁を超えるので 234.500 と記録します",
-                           "  12345.6 は記録の桁を超えるので 345.600 と記録します"})
+  for (const char* told :
+       {"距離 1234.5 は 7 バイトの欄に入りません", "距離 12345.6 は 7 バイトの欄に入りません",
+        "標尺 1234.5 は 8 バイトの欄に入りません", "距離 123.4 は 7 バイトの欄に入りません"})
     EXPECT_NE(t.find(test::utf8(told)), std::string::npos) << test::utf8(told) << t;
+  EXPECT_EQ(t.find(test::utf8("と記録します")), std::string::npos) << t;
 }
 
 TEST_F(FieldBookInput, ReturnLegShowsTheDifferenceToTheOutwardHeightRounded) {

@@ -204,6 +204,16 @@ const std::map<std::string, std::vector<KindSample>> kKindSamples = {
          {"'  12.345  90.0000  45.3020  1.500 ABCDEFGHI", "", "'  12.345  90.0000  45.3020  1.500 ABCDEFGHI",
           "'  12.345  90.0000  45.3020  1.500 ABCDEFGHI"},
      }},
+    {"leg with note",
+     {
+         // A leg keeps its note after its height and eight blanks.
+         {"T  25.500  85.3000 120.1530  1.600 A2        1.555", "97",
+          "T  25.500  85.3000 120.1530  1.600 A2        1.555" + blanks(8) + "97",
+          "T  25.500  85.3000 120.1530  1.600 A2        1.555"},
+         {"T  25.500  85.3000 120.1530  1.600 A2       -1.555", "9A B",
+          "T  25.500  85.3000 120.1530  1.600 A2       -1.555" + blanks(8) + "9A B",
+          "T  25.500  85.3000 120.1530  1.600 A2       -1.555"},
+     }},
     {"record without note",
      {
          // A station as typed (42), one from an SD file (27), a level run's start open (33)

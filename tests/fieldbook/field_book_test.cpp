@@ -22,13 +22,13 @@ struct Rec {
 };
 
 // A traverse sight, a station, an empty record, a level foresight with its running
-// height as note, a leg to the next station (too long for its note) and a note record.
+// height as note, a leg to the next station (its note after its height) and a note record.
 const std::vector<Rec> kSample = {
     {"' 123.456  90.0000  45.3000  1.500 A1", "N1"},
     {"*ST1              BS1                1.450", ""},
     {"", ""},
     {"'P1         12.345  1.2345", "A"},
-    {"T 123.456  90.0000 180.0000  1.500 B2        1.500", "LOST"},
+    {"T 123.456  90.0000 180.0000  1.500 B2        1.500", "97"},
     {"N ﾃｽﾄ", ""},
 };
 
@@ -73,13 +73,13 @@ TEST_F(FieldBook, PlainFileReadsBackByItsRules) {
   read_field_book_file(k);
   // A traverse sight is split at column 44 (filled to 44); the level foresight after its
   // 26 characters and the eight blanks; a short record with no note loses the eight
-  // blanks written after it; a longer one is a record whole.
+  // blanks written after it; a longer one is a record whole, a leg with its note apart.
   expect_records(k, {
                         {"' 123.456  90.0000  45.3000  1.500 A1       ", "N1"},
                         {"*ST1              BS1                1.450  ", ""},
                         {"", ""},
                         {"'P1         12.345  1.2345", "A"},
-                        {"T 123.456  90.0000 180.0000  1.500 B2        1.500", ""},
+                        {"T 123.456  90.0000 180.0000  1.500 B2        1.500", "97"},
                         {"N ﾃｽﾄ", ""},
                     });
   EXPECT_EQ(k.fieldbook.field_book_records.at(0), "");
@@ -252,7 +252,7 @@ TEST_F(FieldBook, EditFileMatchesTheGoldenFileAndReadsBack) {
                         {"*ST1              BS1                1.450  ", ""},
                         {"", ""},
                         {"'P1         12.345  1.2345", "A"},
-                        {"T 123.456  90.0000 180.0000  1.500 B2        1.500", ""},
+                        {"T 123.456  90.0000 180.0000  1.500 B2        1.500", "97"},
                         {"N ﾃｽﾄ", ""},
                     });
 }

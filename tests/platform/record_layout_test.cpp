@@ -96,14 +96,15 @@ TEST(RecordLayouts, FieldsStayInsideTheirRecord) {
       // In order, never overlapping, each field where the one before it ends or later.
       EXPECT_GT(f.place, l->fixed() ? end : slot);
       if (l->fixed()) {
-        EXPECT_GT(f.width, 0);
+        // Only the last field of a record of no set length runs to the line end.
+        if (&f != &l->fields.back() || l->length > 0) EXPECT_GT(f.width, 0);
         EXPECT_LE(f.bytes(), f.width);
         end = f.place + f.width - 1;
       } else {
         slot = f.place;
       }
     }
-    if (l->fixed()) EXPECT_LE(end, l->length);
+    if (l->fixed() && l->length > 0) EXPECT_LE(end, l->length);
   }
 }
 
