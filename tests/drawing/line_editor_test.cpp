@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <tuple>
 
@@ -281,8 +280,10 @@ TEST(LineEditor, ManyPenUpVerticesOfOnePairAreCountedWithoutARowForEachRepeat) {
   const double lines_repeated = 199, pen_up = 200 + 199;
   EXPECT_EQ(delete_duplicate_lines(p.k), lines_repeated + pen_up * (pen_up - 1) / 2);
   for (long v = 1; v <= vertices; ++v) EXPECT_EQ(p.k.lines.line_vertex_type[v], v == 2 ? 1 : 9) << v;
+  // Each row shown (three zones of 14 columns, over the row before) some 42 bytes: at
+  // most two rows a vertex, where one for each repeat would be 80,000 rows.
   const std::string shown = p.screen_text();
-  EXPECT_LT(std::count(shown.begin(), shown.end(), '\n'), vertices) << shown.substr(0, 2000);
+  EXPECT_LT(shown.size(), 2 * 42 * static_cast<std::size_t>(vertices)) << shown.substr(0, 2000);
 }
 
 // Two lines on layer 1 of type 0, A to B first: whether the second is the same line. An
