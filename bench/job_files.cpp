@@ -74,13 +74,13 @@ void JobSession(benchmark::State& state) {
   test::TempDir dir;
   const std::string folder = dir.str();
   make_job(folder);
-  const std::vector<std::string> session = {"answer 5", "answer 4", "answer 1",
-                                            "dialog " + folder + "out.PRN", "answer 11"};
+  const std::vector<std::string> session = {
+      "answer 5", "answer 4", "answer 1", "dialog " + folder + "out.PRN", "answer 11", "msgbox ok"};
   const std::vector<std::pair<std::string, std::string>> copies = {{folder + "job.PRN", folder + "copy.PRN"},
                                                                    {folder + "job.SEN", folder + "copy.SEN"}};
   std::vector<double> work, copy;
   for (auto _ : state) {
-    const Run empty = run_program(folder, {"answer 11"});
+    const Run empty = run_program(folder, {"answer 11", "msgbox ok"});
     std::filesystem::remove(folder + "out.PRN");
     std::filesystem::remove(folder + "out.SEN");
     const Run whole = run_program(folder, session, {folder + "job.PRN"});
