@@ -166,20 +166,22 @@ inline void copy_files(const std::vector<std::pair<std::string, std::string>>& f
 
 struct Run {
   double seconds = 0;
+  double cpu_seconds = 0;  // user and system
   double peak_mb = 0;
   int status = -1;
 };
 
 // The program run headless on `script` with a fresh home in `folder`; extra arguments follow.
+// `binary`: another build of the program, to measure against in the same run.
 inline Run run_program(const std::string& folder, const std::vector<std::string>& script,
-                       const std::vector<std::string>& args = {}) {
+                       const std::vector<std::string>& args = {}, const char* binary = KALVORI_BINARY) {
   const std::string script_file = folder + "session.script";
   std::string text;
   for (const std::string& line : script) text += line + "\n";
   test::write_file(script_file, text);
   std::string home = folder + "home";
   std::filesystem::remove_all(home);
-  std::vector<std::string> argv_s = {KALVORI_BINARY, "--headless", "--script", script_file, "--home", home};
+  std::vector<std::string> argv_s = {binary, "--headless", "--script", script_file, "--home", home};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv_s) argv.push_back(a.data());
@@ -189,7 +191,7 @@ inline Run run_program(const std::string& folder, const std::vector<std::string>
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.c_str()) != 0) _exit(120);
-    execv(KALVORI_BINARY, argv.data());
+    execv(binary, argv.data());
     _exit(121);
   }
   int status = 0;
@@ -197,6 +199,8 @@ inline Run run_program(const std::string& folder, const std::vector<std::string>
   wait4(pid, &status, 0, &use);
   r.seconds = now_seconds() - t0;
   r.peak_mb = static_cast<double>(use.ru_maxrss) / 1024;
+  r.cpu_seconds = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                  static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }

@@ -12,7 +12,12 @@
 //   DxfExport     the job's default plot written to a drawing by the CAD program's DXF menu
 //                 (the points laid on one sheet), less the session that loads the job and
 //                 goes to the same menu and leaves it; against the copy of the drawing's
-//                 bytes. Counters: export_ms, copy_ms, x_copy, dxf_kb.
+//                 bytes. Counters: export_ms, export_cpu_ms (user and system time, net of
+//                 the same session), copy_ms, x_copy, dxf_kb. With KALVORI_BENCH_BEFORE
+//                 naming another build of the program, the same two sessions are run with
+//                 it in each iteration: before_ms, before_cpu_ms and x_before (the median
+//                 of each iteration's export over the other build's, wall and CPU time);
+//                 the target is an export that costs no more than the build before's.
 //   PrnJobLoadSave, SimJobLoadSave
 //                 the load and the save alone, through the program's routines in this
 //                 process: load_ms, save_ms, load_save_ms, copy_ms, and each as a multiple of
@@ -26,6 +31,7 @@
 // was then. The program's own scratch files (the results file emptied at each pass of the
 // menu, the parcel file at the load) wait for no disk, so the session's flushes are the
 // save's alone, as the copy's are.
+#include <cstdlib>
 #include <filesystem>
 
 #include "drawing/line_file.h"
@@ -68,13 +74,13 @@ void JobSession(benchmark::State& state) {
   test::TempDir dir;
   const std::string folder = dir.str();
   make_job(folder);
-  const std::vector<std::string> session = {"answer 5", "answer 4", "answer 1",
-                                            "dialog " + folder + "out.PRN", "answer 11"};
+  const std::vector<std::string> session = {
+      "answer 5", "answer 4", "answer 1", "dialog " + folder + "out.PRN", "answer 11", "msgbox ok"};
   const std::vector<std::pair<std::string, std::string>> copies = {{folder + "job.PRN", folder + "copy.PRN"},
                                                                    {folder + "job.SEN", folder + "copy.SEN"}};
   std::vector<double> work, copy;
   for (auto _ : state) {
-    const Run empty = run_program(folder, {"answer 11"});
+    const Run empty = run_program(folder, {"answer 11", "msgbox ok"});
     std::filesystem::remove(folder + "out.PRN");
     std::filesystem::remove(folder + "out.SEN");
     const Run whole = run_program(folder, session, {folder + "job.PRN"});
@@ -119,21 +125,39 @@ void DxfExport(benchmark::State& state) {
   std::vector<std::string> script = to_cad;
   for (const std::string& line : {std::string("answer 6"), "dialog " + drawing, std::string("answer")})
     script.push_back(line);
-  std::vector<double> work, copy;
-  for (auto _ : state) {
-    const Run loaded = run_program(folder, to_cad, {folder + "job.PRN"});
+  const char* before = std::getenv("KALVORI_BENCH_BEFORE");
+  if (before && !*before) before = nullptr;
+  std::vector<double> work, work_cpu, copy, then, then_cpu;
+  // The export alone with the given build: wall and CPU time, net of the session that
+  // only loads the job and leaves the menu.
+  auto export_with = [&](const char* binary, std::vector<double>& wall, std::vector<double>& cpu) {
+    const Run loaded = run_program(folder, to_cad, {folder + "job.PRN"}, binary);
     std::filesystem::remove(drawing);
-    const Run session = run_program(folder, script, {folder + "job.PRN"});
-    const double c = seconds_of([&] { copy_files({{drawing, folder + "copy.DXF"}}); });
-    if (loaded.status != 0 || session.status != 0 || !std::filesystem::exists(drawing)) {
+    const Run session = run_program(folder, script, {folder + "job.PRN"}, binary);
+    if (loaded.status != 0 || session.status != 0 || !std::filesystem::exists(drawing)) return false;
+    wall.push_back(std::max(session.seconds - loaded.seconds, 1e-6));
+    cpu.push_back(std::max(session.cpu_seconds - loaded.cpu_seconds, 1e-6));
+    return true;
+  };
+  for (auto _ : state) {
+    if (before && !export_with(before, then, then_cpu)) {
+      state.SkipWithError("a session of the build before failed");
+      return;
+    }
+    if (!export_with(KALVORI_BINARY, work, work_cpu)) {
       state.SkipWithError("a session failed");
       return;
     }
-    const double t = std::max(session.seconds - loaded.seconds, 1e-6);
-    state.SetIterationTime(t);
-    work.push_back(t);
-    copy.push_back(c);
+    copy.push_back(seconds_of([&] { copy_files({{drawing, folder + "copy.DXF"}}); }));
+    state.SetIterationTime(work.back());
   }
+  if (before) {
+    state.counters["before_ms"] = median(then) * 1e3;
+    state.counters["before_cpu_ms"] = median(then_cpu) * 1e3;
+    state.counters["x_before"] = against_copy(work, then);
+    state.counters["x_before_cpu"] = against_copy(work_cpu, then_cpu);
+  }
+  state.counters["export_cpu_ms"] = median(work_cpu) * 1e3;
   state.counters["dxf_kb"] = static_cast<double>(test::read_file(drawing).size()) / 1024;
   state.counters["export_ms"] = median(work) * 1e3;
   state.counters["copy_ms"] = median(copy) * 1e3;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "frame/kalvori.h"
+#include "frame/work_files.h"
 #include "platform/number_text.h"
 #include "platform/record_tables.h"
 #include "points/point_file.h"
@@ -22,7 +23,10 @@ void delete_work_file(Kalvori& k, const Sjis& path) {
 void empty_lot_file(Kalvori& k) {
   k.lots.parcels_kept.clear();
   k.pf.files.close({4});
-  k.pf.files.open_emptied(lot_file_path(k), 4, WritePurpose::ProgramFile);
+  // A parcel file that cannot be emptied (a full disk, no free inode) is told at the main
+  // menu; the program goes on without it.
+  const Sjis path = lot_file_path(k);
+  write_work_file(k, path, [&] { k.pf.files.open_emptied(path, 4, WritePurpose::ProgramFile); });
 }
 
 namespace {

@@ -243,6 +243,8 @@ void prompt_body(Kalvori& k) {
       w.readout_mode = 1;
       w.marked_point = w.last_point;
       w.arc_mode = 0;
+      // What the answer starts may tell a full line store again.
+      k.lines.full_told = false;
       w.offer_list_end_col = 0;
       w.coordinate_pick_pressed = 0;
       w.drag_label_shown = 0;

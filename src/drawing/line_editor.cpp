@@ -337,10 +337,13 @@ double delete_duplicate_lines(Kalvori& k) {
   // two points in either direction. The drawn segments are grouped by layer and line, and within a
   // group the vertices of each line type wait in order; the pen-up vertices are grouped
   // by layer and pair of names. A repeat becomes pen-up (type 9) and so joins the pen-up
-  // vertices of its pair, which a later pen-up vertex of the pair finds again.
+  // vertices of its pair, which a later pen-up vertex of the pair finds again. (A repeat
+  // made pen-up always lies past the vertex being looked at, so the pen-up vertices of a
+  // pair up to that vertex are those already passed.)
   std::unordered_map<std::string, std::size_t> line_of_key, pair_of_key;
   std::vector<std::map<std::int16_t, std::deque<double>>> waiting;  // by line type, other than 9
   std::vector<std::set<double>> pen_up;
+  std::vector<std::size_t> pen_up_passed;  // by pair: its pen-up vertices looked at so far
   const std::size_t slots = static_cast<std::size_t>(std::max(count, 0.0)) + 1;
   std::vector<std::size_t> line_of(slots), pair_of(slots);
   std::string key;
@@ -361,7 +364,10 @@ double delete_duplicate_lines(Kalvori& k) {
     append_name(a1 < a0 ? a1 : a0);
     append_name(a1 < a0 ? a0 : a1);
     auto [pair, new_pair] = pair_of_key.try_emplace(key, pen_up.size());
-    if (new_pair) pen_up.emplace_back();
+    if (new_pair) {
+      pen_up.emplace_back();
+      pen_up_passed.push_back(0);
+    }
     pair_of[slot] = pair->second;
     const std::int16_t type = l.line_vertex_type.at(i);
     if (type == 9) {
@@ -389,8 +395,15 @@ double delete_duplicate_lines(Kalvori& k) {
     const auto slot = static_cast<std::size_t>(i);
     const std::int16_t type = l.line_vertex_type.at(i);
     if (type == 9) {
-      const std::set<double>& later = pen_up[pair_of[slot]];
-      for (auto j = later.upper_bound(i); j != later.end(); ++j) report(i, *j);
+      // Every later pen-up vertex of the pair repeats this one. Each pair would be shown
+      // over the one before on the same row: only the last of them is shown, and all are
+      // counted (thousands of pen-up vertices of one pair make millions of pairs).
+      const std::set<double>& of_pair = pen_up[pair_of[slot]];
+      const std::size_t later = of_pair.size() - ++pen_up_passed[pair_of[slot]];
+      if (later > 0) {
+        found += static_cast<double>(later - 1);
+        report(i, *of_pair.rbegin());
+      }
       continue;
     }
     // Vertex i still has its type, so it is the first of its type on its line: every

@@ -9,9 +9,10 @@
 namespace kal {
 
 bool line_store_has_room(Kalvori& k, double vertices) {
-  const LineStore& l = k.lines;
+  LineStore& l = k.lines;
   if (l.line_vertex_count + vertices <= l.line_vertex_point.bound()) return true;
-  k.pf.print("結線の数が上限を超えました", nl);
+  if (!l.full_told) k.pf.print("結線の数が上限を超えました", nl);
+  l.full_told = true;
   return false;
 }
 

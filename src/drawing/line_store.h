@@ -19,6 +19,9 @@ struct LineStore {
   // 1..line_count_saved are the old ones when the file is written again.
   double line_count_saved = 0;
   Table<std::int16_t> layer_flags;
+  // A full store was told since the last question or the last computation: the vertices it
+  // refuses after that are refused without words (told once, not once a vertex).
+  bool full_told = false;
 };
 
 struct Kalvori;

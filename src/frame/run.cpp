@@ -30,6 +30,8 @@ void leave_prompt_state(Kalvori& k) {
 }
 
 [[noreturn]] void dispatch(Kalvori& k, const Jump& j) {
+  // A new computation tells a full line store again.
+  k.lines.full_told = false;
   switch (j.to) {
     case Entry::FinishComputation:
       finish_computation(k);

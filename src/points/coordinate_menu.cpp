@@ -134,7 +134,6 @@ const Question kClearJob = yes_or_no_question("メモリーをクリアします
 
 [[noreturn]] void clear_job_memory(Kalvori& k) {
   Work& w = k.work;
-  Platform& pf = k.pf;
   if (!ask_yes_or_no(k, kClearJob)) go_to(Entry::RepeatLastProgram);
   // The land-survey table is the job's too: one changed since it was last saved or read is
   // offered for saving first, as before the program ends; the new job starts without it.
@@ -148,10 +147,7 @@ const Question kClearJob = yes_or_no_question("メモリーをクリアします
   for (Table<Sjis>& column : k.lots.survey_table) column.redim(column.bound());
   k.lots.land_survey_row_count = 0;
   k.lots.survey_lines_unread.clear();
-  Sjis parcels = w.work_folder + "K.D";
-  pf.files.close({4});
-  pf.files.open_emptied(parcels, 4, WritePurpose::ProgramFile);
-  k.lots.parcels_kept.clear();
+  empty_lot_file(k);
   clear_point_table(k);
   // Nor the profile set-up of the job before.
   start_profile_values(k);

@@ -263,6 +263,29 @@ TEST(LineEditor, DuplicatesInEitherDirectionDeletedButNotAnArcOverAStraightLine)
   EXPECT_EQ(types(p), (std::vector<int>{9, 0, 3, 9, 0, 9, 9, 0, 1}));
 }
 
+// A run that goes back and forth between A and B, pen-up at A each time (as a line store
+// filled by one pair): every later line A-B repeats the first and becomes pen-up, and
+// every pen-up vertex of the pair repeats every earlier one, so n pen-up vertices make
+// n (n - 1) / 2 repeats. They are counted all, but the rows shown, each over the one
+// before, are not one for every repeat: the full store's 19,997 vertices would make
+// 200 million of them.
+TEST(LineEditor, ManyPenUpVerticesOfOnePairAreCountedWithoutARowForEachRepeat) {
+  JobProgram p;
+  four_points(p);
+  const long vertices = 401;  // 201 pen-up at A, 200 lines A-B
+  for (long v = 1; v <= vertices; ++v)
+    p.add_vertex(v % 2 == 1 ? 1 : 2, v % 2 == 1 ? "A" : "B", v % 2 == 1 ? 9 : 1, 1);
+  // The lines after the first: 199 repeats. The pen-up vertices of the pair A-B: those at
+  // A after the first (whose segment starts at no point) and the 199 repeats.
+  const double lines_repeated = 199, pen_up = 200 + 199;
+  EXPECT_EQ(delete_duplicate_lines(p.k), lines_repeated + pen_up * (pen_up - 1) / 2);
+  for (long v = 1; v <= vertices; ++v) EXPECT_EQ(p.k.lines.line_vertex_type[v], v == 2 ? 1 : 9) << v;
+  // Each row shown (three zones of 14 columns, over the row before) some 42 bytes: at
+  // most two rows a vertex, where one for each repeat would be 80,000 rows.
+  const std::string shown = p.screen_text();
+  EXPECT_LT(shown.size(), 2 * 42 * static_cast<std::size_t>(vertices)) << shown.substr(0, 2000);
+}
+
 // Two lines on layer 1 of type 0, A to B first: whether the second is the same line. An
 // arc's text holds its radius, negative counter-clockwise, and its side (0 the smaller
 // arc, 1 the larger); the arc from B to A of the same text is the mirror image of the

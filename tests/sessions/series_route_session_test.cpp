@@ -215,7 +215,7 @@ TEST(SeriesRouteSession, AFullLineStoreTakesNoMoreLineAndTheStationsAreStored) {
         home, home.path(), {job.string()});
     ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
     EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << test::utf8(r.transcript);
-    EXPECT_GE(test::occurrences(r.transcript, "結線の数が上限を超えました"), 1u) << test::utf8(r.transcript);
+    EXPECT_EQ(test::occurrences(r.transcript, "結線の数が上限を超えました"), 1u) << test::utf8(r.transcript);
     const test::SavedPoints saved = test::saved_points(test::read_file(home.path() / "out.PRN"));
     ASSERT_TRUE(saved.count("BC.1")) << test::utf8(r.transcript);
     EXPECT_NEAR(saved.at("BC.1").x, 100 - 100 * std::tan(15 * kPi / 180), 0.0005);

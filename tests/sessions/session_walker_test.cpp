@@ -90,6 +90,8 @@ struct WalkJob {
   std::function<void(const fs::path&)> write;  // job.PRN (and job.SEN) into the folder
   std::vector<std::string> names;              // names the roads answer with
   long roads;                                  // roads of the CI walk
+  // Roads the CI walk takes besides, by their seeds: roads that once found a fault.
+  std::vector<std::uint64_t> kept_seeds = {};
 };
 
 // The small job with its two runs of lines.
@@ -289,10 +291,11 @@ void walk(const WalkJob& job, long job_index) {
     GTEST_SKIP();
   const auto seed = static_cast<std::uint64_t>(setting("KALVORI_WALK_SEED", 114000 + 100 * job_index));
   const long roads = setting("KALVORI_WALK_COUNT", job.roads);
-  for (long r = 0; r < roads; ++r) {
-    const std::string problems = walk_one(job, seed + static_cast<std::uint64_t>(r));
-    EXPECT_EQ(problems, "");
-  }
+  std::vector<std::uint64_t> seeds;
+  for (long r = 0; r < roads; ++r) seeds.push_back(seed + static_cast<std::uint64_t>(r));
+  if (!std::getenv("KALVORI_WALK_SEED") && !std::getenv("KALVORI_WALK_COUNT"))
+    seeds.insert(seeds.end(), job.kept_seeds.begin(), job.kept_seeds.end());
+  for (const std::uint64_t s : seeds) EXPECT_EQ(walk_one(job, s), "");
 }
 
 TEST(SessionWalker, SmallJobWithNamesakesAndPointsOnOneSpotAndLine) {
@@ -300,7 +303,14 @@ TEST(SessionWalker, SmallJobWithNamesakesAndPointsOnOneSpotAndLine) {
 }
 
 TEST(SessionWalker, LineStoreOneShortOfFull) {
-  walk({"the line store one short of full", write_full_lines_job, kEdgeNames, 5}, 1);
+  // The kept roads clear the line editor's repeated lines, whose pen-up vertices of one
+  // pair once made two hundred million rows.
+  walk({"the line store one short of full",
+        write_full_lines_job,
+        kEdgeNames,
+        5,
+        {114105, 114108, 114111, 114112}},
+       1);
 }
 
 TEST(SessionWalker, PointTableOneShortOfFull) {

@@ -120,6 +120,11 @@ TEST_F(WorkFileFailures, AWorkFileThatCannotBeWrittenIsToldOnceAndTheJobIsSavedA
          return s == Files::Step::Create && p == parcels && ++created == 1 ? EDQUOT : 0;
        },
        {parcels}},
+      {"no file can be made in the work folder (no free inode)",
+       [&](Files::Step s, const std::string& p) {
+         return s == Files::Step::Create && in_work(p) ? ENOSPC : 0;
+       },
+       {results, parcels}},
       {"every flush in the work folder fails",
        [&](Files::Step s, const std::string& p) {
          return (s == Files::Step::Sync || s == Files::Step::FlushFolder) && in_work(p) ? EIO : 0;
