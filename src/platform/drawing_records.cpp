@@ -1,5 +1,6 @@
 #include "platform/drawing_records.h"
 
+#include "platform/errors.h"
 #include "platform/number_text.h"
 
 namespace kal::records {
@@ -37,15 +38,20 @@ std::optional<int> dxf_group_code(std::string_view line) {
 std::optional<double> dxf_number_value(std::string_view text) {
   const std::string_view t = sjis_trim_view(text);
   if (const auto v = field_number(t)) return v;
-  // The writer's form of a number beyond 15 digits: a decimal and an exponent "E".
-  const std::size_t e = t.find_first_of("Ee");
+  // A number beyond 15 digits: a decimal and an exponent, "E" as the writer puts it, or
+  // "D" as drawings of earlier builds may hold it.
+  const std::size_t e = t.find_first_of("EeDd");
   if (e == std::string_view::npos || e == 0 || !field_number(t.substr(0, e))) return std::nullopt;
   std::size_t i = e + 1;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
   if (i == t.size() || t.size() - i > 3) return std::nullopt;
   for (; i < t.size(); ++i)
     if (t[i] < '0' || t[i] > '9') return std::nullopt;
-  return string_to_number(t);
+  try {
+    return string_to_number(t);
+  } catch (const ProgramError&) {
+    return std::nullopt;  // beyond what a number holds
+  }
 }
 
 const RecordLayout kResultCoordinates{"計算書 座標",

@@ -20,7 +20,8 @@ const RecordLayout& dxf_group_layout(int code);
 // The group code a code line holds; none when the line is no whole number.
 std::optional<int> dxf_group_code(std::string_view line);
 // A value line read as a number by the format's rule: blanks around it aside, a decimal
-// (without a point the number it spells) with an exponent "E" or none. None for any other text.
+// (without a point the number it spells) with an exponent ("E", or "D") or none. None for
+// any other text, and for a number beyond what a double holds.
 std::optional<double> dxf_number_value(std::string_view text);
 
 // The results book: the coordinates of the result line ("&&#######.###  &&#######.###")

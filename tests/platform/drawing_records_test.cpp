@@ -24,9 +24,9 @@ TEST(DxfGroups, CodesAndNumbersAreReadByTheDrawingsRule) {
   };
   for (const Number& n :
        {Number{" 200 ", 200}, Number{"10", 10}, Number{" .5 ", 0.5}, Number{"-1.5", -1.5},
-        Number{"1.5E+02", 150}, Number{"1e1", 10}, Number{"-2.5e-1", -0.25}, Number{"12abc", std::nullopt},
-        Number{"1,5", std::nullopt}, Number{"E5", std::nullopt}, Number{"1E", std::nullopt},
-        Number{"1.0.0", std::nullopt}}) {
+        Number{"1.5E+02", 150}, Number{"1e1", 10}, Number{"-2.5e-1", -0.25}, Number{"1D2", 100},
+        Number{"1E400", std::nullopt}, Number{"12abc", std::nullopt}, Number{"1,5", std::nullopt},
+        Number{"E5", std::nullopt}, Number{"1E", std::nullopt}, Number{"1.0.0", std::nullopt}}) {
     SCOPED_TRACE(n.value);
     EXPECT_EQ(records::dxf_number_value(n.value), n.number);
   }

@@ -26,8 +26,7 @@ TEST(BookRecordsSession, AFigureWiderThanItsPictureIsWrittenWholeAndNamed) {
             "   1 A         X=-12345678.900  Y=      5.000  Z=      3.000\r\n"
             "   2 B         X=     10.000  Y=      0.000\r\n"
             "\r\n");
-  EXPECT_NE(r.transcript.find(test::sjis(" 計算書: X -12345678.900 は 11 バイトの欄に入りません")),
-            std::string::npos)
+  EXPECT_NE(r.transcript.find(" 計算書: X -12345678.900 は 11 バイトの欄に入りません"), std::string::npos)
       << test::utf8(r.transcript);
 }
 
