@@ -1,6 +1,8 @@
 #include "platform/drawing_records.h"
 
-#include "platform/errors.h"
+#include <charconv>
+#include <system_error>
+
 #include "platform/number_text.h"
 
 namespace kal::records {
@@ -47,11 +49,13 @@ std::optional<double> dxf_number_value(std::string_view text) {
   if (i == t.size() || t.size() - i > 3) return std::nullopt;
   for (; i < t.size(); ++i)
     if (t[i] < '0' || t[i] > '9') return std::nullopt;
-  try {
-    return string_to_number(t);
-  } catch (const ProgramError&) {
-    return std::nullopt;  // beyond what a number holds
-  }
+  // Read exactly, as the writer wrote its 15 digits.
+  Sjis exact(t.substr(t[0] == '+' ? 1 : 0));
+  if (const std::size_t d = exact.find_first_of("Dd"); d != Sjis::npos) exact[d] = 'E';
+  double v = 0;
+  const auto [end, error] = std::from_chars(exact.data(), exact.data() + exact.size(), v);
+  if (error != std::errc() || end != exact.data() + exact.size()) return std::nullopt;  // beyond a double
+  return v;
 }
 
 const RecordLayout kResultCoordinates{"計算書 座標",
