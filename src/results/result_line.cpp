@@ -51,8 +51,10 @@ Sjis column_name(Kalvori& k, const Sjis& name, long room) {
 // picture would mark with "%").
 Sjis picture_number(double v, long width) {
   Sjis text = print_using(Sjis(static_cast<std::size_t>(width - 4), '#') + ".###", {v});
-  if (!text.empty() && text[0] == '%') return sjis_trim(format_decimals(v, 3));
-  return text;
+  if (text.empty() || text[0] != '%') return text;
+  // Beyond 15 digits the free form with its exponent, as the picture's mark has it.
+  if (std::fabs(v) >= 1e15) return sjis_trim(text.substr(1));
+  return sjis_trim(format_decimals(v, 3));
 }
 
 // The record of `values` placed by its table; a number wider than its field is written
@@ -65,8 +67,9 @@ Sjis book_record(Kalvori& k, const RecordLayout& layout, const std::vector<Sjis>
   long end = 0;  // the last column a field is meant to fill
   for (std::size_t i = 0; i < values.size(); ++i) {
     const LayoutField& f = layout.fields[i];
-    if (auto m = check_field(layout, f, values[i]))
-      tell_book_misfit(k, m->message() + "（桁は切らずに書きました）");
+    if (static_cast<long>(values[i].size()) > f.width)
+      tell_book_misfit(k,
+                       FieldMisfit{&f, values[i], Misfit::TooLong}.message() + "（桁は切らずに書きました）");
     const long gap = f.place - 1 - end;
     if (gap > 0) line.append(static_cast<std::size_t>(gap), ' ');
     const long pad = f.width - static_cast<long>(values[i].size());
