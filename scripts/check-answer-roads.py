@@ -81,7 +81,6 @@ FILE_TEXT = {
     "src/traverse/levelling.cpp": 4,  # the level book's records
     "src/traverse/record_reduction.cpp": 2,  # the field book's records and codes
     "src/traverse/record_store.cpp": 4,  # the traverse records
-    "src/transfer/dxf_import.cpp": 1,  # the DXF file's values
 }
 
 

@@ -131,6 +131,13 @@ void write_dxf_grid_line(Kalvori& k);
 void dxf_line(Kalvori& k, const Sjis& text);
 void dxf_number(Kalvori& k, double v);
 void dxf_number_unrounded(Kalvori& k, double v);
+// A group whose value is a name or a text (a layer, a line type, a TEXT's text): its code
+// line and the value as the drawing's table takes it for that code. A value holding a
+// control byte is written with "■" for it and named (tell_named_dxf_values).
+void dxf_value(Kalvori& k, const char* code, const Sjis& value);
+// The values written with "■" since the last telling, named on the screen; waits for
+// Enter. Nothing when there are none.
+void tell_named_dxf_values(Kalvori& k);
 // A group: its code line, then the number rounded to 6 decimals.
 void dxf_group(Kalvori& k, const char* code, double v);
 // A TEXT entity's start (its kind, layer and insertion point x, y) and its end (the text

@@ -25,10 +25,8 @@ void figure_head(Kalvori& k, const char* kind) {
   const Work& w = k.work;
   dxf_line(k, "  0");
   dxf_line(k, kind);
-  dxf_line(k, "  8");
-  dxf_line(k, sjis_trim(number_to_string(w.vertex_layer)));
-  dxf_line(k, " 6");
-  dxf_line(k, w.dxf_linetype_name);
+  dxf_value(k, "  8", sjis_trim(number_to_string(w.vertex_layer)));
+  dxf_value(k, " 6", w.dxf_linetype_name);
 }
 
 // Later copies of drawn lines on the traverse and area layers are left out of the
@@ -190,8 +188,7 @@ void write_contour_marks(Kalvori& k) {
     dxf_group(k, " 40", w.char_size / 2);
     dxf_line(k, " 41");
     dxf_line(k, "0.5");
-    dxf_line(k, "  1");
-    dxf_line(k, label);
+    dxf_value(k, "  1", label);
     const double next = round_6_decimals(w.contour_level + step);
     // A height too large to move on by its step ends the walk.
     if (next == w.contour_level) return;

@@ -19,6 +19,7 @@
 #include "dxf/dxf.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
+#include "platform/drawing_records.h"
 #include "platform/number_items.h"
 #include "platform/number_text.h"
 #include "points/file_dialogs.h"
@@ -179,8 +180,8 @@ void write_linetype_table(Kalvori& k) {
 }
 
 void write_layer(Kalvori& k, const Sjis& name, const Sjis& colour) {
-  dxf_lines(k, {"  0", "LAYER", "  2"});
-  dxf_line(k, name);
+  dxf_lines(k, {"  0", "LAYER"});
+  dxf_value(k, "  2", name);
   dxf_lines(k, {" 70", "   0", " 62"});
   dxf_line(k, colour);
   dxf_lines(k, {"  6", "CONTINUOUS"});
@@ -293,18 +294,49 @@ void dxf_number_unrounded(Kalvori& k, double v) {
   end_line(k);
 }
 
+void dxf_value(Kalvori& k, const char* code, const Sjis& value) {
+  const RecordLayout& layout = records::dxf_group_layout(records::dxf_group_code(code).value_or(1));
+  if (auto misfit = check_field(layout, layout.fields[1], value)) {
+    Sjis shown;
+    for (char c : value) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x20 || b == 0x7F) {
+        shown += "■";
+      } else {
+        shown.push_back(c);
+      }
+    }
+    k.dxf.named_values.push_back(Sjis(misfit->field->label) + " " + shown +
+                                 " の制御文字を ■ にして書きました");
+  }
+  dxf_line(k, code);
+  dxf_line(k, value);
+}
+
+void tell_named_dxf_values(Kalvori& k) {
+  std::vector<Sjis>& named = k.dxf.named_values;
+  if (named.empty()) return;
+  Platform& pf = k.pf;
+  pf.print(nl);
+  pf.color(2);
+  constexpr std::size_t kShown = 3;
+  for (std::size_t i = 0; i < named.size() && i < kShown; ++i) pf.print(" " + named[i], nl);
+  if (named.size() > kShown) pf.print(" ほか " + std::to_string(named.size() - kShown) + " 件", nl);
+  pf.color(7);
+  named.clear();
+  ask(k, kReadTheWrittenDrawing);
+}
+
 void dxf_text_head(Kalvori& k, const Sjis& layer, double x, double y) {
   dxf_line(k, "  0");
   dxf_line(k, "TEXT");
-  dxf_line(k, "  8");
-  dxf_line(k, layer);
+  dxf_value(k, "  8", layer);
   dxf_group(k, " 10", x);
   dxf_group(k, " 20", y);
 }
 
 void dxf_text_tail(Kalvori& k, const Sjis& text) {
-  dxf_line(k, "  1");
-  dxf_line(k, text);
+  dxf_value(k, "  1", text);
   dxf_line(k, "  7");
   dxf_line(k, "KANJI");
 }
@@ -329,6 +361,7 @@ void write_dxf_header_tables(Kalvori& k) {
   // Whatever an earlier drawing left unwritten (one broken off by an error) is not this one's.
   DxfState& d = k.dxf;
   d.gathered_lines.clear();
+  d.named_values.clear();
   d.whole_length = 0;
   d.whole_plot = false;
   d.drawing_failed = false;
@@ -427,8 +460,7 @@ void write_dxf_closing_records(Kalvori& k, double title_height) {
           " Y=" + format_decimals(w.sheet_origin_y, 3) + "  回転角=" + sjis_ltrim(w.angle_text);
   dxf_lines(k, {"  0", "TEXT", "  8", "タイトル", " 10", "0", " 20", "5", " 40"});
   dxf_number(k, title_height);
-  dxf_line(k, "  1");
-  dxf_line(k, title);
+  dxf_value(k, "  1", title);
   dxf_lines(k, {"  7", "KANJI", "  0", "ENDSEC", "  0", "EOF"});
 }
 

@@ -112,10 +112,8 @@ void write_segment(Kalvori& k, double a, double b, bool labels) {
 
   dxf_line(k, "  0");
   dxf_line(k, "LINE");
-  dxf_line(k, "  8");
-  dxf_line(k, sjis_trim(number_to_string(w.vertex_layer)));
-  dxf_line(k, " 6");
-  dxf_line(k, w.dxf_linetype_name);
+  dxf_value(k, "  8", sjis_trim(number_to_string(w.vertex_layer)));
+  dxf_value(k, " 6", w.dxf_linetype_name);
   dxf_group(k, " 10", rotated_x(u1, v1, turn));
   dxf_group(k, " 20", rotated_y(u1, v1, turn));
   if (w.dxf_3d == 1) dxf_group(k, " 30", z1);

@@ -158,6 +158,7 @@ void write_dxf_plot(Kalvori& k) {
   reopen_dxf_for_append(k);
   k.dxf.whole_plot = true;
   k.dxf.whole_plot_title_height = k.work.char_size;
+  tell_named_dxf_values(k);
 }
 
 void choose_point_mark(Kalvori& k) {
@@ -190,8 +191,7 @@ void write_dxf_point_mark(Kalvori& k) {
       dxf_group(k, " 40", size);
       dxf_line(k, " 41");
       dxf_line(k, "1");
-      dxf_line(k, "  1");
-      dxf_line(k, symbol);
+      dxf_value(k, "  1", symbol);
       dxf_line(k, "  7");
       dxf_line(k, "KANJI");
       continue;

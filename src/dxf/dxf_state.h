@@ -1,5 +1,7 @@
 // State that only the DXF output touches.
 #pragma once
+#include <vector>
+
 #include "platform/sjis.h"
 
 namespace kal {
@@ -11,6 +13,8 @@ struct DxfState {
   Sjis drawing_path;
   // The drawing's lines not yet handed to channel 6, which takes them a block at a time.
   Sjis gathered_lines;
+  // The values written with a control byte (as "■") since the user was last told.
+  std::vector<Sjis> named_values;
   // The length of the work copy once its fixed beginning is written: a drawing no longer
   // than that holds nothing of its own.
   long begun_length = 0;

@@ -19,8 +19,7 @@ const double kTick = f32(0.7f);  // the boundary ticks and the circles' margin
 void line_entity(Kalvori& k, const char* layer, double x1, double y1, double x2, double y2) {
   dxf_line(k, "  0");
   dxf_line(k, "LINE");
-  dxf_line(k, "  8");
-  dxf_line(k, layer);
+  dxf_value(k, "  8", layer);
   dxf_line(k, " 6");
   dxf_line(k, "CONTINUOUS");
   dxf_group(k, " 10", x1);

@@ -28,7 +28,9 @@ std::optional<std::size_t> loose_byte(const RecordLayout& layout, std::string_vi
     if (is_trail_position(value, i)) continue;
     const auto c = static_cast<unsigned char>(value[i]);
     if (c < 0x20 || c == 0x7F) return i;
-    if (!layout.fixed() && !layout.quotes && (value[i] == layout.delimiter || value[i] == '"')) return i;
+    if (!layout.fixed() && !layout.quotes &&
+        (value[i] == layout.delimiter || (value[i] == '"' && layout.delimiter == ',')))
+      return i;
   }
   return std::nullopt;
 }
@@ -54,6 +56,19 @@ Sjis placed(const LayoutField& f, std::string_view value) {
   const auto width = static_cast<std::size_t>(f.width);
   if (v.size() >= width) return v;
   return f.right ? Sjis(width - v.size(), ' ') + v : v + Sjis(width - v.size(), ' ');
+}
+
+// The slots of a record line: comma fields (quoted as the reader takes them), or for any
+// other delimiter the text between two of them as it stands.
+std::vector<Sjis> slots_of(const RecordLayout& layout, std::string_view line) {
+  if (layout.delimiter == ',') return comma_fields(line);
+  std::vector<Sjis> out;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = line.find(layout.delimiter, from);
+    out.emplace_back(line.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+    if (end == std::string_view::npos) return out;
+    from = end + 1;
+  }
 }
 
 }  // namespace
@@ -134,7 +149,7 @@ std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<co
 
 Sjis field_text(const RecordLayout& layout, const LayoutField& field, std::string_view line) {
   if (layout.fixed()) return sjis_trim(mid_view(line, field.place, field.width > 0 ? field.width : -1));
-  const std::vector<Sjis> slots = comma_fields(line);
+  const std::vector<Sjis> slots = slots_of(layout, line);
   const auto at = static_cast<std::size_t>(field.place - 1);
   return at < slots.size() ? slots[at] : Sjis();
 }
@@ -145,7 +160,7 @@ std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line)
     for (const LayoutField& f : layout.fields) out.push_back(field_text(layout, f, line));
     return out;
   }
-  const std::vector<Sjis> slots = comma_fields(line);
+  const std::vector<Sjis> slots = slots_of(layout, line);
   for (const LayoutField& f : layout.fields) {
     const auto at = static_cast<std::size_t>(f.place - 1);
     out.push_back(at < slots.size() ? slots[at] : Sjis());
@@ -154,7 +169,7 @@ std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line)
 }
 
 std::size_t slots_in(const RecordLayout& layout, std::string_view line) {
-  return layout.fixed() ? layout.fields.size() : comma_fields(line).size();
+  return layout.fixed() ? layout.fields.size() : slots_of(layout, line).size();
 }
 
 std::optional<double> field_number(std::string_view text) {

@@ -11,6 +11,8 @@
 //   it spells, anything but a plain decimal is no number, and the caller tells the line.
 // A value holding its format's delimiter is written in quotes where the format has them
 // and refused where it has none; a line end or another control byte is never written.
+// Slots between commas are read as comma fields; slots between another delimiter (a line
+// end: one line each) hold their text as it stands, a double quote as any other byte.
 #pragma once
 #include <optional>
 #include <span>

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frame/numeric.h"
+#include "platform/drawing_records.h"
 #include "platform/number_text.h"
 #include "results/results.h"
 
@@ -18,9 +19,66 @@ double width(const Kalvori& k, int col) { return k.print_columns.print_column_wi
 bool printed(const Kalvori& k, int col) { return k.print_columns.print_column_flags.at(col) == 1; }
 long cint(double v) { return float_to_int32(v); }
 
-// format_decimals_right with the column's width and width - c decimals.
-Sjis column_number(const Kalvori& k, int col, double value, double c) {
-  return format_decimals_right(value, width(k, col) - c, width(k, col));
+// A field of the book that does not fit, named on the screen: the number written whole,
+// the name shortened.
+void tell_book_misfit(Kalvori& k, const Sjis& words) { k.pf.print(" 計算書: " + words, nl); }
+
+// format_decimals_right with the column's width and width - c decimals; a number wider
+// than its column is written whole, never cut, and named.
+Sjis column_number(Kalvori& k, int col, double value, double c) {
+  const Sjis text = format_decimals_right(value, width(k, col) - c, width(k, col));
+  const Sjis& title = k.print_columns.print_column_titles.at(col);
+  const LayoutField f =
+      records::book_number_field(title.c_str(), cint(width(k, col)), cint(width(k, col) - c));
+  if (auto misfit = check_field(records::kBookNameColumn, f, text))
+    tell_book_misfit(k, misfit->message() + "（桁は切らずに書きました）");
+  return text;
+}
+
+// A name column of `room` bytes: the name and blanks to fill it; a longer name shortened
+// before the character that would cross the column's end, and said.
+Sjis column_name(Kalvori& k, const Sjis& name, long room) {
+  if (room <= 0) return Sjis();
+  const LayoutField f = records::book_name_field(room);
+  Sjis placed = fitted_value(f, name);
+  if (shortens(f, name)) tell_book_misfit(k, "点名 " + name + " を " + placed + " と短くして書きました");
+  if (placed.size() < static_cast<std::size_t>(room)) placed.append(room - placed.size(), ' ');
+  return placed;
+}
+
+// A number in the picture of `width` bytes and 3 decimals ("#######.###"): its picture's
+// text, or, wider than the picture, the whole number with its 3 decimals (which the
+// picture would mark with "%").
+Sjis picture_number(double v, long width) {
+  Sjis text = print_using(Sjis(static_cast<std::size_t>(width - 4), '#') + ".###", {v});
+  if (text.empty() || text[0] != '%') return text;
+  // Beyond 15 digits the free form with its exponent, as the picture's mark has it.
+  if (std::fabs(v) >= 1e15) return sjis_trim(text.substr(1));
+  return sjis_trim(format_decimals(v, 3));
+}
+
+// The record of `values` placed by its table; a number wider than its field is written
+// whole, the fields after it moved right, and named.
+Sjis book_record(Kalvori& k, const RecordLayout& layout, const std::vector<Sjis>& values) {
+  Sjis line;
+  const auto misfit = write_record(layout, values, line);
+  if (!misfit) return line;
+  line.clear();
+  long end = 0;  // the last column a field is meant to fill
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const LayoutField& f = layout.fields[i];
+    if (static_cast<long>(values[i].size()) > f.width)
+      tell_book_misfit(k,
+                       FieldMisfit{&f, values[i], Misfit::TooLong}.message() + "（桁は切らずに書きました）");
+    const long gap = f.place - 1 - end;
+    if (gap > 0) line.append(static_cast<std::size_t>(gap), ' ');
+    const long pad = f.width - static_cast<long>(values[i].size());
+    if (pad > 0 && f.right) line.append(static_cast<std::size_t>(pad), ' ');
+    line += values[i];
+    if (pad > 0 && !f.right) line.append(static_cast<std::size_t>(pad), ' ');
+    end = f.place - 1 + f.width;
+  }
+  return line;
 }
 
 // The mark symbols of the calculation books by mark digit.
@@ -34,7 +92,7 @@ void reverse_traverse_columns(Kalvori& k) {
     w.result_line = no_name ? Sjis(7, ' ') : right(Sjis(8, ' ') + no_blanks(w.last_point), cint(width(k, 0)));
   if (printed(k, 1))
     w.result_line += no_name ? left(Sjis(14, ' '), cint(width(k, 1)))
-                             : "  " + left(w.cur_name + Sjis(12, ' '), cint(width(k, 1)) - 2);
+                             : "  " + column_name(k, w.cur_name, cint(width(k, 1)) - 2);
   if (printed(k, 2)) w.result_line += column_number(k, 2, w.cur_x, 9);
   if (printed(k, 3)) w.result_line += column_number(k, 3, w.cur_y, 9);
   if (printed(k, 4)) w.result_line += column_number(k, 4, w.cur_z, 7);
@@ -83,7 +141,7 @@ void calculation_book_columns(Kalvori& k) {
   if (printed(k, 17)) line += column_number(k, 17, round_coordinate(k, w.cur_x), 9);
   if (printed(k, 18)) line += column_number(k, 18, round_coordinate(k, w.cur_y), 9);
   if (printed(k, 19)) line += column_number(k, 19, round_height(k, w.cur_z), 7);
-  if (printed(k, 20)) line += "  " + left(w.print_name_field + Sjis(8, ' '), cint(width(k, 20)) - 2);
+  if (printed(k, 20)) line += "  " + column_name(k, w.print_name_field, cint(width(k, 20)) - 2);
   const Sjis& note = k.fieldbook.field_book_notes.at(w.field_book_index);
   w.mark_char = mid(note, 2, 1);
   w.mark_code_text.clear();
@@ -142,9 +200,12 @@ void print_result_columns_keep_labels(Kalvori& k) {
   }
   pf.safe_point();
   if (w.calculation_print_mode <= 1) pf.files.tab(kResults, 15);
-  Sjis line = print_using("&&#######.###  &&#######.###", {w.read_line, round_coordinate(k, w.cur_x),
-                                                           w.y_text, round_coordinate(k, w.cur_y)});
-  if (w.cur_z != 0) line += print_using("  Z=#######.###", {round_height(k, w.cur_z)});
+  // "&&#######.###  &&#######.###" and "  Z=#######.###" by their tables.
+  Sjis line = book_record(k, records::kResultCoordinates,
+                          {left(w.read_line + "  ", 2), picture_number(round_coordinate(k, w.cur_x), 11),
+                           left(w.y_text + "  ", 2), picture_number(round_coordinate(k, w.cur_y), 11)});
+  if (w.cur_z != 0)
+    line += book_record(k, records::kResultHeight, {"Z=", picture_number(round_height(k, w.cur_z), 11)});
   pf.fprint(kResults, line, nl);
 }
 

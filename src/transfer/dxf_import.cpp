@@ -12,6 +12,7 @@
 #include "drawing/line_editor.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
+#include "platform/drawing_records.h"
 #include "platform/number_text.h"
 #include "points/auto_names.h"
 #include "points/file_dialogs.h"
@@ -65,27 +66,35 @@ int line_type_of(const Sjis& name) {
   return 0;
 }
 
-bool has(std::string_view line, std::string_view pattern) {
-  return sjis_rtrim_view(line).find(pattern) != std::string_view::npos;
-}
-
-// The drawing's text read line by line, or one value (a field) at a time.
+// The drawing's text read a group at a time by the drawing's table: a group-code line (a
+// whole number; -1 for a line that is none), then its value line, whole, without the
+// blanks at its ends. A value is never taken for a group code, whatever it holds.
 class DxfText {
  public:
   explicit DxfText(std::string_view bytes) : in_(bytes) {}
   bool eof() const { return in_.eof(); }
   long line_number() const { return in_.line_number(); }
-  Sjis line() {
+  // The next group's code; the value of the group before, when nobody took it, is passed.
+  int code() {
+    if (value_due_) value();
     if (in_.eof()) throw CutShort{};
-    return in_.line();
+    const Sjis line = in_.line();
+    value_due_ = true;
+    return records::dxf_group_code(line).value_or(-1);
   }
+  // The value of the group whose code was read last.
   Sjis value() {
     if (in_.eof()) throw CutShort{};
-    return in_.field();
+    value_due_ = false;
+    const Sjis line = in_.line();
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == Sjis::npos) return Sjis();
+    return line.substr(first, line.find_last_not_of(' ') + 1 - first);
   }
 
  private:
   TextCursor in_;
+  bool value_due_ = false;
 };
 
 // The coordinates of a point as the import compares them: rounded to four decimals.
@@ -227,22 +236,24 @@ void DxfImport::list_dxf_layers(bool full) {
       last_line_.clear();
       return;
     }
-    Sjis line;
+    int code = -1;
     try {
-      line = in.line();
+      code = in.code();
     } catch (const CutShort&) {
       return;
     }
     if (in.eof()) return;
-    last_line_ = line;
     try {
-      if (has(line, "  0")) {
+      if (code == 0) {
         saw_group_ = true;
         entity_type_ = in.value();
+        last_line_ = entity_type_;
         if (entity_type_ == "LAYER") layer_flag_ = true;
+      } else if (code == 2) {
+        last_line_ = in.value();
       }
-      if (layer_flag_ && has(line, " 2")) {
-        Sjis name = in.value();
+      if (layer_flag_ && code == 2) {
+        const Sjis name = last_line_;
         layer_flag_ = false;
         if (mode_ == 5) {
           bool left_out = false;
@@ -450,21 +461,15 @@ void DxfImport::read_entities(DxfText& in) {
 
 void DxfImport::read_entity_records(DxfText& in) {
   Platform& pf = k_.pf;
-  Sjis line;
+  int code = -1;
   bool in_entity = false;
-  auto value = [&] {
-    line = in.value();
-    return line;
-  };
+  auto value = [&] { return in.value(); };
   auto number = [&] {
-    value();
+    const Sjis line = value();
     last_number_line_ = in.line_number();
-    // A number beyond what a double holds is beyond any coordinate as well.
-    double v = HUGE_VAL;
-    try {
-      v = string_to_number(line);
-    } catch (const ProgramError&) {
-    }
+    // By the drawing's one rule for numbers; one beyond what a double holds is beyond any
+    // coordinate as well.
+    const double v = records::dxf_number_value(line).value_or(HUGE_VAL);
     if (!usable_coordinate(v)) throw UnreadableNumber{last_number_line_, sjis_trim(line)};
     return v;
   };
@@ -475,10 +480,10 @@ A:
   entity_type_.clear();
   {
   B:
-    line = in.line();
+    code = in.code();
   C:
     if (in.eof()) return;
-    if (has(line, "  0")) {
+    if (code == 0) {
       saw_group_ = true;
       if (in_entity) complete_without_height();
       entity_type_ = value();
@@ -496,22 +501,22 @@ A:
       }
     }
     if (!in_entity) goto B;
-    if (has(line, " 6")) {
+    if (code == 6) {
       line_type_name_ = sjis_trim(value());
       line_type_ = line_type_of(line_type_name_);
     }
-    if (has(line, " 8")) {
+    if (code == 8) {
       if (!layer_rule(value())) goto A;
     }
-    if (has(line, " 10")) {
+    if (code == 10) {
       y_ = number();
       coordinate_stage_ = 1;
     }
-    if (has(line, " 20")) {
+    if (code == 20) {
       x_ = number();
       coordinate_stage_ = 1.5;
     }
-    if (has(line, " 30")) {
+    if (code == 30) {
       z_ = number();
       coordinate_stage_ = 3;
     } else if (coordinate_stage_ == 2) {
@@ -525,15 +530,15 @@ A:
       goto A;
     }
     if (entity_type_ == "POINT") goto B;
-    if (has(line, " 40")) {
+    if (code == 40) {
       radius_ = number();
       circle_stage_ = 1;
     }
-    if (has(line, " 50")) {
+    if (code == 50) {
       start_angle_ = number();
       circle_stage_ = 2;
     }
-    if (has(line, " 51")) {
+    if (code == 51) {
       end_angle_ = number();
       circle_stage_ = 3;
     }
@@ -554,20 +559,20 @@ A:
       goto A;
     }
     if (entity_type_ == "ARC") goto B;
-    if (has(line, " 11")) {
+    if (code == 11) {
       y_ = number();
       coordinate_stage_ = 4;
     }
-    if (has(line, " 21")) {
+    if (code == 21) {
       x_ = number();
       line_end_read_ = true;
-      line = in.line();
-      if (has(line, "  0")) {
+      code = in.code();
+      if (code == 0) {
         store_dxf_segment();
         goto C;
       }
     }
-    if (has(line, " 31")) {
+    if (code == 31) {
       z_ = number();
       store_dxf_segment();
       goto A;

@@ -63,8 +63,9 @@ void expect_ezdxf_reads(const std::filesystem::path& file, const test::EntityCou
 }
 
 TEST(DxfBrokenOff, ControlBytesInCodesAndResultsLinesKeepTheLinePairs) {
-  // Enter at both questions of the results text: 3 mm, each line after a full-width blank.
-  BigPlot p(2, {"answer", "answer"});
+  // Enter at both questions of the results text: 3 mm, each line after a full-width blank;
+  // Enter again once the values written with "■" are named.
+  BigPlot p(2, {"answer", "answer", "answer"});
   Work& w = p.k.work;
   p.set_point(1, "P1", 1001, 2001, 11, "95A\r\nB\tC");
   p.set_point(2, "P\x1a", 1002, 2002, 12, std::string("90X\0Y\x7f", 6));
@@ -85,6 +86,11 @@ TEST(DxfBrokenOff, ControlBytesInCodesAndResultsLinesKeepTheLinePairs) {
   // Each control byte one "■"; the lone LF of a results line (kept in the line read) too.
   EXPECT_EQ(codes, (std::vector<std::string>{"A■■B■C", "X■Y■"}));
   EXPECT_EQ(results, (std::vector<std::string>{"　AB■C", "　D■E", ""}));
+  // The four values are named after the plot: the first three, and how many more.
+  const std::string told = p.backend.transcript();
+  EXPECT_NE(told.find(test::utf8(" 文字 A■■B■C の制御文字を ■ にして書きました")), std::string::npos) << told;
+  EXPECT_NE(told.find(test::utf8(" 文字 X■Y■ の制御文字を ■ にして書きました")), std::string::npos) << told;
+  EXPECT_NE(told.find(test::utf8(" ほか 1 件")), std::string::npos) << told;
   // No byte below 0x20 but the line ends in the whole drawing.
   for (const std::string& line : test::dxf_lines_of(bytes))
     for (char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20) << line;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "dxf/dxf_fixture.h"
+#include "platform/drawing_records.h"
 
 namespace kal {
 namespace {
@@ -147,7 +148,23 @@ TEST(DxfFile, NumberItemsTakeTheExponentWithE) {
     EXPECT_EQ(std::string(end), " ");
     const double v = c.rounded ? round_6_decimals(c.v) : c.v;
     EXPECT_NEAR(read, v, std::fabs(v) * 1e-14);
+    // The import reads it by the drawing's one rule for numbers to the same value.
+    const std::optional<double> imported = records::dxf_number_value(c.item);
+    ASSERT_TRUE(imported.has_value());
+    EXPECT_NEAR(*imported, v, std::fabs(v) * 1e-14);
   }
+}
+
+TEST(DxfFile, ATextValueHoldingAControlByteIsWrittenWithABlockAndNamed) {
+  // A results line holding a tab (the land-survey extract writes them) as a TEXT's value:
+  // the pair of lines stays a pair, the tab written as "■", and the value is named.
+  DxfProgram p;
+  p.k.dxf.gathered_lines.clear();
+  dxf_value(p.k, "  1", "12-1\t山田");
+  dxf_value(p.k, "  8", "結果");
+  EXPECT_EQ(p.k.dxf.gathered_lines, "  1\r\n12-1■山田\r\n  8\r\n結果\r\n");
+  ASSERT_EQ(p.k.dxf.named_values.size(), 1u);
+  EXPECT_EQ(p.k.dxf.named_values[0], "文字 12-1■山田 の制御文字を ■ にして書きました");
 }
 
 // A drawing's name on the disk: whether it is a link, and the mode and bytes of the file

@@ -484,5 +484,35 @@ TEST(DxfImportSession, ImportedDrawingIsSavedAsTheJob) {
   EXPECT_NE(sen.find("'    6=D6               3  4 -10 0\r\n"), std::string::npos) << sen;
 }
 
+// A whole session reading a drawing of another writer, by hand: a LINE carrying a line
+// weight (group 370, value "    20") before its coordinates, and a LINE whose group codes
+// stand without blanks ("10", not " 10"). Each group is a code and its value: a value is
+// never taken for a group code, and a code is a whole number whatever blanks it has.
+// By hand (DXF x is Y): D1 X 2 Y 1, D2 X 4 Y 3, D3 X 6 Y 5, D4 X 8 Y 7, all at height 0.
+TEST(DxfImportSession, AValueIsNeverTakenForAGroupCode) {
+  test::TempDir home;
+  const fs::path dxf = fs::path(home.str()) / "other.dxf";
+  test::write_file(dxf,
+                   "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"
+                   "  0\r\nLINE\r\n  8\r\n0\r\n370\r\n    20\r\n 10\r\n1.0\r\n 20\r\n2.0\r\n 30\r\n0.0\r\n"
+                   " 11\r\n3.0\r\n 21\r\n4.0\r\n 31\r\n0.0\r\n"
+                   "0\r\nLINE\r\n8\r\n0\r\n10\r\n5.0\r\n20\r\n6.0\r\n30\r\n0.0\r\n11\r\n7.0\r\n21\r\n8.0\r\n"
+                   "31\r\n0.0\r\n"
+                   "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  const std::string prn = home.str() + "job.PRN";
+  test::SessionResult r =
+      test::run_session({"answer 8", "answer 9", "dialog " + dxf.string(), "answer 1", "answer", "answer",
+                         "answer", "answer 5", "answer 4", "answer 1", "dialog " + prn},
+                        home, home.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_EQ(test::read_file(prn),
+            "D1                      2.0000        1.0000        0.0000 \r\n"
+            "D2                      4.0000        3.0000        0.0000 \r\n"
+            "D3                      6.0000        5.0000        0.0000 \r\n"
+            "D4                      8.0000        7.0000        0.0000 \r\n"
+            "\x1a\r\n")
+      << test::utf8(r.transcript);
+}
+
 }  // namespace
 }  // namespace kal
