@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "frame/session.h"
-#include "platform/file_native.h"
+#include "file_native.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 

@@ -204,7 +204,7 @@ void extract_land_survey_rows(Kalvori& k) {
       } else {
         const Answer extracted_text_answer = ask_labelled(k, kExtractedText, [] {});
         // Blanks alone are Enter, as at every question: another column is chosen.
-        if (!extracted_text_answer.is_enter()) value = extracted_text_answer.line;
+        if (!extracted_text_answer.is_enter()) value = extracted_text_answer.recorded_line();
       }
       if (value.empty()) {
         clear = true;

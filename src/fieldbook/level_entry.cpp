@@ -71,7 +71,7 @@ void start_level_run(Kalvori& k) {
   fb.level_provisional_height = 0;
   const Answer start = ask(k, kRunStart);
   if (start.leaves()) go_to(Entry::RepeatLastProgram);
-  const Sjis name = start.text;
+  const Sjis name = start.name();
   fb.level_backsight_name = name;
   // The point is found as every point prompt finds it: a name that is a number ("10") is
   // the point stored under it (" 10").

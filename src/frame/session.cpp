@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "frame/frame.h"
-#include "platform/file_native.h"
+#include "file_native.h"
 
 namespace kal {
 

@@ -152,7 +152,7 @@ const Question kClearJob = yes_or_no_question("メモリーをクリアします
   pf.files.close({4});
   pf.files.open_emptied(parcels, 4, WritePurpose::ProgramFile);
   k.lots.parcels_kept.clear();
-  clear_point_table(k);
+  delete_all_points(k);
   // Nor the profile set-up of the job before.
   start_profile_values(k);
   // A new job: no name, and no file of its own.

@@ -1,5 +1,7 @@
 #include "points/point_table.h"
 
+#include "point_table_raw.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -428,6 +430,22 @@ void cut_lines_at_removed_points(Kalvori& k, const std::vector<double>& followed
 }
 
 }  // namespace
+
+PointTable begin_points_read_anew(Kalvori& k) {
+  PointTable before = k.points;
+  recreate_point_arrays(k);
+  return before;
+}
+
+void delete_all_points(Kalvori& k) { clear_point_table(k); }
+
+void delete_points_above(Kalvori& k, double kept) {
+  const PointTable& p = k.points;
+  const double last = std::min(std::max(p.point_count, kept + 1), static_cast<double>(p.point_capacity));
+  std::vector<double> new_number(static_cast<std::size_t>(std::max(last, 0.0)) + 1, 0);
+  for (double d = 1; d <= kept && d <= last; ++d) new_number[static_cast<std::size_t>(d)] = d;
+  close_up_points(k, new_number);
+}
 
 void put_points_back(Kalvori& k, PointTable before) { k.points = std::move(before); }
 

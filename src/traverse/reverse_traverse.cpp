@@ -129,7 +129,7 @@ bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
   }
   s.ZA = profile_name;
   w.direction_angle = 3;
-  clear_point_table(k);
+  delete_all_points(k);
   if (k.pf.files.exists(line_file) && side_file_may_be_written(k, WriteRoad::HandOverLineFile, line_file))
     k.pf.files.kill(line_file, WritePurpose::UserOutput);
   k.lines.line_file_loaded = 0;

@@ -23,7 +23,7 @@
 #include <variant>
 
 #include "platform/digest.h"
-#include "platform/file_native.h"
+#include "file_native.h"
 #include "support/error_of.h"
 #include "support/program.h"
 #include "support/rename_list.h"

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "platform/errors.h"
-#include "platform/file_native.h"
+#include "file_native.h"
 #include "platform/platform.h"
 
 namespace kal {

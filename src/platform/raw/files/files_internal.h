@@ -16,7 +16,7 @@
 
 #include "platform/digest.h"
 #include "platform/files.h"
-#include "platform/job_lock.h"
+#include "job_lock.h"
 
 namespace kal {
 
