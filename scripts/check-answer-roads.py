@@ -87,10 +87,11 @@ FILE_TEXT = {
 
 def relative_files(root):
     for folder, _, names in os.walk(os.path.join(root, "src")):
+        # Every file the build may compile or include, whatever its extension (.cc, .hpp,
+        # .inc, ...): src/ holds nothing else.
         for n in sorted(names):
-            if n.endswith((".cpp", ".h")):
-                full = os.path.join(folder, n)
-                yield os.path.relpath(full, root).replace(os.sep, "/"), full
+            full = os.path.join(folder, n)
+            yield os.path.relpath(full, root).replace(os.sep, "/"), full
 
 
 def code_lines(path):

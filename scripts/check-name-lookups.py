@@ -76,7 +76,7 @@ def strip_comment(line):
 def check(root):
     faults = []
     for path in sorted(root.rglob("*")):
-        if path.suffix not in (".cpp", ".h"):
+        if not path.is_file():  # every file the build may compile or include, any extension
             continue
         rel = path.relative_to(root).as_posix()
         if rel in ALLOWED:

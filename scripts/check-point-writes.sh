@@ -32,9 +32,10 @@ report() {
   found=1
 }
 
-sources=$(git ls-files 'src/*.cpp' 'src/*.h' 2>/dev/null || find src -name '*.cpp' -o -name '*.h')
+# Every file under src/, whatever its extension and whether git knows it yet.
+sources=$(find src -type f | sort)
 
-others=$(printf '%s\n' $sources | grep -v -x -e "$table" -e src/points/point_table.h || true)
+others=$(printf '%s\n' $sources | grep -v -x -e "$table" -e src/points/point_table.h -e src/points/raw/point_table_raw.h || true)
 
 name_write='point_names(\[[^]]*\]|\.at\([^;]*\))[[:space:]]*(=[^=]|\+=|\.(assign|append|insert|erase|replace|resize|clear|swap|push_back|pop_back)[[:space:]]*\()|point_names\.(set|redim)[[:space:]]*\(|const_cast<[^>]*>\([^)]*point_names'
 whole_table='\bk_?\.points[[:space:]]*=[^=]|swap\([^)]*\bk_?\.points\b'

@@ -75,6 +75,7 @@ check-point-writes.sh and check-answer-roads.py, which read every source the bui
 compiles.
 
 Usage: scripts/check-symbols.py BUILD_DIR
+       scripts/check-symbols.py --object SOURCE OBJECT   (one object, as if built from SOURCE)
 """
 import json
 import os
@@ -383,14 +384,18 @@ def included_headers(obj):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__.split("\n")[0])
-        print("usage: check-symbols.py BUILD_DIR")
+    if len(sys.argv) == 4 and sys.argv[1] == "--object":
+        listed = [(sys.argv[2], os.path.abspath(sys.argv[3]))]
+        build = None
+    elif len(sys.argv) == 2:
+        build = os.path.abspath(sys.argv[1])
+        listed = list(objects(build))
+    else:
+        print("usage: check-symbols.py BUILD_DIR | --object SOURCE OBJECT")
         return 2
-    build = os.path.abspath(sys.argv[1])
     failures = []
     count = 0
-    for src, obj in objects(build):
+    for src, obj in listed:
         if not os.path.exists(obj):
             failures.append("%s: its object %s is not built (build first)" % (src, obj))
             continue
@@ -403,7 +408,7 @@ def main():
             for what, banned, owner, road in MECHANISMS:
                 if banned(symbol) and not owner(src) and not allowed_by_road(src, symbol):
                     failures.append("%s: %s (%s): the one road is %s" % (src, what, symbol, road))
-    if count == 0:
+    if count == 0 and build:
         failures.append("no object of src/ found in %s/compile_commands.json" % build)
     if failures:
         print("check-symbols: a fence of a raw layer is bypassed (see the list at the top of scripts/check-symbols.py):")

@@ -208,8 +208,7 @@ void ask_plot_mark(Kalvori& k) {
   Sjis mark = a.is_enter() ? Sjis("＋") : a.value == 0 ? a.recorded_line() : Sjis("10");
   if (w.work_text_c.empty() || mark == "10") mark = "＋";
   // The list's "0:ﾅｼ", clicked or its number typed, draws no mark.
-  if (mark == "0:ﾅｼ" || (a.value == 0 && !w.work_text_c.empty() && !a.label_clicked()))
-    mark.clear();
+  if (mark == "0:ﾅｼ" || (a.value == 0 && !w.work_text_c.empty() && !a.label_clicked())) mark.clear();
   w.work_text_h = mark;
 }
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "frame/frame.h"
 #include "file_native.h"
+#include "frame/frame.h"
 
 namespace kal {
 

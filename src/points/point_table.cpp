@@ -1,7 +1,5 @@
 #include "points/point_table.h"
 
-#include "point_table_raw.h"
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -12,6 +10,7 @@
 #include "area/lot_file.h"
 #include "frame/kalvori.h"
 #include "platform/number_text.h"
+#include "point_table_raw.h"
 #include "points/point_file.h"
 #include "points/point_links.h"
 #include "points/point_name.h"

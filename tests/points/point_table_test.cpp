@@ -1,9 +1,9 @@
 // Emptying the point table: every slot as start-up leaves it, whatever it held and
 // whether the capacity changed since.
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 #include "points/point_file.h"
 #include "points/point_fixture.h"
-#include "point_table_raw.h"
 
 namespace kal::test {
 namespace {
