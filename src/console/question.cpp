@@ -254,7 +254,7 @@ Answer ask_labelled(Kalvori& k, const Question& q, const std::function<void()>& 
   }
 }
 
-Sjis Answer::menu_title(std::size_t count) const { return mid(line, 3, static_cast<long>(count)); }
+Sjis Answer::menu_title(long count) const { return mid(line, 3, count); }
 
 bool Answer::label_clicked() const { return text_holds_no_number(sjis_trim(line)); }
 

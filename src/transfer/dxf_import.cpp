@@ -279,7 +279,7 @@ void DxfImport::select_dxf_layers() {
                                   [&] { pf.print(kLayerTaken.label, static_cast<double>(slot), "  "); })
                    : ask(k_, kLayerLeftOut);
     if (!layer.is_value() || slot == kListLast || slot == kTableLast) break;
-    names_.at(slot) = layer.line;
+    names_.at(slot) = layer.recorded_line();
     ++slot;
     up_one_row();
   }
