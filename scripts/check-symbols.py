@@ -51,8 +51,9 @@ mechanism are the objects outside it that may use the same, each for the reason 
    reader's own readings of an answer's word, for the items).
    The one road: ask (src/console/question.h), which hands the item the value of the
    kind its question declared.
-   Other objects that call some of them: the number text of src/platform/ (it defines
-   the conversions and never sees the console), and the readers of file, record and
+   Other objects that call some of them: the number text of src/platform/, named one by
+   one in PLATFORM_NUMBER_TEXT (it defines the conversions and never sees the console),
+   and the readers of file, record and
    device text that scripts/check-answer-roads.py counts line by line (FILE_TEXT below).
 4. The point table. Library kal_point_table (src/points/point_table.cpp).
    Raw header: src/points/raw/point_table_raw.h (recreate_point_arrays,
@@ -139,8 +140,21 @@ FILE_TEXT = {
 }
 
 
+# The number text of src/platform/, named one by one (a new source there is no reader of
+# numbers until it is named here): the conversions themselves, the file layer's reading of
+# a file's numbers, a run lock's process number, the serial ports' settings and the
+# headless run's script.
+PLATFORM_NUMBER_TEXT = {
+    "src/platform/number_text.cpp",
+    "src/platform/file_input.cpp",
+    "src/platform/job_lock.cpp",
+    "src/platform/serial_port.cpp",
+    "src/platform/headless/headless_backend.cpp",
+}
+
+
 def platform_number_text(src):
-    return src.startswith("src/platform/") and not src.startswith("src/platform/qt/")
+    return src in PLATFORM_NUMBER_TEXT
 
 
 def words(*names):

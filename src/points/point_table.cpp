@@ -34,6 +34,11 @@ struct NameWrites {
     NameTable& t = names;
     t.redim(bound);
   }
+  // Every name, for the table's own walks (the digest of the job).
+  static const std::vector<Sjis>& all(const PointNames& names) {
+    const NameTable& t = names;
+    return t.raw();
+  }
 };
 
 namespace {
@@ -224,7 +229,7 @@ std::uint64_t points_digest(const Kalvori& k) {
   const PointTable& p = k.points;
   const long count = std::min(static_cast<long>(p.point_count), static_cast<long>(p.point_capacity));
   word(static_cast<std::uint64_t>(static_cast<long>(p.point_count)));
-  const auto& names = p.point_names.raw();
+  const auto& names = NameWrites::all(p.point_names);
   const auto& codes = p.point_codes.raw();
   const auto& xs = p.point_x.raw();
   const auto& ys = p.point_y.raw();

@@ -122,7 +122,6 @@ class PointNames : private NameTable {
   using NameTable::first_named;
   using NameTable::held_named;
   using NameTable::named;
-  using NameTable::raw;
   using NameTable::with_prefix;
   const Sjis& at(double i, Loc loc = Loc::current()) const { return NameTable::at(i, loc); }
   const Sjis& operator[](long i) const { return NameTable::operator[](i); }
@@ -212,10 +211,21 @@ void mark_point_stored(Kalvori& k, double i, bool stored = true);
 // (the point input, the correction, the browser, the sheet, the registrations, the reads,
 // the deletion and the duplicate edit) goes through one of them. The record walk of the
 // tests drives each one listed here.
-enum class PointEdit { StoreOver, Rename, HoldForm, RenameMany, KeepCopyOn, CloseUp, ReadAnew, PutBack };
-inline constexpr PointEdit kPointEdits[] = {PointEdit::StoreOver,  PointEdit::Rename,     PointEdit::HoldForm,
-                                            PointEdit::RenameMany, PointEdit::KeepCopyOn, PointEdit::CloseUp,
-                                            PointEdit::ReadAnew,   PointEdit::PutBack};
+enum class PointEdit {
+  StoreOver,
+  Rename,
+  HoldForm,
+  RenameMany,
+  KeepCopyOn,
+  CloseUp,
+  DeleteAbove,
+  ReadAnew,
+  PutBack
+};
+inline constexpr PointEdit kPointEdits[] = {
+    PointEdit::StoreOver,   PointEdit::Rename,     PointEdit::HoldForm,
+    PointEdit::RenameMany,  PointEdit::KeepCopyOn, PointEdit::CloseUp,
+    PointEdit::DeleteAbove, PointEdit::ReadAnew,   PointEdit::PutBack};
 
 // Names point n `name`. A point that stood in the slot under another name is renamed:
 // its records take the new name with it. Error 9 outside the table.

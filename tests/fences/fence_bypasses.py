@@ -11,6 +11,7 @@ Usage: fence_bypasses.py SOURCE_DIR BUILD_DIR
 """
 import json
 import os
+import shutil
 import shlex
 import subprocess
 import sys
@@ -19,7 +20,8 @@ import tempfile
 HEAD = '#include "frame/kalvori.h"\n#include "console/question.h"\n#include "points/point_table.h"\n'
 
 # (what is tried, the source, "compile" when the compiler must refuse it, or the words the
-# symbol check's message must hold)
+# symbol check's message must hold[, the source of the program the object is checked as:
+# src/area/land_survey.cpp when not given])
 BYPASSES = [
     # The file layer's process-level helpers.
     ("native helper: its header by its short name", '#include "file_native.h"\n', "compile"),
@@ -69,6 +71,12 @@ BYPASSES = [
         "namespace kal { bool fence_bypass(const Answer& a) { return text_holds_no_number(a.word()); } }\n",
         "the reader's parsers or classifiers are called",
     ),
+    (
+        "answer: a parser helper in a new source under src/platform/",
+        "#include <cstdlib>\nnamespace kal { double fence_bypass(const char* t) { return std::strtod(t, nullptr); } }\n",
+        "text is parsed into a number",
+        "src/platform/item_numbers.cpp",
+    ),
     # The point table's raw writers.
     ("point table: its raw header", HEAD + '#include "point_table_raw.h"\n', "compile"),
     (
@@ -91,11 +99,79 @@ BYPASSES = [
     ),
     # The name rule.
     (
+        "name rule: a search of one's own over the raw names",
+        HEAD + "#include <algorithm>\nnamespace kal { bool fence_bypass(Kalvori& k) {\n"
+        '  const auto& all = k.points.point_names.raw();\n'
+        '  return std::find(all.begin(), all.end(), Sjis("A")) != all.end(); } }\n',
+        "compile",
+    ),
+    (
         "name rule: the table's own lookup",
         HEAD + 'namespace kal { long fence_bypass(Kalvori& k) { return k.points.point_names.first_named("A", 5); } }\n',
         "a point is looked up by a name outside the name rule",
     ),
 ]
+
+
+# What no symbol shows, kept by the text checks, each read over a scratch tree holding the
+# bypass as an item's source: (what is tried, the body of an item's function, the check,
+# the words its message must hold).
+TEXT_BYPASSES = [
+    (
+        "name rule: a compare inside a lambda handed the name",
+        "  auto eq = [](const Sjis& a, const Sjis& b) { return a == b; };\n"
+        '  if (eq(k.points.point_names.at(1), Sjis("A"))) k.work.cur_x = 1;\n',
+        "scripts/check-name-lookups.py",
+        "same_name",
+    ),
+    (
+        "name rule: a brace-initialised copy compared",
+        '  Sjis held{k.points.point_names.at(1)};\n  if (held == Sjis("A")) k.work.cur_x = 1;\n',
+        "scripts/check-name-lookups.py",
+        "same_name",
+    ),
+    (
+        "name rule: a map keyed by names filled by emplace",
+        "  std::map<Sjis, long> index;\n  for (long i = 1; i <= 5; ++i) index.emplace(k.points.point_names.at(i), i);\n",
+        "scripts/check-name-lookups.py",
+        "points_named",
+    ),
+    (
+        "name rule: the held form's digit test on a byte taken first",
+        "  const char c0 = k.work.cur_name.empty() ? 0 : k.work.cur_name[0];\n"
+        "  if (c0 >= '1' && c0 <= '9') k.work.cur_x = 1;\n",
+        "scripts/check-name-lookups.py",
+        "held_behind_blank",
+    ),
+    (
+        "name rule: a blank put before a name into another variable",
+        '  Sjis typed = " " + k.work.cur_name;\n',
+        "scripts/check-name-lookups.py",
+        "held_name",
+    ),
+    (
+        "point table: a name written through a C cast",
+        '  Sjis& s = (Sjis&)k.points.point_names.at(1);\n  s = Sjis("X");\n',
+        "scripts/check-point-writes.sh",
+        "rename_point",
+    ),
+]
+
+
+def text_bypasses(source_dir):
+    failed = []
+    for what, body, script, road in TEXT_BYPASSES:
+        with tempfile.TemporaryDirectory() as tree:
+            os.makedirs(os.path.join(tree, "src", "points"))
+            os.makedirs(os.path.join(tree, "scripts"))
+            with open(os.path.join(tree, "src", "points", "item.cpp"), "w", encoding="utf-8") as f:
+                f.write("namespace kal {\nvoid fence_bypass(Kalvori& k) {\n" + body + "}\n}  // namespace kal\n")
+            shutil.copy(os.path.join(source_dir, script), os.path.join(tree, "scripts"))
+            cmd = [sys.executable, os.path.join(tree, script), "src"] if script.endswith(".py") else ["sh", os.path.join(tree, script)]
+            r = subprocess.run(cmd, cwd=tree, capture_output=True, text=True)
+            if r.returncode == 0 or road not in r.stdout + r.stderr:
+                failed.append("%s: %s gave %d:\n%s%s" % (what, script, r.returncode, r.stdout, r.stderr))
+    return failed
 
 
 def compile_command(build, source_dir):
@@ -113,7 +189,7 @@ def main():
     c = args.index("-c")
     failed = []
     with tempfile.TemporaryDirectory() as scratch:
-        for n, (what, text, expected) in enumerate(BYPASSES):
+        for n, (what, text, expected, *as_source) in enumerate(BYPASSES):
             src = os.path.join(scratch, "bypass%d.cpp" % n)
             obj = src + ".o"
             with open(src, "w", encoding="utf-8") as f:
@@ -136,16 +212,17 @@ def main():
                 continue
             check = subprocess.run(
                 [sys.executable, os.path.join(source_dir, "scripts/check-symbols.py"), "--object",
-                 "src/area/land_survey.cpp", obj],
+                 as_source[0] if as_source else "src/area/land_survey.cpp", obj],
                 capture_output=True,
                 text=True,
             )
             if check.returncode == 0 or expected not in check.stdout or "the one road is" not in check.stdout:
                 failed.append("%s: the symbol check gave %d:\n%s" % (what, check.returncode, check.stdout))
+    failed += text_bypasses(source_dir)
     if failed:
         print("A bypass kept its way round a fence:\n" + "\n".join(failed))
         return 1
-    print("every bypass (%d) is refused" % len(BYPASSES))
+    print("every bypass (%d) is refused" % (len(BYPASSES) + len(TEXT_BYPASSES)))
     return 0
 
 

@@ -116,6 +116,10 @@ Road road_of(PointEdit e) {
                 close_up_points(k, {0, 1, 0, 2, 3, 4, 0});
               },
               {{2, 0}, {3, 2}, {4, 3}, {5, 4}, {6, 1}}};
+    case PointEdit::DeleteAbove:
+      // The points above 5 deleted, as the results menu takes back a computation's: the
+      // copy of A (6) leaves its records to A1.
+      return {[](Kalvori& k) { delete_points_above(k, 5); }, {{6, 1}}};
     case PointEdit::ReadAnew:
       return {[](Kalvori& k) {
                 // The sheet's rows read into the table made anew, row 3 renamed to A.
