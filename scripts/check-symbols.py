@@ -214,8 +214,9 @@ C_PARSES = re.compile(
 CXX_PARSES = re.compile(
     r"^std::(?:__cxx11::)?sto(?:d|f|ld|i|l|ll|ul|ull)\("
     r"|std::(?:__cxx11::)?basic_(?:i|)stringstream<[^>]*>[^(]*::basic_(?:i|)stringstream\("
-    r"|std::basic_istream<[^>]*>::_M_extract<"
-    r"|std::basic_istream<[^>]*>::operator>>\("
+    r"|^(?:vtable|VTT) for std::(?:__cxx11::)?basic_(?:i|)stringstream<"
+    r"|std::(?:basic_istream<[^>]*>|w?istream)::_M_extract<"
+    r"|std::(?:basic_istream<[^>]*>|w?istream)::operator>>\((?:short|int|long|unsigned|float|double|bool)"
     r"|^std::from_chars\("
     r"|^(?:std::)?__from_chars_alnum"
 )
