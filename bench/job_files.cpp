@@ -1,16 +1,33 @@
-// Loading and saving a whole job of 9,999 points and 5,000 connection lines through the
-// program's own routines, against a plain copy of the same bytes measured in the same
-// run. Counters: load_ms, save_ms, load_save_ms and copy_ms (medians of the iterations);
-// each figure as a multiple of the copy made in the same iteration (the median of those
-// ratios): load_x_copy, save_x_copy and x_copy (the load and save taken together); and
-// target_x_copy, the most x_copy may be.
+// The job's files as a user reads and writes them, against a copy of the same bytes made in
+// the same iteration the way a save reaches the disk (copy_files: each file read, written
+// aside, flushed, renamed, its folder flushed).
 //
-// The target: the job's load and save together take at most kTargetXCopy times the copy of
-// its bytes, made as a save reaches the disk (copy_files). A run over it is reported as an
-// error of the benchmark, with the figures. Both are mostly the disk's flushes, which a
-// disk shared with other work makes vary: the copy takes 8 to 24 ms a run for the 1 MB of
-// a 9,999-point job and its line file, so that the same build measures 1.4 to 1.9 times
-// the copy in most runs and up to 5 in a run whose copy found the disk idle.
+//   JobSession    a whole session of the headless program on a job of 9,999 points and
+//                 4,999 connection lines named on its command line: the start, the load, the
+//                 passes of the main menu, the save through 座標管理 4 → 1 as a new point file
+//                 with its line file, END; less a session that starts and ends with no job
+//                 (made in the same iteration). Against the copy of the job's two files.
+//                 Counters: session_ms, copy_ms (medians), x_copy (the median of each
+//                 iteration's session over its copy) and target_x_copy.
+//   DxfExport     the job's default plot written to a drawing by the CAD program's DXF menu
+//                 (the points laid on one sheet), less the session that loads the job and
+//                 goes to the same menu and leaves it; against the copy of the drawing's
+//                 bytes. Counters: export_ms, copy_ms, x_copy, dxf_kb.
+//   PrnJobLoadSave, SimJobLoadSave
+//                 the load and the save alone, through the program's routines in this
+//                 process: load_ms, save_ms, load_save_ms, copy_ms, and each as a multiple of
+//                 the copy (load_x_copy, save_x_copy, x_copy), to tell which of them moved.
+//
+// The target: a whole session that opens the job and saves it takes at most kTargetXCopy
+// times the copy of its files. A run over it is reported as an error of the benchmark, with
+// its figures. Both figures are mostly the disk's flushes, which a disk shared with other
+// work makes vary (the copy of the 1 MB of the job and its line file takes 8 to 24 ms): the
+// ratio is taken in each iteration against the copy made right after it, on the disk as it
+// was then. The program's own scratch files (the results file emptied at each pass of the
+// menu, the parcel file at the load) wait for no disk, so the session's flushes are the
+// save's alone, as the copy's are.
+#include <filesystem>
+
 #include "drawing/line_file.h"
 #include "job_bench.h"
 #include "points/point_file.h"
@@ -20,8 +37,108 @@ namespace kal::bench {
 namespace {
 
 constexpr long kPoints = 9999;
-// The most the load and save together may take, as a multiple of the copy.
-constexpr double kTargetXCopy = 6.0;
+// The most a whole session that opens and saves the job may take, as a multiple of the copy.
+constexpr double kTargetXCopy = 3.0;
+
+// Each iteration's figure against the copy made right after it: the median of those ratios.
+double against_copy(const std::vector<double>& figures, const std::vector<double>& copy) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < figures.size() && i < copy.size(); ++i)
+    if (copy[i] > 0) ratios.push_back(figures[i] / copy[i]);
+  return median(ratios);
+}
+
+// The job of kPoints points saved as job.PRN and job.SEN in `folder`; with `on_one_sheet`,
+// the points laid on a grid of 1 m within 100 m of the origin with the default code, so
+// that a sheet at 1:500 from there holds them all.
+void make_job(const std::string& folder, bool on_one_sheet = false) {
+  BenchProgram b;
+  fill_job(b.k, kPoints);
+  if (on_one_sheet) {
+    for (long i = 1; i <= kPoints; ++i) {
+      b.k.points.point_x.set(i, static_cast<double>(i / 100) + 0.25);
+      b.k.points.point_y.set(i, static_cast<double>(i % 100) + 0.5);
+      b.k.points.point_codes[i].clear();
+    }
+  }
+  save_prn(b, folder + "job.PRN");
+}
+
+void JobSession(benchmark::State& state) {
+  test::TempDir dir;
+  const std::string folder = dir.str();
+  make_job(folder);
+  const std::vector<std::string> session = {"answer 5", "answer 4", "answer 1",
+                                            "dialog " + folder + "out.PRN", "answer 11"};
+  const std::vector<std::pair<std::string, std::string>> copies = {{folder + "job.PRN", folder + "copy.PRN"},
+                                                                   {folder + "job.SEN", folder + "copy.SEN"}};
+  std::vector<double> work, copy;
+  for (auto _ : state) {
+    const Run empty = run_program(folder, {"answer 11"});
+    std::filesystem::remove(folder + "out.PRN");
+    std::filesystem::remove(folder + "out.SEN");
+    const Run whole = run_program(folder, session, {folder + "job.PRN"});
+    const double c = seconds_of([&] { copy_files(copies); });
+    if (empty.status != 0 || whole.status != 0) {
+      state.SkipWithError("a session failed");
+      return;
+    }
+    const double t = std::max(whole.seconds - empty.seconds, 1e-6);
+    state.SetIterationTime(t);
+    work.push_back(t);
+    copy.push_back(c);
+  }
+  if (test::read_file(folder + "out.PRN") != test::read_file(folder + "job.PRN") ||
+      test::read_file(folder + "out.SEN") != test::read_file(folder + "job.SEN"))
+    state.SkipWithError("the saved job differs from the loaded one");
+  const double x_copy = against_copy(work, copy);
+  state.counters["bytes"] = static_cast<double>(test::read_file(folder + "job.PRN").size() +
+                                                test::read_file(folder + "job.SEN").size());
+  state.counters["session_ms"] = median(work) * 1e3;
+  state.counters["copy_ms"] = median(copy) * 1e3;
+  state.counters["x_copy"] = x_copy;
+  state.counters["target_x_copy"] = kTargetXCopy;
+  if (x_copy > kTargetXCopy) {
+    char why[200];
+    std::snprintf(
+        why, sizeof why,
+        "the session takes %.2f times the copy, past the target of %.1f (session %.1f ms, copy %.1f ms)",
+        x_copy, kTargetXCopy, median(work) * 1e3, median(copy) * 1e3);
+    state.SkipWithError(why);
+  }
+}
+
+void DxfExport(benchmark::State& state) {
+  test::TempDir dir;
+  const std::string folder = dir.str(), drawing = folder + "job.DXF";
+  make_job(folder, true);
+  // The CAD program with the sheet at 1:500 from the origin, item 6 on the drawing, the DXF
+  // menu left at once: the default plot.
+  const std::vector<std::string> to_cad = {"answer 9", "answer 4", "answer 3", "answer 500",
+                                           "answer 0", "answer 0", "answer"};
+  std::vector<std::string> script = to_cad;
+  for (const std::string& line : {std::string("answer 6"), "dialog " + drawing, std::string("answer")})
+    script.push_back(line);
+  std::vector<double> work, copy;
+  for (auto _ : state) {
+    const Run loaded = run_program(folder, to_cad, {folder + "job.PRN"});
+    std::filesystem::remove(drawing);
+    const Run session = run_program(folder, script, {folder + "job.PRN"});
+    const double c = seconds_of([&] { copy_files({{drawing, folder + "copy.DXF"}}); });
+    if (loaded.status != 0 || session.status != 0 || !std::filesystem::exists(drawing)) {
+      state.SkipWithError("a session failed");
+      return;
+    }
+    const double t = std::max(session.seconds - loaded.seconds, 1e-6);
+    state.SetIterationTime(t);
+    work.push_back(t);
+    copy.push_back(c);
+  }
+  state.counters["dxf_kb"] = static_cast<double>(test::read_file(drawing).size()) / 1024;
+  state.counters["export_ms"] = median(work) * 1e3;
+  state.counters["copy_ms"] = median(copy) * 1e3;
+  state.counters["x_copy"] = against_copy(work, copy);
+}
 
 void save_sim(BenchProgram& b, const std::string& path) {
   choose_whole_job(b, path);
@@ -82,33 +199,16 @@ void load_and_save(benchmark::State& state, const char* ext, Step save, Step loa
   state.counters["save_ms"] = median(saves) * 1e3;
   state.counters["load_save_ms"] = median(work) * 1e3;
   state.counters["copy_ms"] = median(copy) * 1e3;
-  // Each iteration's figure against the copy made right after it, on the disk as it was
-  // then: the ratios are the medians of those.
-  auto against_copy = [&copy](const std::vector<double>& figures) {
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < figures.size() && i < copy.size(); ++i)
-      if (copy[i] > 0) ratios.push_back(figures[i] / copy[i]);
-    return median(ratios);
-  };
-  const double x_copy = against_copy(work);
-  state.counters["load_x_copy"] = against_copy(loads);
-  state.counters["save_x_copy"] = against_copy(saves);
-  state.counters["x_copy"] = x_copy;
-  state.counters["target_x_copy"] = kTargetXCopy;
-  if (x_copy > kTargetXCopy) {
-    char why[200];
-    std::snprintf(
-        why, sizeof why,
-        "the load and save take %.2f times the copy, past the target of %.1f (load %.1f ms, save %.1f "
-        "ms, copy %.1f ms)",
-        x_copy, kTargetXCopy, median(loads) * 1e3, median(saves) * 1e3, median(copy) * 1e3);
-    state.SkipWithError(why);
-  }
+  state.counters["load_x_copy"] = against_copy(loads, copy);
+  state.counters["save_x_copy"] = against_copy(saves, copy);
+  state.counters["x_copy"] = against_copy(work, copy);
 }
 
 void PrnJobLoadSave(benchmark::State& state) { load_and_save(state, ".PRN", save_prn, load_prn); }
 void SimJobLoadSave(benchmark::State& state) { load_and_save(state, ".SIM", save_sim, load_sim); }
 
+BENCHMARK(JobSession)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(DxfExport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(PrnJobLoadSave)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(SimJobLoadSave)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -142,12 +142,13 @@ FILE_TEXT = {
 
 # The number text of src/platform/, named one by one (a new source there is no reader of
 # numbers until it is named here): the conversions themselves, the file layer's reading of
-# a file's numbers, a run lock's process number, the serial ports' settings and the
-# headless run's script.
+# a file's numbers, a run lock's process number, the fields of a record as its layout reads
+# them, the serial ports' settings and the headless run's script.
 PLATFORM_NUMBER_TEXT = {
     "src/platform/number_text.cpp",
     "src/platform/file_input.cpp",
     "src/platform/job_lock.cpp",
+    "src/platform/record_layout.cpp",
     "src/platform/serial_port.cpp",
     "src/platform/headless/headless_backend.cpp",
 }

@@ -22,8 +22,6 @@ inline double whole_choice(double v) {
 // The boundary point_selection(0 .. selection_pos - 1) appended to the connection lines
 // as one run in layer 6, closed back to its first point unless lot_type is "2".
 void append_lot_boundary_lines(Kalvori& k);
-// Whether the connection lines take `vertices` more; when not, says so.
-bool area_lines_have_room(Kalvori& k, long vertices);
 // One vertex of an area line (layer 6): the point, a copy of its name, the line type.
 void append_area_line_vertex(Kalvori& k, double point, double line_type);
 

@@ -8,6 +8,7 @@
 #include "console/question.h"
 #include "console/view.h"
 #include "drawing/line_editor.h"
+#include "drawing/line_room.h"
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "results/finish.h"
@@ -245,13 +246,6 @@ Step run_division_step(Kalvori& k) {
 
 [[noreturn]] void parcel_division_menu(Kalvori& k) { run_from(k, Step::DivisionMenu); }
 
-bool area_lines_have_room(Kalvori& k, long vertices) {
-  const LineStore& l = k.lines;
-  if (l.line_vertex_count + static_cast<double>(vertices) <= l.line_vertex_point.bound()) return true;
-  k.pf.print("結線が一杯なので面積結線に加えられません", nl);
-  return false;
-}
-
 void append_area_line_vertex(Kalvori& k, double point, double line_type) {
   LineStore& l = k.lines;
   l.line_vertex_count += 1;
@@ -268,7 +262,7 @@ void append_lot_boundary_lines(Kalvori& k) {
   PointTable& p = k.points;
   long n = static_cast<long>(w.selection_pos);
   bool closed = w.lot_type != "2";
-  if (n < 1 || !area_lines_have_room(k, n + (closed ? 1 : 0))) return;
+  if (n < 1 || !line_store_has_room(k, static_cast<double>(n + (closed ? 1 : 0)))) return;
   auto append = [&](double point) {
     append_area_line_vertex(k, point, w.current_line_type);
     w.current_line_type = 0;

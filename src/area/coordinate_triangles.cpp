@@ -10,6 +10,7 @@
 #include "console/prompt.h"
 #include "console/question.h"
 #include "console/view.h"
+#include "drawing/line_room.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "platform/number_text.h"
@@ -92,7 +93,7 @@ void triangle_side_lengths(Kalvori& k) {
     length = std::sqrt(length * length + dz * dz);
   }
   w.horizontal_distance = static_cast<double>(length);
-  if (!area_lines_have_room(k, 2)) return;
+  if (!line_store_has_room(k, 2)) return;
   append_area_line_vertex(k, point_p, 9);
   append_area_line_vertex(k, point_q, 6);
 }

@@ -23,10 +23,10 @@ constexpr double kLastSlot = 40;
 
 // Walks K.csv field by field as records of the parcel rows: the head is read into slot 0
 // until it holds the last column name "備考２"; then column k of a row goes into slot
-// k + 1, and a field holding "aa" (a row's tag) from slot 3 on ends the record. For every
-// field `visit(field, slot)` is called with the slot it went into, after the tag test
-// (slot 0 then). A head line that ends with "備考２" (16 fields, without the tag column's
-// empty name) has the next line start the first record all the same.
+// k + 1 (the slots of the table's row layout), and the row's line end ends the record.
+// For every field `visit(field, slot, row_ends, state)` is called with the slot it went
+// into. A head line that ends with "備考２" (16 fields, without the tag column's empty
+// name) has the next line start the first record all the same.
 template <class Visit>
 void walk_survey_records(Kalvori& k, Visit visit) {
   Table<Sjis>& fields = k.lots.survey_csv_fields;
@@ -48,9 +48,11 @@ void walk_survey_records(Kalvori& k, Visit visit) {
     Sjis field = in.field();
     head_line_ended = in.ended_line();
     fields.at(slot) = field;
-    const bool tag = instr(field, "aa") > 0 && slot > 2;
-    if (tag) slot = 0;
+    // A row ends with its line: its tag ("aa" and a number) is a column of its own, and
+    // "aa" in any other cell is that cell's text.
+    const bool tag = state != 0 && head_line_ended;
     visit(field, slot, tag, state);
+    if (tag) slot = 0;
     if (state != 0 && slot < kLastSlot) slot = slot + 1;
   }
   f.close({kCsvChannel});
@@ -105,12 +107,12 @@ void print_matching_records(Kalvori& k, double column, const Sjis& value) {
   Table<Sjis>& fields = k.lots.survey_csv_fields;
   const Sjis wanted = sjis_trim(value);
   walk_survey_records(k, [&](const Sjis& field, double slot, bool tag, double& state) {
-    if (tag && state == 2) {
-      print_survey_record(k);
-      state = 1;
-      for (long s = 0; s <= 17; ++s) fields[s].clear();
-    }
     if (slot - 1 == column && sjis_trim(field) == wanted) state = 2;
+    if (!tag) return;
+    if (state == 2) print_survey_record(k);
+    state = 1;
+    // A shorter row after this one leaves none of this one's cells behind.
+    for (long s = 0; s <= 17; ++s) fields[s].clear();
   });
 }
 
@@ -143,12 +145,14 @@ const Question kExtractedParcel{.label = "抽出文字＝",
                                 .topic = 329,
                                 .prompt = prompt_text,
                                 .takes = Question::Takes::Text,
-                                .enter = Question::Enter::Leaves};
+                                .enter = Question::Enter::Leaves,
+                                .blanks_are_text = true};
 const Question kExtractedText{.label = "抽出文字＝",
                               .topic = 328,
                               .prompt = prompt_number,
                               .takes = Question::Takes::Text,
-                              .enter = Question::Enter::Leaves};
+                              .enter = Question::Enter::Leaves,
+                              .blanks_are_text = true};
 
 }  // namespace
 
@@ -203,7 +207,7 @@ void extract_land_survey_rows(Kalvori& k) {
         w.object_pick_mode = 0;
       } else {
         const Answer extracted_text_answer = ask_labelled(k, kExtractedText, [] {});
-        // Blanks alone are Enter, as at every question: another column is chosen.
+        // Only an empty line chooses another column: blanks are a text searched for.
         if (!extracted_text_answer.is_enter()) value = extracted_text_answer.recorded_line();
       }
       if (value.empty()) {

@@ -65,6 +65,8 @@ bool input_lot_boundary(Kalvori& k) {
   long double middle_sum = 0;
 
   a.boundary_has_typed_corner = false;
+  // A point list typed at a pick goes where its "O" was typed, after the points taken.
+  PickListPlace list_place(k, 0);
   pick_point_c_quiet(k);
   if (pick_ended(k)) return false;
   check_corner_recordable(k);
@@ -72,6 +74,7 @@ bool input_lot_boundary(Kalvori& k) {
   p.point_selection.at(0) = store_int16(w.last_point);
   write_boundary_record(k);
 
+  w.pick_list_from = 1;
   get_point(k);
   check_corner_recordable(k);
   Spot second{w.cur_x, w.cur_y};
@@ -95,6 +98,7 @@ bool input_lot_boundary(Kalvori& k) {
       // repeats the previous point.
       w.cur_x = previous.x;
       w.cur_y = previous.y;
+      w.pick_list_from = w.work_n;
       pick_first_point(k);
       check_corner_recordable(k);
       Spot next{w.occupied_x, w.occupied_y};

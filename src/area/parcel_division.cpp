@@ -14,6 +14,7 @@
 #include "console/question.h"
 #include "console/view.h"
 #include "platform/number_text.h"
+#include "points/point_pick.h"
 
 namespace kal {
 
@@ -92,6 +93,9 @@ DivisionExit run_division_menu(Kalvori& k) {
   Work& w = k.work;
   LotTables& a = k.lots;
   Platform& pf = k.pf;
+  // The parcel's points fill point_selection while its items pick theirs: a point list
+  // typed there would take their place.
+  const PickListPlace parcel_held(k, kNoPickList);
   show_division_target(k);
   w.occupied_x = w.local_origin_x;
   w.occupied_y = w.local_origin_y;

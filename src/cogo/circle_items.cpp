@@ -50,12 +50,15 @@ const Question kRadiusB{.label = "BR=",
                         .prompt = prompt_text,
                         .below_low = " 半径が大きすぎます",
                         .above_high = " 半径が大きすぎます"};
-// Which centre the next circle of the chain turns on; Enter ends the chain.
+// Which base the next triangle of the chain stands on: A, B or C, either width and case
+// (no name is asked here); Enter ends the chain, any other answer is asked again.
 const Question kNextSide{.label = "ﾍﾝ A B C =",
                          .topic = 38,
                          .prompt = prompt_text,
                          .takes = Question::Takes::Text,
-                         .enter = Question::Enter::Leaves};
+                         .enter = Question::Enter::Leaves,
+                         .commands = letter_commands("ABC"),
+                         .text_refusal = " A か B か C を入れて下さい"};
 // The corner cut: a chord (+L) or an arc's radius (-L); Enter and 0 ask a new corner.
 const Question kCornerCut{.label = "[直線＝＋L，円＝－L] L= ",
                           .topic = 44,
@@ -138,9 +141,9 @@ const Question kNextCircleLine{.label = " 1:ＡＢ点変更  2:すべて変更  
       w.cur_y = w.occupied_y + radius_a * sin_degrees(bearing);
       const double r_x = w.cur_x, r_y = w.cur_y;
       register_point(k);
-      const Answer next_side_answer = ask(k, kNextSide);
-      side = next_side_answer.word();
-      if (side.empty()) break;
+      const char letter = command_letter(ask(k, kNextSide));
+      if (letter == 0) break;  // Enter
+      side = Sjis(1, letter);
       if (side == "B") {
         w.occupied_x = r_x;
         w.occupied_y = r_y;

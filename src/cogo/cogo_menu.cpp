@@ -20,11 +20,12 @@ void show_tile(Kalvori& k, double column, double row) {
   repaint_navigator(k);
 }
 
-// The item: its number (a fraction is kept: item 5 and item 3 read it); Enter or Q ends
-// the computation, as 0 or a number past the items does.
+// The item: its number (a fraction is kept: item 5 and item 3 read it), a title typed
+// after it going to the results with it; Enter or Q ends the computation, as 0 or a
+// number past the items does.
 const Question kCoordinateGeometryItem{.label = "11:円の延長 12:直線延長 13:機械放射 14:結線 ",
                                        .topic = 25,
-                                       .prompt = prompt_number,
+                                       .prompt = prompt_item_with_title,
                                        .low = 0,
                                        .high = kMenuAnswerCeiling,
                                        .enter = Question::Enter::Leaves,

@@ -33,13 +33,15 @@ const Question kLineLength{.label = "L=",
                            .prompt = prompt_coordinate_value,
                            .takes = Question::Takes::Text,
                            .enter = Question::Enter::Default,
-                           .commands = {"Q"}};
+                           .commands = {"Q"},
+                           .commands_in_any_form = true};
 const Question kArcLength{.label = "L=",
                           .topic = 47,
                           .prompt = prompt_coordinate_value,
                           .takes = Question::Takes::Text,
                           .enter = Question::Enter::Default,
-                          .commands = {"Q"}};
+                          .commands = {"Q"},
+                          .commands_in_any_form = true};
 
 // The command hint ending at column 55 of the current row, the cursor back at column 0,
 // the label x_text, and the answer into setout_command.

@@ -130,7 +130,7 @@ void convert_datum_external(Kalvori& k) {
     play_sound(k, "chord.wav");
     return;
   }
-  const Sjis base = w.data_folder + k.settings.ZA;
+  const Sjis base = w.data_folder + job_name_or_default(k);
   w.file_path = base;
   f.change_directory(w.data_folder);
   const Sjis in_path = base + ".in", out_path = base + ".out";

@@ -30,11 +30,11 @@ namespace {
 
 int menu_choice(double value) { return menu_number(float_to_int16(value)); }
 
-// The item (a fraction is kept: only 6 typed exactly mirrors); Enter or Q ends the
-// computation, as 0 or a number past the items does.
+// The item (a fraction is kept: only 6 typed exactly mirrors), a title typed after it
+// naming the work; Enter or Q ends the computation, as 0 or a number past the items does.
 const Question kTransformItem{.label = "11:日本測地2000 ",
                               .topic = 140,
-                              .prompt = prompt_number,
+                              .prompt = prompt_item_with_title,
                               .low = 0,
                               .high = kMenuAnswerCeiling,
                               .enter = Question::Enter::Leaves,

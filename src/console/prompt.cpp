@@ -400,12 +400,20 @@ void prompt_coordinate_pick(Kalvori& k) {
 }
 void prompt_point(Kalvori& k) { prompt_body(k); }
 
+// The title after the number is the item's to write as typed (a book's title, a line of
+// the results, a recorded traverse's kind record): it stays in input_copy.
 void prompt_item_with_title(Kalvori& k) {
   prompt_number(k);
   Sjis& typed = k.work.input_text;
   const Sjis item = sjis_trim(typed);
-  const std::size_t blank = item.find(' ');
-  if (blank != Sjis::npos) typed = item.substr(0, blank);
+  // The number ends at the first blank, half- or full-width (the input method's blank).
+  for (std::size_t i = 0; i < item.size(); ++i) {
+    if (item[i] == ' ' || item.compare(i, 2, "　") == 0) {
+      typed = item.substr(0, i);
+      return;
+    }
+    if (is_lead_byte(static_cast<unsigned char>(item[i]))) ++i;
+  }
 }
 
 Question yes_or_no_question(const char* label, double topic, Question::Enter enter, std::source_location at) {

@@ -41,6 +41,20 @@ Sjis command_form(const Question& q, const Sjis& typed) {
   return t;
 }
 
+// A command as typed at a question whose answer may be a name or a text: blanks trimmed,
+// and a listed word as listed or, when it is a letter not kept for capitals, typed in
+// lower case. Any other form, a full-width letter included, is left as typed: a name.
+Sjis name_question_command(const Question& q, const Sjis& typed) {
+  const Sjis t = sjis_trim(typed);
+  if (std::find(q.commands.begin(), q.commands.end(), t) != q.commands.end()) return t;
+  const Sjis u = sjis_upper(t);
+  const bool lower_letter = t.size() == 1 && t[0] >= 'a' && t[0] <= 'z';
+  if (lower_letter && Sjis(q.capitals_only).find(u[0]) == Sjis::npos &&
+      std::find(q.commands.begin(), q.commands.end(), u) != q.commands.end())
+    return u;
+  return typed;
+}
+
 // What the prompt's line holds once an answer is taken is the answer itself, so that no
 // code can go on with the text as typed: blanks alone are Enter, "Ｐ" and " p" are P.
 // (The line as typed stays in input_copy, where a menu finds the title after its number.)
@@ -142,9 +156,16 @@ SetoutAnswer read_setout_answer(const Sjis& typed) {
   return s;
 }
 
+bool answer_may_be_a_name(const Question& q) {
+  const bool text = q.takes == Question::Takes::Text || q.takes == Question::Takes::NameOrNumber ||
+                    q.takes == Question::Takes::NumberOrText;
+  return text && !q.text_refusal && !q.commands_in_any_form;
+}
+
 Answer classify_answer(const Question& q, const Sjis& typed, std::span<const double> offered) {
   Answer a;
-  if (sjis_trim(typed).empty()) {
+  const bool blanks_text = q.blanks_are_text && q.takes == Question::Takes::Text && !typed.empty();
+  if (sjis_trim(typed).empty() && !blanks_text) {
     switch (q.enter) {
       case Question::Enter::Default:
         a.kind = Answer::Kind::Default;
@@ -156,7 +177,7 @@ Answer classify_answer(const Question& q, const Sjis& typed, std::span<const dou
         return refused(q.enter_refusal ? q.enter_refusal : " 数値を入れて下さい");
     }
   }
-  const Sjis word = command_form(q, typed);
+  const Sjis word = answer_may_be_a_name(q) ? name_question_command(q, typed) : command_form(q, typed);
   if (std::find(q.commands.begin(), q.commands.end(), word) != q.commands.end()) {
     a.kind = Answer::Kind::Command;
     a.command = word;

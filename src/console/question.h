@@ -65,7 +65,21 @@ struct Question {
   double (*measured)(double) = nullptr;  // the range holds for this form of the number
                                          // (dms_to_degrees for an angle typed DDD.MMSS)
   Enter enter = Enter::Refused;
-  std::vector<Sjis> commands = {};      // the item's own words (upper case), "Q", "P", "*"
+  // The item's own words (upper case), "Q", "P", "*". Where the answer may be a name or a
+  // text of the user's (Text, NameOrNumber and NumberOrText, unless `text_refusal` or
+  // `commands_in_any_form` says otherwise), a command is the word as listed, or a listed
+  // letter typed in lower case; its full-width forms are names ("Ｈ", as the input method
+  // types a corner's name). Elsewhere its full-width forms in either case are the command.
+  std::vector<Sjis> commands = {};
+  // The letters of `commands` taken only as typed in capitals: in lower case they are
+  // names ("f" at a pick's X=, where "F" is the click).
+  const char* capitals_only = "";
+  // Text: the answer is no name nor text of the user's (a length with its command
+  // character after it), so a command typed in full width is the command still.
+  bool commands_in_any_form = false;
+  // Text: blanks are part of the text the user gives (a text to find or to put in, a
+  // note, a name looked up): blanks alone are that text, and only an empty line is Enter.
+  bool blanks_are_text = false;
   std::vector<double> choices = {};     // Choice: the numbers offered, when fixed
   const char* below_low = nullptr;      // the reasons for a number outside the range
   const char* above_high = nullptr;     // (null: the general ones)
@@ -136,6 +150,9 @@ struct Answer {
 // a question; `offered` holds the choices a Choice question offers as it asks. Pure: it
 // looks at nothing but its arguments.
 Answer classify_answer(const Question& q, const Sjis& typed, std::span<const double> offered = {});
+// Whether an answer to the question may be a name or a text of the user's, where only the
+// forms its commands are listed in (and their letters in lower case) are commands.
+bool answer_may_be_a_name(const Question& q);
 // Whether a name answered reads as a number other than 0 (one too large for a number
 // too), as "10" or "3A" do: the field book writes such a name with a blank before it.
 // Pure.

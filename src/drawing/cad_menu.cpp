@@ -120,7 +120,8 @@ const Question kSheetRotation{.label = "回転角＝",
 const Question kNamePrefix{.label = "省略点名= ",
                            .prompt = prompt_number,
                            .takes = Question::Takes::Text,
-                           .enter = Question::Enter::Default};
+                           .enter = Question::Enter::Default,
+                           .blanks_are_text = true};
 
 // One side of the paper, the side shown; Enter keeps it.
 double ask_paper_side(Kalvori& k, const Question& q, double side) {

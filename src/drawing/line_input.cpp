@@ -5,6 +5,7 @@
 #include "console/prompt.h"
 #include "console/question.h"
 #include "drawing/line_editor.h"
+#include "drawing/line_room.h"
 #include "drawing/line_store.h"
 #include "drawing/line_view.h"
 #include "drawing/point_plot.h"
@@ -21,10 +22,7 @@ namespace {
 bool append_run_start(Kalvori& k) {
   Work& w = k.work;
   LineStore& l = k.lines;
-  if (l.line_vertex_count + 1 > l.line_vertex_point.bound()) {
-    k.pf.print("結線の数が上限を超えました", nl);
-    return false;
-  }
+  if (!line_store_has_room(k)) return false;
   l.line_vertex_count = l.line_vertex_count + 1;
   const double v = l.line_vertex_count;
   l.line_vertex_point.at(v) = store_int16(w.last_point);

@@ -1,5 +1,6 @@
 #include "drawing/line_store.h"
 
+#include "drawing/line_room.h"
 #include "drawing/line_view.h"
 #include "drawing/view_graphics.h"
 #include "frame/kalvori.h"
@@ -7,15 +8,19 @@
 
 namespace kal {
 
+bool line_store_has_room(Kalvori& k, double vertices) {
+  const LineStore& l = k.lines;
+  if (l.line_vertex_count + vertices <= l.line_vertex_point.bound()) return true;
+  k.pf.print("結線の数が上限を超えました", nl);
+  return false;
+}
+
 bool append_line_vertex(Kalvori& k) {
   Work& w = k.work;
   LineStore& l = k.lines;
   const PointTable& p = k.points;
   const double count = l.line_vertex_count;
-  if (count + 1 > l.line_vertex_point.bound()) {
-    k.pf.print("結線の数が上限を超えました", nl);
-    return false;
-  }
+  if (!line_store_has_room(k)) return false;
   if (w.palette_mode == 1 && k.settings.ZEF == 1) {
     const double last_vertex_point = l.line_vertex_point.at(count);
     for (double i = 1; i <= count; i += 1) {

@@ -15,6 +15,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "points/point_links.h"
 
 namespace kal {
 
@@ -31,10 +32,12 @@ void figure_head(Kalvori& k, const char* kind) {
 }
 
 // Later copies of drawn lines on the traverse and area layers are left out of the
-// drawing: the same line (the same two names, either way round for a straight segment,
-// with the same line type and arc text) on the same layer as an earlier one still drawn.
-// The job's lines stay as they are. True for each vertex left out, from `first` on; one
-// pass that remembers the lines drawn finds them all.
+// drawing: the same line (joining the same two points, either way round for a straight
+// segment, with the same line type and arc text) on the same layer as an earlier one
+// still drawn. Points are told as the line editor tells them: two points of one name, or
+// at one place, are two points, so a line between namesakes is drawn. The job's lines
+// stay as they are. True for each vertex left out, from `first` on; one pass that
+// remembers the lines drawn finds them all.
 std::vector<bool> duplicate_segments(const Kalvori& k) {
   const Work& w = k.work;
   const LineStore& l = k.lines;
@@ -46,11 +49,12 @@ std::vector<bool> duplicate_segments(const Kalvori& k) {
   for (double v = first; v <= count; v += 1) {
     const double layer = l.line_vertex_layer.at(v);
     if (layer != 6 && layer != 8) continue;
-    const Sjis &n0 = l.line_vertex_name.at(v - 1), &n1 = l.line_vertex_name.at(v);
+    const std::string n0 = vertex_point_key(k, static_cast<long>(v) - 1),
+                      n1 = vertex_point_key(k, static_cast<long>(v));
     const Sjis& arc = l.line_vertex_arc.at(v);
     // An arc drawn the other way round is another arc.
     const bool ordered = !arc.empty() || n0 <= n1;
-    const Sjis &low = ordered ? n0 : n1, &high = ordered ? n1 : n0;
+    const std::string &low = ordered ? n0 : n1, &high = ordered ? n1 : n0;
     const std::int16_t type = l.line_vertex_type.at(v);
     key.assign(1, layer == 6 ? '6' : '8');
     key += std::to_string(type);

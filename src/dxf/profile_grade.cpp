@@ -55,6 +55,9 @@ constexpr double kMostCurveOrdinates = 10000;
 constexpr double kMostCurveSearch = 100 * kMostCurveOrdinates;
 // The last bits of a chainage worked out from a number of intervals.
 constexpr double kChainageNoise = 1e-6;
+// Two grades closer than this are one: heights to the millimetre over runs of kilometres
+// change a grade by 1e-7 at the least, the rounding of the quotients by 1e-16.
+constexpr double kSameGrade = 1e-9;
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
 double curve_walk_step(double bvc, double evc, double vcl) {
@@ -174,8 +177,12 @@ void vertical_curve(Kalvori& k, const ChangePoint& at) {
   const Sjis vcl_text = "VCL=" + format_decimals(at.vcl, r.profile_item_decimals.at(3));
   const double middle = (ub + ue) / 2;
   value_text(k, centred_x(middle, vcl_text), dim - 3, 0, vcl_text);
-  const double radius = std::floor(std::fabs(divide(at.vcl, g2 - g1 + f32(1e-12f))) + 0.5);
-  value_text(k, w.cur_x, dim - 6, 0, "VCR=" + number_to_string(radius));
+  // Between equal grades (to the rounding of their quotients) the curve bends nowhere and
+  // has no radius: none is written.
+  if (std::fabs(g2 - g1) > kSameGrade) {
+    const double radius = std::floor(std::fabs(divide(at.vcl, g2 - g1 + f32(1e-12f))) + 0.5);
+    value_text(k, w.cur_x, dim - 6, 0, "VCR=" + number_to_string(radius));
+  }
   const double held = r.profile_aux_interval != 0 ? r.profile_aux_interval : at.vcl / 2;
   k.route.profile_setting_g = held;
   // The interval as it was typed: a short answer is held in single precision (0.2 as

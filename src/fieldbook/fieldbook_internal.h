@@ -1,5 +1,6 @@
 // Helpers shared by the field-book input's files.
 #pragma once
+#include "console/question.h"
 #include "frame/kalvori.h"
 
 namespace kal::fieldbook_detail {
@@ -9,6 +10,11 @@ constexpr int kFieldBookProgram = 10;
 
 // A text filled with blanks or cut to n bytes: a fixed-width record field.
 inline Sjis padded(const Sjis& s, long n) { return left(s + Sjis(static_cast<std::size_t>(n), ' '), n); }
+
+// True when a number answered (a value's magnitude: a negative distance is recorded as
+// its length) goes whole into the sight record's field of that label; otherwise the field
+// and the answer are told, for the question to be asked again. Any other answer fits.
+bool answer_fits_record(Kalvori& k, const Answer& answer, const char* label);
 
 // True when the memory has room for `records` more; otherwise says that it is full.
 bool memory_has_room(Kalvori& k, double records = 1);

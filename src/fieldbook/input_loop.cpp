@@ -1,6 +1,7 @@
 // The field-book input: one pass per entry, each beginning with the autosave of the
 // whole memory, then the station line, the last record and the command line, and one
 // answer: a command, a name search, or a number that starts an observation.
+#include <cmath>
 #include <optional>
 
 #include "console/prompt.h"
@@ -10,6 +11,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/auto_names.h"
 #include "points/file_dialogs.h"
 #include "points/point_input.h"
@@ -63,7 +65,8 @@ const Question kHorizontalDistance{.label = "L=",
 const Question kNote{.label = "ﾉ-ﾄ=",
                      .prompt = prompt_text,
                      .takes = Question::Takes::Text,
-                     .enter = Question::Enter::Default};
+                     .enter = Question::Enter::Default,
+                     .blanks_are_text = true};
 
 // The name and note prompts, then the record stored behind the last one.
 void name_and_store(Kalvori& k) {
@@ -215,7 +218,8 @@ std::optional<Answer> read_answer(Kalvori& k) {
   }
   pf.color(7);
   if (w.distance_mode != 1) {
-    const Answer distance = ask(k, kSlopeDistance);
+    Answer distance = ask(k, kSlopeDistance);
+    while (!answer_fits_record(k, distance, "斜距離")) distance = ask(k, kSlopeDistance);
     if (distance.kind == Answer::Kind::Command && !distance.command.empty())
       w.field_command = distance.command;
     if (distance.is_value()) w.field_command.clear();
@@ -225,7 +229,8 @@ std::optional<Answer> read_answer(Kalvori& k) {
     }
     return distance;
   }
-  const Answer distance = ask(k, kHorizontalDistance);
+  Answer distance = ask(k, kHorizontalDistance);
+  while (!answer_fits_record(k, distance, "斜距離")) distance = ask(k, kHorizontalDistance);
   w.vertical_answer.clear();
   w.field_command = distance.kind == Answer::Kind::Command ? distance.command : Sjis();
   if (w.field_command == "C") {
@@ -292,6 +297,20 @@ void act_on_command(Kalvori& k, const Answer& answer) {
 }  // namespace
 
 namespace fieldbook_detail {
+
+// A typed reading must go whole into its field of the sight record (a negative distance
+// is recorded as its length, the sight turned by 180 degrees): one too wide is refused
+// with the field named and asked again, never recorded cut.
+bool answer_fits_record(Kalvori& k, const Answer& answer, const char* label) {
+  const LayoutField& field = records::kBookObservation[label];
+  if (!answer.is_value() || record_field_fits(std::fabs(answer.value), field.width - field.decimals - 1))
+    return true;
+  k.pf.color(2);
+  k.pf.print(FieldMisfit{&field, sjis_trim(answer.name()), Misfit::TooLong}.message(), nl);
+  k.pf.color(7);
+  play_sound(k, "chord.wav");
+  return false;
+}
 
 // A record beyond the memory's room is refused with a message.
 bool memory_has_room(Kalvori& k, double records) {

@@ -16,6 +16,7 @@
 #include "frame/help.h"
 #include "platform/csv_fields.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/file_dialogs.h"
 #include "points/point_file.h"
 #include "points/point_name.h"
@@ -51,9 +52,6 @@ void write_line(Kalvori& k, const Sjis& line) {
   k.pf.files.newline(kChannel);
 }
 
-// A text right-aligned in n columns; a longer one keeps its last characters.
-Sjis right_aligned(const Sjis& s, long n) { return right(Sjis(static_cast<std::size_t>(n), ' ') + s, n); }
-
 // The fields of a station record: the long layout of the field-book and traverse input
 // (its height stands past the 27 characters of the short layout, "1.450" of a station
 // set up at the field book too) or a short one (registered points, the SD reader), whose
@@ -65,7 +63,11 @@ struct StationFields {
 bool long_station_layout(const Sjis& record) { return sjis_trim(record).size() > 27; }
 
 StationFields station_fields(const Sjis& record) {
-  if (long_station_layout(record)) return {mid(record, 2, 9), mid(record, 19, 8), mid(record, 36, 6)};
+  // (The long record's backsight is taken whole: the computation reads all of it.)
+  if (long_station_layout(record)) {
+    const std::vector<Sjis> f = read_record(records::kBookStationLong, record);
+    return {mid(record, 2, 9), f[2], mid(record, 36, 6)};
+  }
   return {mid(record, 2, 9), mid(record, 11, 8), mid(record + "00000", 20, 6)};
 }
 
@@ -165,9 +167,6 @@ Sjis room_message(const Kalvori& k) {
 // The SD file ended inside a record.
 struct CutShort {};
 
-// A name or note as one field of an SD line (quoted when it holds a comma or a quote).
-Sjis sd_field(const Sjis& text) { return comma_field(text); }
-
 // The fields of an SD file one after another, line after line: a field ends at a comma
 // or the line end only (a name may hold ":").
 class SdFields {
@@ -229,6 +228,48 @@ void write_sd_file(Kalvori& k) {
   const std::vector<RenamedPoint> renamed = book_names_to_rename(
       k, NameFile::SdFile, [&](double i) { return !level[static_cast<std::size_t>(i)]; });
   tell_renamed_points(k, renamed);
+  // The records' lines, each field placed by its record's table; `write` false only
+  // checks them, so that a value the file cannot hold refuses the save before the file
+  // is touched.
+  auto record_lines = [&](bool write) -> std::optional<FieldMisfit> {
+    Sjis station, line;
+    auto put = [&](const RecordLayout& layout,
+                   const std::vector<Sjis>& values) -> std::optional<FieldMisfit> {
+      if (auto bad = write_record(layout, values, line)) return bad;
+      if (write) write_line(k, line);
+      return std::nullopt;
+    };
+    for (double i = 1; i <= w.field_book_count; ++i) {
+      const Sjis& r = fb.field_book_records.at(i);
+      if (level[static_cast<std::size_t>(i)]) continue;
+      std::optional<FieldMisfit> bad;
+      if (left(r, 1) == "*") {
+        StationFields s = station_fields(r);
+        station = book_name(renamed, i, true, station_name(r));
+        const Sjis backsight = sjis_trim(s.backsight);
+        bad = put(records::kSdStation, {"C00TP", station, "0.000", "0.000", "0.000", s.height});
+        if (bad) return bad;
+        if (write) {
+          write_line(k, "C10NM,,,,0");
+          write_line(k, "C20NM,1,1,");
+          for (int twice = 0; twice < 2; ++twice) write_line(k, "G00TS," + date_text(k) + "," + time_text(k));
+        }
+        bad = put(records::kSdStationNames, {"E10NM", station, backsight, "", ""});
+        if (!bad) bad = put(records::kSdBacksight, {"D00TP", station, backsight, "0.0000", "0.0000"});
+      } else if (left(r, 1) == "'") {
+        bad = put(records::kSdObservation,
+                  {"E00TP", station, book_name(renamed, i, false, target_name(r)),
+                   is_left_face(r) ? "L" : "R", sjis_trim(mid(r, 20, 9)), sjis_trim(mid(r, 11, 9)),
+                   sjis_trim(mid(r, 2, 9)), sjis_trim(mid(r, 29, 6)), sjis_trim(fb.field_book_notes.at(i))});
+      }
+      if (bad) return bad;
+    }
+    return std::nullopt;
+  };
+  if (auto bad = record_lines(false)) {
+    report_and_wait(k, bad->message() + "。SDファイルは書きません");
+    return;
+  }
   const Sjis date = date_text(k), time = time_text(k);
   k.pf.files.recreate(w.file_path, kChannel, WritePurpose::UserOutput);
   write_line(k, "A00NM,1,SET3000 Ver 01-10," + date + "," + time + ",11311," +
@@ -237,28 +278,7 @@ void write_sd_file(Kalvori& k) {
   write_line(k, "B10NM,1.00000000,0");
   write_line(k, "G00TS," + date_text(k) + "," + time_text(k));
   write_line(k, "B20NM,:,SET3000,022222,1,0");
-  Sjis station;
-  for (double i = 1; i <= w.field_book_count; ++i) {
-    const Sjis& r = fb.field_book_records.at(i);
-    if (level[static_cast<std::size_t>(i)]) continue;
-    if (left(r, 1) == "*") {
-      StationFields s = station_fields(r);
-      station = book_name(renamed, i, true, station_name(r));
-      const Sjis backsight = sjis_trim(s.backsight);
-      write_line(k, "C00TP," + sd_field(station) + ",0.000,0.000,0.000," + s.height + ",");
-      write_line(k, "C10NM,,,,0");
-      write_line(k, "C20NM,1,1,");
-      for (int twice = 0; twice < 2; ++twice) write_line(k, "G00TS," + date_text(k) + "," + time_text(k));
-      write_line(k, "E10NM," + sd_field(station) + "," + sd_field(backsight) + ",,,");
-      write_line(k, "D00TP," + sd_field(station) + "," + sd_field(backsight) + ",0.0000,0.0000");
-    } else if (left(r, 1) == "'") {
-      write_line(
-          k, "E00TP," + sd_field(station) + "," + sd_field(book_name(renamed, i, false, target_name(r))) +
-                 "," + (is_left_face(r) ? "L" : "R") + "," + sjis_trim(mid(r, 20, 9)) + "," +
-                 sjis_trim(mid(r, 11, 9)) + "," + sjis_trim(mid(r, 2, 9)) + "," + sjis_trim(mid(r, 29, 6)) +
-                 "," + sd_field(sjis_trim(fb.field_book_notes.at(i))) + ",");
-    }
-  }
+  record_lines(true);
   write_line(k, kEndLine);
   k.pf.files.close({kChannel});
   play_sound(k, "ding.wav");
@@ -293,14 +313,34 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
   // A station record is kept at its C00TP and written at its D00TP with the backsight.
   bool station_open = false;
   bool had_station = false;
-  auto station_record = [&](const Sjis& backsight) {
-    return "*" + left(station + Sjis(9, ' '), 9) + left(backsight + Sjis(9, ' '), 10) +
-           left(height + Sjis(8, ' '), 7);
+  // A station whose record cannot be built is told, and its sights are not read.
+  bool skipping = false;
+  long station_line = 0;
+  // The record of the station with this backsight: the short record where the names fit
+  // it, else the long one; a name too long for either (or a height that is no number)
+  // is the misfit.
+  auto station_record = [&](const Sjis& backsight, Sjis& record) -> std::optional<FieldMisfit> {
+    if (auto bad = check_field(records::kSdStation, records::kSdStation["器械高"], height)) return bad;
+    const std::vector<Sjis> no_backsight{"*", station, height};
+    const std::vector<Sjis> short_values{"*", station, backsight, height};
+    if (!(backsight.empty() ? write_record(records::kBookStationNoBacksight, no_backsight, record)
+                            : write_record(records::kBookStationShort, short_values, record)))
+      return std::nullopt;
+    const std::vector<Sjis> long_values{"*", station, backsight,
+                                        format_3_decimals(field_number(height).value_or(0))};
+    return write_record(records::kBookStationLong, long_values, record);
   };
   auto put_station = [&](const Sjis& backsight) {
-    fb.field_book_records.at(w.field_book_count) = station_record(backsight);
-    fb.field_book_notes.at(w.field_book_count).clear();
     station_open = false;
+    Sjis record;
+    if (auto bad = station_record(backsight, record)) {
+      unread.bad(station_line, bad->message() + "。この器械点の観測は読みません");
+      w.field_book_count -= 1;
+      skipping = true;
+      return;
+    }
+    fb.field_book_records.at(w.field_book_count) = record;
+    fb.field_book_notes.at(w.field_book_count).clear();
   };
   try {
     for (;;) {
@@ -311,6 +351,7 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
         fb.field_book_records.at(0) = w.file_path;
       } else if (code == "C00TP") {
         if (station_open) put_station("");
+        station_line = in.line_number();
         station = field();
         for (int ignored = 0; ignored < 3; ++ignored) field();
         height = field();
@@ -321,21 +362,25 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
         w.field_book_count += 1;
         station_open = true;
         had_station = true;
+        skipping = false;
       } else if (code == "D00TP") {
         field();
         const Sjis backsight = field();
         if (station_open) {
+          station_line = in.line_number();
           put_station(backsight);
-        } else if (had_station) {
+        } else if (had_station && !skipping) {
           // A new backsight on the same station: the observations after it are measured
           // from it, so they get a station record of their own.
-          const Sjis record = station_record(backsight);
-          if (fb.field_book_records.at(w.field_book_count) == record) continue;
+          Sjis record;
+          if (!station_record(backsight, record) && fb.field_book_records.at(w.field_book_count) == record)
+            continue;
           if (w.field_book_count >= last) {
             report_stop(k, in.line_number(), room_message(k));
             break;
           }
           w.field_book_count += 1;
+          station_line = in.line_number();
           put_station(backsight);
         }
       } else if (code == "E00TP") {
@@ -355,13 +400,20 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
         const Sjis h = field(), v = field(), s = field(), target = field();
         // A line without its note has none; the next line's first field is no note.
         const Sjis note = in.left_on_line() > 0 ? field() : Sjis();
-        // Each value goes into its column of the record: one that is no number or does not
-        // fit would be cut there and read back as another.
-        auto fits = [](const Sjis& t, std::size_t columns) {
-          return t.size() <= columns && (t.empty() || spells_number(t));
-        };
-        if (!fits(s, 8) || !fits(v, 9) || !fits(h, 9) || !fits(target, 7)) {
-          unread.bad(in.line_number(), "読めない数値のある観測を飛ばしました: " + name);
+        if (skipping) continue;
+        // Each value goes into its field of the record, which must hold it whole: a name
+        // the computation would read cut, a number it would read as another.
+        const RecordLayout& book = records::kBookObservation;
+        std::optional<FieldMisfit> bad;
+        const std::pair<const char*, const Sjis*> checked[] = {
+            {"点名", &name}, {"斜距離", &s}, {"鉛直角", &v}, {"水平角", &h}, {"目標高", &target}};
+        for (const auto& [label, value] : checked)
+          if (!bad) bad = check_field(book, book[label], *value);
+        if (bad) {
+          unread.bad(in.line_number(),
+                     bad->why == Misfit::NotANumber
+                         ? "読めない数値のある観測を飛ばしました: " + name + " (" + bad->message() + ")"
+                         : bad->message() + "。観測を飛ばしました");
           continue;
         }
         if (w.field_book_count >= last) {
@@ -369,9 +421,10 @@ const Question kSdLineData{.label = " 0:結線データ無し  1:結線データ
           break;
         }
         w.field_book_count += 1;
-        fb.field_book_records.at(w.field_book_count) = "'" + right_aligned(s, 8) + right_aligned(v, 9) +
-                                                       right_aligned(h, 9) + right_aligned(target, 7) + " " +
-                                                       left(name + Sjis(9, ' '), 9);
+        Sjis record;
+        const std::vector<Sjis> values{"'", s, v, h, target, name};
+        write_record(book, values, record);
+        fb.field_book_records.at(w.field_book_count) = record;
         fb.field_book_notes.at(w.field_book_count) = mode == 0 ? "9" + note : note;
       }
     }
@@ -418,7 +471,7 @@ void write_sdr3p_file(Kalvori& k) {
       write_line(k, "K07        00:00:00   00:00:00   00:00:00   " + time_text(k) + "   ");
       write_line(k, "K08                    ");
       write_line(k, "K09                  0          0          0          0          0");
-      write_line(k, "D27R" + digits + "   " + s.backsight +
+      write_line(k, "D27R" + digits + "   " + left(s.backsight + Sjis(8, ' '), 8) +
                         "         0.000     0.0000    90.0000      0.000             ");
     } else if (left(r, 1) == "'") {
       write_line(k, Sjis(is_left_face(r) ? "D27L" : "D27R") + digits + "   " +

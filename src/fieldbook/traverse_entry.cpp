@@ -11,6 +11,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/point_input.h"
 #include "points/point_table.h"
 #include "points/target_height.h"
@@ -80,17 +81,20 @@ const Question kPointInformation{.label = "ﾃﾝｼﾞｮｳﾎｳ= ",
                                  .topic = 227,
                                  .prompt = prompt_text,
                                  .takes = Question::Takes::Text,
-                                 .enter = Question::Enter::Default};
+                                 .enter = Question::Enter::Default,
+                                 .blanks_are_text = true};
 const Question kLineKind{.label = "ｾﾝｼｭ=",
                          .topic = 228,
                          .prompt = prompt_text,
                          .takes = Question::Takes::Text,
-                         .enter = Question::Enter::Default};
+                         .enter = Question::Enter::Default,
+                         .blanks_are_text = true};
 const Question kSupplement{.label = "ﾎｿｸ=",
                            .topic = 229,
                            .prompt = prompt_text,
                            .takes = Question::Takes::Text,
-                           .enter = Question::Enter::Default};
+                           .enter = Question::Enter::Default,
+                           .blanks_are_text = true};
 
 // The note prompts by ZN.
 void ask_note(Kalvori& k) {
@@ -114,6 +118,20 @@ void ask_note(Kalvori& k) {
     if (!supplement_answer.word().empty()) note += "(" + supplement_answer.word() + ")";
   }
   if (fb.ZN == 1) note = "9" + note;
+}
+
+// A name answered for a field of the station record: one longer than the field holds is
+// refused with the field named and asked again.
+Sjis ask_fitting(Kalvori& k, const Question& q, const LayoutField& field) {
+  for (;;) {
+    const Sjis name = ask(k, q).word();
+    const auto bad = check_field(records::kBookStationLong, field, name);
+    if (!bad) return name;
+    k.pf.color(2);
+    k.pf.print(bad->message(), nl);
+    k.pf.color(7);
+    play_sound(k, "chord.wav");
+  }
 }
 
 }  // namespace
@@ -144,20 +162,25 @@ void set_up_field_book_station(Kalvori& k) {
   Work& w = k.work;
   FieldBookState& fb = k.fieldbook;
   fb.field_book_name_column = 36;
-  const Answer field_book_station_answer = ask(k, kFieldBookStation);
-  const Sjis station = field_book_station_answer.word();
+  const RecordLayout& layout = records::kBookStationLong;
+  const Sjis station = ask_fitting(k, kFieldBookStation, layout["器械点"]);
   w.cur_name = station;
   split_point_name(k);
-  const Answer field_book_backsight_answer = ask(k, kFieldBookBacksight);
-  Sjis backsight = field_book_backsight_answer.word();
+  Sjis backsight = ask_fitting(k, kFieldBookBacksight, layout["後視点"]);
   if (backsight.empty()) backsight = kCrossSection;
   else if (name_reads_as_number(backsight)) backsight = " " + backsight;
   fb.field_book_instrument_height = ask(k, kFieldBookInstrumentHeight).value_or(0);
   w.target_height = fb.field_book_instrument_height;
   fb.field_book_station_name = padded(station, 17);
   fb.station_backsight = padded(backsight, 17);
-  const Sjis record = "*" + fb.field_book_station_name + fb.station_backsight +
-                      padded(format_3_decimals(fb.field_book_instrument_height), 7);
+  Sjis record;
+  const std::vector<Sjis> values{"*", station, backsight,
+                                 left(format_3_decimals(fb.field_book_instrument_height), 7)};
+  if (auto bad = write_record(layout, values, record)) {
+    // (The names were asked until they fit; a height too wide is kept to its seven columns.)
+    record = "*" + fb.field_book_station_name + fb.station_backsight +
+             padded(format_3_decimals(fb.field_book_instrument_height), 7);
+  }
   write_setup_record(k, record);
 }
 
@@ -179,7 +202,8 @@ void input_field_book_observation(Kalvori& k) {
   }
   vertical_angle = 90.00001;
   if (w.distance_mode != 1) {
-    const Answer v = ask(k, kFieldBookVertical);
+    Answer v = ask(k, kFieldBookVertical);
+    while (!answer_fits_record(k, v, "鉛直角")) v = ask(k, kFieldBookVertical);
     vertical_angle = v.is_value() ? v.value : 0;
     w.vertical_answer = v.word();
     if (vertical_angle == 0) vertical_angle = 90.00001;
@@ -190,7 +214,8 @@ void input_field_book_observation(Kalvori& k) {
     horizontal_angle = 180;
   }
   if (sjis_rtrim(k.fieldbook.station_backsight) != kCrossSection) {
-    const Answer h = ask(k, kFieldBookHorizontal);
+    Answer h = ask(k, kFieldBookHorizontal);
+    while (!answer_fits_record(k, h, "水平角")) h = ask(k, kFieldBookHorizontal);
     horizontal_angle = h.is_value() ? h.value : 0;
     ask_target_height(k);
   } else if (vertical_angle < 10) {

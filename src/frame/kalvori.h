@@ -2,6 +2,7 @@
 // variables and the tables of every subsystem. Tests build their own.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "area/lot_tables.h"
@@ -37,6 +38,10 @@ struct FrameState {
     double users_value;
   };
   std::vector<HeldSetting> held_settings;
+  // The work files whose last write failed (told once, write_work_file), and the words of
+  // the failures the main menu has yet to tell.
+  std::set<Sjis> work_files_failing;
+  std::vector<Sjis> work_file_words;
 };
 
 struct Kalvori {

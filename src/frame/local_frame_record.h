@@ -2,16 +2,24 @@
 // it was set on, so that it is worked from them as they stand rather than from their
 // coordinates as they were.
 #pragma once
+#include <cstdint>
+
 #include "platform/sjis.h"
 
 namespace kal {
 
 // A point a kept figure was made from (a set-up, a frame): its number in the table and its
-// name (number 0: none), and where it stood when the figure was last worked from it.
+// name (number 0: none), and where it stood when the figure was last worked from it. It is
+// a record of the point table: the table's store, rename, deletion and closing up carry
+// it with its point (point_links.h), and `deleted` marks a point deleted since. `jobs_read`
+// is the table's count of jobs read in place (PointTable::jobs_read) when it was taken: a
+// record kept across such a read finds its point again by its name.
 struct LocalFramePoint {
   double number = 0;
   Sjis name;
   double x = 0, y = 0, z = 0;
+  bool deleted = false;
+  std::uint64_t jobs_read = 0;
 };
 
 // The frame's sources. While `follows`, the frame stands where they make it: the origin

@@ -20,6 +20,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "frame/program_state.h"
+#include "frame/work_files.h"
 #include "platform/number_text.h"
 #include "points/coordinate_menu.h"
 #include "points/point_file.h"
@@ -82,12 +83,16 @@ const Question kProgramNumber{.label = "  プログラムＮＯ=",
   double& menu_choice = w.direction_angle;
   Settings& s = k.settings;
   if (!display_only) {
+    // A results file that cannot be written is told below the menu once, and the menu goes on.
+    const Sjis results = w.work_folder + "PRINTR.DAT";
     if (menu_choice == 7) {
-      pf.files.close({5});
-      pf.files.open(w.work_folder + "PRINTR.DAT", FileMode::Append, 5, WritePurpose::ProgramFile);
-      pf.fprint(5, "_", nl);
+      write_work_file(k, results, [&] {
+        pf.files.close({5});
+        pf.files.open(results, FileMode::Append, 5, WritePurpose::ProgramFile);
+        pf.fprint(5, "_", nl);
+      });
     } else {
-      reset_results_file(k);
+      write_work_file(k, results, [&] { empty_results_file(k); });
     }
   }
   for (;;) {
@@ -142,6 +147,7 @@ const Question kProgramNumber{.label = "  プログラムＮＯ=",
       go_to(Entry::ProfileDrawingSettings);
     }
     print_menu(k);
+    tell_work_file_failures(k);
     const Answer a = ask_labelled(k, kProgramNumber, [&] {
       pf.color(2);
       pf.print(kProgramNumber.label);

@@ -21,6 +21,8 @@ struct StationFigures {
 class SavedStation {
  private:
   friend struct SavedStationKeeper;
+  // The point table carries the station's points with its edits (point_links.cpp).
+  friend struct SetUpRecords;
   // A point the set-up was made from: its number in the table and its name (number 0:
   // none), and where it stood when the figures were last worked from it.
   using Source = LocalFramePoint;

@@ -9,6 +9,7 @@
 
 #include "file_native.h"
 #include "frame/frame.h"
+#include "platform/write_gate.h"
 
 namespace kal {
 
@@ -34,15 +35,15 @@ FolderSetup prepare_folders(const std::string& home_in, const std::string& progr
   FolderSetup s;
   std::error_code ec;
   std::string home = with_slash(fs::absolute(home_in, ec).lexically_normal().string());
-  std::string windows = home + "windows/";
+  std::string windows = home + kSettingsFolderName + "/";
   fs::create_directories(windows + "media", ec);
   if (ec) {
     s.error = "cannot create " + windows + ": " + ec.message();
     return s;
   }
   std::string work;
-  for (int n = 1; n < 100; ++n) {
-    std::string candidate = home + (n == 1 ? std::string("work/") : "work-" + std::to_string(n) + "/");
+  for (int n = 1; n <= kWorkFolderCount; ++n) {
+    std::string candidate = home + work_folder_name(n) + "/";
     fs::create_directories(candidate, ec);
     if (ec) {
       s.error = "cannot create " + candidate + ": " + ec.message();
@@ -56,8 +57,8 @@ FolderSetup prepare_folders(const std::string& home_in, const std::string& progr
     }
     s.lock_fd = fd;
     work = candidate;
-    if (n > 1 && !fs::exists(work + "KALVORI.DEF") && fs::exists(home + "work/KALVORI.DEF"))
-      native_files::copy_over(home + "work/KALVORI.DEF", work + "KALVORI.DEF");
+    if (n > 1 && !fs::exists(work + "KALVORI.DEF") && fs::exists(home + work_folder_name(1) + "/KALVORI.DEF"))
+      native_files::copy_over(home + work_folder_name(1) + "/KALVORI.DEF", work + "KALVORI.DEF");
     break;
   }
   if (work.empty()) {

@@ -340,6 +340,10 @@ bool settings_screen_shown(const Kalvori& k) { return shown_in == &k; }
 void settings_screen_from_key(Kalvori& k) {
   const TextScreen::Snapshot screen = k.pf.screen.snapshot();
   const Work before = k.work;
+  // The screen's questions take clicks as their own prompts do: the modes of the question
+  // the key was pressed at (a coordinate's, which reads a click as the word under it) are
+  // its own again when it is put back.
+  clear_prompt_mode_flags(k);
   settings_screen(k);
   // The question the key was pressed at is put again, unanswered.
   resume_prompt_after_key(k, before, screen);

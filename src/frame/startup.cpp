@@ -1,5 +1,6 @@
 // Start-up: from the first statement to the first prompt.
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "console/prompt.h"
@@ -9,6 +10,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "frame/settings_file.h"
+#include "frame/work_files.h"
 #include "platform/number_text.h"
 #include "points/point_file.h"
 #include "points/point_table.h"
@@ -181,10 +183,15 @@ void startup(Kalvori& k) {
 
   pf.rt.arm(ErrorHandler::Main);
 
-  // Work files, empty.
-  pf.files.recreate(w.work_folder + "PRINTR.DAT", 5, WritePurpose::ProgramFile);
-  pf.files.close({5});
-  pf.files.recreate(w.work_folder + "K.D", 4, WritePurpose::ProgramFile);
+  // Work files, empty. One that cannot be made (a disk full for a moment, a quota, no free
+  // inode) is told at the main menu, and the program goes on without it.
+  for (const auto& [file, channel] : {std::pair{"PRINTR.DAT", 5}, std::pair{"K.D", 4}}) {
+    const Sjis path = w.work_folder + file;
+    write_work_file(k, path, [&, channel = channel] {
+      pf.files.open_emptied(path, channel, WritePurpose::ProgramFile);
+      pf.files.close({channel});
+    });
+  }
   pf.files.close();
 
   pf.cls();

@@ -84,6 +84,11 @@ struct Work {
   double pick_mode = 0;
   double selection_last = 0;
   double selection_pos = 0;
+  // Where a point list typed at a pick ("O") goes in point_selection: from entry 0 (the
+  // list the item then takes point by point), from the entry an item is filling when it
+  // holds the entries before it (a parcel's boundary), or nowhere (kNoPickList) while the
+  // entries hold what the item still needs (a parcel being divided, a list being typed).
+  double pick_list_from = 0;
   double calc_point_count = 0;
   double point_index = 0;
   double next_point_no = 0;

@@ -99,13 +99,13 @@ bool Files::flush(Channel& c) const {
     }
     done += static_cast<std::size_t>(w);
   }
-  if (!c.temp.empty()) c.digest.add(c.out);
+  if (c.keeps_digest) c.digest.add(c.out);
   c.out.clear();
   c.handed += done;
   // A job file is flushed to the disk before it replaces the old one: its bytes are
   // sent on their way as they are written, so that the flush at its end waits for
-  // little more than the last of them.
-  if (!c.temp.empty() && c.handed - c.on_way >= kSendOnAt) {
+  // little more than the last of them. (A scratch file waits for no flush.)
+  if (!c.temp.empty() && !c.scratch && c.handed - c.on_way >= kSendOnAt) {
     ::sync_file_range(c.fd, static_cast<off_t>(c.on_way), static_cast<off_t>(c.handed - c.on_way),
                       SYNC_FILE_RANGE_WRITE);
     c.on_way = c.handed;
@@ -208,6 +208,11 @@ void Files::open_channel(const Sjis& name, FileMode mode, int channel, bool repl
       return;
     }
     open_job_file(*n, channel, at);
+    if (Channel* made = channels_[channel].get()) {
+      made->program = purpose == WritePurpose::ProgramFile;
+      made->scratch = made->program && is_scratch_file(*n);
+      if (made->scratch) made->keeps_digest = false;
+    }
     return;
   }
   // Append reads the last byte to write over a final Ctrl+Z.

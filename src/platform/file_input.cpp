@@ -477,6 +477,15 @@ void Files::know_as_saved(const std::string& path, const std::string& digest) {
                                                      : std::string()};
 }
 
+void Files::know_as_replaced(const std::string& path) {
+  const std::string name = known_name(path);
+  if (known_.count(name)) {
+    know_as_saved(path);
+  } else {
+    not_whole_.erase(name);
+  }
+}
+
 bool Files::changed_since_known(const std::string& path) const {
   const auto known = known_.find(known_name(path));
   if (known == known_.end()) return false;

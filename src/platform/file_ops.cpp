@@ -31,6 +31,17 @@ void Files::recreate_whole(const Sjis& name, int channel, WritePurpose purpose, 
 }
 
 void Files::open_emptied(const Sjis& name, int channel, WritePurpose purpose, Loc at) {
+  // A file that is empty already, or none at all, is not replaced: appending to it (made
+  // empty where it is missing) holds the same promise with no file written aside.
+  if (auto n = native(name); n && !open_on_channel(n->path) && !is_job_file(*n)) {
+    struct stat st {};
+    const int got = ::lstat(n->path.c_str(), &st);
+    const bool none = got != 0 && errno == ENOENT;
+    if (none || (got == 0 && S_ISREG(st.st_mode) && st.st_size == 0)) {
+      open(name, FileMode::Append, channel, purpose, at);
+      return;
+    }
+  }
   recreate(name, channel, purpose, at);
   if (!is_open(channel)) return;
   close({channel}, at);
@@ -144,8 +155,10 @@ void Files::copy(const Sjis& from, const Sjis& to, WritePurpose purpose, Loc at)
   }
   ::close(in);
   ::fchmod(out, st.st_mode & 07777);
-  if (!err) err = injected_fault(Step::Sync, dst->path);
-  if (!err && ::fsync(out) != 0) err = errno;
+  // A copy to a scratch file of the program waits for no disk.
+  const bool scratch = purpose == WritePurpose::ProgramFile && is_scratch_file(*dst);
+  if (!err && !scratch) err = injected_fault(Step::Sync, dst->path);
+  if (!err && !scratch && ::fsync(out) != 0) err = errno;
   if (::close(out) != 0 && !err) err = errno;
   if (!err) err = injected_fault(Step::Rename, dst->path);
   if (!err && ::rename(tmp.c_str(), dst->path.c_str()) != 0) err = errno;
@@ -159,6 +172,7 @@ void Files::copy(const Sjis& from, const Sjis& to, WritePurpose purpose, Loc at)
   pending_name_used(dst->path);
   // The copy is in place; a flush of its folder that fails leaves its entry perhaps not
   // on the disk yet, which is told.
+  if (scratch) return;
   if (const int flush = sync_folder(parent_of(dst->path))) rt_.fail(system_failure(flush, dst->path, at), at);
 }
 

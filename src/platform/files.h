@@ -478,6 +478,11 @@ class Files {
   // Whether `n` is the job's own point or line file as the write gate knows it (own_files),
   // whatever its name: it has every protection of the job's save.
   bool is_the_jobs_file(const Native& n) const;
+  // Whether `n` is one of the program's scratch files in its work folder (work_files()):
+  // replaced whole as every file is, without waiting for the disk.
+  bool is_scratch_file(const Native& n) const;
+  // Whether the file `c` replaces already holds the bytes written to its temporary file.
+  bool holds_already(const Channel& c) const;
   // The write gate asked for a write of `purpose` to `n`: false (75 raised, with the
   // gate's words) where it refuses it.
   bool gate(const Native& n, WritePurpose purpose, Loc at);
@@ -612,6 +617,9 @@ class Files {
   // The file `path` as this run saved it now, holding bytes of digest `digest` (none: the
   // file went aside).
   void know_as_saved(const std::string& path, const std::string& digest = {});
+  // The same for a file saved without a digest of its bytes (a drawing, a work file): read
+  // back only where this run knew the file before.
+  void know_as_replaced(const std::string& path);
   // Whether the content of the file `path` differs from what this run last read or saved
   // there (false where it never did).
   bool changed_since_known(const std::string& path) const;

@@ -214,11 +214,51 @@ void Files::open_job_file(const Native& n, int channel, Loc at) {
   c->fd = fd;
   c->temp = temp;
   c->job = is_job_file(n);
+  // What the digest of the bytes written is for: the list of a save of the job's files, and
+  // what this run knows of a file it read or saved (Known). A drawing or a work file needs
+  // none.
+  c->keeps_digest = c->job && (pair_->holding || is_own_job_file(n) ||
+                               known_.count(resolved_name(target).value_or(target)) > 0);
   if (::fstat(fd, &st) == 0) {
     c->temp_device = static_cast<std::uint64_t>(st.st_dev);
     c->temp_inode = static_cast<std::uint64_t>(st.st_ino);
   }
   channels_[channel] = std::move(c);
+}
+
+namespace {
+
+// The most bytes of a program's file that are compared with the file it replaces (its
+// settings, an emptied work file); a larger one is replaced.
+constexpr std::uint64_t kComparedAtMost = 64 * 1024;
+
+bool read_exactly(int fd, std::string& out, std::uint64_t size) {
+  out.resize(static_cast<std::size_t>(size));
+  std::size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t r = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    got += static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Files::holds_already(const Channel& c) const {
+  struct stat st;
+  if (c.fd < 0 || ::lstat(c.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) != c.handed)
+    return false;
+  if (c.handed == 0) return true;
+  if (c.handed > kComparedAtMost) return false;
+  const int old = ::open(c.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (old < 0) return false;
+  std::string was, now;
+  const bool same = read_exactly(old, was, c.handed) && read_exactly(c.fd, now, c.handed) && was == now;
+  ::close(old);
+  return same;
 }
 
 // The job file's channel after its last bytes were handed to the system: on the disk
@@ -234,7 +274,16 @@ int Files::finish_job_file(Channel& c, Loc at) {
         {c.temp, c.path, c.named, c.name, c.fd, c.temp_device, c.temp_inode, c.handed, c.digest.hex()});
     return 0;
   }
-  if (!c.failed) {
+  // The program's own file that holds these bytes already is left as it is.
+  if (!c.failed && c.program && holds_already(c)) {
+    remove_temporary(c.temp, c.temp_device, c.temp_inode);
+    ::close(c.fd);
+    c.fd = -1;
+    return 0;
+  }
+  // A scratch file is renamed without waiting for the disk: a kill still leaves the old
+  // file or the whole new one, and a crash of the system loses nothing the user keeps.
+  if (!c.failed && !c.scratch) {
     if (int e = injected_fault(Step::Sync, c.path)) {
       err = e;
     } else if (::fsync(c.fd) != 0) {
@@ -276,8 +325,12 @@ int Files::finish_job_file(Channel& c, Loc at) {
       pending_name_used(c.path);
       // The file is in place; a flush of its folder that fails leaves its entry perhaps
       // not on the disk yet: the file is named as new, and the failure told.
-      const int flush = sync_folder(parent_of(c.path));
-      know_as_saved(c.named, c.digest.hex());
+      const int flush = c.scratch ? 0 : sync_folder(parent_of(c.path));
+      if (c.keeps_digest) {
+        know_as_saved(c.named, c.digest.hex());
+      } else {
+        know_as_replaced(c.named);
+      }
       if (flush == 0) return 0;
       if (on_save_replaced) on_save_replaced(c.name);
       return system_failure(flush, c.path, at);

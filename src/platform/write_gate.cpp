@@ -46,17 +46,21 @@ const std::vector<WriteRoadEntry>& write_roads() {
   return roads;
 }
 
+std::string work_folder_name(int instance) {
+  return instance == 1 ? std::string("work") : "work-" + std::to_string(instance);
+}
+
 const std::vector<WorkFileEntry>& work_files() {
   static const std::vector<WorkFileEntry> files = {
-      {"KALVORI.DEF", WriteRoad::Settings},
-      {"PRINTR.DAT", std::nullopt},              // the results file
-      {"P.D", std::nullopt},                     // its pages
-      {"K.D", std::nullopt},                     // the parcels
-      {"K.csv", std::nullopt},                   // the land-survey table
-      {"K.DXF", std::nullopt},                   // the DXF work copy
-      {"klvb.y", WriteRoad::FieldBookAutosave},  // the field-book memory
-      {"T.D", std::nullopt},                     // the field book in the editor
-      {"x.csv", std::nullopt},                   // the points in the spreadsheet
+      {"KALVORI.DEF", WriteRoad::Settings, false},
+      {"PRINTR.DAT", std::nullopt, true},               // the results file
+      {"P.D", std::nullopt, true},                      // its pages
+      {"K.D", std::nullopt, true},                      // the parcels
+      {"K.csv", std::nullopt, false},                   // the land-survey table
+      {"K.DXF", std::nullopt, true},                    // the DXF work copy
+      {"klvb.y", WriteRoad::FieldBookAutosave, false},  // the field-book memory
+      {"T.D", std::nullopt, true},                      // the field book in the editor
+      {"x.csv", std::nullopt, true},                    // the points in the spreadsheet
   };
   return files;
 }
@@ -135,11 +139,23 @@ bool same_place(const Place& a, const Place& b) {
   return a.folder == b.folder && a.name == b.name;
 }
 
-// Whether `name` is "WORK" or "WORK-n": a work folder of a run of the program.
-bool is_work_folder_name(const std::string& upper) {
-  if (upper == "WORK") return true;
-  if (upper.rfind("WORK-", 0) != 0 || upper.size() == 5) return false;
-  return upper.find_first_not_of("0123456789", 5) == std::string::npos;
+// Whether two folders (native, folded) are one: the same folder on disk where both exist,
+// else the same path. A folder whose name differs only in case is another folder, unless
+// the disk itself holds names case-blind.
+bool same_folder(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  const bool a_there = ::stat(a.c_str(), &sa) == 0, b_there = ::stat(b.c_str(), &sb) == 0;
+  if (a_there && b_there) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return !a_there && !b_there && a == b;
+}
+
+// The instance whose work folder `name` (in capitals) may be, by its name alone: 1 for
+// "WORK", n for "WORK-n" (2 to 99, as the program writes n); 0 for any other name.
+int work_folder_instance(const std::string& upper) {
+  for (int n = 1; n <= kWorkFolderCount; ++n)
+    if (upper == upper_ascii(work_folder_name(n))) return n;
+  return 0;
 }
 
 // An existing file that this user may not replace: the words, or nothing. A file with no
@@ -168,23 +184,27 @@ std::optional<Sjis> not_this_users(const Files& f, const Sjis& chosen, bool read
 }
 
 // The words that refuse a write to one of the program's own files, or nothing: every file
-// of its work folders (this run's and other runs', their run locks among them), its
-// settings under windows/, and the hidden files of a save in any folder (the job's lock
-// ".kalvori-lock", the lists and temporary files of a save).
+// of the work folders it makes (this run's and other runs', their run locks among them),
+// of the settings folder it makes, and the hidden files of a save in any folder (the
+// job's lock ".kalvori-lock", the lists and temporary files of a save). A folder is the
+// program's when it is the very folder the program made, not one named like it.
 std::optional<Sjis> program_file_words(const Files& f, const Sjis& path, const JobFilesNow& job) {
   const Place p = place_of(f, path);
   const Sjis shown = name_part(f.resolve(path));
   if (p.name.rfind(".KALVORI-", 0) == 0) return shown + " はプログラムのファイルです";
-  if (!job.work_folder.empty() && p.folder == folder_of(f, job.work_folder))
+  if (!job.work_folder.empty() && same_folder(p.folder, folder_of(f, job.work_folder)))
     return shown + " はプログラムの作業ファイルです";
   if (job.home.empty()) return std::nullopt;
   const std::string home = folder_of(f, job.home);
+  const auto made = [&](const std::string& name) { return home + (home == "/" ? "" : "/") + name; };
   const std::filesystem::path folder(p.folder);
-  if (folder.parent_path().string() == home && is_work_folder_name(upper_ascii(folder.filename().string())))
-    return shown + " はプログラムの作業ファイルです";
-  const std::string windows = home + (home == "/" ? "" : "/") + "windows";
+  if (folder.parent_path().string() == home)
+    if (const int n = work_folder_instance(upper_ascii(folder.filename().string())))
+      if (same_folder(p.folder, made(work_folder_name(n)))) return shown + " はプログラムの作業ファイルです";
+  const std::string windows = made(kSettingsFolderName);
   for (std::filesystem::path up = folder; up.has_relative_path(); up = up.parent_path())
-    if (upper_ascii(up.string()) == upper_ascii(windows)) return shown + " はプログラムの設定ファイルです";
+    if (upper_ascii(up.string()) == upper_ascii(windows) && same_folder(up.string(), windows))
+      return shown + " はプログラムの設定ファイルです";
   return std::nullopt;
 }
 
@@ -257,6 +277,14 @@ std::optional<Sjis> write_refused(const Files& f, WriteRoad road, const Sjis& ch
 }
 
 // The file layer's side of the gate.
+
+bool Files::is_scratch_file(const Native& n) const {
+  if (work_native_.empty() || file_detail::parent_of(n.path) != work_native_) return false;
+  const std::string_view file = std::string_view(n.path).substr(n.path.rfind('/') + 1);
+  for (const WorkFileEntry& w : work_files())
+    if (w.scratch && file_detail::equal_case_blind(file, w.name)) return true;
+  return false;
+}
 
 bool Files::is_the_jobs_file(const Native& n) const {
   if (!own_files) return false;

@@ -19,6 +19,7 @@
 // ".." folded and its name case-blind, or the disk's own identity where it exists.
 #pragma once
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/files.h"
@@ -49,7 +50,7 @@ enum class WriteRoad {
   ResultsPointFile,   // the point list as NAME.DD beside the results point list
   SurveyTableBeside,  // the land-survey table copied as NAME.csv beside a SIMA save
   LineFileAside,      // an old line file NAME.SEN set aside beside a save of chosen points
-  HandOverLineFile,   // the line file NAME.SEN beside handed-over points, deleted
+  HandOverLineFile,   // the old line file NAME.SEN beside handed-over points, set aside
   DatumInput,         // the job's points as JOB.in for the datum tool, in the job's folder
   DatumOutput,        // the datum tool's JOB.out, removed before the tool runs
   FieldBookAutosave,  // the field-book memory kept in its work file at every entry
@@ -70,11 +71,24 @@ struct WriteRoadEntry {
 // Every road, in the order of the enumeration: a test walks them all.
 const std::vector<WriteRoadEntry>& write_roads();
 
+// The folders the program makes in its home: its settings folder and a work folder for
+// each running instance, "work" for the first and "work-2" to "work-99" for the others.
+// Only these are the program's: a folder of the user's that looks like one ("Work",
+// "work-2024", "Windows") is not.
+inline constexpr const char* kSettingsFolderName = "windows";
+inline constexpr int kWorkFolderCount = 99;
+std::string work_folder_name(int instance);
+
 // A work file of the program in its work folder, and the road that may write it by name
-// (none: only the code that keeps it, which names no file in a dialog).
+// (none: only the code that keeps it, which names no file in a dialog). `scratch`: a file
+// that holds nothing the user keeps (the next start makes it anew, or it is handed to
+// another program and read back at once): it is still replaced whole, but its bytes and
+// its rename do not wait for the disk. The others (the settings, the land-survey table the
+// user fills in, the field-book memory kept against a crash) are flushed as a job file is.
 struct WorkFileEntry {
   const char* name;
   std::optional<WriteRoad> owner;
+  bool scratch = false;
 };
 const std::vector<WorkFileEntry>& work_files();
 

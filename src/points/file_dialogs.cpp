@@ -32,6 +32,8 @@ Sjis kind_of(const Sjis& path) {
 }
 
 constexpr std::size_t kMaxProposedName = 260;
+// The name a save proposes for a job that has none.
+constexpr const char* kDefaultJobName = "KALVORI";
 // The kind of file offered when a program to run is chosen.
 constexpr const char* kProgramExtension = ".EXE";
 
@@ -41,7 +43,7 @@ Sjis show_dialog(Kalvori& k, bool save, const char* title) {
   rq.title = title;
   rq.extension = k.work.file_extension;
   rq.folder = k.pf.files.current_folder();
-  rq.proposed = k.settings.ZA + k.work.file_extension;
+  rq.proposed = (save ? job_name_or_default(k) : k.settings.ZA) + k.work.file_extension;
   rq.programs = k.work.file_extension == kProgramExtension;
   if (rq.proposed.size() > kMaxProposedName) throw_error(5);
   k.pf.safe_point();
@@ -307,6 +309,14 @@ void choose_file_to_use(Kalvori& k) {
   // A name the dialog gave relative to the folder it opened in is taken from there.
   return_to_folder(k, current);
   w.file_path = k.pf.files.resolve(w.file_path);
+}
+
+Sjis job_name_or_default(const Kalvori& k) {
+  return k.settings.ZA.empty() ? Sjis(kDefaultJobName) : k.settings.ZA;
+}
+
+void name_nameless_job_after_chosen_file(Kalvori& k) {
+  if (k.settings.ZA.empty()) split_file_path(k);
 }
 
 Sjis choose_program_file(Kalvori& k) {

@@ -78,6 +78,15 @@ void choose_open_file(Kalvori& k);
 // file's whole path, and the job keeps its name, kind and folder, which stays current, so
 // that its saves still propose its own file.
 void choose_file_to_use(Kalvori& k);
+// The job's name, or for a job that has none yet the program's own: the name a save
+// proposes and a file of the job is written under, never its extension alone (a hidden
+// file).
+Sjis job_name_or_default(const Kalvori& k);
+// A file read into a job that has no name yet (a drawing imported, a picture read in a
+// session started without a job): the job takes the file's name, folder and kind from
+// file_path, as a file opened as the job gives them, so that its save proposes that name.
+// A job with a name keeps it.
+void name_nameless_job_after_chosen_file(Kalvori& k);
 // An outside program's file (the editor, the CAD program) from the open dialog: its path,
 // "" when cancelled. The job keeps its name, folder and extension, and its folder stays
 // current: a program's folder is no place for the job's files.

@@ -29,17 +29,20 @@ namespace kal {
 }
 
 // The text replaced in the names (Enter: the one of the last pass) and the text put in
-// its place (Enter: nothing, the text is taken out).
+// its place (Enter: nothing, the text is taken out). A blank, half- or full-width, is
+// a text like any other: the blank in "A 1" is replaced, or a blank put in.
 const Question kReplaceFrom{.label = "置換前文字＝ ",
                             .topic = 239,
                             .prompt = prompt_text,
                             .takes = Question::Takes::Text,
-                            .enter = Question::Enter::Default};
+                            .enter = Question::Enter::Default,
+                            .blanks_are_text = true};
 const Question kReplaceWith{.label = "置換後文字＝ ",
                             .topic = 240,
                             .prompt = prompt_text,
                             .takes = Question::Takes::Text,
-                            .enter = Question::Enter::Default};
+                            .enter = Question::Enter::Default,
+                            .blanks_are_text = true};
 
 void replace_in_selected_names(Kalvori& k) {
   Work& w = k.work;

@@ -1,11 +1,14 @@
 #include "points/point_links.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 #include <tuple>
 
 #include "area/lot_file.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/point_file.h"
 #include "points/point_name.h"
 
@@ -24,13 +27,37 @@ Sjis relabel(const Sjis& label, const Sjis& old_name, const Sjis& new_name) {
   const std::size_t dollar = sjis_find(label, "$");
   if (dollar == Sjis::npos) return same_name(label, old_name) ? new_name : label;
   const Sjis field = mid(label, static_cast<long>(dollar) + 3, kLabelNameBytes);
-  if (!same_name(field, left(old_name, kLabelNameBytes))) return label;
+  if (!same_name(field, left_whole_chars(old_name, kLabelNameBytes))) return label;
   const std::size_t rest = dollar + 2 + kLabelNameBytes;
-  return label.substr(0, dollar) + left("$ " + new_name + Sjis(kLabelNameBytes, ' '), kLabelNameBytes + 2) +
+  return label.substr(0, dollar) + records::route_label(new_name) +
          (rest < label.size() ? label.substr(rest) : Sjis());
 }
 
 }  // namespace
+
+// The set-ups' points, in the order of set_up_point.
+struct SetUpRecords {
+  template <class K>
+  static auto points(K& k) {
+    auto& s = k.work.saved_station;
+    auto& f = k.work.local_frame_record;
+    return std::array{&s.station_, &s.backsight_, &f.origin, &f.height, &f.axis_from, &f.axis_to};
+  }
+};
+
+namespace {
+
+// The set-up points the table's edits carry: those taken from the table as it is (not
+// before another job was read in place) whose point has not been deleted.
+bool carried(const Kalvori& k, const LocalFramePoint& p) {
+  return !p.deleted && p.number >= 1 && p.jobs_read == k.points.jobs_read;
+}
+
+}  // namespace
+
+const LocalFramePoint& set_up_point(const Kalvori& k, std::size_t i) {
+  return *SetUpRecords::points(k).at(i);
+}
 
 PointRef vertex_ref(const Kalvori& k, long v) {
   return {static_cast<double>(k.lines.line_vertex_point[v]), k.lines.line_vertex_name[v]};
@@ -77,6 +104,10 @@ PointLinks links_of_point(const Kalvori& k, long n) {
     if (vertex_point(k, v) == n) links.vertices.push_back(v);
   for (long s : route_point_slots(k))
     if (k.route.route_data[s] == n) links.route_slots.push_back(s);
+  for (std::size_t i = 0; i < kSetUpPoints; ++i) {
+    const LocalFramePoint& p = set_up_point(k, i);
+    if (carried(k, p) && p.number == static_cast<double>(n)) links.set_ups.push_back(i);
+  }
   return links;
 }
 
@@ -96,6 +127,11 @@ std::vector<PointLinks> links_of_points(const Kalvori& k, long last) {
     if (n >= 1 && n <= static_cast<double>(last) && n == static_cast<double>(static_cast<long>(n)))
       links[static_cast<std::size_t>(n)].route_slots.push_back(s);
   }
+  for (std::size_t i = 0; i < kSetUpPoints; ++i) {
+    const LocalFramePoint& p = set_up_point(k, i);
+    if (carried(k, p) && p.number <= static_cast<double>(last) && p.number == std::floor(p.number))
+      links[static_cast<std::size_t>(p.number)].set_ups.push_back(i);
+  }
   return links;
 }
 
@@ -107,6 +143,8 @@ void follow_rename(Kalvori& k, const PointLinks& links, bool with_lots) {
     Sjis& label = k.route.route_labels[s];
     label = relabel(label, links.name, name);
   }
+  const auto set_ups = SetUpRecords::points(k);
+  for (std::size_t i : links.set_ups) set_ups[i]->name = name;
 }
 
 void move_links(Kalvori& k, const PointLinks& links, long to) {
@@ -119,6 +157,11 @@ void move_links(Kalvori& k, const PointLinks& links, long to) {
     k.route.route_data[s] = static_cast<double>(to);
     Sjis& label = k.route.route_labels[s];
     label = relabel(label, links.name, name);
+  }
+  const auto set_ups = SetUpRecords::points(k);
+  for (std::size_t i : links.set_ups) {
+    set_ups[i]->number = static_cast<double>(to);
+    set_ups[i]->name = name;
   }
 }
 
@@ -172,6 +215,15 @@ void renumber_links(Kalvori& k, const std::vector<double>& new_number) {
     if (d < 1 || d >= static_cast<double>(slots) || d != static_cast<double>(static_cast<long>(d))) continue;
     route[s] = follow(static_cast<long>(d));
   }
+  // A set-up point follows its point; one whose point was removed without a kept one is
+  // deleted, and its set-up is dropped, with words, where it is next used.
+  for (LocalFramePoint* p : SetUpRecords::points(k)) {
+    const double d = p->number;
+    if (!carried(k, *p) || d >= static_cast<double>(slots) || d != std::floor(d)) continue;
+    const double to = follow(static_cast<long>(d));
+    p->number = to;
+    p->deleted = to == 0;
+  }
 }
 
 long route_label_point(const Kalvori& k, const Sjis& label, double stored, bool point_slot) {
@@ -184,8 +236,11 @@ long route_label_point(const Kalvori& k, const Sjis& label, double stored, bool 
       dollar == Sjis::npos ? Sjis(label) : mid(label, static_cast<long>(dollar) + 3, kLabelNameBytes);
   const Sjis bare = sjis_trim(field);
   if (bare.empty()) return 0;
-  const bool cut =
-      dollar != Sjis::npos && static_cast<long>(field.size()) == kLabelNameBytes && field.back() != ' ';
+  // (A name shortened before a double-byte character fills nine bytes and a blank.)
+  const Sjis fill = sjis_rtrim(field);
+  const bool cut = dollar != Sjis::npos && static_cast<long>(field.size()) == kLabelNameBytes &&
+                   (field.back() != ' ' || (static_cast<long>(fill.size()) == kLabelNameBytes - 1 &&
+                                            is_trail_position(fill, fill.size() - 1)));
   const std::vector<long> begun = cut ? points_named_from(p, field) : std::vector<long>();
   auto bears = [&](long n) {
     if (!in_table(k, n)) return false;

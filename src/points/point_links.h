@@ -1,8 +1,10 @@
-// Records that hold a point by its number and a copy of its name: the connection vertices
-// and the points of the series route. They stay on the point they were drawn or typed to
-// when that point is renamed, when the table closes up after a deletion or a duplicate
-// edit, and when the job is read again.
+// Records that hold a point by its number and a copy of its name: the connection vertices,
+// the points of the series route and the points a set-up was made from. They stay on the
+// point they were drawn, typed or set up on when that point is renamed, when the table
+// closes up after a deletion or a duplicate edit, and (the vertices and route points) when
+// the job is read again.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +18,17 @@ namespace kal {
 // the point table's store and rename carry along (the point list and the rows of the
 // browser and the sheet hold points by number alone). The record walk of the tests reads
 // each one listed here.
-enum class PointRecordKind { Vertex, RouteSlot, ParcelRecord };
+enum class PointRecordKind { Vertex, RouteSlot, ParcelRecord, SetUp };
 inline constexpr PointRecordKind kPointRecordKinds[] = {PointRecordKind::Vertex, PointRecordKind::RouteSlot,
-                                                        PointRecordKind::ParcelRecord};
+                                                        PointRecordKind::ParcelRecord,
+                                                        PointRecordKind::SetUp};
+
+// The points the set-ups kept from one computation to the next were made from: the saved
+// station's station and backsight, then the local frame's origin, height point and two
+// axis points (the station program's xy frame, the sections' base line). A figure given
+// by coordinates or typed holds no point there (number 0).
+inline constexpr std::size_t kSetUpPoints = 6;
+const LocalFramePoint& set_up_point(const Kalvori& k, std::size_t i);
 
 // Vertex v's hold on its point: its number and name copy.
 PointRef vertex_ref(const Kalvori& k, long v);
@@ -40,6 +50,7 @@ struct PointLinks {
   long point = 0;
   Sjis name;  // the point's name when they were taken
   std::vector<long> vertices, route_slots;
+  std::vector<std::size_t> set_ups;  // set_up_point indexes
 };
 PointLinks links_of_point(const Kalvori& k, long n);
 // The same for every point 1..last at once (entry i for point i, entry 0 empty).
@@ -47,16 +58,17 @@ std::vector<PointLinks> links_of_points(const Kalvori& k, long last);
 // The steps below are the point table's own (point_table.cpp): no other caller takes
 // them (scripts/check-point-writes.sh).
 //
-// After the rename of links.point: its vertices take its new name, its route slots'
-// labels too, and (`with_lots`) so do the parcel records of K.D that hold it.
+// After the rename of links.point: its vertices and set-up points take its new name, its
+// route slots' labels too, and (`with_lots`) so do the parcel records of K.D that hold it.
 void follow_rename(Kalvori& k, const PointLinks& links, bool with_lots = true);
 // The point links.point is to be removed in favour of the point `to` (an identical copy
-// kept in its place): its vertices and route slots go to `to`, with its name.
+// kept in its place): its vertices, route slots and set-up points go to `to`, with its name.
 void move_links(Kalvori& k, const PointLinks& links, long to);
 // The table closes up: `new_number` gives the new number of each slot, 0 for a removed
 // one. Vertices and route points follow their points; a vertex at a removed point goes to
 // the kept point of the same name and place when there is one (else keeps its number,
-// its segments being cut); a route slot at a removed point holds no point (0).
+// its segments being cut); a route slot at a removed point holds no point (0), and a
+// set-up point there is marked deleted.
 void renumber_links(Kalvori& k, const std::vector<double>& new_number);
 // The number each point has after the table closes up: `new_number`, where a removed
 // point is given the kept point of the same name and place (0 when there is none).

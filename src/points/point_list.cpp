@@ -16,6 +16,7 @@
 #include "points/point_file.h"
 #include "points/point_lookup.h"
 #include "points/point_name.h"
+#include "points/point_pick.h"
 #include "points/point_ref.h"
 
 namespace kal {
@@ -60,12 +61,14 @@ void append(Kalvori& k, double n) {
 
 void end_echo_row(Kalvori& k) { k.pf.print(nl); }
 
-// The end of a range: Enter ends it at the current point.
+// The end of a range: Enter takes the END the question shows, the highest number in
+// use. Blanks are looked up as the name they are: they never stand for that Enter.
 const Question kRangeEnd{.label = "   ~ no.",
                          .topic = 129,
                          .prompt = prompt_point,
                          .takes = Question::Takes::Text,
-                         .enter = Question::Enter::Default};
+                         .enter = Question::Enter::Default,
+                         .blanks_are_text = true};
 
 // A range of numbers: the start from the answer before its "-", the end asked.
 
@@ -80,15 +83,18 @@ void select_range(Kalvori& k, Sjis start) {
   pf.locate(35, -1);
   pf.print("END=", k.points.point_count);
   pf.locate(0, -1);
+  const double shown_end = k.points.point_count;
   const Answer range_end_answer = ask_labelled(k, kRangeEnd, [&] { pf.print(kRangeEnd.label); });
-  const bool end_typed = !range_end_answer.word().empty();
-  find_point_by_name(k, range_end_answer.word());
-  // A typed end that names no point ends the command too: no range runs to another point.
-  if (end_typed && w.lookup_failed == w.tiny_value) {
-    end_echo_row(k);
-    return;
+  double last = std::max(shown_end, 1.0);  // (an empty table shows 0: no point 0 is listed)
+  if (!range_end_answer.is_enter()) {
+    find_point_by_name(k, range_end_answer.word());
+    // A typed end that names no point ends the command: no range runs to another point.
+    if (w.lookup_failed == w.tiny_value) {
+      end_echo_row(k);
+      return;
+    }
+    last = w.cur_y;
   }
-  double last = w.cur_y;
   if (last >= first) {
     for (double n = first; n <= last; n += 1) append_marked(k, n);
   } else {
@@ -298,8 +304,11 @@ void read_result_point_file(Kalvori& k) {
         full = true;
         break;
       }
+      // A number alone stands for its point, and 0 for none: the numbers start at 1.
       Sjis why;
-      const long held = name.empty() ? static_cast<long>(n) : listed_point(k, {n, Sjis(name)}, listed, why);
+      long held = static_cast<long>(n);
+      if (!name.empty()) held = listed_point(k, {n, Sjis(name)}, listed, why);
+      else if (held == 0) why = "点番号でないので飛ばしました: " + Sjis(field.substr(0, 20));
       if (held == 0) {
         report.bad(at, why);
         continue;
@@ -516,6 +525,9 @@ bool run_list_command(Kalvori& k, const Sjis& t) {
 void prompt_point_list(Kalvori& k) {
   Work& w = k.work;
   Platform& pf = k.pf;
+  // A pick inside the list (a point typed by "I") takes no list of its own, which would
+  // put its points in this one's place, nor an entry of this one as its point.
+  const PickListPlace inside_the_list(k, kNoPickList);
   for (;;) {  // start over with an empty list
     w.selection_last = -1;
     w.cur_y = w.last_point;

@@ -15,7 +15,7 @@ const std::vector<NameFileKind>& name_file_kinds() {
       {NameFile::ParcelFile, "parcel file K.D", NameCuts::Control},
       {NameFile::SurveyTable, "land-survey table K.csv", NameCuts::Control},
       {NameFile::FieldBook, "field-book file .Y", NameCuts::CommaControl},
-      {NameFile::SdFile, "SD file .SD", NameCuts::Control, 9},
+      {NameFile::SdFile, "SD file .SD", NameCuts::Control, 8},
       {NameFile::SdSend, "SD coordinate records", NameCuts::CommaControl},
       {NameFile::Sdr3p, "SDR3P file .S3P", NameCuts::Control, 8},
       {NameFile::PointList, "point list .DD", NameCuts::CommaControl},
@@ -179,11 +179,7 @@ bool bears_written_name(std::string_view held, std::string_view written, std::si
 }
 
 std::vector<long> points_written_as(const PointTable& p, std::string_view written, std::size_t width) {
-  std::vector<long> out;
-  const long last = highest_point(p);
-  for (long i = 1; i <= last; ++i)
-    if (bears_written_name(p.point_names[i], written, width)) out.push_back(i);
-  return out;
+  return p.point_names.written_as(written, width, highest_point(p));
 }
 
 Sjis drawn_name(std::string_view held, std::string_view omitted) {

@@ -49,7 +49,7 @@ enum class NameFile {
   ParcelFile,   // the parcel file K.D
   SurveyTable,  // the land-survey table K.csv
   FieldBook,    // the field-book file .Y
-  SdFile,       // the SD field-book file .SD (read back into the field book's 9 columns)
+  SdFile,       // the SD field-book file .SD (a sight read back into the field book's 8 bytes)
   SdSend,       // the SD coordinate records sent over the serial line
   Sdr3p,        // the SDR3P file .S3P (a sight's target in 8 columns)
   PointList,    // a saved point list .DD
@@ -147,8 +147,9 @@ bool same_name(std::string_view a, std::string_view b);
 // written as the point file writes it (written_alike), or, for a name longer than
 // `width` bytes (when not 0), cut to them.
 bool bears_written_name(std::string_view held, std::string_view written, std::size_t width);
-// The points that bear `written` so, in ascending order. It scans the table: it is asked
-// only for a name that no point bears as it stands (points_named).
+// The points that bear `written` so, in ascending order, found through the table's
+// index (a run of them costs no scan of the table each). It is asked only for a name that
+// no point bears as it stands (points_named).
 std::vector<long> points_written_as(const PointTable& p, std::string_view written, std::size_t width);
 
 // Replaces the first occurrence of `find` in `name` that starts on a character (never

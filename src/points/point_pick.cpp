@@ -1,5 +1,8 @@
 #include "points/point_pick.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "console/prompt.h"
 #include "console/question.h"
 #include "drawing/point_plot.h"
@@ -50,7 +53,8 @@ const Question kPickX{.label = "X=",
                       .prompt = prompt_coordinate_pick,
                       .takes = Question::Takes::Text,
                       .enter = Question::Enter::Leaves,
-                      .commands = {"Q", "P", "F"}};
+                      .commands = {"Q", "P", "F"},
+                      .capitals_only = "F"};
 const Question kPickY{.label = "Y=",
                       .topic = 204,
                       .prompt = prompt_text,
@@ -63,6 +67,42 @@ const Question kPickZ{.label = "Z=",
                       .enter = Question::Enter::Default,
                       .below_low = " 座標が大きすぎます",
                       .above_high = " 座標が大きすぎます"};
+
+// The point list of an "O" answer, put where pick_list_from says; false where no list
+// may be typed (told). A list typed after entries the item holds is typed as any list is,
+// from entry 0, and then moved after them, those entries put back: a list longer than
+// the room after them keeps the points that fit, and says so.
+bool take_pick_list(Kalvori& k) {
+  Work& w = k.work;
+  Platform& pf = k.pf;
+  Table<std::int16_t>& sel = k.points.point_selection;
+  const double from = w.pick_list_from;
+  if (from < 0) {
+    pf.color(5);
+    pf.print(" ここでは点の一覧は使えません", nl);
+    pf.color(7);
+    return false;
+  }
+  if (from == 0) {
+    prompt_point_list(k);
+    return true;
+  }
+  const auto held_end = static_cast<long>(std::min(from, static_cast<double>(sel.bound()) + 1));
+  const std::vector<std::int16_t> held(sel.raw().begin(), sel.raw().begin() + held_end);
+  prompt_point_list(k);
+  const long typed = w.selection_last < 0 ? 0 : static_cast<long>(w.selection_last) + 1;
+  std::vector<std::int16_t> list(sel.raw().begin(), sel.raw().begin() + typed);
+  std::copy(held.begin(), held.end(), sel.raw().begin());
+  const long room = std::max(0L, static_cast<long>(sel.bound()) + 1 - held_end);
+  if (static_cast<long>(list.size()) > room) {
+    list.resize(static_cast<std::size_t>(room));
+    pf.print(" 一覧は ", static_cast<double>(room), " 点までなので、ここから後は入れませんでした", nl);
+  }
+  std::copy(list.begin(), list.end(), sel.raw().begin() + held_end);
+  w.selection_pos = static_cast<double>(held_end);
+  w.selection_last = list.empty() ? -1 : static_cast<double>(held_end + static_cast<long>(list.size()) - 1);
+  return true;
+}
 
 void pick(Kalvori& k, Path path) {
   Work& w = k.work;
@@ -77,7 +117,7 @@ void pick(Kalvori& k, Path path) {
       asked = Path::Number;
       w.lookup_retry = 0;
       w.local_mode = 1;
-      if (w.selection_pos <= w.selection_last) {
+      if (w.pick_list_from != kNoPickList && w.selection_pos <= w.selection_last) {
         w.cur_y = k.points.point_selection.at(w.selection_pos);
         w.selection_pos += 1;
         take_point(k);
@@ -105,7 +145,7 @@ void pick(Kalvori& k, Path path) {
         return;
       }
       if (u == "O") {
-        prompt_point_list(k);
+        take_pick_list(k);
         path = Path::Number;
         continue;
       }
@@ -183,6 +223,12 @@ void pick(Kalvori& k, Path path) {
 }
 
 }  // namespace
+
+PickListPlace::PickListPlace(Kalvori& k, double from) : k_(k), kept_(k.work.pick_list_from) {
+  k.work.pick_list_from = from;
+}
+
+PickListPlace::~PickListPlace() { k_.work.pick_list_from = kept_; }
 
 void get_point(Kalvori& k) {
   Work& w = k.work;

@@ -5,6 +5,24 @@
 
 namespace kal {
 
+// pick_list_from while no point list may be typed at a pick: "O" is refused there, and
+// no entry of point_selection is taken as a pending one.
+inline constexpr double kNoPickList = -1;
+
+// Sets where a point list typed at a pick goes (pick_list_from) for as long as it lives,
+// and puts back the place before it however the routine leaves.
+class PickListPlace {
+ public:
+  PickListPlace(Kalvori& k, double from);
+  ~PickListPlace();
+  PickListPlace(const PickListPlace&) = delete;
+  PickListPlace& operator=(const PickListPlace&) = delete;
+
+ private:
+  Kalvori& k_;
+  double kept_;
+};
+
 // Keeps the point in hand (prev_*, prev_target_*), found_z = 0, then the coordinate
 // path when pick_mode is 1 and the number path otherwise.
 void get_point(Kalvori& k);

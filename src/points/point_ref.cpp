@@ -75,6 +75,7 @@ long listed_point(const Kalvori& k, const PointRef& ref, const ListedNames& list
 LocalFramePoint point_as_it_stands(const Kalvori& k, double n) {
   const PointTable& p = k.points;
   LocalFramePoint s;
+  s.jobs_read = p.jobs_read;
   if (n < 1 || n > p.point_count) return s;
   s.number = n;
   s.name = p.point_names.at(n);
@@ -84,25 +85,34 @@ LocalFramePoint point_as_it_stands(const Kalvori& k, double n) {
   return s;
 }
 
-LocalFramePoint point_found_again(const Kalvori& k, const LocalFramePoint& was) {
+LocalFramePoint point_found_again(const Kalvori& k, const LocalFramePoint& was, Sjis& why) {
   const PointTable& p = k.points;
-  double n = was.number;
-  if (n > p.point_count || !same_name(p.point_names.at(n), was.name))
-    n = static_cast<double>(first_point_named(p, was.name, NameLookup::Record));
-  return n == 0 ? LocalFramePoint{} : point_as_it_stands(k, n);
+  const Sjis shown = sjis_trim(was.name);
+  if (!was.deleted) {
+    if (point_bears(k, was.number, was.name)) return point_as_it_stands(k, was.number);
+    // Another job was read in place since: the table's edits never reached the record.
+    if (was.jobs_read != p.jobs_read) {
+      const std::vector<long> named = points_named(p, was.name, NameLookup::Record);
+      if (named.size() == 1) return point_as_it_stands(k, static_cast<double>(named.front()));
+      if (named.size() > 1) {
+        why = shown + " が" + sjis_trim(number_to_string(static_cast<double>(named.size()))) +
+              "点あり、どれか決められません";
+        return {};
+      }
+    }
+  }
+  why = shown + " がありません";
+  return {};
 }
 
 bool find_points_again(const Kalvori& k, std::initializer_list<LocalFramePoint*> points, bool skip_none,
                        bool& moved, bool& shifted, Sjis& why) {
   for (LocalFramePoint* src : points) {
-    if (skip_none && src->number == 0) continue;
-    const LocalFramePoint at = point_found_again(k, *src);
-    if (at.number == 0) {
-      why = sjis_trim(src->name) + " がありません";
-      return false;
-    }
+    if (skip_none && src->number == 0 && !src->deleted) continue;
+    const LocalFramePoint at = point_found_again(k, *src, why);
+    if (at.number == 0) return false;
     // A point found under another number (another job read) is followed there.
-    if (at.number != src->number) moved = true;
+    if (at.number != src->number || at.jobs_read != src->jobs_read) moved = true;
     if (at.x != src->x || at.y != src->y || at.z != src->z) shifted = true;
     *src = at;
   }

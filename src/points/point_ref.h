@@ -6,7 +6,8 @@
 // every one of them: the point it was given, through a rename (the copy follows the
 // point), a deletion or another closing up of the table (the number follows the point),
 // a spreadsheet pass and a save and read (the copy finds the point again where the
-// number has gone to another one).
+// number has gone to another one). The points a set-up was made from (point_found_again)
+// are carried so too.
 //
 // Two points are one point only when they are one slot of the table: two points of one
 // name, or at one place, stay two.
@@ -47,12 +48,15 @@ long held_point(const Kalvori& k, const PointRef& ref, Namesake which);
 
 // Point n as it stands (number 0: no such point).
 LocalFramePoint point_as_it_stands(const Kalvori& k, double n);
-// A point a kept figure was made from, as it stands now (number 0: gone): at its number
-// under its name, else the first point of that name.
-LocalFramePoint point_found_again(const Kalvori& k, const LocalFramePoint& was);
-// Each of `points` found again and taken as it stands (a point of number 0 passed over
-// where `skip_none`): false, with `why`, when one is gone; `moved` is set when one is
-// found under another number, `shifted` when one stands elsewhere.
+// A point a kept figure was made from, as it stands now (number 0: gone, the reason in
+// `why`). The table's edits carry the record with its point, so its point is the one at
+// its number while that bears its name, and none once deleted. A record kept across a job
+// read in place finds its point again by its name where one point alone bears it.
+LocalFramePoint point_found_again(const Kalvori& k, const LocalFramePoint& was, Sjis& why);
+// Each of `points` found again and taken as it stands (a point of number 0 that was never
+// a point of the table passed over where `skip_none`): false, with `why`, when one is
+// gone; `moved` is set when one is found under another number or in another job,
+// `shifted` when one stands elsewhere.
 bool find_points_again(const Kalvori& k, std::initializer_list<LocalFramePoint*> points, bool skip_none,
                        bool& moved, bool& shifted, Sjis& why);
 

@@ -279,6 +279,7 @@ bool points_unsaved(const Kalvori& k) {
 
 void clear_point_table(Kalvori& k) {
   recreate_point_arrays(k);
+  ++k.points.jobs_read;
   k.points.saved_file.clear();
   k.points.job_file_partial = false;
   long cap = k.points.point_capacity;
@@ -595,6 +596,37 @@ const std::vector<NameEntry>* NameTable::held() const {
   return &held_.entries;
 }
 
+namespace {
+
+// The keys of the written index (NameTable::written_index): a name as the point file writes it,
+// and a name longer than `width` cut to it, each as the reader takes it (without blanks at
+// either end).
+Sjis written_key(std::string_view name) { return "W" + sjis_trim(point_file_name(sjis_trim_view(name))); }
+Sjis cut_key(std::string_view cut) { return "C" + Sjis(cut); }
+
+}  // namespace
+
+const std::vector<NameEntry>* NameTable::written_index(std::size_t width) const {
+  if (written_.current && written_width_ != width) written_.current = false;
+  if (!written_.current && ++written_.lookups < 2) return nullptr;
+  if (!written_.current) {
+    const auto& names = names_.raw();
+    std::vector<NameEntry>& e = written_.entries;
+    e.clear();
+    e.reserve(names.size());
+    for (std::size_t i = 1; i < names.size(); ++i) {
+      const std::string_view name = sjis_trim_view(names[i]);
+      e.emplace_back(written_key(name), static_cast<long>(i));
+      if (width > 0 && name.size() > width)
+        e.emplace_back(cut_key(sjis_rtrim_view(left_whole_chars(name, width))), static_cast<long>(i));
+    }
+    std::sort(e.begin(), e.end());
+    written_width_ = width;
+    written_.current = true;
+  }
+  return &written_.entries;
+}
+
 void NameTable::set(long i, const Sjis& name) {
   Sjis& slot = names_[i];
   auto move_entry = [i](Index& x, const Sjis& from, const Sjis& to, bool with_heads) {
@@ -610,6 +642,8 @@ void NameTable::set(long i, const Sjis& name) {
   };
   move_entry(exact_, slot, name, true);
   if (held_.current) move_entry(held_, held_name(slot), held_name(name), false);
+  written_.current = false;
+  written_.lookups = 0;
   slot = name;
 }
 
@@ -681,6 +715,25 @@ std::vector<long> NameTable::held_named(std::string_view name, long last) const 
   std::vector<long> out;
   for (auto it = from; it != e->end() && it->first == want && it->second <= last; ++it)
     out.push_back(it->second);
+  return out;
+}
+
+std::vector<long> NameTable::written_as(std::string_view written, std::size_t width, long last) const {
+  std::vector<long> out;
+  const auto* e = written_index(width);
+  if (!e) {
+    const auto& n = names_.raw();
+    for (long i = 1; i <= last && i < static_cast<long>(n.size()); ++i)
+      if (bears_written_name(n[static_cast<std::size_t>(i)], written, width)) out.push_back(i);
+    return out;
+  }
+  const std::string_view file = sjis_trim_view(written);
+  for (const Sjis& key : {written_key(file), cut_key(file)})
+    for (auto it = std::lower_bound(e->begin(), e->end(), NameEntry(key, 0));
+         it != e->end() && it->first == key; ++it)
+      if (it->second <= last) out.push_back(it->second);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
 

@@ -6,6 +6,7 @@
 // ("9" none), byte 2 the mark digit, then the code proper; "NULL" marks a point for
 // deletion.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <source_location>
@@ -55,6 +56,10 @@ class NameTable {
   // The points 1..last whose held name (held_name) is the held form of `name`, in
   // ascending order. The name rule's one lookup (points_named) asks it.
   std::vector<long> held_named(std::string_view name, long last) const;
+  // The points 1..last that bear `written`, a name as a file holds it (bears_written_name
+  // with `width`), in ascending order: the lookup of a name no point bears as it stands
+  // (points_written_as).
+  std::vector<long> written_as(std::string_view written, std::size_t width, long last) const;
 
  private:
   using Entry = std::pair<Sjis, long>;
@@ -67,15 +72,20 @@ class NameTable {
     int lookups = 0;  // lookups since the last change
   };
   void changed() {
-    exact_.current = held_.current = false;
-    exact_.lookups = held_.lookups = 0;
+    exact_.current = held_.current = written_.current = false;
+    exact_.lookups = held_.lookups = written_.lookups = 0;
   }
   // The index, or null when this lookup is to scan the table.
   const std::vector<Entry>* exact() const;
   const std::vector<Entry>* held() const;
+  // The written index: each point under its name as the point file writes it ("W" and
+  // the name) and, for a name longer than `width`, under that name cut to it ("C" and the
+  // cut name).
+  const std::vector<Entry>* written_index(std::size_t width) const;
 
   Table<Sjis> names_;
-  mutable Index exact_, held_;
+  mutable Index exact_, held_, written_;
+  mutable std::size_t written_width_ = 0;
 };
 
 // One coordinate column of the points (X, Y or Z). It is read freely; a value enters it
@@ -123,6 +133,7 @@ class PointNames : private NameTable {
   using NameTable::held_named;
   using NameTable::named;
   using NameTable::with_prefix;
+  using NameTable::written_as;
   const Sjis& at(double i, Loc loc = Loc::current()) const { return NameTable::at(i, loc); }
   const Sjis& operator[](long i) const { return NameTable::operator[](i); }
 
@@ -155,6 +166,10 @@ struct PointTable {
   Table<std::int16_t> calc_points;
   // A digest of the points and connection lines as the job's file last held them.
   std::uint64_t saved_digest = 0;
+  // How many times the table was emptied for another job (delete_all_points). A set-up
+  // kept from before such a read holds a number of the table before: it finds its point
+  // again by its name (point_found_again).
+  std::uint64_t jobs_read = 0;
   // The file that holds the job whole, as last saved or read ("" for none known); and
   // whether some points chosen were saved over that file, which then lacks the others:
   // the job is then unsaved until it is saved whole or another is read.
@@ -203,9 +218,10 @@ void mark_point_stored(Kalvori& k, double i, bool stored = true);
 
 // ---- The one store and rename of a point ----
 // Every record that holds a point (a connection vertex, a point slot of the series route
-// with its label, a boundary or triangle record of a parcel in K.D; the point list and the
-// rows of the browser and the sheet hold points by number) stays on its point through
-// these: no caller has a step of its own to take.
+// with its label, a boundary or triangle record of a parcel in K.D, a point the saved
+// station or the local frame was set up from; the point list and the rows of the browser
+// and the sheet hold points by number) stays on its point through these: no caller has a
+// step of its own to take.
 //
 // The table's roads by which a point's name or number changes; every road of the program
 // (the point input, the correction, the browser, the sheet, the registrations, the reads,
@@ -284,7 +300,7 @@ void recount_points(Kalvori& k);
 // The table's delete of every point: the point arrays, the connection-line store,
 // route_data and vertical_alignment emptied together, so that no record is left on a point
 // that is gone; line_vertex_count = 0. point_count, next_point_no, point_selection and
-// route_labels stay. No file then holds the job.
+// route_labels stay. No file then holds the job; jobs_read counts one more.
 void delete_all_points(Kalvori& k);
 // The table's delete of the points above `kept` (up to point_count): closed up as a
 // deletion closes the table up, the records on them going with them; point_count is

@@ -7,6 +7,7 @@
 #include "console/question.h"
 #include "console/view.h"
 #include "frame/frame.h"
+#include "frame/work_files.h"
 #include "platform/number_text.h"
 #include "results/result_menu_items.h"
 #include "results/results.h"
@@ -75,7 +76,11 @@ const Question kShortResultMenu{.label = " 結果 1:ﾌﾟﾘﾝﾄ  2:ｴﾃﾞ
     pf.printer.release();
     pf.files.close_all();
     if (k.settings.ZD >= 3) to_main_menu(k, 0);
-    pf.files.open(results_file_name(k), FileMode::Append, 5, WritePurpose::ProgramFile);
+    // A results file that cannot be opened holds no results to offer: the main menu tells why.
+    const Sjis results = results_file_name(k);
+    if (!write_work_file(k, results,
+                         [&] { pf.files.open(results, FileMode::Append, 5, WritePurpose::ProgramFile); }))
+      to_main_menu(k, 0);
     if (pf.files.lof(5) < 100) to_main_menu(k, 0);
     pf.files.close_all();
 

@@ -7,6 +7,11 @@ namespace kal {
 
 [[noreturn]] void finish_computation(Kalvori& k);
 void reset_results_file(Kalvori& k);
+// The same at a pass of the main menu: where no empty file can be made beside the results
+// file (a disk with no free inode), it is cut to nothing in place and opened for appending,
+// so that the last computation's results are never shown as the next one's; the failure is
+// raised all the same.
+void empty_results_file(Kalvori& k);
 // The results file cut back to its first `size` bytes (where a station's block began), then
 // open on channel 5 for appending.
 void cut_results_file(Kalvori& k, long size);

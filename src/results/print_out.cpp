@@ -73,24 +73,23 @@ const Question kPrintSize{.label = "ﾌｫﾝﾄ,ｻｲｽﾞ",
                           .high = std::numeric_limits<double>::infinity(),
                           .enter = Question::Enter::Default,
                           .commands = {"明", "ｺﾞｼ"}};
-// The work's name, the date (Enter keeps today's) and whether a page is begun at every
-// block (0, Enter, or 1).
+// The work's name, the date (Enter keeps today's) and what a "_" line between blocks
+// does: 0 (Enter) an empty line, 1 a new page, any other number nothing (the book printed
+// without its separators).
 const Question kWorkName{.label = "作業名＝ ",
                          .topic = 253,
                          .prompt = prompt_text,
                          .takes = Question::Takes::Text,
-                         .enter = Question::Enter::Default};
+                         .enter = Question::Enter::Default,
+                         .blanks_are_text = true};
 const Question kPrintDate{.label = "年月日＝ ",
                           .topic = 190,
                           .prompt = prompt_text,
                           .takes = Question::Takes::Text,
-                          .enter = Question::Enter::Default};
-const Question kPageAtBlock{.label = " _ 毎改ﾍﾟｰｼﾞ[0,1] 0 ",
-                            .topic = 191,
-                            .prompt = prompt_text,
-                            .takes = Question::Takes::Choice,
-                            .enter = Question::Enter::Default,
-                            .choices = {0, 1}};
+                          .enter = Question::Enter::Default,
+                          .blanks_are_text = true};
+const Question kPageAtBlock{
+    .label = " _ 毎改ﾍﾟｰｼﾞ[0,1] 0 ", .topic = 191, .prompt = prompt_text, .enter = Question::Enter::Default};
 
 // "ﾌｫﾝﾄ,ｻｲｽﾞ": the font chosen by its word, the size typed (11 when none). A size no page
 // can be laid out in is named and asked again.

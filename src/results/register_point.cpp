@@ -5,6 +5,7 @@
 #include "console/prompt.h"
 #include "console/question.h"
 #include "console/view.h"
+#include "drawing/line_room.h"
 #include "drawing/point_plot.h"
 #include "drawing/view_graphics.h"
 #include "frame/frame.h"
@@ -52,6 +53,8 @@ void append_vertex_pair(Kalvori& k) {
   w.point_code_text = w.line_type_text + sjis_trim(number_to_string(w.point_mark));
   set_line_style_for_type(k);
   double last = p.point_count;
+  // A full store takes no segment; the point is still registered.
+  if (!line_store_has_room(k, 2)) return;
   l.line_vertex_count += 1;
   l.line_vertex_point.at(l.line_vertex_count) = store_int16(last);
   l.line_vertex_name.at(l.line_vertex_count) = p.point_names.at(last);

@@ -12,6 +12,22 @@ void reset_results_file(Kalvori& k) {
   f.open_emptied(results_file_name(k), 5, WritePurpose::ProgramFile);
 }
 
+void empty_results_file(Kalvori& k) {
+  Files& f = k.pf.files;
+  try {
+    reset_results_file(k);
+  } catch (const ProgramError&) {
+    const Sjis name = results_file_name(k);
+    if (!f.is_open(5) && f.cut_quietly(name, 0, WritePurpose::ProgramFile)) {
+      try {
+        f.open(name, FileMode::Append, 5, WritePurpose::ProgramFile);
+      } catch (const ProgramError&) {
+      }
+    }
+    throw;
+  }
+}
+
 // The results file cut back to where the station's block began.
 void cut_results_file(Kalvori& k, long size) {
   Files& f = k.pf.files;

@@ -2,6 +2,7 @@
 // series route.
 #include <cmath>
 
+#include "drawing/line_room.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -28,8 +29,8 @@ double station_true_distance(const RouteTables& r) {
 void append_route_vertex(Kalvori& k, double point, const Sjis& name, double line_type, double layer,
                          const Sjis& arc_text) {
   LineStore& l = k.lines;
-  // The count is raised once the vertex is stored: a full store fails (error 9) with the
-  // count still naming vertices of the store.
+  // A full store takes no more of the route's line; its stations are still stored.
+  if (!line_store_has_room(k)) return;
   const double v = l.line_vertex_count + 1;
   l.line_vertex_point.at(v) = store_int16(point);
   l.line_vertex_name.at(v) = name;
@@ -56,7 +57,7 @@ void append_route_line_node(Kalvori& k) {
   r.node_line_type = 6;
   r.node_arc_text.clear();
   append_route_line_node(k);
-  r.route_labels.at(end_slot) = left("$ " + end_name + Sjis(8, ' '), 12);
+  r.route_labels.at(end_slot) = route_point_label(k, end_name);
   r.route_labels.at(end_slot + 1) = "終了コード";
   // The last straight runs from the last IP along the outgoing bearing.
   const double start_x = w.occupied_x, start_y = w.occupied_y;

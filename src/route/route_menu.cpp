@@ -95,12 +95,15 @@ void hand_over_converted_points(Kalvori& k) {
   w.selection_last = n - 2;
   double& file_menu_item = w.direction_angle;
   file_menu_item = 1;
-  // Not the job's own file yet: it becomes the job's once written.
+  // Not the job's own file yet: it becomes the job's once written. The point file and
+  // its line file replace the old ones together, or neither does, as the job's save.
+  k.pf.files.begin_job_save();
   open_output_file(k, WritePurpose::UserOutput);
   write_point_file(k);
   k.pf.files.close({1});
   name_job_after_chosen_file(k);
   write_line_file(k);
+  k.pf.files.commit_job_save();
   file_menu_item = 3;
   delete_all_points(k);
   if (w.conversion_mode <= 2) {
@@ -143,11 +146,11 @@ void save_handed_over_profile_set_up(Kalvori& k) {
   mark_route_tables_saved(k);
 }
 
-// The route menu: the items offered (with the set-up's decimal part) and 0, Enter or Q for
-// the end of the computation.
+// The route menu: the items offered (with the set-up's decimal part, and a title typed
+// after the number naming the work) and 0, Enter or Q for the end of the computation.
 const Question kRouteMenu{.label = " 5:縦断勾配計算   6:一連路線計算   7:線形ﾌｧｲﾙ     8:結線 ",
                           .topic = 63,
-                          .prompt = prompt_number,
+                          .prompt = prompt_item_with_title,
                           .low = 0,
                           .high = 32767,  // a number past the items ends as before
                           .enter = Question::Enter::Leaves,

@@ -1,5 +1,7 @@
 #include "route/route_tables.h"
 
+#include <algorithm>
+
 #include "console/prompt.h"
 #include "console/question.h"
 #include "drawing/line_file.h"
@@ -9,6 +11,17 @@
 #include "points/point_file.h"
 
 namespace kal {
+
+Sjis route_point_label(Kalvori& k, const Sjis& name) {
+  // "$ " and the name followed by eight blanks, in twelve bytes, as the alignment files
+  // have always held it; a longer name is cut before a character, never inside one, and said.
+  Sjis label = left_whole_chars("$ " + name + Sjis(8, ' '), 12);
+  label.resize(std::max<std::size_t>(label.size(), name.size() > 10 ? 12 : 0), ' ');
+  if (name.size() > 10)
+    k.pf.print(" 路線の点名 ", sjis_trim(name), " は 10 バイトまでなので ", sjis_trim(mid(label, 3)),
+               " と記録します", nl);
+  return label;
+}
 
 void load_profile_item_names(Kalvori& k) {
   static const char* const names[28] = {

@@ -104,6 +104,10 @@ struct RouteTables {
 // profile_item_names 0..27: the names of the profile row items.
 void load_profile_item_names(Kalvori& k);
 
+// The point part of a route slot's label for a point's name ("$ " and ten bytes); a
+// longer name is shortened at a character boundary, and the user is told.
+Sjis route_point_label(Kalvori& k, const Sjis& name);
+
 // "メモリーをクリアします[Y,N]Y ": true unless the answer is N (either case).
 bool confirm_route_memory_clear(Kalvori& k);
 

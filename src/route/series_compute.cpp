@@ -259,7 +259,7 @@ void compute_series_route(Kalvori& k) {
   static const char* const header_labels[5] = {"始点追加距離", "測点間隔", "最初のIP番号", "中心+縦勾",
                                                "距離丸め"};
   for (long i = 0; i < 5; ++i) r.route_labels.at(i) = header_labels[i];
-  r.route_labels.at(5) = left("$ " + w.cur_name + Sjis(8, ' '), 12) + " ｽﾀｰﾄ点";
+  r.route_labels.at(5) = route_point_label(k, w.cur_name) + " ｽﾀｰﾄ点";
   for (long s = 6;; s += 4) {
     r.record_cursor = static_cast<double>(s);
     take_record_point(k, s);

@@ -213,7 +213,7 @@ void compute_ip(Kalvori& k) {
   }
 
   const Sjis ip_name = k.points.point_names.at(ip_point);
-  r.route_labels.at(ip_slot) = left("$ " + ip_name + Sjis(8, ' '), 12) +
+  r.route_labels.at(ip_slot) = route_point_label(k, ip_name) +
                                left("IP." + plain_number(kk) + Sjis(7, ' '), 10) +
                                "IA=" + format_4_decimals(degrees_to_dms(h - 180));
   r.route_labels.at(ip_slot + 1) = "R";

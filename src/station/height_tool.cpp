@@ -23,7 +23,8 @@ const Question kToolCommand{.label = "Tool=",
                             .prompt = prompt_plain_line,
                             .takes = Question::Takes::Text,
                             .enter = Question::Enter::Leaves,
-                            .commands = {"Q"}};
+                            .commands = {"Q"},
+                            .commands_in_any_form = true};
 // The numbers of the tool's commands. Enter keeps the ratio; at the heights it passes to
 // the next way of giving the height; elsewhere it is 0. "Q" at the ratio or a height
 // leaves the slope command with nothing changed.

@@ -51,6 +51,12 @@ const Question kRodTargetHeight{
 
 }  // namespace
 
+bool sight_is_vertical(double zenith_degrees) {
+  // A thousandth of a second of arc is 5e-9: no reading is finer; the rounding of sin
+  // near a half turn is 1e-15 at a few turns.
+  return std::fabs(sin_degrees(zenith_degrees)) < 1e-9;
+}
+
 void input_rod_distance(Kalvori& k) {
   Work& w = k.work;
   // The command typed (the callers act on it), or the number as typed.
@@ -230,22 +236,28 @@ void show_continuous_reading(Kalvori& k) {
   double& angle_off = w.measured_z;
   const double v = dms_to_degrees(w.obs_vertical_angle);
   const double h = dms_to_degrees(w.obs_horizontal_angle);
-  const double slope = std::fabs(distance_to_target / sin_degrees(v + 1e-16));
+  // A sight straight up or down reaches the target's plan distance at no slope distance
+  // and no height: they are not shown.
+  const bool vertical = sight_is_vertical(v);
+  const double slope = vertical ? 0 : std::fabs(distance_to_target / sin_degrees(v + 1e-16));
   pf.locate(0, 2);
   pf.color(5);
   const Sjis h_text = traverse_detail::angle_text_of(k, h);
   const Sjis v_text = traverse_detail::angle_text_of(k, v);
-  pf.print(print_using("H=&          &  V=&          &  Is=#######.###", {h_text, v_text, slope}), nl);
+  if (vertical) pf.print(print_using("H=&          &  V=&          &  Is=          ", {h_text, v_text}), nl);
+  else pf.print(print_using("H=&          &  V=&          &  Is=#######.###", {h_text, v_text, slope}), nl);
   angle_off = h - dms_to_degrees(setout_angle);
   if (angle_off > 180) angle_off -= 360;
   if (angle_off < -180) angle_off += 360;
   const double sideways = distance_to_target * w.pi * angle_off / 180;
   pf.print(
       print_using("h=&          &  l=######.###", {traverse_detail::angle_text_of(k, angle_off), sideways}));
-  if (w.saved_instrument_height != 0 && w.obs_vertical_angle != 0) {
+  if (w.saved_instrument_height != 0 && w.obs_vertical_angle != 0 && !vertical) {
     w.measured_z = cos_degrees(v) * slope + standing_saved_station(k).z + w.saved_instrument_height -
                    w.saved_target_height;
     pf.print(print_using("    z=#######.###", {w.measured_z - w.found_z}));
+  } else if (vertical && w.saved_instrument_height != 0) {
+    pf.print("    z=           ");
   }
   pf.print(nl);
   pf.color(7);

@@ -5,6 +5,11 @@
 
 namespace kal {
 
+// Whether a zenith angle (in degrees) sights straight up or down: its sine is 0, to the
+// rounding of the angle (0, 180, 360, -180, 179-59-60 ...). Such a sight meets no height
+// at a plan distance: the plan distance divided by its sine has no value.
+bool sight_is_vertical(double zenith_degrees);
+
 // "IS=" (slope distance) or "IL=" (plan distance); "C" switches between them. The answer
 // in capitals is left in field_command, its value in rod_distance.
 void input_rod_distance(Kalvori& k);

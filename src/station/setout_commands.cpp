@@ -31,7 +31,8 @@ const Question kSetoutCommand{.label = "W=",
                               .prompt = prompt_coordinate_value,
                               .takes = Question::Takes::Text,
                               .enter = Question::Enter::Default,
-                              .commands = {"P", "*", "/", "+", "-", "=", "K", "Q"}};
+                              .commands = {"P", "*", "/", "+", "-", "=", "K", "Q"},
+                              .commands_in_any_form = true};
 // How many of the parts the reference length is divided into the set-out length takes.
 // Enter leaves the division with no length, as no part of the length was given.
 const Question kDivisionParts{.label = "ﾌﾞﾝﾉ ",

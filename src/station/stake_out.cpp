@@ -182,11 +182,13 @@ void stake_out_point(Kalvori& k) {
         if (!read_angles_continuously(k)) continue;
       } else if (c == "V") {
         const double& distance_to_target = w.horizontal_distance;
-        // A zenith angle of 0 (Enter) sights no height along the ground.
+        // A sight straight up or down (0 or Enter, 180, 360 ...) meets no height at the
+        // target's plan distance.
         for (;;) {
           w.obs_vertical_angle = ask(k, kSightVerticalAngle).value_or(0);
-          if (sin_degrees(dms_to_degrees(w.obs_vertical_angle)) != 0) break;
-          pf.print(" 鉛直角が 0 なので計算できません", nl);
+          if (!sight_is_vertical(dms_to_degrees(w.obs_vertical_angle))) break;
+          pf.print(" 鉛直角が ", sjis_trim(number_to_string(w.obs_vertical_angle)), " なので計算できません",
+                   nl);
         }
         const double v = dms_to_degrees(w.obs_vertical_angle);
         w.measured_z = standing_saved_station(k).z + w.saved_instrument_height +

@@ -52,7 +52,8 @@ const Question kBmpRead{.label = " 読取り ＯＫ",
                         .prompt = prompt_coordinate_pick,
                         .takes = Question::Takes::Text,
                         .enter = Question::Enter::Default,
-                        .commands = {"F"}};
+                        .commands = {"F"},
+                        .commands_in_any_form = true};
 
 }  // namespace
 
@@ -67,6 +68,7 @@ const Question kBmpRead{.label = " 読取り ＯＫ",
   choose_file_to_use(k);
   if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
   load_background_picture(k);
+  name_nameless_job_after_chosen_file(k);
   for (;;) {
     next_point_name(k);
     Sjis pending = w.cur_name;

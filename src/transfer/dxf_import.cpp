@@ -609,6 +609,7 @@ A:
     report_and_wait(k_, " " + file_name_of(w_.file_path) + " はDXFファイルではありません");
     transfer_menu(k_);
   }
+  name_nameless_job_after_chosen_file(k_);
   pf.color(7);
   pf.print(nl);
   const Answer mode = ask(k_, kImportMode);

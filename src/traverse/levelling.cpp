@@ -7,6 +7,7 @@
 
 #include "console/prompt.h"
 #include "console/question.h"
+#include "drawing/line_room.h"
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -503,7 +504,7 @@ void register_level_heights(Kalvori& k) {
     if (first == "A") {
       // A levelling note, not a point code: no code, no line.
       p.point_codes.at(n).clear();
-    } else {
+    } else if (line_store_has_room(k)) {
       LineStore& l = k.lines;
       l.line_vertex_count += 1;
       l.line_vertex_point.at(l.line_vertex_count) = store_int16(n);

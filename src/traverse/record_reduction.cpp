@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/prompt.h"
+#include "drawing/line_room.h"
 #include "fieldbook/fieldbook.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
@@ -29,7 +30,7 @@ bool name_stored_below_count(const Kalvori& k, const Sjis& name) {
 void append_record_vertex(Kalvori& k) {
   Work& w = k.work;
   LineStore& l = k.lines;
-  if (name_stored_below_count(k, w.cur_name)) return;
+  if (name_stored_below_count(k, w.cur_name) || !line_store_has_room(k)) return;
   l.line_vertex_count += 1;
   l.line_vertex_point.at(l.line_vertex_count) = store_int16(k.points.point_count);
   l.line_vertex_name.at(l.line_vertex_count) = w.cur_name;
@@ -202,6 +203,13 @@ void reduce_record_observation(Kalvori& k) {
   parse_observation_record(k);
   w.print_name_field = w.cur_name;
   print_observation_line(k);
+  // A sight of no distance gives a direction only: no point is registered for it.
+  if (w.annotation_text == "'" && w.drawing_scale == 0) {
+    const Sjis said = " " + sjis_trim(w.cur_name) + " は距離の無い観測なので点にしません";
+    k.pf.print(said, nl);
+    if (k.settings.ZD <= 2 && w.calculation_print_mode <= 1) k.pf.fprint(kResults, said, nl);
+    return;
+  }
   // Without heights the point gets none (not one left from an earlier point).
   if (w.instrument_height_set == 0) w.cur_z = 0;
   // The adjustment's passes 2 and 3 give the legs of connecting and closed traverses

@@ -10,6 +10,7 @@
 #include "frame/help.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_layout.h"
 #include "points/point_name.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_internal.h"
@@ -114,8 +115,13 @@ constexpr ObservationField kDistanceField{2, 8, "0000"}, kVerticalField{10, 9, "
     kHorizontalField{19, 9, "00000"};
 constexpr long kTargetHeightStart = 28, kTargetHeightWidth = 7;
 
+// Zeros go after the decimals, so that a short text is not taken in single precision; a
+// plain decimal without a point is the number it spells (its point goes first), and any
+// other text is read as before, so that its fault is still told.
 double field_value(const Sjis& rec, const ObservationField& f) {
-  return string_to_number(without_blanks(mid(rec, f.start, f.width)) + f.zeros);
+  Sjis text = without_blanks(mid(rec, f.start, f.width));
+  if (field_number(text) && text.find('.') == Sjis::npos) text += ".";
+  return string_to_number(text + f.zeros);
 }
 
 double target_height_value(const Sjis& rec) {

@@ -70,6 +70,25 @@ bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
   return ask_yes_or_no(k, kProfileReplacesJob);
 }
 
+// The profile's point file (the points listed) and, beside it, the old line file of its
+// name (looked at by the question before) set aside as NAME.SEN~ and named, in one commit:
+// a program killed on the way leaves both old files or both new ones (the next look
+// finishes the save), never the new points beside the old lines, and no answer leaves
+// them so either.
+void write_profile_pair(Kalvori& k, const Sjis& line_file) {
+  Files& f = k.pf.files;
+  f.begin_job_save();
+  // Not the job's own file yet: it becomes the job's once written.
+  open_output_file(k, WritePurpose::UserOutput);
+  write_point_file(k);
+  f.close({1});
+  if (f.exists(line_file) && side_file_may_be_written(k, WriteRoad::HandOverLineFile, line_file))
+    f.set_aside_at_commit(line_file, [&k, line_file] {
+      k.pf.print(nl, "　古い結線ファイルを ", line_file, "~ に移しました", nl);
+    });
+  f.commit_job_save();
+}
+
 // The profile's points, from first_attribute_point on, into a point file of their own,
 // which may then take the job's place; `own_points` is the job's count before them.
 [[noreturn]] void write_profile_point_file(Kalvori& k, double own_points) {
@@ -93,12 +112,13 @@ bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
     if (i + 1 > w.reg_point_no) break;
   }
   w.selection_last = n - 1;
-  // Not the job's own file yet: it becomes the job's once written.
-  open_output_file(k, WritePurpose::UserOutput);
-  write_point_file(k);
-  k.pf.files.close({1});
   Sjis line_file = companion_file(k, ".SEN");
-  if (!profile_may_replace_job(k, line_file)) {
+  // Asked before anything is written: whatever the answer, the profile's point file and
+  // the old line file of that name (another drawing's lines, which the next opening would
+  // join to the new points by their numbers) are one save.
+  const bool replaces = profile_may_replace_job(k, line_file);
+  write_profile_pair(k, line_file);
+  if (!replaces) {
     // The profile is saved; the job stays, with the profile points after its own.
     s.ZA = w.work_text_g;
     go_to(Entry::RepeatLastProgram);
@@ -130,8 +150,6 @@ bool profile_may_replace_job(Kalvori& k, const Sjis& line_file) {
   s.ZA = profile_name;
   w.direction_angle = 3;
   delete_all_points(k);
-  if (k.pf.files.exists(line_file) && side_file_may_be_written(k, WriteRoad::HandOverLineFile, line_file))
-    k.pf.files.kill(line_file, WritePurpose::UserOutput);
   k.lines.line_file_loaded = 0;
   w.profile_pending = 1;
   w.profile_vertical_scale = 1000;

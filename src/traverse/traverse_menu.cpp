@@ -26,17 +26,19 @@ namespace {
 enum class Step { Menu, MenuAgain, VariousMenu, Input, ObservationLoop };
 
 // The menus: the items offered (7, the print columns, is not shown) and 0, Enter or Q for
-// the end of the computation; the decimal part is the item's sub-option.
+// the end of the computation; the decimal part is the item's sub-option. A title typed
+// after the number ("3 ROUTE2") titles the book and, at the various traverses, stands in
+// the kind record.
 const Question kTraverseMenu{.label = " 4:開放逆ﾄﾗﾊﾞｰｽ/ﾋﾟ  5:放射逆ﾄﾗﾊﾞｰｽ/ﾋﾟ   6:結線 ",
                              .topic = 18,
-                             .prompt = prompt_number,
+                             .prompt = prompt_item_with_title,
                              .low = 0,
                              .high = 32767,  // a number past the items ends as before
                              .enter = Question::Enter::Leaves,
                              .commands = {"Q"}};
 const Question kVariousTraverseMenu{.label = " 編集  6:新規   7:Yﾌｧｲﾙ  8:ﾃﾞｰﾀ  9:ﾌﾟﾘﾝﾄ  10:計算 ",
                                     .topic = 19,
-                                    .prompt = prompt_number,
+                                    .prompt = prompt_item_with_title,
                                     .low = 0,
                                     .high = 32767,  // a number past the items ends as before
                                     .enter = Question::Enter::Leaves,

@@ -82,7 +82,7 @@ TEST(Question, EveryDeclaredQuestionTakesOnlyWhatItsItemCanUse) {
           if (q->takes == Question::Takes::NameOrNumber && !a.number) break;
           // A question that takes text too takes a word as that text, never as a number.
           if (q->takes == Question::Takes::NumberOrText && !(h.spells && a.value == *h.spells)) {
-            EXPECT_EQ(a.text, Sjis(h.typed));
+            EXPECT_EQ(a.name(), Sjis(h.typed));
             EXPECT_EQ(a.value, 0);
             break;
           }
@@ -267,6 +267,45 @@ TEST(Question, ARefusedAnswerIsToldAndAskedAgain) {
       << sjis_to_utf8(shown);
 }
 
+// A menu whose item writes the answer as typed (the book's title, a line of the results)
+// takes a title after the item number: the number is the answer, the whole line stays for
+// the item. A blank or the input method's full-width blank parts them; a number with
+// more after it and nothing between is no number and is asked again.
+const Question kTestTitledMenu{.label = " 1:開放  2:放射  3:結合 ",
+                               .topic = 19,
+                               .prompt = prompt_item_with_title,
+                               .low = 0,
+                               .high = 10,
+                               .enter = Question::Enter::Leaves,
+                               .commands = {"Q"}};
+
+TEST(Question, AMenuTakesATitleAfterItsNumber) {
+  const struct {
+    std::vector<std::string> typed;  // the refused answers first, then the one taken
+    double value;
+    const char* line;
+  } cases[] = {
+      {{"3 ROUTE2"}, 3, "3 ROUTE2"},           {{"3\x81\x40ROUTE2"}, 3, "3\x81\x40ROUTE2"},
+      {{" 2.3  杭 2"}, 2.3, " 2.3  杭 2"},     {{"\x82\x52 ROUTE2"}, 3, "\x82\x52 ROUTE2"},  // a full-width 3
+      {{"3ROUTE2", "12 ROUTE2", "1"}, 1, "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(test::utf8(c.typed.front()));
+    std::vector<std::string> script;
+    for (const std::string& t : c.typed) script.push_back("answer " + test::utf8(t));
+    auto p = test::configured_program(script);
+    const Answer a = ask(p->k, kTestTitledMenu);
+    ASSERT_TRUE(a.is_value());
+    EXPECT_EQ(a.value, c.value);
+    EXPECT_EQ(a.recorded_line(), c.line);
+    const std::string t = p->backend.transcript();
+    EXPECT_EQ(test::occurrences(t, test::utf8(" 数値ではありません")) +
+                  test::occurrences(t, test::utf8(" 数値が大きすぎます")),
+              c.typed.size() - 1)
+        << t;
+  }
+}
+
 // A number read with every digit typed is the double the text spells ("0.3", not the
 // single-precision 0.30000001192 a short decimal reads as elsewhere, which put the height
 // tool's levelling line at 9.6000000119 for 10 - 1.2 + 0.8); one past what a number can
@@ -303,10 +342,15 @@ TEST(Question, ANameOrNumberQuestionTellsTheNumberFromTheName) {
     ASSERT_TRUE(a.is_value());
     EXPECT_EQ(a.number, c.number);
     EXPECT_EQ(a.value, c.value);
-    EXPECT_EQ(a.text, Sjis(c.typed));
+    EXPECT_EQ(a.name(), Sjis(c.typed));
   }
   EXPECT_TRUE(classify_answer(q, "").is_default());
-  EXPECT_TRUE(classify_answer(q, "Ｑ").is_command("Q"));
+  // The command in either case; its full-width form is a name (a point named Ｑ).
+  EXPECT_TRUE(classify_answer(q, "q").is_command("Q"));
+  const Answer wide = classify_answer(q, "Ｑ");
+  ASSERT_TRUE(wide.is_value());
+  EXPECT_FALSE(wide.number);
+  EXPECT_EQ(wide.name(), Sjis("Ｑ"));
 }
 
 // A set-out answer: its number and its command character, or the reason it is neither.

@@ -248,6 +248,38 @@ TEST(DxfProfile, GradeLineVerticalCurveAndRows) {
   EXPECT_EQ(planned->text(50), "90");
 }
 
+// A vertical curve between equal grades bends nowhere: it has no radius, and none is
+// written (the division guard made one of 40 / 1e-12); its length, its grades and their
+// lengths are written as for any curve. Equal to the rounding of their quotients counts
+// as equal: 0.1 / 100.3 and 0.1 / 100.3 again, taken from heights and chainages that
+// differ in their last bits.
+TEST(DxfProfile, ACurveBetweenEqualGradesWritesNoRadius) {
+  struct Case {
+    const char* title;
+    std::vector<double> slots;  // TD, Z, VCL of each change point
+    const char* grade;          // both grades as written
+    const char* lengths;
+  };
+  const Case cases[] = {
+      {"4 % and 4 %", {0, 100, 0, 100, 104, 40, 200, 108, 9999}, "i=4.00%", "L=100.00m"},
+      {"0.0997 % twice, to the rounding",
+       {0, 100, 0, 100.3, 100.1, 40, 200.6, 100.2, 9999},
+       "i=0.10%",
+       "L=100.30m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ProfilePlot p;
+    p.alignment(c.slots);
+    const std::vector<DxfEntity> e = p.plot();
+    EXPECT_EQ(count_text(e, "縦断値", "VCL= 40.00"), 1);
+    EXPECT_EQ(count_text(e, "縦断値", c.grade), 2);
+    EXPECT_EQ(count_text(e, "縦断値", c.lengths), 2);
+    for (const std::string& t : texts(e, "縦断値"))
+      EXPECT_NE(t.rfind(string_to_fullwidth("VCR="), 0), 0u) << "a radius is written: " << t;
+  }
+}
+
 // A row value wider than the characters its row holds is written whole, never cut from
 // the left: a 10 mm row of text 2 x 0.7 with an inset of 1 holds (10 - 1) / 1.4 = 6.4,
 // so 6 characters; at NO.5 the ground 104 with six decimals (10 characters) and the

@@ -120,6 +120,52 @@ TEST_F(WriteGateTest, EveryWriteIsJudgedByWhatTheFileIs) {
   EXPECT_EQ(test::read_file(at("work/K.D")), "parcels\r\nmore");
 }
 
+// The program's own folders are the ones it makes in its home, found on disk: its work
+// folder, another run's (work-2 to work-99, as it names them) and its settings folder
+// windows/, reached by any spelling that comes to them (a link; a name that is missing
+// taken case-blind, as EveryWriteIsJudgedByWhatTheFileIs shows). A folder of the user's that is only named
+// like one of them is the user's: any write goes there.
+TEST_F(WriteGateTest, OnlyTheFoldersTheProgramMadeAreItsOwn) {
+  for (const char* folder : {"Work", "work-2", "WORK-3", "work-2024", "work-02", "work-100", "Windows/jobs",
+                             "windows/jobs", "sub/work"})
+    fs::create_directories(at(folder));
+  fs::create_directories(at("elsewhere"));
+  fs::create_symlink(at("work-2"), at("elsewhere/to-work-2"));
+  const struct {
+    const char* path;
+    const char* refusal;  // the words' end; nothing: written
+  } cases[] = {
+      {"Work/J.PRN", nullptr},
+      {"WORK-3/J.PRN", nullptr},
+      {"work-2024/J.PRN", nullptr},
+      {"work-02/J.PRN", nullptr},
+      {"work-100/J.PRN", nullptr},
+      {"Windows/jobs/J.PRN", nullptr},
+      {"sub/work/J.PRN", nullptr},
+      {"work/J.PRN", "はプログラムの作業ファイルです"},
+      {"work-2/J.PRN", "はプログラムの作業ファイルです"},
+      {"elsewhere/to-work-2/J.PRN", "はプログラムの作業ファイルです"},
+      {"windows/J.PRN", "はプログラムの設定ファイルです"},
+      {"windows/jobs/J.PRN", "はプログラムの設定ファイルです"},
+      {"windows/media/J.PRN", "はプログラムの設定ファイルです"},
+  };
+  fs::create_directories(at("windows/media"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::optional<Sjis> why = write_refused(files, WriteRoad::JobSave, at(c.path), files.own_files());
+    EXPECT_EQ(why.has_value(), c.refusal != nullptr) << (why ? test::utf8(*why) : "");
+    if (why && c.refusal) EXPECT_NE(why->find(c.refusal), Sjis::npos) << test::utf8(*why);
+    files.clear_last_failure();
+    const int error = error_of([&] {
+      files.recreate(c.path, 1, WritePurpose::UserOutput);
+      files.print(1, "saved");
+    });
+    files.close_all();
+    EXPECT_EQ(error, c.refusal ? 75 : 0);
+    EXPECT_EQ(test::read_file(at(c.path)), c.refusal ? "" : "saved");
+  }
+}
+
 // A job kept under a name of no job kind (J.DAT) is the job's all the same: its save is
 // written beside it and put in its place once whole, so a save cut off by a full disk
 // leaves the old file; and a save of another run landed after this run read it is found,

@@ -1,6 +1,7 @@
 // The name indexes of the point table: after names changed in every way the program
 // changes them, or only reached through a reference that could change them, each lookup
-// (the lowest point of a name among them) gives what a scan of the table gives.
+// (the lowest point of a name among them, the points that bear a name as a file holds it)
+// gives what a scan of the table gives.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -20,6 +21,12 @@ TEST(NameIndex, LookupsAgreeWithAScanWhateverChangedTheNames) {
                        "基準点1　", "AB", "  ",
                        // Long names that agree in their first eight bytes or more.
                        "基準点10", "基準点100", "T1234567", "T12345678", "T12345670",
+                       // Names a file holds in another form: written with "_" for the
+                       // bytes the point file cuts at, or cut to a vertex's 16 bytes (one
+                       // of them inside a double-byte character).
+                       "P,1", "P_1", "P 1", " P 1", "ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOP",
+                       "ABCDEFGHIJKLMNOPQR", "A基準点基準点基準点1", "A基準点基準点基準",
+                       "ABCDEFG HIJKLMNO Q",
                        // A zero byte within, against the zeros that pad a short name.
                        Sjis("A\0", 2), Sjis("A\0B", 3), Sjis("T1234567\0", 9)};
   auto pick = [&] { return pool[rng() % std::size(pool)]; };
@@ -61,6 +68,14 @@ TEST(NameIndex, LookupsAgreeWithAScanWhateverChangedTheNames) {
     ASSERT_EQ(c.first_named(want, last), lowest) << step;
     ASSERT_EQ(c.with_prefix(want, last), prefixed) << step;
     ASSERT_EQ(c.held_named(want, last), held) << step;
+    // The written lookup, asked twice at one width (the second from the index) and then
+    // at another, which the index was not made for.
+    for (std::size_t width : {std::size_t{16}, std::size_t{16}, static_cast<std::size_t>(rng() % 3 * 8)}) {
+      std::vector<long> written;
+      for (long j = 1; j <= last; ++j)
+        if (bears_written_name(c[j], want, width)) written.push_back(j);
+      ASSERT_EQ(c.written_as(want, width, last), written) << step << " width " << width;
+    }
   }
 }
 

@@ -32,8 +32,8 @@ TEST_F(PointList, ExpressionsAndTheirLists) {
       {{"5-", "2"}, {5, 4, 3, 2}},
       {{"2-", "5"}, {2, 3, 4, 5}},
       {{"7-", "7"}, {7}},
-      {{"3-", ""}, {3, 4, 5, 6}},   // an empty end is the current point
-      {{"BM1-", "A2"}, {1, 2, 3}},  // names at both ends
+      {{"3-", ""}, {3, 4, 5, 6, 7, 8, 9, 10}},  // an empty end is the END shown, the last number
+      {{"BM1-", "A2"}, {1, 2, 3}},              // names at both ends
       {{"2-", "4", "2-", "4"}, {2, 3, 4, 2, 3, 4}},
       {{"2-", "4", "2-", "4", "S", "J"}, {2, 3, 4}},
       {{"XX-"}, {}},  // an unknown start adds nothing
@@ -155,25 +155,38 @@ TEST_F(PointList, AWrittenLinesNameSelectsNoFurtherPoint) {
   EXPECT_FALSE(contains(transcript(), "job.DD に読めない所があります")) << transcript();
 }
 
-// A damaged list keeps the entries it can read and names the lines it could not.
+// A damaged list keeps the entries it can read and names the lines it could not, each
+// with the reason it was left out.
 TEST_F(PointList, DamagedResultPointFiles) {
   struct Case {
     const char* what;
     std::string bytes;
     std::vector<int> list;
-    const char* note;  // a line named in the report, or none
+    const char* note;  // a line of the report, or none
   } cases[] = {
-      {"a thirteen-digit number", " 3  A2\r\n1234567890123\r\n 1  BM1\r\n", {3, 1}, " 2行目"},
+      {"a thirteen-digit number",
+       " 3  A2\r\n1234567890123\r\n 1  BM1\r\n",
+       {3, 1},
+       " 2行目: 点番号でないので飛ばしました: 1234567890123\r\n"},
       {"a single blank", " ", {}, nullptr},
-      {"no number", "A2\r\n 3\r\n", {3}, " 1行目"},
-      {"numbers that are no point", " 21\r\n -1\r\n 2.5\r\n 2,5\r\n", {2, 5}, " 1行目"},
+      {"no number", "A2\r\n 3\r\n", {3}, " 1行目: 点番号でないので飛ばしました: A2\r\n"},
+      {"numbers that are no point",
+       " 21\r\n -1\r\n 2.5\r\n 2,5\r\n",
+       {2, 5},
+       " 1行目: 点番号でないので飛ばしました: 21\r\n"},
+      // Point numbers start at 1: a 0 written alone stands for no point.
+      {"the number 0", "   0 Z\r\n   2 P2\r\n", {2}, " 1行目: 点番号でないので飛ばしました: 0 Z\r\n"},
+      {"the number 0 with a name no point bears",
+       "     0        ZZ\r\n 2\r\n",
+       {2},
+       " 1行目: この名の点がないので飛ばしました: ZZ\r\n"},
       {"more entries than the table holds",
        [] {
          std::string s;
          for (int i = 0; i < 23; ++i) s += " 1\r\n";
          return s;
        }(),
-       std::vector<int>(21, 1), " 22行目"},
+       std::vector<int>(21, 1), " 22行目: 点数が上限を超えたので、ここから後は読みません\r\n"},
   };
   for (const Case& c : cases) {
     Kalvori& k = table({"answer F", "dialog job.DD", "answer", "answer"});

@@ -14,14 +14,19 @@
 #include "area/lot_file.h"
 #include "points/job_fixture.h"
 #include "points/point_links.h"
+#include "points/point_ref.h"
 #include "points/point_table.h"
+#include "station/local_axes.h"
+#include "station/saved_station.h"
 
 namespace kal {
 namespace {
 
 // 1 A (0, 0), 2 B (20, 0), 3 C (20, 20), 4 A (100, 100): a namesake of 1, 5 "12" (0, 20)
 // (as a file gives it, before its held form " 12"), 6 A (0, 0): a copy of 1. The lines A1-C3-A6 and 12-A4;
-// the route's start on C and its first point on A4; parcel 1 on A1, B, C and parcel 2 on A4, 12, C.
+// the route's start on C and its first point on A4; parcel 1 on A1, B, C and parcel 2 on A4, 12, C;
+// the saved station on A4 sighting B, and the local frame on the copy A6, its height from
+// 12, its axis C -> A1.
 void record_job(test::JobProgram& p) {
   p.set_point(1, "A", 0, 0, 0, "");
   p.set_point(2, "B", 20, 0, 0, "");
@@ -44,6 +49,8 @@ void record_job(test::JobProgram& p) {
   k.route.route_data[7] = 9999;
   append_lot_block(k, 1, "1", "1", {1, 2, 3});
   append_lot_block(k, 2, "2", "1", {4, 5, 3});
+  keep_saved_station(k, StationFigures{"A", "B", 100, 100, 0, 0}, 4, 2, false);
+  keep_local_frame(k, "xy座標", 6, 5, false, 3, 1, 0, 0);
 }
 
 // Every record that holds a point, each read as the program reads it, with the point it
@@ -70,6 +77,13 @@ std::vector<std::pair<std::string, long>> records(Kalvori& k) {
                              static_cast<long>(lot_record_point(k, ref)));
         break;
       }
+      case PointRecordKind::SetUp:
+        for (std::size_t i = 0; i < kSetUpPoints; ++i) {
+          Sjis why;
+          out.emplace_back("set-up point " + std::to_string(i),
+                           static_cast<long>(point_found_again(k, set_up_point(k, i), why).number));
+        }
+        break;
     }
   }
   return out;
@@ -150,7 +164,7 @@ TEST(RecordWalk, EveryRecordStaysOnItsPointThroughEveryRoadOfTheTable) {
     test::JobProgram p;
     record_job(p);
     const auto before = records(p.k);
-    ASSERT_EQ(before.size(), 5u + 2u + 6u);
+    ASSERT_EQ(before.size(), 5u + 2u + 6u + kSetUpPoints);
     road.edit(p.k);
     const auto after = records(p.k);
     ASSERT_EQ(after.size(), before.size());

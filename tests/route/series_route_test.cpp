@@ -162,8 +162,8 @@ TEST(SeriesRoute, ClothoidsTurningMoreThanTheIpAreRefused) {
   }
 }
 
-// A vertex of the route's line that the full line store has no room for fails as a
-// subscript error, and the store's count stays on its last vertex.
+// A vertex of the route's line that the full line store has no room for is refused with
+// words, and the store's count stays on its last vertex.
 TEST(SeriesRoute, AVertexPastAFullLineStoreLeavesTheCountOnTheStore) {
   auto p = test::configured_program();
   LineStore& l = p->k.lines;
@@ -171,8 +171,9 @@ TEST(SeriesRoute, AVertexPastAFullLineStoreLeavesTheCountOnTheStore) {
   l.line_vertex_count = full - 1;
   append_route_vertex(p->k, 1, "A", 6, 4, "");
   EXPECT_EQ(l.line_vertex_count, full);
-  EXPECT_THROW(append_route_vertex(p->k, 1, "A", 6, 4, ""), ProgramError);
+  EXPECT_NO_THROW(append_route_vertex(p->k, 1, "A", 6, 4, ""));
   EXPECT_EQ(l.line_vertex_count, full);
+  EXPECT_TRUE(test::contains(p->backend.transcript(), test::utf8("結線の数が上限を超えました")));
 }
 
 }  // namespace

@@ -781,5 +781,103 @@ TEST_F(AreaSession, TheParcelsQuestionOnlyWhereAParcelWouldBeLost) {
   }
 }
 
+// A point list ("O", offered by the boundary prompt's hint) typed during a boundary gives
+// the points of the boundary where the "O" was typed, after those taken before it. The
+// pentagon Q1 (0, 0), Q2 (30, 5), Q3 (45, 30), Q4 (20, 50), Q5 (-5, 25) by the shoelace
+// formula: twice the area is (0·5 - 30·0) + (30·30 - 45·5) + (45·50 - 20·30)
+// + (20·25 + 5·50) + (-5·0 - 0·25) = 0 + 675 + 1650 + 750 + 0 = 3075, so 1537.5 m². The
+// calculation sheet, the parcel's records, the division and the area lines saved with the
+// job all hold that boundary, wherever the list was typed.
+const std::vector<Pt> kPentagon = {
+    {"Q1", 0, 0}, {"Q2", 30000, 5000}, {"Q3", 45000, 30000}, {"Q4", 20000, 50000}, {"Q5", -5000, 25000}};
+
+TEST_F(AreaSession, APointListTypedInABoundaryGoesWhereItsOWasTyped) {
+  ASSERT_EQ(twice_area(kPentagon), 3075000000);
+  const std::string records =
+      "D00, 1 ,P5,1,\r\nB01, 1 ,Q1,\r\nB01, 2 ,Q2,\r\nB01, 3 ,Q3,\r\nB01, 4 ,Q4,\r\nB01, 5 ,Q5,\r\nD99,\r\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> boundary;  // the answers up to the one that ends the boundary
+  } cases[] = {
+      {"the list after three points",
+       {"answer 1", "answer 2", "answer 3", "answer O", "answer 4", "answer 5", "answer", "answer"}},
+      {"the list at the first point", {"answer O", "answer 1-", "answer 5", "answer", "answer"}},
+      {"the list at the second point",
+       {"answer 1", "answer o", "answer 2", "answer 3", "answer", "answer 4", "answer 5", "answer"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto with_boundary = [&](std::vector<std::string> head, const std::vector<std::string>& tail) {
+      head.insert(head.end(), c.boundary.begin(), c.boundary.end());
+      head.insert(head.end(), tail.begin(), tail.end());
+      return head;
+    };
+    {
+      SCOPED_TRACE("the calculation sheet and the parcel's records");
+      auto r =
+          run(kPentagon, with_boundary({"answer 6", "answer 4", "answer 1", "answer @P5", "answer"}, {}));
+      ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+      EXPECT_TRUE(test::contains(r.transcript, "S=      1537.5000000 ㎡")) << r.transcript;
+      EXPECT_EQ(test::read_file(work("PRINTR.DAT")),
+                "\r\n 地番  @P5\r\n" + rectangular_sheet(kPentagon, false));
+      EXPECT_EQ(test::read_file(work("K.D")), records);
+    }
+    {
+      SCOPED_TRACE("the area lines saved with the job");
+      const fs::path saved = home.path() / "saved.PRN";
+      auto r = run(kPentagon, with_boundary({"answer 6", "answer 4", "answer 1", "answer @P5", "answer"},
+                                            {"answer Q", "answer", "answer", "answer 5", "answer 4",
+                                             "answer 1", "dialog " + saved.string()}));
+      ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+      // One run on the area layer 6 round the boundary: Q1 to Q5 and back to Q1.
+      std::vector<std::string> area_run;
+      std::istringstream sen(test::read_file(home.path() / "saved.SEN"));
+      for (std::string line; std::getline(sen, line);)
+        if (line.size() > 27 && line[0] == '\'' && line.substr(26, 2) == " 6")
+          area_run.push_back(line.substr(7, 2));
+      EXPECT_EQ(area_run, (std::vector<std::string>{"Q1", "Q2", "Q3", "Q4", "Q5", "Q1"}))
+          << test::read_file(home.path() / "saved.SEN");
+    }
+    {
+      SCOPED_TRACE("the division");
+      auto r = run(kPentagon, with_boundary({"answer 6", "answer 5", "answer R"}, {}));
+      ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+      EXPECT_TRUE(test::contains(r.transcript, " Q1       Q2       Q3       Q4       Q5      \r\n"))
+          << r.transcript;
+      EXPECT_TRUE(test::contains(r.transcript, "分割対象  地番＝     面積＝ 1537.5 ㎡")) << r.transcript;
+    }
+  }
+}
+
+// The division holds its parcel in the point list while its items pick their points: a
+// list typed there is refused with a word, and the parcel stays the pentagon (1537.5 m²,
+// worked above) through the correction that follows; before, the list took the parcel's
+// place (a parcel of one point, 0 m²).
+TEST_F(AreaSession, NoPointListIsTypedWhileTheDivisionHoldsItsParcel) {
+  const std::string refused = " ここでは点の一覧は使えません";
+  struct Case {
+    const char* what;
+    std::vector<std::string> item;
+  } cases[] = {
+      {"the point to change", {"answer 8", "answer 1", "answer O", "answer 2", "answer", "answer"}},
+      {"the point to insert", {"answer 8", "answer 2", "answer O", "answer", "answer"}},
+      {"the base line", {"answer 1", "answer O", "answer 1", "answer 2", "answer", "answer"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> script = {"answer 6", "answer 5", "answer R", "answer 1", "answer 2",
+                                       "answer 3", "answer 4", "answer 5", "answer"};
+    script.insert(script.end(), c.item.begin(), c.item.end());
+    auto r = run(kPentagon, script);
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_TRUE(test::contains(r.transcript, refused)) << r.transcript;
+    EXPECT_FALSE(test::contains(r.transcript, "[[-,+,=],*,/,H,M,L,J,I,S,F,Q] 0 no.?")) << r.transcript;
+    EXPECT_EQ(test::occurrences(r.transcript, "分割対象  地番＝     面積＝ 1537.5 ㎡"),
+              test::occurrences(r.transcript, "分割対象"))
+        << r.transcript;
+    EXPECT_GE(test::occurrences(r.transcript, "分割対象"), 2u) << r.transcript;
+  }
+}
+
 }  // namespace
 }  // namespace kal

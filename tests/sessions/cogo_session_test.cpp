@@ -444,5 +444,60 @@ TEST(CogoSession, AWordOrEnterAtALengthAngleOrRadiusIsAskedAgain) {
   }
 }
 
+// The chain of circles about A (0, 0) and B (0, 100), AR = BR = 60 each time. The first
+// point R1 lies right of A-B: the foot (0, 50) moved sqrt(60² - 50²) = sqrt(1100) across,
+// (-33.166, 50). The next base is R1-B for "B", A-R1 for "A" and A-B again for "C"; the
+// point 60 from both ends, right of the base, is worked out here from the base's ends.
+// The answer is taken in either width and case (no name is asked there); any other word
+// is asked again with its reason, and no point is registered on a base not chosen.
+TEST(CogoSession, TheCircleChainsNextBaseIsOneOfTheThreeOffered) {
+  struct XY {
+    double x, y;
+  };
+  // The point `r` from both ends of the base from-to, right of it looking along it.
+  auto apex = [](XY from, XY to, double r) {
+    const double dx = to.x - from.x, dy = to.y - from.y, half = std::hypot(dx, dy) / 2;
+    const double h = std::sqrt(r * r - half * half);
+    return XY{(from.x + to.x) / 2 - h * dy / (2 * half), (from.y + to.y) / 2 + h * dx / (2 * half)};
+  };
+  const XY a{0, 0}, b{0, 100};
+  const XY r1 = apex(a, b, 60);
+  const XY on_b = apex(r1, b, 60), on_a = apex(a, r1, 60), on_c = apex(a, b, 60);
+  const std::string refused = " A か B か C を入れて下さい";
+  struct Case {
+    std::vector<std::string> answers;  // at "ﾍﾝ A B C =", the last one taken
+    XY r2;
+  } cases[] = {
+      {{"B"}, on_b},      {{"b"}, on_b},         {{"Ｂ"}, on_b},      {{"ｂ"}, on_b},
+      {{"A"}, on_a},      {{"ａ"}, on_a},        {{"C"}, on_c},       {{"ｃ"}, on_c},
+      {{"Q", "B"}, on_b}, {{"3abc", "B"}, on_b}, {{"AB", "c"}, on_c}, {{"ﾍﾞ", "A"}, on_a},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers.front());
+    test::TempDir home;
+    const auto job = home.path() / "job.PRN";
+    test::write_file(job,
+                     "A                       0.0000        0.0000        0.0000 \r\n"
+                     "B                       0.0000      100.0000        0.0000 \r\n\x1a\r\n");
+    std::vector<std::string> script = {"answer 2",  "answer 6",  "answer A",  "answer B",
+                                       "answer 60", "answer 60", "answer R1", "answer"};
+    for (const std::string& a : c.answers) script.push_back("answer " + test::utf8(a));
+    for (const char* a : {"answer 60", "answer 60", "answer R2", "answer", "answer", "answer", "answer Q",
+                          "answer", "answer 5", "answer 4", "answer 1"})
+      script.push_back(a);
+    const std::string saved = (home.path() / "out.PRN").string();
+    script.push_back("dialog " + saved);
+    auto r = test::run_session(script, home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(test::occurrences(r.transcript, refused), c.answers.size() - 1) << test::utf8(r.transcript);
+    char expected[256];
+    std::snprintf(expected, sizeof expected,
+                  "R1              %14.4f%14.4f        0.0000 91\r\n"
+                  "R2              %14.4f%14.4f        0.0000 91\r\n",
+                  r1.x, r1.y, c.r2.x, c.r2.y);
+    EXPECT_TRUE(test::contains(test::read_file(saved), expected)) << test::read_file(saved);
+  }
+}
+
 }  // namespace
 }  // namespace kal

@@ -480,5 +480,37 @@ TEST_F(CoordinateSession, AFullPointListKeepsItsEntriesAndSaysSo) {
   EXPECT_EQ(test::read_file(chosen), once + once + "\x1a\r\n");
 }
 
+// A point typed by "I" while a list is typed (the deletion's list of Q1 and Q2) takes no
+// list of its own ("O", refused with a word: its points took the outer list's place, and
+// the deletion removed Q5 for Q1 and Q2), nor an entry of the list being typed ("P" and
+// the number prompt: Q1 was taken as the typed point and registered again). Either way
+// nothing is typed; the list stays Q1, Q2, and only those two go.
+TEST_F(CoordinateSession, APointTypedInsideAPointListTakesNoListOfItsOwn) {
+  const std::string others =
+      "Q3                     45.0000       30.0000        0.0000 \r\n"
+      "Q4                     20.0000       50.0000        0.0000 \r\n"
+      "Q5                     -5.0000       25.0000        0.0000 \r\n";
+  const std::string refused = " ここでは点の一覧は使えません";
+  struct Case {
+    const char* at_x;  // the answer to the typed point's X
+    bool told;
+  } cases[] = {{"O", true}, {"o", true}, {"P", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at_x);
+    test::write_file(prn(),
+                     "Q1                      0.0000        0.0000        0.0000 \r\n"
+                     "Q2                     30.0000        5.0000        0.0000 \r\n" +
+                         others + "\x1a\r\n");
+    const std::string saved = (home.path() / "out.PRN").string();
+    auto r = run_session(
+        {"answer 5", "answer 6", "answer 1", "answer 2", "answer I", std::string("answer ") + c.at_x,
+         "answer", "answer", "answer 4", "answer 1", "dialog " + saved},
+        home, home.path(), {prn()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(contains(r.transcript, refused), c.told) << test::utf8(r.transcript);
+    EXPECT_EQ(test::read_file(saved), others + "\x1a\r\n") << test::utf8(r.transcript);
+  }
+}
+
 }  // namespace
 }  // namespace kal

@@ -803,6 +803,35 @@ TEST(DxfSession, AnExportDrawsEachDistinctLineOnceAndLeavesTheJobsLines) {
   EXPECT_NE(saved.find(lines), std::string::npos) << test::utf8(saved);
 }
 
+// Two points named A, 1 (0, 0) and 3 (0, 10), and B (10, 0) between them: the run A1-B-A3
+// on the area layer 6 is two lines, A1-B and B-A3, though B-A3 joins the names of A1-B
+// reversed; a later run A3-B joins the same two points as B-A3 and is its copy, left out.
+// At 1:500 from the origin a point (X, Y) lies at (Y, X) / 500 * 1000 mm on the sheet:
+// A1 at (0, 0), B at (0, 20), A3 at (20, 0).
+TEST(DxfSession, ALineBetweenNamesakesIsDrawnAndOnlyItsCopyLeftOut) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN",
+                   "A                       0.0000        0.0000        0.0000 \r\n"
+                   "B                      10.0000        0.0000        0.0000 \r\n"
+                   "A                       0.0000       10.0000        0.0000 \r\n\x1a\r\n");
+  test::write_file(home.path() / "job.SEN",
+                   "'    1=A                9  6 \r\n'    2=B                0  6 \r\n"
+                   "'    3=A                0  6 \r\n'    3=A                9  6 \r\n"
+                   "'    2=B                0  6 \r\n\x03\r\n");
+  std::vector<std::string> script = {"answer 9",   "answer 4", "answer 3",
+                                     "answer 500", "answer 0", "answer 0",
+                                     "answer",     "answer 6", "dialog " + (home.path() / "job.DXF").string(),
+                                     "answer"};
+  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  std::vector<std::vector<double>> drawn;
+  for (const DxfEntity& x : test::dxf_entities(test::read_file(home.path() / "job.DXF")))
+    if (x.type == "LINE" && x.text(8) == "6")
+      drawn.push_back({x.number(10), x.number(20), x.number(11), x.number(21)});
+  EXPECT_EQ(drawn, (std::vector<std::vector<double>>{{0, 0, 0, 20}, {0, 20, 20, 0}}))
+      << test::read_file(home.path() / "job.DXF");
+}
+
 // Lines added before the drawing is completed are a list of their own: the plot made at
 // the close draws the job's points (A, B and C), not the two of the line B-C.
 TEST(DxfSession, LinesAddedLeaveTheDrawingsPointsAsChosen) {

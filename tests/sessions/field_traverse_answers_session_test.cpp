@@ -107,28 +107,35 @@ TEST(FieldBookPassAnswers, TheLevelReadingStoredIsTheOneTyped) {
 // series ended by an answer at H= that holds nothing, no new station, and the book
 // printed. The series' end leaves the book untitled, so the print asks the work name and
 // heads the page with it; blanks or a full-width blank end the series as Enter does (not
-// a title of blanks). Ended by Q instead, the book keeps the menu answer "2" as its title.
+// a title of blanks). Ended by Q instead, the book keeps the menu answer "2" as its title,
+// or the whole answer where a title was typed after the item number.
 TEST(TraverseBookTitle, TheTitleIsTheMenuAnswerOrTheWorkNameAsked) {
   const char* const kJob =
       "A                    1000.0000     1000.0000       50.0000 \r\n"
       "B                    1000.0000     1100.0000        0.0000 \r\n"
       "\x1a\r\n";
   const struct {
-    const char* end;      // the answer that ends the series
-    bool asks_work_name;  // whether the print asks "作業名＝"
-    const char* title;    // the page header's title field (22 wide)
+    const char* end;         // the answer that ends the series
+    bool asks_work_name;     // whether the print asks "作業名＝"
+    const char* title;       // the page header's title field (22 wide)
+    const char* item = "2";  // the traverse menu's answer
   } cases[] = {
       {"answer", true, "GENBA                 "},
       {"answer    ", true, "GENBA                 "},
       {"answer 　", true, "GENBA                 "},
       {"answer Q", false, "2                     "},
+      {"answer Q", false, "2 ROUTE1              ", "2 ROUTE1"},
+      {"answer Q", false, "2　路線1 北           ", "2　路線1 北"},
   };
   for (const auto& c : cases) {
     test::TempDir home;
     test::write_file(home.path() / "J.PRN", kJob);
-    std::vector<std::string> script = {"answer 1",   "answer 2",  "answer A",   "answer B",
-                                       "answer 1.5", "answer 30", "answer 100", "answer 2.5",
-                                       "answer",     "answer P1", "answer",     c.end};
+    std::vector<std::string> script = {"answer 1",   "answer " + std::string(c.item),
+                                       "answer A",   "answer B",
+                                       "answer 1.5", "answer 30",
+                                       "answer 100", "answer 2.5",
+                                       "answer",     "answer P1",
+                                       "answer",     c.end};
     // Ended by Enter: Enter at the station leaves for the menu, Enter there for the results.
     if (c.asks_work_name) script.insert(script.end(), {"answer", "answer"});
     script.push_back("answer 1");  // the result menu's print

@@ -395,6 +395,47 @@ TEST_F(JobFilesSession, AFileAppendedLeavesTheJobItsName) {
   EXPECT_TRUE(test::contains(saved, "K1 ") && test::contains(saved, "P2 ")) << saved;
 }
 
+// A job kept in a folder of the home that is named like one the program makes, but is
+// the user's ("Work" beside the program's "work", "work-2024", "work-02", "Windows"), is
+// saved in place by its own whole save (5, 4, 1, the proposed J.PRN): its one point K1
+// written in the point file's columns, a name of 16 bytes and X, Y, Z in 14 each. In the
+// folders the program made (its own "work" and another run's "work-2"), and under its
+// "windows", the same save is refused with the words of each and the file left as it was.
+TEST_F(JobFilesSession, AJobInAFolderNamedLikeTheProgramsIsSavedInPlace) {
+  const std::string typed = "K1 10 20 0\r\n\x1a\r\n";
+  const std::string saved = "K1              " + std::string(7, ' ') + "10.0000" + std::string(7, ' ') +
+                            "20.0000" + std::string(8, ' ') + "0.0000 \r\n\x1a\r\n";
+  const struct {
+    const char* folder;
+    const char* refusal;  // nothing: saved
+  } cases[] = {
+      {"Work", nullptr},
+      {"WORK-2", nullptr},
+      {"work-2024", nullptr},
+      {"work-02", nullptr},
+      {"work-100", nullptr},
+      {"Windows/jobs", nullptr},
+      {"jobs/work", nullptr},
+      {"work", "J.PRN はプログラムの作業ファイルです。名を変更してください"},
+      {"work-2", "J.PRN はプログラムの作業ファイルです。名を変更してください"},
+      {"windows/jobs", "J.PRN はプログラムの設定ファイルです。名を変更してください"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    test::TempDir home;
+    const fs::path folder = home.path() / c.folder;
+    fs::create_directories(folder);
+    test::write_file(folder / "J.PRN", typed);
+    auto r =
+        test::run_session({"answer 5", "answer 4", "answer 1", "dialog J.PRN", "dialog cancel", "answer"},
+                          home, folder, {(folder / "J.PRN").string()});
+    EXPECT_EQ(r.status, 0) << r.stderr_text;
+    EXPECT_EQ(test::read_file(folder / "J.PRN"), c.refusal ? typed : saved) << test::utf8(r.transcript);
+    if (c.refusal) EXPECT_TRUE(test::contains(r.transcript, c.refusal)) << test::utf8(r.transcript);
+    else EXPECT_FALSE(test::contains(r.transcript, "名を変更してください")) << test::utf8(r.transcript);
+  }
+}
+
 TEST_F(JobFilesSession, ASimaProfileSaveLeavesTheJobNamedAfterItsOwnFile) {
   test::write_file(at("prof.PRN"), kProfileJob);
   test::write_file(at("prof.SEN"), kProfileLines);

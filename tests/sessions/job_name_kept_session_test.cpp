@@ -198,5 +198,47 @@ TEST_F(JobNameKept, AFieldBookFileReadInPartIsReplacedOnlyAfterTheQuestion) {
   EXPECT_TRUE(fs::exists(at("B2.Y")));
 }
 
+// A session started without a job: what it makes is saved under a name that shows. Points
+// typed by hand propose the program's name; a drawing imported or a picture read names
+// the job after that file, in that file's folder, where the dialog then opens. Taking
+// the proposal writes that name and its line file, and no hidden ".PRN" or ".SEN".
+TEST_F(JobNameKept, AJobStartedWithoutANameProposesAVisibleOne) {
+  const std::string dxf =
+      "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nPOINT\r\n  8\r\nL1\r\n 10\r\n1.0\r\n 20\r\n2.0\r\n"
+      "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> make;  // from the main menu back to it
+    std::string proposed;           // the name the save proposes, in the folder it opens in
+  };
+  const std::vector<Case> cases = {
+      {"points typed",
+       {"answer 5", "answer 1", "answer 0", "answer", "answer A1", "answer 100", "answer 200", "answer",
+        "answer Q", "answer"},
+       "KALVORI.PRN"},
+      {"a drawing imported",
+       {"answer 8", "answer 9", "dialog sub/site.dxf", "answer 1", "answer", "answer", "answer"},
+       "sub/site.PRN"},
+      {"a picture read",
+       {"answer 8", "answer 8", "dialog sub/plan.BMP", "answer", "answer 0", "answer F", "answer",
+        "answer Q"},
+       "sub/plan.PRN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home.path() / "sub");
+    fs::create_directories(home.path() / "sub");
+    for (const char* f : {"KALVORI.PRN", "KALVORI.SEN", ".PRN", ".SEN"}) fs::remove(at(f));
+    test::write_file(at("sub/site.dxf"), dxf);
+    test::write_file(at("sub/plan.BMP"), one_pixel_bitmap());
+    const std::string file = c.proposed.substr(c.proposed.rfind('/') + 1);
+    const auto r = run_with_args(then(c.make, {"answer 11", "msgbox ok", "dialog " + file}), {});
+    EXPECT_TRUE(test::contains(r.transcript, "[dialog ﾌｧｲﾙ書込 " + file + "]")) << r.transcript;
+    EXPECT_TRUE(fs::exists(at(c.proposed))) << r.transcript;
+    EXPECT_GE(point_lines(at(c.proposed)), 1) << test::read_file(at(c.proposed));
+    for (const char* hidden : {".PRN", ".SEN", "sub/.PRN", "sub/.SEN"}) EXPECT_FALSE(fs::exists(at(hidden)));
+  }
+}
+
 }  // namespace
 }  // namespace kal

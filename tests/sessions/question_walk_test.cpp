@@ -32,6 +32,18 @@ const Unrouted kUnrouted[] = {
 // (None stands today.)
 const std::vector<test::KnownFault> test::kKnownFaults = {};
 
+// Questions whose answer is read as a name or a text, where a name typed is by design
+// not taken as any other name is.
+const std::vector<test::NotAName> test::kNotNames = {
+    {" マークNO= ", 337, "src/points/point_correction.cpp", nullptr, "the point's mark is a number"},
+    {"X=", 4, "src/points/point_pick.cpp", "012", "a number at a pick's X= is the coordinate"},
+    {" ﾃﾝﾊﾞﾝ=", 13, "src/results/register_point.cpp", "012",
+     "digits are the number the point is stored under"},
+    {"L=", 207, "src/route/width_stakes.cpp", "012", "digits are the stake's length"},
+    {" この点の前までに計算した点は登録しました [Enter] ", -1, "src/results/store_point.cpp", "012",
+     "the answer at the pause goes on to the main menu, where digits are a program's number"},
+};
+
 namespace {
 
 bool routed(const char* label, double topic) {

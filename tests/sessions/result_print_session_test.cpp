@@ -201,6 +201,55 @@ TEST(ResultPrintSession, EveryPageIsHeadedWithItsOwnNumber) {
   EXPECT_NE(pages.find(") Page 102\r\n\r\n       line 5556\r\n"), std::string::npos);
 }
 
+// The "_" lines between a book's blocks as the answer at " _ 毎改ﾍﾟｰｼﾞ[0,1] 0 " has them
+// printed: 0 (and Enter) an empty line, 1 the end of the page (not at the top of one, nor
+// after the last block), any other number nothing at all: the book printed without its
+// separators. A word is no number and is asked again. At size 11 each line of the book
+// stands after a margin of 78 / 11 = 7 blanks; each page is an empty line, the header,
+// an empty line, the book's lines and a form feed.
+TEST(ResultPrintSession, TheBlockSeparatorsArePrintedAsTheAnswerSays) {
+  // Lines long enough for the result menu to show (a book of 100 bytes or more).
+  const std::string a1 = "BLOCK A, THE FIRST LINE", a2 = "BLOCK A, THE SECOND LINE",
+                    b1 = "BLOCK B, ITS ONE LINE", c1 = "BLOCK C, ITS ONE LINE";
+  const std::string m(7, ' ');
+  const std::string block_a = m + a1 + "\r\n" + m + a2 + "\r\n", block_b = m + b1 + "\r\n",
+                    block_c = m + c1 + "\r\n";
+  const struct {
+    std::vector<std::string> typed;   // the refused answers first, then the one taken
+    std::vector<std::string> bodies;  // each page's lines after its header and empty line
+  } cases[] = {
+      {{""}, {block_a + "\r\n" + block_b + "\r\n" + block_c + "\r\n"}},
+      {{"0"}, {block_a + "\r\n" + block_b + "\r\n" + block_c + "\r\n"}},
+      {{"1"}, {block_a, block_b, block_c}},
+      {{"2"}, {block_a + block_b + block_c}},
+      {{"X", "-1"}, {block_a + block_b + block_c}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.front());
+    test::TempDir home;
+    test::write_file(home.path() / "B.TXT",
+                     a1 + "\r\n" + a2 + "\r\n_\r\n" + b1 + "\r\n_\r\n" + c1 + "\r\n_\r\n");
+    test::write_file(home.path() / "J.PRN", kJob);
+    std::vector<std::string> script = {"answer 5", "answer 8", "dialog B.TXT",
+                                       "answer 1", "answer W", "answer"};
+    for (const std::string& t : c.typed) script.push_back("answer " + t);
+    for (const char* more : {"answer", "print ok", "answer"}) script.push_back(more);
+    auto r = test::run_session(script, home, home.path(), {(home.path() / "J.PRN").string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+    EXPECT_EQ(test::occurrences(r.transcript, " 数値ではありません\r\n"), c.typed.size() - 1)
+        << test::utf8(r.transcript);
+    const std::string pages = test::read_file(home.path() / "work" / "P.D");
+    std::vector<std::string> bodies;
+    for (std::size_t start = 0, end = pages.find("\x0c\r\n"); end != std::string::npos;
+         start = end + 3, end = pages.find("\x0c\r\n", start)) {
+      const std::size_t header_end = pages.find("\r\n\r\n", pages.find(") Page", start));
+      ASSERT_LT(header_end, end) << pages;
+      bodies.push_back(pages.substr(header_end + 4, end - header_end - 4));
+    }
+    EXPECT_EQ(bodies, c.bodies) << pages;
+  }
+}
+
 // The results file as a kill among its appends leaves it: whole lines and part of the last
 // one, without its line end (cut after the first byte of a double-byte character, too).
 // The print-out takes every whole line and the part, as a line of its own, and nothing

@@ -327,7 +327,12 @@ TEST_F(ReverseSession, MultiAngleSectionKeepsTheJobWhenTheLoadIsRefused) {
   Kalvori& k = begin({"answer A", "answer B", "answer", "dialog " + prn, "answer N"}, 3);
   hand_over_profile();
   EXPECT_EQ(run(open_reverse_traverse), Entry::RepeatLastProgram);
-  EXPECT_TRUE(std::filesystem::exists(data.path() / "P.SEN"));
+  // The old line file belongs to another drawing: it goes aside with the profile's save,
+  // told, so that the profile's points are never read with its lines.
+  EXPECT_FALSE(std::filesystem::exists(data.path() / "P.SEN"));
+  EXPECT_EQ(test::read_file(data.path() / "P.SEN~"), "old lines\r\n");
+  EXPECT_TRUE(contains(screen_text(), "　古い結線ファイルを " + data.str() + "P.SEN~ に移しました"))
+      << p->backend.transcript();
   EXPECT_TRUE(std::filesystem::exists(prn));
   EXPECT_EQ(k.points.point_names.at(1), "A");  // the job's own points are still there
   EXPECT_EQ(k.points.point_count, 12);         // with the profile after them

@@ -191,6 +191,46 @@ TEST(SeriesRouteSession, WorkedRoutesGiveTheirKeyPointsAndStationsInOrder) {
   }
 }
 
+// A connection-line store that is full (19,998 vertices), or one short of full, takes no
+// more of the route's line: it says so, and the route is computed and its stations
+// are stored as with room. The simple curve to the right: IP (100, 0), R 100, the end at
+// the bearing 30, so T = 100 tan 15, the BC at 100 - T = 73.205 on the X axis and the EC
+// T from the IP along the bearing 30; the route's points saved afterwards hold them and
+// the stations along the straight.
+TEST(SeriesRouteSession, AFullLineStoreTakesNoMoreLineAndTheStationsAreStored) {
+  for (const long vertices : {19998L, 19997L}) {
+    SCOPED_TRACE(vertices);
+    test::TempDir home;
+    const fs::path job = home.path() / "job.PRN";
+    const double b = 30 * kPi / 180;
+    write_job(job, {{"S", 0, 0}, {"P1", 100, 0}, {"E", 100 + 1000 * std::cos(b), 1000 * std::sin(b)}});
+    std::string lines = "*90\r\n*90\r\n*90\r\n";
+    for (long v = 0; v < vertices; ++v)
+      lines += v % 2 == 0 ? "'    1=S                9  1 \r\n" : "'    2=P1               1  1 \r\n";
+    test::write_file(home.path() / "job.SEN", lines + "\x03\r\n");
+    auto r = test::run_session(
+        std::vector<std::string>{"answer 3", "answer 6"} + route_input("S", {{"P1", 100, 0, 0}}, "E") +
+            std::vector<std::string>{"answer 3", "answer", "answer", "answer", "answer 5", "answer 4",
+                                     "answer 1", "dialog out.PRN"},
+        home, home.path(), {job.string()});
+    ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+    EXPECT_EQ(r.transcript.find("エラー"), std::string::npos) << test::utf8(r.transcript);
+    EXPECT_GE(test::occurrences(r.transcript, "結線の数が上限を超えました"), 1u) << test::utf8(r.transcript);
+    const test::SavedPoints saved = test::saved_points(test::read_file(home.path() / "out.PRN"));
+    ASSERT_TRUE(saved.count("BC.1")) << test::utf8(r.transcript);
+    EXPECT_NEAR(saved.at("BC.1").x, 100 - 100 * std::tan(15 * kPi / 180), 0.0005);
+    EXPECT_NEAR(saved.at("BC.1").y, 0, 0.0005);
+    ASSERT_TRUE(saved.count("NO.3"));
+    EXPECT_NEAR(saved.at("NO.3").x, 60, 0.0005);
+    EXPECT_NEAR(saved.at("NO.3").y, 0, 0.0005);
+    // EC.1 lies T from the IP along the bearing 30.
+    ASSERT_TRUE(saved.count("EC.1"));
+    const double t = 100 * std::tan(15 * kPi / 180);
+    EXPECT_NEAR(saved.at("EC.1").x, 100 + t * std::cos(b), 0.0005);
+    EXPECT_NEAR(saved.at("EC.1").y, t * std::sin(b), 0.0005);
+  }
+}
+
 // A full station exactly on an angle point (R = 0): the route starts 0.0001 before its
 // start chainage, so an IP 100.0001 from the start, or 100 from it with the start chainage
 // 0.0001, has the chainage 100 of station NO.5 exactly. The station is the last one of the

@@ -163,6 +163,35 @@ TEST_F(StationSession, ContinuousAngleReadingsGuideAlongTheSetOutAngle) {
   EXPECT_NEAR(std::stod(value_after(t, "l=", at)), 2 * l_target * std::sin(off / 2 * kDeg), 0.0005);
 }
 
+TEST_F(StationSession, ContinuousReadingsStraightDownShowNoSlopeOrHeight) {
+  // "U" with the instrument reading a zenith of 180 (straight down): the sight reaches T's
+  // plan distance at no slope distance and no height, so neither is shown (54.5 / sin 180
+  // was 1.7e16, written wider than its picture); the readings go on and Esc ends them.
+  const double dir = bearing(ax, ay, bx, by);
+  const double setout = bearing(ax, ay, tx, ty) - dir;
+  char reply[64];
+  std::snprintf(reply, sizeof reply, "0000000001800000%08.0f\r\n",
+                std::floor(std::stod(packed(setout)) * 10000));
+  sim.run({Sim::expect(std::string(1, '\0') + "\r\n"), Sim::send(reply), Sim::expect("\x13\r\n\x12\r\n")});
+  std::vector<std::string> s = set_up_a();
+  for (const char* a :
+       {"answer 4", "answer T", "answer U", "answer 1.3", "key Esc", "answer", "answer", "answer"})
+    s.push_back(a);
+  Kalvori& k = start_station(s);
+  EXPECT_EQ(run_station(), Entry::FinishComputation);
+  EXPECT_EQ(sim.fault(), "");
+  const std::string t = transcript();
+  const std::size_t shown = t.find("V=  180-00-00");
+  ASSERT_NE(shown, std::string::npos) << t;
+  const std::size_t row_end = t.find("\r\n", shown);
+  EXPECT_EQ(t.substr(shown, row_end - shown).find_first_of("0123456789", t.find("Is=", shown) - shown),
+            std::string::npos)
+      << t.substr(shown, row_end - shown);
+  EXPECT_EQ(t.find("D+"), std::string::npos) << t;
+  EXPECT_EQ(t.find("%"), std::string::npos) << t;
+  EXPECT_EQ(k.points.point_z.at(3), tz);
+}
+
 TEST_F(StationSession, StakeOutTargetTypedAsCoordinatesKeepsThePointTable) {
   // A target given by X and Y ("P" at the point prompt) and a height stored by choice 2:
   // no stored point changes, slot 0 included.
@@ -264,6 +293,34 @@ TEST_F(StationSession, AZenithAngleOfZeroAtTheGuidanceIsAskedAgain) {
   const std::size_t at = t.find("IV=? \r\n" + why + "IV=? 0\r\n" + why + "IV=? 88\r\n");
   ASSERT_NE(at, std::string::npos) << t;
   EXPECT_NEAR(std::stod(value_after(t, "Z=", at)), 51.5 + 54.5 / std::tan(88 * kDeg), 0.0005) << t;
+  EXPECT_EQ(t.find("エラー"), std::string::npos) << t;
+}
+
+TEST_F(StationSession, EveryZenithAngleOfSineZeroAtTheGuidanceIsAskedAgain) {
+  // A sight straight down (180), a whole turn (360), and their other forms (-180, 540,
+  // 179-59-60) meet no height at T's plan distance of 54.5 m either: each is asked again
+  // with the reason, as 0 is (their sines, a few 1e-15 in floating point, once gave
+  // heights of 1e15 and more, which the choice 2 then stored on T). At 92 degrees the rod
+  // stands 54.5 / tan 88 = 1.90318 below the instrument, and choice 2 (with no correction)
+  // stores Z = 50 + 1.5 - 1.90318 on T.
+  std::vector<std::string> s = set_up_a();
+  const std::vector<std::string> refused = {"180", "360", "-180", "540", "179.596"};
+  for (const char* a : {"answer 4", "answer T", "answer V"}) s.push_back(a);
+  for (const std::string& a : refused) s.push_back("answer " + a);
+  for (const char* a : {"answer 92", "answer 2", "answer", "answer", "answer", "answer"}) s.push_back(a);
+  Kalvori& k = start_station(s);
+  EXPECT_EQ(run_station(), Entry::FinishComputation);
+  const std::string t = transcript();
+  std::size_t at = 0;
+  for (const std::string& a : refused) {
+    at = t.find("IV=? " + a + "\r\n 鉛直角が " + a + " なので計算できません\r\n", at);
+    ASSERT_NE(at, std::string::npos) << a << "\n" << t;
+  }
+  at = t.find("IV=? 92\r\n", at);
+  ASSERT_NE(at, std::string::npos) << t;
+  const double z = 51.5 - 54.5 / std::tan(88 * kDeg);
+  EXPECT_NEAR(std::stod(value_after(t, "Z=", at)), z, 0.0005) << t;
+  EXPECT_NEAR(k.points.point_z.at(3), z, 1e-9);
   EXPECT_EQ(t.find("エラー"), std::string::npos) << t;
 }
 

@@ -274,3 +274,156 @@ TEST(StationSetUp, TheBaseLineIsDroppedWhenItsPointIsGone) {
 
 }  // namespace
 }  // namespace kal
+
+namespace kal {
+namespace {
+
+// The set-ups are records of the point table: its rename, deletion and closing up carry
+// them with their points, so that a namesake elsewhere in the job never takes their place
+// and a rename never loses them. Each job below holds the station K1 (10, 20) and its
+// backsight K2 (40, 50), and beside them points that share K1's name.
+struct TableEdit {
+  const char* what;
+  const char* job;
+  // The station and backsight as typed at item 1, then the edit of the table (座標管理).
+  std::vector<std::string> set_up, edit;
+  // The words the station is dropped with; none: it stays on K1 and K2.
+  const char* dropped_because;
+};
+
+const char* const kNamesakeAfter =
+    "K1                     10.0000       20.0000        0.0000 10\r\n"
+    "K2                     40.0000       50.0000        0.0000 10\r\n"
+    "K1                    500.0000      500.0000        0.0000 10\r\n"
+    "\x1a\r\n";
+const char* const kNamesakeBefore =
+    "K1                    500.0000      500.0000        0.0000 10\r\n"
+    "X                       0.0000        0.0000        0.0000 10\r\n"
+    "K1                     10.0000       20.0000        0.0000 10\r\n"
+    "K2                     40.0000       50.0000        0.0000 10\r\n"
+    "\x1a\r\n";
+
+TEST(StationSetUp, TheSavedStationStaysOnItsPointsThroughTheTablesEdits) {
+  const std::vector<TableEdit> edits = {
+      {"the station point renamed K9, a namesake K1 after it",
+       kNamesakeAfter,
+       {"1", "2"},
+       {"5", "1", "0", "1", "K9", "10", "20", "", "Q", ""},
+       nullptr},
+      {"the station point renamed K9, no namesake",
+       kJob,
+       {"1", "2"},
+       {"5", "1", "0", "1", "K9", "10", "20", "", "Q", ""},
+       nullptr},
+      {"an unrelated earlier point deleted, a namesake K1 before it",
+       kNamesakeBefore,
+       {"3", "4"},
+       {"5", "6", "2", "", ""},
+       nullptr},
+      {"the station point deleted, a namesake K1 after it",
+       kNamesakeAfter,
+       {"1", "2"},
+       {"5", "6", "1", "", ""},
+       "K1 がありません"},
+      {"the backsight deleted, then K2 typed again as a new point",
+       kNamesakeAfter,
+       {"1", "2"},
+       {"5", "6", "2", "", "", "5", "1", "0", "3", "K2", "40", "50", "", "Q", ""},
+       "K2 がありません"},
+  };
+  for (const TableEdit& e : edits) {
+    SCOPED_TRACE(e.what);
+    test::TempDir home;
+    test::write_file(home.path() / "job.PRN", e.job);
+    std::vector<std::string> script = {"answer 4", "answer 1"};
+    for (const std::string& a : e.set_up) script.push_back("answer " + a);
+    for (const char* a : {"", ""}) script.push_back(std::string("answer ") + a);
+    for (const std::string& a : e.edit) script.push_back("answer " + a);
+    // The guidance onto K2 (item 4), the radial H = 0, S = 10 (item 2) registered as P1,
+    // and the job saved as OUT.PRN.
+    for (const char* a : {"4", "4", "K2", "", "", "2", "0", "10", "", "P1", "", "", "", "", "5", "4", "1"})
+      script.push_back(std::string("answer ") + a);
+    script.push_back("dialog OUT.PRN");
+    auto r =
+        test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()}, {.seconds = 60});
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    const std::string& t = r.transcript;
+    const test::SavedPoints saved = test::saved_points(test::read_file(home.path() / "OUT.PRN"));
+    ASSERT_EQ(saved.count("P1"), 1u) << t;
+    if (e.dropped_because == nullptr) {
+      // K1 (10, 20) -> K2 (40, 50): dX = dY = 30, L = 30·√2 = 42.426 at 45°, the zero
+      // direction itself (H = 0); the radial along it: K1 + 10 · (1, 1) / √2.
+      EXPECT_TRUE(test::contains(t, " A=   45-00-00  H=    0-00-00  L=    42.426")) << t;
+      EXPECT_FALSE(test::contains(t, "の設定を解きました")) << t;
+      EXPECT_NEAR(saved.at("P1").x, 10 + 10 / std::sqrt(2.0), 0.00005);
+      EXPECT_NEAR(saved.at("P1").y, 20 + 10 / std::sqrt(2.0), 0.00005);
+    } else {
+      // Dropped, told once: the station is none (0, 0, zero direction north), so the
+      // radial gives (10, 0), nothing from the namesake K1 (500, 500).
+      EXPECT_EQ(test::occurrences(t, std::string(" 機械点 K1 の設定を解きました: ") + e.dropped_because), 1u)
+          << t;
+      EXPECT_NEAR(saved.at("P1").x, 10, 0.00005);
+      EXPECT_NEAR(saved.at("P1").y, 0, 0.00005);
+    }
+  }
+}
+
+// The sections' base line (座標変換 9 -> 1) on K1 (0, 0) -> K2 (100, 0), in a job that also
+// holds K3 (100, 100) and another K1 (0, 100); the table edited, then the section point K3
+// (9 -> 5). On the base line K3 lies 100 m along it (L = 100.000); from the other K1 the
+// axis would bear 315° and K3 lie 100·cos 45° = 70.711 along it.
+TEST(StationSetUp, TheBaseLineStaysOnItsPointsThroughTheTablesEdits) {
+  struct BaseLineEdit {
+    const char* what;
+    const char* job;
+    std::vector<std::string> base_line, edit;
+    bool dropped;
+  };
+  const char* const after =
+      "K1                      0.0000        0.0000        0.0000 10\r\n"
+      "K2                    100.0000        0.0000        0.0000 10\r\n"
+      "K3                    100.0000      100.0000        0.0000 10\r\n"
+      "K1                      0.0000      100.0000        0.0000 10\r\n"
+      "\x1a\r\n";
+  const char* const before =
+      "K1                      0.0000      100.0000        0.0000 10\r\n"
+      "X                     -50.0000      -50.0000        0.0000 10\r\n"
+      "K1                      0.0000        0.0000        0.0000 10\r\n"
+      "K2                    100.0000        0.0000        0.0000 10\r\n"
+      "K3                    100.0000      100.0000        0.0000 10\r\n"
+      "\x1a\r\n";
+  const std::vector<BaseLineEdit> edits = {
+      {"its first point renamed K9",
+       after,
+       {"1", "2"},
+       {"5", "1", "0", "1", "K9", "0", "0", "", "Q", ""},
+       false},
+      {"an unrelated earlier point deleted", before, {"3", "4"}, {"5", "6", "2", "", ""}, false},
+      {"its first point deleted", after, {"1", "2"}, {"5", "6", "1", "", ""}, true},
+  };
+  for (const BaseLineEdit& e : edits) {
+    SCOPED_TRACE(e.what);
+    test::TempDir home;
+    test::write_file(home.path() / "job.PRN", e.job);
+    std::vector<std::string> script = {"answer 7", "answer 9", "answer 1"};
+    for (const std::string& a : e.base_line) script.push_back("answer " + a);
+    for (const char* a : {"", "", ""}) script.push_back(std::string("answer ") + a);
+    for (const std::string& a : e.edit) script.push_back("answer " + a);
+    for (const char* a : {"7", "9", "5", "K3", "", "", "", "", ""})
+      script.push_back(std::string("answer ") + a);
+    auto r =
+        test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()}, {.seconds = 60});
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    const std::string& t = r.transcript;
+    EXPECT_FALSE(test::contains(t, "K3        L=     70.711")) << t;
+    if (!e.dropped) {
+      EXPECT_TRUE(test::contains(t, "K3        L=    100.000")) << t;
+      EXPECT_FALSE(test::contains(t, "の設定を解きました")) << t;
+    } else {
+      EXPECT_EQ(test::occurrences(t, " 基準線 K1 の設定を解きました: K1 がありません"), 1u) << t;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kal

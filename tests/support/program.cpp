@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -83,6 +84,69 @@ void write_file(const fs::path& p, const std::string& bytes) {
 std::string sjis(const std::string& u) { return utf8_to_sjis(u); }
 std::string utf8(const std::string& s) { return sjis_to_utf8(s); }
 
+namespace {
+
+// With KALVORI_RECORD_ROADS naming a folder, every session a test runs is kept there
+// before it runs: the script, the arguments, the bounds, and the home and start folders
+// as they stand, so that scripts/compare-builds.sh can run the same session again on two
+// builds of the program in the same folders and compare what each leaves.
+std::string json_text(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+void record_road(const fs::path& home, const fs::path& start, const std::vector<std::string>& args,
+                 const SessionLimits& limits) {
+  const char* dir = std::getenv("KALVORI_RECORD_ROADS");
+  if (dir == nullptr || *dir == '\0') return;
+  static int count = 0;
+  // The suite runs each test as a process of its own, named by its filter.
+  std::string test = "unknown";
+  {
+    const std::string cmdline = read_file("/proc/self/cmdline");
+    const std::string flag = "--gtest_filter=";
+    for (std::size_t at = 0; at < cmdline.size();) {
+      const std::size_t end = std::min(cmdline.find('\0', at), cmdline.size());
+      if (cmdline.compare(at, flag.size(), flag) == 0)
+        test = cmdline.substr(at + flag.size(), end - at - flag.size());
+      at = end + 1;
+    }
+  }
+  const fs::path at = fs::path(dir) / (std::to_string(::getpid()) + "-" + std::to_string(++count));
+  std::error_code ec;
+  fs::create_directories(at, ec);
+  const auto copy_tree = [&](const fs::path& from, const fs::path& to) {
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+  };
+  copy_tree(home, at / "home");
+  const fs::path h = fs::weakly_canonical(home), s = fs::weakly_canonical(start);
+  const bool start_in_home = s.string().rfind(h.string(), 0) == 0;
+  if (!start_in_home) copy_tree(start, at / "start");
+  std::string meta = "{\"test\": " + json_text(test) + ", \"home\": " + json_text(h.string()) +
+                     ", \"start\": " + json_text(s.string()) +
+                     ", \"start_in_home\": " + (start_in_home ? "true" : "false") + ", \"args\": [";
+  for (std::size_t i = 0; i < args.size(); ++i) meta += (i ? ", " : "") + json_text(args[i]);
+  meta += "], \"seconds\": " + std::to_string(limits.seconds) +
+          ", \"memory\": " + std::to_string(limits.memory) +
+          ", \"file_size\": " + std::to_string(limits.file_size) +
+          ", \"full_disk\": " + (limits.full_disk ? "true" : "false") + "}\n";
+  write_file(at / "road.json", meta);
+}
+
+}  // namespace
+
 SessionResult run_session(const std::vector<std::string>& script, const TempDir& home, const fs::path& start,
                           const std::vector<std::string>& args, SessionLimits limits) {
   SessionResult r;
@@ -90,6 +154,7 @@ SessionResult run_session(const std::vector<std::string>& script, const TempDir&
   std::string text;
   for (const std::string& line : script) text += line + "\n";
   write_file(script_file, text);
+  record_road(home.path(), start, args, limits);
   fs::path screen = home.path() / "screen.out", transcript = home.path() / "transcript.out",
            err = home.path() / "stderr.out", pages = home.path() / "pages.out";
   pid_t pid = fork();

@@ -177,10 +177,18 @@ std::size_t question_at(const std::string& transcript, const std::string& asked)
 
 // `text` with each `typed` in it written as `plain`: a form of an answer may be kept as
 // typed where a menu writes its title to the results, not more.
+// Only whole characters are replaced, never the trail byte of a double-byte one ("`" in
+// "Ａ").
 std::string as_plain(std::string text, const std::string& typed, const std::string& plain) {
   if (sjis_trim(typed).empty()) return text;
-  for (std::size_t at = text.find(typed); at != std::string::npos; at = text.find(typed, at + plain.size()))
+  for (std::size_t at = text.find(typed); at != std::string::npos;) {
+    if (is_trail_position(text, at)) {
+      at = text.find(typed, at + 1);
+      continue;
+    }
     text.replace(at, typed.size(), plain);
+    at = text.find(typed, at + plain.size());
+  }
   return text;
 }
 
@@ -196,6 +204,67 @@ std::string files_differ(const std::map<std::string, std::string>& a,
   }
   for (const auto& [name, bytes] : b)
     if (!a.count(name)) out += name + " only in the second:\n" + utf8(bytes) + "\n";
+  return out;
+}
+
+// A plain stand-in of a name or text, as long as it: a character no prompt and no
+// label takes as anything but a name.
+std::string plain_name(const std::string& typed) { return std::string(typed.size(), '`'); }
+
+// The route with a point named `name` after the points of its job (at 50, 5, 0); none
+// where its job is no point file of the kind the walk writes.
+std::optional<QuestionRoute> with_point_named(const QuestionRoute& r, const std::string& name) {
+  const std::string job = r.job.empty() ? std::string(kRouteJob) : r.job;
+  const std::string end = "\x1a\r\n";
+  if (r.job == kNoJobFile || job.size() < end.size() ||
+      job.compare(job.size() - end.size(), end.size(), end) != 0 || job.starts_with("G00"))
+    return std::nullopt;
+  char line[96];
+  std::snprintf(line, sizeof line, "%-16s%14.4f%14.4f%14.4f \r\n", name.c_str(), 50.0, 5.0, 0.0);
+  QuestionRoute named = r;
+  named.job = job.substr(0, job.size() - end.size()) + line + end;
+  return named;
+}
+
+// A text with the blanks at the ends of its rows taken off: the rows as they show.
+std::string rows_as_shown(std::string text) {
+  for (std::size_t at = text.find(" \r\n"); at != std::string::npos; at = text.find(" \r\n")) {
+    std::size_t from = at;
+    while (from > 0 && text[from - 1] == ' ') --from;
+    text.erase(from, at + 1 - from);
+  }
+  return text;
+}
+
+// `text` with the stand-in of `typed` written as `typed`, in the form it has and in full
+// width (a drawing writes a name in full width).
+std::string stand_in_as_typed(std::string text, const std::string& typed) {
+  const std::string plain = plain_name(typed);
+  text = as_plain(std::move(text), plain, typed);
+  return as_plain(std::move(text), string_to_fullwidth(plain), string_to_fullwidth(typed));
+}
+
+// What differs between the session of `typed` and that of its plain stand-in, in which
+// the stand-in is written as `typed` ("" when they are alike).
+std::string stand_in_differs(const RouteRun& run, const RouteRun& stand_in, const std::string& typed) {
+  std::string out;
+  if (run.result.status != stand_in.result.status)
+    out += "the program ends with " + std::to_string(run.result.status) + ", with a plain name with " +
+           std::to_string(stand_in.result.status) + "\n";
+  const std::string t = rows_as_shown(stand_in_as_typed(stand_in.result.transcript, typed));
+  const std::string shown = rows_as_shown(run.result.transcript);
+  if (t != shown) {
+    std::size_t d = 0;
+    while (d < t.size() && d < shown.size() && t[d] == shown[d]) ++d;
+    const std::size_t from = t.rfind('\n', d == 0 ? 0 : d - 1);
+    const std::size_t at = from == std::string::npos ? 0 : from + 1;
+    out += "the session differs from the one of a plain name; it shows\n" + utf8(shown.substr(at)) +
+           "\n--- where a plain name shows ---\n" + utf8(t.substr(at)) + "\n";
+  }
+  std::map<std::string, std::string> files = stand_in.files;
+  for (auto& [name, bytes] : files) bytes = stand_in_as_typed(bytes, typed);
+  const std::string moved = files_differ(run.files, files);
+  if (!moved.empty()) out += "the job's folder is not as with a plain name:\n" + moved;
   return out;
 }
 
@@ -223,6 +292,17 @@ class RouteWalk {
     for (const std::string& typed : refused)
       if (!refused_alike || known_fault(typed)) report(typed, refusals_problems({typed}));
     for (const std::string& typed : taken) report(typed, taken_problems(typed));
+    // Names made of command letters and of digits, where the question takes names; blanks
+    // where they are a text.
+    // (A form the reader takes as a command, "h" where the item takes H in either case,
+    // is walked as that command.)
+    for (const std::string& typed : name_answers(q_))
+      if (!not_a_name(typed))
+        report(typed, classify_answer(q_, typed).kind == Answer::Kind::Command ? taken_problems(typed)
+                                                                               : name_problems(typed));
+    if (q_.blanks_are_text)
+      for (const std::string& typed : {std::string("    "), std::string("\x81\x40")})
+        report(typed, text_problems(typed));
     // A known fault of an answer the walk no longer types is a stale entry.
     const auto all = answers_for(q_);
     for (const KnownFault& f : known_)
@@ -237,6 +317,45 @@ class RouteWalk {
     auto it = runs_.find(key);
     if (it == runs_.end()) it = runs_.emplace(key, run_route(route_, typed)).first;
     return it->second;
+  }
+
+  // The session of `typed` with the route changed by `change` (a point named in its job).
+  const RouteRun& session_of(const std::string& key, const QuestionRoute& route, const std::string& typed) {
+    auto it = runs_.find(key);
+    if (it == runs_.end()) it = runs_.emplace(key, run_route(route, {typed})).first;
+    return it->second;
+  }
+
+  bool not_a_name(const std::string& typed) const {
+    for (const NotAName& n : kNotNames)
+      if (Sjis(q_.label) == n.label && q_.topic == n.topic && file_ == n.file &&
+          (!n.typed || typed == n.typed))
+        return true;
+    return false;
+  }
+
+  // A name the reader takes as a name is taken as any other name: the job holds a point so
+  // named, and the session is the one of a point of a plain name in its place.
+  std::string name_problems(const std::string& typed) {
+    const Answer a = classify_answer(q_, typed);
+    // (Digits are a number where the question takes a name or a number.)
+    if (a.is_value() && a.number) return "";
+    if (!a.is_value()) return "the name \"" + utf8(typed) + "\" is not taken as a name\n";
+    const auto named = with_point_named(route_, typed);
+    const auto plain = with_point_named(route_, plain_name(typed));
+    if (!named || !plain) return "";  // a job the walk cannot add a point to
+    const RouteRun& run = session_of("name\n" + typed, *named, typed);
+    const RouteRun& other = session_of("name\n" + plain_name(typed), *plain, plain_name(typed));
+    return stand_in_differs(run, other, typed);
+  }
+
+  // Blanks where they are a text: the session of a plain text of their length.
+  std::string text_problems(const std::string& typed) {
+    const Answer a = classify_answer(q_, typed);
+    if (!a.is_value() || a.text != typed) return "blanks are not taken as the text\n";
+    const RouteRun& run = session_of("text\n" + typed, route_, typed);
+    const RouteRun& other = session_of("text\n" + plain_name(typed), route_, plain_name(typed));
+    return stand_in_differs(run, other, typed);
   }
 
   bool matches(const KnownFault& f) const {
@@ -394,7 +513,9 @@ class RouteWalk {
           problems += "not the session of \"" + utf8(plain) + "\": after its row that one shows\n" +
                       utf8(plain_after) + "\n";
         std::map<std::string, std::string> files = run.files;
-        for (auto& [name, bytes] : files) bytes = as_plain(bytes, typed, plain);
+        // (A letter alone is no title a menu writes: it stands in the files as other text.)
+        if (typed.size() > 1)
+          for (auto& [name, bytes] : files) bytes = as_plain(bytes, typed, plain);
         const std::string moved = files_differ(other.files, files);
         if (!moved.empty()) problems += "the job's folder is not as after \"" + utf8(plain) + "\":\n" + moved;
       }
@@ -430,6 +551,19 @@ void walk(const QuestionRoutes& routes, bool at_edge, const std::vector<KnownFau
 }
 
 }  // namespace
+
+std::vector<std::string> name_answers(const Question& q) {
+  std::vector<std::string> out;
+  if (!answer_may_be_a_name(q)) return out;
+  for (const Sjis& c : q.commands) {
+    if (c.size() != 1 || c[0] < 'A' || c[0] > 'Z') continue;
+    const std::string lower(1, static_cast<char>(c[0] - 'A' + 'a'));
+    for (const std::string& form : {string_to_fullwidth(c), string_to_fullwidth(lower), lower})
+      if (std::find(out.begin(), out.end(), form) == out.end()) out.push_back(form);
+  }
+  out.push_back("012");  // digits, the first 0: a name at every lookup
+  return out;
+}
 
 const Question* routed_question(const QuestionRoute& r) {
   std::vector<const Question*> found;

@@ -76,6 +76,22 @@ struct KnownFault {
 // The faults the walk is known to find (question_walk_test.cpp).
 extern const std::vector<KnownFault> kKnownFaults;
 
+// A question that takes a name or a text, at which a name typed is by the item's design
+// not taken as any other name is: the walk does not type its names there.
+struct NotAName {
+  const char* label;
+  double topic;
+  const char* file;   // "src/results/register_point.cpp"
+  const char* typed;  // the name (CP932), or null: every name
+  const char* why;
+};
+extern const std::vector<NotAName> kNotNames;
+
+// The names the walk types at a question whose answer may be a name: each letter of its
+// commands in full width, in either case, and in lower case, and a name made of digits
+// (CP932). Those the reader takes as a command are walked as that command.
+std::vector<std::string> name_answers(const Question& q);
+
 // Types each hurried answer, and each command the question declares, at each route's
 // question, and checks what then stands:
 // - the program never stops on an error;
@@ -85,6 +101,11 @@ extern const std::vector<KnownFault> kKnownFaults;
 //   session);
 // - an answer taken is not refused; Enter or Q, where they are the way out, leave the
 //   question and store nothing;
+// - at a question whose answer may be a name, a name made of a command letter in full
+//   width or lower case, or of digits, that the reader takes as a name gives the session
+//   of any other name: the job holds a point so named, and the session is the one of a
+//   point of a plain name in its place; at a question whose blanks are text, blanks give
+//   the session of a plain text of their length (the name or text written back as typed);
 // - an answer that is another form of a plainer one (blanks alone or a full-width blank
 //   for Enter, "１２．５" for 12.5, "Ｐ" for P) gives the same session as the plainer
 //   one: the same text after the answer's row and the same files.

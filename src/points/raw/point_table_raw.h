@@ -15,7 +15,7 @@ void recreate_point_arrays(Kalvori& k);
 void empty_point_slot(Kalvori& k, double i);
 // Empties the point arrays, the connection-line store, route_data and vertical_alignment;
 // line_vertex_count = 0. point_count, next_point_no, point_selection and route_labels stay.
-// No file then holds the job.
+// No file then holds the job; jobs_read counts one more.
 void clear_point_table(Kalvori& k);
 
 }  // namespace kal

@@ -232,9 +232,12 @@ struct Files::Channel {
   bool job = false;     // a job file (a work file or a drawing is replaced on its own)
   std::uint64_t temp_device = 0, temp_inode = 0;  // the temporary file this program made
   ContentDigest digest;                           // of the bytes handed to the temporary file
-  std::uint64_t handed = 0;                       // bytes handed to the system
-  std::uint64_t on_way = 0;                       // of those, the bytes already sent on their way to the disk
-  std::unique_ptr<ChannelDevice> device;          // a serial port instead of a file
+  bool keeps_digest = false;  // the digest is kept: a job's own file, or one this run knows (Files::Known)
+  bool scratch = false;       // a scratch file of the program: nothing waits for the disk
+  bool program = false;       // the program's own file: left as it is when it holds the new bytes already
+  std::uint64_t handed = 0;   // bytes handed to the system
+  std::uint64_t on_way = 0;   // of those, the bytes already sent on their way to the disk
+  std::unique_ptr<ChannelDevice> device;  // a serial port instead of a file
 
   bool at_end() const { return pos >= data.size(); }
   // The byte at pos is a Ctrl+Z that is the last byte of the file.

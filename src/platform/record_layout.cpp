@@ -1,0 +1,170 @@
+#include "platform/record_layout.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/csv_fields.h"
+#include "platform/number_text.h"
+
+namespace kal {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+Sjis decimal_text(long n) {
+  Sjis s;
+  do {
+    s.insert(s.begin(), static_cast<char>('0' + n % 10));
+    n /= 10;
+  } while (n > 0);
+  return s;
+}
+
+// A byte no record may hold inside a value: a line end or another control byte, and in
+// slots without quotes the delimiter and a double quote. A trail byte is never looked at.
+std::optional<std::size_t> loose_byte(const RecordLayout& layout, std::string_view value) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (is_trail_position(value, i)) continue;
+    const auto c = static_cast<unsigned char>(value[i]);
+    if (c < 0x20 || c == 0x7F) return i;
+    if (!layout.fixed() && !layout.quotes && (value[i] == layout.delimiter || value[i] == '"')) return i;
+  }
+  return std::nullopt;
+}
+
+bool plain_decimal(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  bool digits = false, point = false;
+  for (; i < t.size(); ++i) {
+    if (is_digit(t[i])) {
+      digits = true;
+    } else if (t[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+Sjis placed(const LayoutField& f, std::string_view value) {
+  const Sjis v = fitted_value(f, value);
+  const auto width = static_cast<std::size_t>(f.width);
+  if (v.size() >= width) return v;
+  return f.right ? Sjis(width - v.size(), ' ') + v : v + Sjis(width - v.size(), ' ');
+}
+
+}  // namespace
+
+const LayoutField& RecordLayout::operator[](std::string_view label) const {
+  for (const LayoutField& f : fields)
+    if (label == f.label) return f;
+  throw std::logic_error("record layout " + Sjis(format) + " has no field " + Sjis(label));
+}
+
+Sjis FieldMisfit::message() const {
+  const Sjis shown = value.empty() ? Sjis("(空)") : value;
+  switch (why) {
+    case Misfit::TooLong:
+      return Sjis(field->label) + " " + shown + " は " + decimal_text(field->bytes()) +
+             " バイトの欄に入りません";
+    case Misfit::HoldsDelimiter:
+      return Sjis(field->label) + " " + shown + " は区切りや制御の文字を含むので書けません";
+    case Misfit::NotANumber:
+      return Sjis(field->label) + " " + shown + " は数値として読めません";
+  }
+  return Sjis();
+}
+
+std::optional<FieldMisfit> check_field(const RecordLayout& layout, const LayoutField& field,
+                                       std::string_view value) {
+  if (loose_byte(layout, value)) return FieldMisfit{&field, Sjis(value), Misfit::HoldsDelimiter};
+  if ((field.kind == FieldKind::Number || field.kind == FieldKind::Angle) && !sjis_trim_view(value).empty() &&
+      !field_number(value))
+    return FieldMisfit{&field, Sjis(value), Misfit::NotANumber};
+  if (field.bytes() > 0 && !field.shortened && static_cast<long>(value.size()) > field.bytes())
+    return FieldMisfit{&field, Sjis(value), Misfit::TooLong};
+  return std::nullopt;
+}
+
+Sjis fitted_value(const LayoutField& field, std::string_view value) {
+  if (!shortens(field, value)) return Sjis(value);
+  return left_whole_chars(value, static_cast<std::size_t>(field.bytes()));
+}
+
+bool shortens(const LayoutField& field, std::string_view value) {
+  return field.shortened && field.bytes() > 0 && static_cast<long>(value.size()) > field.bytes();
+}
+
+std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<const Sjis> values,
+                                        Sjis& line) {
+  if (values.size() != layout.fields.size())
+    throw std::logic_error("record layout " + Sjis(layout.format) + ": wrong count of values");
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (auto misfit = check_field(layout, layout.fields[i], values[i])) return misfit;
+  Sjis out;
+  if (layout.fixed()) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const LayoutField& f = layout.fields[i];
+      const auto at = static_cast<std::size_t>(f.place - 1);
+      if (out.size() < at) out.append(at - out.size(), ' ');
+      const Sjis p = placed(f, values[i]);
+      out.replace(at, std::min(p.size(), out.size() - at), p);
+    }
+    if (out.size() < static_cast<std::size_t>(layout.length)) out.append(layout.length - out.size(), ' ');
+  } else {
+    long slot = 1;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const LayoutField& f = layout.fields[i];
+      for (; slot < f.place; ++slot) out += layout.delimiter;
+      out += layout.quotes ? comma_field(fitted_value(f, values[i])) : fitted_value(f, values[i]);
+    }
+    if (layout.ends_with_delimiter) out += layout.delimiter;
+  }
+  line = std::move(out);
+  return std::nullopt;
+}
+
+Sjis field_text(const RecordLayout& layout, const LayoutField& field, std::string_view line) {
+  if (layout.fixed()) return sjis_trim(mid_view(line, field.place, field.width));
+  const std::vector<Sjis> slots = comma_fields(line);
+  const auto at = static_cast<std::size_t>(field.place - 1);
+  return at < slots.size() ? slots[at] : Sjis();
+}
+
+std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line) {
+  std::vector<Sjis> out;
+  if (layout.fixed()) {
+    for (const LayoutField& f : layout.fields) out.push_back(field_text(layout, f, line));
+    return out;
+  }
+  const std::vector<Sjis> slots = comma_fields(line);
+  for (const LayoutField& f : layout.fields) {
+    const auto at = static_cast<std::size_t>(f.place - 1);
+    out.push_back(at < slots.size() ? slots[at] : Sjis());
+  }
+  return out;
+}
+
+std::optional<double> field_number(std::string_view text) {
+  const std::string_view t = sjis_trim_view(text);
+  if (t.empty()) return 0.0;
+  if (!plain_decimal(t)) return std::nullopt;
+  // No field holds a whole part of more than fifteen digits: such a text is no number of
+  // the record (it would overflow where it is used), not an error of the program.
+  const std::string_view whole = t.substr(0, std::min(t.find('.'), t.size()));
+  const std::size_t first = whole.find_first_not_of("+-0");
+  if (first != std::string_view::npos && whole.size() - first > 15) return std::nullopt;
+  // Read with zeros after its decimals, so that a short text keeps every digit it spells.
+  if (const auto v = plain_decimal_value(t, 7)) return v;
+  return string_to_number(Sjis(t) + (t.find('.') == std::string_view::npos ? "." : "") + "0000000");
+}
+
+std::vector<const RecordLayout*>& record_layouts() {
+  static std::vector<const RecordLayout*> all;
+  return all;
+}
+
+}  // namespace kal

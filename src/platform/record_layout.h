@@ -1,0 +1,104 @@
+// Record layouts: one table per record format the program writes or reads, giving each
+// field its place (a column range, or a slot between delimiters), its kind and the room
+// it has, and the one writer and reader that place fields by such a table.
+//
+// The rule for a value that does not fit is the same for every format:
+// - written: refused, and the misfit names the field and the value ("点名 ABCDEFGHIJ は
+//   8 バイトの欄に入りません"); a field that the format allows to be shortened is cut at
+//   a character boundary (never inside a double-byte character) and the caller says so;
+// - read: the field's text comes back as the record holds it, and a number is read by
+//   the format's one rule (field_number): a field without a decimal point is the number
+//   it spells, anything but a plain decimal is no number, and the caller tells the line.
+// A value holding its format's delimiter is written in quotes where the format has them
+// and refused where it has none; a line end or another control byte is never written.
+#pragma once
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/sjis.h"
+
+namespace kal {
+
+enum class FieldKind {
+  Name,    // a point's or a station's name
+  Number,  // a number with decimals (a distance, a height)
+  Angle,   // an angle in DDD.MMSS
+  Code,    // a record code or mark, fixed by the format
+  Text,    // free text (a note, a label, an address)
+};
+
+struct LayoutField {
+  const char* label;  // the field as the program names it to the user ("点名")
+  FieldKind kind;
+  long place;              // columns: its first column (from 1); slots: its slot (from 1)
+  long width = 0;          // columns: the columns it fills; slots: the most bytes (0: any)
+  long room = 0;           // the bytes a value may have when fewer than the width (0: the width)
+  bool right = false;      // right-aligned in its columns (numbers)
+  bool shortened = false;  // a longer value is cut at a character boundary, not refused
+  int decimals = 0;        // a number's decimals as the program writes it
+
+  long bytes() const { return room > 0 ? room : width; }
+};
+
+struct RecordLayout {
+  const char* format;  // what the record is ("SD E00TP"), as the tests name it
+  char delimiter;      // ',': a field per slot; 0: fixed columns
+  std::vector<LayoutField> fields;
+  long length = 0;                   // columns: the record filled with blanks to this length
+  bool ends_with_delimiter = false;  // slots: the line ends in one more delimiter
+  bool quotes = false;               // slots: a value holding the delimiter or a quote is written in
+                                     // double quotes (each quote doubled), as the reader takes it
+
+  // The field of that label; a label the table lacks is a fault of the program (throws).
+  const LayoutField& operator[](std::string_view label) const;
+  bool fixed() const { return delimiter == 0; }
+};
+
+enum class Misfit {
+  TooLong,         // more bytes than the field's room
+  HoldsDelimiter,  // the delimiter, a double quote, a line end or another control byte
+  NotANumber,      // a number field holding anything but a plain decimal
+};
+
+struct FieldMisfit {
+  const LayoutField* field;
+  Sjis value;
+  Misfit why;
+  // The words that name the field and the value: "点名 ABC は 8 バイトの欄に入りません".
+  Sjis message() const;
+};
+
+// Whether `value` can be written into the field as it is (a shortened field takes any
+// length); none when it can.
+std::optional<FieldMisfit> check_field(const RecordLayout& layout, const LayoutField& field,
+                                       std::string_view value);
+// The value as the field takes it: a shortened field's value cut at a character boundary
+// to its room; any other as it is.
+Sjis fitted_value(const LayoutField& field, std::string_view value);
+// Whether fitted_value would cut the value (the caller says so).
+bool shortens(const LayoutField& field, std::string_view value);
+
+// The record of `values` (one per field, in the table's order): each value checked and
+// put in its place. The first value that does not fit is given back and `line` is left as
+// it was.
+std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<const Sjis> values, Sjis& line);
+// The text of one field of a record line: its columns without the blanks at their ends,
+// or its slot (a slot past the line's last is empty).
+Sjis field_text(const RecordLayout& layout, const LayoutField& field, std::string_view line);
+// Every field's text, in the table's order.
+std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line);
+
+// A number field read by the one rule: blanks around it aside, a sign or none, digits with
+// one decimal point at most (none: the whole number the digits spell), nothing else. An
+// empty field is 0. None for any other text (an exponent, a word, two points).
+std::optional<double> field_number(std::string_view text);
+// Every record layout of the program, for the walk that writes and reads each field.
+std::vector<const RecordLayout*>& record_layouts();
+class RecordLayoutEntry {
+ public:
+  explicit RecordLayoutEntry(const RecordLayout* l) { record_layouts().push_back(l); }
+};
+
+}  // namespace kal

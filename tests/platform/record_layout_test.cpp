@@ -1,0 +1,168 @@
+// The record layouts: every field of every table written and read back with the values
+// that break hand-placed fields, and the one number rule of the readers.
+#include "platform/record_layout.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/record_tables.h"
+
+namespace kal {
+namespace {
+
+// A value each field holds whatever its kind: a digit for numbers, a letter else.
+Sjis plain_value(const LayoutField& f) {
+  return f.kind == FieldKind::Number || f.kind == FieldKind::Angle ? "1" : "A";
+}
+
+struct Hard {
+  const char* what;
+  Sjis value;
+};
+
+// The values that break a hand-placed field of `f`.
+std::vector<Hard> hard_values(const RecordLayout& l, const LayoutField& f) {
+  const bool number = f.kind == FieldKind::Number || f.kind == FieldKind::Angle;
+  const auto room = static_cast<std::size_t>(f.bytes());
+  std::vector<Hard> v;
+  if (room > 0) {
+    v.push_back({"one byte too long", Sjis(room + 1, number ? '9' : 'X')});
+    v.push_back({"the widest value", Sjis(room, number ? '9' : 'X')});
+    if (!number) v.push_back({"a double-byte character across the end", Sjis(room - 1, 'X') + "\x8F\x49"});
+  }
+  if (!l.fixed()) v.push_back({"the delimiter inside", number ? Sjis("1") + l.delimiter + "5" : Sjis("A,B")});
+  v.push_back({"a quote inside", "A\"B"});
+  v.push_back({"a line end inside", "A\r\nB"});
+  if (number) {
+    v.push_back({"a number without its decimal point", "10"});
+    v.push_back({"an exponent", "1e1"});
+    v.push_back({"a negative", "-1.5"});
+  }
+  return v;
+}
+
+TEST(RecordLayouts, EveryFieldGivesItsValueBackOrNamesTheRefusal) {
+  ASSERT_GE(record_layouts().size(), 9u);
+  for (const RecordLayout* l : record_layouts()) {
+    SCOPED_TRACE(l->format);
+    ASSERT_FALSE(l->fields.empty());
+    for (std::size_t i = 0; i < l->fields.size(); ++i) {
+      const LayoutField& f = l->fields[i];
+      SCOPED_TRACE(f.label);
+      for (const Hard& h : hard_values(*l, f)) {
+        SCOPED_TRACE(h.what);
+        std::vector<Sjis> values;
+        for (const LayoutField& g : l->fields) values.push_back(plain_value(g));
+        values[i] = h.value;
+        Sjis line = "untouched";
+        const std::optional<FieldMisfit> misfit = write_record(*l, values, line);
+        if (misfit) {
+          // Refused: the refusal names the field and the value, and nothing is written.
+          EXPECT_EQ(misfit->field, &f);
+          EXPECT_EQ(line, "untouched");
+          const Sjis words = misfit->message();
+          EXPECT_NE(words.find(f.label), Sjis::npos) << words;
+          EXPECT_NE(words.find(h.value), Sjis::npos) << words;
+          continue;
+        }
+        // Written: no byte of control, every field back in its place.
+        for (char c : line) EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << line;
+        if (l->fixed() && l->length > 0) EXPECT_EQ(static_cast<long>(line.size()), l->length) << line;
+        const std::vector<Sjis> back = read_record(*l, line);
+        for (std::size_t j = 0; j < l->fields.size(); ++j) {
+          if (j == i && shortens(f, h.value)) {
+            // Shortened where the format allows it: the value's beginning, cut at a
+            // character boundary, never half a character.
+            const Sjis cut = fitted_value(f, h.value);
+            EXPECT_EQ(back[j], sjis_trim(cut)) << line;
+            EXPECT_EQ(h.value.compare(0, cut.size(), cut), 0);
+            EXPECT_FALSE(is_trail_position(h.value, cut.size())) << line;
+            continue;
+          }
+          EXPECT_EQ(back[j], j == i ? h.value : values[j]) << l->fields[j].label << " in " << line;
+        }
+        if (f.kind == FieldKind::Number || f.kind == FieldKind::Angle)
+          EXPECT_EQ(field_number(back[i]), field_number(h.value));
+      }
+    }
+  }
+}
+
+TEST(RecordLayouts, FieldsStayInsideTheirRecord) {
+  for (const RecordLayout* l : record_layouts()) {
+    SCOPED_TRACE(l->format);
+    long end = 0, slot = 0;
+    for (const LayoutField& f : l->fields) {
+      SCOPED_TRACE(f.label);
+      // In order, never overlapping, each field where the one before it ends or later.
+      EXPECT_GT(f.place, l->fixed() ? end : slot);
+      if (l->fixed()) {
+        EXPECT_GT(f.width, 0);
+        EXPECT_LE(f.bytes(), f.width);
+        end = f.place + f.width - 1;
+      } else {
+        slot = f.place;
+      }
+    }
+    if (l->fixed()) EXPECT_LE(end, l->length);
+  }
+}
+
+TEST(RecordLayouts, NumbersReadByOneRule) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"10", 10.0},
+      {"   10   ", 10.0},
+      {"10.", 10.0},
+      {".5", 0.5},
+      {"-1.5", -1.5},
+      {"90", 90.0},
+      {"", 0.0},
+      {"   ", 0.0},
+      {"0.000", 0.0},
+      {"12345.6789", 12345.6789},
+      {"1e1", std::nullopt},
+      {"1E+38", std::nullopt},
+      {"1D2", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"-", std::nullopt},
+      {".", std::nullopt},
+      {"Z", std::nullopt},
+      {"1 2", std::nullopt},
+      {"&H10", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(field_number(c.text), c.value);
+  }
+  // Every digit of a short text is kept (no single-precision value of it).
+  EXPECT_EQ(field_number("0.3"), 0.3);
+  EXPECT_EQ(field_number("2345.678"), 2345.678);
+}
+
+TEST(RecordLayouts, RouteLabelNeverSplitsACharacter) {
+  struct Case {
+    const char* name;
+    const char* label;
+    bool shortened;
+  };
+  const Case cases[] = {
+      {"P1", "$ P1        ", false},
+      {"ABCDEFGHIJ", "$ ABCDEFGHIJ", false},
+      {"ABCDEFGHIJK", "$ ABCDEFGHIJ", true},
+      // A終点ポイント: the tenth byte is the first of ン.
+      {"A終点ポイント", "$ A終点ポイ ", true},
+      {"終点ポイント", "$ 終点ポイン", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool shortened = !c.shortened;
+    EXPECT_EQ(records::route_label(c.name, &shortened), c.label);
+    EXPECT_EQ(shortened, c.shortened);
+  }
+}
+
+}  // namespace
+}  // namespace kal

@@ -1,0 +1,313 @@
+// The session walker: random roads through the menus, from jobs that hold what the
+// program meets at the edges (a point table one short of full, a line store one short of
+// full, points of one name, points on one spot and points on one line), answered at
+// random with menu numbers, values, point names, commands and the hurried answers of the
+// question walk. Every road must end without a run-time error, with no figure written in
+// exponent form or wider than its picture, and with a way out: after the road a round of
+// way-out answers (Enter, Q, Esc, F2) typed again and again reaches the main menu.
+//
+// CI walks a few roads of each job from a fixed seed. A longer walk takes its seed and its
+// number of roads from the environment: KALVORI_WALK_SEED, KALVORI_WALK_COUNT (roads per
+// job) and KALVORI_WALK_JOB (one job by its test's name); KALVORI_WALK_KEEP names a folder
+// that receives each road's script and transcript. Road r of a run walks from the
+// seed + r, so a failing road is walked alone again with KALVORI_WALK_SEED set to the seed
+// the failure names and KALVORI_WALK_COUNT=1.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/program.h"
+#include "support/question_walk.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+
+long setting(const char* name, long fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::strtol(v, nullptr, 10) : fallback;
+}
+
+std::string point_line(const std::string& name, double x, double y, double z, const std::string& code) {
+  char text[128];
+  std::snprintf(text, sizeof text, "%-16s%14.4f%14.4f%14.4f %s\r\n", name.c_str(), x, y, z, code.c_str());
+  return text;
+}
+
+// A vertex record of a line file: point number, its name, line type and layer.
+std::string vertex_line(long point, const std::string& name, long type, long layer) {
+  char text[96];
+  std::snprintf(text, sizeof text, "'%5ld=%-16s%2ld%3ld \r\n", point, name.c_str(), type, layer);
+  return text;
+}
+
+struct JobPoint {
+  std::string name;
+  double x, y, z;
+  std::string code;
+};
+
+// Ten points: A and B 100 apart, C, a second A (namesake), D on the spot of B, E, F and G
+// on one line with the first A, a name of digits, K1.
+const std::vector<JobPoint> kEdgePoints = {
+    {"A", 100, 0, 10, "10"},   {"B", 100, 100, 20, "10"}, {"C", 0, 200, 0, "90"}, {"A", 50, 50, 5, "90"},
+    {"D", 100, 100, 20, "93"}, {"E", 0, 0, 0, "10"},      {"F", 50, 0, 0, "10"},  {"G", 150, 0, 0, "90"},
+    {"12", 10, 10, 1, "90"},   {"K1", 10, 20, 0, "90"},
+};
+
+std::string point_file(const std::vector<JobPoint>& points) {
+  std::string text;
+  for (const JobPoint& p : points) text += point_line(p.name, p.x, p.y, p.z, p.code);
+  return text + "\x1a\r\n";
+}
+
+// The line file's code records, one a point, then its vertices and the end mark.
+std::string line_file(const std::vector<JobPoint>& points, const std::string& vertices) {
+  std::string text;
+  for (const JobPoint& p : points) text += "*" + p.code + "\r\n";
+  return text + vertices + "\x03\r\n";
+}
+
+// Two runs: A, B, C and E, F, G (along one line).
+std::string edge_vertices() {
+  return vertex_line(1, "A", 9, 1) + vertex_line(2, "B", 1, 1) + vertex_line(3, "C", 1, 1) +
+         vertex_line(6, "E", 9, 2) + vertex_line(7, "F", 2, 2) + vertex_line(8, "G", 2, 2);
+}
+
+constexpr long kPointCapacity = 9999;
+constexpr long kVertexCapacity = 2 * kPointCapacity;
+
+struct WalkJob {
+  const char* title;
+  std::function<void(const fs::path&)> write;  // job.PRN (and job.SEN) into the folder
+  std::vector<std::string> names;              // names the roads answer with
+  long roads;                                  // roads of the CI walk
+};
+
+// The small job with its two runs of lines.
+void write_edge_job(const fs::path& folder) {
+  test::write_file(folder / "job.PRN", point_file(kEdgePoints));
+  test::write_file(folder / "job.SEN", line_file(kEdgePoints, edge_vertices()));
+}
+
+// The small job's points with a line store one short of full: runs of A to B, each two
+// vertices, and one pen-up vertex more.
+void write_full_lines_job(const fs::path& folder) {
+  std::string vertices;
+  for (long v = 0; v < kVertexCapacity - 1; ++v)
+    vertices += v % 2 == 0 ? vertex_line(1, "A", 9, 1) : vertex_line(2, "B", 1, 1);
+  test::write_file(folder / "job.PRN", point_file(kEdgePoints));
+  test::write_file(folder / "job.SEN", line_file(kEdgePoints, vertices));
+}
+
+// A point table one short of full: the small job first, then points named as surveyors
+// name them over 400 x 300 m, every 500th on the spot of the one before it and every
+// 700th a namesake of the one before it; a few runs of lines.
+void write_full_points_job(const fs::path& folder) {
+  std::vector<JobPoint> points = kEdgePoints;
+  test::NumberSeries next(114u);
+  for (long i = static_cast<long>(points.size()) + 1; i <= kPointCapacity - 1; ++i) {
+    JobPoint p{test::surveyor_point_name(i), static_cast<double>(next(4000000)) / 10000,
+               static_cast<double>(next(3000000)) / 10000, static_cast<double>(next(100000)) / 1000, "90"};
+    if (i % 500 == 0) {
+      p.x = points.back().x;
+      p.y = points.back().y;
+    }
+    if (i % 700 == 0) p.name = points.back().name;
+    points.push_back(p);
+  }
+  std::string vertices = edge_vertices();
+  for (long i = 20; i + 1 < 200; i += 2)
+    vertices += vertex_line(i, points[static_cast<std::size_t>(i - 1)].name, 9, 3) +
+                vertex_line(i + 1, points[static_cast<std::size_t>(i)].name, 1, 3);
+  test::write_file(folder / "job.PRN", point_file(points));
+  test::write_file(folder / "job.SEN", line_file(points, vertices));
+}
+
+const std::vector<std::string> kEdgeNames = {"A", "B", "C", "D", "E", "F", "G", "12", "K1"};
+
+// ---- the road ----
+
+// Values a surveyor types: lengths, angles (DDD.MMSS, a sight straight down and a full
+// turn among them), grades, counts.
+const std::vector<std::string> kValues = {"10",  "12.5",  "100",  "180",  "360", "90",       "45.3",
+                                          "-20", "0.001", "9999", "1000", "1.5", "270.0000", "20"};
+// Letters the questions take as commands.
+const std::vector<std::string> kCommands = {"Q", "P", "L", "N", "Y", "S", "K", "X", "C",
+                                            "U", "V", "@", "=", "+", "*", "/", "E", "A",
+                                            "Z", "F", "D", "M", "T", "W", "B", "H", "R"};
+
+// One road: the answers of the modal windows, queued first (each kind is taken in turn
+// when its window opens), then `steps` answers drawn at random.
+std::vector<std::string> random_road(std::uint64_t seed, const std::vector<std::string>& names, int steps) {
+  std::mt19937_64 gen(seed);
+  auto pick = [&gen](const std::vector<std::string>& from) { return from[gen() % from.size()]; };
+  std::vector<std::string> road;
+  for (int i = 0; i < 20; ++i) {
+    road.push_back(gen() % 3 == 0 ? "dialog job.PRN" : "dialog cancel");
+    road.push_back(gen() % 2 == 0 ? "msgbox ok" : "msgbox cancel");
+    road.push_back("print cancel");
+  }
+  for (int i = 0; i < steps; ++i) {
+    const unsigned kind = static_cast<unsigned>(gen() % 100);
+    std::string typed;
+    if (kind < 30) {
+      typed = std::to_string(1 + gen() % 13);  // a program of the main menu, or an item
+    } else if (kind < 45) {
+      typed = std::to_string(gen() % 10);
+    } else if (kind < 55) {
+      typed = "";
+    } else if (kind < 70) {
+      typed = test::utf8(pick(test::kHurriedAnswers));
+    } else if (kind < 82) {
+      typed = test::utf8(pick(names));
+    } else if (kind < 92) {
+      typed = pick(kValues);
+    } else if (kind < 98) {
+      typed = pick(kCommands);
+    } else {
+      road.push_back("key Esc");
+      continue;
+    }
+    road.push_back(typed.empty() ? "answer" : "answer " + typed);
+  }
+  return road;
+}
+
+// Typed again and again after the road: every question must let one of them out, and a
+// few rounds reach the main menu from anywhere.
+const std::vector<std::string> kWayOut = {"answer", "answer Q", "key Esc", "key F2", "answer", "answer N"};
+constexpr int kWayOutRounds = 8;
+
+// The label of the main menu's question, as the transcript holds it (CP932).
+const std::string kMainMenuLabel = "プログラムＮＯ=";
+
+// The reports of run-time errors in the transcript, but for the serial device that is
+// missing (error 60): the walk's sessions have none.
+std::vector<std::string> error_reports(const std::string& transcript) {
+  std::vector<std::string> found;
+  const std::string mark = "行でエラー";
+  for (std::size_t at = transcript.find(mark); at != std::string::npos; at = transcript.find(mark, at + 1)) {
+    const std::size_t line = transcript.rfind('\n', at);
+    const std::size_t end = transcript.find('\n', at);
+    const std::string text = transcript.substr(line == std::string::npos ? 0 : line + 1,
+                                               end == std::string::npos ? std::string::npos : end - line - 1);
+    const std::size_t number = transcript.find_first_not_of(' ', at + mark.size());
+    if (number == std::string::npos || std::atol(transcript.c_str() + number) != 60) found.push_back(text);
+  }
+  return found;
+}
+
+// Figures written in exponent form or wider than their picture ("%" before the number).
+std::vector<std::string> bad_figures(const std::string& text) {
+  static const std::regex exponent("[0-9.][DE]\\+[0-9]");
+  static const std::regex overflow("(^|[^0-9])%[ -]?[0-9.]");
+  std::vector<std::string> found;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(from, end - from);
+    if (std::regex_search(line, exponent) || std::regex_search(line, overflow)) found.push_back(line);
+    from = end + 1;
+  }
+  return found;
+}
+
+// What is wrong with one road's session, "" when nothing.
+std::string walk_one(const WalkJob& job, std::uint64_t seed) {
+  test::TempDir home;
+  job.write(home.path());
+  // The serial ports lead to no device: a command that reads an instrument finds none.
+  std::string ports;
+  for (int n = 1; n <= 5; ++n)
+    ports += "COM" + std::to_string(n) + "=" + (home.path() / "no-port").string() + "\r\n";
+  fs::create_directories(home.path() / "windows");
+  test::write_file(home.path() / "windows" / "ports.ini", ports);
+  std::vector<std::string> script = random_road(seed, job.names, 40);
+  const std::size_t road_end = script.size();
+  for (int round = 0; round < kWayOutRounds; ++round)
+    script.insert(script.end(), kWayOut.begin(), kWayOut.end());
+  const test::SessionResult r =
+      test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()}, {.seconds = 120});
+  if (const char* keep = std::getenv("KALVORI_WALK_KEEP"); keep && *keep) {
+    fs::create_directories(keep);
+    std::string lines;
+    for (const std::string& l : script) lines += l + "\n";
+    test::write_file(fs::path(keep) / ("road-" + std::to_string(seed) + ".script"), lines);
+    test::write_file(fs::path(keep) / ("road-" + std::to_string(seed) + ".transcript"),
+                     test::utf8(r.transcript));
+  }
+  std::string problems;
+  // A modal window the road gave no more answers for ends the run (status 3): the road is
+  // over there, and what it showed is still checked.
+  const bool out_of_modal_answers =
+      r.status == 3 && test::contains(r.stderr_text, "script: the program shows a");
+  if (r.status != 0 && !out_of_modal_answers)
+    problems += "the program stopped (status " + std::to_string(r.status) + "): " + r.stderr_text + "\n";
+  for (const std::string& e : error_reports(r.transcript))
+    problems += "run-time error: " + test::utf8(e) + "\n";
+  for (const std::string& f : bad_figures(r.transcript))
+    problems += "figure on the screen: " + test::utf8(f) + "\n";
+  for (const auto& e : fs::recursive_directory_iterator(home.path())) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = fs::relative(e.path(), home.path()).generic_string();
+    if (name == "session.script" || name == "screen.out" || name == "transcript.out" ||
+        name == "stderr.out" || name == "pages.out" || name.starts_with("windows/"))
+      continue;
+    for (const std::string& f : bad_figures(test::read_file(e.path())))
+      problems += "figure in " + name + ": " + test::utf8(f) + "\n";
+  }
+  // The way out: the last rows show the main menu, or the program has ended (END takes the
+  // work files away; a script used up at a question leaves them).
+  const bool ended = r.status == 0 && !fs::exists(home.path() / "work" / "PRINTR.DAT");
+  if (r.status == 0 && !ended) {
+    const std::size_t last_menu = r.transcript.rfind(kMainMenuLabel);
+    const std::size_t tail_text = r.transcript.size() > 1500 ? r.transcript.size() - 1500 : 0;
+    if (last_menu == std::string::npos || last_menu < tail_text)
+      problems += "the way-out answers never reached the main menu; the session ends with:\n" +
+                  test::utf8(r.transcript.substr(tail_text)) + "\n";
+  }
+  if (problems.empty()) return "";
+  std::string road;
+  for (std::size_t i = 60; i < road_end; ++i) road += "  " + script[i] + "\n";
+  return std::string(job.title) + ", KALVORI_WALK_SEED=" + std::to_string(seed) + ":\n" + problems +
+         "the road (after the queued window answers):\n" + road;
+}
+
+void walk(const WalkJob& job, long job_index) {
+  const char* only = std::getenv("KALVORI_WALK_JOB");
+  if (only && *only && ::testing::UnitTest::GetInstance()->current_test_info()->name() != std::string(only))
+    GTEST_SKIP();
+  const auto seed = static_cast<std::uint64_t>(setting("KALVORI_WALK_SEED", 114000 + 100 * job_index));
+  const long roads = setting("KALVORI_WALK_COUNT", job.roads);
+  for (long r = 0; r < roads; ++r) {
+    const std::string problems = walk_one(job, seed + static_cast<std::uint64_t>(r));
+    EXPECT_EQ(problems, "");
+  }
+}
+
+TEST(SessionWalker, SmallJobWithNamesakesAndPointsOnOneSpotAndLine) {
+  walk({"the small job", write_edge_job, kEdgeNames, 12}, 0);
+}
+
+TEST(SessionWalker, LineStoreOneShortOfFull) {
+  walk({"the line store one short of full", write_full_lines_job, kEdgeNames, 5}, 1);
+}
+
+TEST(SessionWalker, PointTableOneShortOfFull) {
+  std::vector<std::string> names = kEdgeNames;
+  for (long i : {11L, 500L, 700L, 4999L, 9997L, 9998L}) names.push_back(test::surveyor_point_name(i));
+  walk({"the point table one short of full", write_full_points_job, names, 4}, 2);
+}
+
+}  // namespace
+}  // namespace kal
