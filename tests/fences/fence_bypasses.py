@@ -7,7 +7,10 @@ Each bypass is compiled as src/area/land_survey.cpp is compiled (its flags and i
 path, from the build's compile_commands.json), into an object of its own in a scratch
 folder; the tree is not changed.
 
-Usage: fence_bypasses.py SOURCE_DIR BUILD_DIR
+The suite builds the first bypass of each mechanism and each way it is refused; --all
+builds every one listed.
+
+Usage: fence_bypasses.py SOURCE_DIR BUILD_DIR [--all]
 """
 import json
 import os
@@ -31,6 +34,11 @@ BYPASSES = [
         'namespace kal { bool fence_bypass() { return native_files::write_whole("/tmp/x", "y"); } }\n',
         "the file layer's process-level helpers are called",
     ),
+    (
+        'native helper: declared by hand, remove_file called',
+        '#include <string>\nnamespace kal::native_files { bool remove_file(const std::string& path); }\nnamespace kal { bool fence_bypass() { return native_files::remove_file("/tmp/x"); } }\n',
+        "the file layer's process-level helpers are called",
+    ),
     # The file writes, spelt one step aside.
     (
         "file write: fopen through a function pointer and a mode in a variable",
@@ -47,6 +55,57 @@ BYPASSES = [
         "file write: std::ofstream",
         "#include <fstream>\nnamespace kal { void fence_bypass() { std::ofstream o(\"/tmp/x\"); o << 1; } }\n",
         "a file is written, renamed or removed",
+    ),
+    (
+        'file write: fopen64',
+        '#include <cstdio>\nnamespace kal { void fence_bypass() { if (std::FILE* f = fopen64("/tmp/x", "w")) std::fclose(f); } }\n',
+        'a file is written, renamed or removed',
+    ),
+    (
+        'file write: std::fstream',
+        '#include <fstream>\nnamespace kal { void fence_bypass() { std::fstream o("/tmp/x", std::ios::out); o << 1; } }\n',
+        'a file is written, renamed or removed',
+    ),
+    (
+        'file write: std::filebuf',
+        '#include <fstream>\nnamespace kal { void fence_bypass() { std::filebuf b; b.open("/tmp/x", std::ios::out); } }\n',
+        'a file is written, renamed or removed',
+    ),
+    (
+        'file write: system and popen',
+        '#include <cstdio>\n#include <cstdlib>\nnamespace kal { void fence_bypass() { std::system("rm -f /tmp/x"); pclose(popen("true", "w")); } }\n',
+        'a file is written, renamed or removed',
+    ),
+    (
+        'file write: syscall',
+        '#include <sys/syscall.h>\n#include <unistd.h>\nnamespace kal { long fence_bypass() { return syscall(SYS_unlink, "/tmp/x"); } }\n',
+        'a file is written, renamed or removed',
+    ),
+    (
+        'file write: renameat2 and rmdir',
+        '#include <fcntl.h>\n#include <stdio.h>\n#include <unistd.h>\nnamespace kal { int fence_bypass() { return renameat2(AT_FDCWD, "/tmp/x", AT_FDCWD, "/tmp/y", 0) + rmdir("/tmp/z"); } }\n',
+        'a file is written, renamed or removed',
+    ),
+    (
+        'file write: open with numeric flags',
+        '#include <fcntl.h>\nnamespace kal { int fence_bypass() { return ::open("/tmp/x", 01101, 0644); } }\n',
+        'a file is written, renamed or removed',
+    ),
+    (
+        'file write: std::filesystem::remove',
+        '#include <filesystem>\nnamespace kal { bool fence_bypass() { return std::filesystem::remove("/tmp/x"); } }\n',
+        'a file is written, renamed or removed',
+    ),
+    (
+        'file write: a new source named like the file layer',
+        '#include <cstdio>\nnamespace kal { int fence_bypass() { return std::remove("/tmp/x"); } }\n',
+        'a file is written, renamed or removed',
+        'src/platform/file_extra.cpp',
+    ),
+    (
+        'file write: a .inc file included',
+        '#include "bypass.inc"\nnamespace kal { int fence_bypass() { return gone(); } }\n',
+        'a file is written, renamed or removed',
     ),
     # The answer's typed text.
     (
@@ -77,6 +136,37 @@ BYPASSES = [
         "text is parsed into a number",
         "src/platform/item_numbers.cpp",
     ),
+    (
+        "answer: the project's unlisted parsers",
+        '#include <optional>\n#include <string_view>\nnamespace kal { std::optional<double> plain_decimal_value(std::string_view t, int places);\nbool text_is_one_number(std::string_view t);\ndouble fence_bypass(std::string_view t) { return text_is_one_number(t) ? *plain_decimal_value(t, 3) : 0; } }\n',
+        "the reader's parsers or classifiers are called",
+        'src/cogo/cogo_menu.cpp',
+    ),
+    (
+        'answer: basic_istringstream',
+        '#include <sstream>\n#include <string>\nnamespace kal { double fence_bypass(const std::string& t) { std::basic_istringstream<char> in(t); double v = 0; in >> v; return v; } }\n',
+        'text is parsed into a number',
+    ),
+    (
+        'answer: strtoimax and scanf',
+        '#include <cinttypes>\n#include <cstdio>\nnamespace kal { long fence_bypass(const char* t) { int n = 0; std::scanf("%d", &n); return std::strtoimax(t, nullptr, 10) + n; } }\n',
+        'text is parsed into a number',
+    ),
+    (
+        'answer: strtod by a pasting macro, a digit separator before it',
+        "#include <cstdlib>\n#define PARSE(a, b) a##b\nnamespace kal { double fence_bypass(const char* t) { long big = 1'000; return PARSE(std::str, tod)(t, nullptr) + big; } }\n",
+        'text is parsed into a number',
+    ),
+    (
+        'answer: a helper in a header of the frame',
+        '#include "bypass_helper.h"\nnamespace kal { double fence_bypass(const char* t) { return helper_value(t); } }\n',
+        'text is parsed into a number',
+    ),
+    (
+        'answer: the console read',
+        '#include <iostream>\nnamespace kal { double fence_bypass() { double v = 0; std::cin >> v; return v; } }\n',
+        'the console is read',
+    ),
     # The point table's raw writers.
     ("point table: its raw header", HEAD + '#include "point_table_raw.h"\n', "compile"),
     (
@@ -97,6 +187,31 @@ BYPASSES = [
         HEAD + "namespace kal { void fence_bypass(Kalvori& k) { k.points = PointTable{}; } }\n",
         "compile",
     ),
+    (
+        'point table: clear_point_table and recreate_point_arrays declared by hand',
+        'namespace kal { struct Kalvori; void clear_point_table(Kalvori& k); void recreate_point_arrays(Kalvori& k);\nvoid fence_bypass(Kalvori& k) { clear_point_table(k); recreate_point_arrays(k); } }\n',
+        "a point's name or number is changed without its records",
+    ),
+    (
+        'point table: a follow step called',
+        HEAD + '#include "points/point_links.h"\nnamespace kal { void fence_bypass(Kalvori& k) { follow_rename(k, links_of_point(k, 1)); } }\n',
+        "a point's name or number is changed without its records",
+    ),
+    (
+        'point table: swapped with another',
+        HEAD + '#include <utility>\nnamespace kal { void fence_bypass(Kalvori& k) { PointTable spare; std::swap(spare, k.points); } }\n',
+        'compile',
+    ),
+    (
+        'point table: replaced through a reference',
+        HEAD + 'namespace kal { void fence_bypass(Kalvori& k) { PointTable& pt = k.points; PointTable other = pt; pt = other; } }\n',
+        'compile',
+    ),
+    (
+        'point table: a const_cast of table()',
+        HEAD + 'namespace kal { void fence_bypass(Kalvori& k) { const_cast<NameTable&>(k.points.point_names.table()).set(1, Sjis("X")); } }\n',
+        'compile',
+    ),
     # The name rule.
     (
         "name rule: a search of one's own over the raw names",
@@ -109,6 +224,16 @@ BYPASSES = [
         "name rule: the table's own lookup",
         HEAD + 'namespace kal { long fence_bypass(Kalvori& k) { return k.points.point_names.first_named("A", 5); } }\n',
         "a point is looked up by a name outside the name rule",
+    ),
+    (
+        'name rule: std::ranges::find over the raw names',
+        HEAD + '#include <algorithm>\nnamespace kal { bool fence_bypass(Kalvori& k) { return std::ranges::find(k.points.point_names.raw(), Sjis("A")) != k.points.point_names.raw().end(); } }\n',
+        'compile',
+    ),
+    (
+        "name rule: the table's lookup through a reference",
+        HEAD + 'namespace kal { long fence_bypass(Kalvori& k) { const auto& t = k.points.point_names; return t.named("A", 5).empty() ? 0 : 1; } }\n',
+        'a point is looked up by a name outside the name rule',
     ),
 ]
 
@@ -150,6 +275,18 @@ TEXT_BYPASSES = [
         "held_name",
     ),
     (
+        "answer: the access keywords redefined to read the typed line",
+        "  #define private public\n",
+        "scripts/check-answer-roads.py",
+        "accessors",
+    ),
+    (
+        "answer: a pointer to the typed text taken for a template's explicit instantiation",
+        "  auto robbed = &Answer::text;\n",
+        "scripts/check-answer-roads.py",
+        "accessors",
+    ),
+    (
         "point table: a name written through a C cast",
         '  Sjis& s = (Sjis&)k.points.point_names.at(1);\n  s = Sjis("X");\n',
         "scripts/check-point-writes.sh",
@@ -182,14 +319,32 @@ def compile_command(build, source_dir):
     raise SystemExit("src/area/land_survey.cpp is not in the build's compile_commands.json")
 
 
+def first_of_each(bypasses):
+    """The first bypass of each mechanism (the words before the colon) and each way it is
+    refused: what the suite builds."""
+    seen, out = set(), []
+    for b in bypasses:
+        key = (b[0].split(":")[0], b[2] == "compile")
+        if key not in seen:
+            seen.add(key)
+            out.append(b)
+    return out
+
+
 def main():
-    source_dir, build = (os.path.abspath(a) for a in sys.argv[1:3])
+    everything = "--all" in sys.argv
+    source_dir, build = (os.path.abspath(a) for a in [a for a in sys.argv[1:] if a != "--all"][:2])
+    bypasses = BYPASSES if everything else first_of_each(BYPASSES)
     directory, args = compile_command(build, source_dir)
     o = args.index("-o")
     c = args.index("-c")
     failed = []
     with tempfile.TemporaryDirectory() as scratch:
-        for n, (what, text, expected, *as_source) in enumerate(BYPASSES):
+        with open(os.path.join(scratch, "bypass.inc"), "w", encoding="utf-8") as f:
+            f.write('#include <unistd.h>\ninline int gone() { return ::unlink("/tmp/x"); }\n')
+        with open(os.path.join(scratch, "bypass_helper.h"), "w", encoding="utf-8") as f:
+            f.write("#include <cstdlib>\ninline double helper_value(const char* t) { return std::strtod(t, nullptr); }\n")
+        for n, (what, text, expected, *as_source) in enumerate(bypasses):
             src = os.path.join(scratch, "bypass%d.cpp" % n)
             obj = src + ".o"
             with open(src, "w", encoding="utf-8") as f:
@@ -201,7 +356,12 @@ def main():
                 while flag in cmd:
                     i = cmd.index(flag)
                     del cmd[i : i + 2]
-            cmd = [a for a in cmd if a != "-MD"]
+            # No optimisation nor debug information: the calls an object makes show as they
+            # do at -O2, and each bypass builds in a fraction of the time.
+            cmd = [a for a in cmd if a != "-MD" and a != "-g" and not a.startswith("-O")] + ["-O0"]
+            if expected == "compile":
+                # Only whether it compiles is asked.
+                cmd = [a for a in cmd if a not in (obj, "-o")] + ["-fsyntax-only"]
             built = subprocess.run(cmd, cwd=directory, capture_output=True, text=True)
             if expected == "compile":
                 if built.returncode == 0:
@@ -222,7 +382,7 @@ def main():
     if failed:
         print("A bypass kept its way round a fence:\n" + "\n".join(failed))
         return 1
-    print("every bypass (%d) is refused" % (len(BYPASSES) + len(TEXT_BYPASSES)))
+    print("every bypass (%d) is refused" % (len(bypasses) + len(TEXT_BYPASSES)))
     return 0
 
 
