@@ -64,7 +64,7 @@ void load_prn(BenchProgram& b, const std::string& path) {
   b.k.lines.line_file_loaded = 0;
   b.k.work.direction_angle = 3;
   b.choose(path);
-  clear_point_table(b.k);
+  delete_all_points(b.k);
   b.run([&] { load_point_file(b.k, true); });
 }
 

@@ -57,6 +57,15 @@ PARSE = re.compile(
     r"|\b(istringstream|stringstream)\b"
 )
 
+# What opens the private members the compiler keeps (an answer's typed text, the point
+# table's assignment and raw writers) to every source: an access keyword or `class`
+# redefined by the preprocessor, or a pointer to such a member taken (an explicit
+# instantiation of a template on it passes the compiler's access check). Nowhere in src/.
+ACCESS = re.compile(
+    r"#\s*(?:define|undef)\s+(?:private|protected|public|class|struct)\b"
+    r"|&\s*(?:kal::)?(?:Answer::(?:text|line)\b|PointTable::operator\s*=|NameTable::set\b|PointNames::)"
+)
+
 # Parses of file, record or device text (lines per file): not typed answers.
 FILE_TEXT = {
     "src/area/land_survey.cpp": 3,  # the land-survey table's cells, as read from its file
@@ -86,10 +95,11 @@ FILE_TEXT = {
 
 def relative_files(root):
     for folder, _, names in os.walk(os.path.join(root, "src")):
+        # Every file the build may compile or include, whatever its extension (.cc, .hpp,
+        # .inc, ...): src/ holds nothing else.
         for n in sorted(names):
-            if n.endswith((".cpp", ".h")):
-                full = os.path.join(folder, n)
-                yield os.path.relpath(full, root).replace(os.sep, "/"), full
+            full = os.path.join(folder, n)
+            yield os.path.relpath(full, root).replace(os.sep, "/"), full
 
 
 def code_lines(path):
@@ -152,6 +162,13 @@ def main():
     failures = []
     seen = set()
     for rel, full in relative_files(root):
+        for number, line in enumerate(code_lines(full), 1):
+            if ACCESS.search(re.sub(r'"(\\.|[^"\\])*"', '""', line)):
+                failures.append(
+                    "%s:%d: a private member of the reader or the point table is opened: an answer is read"
+                    " through its accessors (ask, src/console/question.h), the table changed through its"
+                    " store, rename, delete or renumbering (src/points/point_table.h):\n  %s" % (rel, number, line.strip())
+                )
         if rel in READER or rel.startswith("src/platform/"):
             continue
         lines = banned_lines(full)

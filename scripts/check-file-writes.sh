@@ -22,10 +22,12 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-allowed='^src/platform/(file|job)_[a-z_]*\.cpp:'
+# The file layer as CMakeLists.txt names its sources (kal_files, kal_native_files), not a
+# pattern a new file could match.
+allowed='^src/platform/(file_channels|file_errors|file_input|file_ops|file_paths|folder_listing|job_files|job_lock|job_save|write_gate|file_native)\.cpp:|^src/platform/raw/(files|native)/'
 banned='fopen[[:space:]]*\([^,]*,[[:space:]]*"[^"]*[wa+]|freopen[[:space:]]*\(|fdopen[[:space:]]*\([^,]*,[[:space:]]*"[^"]*[wa+]|(^|[^a-z_])creat[[:space:]]*\(|O_WRONLY|O_CREAT|O_TRUNC|O_APPEND|ofstream|std::fstream|(^|[^a-z_])rename(at)?[[:space:]]*\(|(^|[^a-z_.>])remove[[:space:]]*\(|std::remove[[:space:]]*\(|(^|[^a-z_])unlink(at)?[[:space:]]*\(|(^|[^a-z_])f?truncate[[:space:]]*\(|mko?stemp|(^|[^a-z_])(sym)?link[[:space:]]*\(|filesystem::(remove|remove_all|rename|copy|copy_file|resize_file)[[:space:]]*\(|fs::(remove|remove_all|rename|copy|copy_file|resize_file)[[:space:]]*\(|QIODevice::(WriteOnly|ReadWrite|Append|Truncate)|QFile::(remove|rename|copy|resize)|QSaveFile|QDir::(remove|rename|removeRecursively)|\.removeRecursively[[:space:]]*\(|\.save[[:space:]]*\([^)]'
 
-found=$(grep -rnE "$banned" src --include='*.cpp' --include='*.h' |
+found=$(grep -rnE "$banned" src |
   grep -vE "$allowed" |
   grep -vE '^[^:]*:[0-9]+:[[:space:]]*//' || true)
 if [ -n "$found" ]; then

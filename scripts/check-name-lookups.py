@@ -10,12 +10,17 @@ Everywhere else in src/ it bans:
   1. calling the table's own lookups (.named, .first_named, .with_prefix, .held_named):
      points_named, first_point_named and points_named_from are the roads to them;
   2. comparing a held name (a point's name read from point_names, a vertex's copy
-     line_vertex_name, or a variable taken from either) with ==, !=, .compare,
-     .starts_with or .ends_with: same_name compares two names by the rule;
-  3. keying a map or set by point names (a lookup of one's own);
+     line_vertex_name, or a variable taken from either, by "=", braces or parentheses)
+     with ==, !=, .compare, .starts_with or .ends_with: same_name compares two names by
+     the rule;
+  3. keying a map or set by point names (a lookup of one's own), by subscript or by
+     emplace, insert and their kin;
   4. building the held form by hand: the test of a leading digit 1 to 9 on a first byte
-     (held_behind_blank), a blank put before a name (held_name), the caret turned into
-     the blank (typed_name).
+     or on a byte of a name taken into a variable (held_behind_blank), a blank put before
+     a name (held_name), the caret turned into the blank (typed_name);
+  5. handing a held name to a helper of the file's own (a lambda, or a function defined
+     there taking a name), whose compare would be a rule of its own.
+The raw vector of the names is no longer public (the compiler refuses a search over it).
 
 Usage: scripts/check-name-lookups.py [SOURCE_DIR]   (default: src)
 """
@@ -45,17 +50,29 @@ RULES = [
     ("a held name compared (use same_name or points_named)",
      re.compile(HELD_READ + r"\)*\.(?:compare|starts_with|ends_with)\s*\(")),
     ("a map or set keyed by point names (use points_named)",
-     re.compile(r"\b(?:by_name|rows|names?)\s*\[\s*(?:sjis_trim\()?[\w.>\-]*" + HELD)),
+     re.compile(r"\b\w+\s*\[\s*(?:sjis_trim\()?[\w.>\-]*" + HELD)),
+    ("a map or set keyed by point names (use points_named)",
+     re.compile(r"\.(?:emplace|try_emplace|emplace_hint|insert|insert_or_assign|push)\s*\(\s*"
+                r"(?:std::(?:make_pair|make_tuple|pair|tuple)\w*\s*[({]\s*)?(?:sjis_trim\()?[\w.>\-]*" + HELD_READ)),
     ("the leading-digit test of the held form (use held_behind_blank / held_name)",
      re.compile(r"(?:\[0\]|\.front\(\))\s*(?:>=|<)\s*'1'")),
     ("a blank put before a name by hand (use held_name / typed_name)",
      re.compile(r"\b\w*(?:name|input_text)\w*\s*=\s*\" \"\s*\+")),
+    ("a blank put before a name by hand (use held_name / typed_name)",
+     re.compile(r"(?:[^=!<>]=|\{)\s*(?:Sjis\s*\(\s*)?\" \"\s*\)?\s*\+\s*[\w.>\-]*(?:name|input_text)\w*\b(?!\s*\()")),
     ("the caret turned into the blank by hand (use typed_name)",
      re.compile(r"'\^'.*\" \"\s*\+")),
 ]
 
 # A variable bound to a held name: `const Sjis& name = p.point_names.at(n);`
-COPY = re.compile(r"\b(?:Sjis|std::string|std::string_view|auto)\s*&?\s*(\w+)\s*=\s*[^;]*\b" + HELD + r"\b")
+# ... or brace- or paren-initialised: `Sjis held{p.point_names.at(n)};`
+COPY = re.compile(r"\b(?:Sjis|std::string|std::string_view|auto)\s*&{0,2}\s*(\w+)\s*(?:=|\{|\()\s*[^;]*\b" + HELD + r"\b")
+# A byte of a name taken into a variable (`const char c0 = k.work.cur_name[0];`), whose
+# test against '1' is the leading-digit test of the held form.
+NAME_BYTE = re.compile(r"\b(?:char|auto|int|unsigned char|std::uint8_t)\s+(\w+)\s*=\s*[^;]*\w*(?:name|input_text)\w*\s*(?:\[|\.front\(|\.at\()")
+# A helper of the file's own (a lambda, or a function defined in it) handed a held name:
+# a compare inside it is a rule of its own.
+HELPER = re.compile(r"\b(?:auto|bool|int|long)\s+(\w+)\s*=\s*\[|^(?:static\s+|inline\s+)*(?:bool|int|long|auto)\s+(\w+)\s*\([^)]*(?:Sjis|std::string|string_view)")
 
 
 def strip_comment(line):
@@ -73,23 +90,46 @@ def strip_comment(line):
     return "".join(out)
 
 
+def strip_comments_whole(text):
+    return "\n".join(strip_comment(line) for line in text.splitlines())
+
+
 def check(root):
     faults = []
     for path in sorted(root.rglob("*")):
-        if path.suffix not in (".cpp", ".h"):
+        if not path.is_file():  # every file the build may compile or include, any extension
             continue
         rel = path.relative_to(root).as_posix()
         if rel in ALLOWED:
             continue
         copies = set()
-        for number, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        name_bytes = set()
+        text = path.read_text(encoding="utf-8", errors="replace")
+        helpers = {m.group(1) or m.group(2) for m in HELPER.finditer(strip_comments_whole(text))}
+        helpers.discard(None)
+        for number, raw in enumerate(text.splitlines(), 1):
             line = strip_comment(raw)
+            handed = [h for h in helpers if re.search(r"(?<![\w.])" + h + r"\s*\([^;]*" + HELD_READ, line)]
+            if handed:
+                faults.append(f"{root.name}/{rel}:{number}: a held name handed to a helper of the file's own "
+                              f"({handed[0]}): compare names by same_name or look them up by points_named\n"
+                              f"    {raw.strip()}")
+                continue
             # A variable lives within its function.
             if raw.startswith("}"):
                 copies.clear()
+                name_bytes.clear()
             m = COPY.search(line)
             if m:
                 copies.add(m.group(1))
+            m = NAME_BYTE.search(line)
+            if m:
+                name_bytes.add(m.group(1))
+            tested = [b for b in name_bytes if re.search(r"\b" + b + r"\s*(?:>=\s*'1'|>\s*'0')|(?:'1'\s*<=|'0'\s*<)\s*" + b + r"\b", line)]
+            if tested:
+                faults.append(f"{root.name}/{rel}:{number}: the leading-digit test of the held form on a byte of a "
+                              f"name ({tested[0]}) (use held_behind_blank / held_name)\n    {raw.strip()}")
+                continue
             for why, rule in RULES:
                 if rule.search(line):
                     faults.append(f"{root.name}/{rel}:{number}: {why}\n    {raw.strip()}")

@@ -14,6 +14,8 @@
 #   2. A write into point_names: "=", "+=", assign, append, insert, erase, replace,
 #      resize, clear, swap, push_back, pop_back, set, redim on point_names[...] or
 #      point_names.at(...), or a const_cast of it.
+#   2a. A cast that takes the const off a name or the table (a C cast, const_cast,
+#      reinterpret_cast).
 #   3. The table replaced whole (a point moved to another number outside the table):
 #      "k.points =", "k_.points =", swap of k.points.
 #   4. The follow steps: follow_rename, move_links, renumber_links, rename_lot_records,
@@ -32,12 +34,16 @@ report() {
   found=1
 }
 
-sources=$(git ls-files 'src/*.cpp' 'src/*.h' 2>/dev/null || find src -name '*.cpp' -o -name '*.h')
+# Every file under src/, whatever its extension and whether git knows it yet.
+sources=$(find src -type f | sort)
 
-others=$(printf '%s\n' $sources | grep -v -x -e "$table" -e src/points/point_table.h || true)
+others=$(printf '%s\n' $sources | grep -v -x -e "$table" -e src/points/point_table.h -e src/points/raw/point_table_raw.h || true)
 
 name_write='point_names(\[[^]]*\]|\.at\([^;]*\))[[:space:]]*(=[^=]|\+=|\.(assign|append|insert|erase|replace|resize|clear|swap|push_back|pop_back)[[:space:]]*\()|point_names\.(set|redim)[[:space:]]*\(|const_cast<[^>]*>\([^)]*point_names'
-whole_table='\bk_?\.points[[:space:]]*=[^=]|swap\([^)]*\bk_?\.points\b'
+whole_table='\b(k_?\.|->)points[[:space:]]*=[^=]|swap\([^)]*\b(k_?\.|->)points\b'
+# A cast that takes the const off a name or the table: a C cast to a reference or pointer
+# of no const type, const_cast or reinterpret_cast, applied to point_names or k.points.
+cast_off='\((kal::)?(Sjis|std::string|std::vector<[^>]*>|NameTable|PointNames|PointTable|[A-Za-z_]+)[[:space:]]*[&*]+[[:space:]]*\)[[:space:]]*&?[[:space:]]*[A-Za-z_][][A-Za-z0-9_.>()-]*(point_names|\.points\b)|(const_cast|reinterpret_cast)<[^;]*>\([^;]*(point_names|\bk_?\.points\b|->points\b)'
 follow='\b(follow_rename|move_links|renumber_links|rename_lot_records|renumber_lot_records)[[:space:]]*\('
 
 if hits=$(printf '%s\n' $others | xargs grep -n -E '\bNameWrites\b' 2>/dev/null); then
@@ -45,6 +51,9 @@ if hits=$(printf '%s\n' $others | xargs grep -n -E '\bNameWrites\b' 2>/dev/null)
 fi
 if hits=$(printf '%s\n' $others | xargs grep -n -E "$name_write" 2>/dev/null); then
   report "a point name is written outside the point table (use rename_point or store_point)" "$hits"
+fi
+if hits=$(printf '%s\n' $others | xargs grep -n -E "$cast_off" 2>/dev/null | grep -v -E '(\(|<)const '); then
+  report "a point name or the point table is written through a cast (use rename_point or store_point)" "$hits"
 fi
 if hits=$(printf '%s\n' $others | xargs grep -n -E "$whole_table" 2>/dev/null | grep -v -E 'const PointTable|PointTable& [a-z_]+ = k_?\.points;'); then
   report "the point table is replaced whole outside it" "$hits"

@@ -30,7 +30,7 @@ QUESTION = re.compile(r"\bQuestion\s+\w+\s*\{\s*\.label\s*=\s*\"([^\"]*)\"")
 def main() -> int:
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "src")
     failures = []
-    for path in sorted(root.rglob("*.cpp")):
+    for path in sorted(p for p in root.rglob("*") if p.is_file() and not p.suffix.startswith(".h")):
         text = path.read_text(encoding="utf-8")
         labels = [m.group(1) for m in QUESTION.finditer(text)]
         asked = [label for label in labels if any(word in label for word in STORE_NUMBER_LABELS)]

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "file_native.h"
 #include "frame/session.h"
-#include "platform/file_native.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 

@@ -205,7 +205,7 @@ void extract_land_survey_rows(Kalvori& k) {
       } else {
         const Answer extracted_text_answer = ask_labelled(k, kExtractedText, [] {});
         // Only an empty line chooses another column: blanks are a text searched for.
-        if (!extracted_text_answer.is_enter()) value = extracted_text_answer.line;
+        if (!extracted_text_answer.is_enter()) value = extracted_text_answer.recorded_line();
       }
       if (value.empty()) {
         clear = true;

@@ -103,7 +103,7 @@ void input_lot_number_heading(Kalvori& k) {
     k.pf.print(kParcelNumber.label);
   });
   if (number.is_command("Q")) finish_computation(k);
-  k.pf.fprint(5, " 地番  ", number.text, nl);
+  k.pf.fprint(5, " 地番  ", number.name(), nl);
 }
 
 void heron_area(Kalvori& k) {

@@ -53,7 +53,7 @@ const Question kCoordinateGeometryItem{.label = "11:円の延長 12:直線延長
     const Answer item = ask(k, kCoordinateGeometryItem);
     w.menu_k = item.value_or(0);
     w.report_title = "各種座標計算";
-    pf.fprint(5, item.line, nl);
+    pf.fprint(5, item.recorded_line(), nl);
     // The navigator tile; its row follows the number as typed.
     const double kk = w.menu_k;
     if (kk > 0 && kk <= 6) show_tile(k, 1, kk - 1);

@@ -91,7 +91,7 @@ const Question kListStart{.label = "ｼｮﾃﾝﾄｳﾛｸ[U,L,N] No. ",
     const Answer item = ask(k, kTransformItem);
     w.menu_k = item.value_or(0);
     // A click on a menu word names the work ("1:ﾉ-ﾏﾙ変換" gives "ﾉ-ﾏﾙ変換").
-    if (!item.word().empty()) w.report_title = mid(item.line, 3);
+    if (!item.word().empty()) w.report_title = item.menu_title();
     switch (menu_choice(w.menu_k)) {
       case 1:
       case 6:

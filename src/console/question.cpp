@@ -275,6 +275,10 @@ Answer ask_labelled(Kalvori& k, const Question& q, const std::function<void()>& 
   }
 }
 
+Sjis Answer::menu_title(long count) const { return mid(line, 3, count); }
+
+bool Answer::label_clicked() const { return text_holds_no_number(sjis_trim(line)); }
+
 Answer ask(Kalvori& k, const Question& q, std::optional<double> shown) {
   return ask_labelled(k, q, [&] {
     k.pf.print(q.label);

@@ -96,9 +96,12 @@ struct Question {
   QuestionEntry entry{this};
 };
 
-// What an answer is to its question: all an item may read of what was typed. An item
-// never reads the prompt's line (input_text, input_value) itself: scripts/check-answer-roads.py
-// fails the build on any source outside the reader that does.
+// What an answer is to its question: all an item may read of what was typed. The text as
+// typed is the reader's: an item gets the value of the kind its question declared (the
+// number, the command, the name typed at a text question) and, for a menu, what the
+// reader makes of its line; it never reads the prompt's line (input_text, input_value)
+// itself. scripts/check-symbols.py fails the build on an object outside the reader that
+// calls a parser or a classifier of typed text.
 struct Answer {
   enum class Kind { Value, Default, Command, Refused };
   Kind kind = Kind::Refused;
@@ -106,11 +109,8 @@ struct Answer {
   double exact = 0;  // Value: the number as the text reads by the number rule of a typed
                      // line read whole (a short decimal in single precision, an exponent
                      // in double), where an item read its typed text so before
-  Sjis text;         // Value of a Text question: the name typed; of a number: the number as typed
   Sjis command;      // Command: the declared command typed ("" for Enter as the way out)
   Sjis why;          // Refused: the reason, shown before the question is put again
-  Sjis line;         // the whole line as typed or clicked: a menu writes the title after
-                     // its number ("4 ｸｲｳﾁ") or the menu word clicked to the results
   // Value of a NameOrNumber question: the text spells a number, which `value` holds.
   bool number = false;
 
@@ -126,6 +126,24 @@ struct Answer {
   const Sjis& word() const { return kind == Kind::Command ? command : text; }
   // The number answered, or `otherwise` for Enter and the commands.
   double value_or(double otherwise) const { return is_value() ? value : otherwise; }
+  // Value: the name typed at a text question, the number as typed at a number question
+  // ("" for Enter and the commands).
+  const Sjis& name() const { return text; }
+  // The line as the results record it: a menu's number with the title clicked after it
+  // ("4 ｸｲｳﾁ"), or a text answer with its blanks as typed.
+  const Sjis& recorded_line() const { return line; }
+  // A menu's title as the line holds it after its number: `count` bytes from the third (all of it: -1).
+  Sjis menu_title(long count = -1) const;
+  // Whether the line holds no number: a click on a label (a word, read as 0) rather than
+  // a number typed or a menu number clicked.
+  bool label_clicked() const;
+
+ private:
+  friend Answer classify_answer(const Question& q, const Sjis& typed, std::span<const double> offered);
+  friend Answer ask_labelled(Kalvori& k, const Question& q, const std::function<void()>& put_label,
+                             std::span<const double> offered);
+  Sjis text;  // Value of a Text question: the name typed; of a number: the number as typed
+  Sjis line;  // the whole line as typed or clicked
 };
 
 // The classification of a typed text (as the prompt routine gives it in input_text) for

@@ -156,7 +156,6 @@ void draw_connection_lines(Kalvori& k) {
   const PointTable& p = k.points;
   const double count = l.line_vertex_count;
   SegmentOps ops(k);
-  const std::vector<Sjis>& names = p.point_names.raw();
   // Vertices are counted as whole numbers from 1, and their points are whole numbers:
   // each goes into the tables as it is.
   long v = 1;
@@ -166,10 +165,7 @@ void draw_connection_lines(Kalvori& k) {
     w.work_m = static_cast<double>(from);
     w.segment_end_point = static_cast<double>(to);
     const Sjis& copy = l.line_vertex_name[v];
-    if (!is_point_number(k, w.segment_end_point) ||
-        !same_name(
-            to < static_cast<long>(names.size()) ? names[static_cast<std::size_t>(to)] : p.point_names[to],
-            copy)) {
+    if (!is_point_number(k, w.segment_end_point) || !same_name(p.point_names[to], copy)) {
       long found = first_point_named(p, copy, NameLookup::Record);
       if (found > 0) {
         l.line_vertex_point[v] = static_cast<std::int16_t>(found);

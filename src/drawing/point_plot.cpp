@@ -148,8 +148,7 @@ void plot_point(Kalvori& k, long i, PointOps& ops) {
     ops.dot.y1 = r;
     k.pf.draw(Win::View, ops.dot);
   }
-  if (ops.names_on)
-    label_at(k, ops, c + cs, r - cs, ops.name_colour, direct ? p.point_names.raw()[at] : p.point_names[i]);
+  if (ops.names_on) label_at(k, ops, c + cs, r - cs, ops.name_colour, p.point_names[i]);
   if (ops.marks_on) {
     const Sjis& code = direct ? p.point_codes.raw()[at] : p.point_codes[i];
     const std::string_view mark = mark_digit_of(code);

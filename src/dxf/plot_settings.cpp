@@ -205,15 +205,14 @@ void ask_plot_mark(Kalvori& k) {
   // The answer as entered goes where the answer began on the question's row.
   const auto [col, row] = answer_start(k, question);
   pf.locate(col, row);
-  pf.print(a.is_enter() ? Sjis() : a.line, nl);
+  pf.print(a.is_enter() ? Sjis() : a.recorded_line(), nl);
   // The mode: the answer (a clicked word's value), "10" each point's own mark.
   // Blanks alone are Enter, as at every question: the mark stays ＋.
-  w.work_text_c = a.is_enter() ? Sjis() : sjis_trim(a.text);
-  Sjis mark = a.is_enter() ? Sjis("＋") : a.value == 0 ? a.line : Sjis("10");
+  w.work_text_c = a.is_enter() ? Sjis() : sjis_trim(a.name());
+  Sjis mark = a.is_enter() ? Sjis("＋") : a.value == 0 ? a.recorded_line() : Sjis("10");
   if (w.work_text_c.empty() || mark == "10") mark = "＋";
   // The list's "0:ﾅｼ", clicked or its number typed, draws no mark.
-  if (mark == "0:ﾅｼ" || (a.value == 0 && !w.work_text_c.empty() && !text_holds_no_number(sjis_trim(a.line))))
-    mark.clear();
+  if (mark == "0:ﾅｼ" || (a.value == 0 && !w.work_text_c.empty() && !a.label_clicked())) mark.clear();
   w.work_text_h = mark;
 }
 

@@ -303,7 +303,7 @@ namespace fieldbook_detail {
 // is recorded as its length, the sight turned by 180 degrees): one too wide is refused
 // with the field named and asked again, never recorded cut.
 bool answer_fits_record(Kalvori& k, const Answer& answer, const char* label) {
-  return !answer.is_value() || value_fits_record(k, std::fabs(answer.value), sjis_trim(answer.text),
+  return !answer.is_value() || value_fits_record(k, std::fabs(answer.value), sjis_trim(answer.name()),
                                                  records::kBookObservation, label);
 }
 
@@ -320,7 +320,7 @@ bool value_fits_record(Kalvori& k, double value, const Sjis& typed, const Record
 
 bool level_reading_fits(Kalvori& k, const Answer& answer) {
   return !answer.is_value() ||
-         value_fits_record(k, answer.value, sjis_trim(answer.text), records::kBookLevelSight, "標尺");
+         value_fits_record(k, answer.value, sjis_trim(answer.name()), records::kBookLevelSight, "標尺");
 }
 
 // A record beyond the memory's room is refused with a message.

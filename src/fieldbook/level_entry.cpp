@@ -66,7 +66,7 @@ void fieldbook_detail::ask_level_sight_distance(Kalvori& k) {
     if (!a.is_value()) return;
     // A distance on the left is recorded negative.
     const double recorded = k.fieldbook.field_book_side == "[L]" ? -a.value : a.value;
-    if (!value_fits_record(k, recorded, sjis_trim(a.text), records::kBookLevelSight, "距離")) continue;
+    if (!value_fits_record(k, recorded, sjis_trim(a.name()), records::kBookLevelSight, "距離")) continue;
     w.drawing_scale = a.value;
     return;
   }
@@ -79,7 +79,7 @@ void start_level_run(Kalvori& k) {
   fb.level_provisional_height = 0;
   const Answer start = ask(k, kRunStart);
   if (start.leaves()) go_to(Entry::RepeatLastProgram);
-  const Sjis name = start.text;
+  const Sjis name = start.name();
   fb.level_backsight_name = name;
   // The point is found as every point prompt finds it: a name that is a number ("10") is
   // the point stored under it (" 10").

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "file_native.h"
 #include "frame/frame.h"
-#include "platform/file_native.h"
 #include "platform/write_gate.h"
 
 namespace kal {

@@ -188,7 +188,7 @@ Sjis edit_row(Kalvori& k, int row, int shown_at, const Answer& given) {
   k.pf.locate(30, shown_at);
   if (row == 1) {
     const Answer name = take_text_at_row(k, shown_at, kJobNameRow);
-    if (!name.text.empty()) s.ZA = name.text;
+    if (!name.name().empty()) s.ZA = name.name();
     return Sjis();
   }
   if (row == 17 || row > 17) {
@@ -203,7 +203,7 @@ Sjis edit_row(Kalvori& k, int row, int shown_at, const Answer& given) {
   const RowValues& values = *row_values(row);
   // A click on the row's label (a word, read as 0) chooses the row: it sets 0 where the
   // row lists 0, and otherwise changes nothing and says nothing.
-  const bool label_clicked = text_holds_no_number(sjis_trim(answer.line));
+  const bool label_clicked = answer.label_clicked();
   if (label_clicked && !row_takes(values, 0)) return Sjis();
   const double v = answer.value;
   if (!row_takes(values, v)) return row_refusal(values);

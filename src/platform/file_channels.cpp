@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/files_internal.h"
+#include "files_internal.h"
 
 namespace kal {
 

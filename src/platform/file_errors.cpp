@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/files_internal.h"
+#include "files_internal.h"
 
 namespace kal {
 

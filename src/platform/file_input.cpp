@@ -11,7 +11,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/files_internal.h"
+#include "files_internal.h"
 #include "platform/number_text.h"
 
 namespace kal {

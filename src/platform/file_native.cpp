@@ -1,4 +1,4 @@
-#include "platform/file_native.h"
+#include "file_native.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

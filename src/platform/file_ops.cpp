@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/files_internal.h"
+#include "files_internal.h"
 
 namespace kal {
 

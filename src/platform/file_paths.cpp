@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/files_internal.h"
+#include "files_internal.h"
 
 namespace kal {
 

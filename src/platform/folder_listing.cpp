@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/files_internal.h"
+#include "files_internal.h"
 
 namespace kal {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/files_internal.h"
+#include "files_internal.h"
 
 namespace kal {
 

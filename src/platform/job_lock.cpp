@@ -1,6 +1,6 @@
 // The lock of a job's pair: the lock file every run of the folder can lock, the job's
 // byte and its commit's mark in it, and what a run is told of a lock it cannot take.
-#include "platform/job_lock.h"
+#include "job_lock.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/files_internal.h"
+#include "files_internal.h"
 
 namespace kal {
 

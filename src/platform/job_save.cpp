@@ -16,7 +16,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/files_internal.h"
+#include "files_internal.h"
 
 namespace kal {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/files_internal.h"
+#include "files_internal.h"
 
 namespace kal {
 

@@ -148,7 +148,7 @@ const Question kClearJob = yes_or_no_question("メモリーをクリアします
   k.lots.land_survey_row_count = 0;
   k.lots.survey_lines_unread.clear();
   empty_lot_file(k);
-  clear_point_table(k);
+  delete_all_points(k);
   // Nor the profile set-up of the job before.
   start_profile_values(k);
   // A new job: no name, and no file of its own.

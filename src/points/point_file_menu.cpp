@@ -88,7 +88,7 @@ void take_whole_job_save(Kalvori& k, const char* extension) {
       if (!may_read_in_place(k)) back_to_coordinate_menu(k);
       choose_open_file(k);
       if (w.file_path.empty()) back_to_coordinate_menu(k);
-      clear_point_table(k);
+      delete_all_points(k);
       load_point_file(k, true);
     case 4: {
       // A file appended to the job's points is not the job's: the job keeps its name,

@@ -10,6 +10,7 @@
 #include "area/lot_file.h"
 #include "frame/kalvori.h"
 #include "platform/number_text.h"
+#include "point_table_raw.h"
 #include "points/point_file.h"
 #include "points/point_links.h"
 #include "points/point_name.h"
@@ -32,6 +33,11 @@ struct NameWrites {
   static void redim(PointNames& names, long bound) {
     NameTable& t = names;
     t.redim(bound);
+  }
+  // Every name, for the table's own walks (the digest of the job).
+  static const std::vector<Sjis>& all(const PointNames& names) {
+    const NameTable& t = names;
+    return t.raw();
   }
 };
 
@@ -223,7 +229,7 @@ std::uint64_t points_digest(const Kalvori& k) {
   const PointTable& p = k.points;
   const long count = std::min(static_cast<long>(p.point_count), static_cast<long>(p.point_capacity));
   word(static_cast<std::uint64_t>(static_cast<long>(p.point_count)));
-  const auto& names = p.point_names.raw();
+  const auto& names = NameWrites::all(p.point_names);
   const auto& codes = p.point_codes.raw();
   const auto& xs = p.point_x.raw();
   const auto& ys = p.point_y.raw();
@@ -429,6 +435,22 @@ void cut_lines_at_removed_points(Kalvori& k, const std::vector<double>& followed
 }
 
 }  // namespace
+
+PointTable begin_points_read_anew(Kalvori& k) {
+  PointTable before = k.points;
+  recreate_point_arrays(k);
+  return before;
+}
+
+void delete_all_points(Kalvori& k) { clear_point_table(k); }
+
+void delete_points_above(Kalvori& k, double kept) {
+  const PointTable& p = k.points;
+  const double last = std::min(std::max(p.point_count, kept + 1), static_cast<double>(p.point_capacity));
+  std::vector<double> new_number(static_cast<std::size_t>(std::max(last, 0.0)) + 1, 0);
+  for (double d = 1; d <= kept && d <= last; ++d) new_number[static_cast<std::size_t>(d)] = d;
+  close_up_points(k, new_number);
+}
 
 void put_points_back(Kalvori& k, PointTable before) { k.points = std::move(before); }
 

@@ -121,6 +121,9 @@ class CoordinateTable {
 // table's own store and rename (store_point, rename_point, PointRenames, close_up_points,
 // take_points_read_anew: NameWrites in point_table.cpp), which carry every record on the
 // point with it; scripts/check-point-writes.sh keeps it so.
+// The lookups by name are the name rule's (points_named and points_named_from in
+// point_name.cpp): scripts/check-symbols.py fails the build on an object of the program
+// outside the rule that calls them.
 class PointNames : private NameTable {
  public:
   using Loc = std::source_location;
@@ -129,18 +132,24 @@ class PointNames : private NameTable {
   using NameTable::first_named;
   using NameTable::held_named;
   using NameTable::named;
-  using NameTable::raw;
   using NameTable::with_prefix;
   using NameTable::written_as;
   const Sjis& at(double i, Loc loc = Loc::current()) const { return NameTable::at(i, loc); }
   const Sjis& operator[](long i) const { return NameTable::operator[](i); }
-  const NameTable& table() const { return *this; }
 
  private:
   friend struct NameWrites;
 };
 
+// A table is copied freely (a read in place keeps the one before it), but it takes the
+// place of the job's table only through the table's own roads (take_points_read_anew,
+// put_points_back), which carry the records on its points.
 struct PointTable {
+  PointTable() = default;
+  PointTable(const PointTable&) = default;
+  PointTable(PointTable&&) = default;
+  ~PointTable() = default;
+
   long point_capacity = 9999;
   double point_count = 0;  // the highest point number in use
   PointNames point_names;
@@ -157,7 +166,7 @@ struct PointTable {
   Table<std::int16_t> calc_points;
   // A digest of the points and connection lines as the job's file last held them.
   std::uint64_t saved_digest = 0;
-  // How many times the table was emptied for another job (clear_point_table). A set-up
+  // How many times the table was emptied for another job (delete_all_points). A set-up
   // kept from before such a read holds a number of the table before: it finds its point
   // again by its name (point_found_again).
   std::uint64_t jobs_read = 0;
@@ -172,6 +181,13 @@ struct PointTable {
   // Slots the running deletion or duplicate edit has marked "NULL" (1), up to the
   // compaction that removes them: a point whose own code text is "NULL" is not marked.
   std::vector<std::uint8_t> deletion_marks;
+
+ private:
+  PointTable& operator=(const PointTable&) = default;
+  PointTable& operator=(PointTable&&) = default;
+  friend void put_points_back(Kalvori& k, PointTable before);
+  friend void take_points_read_anew(Kalvori& k, PointTable before, const std::vector<double>& new_number,
+                                    const std::vector<long>& renamed);
 };
 
 // The default name of point i: the number text of i (" 12" for point 12).
@@ -180,8 +196,10 @@ Sjis default_point_name(double i);
 // Start-up: the five point arrays and point_selection with indexes 0..point_capacity,
 // every point with its default name.
 void dimension_point_tables(Kalvori& k);
-// The five point arrays anew (point_selection is kept), every point with its default name.
-void recreate_point_arrays(Kalvori& k);
+// A read in place of the table begins: the table as it was is handed back (for
+// take_points_read_anew, or put_points_back when the read fails) and every slot is left
+// empty under its default name (point_selection is kept).
+PointTable begin_points_read_anew(Kalvori& k);
 // The ways into the coordinate columns. Point i's X and Y, or its Z: a value that no
 // coordinate may hold is not stored but refused as a computed point is
 // (refuse_unusable_point): the point is named with its values and the computation ends,
@@ -191,8 +209,6 @@ void set_point_height(Kalvori& k, double i, double z);
 // Both at once, checked before either is stored.
 void set_point_xyz(Kalvori& k, double i, double x, double y, double z);
 
-// Leaves slot i empty: default name, X = Y = Z = 0, empty code text. Error 9 outside the table.
-void empty_point_slot(Kalvori& k, double i);
 // A slot is used when a point was stored in it, its X is not 0 or its name differs from
 // the default name of its number.
 bool point_slot_used(const Kalvori& k, double i);
@@ -211,10 +227,21 @@ void mark_point_stored(Kalvori& k, double i, bool stored = true);
 // (the point input, the correction, the browser, the sheet, the registrations, the reads,
 // the deletion and the duplicate edit) goes through one of them. The record walk of the
 // tests drives each one listed here.
-enum class PointEdit { StoreOver, Rename, HoldForm, RenameMany, KeepCopyOn, CloseUp, ReadAnew, PutBack };
-inline constexpr PointEdit kPointEdits[] = {PointEdit::StoreOver,  PointEdit::Rename,     PointEdit::HoldForm,
-                                            PointEdit::RenameMany, PointEdit::KeepCopyOn, PointEdit::CloseUp,
-                                            PointEdit::ReadAnew,   PointEdit::PutBack};
+enum class PointEdit {
+  StoreOver,
+  Rename,
+  HoldForm,
+  RenameMany,
+  KeepCopyOn,
+  CloseUp,
+  DeleteAbove,
+  ReadAnew,
+  PutBack
+};
+inline constexpr PointEdit kPointEdits[] = {
+    PointEdit::StoreOver,   PointEdit::Rename,     PointEdit::HoldForm,
+    PointEdit::RenameMany,  PointEdit::KeepCopyOn, PointEdit::CloseUp,
+    PointEdit::DeleteAbove, PointEdit::ReadAnew,   PointEdit::PutBack};
 
 // Names point n `name`. A point that stood in the slot under another name is renamed:
 // its records take the new name with it. Error 9 outside the table.
@@ -270,10 +297,15 @@ void put_points_back(Kalvori& k, PointTable before);
 
 // point_count = the highest used number (0 for none), next_point_no = point_count + 1.
 void recount_points(Kalvori& k);
-// Empties the point arrays, the connection-line store, route_data and vertical_alignment;
-// line_vertex_count = 0. point_count, next_point_no, point_selection and route_labels stay.
-// No file then holds the job; jobs_read counts one more.
-void clear_point_table(Kalvori& k);
+// The table's delete of every point: the point arrays, the connection-line store,
+// route_data and vertical_alignment emptied together, so that no record is left on a point
+// that is gone; line_vertex_count = 0. point_count, next_point_no, point_selection and
+// route_labels stay. No file then holds the job; jobs_read counts one more.
+void delete_all_points(Kalvori& k);
+// The table's delete of the points above `kept` (up to point_count): closed up as a
+// deletion closes the table up, the records on them going with them; point_count is
+// `kept`.
+void delete_points_above(Kalvori& k, double kept);
 
 // The job's points and lines were just saved whole, or read in place of the table.
 void mark_points_saved(Kalvori& k);

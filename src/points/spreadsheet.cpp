@@ -158,9 +158,8 @@ void add_drawn_vertices_of_new_rows(LineStore& l, const std::vector<DrawnVertex>
     }
     bytes = std::move(converted);
   }
-  PointTable kept_points = p;
   LineStore kept_lines = k.lines;
-  recreate_point_arrays(k);
+  PointTable kept_points = begin_points_read_anew(k);
   w.point_index = 1;
   try {
     read_point_text(k, bytes, true);

@@ -82,7 +82,8 @@ void choose_print_columns(Kalvori& k, int last_column, const std::function<bool(
     if (a.leaves()) break;
     // Every title is compared, also those not listed.
     for (int c = 0; c <= last_column; ++c)
-      if (t.print_column_titles.at(c) == a.line) t.print_column_flags.at(c) = -t.print_column_flags.at(c);
+      if (t.print_column_titles.at(c) == a.recorded_line())
+        t.print_column_flags.at(c) = -t.print_column_flags.at(c);
   }
   w.plain_input_mode = kept_mode;
 }

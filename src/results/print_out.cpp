@@ -114,7 +114,8 @@ double ask_print_size(Kalvori& k) {
     const Answer answered = ask_labelled(k, kPrintSize, put_label);
     if (answered.is_value()) size = answered.value;
     // The font's word typed, or clicked in the label (which answers with its value, 0).
-    const Sjis font = answered.kind == Answer::Kind::Command ? answered.command : sjis_trim(answered.line);
+    const Sjis font =
+        answered.kind == Answer::Kind::Command ? answered.command : sjis_trim(answered.recorded_line());
     if (font == "明" || font == "ｺﾞｼ") {
       w.print_font_name = font == "明" ? "ＭＳ 明朝" : "ＭＳ ゴシック";
       pf.locate(0, row);

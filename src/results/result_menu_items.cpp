@@ -158,12 +158,11 @@ void delete_calculation(Kalvori& k) {
   if (answer != 1 && answer != 2) return;
   if (answer == 2) {
     double last = p.point_count > w.start_point_count ? p.point_count : w.start_point_count + 1;
-    for (double i = w.start_point_count + 1; i <= last && i <= p.point_capacity; ++i) {
-      empty_point_slot(k, i);
+    for (double i = w.start_point_count + 1; i <= last && i <= p.point_capacity; ++i)
       if (k.fieldbook.field_book_notes.dimensioned() && i <= k.fieldbook.field_book_notes.bound())
         k.fieldbook.field_book_notes.at(i).clear();
-    }
-    p.point_count = w.start_point_count;
+    // The points the computation stored go through the table's delete, with the records on them.
+    delete_points_above(k, w.start_point_count);
   }
   double last = l.line_vertex_count > w.start_vertex_count ? l.line_vertex_count : w.start_vertex_count + 1;
   for (double i = w.start_vertex_count + 1; i <= last && i <= l.line_vertex_point.bound(); ++i) {

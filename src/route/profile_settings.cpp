@@ -509,8 +509,7 @@ void choose_profile_type(Kalvori& k) {
   const Answer type = ask(k, kProfileTypeMenu);
   // A click on an entry names the type ("3:簡易" gives "簡易"); a typed number leaves
   // the name empty.
-  if (type.is_value())
-    k.route.profile_type_name = text_holds_no_number(sjis_trim(type.line)) ? mid(type.line, 3, 10) : Sjis();
+  if (type.is_value()) k.route.profile_type_name = type.label_clicked() ? type.menu_title(10) : Sjis();
   const int choice = menu_choice(type);
   if (choice == 1) {
     apply_default_profile_rows(k);

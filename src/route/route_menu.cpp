@@ -105,7 +105,7 @@ void hand_over_converted_points(Kalvori& k) {
   write_line_file(k);
   k.pf.files.commit_job_save();
   file_menu_item = 3;
-  clear_point_table(k);
+  delete_all_points(k);
   if (w.conversion_mode <= 2) {
     w.profile_pending = 1;
     w.view_axis_ratio = f32(0.2f);
@@ -171,7 +171,7 @@ const Question kRouteMenu{.label = " 5:縦断勾配計算   6:一連路線計算
     // The number as typed: the extensions read its decimal part for the station set-up.
     w.menu_k = item.is_value() ? item.value : 0;
     // A click on a menu word names the work ("3:ｸﾛｿｲﾄﾞ延長" gives "ｸﾛｿｲﾄﾞ延長").
-    if (!item.word().empty()) w.report_title = mid(item.line, 3, 20);
+    if (!item.word().empty()) w.report_title = item.menu_title(20);
     const double kk = w.menu_k;
     const int whole = static_cast<int>(kk);
     if (kk == whole && whole >= 1 && whole <= 6) {

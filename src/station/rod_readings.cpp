@@ -88,7 +88,7 @@ bool input_rod_angles(Kalvori& k) {
     const Answer v_answer = ask(k, kRodVerticalAngle);
     if (v_answer.is_command("P")) return false;
     if (v_answer.is_value()) w.obs_vertical_angle = v_answer.value;
-    w.vertical_answer = v_answer.is_value() ? v_answer.text : Sjis();
+    w.vertical_answer = v_answer.is_value() ? v_answer.name() : Sjis();
     w.obs_slope_distance = w.rod_distance;
     double v = dms_to_degrees(w.obs_vertical_angle);
     w.rod_distance = std::fabs(sin_degrees(v)) * w.rod_distance;
@@ -101,7 +101,7 @@ bool input_rod_angles(Kalvori& k) {
       const Answer z_answer = ask(k, kRodHeightDifference);
       if (z_answer.is_command("P")) return false;
       w.obs_vertical_angle = z_answer.value_or(0);
-      w.vertical_answer = z_answer.is_value() ? z_answer.text : Sjis();
+      w.vertical_answer = z_answer.is_value() ? z_answer.name() : Sjis();
       if (!w.vertical_answer.empty())
         w.measured_z = z_answer.value + standing_saved_station(k).z + w.saved_instrument_height;
     }

@@ -89,8 +89,8 @@ const Question kSightVerticalAngle{
     if (item.leaves()) go_to(Entry::FinishComputation);
     w.menu_k = item.value;
     if (!item.word().empty()) {
-      w.report_title = item.line;
-      pf.fprint(5, item.line, nl);
+      w.report_title = item.recorded_line();
+      pf.fprint(5, item.recorded_line(), nl);
     }
     if (w.menu_k >= 2 && w.menu_k <= 4) {
       w.nav_picture_row = w.menu_k + 1;
@@ -231,7 +231,7 @@ void stake_out_item(Kalvori& k) {
   w.forward_intersection_mode = 1;
   if (const Answer answered = ask(k, kIntersectionKind); answered.is_value()) {
     variant = answered.value;
-    pf.fprint(5, "  ", answered.line, nl);
+    pf.fprint(5, "  ", answered.recorded_line(), nl);
   }
   if (variant == 1) {
     if (const Answer answered = ask(k, kSightedPlaneHeight, round_height(k, w.found_z)); answered.is_value())

@@ -77,7 +77,7 @@ const Question kBmpRead{.label = " 読取り ＯＫ",
     const Answer name = ask_labelled(k, kBmpPointName, [&] { pf.print(kBmpPointName.label + pending); });
     if (name.is_command("Q")) go_to(Entry::FinishComputation);
     // An answer of blanks names nothing: the proposed name is taken, as for Enter.
-    if (name.is_value()) pending = name.text;
+    if (name.is_value()) pending = name.name();
     ask_start_number(k);
     for (;;) {
       pf.print(print_using("##### &              &", {w.point_index, pending}), nl);

@@ -64,7 +64,7 @@ const Question kDigitizerPointName{.label = "読取り自動点名[Q]=",
       go_to(Entry::FinishComputation);
     }
     // An answer of blanks names nothing: the proposed name is taken, as for Enter.
-    if (name.is_value()) pending = name.text;
+    if (name.is_value()) pending = name.name();
     ask_start_number(k);
     pf.print("読取り可能（EXIT=F0)", nl);
     for (;;) {

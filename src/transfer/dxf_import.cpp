@@ -290,7 +290,7 @@ void DxfImport::select_dxf_layers() {
                                   [&] { pf.print(kLayerTaken.label, static_cast<double>(slot), "  "); })
                    : ask(k_, kLayerLeftOut);
     if (!layer.is_value() || slot == kListLast || slot == kTableLast) break;
-    names_.at(slot) = layer.line;
+    names_.at(slot) = layer.recorded_line();
     ++slot;
     up_one_row();
   }
@@ -646,7 +646,7 @@ A:
   if (name.is_command("Q")) go_to(Entry::FinishComputation);
   // An answer of blanks names nothing: the proposed name is taken, as for Enter, rather
   // than a first point without a name and the proposed one on the point after it.
-  if (name.is_value()) first_name = name.text;
+  if (name.is_value()) first_name = name.name();
   ask_start_number(k_);
   auto_name_ = first_name;
   entity_type_.clear();

@@ -485,7 +485,7 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
   }
   show_loading_message(k);
   if (w.direction_angle == 3) {
-    clear_point_table(k);
+    delete_all_points(k);
     w.point_index = 1;
     w.lot_label_count = 0;
     delete_work_file(k, lot_file_path(k));

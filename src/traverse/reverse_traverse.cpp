@@ -149,7 +149,7 @@ void write_profile_pair(Kalvori& k, const Sjis& line_file) {
   }
   s.ZA = profile_name;
   w.direction_angle = 3;
-  clear_point_table(k);
+  delete_all_points(k);
   k.lines.line_file_loaded = 0;
   w.profile_pending = 1;
   w.profile_vertical_scale = 1000;

@@ -72,7 +72,7 @@ Step run_traverse_menu(Kalvori& k, bool again) {
     case 1:
     case 2:
       // The calculation book is titled with the menu answer as typed.
-      w.report_title = item.line;
+      w.report_title = item.recorded_line();
       return Step::Input;
     case 3:
       return Step::VariousMenu;
@@ -95,8 +95,8 @@ Step run_traverse_menu(Kalvori& k, bool again) {
 // line as typed.
 Step run_start_input(Kalvori& k, const Answer& kind) {
   Work& w = k.work;
-  w.report_title = kind.line;
-  append_field_book_record(k, kind.line);
+  w.report_title = kind.recorded_line();
+  append_field_book_record(k, kind.recorded_line());
   show_navigator_tile(k, w.recorded_traverse_kind - 1);
   return Step::Input;
 }

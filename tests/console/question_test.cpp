@@ -82,7 +82,7 @@ TEST(Question, EveryDeclaredQuestionTakesOnlyWhatItsItemCanUse) {
           if (q->takes == Question::Takes::NameOrNumber && !a.number) break;
           // A question that takes text too takes a word as that text, never as a number.
           if (q->takes == Question::Takes::NumberOrText && !(h.spells && a.value == *h.spells)) {
-            EXPECT_EQ(a.text, Sjis(h.typed));
+            EXPECT_EQ(a.name(), Sjis(h.typed));
             EXPECT_EQ(a.value, 0);
             break;
           }
@@ -297,7 +297,7 @@ TEST(Question, AMenuTakesATitleAfterItsNumber) {
     const Answer a = ask(p->k, kTestTitledMenu);
     ASSERT_TRUE(a.is_value());
     EXPECT_EQ(a.value, c.value);
-    EXPECT_EQ(a.line, c.line);
+    EXPECT_EQ(a.recorded_line(), c.line);
     const std::string t = p->backend.transcript();
     EXPECT_EQ(test::occurrences(t, test::utf8(" 数値ではありません")) +
                   test::occurrences(t, test::utf8(" 数値が大きすぎます")),
@@ -342,7 +342,7 @@ TEST(Question, ANameOrNumberQuestionTellsTheNumberFromTheName) {
     ASSERT_TRUE(a.is_value());
     EXPECT_EQ(a.number, c.number);
     EXPECT_EQ(a.value, c.value);
-    EXPECT_EQ(a.text, Sjis(c.typed));
+    EXPECT_EQ(a.name(), Sjis(c.typed));
   }
   EXPECT_TRUE(classify_answer(q, "").is_default());
   // The command in either case; its full-width form is a name (a point named Ｑ).
@@ -350,7 +350,7 @@ TEST(Question, ANameOrNumberQuestionTellsTheNumberFromTheName) {
   const Answer wide = classify_answer(q, "Ｑ");
   ASSERT_TRUE(wide.is_value());
   EXPECT_FALSE(wide.number);
-  EXPECT_EQ(wide.text, Sjis("Ｑ"));
+  EXPECT_EQ(wide.name(), Sjis("Ｑ"));
 }
 
 // A set-out answer: its number and its command character, or the reason it is neither.

@@ -22,8 +22,8 @@
 #include <sstream>
 #include <variant>
 
+#include "file_native.h"
 #include "platform/digest.h"
-#include "platform/file_native.h"
 #include "support/error_of.h"
 #include "support/program.h"
 #include "support/rename_list.h"

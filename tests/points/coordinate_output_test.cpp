@@ -2,6 +2,7 @@
 // spreadsheet round trip, and the result menu's save, plot and delete items.
 #include <gtest/gtest.h>
 
+#include "area/lot_file.h"
 #include "platform/number_text.h"
 #include "points/coordinate_fixture.h"
 #include "points/coordinate_printout.h"
@@ -328,6 +329,60 @@ TEST_F(ComputationActions, DeleteTakesBackLinesOrLinesAndPoints) {
                       "3:ｷｬﾝｾﾙ ? 3\r\n"),
             std::string::npos)
       << p->backend.transcript();
+}
+
+// The job held 1 A (0, 0), 2 B (20, 0) and 3 C (20, 20); the computation stored 4 A
+// (100, 100), 5 D (50, 50) and 6 A (0, 0) and drew a line from C to D, and before its
+// result menu the route was typed from C (slot 5) through the A at 4 (slot 6), and the
+// parcels recorded: 1 on A1, B, C; 2 on A4, D, C; 3 on the A at 6, B, C. Item 6 answered
+// 2 takes the three points back: the table ends at 3 with slots 4 to 6 empty, and the
+// line is gone. A record on A4 or D holds no point (0), not the number the next stored
+// point takes; one on the A at 6 goes to A1, the kept point of its name and place; the
+// records on the job's own points stay.
+TEST_F(ComputationActions, DeletingTheNewPointsTakesTheRecordsOnThem) {
+  Kalvori& k = start({"answer 2"});
+  const char* names[] = {"A", "B", "C", "A", "D", "A"};
+  const double xy[][2] = {{0, 0}, {20, 0}, {20, 20}, {100, 100}, {50, 50}, {0, 0}};
+  for (long i = 1; i <= 6; ++i) {
+    p->set_point(i, names[i - 1], xy[i - 1][0], xy[i - 1][1], 0, "");
+    mark_point_stored(k, static_cast<double>(i));
+  }
+  k.points.point_count = 6;
+  k.work.start_point_count = 3;
+  k.work.start_vertex_count = 0;
+  p->add_vertex(3, "C", 9, 1);
+  p->add_vertex(5, "D", 1, 1);
+  k.route.route_data[5] = 3;
+  k.route.route_labels[5] = "C";
+  k.route.route_data[6] = 4;
+  k.route.route_labels[6] = "A";
+  k.route.route_data[7] = 9999;
+  append_lot_block(k, 1, "1", "1", {1, 2, 3});
+  append_lot_block(k, 2, "2", "1", {4, 5, 3});
+  append_lot_block(k, 3, "3", "1", {6, 2, 3});
+  delete_calculation(k);
+
+  EXPECT_EQ(k.points.point_count, 3);
+  EXPECT_EQ(k.work.next_point_no, 4);
+  for (long i = 4; i <= 6; ++i) {
+    EXPECT_EQ(k.points.point_names[i], " " + std::to_string(i));
+    EXPECT_EQ(k.points.point_x[i], 0);
+    EXPECT_EQ(k.points.point_y[i], 0);
+  }
+  EXPECT_EQ(k.points.point_names[1], "A");
+  EXPECT_EQ(k.points.point_y[3], 20);
+  EXPECT_EQ(k.lines.line_vertex_count, 0);
+  EXPECT_EQ(k.route.route_data[5], 3);
+  EXPECT_EQ(k.route.route_data[6], 0);
+  EXPECT_EQ(k.route.route_data[7], 9999);
+  const std::vector<std::vector<double>> parcels = {{1, 2, 3}, {0, 0, 3}, {1, 2, 3}};
+  const std::vector<LotBlock> blocks = read_lot_blocks(k);
+  ASSERT_EQ(blocks.size(), parcels.size());
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    std::vector<double> held;
+    for (const LotPointRef& ref : blocks[b].boundary) held.push_back(ref.number);
+    EXPECT_EQ(held, parcels[b]) << "parcel " << b + 1;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Emptying the point table: every slot as start-up leaves it, whatever it held and
 // whether the capacity changed since.
+#include "point_table_raw.h"
 #include "points/job_fixture.h"
 #include "points/point_file.h"
 #include "points/point_fixture.h"
@@ -22,7 +23,7 @@ TEST_F(PointTableClear, EverySlotEmptyWithItsDefaultName) {
     // The last pass after a change of capacity (9 to 10, 99 to 100 and 999 to 1000 inside).
     if (pass == 2) p.point_capacity = 1500;
     for (int look = 0; look < 2; ++look) ASSERT_EQ(p.point_names.named("P700", 1200), std::vector<long>{700});
-    clear_point_table(k);
+    delete_all_points(k);
     ASSERT_EQ(p.point_names.bound(), p.point_capacity);
     ASSERT_EQ(l.line_vertex_name.bound(), 2 * p.point_capacity);
     EXPECT_EQ(p.point_names[0], "");

@@ -130,11 +130,14 @@ Road road_of(PointEdit e) {
                 close_up_points(k, {0, 1, 0, 2, 3, 4, 0});
               },
               {{2, 0}, {3, 2}, {4, 3}, {5, 4}, {6, 1}}};
+    case PointEdit::DeleteAbove:
+      // The points above 5 deleted, as the results menu takes back a computation's: the
+      // copy of A (6) leaves its records to A1.
+      return {[](Kalvori& k) { delete_points_above(k, 5); }, {{6, 1}}};
     case PointEdit::ReadAnew:
       return {[](Kalvori& k) {
                 // The sheet's rows read into the table made anew, row 3 renamed to A.
-                PointTable before = k.points;
-                recreate_point_arrays(k);
+                PointTable before = begin_points_read_anew(k);
                 const char* names[] = {"A", "B", "A", "A", "12", "A"};
                 for (long i = 1; i <= 6; ++i)
                   store_point(k, static_cast<double>(i), names[i - 1], before.point_x[i], before.point_y[i],
@@ -145,8 +148,7 @@ Road road_of(PointEdit e) {
               {}};
     case PointEdit::PutBack:
       return {[](Kalvori& k) {
-                PointTable before = k.points;
-                recreate_point_arrays(k);  // a read in place that then failed
+                PointTable before = begin_points_read_anew(k);  // a read in place that then failed
                 put_points_back(k, std::move(before));
               },
               {}};

@@ -403,7 +403,7 @@ class RouteWalk {
   // Blanks where they are a text: the session of a plain text of their length.
   std::string text_problems(const std::string& typed) {
     const Answer a = classify_answer(q_, typed);
-    if (!a.is_value() || a.text != typed) return "blanks are not taken as the text\n";
+    if (!a.is_value() || a.name() != typed) return "blanks are not taken as the text\n";
     const RouteRun& run = session_of("text\n" + typed, route_, typed);
     const RouteRun& other = session_of("text\n" + plain_name(typed), route_, plain_name(typed));
     return stand_in_differs(run, other, typed);

@@ -864,7 +864,7 @@ TEST_F(SerialTransfer, DLayoutCutsNamesOnACharacterBoundaryAndReadsExponents) {
 TEST_F(SerialTransfer, AFloodOfDLinesIsStoredWhole) {
   Kalvori& k = begin({"answer 2", "answer 2", "answer", "answer", "answer"});
   k.points.point_capacity = 400;
-  clear_point_table(k);
+  delete_all_points(k);
   k.points.point_selection.redim(400);
   k.points.calc_points.redim(800);
   std::string bytes;

@@ -12,8 +12,8 @@
 #include <optional>
 #include <sstream>
 
+#include "file_native.h"
 #include "platform/errors.h"
-#include "platform/file_native.h"
 #include "platform/platform.h"
 
 namespace kal {

@@ -43,9 +43,9 @@
 #include <ctime>
 #include <thread>
 
+#include "file_native.h"
 #include "frame/session.h"
 #include "platform/errors.h"
-#include "platform/file_native.h"
 #include "platform/qt/dialogs_on_screen.h"
 #include "platform/qt/qt_windows.h"
 

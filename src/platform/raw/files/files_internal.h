@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "job_lock.h"
 #include "platform/digest.h"
 #include "platform/files.h"
-#include "platform/job_lock.h"
 
 namespace kal {
 

@@ -1,0 +1,439 @@
+#!/usr/bin/env python3
+"""The fences of the raw layers, checked on what the compiler and the linker see.
+
+After the build, every object file of the program (the sources under src/, as the build's
+compile_commands.json lists them: the libraries and the app, not the tests and benchmarks,
+which may write their fixtures) is read twice:
+  - its dependency file (.o.d, written by the compiler) lists every header it included,
+    however the #include spelt the path: a raw header included by an object outside its
+    layer fails;
+  - its undefined symbols (nm): a banned symbol referred to by an object outside the layer
+    that owns it fails, whatever macro, alias, using-declaration or function pointer spelt
+    the call in the source.
+
+THE MECHANISMS, their libraries and what only they may use (CMakeLists.txt builds each
+raw layer as a library of its own from the sources it names; the roads named with a
+mechanism are the objects outside it that may use the same, each for the reason given):
+
+1. File writes. Library kal_files (the file layer: src/platform/file_*.cpp, job_*.cpp,
+   folder_listing.cpp and write_gate.cpp as CMakeLists.txt names them) and
+   kal_native_files (src/platform/file_native.cpp).
+   Raw headers: src/platform/raw/files/ (files_internal.h, job_lock.h): kal_files only.
+   Banned elsewhere: the C and POSIX calls that write, rename, remove or truncate a file
+   (fopen and its 64-bit and fortified forms, freopen, fdopen, open, openat, creat,
+   rename, renameat, renameat2, unlink, unlinkat, remove, rmdir, truncate, ftruncate,
+   mkstemp, link, symlink, mkdir, system, popen, syscall), std::ofstream,
+   std::basic_fstream and std::basic_filebuf (their constructors and open),
+   std::filesystem's remove, rename, copy and resize_file, and Qt's writers (QFile's
+   open, remove, rename, copy, resize; QFileDevice::resize; QSaveFile; QDir's remove,
+   rename, removeRecursively and mkdir; an image, a picture or a PDF saved by path).
+   The one road: Files (src/platform/files.h), with the write's purpose.
+   Other objects that call some of them, each for its own device or process:
+   (ROADS below: the serial port's device, files read with std::ifstream, the work
+   folder made at the first start, the desktop's printer, the outside programs).
+2. The file layer's process-level helpers. Library kal_native_files.
+   Raw header: src/platform/raw/native/file_native.h: the file layer and the
+   process-level roads CMakeLists.txt names (KALVORI_NATIVE_ROADS).
+   Banned elsewhere: every kal::native_files:: function.
+   The one road: Files, with the write's purpose.
+3. The answer reader. Library kal_reader (src/console/prompt.cpp, question.cpp,
+   mouse_handlers.cpp): the typed text of an answer is a private member of Answer,
+   written by its named friends.
+   Banned elsewhere: the calls that parse text into a number (strtod, strtof, strtold,
+   strtol, strtoll, strtoul, strtoull, strtoimax, strtoumax and their C23 forms, sscanf,
+   scanf, fscanf, atof, atoi, atol, atoll, std::stod and its kin, istringstream and
+   stringstream and the stream extraction of a number, std::from_chars for a floating
+   number), the calls that read the console (std::cin, stdin, getchar, getline, gets,
+   fgets on the console), and the project's own parsers and classifiers of typed text
+   (string_to_number, answer_number, typed_answer_number, typed_text_value,
+   full_digits_value, plain_decimal_value, leading_plain_decimal, text_is_one_number,
+   text_holds_no_number, classify_answer; number_spelled and read_setout_answer are the
+   reader's own readings of an answer's word, for the items).
+   The one road: ask (src/console/question.h), which hands the item the value of the
+   kind its question declared.
+   Other objects that call some of them: the number text of src/platform/, named one by
+   one in PLATFORM_NUMBER_TEXT (it defines the conversions and never sees the console),
+   and the readers of file, record and
+   device text that scripts/check-answer-roads.py counts line by line (FILE_TEXT below).
+4. The point table. Library kal_point_table (src/points/point_table.cpp).
+   Raw header: src/points/raw/point_table_raw.h (recreate_point_arrays,
+   empty_point_slot, clear_point_table), and the name writer NameTable::set.
+   Banned elsewhere: those, and the records' follow steps (follow_rename, move_links,
+   renumber_links, rename_lot_records, renumber_lot_records), defined beside the table
+   in src/points/point_links.cpp and src/area/lot_file.cpp and called from the table.
+   The one road: the table's store, rename, delete and renumbering (store_point,
+   rename_point, PointRenames, delete_points_above, delete_all_points, close_up_points,
+   begin_points_read_anew with take_points_read_anew or put_points_back).
+5. The name rule. Library kal_name_rule (src/points/point_name.cpp).
+   Banned elsewhere: the table's own lookups by name (NameTable::named, first_named,
+   with_prefix, held_named).
+   The one road: points_named, first_point_named, points_named_from and same_name
+   (src/points/point_name.h).
+
+What no symbol shows (a compare of two names, a write through a cast, a read of the
+typed line held in k.work) stays with the text checks: check-name-lookups.py,
+check-point-writes.sh and check-answer-roads.py, which read every source the build
+compiles.
+
+Usage: scripts/check-symbols.py BUILD_DIR
+       scripts/check-symbols.py --object SOURCE OBJECT   (one object, as if built from SOURCE)
+"""
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+
+# Objects are named by their source, relative to the tree.
+FILE_LAYER = {
+    "src/platform/file_channels.cpp",
+    "src/platform/file_errors.cpp",
+    "src/platform/file_input.cpp",
+    "src/platform/file_ops.cpp",
+    "src/platform/file_paths.cpp",
+    "src/platform/folder_listing.cpp",
+    "src/platform/job_files.cpp",
+    "src/platform/job_lock.cpp",
+    "src/platform/job_save.cpp",
+    "src/platform/write_gate.cpp",
+}
+NATIVE = {"src/platform/file_native.cpp"}
+NATIVE_ROADS = {
+    "src/platform/headless/headless_backend.cpp",
+    "src/platform/qt/qt_backend.cpp",
+    "src/frame/session.cpp",
+    "src/app/main.cpp",
+}
+READER = {"src/console/prompt.cpp", "src/console/question.cpp", "src/console/mouse_handlers.cpp"}
+POINT_TABLE = {"src/points/point_table.cpp"}
+NAME_RULE = {"src/points/point_name.cpp"}
+# The readers of file, record and device text (scripts/check-answer-roads.py counts their
+# lines): they may call the project's number parsers, never the console's.
+FILE_TEXT = {
+    "src/area/land_survey.cpp",
+    "src/area/land_survey_extract.cpp",
+    "src/cogo/transform_datum.cpp",
+    "src/drawing/line_file.cpp",
+    "src/drawing/line_view.cpp",
+    "src/drawing/printed_drawing.cpp",
+    "src/drawing/screen_plot.cpp",
+    "src/dxf/dxf_connections.cpp",
+    "src/dxf/dxf_plot.cpp",
+    "src/dxf/profile_curves.cpp",
+    "src/fieldbook/level_entry.cpp",
+    "src/fieldbook/sd_files.cpp",
+    "src/fieldbook/traverse_entry.cpp",
+    "src/frame/help.cpp",
+    "src/points/point_file.cpp",
+    "src/points/point_list.cpp",
+    "src/station/rod_readings.cpp",
+    "src/traverse/field_book_calculation.cpp",
+    "src/traverse/instrument_link.cpp",
+    "src/traverse/levelling.cpp",
+    "src/traverse/record_reduction.cpp",
+    "src/traverse/record_store.cpp",
+    "src/transfer/dxf_import.cpp",
+    "src/transfer/sima_file.cpp",
+}
+
+
+# The number text of src/platform/, named one by one (a new source there is no reader of
+# numbers until it is named here): the conversions themselves, the file layer's reading of
+# a file's numbers, a run lock's process number, the fields of a record as its layout reads
+# them, the serial ports' settings and the headless run's script.
+PLATFORM_NUMBER_TEXT = {
+    "src/platform/number_text.cpp",
+    "src/platform/file_input.cpp",
+    "src/platform/job_lock.cpp",
+    "src/platform/record_layout.cpp",
+    "src/platform/drawing_records.cpp",
+    "src/platform/serial_port.cpp",
+    "src/platform/headless/headless_backend.cpp",
+}
+
+
+def platform_number_text(src):
+    return src in PLATFORM_NUMBER_TEXT
+
+
+def words(*names):
+    return r"(?:" + "|".join(names) + r")"
+
+
+C_WRITES = re.compile(
+    r"^(?:__)?"
+    + words(
+        r"fopen(?:64)?",
+        r"freopen(?:64)?",
+        r"fdopen",
+        r"open(?:64)?(?:_2)?",
+        r"openat(?:64)?(?:_2)?",
+        r"creat(?:64)?",
+        r"rename(?:at2?)?",
+        r"unlink(?:at)?",
+        r"remove",
+        r"rmdir",
+        r"f?truncate(?:64)?",
+        r"mko?stemps?(?:64)?",
+        r"mkdtemp",
+        r"(?:sym)?link(?:at)?",
+        r"mkdir(?:at)?",
+        r"system",
+        r"popen",
+        r"syscall",
+        r"posix_spawnp?",
+        r"exec[lv]p?e?",
+    )
+    + r"$"
+)
+CXX_WRITES = re.compile(
+    r"std::(?:__cxx11::|__1::)?basic_(?:of|f)stream<[^>]*>[^(]*::(?:basic_(?:of|f)stream|open)\("
+    r"|std::(?:__cxx11::|__1::)?basic_filebuf<[^>]*>[^(]*::(?:basic_filebuf|open)\("
+    r"|std::filesystem::(?:__cxx11::)?(?:remove|remove_all|rename|copy|copy_file|resize_file|create_director(?:y|ies)|create_(?:hard|sym)link)\("
+    r"|^QFile::(?:open|remove|rename|copy|resize|link)\("
+    r"|^QFileDevice::(?:resize|open)\("
+    r"|^QSaveFile::"
+    r"|^QDir::(?:remove|rename|removeRecursively|mkdir|mkpath|rmdir|rmpath)\("
+    r"|^Q(?:Image|Pixmap|Picture)::save\("
+    r"|^QPdfWriter::"
+    r"|^QPrinter::setOutputFileName\("
+    r"|^QTextDocumentWriter::"
+)
+NATIVE_CALLS = re.compile(r"^kal::native_files::")
+C_PARSES = re.compile(
+    r"^(?:__isoc(?:99|23)_)?"
+    + words(
+        r"strto(?:d|f|ld|l|ll|ul|ull|imax|umax|q|uq)(?:_l)?",
+        r"v?s?f?scanf",
+        r"ato(?:f|i|l|ll)",
+        r"wcsto\w+",
+    )
+    + r"$"
+)
+CXX_PARSES = re.compile(
+    r"^std::(?:__cxx11::)?sto(?:d|f|ld|i|l|ll|ul|ull)\("
+    r"|std::(?:__cxx11::)?basic_(?:i|)stringstream<[^>]*>[^(]*::basic_(?:i|)stringstream\("
+    r"|^(?:vtable|VTT) for std::(?:__cxx11::)?basic_(?:i|)stringstream<"
+    r"|std::(?:basic_istream<[^>]*>|w?istream)::_M_extract<"
+    r"|std::(?:basic_istream<[^>]*>|w?istream)::operator>>\((?:short|int|long|unsigned|float|double|bool)"
+    r"|^std::from_chars\("
+    r"|^(?:std::)?__from_chars_alnum"
+)
+CONSOLE = re.compile(
+    r"^std::cin$|^stdin$|^_IO_2_1_stdin_$|^getchar$|^getchar_unlocked$|^gets$|^fgets$|^getline$|^getdelim$"
+    r"|^std::(?:basic_istream<[^>]*>& )?std::getline<|^std::basic_istream<[^>]*>::getline\("
+    r"|^readline$"
+)
+OWN_PARSERS = re.compile(
+    r"^kal::"
+    + words(
+        "string_to_number",
+        "answer_number",
+        "typed_answer_number",
+        "typed_text_value",
+        "full_digits_value",
+        "plain_decimal_value",
+        "leading_plain_decimal",
+        "text_is_one_number",
+        "text_holds_no_number",
+        "classify_answer",
+    )
+    + r"\("
+)
+# The number parsers of the project a reader of file text may call.
+FILE_PARSERS = re.compile(
+    r"^kal::" + words("string_to_number", "answer_number", "plain_decimal_value", "leading_plain_decimal") + r"\("
+)
+TABLE_RAW = re.compile(
+    r"^kal::"
+    + words(
+        "recreate_point_arrays",
+        "empty_point_slot",
+        "clear_point_table",
+        "NameTable::set",
+        "follow_rename",
+        "move_links",
+        "renumber_links",
+        "rename_lot_records",
+        "renumber_lot_records",
+    )
+    + r"\("
+)
+NAME_LOOKUPS = re.compile(r"^kal::NameTable::(?:named|first_named|with_prefix|held_named)\(")
+
+# The objects (besides a layer's own) that may refer to some banned symbols, each with
+# the symbols it may refer to and why.
+FILEBUF = r"std::basic_filebuf<[^>]*>[^(]*::(?:basic_filebuf|open)\("
+ROADS = {
+    # The serial ports open their devices (the file layer's rules are for files), and read
+    # windows/ports.ini with a std::ifstream.
+    "src/platform/serial_port.cpp": (re.compile(r"^(?:__)?open(?:64)?(?:_2)?$|" + FILEBUF), "opens the port device"),
+    # Files read whole with a std::ifstream (a stream opened for reading shows the same
+    # symbols as one opened for writing): the DXF work copy and a DXF chosen, the headless
+    # run's script and fixtures.
+    "src/dxf/dxf_file.cpp": (re.compile(FILEBUF), "reads the DXF work copy"),
+    "src/dxf/dxf_menu.cpp": (re.compile(FILEBUF), "reads the DXF file chosen"),
+    "src/platform/headless/headless_backend.cpp": (
+        re.compile(FILEBUF + r"|^posix_spawnp?$"),
+        "reads the script's fixtures; starts the outside programs",
+    ),
+    # The work folder made at the first start.
+    "src/frame/session.cpp": (re.compile(r"^std::filesystem::create_directories\("), "makes the work folder"),
+    # The desktop's print dialog prints to CUPS or to the PDF file the user names there;
+    # the desktop's runtime folder for Qt is made when missing.
+    "src/platform/qt/qt_backend.cpp": (
+        re.compile(r"^mkdir$|^QPrinter::setOutputFileName\(|^QPdfWriter::"),
+        "prints to the file named in the print dialog; makes Qt's runtime folder",
+    ),
+    # The point pick reads its coordinate answers as the coordinate prompt does: the
+    # number test of the reader on the word its question gave.
+    "src/points/point_pick.cpp": (
+        re.compile(r"^kal::(?:classify_answer|text_is_one_number)\("),
+        "the pick's coordinate answer read as the coordinate prompt reads it",
+    ),
+}
+
+MECHANISMS = [
+    # (what, banned, owners, road)
+    (
+        "a file is written, renamed or removed",
+        lambda s: C_WRITES.search(s) or CXX_WRITES.search(s),
+        lambda src: src in FILE_LAYER or src in NATIVE,
+        "Files (src/platform/files.h), with the write's purpose",
+    ),
+    (
+        "the file layer's process-level helpers are called",
+        lambda s: NATIVE_CALLS.search(s),
+        lambda src: src in FILE_LAYER or src in NATIVE or src in NATIVE_ROADS,
+        "Files (src/platform/files.h), with the write's purpose",
+    ),
+    (
+        "the console is read",
+        lambda s: CONSOLE.search(s),
+        lambda src: src in READER,
+        "ask (src/console/question.h): the item gets the value its question declared",
+    ),
+    (
+        "text is parsed into a number",
+        lambda s: C_PARSES.search(s) or CXX_PARSES.search(s),
+        lambda src: src in READER or platform_number_text(src),
+        "ask (src/console/question.h) for a typed answer; the number text of src/platform/ for a file's",
+    ),
+    (
+        "the reader's parsers or classifiers are called",
+        lambda s: OWN_PARSERS.search(s),
+        lambda src: src in READER or platform_number_text(src) or src == "src/points/point_input.cpp",
+        "ask (src/console/question.h): the item gets the value its question declared",
+    ),
+    (
+        "a point's name or number is changed without its records",
+        lambda s: TABLE_RAW.search(s),
+        lambda src: src in POINT_TABLE or src in ("src/points/point_links.cpp", "src/area/lot_file.cpp"),
+        "the table's store, rename, delete or renumbering (src/points/point_table.h)",
+    ),
+    (
+        "a point is looked up by a name outside the name rule",
+        lambda s: NAME_LOOKUPS.search(s),
+        lambda src: src in NAME_RULE or src in POINT_TABLE,
+        "points_named, first_point_named or points_named_from (src/points/point_name.h)",
+    ),
+]
+
+# Raw headers and the objects that may include them.
+RAW_HEADERS = [
+    ("src/platform/raw/files/", lambda src: src in FILE_LAYER or src in NATIVE, "Files (src/platform/files.h)"),
+    (
+        "src/platform/raw/native/",
+        lambda src: src in FILE_LAYER or src in NATIVE or src in NATIVE_ROADS,
+        "Files (src/platform/files.h), with the write's purpose",
+    ),
+    ("src/points/raw/", lambda src: src in POINT_TABLE, "the table's roads (src/points/point_table.h)"),
+]
+
+
+def allowed_by_road(src, symbol):
+    road = ROADS.get(src)
+    if road and road[0].search(symbol):
+        return True
+    # A reader of file text may call the project's number parsers.
+    return src in FILE_TEXT and FILE_PARSERS.search(symbol) is not None
+
+
+def objects(build):
+    """(source relative to the tree, object path) of every program object the build compiles."""
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+        entries = json.load(f)
+    for e in entries:
+        src = os.path.relpath(os.path.realpath(os.path.join(e["directory"], e["file"])), ROOT).replace(os.sep, "/")
+        if not src.startswith("src/"):
+            continue  # tests and benchmarks
+        args = shlex.split(e["command"]) if "command" in e else e["arguments"]
+        obj = args[args.index("-o") + 1]
+        yield src, os.path.join(e["directory"], obj)
+
+
+def undefined_symbols(obj):
+    out = subprocess.run(["nm", "-C", "--undefined-only", obj], capture_output=True, text=True, check=True).stdout
+    names = []
+    for line in out.splitlines():
+        parts = line.split(None, 1)
+        if len(parts) == 2 and parts[0] in ("U", "w", "v"):
+            name = parts[1]
+        elif len(parts) == 1:
+            name = parts[0]
+        else:
+            continue
+        names.append(re.sub(r"@.*$", "", name.strip()))
+    return names
+
+
+def included_headers(obj):
+    try:
+        text = open(obj + ".d", encoding="utf-8", errors="replace").read()
+    except OSError:
+        return []
+    text = text.replace("\\\n", " ")
+    _, _, deps = text.partition(":")
+    return [os.path.relpath(os.path.realpath(d), ROOT).replace(os.sep, "/") for d in deps.split()]
+
+
+def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--object":
+        listed = [(sys.argv[2], os.path.abspath(sys.argv[3]))]
+        build = None
+    elif len(sys.argv) == 2:
+        build = os.path.abspath(sys.argv[1])
+        listed = list(objects(build))
+    else:
+        print("usage: check-symbols.py BUILD_DIR | --object SOURCE OBJECT")
+        return 2
+    failures = []
+    count = 0
+    for src, obj in listed:
+        if not os.path.exists(obj):
+            failures.append("%s: its object %s is not built (build first)" % (src, obj))
+            continue
+        count += 1
+        for header in included_headers(obj):
+            for folder, may, road in RAW_HEADERS:
+                if header.startswith(folder) and not may(src):
+                    failures.append("%s includes the raw header %s: use %s" % (src, header, road))
+        for symbol in undefined_symbols(obj):
+            for what, banned, owner, road in MECHANISMS:
+                if banned(symbol) and not owner(src) and not allowed_by_road(src, symbol):
+                    failures.append("%s: %s (%s): the one road is %s" % (src, what, symbol, road))
+    if count == 0 and build:
+        failures.append("no object of src/ found in %s/compile_commands.json" % build)
+    if failures:
+        print("check-symbols: a fence of a raw layer is bypassed (see the list at the top of scripts/check-symbols.py):")
+        print("\n".join("  " + f for f in failures))
+        return 1
+    print("check-symbols: %d objects of the program keep every fence" % count)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,21 @@
+// The point table's raw writers: they change names and places without carrying the
+// records on the points (connection vertices, the route's slots, the parcel records), so
+// only the table's own roads in point_table.cpp use them. This folder is on the include
+// path of the point table's library alone; scripts/check-symbols.py fails the build on
+// any other object of the program that includes this header or calls these.
+#pragma once
+
+namespace kal {
+
+struct Kalvori;
+
+// The five point arrays anew (point_selection is kept), every point with its default name.
+void recreate_point_arrays(Kalvori& k);
+// Leaves slot i empty: default name, X = Y = Z = 0, empty code text. Error 9 outside the table.
+void empty_point_slot(Kalvori& k, double i);
+// Empties the point arrays, the connection-line store, route_data and vertical_alignment;
+// line_vertex_count = 0. point_count, next_point_no, point_selection and route_labels stay.
+// No file then holds the job; jobs_read counts one more.
+void clear_point_table(Kalvori& k);
+
+}  // namespace kal

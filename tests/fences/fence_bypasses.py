@@ -1,0 +1,390 @@
+#!/usr/bin/env python3
+"""A bypass of each fence, built against the real targets: each must fail to compile (a
+private member, a header on no include path of the item, a private assignment) or fail
+scripts/check-symbols.py with the message of its mechanism.
+
+Each bypass is compiled as src/area/land_survey.cpp is compiled (its flags and include
+path, from the build's compile_commands.json), into an object of its own in a scratch
+folder; the tree is not changed.
+
+The suite builds the first bypass of each mechanism and each way it is refused; --all
+builds every one listed.
+
+Usage: fence_bypasses.py SOURCE_DIR BUILD_DIR [--all]
+"""
+import json
+import os
+import shutil
+import shlex
+import subprocess
+import sys
+import tempfile
+
+HEAD = '#include "frame/kalvori.h"\n#include "console/question.h"\n#include "points/point_table.h"\n'
+
+# (what is tried, the source, "compile" when the compiler must refuse it, or the words the
+# symbol check's message must hold[, the source of the program the object is checked as:
+# src/area/land_survey.cpp when not given])
+BYPASSES = [
+    # The file layer's process-level helpers.
+    ("native helper: its header by its short name", '#include "file_native.h"\n', "compile"),
+    (
+        "native helper: its header by a path from src/, write_whole called",
+        HEAD + '#include "platform/raw/native/file_native.h"\n'
+        'namespace kal { bool fence_bypass() { return native_files::write_whole("/tmp/x", "y"); } }\n',
+        "the file layer's process-level helpers are called",
+    ),
+    (
+        'native helper: declared by hand, remove_file called',
+        '#include <string>\nnamespace kal::native_files { bool remove_file(const std::string& path); }\nnamespace kal { bool fence_bypass() { return native_files::remove_file("/tmp/x"); } }\n',
+        "the file layer's process-level helpers are called",
+    ),
+    # The file writes, spelt one step aside.
+    (
+        "file write: fopen through a function pointer and a mode in a variable",
+        "#include <cstdio>\nnamespace kal { auto* const opener = &std::fopen; const char* mode = \"w\";\n"
+        "void fence_bypass() { if (std::FILE* f = opener(\"/tmp/x\", mode)) std::fclose(f); } }\n",
+        "a file is written, renamed or removed",
+    ),
+    (
+        "file write: unlink through a macro",
+        "#include <unistd.h>\n#define GONE(p) ::un##link(p)\nnamespace kal { int fence_bypass() { return GONE(\"/tmp/x\"); } }\n",
+        "a file is written, renamed or removed",
+    ),
+    (
+        "file write: std::ofstream",
+        "#include <fstream>\nnamespace kal { void fence_bypass() { std::ofstream o(\"/tmp/x\"); o << 1; } }\n",
+        "a file is written, renamed or removed",
+    ),
+    (
+        'file write: fopen64',
+        '#include <cstdio>\nnamespace kal { void fence_bypass() { if (std::FILE* f = fopen64("/tmp/x", "w")) std::fclose(f); } }\n',
+        'a file is written, renamed or removed',
+    ),
+    (
+        'file write: std::fstream',
+        '#include <fstream>\nnamespace kal { void fence_bypass() { std::fstream o("/tmp/x", std::ios::out); o << 1; } }\n',
+        'a file is written, renamed or removed',
+    ),
+    (
+        'file write: std::filebuf',
+        '#include <fstream>\nnamespace kal { void fence_bypass() { std::filebuf b; b.open("/tmp/x", std::ios::out); } }\n',
+        'a file is written, renamed or removed',
+    ),
+    (
+        'file write: system and popen',
+        '#include <cstdio>\n#include <cstdlib>\nnamespace kal { void fence_bypass() { std::system("rm -f /tmp/x"); pclose(popen("true", "w")); } }\n',
+        'a file is written, renamed or removed',
+    ),
+    (
+        'file write: syscall',
+        '#include <sys/syscall.h>\n#include <unistd.h>\nnamespace kal { long fence_bypass() { return syscall(SYS_unlink, "/tmp/x"); } }\n',
+        'a file is written, renamed or removed',
+    ),
+    (
+        'file write: renameat2 and rmdir',
+        '#include <fcntl.h>\n#include <stdio.h>\n#include <unistd.h>\nnamespace kal { int fence_bypass() { return renameat2(AT_FDCWD, "/tmp/x", AT_FDCWD, "/tmp/y", 0) + rmdir("/tmp/z"); } }\n',
+        'a file is written, renamed or removed',
+    ),
+    (
+        'file write: open with numeric flags',
+        '#include <fcntl.h>\nnamespace kal { int fence_bypass() { return ::open("/tmp/x", 01101, 0644); } }\n',
+        'a file is written, renamed or removed',
+    ),
+    (
+        'file write: std::filesystem::remove',
+        '#include <filesystem>\nnamespace kal { bool fence_bypass() { return std::filesystem::remove("/tmp/x"); } }\n',
+        'a file is written, renamed or removed',
+    ),
+    (
+        'file write: a new source named like the file layer',
+        '#include <cstdio>\nnamespace kal { int fence_bypass() { return std::remove("/tmp/x"); } }\n',
+        'a file is written, renamed or removed',
+        'src/platform/file_extra.cpp',
+    ),
+    (
+        'file write: a .inc file included',
+        '#include "bypass.inc"\nnamespace kal { int fence_bypass() { return gone(); } }\n',
+        'a file is written, renamed or removed',
+    ),
+    # The answer's typed text.
+    (
+        "answer: the typed line read",
+        HEAD + "namespace kal { Sjis fence_bypass(const Answer& a) { return a.line; } }\n",
+        "compile",
+    ),
+    (
+        "answer: the typed text read",
+        HEAD + "namespace kal { Sjis fence_bypass(const Answer& a) { return a.text; } }\n",
+        "compile",
+    ),
+    (
+        "answer: strtod through a pointer",
+        "#include <cstdlib>\nnamespace kal { double (*const parse)(const char*, char**) = std::strtod;\n"
+        "double fence_bypass(const char* t) { return parse(t, nullptr); } }\n",
+        "text is parsed into a number",
+    ),
+    (
+        "answer: the reader's classifier run by an item",
+        HEAD + '#include "points/point_input.h"\n'
+        "namespace kal { bool fence_bypass(const Answer& a) { return text_holds_no_number(a.word()); } }\n",
+        "the reader's parsers or classifiers are called",
+    ),
+    (
+        "answer: a parser helper in a new source under src/platform/",
+        "#include <cstdlib>\nnamespace kal { double fence_bypass(const char* t) { return std::strtod(t, nullptr); } }\n",
+        "text is parsed into a number",
+        "src/platform/item_numbers.cpp",
+    ),
+    (
+        "answer: the project's unlisted parsers",
+        '#include <optional>\n#include <string_view>\nnamespace kal { std::optional<double> plain_decimal_value(std::string_view t, int places);\nbool text_is_one_number(std::string_view t);\ndouble fence_bypass(std::string_view t) { return text_is_one_number(t) ? *plain_decimal_value(t, 3) : 0; } }\n',
+        "the reader's parsers or classifiers are called",
+        'src/cogo/cogo_menu.cpp',
+    ),
+    (
+        'answer: basic_istringstream',
+        '#include <sstream>\n#include <string>\nnamespace kal { double fence_bypass(const std::string& t) { std::basic_istringstream<char> in(t); double v = 0; in >> v; return v; } }\n',
+        'text is parsed into a number',
+    ),
+    (
+        'answer: strtoimax and scanf',
+        '#include <cinttypes>\n#include <cstdio>\nnamespace kal { long fence_bypass(const char* t) { int n = 0; std::scanf("%d", &n); return std::strtoimax(t, nullptr, 10) + n; } }\n',
+        'text is parsed into a number',
+    ),
+    (
+        'answer: strtod by a pasting macro, a digit separator before it',
+        "#include <cstdlib>\n#define PARSE(a, b) a##b\nnamespace kal { double fence_bypass(const char* t) { long big = 1'000; return PARSE(std::str, tod)(t, nullptr) + big; } }\n",
+        'text is parsed into a number',
+    ),
+    (
+        'answer: a helper in a header of the frame',
+        '#include "bypass_helper.h"\nnamespace kal { double fence_bypass(const char* t) { return helper_value(t); } }\n',
+        'text is parsed into a number',
+    ),
+    (
+        'answer: the console read',
+        '#include <iostream>\nnamespace kal { double fence_bypass() { double v = 0; std::cin >> v; return v; } }\n',
+        'the console is read',
+    ),
+    # The point table's raw writers.
+    ("point table: its raw header", HEAD + '#include "point_table_raw.h"\n', "compile"),
+    (
+        "point table: a raw writer declared by hand",
+        HEAD + "namespace kal { void empty_point_slot(Kalvori& k, double i);\n"
+        "void fence_bypass(Kalvori& k) { empty_point_slot(k, 1); } }\n",
+        "a point's name or number is changed without its records",
+    ),
+    (
+        "point table: the name writer through a cast",
+        HEAD + "namespace kal { void fence_bypass(Kalvori& k) {\n"
+        "  const NameTable& t = reinterpret_cast<const NameTable&>(k.points.point_names);\n"
+        '  const_cast<NameTable&>(t).set(1, Sjis("X")); } }\n',
+        "a point's name or number is changed without its records",
+    ),
+    (
+        "point table: the whole table replaced",
+        HEAD + "namespace kal { void fence_bypass(Kalvori& k) { k.points = PointTable{}; } }\n",
+        "compile",
+    ),
+    (
+        'point table: clear_point_table and recreate_point_arrays declared by hand',
+        'namespace kal { struct Kalvori; void clear_point_table(Kalvori& k); void recreate_point_arrays(Kalvori& k);\nvoid fence_bypass(Kalvori& k) { clear_point_table(k); recreate_point_arrays(k); } }\n',
+        "a point's name or number is changed without its records",
+    ),
+    (
+        'point table: a follow step called',
+        HEAD + '#include "points/point_links.h"\nnamespace kal { void fence_bypass(Kalvori& k) { follow_rename(k, links_of_point(k, 1)); } }\n',
+        "a point's name or number is changed without its records",
+    ),
+    (
+        'point table: swapped with another',
+        HEAD + '#include <utility>\nnamespace kal { void fence_bypass(Kalvori& k) { PointTable spare; std::swap(spare, k.points); } }\n',
+        'compile',
+    ),
+    (
+        'point table: replaced through a reference',
+        HEAD + 'namespace kal { void fence_bypass(Kalvori& k) { PointTable& pt = k.points; PointTable other = pt; pt = other; } }\n',
+        'compile',
+    ),
+    (
+        'point table: a const_cast of table()',
+        HEAD + 'namespace kal { void fence_bypass(Kalvori& k) { const_cast<NameTable&>(k.points.point_names.table()).set(1, Sjis("X")); } }\n',
+        'compile',
+    ),
+    # The name rule.
+    (
+        "name rule: a search of one's own over the raw names",
+        HEAD + "#include <algorithm>\nnamespace kal { bool fence_bypass(Kalvori& k) {\n"
+        '  const auto& all = k.points.point_names.raw();\n'
+        '  return std::find(all.begin(), all.end(), Sjis("A")) != all.end(); } }\n',
+        "compile",
+    ),
+    (
+        "name rule: the table's own lookup",
+        HEAD + 'namespace kal { long fence_bypass(Kalvori& k) { return k.points.point_names.first_named("A", 5); } }\n',
+        "a point is looked up by a name outside the name rule",
+    ),
+    (
+        'name rule: std::ranges::find over the raw names',
+        HEAD + '#include <algorithm>\nnamespace kal { bool fence_bypass(Kalvori& k) { return std::ranges::find(k.points.point_names.raw(), Sjis("A")) != k.points.point_names.raw().end(); } }\n',
+        'compile',
+    ),
+    (
+        "name rule: the table's lookup through a reference",
+        HEAD + 'namespace kal { long fence_bypass(Kalvori& k) { const auto& t = k.points.point_names; return t.named("A", 5).empty() ? 0 : 1; } }\n',
+        'a point is looked up by a name outside the name rule',
+    ),
+]
+
+
+# What no symbol shows, kept by the text checks, each read over a scratch tree holding the
+# bypass as an item's source: (what is tried, the body of an item's function, the check,
+# the words its message must hold).
+TEXT_BYPASSES = [
+    (
+        "name rule: a compare inside a lambda handed the name",
+        "  auto eq = [](const Sjis& a, const Sjis& b) { return a == b; };\n"
+        '  if (eq(k.points.point_names.at(1), Sjis("A"))) k.work.cur_x = 1;\n',
+        "scripts/check-name-lookups.py",
+        "same_name",
+    ),
+    (
+        "name rule: a brace-initialised copy compared",
+        '  Sjis held{k.points.point_names.at(1)};\n  if (held == Sjis("A")) k.work.cur_x = 1;\n',
+        "scripts/check-name-lookups.py",
+        "same_name",
+    ),
+    (
+        "name rule: a map keyed by names filled by emplace",
+        "  std::map<Sjis, long> index;\n  for (long i = 1; i <= 5; ++i) index.emplace(k.points.point_names.at(i), i);\n",
+        "scripts/check-name-lookups.py",
+        "points_named",
+    ),
+    (
+        "name rule: the held form's digit test on a byte taken first",
+        "  const char c0 = k.work.cur_name.empty() ? 0 : k.work.cur_name[0];\n"
+        "  if (c0 >= '1' && c0 <= '9') k.work.cur_x = 1;\n",
+        "scripts/check-name-lookups.py",
+        "held_behind_blank",
+    ),
+    (
+        "name rule: a blank put before a name into another variable",
+        '  Sjis typed = " " + k.work.cur_name;\n',
+        "scripts/check-name-lookups.py",
+        "held_name",
+    ),
+    (
+        "answer: the access keywords redefined to read the typed line",
+        "  #define private public\n",
+        "scripts/check-answer-roads.py",
+        "accessors",
+    ),
+    (
+        "answer: a pointer to the typed text taken for a template's explicit instantiation",
+        "  auto robbed = &Answer::text;\n",
+        "scripts/check-answer-roads.py",
+        "accessors",
+    ),
+    (
+        "point table: a name written through a C cast",
+        '  Sjis& s = (Sjis&)k.points.point_names.at(1);\n  s = Sjis("X");\n',
+        "scripts/check-point-writes.sh",
+        "rename_point",
+    ),
+]
+
+
+def text_bypasses(source_dir):
+    failed = []
+    for what, body, script, road in TEXT_BYPASSES:
+        with tempfile.TemporaryDirectory() as tree:
+            os.makedirs(os.path.join(tree, "src", "points"))
+            os.makedirs(os.path.join(tree, "scripts"))
+            with open(os.path.join(tree, "src", "points", "item.cpp"), "w", encoding="utf-8") as f:
+                f.write("namespace kal {\nvoid fence_bypass(Kalvori& k) {\n" + body + "}\n}  // namespace kal\n")
+            shutil.copy(os.path.join(source_dir, script), os.path.join(tree, "scripts"))
+            cmd = [sys.executable, os.path.join(tree, script), "src"] if script.endswith(".py") else ["sh", os.path.join(tree, script)]
+            r = subprocess.run(cmd, cwd=tree, capture_output=True, text=True)
+            if r.returncode == 0 or road not in r.stdout + r.stderr:
+                failed.append("%s: %s gave %d:\n%s%s" % (what, script, r.returncode, r.stdout, r.stderr))
+    return failed
+
+
+def compile_command(build, source_dir):
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+        for e in json.load(f):
+            if os.path.realpath(e["file"]) == os.path.realpath(os.path.join(source_dir, "src/area/land_survey.cpp")):
+                return e["directory"], shlex.split(e["command"])
+    raise SystemExit("src/area/land_survey.cpp is not in the build's compile_commands.json")
+
+
+def first_of_each(bypasses):
+    """The first bypass of each mechanism (the words before the colon) and each way it is
+    refused: what the suite builds."""
+    seen, out = set(), []
+    for b in bypasses:
+        key = (b[0].split(":")[0], b[2] == "compile")
+        if key not in seen:
+            seen.add(key)
+            out.append(b)
+    return out
+
+
+def main():
+    everything = "--all" in sys.argv
+    source_dir, build = (os.path.abspath(a) for a in [a for a in sys.argv[1:] if a != "--all"][:2])
+    bypasses = BYPASSES if everything else first_of_each(BYPASSES)
+    directory, args = compile_command(build, source_dir)
+    o = args.index("-o")
+    c = args.index("-c")
+    failed = []
+    with tempfile.TemporaryDirectory() as scratch:
+        with open(os.path.join(scratch, "bypass.inc"), "w", encoding="utf-8") as f:
+            f.write('#include <unistd.h>\ninline int gone() { return ::unlink("/tmp/x"); }\n')
+        with open(os.path.join(scratch, "bypass_helper.h"), "w", encoding="utf-8") as f:
+            f.write("#include <cstdlib>\ninline double helper_value(const char* t) { return std::strtod(t, nullptr); }\n")
+        for n, (what, text, expected, *as_source) in enumerate(bypasses):
+            src = os.path.join(scratch, "bypass%d.cpp" % n)
+            obj = src + ".o"
+            with open(src, "w", encoding="utf-8") as f:
+                f.write(text)
+            cmd = list(args)
+            cmd[o + 1] = obj
+            cmd[c + 1] = src
+            for flag in ("-MT", "-MF"):
+                while flag in cmd:
+                    i = cmd.index(flag)
+                    del cmd[i : i + 2]
+            # No optimisation nor debug information: the calls an object makes show as they
+            # do at -O2, and each bypass builds in a fraction of the time.
+            cmd = [a for a in cmd if a != "-MD" and a != "-g" and not a.startswith("-O")] + ["-O0"]
+            if expected == "compile":
+                # Only whether it compiles is asked.
+                cmd = [a for a in cmd if a not in (obj, "-o")] + ["-fsyntax-only"]
+            built = subprocess.run(cmd, cwd=directory, capture_output=True, text=True)
+            if expected == "compile":
+                if built.returncode == 0:
+                    failed.append("%s: compiled" % what)
+                continue
+            if built.returncode != 0:
+                failed.append("%s: did not compile, so the symbol check was not tried:\n%s" % (what, built.stderr))
+                continue
+            check = subprocess.run(
+                [sys.executable, os.path.join(source_dir, "scripts/check-symbols.py"), "--object",
+                 as_source[0] if as_source else "src/area/land_survey.cpp", obj],
+                capture_output=True,
+                text=True,
+            )
+            if check.returncode == 0 or expected not in check.stdout or "the one road is" not in check.stdout:
+                failed.append("%s: the symbol check gave %d:\n%s" % (what, check.returncode, check.stdout))
+    failed += text_bypasses(source_dir)
+    if failed:
+        print("A bypass kept its way round a fence:\n" + "\n".join(failed))
+        return 1
+    print("every bypass (%d) is refused" % (len(bypasses) + len(TEXT_BYPASSES)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
