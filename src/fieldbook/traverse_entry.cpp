@@ -201,8 +201,8 @@ void input_field_book_observation(Kalvori& k) {
     Answer s;
     do {
       s = ask_labelled(k, kFieldBookDistance, [&] { k.pf.print("S= " + number_to_string(distance) + " "); });
-    } while (s.is_value() &&
-             !value_fits_record(k, left_side * s.value, sjis_trim(s.name()), records::kBookLevelSight, "距離"));
+    } while (s.is_value() && !value_fits_record(k, left_side * s.value, sjis_trim(s.name()),
+                                                records::kBookLevelSight, "距離"));
     distance = s.is_value() ? s.value : 0;
     finish_field_book_observation(k);
     return;
