@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
+#include <sstream>
 #include <tuple>
 
 #include "drawing/tool_palette.h"
@@ -507,11 +509,30 @@ TEST(LineEditorAtFullSize, DuplicatesAndPrintedPairsAsThePlainSearch) {
     EXPECT_EQ(found, model_delete_duplicates(model.k)) << points;
     EXPECT_GT(found, points / 20) << points;
     EXPECT_EQ(types(edited), types(model)) << points;
-    // Every pair printed, in order, then the sound; nothing else.
+    // The pairs shown are pairs of the plain search with their running count, in its order
+    // (of the repeats of a pen-up vertex, each shown over the one before on the same row,
+    // only the last is shown), ending on its last pair; then the sound.
     const std::string printed = edited.backend.transcript().substr(before);
     const std::string expected = model.backend.transcript();
-    EXPECT_EQ(printed.substr(0, expected.size()), expected) << points;
-    EXPECT_NE(printed.find("recycle.wav", expected.size()), std::string::npos) << points;
+    const std::size_t sound = printed.find("[sound recycle.wav]");
+    ASSERT_NE(sound, std::string::npos) << points;
+    const auto triples = [](const std::string& text) {
+      std::istringstream in(text);
+      std::vector<std::array<std::string, 3>> out;
+      std::array<std::string, 3> t;
+      while (in >> t[0] >> t[1] >> t[2]) out.push_back(t);
+      return out;
+    };
+    const auto shown = triples(printed.substr(0, sound));
+    const auto all = triples(expected);
+    ASSERT_FALSE(shown.empty()) << points;
+    EXPECT_EQ(shown.back(), all.back()) << points;
+    std::size_t at = 0;
+    for (const auto& t : shown) {
+      while (at < all.size() && all[at] != t) ++at;
+      ASSERT_LT(at, all.size()) << points << ": " << t[0] << " " << t[1] << " " << t[2];
+      ++at;
+    }
   }
 }
 

@@ -22,6 +22,7 @@
 #include "fieldbook/fieldbook.h"
 #include "frame/frame.h"
 #include "frame/settings_file.h"
+#include "frame/work_files.h"
 #include "platform/write_gate.h"
 #include "points/job_fixture.h"
 #include "points/spreadsheet.h"
@@ -84,7 +85,11 @@ std::map<std::string, std::vector<Writer>> writers_by_file() {
                         "D00,1,A,1,\r\nB01,1,P1,\r\nD99,\r\n",
                         {},
                         [](JobProgram&) {},
-                        [](JobProgram& p) { empty_lot_file(p.k); }});
+                        [](JobProgram& p) {
+                          // Emptied at a load: a failure is told at the main menu's pass.
+                          empty_lot_file(p.k);
+                          tell_work_file_failures(p.k);
+                        }});
   out["K.csv"].push_back(
       {"the land-survey table of two parcels, written from the area menu's table (3, 2)",
        "OLD,TABLE\r\n",
@@ -284,7 +289,8 @@ TEST(WorkFilesWhole, AFullDiskAtEveryFileCallKeepsTheOldFileOrTheWholeNewOneAndS
         // failure and goes on).
         EXPECT_TRUE(test::contains(r.transcript, test::utf8("元のファイルのままです")) ||
                     test::contains(r.transcript, "error " + disk_full) ||
-                    test::contains(r.transcript, test::utf8("自動保存できませんでした")))
+                    test::contains(r.transcript, test::utf8("自動保存できませんでした")) ||
+                    test::contains(r.transcript, test::utf8("作業ファイルを書けません")))
             << test::utf8(r.transcript);
         for (const auto& e : fs::directory_iterator(work))
           EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
