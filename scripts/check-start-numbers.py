@@ -8,7 +8,8 @@ saved and found as points at (0, 0). The one rule is refuse_number_past_table
 and the correction, applies it.
 
 It bans: a source in src/ that declares a Question whose label is one of the store-number
-prompts below without calling refuse_number_past_table or find_point_or_free_number.
+prompts below without calling refuse_number_past_table or find_point_or_free_number, or
+that declares more such Questions than it makes calls of the rule.
 The store-number prompts (the label's words; a new prompt of this kind is added here):
   始点登録    the start number of the traverse, levelling and route stations
   登録開始    the start number of the reads and receives (DXF, SIMA, SD, digitizer, picture)
@@ -34,7 +35,9 @@ def main() -> int:
         text = path.read_text(encoding="utf-8")
         labels = [m.group(1) for m in QUESTION.finditer(text)]
         asked = [label for label in labels if any(word in label for word in STORE_NUMBER_LABELS)]
-        if asked and not THE_RULE.search(text):
+        # Each such prompt is its own road to the store: a file with two of them and one
+        # call of the rule leaves one unguarded.
+        if len(THE_RULE.findall(text)) < len(asked):
             for label in asked:
                 failures.append(f"{path}: the prompt \"{label}\" stores points from a number "
                                 "but does not refuse one past the next free number "

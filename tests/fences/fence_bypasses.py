@@ -287,6 +287,14 @@ TEXT_BYPASSES = [
         "accessors",
     ),
     (
+        "start numbers: a second store-number prompt in a file that applies the rule once",
+        '  const Question kFirst{.label = "始点登録 NO.="};\n'
+        '  const Question kSecond{.label = "登録開始 NO.="};\n'
+        "  refuse_number_past_table(k, 1);\n",
+        "scripts/check-start-numbers.py",
+        "refuse_number_past_table",
+    ),
+    (
         "point table: a name written through a C cast",
         '  Sjis& s = (Sjis&)k.points.point_names.at(1);\n  s = Sjis("X");\n',
         "scripts/check-point-writes.sh",
