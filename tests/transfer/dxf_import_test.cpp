@@ -119,6 +119,14 @@ struct DxfImport : ::testing::Test {
 const std::vector<Point> kSamplePoints = {{"D1", 0, 0, 0}, {"D2", 0, 10, 0},  {"D3", 5, 10, 1.5},
                                           {"D4", 4, 3, 2}, {"D5", 20, 20, 0}, {"D6", 10, 0, 0}};
 
+// A whole session: the drawing read in (program 8, 9; the whole drawing, the defaults), then
+// the job saved as a point file.
+test::SessionResult import_and_save(const fs::path& dxf, const std::string& prn, const test::TempDir& home) {
+  return test::run_session({"answer 8", "answer 9", "dialog " + dxf.string(), "answer 1", "answer", "answer",
+                            "answer", "answer 5", "answer 4", "answer 1", "dialog " + prn},
+                           home, home.path());
+}
+
 TEST_F(DxfImport, EveryEntityOfAnEzdxfDrawingInBothVersions) {
   for (const char* version : {"R12", "R2000"}) {
     SCOPED_TRACE(version);
@@ -466,10 +474,7 @@ TEST(DxfImportSession, ImportedDrawingIsSavedAsTheJob) {
   fs::path dxf = fs::path(home.str()) / "site.dxf";
   ezdxf_drawing(dxf, kSample);
   std::string prn = home.str() + "job.PRN";
-  test::SessionResult r =
-      test::run_session({"answer 8", "answer 9", "dialog " + dxf.string(), "answer 1", "answer", "answer",
-                         "answer", "answer 5", "answer 4", "answer 1", "dialog " + prn},
-                        home, home.path());
+  test::SessionResult r = import_and_save(dxf, prn, home);
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   EXPECT_EQ(test::read_file(prn),
             "D1                      0.0000        0.0000        0.0000 \r\n"
@@ -500,10 +505,7 @@ TEST(DxfImportSession, AValueIsNeverTakenForAGroupCode) {
                    "31\r\n0.0\r\n"
                    "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
   const std::string prn = home.str() + "job.PRN";
-  test::SessionResult r =
-      test::run_session({"answer 8", "answer 9", "dialog " + dxf.string(), "answer 1", "answer", "answer",
-                         "answer", "answer 5", "answer 4", "answer 1", "dialog " + prn},
-                        home, home.path());
+  test::SessionResult r = import_and_save(dxf, prn, home);
   ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
   EXPECT_EQ(test::read_file(prn),
             "D1                      2.0000        1.0000        0.0000 \r\n"
