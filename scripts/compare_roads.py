@@ -121,7 +121,7 @@ def describe(k, a, b, limit):
 
 
 def compare_group(job):
-    """Runs the sessions that share one home folder, in their order (a process of its own)."""
+    """Runs the sessions that share a folder, in their order (a process of its own)."""
     roads, base, head, limit = job
     out = []
     for road in roads:
@@ -158,9 +158,20 @@ def main():
     def order(r):
         pid, n = os.path.basename(r["folder"]).split("-")
         return (int(pid), int(n))
+    # Sessions that share any folder (the same home, or a start folder another test's
+    # session also used) run in one process, one after another: never put back at once.
+    parent = {}
+
+    def root(p):
+        while parent.setdefault(p, p) != p:
+            p = parent[p]
+        return p
+
+    for r in roads:
+        parent[root(r["home"])] = root(r["start"])
     groups = collections.OrderedDict()
     for r in sorted(roads, key=order):
-        groups.setdefault((r["home"], r["start"]), []).append(r)
+        groups.setdefault(root(r["home"]), []).append(r)
 
     jobs = [(g, args.base, args.head, args.diff_lines) for g in groups.values()]
     with multiprocessing.Pool(args.jobs) as pool:
