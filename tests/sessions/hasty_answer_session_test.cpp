@@ -111,9 +111,9 @@ TEST_F(HastyAnswers, ThePointBrowserRowTakesOnlyANumberForACoordinate) {
     SCOPED_TRACE(c.typed);
     std::vector<std::string> script = {"answer 5", "answer 2", "answer", "key Right"};
     for (int i = 0; i < 17; ++i) script.push_back("key Right");  // to column 23, X's digits
-    for (const std::string s : {std::string("type ") + c.typed, std::string("key Enter"),
-                                std::string("key Enter"), std::string("answer Q"), std::string("answer 4"),
-                                std::string("answer 1"), "dialog " + prn(), std::string("answer")})
+    for (const std::string& s : {std::string("type ") + c.typed, std::string("key Enter"),
+                                 std::string("key Enter"), std::string("answer Q"), std::string("answer 4"),
+                                 std::string("answer 1"), "dialog " + prn(), std::string("answer")})
       script.push_back(s);
     auto r = run(script);
     EXPECT_EQ(test::contains(r.transcript, " 数値ではありません"), c.refused) << test::utf8(r.transcript);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/program.h"
+#include "support/session_fixtures.h"
 
 namespace kal {
 namespace {
@@ -21,16 +22,10 @@ TEST(RecordFilesSession, ExtractedRowsKeepTheirColumnsWhateverTheirCellsHold) {
   test::TempDir home, start;
   test::write_file(start.path() / "J.PRN",
                    "A1                      0.0000        0.0000        0.0000 \r\n\x1a\r\n");
-  std::filesystem::create_directories(home.path() / "work");
-  test::write_file(home.path() / "work" / "K.csv",
-                   "ｸﾞﾗﾌｨｯｸ,,,,,,,,,,,,,,,,'\r\n"
-                   "出力図中,,,,,,,,,,,,,,,,'\r\n"
-                   "出力表中,,,,,,,,,,,,,,,,'\r\n"
-                   "出有＼項,町村,大字,字,地番,公簿地目,現況地目,公簿面積,実測面積,用途,住所,所有者,備考１,"
-                   "立会者住所,立会者,備考２,\r\n"
-                   ",A町,大字X,字Y,12-1,宅地,宅地,123.4,,元地,中央1:2,Haaki,,,,,aa1\r\n"
-                   ",A町,大字X,字Y,12-2,田,田,500,,用地,\"北 \"\"2\"\", 3\",佐藤,,,,,aa2\r\n"
-                   ",B村,大字Z,字W,13,畑,畑,5,,残地,住所3,山田,10:30,,,,aa3\r\n");
+  test::write_survey_table(home,
+                           ",A町,大字X,字Y,12-1,宅地,宅地,123.4,,元地,中央1:2,Haaki,,,,,aa1\r\n"
+                           ",A町,大字X,字Y,12-2,田,田,500,,用地,\"北 \"\"2\"\", 3\",佐藤,,,,,aa2\r\n"
+                           ",B村,大字Z,字W,13,畑,畑,5,,残地,住所3,山田,10:30,,,,aa3\r\n");
   const test::SessionResult r = test::run_session(
       {"answer 6", "answer 9", "answer 5", "answer 1", "answer 4", "answer 12-1", "answer", "answer 11",
        test::utf8("answer 佐藤"), "answer", "answer 12", "answer 10:30", "answer", "answer"},

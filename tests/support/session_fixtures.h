@@ -33,6 +33,19 @@ inline std::string two_point_lines() {
   return "*10\r\n*10\r\n'    1=K1               9  1 \r\n'    2=K2               1  1 \r\n\x03\r\n";
 }
 
+// The land-survey table K.csv of the home's work folder: its four heading rows (no column
+// marked for output) and then `rows`, each ending in CR LF.
+inline void write_survey_table(const TempDir& home, const std::string& rows) {
+  std::filesystem::create_directories(home.path() / "work");
+  write_file(home.path() / "work" / "K.csv",
+             "ｸﾞﾗﾌｨｯｸ,,,,,,,,,,,,,,,,'\r\n"
+             "出力図中,,,,,,,,,,,,,,,,'\r\n"
+             "出力表中,,,,,,,,,,,,,,,,'\r\n"
+             "出有＼項,町村,大字,字,地番,公簿地目,現況地目,公簿面積,実測面積,用途,住所,所有者,備考１,"
+             "立会者住所,立会者,備考２,\r\n" +
+                 rows);
+}
+
 // The script `a` and then `b`.
 inline std::vector<std::string> then(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
