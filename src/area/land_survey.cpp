@@ -19,6 +19,8 @@
 #include "frame/numeric.h"
 #include "platform/csv_fields.h"
 #include "platform/number_text.h"
+#include "platform/record_layout.h"
+#include "platform/record_tables.h"
 #include "points/point_file.h"
 
 namespace kal {
@@ -257,11 +259,12 @@ bool read_land_survey_table(Kalvori& k) {
     }
     // The fields end at commas only: a time such as 10:30 that the spreadsheet saved
     // without quotes stays one cell.
-    const std::vector<Sjis> fields = comma_fields(line);
+    const std::vector<Sjis> fields = read_record(records::kSurveyTableRow, line);
+    const std::size_t held = slots_in(records::kSurveyTableRow, line);
     const long line_number = in.line_number();
     for (long c = 0; c < kColumns; ++c) {
       Sjis& t = cell(k, c, r);
-      if (static_cast<std::size_t>(c) >= fields.size()) continue;
+      if (static_cast<std::size_t>(c) >= held) continue;
       t = fields[static_cast<std::size_t>(c)];
       if (r < 4 || t.empty()) continue;
       if ((c == 7 || c == 8) && !readable_area(t)) {
@@ -275,7 +278,10 @@ bool read_land_survey_table(Kalvori& k) {
       if (c == 8) t = two_decimals(t);
     }
     bool more = false;
-    for (std::size_t c = kColumns; c < fields.size(); ++c) more = !fields[c].empty() || more;
+    if (held > static_cast<std::size_t>(kColumns)) {
+      const std::vector<Sjis> all = comma_fields(line);
+      for (std::size_t c = kColumns; c < all.size(); ++c) more = !all[c].empty() || more;
+    }
     if (more) report.bad(line_number, "17列より後の欄は読みませんでした");
   }
   show_read_report(k, report);
@@ -290,16 +296,27 @@ bool write_land_survey_table(Kalvori& k) {
     say_and_wait(k, "土地調査表が読込まれていません");
     return false;
   }
-  pf.files.recreate(survey_csv_path(k), kCsvChannel, WritePurpose::ProgramFile);
+  // Every row placed by the table first: a cell the file cannot hold (a line end or
+  // another control byte) is named with its row, and K.csv is left as it was.
+  std::vector<Sjis> lines;
   for (double r = 0; r < a.land_survey_row_count; r = r + 1) {
-    Sjis line;
+    std::vector<Sjis> values;
     for (long c = 0; c < kColumns; ++c) {
-      if (c > 0) line += ",";
-      if (c == 4) line += " ";
-      line += csv_cell(cell(k, c, r));
+      const Sjis& t = cell(k, c, r);
+      // The parcel number after a blank, so that the spreadsheet does not take 12-1 for
+      // a date; one written in quotes is text already.
+      values.push_back(c == 4 && csv_cell(t) == t ? " " + t : t);
     }
-    pf.fprint(kCsvChannel, line, nl);
+    Sjis line;
+    if (const auto misfit = write_record(records::kSurveyTableRow, values, line)) {
+      pf.print(nl, " 土地調査表 ", sjis_trim(number_to_string(r + 1)), " 行目: ", misfit->message(), nl);
+      say_and_wait(k, "土地調査表は書き込みませんでした");
+      return false;
+    }
+    lines.push_back(std::move(line));
   }
+  pf.files.recreate(survey_csv_path(k), kCsvChannel, WritePurpose::ProgramFile);
+  for (const Sjis& line : lines) pf.fprint(kCsvChannel, line, nl);
   // The rows the table could not hold go back as they were read.
   for (const Sjis& line : a.survey_lines_unread) pf.fprint(kCsvChannel, line, nl);
   pf.files.close({kCsvChannel});

@@ -139,7 +139,8 @@ std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<co
     for (std::size_t i = 0; i < values.size(); ++i) {
       const LayoutField& f = layout.fields[i];
       for (; slot < f.place; ++slot) out += layout.delimiter;
-      out += layout.quotes ? comma_field(fitted_value(f, values[i])) : fitted_value(f, values[i]);
+      out += layout.quotes ? comma_field(fitted_value(f, values[i]), layout.quote_also)
+                           : fitted_value(f, values[i]);
     }
     if (layout.ends_with_delimiter) out += layout.delimiter;
   }

@@ -53,6 +53,7 @@ struct RecordLayout {
   bool ends_with_delimiter = false;  // slots: the line ends in one more delimiter
   bool quotes = false;               // slots: a value holding the delimiter or a quote is written in
                                      // double quotes (each quote doubled), as the reader takes it
+  const char* quote_also = "";       // slots with quotes: other bytes that put a value in quotes
 
   // The field of that label; a label the table lacks is a fault of the program (throws).
   const LayoutField& operator[](std::string_view label) const;

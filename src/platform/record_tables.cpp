@@ -116,6 +116,7 @@ Sjis route_label(std::string_view name, bool* shortened) {
   return line;
 }
 
+// A time such as 10:30 is written in quotes, so that the spreadsheet keeps it as text.
 const RecordLayout kSurveyTableRow{"土地調査表 K.csv",
                                    ',',
                                    {{"出有", K::Code, 1},
@@ -134,7 +135,11 @@ const RecordLayout kSurveyTableRow{"土地調査表 K.csv",
                                     {"立会者住所", K::Text, 14},
                                     {"立会者", K::Text, 15},
                                     {"備考２", K::Text, 16},
-                                    {"印", K::Code, 17}}};
+                                    {"印", K::Code, 17}},
+                                   0,
+                                   false,
+                                   true,
+                                   ":"};
 
 const RecordLayout kPointFileLine{"点ファイル .PRN",
                                   0,

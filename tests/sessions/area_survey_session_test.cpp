@@ -151,6 +151,22 @@ TEST_F(SurveySession, CellsComeBackWholeFromAReadAndAWrite) {
   EXPECT_EQ(test::read_file(work("K.csv")), first);
 }
 
+// A cell holding a control byte (a tab the spreadsheet left unquoted) cannot be written
+// as one cell: the write names its row and column and leaves K.csv as it was.
+TEST_F(SurveySession, ACellTheFileCannotHoldIsNamedAndTheTableKept) {
+  std::vector<std::string> rows = kHead;
+  rows.push_back(",町,大字,字,12,宅地,宅地,12.5,,元地,住所,所有者,a\tb,,,,aa1");
+  const std::string before = lines(rows);
+  test::write_file(work("K.csv"), before);
+  auto r = run({"answer 6", "answer 9", "answer 3", "answer 1", "answer", "answer", "answer 9", "answer 3",
+                "answer 2", "answer", "answer", "answer", "answer"});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << r.transcript;
+  EXPECT_TRUE(
+      contains(r.transcript, " 土地調査表 5 行目: 備考１ a\tb は区切りや制御の文字を含むので書けません"))
+      << test::utf8(r.transcript);
+  EXPECT_EQ(test::read_file(work("K.csv")), before);
+}
+
 TEST_F(SurveySession, MissingOrUnreadTableIsSaidNotAnError) {
   auto r = run({"answer 6", "answer 9",
                 // Written before any read.
