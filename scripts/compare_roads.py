@@ -17,6 +17,7 @@ import collections
 import difflib
 import json
 import os
+import re
 import resource
 import shutil
 import signal
@@ -25,6 +26,25 @@ import sys
 import multiprocessing
 
 OUTPUTS = ("screen.out", "transcript.out", "pages.out", "stderr.out")
+# A file written aside, or a copy, is named with six random characters (".J.PRN~Rq1lQa",
+# ".kalvori-copy-tBNJby"): one left behind by a break-off is compared under a steady name.
+RANDOM_NAME = re.compile(r"(~|kalvori-copy-)[A-Za-z0-9]{6}$")
+
+
+def steady_names(files):
+    """The files of a run with each random suffix replaced by ~N, N counting the files of
+    one stem in the order of their bytes."""
+    out, stems = {}, collections.defaultdict(list)
+    for rel, data in files.items():
+        m = RANDOM_NAME.search(rel)
+        if m:
+            stems[rel[:m.start(1)] + m.group(1)].append(data)
+        else:
+            out[rel] = data
+    for stem, datas in stems.items():
+        for i, data in enumerate(sorted(datas)):
+            out["%s<random %d>" % (stem, i + 1)] = data
+    return out
 
 
 def load_road(folder):
@@ -90,10 +110,10 @@ def run_once(road, binary):
         except subprocess.TimeoutExpired:
             status = "timeout"
     result = {"status": str(status).encode()}
-    for rel, data in tree(home).items():
+    for rel, data in steady_names(tree(home)).items():
         result["home/" + rel] = data
     if not road["start_in_home"]:
-        for rel, data in tree(start).items():
+        for rel, data in steady_names(tree(start)).items():
             result["start/" + rel] = data
     return result
 
