@@ -1,6 +1,6 @@
 // Values of the field-book memory's records that must go whole into their columns: the
 // target height typed for a sight, the figures of a point registered with its record, the
-// start of a levelling run.
+// start of a levelling run, the height of a leg.
 #include <gtest/gtest.h>
 
 #include "support/program.h"
@@ -77,6 +77,24 @@ TEST(RecordMemorySession, ALevelRunStartsOnANameAndHeightItsRecordsHold) {
                              "\r\n*_BM1                 H= -12.5000        \r\n"
                              "^BM1        20.000  1.2345        \r\n'X9         30.000  1.1110"))
       << y;
+}
+
+// A sight (S 10, V 90, H 30, f 1.5) turned into the leg to P1 by P: the instrument height
+// at P1 goes into the leg's record from column 45, seven columns that the calculation
+// reads; 1234.5 is refused naming the field and asked again, never recorded nor taken for
+// the next target height, and the leg takes the 1.6 typed next.
+TEST(RecordMemorySession, ALegsInstrumentHeightWiderThanItsRecordIsAskedAgain) {
+  test::TempDir home, start;
+  const test::SessionResult r =
+      test::run_session({"answer 10", "answer 3", "answer 0", "answer ST1", "answer BS1", "answer 1.5",
+                         "answer 10", "answer 90", "answer 30", "answer 1.5", "answer P1", "answer P",
+                         "answer 1234.5", "answer 1.6", "answer", "answer 4", "key Down", "key Enter"},
+                        home, start.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_TRUE(test::contains(r.transcript, "器械高 1234.5 は 7 バイトの欄に入りません")) << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, "    2 T  10.000  90.0000  30.0000  1.500 P1        1.600 "))
+      << r.transcript;
+  EXPECT_FALSE(test::contains(r.transcript, "1234.500")) << r.transcript;
 }
 
 }  // namespace
