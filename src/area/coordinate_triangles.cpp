@@ -2,6 +2,7 @@
 // corners; each triangle's longest side is its base and the height follows from its
 // area by Heron's formula, both rounded to the triangle rounding T. A new parcel's
 // triangles are recorded in K.D; a stored parcel is computed again from its records.
+#include <array>
 #include <cmath>
 
 #include "area/area.h"
@@ -185,9 +186,10 @@ void compute_triangle(Kalvori& k, double a_point, double b_point, double c_point
     w.calc_point_count += 1;
   }
   if (lots.lot_file_mode == 1) {
-    pf.fprint(4, "E01,");
-    for (double n : {a_point, b_point, c_point}) pf.fprint(4, n, ",", sjis_ltrim(p.point_names.at(n)), ",");
-    pf.fprint(4, nl);
+    std::array<LotPointRef, 3> corners;
+    const double at[3] = {a_point, b_point, c_point};
+    for (std::size_t i = 0; i < 3; ++i) corners[i] = {at[i], sjis_ltrim(p.point_names.at(at[i]))};
+    pf.fprint(4, lot_triangle_record(corners), nl);
   }
   w.calculation_mode = w.calculation_mode + 1;
 
@@ -304,7 +306,7 @@ void coordinate_triangles(Kalvori& k) {
                          p.point_selection.at(i + 2));
       } while (triangle_list_end >= a.triangle_read_index);
     } else {
-      if (a.lot_file_mode == 1) pf.fprint(4, "E00,", nl);
+      if (a.lot_file_mode == 1) pf.fprint(4, lot_mark_record("E00"), nl);
       for (;;) {
         double corner_a = 0, corner_b = 0, corner_c = 0;
         if (!ask_corner(k, kCornerA, corner_a)) break;
@@ -313,7 +315,7 @@ void coordinate_triangles(Kalvori& k) {
         compute_triangle(k, corner_a, corner_b, corner_c);
       }
       if (a.lot_file_mode == 1) {
-        pf.fprint(4, "E99,", nl);
+        pf.fprint(4, lot_mark_record("E99"), nl);
         end_lot_block(k);
       }
     }

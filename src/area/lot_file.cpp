@@ -66,6 +66,14 @@ bool survey_table_unsaved(Kalvori& k) {
 
 namespace {
 
+// A record of a block through its table; a value it cannot hold is a fault of the program.
+Sjis lot_record(const RecordLayout& layout, const std::vector<Sjis>& values) {
+  Sjis line;
+  if (const auto misfit = write_record(layout, values, line))
+    throw std::logic_error("K.D: " + misfit->message());
+  return line;
+}
+
 // A number field as this program writes one: a blank, digits (a point, a sign), a blank.
 bool written_number(std::string_view t) {
   if (t.size() < 3 || t.front() != ' ' || t.back() != ' ') return false;
@@ -73,69 +81,27 @@ bool written_number(std::string_view t) {
   return !n.empty() && number_end(n, 0) == n.size();
 }
 
-Sjis joined(const std::vector<std::string_view>& parts, std::size_t from, std::size_t to) {
-  Sjis out;
-  for (std::size_t i = from; i < to; ++i) {
-    if (i > from) out += ',';
-    out += parts[i];
-  }
-  return out;
-}
-
 }  // namespace
 
 std::vector<RecordPointFields> record_point_fields(
     std::string_view rest, bool triangle, const std::function<bool(double, std::string_view)>& bears) {
-  while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.remove_suffix(1);
-  std::vector<std::string_view> parts;
-  for (std::size_t from = 0;;) {
-    const std::size_t comma = rest.find(',', from);
-    parts.push_back(
-        rest.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
-    if (comma == std::string_view::npos) break;
-    from = comma + 1;
-  }
-  // The closing comma ends the record.
-  if (parts.size() > 1 && parts.back().empty()) parts.pop_back();
+  const RecordLayout& layout = triangle ? records::kLotTriangle : records::kLotBoundary;
   const std::size_t pairs = triangle ? 3 : 1;
-  std::vector<RecordPointFields> out(pairs);
-  // As many fields as the record has pairs (or fewer): taken one by one.
-  if (parts.size() <= 2 * pairs) {
-    for (std::size_t i = 0; i < parts.size(); ++i)
-      (i % 2 ? out[i / 2].name : out[i / 2].number) = Sjis(parts[i]);
-    return out;
-  }
-  if (!triangle) {
-    out[0] = {Sjis(parts[0]), joined(parts, 1, parts.size())};
-    return out;
-  }
-  // Names holding commas: the number fields of the second and third points are at i < j,
-  // each name one field or more. The best split by the points' names, then by the
-  // numbers' form; the first of equals.
-  auto score = [&](std::size_t i, std::size_t j) {
+  // Names holding commas: the split whose points bear their names (each such point
+  // outweighs every number), then whose numbers read as numbers and are written as this
+  // program writes them; the first of equals.
+  auto weigh = [&](const std::vector<Sjis>& f) {
     int s = 0;
-    const std::size_t at[3] = {0, i, j}, end[3] = {i, j, parts.size()};
-    for (int p = 0; p < 3; ++p) {
-      if (written_number(parts[at[p]])) s += 1;
-      if (bears) {
-        const Sjis name = joined(parts, at[p] + 1, end[p]);
-        if (bears(value_or_zero(sjis_trim_view(parts[at[p]])), sjis_trim_view(name))) s += 4;
-      }
+    for (std::size_t p = 0; p < pairs; ++p) {
+      const Sjis& number = f[1 + 2 * p];
+      if (written_number(number)) s += 1;
+      if (bears && bears(value_or_zero(sjis_trim_view(number)), sjis_trim_view(f[2 + 2 * p]))) s += 8;
     }
     return s;
   };
-  std::size_t best_i = 2, best_j = 4;
-  int best = -1;
-  for (std::size_t i = 2; i + 2 < parts.size(); ++i)
-    for (std::size_t j = i + 2; j + 1 < parts.size(); ++j)
-      if (const int s = score(i, j); s > best) {
-        best = s;
-        best_i = i;
-        best_j = j;
-      }
-  const std::size_t at[3] = {0, best_i, best_j}, end[3] = {best_i, best_j, parts.size()};
-  for (int p = 0; p < 3; ++p)
-    out[static_cast<std::size_t>(p)] = {Sjis(parts[at[p]]), joined(parts, at[p] + 1, end[p])};
+  const std::vector<Sjis> f = read_record(layout, Sjis(triangle ? "E01," : "B01,") + Sjis(rest), weigh);
+  std::vector<RecordPointFields> out(pairs);
+  for (std::size_t p = 0; p < pairs; ++p) out[p] = {f[1 + 2 * p], f[2 + 2 * p]};
   return out;
 }
 
@@ -239,9 +205,12 @@ void rewrite_lot_records(Kalvori& k, const std::function<bool(const LotPointRef&
       if (moved) {
         const std::size_t text_end = line.find_last_not_of("\r\n");
         const Sjis line_end = text_end == Sjis::npos ? line : line.substr(text_end + 1);
-        line = line.substr(0, 4);
-        for (const RecordPointFields& f : fields) line += f.number + "," + f.name + ",";
-        line += line_end;
+        std::vector<Sjis> values{line.substr(0, 3)};
+        for (const RecordPointFields& f : fields) {
+          values.push_back(f.number);
+          values.push_back(f.name);
+        }
+        line = lot_record(triangle ? records::kLotTriangle : records::kLotBoundary, values) + line_end;
         changed = true;
       }
     }
@@ -327,10 +296,25 @@ Sjis head_record(double serial, const Sjis& name, const Sjis& type) {
 
 // The B01 record of point n on channel 4: its number and its name without leading blanks.
 void print_boundary_record(Kalvori& k, double n) {
-  k.pf.fprint(4, "B01,", n, ",", sjis_ltrim(k.points.point_names.at(n)), ",", nl);
+  k.pf.fprint(4, lot_boundary_record(n, sjis_ltrim(k.points.point_names.at(n))), nl);
 }
 
 }  // namespace
+
+Sjis lot_boundary_record(double number, std::string_view name) {
+  return lot_record(records::kLotBoundary, {"B01", number_to_string(number) + " ", Sjis(name)});
+}
+
+Sjis lot_triangle_record(const std::array<LotPointRef, 3>& corners) {
+  std::vector<Sjis> values{"E01"};
+  for (const LotPointRef& c : corners) {
+    values.push_back(number_to_string(c.number) + " ");
+    values.push_back(c.name);
+  }
+  return lot_record(records::kLotTriangle, values);
+}
+
+Sjis lot_mark_record(const char* code) { return lot_record(records::kLotMark, {code}); }
 
 void start_lot_block(Kalvori& k, double serial, const Sjis& name, const Sjis& type) {
   k.pf.files.open(lot_file_path(k), FileMode::Append, 4, WritePurpose::ProgramFile);
@@ -355,7 +339,7 @@ void append_lot_block(Kalvori& k, double serial, const Sjis& name, const Sjis& t
   pf.files.open(lot_file_path(k), FileMode::Append, 4, WritePurpose::ProgramFile);
   pf.fprint(4, head_record(serial, name, type), nl);
   for (double n : points) print_boundary_record(k, n);
-  pf.fprint(4, "D99,", nl);
+  pf.fprint(4, lot_mark_record("D99"), nl);
   pf.files.close({4});
 }
 
@@ -390,7 +374,7 @@ void abandon_lot_block(Kalvori& k) {
 
 void end_lot_block(Kalvori& k) {
   if (k.lots.pending_lot_header.empty()) {
-    k.pf.fprint(4, "D99,", nl);
+    k.pf.fprint(4, lot_mark_record("D99"), nl);
   }
   k.lots.pending_lot_header.clear();
   k.pf.files.close({4});

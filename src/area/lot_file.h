@@ -56,6 +56,13 @@ std::vector<RecordPointFields> record_point_fields(
     std::string_view rest, bool triangle,
     const std::function<bool(double, std::string_view)>& bears = nullptr);
 
+// The records of a block through their tables: a boundary point's (B01), a triangle's
+// (E01) and a mark's (E00, E99, D99). A number is written as the print of a number gives
+// it (" 12 "), a name as given; a name holds no control byte (the point table keeps none).
+Sjis lot_boundary_record(double number, std::string_view name);
+Sjis lot_triangle_record(const std::array<LotPointRef, 3>& corners);
+Sjis lot_mark_record(const char* code);
+
 // The point a record names, for the recall of a parcel, its label, its deletion and its
 // save: held_point, the last of several points of the name.
 double lot_record_point(const Kalvori& k, const LotPointRef& ref);

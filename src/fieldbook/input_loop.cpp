@@ -162,7 +162,7 @@ bool refused(Kalvori& k, TakeBack what) {
 void correction(Kalvori& k) {
   FieldBookState& fb = k.fieldbook;
   if (refused(k, TakeBack::Correct)) return;
-  ask_target_height(k);
+  ask_target_height(k, true);
   if (!delete_last_record(k)) return;
   fb.field_book_default_name = fb.saved_answer;
   k.pf.print("ﾃｲｾｲ ");
@@ -248,7 +248,7 @@ void act_on_command(Kalvori& k, const Answer& answer) {
   const bool level = level_data(k);
   if (c == "@" || c == "S" || c == "^") {
     if (!level) {
-      bool ok = measure_with_total_station(k);
+      bool ok = measure_with_total_station(k, true);
       format_observation_fields(k);
       if (!ok || instrument_failed(k)) return;
       name_and_store(k);

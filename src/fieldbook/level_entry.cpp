@@ -77,7 +77,18 @@ void start_level_run(Kalvori& k) {
   FieldBookState& fb = k.fieldbook;
   fb.field_book_name_column = 2;
   fb.level_provisional_height = 0;
-  const Answer start = ask(k, kRunStart);
+  // The start point's name goes into the run's backsight record, whose name field holds 8
+  // bytes: a longer one is refused with the field named and asked again.
+  Answer start = ask(k, kRunStart);
+  const LayoutField& name_field = records::kBookLevelSight["点名"];
+  for (; !start.leaves(); start = ask(k, kRunStart)) {
+    const auto misfit = check_field(records::kBookLevelSight, name_field, start.name());
+    if (!misfit) break;
+    k.pf.color(2);
+    k.pf.print(misfit->message(), nl);
+    k.pf.color(7);
+    play_sound(k, "chord.wav");
+  }
   if (start.leaves()) go_to(Entry::RepeatLastProgram);
   const Sjis name = start.name();
   fb.level_backsight_name = name;
@@ -85,15 +96,31 @@ void start_level_run(Kalvori& k) {
   // the point stored under it (" 10").
   if (const long found = first_point_named(k.points, name, NameLookup::FieldBook); found > 0)
     fb.level_provisional_height = round_4_decimals(k.points.point_z.at(static_cast<double>(found)));
-  const Answer height = ask_labelled(k, kProvisionalHeight, [&] {
-    k.pf.print(kProvisionalHeight.label + number_to_string(fb.level_provisional_height) + " ");
-  });
-  if (height.is_value()) fb.level_provisional_height = height.value;
+  // The height goes into the start record from its sign column: one wider than the
+  // record's columns is refused with the field named and asked again.
+  Sjis record;
+  for (;;) {
+    const Answer height = ask_labelled(k, kProvisionalHeight, [&] {
+      k.pf.print(kProvisionalHeight.label + number_to_string(fb.level_provisional_height) + " ");
+    });
+    const double h = height.is_value() ? height.value : fb.level_provisional_height;
+    const auto misfit = write_record(records::kBookLevelStart,
+                                     std::vector<Sjis>{"*_", name, "H= ", format_4_decimals(h)}, record);
+    if (!misfit) {
+      fb.level_provisional_height = h;
+      break;
+    }
+    k.pf.color(2);
+    const Sjis shown = height.is_value() ? sjis_trim(height.name()) : sjis_trim(number_to_string(h));
+    k.pf.print(FieldMisfit{misfit->field, shown, misfit->why}.message(), nl);
+    k.pf.color(7);
+    play_sound(k, "chord.wav");
+  }
   w.quiet_prompt_flag = w.field_book_count + 2;
   w.field_book_count += 1;
   w.field_book_index = w.field_book_count;
-  fb.field_book_records.at(w.field_book_index) =
-      "*_" + padded(name, 20) + "H= " + format_4_decimals(fb.level_provisional_height);
+  // The record ends with its height.
+  fb.field_book_records.at(w.field_book_index) = sjis_rtrim(record);
   fb.field_book_notes.at(w.field_book_index).clear();
   k.pf.print(name);
   input_backsight_reading(k, false);
@@ -160,7 +187,14 @@ void end_level_run(Kalvori& k) {
     // Only a run's start record is closed (the memory may have been read anew since).
     if (start >= 1 && start < w.field_book_count && left(fb.field_book_records.at(start), 2) == "*_") {
       Sjis& s = fb.field_book_records.at(start);
-      s = left(s, 10) + "-->" + mid(fb.field_book_records.at(w.field_book_count - 1), 2, 8) + mid(s, 20, 20);
+      const RecordLayout& closed = records::kBookLevelStartClosed;
+      const std::vector<Sjis> values{
+          "*_",  sjis_rtrim(mid(s, 3, 20)),
+          "-->", sjis_rtrim(mid(fb.field_book_records.at(w.field_book_count - 1), 2, 8)),
+          "H= ", sjis_rtrim(mid(s, 26))};
+      Sjis record;
+      // (A record of the build before whose height runs past its columns is left as it is.)
+      if (!write_record(closed, values, record)) s = sjis_rtrim(record);
     }
     fb.backsight_name = fb.x_text;
   }

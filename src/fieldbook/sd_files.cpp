@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -497,14 +498,18 @@ void write_sdr3p_file(Kalvori& k) {
         bad = put(records::kSdr3pStation,
                   {"K01", book_name(renamed, i, true, station_name(r)), sdr3p_height(r, s), "B=P=C"});
         if (bad) return bad;
-        put_text("K02        SET3000    014406     ");
-        put_text("K03                  0      0 . 0  0 . 0 . 0          1");
-        put_text("K04        " + date_text(k) + Sjis(25, ' '));
-        put_text("K05        ﾊﾚ         ﾑﾌｳ               15.0       1013          0");
-        put_text("K06        00:00:00   00:00:00   00:00:00   " + time_text(k) + "   ");
-        put_text("K07        00:00:00   00:00:00   00:00:00   " + time_text(k) + "   ");
-        put_text("K08                    ");
-        put_text("K09                  0          0          0          0          0");
+        const Sjis midnight = "00:00:00";
+        for (const auto& [layout, values] :
+             std::initializer_list<std::pair<const RecordLayout*, std::vector<Sjis>>>{
+                 {&records::kSdr3pInstrument, {"K02", "SET3000", "014406"}},
+                 {&records::kSdr3pSettings, {"K03", "0", "0 . 0", "0 . 0 . 0", "1"}},
+                 {&records::kSdr3pDate, {"K04", date_text(k)}},
+                 {&records::kSdr3pWeather, {"K05", "ﾊﾚ", "ﾑﾌｳ", "15.0", "1013", "0"}},
+                 {&records::kSdr3pTimes, {"K06", midnight, midnight, midnight, time_text(k)}},
+                 {&records::kSdr3pTimes, {"K07", midnight, midnight, midnight, time_text(k)}},
+                 {&records::kSdr3pMark, {"K08"}},
+                 {&records::kSdr3pNumbers, {"K09", "0", "0", "0", "0", "0"}}})
+          if (auto misfit = put(*layout, values)) return misfit;
         // The short layout's backsight as its columns hold it, the long one's whole.
         const Sjis backsight = long_station_layout(r) ? s.backsight : sjis_rtrim(s.backsight);
         bad =
@@ -537,10 +542,17 @@ void write_sdr3p_file(Kalvori& k) {
     report_and_wait(k, bad->message() + "。SDR3Pファイルは書きません");
     return;
   }
+  Sjis head_line;
+  if (auto bad = write_record(records::kSdr3pHead,
+                              std::vector<Sjis>{"H01", "SET3000", "Ver 01-10", date_text(k), time_text(k)},
+                              head_line)) {
+    report_and_wait(k, bad->message() + "。SDR3Pファイルは書きません");
+    return;
+  }
   long level_records = 0;
   for (bool l : level) level_records += l ? 1 : 0;
   k.pf.files.recreate(w.file_path, kChannel, WritePurpose::UserOutput);
-  write_line(k, "H01        SET3000    Ver 01-10  " + date_text(k) + "   " + time_text(k) + "   ");
+  write_line(k, head_line);
   write_line(k, job_line);
   write_line(k, "J02        00                    ");
   write_line(k, "J03                    ");

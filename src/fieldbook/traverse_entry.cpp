@@ -224,13 +224,13 @@ void input_field_book_observation(Kalvori& k) {
     Answer h = ask(k, kFieldBookHorizontal);
     while (!answer_fits_record(k, h, "水平角")) h = ask(k, kFieldBookHorizontal);
     horizontal_angle = h.is_value() ? h.value : 0;
-    ask_target_height(k);
+    ask_target_height(k, true);
   } else if (vertical_angle < 10) {
     // At a cross-section station a small V is the target height.
     w.target_height = vertical_angle;
     vertical_angle = 90.0001;
   } else {
-    ask_target_height(k);
+    ask_target_height(k, true);
   }
   finish_field_book_observation(k);
 }
@@ -317,15 +317,28 @@ void turning_point(Kalvori& k) {
     play_sound(k, "chord.wav");
     return;
   }
-  if (fb.field_book_instrument_height != 0) {
-    fb.field_book_instrument_height = ask(k, kTurningInstrumentHeight).value_or(0);
-    w.target_height = fb.field_book_instrument_height;
+  // The height at the next station goes into the leg's record: one wider than its field
+  // is refused with the field named and asked again.
+  Sjis leg;
+  for (std::optional<FieldMisfit> misfit;;) {
+    Answer a;
+    if (fb.field_book_instrument_height != 0) a = ask(k, kTurningInstrumentHeight);
+    const double height = fb.field_book_instrument_height != 0 ? a.value_or(0) : 0;
+    leg = records::leg_record(last, format_3_decimals(height), &misfit);
+    if (!misfit) {
+      if (fb.field_book_instrument_height != 0) w.target_height = fb.field_book_instrument_height = height;
+      break;
+    }
+    k.pf.color(2);
+    k.pf.print(FieldMisfit{misfit->field, sjis_trim(a.name()), misfit->why}.message(), nl);
+    k.pf.color(7);
+    play_sound(k, "chord.wav");
   }
   const Sjis height = format_3_decimals(fb.field_book_instrument_height);
   // The next station is the point of that sight (a sight removed with "-" is no
   // longer in the book).
   const Sjis station = sjis_rtrim(mid(last, 36, 8));
-  fb.field_book_records.at(w.field_book_index) = "T" + padded(mid(last, 2, 43), 43) + height;
+  fb.field_book_records.at(w.field_book_index) = leg;
   fb.field_book_records.at(0) = station + "   " + fb.field_book_station_name + "   " + height;
   fb.field_book_station_name = station;
   play_sound(k, "ding.wav");

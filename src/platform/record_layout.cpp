@@ -23,12 +23,14 @@ Sjis decimal_text(long n) {
 
 // A byte no record may hold inside a value: a line end or another control byte, and in
 // slots without quotes the delimiter and a double quote. A trail byte is never looked at.
-std::optional<std::size_t> loose_byte(const RecordLayout& layout, std::string_view value) {
+// An open field takes the delimiter and the quote as any other byte.
+std::optional<std::size_t> loose_byte(const RecordLayout& layout, const LayoutField& field,
+                                      std::string_view value) {
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (is_trail_position(value, i)) continue;
     const auto c = static_cast<unsigned char>(value[i]);
     if (c < 0x20 || c == 0x7F) return i;
-    if (!layout.fixed() && !layout.quotes &&
+    if (!layout.fixed() && !layout.quotes && !field.open &&
         (value[i] == layout.delimiter || (value[i] == '"' && layout.delimiter == ',')))
       return i;
   }
@@ -60,8 +62,13 @@ Sjis placed(const LayoutField& f, std::string_view value) {
 
 // The slots of a record line: comma fields (quoted as the reader takes them), or for any
 // other delimiter the text between two of them as it stands.
+bool has_open_fields(const RecordLayout& layout) {
+  return std::any_of(layout.fields.begin(), layout.fields.end(), [](const LayoutField& f) { return f.open; });
+}
+
 std::vector<Sjis> slots_of(const RecordLayout& layout, std::string_view line) {
-  if (layout.delimiter == ',') return comma_fields(line);
+  // (A layout with open fields has no quotes: its slots are the text between delimiters.)
+  if (layout.delimiter == ',' && !has_open_fields(layout)) return comma_fields(line);
   std::vector<Sjis> out;
   for (std::size_t from = 0;;) {
     const std::size_t end = line.find(layout.delimiter, from);
@@ -95,7 +102,7 @@ Sjis FieldMisfit::message() const {
 
 std::optional<FieldMisfit> check_field(const RecordLayout& layout, const LayoutField& field,
                                        std::string_view value) {
-  if (loose_byte(layout, value)) return FieldMisfit{&field, Sjis(value), Misfit::HoldsDelimiter};
+  if (loose_byte(layout, field, value)) return FieldMisfit{&field, Sjis(value), Misfit::HoldsDelimiter};
   if ((field.kind == FieldKind::Number || field.kind == FieldKind::Angle) && !sjis_trim_view(value).empty() &&
       !field_number(value))
     return FieldMisfit{&field, Sjis(value), Misfit::NotANumber};
@@ -150,12 +157,15 @@ std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<co
 
 Sjis field_text(const RecordLayout& layout, const LayoutField& field, std::string_view line) {
   if (layout.fixed()) return sjis_trim(mid_view(line, field.place, field.width > 0 ? field.width : -1));
+  if (has_open_fields(layout))
+    return read_record(layout, line)[static_cast<std::size_t>(&field - layout.fields.data())];
   const std::vector<Sjis> slots = slots_of(layout, line);
   const auto at = static_cast<std::size_t>(field.place - 1);
   return at < slots.size() ? slots[at] : Sjis();
 }
 
 std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line) {
+  if (has_open_fields(layout)) return read_record(layout, line, nullptr);
   std::vector<Sjis> out;
   if (layout.fixed()) {
     for (const LayoutField& f : layout.fields) out.push_back(field_text(layout, f, line));
@@ -167,6 +177,68 @@ std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line)
     out.push_back(at < slots.size() ? slots[at] : Sjis());
   }
   return out;
+}
+
+std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line,
+                              const std::function<int(const std::vector<Sjis>&)>& weigh) {
+  if (!has_open_fields(layout)) return read_record(layout, line);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  std::vector<Sjis> slots = slots_of(layout, line);
+  // The delimiter that closes the record.
+  if (layout.ends_with_delimiter && slots.size() > 1 && slots.back().empty()) slots.pop_back();
+  const std::size_t n = layout.fields.size();
+  std::vector<Sjis> out(n);
+  if (slots.size() <= n) {
+    for (std::size_t i = 0; i < slots.size(); ++i) out[i] = slots[i];
+    return out;
+  }
+  // The slots left over go to the open fields: every way of sharing them, the first
+  // field taking the fewest first, weighed; the first of the highest weight is kept.
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < n; ++i)
+    if (layout.fields[i].open) open.push_back(i);
+  const std::size_t extra = slots.size() - n;
+  std::vector<std::size_t> share(open.size(), 0), best_share;
+  int best = -1;
+  auto fields_of = [&](const std::vector<std::size_t>& sh) {
+    std::vector<Sjis> f(n);
+    std::size_t at = 0;
+    for (std::size_t i = 0, o = 0; i < n; ++i) {
+      std::size_t take = 1;
+      if (o < open.size() && open[o] == i) take += sh[o++];
+      for (std::size_t t = 0; t < take; ++t)
+        f[i] += (t > 0 ? Sjis(1, layout.delimiter) : Sjis()) + slots[at + t];
+      at += take;
+    }
+    return f;
+  };
+  auto weight = [&](const std::vector<Sjis>& f) {
+    int w = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const FieldKind kind = layout.fields[i].kind;
+      if ((kind == FieldKind::Number || kind == FieldKind::Angle) && !sjis_trim_view(f[i]).empty() &&
+          field_number(f[i]))
+        w += 1;
+    }
+    return weigh ? w + weigh(f) : w;
+  };
+  const std::function<void(std::size_t, std::size_t)> share_out = [&](std::size_t o, std::size_t left) {
+    if (o + 1 == open.size()) {
+      share[o] = left;
+      const std::vector<Sjis> f = fields_of(share);
+      if (const int w = weight(f); w > best) {
+        best = w;
+        best_share = share;
+      }
+      return;
+    }
+    for (std::size_t t = 0; t <= left; ++t) {
+      share[o] = t;
+      share_out(o + 1, left - t);
+    }
+  };
+  share_out(0, extra);
+  return fields_of(best_share);
 }
 
 std::size_t slots_in(const RecordLayout& layout, std::string_view line) {

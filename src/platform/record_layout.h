@@ -14,6 +14,7 @@
 // Slots between commas are read as comma fields; slots between another delimiter (a line
 // end: one line each) hold their text as it stands, a double quote as any other byte.
 #pragma once
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -41,6 +42,11 @@ struct LayoutField {
   bool right = false;      // right-aligned in its columns (numbers)
   bool shortened = false;  // a longer value is cut at a character boundary, not refused
   int decimals = 0;        // a number's decimals as the program writes it
+  // Slots without quotes: a name that may hold the delimiter, written as it is. Its record
+  // is split so that every other field keeps its slot: an open field at the record's end
+  // takes what is left; between several, the split is the one whose other fields read as
+  // their kind (the record's reader may weigh a split by what it knows of the names).
+  bool open = false;
 
   long bytes() const { return room > 0 ? room : width; }
 };
@@ -95,6 +101,11 @@ std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<co
 Sjis field_text(const RecordLayout& layout, const LayoutField& field, std::string_view line);
 // Every field's text, in the table's order.
 std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line);
+// The same for a layout with open fields, each split of the record weighed by `weigh` (the
+// fields' texts in the table's order; the first split of the highest weight is taken)
+// on top of the fields that read as their kind.
+std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line,
+                              const std::function<int(const std::vector<Sjis>&)>& weigh);
 // How many slots a line of a slot layout holds (a line without the delimiter holds one);
 // a fixed layout: its field count.
 std::size_t slots_in(const RecordLayout& layout, std::string_view line);

@@ -1,5 +1,7 @@
 #include "platform/record_tables.h"
 
+#include <optional>
+
 namespace kal::records {
 
 using K = FieldKind;
@@ -258,5 +260,140 @@ const RecordLayoutEntry kEntries[] = {
     RecordLayoutEntry(&kSdr3pSight),
 };
 }  // namespace
+
+const RecordLayout kLotBoundary{
+    "画地 K.D B01",
+    ',',
+    {{"記録", K::Code, 1, 3}, {"点番号", K::Number, 2}, {"点名", K::Name, 3, 0, 0, false, false, 0, true}},
+    0,
+    true};
+const RecordLayout kLotTriangle{"画地 K.D E01",
+                                ',',
+                                {{"記録", K::Code, 1, 3},
+                                 {"点番号A", K::Number, 2},
+                                 {"点名A", K::Name, 3, 0, 0, false, false, 0, true},
+                                 {"点番号B", K::Number, 4},
+                                 {"点名B", K::Name, 5, 0, 0, false, false, 0, true},
+                                 {"点番号C", K::Number, 6},
+                                 {"点名C", K::Name, 7, 0, 0, false, false, 0, true}},
+                                0,
+                                true};
+const RecordLayout kLotMark{"画地 K.D 区切り", ',', {{"記録", K::Code, 1, 3}}, 0, true};
+
+namespace {
+const RecordLayoutEntry kLotEntries[] = {
+    RecordLayoutEntry(&kLotBoundary),
+    RecordLayoutEntry(&kLotTriangle),
+    RecordLayoutEntry(&kLotMark),
+};
+}  // namespace
+
+const RecordLayout kSdr3pHead{"SDR3P H01",
+                              0,
+                              {{"記録", K::Code, 1, 3},
+                               {"器械", K::Code, 12, 7},
+                               {"版", K::Code, 23, 9},
+                               {"日付", K::Text, 34, 8},
+                               {"時刻", K::Text, 45, 8}},
+                              55};
+const RecordLayout kSdr3pInstrument{
+    "SDR3P K02", 0, {{"記録", K::Code, 1, 3}, {"器械", K::Code, 12, 7}, {"器械番号", K::Code, 23, 6}}, 33};
+const RecordLayout kSdr3pSettings{"SDR3P K03",
+                                  0,
+                                  {{"記録", K::Code, 1, 3},
+                                   {"設定1", K::Code, 12, 11, 0, true},
+                                   {"設定2", K::Code, 23, 11, 0, true},
+                                   {"設定3", K::Code, 34, 11, 0, true},
+                                   {"設定4", K::Code, 45, 11, 0, true}},
+                                  55};
+const RecordLayout kSdr3pDate{"SDR3P K04", 0, {{"記録", K::Code, 1, 3}, {"日付", K::Text, 12, 8}}, 44};
+const RecordLayout kSdr3pWeather{"SDR3P K05",
+                                 0,
+                                 {{"記録", K::Code, 1, 3},
+                                  {"天候", K::Text, 12, 11},
+                                  {"風", K::Text, 23, 11},
+                                  {"気温", K::Number, 34, 11, 0, true, false, 1},
+                                  {"気圧", K::Number, 45, 11, 0, true},
+                                  {"補正", K::Number, 56, 11, 0, true}},
+                                 66};
+const RecordLayout kSdr3pTimes{"SDR3P K06 K07",
+                               0,
+                               {{"記録", K::Code, 1, 3},
+                                {"時刻1", K::Text, 12, 8},
+                                {"時刻2", K::Text, 23, 8},
+                                {"時刻3", K::Text, 34, 8},
+                                {"時刻4", K::Text, 45, 8}},
+                               55};
+const RecordLayout kSdr3pMark{"SDR3P K08", 0, {{"記録", K::Code, 1, 3}}, 23};
+const RecordLayout kSdr3pNumbers{"SDR3P K09",
+                                 0,
+                                 {{"記録", K::Code, 1, 3},
+                                  {"値1", K::Number, 12, 11, 0, true},
+                                  {"値2", K::Number, 23, 11, 0, true},
+                                  {"値3", K::Number, 34, 11, 0, true},
+                                  {"値4", K::Number, 45, 11, 0, true},
+                                  {"値5", K::Number, 56, 11, 0, true}},
+                                 66};
+
+namespace {
+const RecordLayoutEntry kSdr3pFixedEntries[] = {
+    RecordLayoutEntry(&kSdr3pHead), RecordLayoutEntry(&kSdr3pInstrument), RecordLayoutEntry(&kSdr3pSettings),
+    RecordLayoutEntry(&kSdr3pDate), RecordLayoutEntry(&kSdr3pWeather),    RecordLayoutEntry(&kSdr3pTimes),
+    RecordLayoutEntry(&kSdr3pMark), RecordLayoutEntry(&kSdr3pNumbers),
+};
+}  // namespace
+
+const RecordLayout kBookRegistered{"野帳 登録点記録",
+                                   0,
+                                   {{"記号", K::Code, 1, 1},
+                                    {"斜距離", K::Number, 2, 8, 0, true, false, 3},
+                                    {"鉛直角", K::Angle, 10, 9, 0, true, false, 4},
+                                    {"水平角", K::Angle, 19, 9, 0, true, false, 4},
+                                    {"目標高", K::Number, 28, 7, 0, true, false, 3},
+                                    {"点名", K::Name, 36, 9},
+                                    {"器械点", K::Text, 45, 0}}};
+
+namespace {
+const RecordLayoutEntry kRegisteredEntry(&kBookRegistered);
+}  // namespace
+
+const RecordLayout kBookLevelStart{"野帳 レベル出発記録",
+                                   0,
+                                   {{"記号", K::Code, 1, 2},
+                                    {"出発点", K::Name, 3, 20},
+                                    {"標高記号", K::Code, 23, 3},
+                                    {"仮標高", K::Number, 26, 11, 0, false, false, 4}}};
+const RecordLayout kBookLevelStartClosed{"野帳 レベル出発記録 (閉合)",
+                                         0,
+                                         {{"記号", K::Code, 1, 2},
+                                          {"出発点", K::Name, 3, 8, 0, false, true},
+                                          {"矢印", K::Code, 11, 3},
+                                          {"終点", K::Name, 14, 8},
+                                          {"標高記号", K::Code, 25, 3},
+                                          {"仮標高", K::Number, 28, 14, 0, false, false, 4}}};
+
+namespace {
+const RecordLayoutEntry kLevelStartEntries[] = {RecordLayoutEntry(&kBookLevelStart),
+                                                RecordLayoutEntry(&kBookLevelStartClosed)};
+}  // namespace
+
+const RecordLayout kBookLeg{
+    "野帳 移器記録",
+    0,
+    {{"記号", K::Code, 1, 1}, {"観測", K::Text, 2, 43}, {"器械高", K::Number, 45, 7, 0, false, false, 3}}};
+
+namespace {
+const RecordLayoutEntry kLegEntry(&kBookLeg);
+}  // namespace
+
+Sjis leg_record(std::string_view sight, std::string_view height, std::optional<FieldMisfit>* misfit) {
+  Sjis line;
+  const std::vector<Sjis> values{"T", Sjis(mid_view(sight, 2, 43)), Sjis(height)};
+  std::optional<FieldMisfit> bad = write_record(kBookLeg, values, line);
+  if (misfit) *misfit = bad;
+  if (bad) return Sjis();
+  // Filled to column 44 whatever the sight's length; nothing after the height.
+  return height.empty() ? line.substr(0, 44) : line.substr(0, 44 + height.size());
+}
 
 }  // namespace kal::records

@@ -71,4 +71,54 @@ extern const RecordLayout kSdr3pStation;
 extern const RecordLayout kSdr3pBacksight;
 extern const RecordLayout kSdr3pSight;
 
+// The parcel file K.D's other records: a boundary point (B01: the point's number and
+// name), a triangle (E01: three numbers and names) and the marks of a block (E00, E99,
+// D99: the code alone). Nothing is quoted and a point's name may hold commas: the
+// boundary record's name runs to its closing comma, a triangle's names are split where
+// the numbers between them read as numbers (and where their points bear the names,
+// record_point_fields).
+extern const RecordLayout kLotBoundary;
+extern const RecordLayout kLotTriangle;
+extern const RecordLayout kLotMark;
+
+// The SDR3P file's fixed lines, each with its values in their columns: the head line
+// H01 (the instrument, the version, the date and the time), and after each station line
+// K02 (the instrument and its number), K03 (its settings, right-aligned in 11 columns
+// each), K04 (the date), K05 (weather and wind, then temperature, pressure and the
+// correction, right-aligned), K06 and K07 (four times), K08 (the code alone) and K09
+// (five numbers right-aligned in 11 columns each).
+extern const RecordLayout kSdr3pHead;
+extern const RecordLayout kSdr3pInstrument;
+extern const RecordLayout kSdr3pSettings;
+extern const RecordLayout kSdr3pDate;
+extern const RecordLayout kSdr3pWeather;
+extern const RecordLayout kSdr3pTimes;
+extern const RecordLayout kSdr3pMark;
+extern const RecordLayout kSdr3pNumbers;
+
+// The record of a point registered while the station program's radial item records (the
+// field-book option ZJ 1): the sight's fields as a sight record holds them, the
+// registered name in 36-44, then from column 45 the note of an offset "(d/h)" and the
+// station part (a short station record) or the reference to the station's first point
+// ("12=").
+extern const RecordLayout kBookRegistered;
+
+// The start record of a levelling run ("*_"): the start point's name in 20 columns,
+// "H= " and the provisional height from column 26 (its sign column), read from columns
+// 27-36; and the same record once the run is closed: the start name in 3-10, "-->", the
+// end point's name in 14-21 and "H= " in 25-27, the height from column 28. Each record
+// ends with its height.
+extern const RecordLayout kBookLevelStart;
+extern const RecordLayout kBookLevelStartClosed;
+
+// A leg to the next station ("T"): the sight's columns 2-44 as its record holds them,
+// then from column 45 the instrument height at the next station (its sign column first),
+// which the calculation reads from columns 45-51; none when no heights are computed.
+// The record ends with its height.
+extern const RecordLayout kBookLeg;
+// The leg record of a sight record and the height text (format_3_decimals, or empty); a
+// height that does not fit gives "" and the misfit.
+Sjis leg_record(std::string_view sight, std::string_view height,
+                std::optional<FieldMisfit>* misfit = nullptr);
+
 }  // namespace kal::records

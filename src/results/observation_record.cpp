@@ -2,6 +2,7 @@
 // the note of a "+" offset and the station (or a reference to the station's first point).
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "points/point_name.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
@@ -54,27 +55,65 @@ void format_observation_fields(Kalvori& k) {
 void write_observation_record(Kalvori& k) {
   Work& w = k.work;
   double n = w.next_point_no;
-  if (w.field_book_count < n) w.field_book_count = n;
+  Table<Sjis>& records = k.fieldbook.field_book_records;
+  // A figure wider than its field would leave another figure in the record, from which the
+  // calculation would compute another point: the record is not written, and the user is
+  // told. The point is registered all the same; the next point of the station carries
+  // the station part in its place.
+  const bool traverse_data = w.field_book_data_type == 0;
+  const RecordLayout& layout = records::kBookRegistered;
+  const struct {
+    const char* label;
+    double value;
+    int before_point;
+  } figures[] = {{"斜距離", w.drawing_scale, traverse_data ? 4 : 3},
+                 {"鉛直角", w.char_size, 4},
+                 {"水平角", w.sheet_origin_x, 4},
+                 {"目標高", w.target_height, 3}};
+  auto refuse = [&](const FieldMisfit& misfit) {
+    k.pf.color(2);
+    k.pf.print(" ", misfit.message(), "（この点の観測記録は書きませんでした）", nl);
+    k.pf.color(7);
+    if (n <= w.field_book_count) records.at(n).clear();
+  };
+  for (const auto& f : figures) {
+    if (record_field_fits(f.value, f.before_point)) continue;
+    refuse(FieldMisfit{&layout[f.label], sjis_trim(number_to_string(f.value)), Misfit::TooLong});
+    return;
+  }
   format_observation_fields(k);
+  Sjis station_record = w.station_record;
   if (w.obs_record_state == 0) {
     // The reference to the station's first point: its number in at least three
     // positions, whole (a number of four digits is not cut), and "=".
     Sjis digits = sjis_trim(number_to_string(n));
     w.station_reference = (digits.size() >= 3 ? digits : right("   " + number_to_string(n), 3)) + "=";
   }
-  if (w.obs_record_state == 1) w.station_record = w.station_reference;
-  w.record_note.clear();
+  if (w.obs_record_state == 1) station_record = w.station_reference;
+  Sjis note;
   if (w.registration_offset != 0 || w.height_offset != 0) {
     double off = float_floor(w.registration_offset * 1000 + 0.5) / 1000;
     // The height offset as typed: a short answer is held in single precision, whose
     // widened digits would stand in the note in place of the figure the user gave.
-    w.record_note =
-        "(" + number_to_string(off) + "/" + number_to_string(typed_decimal(w.height_offset)) + ")";
+    note = "(" + number_to_string(off) + "/" + number_to_string(typed_decimal(w.height_offset)) + ")";
   }
+  const std::vector<Sjis> values{"'",
+                                 w.slope_distance_text.substr(1),
+                                 w.vertical_angle_text,
+                                 w.horizontal_angle_text,
+                                 w.target_height_text,
+                                 observation_name(k, w.cur_name),
+                                 note + station_record};
+  Sjis record;
+  if (const auto misfit = write_record(layout, values, record)) {
+    refuse(*misfit);
+    return;
+  }
+  w.station_record = station_record;
+  w.record_note = note;
   w.obs_record_state = 1;
-  k.fieldbook.field_book_records.at(n) = w.slope_distance_text + w.vertical_angle_text +
-                                         w.horizontal_angle_text + w.target_height_text + " " +
-                                         observation_name(k, w.cur_name) + w.record_note + w.station_record;
+  if (w.field_book_count < n) w.field_book_count = n;
+  records.at(n) = record;
 }
 
 }  // namespace kal

@@ -10,6 +10,7 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_input.h"
+#include "points/target_height.h"
 #include "station/saved_station.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_internal.h"
@@ -142,7 +143,7 @@ bool read_total_station_reading(Kalvori& k) {
                kept_h = w.sheet_origin_x, kept_v = w.char_size, kept_s = w.drawing_scale;
   w.instrument_height = w.saved_instrument_height;
   w.target_height = w.saved_target_height;
-  const bool ok = measure_with_total_station(k);
+  const bool ok = measure_with_total_station(k, observation_recorded(k));
   if (ok) {
     const double v = dms_to_degrees(vertical_angle);
     w.obs_vertical_angle = vertical_angle;

@@ -110,7 +110,7 @@ void reopen_total_station_link(Kalvori& k) {
   w.mark_code_text = w.field_command == "S" ? kNul : kDc1;
 }
 
-bool measure_with_total_station(Kalvori& k) {
+bool measure_with_total_station(Kalvori& k, bool recorded) {
   Work& w = k.work;
   double& slope_distance = w.drawing_scale;
   double& vertical_angle = w.char_size;
@@ -159,7 +159,7 @@ bool measure_with_total_station(Kalvori& k) {
     }
     slope_distance = a.value;
   }
-  ask_target_height(k);
+  ask_target_height(k, recorded);
   return true;
 }
 

@@ -45,7 +45,7 @@ void repeat_with_other_target_height(Kalvori& k) {
   horizontal_angle = w.last_horizontal_angle;
   double old_height = w.target_height;
   w.obs_record_state = 2;
-  ask_target_height(k);
+  ask_target_height(k, observation_recorded(k));
   if (w.recorded_traverse_kind != 0) {
     // While a traverse is recorded nothing is stored: the observation's record takes the
     // new target height, from which the calculation computes the point.
@@ -161,7 +161,7 @@ void input_polar_observation(Kalvori& k) {
         if (a == "Q") finish_computation(k);
         if (a == "@" || a == "S" || a == "^") {
           w.field_command = a;
-          if (!measure_with_total_station(k)) continue;
+          if (!measure_with_total_station(k, observation_recorded(k))) continue;
           step = 7;
           continue;
         }
@@ -218,7 +218,7 @@ void input_polar_observation(Kalvori& k) {
               break;
             }
             if (!w.vertical_answer.empty()) {
-              const bool back = ask_target_height(k);
+              const bool back = ask_target_height(k, observation_recorded(k));
               k.traverse.leg_height_given = true;
               w.cur_z = w.station_height + vertical_value + w.instrument_height - w.target_height;
               if (back) continue;
@@ -244,7 +244,7 @@ void input_polar_observation(Kalvori& k) {
           step = 3;
           continue;
         }
-        if (!w.vertical_answer.empty() && ask_target_height(k)) continue;
+        if (!w.vertical_answer.empty() && ask_target_height(k, observation_recorded(k))) continue;
         step = 7;
         continue;
       }

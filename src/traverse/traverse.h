@@ -75,8 +75,9 @@ void open_instrument_port(Kalvori& k, const char* options);
 void send_instrument_line(Kalvori& k, const Sjis& code);
 // The total-station measurement of the commands "@", "S" and "^": false when it failed or
 // no port is set (the failure is shown; S, V and H are left in drawing_scale, char_size
-// and sheet_origin_x).
-bool measure_with_total_station(Kalvori& k);
+// and sheet_origin_x). `recorded`: the observation goes into the field-book memory, whose
+// target-height field the height asked then must fit (ask_target_height).
+bool measure_with_total_station(Kalvori& k, bool recorded);
 // Clears com_failed and opens the port for the total station, leaving the stop code in
 // name_scan_text and the request code in mark_code_text; the port stays open.
 void open_total_station_link(Kalvori& k);

@@ -10,6 +10,7 @@
 #include "frame/frame.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "platform/record_tables.h"
 #include "results/finish.h"
 #include "results/results.h"
 #include "traverse/traverse.h"
@@ -174,7 +175,10 @@ void append_observation_record(Kalvori& k) {
   if (w.angle_prompt == "h=") {
     Sjis height =
         w.instrument_height_set == 0 ? Sjis() : format_3_decimals(round_height(k, w.instrument_height));
-    append_field_book_record(k, "T" + mid(w.slope_distance_text, 2) + fields + height);
+    const Sjis sight = w.slope_distance_text + fields;
+    // (A height wider than the leg's field is appended whole, as ever.)
+    const Sjis leg = records::leg_record(sight, height);
+    append_field_book_record(k, leg.empty() ? "T" + mid(sight, 2) + height : leg);
   } else {
     append_field_book_record(k, w.slope_distance_text + fields);
   }

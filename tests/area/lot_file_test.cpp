@@ -87,6 +87,9 @@ TEST(LotFile, RecordNamesHoldingCommasStayWhole) {
       {"comma in the second name", " 1 ,A, 2 ,P,1, 3 ,C,", true, {"1|A", "2|P,1", "3|C"}},
       {"comma in the last name", " 1 ,A, 2 ,B, 3 ,X,Y,\r\n", true, {"1|A", "2|B", "3|X,Y"}},
       {"commas in every name", " 7 ,a,b, 8 ,c,d, 9 ,e,f,", true, {"7|a,b", "8|c,d", "9|e,f"}},
+      // Numbers without blanks: the split whose number fields read as numbers.
+      {"another program's, comma in the first name", "5,A,B,6,C,7,D,", true, {"5|A,B", "6|C", "7|D"}},
+      {"another program's, comma in the second name", "5,A,6,C,D,7,E,", true, {"5|A", "6|C,D", "7|E"}},
       {"a name holding a written number, told by its point",
        " 1 ,A, 2 ,Q, 2 ,R, 3 ,C,",
        true,
@@ -119,6 +122,31 @@ TEST(LotFile, RecordNamesHoldingCommasStayWhole) {
   EXPECT_EQ(t[0].triangles[0][1].name, "P,1");
   EXPECT_EQ(t[0].triangles[0][2].number, 3);
   EXPECT_EQ(t[0].triangles[0][2].name, "C");
+}
+
+// The records of a block as the writers put them: the number as the print of a number
+// gives it, a name as it is (commas and all), every line ending in a comma.
+TEST(LotFile, RecordsAreWrittenByTheirTablesAndReadBack) {
+  EXPECT_EQ(lot_boundary_record(5, "K-5"), "B01, 5 ,K-5,");
+  EXPECT_EQ(lot_boundary_record(12, "P,1"), "B01, 12 ,P,1,");
+  EXPECT_EQ(lot_triangle_record({LotPointRef{5, "K-5"}, LotPointRef{6, "A,B"}, LotPointRef{7, "7"}}),
+            "E01, 5 ,K-5, 6 ,A,B, 7 ,7,");
+  EXPECT_EQ(lot_mark_record("E00"), "E00,");
+  EXPECT_EQ(lot_mark_record("D99"), "D99,");
+  const std::vector<LotBlock> b = parse_lot_blocks(
+      "D00, 3 ,12-1,1,\r\n" + lot_boundary_record(12, "P,1") + "\r\n" + lot_mark_record("E00") + "\r\n" +
+      lot_triangle_record({LotPointRef{5, "K-5"}, LotPointRef{6, "A,B"}, LotPointRef{7, "7"}}) + "\r\n" +
+      lot_mark_record("E99") + "\r\n" + lot_mark_record("D99") + "\r\n");
+  ASSERT_EQ(b.size(), 1u);
+  ASSERT_EQ(b[0].boundary.size(), 1u);
+  EXPECT_EQ(b[0].boundary[0].number, 12);
+  EXPECT_EQ(b[0].boundary[0].name, "P,1");
+  ASSERT_EQ(b[0].triangles.size(), 1u);
+  EXPECT_EQ(b[0].triangles[0][1].number, 6);
+  EXPECT_EQ(b[0].triangles[0][1].name, "A,B");
+  EXPECT_EQ(b[0].triangles[0][2].number, 7);
+  EXPECT_TRUE(b[0].has_triangles);
+  EXPECT_TRUE(b[0].ended);
 }
 
 TEST(LotFile, ParcelNamesFromAnswersAreCutAt20BytesOnACharacterBoundary) {

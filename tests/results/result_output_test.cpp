@@ -375,10 +375,19 @@ TEST(TargetHeight, AskedOnlyForTraverseDataWithHeightAndAngle) {
     const char* vertical;
     std::vector<std::string> answers;
     double f;
-  } cases[] = {{0, 1.5, "90", {"2.1"}, 2.1},       {0, 1.5, "90", {"-"}, 1.23456},
-               {0, 1.5, "90", {""}, 1.23456},      {0, 1.5, "90", {"A", "2.1"}, 2.1},
-               {0, 1.5, "90", {"A", ""}, 1.23456}, {1, 1.5, "90", {"2"}, 1.23456},
-               {0, 0, "90", {"2"}, 1.23456},       {0, 1.5, "", {"2"}, 1.23456}};
+    bool recorded = false;  // the sight goes into the field-book memory
+  } cases[] = {{0, 1.5, "90", {"2.1"}, 2.1},
+               {0, 1.5, "90", {"-"}, 1.23456},
+               {0, 1.5, "90", {""}, 1.23456},
+               {0, 1.5, "90", {"A", "2.1"}, 2.1},
+               {0, 1.5, "90", {"A", ""}, 1.23456},
+               {1, 1.5, "90", {"2"}, 1.23456},
+               {0, 0, "90", {"2"}, 1.23456},
+               {0, 1.5, "", {"2"}, 1.23456},
+               // Seven columns, three places before the point: 999.999 and -99.999 fit.
+               {0, 1.5, "90", {"1234.5", "999.999"}, 999.999, true},
+               {0, 1.5, "90", {"-123.4", "-99.999"}, -99.999, true},
+               {0, 1.5, "90", {"1234.5"}, 1234.5}};
   for (const Case& c : cases) {
     std::vector<std::string> script;
     for (const std::string& a : c.answers) script.push_back("answer " + a);
@@ -388,8 +397,11 @@ TEST(TargetHeight, AskedOnlyForTraverseDataWithHeightAndAngle) {
     w.instrument_height = c.ih;
     w.vertical_answer = c.vertical;
     w.target_height = 1.23456;
-    ask_target_height(p->k);
+    ask_target_height(p->k, c.recorded);
     EXPECT_DOUBLE_EQ(w.target_height, c.f) << c.answers[0];
+    EXPECT_EQ(p->backend.transcript().find(test::utf8("バイトの欄に入りません")) != std::string::npos,
+              c.recorded)
+        << c.answers[0];
     // A letter for a number keeps f and is asked again, with the reason.
     EXPECT_EQ(p->backend.transcript().find(test::utf8(" 数値ではありません")) != std::string::npos,
               c.answers[0] == "A")

@@ -427,6 +427,30 @@ TEST_F(TraverseSession, RecordedTraverseTakesAnotherTargetHeightIntoItsRecord) {
   EXPECT_EQ(rec.at(4), "'  20.000  90.0000 270.0000  1.600 S1       ");
 }
 
+// While a traverse is recorded a target height must go whole into the record's seven
+// columns: 1234.5 and -123.4 are refused naming the field and asked again, and the
+// records take the 1.6 typed next.
+TEST_F(TraverseSession, RecordedTargetHeightWiderThanItsFieldIsAskedAgain) {
+  Kalvori& k = start({
+      "answer 3",  "answer 1",      "answer A",      "answer B",   "answer 1.45",                //
+      "answer 90", "answer 100",    "answer 90",     "answer",     "answer T1",   "answer 1.5",  // T1, f 1.45
+      "answer *",  "answer 1234.5", "answer -123.4", "answer 1.6",  // f 1.6 at last
+      "answer P",  "answer 270",    "answer 20",     "answer 90",  "answer",      "answer S1",  // f 1.6 kept
+      "answer",    "answer",
+  });
+  set_point(1, "A", 1000, 1000, 10);
+  set_point(2, "B", 1100, 1000, 0);
+  run(traverse_menu);
+  ASSERT_EQ(k.work.field_book_count, 4);
+  const Table<Sjis>& rec = k.fieldbook.field_book_records;
+  EXPECT_EQ(rec.at(3), "T 100.000  90.0000  90.0000  1.600 T1        1.500");
+  EXPECT_EQ(rec.at(4), "'  20.000  90.0000 270.0000  1.600 S1       ");
+  EXPECT_TRUE(contains(transcript(), test::utf8("目標高 1234.5 は 7 バイトの欄に入りません")))
+      << transcript();
+  EXPECT_TRUE(contains(transcript(), test::utf8("目標高 -123.4 は 7 バイトの欄に入りません")))
+      << transcript();
+}
+
 TEST_F(TraverseSession, RecordedDistanceTooLongForItsFieldIsAskedAgain) {
   Kalvori& k = start({
       "answer 3",

@@ -1,0 +1,101 @@
+// Values of the field-book memory's records that must go whole into their columns: the
+// target height typed for a sight, the figures of a point registered with its record, the
+// start of a levelling run, the height of a leg.
+#include <gtest/gtest.h>
+
+#include "support/program.h"
+
+namespace kal {
+namespace {
+
+// A sight typed at the field book (S 100, V 90, H 30): a target height wider than the
+// record's seven columns (three places before the point, the sign among them) is refused
+// naming the field and asked again, never recorded cut; the height typed next is the
+// record's.
+TEST(RecordMemorySession, ATargetHeightWiderThanItsRecordIsAskedAgain) {
+  test::TempDir home, start;
+  const test::SessionResult r =
+      test::run_session({"answer 10", "answer 3", "answer 0", "answer ST1", "answer BS1", "answer 1.5",
+                         "answer 100", "answer 90", "answer 30", "answer 1234.5", "answer -123.4",
+                         "answer -12.5", "answer Q1", "answer", "answer 4", "key Down", "key Enter"},
+                        home, start.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_TRUE(test::contains(r.transcript, "目標高 1234.5 は 7 バイトの欄に入りません")) << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, "目標高 -123.4 は 7 バイトの欄に入りません")) << r.transcript;
+  EXPECT_FALSE(test::contains(r.transcript, "と記録します")) << r.transcript;
+  // S in columns 2-9, V 10-18, H 19-27, f 28-34, the name from 36.
+  EXPECT_TRUE(test::contains(r.transcript, "    2 ' 100.000  90.0000  30.0000-12.500 Q1")) << r.transcript;
+}
+
+// Radial sights of the station program registered with the option ZJ 1 from station A
+// (backsight B due east, instrument 1.5 m): P1 at 12,345.6 m does not fit the record's
+// eight columns of distance (four places before the point), so it is registered
+// (bearing 90° + 120° = 210°: X = 12345.6·cos 210° = -10691.6032, Y = -6172.8) but its
+// record is not written, and the user is told; P2 (25.5 m at 30°) carries the station in
+// its place, and the field-book file holds the station line and P2's sight alone.
+TEST(RecordMemorySession, ARegisteredPointWhoseFigureDoesNotFitItsRecordIsToldAndNotRecorded) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN",
+                   "A 0.0000 0.0000 10.0000 \r\nB 0.0000 100.0000 10.0000 \r\n\x1a\r\n");
+  const test::SessionResult r = test::run_session(
+      {"answer 10",      "answer 8",  "answer 1",  "answer",     "answer",        "answer 4",
+       "answer 1",       "answer A",  "answer B",  "answer 1.5", "answer 2",      "answer 120",
+       "answer 12345.6", "answer 90", "answer",    "answer P1",  "answer",        "answer 30",
+       "answer 25.5",    "answer 90", "answer",    "answer P2",  "answer",        "answer",
+       "answer",         "answer",    "answer 10", "answer 6",   "answer 1",      "dialog r.Y",
+       "answer",         "answer 5",  "answer 4",  "answer 1",   "dialog out.PRN"},
+      home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_TRUE(test::contains(
+      r.transcript, "斜距離 12345.6 は 8 バイトの欄に入りません（この点の観測記録は書きませんでした）"))
+      << r.transcript;
+  EXPECT_FALSE(test::contains(r.transcript, "と記録します")) << r.transcript;
+  EXPECT_EQ(test::read_file(home.path() / "r.Y"),
+            "\r\n*A        B         1.500\r\n'  25.500  90.0000  30.0000  1.500 P2\r\n");
+  const std::string saved = test::read_file(home.path() / "out.PRN");
+  EXPECT_TRUE(test::contains(saved, "P1                 -10691.6032    -6172.8000       10.0000")) << saved;
+  EXPECT_TRUE(test::contains(saved, "P2                    -12.7500       22.0836       10.0000")) << saved;
+}
+
+// A levelling run started on a name longer than the backsight record's eight bytes is
+// asked again (the program stopped on it), and a provisional height wider than the start
+// record's columns too. Start BM1 at -12.5, backsight reading 1.2345 at 20 m, foresight
+// X9 1.111 at 30 m: the start record holds BM1 in 20 columns, "H= " and the height from
+// its sign column.
+TEST(RecordMemorySession, ALevelRunStartsOnANameAndHeightItsRecordsHold) {
+  test::TempDir home, start;
+  const test::SessionResult r =
+      test::run_session({"answer 10", "answer 3", "answer 2", "answer ABCDEFGHIJ", "answer BM1",
+                         "answer 123456.5", "answer -12.5", "answer 1.2345", "answer 20", "answer 1.111",
+                         "answer 30", "answer X9", "answer", "answer 6", "answer 1", "dialog lv.Y"},
+                        home, start.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_TRUE(test::contains(r.transcript, "点名 ABCDEFGHIJ は 8 バイトの欄に入りません")) << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, "仮標高 123456.5 は 11 バイトの欄に入りません")) << r.transcript;
+  const std::string y = test::read_file(start.path() / "lv.Y");
+  EXPECT_TRUE(test::contains(y,
+                             "\r\n*_BM1                 H= -12.5000        \r\n"
+                             "^BM1        20.000  1.2345        \r\n'X9         30.000  1.1110"))
+      << y;
+}
+
+// A sight (S 10, V 90, H 30, f 1.5) turned into the leg to P1 by P: the instrument height
+// at P1 goes into the leg's record from column 45, seven columns that the calculation
+// reads; 1234.5 is refused naming the field and asked again, never recorded nor taken for
+// the next target height, and the leg takes the 1.6 typed next.
+TEST(RecordMemorySession, ALegsInstrumentHeightWiderThanItsRecordIsAskedAgain) {
+  test::TempDir home, start;
+  const test::SessionResult r =
+      test::run_session({"answer 10", "answer 3", "answer 0", "answer ST1", "answer BS1", "answer 1.5",
+                         "answer 10", "answer 90", "answer 30", "answer 1.5", "answer P1", "answer P",
+                         "answer 1234.5", "answer 1.6", "answer", "answer 4", "key Down", "key Enter"},
+                        home, start.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_TRUE(test::contains(r.transcript, "器械高 1234.5 は 7 バイトの欄に入りません")) << r.transcript;
+  EXPECT_TRUE(test::contains(r.transcript, "    2 T  10.000  90.0000  30.0000  1.500 P1        1.600 "))
+      << r.transcript;
+  EXPECT_FALSE(test::contains(r.transcript, "1234.500")) << r.transcript;
+}
+
+}  // namespace
+}  // namespace kal
