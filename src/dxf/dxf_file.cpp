@@ -288,19 +288,18 @@ void dxf_number_unrounded(Kalvori& k, double v) {
     Sjis text = number_to_string(v);
     const std::size_t exponent = text.find('D');
     if (exponent != Sjis::npos) text[exponent] = 'E';
-    gathered += checked_dxf_number(k, v, text);
+    gathered += checked_dxf_number(v, text);
     gathered += ' ';
   }
   end_line(k);
 }
 
-Sjis checked_dxf_number(Kalvori& k, double v, const Sjis& text) {
+Sjis checked_dxf_number(double v, const Sjis& text) {
   // The free form holds 15 digits: a number of more whole digits and decimals is read back
   // as another, more than half a unit of the sixth decimal away. Such a number is written
   // as the fewest of its six decimals that the drawing's number field gives back as the
-  // number; one that no decimal of the field gives back (a whole part of more than fifteen
-  // digits) is written in the free form and named.
-  // Within half a unit of the sixth decimal is the number as the drawing holds it.
+  // number. A whole part of more than fifteen digits has no such text: the free form, as
+  // the drawings of earlier builds hold it.
   const auto back = records::dxf_number_value(text);
   if (back && std::fabs(*back - v) < 5e-7) return text;
   const LayoutField& field = records::kDxfNumberGroup["座標値"];
@@ -310,8 +309,6 @@ Sjis checked_dxf_number(Kalvori& k, double v, const Sjis& text) {
     if (const auto read = records::dxf_number_value(whole); read && std::fabs(*read - v) < 5e-7)
       return v < 0 ? whole : " " + whole;
   }
-  k.dxf.named_values.push_back(Sjis(field.label) + " " + sjis_trim(text) +
-                               " は 15 桁を超えるので、この桁までに丸めて書きました");
   return text;
 }
 
