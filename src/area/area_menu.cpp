@@ -12,10 +12,13 @@
 #include "frame/frame.h"
 #include "platform/number_text.h"
 #include "results/finish.h"
+#include "results/results.h"
 
 namespace kal {
 
 namespace {
+
+const BookForm kAreaLine{"面積 面積", "               S=##########.####### ㎡", {{"面積"}}};
 
 // The area sheet's form; Enter is 0.
 const Question kAreaSheetForm{.label = " 様式  0:簡易  1:直角  2:直角距離  3:倍横距  4:倍横距距離 0",
@@ -156,7 +159,7 @@ bool complete_coordinate_area(Kalvori& k) {
   if (w.simple_print_off == 0) {
     if (!open && w.area_sheet_form == 0) {
       pf.fprint(5, nl);
-      pf.fprint(5, print_using("               S=##########.####### ㎡", {area}), nl);
+      pf.fprint(5, book_line(k, kAreaLine, {area}), nl);
     }
     if (open) pf.fprint(5, "(開放画地)", nl);
     if (a.division_mode == 1 && !figure_refused) {

@@ -7,10 +7,22 @@
 #include "area/area.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "results/results.h"
 
 namespace kal {
 
 namespace {
+
+// The forms of the area sheets.
+const BookForm kSheetSum{"面積 座標求積 合計", "合計     #############.######", {{"合計"}}};
+const BookForm kSheetArea{"面積 座標求積 面積", "面積     #############.####### ㎡", {{"面積"}}};
+const BookForm kRectangularRow{"面積 座標求積 行",
+                               "&        &@########.### ########.### ########.### ###########.######",
+                               {{"測点"}, {"測点の続き"}, {"Ｘ"}, {"Ｙ"}, {"Yn+1-Yn-1"}, {"Xn･(Yn+1-Yn-1)"}}};
+const BookForm kDmdRow{"面積 倍横距 行",
+                       "&        &@########.### ########.### ######.### ######.### ###########.######",
+                       {{"測点"}, {"測点の続き"}, {"Ｘ"}, {"Ｙ"}, {"X-X"}, {"倍横距"}, {"倍面積"}}};
+const BookForm kSideLength{"面積 座標求積 距離", "#####.###", {{"距離"}}};
 
 struct SheetPoint {
   Sjis head, tail;  // bytes 1-10 and 11-16 of the name
@@ -46,9 +58,9 @@ void print_totals(Kalvori& k, int column, double sum) {
     k.pf.fprint(5, "開放画地", nl);
     return;
   }
-  k.pf.fprint(5, print_using("合計     #############.######", {sum}), nl);
+  k.pf.fprint(5, book_line(k, kSheetSum, {sum}), nl);
   f.tab(5, column);
-  k.pf.fprint(5, print_using("面積     #############.####### ㎡", {std::fabs(sum / 2)}), nl);
+  k.pf.fprint(5, book_line(k, kSheetArea, {std::fabs(sum / 2)}), nl);
 }
 
 }  // namespace
@@ -68,9 +80,8 @@ void print_area_sheet_rectangular(Kalvori& k) {
     double d = q.y - p.y;
     double t = c.x * d;
     sum = sum + t;
-    Sjis row = print_using("&        &@########.### ########.### ########.### ###########.######",
-                           {c.head, c.tail, c.x, c.y, d, t});
-    if (lengths) row += print_using("#####.###", {side_length(p, c)});
+    Sjis row = book_line(k, kRectangularRow, {c.head, c.tail, c.x, c.y, d, t});
+    if (lengths) row += book_line(k, kSideLength, {side_length(p, c)});
     pf.fprint(5, row, nl);
   }
   print_totals(k, 38, sum);
@@ -92,9 +103,8 @@ void print_area_sheet_dmd(Kalvori& k) {
     dmd = dmd + c.y - b.y;
     double e = dmd * dx;
     sum = sum + e;
-    Sjis row = print_using("&        &@########.### ########.### ######.### ######.### ###########.######",
-                           {c.head, c.tail, c.x, c.y, dx, dmd, e});
-    if (lengths) row += print_using("#####.###", {side_length(a, c)});
+    Sjis row = book_line(k, kDmdRow, {c.head, c.tail, c.x, c.y, dx, dmd, e});
+    if (lengths) row += book_line(k, kSideLength, {side_length(a, c)});
     pf.fprint(5, row, nl);
   }
   print_totals(k, 47, sum);

@@ -16,10 +16,23 @@
 #include "frame/help.h"
 #include "platform/number_text.h"
 #include "points/point_lookup.h"
+#include "results/results.h"
 
 namespace kal {
 
 namespace {
+
+// The forms of the coordinate triangles' sheet.
+const BookForm kTriangleCorners{"面積 座標三斜 点",
+                                "####  &      &@ &      &@ &      &@",
+                                {{"番号"}, {"A"}, {"Aの続き"}, {"B"}, {"Bの続き"}, {"C"}, {"Cの続き"}}};
+const BookForm kTriangleNumber{"面積 座標三斜 番号", "#### ", {{"番号"}}};
+const BookForm kTriangleSides3{
+    "面積 座標三斜 辺 mm", " ####.### ####.### ####.### ", {{"C-A"}, {"A-B"}, {"B-C"}}};
+const BookForm kTriangleSides2{
+    "面積 座標三斜 辺 cm", " ####.##  ####.##  ####.##  ", {{"C-A"}, {"A-B"}, {"B-C"}}};
+const BookForm kTriangleSides1{
+    "面積 座標三斜 辺 dm", " ####.#   ####.#   ####.#   ", {{"C-A"}, {"A-B"}, {"B-C"}}};
 
 // The triangle sheet's form; Enter is 0.
 const Question kTriangleSheetForm{.label = " 様式   0:座標+三辺+三斜   1:三辺+三斜   2:三斜   0",
@@ -169,9 +182,9 @@ void compute_triangle(Kalvori& k, double a_point, double b_point, double c_point
     auto [a1, a2] = name_columns(p.point_names.at(a_point));
     auto [b1, b2] = name_columns(p.point_names.at(b_point));
     auto [c1, c2] = name_columns(p.point_names.at(c_point));
-    pf.fprint(5, print_using("####  &      &@ &      &@ &      &@", {number, a1, a2, b1, b2, c1, c2}));
+    pf.fprint(5, book_line(k, kTriangleCorners, {number, a1, a2, b1, b2, c1, c2}));
   } else {
-    pf.fprint(5, print_using("#### ", {number}));
+    pf.fprint(5, book_line(k, kTriangleNumber, {number}));
   }
 
   if (label_has_room(k)) {
@@ -202,10 +215,8 @@ void compute_triangle(Kalvori& k, double a_point, double b_point, double c_point
   pf.print(print_using("#####.### -- #####.### -- #####.###", {ca_r, ab_r, bc_r}), nl);
   if (form != 2) {
     const double t = lots.triangle_rounding;
-    const char* picture = t > 100  ? " ####.### ####.### ####.### "
-                          : t > 10 ? " ####.##  ####.##  ####.##  "
-                                   : " ####.#   ####.#   ####.#   ";
-    pf.fprint(5, print_using(picture, {ca_r, ab_r, bc_r}));
+    const BookForm& form = t > 100 ? kTriangleSides3 : t > 10 ? kTriangleSides2 : kTriangleSides1;
+    pf.fprint(5, book_line(k, form, {ca_r, ab_r, bc_r}));
   }
   w.plot_factor = ab;
   w.point_index = bc;

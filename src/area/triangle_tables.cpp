@@ -14,10 +14,31 @@
 #include "platform/number_text.h"
 #include "points/point_input.h"
 #include "results/finish.h"
+#include "results/results.h"
 
 namespace kal {
 
 namespace {
+
+// The forms of the Heron table and the triangle table.
+const BookForm kHeronRow{
+    "面積 三辺 行", "###  ####.###  ####.###  ####.### ", {{"番号"}, {"A-B"}, {"B-C"}, {"C-A"}}};
+const BookForm kHeronArea{"面積 三辺 面積", "  #######.######", {{"面積"}}};
+const BookForm kHeronTotal{
+    "面積 三辺 合計", "                           合計  ##########.###### ㎡", {{"合計"}}};
+const BookForm kTriangleRows[] = {
+    {"面積 三斜 行 dm", "####.#　 ####.#　 #######.##", {{"底辺"}, {"高さ"}, {"積"}}},
+    {"面積 三斜 行 cm", "####.##　####.##　#######.####", {{"底辺"}, {"高さ"}, {"積"}}},
+    {"面積 三斜 行 mm", "####.### ####.### #######.######", {{"底辺"}, {"高さ"}, {"積"}}}};
+const BookForm kTriangleDouble[] = {
+    {"面積 三斜 倍面積 dm", "倍面積              ##########.##", {{"倍面積"}}},
+    {"面積 三斜 倍面積 cm", "倍面積              ##########.####", {{"倍面積"}}},
+    {"面積 三斜 倍面積 mm", "倍面積              ##########.######", {{"倍面積"}}}};
+const BookForm kTriangleArea[] = {
+    {"面積 三斜 面積 dm", "面積　              ##########.###㎡", {{"面積"}}},
+    {"面積 三斜 面積 cm", "面積　              ##########.#####㎡", {{"面積"}}},
+    {"面積 三斜 面積 mm", "面積　              ##########.#######㎡", {{"面積"}}}};
+const BookForm kTriangleRowNumber{"面積 三斜 番号", "#### ", {{"番号"}}};
 
 // The decimals T calls for: 3 above 100, 2 above 10, else 1.
 int triangle_decimals(const Kalvori& k) {
@@ -135,16 +156,15 @@ void heron_area(Kalvori& k) {
         continue;
       }
       row_count = row_count + 1;
-      pf.fprint(5, print_using("###  ####.###  ####.###  ####.### ",
-                               {row_count, w.plot_factor, w.point_index, w.horizontal_distance}));
+      pf.fprint(5, book_line(k, kHeronRow, {row_count, w.plot_factor, w.point_index, w.horizontal_distance}));
       heron_area(k);
       triangle_area = round_6_decimals(triangle_area);
-      pf.fprint(5, print_using("  #######.######", {triangle_area}), nl);
+      pf.fprint(5, book_line(k, kHeronArea, {triangle_area}), nl);
       pf.print("s=", triangle_area, nl);
       total = total + triangle_area;
     }
     pf.print(print_using("合計＝###########.###### ㎡", {total}), nl);
-    pf.fprint(5, print_using("                           合計  ##########.###### ㎡", {total}), nl);
+    pf.fprint(5, book_line(k, kHeronTotal, {total}), nl);
   }
 }
 
@@ -167,9 +187,7 @@ void add_triangle_row(Kalvori& k) {
   const double product = base * height;
   a.triangle_double_area = a.triangle_double_area + product;
   k.pf.print(print_using(" ####.### × ####.### ＝ ########.######", {base, height, product}), nl);
-  static const char* const kRows[] = {"####.#　 ####.#　 #######.##", "####.##　####.##　#######.####",
-                                      "####.### ####.### #######.######"};
-  k.pf.fprint(5, print_using(kRows[triangle_decimals(k) - 1], {base, height, product}), nl);
+  k.pf.fprint(5, book_line(k, kTriangleRows[triangle_decimals(k) - 1], {base, height, product}), nl);
   k.pf.color(7);
   a.last_lot_area = a.triangle_double_area / 2;
   a.lot_area_pending = true;
@@ -178,19 +196,13 @@ void add_triangle_row(Kalvori& k) {
 void print_triangle_totals(Kalvori& k) {
   LotTables& a = k.lots;
   Platform& pf = k.pf;
-  static const char* const kDouble[] = {"倍面積              ##########.##",
-                                        "倍面積              ##########.####",
-                                        "倍面積              ##########.######"};
-  static const char* const kArea[] = {"面積　              ##########.###㎡",
-                                      "面積　              ##########.#####㎡",
-                                      "面積　              ##########.#######㎡"};
   const int range = triangle_decimals(k) - 1;
   const int column = static_cast<int>(a.totals_tab_column);
   const double twice = a.triangle_double_area;
   pf.files.tab(5, column);
-  pf.fprint(5, print_using(kDouble[range], {twice}), nl);
+  pf.fprint(5, book_line(k, kTriangleDouble[range], {twice}), nl);
   pf.files.tab(5, column);
-  pf.fprint(5, print_using(kArea[range], {twice / 2}), nl);
+  pf.fprint(5, book_line(k, kTriangleArea[range], {twice / 2}), nl);
   pf.print(print_using("倍面積＝###########.######  面積＝###########.####### ㎡", {twice, twice / 2}), nl);
 }
 
@@ -219,7 +231,7 @@ void print_triangle_totals(Kalvori& k) {
         break;
       }
       row_count = row_count + 1;
-      pf.fprint(5, print_using("#### ", {row_count}));
+      pf.fprint(5, book_line(k, kTriangleRowNumber, {row_count}));
       add_triangle_row(k);
     }
     if (!dropped) print_triangle_totals(k);

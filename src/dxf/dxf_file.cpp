@@ -285,13 +285,31 @@ void dxf_number_unrounded(Kalvori& k, double v) {
   // with the letter E, so the free format's D becomes E; the digits stay as they are.
   Sjis& gathered = k.dxf.gathered_lines;
   if (!append_decimal_item(gathered, v)) {
-    const std::size_t start = gathered.size();
-    gathered += number_to_string(v);
-    const std::size_t exponent = gathered.find('D', start);
-    if (exponent != Sjis::npos) gathered[exponent] = 'E';
+    Sjis text = number_to_string(v);
+    const std::size_t exponent = text.find('D');
+    if (exponent != Sjis::npos) text[exponent] = 'E';
+    gathered += checked_dxf_number(v, text);
     gathered += ' ';
   }
   end_line(k);
+}
+
+Sjis checked_dxf_number(double v, const Sjis& text) {
+  // The free form holds 15 digits: a number of more whole digits and decimals is read back
+  // as another, more than half a unit of the sixth decimal away. Such a number is written
+  // as the fewest of its six decimals that the drawing's number field gives back as the
+  // number. A whole part of more than fifteen digits has no such text: the free form, as
+  // the drawings of earlier builds hold it.
+  const auto back = records::dxf_number_value(text);
+  if (back && std::fabs(*back - v) < 5e-7) return text;
+  const LayoutField& field = records::kDxfNumberGroup["座標値"];
+  for (int decimals = 0; decimals <= 6; ++decimals) {
+    const Sjis whole = sjis_trim(format_decimals(v, decimals));
+    if (check_field(records::kDxfNumberGroup, field, whole)) continue;
+    if (const auto read = records::dxf_number_value(whole); read && std::fabs(*read - v) < 5e-7)
+      return v < 0 ? whole : " " + whole;
+  }
+  return text;
 }
 
 void dxf_value(Kalvori& k, const char* code, const Sjis& value) {

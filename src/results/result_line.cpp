@@ -209,6 +209,18 @@ void print_result_columns_keep_labels(Kalvori& k) {
   pf.fprint(kResults, line, nl);
 }
 
+Sjis print_column_number(Kalvori& k, int col, double value, double c) {
+  return column_number(k, col, value, c);
+}
+
+Sjis print_column_name(Kalvori& k, const Sjis& name, long room) { return column_name(k, name, room); }
+
+Sjis book_line(Kalvori& k, const BookForm& form, std::span<const UsingItem> items) {
+  BookLine line = book_form_line(form, items);
+  for (const Sjis& words : line.told) tell_book_misfit(k, words);
+  return std::move(line.text);
+}
+
 void print_result_by_mode(Kalvori& k) {
   long zd = float_to_int32(k.settings.ZD);
   if (zd == 1) print_result_columns(k);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "frame/kalvori.h"
+#include "platform/book_forms.h"
 
 namespace kal {
 
@@ -20,6 +21,18 @@ void print_result_columns_keep_labels(Kalvori& k);
 void print_result_by_mode(Kalvori& k);
 // An open reverse traverse's pending line (radial items with the distance column).
 void flush_reverse_traverse_line(Kalvori& k);
+// A line of a calculation book in its form: the form's print, a figure that its field
+// cannot hold written whole and a name shortened before a character, each told on the
+// screen (" 計算書: 標高 123456.789 は 9 バイトの欄に入りません…").
+Sjis book_line(Kalvori& k, const BookForm& form, std::span<const UsingItem> items);
+inline Sjis book_line(Kalvori& k, const BookForm& form, std::initializer_list<UsingItem> items) {
+  return book_line(k, form, std::span<const UsingItem>(items.begin(), items.size()));
+}
+// A number column of the print columns: column `col`'s width with width - c decimals, a
+// wider number written whole and named. A name column of `room` bytes: the name filled
+// with blanks, a longer one shortened before a character and said.
+Sjis print_column_number(Kalvori& k, int col, double value, double c);
+Sjis print_column_name(Kalvori& k, const Sjis& name, long room);
 
 // The point on the screen.
 void show_point_on_screen(Kalvori& k);

@@ -21,6 +21,29 @@ namespace kal {
 
 namespace {
 
+// The forms of the curves' lines in the book.
+const BookForm kClothoidHead{"路線 クロソイド 諸元",
+                             "&&=#######.###   R=#######.###   X=#######.###  Y=#######.###",
+                             {{"記号", FieldKind::Text}, {"A"}, {"R"}, {"X"}, {"Y"}}};
+const BookForm kClothoidAngles{"路線 クロソイド 角",
+                               "dR=#######.###  τ=&         &  σ=&         &  L=#######.###",
+                               {{"dR"}, {"τ", FieldKind::Angle}, {"σ", FieldKind::Angle}, {"L"}}};
+const BookForm kClothoidTangents{"路線 クロソイド 接線",
+                                 "TK=#######.###  TL=#######.###  So=#######.###  T=#######.###",
+                                 {{"TK"}, {"TL"}, {"So"}, {"T"}}};
+const BookForm kClothoidCentre{
+    "路線 クロソイド 中心", "XM=#######.###  YM=#######.###   N=#######.###", {{"XM"}, {"YM"}, {"N"}}};
+const BookForm kCurveTangents{"路線 曲線 接線",
+                              "IA=&         &  T1=#######.###  T2=#######.###  cL=######.###",
+                              {{"IA", FieldKind::Angle}, {"T1"}, {"T2"}, {"cL"}}};
+const BookForm kCurveKind{
+    "路線 曲線 交角", "&&=&          &", {{"記号", FieldKind::Text}, {"交角", FieldKind::Angle}}};
+const BookForm kCurveRadius{
+    "路線 曲線 半径", "  R=#######.###   L=#######.###   M=######.###", {{"R"}, {"L"}, {"M"}}};
+const BookForm kCurveLengths{
+    "路線 曲線 長さ", "TL=#######.###  CL=#######.###  SL=#######.###", {{"TL"}, {"CL"}, {"SL"}}};
+const BookForm kCurveNc{"路線 曲線 Nc", "  Nc=######.###", {{"Nc"}}};
+
 constexpr double kPi = 3.14159265358979;
 
 // The angle text of a value in degrees, rounded to whole seconds by the caller's nudge.
@@ -194,24 +217,20 @@ void write_clothoid_elements(Kalvori& k, const char* label) {
   Work& w = k.work;
   Platform& pf = k.pf;
   pf.fprint(5, nl);
-  pf.fprint(
-      5,
-      print_using("&&=#######.###   R=#######.###   X=#######.###  Y=#######.###",
-                  {label, std::fabs(w.clothoid_parameter), w.curve_radius, w.cur_x, std::fabs(w.cur_y)}),
-      nl);
   pf.fprint(5,
-            print_using("dR=#######.###  τ=&         &  σ=&         &  L=#######.###",
-                        {w.clothoid_shift, w.clothoid_tau_text, w.clothoid_sigma_text, w.clothoid_distance}),
+            book_line(k, kClothoidHead,
+                      {label, std::fabs(w.clothoid_parameter), w.curve_radius, w.cur_x, std::fabs(w.cur_y)}),
+            nl);
+  pf.fprint(5,
+            book_line(k, kClothoidAngles,
+                      {w.clothoid_shift, w.clothoid_tau_text, w.clothoid_sigma_text, w.clothoid_distance}),
             nl);
   pf.fprint(
       5,
-      print_using("TK=#######.###  TL=#######.###  So=#######.###  T=#######.###",
-                  {w.clothoid_short_tangent, w.clothoid_long_tangent, w.clothoid_chord, w.clothoid_normal_x}),
+      book_line(k, kClothoidTangents,
+                {w.clothoid_short_tangent, w.clothoid_long_tangent, w.clothoid_chord, w.clothoid_normal_x}),
       nl);
-  pf.fprint(5,
-            print_using("XM=#######.###  YM=#######.###   N=#######.###",
-                        {w.clothoid_xm, w.clothoid_ym, w.clothoid_normal_length}),
-            nl);
+  pf.fprint(5, book_line(k, kClothoidCentre, {w.clothoid_xm, w.clothoid_ym, w.clothoid_normal_length}), nl);
 }
 
 void compute_curve_elements(Kalvori& k) {
@@ -278,8 +297,8 @@ void compute_curve_elements(Kalvori& k) {
              nl);
     pf.fprint(5, nl);
     pf.fprint(5,
-              print_using("IA=&         &  T1=#######.###  T2=#######.###  cL=######.###",
-                          {ia_text, w.entry_tangent_length, w.exit_tangent_length, w.curve_total_length}),
+              book_line(k, kCurveTangents,
+                        {ia_text, w.entry_tangent_length, w.exit_tangent_length, w.curve_total_length}),
               nl);
   }
   place_curve_line(k, 9);
@@ -476,21 +495,21 @@ void circular_arc_elements(Kalvori& k) {
   pf.color(7);
   pf.print(print_using("   L=#######.###   M=######.###", {chord, middle}), nl);
   if (w.tangent_length < 0) pf.color(10);
-  const Sjis lengths = print_using("TL=#######.###  CL=#######.###  SL=#######.###",
-                                   {round_route_unit(k, w.tangent_length), round_route_unit(k, w.arc_length),
-                                    round_route_unit(k, w.secant_length)});
+  const Sjis lengths = book_line(k, kCurveLengths,
+                                 {round_route_unit(k, w.tangent_length), round_route_unit(k, w.arc_length),
+                                  round_route_unit(k, w.secant_length)});
   pf.print(lengths, nl);
   pf.color(7);
-  pf.fprint(5, print_using("&&=&          &", {w.curve_kind, text}));
+  pf.fprint(5, book_line(k, kCurveKind, {w.curve_kind, text}));
   if (r == 0) {
     pf.fprint(5, nl);
     return;
   }
-  pf.fprint(5, print_using("  R=#######.###   L=#######.###   M=######.###", {r, chord, middle}), nl);
+  pf.fprint(5, book_line(k, kCurveRadius, {r, chord, middle}), nl);
   pf.fprint(5, lengths, nl);
   if (!simple && w.clothoid_a1 == w.clothoid_a2) {
-    const Sjis nc = print_using("  Nc=######.###",
-                                {(r + w.clothoid_shift) / cos_degrees(w.saved_intersection_angle / 2) - r});
+    const Sjis nc =
+        book_line(k, kCurveNc, {(r + w.clothoid_shift) / cos_degrees(w.saved_intersection_angle / 2) - r});
     pf.print(nc, nl);
     pf.fprint(5, nc, nl);
   } else {

@@ -16,6 +16,8 @@ namespace kal {
 
 namespace {
 
+const BookForm kCurveCentre{"路線 曲線 中心", "RX=#######.###  RY=#######.###", {{"RX"}, {"RY"}}};
+
 constexpr double kPi = 3.14159265358979;
 
 struct Place {
@@ -229,7 +231,7 @@ void compute_ip(Kalvori& k) {
     r.curve_centre_x = centre.x;
     r.curve_centre_y = centre.y;
     bool sp_pending = true;
-    if (radius != 0) pf.fprint(5, print_using("RX=#######.###  RY=#######.###", {centre.x, centre.y}), nl);
+    if (radius != 0) pf.fprint(5, book_line(k, kCurveCentre, {centre.x, centre.y}), nl);
     const double bc_rounded = round_route_unit(k, d) - round_route_unit(k, tl) + round_route_unit(k, c0);
     const double sp_rounded = round_route_unit(k, cl) / 2 + bc_rounded;
     const double ec_rounded = bc_rounded + round_route_unit(k, cl);
@@ -311,7 +313,7 @@ void compute_ip(Kalvori& k) {
   const Place centre = along(ke2_point.x, ke2_point.y, radius, outgoing + 90 * side + tau2);
   r.curve_centre_x = centre.x;
   r.curve_centre_y = centre.y;
-  pf.fprint(5, print_using("RX=#######.###  RY=#######.###", {centre.x, centre.y}), nl);
+  pf.fprint(5, book_line(k, kCurveCentre, {centre.x, centre.y}), nl);
   print_station_table_heading(k);
   straight_stations(k, ka1, false, incoming);
 

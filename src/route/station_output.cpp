@@ -41,8 +41,12 @@ void add_profile_vertex(Kalvori& k, double line_type, double layer) {
 // next finer of these, a unit of 1 or less none), X and Y with three, and the planned
 // height's column when the route carries one. Every rounding the route takes gets its
 // lines.
+int station_decimals(double rounding) {
+  return rounding > 100 ? 3 : rounding > 10 ? 2 : rounding > 1 ? 1 : 0;
+}
+
 std::string station_picture(double rounding, bool with_height) {
-  const int decimals = rounding > 100 ? 3 : rounding > 10 ? 2 : rounding > 1 ? 1 : 0;
+  const int decimals = station_decimals(rounding);
   const std::string fraction = decimals == 0 ? "" : "." + std::string(decimals, '#');
   const std::string pad(3 - decimals + (decimals == 0 ? 1 : 0), ' ');
   std::string picture =
@@ -50,6 +54,34 @@ std::string station_picture(double rounding, bool with_height) {
   if (with_height) picture += "#####.### ";
   return picture + "#####" + fraction;
 }
+
+// The station line's forms by the route's rounding (0 to 3 decimals), without and with
+// the planned height.
+const BookForm kStationLines[4][2] = {
+    {{"路線 測点 0",
+      station_picture(1, false),
+      {{"測点"}, {"測点の続き"}, {"単距離"}, {"追加距離"}, {"X"}, {"Y"}, {"弦長"}}},
+     {"路線 測点 0 標高",
+      station_picture(1, true),
+      {{"測点"}, {"測点の続き"}, {"単距離"}, {"追加距離"}, {"X"}, {"Y"}, {"計画高"}, {"弦長"}}}},
+    {{"路線 測点 1",
+      station_picture(10, false),
+      {{"測点"}, {"測点の続き"}, {"単距離"}, {"追加距離"}, {"X"}, {"Y"}, {"弦長"}}},
+     {"路線 測点 1 標高",
+      station_picture(10, true),
+      {{"測点"}, {"測点の続き"}, {"単距離"}, {"追加距離"}, {"X"}, {"Y"}, {"計画高"}, {"弦長"}}}},
+    {{"路線 測点 2",
+      station_picture(100, false),
+      {{"測点"}, {"測点の続き"}, {"単距離"}, {"追加距離"}, {"X"}, {"Y"}, {"弦長"}}},
+     {"路線 測点 2 標高",
+      station_picture(100, true),
+      {{"測点"}, {"測点の続き"}, {"単距離"}, {"追加距離"}, {"X"}, {"Y"}, {"計画高"}, {"弦長"}}}},
+    {{"路線 測点 3",
+      station_picture(1000, false),
+      {{"測点"}, {"測点の続き"}, {"単距離"}, {"追加距離"}, {"X"}, {"Y"}, {"弦長"}}},
+     {"路線 測点 3 標高",
+      station_picture(1000, true),
+      {{"測点"}, {"測点の続き"}, {"単距離"}, {"追加距離"}, {"X"}, {"Y"}, {"計画高"}, {"弦長"}}}}};
 
 // The route's own point stored under number n (its start, an IP or its end point), or 0.
 double route_point_at(const Kalvori& k, double n) {
@@ -167,14 +199,15 @@ void output_key_point(Kalvori& k) {
   {
     // The line names the station as it is stored.
     const Sjis line_name = mode == 2 || mode == 4 ? lower_name(r.station_name) : r.station_name;
-    std::vector<UsingItem> items{line_name,         mid(line_name, 11, 6),
+    // Its first 16 bytes, whole characters: ten in the name's columns, the rest after them,
+    // so a character across the tenth byte is written whole.
+    const Sjis shown = left_whole_chars(line_name, 16);
+    std::vector<UsingItem> items{left(shown, 10),   mid(shown, 11, 6),
                                  r.single_distance, round_route_unit(k, w.chainage_td),
                                  w.cur_x,           w.cur_y};
     if (with_height) items.emplace_back(r.station_z);
     items.emplace_back(r.chord_length);
-    pf.fprint(5,
-              print_using(station_picture(w.route_rounding, with_height).c_str(),
-                          std::span<const UsingItem>(items)),
+    pf.fprint(5, book_line(k, kStationLines[station_decimals(w.route_rounding)][with_height ? 1 : 0], items),
               nl);
   }
   w.point_index += 1;

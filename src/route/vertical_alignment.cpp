@@ -10,12 +10,22 @@
 #include "frame/numeric.h"
 #include "platform/number_text.h"
 #include "points/point_input.h"
+#include "results/results.h"
 #include "route/route_tables.h"
 #include "station/setout.h"
 
 namespace kal {
 
 namespace {
+
+// The forms of the vertical alignment's lines in the book.
+const BookForm kChangePointLine{
+    "路線 縦断 変化点",
+    "変化点NO. ####   追加距離 TD=######.###    標高  Z=######.###    曲長 L=#####.###",
+    {{"変化点NO."}, {"TD"}, {"Z"}, {"L"}}};
+const BookForm kSectionCentre{
+    "路線 横断 中心", "追加距離 TD= ######.###   中心計画高 FH= ######.###    横断点 ", {{"TD"}, {"FH"}}};
+const BookForm kSectionHeight{"路線 横断 標高", "Z= ######.###", {{"Z"}}};
 
 constexpr double kEndMarker = 9999;
 // Change point k occupies the slots 3k (TD), 3k + 1 (Z) and 3k + 2 (VCL).
@@ -25,10 +35,7 @@ long last_change_point(const Table<double>& v) { return (v.bound() + 1) / kSlots
 
 // The results-file line of one change point as entered.
 void write_change_point_line(Kalvori& k, double number, double td, double z, double vcl) {
-  k.pf.fprint(5,
-              print_using("変化点NO. ####   追加距離 TD=######.###    標高  Z=######.###    曲長 L=#####.###",
-                          {number, td, z, vcl}),
-              nl);
+  k.pf.fprint(5, book_line(k, kChangePointLine, {number, td, z, vcl}), nl);
 }
 
 // Whether the last change point of the table holds anything: an insertion would push it
@@ -302,11 +309,10 @@ void compute_planned_heights(Kalvori& k) {
     const double fh = w.cur_z;
     w.setout_start_z = fh;
     w.x_text = "L=";
-    pf.fprint(5, print_using("追加距離 TD= ######.###   中心計画高 FH= ######.###    横断点 ",
-                             {w.chainage_td, fh}));
+    pf.fprint(5, book_line(k, kSectionCentre, {w.chainage_td, fh}));
     // A cross-section point built from FH; its length line ends the line above.
     height_tool(k);
-    pf.fprint(5, Sjis(64, ' '), print_using("Z= ######.###", {w.cur_z}), nl);
+    pf.fprint(5, Sjis(64, ' '), book_line(k, kSectionHeight, {w.cur_z}), nl);
   }
 }
 

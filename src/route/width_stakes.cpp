@@ -19,6 +19,12 @@ namespace kal {
 
 namespace {
 
+// The forms of the stakes' lines in the book.
+const BookForm kWidthStake{
+    "路線 幅杭", "&                &           TD=#######.###    W=######.###", {{"測点"}, {"TD"}, {"W"}}};
+const BookForm kPlusStake{
+    "路線 プラス杭", "&      &@+#####.###    TD=#####.###", {{"測点"}, {"測点の続き"}, {"プラス"}, {"TD"}}};
+
 // The station in hand on its element with the offset instrument_height (0 = the station
 // itself), right of the direction of travel.
 void stake_on_element(Kalvori& k) {
@@ -144,10 +150,7 @@ void offset_loop(Kalvori& k) {
     w.setout_print_off = 0;
     if (w.setout_cmd_handled == 1) continue;
     stake_on_element(k);
-    pf.fprint(5,
-              print_using("&                &           TD=#######.###    W=######.###",
-                          {r.station_name, w.chainage_td, w.setout_turn_angle}),
-              nl);
+    pf.fprint(5, book_line(k, kWidthStake, {r.station_name, w.chainage_td, w.setout_turn_angle}), nl);
     register_point(k);
     pf.fprint(5, nl);
   }
@@ -245,11 +248,12 @@ void width_stakes(Kalvori& k) {
       continue;
     }
     plus_point_on_element(k);
-    pf.fprint(5,
-              print_using(
-                  "&      &@+#####.###    TD=#####.###",
-                  {r.station_base_name, mid(r.station_base_name, 9, 8), w.setout_turn_angle, w.chainage_td}),
-              nl);
+    pf.fprint(
+        5,
+        book_line(k, kPlusStake,
+                  {left(left_whole_chars(r.station_base_name, 16), 8),
+                   mid(left_whole_chars(r.station_base_name, 16), 9, 8), w.setout_turn_angle, w.chainage_td}),
+        nl);
     register_point(k);
     pf.fprint(5, nl);
     r.station_name = r.station_base_name + " L=" + number_to_string(round_distance(k, w.setout_turn_angle));

@@ -26,6 +26,20 @@ namespace {
 
 constexpr int kResults = 5;
 
+// The forms of the closing lines of the traverse book.
+const BookForm kClosingAngle{
+    "トラバース 閉合 方向角", "               A=&         &", {{"A", FieldKind::Angle}}};
+const BookForm kClosingAngleColumns{
+    "トラバース 閉合 方向角 項目", "                      A=&         &", {{"A", FieldKind::Angle}}};
+const BookForm kAngleCorrection{"トラバース 閉合 補正", "m=&         &", {{"m", FieldKind::Angle}}};
+const BookForm kClosureCount{
+    "トラバース 閉合差 角", "     n=###   dm=&         &", {{"n"}, {"dm", FieldKind::Angle}}};
+const BookForm kClosure{"トラバース 閉合差",
+                        "&    &=###   dx=######.###   dy=######.###   誤差＝######.#####",
+                        {{"辺数の記号", FieldKind::Text}, {"辺数"}, {"dx"}, {"dy"}, {"誤差"}}};
+const BookForm kClosureHeight{"トラバース 閉合差 標高", "             dz=######.###", {{"dz"}}};
+const BookForm kTotalDistance{"トラバース 総距離", "  総距離＝######.###", {{"総距離"}}};
+
 bool simple_print(const Kalvori& k) { return k.work.calculation_print_mode <= 1; }
 
 // One record of the run handed to the reduction, with the prompt of its kind.
@@ -106,9 +120,9 @@ void connecting_closing_data(Kalvori& k) {
   const Sjis text = angle_text_of(k, w.direction_angle);
   t.closing_direction = w.direction_angle;
   if (simple_print(k)) {
-    k.pf.fprint(kResults, nl, print_using("               A=&         &", {text}), nl);
+    k.pf.fprint(kResults, nl, book_line(k, kClosingAngle, {text}), nl);
   } else {
-    k.pf.fprint(kResults, print_using("                      A=&         &", {text}), nl);
+    k.pf.fprint(kResults, book_line(k, kClosingAngleColumns, {text}), nl);
   }
   w.print_each_point = 0;
   if (!simple_print(k)) k.pf.fprint(kResults, w.print_heading_line, nl);
@@ -193,7 +207,7 @@ void closing_row(Kalvori& k) {
     last_correction = dms_to_degrees(degrees_to_dms(t.applied_angle_correction + t.angle_correction)) -
                       dms_to_degrees(degrees_to_dms(t.applied_angle_correction));
     correction_text = angle_text_of(k, last_correction);
-    if (simple) k.pf.fprint(kResults, print_using("m=&         &", {correction_text}));
+    if (simple) k.pf.fprint(kResults, book_line(k, kAngleCorrection, {correction_text}));
   } else if (simple) {
     k.pf.fprint(kResults, Sjis(13, ' '));
   }
@@ -253,13 +267,10 @@ void summary(Kalvori& k) {
   k.pf.print(precision, nl);
 
   k.pf.fprint(kResults, nl);
-  k.pf.fprint(kResults, print_using("     n=###   dm=&         &", {t.traverse_leg_count, dm}), nl);
-  k.pf.fprint(kResults,
-              print_using("&    &=###   dx=######.###   dy=######.###   誤差＝######.#####",
-                          {t.leg_count_label, t.shown_leg_count, dx, dy, closure}),
-              nl);
-  if (heights) k.pf.fprint(kResults, print_using("             dz=######.###", {dz}), nl);
-  k.pf.fprint(kResults, print_using("  総距離＝######.###", {w.total_distance}), nl);
+  k.pf.fprint(kResults, book_line(k, kClosureCount, {t.traverse_leg_count, dm}), nl);
+  k.pf.fprint(kResults, book_line(k, kClosure, {t.leg_count_label, t.shown_leg_count, dx, dy, closure}), nl);
+  if (heights) k.pf.fprint(kResults, book_line(k, kClosureHeight, {dz}), nl);
+  k.pf.fprint(kResults, book_line(k, kTotalDistance, {w.total_distance}), nl);
   k.pf.fprint(kResults, precision, nl);
 }
 

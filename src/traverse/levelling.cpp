@@ -40,6 +40,59 @@ const Question kClosingHeight{.label = "   決定閉合点  H=",
 
 constexpr int kResults = 5;
 
+// The forms of the levelling books: the field table, the observation book and the
+// calculation book.
+const BookField kName{"点名"};
+const BookField kNameRest{"点名の続き"};
+const BookField kDistance{"距離", FieldKind::Number};
+const BookForm kFieldBacksight{"水準 野帳 後視",
+                               " &      & &      & ###.####            #####.####  ",
+                               {kName, kDistance, {"後視"}, {"器械標高"}}};
+const BookForm kFieldStartHeight{"水準 野帳 標高", "#####.####", {{"標高"}}};
+const BookForm kFieldForesight{"水準 野帳 前視",
+                               " &      & &      &           ###.####              #####.####",
+                               {kName, kDistance, {"前視"}, {"標高"}}};
+const BookForm kRise{"水準 観測簿 水準差＋", "  ###.### ", {{"水準差＋"}}};
+const BookForm kFall{"水準 観測簿 水準差－", "            ###.### ", {{"水準差－"}}};
+const BookForm kSums{"水準 観測簿 和",
+                     "              [和] ###.###   ###.###   ###.###   ###.### ",
+                     {{"後視の和"}, {"前視の和"}, {"水準差＋の和"}, {"水準差－の和"}}};
+const BookForm kDistanceSum{"水準 観測簿 距離和",
+                            "[距離和]  &      &           ###.###   ###.### ",
+                            {{"距離和", FieldKind::Number}, {"後視の和"}, {"水準差－の和"}}};
+const BookForm kDifferenceSums{"水準 観測簿 fn-bn",
+                               "                     [fn-bn] ###.###   ###.### ",
+                               {{"後視と前視の差"}, {"水準差の差"}}};
+const BookForm kObservedStart{"水準 観測簿 始点", " &      &          ###.### ", {kName, {"後視"}}};
+const BookForm kObservedForesight{
+    "水準 観測簿 前視", " &      &&      &            ###.### ", {kName, kDistance, {"前視"}}};
+const BookForm kObservedTurning{
+    "水準 観測簿 盛替点", " &      &&      &  ###.###   ###.### ", {kName, kDistance, {"後視"}, {"前視"}}};
+const BookForm kCalculationStart{"水準 計算簿 出発点",
+                                 "&      &@" + std::string(64, ' ') + "#####.### ",
+                                 {kName, kNameRest, {"出発点標高"}}};
+const BookForm kCalculationLegs{
+    "水準 計算簿 往復", "&      &@  ###.###   ###.### ", {kName, kNameRest, {"往"}, {"復"}}};
+const BookForm kPositiveMean{"水準 計算簿 平均＋", "  ###.###           ", {{"平均＋"}}};
+const BookForm kNegativeMean{"水準 計算簿 平均－", "            ###.### ", {{"平均－"}}};
+const BookForm kCalculationHeights{
+    "水準 計算簿 決定", "  ###.###   #####.###   #####.### ", {{"補正値"}, {"決定水準差"}, {"決定地盤高"}}};
+const BookForm kMeanSums{"水準 計算簿 平均の和",
+                         "                              ###.###   ###.###                   閉合点#####.### ",
+                         {{"平均＋の和"}, {"平均－の和"}, {"閉合点標高"}}};
+const BookForm kObservedDifference{
+    "水準 計算簿 観測差",
+    "                              ###.###                             出発点#####.### ",
+    {{"観測高低差"}, {"出発点標高"}}};
+const BookForm kOutward{"水準 計算簿 往",
+                        "      往 ####.###             ###.###    辺数###                    差  #####.### ",
+                        {{"往"}, {"既知高低差"}, {"辺数"}, {"差"}}};
+const BookForm kReturn{"水準 計算簿 復",
+                       "      復 ####.###       閉合差###.###   平均補正 ##.########",
+                       {{"復"}, {"閉合差"}, {"平均補正"}}};
+const BookForm kRegistered{"水準 計算簿 登録点", "  &      &@", {kName, kNameRest}};
+const BookForm kRegisteredStored{"水準 計算簿 登録した点", " (&      &@)", {kName, kNameRest}};
+
 const Sjis& record_at(const Kalvori& k, double i) { return k.fieldbook.field_book_records.at(i); }
 
 // A record's point name: columns 2-9 as they stand.
@@ -131,16 +184,13 @@ void field_table_line(Kalvori& k, const Sjis& name) {
       r.round_trip = 1;
       k.pf.fprint(kResults, nl);
     }
-    k.pf.fprint(kResults, print_using(" &      & &      & ###.####            #####.####  ",
-                                      {name, r.distance_text, r.record_reading, w.work_p}));
+    k.pf.fprint(kResults, book_line(k, kFieldBacksight, {name, r.distance_text, r.record_reading, w.work_p}));
     t.level_step += 1;
-    if (t.level_step == 1) k.pf.fprint(kResults, print_using("#####.####", {w.cur_z}));
+    if (t.level_step == 1) k.pf.fprint(kResults, book_line(k, kFieldStartHeight, {w.cur_z}));
     k.pf.fprint(kResults, nl);
   } else if (w.annotation_text == "'") {
     r.foresight_count += 1;
-    k.pf.fprint(kResults,
-                print_using(" &      & &      &           ###.####              #####.####",
-                            {name, r.distance_text, r.record_reading, w.cur_z}),
+    k.pf.fprint(kResults, book_line(k, kFieldForesight, {name, r.distance_text, r.record_reading, w.cur_z}),
                 nl);
     k.pf.print(print_using("&      &  #####.####", {name, w.cur_z}), nl);
   }
@@ -197,10 +247,10 @@ void rise_or_fall(Kalvori& k) {
   LevelRun& r = k.traverse.level;
   const double d = r.previous_reading - r.record_reading;
   if (d >= 0) {
-    k.pf.fprint(kResults, print_using("  ###.### ", {d}), nl);
+    k.pf.fprint(kResults, book_line(k, kRise, {d}), nl);
     r.rise_sum += d;
   } else {
-    k.pf.fprint(kResults, print_using("            ###.### ", {-d}), nl);
+    k.pf.fprint(kResults, book_line(k, kFall, {-d}), nl);
     r.fall_sum -= d;
   }
 }
@@ -210,17 +260,10 @@ void print_level_sums(Kalvori& k) {
   r.distance_text = r.distance_sum == 0 ? Sjis(8, ' ') : format_decimals_right(r.distance_sum, 2, 8);
   r.foresight_sum += r.record_reading;
   k.pf.fprint(kResults, nl);
+  k.pf.fprint(kResults, book_line(k, kSums, {r.backsight_sum, r.foresight_sum, r.rise_sum, r.fall_sum}), nl);
+  k.pf.fprint(kResults, book_line(k, kDistanceSum, {r.distance_text, r.backsight_sum, r.fall_sum}), nl);
   k.pf.fprint(kResults,
-              print_using("              [和] ###.###   ###.###   ###.###   ###.### ",
-                          {r.backsight_sum, r.foresight_sum, r.rise_sum, r.fall_sum}),
-              nl);
-  k.pf.fprint(kResults,
-              print_using("[距離和]  &      &           ###.###   ###.### ",
-                          {r.distance_text, r.backsight_sum, r.fall_sum}),
-              nl);
-  k.pf.fprint(kResults,
-              print_using("                     [fn-bn] ###.###   ###.### ",
-                          {r.backsight_sum - r.foresight_sum, r.rise_sum - r.fall_sum}),
+              book_line(k, kDifferenceSums, {r.backsight_sum - r.foresight_sum, r.rise_sum - r.fall_sum}),
               nl);
   k.pf.fprint(kResults, "_", nl);
 }
@@ -238,7 +281,7 @@ void observation_book_line(Kalvori& k, const Sjis& name) {
     k.pf.fprint(kResults, "直接水準測量観測簿", nl);
     k.pf.fprint(kResults, "路線＝ ", r.route_name, t.level_leg_label, nl, nl);
     k.pf.fprint(kResults, "   地点    距離     後視      前視      水準差＋   水準差－", nl);
-    k.pf.fprint(kResults, print_using(" &      &          ###.### ", {name, r.record_reading}), nl);
+    k.pf.fprint(kResults, book_line(k, kObservedStart, {name, r.record_reading}), nl);
     t.level_step = 1;
     return;
   }
@@ -252,8 +295,7 @@ void observation_book_line(Kalvori& k, const Sjis& name) {
   const bool outward_end =
       foresight && on_end_point && r.round_trip == 1 && w.field_book_index < r.return_leg_index - 1;
   if ((foresight && next == "'") || last || outward_end) {
-    k.pf.fprint(kResults, print_using(" &      &&      &            ###.### ",
-                                      {name, r.distance_text, r.record_reading}));
+    k.pf.fprint(kResults, book_line(k, kObservedForesight, {name, r.distance_text, r.record_reading}));
     r.distance_sum += r.record_distance;
     rise_or_fall(k);
     if (outward_end) {
@@ -277,8 +319,8 @@ void observation_book_line(Kalvori& k, const Sjis& name) {
     w.field_book_index += 1;
     r.backsight_sum += r.next_reading;
     r.foresight_sum += r.record_reading;
-    k.pf.fprint(kResults, print_using(" &      &&      &  ###.###   ###.### ",
-                                      {name, r.distance_text, r.next_reading, r.record_reading}));
+    k.pf.fprint(kResults,
+                book_line(k, kObservedTurning, {name, r.distance_text, r.next_reading, r.record_reading}));
     r.distance_sum += r.record_distance;
     rise_or_fall(k);
   }
@@ -304,8 +346,7 @@ void calculation_book_heading(Kalvori& k, const Sjis& name) {
   r.point_name = name;
   r.positive_mean_sum = r.negative_mean_sum = r.mean_sum = 0;
   r.section_count = 1;
-  k.pf.fprint(kResults,
-              print_using("&      &@" + std::string(64, ' ') + "#####.### ", {name, Sjis(), r.start_height}));
+  k.pf.fprint(kResults, book_line(k, kCalculationStart, {name, Sjis(), r.start_height}));
   register_level_heights(k);
   if (r.round_trip != 0) return;
   // A one-way run: the closure is the height difference of its only block.
@@ -337,19 +378,18 @@ void adjust_section(Kalvori& k) {
 void calculation_book_line(Kalvori& k) {
   const TraverseState& t = k.traverse;
   LevelRun& r = k.traverse.level;
-  k.pf.fprint(kResults, print_using("&      &@  ###.###   ###.### ",
-                                    {r.point_name, Sjis(), r.section_outward, r.section_return}));
+  k.pf.fprint(kResults,
+              book_line(k, kCalculationLegs, {r.point_name, Sjis(), r.section_outward, r.section_return}));
   if (r.section_mean >= 0) {
-    k.pf.fprint(kResults, print_using("  ###.###           ", {r.section_mean}));
+    k.pf.fprint(kResults, book_line(k, kPositiveMean, {r.section_mean}));
     r.positive_mean_sum += r.section_mean;
   } else {
-    k.pf.fprint(kResults, print_using("            ###.### ", {r.section_mean}));
+    k.pf.fprint(kResults, book_line(k, kNegativeMean, {r.section_mean}));
     r.negative_mean_sum += r.section_mean;
   }
-  k.pf.fprint(kResults,
-              print_using("  ###.###   #####.###   #####.### ",
-                          {float_floor((r.decided_difference - r.section_mean) * 10000 + 0.5) / 10000,
-                           r.decided_difference, decided(t, r.corrected_height)}));
+  k.pf.fprint(kResults, book_line(k, kCalculationHeights,
+                                  {float_floor((r.decided_difference - r.section_mean) * 10000 + 0.5) / 10000,
+                                   r.decided_difference, decided(t, r.corrected_height)}));
   register_level_heights(k);
 }
 
@@ -433,25 +473,17 @@ void calculation_book_step(Kalvori& k, const Sjis& name) {
   }
   if (w.field_book_index != r.return_leg_index - 1) return;
   k.pf.fprint(kResults, nl);
+  k.pf.fprint(kResults, book_line(k, kMeanSums, {r.positive_mean_sum, r.negative_mean_sum, r.closing_height}),
+              nl);
+  k.pf.fprint(kResults, book_line(k, kObservedDifference, {r.observed_difference, r.start_height}), nl);
   k.pf.fprint(
       kResults,
-      print_using("                              ###.###   ###.###                   閉合点#####.### ",
-                  {r.positive_mean_sum, r.negative_mean_sum, r.closing_height}),
-      nl);
-  k.pf.fprint(
-      kResults,
-      print_using("                              ###.###                             出発点#####.### ",
-                  {r.observed_difference, r.start_height}),
-      nl);
-  k.pf.fprint(
-      kResults,
-      print_using("      往 ####.###             ###.###    辺数###                    差  #####.### ",
-                  {r.outward_difference, r.known_difference, r.section_count, r.known_difference}),
+      book_line(k, kOutward, {r.outward_difference, r.known_difference, r.section_count, r.known_difference}),
       nl);
   k.pf.fprint(kResults,
-              print_using("      復 ####.###       閉合差###.###   平均補正 ##.########",
-                          {r.return_difference, r.misclosure,
-                           float_floor(r.section_correction * 100000000 + 0.5) / 100000000}),
+              book_line(k, kReturn,
+                        {r.return_difference, r.misclosure,
+                         float_floor(r.section_correction * 100000000 + 0.5) / 100000000}),
               nl);
   k.pf.fprint(kResults, "_", nl);
   w.field_book_index = r.run_end;
@@ -473,13 +505,13 @@ void register_level_heights(Kalvori& k) {
     k.pf.print(print_using(" &      &@ #####.### ", {r.point_name, Sjis(), height}));
     const std::vector<long> hits = points_named(p, bare_name, NameLookup::LevellingRun);
     if (hits.empty()) {
-      k.pf.fprint(kResults, print_using("  &      &@", {r.point_name, Sjis()}));
+      k.pf.fprint(kResults, book_line(k, kRegistered, {r.point_name, Sjis()}));
     } else {
       const double i = static_cast<double>(hits.front());
       const Sjis& stored = p.point_names.at(i);
       k.pf.print(print_using("  --->  ##### &      &@ H= #####.### ",
                              {i, left(stored + Sjis(8, ' '), 8), mid(stored, 9), p.point_z.at(i)}));
-      k.pf.fprint(kResults, print_using(" (&      &@)", {r.point_name, Sjis()}));
+      k.pf.fprint(kResults, book_line(k, kRegisteredStored, {r.point_name, Sjis()}));
       set_point_height(k, i, height);
       play_sound(k, "ding.wav");
     }

@@ -5,6 +5,7 @@
 #include "console/question.h"
 #include "frame/numeric.h"
 #include "platform/number_text.h"
+#include "results/results.h"
 #include "traverse/traverse.h"
 #include "traverse/traverse_internal.h"
 
@@ -19,20 +20,42 @@ constexpr int kResults = 5;
 void write(Kalvori& k, const Sjis& text) { k.pf.fprint(kResults, text); }
 void end_line(Kalvori& k) { k.pf.fprint(kResults, nl); }
 
+// The forms of the traverse book's simple lines.
+const BookField kMark{"記号", FieldKind::Text};
+const BookForm kVerticalAngle{"トラバース 鉛直角", "  &&&         &", {kMark, {"鉛直角", FieldKind::Angle}}};
+const BookForm kVerticalNumber{"トラバース 高低差", "  &&#######.###", {kMark, {"z"}}};
+const BookForm kStationAngle{
+    "トラバース 器械点 方向角", "               A=&         &", {{"A", FieldKind::Angle}}};
+const BookForm kStationHeights{"トラバース 器械点 標高", "  Z=#######.###  i=#######.###", {{"Z"}, {"i"}}};
+const BookForm kObservation{"トラバース 観測",
+                            "               &&&         &  &&#######.###",
+                            {kMark, {"水平角", FieldKind::Angle}, kMark, {"距離"}}};
+const BookForm kTargetHeight{"トラバース 目標高", "  f=##.###", {{"f"}}};
+const BookForm kSetoutLeg{"トラバース 逆 辺",
+                          "               A=&         &  H=&         &  L=#######.###",
+                          {{"A", FieldKind::Angle}, {"H", FieldKind::Angle}, {"L"}}};
+const BookForm kSetoutSlope{"トラバース 逆 斜距離",
+                            "               z=#######.###  s=#######.###  V=&         &",
+                            {{"z"}, {"s"}, {"V", FieldKind::Angle}}};
+const BookForm kSetoutGradient{"トラバース 逆 勾配", "               %=#######.###", {{"%"}}};
+const BookForm kSetoutSums{"トラバース 逆 累計", "  -=#######.###  /=#######.###", {{"-"}, {"/"}}};
+
 int column_width(Kalvori& k, int i) { return float_to_int16(k.print_columns.print_column_widths.at(i)); }
 bool column_on(Kalvori& k, int i) { return k.print_columns.print_column_flags.at(i) == 1; }
 
-Sjis padded_name(const Sjis& name, int width) {
-  return left(sjis_trim(name) + "        ", width < 0 ? 0 : width);
+// A name in `width` bytes with blanks after it (up to eight); a longer name shortened
+// before the character that would cross the column's end, and said.
+Sjis padded_name(Kalvori& k, const Sjis& name, int width) {
+  const Sjis bare = sjis_trim(name);
+  if (width <= 0) return Sjis();
+  if (bare.size() <= static_cast<std::size_t>(width)) return left(bare + "        ", width);
+  return print_column_name(k, bare, width);
 }
 
 Sjis angle_column(const Sjis& text, int width) { return right("      " + text, width < 0 ? 0 : width); }
 
 // A number column: width w(i), w(i) - c decimals.
-Sjis decimals_column(Kalvori& k, int i, double v, int c) {
-  int wd = column_width(k, i);
-  return format_decimals_right(v, wd - c, wd);
-}
+Sjis decimals_column(Kalvori& k, int i, double v, int c) { return print_column_number(k, i, v, c); }
 
 // The vertical part of an observation line: the angle text of V, or z as a number.
 void print_vertical_field(Kalvori& k) {
@@ -40,9 +63,9 @@ void print_vertical_field(Kalvori& k) {
   if (w.distance_mode != 1) {
     angle_text_of(k, dms_to_degrees(w.obs_vertical_angle));
     if (w.calculation_print_mode <= 1)
-      write(k, print_using("  &&&         &", {w.vertical_angle_text, w.angle_text}));
+      write(k, book_line(k, kVerticalAngle, {w.vertical_angle_text, w.angle_text}));
   } else if (w.calculation_print_mode <= 1) {
-    write(k, print_using("  &&#######.###", {w.vertical_angle_text, w.obs_vertical_angle}));
+    write(k, book_line(k, kVerticalNumber, {w.vertical_angle_text, w.obs_vertical_angle}));
   }
 }
 
@@ -73,9 +96,9 @@ void print_station_line(Kalvori& k) {
   w.last_point = w.station_point_no;
   w.point_index = 0;
   angle_text_of(k, w.direction_angle);
-  write(k, print_using("               A=&         &", {w.angle_text}));
+  write(k, book_line(k, kStationAngle, {w.angle_text}));
   if (w.instrument_height != 0)
-    write(k, print_using("  Z=#######.###  i=#######.###", {w.station_height, w.instrument_height}));
+    write(k, book_line(k, kStationHeights, {w.station_height, w.instrument_height}));
   end_line(k);
 }
 
@@ -104,12 +127,13 @@ void print_observation_values(Kalvori& k) {
   if (k.settings.ZD <= 2) {
     if (simple) {
       end_line(k);
-      write(k, print_using("               &&&         &  &&#######.###",
-                           {w.angle_prompt, w.angle_text, w.value_label, w.obs_slope_distance}));
+      write(k,
+            book_line(k, kObservation, {w.angle_prompt, w.angle_text, w.value_label, w.obs_slope_distance}));
     }
     if (!w.vertical_answer.empty() && w.obs_vertical_angle != w.tiny_value) {
       print_vertical_field(k);
-      if (w.saved_target_height != 0 && simple) write(k, print_using("  f=##.###", {w.saved_target_height}));
+      if (w.saved_target_height != 0 && simple)
+        write(k, book_line(k, kTargetHeight, {w.saved_target_height}));
     }
     if (simple) end_line(k);
   }
@@ -117,20 +141,17 @@ void print_observation_values(Kalvori& k) {
   // Column layout: columns 0 to 6 of the row the caller completes.
   Sjis& row = w.result_line;
   row.clear();
-  if (column_on(k, 0)) row += padded_name(w.station_print_name, column_width(k, 0));
+  if (column_on(k, 0)) row += padded_name(k, w.station_print_name, column_width(k, 0));
   if (column_on(k, 1)) {
-    int wd = column_width(k, 1);
-    row += format_decimals_right(w.instrument_height, wd - 4, wd);
+    row += print_column_number(k, 1, w.instrument_height, 4);
   }
-  if (column_on(k, 2)) row += "  " + padded_name(w.print_name_field, column_width(k, 2) - 2);
+  if (column_on(k, 2)) row += "  " + padded_name(k, w.print_name_field, column_width(k, 2) - 2);
   if (column_on(k, 3)) {
-    int wd = column_width(k, 3);
-    row += format_decimals_right(w.saved_target_height, wd - 4, wd);
+    row += print_column_number(k, 3, w.saved_target_height, 4);
   }
   if (column_on(k, 4)) row += angle_column(w.observed_angle_text, column_width(k, 4));
   if (column_on(k, 5)) {
-    int wd = column_width(k, 5);
-    row += format_decimals_right(w.obs_slope_distance, wd - 7, wd);
+    row += print_column_number(k, 5, w.obs_slope_distance, 7);
   }
   // Without a vertical angle converted above, the last angle text is that of H.
   if (column_on(k, 6)) row += angle_column(w.angle_text, column_width(k, 6));
@@ -148,8 +169,8 @@ void print_setout_leg(Kalvori& k) {
   // after the item does not change which).
   bool radial = std::lround(w.menu_k) == 5;
   if (simple) {
-    write(k, print_using("               A=&         &  H=&         &  L=#######.###",
-                         {w.saved_angle_text, h_text, round_distance(k, w.horizontal_distance)}));
+    write(k,
+          book_line(k, kSetoutLeg, {w.saved_angle_text, h_text, round_distance(k, w.horizontal_distance)}));
     end_line(k);
   } else {
     if (column_on(k, 7)) row += decimals_column(k, 7, w.height_difference, 7);
@@ -171,12 +192,11 @@ void print_setout_leg(Kalvori& k) {
   if (k.settings.ZE == 3) {
     angle_text_of(k, dms_to_degrees(w.leg_vertical_angle));
     if (simple) {
-      write(k, print_using("               z=#######.###  s=#######.###  V=&         &",
-                           {w.height_difference, w.leg_slope_distance, w.angle_text}));
+      write(k, book_line(k, kSetoutSlope, {w.height_difference, w.leg_slope_distance, w.angle_text}));
       end_line(k);
-      write(k, print_using("               %=#######.###", {w.contour_gradient}));
+      write(k, book_line(k, kSetoutGradient, {w.contour_gradient}));
       if (w.cum_slope_distance != 0)
-        write(k, print_using("  -=#######.###  /=#######.###", {w.total_distance, w.cum_slope_distance}));
+        write(k, book_line(k, kSetoutSums, {w.total_distance, w.cum_slope_distance}));
       end_line(k);
     } else {
       if (column_on(k, 12)) row += decimals_column(k, 12, w.total_distance, 7);

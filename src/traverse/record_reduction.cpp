@@ -19,6 +19,13 @@ namespace {
 
 constexpr int kResults = 5;
 
+// The forms of the correction line of the traverse book.
+const BookForm kCorrectionLine{"トラバース 補正量",
+                               "m=&         &  x=#######.###  y=#######.###",
+                               {{"m", FieldKind::Angle}, {"x"}, {"y"}}};
+const BookForm kCorrectionHeight{"トラバース 補正量 標高", "  z=#######.###", {{"z"}}};
+const BookForm kTurningHeight{"トラバース 器械高", "  i=##.###", {{"i"}}};
+
 // Whether the name is among the points below point_count (point 1 is always compared).
 bool name_stored_below_count(const Kalvori& k, const Sjis& name) {
   const std::vector<long> found = points_named(k.points, name, NameLookup::FieldBook);
@@ -61,9 +68,7 @@ Sjis right_cut(const Kalvori& k, int c, const Sjis& text) {
 }
 
 // A decimal column: w characters with w - 7 decimals.
-Sjis decimal_column(const Kalvori& k, int c, double v) {
-  return format_decimals_right(v, column_width(k, c) - 7, column_width(k, c));
-}
+Sjis decimal_column(Kalvori& k, int c, double v) { return print_column_number(k, c, v, 7); }
 
 // A correction in whole millimetres: the rounded value after the share less before.
 double correction_mm(double after, double before) { return float_floor((after - before) * 1000 + 0.5); }
@@ -97,14 +102,14 @@ void distribute_to_leg(Kalvori& k) {
       correction_mm(round_height(k, t.distributed_dz + share_z), round_height(k, t.distributed_dz));
   if (k.settings.ZD <= 2) {
     if (w.calculation_print_mode <= 1) {
-      Sjis line = print_using(
-          "m=&         &  x=#######.###  y=#######.###",
+      Sjis line = book_line(
+          k, kCorrectionLine,
           {correction_text,
            round_coordinate(k, t.distributed_dx + share_x) - round_coordinate(k, t.distributed_dx),
            round_coordinate(k, t.distributed_dy + share_y) - round_coordinate(k, t.distributed_dy)});
       if (w.instrument_height_set != 0)
-        line += print_using("  z=#######.###", {round_height(k, t.distributed_dz + share_z) -
-                                                round_height(k, t.distributed_dz)});
+        line += book_line(k, kCorrectionHeight,
+                          {round_height(k, t.distributed_dz + share_z) - round_height(k, t.distributed_dz)});
       k.pf.fprint(kResults, line, nl);
     } else {
       Sjis& row = w.result_line;
@@ -190,7 +195,8 @@ void turn_to_next_station(Kalvori& k, bool closing_record) {
   if (simple) k.pf.fprint(kResults, nl);
   if (simple || no_station_column) {
     k.pf.fprint(kResults, "ﾀ-ﾝ ");
-    if (w.instrument_height_set != 0) k.pf.fprint(kResults, print_using("  i=##.###", {w.instrument_height}));
+    if (w.instrument_height_set != 0)
+      k.pf.fprint(kResults, book_line(k, kTurningHeight, {w.instrument_height}));
   }
   if (no_station_column) k.pf.fprint(kResults, nl);
 }

@@ -22,6 +22,8 @@ using namespace traverse_detail;
 
 namespace {
 
+const BookForm kNextInstrumentHeightLine{"トラバース 次の器械高", "    i=##.###", {{"i"}}};
+
 // The entries of the traverse program that fall into each other; each runs to the
 // point where it hands over to the next.
 enum class Step { Menu, MenuAgain, VariousMenu, Input, ObservationLoop };
@@ -237,7 +239,8 @@ Step run_observation_loop(Kalvori& k) {
       if (w.instrument_height_set != 0) {
         const Answer i = ask(k, kNextInstrumentHeight);
         w.instrument_height = i.is_value() ? i.value : 0;
-        if (k.settings.ZD <= 2) k.pf.fprint(5, print_using("    i=##.###", {w.instrument_height}));
+        if (k.settings.ZD <= 2)
+          k.pf.fprint(5, book_line(k, kNextInstrumentHeightLine, {w.instrument_height}));
       }
     }
     if (w.recorded_traverse_kind != 0) append_observation_record(k);

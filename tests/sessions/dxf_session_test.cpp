@@ -1105,5 +1105,31 @@ TEST(DxfAnswersSession, TheDistanceDecimalsTakeZeroToSixAndTheFiveCentimetreRoun
   }
 }
 
+// A point east of A by more than the free form's 15 digits hold in the drawing: B at
+// Y = 123456789012.3456 m, at 1:500 the line A-B ends at 2 × 123456789012.3456 =
+// 246913578024.6912 mm, sixteen digits. It is written with them (the base wrote
+// 246913578024.691, 0.2 µm off, unsaid); every other figure of the line as before.
+TEST(DxfSession, ANumberPastFifteenDigitsIsWrittenWithTheDecimalsThatGiveItBack) {
+  test::TempDir home;
+  test::write_file(home.path() / "job.PRN",
+                   "A                       0.0000        0.0000        0.0000 \r\n"
+                   "B                       3.0000 123456789012.3456        0.0000 \r\n"
+                   "C                       0.0000        4.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  auto script = up_to_the_dxf_menu(home.path() / "job.DXF");
+  script.push_back("answer");
+  auto r = test::run_session(script, home, home.path(), {(home.path() / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const DxfEntity* line = nullptr;
+  const std::vector<DxfEntity> e = test::dxf_entities(test::read_file(home.path() / "job.DXF"));
+  for (const DxfEntity& x : e)
+    if (x.type == "LINE" && x.text(8) == "8") line = &x;
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->text(10), " 0 ");
+  EXPECT_EQ(line->text(20), " 0 ");
+  EXPECT_EQ(line->text(11), " 246913578024.6912 ");
+  EXPECT_EQ(line->text(21), " 6 ");
+}
+
 }  // namespace
 }  // namespace kal

@@ -1,0 +1,175 @@
+#include "platform/book_forms.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace kal {
+
+namespace {
+
+bool at(std::string_view p, std::size_t i, char c) { return i < p.size() && p[i] == c; }
+
+// Where a field of a formatted print's picture starts (as the formatted print takes it).
+bool field_starts(std::string_view p, std::size_t i) {
+  switch (p[i]) {
+    case '#':
+    case '&':
+    case '@':
+    case '!':
+      return true;
+    case '+':
+      return at(p, i + 1, '#') || (at(p, i + 1, '.') && at(p, i + 2, '#'));
+    case '.':
+      return at(p, i + 1, '#');
+    case '*':
+      return at(p, i + 1, '*');
+    case '\\':
+      return at(p, i + 1, '\\');
+    default:
+      return false;
+  }
+}
+
+// The literal text from i to the next field, as printed ("_" writes the byte after it).
+std::size_t literal(std::string_view p, std::size_t i, Sjis& out) {
+  while (i < p.size()) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (is_lead_byte(c) && i + 1 < p.size()) {
+      out.append(p.substr(i, 2));
+      i += 2;
+    } else if (c == '_' && i + 1 < p.size()) {
+      const std::size_t len = is_lead_byte(static_cast<unsigned char>(p[i + 1])) && i + 2 < p.size() ? 2 : 1;
+      out.append(p.substr(i + 1, len));
+      i += 1 + len;
+    } else if (field_starts(p, i)) {
+      break;
+    } else {
+      out += static_cast<char>(c);
+      ++i;
+    }
+  }
+  return i;
+}
+
+// The end of the numeric field that starts at i, and its decimals.
+std::size_t number_field_end(std::string_view p, std::size_t i, int& decimals) {
+  const bool plus = at(p, i, '+');
+  if (plus) ++i;
+  if (at(p, i, '*') && at(p, i + 1, '*')) {
+    i += 2;
+    if (at(p, i, '\\')) ++i;
+  } else if (at(p, i, '\\') && at(p, i + 1, '\\')) {
+    i += 2;
+  }
+  bool digit_seen = false;
+  while (i < p.size() && (p[i] == '#' || (p[i] == ',' && digit_seen))) {
+    digit_seen = true;
+    ++i;
+  }
+  decimals = 0;
+  if (at(p, i, '.')) {
+    ++i;
+    while (at(p, i, '#')) {
+      ++decimals;
+      ++i;
+    }
+  }
+  if (p.substr(i, 4) == "^^^^") i += 4;
+  if (!plus && (at(p, i, '-') || at(p, i, '+'))) ++i;
+  return i;
+}
+
+// A number wider than its field, whole with the field's decimals: the field's picture
+// with room for every digit (beyond 15 digits the free form, as the "%" print holds it).
+Sjis whole_number(const BookForm::Piece& piece, double v, const Sjis& marked) {
+  if (std::fabs(v) >= 1e15 || piece.picture.find('^') != Sjis::npos || piece.picture.find(',') != Sjis::npos)
+    return sjis_trim(marked.substr(marked.find('%') + 1));
+  Sjis wide = piece.picture;
+  wide.insert(wide[0] == '+' ? 1 : 0, 19, '#');
+  return sjis_trim(print_using(wide, {v}));
+}
+
+}  // namespace
+
+BookForm::BookForm(const char* format, std::string_view picture, std::initializer_list<BookField> fields)
+    : picture_(picture), layout_{format, 0, {}} {
+  const std::string_view p(picture_);
+  std::size_t i = literal(p, 0, lead_);
+  long column = static_cast<long>(lead_.size());
+  auto label = fields.begin();
+  while (i < p.size()) {
+    if (label == fields.end())
+      throw std::logic_error(Sjis("book form ") + format + ": a field without its name");
+    Piece piece;
+    std::size_t end = i + 1;
+    LayoutField f{label->label, label->kind, column + 1};
+    if (p[i] == '&') {
+      while (end < p.size() && p[end] == ' ') ++end;
+      if (end == p.size()) throw std::logic_error(Sjis("book form ") + format + ": an open text field");
+      ++end;
+      f.width = static_cast<long>(end - i);
+      f.shortened = label->kind == FieldKind::Name || label->kind == FieldKind::Text;
+    } else if (p[i] == '!') {
+      f.width = 1;
+      f.shortened = true;
+    } else if (p[i] != '@') {
+      int decimals = 0;
+      end = number_field_end(p, i, decimals);
+      piece.number = true;
+      f.kind = FieldKind::Number;
+      f.width = static_cast<long>(end - i);
+      f.right = true;
+      f.decimals = decimals;
+    }
+    piece.picture = Sjis(p.substr(i, end - i));
+    if (p[i] != '@') {
+      piece.field = static_cast<long>(layout_.fields.size());
+      layout_.fields.push_back(f);
+      column += f.width;
+    }
+    i = literal(p, end, piece.after);
+    column += static_cast<long>(piece.after.size());
+    pieces_.push_back(std::move(piece));
+    ++label;
+  }
+  if (label != fields.end()) throw std::logic_error(Sjis("book form ") + format + ": more names than fields");
+  layout_.length = column;
+  book_forms().push_back(this);
+  record_layouts().push_back(&layout_);
+}
+
+std::vector<const BookForm*>& book_forms() {
+  static std::vector<const BookForm*> forms;
+  return forms;
+}
+
+BookLine book_form_line(const BookForm& form, std::span<const UsingItem> items) {
+  BookLine out;
+  const auto& pieces = form.pieces();
+  std::size_t next = 0;
+  for (const UsingItem& item : items) {
+    if (next == 0) out.text += form.lead();
+    const BookForm::Piece& piece = pieces[next];
+    Sjis text = print_using(piece.picture, {item});
+    if (piece.field >= 0) {
+      const LayoutField& f = form.layout().fields[static_cast<std::size_t>(piece.field)];
+      if (piece.number && text.find('%') != Sjis::npos) {
+        text = whole_number(piece, item.number(), text);
+        out.told.push_back(FieldMisfit{&f, text, Misfit::TooLong}.message() + "（桁は切らずに書きました）");
+      } else if (!piece.number && static_cast<long>(item.text().size()) > f.width) {
+        if (f.shortened) {
+          out.told.push_back(shortened_message(f, item.text()));
+        } else {
+          text = item.text();
+          out.told.push_back(FieldMisfit{&f, text, Misfit::TooLong}.message() + "（桁は切らずに書きました）");
+        }
+      }
+    }
+    out.text += text;
+    out.text += piece.after;
+    if (++next == pieces.size()) next = 0;
+  }
+  return out;
+}
+
+}  // namespace kal
