@@ -322,12 +322,25 @@ const char* calculator_note(const Kalvori& k, bool& computable) {
   // A clothoid's length is A*A/R, and the tangent lengths divide by tan IA and sin IA.
   if (w.curve_radius == 0) return " 半径が 0 なので計算できません";
   if (tan_degrees(ia) == 0 || sin_degrees(ia) == 0) return " 交角が 0 なので計算できません";
-  computable = true;
   const double r = w.curve_radius;
   auto tau = [&](double a) { return std::fabs(a * a / (2 * r * r)) * 180 / kPi; };
+  // A clothoid's T and N run along tan tau: at a right angle they have no value, and past
+  // it the series of x and y no longer gives the clothoid's figures.
+  if (tau(w.clothoid_a1) >= 90 || tau(w.clothoid_a2) >= 90)
+    return " クロソイドの接線角が 90 度を超えるので計算できません";
+  computable = true;
   if (tau(w.clothoid_a1) + tau(w.clothoid_a2) > std::fabs(ia) + 1e-9)
     return " クロソイドの接線角が交角を超えています";
   return nullptr;
+}
+
+// The rows of the elements (3 to 15) emptied: a curve that cannot be computed shows no
+// figures, neither its own nor those of the curve before it.
+void clear_curve_rows(Kalvori& k) {
+  for (int row = 3; row <= 15; ++row) {
+    k.pf.locate(0, row);
+    k.pf.print(string_of_blanks(62));
+  }
 }
 
 }  // namespace
@@ -398,6 +411,7 @@ void curve_element_calculator(Kalvori& k) {
           noted = note != nullptr;
         }
         if (computable) compute_curve_elements(k);
+        else clear_curve_rows(k);
       }
       do {
         pf.pause(1);

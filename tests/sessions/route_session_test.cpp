@@ -108,6 +108,51 @@ TEST(RouteSession, CurveCalculatorWarnsOfClothoidsLongerThanTheAngleAndStays) {
   EXPECT_NE(s.find(kMenuLine1 + kMenuLine2, s.rfind("交角")), std::string::npos) << test::utf8(s);
 }
 
+// A clothoid that turns a right angle or more has no T and N (they run along tan tau),
+// and the series gives no figure of it: the calculator says so and shows nothing of the
+// curve, neither figures of its own nor the rows of the curve before it. IA 30, A1 7,
+// A2 0; each clothoid turns tau = A^2 / 2R^2 rad:
+//   R 1, 2, 3: tau = 24.5, 6.125, 2.722 rad (1403.8, 350.9, 156.0 degrees): refused;
+//   R 4: tau = 1.53125 rad = 87.73416 degrees, theta = -57.73416: shown, the arc turning
+//        back (TL = 4 tan(theta / 2) = -2.205, CL = theta pi 4 / 180 = -4.031);
+//   R 7: L = 7, l = L / A = 1, x = 7 (1 - 1/40 + 1/3456 - 1/599040) = 6.827,
+//        y = 7/6 (1 - 1/56 + 1/7040 - 1/1612800) = 1.146, tau = 0.5 rad;
+//        dR = 7 cos tau + y - 7 = 0.289, XM = x - 7 sin tau = 3.471, W = 7 tan 15;
+//        T1 = XM + W - dR / tan 30 = 4.846, T2 = W + dR / sin 30 = 2.454,
+//        cL = 7 + (30 - 28.64789) pi 7 / 180 = 7.165.
+TEST(RouteSession, CurveCalculatorShowsNoFiguresOfAClothoidTurningARightAngle) {
+  test::TempDir home;
+  auto r = test::run_session(
+      {"answer 3", "answer 4", "answer 30", "answer 1", "answer 7", "answer 0", "type s", "type s",  // R 2, 3
+       "type s",                                                                                     // R 4
+       "type s", "type s", "type s",                                                                 // R 7
+       "type q", "answer"},
+      home, home.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string& s = r.transcript;
+  EXPECT_EQ(count_of(s, " クロソイドの接線角が 90 度を超えるので計算できません"), 3u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, "行でエラー"), 0u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, "%"), 0u) << test::utf8(s);
+  for (const char* refused : {"R=      1.000", "R=      2.000", "R=      3.000"})
+    EXPECT_EQ(count_of(s, refused), 0u) << refused << "\n" << test::utf8(s);
+  // R 4: the clothoids turn more than the IA, which is said, and the arc is shown.
+  const std::size_t four = s.find("A1=      7.000   R=      4.000");
+  ASSERT_NE(four, std::string::npos) << test::utf8(s);
+  EXPECT_NE(s.find("TL=     -2.205  CL=     -4.031", four), std::string::npos) << test::utf8(s);
+  EXPECT_NE(s.find(" クロソイドの接線角が交角を超えています", four), std::string::npos) << test::utf8(s);
+  const std::size_t seven = s.find("A1=      7.000   R=      7.000   X=      6.827  Y=      1.146");
+  ASSERT_NE(seven, std::string::npos) << test::utf8(s);
+  EXPECT_NE(s.find("dR=      0.289", seven), std::string::npos) << test::utf8(s);
+  EXPECT_NE(s.find("T1=      4.846  T2=      2.454  cL=     7.165", seven), std::string::npos)
+      << test::utf8(s);
+  // The results file holds the curves that were computed, and nothing of the others.
+  const std::string book = test::read_file(home.path() / "work" / "PRINTR.DAT");
+  EXPECT_EQ(count_of(book, "%"), 0u) << test::utf8(book);
+  EXPECT_EQ(count_of(book, "R=      1.000"), 0u) << test::utf8(book);
+  EXPECT_EQ(count_of(book, "A1=      7.000   R=      7.000   X=      6.827  Y=      1.146"), 1u)
+      << test::utf8(book);
+}
+
 TEST(RouteSession, ClothoidSetoutFromTheMenuGivesItsElementsAndEndPoint) {
   test::TempDir home;
   const auto job = home.path() / "job.PRN";
