@@ -175,5 +175,32 @@ TEST(RouteSession, ClothoidSetoutFromTheMenuGivesItsElementsAndEndPoint) {
   EXPECT_NE(r.transcript.find(three_decimals(x)), std::string::npos) << r.transcript;
 }
 
+// The clothoid set-out refuses a clothoid that turns a right angle or more, at the radius
+// and at a length to set out, and asks again: the series gives no figure of it (A 100,
+// R 50 turns 2 rad, and once stored a point 2.5D+42 away). From A along the bearing 0
+// with A = 100, R = 100: L = 100, l = 1, tau = 0.5 rad, KE at
+// x = 100 (1 - 1/40 + 1/3456 - 1/599040) = 97.529, y = 100/6 (1 - 1/56 + 1/7040) = 16.371,
+// dR = 100 cos 0.5 + y - 100 = 4.130, XM = x - 100 sin 0.5 = 49.586. L 300 turns 4.5 rad.
+TEST(RouteSession, ClothoidSetoutRefusesAClothoidTurningARightAngle) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job,
+                   "A                       0.0000        0.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  auto r = test::run_session(
+      {"answer 3", "answer 3", "answer A", "answer", "answer 0", "answer 100", "answer 50", "answer 100",
+       "answer KE", "answer", "answer CM", "answer", "answer 300", "answer", "answer", "answer", "answer"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string& s = r.transcript;
+  EXPECT_EQ(count_of(s, " クロソイドの接線角が 90 度を超えるので計算できません\r\n"), 2u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, "CL="), 1u) << test::utf8(s);
+  EXPECT_NE(s.find("CL= 100  dR= 4.13  XM= 49.586 \r\n"), std::string::npos) << test::utf8(s);
+  EXPECT_NE(s.find(" X=     97.529  Y=     16.371"), std::string::npos) << test::utf8(s);
+  EXPECT_EQ(count_of(s, "D+"), 0u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, "%"), 0u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, "行でエラー"), 0u) << test::utf8(s);
+}
+
 }  // namespace
 }  // namespace kal

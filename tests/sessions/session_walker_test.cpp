@@ -299,7 +299,9 @@ void walk(const WalkJob& job, long job_index) {
 }
 
 TEST(SessionWalker, SmallJobWithNamesakesAndPointsOnOneSpotAndLine) {
-  walk({"the small job", write_edge_job, kEdgeNames, 12}, 0);
+  // The kept roads: a clothoid set out that turns past a right angle (once stored a point
+  // 2.5D+42 away), and a datum conversion left with no output (once a run-time error).
+  walk({"the small job", write_edge_job, kEdgeNames, 12, {20261300, 20261325}}, 0);
 }
 
 TEST(SessionWalker, LineStoreOneShortOfFull) {
