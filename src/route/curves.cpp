@@ -333,13 +333,19 @@ namespace {
 // cannot be computed, a warning on elements that can, or null.
 const char* calculator_note(const Kalvori& k, bool& computable) {
   const Work& w = k.work;
+  const double ia = w.intersection_angle;
+  // A sine or cosine of 0 to the rounding of the angle (180 is 1.2e-16 from a half turn).
+  auto none = [](double v) { return std::fabs(v) < 1e-9; };
+  computable = false;
+  constexpr const char* kHalfTurns = " 交角が 180 度の倍数なので計算できません";
+  // The arc's TL and SL run along tan IA/2, which a half turn leaves without a value.
+  if (none(cos_degrees(ia / 2))) return kHalfTurns;
   computable = true;
   if (w.clothoid_a1 == 0 && w.clothoid_a2 == 0) return nullptr;
-  const double ia = w.intersection_angle;
   computable = false;
   // A clothoid's length is A*A/R, and the tangent lengths divide by tan IA and sin IA.
   if (w.curve_radius == 0) return " 半径が 0 なので計算できません";
-  if (tan_degrees(ia) == 0 || sin_degrees(ia) == 0) return " 交角が 0 なので計算できません";
+  if (none(sin_degrees(ia))) return ia == 0 ? " 交角が 0 なので計算できません" : kHalfTurns;
   const double r = w.curve_radius;
   auto tau = [&](double a) { return std::fabs(a * a / (2 * r * r)) * 180 / kPi; };
   for (const double a : {w.clothoid_a1, w.clothoid_a2})

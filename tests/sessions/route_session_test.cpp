@@ -153,6 +153,27 @@ TEST(RouteSession, CurveCalculatorShowsNoFiguresOfAClothoidTurningARightAngle) {
       << test::utf8(book);
 }
 
+// A half turn leaves the arc's TL and SL (along tan IA/2) and the clothoid curve's T1 and
+// T2 (over tan IA and sin IA) without a value: IA 180, with no clothoid and with A1 1, is
+// said and nothing is shown, where the build before showed 1.6D+16 and 3.5D+15 behind a
+// "%". IA 180-01-00 (A steps a minute and a thousandth of a second) is computed.
+TEST(RouteSession, CurveCalculatorRefusesAHalfTurn) {
+  test::TempDir home;
+  auto r = test::run_session({"answer 3", "answer 4", "answer 180", "answer 100", "answer 0", "answer 0",
+                              "type d",  // A1 1
+                              "type a",  // IA 180-01-00
+                              "type q", "answer"},
+                             home, home.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string& s = r.transcript;
+  EXPECT_EQ(count_of(s, " 交角が 180 度の倍数なので計算できません"), 2u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, "%"), 0u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, "D+"), 0u) << test::utf8(s);
+  // The first figures are those of IA 180-01-00.
+  EXPECT_GT(s.find("TL="), s.rfind(" 交角が 180 度の倍数なので計算できません")) << test::utf8(s);
+  EXPECT_NE(s.find("IA=  180-01-00  T1="), std::string::npos) << test::utf8(s);
+}
+
 TEST(RouteSession, ClothoidSetoutFromTheMenuGivesItsElementsAndEndPoint) {
   test::TempDir home;
   const auto job = home.path() / "job.PRN";

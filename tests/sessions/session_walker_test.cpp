@@ -301,8 +301,9 @@ void walk(const WalkJob& job, long job_index) {
 TEST(SessionWalker, SmallJobWithNamesakesAndPointsOnOneSpotAndLine) {
   // The kept roads: a clothoid set out that turns past a right angle (once stored a point
   // 2.5D+42 away), a datum conversion left with no output and a print-out after the TXT
-  // read was left at its dialog (each once a run-time error).
-  walk({"the small job", write_edge_job, kEdgeNames, 12, {20261300, 20261325, 20261617}}, 0);
+  // read was left at its dialog (each once a run-time error), and the curve calculator at
+  // IA 180.
+  walk({"the small job", write_edge_job, kEdgeNames, 12, {20261300, 20261325, 20261617, 20261910}}, 0);
 }
 
 TEST(SessionWalker, LineStoreOneShortOfFull) {
