@@ -85,8 +85,9 @@ TEST_F(FileFailuresSession, ADatumConversionAfterTheJobsFolderWentNamesTheFolder
                        home, home.path(), {(jobs / "job.PRN").string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
   ASSERT_FALSE(fs::exists(jobs));
-  // From the second conversion on.
-  const std::string menu = "11:日本測地2000 ";
+  // From the second conversion on (the menu answered 11; the first conversion, left with
+  // no output, is told and shows the menu again).
+  const std::string menu = "11:日本測地2000 ? 11";
   const std::size_t second = r.transcript.find(menu, r.transcript.find(menu) + 1);
   ASSERT_NE(second, std::string::npos);
   const std::string after = r.transcript.substr(second, r.transcript.find(menu, second + 1) - second);
