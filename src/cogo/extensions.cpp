@@ -70,7 +70,9 @@ bool set_up_start(Kalvori& k, bool needs_backsight_point) {
   if (pick_ended(k)) repeat_last_program(k);
   w.cur_z = 0;
   w.pick_axis = 0;
-  const bool no_point = needs_backsight_point && w.horizontal_distance == 0;
+  // A backsight refused on the start's own spot leaves its length of nothing behind it,
+  // and a direction typed after it is no point all the same.
+  const bool no_point = needs_backsight_point && w.horizontal_distance < construction::kOnePoint;
   if (!no_point) return true;
   cogo_detail::report_no_solution(k);
   return false;
@@ -187,7 +189,8 @@ const Question kArcRadius{.label = "(ﾁｭｳｼﾝ= ENT) R=",
       const double kk = acos_degrees(chord / 2 / radius) + direction_ab;
       w.work_u = round_distance(k, (90 - kk + direction_ab) * 2 * kPi * radius / 180);
       pf.print("CL=", w.work_u, nl);
-      w.line_grade = divide(w.height_difference, w.work_u) * 100;
+      // An arc of no length (started along a direction, its chord 0) has no grade.
+      w.line_grade = w.work_u == 0 ? 0 : divide(w.height_difference, w.work_u) * 100;
       w.occupied_x = ax + radius * cos_degrees(kk);
       w.occupied_y = ay + radius * sin_degrees(kk);
       w.cur_x = ax;

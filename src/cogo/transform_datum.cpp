@@ -163,9 +163,16 @@ void convert_datum_external(Kalvori& k) {
     windows_topmost(k);
   }
 
-  // A missing output (the tool failed, or was not run) is the error of reading a file
-  // that is not open: reported, and no point has changed.
-  if (!f.exists(out_path)) throw_error(57);
+  // A missing output (the tool failed, or was not run by hand) is named; no point changes,
+  // the results file stays and the input file is kept for the tool to be run again.
+  if (!f.exists(out_path)) {
+    pf.color(10);
+    pf.print(" 変換結果のファイルがありません: ", out_path, nl);
+    pf.print(" 座標は変更しません。", nl);
+    pf.color(7);
+    play_sound(k, "chord.wav");
+    return;
+  }
   std::vector<std::pair<double, double>> xy;
   const bool whole = read_datum_output(k, out_path, xy);
   const auto beyond = std::find_if(xy.begin(), xy.end(), [](const std::pair<double, double>& v) {

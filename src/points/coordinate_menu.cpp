@@ -106,11 +106,17 @@ void open_data_folder(Kalvori& k) {
 
 [[noreturn]] void load_text_into_results(Kalvori& k) {
   Work& w = k.work;
-  k.pf.files.close_all();
   w.work_text_b = k.settings.ZA;
+  const Sjis kept_extension = w.file_extension;
   w.file_extension = ".TXT";
   choose_file_to_use(k);
-  if (w.file_path.empty()) go_to(Entry::RepeatLastProgram);
+  // No book chosen: the menu again as it was, the job's kind shown and the results file
+  // still open for its items.
+  if (w.file_path.empty()) {
+    w.file_extension = kept_extension;
+    go_to(Entry::RepeatLastProgram);
+  }
+  k.pf.files.close_all();
   // Always the ".TXT" book of the chosen name, whatever kind of file was chosen; a
   // missing book is named, as the job's readers name a missing file, and the results file
   // stays as it was.

@@ -69,6 +69,14 @@ void register_clothoid_point(Kalvori& k, double offset, double& x, double& y) {
   register_point(k);
 }
 
+// A clothoid of parameter a turns tau = length^2 / 2a^2 (radians) along `length`. Its T and
+// N run along tan tau, so at a right angle they have no value, and past it the series of x
+// and y no longer gives the clothoid's figures: such a clothoid is not computed.
+bool past_right_angle(double a, double length) {
+  return std::fabs(length * length / (2 * a * a)) * 180 / kPi >= 90;
+}
+constexpr const char* kPastRightAngle = " クロソイドの接線角が 90 度を超えるので計算できません";
+
 // The clothoid's parameter (its sign the side) and the radius at its end: each divides
 // (L = A*A/R, l = L/A), so 0 is refused.
 const Question kClothoidParameter{.label = "[右＋,左－] ﾊﾟﾗﾒ-ﾀ=",
@@ -128,7 +136,13 @@ void clothoid_series_at(Kalvori& k, double l, double start_bearing) {
     const Answer clothoid_parameter_answer = ask(k, kClothoidParameter);
     if (clothoid_parameter_answer.leaves()) continue;
     w.clothoid_parameter = clothoid_parameter_answer.value;
-    const Answer clothoid_radius_answer = ask(k, kClothoidRadius);
+    Answer clothoid_radius_answer = ask(k, kClothoidRadius);
+    while (!clothoid_radius_answer.leaves() &&
+           past_right_angle(w.clothoid_parameter,
+                            w.clothoid_parameter * w.clothoid_parameter / clothoid_radius_answer.value)) {
+      pf.print(kPastRightAngle, nl);
+      clothoid_radius_answer = ask(k, kClothoidRadius);
+    }
     if (clothoid_radius_answer.leaves()) continue;
     w.help_topic = 68;
     show_help_framed(k);
@@ -155,6 +169,10 @@ void clothoid_series_at(Kalvori& k, double l, double start_bearing) {
       w.x_text = "L=";
       const Answer clothoid_length_answer = ask(k, kClothoidLength);
       if (clothoid_length_answer.leaves()) break;
+      if (past_right_angle(w.clothoid_parameter, clothoid_length_answer.value)) {
+        pf.print(kPastRightAngle, nl);
+        continue;
+      }
       offset = clothoid_length_answer.value;
       print_label_and_length(k);
       w.clothoid_distance = clothoid_length_answer.value;
@@ -334,19 +352,36 @@ namespace {
 // cannot be computed, a warning on elements that can, or null.
 const char* calculator_note(const Kalvori& k, bool& computable) {
   const Work& w = k.work;
+  const double ia = w.intersection_angle;
+  // A sine or cosine of 0 to the rounding of the angle (180 is 1.2e-16 from a half turn).
+  auto none = [](double v) { return std::fabs(v) < 1e-9; };
+  computable = false;
+  constexpr const char* kHalfTurns = " 交角が 180 度の倍数なので計算できません";
+  // The arc's TL and SL run along tan IA/2, which a half turn leaves without a value.
+  if (none(cos_degrees(ia / 2))) return kHalfTurns;
   computable = true;
   if (w.clothoid_a1 == 0 && w.clothoid_a2 == 0) return nullptr;
-  const double ia = w.intersection_angle;
   computable = false;
   // A clothoid's length is A*A/R, and the tangent lengths divide by tan IA and sin IA.
   if (w.curve_radius == 0) return " 半径が 0 なので計算できません";
-  if (tan_degrees(ia) == 0 || sin_degrees(ia) == 0) return " 交角が 0 なので計算できません";
-  computable = true;
+  if (none(sin_degrees(ia))) return ia == 0 ? " 交角が 0 なので計算できません" : kHalfTurns;
   const double r = w.curve_radius;
   auto tau = [&](double a) { return std::fabs(a * a / (2 * r * r)) * 180 / kPi; };
+  for (const double a : {w.clothoid_a1, w.clothoid_a2})
+    if (a != 0 && past_right_angle(a, a * a / r)) return kPastRightAngle;
+  computable = true;
   if (tau(w.clothoid_a1) + tau(w.clothoid_a2) > std::fabs(ia) + 1e-9)
     return " クロソイドの接線角が交角を超えています";
   return nullptr;
+}
+
+// The rows of the elements (3 to 15) emptied: a curve that cannot be computed shows no
+// figures, neither its own nor those of the curve before it.
+void clear_curve_rows(Kalvori& k) {
+  for (int row = 3; row <= 15; ++row) {
+    k.pf.locate(0, row);
+    k.pf.print(string_of_blanks(62));
+  }
 }
 
 }  // namespace
@@ -417,6 +452,7 @@ void curve_element_calculator(Kalvori& k) {
           noted = note != nullptr;
         }
         if (computable) compute_curve_elements(k);
+        else clear_curve_rows(k);
       }
       do {
         pf.pause(1);

@@ -180,3 +180,31 @@ TEST(ExtensionSession, MinusOnTheArcFrameGivesBackWhatPlusGave) {
 
 }  // namespace
 }  // namespace kal
+
+namespace kal {
+namespace {
+
+// The arc extension runs through its backsight point: a backsight refused on the start's
+// own spot and then a direction typed is no point, and the arc is refused again. The
+// build before took the refused backsight's length of nothing as the chord, and the
+// radius then gave an arc of length 0 and "error 5" at its grade.
+TEST(ExtensionSession, AnArcAfterABacksightOnTheStartAndADirectionIsRefused) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job,
+                   "A                       0.0000        0.0000        5.0000 \r\n"
+                   "\x1a\r\n");
+  auto r = test::run_session({"answer 3", "answer 2", "answer A", "answer A", "answer", "answer 13", "answer",
+                              "answer 1", "answer", "answer", "answer"},
+                             home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string& s = r.transcript;
+  EXPECT_EQ(s.find("行でエラー"), std::string::npos) << test::utf8(s);
+  EXPECT_EQ(s.find("3ﾃﾝﾒ"), std::string::npos) << test::utf8(s);
+  const std::size_t direction = s.find("ﾎｳｺｳｶｸ=? 13");
+  ASSERT_NE(direction, std::string::npos) << test::utf8(s);
+  EXPECT_NE(s.find("計算出来ません", direction), std::string::npos) << test::utf8(s);
+}
+
+}  // namespace
+}  // namespace kal

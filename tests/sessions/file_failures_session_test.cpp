@@ -85,8 +85,9 @@ TEST_F(FileFailuresSession, ADatumConversionAfterTheJobsFolderWentNamesTheFolder
                        home, home.path(), {(jobs / "job.PRN").string()});
   ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
   ASSERT_FALSE(fs::exists(jobs));
-  // From the second conversion on.
-  const std::string menu = "11:日本測地2000 ";
+  // From the second conversion on (the menu answered 11; the first conversion, left with
+  // no output, is told and shows the menu again).
+  const std::string menu = "11:日本測地2000 ? 11";
   const std::size_t second = r.transcript.find(menu, r.transcript.find(menu) + 1);
   ASSERT_NE(second, std::string::npos);
   const std::string after = r.transcript.substr(second, r.transcript.find(menu, second + 1) - second);
@@ -146,6 +147,26 @@ TEST_F(FileFailuresSession, ABookThatIsNotThereIsNamedAtTheTextRead) {
       EXPECT_EQ(test::read_file(work() / "PRINTR.DAT"), book);
     }
   }
+}
+
+// The TXT read left at its dialog keeps the results file open: the coordinate print-out
+// that follows writes to it and the main menu follows, where the build before had closed
+// it and stopped on "error 57" (file not open). The main menu shows the job as job.PRN
+// still, not as job.TXT.
+TEST_F(FileFailuresSession, ATextReadLeftAtItsDialogKeepsTheResultsFileOpen) {
+  const fs::path jobs = home.path() / "jobs";
+  fs::create_directories(jobs);
+  test::write_file(jobs / "job.PRN", kJob);
+  auto r = run_session({"answer 5", "answer 8", "dialog cancel", "answer 3", "answer 1", "answer", "answer"},
+                       home, home.path(), {(jobs / "job.PRN").string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  EXPECT_FALSE(contains(r.transcript, "行でエラー")) << test::utf8(r.transcript);
+  const std::size_t printed = r.transcript.find("ﾏｰｸ  ｺｰﾄﾞ ? ");
+  ASSERT_NE(printed, std::string::npos) << test::utf8(r.transcript);
+  const std::string after = r.transcript.substr(printed);
+  EXPECT_TRUE(contains(after, (jobs / "job.PRN").string() + "\r\n")) << test::utf8(after);
+  EXPECT_TRUE(contains(after, "プログラムＮＯ=")) << test::utf8(after);
+  EXPECT_FALSE(contains(r.transcript, "job.TXT\r\n")) << test::utf8(r.transcript);
 }
 
 // A run started from a folder whose path is past the 260 bytes the program's names may

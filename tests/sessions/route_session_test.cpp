@@ -108,6 +108,72 @@ TEST(RouteSession, CurveCalculatorWarnsOfClothoidsLongerThanTheAngleAndStays) {
   EXPECT_NE(s.find(kMenuLine1 + kMenuLine2, s.rfind("交角")), std::string::npos) << test::utf8(s);
 }
 
+// A clothoid that turns a right angle or more has no T and N (they run along tan tau),
+// and the series gives no figure of it: the calculator says so and shows nothing of the
+// curve, neither figures of its own nor the rows of the curve before it. IA 30, A1 7,
+// A2 0; each clothoid turns tau = A^2 / 2R^2 rad:
+//   R 1, 2, 3: tau = 24.5, 6.125, 2.722 rad (1403.8, 350.9, 156.0 degrees): refused;
+//   R 4: tau = 1.53125 rad = 87.73416 degrees, theta = -57.73416: shown, the arc turning
+//        back (TL = 4 tan(theta / 2) = -2.205, CL = theta pi 4 / 180 = -4.031);
+//   R 7: L = 7, l = L / A = 1, x = 7 (1 - 1/40 + 1/3456 - 1/599040) = 6.827,
+//        y = 7/6 (1 - 1/56 + 1/7040 - 1/1612800) = 1.146, tau = 0.5 rad;
+//        dR = 7 cos tau + y - 7 = 0.289, XM = x - 7 sin tau = 3.471, W = 7 tan 15;
+//        T1 = XM + W - dR / tan 30 = 4.846, T2 = W + dR / sin 30 = 2.454,
+//        cL = 7 + (30 - 28.64789) pi 7 / 180 = 7.165.
+TEST(RouteSession, CurveCalculatorShowsNoFiguresOfAClothoidTurningARightAngle) {
+  test::TempDir home;
+  auto r = test::run_session(
+      {"answer 3", "answer 4", "answer 30", "answer 1", "answer 7", "answer 0", "type s", "type s",  // R 2, 3
+       "type s",                                                                                     // R 4
+       "type s", "type s", "type s",                                                                 // R 7
+       "type q", "answer"},
+      home, home.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string& s = r.transcript;
+  EXPECT_EQ(count_of(s, " クロソイドの接線角が 90 度を超えるので計算できません"), 3u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, "行でエラー"), 0u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, "%"), 0u) << test::utf8(s);
+  for (const char* refused : {"R=      1.000", "R=      2.000", "R=      3.000"})
+    EXPECT_EQ(count_of(s, refused), 0u) << refused << "\n" << test::utf8(s);
+  // R 4: the clothoids turn more than the IA, which is said, and the arc is shown.
+  const std::size_t four = s.find("A1=      7.000   R=      4.000");
+  ASSERT_NE(four, std::string::npos) << test::utf8(s);
+  EXPECT_NE(s.find("TL=     -2.205  CL=     -4.031", four), std::string::npos) << test::utf8(s);
+  EXPECT_NE(s.find(" クロソイドの接線角が交角を超えています", four), std::string::npos) << test::utf8(s);
+  const std::size_t seven = s.find("A1=      7.000   R=      7.000   X=      6.827  Y=      1.146");
+  ASSERT_NE(seven, std::string::npos) << test::utf8(s);
+  EXPECT_NE(s.find("dR=      0.289", seven), std::string::npos) << test::utf8(s);
+  EXPECT_NE(s.find("T1=      4.846  T2=      2.454  cL=     7.165", seven), std::string::npos)
+      << test::utf8(s);
+  // The results file holds the curves that were computed, and nothing of the others.
+  const std::string book = test::read_file(home.path() / "work" / "PRINTR.DAT");
+  EXPECT_EQ(count_of(book, "%"), 0u) << test::utf8(book);
+  EXPECT_EQ(count_of(book, "R=      1.000"), 0u) << test::utf8(book);
+  EXPECT_EQ(count_of(book, "A1=      7.000   R=      7.000   X=      6.827  Y=      1.146"), 1u)
+      << test::utf8(book);
+}
+
+// A half turn leaves the arc's TL and SL (along tan IA/2) and the clothoid curve's T1 and
+// T2 (over tan IA and sin IA) without a value: IA 180, with no clothoid and with A1 1, is
+// said and nothing is shown, where the build before showed 1.6D+16 and 3.5D+15 behind a
+// "%". IA 180-01-00 (A steps a minute and a thousandth of a second) is computed.
+TEST(RouteSession, CurveCalculatorRefusesAHalfTurn) {
+  test::TempDir home;
+  auto r = test::run_session({"answer 3", "answer 4", "answer 180", "answer 100", "answer 0", "answer 0",
+                              "type d",  // A1 1
+                              "type a",  // IA 180-01-00
+                              "type q", "answer"},
+                             home, home.path());
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string& s = r.transcript;
+  EXPECT_EQ(count_of(s, " 交角が 180 度の倍数なので計算できません"), 2u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, "%"), 0u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, "D+"), 0u) << test::utf8(s);
+  // The first figures are those of IA 180-01-00.
+  EXPECT_GT(s.find("TL="), s.rfind(" 交角が 180 度の倍数なので計算できません")) << test::utf8(s);
+  EXPECT_NE(s.find("IA=  180-01-00  T1="), std::string::npos) << test::utf8(s);
+}
+
 TEST(RouteSession, ClothoidSetoutFromTheMenuGivesItsElementsAndEndPoint) {
   test::TempDir home;
   const auto job = home.path() / "job.PRN";
@@ -128,6 +194,33 @@ TEST(RouteSession, ClothoidSetoutFromTheMenuGivesItsElementsAndEndPoint) {
   EXPECT_EQ(three_decimals(y), "2.081");
   EXPECT_NE(r.transcript.find("CL= 50  dR= .521  XM= 24.987 \r\n"), std::string::npos) << r.transcript;
   EXPECT_NE(r.transcript.find(three_decimals(x)), std::string::npos) << r.transcript;
+}
+
+// The clothoid set-out refuses a clothoid that turns a right angle or more, at the radius
+// and at a length to set out, and asks again: the series gives no figure of it (A 100,
+// R 50 turns 2 rad, and once stored a point 2.5D+42 away). From A along the bearing 0
+// with A = 100, R = 100: L = 100, l = 1, tau = 0.5 rad, KE at
+// x = 100 (1 - 1/40 + 1/3456 - 1/599040) = 97.529, y = 100/6 (1 - 1/56 + 1/7040) = 16.371,
+// dR = 100 cos 0.5 + y - 100 = 4.130, XM = x - 100 sin 0.5 = 49.586. L 300 turns 4.5 rad.
+TEST(RouteSession, ClothoidSetoutRefusesAClothoidTurningARightAngle) {
+  test::TempDir home;
+  const auto job = home.path() / "job.PRN";
+  test::write_file(job,
+                   "A                       0.0000        0.0000        0.0000 \r\n"
+                   "\x1a\r\n");
+  auto r = test::run_session(
+      {"answer 3", "answer 3", "answer A", "answer", "answer 0", "answer 100", "answer 50", "answer 100",
+       "answer KE", "answer", "answer CM", "answer", "answer 300", "answer", "answer", "answer", "answer"},
+      home, home.path(), {job.string()});
+  ASSERT_EQ(r.status, 0) << r.stderr_text << test::utf8(r.transcript);
+  const std::string& s = r.transcript;
+  EXPECT_EQ(count_of(s, " クロソイドの接線角が 90 度を超えるので計算できません\r\n"), 2u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, "CL="), 1u) << test::utf8(s);
+  EXPECT_NE(s.find("CL= 100  dR= 4.13  XM= 49.586 \r\n"), std::string::npos) << test::utf8(s);
+  EXPECT_NE(s.find(" X=     97.529  Y=     16.371"), std::string::npos) << test::utf8(s);
+  EXPECT_EQ(count_of(s, "D+"), 0u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, "%"), 0u) << test::utf8(s);
+  EXPECT_EQ(count_of(s, "行でエラー"), 0u) << test::utf8(s);
 }
 
 }  // namespace

@@ -299,17 +299,20 @@ void walk(const WalkJob& job, long job_index) {
 }
 
 TEST(SessionWalker, SmallJobWithNamesakesAndPointsOnOneSpotAndLine) {
-  walk({"the small job", write_edge_job, kEdgeNames, 12}, 0);
+  // The kept roads: a clothoid set out that turns past a right angle (once stored a point
+  // 2.5D+42 away), a datum conversion left with no output and a print-out after the TXT
+  // read was left at its dialog (each once a run-time error).
+  walk({"the small job", write_edge_job, kEdgeNames, 12, {20261300, 20261325, 20261617}}, 0);
 }
 
 TEST(SessionWalker, LineStoreOneShortOfFull) {
   // The kept roads clear the line editor's repeated lines, whose pen-up vertices of one
-  // pair once made two hundred million rows.
+  // pair once made two hundred million rows, and the curve calculator at IA 180.
   walk({"the line store one short of full",
         write_full_lines_job,
         kEdgeNames,
         5,
-        {114105, 114108, 114111, 114112}},
+        {114105, 114108, 114111, 114112, 20261910}},
        1);
 }
 

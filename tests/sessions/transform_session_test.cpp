@@ -231,11 +231,13 @@ TEST_F(TransformSession, DatumConversionThroughTheOutsideTool) {
        original,
        " 変換結果に大きすぎて扱えない数値があります: 1.79769313486232D+308",
        true},
+      // No output: named, and the menu follows, where the build before stopped the item
+      // with a run-time error.
       {"tool writes nothing",
        "TKY2JGD.EXE=" + tool + " --none",
        {"answer 7", "execute", "answer 11", "answer"},
        original,
-       "行でエラー",
+       " 変換結果のファイルがありません: " + (home.path() / "job.out").string() + "\r\n 座標は変更しません。",
        false},
   };
   for (const Case& c : cases) {
