@@ -167,6 +167,29 @@ BYPASSES = [
         '#include <iostream>\nnamespace kal { double fence_bypass() { double v = 0; std::cin >> v; return v; } }\n',
         'the console is read',
     ),
+    # An answer's typed text parsed where a file's text is: the object names an accessor of
+    # the typed text and a number reader.
+    (
+        "answer text: a reader of file text parses an answer's name with the project's parser",
+        HEAD + '#include "platform/number_text.h"\n'
+        "namespace kal { double fence_bypass(const Answer& a) { return string_to_number(a.name()); } }\n",
+        "an answer's typed text (kal::Answer::name",
+        "src/drawing/line_file.cpp",
+    ),
+    (
+        "answer text: an item parses an answer's word with a record's number reader",
+        HEAD + '#include "platform/record_layout.h"\n'
+        "namespace kal { double fence_bypass(const Answer& a) { return field_number(a.word()).value_or(0); } }\n",
+        "an answer's typed text (kal::Answer::word",
+        "src/cogo/cogo_menu.cpp",
+    ),
+    (
+        "answer text: a reader of file text parses a menu's title with the point file's reader",
+        HEAD + '#include "points/point_file.h"\n'
+        "namespace kal { double fence_bypass(const Answer& a) { return full_value(a.menu_title()); } }\n",
+        "an answer's typed text (kal::Answer::menu_title",
+        "src/fieldbook/sd_files.cpp",
+    ),
     # The point table's raw writers.
     ("point table: its raw header", HEAD + '#include "point_table_raw.h"\n', "compile"),
     (
