@@ -297,7 +297,7 @@ def turns_text_into_a_number(symbol):
 
 # The objects that read an answer's typed text and parse the text of a file, a record or a
 # device, each with what it parses (scripts/check-answer-roads.py holds those lines word for
-# word); and the reader's own roads for the point prompts.
+# word).
 TYPED_AND_FILE_TEXT = {
     "src/area/land_survey.cpp": "the land-survey table's cells",
     "src/area/land_survey_extract.cpp": "the extract's area column",
@@ -307,9 +307,10 @@ TYPED_AND_FILE_TEXT = {
     "src/points/point_list.cpp": "the point list file and the number at the end of a stored name",
     "src/station/rod_readings.cpp": "the instrument's reply",
     "src/transfer/digitizer.cpp": "the digitizer's reply",
-    "src/points/point_input.cpp": "the point prompt's answer, read by the reader's classifier",
-    "src/points/point_pick.cpp": "the pick's coordinate answer, read as the coordinate prompt reads it",
 }
+# The reader's own roads for the point prompts: they read an answer by the reader's
+# classifier (the mechanisms above name them).
+POINT_ANSWER_READERS = {"src/points/point_input.cpp", "src/points/point_pick.cpp"}
 
 NAME_LOOKUPS = re.compile(r"^kal::NameTable::(?:named|first_named|with_prefix|held_named)\(")
 
@@ -493,7 +494,7 @@ def main():
             for what, banned, owner, road in MECHANISMS:
                 if banned(symbol) and not owner(src) and not allowed_by_road(src, symbol):
                     failures.append("%s: %s (%s): the one road is %s" % (src, what, symbol, road))
-        if src not in READER and src not in TYPED_AND_FILE_TEXT:
+        if src not in READER and src not in TYPED_AND_FILE_TEXT and src not in POINT_ANSWER_READERS:
             typed = next((s for s in symbols if ANSWER_TEXT.search(s)), None)
             parse = next((s for s in symbols if turns_text_into_a_number(s)), None)
             if typed and parse:
