@@ -29,7 +29,9 @@ The one table below, FILE_TEXT, holds the parses of text that comes from a file,
 record or a device, not from the console (point files, field-book records, instrument
 replies, ...), as a count of lines per file. No item reads the typed line: a file whose
 count rises above its entry (or that has none) is a bypass, and the check fails and names
-its lines. A count below the entry fails too, so the table only shrinks.
+its lines. A count below the entry fails too, so the table only shrinks. The files that
+also read typed answers (scripts/check-symbols.py names them) have their parses listed word
+for word in WORD_FOR_WORD: a parse traded for another at the same count fails.
 
 Run: python3 scripts/check-answer-roads.py       (from anywhere in the tree)
 """
