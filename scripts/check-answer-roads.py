@@ -29,7 +29,9 @@ The one table below, FILE_TEXT, holds the parses of text that comes from a file,
 record or a device, not from the console (point files, field-book records, instrument
 replies, ...), as a count of lines per file. No item reads the typed line: a file whose
 count rises above its entry (or that has none) is a bypass, and the check fails and names
-its lines. A count below the entry fails too, so the table only shrinks.
+its lines. A count below the entry fails too, so the table only shrinks. The files that
+also read typed answers (scripts/check-symbols.py names them) have their parses listed word
+for word in WORD_FOR_WORD: a parse traded for another at the same count fails.
 
 Run: python3 scripts/check-answer-roads.py       (from anywhere in the tree)
 """
@@ -91,6 +93,62 @@ FILE_TEXT = {
     "src/traverse/record_reduction.cpp": 2,  # the field book's records and codes
     "src/traverse/record_store.cpp": 4,  # the traverse records
 }
+
+# The files that also read an answer's typed text (scripts/check-symbols.py lets them,
+# naming them in TYPED_AND_FILE_TEXT): their parses of file, record or device text word
+# for word (blanks collapsed), the record and file number readers among them, so that none
+# is traded for a parse of an answer at the same count.
+WORD_FOR_WORD = {
+    "src/area/land_survey.cpp": [
+        "Sjis two_decimals(const Sjis& text) { return format_decimals(string_to_number(text), 2); }",
+        "const double v = string_to_number(text);",
+        'if (c == 7 && (string_to_number(t) < 10 || cell(k, 5, r) == "")) t = two_decimals(t);',
+    ],
+    "src/area/land_survey_extract.cpp": [
+        'if (s == 8 && plain_area_number(t) && (string_to_number(t) < 10 || category == ""))',
+        "t = format_decimals(string_to_number(t), 2);",
+    ],
+    "src/drawing/screen_plot.cpp": ["w.arc_radius = string_to_number(arc);"],
+    "src/fieldbook/level_entry.cpp": [
+        "auto reading = [&](double i) { return answer_number(mid(records.at(i), 20, 8)); };",
+    ],
+    "src/fieldbook/traverse_entry.cpp": ["fb.field_book_instrument_height = answer_number(height);"],
+    "src/points/point_list.cpp": [
+        "{full_value(sjis_trim_view(line.substr(0, kPointListZone))), Sjis(line.substr(kPointListZone))});",
+        "const double n = end == 0 || !spells_number(number) ? -1 : full_value(number);",
+        "double number = rest.empty() ? 0 : string_to_number(rest);",
+    ],
+    "src/station/rod_readings.cpp": [
+        "const double v = string_to_number(mid(reply, 9, 8)) / 10000;",
+        "const double h = string_to_number(mid(reply, 17, 8)) / 10000;",
+    ],
+    "src/transfer/digitizer.cpp": ["const double v = full_value(text);"],
+}
+RECORD_NUMBER = re.compile(
+    r"\b(field_number|dxf_number_value|dxf_group_code|full_value|full_value_or_infinite|value_or_zero"
+    r"|received_number)\s*\("
+)
+
+
+def parses_word_for_word(path):
+    """The lines of a source that parse text into a number, blanks collapsed and the text of
+    string literals left out."""
+    found = []
+    for line in code_lines(path):
+        bare = re.sub(r'"(\\.|[^"\\])*"', '""', line)
+        if PARSE.search(bare) or RECORD_NUMBER.search(bare):
+            found.append(" ".join(bare.split()))
+    return found
+
+
+def named_by_symbol_check(root):
+    """The files scripts/check-symbols.py lets read an answer and parse file text."""
+    path = os.path.join(root, "scripts", "check-symbols.py")
+    if not os.path.exists(path):
+        return set()
+    text = open(path, encoding="utf-8").read()
+    block = re.search(r"^TYPED_AND_FILE_TEXT = \{(.*?)^\}", text, re.S | re.M)
+    return set(re.findall(r'^\s*"([^"]+)":', block.group(1), re.M)) if block else set()
 
 
 def relative_files(root):
@@ -185,6 +243,27 @@ def main():
                 "%s: %d line(s) left of the %d listed: lower its entry in scripts/check-answer-roads.py"
                 % (rel, len(lines), allowed)
             )
+    for rel, pinned in sorted(WORD_FOR_WORD.items()):
+        full = os.path.join(root, rel)
+        if not os.path.exists(full):
+            failures.append("%s: listed in scripts/check-answer-roads.py but not in src/" % rel)
+            continue
+        found = parses_word_for_word(full)
+        if sorted(found) != sorted(pinned):
+            failures.append(
+                "%s reads typed answers, so its parses of file text are listed word for word in"
+                " scripts/check-answer-roads.py (WORD_FOR_WORD); these differ:\n%s"
+                % (
+                    rel,
+                    "\n".join(["  found, not listed: " + l for l in found if l not in pinned]
+                              + ["  listed, not found: " + l for l in pinned if l not in found]),
+                )
+            )
+    for rel in sorted(named_by_symbol_check(root) - set(WORD_FOR_WORD)):
+        failures.append(
+            "%s: scripts/check-symbols.py lets it read typed answers and parse file text, so its"
+            " parses are listed word for word in WORD_FOR_WORD of scripts/check-answer-roads.py" % rel
+        )
     for rel in sorted(FILE_TEXT):
         if rel not in seen:
             failures.append("%s: listed in scripts/check-answer-roads.py but not in src/" % rel)

@@ -55,6 +55,15 @@ mechanism are the objects outside it that may use the same, each for the reason 
    one in PLATFORM_NUMBER_TEXT (it defines the conversions and never sees the console),
    and the readers of file, record and
    device text that scripts/check-answer-roads.py counts line by line (FILE_TEXT below).
+   The typed text an item may read (Answer's word, name, recorded_line, menu_title) is
+   handed out by accessors defined in the reader, so every object that reads it names
+   them to the linker. Banned together in one object: such an accessor and any call that
+   turns text into a number (the calls above, the project's parsers, the record and file
+   number readers field_number, dxf_number_value, dxf_group_code, full_value,
+   full_value_or_infinite, value_or_zero, received_number). The objects that read both
+   an answer and a file's, a record's or a device's text are named one by one in
+   TYPED_AND_FILE_TEXT, each with what it parses; scripts/check-answer-roads.py holds
+   their parse lines word for word, so none is traded for a parse of an answer.
 4. The point table. Library kal_point_table (src/points/point_table.cpp).
    Raw header: src/points/raw/point_table_raw.h (recreate_point_arrays,
    empty_point_slot, clear_point_table), and the name writer NameTable::set.
@@ -78,6 +87,7 @@ compiles.
 Usage: scripts/check-symbols.py BUILD_DIR
        scripts/check-symbols.py --object SOURCE OBJECT   (one object, as if built from SOURCE)
 """
+import functools
 import json
 import os
 import re
@@ -262,6 +272,46 @@ TABLE_RAW = re.compile(
     )
     + r"\("
 )
+# The accessors of an answer that hand out its typed text (defined in the reader).
+ANSWER_TEXT = re.compile(r"^kal::Answer::(?:word|name|recorded_line|menu_title)(?:\[abi:\w+\])*\(")
+# The number readers of records and files, which any object may call: an object that reads
+# an answer's typed text must not.
+RECORD_NUMBERS = re.compile(
+    r"^kal::"
+    + words(
+        "field_number",
+        "dxf_number_value",
+        "dxf_group_code",
+        "full_value",
+        "full_value_or_infinite",
+        "value_or_zero",
+        "received_number",
+    )
+    + r"\("
+)
+
+
+def turns_text_into_a_number(symbol):
+    return any(r.search(symbol) for r in (C_PARSES, CXX_PARSES, OWN_PARSERS, RECORD_NUMBERS))
+
+
+# The objects that read an answer's typed text and parse the text of a file, a record or a
+# device, each with what it parses (scripts/check-answer-roads.py holds those lines word for
+# word).
+TYPED_AND_FILE_TEXT = {
+    "src/area/land_survey.cpp": "the land-survey table's cells",
+    "src/area/land_survey_extract.cpp": "the extract's area column",
+    "src/drawing/screen_plot.cpp": "a line's stored arc radius",
+    "src/fieldbook/level_entry.cpp": "the level book's stored readings",
+    "src/fieldbook/traverse_entry.cpp": "the station record's height",
+    "src/points/point_list.cpp": "the point list file and the number at the end of a stored name",
+    "src/station/rod_readings.cpp": "the instrument's reply",
+    "src/transfer/digitizer.cpp": "the digitizer's reply",
+}
+# The reader's own roads for the point prompts: they read an answer by the reader's
+# classifier (the mechanisms above name them).
+POINT_ANSWER_READERS = {"src/points/point_input.cpp", "src/points/point_pick.cpp"}
+
 NAME_LOOKUPS = re.compile(r"^kal::NameTable::(?:named|first_named|with_prefix|held_named)\(")
 
 # The objects (besides a layer's own) that may refer to some banned symbols, each with
@@ -375,10 +425,19 @@ def objects(build):
         yield src, os.path.join(e["directory"], obj)
 
 
-def undefined_symbols(obj):
-    out = subprocess.run(["nm", "-C", "--undefined-only", obj], capture_output=True, text=True, check=True).stdout
-    names = []
+def undefined_symbols(objs):
+    """The undefined symbols of each object, read by one run of nm (a run for each object
+    costs about a second here: the whole program's would take minutes)."""
+    out = subprocess.run(["nm", "-C", "--undefined-only", *objs], capture_output=True, text=True, check=True).stdout
+    symbols = {o: [] for o in objs}
+    names = symbols[objs[0]] if len(objs) == 1 else None
     for line in out.splitlines():
+        # nm heads the symbols of each of several objects with the object's path.
+        if len(objs) > 1 and line.endswith(":") and line[:-1] in symbols:
+            names = symbols[line[:-1]]
+            continue
+        if names is None:
+            continue
         parts = line.split(None, 1)
         if len(parts) == 2 and parts[0] in ("U", "w", "v"):
             name = parts[1]
@@ -387,7 +446,7 @@ def undefined_symbols(obj):
         else:
             continue
         names.append(re.sub(r"@.*$", "", name.strip()))
-    return names
+    return symbols
 
 
 def included_headers(obj):
@@ -397,7 +456,14 @@ def included_headers(obj):
         return []
     text = text.replace("\\\n", " ")
     _, _, deps = text.partition(":")
-    return [os.path.relpath(os.path.realpath(d), ROOT).replace(os.sep, "/") for d in deps.split()]
+    return [tree_path(d) for d in deps.split()]
+
+
+@functools.cache
+def tree_path(path):
+    """A header's path relative to the tree (the objects share most headers: each is looked
+    up once)."""
+    return os.path.relpath(os.path.realpath(path), ROOT).replace(os.sep, "/")
 
 
 def main():
@@ -412,6 +478,8 @@ def main():
         return 2
     failures = []
     count = 0
+    built = [obj for _, obj in listed if os.path.exists(obj)]
+    all_symbols = undefined_symbols(built) if built else {}
     for src, obj in listed:
         if not os.path.exists(obj):
             failures.append("%s: its object %s is not built (build first)" % (src, obj))
@@ -421,10 +489,20 @@ def main():
             for folder, may, road in RAW_HEADERS:
                 if header.startswith(folder) and not may(src):
                     failures.append("%s includes the raw header %s: use %s" % (src, header, road))
-        for symbol in undefined_symbols(obj):
+        symbols = all_symbols[obj]
+        for symbol in symbols:
             for what, banned, owner, road in MECHANISMS:
                 if banned(symbol) and not owner(src) and not allowed_by_road(src, symbol):
                     failures.append("%s: %s (%s): the one road is %s" % (src, what, symbol, road))
+        if src not in READER and src not in TYPED_AND_FILE_TEXT and src not in POINT_ANSWER_READERS:
+            typed = next((s for s in symbols if ANSWER_TEXT.search(s)), None)
+            parse = next((s for s in symbols if turns_text_into_a_number(s)), None)
+            if typed and parse:
+                failures.append(
+                    "%s: an answer's typed text (%s) is read where text is parsed into a number (%s):"
+                    " the one road is ask (src/console/question.h): the item gets the value its question"
+                    " declared; a file's text is parsed where no answer is read" % (src, typed, parse)
+                )
     if count == 0 and build:
         failures.append("no object of src/ found in %s/compile_commands.json" % build)
     if failures:

@@ -275,6 +275,12 @@ Answer ask_labelled(Kalvori& k, const Question& q, const std::function<void()>& 
   }
 }
 
+const Sjis& Answer::word() const { return kind == Kind::Command ? command : text; }
+
+const Sjis& Answer::name() const { return text; }
+
+const Sjis& Answer::recorded_line() const { return line; }
+
 Sjis Answer::menu_title(long count) const { return mid(line, 3, count); }
 
 bool Answer::label_clicked() const { return text_holds_no_number(sjis_trim(line)); }

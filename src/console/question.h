@@ -101,7 +101,10 @@ struct Question {
 // number, the command, the name typed at a text question) and, for a menu, what the
 // reader makes of its line; it never reads the prompt's line (input_text, input_value)
 // itself. scripts/check-symbols.py fails the build on an object outside the reader that
-// calls a parser or a classifier of typed text.
+// calls a parser or a classifier of typed text. The accessors that hand out typed text
+// (word, name, recorded_line, menu_title) are defined out of line, in the reader, so that
+// every object reading one names it to the linker: the same check refuses an object that
+// reads one and parses text into a number, unless it is a reader of file text named there.
 struct Answer {
   enum class Kind { Value, Default, Command, Refused };
   Kind kind = Kind::Refused;
@@ -123,15 +126,15 @@ struct Answer {
   // Whether Enter (or blanks alone) was the answer: the default or the way out.
   bool is_enter() const { return kind == Kind::Default || is_command(""); }
   // The answer as one word: the name or number typed, the command, or "" for Enter.
-  const Sjis& word() const { return kind == Kind::Command ? command : text; }
+  const Sjis& word() const;
   // The number answered, or `otherwise` for Enter and the commands.
   double value_or(double otherwise) const { return is_value() ? value : otherwise; }
   // Value: the name typed at a text question, the number as typed at a number question
   // ("" for Enter and the commands).
-  const Sjis& name() const { return text; }
+  const Sjis& name() const;
   // The line as the results record it: a menu's number with the title clicked after it
   // ("4 ｸｲｳﾁ"), or a text answer with its blanks as typed.
-  const Sjis& recorded_line() const { return line; }
+  const Sjis& recorded_line() const;
   // A menu's title as the line holds it after its number: `count` bytes from the third (all of it: -1).
   Sjis menu_title(long count = -1) const;
   // Whether the line holds no number: a click on a label (a word, read as 0) rather than

@@ -167,6 +167,29 @@ BYPASSES = [
         '#include <iostream>\nnamespace kal { double fence_bypass() { double v = 0; std::cin >> v; return v; } }\n',
         'the console is read',
     ),
+    # An answer's typed text parsed where a file's text is: the object names an accessor of
+    # the typed text and a number reader.
+    (
+        "answer text: a reader of file text parses an answer's name with the project's parser",
+        HEAD + '#include "platform/number_text.h"\n'
+        "namespace kal { double fence_bypass(const Answer& a) { return string_to_number(a.name()); } }\n",
+        "an answer's typed text (kal::Answer::name",
+        "src/drawing/line_file.cpp",
+    ),
+    (
+        "answer text: an item parses an answer's word with a record's number reader",
+        HEAD + '#include "platform/record_layout.h"\n'
+        "namespace kal { double fence_bypass(const Answer& a) { return field_number(a.word()).value_or(0); } }\n",
+        "an answer's typed text (kal::Answer::word",
+        "src/cogo/cogo_menu.cpp",
+    ),
+    (
+        "answer text: a reader of file text parses a menu's title with the point file's reader",
+        HEAD + '#include "points/point_file.h"\n'
+        "namespace kal { double fence_bypass(const Answer& a) { return full_value(a.menu_title()); } }\n",
+        "an answer's typed text (kal::Answer::menu_title",
+        "src/fieldbook/sd_files.cpp",
+    ),
     # The point table's raw writers.
     ("point table: its raw header", HEAD + '#include "point_table_raw.h"\n', "compile"),
     (
@@ -319,6 +342,40 @@ def text_bypasses(source_dir):
     return failed
 
 
+# A parse of file text traded, at the same count, for a parse of an answer's typed text in a
+# file that reads both (its object passes the symbol check by name): (file, the parse as the
+# tree holds it, the parse of the answer put in its place).
+TRADED_PARSES = [
+    ("src/fieldbook/level_entry.cpp", "answer_number(mid(records.at(i), 20, 8))", "answer_number(start.name())"),
+]
+
+
+def traded_parses(source_dir):
+    """Each trade, made in a copy of the tree's sources, fails scripts/check-answer-roads.py,
+    which passes the copy as it is."""
+    failed = []
+    for rel, parse, traded in TRADED_PARSES:
+        with tempfile.TemporaryDirectory() as tree:
+            shutil.copytree(os.path.join(source_dir, "src"), os.path.join(tree, "src"))
+            shutil.copytree(os.path.join(source_dir, "scripts"), os.path.join(tree, "scripts"))
+            cmd = [sys.executable, os.path.join(tree, "scripts", "check-answer-roads.py")]
+            before = subprocess.run(cmd, capture_output=True, text=True)
+            path = os.path.join(tree, rel)
+            text = open(path, encoding="utf-8").read()
+            if text.count(parse) != 1:
+                failed.append("%s: holds %s %d times" % (rel, parse, text.count(parse)))
+                continue
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text.replace(parse, traded))
+            after = subprocess.run(cmd, capture_output=True, text=True)
+            if before.returncode != 0 or after.returncode == 0 or "WORD_FOR_WORD" not in after.stdout:
+                failed.append(
+                    "%s: %s traded for %s: the check gave %d before and %d after:\n%s%s"
+                    % (rel, parse, traded, before.returncode, after.returncode, before.stdout, after.stdout)
+                )
+    return failed
+
+
 def compile_command(build, source_dir):
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         for e in json.load(f):
@@ -387,10 +444,11 @@ def main():
             if check.returncode == 0 or expected not in check.stdout or "the one road is" not in check.stdout:
                 failed.append("%s: the symbol check gave %d:\n%s" % (what, check.returncode, check.stdout))
     failed += text_bypasses(source_dir)
+    failed += traded_parses(source_dir)
     if failed:
         print("A bypass kept its way round a fence:\n" + "\n".join(failed))
         return 1
-    print("every bypass (%d) is refused" % (len(bypasses) + len(TEXT_BYPASSES)))
+    print("every bypass (%d) is refused" % (len(bypasses) + len(TEXT_BYPASSES) + len(TRADED_PARSES)))
     return 0
 
 
