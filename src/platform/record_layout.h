@@ -41,6 +41,9 @@ struct LayoutField {
   bool right = false;      // right-aligned in its columns (numbers)
   bool shortened = false;  // a longer value is cut at a character boundary, not refused
   int decimals = 0;        // a number's decimals as the program writes it
+  bool grows = false;      // columns: a longer value, up to `room` bytes and holding no blank,
+                           // is written whole and the fields after it move right by as much;
+                           // read back up to the first blank after its columns
 
   long bytes() const { return room > 0 ? room : width; }
 };
@@ -89,8 +92,9 @@ Sjis shortened_message(const LayoutField& field, std::string_view value);
 // put in its place. The first value that does not fit is given back and `line` is left as
 // it was.
 std::optional<FieldMisfit> write_record(const RecordLayout& layout, std::span<const Sjis> values, Sjis& line);
-// The text of one field of a record line: its columns without the blanks at their ends,
-// or its slot (a slot past the line's last is empty).
+// The text of one field of a record line: its columns without the blanks at their ends
+// (past the columns a growing field before it took), or its slot (a slot past the line's
+// last is empty).
 Sjis field_text(const RecordLayout& layout, const LayoutField& field, std::string_view line);
 // Every field's text, in the table's order.
 std::vector<Sjis> read_record(const RecordLayout& layout, std::string_view line);
