@@ -430,10 +430,6 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
           Sjis digits(t);
           std::erase(digits, ' ');
           xyz[j] = received_number(spells_number(digits) ? std::string_view(digits) : t, report, at);
-          if (xyz[j] != 0 && spells_number(digits) && !field_number(digits)) {
-            report.bad(at, "数値でない欄を0にしました: " + Sjis(sjis_trim_view(t)));
-            xyz[j] = 0;
-          }
           continue;
         }
         if (const auto quick = plain_decimal_value(t)) {
