@@ -120,7 +120,8 @@ std::optional<FieldMisfit> check_field(const RecordLayout& layout, const LayoutF
                                        std::string_view value) {
   if (loose_byte(layout, value)) return FieldMisfit{&field, Sjis(value), Misfit::HoldsDelimiter};
   // A value running on past its columns ends at the first blank after them.
-  if (field.grows && static_cast<long>(value.size()) > field.width && value.find(' ') != std::string_view::npos)
+  if (field.grows && static_cast<long>(value.size()) > field.width &&
+      value.find(' ') != std::string_view::npos)
     return FieldMisfit{&field, Sjis(value), Misfit::HoldsDelimiter};
   if ((field.kind == FieldKind::Number || field.kind == FieldKind::Angle) && !sjis_trim_view(value).empty() &&
       !field_number(value))

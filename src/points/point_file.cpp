@@ -44,11 +44,12 @@ char* put_point_file_line(const PointTable& p, long i, std::string_view name, ch
   static const std::size_t name_columns = static_cast<std::size_t>(prn_field("点名").width);
   static const std::size_t name_room = static_cast<std::size_t>(prn_field("点名").bytes());
   static const std::size_t value_columns = static_cast<std::size_t>(prn_field("X").width);
-  static const bool laid_out = prn_field("X").place == static_cast<long>(name_columns) + 2 &&
-                               prn_field("Y").place == prn_field("X").place + static_cast<long>(value_columns) + 1 &&
-                               prn_field("Z").place == prn_field("Y").place + static_cast<long>(value_columns) + 1 &&
-                               prn_field("記号").place == prn_field("Z").place + static_cast<long>(value_columns) + 1 &&
-                               value_columns == 13 && prn_field("X").decimals == 4 && name_columns <= kNameField;
+  static const bool laid_out =
+      prn_field("X").place == static_cast<long>(name_columns) + 2 &&
+      prn_field("Y").place == prn_field("X").place + static_cast<long>(value_columns) + 1 &&
+      prn_field("Z").place == prn_field("Y").place + static_cast<long>(value_columns) + 1 &&
+      prn_field("記号").place == prn_field("Z").place + static_cast<long>(value_columns) + 1 &&
+      value_columns == 13 && prn_field("X").decimals == 4 && name_columns <= kNameField;
   const Sjis& code = p.point_codes[i];
   if (!laid_out || name.size() > name_room || name.find(' ') != std::string_view::npos) return nullptr;
   if (name.size() + code.size() > LineBlock::kLine - kNameField - 3 * (value_columns + 1) - 3) return nullptr;
@@ -514,7 +515,8 @@ void refuse_points_not_fitting(Kalvori& k, const CoordinateFields& fields, bool 
   go_to(Entry::FinishComputation);
 }
 
-void refuse_names_not_fitting(Kalvori& k, const std::vector<RenamedPoint>& renamed, const RecordLayout& layout) {
+void refuse_names_not_fitting(Kalvori& k, const std::vector<RenamedPoint>& renamed,
+                              const RecordLayout& layout) {
   const PointTable& p = k.points;
   const LayoutField& field = layout["点名"];
   std::vector<Sjis> refused;
@@ -522,7 +524,8 @@ void refuse_names_not_fitting(Kalvori& k, const std::vector<RenamedPoint>& renam
   const long last = static_cast<long>(k.work.selection_last);
   for (long e = 0; e <= last; ++e) {
     std::string_view name = written_name(p.point_names[p.point_selection[e]]);
-    if (next_renamed < renamed.size() && renamed[next_renamed].entry == e) name = renamed[next_renamed++].written;
+    if (next_renamed < renamed.size() && renamed[next_renamed].entry == e)
+      name = renamed[next_renamed++].written;
     if (const auto misfit = check_field(layout, field, name)) refused.push_back(" " + misfit->message());
   }
   if (refused.empty()) return;

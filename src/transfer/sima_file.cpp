@@ -420,7 +420,8 @@ void read_sima_records(Kalvori& k, Sjis bytes, ReadReport& report, SimaRecords r
       }
       // A plain decimal is read in one pass; other texts are checked and read as written.
       double xyz[3];
-      const std::string_view texts[3] = {v[a01 ? slot("X") : 2], v[a01 ? slot("Y") : 1], v[a01 ? slot("Z") : 3]};
+      const std::string_view texts[3] = {v[a01 ? slot("X") : 2], v[a01 ? slot("Y") : 1],
+                                         v[a01 ? slot("Z") : 3]};
       for (int j = 0; j < 3; ++j) {
         const std::string_view t = texts[j];
         if (records == SimaRecords::Line) {

@@ -450,13 +450,7 @@ TEST(PointFile, ForeignPointTexts) {
        {3, 6, 9, 3, 2, -0.5},
        {"", "\x82\x60", "\x83\x52", "", "Q", "A  B"}},
       // An exponent is no number of a point file: 0, and told.
-      {"short numbers",
-       "P1 0.1 -0.1234 1e3\r\n",
-       {"P1"},
-       {static_cast<double>(0.1f)},
-       {-0.1234},
-       {0},
-       {""}},
+      {"short numbers", "P1 0.1 -0.1234 1e3\r\n", {"P1"}, {static_cast<double>(0.1f)}, {-0.1234}, {0}, {""}},
   };
   for (const Foreign& c : cases) {
     JobProgram p({"answer"});

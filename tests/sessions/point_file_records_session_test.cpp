@@ -41,9 +41,9 @@ TEST(PointFileRecordsSession, ALongNameRunsOnToItsRoomAndALongerOneRefusesTheSav
   };
   const Format formats[] = {
       {"answer 4", "out.PRN",
-       "P1" + std::string(14, ' ') + " " + value13("1.5000") + " " + value13("-2.2500") + " " + value13("3.0000") +
-           " 1\r\n" + widest + " " + value13("10.0000") + " " + value13("20.0000") + " " + value13("0.5000") +
-           " 1X\r\n\x1a\r\n"},
+       "P1" + std::string(14, ' ') + " " + value13("1.5000") + " " + value13("-2.2500") + " " +
+           value13("3.0000") + " 1\r\n" + widest + " " + value13("10.0000") + " " + value13("20.0000") + " " +
+           value13("0.5000") + " 1X\r\n\x1a\r\n"},
       {"answer 5", "out.SIM",
        "G00,1,out,\r\nA00,\r\nA01,    1 ,P1" + std::string(14, ' ') + "," + right("1.500000", 15) + " ," +
            right("-2.250000", 15) + " ," + right("3.0000", 12) + " ,\r\nA01,    2 ," + widest + "," +
@@ -56,18 +56,20 @@ TEST(PointFileRecordsSession, ALongNameRunsOnToItsRoomAndALongerOneRefusesTheSav
       test::TempDir home;
       test::write_file(home.path() / "job.PRN", "P1 1.5 -2.25 3 1\r\n" + c.name + " 10 20 0.5 1X\r\n");
       const test::SessionResult r = test::run_session(
-          {"answer 5", f.item, "answer 1", std::string("dialog ") + f.file, "answer", "answer", "answer"}, home,
-          home.path(), {(home.path() / "job.PRN").string()});
+          {"answer 5", f.item, "answer 1", std::string("dialog ") + f.file, "answer", "answer", "answer"},
+          home, home.path(), {(home.path() / "job.PRN").string()});
       ASSERT_EQ(r.status, 0) << r.stderr_text;
       if (c.saved) {
         EXPECT_EQ(test::read_file(home.path() / f.file), f.saved);
         continue;
       }
       EXPECT_FALSE(std::filesystem::exists(home.path() / f.file));
-      EXPECT_TRUE(test::contains(r.transcript, " 点名が長すぎてファイルに書けない点があります\r\n")) << r.transcript;
+      EXPECT_TRUE(test::contains(r.transcript, " 点名が長すぎてファイルに書けない点があります\r\n"))
+          << r.transcript;
       EXPECT_TRUE(test::contains(r.transcript, " 点名 " + c.name + " は 115 バイトの欄に入りません\r\n"))
           << r.transcript;
-      EXPECT_TRUE(test::contains(r.transcript, " 保存しませんでした。点名を直してから保存してください [Enter] "))
+      EXPECT_TRUE(
+          test::contains(r.transcript, " 保存しませんでした。点名を直してから保存してください [Enter] "))
           << r.transcript;
     }
   }
@@ -83,23 +85,22 @@ TEST(PointFileRecordsSession, AnExponentIsNoNumberOfTheFileAndAFieldWithoutAPoin
   };
   const Case cases[] = {
       {"job.PRN", "P1 1e1 20 30\r\nP2 10 -7 2.5\r\n", " 1行目: 数値でない欄を0にしました: 1e1\r\n"},
-      {"job.SIM",
-       "G00,1,J,\r\nA00,\r\nA01,1,P1,1e1,20,30,\r\nA01,2,P2,10,-7,2.5,\r\nA99,\r\n",
+      {"job.SIM", "G00,1,J,\r\nA00,\r\nA01,1,P1,1e1,20,30,\r\nA01,2,P2,10,-7,2.5,\r\nA99,\r\n",
        " 3行目: 数値でない欄を0にしました: 1e1\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     test::TempDir home;
     test::write_file(home.path() / c.file, c.job);
-    const test::SessionResult r =
-        test::run_session({"answer", "answer 5", "answer 4", "answer 1", "dialog out.PRN", "answer", "answer"},
-                          home, home.path(), {(home.path() / c.file).string()});
+    const test::SessionResult r = test::run_session(
+        {"answer", "answer 5", "answer 4", "answer 1", "dialog out.PRN", "answer", "answer"}, home,
+        home.path(), {(home.path() / c.file).string()});
     ASSERT_EQ(r.status, 0) << r.stderr_text;
     EXPECT_TRUE(test::contains(r.transcript, c.told)) << r.transcript;
     const std::string out = test::read_file(home.path() / "out.PRN");
     EXPECT_EQ(out, "P1" + std::string(14, ' ') + " " + value13("0.0000") + " " + value13("20.0000") + " " +
-                       value13("30.0000") + " \r\nP2" + std::string(14, ' ') + " " + value13("10.0000") + " " +
-                       value13("-7.0000") + " " + value13("2.5000") + " \r\n\x1a\r\n");
+                       value13("30.0000") + " \r\nP2" + std::string(14, ' ') + " " + value13("10.0000") +
+                       " " + value13("-7.0000") + " " + value13("2.5000") + " \r\n\x1a\r\n");
   }
 }
 
